@@ -1,0 +1,85 @@
+#include "runtime/code/builtins.h"
+
+#include <cstring>
+
+#include "runtime/core/memory.h"
+
+namespace {
+BuiltinFunctionEntry* g_entries = nullptr;
+int g_count = 0;
+int g_capacity = 0;
+NameLookupHook g_scriptLookup = nullptr;
+NameLookupHook g_extensionLookup = nullptr;
+
+int FindBuiltin(const char* name) {
+  for (int i = 0; i < g_count; ++i)
+    if (strcmp(g_entries[i].name, name) == 0) return i;
+  return -1;
+}
+}  // namespace
+
+const BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
+
+void BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int /*mode*/) {
+  if (g_count >= g_capacity) {
+    g_capacity += 500;
+    g_entries = static_cast<BuiltinFunctionEntry*>(
+        MM_REALLOC(g_entries, uint64_t(g_capacity) * sizeof(BuiltinFunctionEntry)));
+  }
+  g_entries[g_count++] = BuiltinFunctionEntry{name, routine, argc};
+}
+
+bool BuiltinFunction_Find(const char* name, int* outId) {
+  *outId = -1;
+  if (name == nullptr || name[0] == '\0') return false;
+  // The offset ids must stay within int32; a miss (-1) fails the unsigned comparison.
+  if (g_scriptLookup) {
+    int i = g_scriptLookup(name);
+    if (uint32_t(i) <= 2147383647u) {
+      *outId = kScriptIdBase + i;
+      return true;
+    }
+  }
+  if (g_extensionLookup) {
+    int j = g_extensionLookup(name);
+    if (uint32_t(j) <= 2146983647u) {
+      *outId = kExtensionIdBase + j;
+      return true;
+    }
+  }
+  int k = FindBuiltin(name);
+  if (k >= 0) {
+    *outId = k;
+    return true;
+  }
+  return false;
+}
+
+void BuiltinFunction_Get(int index, const char** outName, TRoutine* outRoutine, int* outArgc) {
+  if (index < 0 || index >= g_count) return;
+  *outName = g_entries[index].name;
+  *outRoutine = g_entries[index].routine;
+  *outArgc = g_entries[index].argc;
+}
+
+void BuiltinFunction_Replace(const char* name, TRoutine routine) {
+  int k = name ? FindBuiltin(name) : -1;
+  if (k >= 0) g_entries[k].routine = routine;
+}
+
+void BuiltinFunction_Clear() {
+  MM_FREE(g_entries);
+  g_entries = nullptr;
+  g_count = 0;
+  g_capacity = 0;
+}
+
+int BuiltinFunction_Count() { return g_count; }
+const BuiltinFunctionEntry* BuiltinFunction_Entry(int index) {
+  return (index >= 0 && index < g_count) ? &g_entries[index] : nullptr;
+}
+const char* Function_GetName(const BuiltinFunctionEntry* entry) {
+  return entry ? entry->name : "Unknown Function";
+}
+void BuiltinFunction_SetScriptLookup(NameLookupHook hook) { g_scriptLookup = hook; }
+void BuiltinFunction_SetExtensionLookup(NameLookupHook hook) { g_extensionLookup = hook; }

@@ -1,0 +1,52 @@
+#include "runtime/debug/console.h"
+
+#include <cstring>
+#include <vector>
+
+void TConsole::OutputV(const char* fmt, va_list ap) {
+  char small[1024];
+  va_list copy;
+  va_copy(copy, ap);
+  int n = vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n < 0) return;
+  if (size_t(n) < sizeof small) {
+    Write(small, size_t(n));
+    return;
+  }
+  std::vector<char> big(size_t(n) + 1);
+  vsnprintf(big.data(), big.size(), fmt, ap);
+  Write(big.data(), size_t(n));
+}
+
+void TConsole::Output(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  OutputV(fmt, ap);
+  va_end(ap);
+}
+
+void TConsole::Write(const char* text, size_t len) {
+  if (m_capturing) m_capture.append(text, len);
+  if (m_enabled) {
+    fwrite(text, 1, len, stdout);
+    fflush(stdout);
+  }
+  if (m_file) {
+    fwrite(text, 1, len, m_file);
+    fflush(m_file);
+  }
+}
+
+TConsole& OutputConsole() {
+  static TConsole c;
+  return c;
+}
+TConsole& DebugConsole() {
+  static TConsole c;
+  return c;
+}
+TConsole& ProgressConsole() {
+  static TConsole c;
+  return c;
+}
