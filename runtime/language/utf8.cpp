@@ -1,0 +1,125 @@
+#include "runtime/language/utf8.h"
+
+#include <cstring>
+
+#include "runtime/language/case_table.h"
+
+uint32_t UTF8_PeekChar(const char* p) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(p);
+  int n = UTF8_SequenceLength(p);
+  // Bytes missing from a cut-off sequence decode as zero bits.
+  uint32_t b1 = n > 1 ? s[1] : 0, b2 = n > 2 ? s[2] : 0, b3 = n > 3 ? s[3] : 0;
+  switch (UTF8_LeadLength(s[0])) {
+    case 1: return s[0];
+    case 2: return (uint32_t(s[0] & 0x1F) << 6) | (b1 & 0x3F);
+    case 3: return (uint32_t(s[0] & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+    default:
+      return (uint32_t(s[0] & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+  }
+}
+
+uint32_t UTF8_DecodeChar(const char** cursor) {
+  uint32_t c = UTF8_PeekChar(*cursor);
+  *cursor += UTF8_SequenceLength(*cursor);
+  return c;
+}
+
+void UTF8_EncodeChar(char** cursor, uint32_t c) {
+  unsigned char* p = reinterpret_cast<unsigned char*>(*cursor);
+  if (c < 0x80) {
+    *p++ = static_cast<unsigned char>(c);
+  } else if (c < 0x800) {
+    *p++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+    *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *p++ = static_cast<unsigned char>(0xE0 | ((c >> 12) & 0x0F));
+    *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  } else {
+    *p++ = static_cast<unsigned char>(0xF0 | ((c >> 18) & 0x07));
+    *p++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+    *p++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+    *p++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+  }
+  *cursor = reinterpret_cast<char*>(p);
+}
+
+int64_t UTF8_Length(const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  int64_t continuation = 0;
+  const unsigned char* start = p;
+  // Byte by byte up to an 8-byte boundary, then a word at a time until a word holds a zero.
+  while ((reinterpret_cast<uintptr_t>(p) & 7) != 0) {
+    if (*p == 0) return (p - start) - continuation;
+    continuation += (*p & 0xC0) == 0x80;
+    ++p;
+  }
+#if !defined(SW_SANITIZE)
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  for (;;) {
+    uint64_t w;
+    memcpy(&w, p, 8);  // aligned: the word never crosses a page the terminator is not on
+    if (((w - kOnes) & ~w & kHigh) != 0) break;
+    // A byte is a continuation byte when bit 7 is set and bit 6 clear.
+    uint64_t cont = (w & ~(w << 1)) & kHigh;
+    continuation += int64_t(((cont >> 7) * kOnes) >> 56);
+    p += 8;
+  }
+#endif
+  while (*p) {
+    continuation += (*p & 0xC0) == 0x80;
+    ++p;
+  }
+  return (p - start) - continuation;
+}
+
+int UTF8_CompareN(const char* a, const char* b, int n) {
+  if (n < 1) n = 1;
+  for (int i = 0; i < n; ++i) {
+    if (*a == '\0' && *b == '\0') return 0;
+    uint32_t ca = UTF8_DecodeChar(&a), cb = UTF8_DecodeChar(&b);
+    if (ca != cb) return int(ca) - int(cb);
+  }
+  return 0;
+}
+
+int UTF8_CompareNoCase(const char* a, const char* b) {
+  for (;;) {
+    if (*a == '\0') return *b == '\0' ? 0 : -int(UTF8_PeekChar(b));
+    uint32_t ca = UTF8_DecodeChar(&a), cb = UTF8_DecodeChar(&b);
+    if (Case_ToLower(ca & 0xFFFF) != Case_ToLower(cb & 0xFFFF)) return int(ca) - int(cb);
+  }
+}
+
+const char* UTF8_FindLastOfTwo(const char* text, uint32_t c1, uint32_t c2) {
+  const char* p = text + strlen(text);
+  while (p > text) {
+    --p;
+    while (p > text && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) --p;
+    uint32_t c = UTF8_PeekChar(p);
+    if (c == c1 || c == c2) return p;
+  }
+  return nullptr;
+}
+
+bool UTF8_IsWhitespace(const char* p) {
+  uint32_t c = UTF8_PeekChar(p);
+  if (c == 0) return false;
+  if ((c >= 0x09 && c <= 0x0D) || c == 0x20) return true;
+  if (c < 0x85) return false;
+  switch (c) {
+    case 0x85: case 0xA0: case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x202F:
+    case 0x205F: case 0x2060: case 0x3000: case 0xFEFF:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200D;
+  }
+}
+
+const char* UTF8_Skip(const char* p, int64_t n) {
+  while (n > 0 && *p) {
+    p += UTF8_SequenceLength(p);
+    --n;
+  }
+  return p;
+}
