@@ -123,3 +123,32 @@ const char* UTF8_Skip(const char* p, int64_t n) {
   }
   return p;
 }
+
+namespace {
+inline bool AllAscii8(const char* p) {
+  uint64_t w;
+  memcpy(&w, p, 8);
+  return (w & 0x8080808080808080ull) == 0;
+}
+// From the sequence start p, the first sequence start at or after q (q <= end).
+inline const char* AdvanceToward(const char* p, const char* q) {
+  while (p < q) {
+    if (q - p >= 8 && AllAscii8(p)) p += 8;
+    else p += UTF8_SequenceLength(p);
+  }
+  return p;
+}
+}  // namespace
+
+const char* UTF8_FindAtSequenceStart(const char* p, const char* end, const char* sub, size_t n) {
+  const unsigned char first = static_cast<unsigned char>(sub[0]);
+  while (end - p >= ptrdiff_t(n)) {
+    const char* last = end - n;  // the last place a match can start
+    const char* q = static_cast<const char*>(memchr(p, first, size_t(last - p) + 1));
+    if (q == nullptr) return nullptr;
+    p = AdvanceToward(p, q);
+    if (p == q && memcmp(q, sub, n) == 0) return q;
+    if (p == q) p += UTF8_SequenceLength(p);
+  }
+  return nullptr;
+}

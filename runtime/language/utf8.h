@@ -50,3 +50,8 @@ const char* UTF8_FindLastOfTwo(const char* text, uint32_t c1, uint32_t c2);
 bool UTF8_IsWhitespace(const char* p);
 // Steps over up to n code points from p, stopping at the terminator.
 const char* UTF8_Skip(const char* p, int64_t n);
+
+// The first sequence start s at or after p (itself a sequence start) with s + n <= end whose n
+// bytes equal sub; null when there is none. n must be above 0. Runs of ASCII are stepped over a
+// word at a time, so a match is only ever reported where a walk by the lead-byte rule lands.
+const char* UTF8_FindAtSequenceStart(const char* p, const char* end, const char* sub, size_t n);
