@@ -9,8 +9,8 @@
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/language/case_table.h"
-#include "runtime/language/lang_array.h"
-#include "runtime/language/lang_services.h"
+#include "runtime/code/object_services.h"
+#include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
 
@@ -188,16 +188,19 @@ void TrimBuiltin(RValue& result, int argc, RValue* args, TrimSide side) {
   } else {
     ArrayRecord* a = Arg_GetArray(args, 1, false);
     if (a == nullptr) return;
-    int32_t n = LangArray_Length(a);
+    int32_t n = Objects().arrayLength(a);
+    ValueList elements;  // keeps the element texts alive
+    elements.Reserve(size_t(n > 0 ? n : 0));
     std::vector<TrimPiece> set;
-    set.reserve(size_t(n));
+    set.reserve(elements.Size());
     for (int32_t i = 0; i < n; ++i) {
-      RValue* e = LangArray_At(a, i);
-      if (e->Kind() != VALUE_STRING) {
+      RValue& e = elements.Add();
+      Objects().readElement(a, i, &e);
+      if (e.Kind() != VALUE_STRING) {
         Error_Report("%s", kSetMsg[side]);
         return;
       }
-      const char* s = RValue::GetString(*e);
+      const char* s = RValue::GetString(e);
       set.push_back({s, strlen(s)});
     }
     if (side != kTrimEnd) start = TrimStartBySet(start, end, set);
@@ -218,18 +221,21 @@ struct Piece {
 
 // Fills result with the pieces, from the highest index down so the array is sized once.
 void StorePieces(RValue& result, const char* text, const std::vector<Piece>& pieces) {
-  ArrayRecord* a = LangArray_New(result, int32_t(pieces.size()));
-  for (size_t i = pieces.size(); i-- > 0;)
-    Text_SetString(*LangArray_At(a, int32_t(i)), text + pieces[i].offset, pieces[i].len);
+  if (pieces.size() > 0x7FFFFFFFu) {
+    Error_Report("string_split :: too many pieces");
+    return;
+  }
+  Objects().createArray(&result, int32_t(pieces.size()));
+  for (size_t i = pieces.size(); i-- > 0;) {
+    ScopedValue piece;
+    Text_SetString(piece.v, text + pieces[i].offset, pieces[i].len);
+    Objects().setElement(&result, int32_t(i), &piece.v);
+  }
 }
 
 void OneElementOf(RValue& result, const RValue& value) {
-  RValue copy;
-  copy.ConstructUndefined();
-  copy = value;  // the argument may live in the result's own storage
-  ArrayRecord* a = LangArray_New(result, 1);
-  *LangArray_At(a, 0) = copy;
-  RValue::FreeIfOwning(copy);
+  Objects().createArray(&result, 1);
+  Objects().setElement(&result, 0, &value);
 }
 
 struct SplitOptions {
@@ -286,10 +292,13 @@ STR_FN(F_StringSplitExt) {
     return;
   }
   ArrayRecord* a = args[1].pArray;
+  ValueList elements;  // keeps the delimiter texts alive
   std::vector<TrimPiece> delims;
   size_t shortest = SIZE_MAX;
-  for (int32_t i = 0, n = LangArray_Length(a); i < n; ++i) {
-    const char* d = TdGS(LangArray_At(a, i), 0);
+  for (int32_t i = 0, n = Objects().arrayLength(a); i < n; ++i) {
+    RValue& e = elements.Add();
+    Objects().readElement(a, i, &e);
+    const char* d = TdGS(&e, 0);
     size_t dl = strlen(d);
     if (dl == 0) continue;
     delims.push_back({d, dl});
@@ -353,20 +362,25 @@ STR_FN(F_StringConcat) {
 // Walks the range of an array for the _ext builders; only elements inside the array take part.
 template <typename Visit>
 void WalkArrayRange(ArrayRecord* a, int argc, RValue* args, int offsetArg, Visit visit) {
-  int64_t n = LangArray_Length(a);
+  int64_t n = Objects().arrayLength(a);
   bool hasOffset = argc > offsetArg, hasLength = argc > offsetArg + 1;
   int64_t offset = hasOffset ? TdGI32(args, offsetArg) : 0;
   int64_t length = hasLength ? TdGI32(args, offsetArg + 1) : 0;
   int64_t start, count;
   String_RangeOf(n, hasOffset, offset, hasLength, length, &start, &count);
+  auto visitAt = [&](int64_t i) {
+    ScopedValue e;
+    Objects().readElement(a, int32_t(i), &e.v);
+    visit(&e.v);
+  };
   if (count >= 0) {
-    for (int64_t i = 0; i < count; ++i) visit(LangArray_At(a, int32_t(start + i)));
+    for (int64_t i = 0; i < count; ++i) visitAt(start + i);
   } else {
     if (start >= n) {  // a backward walk from one past the end starts on the last element
       start = n - 1;
       count += 1;
     }
-    for (int64_t i = 0; i < -count; ++i) visit(LangArray_At(a, int32_t(start - i)));
+    for (int64_t i = 0; i < -count; ++i) visitAt(start - i);
   }
 }
 
@@ -411,15 +425,15 @@ struct ForEachCall {
 };
 void CallForCharacter(void* user, const char* ch, size_t len, int64_t position) {
   auto* call = static_cast<ForEachCall*>(user);
-  RValue argv[2];
-  argv[0].ConstructUndefined();
-  Text_SetString(argv[0], ch, len);
-  argv[1].ConstructFromDouble(double(position));
-  RValue ignored;
-  ignored.ConstructUndefined();
-  Code_CallValue(call->self, call->other, ignored, call->method, 2, argv);
-  RValue::FreeIfOwning(ignored);
-  RValue::FreeIfOwning(argv[0]);
+  struct TwoArgs {
+    RValue v[2];
+    TwoArgs() { v[0].ConstructUndefined(); v[1].ConstructUndefined(); }
+    ~TwoArgs() { RValue::FreeIfOwningNoThrow(v[0]); RValue::FreeIfOwningNoThrow(v[1]); }
+  } argv;
+  Text_SetString(argv.v[0], ch, len);
+  argv.v[1].ConstructFromDouble(double(position));
+  ScopedValue ignored;
+  Objects().callValue(call->self, call->other, &ignored.v, call->method, 2, argv.v);
 }
 
 STR_FN(F_StringForEach) {

@@ -8,46 +8,17 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/language/lang_array.h"
+#include "runtime/code/object_services.h"
+#include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
 
 namespace {
+// A string record's length field is 31 bits wide.
 constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
-// Arrays and objects whose text is being built, to cut cycles; plus the call depth and the
-// number of arrays and structs open. Main thread only.
-struct TextRecursion {
-  std::vector<const void*> guard;
-  int depth = 0;
-  int nesting = 0;
-  bool Contains(const void* p) const {
-    for (const void* q : guard)
-      if (q == p) return true;
-    return false;
-  }
-};
-TextRecursion g_recursion;
-TextObjectFormatter g_objectFormatter = nullptr;
-
-void AppendInt64(TextBuffer& out, int64_t v) {
-  char* p = out.Extend(24);
-  auto r = std::to_chars(p, p + 24, v);
-  out.Commit(size_t(r.ptr - p));
-}
-
-void AppendPointer(TextBuffer& out, const void* ptr) {
-  if (ptr == nullptr) {
-    out.Append("null", 4);
-    return;
-  }
-  out.Append("0x", 2);
-  char* p = out.Extend(16);
-  auto r = std::to_chars(p, p + 16, uint64_t(reinterpret_cast<uintptr_t>(ptr)), 16);
-  out.Commit(size_t(r.ptr - p));
-}
-
-// Fixed notation with the given decimals, as "%.Nf" writes it in the "C" locale.
+// Fixed notation with the given decimals, as "%.Nf" writes it in the "C" locale, whatever
+// locale the process is in.
 bool AppendFixed(TextBuffer& out, double x, int decimals) {
   // Up to 309 integer digits, a sign, a point and the decimals.
   uint64_t room = 320ull + uint64_t(decimals);
@@ -58,95 +29,7 @@ bool AppendFixed(TextBuffer& out, double x, int decimals) {
   out.Commit(size_t(r.ptr - p));
   return true;
 }
-
-void AppendArray(TextBuffer& out, const RValue& v) {
-  ++g_recursion.nesting;
-  ArrayRecord* a = v.pArray;
-  if (a == nullptr || g_recursion.Contains(a)) {
-    out.Append("\"Warning: recursive array found\"");
-  } else {
-    g_recursion.guard.push_back(a);
-    out.Append("[ ", 2);
-    for (int32_t i = 0, n = LangArray_Length(a); i < n; ++i) {
-      if (i > 0) out.AppendChar(',');
-      Text_AppendValue(out, *LangArray_At(a, i));
-    }
-    out.Append(" ]", 2);
-    g_recursion.guard.pop_back();
-  }
-  --g_recursion.nesting;
-}
-
-void AppendObject(TextBuffer& out, TdObjectBase* o) {
-  if (o == nullptr) {
-    out.Append("null", 4);
-    return;
-  }
-  ++g_recursion.nesting;
-  if (g_recursion.Contains(o)) {
-    out.Append("\"Warning: recursive struct found\"");
-  } else {
-    g_recursion.guard.push_back(o);
-    if (g_objectFormatter) g_objectFormatter(out, o);
-    g_recursion.guard.pop_back();
-  }
-  --g_recursion.nesting;
-}
-
-// Keeps the depth counter right when an error report unwinds through the conversion.
-struct DepthScope {
-  DepthScope() {
-    if (g_recursion.depth == 0) {
-      g_recursion.guard.clear();
-      g_recursion.nesting = 0;
-    }
-    ++g_recursion.depth;
-  }
-  ~DepthScope() { --g_recursion.depth; }
-};
 }  // namespace
-
-void Text_SetObjectFormatter(TextObjectFormatter formatter) { g_objectFormatter = formatter; }
-
-void Text_AppendReal(TextBuffer& out, double x) {
-  if (std::isnan(x)) {
-    out.Append("NaN", 3);
-  } else if (std::isinf(x)) {
-    out.Append(x < 0 ? "-inf" : "inf");
-  } else if (x >= -9223372036854775808.0 && x < 9223372036854775808.0 && double(int64_t(x)) == x) {
-    AppendInt64(out, int64_t(x));  // -0 writes "0"
-  } else {
-    AppendFixed(out, x, 2);
-  }
-}
-
-void Text_AppendValue(TextBuffer& out, const RValue& v) {
-  DepthScope scope;
-  switch (v.Kind()) {
-    case VALUE_REAL: Text_AppendReal(out, v.val); break;
-    case VALUE_STRING:
-      if (v.pString == nullptr || v.pString->text == nullptr) break;
-      if (g_recursion.nesting > 0) out.AppendChar('"');
-      out.Append(v.pString->text, size_t(v.pString->Length()));
-      if (g_recursion.nesting > 0) out.AppendChar('"');
-      break;
-    case VALUE_ARRAY: AppendArray(out, v); break;
-    case VALUE_PTR: AppendPointer(out, v.ptr); break;
-    case VALUE_UNDEFINED: out.Append("undefined", 9); break;
-    case VALUE_OBJECT: AppendObject(out, v.pObj); break;
-    case VALUE_INT32: AppendInt64(out, v.v32); break;
-    case VALUE_INT64: AppendInt64(out, v.v64); break;
-    case VALUE_BOOL: out.AppendChar(v.val != 0.0 ? '1' : '0'); break;  // NaN counts as true
-    case VALUE_REF:
-      out.Append("ref ", 4);
-      out.Append(RefType_Name(RValue_RefType(v)));
-      out.AppendChar(' ');
-      AppendInt64(out, RValue_RefIndex(v));
-      break;
-    case VALUE_UNSET: Error_Report("STRING argument is unset"); break;
-    default: break;  // vec3, vec4, vec44, accessor, null, iterator: no text
-  }
-}
 
 void String_FormatPlaceholders(TextBuffer& out, const char* format, const char* const* texts,
                                int count) {
@@ -225,9 +108,17 @@ TEXT_FN(F_String) {
     FormatWithTexts(result, RValue::GetString(args[0]), texts);
     return;
   }
-  TextBuffer out(256);
-  Text_AppendValue(out, args[0]);
-  out.ToValue(result);
+  // The text form goes into a 256-byte block that grows as needed.
+  int pos = 0, cap = 256;
+  char* buf = static_cast<char*>(Code_Alloc(uint64_t(cap)));
+  try {
+    RValue_AppendText(pos, buf, cap, &args[0]);
+  } catch (...) {
+    Code_Free(buf);
+    throw;
+  }
+  Text_SetString(result, buf, size_t(pos));
+  Code_Free(buf);
 }
 
 TEXT_FN(F_StringExt) {
@@ -240,8 +131,15 @@ TEXT_FN(F_StringExt) {
     return;
   }
   ArrayRecord* a = args[1].pArray;
+  int32_t n = Objects().arrayLength(a);
+  ValueList elements;  // keeps the element texts alive
   std::vector<const char*> texts;
-  for (int32_t i = 0, n = LangArray_Length(a); i < n; ++i) texts.push_back(TdGS(LangArray_At(a, i), 0));
+  texts.reserve(size_t(n > 0 ? n : 0));
+  for (int32_t i = 0; i < n; ++i) {
+    RValue& e = elements.Add();
+    Objects().readElement(a, i, &e);
+    texts.push_back(TdGS(&e, 0));
+  }
   FormatWithTexts(result, RValue::GetString(args[0]), texts);
 }
 
