@@ -31,7 +31,7 @@ void CreateArray(RValue* out, int32_t length) {
   out->kind = VALUE_ARRAY;
   g_arrays.push_back(std::move(a));
 }
-void SetElement(RValue* array, int32_t index, const RValue* value) {
+void SetElementImpl(RValue* array, int32_t index, const RValue* value) {
   TestArray* a = AsTest(array->pArray);
   if (index >= int32_t(a->items.size())) {
     size_t old = a->items.size();
@@ -89,7 +89,7 @@ Val Val::Array(std::initializer_list<Val> elements) {
   Val r;
   CreateArray(&r.v, int32_t(elements.size()));
   int32_t i = 0;
-  for (const Val& e : elements) SetElement(&r.v, i++, &e.v);
+  for (const Val& e : elements) SetElementImpl(&r.v, i++, &e.v);
   return r;
 }
 std::string Val::Str() const {
@@ -97,6 +97,7 @@ std::string Val::Str() const {
   if (v.Kind() != VALUE_STRING || !v.pString || !v.pString->text) return "";
   return std::string(v.pString->text, size_t(v.pString->Length()));
 }
+void Val::SetElement(int32_t index, const Val& value) { SetElementImpl(&v, index, &value.v); }
 std::vector<Val> Val::Elements() const {
   std::vector<Val> out;
   EXPECT_EQ(v.Kind(), VALUE_ARRAY);
@@ -113,7 +114,7 @@ void LangTest::SetUp() {
   ObjectServices s{};
   s.objectKind = ObjectKind;
   s.createArray = CreateArray;
-  s.setElement = SetElement;
+  s.setElement = SetElementImpl;
   s.arrayLength = ArrayLength;
   s.readElement = ReadElement;
   s.arrayItems = ArrayItems;

@@ -36,6 +36,8 @@ class Val {
   uint32_t Kind() const { return v.Kind(); }
   double Real() const { return v.val; }
   std::string Str() const;
+  // Stores a copy of value at index of this array value.
+  void SetElement(int32_t index, const Val& value);
   // Elements of an array value.
   std::vector<Val> Elements() const;
 
