@@ -24,6 +24,19 @@ constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
 const char* SkipChars(const char* p, int64_t n) { return UTF8_Skip(p, n); }
 
+// TdGS with the byte length before the terminator; a string argument's length comes from its
+// record (string texts hold no inner NUL).
+const char* ArgText(RValue* args, int i, size_t* len) {
+  const RValue& v = args[i];
+  if (v.Kind() == VALUE_STRING && v.pString && v.pString->text) {
+    *len = size_t(v.pString->Length());
+    return v.pString->text;
+  }
+  const char* t = TdGS(args, i);
+  *len = strlen(t);
+  return t;
+}
+
 STR_FN(F_StringCopy) {
   const char* text = TdGS(args, 0);
   int32_t index = TdGI32(args, 1);
@@ -64,12 +77,12 @@ STR_FN(F_StringInsert) {
 }
 
 void ReplaceBuiltin(RValue& result, RValue* args, bool all) {
-  const char* text = TdGS(args, 0);
-  const char* sub = TdGS(args, 1);
-  const char* repl = TdGS(args, 2);
-  size_t len = strlen(text);
-  TextBuffer out(len);
-  String_ReplaceCore(out, text, len, sub, strlen(sub), repl, strlen(repl), all);
+  size_t len, subLen, replLen;
+  const char* text = ArgText(args, 0, &len);
+  const char* sub = ArgText(args, 1, &subLen);
+  const char* repl = ArgText(args, 2, &replLen);
+  TextBuffer out(0);
+  String_ReplaceCore(out, text, len, sub, subLen, repl, replLen, all);
   out.ToValue(result);
 }
 STR_FN(F_StringReplace) { ReplaceBuiltin(result, args, false); }
@@ -90,6 +103,7 @@ STR_FN(F_StringRepeat) {
   size_t total = len * size_t(count);
   TextBuffer out(total);
   char* p = out.Extend(total);
+  if (p == nullptr) return;
   for (int32_t i = 0; i < count; ++i) memcpy(p + size_t(i) * len, text, len);
   out.Commit(total);
   out.ToValue(result);
@@ -254,15 +268,14 @@ SplitOptions ReadSplitOptions(int argc, RValue* args) {
 }
 
 STR_FN(F_StringSplit) {
-  const char* text = TdGS(args, 0);
-  const char* delim = TdGS(args, 1);
+  size_t len, dlen;
+  const char* text = ArgText(args, 0, &len);
+  const char* delim = ArgText(args, 1, &dlen);
   SplitOptions o = ReadSplitOptions(argc, args);
-  size_t dlen = strlen(delim);
   if ((o.maxGiven && o.maxSplits <= 0) || dlen == 0) {
     OneElementOf(result, args[0]);
     return;
   }
-  size_t len = strlen(text);
   const char* end = text + len;
   std::vector<Piece> pieces;
   const char* cut = text;
@@ -485,12 +498,16 @@ void String_ReplaceCore(TextBuffer& out, const char* text, size_t textLen, const
     return;
   }
   const char* end = text + textLen;
+  // One pass, copying while searching (the text is still in cache); the output starts at the
+  // input's size with some room for longer replacements.
+  size_t extra = replLen > subLen ? textLen / 8 : 0;
+  if (!out.Reserve(textLen + extra)) return;
   const char* copied = text;
   const char* p = text;
-  while (const char* m = UTF8_FindAtSequenceStart(p, end, sub, subLen)) {
-    out.Append(copied, size_t(m - copied));
+  while ((p = UTF8_FindAtSequenceStart(p, end, sub, subLen)) != nullptr) {
+    out.Append(copied, size_t(p - copied));
     out.Append(repl, replLen);
-    copied = p = m + subLen;
+    copied = p = p + subLen;
     if (!all) break;
   }
   out.Append(copied, size_t(end - copied));

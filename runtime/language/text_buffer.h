@@ -1,6 +1,7 @@
 // A growable byte buffer from the memory manager for building result texts: it reserves what
 // the caller knows it needs and grows to twice its size, or to the size needed when doubling is
-// not enough. It always keeps room for a terminator.
+// not enough. It always keeps room for a terminator, and never grows past what a string record
+// can hold (that reports "text is too long").
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,17 +16,19 @@ class TextBuffer {
   TextBuffer(const TextBuffer&) = delete;
   TextBuffer& operator=(const TextBuffer&) = delete;
 
-  void Reserve(size_t extra) {
-    if (m_len + extra + 1 > m_cap) Grow(m_len + extra + 1);
+  // False when the text could not grow that far (reported once; later appends do nothing).
+  bool Reserve(size_t extra) {
+    if (extra <= m_cap - m_len - 1) return true;
+    return Grow(extra);
   }
   void Append(const char* s, size_t n) {
-    Reserve(n);
+    if (!Reserve(n)) return;
     memcpy(m_data + m_len, s, n);
     m_len += n;
   }
   void Append(const char* s) { Append(s, strlen(s)); }
   void AppendChar(char c) {
-    Reserve(1);
+    if (!Reserve(1)) return;
     m_data[m_len++] = c;
   }
   // Appends the UTF-8 form of a code point.
@@ -33,11 +36,9 @@ class TextBuffer {
   void Truncate(size_t len) {
     if (len < m_len) m_len = len;
   }
-  // Makes room for n bytes at the end and returns where they go; Commit(n) then counts them.
-  char* Extend(size_t n) {
-    Reserve(n);
-    return m_data + m_len;
-  }
+  // Makes room for n bytes at the end and returns where they go (null when it cannot grow);
+  // Commit(n) then counts them.
+  char* Extend(size_t n) { return Reserve(n) ? m_data + m_len : nullptr; }
   void Commit(size_t n) { m_len += n; }
 
   size_t Length() const { return m_len; }
@@ -47,14 +48,17 @@ class TextBuffer {
     m_data[m_len] = '\0';
     return m_data;
   }
-  // Makes v a new string value holding the text (any old payload released).
-  void ToValue(RValue& v) const;
+  // Makes v a new string value holding the text (any old payload released). The buffer's block
+  // becomes the string's text when it is not much larger than the text; the buffer is then
+  // empty.
+  void ToValue(RValue& v);
 
  private:
-  void Grow(size_t need);
+  bool Grow(size_t extra);
   char* m_data;
   size_t m_len;
   size_t m_cap;
+  bool m_failed = false;
 };
 
 // Makes v a new string value holding n bytes of text (a terminator is added).

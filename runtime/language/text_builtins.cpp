@@ -24,6 +24,7 @@ bool AppendFixed(TextBuffer& out, double x, int decimals) {
   uint64_t room = 320ull + uint64_t(decimals);
   if (room > kMaxStringBytes) return false;
   char* p = out.Extend(size_t(room));
+  if (p == nullptr) return false;
   auto r = std::to_chars(p, p + room, x, std::chars_format::fixed, decimals);
   if (r.ec != std::errc()) return false;
   out.Commit(size_t(r.ptr - p));
@@ -80,7 +81,9 @@ bool String_FormatNumber(TextBuffer& out, double value, int total, int decimals)
   if (!AppendFixed(number, value, decimals)) return false;
   if (number.Length() < width) {
     size_t pad = size_t(width) - number.Length();
-    memset(out.Extend(pad), ' ', pad);
+    char* p = out.Extend(pad);
+    if (p == nullptr) return false;
+    memset(p, ' ', pad);
     out.Commit(pad);
   }
   out.Append(number.Data(), number.Length());

@@ -125,30 +125,60 @@ const char* UTF8_Skip(const char* p, int64_t n) {
 }
 
 namespace {
-inline bool AllAscii8(const char* p) {
-  uint64_t w;
-  memcpy(&w, p, 8);
-  return (w & 0x8080808080808080ull) == 0;
-}
-// From the sequence start p, the first sequence start at or after q (q <= end).
+// From the sequence start p, the first sequence start at or after q (q <= the terminator):
+// runs of ASCII go a word at a time, everything else by the lead-byte rule.
 inline const char* AdvanceToward(const char* p, const char* q) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "byte order of the word scan");
   while (p < q) {
-    if (q - p >= 8 && AllAscii8(p)) p += 8;
-    else p += UTF8_SequenceLength(p);
+    if (q - p >= 8) {
+      uint64_t w;
+      memcpy(&w, p, 8);
+      uint64_t high = w & 0x8080808080808080ull;
+      if (high == 0) {
+        p += 8;
+        continue;
+      }
+      int ascii = __builtin_ctzll(high) >> 3;  // ASCII bytes before the first other byte
+      if (ascii > 0) {
+        p += ascii;
+        continue;
+      }
+    }
+    int n = UTF8_SequenceLength(p);
+    p += n > 0 ? n : 1;
   }
   return p;
 }
 }  // namespace
 
+// A sequence start in [p, q], as late as a local test finds one: a position whose three
+// preceding bytes are ASCII and lie at or after p is a start, because the walk from p steps at
+// most 4 bytes and so lands somewhere in those four positions, and ASCII steps one byte at a
+// time. Falls back to p.
+inline const char* SyncPoint(const char* p, const char* q) {
+  for (const char* z = q; z - p >= 3; --z) {
+    if (((static_cast<unsigned char>(z[-1]) | static_cast<unsigned char>(z[-2]) |
+          static_cast<unsigned char>(z[-3])) & 0x80) == 0)
+      return z;
+  }
+  return p;
+}
+
 const char* UTF8_FindAtSequenceStart(const char* p, const char* end, const char* sub, size_t n) {
+  // p stays on a sequence start; from is where the byte-wise search goes on. Only a full
+  // byte-wise match is checked against the walk.
   const unsigned char first = static_cast<unsigned char>(sub[0]);
-  while (end - p >= ptrdiff_t(n)) {
+  const char* from = p;
+  while (end - from >= ptrdiff_t(n)) {
     const char* last = end - n;  // the last place a match can start
-    const char* q = static_cast<const char*>(memchr(p, first, size_t(last - p) + 1));
+    const char* q = static_cast<const char*>(memchr(from, first, size_t(last - from) + 1));
     if (q == nullptr) return nullptr;
-    p = AdvanceToward(p, q);
-    if (p == q && memcmp(q, sub, n) == 0) return q;
-    if (p == q) p += UTF8_SequenceLength(p);
+    // The second byte filters most candidates before the full comparison.
+    if (n == 1 || (q[1] == sub[1] && memcmp(q + 2, sub + 2, n - 2) == 0)) {
+      p = AdvanceToward(SyncPoint(p, q), q);
+      if (p == q) return q;
+    }
+    from = q + 1;
   }
   return nullptr;
 }
