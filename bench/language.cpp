@@ -74,30 +74,32 @@ int BuiltinId(const char* name) {
   return id;
 }
 
-RValue CallBuiltin(int id, std::vector<RValue>& args) {
+void CallBuiltin(int id, std::vector<RValue>& args, RValue& result) {
   std::vector<RValue*> argv;
   for (RValue& a : args) argv.push_back(&a);
-  RValue result;
   result.ConstructUndefined();
   Code_CallBuiltin(nullptr, nullptr, &result, int(argv.size()), id, argv.data());
-  return result;
 }
 
-RValue StringValue(const std::string& s) {
-  RValue v;
-  v.ConstructUndefined();
-  v.pString = SharedString::Create(s.data(), s.size());
-  v.flags = 0;
-  v.kind = VALUE_STRING;
-  return v;
+std::vector<RValue> StringValues(std::initializer_list<std::string> texts) {
+  std::vector<RValue> values(texts.size());
+  size_t i = 0;
+  for (const std::string& s : texts) {
+    RValue& v = values[i++];
+    v.pString = SharedString::Create(s.data(), s.size());
+    v.flags = 0;
+    v.kind = VALUE_STRING;
+  }
+  return values;
 }
 
 void BM_ReplaceAll_Builtin(benchmark::State& state) {
   Setup();
   int id = BuiltinId("string_replace_all");
-  std::vector<RValue> args = {StringValue(Text1MB()), StringValue("dolor"), StringValue("DOLOR!")};
+  std::vector<RValue> args = StringValues({Text1MB(), "dolor", "DOLOR!"});
   for (auto _ : state) {
-    RValue r = CallBuiltin(id, args);
+    RValue r;
+    CallBuiltin(id, args, r);
     benchmark::DoNotOptimize(r.pString->text);
     RValue::FreeIfOwning(r);
   }
@@ -126,9 +128,10 @@ void BM_ReplaceAll_StdString(benchmark::State& state) {
 void BM_Split_Builtin(benchmark::State& state) {
   Setup();
   int id = BuiltinId("string_split");
-  std::vector<RValue> args = {StringValue(Text1MB()), StringValue(", ")};
+  std::vector<RValue> args = StringValues({Text1MB(), ", "});
   for (auto _ : state) {
-    RValue r = CallBuiltin(id, args);
+    RValue r;
+    CallBuiltin(id, args, r);
     benchmark::DoNotOptimize(r.pArray);
     g_arrays.clear();
   }
@@ -148,6 +151,26 @@ void BM_Split_StdString(benchmark::State& state) {
     }
     pieces.emplace_back(text, last, std::string::npos);
     benchmark::DoNotOptimize(pieces.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// The floor under string_split: making and releasing one counted string per piece, without the
+// search or the array (what the std::string baseline does not pay with its short-string buffer).
+void BM_Split_StringRecordsOnly(benchmark::State& state) {
+  Setup();
+  const std::string& text = Text1MB();
+  std::vector<std::pair<size_t, size_t>> pieces;
+  size_t last = 0;
+  for (size_t p = text.find(", "); p != std::string::npos; p = text.find(", ", last)) {
+    pieces.emplace_back(last, p - last);
+    last = p + 2;
+  }
+  std::vector<SharedString*> made(pieces.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < pieces.size(); ++i)
+      made[i] = SharedString::Create(text.data() + pieces[i].first, pieces[i].second);
+    for (SharedString* s : made) SharedString::Release(s);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
@@ -197,6 +220,7 @@ BENCHMARK(BM_ReplaceAll_Builtin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplaceAll_StdString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Split_Builtin)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Split_StdString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Split_StringRecordsOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IRandom_DirectEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IRandom_Builtin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IRandom_StdMt19937)->Unit(benchmark::kMillisecond);
