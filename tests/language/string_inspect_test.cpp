@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "runtime/language/utf8.h"
@@ -87,6 +88,32 @@ TEST(Utf8, CutOffSequenceStopsAtTheTerminator) {
   auto t = Exact("ab\xE2", 3);
   EXPECT_EQ(UTF8_CompareN(t.get(), "ab\xE2\x82\xAC", 5), int(0x2000) - int(0x20AC));
   EXPECT_EQ(UTF8_FindLastOfTwo(t.get(), 'a', 'b'), t.get() + 1);
+}
+
+TEST(Utf8, SearchFindsExactlyTheMatchesAWalkFinds) {
+  // Malformed text on purpose: stray continuation bytes and leads that swallow ASCII.
+  const unsigned char alphabet[] = {'a', 'b', 'a', 'b', ' ', 0x80, 0xA9, 0xC3, 0xE2, 0xF0, 0xF8};
+  std::mt19937 gen(20261216);
+  for (int round = 0; round < 3000; ++round) {
+    size_t len = gen() % (round % 2 ? 40 : 300);
+    std::string text;
+    for (size_t i = 0; i < len; ++i) text += char(alphabet[gen() % sizeof alphabet]);
+    std::string sub;
+    for (size_t i = 0, n = 1 + gen() % 3; i < n; ++i) sub += char(alphabet[gen() % sizeof alphabet]);
+    auto t = Exact(text.data(), text.size());
+    const char* end = t.get() + text.size();
+
+    std::vector<size_t> walked;
+    for (const char* p = t.get(); *p; p += UTF8_SequenceLength(p))
+      if (size_t(end - p) >= sub.size() && memcmp(p, sub.data(), sub.size()) == 0)
+        walked.push_back(size_t(p - t.get()));
+    std::vector<size_t> found;
+    for (const char* p = t.get();
+         (p = UTF8_FindAtSequenceStart(p, end, sub.data(), sub.size())) != nullptr;
+         p += UTF8_SequenceLength(p))
+      found.push_back(size_t(p - t.get()));
+    ASSERT_EQ(found, walked) << "round " << round;
+  }
 }
 
 TEST(Utf8, Comparisons) {
