@@ -14,6 +14,9 @@
 
 using bdl::Value;
 
+// RValue is a plain record; helpers below return it by value on purpose.
+#pragma GCC diagnostic ignored "-Wdeprecated-copy"
+
 inline Value Real(double d) { return Value(d); }
 inline Value I32(int32_t x) {
   Value v;
@@ -68,6 +71,24 @@ inline Value ArrayOf(std::initializer_list<const RValue*> items) {
   for (const RValue* e : items) Objects().setElement(&v, i++, e);
   return v;
 }
+// Address of a temporary for the pointer-taking conversions.
+inline const RValue* P(const RValue& v) { return &v; }
+// Moves a value's payload into a plain RValue (for argument arrays); the caller frees it.
+inline RValue Take(Value&& v) {
+  RValue r;
+  r.v64 = v.v64;
+  r.flags = v.flags;
+  r.kind = v.kind;
+  v.v64 = 0;
+  v.kind = VALUE_UNDEFINED;
+  return r;
+}
+inline RValue Copy(const RValue& v) {
+  RValue r;
+  r.CopyConstruct(v);
+  return r;
+}
+
 inline std::string TextOf(const RValue& v) {
   TextBuilder tb;
   tb.AppendValue(&v);
