@@ -10,38 +10,40 @@
 #include <climits>
 #include <cstdint>
 
+#include "runtime/core/hash_map.h"
 #include "runtime/core/object.h"
 
 // ---- pointer-keyed set (remembered sets, object containers) -------------------------------------
-// Robin Hood open addressing, hash ((p >> 6) * 7 + 1) & 0x7FFFFFFF, backward-shift removal.
-class GCPointerSet {
+// A CHashMap object -> object with the remembered sets' pointer hash ((p >> 6) * 7 + 1), no
+// entry-release routine.
+struct GCPointerSetTraits {
+  static uint32_t Hash(const TdObjectBase* p) { return uint32_t((uintptr_t(p) >> 6) * 7 + 1); }
+  static bool Equals(const TdObjectBase* a, const TdObjectBase* b) { return a == b; }
+};
+
+class GCPointerSet : public CHashMap<TdObjectBase*, TdObjectBase*, GCPointerSetTraits> {
  public:
-  struct Entry {
-    TdObjectBase* value;
-    TdObjectBase* key;
-    int32_t hash;
-  };
-  int32_t capacity = 0;
-  int32_t count = 0;
-  int32_t mask = 0;
-  int32_t threshold = 0;
-  Entry* entries = nullptr;
-
-  SW_ENGINE_ALLOC
-
-  explicit GCPointerSet(int32_t initialCapacity);
-  ~GCPointerSet();
-  static int32_t HashOf(const void* p) {
-    return int32_t(((uintptr_t(p) >> 6) * 7 + 1) & 0x7FFFFFFF);
-  }
-  void Init();  // (capacity already stored)
-  void Insert(TdObjectBase* key);
-  bool Find(const TdObjectBase* key) const;
-  void Remove(TdObjectBase* key);
+  typedef CHashMap<TdObjectBase*, TdObjectBase*, GCPointerSetTraits> Base;
+  explicit GCPointerSet(int32_t initialCapacity) : Base(initialCapacity) {}
+  void Insert(TdObjectBase* key) { Base::Insert(key, key); }
+  bool Find(const TdObjectBase* key) const { return Base::Contains(const_cast<TdObjectBase*>(key)); }
+  void Remove(TdObjectBase* key) { Base::Remove(key); }
   // Empties the set and re-creates it at the given capacity.
-  void Reset(int32_t newCapacity);
+  void Reset(int32_t newCapacity) {
+    MemoryManager_Free(entries);
+    capacity = newCapacity;
+    Init();
+  }
   // Rebuilds at a new capacity with every live entry.
-  void Rebuild(int32_t newCapacity);
+  void Rebuild(int32_t newCapacity) {
+    Entry* old = entries;
+    int32_t oldCapacity = capacity;
+    capacity = newCapacity;
+    Init();
+    for (int32_t i = 0; i < oldCapacity; ++i)
+      if (old[i].hash > 0) Insert(old[i].key);
+    MemoryManager_Free(old);
+  }
 };
 
 // ---- object table --------------------------------------------------------------------------------
