@@ -6,6 +6,7 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_services.h"
+#include "runtime/core/object_classes.h"
 
 bool g_CompiledCode = true;
 bool g_OldExec = false;
@@ -106,22 +107,6 @@ CCode::~CCode() {
 TdObjectBase* CCode::GetMethodPrototype() {
   if (methodPrototype == nullptr) methodPrototype = Method_CreatePrototype();
   return methodPrototype;
-}
-
-TdObjectBase* Method_CreatePrototype() {
-  return Objects().createPrototypeStruct("[[Method]]");
-}
-
-void Method_GetTypeName(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  TdObjectBase* method = reinterpret_cast<TdObjectBase*>(self);
-  const char* n = method ? Objects().methodName(method) : nullptr;
-  if (n == nullptr) {
-    RValue::SetString(result, "function");
-    return;
-  }
-  char* text = String_Concat("function ", n);
-  RValue::SetString(result, text);
-  MM_FREE(text);
 }
 
 int32_t Code_AddCode(int32_t index, int32_t kind) {
