@@ -410,7 +410,7 @@ void Exception_HandleUnhandled(TdBDLException* e) {
       for (auto& f : g_raised.frames) console.Output("%s\n", f.c_str());
     } else {
       g_suppressed = true;  // the text form must not raise again
-      TextBuilder tb;
+      TextBuilder tb{};
       tb.AppendValue(&value);
       console.Output("%s\n", tb.Text());
       tb.Free();
