@@ -691,6 +691,16 @@ void GC_Collect() {
   g_GCAutomatic = saved;
 }
 
+void GC_RequestCollect() {
+  g_GCCollectRequested = true;
+  g_GCNextGeneration = 3;
+}
+
+void GC_SetHeadless(bool on) {
+  g_Headless = on;
+  if (on) g_GCAutomatic = false;
+}
+
 void GC_Reset() {
   WaitAndSettle();
   g_GCNextGeneration = 0;

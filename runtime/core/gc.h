@@ -209,3 +209,8 @@ void GC_SetFpsProvider(TGCFpsProvider provider);
 // referenced, generation slot ranges are consistent. Returns true when they hold; otherwise
 // writes the first violation into `why` (may be null).
 bool GC_CheckHeapInvariants(char* why, int whyLen);
+
+// -headless: automatic collection off and GC_Collect does nothing.
+void GC_SetHeadless(bool on);
+// gc_collect: a complete pass over generations 0..3 on the next step.
+void GC_RequestCollect();

@@ -18,6 +18,7 @@ inline int TestCallValueSelf(TdObjectBase* self, RValue* result, RValue* value, 
 }
 
 inline void ObjectWorld_TearDown() {
+  g_GameRunning = false;  // no dispose calls while the world is taken down
   GC_Shutdown();
   GC_Collect();
   GC_Reset();
