@@ -10,47 +10,30 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/object_services.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/core/convert.h"
 #include "runtime/language/language.h"
 #include "runtime/language/random.h"
 
 namespace {
-// Arrays for string_split's result: a vector of values behind the record pointer, as the
-// runtime's arrays are a block of values. Freed after each iteration.
-struct BenchArray {
-  std::vector<RValue> items;
-  ~BenchArray() {
-    for (RValue& v : items) RValue::FreeIfOwning(v);
-  }
-};
-std::vector<std::unique_ptr<BenchArray>> g_arrays;
-void CreateArray(RValue* out, int32_t n) {
-  auto a = std::make_unique<BenchArray>();
-  a->items.resize(size_t(n));
-  for (RValue& v : a->items) v.ConstructUndefined();
-  RValue::FreeIfOwning(*out);
-  out->pArray = reinterpret_cast<ArrayRecord*>(a.get());
-  out->flags = 0;
-  out->kind = VALUE_ARRAY;
-  g_arrays.push_back(std::move(a));
-}
-void SetElement(RValue* array, int32_t i, const RValue* v) {
-  reinterpret_cast<BenchArray*>(array->pArray)->items[size_t(i)] = *v;
-}
-int32_t ArrayLength(ArrayRecord* a) {
-  return int32_t(reinterpret_cast<BenchArray*>(a)->items.size());
-}
-
+// The runtime's own object world: real arrays, freed by a full collection.
 void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
   Language_RegisterBuiltins();
-  ObjectServices s{};
-  s.createArray = CreateArray;
-  s.setElement = SetElement;
-  s.arrayLength = ArrayLength;
-  ObjectServices_Install(s);
+  ObjectServices_Reset();
+  g_GCEnabled = true;
+  g_GCGenerational = true;
+  g_GCAutomatic = true;
+  g_GameRunning = false;
+  g_GCAllocGeneration = 4;
+  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  global->className = "global";
+  GC_CreateGlobalContainer();
+  g_GCAllocGeneration = 0;
+  GC_SetGlobalObject(global);
 }
 
 // About 1 MB of mixed text: ASCII words with some two- and three-byte characters.
@@ -133,7 +116,8 @@ void BM_Split_Builtin(benchmark::State& state) {
     RValue r;
     CallBuiltin(id, args, r);
     benchmark::DoNotOptimize(r.pArray);
-    g_arrays.clear();
+    r.SetUndefined();
+    GC_Collect();  // frees the array and its strings, as the baseline frees its vector
   }
   for (RValue& a : args) RValue::FreeIfOwning(a);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Text1MB().size()));

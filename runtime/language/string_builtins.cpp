@@ -239,7 +239,8 @@ void StorePieces(RValue& result, const char* text, const std::vector<Piece>& pie
     Error_Report("string_split :: too many pieces");
     return;
   }
-  Objects().createArray(&result, int32_t(pieces.size()));
+  // Storing the highest index first sizes the array once.
+  Objects().createArray(&result, 0);
   for (size_t i = pieces.size(); i-- > 0;) {
     ScopedValue piece;
     Text_SetString(piece.v, text + pieces[i].offset, pieces[i].len);

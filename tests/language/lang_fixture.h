@@ -1,5 +1,5 @@
-// Calls language builtins by name through the builtin registry, with stand-in arrays and a
-// recording callable installed as the object services.
+// Calls language builtins by name through the builtin registry, on the runtime's object world
+// (arrays, structs, method values).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ class LangTest : public testing::Test {
   // Texts of the elements of an array result.
   std::vector<std::string> Texts(const char* name, std::vector<Val> args = {});
 
-  // A value the stand-in services treat as a method; calls through it are recorded as
-  // (first argument's text, second argument's number).
+  // A method value whose calls are recorded as (first argument's text, second argument's
+  // number).
   static Val Callable();
   static std::vector<std::pair<std::string, double>>& CallLog();
 };
