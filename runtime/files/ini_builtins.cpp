@@ -1,6 +1,5 @@
 #include "runtime/files/ini_builtins.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,29 +30,17 @@ IniFile* Require(const char* message) {
   return g_openIni;
 }
 
-// The text form of a default value: integral numbers without decimals, others with two.
+// The text form of a default value (integral numbers without decimals, others with two).
 void SetDefaultText(RValue& result, RValue* args, int i) {
-  const RValue& v = args[i];
-  switch (v.Kind()) {
-    case VALUE_STRING:
-      RValue::SetString(result, RValue::GetString(v));
-      return;
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL: {
-      double d = RValue_ToReal(&v);
-      char buf[400];
-      if (std::isfinite(d) && d == std::floor(d))
-        snprintf(buf, sizeof buf, "%.0f", d);
-      else
-        snprintf(buf, sizeof buf, "%.2f", d);
-      RValue::SetString(result, buf);
-      return;
-    }
-    default:
-      RValue::SetString(result, TdGS(args, i));
+  if (args[i].Kind() == VALUE_STRING) {
+    RValue::SetString(result, RValue::GetString(args[i]));
+    return;
   }
+  int position = 0, capacity = 0;
+  char* buffer = nullptr;
+  RValue_AppendText(position, buffer, capacity, &args[i]);
+  RValue::SetString(result, buffer ? buffer : "");
+  MM_FREE(buffer);
 }
 
 void FormatReal(char (&buf)[256], double value) { snprintf(buf, sizeof buf, "%f", value); }
