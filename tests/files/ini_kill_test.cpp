@@ -37,7 +37,13 @@ long SaveNextGeneration() {
 }  // namespace
 
 TEST_F(FileAreas, KilledWhileSavingLeavesOldOrNewFile) {
+  // One save timed here sets the range of kill moments: up to three saves into the child's run,
+  // whatever the build's speed.
+  auto t0 = std::chrono::steady_clock::now();
   ASSERT_EQ(SaveNextGeneration(), 0);
+  auto saveUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now() - t0).count();
+  unsigned range = unsigned(std::max<long long>(3 * saveUs, 3000));
   unsigned seed = unsigned(std::chrono::steady_clock::now().time_since_epoch().count());
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
@@ -51,7 +57,7 @@ TEST_F(FileAreas, KilledWhileSavingLeavesOldOrNewFile) {
       for (;;)
         if (SaveNextGeneration() < 0) _exit(3);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 60000));
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % range));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
