@@ -1,4 +1,6 @@
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "runtime/core/memory.h"
 #include "tests/files/files_fixture.h"
@@ -263,6 +265,24 @@ TEST_F(FileAreas, WholeFileReadsAndExistence) {
   ASSERT_TRUE(LoadSave_ReadBundleFileAsync("none.txt", cb, &got));
   EXPECT_TRUE(got.called);
   EXPECT_EQ(got.size, 0);
+
+  // With a job queue the read waits for the worker; a queue that refuses gives false.
+  static std::vector<std::pair<void (*)(void*), void*>> queued;
+  LoadSave_SetJobQueue([](void (*run)(void*), void* data) {
+    queued.emplace_back(run, data);
+    return true;
+  });
+  got = Got();
+  ASSERT_TRUE(LoadSave_ReadBundleFileAsync("b.txt", cb, &got));
+  EXPECT_FALSE(got.called);
+  ASSERT_EQ(queued.size(), 1u);
+  queued[0].first(queued[0].second);
+  EXPECT_EQ(got.data, std::string("bun\0dle", 7));
+  queued.clear();
+  LoadSave_SetJobQueue([](void (*)(void*), void*) { return false; });
+  got = Got();
+  EXPECT_FALSE(LoadSave_ReadBundleFileAsync("b.txt", cb, &got));
+  EXPECT_FALSE(got.called);
 }
 
 TEST_F(FileAreas, WriteReplacesWholeOrKeepsTheOldFile) {
