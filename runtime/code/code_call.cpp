@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/code/builtins.h"
+#include "runtime/core/array.h"
 #include "runtime/core/memory.h"
 
 StackTraceFrame* g_StackTraceTop = nullptr;
@@ -65,4 +66,20 @@ void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* bound
   // The method object, its bound self (with the write barrier) and the constructor mark and
   // static struct of the routine's script are the method area's; it installs createMethod.
   Objects().createMethod(out, routine, boundSelf);
+}
+
+void F_NewBDLArray(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  result.SetUndefined();
+  ArrayRecord* rec = Array_Create();
+  ++rec->refCount;
+  RValue_InitArray(result, rec);
+  // The elements are stored outside any copy-on-write scope, last first so the array is sized
+  // once, with self on the root stack as the holder.
+  struct ScopeReset {
+    TdObjectBase* saved = g_ArrayScope;
+    ScopeReset() { g_ArrayScope = nullptr; }
+    ~ScopeReset() { g_ArrayScope = saved; }
+  } scope;
+  GCRootScope root(reinterpret_cast<TdObjectBase*>(self));
+  for (int i = argc - 1; i >= 0; --i) Array_SetElement(&result, &args[i], nullptr, i);
 }

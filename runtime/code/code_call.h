@@ -40,3 +40,6 @@ char* String_Concat(const char* a, const char* b);
 
 // out = object value of a new method object over routine, bound to boundSelf when given.
 void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf);
+
+// `@@NewBDLArray@@` (array literal): result = a new array holding the arguments in order.
+void F_NewBDLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -82,10 +82,7 @@ int32_t DefArrayLength(ArrayRecord* a) { return a->length; }
 void DefReadElement(ArrayRecord* a, int32_t index, RValue* out) {
   RValue arr;
   RValue_InitArray(arr, a);
-  RValue tmp;
-  tmp.ConstructUndefined();
-  Variable_ReadIndexed(&tmp, &arr, nullptr, index, false, false);
-  RValue::Assign(*out, tmp);
+  Variable_ReadIndexed(out, &arr, nullptr, index, false, false);
 }
 void* DefArrayItems(ArrayRecord* a) { return a->items; }
 bool DefArrayImmutable(ArrayRecord* a) { return (a->flags & ARRAY_FLAG_IMMUTABLE) != 0; }

@@ -31,14 +31,15 @@ namespace bdl {
 
 class Frame {
  public:
+  // The generated side owns the chain top (g_StackTraceTop) and links its frames directly; the
+  // runtime reads the chain through the address handed over at start-up.
   Frame(const char* name, int32_t firstLine) {
-    StackTraceFrame** top = StackTrace_TopAddress();
-    m_frame.previous = *top;
+    m_frame.previous = g_StackTraceTop;
     m_frame.functionName = name;
     m_frame.currentLine = firstLine;
-    *top = &m_frame;
+    g_StackTraceTop = &m_frame;
   }
-  ~Frame() { StackTrace_Pop(&m_frame); }
+  ~Frame() { g_StackTraceTop = m_frame.previous; }
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
   void Line(int32_t line) { m_frame.currentLine = line; }
@@ -60,7 +61,9 @@ class Value : public RValue {
   }
   Value(const RValue& v) { CopyConstruct(v); }  // NOLINT
   Value(const Value& v) : RValue() { CopyConstruct(v); }
-  ~Value() { RValue::FreeIfOwningNoThrow(*this); }
+  ~Value() {
+    if (IsOwning()) RValue::FreeIfOwningNoThrow(*this);
+  }
   Value& operator=(const RValue& v) {
     RValue::Assign(*this, v);
     return *this;

@@ -98,6 +98,8 @@ TEST_F(Routines, ErrorThreeScriptsDeepFromStepEvent) {
     ASSERT_EQ(e.value.Kind(), VALUE_OBJECT);
     TdObjectBase* ex = e.value.pObj;
     EXPECT_STREQ(ex->className, "TdBDLException");
+    ASSERT_NE(ex->prototype, nullptr);
+    EXPECT_STREQ(ex->prototype->className, "[[TdBDLException]]");
     EXPECT_EQ(testobj::MemberText(ex, "message"), "unable to convert string \"lots\" to number");
     EXPECT_EQ(testobj::MemberText(ex, "longMessage"),
               "ERROR in\naction number 1\nof Step Event0\nfor object obj_player:\n\n\n"
@@ -168,6 +170,19 @@ TEST_F(Routines, CallBuiltinByIndexRecordsTheCurrentBuiltin) {
   const char* name = nullptr;
   EXPECT_FALSE(bdl::ResolveBuiltinCells(&missing, 1, &name));
   EXPECT_STREQ(name, "no_such_builtin");
+}
+
+TEST_F(Routines, ArrayLiteralPseudoBuiltin) {
+  Value empty;
+  F_NewBDLArray(empty, Self(), Self(), 0, nullptr);
+  EXPECT_EQ(TextOf(empty), "[  ]");
+  RValue args[] = {Take(Real(1)), Take(Str("a")), Take(Real(2))};
+  Value arr = Str("released first");
+  F_NewBDLArray(arr, Self(), Self(), 3, args);
+  EXPECT_EQ(TextOf(arr), "[ 1,\"a\",2 ]");
+  EXPECT_EQ(GC_RootDepth(), 0u);
+  EXPECT_EQ(args[1].pString->refCount, 2);  // the element holds its own reference
+  for (RValue& a : args) RValue::FreeIfOwning(a);
 }
 
 TEST_F(Routines, InlineFastPathsAgreeWithTheGeneralRoutines) {
