@@ -332,10 +332,11 @@ MATH_FN(F_LengthDirY) {
   float len = TdGF(args, 0), dir = TdGF(args, 1);
   result.val = double(LengthDirYF(len, dir));
 }
-// Registered with one argument, reads two.
+// Registered with one argument, reads two; a call that passes only one gets 0 for the second
+// instead of a read past the argument record.
 MATH_FN(F_AngleDifference) {
   result.kind = VALUE_REAL;
-  float a = TdGF(args, 0), b = TdGF(args, 1);
+  float a = TdGF(args, 0), b = argc > 1 ? TdGF(args, 1) : 0.0f;
   result.val = double(std::fmod(std::fmod(a - b, 360.0f) + 540.0f, 360.0f) - 180.0f);
 }
 MATH_FN(F_DotProduct) {
@@ -373,7 +374,7 @@ MATH_FN(F_IsNaN) {
   result.val = 0.0;
   const RValue& v = args[0];
   bool nan;
-  switch (v.Kind()) {
+  switch (v.kind) {  // the full kind word
     case VALUE_STRING: {
       const char* text = (v.pString && v.pString->text) ? v.pString->text : nullptr;
       nan = text == nullptr || !TextParsesAsNumber(text);

@@ -61,6 +61,7 @@ TEST_F(MathTest, ResultTable) {
       {"angle_difference", {10, 350}, 20},
       {"angle_difference", {350, 10}, -20},
       {"angle_difference", {0, 180}, -180},
+      {"angle_difference", {10}, 10},  // called with its registered count
       {"lengthdir_x", {10, 90}, 0},
       {"lengthdir_x", {10, 120}, -5},
       {"lengthdir_y", {10, 90}, -10},
