@@ -1,5 +1,7 @@
 // Language builtins against plain std:: code doing the same work in the same run:
 // string_replace_all and string_split on a 1 MB text, and a million irandom draws.
+#include "runtime/language/language.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,10 +12,9 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/object_services.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/core/convert.h"
-#include "runtime/language/language.h"
 #include "runtime/language/random.h"
 
 namespace {
@@ -40,8 +41,17 @@ void Setup() {
 const std::string& Text1MB() {
   static const std::string text = [] {
     std::string t;
-    const char* words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "caf\xC3\xA9",
-                           "na\xC3\xAFve", "\xE2\x82\xAC" "42", "consectetur", "adipiscing"};
+    const char* words[] = {"lorem",
+                           "ipsum",
+                           "dolor",
+                           "sit",
+                           "amet",
+                           "caf\xC3\xA9",
+                           "na\xC3\xAFve",
+                           "\xE2\x82\xAC"
+                           "42",
+                           "consectetur",
+                           "adipiscing"};
     for (size_t i = 0; t.size() < (1u << 20); ++i) {
       t += words[(i * 7 + i / 3) % 10];
       t += (i % 11 == 10) ? ".\n" : ", ";
@@ -182,7 +192,8 @@ void BM_IRandom_Builtin(benchmark::State& state) {
     double sum = 0;
     RValue r;
     r.ConstructUndefined();
-    for (int i = 0; i < kDraws; ++i) sum += Code_CallBuiltin(nullptr, nullptr, &r, 1, id, argv)->val;
+    for (int i = 0; i < kDraws; ++i)
+      sum += Code_CallBuiltin(nullptr, nullptr, &r, 1, id, argv)->val;
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kDraws);

@@ -110,9 +110,13 @@ bool TextParsesAsNumber(const char* text) {
 
 // ---- builtins -------------------------------------------------------------------------------
 
-#define MATH_FN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+#define MATH_FN(name) \
+  void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
-MATH_FN(F_Abs) { result.kind = VALUE_REAL; result.val = Math_Abs(TdGR(args, 0)); }
+MATH_FN(F_Abs) {
+  result.kind = VALUE_REAL;
+  result.val = Math_Abs(TdGR(args, 0));
+}
 
 MATH_FN(F_Round) {
   result.kind = VALUE_REAL;
@@ -122,17 +126,27 @@ MATH_FN(F_Round) {
     return;
   }
   double r = std::nearbyint(x);  // the processor's round-to-nearest, ties to even
-  result.val = (r >= -9223372036854775808.0 && r < 9223372036854775808.0) ? double(int64_t(r)) : 0.0;
+  result.val =
+      (r >= -9223372036854775808.0 && r < 9223372036854775808.0) ? double(int64_t(r)) : 0.0;
 }
 
-MATH_FN(F_Floor) { result.kind = VALUE_REAL; result.val = std::floor(TdGR(args, 0)); }
-MATH_FN(F_Ceil) { result.kind = VALUE_REAL; result.val = std::ceil(TdGR(args, 0)); }
+MATH_FN(F_Floor) {
+  result.kind = VALUE_REAL;
+  result.val = std::floor(TdGR(args, 0));
+}
+MATH_FN(F_Ceil) {
+  result.kind = VALUE_REAL;
+  result.val = std::ceil(TdGR(args, 0));
+}
 MATH_FN(F_Frac) {
   result.kind = VALUE_REAL;
   double x = TdGR(args, 0);
   result.val = x - std::trunc(x);
 }
-MATH_FN(F_Sign) { result.kind = VALUE_REAL; result.val = Math_Sign(TdGR(args, 0)); }
+MATH_FN(F_Sign) {
+  result.kind = VALUE_REAL;
+  result.val = Math_Sign(TdGR(args, 0));
+}
 MATH_FN(F_Sqr) {
   result.kind = VALUE_REAL;
   double x = TdGR(args, 0);
@@ -151,10 +165,22 @@ MATH_FN(F_Sqrt) {
   }
   result.val = std::sqrt(x);
 }
-MATH_FN(F_Exp) { result.kind = VALUE_REAL; result.val = std::exp(TdGR(args, 0)); }
-MATH_FN(F_Ln) { result.kind = VALUE_REAL; result.val = std::log(TdGR(args, 0)); }
-MATH_FN(F_Log10) { result.kind = VALUE_REAL; result.val = std::log10(TdGR(args, 0)); }
-MATH_FN(F_Log2) { result.kind = VALUE_REAL; result.val = std::log(TdGR(args, 0)) / std::log(2.0); }
+MATH_FN(F_Exp) {
+  result.kind = VALUE_REAL;
+  result.val = std::exp(TdGR(args, 0));
+}
+MATH_FN(F_Ln) {
+  result.kind = VALUE_REAL;
+  result.val = std::log(TdGR(args, 0));
+}
+MATH_FN(F_Log10) {
+  result.kind = VALUE_REAL;
+  result.val = std::log10(TdGR(args, 0));
+}
+MATH_FN(F_Log2) {
+  result.kind = VALUE_REAL;
+  result.val = std::log(TdGR(args, 0)) / std::log(2.0);
+}
 MATH_FN(F_LogN) {
   result.kind = VALUE_REAL;
   double n = TdGR(args, 0);
@@ -167,9 +193,18 @@ MATH_FN(F_Power) {
   double n = TdGR(args, 1);
   result.val = std::pow(x, n);
 }
-MATH_FN(F_Sin) { result.kind = VALUE_REAL; result.val = std::sin(TdGR(args, 0)); }
-MATH_FN(F_Cos) { result.kind = VALUE_REAL; result.val = std::cos(TdGR(args, 0)); }
-MATH_FN(F_Tan) { result.kind = VALUE_REAL; result.val = std::tan(TdGR(args, 0)); }
+MATH_FN(F_Sin) {
+  result.kind = VALUE_REAL;
+  result.val = std::sin(TdGR(args, 0));
+}
+MATH_FN(F_Cos) {
+  result.kind = VALUE_REAL;
+  result.val = std::cos(TdGR(args, 0));
+}
+MATH_FN(F_Tan) {
+  result.kind = VALUE_REAL;
+  result.val = std::tan(TdGR(args, 0));
+}
 
 // The inverse sine and cosine accept x within the tolerance of [-1, 1] and clamp it first.
 bool ClampUnit(double& x) {
@@ -196,16 +231,28 @@ MATH_FN(F_ArcCos) {
   }
   result.val = std::acos(x);
 }
-MATH_FN(F_ArcTan) { result.kind = VALUE_REAL; result.val = std::atan(TdGR(args, 0)); }
+MATH_FN(F_ArcTan) {
+  result.kind = VALUE_REAL;
+  result.val = std::atan(TdGR(args, 0));
+}
 MATH_FN(F_ArcTan2) {
   result.kind = VALUE_REAL;
   double y = TdGR(args, 0);
   double x = TdGR(args, 1);
   result.val = std::atan2(y, x);
 }
-MATH_FN(F_DSin) { result.kind = VALUE_REAL; result.val = std::sin(TdGR(args, 0) * kPi / 180.0); }
-MATH_FN(F_DCos) { result.kind = VALUE_REAL; result.val = std::cos(TdGR(args, 0) * kPi / 180.0); }
-MATH_FN(F_DTan) { result.kind = VALUE_REAL; result.val = std::tan(TdGR(args, 0) * kPi / 180.0); }
+MATH_FN(F_DSin) {
+  result.kind = VALUE_REAL;
+  result.val = std::sin(TdGR(args, 0) * kPi / 180.0);
+}
+MATH_FN(F_DCos) {
+  result.kind = VALUE_REAL;
+  result.val = std::cos(TdGR(args, 0) * kPi / 180.0);
+}
+MATH_FN(F_DTan) {
+  result.kind = VALUE_REAL;
+  result.val = std::tan(TdGR(args, 0) * kPi / 180.0);
+}
 MATH_FN(F_DArcSin) {
   result.kind = VALUE_REAL;
   double x = TdGR(args, 0);
@@ -224,15 +271,24 @@ MATH_FN(F_DArcCos) {
   }
   result.val = std::acos(x) * 180.0 / kPi;
 }
-MATH_FN(F_DArcTan) { result.kind = VALUE_REAL; result.val = std::atan(TdGR(args, 0)) * 180.0 / kPi; }
+MATH_FN(F_DArcTan) {
+  result.kind = VALUE_REAL;
+  result.val = std::atan(TdGR(args, 0)) * 180.0 / kPi;
+}
 MATH_FN(F_DArcTan2) {
   result.kind = VALUE_REAL;
   double y = TdGR(args, 0);
   double x = TdGR(args, 1);
   result.val = std::atan2(y, x) * 180.0 / kPi;
 }
-MATH_FN(F_DegToRad) { result.kind = VALUE_REAL; result.val = Math_DegToRad(TdGR(args, 0)); }
-MATH_FN(F_RadToDeg) { result.kind = VALUE_REAL; result.val = TdGR(args, 0) * 180.0 / kPi; }
+MATH_FN(F_DegToRad) {
+  result.kind = VALUE_REAL;
+  result.val = Math_DegToRad(TdGR(args, 0));
+}
+MATH_FN(F_RadToDeg) {
+  result.kind = VALUE_REAL;
+  result.val = TdGR(args, 0) * 180.0 / kPi;
+}
 
 // Pointer lists over the argument record for the shared min/max code.
 struct ArgPointers {
@@ -240,7 +296,8 @@ struct ArgPointers {
   std::vector<RValue*> big;
   RValue** list;
   ArgPointers(int argc, RValue* args) {
-    if (argc <= 16) list = small;
+    if (argc <= 16)
+      list = small;
     else {
       big.resize(size_t(argc));
       list = big.data();
@@ -278,7 +335,10 @@ MATH_FN(F_Median) {
   for (int i = 0; i < argc; ++i) v[i] = TdGR(args, i);
   // Insertion sort with the three-way comparison (a NaN on either side compares as greater):
   // that order is not a strict weak ordering, so no library sort may see it.
-  auto cmp = [](double a, double b) { double d = a - b; return d < 0 ? -1 : d == 0 ? 0 : 1; };
+  auto cmp = [](double a, double b) {
+    double d = a - b;
+    return d < 0 ? -1 : d == 0 ? 0 : 1;
+  };
   for (int i = 1; i < argc; ++i) {
     double x = v[i];
     int j = i;
@@ -363,7 +423,10 @@ MATH_FN(F_DotProduct3DNormalised) {
   float l1 = std::sqrt(x1 * x1 + y1 * y1 + z1 * z1), l2 = std::sqrt(x2 * x2 + y2 * y2 + z2 * z2);
   result.val = double((x1 * x2 + y1 * y2 + z1 * z2) / (l1 * l2));
 }
-MATH_FN(F_MathGetEpsilon) { result.kind = VALUE_REAL; result.val = Math_Epsilon; }
+MATH_FN(F_MathGetEpsilon) {
+  result.kind = VALUE_REAL;
+  result.val = Math_Epsilon;
+}
 MATH_FN(F_MathSetEpsilon) {
   double x = TdGR(args, 0);
   if (!(x >= 0.0 && x < 1.0)) return;
@@ -431,7 +494,8 @@ MATH_FN(F_Ord) {
 #undef MATH_FN
 }  // namespace
 
-// ---- direct entries -------------------------------------------------------------------------------
+// ---- direct entries
+// -------------------------------------------------------------------------------
 
 double Math_Abs(double x) { return std::fabs(x); }
 double Math_Clamp(double x, double lo, double hi) { return MinSd(hi, MaxSd(lo, x)); }

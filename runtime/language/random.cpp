@@ -65,9 +65,7 @@ uint32_t Random_Next() {
   return W[i];
 }
 
-double Random_Real(double x) {
-  return (double(Random_Next()) * (1.0 / 4294967296.0)) * x;
-}
+double Random_Real(double x) { return (double(Random_Next()) * (1.0 / 4294967296.0)) * x; }
 
 uint32_t Random_IntBelow(int32_t n) {
   uint32_t m = n < 0 ? 0u - uint32_t(n) : uint32_t(n);
@@ -125,9 +123,12 @@ double IRandomRangeOf(int64_t a, int64_t b) {
 double Math_IRandom(int64_t n) {
   double wide = n >= 0 ? double(n) + 1.0 : double(n) - 1.0;
   int64_t m;
-  if (wide >= 9223372036854775807.0) m = INT64_MAX;
-  else if (wide <= -9223372036854775808.0) m = INT64_MIN;
-  else m = int64_t(wide);
+  if (wide >= 9223372036854775807.0)
+    m = INT64_MAX;
+  else if (wide <= -9223372036854775808.0)
+    m = INT64_MIN;
+  else
+    m = int64_t(wide);
   return IRandomOf(m);
 }
 
@@ -151,7 +152,8 @@ char* Common_WideToNarrow(const char16_t* text) {
   return out;
 }
 
-// ---- builtins ------------------------------------------------------------------------------------
+// ---- builtins
+// ------------------------------------------------------------------------------------
 
 namespace {
 void F_Random(RValue& result, CInstance*, CInstance*, int, RValue* args) {

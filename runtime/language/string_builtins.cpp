@@ -7,9 +7,9 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/language/case_table.h"
-#include "runtime/code/object_services.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
@@ -20,7 +20,8 @@ namespace {
 // A string record's length field is 31 bits wide.
 constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
-#define STR_FN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+#define STR_FN(name) \
+  void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 const char* SkipChars(const char* p, int64_t n) { return UTF8_Skip(p, n); }
 
@@ -185,9 +186,10 @@ void TrimBuiltin(RValue& result, int argc, RValue* args, TrimSide side) {
       "string_trim :: function expects either 1 or 2 arguments",
       "string_trim_start:: function expects either 1 or 2 arguments",
       "string_trim_end :: function expects either 1 or 2 arguments"};
-  static const char* const kSetMsg[] = {"string_trim :: argument1 should be an array of strings",
-                                        "string_trim_start :: argument1 should be an array of strings",
-                                        "string_trim_end :: argument1 should be an array of strings"};
+  static const char* const kSetMsg[] = {
+      "string_trim :: argument1 should be an array of strings",
+      "string_trim_start :: argument1 should be an array of strings",
+      "string_trim_end :: argument1 should be an array of strings"};
   result.SetUndefined();
   if (argc != 1 && argc != 2) {
     Error_Report("%s", kCountMsg[side]);
@@ -441,8 +443,14 @@ void CallForCharacter(void* user, const char* ch, size_t len, int64_t position) 
   auto* call = static_cast<ForEachCall*>(user);
   struct TwoArgs {
     RValue v[2];
-    TwoArgs() { v[0].ConstructUndefined(); v[1].ConstructUndefined(); }
-    ~TwoArgs() { RValue::FreeIfOwningNoThrow(v[0]); RValue::FreeIfOwningNoThrow(v[1]); }
+    TwoArgs() {
+      v[0].ConstructUndefined();
+      v[1].ConstructUndefined();
+    }
+    ~TwoArgs() {
+      RValue::FreeIfOwningNoThrow(v[0]);
+      RValue::FreeIfOwningNoThrow(v[1]);
+    }
   } argv;
   Text_SetString(argv.v[0], ch, len);
   argv.v[1].ConstructFromDouble(double(position));
@@ -519,8 +527,10 @@ void String_RangeOf(int64_t n, bool hasOffset, int64_t offset, bool hasLength, i
   if (!hasOffset) offset = 0;
   if (!hasLength) length = n;
   int64_t s;
-  if (offset >= 0) s = offset < n ? offset : n;
-  else s = offset + n > 0 ? offset + n : 0;
+  if (offset >= 0)
+    s = offset < n ? offset : n;
+  else
+    s = offset + n > 0 ? offset + n : 0;
   int64_t c;
   if (length >= 0) {
     c = n - s;

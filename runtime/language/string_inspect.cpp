@@ -10,7 +10,8 @@
 
 namespace {
 
-#define STR_FN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+#define STR_FN(name) \
+  void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 // Steps over up to n sequences; false when the terminator comes first (the cursor then rests on
 // it).

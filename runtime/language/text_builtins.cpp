@@ -7,8 +7,8 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/core/convert.h"
 #include "runtime/code/object_services.h"
+#include "runtime/core/convert.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
@@ -59,8 +59,8 @@ void String_FormatPlaceholders(TextBuffer& out, const char* format, const char* 
       ++q;
       ++digits;
     }
-    bool match = digits > 0 && q < end && *q == '}' && !(digits > 1 && p[1] == '0') &&
-                 index < count;
+    bool match =
+        digits > 0 && q < end && *q == '}' && !(digits > 1 && p[1] == '0') && index < count;
     if (!match) {
       ++p;
       continue;
@@ -91,7 +91,8 @@ bool String_FormatNumber(TextBuffer& out, double value, int total, int decimals)
 }
 
 namespace {
-#define TEXT_FN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
+#define TEXT_FN(name) \
+  void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
 void FormatWithTexts(RValue& result, const char* format, std::vector<const char*>& texts) {
   TextBuffer out(128);

@@ -1,6 +1,6 @@
 // Value-to-text: the placeholder formatter and the builtins string,
-// string_ext and string_format. The text form of one value is RValue_AppendText's (runtime/core/convert.h);
-// the number text of string_format is independent of the user's locale.
+// string_ext and string_format. The text form of one value is RValue_AppendText's
+// (runtime/core/convert.h); the number text of string_format is independent of the user's locale.
 #pragma once
 #include <cstddef>
 

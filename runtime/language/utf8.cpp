@@ -10,9 +10,12 @@ uint32_t UTF8_PeekChar(const char* p) {
   // Bytes missing from a cut-off sequence decode as zero bits.
   uint32_t b1 = n > 1 ? s[1] : 0, b2 = n > 2 ? s[2] : 0, b3 = n > 3 ? s[3] : 0;
   switch (UTF8_LeadLength(s[0])) {
-    case 1: return s[0];
-    case 2: return (uint32_t(s[0] & 0x1F) << 6) | (b1 & 0x3F);
-    case 3: return (uint32_t(s[0] & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+    case 1:
+      return s[0];
+    case 2:
+      return (uint32_t(s[0] & 0x1F) << 6) | (b1 & 0x3F);
+    case 3:
+      return (uint32_t(s[0] & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
     default:
       return (uint32_t(s[0] & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
   }
@@ -108,8 +111,17 @@ bool UTF8_IsWhitespace(const char* p) {
   if ((c >= 0x09 && c <= 0x0D) || c == 0x20) return true;
   if (c < 0x85) return false;
   switch (c) {
-    case 0x85: case 0xA0: case 0x1680: case 0x180E: case 0x2028: case 0x2029: case 0x202F:
-    case 0x205F: case 0x2060: case 0x3000: case 0xFEFF:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x180E:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x2060:
+    case 0x3000:
+    case 0xFEFF:
       return true;
     default:
       return c >= 0x2000 && c <= 0x200D;
@@ -158,7 +170,8 @@ inline const char* AdvanceToward(const char* p, const char* q) {
 inline const char* SyncPoint(const char* p, const char* q) {
   for (const char* z = q; z - p >= 3; --z) {
     if (((static_cast<unsigned char>(z[-1]) | static_cast<unsigned char>(z[-2]) |
-          static_cast<unsigned char>(z[-3])) & 0x80) == 0)
+          static_cast<unsigned char>(z[-3])) &
+         0x80) == 0)
       return z;
   }
   return p;

@@ -1,9 +1,10 @@
+#include "runtime/language/random.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "runtime/core/memory.h"
-#include "runtime/language/random.h"
 #include "tests/language/lang_fixture.h"
 
 namespace {

@@ -55,7 +55,8 @@ TEST(Utf8, DecodeEncodeAndLength) {
 
   // The word-at-a-time count agrees with a byte count at every alignment and length.
   std::string mixed;
-  for (int i = 0; i < 40; ++i) mixed += (i % 3 == 0) ? "\xC3\xA9" : (i % 5 == 0 ? "\xE2\x82\xAC" : "x");
+  for (int i = 0; i < 40; ++i)
+    mixed += (i % 3 == 0) ? "\xC3\xA9" : (i % 5 == 0 ? "\xE2\x82\xAC" : "x");
   for (size_t start = 0; start < 8; ++start) {
     for (size_t len = 0; start + len <= mixed.size(); len += 3) {
       std::string piece = mixed.substr(start, len);
@@ -99,7 +100,8 @@ TEST(Utf8, SearchFindsExactlyTheMatchesAWalkFinds) {
     std::string text;
     for (size_t i = 0; i < len; ++i) text += char(alphabet[gen() % sizeof alphabet]);
     std::string sub;
-    for (size_t i = 0, n = 1 + gen() % 3; i < n; ++i) sub += char(alphabet[gen() % sizeof alphabet]);
+    for (size_t i = 0, n = 1 + gen() % 3; i < n; ++i)
+      sub += char(alphabet[gen() % sizeof alphabet]);
     auto t = Exact(text.data(), text.size());
     const char* end = t.get() + text.size();
 
@@ -122,7 +124,11 @@ TEST(Utf8, Comparisons) {
   EXPECT_EQ(UTF8_CompareN("abc", "abc", 10), 0);
   EXPECT_NE(UTF8_CompareN("ab", "abc", 10), 0);
   EXPECT_EQ(UTF8_CompareN("xa", "xb", 0), 0);  // 0 compares one code point
-  EXPECT_EQ(UTF8_CompareNoCase("\xC3\x80" "Bc", "\xC3\xA0" "bC"), 0);
+  EXPECT_EQ(UTF8_CompareNoCase("\xC3\x80"
+                               "Bc",
+                               "\xC3\xA0"
+                               "bC"),
+            0);
   EXPECT_NE(UTF8_CompareNoCase("abc", "abd"), 0);
   EXPECT_NE(UTF8_CompareNoCase("ab", "abc"), 0);
   EXPECT_NE(UTF8_CompareNoCase("abc", "ab"), 0);
@@ -135,7 +141,7 @@ TEST(Utf8, FindLastOfTwoAndWhitespace) {
   EXPECT_EQ(UTF8_FindLastOfTwo(path, 'q', 'z'), nullptr);
   EXPECT_EQ(UTF8_FindLastOfTwo("", '/', '\\'), nullptr);
 
-  const uint32_t white[] = {0x09, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x180E, 0x2000, 0x200B,
+  const uint32_t white[] = {0x09,   0x0D,   0x20,   0x85,   0xA0,   0x1680, 0x180E, 0x2000, 0x200B,
                             0x200D, 0x2028, 0x2029, 0x202F, 0x205F, 0x2060, 0x3000, 0xFEFF};
   const uint32_t notWhite[] = {0x08, 0x0E, 0x21, 0x84, 0x200E, 0x2061, 0x3001, 0xFEFE, 0};
   char buf[8];
@@ -193,27 +199,17 @@ TEST_F(StringInspect, Searching) {
     double expected;
   };
   const Case cases[] = {
-      {"string_pos", "", "abc", -100, 1},
-      {"string_pos", "abcd", "abc", -100, 0},
-      {"string_pos", "l", kHello, -100, 3},
-      {"string_pos", "\xC3\xA9", kHello, -100, 2},
+      {"string_pos", "", "abc", -100, 1},         {"string_pos", "abcd", "abc", -100, 0},
+      {"string_pos", "l", kHello, -100, 3},       {"string_pos", "\xC3\xA9", kHello, -100, 2},
       {"string_pos", "\xA9", kHello, -100, 0},  // never inside a character
-      {"string_pos_ext", "l", kHello, 4, 4},
-      {"string_pos_ext", "l", kHello, 0, 3},
-      {"string_pos_ext", "l", kHello, -1, 0},
-      {"string_pos_ext", "l", kHello, 9, 0},
-      {"string_last_pos", "", "abc", -100, 3},
-      {"string_last_pos", "l", kHello, -100, 4},
-      {"string_last_pos", "h", kHello, -100, 1},
-      {"string_last_pos", "abcd", "abc", -100, 0},
-      {"string_last_pos_ext", "c", "abc", 10, 3},
-      {"string_last_pos_ext", "a", "abc", 0, 1},
-      {"string_last_pos_ext", "a", "abc", -1, 0},
-      {"string_last_pos_ext", "l", kHello, 3, 3},
-      {"string_last_pos_ext", "l", kHello, 2, 0},
-      {"string_count", "aa", "aaaa", -100, 3},
-      {"string_count", "", kHello, -100, 5},
-      {"string_count", "l", kHello, -100, 2},
+      {"string_pos_ext", "l", kHello, 4, 4},      {"string_pos_ext", "l", kHello, 0, 3},
+      {"string_pos_ext", "l", kHello, -1, 0},     {"string_pos_ext", "l", kHello, 9, 0},
+      {"string_last_pos", "", "abc", -100, 3},    {"string_last_pos", "l", kHello, -100, 4},
+      {"string_last_pos", "h", kHello, -100, 1},  {"string_last_pos", "abcd", "abc", -100, 0},
+      {"string_last_pos_ext", "c", "abc", 10, 3}, {"string_last_pos_ext", "a", "abc", 0, 1},
+      {"string_last_pos_ext", "a", "abc", -1, 0}, {"string_last_pos_ext", "l", kHello, 3, 3},
+      {"string_last_pos_ext", "l", kHello, 2, 0}, {"string_count", "aa", "aaaa", -100, 3},
+      {"string_count", "", kHello, -100, 5},      {"string_count", "l", kHello, -100, 2},
       {"string_count", "x", "", -100, 0},
   };
   for (const Case& c : cases) {
@@ -230,9 +226,15 @@ TEST_F(StringInspect, PrefixSuffixAndFilters) {
   EXPECT_FALSE(Flag("string_ends_with", {"", "a"}));
   EXPECT_TRUE(Flag("string_ends_with", {kHello, "llo"}));
   EXPECT_TRUE(Flag("string_ends_with", {"", ""}));
-  EXPECT_EQ(Text("string_digits", {"a1\xC3\xA9" "2"}), "12");
-  EXPECT_EQ(Text("string_letters", {"a\xC3\xB1" "b"}), "ab");
-  EXPECT_EQ(Text("string_lettersdigits", {"x-9 \xE2\x82\xAC" "Z"}), "x9Z");
+  EXPECT_EQ(Text("string_digits", {"a1\xC3\xA9"
+                                   "2"}),
+            "12");
+  EXPECT_EQ(Text("string_letters", {"a\xC3\xB1"
+                                    "b"}),
+            "ab");
+  EXPECT_EQ(Text("string_lettersdigits", {"x-9 \xE2\x82\xAC"
+                                          "Z"}),
+            "x9Z");
 }
 
 TEST_F(StringInspect, NumbersAreSearchedAsTheirText) {

@@ -48,11 +48,17 @@ TEST_F(StringTransform, RepeatAndCase) {
   EXPECT_EQ(Text("string_repeat", {"ab", -2}), "");
   EXPECT_EQ(ErrorOf("string_repeat", {"abcd", 0x7FFFFFFF}),
             "string_repeat :: resulting string is too long");
-  EXPECT_EQ(Text("string_lower", {"\xC3\x80" "B"}), "\xC3\xA0" "b");
-  EXPECT_EQ(Text("string_upper", {"stra\xC3\x9F" "e \xC3\xA9"}), "STRA\xC3\x9F" "E \xC3\x89");
+  EXPECT_EQ(Text("string_lower", {"\xC3\x80"
+                                  "B"}),
+            "\xC3\xA0"
+            "b");
+  EXPECT_EQ(Text("string_upper", {"stra\xC3\x9F"
+                                  "e \xC3\xA9"}),
+            "STRA\xC3\x9F"
+            "E \xC3\x89");
   EXPECT_EQ(Text("string_upper", {"\xCE\xB1\xCF\x89 \xD0\xB4"}), "\xCE\x91\xCE\xA9 \xD0\x94");
   EXPECT_EQ(Text("string_lower", {"\xC4\xB0I"}), "ii");  // U+0130 lowers to i
-  EXPECT_EQ(Text("string_upper", {"i"}), "I");            // whatever the user's locale
+  EXPECT_EQ(Text("string_upper", {"i"}), "I");           // whatever the user's locale
   // Above U+FFFF nothing is mapped (U+10428 would lower-case map otherwise).
   EXPECT_EQ(Text("string_upper", {"\xF0\x90\x90\xA8"}), "\xF0\x90\x90\xA8");
   EXPECT_EQ(Text("string_lower", {"\xF0\x90\x90\x80"}), "\xF0\x90\x90\x80");
@@ -60,7 +66,9 @@ TEST_F(StringTransform, RepeatAndCase) {
 
 TEST_F(StringTransform, TrimWhiteSpace) {
   EXPECT_EQ(Text("string_trim", {"\xE3\x80\x80\t \xE3\x80\x80"}), "");
-  EXPECT_EQ(Text("string_trim", {"\xE2\x80\x8B" "a b\xC2\xA0"}), "a b");
+  EXPECT_EQ(Text("string_trim", {"\xE2\x80\x8B"
+                                 "a b\xC2\xA0"}),
+            "a b");
   EXPECT_EQ(Text("string_trim_start", {"  a b  "}), "a b  ");
   EXPECT_EQ(Text("string_trim_end", {"  a b  "}), "  a b");
   EXPECT_EQ(Text("string_trim", {""}), "");
@@ -114,7 +122,8 @@ TEST_F(StringTransform, SplitExt) {
   EXPECT_EQ(Texts("string_split_ext", {"a-b", Val::Array({""})}), (Strings{"a-b"}));
   EXPECT_EQ(Texts("string_split_ext", {"a-b_c", Val::Array({"_", "-"}), Val::Bool(false), 1}),
             (Strings{"a", "b_c"}));
-  EXPECT_EQ(ErrorOf("string_split_ext", {"a", ","}), "string_split_ext :: argument 1 is not an array");
+  EXPECT_EQ(ErrorOf("string_split_ext", {"a", ","}),
+            "string_split_ext :: argument 1 is not an array");
 }
 
 TEST_F(StringTransform, JoinAndConcat) {
@@ -123,7 +132,8 @@ TEST_F(StringTransform, JoinAndConcat) {
   EXPECT_EQ(Text("string_join", {}), "");
   EXPECT_EQ(Text("string_join", {", ", "a"}), "a");
   EXPECT_EQ(Text("string_concat", {"a", 1.5, "b"}), "a1.50b");
-  EXPECT_EQ(ErrorOf("string_concat", {}), "string_concat :: needs at least 1 argument to operate on");
+  EXPECT_EQ(ErrorOf("string_concat", {}),
+            "string_concat :: needs at least 1 argument to operate on");
 
   Val abc = Val::Array({"a", "b", "c"});
   EXPECT_EQ(Text("string_concat_ext", {abc}), "abc");
@@ -140,7 +150,8 @@ TEST_F(StringTransform, JoinAndConcat) {
   EXPECT_EQ(Text("string_join_ext", {"+", Val::Array({})}), "");
   EXPECT_EQ(Text("string_join_ext", {"+"}), "");
   EXPECT_EQ(ErrorOf("string_concat_ext", {"a"}), "string_build_ext :: argument 0 is not an array");
-  EXPECT_EQ(ErrorOf("string_join_ext", {"+", "a"}), "string_build_ext :: argument 1 is not an array");
+  EXPECT_EQ(ErrorOf("string_join_ext", {"+", "a"}),
+            "string_build_ext :: argument 1 is not an array");
 }
 
 TEST_F(StringTransform, ForEach) {
@@ -185,8 +196,8 @@ TEST_F(StringTransform, RangeRule) {
     int64_t count;
   };
   const Case cases[] = {
-      {3, false, 0, false, 0, 0, 3},  {3, true, -1, true, -2, 2, -2}, {3, true, 5, false, 0, 3, 0},
-      {3, true, -5, true, 2, 0, 2},   {3, true, 1, true, -9, 1, -2},  {0, false, 0, false, 0, 0, 0},
+      {3, false, 0, false, 0, 0, 3}, {3, true, -1, true, -2, 2, -2}, {3, true, 5, false, 0, 3, 0},
+      {3, true, -5, true, 2, 0, 2},  {3, true, 1, true, -9, 1, -2},  {0, false, 0, false, 0, 0, 0},
       {3, true, 3, true, -1, 3, -1},
   };
   for (const Case& c : cases) {

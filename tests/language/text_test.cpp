@@ -52,7 +52,9 @@ TEST_F(TextTest, FormatPlaceholders) {
   EXPECT_EQ(Text("string", {5, "a"}), "5");
   EXPECT_EQ(Format("{0}{0}", {"{0}"}), "{0}{0}");  // inserted text is not scanned again
   EXPECT_EQ(Format("{00}{01}{ 0}{0", {"A", "B"}), "{00}{01}{ 0}{0");
-  EXPECT_EQ(Format("\xC3\xA9{1}{{0}}", {"A", "B"}), "\xC3\xA9" "B{A}");
+  EXPECT_EQ(Format("\xC3\xA9{1}{{0}}", {"A", "B"}),
+            "\xC3\xA9"
+            "B{A}");
   EXPECT_EQ(Format("no args {0}", {}), "no args {0}");
   // Placeholders past 999 are whole too.
   std::vector<std::string> many;
@@ -74,8 +76,8 @@ TEST_F(TextTest, StringFormat) {
   EXPECT_EQ(Text("string_format", {3.14159, 3, 2}), "  3.14");
   EXPECT_EQ(Text("string_format", {3.14159, 3, 0}), "  3");
   EXPECT_EQ(Text("string_format", {"abc", 3, 2}), "abc");
-  EXPECT_EQ(Text("string_format", {-2.5, 1, 1}), "-2.5");    // longer than the width: not cut
-  EXPECT_EQ(Text("string_format", {2.5, 0, 0}), "2");        // ties to even, as printf rounds
+  EXPECT_EQ(Text("string_format", {-2.5, 1, 1}), "-2.5");  // longer than the width: not cut
+  EXPECT_EQ(Text("string_format", {2.5, 0, 0}), "2");      // ties to even, as printf rounds
   EXPECT_EQ(Text("string_format", {7, -4, -1}), "7");
   EXPECT_EQ(Text("string_format", {1e20, 0, 1}), "100000000000000000000.0");
   // Texts far beyond a fixed field come out whole.
