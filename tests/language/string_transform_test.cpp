@@ -62,6 +62,9 @@ TEST_F(StringTransform, RepeatAndCase) {
   // Above U+FFFF nothing is mapped (U+10428 would lower-case map otherwise).
   EXPECT_EQ(Text("string_upper", {"\xF0\x90\x90\xA8"}), "\xF0\x90\x90\xA8");
   EXPECT_EQ(Text("string_lower", {"\xF0\x90\x90\x80"}), "\xF0\x90\x90\x80");
+  // Unmapped malformed bytes pass through unchanged, a cut-off sequence included; the stray
+  // 0x80 leads a two-byte sequence that takes the z with it.
+  EXPECT_EQ(Text("string_upper", {"a\x80z\xE2"}), "A\x80z\xE2");
 }
 
 TEST_F(StringTransform, TrimWhiteSpace) {
