@@ -87,11 +87,15 @@ void Random_SaveState(RandomState& out) { out = g_state; }
 void Random_RestoreState(const RandomState& in) { g_state = in; }
 uint32_t Random_GetSeed() { return g_state.seed; }
 
+uint32_t Random_SeedOfClock(int64_t t) {
+  // Arithmetic shifts of the signed value; the left shift is done unsigned to stay defined.
+  int64_t mixed = ((t >> 32) + t) ^ ((t >> 16) & 0xFFFF) ^ int64_t(uint64_t(t) << 16);
+  return uint32_t(uint64_t(mixed));
+}
+
 uint32_t Random_SeedFromClock() {
   if (Random_SeedReadOnly) Error_Report("The random number seed is set to be read-only");
-  int64_t t = Timing_Time() + Timing_StartCount();
-  int64_t mixed = ((t >> 32) + t) ^ ((t >> 16) & 0xFFFF) ^ int64_t(uint64_t(t) << 16);
-  uint32_t seed = uint32_t(uint64_t(mixed));
+  uint32_t seed = Random_SeedOfClock(Timing_Time() + Timing_StartCount());
   Random_SetSeed(seed);
   return seed;
 }

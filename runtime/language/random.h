@@ -29,6 +29,8 @@ void Random_SaveState(RandomState& out);
 void Random_RestoreState(const RandomState& in);
 // The seed field (what random_get_seed reports).
 uint32_t Random_GetSeed();
+// The seed randomize derives from the timer value t (microseconds plus the timer's start count).
+uint32_t Random_SeedOfClock(int64_t t);
 // Seeds from the clock as randomize does (raising the read-only error first when set); returns
 // the seed.
 uint32_t Random_SeedFromClock();

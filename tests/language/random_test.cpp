@@ -208,6 +208,14 @@ TEST_F(RandomTest, ChooseSharesTheChosenString) {
   EXPECT_EQ(direct.Real(), 0.0);
 }
 
+TEST(RandomGenerator, ClockSeedMixesTheHalves) {
+  // ((t >> 32) + t) ^ ((t >> 16) & 0xFFFF) ^ (t << 16), low 32 bits, worked by hand.
+  EXPECT_EQ(Random_SeedOfClock(0), 0u);
+  EXPECT_EQ(Random_SeedOfClock(0x0000000100000002ll), 0x00020003u);
+  EXPECT_EQ(Random_SeedOfClock(0x12345678ll), 0x12345678u ^ 0x1234u ^ 0x56780000u);
+  EXPECT_EQ(Random_SeedOfClock(-1), 1u);  // arithmetic shifts keep the sign
+}
+
 TEST(RandomGenerator, WideToNarrowKeepsTheLowBytes) {
   const char16_t text[] = {u'a', char16_t(0x0142), u'/', 0};
   char* n = Common_WideToNarrow(text);
