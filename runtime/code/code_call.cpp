@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/code/builtins.h"
+#include "runtime/code/routine.h"
 #include "runtime/core/array.h"
 #include "runtime/core/memory.h"
 
@@ -39,7 +40,7 @@ RValue* Code_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int 
   RValue* args = argc > 0 ? static_cast<RValue*>(alloca(sizeof(RValue) * size_t(argc))) : nullptr;
   for (int i = 0; i < argc; ++i) memcpy(static_cast<void*>(&args[i]), argv[i], sizeof(RValue));
   result->SetUndefined();
-  CurrentBuiltinScope scope(&entry);
+  bdl::CurrentBuiltinScope scope(&entry);
   entry.routine(*result, self, other, argc, args);
   return result;
 }

@@ -103,7 +103,22 @@ inline const RValue& Arg(int argc, RValue** argv, int i) {
   return i < argc ? *argv[i] : g_UndefinedArgument;
 }
 inline RValue& Return(RValue& result, const RValue& v) {
+  if (!result.IsOwning() && !v.IsOwning()) {
+    result.v64 = v.v64;
+    result.flags = v.flags;
+    result.kind = v.kind;
+    return result;
+  }
   RValue::Assign(result, v);
+  return result;
+}
+// A temporary (the result of an operator) is moved into the result without a copy.
+inline RValue& Return(RValue& result, Value&& v) {
+  if (result.IsOwning()) RValue::FreeIfOwningNoThrow(result);
+  result.v64 = v.v64;
+  result.flags = v.flags;
+  result.kind = v.kind;
+  v.kind = VALUE_UNDEFINED;
   return result;
 }
 inline RValue& Return(RValue& result, double d) {
@@ -253,12 +268,28 @@ inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
 
 // ---- calls ----------------------------------------------------------------------------------------
 
-// Builtin by its resolved index; result is set to undefined before the call.
+// Builtin by its resolved index, inline (Code_CallBuiltin is the same call out of line): the
+// arguments are viewed bytewise, result is set to undefined, and the current builtin is recorded
+// for argument messages and put back however the call ends.
+struct CurrentBuiltinScope {
+  const BuiltinFunctionEntry* saved;
+  explicit CurrentBuiltinScope(const BuiltinFunctionEntry* e) : saved(g_CurrentBuiltin) {
+    g_CurrentBuiltin = e;
+  }
+  ~CurrentBuiltinScope() { g_CurrentBuiltin = saved; }
+};
 template <typename... A>
 inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* other,
                            RValue& result, const A&... args) {
-  RValue* argv[sizeof...(A) + 1] = {const_cast<RValue*>(static_cast<const RValue*>(&args))...};
-  Code_CallBuiltin(self, other, &result, int(sizeof...(A)), cell.index, argv);
+  const BuiltinFunctionEntry& entry = g_BuiltinFunctions[cell.index];
+  RValue argv[sizeof...(A) + 1];
+  int i = 0;
+  ((__builtin_memcpy(static_cast<void*>(&argv[i++]), static_cast<const RValue*>(&args),
+                     sizeof(RValue))),
+   ...);
+  result.SetUndefined();
+  CurrentBuiltinScope scope(&entry);
+  entry.routine(result, self, other, int(sizeof...(A)), argv);
   return result;
 }
 

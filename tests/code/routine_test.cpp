@@ -172,6 +172,25 @@ TEST_F(Routines, CallBuiltinByIndexRecordsTheCurrentBuiltin) {
   EXPECT_STREQ(name, "no_such_builtin");
 }
 
+TEST_F(Routines, StringHelpersAndConstantStrings) {
+  EXPECT_EQ(String_Duplicate(nullptr), nullptr);
+  EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
+  char* ab = String_Concat("a", "b");
+  char* b = String_Concat(nullptr, "b");
+  EXPECT_STREQ(ab, "ab");
+  EXPECT_STREQ(b, "b");
+  MM_FREE(ab);
+  MM_FREE(b);
+  static const char kText[] = "constant";
+  const bdl::ConstString constant(kText);
+  {
+    Value copy = constant;  // a copy shares the record; releasing it never frees the text
+    EXPECT_EQ(copy.pString->text, kText);
+  }
+  EXPECT_EQ(constant.pString->refCount, 1);
+  EXPECT_STREQ(RValue::GetString(constant), "constant");
+}
+
 TEST_F(Routines, ArrayLiteralPseudoBuiltin) {
   Value empty;
   F_NewBDLArray(empty, Self(), Self(), 0, nullptr);
