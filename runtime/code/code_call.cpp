@@ -7,6 +7,8 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/array.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/core/memory.h"
 
 StackTraceFrame* g_StackTraceTop = nullptr;
@@ -63,10 +65,29 @@ char* String_Concat(const char* a, const char* b) {
   return out;
 }
 
+namespace {
+ScriptOfRoutineHook g_scriptOfRoutine = nullptr;
+}
+void Method_SetScriptOfRoutineHook(ScriptOfRoutineHook hook) { g_scriptOfRoutine = hook; }
+
 void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf) {
-  // The method object, its bound self (with the write barrier) and the constructor mark and
-  // static struct of the routine's script are the method area's; it installs createMethod.
   Objects().createMethod(out, routine, boundSelf);
+  ScriptOfRoutine script{};
+  if (!Object_IsMethodValue(*out) || g_scriptOfRoutine == nullptr ||
+      !g_scriptOfRoutine(routine, &script))
+    return;
+  auto* m = static_cast<CScriptRef*>(out->pObj);
+  if (script.flags & 0x80000000u) m->flags |= OBJECT_FLAG_CONSTRUCTOR;
+  if (script.staticStruct) {
+    if (*script.staticStruct == nullptr) {
+      GCRootScope root(m);
+      TdObjectBase* p = Method_CreatePrototype();
+      p->className = script.name;
+      *script.staticStruct = p;
+    }
+    m->staticStruct = *script.staticStruct;
+    GC_WriteBarrier(m, m->staticStruct);
+  }
 }
 
 void F_NewBDLArray(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
