@@ -92,8 +92,6 @@ void DefCreateMethod(RValue* out, TScriptRoutine routine, TdObjectBase* boundSel
   out->SetUndefined();
   out->ConstructFromObject(m);
   out->flags = 0;
-  m->prototype = Method_SharedPrototype();
-  GC_WriteBarrier(m, m->prototype);
   if (boundSelf) {
     m->boundSelf.v64 = 0;
     m->boundSelf.pObj = boundSelf;

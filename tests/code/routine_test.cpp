@@ -137,6 +137,36 @@ TEST_F(Routines, BinderStoresABoundMethodValue) {
   for (RValue& a : args) RValue::FreeIfOwning(a);
 }
 
+TdObjectBase* g_fibStatic = nullptr;
+bool ScriptOf(TScriptRoutine routine, ScriptOfRoutine* out) {
+  if (routine != &bdl_Script_fib) return false;
+  *out = ScriptOfRoutine{0x80000000u, "fib", &g_fibStatic};
+  return true;
+}
+
+TEST_F(Routines, MethodValuesOfScriptsShareTheStaticStruct) {
+  g_fibStatic = nullptr;
+  Method_SetScriptOfRoutineHook(ScriptOf);
+  Value m1, m2, other;
+  Method_CreateValue(&m1, bdl_Script_fib, nullptr);
+  Method_CreateValue(&m2, bdl_Script_fib, player);
+  Method_CreateValue(&other, bdl_Script_apply_hit, nullptr);
+  Method_SetScriptOfRoutineHook(nullptr);
+  auto* r1 = static_cast<CScriptRef*>(m1.pObj);
+  auto* r2 = static_cast<CScriptRef*>(m2.pObj);
+  ASSERT_NE(g_fibStatic, nullptr);
+  EXPECT_STREQ(g_fibStatic->className, "fib");
+  EXPECT_EQ(r1->staticStruct, g_fibStatic);
+  EXPECT_EQ(r2->staticStruct, g_fibStatic);
+  EXPECT_NE(r1->flags & OBJECT_FLAG_CONSTRUCTOR, 0u);
+  EXPECT_EQ(r1->boundSelf.Kind(), VALUE_UNSET);
+  EXPECT_EQ(testobj::MethodBoundSelf(m2), player);
+  auto* r3 = static_cast<CScriptRef*>(other.pObj);
+  EXPECT_EQ(r3->staticStruct, nullptr);
+  EXPECT_EQ(r3->flags & OBJECT_FLAG_CONSTRUCTOR, 0u);
+  EXPECT_EQ(r3->prototype, Method_SharedPrototype());
+}
+
 // ---- builtin calls by index ---------------------------------------------------------------------
 
 const BuiltinFunctionEntry* g_seenEntry = nullptr;
@@ -170,6 +200,25 @@ TEST_F(Routines, CallBuiltinByIndexRecordsTheCurrentBuiltin) {
   const char* name = nullptr;
   EXPECT_FALSE(bdl::ResolveBuiltinCells(&missing, 1, &name));
   EXPECT_STREQ(name, "no_such_builtin");
+}
+
+TEST_F(Routines, StringHelpersAndConstantStrings) {
+  EXPECT_EQ(String_Duplicate(nullptr), nullptr);
+  EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
+  char* ab = String_Concat("a", "b");
+  char* b = String_Concat(nullptr, "b");
+  EXPECT_STREQ(ab, "ab");
+  EXPECT_STREQ(b, "b");
+  MM_FREE(ab);
+  MM_FREE(b);
+  static const char kText[] = "constant";
+  const bdl::ConstString constant(kText);
+  {
+    Value copy = constant;  // a copy shares the record; releasing it never frees the text
+    EXPECT_EQ(copy.pString->text, kText);
+  }
+  EXPECT_EQ(constant.pString->refCount, 1);
+  EXPECT_STREQ(RValue::GetString(constant), "constant");
 }
 
 TEST_F(Routines, ArrayLiteralPseudoBuiltin) {
