@@ -244,7 +244,7 @@ static bool IsRecycledKind(int32_t kind) {
 }
 
 // The "dispose" property of a plain struct, read through its own members and prototype chain.
-static void CallDisposeOnFree(TdObjectBase* obj) {
+void GC_CallDisposeOnFree(TdObjectBase* obj) {
   static int32_t disposeId = -1;
   if (disposeId < 0) disposeId = Variable_FindId("dispose");
   if (disposeId < 0) return;
@@ -268,7 +268,9 @@ static void CallDisposeOnFree(TdObjectBase* obj) {
   RValue::FreeIfOwning(result);
 }
 
-void GC_FreeObject(TdObjectBase* obj, bool recycle) {
+void GC_FreeObject(TdObjectBase* obj, bool recycle) { GC_FreeObjectEx(obj, recycle, true); }
+
+void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose) {
   ObjectClasses_OnFree(obj);
   if (obj->objectKind == OBJECT_KIND_METHOD) {
     if (obj->slot >= 0) ObjectTable_ReleaseSlot(obj);
@@ -280,8 +282,8 @@ void GC_FreeObject(TdObjectBase* obj, bool recycle) {
     ObjectTable_ReleaseSlot(obj);
     obj->generation = 0;
   }
-  if (obj->objectKind == OBJECT_KIND_STRUCT && !obj->slots && g_GCDisposeOnFree)
-    CallDisposeOnFree(obj);
+  if (callDispose && obj->objectKind == OBJECT_KIND_STRUCT && !obj->slots && g_GCDisposeOnFree)
+    GC_CallDisposeOnFree(obj);
   obj->className = nullptr;
   obj->prototype = nullptr;
   obj->flags = OBJECT_FLAG_EXTENSIBLE;
