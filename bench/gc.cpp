@@ -44,26 +44,42 @@ TdObjectBase* SmallStruct(int32_t id, int i) {
   return s;
 }
 
-// 1,000,000 live structs in 1,000 arrays of 1,000 hanging off the global object; each benchmark
-// iteration is one automatic GC_Step with the default 100 us budget.
+// Builds a tree of arrays with `fanout` elements per array over `leaves` structs; returns the root
+// array value. Every mark-stack entry then costs about the same (one struct, or one array of
+// `fanout` elements).
+RValue BuildTree(int32_t id, int leaves, int fanout) {
+  std::vector<RValue> level;
+  for (int i = 0; i < leaves; ++i) {
+    RValue v;
+    v.ConstructFromObject(SmallStruct(id, i));
+    v.flags = 0;
+    level.push_back(v);
+  }
+  while (level.size() > 1) {
+    std::vector<RValue> up;
+    for (size_t i = 0; i < level.size(); i += size_t(fanout)) {
+      RValue arr;
+      arr.ConstructUndefined();
+      for (size_t j = i; j < level.size() && j < i + size_t(fanout); ++j)
+        RValue_ArrayStore(&arr, int32_t(j - i), level[j]);
+      up.push_back(arr);
+    }
+    level.swap(up);
+  }
+  return level[0];
+}
+
+// 1,000,000 live structs hanging off the global object through a tree of arrays (fanout in the
+// second argument); each benchmark iteration is one automatic GC_Step with the default 100 us
+// budget. Marking steps and pass-ending steps (sweep, promotion, compaction) are reported apart.
 void BM_GCStepPause1MLive(benchmark::State& state) {
   EnsureWorld();
   g_GCMultithreadActive = g_GCMultithreadRequested = state.range(0) != 0;
   if (state.range(0)) GC_StartThread();
   int32_t id = Variable_GetOrAddId("bench_x");
-  RValue holder;
-  holder.ConstructUndefined();
-  for (int a = 0; a < 1000; ++a) {
-    RValue arr;
-    arr.ConstructUndefined();
-    for (int i = 0; i < 1000; ++i) {
-      RValue v;
-      v.ConstructFromObject(SmallStruct(id, i));
-      RValue_ArrayStore(&arr, i, v);
-    }
-    RValue_ArrayStore(&holder, a, arr);
-  }
+  RValue holder = BuildTree(id, kObjects, int(state.range(1)));
   g_global->SetMemberValue("bench_live", holder, 7);
+  for (int i = 0; i < 200; ++i) GC_Step(-1);  // let the minimum-work average settle
   g_GCStepBudget = 100;
   std::vector<int64_t> markSteps;
   std::vector<int64_t> sweepSteps;
@@ -90,7 +106,12 @@ void BM_GCStepPause1MLive(benchmark::State& state) {
   GC_Collect();
   GC_StopThread();
 }
-BENCHMARK(BM_GCStepPause1MLive)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GCStepPause1MLive)
+    ->Args({0, 32})
+    ->Args({1, 32})
+    ->Args({0, 1000})
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 // Full collection of 1,000,000 unreachable one-member structs.
 void BM_GCFullCollect1MDead(benchmark::State& state) {
@@ -99,13 +120,23 @@ void BM_GCFullCollect1MDead(benchmark::State& state) {
   if (state.range(0)) GC_StartThread();
   int32_t id = Variable_GetOrAddId("bench_x");
   GC_Collect();
+  // With the collector's thread the timed part is the main thread's pass (mark, sweep, hand-over);
+  // the thread's freeing runs beside it and is reported as thread_wait_ms.
+  double waitMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     for (int i = 0; i < kObjects; ++i) SmallStruct(id, i);
     state.ResumeTiming();
-    GC_Collect();
+    GC_Step(4);
+    state.PauseTiming();
+    int64_t t0 = NowNs();
+    GC_WaitForThread();
+    GC_ProcessDecrefList();
+    waitMs += double(NowNs() - t0) / 1e6;
+    state.ResumeTiming();
   }
   state.counters["objects"] = kObjects;
+  state.counters["thread_wait_ms"] = waitMs / double(state.iterations());
   GC_StopThread();
 }
 BENCHMARK(BM_GCFullCollect1MDead)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -245,8 +245,13 @@ static bool IsRecycledKind(int32_t kind) {
 
 // The "dispose" property of a plain struct, read through its own members and prototype chain.
 void GC_CallDisposeOnFree(TdObjectBase* obj) {
+  // The name is looked up once per collector epoch until it exists (a sweep frees many structs).
   static int32_t disposeId = -1;
-  if (disposeId < 0) disposeId = Variable_FindId("dispose");
+  static uint32_t lookedUpInEpoch = 0;
+  if (disposeId < 0 && lookedUpInEpoch != g_GCEpoch) {
+    lookedUpInEpoch = g_GCEpoch;
+    disposeId = Variable_FindId("dispose");
+  }
   if (disposeId < 0) return;
   RValue* v = nullptr;
   for (TdObjectBase* o = obj; o && !v; o = o->prototype) v = o->FindOwnMember(disposeId);
