@@ -61,8 +61,8 @@ Mutex& StripeOf(const void* p) {
 }
 
 // Guard and marker words are read in front of pointers that may not be the manager's (that is
-// how foreign blocks are told apart), so these reads are exempt from the address sanitizer.
-__attribute__((no_sanitize("address"))) uint32_t PeekWord(const void* at) {
+// how foreign blocks are told apart), so these reads are exempt from the sanitizers.
+__attribute__((no_sanitize_address, no_sanitize_thread)) uint32_t PeekWord(const void* at) {
   uint32_t v;
   __builtin_memcpy(&v, at, sizeof v);
   return v;
@@ -365,6 +365,7 @@ int g_retiredCount = 0;
 std::atomic<bool> g_poolsReady{false};
 
 inline uintptr_t LoadAddr(const uintptr_t* a) { return __atomic_load_n(a, __ATOMIC_RELAXED); }
+inline uintptr_t LoadAddrAcquire(const uintptr_t* a) { return __atomic_load_n(a, __ATOMIC_ACQUIRE); }
 inline void StoreAddr(uintptr_t* a, uintptr_t v) { __atomic_store_n(a, v, __ATOMIC_RELAXED); }
 
 // Per-thread caches in front of the eight size classes: allocation and free of a small block
@@ -558,7 +559,7 @@ void MemoryManager_RegisterChunk(void* chunk, void* last) {
   }
   StoreAddr(&table[i].first, first);
   StoreAddr(&table[i].last, reinterpret_cast<uintptr_t>(last));
-  g_chunkCount.store(count + 1, std::memory_order_relaxed);
+  g_chunkCount.store(count + 1, std::memory_order_release);
   g_chunkSeq.fetch_add(1, std::memory_order_release);  // even again
 }
 
@@ -581,24 +582,26 @@ CBucketBase* MemoryManager_FindBucket(const void* p) {
   for (;;) {
     uint32_t seq = g_chunkSeq.load(std::memory_order_acquire);
     if (seq & 1) continue;  // a chunk is being entered right now
+    // Count first: a table read after it is at least as new, so 2 x count addresses fit in it
+    // (the count is published after the table that holds it).
+    int count = g_chunkCount.load(std::memory_order_acquire);
     ChunkEntry* table = g_chunkTable.load(std::memory_order_acquire);
-    int count = g_chunkCount.load(std::memory_order_relaxed);
     // The table read as one sorted array of 2 x count addresses: the first position whose
     // address is >= p is odd exactly when p lies in (first, last] of a chunk.
     int lo = 0, hi = table ? 2 * count : 0;
     const uintptr_t* addr = table ? &table[0].first : nullptr;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
-      if (LoadAddr(addr + mid) < a) lo = mid + 1;
+      if (LoadAddrAcquire(addr + mid) < a) lo = mid + 1;
       else hi = mid;
     }
-    uintptr_t chunk = (lo & 1) ? LoadAddr(addr + lo - 1) : 0;
-    std::atomic_thread_fence(std::memory_order_acquire);
+    uintptr_t chunk = (lo & 1) ? LoadAddrAcquire(addr + lo - 1) : 0;
+    // The acquire loads keep this check after every read of the table.
     if (g_chunkSeq.load(std::memory_order_relaxed) != seq) continue;  // torn read: again
     if (!chunk) return nullptr;
     CBucketBase* pool;
     memcpy(&pool, reinterpret_cast<const char*>(chunk) + 8, sizeof pool);
-    recent = {chunk, LoadAddr(addr + lo), pool};
+    recent = {chunk, LoadAddrAcquire(addr + lo), pool};
     if (g_chunkSeq.load(std::memory_order_acquire) != seq) {
       recent = {};  // the last byte was read after a change: look again
       continue;
