@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct Setup {
   Setup() {
     Thread_MarkMainThread();
     MemoryManager_Init();
+    // The engine always runs worker threads; once a thread has existed, the standard library
+    // also counts shared_ptr references atomically, as it would in the game.
+    std::thread([] {}).join();
   }
 } g_setup;
 
@@ -63,10 +67,18 @@ void BM_Malloc_Batch256(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 256);
 }
-BENCHMARK(BM_Pool_AllocFree)->RangeMultiplier(4)->Range(8, 512);
-BENCHMARK(BM_Malloc_AllocFree)->RangeMultiplier(4)->Range(8, 512);
-BENCHMARK(BM_Pool_Batch256)->Arg(16)->Arg(128)->Arg(512);
-BENCHMARK(BM_Malloc_Batch256)->Arg(16)->Arg(128)->Arg(512);
+int RegisterAllocs() {
+  for (int64_t size : {8, 16, 32, 64, 128, 256, 512}) {
+    benchmark::RegisterBenchmark("BM_Malloc_AllocFree", BM_Malloc_AllocFree)->Arg(size);
+    benchmark::RegisterBenchmark("BM_Pool_AllocFree", BM_Pool_AllocFree)->Arg(size);
+  }
+  for (int64_t size : {16, 128, 512}) {
+    benchmark::RegisterBenchmark("BM_Malloc_Batch256", BM_Malloc_Batch256)->Arg(size);
+    benchmark::RegisterBenchmark("BM_Pool_Batch256", BM_Pool_Batch256)->Arg(size);
+  }
+  return 0;
+}
+const int g_allocs = RegisterAllocs();
 
 // ---- int-key lookup -------------------------------------------------------------------------
 
@@ -123,9 +135,17 @@ void BM_UnorderedMap_Lookup(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sum);
 }
-// Args: key count, 1 = hit / 0 = miss.
-BENCHMARK(BM_CHashMap_Lookup)->ArgsProduct({{64, 4096, 262144}, {1, 0}});
-BENCHMARK(BM_UnorderedMap_Lookup)->ArgsProduct({{64, 4096, 262144}, {1, 0}});
+// Args: key count, 1 = hit / 0 = miss. Each map runs right after its baseline with the same
+// arguments, so the two see the same machine load.
+int RegisterLookups() {
+  for (int64_t n : {64, 4096, 262144})
+    for (int64_t hit : {1, 0}) {
+      benchmark::RegisterBenchmark("BM_UnorderedMap_Lookup", BM_UnorderedMap_Lookup)->Args({n, hit});
+      benchmark::RegisterBenchmark("BM_CHashMap_Lookup", BM_CHashMap_Lookup)->Args({n, hit});
+    }
+  return 0;
+}
+const int g_lookups = RegisterLookups();
 
 // ---- value copies ---------------------------------------------------------------------------
 
@@ -152,11 +172,12 @@ void BM_RValue_CopyConstructAndFree(benchmark::State& state) {
   }
   RValue::Free(src);
 }
-void BM_SharedPtr_Copy(benchmark::State& state) {
+// Copy and release of a reference-counted handle (assignment of the same pointer would be
+// skipped by shared_ptr, so this copies into a fresh one, like CopyConstructAndFree).
+void BM_SharedPtr_CopyAndRelease(benchmark::State& state) {
   auto src = std::make_shared<std::string>("a string value of some thirty-odd bytes");
-  std::shared_ptr<std::string> dst;
   for (auto _ : state) {
-    dst = src;
+    std::shared_ptr<std::string> dst(src);
     benchmark::DoNotOptimize(dst);
   }
 }
@@ -170,9 +191,21 @@ void BM_StdString_Copy(benchmark::State& state) {
     benchmark::DoNotOptimize(dst);
   }
 }
+void BM_RValue_CopyReal(benchmark::State& state) {
+  RValue src;
+  src.ConstructFromDouble(2.5);
+  src.flags = 0;
+  RValue dst;
+  dst.ConstructFromDouble(0);
+  for (auto _ : state) {
+    dst = src;
+    benchmark::DoNotOptimize(dst);
+  }
+}
 BENCHMARK(BM_RValue_CopyString);
+BENCHMARK(BM_RValue_CopyReal);
 BENCHMARK(BM_RValue_CopyConstructAndFree);
-BENCHMARK(BM_SharedPtr_Copy);
+BENCHMARK(BM_SharedPtr_CopyAndRelease);
 BENCHMARK(BM_StdString_Copy);
 
 }  // namespace
