@@ -3,6 +3,7 @@
 #include "runtime/core/memory.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,9 +162,8 @@ bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order
 
 void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) {
   if (size == 0) return nullptr;
-  if (g_poolsEnabled.load(std::memory_order_acquire)) {
-    if (void* e = Bucket_AllocBySize(size, clear)) return e;
-  }
+  // The pools answer null until MemoryManager_Init has enabled them.
+  if (void* e = Bucket_AllocBySize(size, clear)) return e;
   void* p = AllocHeaderBlock(size);
   if (!p) {
     if (MemoryManager_OutOfMemoryHandler) {
@@ -376,15 +376,20 @@ inline void StoreAddr(uintptr_t* a, uintptr_t v) { __atomic_store_n(a, v, __ATOM
 // pools when the thread ends.
 constexpr int32_t kCacheMax[8] = {64, 64, 64, 64, 64, 64, 32, 2};
 
+// Trivially constructed and destroyed, so reaching it costs a plain thread-local access; the
+// teardown at thread exit belongs to a separate CacheReaper made when the cache registers.
 struct ThreadCache {
-  void* head[8] = {};
-  std::atomic<int32_t> count[8] = {};  // relaxed loads/stores by the owner; others only read
-  ThreadCache* prev = nullptr;         // registry links, under g_cacheRegistryLock
-  ThreadCache* next = nullptr;
-  bool registered = false;
-  ~ThreadCache();
-  int32_t Count(int c) const { return count[c].load(std::memory_order_relaxed); }
-  void SetCount(int c, int32_t n) { count[c].store(n, std::memory_order_relaxed); }
+  void* head[8];
+  int32_t count[8];     // written by the owner only; others read them with relaxed loads
+  ThreadCache* prev;    // registry links, under CacheRegistryLock()
+  ThreadCache* next;
+  bool registered;
+  int32_t Count(int c) const { return __atomic_load_n(&count[c], __ATOMIC_RELAXED); }
+  void SetCount(int c, int32_t n) { __atomic_store_n(&count[c], n, __ATOMIC_RELAXED); }
+  void Teardown();
+};
+struct CacheReaper {
+  ~CacheReaper();
 };
 
 Mutex& CacheRegistryLock() {
@@ -401,6 +406,8 @@ thread_local bool t_cacheGone = false;
 CBucketBase* SizeClassPool(int c);
 
 void RegisterCache(ThreadCache& tc) {
+  static thread_local CacheReaper reaper;  // its destructor returns the cache at thread exit
+  (void)reaper;
   MutexLock lock(CacheRegistryLock());
   tc.next = g_cacheRegistry;
   if (g_cacheRegistry) g_cacheRegistry->prev = &tc;
@@ -425,7 +432,9 @@ void ReturnToPool(ThreadCache& tc, int c, int32_t n) {
   SizeClassPool(c)->ReturnBatch(first, last, n);
 }
 
-ThreadCache::~ThreadCache() {
+CacheReaper::~CacheReaper() { t_cache.Teardown(); }
+
+void ThreadCache::Teardown() {
   for (int c = 0; c < 8; ++c)
     if (Count(c) > 0) ReturnToPool(*this, c, Count(c));
   if (registered) {
@@ -433,6 +442,7 @@ ThreadCache::~ThreadCache() {
     if (prev) prev->next = next;
     else g_cacheRegistry = next;
     if (next) next->prev = prev;
+    registered = false;
   }
   t_cacheGone = true;
 }
@@ -638,13 +648,8 @@ void* Bucket_AllocBySize(uint64_t size, bool clear) {
   }
   int c;
   if (size == 0) return nullptr;
-  else if (size <= 8) c = 0;
-  else if (size <= 16) c = 1;
-  else if (size <= 32) c = 2;
-  else if (size <= 64) c = 3;
-  else if (size <= 128) c = 4;
-  else if (size <= 256) c = 5;
-  else if (size <= 512) c = 6;
+  if (size <= 8) c = 0;
+  else if (size <= 512) c = std::bit_width(uint32_t(size - 1)) - 3;  // 9-16 -> 1 ... 257-512 -> 6
   else if (size == 16384) c = 7;
   else return nullptr;
   return ThreadCache_Alloc(c, clear);
