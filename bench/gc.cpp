@@ -47,7 +47,7 @@ TdObjectBase* SmallStruct(int32_t id, int i) {
 // Builds a tree of arrays with `fanout` elements per array over `leaves` structs; returns the root
 // array value. Every mark-stack entry then costs about the same (one struct, or one array of
 // `fanout` elements).
-RValue BuildTree(int32_t id, int leaves, int fanout) {
+void BuildTree(int32_t id, int leaves, int fanout, RValue* root) {
   std::vector<RValue> level;
   for (int i = 0; i < leaves; ++i) {
     RValue v;
@@ -66,7 +66,9 @@ RValue BuildTree(int32_t id, int leaves, int fanout) {
     }
     level.swap(up);
   }
-  return level[0];
+  root->v64 = level[0].v64;
+  root->flags = level[0].flags;
+  root->kind = level[0].kind;
 }
 
 // 1,000,000 live structs hanging off the global object through a tree of arrays (fanout in the
@@ -77,7 +79,8 @@ void BM_GCStepPause1MLive(benchmark::State& state) {
   g_GCMultithreadActive = g_GCMultithreadRequested = state.range(0) != 0;
   if (state.range(0)) GC_StartThread();
   int32_t id = Variable_GetOrAddId("bench_x");
-  RValue holder = BuildTree(id, kObjects, int(state.range(1)));
+  RValue holder;
+  BuildTree(id, kObjects, int(state.range(1)), &holder);
   g_global->SetMemberValue("bench_live", holder, 7);
   for (int i = 0; i < 200; ++i) GC_Step(-1);  // let the minimum-work average settle
   g_GCStepBudget = 100;

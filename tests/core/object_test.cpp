@@ -233,6 +233,18 @@ TEST_F(ObjectBaseTest, FreedPlainStructIsRecycledFromItsKindsFreeList) {
   EXPECT_EQ(again->members, nullptr);
 }
 
+TEST_F(ObjectBaseTest, RecyclerFreeAllEmptiesEveryFreeList) {
+  for (int i = 0; i < 3; ++i) NewStruct();
+  Property_Create(nullptr, nullptr, nullptr);
+  GC_Collect();
+  EXPECT_NE(g_FreeLists[OBJECT_KIND_STRUCT], nullptr);
+  EXPECT_NE(g_FreeLists[OBJECT_KIND_PROPERTY], nullptr);
+  ObjectRecycler_FreeAll();
+  for (TdObjectBase* head : g_FreeLists) EXPECT_EQ(head, nullptr);
+  TdObjectBase* fresh = NewStruct();  // allocation goes on from new objects
+  EXPECT_GE(fresh->slot, 0);
+}
+
 // ---- classes ------------------------------------------------------------------------------------
 RValue& CountingGetter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args) {
   static int calls = 0;
