@@ -116,11 +116,19 @@ BENCHMARK(BM_GCStepPause1MLive)
     ->Iterations(5000)
     ->Unit(benchmark::kMicrosecond);
 
-// Full collection of 1,000,000 unreachable one-member structs.
+int NoCall(TdObjectBase*, RValue*, RValue*, int, RValue*) { return 1; }
+
+// Full collection of 1,000,000 unreachable one-member structs. Argument: 0 frees on the main
+// thread, 1 hands the frees to the collector's thread, 2 frees on the main thread in a program
+// where the member name "dispose" exists (every dead struct is then asked for it first).
 void BM_GCFullCollect1MDead(benchmark::State& state) {
   EnsureWorld();
-  g_GCMultithreadActive = g_GCMultithreadRequested = state.range(0) != 0;
-  if (state.range(0)) GC_StartThread();
+  g_GCMultithreadActive = g_GCMultithreadRequested = state.range(0) == 1;
+  if (state.range(0) == 1) GC_StartThread();
+  if (state.range(0) == 2) {
+    Variable_GetOrAddId("dispose");
+    Code_SetCallValueSelfHook(NoCall);
+  }
   int32_t id = Variable_GetOrAddId("bench_x");
   GC_Collect();
   // With the collector's thread the timed part is the main thread's pass (mark, sweep, hand-over);
@@ -142,7 +150,7 @@ void BM_GCFullCollect1MDead(benchmark::State& state) {
   state.counters["thread_wait_ms"] = waitMs / double(state.iterations());
   GC_StopThread();
 }
-BENCHMARK(BM_GCFullCollect1MDead)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GCFullCollect1MDead)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 #ifdef SW_HAVE_LUA
 void BM_LuaFullCollect1MDead(benchmark::State& state) {

@@ -563,6 +563,9 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
 
   // 9. Sweep the window.
   const bool mt = Multithreaded();
+  // Plain structs are asked for "dispose" during the walk and freed after it (a prototype may die
+  // in the same pass); when no such name exists, dead objects are freed as the walk meets them.
+  const bool deferFrees = g_GCDisposeOnFree && Code_GetCallValueSelfHook() && GC_DisposeNameId() >= 0;
   r->objects_collected = 0;
   int32_t seen = 0;
   for (int32_t w = ws >> 5; ws < we && w <= (we - 1) >> 5; ++w) {
@@ -586,7 +589,12 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
           for (int32_t k = 0; k <= g; ++k) g_GCGenerations[k].Remove(o);
         if (!mt) {
           if (o->slot != i) o->slot = i;
-          SweepDeadAdd(o);
+          if (deferFrees) {
+            if (o->objectKind == OBJECT_KIND_STRUCT && !o->slots) GC_CallDisposeOnFree(o);
+            SweepDeadAdd(o);
+          } else {
+            GC_FreeObjectEx(o, true, false);
+          }
         } else {
           ObjectClasses_OnFree(o);
           o->PreFree();
@@ -599,15 +607,15 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     }
     if (seen >= liveAtStart) break;
   }
-  // Main-thread freeing: the "dispose" reads of every dead struct run before anything is freed,
-  // since they look through prototypes that may be dead in this very pass.
+  // Main-thread freeing with "dispose" reads: they ran during the walk, before anything was freed,
+  // since they look through prototypes that may be dead in this very pass; now the frees.
   if (!mt) {
-    if (g_GCDisposeOnFree)
-      for (int32_t i = 0; i < g_sweepDeadCount; ++i) {
-        TdObjectBase* o = g_sweepDead[i];
-        if (o->objectKind == OBJECT_KIND_STRUCT && !o->slots) GC_CallDisposeOnFree(o);
-      }
-    for (int32_t i = 0; i < g_sweepDeadCount; ++i) GC_FreeObjectEx(g_sweepDead[i], true, false);
+    for (int32_t i = 0; i < g_sweepDeadCount; ++i) {
+      if (i + 8 < g_sweepDeadCount) __builtin_prefetch(g_sweepDead[i + 8], 1);
+      if (i + 4 < g_sweepDeadCount && g_sweepDead[i + 4]->members)
+        __builtin_prefetch(g_sweepDead[i + 4]->members->entries, 1);
+      GC_FreeObjectEx(g_sweepDead[i], true, false);
+    }
     g_sweepDeadCount = 0;
   }
   // 10. Hand the batch over.

@@ -244,7 +244,7 @@ static bool IsRecycledKind(int32_t kind) {
 }
 
 // The "dispose" property of a plain struct, read through its own members and prototype chain.
-void GC_CallDisposeOnFree(TdObjectBase* obj) {
+int32_t GC_DisposeNameId() {
   // The name is looked up once per collector epoch until it exists (a sweep frees many structs).
   static int32_t disposeId = -1;
   static uint32_t lookedUpInEpoch = 0;
@@ -252,6 +252,11 @@ void GC_CallDisposeOnFree(TdObjectBase* obj) {
     lookedUpInEpoch = g_GCEpoch;
     disposeId = Variable_FindId("dispose");
   }
+  return disposeId;
+}
+
+void GC_CallDisposeOnFree(TdObjectBase* obj) {
+  const int32_t disposeId = GC_DisposeNameId();
   if (disposeId < 0) return;
   RValue* v = nullptr;
   for (TdObjectBase* o = obj; o && !v; o = o->prototype) v = o->FindOwnMember(disposeId);
