@@ -167,6 +167,12 @@ uint32_t* GC_CurrentBitmap(int32_t* bits);
 
 // ---- freeing -----------------------------------------------------------------------------------
 void GC_FreeObject(TdObjectBase* obj, bool recycle);
+// GC_FreeObject with the "dispose" call of plain structs optional (the sweep makes those calls for
+// all its dead objects first, while their prototypes are still intact).
+void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose);
+void GC_CallDisposeOnFree(TdObjectBase* obj);
+// Id of the member name "dispose", -1 while no such name exists.
+int32_t GC_DisposeNameId();
 void GC_FreeObjectOnGCThread(TdObjectBase* obj, bool recycle, GCDeferralList* list);
 void ObjectRecycler_FreeAll();
 void GC_ForgetObject(TdObjectBase* obj);

@@ -334,12 +334,58 @@ TEST_F(MemoryTest, EngineTypesAreZeroFilledFromTheManager) {
   delete t;
 }
 
+TEST_F(MemoryTest, FreeBucketBytesFollowOneAllocation) {
+  int64_t before = int64_t(MemoryManager_GetFreeBucketBytes());
+  void* p = MemoryManager_Alloc(8, "t", 1, false);
+  int64_t after = int64_t(MemoryManager_GetFreeBucketBytes());
+  // One 8-byte element less, or a fresh chunk of 16,383 with one taken.
+  EXPECT_TRUE(after - before == -8 || after - before == 16382 * 8) << after - before;
+  MemoryManager_Free(p);
+  EXPECT_EQ(int64_t(MemoryManager_GetFreeBucketBytes()), after + 8);
+}
+
+TEST_F(MemoryTest, AThreadsCachedElementsGoBackToThePoolWhenItEnds) {
+  void* warm = MemoryManager_Alloc(64, "t", 1, false);  // the size classes exist
+  MemoryManager_Free(warm);
+  CBucketBase* pool = Bucket_SizeClass(3);
+  ASSERT_EQ(pool->GetElementSize(), 64);
+  int32_t usedBefore = pool->UsedCount();
+  int64_t freeBefore = int64_t(MemoryManager_GetFreeBucketBytes());
+  std::thread([] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 300; ++i) blocks.push_back(MemoryManager_Alloc(50, "t", 1, true));
+    for (void* b : blocks) MemoryManager_Free(b);
+  }).join();
+  EXPECT_EQ(pool->UsedCount(), usedBefore);
+  int64_t grown = int64_t(MemoryManager_GetFreeBucketBytes()) - freeBefore;
+  EXPECT_EQ(grown % (8191 * 64), 0) << grown;  // only whole new chunks, nothing lost
+}
+
+TEST_F(MemoryTest, BlocksFreedOnAnotherThreadReturnToTheirPool) {
+  void* warm = MemoryManager_Alloc(32, "t", 1, false);
+  MemoryManager_Free(warm);
+  CBucketBase* pool = Bucket_SizeClass(2);
+  int32_t usedBefore = pool->UsedCount();
+  std::vector<void*> blocks;
+  std::thread([&] {
+    for (int i = 0; i < 5000; ++i) blocks.push_back(MemoryManager_Alloc(20 + i % 12, "t", 1, true));
+  }).join();
+  std::thread([&] {
+    for (void* b : blocks) {
+      EXPECT_EQ(MemoryManager_FindBucket(b), pool);
+      MemoryManager_Free(b);
+    }
+  }).join();
+  EXPECT_EQ(pool->UsedCount(), usedBefore);
+}
+
 TEST_F(MemoryTest, ManyThreadsAllocateAndFree) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 3; ++t) {
     threads.emplace_back([t] {
       std::vector<unsigned char*> live;
       for (int i = 0; i < 3000; ++i) {
+        // Mostly small blocks, some header blocks, and blocks freed on another thread's cache.
         uint64_t size = uint64_t((i * 37 + t * 11) % 700 + 1);
         auto* p = static_cast<unsigned char*>(MemoryManager_Alloc(size, "t", 1, false));
         p[0] = uint8_t(t);
