@@ -1,6 +1,5 @@
 #include "runtime/language/math_builtins.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -85,29 +84,6 @@ auto ReadQuietly(F&& read) {
 
 // True when text begins with a number: a "0b" binary integer, a decimal form, or "ref " and a
 // decimal form. Independent of the C library's locale.
-bool StartsWithNoCase(const char* s, const char* word) {
-  for (; *word; ++s, ++word)
-    if ((*s | 0x20) != *word) return false;
-  return true;
-}
-
-bool TextParsesAsNumber(const char* text) {
-  const char* p = text;
-  if (p[0] == '0' && p[1] == 'b') return p[2] == '0' || p[2] == '1';
-  auto decimal = [](const char* s) {
-    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
-    if (*s == '+' || *s == '-') ++s;
-    double d;
-    auto r = std::from_chars(s, s + strlen(s), d);
-    if (r.ec == std::errc() || r.ec == std::errc::result_out_of_range) return true;
-    // Hexadecimal, infinity and NaN forms are numbers to the C library as well.
-    return (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) || StartsWithNoCase(s, "inf") ||
-           StartsWithNoCase(s, "nan");
-  };
-  if (decimal(p)) return true;
-  return strncmp(p, "ref ", 4) == 0 && decimal(p + 4);
-}
-
 // ---- builtins -------------------------------------------------------------------------------
 
 #define MATH_FN(name) \
@@ -440,7 +416,8 @@ MATH_FN(F_IsNaN) {
   switch (v.kind) {  // the full kind word
     case VALUE_STRING: {
       const char* text = (v.pString && v.pString->text) ? v.pString->text : nullptr;
-      nan = text == nullptr || !TextParsesAsNumber(text);
+      double ignored;
+      nan = text == nullptr || !Text_ParseReal(text, &ignored);
       break;
     }
     case VALUE_ARRAY:

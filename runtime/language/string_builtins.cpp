@@ -125,8 +125,10 @@ void MapCase(RValue& result, const char* text) {
     const char* start = p;
     uint32_t c = UTF8_DecodeChar(&p);
     uint32_t m = Map(c);
-    if (m == c) out.Append(start, size_t(p - start));  // unmapped bytes stay as they were
-    else out.AppendCodePoint(m);
+    if (m == c)
+      out.Append(start, size_t(p - start));  // unmapped bytes stay as they were
+    else
+      out.AppendCodePoint(m);
   }
   out.ToValue(result);
 }
