@@ -128,6 +128,7 @@ void RecordOom(const char* msg, int flag) {
 }
 
 TEST_F(MemoryTest, ExhaustedHeapReportsThroughTheHandlerAndReturnsNull) {
+  MemoryManager_Free(MemoryManager_Alloc(5000, "t", 1, false));  // a peak to report
   MemoryManagerHeapFunctions fns{FailingAlloc, free};
   MemoryManager_SetHeapFunctions(&fns);
   MemoryManager_OutOfMemoryHandler = RecordOom;
@@ -211,6 +212,7 @@ TEST_F(MemoryTest, AlignedBlocks) {
 }
 
 TEST_F(MemoryTest, ReportUsageWithCallbackAndQuietPrintsNothing) {
+  MemoryManager_Free(MemoryManager_Alloc(5000, "t", 1, false));  // a peak to report
   struct Seen {
     std::vector<std::string> keys;
     bool zero = false;
