@@ -21,7 +21,11 @@ struct MemoryBlockHeader {
   uint32_t size;      // requested size (low 32 bits)
   uint32_t guard1;    // kGuard1
   uint32_t guard2;    // kGuard2
-  uint8_t spare[12];  // zeroed
+  uint32_t spare;     // zeroed
+  // The whole requested size. The size word above keeps only the low 32 bits and reads back
+  // signed, which would corrupt the totals and make a reallocation copy the wrong length for
+  // blocks of 2 GiB and more, so the manager's own arithmetic uses this one.
+  uint64_t fullSize;
 };
 static_assert(sizeof(MemoryBlockHeader) == 32, "header block layout");
 static_assert(offsetof(MemoryBlockHeader, size) == 8 && offsetof(MemoryBlockHeader, guard1) == 12 &&
@@ -115,7 +119,8 @@ void* AllocHeaderBlock(uint64_t size) {
   h->size = uint32_t(size);
   h->guard1 = MEMORY_GUARD_1;
   h->guard2 = MEMORY_GUARD_2;
-  memset(h->spare, 0, sizeof h->spare);
+  h->spare = 0;
+  h->fullSize = size;
   g_bytesInUse += int64_t(size);
   if (g_bytesInUse > 0 && uint64_t(g_bytesInUse) > g_peakBytes) g_peakBytes = uint64_t(g_bytesInUse);
   ++g_liveBlocks;
@@ -134,7 +139,7 @@ void* AllocRaw(uint64_t size, bool clear) {
 // first, so a second free of the same pointer no longer passes for a header block.
 void ReleaseHeaderBlockLocked(void* b) {
   MemoryBlockHeader* h = HeaderOf(b);
-  g_bytesInUse -= int64_t(int32_t(h->size));
+  g_bytesInUse -= int64_t(h->fullSize);
   --g_liveBlocks;
   h->guard1 = 0;
   h->guard2 = 0;
@@ -212,10 +217,10 @@ void* MemoryManager_ReAlloc(void* p, uint64_t size, const char* tag, int line) {
   } else {
     MutexLock lock(MMMutex());
     if (IsHeaderBlock(p)) {
-      oldSize = uint64_t(int64_t(int32_t(HeaderOf(p)->size)));
+      oldSize = HeaderOf(p)->fullSize;
     } else if (void* b = AlignedBase(p)) {
       uint64_t off = uint64_t(static_cast<char*>(p) - static_cast<char*>(b));
-      oldSize = uint64_t(int64_t(int32_t(HeaderOf(b)->size))) - off;
+      oldSize = HeaderOf(b)->fullSize - off;
     } else {
       DebugConsole().Output("Why are we reallocing a block that we didn't alloc?!\n");
       return nullptr;
