@@ -151,6 +151,26 @@ bool ThreadCache_Free(CBucketBase* pool, void* p);
 
 }  // namespace
 
+namespace {
+// Chunks found recently by this thread, direct-mapped by address. Chunks are never removed or
+// moved, so a remembered {first, last, pool} stays true for the life of the process.
+struct RecentChunk {
+  uintptr_t first;
+  uintptr_t last;
+  CBucketBase* pool;
+};
+thread_local RecentChunk t_recentChunks[8];
+inline RecentChunk& RecentSlot(uintptr_t a) { return t_recentChunks[(a >> 17) & 7]; }
+CBucketBase* FindBucketSlow(const void* p);
+// The lookup of MemoryManager_FindBucket, with the recent-chunk check inline.
+inline CBucketBase* FindBucketFast(const void* p) {
+  auto a = reinterpret_cast<uintptr_t>(p);
+  const RecentChunk& recent = RecentSlot(a);
+  if (a > recent.first && a <= recent.last) return recent.pool;
+  return FindBucketSlow(p);
+}
+}  // namespace
+
 MemoryOutOfMemoryHandler MemoryManager_OutOfMemoryHandler = nullptr;
 
 int MemoryManager_StripeIndex(const void* p) {
@@ -191,7 +211,7 @@ void MemoryManager_Free(void* p) {
   // Pool elements first: the chunk-table lookup takes no lock, and an element of a size class
   // goes to this thread's cache. A stripe guards nothing for a pool element (it has no header
   // to inspect), so only other blocks take one.
-  CBucketBase* pool = MemoryManager_FindBucket(p);
+  CBucketBase* pool = FindBucketFast(p);
   if (pool && ThreadCache_Free(pool, p)) return;
   Mutex& stripe = StripeOf(p);
   MutexLock stripeLock(stripe);
@@ -578,22 +598,13 @@ void MemoryManager_RegisterChunk(void* chunk, void* last) {
   g_chunkSeq.fetch_add(1, std::memory_order_release);  // even again
 }
 
-namespace {
-// Chunks found recently by this thread, direct-mapped by address. Chunks are never removed or
-// moved, so a remembered {first, last, pool} stays true for the life of the process.
-struct RecentChunk {
-  uintptr_t first;
-  uintptr_t last;
-  CBucketBase* pool;
-};
-thread_local RecentChunk t_recentChunks[8];
-inline RecentChunk& RecentSlot(uintptr_t a) { return t_recentChunks[(a >> 17) & 7]; }
-}  // namespace
 
-CBucketBase* MemoryManager_FindBucket(const void* p) {
+CBucketBase* MemoryManager_FindBucket(const void* p) { return FindBucketFast(p); }
+
+namespace {
+CBucketBase* FindBucketSlow(const void* p) {
   auto a = reinterpret_cast<uintptr_t>(p);
   RecentChunk& recent = RecentSlot(a);
-  if (a > recent.first && a <= recent.last) return recent.pool;
   for (;;) {
     uint32_t seq = g_chunkSeq.load(std::memory_order_acquire);
     if (seq & 1) continue;  // a chunk is being entered right now
@@ -624,6 +635,8 @@ CBucketBase* MemoryManager_FindBucket(const void* p) {
     return pool;
   }
 }
+
+}  // namespace
 
 uint64_t MemoryManager_GetFreeBucketBytes() {
   uint64_t total = 0;
