@@ -1,6 +1,8 @@
 #include "platform/null/null_gpu.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 
 namespace gpu {
@@ -340,6 +342,8 @@ class RecOutput : public Output {
   explicit RecOutput(RecordingBackend* owner) : m_owner(owner) {}
   HRESULT WaitForVBlank() override {
     ++m_owner->vblankWaits;
+    if (m_owner->vblankWaitMicroseconds > 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(m_owner->vblankWaitMicroseconds));
     return kOk;
   }
 

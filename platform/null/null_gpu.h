@@ -66,6 +66,7 @@ class RecordingBackend : public Backend {
   bool hasOutput = true;
   int windowShows = 0;
   int vblankWaits = 0;
+  int vblankWaitMicroseconds = 0;  // how long the output's vertical-blank wait takes
   bool recordDrawBytes = true;
   HRESULT removedReason = kErrDeviceRemoved;
 
