@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/core/memory.h"
+
 namespace gpu {
 class Texture2D;
 class ShaderResourceView;
@@ -13,6 +15,7 @@ class DepthStencilView;
 }  // namespace gpu
 
 struct GPUTexture {
+  SW_ENGINE_ALLOC
   int32_t width = 0, height = 0;
   int32_t format = 6;           // texture format number: 6 rgba8unorm
   bool renderTarget = false;

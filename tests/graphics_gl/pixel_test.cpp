@@ -12,6 +12,13 @@
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/vertex_builder.h"
 
+#ifdef SW_SANITIZE
+// Mesa's llvmpipe keeps a few blocks for code it compiled at run time and never frees them;
+// the leak report names no module of ours. Address checks stay on; leak checks are off for
+// this program only (the recording back-end tests keep them).
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+#endif
+
 namespace {
 
 class HeadlessGL : public ::testing::Test {
@@ -86,6 +93,55 @@ TEST_F(HeadlessGL, TexturedQuadInTheTwoDimensionalView) {
   EXPECT_EQ(At(px, 9, 20), 0xFF000000u);
   EXPECT_EQ(At(px, 10, 19), 0xFF000000u);
   EXPECT_EQ(At(px, 300, 400), 0xFF000000u);
+}
+
+}  // namespace
+
+// The window path: an SDL window on the offscreen video driver (OpenGL through EGL, no
+// display server), vertical sync through the swap interval.
+#include <SDL.h>
+
+namespace {
+
+TEST(SdlWindowGL, ClearPresentAndReadBack) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    printf("No SDL video: %s\n", SDL_GetError());
+    GTEST_SKIP() << "SDL video could not start: " << SDL_GetError();
+  }
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window) {
+    printf("No SDL OpenGL window: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no SDL OpenGL window";
+  }
+  g_RunnerWindow = {};
+  g_RunnerWindow.clientWidth = 320;
+  g_RunnerWindow.clientHeight = 200;
+  g_RunnerFrame = {};
+  gpu::SetBackend(nullptr);  // Graphics_Init makes the OpenGL back end for the window
+  ASSERT_TRUE(Graphics_Init(window, 320, 200, DISPLAY_VSYNC | DISPLAY_SHOW_ONCE));
+  if (!g_Display.device) {
+    Graphics_Shutdown();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no OpenGL 4.5 context for the SDL window";
+  }
+  g_Display.timingMethod = 2;
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_TRUE(Graphics_BeginFrame());
+    Graphics_ClearTargets(0xFF102030u, 1.0f, 0, 3);
+    ASSERT_TRUE(Graphics_EndFrame(true));
+  }
+  uint8_t px[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(Graphics_ReadBackBufferPixels(160, 100, 1, 1, px));
+  EXPECT_EQ(px[0], 0x30);
+  EXPECT_EQ(px[1], 0x20);
+  EXPECT_EQ(px[2], 0x10);
+  EXPECT_EQ(px[3], 0xFF);
+  Graphics_Shutdown();
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
