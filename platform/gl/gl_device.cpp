@@ -366,11 +366,8 @@ class GLContext : public DeviceContext {
     glCreateFramebuffers(1, &m_readFbo);
     glBindProgramPipeline(m_pipeline);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
-    glEnable(GL_FRAMEBUFFER_SRGB);
     glDisable(GL_FRAMEBUFFER_SRGB);
-    glEnable(GL_SCISSOR_TEST);
-    glEnable(GL_PROGRAM_POINT_SIZE);
-    glDisable(GL_PROGRAM_POINT_SIZE);
+    glDisable(GL_SCISSOR_TEST);
   }
   ~GLContext() override {
     glDeleteProgramPipelines(1, &m_pipeline);
@@ -839,7 +836,8 @@ class GLBackend : public Backend {
     d->m_aniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
     *device = d;
-    *context = new GLContext;
+    m_lastContext = new GLContext;
+    *context = m_lastContext;
     *obtained = got;
     return kOk;
   }
@@ -904,17 +902,6 @@ HRESULT GLSwapChain::Present(uint32_t interval, uint32_t) {
   return kOk;
 }
 
-class GLBackendWithContextTracking : public GLBackend {
- public:
-  HRESULT CreateDevice(DriverType type, const FeatureLevel* levels, uint32_t count,
-                       Device** device, FeatureLevel* obtained,
-                       DeviceContext** context) override {
-    HRESULT hr = GLBackend::CreateDevice(type, levels, count, device, obtained, context);
-    if (!Failed(hr)) m_lastContext = static_cast<GLContext*>(*context);
-    return hr;
-  }
-};
-
 Backend* g_backend = nullptr;
 
 }  // namespace
@@ -926,7 +913,7 @@ Backend* CreateGLBackend(void* window, const char** why) {
   static const char* ignored;
   if (!why) why = &ignored;
   *why = nullptr;
-  auto* b = new GLBackendWithContextTracking;
+  auto* b = new GLBackend;
   bool ok = window ? b->InitWindow(static_cast<SDL_Window*>(window), why) : b->InitHeadless(why);
   if (!ok) {
     static std::string reason;

@@ -215,6 +215,8 @@ bool Graphics_InitDisplay(void* window, int32_t width, int32_t height, uint32_t 
   }
   g_Display.multisampleLevel = 0;
   g_Display.vsync = (flags & DISPLAY_VSYNC) != 0;
+  // A headless target has no output to wait on: frames are paced by sleeping.
+  if (!window) g_Display.timingMethod = 0;
   Graphics_CreateDevice();
   Graphics_CreateSwapChain(window, width, height, flags);
   GPUTexture_UpdateMaxSize();

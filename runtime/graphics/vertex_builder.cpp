@@ -268,7 +268,13 @@ void* VertexBuilder_Alloc(int kind, GPUTexture* texture, int32_t format, int n) 
   size_t need = (term + size_t(n)) * size_t(g_b.stride);
   if (need > g_b.stagingSize) {
     size_t size = NextPowerOfTwo(need);
-    g_b.staging = static_cast<uint8_t*>(MM_REALLOC(g_b.staging, size));
+    void* grown = MM_REALLOC(g_b.staging, size);
+    if (!grown) {
+      // No room: the caller gets nothing rather than memory past the buffer's end.
+      g_b.capacity = int(g_b.stagingSize / size_t(g_b.stride));
+      return nullptr;
+    }
+    g_b.staging = static_cast<uint8_t*>(grown);
     g_b.stagingSize = size;
   }
   // Capacity always follows the current stride, so no reserve reaches past the buffer's end.

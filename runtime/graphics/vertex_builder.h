@@ -38,6 +38,7 @@ struct Vertex36 {
 };
 static_assert(sizeof(Vertex16) == 16 && sizeof(Vertex24) == 24 && sizeof(Vertex36) == 36);
 
+// Room for n vertices of the batch; null only when the staging buffer cannot grow.
 void* VertexBuilder_Alloc(int kind, GPUTexture* texture, int32_t format, int n);
 void VertexBuilder_Unreserve(int n);
 void VertexBuilder_Flush();

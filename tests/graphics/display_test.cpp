@@ -13,6 +13,7 @@ class DisplayTest : public RecordingDisplay {};
 
 TEST_F(DisplayTest, StartUpMessagesAndSwapChainBuffers) {
   EXPECT_NE(console.find("DirectX11: Using hardware device\n"), std::string::npos);
+  EXPECT_EQ(g_Display.timingMethod, 0);  // headless: sleep-based timing
   EXPECT_EQ(g_Display.swapChain->BufferCount(), 1u);
   EXPECT_EQ(g_Display.requestedWidth, 640);
   Graphics_CreateSwapChain(nullptr, 800, 600, 0);
@@ -72,6 +73,7 @@ TEST_F(DisplayTest, FrameCopyDrawsScreenTextureAsAStripToTheBackBuffer) {
 }
 
 TEST_F(DisplayTest, PendingDisplayResetSkipsThePresentButNotTheCopy) {
+  g_Display.timingMethod = 1;
   g_RunnerFrame.displayChangeCountdown = 1;
   EXPECT_FALSE(Graphics_WaitForVBlank());
   ASSERT_TRUE(Graphics_BeginFrame());
@@ -79,6 +81,19 @@ TEST_F(DisplayTest, PendingDisplayResetSkipsThePresentButNotTheCopy) {
   EXPECT_EQ(rec.Count(Rec::Present), 0u);
   EXPECT_EQ(rec.Count(Rec::Draw), 1u);
   g_RunnerFrame.displayChangeCountdown = 0;
+  // With vertical-blank timing the present waits on the output first.
+  rec.Clear();
+  rec.vblankWaits = 0;
+  g_RunnerFrame.vblanksPerFrame = 1;
+  g_Display.lastTime = Timing_Time();
+  ASSERT_TRUE(Graphics_BeginFrame());
+  ASSERT_TRUE(Graphics_EndFrame(true));
+  EXPECT_EQ(rec.vblankWaits, 1);
+  auto presents = rec.All(Rec::Present);
+  ASSERT_EQ(presents.size(), 1u);
+  EXPECT_EQ(presents[0]->a, 1);  // sync interval 1 after a wait
+  g_Display.lastTime = -1;
+  g_Display.drift = 0;
 }
 
 TEST_F(DisplayTest, SystemTimingLeavesThePacingStateAlone) {

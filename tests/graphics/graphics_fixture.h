@@ -19,7 +19,6 @@ class RecordingDisplay : public ::testing::Test {
     gpu::SetBackend(&rec);
     g_RunnerWindow = {};
     g_RunnerFrame = {};
-    g_Display.timingMethod = 1;
     g_Display.sleepFallback = false;
     DebugConsole().StartCapture();
     ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, Flags()));

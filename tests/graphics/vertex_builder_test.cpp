@@ -275,6 +275,45 @@ TEST_F(VertexBuilderTest, PartialViewportClearIsDrawnAndRestoresEverything) {
   Graphics_EndFrame(false);
 }
 
+TEST_F(VertexBuilderTest, UnreserveGivesBackTheUnwrittenTail) {
+  Quad(PR_TRIANGLELIST, nullptr, 6, 0);
+  Quad(PR_TRIANGLELIST, nullptr, 6, 50);
+  VertexBuilder_Unreserve(3);
+  VertexBuilder_Flush();
+  auto draws = rec.All(Rec::Draw);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0]->a, 9);
+  EXPECT_EQ(X24(draws[0], 8), 52.0f);
+}
+
+TEST_F(VertexBuilderTest, UserVertexBufferDeviceBuffers) {
+  VertexBufferDevice dyn, fixed;
+  ASSERT_TRUE(VertexBuffer_CreateDeviceBuffer(&dyn, 24, 10, 2));
+  ASSERT_TRUE(VertexBuffer_CreateDeviceBuffer(&fixed, 16, 4, 0));
+  ASSERT_TRUE(dyn.buffer && fixed.buffer);
+  EXPECT_EQ(dyn.buffer->desc.usage, gpu::kUsageDynamic);
+  EXPECT_EQ(dyn.buffer->desc.cpuAccess, uint32_t(gpu::kCpuAccessWrite));
+  EXPECT_EQ(fixed.buffer->desc.usage, gpu::kUsageDefault);
+  EXPECT_EQ(fixed.size, 64u);
+  std::vector<uint8_t> data(100, 0x5A);
+  VertexBuffer_UpdateDeviceBuffer(&fixed, data.data(), 100);  // more than the buffer holds
+  auto updates = rec.All(Rec::Update);
+  ASSERT_EQ(updates.size(), 1u);
+  EXPECT_EQ(updates[0]->bytes.size(), 64u);
+
+  Quad(PR_TRIANGLELIST, nullptr, 3, 0);  // pending batch is drawn first
+  rec.Clear();
+  VertexBuffer_SubmitDeviceBuffer(PR_TRIANGLESTRIP, 4, 0, 16, nullptr, &fixed);
+  auto draws = rec.All(Rec::Draw);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[1]->object, fixed.buffer);
+  EXPECT_EQ(draws[1]->c, gpu::kTopologyTriangleStrip);
+  EXPECT_EQ(draws[1]->bytes.size(), 64u);
+  VertexBuffer_ReleaseDeviceBuffer(&dyn);
+  VertexBuffer_ReleaseDeviceBuffer(&fixed);
+  EXPECT_EQ(dyn.buffer, nullptr);
+}
+
 TEST(GraphicsDepth, SetDepthClamps) {
   const struct { float in, out; } cases[] = {{20000, 16000}, {-20000, -16000}, {123.5f, 123.5f}};
   for (auto c : cases) {
