@@ -15,6 +15,15 @@ namespace {
 
 class VertexBuilderTest : public RecordingDisplay {
  protected:
+  void SetUp() override {
+    RecordingDisplay::SetUp();
+    // Give the staging buffer room: a batch also ends when the staging room runs out, and the
+    // buffer keeps its size from one test to the next within a process.
+    VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 1000);
+    VertexBuilder_Flush();
+    VertexBuilder_CreateDeviceObjects();  // an empty ring again
+    rec.Clear();
+  }
   Vertex24* Quad(int kind, GPUTexture* tex, int n, float x) {
     auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(kind, tex, 24, n));
     for (int i = 0; i < n; ++i) v[i] = {0, 0, 0xFFFFFFFFu, x + float(i), 0, 0};
@@ -28,10 +37,6 @@ class VertexBuilderTest : public RecordingDisplay {
 };
 
 TEST_F(VertexBuilderTest, ListsMergeAndStripsEndTheirBatch) {
-  // Give the staging buffer room first: a batch also ends when the staging room runs out.
-  VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 1000);
-  VertexBuilder_Flush();
-  rec.Clear();
   Quad(PR_TRIANGLELIST, DefaultWhiteTexture, 6, 0);
   Quad(PR_TRIANGLELIST, DefaultWhiteTexture, 6, 100);
   VertexBuilder_Flush();
