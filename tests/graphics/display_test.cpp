@@ -7,6 +7,10 @@
 
 using gpu::Rec;
 
+// Frame pacing sleeps through the runner's sleep; these tests replace it with one that returns
+// at once, so a wait is observable without its time passing.
+void Timing_SleepThunk(int64_t, bool) {}
+
 namespace {
 
 class DisplayTest : public RecordingDisplay {};
@@ -85,6 +89,7 @@ TEST_F(DisplayTest, PendingDisplayResetSkipsThePresentButNotTheCopy) {
   rec.Clear();
   rec.vblankWaits = 0;
   g_RunnerFrame.vblanksPerFrame = 1;
+  g_RunnerFrame.targetFrameRate = 1;  // a one-second frame: the present always waits
   g_Display.lastTime = Timing_Time();
   ASSERT_TRUE(Graphics_BeginFrame());
   ASSERT_TRUE(Graphics_EndFrame(true));
