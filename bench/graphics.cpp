@@ -190,6 +190,7 @@ void BM_EngineGLFrame10kQuads(benchmark::State& state) {
   static const std::vector<uint8_t> px = TexturePixels();
   GPUTexture* tex = GPUTexture_Create(64, 64, false, false, px.data());
   uint8_t pixel[4];
+  VertexBuilder_ResetStats();
   auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Graphics_BeginFrame();
@@ -205,6 +206,10 @@ void BM_EngineGLFrame10kQuads(benchmark::State& state) {
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   double per = secs / double(state.iterations());
   if (g_plainSeconds > 0) state.counters["ratio_vs_plain_gl"] = per / g_plainSeconds;
+  // What one frame submitted: six vertices a quad, then the four of the frame copy.
+  state.counters["vertices_per_frame"] = double(VertexBuilder_Stats().largestFrame);
+  state.counters["batches_per_frame"] =
+      double(VertexBuilder_Stats().batches) / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * kQuads);
   GPUTexture_Free(tex);
   Graphics_Shutdown();
