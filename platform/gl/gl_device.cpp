@@ -869,6 +869,16 @@ class GLBackend : public Backend {
     if (SDL_GetWindowDisplayMode(m_window, &mode) != 0) return 0;
     return mode.refresh_rate;
   }
+  int32_t GetDisplayIndex(void*) override {
+    return m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+  }
+  double GetModeFrequency(void*) override {
+    if (!m_window) return 0;
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(m_window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
   void ShowWindow(void*) override {
     if (m_window) SDL_ShowWindow(m_window);
   }

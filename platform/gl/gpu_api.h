@@ -324,8 +324,12 @@ class Backend {
                                   SwapChain** out) = 0;
   // Desktop size of the first output; kErrNotFound when there is none (headless).
   virtual HRESULT GetOutputSize(int32_t* width, int32_t* height) = 0;
-  // Refresh rate of the display the window is on, hertz; 0 when unknown.
+  // Composition refresh rate for the window, hertz; 0 when unknown.
   virtual double GetRefreshRate(void* window) = 0;
+  // The display the window is on (its index), and that display's current mode frequency in
+  // hertz (0 when unknown).
+  virtual int32_t GetDisplayIndex(void* window) = 0;
+  virtual double GetModeFrequency(void* window) = 0;
   // Shows the window (first present).
   virtual void ShowWindow(void* window) = 0;
   virtual const char* Name() const = 0;

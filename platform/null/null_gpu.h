@@ -42,6 +42,8 @@ class RecordingBackend : public Backend {
   HRESULT CreateSwapChain(Device* device, const SwapChainDesc& desc, SwapChain** out) override;
   HRESULT GetOutputSize(int32_t* width, int32_t* height) override;
   double GetRefreshRate(void*) override { return refreshRate; }
+  int32_t GetDisplayIndex(void*) override { return displayIndex; }
+  double GetModeFrequency(void*) override { return modeFrequency; }
   void ShowWindow(void*) override { ++windowShows; }
   const char* Name() const override { return "recording"; }
 
@@ -62,7 +64,9 @@ class RecordingBackend : public Backend {
   std::vector<std::pair<int, int>> deviceAttempts;
   FeatureLevel featureLevel = kLevel11_0;
   uint32_t msaaSupport = 0x14;   // bit n: n samples supported for every format
-  double refreshRate = 60.0;
+  double refreshRate = 60.0;     // composition rate
+  double modeFrequency = 60.0;   // the display mode's frequency
+  int32_t displayIndex = 0;
   bool hasOutput = true;
   int windowShows = 0;
   int vblankWaits = 0;

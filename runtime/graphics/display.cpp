@@ -426,13 +426,22 @@ bool Graphics_Present() {
       GR_CHECK(hr, "g_SwapChain->Present");
     }
   }
-  // Refresh rate of the display the window is on; a window moved to another display would
-  // leave the sleep-timing fallback here (the platform layer reports a single display).
-  if (Backend()) {
-    double rate = Backend()->GetRefreshRate(g_Display.window);
-    if (rate > 0) {
-      g_Display.dwmRefreshRate = g_Display.refreshRate = rate;
+  // Refresh rate: the composition rate, unless the display's mode frequency differs by more
+  // than 1 % and is lower. Moving to another display leaves the sleep-timing fallback.
+  if (gpu::Backend* b = Backend()) {
+    double dwm = b->GetRefreshRate(g_Display.window);
+    if (dwm > 0) g_Display.dwmRefreshRate = g_Display.refreshRate = dwm;
+    int32_t display = b->GetDisplayIndex(g_Display.window);
+    if (display != g_Display.monitor) {
+      g_Display.monitor = display;
+      g_Display.sleepFallback = false;
+      g_Display.historyWrite = g_Display.historyRead = g_Display.outOfRange = 0;
     }
+    double f = b->GetModeFrequency(g_Display.window);
+    double rate = g_Display.refreshRate;
+    if (f > 0 && rate > 0 && (f > rate ? f / rate : rate / f) > 1.01) g_Display.refreshRate = f;
+    if (!(g_Display.dwmRefreshRate > g_Display.refreshRate))
+      g_Display.refreshRate = g_Display.dwmRefreshRate;
   }
   g_Display.presentTime = Timing_Time() - start - wait;
   return true;

@@ -152,6 +152,34 @@ TEST_F(DisplayTest, SlowVBlankWaitsSwitchToSleepTiming) {
   g_Display.drift = 0;
 }
 
+TEST_F(DisplayTest, RefreshRateFromCompositionAndModeAndDisplayChange) {
+  const struct { double dwm, mode, want; } cases[] = {
+      {60, 75, 60},      // composition lower than the mode: composition wins
+      {75, 60, 60},      // mode lower by more than 1 %: the mode wins
+      {60, 60.5, 60},    // within 1 %: ignored
+      {144, 0, 144},     // no mode frequency
+  };
+  for (auto c : cases) {
+    rec.refreshRate = c.dwm;
+    rec.modeFrequency = c.mode;
+    ASSERT_TRUE(Graphics_BeginFrame());
+    ASSERT_TRUE(Graphics_EndFrame(true));
+    EXPECT_DOUBLE_EQ(g_Display.refreshRate, c.want) << c.dwm << " " << c.mode;
+  }
+  g_Display.sleepFallback = true;
+  g_Display.outOfRange = 5;
+  ASSERT_TRUE(Graphics_BeginFrame());
+  ASSERT_TRUE(Graphics_EndFrame(true));
+  EXPECT_TRUE(g_Display.sleepFallback);  // same display
+  rec.displayIndex = 1;
+  ASSERT_TRUE(Graphics_BeginFrame());
+  ASSERT_TRUE(Graphics_EndFrame(true));
+  EXPECT_FALSE(g_Display.sleepFallback);
+  EXPECT_EQ(g_Display.outOfRange, 0);
+  g_Display.monitor = 0;
+  g_Display.refreshRate = g_Display.dwmRefreshRate = 60;
+}
+
 TEST_F(DisplayTest, AntialiasNeedsSupportForColourAndDepth) {
   // The recording adapter supports 2 and 4 samples (mask 0x14).
   EXPECT_EQ(g_Display.multisampleSupport, 0x14u);
