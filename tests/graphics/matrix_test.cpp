@@ -106,13 +106,11 @@ TEST_F(TransformTest, TwoDimensionalViewRoundTripsThroughTheCameraArea) {
   Graphics_GetMatrix(MATRIX_VIEW, &view);
   Graphics_GetMatrix(MATRIX_PROJECTION, &proj);
   // The top-left corner of the view maps to clip (-1, 1): y grows downwards on screen.
-  const float* v = view.m;
   Matrix44 vp;
   Matrix_Multiply(&vp, view, proj);
   float cx = 100 * vp.m[0] + 50 * vp.m[4] + vp.m[12], cy = 100 * vp.m[1] + 50 * vp.m[5] + vp.m[13];
   EXPECT_NEAR(cx, -1.0f, 1e-5);
   EXPECT_NEAR(cy, 1.0f, 1e-5);
-  (void)v;
   View_ComputeVisibleArea(view, proj, nullptr, nullptr);
   EXPECT_NEAR(g_ViewRect.x, 100, 1e-2);
   EXPECT_NEAR(g_ViewRect.y, 50, 1e-2);
