@@ -32,9 +32,10 @@ Vec3f Normalise(const Vec3f& v) {
   return {v.x / len, v.y / len, v.z / len};
 }
 
-// Hands the slots to the current user shader: the shader back end reads them when it uploads
-// its constants, so nothing more is needed here than the transform buffer's dirty bit.
+// Hands the slots to the current user shader and marks the built-in transform buffer stale.
 void SlotsChanged(bool view) {
+  if (g_CurrentUserShader && g_CurrentUserShader->SetMatrices)
+    g_CurrentUserShader->SetMatrices(g_CurrentUserShader, g_slots);
   StateManager_SetDirty(SM_DIRTY_TRANSFORMS);
   if (view) g_viewChanged = true;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 struct GPUTexture;
+struct Matrix44;
 namespace gpu {
 class Buffer;
 class VertexShader;
@@ -77,6 +78,8 @@ struct GPUShader {
   gpu::PixelShader* ps = nullptr;
   gpu::InputLayout* (*LayoutForFormat)(GPUShader* shader, int32_t format) = nullptr;
   void (*UploadConstants)(GPUShader* shader) = nullptr;
+  // Receives the five matrix slots whenever one of them is set.
+  void (*SetMatrices)(GPUShader* shader, const Matrix44* slots) = nullptr;
   void* user = nullptr;
 };
 extern GPUShader* g_CurrentUserShader;

@@ -4,6 +4,7 @@
 #include "graphics_fixture.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/state_manager.h"
+#include "runtime/graphics/vertex_builder.h"
 
 namespace {
 
@@ -97,7 +98,17 @@ TEST_F(TransformTest, SetMatrixFlagsAndProducts) {
     Graphics_SetMatrix(slot, m);
     EXPECT_TRUE(Graphics_ViewChanged()) << slot;
   }
+  // The current user shader receives all five slots.
+  static Matrix44 seen[5];
+  GPUShader shader;
+  shader.SetMatrices = [](GPUShader*, const Matrix44* slots) { memcpy(seen, slots, sizeof seen); };
+  g_CurrentUserShader = &shader;
   Graphics_SetMatrix(MATRIX_WORLD, Matrix44::Identity());
+  g_CurrentUserShader = nullptr;
+  Matrix44 now;
+  Graphics_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, &now);
+  EXPECT_EQ(memcmp(&seen[4], &now, sizeof now), 0);
+  EXPECT_TRUE(IsIdentity(seen[2]));
 }
 
 TEST_F(TransformTest, TwoDimensionalViewRoundTripsThroughTheCameraArea) {
