@@ -13,7 +13,8 @@
 //
 // Rules the helpers keep: the stack-trace frame is linked on entry and unlinked on every exit,
 // unwinding included; locals (bdl::Value) release what they hold; values are stored into
-// objects only through SetVar/SetMember, which keep the holder on the collector's root stack;
+// objects only through SetVar (and binders through BindGlobalScript), which keep the holder on
+// the collector's root stack;
 // comparisons use the runtime epsilon; real-with-real work stays inline.
 #pragma once
 #include <cmath>

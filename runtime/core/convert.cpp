@@ -601,11 +601,16 @@ void RValue_AppendText(int& position, char*& buffer, int& capacity, const RValue
 }
 
 char* TextBuilder::Reserve(int n) {
-  if (n < 0 || int64_t(length) + n + 2 > INT_MAX) {
+  if (n < 0 || int64_t(length) + n + 2 > INT_MAX / 2) {
     Error_Report("text is too long");
     return nullptr;
   }
-  if (capacity - length - 1 < n + 1) Grow(n + 1);
+  if (capacity - length - 1 < n + 1) {
+    int64_t nc = int64_t(capacity ? capacity : n + 1) * 3 / 2;
+    if (nc - length - 1 < n + 1) nc = (int64_t(n) + 1 + length) * 3 / 2;
+    data = static_cast<char*>(Code_ReAlloc(data, uint64_t(nc)));
+    capacity = int(nc);
+  }
   return data + length;
 }
 
@@ -636,7 +641,7 @@ void TextBuilder::AppendValue(const RValue* value) {
 }
 
 void TextBuilder::Free() {
-  free(data);  // the builder's data lives on the C heap (Grow)
+  Code_Free(data);
   data = nullptr;
   capacity = 0;
   length = 0;

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/text_builder.h"
 #include "runtime/core/value.h"
 
 class IBuffer;
@@ -55,6 +54,24 @@ void Nursery_Reset();
 // Appends the text form of value at position into a growable memory-manager buffer (null with
 // capacity 0 to start); the buffer grows to max(2 x capacity, needed + 1). Always terminated.
 void RValue_AppendText(int& position, char*& buffer, int& capacity, const RValue* value);
+
+// A growing text: capacity x 3/2 (n + 1 when empty), raised to (n + 1 + length) x 3/2 when that
+// is still too small. Memory-manager data.
+struct TextBuilder {
+  char* data = nullptr;
+  int capacity = 0;
+  int length = 0;
+
+  // Makes room for n more bytes (plus the terminator) and returns the write position.
+  char* Reserve(int n);
+  void Append(const char* text);
+  void Append(const char* text, int n);
+  // Builds the text form of value in a fresh 256-byte buffer and appends it.
+  void AppendValue(const RValue* value);
+  const char* Text() const { return data ? data : ""; }
+  // Frees the data and clears capacity and length.
+  void Free();
+};
 
 
 // Parsing used by the conversions and comparisons ("0b" binary, "ref " prefix for reals).

@@ -21,7 +21,11 @@ struct MemoryBlockHeader {
   uint32_t size;      // requested size (low 32 bits)
   uint32_t guard1;    // kGuard1
   uint32_t guard2;    // kGuard2
-  uint8_t spare[12];  // zeroed
+  uint32_t spare;     // zeroed
+  // The whole requested size. The size word above keeps only the low 32 bits and reads back
+  // signed, which would corrupt the totals and make a reallocation copy the wrong length for
+  // blocks of 2 GiB and more, so the manager's own arithmetic uses this one.
+  uint64_t fullSize;
 };
 static_assert(sizeof(MemoryBlockHeader) == 32, "header block layout");
 static_assert(offsetof(MemoryBlockHeader, size) == 8 && offsetof(MemoryBlockHeader, guard1) == 12 &&
@@ -115,7 +119,8 @@ void* AllocHeaderBlock(uint64_t size) {
   h->size = uint32_t(size);
   h->guard1 = MEMORY_GUARD_1;
   h->guard2 = MEMORY_GUARD_2;
-  memset(h->spare, 0, sizeof h->spare);
+  h->spare = 0;
+  h->fullSize = size;
   g_bytesInUse += int64_t(size);
   if (g_bytesInUse > 0 && uint64_t(g_bytesInUse) > g_peakBytes) g_peakBytes = uint64_t(g_bytesInUse);
   ++g_liveBlocks;
@@ -134,7 +139,7 @@ void* AllocRaw(uint64_t size, bool clear) {
 // first, so a second free of the same pointer no longer passes for a header block.
 void ReleaseHeaderBlockLocked(void* b) {
   MemoryBlockHeader* h = HeaderOf(b);
-  g_bytesInUse -= int64_t(int32_t(h->size));
+  g_bytesInUse -= int64_t(h->fullSize);
   --g_liveBlocks;
   h->guard1 = 0;
   h->guard2 = 0;
@@ -144,6 +149,26 @@ void ReleaseHeaderBlockLocked(void* b) {
 // Per-thread caches of the size classes (pools section below).
 bool ThreadCache_Free(CBucketBase* pool, void* p);
 
+}  // namespace
+
+namespace {
+// Chunks found recently by this thread, direct-mapped by address. Chunks are never removed or
+// moved, so a remembered {first, last, pool} stays true for the life of the process.
+struct RecentChunk {
+  uintptr_t first;
+  uintptr_t last;
+  CBucketBase* pool;
+};
+thread_local RecentChunk t_recentChunks[8];
+inline RecentChunk& RecentSlot(uintptr_t a) { return t_recentChunks[(a >> 17) & 7]; }
+CBucketBase* FindBucketSlow(const void* p);
+// The lookup of MemoryManager_FindBucket, with the recent-chunk check inline.
+inline CBucketBase* FindBucketFast(const void* p) {
+  auto a = reinterpret_cast<uintptr_t>(p);
+  const RecentChunk& recent = RecentSlot(a);
+  if (a > recent.first && a <= recent.last) return recent.pool;
+  return FindBucketSlow(p);
+}
 }  // namespace
 
 MemoryOutOfMemoryHandler MemoryManager_OutOfMemoryHandler = nullptr;
@@ -186,7 +211,7 @@ void MemoryManager_Free(void* p) {
   // Pool elements first: the chunk-table lookup takes no lock, and an element of a size class
   // goes to this thread's cache. A stripe guards nothing for a pool element (it has no header
   // to inspect), so only other blocks take one.
-  CBucketBase* pool = MemoryManager_FindBucket(p);
+  CBucketBase* pool = FindBucketFast(p);
   if (pool && ThreadCache_Free(pool, p)) return;
   Mutex& stripe = StripeOf(p);
   MutexLock stripeLock(stripe);
@@ -212,10 +237,10 @@ void* MemoryManager_ReAlloc(void* p, uint64_t size, const char* tag, int line) {
   } else {
     MutexLock lock(MMMutex());
     if (IsHeaderBlock(p)) {
-      oldSize = uint64_t(int64_t(int32_t(HeaderOf(p)->size)));
+      oldSize = HeaderOf(p)->fullSize;
     } else if (void* b = AlignedBase(p)) {
       uint64_t off = uint64_t(static_cast<char*>(p) - static_cast<char*>(b));
-      oldSize = uint64_t(int64_t(int32_t(HeaderOf(b)->size))) - off;
+      oldSize = HeaderOf(b)->fullSize - off;
     } else {
       DebugConsole().Output("Why are we reallocing a block that we didn't alloc?!\n");
       return nullptr;
@@ -573,22 +598,13 @@ void MemoryManager_RegisterChunk(void* chunk, void* last) {
   g_chunkSeq.fetch_add(1, std::memory_order_release);  // even again
 }
 
-namespace {
-// Chunks found recently by this thread, direct-mapped by address. Chunks are never removed or
-// moved, so a remembered {first, last, pool} stays true for the life of the process.
-struct RecentChunk {
-  uintptr_t first;
-  uintptr_t last;
-  CBucketBase* pool;
-};
-thread_local RecentChunk t_recentChunks[8];
-inline RecentChunk& RecentSlot(uintptr_t a) { return t_recentChunks[(a >> 17) & 7]; }
-}  // namespace
 
-CBucketBase* MemoryManager_FindBucket(const void* p) {
+CBucketBase* MemoryManager_FindBucket(const void* p) { return FindBucketFast(p); }
+
+namespace {
+CBucketBase* FindBucketSlow(const void* p) {
   auto a = reinterpret_cast<uintptr_t>(p);
   RecentChunk& recent = RecentSlot(a);
-  if (a > recent.first && a <= recent.last) return recent.pool;
   for (;;) {
     uint32_t seq = g_chunkSeq.load(std::memory_order_acquire);
     if (seq & 1) continue;  // a chunk is being entered right now
@@ -619,6 +635,8 @@ CBucketBase* MemoryManager_FindBucket(const void* p) {
     return pool;
   }
 }
+
+}  // namespace
 
 uint64_t MemoryManager_GetFreeBucketBytes() {
   uint64_t total = 0;

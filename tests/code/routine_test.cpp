@@ -212,7 +212,7 @@ TEST_F(Routines, StringHelpersAndConstantStrings) {
   MM_FREE(ab);
   MM_FREE(b);
   static const char kText[] = "constant";
-  const bdl::ConstString constant(kText);
+  static const bdl::ConstString constant(kText);  // static: the record lives as long as the game
   {
     Value copy = constant;  // a copy shares the record; releasing it never frees the text
     EXPECT_EQ(copy.pString->text, kText);

@@ -120,6 +120,29 @@ TEST_F(MemoryTest, FreeClearsGuardsSoADoubleFreeIsNotTakenForAHeaderBlock) {
   free(p - 32);
 }
 
+// A heap that hands every request the same small region: enough to hold a header, so the
+// bookkeeping of a huge block can be checked without the memory behind it.
+alignas(16) unsigned char g_fakeRegion[64];
+void* FakeAlloc(size_t) { return g_fakeRegion; }
+void FakeFree(void*) {}
+
+TEST_F(MemoryTest, BlocksOfTwoGibibytesAndMoreKeepTheirTotalsRight) {
+  MemoryManagerHeapFunctions fns{FakeAlloc, FakeFree};
+  MemoryManager_SetHeapFunctions(&fns);
+  MemoryManagerStats before = Stats();
+  const uint64_t huge = (uint64_t(3) << 30) + 5;
+  void* p = MemoryManager_Alloc(huge, "t", 1, false);
+  ASSERT_EQ(p, g_fakeRegion + 32);
+  EXPECT_EQ(WordAt(p, -24), uint32_t(huge));  // the size word keeps the low 32 bits
+  EXPECT_EQ(Stats().bytesInUse, before.bytesInUse + int64_t(huge));
+  EXPECT_GE(Stats().peakBytes, uint64_t(before.bytesInUse) + huge);
+  EXPECT_EQ(MemoryManager_ReAlloc(p, huge, "t", 1), p);  // same size: the old size is read right
+  MemoryManager_Free(p);
+  MemoryManager_SetHeapFunctions(nullptr);
+  EXPECT_EQ(Stats().bytesInUse, before.bytesInUse);
+  EXPECT_EQ(Stats().liveBlocks, before.liveBlocks);
+}
+
 std::string g_oomMessage;
 int g_oomFlag = 0;
 void RecordOom(const char* msg, int flag) {
@@ -128,6 +151,7 @@ void RecordOom(const char* msg, int flag) {
 }
 
 TEST_F(MemoryTest, ExhaustedHeapReportsThroughTheHandlerAndReturnsNull) {
+  MemoryManager_Free(MemoryManager_Alloc(5000, "t", 1, false));  // a peak to report
   MemoryManagerHeapFunctions fns{FailingAlloc, free};
   MemoryManager_SetHeapFunctions(&fns);
   MemoryManager_OutOfMemoryHandler = RecordOom;
@@ -211,6 +235,7 @@ TEST_F(MemoryTest, AlignedBlocks) {
 }
 
 TEST_F(MemoryTest, ReportUsageWithCallbackAndQuietPrintsNothing) {
+  MemoryManager_Free(MemoryManager_Alloc(5000, "t", 1, false));  // a peak to report
   struct Seen {
     std::vector<std::string> keys;
     bool zero = false;
