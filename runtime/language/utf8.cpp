@@ -177,6 +177,14 @@ inline const char* SyncPoint(const char* p, const char* q) {
   return p;
 }
 
+// memcmp(a, b, n) == 0, without a library call for the short needles searches mostly use.
+inline bool BytesEqual(const char* a, const char* b, size_t n) {
+  if (n > 16) return memcmp(a, b, n) == 0;
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 const char* UTF8_FindAtSequenceStart(const char* p, const char* end, const char* sub, size_t n) {
   // p stays on a sequence start; from is where the byte-wise search goes on. Only a full
   // byte-wise match is checked against the walk.
@@ -186,8 +194,8 @@ const char* UTF8_FindAtSequenceStart(const char* p, const char* end, const char*
     const char* last = end - n;  // the last place a match can start
     const char* q = static_cast<const char*>(memchr(from, first, size_t(last - from) + 1));
     if (q == nullptr) return nullptr;
-    // The second byte filters most candidates before the full comparison.
-    if (n == 1 || (q[1] == sub[1] && memcmp(q + 2, sub + 2, n - 2) == 0)) {
+    // The second and last bytes filter most candidates before the full comparison.
+    if (n == 1 || (q[1] == sub[1] && q[n - 1] == sub[n - 1] && BytesEqual(q + 2, sub + 2, n - 2))) {
       p = AdvanceToward(SyncPoint(p, q), q);
       if (p == q) return q;
     }
