@@ -654,6 +654,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
   g_state.image = image;
   g_state.size = uint32_t(size);
   g_state.codePresent = false;
+  g_state.prepassDone = false;
   g_codeStart = g_codeLength = 0;
   uint32_t form = 0;
   if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form)) {
@@ -703,6 +704,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
     Error_Report("%s", g_lastError.c_str());
     return false;
   }
+  g_state.prepassDone = true;
   return true;
 }
 
@@ -722,6 +724,11 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   g_state.gameEndCode.clear();
   g_state.features.clear();
 
+  if (!g_state.prepassDone) {
+    // The pre-pass failed and reported why; the layouts it sets up are unknown.
+    if (g_lastError.empty()) SetError("Data file: the general information was not read\n");
+    return false;
+  }
   uint32_t form = 0;
   if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form) || size <= 8) {
     // A container that does not hold would start an empty game: the load fails instead.

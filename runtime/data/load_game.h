@@ -151,6 +151,7 @@ struct LoadGameState {
   uint32_t variableChunk = 0;
   uint32_t variableWords = 0;
   bool codePresent = false;
+  bool prepassDone = false;  // the pre-pass read the whole container
   // Debug-information file.
   std::vector<uint8_t> debugFile;
   std::vector<int32_t> debugCodeToSource;
