@@ -76,6 +76,19 @@ uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
   if (!f) return nullptr;
   uint8_t* buf = nullptr;
   size_t size = 0, cap = 0;
+  // One allocation of the file's size when it can be had; the loop below still copes with a
+  // file that grows or cannot seek.
+  if (fseek(f, 0, SEEK_END) == 0) {
+    long end = ftell(f);
+    if (end > 0 && uint64_t(end) <= maxSize) {
+      buf = static_cast<uint8_t*>(malloc(size_t(end) + 2));
+      if (buf) cap = size_t(end) + 1;  // one spare byte shows whether the file grew
+    } else if (end > 0) {
+      fclose(f);
+      return nullptr;
+    }
+  }
+  rewind(f);
   for (;;) {
     if (size == cap) {
       size_t want = cap ? cap * 2 : 1 << 16;
