@@ -4,8 +4,10 @@
 
 #include "runtime/core/memory.h"
 
+BuiltinFunctionEntry* g_BuiltinFunctions = nullptr;
+
 namespace {
-BuiltinFunctionEntry* g_entries = nullptr;
+BuiltinFunctionEntry*& g_entries = g_BuiltinFunctions;
 int g_count = 0;
 int g_capacity = 0;
 NameLookupHook g_scriptLookup = nullptr;

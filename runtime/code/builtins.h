@@ -20,6 +20,9 @@ void BuiltinFunction_Clear();
 int BuiltinFunction_Count();
 const BuiltinFunctionEntry* BuiltinFunction_Entry(int index);
 
+// The table itself: generated code calls entries by index without a range check.
+extern BuiltinFunctionEntry* g_BuiltinFunctions;
+
 // The builtin being executed (named by argument messages); null when none.
 extern const BuiltinFunctionEntry* g_CurrentBuiltin;
 const char* Function_GetName(const BuiltinFunctionEntry* entry);

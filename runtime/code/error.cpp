@@ -1,36 +1,426 @@
-// Placeholder error reporter: records the text and throws; replaced by the error module.
+// Runtime errors: the one reporter, the context message, the exception struct, the error dialog
+// text and the unhandled-exception path.
 #include "runtime/code/error.h"
 
-#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "runtime/code/code_call.h"
+#include "runtime/code/object_services.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/memory.h"
+#include "runtime/debug/console.h"
 
 namespace {
-std::string g_last;
+
 bool g_suppressed = false;
 bool g_errorWhileSuppressed = false;
+bool g_errorHappened = false;
+bool g_abortInProgress = false;
+bool g_variableTablesExist = true;
+char g_lastReport[1024] = "";
+SharedString* g_lastErrorText = nullptr;
+RValue g_unhandledHandler = {{0.0}, 0, VALUE_UNDEFINED};
+
+ErrorEventContext g_context = {0, 0, -1, -1, 0, nullptr, false};
+ErrorHooks g_hooks = {};
+BytecodeLocationHook g_bytecodeHook = nullptr;
+
+// The native copy of the last raised error.
+struct RaisedStore {
+  std::string message, longMessage, script;
+  std::vector<std::string> frames;
+  std::vector<const char*> framePtrs;
+  RaisedErrorRecord record{};
+  bool present = false;
+} g_raised;
+
+const char* Safe(const char* s) { return s ? s : ""; }
+
 }  // namespace
 
-void Error_Report(const char* format, ...) {
-  char buf[1024];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  g_last = buf;
-  if (g_suppressed) {
-    g_errorWhileSuppressed = true;
-    return;
-  }
-  TdBDLException e;
-  e.value.ConstructUndefined();
-  throw e;
-}
-const char* Error_LastReport() { return g_last.c_str(); }
+ErrorEventContext& Error_EventContext() { return g_context; }
+ErrorHooks& Error_Hooks() { return g_hooks; }
+void Error_SetBytecodeLocationHook(BytecodeLocationHook hook) { g_bytecodeHook = hook; }
+
+const char* Error_LastReport() { return g_lastReport; }
 void Error_SetSuppressed(bool on) { g_suppressed = on; }
 bool Error_IsSuppressed() { return g_suppressed; }
 bool Error_TakeErrorWhileSuppressed() {
   bool b = g_errorWhileSuppressed;
   g_errorWhileSuppressed = false;
   return b;
+}
+void Error_SetVariableTablesExist(bool exist) { g_variableTablesExist = exist; }
+bool Error_ErrorHappened() { return g_errorHappened; }
+const char* Error_LastErrorText() { return g_lastErrorText ? g_lastErrorText->text : nullptr; }
+bool Error_AbortInProgress() { return g_abortInProgress; }
+const RaisedErrorRecord* Error_LastRaised() { return g_raised.present ? &g_raised.record : nullptr; }
+
+void Error_ResetState() {
+  g_suppressed = false;
+  g_errorWhileSuppressed = false;
+  g_errorHappened = false;
+  g_abortInProgress = false;
+  g_lastReport[0] = '\0';
+  if (g_lastErrorText) SharedString::Release(g_lastErrorText);
+  g_lastErrorText = nullptr;
+  g_unhandledHandler.SetUndefined();
+  g_raised = RaisedStore();
+}
+
+void Exception_SetUnhandledHandler(const RValue* handler) {
+  if (handler) g_unhandledHandler = *handler;
+  else g_unhandledHandler.SetUndefined();
+}
+const RValue* Exception_GetUnhandledHandler() { return &g_unhandledHandler; }
+
+// ---- TErrStreamConsole ------------------------------------------------------------------------
+
+TErrStreamConsole::TErrStreamConsole() : m_capacity(102400), m_length(0) {
+  m_text = static_cast<char*>(MM_ALLOC(m_capacity, true));
+}
+TErrStreamConsole::~TErrStreamConsole() { MM_FREE(m_text); }
+
+void TErrStreamConsole::Output(const char* fmt, ...) {
+  // Formatted into a scratch buffer first (16 KiB, longer texts truncated like the scratch).
+  static thread_local char scratch[16384];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(scratch, sizeof scratch, fmt, ap);
+  va_end(ap);
+  uint32_t len = uint32_t(strlen(scratch));
+  if (uint64_t(m_length) + len + 2 >= m_capacity) {
+    m_capacity += len + 1024;
+    m_text = static_cast<char*>(MM_REALLOC(m_text, m_capacity));
+  }
+  memcpy(m_text + m_length, scratch, len + 1);
+  m_length += len;
+}
+
+// ---- reporting ----------------------------------------------------------------------------------
+
+void Error_Report(const char* format, ...) {
+  if (g_suppressed) {
+    g_errorWhileSuppressed = true;
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(g_lastReport, sizeof g_lastReport, format, ap);
+    va_end(ap);
+    return;
+  }
+  char buffer[1024];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(buffer, sizeof buffer, format, ap);
+  va_end(ap);
+  memcpy(g_lastReport, buffer, sizeof buffer);
+  if (!g_suppressed) Error_Raise(buffer, true, false);
+}
+
+namespace {
+
+std::string ContextMessage(const char* t, int action) {
+  const ErrorEventContext& c = g_context;
+  std::string out;
+  char* buf = static_cast<char*>(MM_ALLOC(32768, true));
+  switch (c.eventType) {
+    case -2:
+      snprintf(buf, 32768, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
+               g_hooks.roomName ? Safe(g_hooks.roomName(c.roomIndex)) : "", t);
+      break;
+    case -1: {
+      const char* header = c.fragmentShader
+                               ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                               : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+      snprintf(buf, 32768, "%s%s\n\n\n%s\n", header, Safe(c.shaderName), t);
+      break;
+    }
+    case 100000:
+      snprintf(buf, 32768, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
+               "", action, c.eventSubtype,
+               g_hooks.timelineName ? Safe(g_hooks.timelineName(c.objectIndex)) : "", t);
+      break;
+    default:
+      snprintf(buf, 32768, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "",
+               action,
+               g_hooks.eventName ? Safe(g_hooks.eventName(c.eventType, c.eventSubtype)) : "",
+               g_hooks.objectName ? Safe(g_hooks.objectName(c.objectIndex)) : "", t);
+      break;
+  }
+  out = buf;
+  MM_FREE(buf);
+  return out;
+}
+
+}  // namespace
+
+void Error_Raise(const char* text, bool abort, bool noThrow) {
+  const char* t = text ? text : "";
+  int action = g_context.actionIndex + 1;
+  int line = 0;
+  std::string bytecodeName;
+
+  BytecodeErrorLocation loc{};
+  bool bytecode = g_bytecodeHook && g_bytecodeHook(&loc) && loc.present;
+  if (bytecode && loc.hasLines) {
+    line = loc.line;
+    if (loc.functionName) {
+      bytecodeName = loc.functionName;
+      if (strncmp(loc.functionName, "bdl_Object", 10) == 0) {
+        // The action number is the decimal number that ends the name.
+        const char* end = loc.functionName + strlen(loc.functionName);
+        const char* p = end;
+        while (p > loc.functionName && p[-1] >= '0' && p[-1] <= '9') --p;
+        if (p < end) action = atoi(p);
+      }
+    }
+  }
+
+  // The chain of generated frames, innermost first.
+  const char* name = nullptr;
+  std::vector<std::string> frames;
+  for (StackTraceFrame* f = StackTrace_Top(); f; f = f->previous) {
+    if (name == nullptr) name = f->functionName;
+    char tmp[512];
+    if (f->currentLine >= 0) snprintf(tmp, sizeof tmp, "%s (line %d)", Safe(f->functionName), f->currentLine);
+    else snprintf(tmp, sizeof tmp, "%s", Safe(f->functionName));
+    frames.emplace_back(tmp);
+  }
+
+  std::string context = ContextMessage(t, action);
+  TErrStreamConsole console;
+  console.Output("%s\n", context.c_str());
+  std::string longMessage = context;
+  if (bytecode) {
+    if (loc.hasLines)
+      console.Output(" at %s (line %d) - %s\n",
+                     bytecodeName.empty() ? Safe(loc.codeName) : bytecodeName.c_str(), loc.line,
+                     Safe(loc.lineText));
+    else
+      console.Output("at %s\n", Safe(loc.codeName));
+    longMessage = console.Text();
+  }
+
+  const char* script = name ? name : (bytecode && loc.codeName ? loc.codeName : "unknown");
+
+  // Keep the native record (what the struct will hold).
+  g_raised.message = t;
+  g_raised.longMessage = longMessage;
+  g_raised.script = script;
+  g_raised.frames = frames;
+  g_raised.framePtrs.clear();
+  for (auto& s : g_raised.frames) g_raised.framePtrs.push_back(s.c_str());
+  g_raised.record = RaisedErrorRecord{g_raised.message.c_str(), g_raised.longMessage.c_str(),
+                                      g_raised.script.c_str(), line,
+                                      int32_t(g_raised.framePtrs.size()),
+                                      g_raised.framePtrs.data()};
+  g_raised.present = true;
+
+  if (!noThrow && g_variableTablesExist) {
+    std::vector<char*> copies;
+    copies.reserve(frames.size());
+    for (auto& s : frames) copies.push_back(String_Duplicate(s.c_str()));
+    TdBDLException e;
+    e.value.ConstructUndefined();
+    Exception_CreateStruct(&e.value, nullptr, nullptr, t, longMessage.c_str(), script, line,
+                           copies.data(), int(copies.size()));
+    throw e;
+  }
+  Error_SetAndQuit(console.Text(), abort);
+}
+
+void Error_SetAndQuit(const char* text, bool abort) {
+  if (g_abortInProgress) return;
+  if (g_hooks.allErrorsFatal) abort = true;
+  if (!g_hooks.headless && !g_hooks.noErrors) {
+    if (abort) Error_ShowDialog(text, false);
+    else abort = Error_ShowDialog(text, true);
+  }
+  if (g_hooks.clearInput) g_hooks.clearInput();
+  if (g_lastErrorText) SharedString::Release(g_lastErrorText);
+  g_lastErrorText = SharedString::Create(Safe(text));
+  if (!g_suppressed) OutputConsole().Output("ERROR!!! :: %s\n", Safe(text));
+  g_errorHappened = true;
+  if (abort) {
+    g_abortInProgress = true;
+    if (g_hooks.endGame) g_hooks.endGame();
+  }
+}
+
+char* Error_LayoutDialogText(const char* text) {
+  // Laid out in a growable string: the text may hold any number of tabs.
+  std::string out = "\r\n___________________________________________\r\n";
+  std::string lineBuf;
+  const char* p = Safe(text);
+  while (*p) {
+    char c = *p++;
+    if (c == '\t') {
+      lineBuf += "       ";
+    } else if (c == '\r' || c == '\n') {
+      out += lineBuf;
+      out += "\r\n";
+      lineBuf.clear();
+      if (*p == '\r' || *p == '\n') ++p;
+    } else {
+      lineBuf += c;
+    }
+  }
+  out += lineBuf;
+  return String_Duplicate(out.c_str());
+}
+
+bool Error_ShowDialog(const char* text, bool withChoice) {
+  char* layout = Error_LayoutDialogText(text);
+  bool aborted = false;
+  if (g_hooks.debuggerConnected && g_hooks.debuggerConnected()) {
+    if (g_hooks.debuggerPause) g_hooks.debuggerPause(layout);
+  } else if (g_hooks.showDialog) {
+    aborted = g_hooks.showDialog(layout, withChoice);
+  }
+  MM_FREE(layout);
+  return aborted;
+}
+
+// ---- exception struct ---------------------------------------------------------------------------
+
+void Exception_CreateStruct(RValue* out, CInstance*, CInstance*, const char* message,
+                            const char* longMessage, const char* script, int line, char** frames,
+                            int frameCount) {
+  const ObjectServices& o = Objects();
+  TdObjectBase* obj = o.createStruct(out);
+  if (obj) {
+    GCRootScope root(obj);
+    o.setClassName(obj, "TdBDLException");
+    RValue v;
+    v.ConstructUndefined();
+    RValue::SetString(v, Safe(message));
+    o.setMember(obj, "message", &v, 0);
+    RValue::SetString(v, Safe(longMessage));
+    o.setMember(obj, "longMessage", &v, 0);
+    RValue::SetString(v, Safe(script));
+    o.setMember(obj, "script", &v, 0);
+    v.SetReal(double(line));
+    o.setMember(obj, "line", &v, 0);
+    RValue arr;
+    arr.ConstructUndefined();
+    o.createArray(&arr, frameCount);
+    for (int i = 0; i < frameCount; ++i) {
+      RValue::SetString(v, Safe(frames[i]));
+      o.setElement(&arr, i, &v);
+    }
+    o.setMember(obj, "stacktrace", &arr, 0);
+    RValue::FreeIfOwning(arr);
+    RValue::FreeIfOwning(v);
+  }
+  for (int i = 0; i < frameCount; ++i) MM_FREE(frames[i]);
+}
+
+void Error_CreateStruct(const char* name, TdObjectBase* prototype, RValue* out, int argc,
+                        RValue* args) {
+  const char* message = argc <= 0 ? "" : TdGS(args, 0);
+  std::string copy = message;  // TdGS text lives in the nursery; keep our own
+  const ObjectServices& o = Objects();
+  TdObjectBase* obj = o.createStruct(out);
+  if (obj == nullptr) return;
+  GCRootScope root(obj);
+  (void)prototype;  // the prototype link is the object model's (Struct_CreateNew with prototype)
+  o.setClassName(obj, "Error");
+  RValue v;
+  v.ConstructUndefined();
+  RValue::SetString(v, copy.c_str());
+  o.setMember(obj, "message", &v, 0);
+  RValue::SetString(v, Safe(name));
+  o.setMember(obj, "name", &v, 0);
+  RValue::SetString(v, "");
+  o.setMember(obj, "callstack", &v, 0);
+  RValue::FreeIfOwning(v);
+}
+
+// ---- unhandled exceptions -------------------------------------------------------------------------
+
+namespace {
+// A member of the exception struct as text (empty when absent).
+std::string MemberText(TdObjectBase* obj, const char* name) {
+  RValue v;
+  v.ConstructUndefined();
+  std::string s;
+  if (Objects().getMember(obj, name, &v) && v.Kind() == VALUE_STRING) s = RValue::GetString(v);
+  RValue::FreeIfOwning(v);
+  return s;
+}
+const std::string kHashLine(92, '#');
+}  // namespace
+
+void Exception_HandleUnhandled(TdBDLException* e) {
+  int exitCode = 1;
+  RValue& value = e->value;
+  bool handled = false;
+  if (g_unhandledHandler.Kind() == VALUE_OBJECT && g_unhandledHandler.pObj &&
+      Objects().objectKind(g_unhandledHandler.pObj) == OBJECT_KIND_METHOD) {
+    CInstance* global = g_hooks.globalObject ? g_hooks.globalObject() : nullptr;
+    RValue result;
+    result.ConstructFromDouble(1.0);
+    result.flags = 0;
+    RValue arg;
+    arg.CopyConstruct(value);
+    try {
+      handled = Objects().callValue(global, global, &result, &g_unhandledHandler, 1, &arg) != 1;
+    } catch (TdBDLException&) {
+      handled = true;  // an error inside the handler ends the game like a handler result
+    }
+    RValue::FreeIfOwning(arg);
+    if (handled) {
+      // The conversion of the handler's result must not raise again.
+      g_suppressed = true;
+      exitCode = result.Kind() == VALUE_UNDEFINED ? 0 : RValue_ToInt32(&result);
+    }
+    RValue::FreeIfOwningNoThrow(result);
+  }
+  if (!handled) {
+    TErrStreamConsole console;
+    bool isStruct = value.Kind() == VALUE_OBJECT && value.pObj &&
+                    strcmp(Safe(Objects().className(value.pObj)), "TdBDLException") == 0;
+    if (isStruct) {
+      console.Output("%s\n", kHashLine.c_str());
+      console.Output("%s", MemberText(value.pObj, "longMessage").c_str());
+      console.Output("%s\n", kHashLine.c_str());
+      RValue st;
+      st.ConstructUndefined();
+      if (Objects().getMember(value.pObj, "stacktrace", &st) && st.Kind() == VALUE_ARRAY &&
+          st.pArray) {
+        int32_t n = Objects().arrayLength(st.pArray);
+        for (int32_t i = 0; i < n; ++i) {
+          RValue el;
+          el.ConstructUndefined();
+          Objects().readElement(st.pArray, i, &el);
+          console.Output("%s\n", RValue::GetString(el));
+          RValue::FreeIfOwning(el);
+        }
+      }
+      RValue::FreeIfOwning(st);
+    } else if (value.Kind() == VALUE_UNDEFINED && g_raised.present) {
+      // No object model to hold the struct: the native record of the same error.
+      console.Output("%s\n", kHashLine.c_str());
+      console.Output("%s", g_raised.longMessage.c_str());
+      console.Output("%s\n", kHashLine.c_str());
+      for (auto& f : g_raised.frames) console.Output("%s\n", f.c_str());
+    } else {
+      g_suppressed = true;  // the text form must not raise again
+      TextBuilder tb;
+      tb.AppendValue(&value);
+      console.Output("%s\n", tb.Text());
+      tb.Free();
+      g_suppressed = false;
+    }
+    Error_SetAndQuit(console.Text(), true);
+    exitCode = 1;
+  }
+  fflush(stdout);
+  fflush(stderr);
+  if (g_hooks.exitProcess) g_hooks.exitProcess(exitCode);
+  std::exit(exitCode);
 }

@@ -1,0 +1,68 @@
+// Calling convention of generated code: stack-trace chain, builtin calls, strings, binders.
+#include "runtime/code/code_call.h"
+
+#include <alloca.h>
+#include <cstring>
+
+#include "runtime/code/builtins.h"
+#include "runtime/core/memory.h"
+
+StackTraceFrame* g_StackTraceTop = nullptr;
+
+namespace {
+StackTraceFrame** g_topAddress = &g_StackTraceTop;
+}
+
+void StackTrace_SetTopAddress(StackTraceFrame** top) {
+  g_topAddress = top ? top : &g_StackTraceTop;
+}
+StackTraceFrame** StackTrace_TopAddress() { return g_topAddress; }
+void StackTrace_Pop(StackTraceFrame* frame) { *g_topAddress = frame->previous; }
+
+const RValue g_UndefinedArgument = {{0.0}, 0, VALUE_UNDEFINED};
+
+namespace {
+// Puts the previous current builtin back however the call ends.
+struct CurrentBuiltinScope {
+  const BuiltinFunctionEntry* saved;
+  explicit CurrentBuiltinScope(const BuiltinFunctionEntry* e) : saved(g_CurrentBuiltin) {
+    g_CurrentBuiltin = e;
+  }
+  ~CurrentBuiltinScope() { g_CurrentBuiltin = saved; }
+};
+}  // namespace
+
+RValue* Code_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int argc, int index,
+                         RValue** argv) {
+  const BuiltinFunctionEntry& entry = g_BuiltinFunctions[index];
+  RValue* args = argc > 0 ? static_cast<RValue*>(alloca(sizeof(RValue) * size_t(argc))) : nullptr;
+  for (int i = 0; i < argc; ++i) memcpy(static_cast<void*>(&args[i]), argv[i], sizeof(RValue));
+  result->SetUndefined();
+  CurrentBuiltinScope scope(&entry);
+  entry.routine(*result, self, other, argc, args);
+  return result;
+}
+
+char* String_Duplicate(const char* text) {
+  if (text == nullptr) return nullptr;
+  size_t n = strlen(text);
+  char* out = static_cast<char*>(MM_ALLOC(n + 1, false));
+  memcpy(out, text, n + 1);
+  return out;
+}
+
+char* String_Concat(const char* a, const char* b) {
+  if (a == nullptr) return String_Duplicate(b);
+  if (b == nullptr) return String_Duplicate(a);
+  size_t na = strlen(a), nb = strlen(b);
+  char* out = static_cast<char*>(MM_ALLOC(na + nb + 1, false));
+  memcpy(out, a, na);
+  memcpy(out + na, b, nb + 1);
+  return out;
+}
+
+void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf) {
+  // The method object, its bound self (with the write barrier) and the constructor mark and
+  // static struct of the routine's script are the method area's; it installs createMethod.
+  Objects().createMethod(out, routine, boundSelf);
+}

@@ -1,0 +1,81 @@
+// What values, conversions, errors and method values need of the object base, arrays, methods
+// and the collector. Those areas install their real operations at start-up with
+// ObjectServices_Install; until then every operation is a safe no-op (objects have no
+// members, arrays are empty, nothing is callable).
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/value.h"
+
+// Generated script routine: (self, other, result, argc, argv) where argv holds argc pointers.
+typedef RValue& (*TScriptRoutine)(CInstance* self, CInstance* other, RValue& result, int argc,
+                                  RValue** argv);
+
+// Object kinds the runtime core tests (the object base numbers every class).
+enum : int32_t {
+  OBJECT_KIND_STRUCT = 0,
+  OBJECT_KIND_INSTANCE = 1,
+  OBJECT_KIND_ACCESSOR = 2,
+  OBJECT_KIND_METHOD = 3,
+};
+
+struct ObjectServices {
+  // ---- objects ----
+  int32_t (*objectKind)(TdObjectBase* obj);
+  const char* (*className)(TdObjectBase* obj);
+  void (*setClassName)(TdObjectBase* obj, const char* name);
+  // A new plain "Object" struct with the root prototype; out becomes its object value.
+  TdObjectBase* (*createStruct)(RValue* out);
+  // Own member store by name with an attribute word (copy rule and write barrier applied).
+  void (*setMember)(TdObjectBase* obj, const char* name, const RValue* value, uint32_t flags);
+  // Member read by name through own members and the prototype chain; false when absent
+  // (out is left untouched). out receives a copy.
+  bool (*getMember)(TdObjectBase* obj, const char* name, RValue* out);
+  // The script language's number conversion of an object (a struct through its primitive).
+  double (*toNumber)(TdObjectBase* obj);
+
+  // ---- arrays ----
+  // out = a new array value of length undefined elements.
+  void (*createArray)(RValue* out, int32_t length);
+  // Element store into an array value (copy rule and write barrier applied).
+  void (*setElement)(RValue* array, int32_t index, const RValue* value);
+  int32_t (*arrayLength)(ArrayRecord* a);
+  // Element read that honours accessor properties (no self); out receives a copy.
+  void (*readElement)(ArrayRecord* a, int32_t index, RValue* out);
+  // Address of the element storage (the hash key of an array value).
+  void* (*arrayItems)(ArrayRecord* a);
+  bool (*arrayImmutable)(ArrayRecord* a);
+
+  // ---- methods ----
+  // out = object value of a new method object over a script routine, bound to boundSelf
+  // when given (write barrier applied).
+  void (*createMethod)(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf);
+  // Calls a callable value: 0 done, 1 not callable, 2 a script exception is unwinding.
+  int (*callValue)(CInstance* self, CInstance* other, RValue* result, RValue* value, int argc,
+                   RValue* args);
+
+  // ---- collector root stack ----
+  void (*pushRoot)(TdObjectBase* obj);
+  void (*popRoot)();
+};
+
+void ObjectServices_Install(const ObjectServices& services);
+// Puts back the no-op defaults.
+void ObjectServices_Reset();
+const ObjectServices& Objects();
+
+// Keeps an object on the collector's root stack for a scope: the holder of a store.
+class GCRootScope {
+ public:
+  explicit GCRootScope(TdObjectBase* obj) : m_on(obj != nullptr) {
+    if (m_on) Objects().pushRoot(obj);
+  }
+  ~GCRootScope() {
+    if (m_on) Objects().popRoot();
+  }
+  GCRootScope(const GCRootScope&) = delete;
+  GCRootScope& operator=(const GCRootScope&) = delete;
+
+ private:
+  bool m_on;
+};

@@ -1,0 +1,81 @@
+// Arithmetic and comparison on values: the compound operators with their promotion rules, the
+// derived binary operators, and RValue_Compare, through which every comparison goes.
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/value.h"
+
+// Comparison results.
+constexpr int kCompareLess = -1;
+constexpr int kCompareEqual = 0;
+constexpr int kCompareGreater = 1;
+constexpr int kCompareNotComparable = -2;
+
+// The runtime-wide comparison epsilon (0.00001 at start); math_set_epsilon changes it.
+extern double g_CompareEpsilon;
+double Math_GetEpsilon();
+void Math_SetEpsilon(double epsilon);
+
+// mode 0: equality test (nothing reported for unparsable texts); mode 1: ordering test.
+int RValue_Compare(const RValue* a, const RValue* b, double epsilon, int mode);
+
+// Reports "invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)".
+void Code_ReportOperatorTypeError(const char* op, const RValue* left, const RValue* right);
+
+// ---- compound operators (destination changed in place) ----------------------------------------
+RValue& operator*=(RValue& a, const RValue& b);
+RValue& operator+=(RValue& a, const RValue& b);
+RValue& operator-=(RValue& a, const RValue& b);
+RValue& operator/=(RValue& a, const RValue& b);
+RValue& operator%=(RValue& a, const RValue& b);
+RValue& operator++(RValue& a);
+RValue& operator--(RValue& a);
+RValue& operator+=(RValue& a, int n);
+RValue& operator+=(RValue& a, double n);
+
+// ---- binary operators: a copy of the left operand with the compound operator applied. The
+// result owns what it holds; the caller releases it (RValue has no destructor). ----------------
+RValue operator*(const RValue& a, const RValue& b);
+RValue operator+(const RValue& a, const RValue& b);
+RValue operator-(const RValue& a, const RValue& b);
+RValue operator/(const RValue& a, const RValue& b);
+RValue operator%(const RValue& a, const RValue& b);
+bool operator<(const RValue& a, const RValue& b);
+bool operator<=(const RValue& a, const RValue& b);
+bool operator>(const RValue& a, const RValue& b);
+bool operator>=(const RValue& a, const RValue& b);
+bool operator==(const RValue& a, const RValue& b);
+bool operator!=(const RValue& a, const RValue& b);
+
+RValue operator+(const RValue& a, int n);
+RValue operator-(const RValue& a, int n);
+RValue operator*(const RValue& a, int n);
+bool operator==(const RValue& a, int n);
+bool operator!=(const RValue& a, int n);
+bool operator<(const RValue& a, int n);
+bool operator<=(const RValue& a, int n);
+bool operator>(const RValue& a, int n);
+bool operator>=(const RValue& a, int n);
+
+RValue operator+(const RValue& a, double n);
+RValue operator-(const RValue& a, double n);
+RValue operator*(const RValue& a, double n);
+RValue operator/(const RValue& a, double n);
+bool operator==(const RValue& a, double n);
+bool operator<(const RValue& a, double n);
+bool operator<=(const RValue& a, double n);
+bool operator>(const RValue& a, double n);
+bool operator>=(const RValue& a, double n);
+
+bool operator==(const RValue& a, int64_t n);
+
+RValue operator+(int n, const RValue& b);
+RValue operator-(int n, const RValue& b);
+RValue operator*(int n, const RValue& b);
+bool operator<(int n, const RValue& b);
+bool operator>=(int n, const RValue& b);
+
+RValue operator+(double n, const RValue& b);
+RValue operator-(double n, const RValue& b);
+RValue operator*(double n, const RValue& b);
+RValue operator/(double n, const RValue& b);

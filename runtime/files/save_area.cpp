@@ -1,0 +1,460 @@
+#include "runtime/files/save_area.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/posix/file_system.h"
+#include "runtime/core/memory.h"
+#include "runtime/debug/console.h"
+#include "runtime/files/path_utils.h"
+
+PathList* g_BundlePathList = nullptr;
+PathList* g_SavePathList = nullptr;
+
+namespace {
+// The area folders: absolute, canonical (symbolic links resolved as far as the folder exists)
+// and ending with '/'; empty when unset. Written on the main thread before file work starts.
+std::string g_bundleDir;
+std::string g_workingDir;
+std::string g_saveDir;
+bool g_unrestricted = false;
+LoadSave_JobPush g_jobPush = nullptr;
+
+std::string CurrentDirectory() {
+  std::string c;
+  if (!PlatformFs_GetCurrentDirectory(c) || c.empty() || c[0] != '/') c = "/";
+  return c;
+}
+
+// Resolves "." and ".." segments and repeated separators of an absolute path, keeping a
+// trailing separator. ".." at the root stays at the root.
+std::string Normalise(const std::string& abs) {
+  bool trailing = abs.size() > 1 && abs.back() == '/';
+  std::vector<std::string_view> parts;
+  std::string_view s(abs);
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t j = s.find('/', i);
+    if (j == std::string_view::npos) j = s.size();
+    std::string_view seg = s.substr(i, j - i);
+    if (seg.empty() || seg == ".") {
+    } else if (seg == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else {
+      parts.push_back(seg);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (auto p : parts) {
+    out += '/';
+    out.append(p.data(), p.size());
+  }
+  if (out.empty()) return "/";
+  if (trailing) out += '/';
+  return out;
+}
+
+std::string MakeAbsolute(const char* name, const std::string& base) {
+  std::string n = Path_ToNative(name);
+  if (n.empty() || n[0] != '/') n = base + "/" + n;
+  return Normalise(n);
+}
+
+// True when path is the folder dir or lies below it (whole segments only); *rest receives the
+// offset of the part below dir.
+bool IsUnder(const std::string& path, const std::string& dir, size_t* rest) {
+  std::string_view d(dir);
+  while (d.size() > 1 && d.back() == '/') d.remove_suffix(1);
+  if (d.empty() || path.empty()) return false;
+  if (d == "/") {
+    if (path[0] != '/') return false;
+    *rest = 1;
+    return true;
+  }
+  if (path.compare(0, d.size(), d) != 0) return false;
+  if (path.size() == d.size()) {
+    *rest = path.size();
+    return true;
+  }
+  if (path[d.size()] != '/') return false;
+  *rest = d.size() + 1;
+  return true;
+}
+
+// The canonical form of an absolute, normalised path that may not exist yet: the longest
+// existing prefix goes through realpath and the missing rest is appended (it cannot hold a
+// link, since it does not exist). A dangling symbolic link on the way is refused: opening it
+// for writing would create its target wherever it points.
+bool Canonical(const std::string& abs, std::string& out) {
+  std::string prefix = abs;
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  std::string tail;
+  for (;;) {
+    std::string real;
+    if (PlatformFs_RealPath(prefix.c_str(), real)) {
+      out = real;
+      if (!tail.empty()) {
+        if (out.back() != '/') out += '/';
+        out += tail;
+      }
+      if (abs.size() > 1 && abs.back() == '/' && out.back() != '/') out += '/';
+      return true;
+    }
+    if (PlatformFs_IsSymlink(prefix.c_str()) || prefix == "/") return false;
+    size_t i = prefix.find_last_of('/');
+    std::string comp = prefix.substr(i + 1);
+    tail = tail.empty() ? comp : comp + "/" + tail;
+    prefix = i == 0 ? std::string("/") : prefix.substr(0, i);
+  }
+}
+
+// A folder as the resolvers keep it: absolute, canonical as far as it exists, with '/'.
+std::string FolderForm(const char* dir) {
+  if (!dir || !*dir) return std::string();
+  std::string abs = MakeAbsolute(dir, CurrentDirectory());
+  std::string canon;
+  if (!Canonical(abs, canon)) canon = abs;
+  if (canon.back() != '/') canon += '/';
+  return canon;
+}
+
+// True when the path, with every link resolved, still lies inside the folder.
+bool StaysInside(const std::string& path, const std::string& folder, std::string& canon) {
+  std::string root;
+  size_t rest;
+  return Canonical(path, canon) && Canonical(folder, root) && IsUnder(canon, root, &rest);
+}
+
+bool EntryMatches(const PathList* e, const std::string& path) {
+  size_t rest;
+  if (e->prefix) return IsUnder(path, e->path, &rest);
+  return path == e->path;
+}
+
+// True when an allow-list entry admits the path both as written and with every link resolved.
+bool AllowedAfterLinks(const PathList* list, const std::string& path, std::string& canon) {
+  if (!Canonical(path, canon)) return false;
+  for (const PathList* e = list; e;
+       e = __atomic_load_n(&e->next, __ATOMIC_ACQUIRE)) {
+    if (!EntryMatches(e, path)) continue;
+    std::string entryCanon;
+    if (!Canonical(e->path, entryCanon)) continue;
+    size_t rest;
+    if (e->prefix ? IsUnder(canon, entryCanon, &rest) : canon == entryCanon) return true;
+  }
+  return false;
+}
+
+std::string NormaliseForMatch(const char* path) {
+  std::string p = Path_ToNative(path);
+  if (!p.empty() && p[0] == '/') p = Normalise(p);
+  return p;
+}
+
+bool MatchList(const PathList* list, const char* path, bool prefixOnly) {
+  if (!path) return false;
+  std::string p = NormaliseForMatch(path);
+  for (const PathList* e = list; e;
+       e = __atomic_load_n(&e->next, __ATOMIC_ACQUIRE)) {
+    if (prefixOnly && !e->prefix) continue;
+    if (EntryMatches(e, p)) return true;
+  }
+  return false;
+}
+
+// The current head of an allow-list (another thread may be prepending).
+const PathList* Head(PathList* const& head) { return __atomic_load_n(&head, __ATOMIC_ACQUIRE); }
+
+int Finish(char* out, int capacity, const std::string& path) {
+  if (path.size() + 1 > size_t(capacity)) {
+    out[0] = 0;
+    return -1;
+  }
+  memcpy(out, path.c_str(), path.size() + 1);
+  return 0;
+}
+
+bool BeginResolve(char* out, int capacity, const char* name) {
+  if (!out || capacity <= 0) return false;
+  out[0] = 0;
+  return name && *name;
+}
+}  // namespace
+
+// ---- allow-lists ------------------------------------------------------------------------------
+
+const char* PathList_Add(PathList** head, const char* path, int32_t prefix) {
+  if (!head || !path) return nullptr;
+  std::string p = NormaliseForMatch(path);
+  PathList* e = static_cast<PathList*>(MM_ALLOC(sizeof(PathList), true));
+  e->path = MemoryManager_StrDup(p.c_str());
+  e->prefix = prefix;
+  // Publish the entry whole before it becomes reachable; readers never see a half entry.
+  PathList* old = __atomic_load_n(head, __ATOMIC_ACQUIRE);
+  do {
+    e->next = old;
+  } while (!__atomic_compare_exchange_n(head, &old, e, true, __ATOMIC_RELEASE, __ATOMIC_ACQUIRE));
+  return e->path;
+}
+
+bool PathList_Match(const PathList* list, const char* path) { return MatchList(list, path, false); }
+bool PathList_MatchPrefix(const PathList* list, const char* path) {
+  return MatchList(list, path, true);
+}
+
+// ---- area folders -----------------------------------------------------------------------------
+
+std::string LoadSave_ComputeSaveDirectory(const char* gameName) {
+  std::string name = gameName ? gameName : "";
+  for (char& c : name)
+    if (c == '/' || c == '\\') c = '_';
+  if (name.empty() || name == "." || name == "..") name = kSaveAreaFallbackName;
+  std::string base;
+  const char* xdg = PlatformFs_GetEnv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    std::string home = PlatformFs_HomeDirectory();
+    if (home.empty() || home[0] != '/') return std::string();
+    base = home + "/.local/share";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  if (base != "/") base += '/';
+  return base + name + "/";
+}
+
+void LoadSave_SetBundleDirectory(const char* dir) { g_bundleDir = FolderForm(dir); }
+void LoadSave_SetWorkingDirectory(const char* dir) { g_workingDir = FolderForm(dir); }
+void LoadSave_SetSaveDirectory(const char* dir) { g_saveDir = FolderForm(dir); }
+void LoadSave_SetUnrestricted(bool on) { g_unrestricted = on; }
+const char* LoadSave_GetBundleDirectory() { return g_bundleDir.c_str(); }
+const char* LoadSave_GetWorkingDirectory() { return g_workingDir.c_str(); }
+const char* LoadSave_GetSaveDirectory() { return g_saveDir.c_str(); }
+
+void LoadSave_Reset() {
+  for (PathList** head : {&g_BundlePathList, &g_SavePathList}) {
+    PathList* e = *head;
+    *head = nullptr;
+    while (e) {
+      PathList* next = e->next;
+      MemoryManager_Free(e->path);
+      MemoryManager_Free(e);
+      e = next;
+    }
+  }
+  g_bundleDir.clear();
+  g_workingDir.clear();
+  g_saveDir.clear();
+  g_unrestricted = false;
+  g_jobPush = nullptr;
+}
+
+// ---- resolvers --------------------------------------------------------------------------------
+
+int LoadSave_ResolveSavePath(char* out, int capacity, const char* name) {
+  if (!BeginResolve(out, capacity, name)) return -1;
+  const std::string& S = g_saveDir;
+  std::string C = CurrentDirectory();
+  // A relative name is taken inside the save folder when it exists, else against the current
+  // directory (which the rules below then map into the save folder). No chdir: job threads
+  // resolve too.
+  bool saveExists = !S.empty() && PlatformFs_Kind(S.c_str()) == FsKind::Directory;
+  std::string F = MakeAbsolute(name, saveExists ? S : C);
+  bool allowed = PathList_Match(Head(g_SavePathList), F.c_str());
+  if (g_unrestricted) return Finish(out, capacity, F);
+
+  std::string result;
+  bool inArea = false;
+  size_t rest = 0;
+  // The save folder is tested first: it may lie below the current or working directory (a game
+  // started from the home folder), and a path already inside it must not be nested again.
+  if (!S.empty()) {
+    if (IsUnder(F, S, &rest)) {
+      result = F;
+      inArea = true;
+    } else if (IsUnder(F, C, &rest)) {
+      result = S + F.substr(rest);
+      inArea = true;
+    } else if (!g_workingDir.empty() && IsUnder(F, g_workingDir, &rest)) {
+      result = S + F.substr(rest);
+      inArea = true;
+    }
+  }
+  std::string canon;
+  if (inArea) {
+    result = Normalise(result);
+    if (allowed) OutputConsole().Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
+    if (StaysInside(result, S, canon)) return Finish(out, capacity, canon);
+  } else if (allowed && AllowedAfterLinks(Head(g_SavePathList), F, canon)) {
+    return Finish(out, capacity, canon);
+  }
+  OutputConsole().Output("Error! not allowing file operation with filename '%s'.\n", F.c_str());
+  return 0;
+}
+
+int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name) {
+  if (!BeginResolve(out, capacity, name)) return -1;
+  const std::string& B = g_bundleDir;
+  std::string C = CurrentDirectory();
+  std::string F = MakeAbsolute(name, C);
+  if (g_unrestricted) return Finish(out, capacity, F);
+  std::string result;
+  bool inArea = false;
+  size_t rest = 0, restB = 0;
+  if (!B.empty()) {
+    if (IsUnder(F, C, &rest)) {
+      result = IsUnder(F, B, &restB) ? F : B + F.substr(rest);
+      inArea = true;
+    } else if (!g_workingDir.empty() && IsUnder(F, g_workingDir, &rest)) {
+      result = B + F.substr(rest);
+      inArea = true;
+    }
+  }
+  std::string canon;
+  if (inArea) {
+    if (StaysInside(Normalise(result), B, canon)) return Finish(out, capacity, canon);
+    return 0;
+  }
+  if (PathList_Match(Head(g_BundlePathList), F.c_str()) &&
+      AllowedAfterLinks(Head(g_BundlePathList), F, canon))
+    return Finish(out, capacity, canon);
+  return 0;
+}
+
+// ---- existence and whole-file reads -----------------------------------------------------------
+
+namespace {
+constexpr int kPathCapacity = 4096;
+
+bool OpensForReading(const char* fullPath) {
+  if (!fullPath || !*fullPath) return false;
+  // Only regular files: a folder opens under POSIX, and a FIFO would block the reader.
+  if (PlatformFs_Kind(fullPath) != FsKind::File) return false;
+  FILE* f = fopen(fullPath, "rb");
+  if (!f) return false;
+  fclose(f);
+  return true;
+}
+}  // namespace
+
+bool LoadSave_PathExists(const char* fullPath) {
+  return fullPath && OpensForReading(Path_ToNative(fullPath).c_str());
+}
+
+bool LoadSave_FileExists(const char* name) {
+  char path[kPathCapacity];
+  if (LoadSave_ResolveBundlePath(path, sizeof path, name) != 0) return false;
+  return OpensForReading(path);
+}
+
+bool LoadSave_SaveFileExists(const char* name) {
+  char path[kPathCapacity];
+  if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0) return false;
+  return OpensForReading(path);
+}
+
+uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size) {
+  if (!fullPath || !*fullPath) return nullptr;
+  std::string p = Path_ToNative(fullPath);
+  if (PlatformFs_Kind(p.c_str()) != FsKind::File) return nullptr;
+  FILE* f = fopen(p.c_str(), "rb");
+  if (!f) return nullptr;
+  setvbuf(f, nullptr, _IOFBF, 32768);
+  long len = -1;
+  if (fseek(f, 0, SEEK_END) == 0) len = ftell(f);
+  // The size travels in a 32-bit integer, with one byte more for the NUL.
+  if (len < 0 || len > 0x7FFFFFFEL || fseek(f, 0, SEEK_SET) != 0) {
+    fclose(f);
+    return nullptr;
+  }
+  uint8_t* data = static_cast<uint8_t*>(MM_ALLOC(uint64_t(len) + 1, false));
+  if (!data) {
+    fclose(f);
+    return nullptr;
+  }
+  size_t got = fread(data, 1, size_t(len), f);
+  fclose(f);
+  data[got] = 0;  // a file that shrank since the size was taken gives what was there
+  if (size) *size = int32_t(got);
+  return data;
+}
+
+uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* size) {
+  char path[kPathCapacity];
+  if (LoadSave_ResolveBundlePath(path, sizeof path, name) != 0) return nullptr;
+  return LoadSave_ReadFile(path, size);
+}
+
+uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int) {
+  char path[kPathCapacity];
+  if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0) return nullptr;
+  return LoadSave_ReadFile(path, size);
+}
+
+namespace {
+struct AsyncRead {
+  SW_ENGINE_ALLOC
+  std::string path;
+  LoadSave_ReadCallback callback;
+  void* user;
+};
+
+void RunAsyncRead(void* p) {
+  AsyncRead* job = static_cast<AsyncRead*>(p);
+  int32_t size = 0;
+  uint8_t* data = LoadSave_ReadFile(job->path.c_str(), &size);
+  job->callback(data, data ? size : 0, job->user);
+  delete job;
+}
+}  // namespace
+
+void LoadSave_SetJobQueue(LoadSave_JobPush push) { g_jobPush = push; }
+
+bool LoadSave_ReadBundleFileAsync(const char* name, LoadSave_ReadCallback callback, void* user) {
+  if (!name || !callback) return false;
+  char path[kPathCapacity];
+  LoadSave_ResolveBundlePath(path, sizeof path, name);
+  AsyncRead* job = new AsyncRead;
+  job->path = path;
+  job->callback = callback;
+  job->user = user;
+  if (!g_jobPush) {
+    RunAsyncRead(job);
+    return true;
+  }
+  if (g_jobPush(RunAsyncRead, job)) return true;
+  delete job;
+  return false;
+}
+
+// ---- writes -----------------------------------------------------------------------------------
+
+bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length) {
+  if (length < 0 || (length > 0 && !data)) return false;
+  char path[kPathCapacity];
+  if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
+  File_CreateParentDirectories(path);
+  std::string why;
+  if (!PlatformFs_WriteFileAtomic(path, data, size_t(length), &why)) {
+    OutputConsole().Output("Error! failed to write file '%s' (%s)\n", path, why.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool LoadSave_DeleteSaveFile(const char* name) {
+  char path[kPathCapacity];
+  if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
+  return PlatformFs_RemoveFile(path);
+}
+
+FILE* LoadSave_FOpen(const char* fullPath, const char* mode) {
+  if (!fullPath || !mode) return nullptr;
+  return fopen(Path_ToNative(fullPath).c_str(), mode);
+}
+
+// Options and cloud storage have nothing to set up on this platform.
+void LoadSave_InitFromOptions(IniFile*) {}
+void LoadSave_CloudSynchronise(void (*done)(void*), void* user) { (void)done; (void)user; }

@@ -1,0 +1,89 @@
+// The file sandbox: every name that game code, the data file or an extension supplies is
+// turned into a full path inside the bundle area (the data file's folder, read-only game files)
+// or the save area (the per-user folder named after the game), or refused.
+//
+// Paths are UTF-8 with '/' separators; a '\' in a name is taken as '/'. Folder names below
+// are absolute and end with '/'.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class IniFile;
+
+// An allow-list entry. Entries are prepended and never removed or changed, so readers on other
+// threads may walk a list while the main thread adds to it.
+struct PathList {
+  PathList* next;
+  char* path;      // owned copy, normalised ('/' separators, no "." or ".." segments)
+  int32_t prefix;  // nonzero: admits the folder and everything below it; zero: that path only
+};
+
+// The bundle and save allow-lists, empty at start.
+extern PathList* g_BundlePathList;
+extern PathList* g_SavePathList;
+
+// Prepends an entry (an owned copy of the path, normalised); returns the copy.
+const char* PathList_Add(PathList** head, const char* path, int32_t prefix);
+// A prefix entry matches its own folder and every path below it (a whole-segment match: the
+// entry "/a/b" admits "/a/b/c", never "/a/bc"); an exact entry matches only the same text.
+// Comparisons are byte-wise and case-sensitive.
+bool PathList_Match(const PathList* list, const char* path);
+bool PathList_MatchPrefix(const PathList* list, const char* path);
+
+// ---- area folders (set by the runner shell on the main thread before any file work) --------
+// The save folder for a game name: "$XDG_DATA_HOME/<name>/", or "~/.local/share/<name>/" when
+// XDG_DATA_HOME is unset or not absolute. A missing or unusable name (empty, ".", "..") gives
+// the fallback folder name kSaveAreaFallbackName; separators in the name become '_'. Empty when
+// no home folder is known.
+std::string LoadSave_ComputeSaveDirectory(const char* gameName);
+constexpr const char* kSaveAreaFallbackName = "UnnamedGame";
+// Each takes a folder, relative ones against the current directory; a trailing '/' is added.
+void LoadSave_SetBundleDirectory(const char* dir);
+void LoadSave_SetWorkingDirectory(const char* dir);  // null or empty: unset
+void LoadSave_SetSaveDirectory(const char* dir);
+// Unrestricted file access (a game option): both resolvers accept any path.
+void LoadSave_SetUnrestricted(bool on);
+const char* LoadSave_GetBundleDirectory();
+const char* LoadSave_GetWorkingDirectory();
+const char* LoadSave_GetSaveDirectory();
+// Empties the allow-lists and the folders (tests and a restart into another game).
+void LoadSave_Reset();
+
+// ---- resolvers ------------------------------------------------------------------------------
+// 0 with out = the full path, or an empty out when the path is refused; -1 with an empty out
+// for a null or empty name, or when the full path does not fit in capacity bytes.
+int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name);
+int LoadSave_ResolveSavePath(char* out, int capacity, const char* name);
+
+bool LoadSave_FileExists(const char* name);
+bool LoadSave_SaveFileExists(const char* name);
+bool LoadSave_PathExists(const char* fullPath);
+
+// The whole file and one NUL behind it in a new memory-manager block, or null when the file
+// does not open (size left unwritten) or is larger than 2 GiB.
+uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size);
+uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* size);
+uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int unused);
+
+// Asynchronous whole-file read of the bundle area. The callback owns the data (null and size
+// 0 when the file does not open).
+typedef void (*LoadSave_ReadCallback)(uint8_t* data, int32_t size, void* user);
+bool LoadSave_ReadBundleFileAsync(const char* name, LoadSave_ReadCallback callback, void* user);
+// The job queue the asynchronous read runs on: push(run, data) queues run(data) on a worker
+// and returns whether it was queued. Until the job system installs one, the read runs at once
+// on the calling thread.
+typedef bool (*LoadSave_JobPush)(void (*run)(void*), void* data);
+void LoadSave_SetJobQueue(LoadSave_JobPush push);
+
+// Replaces the file in the save area with the bytes (missing folders are created). The old
+// file stays whole until the new one is complete on disk; false, with a console line, when the
+// name is refused or any step of the write fails.
+bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
+bool LoadSave_DeleteSaveFile(const char* name);
+// fopen of a full path, no area mapping.
+FILE* LoadSave_FOpen(const char* fullPath, const char* mode);
+
+void LoadSave_InitFromOptions(IniFile* options);
+void LoadSave_CloudSynchronise(void (*done)(void* user), void* user);

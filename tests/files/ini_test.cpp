@@ -1,0 +1,258 @@
+#include <initializer_list>
+#include <vector>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/error.h"
+#include "runtime/files/ini_builtins.h"
+#include "runtime/files/ini_file.h"
+#include "tests/files/files_fixture.h"
+
+namespace {
+// An argument or result value that releases its string.
+struct Val {
+  RValue v;
+  Val(const char* s) { RValue::InitString(v, s); }
+  Val(const std::string& s) { RValue::InitString(v, s.c_str()); }
+  Val(double d) { v.ConstructFromDouble(d); }
+  Val() { v.ConstructUndefined(); }
+  Val(const Val& o) {
+    v.ConstructUndefined();
+    Copy(o);
+  }
+  ~Val() { RValue::Free(v); }
+  void Copy(const Val& o) {
+    if (o.v.Kind() == VALUE_STRING)
+      RValue::InitString(v, RValue::GetString(o.v));
+    else
+      v = o.v;
+  }
+  std::string Str() const { return RValue::GetString(v); }
+};
+
+class IniFiles : public FileAreas {
+ protected:
+  void SetUp() override {
+    FileAreas::SetUp();
+    BuiltinFunction_Clear();
+    Ini_RegisterBuiltins();
+  }
+  void TearDown() override {
+    if (Ini_GetOpenFile()) Call("ini_close", {});
+    BuiltinFunction_Clear();
+    FileAreas::TearDown();
+  }
+
+  // Calls a builtin through the registry, as compiled code does.
+  Val Call(const char* name, std::initializer_list<Val> args) {
+    int id = -1;
+    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+    const BuiltinFunctionEntry* e = BuiltinFunction_Entry(id);
+    EXPECT_EQ(e->argc, int(args.size())) << name;
+    std::vector<RValue> argv;
+    for (const Val& a : args) argv.push_back(a.v);  // borrowed, not released here
+    Val result;
+    g_CurrentBuiltin = e;
+    e->routine(result.v, nullptr, nullptr, int(argv.size()), argv.data());
+    g_CurrentBuiltin = nullptr;
+    return result;
+  }
+};
+
+std::string Value(IniFile& ini, const char* section, const char* key) {
+  IniEntry* e = ini.FindKey(section, key);
+  return e ? e->value : "<absent>";
+}
+}  // namespace
+
+TEST_F(IniFiles, ProfileIsWrittenByteForByte) {
+  Call("ini_open", {"profile.ini"});
+  Call("ini_write_real", {"stats", "k", 1.0});
+  Call("ini_write_string", {"player", "name", "Ada"});
+  Call("ini_write_real", {"stats", "best", -2.5});
+  Val text = Call("ini_close", {});
+  const std::string expected =
+      "[player]\r\nname=\"Ada\"\r\n"
+      "[stats]\r\nbest=\"-2.500000\"\r\nk=\"1.000000\"\r\n";
+  EXPECT_EQ(text.Str(), expected);
+  EXPECT_EQ(ReadFile(S + "profile.ini"), expected);
+  EXPECT_FALSE(fs::exists(S + "profile.ini.tmp"));
+
+  Call("ini_open", {"profile.ini"});
+  EXPECT_EQ(Call("ini_read_real", {"stats", "k", 0.0}).v.val, 1.0);
+  EXPECT_EQ(Call("ini_read_real", {"stats", "best", 0.0}).v.val, -2.5);
+  EXPECT_EQ(Call("ini_read_string", {"player", "name", ""}).Str(), "Ada");
+  EXPECT_EQ(Call("ini_read_string", {"player", "absent", 1.5}).Str(), "1.50");
+  EXPECT_EQ(Call("ini_read_string", {"player", "absent", 5.0}).Str(), "5");
+  EXPECT_EQ(Call("ini_read_string", {"player", "absent", "dflt"}).Str(), "dflt");
+  EXPECT_EQ(Call("ini_read_real", {"player", "absent", 7.0}).v.val, 7.0);
+  EXPECT_EQ(Call("ini_key_exists", {"player", "name"}).v.val, 1.0);
+  EXPECT_EQ(Call("ini_key_exists", {"player", "Name"}).v.val, 0.0);
+  EXPECT_EQ(Call("ini_section_exists", {"stats"}).v.val, 1.0);
+  Call("ini_key_delete", {"stats", "best"});
+  Call("ini_section_delete", {"player"});
+  EXPECT_EQ(Call("ini_section_exists", {"player"}).v.val, 0.0);
+  EXPECT_EQ(Call("ini_close", {}).Str(), "[stats]\r\nk=\"1.000000\"\r\n");
+  EXPECT_EQ(ReadFile(S + "profile.ini"), "[stats]\r\nk=\"1.000000\"\r\n");
+  EXPECT_EQ(Call("ini_close", {}).Str(), "");
+}
+
+TEST_F(IniFiles, ParseTable) {
+  struct {
+    const char* text;
+    const char *section, *key, *value;
+  } cases[] = {
+      {"[s]\nk=\"a;b#c\"\n", "s", "k", "a;b#c"},          // quoted: ';' and '#' are text
+      {"[s]\nk='it \"is\"' trailing\n", "s", "k", "it \"is\""},
+      {"[s]\nk=\"open\nn=1\n", "s", "k", "open"},          // unclosed quote ends at the line
+      {"[s]\nk=\"open\nn=1\n", "s", "n", "1"},
+      {"[s]\nk = plain value ; note\n", "s", "k", "plain value"},
+      {"[s]\nk=v#x\n", "s", "k", "v"},
+      {"[s]\nk=  v \t\r\n", "s", "k", "v"},
+      {"[s]\nk=\"\"\n", "s", "k", ""},
+      {"[s]\nk=\nn=1\n", "s", "k", "<absent>"},           // value must start on its line
+      {"[s]\nk=\nn=1\n", "s", "n", "1"},
+      {"[s]\nk= ; comment\nn=1\n", "s", "k", "<absent>"},
+      {"[s]\nk=", "s", "k", ""},                           // at the very end: empty, kept
+      {"[s]\nk=1\nk=2\n", "s", "k", "2"},                  // duplicates: the later one
+      {"\xEF\xBB\xBF[s]\nk=bom\n", "s", "k", "bom"},
+      {"k=0\n[s]\nk=1\n", "s", "k", "1"},                  // keys before any section dropped
+      {"[s]\n; note\nk=1\r\n# note\r\nj=2\r\n", "s", "j", "2"},
+      {"[s]\n; note\nk=1\r\n# note\r\nj=2\r\n", "s", "k", "1"},
+      {"[s]\nloose line\n[t]\nk=1\n", "s", "loose line\n[t]\nk", "1"},  // joins up to '='
+      {"[s]\nk=1\n[t\nj=2\n", "s", "k", "1"},              // header without ']' ends parse
+      {"[]\nk=e\n", "", "k", "e"},
+      {"[a]\r\nk=1\r\n[b]\r\nk=2\r\n", "b", "k", "2"},
+      {"no sections at all", "s", "k", "<absent>"},
+      {"", "s", "k", "<absent>"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    IniFile ini;
+    ini.SetText(c.text);
+    EXPECT_EQ(Value(ini, c.section, c.key), c.value);
+  }
+
+  // Written back: sections and entries in reverse order, duplicates kept.
+  IniFile ini;
+  ini.SetText("[a]\nk=1\nk=2\n[b]\nx=y\n");
+  char* text = ini.Write();
+  EXPECT_STREQ(text, "[b]\r\nx=\"y\"\r\n[a]\r\nk=\"2\"\r\nk=\"1\"\r\n");
+  MemoryManager_Free(text);
+  EXPECT_FALSE(ini.FindSection("t"));
+}
+
+TEST_F(IniFiles, UnchangedFileIsNotRewritten) {
+  WriteFile(S + "p.ini", "[s]\nk=1\n");
+  Call("ini_open", {"p.ini"});
+  EXPECT_EQ(Call("ini_read_real", {"s", "k", 0.0}).v.val, 1.0);
+  // Replaced behind the open file's back: closing an unchanged file must not overwrite it.
+  WriteFile(S + "p.ini", "[s]\nk=changed\n");
+  EXPECT_EQ(Call("ini_close", {}).Str(), "[s]\r\nk=\"1\"\r\n");
+  EXPECT_EQ(ReadFile(S + "p.ini"), "[s]\nk=changed\n");
+
+  // A file from the bundle is read there, and saved into the save area only once changed.
+  WriteFile(B + "defaults.ini", "[d]\nv=3\n");
+  Call("ini_open", {"defaults.ini"});
+  EXPECT_EQ(Call("ini_read_real", {"d", "v", 0.0}).v.val, 3.0);
+  Call("ini_open", {"other.ini"});  // switching files closes the unchanged one unsaved
+  EXPECT_FALSE(fs::exists(S + "defaults.ini"));
+  EXPECT_FALSE(fs::exists(S + "other.ini"));
+  Call("ini_write_real", {"d", "v", 4.0});
+  Call("ini_open", {"defaults.ini"});  // the changed other.ini is saved first
+  EXPECT_EQ(ReadFile(S + "other.ini"), "[d]\r\nv=\"4.000000\"\r\n");
+  EXPECT_EQ(ReadFile(B + "defaults.ini"), "[d]\nv=3\n");
+
+  // An INI opened from a text is never written anywhere, but closing returns the text.
+  Call("ini_open_from_string", {"[m]\nq=1\n"});
+  Call("ini_write_string", {"m", "r", "2"});
+  EXPECT_EQ(Call("ini_close", {}).Str(), "[m]\r\nr=\"2\"\r\nq=\"1\"\r\n");
+  Call("ini_open_from_string", {Val()});
+  EXPECT_EQ(Call("ini_close", {}).Str(), "");
+
+  // The flush command writes at once; nothing is stored under SYSTEM_COMMAND.
+  Call("ini_open", {"flush.ini"});
+  Call("ini_write_string", {"s", "k", "v"});
+  EXPECT_FALSE(fs::exists(S + "flush.ini"));
+  Call("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+  EXPECT_EQ(ReadFile(S + "flush.ini"), "[s]\r\nk=\"v\"\r\n");
+  EXPECT_EQ(Call("ini_section_exists", {"SYSTEM_COMMAND"}).v.val, 0.0);
+}
+
+TEST_F(IniFiles, UseWithoutAnOpenFileIsARuntimeError) {
+  struct {
+    const char* builtin;
+    std::vector<Val> args;
+    const char* message;
+  } cases[] = {
+      {"ini_read_string", {"s", "k", "d"}, "Trying to read from undefined INI file"},
+      {"ini_read_real", {"s", "k", 0.0}, "Trying to read from undefined INI file"},
+      {"ini_key_exists", {"s", "k"}, "Trying to read from undefined INI file"},
+      {"ini_section_exists", {"s"}, "Trying to read from undefined INI file"},
+      {"ini_write_string", {"s", "k", "v"}, "Trying to write to undefined INI file"},
+      {"ini_write_real", {"s", "k", 1.0}, "Trying to write to undefined INI file"},
+      {"ini_key_delete", {"s", "k"}, "Trying to change undefined INI file"},
+      {"ini_section_delete", {"s"}, "Trying to change undefined INI file"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.builtin);
+    int id = -1;
+    ASSERT_TRUE(BuiltinFunction_Find(c.builtin, &id));
+    std::vector<RValue> argv;
+    for (const Val& a : c.args) argv.push_back(a.v);
+    Val result;
+    EXPECT_THROW(BuiltinFunction_Entry(id)->routine(result.v, nullptr, nullptr, int(argv.size()),
+                                                    argv.data()),
+                 TdBDLException);
+    EXPECT_STREQ(Error_LastReport(), c.message);
+  }
+  EXPECT_THROW(Ini_ReadRealDirect("s", "k", 1), TdBDLException);
+  EXPECT_STREQ(Error_LastReport(), "Trying to read from undefined INI file");
+  EXPECT_THROW(Ini_WriteRealDirect("s", "k", 1), TdBDLException);
+  EXPECT_STREQ(Error_LastReport(), "Trying to write to undefined INI file");
+
+  // While errors are suppressed the direct read goes on with its default.
+  Error_SetSuppressed(true);
+  EXPECT_EQ(Ini_ReadRealDirect("s", "k", 9), 9);
+  Error_SetSuppressed(false);
+  Error_TakeErrorWhileSuppressed();
+}
+
+TEST_F(IniFiles, ValuesCannotInjectKeysOrSections) {
+  const char* hostile = "Eve\r\n[x]\nadmin=\"1\"";
+  Call("ini_open", {"p.ini"});
+  Call("ini_write_string", {"player", "name", hostile});
+  Call("ini_write_string", {"player", "quote", "say \"hi\"; ok"});
+  Call("ini_close", {});
+
+  Call("ini_open", {"p.ini"});
+  EXPECT_EQ(Call("ini_section_exists", {"x"}).v.val, 0.0);
+  EXPECT_EQ(Call("ini_key_exists", {"player", "admin"}).v.val, 0.0);
+  EXPECT_EQ(Call("ini_key_exists", {"x", "admin"}).v.val, 0.0);
+  // Line ends became spaces and '"' became '\'': the rest of the text comes back whole.
+  EXPECT_EQ(Call("ini_read_string", {"player", "name", ""}).Str(), "Eve  [x] admin='1'");
+  EXPECT_EQ(Call("ini_read_string", {"player", "quote", ""}).Str(), "say 'hi'; ok");
+  // Written again unchanged in content, it reads the same once more.
+  Call("ini_write_string", {"player", "name", Call("ini_read_string", {"player", "name", ""}).Str()});
+  Call("ini_close", {});
+  Call("ini_open", {"p.ini"});
+  EXPECT_EQ(Call("ini_read_string", {"player", "name", ""}).Str(), "Eve  [x] admin='1'");
+
+  // Section names and keys are cleaned the same way.
+  Call("ini_write_string", {"a\nb", "k\r\n[evil]", "v"});
+  Call("ini_close", {});
+  Call("ini_open", {"p.ini"});
+  EXPECT_EQ(Call("ini_section_exists", {"evil"}).v.val, 0.0);
+  EXPECT_EQ(Call("ini_read_string", {"a b", "k  [evil]", ""}).Str(), "v");
+}
+
+TEST_F(IniFiles, RefusedNameOpensEmptyAndSavesNothing) {
+  Call("ini_open", {"../../outside.ini"});
+  ASSERT_NE(Ini_GetOpenFile(), nullptr);
+  EXPECT_EQ(Call("ini_section_exists", {"s"}).v.val, 0.0);
+  Call("ini_write_real", {"s", "k", 1.0});
+  Call("ini_close", {});
+  EXPECT_FALSE(fs::exists(root + "/outside.ini"));
+  EXPECT_FALSE(fs::exists(root + "/../outside.ini"));
+  Call("ini_open", {""});  // an empty name does nothing
+  EXPECT_EQ(Ini_GetOpenFile(), nullptr);
+}

@@ -1,0 +1,310 @@
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "runtime/core/memory.h"
+#include "tests/files/files_fixture.h"
+
+namespace {
+// Placeholders in the table: {S} save folder (with '/'), {B} bundle folder (with '/'),
+// {C} current directory (no '/'), {R} the temporary root.
+std::string Expand(const std::string& t, const FileAreas* f, const std::string& root,
+                   const std::string& S, const std::string& B, const std::string& C) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '{' && i + 2 < t.size() && t[i + 2] == '}') {
+      char k = t[i + 1];
+      out += k == 'S' ? S : k == 'B' ? B : k == 'C' ? C : root;
+      i += 2;
+    } else {
+      out += t[i];
+    }
+  }
+  return out;
+}
+
+const char kRefused[] = "Error! not allowing file operation with filename '";
+
+struct ResolveCase {
+  const char* name;        // name given by game code
+  const char* saveOut;     // expected save-area path; "" = refused
+  const char* bundleOut;   // expected bundle-area path; "" = refused
+  const char* refusedAs;   // the path the save resolver's refusal names, or null for no message
+};
+
+// The three areas and the current directory are separate temporary folders; the working
+// directory is the bundle folder, as when the game is started on a data file elsewhere.
+const ResolveCase kCases[] = {
+    {"a.ini", "{S}a.ini", "{B}a.ini", nullptr},
+    {"dir/f.txt", "{S}dir/f.txt", "{B}dir/f.txt", nullptr},
+    {"dir\\f.txt", "{S}dir/f.txt", "{B}dir/f.txt", nullptr},
+    {"./dir/./f.txt", "{S}dir/f.txt", "{B}dir/f.txt", nullptr},
+    {"dir/../f.txt", "{S}f.txt", "{B}f.txt", nullptr},
+    // names spelled with the working directory or the current directory
+    {"{B}f.txt", "{S}f.txt", "{B}f.txt", nullptr},
+    {"{B}sub/f.txt", "{S}sub/f.txt", "{B}sub/f.txt", nullptr},
+    {"{C}/x/y.txt", "{S}x/y.txt", "{B}x/y.txt", nullptr},
+    {"{S}k.ini", "{S}k.ini", "", nullptr},
+    {"{S}sub/../k.ini", "{S}k.ini", "", nullptr},
+    // ".." out of every area
+    {"../escape.txt", "", "", "{R}/xdg/escape.txt"},
+    {"../../../../../../../../etc/passwd", "", "", "/etc/passwd"},
+    {"{S}../other/f", "", "", "{R}/xdg/other/f"},
+    {"{B}../f.txt", "", "", "{R}/f.txt"},
+    // absolute paths elsewhere, and folders that only share a prefix of text with an area
+    {"/etc/passwd", "", "", "/etc/passwd"},
+    {"{R}/other/f", "", "", "{R}/other/f"},
+    {"{C}X/f", "", "", "{R}/cwdX/f"},
+    {"{R}/bundleX/f", "", "", "{R}/bundleX/f"},
+    {"{R}/xdg/TestGameX/f", "", "", "{R}/xdg/TestGameX/f"},
+};
+}  // namespace
+
+TEST_F(FileAreas, ResolverTable) {
+  for (const ResolveCase& c : kCases) {
+    std::string name = Expand(c.name, this, root, S, B, C);
+    SCOPED_TRACE(name);
+    int rc = 99;
+    OutputConsole().StartCapture();
+    EXPECT_EQ(SaveOut(name.c_str(), &rc), Expand(c.saveOut, this, root, S, B, C));
+    EXPECT_EQ(rc, 0);
+    std::string said = OutputConsole().TakeCapture();
+    if (c.refusedAs)
+      EXPECT_EQ(said, kRefused + Expand(c.refusedAs, this, root, S, B, C) + "'.\n");
+    else
+      EXPECT_EQ(said, "");
+    OutputConsole().StartCapture();
+    EXPECT_EQ(BundleOut(name.c_str(), &rc), Expand(c.bundleOut, this, root, S, B, C));
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(OutputConsole().TakeCapture(), "") << "the bundle resolver refuses silently";
+  }
+}
+
+TEST_F(FileAreas, NullEmptyAndTooLongNames) {
+  for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+    int rc = 0;
+    EXPECT_EQ(SaveOut(name, &rc), "");
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(BundleOut(name, &rc), "");
+    EXPECT_EQ(rc, -1);
+  }
+  // A full path that does not fit the caller's buffer is refused, never cut or overrun.
+  char small[16];
+  memset(small, 'x', sizeof small);
+  EXPECT_EQ(LoadSave_ResolveSavePath(small, sizeof small, "a.ini"), -1);
+  EXPECT_EQ(small[0], 0);
+  EXPECT_EQ(LoadSave_ResolveBundlePath(small, sizeof small, "a.ini"), -1);
+  EXPECT_EQ(small[0], 0);
+}
+
+// Started from a folder above the save area (the home folder, or "/"), a relative name still
+// lands directly in the save area instead of one copy of the home path deeper.
+TEST_F(FileAreas, CurrentDirectoryAboveTheSaveArea) {
+  for (std::string cwd : {root, std::string("/")}) {
+    SCOPED_TRACE(cwd);
+    fs::current_path(cwd);
+    EXPECT_EQ(SaveOut("a.ini"), S + "a.ini");
+    EXPECT_EQ(SaveOut((S + "a.ini").c_str()), S + "a.ini");
+  }
+  // Names under the current directory are mapped into the save area, not refused.
+  fs::current_path(root);
+  EXPECT_EQ(SaveOut((root + "/cwd/z.txt").c_str()), S + "cwd/z.txt");
+}
+
+TEST_F(FileAreas, MissingSaveFolderStillResolvesInsideIt) {
+  fs::remove_all(S);
+  EXPECT_EQ(SaveOut("sub/a.ini"), S + "sub/a.ini");
+  EXPECT_EQ(SaveOut("../../x"), "");
+}
+
+TEST_F(FileAreas, SaveFolderForGameNames) {
+  EXPECT_EQ(LoadSave_ComputeSaveDirectory("Game"), root + "/xdg/Game/");
+  // No name: a fixed folder, never the empty text (which would admit every path).
+  EXPECT_EQ(LoadSave_ComputeSaveDirectory(""), root + "/xdg/" + kSaveAreaFallbackName + "/");
+  EXPECT_EQ(LoadSave_ComputeSaveDirectory(nullptr), root + "/xdg/" + kSaveAreaFallbackName + "/");
+  EXPECT_EQ(LoadSave_ComputeSaveDirectory(".."), root + "/xdg/" + kSaveAreaFallbackName + "/");
+  // A name from the data file cannot climb out of the data folder.
+  EXPECT_EQ(LoadSave_ComputeSaveDirectory("../evil"), root + "/xdg/.._evil/");
+  EXPECT_EQ(LoadSave_ComputeSaveDirectory("a\\b"), root + "/xdg/a_b/");
+  // XDG_DATA_HOME unset or relative: the home folder's .local/share.
+  setenv("XDG_DATA_HOME", "relative/path", 1);
+  EXPECT_EQ(LoadSave_ComputeSaveDirectory("Game"), root + "/home/.local/share/Game/");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(LoadSave_ComputeSaveDirectory("Game"), root + "/home/.local/share/Game/");
+
+  // The fallback folder is a real sandbox: outside paths stay refused.
+  LoadSave_SetSaveDirectory(LoadSave_ComputeSaveDirectory("").c_str());
+  EXPECT_EQ(SaveOut("/etc/passwd"), "");
+  EXPECT_EQ(SaveOut("p.ini"), root + "/home/.local/share/" + kSaveAreaFallbackName + "/p.ini");
+}
+
+TEST_F(FileAreas, AllowLists) {
+  fs::create_directories(root + "/allowed/deep");
+  fs::create_directories(root + "/other");
+  PathList_Add(&g_SavePathList, (root + "/allowed").c_str(), 1);
+  PathList_Add(&g_SavePathList, (root + "/other/chosen.sav").c_str(), 0);
+  PathList_Add(&g_BundlePathList, (root + "/other/picked.png").c_str(), 0);
+
+  struct {
+    std::string name, save, bundle;
+  } cases[] = {
+      {root + "/allowed/f.txt", root + "/allowed/f.txt", ""},
+      {root + "/allowed/deep/g", root + "/allowed/deep/g", ""},
+      {root + "/allowed", root + "/allowed", ""},
+      {root + "/allowedX/f.txt", "", ""},            // separator boundary
+      {root + "/ALLOWED/f.txt", "", ""},             // case-sensitive
+      {root + "/allowed/../secret", "", ""},         // ".." leaves the entry
+      {root + "/other/chosen.sav", root + "/other/chosen.sav", ""},
+      {root + "/other/CHOSEN.SAV", "", ""},
+      {root + "/other/chosen.sav/x", "", ""},
+      {root + "/other/chosen.sa", "", ""},
+      {root + "/other/picked.png", "", root + "/other/picked.png"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputConsole().StartCapture();
+    EXPECT_EQ(SaveOut(c.name.c_str()), c.save);
+    std::string said = OutputConsole().TakeCapture();
+    EXPECT_EQ(said.empty(), !c.save.empty()) << said;  // admitted silently, refused loudly
+    EXPECT_EQ(BundleOut(c.name.c_str()), c.bundle);
+  }
+
+  EXPECT_TRUE(PathList_MatchPrefix(g_SavePathList, (root + "/allowed/x").c_str()));
+  EXPECT_FALSE(PathList_MatchPrefix(g_SavePathList, (root + "/other/chosen.sav").c_str()));
+  EXPECT_TRUE(PathList_Match(g_SavePathList, (root + "\\other\\chosen.sav").c_str()));
+
+  // An allowed path under the current directory is still redirected, with the warning.
+  PathList_Add(&g_SavePathList, (C + "/mine.txt").c_str(), 0);
+  OutputConsole().StartCapture();
+  EXPECT_EQ(SaveOut((C + "/mine.txt").c_str()), S + "mine.txt");
+  EXPECT_EQ(OutputConsole().TakeCapture(),
+            "Warning! Save location - redirected to: '" + S + "mine.txt'\n");
+}
+
+TEST_F(FileAreas, UnrestrictedAccessTakesAnyPath) {
+  LoadSave_SetUnrestricted(true);
+  EXPECT_EQ(SaveOut("/etc/hosts"), "/etc/hosts");
+  EXPECT_EQ(BundleOut("/etc/hosts"), "/etc/hosts");
+  EXPECT_EQ(OutputConsole().TakeCapture(), "");
+}
+
+TEST_F(FileAreas, SymbolicLinksCannotLeadOut) {
+  fs::create_directories(root + "/outside");
+  fs::create_directories(S + "real");
+  fs::create_directories(root + "/allowed");
+  fs::create_directory_symlink(root + "/outside", S + "link");
+  fs::create_directory_symlink(S + "real", S + "inlink");
+  fs::create_symlink(root + "/outside/new.txt", S + "dangling");
+  fs::create_symlink("/etc/passwd", S + "passwd");
+  fs::create_directory_symlink(root + "/outside", B + "blink");
+  fs::create_directory_symlink(root + "/outside", root + "/allowed/alink");
+  PathList_Add(&g_SavePathList, (root + "/allowed").c_str(), 1);
+
+  EXPECT_EQ(SaveOut("link/f.txt"), "");
+  EXPECT_EQ(SaveOut("link"), "");
+  EXPECT_EQ(SaveOut("dangling"), "");
+  EXPECT_EQ(SaveOut("passwd"), "");
+  EXPECT_EQ(SaveOut((root + "/allowed/alink/f").c_str()), "");
+  EXPECT_EQ(BundleOut("blink/f.txt"), "");
+  EXPECT_EQ(BundleOut((B + "blink/f.txt").c_str()), "");
+  // A link that stays inside the area resolves to where it points.
+  EXPECT_EQ(SaveOut("inlink/f.txt"), S + "real/f.txt");
+  std::string said = OutputConsole().TakeCapture();
+  EXPECT_NE(said.find(kRefused + S + "link/f.txt'.\n"), std::string::npos) << said;
+  EXPECT_FALSE(LoadSave_WriteSaveFile("dangling", "x", 1));
+  EXPECT_FALSE(fs::exists(root + "/outside/new.txt"));
+}
+
+TEST_F(FileAreas, WholeFileReadsAndExistence) {
+  WriteFile(S + "s.txt", "save");
+  WriteFile(B + "b.txt", std::string("bun\0dle", 7));
+  WriteFile(S + "empty", "");
+  fs::create_directories(S + "folder");
+
+  int32_t size = 1234;
+  EXPECT_EQ(LoadSave_ReadSaveFile("missing", &size, 0), nullptr);
+  EXPECT_EQ(size, 1234);
+  uint8_t* d = LoadSave_ReadSaveFile("empty", &size, 0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(d[0], 0);
+  MemoryManager_Free(d);
+  d = LoadSave_ReadBundleFile("b.txt", &size);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(d), size_t(size)), std::string("bun\0dle", 7));
+  EXPECT_EQ(d[size], 0);
+  MemoryManager_Free(d);
+  EXPECT_EQ(LoadSave_ReadSaveFile("folder", &size, 0), nullptr);
+
+  EXPECT_TRUE(LoadSave_SaveFileExists("s.txt"));
+  EXPECT_FALSE(LoadSave_SaveFileExists("b.txt"));
+  EXPECT_TRUE(LoadSave_FileExists("b.txt"));
+  EXPECT_FALSE(LoadSave_FileExists("s.txt"));
+  EXPECT_FALSE(LoadSave_SaveFileExists("folder"));
+  EXPECT_TRUE(LoadSave_PathExists((S + "s.txt").c_str()));
+  EXPECT_FALSE(LoadSave_PathExists((S + "nope").c_str()));
+
+  struct Got {
+    std::string data;
+    int32_t size = -1;
+    bool called = false;
+  } got;
+  auto cb = [](uint8_t* data, int32_t n, void* user) {
+    Got* g = static_cast<Got*>(user);
+    g->called = true;
+    g->size = n;
+    if (data) g->data.assign(reinterpret_cast<char*>(data), size_t(n));
+    MemoryManager_Free(data);
+  };
+  EXPECT_FALSE(LoadSave_ReadBundleFileAsync(nullptr, cb, &got));
+  EXPECT_FALSE(LoadSave_ReadBundleFileAsync("b.txt", nullptr, &got));
+  ASSERT_TRUE(LoadSave_ReadBundleFileAsync("b.txt", cb, &got));
+  EXPECT_TRUE(got.called);
+  EXPECT_EQ(got.size, 7);
+  got = Got();
+  ASSERT_TRUE(LoadSave_ReadBundleFileAsync("none.txt", cb, &got));
+  EXPECT_TRUE(got.called);
+  EXPECT_EQ(got.size, 0);
+
+  // With a job queue the read waits for the worker; a queue that refuses gives false.
+  static std::vector<std::pair<void (*)(void*), void*>> queued;
+  LoadSave_SetJobQueue([](void (*run)(void*), void* data) {
+    queued.emplace_back(run, data);
+    return true;
+  });
+  got = Got();
+  ASSERT_TRUE(LoadSave_ReadBundleFileAsync("b.txt", cb, &got));
+  EXPECT_FALSE(got.called);
+  ASSERT_EQ(queued.size(), 1u);
+  queued[0].first(queued[0].second);
+  EXPECT_EQ(got.data, std::string("bun\0dle", 7));
+  queued.clear();
+  LoadSave_SetJobQueue([](void (*)(void*), void*) { return false; });
+  got = Got();
+  EXPECT_FALSE(LoadSave_ReadBundleFileAsync("b.txt", cb, &got));
+  EXPECT_FALSE(got.called);
+}
+
+TEST_F(FileAreas, WriteReplacesWholeOrKeepsTheOldFile) {
+  ASSERT_TRUE(LoadSave_WriteSaveFile("deep/er/p.ini", "new", 3));
+  EXPECT_EQ(ReadFile(S + "deep/er/p.ini"), "new");
+  EXPECT_FALSE(fs::exists(S + "deep/er/p.ini.tmp"));
+  ASSERT_TRUE(LoadSave_WriteSaveFile("deep/er/p.ini", "", 0));
+  EXPECT_EQ(ReadFile(S + "deep/er/p.ini"), "");
+
+  // A write that cannot complete reports failure and leaves the previous file as it was.
+  WriteFile(S + "keep.ini", "old profile");
+  fs::create_directories(S + "keep.ini.tmp/blocker");
+  OutputConsole().StartCapture();
+  EXPECT_FALSE(LoadSave_WriteSaveFile("keep.ini", "new profile", 11));
+  EXPECT_EQ(ReadFile(S + "keep.ini"), "old profile");
+  EXPECT_NE(OutputConsole().TakeCapture().find("Error! failed to write file"), std::string::npos);
+
+  EXPECT_FALSE(LoadSave_WriteSaveFile("/etc/stonewake_test", "x", 1));
+  EXPECT_FALSE(LoadSave_WriteSaveFile("../outside.txt", "x", 1));
+  EXPECT_FALSE(fs::exists(root + "/xdg/outside.txt"));
+
+  EXPECT_TRUE(LoadSave_DeleteSaveFile("keep.ini"));
+  EXPECT_FALSE(fs::exists(S + "keep.ini"));
+  EXPECT_FALSE(LoadSave_DeleteSaveFile("keep.ini"));
+}
