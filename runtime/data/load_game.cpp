@@ -11,7 +11,9 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/data/general_info.h"
-#include "runtime/data/options_ini.h"
+#include "runtime/files/ini_file.h"
+#include "platform/posix/file_system.h"
+#include "runtime/code/code_call.h"
 #include "runtime/debug/console.h"
 
 namespace {
@@ -20,6 +22,7 @@ LoadGameState g_state;
 std::string g_lastError;
 int g_chunkErrors = 0;
 GameInfoFiller g_gameInfoFiller = nullptr;
+IniFile* g_optionsIni = nullptr;  // the runner's INI object from options.ini
 GameInfo* g_gameInfo = nullptr;
 RunnerStartupFlags g_flags;
 LoadGameServices g_services;
@@ -62,7 +65,9 @@ std::string Format(const char* fmt, ...) {
 
 // ---- Default services -----------------------------------------------------------------------
 
+// Only regular files count: a folder opens for reading, and a FIFO would block the reader.
 bool DefaultFileExists(const char* name) {
+  if (PlatformFs_Kind(name) != FsKind::File) return false;
   FILE* f = fopen(name, "rb");
   if (!f) return false;
   fclose(f);
@@ -72,6 +77,7 @@ std::string DefaultResolve(const char* name) { return name; }
 
 uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
   *outSize = 0;
+  if (PlatformFs_Kind(path) != FsKind::File) return nullptr;
   FILE* f = fopen(path, "rb");
   if (!f) return nullptr;
   uint8_t* buf = nullptr;
@@ -122,6 +128,8 @@ uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
 }
 
 void DefaultExit(int code) { std::exit(code); }
+
+constexpr size_t kMaxOptionsIniSize = 16u << 20;
 
 void InstallDefaultServices() {
   g_services = LoadGameServices{};
@@ -564,6 +572,7 @@ void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader) {
   g_readers[DataImage_Tag(tag)] = reader;
 }
 LoadGameState& LoadGame_State() { return g_state; }
+IniFile* Runner_OptionsIni() { return g_optionsIni; }
 const std::string& LoadGame_LastError() { return g_lastError; }
 
 void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) {
@@ -588,6 +597,7 @@ bool RunnerLoadGame() {
   g_chunkErrors = 0;
   if (!g_gameInfo) g_gameInfo = new GameInfo;
   GameInfo_Init(g_gameInfo);
+  if (g_gameInfo->stackTraceSlot) StackTrace_SetTopAddress(g_gameInfo->stackTraceSlot);
   bool embedded = g_gameInfo->embeddedImage != nullptr;
   bool fromBundle = true;
   std::string path = f.gamePath;
@@ -631,8 +641,13 @@ bool RunnerLoadGame() {
     ProgressConsole().Output("Checking if INIFile exists at %s\n", ini.c_str());
     if (DefaultFileExists(ini.c_str())) {
       ProgressConsole().Output("INIFile %s Exists, loading....\n", ini.c_str());
-      OptionsIni parsed;
-      if (parsed.Load(ini.c_str())) Runner_ApplyStartupOptions(&parsed);
+      size_t len = 0;
+      uint8_t* text = DefaultReadFile(ini.c_str(), &len, kMaxOptionsIniSize);
+      delete g_optionsIni;
+      g_optionsIni = new IniFile();
+      g_optionsIni->SetText(text ? reinterpret_cast<const char*>(text) : "");
+      free(text);
+      Runner_ApplyStartupOptions(g_optionsIni);
     }
   }
 
@@ -884,6 +899,8 @@ void LoadGame_Free() {
   if (g_services.freePathsAndTimelines) g_services.freePathsAndTimelines();
   delete g_gameInfo;
   g_gameInfo = nullptr;
+  delete g_optionsIni;
+  g_optionsIni = nullptr;
   LoadGame_SetImage(nullptr, 0, false);
   std::string wd;  // the working directory is computed once per process
   wd.swap(g_state.workingDirectory);

@@ -9,7 +9,7 @@
 #include "runtime/data/data_image.h"
 
 class CInstance;
-class OptionsIni;
+struct StackTraceFrame;
 
 // ---- What the generated game code supplies -------------------------------------------------
 
@@ -21,8 +21,8 @@ struct GameInfoFunction {  // function-name record
   const char* name;
   int32_t id;
 };
-// A routine of the game's generated code, bound to a data-file code index.
-typedef void (*TGeneratedRoutine)(CInstance* self, CInstance* other);
+// The routine table: the game's generated routines, indexed by data-file code index.
+typedef void (*TGeneratedRoutine)(CInstance* self, CInstance* other);  // as TEventRoutine
 struct GeneratedFunction {
   const char* name;
   TGeneratedRoutine routine;
@@ -38,7 +38,7 @@ struct GameInfo {
   GameInfoVariable** variableNames;  // null-terminated
   GameInfoFunction** functionNames;  // null-terminated
   GeneratedFunction* generatedFunctions;  // indexed by code index
-  void** stackTraceSlot;
+  StackTraceFrame** stackTraceSlot;  // the generated side's stack-trace top, or null
 };
 
 // The generated code installs the function that fills GameInfo; without one GameInfo is empty.
