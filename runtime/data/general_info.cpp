@@ -391,23 +391,24 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
 }
 
-// Section names of an INI object, in file order.
-std::vector<std::string> IniSectionNames(IniFile* ini) {
-  // The object's own text form has one "[name]" line per section, last section first.
-  std::vector<std::string> names;
+// The first section of the INI object's list (the last one in the text). Its own text form
+// starts with that section's "[name]" line.
+IniSection* IniHeadSection(IniFile* ini) {
   char* text = ini->Write();
-  if (!text) return names;
-  for (const char* line = text; *line;) {
-    const char* eol = strchr(line, '\n');
-    size_t len = eol ? size_t(eol - line) : strlen(line);
-    if (len >= 2 && line[0] == '[') {
-      const char* close = static_cast<const char*>(memchr(line, ']', len));
-      if (close) names.emplace_back(line + 1, close);
-    }
-    line += len + (eol ? 1 : 0);
-  }
+  if (!text) return nullptr;
+  IniSection* head = nullptr;
+  const char* eol = strstr(text, "\r\n");
+  if (text[0] == '[' && eol && eol - text >= 2 && eol[-1] == ']')
+    head = ini->FindSection(std::string(static_cast<const char*>(text) + 1, eol - 1).c_str());
   MemoryManager_Free(text);
-  return std::vector<std::string>(names.rbegin(), names.rend());
+  return head;
+}
+
+// The first entry of the section with the key (the last one in the text), as look-ups find it.
+const char* SectionValue(IniSection* s, const char* key) {
+  for (IniEntry* e = s->entries; e; e = e->next)
+    if (strcmp(e->key, key) == 0) return e->value;
+  return nullptr;
 }
 
 const char* IniValue(IniFile* ini, const char* section, const char* key) {
@@ -418,10 +419,13 @@ const char* IniValue(IniFile* ini, const char* section, const char* key) {
 
 void Runner_ApplyPreGraphicsOptions(IniFile* ini) {
   if (!ini) return;
-  for (const std::string& section : IniSectionNames(ini)) {
-    const char* files = IniValue(ini, section.c_str(), "PreGraphicsInitFile");
+  // One walk over the sections (file order), so a large hostile file costs linear time.
+  std::vector<IniSection*> sections;
+  for (IniSection* s = IniHeadSection(ini); s; s = s->next) sections.push_back(s);
+  for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+    const char* files = SectionValue(*it, "PreGraphicsInitFile");
     if (!files) continue;
-    const char* arg = IniValue(ini, section.c_str(), "PreGraphicsInitArg");
+    const char* arg = SectionValue(*it, "PreGraphicsInitArg");
     // The library runs before anything else of the game: only libraries shipped in the
     // executable's own folder are loaded, never a path the INI file (which -game may place
     // anywhere) points elsewhere.

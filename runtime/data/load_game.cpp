@@ -1,5 +1,6 @@
 #include "runtime/data/load_game.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,9 @@ RunnerStartupFlags g_flags;
 LoadGameServices g_services;
 std::map<uint32_t, LoadGameChunkReader> g_readers;
 uint32_t g_codeStart = 0, g_codeLength = 0;  // CODE payload, where bytecode references may point
+// References left to patch: every reference is a distinct code word, so all chains together
+// have at most one per word of the CODE payload. Bounds the work a hostile chain can cause.
+uint64_t g_referenceBudget = 0;
 // Stand-in name tables for variable ids while the variable service is not installed.
 std::unordered_map<std::string, int32_t> g_localVariableIds;
 
@@ -257,6 +261,11 @@ int32_t SignExtend(uint32_t v, int bits) {
 bool PatchVariableChain(const DataChunk& c, const char* name, uint32_t count, uint32_t first, int32_t id,
                         int distanceBits) {
   uint64_t at = first;
+  if (count > g_referenceBudget) {
+    LoadGame_ChunkError(c, "variable %s has %u references, more than the code has words", name, count);
+    return false;
+  }
+  g_referenceBudget -= count;
   for (uint32_t i = 0; i < count; ++i) {
     if (!InCode(at + 4)) {
       LoadGame_ChunkError(c, "reference %u of variable %s lies outside the code", i, name);
@@ -363,6 +372,11 @@ bool ReadFunctions(const DataChunk& c) {
     int id = -1;
     if (!BuiltinFunction_Find(name, &id)) return UnresolvedName("function", name);
     uint64_t occ = at;
+    if (occurrences > g_referenceBudget) {
+      LoadGame_ChunkError(c, "function %s has %u references, more than the code has words", name, occurrences);
+      return false;
+    }
+    g_referenceBudget -= occurrences;
     for (uint32_t k = 0; k < occurrences; ++k) {
       uint64_t word = newer ? occ : occ + 4;
       if (!InCode(word) || (newer && !InCode(word - 4))) {
@@ -395,15 +409,36 @@ bool NormaliseCode(const DataChunk& c) {
     LoadGame_ChunkError(c, "code list runs past the chunk");
     return false;
   }
+  // Each entry's bytecode lies inside the chunk and is renumbered once: entries may not share
+  // bytes (renumbering twice would corrupt them, and shared bytes would multiply the work).
+  std::vector<std::pair<uint64_t, uint64_t>> spans;  // [entry, end of its bytecode)
+  const uint64_t end = uint64_t(c.start) + c.length;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t entry = 0, length = 0;
     c.ReadU32(4 + 4 * i, &entry);
     if (entry == 0) continue;
-    if (!DataImage_InRange(c.imageSize, entry, 8) || !DataImage_ReadU32(c.image, c.imageSize, entry + 4, &length) ||
-        !DataImage_InRange(c.imageSize, entry + 8, length)) {
-      LoadGame_ChunkError(c, "code entry %u at %u runs past the end of the file", i, entry);
+    if (entry < c.start || uint64_t(entry) + 8 > end) {
+      LoadGame_ChunkError(c, "code entry %u at %u lies outside the chunk", i, entry);
       return false;
     }
+    memcpy(&length, c.image + entry + 4, 4);
+    if (uint64_t(entry) + 8 + length > end) {
+      LoadGame_ChunkError(c, "code entry %u at %u runs past the chunk", i, entry);
+      return false;
+    }
+    spans.emplace_back(entry, uint64_t(entry) + 8 + length);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].first < spans[i - 1].second) {
+      LoadGame_ChunkError(c, "code entries at %u and %u overlap", unsigned(spans[i - 1].first),
+                          unsigned(spans[i].first));
+      return false;
+    }
+  }
+  for (const auto& span : spans) {
+    uint32_t entry = uint32_t(span.first);
+    uint32_t length = uint32_t(span.second - span.first - 8);
     uint8_t* p = c.image + entry + 8;
     uint32_t pos = 0;
     while (length - pos >= 4) {
@@ -419,7 +454,7 @@ bool NormaliseCode(const DataChunk& c) {
         uint32_t type = (ins >> 16) & 0xF;
         uint32_t operand = (type == 0 || type == 3) ? 8 : (type >= 1 && type <= 6) ? 4 : 0;
         if (length - pos < operand) {
-          LoadGame_ChunkError(c, "code entry %u ends inside an operand", i);
+          LoadGame_ChunkError(c, "code entry at %u ends inside an operand", entry);
           return false;
         }
         pos += operand;
@@ -684,6 +719,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
   g_state.codePresent = false;
   g_state.prepassDone = false;
   g_codeStart = g_codeLength = 0;
+  g_referenceBudget = 0;
   uint32_t form = 0;
   if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form)) {
     std::string msg = Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
@@ -704,6 +740,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
         g_state.codePresent = true;
         g_codeStart = c.start;
         g_codeLength = c.length;
+        g_referenceBudget = c.length / 4;
         return true;
       case TAG("VARI"):
         ProgressConsole().Output("VARI_Load()\n");
@@ -908,4 +945,5 @@ void LoadGame_Free() {
   g_state.workingDirectory.swap(wd);
   g_localVariableIds.clear();
   g_codeStart = g_codeLength = 0;
+  g_referenceBudget = 0;
 }

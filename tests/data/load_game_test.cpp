@@ -426,6 +426,19 @@ TEST_F(LoadGameTest, OlderCodeIsNormalisedInPlace) {
   }
 }
 
+TEST_F(LoadGameTest, OlderCodeEntriesSharingBytesFailTheLoad) {
+  DataFileWriter w;
+  w.GeneralInfo().formatVersion = 14;
+  w.AddCode("gml_Script_a", std::vector<uint8_t>(64, 0));
+  w.AddCode("gml_Script_b", std::vector<uint8_t>(64, 0));
+  std::vector<uint8_t> b = w.Build();
+  size_t code = FindChunk(b, "CODE");
+  PatchU32(b, code + 8, GetU32(b.data() + code + 4));  // both entries name the first one
+  WriteBytes(b);
+  EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+  EXPECT_NE(LoadGame_LastError().find("chunk CODE"), std::string::npos) << LoadGame_LastError();
+}
+
 TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
   // DBGI: 2 code-to-source entries, 1 source offset; SCPT: 1 text offset.
   std::vector<uint8_t> dbgi(4 * 5), scpt(4 * 2);
@@ -487,7 +500,7 @@ class ReferenceChainTest : public LoadTest {
   // Bytecode of six words; the reference chains are set by patching VARI and FUNC.
   std::vector<uint8_t> Build(uint32_t varCount, uint32_t varFirst, uint32_t funcCount, uint32_t funcFirst,
                              size_t* code) {
-    std::vector<uint32_t> words = {0x11000000u, 0xA0000008u, 0x22000000u, 0x5FFFFFF0u, 0x0000FFF5u, 24};
+    std::vector<uint32_t> words = {0x11000000u, 0xA0000008u, 0x20000000u, 0x5FFFFFF0u, 0x0000FFF5u, 24};
     std::vector<uint8_t> bytes(words.size() * 4);
     memcpy(bytes.data(), words.data(), bytes.size());
     DataFileWriter w;
@@ -525,7 +538,9 @@ TEST_F(ReferenceChainTest, ChainsLeavingTheCodeFailTheLoad) {
     uint32_t varCount, varFirst, funcCount, funcFirst;
     const char* chunk;
   };
-  for (Case c : {Case{2, 16, 0, 0, "VARI"}, Case{1, 0xFFFF0000u, 0, 0, "VARI"}, Case{0x7FFFFFFF, 0, 0, 0, "VARI"},
+  // Word 2 reads as a distance of 0: a chain through it would go round in place for ever.
+  for (Case c : {Case{2, 16, 0, 0, "VARI"}, Case{1, 0xFFFF0000u, 0, 0, "VARI"}, Case{0x7FFFFFFF, 4, 0, 0, "VARI"},
+                 Case{7, 4, 0, 0, "VARI"},
                  Case{0, 0, 2, 20, "FUNC"}, Case{0, 0, 1, 0xFFFFFFF0u, "FUNC"}}) {
     SCOPED_TRACE(c.chunk);
     Reset();
