@@ -896,9 +896,11 @@ bool PrepareGame() {
     const char* failure;
   };
   const bool audio = !g_flags.noAudio;
+  ProgressConsole().Output("Audio_Init()\n");
+  if (audio && g_services.audioStartup) g_services.audioStartup();
+  ProgressConsole().Output("Game_Prepare()\n");
+  if (g_services.gamePrepare) g_services.gamePrepare();
   const Step steps[] = {
-      {"Audio_Init()\n", audio ? &LoadGameServices::audioStartup : nullptr, "Failed to start audio."},
-      {"Game_Prepare()\n", &LoadGameServices::gamePrepare, "Failed to prepare the game."},
       {"Script_Prepare() \n", &LoadGameServices::scriptPrepare, "Failed to compile the scripts."},
       {"TimeLine_Prepare() \n", &LoadGameServices::timelinePrepare, "Failed to compile the actions in the time lines."},
       {"Object_Prepare() \n", &LoadGameServices::objectPrepare, "Failed to compile the actions in the objects."},

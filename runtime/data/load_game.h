@@ -111,8 +111,8 @@ struct LoadGameServices {
   void (*backgroundInitTextures)();
   void (*spriteInitTextures)();
   // PrepareGame steps.
-  bool (*audioStartup)();
-  bool (*gamePrepare)();
+  void (*audioStartup)();  // starts audio and the main bus (skipped with -noaudio)
+  void (*gamePrepare)();
   bool (*scriptPrepare)();
   bool (*timelinePrepare)();
   bool (*objectPrepare)();

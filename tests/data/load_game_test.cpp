@@ -378,6 +378,22 @@ TEST_F(LoadGameTest, FailingPrepareStepShowsItsMessageAndStops) {
   EXPECT_EQ(Count(progress, "Finished PrepareGame"), 0u);
 }
 
+TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
+  static int audioCalls;
+  for (bool noAudio : {false, true}) {
+    SCOPED_TRACE(noAudio);
+    Reset();
+    GameInfo_SetFiller(FillGameInfo);
+    audioCalls = 0;
+    Runner_StartupFlags().noAudio = noAudio;
+    LoadGame_Services().audioStartup = [] { ++audioCalls; };
+    LoadGame_Services().assignSoundsToGroups = [] { ++audioCalls; };
+    ASSERT_TRUE(Load(Game()));
+    EXPECT_EQ(audioCalls, noAudio ? 0 : 2);
+    EXPECT_TRUE(InOrder(progress, {"Audio_Init()\n", "Game_Prepare()\n", "Finished PrepareGame() \n"}));
+  }
+}
+
 TEST_F(LoadGameTest, EmbeddedImageIsTakenFromGameInfo) {
   static std::vector<uint8_t> image;
   image = Game().Build();
