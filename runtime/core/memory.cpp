@@ -1,46 +1,680 @@
-// Placeholder memory manager over the C heap; replaced by the pooled manager.
+// The engine's memory manager: small requests from the size-class pools, everything else as a
+// header block on the C runtime heap, recognised later by its guard words.
 #include "runtime/core/memory.h"
 
+#include <atomic>
+#include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-void* MemoryManager_Alloc(uint64_t size, const char*, int, bool clear) {
-  if (size == 0) return nullptr;
-  return clear ? calloc(1, size) : malloc(size);
+#include "platform/threads.h"
+#include "runtime/core/bucket.h"
+#include "runtime/core/mutex.h"
+#include "runtime/debug/console.h"
+
+namespace {
+
+// 32 bytes in front of every header block's user pointer.
+struct MemoryBlockHeader {
+  uint64_t reserved;  // written as 0
+  uint32_t size;      // requested size (low 32 bits)
+  uint32_t guard1;    // kGuard1
+  uint32_t guard2;    // kGuard2
+  uint32_t spare;     // zeroed
+  // The whole requested size. The size word above keeps only the low 32 bits and reads back
+  // signed, which would corrupt the totals and make a reallocation copy the wrong length for
+  // blocks of 2 GiB and more, so the manager's own arithmetic uses this one.
+  uint64_t fullSize;
+};
+static_assert(sizeof(MemoryBlockHeader) == 32, "header block layout");
+static_assert(offsetof(MemoryBlockHeader, size) == 8 && offsetof(MemoryBlockHeader, guard1) == 12 &&
+                  offsetof(MemoryBlockHeader, guard2) == 16,
+              "header block layout");
+
+constexpr uint32_t kAlignMarker = 0x1234ABCD;
+
+// Statistics of header blocks, changed only under "MemoryManagerMutex".
+int64_t g_bytesInUse = 0;
+uint64_t g_peakBytes = 0;
+int32_t g_liveBlocks = 0;
+
+std::atomic<bool> g_poolsEnabled{false};
+
+MemoryManagerHeapFunctions g_heap = {malloc, free};
+
+Mutex& MMMutex() {
+  // Made on first use with the system allocator and never destroyed, so blocks freed by static
+  // destructors at exit still find it.
+  static Mutex* m = new Mutex("MemoryManagerMutex");
+  return *m;
 }
-void MemoryManager_Free(void* p) { free(p); }
-void* MemoryManager_ReAlloc(void* p, uint64_t size, const char*, int) {
-  if (size == 0) {
-    free(p);
+
+// Frees and reallocations of different blocks proceed in parallel on 32 stripes.
+Mutex* g_stripes[32];
+std::atomic<bool> g_stripesMade{false};
+
+Mutex& StripeOf(const void* p) {
+  if (!g_stripesMade.load(std::memory_order_acquire)) {
+    MutexLock lock(MMMutex());
+    if (!g_stripesMade.load(std::memory_order_relaxed)) {
+      for (auto& s : g_stripes) s = Mutex::Create("MemoryManagerReallocMutex");
+      g_stripesMade.store(true, std::memory_order_release);
+    }
+  }
+  return *g_stripes[MemoryManager_StripeIndex(p)];
+}
+
+// Guard and marker words are read in front of pointers that may not be the manager's (that is
+// how foreign blocks are told apart), so these reads are exempt from the sanitizers.
+__attribute__((no_sanitize_address, no_sanitize_thread)) uint32_t PeekWord(const void* at) {
+  uint32_t v;
+  __builtin_memcpy(&v, at, sizeof v);
+  return v;
+}
+
+bool IsHeaderBlock(const void* p) {
+  auto a = reinterpret_cast<uintptr_t>(p);
+  if (a < 64) return false;
+  return PeekWord(reinterpret_cast<const void*>(a - 20)) == MEMORY_GUARD_1 &&
+         PeekWord(reinterpret_cast<const void*>(a - 16)) == MEMORY_GUARD_2;
+}
+
+// The underlying header block of an aligned block, or null.
+void* AlignedBase(const void* q) {
+  auto a = reinterpret_cast<uintptr_t>(q);
+  if (a < 64) return nullptr;
+  uint32_t off = PeekWord(reinterpret_cast<const void*>(a - 4));
+  if (!(off & 0x80000000u)) return nullptr;
+  if (PeekWord(reinterpret_cast<const void*>(a - 8)) != kAlignMarker) return nullptr;
+  uintptr_t b = a - (off & 0x7FFFFFFFu);
+  if (b >= a || !IsHeaderBlock(reinterpret_cast<const void*>(b))) return nullptr;
+  return reinterpret_cast<void*>(b);
+}
+
+MemoryBlockHeader* HeaderOf(void* p) {
+  return reinterpret_cast<MemoryBlockHeader*>(static_cast<char*>(p) - sizeof(MemoryBlockHeader));
+}
+
+void PrintTotals(uint64_t used, uint64_t freeBytes, uint64_t peak) {
+  const double mb = 1048576.0;
+  if (used)
+    OutputConsole().Output("Total memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)used,
+                           (unsigned long long)used, double(used) / mb);
+  if (freeBytes)
+    OutputConsole().Output("Free memory = %lld (0x%08llx) bytes %.2fMB\n", (long long)freeBytes,
+                           (unsigned long long)freeBytes, double(freeBytes) / mb);
+  if (peak)
+    OutputConsole().Output("Peak memory used = %lld (0x%08llx) bytes %.2fMB\n", (long long)peak,
+                           (unsigned long long)peak, double(peak) / mb);
+}
+
+// A header block of size bytes from the C heap, or null (no report).
+void* AllocHeaderBlock(uint64_t size) {
+  if (size > UINT64_MAX - sizeof(MemoryBlockHeader)) return nullptr;
+  MutexLock lock(MMMutex());
+  auto* h = static_cast<MemoryBlockHeader*>(g_heap.alloc(size_t(size + sizeof(MemoryBlockHeader))));
+  if (!h) return nullptr;
+  h->reserved = 0;
+  h->size = uint32_t(size);
+  h->guard1 = MEMORY_GUARD_1;
+  h->guard2 = MEMORY_GUARD_2;
+  h->spare = 0;
+  h->fullSize = size;
+  g_bytesInUse += int64_t(size);
+  if (g_bytesInUse > 0 && uint64_t(g_bytesInUse) > g_peakBytes) g_peakBytes = uint64_t(g_bytesInUse);
+  ++g_liveBlocks;
+  return h + 1;
+}
+
+// Pool element or header block, no failure report, no zero-fill of header blocks.
+void* AllocRaw(uint64_t size, bool clear) {
+  if (void* e = Bucket_AllocBySize(size, clear)) return e;
+  void* p = AllocHeaderBlock(size);
+  if (p && clear) memset(p, 0, size_t(size));
+  return p;
+}
+
+// Releases the header block b (caller holds "MemoryManagerMutex"). The guard words are cleared
+// first, so a second free of the same pointer no longer passes for a header block.
+void ReleaseHeaderBlockLocked(void* b) {
+  MemoryBlockHeader* h = HeaderOf(b);
+  g_bytesInUse -= int64_t(h->fullSize);
+  --g_liveBlocks;
+  h->guard1 = 0;
+  h->guard2 = 0;
+  g_heap.free(h);
+}
+
+// Per-thread caches of the size classes (pools section below).
+bool ThreadCache_Free(CBucketBase* pool, void* p);
+
+}  // namespace
+
+namespace {
+// Chunks found recently by this thread, direct-mapped by address. Chunks are never removed or
+// moved, so a remembered {first, last, pool} stays true for the life of the process.
+struct RecentChunk {
+  uintptr_t first;
+  uintptr_t last;
+  CBucketBase* pool;
+};
+thread_local RecentChunk t_recentChunks[8];
+inline RecentChunk& RecentSlot(uintptr_t a) { return t_recentChunks[(a >> 17) & 7]; }
+CBucketBase* FindBucketSlow(const void* p);
+// The lookup of MemoryManager_FindBucket, with the recent-chunk check inline.
+inline CBucketBase* FindBucketFast(const void* p) {
+  auto a = reinterpret_cast<uintptr_t>(p);
+  const RecentChunk& recent = RecentSlot(a);
+  if (a > recent.first && a <= recent.last) return recent.pool;
+  return FindBucketSlow(p);
+}
+}  // namespace
+
+MemoryOutOfMemoryHandler MemoryManager_OutOfMemoryHandler = nullptr;
+
+int MemoryManager_StripeIndex(const void* p) {
+  uint32_t a = uint32_t(reinterpret_cast<uintptr_t>(p));
+  return int(((a >> 8) ^ a) * 7u & 31u);
+}
+
+void MemoryManager_Init() {
+  MMMutex();
+  g_poolsEnabled.store(true, std::memory_order_release);
+}
+
+bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order_acquire); }
+
+void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) {
+  if (size == 0) return nullptr;
+  // The pools answer null until MemoryManager_Init has enabled them.
+  if (void* e = Bucket_AllocBySize(size, clear)) return e;
+  void* p = AllocHeaderBlock(size);
+  if (!p) {
+    if (MemoryManager_OutOfMemoryHandler) {
+      uint64_t used, freeBytes, peak;
+      MemoryManager_GetUsage(&used, &freeBytes, &peak);  // takes the manager's lock itself
+      PrintTotals(used, freeBytes, peak);
+      char msg[1024];
+      snprintf(msg, sizeof msg, "Memory allocation failed: Attempting to allocate %llu bytes\n",
+               (unsigned long long)size);
+      MemoryManager_OutOfMemoryHandler(msg, 1);
+    }
     return nullptr;
   }
-  return realloc(p, size);
+  if (clear) memset(p, 0, size_t(size));
+  return p;
 }
+
+void MemoryManager_Free(void* p) {
+  if (!p) return;
+  // Pool elements first: the chunk-table lookup takes no lock, and an element of a size class
+  // goes to this thread's cache. A stripe guards nothing for a pool element (it has no header
+  // to inspect), so only other blocks take one.
+  CBucketBase* pool = FindBucketFast(p);
+  if (pool && ThreadCache_Free(pool, p)) return;
+  Mutex& stripe = StripeOf(p);
+  MutexLock stripeLock(stripe);
+  if (pool && pool->Free(p)) return;
+  MutexLock lock(MMMutex());
+  if (IsHeaderBlock(p)) {
+    ReleaseHeaderBlockLocked(p);
+  } else if (void* b = AlignedBase(p)) {
+    // Clear the marker too, so the aligned pointer is not recognised after the free.
+    memset(static_cast<char*>(p) - 8, 0, 8);
+    ReleaseHeaderBlockLocked(b);
+  } else {
+    g_heap.free(p);
+  }
+}
+
+void* MemoryManager_ReAlloc(void* p, uint64_t size, const char* tag, int line) {
+  if (!p) return MemoryManager_Alloc(size, tag, line, true);
+  MutexLock stripeLock(StripeOf(p));
+  uint64_t oldSize;
+  if (CBucketBase* pool = MemoryManager_FindBucket(p)) {
+    oldSize = uint64_t(pool->GetElementSize());
+  } else {
+    MutexLock lock(MMMutex());
+    if (IsHeaderBlock(p)) {
+      oldSize = HeaderOf(p)->fullSize;
+    } else if (void* b = AlignedBase(p)) {
+      uint64_t off = uint64_t(static_cast<char*>(p) - static_cast<char*>(b));
+      oldSize = HeaderOf(b)->fullSize - off;
+    } else {
+      DebugConsole().Output("Why are we reallocing a block that we didn't alloc?!\n");
+      return nullptr;
+    }
+  }
+  if (size == oldSize) return p;
+  if (size == 0) {
+    MemoryManager_Free(p);
+    return nullptr;
+  }
+  void* q = MemoryManager_Alloc(size, tag, line, true);
+  if (!q) return nullptr;
+  memcpy(q, p, size_t(oldSize < size ? oldSize : size));
+  MemoryManager_Free(p);
+  return q;
+}
+
 void* MemoryManager_ReAllocField(void** field, uint64_t size, const char* tag, int line) {
   *field = MemoryManager_ReAlloc(*field, size, tag, line);
   return *field;
 }
+
 void* MemoryManager_AllocAligned(uint64_t size, uint64_t alignment, const char*, int, bool clear) {
   if (size == 0) return nullptr;
-  void* p = aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-  if (p && clear) memset(p, 0, size);
-  return p;
+  if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment > 0x40000000u) return nullptr;
+  if (size > UINT64_MAX - alignment) return nullptr;
+  void* b = AllocRaw(size + alignment - 1, false);
+  if (!b) return nullptr;
+  if (clear) memset(b, 0, size_t(size));
+  auto a = reinterpret_cast<uintptr_t>(b);
+  uintptr_t q = (a + alignment - 1) & ~uintptr_t(alignment - 1);
+  if (q != a) {
+    // The gap in front of q is never handed out; zero it so nothing stale there can look like
+    // a header, then write the marker and the offset.
+    memset(b, 0, size_t(q - a));
+    uint32_t marker = kAlignMarker;
+    uint32_t off = uint32_t(q - a) | 0x80000000u;
+    memcpy(reinterpret_cast<void*>(q - 8), &marker, 4);
+    memcpy(reinterpret_cast<void*>(q - 4), &off, 4);
+    if (clear) memset(reinterpret_cast<void*>(q), 0, size_t(size));
+  }
+  return reinterpret_cast<void*>(q);
 }
-bool MemoryManager_IsOwnBlock(const void*) { return false; }
+
+bool MemoryManager_IsOwnBlock(const void* p) {
+  if (!p) return false;
+  MutexLock lock(MMMutex());
+  return IsHeaderBlock(p) || AlignedBase(p) != nullptr;
+}
+
 void MemoryManager_GetUsage(uint64_t* used, uint64_t* freeBytes, uint64_t* peak) {
-  *used = *freeBytes = *peak = 0;
+  uint64_t pk;
+  {
+    MutexLock lock(MMMutex());
+    pk = g_peakBytes;
+  }
+  uint64_t heapUsed = plat::Heap_BytesInUse();
+  uint64_t f = MemoryManager_GetFreeBucketBytes() + Bucket_MemberSlots().FreeBytes();
+  if (used) *used = heapUsed > f ? heapUsed - f : 0;
+  if (freeBytes) *freeBytes = f;
+  if (peak) *peak = pk;
 }
-void MemoryManager_ReportUsage(MemoryReportCallback, void*, bool) {}
-void MemoryManager_Init() {}
-void* MemoryManager_CMalloc(size_t size) { return MemoryManager_Alloc(size, __FILE__, 1012, false); }
+
+// The totals are computed without holding "MemoryManagerMutex" across the pool locks: the pools
+// take their own lock first and the manager's inside it, so holding the manager's lock while
+// reading a pool's count could deadlock against a pool making a chunk.
+void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet) {
+  uint64_t used, freeBytes, peak;
+  MemoryManager_GetUsage(&used, &freeBytes, &peak);
+  if (cb) {
+    if (used) cb(user, "totalUsed", used);
+    if (freeBytes) cb(user, "free", freeBytes);
+    if (peak) cb(user, "peakUsage", peak);
+  }
+  if (!quiet) PrintTotals(used, freeBytes, peak);
+}
+
+void MemoryManager_GetStats(MemoryManagerStats* out) {
+  MutexLock lock(MMMutex());
+  out->bytesInUse = g_bytesInUse;
+  out->peakBytes = g_peakBytes;
+  out->liveBlocks = g_liveBlocks;
+}
+
+void MemoryManager_SetHeapFunctions(const MemoryManagerHeapFunctions* fns) {
+  MutexLock lock(MMMutex());
+  g_heap = fns ? *fns : MemoryManagerHeapFunctions{malloc, free};
+}
+
+void* MemoryManager_CMalloc(size_t size) { return MemoryManager_Alloc(size, "Platform/MemoryManager", 1012, false); }
 void* MemoryManager_CAlloc(size_t count, size_t size) {
-  return MemoryManager_Alloc(uint64_t(count) * size, __FILE__, 72, true);
+  if (size != 0 && count > SIZE_MAX / size) return nullptr;
+  return MemoryManager_Alloc(uint64_t(count) * size, "Platform/MemoryManager", 72, true);
 }
-void* MemoryManager_CRealloc(void* p, size_t size) { return MemoryManager_ReAlloc(p, size, __FILE__, 76); }
+void* MemoryManager_CRealloc(void* p, size_t size) {
+  return MemoryManager_ReAlloc(p, size, "Platform/MemoryManager", 76);
+}
 void MemoryManager_CFree(void* p) { MemoryManager_Free(p); }
+
 char* MemoryManager_StrDup(const char* text) {
+  if (!text) return nullptr;
   size_t n = strlen(text) + 1;
-  char* p = static_cast<char*>(MemoryManager_Alloc(n, __FILE__, __LINE__, true));
-  memcpy(p, text, n);
+  char* p = static_cast<char*>(MemoryManager_Alloc(n, "Platform/MemoryManager", 0, true));
+  if (p) memcpy(p, text, n);
   return p;
 }
+
+void VM_Free(void* p) { MemoryManager_Free(p); }
+
+void Trace_BeginScope(const char*) {}
+void Trace_EndScope() {}
+void TraceLog_WriteEvent(const char*, ...) {}
+
+// ---- pools ---------------------------------------------------------------------------------
+
+namespace {
+
+CBucket<8, 0x20000, true> g_bucket8;
+CBucket<16, 0x40000, true> g_bucket16;
+CBucket<32, 0x40000, true> g_bucket32;
+CBucket<64, 0x80000, true> g_bucket64;
+CBucket<128, 0x80000, true> g_bucket128;
+CBucket<256, 0x100000, true> g_bucket256;
+CBucket<512, 0x200000, true> g_bucket512;
+CBucket<16384, 0x40000, true> g_bucket16k;
+CBucketBase* const g_sizeClasses[8] = {&g_bucket8,   &g_bucket16,  &g_bucket32,  &g_bucket64,
+                                       &g_bucket128, &g_bucket256, &g_bucket512, &g_bucket16k};
+MemberSlotBucket g_memberSlots;
+VMStackBucket g_vmStacks;
+
+// Chunk table: {first byte, last byte} pairs sorted by address, on the C heap. Written under
+// "MemoryManagerMutex"; read without a lock through a sequence counter (odd while a write is in
+// progress; a reader retries when the counter moved). Addresses are read and written as relaxed
+// atomics, and a table outgrown by the 3/2 growth is kept rather than freed, so a reader that
+// still holds the old pointer reads valid memory. Entries are never removed.
+struct ChunkEntry {
+  uintptr_t first;
+  uintptr_t last;
+};
+std::atomic<ChunkEntry*> g_chunkTable{nullptr};
+std::atomic<int> g_chunkCount{0};
+int g_chunkCapacity = 0;
+std::atomic<uint32_t> g_chunkSeq{0};
+// Outgrown tables. 3/2 growth from 16 entries needs about 50 steps to pass 2^31 entries.
+ChunkEntry* g_retiredTables[64];
+int g_retiredCount = 0;
+std::atomic<bool> g_poolsReady{false};
+
+inline uintptr_t LoadAddr(const uintptr_t* a) { return __atomic_load_n(a, __ATOMIC_RELAXED); }
+inline uintptr_t LoadAddrAcquire(const uintptr_t* a) { return __atomic_load_n(a, __ATOMIC_ACQUIRE); }
+inline void StoreAddr(uintptr_t* a, uintptr_t v) { __atomic_store_n(a, v, __ATOMIC_RELAXED); }
+
+// Per-thread caches in front of the eight size classes: allocation and free of a small block
+// touch no lock and no shared counter while the thread's cache has room. Elements move between
+// a cache and its pool in batches (under the pool's lock); the pool counts cached elements as
+// handed out, and the free totals add back what the caches hold (each cache registers itself;
+// its counts are written only by its own thread). A thread's cache returns everything to the
+// pools when the thread ends.
+constexpr int32_t kCacheMax[8] = {64, 64, 64, 64, 64, 64, 32, 2};
+
+// Trivially constructed and destroyed, so reaching it costs a plain thread-local access; the
+// teardown at thread exit belongs to a separate CacheReaper made when the cache registers.
+struct ThreadCache {
+  void* head[8];
+  int32_t count[8];     // written by the owner only; others read them with relaxed loads
+  ThreadCache* prev;    // registry links, under CacheRegistryLock()
+  ThreadCache* next;
+  bool registered;
+  int32_t Count(int c) const { return __atomic_load_n(&count[c], __ATOMIC_RELAXED); }
+  void SetCount(int c, int32_t n) { __atomic_store_n(&count[c], n, __ATOMIC_RELAXED); }
+  void Teardown();
+};
+struct CacheReaper {
+  ~CacheReaper();
+};
+
+Mutex& CacheRegistryLock() {
+  static Mutex* m = new Mutex("MemoryManagerCacheRegistry");
+  return *m;
+}
+ThreadCache* g_cacheRegistry = nullptr;
+
+thread_local ThreadCache t_cache;
+// Set once this thread's cache has been torn down (thread exit, or process exit on the main
+// thread): later frees and allocations on the thread go straight to the pools.
+thread_local bool t_cacheGone = false;
+
+CBucketBase* SizeClassPool(int c);
+
+void RegisterCache(ThreadCache& tc) {
+  static thread_local CacheReaper reaper;  // its destructor returns the cache at thread exit
+  (void)reaper;
+  MutexLock lock(CacheRegistryLock());
+  tc.next = g_cacheRegistry;
+  if (g_cacheRegistry) g_cacheRegistry->prev = &tc;
+  g_cacheRegistry = &tc;
+  tc.registered = true;
+}
+
+// Elements held by every thread's cache for size class c.
+int64_t CachedCount(int c) {
+  MutexLock lock(CacheRegistryLock());
+  int64_t n = 0;
+  for (ThreadCache* tc = g_cacheRegistry; tc; tc = tc->next) n += tc->Count(c);
+  return n;
+}
+
+void ReturnToPool(ThreadCache& tc, int c, int32_t n) {
+  void* first = tc.head[c];
+  void* last = first;
+  for (int32_t i = 1; i < n; ++i) last = CBucketBase::Next(last);
+  tc.head[c] = CBucketBase::Next(last);
+  tc.SetCount(c, tc.Count(c) - n);
+  SizeClassPool(c)->ReturnBatch(first, last, n);
+}
+
+CacheReaper::~CacheReaper() { t_cache.Teardown(); }
+
+void ThreadCache::Teardown() {
+  for (int c = 0; c < 8; ++c)
+    if (Count(c) > 0) ReturnToPool(*this, c, Count(c));
+  if (registered) {
+    MutexLock lock(CacheRegistryLock());
+    if (prev) prev->next = next;
+    else g_cacheRegistry = next;
+    if (next) next->prev = prev;
+    registered = false;
+  }
+  t_cacheGone = true;
+}
+
+void* ThreadCache_Alloc(int c, bool clear) {
+  CBucketBase* pool = SizeClassPool(c);
+  if (t_cacheGone) {
+    // Only the pool's own path is left on this thread.
+    void* head = nullptr;
+    if (pool->TakeBatch(1, &head) != 1) return nullptr;
+    if (clear) memset(head, 0, size_t(pool->GetElementSize()));
+    return head;
+  }
+  ThreadCache& tc = t_cache;
+  int32_t n = tc.Count(c);
+  if (n == 0) {
+    if (!tc.registered) RegisterCache(tc);
+    void* batch = nullptr;
+    n = pool->TakeBatch(kCacheMax[c] / 2, &batch);
+    if (n == 0) return nullptr;
+    tc.head[c] = batch;
+  }
+  void* e = tc.head[c];
+  tc.head[c] = CBucketBase::Next(e);
+  tc.SetCount(c, n - 1);
+  if (clear) memset(e, 0, size_t(pool->GetElementSize()));
+  return e;
+}
+
+bool ThreadCache_Free(CBucketBase* pool, void* p) {
+  int c = pool->sizeClass;
+  if (c < 0 || t_cacheGone) return false;
+  ThreadCache& tc = t_cache;
+  if (!tc.registered) RegisterCache(tc);
+  CBucketBase::SetNext(p, tc.head[c]);
+  tc.head[c] = p;
+  int32_t n = tc.Count(c) + 1;
+  tc.SetCount(c, n);
+  if (n > kCacheMax[c]) ReturnToPool(tc, c, n / 2);
+  return true;
+}
+
+}  // namespace
+
+int64_t g_BucketValidatedEntries = 0;
+bool g_BucketCorrupt = false;
+
+void Bucket_ReportCorruption(const void* element) {
+  g_BucketCorrupt = true;
+  DebugConsole().Output("Memory corruption: free pool element %p lies in no chunk\n", element);
+  fprintf(stderr, "Memory corruption: free pool element %p lies in no chunk\n", element);
+  abort();
+}
+
+int32_t CBucketBase::TakeBatch(int32_t want, void** head) {
+  MutexLock lock(*mutex);
+  if (!freeList && !MakeChunkLocked()) return 0;
+  void* first = freeList;
+  void* last = first;
+  int32_t n = 1;
+  while (n < want && Next(last)) {
+    last = Next(last);
+    ++n;
+  }
+  freeList = Next(last);
+  SetNext(last, nullptr);
+  freeCount -= n;
+  usedCount += n;
+  *head = first;
+  return n;
+}
+
+void CBucketBase::ReturnBatch(void* head, void* tail, int32_t n) {
+  MutexLock lock(*mutex);
+  SetNext(tail, freeList);
+  freeList = head;
+  freeCount += n;
+  usedCount -= n;
+}
+
+uint64_t CBucketBase::FreeBytes() {
+  if (!mutex) return 0;
+  MutexLock lock(*mutex);
+  return uint64_t(freeCount) * uint64_t(GetElementSize());
+}
+int32_t CBucketBase::UsedCount() {
+  if (!mutex) return 0;
+  MutexLock lock(*mutex);
+  return usedCount;
+}
+int32_t CBucketBase::FreeCount() {
+  if (!mutex) return 0;
+  MutexLock lock(*mutex);
+  return freeCount;
+}
+
+MemberSlotBucket& Bucket_MemberSlots() { return g_memberSlots; }
+VMStackBucket& Bucket_VMStacks() { return g_vmStacks; }
+
+void MemoryManager_RegisterChunk(void* chunk, void* last) {
+  MutexLock lock(MMMutex());
+  ChunkEntry* table = g_chunkTable.load(std::memory_order_relaxed);
+  int count = g_chunkCount.load(std::memory_order_relaxed);
+  if (!table || count + 1 >= g_chunkCapacity) {
+    // Grown into a fresh array; the outgrown one stays allocated for readers still in it
+    // (capacities grow by 3/2, so what is kept is bounded by twice the final table).
+    int cap = g_chunkCapacity ? g_chunkCapacity * 3 / 2 : 16;
+    auto* grown = static_cast<ChunkEntry*>(malloc(sizeof(ChunkEntry) * size_t(cap)));
+    if (!grown) abort();  // the pool already holds the chunk; losing track of it is not survivable
+    for (int i = 0; i < count; ++i) grown[i] = {LoadAddr(&table[i].first), LoadAddr(&table[i].last)};
+    if (table && g_retiredCount < int(sizeof g_retiredTables / sizeof g_retiredTables[0]))
+      g_retiredTables[g_retiredCount++] = table;  // kept (and reachable) for late readers
+    g_chunkTable.store(grown, std::memory_order_release);
+    g_chunkCapacity = cap;
+    table = grown;
+  }
+  auto first = reinterpret_cast<uintptr_t>(chunk);
+  int i = 0;
+  while (i < count && LoadAddr(&table[i].first) <= first) ++i;
+  g_chunkSeq.fetch_add(1, std::memory_order_acq_rel);  // odd: readers retry
+  for (int j = count; j > i; --j) {
+    StoreAddr(&table[j].first, LoadAddr(&table[j - 1].first));
+    StoreAddr(&table[j].last, LoadAddr(&table[j - 1].last));
+  }
+  StoreAddr(&table[i].first, first);
+  StoreAddr(&table[i].last, reinterpret_cast<uintptr_t>(last));
+  g_chunkCount.store(count + 1, std::memory_order_release);
+  g_chunkSeq.fetch_add(1, std::memory_order_release);  // even again
+}
+
+
+CBucketBase* MemoryManager_FindBucket(const void* p) { return FindBucketFast(p); }
+
+namespace {
+CBucketBase* FindBucketSlow(const void* p) {
+  auto a = reinterpret_cast<uintptr_t>(p);
+  RecentChunk& recent = RecentSlot(a);
+  for (;;) {
+    uint32_t seq = g_chunkSeq.load(std::memory_order_acquire);
+    if (seq & 1) continue;  // a chunk is being entered right now
+    // Count first: a table read after it is at least as new, so 2 x count addresses fit in it
+    // (the count is published after the table that holds it).
+    int count = g_chunkCount.load(std::memory_order_acquire);
+    ChunkEntry* table = g_chunkTable.load(std::memory_order_acquire);
+    // The table read as one sorted array of 2 x count addresses: the first position whose
+    // address is >= p is odd exactly when p lies in (first, last] of a chunk.
+    int lo = 0, hi = table ? 2 * count : 0;
+    const uintptr_t* addr = table ? &table[0].first : nullptr;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (LoadAddrAcquire(addr + mid) < a) lo = mid + 1;
+      else hi = mid;
+    }
+    uintptr_t chunk = (lo & 1) ? LoadAddrAcquire(addr + lo - 1) : 0;
+    // The acquire loads keep this check after every read of the table.
+    if (g_chunkSeq.load(std::memory_order_relaxed) != seq) continue;  // torn read: again
+    if (!chunk) return nullptr;
+    CBucketBase* pool;
+    memcpy(&pool, reinterpret_cast<const char*>(chunk) + 8, sizeof pool);
+    recent = {chunk, LoadAddrAcquire(addr + lo), pool};
+    if (g_chunkSeq.load(std::memory_order_acquire) != seq) {
+      recent = {};  // the last byte was read after a change: look again
+      continue;
+    }
+    return pool;
+  }
+}
+
+}  // namespace
+
+uint64_t MemoryManager_GetFreeBucketBytes() {
+  uint64_t total = 0;
+  if (g_poolsReady.load(std::memory_order_acquire)) {
+    for (int c = 0; c < 8; ++c) {
+      CBucketBase* b = g_sizeClasses[c];
+      int64_t cached = CachedCount(c);
+      total += b->FreeBytes() + uint64_t(cached > 0 ? cached : 0) * uint64_t(b->GetElementSize());
+    }
+  }
+  total += g_vmStacks.FreeBytes();
+  return total;
+}
+
+void* Bucket_AllocBySize(uint64_t size, bool clear) {
+  if (!g_poolsEnabled.load(std::memory_order_acquire)) return nullptr;
+  if (!g_poolsReady.load(std::memory_order_acquire)) {
+    MutexLock lock(MMMutex());
+    if (!g_poolsReady.load(std::memory_order_relaxed)) {
+      // The chunk table itself is made by the first RegisterChunk (capacity 16).
+      for (int c = 0; c < 8; ++c) {
+        g_sizeClasses[c]->Init();
+        g_sizeClasses[c]->sizeClass = c;
+      }
+      g_poolsReady.store(true, std::memory_order_release);
+    }
+  }
+  int c;
+  if (size == 0) return nullptr;
+  if (size <= 8) c = 0;
+  else if (size <= 512) c = std::bit_width(uint32_t(size - 1)) - 3;  // 9-16 -> 1 ... 257-512 -> 6
+  else if (size == 16384) c = 7;
+  else return nullptr;
+  return ThreadCache_Alloc(c, clear);
+}
+
+namespace {
+CBucketBase* SizeClassPool(int c) { return g_sizeClasses[c]; }
+}  // namespace
+
+CBucketBase* Bucket_SizeClass(int index) { return index >= 0 && index < 8 ? g_sizeClasses[index] : nullptr; }
