@@ -7,6 +7,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/core/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
@@ -78,5 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete ini;
   Runner_StartupFlags() = RunnerStartupFlags{};
   Runner_StartupFlags().exePath = "fuzz";
+  // Errors raised by the load leave exception structs behind; collect them as the frame
+  // loop would, so every input starts from an empty heap.
+  GC_Collect();
   return 0;
 }
