@@ -11,6 +11,11 @@ TdObjectBase* DefCreateStruct(RValue* out) {
 }
 void DefSetMember(TdObjectBase*, const char*, const RValue*, uint32_t) {}
 bool DefGetMember(TdObjectBase*, const char*, RValue*) { return false; }
+bool DefGetMemberById(TdObjectBase*, int32_t, RValue*) { return false; }
+void DefSetMemberById(TdObjectBase*, int32_t, const RValue*) {}
+int32_t DefFindVariableId(const char*) { return -1; }
+TdObjectBase* DefCreatePrototypeStruct(const char*) { return nullptr; }
+const char* DefMethodName(TdObjectBase*) { return nullptr; }
 double DefToNumber(TdObjectBase*) { return 0.0; }
 void DefCreateArray(RValue* out, int32_t) { out->SetUndefined(); }
 void DefSetElement(RValue*, int32_t, const RValue*) {}
@@ -25,7 +30,8 @@ void DefPopRoot() {}
 
 const ObjectServices kDefaults = {
     DefObjectKind, DefClassName,  DefSetClassName, DefCreateStruct,  DefSetMember,
-    DefGetMember,  DefToNumber,   DefCreateArray,  DefSetElement,    DefArrayLength,
+    DefGetMember,  DefGetMemberById, DefSetMemberById, DefFindVariableId,
+    DefCreatePrototypeStruct, DefMethodName, DefToNumber,   DefCreateArray,  DefSetElement,    DefArrayLength,
     DefReadElement, DefArrayItems, DefArrayImmutable, DefCreateMethod, DefCallValue,
     DefPushRoot,   DefPopRoot,
 };
@@ -46,6 +52,11 @@ void ObjectServices_Install(const ObjectServices& services) {
   Fill(g_services.createStruct, kDefaults.createStruct);
   Fill(g_services.setMember, kDefaults.setMember);
   Fill(g_services.getMember, kDefaults.getMember);
+  Fill(g_services.getMemberById, kDefaults.getMemberById);
+  Fill(g_services.setMemberById, kDefaults.setMemberById);
+  Fill(g_services.findVariableId, kDefaults.findVariableId);
+  Fill(g_services.createPrototypeStruct, kDefaults.createPrototypeStruct);
+  Fill(g_services.methodName, kDefaults.methodName);
   Fill(g_services.toNumber, kDefaults.toNumber);
   Fill(g_services.createArray, kDefaults.createArray);
   Fill(g_services.setElement, kDefaults.setElement);

@@ -31,6 +31,17 @@ struct ObjectServices {
   // Member read by name through own members and the prototype chain; false when absent
   // (out is left untouched). out receives a copy.
   bool (*getMember)(TdObjectBase* obj, const char* name, RValue* out);
+  // Member access by variable id (own members, then the prototype chain for reads); the
+  // runtime's write path: the caller holds the object on the root stack around the store.
+  bool (*getMemberById)(TdObjectBase* obj, int32_t variableId, RValue* out);
+  void (*setMemberById)(TdObjectBase* obj, int32_t variableId, const RValue* value);
+  // The variable id of a name, created when new (variable names and ids).
+  int32_t (*findVariableId)(const char* name);
+  // A plain struct made extensible, linked to the root "Object" prototype with the standard
+  // get hook and kept alive in the global object container, with the given class name.
+  TdObjectBase* (*createPrototypeStruct)(const char* className);
+  // The name of a method object (null when it has none).
+  const char* (*methodName)(TdObjectBase* method);
   // The script language's number conversion of an object (a struct through its primitive).
   double (*toNumber)(TdObjectBase* obj);
 

@@ -15,11 +15,50 @@ void MemoryManager_GetUsage(uint64_t* used, uint64_t* freeBytes, uint64_t* peak)
 typedef void (*MemoryReportCallback)(void* user, const char* key, uint64_t value);
 void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);
 void MemoryManager_Init();
+// True once MemoryManager_Init has run (small requests then come from the pools).
+bool MemoryManager_PoolsEnabled();
+
+// Guard words of a header block, at user pointer - 20 and - 16; cleared when the block is freed.
+constexpr uint32_t MEMORY_GUARD_1 = 0xDEADC0DE;
+constexpr uint32_t MEMORY_GUARD_2 = 0xBAADB00B;
+constexpr size_t MEMORY_HEADER_SIZE = 32;
+
+// Index of the free/realloc lock stripe of a pointer (0..31).
+int MemoryManager_StripeIndex(const void* p);
+
+// Called with the failure text and flag 1 when the heap is exhausted; start-up installs a
+// routine that hands the text to the error reporter. Null until then.
+typedef void (*MemoryOutOfMemoryHandler)(const char* message, int flag);
+extern MemoryOutOfMemoryHandler MemoryManager_OutOfMemoryHandler;
+
+// Statistics of header blocks (pool elements are not counted; pool chunks are).
+struct MemoryManagerStats {
+  int64_t bytesInUse;
+  uint64_t peakBytes;
+  int32_t liveBlocks;
+};
+void MemoryManager_GetStats(MemoryManagerStats* out);
+
+// The C heap behind header blocks. Tests substitute it to simulate exhaustion and to observe
+// what is handed back; null restores malloc/free.
+struct MemoryManagerHeapFunctions {
+  void* (*alloc)(size_t);
+  void (*free)(void*);
+};
+void MemoryManager_SetHeapFunctions(const MemoryManagerHeapFunctions* fns);
+
 void* MemoryManager_CMalloc(size_t size);
 void* MemoryManager_CAlloc(size_t count, size_t size);
 void* MemoryManager_CRealloc(void* p, size_t size);
 void MemoryManager_CFree(void* p);
 char* MemoryManager_StrDup(const char* text);
+
+void VM_Free(void* p);
+
+// Profiling and trace hooks around costly operations; no trace capture exists, so they do nothing.
+void Trace_BeginScope(const char* label);
+void Trace_EndScope();
+void TraceLog_WriteEvent(const char* format, ...);
 
 #define MM_ALLOC(size, clear) MemoryManager_Alloc((size), __FILE__, __LINE__, (clear))
 #define MM_REALLOC(p, size) MemoryManager_ReAlloc((p), (size), __FILE__, __LINE__)

@@ -179,6 +179,10 @@ inline double RValue::AsReal() const { return Kind() == VALUE_REAL ? val : RValu
 inline int32_t RValue::AsInt32() const { return RValue_ToInt32(this); }
 inline bool RValue::AsBool() const { return RValue_ToBool(this); }
 
+// Start-up hook of the string reference counts. The counts are atomics, so there is no
+// separate string lock to create; kept so start-up can call it in its place.
+void StringMutex_Create();
+
 // Name of a reference type ("sprite", "ds_list", ...); "unknown" for any other number.
 const char* RefType_Name(int32_t refType);
 

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/core/bucket.h"
+#include "runtime/core/memory.h"
+#include "runtime/debug/console.h"
+
+namespace {
+
+uint32_t WordAt(const void* p, int offset) {
+  uint32_t v;
+  memcpy(&v, static_cast<const char*>(p) + offset, 4);
+  return v;
+}
+
+class MemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MemoryManager_Init(); }
+  static MemoryManagerStats Stats() {
+    MemoryManagerStats s;
+    MemoryManager_GetStats(&s);
+    return s;
+  }
+};
+
+TEST_F(MemoryTest, ZeroSizeYieldsNullAndLeavesStatistics) {
+  MemoryManagerStats before = Stats();
+  EXPECT_EQ(MemoryManager_Alloc(0, "t", 1, true), nullptr);
+  EXPECT_EQ(MemoryManager_AllocAligned(0, 64, "t", 1, true), nullptr);
+  MemoryManagerStats after = Stats();
+  EXPECT_EQ(before.bytesInUse, after.bytesInUse);
+  EXPECT_EQ(before.liveBlocks, after.liveBlocks);
+}
+
+TEST_F(MemoryTest, SmallRequestsComeFromTheirSizeClassAligned) {
+  struct Case {
+    uint64_t size;
+    int element;
+  } cases[] = {{1, 8},     {8, 8},     {9, 16},    {16, 16},   {17, 32},   {32, 32},
+               {33, 64},   {64, 64},   {65, 128},  {100, 128}, {128, 128}, {129, 256},
+               {256, 256}, {257, 512}, {512, 512}, {16384, 16384}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    auto* p = static_cast<unsigned char*>(MemoryManager_Alloc(c.size, "t", 1, true));
+    ASSERT_NE(p, nullptr);
+    CBucketBase* pool = MemoryManager_FindBucket(p);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetElementSize(), c.element);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % uintptr_t(c.element), 0u);
+    for (uint64_t i = 0; i < c.size; ++i) ASSERT_EQ(p[i], 0) << i;
+    EXPECT_FALSE(MemoryManager_IsOwnBlock(p));  // pool elements have no header
+    MemoryManager_Free(p);
+  }
+}
+
+TEST_F(MemoryTest, OtherSizesAreHeaderBlocksWithGuardWords) {
+  for (uint64_t size : {uint64_t(513), uint64_t(16383), uint64_t(16385), uint64_t(100000)}) {
+    SCOPED_TRACE(size);
+    void* p = MemoryManager_Alloc(size, "t", 1, false);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(MemoryManager_FindBucket(p), nullptr);
+    EXPECT_TRUE(MemoryManager_IsOwnBlock(p));
+    EXPECT_EQ(WordAt(p, -32), 0u);  // reserved
+    EXPECT_EQ(WordAt(p, -28), 0u);
+    EXPECT_EQ(WordAt(p, -24), uint32_t(size));
+    EXPECT_EQ(WordAt(p, -20), 0xDEADC0DEu);
+    EXPECT_EQ(WordAt(p, -16), 0xBAADB00Bu);
+    MemoryManager_Free(p);
+  }
+}
+
+TEST_F(MemoryTest, HeaderBlockStatisticsReturnAfterFreeAndPeakStaysRaised) {
+  MemoryManagerStats before = Stats();
+  void* p = MemoryManager_Alloc(1000, "t", 1, true);
+  MemoryManagerStats during = Stats();
+  EXPECT_EQ(during.bytesInUse, before.bytesInUse + 1000);
+  EXPECT_EQ(during.liveBlocks, before.liveBlocks + 1);
+  EXPECT_GE(during.peakBytes, uint64_t(during.bytesInUse));
+  MemoryManager_Free(p);
+  MemoryManagerStats after = Stats();
+  EXPECT_EQ(after.bytesInUse, before.bytesInUse);
+  EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+  EXPECT_GE(after.peakBytes, uint64_t(during.bytesInUse));
+}
+
+// A C heap whose frees are recorded and deferred, so a freed header can still be inspected.
+std::vector<void*> g_heapFreed;
+void* RecordingAlloc(size_t n) { return malloc(n); }
+void RecordingFree(void* p) { g_heapFreed.push_back(p); }
+void* FailingAlloc(size_t) { return nullptr; }
+
+TEST_F(MemoryTest, FreeClearsGuardsSoADoubleFreeIsNotTakenForAHeaderBlock) {
+  g_heapFreed.clear();
+  MemoryManagerHeapFunctions fns{RecordingAlloc, RecordingFree};
+  MemoryManager_SetHeapFunctions(&fns);
+  auto* p = static_cast<char*>(MemoryManager_Alloc(2000, "t", 1, false));
+  ASSERT_NE(p, nullptr);
+  MemoryManagerStats before = Stats();
+  MemoryManager_Free(p);
+  ASSERT_EQ(g_heapFreed.size(), 1u);
+  EXPECT_EQ(g_heapFreed[0], p - 32);
+  EXPECT_EQ(WordAt(p, -20), 0u);
+  EXPECT_EQ(WordAt(p, -16), 0u);
+  EXPECT_FALSE(MemoryManager_IsOwnBlock(p));
+  MemoryManagerStats once = Stats();
+  EXPECT_EQ(once.bytesInUse, before.bytesInUse - 2000);
+  // The second free is a foreign pointer now: handed on unchanged, statistics untouched.
+  MemoryManager_Free(p);
+  ASSERT_EQ(g_heapFreed.size(), 2u);
+  EXPECT_EQ(g_heapFreed[1], p);
+  MemoryManagerStats twice = Stats();
+  EXPECT_EQ(twice.bytesInUse, once.bytesInUse);
+  EXPECT_EQ(twice.liveBlocks, once.liveBlocks);
+  MemoryManager_SetHeapFunctions(nullptr);
+  free(p - 32);
+}
+
+std::string g_oomMessage;
+int g_oomFlag = 0;
+void RecordOom(const char* msg, int flag) {
+  g_oomMessage = msg;
+  g_oomFlag = flag;
+}
+
+TEST_F(MemoryTest, ExhaustedHeapReportsThroughTheHandlerAndReturnsNull) {
+  MemoryManagerHeapFunctions fns{FailingAlloc, free};
+  MemoryManager_SetHeapFunctions(&fns);
+  MemoryManager_OutOfMemoryHandler = RecordOom;
+  OutputConsole().StartCapture();
+  void* p = MemoryManager_Alloc(100000, "t", 1, true);
+  std::string printed = OutputConsole().TakeCapture();
+  MemoryManager_OutOfMemoryHandler = nullptr;
+  MemoryManager_SetHeapFunctions(nullptr);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(g_oomMessage, "Memory allocation failed: Attempting to allocate 100000 bytes\n");
+  EXPECT_EQ(g_oomFlag, 1);
+  EXPECT_NE(printed.find("Peak memory used = "), std::string::npos) << printed;
+  // Without a handler there is no report, only null; an overflowing size fails too.
+  EXPECT_EQ(MemoryManager_Alloc(UINT64_MAX - 8, "t", 1, false), nullptr);
+}
+
+TEST_F(MemoryTest, ReAllocRules) {
+  // Same size: the same block.
+  void* h = MemoryManager_Alloc(700, "t", 1, true);
+  EXPECT_EQ(MemoryManager_ReAlloc(h, 700, "t", 1), h);
+  // A 16-byte element reallocated to 24 bytes moves to the 32-byte class: copied, rest zero.
+  auto* p = static_cast<unsigned char*>(MemoryManager_Alloc(16, "t", 1, false));
+  for (int i = 0; i < 16; ++i) p[i] = uint8_t(i + 1);
+  auto* q = static_cast<unsigned char*>(MemoryManager_ReAlloc(p, 24, "t", 1));
+  ASSERT_NE(q, nullptr);
+  EXPECT_NE(q, p);
+  EXPECT_EQ(MemoryManager_FindBucket(q)->GetElementSize(), 32);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(q[i], i + 1);
+  for (int i = 16; i < 32; ++i) EXPECT_EQ(q[i], 0);
+  // Header block to pool element and back, contents kept.
+  memset(h, 0x5A, 700);
+  auto* small = static_cast<unsigned char*>(MemoryManager_ReAlloc(h, 40, "t", 1));
+  ASSERT_NE(MemoryManager_FindBucket(small), nullptr);
+  EXPECT_EQ(small[39], 0x5A);
+  auto* big = static_cast<unsigned char*>(MemoryManager_ReAlloc(small, 5000, "t", 1));
+  EXPECT_TRUE(MemoryManager_IsOwnBlock(big));
+  EXPECT_EQ(big[0], 0x5A);
+  EXPECT_EQ(big[63], 0);  // beyond the old 64-byte element
+  // Null reallocates as a fresh cleared block; size 0 frees.
+  void* fresh = MemoryManager_ReAlloc(nullptr, 20, "t", 1);
+  EXPECT_NE(fresh, nullptr);
+  EXPECT_EQ(MemoryManager_ReAlloc(fresh, 0, "t", 1), nullptr);
+  MemoryManager_Free(q);
+  MemoryManager_Free(big);
+}
+
+TEST_F(MemoryTest, ReAllocOfAForeignBlockReportsAndLeavesIt) {
+  auto* foreign = static_cast<char*>(malloc(64));
+  strcpy(foreign, "kept");
+  DebugConsole().StartCapture();
+  EXPECT_EQ(MemoryManager_ReAlloc(foreign, 128, "t", 1), nullptr);
+  EXPECT_EQ(DebugConsole().TakeCapture(), "Why are we reallocing a block that we didn't alloc?!\n");
+  EXPECT_STREQ(foreign, "kept");
+  EXPECT_FALSE(MemoryManager_IsOwnBlock(foreign));
+  // Freeing it hands it to the C heap unchanged.
+  MemoryManager_Free(foreign);
+}
+
+TEST_F(MemoryTest, AlignedBlocks) {
+  void* small = MemoryManager_AllocAligned(100, 64, "t", 1, true);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(small) % 64, 0u);
+  MemoryManager_Free(small);
+
+  MemoryManagerStats before = Stats();
+  for (uint64_t align : {uint64_t(64), uint64_t(256), uint64_t(4096)}) {
+    auto* q = static_cast<unsigned char*>(MemoryManager_AllocAligned(3000, align, "t", 1, true));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(q) % align, 0u);
+    EXPECT_TRUE(MemoryManager_IsOwnBlock(q));
+    for (int i = 0; i < 3000; ++i) ASSERT_EQ(q[i], 0);
+    memset(q, 1, 3000);
+    // Reallocation knows the aligned block's size.
+    auto* r = static_cast<unsigned char*>(MemoryManager_ReAlloc(q, 3500, "t", 1));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r[2999], 1);
+    MemoryManager_Free(r);
+  }
+  MemoryManagerStats after = Stats();
+  EXPECT_EQ(after.bytesInUse, before.bytesInUse);
+  EXPECT_EQ(after.liveBlocks, before.liveBlocks);
+}
+
+TEST_F(MemoryTest, ReportUsageWithCallbackAndQuietPrintsNothing) {
+  struct Seen {
+    std::vector<std::string> keys;
+    bool zero = false;
+  } seen;
+  OutputConsole().StartCapture();
+  MemoryManager_ReportUsage(
+      [](void* user, const char* key, uint64_t value) {
+        auto* s = static_cast<Seen*>(user);
+        s->keys.push_back(key);
+        if (value == 0) s->zero = true;
+      },
+      &seen, true);
+  EXPECT_EQ(OutputConsole().TakeCapture(), "");
+  EXPECT_FALSE(seen.zero);
+  ASSERT_FALSE(seen.keys.empty());
+  EXPECT_EQ(seen.keys.back(), "peakUsage");  // the peak is never zero once anything was allocated
+  // Not quiet: the totals are printed.
+  OutputConsole().StartCapture();
+  MemoryManager_ReportUsage(nullptr, nullptr, false);
+  EXPECT_NE(OutputConsole().TakeCapture().find("Peak memory used = "), std::string::npos);
+}
+
+TEST(MemoryStripes, IndexFormula) {
+  struct Case {
+    uintptr_t p;
+    int stripe;
+  } cases[] = {{0x0, 0}, {0x100, (((0x100 >> 8) ^ 0x100) * 7) & 31}, {0x12345678, int((((0x12345678u >> 8) ^ 0x12345678u) * 7u) & 31u)}};
+  for (const Case& c : cases) EXPECT_EQ(MemoryManager_StripeIndex(reinterpret_cast<void*>(c.p)), c.stripe);
+  EXPECT_EQ(MemoryManager_StripeIndex(reinterpret_cast<void*>(uintptr_t(0x101))), int((1u ^ 0x101u) * 7u & 31u));
+}
+
+// Pools built here are fresh, so chunk layout can be observed exactly.
+CBucket<16384, 0x40000, false> g_testBigPool;
+CBucket<64, 0x1000, true> g_testRegisteredPool;
+
+TEST_F(MemoryTest, FreshChunkHandsOutItsHighestElementFirst) {
+  auto& pool = g_testBigPool;
+  pool.Init();
+  std::vector<uintptr_t> got;
+  for (int i = 0; i < 15; ++i) got.push_back(reinterpret_cast<uintptr_t>(pool.Alloc(false)));
+  void* chunk = pool.chunks;
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(got[i] % 16384, 0u);
+    if (i) {
+      EXPECT_EQ(got[i - 1] - got[i], 16384u);  // descending: highest first
+    }
+  }
+  auto base = reinterpret_cast<uintptr_t>(chunk);
+  EXPECT_GE(got[14], base + 16);
+  EXPECT_LE(got[0] + 16384, base + pool.kChunkBytes);
+  EXPECT_EQ(pool.FreeCount(), 0);
+  EXPECT_EQ(pool.UsedCount(), 15);
+  void* next = pool.Alloc(false);  // a second chunk
+  EXPECT_NE(pool.chunks, chunk);
+  EXPECT_EQ(pool.FreeCount(), 14);
+  // Freed then allocated again: the same address.
+  ASSERT_TRUE(pool.Free(next));
+  EXPECT_EQ(pool.Alloc(false), next);
+  // An unregistered pool refuses pointers outside its chunks and keeps its counts.
+  int used = pool.UsedCount(), freeCount = pool.FreeCount();
+  void* local[4] = {};
+  EXPECT_FALSE(pool.Free(local));
+  EXPECT_FALSE(pool.Free(reinterpret_cast<char*>(base) + 8));
+  EXPECT_EQ(pool.UsedCount(), used);
+  EXPECT_EQ(pool.FreeCount(), freeCount);
+  pool.Validate();  // every free element lies in a chunk
+}
+
+TEST_F(MemoryTest, ChunkFillAndFindBucketBounds) {
+  auto& pool = g_testRegisteredPool;
+  pool.Init();
+  auto* e = static_cast<unsigned char*>(pool.Alloc(false));
+  auto* chunk = static_cast<unsigned char*>(pool.chunks);
+  const uint64_t bytes = pool.kChunkBytes;
+  EXPECT_EQ(bytes, 0x1000u + 64 + 16);
+  CBucketBase* self;
+  memcpy(&self, chunk + 8, sizeof self);
+  EXPECT_EQ(self, &pool);
+  // Unused elements still carry the 'x' fill past their link word.
+  EXPECT_EQ(e[8], 'x');
+  EXPECT_EQ(MemoryManager_FindBucket(chunk), nullptr);
+  EXPECT_EQ(MemoryManager_FindBucket(chunk + 1), &pool);
+  EXPECT_EQ(MemoryManager_FindBucket(e), &pool);
+  EXPECT_EQ(MemoryManager_FindBucket(chunk + bytes - 1), &pool);
+  EXPECT_NE(MemoryManager_FindBucket(chunk + bytes), &pool);
+  // The manager routes a free of the element back to this pool.
+  int freeBefore = pool.FreeCount();
+  MemoryManager_Free(e);
+  EXPECT_EQ(pool.FreeCount(), freeBefore + 1);
+}
+
+TEST_F(MemoryTest, StrDupAndCEntryPoints) {
+  char* s = MemoryManager_StrDup("copy me");
+  EXPECT_STREQ(s, "copy me");
+  MemoryManager_CFree(s);
+  EXPECT_EQ(MemoryManager_StrDup(nullptr), nullptr);
+  auto* c = static_cast<int*>(MemoryManager_CAlloc(10, sizeof(int)));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(c[i], 0);
+  c = static_cast<int*>(MemoryManager_CRealloc(c, 40 * sizeof(int)));
+  EXPECT_EQ(c[39], 0);
+  MemoryManager_CFree(c);
+  EXPECT_EQ(MemoryManager_CAlloc(SIZE_MAX / 2, 4), nullptr);  // count x size overflows
+}
+
+struct EngineThing {
+  SW_ENGINE_ALLOC
+  int a;
+  double b;
+  char text[300];
+};
+
+TEST_F(MemoryTest, EngineTypesAreZeroFilledFromTheManager) {
+  // Dirty a 512-byte element first so zero-filling is observable.
+  void* dirty = MemoryManager_Alloc(sizeof(EngineThing), "t", 1, false);
+  memset(dirty, 0xEE, sizeof(EngineThing));
+  MemoryManager_Free(dirty);
+  auto* t = new EngineThing;
+  EXPECT_EQ(static_cast<void*>(t), dirty);  // same class, last freed element
+  EXPECT_EQ(t->a, 0);
+  EXPECT_EQ(t->text[299], 0);
+  delete t;
+}
+
+TEST_F(MemoryTest, ManyThreadsAllocateAndFree) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([t] {
+      std::vector<unsigned char*> live;
+      for (int i = 0; i < 3000; ++i) {
+        uint64_t size = uint64_t((i * 37 + t * 11) % 700 + 1);
+        auto* p = static_cast<unsigned char*>(MemoryManager_Alloc(size, "t", 1, false));
+        p[0] = uint8_t(t);
+        p[size - 1] = uint8_t(t);
+        live.push_back(p);
+        if (i % 3 == 2) {
+          MemoryManager_Free(live.front());
+          live.erase(live.begin());
+        }
+        if (i % 50 == 0) live.back() = static_cast<unsigned char*>(MemoryManager_ReAlloc(live.back(), size + 100, "t", 1));
+      }
+      for (auto* p : live) {
+        EXPECT_EQ(p[0], t);
+        MemoryManager_Free(p);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+}
+
+}  // namespace
