@@ -108,21 +108,7 @@ TdObjectBase* CCode::GetMethodPrototype() {
   return methodPrototype;
 }
 
-TdObjectBase* Method_CreatePrototype() {
-  return Objects().createPrototypeStruct("[[Method]]");
-}
-
-void Method_GetTypeName(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  TdObjectBase* method = reinterpret_cast<TdObjectBase*>(self);
-  const char* n = method ? Objects().methodName(method) : nullptr;
-  if (n == nullptr) {
-    RValue::SetString(result, "function");
-    return;
-  }
-  char* text = String_Concat("function ", n);
-  RValue::SetString(result, text);
-  MM_FREE(text);
-}
+// Method_CreatePrototype and Method_GetTypeName live with the method values (object classes).
 
 int32_t Code_AddCode(int32_t index, int32_t kind) {
   if (g_tableCount >= g_tableCapacity) {

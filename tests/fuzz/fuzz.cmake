@@ -30,7 +30,8 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
   if(probe_rc EQUAL 0)
     file(GLOB SW_FUZZ_RUNTIME CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/runtime/data/*.cpp ${CMAKE_SOURCE_DIR}/runtime/debug/*.cpp
-      ${CMAKE_SOURCE_DIR}/runtime/code/*.cpp ${CMAKE_SOURCE_DIR}/runtime/core/*.cpp)
+      ${CMAKE_SOURCE_DIR}/runtime/code/*.cpp ${CMAKE_SOURCE_DIR}/runtime/core/*.cpp
+      ${CMAKE_SOURCE_DIR}/runtime/objects/*.cpp ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp)
     set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
     add_custom_command(OUTPUT ${fuzz_bin}
       COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
