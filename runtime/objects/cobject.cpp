@@ -372,7 +372,8 @@ void Object_CreateRegistry() {
 }
 
 bool Object_Load(const DataChunk& c) {
-  if (!g_registry) Object_CreateRegistry();
+  // A second OBJT chunk replaces what the first one loaded.
+  if (!g_registry || g_registry->count > 0) Object_CreateRegistry();
   uint32_t count = 0;
   if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
     LoadGame_ChunkError(c, "object count %u does not fit in the chunk", count);
