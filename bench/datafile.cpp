@@ -104,6 +104,27 @@ void BM_LoadAndWalkChunks(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndWalkChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The two chunk passes alone, over the image already in memory (version 17 patches nothing, so
+// the same image serves every iteration).
+void BM_WalkChunksInMemory(benchmark::State& state) {
+  static std::vector<uint8_t> image;
+  if (image.empty()) {
+    FILE* f = fopen(DataFilePath().c_str(), "rb");
+    fseek(f, 0, SEEK_END);
+    image.resize(size_t(ftell(f)));
+    rewind(f);
+    if (fread(image.data(), 1, image.size(), f) != image.size()) abort();
+    fclose(f);
+  }
+  LoadGame_Services().exitProcess = [](int) {};
+  for (auto _ : state) {
+    bool ok = LoadGame_PrepassChunks(image.data(), image.size()) && LoadGame_ProcessChunks(image.data(), image.size());
+    if (!ok) state.SkipWithError(LoadGame_LastError().c_str());
+  }
+  state.SetBytesProcessed(int64_t(image.size()) * state.iterations());
+}
+BENCHMARK(BM_WalkChunksInMemory)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -17,6 +17,16 @@ class CBucketBase {
   virtual int GetElementSize() = 0;
   virtual bool Free(void* p) = 0;
 
+  // Makes a chunk and puts its elements on the free list; called with the pool's lock held.
+  virtual bool MakeChunkLocked() = 0;
+
+  // Hands out up to `want` elements at once as a list linked through their first 8 bytes, in
+  // free-list order (so a fresh chunk's highest element comes first); the count taken, 0 when
+  // no chunk could be made. Used by the per-thread caches of the size classes.
+  int32_t TakeBatch(int32_t want, void** head);
+  // Puts a list of n elements (head .. tail) back at the front of the free list.
+  void ReturnBatch(void* head, void* tail, int32_t n);
+
   // Free bytes held by the pool (freeCount x element size), read under the pool's lock.
   uint64_t FreeBytes();
   // Counts, read under the pool's lock (for tests and reports).
@@ -28,6 +38,14 @@ class CBucketBase {
   int32_t usedCount = 0;
   int32_t freeCount = 0;
   Mutex* mutex = nullptr;  // "BucketMutex"
+  int32_t sizeClass = -1;  // 0..7 for the memory manager's size classes, else -1
+
+  static void* Next(void* e) {
+    void* n;
+    memcpy(&n, e, sizeof n);
+    return n;
+  }
+  static void SetNext(void* e, void* n) { memcpy(e, &n, sizeof n); }
 
  protected:
   constexpr CBucketBase() = default;
@@ -94,7 +112,7 @@ class CBucket final : public CBucketBase {
     {
       // Scoped: the out-of-memory handler may raise a runtime error from inside MakeChunk.
       MutexLock lock(*mutex);
-      if (!freeList && !MakeChunk()) return nullptr;
+      if (!freeList && !MakeChunkLocked()) return nullptr;
       e = freeList;
       freeList = Next(e);
       --freeCount;
@@ -105,13 +123,6 @@ class CBucket final : public CBucketBase {
   }
 
  private:
-  static void* Next(void* e) {
-    void* n;
-    memcpy(&n, e, sizeof n);
-    return n;
-  }
-  static void SetNext(void* e, void* n) { memcpy(e, &n, sizeof n); }
-
   // The chunk whose element area [chunk + 16, chunk + 16 + blockSize) holds p, or null.
   void* ChunkOf(const void* p) const {
     auto a = reinterpret_cast<uintptr_t>(p);
@@ -122,8 +133,7 @@ class CBucket final : public CBucketBase {
     return nullptr;
   }
 
-  // Called with the pool's lock held.
-  bool MakeChunk() {
+  bool MakeChunkLocked() override {
     auto* chunk = static_cast<unsigned char*>(
         MemoryManager_Alloc(kChunkBytes, "Platform/Bucket", 0, false));
     if (!chunk) return false;

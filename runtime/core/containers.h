@@ -177,3 +177,5 @@ class cOwningArrayFree<T*> : public cArray<T*> {
     return true;
   }
 };
+
+static_assert(sizeof(cArray<void*>) == 24, "cArray is {vtable, length, items}");

@@ -87,11 +87,12 @@ class CHashMap {
   int32_t FindIndex(const K& key) const {
     int32_t h = HashOf(key);
     int32_t i = h & mask;
+    // A live hash is never 0, so the match test comes first; the two ends of a miss (an empty
+    // entry, or one nearer its home than we are to ours) share one branch.
     for (int32_t d = 0;; ++d) {
       const Entry& e = entries[i];
-      if (e.hash == 0) return -1;
       if (e.hash == h && Traits::Equals(e.key, key)) return i;
-      if (ProbeDistance(i) < d) return -1;
+      if ((e.hash == 0) | (((capacity + i - (e.hash & mask)) & mask) < d)) return -1;
       i = (i + 1) & mask;
     }
   }

@@ -208,7 +208,7 @@ void JobManager::StartWorkers() {
     if (q->started) continue;
     q->thread->stop = 0;
     q->started = Thread_Start(q->thread, JobWorker_ThreadProc, q, "Job Worker Thread", 1);
-    if (!q->started)
+    if (!q->started.load())
       DebugConsole().Output("Job worker %d could not be started (error %d)\n", i, q->thread->lastError);
   }
 }

@@ -50,7 +50,7 @@ class JobQueue {
   int32_t index;               // worker number; -1 for the main-thread queue
   std::atomic<int32_t> state;  // 1 looking for or running work, 2 found the queue empty
   std::atomic<int64_t> currentJob;  // id of the job running now, -1 when none
-  bool started;                     // the worker thread is running
+  std::atomic<bool> started;        // the worker thread is running
   Mutex* mutex;                     // "JobWorker"
 };
 

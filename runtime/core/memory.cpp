@@ -3,6 +3,7 @@
 #include "runtime/core/memory.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,11 @@ struct MemoryBlockHeader {
   uint32_t size;      // requested size (low 32 bits)
   uint32_t guard1;    // kGuard1
   uint32_t guard2;    // kGuard2
-  uint8_t spare[12];  // zeroed
+  uint32_t spare;     // zeroed
+  // The whole requested size. The size word above keeps only the low 32 bits and reads back
+  // signed, which would corrupt the totals and make a reallocation copy the wrong length for
+  // blocks of 2 GiB and more, so the manager's own arithmetic uses this one.
+  uint64_t fullSize;
 };
 static_assert(sizeof(MemoryBlockHeader) == 32, "header block layout");
 static_assert(offsetof(MemoryBlockHeader, size) == 8 && offsetof(MemoryBlockHeader, guard1) == 12 &&
@@ -61,8 +66,8 @@ Mutex& StripeOf(const void* p) {
 }
 
 // Guard and marker words are read in front of pointers that may not be the manager's (that is
-// how foreign blocks are told apart), so these reads are exempt from the address sanitizer.
-__attribute__((no_sanitize("address"))) uint32_t PeekWord(const void* at) {
+// how foreign blocks are told apart), so these reads are exempt from the sanitizers.
+__attribute__((no_sanitize_address, no_sanitize_thread)) uint32_t PeekWord(const void* at) {
   uint32_t v;
   __builtin_memcpy(&v, at, sizeof v);
   return v;
@@ -114,7 +119,8 @@ void* AllocHeaderBlock(uint64_t size) {
   h->size = uint32_t(size);
   h->guard1 = MEMORY_GUARD_1;
   h->guard2 = MEMORY_GUARD_2;
-  memset(h->spare, 0, sizeof h->spare);
+  h->spare = 0;
+  h->fullSize = size;
   g_bytesInUse += int64_t(size);
   if (g_bytesInUse > 0 && uint64_t(g_bytesInUse) > g_peakBytes) g_peakBytes = uint64_t(g_bytesInUse);
   ++g_liveBlocks;
@@ -133,13 +139,36 @@ void* AllocRaw(uint64_t size, bool clear) {
 // first, so a second free of the same pointer no longer passes for a header block.
 void ReleaseHeaderBlockLocked(void* b) {
   MemoryBlockHeader* h = HeaderOf(b);
-  g_bytesInUse -= int64_t(int32_t(h->size));
+  g_bytesInUse -= int64_t(h->fullSize);
   --g_liveBlocks;
   h->guard1 = 0;
   h->guard2 = 0;
   g_heap.free(h);
 }
 
+// Per-thread caches of the size classes (pools section below).
+bool ThreadCache_Free(CBucketBase* pool, void* p);
+
+}  // namespace
+
+namespace {
+// Chunks found recently by this thread, direct-mapped by address. Chunks are never removed or
+// moved, so a remembered {first, last, pool} stays true for the life of the process.
+struct RecentChunk {
+  uintptr_t first;
+  uintptr_t last;
+  CBucketBase* pool;
+};
+thread_local RecentChunk t_recentChunks[8];
+inline RecentChunk& RecentSlot(uintptr_t a) { return t_recentChunks[(a >> 17) & 7]; }
+CBucketBase* FindBucketSlow(const void* p);
+// The lookup of MemoryManager_FindBucket, with the recent-chunk check inline.
+inline CBucketBase* FindBucketFast(const void* p) {
+  auto a = reinterpret_cast<uintptr_t>(p);
+  const RecentChunk& recent = RecentSlot(a);
+  if (a > recent.first && a <= recent.last) return recent.pool;
+  return FindBucketSlow(p);
+}
 }  // namespace
 
 MemoryOutOfMemoryHandler MemoryManager_OutOfMemoryHandler = nullptr;
@@ -158,9 +187,8 @@ bool MemoryManager_PoolsEnabled() { return g_poolsEnabled.load(std::memory_order
 
 void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) {
   if (size == 0) return nullptr;
-  if (g_poolsEnabled.load(std::memory_order_acquire)) {
-    if (void* e = Bucket_AllocBySize(size, clear)) return e;
-  }
+  // The pools answer null until MemoryManager_Init has enabled them.
+  if (void* e = Bucket_AllocBySize(size, clear)) return e;
   void* p = AllocHeaderBlock(size);
   if (!p) {
     if (MemoryManager_OutOfMemoryHandler) {
@@ -180,13 +208,14 @@ void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) 
 
 void MemoryManager_Free(void* p) {
   if (!p) return;
+  // Pool elements first: the chunk-table lookup takes no lock, and an element of a size class
+  // goes to this thread's cache. A stripe guards nothing for a pool element (it has no header
+  // to inspect), so only other blocks take one.
+  CBucketBase* pool = FindBucketFast(p);
+  if (pool && ThreadCache_Free(pool, p)) return;
   Mutex& stripe = StripeOf(p);
   MutexLock stripeLock(stripe);
-  // The chunk-table lookup holds "MemoryManagerMutex"; it is let go before the pool's Free
-  // takes the pool's "BucketMutex" (lock order: pool, then manager).
-  if (CBucketBase* pool = MemoryManager_FindBucket(p)) {
-    if (pool->Free(p)) return;
-  }
+  if (pool && pool->Free(p)) return;
   MutexLock lock(MMMutex());
   if (IsHeaderBlock(p)) {
     ReleaseHeaderBlockLocked(p);
@@ -208,10 +237,10 @@ void* MemoryManager_ReAlloc(void* p, uint64_t size, const char* tag, int line) {
   } else {
     MutexLock lock(MMMutex());
     if (IsHeaderBlock(p)) {
-      oldSize = uint64_t(int64_t(int32_t(HeaderOf(p)->size)));
+      oldSize = HeaderOf(p)->fullSize;
     } else if (void* b = AlignedBase(p)) {
       uint64_t off = uint64_t(static_cast<char*>(p) - static_cast<char*>(b));
-      oldSize = uint64_t(int64_t(int32_t(HeaderOf(b)->size))) - off;
+      oldSize = HeaderOf(b)->fullSize - off;
     } else {
       DebugConsole().Output("Why are we reallocing a block that we didn't alloc?!\n");
       return nullptr;
@@ -342,15 +371,144 @@ CBucketBase* const g_sizeClasses[8] = {&g_bucket8,   &g_bucket16,  &g_bucket32, 
 MemberSlotBucket g_memberSlots;
 VMStackBucket g_vmStacks;
 
-// Chunk table: {first byte, last byte} pairs sorted by address, C heap, "MemoryManagerMutex".
+// Chunk table: {first byte, last byte} pairs sorted by address, on the C heap. Written under
+// "MemoryManagerMutex"; read without a lock through a sequence counter (odd while a write is in
+// progress; a reader retries when the counter moved). Addresses are read and written as relaxed
+// atomics, and a table outgrown by the 3/2 growth is kept rather than freed, so a reader that
+// still holds the old pointer reads valid memory. Entries are never removed.
 struct ChunkEntry {
   uintptr_t first;
   uintptr_t last;
 };
-ChunkEntry* g_chunkTable = nullptr;
-int g_chunkCount = 0;
+std::atomic<ChunkEntry*> g_chunkTable{nullptr};
+std::atomic<int> g_chunkCount{0};
 int g_chunkCapacity = 0;
+std::atomic<uint32_t> g_chunkSeq{0};
+// Outgrown tables. 3/2 growth from 16 entries needs about 50 steps to pass 2^31 entries.
+ChunkEntry* g_retiredTables[64];
+int g_retiredCount = 0;
 std::atomic<bool> g_poolsReady{false};
+
+inline uintptr_t LoadAddr(const uintptr_t* a) { return __atomic_load_n(a, __ATOMIC_RELAXED); }
+inline uintptr_t LoadAddrAcquire(const uintptr_t* a) { return __atomic_load_n(a, __ATOMIC_ACQUIRE); }
+inline void StoreAddr(uintptr_t* a, uintptr_t v) { __atomic_store_n(a, v, __ATOMIC_RELAXED); }
+
+// Per-thread caches in front of the eight size classes: allocation and free of a small block
+// touch no lock and no shared counter while the thread's cache has room. Elements move between
+// a cache and its pool in batches (under the pool's lock); the pool counts cached elements as
+// handed out, and the free totals add back what the caches hold (each cache registers itself;
+// its counts are written only by its own thread). A thread's cache returns everything to the
+// pools when the thread ends.
+constexpr int32_t kCacheMax[8] = {64, 64, 64, 64, 64, 64, 32, 2};
+
+// Trivially constructed and destroyed, so reaching it costs a plain thread-local access; the
+// teardown at thread exit belongs to a separate CacheReaper made when the cache registers.
+struct ThreadCache {
+  void* head[8];
+  int32_t count[8];     // written by the owner only; others read them with relaxed loads
+  ThreadCache* prev;    // registry links, under CacheRegistryLock()
+  ThreadCache* next;
+  bool registered;
+  int32_t Count(int c) const { return __atomic_load_n(&count[c], __ATOMIC_RELAXED); }
+  void SetCount(int c, int32_t n) { __atomic_store_n(&count[c], n, __ATOMIC_RELAXED); }
+  void Teardown();
+};
+struct CacheReaper {
+  ~CacheReaper();
+};
+
+Mutex& CacheRegistryLock() {
+  static Mutex* m = new Mutex("MemoryManagerCacheRegistry");
+  return *m;
+}
+ThreadCache* g_cacheRegistry = nullptr;
+
+thread_local ThreadCache t_cache;
+// Set once this thread's cache has been torn down (thread exit, or process exit on the main
+// thread): later frees and allocations on the thread go straight to the pools.
+thread_local bool t_cacheGone = false;
+
+CBucketBase* SizeClassPool(int c);
+
+void RegisterCache(ThreadCache& tc) {
+  static thread_local CacheReaper reaper;  // its destructor returns the cache at thread exit
+  (void)reaper;
+  MutexLock lock(CacheRegistryLock());
+  tc.next = g_cacheRegistry;
+  if (g_cacheRegistry) g_cacheRegistry->prev = &tc;
+  g_cacheRegistry = &tc;
+  tc.registered = true;
+}
+
+// Elements held by every thread's cache for size class c.
+int64_t CachedCount(int c) {
+  MutexLock lock(CacheRegistryLock());
+  int64_t n = 0;
+  for (ThreadCache* tc = g_cacheRegistry; tc; tc = tc->next) n += tc->Count(c);
+  return n;
+}
+
+void ReturnToPool(ThreadCache& tc, int c, int32_t n) {
+  void* first = tc.head[c];
+  void* last = first;
+  for (int32_t i = 1; i < n; ++i) last = CBucketBase::Next(last);
+  tc.head[c] = CBucketBase::Next(last);
+  tc.SetCount(c, tc.Count(c) - n);
+  SizeClassPool(c)->ReturnBatch(first, last, n);
+}
+
+CacheReaper::~CacheReaper() { t_cache.Teardown(); }
+
+void ThreadCache::Teardown() {
+  for (int c = 0; c < 8; ++c)
+    if (Count(c) > 0) ReturnToPool(*this, c, Count(c));
+  if (registered) {
+    MutexLock lock(CacheRegistryLock());
+    if (prev) prev->next = next;
+    else g_cacheRegistry = next;
+    if (next) next->prev = prev;
+    registered = false;
+  }
+  t_cacheGone = true;
+}
+
+void* ThreadCache_Alloc(int c, bool clear) {
+  CBucketBase* pool = SizeClassPool(c);
+  if (t_cacheGone) {
+    // Only the pool's own path is left on this thread.
+    void* head = nullptr;
+    if (pool->TakeBatch(1, &head) != 1) return nullptr;
+    if (clear) memset(head, 0, size_t(pool->GetElementSize()));
+    return head;
+  }
+  ThreadCache& tc = t_cache;
+  int32_t n = tc.Count(c);
+  if (n == 0) {
+    if (!tc.registered) RegisterCache(tc);
+    void* batch = nullptr;
+    n = pool->TakeBatch(kCacheMax[c] / 2, &batch);
+    if (n == 0) return nullptr;
+    tc.head[c] = batch;
+  }
+  void* e = tc.head[c];
+  tc.head[c] = CBucketBase::Next(e);
+  tc.SetCount(c, n - 1);
+  if (clear) memset(e, 0, size_t(pool->GetElementSize()));
+  return e;
+}
+
+bool ThreadCache_Free(CBucketBase* pool, void* p) {
+  int c = pool->sizeClass;
+  if (c < 0 || t_cacheGone) return false;
+  ThreadCache& tc = t_cache;
+  if (!tc.registered) RegisterCache(tc);
+  CBucketBase::SetNext(p, tc.head[c]);
+  tc.head[c] = p;
+  int32_t n = tc.Count(c) + 1;
+  tc.SetCount(c, n);
+  if (n > kCacheMax[c]) ReturnToPool(tc, c, n / 2);
+  return true;
+}
 
 }  // namespace
 
@@ -362,6 +520,32 @@ void Bucket_ReportCorruption(const void* element) {
   DebugConsole().Output("Memory corruption: free pool element %p lies in no chunk\n", element);
   fprintf(stderr, "Memory corruption: free pool element %p lies in no chunk\n", element);
   abort();
+}
+
+int32_t CBucketBase::TakeBatch(int32_t want, void** head) {
+  MutexLock lock(*mutex);
+  if (!freeList && !MakeChunkLocked()) return 0;
+  void* first = freeList;
+  void* last = first;
+  int32_t n = 1;
+  while (n < want && Next(last)) {
+    last = Next(last);
+    ++n;
+  }
+  freeList = Next(last);
+  SetNext(last, nullptr);
+  freeCount -= n;
+  usedCount += n;
+  *head = first;
+  return n;
+}
+
+void CBucketBase::ReturnBatch(void* head, void* tail, int32_t n) {
+  MutexLock lock(*mutex);
+  SetNext(tail, freeList);
+  freeList = head;
+  freeCount += n;
+  usedCount -= n;
 }
 
 uint64_t CBucketBase::FreeBytes() {
@@ -385,44 +569,84 @@ VMStackBucket& Bucket_VMStacks() { return g_vmStacks; }
 
 void MemoryManager_RegisterChunk(void* chunk, void* last) {
   MutexLock lock(MMMutex());
-  if (g_chunkCount + 1 >= g_chunkCapacity) {
+  ChunkEntry* table = g_chunkTable.load(std::memory_order_relaxed);
+  int count = g_chunkCount.load(std::memory_order_relaxed);
+  if (!table || count + 1 >= g_chunkCapacity) {
+    // Grown into a fresh array; the outgrown one stays allocated for readers still in it
+    // (capacities grow by 3/2, so what is kept is bounded by twice the final table).
     int cap = g_chunkCapacity ? g_chunkCapacity * 3 / 2 : 16;
-    auto* t = static_cast<ChunkEntry*>(realloc(g_chunkTable, sizeof(ChunkEntry) * size_t(cap)));
-    if (!t) abort();  // the pool already holds the chunk; losing track of it is not survivable
-    g_chunkTable = t;
+    auto* grown = static_cast<ChunkEntry*>(malloc(sizeof(ChunkEntry) * size_t(cap)));
+    if (!grown) abort();  // the pool already holds the chunk; losing track of it is not survivable
+    for (int i = 0; i < count; ++i) grown[i] = {LoadAddr(&table[i].first), LoadAddr(&table[i].last)};
+    if (table && g_retiredCount < int(sizeof g_retiredTables / sizeof g_retiredTables[0]))
+      g_retiredTables[g_retiredCount++] = table;  // kept (and reachable) for late readers
+    g_chunkTable.store(grown, std::memory_order_release);
     g_chunkCapacity = cap;
+    table = grown;
   }
   auto first = reinterpret_cast<uintptr_t>(chunk);
   int i = 0;
-  while (i < g_chunkCount && g_chunkTable[i].first <= first) ++i;
-  memmove(g_chunkTable + i + 1, g_chunkTable + i, sizeof(ChunkEntry) * size_t(g_chunkCount - i));
-  g_chunkTable[i] = {first, reinterpret_cast<uintptr_t>(last)};
-  ++g_chunkCount;
+  while (i < count && LoadAddr(&table[i].first) <= first) ++i;
+  g_chunkSeq.fetch_add(1, std::memory_order_acq_rel);  // odd: readers retry
+  for (int j = count; j > i; --j) {
+    StoreAddr(&table[j].first, LoadAddr(&table[j - 1].first));
+    StoreAddr(&table[j].last, LoadAddr(&table[j - 1].last));
+  }
+  StoreAddr(&table[i].first, first);
+  StoreAddr(&table[i].last, reinterpret_cast<uintptr_t>(last));
+  g_chunkCount.store(count + 1, std::memory_order_release);
+  g_chunkSeq.fetch_add(1, std::memory_order_release);  // even again
 }
 
-CBucketBase* MemoryManager_FindBucket(const void* p) {
-  MutexLock lock(MMMutex());
-  if (g_chunkCount == 0) return nullptr;
-  // The table read as one sorted array of 2 x count addresses: the first position whose
-  // address is >= p is odd exactly when p lies in (first, last] of a chunk.
+
+CBucketBase* MemoryManager_FindBucket(const void* p) { return FindBucketFast(p); }
+
+namespace {
+CBucketBase* FindBucketSlow(const void* p) {
   auto a = reinterpret_cast<uintptr_t>(p);
-  const uintptr_t* addr = &g_chunkTable[0].first;
-  int lo = 0, hi = 2 * g_chunkCount;
-  while (lo < hi) {
-    int mid = (lo + hi) / 2;
-    if (addr[mid] < a) lo = mid + 1;
-    else hi = mid;
+  RecentChunk& recent = RecentSlot(a);
+  for (;;) {
+    uint32_t seq = g_chunkSeq.load(std::memory_order_acquire);
+    if (seq & 1) continue;  // a chunk is being entered right now
+    // Count first: a table read after it is at least as new, so 2 x count addresses fit in it
+    // (the count is published after the table that holds it).
+    int count = g_chunkCount.load(std::memory_order_acquire);
+    ChunkEntry* table = g_chunkTable.load(std::memory_order_acquire);
+    // The table read as one sorted array of 2 x count addresses: the first position whose
+    // address is >= p is odd exactly when p lies in (first, last] of a chunk.
+    int lo = 0, hi = table ? 2 * count : 0;
+    const uintptr_t* addr = table ? &table[0].first : nullptr;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (LoadAddrAcquire(addr + mid) < a) lo = mid + 1;
+      else hi = mid;
+    }
+    uintptr_t chunk = (lo & 1) ? LoadAddrAcquire(addr + lo - 1) : 0;
+    // The acquire loads keep this check after every read of the table.
+    if (g_chunkSeq.load(std::memory_order_relaxed) != seq) continue;  // torn read: again
+    if (!chunk) return nullptr;
+    CBucketBase* pool;
+    memcpy(&pool, reinterpret_cast<const char*>(chunk) + 8, sizeof pool);
+    recent = {chunk, LoadAddrAcquire(addr + lo), pool};
+    if (g_chunkSeq.load(std::memory_order_acquire) != seq) {
+      recent = {};  // the last byte was read after a change: look again
+      continue;
+    }
+    return pool;
   }
-  if ((lo & 1) == 0) return nullptr;
-  CBucketBase* pool;
-  memcpy(&pool, reinterpret_cast<const char*>(addr[lo - 1]) + 8, sizeof pool);
-  return pool;
 }
+
+}  // namespace
 
 uint64_t MemoryManager_GetFreeBucketBytes() {
   uint64_t total = 0;
-  if (g_poolsReady.load(std::memory_order_acquire))
-    for (CBucketBase* b : g_sizeClasses) total += b->FreeBytes();
+  if (g_poolsReady.load(std::memory_order_acquire)) {
+    for (int c = 0; c < 8; ++c) {
+      CBucketBase* b = g_sizeClasses[c];
+      int64_t cached = CachedCount(c);
+      total += b->FreeBytes() + uint64_t(cached > 0 ? cached : 0) * uint64_t(b->GetElementSize());
+    }
+  }
   total += g_vmStacks.FreeBytes();
   return total;
 }
@@ -432,26 +656,25 @@ void* Bucket_AllocBySize(uint64_t size, bool clear) {
   if (!g_poolsReady.load(std::memory_order_acquire)) {
     MutexLock lock(MMMutex());
     if (!g_poolsReady.load(std::memory_order_relaxed)) {
-      if (!g_chunkTable) {
-        g_chunkTable = static_cast<ChunkEntry*>(malloc(sizeof(ChunkEntry) * 16));
-        if (!g_chunkTable) return nullptr;
-        g_chunkCapacity = 16;
-        g_chunkCount = 0;
+      // The chunk table itself is made by the first RegisterChunk (capacity 16).
+      for (int c = 0; c < 8; ++c) {
+        g_sizeClasses[c]->Init();
+        g_sizeClasses[c]->sizeClass = c;
       }
-      for (CBucketBase* b : g_sizeClasses) b->Init();
       g_poolsReady.store(true, std::memory_order_release);
     }
   }
+  int c;
   if (size == 0) return nullptr;
-  if (size <= 8) return g_bucket8.Alloc(clear);
-  if (size <= 16) return g_bucket16.Alloc(clear);
-  if (size <= 32) return g_bucket32.Alloc(clear);
-  if (size <= 64) return g_bucket64.Alloc(clear);
-  if (size <= 128) return g_bucket128.Alloc(clear);
-  if (size <= 256) return g_bucket256.Alloc(clear);
-  if (size <= 512) return g_bucket512.Alloc(clear);
-  if (size == 16384) return g_bucket16k.Alloc(clear);
-  return nullptr;
+  if (size <= 8) c = 0;
+  else if (size <= 512) c = std::bit_width(uint32_t(size - 1)) - 3;  // 9-16 -> 1 ... 257-512 -> 6
+  else if (size == 16384) c = 7;
+  else return nullptr;
+  return ThreadCache_Alloc(c, clear);
 }
+
+namespace {
+CBucketBase* SizeClassPool(int c) { return g_sizeClasses[c]; }
+}  // namespace
 
 CBucketBase* Bucket_SizeClass(int index) { return index >= 0 && index < 8 ? g_sizeClasses[index] : nullptr; }

@@ -5,13 +5,10 @@
 
 #include "runtime/core/memory.h"
 
-// Reference counts are atomics: increments (copies) are relaxed; the decrement that may free the
-// record is acquire/release, so every write made through another holder is visible to the
-// thread that frees it. This takes the place of the string mutex around every decrement.
+// Reference counts are atomics (SharedString::AddRef / DropRef): increments (copies) are relaxed;
+// the decrement that may free the record is acquire/release, so every write made through another
+// holder is visible to the thread that frees it. This takes the place of the string mutex.
 namespace {
-inline void RefIncrement(SharedString* s) { __atomic_add_fetch(&s->refCount, 1, __ATOMIC_RELAXED); }
-inline int32_t RefDecrement(SharedString* s) { return __atomic_sub_fetch(&s->refCount, 1, __ATOMIC_ACQ_REL); }
-
 SharedString* NewRecord() {
   return static_cast<SharedString*>(MemoryManager_Alloc(sizeof(SharedString), "Platform/String", 0, true));
 }
@@ -50,11 +47,18 @@ void SharedString::Release(SharedString* s) { Destroy(s, 1); }
 
 void SharedString::Destroy(SharedString* s, int deleteFlag) {
   if (!s) return;
-  if (RefDecrement(s) != 0) return;
+  if (!s->DropRef()) return;
   if (!s->IsConst()) MemoryManager_Free(s->text);
   s->text = nullptr;
   s->length = 0;
   if (deleteFlag & 1) MemoryManager_Free(s);
+}
+
+void SharedString::FreeUnreferenced(SharedString* s) {
+  if (!s->IsConst()) MemoryManager_Free(s->text);
+  s->text = nullptr;
+  s->length = 0;
+  MemoryManager_Free(s);
 }
 
 void StringMutex_Create() {}
@@ -82,7 +86,7 @@ void RValue::SetString(RValue& v, const char* text) {
 
 void RValue::SetStringRecord(RValue& v, const SharedString* record) {
   auto* s = const_cast<SharedString*>(record);
-  if (s) RefIncrement(s);  // before the release: v may hold the same record
+  if (s) s->AddRef();  // before the release: v may hold the same record
   FreeIfOwning(v);
   v.pString = s;
   v.flags = 0;
@@ -121,7 +125,7 @@ void RValue::CopyPayload(RValue& dst, const RValue& src) {
   dst.v64 = src.v64;
   switch (src.Kind()) {
     case VALUE_STRING:
-      if (src.pString) RefIncrement(src.pString);
+      if (src.pString) src.pString->AddRef();
       break;
     case VALUE_ARRAY:
       if (src.pArray) GC_BarrierArray(src.pArray);

@@ -52,6 +52,14 @@ struct SharedString {
   static SharedString* CreateConst(const char* text);        // over constant text, refCount 1
   static void Release(SharedString* s);
   static void Destroy(SharedString* s, int deleteFlag);
+  // Frees a record whose last reference has just gone (its text unless constant).
+  static void FreeUnreferenced(SharedString* s);
+
+  // Reference counts are atomics: increments relaxed, the decrement that may free the record
+  // acquire/release (in place of a lock around every decrement).
+  void AddRef() { __atomic_add_fetch(&refCount, 1, __ATOMIC_RELAXED); }
+  // True when this was the last reference.
+  bool DropRef() { return __atomic_sub_fetch(&refCount, 1, __ATOMIC_ACQ_REL) == 0; }
 };
 
 struct RValue {
@@ -93,7 +101,7 @@ struct RValue {
   RValue* CopyConstruct(const RValue& src) {
     flags = src.flags;
     kind = src.kind;
-    if (IsOwningKind(src.kind)) CopyPayload(*this, src);
+    if (IsOwningKind(src.kind)) CopyOwning(*this, src);
     else v64 = src.v64;
     return this;
   }
@@ -110,31 +118,31 @@ struct RValue {
     tmp.v64 = src.v64;
     tmp.flags = src.flags;
     tmp.kind = src.kind;
-    if (dst.IsOwning()) Free(dst);
+    if (dst.IsOwning()) FreeOwning(dst);
     dst.kind = tmp.kind;
     dst.flags = tmp.flags;
-    if (IsOwningKind(tmp.kind)) CopyPayload(dst, tmp);
+    if (IsOwningKind(tmp.kind)) CopyOwning(dst, tmp);
     else dst.v64 = tmp.v64;
   }
   RValue& operator=(int v) { return SetReal(double(v)); }
   RValue& operator=(double v) { return SetReal(v); }
   RValue& operator=(float v) { return SetReal(double(v)); }
   RValue& operator=(bool b) {
-    if (IsOwning()) { uint32_t f = flags; Free(*this); flags = f; }
+    if (IsOwning()) { uint32_t f = flags; FreeOwning(*this); flags = f; }
     val = b ? 1.0 : 0.0;
     kind = VALUE_BOOL;
     return *this;
   }
   // The attribute word survives a number store (Free resets it, so keep it aside).
   RValue& SetReal(double v) {
-    if (IsOwning()) { uint32_t f = flags; Free(*this); flags = f; }
+    if (IsOwning()) { uint32_t f = flags; FreeOwning(*this); flags = f; }
     val = v;
     kind = VALUE_REAL;
     return *this;
   }
   // Releases what the value holds and leaves it undefined (payload 0, flags 0, kind 5).
   void SetUndefined() {
-    if (IsOwning()) Free(*this);
+    if (IsOwning()) FreeOwning(*this);
     v64 = 0;
     flags = 0;
     kind = VALUE_UNDEFINED;
@@ -152,12 +160,33 @@ struct RValue {
   // second release is harmless.
   static void Free(RValue& v);
   static void FreeIfOwning(RValue& v) {
-    if (v.IsOwning()) Free(v);
+    if (v.IsOwning()) FreeOwning(v);
   }
   // FreeIfOwning for unwinding paths: never lets an exception escape.
   static void FreeIfOwningNoThrow(RValue& v) noexcept;
   // The copy rule of owning kinds: string reference +1, array/object pointer + write barrier.
   static void CopyPayload(RValue& dst, const RValue& src);
+
+  // Inline string paths of the copy rule and of Free for owning kinds (the common case of
+  // generated code); other kinds go to the out-of-line operations.
+  static void CopyOwning(RValue& dst, const RValue& src) {
+    if ((src.kind & KIND_MASK) == VALUE_STRING) {
+      dst.v64 = src.v64;
+      if (src.pString) src.pString->AddRef();
+    } else {
+      CopyPayload(dst, src);
+    }
+  }
+  static void FreeOwning(RValue& v) {
+    if ((v.kind & KIND_MASK) == VALUE_STRING) {
+      if (v.pString && v.pString->DropRef()) SharedString::FreeUnreferenced(v.pString);
+      v.v64 = 0;
+      v.flags = 0;
+      v.kind = VALUE_UNDEFINED;
+    } else {
+      Free(v);
+    }
+  }
 
   // ---- inline readers (conversions live with the value operators) ------------------------------
   double AsReal() const;

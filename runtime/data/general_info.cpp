@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "runtime/data/load_game.h"
-#include "runtime/data/options_ini.h"
+#include "runtime/files/ini_file.h"
+#include "runtime/core/memory.h"
 #include "runtime/debug/console.h"
 
 namespace {
@@ -389,14 +390,42 @@ std::string ExecutableFolder() {
   size_t slash = exe.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
 }
+
+// The first section of the INI object's list (the last one in the text). Its own text form
+// starts with that section's "[name]" line.
+IniSection* IniHeadSection(IniFile* ini) {
+  char* text = ini->Write();
+  if (!text) return nullptr;
+  IniSection* head = nullptr;
+  const char* eol = strstr(text, "\r\n");
+  if (text[0] == '[' && eol && eol - text >= 2 && eol[-1] == ']')
+    head = ini->FindSection(std::string(static_cast<const char*>(text) + 1, eol - 1).c_str());
+  MemoryManager_Free(text);
+  return head;
+}
+
+// The first entry of the section with the key (the last one in the text), as look-ups find it.
+const char* SectionValue(IniSection* s, const char* key) {
+  for (IniEntry* e = s->entries; e; e = e->next)
+    if (strcmp(e->key, key) == 0) return e->value;
+  return nullptr;
+}
+
+const char* IniValue(IniFile* ini, const char* section, const char* key) {
+  IniEntry* e = ini->FindKey(section, key);
+  return e ? e->value : nullptr;
+}
 }  // namespace
 
-void Runner_ApplyPreGraphicsOptions(const OptionsIni* ini) {
+void Runner_ApplyPreGraphicsOptions(IniFile* ini) {
   if (!ini) return;
-  for (const std::string& section : ini->Sections()) {
-    const char* files = ini->FindKey(section.c_str(), "PreGraphicsInitFile");
+  // One walk over the sections (file order), so a large hostile file costs linear time.
+  std::vector<IniSection*> sections;
+  for (IniSection* s = IniHeadSection(ini); s; s = s->next) sections.push_back(s);
+  for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+    const char* files = SectionValue(*it, "PreGraphicsInitFile");
     if (!files) continue;
-    const char* arg = ini->FindKey(section.c_str(), "PreGraphicsInitArg");
+    const char* arg = SectionValue(*it, "PreGraphicsInitArg");
     // The library runs before anything else of the game: only libraries shipped in the
     // executable's own folder are loaded, never a path the INI file (which -game may place
     // anywhere) points elsewhere.
@@ -421,27 +450,27 @@ void Runner_ApplyPreGraphicsOptions(const OptionsIni* ini) {
   }
 }
 
-void Runner_ApplyStartupOptions(const OptionsIni* ini) {
+void Runner_ApplyStartupOptions(IniFile* ini) {
   if (!ini) return;
   Runner_ApplyPreGraphicsOptions(ini);
   RunnerStartupFlags& f = Runner_StartupFlags();
-  if (const char* v = ini->FindKey("Windows", "VertexBufferMethod"); v && !f.multiVB && !f.noVB) {
+  if (const char* v = IniValue(ini, "Windows", "VertexBufferMethod"); v && !f.multiVB && !f.noVB) {
     long m = IniInteger(v);
     if (m >= 0 && m <= 2) f.vertexBufferMethod = int(m);
   }
-  if (const char* v = ini->FindKey("Windows", "AlternateSyncMethod"); v && !f.manualVSyncOption) {
+  if (const char* v = IniValue(ini, "Windows", "AlternateSyncMethod"); v && !f.manualVSyncOption) {
     if (IniInteger(v) != 0) f.manualVSync = true;
   }
-  if (const char* v = ini->FindKey("Windows", "SleepMargin"); v && !f.sleepMarginOption) {
+  if (const char* v = IniValue(ini, "Windows", "SleepMargin"); v && !f.sleepMarginOption) {
     long m = IniInteger(v);
     f.sleepMargin = m < 1 ? 0 : int(m);
   }
-  if (const char* v = ini->FindKey("DEFAULT", "OrientLandscape")) g_orientations.landscape = OptionsIni_ToBool(v);
-  if (const char* v = ini->FindKey("DEFAULT", "OrientLandscapeFlipped"))
+  if (const char* v = IniValue(ini, "DEFAULT", "OrientLandscape")) g_orientations.landscape = OptionsIni_ToBool(v);
+  if (const char* v = IniValue(ini, "DEFAULT", "OrientLandscapeFlipped"))
     g_orientations.landscapeFlipped = OptionsIni_ToBool(v);
-  if (const char* v = ini->FindKey("DEFAULT", "OrientPortrait")) g_orientations.portrait = OptionsIni_ToBool(v);
-  if (const char* v = ini->FindKey("DEFAULT", "OrientPortraitFlipped"))
+  if (const char* v = IniValue(ini, "DEFAULT", "OrientPortrait")) g_orientations.portrait = OptionsIni_ToBool(v);
+  if (const char* v = IniValue(ini, "DEFAULT", "OrientPortraitFlipped"))
     g_orientations.portraitFlipped = OptionsIni_ToBool(v);
-  if (const char* v = ini->FindKey("DEFAULT", "Debug"); v && IniInteger(v) != 0) f.debugMode = true;
-  if (const char* v = ini->FindKey("DEFAULT", "Trace"); v && IniInteger(v) != 0) f.trace = true;
+  if (const char* v = IniValue(ini, "DEFAULT", "Debug"); v && IniInteger(v) != 0) f.debugMode = true;
+  if (const char* v = IniValue(ini, "DEFAULT", "Trace"); v && IniInteger(v) != 0) f.trace = true;
 }

@@ -7,7 +7,7 @@
 
 #include "runtime/data/data_image.h"
 
-class OptionsIni;
+class IniFile;
 
 // Window flags word of the general information.
 enum : uint32_t {
@@ -120,8 +120,10 @@ LanguageTable& Language_Get();
 bool Language_Load(const DataChunk& chunk);
 
 // options.ini beside the data file.
-void Runner_ApplyPreGraphicsOptions(const OptionsIni* ini);
-void Runner_ApplyStartupOptions(const OptionsIni* ini);
+void Runner_ApplyPreGraphicsOptions(IniFile* ini);
+void Runner_ApplyStartupOptions(IniFile* ini);
+// The runner's INI object parsed from options.ini by RunnerLoadGame; null when there was none.
+IniFile* Runner_OptionsIni();
 // The orientation keys of the DEFAULT section as last read (no effect on this platform).
 struct Orientations {
   bool landscape = false, landscapeFlipped = false, portrait = false, portraitFlipped = false;

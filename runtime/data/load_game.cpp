@@ -1,5 +1,6 @@
 #include "runtime/data/load_game.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +12,9 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/data/general_info.h"
-#include "runtime/data/options_ini.h"
+#include "runtime/files/ini_file.h"
+#include "platform/posix/file_system.h"
+#include "runtime/code/code_call.h"
 #include "runtime/debug/console.h"
 
 namespace {
@@ -20,11 +23,15 @@ LoadGameState g_state;
 std::string g_lastError;
 int g_chunkErrors = 0;
 GameInfoFiller g_gameInfoFiller = nullptr;
+IniFile* g_optionsIni = nullptr;  // the runner's INI object from options.ini
 GameInfo* g_gameInfo = nullptr;
 RunnerStartupFlags g_flags;
 LoadGameServices g_services;
 std::map<uint32_t, LoadGameChunkReader> g_readers;
 uint32_t g_codeStart = 0, g_codeLength = 0;  // CODE payload, where bytecode references may point
+// References left to patch: every reference is a distinct code word, so all chains together
+// have at most one per word of the CODE payload. Bounds the work a hostile chain can cause.
+uint64_t g_referenceBudget = 0;
 // Stand-in name tables for variable ids while the variable service is not installed.
 std::unordered_map<std::string, int32_t> g_localVariableIds;
 
@@ -62,7 +69,9 @@ std::string Format(const char* fmt, ...) {
 
 // ---- Default services -----------------------------------------------------------------------
 
+// Only regular files count: a folder opens for reading, and a FIFO would block the reader.
 bool DefaultFileExists(const char* name) {
+  if (PlatformFs_Kind(name) != FsKind::File) return false;
   FILE* f = fopen(name, "rb");
   if (!f) return false;
   fclose(f);
@@ -72,6 +81,7 @@ std::string DefaultResolve(const char* name) { return name; }
 
 uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
   *outSize = 0;
+  if (PlatformFs_Kind(path) != FsKind::File) return nullptr;
   FILE* f = fopen(path, "rb");
   if (!f) return nullptr;
   uint8_t* buf = nullptr;
@@ -122,6 +132,8 @@ uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
 }
 
 void DefaultExit(int code) { std::exit(code); }
+
+constexpr size_t kMaxOptionsIniSize = 16u << 20;
 
 void InstallDefaultServices() {
   g_services = LoadGameServices{};
@@ -249,6 +261,11 @@ int32_t SignExtend(uint32_t v, int bits) {
 bool PatchVariableChain(const DataChunk& c, const char* name, uint32_t count, uint32_t first, int32_t id,
                         int distanceBits) {
   uint64_t at = first;
+  if (count > g_referenceBudget) {
+    LoadGame_ChunkError(c, "variable %s has %u references, more than the code has words", name, count);
+    return false;
+  }
+  g_referenceBudget -= count;
   for (uint32_t i = 0; i < count; ++i) {
     if (!InCode(at + 4)) {
       LoadGame_ChunkError(c, "reference %u of variable %s lies outside the code", i, name);
@@ -355,6 +372,11 @@ bool ReadFunctions(const DataChunk& c) {
     int id = -1;
     if (!BuiltinFunction_Find(name, &id)) return UnresolvedName("function", name);
     uint64_t occ = at;
+    if (occurrences > g_referenceBudget) {
+      LoadGame_ChunkError(c, "function %s has %u references, more than the code has words", name, occurrences);
+      return false;
+    }
+    g_referenceBudget -= occurrences;
     for (uint32_t k = 0; k < occurrences; ++k) {
       uint64_t word = newer ? occ : occ + 4;
       if (!InCode(word) || (newer && !InCode(word - 4))) {
@@ -387,15 +409,36 @@ bool NormaliseCode(const DataChunk& c) {
     LoadGame_ChunkError(c, "code list runs past the chunk");
     return false;
   }
+  // Each entry's bytecode lies inside the chunk and is renumbered once: entries may not share
+  // bytes (renumbering twice would corrupt them, and shared bytes would multiply the work).
+  std::vector<std::pair<uint64_t, uint64_t>> spans;  // [entry, end of its bytecode)
+  const uint64_t end = uint64_t(c.start) + c.length;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t entry = 0, length = 0;
     c.ReadU32(4 + 4 * i, &entry);
     if (entry == 0) continue;
-    if (!DataImage_InRange(c.imageSize, entry, 8) || !DataImage_ReadU32(c.image, c.imageSize, entry + 4, &length) ||
-        !DataImage_InRange(c.imageSize, entry + 8, length)) {
-      LoadGame_ChunkError(c, "code entry %u at %u runs past the end of the file", i, entry);
+    if (entry < c.start || uint64_t(entry) + 8 > end) {
+      LoadGame_ChunkError(c, "code entry %u at %u lies outside the chunk", i, entry);
       return false;
     }
+    memcpy(&length, c.image + entry + 4, 4);
+    if (uint64_t(entry) + 8 + length > end) {
+      LoadGame_ChunkError(c, "code entry %u at %u runs past the chunk", i, entry);
+      return false;
+    }
+    spans.emplace_back(entry, uint64_t(entry) + 8 + length);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].first < spans[i - 1].second) {
+      LoadGame_ChunkError(c, "code entries at %u and %u overlap", unsigned(spans[i - 1].first),
+                          unsigned(spans[i].first));
+      return false;
+    }
+  }
+  for (const auto& span : spans) {
+    uint32_t entry = uint32_t(span.first);
+    uint32_t length = uint32_t(span.second - span.first - 8);
     uint8_t* p = c.image + entry + 8;
     uint32_t pos = 0;
     while (length - pos >= 4) {
@@ -411,7 +454,7 @@ bool NormaliseCode(const DataChunk& c) {
         uint32_t type = (ins >> 16) & 0xF;
         uint32_t operand = (type == 0 || type == 3) ? 8 : (type >= 1 && type <= 6) ? 4 : 0;
         if (length - pos < operand) {
-          LoadGame_ChunkError(c, "code entry %u ends inside an operand", i);
+          LoadGame_ChunkError(c, "code entry at %u ends inside an operand", entry);
           return false;
         }
         pos += operand;
@@ -566,6 +609,7 @@ void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader) {
   g_readers[DataImage_Tag(tag)] = reader;
 }
 LoadGameState& LoadGame_State() { return g_state; }
+IniFile* Runner_OptionsIni() { return g_optionsIni; }
 const std::string& LoadGame_LastError() { return g_lastError; }
 
 void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) {
@@ -590,6 +634,7 @@ bool RunnerLoadGame() {
   g_chunkErrors = 0;
   if (!g_gameInfo) g_gameInfo = new GameInfo;
   GameInfo_Init(g_gameInfo);
+  if (g_gameInfo->stackTraceSlot) StackTrace_SetTopAddress(g_gameInfo->stackTraceSlot);
   bool embedded = g_gameInfo->embeddedImage != nullptr;
   bool fromBundle = true;
   std::string path = f.gamePath;
@@ -633,8 +678,13 @@ bool RunnerLoadGame() {
     ProgressConsole().Output("Checking if INIFile exists at %s\n", ini.c_str());
     if (DefaultFileExists(ini.c_str())) {
       ProgressConsole().Output("INIFile %s Exists, loading....\n", ini.c_str());
-      OptionsIni parsed;
-      if (parsed.Load(ini.c_str())) Runner_ApplyStartupOptions(&parsed);
+      size_t len = 0;
+      uint8_t* text = DefaultReadFile(ini.c_str(), &len, kMaxOptionsIniSize);
+      delete g_optionsIni;
+      g_optionsIni = new IniFile();
+      g_optionsIni->SetText(text ? reinterpret_cast<const char*>(text) : "");
+      free(text);
+      Runner_ApplyStartupOptions(g_optionsIni);
     }
   }
 
@@ -671,6 +721,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
   g_state.codePresent = false;
   g_state.prepassDone = false;
   g_codeStart = g_codeLength = 0;
+  g_referenceBudget = 0;
   uint32_t form = 0;
   if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form)) {
     std::string msg = Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
@@ -691,6 +742,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
         g_state.codePresent = true;
         g_codeStart = c.start;
         g_codeLength = c.length;
+        g_referenceBudget = c.length / 4;
         return true;
       case TAG("VARI"):
         ProgressConsole().Output("VARI_Load()\n");
@@ -846,9 +898,11 @@ bool PrepareGame() {
     const char* failure;
   };
   const bool audio = !g_flags.noAudio;
+  ProgressConsole().Output("Audio_Init()\n");
+  if (audio && g_services.audioStartup) g_services.audioStartup();
+  ProgressConsole().Output("Game_Prepare()\n");
+  if (g_services.gamePrepare) g_services.gamePrepare();
   const Step steps[] = {
-      {"Audio_Init()\n", audio ? &LoadGameServices::audioStartup : nullptr, "Failed to start audio."},
-      {"Game_Prepare()\n", &LoadGameServices::gamePrepare, "Failed to prepare the game."},
       {"Script_Prepare() \n", &LoadGameServices::scriptPrepare, "Failed to compile the scripts."},
       {"TimeLine_Prepare() \n", &LoadGameServices::timelinePrepare, "Failed to compile the actions in the time lines."},
       {"Object_Prepare() \n", &LoadGameServices::objectPrepare, "Failed to compile the actions in the objects."},
@@ -886,6 +940,8 @@ void LoadGame_Free() {
   if (g_services.freePathsAndTimelines) g_services.freePathsAndTimelines();
   delete g_gameInfo;
   g_gameInfo = nullptr;
+  delete g_optionsIni;
+  g_optionsIni = nullptr;
   LoadGame_SetImage(nullptr, 0, false);
   std::string wd;  // the working directory is computed once per process
   wd.swap(g_state.workingDirectory);
@@ -893,4 +949,5 @@ void LoadGame_Free() {
   g_state.workingDirectory.swap(wd);
   g_localVariableIds.clear();
   g_codeStart = g_codeLength = 0;
+  g_referenceBudget = 0;
 }

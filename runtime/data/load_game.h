@@ -10,7 +10,7 @@
 #include "runtime/data/data_image.h"
 
 class CInstance;
-class OptionsIni;
+struct StackTraceFrame;
 
 // ---- What the generated game code supplies -------------------------------------------------
 
@@ -35,7 +35,7 @@ struct GameInfo {
   GameInfoVariable** variableNames;  // null-terminated
   GameInfoFunction** functionNames;  // null-terminated
   GeneratedFunction* generatedFunctions;  // indexed by code index
-  void** stackTraceSlot;
+  StackTraceFrame** stackTraceSlot;  // the generated side's stack-trace top, or null
 };
 
 // The generated code installs the function that fills GameInfo; without one GameInfo is empty.
@@ -108,8 +108,8 @@ struct LoadGameServices {
   void (*backgroundInitTextures)();
   void (*spriteInitTextures)();
   // PrepareGame steps.
-  bool (*audioStartup)();
-  bool (*gamePrepare)();
+  void (*audioStartup)();  // starts audio and the main bus (skipped with -noaudio)
+  void (*gamePrepare)();
   bool (*scriptPrepare)();
   bool (*timelinePrepare)();
   bool (*objectPrepare)();

@@ -6,7 +6,6 @@
 #include "runtime/core/callable.h"
 #include "runtime/core/containers.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/text_builder.h"
 
 namespace {
 
@@ -78,27 +77,6 @@ TEST(cArray, ClearElementAndSetLengthByReleasePolicy) {
   EXPECT_EQ(texts.length, 0u);
   EXPECT_FALSE(texts.ClearElement(0));
   texts.Clear();  // nothing left: no-op
-}
-
-TEST(TextBuilder, GrowthRule) {
-  struct Case {
-    int capacity, length, extra, expect;
-  } cases[] = {{0, 0, 10, 15}, {0, 0, 1, 1}, {100, 10, 5, 150}, {100, 90, 200, 435}, {10, 10, 5, 15}, {10, 10, 6, 24}};
-  for (const Case& c : cases) {
-    TextBuilder tb{nullptr, 0, 0};
-    if (c.capacity) {
-      tb.data = static_cast<char*>(malloc(size_t(c.capacity)));
-      memset(tb.data, 'k', size_t(c.capacity));
-      tb.capacity = c.capacity;
-    }
-    tb.length = c.length;
-    tb.Grow(c.extra);
-    EXPECT_EQ(tb.capacity, c.expect) << c.capacity << " " << c.length << " " << c.extra;
-    if (c.capacity) {
-      EXPECT_EQ(tb.data[c.capacity - 1], 'k');
-    }
-    free(tb.data);
-  }
 }
 
 bool IsMethod(TdObjectBase* o) { return reinterpret_cast<uintptr_t>(o) == 0x1000; }

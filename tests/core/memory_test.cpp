@@ -120,6 +120,29 @@ TEST_F(MemoryTest, FreeClearsGuardsSoADoubleFreeIsNotTakenForAHeaderBlock) {
   free(p - 32);
 }
 
+// A heap that hands every request the same small region: enough to hold a header, so the
+// bookkeeping of a huge block can be checked without the memory behind it.
+alignas(16) unsigned char g_fakeRegion[64];
+void* FakeAlloc(size_t) { return g_fakeRegion; }
+void FakeFree(void*) {}
+
+TEST_F(MemoryTest, BlocksOfTwoGibibytesAndMoreKeepTheirTotalsRight) {
+  MemoryManagerHeapFunctions fns{FakeAlloc, FakeFree};
+  MemoryManager_SetHeapFunctions(&fns);
+  MemoryManagerStats before = Stats();
+  const uint64_t huge = (uint64_t(3) << 30) + 5;
+  void* p = MemoryManager_Alloc(huge, "t", 1, false);
+  ASSERT_EQ(p, g_fakeRegion + 32);
+  EXPECT_EQ(WordAt(p, -24), uint32_t(huge));  // the size word keeps the low 32 bits
+  EXPECT_EQ(Stats().bytesInUse, before.bytesInUse + int64_t(huge));
+  EXPECT_GE(Stats().peakBytes, uint64_t(before.bytesInUse) + huge);
+  EXPECT_EQ(MemoryManager_ReAlloc(p, huge, "t", 1), p);  // same size: the old size is read right
+  MemoryManager_Free(p);
+  MemoryManager_SetHeapFunctions(nullptr);
+  EXPECT_EQ(Stats().bytesInUse, before.bytesInUse);
+  EXPECT_EQ(Stats().liveBlocks, before.liveBlocks);
+}
+
 std::string g_oomMessage;
 int g_oomFlag = 0;
 void RecordOom(const char* msg, int flag) {
@@ -128,6 +151,7 @@ void RecordOom(const char* msg, int flag) {
 }
 
 TEST_F(MemoryTest, ExhaustedHeapReportsThroughTheHandlerAndReturnsNull) {
+  MemoryManager_Free(MemoryManager_Alloc(5000, "t", 1, false));  // a peak to report
   MemoryManagerHeapFunctions fns{FailingAlloc, free};
   MemoryManager_SetHeapFunctions(&fns);
   MemoryManager_OutOfMemoryHandler = RecordOom;
@@ -211,6 +235,7 @@ TEST_F(MemoryTest, AlignedBlocks) {
 }
 
 TEST_F(MemoryTest, ReportUsageWithCallbackAndQuietPrintsNothing) {
+  MemoryManager_Free(MemoryManager_Alloc(5000, "t", 1, false));  // a peak to report
   struct Seen {
     std::vector<std::string> keys;
     bool zero = false;
@@ -334,12 +359,58 @@ TEST_F(MemoryTest, EngineTypesAreZeroFilledFromTheManager) {
   delete t;
 }
 
+TEST_F(MemoryTest, FreeBucketBytesFollowOneAllocation) {
+  int64_t before = int64_t(MemoryManager_GetFreeBucketBytes());
+  void* p = MemoryManager_Alloc(8, "t", 1, false);
+  int64_t after = int64_t(MemoryManager_GetFreeBucketBytes());
+  // One 8-byte element less, or a fresh chunk of 16,383 with one taken.
+  EXPECT_TRUE(after - before == -8 || after - before == 16382 * 8) << after - before;
+  MemoryManager_Free(p);
+  EXPECT_EQ(int64_t(MemoryManager_GetFreeBucketBytes()), after + 8);
+}
+
+TEST_F(MemoryTest, AThreadsCachedElementsGoBackToThePoolWhenItEnds) {
+  void* warm = MemoryManager_Alloc(64, "t", 1, false);  // the size classes exist
+  MemoryManager_Free(warm);
+  CBucketBase* pool = Bucket_SizeClass(3);
+  ASSERT_EQ(pool->GetElementSize(), 64);
+  int32_t usedBefore = pool->UsedCount();
+  int64_t freeBefore = int64_t(MemoryManager_GetFreeBucketBytes());
+  std::thread([] {
+    std::vector<void*> blocks;
+    for (int i = 0; i < 300; ++i) blocks.push_back(MemoryManager_Alloc(50, "t", 1, true));
+    for (void* b : blocks) MemoryManager_Free(b);
+  }).join();
+  EXPECT_EQ(pool->UsedCount(), usedBefore);
+  int64_t grown = int64_t(MemoryManager_GetFreeBucketBytes()) - freeBefore;
+  EXPECT_EQ(grown % (8191 * 64), 0) << grown;  // only whole new chunks, nothing lost
+}
+
+TEST_F(MemoryTest, BlocksFreedOnAnotherThreadReturnToTheirPool) {
+  void* warm = MemoryManager_Alloc(32, "t", 1, false);
+  MemoryManager_Free(warm);
+  CBucketBase* pool = Bucket_SizeClass(2);
+  int32_t usedBefore = pool->UsedCount();
+  std::vector<void*> blocks;
+  std::thread([&] {
+    for (int i = 0; i < 5000; ++i) blocks.push_back(MemoryManager_Alloc(20 + i % 12, "t", 1, true));
+  }).join();
+  std::thread([&] {
+    for (void* b : blocks) {
+      EXPECT_EQ(MemoryManager_FindBucket(b), pool);
+      MemoryManager_Free(b);
+    }
+  }).join();
+  EXPECT_EQ(pool->UsedCount(), usedBefore);
+}
+
 TEST_F(MemoryTest, ManyThreadsAllocateAndFree) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 3; ++t) {
     threads.emplace_back([t] {
       std::vector<unsigned char*> live;
       for (int i = 0; i < 3000; ++i) {
+        // Mostly small blocks, some header blocks, and blocks freed on another thread's cache.
         uint64_t size = uint64_t((i * 37 + t * 11) % 700 + 1);
         auto* p = static_cast<unsigned char*>(MemoryManager_Alloc(size, "t", 1, false));
         p[0] = uint8_t(t);

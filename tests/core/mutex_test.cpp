@@ -40,7 +40,7 @@ TEST(Mutex, IsRecursiveAndExcludesOtherThreads) {
 }
 
 TEST(Mutex, LockCreatesAnUninitialisedMutex) {
-  static Mutex lazy;  // never initialised
+  Mutex lazy;  // never initialised
   EXPECT_FALSE(lazy.IsCreated());
   lazy.Lock();
   EXPECT_TRUE(lazy.IsCreated());

@@ -79,7 +79,8 @@ TEST(RValue, FreeLeavesTheValueUndefinedSoASecondFreeIsHarmless) {
   RValue::FreeIfOwning(s);
   EXPECT_EQ(s.kind, VALUE_UNDEFINED);
 
-  static int deleted = 0;
+  static int deleted;
+  deleted = 0;
   struct Owned : OwnedPointee {
     ~Owned() override { ++deleted; }
   };

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -124,6 +125,23 @@ inline testing::AssertionResult InOrder(const std::string& text, const std::vect
     at = p + l.size();
   }
   return testing::AssertionSuccess();
+}
+
+// Payload offset of the first chunk with the tag in a built file, 0 when none.
+inline size_t FindChunk(const std::vector<uint8_t>& b, const char* tag) {
+  for (size_t at = 8; at + 8 <= b.size();) {
+    uint32_t len;
+    memcpy(&len, b.data() + at + 4, 4);
+    if (memcmp(b.data() + at, tag, 4) == 0) return at + 8;
+    at += 8 + size_t(len);
+  }
+  return 0;
+}
+inline void PatchU32(std::vector<uint8_t>& b, size_t at, uint32_t v) { memcpy(b.data() + at, &v, 4); }
+inline uint32_t GetU32(const uint8_t* p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
 }
 
 inline size_t Count(const std::string& text, const std::string& what) {

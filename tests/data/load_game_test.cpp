@@ -378,6 +378,22 @@ TEST_F(LoadGameTest, FailingPrepareStepShowsItsMessageAndStops) {
   EXPECT_EQ(Count(progress, "Finished PrepareGame"), 0u);
 }
 
+TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
+  static int audioCalls;
+  for (bool noAudio : {false, true}) {
+    SCOPED_TRACE(noAudio);
+    Reset();
+    GameInfo_SetFiller(FillGameInfo);
+    audioCalls = 0;
+    Runner_StartupFlags().noAudio = noAudio;
+    LoadGame_Services().audioStartup = [] { ++audioCalls; };
+    LoadGame_Services().assignSoundsToGroups = [] { ++audioCalls; };
+    ASSERT_TRUE(Load(Game()));
+    EXPECT_EQ(audioCalls, noAudio ? 0 : 2);
+    EXPECT_TRUE(InOrder(progress, {"Audio_Init()\n", "Game_Prepare()\n", "Finished PrepareGame() \n"}));
+  }
+}
+
 TEST_F(LoadGameTest, EmbeddedImageIsTakenFromGameInfo) {
   static std::vector<uint8_t> image;
   image = Game().Build();
@@ -426,6 +442,19 @@ TEST_F(LoadGameTest, OlderCodeIsNormalisedInPlace) {
   }
 }
 
+TEST_F(LoadGameTest, OlderCodeEntriesSharingBytesFailTheLoad) {
+  DataFileWriter w;
+  w.GeneralInfo().formatVersion = 14;
+  w.AddCode("gml_Script_a", std::vector<uint8_t>(64, 0));
+  w.AddCode("gml_Script_b", std::vector<uint8_t>(64, 0));
+  std::vector<uint8_t> b = w.Build();
+  size_t code = FindChunk(b, "CODE");
+  PatchU32(b, code + 8, GetU32(b.data() + code + 4));  // both entries name the first one
+  WriteBytes(b);
+  EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+  EXPECT_NE(LoadGame_LastError().find("chunk CODE"), std::string::npos) << LoadGame_LastError();
+}
+
 TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
   // DBGI: 2 code-to-source entries, 1 source offset; SCPT: 1 text offset.
   std::vector<uint8_t> dbgi(4 * 5), scpt(4 * 2);
@@ -461,6 +490,91 @@ TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
   ASSERT_TRUE(Load(Game()));
   EXPECT_EQ(Count(progress, "Process Chunk: DBGI"), 0u);
   EXPECT_TRUE(LoadGame_State().debugFile.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Variable and function references inside the bytecode are patched in place along their
+// occurrence chains; a chain that leaves the code fails the load.
+class ReferenceChainTest : public LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    BuiltinFunction_Clear();
+    BuiltinFunction_Register("dummy", Builtin, 0, 0);
+    BuiltinFunction_Register("draw_self", Builtin, 0, 0);
+    LoadGame_Services().getOrAddInstanceId = [](const char* name, int32_t) {
+      return std::string(name) == "hp" ? 1234 : -1;
+    };
+  }
+  void TearDown() override {
+    BuiltinFunction_Clear();
+    LoadTest::TearDown();
+  }
+  // Bytecode of six words; the reference chains are set by patching VARI and FUNC.
+  std::vector<uint8_t> Build(uint32_t varCount, uint32_t varFirst, uint32_t funcCount, uint32_t funcFirst,
+                             size_t* code) {
+    std::vector<uint32_t> words = {0x11000000u, 0xA0000008u, 0x20000000u, 0x5FFFFFF0u, 0x0000FFF5u, 24};
+    std::vector<uint8_t> bytes(words.size() * 4);
+    memcpy(bytes.data(), words.data(), bytes.size());
+    DataFileWriter w;
+    w.AddCode("gml_Script_a", bytes);
+    w.AddVariable({"hp", 0, 0});
+    w.AddFunction("draw_self");
+    std::vector<uint8_t> b = w.Build();
+    *code = FindChunk(b, "CODE") + 16;  // count, entry offset, entry name, entry length
+    size_t vari = FindChunk(b, "VARI"), func = FindChunk(b, "FUNC");
+    PatchU32(b, vari + 12 + 12, varCount);
+    PatchU32(b, vari + 12 + 16, uint32_t(*code + varFirst));
+    PatchU32(b, func + 4 + 4, funcCount);
+    PatchU32(b, func + 4 + 8, uint32_t(*code + funcFirst));
+    return b;
+  }
+};
+
+TEST_F(ReferenceChainTest, ChainsArePatchedWithTheResolvedIds) {
+  size_t code;
+  // Variable: occurrences at words 0 and 2 (their operand words 1 and 3 are patched; word 1's
+  // low 28 bits give the distance 8 to the next). Function: one occurrence at word 5, after a
+  // word whose low 16 bits are 0xFFF5.
+  WriteBytes(Build(2, 0, 1, 20, &code));
+  ASSERT_TRUE(LoadPath((dir / "data.win").string())) << LoadGame_LastError();
+  const uint8_t* p = LoadGame_State().image + code;
+  EXPECT_EQ(GetU32(p + 4), 0xA0000000u | 1234);
+  EXPECT_EQ(GetU32(p + 12), 0x58000000u | 1234);  // top five bits kept
+  int drawSelf = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("draw_self", &drawSelf));
+  EXPECT_EQ(GetU32(p + 20), uint32_t(drawSelf) | 0x6000000u);
+}
+
+TEST_F(ReferenceChainTest, ChainsLeavingTheCodeFailTheLoad) {
+  struct Case {
+    uint32_t varCount, varFirst, funcCount, funcFirst;
+    const char* chunk;
+  };
+  // Word 2 reads as a distance of 0: a chain through it would go round in place for ever.
+  for (Case c : {Case{2, 16, 0, 0, "VARI"}, Case{1, 0xFFFF0000u, 0, 0, "VARI"}, Case{0x7FFFFFFF, 4, 0, 0, "VARI"},
+                 Case{7, 4, 0, 0, "VARI"},
+                 Case{0, 0, 2, 20, "FUNC"}, Case{0, 0, 1, 0xFFFFFFF0u, "FUNC"}}) {
+    SCOPED_TRACE(c.chunk);
+    Reset();
+    LoadGame_Services().getOrAddInstanceId = [](const char*, int32_t) { return 7; };
+    size_t code;
+    WriteBytes(Build(c.varCount, c.varFirst, c.funcCount, c.funcFirst, &code));
+    EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+    EXPECT_NE(LoadGame_LastError().find(std::string("chunk ") + c.chunk), std::string::npos) << LoadGame_LastError();
+  }
+}
+
+TEST_F(ReferenceChainTest, UnresolvableVariableEndsTheProcess) {
+  LoadGame_Services().getOrAddInstanceId = [](const char*, int32_t) { return -1; };
+  size_t code;
+  WriteBytes(Build(0, 0, 0, 0, &code));
+  EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+  EXPECT_EQ(LoadGame_LastError(), "Error on load\nUnable to find variable hp\n");
+  EXPECT_EQ(ExitCodes(), std::vector<int>{1});
 }
 
 }  // namespace

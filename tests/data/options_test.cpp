@@ -1,7 +1,8 @@
 #include <cstring>
+#include <memory>
 
 #include "load_fixture.h"
-#include "runtime/data/options_ini.h"
+#include "runtime/files/ini_file.h"
 
 using datafile::DataFileWriter;
 using namespace datatest;
@@ -10,9 +11,9 @@ namespace {
 
 class OptionsTest : public LoadTest {
  protected:
-  static OptionsIni Ini(const std::string& text) {
-    OptionsIni ini;
-    ini.Parse(text.data(), text.size());
+  static std::unique_ptr<IniFile> Ini(const std::string& text) {
+    auto ini = std::make_unique<IniFile>();
+    ini->SetText(text.c_str());
     return ini;
   }
 };
@@ -30,8 +31,8 @@ TEST_F(OptionsTest, IniWindowsAndDefaultKeys) {
     Reset();
     Runner_StartupFlags().sleepMarginOption = c.sleepOption;
     if (c.sleepOption) Runner_StartupFlags().sleepMargin = 3;  // set by -sleepmargin
-    OptionsIni ini = Ini(c.text);
-    Runner_ApplyStartupOptions(&ini);
+    auto ini = Ini(c.text);
+    Runner_ApplyStartupOptions(ini.get());
     EXPECT_EQ(Runner_StartupFlags().sleepMargin, c.margin);
   }
 
@@ -46,22 +47,22 @@ TEST_F(OptionsTest, IniWindowsAndDefaultKeys) {
     Reset();
     Runner_StartupFlags().multiVB = c.multiVB;
     Runner_StartupFlags().noVB = c.noVB;
-    OptionsIni ini = Ini(std::string("[Windows]\nVertexBufferMethod=") + c.value + "\n");
-    Runner_ApplyStartupOptions(&ini);
+    auto ini = Ini(std::string("[Windows]\nVertexBufferMethod=") + c.value + "\n");
+    Runner_ApplyStartupOptions(ini.get());
     EXPECT_EQ(Runner_StartupFlags().vertexBufferMethod, c.method);
   }
 
   Reset();
-  OptionsIni sync = Ini("[Windows]\nAlternateSyncMethod=1\n[DEFAULT]\nDebug=2\nTrace=0\n");
-  Runner_ApplyStartupOptions(&sync);
+  auto sync = Ini("[Windows]\nAlternateSyncMethod=1\n[DEFAULT]\nDebug=2\nTrace=0\n");
+  Runner_ApplyStartupOptions(sync.get());
   EXPECT_TRUE(Runner_StartupFlags().manualVSync);
   EXPECT_TRUE(Runner_StartupFlags().debugMode);
   EXPECT_FALSE(Runner_StartupFlags().trace);
   Reset();
   Runner_StartupFlags().manualVSyncOption = true;  // -manualvsync given: the key is not read
-  OptionsIni off = Ini("[Windows]\nAlternateSyncMethod=0\n");
+  auto off = Ini("[Windows]\nAlternateSyncMethod=0\n");
   Runner_StartupFlags().manualVSync = true;
-  Runner_ApplyStartupOptions(&off);
+  Runner_ApplyStartupOptions(off.get());
   EXPECT_TRUE(Runner_StartupFlags().manualVSync);
 }
 
@@ -75,8 +76,8 @@ TEST_F(OptionsTest, OrientationBooleanSpellings) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(OptionsIni_ToBool(c.value), c.expect);
     Reset();
-    OptionsIni ini = Ini(std::string("[DEFAULT]\nOrientPortraitFlipped=") + c.value + "\n");
-    Runner_ApplyStartupOptions(&ini);
+    auto ini = Ini(std::string("[DEFAULT]\nOrientPortraitFlipped=") + c.value + "\n");
+    Runner_ApplyStartupOptions(ini.get());
     EXPECT_EQ(Runner_Orientations().portraitFlipped, c.expect);
   }
 }
@@ -116,13 +117,13 @@ TEST_F(OptionsTest, PreGraphicsLibraryOnlyFromTheExecutablesFolder) {
   };
   std::vector<Case> cases = {
       {"hook.so", "fast", {"/opt/game/hook.so"}},
-      {"a.so;b.so", nullptr, {"/opt/game/a.so", "/opt/game/b.so"}},
+      {"\"a.so;b.so\"", nullptr, {"/opt/game/a.so", "/opt/game/b.so"}},
       {"../evil.so", "x", {}},
       {"/tmp/evil.so", "x", {}},
       {"sub/evil.so", "x", {}},
       {"..\\evil.dll", "x", {}},
       {"..", "x", {}},
-      {"/tmp/evil.so; ok.so", "x", {"/opt/game/ok.so"}},
+      {"\"/tmp/evil.so; ok.so\"", "x", {"/opt/game/ok.so"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -139,9 +140,9 @@ TEST_F(OptionsTest, PreGraphicsLibraryOnlyFromTheExecutablesFolder) {
     };
     std::string text = std::string("[ext]\nPreGraphicsInitFile=") + c.value + "\n";
     if (c.arg) text += std::string("PreGraphicsInitArg=") + c.arg + "\n";
-    OptionsIni ini = Ini(text);
+    auto ini = Ini(text);
     ProgressConsole().StartCapture();
-    Runner_ApplyPreGraphicsOptions(&ini);
+    Runner_ApplyPreGraphicsOptions(ini.get());
     std::string out = ProgressConsole().TakeCapture();
     EXPECT_EQ(files, c.loaded);
     if (c.loaded.empty()) {

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/data/options_ini.h"
+#include "runtime/files/ini_file.h"
 
 namespace {
 uint8_t* g_input = nullptr;
@@ -70,9 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   free(g_input);
   g_input = nullptr;
 
-  OptionsIni ini;
-  ini.Parse(reinterpret_cast<const char*>(data), size);
-  Runner_ApplyStartupOptions(&ini);
+  std::string text(reinterpret_cast<const char*>(data), size);
+  IniFile* ini = new IniFile();
+  ini->SetText(text.c_str());
+  Runner_ApplyStartupOptions(ini);
+  delete ini;
   Runner_StartupFlags() = RunnerStartupFlags{};
   Runner_StartupFlags().exePath = "fuzz";
   return 0;

@@ -1,6 +1,7 @@
 # Fuzzing of the data-file loader. The seed corpus is written by the data-file writer; a
 # stand-alone driver replays it with a fixed series of mutations in every build, and with clang's
-# libFuzzer available a coverage-guided run goes on for a bounded time.
+# libFuzzer available a coverage-guided run goes on for a bounded time. tests/fuzz/regressions
+# keeps inputs that once failed.
 set(SW_FUZZ_SRC ${CMAKE_SOURCE_DIR}/tests/fuzz)
 set(SW_FUZZ_OUT ${CMAKE_BINARY_DIR}/fuzz)
 set(SW_FUZZ_CORPUS ${SW_FUZZ_OUT}/datafile_corpus)
@@ -14,7 +15,7 @@ if(TARGET sw_tools)
 
   add_executable(fuzz_datafile_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
   target_link_libraries(fuzz_datafile_replay PRIVATE sw_runtime)
-  add_test(NAME fuzz_datafile_replay COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS})
+  add_test(NAME fuzz_datafile_replay COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
   set_tests_properties(fuzz_datafile_replay PROPERTIES FIXTURES_REQUIRED datafile_corpus LABELS "data;fuzz"
     TIMEOUT 300)
 endif()
@@ -31,7 +32,8 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     file(GLOB SW_FUZZ_RUNTIME CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/runtime/data/*.cpp ${CMAKE_SOURCE_DIR}/runtime/debug/*.cpp
       ${CMAKE_SOURCE_DIR}/runtime/code/*.cpp ${CMAKE_SOURCE_DIR}/runtime/core/*.cpp
-      ${CMAKE_SOURCE_DIR}/runtime/objects/*.cpp ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp)
+      ${CMAKE_SOURCE_DIR}/runtime/files/*.cpp ${CMAKE_SOURCE_DIR}/runtime/objects/*.cpp
+      ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp)
     set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
     add_custom_command(OUTPUT ${fuzz_bin}
       COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
@@ -43,7 +45,7 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
     add_test(NAME fuzz_datafile_libfuzzer
       COMMAND ${fuzz_bin} -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS})
+              -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
     set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
       LABELS "data;fuzz" TIMEOUT 120)
   else()

@@ -1,0 +1,550 @@
+#include "runtime/graphics/vertex_builder.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gl/gpu_api.h"
+#include "runtime/core/memory.h"
+#include "runtime/debug/console.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/matrix.h"
+#include "runtime/graphics/render_state.h"
+#include "runtime/graphics/state_manager.h"
+#include "runtime/graphics/vertex_format.h"
+
+GPUShader* g_CurrentUserShader = nullptr;
+float g_GraphicsDepth = 0.0f;
+
+namespace {
+
+constexpr int kMaxGrowVertices = 0x4000;
+constexpr uint32_t kMinRingBytes = 0x90000;
+
+struct RingNode {
+  SW_ENGINE_ALLOC
+  RingNode* next;
+  int32_t usage;  // 2 = dynamic
+  gpu::Buffer* buffer;
+  int32_t format;
+  int32_t stride;
+  uint32_t offset;  // write offset, bytes
+  uint32_t size;    // bytes
+  int64_t lastFrame;
+};
+
+struct Batch {
+  int kind = -1;
+  GPUTexture* texture = nullptr;
+  int32_t format = 0;
+  int32_t stride = 1;
+  bool strip = false;
+  int count = 0;
+  uint8_t* staging = nullptr;
+  size_t stagingSize = 0;
+  int capacity = 0;
+  RingNode* head = nullptr;
+  RingNode* tail = nullptr;
+  RingNode* current = nullptr;
+  int nodes = 0;
+  int64_t frame = 0;
+};
+Batch g_b;
+VertexBuilderStats g_stats;
+
+// Built-in shaders and layouts.
+gpu::VertexShader* g_vs[4];
+gpu::PixelShader* g_ps[4];
+gpu::InputLayout* g_layout16;
+gpu::InputLayout* g_layout24;
+gpu::InputLayout* g_layout36;
+const char* g_vsCode[4];
+
+// Per-format input-layout caches, one per built-in vertex shader.
+struct LayoutCache {
+  std::vector<std::pair<int32_t, gpu::InputLayout*>> entries;
+  int32_t lastId = -1;
+  gpu::InputLayout* last = nullptr;
+};
+LayoutCache g_caches[4];
+
+GPUShader* g_pendingShader = nullptr;
+
+template <class T>
+void SafeRelease(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}
+
+size_t NextPowerOfTwo(size_t v) {
+  size_t p = 1;
+  while (p < v) p <<= 1;
+  return p;
+}
+
+gpu::Topology TopologyFor(int kind) {
+  switch (kind) {
+    case PR_LINELIST: return gpu::kTopologyLineList;
+    case PR_LINESTRIP: return gpu::kTopologyLineStrip;
+    case PR_TRIANGLELIST: return gpu::kTopologyTriangleList;
+    case PR_TRIANGLESTRIP: return gpu::kTopologyTriangleStrip;
+    default: return gpu::kTopologyPointList;
+  }
+}
+
+const gpu::InputElementDesc kElements16[] = {
+    {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 0, 0, 0},
+    {"COLOR", 0, gpu::kFormatR8G8B8A8Unorm, 0, 12, 0, 0},
+};
+const gpu::InputElementDesc kElements24[] = {
+    {"TEXCOORD", 0, gpu::kFormatR32G32Float, 0, 0, 0, 0},
+    {"COLOR", 0, gpu::kFormatR8G8B8A8Unorm, 0, 8, 0, 0},
+    {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 12, 0, 0},
+};
+const gpu::InputElementDesc kElements36[] = {
+    {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 0, 0, 0},
+    {"NORMAL", 0, gpu::kFormatR32G32B32Float, 0, 12, 0, 0},
+    {"COLOR", 0, gpu::kFormatR8G8B8A8Unorm, 0, 24, 0, 0},
+    {"TEXCOORD", 0, gpu::kFormatR32G32Float, 0, 28, 0, 0},
+};
+
+gpu::InputLayout* CachedLayout(int which, VertexFormat* f) {
+  LayoutCache& c = g_caches[which];
+  if (c.lastId == f->id && c.last) return c.last;
+  for (auto& e : c.entries)
+    if (e.first == f->id) {
+      c.lastId = f->id;
+      c.last = e.second;
+      return e.second;
+    }
+  if (!g_vsCode[which] || !f->inputElements) return nullptr;
+  gpu::InputLayout* l = nullptr;
+  GR_CHECK(g_Display.device->CreateInputLayout(f->inputElements, uint32_t(f->numElements),
+                                               g_vsCode[which], strlen(g_vsCode[which]), &l),
+           "GR_D3D_Device->CreateInputLayout");
+  if (!l) return nullptr;
+  c.entries.emplace_back(f->id, l);
+  c.lastId = f->id;
+  c.last = l;
+  return l;
+}
+
+void ResetBatch() {
+  g_b.count = 0;
+  g_b.kind = -1;
+  g_b.strip = true;
+}
+
+void Submit() {
+  int c = g_b.count;
+  if (c > g_stats.largestBatch) g_stats.largestBatch = c;
+  bool fan = g_b.kind == PR_TRIANGLEFAN;
+  int vertices = fan ? (c >= 3 ? (c - 2) * 3 : 0) : c;
+  int32_t stride = g_b.stride;
+  if (!g_Display.device || vertices <= 0) {
+    ResetBatch();
+    return;
+  }
+  uint32_t bytes = uint32_t(vertices) * uint32_t(stride);
+
+  RingNode* node = nullptr;
+  if (g_b.current) {
+    RingNode* cur = g_b.current;
+    cur->offset = (cur->offset + uint32_t(stride) - 1) / uint32_t(stride) * uint32_t(stride);
+    if (uint64_t(cur->offset) + bytes <= cur->size) node = cur;
+  }
+  if (!node && g_b.head) {
+    RingNode* start = g_b.current ? g_b.current->next : g_b.head;
+    if (!start) start = g_b.head;
+    RingNode* n = start;
+    int visited = 0;
+    do {
+      ++visited;
+      if (n->size >= bytes && n->lastFrame < g_b.frame) {
+        node = n;
+        node->offset = 0;
+        break;
+      }
+      n = n->next ? n->next : g_b.head;
+    } while (n != start);
+    if (visited > g_stats.longestRingSearch) g_stats.longestRingSearch = visited;
+  }
+  if (!node) {
+    uint32_t want = bytes > kMinRingBytes ? bytes : kMinRingBytes;
+    int32_t nodeStride = VertexFormat_Stride(g_b.format);
+    uint32_t capacity = want / uint32_t(nodeStride);
+    gpu::BufferDesc d{capacity * uint32_t(nodeStride), gpu::kUsageDynamic, gpu::kBindVertexBuffer,
+                      gpu::kCpuAccessWrite};
+    gpu::Buffer* buf = nullptr;
+    GR_CHECK(g_Display.device->CreateBuffer(d, nullptr, &buf), "GR_D3D_Device->CreateBuffer");
+    if (!buf) {
+      ResetBatch();
+      return;
+    }
+    node = new RingNode;
+    node->usage = 2;
+    node->buffer = buf;
+    node->format = g_b.format;
+    node->stride = nodeStride;
+    node->size = d.byteWidth;
+    node->lastFrame = -1;
+    if (g_b.tail)
+      g_b.tail->next = node;
+    else
+      g_b.head = node;
+    g_b.tail = node;
+    ++g_b.nodes;
+    ++g_stats.buffersCreated;
+  }
+  g_b.current = node;
+
+  gpu::MappedSubresource m;
+  gpu::HRESULT hr = g_Display.context->Map(
+      node->buffer, node->offset == 0 ? gpu::kMapWriteDiscard : gpu::kMapWriteNoOverwrite, &m);
+  if (gpu::Failed(hr) || !m.data) {
+    GR_CHECK(hr, "Map");
+    ResetBatch();
+    return;
+  }
+  node->lastFrame = g_b.frame;
+  uint8_t* dst = static_cast<uint8_t*>(m.data) + node->offset;
+  if (fan) {
+    // Expand the fan on the copy: (0, i, i + 1) for i = 1 .. c - 2.
+    const uint8_t* src = g_b.staging;
+    size_t s = size_t(stride);
+    for (int i = 1; i <= c - 2; ++i) {
+      memcpy(dst, src, s);
+      memcpy(dst + s, src + size_t(i) * s, s);
+      memcpy(dst + 2 * s, src + size_t(i + 1) * s, s);
+      dst += 3 * s;
+    }
+  } else {
+    memcpy(dst, g_b.staging, bytes);
+  }
+  g_Display.context->Unmap(node->buffer);
+
+  Graphics_SetTexture(g_BaseTextureStage, g_b.texture);
+  VertexBuilder_Draw(fan ? PR_TRIANGLELIST : g_b.kind, vertices, node->offset, g_b.format,
+                     node->buffer);
+  node->offset += bytes;
+  g_stats.verticesThisFrame += c;
+  ++g_stats.batches;
+  ResetBatch();
+}
+
+}  // namespace
+
+int32_t VertexFormat_Stride(int32_t format) {
+  if (format & VERTEX_FORMAT_ID_BIT) {
+    VertexFormat* f = VertexFormat_Find(format);
+    if (!f || f->stride <= 0) {
+      DebugConsole().Output("Invalid vertex format: 0x%x\n", unsigned(format));
+      return 1;
+    }
+    return f->stride;
+  }
+  return format > 0 ? format : 1;
+}
+
+void* VertexBuilder_Alloc(int kind, GPUTexture* texture, int32_t format, int n) {
+  ++g_stats.reserveCalls;
+  if (n < 0) n = 0;
+  size_t term;
+  if (texture == g_b.texture && kind == g_b.kind && format == g_b.format &&
+      RenderStateManager::AnyDirty() == 0 && !g_b.strip && g_b.count + n <= g_b.capacity) {
+    term = size_t(g_b.count);
+  } else {
+    int old = g_b.count;
+    int oldCapacity = g_b.capacity;
+    VertexBuilder_Flush();
+    g_b.kind = kind;
+    g_b.texture = texture;
+    g_b.format = format;
+    g_b.stride = VertexFormat_Stride(format);
+    g_b.strip = kind == PR_LINESTRIP || kind == PR_TRIANGLESTRIP || kind == PR_TRIANGLEFAN;
+    int64_t sum = int64_t(old) + n;
+    term = (sum > oldCapacity && sum <= kMaxGrowVertices) ? size_t(old) : 0;
+  }
+  size_t need = (term + size_t(n)) * size_t(g_b.stride);
+  if (need > g_b.stagingSize) {
+    size_t size = NextPowerOfTwo(need);
+    void* grown = MM_REALLOC(g_b.staging, size);
+    if (!grown) {
+      // No room: the caller gets nothing rather than memory past the buffer's end.
+      g_b.capacity = int(g_b.stagingSize / size_t(g_b.stride));
+      return nullptr;
+    }
+    g_b.staging = static_cast<uint8_t*>(grown);
+    g_b.stagingSize = size;
+  }
+  // Capacity always follows the current stride, so no reserve reaches past the buffer's end.
+  g_b.capacity = int(g_b.stagingSize / size_t(g_b.stride));
+  void* p = g_b.staging + size_t(g_b.count) * size_t(g_b.stride);
+  g_b.count += n;
+  return p;
+}
+
+void VertexBuilder_Unreserve(int n) {
+  if (n <= 0) return;
+  g_b.count = n > g_b.count ? 0 : g_b.count - n;
+}
+
+void VertexBuilder_Flush() {
+  if (g_b.kind != -1) Submit();
+  RenderStateManager::ApplyDirty();
+}
+
+void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, gpu::Buffer* buf) {
+  if (!g_Display.device) return;
+  int32_t stride = VertexFormat_Stride(format);
+  gpu::InputLayout* layout = g_layout36;
+  gpu::VertexShader* vs = g_vs[BUILTIN_COLOUR];
+  gpu::PixelShader* ps = g_ps[BUILTIN_COLOUR];
+  bool builtinBuffers = true;
+  bool lighting = RenderStateManager::GetRenderState(RS_LIGHTING) != 0;
+  if (g_CurrentUserShader) {
+    builtinBuffers = false;
+    GPUShader* s = g_CurrentUserShader;
+    if (s->vs) {
+      vs = s->vs;
+      ps = s->ps;
+      if (s->UploadConstants) s->UploadConstants(s);
+      layout = s->LayoutForFormat ? s->LayoutForFormat(s, format) : nullptr;
+      StateManager_SetDirty(SM_DIRTY_TRANSFORMS | SM_DIRTY_PIXEL_MATERIAL |
+                            SM_DIRTY_VERTEX_MATERIAL | SM_DIRTY_LIGHTING);
+    }
+  } else if (format & VERTEX_FORMAT_ID_BIT) {
+    VertexFormat* f = VertexFormat_Find(format);
+    if (f) {
+      const uint32_t P = 1u << VF_USAGE_POSITION, C = 1u << VF_USAGE_COLOUR,
+                     N = 1u << VF_USAGE_NORMAL, T = 1u << VF_USAGE_TEXCOORD;
+      int which = -1;
+      if (f->usageSet == (P | C))
+        which = BUILTIN_COLOUR;
+      else if (f->usageSet == (P | C | T))
+        which = BUILTIN_TEXTURED;
+      else if (f->usageSet == (P | C | N | T))
+        which = lighting ? BUILTIN_LIT : BUILTIN_UNLIT;
+      if (which >= 0) {
+        vs = g_vs[which];
+        ps = g_ps[which];
+        layout = CachedLayout(which, f);
+      }
+    }
+  } else if (format == 16) {
+    layout = g_layout16;
+  } else if (format == 24) {
+    layout = g_layout24;
+    vs = g_vs[BUILTIN_TEXTURED];
+    ps = g_ps[BUILTIN_TEXTURED];
+  } else if (format == 36) {
+    int which = lighting ? BUILTIN_LIT : BUILTIN_UNLIT;
+    vs = g_vs[which];
+    ps = g_ps[which];
+  }
+  if (!layout) {
+    DebugConsole().Output("Draw failed due to invalid input layout\n");
+    return;
+  }
+  gpu::DeviceContext* ctx = g_Display.context;
+  ctx->IASetVertexBuffers(0, buf, uint32_t(stride), offset);
+  ctx->IASetPrimitiveTopology(TopologyFor(kind));
+  ctx->IASetInputLayout(layout);
+  ctx->VSSetShader(vs);
+  ctx->PSSetShader(ps);
+  StateManager_Apply(builtinBuffers);
+  ctx->Draw(uint32_t(count), 0);
+}
+
+void VertexBuilder_EndFrame() {
+  ++g_b.frame;
+  if (g_stats.verticesThisFrame > g_stats.largestFrame)
+    g_stats.largestFrame = g_stats.verticesThisFrame;
+  g_b.kind = -1;
+  g_b.count = 0;
+  g_stats.verticesThisFrame = 0;
+}
+
+void VertexBuilder_CreateDeviceObjects() {
+  VertexBuilder_ReleaseDeviceObjects();
+  if (!g_Display.device) return;
+  gpu::Device* dev = g_Display.device;
+  for (int i = 0; i < 4; ++i) {
+    const char* vsrc = BuiltinShader_VertexSource(i);
+    const char* psrc = BuiltinShader_PixelSource(i);
+    Graphics_CheckHResult(dev->CreateVertexShader(vsrc, strlen(vsrc), &g_vs[i]), "", __FILE__,
+                          __LINE__);
+    Graphics_CheckHResult(dev->CreatePixelShader(psrc, strlen(psrc), &g_ps[i]), "", __FILE__,
+                          __LINE__);
+    g_vsCode[i] = vsrc;
+  }
+  const char* unlit = g_vsCode[BUILTIN_UNLIT];
+  const char* colour = g_vsCode[BUILTIN_COLOUR];
+  const char* textured = g_vsCode[BUILTIN_TEXTURED];
+  GR_CHECK(dev->CreateInputLayout(kElements36, 4, unlit, strlen(unlit), &g_layout36),
+           "GR_D3D_Device->CreateInputLayout");
+  GR_CHECK(dev->CreateInputLayout(kElements16, 2, colour, strlen(colour), &g_layout16),
+           "GR_D3D_Device->CreateInputLayout");
+  GR_CHECK(dev->CreateInputLayout(kElements24, 3, textured, strlen(textured), &g_layout24),
+           "GR_D3D_Device->CreateInputLayout");
+}
+
+void VertexBuilder_ReleaseDeviceObjects() {
+  for (RingNode* n = g_b.head; n;) {
+    RingNode* next = n->next;
+    SafeRelease(n->buffer);
+    delete n;
+    n = next;
+  }
+  g_b.head = g_b.tail = g_b.current = nullptr;
+  g_b.nodes = 0;
+  SafeRelease(g_layout16);
+  SafeRelease(g_layout24);
+  SafeRelease(g_layout36);
+  for (int i = 0; i < 4; ++i) {
+    SafeRelease(g_vs[i]);
+    SafeRelease(g_ps[i]);
+    g_vsCode[i] = nullptr;
+    for (auto& e : g_caches[i].entries) SafeRelease(e.second);
+    g_caches[i].entries.clear();
+    g_caches[i].lastId = -1;
+    g_caches[i].last = nullptr;
+  }
+}
+
+const VertexBuilderStats& VertexBuilder_Stats() { return g_stats; }
+void VertexBuilder_ResetStats() {
+  int64_t largestFrame = g_stats.largestFrame;
+  g_stats = VertexBuilderStats{};
+  g_stats.largestFrame = largestFrame;
+}
+size_t VertexBuilder_StagingSize() { return g_b.stagingSize; }
+int VertexBuilder_Capacity() { return g_b.capacity; }
+int VertexBuilder_BatchCount() { return g_b.count; }
+int64_t VertexBuilder_RingOffset() { return g_b.current ? int64_t(g_b.current->offset) : -1; }
+int VertexBuilder_RingNodes() { return g_b.nodes; }
+
+void Shader_SetPending(GPUShader* s) { g_pendingShader = s; }
+void Shader_Commit() {
+  if (g_pendingShader != g_CurrentUserShader) VertexBuilder_Flush();
+  g_CurrentUserShader = g_pendingShader;
+}
+
+bool VertexBuffer_CreateDeviceBuffer(VertexBufferDevice* vb, int32_t format, int32_t count,
+                                     int32_t flags) {
+  vb->format = format;
+  vb->stride = VertexFormat_Stride(format);
+  vb->flags = flags;
+  uint64_t size = uint64_t(vb->stride) * uint64_t(count < 0 ? 0 : count);
+  vb->size = size > 0xFFFFFFFFu ? 0 : uint32_t(size);
+  if (!g_Display.device || vb->size == 0) return true;
+  bool dynamic = (flags & 2) != 0;
+  gpu::BufferDesc d{vb->size, dynamic ? gpu::kUsageDynamic : gpu::kUsageDefault,
+                    gpu::kBindVertexBuffer, dynamic ? uint32_t(gpu::kCpuAccessWrite) : 0u};
+  SafeRelease(vb->buffer);
+  GR_CHECK(g_Display.device->CreateBuffer(d, nullptr, &vb->buffer), "GR_D3D_Device->CreateBuffer");
+  return true;
+}
+
+void VertexBuffer_UpdateDeviceBuffer(VertexBufferDevice* vb, const void* data, uint32_t length) {
+  if (!vb->buffer || !g_Display.device) return;
+  uint32_t n = length < vb->size ? length : vb->size;
+  gpu::Box box{0, 0, 0, n, 1, 1};
+  g_Display.context->UpdateSubresource(vb->buffer, &box, data, 0);
+}
+
+void VertexBuffer_ReleaseDeviceBuffer(VertexBufferDevice* vb) { SafeRelease(vb->buffer); }
+
+void VertexBuffer_SubmitDeviceBuffer(int kind, int count, uint32_t offset, int32_t format,
+                                     GPUTexture* texture, VertexBufferDevice* vb) {
+  if (!vb->buffer) return;
+  VertexBuilder_Flush();
+  Graphics_SetTexture(g_BaseTextureStage, texture);
+  VertexBuilder_Draw(kind, count, offset, format, vb->buffer);
+  ++g_stats.batches;
+}
+
+float Graphics_ClampDepth(float z) {
+  if (z < -16000.0f) return -16000.0f;
+  if (z > 16000.0f) return 16000.0f;
+  return z;
+}
+void Graphics_SetDepth(float z) { g_GraphicsDepth = Graphics_ClampDepth(z); }
+
+void Graphics_ClearTargets(uint32_t colour, float depth, int32_t, uint32_t flags) {
+  if (!g_Display.device || flags == 0) return;
+  gpu::DeviceContext* ctx = g_Display.context;
+  GPUTexture* targets[4];
+  int nTargets = 0;
+  for (int i = 0; i < 4; ++i) {
+    GPUTexture* t = RenderTargetStack_GetTarget(i);
+    if (t && GPUTexture_EnsureOnGPU(t) && t->rtv) targets[nTargets++] = t;
+  }
+  gpu::DepthStencilView* dsv = nullptr;
+  int32_t width, height;
+  if (nTargets > 0) {
+    GPUTexture* d = RenderTargetStack_GetDepth();
+    if (d && GPUTexture_EnsureOnGPU(d)) dsv = d->dsv;
+    width = targets[0]->width;
+    height = targets[0]->height;
+  } else {
+    width = g_Display.requestedWidth;
+    height = g_Display.requestedHeight;
+  }
+  int32_t vp[4];
+  Graphics_GetLastViewport(vp);
+  if (vp[0] == 0 && vp[1] == 0 && vp[2] == width && vp[3] == height) {
+    StateBlock_Save();
+    StateBlock_SetRenderState(RS_COLORWRITEENABLE, 15);
+    if (flags & 1) {
+      float rgba[4] = {float(colour & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                       float((colour >> 16) & 0xFF) / 255.0f, float(colour >> 24) / 255.0f};
+      if (nTargets == 0) {
+        ctx->ClearRenderTargetView(g_Display.backBufferView, rgba);
+      } else {
+        for (int i = 0; i < nTargets; ++i) ctx->ClearRenderTargetView(targets[i]->rtv, rgba);
+      }
+    }
+    if ((flags & 2) && dsv)
+      ctx->ClearDepthStencilView(dsv, gpu::kClearDepth | gpu::kClearStencil, 1.0f, 0);
+    StateBlock_Restore();
+  } else {
+    VertexBuilder_Flush();
+    Matrix44 saved[3];
+    for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, &saved[i]);
+    Matrix44 id = Matrix44::Identity();
+    Graphics_SetMatrices(&id, &id, &id);
+    StateBlock_Save();
+    StateBlock_SetRenderState(RS_CULLMODE, 0);
+    StateBlock_SetRenderState(RS_ALPHATESTENABLE, 0);
+    StateBlock_SetRenderState(RS_BLENDENABLE, 0);
+    StateBlock_SetRenderState(RS_COLORWRITEENABLE, (flags & 1) ? 15 : 0);
+    if (flags & 2) {
+      StateBlock_SetRenderState(RS_ZTESTENABLE, 1);
+      StateBlock_SetRenderState(RS_ZFUNC, 8);
+      StateBlock_SetRenderState(RS_ZWRITEENABLE, 1);
+    } else {
+      StateBlock_SetRenderState(RS_ZTESTENABLE, 0);
+    }
+    bool pushed = nTargets > 1 && RenderTargetStack_Push();
+    GPUShader* shader = g_CurrentUserShader;
+    Shader_SetPending(nullptr);
+    Shader_Commit();
+    int passes = nTargets > 0 ? nTargets : 1;
+    for (int i = 0; i < passes; ++i) {
+      if (pushed) {
+        for (int s = 0; s < 4; ++s) RenderTargetStack_SetTarget(s, s == 0 ? targets[i] : nullptr);
+      }
+      auto* v = static_cast<Vertex16*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, 16, 4));
+      const float xy[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+      for (int k = 0; k < 4; ++k) v[k] = {xy[k][0], xy[k][1], depth, colour};
+      VertexBuilder_Flush();
+    }
+    if (pushed) RenderTargetStack_Pop();
+    Graphics_SetMatrices(&saved[2], &saved[0], &saved[1]);
+    StateBlock_Restore();
+    Shader_SetPending(shader);
+    Shader_Commit();
+  }
+  ++g_stats.clears;
+}

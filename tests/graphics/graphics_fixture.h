@@ -1,0 +1,40 @@
+// A display device on the recording back end, 640x480, for the graphics tests.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "platform/null/null_gpu.h"
+#include "runtime/debug/console.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/graphics_services.h"
+#include "runtime/graphics/render_state.h"
+
+class RecordingDisplay : public ::testing::Test {
+ protected:
+  // Settings applied to the recording back end before the device is made.
+  virtual void Configure(gpu::RecordingBackend&) {}
+  virtual uint32_t Flags() { return 0; }
+
+  void SetUp() override {
+    Configure(rec);
+    gpu::SetBackend(&rec);
+    g_RunnerWindow = {};
+    g_RunnerFrame = {};
+    g_Display.sleepFallback = false;
+    DebugConsole().StartCapture();
+    ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, Flags()));
+    ASSERT_NE(g_Display.device, nullptr);
+    console = DebugConsole().TakeCapture();
+    DebugConsole().StartCapture();
+    rec.Clear();
+  }
+  void TearDown() override {
+    while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
+    DebugConsole().TakeCapture();
+    Graphics_Shutdown();
+    gpu::SetBackend(nullptr);
+  }
+  std::string Console() { std::string s = DebugConsole().TakeCapture(); DebugConsole().StartCapture(); return s; }
+
+  gpu::RecordingBackend rec;
+  std::string console;  // what start-up printed
+};

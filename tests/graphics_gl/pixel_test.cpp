@@ -1,0 +1,147 @@
+// Headless OpenGL through EGL: the device is created on a 640x480 target, a frame is drawn and
+// presented, and the back buffer is read back byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/gl/gpu_api.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/graphics_services.h"
+#include "runtime/graphics/render_state.h"
+#include "runtime/graphics/vertex_builder.h"
+
+#ifdef SW_SANITIZE
+// Mesa's llvmpipe keeps a few blocks for code it compiled at run time and never frees them;
+// the leak report names no module of ours. Address checks stay on; leak checks are off for
+// this program only (the recording back-end tests keep them).
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+#endif
+
+namespace {
+
+class HeadlessGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* why = nullptr;
+    backend_ = gpu::CreateGLBackend(nullptr, &why);
+    if (!backend_) {
+      printf("No headless OpenGL: %s\n", why ? why : "unknown");
+      GTEST_SKIP() << "no EGL display could be used: " << (why ? why : "unknown");
+    }
+    gpu::SetBackend(backend_);
+    g_RunnerWindow = {};
+    g_RunnerFrame = {};
+    ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
+    ASSERT_NE(g_Display.device, nullptr);
+    ASSERT_EQ(g_Display.backBufferWidth, 640);
+    ASSERT_EQ(g_Display.backBufferHeight, 480);
+  }
+  void TearDown() override {
+    if (!backend_) return;
+    Graphics_Shutdown();
+    gpu::SetBackend(nullptr);
+    delete backend_;
+  }
+  std::vector<uint8_t> ReadAll() {
+    std::vector<uint8_t> px(640 * 480 * 4, 0xCD);
+    EXPECT_TRUE(Graphics_ReadBackBufferPixels(0, 0, 640, 480, px.data()));
+    return px;
+  }
+  static uint32_t At(const std::vector<uint8_t>& px, int x, int y) {
+    const uint8_t* p = &px[(size_t(y) * 640 + x) * 4];
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+  gpu::Backend* backend_ = nullptr;
+};
+
+TEST_F(HeadlessGL, ClearPresentAndReadBackExactBytes) {
+  ASSERT_TRUE(Graphics_BeginFrame());
+  Graphics_ClearTargets(0xFF336699u, 1.0f, 0, 3);  // R 0x99, G 0x66, B 0x33, A 0xFF
+  ASSERT_TRUE(Graphics_EndFrame(true));
+  EXPECT_TRUE(g_Display.presented);
+  std::vector<uint8_t> px = ReadAll();
+  size_t wrong = 0;
+  for (size_t i = 0; i < px.size(); i += 4)
+    wrong += !(px[i] == 0x99 && px[i + 1] == 0x66 && px[i + 2] == 0x33 && px[i + 3] == 0xFF);
+  EXPECT_EQ(wrong, 0u) << "first pixel " << std::hex << At(px, 0, 0);
+  double v = 0;
+  ASSERT_TRUE(Graphics_GetPixel(639, 479, &v));
+  EXPECT_EQ(uint32_t(v), 0xFF336699u);
+}
+
+// A rectangle drawn through the vertex builder in the 2-D view lands where the view says, with
+// y growing downwards, over the cleared background.
+TEST_F(HeadlessGL, TexturedQuadInTheTwoDimensionalView) {
+  ASSERT_TRUE(Graphics_BeginFrame());
+  Graphics_ClearTargets(0xFF000000u, 1.0f, 0, 3);
+  auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, DefaultWhiteTexture, 24, 6));
+  const uint32_t red = 0xFF0000FFu;
+  const float x0 = 10, y0 = 20, x1 = 110, y1 = 70;
+  v[0] = {0, 0, red, x0, y0, 0};
+  v[1] = {1, 0, red, x1, y0, 0};
+  v[2] = {0, 1, red, x0, y1, 0};
+  v[3] = {1, 0, red, x1, y0, 0};
+  v[4] = {1, 1, red, x1, y1, 0};
+  v[5] = {0, 1, red, x0, y1, 0};
+  ASSERT_TRUE(Graphics_EndFrame(true));
+  std::vector<uint8_t> px = ReadAll();
+  EXPECT_EQ(At(px, 10, 20), 0xFF0000FFu);
+  EXPECT_EQ(At(px, 109, 69), 0xFF0000FFu);
+  EXPECT_EQ(At(px, 110, 70), 0xFF000000u);
+  EXPECT_EQ(At(px, 9, 20), 0xFF000000u);
+  EXPECT_EQ(At(px, 10, 19), 0xFF000000u);
+  EXPECT_EQ(At(px, 300, 400), 0xFF000000u);
+}
+
+}  // namespace
+
+// The window path: an SDL window on the offscreen video driver (OpenGL through EGL, no
+// display server), vertical sync through the swap interval.
+#include <SDL.h>
+
+namespace {
+
+TEST(SdlWindowGL, ClearPresentAndReadBack) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    printf("No SDL video: %s\n", SDL_GetError());
+    GTEST_SKIP() << "SDL video could not start: " << SDL_GetError();
+  }
+  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!window) {
+    printf("No SDL OpenGL window: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no SDL OpenGL window";
+  }
+  g_RunnerWindow = {};
+  g_RunnerWindow.clientWidth = 320;
+  g_RunnerWindow.clientHeight = 200;
+  g_RunnerFrame = {};
+  gpu::SetBackend(nullptr);  // Graphics_Init makes the OpenGL back end for the window
+  ASSERT_TRUE(Graphics_Init(window, 320, 200, DISPLAY_VSYNC | DISPLAY_SHOW_ONCE));
+  if (!g_Display.device) {
+    Graphics_Shutdown();
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no OpenGL 4.5 context for the SDL window";
+  }
+  g_Display.timingMethod = 2;
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_TRUE(Graphics_BeginFrame());
+    Graphics_ClearTargets(0xFF102030u, 1.0f, 0, 3);
+    ASSERT_TRUE(Graphics_EndFrame(true));
+  }
+  uint8_t px[4] = {0, 0, 0, 0};
+  ASSERT_TRUE(Graphics_ReadBackBufferPixels(160, 100, 1, 1, px));
+  EXPECT_EQ(px[0], 0x30);
+  EXPECT_EQ(px[1], 0x20);
+  EXPECT_EQ(px[2], 0x10);
+  EXPECT_EQ(px[3], 0xFF);
+  Graphics_Shutdown();
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
