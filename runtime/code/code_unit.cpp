@@ -6,6 +6,7 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_services.h"
+#include "runtime/core/object_classes.h"
 
 bool g_CompiledCode = true;
 bool g_OldExec = false;
@@ -107,8 +108,6 @@ TdObjectBase* CCode::GetMethodPrototype() {
   if (methodPrototype == nullptr) methodPrototype = Method_CreatePrototype();
   return methodPrototype;
 }
-
-// Method_CreatePrototype and Method_GetTypeName live with the method values (object classes).
 
 int32_t Code_AddCode(int32_t index, int32_t kind) {
   if (g_tableCount >= g_tableCapacity) {

@@ -6,7 +6,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/value.h"
 
-class CCode;
+struct CCode;
 
 // An entry of the generated-function table: {name, routine, id record}, 24 bytes. Script
 // routines (names "bdl_Script..." and "bdl_GlobalScript...") have the script signature of
@@ -60,8 +60,7 @@ class VMBuffer {
   bool bytesInDataFile;
 };
 
-class CCode {
- public:
+struct CCode {
   SW_ENGINE_ALLOC
   CCode(int32_t index, int32_t kind);
   virtual ~CCode();
@@ -101,7 +100,3 @@ bool Code_ExecuteOrError(CInstance* self, CInstance* other, CCode* unit, RValue*
 // Deletes every unit and empties the table (shutdown and tests).
 void Code_Clear();
 void Code_Shutdown();
-
-TdObjectBase* Method_CreatePrototype();
-// The native "toString" of method values: "function" or "function <name>".
-void Method_GetTypeName(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -1,23 +1,12 @@
 // What values, conversions, errors and method values need of the object base, arrays, methods
-// and the collector. Those areas install their real operations at start-up with
-// ObjectServices_Install; until then every operation is a safe no-op (objects have no
-// members, arrays are empty, nothing is callable).
+// and the collector, gathered in one table. The defaults work on the runtime's object base,
+// arrays and collector; the script object model replaces entries it refines (for example the
+// number conversion of structs or calls of bytecode methods) with ObjectServices_Install.
 #pragma once
 #include <cstdint>
 
+#include "runtime/core/object.h"
 #include "runtime/core/value.h"
-
-// Generated script routine: (self, other, result, argc, argv) where argv holds argc pointers.
-typedef RValue& (*TScriptRoutine)(CInstance* self, CInstance* other, RValue& result, int argc,
-                                  RValue** argv);
-
-// Object kinds the runtime core tests (the object base numbers every class).
-enum : int32_t {
-  OBJECT_KIND_STRUCT = 0,
-  OBJECT_KIND_INSTANCE = 1,
-  OBJECT_KIND_ACCESSOR = 2,
-  OBJECT_KIND_METHOD = 3,
-};
 
 struct ObjectServices {
   // ---- objects ----
@@ -71,7 +60,7 @@ struct ObjectServices {
 };
 
 void ObjectServices_Install(const ObjectServices& services);
-// Puts back the no-op defaults.
+// Puts back the defaults.
 void ObjectServices_Reset();
 const ObjectServices& Objects();
 

@@ -31,14 +31,15 @@ namespace bdl {
 
 class Frame {
  public:
+  // The generated side owns the chain top (g_StackTraceTop) and links its frames directly; the
+  // runtime reads the chain through the address handed over at start-up.
   Frame(const char* name, int32_t firstLine) {
-    StackTraceFrame** top = StackTrace_TopAddress();
-    m_frame.previous = *top;
+    m_frame.previous = g_StackTraceTop;
     m_frame.functionName = name;
     m_frame.currentLine = firstLine;
-    *top = &m_frame;
+    g_StackTraceTop = &m_frame;
   }
-  ~Frame() { StackTrace_Pop(&m_frame); }
+  ~Frame() { g_StackTraceTop = m_frame.previous; }
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
   void Line(int32_t line) { m_frame.currentLine = line; }
@@ -60,7 +61,9 @@ class Value : public RValue {
   }
   Value(const RValue& v) { CopyConstruct(v); }  // NOLINT
   Value(const Value& v) : RValue() { CopyConstruct(v); }
-  ~Value() { RValue::FreeIfOwningNoThrow(*this); }
+  ~Value() {
+    if (IsOwning()) [[unlikely]] RValue::FreeIfOwningNoThrow(*this);
+  }
   Value& operator=(const RValue& v) {
     RValue::Assign(*this, v);
     return *this;
@@ -95,12 +98,35 @@ class ConstString : public RValue {
 
 // ---- arguments and results ------------------------------------------------------------------------
 
+// Prologue of a routine with a result: undefined (payload 0, kind 5), what it held released.
+inline void ResultPrologue(RValue& result) {
+  if (result.IsOwning()) [[unlikely]] RValue::Free(result);
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+}
+
 // Argument i of a script; a missing one reads undefined. Never reads past argc.
 inline const RValue& Arg(int argc, RValue** argv, int i) {
   return i < argc ? *argv[i] : g_UndefinedArgument;
 }
 inline RValue& Return(RValue& result, const RValue& v) {
+  if (!result.IsOwning() && !v.IsOwning()) [[likely]] {
+    result.v64 = v.v64;
+    result.flags = v.flags;
+    result.kind = v.kind;
+    return result;
+  }
   RValue::Assign(result, v);
+  return result;
+}
+// A temporary (the result of an operator) is moved into the result without a copy.
+inline RValue& Return(RValue& result, Value&& v) {
+  if (result.IsOwning()) [[unlikely]] RValue::FreeIfOwningNoThrow(result);
+  result.v64 = v.v64;
+  result.flags = v.flags;
+  result.kind = v.kind;
+  v.kind = VALUE_UNDEFINED;
   return result;
 }
 inline RValue& Return(RValue& result, double d) {
@@ -120,19 +146,19 @@ inline Value Num(double d) { return Value(d); }
 
 #define BDL_ARITH(Name, op, Slow)                                             \
   inline Value Name(const RValue& a, const RValue& b) {                       \
-    if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) return Value(a.val op b.val); \
+    if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]] return Value(a.val op b.val); \
     Value r;                                                                  \
     Slow(r, a, b);                                                            \
     return r;                                                                 \
   }                                                                           \
   inline Value Name(const RValue& a, double b) {                              \
-    if (a.kind == VALUE_REAL) return Value(a.val op b);                       \
+    if (a.kind == VALUE_REAL) [[likely]] return Value(a.val op b);            \
     Value r;                                                                  \
     Slow(r, a, Value(b));                                                     \
     return r;                                                                 \
   }                                                                           \
   inline Value Name(double a, const RValue& b) {                              \
-    if (b.kind == VALUE_REAL) return Value(a op b.val);                       \
+    if (b.kind == VALUE_REAL) [[likely]] return Value(a op b.val);            \
     Value r;                                                                  \
     Slow(r, Value(a), b);                                                     \
     return r;                                                                 \
@@ -189,9 +215,9 @@ inline int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
     return test;                                                                         \
   }                                                                                      \
   inline bool Name(const RValue& a, double b) {                                          \
-    if (a.kind == VALUE_REAL) {                                                          \
+    if (a.kind == VALUE_REAL) [[likely]] {                                               \
       double d = a.val - b;                                                              \
-      if (d == d) {                                                                      \
+      if (d == d) [[likely]] {                                                           \
         int c = std::fabs(d) <= g_CompareEpsilon ? 0 : (d < 0 ? -1 : 1);                \
         return test;                                                                     \
       }                                                                                  \
@@ -250,12 +276,28 @@ inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
 
 // ---- calls ----------------------------------------------------------------------------------------
 
-// Builtin by its resolved index; result is set to undefined before the call.
+// Builtin by its resolved index, inline (Code_CallBuiltin is the same call out of line): the
+// arguments are viewed bytewise, result is set to undefined, and the current builtin is recorded
+// for argument messages and put back however the call ends.
+struct CurrentBuiltinScope {
+  const BuiltinFunctionEntry* saved;
+  explicit CurrentBuiltinScope(const BuiltinFunctionEntry* e) : saved(g_CurrentBuiltin) {
+    g_CurrentBuiltin = e;
+  }
+  ~CurrentBuiltinScope() { g_CurrentBuiltin = saved; }
+};
 template <typename... A>
 inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* other,
                            RValue& result, const A&... args) {
-  RValue* argv[sizeof...(A) + 1] = {const_cast<RValue*>(static_cast<const RValue*>(&args))...};
-  Code_CallBuiltin(self, other, &result, int(sizeof...(A)), cell.index, argv);
+  const BuiltinFunctionEntry& entry = g_BuiltinFunctions[cell.index];
+  RValue argv[sizeof...(A) + 1];
+  int i = 0;
+  ((__builtin_memcpy(static_cast<void*>(&argv[i++]), static_cast<const RValue*>(&args),
+                     sizeof(RValue))),
+   ...);
+  result.SetUndefined();
+  CurrentBuiltinScope scope(&entry);
+  entry.routine(result, self, other, int(sizeof...(A)), argv);
   return result;
 }
 
@@ -274,7 +316,7 @@ void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routi
 
 // Prologue of a script routine (result undefined, frame linked); BDL_LINE per statement.
 #define BDL_SCRIPT(name, firstLine) \
-  result.SetUndefined();            \
+  ::bdl::ResultPrologue(result);    \
   ::bdl::Frame bdl_frame_(name, firstLine)
 // Prologue of an event, room or binder routine (no result; line 0 before the first statement).
 #define BDL_EVENT(name) ::bdl::Frame bdl_frame_(name, 0)

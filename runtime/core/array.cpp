@@ -160,7 +160,7 @@ RValue* Array_WriteRef(RValue* value, int32_t index) {
   return &rec->items[index];
 }
 
-RValue* RValue_ArrayWriteRef(RValue* value, int32_t index) {
+RValue* RValue_ArrayWriteRefSlow(RValue* value, int32_t index) {
   RValue* e = Array_WriteRef(value, index);
   if (!e) {
     // A negative index gives no element; storing through it would write outside the array.
@@ -199,7 +199,7 @@ RValue* Array_ReadRef(RValue* value, int32_t index) {
   return &rec->items[index];
 }
 
-RValue* RValue_ArrayElementRef(RValue* value, int32_t index) {
+RValue* RValue_ArrayElementRefSlow(RValue* value, int32_t index) {
   if (value->Kind() == VALUE_ARRAY && value->pArray) {
     ArrayRecord* rec = value->pArray;
     if (index >= 0 && index < rec->length) return &rec->items[index];

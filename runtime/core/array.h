@@ -66,8 +66,29 @@ TdObjectBase* Array_PendingWriteHolder();
 // Element access of generated code. ArrayWriteRef pushes the array's holder on the root stack
 // (the caller pops it after the store); a negative index reports
 // "Variable Index [%d] out of range [%d]" and returns null with nothing pushed.
-RValue* RValue_ArrayWriteRef(RValue* value, int32_t index);
-RValue* RValue_ArrayElementRef(RValue* value, int32_t index);
+RValue* RValue_ArrayWriteRefSlow(RValue* value, int32_t index);
+RValue* RValue_ArrayElementRefSlow(RValue* value, int32_t index);
+void GC_PushRoot(TdObjectBase* obj);
+
+// Fast paths: an element inside an array that needs no copy, growth or error.
+inline RValue* RValue_ArrayWriteRef(RValue* value, int32_t index) {
+  if (value->kind == VALUE_ARRAY) {
+    ArrayRecord* rec = value->pArray;
+    if (rec && uint32_t(index) < uint32_t(rec->length) && !(rec->flags & ARRAY_FLAG_IMMUTABLE) &&
+        (!g_ArrayCopyOnWrite || rec->cowScope == g_ArrayScope || rec->refCount == 1)) {
+      GC_PushRoot(reinterpret_cast<TdObjectBase*>(rec->owner));
+      return &rec->items[index];
+    }
+  }
+  return RValue_ArrayWriteRefSlow(value, index);
+}
+inline RValue* RValue_ArrayElementRef(RValue* value, int32_t index) {
+  if (value->kind == VALUE_ARRAY) {
+    ArrayRecord* rec = value->pArray;
+    if (rec && uint32_t(index) < uint32_t(rec->length)) return &rec->items[index];
+  }
+  return RValue_ArrayElementRefSlow(value, index);
+}
 // Stores `newValue` at value[index] the way generated code does (write ref, store, pop).
 void RValue_ArrayStore(RValue* value, int32_t index, const RValue& newValue);
 

@@ -109,6 +109,19 @@ bool ThreadBusy() {
   return g_freesDone.load(std::memory_order_acquire) < g_freesRequested.load(std::memory_order_acquire);
 }
 
+// Dead objects of a main-thread sweep, freed after the walk.
+TdObjectBase** g_sweepDead = nullptr;
+int32_t g_sweepDeadCount = 0;
+int32_t g_sweepDeadCapacity = 0;
+void SweepDeadAdd(TdObjectBase* obj) {
+  if (g_sweepDeadCount >= g_sweepDeadCapacity) {
+    int32_t cap = g_sweepDeadCapacity ? g_sweepDeadCapacity * 2 : 64;
+    g_sweepDead = static_cast<TdObjectBase**>(MM_REALLOC(g_sweepDead, sizeof(TdObjectBase*) * size_t(cap)));
+    g_sweepDeadCapacity = cap;
+  }
+  g_sweepDead[g_sweepDeadCount++] = obj;
+}
+
 void QueueForThread(TdObjectBase* obj) {
   if (g_threadQueueCount >= g_threadQueueCapacity) {
     int32_t cap = g_threadQueueCapacity ? g_threadQueueCapacity * 2 : 1;
@@ -277,7 +290,12 @@ void GC_StartThread() {
   g_threadStarted = true;
   g_threadStop.store(false);
   g_threadRecord = ThreadRecord{};
-  Thread_Start(&g_threadRecord, GC_ThreadProc, nullptr, "GC Thread", 0);
+  if (!Thread_Start(&g_threadRecord, GC_ThreadProc, nullptr, "GC Thread", 1)) {
+    // Without the thread every sweep frees on the main thread (Multithreaded() is false).
+    g_threadStarted = false;
+    DebugConsole().Output("GC Thread could not be started\n");
+    return;
+  }
   // Wait for the thread to come up so that the first sweep already hands work over.
   while (!g_threadRunning.load(std::memory_order_acquire)) std::this_thread::yield();
   static bool registered = false;
@@ -545,6 +563,9 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
 
   // 9. Sweep the window.
   const bool mt = Multithreaded();
+  // Plain structs are asked for "dispose" during the walk and freed after it (a prototype may die
+  // in the same pass); when no such name exists, dead objects are freed as the walk meets them.
+  const bool deferFrees = g_GCDisposeOnFree && Code_GetCallValueSelfHook() && GC_DisposeNameId() >= 0;
   r->objects_collected = 0;
   int32_t seen = 0;
   for (int32_t w = ws >> 5; ws < we && w <= (we - 1) >> 5; ++w) {
@@ -568,7 +589,12 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
           for (int32_t k = 0; k <= g; ++k) g_GCGenerations[k].Remove(o);
         if (!mt) {
           if (o->slot != i) o->slot = i;
-          GC_FreeObject(o, true);
+          if (deferFrees) {
+            if (o->objectKind == OBJECT_KIND_STRUCT && !o->slots) GC_CallDisposeOnFree(o);
+            SweepDeadAdd(o);
+          } else {
+            GC_FreeObjectEx(o, true, false);
+          }
         } else {
           ObjectClasses_OnFree(o);
           o->PreFree();
@@ -580,6 +606,17 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
       }
     }
     if (seen >= liveAtStart) break;
+  }
+  // Main-thread freeing with "dispose" reads: they ran during the walk, before anything was freed,
+  // since they look through prototypes that may be dead in this very pass; now the frees.
+  if (!mt) {
+    for (int32_t i = 0; i < g_sweepDeadCount; ++i) {
+      if (i + 8 < g_sweepDeadCount) __builtin_prefetch(g_sweepDead[i + 8], 1);
+      if (i + 4 < g_sweepDeadCount && g_sweepDead[i + 4]->members)
+        __builtin_prefetch(g_sweepDead[i + 4]->members->entries, 1);
+      GC_FreeObjectEx(g_sweepDead[i], true, false);
+    }
+    g_sweepDeadCount = 0;
   }
   // 10. Hand the batch over.
   if (mt) {
@@ -689,6 +726,16 @@ void GC_Collect() {
   GC_Step(4);
   if (g_GCMultithreadActive) WaitAndSettle();
   g_GCAutomatic = saved;
+}
+
+void GC_RequestCollect() {
+  g_GCCollectRequested = true;
+  g_GCNextGeneration = 3;
+}
+
+void GC_SetHeadless(bool on) {
+  g_Headless = on;
+  if (on) g_GCAutomatic = false;
 }
 
 void GC_Reset() {

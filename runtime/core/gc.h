@@ -167,6 +167,12 @@ uint32_t* GC_CurrentBitmap(int32_t* bits);
 
 // ---- freeing -----------------------------------------------------------------------------------
 void GC_FreeObject(TdObjectBase* obj, bool recycle);
+// GC_FreeObject with the "dispose" call of plain structs optional (the sweep makes those calls for
+// all its dead objects first, while their prototypes are still intact).
+void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose);
+void GC_CallDisposeOnFree(TdObjectBase* obj);
+// Id of the member name "dispose", -1 while no such name exists.
+int32_t GC_DisposeNameId();
 void GC_FreeObjectOnGCThread(TdObjectBase* obj, bool recycle, GCDeferralList* list);
 void ObjectRecycler_FreeAll();
 void GC_ForgetObject(TdObjectBase* obj);
@@ -209,3 +215,8 @@ void GC_SetFpsProvider(TGCFpsProvider provider);
 // referenced, generation slot ranges are consistent. Returns true when they hold; otherwise
 // writes the first violation into `why` (may be null).
 bool GC_CheckHeapInvariants(char* why, int whyLen);
+
+// -headless: automatic collection off and GC_Collect does nothing.
+void GC_SetHeadless(bool on);
+// gc_collect: a complete pass over generations 0..3 on the next step.
+void GC_RequestCollect();

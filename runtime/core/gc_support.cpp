@@ -244,9 +244,19 @@ static bool IsRecycledKind(int32_t kind) {
 }
 
 // The "dispose" property of a plain struct, read through its own members and prototype chain.
-static void CallDisposeOnFree(TdObjectBase* obj) {
+int32_t GC_DisposeNameId() {
+  // The name is looked up once per collector epoch until it exists (a sweep frees many structs).
   static int32_t disposeId = -1;
-  if (disposeId < 0) disposeId = Variable_FindId("dispose");
+  static uint32_t lookedUpInEpoch = 0;
+  if (disposeId < 0 && lookedUpInEpoch != g_GCEpoch) {
+    lookedUpInEpoch = g_GCEpoch;
+    disposeId = Variable_FindId("dispose");
+  }
+  return disposeId;
+}
+
+void GC_CallDisposeOnFree(TdObjectBase* obj) {
+  const int32_t disposeId = GC_DisposeNameId();
   if (disposeId < 0) return;
   RValue* v = nullptr;
   for (TdObjectBase* o = obj; o && !v; o = o->prototype) v = o->FindOwnMember(disposeId);
@@ -268,7 +278,9 @@ static void CallDisposeOnFree(TdObjectBase* obj) {
   RValue::FreeIfOwning(result);
 }
 
-void GC_FreeObject(TdObjectBase* obj, bool recycle) {
+void GC_FreeObject(TdObjectBase* obj, bool recycle) { GC_FreeObjectEx(obj, recycle, true); }
+
+void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose) {
   ObjectClasses_OnFree(obj);
   if (obj->objectKind == OBJECT_KIND_METHOD) {
     if (obj->slot >= 0) ObjectTable_ReleaseSlot(obj);
@@ -280,8 +292,8 @@ void GC_FreeObject(TdObjectBase* obj, bool recycle) {
     ObjectTable_ReleaseSlot(obj);
     obj->generation = 0;
   }
-  if (obj->objectKind == OBJECT_KIND_STRUCT && !obj->slots && g_GCDisposeOnFree)
-    CallDisposeOnFree(obj);
+  if (callDispose && obj->objectKind == OBJECT_KIND_STRUCT && !obj->slots && g_GCDisposeOnFree)
+    GC_CallDisposeOnFree(obj);
   obj->className = nullptr;
   obj->prototype = nullptr;
   obj->flags = OBJECT_FLAG_EXTENSIBLE;

@@ -207,6 +207,10 @@ TdObjectBase::~TdObjectBase() {
     MM_FREE(slots);
     slots = nullptr;
   }
+  // Weak references still pointing here (an object deleted without its pre-free step) must not
+  // keep a dangling target.
+  for (uint32_t i = 0; i < weakRefCount; ++i)
+    if (weakRefs[i]) weakRefs[i]->target = nullptr;
   MM_FREE(weakRefs);
   weakRefs = nullptr;
   weakRefCount = 0;

@@ -10,7 +10,7 @@
 #include "runtime/code/routine.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/value_ops.h"
-#include "tests/support/stand_in_objects.h"
+#include "tests/code/object_helpers.h"
 
 using bdl::Value;
 
@@ -66,7 +66,7 @@ inline Value Ref(int32_t index, int32_t type) {
 }
 inline Value ArrayOf(std::initializer_list<const RValue*> items) {
   Value v;
-  standin::NewArray(&v, int(items.size()));
+  testobj::NewArray(&v, int(items.size()));
   int i = 0;
   for (const RValue* e : items) Objects().setElement(&v, i++, e);
   return v;
@@ -90,17 +90,29 @@ inline RValue Copy(const RValue& v) {
 }
 
 inline std::string TextOf(const RValue& v) {
-  TextBuilder tb;
+  TextBuilder tb{};
   tb.AppendValue(&v);
   std::string s = tb.Text();
   tb.Free();
   return s;
 }
 
+inline std::string testobj::MemberText(TdObjectBase* obj, const char* name) {
+  RValue v;
+  v.ConstructUndefined();
+  std::string s = "<absent>";
+  if (Objects().getMember(obj, name, &v)) s = TextOf(v);
+  RValue::FreeIfOwning(v);
+  return s;
+}
+
+// A fresh object world (global object, global container) for every test, with the collector
+// left to run only when a test asks.
 class CodeTest : public testing::Test {
  protected:
   void SetUp() override {
-    standin::Install();
+    global = ObjectWorld_SetUp();
+    g_GCAutomatic = false;
     Error_ResetState();
     Error_SetVariableTablesExist(true);
     Error_Hooks() = ErrorHooks{};
@@ -112,9 +124,10 @@ class CodeTest : public testing::Test {
   void TearDown() override {
     Error_ResetState();
     Error_Hooks() = ErrorHooks{};
-    standin::Reset();
     g_StackTraceTop = nullptr;
+    ObjectWorld_TearDown();
   }
+  TdObjectBase* global = nullptr;
 };
 
 // Runs f and returns the text it reported ("" when it did not report).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runtime/code/builtins.h"
+#include "runtime/core/callable.h"
 #include "runtime/core/memory.h"
 #include "runtime/files/buffer.h"
 #include "tests/code/code_fixture.h"
@@ -75,16 +76,16 @@ void SelfDescribing(RValue& result, CInstance* self, CInstance*, int, RValue*) {
 
 TEST_F(TextForm, StructsUseToStringAndStopAtThemselves) {
   Value s;
-  TdObjectBase* obj = standin::NewObject(0, &s);
+  TdObjectBase* obj = testobj::NewObject(0, &s);
   Value fn;
-  standin::NewNativeMethod(&fn, SelfDescribing);
-  standin::SetMember(obj, "toString", fn);
+  testobj::NewNativeMethod(&fn, SelfDescribing);
+  testobj::SetMember(obj, "toString", fn);
   EXPECT_EQ(TextOf(s), "S(\"Warning: recursive struct found\")");
   Value nullObj;
   nullObj.ConstructFromObject(nullptr);
   EXPECT_EQ(TextOf(nullObj), "null");
   Value bare;
-  standin::NewObject(0, &bare);
+  testobj::NewObject(0, &bare);
   EXPECT_EQ(TextOf(bare), "");  // no toString: nothing appended
 }
 
@@ -177,9 +178,9 @@ TEST_F(ArgumentReaders, MessagesNameTheBuiltinAndCountFromOne) {
   BuiltinFunction_Clear();
   BuiltinFunction_Register("draw_thing", NamedBuiltin, 2, 0);
   Value inst, strct, arr = ArrayOf({}), frozen = ArrayOf({});
-  standin::NewObject(1, &inst);
-  standin::NewObject(0, &strct);
-  standin::SetImmutable(frozen.pArray, true);
+  testobj::NewObject(1, &inst);
+  testobj::NewObject(0, &strct);
+  testobj::SetImmutable(frozen.pArray, true);
   RValue args[] = {Take(Str("-12")), Take(Str("x")), Copy(inst), Take(Real(1)),
                    Take(Ref(2, REFTYPE_SOUND)), Copy(frozen), Take(Real(7))};
   struct Case {
@@ -236,7 +237,7 @@ TEST_F(ArgumentReaders, MessagesNameTheBuiltinAndCountFromOne) {
 int g_madeFromIndex = -1;
 void MakeFromIndex(RValue* out, int32_t index) {
   g_madeFromIndex = index;
-  standin::NewNativeMethod(out, NamedBuiltin);
+  testobj::NewNativeMethod(out, NamedBuiltin);
 }
 bool ScriptThreeExists(int32_t i) { return i == 3; }
 
@@ -244,9 +245,9 @@ TEST_F(ArgumentReaders, CallableFromMethodsBuiltinIndicesAndScripts) {
   BuiltinFunction_Clear();
   BuiltinFunction_Register("f0", NamedBuiltin, 0, 0);
   Arg_SetMakeMethodFromIndex(MakeFromIndex);
-  Code_SetScriptExists(ScriptThreeExists);
+  Code_SetCallableHooks(nullptr, ScriptThreeExists);
   Value method;
-  standin::NewNativeMethod(&method, NamedBuiltin);
+  testobj::NewNativeMethod(&method, NamedBuiltin);
   RValue args[] = {Copy(method),       Take(Real(0)), Take(Real(100003)),
                    Take(Ref(100003, REFTYPE_SCRIPT)), Take(Real(1)), Take(Real(100004))};
   EXPECT_EQ(Arg_GetCallable(args, 0, nullptr, nullptr), &args[0]);
@@ -262,7 +263,7 @@ TEST_F(ArgumentReaders, CallableFromMethodsBuiltinIndicesAndScripts) {
   EXPECT_EQ(Reported([&] { Arg_GetCallable(args, 5, nullptr, nullptr); }),
             "Unknown Function :: argument 5 is neither a method or a function");
   Arg_SetMakeMethodFromIndex(nullptr);
-  Code_SetScriptExists(nullptr);
+  Code_SetCallableHooks(nullptr, nullptr);
   BuiltinFunction_Clear();
   for (RValue& a : args) RValue::FreeIfOwning(a);
 }

@@ -70,7 +70,9 @@ TEST_F(Compare, TableOfKindPairs) {
     int got = 99;
     std::string msg = Reported([&] { got = RValue_Compare(&a, &b, 0.00001, c.mode); });
     EXPECT_EQ(msg, c.report ? c.report : "");
-    if (!c.report) EXPECT_EQ(got, c.expected);
+    if (!c.report) {
+      EXPECT_EQ(got, c.expected);
+    }
     // With errors suppressed the stated result comes back.
     Error_SetSuppressed(true);
     EXPECT_EQ(RValue_Compare(&a, &b, 0.00001, c.mode), c.expected);

@@ -233,6 +233,18 @@ TEST_F(ObjectBaseTest, FreedPlainStructIsRecycledFromItsKindsFreeList) {
   EXPECT_EQ(again->members, nullptr);
 }
 
+TEST_F(ObjectBaseTest, RecyclerFreeAllEmptiesEveryFreeList) {
+  for (int i = 0; i < 3; ++i) NewStruct();
+  Property_Create(nullptr, nullptr, nullptr);
+  GC_Collect();
+  EXPECT_NE(g_FreeLists[OBJECT_KIND_STRUCT], nullptr);
+  EXPECT_NE(g_FreeLists[OBJECT_KIND_PROPERTY], nullptr);
+  ObjectRecycler_FreeAll();
+  for (TdObjectBase* head : g_FreeLists) EXPECT_EQ(head, nullptr);
+  TdObjectBase* fresh = NewStruct();  // allocation goes on from new objects
+  EXPECT_GE(fresh->slot, 0);
+}
+
 // ---- classes ------------------------------------------------------------------------------------
 RValue& CountingGetter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args) {
   static int calls = 0;
@@ -282,7 +294,7 @@ TEST_F(ObjectBaseTest, PropertiesReadAndWriteThroughTheirRoutines) {
   // Reading a member that holds a Property goes through the getter.
   RValue* slot = owner->GetOrAddSlot(Variable_GetOrAddId("prop_member"));
   slot->ConstructFromObject(prop);
-  RValue* read = owner->GetMemberRef(Variable_GetOrAddId("prop_member"));
+  RValue* read = Temp(owner->GetMemberRef(Variable_GetOrAddId("prop_member")));
   EXPECT_NE(read, slot);
   EXPECT_EQ(read->val, double(INT_MIN));
 
@@ -327,20 +339,20 @@ TEST_F(ObjectBaseTest, WeakReferenceReadsItsTargetUntilItIsCollected) {
   EXPECT_STREQ(ref->className, "WeakRef");
   Store(global, "weak_ref", ref);
   int32_t refId = Variable_GetOrAddId("ref");
-  RValue* got = ref->GetMemberRef(refId);
+  RValue* got = Temp(ref->GetMemberRef(refId));
   ASSERT_EQ(got->Kind(), uint32_t(VALUE_OBJECT));
   EXPECT_EQ(got->pObj, target);
   EXPECT_EQ(target->weakRefCount, 1u);
 
   GC_Collect();
   ExpectHeapOk();
-  EXPECT_EQ(ref->GetMemberRef(refId)->pObj, target);  // still reachable
+  EXPECT_EQ(Temp(ref->GetMemberRef(refId))->pObj, target);  // still reachable
 
   Clear(global, "weak_target");
   GC_Collect();
   ExpectHeapOk();
   EXPECT_EQ(ref->target, nullptr);
-  EXPECT_EQ(ref->GetMemberRef(refId)->Kind(), uint32_t(VALUE_UNDEFINED));
+  EXPECT_EQ(Temp(ref->GetMemberRef(refId))->Kind(), uint32_t(VALUE_UNDEFINED));
 
   // Indexing "ref" is an error.
   Error_SetSuppressed(true);
@@ -468,7 +480,7 @@ TEST(AccessorPrototype, NativeClassesShareOnePrototypeWithProperties) {
   EXPECT_EQ(holder->objectKind, OBJECT_KIND_PROTOTYPE);
   EXPECT_TRUE(GC_GlobalContainer()->Contains(holder));
   // Reading through the instance calls the getter bound to the reading object.
-  RValue* x = a->GetMemberRef(Variable_GetOrAddId("curve_x"));
+  RValue* x = Temp(a->GetMemberRef(Variable_GetOrAddId("curve_x")));
   EXPECT_EQ(x->Kind(), uint32_t(VALUE_REAL));
   EXPECT_EQ(x->val, double(INT_MIN));
   ObjectWorld_TearDown();

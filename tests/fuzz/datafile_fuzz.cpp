@@ -7,6 +7,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/data/game_data.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
@@ -41,6 +42,12 @@ bool Init() {
   BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
   GameInfo_SetFiller(Fill);
+  // Objects, scripts and timelines are read too.
+  GameData_InstallObjectReaders();
+  s.resetAssetRegistries = GameData_ResetObjectRegistries;
+  // As in the runner's start-up: errors before the variable tables exist are shown, not thrown
+  // (a thrown error's struct would live until a collection that never comes here).
+  Error_SetVariableTablesExist(false);
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
   return true;
 }
@@ -55,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_input = static_cast<uint8_t*>(malloc(size ? size : 1));
   if (size) memcpy(g_input, data, size);
   g_inputSize = uint32_t(size);
+  Error_ResetState();
   GeneralInfo_Get() = GeneralInfo{};
   Options_SetDefaults();
   Language_Get() = LanguageTable{};
@@ -67,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (LoadGameData()) PrepareGame();
   }
+  GameData_FreeObjectRegistries();
   LoadGame_Free();
   free(g_input);
   g_input = nullptr;

@@ -3,6 +3,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 
@@ -17,7 +21,17 @@ inline int TestCallValueSelf(TdObjectBase* self, RValue* result, RValue* value, 
   return 0;
 }
 
+// A value read through a Property lives in the frame's nursery; no frame ends in these tests, so
+// the block is left to the process (and to the leak checker's ignore list).
+inline RValue* Temp(RValue* nurseryValue) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_ignore_object(nurseryValue);
+#endif
+  return nurseryValue;
+}
+
 inline void ObjectWorld_TearDown() {
+  g_GameRunning = false;  // no dispose calls while the world is taken down
   GC_Shutdown();
   GC_Collect();
   GC_Reset();
