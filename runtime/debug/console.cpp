@@ -1,6 +1,7 @@
 #include "runtime/debug/console.h"
 
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 void TConsole::OutputV(const char* fmt, va_list ap) {
@@ -26,7 +27,13 @@ void TConsole::Output(const char* fmt, ...) {
   va_end(ap);
 }
 
+namespace {
+// Workers, the collector's thread and the main thread all print; one lock keeps lines whole.
+std::mutex g_consoleLock;
+}  // namespace
+
 void TConsole::Write(const char* text, size_t len) {
+  std::lock_guard<std::mutex> hold(g_consoleLock);
   if (m_capturing) m_capture.append(text, len);
   if (m_enabled) {
     fwrite(text, 1, len, stdout);

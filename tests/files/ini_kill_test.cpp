@@ -72,6 +72,9 @@ TEST_F(FileAreas, KilledWhileSavingLeavesOldOrNewFile) {
     ASSERT_EQ(diff, bytes.size()) << "round " << round << ", generation " << g << ": byte "
                                   << diff << " is " << int(bytes[diff]) << ", not " << int(want[diff]);
     if (g > last) ++advanced;
+    // A child that had not finished one save when killed (a slow fork under load or a
+    // sanitizer) gets longer next time, so the later kills land in the middle of the saves.
+    else range *= 2;
     last = g;
   }
   // The kills must have landed while saves were going on, not only between runs.

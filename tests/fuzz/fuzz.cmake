@@ -20,8 +20,10 @@ if(TARGET sw_tools)
     TIMEOUT 300)
 endif()
 
-# libFuzzer needs clang; the main build may use another compiler, so the fuzz target is built by
-# clang directly from the loader's sources and the runtime folders it needs.
+# libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
+# the fuzz entry are built by clang with coverage and sanitizers; the rest of the runtime is
+# linked from the normal build's library (the loader's objects come first, so the library's
+# copies of them are not pulled in).
 find_program(SW_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
   set(probe ${SW_FUZZ_OUT}/probe.cpp)
@@ -29,17 +31,20 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
   execute_process(COMMAND ${SW_CLANGXX} -fsanitize=fuzzer ${probe} -o ${SW_FUZZ_OUT}/probe
     RESULT_VARIABLE probe_rc OUTPUT_QUIET ERROR_QUIET)
   if(probe_rc EQUAL 0)
-    file(GLOB SW_FUZZ_RUNTIME CONFIGURE_DEPENDS
-      ${CMAKE_SOURCE_DIR}/runtime/data/*.cpp ${CMAKE_SOURCE_DIR}/runtime/debug/*.cpp
-      ${CMAKE_SOURCE_DIR}/runtime/code/*.cpp ${CMAKE_SOURCE_DIR}/runtime/core/*.cpp
-      ${CMAKE_SOURCE_DIR}/runtime/files/*.cpp ${CMAKE_SOURCE_DIR}/runtime/objects/*.cpp
-      ${CMAKE_SOURCE_DIR}/platform/posix/*.cpp)
+    file(GLOB SW_FUZZ_LOADER CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/data/*.cpp)
+    set(SW_FUZZ_LIBS)
+    foreach(mod ${SW_PKG_MODULES_LIST})
+      string(STRIP "${mod}" mod)
+      string(MAKE_C_IDENTIFIER ${mod} var)
+      list(APPEND SW_FUZZ_LIBS ${${var}_LDFLAGS})
+    endforeach()
     set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
     add_custom_command(OUTPUT ${fuzz_bin}
       COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
               -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_RUNTIME} -lpthread -ldl -o ${fuzz_bin}
-      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_RUNTIME}
+              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} $<TARGET_FILE:sw_runtime>
+              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_bin}
+      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} sw_runtime
       COMMENT "Building the data-file fuzz target with clang"
       VERBATIM)
     add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
