@@ -15,6 +15,11 @@ namespace {
 
 void Routine(CInstance*, CInstance*) {}
 
+std::vector<std::string> g_ran;
+void RecordingRoutine(CInstance* self, CInstance* other) {
+  g_ran.push_back(std::string(g_InEvent ? "in event" : "not in event") + (self == other ? " self=other" : ""));
+}
+
 class ObjectsTest : public GameDataTest {
  protected:
   // One routine per name; returns its code index.
@@ -270,6 +275,22 @@ TEST_F(ObjectsTest, InstanceListsFollowTheParentChain) {
   Object_ClearAllInstanceLists();
   EXPECT_EQ(base->instancesWithDescendants.count, 0);
   EXPECT_EQ(mid->instances.count, 0);
+}
+
+TEST_F(ObjectsTest, EventRunsItsRoutineWithTheInEventFlagCleared) {
+  DataFileWriter w;
+  int step = AddRoutine(w, "bdl_Object_a_Step_0", reinterpret_cast<void*>(&RecordingRoutine));
+  datafile::AddObjects(w, {Obj("a", -1, {{3, 0, step}, {7, 10, -1}}), Obj("b", 0)});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  g_ran.clear();
+  g_InEvent = true;
+  auto* inst = reinterpret_cast<CInstance*>(uintptr_t(0x40));
+  EXPECT_TRUE(Object_FindByIndex(1)->GetEvent(3, 0)->Execute(inst, inst));  // inherited by b
+  EXPECT_TRUE(g_InEvent);
+  EXPECT_EQ(g_ran, std::vector<std::string>{"not in event self=other"});
+  EXPECT_TRUE(Object_FindByIndex(0)->GetEvent(7, 10)->Execute(inst, inst));  // no code: nothing runs
+  EXPECT_EQ(g_ran.size(), 1u);
+  g_InEvent = false;
 }
 
 TEST(EventNames, TextsByKind) {
