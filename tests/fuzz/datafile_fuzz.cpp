@@ -7,6 +7,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/core/gc.h"
 #include "runtime/data/game_data.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
@@ -45,9 +46,6 @@ bool Init() {
   // Objects, scripts and timelines are read too.
   GameData_InstallObjectReaders();
   s.resetAssetRegistries = GameData_ResetObjectRegistries;
-  // As in the runner's start-up: errors before the variable tables exist are shown, not thrown
-  // (a thrown error's struct would live until a collection that never comes here).
-  Error_SetVariableTablesExist(false);
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
   return true;
 }
@@ -62,7 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_input = static_cast<uint8_t*>(malloc(size ? size : 1));
   if (size) memcpy(g_input, data, size);
   g_inputSize = uint32_t(size);
-  Error_ResetState();
   GeneralInfo_Get() = GeneralInfo{};
   Options_SetDefaults();
   Language_Get() = LanguageTable{};
@@ -87,5 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   delete ini;
   Runner_StartupFlags() = RunnerStartupFlags{};
   Runner_StartupFlags().exePath = "fuzz";
+  // Errors raised by the load leave exception structs behind; collect them as the frame
+  // loop would, so every input starts from an empty heap.
+  GC_Collect();
   return 0;
 }
