@@ -8,13 +8,10 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/core/hash_map.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/debug/console.h"
-
-// The shared "[[Method]]" prototype of method values (object classes). Declared here: the object
-// classes header and the code services header cannot share a translation unit yet.
-TdObjectBase* Method_SharedPrototype();
 
 RValue* g_ScriptArguments = nullptr;
 int32_t g_ScriptArgumentCount = 0;
