@@ -372,6 +372,9 @@ void Struct_Put(TdObjectBase* obj, RValue* value, const char* name, bool strict)
 }
 
 void Object_EnsureSlots(TdObjectBase* obj, uint32_t n) {
+  // The used length may already be set without an array (objects made with the instance slot
+  // count): the array always covers it, so freeing never reads past the end.
+  if (n < obj->slotCount) n = obj->slotCount;
   if (obj->slots && obj->slotCapacity >= n) return;
   uint32_t cap = obj->slots ? obj->slotCapacity : 0;
   auto* fresh = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(n), false));

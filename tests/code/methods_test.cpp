@@ -283,6 +283,8 @@ void FakeExecute(CInstance*, CInstance*, RValue* result, CCode*, TdObjectBase* l
 
 TEST_F(Methods, BytecodeCallsPadArgumentsToTheFunctionLength) {
   Method_VMHooks() = MethodVMHooks{FakeExecute, nullptr, 4};
+  // Structs made with an instance slot count larger than the argument object's own two slots.
+  g_InstanceVariableCount = 5;
   std::unique_ptr<CCode> code(new CCode(0, 0));  // engine allocation: zero-filled
   code->codeFlags = 1;  // uses the arguments object
   Value fn;

@@ -56,6 +56,7 @@ class ObjectModelTest : public CodeTest {
     ObjectModel_Hooks() = ObjectModelHooks{};
     Code_SetCallableHooks(nullptr, nullptr);
     Scripts().clear();
+    g_InstanceVariableCount = 0;
     CodeTest::TearDown();
   }
 
