@@ -159,41 +159,43 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
     CCode* code = method->codeRecord;
     if (!g_vm.execute) return 0;
     TdObjectBase* locals = Locals_Create(g_vm.localsCount);
-    GCRootScope localsRoot(locals);
-    if (method->callValue.Kind() == VALUE_OBJECT && method->callValue.pObj) {
-      locals->prototype = method->callValue.pObj;
-      GC_WriteBarrier(locals, locals->prototype);
-    }
-    static int32_t lengthId = Variable_GetOrAddId("length");
-    RValue len;
-    len.ConstructUndefined();
-    int n = argc;
-    if (Objects().getMemberById(method, lengthId, &len)) {
-      int32_t want = RValue_ToInt32(&len);
-      if (want > argc && want <= 0xFFFF) n = want;
-    }
-    RValue::FreeIfOwning(len);
-    RValue* padded = args;
-    if (n > argc) {
-      padded = static_cast<RValue*>(Code_Alloc(sizeof(RValue) * size_t(n)));
-      if (argc > 0) memcpy(static_cast<void*>(padded), args, sizeof(RValue) * size_t(argc));
-      for (int i = argc; i < n; ++i) padded[i].ConstructUndefined();
-    }
-    struct FreePadded {
-      RValue* p;
-      RValue* a;
-      ~FreePadded() {
-        if (p != a) Code_Free(p);
-      }
-    } freePadded{padded, args};
-    RValue argumentsObject;
-    argumentsObject.ConstructUndefined();
     bool usesArguments = (code->codeFlags & 1) != 0;
-    if (usesArguments) Arguments_Create(&argumentsObject, method, n, padded, false);
-    GCRootScope argsRoot(usesArguments ? argumentsObject.pObj : nullptr);
-    GCRootScope selfRoot(Obj(self));
-    g_vm.execute(self, other, result, code, locals, n, padded,
-                 usesArguments ? &argumentsObject : nullptr);
+    {
+      GCRootScope localsRoot(locals);
+      if (method->callValue.Kind() == VALUE_OBJECT && method->callValue.pObj) {
+        locals->prototype = method->callValue.pObj;
+        GC_WriteBarrier(locals, locals->prototype);
+      }
+      static int32_t lengthId = Variable_GetOrAddId("length");
+      RValue len;
+      len.ConstructUndefined();
+      int n = argc;
+      if (Objects().getMemberById(method, lengthId, &len)) {
+        int32_t want = RValue_ToInt32(&len);
+        if (want > argc && want <= 0xFFFF) n = want;
+      }
+      RValue::FreeIfOwning(len);
+      RValue* padded = args;
+      if (n > argc) {
+        padded = static_cast<RValue*>(Code_Alloc(sizeof(RValue) * size_t(n)));
+        if (argc > 0) memcpy(static_cast<void*>(padded), args, sizeof(RValue) * size_t(argc));
+        for (int i = argc; i < n; ++i) padded[i].ConstructUndefined();
+      }
+      struct FreePadded {
+        RValue* p;
+        RValue* a;
+        ~FreePadded() {
+          if (p != a) Code_Free(p);
+        }
+      } freePadded{padded, args};
+      RValue argumentsObject;
+      argumentsObject.ConstructUndefined();
+      if (usesArguments) Arguments_Create(&argumentsObject, method, n, padded, false);
+      GCRootScope argsRoot(usesArguments ? argumentsObject.pObj : nullptr);
+      GCRootScope selfRoot(Obj(self));
+      g_vm.execute(self, other, result, code, locals, n, padded,
+                   usesArguments ? &argumentsObject : nullptr);
+    }
     if (!(code->codeFlags & 2) && !usesArguments) {
       // Nothing can reach the locals any more: release them now rather than at collection.
       if (locals->flags & OBJECT_FLAG_REMEMBERED) GC_ForgetObject(locals);
