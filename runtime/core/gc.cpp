@@ -1,5 +1,892 @@
-// Placeholder write-barrier hooks; replaced by the garbage collector.
-#include "runtime/core/value.h"
+// The incremental generational collector: budgeted marking on the main thread, sweep over the
+// collected generations' slot range, promotion and compaction, and the "GC Thread" that frees
+// what the sweep hands it.
+//
+// The native stack is never scanned (see gc.h): GC_Step runs from the frame loop between frames,
+// GC_Step(4) at game end and GC_Collect at shutdown, when no engine code keeps objects in locals.
+#include "runtime/core/gc.h"
 
-void GC_BarrierObject(TdObjectBase*) {}
-void GC_BarrierArray(ArrayRecord*) {}
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "runtime/code/error.h"
+#include "runtime/core/array.h"
+#include "runtime/core/mutex.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/debug/console.h"
+
+void ObjectTable_Init();
+
+// ---- state -------------------------------------------------------------------------------------
+bool g_GCEnabled = true;
+bool g_GCGenerational = true;
+bool g_GCAutomatic = true;
+bool g_GCCollectRequested = false;
+bool g_GCMultithreadActive = true;
+bool g_GCMultithreadRequested = true;
+uint32_t g_GCEpoch = 1;
+bool g_GCPassInProgress = false;
+int32_t g_GCPassGeneration = 0;
+int32_t g_GCMarkingLimit = 5;
+bool g_GCForcedMark = true;
+int32_t g_GCNextGeneration = 0;
+int32_t g_GCGenerationCollected = 0;
+int32_t g_GCFrame = 0;
+bool g_GCPassFinishedThisStep = false;
+int32_t g_GCObjectsTouchedInPass = 0;
+bool g_GCDisposeOnFree = true;
+int32_t g_GCDisposeId = -1;
+bool g_GameRunning = false;
+int64_t g_GCStepBudget = 100;
+int32_t g_GCAllocGeneration = 0;
+int32_t g_GCCollectionTime = 0;
+bool g_Headless = false;
+
+namespace {
+struct MarkEntry {
+  TdObjectBase* obj;
+  uint8_t valueEntry;
+  uint8_t forced;
+};
+
+uint32_t* g_bitmap = nullptr;
+int32_t g_bitmapWords = 0;
+MarkEntry* g_markStack = nullptr;
+int32_t g_markCount = 0;
+int32_t g_markCapacity = 0;
+int32_t g_nextMarkEntry = 0;
+float g_minEntries = 0.0f;
+int32_t g_prevObjectCount = -1;
+int64_t g_stepT0 = 0;
+int64_t g_stepDeadline = 0;
+int32_t g_passMaxAge = 0;
+uint32_t g_lastFinishedEpoch = 0;  // epoch of the last finished pass (heap checks)
+
+TdObjectBase** g_rootStack = nullptr;
+uint32_t g_rootDepth = 0;
+uint32_t g_rootCapacity = 0;
+
+TdObjectBase* g_globalObject = nullptr;
+TGCRoomRootsProvider g_roomRoots = nullptr;
+TGCFpsProvider g_fpsProvider = nullptr;
+
+// Hand-over to the collector's thread. The queue, the deferral list and the pending free lists
+// belong to the collector's thread from the release store of g_freesRequested until it answers
+// with the release store of g_freesDone; the main thread touches them only after an acquire load
+// shows done >= requested.
+TdObjectBase** g_threadQueue = nullptr;
+int32_t g_threadQueueCount = 0;
+int32_t g_threadQueueCapacity = 0;
+int32_t g_handedOver = 0;
+std::atomic<uint32_t> g_freesRequested{0};
+std::atomic<uint32_t> g_freesDone{0};
+GCDeferralList g_deferral = {};
+TdObjectBase* g_pendingHeads[OBJECT_KIND_COUNT];
+TdObjectBase* g_pendingTails[OBJECT_KIND_COUNT];
+std::atomic<int32_t> g_collectionTimeShared{0};
+
+ThreadRecord g_threadRecord = {};
+std::atomic<bool> g_threadStop{false};
+std::atomic<bool> g_threadRunning{false};
+bool g_threadStarted = false;
+
+int64_t NowUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool Multithreaded() { return g_GCMultithreadActive && g_threadRunning.load(std::memory_order_acquire); }
+
+bool ThreadBusy() {
+  return g_freesDone.load(std::memory_order_acquire) < g_freesRequested.load(std::memory_order_acquire);
+}
+
+// Dead objects of a main-thread sweep, freed after the walk.
+TdObjectBase** g_sweepDead = nullptr;
+int32_t g_sweepDeadCount = 0;
+int32_t g_sweepDeadCapacity = 0;
+void SweepDeadAdd(TdObjectBase* obj) {
+  if (g_sweepDeadCount >= g_sweepDeadCapacity) {
+    int32_t cap = g_sweepDeadCapacity ? g_sweepDeadCapacity * 2 : 64;
+    g_sweepDead = static_cast<TdObjectBase**>(MM_REALLOC(g_sweepDead, sizeof(TdObjectBase*) * size_t(cap)));
+    g_sweepDeadCapacity = cap;
+  }
+  g_sweepDead[g_sweepDeadCount++] = obj;
+}
+
+void QueueForThread(TdObjectBase* obj) {
+  if (g_threadQueueCount >= g_threadQueueCapacity) {
+    int32_t cap = g_threadQueueCapacity ? g_threadQueueCapacity * 2 : 1;
+    g_threadQueue = static_cast<TdObjectBase**>(MM_REALLOC(g_threadQueue, sizeof(TdObjectBase*) * size_t(cap)));
+    g_threadQueueCapacity = cap;
+  }
+  g_threadQueue[g_threadQueueCount++] = obj;
+}
+}  // namespace
+
+uint32_t* GC_CurrentBitmap(int32_t* bits) {
+  *bits = g_bitmapWords * 32;
+  return g_bitmap;
+}
+
+// ---- write-barrier hooks of the value copy rule ----------------------------------------------------
+void GC_BarrierObject(TdObjectBase* target) { GC_WriteBarrier(GC_TopRoot(), target); }
+void GC_BarrierArray(ArrayRecord* target) {
+  if (target && target->owner) GC_WriteBarrier(GC_TopRoot(), target->owner);
+}
+
+// ---- root stack ----------------------------------------------------------------------------------
+void GC_PushRoot(TdObjectBase* obj) {
+  if (!g_GCEnabled) return;
+  if (g_rootDepth >= g_rootCapacity) {
+    uint32_t cap = g_rootCapacity ? g_rootCapacity * 2 : 1;
+    g_rootStack = static_cast<TdObjectBase**>(MM_REALLOC(g_rootStack, sizeof(TdObjectBase*) * cap));
+    g_rootCapacity = cap;
+  }
+  g_rootStack[g_rootDepth++] = obj;
+}
+
+uint32_t GC_PopRoots(uint32_t count) {
+  g_rootDepth = count >= g_rootDepth ? 0 : g_rootDepth - count;
+  return g_rootDepth;
+}
+
+TdObjectBase* GC_TopRoot() { return g_rootDepth ? g_rootStack[g_rootDepth - 1] : nullptr; }
+uint32_t GC_RootDepth() { return g_rootDepth; }
+
+// ---- marking -------------------------------------------------------------------------------------
+void GC_PushMark(TdObjectBase* obj, bool forced) {
+  if (!obj) return;
+  if (obj->flags & OBJECT_FLAG_MARK_QUEUED) return;
+  if (obj->markEpoch == g_GCEpoch) return;
+  if (!forced && obj->generation > g_GCMarkingLimit) return;
+  obj->flags |= OBJECT_FLAG_MARK_QUEUED;
+  if (g_markCount >= g_markCapacity) {
+    int32_t cap = g_markCapacity ? g_markCapacity * 2 : 1;
+    g_markStack = static_cast<MarkEntry*>(MM_REALLOC(g_markStack, sizeof(MarkEntry) * size_t(cap)));
+    g_markCapacity = cap;
+  }
+  g_markStack[g_markCount++] = MarkEntry{obj, 0, uint8_t(forced ? 1 : 0)};
+}
+
+void GC_MarkValue(const RValue* v, TdObjectBase* holder) {
+  switch (v->kind) {
+    case VALUE_ARRAY:
+      if (v->pArray && v->pArray->owner) GC_PushMark(v->pArray->owner, false);
+      break;
+    case VALUE_OBJECT:
+    case VALUE_ACCESSOR:
+      if (v->pObj) GC_PushMark(v->pObj, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void GC_MarkRootValue(const RValue* v) { GC_MarkValue(v, nullptr); }
+
+// ---- global roots --------------------------------------------------------------------------------
+void GC_SetGlobalObject(TdObjectBase* global) {
+  g_globalObject = global;
+  if (global) g_GCGenerations[global->generation].AddRemembered(global);
+}
+TdObjectBase* GC_GlobalObject() { return g_globalObject; }
+void GC_SetRoomRootsProvider(TGCRoomRootsProvider provider) { g_roomRoots = provider; }
+void GC_SetFpsProvider(TGCFpsProvider provider) { g_fpsProvider = provider; }
+int32_t GC_GetAllocGeneration() { return g_GCAllocGeneration; }
+
+// ---- freeing on the collector's thread -------------------------------------------------------------
+void GC_FreeObjectOnGCThread(TdObjectBase* obj, bool recycle, GCDeferralList* list) {
+  const int32_t kind = obj->objectKind;
+  const bool recycled =
+      kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
+  obj->FreeOnGCThread(recycle, list);
+  if (!recycled) return;  // deleted (or deferred) by FreeOnGCThread
+  obj->className = nullptr;
+  obj->flags = OBJECT_FLAG_EXTENSIBLE;
+  obj->prevFree = nullptr;
+  obj->nextFree = g_pendingHeads[kind];
+  if (!g_pendingTails[kind]) g_pendingTails[kind] = obj;
+  if (obj->nextFree) obj->nextFree->prevFree = obj;
+  g_pendingHeads[kind] = obj;
+}
+
+static void ThreadRunBatch() {
+  // Array holders deferred by the previous batch: their elements were settled on the main thread.
+  for (int32_t i = g_deferral.objectCount - 1; i >= 0; --i) {
+    TdObjectBase* o = g_deferral.objects[i];
+    if (!o) {
+      DebugConsole().Output("NULL array found in free list\n");
+      continue;
+    }
+    if (!static_cast<GCArrayThing*>(o)->record) DebugConsole().Output("Array in free list is malformed\n");
+    delete o;
+  }
+  g_deferral.objectCount = 0;
+  for (int32_t i = 0; i < g_handedOver; ++i) GC_FreeObjectOnGCThread(g_threadQueue[i], false, &g_deferral);
+}
+
+static int GC_ThreadProc(ThreadRecord* rec) {
+  g_threadRunning.store(true, std::memory_order_release);
+  int64_t prevStart = 0;
+  int64_t sleepUs = 0;
+  bool first = true;
+  while (!g_threadStop.load(std::memory_order_acquire)) {
+    int64_t t = NowUs();
+    int64_t deadline = t;
+    const bool pending = ThreadBusy();
+    if (!first) {
+      int64_t elapsed = t - prevStart;
+      double fps = g_fpsProvider ? g_fpsProvider() : 0.0;
+      int64_t ifps = int64_t(fps);
+      int64_t period = 1000000 / (ifps < 2 ? 1 : ifps);
+      if (!pending) elapsed = period;
+      deadline = t + std::min<int64_t>({elapsed, period, 40000});
+    }
+    prevStart = t;
+    if (pending) {
+      // The collector's thread never raises runtime errors: freeing reports nothing, and anything
+      // thrown is contained here so that the batch is still answered.
+      try {
+        ThreadRunBatch();
+      } catch (...) {
+      }
+      g_freesDone.fetch_add(1, std::memory_order_release);
+    }
+    if (!first) {
+      int64_t now = NowUs();
+      g_collectionTimeShared.store(int32_t(now - t), std::memory_order_relaxed);
+      int64_t remaining = deadline - now;
+      if (sleepUs > 0 && double(sleepUs) > double(remaining) * 0.7)
+        sleepUs = int64_t(double(remaining) * 0.7);
+      else
+        sleepUs = sleepUs + int64_t(double(remaining - sleepUs) * 0.02);
+      if (sleepUs < 0) sleepUs = 0;
+      // Sleep in short slices so that a new batch or the stop request is picked up promptly.
+      int64_t end = NowUs() + sleepUs;
+      while (!g_threadStop.load(std::memory_order_acquire) && !ThreadBusy()) {
+        int64_t left = end - NowUs();
+        if (left <= 0) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(left, 500)));
+      }
+      if (sleepUs == 0 && !ThreadBusy()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    first = false;
+  }
+  g_threadRunning.store(false, std::memory_order_release);
+  return 0;
+}
+
+void GC_StartThread() {
+  if (g_threadStarted) return;
+  g_threadStarted = true;
+  g_threadStop.store(false);
+  g_threadRecord = ThreadRecord{};
+  if (!Thread_Start(&g_threadRecord, GC_ThreadProc, nullptr, "GC Thread", 1)) {
+    // Without the thread every sweep frees on the main thread (Multithreaded() is false).
+    g_threadStarted = false;
+    DebugConsole().Output("GC Thread could not be started\n");
+    return;
+  }
+  // Wait for the thread to come up so that the first sweep already hands work over.
+  while (!g_threadRunning.load(std::memory_order_acquire)) std::this_thread::yield();
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    atexit(GC_StopThread);
+  }
+}
+
+void GC_StopThread() {
+  if (!g_threadStarted) return;
+  GC_WaitForThread();
+  g_threadStop.store(true, std::memory_order_release);
+  Thread_Join(&g_threadRecord);
+  g_threadStarted = false;
+  g_threadRunning.store(false);
+  GC_ProcessDecrefList();
+  // Array holders deferred by the last batch are deleted here, the thread being gone.
+  for (int32_t i = g_deferral.objectCount - 1; i >= 0; --i) delete g_deferral.objects[i];
+  g_deferral.objectCount = 0;
+}
+
+bool GC_ThreadRunning() { return g_threadRunning.load(std::memory_order_acquire); }
+
+void GC_WaitForThread() {
+  while (ThreadBusy()) std::this_thread::yield();
+  g_GCCollectionTime = g_collectionTimeShared.load(std::memory_order_relaxed);
+}
+
+void GC_ProcessDecrefList() {
+  if (ThreadBusy()) return;  // the lists still belong to the collector's thread
+  for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k) {
+    if (!g_pendingHeads[k]) continue;
+    g_pendingTails[k]->nextFree = g_FreeLists[k];
+    if (g_FreeLists[k]) g_FreeLists[k]->prevFree = g_pendingTails[k];
+    g_FreeLists[k] = g_pendingHeads[k];
+    g_pendingHeads[k] = g_pendingTails[k] = nullptr;
+  }
+  RValue* chainHead = g_deferral.slotChainHead;
+  RValue* chainTail = g_deferral.slotChainTail;
+  for (int32_t i = g_deferral.valueCount - 1; i >= 0; --i) {
+    RValue* v = g_deferral.values[i];
+    switch (v->Kind()) {
+      case VALUE_ARRAY:
+        if (g_ArrayCopyOnWrite && v->pArray) --v->pArray->refCount;
+        break;
+      case VALUE_STRING:
+        RValue::Free(*v);
+        break;
+      default:
+        DebugConsole().Output("Invalid rval found in decref list\n");
+        break;
+    }
+    v->v64 = 0;
+    v->flags = 0;
+    v->kind = VALUE_UNSET;
+    if (g_deferral.valueFlags[i] == 1) {
+      v->ptr = nullptr;
+      if (chainTail) chainTail->ptr = v;
+      else chainHead = v;
+      chainTail = v;
+    }
+  }
+  RValueSlot_RecycleChain(chainHead, chainTail);
+  g_deferral.valueCount = 0;
+  g_deferral.slotChainHead = g_deferral.slotChainTail = nullptr;
+  g_threadQueueCount = 0;
+}
+
+static void WaitAndSettle() {
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+}
+
+// ---- passes --------------------------------------------------------------------------------------
+static void PushRootForced(TdObjectBase* obj) {
+  if (!obj) return;
+  if (!(obj->flags & OBJECT_FLAG_MARK_QUEUED) && obj->markEpoch != g_GCEpoch) GC_PushMark(obj, true);
+}
+
+static void EndPass() {
+  g_GCPassInProgress = false;
+  g_GCSweepWindowStart = g_GCSweepWindowEnd = 0;
+  g_GCMarkingLimit = 5;
+}
+
+static void ShiftRememberedSets(int32_t g) {
+  for (int32_t k = g - 2; k >= 0; --k) {
+    GCPointerSet* s = g_GCGenerations[k].rememberedSet;
+    for (int32_t i = 0; i < s->capacity; ++i)
+      if (s->entries[i].hash > 0) g_GCGenerations[k + 1].AddRemembered(s->entries[i].key);
+    s->Reset(s->capacity);
+  }
+}
+
+static void PromoteAndCompact(int32_t g) {
+  int32_t lo = INT_MAX, hi = -1;
+  for (int32_t k = 0; k <= g; ++k) {
+    lo = std::min(lo, g_GCGenerations[k].minSlot);
+    hi = std::max(hi, g_GCGenerations[k].maxSlot);
+    g_GCGenerations[k].minSlot = INT_MAX;
+    g_GCGenerations[k].maxSlot = -1;
+  }
+  ObjectTable& t = g_ObjectTable;
+  if (hi >= t.capacity) hi = t.capacity - 1;
+  if (lo <= hi) {
+    int32_t scan = lo - 1;
+    for (int32_t m = lo; m <= hi; ++m) {
+      TdObjectBase* o = t.objects[m];
+      if (!o) continue;
+      if (o->generation < g - 1) ++o->generation;
+      ++scan;
+      while (scan < m && t.objects[scan]) ++scan;
+      if (scan < m) {
+        t.objects[scan] = o;
+        t.objects[m] = nullptr;
+        o->slot = scan;
+      }
+      g_GCGenerations[o->generation].ExtendSlotRange(o->slot);
+    }
+  }
+  t.freeCount = 0;
+  t.hint = 0;
+}
+
+void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
+  if (!g_GCEnabled) {
+    g_GCPassFinishedThisStep = true;
+    return;
+  }
+  ObjectTable& table = g_ObjectTable;
+  if (!table.capacity) ObjectTable_Init();
+  // 2. Bitmap: one bit per table entry.
+  int32_t words = (table.capacity + 31) / 32;
+  if (words != g_bitmapWords) {
+    g_bitmap = static_cast<uint32_t*>(MM_REALLOC(g_bitmap, sizeof(uint32_t) * size_t(words)));
+    if (g_GCPassInProgress && words > g_bitmapWords)
+      memset(g_bitmap + g_bitmapWords, 0, sizeof(uint32_t) * size_t(words - g_bitmapWords));
+    g_bitmapWords = words;
+  }
+  if (!g_GCPassInProgress) memset(g_bitmap, 0, sizeof(uint32_t) * size_t(words));
+  const int32_t bitCount = words * 32;
+
+  GCGeneration* r;
+  if (!g_GCPassInProgress) {
+    // 3. Start of a pass.
+    if (g > 4) return;
+    ++g_GCEpoch;
+    g_GCPassGeneration = g;
+    r = &g_GCGenerations[g];
+    r->traversal_time = 0;
+    g_stepT0 = NowUs();
+    g_stepDeadline = g_stepT0 + g_GCStepBudget;
+    int32_t lo = INT_MAX, hi = -1;
+    for (int32_t k = 0; k <= g; ++k) {
+      lo = std::min(lo, g_GCGenerations[k].minSlot);
+      hi = std::max(hi, g_GCGenerations[k].maxSlot);
+    }
+    g_GCSweepWindowStart = lo == INT_MAX ? 0 : lo;
+    g_GCSweepWindowEnd = hi + 1;
+    for (int32_t i = g_nextMarkEntry; i < g_markCount; ++i)
+      g_markStack[i].obj->flags &= ~OBJECT_FLAG_MARK_QUEUED;
+    g_markCount = 0;
+    g_GCPassInProgress = true;
+    g_GCObjectsTouchedInPass = 0;
+    g_nextMarkEntry = 0;
+    g_GCMarkingLimit = g;
+    g_passMaxAge = 0;
+    GCPointerSet* set = r->rememberedSet;
+    for (int32_t i = 0; i < set->capacity; ++i) {
+      if (set->entries[i].hash <= 0) continue;
+      TdObjectBase* o = set->entries[i].key;
+      if (o->generation == g) g_passMaxAge = std::max<int32_t>(g_passMaxAge, int32_t(g_GCEpoch - o->creationEpoch));
+      PushRootForced(o);
+    }
+  } else {
+    r = &g_GCGenerations[g_GCPassGeneration];
+    g = g_GCPassGeneration;
+    g_stepT0 = NowUs();
+    g_stepDeadline = g_stepT0 + g_GCStepBudget;
+  }
+  const int64_t t0 = g_stepT0;
+
+  // 4. Engine roots of the running room, every step.
+  r->rootList.Clear();
+  GCRoomRoots rr{};
+  if (g_roomRoots && g_roomRoots(&rr)) {
+    if (rr.layerScriptInstance) r->rootList.Add(rr.layerScriptInstance, true);
+    if (rr.cameraScriptObject) r->rootList.Add(rr.cameraScriptObject, true);
+    if (rr.debuggerWatched) r->rootList.Add(rr.debuggerWatched, true);
+    for (int32_t i = 0; i < r->rootList.count; ++i) PushRootForced(r->rootList.items[i]);
+  }
+
+  // 5. Minimum work per step, growing with allocation since the previous step.
+  int32_t minimum = 0;
+  if (g_prevObjectCount >= 0) {
+    g_minEntries = float(std::max(0, table.liveCount - g_prevObjectCount)) * 3.0f * 0.02f +
+                   (1.0f - 0.02f) * g_minEntries;
+    minimum = int32_t(g_minEntries);
+  }
+  g_prevObjectCount = table.liveCount;
+  const int32_t liveAtStart = table.liveCount;
+
+  // 6. Mark under the budget; the clock is read every 32 entries.
+  int32_t processed = 0;
+  for (int32_t i = g_nextMarkEntry; i < g_markCount;) {
+    MarkEntry e = g_markStack[i];
+    g_GCForcedMark = e.forced != 0;
+    e.obj->Mark(g_bitmap, bitCount);
+    e.obj->flags &= ~OBJECT_FLAG_MARK_QUEUED;
+    ++i;
+    ++processed;
+    if (!complete && processed >= minimum && (processed & 31) == 0) {
+      int64_t now = NowUs();
+      if (now > g_stepDeadline) {
+        r->traversal_time += now - t0;
+        g_nextMarkEntry = i;
+        return;
+      }
+    }
+  }
+  // 7. Marking finished.
+  g_nextMarkEntry = g_markCount;
+  if (Multithreaded()) {
+    if (!complete && ThreadBusy()) return;
+    WaitAndSettle();
+  }
+  g_GCMultithreadActive = g_GCMultithreadRequested;
+  g_GCMarkingLimit = 5;
+
+  const int32_t ws = g_GCSweepWindowStart;
+  const int32_t we = std::min(g_GCSweepWindowEnd, table.capacity);
+  auto bitSet = [](int32_t i) { return (g_bitmap[i >> 5] >> (i & 31)) & 1u; };
+
+  // 8. Dispose members of unreachable objects; any call abandons the pass.
+  if (g_GCDisposeId < 0) g_GCDisposeId = Variable_FindId("@@Dispose@@");
+  TCallValueSelf call = Code_GetCallValueSelfHook();
+  if (g_GCDisposeId >= 0 && call) {
+    int called = 0;
+    for (int32_t i = ws; i < we; ++i) {
+      TdObjectBase* o = table.objects[i];
+      if (!o || bitSet(i) || o->generation > g || (o->flags & OBJECT_FLAG_DISPOSED)) continue;
+      RValue* d = o->GetDisposeMember();
+      if (!d || d->Kind() == VALUE_UNSET) continue;
+      RValue result;
+      result.ConstructUndefined();
+      RValue fn;  // method values are not counted: a plain copy
+      fn.v64 = d->v64;
+      fn.flags = d->flags;
+      fn.kind = d->kind;
+      o->flags |= OBJECT_FLAG_DISPOSED;
+      try {
+        call(o, &result, &fn, 0, nullptr);
+      } catch (TdBDLException&) {
+        DebugConsole().Output("dispose raised an error: %s\n", Error_LastReport());
+      }
+      RValue::FreeIfOwning(result);
+      ++called;
+    }
+    if (called) {
+      EndPass();
+      return;
+    }
+  }
+
+  // 9. Sweep the window.
+  const bool mt = Multithreaded();
+  // Plain structs are asked for "dispose" during the walk and freed after it (a prototype may die
+  // in the same pass); when no such name exists, dead objects are freed as the walk meets them.
+  const bool deferFrees = g_GCDisposeOnFree && Code_GetCallValueSelfHook() && GC_DisposeNameId() >= 0;
+  r->objects_collected = 0;
+  int32_t seen = 0;
+  for (int32_t w = ws >> 5; ws < we && w <= (we - 1) >> 5; ++w) {
+    int32_t from = std::max(ws, w * 32), to = std::min(we, w * 32 + 32);
+    uint32_t bits = g_bitmap[w];
+    if (from == w * 32 && to == w * 32 + 32 && bits == 0xFFFFFFFFu) {
+      seen += 32;
+    } else {
+      for (int32_t i = from; i < to; ++i) {
+        if ((bits >> (i & 31)) & 1u) {
+          ++seen;
+          continue;
+        }
+        TdObjectBase* o = table.objects[i];
+        if (!o) continue;
+        ++seen;
+        if (o->generation > g) continue;
+        if (o->slot != i)
+          DebugConsole().Output("Entry in wrong slot - entry = %d, actual = %d\n", o->slot, i);
+        if (o->flags & OBJECT_FLAG_REMEMBERED)
+          for (int32_t k = 0; k <= g; ++k) g_GCGenerations[k].Remove(o);
+        if (!mt) {
+          if (o->slot != i) o->slot = i;
+          if (deferFrees) {
+            if (o->objectKind == OBJECT_KIND_STRUCT && !o->slots) GC_CallDisposeOnFree(o);
+            SweepDeadAdd(o);
+          } else {
+            GC_FreeObjectEx(o, true, false);
+          }
+        } else {
+          ObjectClasses_OnFree(o);
+          o->PreFree();
+          o->slot = i;
+          ObjectTable_ReleaseSlot(o);
+          QueueForThread(o);
+        }
+        ++r->objects_collected;
+      }
+    }
+    if (seen >= liveAtStart) break;
+  }
+  // Main-thread freeing with "dispose" reads: they ran during the walk, before anything was freed,
+  // since they look through prototypes that may be dead in this very pass; now the frees.
+  if (!mt) {
+    for (int32_t i = 0; i < g_sweepDeadCount; ++i) {
+      if (i + 8 < g_sweepDeadCount) __builtin_prefetch(g_sweepDead[i + 8], 1);
+      if (i + 4 < g_sweepDeadCount && g_sweepDead[i + 4]->members)
+        __builtin_prefetch(g_sweepDead[i + 4]->members->entries, 1);
+      GC_FreeObjectEx(g_sweepDead[i], true, false);
+    }
+    g_sweepDeadCount = 0;
+  }
+  // 10. Hand the batch over.
+  if (mt) {
+    if (g_threadQueueCount > 0) {
+      g_handedOver = g_threadQueueCount;
+      g_freesRequested.fetch_add(1, std::memory_order_release);
+    } else {
+      g_GCCollectionTime = 0;
+    }
+  }
+  // 11-12. Shift remembered sets, promote and compact.
+  if (g >= 2) {
+    ShiftRememberedSets(g);
+    PromoteAndCompact(g);
+  }
+  // 13. Statistics.
+  const int32_t q = g_GCObjectsTouchedInPass;
+  if (r->lastStatsPass == -1) {
+    r->baselineCollected = r->objects_collected;
+    r->baselineTouched = q;
+    r->statsGeneration = g;
+  } else if (r->lastStatsPass + 1 < frame) {
+    r->statsGeneration = g;
+    for (int32_t k = g + 1; k < kGCGenerations; ++k) {
+      if (g_GCGenerations[k].lastStatsPass > r->lastStatsPass) {
+        r->baselineTouched = q;
+        r->survivalRatio = q < 1 ? 4096.0f : float(r->objects_collected) / float(q);
+        r->previousMaxAge = r->maxAge;
+        r->statsGeneration = k;
+      }
+    }
+  }
+  r->maxAge = g_passMaxAge;
+  r->lastStatsPass = frame;
+  r->objects_touched = q;
+  r->traversal_time += NowUs() - t0;
+  // 14.
+  g_GCPassFinishedThisStep = true;
+  g_lastFinishedEpoch = g_GCEpoch;
+  EndPass();
+}
+
+void GC_Step(int32_t generation) {
+  g_GCPassFinishedThisStep = false;
+  if (!g_GCEnabled) return;
+  if (!g_GCAutomatic && !g_GCCollectRequested) return;
+  const bool complete = g_GCCollectRequested || generation >= 0;
+  if (complete && g_GCPassInProgress) EndPass();
+  g_GCCollectRequested = false;
+  if (!g_GCPassInProgress) {
+    g_GCNextGeneration = generation >= 0 ? generation : g_GCNextGeneration;
+    for (int32_t k = 0; k < g_GCNextGeneration && k < kGCGenerations; ++k) {
+      GCPointerSet* s = g_GCGenerations[k].rememberedSet;
+      if (s->capacity > 16 && s->count * 16 < s->capacity) {
+        int32_t want = std::max(16, int32_t(float(s->count) * 1.6666666f));
+        int32_t cap = 16;
+        while (cap < want) cap *= 2;
+        s->Rebuild(cap);
+      }
+    }
+  }
+  GC_MarkAndSweep(g_GCNextGeneration, g_GCFrame, complete);
+  if (g_GCPassInProgress) return;
+  if (g_GCPassFinishedThisStep) {
+    const int32_t g = g_GCNextGeneration;
+    g_GCGenerationCollected = g;
+    GCGeneration& r = g_GCGenerations[g];
+    bool promote = false;
+    if (r.baselineTouched == 0 || (r.objects_touched <= 200 && r.traversal_time <= 500)) {
+      promote = false;
+    } else {
+      int32_t d = r.baselineTouched - r.baselineCollected;
+      float growth = d > 0 ? float(r.objects_touched - r.objects_collected) / float(d) : 0.0f;
+      if (growth > 2.0f) {
+        promote = true;
+      } else if (g < 3 && r.objects_touched > 0) {
+        if (r.survivalRatio == 0.0f) {
+          promote = true;
+        } else if (r.survivalRatio > 0.0f) {
+          float h = float(r.objects_collected) / float(r.objects_touched);
+          float before = r.survivalRatio;
+          r.survivalRatio = before * 1.1f;
+          if (h < 4.0f && h / before < 0.5f) promote = true;
+        }
+      } else if ((g == 1 || g == 2) && g_GCGenerations[g - 1].traversal_time >= 1 &&
+                 float(r.traversal_time) / float(g_GCGenerations[g - 1].traversal_time) > 2.0f) {
+        promote = true;
+      }
+    }
+    if (promote) {
+      g_GCNextGeneration = g + 1;
+      if (g_GCNextGeneration > 3) {
+        g_GCNextGeneration = 3;
+        g_GCGenerations[3].baselineTouched = g_GCGenerations[3].objects_touched;
+      }
+    } else {
+      g_GCNextGeneration = 0;
+    }
+  }
+  ++g_GCFrame;
+}
+
+void GC_Collect() {
+  if (!g_GCEnabled || g_Headless) return;
+  bool saved = g_GCAutomatic;
+  g_GCAutomatic = true;
+  GC_Step(4);
+  if (g_GCMultithreadActive) WaitAndSettle();
+  g_GCAutomatic = saved;
+}
+
+void GC_RequestCollect() {
+  g_GCCollectRequested = true;
+  g_GCNextGeneration = 3;
+}
+
+void GC_SetHeadless(bool on) {
+  g_Headless = on;
+  if (on) g_GCAutomatic = false;
+}
+
+void GC_Reset() {
+  WaitAndSettle();
+  g_GCNextGeneration = 0;
+  g_GCFrame = 0;
+  for (auto& r : g_GCGenerations) r.Reset();
+}
+
+void GC_Shutdown() {
+  WaitAndSettle();
+  if (g_globalObject) GC_ForgetObject(g_globalObject);
+  if (GCObjectContainer* c = GC_GlobalContainer()) GC_ForgetObject(c);
+  g_globalObject = nullptr;
+  ObjectClasses_ForgetGlobals();
+}
+
+// ---- heap invariants -----------------------------------------------------------------------------
+namespace {
+template <typename F>
+void ForEachChild(TdObjectBase* o, F&& f) {
+  auto val = [&](const RValue& v) {
+    if ((v.kind == VALUE_OBJECT || v.kind == VALUE_ACCESSOR) && v.pObj) f(v.pObj);
+    else if (v.kind == VALUE_ARRAY && v.pArray && v.pArray->owner) f(v.pArray->owner);
+  };
+  if (o->prototype) f(o->prototype);
+  if (o->members)
+    for (int32_t i = 0; i < o->members->capacity; ++i)
+      if (o->members->entries[i].hash > 0) val(*o->members->entries[i].slot);
+  if (o->slots)
+    for (uint32_t i = 0; i < o->slotCount; ++i) val(o->slots[i]);
+  for (uint32_t i = 0; i < o->weakRefCount; ++i)
+    if (o->weakRefs[i]) f(reinterpret_cast<TdObjectBase*>(o->weakRefs[i]));
+  switch (o->objectKind) {
+    case OBJECT_KIND_METHOD: {
+      auto* m = static_cast<CScriptRef*>(o);
+      val(m->callValue);
+      val(m->boundSelf);
+      if (m->staticStruct) f(m->staticStruct);
+      break;
+    }
+    case OBJECT_KIND_ARRAY: {
+      ArrayRecord* rec = static_cast<GCArrayThing*>(o)->record;
+      if (rec)
+        for (int32_t i = 0; i < rec->length; ++i) val(rec->items[i]);
+      break;
+    }
+    case OBJECT_KIND_CONTAINER: {
+      GCPointerSet* s = static_cast<GCObjectContainer*>(o)->set;
+      for (int32_t i = 0; i < s->capacity; ++i)
+        if (s->entries[i].hash > 0) f(s->entries[i].key);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool Live(const TdObjectBase* o) {
+  const ObjectTable& t = g_ObjectTable;
+  return o && o->slot >= 0 && o->slot < t.capacity && t.objects[o->slot] == o;
+}
+}  // namespace
+
+bool GC_CheckHeapInvariants(char* why, int whyLen) {
+  auto fail = [&](const char* fmt, long a, long b) {
+    if (why && whyLen > 0) snprintf(why, size_t(whyLen), fmt, a, b);
+    return false;
+  };
+  if (g_GCPassInProgress) return fail("a pass is in progress (%ld %ld)", 0, 0);
+  const ObjectTable& t = g_ObjectTable;
+  int32_t live = 0;
+  for (int32_t i = 0; i < t.capacity; ++i) {
+    TdObjectBase* o = t.objects[i];
+    if (!o) continue;
+    ++live;
+    if (o->slot != i) return fail("object in slot %ld records slot %ld", i, o->slot);
+    if (o->generation < 0 || o->generation >= kGCGenerations)
+      return fail("slot %ld has generation %ld", i, o->generation);
+    const GCGeneration& gen = g_GCGenerations[o->generation];
+    if (g_GCGenerational && (i < gen.minSlot || i > gen.maxSlot))
+      return fail("slot %ld lies outside its generation %ld range", i, o->generation);
+    bool ok = true;
+    long badHolder = 0, badTarget = 0;
+    const char* msg = nullptr;
+    ForEachChild(o, [&](TdObjectBase* c) {
+      if (!ok) return;
+      if (!Live(c)) {
+        ok = false;
+        msg = "slot %ld references a freed object (its slot %ld)";
+        badHolder = i;
+        badTarget = c->slot;
+        return;
+      }
+      if (!g_GCGenerational || o->generation <= c->generation) return;
+      if (!(c->flags & OBJECT_FLAG_REMEMBERED) || !g_GCGenerations[c->generation].rememberedSet->Find(c)) {
+        ok = false;
+        msg = "slot %ld holds younger slot %ld that is not remembered";
+        badHolder = i;
+        badTarget = c->slot;
+        return;
+      }
+      for (int32_t k = c->generation + 1; k < o->generation; ++k)
+        if (!g_GCGenerations[k].rememberedSet->Find(o)) {
+          ok = false;
+          msg = "holder slot %ld missing from remembered set %ld";
+          badHolder = i;
+          badTarget = k;
+          return;
+        }
+    });
+    if (!ok) return fail(msg, badHolder, badTarget);
+    if (o->objectKind == OBJECT_KIND_WEAKREF) {
+      TdObjectBase* target = static_cast<CWeakRef*>(o)->target;
+      if (target && !Live(target)) return fail("weak reference in slot %ld targets a freed object%ld", i, 0);
+    }
+  }
+  if (live != t.liveCount) return fail("live count %ld but %ld objects in the table", t.liveCount, live);
+  for (int32_t k = 0; k < kGCGenerations; ++k) {
+    const GCPointerSet* s = g_GCGenerations[k].rememberedSet;
+    for (int32_t i = 0; i < s->capacity; ++i)
+      if (s->entries[i].hash > 0 && !Live(s->entries[i].key))
+        return fail("remembered set %ld holds a freed object (entry %ld)", k, i);
+  }
+  // Reachability from the engine roots: every reachable object of a collected generation that
+  // existed when the last pass began was marked by it.
+  if (g_lastFinishedEpoch == 0) return true;
+  std::vector<TdObjectBase*> stack;
+  std::vector<uint8_t> seen(size_t(t.capacity), 0);
+  auto visit = [&](TdObjectBase* o) {
+    if (Live(o) && !seen[size_t(o->slot)]) {
+      seen[size_t(o->slot)] = 1;
+      stack.push_back(o);
+    }
+  };
+  visit(g_globalObject);
+  visit(GC_GlobalContainer());
+  GCRoomRoots rr{};
+  if (g_roomRoots && g_roomRoots(&rr)) {
+    visit(rr.layerScriptInstance);
+    visit(rr.cameraScriptObject);
+    visit(rr.debuggerWatched);
+  }
+  while (!stack.empty()) {
+    TdObjectBase* o = stack.back();
+    stack.pop_back();
+    if (o->generation <= g_GCGenerationCollected && o->creationEpoch < g_lastFinishedEpoch &&
+        o->markEpoch != g_lastFinishedEpoch)
+      return fail("reachable slot %ld (generation %ld) was not marked by the last pass", o->slot,
+                  o->generation);
+    ForEachChild(o, visit);
+  }
+  return true;
+}

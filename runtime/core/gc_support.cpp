@@ -1,0 +1,322 @@
+// The object side of collection: pointer sets, the object table, generations, the write barrier,
+// the deferral list and freeing of unreachable objects.
+#include <climits>
+#include <cstring>
+
+#include "runtime/code/error.h"
+#include "runtime/core/array.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/debug/console.h"
+
+// The runtime core's globals are built before every other static initialiser of the program
+// (which may construct objects). Defined in static_init.cpp.
+void StaticInit_RuntimeCore();
+namespace {
+struct RuntimeCoreStaticInit {
+  RuntimeCoreStaticInit() { StaticInit_RuntimeCore(); }
+};
+__attribute__((init_priority(101))) RuntimeCoreStaticInit g_runtimeCoreStaticInit;
+}  // namespace
+
+// ---- object table ------------------------------------------------------------------------------------
+ObjectTable g_ObjectTable = {};
+int32_t g_GCSweepWindowStart = 0;
+int32_t g_GCSweepWindowEnd = 0;
+
+void ObjectTable_Init() {
+  ObjectTable& t = g_ObjectTable;
+  if (t.capacity) return;
+  t.capacity = 128;
+  t.objects = static_cast<TdObjectBase**>(MM_ALLOC(sizeof(TdObjectBase*) * 128, true));
+  t.freeStack = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * 128, false));
+  for (int32_t i = 0; i < 128; ++i) t.freeStack[i] = 127 - i;
+  t.freeCount = 128;
+  t.liveCount = 0;
+  t.hint = 0;
+}
+
+void ObjectTable_Shutdown() {
+  ObjectTable& t = g_ObjectTable;
+  MM_FREE(t.objects);
+  MM_FREE(t.freeStack);
+  t = ObjectTable{};
+}
+
+static inline bool InWindow(int32_t i) {
+  return i >= g_GCSweepWindowStart && i < g_GCSweepWindowEnd;
+}
+
+int32_t ObjectTable_AllocSlot(ObjectTable* t, TdObjectBase* obj) {
+  if (!t->capacity) ObjectTable_Init();
+  const int32_t ws = g_GCSweepWindowStart, we = g_GCSweepWindowEnd;
+  const int32_t w = we > ws ? we - ws : 0;
+  if (t->liveCount >= t->capacity - w) {
+    int32_t oldCap = t->capacity;
+    int32_t newCap = (oldCap + w) * 3 / 2;
+    t->objects = static_cast<TdObjectBase**>(
+        MM_REALLOC(t->objects, sizeof(TdObjectBase*) * size_t(newCap)));
+    memset(t->objects + oldCap, 0, sizeof(TdObjectBase*) * size_t(newCap - oldCap));
+    t->freeStack = static_cast<int32_t*>(MM_REALLOC(t->freeStack, sizeof(int32_t) * size_t(newCap)));
+    t->capacity = newCap;
+    for (int32_t i = newCap - 1; i >= oldCap && t->freeCount < newCap; --i)
+      t->freeStack[t->freeCount++] = i;
+  }
+  const int32_t cap = t->capacity;
+  int32_t found = -1;
+  while (t->freeCount > 0) {
+    int32_t i = t->freeStack[--t->freeCount];
+    if (!InWindow(i) && !t->objects[i]) {
+      found = i;
+      break;
+    }
+  }
+  // Scan upward from the hint to the end of the table, then from 0 up to the hint, never
+  // taking an index inside the window.
+  if (found < 0) {
+    int32_t hint = t->hint < cap ? t->hint : 0;
+    for (int32_t k = 0, i = hint; k < cap; ++k, i = (i + 1 == cap ? 0 : i + 1)) {
+      if (InWindow(i)) continue;
+      if (!t->objects[i]) {
+        found = i;
+        break;
+      }
+    }
+  }
+  if (found < 0) {
+    // Unreachable by the growth rule above (more free entries than the window holds).
+    Error_Report("Object table has no free slot");
+    return -1;
+  }
+  t->objects[found] = obj;
+  ++t->liveCount;
+  t->hint = found;
+  obj->slot = found;
+  return found;
+}
+
+void ObjectTable_ReleaseSlot(TdObjectBase* obj) {
+  ObjectTable& t = g_ObjectTable;
+  int32_t i = obj->slot;
+  if (i < 0 || i >= t.capacity || t.objects[i] != obj) {
+    obj->slot = -1;
+    return;
+  }
+  t.objects[i] = nullptr;
+  // An index can be on the stack already (it may have been taken by a scan); the stack never
+  // exceeds the table, and a dropped entry is found again by the scans.
+  if (t.freeCount < t.capacity) t.freeStack[t.freeCount++] = i;
+  if (i < t.hint) t.hint = i;
+  --t.liveCount;
+  obj->slot = -1;
+}
+
+void GC_RegisterNewObject(TdObjectBase* obj) {
+  ObjectTable_AllocSlot(&g_ObjectTable, obj);
+  obj->generation = g_GCAllocGeneration;
+  obj->creationEpoch = g_GCEpoch;
+  if (g_GCGenerational && obj->slot >= 0) g_GCGenerations[obj->generation].ExtendSlotRange(obj->slot);
+}
+
+// ---- generations -----------------------------------------------------------------------------------
+GCGeneration g_GCGenerations[kGCGenerations];
+
+void GCObjectList::Add(TdObjectBase* obj, bool forced) {
+  if (!forced && obj->generation != generation) return;
+  if (count >= capacity) {
+    int32_t cap = capacity ? capacity * 2 : 1;
+    items = static_cast<TdObjectBase**>(MM_REALLOC(items, sizeof(TdObjectBase*) * size_t(cap)));
+    capacity = cap;
+  }
+  items[count++] = obj;
+}
+void GCObjectList::Clear() { count = 0; }
+void GCObjectList::Free() {
+  MM_FREE(items);
+  items = nullptr;
+  count = capacity = 0;
+}
+
+void GCGeneration::Construct() {
+  rememberedSet = new GCPointerSet(16);
+  rootList = GCObjectList{};
+  minSlot = INT_MAX;
+  maxSlot = -1;
+  lastStatsPass = -1;
+  baselineTouched = baselineCollected = objects_touched = objects_collected = 0;
+  survivalRatio = 4096.0f;
+  previousMaxAge = maxAge = statsGeneration = 0;
+  traversal_time = 0;
+}
+
+void GCGeneration::Destruct() {
+  delete rememberedSet;
+  rememberedSet = nullptr;
+  rootList.Free();
+}
+
+void GCGeneration::Reset() {
+  if (rememberedSet) rememberedSet->Reset(rememberedSet->capacity);
+  rootList.Clear();
+  minSlot = INT_MAX;
+  maxSlot = -1;
+  lastStatsPass = -1;
+  baselineTouched = baselineCollected = objects_touched = objects_collected = 0;
+  previousMaxAge = maxAge = statsGeneration = 0;
+  survivalRatio = 4096.0f;
+}
+
+void GCGeneration::AddRemembered(TdObjectBase* obj) {
+  if (!rememberedSet) Construct();
+  obj->flags |= OBJECT_FLAG_REMEMBERED;
+  rememberedSet->Insert(obj);
+}
+
+void GCGeneration::Remove(TdObjectBase* obj) {
+  if (rememberedSet) rememberedSet->Remove(obj);
+}
+
+// ---- write barrier -----------------------------------------------------------------------------------
+void GC_WriteBarrier(TdObjectBase* holder, TdObjectBase* target) {
+  if (!g_GCEnabled || !g_GCGenerational || !holder || !target) return;
+  const bool pushable = g_GCPassInProgress && InWindow(target->slot) &&
+                        target->markEpoch < g_GCEpoch && target->generation <= g_GCPassGeneration;
+  bool pushed = false;
+  if (pushable && (holder->markEpoch >= g_GCEpoch || !InWindow(holder->slot))) {
+    GC_PushMark(target, false);
+    pushed = true;
+  }
+  const int32_t hg = holder->generation, tg = target->generation;
+  if (hg > tg) {
+    g_GCGenerations[tg].AddRemembered(target);
+    if (pushable && !pushed) GC_PushMark(target, false);
+    for (int32_t k = tg + 1; k < hg; ++k) g_GCGenerations[k].AddRemembered(holder);
+  }
+}
+
+void GC_ForgetObject(TdObjectBase* obj) {
+  if (!obj) return;
+  for (int32_t k = 0; k <= obj->generation && k < kGCGenerations; ++k) g_GCGenerations[k].Remove(obj);
+}
+
+// ---- deferral list ---------------------------------------------------------------------------------
+int32_t GCDeferralList::PushValue(RValue* v, uint8_t flag) {
+  if (valueCount >= valueCapacity) {
+    int32_t cap = valueCapacity ? valueCapacity * 2 : 1;
+    values = static_cast<RValue**>(MM_REALLOC(values, sizeof(RValue*) * size_t(cap)));
+    valueFlags = static_cast<uint8_t*>(MM_REALLOC(valueFlags, size_t(cap)));
+    valueCapacity = cap;
+  }
+  values[valueCount] = v;
+  valueFlags[valueCount] = flag;
+  return ++valueCount;
+}
+
+void GCDeferralList::PushObject(TdObjectBase* obj) {
+  if (objectCount >= objectCapacity) {
+    int32_t cap = objectCapacity ? objectCapacity * 2 : 1;
+    objects = static_cast<TdObjectBase**>(MM_REALLOC(objects, sizeof(TdObjectBase*) * size_t(cap)));
+    objectCapacity = cap;
+  }
+  objects[objectCount++] = obj;
+}
+
+void GCDeferralList::PushSlot(RValue* slot) {
+  slot->ptr = nullptr;
+  if (slotChainTail) slotChainTail->ptr = slot;
+  else slotChainHead = slot;
+  slotChainTail = slot;
+}
+
+void GCDeferralList::Free() {
+  MM_FREE(values);
+  MM_FREE(valueFlags);
+  MM_FREE(objects);
+  *this = GCDeferralList{};
+}
+
+// ---- freeing ---------------------------------------------------------------------------------------
+TdObjectBase* g_FreeLists[OBJECT_KIND_COUNT];
+
+static bool IsRecycledKind(int32_t kind) {
+  return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
+}
+
+// The "dispose" property of a plain struct, read through its own members and prototype chain.
+int32_t GC_DisposeNameId() {
+  // The name is looked up once per collector epoch until it exists (a sweep frees many structs).
+  static int32_t disposeId = -1;
+  static uint32_t lookedUpInEpoch = 0;
+  if (disposeId < 0 && lookedUpInEpoch != g_GCEpoch) {
+    lookedUpInEpoch = g_GCEpoch;
+    disposeId = Variable_FindId("dispose");
+  }
+  return disposeId;
+}
+
+void GC_CallDisposeOnFree(TdObjectBase* obj) {
+  const int32_t disposeId = GC_DisposeNameId();
+  if (disposeId < 0) return;
+  RValue* v = nullptr;
+  for (TdObjectBase* o = obj; o && !v; o = o->prototype) v = o->FindOwnMember(disposeId);
+  if (!v || !Object_IsMethodValue(*v)) return;
+  TCallValueSelf call = Code_GetCallValueSelfHook();
+  if (!call) return;
+  RValue result;
+  result.ConstructUndefined();
+  RValue fn;  // the member map may change during the call; method values are not counted
+  fn.v64 = v->v64;
+  fn.flags = v->flags;
+  fn.kind = v->kind;
+  try {
+    call(obj, &result, &fn, 0, nullptr);
+  } catch (TdBDLException&) {
+    // A collection never unwinds half-way: the error is noted and the sweep goes on.
+    DebugConsole().Output("dispose raised an error: %s\n", Error_LastReport());
+  }
+  RValue::FreeIfOwning(result);
+}
+
+void GC_FreeObject(TdObjectBase* obj, bool recycle) { GC_FreeObjectEx(obj, recycle, true); }
+
+void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose) {
+  ObjectClasses_OnFree(obj);
+  if (obj->objectKind == OBJECT_KIND_METHOD) {
+    if (obj->slot >= 0) ObjectTable_ReleaseSlot(obj);
+    obj->PreFree();
+    delete obj;
+    return;
+  }
+  if (obj->slot >= 0) {
+    ObjectTable_ReleaseSlot(obj);
+    obj->generation = 0;
+  }
+  if (callDispose && obj->objectKind == OBJECT_KIND_STRUCT && !obj->slots && g_GCDisposeOnFree)
+    GC_CallDisposeOnFree(obj);
+  obj->className = nullptr;
+  obj->prototype = nullptr;
+  obj->flags = OBJECT_FLAG_EXTENSIBLE;
+  const int32_t kind = obj->objectKind;
+  if (!IsRecycledKind(kind)) {
+    obj->Free(recycle);
+    return;
+  }
+  obj->Free(recycle);
+  obj->prevFree = nullptr;
+  obj->nextFree = g_FreeLists[kind];
+  if (obj->nextFree) obj->nextFree->prevFree = obj;
+  g_FreeLists[kind] = obj;
+}
+
+void ObjectRecycler_FreeAll() {
+  for (auto& head : g_FreeLists) {
+    TdObjectBase* o = head;
+    head = nullptr;
+    while (o) {
+      TdObjectBase* next = o->nextFree;
+      delete o;
+      o = next;
+    }
+  }
+}

@@ -1,0 +1,540 @@
+// Object base, member maps and the member-slot pool.
+#include "runtime/core/object.h"
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+
+#include "runtime/code/error.h"
+#include "runtime/core/array.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/mutex.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
+
+// ---- member-slot pool --------------------------------------------------------------------------
+namespace {
+// Recycled slots: main thread only, linked through the payload.
+RValue* g_slotRecycled = nullptr;
+// Count of recycled slots; the collector's thread raises it when it chains a slot for the main
+// thread, so it is atomic (relaxed: it is a statistic).
+std::atomic<int64_t> g_slotRecycledCount{0};
+
+// Slab free list, shared with the collector's thread: guarded by g_bucketMutex.
+Mutex* g_bucketMutex = nullptr;
+RValue* g_slabFree = nullptr;
+int64_t g_slabFreeCount = 0;
+int64_t g_slabHandedOut = 0;
+int g_slabCount = 0;
+
+constexpr size_t kSlabBytes = (size_t(1) << 20) + 32;
+
+void EnsureBucketMutex() {
+  if (!g_bucketMutex) g_bucketMutex = Mutex::Create("BucketMutex");
+}
+
+// Cuts a new slab into 65,535 slots on the free list (lock held).
+void CutSlab() {
+  auto* block = static_cast<uint8_t*>(MM_ALLOC(kSlabBytes, false));
+  uintptr_t first = (uintptr_t(block) + 32 + 15) & ~uintptr_t(15);
+  auto* cells = reinterpret_cast<RValue*>(first);
+  for (int i = 0; i < kSlotsPerSlab - 1; ++i) cells[i].ptr = &cells[i + 1];
+  cells[kSlotsPerSlab - 1].ptr = g_slabFree;
+  g_slabFree = cells;
+  g_slabFreeCount += kSlotsPerSlab;
+  ++g_slabCount;
+}
+}  // namespace
+
+RValue* RValueSlot_Alloc() {
+  if (g_slotRecycled) {
+    RValue* s = g_slotRecycled;
+    g_slotRecycled = static_cast<RValue*>(s->ptr);
+    g_slotRecycledCount.fetch_sub(1, std::memory_order_relaxed);
+    return s;
+  }
+  EnsureBucketMutex();
+  MutexLock lock(*g_bucketMutex);
+  if (!g_slabFree) CutSlab();
+  RValue* s = g_slabFree;
+  g_slabFree = static_cast<RValue*>(s->ptr);
+  --g_slabFreeCount;
+  ++g_slabHandedOut;
+  return s;
+}
+
+void RValueSlot_Release(RValue* slot, GCDeferralList* list) {
+  if (list) {
+    list->PushSlot(slot);
+  } else {
+    slot->ptr = g_slotRecycled;
+    g_slotRecycled = slot;
+  }
+  g_slotRecycledCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void RValueSlot_RecycleChain(RValue* head, RValue* tail) {
+  if (!head) return;
+  tail->ptr = g_slotRecycled;
+  g_slotRecycled = head;
+}
+
+uint64_t RValueSlot_GetFreeBytes() {
+  EnsureBucketMutex();
+  MutexLock lock(*g_bucketMutex);
+  return uint64_t(g_slabFreeCount + g_slotRecycledCount.load(std::memory_order_relaxed)) * 16;
+}
+
+int RValueSlot_SlabCount() {
+  EnsureBucketMutex();
+  MutexLock lock(*g_bucketMutex);
+  return g_slabCount;
+}
+
+RValue* RValueSlot_AllocShared() {
+  EnsureBucketMutex();
+  MutexLock lock(*g_bucketMutex);
+  if (!g_slabFree) CutSlab();
+  RValue* s = g_slabFree;
+  g_slabFree = static_cast<RValue*>(s->ptr);
+  --g_slabFreeCount;
+  ++g_slabHandedOut;
+  return s;
+}
+
+// ---- member map ----------------------------------------------------------------------------------
+void MemberMap::Init() {
+  entries = static_cast<MemberMapEntry*>(MM_ALLOC(sizeof(MemberMapEntry) * size_t(capacity), true));
+  count = 0;
+  mask = capacity - 1;
+  growThreshold = ThresholdOf(capacity);
+}
+
+MemberMap* MemberMap::Create(int32_t capacity) {
+  auto* m = new MemberMap;
+  m->capacity = capacity;
+  m->Init();
+  return m;
+}
+
+void MemberMap::Destroy(MemberMap* map) {
+  if (!map) return;
+  MM_FREE(map->entries);
+  delete map;
+}
+
+void MemberMap::Insert(int32_t id, RValue* slotPtr) {
+  if (count > growThreshold) {
+    MemberMapEntry* old = entries;
+    int32_t oldCap = capacity;
+    capacity *= 2;
+    Init();
+    for (int32_t i = 0; i < oldCap; ++i)
+      if (old[i].hash > 0) Insert(old[i].key, old[i].slot);
+    MM_FREE(old);
+  }
+  ++count;
+  MemberMapEntry carried{slotPtr, id, HashOf(id)};
+  int32_t i = carried.hash & mask;
+  for (int32_t d = 0;; i = (i + 1) & mask) {
+    MemberMapEntry& e = entries[i];
+    if (e.hash == 0) {
+      e = carried;
+      return;
+    }
+    int32_t r = (capacity + i - (e.hash & mask)) & mask;
+    if (r < d) {
+      MemberMapEntry t = e;
+      e = carried;
+      carried = t;
+      d = r + 1;
+    } else if (r == d && e.hash == carried.hash && e.key == carried.key) {
+      e.slot = carried.slot;
+      --count;
+      return;
+    } else {
+      ++d;
+    }
+  }
+}
+
+// ---- hooks ---------------------------------------------------------------------------------------
+namespace {
+ObjectModelHooks g_objectModelHooks{};
+TCallValueSelf g_callValueSelf = nullptr;
+}  // namespace
+ObjectModelHooks& ObjectModel_Hooks() { return g_objectModelHooks; }
+void Code_SetCallValueSelfHook(TCallValueSelf hook) { g_callValueSelf = hook; }
+TCallValueSelf Code_GetCallValueSelfHook() { return g_callValueSelf; }
+
+bool Object_IsMethodValue(const RValue& v) {
+  return v.kind == VALUE_OBJECT && v.pObj && v.pObj->objectKind == OBJECT_KIND_METHOD;
+}
+
+// ---- TdObjectBase --------------------------------------------------------------------------------
+TdObjectBase::TdObjectBase(uint32_t fixedSlotCount, uint32_t defaultKindWord)
+    : slotCount(fixedSlotCount),
+      slotCapacity(fixedSlotCount),
+      creationEpoch(g_GCEpoch),
+      defaultKind(defaultKindWord) {
+  EnsureBucketMutex();
+}
+
+TdObjectBase::~TdObjectBase() {
+  // An object deleted outside the collector still holds its table index and may sit in
+  // remembered sets; drop both so no table entry or set points at freed memory.
+  if (slot >= 0) {
+    if (flags & OBJECT_FLAG_REMEMBERED) GC_ForgetObject(this);
+    ObjectTable_ReleaseSlot(this);
+  }
+  if (members) {
+    for (int32_t i = 0; i < members->capacity; ++i) {
+      MemberMapEntry& e = members->entries[i];
+      if (e.hash <= 0) continue;
+      RValue::FreeIfOwning(*e.slot);
+      e.slot->ConstructUndefined();
+      RValueSlot_Release(e.slot, nullptr);
+    }
+    MemberMap::Destroy(members);
+    members = nullptr;
+  }
+  if (slots) {
+    for (uint32_t i = 0; i < slotCount; ++i) {
+      RValue::FreeIfOwning(slots[i]);
+      slots[i].ConstructUndefined();
+    }
+    MM_FREE(slots);
+    slots = nullptr;
+  }
+  // Weak references still pointing here (an object deleted without its pre-free step) must not
+  // keep a dangling target.
+  for (uint32_t i = 0; i < weakRefCount; ++i)
+    if (weakRefs[i]) weakRefs[i]->target = nullptr;
+  MM_FREE(weakRefs);
+  weakRefs = nullptr;
+  weakRefCount = 0;
+  slotCount = 0;
+  prototype = nullptr;
+}
+
+void TdObjectBase::CreateMemberMap() { members = MemberMap::Create(8); }
+
+RValue* TdObjectBase::NewOwnSlot(int32_t id) {
+  if (!members) CreateMemberMap();
+  RValue* s = RValueSlot_Alloc();
+  s->v64 = 0;
+  s->flags = 0;
+  s->kind = defaultKind;
+  members->Insert(id, s);
+  return s;
+}
+
+RValue* TdObjectBase::GetMemberRef(int32_t id) {
+  if (!members) CreateMemberMap();
+  RValue* s = members->Find(id);
+  if (!s) {
+    for (TdObjectBase* p = prototype; p && !s; p = p->prototype)
+      if (p->members) s = p->members->Find(id);
+  }
+  if (!s) s = NewOwnSlot(id);
+  if (s->kind == VALUE_OBJECT && s->pObj && s->pObj->objectKind == OBJECT_KIND_PROPERTY) {
+    auto* tmp = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
+    tmp->ConstructUndefined();
+    RValue_GetWithProperty(tmp, s, this, INT_MIN);
+    return tmp;
+  }
+  return s;
+}
+
+RValue* TdObjectBase::GetOwnMemberRef(int32_t id) { return FindOrAddOwnMember(id); }
+
+RValue* TdObjectBase::FindOrAddOwnMember(int32_t id) {
+  if (!members) CreateMemberMap();
+  RValue* s = members->Find(id);
+  return s ? s : NewOwnSlot(id);
+}
+
+RValue* TdObjectBase::GetOrAddSlot(int32_t id) {
+  // Fixed-slot objects are addressed by slot number; an id outside 0..slotCount-1 would read past
+  // the array, so it falls back to the member map.
+  if (slots && id >= 0 && uint32_t(id) < slotCount) return &slots[id];
+  return FindOrAddOwnMember(id);
+}
+
+RValue* TdObjectBase::GetMemberByName(const char* name) {
+  return GetOrAddSlot(Variable_GetOrAddId(name));
+}
+
+RValue* TdObjectBase::FindMemberByName(const char* name) {
+  int32_t id = Variable_FindId(name);
+  return id < 0 ? nullptr : GetOrAddSlot(id);
+}
+
+bool TdObjectBase::HasMember(const char* name) const {
+  if (!members) return false;
+  int32_t id = Variable_FindId(name);
+  if (id < 0) return false;
+  RValue* s = members->Find(id);
+  return s && s->Kind() != VALUE_UNSET;
+}
+
+// ---- named setters -------------------------------------------------------------------------------
+namespace {
+RValue* SetterSlot(TdObjectBase* o, const char* name) {
+  if (!o->IsExtensible()) return nullptr;
+  RValue* s = o->GetOrAddSlot(Variable_GetOrAddId(name));
+  RValue::FreeIfOwning(*s);
+  return s;
+}
+}  // namespace
+
+void TdObjectBase::SetMemberString(const char* name, const char* text, uint32_t attr) {
+  if (RValue* s = SetterSlot(this, name)) {
+    RValue::InitString(*s, text);
+    s->flags = attr;
+  }
+}
+void TdObjectBase::SetMemberValue(const char* name, const RValue& value, uint32_t attr) {
+  if (!IsExtensible()) return;
+  RValue* s = GetOrAddSlot(Variable_GetOrAddId(name));
+  GC_PushRoot(this);
+  RValue::Assign(*s, value);
+  GC_PopRoots(1);
+  s->flags = attr;
+}
+void TdObjectBase::SetMemberInt(const char* name, int v, uint32_t attr) { SetMemberReal(name, v, attr); }
+void TdObjectBase::SetMemberReal(const char* name, double v, uint32_t attr) {
+  if (RValue* s = SetterSlot(this, name)) {
+    s->val = v;
+    s->kind = VALUE_REAL;
+    s->flags = attr;
+  }
+}
+void TdObjectBase::SetMemberObject(const char* name, TdObjectBase* obj, uint32_t attr) {
+  if (RValue* s = SetterSlot(this, name)) {
+    s->pObj = obj;
+    s->kind = VALUE_OBJECT;
+    s->flags = attr;
+    GC_WriteBarrier(this, obj);
+  }
+}
+void TdObjectBase::SetMemberPointer(const char* name, void* p, uint32_t attr) {
+  if (RValue* s = SetterSlot(this, name)) {
+    s->ptr = p;
+    s->kind = VALUE_PTR;
+    s->flags = attr;
+  }
+}
+void TdObjectBase::SetMemberInt64(const char* name, int64_t v, uint32_t attr) {
+  if (RValue* s = SetterSlot(this, name)) {
+    s->v64 = v;
+    s->kind = VALUE_INT64;
+    s->flags = attr;
+  }
+}
+void TdObjectBase::SetMemberBool(const char* name, bool b, uint32_t attr) {
+  if (RValue* s = SetterSlot(this, name)) {
+    s->val = b ? 1.0 : 0.0;
+    s->kind = VALUE_BOOL;
+    s->flags = attr;
+  }
+}
+
+RValue* TdObjectBase::InvokeGetMemberRef(int32_t id) { return GetMemberRef(id); }
+RValue* TdObjectBase::InvokeGetOwnMemberRef(int32_t id) { return GetOwnMemberRef(id); }
+void TdObjectBase::InvokePreFree() { PreFree(); }
+RValue* TdObjectBase::InvokeGetDisposeMember() { return GetDisposeMember(); }
+
+// ---- accessor prototypes -------------------------------------------------------------------------
+void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* name,
+                                             const char* prototypeName,
+                                             const AccessorTableEntry* table, int count) {
+  ObjectModelHooks& hooks = ObjectModel_Hooks();
+  flags |= OBJECT_FLAG_EXTENSIBLE;
+  getOwnPropertyHook = hooks.getOwnProperty;
+  deletePropertyHook = hooks.deleteProperty;
+  defineOwnPropertyHook = hooks.defineOwnProperty;
+  className = name;
+  if (!holder) return;
+  if (!*holder) {
+    TdObjectBase* root = ObjectModel_RootPrototype();
+    TdObjectBase* proto = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    proto->flags |= OBJECT_FLAG_EXTENSIBLE;
+    proto->prototype = root;
+    GC_WriteBarrier(proto, root);
+    proto->className = prototypeName;
+    proto->objectKind = OBJECT_KIND_PROTOTYPE;
+    proto->getOwnPropertyHook = hooks.getOwnProperty;
+    for (int i = 0; i < count; ++i) {
+      // Builtin-variable names would use their builtin index here; the builtin variable table
+      // comes with the variable-access module.
+      int32_t id = Variable_GetOrAddId(table[i].name);
+      RValue* s = proto->FindOrAddOwnMember(id);
+      RValue::FreeIfOwning(*s);
+      s->ConstructUndefined();
+      TdObjectBase* prop = Property_Create(nullptr, table[i].getter, table[i].setter);
+      s->pObj = prop;
+      s->kind = VALUE_OBJECT;
+      GC_WriteBarrier(proto, prop);
+    }
+    GC_KeepAlive(proto);
+    *holder = proto;
+  }
+  prototype = *holder;
+  GC_WriteBarrier(this, prototype);
+}
+
+void TdObjectBase::AddWeakRef(CWeakRef* ref) {
+  weakRefs = static_cast<CWeakRef**>(
+      MM_REALLOC(weakRefs, sizeof(CWeakRef*) * (size_t(weakRefCount) + 1)));
+  weakRefs[weakRefCount++] = ref;
+  GC_WriteBarrier(this, ref);
+}
+
+// ---- marking -------------------------------------------------------------------------------------
+void TdObjectBase::MarkMemberValues() {
+  if (members) {
+    MemberMapEntry* e = members->entries;
+    for (int32_t i = 0, n = members->capacity; i < n; ++i)
+      if (e[i].hash > 0) GC_MarkValue(e[i].slot, this);
+  }
+  if (slots)
+    for (uint32_t i = 0; i < slotCount; ++i) GC_MarkValue(&slots[i], this);
+}
+
+bool TdObjectBase::Mark(uint32_t* bitmap, int32_t bitCount) {
+  bool forced = g_GCForcedMark;
+  g_GCForcedMark = false;
+  if (!forced && generation > g_GCMarkingLimit) return false;
+  if (markEpoch >= g_GCEpoch) return false;
+  markEpoch = g_GCEpoch;
+  ++g_GCObjectsTouchedInPass;
+  flags &= ~OBJECT_FLAG_DISPOSED;
+  if (objectKind == OBJECT_KIND_METHOD) {
+    auto* m = static_cast<CScriptRef*>(this);
+    GC_MarkValue(&m->callValue, this);
+    GC_MarkValue(&m->boundSelf, this);
+    if (m->staticStruct) GC_PushMark(m->staticStruct, false);
+  }
+  if (slot >= 0 && slot < bitCount) bitmap[slot >> 5] |= 1u << (slot & 31);
+  if (prototype) GC_PushMark(prototype, false);
+  MarkMemberValues();
+  for (uint32_t i = 0; i < weakRefCount; ++i)
+    if (weakRefs[i]) GC_PushMark(reinterpret_cast<TdObjectBase*>(weakRefs[i]), false);
+  return true;
+}
+
+bool TdObjectBase::MarkThis(uint32_t* bitmap, int32_t bitCount) {
+  if (markEpoch >= g_GCEpoch) return false;
+  markEpoch = g_GCEpoch;
+  if (slot >= 0 && slot < bitCount) bitmap[slot >> 5] |= 1u << (slot & 31);
+  return true;
+}
+
+namespace {
+uint32_t* g_markThisBitmap = nullptr;
+int32_t g_markThisBits = 0;
+void MarkThisValue(const RValue& v) {
+  if ((v.kind == VALUE_OBJECT || v.kind == VALUE_ACCESSOR) && v.pObj)
+    v.pObj->MarkThis(g_markThisBitmap, g_markThisBits);
+}
+}  // namespace
+
+// One level of children without recursion; uses the collector's current bitmap.
+bool TdObjectBase::MarkChildren() {
+  g_markThisBitmap = GC_CurrentBitmap(&g_markThisBits);
+  if (prototype) prototype->MarkThis(g_markThisBitmap, g_markThisBits);
+  if (members)
+    for (int32_t i = 0; i < members->capacity; ++i)
+      if (members->entries[i].hash > 0) MarkThisValue(*members->entries[i].slot);
+  if (slots)
+    for (uint32_t i = 0; i < slotCount; ++i) MarkThisValue(slots[i]);
+  return true;
+}
+
+// ---- freeing -------------------------------------------------------------------------------------
+static bool IsRecycledKind(int32_t kind) {
+  return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
+}
+
+void TdObjectBase::FreeMembers(bool recycle, GCDeferralList* list) {
+  if (slots) {
+    for (uint32_t i = 0; i < slotCount; ++i) {
+      RValue& v = slots[i];
+      uint32_t k = v.Kind();
+      if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
+        // The array of fixed slots is freed now, so the value moves to a pool slot that the
+        // main thread releases and recycles.
+        RValue* cell = RValueSlot_AllocShared();
+        *reinterpret_cast<uint64_t*>(cell) = uint64_t(v.v64);
+        cell->flags = v.flags;
+        cell->kind = v.kind;
+        list->PushValue(cell, 1);
+      } else {
+        RValue::FreeIfOwning(v);
+      }
+      v.ConstructUndefined();
+    }
+    MM_FREE(slots);
+    slots = nullptr;
+    slotCapacity = 0;
+    slotCount = 0;
+  }
+  if (members) {
+    for (int32_t i = 0; i < members->capacity; ++i) {
+      MemberMapEntry& e = members->entries[i];
+      if (e.hash <= 0) continue;
+      RValue* s = e.slot;
+      uint32_t k = s->Kind();
+      if (list && (k == VALUE_STRING || k == VALUE_ARRAY)) {
+        list->PushValue(s, 1);
+      } else {
+        RValue::FreeIfOwning(*s);
+        s->ConstructUndefined();
+        RValueSlot_Release(s, list);
+      }
+      if (recycle) {
+        e.hash = 0;
+        e.slot = nullptr;
+        --members->count;
+      }
+    }
+    if (!(recycle && members->capacity == 8)) {
+      MemberMap::Destroy(members);
+      members = nullptr;
+    }
+  }
+  prototype = nullptr;
+}
+
+void TdObjectBase::Free(bool recycle) {
+  PreFree();
+  FreeMembers(recycle, nullptr);
+  // Classes that are not recycled through a free list have nothing else that deletes them.
+  if (!IsRecycledKind(objectKind)) delete this;
+}
+
+void TdObjectBase::FreeOnGCThread(bool recycle, GCDeferralList* list) {
+  FreeMembers(recycle, list);
+  if (!IsRecycledKind(objectKind)) delete this;
+}
+
+void TdObjectBase::PreFree() {
+  for (uint32_t i = 0; i < weakRefCount; ++i)
+    if (weakRefs[i]) weakRefs[i]->target = nullptr;
+  MM_FREE(weakRefs);
+  weakRefs = nullptr;
+  weakRefCount = 0;
+}
+
+RValue* TdObjectBase::GetDisposeMember() {
+  if (!g_GameRunning || g_GCDisposeId < 0) return nullptr;
+  RValue* s = nullptr;
+  if (slots) {
+    if (g_GCDisposeId < int32_t(slotCount)) s = &slots[g_GCDisposeId];
+  } else if (members) {
+    s = members->Find(g_GCDisposeId);
+  }
+  return (s && s->kind == VALUE_OBJECT) ? s : nullptr;
+}

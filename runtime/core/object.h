@@ -1,0 +1,227 @@
+// The object base of every collected thing scripts can hold (structs, instances, method values,
+// array holders, weak references, containers), its member map and the member-slot pool.
+#pragma once
+#include <cstdint>
+
+#include "runtime/code/builtins.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/value.h"
+
+class TdObjectBase;
+class CWeakRef;
+struct GCDeferralList;
+
+// Object kinds (TdObjectBase::objectKind).
+enum : int32_t {
+  OBJECT_KIND_STRUCT = 0,
+  OBJECT_KIND_INSTANCE = 1,
+  OBJECT_KIND_ACCESSOR = 2,
+  OBJECT_KIND_METHOD = 3,
+  OBJECT_KIND_PROPERTY = 4,
+  OBJECT_KIND_ARRAY = 5,
+  OBJECT_KIND_WEAKREF = 6,
+  OBJECT_KIND_CONTAINER = 7,
+  OBJECT_KIND_SEQUENCE_FIRST = 8,
+  OBJECT_KIND_SEQUENCE_LAST = 27,
+  OBJECT_KIND_ZIP = 28,
+  OBJECT_KIND_PROTOTYPE = 29,
+  OBJECT_KIND_COUNT = 30,
+};
+
+// TdObjectBase::flags bits.
+enum : uint32_t {
+  OBJECT_FLAG_EXTENSIBLE = 1,
+  OBJECT_FLAG_DISPOSED = 2,
+  OBJECT_FLAG_CONSTRUCTOR = 4,
+  OBJECT_FLAG_MARK_QUEUED = 0x10,
+  OBJECT_FLAG_REMEMBERED = 0x20,
+};
+
+// Member attribute words (the flags word of a member value).
+enum : uint32_t {
+  MEMBER_ENUMERABLE = 1,
+  MEMBER_CONFIGURABLE = 2,
+  MEMBER_WRITABLE = 4,
+  MEMBER_ATTR_ALL = 7,
+  MEMBER_ATTR_HIDDEN = 6,
+};
+
+// Script routine signature: getters and setters of accessor properties use it too.
+typedef RValue& (*TScriptRoutine)(CInstance* self, CInstance* other, RValue& result, int argc,
+                                  RValue** args);
+// The script object model's property routines are installed by that module; the object base only
+// stores them (their signatures belong to the object model).
+typedef void (*TObjectPropertyHook)();
+
+// ---- member slots ------------------------------------------------------------------------------
+// 16-byte cells apart from the map so that a member's address is stable while its map grows.
+// Main thread: the recycled list (no lock). Shared with the collector's thread: the slabs, under
+// the "BucketMutex".
+RValue* RValueSlot_Alloc();
+// Returns a slot to the list's chain, or to the recycled list when list is null (main thread).
+void RValueSlot_Release(RValue* slot, GCDeferralList* list);
+uint64_t RValueSlot_GetFreeBytes();
+// Slabs cut so far and slots handed out from slabs (tests and statistics).
+int RValueSlot_SlabCount();
+// Appends a chain of slots (linked through the payload) to the recycled list; the chain's slots
+// were counted when they were released.
+void RValueSlot_RecycleChain(RValue* head, RValue* tail);
+// A slot straight from the slabs, under the lock: usable from the collector's thread.
+RValue* RValueSlot_AllocShared();
+
+constexpr int kSlotsPerSlab = 65535;
+
+// ---- member map --------------------------------------------------------------------------------
+struct MemberMapEntry {
+  RValue* slot;
+  int32_t key;   // variable id
+  int32_t hash;  // (key + 1) & 0x7FFFFFFF; 0 = empty
+};
+
+// Robin Hood open addressing keyed by variable id; a hash is unique per id, so a lookup compares
+// hashes only. Grows by doubling above 0.6 of its capacity; never removes single members.
+struct MemberMap {
+  int32_t capacity;
+  int32_t count;
+  int32_t mask;
+  int32_t growThreshold;
+  MemberMapEntry* entries;
+
+  SW_ENGINE_ALLOC
+
+  static int32_t HashOf(int32_t id) { return int32_t((uint32_t(id) + 1u) & 0x7FFFFFFFu); }
+  static int32_t ThresholdOf(int32_t capacity) { return int32_t(float(capacity) * 0.6f); }
+  // Allocates `capacity` zeroed entries (capacity already stored).
+  void Init();
+  void Insert(int32_t id, RValue* slot);
+  RValue* Find(int32_t id) const {
+    int32_t h = HashOf(id);
+    int32_t i = h & mask;
+    for (int32_t d = 0;; ++d) {
+      const MemberMapEntry& e = entries[i];
+      if (e.hash == h) return e.slot;
+      if (e.hash == 0) return nullptr;
+      if (((capacity + i - (e.hash & mask)) & mask) < d) return nullptr;
+      i = (i + 1) & mask;
+    }
+  }
+  static MemberMap* Create(int32_t capacity);
+  static void Destroy(MemberMap* map);
+};
+
+// ---- the object base ---------------------------------------------------------------------------
+class CInstanceBase {
+ public:
+  RValue* slots = nullptr;  // fixed slot array; null for map-based objects
+
+  virtual ~CInstanceBase() {}
+  virtual RValue* GetMemberRef(int32_t id) = 0;
+  virtual RValue* GetOwnMemberRef(int32_t id) = 0;
+};
+
+struct AccessorTableEntry {
+  const char* name;
+  TScriptRoutine getter;
+  TScriptRoutine setter;
+};
+
+class TdObjectBase : public CInstanceBase {
+ public:
+  TdObjectBase* nextFree = nullptr;
+  TdObjectBase* prevFree = nullptr;
+  TdObjectBase* prototype = nullptr;
+  const char* className = nullptr;
+  TObjectPropertyHook getOwnPropertyHook = nullptr;
+  TObjectPropertyHook deletePropertyHook = nullptr;
+  TObjectPropertyHook defineOwnPropertyHook = nullptr;
+  MemberMap* members = nullptr;
+  CWeakRef** weakRefs = nullptr;
+  uint32_t weakRefCount = 0;
+  uint32_t slotCount = 0;
+  uint32_t flags = OBJECT_FLAG_EXTENSIBLE;
+  uint32_t slotCapacity = 0;
+  uint32_t markEpoch = 0;
+  int32_t generation = 0;
+  uint32_t creationEpoch = 0;
+  int32_t slot = -1;
+  int32_t objectKind = OBJECT_KIND_STRUCT;
+  uint32_t defaultKind = VALUE_UNSET;
+
+  SW_ENGINE_ALLOC
+
+  TdObjectBase(uint32_t fixedSlotCount, uint32_t defaultKindWord);
+  ~TdObjectBase() override;
+  TdObjectBase(const TdObjectBase&) = delete;
+  TdObjectBase& operator=(const TdObjectBase&) = delete;
+
+  // Virtual operations, in this order after the destructor and the two of CInstanceBase.
+  RValue* GetMemberRef(int32_t id) override;
+  RValue* GetOwnMemberRef(int32_t id) override;
+  virtual bool Mark(uint32_t* bitmap, int32_t bitCount);
+  virtual bool MarkThis(uint32_t* bitmap, int32_t bitCount);
+  virtual bool MarkChildren();
+  virtual void Free(bool recycle);
+  virtual void FreeOnGCThread(bool recycle, GCDeferralList* list);
+  virtual void PreFree();
+  virtual RValue* GetDisposeMember();
+
+  void CreateMemberMap();
+  RValue* GetOrAddSlot(int32_t id);
+  RValue* FindOrAddOwnMember(int32_t id);
+  RValue* FindOwnMember(int32_t id) const { return members ? members->Find(id) : nullptr; }
+  RValue* GetMemberByName(const char* name);
+  RValue* FindMemberByName(const char* name);
+  bool IsExtensible() const { return (flags & OBJECT_FLAG_EXTENSIBLE) != 0; }
+  bool HasMember(const char* name) const;
+
+  void SetMemberString(const char* name, const char* text, uint32_t attr);
+  void SetMemberValue(const char* name, const RValue& value, uint32_t attr);
+  void SetMemberInt(const char* name, int v, uint32_t attr);
+  void SetMemberReal(const char* name, double v, uint32_t attr);
+  void SetMemberObject(const char* name, TdObjectBase* obj, uint32_t attr);
+  void SetMemberPointer(const char* name, void* p, uint32_t attr);
+  void SetMemberInt64(const char* name, int64_t v, uint32_t attr);
+  void SetMemberBool(const char* name, bool b, uint32_t attr);
+
+  RValue* InvokeGetMemberRef(int32_t id);
+  RValue* InvokeGetOwnMemberRef(int32_t id);
+  void InvokePreFree();
+  RValue* InvokeGetDisposeMember();
+
+  void InitWithAccessorPrototype(TdObjectBase** prototypeHolder, const char* name,
+                                 const char* prototypeName, const AccessorTableEntry* table,
+                                 int count);
+  void AddWeakRef(CWeakRef* ref);
+  // Releases fixed slots and members; with a list (collector's thread) strings and arrays are
+  // handed over unreleased.
+  void FreeMembers(bool recycle, GCDeferralList* list);
+
+ protected:
+  RValue* NewOwnSlot(int32_t id);
+  // The value mark of the collector over every member and fixed slot.
+  void MarkMemberValues();
+};
+
+// ---- script object model hooks -----------------------------------------------------------------
+// The object model module installs its get-own-property, delete-property and define-own-property
+// routines here; objects made plain copy them.
+struct ObjectModelHooks {
+  TObjectPropertyHook getOwnProperty;
+  TObjectPropertyHook deleteProperty;
+  TObjectPropertyHook defineOwnProperty;
+  // Default struct text routine (the shared struct prototype's "toString").
+  TRoutine structToString;
+};
+ObjectModelHooks& ObjectModel_Hooks();
+// The root "Object" prototype, made on first use and kept alive in the global object container.
+TdObjectBase* ObjectModel_RootPrototype();
+
+// Calls a method value with self = other = self (dispose hooks). Installed by the code module;
+// returns 0 done, 1 not callable, 2 exception unwinding. Null until installed.
+typedef int (*TCallValueSelf)(TdObjectBase* self, RValue* result, RValue* value, int argc,
+                              RValue* args);
+void Code_SetCallValueSelfHook(TCallValueSelf hook);
+TCallValueSelf Code_GetCallValueSelfHook();
+
+// True when the value is a method object (kind word exactly 6, object kind 3).
+bool Object_IsMethodValue(const RValue& v);

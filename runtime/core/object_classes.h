@@ -1,0 +1,98 @@
+// Concrete object classes of the runtime core: plain structs with recycling, Property objects,
+// method values (CScriptRef), weak references and the collected object container.
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/object.h"
+
+class GCPointerSet;
+struct CCode;
+
+class CScriptRef : public TdObjectBase {
+ public:
+  CCode* codeRecord = nullptr;
+  TRoutine builtinRoutine = nullptr;
+  TScriptRoutine scriptRoutine = nullptr;
+  RValue callValue;  // value used by bytecode calls
+  RValue boundSelf;
+  TdObjectBase* staticStruct = nullptr;
+  const char* methodName = nullptr;  // for the text form; null when anonymous
+
+  CScriptRef();
+  ~CScriptRef() override;
+  void Free(bool recycle) override;
+  void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
+};
+
+class CWeakRef : public TdObjectBase {
+ public:
+  TdObjectBase* target = nullptr;
+
+  CWeakRef();
+  ~CWeakRef() override;
+  void SetTarget(TdObjectBase* obj);
+  void Free(bool recycle) override;
+  void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
+  void PreFree() override;
+};
+
+class GCObjectContainer : public TdObjectBase {
+ public:
+  GCPointerSet* set = nullptr;
+
+  GCObjectContainer();
+  ~GCObjectContainer() override;
+  bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+  void Free(bool recycle) override;
+  void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
+  bool Contains(TdObjectBase* obj) const;
+  int Count() const;
+  int Capacity() const;
+};
+
+// Records how many instance variables the data file declared: instances, method objects and
+// containers pass it as their fixed slot count (their members still live in member maps).
+extern uint32_t g_InstanceVariableCount;
+
+TdObjectBase* Struct_Allocate(uint32_t slotCount, uint32_t defaultKind, int32_t objectKind);
+void Struct_InitPlain(RValue* objectValue);
+TdObjectBase* Struct_SharedPrototype();
+TdObjectBase* Property_Create(TdObjectBase* owner, TScriptRoutine getter, TScriptRoutine setter);
+bool Property_Is(const RValue& v);
+
+// Reads a slot value, through its getter when it holds a Property (index INT_MIN = none).
+void RValue_GetWithProperty(RValue* out, RValue* slotValue, TdObjectBase* self, int32_t index);
+// Stores into a slot, through the setter when it holds a Property.
+void RValue_SetWithProperty(RValue* slot, RValue* newValue, TdObjectBase* self, int32_t index);
+
+RValue& CWeakRef_RefGetter(CInstance* self, CInstance* other, RValue& result, int argc,
+                           RValue** args);
+// weak_ref_create(struct or instance)
+void F_WeakRefCreate(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// The global object container "@@ObjectContainer@@" (made at game load).
+GCObjectContainer* GC_GlobalContainer();
+GCObjectContainer* GC_CreateGlobalContainer();
+void GC_KeepAlive(TdObjectBase* obj);
+void GCObjectContainer_Remove(TdObjectBase* obj);
+
+// The "[[Method]]" prototype maker and the shared method prototype of CScriptRef.
+TdObjectBase* Method_CreatePrototype();
+TdObjectBase* Method_SharedPrototype();
+void Method_GetTypeName(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// A growable list of pointers used by instance bookkeeping.
+struct PtrList {
+  void** items;
+  int32_t count;
+  int32_t capacity;
+  int32_t IndexOfOrAdd(void* p);
+  void Free();
+};
+
+// Forgets the shared prototypes and the global container (shutdown and tests that restart the
+// object world): the objects themselves are left to the collector.
+void ObjectClasses_ForgetGlobals();
+// Called for every object the collector frees: a shared prototype or the global container that is
+// freed (after its roots were forgotten) must not stay behind in a static pointer.
+void ObjectClasses_OnFree(TdObjectBase* obj);

@@ -1,0 +1,428 @@
+// The collector: young and full passes, remembered sets, budgeted marking, dispose, promotion and
+// compaction, both freeing modes, and a randomized stress run checked against the heap invariants.
+#include <algorithm>
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/core/array.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
+#include "tests/support/object_world.h"
+
+namespace {
+
+// Runs every test twice: frees on the main thread, and frees handed to the collector's thread.
+class GCTest : public ObjectWorld, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ObjectWorld::SetUp();
+    g_GCMultithreadActive = g_GCMultithreadRequested = Threaded();
+    if (Threaded()) GC_StartThread();
+  }
+  void TearDown() override {
+    ObjectWorld::TearDown();
+    GC_StopThread();
+    g_GCMultithreadActive = g_GCMultithreadRequested = true;
+    g_GameRunning = false;
+    g_GCStepBudget = 100;
+  }
+  static bool Threaded() { return GetParam(); }
+  // A complete pass over generations 0..g, then the hand-over settled.
+  static void Pass(int g) {
+    GC_Step(g);
+    GC_WaitForThread();
+    GC_ProcessDecrefList();
+  }
+  static bool Alive(TdObjectBase* o) {
+    return o->slot >= 0 && g_ObjectTable.objects[o->slot] == o;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(FreeingMode, GCTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Threaded" : "MainThread"; });
+
+TEST_P(GCTest, UnreachableStructIsFreedByALaterYoungPass) {
+  TdObjectBase* kept = NewStruct();
+  Store(global, "kept", kept);
+  TdObjectBase* lost = NewStruct();
+  lost->SetMemberString("name", "temporary", 7);
+  Pass(0);
+  EXPECT_TRUE(Alive(kept));
+  EXPECT_FALSE(Alive(lost));
+  EXPECT_EQ(g_GCGenerations[0].objects_collected, 1);
+  ExpectHeapOk();
+  // The freed struct is recycled.
+  EXPECT_EQ(Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT), lost);
+}
+
+TEST_P(GCTest, YoungStructInAnOldOneSurvivesUntilTheMemberIsCleared) {
+  TdObjectBase* young = NewStruct();
+  Store(global, "young", young);
+  for (int g : {0, 1, 2, 3, 0, 1}) {
+    Pass(g);
+    ASSERT_TRUE(Alive(young)) << "pass over " << g;
+    ExpectHeapOk();
+  }
+  Clear(global, "young");
+  Pass(3);
+  EXPECT_FALSE(Alive(young));
+  ExpectHeapOk();
+}
+
+TEST_P(GCTest, RequestedCollectionRunsCompleteOnTheNextStepWithStatistics) {
+  for (int i = 0; i < 50; ++i) Store(global, ("req_keep_" + std::to_string(i)).c_str(), NewStruct());
+  for (int i = 0; i < 30; ++i) NewStruct();
+  g_GCStepBudget = 0;
+  GC_RequestCollect();
+  GC_Step(-1);
+  EXPECT_TRUE(g_GCPassFinishedThisStep);
+  EXPECT_FALSE(g_GCPassInProgress);
+  EXPECT_EQ(g_GCGenerationCollected, 3);
+  const GCGeneration& r = g_GCGenerations[3];
+  EXPECT_GE(r.objects_touched, 50);
+  EXPECT_EQ(r.objects_collected, 30);
+  EXPECT_GE(r.traversal_time, 0);
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  ExpectHeapOk();
+}
+
+TEST_P(GCTest, ZeroBudgetStillMarksItsMinimumPerStepAndFinishes) {
+  // A chain global -> s0 -> s1 -> ... of young structs.
+  TdObjectBase* prev = global;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    TdObjectBase* s = NewStruct();
+    Store(prev, "next", s);
+    prev = s;
+  }
+  Pass(0);  // settle the minimum-work average
+  g_GCStepBudget = 0;
+  g_GCNextGeneration = 0;
+  int steps = 0;
+  int32_t lastTouched = 0;
+  do {
+    GC_Step(-1);
+    ++steps;
+    if (g_GCPassInProgress) {
+      EXPECT_GE(g_GCObjectsTouchedInPass - lastTouched, 32) << "step " << steps;
+      lastTouched = g_GCObjectsTouchedInPass;
+      EXPECT_FALSE(g_GCPassFinishedThisStep);
+    }
+  } while (g_GCPassInProgress && steps < 10000);
+  EXPECT_GT(steps, 1);
+  EXPECT_TRUE(g_GCPassFinishedThisStep);
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  ExpectHeapOk();
+  EXPECT_TRUE(Alive(prev));
+
+  // With a large budget the same pass ends in one step.
+  g_GCStepBudget = 10000000;
+  g_GCNextGeneration = 0;
+  GC_Step(-1);
+  EXPECT_TRUE(g_GCPassFinishedThisStep);
+}
+
+TEST_P(GCTest, MutationsDuringAnIncrementalPassAreSeenByTheBarrier) {
+  std::vector<TdObjectBase*> holders;
+  for (int i = 0; i < 400; ++i) {
+    holders.push_back(NewStruct());
+    Store(global, ("inc_h" + std::to_string(i)).c_str(), holders.back());
+  }
+  Pass(0);
+  g_GCStepBudget = 0;
+  g_GCNextGeneration = 0;
+  GC_Step(-1);
+  ASSERT_TRUE(g_GCPassInProgress);
+  // Move a child from a not-yet-marked holder to an already-marked one, and make new objects.
+  TdObjectBase* marked = nullptr;
+  TdObjectBase* unmarked = nullptr;
+  for (TdObjectBase* h : holders) {
+    if (h->markEpoch == g_GCEpoch && !marked) marked = h;
+    if (h->markEpoch != g_GCEpoch && !unmarked) unmarked = h;
+  }
+  ASSERT_NE(marked, nullptr);
+  ASSERT_NE(unmarked, nullptr);
+  TdObjectBase* moved = NewStruct();
+  Store(unmarked, "child", moved);
+  std::vector<TdObjectBase*> fresh;
+  while (g_GCPassInProgress) {
+    TdObjectBase* f = NewStruct();
+    Store(marked, ("fresh" + std::to_string(fresh.size())).c_str(), f);
+    fresh.push_back(f);
+    GC_Step(-1);
+  }
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  EXPECT_TRUE(Alive(moved));
+  for (TdObjectBase* f : fresh) EXPECT_TRUE(Alive(f));
+  ExpectHeapOk();
+}
+
+TEST_P(GCTest, DisposeRunsOnceAndAbandonsThePass) {
+  static int calls = 0;
+  static TdObjectBase* resurrect = nullptr;
+  static TdObjectBase* globalObj = nullptr;
+  calls = 0;
+  resurrect = nullptr;
+  globalObj = global;
+  g_GameRunning = true;
+  Variable_GetOrAddId("@@Dispose@@");
+  auto routine = [](RValue&, CInstance* self, CInstance*, int, RValue*) {
+    ++calls;
+    auto* s = reinterpret_cast<TdObjectBase*>(self);
+    if (s == resurrect) {
+      RValue v;
+      v.ConstructFromObject(s);
+      globalObj->SetMemberValue("resurrected", v, 7);
+    }
+  };
+  auto makeDisposable = [&] {
+    TdObjectBase* s = NewStruct();
+    auto* m = new CScriptRef();
+    m->builtinRoutine = routine;
+    Store(s, "@@Dispose@@", m);
+    return s;
+  };
+  TdObjectBase* a = makeDisposable();
+  Pass(0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(g_GCPassFinishedThisStep);  // abandoned
+  EXPECT_TRUE(Alive(a));
+  EXPECT_TRUE(a->flags & OBJECT_FLAG_DISPOSED);
+  Pass(0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(g_GCPassFinishedThisStep);
+  EXPECT_FALSE(Alive(a));
+
+  // A dispose routine that makes its object reachable again keeps it.
+  calls = 0;
+  TdObjectBase* b = makeDisposable();
+  resurrect = b;
+  Pass(0);
+  EXPECT_EQ(calls, 1);
+  Pass(0);
+  EXPECT_TRUE(Alive(b));
+  ExpectHeapOk();
+}
+
+TEST_P(GCTest, FullPassPromotesAndCompactsInOrder) {
+  std::vector<TdObjectBase*> kept;
+  for (int i = 0; i < 60; ++i) {
+    TdObjectBase* s = NewStruct();
+    if (i % 3 == 0) {
+      Store(global, ("pc" + std::to_string(i)).c_str(), s);
+      kept.push_back(s);
+    }
+  }
+  g_GCAllocGeneration = 2;
+  TdObjectBase* gen2 = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  g_GCAllocGeneration = 0;
+  Store(global, "gen2", gen2);
+  kept.push_back(gen2);
+  std::vector<TdObjectBase*> bySlot = kept;
+  std::sort(bySlot.begin(), bySlot.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
+  std::vector<int32_t> gensBefore;
+  for (auto* o : bySlot) gensBefore.push_back(o->generation);
+  Pass(4);
+  ExpectHeapOk();
+  for (size_t i = 0; i < bySlot.size(); ++i) {
+    ASSERT_TRUE(Alive(bySlot[i]));
+    EXPECT_EQ(bySlot[i]->generation, gensBefore[i] + 1);
+    if (i > 0) {
+      EXPECT_LT(bySlot[i - 1]->slot, bySlot[i]->slot);  // order kept
+    }
+  }
+  // The survivors of the collected range sit in its lowest slots: no hole below any of them.
+  int32_t highest = bySlot.back()->slot;
+  for (int32_t i = 0; i <= highest; ++i) EXPECT_NE(g_ObjectTable.objects[i], nullptr) << i;
+}
+
+TEST_P(GCTest, HeadlessModeCollectsNothing) {
+  TdObjectBase* lost = NewStruct();
+  GC_SetHeadless(true);
+  GC_Collect();
+  GC_Step(-1);
+  EXPECT_TRUE(Alive(lost));
+  GC_SetHeadless(false);
+  g_GCAutomatic = true;
+  GC_Collect();
+  EXPECT_FALSE(Alive(lost));
+}
+
+TEST_P(GCTest, MultithreadSwitchTakesEffectAtTheEndOfMarking) {
+  if (!Threaded()) GTEST_SKIP() << "needs the collector's thread";
+  for (int i = 0; i < 300; ++i) Store(global, ("mt" + std::to_string(i)).c_str(), NewStruct());
+  for (int i = 0; i < 100; ++i) NewStruct();
+  Pass(0);
+  TdObjectBase* lost = NewStruct();
+  g_GCStepBudget = 0;
+  g_GCNextGeneration = 0;
+  GC_Step(-1);
+  ASSERT_TRUE(g_GCPassInProgress);
+  g_GCMultithreadRequested = false;
+  while (g_GCPassInProgress) GC_Step(-1);
+  EXPECT_FALSE(g_GCMultithreadActive);
+  // Freed during the sweep on the main thread: already on the free list.
+  EXPECT_EQ(g_FreeLists[OBJECT_KIND_STRUCT], lost);
+  ExpectHeapOk();
+}
+
+TEST(GCRootStack, PopBelowZeroAndEmptyTop) {
+  EXPECT_EQ(GC_TopRoot(), nullptr);
+  TdObjectBase a(0, VALUE_UNSET);
+  GC_PushRoot(&a);
+  GC_PushRoot(&a);
+  EXPECT_EQ(GC_TopRoot(), &a);
+  EXPECT_EQ(GC_PopRoots(5), 0u);
+  EXPECT_EQ(GC_TopRoot(), nullptr);
+}
+
+// ---- randomized stress --------------------------------------------------------------------------
+// A graph of structs and arrays hanging off the global object, mutated at random between budgeted
+// steps and complete passes; after every finished pass the heap invariants must hold and every
+// object the model can still reach must be alive.
+TEST_P(GCTest, RandomizedGraphStress) {
+  std::mt19937 rng(Threaded() ? 1234 : 99);
+  const int kRoots = 16;
+  std::vector<int32_t> rootIds, fieldIds;
+  for (int i = 0; i < kRoots; ++i) rootIds.push_back(Variable_GetOrAddId(("stress_root" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 4; ++i) fieldIds.push_back(Variable_GetOrAddId(("stress_f" + std::to_string(i)).c_str()));
+  g_GCStepBudget = 20;
+
+  auto randomHolderValue = [&](RValue*& slot, TdObjectBase*& holder) {
+    // Walks a few references from a random root to pick a slot to overwrite.
+    holder = global;
+    slot = global->GetOrAddSlot(rootIds[rng() % kRoots]);
+    for (int depth = int(rng() % 4); depth > 0; --depth) {
+      if (slot->Kind() == VALUE_OBJECT && slot->pObj) {
+        holder = slot->pObj;
+        slot = holder->GetOrAddSlot(fieldIds[rng() % fieldIds.size()]);
+      } else if (slot->Kind() == VALUE_ARRAY && slot->pArray && slot->pArray->length > 0) {
+        ArrayRecord* rec = slot->pArray;
+        holder = rec->owner;
+        slot = rec->ElementAt(int32_t(rng() % uint32_t(rec->length)));
+      } else {
+        break;
+      }
+    }
+  };
+
+  auto store = [&](TdObjectBase* holder, RValue* slot, const RValue& v) {
+    GC_PushRoot(holder);
+    RValue::Assign(*slot, v);
+    GC_PopRoots(1);
+  };
+
+  auto reachableAlive = [&]() {
+    std::vector<TdObjectBase*> stack{global};
+    std::vector<TdObjectBase*> seen;
+    while (!stack.empty()) {
+      TdObjectBase* o = stack.back();
+      stack.pop_back();
+      if (std::find(seen.begin(), seen.end(), o) != seen.end()) continue;
+      seen.push_back(o);
+      if (!Alive(o)) return false;
+      auto visit = [&](const RValue& v) {
+        if (v.Kind() == VALUE_OBJECT && v.pObj) stack.push_back(v.pObj);
+        if (v.Kind() == VALUE_ARRAY && v.pArray) stack.push_back(v.pArray->owner);
+      };
+      if (o->members)
+        for (int32_t i = 0; i < o->members->capacity; ++i)
+          if (o->members->entries[i].hash > 0) visit(*o->members->entries[i].slot);
+      if (o->objectKind == OBJECT_KIND_ARRAY) {
+        ArrayRecord* rec = static_cast<GCArrayThing*>(o)->record;
+        for (int32_t i = 0; i < rec->length; ++i) visit(rec->items[i]);
+      }
+    }
+    return true;
+  };
+
+  int finished = 0;
+  for (int round = 0; round < 600; ++round) {
+    int mutations = 1 + int(rng() % 12);
+    for (int m = 0; m < mutations; ++m) {
+      RValue* slot;
+      TdObjectBase* holder;
+      randomHolderValue(slot, holder);
+      RValue v;
+      switch (rng() % 7) {
+        case 0:
+        case 1: {
+          TdObjectBase* s = NewStruct();
+          v.ConstructFromObject(s);
+          v.flags = 0;
+          store(holder, slot, v);
+          s->SetMemberString("label", "stress", 7);
+          break;
+        }
+        case 2: {
+          ArrayRecord* rec = Array_Create();
+          RValue av;
+          RValue_InitArray(av, rec);
+          store(holder, slot, av);
+          for (int i = int(rng() % 5); i >= 0; --i) {
+            RValue e;
+            if (rng() % 2) {
+              e.ConstructFromObject(NewStruct());
+              e.flags = 0;
+            } else {
+              RValue::InitString(e, "element");
+            }
+            RValue_ArrayStore(slot, i, e);
+            RValue::FreeIfOwning(e);
+          }
+          break;
+        }
+        case 3: {
+          v.ConstructFromDouble(double(round));
+          store(holder, slot, v);
+          break;
+        }
+        case 4: {  // alias an existing object elsewhere
+          RValue* other;
+          TdObjectBase* otherHolder;
+          randomHolderValue(other, otherHolder);
+          if (other->Kind() == VALUE_OBJECT || other->Kind() == VALUE_ARRAY) {
+            RValue copy;
+            copy.v64 = other->v64;
+            copy.flags = other->flags;
+            copy.kind = other->kind;
+            store(holder, slot, copy);
+          }
+          break;
+        }
+        case 5: {  // garbage that is never stored
+          TdObjectBase* g = NewStruct();
+          g->SetMemberString("junk", "x", 7);
+          break;
+        }
+        default: {
+          RValue::InitString(v, "text");
+          store(holder, slot, v);
+          RValue::FreeIfOwning(v);
+          break;
+        }
+      }
+    }
+    if (rng() % 10 == 0) GC_Step(int(rng() % 5));
+    else GC_Step(-1);
+    if (g_GCPassFinishedThisStep) {
+      ++finished;
+      GC_WaitForThread();
+      GC_ProcessDecrefList();
+      char why[256] = "";
+      ASSERT_TRUE(GC_CheckHeapInvariants(why, sizeof why)) << "round " << round << ": " << why;
+      ASSERT_TRUE(reachableAlive()) << "round " << round;
+    }
+  }
+  EXPECT_GT(finished, 20);
+}
+
+}  // namespace

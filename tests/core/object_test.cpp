@@ -1,0 +1,502 @@
+// Object base, member maps, the member-slot pool, object classes and collection support.
+#include <climits>
+#include <map>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/code/error.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/objects/instance.h"
+#include "tests/support/object_world.h"
+
+namespace {
+
+// ---- member maps --------------------------------------------------------------------------------
+TEST(MemberMap, GrowsOnTheSixthInsertAndKeepsSlotAddresses) {
+  TdObjectBase* o = new TdObjectBase(0, VALUE_UNSET);
+  std::vector<RValue*> first;
+  for (int i = 0; i < 5; ++i) {
+    RValue* s = o->GetOwnMemberRef(100000 + i);
+    s->ConstructFromDouble(i * 10.0);
+    first.push_back(s);
+  }
+  EXPECT_EQ(o->members->capacity, 8);
+  EXPECT_EQ(o->members->growThreshold, 4);
+  o->GetOwnMemberRef(100005)->ConstructFromDouble(50);
+  EXPECT_EQ(o->members->capacity, 16);
+  EXPECT_EQ(o->members->growThreshold, 9);
+  EXPECT_EQ(o->members->count, 6);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(o->GetOwnMemberRef(100000 + i), first[size_t(i)]);
+    EXPECT_EQ(first[size_t(i)]->val, i * 10.0);
+  }
+  delete o;
+}
+
+TEST(MemberMap, InsertOfPresentIdReplacesAndRandomIdsAllFound) {
+  MemberMap* m = MemberMap::Create(8);
+  RValue cells[2];
+  m->Insert(7, &cells[0]);
+  m->Insert(7, &cells[1]);
+  EXPECT_EQ(m->count, 1);
+  EXPECT_EQ(m->Find(7), &cells[1]);
+  MemberMap::Destroy(m);
+
+  // Against a reference map over many ids, clustered and sparse.
+  m = MemberMap::Create(8);
+  std::map<int32_t, RValue*> ref;
+  std::vector<RValue> store(3000);
+  std::mt19937 rng(7);
+  for (int i = 0; i < 3000; ++i) {
+    int32_t id = (i % 3 == 0) ? int32_t(rng() % 200000) : 100000 + int32_t(rng() % 4000);
+    m->Insert(id, &store[size_t(i)]);
+    ref[id] = &store[size_t(i)];
+  }
+  EXPECT_EQ(m->count, int32_t(ref.size()));
+  for (auto& [id, p] : ref) ASSERT_EQ(m->Find(id), p) << id;
+  EXPECT_EQ(m->Find(-5), nullptr);
+  EXPECT_EQ(m->growThreshold, int32_t(float(m->capacity) * 0.6f));
+  MemberMap::Destroy(m);
+}
+
+TEST(MemberSlots, EachSlabHolds65535Slots) {
+  // Use up whatever is free, then count slots to the next slab boundary.
+  std::vector<RValue*> taken;
+  uint64_t freeSlots = RValueSlot_GetFreeBytes() / 16;
+  for (uint64_t i = 0; i < freeSlots; ++i) taken.push_back(RValueSlot_Alloc());
+  int slabs = RValueSlot_SlabCount();
+  taken.push_back(RValueSlot_Alloc());  // first slot of a new slab
+  EXPECT_EQ(RValueSlot_SlabCount(), slabs + 1);
+  EXPECT_EQ(RValueSlot_GetFreeBytes(), uint64_t(kSlotsPerSlab - 1) * 16);
+  RValue* firstOfSlab = taken.back();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(firstOfSlab) % 16, 0u);
+  for (int i = 1; i < kSlotsPerSlab; ++i) taken.push_back(RValueSlot_Alloc());
+  EXPECT_EQ(RValueSlot_SlabCount(), slabs + 1);
+  // Slots of one slab are consecutive 16-byte cells.
+  EXPECT_EQ(taken.back() - firstOfSlab == kSlotsPerSlab - 1 || firstOfSlab - taken.back() == kSlotsPerSlab - 1,
+            true);
+  taken.push_back(RValueSlot_Alloc());  // the 65,536th from this slab's start
+  EXPECT_EQ(RValueSlot_SlabCount(), slabs + 2);
+  for (RValue* s : taken) RValueSlot_Release(s, nullptr);
+  // Released slots come back before any slab is cut.
+  RValue* again = RValueSlot_Alloc();
+  EXPECT_EQ(again, taken.back());
+  EXPECT_EQ(RValueSlot_SlabCount(), slabs + 2);
+  RValueSlot_Release(again, nullptr);
+}
+
+// ---- lookup and named members -------------------------------------------------------------------
+class ObjectBaseTest : public ObjectWorld {};
+
+TEST_F(ObjectBaseTest, LookupGoesThroughThePrototypeChain) {
+  TdObjectBase* root = NewStruct();
+  TdObjectBase* mid = NewStruct();
+  TdObjectBase* leaf = NewStruct();
+  mid->prototype = root;
+  leaf->prototype = mid;
+  int32_t x = Variable_GetOrAddId("proto_x");
+  int32_t y = Variable_GetOrAddId("proto_y");
+  root->SetMemberReal("proto_x", 3.0, MEMBER_ATTR_ALL);
+  RValue* got = leaf->GetMemberRef(x);
+  EXPECT_EQ(got, root->FindOwnMember(x));  // the prototype's own slot
+  EXPECT_EQ(leaf->FindOwnMember(x), nullptr);
+  // Found nowhere: a new own member of the default kind, which reads as absent.
+  RValue* fresh = leaf->GetMemberRef(y);
+  EXPECT_EQ(fresh, leaf->FindOwnMember(y));
+  EXPECT_EQ(fresh->kind, uint32_t(VALUE_UNSET));
+  EXPECT_FALSE(leaf->HasMember("proto_y"));
+  TdObjectBase* undefDefault = Struct_Allocate(0, VALUE_UNDEFINED, OBJECT_KIND_STRUCT);
+  EXPECT_EQ(undefDefault->GetMemberRef(y)->kind, uint32_t(VALUE_UNDEFINED));
+  EXPECT_TRUE(undefDefault->HasMember("proto_y"));
+  EXPECT_FALSE(leaf->HasMember("never_named_anywhere"));
+  EXPECT_EQ(leaf->FindMemberByName("never_named_anywhere"), nullptr);
+}
+
+TEST_F(ObjectBaseTest, NamedSettersStoreKindAndAttributesAndRespectExtensible) {
+  TdObjectBase* o = NewStruct();
+  o->SetMemberInt("a_int", 7, 6);
+  o->SetMemberBool("a_bool", true, 7);
+  o->SetMemberInt64("a_i64", int64_t(1) << 40, 7);
+  o->SetMemberPointer("a_ptr", o, 0);
+  o->SetMemberString("a_str", "hello", 5);
+  struct Case { const char* name; uint32_t kind; uint32_t attr; };
+  for (const Case& c : {Case{"a_int", VALUE_REAL, 6}, Case{"a_bool", VALUE_BOOL, 7},
+                        Case{"a_i64", VALUE_INT64, 7}, Case{"a_ptr", VALUE_PTR, 0},
+                        Case{"a_str", VALUE_STRING, 5}}) {
+    RValue* s = o->FindMemberByName(c.name);
+    ASSERT_NE(s, nullptr) << c.name;
+    EXPECT_EQ(s->Kind(), c.kind) << c.name;
+    EXPECT_EQ(s->flags, c.attr) << c.name;
+  }
+  EXPECT_EQ(o->FindMemberByName("a_int")->val, 7.0);
+  EXPECT_STREQ(RValue::GetString(*o->FindMemberByName("a_str")), "hello");
+  // Replacing a string releases the old one and keeps the slot.
+  RValue* strSlot = o->FindMemberByName("a_str");
+  o->SetMemberReal("a_str", 1.5, 7);
+  EXPECT_EQ(o->FindMemberByName("a_str"), strSlot);
+  EXPECT_EQ(strSlot->Kind(), uint32_t(VALUE_REAL));
+
+  o->flags &= ~OBJECT_FLAG_EXTENSIBLE;
+  int32_t before = o->members->count;
+  o->SetMemberReal("a_new_member", 1, 7);
+  o->SetMemberObject("a_new_obj", NewStruct(), 7);
+  o->SetMemberReal("a_int", 99, 7);
+  EXPECT_EQ(o->members->count, before);
+  EXPECT_EQ(o->FindMemberByName("a_int")->val, 7.0);
+}
+
+TEST_F(ObjectBaseTest, FixedSlotsAndOutOfRangeIdsFallBackToTheMap) {
+  TdObjectBase* o = new TdObjectBase(3, VALUE_UNSET);
+  o->slots = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * 3, true));
+  for (int i = 0; i < 3; ++i) o->slots[i].ConstructFromDouble(i);
+  EXPECT_EQ(o->GetOrAddSlot(2), &o->slots[2]);
+  for (int32_t id : {3, 100000, -1, INT_MAX}) {
+    RValue* s = o->GetOrAddSlot(id);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s >= o->slots && s < o->slots + 3) << id;
+    EXPECT_EQ(s, o->FindOwnMember(id)) << id;
+  }
+  delete o;
+}
+
+// ---- write barrier, object table, recycling ---------------------------------------------------
+TEST_F(ObjectBaseTest, WriteBarrierRemembersYoungInOldOnly) {
+  TdObjectBase* young = NewStruct();
+  EXPECT_EQ(young->generation, 0);
+  g_GCAllocGeneration = 3;
+  TdObjectBase* old = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  g_GCAllocGeneration = 0;
+  Store(old, "child", young);
+  EXPECT_TRUE(young->flags & OBJECT_FLAG_REMEMBERED);
+  EXPECT_TRUE(old->flags & OBJECT_FLAG_REMEMBERED);
+  EXPECT_TRUE(g_GCGenerations[0].rememberedSet->Find(young));
+  EXPECT_TRUE(g_GCGenerations[1].rememberedSet->Find(old));
+  EXPECT_TRUE(g_GCGenerations[2].rememberedSet->Find(old));
+  EXPECT_FALSE(g_GCGenerations[3].rememberedSet->Find(old));
+  EXPECT_FALSE(g_GCGenerations[0].rememberedSet->Find(old));
+
+  TdObjectBase* young2 = NewStruct();
+  int32_t counts[kGCGenerations];
+  for (int k = 0; k < kGCGenerations; ++k) counts[k] = g_GCGenerations[k].rememberedSet->count;
+  Store(young2, "parent", old);  // old into young: no set changes
+  for (int k = 0; k < kGCGenerations; ++k) EXPECT_EQ(g_GCGenerations[k].rememberedSet->count, counts[k]);
+  EXPECT_FALSE(young2->flags & OBJECT_FLAG_REMEMBERED);
+  ExpectHeapOk();
+}
+
+TEST_F(ObjectBaseTest, NewObjectsNeverTakeAnIndexInsideTheSweepWindow) {
+  std::vector<TdObjectBase*> made;
+  for (int i = 0; i < 40; ++i) made.push_back(Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT));
+  // Free a block of low indices, then fence off 10..19 with an empty free stack.
+  for (TdObjectBase* o : made) ObjectTable_ReleaseSlot(o);
+  g_ObjectTable.freeCount = 0;
+  g_ObjectTable.hint = 0;
+  g_GCSweepWindowStart = 10;
+  g_GCSweepWindowEnd = 20;
+  std::vector<TdObjectBase*> fresh;
+  for (int i = 0; i < 60; ++i) {
+    TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+    EXPECT_FALSE(o->slot >= 10 && o->slot < 20) << o->slot;
+    EXPECT_EQ(g_ObjectTable.objects[o->slot], o);
+    fresh.push_back(o);
+  }
+  g_GCSweepWindowStart = g_GCSweepWindowEnd = 0;
+  for (TdObjectBase* o : made) delete o;
+}
+
+TEST_F(ObjectBaseTest, FreedPlainStructIsRecycledFromItsKindsFreeList) {
+  TdObjectBase* o = NewStruct();
+  o->SetMemberReal("rec_a", 1, 7);
+  MemberMap* map = o->members;
+  ASSERT_NE(o->prototype, nullptr);
+  GC_FreeObject(o, true);
+  EXPECT_EQ(g_FreeLists[OBJECT_KIND_STRUCT], o);
+  EXPECT_EQ(o->className, nullptr);
+  EXPECT_EQ(o->prototype, nullptr);
+  EXPECT_EQ(o->flags, uint32_t(OBJECT_FLAG_EXTENSIBLE));
+  EXPECT_EQ(o->slot, -1);
+  EXPECT_EQ(o->members, map);  // capacity 8: kept, emptied
+  EXPECT_EQ(map->count, 0);
+  TdObjectBase* again = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  EXPECT_EQ(again, o);
+  EXPECT_GE(again->slot, 0);
+  EXPECT_EQ(again->FindOwnMember(Variable_GetOrAddId("rec_a")), nullptr);
+
+  // A map that had grown is freed with its object even when recycling.
+  for (int i = 0; i < 7; ++i) again->SetMemberReal(("grow_" + std::to_string(i)).c_str(), i, 7);
+  ASSERT_EQ(again->members->capacity, 16);
+  GC_FreeObject(again, true);
+  EXPECT_EQ(again->members, nullptr);
+}
+
+TEST_F(ObjectBaseTest, RecyclerFreeAllEmptiesEveryFreeList) {
+  for (int i = 0; i < 3; ++i) NewStruct();
+  Property_Create(nullptr, nullptr, nullptr);
+  GC_Collect();
+  EXPECT_NE(g_FreeLists[OBJECT_KIND_STRUCT], nullptr);
+  EXPECT_NE(g_FreeLists[OBJECT_KIND_PROPERTY], nullptr);
+  ObjectRecycler_FreeAll();
+  for (TdObjectBase* head : g_FreeLists) EXPECT_EQ(head, nullptr);
+  TdObjectBase* fresh = NewStruct();  // allocation goes on from new objects
+  EXPECT_GE(fresh->slot, 0);
+}
+
+// ---- classes ------------------------------------------------------------------------------------
+RValue& CountingGetter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args) {
+  static int calls = 0;
+  ++calls;
+  RValue::FreeIfOwning(result);
+  result.ConstructFromDouble(argc == 1 && args[0]->kind == VALUE_INT64 ? double(args[0]->v64) : -1.0);
+  result.flags = calls;  // lets the test see each call
+  return result;
+}
+
+TdObjectBase* g_setTarget = nullptr;
+double g_setValue = 0;
+RValue& RecordingSetter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** args) {
+  g_setTarget = reinterpret_cast<TdObjectBase*>(self);
+  g_setValue = args[0]->val;
+  return result;
+}
+
+TEST_F(ObjectBaseTest, PropertiesReadAndWriteThroughTheirRoutines) {
+  TdObjectBase* owner = NewStruct();
+  TdObjectBase* prop = Property_Create(nullptr, CountingGetter, RecordingSetter);
+  EXPECT_EQ(prop->objectKind, OBJECT_KIND_PROPERTY);
+  EXPECT_STREQ(prop->className, "Property");
+  RValue pv;
+  pv.ConstructFromObject(prop);
+  pv.flags = 0;
+
+  RValue out;
+  out.ConstructUndefined();
+  RValue_GetWithProperty(&out, &pv, owner, 4);
+  EXPECT_EQ(out.val, 4.0);
+  RValue_GetWithProperty(&out, &pv, owner, INT_MIN);
+  EXPECT_EQ(out.val, double(INT_MIN));
+  RValue nv;
+  nv.ConstructFromDouble(12.5);
+  RValue_SetWithProperty(&pv, &nv, owner, INT_MIN);
+  EXPECT_EQ(g_setTarget, owner);
+  EXPECT_EQ(g_setValue, 12.5);
+
+  // A prototype as target calls nothing and leaves the result as it was.
+  TdObjectBase* proto = NewStruct();
+  proto->objectKind = OBJECT_KIND_PROTOTYPE;
+  out.ConstructFromDouble(77);
+  RValue_GetWithProperty(&out, &pv, proto, 1);
+  EXPECT_EQ(out.val, 77.0);
+
+  // Reading a member that holds a Property goes through the getter.
+  RValue* slot = owner->GetOrAddSlot(Variable_GetOrAddId("prop_member"));
+  slot->ConstructFromObject(prop);
+  RValue* read = Temp(owner->GetMemberRef(Variable_GetOrAddId("prop_member")));
+  EXPECT_NE(read, slot);
+  EXPECT_EQ(read->val, double(INT_MIN));
+
+  // Same cell: nothing changes.
+  RValue same;
+  same.ConstructFromDouble(3);
+  RValue_SetWithProperty(&same, &same, owner, INT_MIN);
+  EXPECT_EQ(same.val, 3.0);
+}
+
+TEST_F(ObjectBaseTest, PropertyErrors) {
+  Error_SetSuppressed(true);
+  struct Case { TScriptRoutine get, set; bool read; TdObjectBase* self; const char* text; };
+  TdObjectBase* self = NewStruct();
+  for (const Case& c : {Case{nullptr, nullptr, true, self, "Unable to get property"},
+                        Case{CountingGetter, nullptr, false, self, "Unable to set property"},
+                        Case{CountingGetter, nullptr, true, nullptr, "Dynamically bound property called with NULL self"}}) {
+    TdObjectBase* prop = Property_Create(nullptr, c.get, c.set);
+    RValue pv;
+    pv.ConstructFromObject(prop);
+    RValue out;
+    out.ConstructFromDouble(5);
+    Error_TakeErrorWhileSuppressed();
+    if (c.read) RValue_GetWithProperty(&out, &pv, c.self, INT_MIN);
+    else RValue_SetWithProperty(&pv, &out, c.self, INT_MIN);
+    EXPECT_TRUE(Error_TakeErrorWhileSuppressed()) << c.text;
+    EXPECT_STREQ(Error_LastReport(), c.text);
+    EXPECT_EQ(out.val, 5.0);
+  }
+  Error_SetSuppressed(false);
+}
+
+TEST_F(ObjectBaseTest, WeakReferenceReadsItsTargetUntilItIsCollected) {
+  TdObjectBase* target = NewStruct();
+  Store(global, "weak_target", target);
+  RValue arg, res;
+  arg.ConstructFromObject(target);
+  res.ConstructUndefined();
+  F_WeakRefCreate(res, nullptr, nullptr, 1, &arg);
+  ASSERT_EQ(res.Kind(), uint32_t(VALUE_OBJECT));
+  auto* ref = static_cast<CWeakRef*>(res.pObj);
+  EXPECT_STREQ(ref->className, "WeakRef");
+  Store(global, "weak_ref", ref);
+  int32_t refId = Variable_GetOrAddId("ref");
+  RValue* got = Temp(ref->GetMemberRef(refId));
+  ASSERT_EQ(got->Kind(), uint32_t(VALUE_OBJECT));
+  EXPECT_EQ(got->pObj, target);
+  EXPECT_EQ(target->weakRefCount, 1u);
+
+  GC_Collect();
+  ExpectHeapOk();
+  EXPECT_EQ(Temp(ref->GetMemberRef(refId))->pObj, target);  // still reachable
+
+  Clear(global, "weak_target");
+  GC_Collect();
+  ExpectHeapOk();
+  EXPECT_EQ(ref->target, nullptr);
+  EXPECT_EQ(Temp(ref->GetMemberRef(refId))->Kind(), uint32_t(VALUE_UNDEFINED));
+
+  // Indexing "ref" is an error.
+  Error_SetSuppressed(true);
+  RValue out;
+  out.ConstructUndefined();
+  RValue_GetWithProperty(&out, ref->FindOwnMember(refId), ref, 0);
+  EXPECT_STREQ(Error_LastReport(), "trying to index a property which is not an array");
+  Error_SetSuppressed(false);
+}
+
+TEST_F(ObjectBaseTest, FreedWeakReferenceLeavesItsTargetsList) {
+  TdObjectBase* target = NewStruct();
+  Store(global, "wr_target", target);
+  RValue arg, a, b;
+  arg.ConstructFromObject(target);
+  F_WeakRefCreate(a, nullptr, nullptr, 1, &arg);
+  F_WeakRefCreate(b, nullptr, nullptr, 1, &arg);
+  Store(global, "wr_keep", b.pObj);
+  ASSERT_EQ(target->weakRefCount, 2u);
+  GC_Collect();  // the first weak reference is unreachable: it is kept alive by its target
+  EXPECT_EQ(target->weakRefCount, 2u);
+  ExpectHeapOk();
+}
+
+TEST_F(ObjectBaseTest, GlobalContainerShrinksAtAQuarterButNeverBelowEight) {
+  GCObjectContainer* c = GC_GlobalContainer();
+  ASSERT_NE(c, nullptr);
+  NewStruct();  // the shared prototype is kept in the container too
+  int base = c->Count();
+  std::vector<TdObjectBase*> kept;
+  for (int i = 0; i < 100; ++i) {
+    kept.push_back(NewStruct());
+    GC_KeepAlive(kept.back());
+  }
+  EXPECT_EQ(c->Count(), base + 100);
+  int32_t cap = c->Capacity();
+  EXPECT_GE(cap, 128);
+  while (!kept.empty()) {
+    int32_t before = c->Capacity();
+    GCObjectContainer_Remove(kept.back());
+    kept.pop_back();
+    int count = c->Count();
+    if (count * 4 < before) {
+      int32_t want = 8;
+      while (want < int32_t(float(count) * 1.6666666f)) want *= 2;
+      EXPECT_EQ(c->Capacity(), want) << count;
+    } else {
+      EXPECT_EQ(c->Capacity(), before) << count;
+    }
+    EXPECT_GE(c->Capacity(), 8);
+  }
+  EXPECT_EQ(c->Count(), base);
+}
+
+TEST_F(ObjectBaseTest, DisposeMemberIsCalledOnceWhenAStructIsFreed) {
+  static int calls = 0;
+  calls = 0;
+  auto routine = [](RValue& result, CInstance* self, CInstance*, int, RValue*) { ++calls; };
+  struct Case { bool callable; int expected; };
+  for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+    calls = 0;
+    TdObjectBase* s = NewStruct();
+    if (c.callable) {
+      auto* m = new CScriptRef();
+      m->builtinRoutine = routine;
+      Store(s, "dispose", m);
+    } else {
+      s->SetMemberReal("dispose", 3, 7);
+    }
+    GC_Collect();
+    EXPECT_EQ(calls, c.expected);
+  }
+}
+
+TEST_F(ObjectBaseTest, InstancesMethodsAndPrototypesHaveTheirClassesAndKinds) {
+  auto* inst = new CInstance(0, 0, 100001, 3);
+  EXPECT_EQ(inst->objectKind, OBJECT_KIND_INSTANCE);
+  ASSERT_NE(inst->prototype, nullptr);
+  EXPECT_STREQ(inst->prototype->className, "[[Instance]]");
+  auto* m = new CScriptRef();
+  EXPECT_EQ(m->objectKind, OBJECT_KIND_METHOD);
+  ASSERT_NE(m->prototype, nullptr);
+  EXPECT_STREQ(m->prototype->className, "[[Method]]");
+  EXPECT_EQ(m->prototype->objectKind, OBJECT_KIND_PROTOTYPE);
+  TdObjectBase* s = NewStruct();
+  EXPECT_STREQ(s->className, "Object");
+  EXPECT_STREQ(s->prototype->className, "___struct___");
+  EXPECT_TRUE(s->prototype->HasMember("toString"));
+  EXPECT_EQ(s->prototype->FindMemberByName("toString")->flags, uint32_t(MEMBER_ATTR_HIDDEN));
+  // Method text.
+  m->methodName = "walk";
+  RValue res, arg;
+  res.ConstructUndefined();
+  arg.ConstructFromObject(m);
+  Method_GetTypeName(res, nullptr, nullptr, 1, &arg);
+  EXPECT_STREQ(RValue::GetString(res), "function walk");
+  RValue::FreeIfOwning(res);
+  // An instance keeps its attached object alive.
+  TdObjectBase* attached = NewStruct();
+  GC_KeepAlive(inst);
+  inst->SetAttachedObject(attached);
+  GC_Collect();
+  EXPECT_GE(attached->slot, 0);
+  ExpectHeapOk();
+  GCObjectContainer_Remove(inst);
+  GC_Collect();
+  ExpectHeapOk();
+}
+
+TEST(AccessorPrototype, NativeClassesShareOnePrototypeWithProperties) {
+  ObjectWorld_SetUp();
+  static TdObjectBase* holder = nullptr;
+  holder = nullptr;
+  static const AccessorTableEntry table[] = {{"curve_x", CountingGetter, nullptr},
+                                             {"curve_y", CountingGetter, RecordingSetter}};
+  TdObjectBase* a = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  TdObjectBase* b = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  a->InitWithAccessorPrototype(&holder, "CurvePoint", "CurvePointPrototype", table, 2);
+  b->InitWithAccessorPrototype(&holder, "CurvePoint", "CurvePointPrototype", table, 2);
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(a->prototype, holder);
+  EXPECT_EQ(b->prototype, holder);
+  EXPECT_STREQ(a->className, "CurvePoint");
+  EXPECT_STREQ(holder->className, "CurvePointPrototype");
+  EXPECT_EQ(holder->objectKind, OBJECT_KIND_PROTOTYPE);
+  EXPECT_TRUE(GC_GlobalContainer()->Contains(holder));
+  // Reading through the instance calls the getter bound to the reading object.
+  RValue* x = Temp(a->GetMemberRef(Variable_GetOrAddId("curve_x")));
+  EXPECT_EQ(x->Kind(), uint32_t(VALUE_REAL));
+  EXPECT_EQ(x->val, double(INT_MIN));
+  ObjectWorld_TearDown();
+}
+
+TEST(PtrListTest, IndexOfOrAddAppendsOnceAndDoubles) {
+  PtrList l{};
+  int a, b, c;
+  EXPECT_EQ(l.IndexOfOrAdd(&a), 0);
+  EXPECT_EQ(l.IndexOfOrAdd(&b), 1);
+  EXPECT_EQ(l.IndexOfOrAdd(&a), 0);
+  EXPECT_EQ(l.capacity, 2);
+  EXPECT_EQ(l.IndexOfOrAdd(&c), 2);
+  EXPECT_EQ(l.capacity, 4);
+  EXPECT_EQ(l.count, 3);
+  l.Free();
+}
+
+}  // namespace
