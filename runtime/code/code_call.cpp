@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "runtime/code/builtins.h"
+#include "runtime/code/routine.h"
+#include "runtime/core/array.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/core/memory.h"
 
 StackTraceFrame* g_StackTraceTop = nullptr;
@@ -38,7 +42,7 @@ RValue* Code_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int 
   RValue* args = argc > 0 ? static_cast<RValue*>(alloca(sizeof(RValue) * size_t(argc))) : nullptr;
   for (int i = 0; i < argc; ++i) memcpy(static_cast<void*>(&args[i]), argv[i], sizeof(RValue));
   result->SetUndefined();
-  CurrentBuiltinScope scope(&entry);
+  bdl::CurrentBuiltinScope scope(&entry);
   entry.routine(*result, self, other, argc, args);
   return result;
 }
@@ -61,8 +65,43 @@ char* String_Concat(const char* a, const char* b) {
   return out;
 }
 
+namespace {
+ScriptOfRoutineHook g_scriptOfRoutine = nullptr;
+}
+void Method_SetScriptOfRoutineHook(ScriptOfRoutineHook hook) { g_scriptOfRoutine = hook; }
+
 void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf) {
-  // The method object, its bound self (with the write barrier) and the constructor mark and
-  // static struct of the routine's script are the method area's; it installs createMethod.
   Objects().createMethod(out, routine, boundSelf);
+  ScriptOfRoutine script{};
+  if (!Object_IsMethodValue(*out) || g_scriptOfRoutine == nullptr ||
+      !g_scriptOfRoutine(routine, &script))
+    return;
+  auto* m = static_cast<CScriptRef*>(out->pObj);
+  if (script.flags & 0x80000000u) m->flags |= OBJECT_FLAG_CONSTRUCTOR;
+  if (script.staticStruct) {
+    if (*script.staticStruct == nullptr) {
+      GCRootScope root(m);
+      TdObjectBase* p = Method_CreatePrototype();
+      p->className = script.name;
+      *script.staticStruct = p;
+    }
+    m->staticStruct = *script.staticStruct;
+    GC_WriteBarrier(m, m->staticStruct);
+  }
+}
+
+void F_NewBDLArray(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
+  result.SetUndefined();
+  ArrayRecord* rec = Array_Create();
+  ++rec->refCount;
+  RValue_InitArray(result, rec);
+  // The elements are stored outside any copy-on-write scope, last first so the array is sized
+  // once, with self on the root stack as the holder.
+  struct ScopeReset {
+    TdObjectBase* saved = g_ArrayScope;
+    ScopeReset() { g_ArrayScope = nullptr; }
+    ~ScopeReset() { g_ArrayScope = saved; }
+  } scope;
+  GCRootScope root(reinterpret_cast<TdObjectBase*>(self));
+  for (int i = argc - 1; i >= 0; --i) Array_SetElement(&result, &args[i], nullptr, i);
 }

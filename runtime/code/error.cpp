@@ -11,7 +11,9 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/debug/console.h"
 
 namespace {
@@ -295,6 +297,24 @@ void Exception_CreateStruct(RValue* out, CInstance*, CInstance*, const char* mes
   if (obj) {
     GCRootScope root(obj);
     o.setClassName(obj, "TdBDLException");
+    // A fresh prototype of class "[[TdBDLException]]" whose toString is the default struct text.
+    TdObjectBase* proto = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE);
+    proto->className = "[[TdBDLException]]";
+    proto->flags |= OBJECT_FLAG_EXTENSIBLE;
+    proto->getOwnPropertyHook = ObjectModel_Hooks().getOwnProperty;
+    obj->prototype = proto;
+    GC_WriteBarrier(obj, proto);
+    if (ObjectModel_Hooks().structToString) {
+      GCRootScope protoRoot(proto);
+      RValue fn;
+      fn.ConstructUndefined();
+      o.createMethod(&fn, nullptr, nullptr);
+      auto* m = static_cast<CScriptRef*>(fn.pObj);
+      m->builtinRoutine = ObjectModel_Hooks().structToString;
+      m->methodName = "toString";
+      proto->SetMemberValue("toString", fn, MEMBER_ATTR_HIDDEN);
+      RValue::FreeIfOwning(fn);
+    }
     RValue v;
     v.ConstructUndefined();
     RValue::SetString(v, Safe(message));
@@ -410,7 +430,7 @@ void Exception_HandleUnhandled(TdBDLException* e) {
       for (auto& f : g_raised.frames) console.Output("%s\n", f.c_str());
     } else {
       g_suppressed = true;  // the text form must not raise again
-      TextBuilder tb;
+      TextBuilder tb{};
       tb.AppendValue(&value);
       console.Output("%s\n", tb.Text());
       tb.Free();

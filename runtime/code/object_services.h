@@ -1,23 +1,12 @@
 // What values, conversions, errors and method values need of the object base, arrays, methods
-// and the collector. Those areas install their real operations at start-up with
-// ObjectServices_Install; until then every operation is a safe no-op (objects have no
-// members, arrays are empty, nothing is callable).
+// and the collector, gathered in one table. The defaults work on the runtime's object base,
+// arrays and collector; the script object model replaces entries it refines (for example the
+// number conversion of structs or calls of bytecode methods) with ObjectServices_Install.
 #pragma once
 #include <cstdint>
 
+#include "runtime/core/object.h"
 #include "runtime/core/value.h"
-
-// Generated script routine: (self, other, result, argc, argv) where argv holds argc pointers.
-typedef RValue& (*TScriptRoutine)(CInstance* self, CInstance* other, RValue& result, int argc,
-                                  RValue** argv);
-
-// Object kinds the runtime core tests (the object base numbers every class).
-enum : int32_t {
-  OBJECT_KIND_STRUCT = 0,
-  OBJECT_KIND_INSTANCE = 1,
-  OBJECT_KIND_ACCESSOR = 2,
-  OBJECT_KIND_METHOD = 3,
-};
 
 struct ObjectServices {
   // ---- objects ----
@@ -31,6 +20,17 @@ struct ObjectServices {
   // Member read by name through own members and the prototype chain; false when absent
   // (out is left untouched). out receives a copy.
   bool (*getMember)(TdObjectBase* obj, const char* name, RValue* out);
+  // Member access by variable id (own members, then the prototype chain for reads); the
+  // runtime's write path: the caller holds the object on the root stack around the store.
+  bool (*getMemberById)(TdObjectBase* obj, int32_t variableId, RValue* out);
+  void (*setMemberById)(TdObjectBase* obj, int32_t variableId, const RValue* value);
+  // The variable id of a name, created when new (variable names and ids).
+  int32_t (*findVariableId)(const char* name);
+  // A plain struct made extensible, linked to the root "Object" prototype with the standard
+  // get hook and kept alive in the global object container, with the given class name.
+  TdObjectBase* (*createPrototypeStruct)(const char* className);
+  // The name of a method object (null when it has none).
+  const char* (*methodName)(TdObjectBase* method);
   // The script language's number conversion of an object (a struct through its primitive).
   double (*toNumber)(TdObjectBase* obj);
 
@@ -60,7 +60,7 @@ struct ObjectServices {
 };
 
 void ObjectServices_Install(const ObjectServices& services);
-// Puts back the no-op defaults.
+// Puts back the defaults.
 void ObjectServices_Reset();
 const ObjectServices& Objects();
 

@@ -15,6 +15,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_services.h"
+#include "runtime/core/callable.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/debug/console.h"
@@ -600,13 +601,13 @@ void RValue_AppendText(int& position, char*& buffer, int& capacity, const RValue
 }
 
 char* TextBuilder::Reserve(int n) {
+  if (n < 0 || int64_t(length) + n + 2 > INT_MAX / 2) {
+    Error_Report("text is too long");
+    return nullptr;
+  }
   if (capacity - length - 1 < n + 1) {
     int64_t nc = int64_t(capacity ? capacity : n + 1) * 3 / 2;
     if (nc - length - 1 < n + 1) nc = (int64_t(n) + 1 + length) * 3 / 2;
-    if (nc > INT_MAX) {
-      Error_Report("text is too long");
-      return nullptr;
-    }
     data = static_cast<char*>(Code_ReAlloc(data, uint64_t(nc)));
     capacity = int(nc);
   }
@@ -655,14 +656,9 @@ inline bool SignedDigitLed(const char* t) {
   return t && (DigitLed(t) || (t[0] == '-' && t[1] >= '0' && t[1] <= '9'));
 }
 MakeMethodFromIndexHook g_makeMethodFromIndex = nullptr;
-ScriptExistsHook g_scriptExists = nullptr;
 }  // namespace
 
 void Arg_SetMakeMethodFromIndex(MakeMethodFromIndexHook hook) { g_makeMethodFromIndex = hook; }
-void Code_SetScriptExists(ScriptExistsHook hook) { g_scriptExists = hook; }
-bool Code_ScriptExists(int32_t scriptIndex) {
-  return g_scriptExists != nullptr && g_scriptExists(scriptIndex);
-}
 
 bool TdGB(RValue* args, int i) {
   const RValue& v = args[i];
@@ -865,21 +861,14 @@ ArrayRecord* Arg_GetArray(RValue* args, int i, bool forWrite) {
 
 RValue* Arg_GetCallable(RValue* args, int i, CInstance* self, CInstance* other) {
   RValue& v = args[i];
-  uint32_t k = v.kind;
-  if (v.Kind() == VALUE_OBJECT && v.pObj && Objects().objectKind(v.pObj) == OBJECT_KIND_METHOD)
-    return &v;
-  bool number = k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
-  bool scriptRef = v.Kind() == VALUE_REF && RValue_RefType(v) == REFTYPE_SCRIPT;
-  if ((number || scriptRef) && g_makeMethodFromIndex) {
+  if (Object_IsMethodValue(v)) return &v;
+  if (v.Kind() != VALUE_OBJECT && g_makeMethodFromIndex && Code_IsCallable(&v)) {
+    // A number or script ref naming a builtin or an existing script.
     int32_t index = RValue_ToInt32(&v);
-    bool named = (index >= 0 && index < BuiltinFunction_Count()) ||
-                 (index >= kScriptIdBase && Code_ScriptExists(index - kScriptIdBase));
-    if (named) {
-      RValue* out = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
-      out->ConstructUndefined();
-      g_makeMethodFromIndex(out, index);
-      return out;
-    }
+    RValue* out = static_cast<RValue*>(Nursery_Alloc(sizeof(RValue)));
+    out->ConstructUndefined();
+    g_makeMethodFromIndex(out, index);
+    return out;
   }
   Error_Report("%s :: argument %d is neither a method or a function", FnName(), i);
   return nullptr;

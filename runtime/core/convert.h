@@ -36,10 +36,6 @@ int32_t Arg_GetAssetIndexChecked(RValue* args, int i, int32_t refType,
 RValue* Arg_GetCallable(RValue* args, int i, CInstance* self, CInstance* other);
 typedef void (*MakeMethodFromIndexHook)(RValue* out, int32_t functionIndex);
 void Arg_SetMakeMethodFromIndex(MakeMethodFromIndexHook hook);
-// Script indices that exist (100000 + i); installed by the script registry.
-typedef bool (*ScriptExistsHook)(int32_t scriptIndex);
-void Code_SetScriptExists(ScriptExistsHook hook);
-bool Code_ScriptExists(int32_t scriptIndex);
 void Arg_RequireInstanceContext(CInstance* self);
 
 // Memory helpers of the code module (the memory manager, tagged with this module).
@@ -59,6 +55,8 @@ void Nursery_Reset();
 // capacity 0 to start); the buffer grows to max(2 x capacity, needed + 1). Always terminated.
 void RValue_AppendText(int& position, char*& buffer, int& capacity, const RValue* value);
 
+// A growing text: capacity x 3/2 (n + 1 when empty), raised to (n + 1 + length) x 3/2 when that
+// is still too small. Memory-manager data.
 struct TextBuilder {
   char* data = nullptr;
   int capacity = 0;
@@ -68,10 +66,13 @@ struct TextBuilder {
   char* Reserve(int n);
   void Append(const char* text);
   void Append(const char* text, int n);
+  // Builds the text form of value in a fresh 256-byte buffer and appends it.
   void AppendValue(const RValue* value);
   const char* Text() const { return data ? data : ""; }
+  // Frees the data and clears capacity and length.
   void Free();
 };
+
 
 // Parsing used by the conversions and comparisons ("0b" binary, "ref " prefix for reals).
 bool Text_ParseReal(const char* text, double* out);

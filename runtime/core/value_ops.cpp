@@ -99,7 +99,7 @@ bool CheckedDivisor(const RValue& b, double* out) {
 }  // namespace
 
 void Code_ReportOperatorTypeError(const char* op, const RValue* left, const RValue* right) {
-  TextBuilder l, r;
+  TextBuilder l{}, r{};
   l.AppendValue(left);
   r.AppendValue(right);
   // The texts are copied to the stack so that nothing leaks when the report throws.

@@ -1,0 +1,127 @@
+// Game routines through the helper layer against baselines measured in the same run:
+//  - recursive fib(27) as game routines vs the same function in Lua 5.4 (in-process);
+//  - a builtin called by registry index vs a direct C++ call of the same routine.
+// The ratios are printed after the runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/routine.h"
+
+#ifdef SW_HAVE_LUA
+#include <lua.hpp>
+#endif
+
+namespace {
+
+// Results go to a volatile sink: DoNotOptimize on a local double miscompiles with this
+// compiler/library pair (the load is taken from the wrong stack slot).
+volatile double g_sink;
+
+RValue& bdl_Script_fib(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_fib", 1);
+  const RValue& n = bdl::Arg(argc, argv, 0);
+  BDL_LINE(2);
+  if (bdl::Less(n, 2.0)) return bdl::Return(result, n);
+  BDL_LINE(3);
+  bdl::Value a, b;
+  bdl::CallScript(bdl_Script_fib, self, other, a, bdl::Sub(n, 1.0));
+  bdl::CallScript(bdl_Script_fib, self, other, b, bdl::Sub(n, 2.0));
+  return bdl::Return(result, bdl::Add(a, b));
+}
+
+void BM_FibRoutines(benchmark::State& state) {
+  bdl::Value n(27.0), r;
+  double last = 0;
+  for (auto _ : state) {
+    bdl::CallScript(bdl_Script_fib, nullptr, nullptr, r, n);
+    last = r.val;
+    g_sink = last;
+  }
+  if (last != 196418.0) state.SkipWithError("wrong fib result");
+}
+BENCHMARK(BM_FibRoutines)->Unit(benchmark::kMillisecond);
+
+#ifdef SW_HAVE_LUA
+void BM_FibLua(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  luaL_dostring(L, "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end");
+  double r = 0;
+  for (auto _ : state) {
+    lua_getglobal(L, "fib");
+    lua_pushnumber(L, 27);
+    lua_pcall(L, 1, 1, 0);
+    r = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    g_sink = r;
+  }
+  if (r != 196418.0) state.SkipWithError("wrong fib result");
+  lua_close(L);
+}
+BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
+#endif
+
+// The builtin: the sum of two numbers read with the typed readers.
+__attribute__((noinline)) void F_bench_add(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  result = TdGR(args, 0) + TdGR(args, 1);
+}
+
+void BM_BuiltinByIndex(benchmark::State& state) {
+  BuiltinFunction_Clear();
+  for (int i = 0; i < 300; ++i) BuiltinFunction_Register("bench_filler", F_bench_add, 2, 0);
+  BuiltinFunction_Register("bench_add", F_bench_add, 2, 0);
+  bdl::BuiltinCell cell = {"bench_add", -1};
+  bdl::ResolveBuiltinCells(&cell, 1, nullptr);
+  bdl::Value a(1.5), b(2.0), r;
+  for (auto _ : state) {
+    bdl::CallBuiltin(cell, nullptr, nullptr, r, a, b);
+    g_sink = r.val;
+  }
+  BuiltinFunction_Clear();
+}
+BENCHMARK(BM_BuiltinByIndex);
+
+void BM_BuiltinDirectCall(benchmark::State& state) {
+  RValue args[2];
+  args[0].ConstructFromDouble(1.5);
+  args[1].ConstructFromDouble(2.0);
+  bdl::Value r;
+  for (auto _ : state) {
+    F_bench_add(r, nullptr, nullptr, 2, args);
+    g_sink = r.val;
+  }
+}
+BENCHMARK(BM_BuiltinDirectCall);
+
+// Keeps each run's time per iteration so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> perIteration;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.iterations > 0) perIteration[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Ratio(const char* what, const char* a, const char* b, const char* target) {
+    auto ia = perIteration.find(a), ib = perIteration.find(b);
+    if (ia == perIteration.end() || ib == perIteration.end()) return;
+    printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, target);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Ratio("fib(27): Lua time / routine time", "BM_FibLua", "BM_FibRoutines", "target >= 5");
+  reporter.Ratio("builtin: by-index time / direct time", "BM_BuiltinByIndex", "BM_BuiltinDirectCall",
+                 "target < 2");
+  benchmark::Shutdown();
+  return 0;
+}

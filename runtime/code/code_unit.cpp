@@ -1,0 +1,176 @@
+// Code units, the code-unit table and the global list.
+#include "runtime/code/code_unit.h"
+
+#include <cstring>
+
+#include "runtime/code/code_call.h"
+#include "runtime/code/error.h"
+#include "runtime/code/object_services.h"
+#include "runtime/core/object_classes.h"
+
+bool g_CompiledCode = true;
+bool g_OldExec = false;
+bool g_ProfilerOn = false;
+
+namespace {
+const GeneratedFunction* g_functions = nullptr;
+int32_t g_functionCount = 0;
+CodeEntryLookup g_entryLookup = nullptr;
+int32_t g_entryCount = 0;
+BytecodeRunner g_bytecodeRunner = nullptr;
+
+CCode** g_table = nullptr;
+int32_t g_tableCount = 0;
+int32_t g_tableCapacity = 0;
+
+CCode* g_listHead = nullptr;
+int32_t g_listCount = 0;
+
+// Pending-error flag of the error reporter (cleared before a unit runs).
+bool g_pendingError = false;
+}  // namespace
+
+void Code_SetGeneratedFunctions(const GeneratedFunction* table, int32_t count) {
+  g_functions = table;
+  g_functionCount = table ? count : 0;
+}
+int32_t Code_GeneratedFunctionCount() { return g_functionCount; }
+void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count) {
+  g_entryLookup = lookup;
+  g_entryCount = lookup ? count : 0;
+}
+void Code_SetBytecodeRunner(BytecodeRunner runner) { g_bytecodeRunner = runner; }
+
+void Profiler_PopScope() {
+  // The profiler installs its scopes; without one there is nothing to close.
+}
+
+VMBuffer::VMBuffer(const uint8_t* b, int32_t len, bool inDataFile)
+    : bytes(const_cast<uint8_t*>(b)), length(len), localsCount(0), argsCount(0),
+      preparedHandlers(nullptr), bytesInDataFile(inDataFile) {}
+
+VMBuffer::~VMBuffer() {
+  if (!bytesInDataFile) MM_FREE(bytes);
+}
+
+CCode::CCode(int32_t idx, int32_t kind) {
+  // Storage is zero-filled by the class allocator; set what is not zero.
+  index = int32_t(uint32_t(idx) & 0x7FFFFFFFu);
+  sourceText = "";
+  sourceText2 = "";
+  if (g_CompiledCode) {
+    if (index < g_functionCount && g_functions) {
+      nativeEntry = &g_functions[index];
+      name = nativeEntry->name;
+      isScript = (name && (strncmp(name, "bdl_Script", 10) == 0 ||
+                           strncmp(name, "bdl_GlobalScript", 16) == 0))
+                     ? 1
+                     : 0;
+    }
+  } else if (index < g_entryCount && g_entryLookup) {
+    CodeEntryInfo info{};
+    if (g_entryLookup(index, &info)) {
+      vmBuffer = new VMBuffer(info.bytes, info.length, true);
+      vmBuffer->localsCount = int32_t(info.localsCount);
+      vmBuffer->argsCount = int32_t(info.argumentWord & 0x1FFF);
+      name = info.name;
+      localsCount = info.localsCount;
+      argsCount = int32_t(info.argumentWord & 0x1FFF);
+      codeFlags = (info.argumentWord >> 13) | (uint32_t(idx) & 0x80000000u);
+      isScript = info.isScript;
+    }
+  }
+  if (g_CompiledCode) codeFlags |= uint32_t(idx) & 0x80000000u;
+  valid = 1;
+  codeKind = kind + 1;
+  constantValue.ConstructUnset();
+  constantValue.flags = 0;
+  if (idx >= 0) {
+    next = g_listHead;
+    g_listHead = this;
+    ++g_listCount;
+  }
+}
+
+CCode::~CCode() {
+  if (!unlinked) {
+    CCode** link = &g_listHead;
+    while (*link && *link != this) link = &(*link)->next;
+    if (*link) *link = next;
+    --g_listCount;  // counted down even when the unit was not found
+  }
+  RValue::FreeIfOwningNoThrow(constantValue);
+  delete vmBuffer;
+  delete debugBuffer;
+}
+
+TdObjectBase* CCode::GetMethodPrototype() {
+  if (methodPrototype == nullptr) methodPrototype = Method_CreatePrototype();
+  return methodPrototype;
+}
+
+int32_t Code_AddCode(int32_t index, int32_t kind) {
+  if (g_tableCount >= g_tableCapacity) {
+    int32_t cap = g_tableCapacity == 0
+                      ? (g_CompiledCode ? g_functionCount : g_entryCount)
+                      : (g_tableCapacity * 3 + 1) / 2;
+    if (cap <= g_tableCount) cap = g_tableCount + 1;
+    g_table = static_cast<CCode**>(MM_REALLOC(g_table, uint64_t(cap) * sizeof(CCode*)));
+    g_tableCapacity = cap;
+  }
+  bool haveCode = g_CompiledCode ? g_functions != nullptr : g_entryLookup != nullptr;
+  g_table[g_tableCount] = (haveCode && index != -1) ? new CCode(index, kind) : nullptr;
+  return g_tableCount++;
+}
+
+CCode* Code_GetCode(int32_t position) {
+  return (position >= 0 && position < g_tableCount) ? g_table[position] : nullptr;
+}
+int32_t Code_Count() { return g_tableCount; }
+int32_t Code_ListCount() { return g_listCount; }
+
+bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t argument) {
+  if (g_OldExec) return true;
+  g_pendingError = false;
+  if (unit == nullptr) return true;
+  switch (unit->codeKind) {
+    case 1:
+    case 2:
+      if (unit->nativeEntry && unit->nativeEntry->routine) {
+        if (unit->isScript) {
+          auto routine = reinterpret_cast<TScriptRoutine>(unit->nativeEntry->routine);
+          routine(self, other, *result, 0, nullptr);
+        } else {
+          auto routine = reinterpret_cast<TEventRoutine>(unit->nativeEntry->routine);
+          routine(self, other);
+        }
+      } else if (unit->vmBuffer && unit->vmBuffer->length > 0 && g_bytecodeRunner) {
+        g_bytecodeRunner(self, other, unit, result, argument);
+      }
+      break;
+    case 3:
+      *result = unit->constantValue;
+      break;
+    default: break;
+  }
+  return true;
+}
+
+bool Code_ExecuteOrReport(CInstance* self, CInstance* other, CCode* unit, RValue* result,
+                          int32_t argument) {
+  return Code_Execute(self, other, unit, result, argument);
+}
+bool Code_ExecuteOrError(CInstance* self, CInstance* other, CCode* unit, RValue* result,
+                         int32_t argument) {
+  return Code_Execute(self, other, unit, result, argument);
+}
+
+void Code_Clear() {
+  for (int32_t i = 0; i < g_tableCount; ++i) delete g_table[i];
+  MM_FREE(g_table);
+  g_table = nullptr;
+  g_tableCount = 0;
+  g_tableCapacity = 0;
+}
+
+void Code_Shutdown() {}

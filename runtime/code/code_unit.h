@@ -1,0 +1,102 @@
+// Code units: one piece of the game's code that the runtime runs by number (script, object
+// event, room creation code, global-script binder or constant).
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/memory.h"
+#include "runtime/core/value.h"
+
+struct CCode;
+
+// An entry of the generated-function table: {name, routine, id record}, 24 bytes. Script
+// routines (names "bdl_Script..." and "bdl_GlobalScript...") have the script signature of
+// TScriptRoutine; every other routine is (self, other).
+struct GeneratedFunction {
+  const char* name;
+  void* routine;
+  void* idRecord;
+};
+static_assert(sizeof(GeneratedFunction) == 24, "generated-function entry is 24 bytes");
+
+// The generated code hands its table over through the game record at load; indexed by code index.
+void Code_SetGeneratedFunctions(const GeneratedFunction* table, int32_t count);
+int32_t Code_GeneratedFunctionCount();
+
+// Bytecode units, for a data file without compiled code: the data file's code entries.
+struct CodeEntryInfo {
+  const char* name;
+  const uint8_t* bytes;
+  int32_t length;
+  uint32_t localsCount;
+  uint32_t argumentWord;  // low 13 bits: argument count; bits above: flags
+  int32_t isScript;
+};
+typedef bool (*CodeEntryLookup)(int32_t index, CodeEntryInfo* out);
+void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count);
+// Runs a unit's bytecode (the interpreter): (self, other, unit, result, argument).
+typedef void (*BytecodeRunner)(CInstance* self, CInstance* other, CCode* unit, RValue* result,
+                               int32_t argument);
+void Code_SetBytecodeRunner(BytecodeRunner runner);
+
+// On in this runtime: every unit points at its compiled routine.
+extern bool g_CompiledCode;
+// "-oldexec": running a code unit does nothing.
+extern bool g_OldExec;
+// Profiling is on (the profiler's flag); the profiler closes its innermost scope.
+extern bool g_ProfilerOn;
+void Profiler_PopScope();
+
+class VMBuffer {
+ public:
+  SW_ENGINE_ALLOC
+  VMBuffer(const uint8_t* bytes, int32_t length, bool bytesInDataFile);
+  virtual ~VMBuffer();
+
+  uint8_t* bytes;
+  int32_t length;
+  int32_t localsCount;
+  int32_t argsCount;
+  void* preparedHandlers;  // the interpreter's prepared handler array (freed by its owner)
+  bool bytesInDataFile;
+};
+
+struct CCode {
+  SW_ENGINE_ALLOC
+  CCode(int32_t index, int32_t kind);
+  virtual ~CCode();
+
+  // The "[[Method]]" prototype of the unit, made on first use.
+  TdObjectBase* GetMethodPrototype();
+
+  CCode* next;
+  int32_t codeKind;  // kind + 1: 1 and 2 run code, 3 is a constant value
+  uint8_t valid;
+  const char* sourceText;
+  RValue constantValue;
+  VMBuffer* vmBuffer;
+  VMBuffer* debugBuffer;
+  const char* sourceText2;
+  const char* name;
+  int32_t index;
+  const GeneratedFunction* nativeEntry;
+  uint8_t unlinked;
+  int32_t isScript;
+  uint32_t localsCount;
+  int32_t argsCount;
+  uint32_t codeFlags;
+  TdObjectBase* methodPrototype;
+};
+
+int32_t Code_AddCode(int32_t index, int32_t kind);
+CCode* Code_GetCode(int32_t position);
+int32_t Code_Count();
+// Number of units in the global list.
+int32_t Code_ListCount();
+bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t argument);
+bool Code_ExecuteOrReport(CInstance* self, CInstance* other, CCode* unit, RValue* result,
+                          int32_t argument);
+bool Code_ExecuteOrError(CInstance* self, CInstance* other, CCode* unit, RValue* result,
+                         int32_t argument);
+// Deletes every unit and empties the table (shutdown and tests).
+void Code_Clear();
+void Code_Shutdown();

@@ -1,0 +1,86 @@
+// Out-of-line parts of the game-routine helper layer.
+#include "runtime/code/routine.h"
+
+#include "runtime/code/error.h"
+
+namespace bdl {
+
+namespace {
+// dst = a op b through the general operator; the temporary is released if op throws.
+template <typename Op>
+inline void General(RValue& dst, const RValue& a, const RValue& b, Op op) {
+  RValue r;
+  r.CopyConstruct(a);
+  try {
+    op(r, b);
+  } catch (...) {
+    RValue::FreeIfOwningNoThrow(r);
+    throw;
+  }
+  RValue::FreeIfOwning(dst);
+  dst.v64 = r.v64;
+  dst.flags = r.flags;
+  dst.kind = r.kind;
+}
+}  // namespace
+
+void SlowAdd(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r += x; }); }
+void SlowSub(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r -= x; }); }
+void SlowMul(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r *= x; }); }
+void SlowDiv(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r /= x; }); }
+void SlowMod(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r %= x; }); }
+
+bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
+  for (int i = 0; i < count; ++i) {
+    cells[i].id = Objects().findVariableId(cells[i].name);
+    if (cells[i].id < 0) {
+      if (missing) *missing = cells[i].name;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ResolveBuiltinCells(BuiltinCell* cells, int count, const char** missing) {
+  for (int i = 0; i < count; ++i) {
+    int id = -1;
+    // Only builtins are called by index; scripts are called directly.
+    if (!BuiltinFunction_Find(cells[i].name, &id) || id < 0 || id >= BuiltinFunction_Count()) {
+      cells[i].index = -1;
+      if (missing) *missing = cells[i].name;
+      return false;
+    }
+    cells[i].index = id;
+  }
+  return true;
+}
+
+void GetVar(CInstance* holder, const VarCell& cell, RValue& out) {
+  TdObjectBase* obj = AsObject(holder);
+  Value v;
+  if (obj == nullptr || !Objects().getMemberById(obj, cell.id, &v)) {
+    out.SetUndefined();
+    return;
+  }
+  RValue::Assign(out, v);
+}
+
+void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
+  TdObjectBase* obj = AsObject(holder);
+  if (obj == nullptr) {
+    Error_Report("Unable to set variable %s: no instance", cell.name);
+    return;
+  }
+  GCRootScope root(obj);
+  Objects().setMemberById(obj, cell.id, &value);
+}
+
+void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routine) {
+  TdObjectBase* obj = AsObject(self);
+  GCRootScope root(obj);
+  Value method;
+  Method_CreateValue(&method, routine, obj);
+  if (obj) Objects().setMemberById(obj, cell.id, &method);
+}
+
+}  // namespace bdl

@@ -1,0 +1,323 @@
+// The helper layer of game routines. A hand-written bdl_Script_<name>, bdl_GlobalScript_<name>,
+// bdl_Object_<object>_<Event>_<n> or room routine includes only this header and reads close to
+// the script it came from:
+//
+//   RValue& bdl_Script_fib(CInstance* self, CInstance* other, RValue& result, int argc,
+//                          RValue** argv) {
+//     BDL_SCRIPT("bdl_Script_fib", 1);
+//     const RValue& n = bdl::Arg(argc, argv, 0);
+//     BDL_LINE(2);
+//     if (bdl::Less(n, 2.0)) return bdl::Return(result, n);
+//     ...
+//   }
+//
+// Rules the helpers keep: the stack-trace frame is linked on entry and unlinked on every exit,
+// unwinding included; locals (bdl::Value) release what they hold; values are stored into
+// objects only through SetVar/SetMember, which keep the holder on the collector's root stack;
+// comparisons use the runtime epsilon; real-with-real work stays inline.
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_call.h"
+#include "runtime/code/object_services.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/value_ops.h"
+
+namespace bdl {
+
+// ---- stack-trace frame --------------------------------------------------------------------------
+
+class Frame {
+ public:
+  // The generated side owns the chain top (g_StackTraceTop) and links its frames directly; the
+  // runtime reads the chain through the address handed over at start-up.
+  Frame(const char* name, int32_t firstLine) {
+    m_frame.previous = g_StackTraceTop;
+    m_frame.functionName = name;
+    m_frame.currentLine = firstLine;
+    g_StackTraceTop = &m_frame;
+  }
+  ~Frame() { g_StackTraceTop = m_frame.previous; }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  void Line(int32_t line) { m_frame.currentLine = line; }
+
+ private:
+  StackTraceFrame m_frame;
+};
+
+// ---- locals -----------------------------------------------------------------------------------------
+
+// A value that releases what it holds when it goes out of scope (every exit, unwinding too).
+class Value : public RValue {
+ public:
+  Value() { ConstructUndefined(); }
+  Value(double d) {  // NOLINT: numbers convert implicitly, as in the script
+    val = d;
+    flags = 0;
+    kind = VALUE_REAL;
+  }
+  Value(const RValue& v) { CopyConstruct(v); }  // NOLINT
+  Value(const Value& v) : RValue() { CopyConstruct(v); }
+  ~Value() {
+    if (IsOwning()) [[unlikely]] RValue::FreeIfOwningNoThrow(*this);
+  }
+  Value& operator=(const RValue& v) {
+    RValue::Assign(*this, v);
+    return *this;
+  }
+  Value& operator=(const Value& v) {
+    RValue::Assign(*this, v);
+    return *this;
+  }
+  Value& operator=(double d) {
+    SetReal(d);
+    return *this;
+  }
+  // Takes over a value that owns its payload (the result of a binary operator).
+  static Value Adopt(const RValue& owned) {
+    Value v;
+    v.v64 = owned.v64;
+    v.flags = owned.flags;
+    v.kind = owned.kind;
+    return v;
+  }
+};
+
+// A string constant over static text, made once (never freed while the static holds it).
+class ConstString : public RValue {
+ public:
+  explicit ConstString(const char* text) {
+    v64 = 0;
+    flags = 0;
+    RValue::InitConstString(*this, text);
+  }
+};
+
+// ---- arguments and results ------------------------------------------------------------------------
+
+// Prologue of a routine with a result: undefined (payload 0, kind 5), what it held released.
+inline void ResultPrologue(RValue& result) {
+  if (result.IsOwning()) [[unlikely]] RValue::Free(result);
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+}
+
+// Argument i of a script; a missing one reads undefined. Never reads past argc.
+inline const RValue& Arg(int argc, RValue** argv, int i) {
+  return i < argc ? *argv[i] : g_UndefinedArgument;
+}
+inline RValue& Return(RValue& result, const RValue& v) {
+  if (!result.IsOwning() && !v.IsOwning()) [[likely]] {
+    result.v64 = v.v64;
+    result.flags = v.flags;
+    result.kind = v.kind;
+    return result;
+  }
+  RValue::Assign(result, v);
+  return result;
+}
+// A temporary (the result of an operator) is moved into the result without a copy.
+inline RValue& Return(RValue& result, Value&& v) {
+  if (result.IsOwning()) [[unlikely]] RValue::FreeIfOwningNoThrow(result);
+  result.v64 = v.v64;
+  result.flags = v.flags;
+  result.kind = v.kind;
+  v.kind = VALUE_UNDEFINED;
+  return result;
+}
+inline RValue& Return(RValue& result, double d) {
+  result.SetReal(d);
+  return result;
+}
+
+// ---- arithmetic: real with real inline, everything else through the general operators ----------
+
+void SlowAdd(RValue& dst, const RValue& a, const RValue& b);
+void SlowSub(RValue& dst, const RValue& a, const RValue& b);
+void SlowMul(RValue& dst, const RValue& a, const RValue& b);
+void SlowDiv(RValue& dst, const RValue& a, const RValue& b);
+void SlowMod(RValue& dst, const RValue& a, const RValue& b);
+
+inline Value Num(double d) { return Value(d); }
+
+#define BDL_ARITH(Name, op, Slow)                                             \
+  inline Value Name(const RValue& a, const RValue& b) {                       \
+    if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]] return Value(a.val op b.val); \
+    Value r;                                                                  \
+    Slow(r, a, b);                                                            \
+    return r;                                                                 \
+  }                                                                           \
+  inline Value Name(const RValue& a, double b) {                              \
+    if (a.kind == VALUE_REAL) [[likely]] return Value(a.val op b);            \
+    Value r;                                                                  \
+    Slow(r, a, Value(b));                                                     \
+    return r;                                                                 \
+  }                                                                           \
+  inline Value Name(double a, const RValue& b) {                              \
+    if (b.kind == VALUE_REAL) [[likely]] return Value(a op b.val);            \
+    Value r;                                                                  \
+    Slow(r, Value(a), b);                                                     \
+    return r;                                                                 \
+  }
+BDL_ARITH(Add, +, SlowAdd)
+BDL_ARITH(Sub, -, SlowSub)
+BDL_ARITH(Mul, *, SlowMul)
+BDL_ARITH(Div, /, SlowDiv)
+#undef BDL_ARITH
+
+inline Value Mod(const RValue& a, const RValue& b) {
+  Value r;
+  SlowMod(r, a, b);
+  return r;
+}
+
+// In place: dst += b and the like (the compound operators of the runtime).
+inline void AddTo(RValue& dst, const RValue& b) {
+  if (dst.kind == VALUE_REAL && b.kind == VALUE_REAL) dst.val += b.val;
+  else dst += b;
+}
+inline void AddTo(RValue& dst, double b) {
+  if (dst.kind == VALUE_REAL) dst.val += b;
+  else dst += b;
+}
+inline void SubFrom(RValue& dst, const RValue& b) {
+  if (dst.kind == VALUE_REAL && b.kind == VALUE_REAL) dst.val -= b.val;
+  else dst -= b;
+}
+inline void Inc(RValue& v) {
+  if (v.kind == VALUE_REAL) v.val += 1.0;
+  else ++v;
+}
+inline void Dec(RValue& v) {
+  if (v.kind == VALUE_REAL) v.val -= 1.0;
+  else --v;
+}
+
+// ---- comparisons and truth -----------------------------------------------------------------------
+// Real with real: d = a - b against the epsilon; a NaN difference goes to the general routine.
+// Undefined is never less or greater than a number (the general result -2 is false).
+
+inline int Compare(const RValue& a, const RValue& b, int mode) {
+  return RValue_Compare(&a, &b, g_CompareEpsilon, mode);
+}
+inline int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
+  if (d == d) return std::fabs(d) <= g_CompareEpsilon ? 0 : (d < 0 ? -1 : 1);
+  return Compare(a, b, mode);
+}
+#define BDL_CMP(Name, mode, test)                                                        \
+  inline bool Name(const RValue& a, const RValue& b) {                                   \
+    int c = (a.kind == VALUE_REAL && b.kind == VALUE_REAL) ? CompareReal(a.val - b.val, a, b, mode) \
+                                                           : Compare(a, b, mode);        \
+    return test;                                                                         \
+  }                                                                                      \
+  inline bool Name(const RValue& a, double b) {                                          \
+    if (a.kind == VALUE_REAL) [[likely]] {                                               \
+      double d = a.val - b;                                                              \
+      if (d == d) [[likely]] {                                                           \
+        int c = std::fabs(d) <= g_CompareEpsilon ? 0 : (d < 0 ? -1 : 1);                \
+        return test;                                                                     \
+      }                                                                                  \
+    }                                                                                    \
+    Value bv(b);                                                                         \
+    int c = Compare(a, bv, mode);                                                        \
+    return test;                                                                         \
+  }
+BDL_CMP(Less, 1, c == -1)
+BDL_CMP(LessEq, 1, c == 0 || c == -1)
+BDL_CMP(Greater, 1, c == 1)
+BDL_CMP(GreaterEq, 1, c == 0 || c == 1)
+BDL_CMP(Equal, 0, c == 0)
+BDL_CMP(NotEqual, 0, c != 0)
+#undef BDL_CMP
+
+// Truth of a condition: a real is true above 0.5; other kinds through the bool conversion.
+inline bool Truth(const RValue& v) { return v.kind == VALUE_REAL ? v.val > 0.5 : RValue_ToBool(&v); }
+
+// ---- name-resolved cells -----------------------------------------------------------------------------
+
+// A variable id resolved by name once at load.
+struct VarCell {
+  const char* name;
+  int32_t id;
+};
+// A builtin function index resolved by name once at load.
+struct BuiltinCell {
+  const char* name;
+  int32_t index;
+};
+// Resolves every cell; false (with the first name missing) when a name is unknown.
+bool ResolveVarCells(VarCell* cells, int count, const char** missing);
+bool ResolveBuiltinCells(BuiltinCell* cells, int count, const char** missing);
+
+// ---- variables of self, other or any object -------------------------------------------------------
+// `self` and `other` may be instances or plain structs: these go through the object base, which
+// tells them apart; nothing here writes an object slot directly.
+
+inline TdObjectBase* AsObject(CInstance* inst) { return reinterpret_cast<TdObjectBase*>(inst); }
+inline bool IsInstance(CInstance* inst) {
+  return inst != nullptr && Objects().objectKind(AsObject(inst)) == OBJECT_KIND_INSTANCE;
+}
+// Reads a member into out; an absent member reads undefined.
+void GetVar(CInstance* holder, const VarCell& cell, RValue& out);
+inline Value GetVar(CInstance* holder, const VarCell& cell) {
+  Value v;
+  GetVar(holder, cell, v);
+  return v;
+}
+// Stores value into a member with the holder on the collector's root stack.
+void SetVar(CInstance* holder, const VarCell& cell, const RValue& value);
+inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
+  SetVar(holder, cell, Value(value));
+}
+
+// ---- calls ----------------------------------------------------------------------------------------
+
+// Builtin by its resolved index, inline (Code_CallBuiltin is the same call out of line): the
+// arguments are viewed bytewise, result is set to undefined, and the current builtin is recorded
+// for argument messages and put back however the call ends.
+struct CurrentBuiltinScope {
+  const BuiltinFunctionEntry* saved;
+  explicit CurrentBuiltinScope(const BuiltinFunctionEntry* e) : saved(g_CurrentBuiltin) {
+    g_CurrentBuiltin = e;
+  }
+  ~CurrentBuiltinScope() { g_CurrentBuiltin = saved; }
+};
+template <typename... A>
+inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* other,
+                           RValue& result, const A&... args) {
+  const BuiltinFunctionEntry& entry = g_BuiltinFunctions[cell.index];
+  RValue argv[sizeof...(A) + 1];
+  int i = 0;
+  ((__builtin_memcpy(static_cast<void*>(&argv[i++]), static_cast<const RValue*>(&args),
+                     sizeof(RValue))),
+   ...);
+  result.SetUndefined();
+  CurrentBuiltinScope scope(&entry);
+  entry.routine(result, self, other, int(sizeof...(A)), argv);
+  return result;
+}
+
+// Script to script: a direct native call. The callee sets result to undefined first.
+template <typename... A>
+inline RValue& CallScript(TScriptRoutine routine, CInstance* self, CInstance* other,
+                          RValue& result, const A&... args) {
+  RValue* argv[sizeof...(A) + 1] = {const_cast<RValue*>(static_cast<const RValue*>(&args))...};
+  return routine(self, other, result, int(sizeof...(A)), argv);
+}
+
+// Binder body: global variable `cell` of self = a method value for routine bound to self.
+void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routine);
+
+}  // namespace bdl
+
+// Prologue of a script routine (result undefined, frame linked); BDL_LINE per statement.
+#define BDL_SCRIPT(name, firstLine) \
+  ::bdl::ResultPrologue(result);    \
+  ::bdl::Frame bdl_frame_(name, firstLine)
+// Prologue of an event, room or binder routine (no result; line 0 before the first statement).
+#define BDL_EVENT(name) ::bdl::Frame bdl_frame_(name, 0)
+#define BDL_LINE(n) bdl_frame_.Line(n)

@@ -1,0 +1,263 @@
+// The example game routines run through the helper layer: recursion, arguments, variables,
+// builtin calls by index, a binder and an error raised three scripts deep from a Step event.
+#include <vector>
+
+#include "runtime/debug/console.h"
+#include "tests/code/code_fixture.h"
+#include "tests/code/example_routines.h"
+
+namespace {
+
+void F_max(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  double best = TdGR(args, 0);
+  for (int i = 1; i < argc; ++i) best = std::max(best, TdGR(args, i));
+  result = best;
+}
+void F_string(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  RValue::SetString(result, TdGS(args, 0));
+}
+const char* EventName(int32_t type, int32_t subtype) { return type == 3 && subtype == 0 ? "Step Event0" : "?"; }
+const char* ObjectName(int32_t index) { return index == 4 ? "obj_player" : "?"; }
+
+class Routines : public CodeTest {
+ protected:
+  void SetUp() override {
+    CodeTest::SetUp();
+    BuiltinFunction_Clear();
+    BuiltinFunction_Register("max", F_max, -1, 0);
+    BuiltinFunction_Register("string", F_string, 1, 0);
+    ASSERT_TRUE(ExampleRoutines_Resolve());
+    player = testobj::NewObject(OBJECT_KIND_INSTANCE, &playerValue, "obj_player");
+    Error_Hooks().eventName = EventName;
+    Error_Hooks().objectName = ObjectName;
+    Error_EventContext().eventType = 3;
+    Error_EventContext().eventSubtype = 0;
+    Error_EventContext().objectIndex = 4;
+    Error_EventContext().actionIndex = 0;
+  }
+  void TearDown() override {
+    BuiltinFunction_Clear();
+    CodeTest::TearDown();
+  }
+  CInstance* Self() { return reinterpret_cast<CInstance*>(player); }
+  void Set(const char* name, const RValue& v) { testobj::SetMember(player, name, v); }
+
+  Value playerValue;
+  TdObjectBase* player = nullptr;
+};
+
+TEST_F(Routines, RecursiveScriptAndMissingArguments) {
+  Value r = Str("previous result is released");
+  bdl::CallScript(bdl_Script_fib, Self(), Self(), r, Real(20));
+  EXPECT_EQ(r.Kind(), VALUE_REAL);
+  EXPECT_EQ(r.val, 6765.0);
+  EXPECT_EQ(g_StackTraceTop, nullptr);
+
+  // An int32 argument goes through the general operators: int32 - real becomes real.
+  bdl::CallScript(bdl_Script_fib, Self(), Self(), r, I32(10));
+  EXPECT_EQ(r.Kind(), VALUE_REAL);
+  EXPECT_EQ(r.val, 55.0);
+  bdl::CallScript(bdl_Script_fib, Self(), Self(), r, I32(1));
+  EXPECT_EQ(r.Kind(), VALUE_INT32);  // returned as passed
+
+  // A missing argument reads undefined: undefined is not less than 2, and undefined - 1 is a
+  // type error raised inside the script.
+  EXPECT_EQ(Reported([&] { bdl::CallScript(bdl_Script_fib, Self(), Self(), r); }),
+            "invalid type for -= lhs=undefined (type=5), rhs=1 (type=0)");
+  EXPECT_EQ(g_StackTraceTop, nullptr);
+}
+
+TEST_F(Routines, StepEventUpdatesVariablesThroughBuiltinsByIndex) {
+  Set("hp", Real(10));
+  Set("pending_damage", Real(3));
+  bdl_Object_obj_player_Step_0(Self(), Self());
+  EXPECT_EQ(testobj::MemberText(player, "hp"), "7");
+  EXPECT_EQ(testobj::MemberText(player, "label"), "HP: 7");
+  EXPECT_EQ(testobj::MemberText(player, "pending_damage"), "undefined");
+  EXPECT_EQ(GC_RootDepth(), 0u);
+
+  // Damage beyond the health clamps at 0 through the builtin.
+  Set("pending_damage", Real(50));
+  bdl_Object_obj_player_Step_0(Self(), Self());
+  EXPECT_EQ(testobj::MemberText(player, "hp"), "0");
+}
+
+TEST_F(Routines, ErrorThreeScriptsDeepFromStepEvent) {
+  Set("hp", Real(10));
+  Set("pending_damage", Str("lots"));
+  // The runner's own frame below the event: the chain must end here again after the catch.
+  bdl::Frame runner("runner_frame", -1);
+  StackTraceFrame* before = g_StackTraceTop;
+  bool caught = false;
+  try {
+    bdl_Object_obj_player_Step_0(Self(), Self());
+  } catch (TdBDLException& e) {
+    caught = true;
+    EXPECT_EQ(g_StackTraceTop, before);
+    EXPECT_EQ(GC_RootDepth(), 0u);
+    ASSERT_EQ(e.value.Kind(), VALUE_OBJECT);
+    TdObjectBase* ex = e.value.pObj;
+    EXPECT_STREQ(ex->className, "TdBDLException");
+    ASSERT_NE(ex->prototype, nullptr);
+    EXPECT_STREQ(ex->prototype->className, "[[TdBDLException]]");
+    EXPECT_EQ(testobj::MemberText(ex, "message"), "unable to convert string \"lots\" to number");
+    EXPECT_EQ(testobj::MemberText(ex, "longMessage"),
+              "ERROR in\naction number 1\nof Step Event0\nfor object obj_player:\n\n\n"
+              "unable to convert string \"lots\" to number");
+    EXPECT_EQ(testobj::MemberText(ex, "script"), "bdl_Script_clamp_health");
+    EXPECT_EQ(testobj::MemberText(ex, "line"), "0");
+    EXPECT_EQ(testobj::MemberText(ex, "stacktrace"),
+              "[ \"bdl_Script_clamp_health (line 1)\",\"bdl_Script_take_damage (line 2)\","
+              "\"bdl_Script_apply_hit (line 1)\",\"bdl_Object_obj_player_Step_0 (line 3)\","
+              "\"runner_frame\" ]");
+    RValue::FreeIfOwning(e.value);
+  }
+  EXPECT_TRUE(caught);
+  // The failed hit left the variables as they were.
+  EXPECT_EQ(testobj::MemberText(player, "hp"), "10");
+  EXPECT_EQ(testobj::MemberText(player, "pending_damage"), "lots");
+}
+
+TEST_F(Routines, BinderStoresABoundMethodValue) {
+  Value r;
+  CInstance* g = reinterpret_cast<CInstance*>(global);
+  bdl_GlobalScript_fib(g, g, r, 0, nullptr);
+  EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
+  EXPECT_EQ(GC_RootDepth(), 0u);
+  Value method;
+  ASSERT_TRUE(Objects().getMember(global, "fib", &method));
+  EXPECT_EQ(RValue_KindName(&method), std::string("method"));
+  EXPECT_EQ(testobj::MethodRoutine(method), &bdl_Script_fib);
+  EXPECT_EQ(testobj::MethodBoundSelf(method), global);
+  // Called as a value, with more arguments than it declares: extra ones are ignored.
+  RValue args[] = {Take(Real(12)), Take(Str("extra"))};
+  Value out;
+  EXPECT_EQ(Objects().callValue(Self(), Self(), &out, &method, 2, args), 0);
+  EXPECT_EQ(out.val, 144.0);
+  for (RValue& a : args) RValue::FreeIfOwning(a);
+}
+
+TdObjectBase* g_fibStatic = nullptr;
+bool ScriptOf(TScriptRoutine routine, ScriptOfRoutine* out) {
+  if (routine != &bdl_Script_fib) return false;
+  *out = ScriptOfRoutine{0x80000000u, "fib", &g_fibStatic};
+  return true;
+}
+
+TEST_F(Routines, MethodValuesOfScriptsShareTheStaticStruct) {
+  g_fibStatic = nullptr;
+  Method_SetScriptOfRoutineHook(ScriptOf);
+  Value m1, m2, other;
+  Method_CreateValue(&m1, bdl_Script_fib, nullptr);
+  Method_CreateValue(&m2, bdl_Script_fib, player);
+  Method_CreateValue(&other, bdl_Script_apply_hit, nullptr);
+  Method_SetScriptOfRoutineHook(nullptr);
+  auto* r1 = static_cast<CScriptRef*>(m1.pObj);
+  auto* r2 = static_cast<CScriptRef*>(m2.pObj);
+  ASSERT_NE(g_fibStatic, nullptr);
+  EXPECT_STREQ(g_fibStatic->className, "fib");
+  EXPECT_EQ(r1->staticStruct, g_fibStatic);
+  EXPECT_EQ(r2->staticStruct, g_fibStatic);
+  EXPECT_NE(r1->flags & OBJECT_FLAG_CONSTRUCTOR, 0u);
+  EXPECT_EQ(r1->boundSelf.Kind(), VALUE_UNSET);
+  EXPECT_EQ(testobj::MethodBoundSelf(m2), player);
+  auto* r3 = static_cast<CScriptRef*>(other.pObj);
+  EXPECT_EQ(r3->staticStruct, nullptr);
+  EXPECT_EQ(r3->flags & OBJECT_FLAG_CONSTRUCTOR, 0u);
+  EXPECT_EQ(r3->prototype, Method_SharedPrototype());
+}
+
+// ---- builtin calls by index ---------------------------------------------------------------------
+
+const BuiltinFunctionEntry* g_seenEntry = nullptr;
+int g_seenArgc = -1;
+uint32_t g_seenResultKind = 0;
+void F_probe(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  g_seenEntry = g_CurrentBuiltin;
+  g_seenArgc = argc;
+  g_seenResultKind = result.kind;
+  if (argc > 0) TdGR(args, 0);  // a string argument reports, naming this builtin
+  result = 1.0;
+}
+
+TEST_F(Routines, CallBuiltinByIndexRecordsTheCurrentBuiltin) {
+  BuiltinFunction_Register("probe", F_probe, -1, 0);
+  bdl::BuiltinCell cell = {"probe", -1};
+  ASSERT_TRUE(bdl::ResolveBuiltinCells(&cell, 1, nullptr));
+  Value result = Str("old");
+  bdl::CallBuiltin(cell, Self(), Self(), result);
+  EXPECT_EQ(g_seenArgc, 0);
+  EXPECT_EQ(g_seenResultKind, uint32_t(VALUE_UNDEFINED));
+  EXPECT_STREQ(g_seenEntry->name, "probe");
+  EXPECT_EQ(g_CurrentBuiltin, nullptr);
+  EXPECT_EQ(result.val, 1.0);
+
+  EXPECT_EQ(Reported([&] { bdl::CallBuiltin(cell, Self(), Self(), result, Str("x")); }),
+            "probe argument 1 incorrect type (string) expecting a Number (TdGR)");
+  EXPECT_EQ(g_CurrentBuiltin, nullptr);  // restored on the unwinding path too
+
+  bdl::BuiltinCell missing = {"no_such_builtin", -1};
+  const char* name = nullptr;
+  EXPECT_FALSE(bdl::ResolveBuiltinCells(&missing, 1, &name));
+  EXPECT_STREQ(name, "no_such_builtin");
+}
+
+TEST_F(Routines, StringHelpersAndConstantStrings) {
+  EXPECT_EQ(String_Duplicate(nullptr), nullptr);
+  EXPECT_EQ(String_Concat(nullptr, nullptr), nullptr);
+  char* ab = String_Concat("a", "b");
+  char* b = String_Concat(nullptr, "b");
+  EXPECT_STREQ(ab, "ab");
+  EXPECT_STREQ(b, "b");
+  MM_FREE(ab);
+  MM_FREE(b);
+  static const char kText[] = "constant";
+  static const bdl::ConstString constant(kText);  // static: the record lives as long as the game
+  {
+    Value copy = constant;  // a copy shares the record; releasing it never frees the text
+    EXPECT_EQ(copy.pString->text, kText);
+  }
+  EXPECT_EQ(constant.pString->refCount, 1);
+  EXPECT_STREQ(RValue::GetString(constant), "constant");
+}
+
+TEST_F(Routines, ArrayLiteralPseudoBuiltin) {
+  Value empty;
+  F_NewBDLArray(empty, Self(), Self(), 0, nullptr);
+  EXPECT_EQ(TextOf(empty), "[  ]");
+  RValue args[] = {Take(Real(1)), Take(Str("a")), Take(Real(2))};
+  Value arr = Str("released first");
+  F_NewBDLArray(arr, Self(), Self(), 3, args);
+  EXPECT_EQ(TextOf(arr), "[ 1,\"a\",2 ]");
+  EXPECT_EQ(GC_RootDepth(), 0u);
+  EXPECT_EQ(args[1].pString->refCount, 2);  // the element holds its own reference
+  for (RValue& a : args) RValue::FreeIfOwning(a);
+}
+
+TEST_F(Routines, InlineFastPathsAgreeWithTheGeneralRoutines) {
+  const double xs[] = {0.0, 1.0, 1.000001, 1.00002, -3.5, NAN, INFINITY, -INFINITY};
+  for (double a : xs)
+    for (double b : xs) {
+      Value va = Real(a), vb = Real(b);
+      int c = RValue_Compare(&va, &vb, g_CompareEpsilon, 1);
+      SCOPED_TRACE(testing::Message() << a << " vs " << b);
+      EXPECT_EQ(bdl::Less(va, vb), c == -1);
+      EXPECT_EQ(bdl::LessEq(va, vb), c == 0 || c == -1);
+      EXPECT_EQ(bdl::Greater(va, b), c == 1);
+      EXPECT_EQ(bdl::GreaterEq(va, b), c == 0 || c == 1);
+      EXPECT_EQ(bdl::Equal(va, vb), RValue_Compare(&va, &vb, g_CompareEpsilon, 0) == 0);
+    }
+  EXPECT_TRUE(bdl::Truth(Real(0.6)));
+  EXPECT_FALSE(bdl::Truth(Real(0.5)));
+  EXPECT_TRUE(bdl::Truth(Str("true")));
+  Value s = bdl::Add(Str("a"), Str("b"));
+  EXPECT_STREQ(RValue::GetString(s), "ab");
+  Value m = bdl::Mod(I32(7), I32(4));
+  EXPECT_EQ(m.v32, 3);
+  Value acc = I32(1);
+  bdl::AddTo(acc, 2.5);
+  EXPECT_EQ(acc.Kind(), VALUE_REAL);
+  EXPECT_EQ(acc.val, 3.5);
+}
+
+}  // namespace
