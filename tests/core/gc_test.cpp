@@ -256,11 +256,27 @@ TEST_P(GCTest, HeadlessModeCollectsNothing) {
   EXPECT_FALSE(Alive(lost));
 }
 
-TEST_P(GCTest, MultithreadSwitchTakesEffectAtTheEndOfMarking) {
-  if (!Threaded()) GTEST_SKIP() << "needs the collector's thread";
+class GCThreadedTest : public ObjectWorld {
+ protected:
+  void SetUp() override {
+    ObjectWorld::SetUp();
+    g_GCMultithreadActive = g_GCMultithreadRequested = true;
+    GC_StartThread();
+  }
+  void TearDown() override {
+    ObjectWorld::TearDown();
+    GC_StopThread();
+    g_GCMultithreadActive = g_GCMultithreadRequested = true;
+    g_GCStepBudget = 100;
+  }
+};
+
+TEST_F(GCThreadedTest, MultithreadSwitchTakesEffectAtTheEndOfMarking) {
   for (int i = 0; i < 300; ++i) Store(global, ("mt" + std::to_string(i)).c_str(), NewStruct());
   for (int i = 0; i < 100; ++i) NewStruct();
-  Pass(0);
+  GC_Step(0);
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
   TdObjectBase* lost = NewStruct();
   g_GCStepBudget = 0;
   g_GCNextGeneration = 0;
