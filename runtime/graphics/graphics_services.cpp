@@ -14,7 +14,8 @@ RunnerWindowState g_RunnerWindow;
 RunnerFrameValues g_RunnerFrame;
 bool g_NewerBehaviour = true;
 CProfiler g_Profiler;
-bool g_ProfilerOn = false;
+// Weak: the code module defines the same switch.
+SW_WEAK bool g_ProfilerOn = false;
 int32_t g_FrameCounter = 0;
 
 namespace {
