@@ -1,0 +1,106 @@
+// Fixture of the variable tests: the builtin variable registry (registered once, with stand-in
+// platform and live-wallpaper registrations), a fresh object world with a global object, two
+// objects (obj_parent 0, obj_enemy 1 whose parent is 0), a current room and helpers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/code/error.h"
+#include "runtime/code/game_state.h"
+#include "runtime/core/array.h"
+#include "runtime/core/variable_access.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/objects/instance_lists.h"
+#include "runtime/rooms/room_services.h"
+#include "tests/code/code_fixture.h"
+
+inline void RegisterStandInAreaVariables() {
+  BuiltinVariable_AreaHooks().platform = [] {
+    for (const char* n : {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"})
+      BuiltinVariable_Register(n, [](CInstance*, int32_t, RValue* out) { out->ConstructUndefined(); return true; }, nullptr);
+  };
+  BuiltinVariable_AreaHooks().liveWallpaper = [] {
+    for (const char* n : {"wallpaper_config", "wallpaper_subscription_data"})
+      BuiltinVariable_Register(n, [](CInstance*, int32_t, RValue* out) { out->ConstructUndefined(); return true; }, nullptr);
+  };
+  BuiltinVariable_RegisterAll();
+}
+
+inline int32_t Builtin(const char* name) { return BuiltinVariable_Find(name); }
+
+class VariablesTest : public CodeTest {
+ protected:
+  void SetUp() override {
+    CodeTest::SetUp();
+    if (g_BuiltinVariableCount != 224 || BuiltinVariable_Find("x") != 0) RegisterStandInAreaVariables();
+    parent.name = "obj_parent";
+    parent.index = 0;
+    enemy.name = "obj_enemy";
+    enemy.index = 1;
+    enemy.parentIndex = 0;
+    Object_Register(&parent);
+    Object_Register(&enemy);
+    g_RunRoom = &room;
+    g_CurrentRoomIndex = 3;
+    GameState_SetDefaults();
+  }
+  void TearDown() override {
+    for (CInstance* in : made) {
+      Instance_IdTableRemove(in);
+      CObject_RemoveInstance(in);
+    }
+    made.clear();
+    Instance_CreatedThisPhase().Clear();
+    Instance_Deactivated().Clear();
+    parent.instances.Clear();
+    parent.instancesWithDescendants.Clear();
+    enemy.instances.Clear();
+    enemy.instancesWithDescendants.Clear();
+    Object_ClearAll();
+    MM_FREE(room.caption);
+    room.caption = nullptr;
+    g_RunRoom = nullptr;
+    g_CurrentRoomIndex = -1;
+    Room_ClearDepthChanges();
+    Instance_Services() = InstanceServices{};
+    Room_Services() = RoomServices{};
+    g_ArgumentContext = {nullptr, 0};
+    g_RollbackActive = false;
+    g_ManagedReadOnlyDepth = 0;
+    GameState_Free();
+    CodeTest::TearDown();
+  }
+
+  // A live instance of object k, in the id table, its object's lists and (unless told) the room.
+  CInstance* NewInstance(int32_t id, int32_t k, bool inRoom = true) {
+    auto* in = new CInstance(10, 20, id, k);
+    Instance_IdTableAdd(in);
+    CObject_AddInstance(in);
+    if (inRoom) Room_AddActiveInstance(&room, in);
+    made.push_back(in);
+    // Kept alive by the global object for the test's duration.
+    RValue v;
+    v.ConstructFromObject(in);
+    v.flags = 0;
+    global->SetMemberValue(("keep" + std::to_string(id)).c_str(), v, 0);
+    return in;
+  }
+
+  static double RealOf(const RValue& v) { return RValue_ToReal(&v); }
+  // Reads a builtin variable by name on self.
+  Value GetBuiltin(const char* name, CInstance* self = nullptr, int32_t index = kNoIndex) {
+    Value out;
+    BuiltinVariable_Get(self, Builtin(name), index, &out);
+    return out;
+  }
+  bool SetBuiltin(const char* name, const RValue& v, CInstance* self = nullptr, int32_t index = kNoIndex) {
+    Value copy(v);
+    return BuiltinVariable_Set(self, Builtin(name), index, &copy);
+  }
+
+  CObject parent, enemy;
+  CRoom room;
+  std::vector<CInstance*> made;
+};
