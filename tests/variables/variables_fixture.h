@@ -70,6 +70,8 @@ class VariablesTest : public CodeTest {
     g_RollbackActive = false;
     g_ManagedReadOnlyDepth = 0;
     GameState_Free();
+    structValue.SetUndefined();
+    protoValue.SetUndefined();
     CodeTest::TearDown();
   }
 
@@ -100,6 +102,12 @@ class VariablesTest : public CodeTest {
     return BuiltinVariable_Set(self, Builtin(name), index, &copy);
   }
 
+  static void ExpectHeapOkAfter() {
+    char why[256] = "";
+    EXPECT_TRUE(GC_CheckHeapInvariants(why, sizeof why)) << why;
+  }
+
+  Value structValue, protoValue;
   CObject parent, enemy;
   CRoom room;
   std::vector<CInstance*> made;
