@@ -86,10 +86,7 @@ TEST_F(AccessTest, MissingInstancesAreReportedWithTheTarget) {
   for (auto& c : cases) {
     EXPECT_EQ(Reported([&] { Variable_SetById(c.target, hp, kNoIndex, &v); }), c.message);
   }
-  CObject lonely;
-  lonely.name = "obj_lonely";
-  lonely.index = 2;
-  Object_Register(&lonely);
+  Spare("obj_lonely");
   EXPECT_EQ(Reported([&] { Variable_SetById(2, hp, kNoIndex, &v); }),
             "Unable to find any instance for object index '2' name 'obj_lonely'");
   // Reads by object index: unknown instance ids and empty objects read nothing, quietly.
@@ -102,8 +99,6 @@ TEST_F(AccessTest, MissingInstancesAreReportedWithTheTarget) {
             "Unable to find any instance for object index '2' name 'obj_lonely'");
   EXPECT_EQ(Reported([&] { Variable_GetByIdChecked(-7, hp, kNoIndex, &out, false, false); }),
             "Variable Get -7 (" + std::to_string(hp) + ", " + std::to_string(kNoIndex) + ")");
-  lonely.instances.Clear();
-  lonely.instancesWithDescendants.Clear();
 }
 
 TEST_F(AccessTest, AllInAnEmptyRoomAndWithoutARoom) {
@@ -118,10 +113,7 @@ TEST_F(AccessTest, AllInAnEmptyRoomAndWithoutARoom) {
 }
 
 TEST_F(AccessTest, DeactivatedInstancesAreNotWrittenAndNotReported) {
-  CObject lonely;
-  lonely.name = "obj_sleeper";
-  lonely.index = 2;
-  Object_Register(&lonely);
+  Spare("obj_sleeper");
   auto* in = NewInstance(100003, 2, false);
   CObject_RemoveInstance(in);
   in->instanceFlags |= INSTANCE_FLAG_DEACTIVATED;
@@ -129,8 +121,6 @@ TEST_F(AccessTest, DeactivatedInstancesAreNotWrittenAndNotReported) {
   Value v(9.0);
   EXPECT_EQ(Reported([&] { EXPECT_FALSE(Variable_SetById(2, hp, kNoIndex, &v)); }), "");
   EXPECT_EQ(Hp(in), -999);
-  lonely.instances.Clear();
-  lonely.instancesWithDescendants.Clear();
 }
 
 TEST_F(AccessTest, StructReadFailureNamesTheVariable) {

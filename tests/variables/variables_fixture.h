@@ -58,6 +58,8 @@ class VariablesTest : public CodeTest {
     parent.instancesWithDescendants.Clear();
     enemy.instances.Clear();
     enemy.instancesWithDescendants.Clear();
+    spare.instances.Clear();
+    spare.instancesWithDescendants.Clear();
     Object_ClearAll();
     MM_FREE(room.caption);
     room.caption = nullptr;
@@ -108,7 +110,15 @@ class VariablesTest : public CodeTest {
   }
 
   Value structValue, protoValue;
-  CObject parent, enemy;
+  // Registers `spare` as object 2 with the given name.
+  CObject* Spare(const char* name) {
+    spare.name = name;
+    spare.index = 2;
+    Object_Register(&spare);
+    return &spare;
+  }
+
+  CObject parent, enemy, spare;
   CRoom room;
   std::vector<CInstance*> made;
 };
