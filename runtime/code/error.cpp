@@ -275,6 +275,10 @@ char* Error_LayoutDialogText(const char* text) {
   return String_Duplicate(out.c_str());
 }
 
+int Error_MessageBox(const char* utf8Text) {
+  return g_hooks.messageBox ? g_hooks.messageBox(Safe(utf8Text)) : 0;
+}
+
 bool Error_ShowDialog(const char* text, bool withChoice) {
   char* layout = Error_LayoutDialogText(text);
   bool aborted = false;

@@ -28,6 +28,9 @@ bool Error_TakeErrorWhileSuppressed();
 void Error_Raise(const char* text, bool abort, bool noThrow);
 void Error_SetAndQuit(const char* text, bool abort);
 bool Error_ShowDialog(const char* text, bool withChoice);
+// A message box with the text, captioned with the window title (start-up failures); the box's
+// result, or 0 when no window layer has installed one.
+int Error_MessageBox(const char* utf8Text);
 // The dialog text of Error_ShowDialog: the underscore line, tabs as seven spaces, each line
 // break (CR LF, LF CR, CR CR, LF LF or a single CR or LF) as CR LF. Memory-manager text.
 char* Error_LayoutDialogText(const char* text);
@@ -75,6 +78,8 @@ struct ErrorHooks {
   const char* (*objectName)(int32_t object);
   const char* (*eventName)(int32_t type, int32_t subtype);
   const char* (*timelineName)(int32_t timeline);
+  // The message box of Error_MessageBox (the window layer's).
+  int (*messageBox)(const char* utf8Text);
   // The error dialog: returns true when the user chose to abort.
   bool (*showDialog)(const char* layoutText, bool withChoice);
   bool (*debuggerConnected)();

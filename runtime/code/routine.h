@@ -13,7 +13,8 @@
 //
 // Rules the helpers keep: the stack-trace frame is linked on entry and unlinked on every exit,
 // unwinding included; locals (bdl::Value) release what they hold; values are stored into
-// objects only through SetVar/SetMember, which keep the holder on the collector's root stack;
+// objects only through SetVar (and binders through BindGlobalScript), which keep the holder on
+// the collector's root stack;
 // comparisons use the runtime epsilon; real-with-real work stays inline.
 #pragma once
 #include <cmath>
@@ -126,7 +127,7 @@ inline RValue& Return(RValue& result, Value&& v) {
   result.v64 = v.v64;
   result.flags = v.flags;
   result.kind = v.kind;
-  v.kind = VALUE_UNDEFINED;
+  if (v.IsOwning()) v.kind = VALUE_UNDEFINED;  // the reference moved to result
   return result;
 }
 inline RValue& Return(RValue& result, double d) {
@@ -226,7 +227,17 @@ inline int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
     int c = Compare(a, bv, mode);                                                        \
     return test;                                                                         \
   }
-BDL_CMP(Less, 1, c == -1)
+// Less of a real against a number: d < -epsilon decides it, NaN included (never less).
+inline bool Less(const RValue& a, double b) {
+  if (a.kind == VALUE_REAL) [[likely]] return a.val - b < -g_CompareEpsilon;
+  Value bv(b);
+  return Compare(a, bv, 1) == -1;
+}
+inline bool Less(const RValue& a, const RValue& b) {
+  if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]]
+    return a.val - b.val < -g_CompareEpsilon;
+  return Compare(a, b, 1) == -1;
+}
 BDL_CMP(LessEq, 1, c == 0 || c == -1)
 BDL_CMP(Greater, 1, c == 1)
 BDL_CMP(GreaterEq, 1, c == 0 || c == 1)
