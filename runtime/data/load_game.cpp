@@ -1,0 +1,951 @@
+#include "runtime/data/load_game.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/error.h"
+#include "runtime/data/general_info.h"
+#include "runtime/files/ini_file.h"
+#include "platform/posix/file_system.h"
+#include "runtime/code/code_call.h"
+#include "runtime/debug/console.h"
+
+namespace {
+
+LoadGameState g_state;
+std::string g_lastError;
+int g_chunkErrors = 0;
+GameInfoFiller g_gameInfoFiller = nullptr;
+IniFile* g_optionsIni = nullptr;  // the runner's INI object from options.ini
+GameInfo* g_gameInfo = nullptr;
+RunnerStartupFlags g_flags;
+LoadGameServices g_services;
+std::map<uint32_t, LoadGameChunkReader> g_readers;
+uint32_t g_codeStart = 0, g_codeLength = 0;  // CODE payload, where bytecode references may point
+// References left to patch: every reference is a distinct code word, so all chains together
+// have at most one per word of the CODE payload. Bounds the work a hostile chain can cause.
+uint64_t g_referenceBudget = 0;
+// Stand-in name tables for variable ids while the variable service is not installed.
+std::unordered_map<std::string, int32_t> g_localVariableIds;
+
+constexpr uint32_t TAG(const char (&t)[5]) {
+  return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
+         uint32_t(uint8_t(t[3])) << 24;
+}
+
+void SetError(const std::string& text) {
+  g_lastError = text;
+  ++g_chunkErrors;
+  DebugConsole().Output("%s", text.c_str());
+}
+
+std::string FormatV(const char* fmt, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  int n = vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (n < 0) return std::string();
+  std::string s(size_t(n) + 1, '\0');
+  vsnprintf(s.data(), s.size(), fmt, ap);
+  s.resize(size_t(n));
+  return s;
+}
+
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string s = FormatV(fmt, ap);
+  va_end(ap);
+  return s;
+}
+
+// ---- Default services -----------------------------------------------------------------------
+
+// Only regular files count: a folder opens for reading, and a FIFO would block the reader.
+bool DefaultFileExists(const char* name) {
+  if (PlatformFs_Kind(name) != FsKind::File) return false;
+  FILE* f = fopen(name, "rb");
+  if (!f) return false;
+  fclose(f);
+  return true;
+}
+std::string DefaultResolve(const char* name) { return name; }
+
+uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
+  *outSize = 0;
+  if (PlatformFs_Kind(path) != FsKind::File) return nullptr;
+  FILE* f = fopen(path, "rb");
+  if (!f) return nullptr;
+  uint8_t* buf = nullptr;
+  size_t size = 0, cap = 0;
+  // One allocation of the file's size when it can be had; the loop below still copes with a
+  // file that grows or cannot seek.
+  if (fseek(f, 0, SEEK_END) == 0) {
+    long end = ftell(f);
+    if (end > 0 && uint64_t(end) <= maxSize) {
+      buf = static_cast<uint8_t*>(malloc(size_t(end) + 2));
+      if (buf) cap = size_t(end) + 1;  // one spare byte shows whether the file grew
+    } else if (end > 0) {
+      fclose(f);
+      return nullptr;
+    }
+  }
+  rewind(f);
+  for (;;) {
+    if (size == cap) {
+      size_t want = cap ? cap * 2 : 1 << 16;
+      if (want > maxSize + 1) want = maxSize + 1;
+      if (want <= cap) {  // larger than allowed
+        free(buf);
+        fclose(f);
+        return nullptr;
+      }
+      uint8_t* nb = static_cast<uint8_t*>(realloc(buf, want + 1));
+      if (!nb) {
+        free(buf);
+        fclose(f);
+        return nullptr;
+      }
+      buf = nb;
+      cap = want;
+    }
+    size_t n = fread(buf + size, 1, cap - size, f);
+    if (n == 0) break;
+    size += n;
+  }
+  fclose(f);
+  if (size > maxSize) {
+    free(buf);
+    return nullptr;
+  }
+  buf[size] = 0;  // NUL-terminated block
+  *outSize = size;
+  return buf;
+}
+
+void DefaultExit(int code) { std::exit(code); }
+
+constexpr size_t kMaxOptionsIniSize = 16u << 20;
+
+void InstallDefaultServices() {
+  g_services = LoadGameServices{};
+  g_services.fileExists = DefaultFileExists;
+  g_services.resolveBundlePath = DefaultResolve;
+  g_services.resolveSavePath = DefaultResolve;
+  g_services.readFile = DefaultReadFile;
+  g_services.exitProcess = DefaultExit;
+}
+
+struct ServicesInit {
+  ServicesInit() { InstallDefaultServices(); }
+} g_servicesInit;
+
+void Exit(int code) {
+  if (g_services.exitProcess) g_services.exitProcess(code);
+}
+
+// ---- Chunk walking ---------------------------------------------------------------------------
+
+void MakeChunk(DataChunk* c, uint8_t* image, uint32_t size, uint32_t headerAt) {
+  c->image = image;
+  c->imageSize = size;
+  memcpy(&c->tag, image + headerAt, 4);
+  memcpy(&c->length, image + headerAt + 4, 4);
+  memcpy(c->name, image + headerAt, 4);
+  c->name[4] = 0;
+  c->start = headerAt + 8;
+}
+
+// The FORM container holds when the image is exactly its length + 8 bytes.
+bool FormSizeMatches(const uint8_t* image, size_t size, uint32_t* formLength) {
+  *formLength = 0;
+  if (size < 8) return false;
+  memcpy(formLength, image + 4, 4);
+  return memcmp(image, "FORM", 4) == 0 && size - 8 == *formLength;
+}
+
+// Walks the chunks from byte 8. The visitor returns false to stop. Returns false when a chunk
+// header or payload does not fit in the image (the load error names the chunk).
+template <class F>
+bool WalkChunks(uint8_t* image, uint32_t size, F&& visit) {
+  uint32_t at = 8;
+  while (at < size) {
+    if (size - at < 8) {
+      SetError(Format("Data file: chunk header at offset %u is cut off by the end of the file\n", at));
+      return false;
+    }
+    DataChunk c;
+    MakeChunk(&c, image, size, at);
+    if (c.length > size - c.start) {
+      SetError(Format("Data file chunk %s: length %u at offset %u runs past the end of the file\n", c.name,
+                      c.length, at));
+      return false;
+    }
+    if (!visit(c)) return false;
+    at = c.start + c.length;
+  }
+  return true;
+}
+
+// A u32 count followed by count i32 code indices, each checked against the routine table.
+bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
+  uint32_t count;
+  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
+    LoadGame_ChunkError(c, "code index list runs past the chunk");
+    return false;
+  }
+  int32_t routines = g_gameInfo ? g_gameInfo->generatedFunctionCount : 0;
+  std::vector<int32_t> list(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    c.ReadI32(4 + 4 * i, &list[i]);
+    if (list[i] < 0 || list[i] >= routines) {
+      LoadGame_ChunkError(c, "code index %d is outside the game's %d routines", list[i], routines);
+      return false;
+    }
+  }
+  out->swap(list);
+  return true;
+}
+
+bool ReadStrings(const DataChunk& c) {
+  uint32_t count;
+  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
+    LoadGame_ChunkError(c, "string list runs past the chunk");
+    return false;
+  }
+  g_state.stringCount = count;
+  g_state.stringList = c.start + 4;
+  return true;
+}
+
+bool ReadFeatures(const DataChunk& c) {
+  uint32_t count;
+  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
+    LoadGame_ChunkError(c, "feature list runs past the chunk");
+    return false;
+  }
+  std::vector<const char*> list(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t off = 0;
+    c.ReadU32(4 + 4 * i, &off);
+    bool ok;
+    list[i] = DataImage_String(c.image, c.imageSize, off, &ok);
+    if (!ok) {
+      LoadGame_ChunkError(c, "feature %u has a bad string offset %u", i, off);
+      return false;
+    }
+  }
+  g_state.features.swap(list);
+  return true;
+}
+
+// True when the 4-byte word at an image offset lies inside the CODE payload.
+bool InCode(uint64_t at) { return g_codeLength >= 4 && at >= g_codeStart && at + 4 <= uint64_t(g_codeStart) + g_codeLength; }
+
+int32_t SignExtend(uint32_t v, int bits) {
+  uint32_t m = 1u << (bits - 1);
+  v &= (m << 1) - 1;
+  return int32_t((v ^ m) - m);
+}
+
+// Patches an occurrence chain inside the bytecode: `count` words starting at `first`; the low
+// `distanceBits` of each word give the distance to the next one, the low 27 bits become the id.
+bool PatchVariableChain(const DataChunk& c, const char* name, uint32_t count, uint32_t first, int32_t id,
+                        int distanceBits) {
+  uint64_t at = first;
+  if (count > g_referenceBudget) {
+    LoadGame_ChunkError(c, "variable %s has %u references, more than the code has words", name, count);
+    return false;
+  }
+  g_referenceBudget -= count;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!InCode(at + 4)) {
+      LoadGame_ChunkError(c, "reference %u of variable %s lies outside the code", i, name);
+      return false;
+    }
+    uint32_t w;
+    memcpy(&w, c.image + at + 4, 4);
+    int32_t dist = SignExtend(w, distanceBits);
+    w = (w & 0xF8000000u) | (uint32_t(id) & 0x07FFFFFFu);
+    memcpy(c.image + at + 4, &w, 4);
+    at = uint64_t(int64_t(at) + dist);
+  }
+  return true;
+}
+
+int32_t InstanceVariableId(const char* name, int32_t hint) {
+  if (g_services.getOrAddInstanceId) return g_services.getOrAddInstanceId(name, hint);
+  auto it = g_localVariableIds.emplace(name, int32_t(g_localVariableIds.size())).first;
+  return it->second;
+}
+int32_t GlobalVariableId(const char* name) {
+  if (g_services.addGlobalName) return g_services.addGlobalName(name);
+  auto it = g_localVariableIds.emplace(name, 100000 + int32_t(g_localVariableIds.size())).first;
+  return it->second;
+}
+
+bool UnresolvedName(const char* what, const char* name) {
+  SetError(Format("Error on load\nUnable to find %s %s\n", what, name));
+  Exit(1);
+  return false;
+}
+
+// VARI (pre-pass).
+bool ReadVariables(const DataChunk& c) {
+  g_state.variableChunk = c.start;
+  g_state.variableWords = c.length / 4;
+  if (c.length < 32) return true;  // no names: empty tables
+  bool ok;
+  if (GeneralInfo_Get().version15) {
+    uint32_t instances;
+    c.ReadU32(4, &instances);
+    if (instances == 0) instances = 2;
+    for (uint32_t pos = 12; c.length - pos >= 20; pos += 20) {
+      uint32_t nameOff = 0, count = 0, first = 0;
+      int32_t kind = 0, id = 0;
+      c.ReadU32(pos, &nameOff);
+      if (nameOff == 0) break;
+      c.ReadI32(pos + 4, &kind);
+      c.ReadI32(pos + 8, &id);
+      c.ReadU32(pos + 12, &count);
+      c.ReadU32(pos + 16, &first);
+      const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+      if (!ok) {
+        LoadGame_ChunkError(c, "variable name at %u has a bad string offset %u", pos, nameOff);
+        return false;
+      }
+      int32_t vid = InstanceVariableId(name, id == -6 ? -6 : kind);
+      if (vid < 0) return UnresolvedName("variable", name);
+      if (count && !PatchVariableChain(c, name, count, first, vid, 28)) return false;
+    }
+  } else {
+    for (uint32_t pos = 0; c.length - pos >= 12; pos += 12) {
+      uint32_t nameOff = 0, count = 0, first = 0;
+      c.ReadU32(pos, &nameOff);
+      c.ReadU32(pos + 4, &count);
+      c.ReadU32(pos + 8, &first);
+      const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+      if (!ok || !name) {
+        LoadGame_ChunkError(c, "variable name at %u has a bad string offset %u", pos, nameOff);
+        return false;
+      }
+      int32_t vid = GlobalVariableId(name);
+      if (vid < 0) return UnresolvedName("variable", name);
+      if (count && !PatchVariableChain(c, name, count, first, vid, 29)) return false;
+    }
+  }
+  return true;
+}
+
+// FUNC (pass 2).
+bool ReadFunctions(const DataChunk& c) {
+  bool newer = GeneralInfo_Get().version15;
+  uint32_t count = 0, pos = 0;
+  if (newer) {
+    if (!c.ReadU32(0, &count) || count > (c.length - 4) / 12) {
+      LoadGame_ChunkError(c, "function list runs past the chunk");
+      return false;
+    }
+    pos = 4;
+  } else {
+    count = c.length / 12;
+  }
+  for (uint32_t i = 0; i < count; ++i, pos += 12) {
+    uint32_t nameOff = 0, occurrences = 0, at = 0;
+    c.ReadU32(pos, &nameOff);
+    c.ReadU32(pos + 4, &occurrences);
+    c.ReadU32(pos + 8, &at);
+    bool ok;
+    const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+    if (!ok || !name) {
+      LoadGame_ChunkError(c, "function %u has a bad string offset %u", i, nameOff);
+      return false;
+    }
+    int id = -1;
+    if (!BuiltinFunction_Find(name, &id)) return UnresolvedName("function", name);
+    uint64_t occ = at;
+    if (occurrences > g_referenceBudget) {
+      LoadGame_ChunkError(c, "function %s has %u references, more than the code has words", name, occurrences);
+      return false;
+    }
+    g_referenceBudget -= occurrences;
+    for (uint32_t k = 0; k < occurrences; ++k) {
+      uint64_t word = newer ? occ : occ + 4;
+      if (!InCode(word) || (newer && !InCode(word - 4))) {
+        LoadGame_ChunkError(c, "reference %u of function %s lies outside the code", k, name);
+        return false;
+      }
+      uint32_t w;
+      memcpy(&w, c.image + word, 4);
+      int32_t dist = int32_t(w);
+      uint32_t v = uint32_t(id);
+      if (newer) {
+        uint32_t before;
+        memcpy(&before, c.image + word - 4, 4);
+        if ((before & 0xFFFF) == 0xFFF5) v |= 0x6000000;
+      }
+      memcpy(c.image + word, &v, 4);
+      occ = uint64_t(int64_t(occ) + dist);
+    }
+  }
+  return true;
+}
+
+// CODE (pass 2): the older bytecode is brought to the newer opcode numbering in place.
+bool NormaliseCode(const DataChunk& c) {
+  if (GeneralInfo_Get().version15) return true;
+  static const uint8_t kMap[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                   20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
+  uint32_t count;
+  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
+    LoadGame_ChunkError(c, "code list runs past the chunk");
+    return false;
+  }
+  // Each entry's bytecode lies inside the chunk and is renumbered once: entries may not share
+  // bytes (renumbering twice would corrupt them, and shared bytes would multiply the work).
+  std::vector<std::pair<uint64_t, uint64_t>> spans;  // [entry, end of its bytecode)
+  const uint64_t end = uint64_t(c.start) + c.length;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t entry = 0, length = 0;
+    c.ReadU32(4 + 4 * i, &entry);
+    if (entry == 0) continue;
+    if (entry < c.start || uint64_t(entry) + 8 > end) {
+      LoadGame_ChunkError(c, "code entry %u at %u lies outside the chunk", i, entry);
+      return false;
+    }
+    memcpy(&length, c.image + entry + 4, 4);
+    if (uint64_t(entry) + 8 + length > end) {
+      LoadGame_ChunkError(c, "code entry %u at %u runs past the chunk", i, entry);
+      return false;
+    }
+    spans.emplace_back(entry, uint64_t(entry) + 8 + length);
+  }
+  std::sort(spans.begin(), spans.end());
+  for (size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].first < spans[i - 1].second) {
+      LoadGame_ChunkError(c, "code entries at %u and %u overlap", unsigned(spans[i - 1].first),
+                          unsigned(spans[i].first));
+      return false;
+    }
+  }
+  for (const auto& span : spans) {
+    uint32_t entry = uint32_t(span.first);
+    uint32_t length = uint32_t(span.second - span.first - 8);
+    uint8_t* p = c.image + entry + 8;
+    uint32_t pos = 0;
+    while (length - pos >= 4) {
+      uint32_t ins;
+      memcpy(&ins, p + pos, 4);
+      uint32_t old = (ins >> 24) & 0x1F;
+      uint32_t op = kMap[old];
+      ins = (ins & ~(0x1Fu << 24)) | (op << 24);
+      if (op == 21) ins = (ins & ~0xFF00u) | ((old - 16) & 0xFF) << 8;
+      memcpy(p + pos, &ins, 4);
+      pos += 4;
+      if (ins & 0x40000000u) {
+        uint32_t type = (ins >> 16) & 0xF;
+        uint32_t operand = (type == 0 || type == 3) ? 8 : (type >= 1 && type <= 6) ? 4 : 0;
+        if (length - pos < operand) {
+          LoadGame_ChunkError(c, "code entry at %u ends inside an operand", entry);
+          return false;
+        }
+        pos += operand;
+      }
+    }
+  }
+  return true;
+}
+
+// TXTR (pass 2), then the page indices of the texture page entries.
+bool ReadTextures(const DataChunk& c) {
+  uint32_t count;
+  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
+    LoadGame_ChunkError(c, "texture list runs past the chunk");
+    return false;
+  }
+  std::vector<int32_t> ids(count, -1);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t entry = 0;
+    c.ReadU32(4 + 4 * i, &entry);
+    if (entry == 0) continue;
+    uint32_t f[7];
+    if (!DataImage_InRange(c.imageSize, entry, 28)) {
+      LoadGame_ChunkError(c, "texture %u at %u runs past the end of the file", i, entry);
+      return false;
+    }
+    memcpy(f, c.image + entry, 28);
+    const uint8_t* data = nullptr;
+    if (f[6] != 0) {
+      if (!DataImage_InRange(c.imageSize, f[6], f[2])) {
+        LoadGame_ChunkError(c, "texture %u data (%u bytes at %u) runs past the end of the file", i, f[2], f[6]);
+        return false;
+      }
+      data = c.image + f[6];
+    }
+    ids[i] = g_services.createTexture
+                 ? g_services.createTexture(int(i), f[0], f[1], data, data ? f[2] : 0, f[3], f[4], f[5])
+                 : int32_t(i);
+  }
+  g_state.textureIds = ids;
+  if (g_state.tpag) {
+    DataChunk t = c;
+    t.start = g_state.tpag;
+    t.length = g_state.tpagLength;
+    memcpy(t.name, "TPAG", 5);
+    uint32_t n;
+    if (!t.ReadU32(0, &n) || n > (t.length - 4) / 4) {
+      LoadGame_ChunkError(t, "texture page entry list runs past the chunk");
+      return false;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t entry = 0;
+      t.ReadU32(4 + 4 * i, &entry);
+      if (entry == 0) continue;
+      if (!DataImage_InRange(c.imageSize, entry, 22)) {
+        LoadGame_ChunkError(t, "texture page entry %u at %u runs past the end of the file", i, entry);
+        return false;
+      }
+      uint16_t page;
+      memcpy(&page, c.image + entry + 20, 2);
+      if (page >= count) {
+        DebugConsole().Output("what!!!!\n");
+        continue;
+      }
+      uint16_t id = uint16_t(ids[page]);
+      memcpy(c.image + entry + 20, &id, 2);
+    }
+  }
+  if (g_services.afterTextures) g_services.afterTextures(ids);
+  return true;
+}
+
+// The debug-information file beside the data file.
+void LoadDebugFile(const std::string& path) {
+  std::string dbg = path;
+  size_t dot = dbg.find_last_of('.');
+  size_t sep = dbg.find_last_of("/\\");
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
+    dbg += ".tddebug";
+  else
+    dbg.replace(dot, std::string::npos, ".tddebug");
+  if (!g_services.fileExists || !g_services.fileExists(dbg.c_str())) return;
+  size_t size = 0;
+  std::string full = g_services.resolveBundlePath(dbg.c_str());
+  uint8_t* data = g_services.readFile(full.c_str(), &size, 0xFFFFFFFFu);
+  if (!data) return;
+  uint32_t form = 0;
+  if (FormSizeMatches(data, size, &form)) {
+    g_state.debugFile.assign(data, data + size);
+    uint8_t* img = g_state.debugFile.data();
+    uint32_t n = uint32_t(size);
+    bool good = true;
+    auto offsets = [&](const DataChunk& c, uint32_t pos, std::vector<uint32_t>* out, uint32_t* next) {
+      uint32_t count;
+      if (!c.ReadU32(pos, &count) || count > (c.length - pos - 4) / 4) return false;
+      out->resize(count);
+      for (uint32_t i = 0; i < count; ++i) c.ReadU32(pos + 4 + 4 * i, &(*out)[i]);
+      if (next) *next = pos + 4 + 4 * count;
+      return true;
+    };
+    int saved = g_chunkErrors;
+    std::string savedError = g_lastError;
+    bool walked = WalkChunks(img, n, [&](const DataChunk& c) {
+      ProgressConsole().Output("Process Chunk: %s   %d\n", c.name, int(c.length));
+      if (c.length == 0) return true;
+      if (c.tag == TAG("DBGI")) {
+        std::vector<uint32_t> map;
+        uint32_t next = 0;
+        good = offsets(c, 0, &map, &next) && offsets(c, next, &g_state.debugSources, nullptr);
+        g_state.debugCodeToSource.assign(map.begin(), map.end());
+      } else if (c.tag == TAG("SCPT")) {
+        good = offsets(c, 0, &g_state.debugScriptTexts, nullptr);
+      } else if (c.tag == TAG("INST")) {
+        good = offsets(c, 0, &g_state.debugInstances, nullptr);
+      }
+      return good;
+    });
+    g_chunkErrors = saved;  // a broken debug file is ignored, never a load failure
+    g_lastError = savedError;
+    if (!walked || !good) {
+      g_state.debugFile.clear();
+      g_state.debugCodeToSource.clear();
+      g_state.debugSources.clear();
+      g_state.debugScriptTexts.clear();
+      g_state.debugInstances.clear();
+    }
+  }
+  free(data);
+}
+
+}  // namespace
+
+// ---- Public ------------------------------------------------------------------------------------
+
+void GameInfo_SetFiller(GameInfoFiller filler) { g_gameInfoFiller = filler; }
+void GameInfo_Init(GameInfo* info) {
+  *info = GameInfo{};
+  if (g_gameInfoFiller) g_gameInfoFiller(info);
+  if (info->generatedFunctionCount < 0 || !info->generatedFunctions) info->generatedFunctionCount = 0;
+}
+const GameInfo* GameInfo_Get() { return g_gameInfo; }
+
+RunnerStartupFlags& Runner_StartupFlags() { return g_flags; }
+LoadGameServices& LoadGame_Services() { return g_services; }
+void LoadGame_ResetServices() {
+  InstallDefaultServices();
+  g_readers.clear();
+}
+void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader) {
+  g_readers[DataImage_Tag(tag)] = reader;
+}
+LoadGameState& LoadGame_State() { return g_state; }
+IniFile* Runner_OptionsIni() { return g_optionsIni; }
+const std::string& LoadGame_LastError() { return g_lastError; }
+
+void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string msg = FormatV(fmt, ap);
+  va_end(ap);
+  SetError(Format("Data file chunk %s: %s\n", chunk.name, msg.c_str()));
+}
+
+void LoadGame_SetImage(uint8_t* image, size_t size, bool owns) {
+  if (g_state.ownsImage) free(g_state.image);
+  g_state.image = image;
+  g_state.size = uint32_t(size);
+  g_state.ownsImage = owns;
+}
+
+bool RunnerLoadGame() {
+  RunnerStartupFlags& f = g_flags;
+  ProgressConsole().Output("RunnerLoadGame: %s\n", f.gamePath.c_str());
+  g_lastError.clear();
+  g_chunkErrors = 0;
+  if (!g_gameInfo) g_gameInfo = new GameInfo;
+  GameInfo_Init(g_gameInfo);
+  if (g_gameInfo->stackTraceSlot) StackTrace_SetTopAddress(g_gameInfo->stackTraceSlot);
+  bool embedded = g_gameInfo->embeddedImage != nullptr;
+  bool fromBundle = true;
+  std::string path = f.gamePath;
+  if (embedded) {
+    path = f.exePath;
+  } else if (!path.empty()) {
+    if (g_services.fileExists && g_services.fileExists(path.c_str())) {
+      path = g_services.resolveBundlePath(path.c_str());
+    } else {
+      path = g_services.resolveSavePath(path.c_str());
+      ProgressConsole().Output("not in bundle\n");
+      fromBundle = false;
+    }
+  } else {
+    if (f.headless || !g_services.askForGameFile) {
+      Exit(1);
+      return false;
+    }
+    path = g_services.askForGameFile();
+    if (path.empty()) {
+      Exit(1);
+      return false;
+    }
+  }
+  if (!embedded) ProgressConsole().Output("RunnerLoadGame() - %s\n", path.c_str());
+  g_state.currentGameFile = path;
+  if (g_state.workingDirectory.empty()) {
+    size_t sep = path.find_last_of("/\\");
+    g_state.workingDirectory = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    std::string line(73, '#');
+    ProgressConsole().Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", line.c_str(), g_state.workingDirectory.c_str(),
+                             line.c_str());
+  }
+  ProgressConsole().Output("TdG Game launching. Game file: %s\n", path.c_str());
+
+  // options.ini beside the game file.
+  size_t sep = path.find_last_of('/');
+  if (sep == std::string::npos) sep = path.find_last_of('\\');
+  if (sep != std::string::npos) {
+    std::string ini = path.substr(0, sep) + "/options.ini";
+    ProgressConsole().Output("Checking if INIFile exists at %s\n", ini.c_str());
+    if (DefaultFileExists(ini.c_str())) {
+      ProgressConsole().Output("INIFile %s Exists, loading....\n", ini.c_str());
+      size_t len = 0;
+      uint8_t* text = DefaultReadFile(ini.c_str(), &len, kMaxOptionsIniSize);
+      delete g_optionsIni;
+      g_optionsIni = new IniFile();
+      g_optionsIni->SetText(text ? reinterpret_cast<const char*>(text) : "");
+      free(text);
+      Runner_ApplyStartupOptions(g_optionsIni);
+    }
+  }
+
+  LoadDebugFile(path);
+
+  ProgressConsole().Output("Reading File %s\n", path.c_str());
+  if (embedded) {
+    LoadGame_SetImage(g_gameInfo->embeddedImage, g_gameInfo->embeddedImageSize, false);
+  } else {
+    size_t size = 0;
+    uint8_t* data = g_services.readFile ? g_services.readFile(path.c_str(), &size, size_t(0xFFFFFFFFu) + 8) : nullptr;
+    if (data) {
+      ProgressConsole().Output("Loaded File %s(%d)\n", path.c_str(), int(size));
+      LoadGame_SetImage(data, size, true);
+    } else {
+      ProgressConsole().Output("FAILED to load File %s\n", path.c_str());
+      LoadGame_SetImage(nullptr, 0, false);
+    }
+    (void)fromBundle;
+  }
+  if (!g_state.image) {
+    std::string msg = Format("Unable to find game!!: %s", f.gamePath.c_str());
+    g_lastError = msg;
+    if (g_services.messageBox) g_services.messageBox(msg.c_str());
+    Exit(1);
+    return false;
+  }
+  return true;
+}
+
+bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
+  g_state.image = image;
+  g_state.size = uint32_t(size);
+  g_state.codePresent = false;
+  g_state.prepassDone = false;
+  g_codeStart = g_codeLength = 0;
+  g_referenceBudget = 0;
+  uint32_t form = 0;
+  if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form)) {
+    std::string msg = Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
+                             int(form));
+    SetError(msg);
+    Error_Report("%s", msg.c_str());
+    return false;
+  }
+  int errorsBefore = g_chunkErrors;
+  bool walked = WalkChunks(image, uint32_t(size), [](const DataChunk& c) {
+    if (c.length == 0) return true;
+    switch (c.tag) {
+      case TAG("STRG"):
+        ProgressConsole().Output("ID_STRG\n");
+        return ReadStrings(c);
+      case TAG("CODE"):
+        ProgressConsole().Output("Code_Load()\n");
+        g_state.codePresent = true;
+        g_codeStart = c.start;
+        g_codeLength = c.length;
+        g_referenceBudget = c.length / 4;
+        return true;
+      case TAG("VARI"):
+        ProgressConsole().Output("VARI_Load()\n");
+        return ReadVariables(c);
+      case TAG("GEN7"):
+      case TAG("GEN8"):
+      case TAG("GENL"):
+        ProgressConsole().Output("Get Header Information\n");
+        if (!LoadGame_ReadGeneralInfoPrepass(c)) return false;
+        g_state.gen8 = c.start;
+        g_state.gen8Length = c.length;
+        ProgressConsole().Output("InitBDLFunctions\n");
+        if (g_services.registerBuiltins) g_services.registerBuiltins();
+        return true;
+      case TAG("EXTN"):
+        if (g_services.extensionLoadChunk && !g_services.extensionLoadChunk(c)) {
+          if (g_chunkErrors == 0) LoadGame_ChunkError(c, "the extensions could not be read");
+          return false;
+        }
+        return true;
+      default:
+        return true;
+    }
+  });
+  if (!walked || g_chunkErrors != errorsBefore) {
+    Error_Report("%s", g_lastError.c_str());
+    return false;
+  }
+  g_state.prepassDone = true;
+  return true;
+}
+
+bool LoadGameData() {
+  ProgressConsole().Output("LoadGameData()\n");
+  return LoadGame_ProcessChunks(g_state.image, g_state.size);
+}
+
+bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
+  ProgressConsole().Output("initialise everything! %p, %u\n", static_cast<void*>(image), unsigned(size));
+  if (g_services.resetAssetRegistries) g_services.resetAssetRegistries();
+  Options_SetDefaults();
+  if (GeneralInfo_Get().newerBehaviour && g_services.resetCameras) g_services.resetCameras();
+  if (g_services.setupVariables) g_services.setupVariables(g_gameInfo);
+  g_state.tpag = g_state.tpagLength = 0;
+  g_state.globalInitCode.clear();
+  g_state.gameEndCode.clear();
+  g_state.features.clear();
+
+  if (!g_state.prepassDone) {
+    // The pre-pass failed and reported why; the layouts it sets up are unknown.
+    if (g_lastError.empty()) SetError("Data file: the general information was not read\n");
+    return false;
+  }
+  uint32_t form = 0;
+  if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form) || size <= 8) {
+    // A container that does not hold would start an empty game: the load fails instead.
+    if (g_lastError.empty())
+      SetError(Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
+                      int(form)));
+    return false;
+  }
+  bool result = true;
+  int errorsBefore = g_chunkErrors;
+  bool walked = WalkChunks(image, uint32_t(size), [&result](const DataChunk& c) {
+    ProgressConsole().Output("Process Chunk: %s   %u  (%4.2fMB)\n", c.name, c.length, c.length / 1048576.0);
+    if (c.length == 0) return true;
+    switch (c.tag) {
+      case TAG("GEN8"):
+        return LoadGame_ReadGeneralInfo(c);
+      case TAG("GLOB"):
+        return ReadCodeIndexList(c, &g_state.globalInitCode);
+      case TAG("BdEN"):
+        return ReadCodeIndexList(c, &g_state.gameEndCode);
+      case TAG("FUNC"):
+        return ReadFunctions(c);
+      case TAG("CODE"):
+        return NormaliseCode(c);
+      case TAG("NINE"):
+        DebugConsole().Output("Nine-slice resource type not handled yet\n");
+        return true;
+      case TAG("TPAG"):
+        g_state.tpag = c.start;
+        g_state.tpagLength = c.length;
+        break;  // Part of sprites may read it too
+      case TAG("LANG"):
+        return Language_Load(c);
+      case TAG("OPTN"): {
+        int before = g_chunkErrors;
+        Options_Load(c);  // an unknown layout version leaves the defaults; a bad offset fails
+        return g_chunkErrors == before;
+      }
+      case TAG("TXTR"):
+        return ReadTextures(c);
+      case TAG("FEAT"):
+        return ReadFeatures(c);
+      case TAG("STRG"):
+      case TAG("VARI"):
+      case TAG("DAFL"):
+      case TAG("EXTN"):
+      case TAG("HELP"):
+      case TAG("RASP"):
+      case TAG("PSPS"):
+      case TAG("STAT"):
+        return true;
+      case TAG("BGND"): case TAG("SOND"): case TAG("PATH"): case TAG("EMBI"): case TAG("PSEM"):
+      case TAG("ROOM"): case TAG("TGIN"): case TAG("TMLN"): case TAG("SEQN"): case TAG("AUDO"):
+      case TAG("AGRP"): case TAG("SHDR"): case TAG("FEDS"): case TAG("TAGS"): case TAG("PSYS"):
+      case TAG("OBJT"): case TAG("FONT"): case TAG("SCPT"): case TAG("SPRT"): case TAG("ACRV"):
+        break;
+      default:
+        DebugConsole().Output("unknown Chunk %s:%d\n", c.name, int32_t(c.tag));
+        result = false;
+        return true;
+    }
+    auto it = g_readers.find(c.tag);
+    if (it == g_readers.end()) return true;
+    int before = g_chunkErrors;
+    if (!it->second(c)) {
+      if (g_chunkErrors == before) LoadGame_ChunkError(c, "the chunk could not be read");
+      return false;
+    }
+    return true;
+  });
+  if (!walked || g_chunkErrors != errorsBefore) return false;
+  if (GeneralInfo_Get().roomOrder.empty() || g_state.gen8 == 0) {
+    SetError("Data file: no general information with a room order\n");
+    return false;
+  }
+  if (g_services.afterChunks) g_services.afterChunks();
+
+  // Name linking through GameInfo.
+  if (g_gameInfo) {
+    if (g_gameInfo->variableNames && g_services.linkVariableNames) g_services.linkVariableNames(g_gameInfo);
+    if (g_gameInfo->functionNames) {
+      for (GameInfoFunction** p = g_gameInfo->functionNames; *p; ++p) {
+        int id = -1;
+        if ((*p)->name && BuiltinFunction_Find((*p)->name, &id)) (*p)->id = id;
+      }
+    }
+    for (int32_t i = 0; i < g_gameInfo->generatedFunctionCount; ++i) {
+      GeneratedFunction& g = g_gameInfo->generatedFunctions[i];
+      int id = -1;
+      if (g.id && g.name && BuiltinFunction_Find(g.name, &id) && id > 0) *g.id = id;
+    }
+  }
+  return result;
+}
+
+bool PrepareGame() {
+  struct Step {
+    const char* line;
+    bool (*LoadGameServices::*run)();
+    const char* failure;
+  };
+  const bool audio = !g_flags.noAudio;
+  ProgressConsole().Output("Audio_Init()\n");
+  if (audio && g_services.audioStartup) g_services.audioStartup();
+  ProgressConsole().Output("Game_Prepare()\n");
+  if (g_services.gamePrepare) g_services.gamePrepare();
+  const Step steps[] = {
+      {"Script_Prepare() \n", &LoadGameServices::scriptPrepare, "Failed to compile the scripts."},
+      {"TimeLine_Prepare() \n", &LoadGameServices::timelinePrepare, "Failed to compile the actions in the time lines."},
+      {"Object_Prepare() \n", &LoadGameServices::objectPrepare, "Failed to compile the actions in the objects."},
+      {"Room_Prepare() \n", nullptr, nullptr},
+      {nullptr, &LoadGameServices::sequencePrepare, "Failed to prepare Sequences"},
+  };
+  for (const Step& s : steps) {
+    if (s.line) ProgressConsole().Output("%s", s.line);
+    if (!s.run) continue;
+    bool (*fn)() = g_services.*s.run;
+    if (fn && !fn()) {
+      if (g_services.messageBox) g_services.messageBox(s.failure);
+      g_lastError = s.failure;
+      return false;
+    }
+  }
+  if (audio && g_services.assignSoundsToGroups) g_services.assignSoundsToGroups();
+  if (g_services.pushGpuState) g_services.pushGpuState();
+  ProgressConsole().Output("Finished PrepareGame() \n");
+  return true;
+}
+
+bool Runner_InitGraphics() {
+  const GeneralInfo& g = GeneralInfo_Get();
+  ProgressConsole().Output("GR_D3D_Init()\n");
+  if (g_services.graphicsInit && !g_services.graphicsInit(g.windowWidth, g.windowHeight, g.windowFlags)) return false;
+  ProgressConsole().Output("Background_InitTextures()\n");
+  if (g_services.backgroundInitTextures) g_services.backgroundInitTextures();
+  ProgressConsole().Output("Sprite_InitTextures()\n");
+  if (g_services.spriteInitTextures) g_services.spriteInitTextures();
+  return true;
+}
+
+void LoadGame_Free() {
+  if (g_services.freePathsAndTimelines) g_services.freePathsAndTimelines();
+  delete g_gameInfo;
+  g_gameInfo = nullptr;
+  delete g_optionsIni;
+  g_optionsIni = nullptr;
+  LoadGame_SetImage(nullptr, 0, false);
+  std::string wd;  // the working directory is computed once per process
+  wd.swap(g_state.workingDirectory);
+  g_state = LoadGameState{};
+  g_state.workingDirectory.swap(wd);
+  g_localVariableIds.clear();
+  g_codeStart = g_codeLength = 0;
+  g_referenceBudget = 0;
+}

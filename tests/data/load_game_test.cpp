@@ -1,0 +1,580 @@
+#include <cstring>
+#include <functional>
+
+#include "load_fixture.h"
+#include "runtime/code/builtins.h"
+
+using datafile::DataFileWriter;
+using namespace datatest;
+
+namespace {
+
+int32_t g_routineIds[3];
+GeneratedFunction g_routines[3] = {
+    {"gml_GlobalScript_init", nullptr, &g_routineIds[0]},
+    {"gml_Object_player_Create_0", nullptr, &g_routineIds[1]},
+    {"show_debug_message", nullptr, &g_routineIds[2]},
+};
+GameInfoFunction g_funcRecord = {"show_debug_message", -1};
+GameInfoFunction* g_funcRecords[] = {&g_funcRecord, nullptr};
+
+void FillGameInfo(GameInfo* info) {
+  info->generatedFunctionCount = 3;
+  info->generatedFunctions = g_routines;
+  info->functionNames = g_funcRecords;
+}
+void Builtin(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+int32_t CreateTexture(int index, uint32_t, uint32_t, const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t) {
+  return 40 + index;
+}
+
+class LoadGameTest : public LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    BuiltinFunction_Clear();
+    BuiltinFunction_Register("dummy", Builtin, 0, 0);
+    BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
+    GameInfo_SetFiller(FillGameInfo);
+  }
+  void TearDown() override {
+    BuiltinFunction_Clear();
+    LoadTest::TearDown();
+  }
+  // A small complete game.
+  static DataFileWriter Game() {
+    DataFileWriter w;
+    datafile::OptionsSpec o;
+    o.constants = {{"@@VersionMajor", "1"}, {"tint", "red"}};
+    w.SetOptions(o);
+    datafile::LanguageSpec l;
+    l.entryNames = {"hello", "bye"};
+    l.languages = {{{"English", "en"}, {"Hello", "Bye"}}, {{"Deutsch", "de"}, {"Hallo", "Tschuess"}}};
+    w.SetLanguages(l);
+    w.AddCode("gml_GlobalScript_init");
+    w.AddCode("gml_Object_player_Create_0");
+    w.AddVariable({"hp", 0, 0});
+    w.AddFunction("show_debug_message");
+    w.SetGlobalInit({0});
+    w.SetGameEnd({1});
+    w.AddFeature("Box2D");
+    w.AddTexturePageEntry(1);
+    w.AddTexturePageEntry(7);  // no such texture page
+    datafile::TextureSpec t;
+    t.width = 4;
+    t.height = 2;
+    t.data = {1, 2, 3, 4, 5};
+    w.AddTexture(t);
+    t.hasData = false;
+    t.data.clear();
+    w.AddTexture(t);
+    return w;
+  }
+};
+
+TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
+  LoadGame_Services().createTexture = CreateTexture;
+  DataFileWriter w = Game();
+  std::string path = (dir / "data.win").string();
+  ASSERT_TRUE(Load(w));
+  EXPECT_FALSE(prepassThrew);
+  EXPECT_TRUE(InOrder(progress, {
+      "RunnerLoadGame: " + path + "\n",
+      "RunnerLoadGame() - " + path + "\n",
+      "####!!!!$$$$$$ pwd - " + dir.string() + "/\n",
+      "TdG Game launching. Game file: " + path + "\n",
+      "Checking if INIFile exists at " + dir.string() + "/options.ini\n",
+      "Reading File " + path + "\n",
+      "Loaded File " + path + "(",
+      "Get Resolution\n",
+      "Get Header Information\n", "InitBDLFunctions\n", "Code_Load()\n", "VARI_Load()\n", "ID_STRG\n",
+      "Init Graphics\n", "GR_D3D_Init()\n", "Background_InitTextures()\n", "Sprite_InitTextures()\n",
+      "LoadGameData()\n", "initialise everything! ",
+      "Process Chunk: GEN8   ", "Process Chunk: OPTN   ", "Process Chunk: LANG   ", "Process Chunk: FEAT   ",
+      "Process Chunk: CODE   ", "Process Chunk: VARI   ", "Process Chunk: FUNC   ", "Process Chunk: GLOB   ",
+      "Process Chunk: BdEN   ", "Process Chunk: TPAG   ", "Process Chunk: TXTR   ", "Process Chunk: STRG   ",
+      "Audio_Init()\n", "Game_Prepare()\n", "Script_Prepare() \n", "TimeLine_Prepare() \n", "Object_Prepare() \n",
+      "Room_Prepare() \n", "Finished PrepareGame() \n"}));
+  EXPECT_NE(progress.find(std::string(73, '#') + "\n####!!!!"), std::string::npos);
+  EXPECT_NE(progress.find("Process Chunk: GEN8   136  (0.00MB)\n"), std::string::npos) << progress;
+  EXPECT_EQ(Count(progress, "INIFile"), 1u);  // checked for, not found
+  EXPECT_EQ(output, "PrepareGame()\n");
+  EXPECT_EQ(debug, "what!!!!\n");
+
+  const LoadGameState& st = LoadGame_State();
+  EXPECT_TRUE(st.codePresent);
+  EXPECT_EQ(st.globalInitCode, std::vector<int32_t>{0});
+  EXPECT_EQ(st.gameEndCode, std::vector<int32_t>{1});
+  ASSERT_EQ(st.features.size(), 1u);
+  EXPECT_STREQ(st.features[0], "Box2D");
+  EXPECT_EQ(st.textureIds, (std::vector<int32_t>{40, 41}));
+  // The texture page entries: page 1 became texture id 41; page 7 kept its index.
+  uint32_t e0, e1;
+  memcpy(&e0, st.image + st.tpag + 4, 4);
+  memcpy(&e1, st.image + st.tpag + 8, 4);
+  uint16_t p0, p1;
+  memcpy(&p0, st.image + e0 + 20, 2);
+  memcpy(&p1, st.image + e1 + 20, 2);
+  EXPECT_EQ(p0, 41);
+  EXPECT_EQ(p1, 7);
+  // Name linking: function records and the routine table's id records get the builtin's id.
+  EXPECT_EQ(g_funcRecord.id, 1);
+  EXPECT_EQ(g_routineIds[2], 1);
+  // Options and languages came through.
+  EXPECT_EQ(Options_Get().versionMajor, 1);
+  EXPECT_EQ(Options_Get().constantNames, std::vector<std::string>{"tint"});
+  const LanguageTable& lang = Language_Get();
+  EXPECT_EQ(lang.currentLanguage, 0);
+  ASSERT_EQ(lang.languages.size(), 2u);
+  EXPECT_STREQ(lang.entryNames[1], "bye");
+  EXPECT_STREQ(lang.languages[1].header[0], "Deutsch");
+  EXPECT_STREQ(lang.languages[1].texts[1], "Tschuess");
+}
+
+TEST_F(LoadGameTest, GeneralInformationReadsBackAsWritten) {
+  DataFileWriter w = Game();
+  datafile::GeneralInfoSpec& g = w.GeneralInfo();
+  g.debugMessagesOff = 1;
+  g.configName = "Release";
+  g.lastInstanceId = 100123;
+  g.lastTileId = 10000456;
+  g.gameId = 77;
+  g.gameIdExtra[0] = 0xA1;
+  g.gameIdExtra[3] = 0xD4;
+  g.gameName = "Stonewake Test";
+  g.windowWidth = 640;
+  g.windowHeight = 360;
+  g.windowFlags = 0x1 | 0x40 | 0x1000 | 0x10000;
+  g.gameSpeed = 30;
+  g.displayName = "Stonewake: Die Höhle";
+  g.featureMask = 0x0200000000000004ull;
+  g.value120 = 5;
+  g.value124 = 6;
+  g.roomOrder = {3, 0, 2};
+  ASSERT_TRUE(Load(w));
+  const GeneralInfo& gi = GeneralInfo_Get();
+  EXPECT_TRUE(gi.debugMessagesOff);
+  EXPECT_EQ(gi.formatVersion, 17);
+  EXPECT_TRUE(gi.version15);
+  EXPECT_TRUE(gi.newerBehaviour);
+  EXPECT_EQ(gi.configName, "Release");
+  EXPECT_EQ(gi.gameName, "Stonewake Test");
+  EXPECT_EQ(gi.displayName, "Stonewake: Die Höhle");
+  EXPECT_EQ(gi.gameId, 77u);
+  EXPECT_EQ(gi.gameIdBlock[1], 0xA1u);
+  EXPECT_EQ(gi.gameIdBlock[4], 0xD4u);
+  EXPECT_EQ(gi.lastInstanceId, 100123u);
+  EXPECT_EQ(gi.lastTileId, 10000456u);
+  EXPECT_EQ(gi.windowWidth, 640);
+  EXPECT_EQ(gi.windowHeight, 360);
+  EXPECT_EQ(gi.windowFlags, 0x11041u);
+  EXPECT_TRUE(gi.noExternalCalls);
+  EXPECT_TRUE(gi.extensionVisibleFlag);
+  EXPECT_EQ(gi.gameSpeed, 30.0f);
+  EXPECT_EQ(gi.featureMask, 0x0200000000000004ull);
+  EXPECT_EQ(gi.value120, 5u);
+  EXPECT_EQ(gi.value124, 6u);
+  EXPECT_EQ(gi.roomOrder, (std::vector<int32_t>{3, 0, 2}));
+}
+
+// Fields that depend on the format version, and the room order at the version's place.
+TEST_F(LoadGameTest, FormatVersionsPlaceTheRoomOrderAndGateFields) {
+  struct Case {
+    int version;
+    bool hasDisplayName, hasFeatureMask, hasWindow;
+  };
+  for (Case c : {Case{7, false, false, false}, Case{8, false, false, true}, Case{10, true, false, true},
+                 Case{11, true, false, true}, Case{12, true, true, true}, Case{13, true, true, true},
+                 Case{14, true, true, true}, Case{17, true, true, true}}) {
+    SCOPED_TRACE(c.version);
+    Reset();
+    DataFileWriter w;
+    auto& g = w.GeneralInfo();
+    g.formatVersion = uint8_t(c.version);
+    g.featureMask = 4;
+    g.windowWidth = 320;
+    g.roomOrder = {5, 6};
+    if (c.version < 8) g.behaviour = 2;  // the room order's count overwrites byte 44 below 8
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    const GeneralInfo& gi = GeneralInfo_Get();
+    EXPECT_EQ(gi.roomOrder, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(gi.displayName, c.hasDisplayName ? "Stonewake" : "");
+    EXPECT_EQ(gi.featureMask, c.hasFeatureMask ? 4u : ~uint64_t(0));
+    EXPECT_EQ(gi.windowWidth, c.hasWindow ? 320 : 0);
+    EXPECT_EQ(gi.version15, c.version >= 15);
+  }
+}
+
+TEST_F(LoadGameTest, FormLengthOffByOneFailsTheLoad) {
+  std::vector<uint8_t> bytes = Game().Build();
+  uint32_t len;
+  memcpy(&len, bytes.data() + 4, 4);
+  ++len;
+  memcpy(bytes.data() + 4, &len, 4);
+  WriteBytes(bytes);
+  EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+  EXPECT_TRUE(prepassThrew);
+  std::string expect = "Error attempting to load wad file with unexpected size " + std::to_string(bytes.size()) +
+                       " szFORM " + std::to_string(len) + "\n";
+  EXPECT_EQ(std::string(Error_LastReport()), expect);
+  EXPECT_EQ(Count(progress, "Process Chunk"), 0u);
+  EXPECT_EQ(Count(progress, "Get Header Information"), 0u);
+  EXPECT_NE(debug.find("Failed to load the game\n"), std::string::npos);
+  EXPECT_EQ(Count(progress, "Audio_Init()"), 0u);
+}
+
+TEST_F(LoadGameTest, UnknownChunkIsReportedOnceAndFailsTheLoadAfterTheWalk) {
+  DataFileWriter w = Game();
+  w.AddRawChunk("ZZZZ", {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_FALSE(Load(w));
+  EXPECT_EQ(Count(debug, "unknown Chunk ZZZZ:"), 1u);
+  uint32_t tag;
+  memcpy(&tag, "ZZZZ", 4);
+  EXPECT_NE(debug.find("unknown Chunk ZZZZ:" + std::to_string(int32_t(tag)) + "\n"), std::string::npos);
+  // The chunks on both sides were read.
+  EXPECT_TRUE(InOrder(progress, {"Process Chunk: TXTR", "Process Chunk: ZZZZ   8", "Process Chunk: STRG"}));
+  EXPECT_EQ(GeneralInfo_Get().roomOrder.size(), 1u);
+  EXPECT_TRUE(InOrder(debug, {"unknown Chunk", "Failed to load the game\n"}));
+}
+
+TEST_F(LoadGameTest, EmptyChunkIsSkippedEvenWithAnUnknownTag) {
+  DataFileWriter w = Game();
+  w.AddRawChunk("ZZZZ", {});
+  w.AddRawChunk("ROOM", {});
+  EXPECT_TRUE(Load(w)) << debug;
+  EXPECT_EQ(Count(debug, "unknown Chunk"), 0u);
+  EXPECT_NE(progress.find("Process Chunk: ZZZZ   0  (0.00MB)\n"), std::string::npos);
+}
+
+TEST_F(LoadGameTest, OlderGeneralInformationTagsAreReadByThePrepassOnly) {
+  for (const char* tag : {"GEN7", "GENL"}) {
+    SCOPED_TRACE(tag);
+    Reset();
+    DataFileWriter w;
+    w.GeneralInfo().tag = tag;
+    w.GeneralInfo().windowWidth = 800;
+    EXPECT_FALSE(Load(w));
+    EXPECT_EQ(GeneralInfo_Get().windowWidth, 800);  // read in the pre-pass
+    EXPECT_NE(debug.find(std::string("unknown Chunk ") + tag), std::string::npos);
+  }
+}
+
+TEST_F(LoadGameTest, KnownChunksWithoutAReaderArePassedOverAndReadersAreDispatched) {
+  static int calls;
+  static uint32_t seenLength;
+  calls = 0;
+  LoadGame_SetChunkReader("ROOM", [](const DataChunk& c) {
+    ++calls;
+    seenLength = c.length;
+    return true;
+  });
+  DataFileWriter w = Game();
+  w.AddRawChunk("ROOM", {9, 9, 9, 9});
+  w.AddRawChunk("SPRT", {0, 0, 0, 0});
+  ASSERT_TRUE(Load(w));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(seenLength, 4u);
+  // A reader that fails fails the load, naming the chunk.
+  Reset();
+  GameInfo_SetFiller(FillGameInfo);
+  LoadGame_SetChunkReader("ROOM", [](const DataChunk&) { return false; });
+  EXPECT_FALSE(Load(w));
+  EXPECT_NE(LoadGame_LastError().find("chunk ROOM"), std::string::npos);
+}
+
+// Hostile files: every offset, length and count is checked and fails the load naming the chunk.
+TEST_F(LoadGameTest, BadOffsetsLengthsAndCountsFailTheLoadNamingTheChunk) {
+  auto patchU32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { memcpy(b.data() + at, &v, 4); };
+  auto findChunk = [](const std::vector<uint8_t>& b, const char* tag) {
+    for (size_t at = 8; at + 8 <= b.size();) {
+      uint32_t len;
+      memcpy(&len, b.data() + at + 4, 4);
+      if (memcmp(b.data() + at, tag, 4) == 0) return at + 8;
+      at += 8 + len;
+    }
+    return size_t(0);
+  };
+  struct Case {
+    const char* what;
+    const char* chunk;
+    std::function<void(DataFileWriter&)> edit;
+    std::function<void(std::vector<uint8_t>&)> patch;
+  };
+  std::vector<Case> cases = {
+      {"empty room order", "GEN8", [](DataFileWriter& w) { w.GeneralInfo().roomOrder.clear(); }, nullptr},
+      {"room order count past the chunk", "GEN8", nullptr,
+       [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "GEN8") + 128, 0x40000000); }},
+      {"game name offset outside the file", "GEN8", nullptr,
+       [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "GEN8") + 40, 0xFFFFFFF0); }},
+      {"global-init code index outside the routines", "GLOB", [](DataFileWriter& w) { w.SetGlobalInit({0, 3}); },
+       nullptr},
+      {"negative game-end code index", "BdEN", [](DataFileWriter& w) { w.SetGameEnd({-1}); }, nullptr},
+      {"code index count past the chunk", "GLOB", nullptr,
+       [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "GLOB"), 0xFFFFFFFF); }},
+      {"language counts past the chunk", "LANG", nullptr,
+       [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "LANG") + 8, 0x7FFFFFFF); }},
+      {"option constants past the chunk", "OPTN", nullptr,
+       [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "OPTN") + 60, 1000); }},
+      {"option constant name outside the file", "OPTN", nullptr,
+       [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "OPTN") + 64, uint32_t(b.size())); }},
+      {"texture data past the end", "TXTR", nullptr,
+       [&](std::vector<uint8_t>& b) {
+         size_t p = findChunk(b, "TXTR");
+         uint32_t entry;
+         memcpy(&entry, b.data() + p + 4, 4);
+         patchU32(b, entry + 8, 0x7FFFFFFF);
+       }},
+      {"feature string outside the file", "FEAT", nullptr,
+       [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "FEAT") + 4, 0xFFFFFFFF); }},
+      {"chunk length past the end of the file", "STRG", nullptr,
+       [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "STRG") - 4, uint32_t(b.size())); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    GameInfo_SetFiller(FillGameInfo);
+    DataFileWriter w = Game();
+    if (c.edit) c.edit(w);
+    std::vector<uint8_t> bytes = w.Build();
+    if (c.patch) c.patch(bytes);
+    WriteBytes(bytes);
+    EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+    EXPECT_NE(LoadGame_LastError().find(std::string("chunk ") + c.chunk), std::string::npos)
+        << LoadGame_LastError();
+    EXPECT_NE(debug.find("Failed to load the game\n"), std::string::npos);
+  }
+}
+
+TEST_F(LoadGameTest, UnresolvedFunctionNameEndsTheProcess) {
+  DataFileWriter w = Game();
+  w.AddFunction("no_such_function");
+  EXPECT_FALSE(Load(w));
+  EXPECT_EQ(ExitCodes(), std::vector<int>{1});
+  EXPECT_EQ(LoadGame_LastError(), "Error on load\nUnable to find function no_such_function\n");
+}
+
+TEST_F(LoadGameTest, MissingGameFileShowsAMessageAndExits) {
+  EXPECT_FALSE(LoadPath((dir / "nothing.win").string()));
+  EXPECT_NE(progress.find("not in bundle\n"), std::string::npos);
+  EXPECT_NE(progress.find("FAILED to load File "), std::string::npos);
+  ASSERT_EQ(MessageBoxes().size(), 1u);
+  EXPECT_EQ(MessageBoxes()[0], "Unable to find game!!: " + (dir / "nothing.win").string());
+  EXPECT_EQ(ExitCodes(), std::vector<int>{1});
+  // Headless without a game path: exit code 1 without a dialog.
+  Reset();
+  Runner_StartupFlags().headless = true;
+  EXPECT_FALSE(LoadPath(""));
+  EXPECT_EQ(ExitCodes(), std::vector<int>{1});
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
+TEST_F(LoadGameTest, FailingPrepareStepShowsItsMessageAndStops) {
+  LoadGame_Services().timelinePrepare = [] { return false; };
+  EXPECT_FALSE(Load(Game()));
+  EXPECT_EQ(MessageBoxes(), std::vector<std::string>{"Failed to compile the actions in the time lines."});
+  EXPECT_TRUE(InOrder(progress, {"Script_Prepare() \n", "TimeLine_Prepare() \n"}));
+  EXPECT_EQ(Count(progress, "Object_Prepare"), 0u);
+  EXPECT_EQ(Count(progress, "Finished PrepareGame"), 0u);
+}
+
+TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
+  static int audioCalls;
+  for (bool noAudio : {false, true}) {
+    SCOPED_TRACE(noAudio);
+    Reset();
+    GameInfo_SetFiller(FillGameInfo);
+    audioCalls = 0;
+    Runner_StartupFlags().noAudio = noAudio;
+    LoadGame_Services().audioStartup = [] { ++audioCalls; };
+    LoadGame_Services().assignSoundsToGroups = [] { ++audioCalls; };
+    ASSERT_TRUE(Load(Game()));
+    EXPECT_EQ(audioCalls, noAudio ? 0 : 2);
+    EXPECT_TRUE(InOrder(progress, {"Audio_Init()\n", "Game_Prepare()\n", "Finished PrepareGame() \n"}));
+  }
+}
+
+TEST_F(LoadGameTest, EmbeddedImageIsTakenFromGameInfo) {
+  static std::vector<uint8_t> image;
+  image = Game().Build();
+  GameInfo_SetFiller([](GameInfo* info) {
+    FillGameInfo(info);
+    info->embeddedImage = image.data();
+    info->embeddedImageSize = uint32_t(image.size());
+  });
+  Runner_StartupFlags().exePath = (dir / "stonewake").string();
+  ASSERT_TRUE(LoadPath("ignored.win"));
+  EXPECT_EQ(Count(progress, "RunnerLoadGame() - "), 0u);
+  EXPECT_NE(progress.find("TdG Game launching. Game file: " + (dir / "stonewake").string()), std::string::npos);
+  EXPECT_EQ(LoadGame_State().image, image.data());
+}
+
+// Older bytecode is renumbered in place; the newer layout is left alone.
+TEST_F(LoadGameTest, OlderCodeIsNormalisedInPlace) {
+  auto ins = [](uint32_t op, uint32_t rest) { return (op << 24) | rest; };
+  // old 18 (a comparison) -> 21 with kind 2; old 1 with an 8-byte operand (type 0); old 31 -> 31.
+  std::vector<uint32_t> words = {ins(18, 0), ins(1, 0x40000000u), 0xDEADBEEF, 0xCAFEF00D, ins(31, 0)};
+  std::vector<uint8_t> code(words.size() * 4);
+  memcpy(code.data(), words.data(), code.size());
+  for (int version : {14, 17}) {
+    SCOPED_TRACE(version);
+    Reset();
+    GameInfo_SetFiller(FillGameInfo);
+    DataFileWriter w;
+    w.GeneralInfo().formatVersion = uint8_t(version);
+    w.AddCode("gml_Script_a", code);
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    const LoadGameState& st = LoadGame_State();
+    // The CODE chunk follows GEN8 (8 + 8 + 136 bytes): count, entry offset, then the entry.
+    uint32_t entry;
+    memcpy(&entry, st.image + 8 + 8 + 136 + 8 + 4, 4);
+    std::vector<uint32_t> got(words.size());
+    memcpy(got.data(), st.image + entry + 8, code.size());
+    if (version == 17) {
+      EXPECT_EQ(got, words);
+    } else {
+      EXPECT_EQ(got[0], ins(21, 2 << 8));
+      EXPECT_EQ(got[1], ins(5, 0x40000000u));
+      EXPECT_EQ(got[2], 0xDEADBEEFu);  // operand untouched
+      EXPECT_EQ(got[3], 0xCAFEF00Du);
+      EXPECT_EQ(got[4], ins(31, 0));
+    }
+  }
+}
+
+TEST_F(LoadGameTest, OlderCodeEntriesSharingBytesFailTheLoad) {
+  DataFileWriter w;
+  w.GeneralInfo().formatVersion = 14;
+  w.AddCode("gml_Script_a", std::vector<uint8_t>(64, 0));
+  w.AddCode("gml_Script_b", std::vector<uint8_t>(64, 0));
+  std::vector<uint8_t> b = w.Build();
+  size_t code = FindChunk(b, "CODE");
+  PatchU32(b, code + 8, GetU32(b.data() + code + 4));  // both entries name the first one
+  WriteBytes(b);
+  EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+  EXPECT_NE(LoadGame_LastError().find("chunk CODE"), std::string::npos) << LoadGame_LastError();
+}
+
+TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
+  // DBGI: 2 code-to-source entries, 1 source offset; SCPT: 1 text offset.
+  std::vector<uint8_t> dbgi(4 * 5), scpt(4 * 2);
+  uint32_t dbgiWords[] = {2, 7, 8, 1, 99};
+  memcpy(dbgi.data(), dbgiWords, sizeof dbgiWords);
+  uint32_t scptWords[] = {1, 55};
+  memcpy(scpt.data(), scptWords, sizeof scptWords);
+  auto container = [&](bool goodLength) {
+    std::vector<uint8_t> b(8);
+    memcpy(b.data(), "FORM", 4);
+    for (auto [tag, payload] : {std::pair{"DBGI", dbgi}, std::pair{"SCPT", scpt}}) {
+      size_t at = b.size();
+      b.resize(at + 8 + payload.size());
+      memcpy(b.data() + at, tag, 4);
+      uint32_t len = uint32_t(payload.size());
+      memcpy(b.data() + at + 4, &len, 4);
+      memcpy(b.data() + at + 8, payload.data(), len);
+    }
+    uint32_t form = uint32_t(b.size() - 8) + (goodLength ? 0 : 1);
+    memcpy(b.data() + 4, &form, 4);
+    return b;
+  };
+  WriteBytes(container(true), "data.tddebug");
+  ASSERT_TRUE(Load(Game()));
+  EXPECT_NE(progress.find("Process Chunk: DBGI   20\n"), std::string::npos);
+  EXPECT_EQ(LoadGame_State().debugCodeToSource, (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(LoadGame_State().debugSources, std::vector<uint32_t>{99});
+  EXPECT_EQ(LoadGame_State().debugScriptTexts, std::vector<uint32_t>{55});
+
+  Reset();
+  GameInfo_SetFiller(FillGameInfo);
+  WriteBytes(container(false), "data.tddebug");
+  ASSERT_TRUE(Load(Game()));
+  EXPECT_EQ(Count(progress, "Process Chunk: DBGI"), 0u);
+  EXPECT_TRUE(LoadGame_State().debugFile.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Variable and function references inside the bytecode are patched in place along their
+// occurrence chains; a chain that leaves the code fails the load.
+class ReferenceChainTest : public LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    BuiltinFunction_Clear();
+    BuiltinFunction_Register("dummy", Builtin, 0, 0);
+    BuiltinFunction_Register("draw_self", Builtin, 0, 0);
+    LoadGame_Services().getOrAddInstanceId = [](const char* name, int32_t) {
+      return std::string(name) == "hp" ? 1234 : -1;
+    };
+  }
+  void TearDown() override {
+    BuiltinFunction_Clear();
+    LoadTest::TearDown();
+  }
+  // Bytecode of six words; the reference chains are set by patching VARI and FUNC.
+  std::vector<uint8_t> Build(uint32_t varCount, uint32_t varFirst, uint32_t funcCount, uint32_t funcFirst,
+                             size_t* code) {
+    std::vector<uint32_t> words = {0x11000000u, 0xA0000008u, 0x20000000u, 0x5FFFFFF0u, 0x0000FFF5u, 24};
+    std::vector<uint8_t> bytes(words.size() * 4);
+    memcpy(bytes.data(), words.data(), bytes.size());
+    DataFileWriter w;
+    w.AddCode("gml_Script_a", bytes);
+    w.AddVariable({"hp", 0, 0});
+    w.AddFunction("draw_self");
+    std::vector<uint8_t> b = w.Build();
+    *code = FindChunk(b, "CODE") + 16;  // count, entry offset, entry name, entry length
+    size_t vari = FindChunk(b, "VARI"), func = FindChunk(b, "FUNC");
+    PatchU32(b, vari + 12 + 12, varCount);
+    PatchU32(b, vari + 12 + 16, uint32_t(*code + varFirst));
+    PatchU32(b, func + 4 + 4, funcCount);
+    PatchU32(b, func + 4 + 8, uint32_t(*code + funcFirst));
+    return b;
+  }
+};
+
+TEST_F(ReferenceChainTest, ChainsArePatchedWithTheResolvedIds) {
+  size_t code;
+  // Variable: occurrences at words 0 and 2 (their operand words 1 and 3 are patched; word 1's
+  // low 28 bits give the distance 8 to the next). Function: one occurrence at word 5, after a
+  // word whose low 16 bits are 0xFFF5.
+  WriteBytes(Build(2, 0, 1, 20, &code));
+  ASSERT_TRUE(LoadPath((dir / "data.win").string())) << LoadGame_LastError();
+  const uint8_t* p = LoadGame_State().image + code;
+  EXPECT_EQ(GetU32(p + 4), 0xA0000000u | 1234);
+  EXPECT_EQ(GetU32(p + 12), 0x58000000u | 1234);  // top five bits kept
+  int drawSelf = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("draw_self", &drawSelf));
+  EXPECT_EQ(GetU32(p + 20), uint32_t(drawSelf) | 0x6000000u);
+}
+
+TEST_F(ReferenceChainTest, ChainsLeavingTheCodeFailTheLoad) {
+  struct Case {
+    uint32_t varCount, varFirst, funcCount, funcFirst;
+    const char* chunk;
+  };
+  // Word 2 reads as a distance of 0: a chain through it would go round in place for ever.
+  for (Case c : {Case{2, 16, 0, 0, "VARI"}, Case{1, 0xFFFF0000u, 0, 0, "VARI"}, Case{0x7FFFFFFF, 4, 0, 0, "VARI"},
+                 Case{7, 4, 0, 0, "VARI"},
+                 Case{0, 0, 2, 20, "FUNC"}, Case{0, 0, 1, 0xFFFFFFF0u, "FUNC"}}) {
+    SCOPED_TRACE(c.chunk);
+    Reset();
+    LoadGame_Services().getOrAddInstanceId = [](const char*, int32_t) { return 7; };
+    size_t code;
+    WriteBytes(Build(c.varCount, c.varFirst, c.funcCount, c.funcFirst, &code));
+    EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+    EXPECT_NE(LoadGame_LastError().find(std::string("chunk ") + c.chunk), std::string::npos) << LoadGame_LastError();
+  }
+}
+
+TEST_F(ReferenceChainTest, UnresolvableVariableEndsTheProcess) {
+  LoadGame_Services().getOrAddInstanceId = [](const char*, int32_t) { return -1; };
+  size_t code;
+  WriteBytes(Build(0, 0, 0, 0, &code));
+  EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+  EXPECT_EQ(LoadGame_LastError(), "Error on load\nUnable to find variable hp\n");
+  EXPECT_EQ(ExitCodes(), std::vector<int>{1});
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Fuzz entry: one input is a whole data file, loaded through both chunk passes; the same bytes
+// are also read as options.ini text. Nothing may crash, hang or read outside the input.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/error.h"
+#include "runtime/core/gc.h"
+#include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
+#include "runtime/files/ini_file.h"
+
+namespace {
+uint8_t* g_input = nullptr;
+uint32_t g_inputSize = 0;
+GeneratedFunction g_routines[4] = {
+    {"gml_Script_a", nullptr, nullptr}, {"gml_Script_b", nullptr, nullptr},
+    {"gml_Script_c", nullptr, nullptr}, {"gml_Script_d", nullptr, nullptr}};
+
+void Builtin(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+void Fill(GameInfo* info) {
+  info->embeddedImage = g_input;
+  info->embeddedImageSize = g_inputSize;
+  info->generatedFunctionCount = 4;
+  info->generatedFunctions = g_routines;
+}
+
+bool Init() {
+  LoadGameServices& s = LoadGame_Services();
+  s.exitProcess = [](int) {};
+  s.messageBox = [](const char*) {};
+  s.createTexture = [](int index, uint32_t, uint32_t, const uint8_t* data, uint32_t size, uint32_t, uint32_t,
+                       uint32_t) {
+    // Touch every byte the loader hands over: it must all lie inside the image.
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < size; ++i) sum += data[i];
+    return int32_t(index + (sum & 1));
+  };
+  BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
+  BuiltinFunction_Register("instance_create", Builtin, 3, 0);
+  GameInfo_SetFiller(Fill);
+  Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
+  return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool once = Init();
+  (void)once;
+  if (size > (1u << 24)) return 0;
+  // The loader patches the image in place, so it gets its own copy (exactly `size` bytes, so
+  // that any read past the end is caught).
+  g_input = static_cast<uint8_t*>(malloc(size ? size : 1));
+  if (size) memcpy(g_input, data, size);
+  g_inputSize = uint32_t(size);
+  GeneralInfo_Get() = GeneralInfo{};
+  Options_SetDefaults();
+  Language_Get() = LanguageTable{};
+  Runner_StartupFlags().gamePath = "fuzz.win";
+  if (RunnerLoadGame()) {
+    LoadGameState& st = LoadGame_State();
+    try {
+      LoadGame_PrepassChunks(st.image, st.size);
+    } catch (const TdBDLException&) {
+    }
+    if (LoadGameData()) PrepareGame();
+  }
+  LoadGame_Free();
+  free(g_input);
+  g_input = nullptr;
+
+  std::string text(reinterpret_cast<const char*>(data), size);
+  IniFile* ini = new IniFile();
+  ini->SetText(text.c_str());
+  Runner_ApplyStartupOptions(ini);
+  delete ini;
+  Runner_StartupFlags() = RunnerStartupFlags{};
+  Runner_StartupFlags().exePath = "fuzz";
+  // Errors raised by the load leave exception structs behind; collect them as the frame
+  // loop would, so every input starts from an empty heap.
+  GC_Collect();
+  return 0;
+}

@@ -1,0 +1,59 @@
+# Fuzzing of the data-file loader. The seed corpus is written by the data-file writer; a
+# stand-alone driver replays it with a fixed series of mutations in every build, and with clang's
+# libFuzzer available a coverage-guided run goes on for a bounded time. tests/fuzz/regressions
+# keeps inputs that once failed.
+set(SW_FUZZ_SRC ${CMAKE_SOURCE_DIR}/tests/fuzz)
+set(SW_FUZZ_OUT ${CMAKE_BINARY_DIR}/fuzz)
+set(SW_FUZZ_CORPUS ${SW_FUZZ_OUT}/datafile_corpus)
+set(SW_FUZZ_WORK ${SW_FUZZ_OUT}/datafile_work)
+
+if(TARGET sw_tools)
+  add_executable(fuzz_datafile_corpus ${SW_FUZZ_SRC}/make_corpus.cpp)
+  target_link_libraries(fuzz_datafile_corpus PRIVATE sw_tools)
+  add_test(NAME fuzz_datafile_corpus COMMAND fuzz_datafile_corpus ${SW_FUZZ_CORPUS} ${SW_FUZZ_WORK})
+  set_tests_properties(fuzz_datafile_corpus PROPERTIES FIXTURES_SETUP datafile_corpus LABELS "data;fuzz")
+
+  add_executable(fuzz_datafile_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_datafile_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_datafile_replay COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
+  set_tests_properties(fuzz_datafile_replay PROPERTIES FIXTURES_REQUIRED datafile_corpus LABELS "data;fuzz"
+    TIMEOUT 300)
+endif()
+
+# libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
+# the fuzz entry are built by clang with coverage and sanitizers; the rest of the runtime is
+# linked from the normal build's library (the loader's objects come first, so the library's
+# copies of them are not pulled in).
+find_program(SW_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
+if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
+  set(probe ${SW_FUZZ_OUT}/probe.cpp)
+  file(WRITE ${probe} "#include <cstdint>\n#include <cstddef>\nextern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+  execute_process(COMMAND ${SW_CLANGXX} -fsanitize=fuzzer ${probe} -o ${SW_FUZZ_OUT}/probe
+    RESULT_VARIABLE probe_rc OUTPUT_QUIET ERROR_QUIET)
+  if(probe_rc EQUAL 0)
+    file(GLOB SW_FUZZ_LOADER CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/data/*.cpp)
+    set(SW_FUZZ_LIBS)
+    foreach(mod ${SW_PKG_MODULES_LIST})
+      string(STRIP "${mod}" mod)
+      string(MAKE_C_IDENTIFIER ${mod} var)
+      list(APPEND SW_FUZZ_LIBS ${${var}_LDFLAGS})
+    endforeach()
+    set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
+    add_custom_command(OUTPUT ${fuzz_bin}
+      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} $<TARGET_FILE:sw_runtime>
+              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_bin}
+      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} sw_runtime
+      COMMENT "Building the data-file fuzz target with clang"
+      VERBATIM)
+    add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
+    add_test(NAME fuzz_datafile_libfuzzer
+      COMMAND ${fuzz_bin} -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+              -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
+    set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
+      LABELS "data;fuzz" TIMEOUT 120)
+  else()
+    message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
+  endif()
+endif()

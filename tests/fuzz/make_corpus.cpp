@@ -1,0 +1,88 @@
+// Writes the seed corpus of the data-file fuzz target: small games built with the writer,
+// covering every chunk the loader reads and both layouts where there are two.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tools/datafile/writer.h"
+
+using datafile::DataFileWriter;
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s out-folder [work-folder]\n", argv[0]);
+    return 2;
+  }
+  std::filesystem::path out = argv[1];
+  std::filesystem::create_directories(out);
+  if (argc > 2) std::filesystem::create_directories(argv[2]);
+  int n = 0;
+  auto save = [&](const DataFileWriter& w) {
+    std::string path = (out / ("seed" + std::to_string(n++) + ".win")).string();
+    if (!w.WriteFile(path)) {
+      fprintf(stderr, "cannot write %s\n", path.c_str());
+      exit(1);
+    }
+  };
+
+  {  // Newer layouts, every chunk.
+    DataFileWriter w;
+    w.GeneralInfo().roomOrder = {0, 1};
+    datafile::OptionsSpec o;
+    o.constants = {{"@@SleepMargin", "2"}, {"@@DrawColour", "0xFF00FF"}, {"@@VersionMajor", "1"}, {"k", "v"}};
+    w.SetOptions(o);
+    datafile::LanguageSpec l;
+    l.entryNames = {"a", "b"};
+    l.languages = {{{"English", "en"}, {"A", "B"}}};
+    w.SetLanguages(l);
+    w.AddCode("gml_Script_a");
+    w.AddCode("gml_Script_b");
+    w.AddVariable({"hp", 0, 0});
+    w.AddVariable({"speed_x", -6, -6});
+    w.AddFunction("show_debug_message");
+    w.SetGlobalInit({0, 1});
+    w.SetGameEnd({1});
+    w.AddFeature("Box2D");
+    w.AddTexturePageEntry(0);
+    w.AddTexturePageEntry(3);
+    datafile::TextureSpec t;
+    t.width = 2;
+    t.height = 2;
+    t.data = {1, 2, 3, 4, 5, 6, 7, 8};
+    w.AddTexture(t);
+    t.hasData = false;
+    t.data.clear();
+    w.AddTexture(t);
+    w.AddRawChunk("NINE", {0, 0, 0, 0});
+    save(w);
+  }
+  {  // Older layouts: format 14, older options and bytecode to renumber.
+    DataFileWriter w;
+    w.GeneralInfo().formatVersion = 14;
+    datafile::OptionsSpec o;
+    o.newerLayout = false;
+    o.olderWords[0] = 1;
+    o.constants = {{"@@VersionMinor", "3"}};
+    w.SetOptions(o);
+    uint32_t code[] = {0x12000000u, 0x41000000u, 1, 2, 0x40020000u, 7, 0x1F000000u};
+    std::vector<uint8_t> bytes(sizeof code);
+    memcpy(bytes.data(), code, sizeof code);
+    w.AddCode("gml_Script_a", bytes);
+    w.SetGlobalInit({0});
+    save(w);
+  }
+  {  // Minimal, an older general information tag and an unknown chunk.
+    DataFileWriter w;
+    w.GeneralInfo().formatVersion = 10;
+    w.AddRawChunk("ZZZZ", {1, 2, 3, 4});
+    w.AddRawChunk("ROOM", {});
+    save(w);
+    DataFileWriter g7;
+    g7.GeneralInfo().tag = "GEN7";
+    g7.GeneralInfo().formatVersion = 7;
+    save(g7);
+  }
+  printf("wrote %d seeds to %s\n", n, out.string().c_str());
+  return 0;
+}
