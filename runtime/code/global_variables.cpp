@@ -18,7 +18,6 @@
 #include "runtime/debug/console.h"
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/files/path_utils.h"
-#include "runtime/graphics/graphics_services.h"
 #include "runtime/input/input_services.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/instance_lists.h"

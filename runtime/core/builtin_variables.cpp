@@ -8,7 +8,6 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/variable_access.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/graphics/graphics_services.h"
 
 BuiltinVariableEntry g_BuiltinVariables[kMaxBuiltinVariables];
 int32_t g_BuiltinVariableCount = 0;

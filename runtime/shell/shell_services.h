@@ -13,3 +13,6 @@ struct ShellServices {
   const char* (*exePath)() = nullptr;        // Runner_GetExePath
 };
 ShellServices& Shell_Services();
+
+// The microsecond clock since start (frame timing).
+int64_t Timing_Time();

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/graphics/graphics_services.h"
 #include "tests/variables/variables_fixture.h"
 
 namespace {
@@ -77,11 +76,15 @@ TEST_F(RegistryTest, OverflowShowsTheMessageAndAddsNothing) {
     BuiltinVariable_Register(names.back().c_str(), getter, nullptr);
   }
   EXPECT_EQ(g_BuiltinVariableCount, 500);
-  int shown = Error_MessageBoxCount();
+  static std::vector<std::string> shown;
+  shown.clear();
+  Error_Hooks().messageBox = [](const char* text) {
+    shown.push_back(text);
+    return 0;
+  };
   BuiltinVariable_Register("one_too_many", getter, nullptr);
   EXPECT_EQ(g_BuiltinVariableCount, 500);
-  EXPECT_EQ(Error_MessageBoxCount(), shown + 1);
-  EXPECT_STREQ(Error_LastMessageBox(), "INTERNAL ERROR: Adding too many variables");
+  EXPECT_EQ(shown, std::vector<std::string>{"INTERNAL ERROR: Adding too many variables"});
   EXPECT_EQ(Builtin("one_too_many"), -1);
   BuiltinVariable_Clear();
   RegisterStandInAreaVariables();
