@@ -239,31 +239,37 @@ bool GV_ViewCurrent(CInstance*, int32_t, RValue* out) {
   return Real(out, g_RunRoom ? (f ? f() : 0) : -1);
 }
 
-// ---- legacy background slots ----
-#define BG_VAR(Name, field, Read, Write)                                             \
+// ---- legacy background slots and views (slot index rule; -1 and nothing written without a room) ----
+void MarkViewsChanged() {
+  if (auto f = Drawing_Services().markViewsChanged) f();
+}
+#define SLOT_VAR(Name, slots, field, Write, marks)                                   \
   bool GV_##Name(CInstance*, int32_t i, RValue* out) {                               \
     if (!g_RunRoom) return Real(out, -1);                                            \
-    return Real(out, double(g_RunRoom->backgrounds[Slot(i)].field));                 \
+    return Real(out, double(g_RunRoom->slots[Slot(i)].field));                       \
   }                                                                                  \
   bool SV_##Name(CInstance*, int32_t i, RValue* value) {                             \
-    if (g_RunRoom) g_RunRoom->backgrounds[Slot(i)].field = Write(value);             \
+    if (g_RunRoom) g_RunRoom->slots[Slot(i)].field = Write(value);                   \
+    if (marks) MarkViewsChanged();                                                   \
     return true;                                                                     \
   }
+#define BG_VAR(Name, field, Write) SLOT_VAR(Name, backgrounds, field, Write, false)
+#define VIEW_VAR(Name, field, Write, marks) SLOT_VAR(Name, views, field, Write, marks)
 inline uint8_t FlagByte(const RValue* v) { return Flag(v) ? 1 : 0; }
 inline float Float(const RValue* v) { return float(Num(v)); }
-BG_VAR(BackgroundVisible, visible, , FlagByte)
-BG_VAR(BackgroundForeground, foreground, , FlagByte)
-BG_VAR(BackgroundIndex, index, , Int)
-BG_VAR(BackgroundX, x, , Float)
-BG_VAR(BackgroundY, y, , Float)
-BG_VAR(BackgroundHTiled, htiled, , FlagByte)
-BG_VAR(BackgroundVTiled, vtiled, , FlagByte)
-BG_VAR(BackgroundXScale, xscale, , Float)
-BG_VAR(BackgroundYScale, yscale, , Float)
-BG_VAR(BackgroundHSpeed, hspeed, , Float)
-BG_VAR(BackgroundVSpeed, vspeed, , Float)
-BG_VAR(BackgroundBlend, blend, , Int)
-BG_VAR(BackgroundAlpha, alpha, , Float)
+BG_VAR(BackgroundVisible, visible, FlagByte)
+BG_VAR(BackgroundForeground, foreground, FlagByte)
+BG_VAR(BackgroundIndex, index, Int)
+BG_VAR(BackgroundX, x, Float)
+BG_VAR(BackgroundY, y, Float)
+BG_VAR(BackgroundHTiled, htiled, FlagByte)
+BG_VAR(BackgroundVTiled, vtiled, FlagByte)
+BG_VAR(BackgroundXScale, xscale, Float)
+BG_VAR(BackgroundYScale, yscale, Float)
+BG_VAR(BackgroundHSpeed, hspeed, Float)
+BG_VAR(BackgroundVSpeed, vspeed, Float)
+BG_VAR(BackgroundBlend, blend, Int)
+BG_VAR(BackgroundAlpha, alpha, Float)
 
 bool BackgroundDimension(int32_t i, RValue* out, bool width) {
   if (!g_RunRoom) return Real(out, 0);
@@ -275,20 +281,6 @@ bool BackgroundDimension(int32_t i, RValue* out, bool width) {
 bool GV_BackgroundWidth(CInstance*, int32_t i, RValue* out) { return BackgroundDimension(i, out, true); }
 bool GV_BackgroundHeight(CInstance*, int32_t i, RValue* out) { return BackgroundDimension(i, out, false); }
 
-// ---- views ----
-void MarkViewsChanged() {
-  if (auto f = Drawing_Services().markViewsChanged) f();
-}
-#define VIEW_VAR(Name, field, Write, marks)                                          \
-  bool GV_##Name(CInstance*, int32_t i, RValue* out) {                               \
-    if (!g_RunRoom) return Real(out, -1);                                            \
-    return Real(out, double(g_RunRoom->views[Slot(i)].field));                       \
-  }                                                                                  \
-  bool SV_##Name(CInstance*, int32_t i, RValue* value) {                             \
-    if (g_RunRoom) g_RunRoom->views[Slot(i)].field = Write(value);                   \
-    if (marks) MarkViewsChanged();                                                   \
-    return true;                                                                     \
-  }
 VIEW_VAR(ViewVisible, visible, FlagByte, false)
 VIEW_VAR(ViewXView, xview, Float, true)
 VIEW_VAR(ViewYView, yview, Float, true)

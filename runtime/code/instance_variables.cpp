@@ -368,21 +368,20 @@ void SetBodyFlag(CPhysicsObject* b, uint32_t f, bool on) {
   if (on) b->flags |= f;
   else b->flags &= ~f;
 }
-bool SV_PhyActive(CInstance* s, int32_t, RValue* v) {
+// The body's active or fixed-rotation switch through the physics library, when installed.
+bool SetBodySwitch(CInstance* s, RValue* v, void (*op)(CPhysicsObject*, bool), uint32_t flag) {
   CPhysicsObject* b = BodyForSet(s);
   if (!b) return false;
   bool on = Num(v) > 0.5;
-  if (auto f = Physics_Services().setActive) f(b, on);
-  else SetBodyFlag(b, PHYSICS_BODY_ACTIVE, on);
+  if (op) op(b, on);
+  else SetBodyFlag(b, flag, on);
   return true;
 }
+bool SV_PhyActive(CInstance* s, int32_t, RValue* v) {
+  return SetBodySwitch(s, v, Physics_Services().setActive, PHYSICS_BODY_ACTIVE);
+}
 bool SV_PhyFixedRotation(CInstance* s, int32_t, RValue* v) {
-  CPhysicsObject* b = BodyForSet(s);
-  if (!b) return false;
-  bool on = Num(v) > 0.5;
-  if (auto f = Physics_Services().setFixedRotation) f(b, on);
-  else SetBodyFlag(b, PHYSICS_BODY_FIXED_ROTATION, on);
-  return true;
+  return SetBodySwitch(s, v, Physics_Services().setFixedRotation, PHYSICS_BODY_FIXED_ROTATION);
 }
 bool SV_PhyBullet(CInstance* s, int32_t, RValue* v) {
   CPhysicsObject* b = BodyForSet(s);
