@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/code/code_call.h"
+#include "runtime/code/error.h"
 #include "runtime/core/builtin_variables.h"
 #include "runtime/core/hash.h"
 #include "runtime/core/memory.h"
@@ -23,6 +24,20 @@ namespace {
 constexpr int32_t kNameGrowStep = 8;
 // Lowest index of g_VariableNames that may be a hole; every index below it holds a name.
 int32_t g_firstHole = 0;
+
+// Tables of earlier name spaces: names handed out stay valid for the whole run, so a new name
+// space keeps the old arrays and maps here instead of freeing them.
+void** g_retired = nullptr;
+int32_t g_retiredCount = 0;
+int32_t g_retiredCapacity = 0;
+void Retire(void* block) {
+  if (!block) return;
+  if (g_retiredCount == g_retiredCapacity) {
+    g_retiredCapacity = g_retiredCapacity ? g_retiredCapacity * 2 : 8;
+    g_retired = static_cast<void**>(MM_REALLOC(g_retired, sizeof(void*) * size_t(g_retiredCapacity)));
+  }
+  g_retired[g_retiredCount++] = block;
+}
 
 int32_t ThresholdOf(int32_t capacity) { return int32_t(float(capacity) * 0.6f); }
 
@@ -144,7 +159,7 @@ void NameArray::Reserve(int32_t index) {
 }
 
 void NameArray::Reset(int32_t newCapacity) {
-  MM_FREE(items);
+  Retire(items);
   items = nullptr;
   count = 0;
   capacity = 0;
@@ -162,8 +177,13 @@ void Variable_InitTables(int32_t globalCount, int32_t variableCount) {
   // The global name table shares the id sequence, so a new name space starts it afresh too.
   g_GlobalNameTable.Reset(0);
   g_firstHole = 0;
-  NameMap::Destroy(g_VariableNameMap);
+  if (g_VariableNameMap) {
+    Retire(g_VariableNameMap->entries);
+    Retire(g_VariableNameMap);
+  }
   g_VariableNameMap = NameMap::Create();
+  // From now on a reported error is thrown as the script exception.
+  Error_SetVariableTablesExist(true);
 }
 
 int32_t Variable_GetOrAddInstanceId(const char* name) {
@@ -203,7 +223,14 @@ int32_t Variable_AddGlobalName(const char* name) {
   return kVariableIdBase + index;
 }
 
-void Variable_AddName(const char* name, int32_t id) { VariableMap()->Insert(String_Duplicate(name), id); }
+void Variable_AddName(const char* name, int32_t id) {
+  // A known name takes the new id in place: its key copy stays the map's.
+  if (const NameMapEntry* e = VariableMap()->Find(name)) {
+    const_cast<NameMapEntry*>(e)->id = id;
+    return;
+  }
+  VariableMap()->Insert(String_Duplicate(name), id);
+}
 
 int32_t Variable_GetOrAddId(const char* name) {
   if (!name) return -1;
