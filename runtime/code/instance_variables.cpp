@@ -107,8 +107,8 @@ bool SV_Solid(CInstance* s, int32_t, RValue* v) {
   }
   s->instanceFlags &= ~uint32_t(INSTANCE_FLAG_SOLID);
   auto everyInTree = Instance_Services().everyObjectInCollisionTree;
-  CObject* object = Object_Get(s->objectIndex);
-  bool collides = object && (object->flags & OBJECT_FLAG_COLLISION_OR_PHYSICS);
+  CObject* object = Object_FindByIndex(s->objectIndex);
+  bool collides = object && ((object->flags & OBJECT_HAS_COLLISIONS) || object->usesPhysics);
   if (!(everyInTree && everyInTree()) && !collides) s->RemoveFromCollisionTree();
   return true;
 }

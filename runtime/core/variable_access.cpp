@@ -67,9 +67,9 @@ CInstance* FirstActiveInRoom() {
 }
 
 CInstance* FirstActiveOfObject(int32_t k) {
-  if (CObject* o = Object_Get(k))
-    for (int32_t i = 0; i < o->instancesWithDescendants.count; ++i)
-      if (IsActive(o->instancesWithDescendants.items[i])) return o->instancesWithDescendants.items[i];
+  if (CObject* o = Object_FindByIndex(k))
+    for (auto* n = o->instancesWithDescendants.head; n; n = n->next)
+      if (IsActive(n->item)) return n->item;
   for (InstanceList* list : {&Instance_CreatedThisPhase(), &Instance_Deactivated()})
     for (int32_t i = 0; i < list->count; ++i) {
       CInstance* in = list->items[i];
@@ -303,8 +303,8 @@ bool Variable_GetOnTargetSelfOther(const RValue* target, int32_t varId, int32_t 
 bool TdObjectBase::SetVariable(int32_t varId, int32_t arrayIndex, RValue* value) {
   if (g_RollbackActive && IsInstanceObject(this)) {
     CInstance* self = AsInstance(this);
-    CObject* object = Object_Get(self->objectIndex);
-    if (object && (object->flags & OBJECT_FLAG_MANAGED)) {
+    CObject* object = Object_FindByIndex(self->objectIndex);
+    if (object && (object->flags & OBJECT_MANAGED)) {
       if (g_ManagedReadOnlyDepth > 0) {
         Error_Report("Writing to variable '%s' in managed object '%s' which is read-only. %s",
                      Variable_GetName(varId), Object_GetName(self->objectIndex), g_ManagedReadOnlyReason);
@@ -371,15 +371,16 @@ bool Variable_SetById(int32_t target, int32_t varId, int32_t arrayIndex, RValue*
     return in->SetVariable(varId, arrayIndex, value);
   }
   if (target < 0) return false;
-  CObject* object = Object_Get(target);
+  CObject* object = Object_FindByIndex(target);
   bool wroteFromObjectList = false;
   if (object) {
-    InstanceList& list = object->instancesWithDescendants;
-    for (int32_t i = 0; i < list.count; ++i) {
-      CInstance* in = list.items[i];
-      if (!IsActive(in)) continue;
-      wroteFromObjectList = true;
-      result = in->SetVariable(varId, arrayIndex, value);
+    for (auto* n = object->instancesWithDescendants.head; n;) {
+      auto* next = n->next;  // a setter may change the list
+      if (IsActive(n->item)) {
+        wroteFromObjectList = true;
+        result = n->item->SetVariable(varId, arrayIndex, value);
+      }
+      n = next;
     }
   }
   bool anyOfObjectElsewhere = false;
@@ -419,11 +420,9 @@ bool Variable_SetMemberById(int32_t target, int32_t varId, int32_t arrayIndex, R
     return true;
   }
   if (target < 0) return false;
-  if (CObject* object = Object_Get(target)) {
-    InstanceList& list = object->instancesWithDescendants;
-    for (int32_t i = 0; i < list.count; ++i)
-      if (IsActive(list.items[i])) WriteMember(list.items[i], varId, arrayIndex, value);
-  }
+  if (CObject* object = Object_FindByIndex(target))
+    for (auto* n = object->instancesWithDescendants.head; n; n = n->next)
+      if (IsActive(n->item)) WriteMember(n->item, varId, arrayIndex, value);
   InstanceList& created = Instance_CreatedThisPhase();
   for (int32_t i = 0; i < created.count; ++i)
     if (Instance_IsOfObject(created.items[i], target) && IsActive(created.items[i]))

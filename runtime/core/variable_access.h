@@ -6,17 +6,11 @@
 
 #include "runtime/core/builtin_variables.h"
 #include "runtime/core/object.h"
+#include "runtime/objects/instance_iterator.h"
 
 class IBuffer;
 
-// Target ids.
-enum : int32_t {
-  TARGET_SELF = -1,
-  TARGET_OTHER = -2,
-  TARGET_ALL = -3,
-  TARGET_NOONE = -4,
-  TARGET_GLOBAL = -5,
-};
+// Target ids TARGET_SELF (-1) .. TARGET_GLOBAL (-5) are the instance iterator's.
 
 // Set when a target resolved to no instance (cleared by Variable_GetById).
 extern bool g_NoInstanceError;

@@ -37,9 +37,6 @@ void InstanceList::Clear() {
 }
 
 namespace {
-CObject** g_objects = nullptr;
-int32_t g_objectCapacity = 0;
-
 struct IdNode {
   IdNode* next;
   int32_t id;
@@ -53,42 +50,8 @@ EventContext g_eventContext;
 InstanceServices g_instanceServices;
 }  // namespace
 
-void Object_Register(CObject* obj) {
-  if (!obj || obj->index < 0) return;
-  if (obj->index >= g_objectCapacity) {
-    int32_t n = g_objectCapacity ? g_objectCapacity : 16;
-    while (n <= obj->index) n *= 2;
-    g_objects = static_cast<CObject**>(MM_REALLOC(g_objects, sizeof(CObject*) * size_t(n)));
-    for (int32_t i = g_objectCapacity; i < n; ++i) g_objects[i] = nullptr;
-    g_objectCapacity = n;
-  }
-  g_objects[obj->index] = obj;
-}
-
-CObject* Object_Get(int32_t index) {
-  return index >= 0 && index < g_objectCapacity ? g_objects[index] : nullptr;
-}
-
-const char* Object_GetName(int32_t index) {
-  CObject* o = Object_Get(index);
-  return o && o->name ? o->name : "<undefined>";
-}
-
-void Object_ClearAll() {
-  MM_FREE(g_objects);
-  g_objects = nullptr;
-  g_objectCapacity = 0;
-}
-
 bool Instance_IsOfObject(const CInstance* inst, int32_t k) {
-  // The parent chain is bounded by the object count, so a cycle in bad data cannot hang.
-  int32_t steps = 0;
-  for (int32_t i = inst->objectIndex; i >= 0 && steps <= g_objectCapacity; ++steps) {
-    if (i == k) return true;
-    CObject* o = Object_Get(i);
-    i = o ? o->parentIndex : -1;
-  }
-  return false;
+  return inst->objectIndex == k || CObject::HasAncestor(Object_FindByIndex(inst->objectIndex), k);
 }
 
 void Instance_IdTableAdd(CInstance* inst) {
@@ -124,24 +87,6 @@ CInstance* CInstance_FindById(int32_t id) {
   for (IdNode* n = g_idBuckets[id & 511]; n; n = n->next)
     if (n->id == id) return n->inst;
   return nullptr;
-}
-
-void CObject_AddInstance(CInstance* inst) {
-  CObject* o = Object_Get(inst->objectIndex);
-  if (!o) return;
-  o->instances.Add(inst);
-  int32_t steps = 0;
-  for (CObject* p = o; p && steps <= g_objectCapacity; p = Object_Get(p->parentIndex), ++steps)
-    p->instancesWithDescendants.Add(inst);
-}
-
-void CObject_RemoveInstance(CInstance* inst) {
-  CObject* o = Object_Get(inst->objectIndex);
-  if (!o) return;
-  o->instances.Remove(inst);
-  int32_t steps = 0;
-  for (CObject* p = o; p && steps <= g_objectCapacity; p = Object_Get(p->parentIndex), ++steps)
-    p->instancesWithDescendants.Remove(inst);
 }
 
 InstanceList& Instance_CreatedThisPhase() { return g_created; }

@@ -1,10 +1,11 @@
-// The least of the objects area that variable access needs: object records with their
-// with-descendants instance lists, the instance-by-id table, the lists of instances created in
+// The least of the objects area that variable access needs beyond the object records
+// (cobject.h): the instance-by-id table, the lists of instances created in
 // the current phase and of deactivated instances, and the event and instance services the
 // builtin variables call. The objects area owns all of it and completes it.
 #pragma once
 #include <cstdint>
 
+#include "runtime/objects/cobject.h"
 #include "runtime/objects/instance.h"
 
 // A growable list of instances (doubling), insertion order kept.
@@ -18,24 +19,6 @@ struct InstanceList {
   void Clear();
 };
 
-constexpr uint8_t OBJECT_FLAG_MANAGED = 0x80;
-constexpr uint8_t OBJECT_FLAG_COLLISION_OR_PHYSICS = 0x28;
-
-struct CObject {
-  const char* name = nullptr;
-  int32_t index = -1;
-  int32_t parentIndex = -1;
-  uint8_t flags = 0;
-  InstanceList instances;                 // its own instances
-  InstanceList instancesWithDescendants;  // of itself and of every descendant
-};
-
-// Objects by index; Object_Register keeps the pointer (the caller owns the record).
-void Object_Register(CObject* obj);
-CObject* Object_Get(int32_t index);
-// The object's name, "<undefined>" when there is none.
-const char* Object_GetName(int32_t index);
-void Object_ClearAll();
 // True when the instance's object or one of its ancestors has index k.
 bool Instance_IsOfObject(const CInstance* inst, int32_t k);
 
@@ -44,11 +27,6 @@ void Instance_IdTableAdd(CInstance* inst);
 void Instance_IdTableRemove(CInstance* inst);
 void Instance_IdTableClear();
 CInstance* CInstance_FindById(int32_t id);
-
-// Files an instance into its object's lists (own, and with-descendants up the parent chain) and
-// takes it out again.
-void CObject_AddInstance(CInstance* inst);
-void CObject_RemoveInstance(CInstance* inst);
 
 // Instances created during the current event phase and not yet filed, and deactivated ones.
 InstanceList& Instance_CreatedThisPhase();
@@ -79,4 +57,4 @@ struct InstanceServices {
 InstanceServices& Instance_Services();
 
 // Other-event subtypes performed by the lives and health variables.
-enum : int32_t { EVENT_OTHER = 7, EVENT_OTHER_NO_MORE_LIVES = 6, EVENT_OTHER_NO_MORE_HEALTH = 9 };
+enum : int32_t { EVENT_OTHER_NO_MORE_LIVES = 6, EVENT_OTHER_NO_MORE_HEALTH = 9 };

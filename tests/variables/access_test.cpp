@@ -86,7 +86,6 @@ TEST_F(AccessTest, MissingInstancesAreReportedWithTheTarget) {
   for (auto& c : cases) {
     EXPECT_EQ(Reported([&] { Variable_SetById(c.target, hp, kNoIndex, &v); }), c.message);
   }
-  Spare("obj_lonely");
   EXPECT_EQ(Reported([&] { Variable_SetById(2, hp, kNoIndex, &v); }),
             "Unable to find any instance for object index '2' name 'obj_lonely'");
   // Reads by object index: unknown instance ids and empty objects read nothing, quietly.
@@ -113,9 +112,7 @@ TEST_F(AccessTest, AllInAnEmptyRoomAndWithoutARoom) {
 }
 
 TEST_F(AccessTest, DeactivatedInstancesAreNotWrittenAndNotReported) {
-  Spare("obj_sleeper");
-  auto* in = NewInstance(100003, 2, false);
-  CObject_RemoveInstance(in);
+  auto* in = NewInstance(100003, 2, false, false);
   in->instanceFlags |= INSTANCE_FLAG_DEACTIVATED;
   Instance_Deactivated().Add(in);
   Value v(9.0);
@@ -215,7 +212,7 @@ TEST_F(AccessTest, GlobalsKeepTheirAttributesAndNameFunctions) {
 }
 
 TEST_F(AccessTest, ManagedInstancesAreReadOnlyInARollbackSession) {
-  enemy.flags |= OBJECT_FLAG_MANAGED;
+  Object_FindByIndex(1)->flags |= OBJECT_MANAGED;
   g_RollbackActive = true;
   g_ManagedReadOnlyDepth = 1;
   g_ManagedReadOnlyReason = "Managed object can't be changed before the game has started";

@@ -1,6 +1,7 @@
 // Fixture of the variable tests: the builtin variable registry (registered once, with stand-in
-// platform and live-wallpaper registrations), a fresh object world with a global object, two
-// objects (obj_parent 0, obj_enemy 1 whose parent is 0), a current room and helpers.
+// platform and live-wallpaper registrations), a fresh object world with a global object, three
+// objects loaded from a data file (obj_parent 0, obj_enemy 1 whose parent is 0, obj_lonely 2),
+// a current room and helpers.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "runtime/objects/instance_lists.h"
 #include "runtime/rooms/room_services.h"
 #include "tests/code/code_fixture.h"
+#include "tests/data/game_fixture.h"
 
 inline void RegisterStandInAreaVariables() {
   BuiltinVariable_AreaHooks().platform = [] {
@@ -30,18 +32,30 @@ inline void RegisterStandInAreaVariables() {
 
 inline int32_t Builtin(const char* name) { return BuiltinVariable_Find(name); }
 
+// The data-file fixture driven from inside another fixture.
+struct ObjectLoader : datatest::GameDataTest {
+  void TestBody() override {}
+  void Up() { SetUp(); }
+  void Down() { TearDown(); }
+  bool LoadObjects() {
+    datafile::DataFileWriter w;
+    datafile::ObjectSpec parent, enemy, lonely;
+    parent.name = "obj_parent";
+    enemy.name = "obj_enemy";
+    enemy.parent = 0;
+    lonely.name = "obj_lonely";
+    datafile::AddObjects(w, {parent, enemy, lonely});
+    return Load(w);
+  }
+};
+
 class VariablesTest : public CodeTest {
  protected:
   void SetUp() override {
+    loader.Up();
+    ASSERT_TRUE(loader.LoadObjects());
     CodeTest::SetUp();
     if (g_BuiltinVariableCount != 224 || BuiltinVariable_Find("x") != 0) RegisterStandInAreaVariables();
-    parent.name = "obj_parent";
-    parent.index = 0;
-    enemy.name = "obj_enemy";
-    enemy.index = 1;
-    enemy.parentIndex = 0;
-    Object_Register(&parent);
-    Object_Register(&enemy);
     g_RunRoom = &room;
     g_CurrentRoomIndex = 3;
     GameState_SetDefaults();
@@ -49,18 +63,11 @@ class VariablesTest : public CodeTest {
   void TearDown() override {
     for (CInstance* in : made) {
       Instance_IdTableRemove(in);
-      CObject_RemoveInstance(in);
+      if (CObject* o = Object_FindByIndex(in->objectIndex)) CObject::RemoveInstance(o, in);
     }
     made.clear();
     Instance_CreatedThisPhase().Clear();
     Instance_Deactivated().Clear();
-    parent.instances.Clear();
-    parent.instancesWithDescendants.Clear();
-    enemy.instances.Clear();
-    enemy.instancesWithDescendants.Clear();
-    spare.instances.Clear();
-    spare.instancesWithDescendants.Clear();
-    Object_ClearAll();
     MM_FREE(room.caption);
     room.caption = nullptr;
     g_RunRoom = nullptr;
@@ -75,13 +82,14 @@ class VariablesTest : public CodeTest {
     structValue.SetUndefined();
     protoValue.SetUndefined();
     CodeTest::TearDown();
+    loader.Down();
   }
 
   // A live instance of object k, in the id table, its object's lists and (unless told) the room.
-  CInstance* NewInstance(int32_t id, int32_t k, bool inRoom = true) {
+  CInstance* NewInstance(int32_t id, int32_t k, bool inRoom = true, bool inObjectLists = true) {
     auto* in = new CInstance(10, 20, id, k);
     Instance_IdTableAdd(in);
-    CObject_AddInstance(in);
+    if (inObjectLists) CObject::AddInstance(Object_FindByIndex(k), in);
     if (inRoom) Room_AddActiveInstance(&room, in);
     made.push_back(in);
     // Kept alive by the global object for the test's duration.
@@ -110,15 +118,7 @@ class VariablesTest : public CodeTest {
   }
 
   Value structValue, protoValue;
-  // Registers `spare` as object 2 with the given name.
-  CObject* Spare(const char* name) {
-    spare.name = name;
-    spare.index = 2;
-    Object_Register(&spare);
-    return &spare;
-  }
-
-  CObject parent, enemy, spare;
+  ObjectLoader loader;
   CRoom room;
   std::vector<CInstance*> made;
 };
