@@ -30,26 +30,58 @@ namespace bdl {
 
 // ---- stack-trace frame --------------------------------------------------------------------------
 
-class Frame {
- public:
-  // The generated side owns the chain top (g_StackTraceTop) and links its frames directly; the
-  // runtime reads the chain through the address handed over at start-up.
-  Frame(const char* name, int32_t firstLine) {
-    m_frame.previous = g_StackTraceTop;
-    m_frame.functionName = name;
-    m_frame.currentLine = firstLine;
-    g_StackTraceTop = &m_frame;
+// The record the runtime walks. Kept apart from the link below: its address goes into the
+// chain, while the link's saved previous top never leaves a register, so the exit of a routine
+// does not read back through the stack what its entry just stored.
+struct FrameRecord : StackTraceFrame {
+  FrameRecord(const char* name, int32_t firstLine) {
+    functionName = name;
+    currentLine = firstLine;
   }
-  ~Frame() { g_StackTraceTop = m_frame.previous; }
-  Frame(const Frame&) = delete;
-  Frame& operator=(const Frame&) = delete;
-  void Line(int32_t line) { m_frame.currentLine = line; }
+  FrameRecord(const FrameRecord&) = delete;
+  FrameRecord& operator=(const FrameRecord&) = delete;
+};
+
+// Links a record on construction and unlinks it on destruction (every exit, unwinding too).
+class FrameLink {
+ public:
+  explicit FrameLink(FrameRecord& record) : m_record(record), m_previous(g_StackTraceTop) {
+    record.previous = m_previous;
+    g_StackTraceTop = &record;
+  }
+  ~FrameLink() { g_StackTraceTop = m_previous; }
+  FrameLink(const FrameLink&) = delete;
+  FrameLink& operator=(const FrameLink&) = delete;
+  void Line(int32_t line) { m_record.currentLine = line; }
 
  private:
-  StackTraceFrame m_frame;
+  FrameRecord& m_record;
+  StackTraceFrame* const m_previous;
+};
+
+// A record and its link in one object, for callers outside the routine macros.
+class Frame {
+ public:
+  Frame(const char* name, int32_t firstLine) : m_record(name, firstLine), m_link(m_record) {}
+  void Line(int32_t line) { m_link.Line(line); }
+
+ private:
+  FrameRecord m_record;
+  FrameLink m_link;
 };
 
 // ---- locals -----------------------------------------------------------------------------------------
+
+// The three words of a value, passed and returned in registers. Out-of-line helpers take and
+// give values this way rather than by address, so a Value whose address is never taken
+// otherwise (an operator result) can live in registers.
+struct ValueWords {
+  int64_t payload;
+  uint32_t flags;
+  uint32_t kind;
+};
+// Releases what the value with these words holds.
+void ReleaseWordsNoThrow(ValueWords words) noexcept;
 
 // A value that releases what it holds when it goes out of scope (every exit, unwinding too).
 class Value : public RValue {
@@ -63,7 +95,7 @@ class Value : public RValue {
   Value(const RValue& v) { CopyConstruct(v); }  // NOLINT
   Value(const Value& v) : RValue() { CopyConstruct(v); }
   ~Value() {
-    if (IsOwning()) [[unlikely]] RValue::FreeIfOwningNoThrow(*this);
+    if (IsOwning()) [[unlikely]] ReleaseWordsNoThrow({v64, flags, kind});
   }
   Value& operator=(const RValue& v) {
     RValue::Assign(*this, v);
@@ -78,9 +110,10 @@ class Value : public RValue {
     return *this;
   }
   // Takes over a value that owns its payload (the result of a binary operator).
-  static Value Adopt(const RValue& owned) {
+  static Value Adopt(const RValue& owned) { return Adopt(ValueWords{owned.v64, owned.flags, owned.kind}); }
+  static Value Adopt(ValueWords owned) {
     Value v;
-    v.v64 = owned.v64;
+    v.v64 = owned.payload;
     v.flags = owned.flags;
     v.kind = owned.kind;
     return v;
@@ -137,32 +170,28 @@ inline RValue& Return(RValue& result, double d) {
 
 // ---- arithmetic: real with real inline, everything else through the general operators ----------
 
-void SlowAdd(RValue& dst, const RValue& a, const RValue& b);
-void SlowSub(RValue& dst, const RValue& a, const RValue& b);
-void SlowMul(RValue& dst, const RValue& a, const RValue& b);
-void SlowDiv(RValue& dst, const RValue& a, const RValue& b);
-void SlowMod(RValue& dst, const RValue& a, const RValue& b);
+// The general operators hand back their (owning) result as words in registers, so the inline
+// callers never pass the address of their own result out of line.
+ValueWords SlowAdd(const RValue& a, const RValue& b);
+ValueWords SlowSub(const RValue& a, const RValue& b);
+ValueWords SlowMul(const RValue& a, const RValue& b);
+ValueWords SlowDiv(const RValue& a, const RValue& b);
+ValueWords SlowMod(const RValue& a, const RValue& b);
 
 inline Value Num(double d) { return Value(d); }
 
-#define BDL_ARITH(Name, op, Slow)                                             \
-  inline Value Name(const RValue& a, const RValue& b) {                       \
+#define BDL_ARITH(Name, op, Slow)                                                           \
+  inline Value Name(const RValue& a, const RValue& b) {                                     \
     if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]] return Value(a.val op b.val); \
-    Value r;                                                                  \
-    Slow(r, a, b);                                                            \
-    return r;                                                                 \
-  }                                                                           \
-  inline Value Name(const RValue& a, double b) {                              \
-    if (a.kind == VALUE_REAL) [[likely]] return Value(a.val op b);            \
-    Value r;                                                                  \
-    Slow(r, a, Value(b));                                                     \
-    return r;                                                                 \
-  }                                                                           \
-  inline Value Name(double a, const RValue& b) {                              \
-    if (b.kind == VALUE_REAL) [[likely]] return Value(a op b.val);            \
-    Value r;                                                                  \
-    Slow(r, Value(a), b);                                                     \
-    return r;                                                                 \
+    return Value::Adopt(Slow(a, b));                                                        \
+  }                                                                                         \
+  inline Value Name(const RValue& a, double b) {                                            \
+    if (a.kind == VALUE_REAL) [[likely]] return Value(a.val op b);                          \
+    return Value::Adopt(Slow(a, Value(b)));                                                 \
+  }                                                                                         \
+  inline Value Name(double a, const RValue& b) {                                            \
+    if (b.kind == VALUE_REAL) [[likely]] return Value(a op b.val);                          \
+    return Value::Adopt(Slow(Value(a), b));                                                 \
   }
 BDL_ARITH(Add, +, SlowAdd)
 BDL_ARITH(Sub, -, SlowSub)
@@ -170,11 +199,7 @@ BDL_ARITH(Mul, *, SlowMul)
 BDL_ARITH(Div, /, SlowDiv)
 #undef BDL_ARITH
 
-inline Value Mod(const RValue& a, const RValue& b) {
-  Value r;
-  SlowMod(r, a, b);
-  return r;
-}
+inline Value Mod(const RValue& a, const RValue& b) { return Value::Adopt(SlowMod(a, b)); }
 
 // In place: dst += b and the like (the compound operators of the runtime).
 inline void AddTo(RValue& dst, const RValue& b) {
@@ -326,9 +351,12 @@ void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routi
 }  // namespace bdl
 
 // Prologue of a script routine (result undefined, frame linked); BDL_LINE per statement.
-#define BDL_SCRIPT(name, firstLine) \
-  ::bdl::ResultPrologue(result);    \
-  ::bdl::Frame bdl_frame_(name, firstLine)
+#define BDL_SCRIPT(name, firstLine)                          \
+  ::bdl::ResultPrologue(result);                             \
+  ::bdl::FrameRecord bdl_frame_record_(name, firstLine);     \
+  ::bdl::FrameLink bdl_frame_(bdl_frame_record_)
 // Prologue of an event, room or binder routine (no result; line 0 before the first statement).
-#define BDL_EVENT(name) ::bdl::Frame bdl_frame_(name, 0)
+#define BDL_EVENT(name)                              \
+  ::bdl::FrameRecord bdl_frame_record_(name, 0);     \
+  ::bdl::FrameLink bdl_frame_(bdl_frame_record_)
 #define BDL_LINE(n) bdl_frame_.Line(n)
