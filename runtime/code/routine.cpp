@@ -21,6 +21,11 @@ inline ValueWords General(const RValue& a, const RValue& b, Op op) {
 }
 }  // namespace
 
+bool SlowLess(const RValue& a, double b) {
+  Value bv(b);
+  return Compare(a, bv, 1) == -1;
+}
+
 void ReleaseWordsNoThrow(ValueWords words) noexcept {
   RValue v;
   v.v64 = words.payload;

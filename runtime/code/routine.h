@@ -30,44 +30,23 @@ namespace bdl {
 
 // ---- stack-trace frame --------------------------------------------------------------------------
 
-// The record the runtime walks. Kept apart from the link below: its address goes into the
-// chain, while the link's saved previous top never leaves a register, so the exit of a routine
-// does not read back through the stack what its entry just stored.
-struct FrameRecord : StackTraceFrame {
-  FrameRecord(const char* name, int32_t firstLine) {
-    functionName = name;
-    currentLine = firstLine;
-  }
-  FrameRecord(const FrameRecord&) = delete;
-  FrameRecord& operator=(const FrameRecord&) = delete;
-};
-
-// Links a record on construction and unlinks it on destruction (every exit, unwinding too).
-class FrameLink {
- public:
-  explicit FrameLink(FrameRecord& record) : m_record(record), m_previous(g_StackTraceTop) {
-    record.previous = m_previous;
-    g_StackTraceTop = &record;
-  }
-  ~FrameLink() { g_StackTraceTop = m_previous; }
-  FrameLink(const FrameLink&) = delete;
-  FrameLink& operator=(const FrameLink&) = delete;
-  void Line(int32_t line) { m_record.currentLine = line; }
-
- private:
-  FrameRecord& m_record;
-  StackTraceFrame* const m_previous;
-};
-
-// A record and its link in one object, for callers outside the routine macros.
 class Frame {
  public:
-  Frame(const char* name, int32_t firstLine) : m_record(name, firstLine), m_link(m_record) {}
-  void Line(int32_t line) { m_link.Line(line); }
+  // The generated side owns the chain top (g_StackTraceTop) and links its frames directly; the
+  // runtime reads the chain through the address handed over at start-up.
+  Frame(const char* name, int32_t firstLine) {
+    m_frame.previous = g_StackTraceTop;
+    m_frame.functionName = name;
+    m_frame.currentLine = firstLine;
+    g_StackTraceTop = &m_frame;
+  }
+  ~Frame() { g_StackTraceTop = m_frame.previous; }
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+  void Line(int32_t line) { m_frame.currentLine = line; }
 
  private:
-  FrameRecord m_record;
-  FrameLink m_link;
+  StackTraceFrame m_frame;
 };
 
 // ---- locals -----------------------------------------------------------------------------------------
@@ -132,6 +111,17 @@ class ConstString : public RValue {
 
 // ---- arguments and results ------------------------------------------------------------------------
 
+// Copies a value's bytes as two 8-byte words. Values are mostly written that way (payload, then
+// flags and kind together), and a wider load over two narrower stores would miss store
+// forwarding; the empty asm keeps the compiler from merging the two words into one vector move.
+inline void CopyWords(RValue& dst, const RValue& src) {
+  uint64_t tail;
+  __builtin_memcpy(&tail, &src.flags, sizeof tail);
+  asm("" : "+r"(tail));
+  dst.v64 = src.v64;
+  __builtin_memcpy(&dst.flags, &tail, sizeof tail);
+}
+
 // Prologue of a routine with a result: undefined (payload 0, kind 5), what it held released.
 inline void ResultPrologue(RValue& result) {
   if (result.IsOwning()) [[unlikely]] RValue::Free(result);
@@ -146,9 +136,7 @@ inline const RValue& Arg(int argc, RValue** argv, int i) {
 }
 inline RValue& Return(RValue& result, const RValue& v) {
   if (!result.IsOwning() && !v.IsOwning()) [[likely]] {
-    result.v64 = v.v64;
-    result.flags = v.flags;
-    result.kind = v.kind;
+    CopyWords(result, v);
     return result;
   }
   RValue::Assign(result, v);
@@ -252,15 +240,16 @@ inline int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
     int c = Compare(a, bv, mode);                                                        \
     return test;                                                                         \
   }
-// Less of a real against a number: d < -epsilon decides it, NaN included (never less).
+// Less of a real against a number: a - b < -epsilon decides it, NaN included (never less).
+// Written as b - a > epsilon, the same test (IEEE subtraction is exactly antisymmetric).
+bool SlowLess(const RValue& a, double b);
 inline bool Less(const RValue& a, double b) {
-  if (a.kind == VALUE_REAL) [[likely]] return a.val - b < -g_CompareEpsilon;
-  Value bv(b);
-  return Compare(a, bv, 1) == -1;
+  if (a.kind == VALUE_REAL) [[likely]] return b - a.val > g_CompareEpsilon;
+  return SlowLess(a, b);
 }
 inline bool Less(const RValue& a, const RValue& b) {
   if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]]
-    return a.val - b.val < -g_CompareEpsilon;
+    return b.val - a.val > g_CompareEpsilon;
   return Compare(a, b, 1) == -1;
 }
 BDL_CMP(LessEq, 1, c == 0 || c == -1)
@@ -351,12 +340,9 @@ void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routi
 }  // namespace bdl
 
 // Prologue of a script routine (result undefined, frame linked); BDL_LINE per statement.
-#define BDL_SCRIPT(name, firstLine)                          \
-  ::bdl::ResultPrologue(result);                             \
-  ::bdl::FrameRecord bdl_frame_record_(name, firstLine);     \
-  ::bdl::FrameLink bdl_frame_(bdl_frame_record_)
+#define BDL_SCRIPT(name, firstLine) \
+  ::bdl::ResultPrologue(result);    \
+  ::bdl::Frame bdl_frame_(name, firstLine)
 // Prologue of an event, room or binder routine (no result; line 0 before the first statement).
-#define BDL_EVENT(name)                              \
-  ::bdl::FrameRecord bdl_frame_record_(name, 0);     \
-  ::bdl::FrameLink bdl_frame_(bdl_frame_record_)
+#define BDL_EVENT(name) ::bdl::Frame bdl_frame_(name, 0)
 #define BDL_LINE(n) bdl_frame_.Line(n)
