@@ -1,0 +1,19 @@
+// Number and angle builtins and the typed direct entries compiled scripts call.
+#pragma once
+#include "runtime/core/value.h"
+
+// The comparison tolerance passed to every value comparison; 1e-05 at start.
+extern double Math_Epsilon;
+
+double Math_Abs(double x);
+double Math_Clamp(double x, double lo, double hi);
+double Math_Cos(double x);
+double Math_DegToRad(double x);
+double Math_Sign(double x);
+float Math_LengthDirX(float len, float dir);
+float Math_LengthDirY(float len, float dir);
+float Math_PointDirection(float x1, float y1, float x2, float y2);
+void Math_Max(RValue& result, int argc, RValue* args[]);
+void Math_Min(RValue& result, int argc, RValue* args[]);
+
+void Math_RegisterBuiltins();

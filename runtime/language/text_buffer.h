@@ -1,0 +1,65 @@
+// A growable byte buffer from the memory manager for building result texts: it reserves what
+// the caller knows it needs and grows to twice its size, or to the size needed when doubling is
+// not enough. It always keeps room for a terminator, and never grows past what a string record
+// can hold (that reports "text is too long").
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/core/value.h"
+
+class TextBuffer {
+ public:
+  explicit TextBuffer(size_t reserve = 256);
+  ~TextBuffer();
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
+  // False when the text could not grow that far (reported once; later appends do nothing).
+  bool Reserve(size_t extra) {
+    if (extra <= m_cap - m_len - 1) return true;
+    return Grow(extra);
+  }
+  void Append(const char* s, size_t n) {
+    if (!Reserve(n)) return;
+    memcpy(m_data + m_len, s, n);
+    m_len += n;
+  }
+  void Append(const char* s) { Append(s, strlen(s)); }
+  void AppendChar(char c) {
+    if (!Reserve(1)) return;
+    m_data[m_len++] = c;
+  }
+  // Appends the UTF-8 form of a code point.
+  void AppendCodePoint(uint32_t c);
+  void Truncate(size_t len) {
+    if (len < m_len) m_len = len;
+  }
+  // Makes room for n bytes at the end and returns where they go (null when it cannot grow);
+  // Commit(n) then counts them.
+  char* Extend(size_t n) { return Reserve(n) ? m_data + m_len : nullptr; }
+  void Commit(size_t n) { m_len += n; }
+
+  size_t Length() const { return m_len; }
+  const char* Data() const { return m_data; }
+  // The text with a terminator written after it (valid until the next append).
+  const char* CStr() {
+    m_data[m_len] = '\0';
+    return m_data;
+  }
+  // Makes v a new string value holding the text (any old payload released). The buffer's block
+  // becomes the string's text when it is not much larger than the text; the buffer is then
+  // empty.
+  void ToValue(RValue& v);
+
+ private:
+  bool Grow(size_t extra);
+  char* m_data;
+  size_t m_len;
+  size_t m_cap;
+  bool m_failed = false;
+};
+
+// Makes v a new string value holding n bytes of text (a terminator is added).
+void Text_SetString(RValue& v, const char* text, size_t n);

@@ -1,0 +1,19 @@
+// Value-to-text: the placeholder formatter and the builtins string,
+// string_ext and string_format. The text form of one value is RValue_AppendText's
+// (runtime/core/convert.h); the number text of string_format is independent of the user's locale.
+#pragma once
+#include <cstddef>
+
+#include "runtime/core/value.h"
+
+class TextBuffer;
+// Fills the placeholders {0}..{count-1} of format with texts[0..count-1]; every occurrence is
+// filled, in any order, and inserted texts are not scanned again.
+void String_FormatPlaceholders(TextBuffer& out, const char* format, const char* const* texts,
+                               int count);
+
+// string_format's text: value right-aligned in total + decimals (+1 for the point) columns with
+// that many decimals; a longer number is not cut. False when the text could not be a string.
+bool String_FormatNumber(TextBuffer& out, double value, int total, int decimals);
+
+void Text_RegisterBuiltins();
