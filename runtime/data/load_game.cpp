@@ -594,6 +594,8 @@ void GameInfo_Init(GameInfo* info) {
   *info = GameInfo{};
   if (g_gameInfoFiller) g_gameInfoFiller(info);
   if (info->generatedFunctionCount < 0 || !info->generatedFunctions) info->generatedFunctionCount = 0;
+  // Code units bind to the table by code index.
+  Code_SetGeneratedFunctions(info->generatedFunctions, info->generatedFunctionCount);
 }
 const GameInfo* GameInfo_Get() { return g_gameInfo; }
 
@@ -883,7 +885,7 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
     for (int32_t i = 0; i < g_gameInfo->generatedFunctionCount; ++i) {
       GeneratedFunction& g = g_gameInfo->generatedFunctions[i];
       int id = -1;
-      if (g.id && g.name && BuiltinFunction_Find(g.name, &id) && id > 0) *g.id = id;
+      if (g.idRecord && g.name && BuiltinFunction_Find(g.name, &id) && id > 0) *static_cast<int32_t*>(g.idRecord) = id;
     }
   }
   return result;

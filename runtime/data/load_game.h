@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/code_unit.h"
 #include "runtime/data/data_image.h"
 
 class CInstance;
@@ -21,13 +22,9 @@ struct GameInfoFunction {  // function-name record
   const char* name;
   int32_t id;
 };
-// The routine table: the game's generated routines, indexed by data-file code index.
-typedef void (*TGeneratedRoutine)(CInstance* self, CInstance* other);  // as TEventRoutine
-struct GeneratedFunction {
-  const char* name;
-  TGeneratedRoutine routine;
-  int32_t* id;  // id record, or null
-};
+// A routine of the game's generated code, bound to a data-file code index. The table entries
+// themselves are the code units' GeneratedFunction records {name, routine, id record}.
+typedef void (*TGeneratedRoutine)(CInstance* self, CInstance* other);
 
 struct GameInfo {
   uint8_t* embeddedImage;          // null: the image is read from a file

@@ -8,6 +8,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/gc.h"
+#include "runtime/data/game_data.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
@@ -42,6 +43,9 @@ bool Init() {
   BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
   GameInfo_SetFiller(Fill);
+  // Objects, scripts and timelines are read too.
+  GameData_InstallObjectReaders();
+  s.resetAssetRegistries = GameData_ResetObjectRegistries;
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
   return true;
 }
@@ -68,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (LoadGameData()) PrepareGame();
   }
+  GameData_FreeObjectRegistries();
   LoadGame_Free();
   free(g_input);
   g_input = nullptr;

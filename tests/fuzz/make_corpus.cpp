@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/datafile/writer.h"
+#include "tools/datafile/writer_objects.h"
 
 using datafile::DataFileWriter;
 
@@ -82,6 +83,25 @@ int main(int argc, char** argv) {
     g7.GeneralInfo().tag = "GEN7";
     g7.GeneralInfo().formatVersion = 7;
     save(g7);
+  }
+  for (int version : {5, 8, 17}) {  // Objects with parents and collisions, scripts, timelines.
+    DataFileWriter w;
+    w.GeneralInfo().formatVersion = uint8_t(version);
+    int code = w.AddCode("bdl_Object_a_Step_0");
+    datafile::ObjectSpec base, child, other;
+    base.name = "base";
+    base.events = {{3, 0, code}, {4, 2, code}, {2, 1, -1, 0}};
+    child.name = "child";
+    child.parent = 0;
+    child.points = {{1, 2}, {3, 4}};
+    child.events = {{4, 0, code}, {3, 0, code}};
+    other.name = "other";
+    other.parent = 1;
+    datafile::AddObjects(w, {base, child, other, datafile::ObjectSpec{false}});
+    datafile::AddScripts(w, {{true, "bdl_Script_a", code}, {false, "", 0}, {true, "a", 7}});
+    datafile::AddTimelines(w, {{true, "t", {{5, code}, {9, -1, 2}}}, {false, "", {}}});
+    w.SetGlobalInit({code});
+    save(w);
   }
   printf("wrote %d seeds to %s\n", n, out.string().c_str());
   return 0;

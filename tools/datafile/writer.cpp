@@ -8,41 +8,6 @@
 namespace datafile {
 namespace {
 
-// One chunk's payload with the references that can only be resolved once the file is laid out.
-struct Chunk {
-  std::string tag;
-  std::vector<uint8_t> bytes;
-  std::vector<std::pair<uint32_t, std::string>> strings;  // position -> string (empty: 0)
-  std::vector<std::pair<uint32_t, uint32_t>> locals;      // position -> payload-relative target
-
-  explicit Chunk(std::string t) : tag(std::move(t)) {}
-  uint32_t Size() const { return uint32_t(bytes.size()); }
-  void Grow(size_t n) { bytes.resize(bytes.size() + n, 0); }
-  void SetU32(uint32_t pos, uint32_t v) {
-    if (bytes.size() < pos + 4) bytes.resize(pos + 4, 0);
-    memcpy(&bytes[pos], &v, 4);
-  }
-  void SetU16(uint32_t pos, uint16_t v) {
-    if (bytes.size() < pos + 2) bytes.resize(pos + 2, 0);
-    memcpy(&bytes[pos], &v, 2);
-  }
-  void SetU64(uint32_t pos, uint64_t v) {
-    if (bytes.size() < pos + 8) bytes.resize(pos + 8, 0);
-    memcpy(&bytes[pos], &v, 8);
-  }
-  void PutU32(uint32_t v) { SetU32(Size(), v); }
-  void SetString(uint32_t pos, const std::string& s) {
-    SetU32(pos, 0);
-    if (!s.empty()) strings.emplace_back(pos, s);
-  }
-  void PutString(const std::string& s) { SetString(Size(), s); }
-  void SetLocal(uint32_t pos, uint32_t target) {
-    SetU32(pos, 0);
-    locals.emplace_back(pos, target);
-  }
-  void PutBytes(const std::vector<uint8_t>& b) { bytes.insert(bytes.end(), b.begin(), b.end()); }
-};
-
 void PutI32List(Chunk& c, const std::vector<int32_t>& list) {
   c.PutU32(uint32_t(list.size()));
   for (int32_t v : list) c.PutU32(uint32_t(v));
@@ -246,6 +211,7 @@ std::vector<uint8_t> DataFileWriter::Build() const {
     c.bytes = payload;
     chunks.push_back(std::move(c));
   }
+  for (const Chunk& c : m_chunks) chunks.push_back(c);
 
   // The string pool: every distinct string once, in order of first use.
   std::vector<std::string> pool;

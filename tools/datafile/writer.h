@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/datafile/writer_chunk.h"
+
 namespace datafile {
 
 struct GeneralInfoSpec {
@@ -117,6 +119,9 @@ class DataFileWriter {
   // A chunk written as given, after the chunks above and before the string pool, in the order
   // added. The tag is four characters.
   void AddRawChunk(const std::string& tag, const std::vector<uint8_t>& payload);
+  // A chunk with string and payload-relative references, resolved when the file is laid out;
+  // placed after the raw chunks, in the order added (the object, script and timeline chunks).
+  void AddChunk(Chunk c) { m_chunks.push_back(std::move(c)); }
 
   std::vector<uint8_t> Build() const;
   bool WriteFile(const std::string& path) const;
@@ -136,6 +141,7 @@ class DataFileWriter {
   std::vector<TextureSpec> m_textures;
   std::vector<uint16_t> m_pageEntries;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> m_raw;
+  std::vector<Chunk> m_chunks;
 };
 
 // Room-order offset in the general information for a format version.

@@ -1,0 +1,49 @@
+// Fixture for tests of objects, scripts and timelines read from writer-built data files: the
+// loader with the object, script and timeline readers installed and a routine table that the
+// test fills (code index = position).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_unit.h"
+#include "runtime/data/game_data.h"
+#include "tests/data/load_fixture.h"
+#include "tools/datafile/writer_objects.h"
+
+namespace datatest {
+
+inline std::vector<GeneratedFunction>& RoutineTable() {
+  static std::vector<GeneratedFunction> table;
+  return table;
+}
+
+class GameDataTest : public LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    RoutineTable().clear();
+    GameInfo_SetFiller([](GameInfo* info) {
+      info->generatedFunctionCount = int32_t(RoutineTable().size());
+      info->generatedFunctions = RoutineTable().data();
+    });
+    GameData_InstallObjectReaders();
+    LoadGame_Services().resetAssetRegistries = GameData_ResetObjectRegistries;
+    Error_ResetState();
+  }
+  void TearDown() override {
+    GameData_FreeObjectRegistries();
+    LoadTest::TearDown();
+    Code_SetGeneratedFunctions(nullptr, 0);
+    RoutineTable().clear();
+    Error_ResetState();
+  }
+  // Appends a routine; returns its code index. The writer gets a code entry of the same name so
+  // that the data file's code table matches.
+  int AddRoutine(datafile::DataFileWriter& w, const char* name, void* routine) {
+    RoutineTable().push_back(GeneratedFunction{name, routine, nullptr});
+    return w.AddCode(name);
+  }
+};
+
+}  // namespace datatest
