@@ -14,7 +14,7 @@ RunnerWindowState g_RunnerWindow;
 RunnerFrameValues g_RunnerFrame;
 bool g_NewerBehaviour = true;
 CProfiler g_Profiler;
-bool g_ProfilerOn = false;
+// g_ProfilerOn is defined with the code units (runtime/code/code_unit.cpp).
 int32_t g_FrameCounter = 0;
 
 namespace {
