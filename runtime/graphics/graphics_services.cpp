@@ -14,7 +14,8 @@ RunnerWindowState g_RunnerWindow;
 RunnerFrameValues g_RunnerFrame;
 bool g_NewerBehaviour = true;
 CProfiler g_Profiler;
-// g_ProfilerOn is defined with the code units (runtime/code/code_unit.cpp).
+// Weak: the code units define the same flag, and theirs wins where both are linked.
+SW_WEAK bool g_ProfilerOn = false;
 int32_t g_FrameCounter = 0;
 
 namespace {
