@@ -26,7 +26,7 @@ const std::string& DataFilePath() {
     datafile::DataFileWriter w;
     w.GeneralInfo().roomOrder = {0};
     for (int i = 0; i < 200; ++i) {
-      w.AddCode("gml_Script_" + std::to_string(i));
+      w.AddCode("bdl_Script_" + std::to_string(i));
       w.AddTexturePageEntry(uint16_t(i));
     }
     datafile::TextureSpec t;

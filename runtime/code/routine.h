@@ -22,7 +22,9 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/methods.h"
 #include "runtime/code/object_services.h"
+#include "runtime/code/with.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/value_ops.h"
 
@@ -320,6 +322,39 @@ inline RValue& CallScript(TScriptRoutine routine, CInstance* self, CInstance* ot
   return routine(self, other, result, int(sizeof...(A)), argv);
 }
 
+// A method value (or a builtin/script number) called with self and other; a bound method runs
+// with its bound self.
+template <typename... A>
+inline RValue& CallMethod(CInstance* self, CInstance* other, RValue& result, RValue& method,
+                          const A&... args) {
+  RValue* argv[sizeof...(A) + 1] = {const_cast<RValue*>(static_cast<const RValue*>(&args))...};
+  Code_CallMethod(self, other, &result, int(sizeof...(A)), &method, argv);
+  return result;
+}
+
+// ---- with -------------------------------------------------------------------------------------------
+// One with statement: self and other are the routine's own variables; they are put back when the
+// scope ends, however it ends (break, return, an error raised by the body).
+class WithScope {
+ public:
+  WithScope(CInstance*& self, CInstance*& other, const RValue& target)
+      : m_self(self), m_other(other) {
+    m_it = WithIterator{self, other, nullptr, nullptr};
+    m_more = With_Begin(&m_it, &self, &other, &target) > 0;
+  }
+  ~WithScope() { With_End(&m_it, &m_self, &m_other); }
+  WithScope(const WithScope&) = delete;
+  WithScope& operator=(const WithScope&) = delete;
+  bool More() const { return m_more; }
+  void Next() { m_more = With_Next(&m_it, &m_self); }
+
+ private:
+  WithIterator m_it;
+  CInstance*& m_self;
+  CInstance*& m_other;
+  bool m_more;
+};
+
 // Binder body: global variable `cell` of self = a method value for routine bound to self.
 void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routine);
 
@@ -332,3 +367,6 @@ void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routi
 // Prologue of an event, room or binder routine (no result; line 0 before the first statement).
 #define BDL_EVENT(name) ::bdl::Frame bdl_frame_(name, 0)
 #define BDL_LINE(n) bdl_frame_.Line(n)
+// with (target) { body }: BDL_WITH(target) { body } inside a routine with `self` and `other`.
+#define BDL_WITH(target) \
+  for (::bdl::WithScope bdl_with_(self, other, (target)); bdl_with_.More(); bdl_with_.Next())

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/code/error.h"
 #include "runtime/debug/console.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_services.h"

@@ -14,14 +14,10 @@ RunnerWindowState g_RunnerWindow;
 RunnerFrameValues g_RunnerFrame;
 bool g_NewerBehaviour = true;
 CProfiler g_Profiler;
-// Weak: the code units define the same flag, and theirs wins where both are linked.
-SW_WEAK bool g_ProfilerOn = false;
 int32_t g_FrameCounter = 0;
 
 namespace {
 const auto g_start = std::chrono::steady_clock::now();
-std::string g_lastBox;
-int g_boxCount = 0;
 }  // namespace
 
 SW_WEAK int64_t Timing_Time() {
@@ -45,13 +41,6 @@ SW_WEAK void Timing_SleepThunk(int64_t us, bool precise) {
 SW_WEAK int64_t Run_SpendIdleTime(int64_t us) { return us < 0 ? 0 : us; }
 SW_WEAK void Runner_ProcessMessages() {}
 
-SW_WEAK void Error_MessageBox(const char* text) {
-  g_lastBox = text ? text : "";
-  ++g_boxCount;
-  DebugConsole().Output("%s\n", g_lastBox.c_str());
-}
-SW_WEAK const char* Error_LastMessageBox() { return g_lastBox.c_str(); }
-SW_WEAK int Error_MessageBoxCount() { return g_boxCount; }
 
 SW_WEAK void CProfiler::Push(int, int) {}
 SW_WEAK void CProfiler::Pop() {}

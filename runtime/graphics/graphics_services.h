@@ -34,11 +34,7 @@ void Runner_ProcessMessages();
 extern bool g_NewerBehaviour;
 
 // ---- error reporter ----
-// Shows the text in a message box captioned with the window title and returns. Tests read the
-// last text shown.
-void Error_MessageBox(const char* text);
-const char* Error_LastMessageBox();
-int Error_MessageBoxCount();
+// Error_MessageBox comes from runtime/code/error.h.
 
 // ---- debugger ----
 class CProfiler {
@@ -47,7 +43,7 @@ class CProfiler {
   void Pop();
 };
 extern CProfiler g_Profiler;
-extern bool g_ProfilerOn;
+extern bool g_ProfilerOn;  // defined with the code units
 extern int32_t g_FrameCounter;
 void DebugOverlay_Init();
 void DebugOverlay_BeginFrame();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/code/error.h"
+#include "runtime/core/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/debug/console.h"
@@ -40,6 +41,8 @@ class LoadTest : public testing::Test {
   void TearDown() override {
     LoadGame_Free();
     Reset();
+    // Errors raised by a failed load leave exception structs for the collector.
+    GC_Collect();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
   }

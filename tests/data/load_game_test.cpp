@@ -11,8 +11,8 @@ namespace {
 
 int32_t g_routineIds[3];
 GeneratedFunction g_routines[3] = {
-    {"gml_GlobalScript_init", nullptr, &g_routineIds[0]},
-    {"gml_Object_player_Create_0", nullptr, &g_routineIds[1]},
+    {"bdl_GlobalScript_init", nullptr, &g_routineIds[0]},
+    {"bdl_Object_player_Create_0", nullptr, &g_routineIds[1]},
     {"show_debug_message", nullptr, &g_routineIds[2]},
 };
 GameInfoFunction g_funcRecord = {"show_debug_message", -1};
@@ -52,8 +52,8 @@ class LoadGameTest : public LoadTest {
     l.entryNames = {"hello", "bye"};
     l.languages = {{{"English", "en"}, {"Hello", "Bye"}}, {{"Deutsch", "de"}, {"Hallo", "Tschuess"}}};
     w.SetLanguages(l);
-    w.AddCode("gml_GlobalScript_init");
-    w.AddCode("gml_Object_player_Create_0");
+    w.AddCode("bdl_GlobalScript_init");
+    w.AddCode("bdl_Object_player_Create_0");
     w.AddVariable({"hp", 0, 0});
     w.AddFunction("show_debug_message");
     w.SetGlobalInit({0});
@@ -422,7 +422,7 @@ TEST_F(LoadGameTest, OlderCodeIsNormalisedInPlace) {
     GameInfo_SetFiller(FillGameInfo);
     DataFileWriter w;
     w.GeneralInfo().formatVersion = uint8_t(version);
-    w.AddCode("gml_Script_a", code);
+    w.AddCode("bdl_Script_a", code);
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
     const LoadGameState& st = LoadGame_State();
     // The CODE chunk follows GEN8 (8 + 8 + 136 bytes): count, entry offset, then the entry.
@@ -445,8 +445,8 @@ TEST_F(LoadGameTest, OlderCodeIsNormalisedInPlace) {
 TEST_F(LoadGameTest, OlderCodeEntriesSharingBytesFailTheLoad) {
   DataFileWriter w;
   w.GeneralInfo().formatVersion = 14;
-  w.AddCode("gml_Script_a", std::vector<uint8_t>(64, 0));
-  w.AddCode("gml_Script_b", std::vector<uint8_t>(64, 0));
+  w.AddCode("bdl_Script_a", std::vector<uint8_t>(64, 0));
+  w.AddCode("bdl_Script_b", std::vector<uint8_t>(64, 0));
   std::vector<uint8_t> b = w.Build();
   size_t code = FindChunk(b, "CODE");
   PatchU32(b, code + 8, GetU32(b.data() + code + 4));  // both entries name the first one
@@ -520,7 +520,7 @@ class ReferenceChainTest : public LoadTest {
     std::vector<uint8_t> bytes(words.size() * 4);
     memcpy(bytes.data(), words.data(), bytes.size());
     DataFileWriter w;
-    w.AddCode("gml_Script_a", bytes);
+    w.AddCode("bdl_Script_a", bytes);
     w.AddVariable({"hp", 0, 0});
     w.AddFunction("draw_self");
     std::vector<uint8_t> b = w.Build();

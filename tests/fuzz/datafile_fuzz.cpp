@@ -17,8 +17,8 @@ namespace {
 uint8_t* g_input = nullptr;
 uint32_t g_inputSize = 0;
 GeneratedFunction g_routines[4] = {
-    {"gml_Script_a", nullptr, nullptr}, {"gml_Script_b", nullptr, nullptr},
-    {"gml_Script_c", nullptr, nullptr}, {"gml_Script_d", nullptr, nullptr}};
+    {"bdl_Script_a", nullptr, nullptr}, {"bdl_Script_b", nullptr, nullptr},
+    {"bdl_Script_c", nullptr, nullptr}, {"bdl_Script_d", nullptr, nullptr}};
 
 void Builtin(RValue&, CInstance*, CInstance*, int, RValue*) {}
 

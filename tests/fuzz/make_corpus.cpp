@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     l.entryNames = {"a", "b"};
     l.languages = {{{"English", "en"}, {"A", "B"}}};
     w.SetLanguages(l);
-    w.AddCode("gml_Script_a");
-    w.AddCode("gml_Script_b");
+    w.AddCode("bdl_Script_a");
+    w.AddCode("bdl_Script_b");
     w.AddVariable({"hp", 0, 0});
     w.AddVariable({"speed_x", -6, -6});
     w.AddFunction("show_debug_message");
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     uint32_t code[] = {0x12000000u, 0x41000000u, 1, 2, 0x40020000u, 7, 0x1F000000u};
     std::vector<uint8_t> bytes(sizeof code);
     memcpy(bytes.data(), code, sizeof code);
-    w.AddCode("gml_Script_a", bytes);
+    w.AddCode("bdl_Script_a", bytes);
     w.SetGlobalInit({0});
     save(w);
   }

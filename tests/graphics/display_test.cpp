@@ -249,9 +249,11 @@ TEST_F(DisplayTest, FailureReportsNameTheCallAndStopAfterRemoval) {
 
 class DeviceCreation : public ::testing::Test {
  protected:
+  void SetUp() override { Error_Hooks().messageBox = RecordBox; }
   void TearDown() override {
     Graphics_Shutdown();
     gpu::SetBackend(nullptr);
+    Error_Hooks().messageBox = nullptr;
   }
   gpu::RecordingBackend rec;
 };

@@ -3,10 +3,30 @@
 #include <gtest/gtest.h>
 
 #include "platform/null/null_gpu.h"
+#include "runtime/code/error.h"
 #include "runtime/debug/console.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_services.h"
 #include "runtime/graphics/render_state.h"
+
+#include <string>
+
+// Message boxes the display shows, recorded through the error reporter's hook.
+inline std::string& LastBoxText() {
+  static std::string text;
+  return text;
+}
+inline int& BoxCount() {
+  static int count = 0;
+  return count;
+}
+inline int RecordBox(const char* text) {
+  LastBoxText() = text;
+  ++BoxCount();
+  return 0;
+}
+inline const char* Error_LastMessageBox() { return LastBoxText().c_str(); }
+inline int Error_MessageBoxCount() { return BoxCount(); }
 
 class RecordingDisplay : public ::testing::Test {
  protected:
@@ -15,6 +35,7 @@ class RecordingDisplay : public ::testing::Test {
   virtual uint32_t Flags() { return 0; }
 
   void SetUp() override {
+    Error_Hooks().messageBox = RecordBox;
     Configure(rec);
     gpu::SetBackend(&rec);
     g_RunnerWindow = {};
@@ -32,6 +53,7 @@ class RecordingDisplay : public ::testing::Test {
     DebugConsole().TakeCapture();
     Graphics_Shutdown();
     gpu::SetBackend(nullptr);
+    Error_Hooks().messageBox = nullptr;
   }
   std::string Console() { std::string s = DebugConsole().TakeCapture(); DebugConsole().StartCapture(); return s; }
 

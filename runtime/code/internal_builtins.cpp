@@ -1,0 +1,362 @@
+// Internal builtins, the default struct text form and structs as JSON objects.
+#include "runtime/code/internal_builtins.h"
+
+#include <json-c/json.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/code/code_call.h"
+#include "runtime/code/error.h"
+#include "runtime/code/methods.h"
+#include "runtime/code/object_model.h"
+#include "runtime/code/object_services.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/debug/console.h"
+#include "runtime/objects/instance.h"
+#include "runtime/objects/instance_list.h"
+
+namespace {
+
+constexpr int32_t kStaticsInitialisedId = 99999;
+
+inline void SetObjectResult(RValue& result, TdObjectBase* obj) {
+  RValue::FreeIfOwning(result);
+  result.ConstructFromObject(obj);
+  result.flags = 0;
+}
+inline bool HiddenName(const char* name) { return name && name[0] == '@' && name[1] == '@'; }
+
+// Bytecode try/catch records belong to the interpreter, which replaces these entries
+// (BuiltinFunction_Replace) when it is present; generated code never calls them.
+void F_TryHook(RValue&, CInstance*, CInstance*, int, RValue*) {}
+void F_TryUnhook(RValue&, CInstance*, CInstance*, int, RValue*) {}
+void F_FinishCatch(RValue&, CInstance*, CInstance*, int, RValue*) {}
+void F_FinishFinally(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+void F_Throw(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  TdBDLException e;
+  e.value.ConstructUndefined();
+  if (argc > 0) e.value.CopyConstruct(args[0]);
+  throw e;
+}
+
+void F_Print(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc < 1) return;
+  DebugConsole().Output("%s", TdGS(args, 0));
+}
+
+void F_Fail(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  Error_Report("%s", argc > 0 ? TdGS(args, 0) : "");
+}
+
+void F_Null(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  RValue::FreeIfOwning(result);
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_NULL;
+}
+void F_NullObject(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  SetObjectResult(result, nullptr);
+}
+void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  int id = argc > 0 ? TdGI32(args, 0) : -4;
+  SetObjectResult(result, reinterpret_cast<TdObjectBase*>(Instance_FindForTarget(self, other, id)));
+}
+
+// Objects whose text form Struct_DefaultToString is building (innermost last).
+std::vector<const TdObjectBase*>& Printing() {
+  static thread_local std::vector<const TdObjectBase*> v;
+  return v;
+}
+bool BeingPrinted(const RValue& v) {
+  if (v.Kind() != VALUE_OBJECT || !v.pObj) return false;
+  for (const TdObjectBase* o : Printing())
+    if (o == v.pObj) return true;
+  return false;
+}
+
+void AppendMember(TextBuilder& tb, bool& first, TdObjectBase* self, int32_t id, RValue* slot) {
+  if (!first) tb.Append(", ");
+  first = false;
+  tb.Append(Variable_GetName(id));
+  tb.Append(" : ");
+  if (slot->Kind() == VALUE_UNDEFINED) {
+    tb.Append("undefined");
+    return;
+  }
+  if (BeingPrinted(*slot)) {
+    tb.Append("\"Warning: recursive struct found\"");
+    return;
+  }
+  RValue v;
+  v.ConstructUndefined();
+  RValue_GetWithProperty(&v, slot, self, INT_MIN);
+  struct Release {
+    RValue& v;
+    ~Release() { RValue::FreeIfOwningNoThrow(v); }
+  } release{v};
+  if (BeingPrinted(v)) tb.Append("\"Warning: recursive struct found\"");
+  else tb.AppendValue(&v);
+}
+
+JsonValueWriter g_jsonWriter = nullptr;
+int g_jsonDepth = 0;
+constexpr int kMaxJsonDepth = 256;
+
+json_object* DefaultJsonValue(const RValue* v) {
+  switch (v->Kind()) {
+    case VALUE_REAL: return json_object_new_double(v->val);
+    case VALUE_INT32: return json_object_new_int(v->v32);
+    case VALUE_INT64: return json_object_new_int64(v->v64);
+    case VALUE_BOOL: return json_object_new_boolean(v->val != 0.0);
+    case VALUE_STRING: return json_object_new_string(RValue::GetString(*v) ? RValue::GetString(*v) : "");
+    case VALUE_ARRAY: {
+      json_object* arr = json_object_new_array();
+      if (!v->pArray) return arr;
+      int32_t n = Objects().arrayLength(v->pArray);
+      for (int32_t i = 0; i < n; ++i) {
+        RValue e;
+        e.ConstructUndefined();
+        Objects().readElement(v->pArray, i, &e);
+        json_object_array_add(arr, DefaultJsonValue(&e));
+        RValue::FreeIfOwning(e);
+      }
+      return arr;
+    }
+    case VALUE_OBJECT:
+      if (v->pObj && v->pObj->objectKind != OBJECT_KIND_METHOD) return Struct_ToJsonObject(v->pObj);
+      return nullptr;
+    default: return nullptr;  // JSON null
+  }
+}
+
+}  // namespace
+
+// ---- text form and JSON ---------------------------------------------------------------------------
+
+void Struct_DefaultToString(RValue& result, TdObjectBase* self) {
+  TextBuilder tb{};
+  struct Cleanup {
+    TextBuilder& tb;
+    bool pushed;
+    ~Cleanup() {
+      if (pushed) Printing().pop_back();
+      tb.Free();
+    }
+  } cleanup{tb, false};
+  tb.Append("{ ");
+  if (self) {
+    Printing().push_back(self);
+    cleanup.pushed = true;
+    bool first = true;
+    if (self->members) {
+      for (int32_t i = 0; i < self->members->capacity; ++i) {
+        MemberMapEntry& e = self->members->entries[i];
+        if (e.hash <= 0 || e.slot->Kind() == VALUE_UNSET || e.key == kStaticsInitialisedId) continue;
+        if (HiddenName(Variable_GetName(e.key))) continue;
+        AppendMember(tb, first, self, e.key, e.slot);
+      }
+    }
+    for (TdObjectBase* p = self->prototype; p; p = p->prototype) {
+      if (!p->members) continue;
+      for (int32_t i = 0; i < p->members->capacity; ++i) {
+        MemberMapEntry& e = p->members->entries[i];
+        if (e.hash <= 0) continue;
+        RValue* s = e.slot;
+        if (s->Kind() != VALUE_OBJECT || !s->pObj || s->pObj->objectKind != OBJECT_KIND_PROPERTY)
+          continue;
+        if (HiddenName(Variable_GetName(e.key))) continue;
+        AppendMember(tb, first, self, e.key, s);
+      }
+    }
+  }
+  tb.Append(" }");
+  RValue::SetString(result, tb.Text());
+}
+
+void Struct_DefaultToStringRoutine(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  Struct_DefaultToString(result, reinterpret_cast<TdObjectBase*>(self));
+}
+
+void Struct_SetJsonValueWriter(JsonValueWriter writer) { g_jsonWriter = writer; }
+
+json_object* Struct_ToJsonObject(TdObjectBase* st) {
+  json_object* json = json_object_new_object();
+  if (!st || g_jsonDepth >= kMaxJsonDepth) return json;  // a cycle ends in an empty object
+  struct Depth {
+    Depth() { ++g_jsonDepth; }
+    ~Depth() { --g_jsonDepth; }
+  } depth;
+  for (TdObjectBase* p = st; p; p = p->prototype) {
+    if (!p->members) continue;
+    for (int32_t i = 0; i < p->members->capacity; ++i) {
+      MemberMapEntry& e = p->members->entries[i];
+      if (e.hash <= 0) continue;
+      RValue* s = e.slot;
+      if (s->Kind() == VALUE_UNSET || e.key == kStaticsInitialisedId || Object_IsMethodValue(*s))
+        continue;
+      const char* name = Variable_GetName(e.key);
+      if (json_object_object_get_ex(json, name, nullptr)) continue;
+      RValue v;
+      v.ConstructUndefined();
+      json_object* jv = nullptr;
+      try {
+        RValue_GetWithProperty(&v, s, st, INT_MIN);
+        jv = g_jsonWriter ? g_jsonWriter(&v) : DefaultJsonValue(&v);
+      } catch (...) {
+        RValue::FreeIfOwningNoThrow(v);
+        json_object_put(json);
+        throw;
+      }
+      RValue::FreeIfOwning(v);
+      json_object_object_add(json, name, jv);
+    }
+  }
+  return json;
+}
+
+// ---- instances -------------------------------------------------------------------------------------
+
+namespace {
+struct FirstActive {
+  CInstance* found = nullptr;
+};
+void TakeFirstActive(CInstance* inst, void* ctx) {
+  auto* f = static_cast<FirstActive*>(ctx);
+  if (!f->found && Instance_IsActive(inst)) f->found = inst;
+}
+}  // namespace
+
+CInstance* Instance_FindForTarget(CInstance* self, CInstance* other, int id) {
+  const InstanceListServices& lists = InstanceLists();
+  switch (id) {
+    case -1: case -6: return self;
+    case -2: return other;
+    case -3: {
+      FirstActive f;
+      lists.forEach(INSTANCE_LIST_ROOM, -1, TakeFirstActive, &f);
+      return f.found;
+    }
+    default: break;
+  }
+  if (id < 0) return nullptr;
+  if (id < 100000) {
+    if (!lists.objectExists(id)) return nullptr;
+    FirstActive f;
+    lists.forEach(INSTANCE_LIST_OBJECT, id, TakeFirstActive, &f);
+    return f.found;
+  }
+  CInstance* inst = lists.findById(id);
+  return Instance_IsActive(inst) ? inst : nullptr;
+}
+
+// ---- the builtins --------------------------------------------------------------------------------
+
+void F_This(RValue& result, CInstance* self, CInstance*, int, RValue*) {
+  SetObjectResult(result, reinterpret_cast<TdObjectBase*>(self));
+}
+void F_Other(RValue& result, CInstance*, CInstance* other, int, RValue*) {
+  SetObjectResult(result, reinterpret_cast<TdObjectBase*>(other));
+}
+void F_Global(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  SetObjectResult(result, GC_GlobalObject());
+}
+
+void F_TypeOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  const char* text = "undefined";
+  if (argc > 0) {
+    switch (args[0].Kind()) {
+      case VALUE_REAL: case VALUE_INT32: case VALUE_INT64: case VALUE_REF: text = "number"; break;
+      case VALUE_STRING: text = "string"; break;
+      case VALUE_UNDEFINED: case VALUE_UNSET: text = "undefined"; break;
+      case VALUE_OBJECT:
+        text = (args[0].pObj && args[0].pObj->objectKind == OBJECT_KIND_METHOD) ? "function"
+                                                                                 : "object";
+        break;
+      case VALUE_NULL: text = "object"; break;
+      case VALUE_BOOL: text = "boolean"; break;
+      default: text = "[[unknown]]"; break;
+    }
+  }
+  RValue::SetString(result, text);
+}
+
+void F_Delete(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc > 0) args[0].SetUndefined();
+  result.SetUndefined();
+}
+
+void F_ExceptionUnhandledHandler(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  RValue v;
+  v.ConstructUndefined();
+  struct Release {
+    RValue& v;
+    ~Release() { RValue::FreeIfOwningNoThrow(v); }
+  } release{v};
+  if (argc > 0) v.CopyConstruct(args[0]);
+  uint32_t k = v.Kind();
+  if (k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL) {
+    int32_t index = RValue_ToInt32(&v);
+    ScriptRecordView s{};
+    if (index >= 0 && (index < BuiltinFunction_Count() ||
+                       (index > 99999 && Method_ScriptByIndex(index - 100000, &s)))) {
+      Method_CreateFromIndex(&v, index);
+    } else {
+      Error_Report("attempting to call invalid function with script index %d", index);
+      return;
+    }
+  } else if (k != VALUE_UNDEFINED && !JS_IsCallable(&v)) {
+    Error_Report("argument needs to be callable");
+    return;
+  }
+  const RValue* previous = Exception_GetUnhandledHandler();
+  RValue::FreeIfOwning(result);
+  result.CopyConstruct(*previous);
+  if (previous->Kind() == VALUE_OBJECT && previous->pObj) GCObjectContainer_Remove(previous->pObj);
+  if (v.Kind() == VALUE_OBJECT && v.pObj) GC_KeepAlive(v.pObj);
+  Exception_SetUnhandledHandler(&v);
+}
+
+void Internal_RegisterBuiltins() {
+  struct Row {
+    const char* name;
+    TRoutine routine;
+    int argc;
+  };
+  static const Row kTable[] = {
+      {"@@NewBDLObject@@", F_NewBDLObject, 0},
+      {"@@NewBDLArray@@", F_NewBDLArray, 0},
+      {"@@This@@", F_This, 0},
+      {"@@Global@@", F_Global, 0},
+      {"@@try_hook@@", F_TryHook, 2},
+      {"@@try_unhook@@", F_TryUnhook, 0},
+      {"@@throw@@", F_Throw, 1},
+      {"@@finish_catch@@", F_FinishCatch, 0},
+      {"@@finish_finally@@", F_FinishFinally, 0},
+      {"$PRINT", F_Print, 1},
+      {"$FAIL", F_Fail, 1},
+      {"$ERROR", F_Fail, 1},
+      {"ERROR", F_Fail, 1},
+      {"testFailed", F_Fail, 1},
+      {"@@typeof@@", F_TypeOf, 1},
+      {"@@new@@", F_New, 1},
+      {"@@delete@@", F_Delete, 1},
+      {"exception_unhandled_handler", F_ExceptionUnhandledHandler, 1},
+      {"@@instanceof@@", F_InstanceOf, 2},
+      {"@@Null@@", F_Null, 0},
+      {"@@NullObject@@", F_NullObject, 0},
+      {"@@Other@@", F_Other, 0},
+      {"@@GetInstance@@", F_GetInstance, 1},
+      {"@@GlobalScope@@", F_Global, 0},
+      {"@@NewObject@@", F_NewObject, 0},
+      {"@@NewProperty@@", F_NewProperty, 0},
+      {"@@CopyStatic@@", F_CopyStatic, 1},
+  };
+  for (const Row& r : kTable) BuiltinFunction_Register(r.name, r.routine, r.argc, 1);
+}

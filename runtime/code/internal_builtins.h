@@ -1,0 +1,37 @@
+// The internal builtins: the builtins the compiler lowers keywords and constructs into (names
+// wrapped in "@@" so no script can name them), the test-harness builtins, the default text form
+// of structs and the conversion of structs to JSON.
+#pragma once
+#include <cstdint>
+
+#include "runtime/code/builtins.h"
+#include "runtime/core/value.h"
+
+struct json_object;
+
+// Registers the table of internal builtins in its order.
+void Internal_RegisterBuiltins();
+
+void Struct_DefaultToString(RValue& result, TdObjectBase* self);
+// The same as a builtin-style routine (the "toString" member of the root prototypes).
+void Struct_DefaultToStringRoutine(RValue& result, CInstance* self, CInstance* other, int argc,
+                                   RValue* args);
+
+// A json-c object of the struct's members and its prototypes' (nearest definition wins).
+json_object* Struct_ToJsonObject(TdObjectBase* st);
+// The JSON value writer (files area) that Struct_ToJsonObject converts member values with; it
+// calls back into Struct_ToJsonObject for nested structs. Unset: a writer for numbers, strings,
+// bools, undefined/null, arrays and structs is used.
+typedef json_object* (*JsonValueWriter)(const RValue* value);
+void Struct_SetJsonValueWriter(JsonValueWriter writer);
+
+// The first instance a target id designates for (self, other); null when none.
+CInstance* Instance_FindForTarget(CInstance* self, CInstance* other, int id);
+
+void F_This(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_Other(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_Global(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_TypeOf(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_Delete(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+void F_ExceptionUnhandledHandler(RValue& result, CInstance* self, CInstance* other, int argc,
+                                 RValue* args);
