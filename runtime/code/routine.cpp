@@ -6,9 +6,9 @@
 namespace bdl {
 
 namespace {
-// dst = a op b through the general operator; the temporary is released if op throws.
+// a op b through the general operator; the temporary is released if op throws.
 template <typename Op>
-inline void General(RValue& dst, const RValue& a, const RValue& b, Op op) {
+inline ValueWords General(const RValue& a, const RValue& b, Op op) {
   RValue r;
   r.CopyConstruct(a);
   try {
@@ -17,18 +17,28 @@ inline void General(RValue& dst, const RValue& a, const RValue& b, Op op) {
     RValue::FreeIfOwningNoThrow(r);
     throw;
   }
-  RValue::FreeIfOwning(dst);
-  dst.v64 = r.v64;
-  dst.flags = r.flags;
-  dst.kind = r.kind;
+  return {r.v64, r.flags, r.kind};
 }
 }  // namespace
 
-void SlowAdd(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r += x; }); }
-void SlowSub(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r -= x; }); }
-void SlowMul(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r *= x; }); }
-void SlowDiv(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r /= x; }); }
-void SlowMod(RValue& d, const RValue& a, const RValue& b) { General(d, a, b, [](RValue& r, const RValue& x) { r %= x; }); }
+bool SlowLess(const RValue& a, double b) {
+  Value bv(b);
+  return Compare(a, bv, 1) == -1;
+}
+
+void ReleaseWordsNoThrow(ValueWords words) noexcept {
+  RValue v;
+  v.v64 = words.payload;
+  v.flags = words.flags;
+  v.kind = words.kind;
+  RValue::FreeIfOwningNoThrow(v);
+}
+
+ValueWords SlowAdd(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r += x; }); }
+ValueWords SlowSub(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r -= x; }); }
+ValueWords SlowMul(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r *= x; }); }
+ValueWords SlowDiv(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r /= x; }); }
+ValueWords SlowMod(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r %= x; }); }
 
 bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
   for (int i = 0; i < count; ++i) {

@@ -53,6 +53,17 @@ class Frame {
 
 // ---- locals -----------------------------------------------------------------------------------------
 
+// The three words of a value, passed and returned in registers. Out-of-line helpers take and
+// give values this way rather than by address, so a Value whose address is never taken
+// otherwise (an operator result) can live in registers.
+struct ValueWords {
+  int64_t payload;
+  uint32_t flags;
+  uint32_t kind;
+};
+// Releases what the value with these words holds.
+void ReleaseWordsNoThrow(ValueWords words) noexcept;
+
 // A value that releases what it holds when it goes out of scope (every exit, unwinding too).
 class Value : public RValue {
  public:
@@ -65,7 +76,7 @@ class Value : public RValue {
   Value(const RValue& v) { CopyConstruct(v); }  // NOLINT
   Value(const Value& v) : RValue() { CopyConstruct(v); }
   ~Value() {
-    if (IsOwning()) [[unlikely]] RValue::FreeIfOwningNoThrow(*this);
+    if (IsOwning()) [[unlikely]] ReleaseWordsNoThrow({v64, flags, kind});
   }
   Value& operator=(const RValue& v) {
     RValue::Assign(*this, v);
@@ -80,9 +91,10 @@ class Value : public RValue {
     return *this;
   }
   // Takes over a value that owns its payload (the result of a binary operator).
-  static Value Adopt(const RValue& owned) {
+  static Value Adopt(const RValue& owned) { return Adopt(ValueWords{owned.v64, owned.flags, owned.kind}); }
+  static Value Adopt(ValueWords owned) {
     Value v;
-    v.v64 = owned.v64;
+    v.v64 = owned.payload;
     v.flags = owned.flags;
     v.kind = owned.kind;
     return v;
@@ -101,6 +113,17 @@ class ConstString : public RValue {
 
 // ---- arguments and results ------------------------------------------------------------------------
 
+// Copies a value's bytes as two 8-byte words. Values are mostly written that way (payload, then
+// flags and kind together), and a wider load over two narrower stores would miss store
+// forwarding; the empty asm keeps the compiler from merging the two words into one vector move.
+inline void CopyWords(RValue& dst, const RValue& src) {
+  uint64_t tail;
+  __builtin_memcpy(&tail, &src.flags, sizeof tail);
+  asm("" : "+r"(tail));
+  dst.v64 = src.v64;
+  __builtin_memcpy(&dst.flags, &tail, sizeof tail);
+}
+
 // Prologue of a routine with a result: undefined (payload 0, kind 5), what it held released.
 inline void ResultPrologue(RValue& result) {
   if (result.IsOwning()) [[unlikely]] RValue::Free(result);
@@ -115,9 +138,7 @@ inline const RValue& Arg(int argc, RValue** argv, int i) {
 }
 inline RValue& Return(RValue& result, const RValue& v) {
   if (!result.IsOwning() && !v.IsOwning()) [[likely]] {
-    result.v64 = v.v64;
-    result.flags = v.flags;
-    result.kind = v.kind;
+    CopyWords(result, v);
     return result;
   }
   RValue::Assign(result, v);
@@ -139,32 +160,28 @@ inline RValue& Return(RValue& result, double d) {
 
 // ---- arithmetic: real with real inline, everything else through the general operators ----------
 
-void SlowAdd(RValue& dst, const RValue& a, const RValue& b);
-void SlowSub(RValue& dst, const RValue& a, const RValue& b);
-void SlowMul(RValue& dst, const RValue& a, const RValue& b);
-void SlowDiv(RValue& dst, const RValue& a, const RValue& b);
-void SlowMod(RValue& dst, const RValue& a, const RValue& b);
+// The general operators hand back their (owning) result as words in registers, so the inline
+// callers never pass the address of their own result out of line.
+ValueWords SlowAdd(const RValue& a, const RValue& b);
+ValueWords SlowSub(const RValue& a, const RValue& b);
+ValueWords SlowMul(const RValue& a, const RValue& b);
+ValueWords SlowDiv(const RValue& a, const RValue& b);
+ValueWords SlowMod(const RValue& a, const RValue& b);
 
 inline Value Num(double d) { return Value(d); }
 
-#define BDL_ARITH(Name, op, Slow)                                             \
-  inline Value Name(const RValue& a, const RValue& b) {                       \
+#define BDL_ARITH(Name, op, Slow)                                                           \
+  inline Value Name(const RValue& a, const RValue& b) {                                     \
     if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]] return Value(a.val op b.val); \
-    Value r;                                                                  \
-    Slow(r, a, b);                                                            \
-    return r;                                                                 \
-  }                                                                           \
-  inline Value Name(const RValue& a, double b) {                              \
-    if (a.kind == VALUE_REAL) [[likely]] return Value(a.val op b);            \
-    Value r;                                                                  \
-    Slow(r, a, Value(b));                                                     \
-    return r;                                                                 \
-  }                                                                           \
-  inline Value Name(double a, const RValue& b) {                              \
-    if (b.kind == VALUE_REAL) [[likely]] return Value(a op b.val);            \
-    Value r;                                                                  \
-    Slow(r, Value(a), b);                                                     \
-    return r;                                                                 \
+    return Value::Adopt(Slow(a, b));                                                        \
+  }                                                                                         \
+  inline Value Name(const RValue& a, double b) {                                            \
+    if (a.kind == VALUE_REAL) [[likely]] return Value(a.val op b);                          \
+    return Value::Adopt(Slow(a, Value(b)));                                                 \
+  }                                                                                         \
+  inline Value Name(double a, const RValue& b) {                                            \
+    if (b.kind == VALUE_REAL) [[likely]] return Value(a op b.val);                          \
+    return Value::Adopt(Slow(Value(a), b));                                                 \
   }
 BDL_ARITH(Add, +, SlowAdd)
 BDL_ARITH(Sub, -, SlowSub)
@@ -172,11 +189,7 @@ BDL_ARITH(Mul, *, SlowMul)
 BDL_ARITH(Div, /, SlowDiv)
 #undef BDL_ARITH
 
-inline Value Mod(const RValue& a, const RValue& b) {
-  Value r;
-  SlowMod(r, a, b);
-  return r;
-}
+inline Value Mod(const RValue& a, const RValue& b) { return Value::Adopt(SlowMod(a, b)); }
 
 // In place: dst += b and the like (the compound operators of the runtime).
 inline void AddTo(RValue& dst, const RValue& b) {
@@ -229,15 +242,16 @@ inline int CompareReal(double d, const RValue& a, const RValue& b, int mode) {
     int c = Compare(a, bv, mode);                                                        \
     return test;                                                                         \
   }
-// Less of a real against a number: d < -epsilon decides it, NaN included (never less).
+// Less of a real against a number: a - b < -epsilon decides it, NaN included (never less).
+// Written as b - a > epsilon, the same test (IEEE subtraction is exactly antisymmetric).
+bool SlowLess(const RValue& a, double b);
 inline bool Less(const RValue& a, double b) {
-  if (a.kind == VALUE_REAL) [[likely]] return a.val - b < -g_CompareEpsilon;
-  Value bv(b);
-  return Compare(a, bv, 1) == -1;
+  if (a.kind == VALUE_REAL) [[likely]] return b - a.val > g_CompareEpsilon;
+  return SlowLess(a, b);
 }
 inline bool Less(const RValue& a, const RValue& b) {
   if (a.kind == VALUE_REAL && b.kind == VALUE_REAL) [[likely]]
-    return a.val - b.val < -g_CompareEpsilon;
+    return b.val - a.val > g_CompareEpsilon;
   return Compare(a, b, 1) == -1;
 }
 BDL_CMP(LessEq, 1, c == 0 || c == -1)

@@ -166,6 +166,9 @@ class TdObjectBase : public CInstanceBase {
   virtual RValue* GetDisposeMember();
 
   void CreateMemberMap();
+  // The central variable write (builtin dispatch for instances, property setters, the managed
+  // object guard); defined with variable access.
+  bool SetVariable(int32_t varId, int32_t arrayIndex, RValue* value);
   RValue* GetOrAddSlot(int32_t id);
   RValue* FindOrAddOwnMember(int32_t id);
   RValue* FindOwnMember(int32_t id) const { return members ? members->Find(id) : nullptr; }

@@ -481,6 +481,8 @@ TPhysicsDestroyHook Instance_GetPhysicsDestroyHook() { return g_physicsDestroy; 
 CInstance::CInstance(double x, double y, int32_t instanceId, int32_t objIndex)
     : TdObjectBase(g_InstanceVariableCount, VALUE_UNSET), id(instanceId), objectIndex(objIndex) {
   objectKind = OBJECT_KIND_INSTANCE;
+  this->x = xstart = xprevious = float(x);
+  this->y = ystart = yprevious = float(y);
   GC_RegisterNewObject(this);
   prototype = Instance_SharedPrototype();
   GC_WriteBarrier(this, prototype);
@@ -489,6 +491,8 @@ CInstance::CInstance(double x, double y, int32_t instanceId, int32_t objIndex)
 CInstance::~CInstance() {
   PreFree();
   attachedObject = nullptr;
+  MM_FREE(pathBlock);
+  pathBlock = nullptr;
 }
 
 bool CInstance::Mark(uint32_t* bitmap, int32_t bitCount) {

@@ -1,15 +1,91 @@
-// Variable names to run-time ids (ids of member names are 100000 and up).
-//
-// Stand-in for the variable-name tables: only the two lookups the object base needs, so that
-// named members work before the full tables (NameMap, data-file ids, builtin names) exist.
+// Variable names and ids. Ids below 10000 are builtin variable indices; ids from 100000 up are
+// shared by instance variables, globals and struct members (one name, one id); 10000..99999 name
+// nothing. Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t kVariableIdBase = 100000;
+constexpr int32_t kBuiltinVariableIdLimit = 10000;
 
-// The id of a member name, creating a new id when the name is new.
+struct NameMapEntry {
+  int32_t id;
+  const char* name;  // the key; stored as given, never copied or freed by the map
+  int32_t hash;      // Hash_String with bit 31 cleared; 0 = empty slot
+};
+
+// Robin Hood string-keyed map (8 slots at creation, doubling above 0.6 of the capacity).
+struct NameMap {
+  int32_t capacity;
+  int32_t count;
+  int32_t mask;
+  int32_t growThreshold;
+  NameMapEntry* entries;
+  void (*onReplace)(const char* name, NameMapEntry* entry);
+
+  static NameMap* Create();
+  static void Destroy(NameMap* map);
+  static int32_t HashOf(const char* name);
+  void Insert(const char* name, int32_t id);
+  // The entry whose hash and text both match, or null.
+  const NameMapEntry* Find(const char* name) const;
+};
+
+// A growable array of names (grow step 8); an index below count may hold null (a hole).
+struct NameArray {
+  char** items;
+  int32_t count;
+  int32_t capacity;
+  // Makes room for index (capacity grows by steps of 8 past it).
+  void Reserve(int32_t index);
+  void Reset(int32_t capacity);
+};
+
+struct FunctionLocalsRecord {
+  char* codeName;
+  int32_t localCount;
+  char** localNames;
+};
+
+// A record of the generated variable table: generated code reads `id` at every access.
+struct VariableRecord {
+  const char* name;
+  int32_t id;
+};
+
+extern NameMap* g_BuiltinVariableNameMap;
+extern NameMap* g_VariableNameMap;
+extern NameArray g_VariableNames;
+extern NameArray g_GlobalSlotNames;
+extern NameArray g_GlobalNameTable;
+extern FunctionLocalsRecord* g_FunctionLocals;
+extern int32_t g_FunctionLocalsCount;
+extern bool g_Bytecode15;
+
+void Variable_InitTables(int32_t globalCount, int32_t variableCount);
+int32_t Variable_GetOrAddInstanceId(const char* name);
+int32_t Variable_AddGlobalName(const char* name);
+void Variable_AddName(const char* name, int32_t id);
+// The id of a member name, creating a new id when the name is new (builtin names give their
+// builtin index).
 int32_t Variable_GetOrAddId(const char* name);
-// The id of a known name or -1; nothing is created.
+// The id of a known variable name or -1; builtin names are not searched, nothing is created.
 int32_t Variable_FindId(const char* name);
-// The name of an id, or "<unknown variable>".
+int32_t Variable_FindIdForObject(void* object, const char* name);
+// The name of an id, "<unknown built-in variable>" / "<unknown variable>", or null for a hole.
 const char* Variable_GetName(int32_t id);
+int32_t Variable_FindIdByKind(const char* name, int32_t kind);
+// Reads the data file's function-locals section (name offsets relative to the image start).
+// False, with nothing kept, when a count or offset does not fit the section or the image.
+bool Variable_LoadFunctionLocals(const uint8_t* image, size_t imageSize, size_t sectionOffset,
+                                 size_t sectionSize);
+void Variable_Shutdown();
+
+// Start-up resolution of the generated variable table, called by the loader: the first
+// `globalCount` records become the global slots (before the chunks are read) ...
+bool Variable_ResolveGlobalSlots(VariableRecord** table, int32_t globalCount);
+// ... and after the chunks every record gets its final id (the name table holds N entries).
+void Variable_ResolveTable(VariableRecord** table, int32_t instanceVariableCount);
+
+// Builtin-name lookup with the text compared (builtin index or -1).
+int32_t BuiltinVariable_Find(const char* name);

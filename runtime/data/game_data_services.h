@@ -1,0 +1,15 @@
+// The least of the game-data area that the builtin variables read: the general-information
+// word, the frame-timer mode, the game identity and the background assets. The loader fills it.
+#pragma once
+#include <cstdint>
+
+struct GameDataServices {
+  uint32_t generalInfoWord0 = 0;  // bit 0: debugger disabled
+  bool frameTimerMode = false;    // the game runs on the frame timer
+  double gameId = 0;
+  const char* displayName = nullptr;
+  const char* projectName = nullptr;
+  // Width and height of a background asset; false when there is none.
+  bool (*backgroundSize)(int32_t index, int32_t* width, int32_t* height) = nullptr;
+};
+GameDataServices& GameData_Services();

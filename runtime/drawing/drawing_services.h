@@ -1,0 +1,19 @@
+// The least of frame drawing, the graphics core, audio, files and dates that the builtin
+// variables read. Each owning area installs its entries.
+#pragma once
+#include <cstdint>
+#include <ctime>
+
+class TdObjectBase;
+
+struct DrawingServices {
+  int32_t (*viewCurrent)() = nullptr;          // the view being drawn
+  int32_t (*applicationSurface)() = nullptr;   // the application surface id
+  void (*markViewsChanged)() = nullptr;        // Graphics_MarkViewsChanged
+  int32_t (*displayAALevels)() = nullptr;      // bits 2, 4, 8, 16
+  TdObjectBase* (*audioMainBus)() = nullptr;   // AudioBus_GetMain
+  const char* (*tempDirectory)() = nullptr;    // File_GetTempDirectory (null: none)
+  const char* (*cacheDirectory)() = nullptr;   // File_GetCacheDirectory (null: none)
+  bool (*currentTm)(struct tm* out) = nullptr; // Date_GetCurrentTm (default: local time)
+};
+DrawingServices& Drawing_Services();

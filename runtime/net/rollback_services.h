@@ -1,0 +1,19 @@
+// The least of the rollback area that the runtime core reads: the session state behind the
+// read-only rollback builtin variables. The managed-object guard lives with variable access
+// (g_RollbackActive, g_ManagedReadOnlyDepth, g_ManagedReadOnlyReason).
+#pragma once
+#include <cstdint>
+
+struct RollbackState {
+  int32_t currentFrame = 0;
+  int32_t confirmedFrame = 0;
+  int32_t eventId = -1;
+  int32_t eventParam = -1;
+  bool gameRunning = false;
+  const char* apiServer = "";
+};
+RollbackState& Rollback_State();
+
+// Registers rollback_current_frame, rollback_confirmed_frame, rollback_event_id,
+// rollback_event_param, rollback_game_running and rollback_api_server (read-only globals).
+void RollbackVariables_Register();

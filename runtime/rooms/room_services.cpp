@@ -1,0 +1,48 @@
+// The current room pointer, active-list helpers and the depth-changed list.
+#include "runtime/rooms/room_services.h"
+
+#include "runtime/core/memory.h"
+#include "runtime/objects/instance.h"
+
+CRoom* g_RunRoom = nullptr;
+int32_t g_CurrentRoomIndex = -1;
+
+namespace {
+RoomServices g_roomServices;
+DepthChangedList g_depthChanged = {nullptr, 0, 0};
+}  // namespace
+
+void Room_AddActiveInstance(CRoom* room, CInstance* inst) {
+  inst->nextActive = nullptr;
+  CInstance** p = &room->activeHead;
+  while (*p) p = &(*p)->nextActive;
+  *p = inst;
+  ++room->activeCount;
+}
+
+void Room_RemoveActiveInstance(CRoom* room, CInstance* inst) {
+  for (CInstance** p = &room->activeHead; *p; p = &(*p)->nextActive)
+    if (*p == inst) {
+      *p = inst->nextActive;
+      inst->nextActive = nullptr;
+      --room->activeCount;
+      return;
+    }
+}
+
+RoomServices& Room_Services() { return g_roomServices; }
+DepthChangedList& Room_DepthChangedList() { return g_depthChanged; }
+
+void Room_QueueDepthChange(CInstance* inst) {
+  for (int32_t i = 0; i < g_depthChanged.count; ++i)
+    if (g_depthChanged.items[i] == inst) return;
+  if (g_depthChanged.count == g_depthChanged.capacity) {
+    int32_t n = g_depthChanged.capacity ? g_depthChanged.capacity * 2 : 16;
+    g_depthChanged.items =
+        static_cast<CInstance**>(MM_REALLOC(g_depthChanged.items, sizeof(CInstance*) * size_t(n)));
+    g_depthChanged.capacity = n;
+  }
+  g_depthChanged.items[g_depthChanged.count++] = inst;
+}
+
+void Room_ClearDepthChanges() { g_depthChanged.count = 0; }

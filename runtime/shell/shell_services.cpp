@@ -1,0 +1,6 @@
+#include "runtime/shell/shell_services.h"
+
+ShellServices& Shell_Services() {
+  static ShellServices s;
+  return s;
+}

@@ -1,0 +1,124 @@
+// Fixture of the variable tests: the builtin variable registry (registered once, with stand-in
+// platform and live-wallpaper registrations), a fresh object world with a global object, three
+// objects loaded from a data file (obj_parent 0, obj_enemy 1 whose parent is 0, obj_lonely 2),
+// a current room and helpers.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/code/error.h"
+#include "runtime/code/game_state.h"
+#include "runtime/core/array.h"
+#include "runtime/core/variable_access.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/objects/instance_lists.h"
+#include "runtime/rooms/room_services.h"
+#include "tests/code/code_fixture.h"
+#include "tests/data/game_fixture.h"
+
+inline void RegisterStandInAreaVariables() {
+  BuiltinVariable_AreaHooks().platform = [] {
+    for (const char* n : {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"})
+      BuiltinVariable_Register(n, [](CInstance*, int32_t, RValue* out) { out->ConstructUndefined(); return true; }, nullptr);
+  };
+  BuiltinVariable_AreaHooks().liveWallpaper = [] {
+    for (const char* n : {"wallpaper_config", "wallpaper_subscription_data"})
+      BuiltinVariable_Register(n, [](CInstance*, int32_t, RValue* out) { out->ConstructUndefined(); return true; }, nullptr);
+  };
+  BuiltinVariable_RegisterAll();
+}
+
+inline int32_t Builtin(const char* name) { return BuiltinVariable_Find(name); }
+
+// The data-file fixture driven from inside another fixture.
+struct ObjectLoader : datatest::GameDataTest {
+  void TestBody() override {}
+  void Up() { SetUp(); }
+  void Down() { TearDown(); }
+  bool LoadObjects() {
+    datafile::DataFileWriter w;
+    datafile::ObjectSpec parent, enemy, lonely;
+    parent.name = "obj_parent";
+    enemy.name = "obj_enemy";
+    enemy.parent = 0;
+    lonely.name = "obj_lonely";
+    datafile::AddObjects(w, {parent, enemy, lonely});
+    return Load(w);
+  }
+};
+
+class VariablesTest : public CodeTest {
+ protected:
+  void SetUp() override {
+    loader.Up();
+    ASSERT_TRUE(loader.LoadObjects());
+    CodeTest::SetUp();
+    if (g_BuiltinVariableCount != 224 || BuiltinVariable_Find("x") != 0) RegisterStandInAreaVariables();
+    g_RunRoom = &room;
+    g_CurrentRoomIndex = 3;
+    GameState_SetDefaults();
+  }
+  void TearDown() override {
+    for (CInstance* in : made) {
+      Instance_IdTableRemove(in);
+      if (CObject* o = Object_FindByIndex(in->objectIndex)) CObject::RemoveInstance(o, in);
+    }
+    made.clear();
+    Instance_CreatedThisPhase().Clear();
+    Instance_Deactivated().Clear();
+    MM_FREE(room.caption);
+    room.caption = nullptr;
+    g_RunRoom = nullptr;
+    g_CurrentRoomIndex = -1;
+    Room_ClearDepthChanges();
+    Instance_Services() = InstanceServices{};
+    Room_Services() = RoomServices{};
+    g_ArgumentContext = {nullptr, 0};
+    g_RollbackActive = false;
+    g_ManagedReadOnlyDepth = 0;
+    GameState_Free();
+    structValue.SetUndefined();
+    protoValue.SetUndefined();
+    CodeTest::TearDown();
+    loader.Down();
+  }
+
+  // A live instance of object k, in the id table, its object's lists and (unless told) the room.
+  CInstance* NewInstance(int32_t id, int32_t k, bool inRoom = true, bool inObjectLists = true) {
+    auto* in = new CInstance(10, 20, id, k);
+    Instance_IdTableAdd(in);
+    if (inObjectLists) CObject::AddInstance(Object_FindByIndex(k), in);
+    if (inRoom) Room_AddActiveInstance(&room, in);
+    made.push_back(in);
+    // Kept alive by the global object for the test's duration.
+    RValue v;
+    v.ConstructFromObject(in);
+    v.flags = 0;
+    global->SetMemberValue(("keep" + std::to_string(id)).c_str(), v, 0);
+    return in;
+  }
+
+  static double RealOf(const RValue& v) { return RValue_ToReal(&v); }
+  // Reads a builtin variable by name on self.
+  Value GetBuiltin(const char* name, CInstance* self = nullptr, int32_t index = kNoIndex) {
+    Value out;
+    BuiltinVariable_Get(self, Builtin(name), index, &out);
+    return out;
+  }
+  bool SetBuiltin(const char* name, const RValue& v, CInstance* self = nullptr, int32_t index = kNoIndex) {
+    Value copy(v);
+    return BuiltinVariable_Set(self, Builtin(name), index, &copy);
+  }
+
+  static void ExpectHeapOkAfter() {
+    char why[256] = "";
+    EXPECT_TRUE(GC_CheckHeapInvariants(why, sizeof why)) << why;
+  }
+
+  Value structValue, protoValue;
+  ObjectLoader loader;
+  CRoom room;
+  std::vector<CInstance*> made;
+};
