@@ -14,6 +14,7 @@
 #include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/language/random.h"
 
@@ -23,6 +24,9 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
+  // Program entry switches the memory manager's pools on; without it every small request
+  // would be a header block on the C heap.
+  MemoryManager_Init();
   Language_RegisterBuiltins();
   ObjectServices_Reset();
   g_GCEnabled = true;

@@ -159,8 +159,10 @@ struct RecentChunk {
   uintptr_t last;
   CBucketBase* pool;
 };
-thread_local RecentChunk t_recentChunks[8];
-inline RecentChunk& RecentSlot(uintptr_t a) { return t_recentChunks[(a >> 17) & 7]; }
+// 64 slots of 128 KiB cover 8 MiB of recently used pool memory, so a bulk free of blocks made
+// together (spread over several chunks of a few size classes) rarely misses.
+thread_local RecentChunk t_recentChunks[64];
+inline RecentChunk& RecentSlot(uintptr_t a) { return t_recentChunks[(a >> 17) & 63]; }
 CBucketBase* FindBucketSlow(const void* p);
 // The lookup of MemoryManager_FindBucket, with the recent-chunk check inline.
 inline CBucketBase* FindBucketFast(const void* p) {
@@ -399,7 +401,12 @@ inline void StoreAddr(uintptr_t* a, uintptr_t v) { __atomic_store_n(a, v, __ATOM
 // handed out, and the free totals add back what the caches hold (each cache registers itself;
 // its counts are written only by its own thread). A thread's cache returns everything to the
 // pools when the thread ends.
-constexpr int32_t kCacheMax[8] = {64, 64, 64, 64, 64, 64, 32, 2};
+// Bulk patterns (make a hundred thousand small strings, then free them) move elements in
+// batches of half a cache, so larger caches of the small classes mean fewer lock round trips;
+// a full set of caches holds about 80 KiB.
+constexpr int32_t kCacheMax[8] = {256, 256, 256, 256, 128, 64, 32, 2};
+// Element bytes of the size classes, for the zero-fill without a virtual call.
+constexpr size_t kClassBytes[8] = {8, 16, 32, 64, 128, 256, 512, 16384};
 
 // Trivially constructed and destroyed, so reaching it costs a plain thread-local access; the
 // teardown at thread exit belongs to a separate CacheReaper made when the cache registers.
@@ -478,7 +485,7 @@ void* ThreadCache_Alloc(int c, bool clear) {
     // Only the pool's own path is left on this thread.
     void* head = nullptr;
     if (pool->TakeBatch(1, &head) != 1) return nullptr;
-    if (clear) memset(head, 0, size_t(pool->GetElementSize()));
+    if (clear) memset(head, 0, kClassBytes[c]);
     return head;
   }
   ThreadCache& tc = t_cache;
@@ -493,7 +500,7 @@ void* ThreadCache_Alloc(int c, bool clear) {
   void* e = tc.head[c];
   tc.head[c] = CBucketBase::Next(e);
   tc.SetCount(c, n - 1);
-  if (clear) memset(e, 0, size_t(pool->GetElementSize()));
+  if (clear) memset(e, 0, kClassBytes[c]);
   return e;
 }
 

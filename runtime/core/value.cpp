@@ -9,33 +9,52 @@
 // the decrement that may free the record is acquire/release, so every write made through another
 // holder is visible to the thread that frees it. This takes the place of the string mutex.
 namespace {
-SharedString* NewRecord() {
-  return static_cast<SharedString*>(MemoryManager_Alloc(sizeof(SharedString), "Platform/String", 0, true));
+// A copied text short enough to share one pooled block with its record lies right behind the
+// record: one allocation and one free per string instead of two. Such a text is recognised by
+// its address, so a record whose text pointer is later replaced (a buffer handed over) frees
+// only what it points at. Every record block is at least kRecordBlockMin bytes, so the address
+// right behind a record is always inside the record's own block and never the start of a
+// separately allocated text.
+constexpr size_t kInlineBlockMax = 512;  // the largest size-class element
+constexpr size_t kRecordBlockMin = 2 * sizeof(SharedString);
+inline char* InlineText(SharedString* s) { return reinterpret_cast<char*>(s + 1); }
+
+// Frees the text a record owns (not constant, not stored inside the record's own block).
+inline void FreeOwnedText(SharedString* s) {
+  if (!s->IsConst() && s->text != InlineText(s)) MemoryManager_Free(s->text);
 }
 }  // namespace
 
 SharedString* SharedString::Create(const char* text) { return Create(text, text ? strlen(text) : 0); }
 
 SharedString* SharedString::Create(const char* text, size_t len) {
-  SharedString* s = NewRecord();
+  if (text && len > 0x7FFFFFFEu) len = 0x7FFFFFFE;  // the length field has 31 bits
+  bool inlineText = text && sizeof(SharedString) + len + 1 <= kInlineBlockMax;
+  size_t recordBytes = inlineText ? sizeof(SharedString) + len + 1 : 0;
+  if (recordBytes < kRecordBlockMin) recordBytes = kRecordBlockMin;
+  // Every field is written below, so the block needs no zero-fill.
+  auto* s = static_cast<SharedString*>(MemoryManager_Alloc(recordBytes, "Platform/String", 0, false));
   if (!s) return nullptr;
   s->refCount = 1;
+  s->text = nullptr;
+  s->length = 0;
   if (text) {
-    if (len > 0x7FFFFFFEu) len = 0x7FFFFFFE;  // the length field has 31 bits
-    s->text = static_cast<char*>(MemoryManager_Alloc(len + 1, "Platform/String", 0, false));
-    if (!s->text) {
+    char* copy = inlineText ? InlineText(s)
+                            : static_cast<char*>(MemoryManager_Alloc(len + 1, "Platform/String", 0, false));
+    if (!copy) {
       MemoryManager_Free(s);
       return nullptr;
     }
-    memcpy(s->text, text, len);
-    s->text[len] = '\0';
+    memcpy(copy, text, len);
+    copy[len] = '\0';
+    s->text = copy;
     s->length = int32_t(len);
   }
   return s;
 }
 
 SharedString* SharedString::CreateConst(const char* text) {
-  SharedString* s = NewRecord();
+  auto* s = static_cast<SharedString*>(MemoryManager_Alloc(kRecordBlockMin, "Platform/String", 0, false));
   if (!s) return nullptr;
   s->refCount = 1;
   s->text = const_cast<char*>(text);
@@ -48,14 +67,14 @@ void SharedString::Release(SharedString* s) { Destroy(s, 1); }
 void SharedString::Destroy(SharedString* s, int deleteFlag) {
   if (!s) return;
   if (!s->DropRef()) return;
-  if (!s->IsConst()) MemoryManager_Free(s->text);
+  FreeOwnedText(s);
   s->text = nullptr;
   s->length = 0;
   if (deleteFlag & 1) MemoryManager_Free(s);
 }
 
 void SharedString::FreeUnreferenced(SharedString* s) {
-  if (!s->IsConst()) MemoryManager_Free(s->text);
+  FreeOwnedText(s);
   s->text = nullptr;
   s->length = 0;
   MemoryManager_Free(s);

@@ -58,8 +58,16 @@ struct SharedString {
   // Reference counts are atomics: increments relaxed, the decrement that may free the record
   // acquire/release (in place of a lock around every decrement).
   void AddRef() { __atomic_add_fetch(&refCount, 1, __ATOMIC_RELAXED); }
-  // True when this was the last reference.
-  bool DropRef() { return __atomic_sub_fetch(&refCount, 1, __ATOMIC_ACQ_REL) == 0; }
+  // True when this was the last reference. A holder that sees a count of 1 is the only one:
+  // nobody else can copy the record, so the count is cleared without a locked decrement (the
+  // acquire load still sees every write made through holders that dropped theirs before).
+  bool DropRef() {
+    if (__atomic_load_n(&refCount, __ATOMIC_ACQUIRE) == 1) {
+      __atomic_store_n(&refCount, 0, __ATOMIC_RELAXED);
+      return true;
+    }
+    return __atomic_sub_fetch(&refCount, 1, __ATOMIC_ACQ_REL) == 0;
+  }
 };
 
 struct RValue {

@@ -240,19 +240,24 @@ struct Piece {
   size_t len;
 };
 
+bool TooManyPieces(size_t count) {
+  if (count <= 0x7FFFFFFFu) return false;
+  Error_Report("string_split :: too many pieces");
+  return true;
+}
+
+// Stores a copy of len bytes at text as element index of the array in result.
+void StorePiece(RValue& result, size_t index, const char* text, size_t len) {
+  ScopedValue piece;
+  Text_SetString(piece.v, text, len);
+  Objects().setElement(&result, int32_t(index), &piece.v);
+}
+
 // Fills result with the pieces, from the highest index down so the array is sized once.
 void StorePieces(RValue& result, const char* text, const std::vector<Piece>& pieces) {
-  if (pieces.size() > 0x7FFFFFFFu) {
-    Error_Report("string_split :: too many pieces");
-    return;
-  }
-  // Storing the highest index first sizes the array once.
+  if (TooManyPieces(pieces.size())) return;
   Objects().createArray(&result, 0);
-  for (size_t i = pieces.size(); i-- > 0;) {
-    ScopedValue piece;
-    Text_SetString(piece.v, text + pieces[i].offset, pieces[i].len);
-    Objects().setElement(&result, int32_t(i), &piece.v);
-  }
+  for (size_t i = pieces.size(); i-- > 0;) StorePiece(result, i, text + pieces[i].offset, pieces[i].len);
 }
 
 void OneElementOf(RValue& result, const RValue& value) {
@@ -275,6 +280,32 @@ SplitOptions ReadSplitOptions(int argc, RValue* args) {
   return o;
 }
 
+// Calls emit(offset, length) for each piece of text[0, len) cut at delim (dlen > 0), in order,
+// and returns the number of pieces.
+template <typename Emit>
+size_t ForEachSplitPiece(const char* text, size_t len, const char* delim, size_t dlen,
+                         const SplitOptions& o, Emit&& emit) {
+  const char* end = text + len;
+  const char* cut = text;
+  size_t count = 0;
+  int32_t splits = 0;
+  while (splits < o.maxSplits) {
+    const char* m = UTF8_FindAtSequenceStart(cut, end, delim, dlen);
+    if (m == nullptr) break;
+    if (!(o.removeEmpty && m == cut)) {
+      emit(size_t(cut - text), size_t(m - cut));
+      ++count;
+    }
+    cut = m + dlen;
+    ++splits;
+  }
+  if (!(o.removeEmpty && cut == end)) {
+    emit(size_t(cut - text), size_t(end - cut));
+    ++count;
+  }
+  return count;
+}
+
 STR_FN(F_StringSplit) {
   size_t len, dlen;
   const char* text = ArgText(args, 0, &len);
@@ -284,21 +315,20 @@ STR_FN(F_StringSplit) {
     OneElementOf(result, args[0]);
     return;
   }
-  const char* end = text + len;
-  std::vector<Piece> pieces;
-  const char* cut = text;
-  int32_t splits = 0;
-  const char* p = text;
-  while (splits < o.maxSplits) {
-    const char* m = UTF8_FindAtSequenceStart(p, end, delim, dlen);
-    if (m == nullptr) break;
-    if (!(o.removeEmpty && m == cut)) pieces.push_back({size_t(cut - text), size_t(m - cut)});
-    cut = m + dlen;
-    p = cut;
-    ++splits;
-  }
-  if (!(o.removeEmpty && cut == end)) pieces.push_back({size_t(cut - text), size_t(end - cut)});
-  StorePieces(result, text, pieces);
+  // Two walks over the text instead of a list of pieces: the search is cheap next to a list
+  // as long as the array. The first counts and keeps the last piece, which is stored first so
+  // the array is sized once; the second stores the others in order.
+  Piece last{0, 0};
+  size_t count = ForEachSplitPiece(text, len, delim, dlen, o, [&](size_t off, size_t n) { last = {off, n}; });
+  if (TooManyPieces(count)) return;
+  Objects().createArray(&result, 0);
+  if (count == 0) return;
+  StorePiece(result, count - 1, text + last.offset, last.len);
+  size_t index = 0;
+  ForEachSplitPiece(text, len, delim, dlen, o, [&](size_t off, size_t n) {
+    if (index + 1 < count) StorePiece(result, index, text + off, n);
+    ++index;
+  });
 }
 
 STR_FN(F_StringSplitExt) {

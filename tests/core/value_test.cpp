@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
+#include "runtime/core/bucket.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/value.h"
 
@@ -215,6 +217,43 @@ TEST(RValue, RefTypeNames) {
                {0x8000003, "vertex format"}, {0x8000005, "time source"},
                {0, "unknown"},              {-1, "unknown"}};
   for (const Case& c : cases) EXPECT_STREQ(RefType_Name(c.type), c.name) << std::hex << c.type;
+}
+
+// Short texts share their record's block, long ones have their own, and a record may be handed
+// a buffer after it was made: every length reads back whole, and releasing gives back exactly
+// what was taken (a text freed twice or never shows in the pools' free bytes).
+TEST(SharedString, EveryLengthRoundTripsAndReleaseReturnsEveryBlock) {
+  MemoryManager_Init();
+  std::string source;
+  for (int i = 0; i < 1000; ++i) source += char('a' + i % 26);
+  const size_t lengths[] = {0, 1, 15, 16, 17, 240, 494, 495, 496, 497, 1000};
+  auto makeAndRelease = [&] {
+    for (size_t len : lengths) {
+      SharedString* s = SharedString::Create(source.data(), len);
+      ASSERT_NE(s, nullptr);
+      EXPECT_EQ(s->Length(), int32_t(len));
+      EXPECT_FALSE(s->IsConst());
+      EXPECT_EQ(std::string(s->text), source.substr(0, len)) << len;
+      SharedString::Release(s);
+    }
+    SharedString* handed = SharedString::Create(nullptr, 0);
+    ASSERT_NE(handed, nullptr);
+    EXPECT_EQ(handed->text, nullptr);
+    auto* buffer = static_cast<char*>(MemoryManager_Alloc(24, "t", 1, false));
+    memcpy(buffer, "handed over", 12);
+    handed->text = buffer;
+    handed->length = 11;
+    SharedString::Release(handed);
+  };
+  makeAndRelease();  // the pools have their chunks from here on
+  uint64_t before = MemoryManager_GetFreeBucketBytes();
+  MemoryManagerStats heapBefore, heapAfter;
+  MemoryManager_GetStats(&heapBefore);
+  makeAndRelease();
+  MemoryManager_GetStats(&heapAfter);
+  EXPECT_EQ(MemoryManager_GetFreeBucketBytes(), before);
+  EXPECT_EQ(heapAfter.liveBlocks, heapBefore.liveBlocks);
+  EXPECT_EQ(heapAfter.bytesInUse, heapBefore.bytesInUse);
 }
 
 TEST(LocalsArray, FreeReleasesEveryValueAndTheArray) {
