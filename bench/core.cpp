@@ -113,14 +113,17 @@ void BM_CHashMap_Lookup(benchmark::State& state) {
   CHashMap<int32_t, int32_t> map;
   for (int i = 0; i < n; ++i) map.Insert(keys.present[size_t(i)], i);
   const std::vector<int32_t>& probe = hit ? keys.hitOrder : keys.absent;
-  size_t i = 0;
   int64_t sum = 0;  // the found values are used, as a caller would
+  // One iteration looks up every probe key, so the harness's own per-iteration cost does not
+  // dilute the comparison; time is reported per lookup.
   for (auto _ : state) {
-    auto* e = map.Find(probe[i]);
-    sum += e ? e->value : -1;
-    if (++i == probe.size()) i = 0;
+    for (int32_t key : probe) {
+      auto* e = map.Find(key);
+      sum += e ? e->value : -1;
+    }
   }
   benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(probe.size()));
 }
 void BM_UnorderedMap_Lookup(benchmark::State& state) {
   const int n = int(state.range(0));
@@ -129,14 +132,15 @@ void BM_UnorderedMap_Lookup(benchmark::State& state) {
   std::unordered_map<int32_t, int32_t> map;
   for (int i = 0; i < n; ++i) map.emplace(keys.present[size_t(i)], i);
   const std::vector<int32_t>& probe = hit ? keys.hitOrder : keys.absent;
-  size_t i = 0;
   int64_t sum = 0;
   for (auto _ : state) {
-    auto it = map.find(probe[i]);
-    sum += it != map.end() ? it->second : -1;
-    if (++i == probe.size()) i = 0;
+    for (int32_t key : probe) {
+      auto it = map.find(key);
+      sum += it != map.end() ? it->second : -1;
+    }
   }
   benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(probe.size()));
 }
 // Args: key count, 1 = hit / 0 = miss. Each map runs right after its baseline with the same
 // arguments, so the two see the same machine load.
