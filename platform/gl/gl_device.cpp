@@ -228,10 +228,7 @@ class GLDevice : public Device {
   HRESULT MakeView(Texture2D* tex, V** out) {
     *out = nullptr;
     if (!tex || !static_cast<GLTexture*>(tex)->name) return kInvalidArg;
-    auto* v = new V;
-    v->texture = tex;
-    tex->AddRef();
-    *out = v;
+    *out = NewTextureView<V>(tex);
     return kOk;
   }
   HRESULT CreateRenderTargetView(Texture2D* tex, RenderTargetView** out) override {

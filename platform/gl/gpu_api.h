@@ -205,6 +205,14 @@ class ShaderResourceView : public Object {
   Texture2D* texture = nullptr;
   ~ShaderResourceView() override { if (texture) texture->Release(); }
 };
+// A view of a texture, holding a reference to it (both back ends make views this way).
+template <class V>
+inline V* NewTextureView(Texture2D* tex) {
+  auto* v = new V;
+  v->texture = tex;
+  tex->AddRef();
+  return v;
+}
 class VertexShader : public Object {};
 class PixelShader : public Object {};
 class InputLayout : public Object {};

@@ -74,10 +74,7 @@ class RecDevice : public Device {
     *out = nullptr;
     if (!tex) return kInvalidArg;
     if (HRESULT hr = Check(Rec::CreateTexture); Failed(hr)) return hr;
-    auto* v = new V;
-    v->texture = tex;
-    tex->AddRef();
-    *out = v;
+    *out = NewTextureView<V>(tex);
     return kOk;
   }
   HRESULT CreateRenderTargetView(Texture2D* tex, RenderTargetView** out) override {

@@ -6,19 +6,9 @@
 namespace bdl {
 
 namespace {
-// a op b through the general operator; the temporary is released if op throws.
-template <typename Op>
-inline ValueWords General(const RValue& a, const RValue& b, Op op) {
-  RValue r;
-  r.CopyConstruct(a);
-  try {
-    op(r, b);
-  } catch (...) {
-    RValue::FreeIfOwningNoThrow(r);
-    throw;
-  }
-  return {r.v64, r.flags, r.kind};
-}
+// The general operators of the value module, handed back as bare words (the slow path of the
+// inline real-with-real arithmetic).
+inline ValueWords Words(const RValue& r) { return {r.v64, r.flags, r.kind}; }
 }  // namespace
 
 bool SlowLess(const RValue& a, double b) {
@@ -34,11 +24,11 @@ void ReleaseWordsNoThrow(ValueWords words) noexcept {
   RValue::FreeIfOwningNoThrow(v);
 }
 
-ValueWords SlowAdd(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r += x; }); }
-ValueWords SlowSub(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r -= x; }); }
-ValueWords SlowMul(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r *= x; }); }
-ValueWords SlowDiv(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r /= x; }); }
-ValueWords SlowMod(const RValue& a, const RValue& b) { return General(a, b, [](RValue& r, const RValue& x) { r %= x; }); }
+ValueWords SlowAdd(const RValue& a, const RValue& b) { return Words(a + b); }
+ValueWords SlowSub(const RValue& a, const RValue& b) { return Words(a - b); }
+ValueWords SlowMul(const RValue& a, const RValue& b) { return Words(a * b); }
+ValueWords SlowDiv(const RValue& a, const RValue& b) { return Words(a / b); }
+ValueWords SlowMod(const RValue& a, const RValue& b) { return Words(a % b); }
 
 bool ResolveVarCells(VarCell* cells, int count, const char** missing) {
   for (int i = 0; i < count; ++i) {

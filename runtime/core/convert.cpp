@@ -133,8 +133,9 @@ void Nursery_Reset() {
 // ---- parsing -----------------------------------------------------------------------------------
 
 namespace {
-// "0b" followed by binary digits. Returns false when no digit follows.
+// "0b" followed by binary digits. Returns false without the prefix or when no digit follows.
 bool ParseBinary(const char* t, int64_t* out) {
+  if (t[0] != '0' || t[1] != 'b') return false;
   const char* p = t + 2;
   uint64_t v = 0;
   bool any = false;
@@ -147,17 +148,14 @@ bool ParseBinary(const char* t, int64_t* out) {
   *out = int64_t(v);
   return true;
 }
-inline bool HasBinaryPrefix(const char* t) { return t[0] == '0' && t[1] == 'b'; }
 }  // namespace
 
 bool Text_ParseReal(const char* text, double* out) {
   if (text == nullptr) return false;
-  if (HasBinaryPrefix(text)) {
-    int64_t v;
-    if (ParseBinary(text, &v)) {
-      *out = double(v);
-      return true;
-    }
+  int64_t bits;
+  if (ParseBinary(text, &bits)) {
+    *out = double(bits);
+    return true;
   }
   char* end = nullptr;
   double d = strtod(text, &end);
@@ -178,13 +176,7 @@ bool Text_ParseReal(const char* text, double* out) {
 
 bool Text_ParseInt64(const char* text, int64_t* out) {
   if (text == nullptr) return false;
-  if (HasBinaryPrefix(text)) {
-    int64_t v;
-    if (ParseBinary(text, &v)) {
-      *out = v;
-      return true;
-    }
-  }
+  if (ParseBinary(text, out)) return true;
   char* end = nullptr;
   long long v = strtoll(text, &end, 10);
   if (end == text) return false;
