@@ -13,6 +13,7 @@
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/objects/instance_lists.h"
 #include "runtime/physics/physics_services.h"
+#include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/shell_services.h"
 #include "runtime/sprites/sprite_services.h"

@@ -4,9 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/rooms/room_layers.h"
+
 class CInstance;
 class CPhysicsWorld;
 struct CLayer;
+struct CLayerElement;
 
 struct RoomBackground {
   uint8_t visible, foreground;
@@ -41,6 +44,18 @@ struct CRoom {
   RoomBackground backgrounds[kRoomBackgroundSlots] = {};
   RoomView views[kRoomViews] = {};
   CPhysicsWorld* physicsWorld = nullptr;
+  RoomLayers layers;  // runtime/rooms/layer.h
+
+  // Layer operations that act on the room (layer.h has the rest).
+  // Deletes the layer with every element on it, destroying the instances on it.
+  void DeleteLayer(int32_t layerId);
+  // Links the element into the layer (see the element order in layer.h) and into the id maps.
+  void AddElementToLayer(CLayer* layer, CLayerElement* element, bool atTail);
+  // Takes the element out of the maps and its layer, releases what it holds (destroying its
+  // instance when asked) and returns it to its pool.
+  void DeleteElement(CLayer* layer, CLayerElement* element, bool destroyInstance);
+  // Unbinds the instance from the layer its `layer` names.
+  void RemoveInstanceFromLayer(CInstance* inst);
 };
 
 // The current room (null before the first room and between rooms) and its index.
@@ -51,18 +66,15 @@ extern int32_t g_CurrentRoomIndex;
 void Room_AddActiveInstance(CRoom* room, CInstance* inst);
 void Room_RemoveActiveInstance(CRoom* room, CInstance* inst);
 
-// A layer: its id and whether it was made for an instance depth.
-struct CLayer {
-  int32_t id;
-  bool dynamic;
-};
-
 // Services the rooms area provides; unset entries do nothing (finders find nothing).
 struct RoomServices {
   void (*gotoRoom)(int32_t index, int32_t transitionKind);
   int32_t (*roomFirst)();
   int32_t (*roomLast)();
   CLayer* (*findLayerById)(CRoom* room, int32_t id);
+  // The live copy of a room index kept for a persistent room, and the room asset of an index.
+  CRoom* (*liveRoom)(int32_t index);
+  CRoom* (*roomAsset)(int32_t index);
   void (*addInstanceToLayer)(CRoom* room, CLayer* layer, CInstance* inst);
   void (*removeInstanceFromLayer)(CInstance* inst);
 };

@@ -1,0 +1,408 @@
+// The tile data builtins (pure operations on tile data words), the tilemap builtins (tilemap
+// elements of the target room) and sequence_instance_exists; the layer builtin family's table.
+//
+// Every builtin sets its default result first, then checks its argument count (a wrong count is
+// a runtime error that changes nothing). Unknown ids, other element kinds and cells out of range
+// keep the default; some print a console line.
+#include "runtime/rooms/layer_builtins.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/error.h"
+#include "runtime/core/convert.h"
+#include "runtime/debug/console.h"
+#include "runtime/rooms/layer.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/rooms/tilemap.h"
+#include "runtime/sprites/background.h"
+
+namespace {
+
+// ---- results ----
+void Real(RValue& r, double v) { r.SetReal(v); }
+void Bool(RValue& r, bool b) { r = b; }
+bool CountIs(int argc, int n, const char* message) {
+  if (argc == n) return true;
+  Error_Report("%s", message);
+  return false;
+}
+
+// The tilemap an element id names in the target room, or null (no room, no element, another
+// kind, or, when asked, a tilemap on no layer).
+CTilemapElement* FindTilemap(RValue* args, bool onLayer) {
+  CRoom* room = Layer_GetTargetRoom();
+  if (!room) return nullptr;
+  CLayerElement* e = Layer_FindElement(room, TdGI32(args, 0));
+  if (!e || e->kind != LAYER_ELEMENT_TILEMAP || (onLayer && !e->layer)) return nullptr;
+  return static_cast<CTilemapElement*>(e);
+}
+
+// ---- tile data ----
+void TileSetBit(RValue& result, int argc, RValue* args, uint32_t bit, const char* message) {
+  Real(result, -1);
+  if (!CountIs(argc, 2, message)) return;
+  uint32_t t = uint32_t(TdGI32(args, 0));
+  t = TdGF(args, 1) > 0.5f ? t | bit : t & ~bit;
+  Real(result, int32_t(t));
+}
+void TileGet(RValue& result, int argc, RValue* args, uint32_t mask, int shift, const char* message) {
+  Real(result, -1);
+  if (!CountIs(argc, 1, message)) return;
+  Real(result, (uint32_t(TdGI32(args, 0)) & mask) >> shift);
+}
+
+void F_TileSetEmpty(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 1, "tile_set_empty() - wrong number of arguments")) return;
+  Real(r, int32_t(uint32_t(TdGI32(args, 0)) & kTileKeepMask));
+}
+void F_TileSetIndex(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 2, "tile_set_index() - wrong number of arguments")) return;
+  // The index is not masked: bits past the index field land in the word.
+  Real(r, int32_t((uint32_t(TdGI32(args, 0)) & kTileKeepMask) | uint32_t(TdGI32(args, 1))));
+}
+void F_TileSetFlip(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileSetBit(r, argc, args, kTileFlip, "tile_set_flip() - wrong number of arguments");
+}
+void F_TileSetMirror(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileSetBit(r, argc, args, kTileMirror, "tile_set_mirror() - wrong number of arguments");
+}
+void F_TileSetRotate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileSetBit(r, argc, args, kTileRotate, "tile_set_rotate() - wrong number of arguments");
+}
+void F_TileGetEmpty(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 1, "tilemap_tile_get_empty() - wrong number of arguments")) return;
+  Real(r, TileData_Index(uint32_t(TdGI32(args, 0))) == 0 ? 1 : 0);
+}
+void F_TileGetIndex(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileGet(r, argc, args, kTileIndexMask, 0, "tilemap_tile_get_index() - wrong number of arguments");
+}
+void F_TileGetFlip(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileGet(r, argc, args, kTileFlip, 29, "tilemap_tile_get_flip() - wrong number of arguments");
+}
+void F_TileGetMirror(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileGet(r, argc, args, kTileMirror, 28, "tilemap_tile_get_mirror() - wrong number of arguments");
+}
+void F_TileGetRotate(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileGet(r, argc, args, kTileRotate, 30, "tilemap_tile_get_rotate() - wrong number of arguments");
+}
+
+// ---- tilemap setters and readers ----
+void F_TilemapTileset(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 2, "tilemap_tileset() - wrong number of arguments")) return;
+  if (CTilemapElement* t = FindTilemap(args, false)) t->tileset = TdGI32(args, 1);
+}
+void F_TilemapX(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 2, "tilemap_x() - wrong number of arguments")) return;
+  if (CTilemapElement* t = FindTilemap(args, false)) t->x = TdGF(args, 1);
+}
+void F_TilemapY(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 2, "tilemap_y() - wrong number of arguments")) return;
+  if (CTilemapElement* t = FindTilemap(args, false)) t->y = TdGF(args, 1);
+}
+
+// The simple readers: one argument, silent when not found.
+template <double (*Read)(const CTilemapElement*)>
+void Reader(RValue& r, int argc, RValue* args, const char* message) {
+  Real(r, -1);
+  if (!CountIs(argc, 1, message)) return;
+  if (CTilemapElement* t = FindTilemap(args, false)) Real(r, Read(t));
+}
+double TilesetOf(const CTilemapElement* t) { return t->tileset; }
+double WidthOf(const CTilemapElement* t) { return t->width; }
+double HeightOf(const CTilemapElement* t) { return t->height; }
+double XOf(const CTilemapElement* t) { return t->x; }
+double YOf(const CTilemapElement* t) { return t->y; }
+double MaskOf(const CTilemapElement* t) { return t->mask; }
+
+void F_TilemapGetTileset(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Reader<TilesetOf>(r, argc, args, "tilemap_get_tileset() - wrong number of arguments");
+}
+void F_TilemapGetWidth(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Reader<WidthOf>(r, argc, args, "tilemap_get_width() - wrong number of arguments");
+}
+void F_TilemapGetHeight(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Reader<HeightOf>(r, argc, args, "tilemap_get_height() - wrong number of arguments");
+}
+void F_TilemapGetX(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Reader<XOf>(r, argc, args, "tilemap_get_x() - wrong number of arguments");
+}
+void F_TilemapGetY(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Reader<YOf>(r, argc, args, "tilemap_get_y() - wrong number of arguments");
+}
+void F_TilemapGetMask(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Reader<MaskOf>(r, argc, args, "tilemap_get_mask() - wrong number of arguments");
+}
+
+void TileSize(RValue& r, int argc, RValue* args, bool height, const char* name) {
+  Real(r, -1);
+  char message[96];
+  snprintf(message, sizeof message, "%s() - wrong number of arguments", name);
+  if (!CountIs(argc, 1, message)) return;
+  CTilemapElement* t = FindTilemap(args, false);
+  if (!t) return;
+  CBackground* tileset = Background_Get(t->tileset);
+  if (!tileset) {
+    Error_Report("%s() - could not find tileset for this map", name);
+    return;
+  }
+  Real(r, height ? tileset->tileHeight : tileset->tileWidth);
+}
+void F_TilemapGetTileWidth(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileSize(r, argc, args, false, "tilemap_get_tile_width");
+}
+void F_TilemapGetTileHeight(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  TileSize(r, argc, args, true, "tilemap_get_tile_height");
+}
+
+void Resize(RValue& r, int argc, RValue* args, bool height, const char* name) {
+  Real(r, -1);
+  char message[96];
+  snprintf(message, sizeof message, "%s() - wrong number of arguments", name);
+  if (!CountIs(argc, 2, message)) return;
+  CTilemapElement* t = FindTilemap(args, false);
+  if (!t) return;
+  const int32_t w = height ? t->width : TdGI32(args, 1);
+  const int32_t h = height ? TdGI32(args, 1) : t->height;
+  if (!t->Resize(w, h))
+    OutputConsole().Output("%s() - a tilemap of %d by %d cells is too large, not resizing\n", name, w, h);
+}
+void F_TilemapSetWidth(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Resize(r, argc, args, false, "tilemap_set_width");
+}
+void F_TilemapSetHeight(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Resize(r, argc, args, true, "tilemap_set_height");
+}
+
+void F_TilemapGetFrame(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 1, "tilemap_get_frame() - wrong number of arguments")) return;
+  if (CTilemapElement* t = FindTilemap(args, false)) Real(r, t->frame);
+  else OutputConsole().Output("tilemap_get_frame() - couldn't find specified tilemap\n");
+}
+void F_TilemapSetMask(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 2, "tilemap_set_mask() - wrong number of arguments")) return;
+  if (CTilemapElement* t = FindTilemap(args, false)) t->mask = TdGU32(args, 1);
+  else OutputConsole().Output("tilemap_set_mask() - couldn't find specified tilemap\n");
+}
+void F_TilemapGetGlobalMask(RValue& r, CInstance*, CInstance*, int, RValue*) {
+  Real(r, Tilemap_GetGlobalMask());
+}
+void F_TilemapSetGlobalMask(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 1, "tilemap_set_global_mask() - wrong number of arguments")) return;
+  Tilemap_SetGlobalMask(TdGU32(args, 0));
+}
+
+void F_TilemapClear(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 2, "tilemap_clear() - wrong number of arguments")) return;
+  CTilemapElement* t = FindTilemap(args, true);
+  if (!t) return;
+  if (!t->cells) {
+    Error_Report("tilemap_clear() - tilemap element corrupted");
+    return;
+  }
+  const uint32_t word = uint32_t(TdGI32(args, 1));
+  const int64_t n = int64_t(t->width) * t->height;
+  for (int64_t i = 0; i < n; ++i) t->cells[i] = word;
+}
+
+void F_TilemapGet(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIs(argc, 3, "tilemap_get() - wrong number of arguments")) return;
+  CTilemapElement* t = FindTilemap(args, false);
+  if (!t) {
+    OutputConsole().Output("tilemap_get() - couldn't find specified tilemap\n");
+    return;
+  }
+  if (!t->cells) {
+    Error_Report("tilemap_get() - tilemap element corrupted");
+    return;
+  }
+  const int32_t x = TdGI32(args, 1), y = TdGI32(args, 2);
+  if (x >= 0 && x < t->width && y >= 0 && y < t->height) Real(r, t->cells[int64_t(y) * t->width + x]);
+}
+
+// The index a word has once both masks are applied, as tilemap_set checks it.
+uint32_t CheckedIndex(const CTilemapElement* t, uint32_t word) {
+  return t->mask & Tilemap_GetGlobalMask() & word & kTileIndexMask;
+}
+
+void F_TilemapSet(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Bool(r, false);
+  if (!CountIs(argc, 4, "tilemap_set() - wrong number of arguments\n")) return;
+  CTilemapElement* t = FindTilemap(args, false);
+  if (!t) {
+    OutputConsole().Output("tilemap_set() - couldn't find specified tilemap\n");
+    return;
+  }
+  if (!t->cells) {
+    OutputConsole().Output("tilemap_set() - tilemap is 0 by 0, not setting anything\n");
+    return;
+  }
+  const uint32_t word = uint32_t(TdGI32(args, 1));
+  const int32_t x = TdGI32(args, 2), y = TdGI32(args, 3);
+  if (x < 0 || x >= t->width || y < 0 || y >= t->height) return;
+  const CBackground* tileset = Background_Get(t->tileset);
+  if (tileset && CheckedIndex(t, word) >= uint32_t(tileset->tileCount)) {
+    OutputConsole().Output("tilemap_set() - tile index outside tile set size\n");
+    return;
+  }
+  t->cells[int64_t(y) * t->width + x] = word;
+  Bool(r, true);
+}
+
+// ---- pixel positions ----
+struct PixelCell {
+  CTilemapElement* tilemap;
+  float cellX, cellY;  // unclamped, floored
+};
+
+// Steps 1-4 of the pixel builtins for the point (px, py): false when it lies outside the
+// tilemap (the result keeps its default) or after a runtime error.
+bool CellAtPixel(CTilemapElement* t, float px, float py, const char* name, const char* end, PixelCell* out) {
+  if (!t->cells) {
+    Error_Report("%s() - tilemap element corrupted%s", name, end);
+    return false;
+  }
+  const CBackground* tileset = Background_Get(t->tileset);
+  if (!tileset) {
+    Error_Report("%s() - could not find tileset for this map%s", name, end);
+    return false;
+  }
+  const float dx = px - (t->x + t->layer->xOffset);
+  const float dy = py - (t->y + t->layer->yOffset);
+  const float tw = float(tileset->tileWidth), th = float(tileset->tileHeight);
+  if (!(dx >= 0) || dx >= tw * float(t->width) || !(dy >= 0) || dy >= th * float(t->height)) return false;
+  out->tilemap = t;
+  out->cellX = std::floor(dx * (1.0f / tw));
+  out->cellY = std::floor(dy * (1.0f / th));
+  return true;
+}
+
+int64_t ClampedCell(const PixelCell& p) {
+  const CTilemapElement* t = p.tilemap;
+  const int32_t x = p.cellX < 0 ? 0 : p.cellX >= float(t->width) ? t->width - 1 : int32_t(p.cellX);
+  const int32_t y = p.cellY < 0 ? 0 : p.cellY >= float(t->height) ? t->height - 1 : int32_t(p.cellY);
+  return int64_t(y) * t->width + x;
+}
+
+void PixelReader(RValue& r, int argc, RValue* args, const char* name, int which) {
+  Real(r, -1);
+  char message[96];
+  snprintf(message, sizeof message, "%s() - wrong number of arguments", name);
+  if (!CountIs(argc, 3, message)) return;
+  CTilemapElement* t = FindTilemap(args, true);
+  if (!t) {
+    OutputConsole().Output("%s() - couldn't find specified tilemap\n", name);
+    return;
+  }
+  PixelCell p;
+  if (!CellAtPixel(t, TdGF(args, 1), TdGF(args, 2), name, "", &p)) return;
+  if (which == 0) Real(r, t->cells[ClampedCell(p)]);
+  else Real(r, which == 1 ? p.cellX : p.cellY);
+}
+void F_TilemapGetAtPixel(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  PixelReader(r, argc, args, "tilemap_get_at_pixel", 0);
+}
+void F_TilemapGetCellXAtPixel(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  PixelReader(r, argc, args, "tilemap_get_cell_x_at_pixel", 1);
+}
+void F_TilemapGetCellYAtPixel(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  PixelReader(r, argc, args, "tilemap_get_cell_y_at_pixel", 2);
+}
+
+void F_TilemapSetAtPixel(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Bool(r, false);
+  if (!CountIs(argc, 4, "tilemap_set_at_pixel() - wrong number of arguments")) return;
+  CTilemapElement* t = FindTilemap(args, true);
+  if (!t) {
+    OutputConsole().Output("tilemap_set_at_pixel() - couldn't find specified tilemap\n");
+    return;
+  }
+  PixelCell p;
+  if (!CellAtPixel(t, TdGF(args, 2), TdGF(args, 3), "tilemap_set_at_pixel", "\n", &p)) return;
+  const uint32_t word = uint32_t(TdGI32(args, 1));
+  if (CheckedIndex(t, word) >= uint32_t(Background_Get(t->tileset)->tileCount)) {
+    OutputConsole().Output("tilemap_set_at_pixel() - tile index outside tile set count\n");
+    return;
+  }
+  t->cells[ClampedCell(p)] = word;
+  Bool(r, true);
+}
+
+// ---- sequences ----
+void F_SequenceInstanceExists(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  Bool(r, false);
+  if (!CountIs(argc, 1, "sequence_instance_exists() - wrong number of arguments")) return;
+  CRoom* room = Layer_GetTargetRoom();
+  if (!room) return;
+  const int32_t sequence = TdGI32(args, 0);
+  const RoomLayers& rl = room->layers;
+  for (int32_t i = 0; i < rl.sequenceCount; ++i) {
+    CLayerElement* e = Layer_FindElement(room, rl.sequenceElements[i]);
+    if (e && e->kind == LAYER_ELEMENT_SEQUENCE && static_cast<CSequenceElement*>(e)->sequenceIndex == sequence) {
+      Bool(r, true);
+      return;
+    }
+  }
+}
+
+// The layer family in registration order (the order of the builtin ids); the counts are those
+// the routines require.
+const BuiltinFunctionEntry kLayerBuiltins[] = {
+    // tilemap setters
+    {"tilemap_tileset", F_TilemapTileset, 2},
+    {"tilemap_x", F_TilemapX, 2},
+    {"tilemap_y", F_TilemapY, 2},
+    {"tilemap_set", F_TilemapSet, 4},
+    {"tilemap_set_at_pixel", F_TilemapSetAtPixel, 4},
+    // tilemap readers
+    {"tilemap_get_tileset", F_TilemapGetTileset, 1},
+    {"tilemap_get_tile_width", F_TilemapGetTileWidth, 1},
+    {"tilemap_get_tile_height", F_TilemapGetTileHeight, 1},
+    {"tilemap_get_width", F_TilemapGetWidth, 1},
+    {"tilemap_get_height", F_TilemapGetHeight, 1},
+    {"tilemap_set_width", F_TilemapSetWidth, 2},
+    {"tilemap_set_height", F_TilemapSetHeight, 2},
+    {"tilemap_get_x", F_TilemapGetX, 1},
+    {"tilemap_get_y", F_TilemapGetY, 1},
+    {"tilemap_get", F_TilemapGet, 3},
+    {"tilemap_get_at_pixel", F_TilemapGetAtPixel, 3},
+    {"tilemap_get_cell_x_at_pixel", F_TilemapGetCellXAtPixel, 3},
+    {"tilemap_get_cell_y_at_pixel", F_TilemapGetCellYAtPixel, 3},
+    {"tilemap_clear", F_TilemapClear, 2},
+    // masks and frame
+    {"tilemap_set_global_mask", F_TilemapSetGlobalMask, 1},
+    {"tilemap_get_global_mask", F_TilemapGetGlobalMask, 0},
+    {"tilemap_set_mask", F_TilemapSetMask, 2},
+    {"tilemap_get_mask", F_TilemapGetMask, 1},
+    {"tilemap_get_frame", F_TilemapGetFrame, 1},
+    // tile data
+    {"tile_set_empty", F_TileSetEmpty, 1},
+    {"tile_set_index", F_TileSetIndex, 2},
+    {"tile_set_flip", F_TileSetFlip, 2},
+    {"tile_set_mirror", F_TileSetMirror, 2},
+    {"tile_set_rotate", F_TileSetRotate, 2},
+    {"tile_get_empty", F_TileGetEmpty, 1},
+    {"tile_get_index", F_TileGetIndex, 1},
+    {"tile_get_flip", F_TileGetFlip, 1},
+    {"tile_get_mirror", F_TileGetMirror, 1},
+    {"tile_get_rotate", F_TileGetRotate, 1},
+    // sequences
+    {"sequence_instance_exists", F_SequenceInstanceExists, 1},
+};
+}  // namespace
+
+void Layer_RegisterBuiltins() {
+  for (const BuiltinFunctionEntry& e : kLayerBuiltins) BuiltinFunction_Register(e.name, e.routine, e.argc, 0);
+}

@@ -1,0 +1,179 @@
+// Fixture for the layer and tilemap tests: a current room with fresh layer state on the runtime's
+// object world (real instances), the layer builtins registered, tilesets read from writer-built
+// BGND chunks, and builtin calls by name.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_call.h"
+#include "runtime/code/error.h"
+#include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
+#include "runtime/debug/console.h"
+#include "runtime/objects/instance.h"
+#include "runtime/objects/instance_lists.h"
+#include "runtime/rooms/layer.h"
+#include "runtime/rooms/layer_builtins.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/rooms/tilemap.h"
+#include "runtime/sprites/background.h"
+#include "tests/support/object_world.h"
+#include "tools/datafile/writer_backgrounds.h"
+
+class RoomsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ObjectWorld_SetUp();
+    static bool registered = false;
+    if (!registered) {
+      Layer_RegisterBuiltins();
+      registered = true;
+    }
+    Layer_ResetState();
+    Layer_InitPools();
+    GeneralInfo_Get().newerBehaviour = true;
+    room = new CRoom;
+    g_RunRoom = room;
+    OutputConsole().StartCapture();
+  }
+
+  void TearDown() override {
+    OutputConsole().TakeCapture();
+    Layer_FreeAll(room);
+    g_RunRoom = nullptr;
+    delete room;
+    Room_Services() = RoomServices{};
+    Background_Shutdown();
+    Instance_IdTableClear();
+    Tilemap_SetGlobalMask(kTilemapDefaultMask);
+    ObjectWorld_TearDown();
+  }
+
+  // ---- layers and elements ----
+  CLayer* Dynamic(int32_t depth) { return Layer_CreateDynamic(room, depth); }
+  // A sprite element added to the layer; returns its id.
+  int32_t AddSprite(CLayer* l) { return Layer_AddElement(room, l, Layer_NewElement(LAYER_ELEMENT_SPRITE), false); }
+  // A tilemap element of w x h empty cells on the tileset, added to the layer.
+  CTilemapElement* AddTilemap(CLayer* l, int32_t tileset, int32_t w, int32_t h) {
+    auto* t = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
+    t->tileset = tileset;
+    EXPECT_TRUE(Tilemap_CreateCells(t, w, h));
+    Layer_AddElement(room, l, t, false);
+    return t;
+  }
+  // A new instance (in the id table) at a depth; `flags` are added to its flags.
+  CInstance* NewInstance(int32_t id, float depth = 0, uint32_t flags = 0) {
+    auto* inst = new CInstance(0, 0, id, 0);
+    inst->depth = depth;
+    inst->instanceFlags |= flags;
+    Instance_IdTableAdd(inst);
+    return inst;
+  }
+  // The ids of a layer's elements, head first.
+  static std::vector<int32_t> ElementIds(const CLayer* l) {
+    std::vector<int32_t> ids;
+    for (const CLayerElement* e = l->elementHead; e; e = e->next) ids.push_back(e->id);
+    return ids;
+  }
+  // The depths of the room's layers, head first.
+  std::vector<int32_t> Depths() const {
+    std::vector<int32_t> d;
+    for (const CLayer* l = room->layers.head; l; l = l->next) d.push_back(l->depth);
+    return d;
+  }
+  std::vector<int32_t> LayerIds() const {
+    std::vector<int32_t> d;
+    for (const CLayer* l = room->layers.head; l; l = l->next) d.push_back(l->id);
+    return d;
+  }
+  int32_t InstanceElementId(const CInstance* inst) const {
+    auto* e = room->layers.instanceMap.Find(inst->id);
+    return e ? e->value->id : -1;
+  }
+
+  // ---- tilesets ----
+  // Reads the backgrounds as the BGND chunk of a writer-built file.
+  bool LoadBackgrounds(const std::vector<datafile::BackgroundSpec>& specs, bool newer = true) {
+    datafile::DataFileWriter w;
+    datafile::AddBackgrounds(w, specs);
+    return LoadBackgroundFile(w, newer);
+  }
+  bool LoadBackgroundFile(const datafile::DataFileWriter& w, bool newer = true) {
+    image = w.Build();
+    GeneralInfo_Get().newerBehaviour = newer;
+    DataChunk c{};
+    c.image = image.data();
+    c.imageSize = uint32_t(image.size());
+    c.tag = DataImage_Tag("BGND");
+    memcpy(c.name, "BGND", 5);
+    for (uint32_t at = 8; at + 8 <= image.size();) {
+      uint32_t len;
+      memcpy(&len, &image[at + 4], 4);
+      if (memcmp(&image[at], "BGND", 4) == 0) {
+        c.start = at + 8;
+        c.length = len;
+        break;
+      }
+      at += 8 + len;
+    }
+    EXPECT_NE(c.start, 0u) << "no BGND chunk";
+    bool ok = Background_Load(c);
+    GeneralInfo_Get().newerBehaviour = true;
+    return ok;
+  }
+
+  // ---- builtins ----
+  // A builtin's result: its kind and number.
+  struct CallResult {
+    uint32_t kind;
+    double val;
+    uint32_t Kind() const { return kind; }
+  };
+  // Calls a builtin by name with real arguments; errors propagate as TdBDLException.
+  CallResult Call(const char* name, const std::vector<double>& args = {}) {
+    int id = -1;
+    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.ConstructUndefined();
+    std::vector<RValue> values(args.size());
+    std::vector<RValue*> argv;
+    size_t i = 0;
+    for (double a : args) {
+      values[i].v64 = 0;
+      values[i].flags = 0;
+      values[i].ConstructFromDouble(a);
+      argv.push_back(&values[i++]);
+    }
+    if (id >= 0) Code_CallBuiltin(nullptr, nullptr, &result, int(argv.size()), id, argv.data());
+    CallResult r{result.Kind(), result.val};
+    RValue::FreeIfOwning(result);
+    return r;
+  }
+  double Real(const char* name, const std::vector<double>& args = {}) { return Call(name, args).val; }
+  // The runtime error a call raises, or "" when none.
+  std::string ErrorOf(const char* name, const std::vector<double>& args = {}) {
+    try {
+      Call(name, args);
+    } catch (TdBDLException& e) {
+      RValue::FreeIfOwning(e.value);
+      return Error_LastReport();
+    }
+    return "";
+  }
+  // What the runner console printed since the last look.
+  static std::string Console() {
+    std::string text = OutputConsole().TakeCapture();
+    OutputConsole().StartCapture();
+    return text;
+  }
+  static void ClearConsole() { OutputConsole().StartCapture(); }
+
+  CRoom* room = nullptr;
+  std::vector<uint8_t> image;  // the loaded backgrounds point into it
+};
