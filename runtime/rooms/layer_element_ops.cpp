@@ -5,7 +5,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/objects/instance.h"
 #include "runtime/rooms/layer.h"
-#include "runtime/rooms/layer_pools.h"
+#include "runtime/rooms/layer_internal.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/rooms/tilemap.h"
 
@@ -17,25 +17,6 @@ bool IsActiveBoundInstance(const CLayerElement* e) {
   if (e->kind != LAYER_ELEMENT_INSTANCE) return false;
   const CInstance* inst = static_cast<const CInstanceElement*>(e)->instance;
   return inst && !(inst->instanceFlags & INSTANCE_FLAG_DEACTIVATED);
-}
-
-void UnlinkElement(CLayerElement* e) {
-  CLayer* l = e->layer;
-  if (!l) return;
-  (e->previous ? e->previous->next : l->elementHead) = e->next;
-  (e->next ? e->next->previous : l->elementTail) = e->previous;
-  e->next = e->previous = nullptr;
-  --l->elementCount;
-}
-
-// Links e into l before `before` (at the tail when null).
-void LinkBefore(CLayer* l, CLayerElement* e, CLayerElement* before) {
-  e->next = before;
-  e->previous = before ? before->previous : l->elementTail;
-  (e->previous ? e->previous->next : l->elementHead) = e;
-  (before ? before->previous : l->elementTail) = e;
-  e->layer = l;
-  ++l->elementCount;
 }
 
 void ReturnTileBlocks(CTileListElement* t) {
@@ -135,7 +116,7 @@ void CRoom::AddElementToLayer(CLayer* layer, CLayerElement* e, bool atTail) {
       while (before && IsActiveBoundInstance(before)) before = before->next;
     }
   }
-  LinkBefore(layer, e, before);
+  ElementList_LinkBefore(layer, e, before);
   layers.elementMap.Insert(e->id, e);
   if (e->kind == LAYER_ELEMENT_INSTANCE) {
     auto* ie = static_cast<CInstanceElement*>(e);
@@ -267,7 +248,7 @@ void Layer_DeleteElementIn(RoomLayers& rl, CLayerElement* e, bool destroyInstanc
     default:
       break;
   }
-  UnlinkElement(e);
+  if (e->layer) ElementList_Unlink(e);
   Layer_ReturnElement(e);
   // Last: the instance's Destroy and CleanUp events may change this layer.
   if (destroy) Layer_DestroyInstanceById(destroyId);

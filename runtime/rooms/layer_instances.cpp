@@ -7,7 +7,7 @@
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_lists.h"
 #include "runtime/rooms/layer.h"
-#include "runtime/rooms/layer_pools.h"
+#include "runtime/rooms/layer_internal.h"
 #include "runtime/rooms/room_services.h"
 
 namespace {
@@ -24,34 +24,10 @@ CInstanceElement* ElementOf(CRoom* room, int32_t instanceId) {
   return entry ? entry->value : nullptr;
 }
 
-void UnlinkElement(CLayerElement* e) {
-  CLayer* l = e->layer;
-  (e->previous ? e->previous->next : l->elementHead) = e->next;
-  (e->next ? e->next->previous : l->elementTail) = e->previous;
-  e->next = e->previous = nullptr;
-  --l->elementCount;
-}
-
-void LinkAtHead(CLayer* l, CLayerElement* e) {
-  e->previous = nullptr;
-  e->next = l->elementHead;
-  (l->elementHead ? l->elementHead->previous : l->elementTail) = e;
-  l->elementHead = e;
-  ++l->elementCount;
-}
-
-void LinkAtTail(CLayer* l, CLayerElement* e) {
-  e->next = nullptr;
-  e->previous = l->elementTail;
-  (l->elementTail ? l->elementTail->next : l->elementHead) = e;
-  l->elementTail = e;
-  ++l->elementCount;
-}
-
 // Takes an element out of its layer and the element map and returns it to its pool (the
 // instance map is the caller's).
 void DropElement(RoomLayers& rl, CLayerElement* e) {
-  UnlinkElement(e);
+  ElementList_Unlink(e);
   rl.elementMap.Remove(e->id);
   if (rl.elementCache == e) rl.elementCache = nullptr;
   Layer_ReturnElement(e);
@@ -93,8 +69,8 @@ void Layer_AddInstance(CRoom* room, CLayer* layer, CInstance* inst) {
   if (!reused) {
     room->AddElementToLayer(home, e, (inst->instanceFlags & kInstanceFlagInactiveInRoom) != 0);
   } else if (inst->instanceFlags & INSTANCE_FLAG_DEACTIVATED) {
-    UnlinkElement(e);
-    LinkAtTail(home, e);
+    ElementList_Unlink(e);
+    ElementList_LinkBefore(home, e, nullptr);
   }
 }
 
@@ -143,9 +119,8 @@ void Layer_ReorderInstance(CRoom* room, CInstance* inst) {
   CInstanceElement* e = ElementOf(room, inst->id);
   if (!e || !e->layer || e->instance != inst) return;
   CLayer* l = e->layer;
-  UnlinkElement(e);
-  if (inst->instanceFlags & INSTANCE_FLAG_DEACTIVATED) LinkAtTail(l, e);
-  else LinkAtHead(l, e);
+  ElementList_Unlink(e);
+  ElementList_LinkBefore(l, e, inst->instanceFlags & INSTANCE_FLAG_DEACTIVATED ? nullptr : l->elementHead);
 }
 
 bool Layer_BindPlacedInstance(CRoom* room, CLayer* layer, CInstanceElement* e) {

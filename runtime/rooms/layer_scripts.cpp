@@ -6,7 +6,7 @@
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/instance.h"
 #include "runtime/rooms/layer.h"
-#include "runtime/rooms/layer_pools.h"
+#include "runtime/rooms/layer_internal.h"
 #include "runtime/rooms/room_services.h"
 
 namespace {

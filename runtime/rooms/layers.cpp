@@ -5,7 +5,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/objects/instance.h"
 #include "runtime/rooms/layer.h"
-#include "runtime/rooms/layer_pools.h"
+#include "runtime/rooms/layer_internal.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/rooms/tilemap.h"
 
@@ -30,14 +30,14 @@ void FillPools() {
 }
 
 // ---- the room's layer list ----
-void Unlink(RoomLayers& rl, CLayer* l) {
+void LayerList_Unlink(RoomLayers& rl, CLayer* l) {
   (l->previous ? l->previous->next : rl.head) = l->next;
   (l->next ? l->next->previous : rl.tail) = l->previous;
   l->next = l->previous = nullptr;
   --rl.count;
 }
 // Links l before `before` (at the tail when null).
-void LinkBefore(RoomLayers& rl, CLayer* l, CLayer* before) {
+void LayerList_LinkBefore(RoomLayers& rl, CLayer* l, CLayer* before) {
   l->next = before;
   l->previous = before ? before->previous : rl.tail;
   (l->previous ? l->previous->next : rl.head) = l;
@@ -45,7 +45,7 @@ void LinkBefore(RoomLayers& rl, CLayer* l, CLayer* before) {
   ++rl.count;
 }
 // Links l after `after` (at the head when null).
-void LinkAfter(RoomLayers& rl, CLayer* l, CLayer* after) { LinkBefore(rl, l, after ? after->next : rl.head); }
+void LayerList_LinkAfter(RoomLayers& rl, CLayer* l, CLayer* after) { LayerList_LinkBefore(rl, l, after ? after->next : rl.head); }
 
 CLayer* NewRuntimeLayer(CRoom* room, int32_t depth, bool dynamic) {
   LayerSystem& s = Layer_System();
@@ -60,7 +60,7 @@ CLayer* NewRuntimeLayer(CRoom* room, int32_t depth, bool dynamic) {
 
 // Takes a layer out of the room's list and map and returns it to its pool.
 void DropLayer(RoomLayers& rl, CLayer* l) {
-  Unlink(rl, l);
+  LayerList_Unlink(rl, l);
   rl.layerMap.Remove(l->id);
   l->Free();
   Layer_System().layers.Return(l);
@@ -75,15 +75,6 @@ bool IsActiveInstance(const CLayerElement* e) {
          !(static_cast<const CInstanceElement*>(e)->instance->instanceFlags & kInstanceFlagInactiveInRoom);
 }
 bool IsInactiveInstance(const CLayerElement* e) { return IsBoundInstance(e) && !IsActiveInstance(e); }
-
-void LinkElementBefore(CLayer* l, CLayerElement* e, CLayerElement* before) {
-  e->next = before;
-  e->previous = before ? before->previous : l->elementTail;
-  (e->previous ? e->previous->next : l->elementHead) = e;
-  (before ? before->previous : l->elementTail) = e;
-  e->layer = l;
-  ++l->elementCount;
-}
 
 // Moves every element of `from` to `to`, each group keeping its order: active instances in front
 // of the target's elements, the other elements after the target's last active instance (or in
@@ -101,14 +92,14 @@ void MergeInto(CLayer* from, CLayer* to) {
   while (CLayerElement* e = from->elementHead) {
     from->elementHead = e->next;
     if (IsActiveInstance(e)) {
-      LinkElementBefore(to, e, oldFirst);
+      ElementList_LinkBefore(to, e, oldFirst);
     } else if (IsInactiveInstance(e)) {
-      LinkElementBefore(to, e, firstInactive);
+      ElementList_LinkBefore(to, e, firstInactive);
     } else if (otherAfter) {
-      LinkElementBefore(to, e, otherAfter->next);
+      ElementList_LinkBefore(to, e, otherAfter->next);
       otherAfter = e;
     } else {
-      LinkElementBefore(to, e, oldFirst);
+      ElementList_LinkBefore(to, e, oldFirst);
     }
     if (IsBoundInstance(e)) static_cast<CInstanceElement*>(e)->instance->layerId = to->id;
   }
@@ -196,7 +187,7 @@ void Layer_InsertByDepth(CRoom* room, CLayer* layer) {
   RoomLayers& rl = room->layers;
   CLayer* before = rl.head;
   while (before && before->depth <= layer->depth) before = before->next;
-  LinkBefore(rl, layer, before);
+  LayerList_LinkBefore(rl, layer, before);
   rl.layerMap.Insert(layer->id, layer);
 }
 
@@ -237,8 +228,8 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
       }
     }
     if (layer->previous != p) {
-      Unlink(rl, layer);
-      LinkAfter(rl, layer, p);
+      LayerList_Unlink(rl, layer);
+      LayerList_LinkAfter(rl, layer, p);
     }
   } else {
     CLayer* n = layer->next;
@@ -250,8 +241,8 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
       }
     }
     if (layer->next != n) {
-      Unlink(rl, layer);
-      LinkBefore(rl, layer, n);
+      LayerList_Unlink(rl, layer);
+      LayerList_LinkBefore(rl, layer, n);
     }
   }
 }

@@ -1,5 +1,5 @@
-// The pools layers, elements and tile blocks come from (internal to the rooms area; tests read
-// the statistics).
+// The layer system's internals (rooms area only; tests read the pool statistics): the pools
+// layers, elements and tile blocks come from, the global state, and the element-list links.
 //
 // A pool is a free list with a count and a growth number. Taking from an empty pool first makes
 // as many records as the growth number (one memory-manager block), each at its kind's defaults,
@@ -117,6 +117,25 @@ void Layer_DeleteElementIn(RoomLayers& rl, CLayerElement* element, bool destroyI
 void Layer_ReleaseElementIn(RoomLayers& rl, CLayerElement* element);
 // Deletes every element (instances kept) and layer of a room; the maps keep their slots.
 void Layer_FreeLayerList(RoomLayers& rl);
+
+// ---- a layer's element list (doubly linked through the elements) ----
+// Links e into l before `before` (at the tail when null).
+inline void ElementList_LinkBefore(CLayer* l, CLayerElement* e, CLayerElement* before) {
+  e->next = before;
+  e->previous = before ? before->previous : l->elementTail;
+  (e->previous ? e->previous->next : l->elementHead) = e;
+  (before ? before->previous : l->elementTail) = e;
+  e->layer = l;
+  ++l->elementCount;
+}
+// Takes e out of its layer's list (its layer pointer stays).
+inline void ElementList_Unlink(CLayerElement* e) {
+  CLayer* l = e->layer;
+  (e->previous ? e->previous->next : l->elementHead) = e->next;
+  (e->next ? e->next->previous : l->elementTail) = e->previous;
+  e->next = e->previous = nullptr;
+  --l->elementCount;
+}
 
 // Pool statistics by kind: 0 layers, 1-8 the element kinds (3 = tile lists), 9 tile blocks.
 constexpr int kLayerPoolTileBlocks = 9;
