@@ -2,23 +2,12 @@
 // and drawing.
 #include <vector>
 
-#include "runtime/data/data_image.h"
 #include "tests/rooms/rooms_fixture.h"
 
 namespace {
 
 using datafile::BackgroundSpec;
 
-// Payload offset of a chunk in a built file, 0 when none.
-size_t ChunkAt(const std::vector<uint8_t>& b, const char* tag) {
-  for (size_t at = 8; at + 8 <= b.size();) {
-    uint32_t len;
-    memcpy(&len, &b[at + 4], 4);
-    if (memcmp(&b[at], tag, 4) == 0) return at + 8;
-    at += 8 + len;
-  }
-  return 0;
-}
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   uint32_t v;
   memcpy(&v, &b[at], 4);
@@ -78,19 +67,7 @@ class BackgroundTest : public RoomsTest {
     memcpy(&b[entry + 16], size, 4);
     return b;
   }
-  // Reads the BGND chunk of a built file (kept alive as the loaded image).
-  bool Read(std::vector<uint8_t> b, bool newer = true) {
-    image = std::move(b);
-    GeneralInfo_Get().newerBehaviour = newer;
-    DataChunk c{};
-    c.image = image.data();
-    c.imageSize = uint32_t(image.size());
-    c.tag = DataImage_Tag("BGND");
-    memcpy(c.name, "BGND", 5);
-    c.start = uint32_t(ChunkAt(image, "BGND"));
-    memcpy(&c.length, &image[c.start - 4], 4);
-    return Background_Load(c);
-  }
+  bool Read(std::vector<uint8_t> b, bool newer = true) { return ReadBackgrounds(std::move(b), newer); }
 };
 
 TEST_F(BackgroundTest, EntriesFillTheRegistryAndTheirNamesAreFoundExactly) {

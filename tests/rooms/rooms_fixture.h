@@ -103,27 +103,33 @@ class RoomsTest : public testing::Test {
     return LoadBackgroundFile(w, newer);
   }
   bool LoadBackgroundFile(const datafile::DataFileWriter& w, bool newer = true) {
-    image = w.Build();
+    return ReadBackgrounds(w.Build(), newer);
+  }
+  // Reads the BGND chunk of a built file, which stays alive as the loaded image.
+  bool ReadBackgrounds(std::vector<uint8_t> bytes, bool newer = true) {
+    image = std::move(bytes);
     GeneralInfo_Get().newerBehaviour = newer;
     DataChunk c{};
     c.image = image.data();
     c.imageSize = uint32_t(image.size());
     c.tag = DataImage_Tag("BGND");
     memcpy(c.name, "BGND", 5);
-    for (uint32_t at = 8; at + 8 <= image.size();) {
-      uint32_t len;
-      memcpy(&len, &image[at + 4], 4);
-      if (memcmp(&image[at], "BGND", 4) == 0) {
-        c.start = at + 8;
-        c.length = len;
-        break;
-      }
-      at += 8 + len;
-    }
+    c.start = uint32_t(ChunkAt(image, "BGND"));
     EXPECT_NE(c.start, 0u) << "no BGND chunk";
+    if (c.start) memcpy(&c.length, &image[c.start - 4], 4);
     bool ok = Background_Load(c);
     GeneralInfo_Get().newerBehaviour = true;
     return ok;
+  }
+  // Payload offset of a chunk in a built file, 0 when none.
+  static size_t ChunkAt(const std::vector<uint8_t>& b, const char* tag) {
+    for (size_t at = 8; at + 8 <= b.size();) {
+      uint32_t len;
+      memcpy(&len, &b[at + 4], 4);
+      if (memcmp(&b[at], tag, 4) == 0) return at + 8;
+      at += 8 + len;
+    }
+    return 0;
   }
 
   // ---- builtins ----
