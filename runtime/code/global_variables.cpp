@@ -13,6 +13,7 @@
 #include "runtime/core/builtin_variables.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/debug/console.h"

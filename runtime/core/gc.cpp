@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/debug/console.h"
 
@@ -96,12 +96,6 @@ ThreadRecord g_threadRecord = {};
 std::atomic<bool> g_threadStop{false};
 std::atomic<bool> g_threadRunning{false};
 bool g_threadStarted = false;
-
-int64_t NowUs() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 bool Multithreaded() { return g_GCMultithreadActive && g_threadRunning.load(std::memory_order_acquire); }
 
@@ -240,7 +234,7 @@ static int GC_ThreadProc(ThreadRecord* rec) {
   int64_t sleepUs = 0;
   bool first = true;
   while (!g_threadStop.load(std::memory_order_acquire)) {
-    int64_t t = NowUs();
+    int64_t t = Timing_Time();
     int64_t deadline = t;
     const bool pending = ThreadBusy();
     if (!first) {
@@ -262,7 +256,7 @@ static int GC_ThreadProc(ThreadRecord* rec) {
       g_freesDone.fetch_add(1, std::memory_order_release);
     }
     if (!first) {
-      int64_t now = NowUs();
+      int64_t now = Timing_Time();
       g_collectionTimeShared.store(int32_t(now - t), std::memory_order_relaxed);
       int64_t remaining = deadline - now;
       if (sleepUs > 0 && double(sleepUs) > double(remaining) * 0.7)
@@ -271,13 +265,13 @@ static int GC_ThreadProc(ThreadRecord* rec) {
         sleepUs = sleepUs + int64_t(double(remaining - sleepUs) * 0.02);
       if (sleepUs < 0) sleepUs = 0;
       // Sleep in short slices so that a new batch or the stop request is picked up promptly.
-      int64_t end = NowUs() + sleepUs;
+      int64_t end = Timing_Time() + sleepUs;
       while (!g_threadStop.load(std::memory_order_acquire) && !ThreadBusy()) {
-        int64_t left = end - NowUs();
+        int64_t left = end - Timing_Time();
         if (left <= 0) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(left, 500)));
+        Thread_SleepUs(std::min<int64_t>(left, 500));
       }
-      if (sleepUs == 0 && !ThreadBusy()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (sleepUs == 0 && !ThreadBusy()) Thread_SleepUs(200);
     }
     first = false;
   }
@@ -447,7 +441,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     g_GCPassGeneration = g;
     r = &g_GCGenerations[g];
     r->traversal_time = 0;
-    g_stepT0 = NowUs();
+    g_stepT0 = Timing_Time();
     g_stepDeadline = g_stepT0 + g_GCStepBudget;
     int32_t lo = INT_MAX, hi = -1;
     for (int32_t k = 0; k <= g; ++k) {
@@ -474,7 +468,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
   } else {
     r = &g_GCGenerations[g_GCPassGeneration];
     g = g_GCPassGeneration;
-    g_stepT0 = NowUs();
+    g_stepT0 = Timing_Time();
     g_stepDeadline = g_stepT0 + g_GCStepBudget;
   }
   const int64_t t0 = g_stepT0;
@@ -509,7 +503,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     ++i;
     ++processed;
     if (!complete && processed >= minimum && (processed & 31) == 0) {
-      int64_t now = NowUs();
+      int64_t now = Timing_Time();
       if (now > g_stepDeadline) {
         r->traversal_time += now - t0;
         g_nextMarkEntry = i;
@@ -652,7 +646,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
   r->maxAge = g_passMaxAge;
   r->lastStatsPass = frame;
   r->objects_touched = q;
-  r->traversal_time += NowUs() - t0;
+  r->traversal_time += Timing_Time() - t0;
   // 14.
   g_GCPassFinishedThisStep = true;
   g_lastFinishedEpoch = g_GCEpoch;

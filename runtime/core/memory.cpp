@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/threads.h"
+#include "platform/threads/threads.h"
 #include "runtime/core/bucket.h"
 #include "runtime/core/mutex.h"
 #include "runtime/debug/console.h"

@@ -13,7 +13,7 @@
 #include "runtime/code/error.h"
 #include "runtime/data/general_info.h"
 #include "runtime/files/ini_file.h"
-#include "platform/posix/file_system.h"
+#include "platform/fs/fs.h"
 #include "runtime/code/code_call.h"
 #include "runtime/debug/console.h"
 
@@ -71,7 +71,7 @@ std::string Format(const char* fmt, ...) {
 
 // Only regular files count: a folder opens for reading, and a FIFO would block the reader.
 bool DefaultFileExists(const char* name) {
-  if (PlatformFs_Kind(name) != FsKind::File) return false;
+  if (plat::Fs_Kind(name) != plat::FsKind::File) return false;
   FILE* f = fopen(name, "rb");
   if (!f) return false;
   fclose(f);
@@ -81,7 +81,7 @@ std::string DefaultResolve(const char* name) { return name; }
 
 uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
   *outSize = 0;
-  if (PlatformFs_Kind(path) != FsKind::File) return nullptr;
+  if (plat::Fs_Kind(path) != plat::FsKind::File) return nullptr;
   FILE* f = fopen(path, "rb");
   if (!f) return nullptr;
   uint8_t* buf = nullptr;

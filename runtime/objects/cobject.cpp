@@ -1,11 +1,11 @@
 #include "runtime/objects/cobject.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "runtime/code/code_call.h"
 #include "runtime/core/containers.h"
+#include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
 #include "runtime/debug/console.h"
 
@@ -278,7 +278,7 @@ void Object_LinkHierarchy() {
     o->parent = p;
     p->children->Insert(o->index, o);
   }
-  auto start = std::chrono::steady_clock::now();
+  int64_t start = Timing_Time();
   std::vector<uint8_t> done(size_t(g_count), 0);
   ForEachAncestorsFirst(done, InheritEvents);
   for (int32_t i = 0; i < g_count; ++i) {
@@ -288,8 +288,7 @@ void Object_LinkHierarchy() {
     for (CObject* p = o; p && !(p->flags & OBJECT_COLLISIONS_EXPANDED); p = p->parent) chain.push_back(p);
     for (size_t k = chain.size(); k-- > 0;) ExpandCollisionEvents(chain[k]);
   }
-  long us = long(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-                     .count());
+  long us = long(Timing_Time() - start);
   OutputConsole().Output("Collision Event time(microsecs)=%ld\n", us);
 }
 

@@ -13,6 +13,3 @@ struct ShellServices {
   const char* (*exePath)() = nullptr;        // Runner_GetExePath
 };
 ShellServices& Shell_Services();
-
-// The microsecond clock since start (frame timing).
-int64_t Timing_Time();

@@ -1,5 +1,5 @@
-// Platform layer for locks, threads, thread-local slots and clocks. Engine code reaches the
-// operating system's threading only through these calls; platform/posix implements them.
+// Platform layer for locks, threads and thread-local slots. Engine code reaches the operating
+// system's threading only through these calls; platform/threads/posix implements them.
 #pragma once
 #include <cstdint>
 
@@ -28,9 +28,6 @@ int Tls_Alloc();
 void Tls_Set(int slot, void* value);
 void* Tls_Get(int slot);
 
-void SleepMicroseconds(int64_t us);
-// Monotonic clock in microseconds.
-int64_t ClockMicroseconds();
 // Number of hardware threads the system reports (at least 1).
 int HardwareThreadCount();
 

@@ -1,5 +1,5 @@
 // POSIX implementation of the platform threading layer (pthreads).
-#include "platform/threads.h"
+#include "platform/threads/threads.h"
 
 #include <malloc.h>
 #include <pthread.h>
@@ -119,22 +119,6 @@ void Tls_Set(int slot, void* value) {
   if (slot >= 0 && slot < kMaxTlsSlots) t_slots[slot] = value;
 }
 void* Tls_Get(int slot) { return (slot >= 0 && slot < kMaxTlsSlots) ? t_slots[slot] : nullptr; }
-
-void SleepMicroseconds(int64_t us) {
-  if (us <= 0) {
-    sched_yield();
-    return;
-  }
-  timespec ts{time_t(us / 1000000), long((us % 1000000) * 1000)};
-  while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
-  }
-}
-
-int64_t ClockMicroseconds() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 int HardwareThreadCount() {
   long n = sysconf(_SC_NPROCESSORS_ONLN);

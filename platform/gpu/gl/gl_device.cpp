@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gpu_api.h"
 
-namespace gpu {
+namespace plat::gpu {
 namespace {
 
 // ---- objects -------------------------------------------------------------------------------
@@ -932,4 +932,4 @@ Backend* CreateGLBackend(void* window, const char** why) {
   return b;
 }
 
-}  // namespace gpu
+}  // namespace plat::gpu

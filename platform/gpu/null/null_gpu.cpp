@@ -1,11 +1,11 @@
-#include "platform/null/null_gpu.h"
+#include "platform/gpu/null/null_gpu.h"
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 #include <string>
 
-namespace gpu {
+namespace plat::gpu {
 namespace {
 
 class RecBuffer : public Buffer {
@@ -485,4 +485,4 @@ std::vector<const RecEvent*> RecordingBackend::All(Rec kind) const {
   return out;
 }
 
-}  // namespace gpu
+}  // namespace plat::gpu

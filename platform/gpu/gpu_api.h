@@ -1,12 +1,12 @@
 // The graphics device interface the engine draws through: a small device / context / swap
 // chain API shaped like the Direct3D 11 one the engine was written against. Two back ends
-// implement it: OpenGL 4.5 core (platform/gl) and a recording back end for tests
-// (platform/null). This header includes no system graphics header; engine code may include it.
+// implement it: OpenGL 4.5 core (platform/gpu/gl) and a recording back end for tests
+// (platform/gpu/null). This header includes no system graphics header; engine code may include it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-namespace gpu {
+namespace plat::gpu {
 
 // Results keep the HRESULT numbering, so failure reports print the familiar codes.
 using HRESULT = int32_t;
@@ -344,11 +344,11 @@ class Backend {
 };
 
 // The back end the display device uses. Set before Graphics_Init; when none is set,
-// Graphics_Init makes an OpenGL back end for its window (headless EGL for a null window).
+// Graphics_Init asks the back-end maker the shell installed (the OpenGL one below).
 Backend* GetBackend();
 void SetBackend(Backend* backend);
 // OpenGL 4.5 core back end: a window context through SDL2 when window is an SDL window, else a
 // headless EGL context. Returns null with a reason in `why` when no context can be made.
 Backend* CreateGLBackend(void* window, const char** why);
 
-}  // namespace gpu
+}  // namespace plat::gpu

@@ -1,4 +1,4 @@
-// Recording graphics back end: implements the device interface of platform/gl/gpu_api.h in
+// Recording graphics back end: implements the device interface of platform/gpu/gpu_api.h in
 // memory, records draws, buffer maps, constant-buffer uploads and state changes, and can be
 // told to fail calls (a lost device, a refused creation). Used by tests and benchmarks.
 #pragma once
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gpu_api.h"
 
-namespace gpu {
+namespace plat::gpu {
 
 enum class Rec {
   CreateDevice, CreateBuffer, CreateTexture, CreateShader, CreateInputLayout, CreateBlendState,
@@ -79,4 +79,4 @@ class RecordingBackend : public Backend {
   bool m_lost = false;
 };
 
-}  // namespace gpu
+}  // namespace plat::gpu

@@ -1,4 +1,5 @@
-#include "platform/posix/file_system.h"
+// POSIX implementation of the platform file-system layer.
+#include "platform/fs/fs.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -13,7 +14,9 @@
 #include <cstring>
 #include <vector>
 
-FsKind PlatformFs_Kind(const char* path) {
+namespace plat {
+
+FsKind Fs_Kind(const char* path) {
   if (!path || !*path) return FsKind::None;
   struct stat st;
   if (stat(path, &st) != 0) return FsKind::None;
@@ -22,7 +25,7 @@ FsKind PlatformFs_Kind(const char* path) {
   return FsKind::Other;
 }
 
-bool PlatformFs_GetCurrentDirectory(std::string& out) {
+bool Fs_GetCurrentDirectory(std::string& out) {
   std::vector<char> buf(PATH_MAX);
   for (;;) {
     if (getcwd(buf.data(), buf.size())) {
@@ -34,21 +37,21 @@ bool PlatformFs_GetCurrentDirectory(std::string& out) {
   }
 }
 
-bool PlatformFs_MakeDirectory(const char* path) { return path && mkdir(path, 0777) == 0; }
+bool Fs_MakeDirectory(const char* path) { return path && mkdir(path, 0777) == 0; }
 
-int PlatformFs_Rename(const char* oldPath, const char* newPath) {
+int Fs_Rename(const char* oldPath, const char* newPath) {
   if (!oldPath || !newPath) return EINVAL;
   return rename(oldPath, newPath) == 0 ? 0 : errno;
 }
 
-bool PlatformFs_RemoveFile(const char* path) { return path && unlink(path) == 0; }
+bool Fs_RemoveFile(const char* path) { return path && unlink(path) == 0; }
 
-bool PlatformFs_IsSymlink(const char* path) {
+bool Fs_IsSymlink(const char* path) {
   struct stat st;
   return path && *path && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-bool PlatformFs_RealPath(const char* path, std::string& out) {
+bool Fs_RealPath(const char* path, std::string& out) {
   if (!path || !*path) return false;
   char* r = realpath(path, nullptr);
   if (!r) return false;
@@ -57,9 +60,9 @@ bool PlatformFs_RealPath(const char* path, std::string& out) {
   return true;
 }
 
-const char* PlatformFs_GetEnv(const char* name) { return getenv(name); }
+const char* Fs_GetEnv(const char* name) { return getenv(name); }
 
-std::string PlatformFs_HomeDirectory() {
+std::string Fs_HomeDirectory() {
   const char* h = getenv("HOME");
   if (h && *h) return h;
   long n = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -71,7 +74,7 @@ std::string PlatformFs_HomeDirectory() {
   return std::string();
 }
 
-bool PlatformFs_FileSize(const char* path, uint64_t* size) {
+bool Fs_FileSize(const char* path, uint64_t* size) {
   struct stat st;
   if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   *size = uint64_t(st.st_size);
@@ -95,8 +98,8 @@ std::string ParentOf(const char* path) {
 }
 }  // namespace
 
-bool PlatformFs_WriteFileAtomic(const char* path, const void* data, size_t length,
-                                std::string* errorOut) {
+bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length,
+                        std::string* errorOut) {
   if (!path || !*path || (length && !data)) {
     SetError(errorOut, "arguments", EINVAL);
     return false;
@@ -156,3 +159,5 @@ bool PlatformFs_WriteFileAtomic(const char* path, const void* data, size_t lengt
   }
   return true;
 }
+
+}  // namespace plat
