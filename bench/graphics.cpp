@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/gpu_api.h"
 #include "platform/gpu/null/null_gpu.h"
 #include "runtime/graphics/display.h"

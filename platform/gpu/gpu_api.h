@@ -344,11 +344,9 @@ class Backend {
 };
 
 // The back end the display device uses. Set before Graphics_Init; when none is set,
-// Graphics_Init asks the back-end maker the shell installed (the OpenGL one below).
+// Graphics_Init asks the back-end maker the shell installed (gl/gl_backend.h, or the recording
+// back end of null/null_gpu.h for headless runs).
 Backend* GetBackend();
 void SetBackend(Backend* backend);
-// OpenGL 4.5 core back end: a window context through SDL2 when window is an SDL window, else a
-// headless EGL context. Returns null with a reason in `why` when no context can be made.
-Backend* CreateGLBackend(void* window, const char** why);
 
 }  // namespace plat::gpu

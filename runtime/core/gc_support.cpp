@@ -3,12 +3,13 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/code/error.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/array.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 
 // The runtime core's globals are built before every other static initialiser of the program
 // (which may construct objects). Defined in static_init.cpp.
@@ -261,7 +262,7 @@ void GC_CallDisposeOnFree(TdObjectBase* obj) {
   RValue* v = nullptr;
   for (TdObjectBase* o = obj; o && !v; o = o->prototype) v = o->FindOwnMember(disposeId);
   if (!v || !Object_IsMethodValue(*v)) return;
-  TCallValueSelf call = Code_GetCallValueSelfHook();
+  auto call = Core_Hooks().callValueSelf;
   if (!call) return;
   RValue result;
   result.ConstructUndefined();

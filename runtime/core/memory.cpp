@@ -11,7 +11,7 @@
 #include "platform/threads/threads.h"
 #include "runtime/core/bucket.h"
 #include "runtime/core/mutex.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -685,3 +685,21 @@ CBucketBase* SizeClassPool(int c) { return g_sizeClasses[c]; }
 }  // namespace
 
 CBucketBase* Bucket_SizeClass(int index) { return index >= 0 && index < 8 ? g_sizeClasses[index] : nullptr; }
+
+char* String_Duplicate(const char* text) {
+  if (text == nullptr) return nullptr;
+  size_t n = strlen(text);
+  char* out = static_cast<char*>(MM_ALLOC(n + 1, false));
+  memcpy(out, text, n + 1);
+  return out;
+}
+
+char* String_Concat(const char* a, const char* b) {
+  if (a == nullptr) return String_Duplicate(b);
+  if (b == nullptr) return String_Duplicate(a);
+  size_t na = strlen(a), nb = strlen(b);
+  char* out = static_cast<char*>(MM_ALLOC(na + nb + 1, false));
+  memcpy(out, a, na);
+  memcpy(out + na, b, nb + 1);
+  return out;
+}

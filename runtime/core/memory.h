@@ -60,6 +60,10 @@ void Trace_BeginScope(const char* label);
 void Trace_EndScope();
 void TraceLog_WriteEvent(const char* format, ...);
 
+// A memory-manager copy of a C text (null stays null); a followed by b (null counts as absent).
+char* String_Duplicate(const char* text);
+char* String_Concat(const char* a, const char* b);
+
 #define MM_ALLOC(size, clear) MemoryManager_Alloc((size), __FILE__, __LINE__, (clear))
 #define MM_REALLOC(p, size) MemoryManager_ReAlloc((p), (size), __FILE__, __LINE__)
 #define MM_FREE(p) MemoryManager_Free(p)

@@ -5,9 +5,11 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/code/error.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/nursery.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/object_classes.h"
@@ -158,15 +160,6 @@ void MemberMap::Insert(int32_t id, RValue* slotPtr) {
     }
   }
 }
-
-// ---- hooks ---------------------------------------------------------------------------------------
-namespace {
-ObjectModelHooks g_objectModelHooks{};
-TCallValueSelf g_callValueSelf = nullptr;
-}  // namespace
-ObjectModelHooks& ObjectModel_Hooks() { return g_objectModelHooks; }
-void Code_SetCallValueSelfHook(TCallValueSelf hook) { g_callValueSelf = hook; }
-TCallValueSelf Code_GetCallValueSelfHook() { return g_callValueSelf; }
 
 bool Object_IsMethodValue(const RValue& v) {
   return v.kind == VALUE_OBJECT && v.pObj && v.pObj->objectKind == OBJECT_KIND_METHOD;
@@ -350,7 +343,7 @@ RValue* TdObjectBase::InvokeGetDisposeMember() { return GetDisposeMember(); }
 void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* name,
                                              const char* prototypeName,
                                              const AccessorTableEntry* table, int count) {
-  ObjectModelHooks& hooks = ObjectModel_Hooks();
+  CoreHooks& hooks = Core_Hooks();
   flags |= OBJECT_FLAG_EXTENSIBLE;
   getOwnPropertyHook = hooks.getOwnProperty;
   deletePropertyHook = hooks.deleteProperty;

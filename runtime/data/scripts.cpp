@@ -6,12 +6,13 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 
 RValue* g_ScriptArguments = nullptr;
 int32_t g_ScriptArgumentCount = 0;
@@ -56,11 +57,9 @@ void FreeScripts() {
   DropCaches();
 }
 
-int LookupHook(const char* name) { return Script_FindByName(name); }
-
 // Runs one GLOB binder; a script error it raises is reported and swallowed.
 void RunBinder(CCode* unit) {
-  CInstance* global = Error_Hooks().globalObject ? Error_Hooks().globalObject() : nullptr;
+  CInstance* global = Code_Hooks().globalObject ? Code_Hooks().globalObject() : nullptr;
   RValue result;
   result.ConstructUndefined();
   try {
@@ -85,7 +84,6 @@ void Script_Init() {
     ProgressConsole().Output("Script_Init called with Script_Main_number %d\n", g_count);
     FreeScripts();
   }
-  BuiltinFunction_SetScriptLookup(LookupHook);
 }
 
 bool Script_Load(const DataChunk& c) {
@@ -95,7 +93,6 @@ bool Script_Load(const DataChunk& c) {
     return false;
   }
   FreeScripts();
-  BuiltinFunction_SetScriptLookup(LookupHook);
   if (count) {
     g_scripts = static_cast<CScript**>(MM_ALLOC(uint64_t(count) * sizeof(CScript*), true));
     g_names = static_cast<char**>(MM_ALLOC(uint64_t(count) * sizeof(char*), true));
@@ -235,5 +232,4 @@ void Script_Free() {
   FreeScripts();
   for (CCode* u : g_globUnits) delete u;
   g_globUnits.clear();
-  BuiltinFunction_SetScriptLookup(nullptr);
 }

@@ -7,7 +7,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/core/timing.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"

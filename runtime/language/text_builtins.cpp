@@ -7,7 +7,8 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
+#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
@@ -165,8 +166,12 @@ TEXT_FN(F_StringFormat) {
 #undef TEXT_FN
 }  // namespace
 
+const BuiltinFunctionEntry kTextBuiltins[] = {
+    {"string", F_String, -1},
+    {"string_ext", F_StringExt, 2},
+    {"string_format", F_StringFormat, 3},
+};
+
 void Text_RegisterBuiltins() {
-  BuiltinFunction_Register("string", F_String, -1, 0);
-  BuiltinFunction_Register("string_ext", F_StringExt, 2, 0);
-  BuiltinFunction_Register("string_format", F_StringFormat, 3, 0);
+  BuiltinFunction_RegisterTable(kTextBuiltins);
 }

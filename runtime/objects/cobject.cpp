@@ -7,7 +7,7 @@
 #include "runtime/core/containers.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 
 bool g_ManagedObjectsPresent = false;
 

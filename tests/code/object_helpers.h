@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runtime/code/builtins.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/array.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"

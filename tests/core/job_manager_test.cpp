@@ -6,7 +6,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/job_manager.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "runtime/core/bucket.h"
 #include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 
 namespace {
 

@@ -74,7 +74,7 @@ class LoadGameTest : public LoadTest {
 };
 
 TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
-  LoadGame_Services().createTexture = CreateTexture;
+  Data_Hooks().createTexture = CreateTexture;
   DataFileWriter w = Game();
   std::string path = (dir / "data.win").string();
   ASSERT_TRUE(Load(w));
@@ -370,7 +370,7 @@ TEST_F(LoadGameTest, MissingGameFileShowsAMessageAndExits) {
 }
 
 TEST_F(LoadGameTest, FailingPrepareStepShowsItsMessageAndStops) {
-  LoadGame_Services().timelinePrepare = [] { return false; };
+  Startup_Steps().timelinePrepare = [] { return false; };
   EXPECT_FALSE(Load(Game()));
   EXPECT_EQ(MessageBoxes(), std::vector<std::string>{"Failed to compile the actions in the time lines."});
   EXPECT_TRUE(InOrder(progress, {"Script_Prepare() \n", "TimeLine_Prepare() \n"}));
@@ -386,8 +386,8 @@ TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
     GameInfo_SetFiller(FillGameInfo);
     audioCalls = 0;
     Runner_StartupFlags().noAudio = noAudio;
-    LoadGame_Services().audioStartup = [] { ++audioCalls; };
-    LoadGame_Services().assignSoundsToGroups = [] { ++audioCalls; };
+    Startup_Steps().audioStartup = [] { ++audioCalls; };
+    Startup_Steps().assignSoundsToGroups = [] { ++audioCalls; };
     ASSERT_TRUE(Load(Game()));
     EXPECT_EQ(audioCalls, noAudio ? 0 : 2);
     EXPECT_TRUE(InOrder(progress, {"Audio_Init()\n", "Game_Prepare()\n", "Finished PrepareGame() \n"}));
@@ -505,7 +505,7 @@ class ReferenceChainTest : public LoadTest {
     BuiltinFunction_Clear();
     BuiltinFunction_Register("dummy", Builtin, 0, 0);
     BuiltinFunction_Register("draw_self", Builtin, 0, 0);
-    LoadGame_Services().getOrAddInstanceId = [](const char* name, int32_t) {
+    Data_Hooks().getOrAddInstanceId = [](const char* name, int32_t) {
       return std::string(name) == "hp" ? 1234 : -1;
     };
   }
@@ -560,7 +560,7 @@ TEST_F(ReferenceChainTest, ChainsLeavingTheCodeFailTheLoad) {
                  Case{0, 0, 2, 20, "FUNC"}, Case{0, 0, 1, 0xFFFFFFF0u, "FUNC"}}) {
     SCOPED_TRACE(c.chunk);
     Reset();
-    LoadGame_Services().getOrAddInstanceId = [](const char*, int32_t) { return 7; };
+    Data_Hooks().getOrAddInstanceId = [](const char*, int32_t) { return 7; };
     size_t code;
     WriteBytes(Build(c.varCount, c.varFirst, c.funcCount, c.funcFirst, &code));
     EXPECT_FALSE(LoadPath((dir / "data.win").string()));
@@ -569,7 +569,7 @@ TEST_F(ReferenceChainTest, ChainsLeavingTheCodeFailTheLoad) {
 }
 
 TEST_F(ReferenceChainTest, UnresolvableVariableEndsTheProcess) {
-  LoadGame_Services().getOrAddInstanceId = [](const char*, int32_t) { return -1; };
+  Data_Hooks().getOrAddInstanceId = [](const char*, int32_t) { return -1; };
   size_t code;
   WriteBytes(Build(0, 0, 0, 0, &code));
   EXPECT_FALSE(LoadPath((dir / "data.win").string()));

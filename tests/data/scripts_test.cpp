@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/data/scripts.h"
 #include "tests/data/game_fixture.h"
 

@@ -258,11 +258,11 @@ TEST_F(DisplayTest, FailureReportsNameTheCallAndStopAfterRemoval) {
 
 class DeviceCreation : public ::testing::Test {
  protected:
-  void SetUp() override { Error_Hooks().messageBox = RecordBox; }
+  void SetUp() override { Code_Hooks().messageBox = RecordBox; }
   void TearDown() override {
     Graphics_Shutdown();
     plat::gpu::SetBackend(nullptr);
-    Error_Hooks().messageBox = nullptr;
+    Code_Hooks().messageBox = nullptr;
   }
   plat::gpu::RecordingBackend rec;
 };

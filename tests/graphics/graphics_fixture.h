@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/gpu/null/null_gpu.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/render_state.h"
@@ -35,7 +36,7 @@ class RecordingDisplay : public ::testing::Test {
   virtual uint32_t Flags() { return 0; }
 
   void SetUp() override {
-    Error_Hooks().messageBox = RecordBox;
+    Code_Hooks().messageBox = RecordBox;
     Configure(rec);
     plat::gpu::SetBackend(&rec);
     g_RunnerWindow = {};
@@ -53,7 +54,7 @@ class RecordingDisplay : public ::testing::Test {
     DebugConsole().TakeCapture();
     Graphics_Shutdown();
     plat::gpu::SetBackend(nullptr);
-    Error_Hooks().messageBox = nullptr;
+    Code_Hooks().messageBox = nullptr;
   }
   std::string Console() { std::string s = DebugConsole().TakeCapture(); DebugConsole().StartCapture(); return s; }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/gpu_api.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gpu/gpu_api.h"
+#include "platform/gpu/gl/gl_backend.h"
 
 namespace plat::gpu {
 namespace {
