@@ -11,6 +11,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/files/ini_file.h"
 #include "platform/fs/fs.h"
@@ -192,15 +193,13 @@ bool WalkChunks(uint8_t* image, uint32_t size, F&& visit) {
 
 // A u32 count followed by count i32 code indices, each checked against the routine table.
 bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "code index list runs past the chunk");
-    return false;
-  }
+  CountedList indices;
+  if (!indices.Read(c, "code index")) return false;
+  const uint32_t count = indices.Count();
   int32_t routines = g_gameInfo ? g_gameInfo->generatedFunctionCount : 0;
   std::vector<int32_t> list(count);
   for (uint32_t i = 0; i < count; ++i) {
-    c.ReadI32(4 + 4 * i, &list[i]);
+    list[i] = int32_t(indices.Item(i));
     if (list[i] < 0 || list[i] >= routines) {
       LoadGame_ChunkError(c, "code index %d is outside the game's %d routines", list[i], routines);
       return false;
@@ -211,26 +210,20 @@ bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
 }
 
 bool ReadStrings(const DataChunk& c) {
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "string list runs past the chunk");
-    return false;
-  }
-  g_state.stringCount = count;
+  CountedList strings;
+  if (!strings.Read(c, "string")) return false;
+  g_state.stringCount = strings.Count();
   g_state.stringList = c.start + 4;
   return true;
 }
 
 bool ReadFeatures(const DataChunk& c) {
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "feature list runs past the chunk");
-    return false;
-  }
+  CountedList features;
+  if (!features.Read(c, "feature")) return false;
+  const uint32_t count = features.Count();
   std::vector<const char*> list(count);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t off = 0;
-    c.ReadU32(4 + 4 * i, &off);
+    uint32_t off = features.Item(i);
     bool ok;
     list[i] = DataImage_String(c.image, c.imageSize, off, &ok);
     if (!ok) {
@@ -399,18 +392,15 @@ bool NormaliseCode(const DataChunk& c) {
   if (GeneralInfo_Get().version15) return true;
   static const uint8_t kMap[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                    20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "code list runs past the chunk");
-    return false;
-  }
+  CountedList entries;
+  if (!entries.Read(c, "code")) return false;
+  const uint32_t count = entries.Count();
   // Each entry's bytecode lies inside the chunk and is renumbered once: entries may not share
   // bytes (renumbering twice would corrupt them, and shared bytes would multiply the work).
   std::vector<std::pair<uint64_t, uint64_t>> spans;  // [entry, end of its bytecode)
   const uint64_t end = uint64_t(c.start) + c.length;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = 0, length = 0;
-    c.ReadU32(4 + 4 * i, &entry);
+    uint32_t entry = entries.Item(i), length = 0;
     if (entry == 0) continue;
     if (entry < c.start || uint64_t(entry) + 8 > end) {
       LoadGame_ChunkError(c, "code entry %u at %u lies outside the chunk", i, entry);
@@ -461,15 +451,12 @@ bool NormaliseCode(const DataChunk& c) {
 
 // TXTR (pass 2), then the page indices of the texture page entries.
 bool ReadTextures(const DataChunk& c) {
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "texture list runs past the chunk");
-    return false;
-  }
+  CountedList textures;
+  if (!textures.Read(c, "texture")) return false;
+  const uint32_t count = textures.Count();
   std::vector<int32_t> ids(count, -1);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = 0;
-    c.ReadU32(4 + 4 * i, &entry);
+    uint32_t entry = textures.Item(i);
     if (entry == 0) continue;
     uint32_t f[7];
     if (!DataImage_InRange(c.imageSize, entry, 28)) {
@@ -495,14 +482,10 @@ bool ReadTextures(const DataChunk& c) {
     t.start = g_state.tpag;
     t.length = g_state.tpagLength;
     memcpy(t.name, "TPAG", 5);
-    uint32_t n;
-    if (!t.ReadU32(0, &n) || n > (t.length - 4) / 4) {
-      LoadGame_ChunkError(t, "texture page entry list runs past the chunk");
-      return false;
-    }
-    for (uint32_t i = 0; i < n; ++i) {
-      uint32_t entry = 0;
-      t.ReadU32(4 + 4 * i, &entry);
+    CountedList pages;
+    if (!pages.Read(t, "texture page entry")) return false;
+    for (uint32_t i = 0; i < pages.Count(); ++i) {
+      uint32_t entry = pages.Item(i);
       if (entry == 0) continue;
       if (!DataImage_InRange(c.imageSize, entry, 22)) {
         LoadGame_ChunkError(t, "texture page entry %u at %u runs past the end of the file", i, entry);

@@ -10,6 +10,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/core/console.h"
@@ -87,11 +88,9 @@ void Script_Init() {
 }
 
 bool Script_Load(const DataChunk& c) {
-  uint32_t count = 0;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "script count %u does not fit in the chunk", count);
-    return false;
-  }
+  CountedList list;
+  if (!list.Read(c, "script")) return false;
+  const uint32_t count = list.Count();
   FreeScripts();
   if (count) {
     g_scripts = static_cast<CScript**>(MM_ALLOC(uint64_t(count) * sizeof(CScript*), true));
@@ -99,20 +98,10 @@ bool Script_Load(const DataChunk& c) {
   }
   g_count = g_capacity = int32_t(count);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = 0, nameAt = 0, code = 0;
-    c.ReadU32(4 + 4 * i, &entry);
-    if (entry == 0) continue;
-    if (!DataImage_ReadU32(c.image, c.imageSize, entry, &nameAt) ||
-        !DataImage_ReadU32(c.image, c.imageSize, entry + 4, &code)) {
-      LoadGame_ChunkError(c, "script %u: the entry at offset %u lies outside the file", i, entry);
-      return false;
-    }
-    bool ok = true;
-    const char* name = DataImage_String(c.image, c.imageSize, nameAt, &ok);
-    if (!ok) {
-      LoadGame_ChunkError(c, "script %u: the name at offset %u lies outside the file", i, nameAt);
-      return false;
-    }
+    if (list.Item(i) == 0) continue;
+    const char* name = nullptr;
+    uint32_t code = 0;
+    if (!list.Name(i, &name) || !list.Word(i, 4, &code)) return false;
     g_scripts[i] = new CScript(name, int32_t(code));
     MM_FREE(g_names[i]);
     g_names[i] = String_Duplicate(name);

@@ -6,6 +6,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
+#include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/scripts.h"
 #include "runtime/objects/event.h"
@@ -142,28 +143,17 @@ void TimeLine_Init() {
 
 bool TimeLine_Load(const DataChunk& c) {
   if (!g_registry) g_registry = new std::vector<TimeLineSlot>();
-  uint32_t count = 0;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "timeline count %u does not fit in the chunk", count);
-    return false;
-  }
+  CountedList list;
+  if (!list.Read(c, "timeline")) return false;
+  const uint32_t count = list.Count();
   for (TimeLineSlot& s : *g_registry) FreeSlot(s);
   g_registry->assign(count, TimeLineSlot{nullptr, nullptr, nullptr});
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = 0, nameAt = 0, moments = 0;
-    c.ReadU32(4 + 4 * i, &entry);
+    const uint32_t entry = list.Item(i);
     if (entry == 0) continue;
-    if (!DataImage_ReadU32(c.image, c.imageSize, entry, &nameAt) ||
-        !DataImage_ReadU32(c.image, c.imageSize, entry + 4, &moments)) {
-      LoadGame_ChunkError(c, "timeline %u: the entry at offset %u lies outside the file", i, entry);
-      return false;
-    }
-    bool ok = true;
-    const char* name = DataImage_String(c.image, c.imageSize, nameAt, &ok);
-    if (!ok) {
-      LoadGame_ChunkError(c, "timeline %u: the name at offset %u lies outside the file", i, nameAt);
-      return false;
-    }
+    const char* name = nullptr;
+    uint32_t moments = 0;
+    if (!list.Name(i, &name) || !list.Word(i, 4, &moments)) return false;
     TimeLineSlot& s = (*g_registry)[i];
     s.timeline = new CTimeLine;
     s.name = name;

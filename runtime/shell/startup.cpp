@@ -160,6 +160,14 @@ void Startup_InitRuntime() {
   Startup_ResetSteps();
 }
 
+void Startup_ShutdownRuntime() {
+  if (g_pJobManager) {
+    delete g_pJobManager;  // stops and joins the workers first
+    g_pJobManager = nullptr;
+  }
+  GC_StopThread();
+}
+
 // ---- preparing the game --------------------------------------------------------------------------
 
 namespace {
@@ -299,5 +307,6 @@ int Startup_Main(int argc, char** argv) {
   }
   fflush(stdout);
   Startup_UnloadGame();
+  Startup_ShutdownRuntime();
   return started ? 0 : 1;
 }

@@ -27,6 +27,9 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
 // model and the game-data chunk readers.
 void Startup_InitRuntime();
 
+// Stops the job workers and the collector's thread.
+void Startup_ShutdownRuntime();
+
 // The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where the area is
 // not built (the step is then skipped, its console line still printed).
 struct StartupSteps {
