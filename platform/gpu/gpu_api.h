@@ -343,6 +343,13 @@ class Backend {
   virtual const char* Name() const = 0;
 };
 
+// Releases a device object and clears the pointer (null stays null).
+template <class T>
+void SafeRelease(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}
+
 // The back end the display device uses. Set before Graphics_Init; when none is set,
 // Graphics_Init asks the back-end maker the shell installed (gl/gl_backend.h, or the recording
 // back end of null/null_gpu.h for headless runs).

@@ -240,10 +240,6 @@ void GCDeferralList::Free() {
 // ---- freeing ---------------------------------------------------------------------------------------
 TdObjectBase* g_FreeLists[OBJECT_KIND_COUNT];
 
-static bool IsRecycledKind(int32_t kind) {
-  return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
-}
-
 // The "dispose" property of a plain struct, read through its own members and prototype chain.
 int32_t GC_DisposeNameId() {
   // The name is looked up once per collector epoch until it exists (a sweep frees many structs).
@@ -299,7 +295,7 @@ void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose) {
   obj->prototype = nullptr;
   obj->flags = OBJECT_FLAG_EXTENSIBLE;
   const int32_t kind = obj->objectKind;
-  if (!IsRecycledKind(kind)) {
+  if (!Object_IsRecycledKind(kind)) {
     obj->Free(recycle);
     return;
   }

@@ -343,7 +343,7 @@ RValue* TdObjectBase::InvokeGetDisposeMember() { return GetDisposeMember(); }
 void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* name,
                                              const char* prototypeName,
                                              const AccessorTableEntry* table, int count) {
-  CoreHooks& hooks = Core_Hooks();
+  const CoreHooks& hooks = Core_Hooks();
   flags |= OBJECT_FLAG_EXTENSIBLE;
   getOwnPropertyHook = hooks.getOwnProperty;
   deletePropertyHook = hooks.deleteProperty;
@@ -447,10 +447,6 @@ bool TdObjectBase::MarkChildren() {
 }
 
 // ---- freeing -------------------------------------------------------------------------------------
-static bool IsRecycledKind(int32_t kind) {
-  return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
-}
-
 void TdObjectBase::FreeMembers(bool recycle, GCDeferralList* list) {
   if (slots) {
     for (uint32_t i = 0; i < slotCount; ++i) {
@@ -505,12 +501,12 @@ void TdObjectBase::Free(bool recycle) {
   PreFree();
   FreeMembers(recycle, nullptr);
   // Classes that are not recycled through a free list have nothing else that deletes them.
-  if (!IsRecycledKind(objectKind)) delete this;
+  if (!Object_IsRecycledKind(objectKind)) delete this;
 }
 
 void TdObjectBase::FreeOnGCThread(bool recycle, GCDeferralList* list) {
   FreeMembers(recycle, list);
-  if (!IsRecycledKind(objectKind)) delete this;
+  if (!Object_IsRecycledKind(objectKind)) delete this;
 }
 
 void TdObjectBase::PreFree() {

@@ -201,5 +201,11 @@ class TdObjectBase : public CInstanceBase {
 // The root "Object" prototype, made on first use and kept alive in the global object container.
 TdObjectBase* ObjectModel_RootPrototype();
 
+// Structs, accessors and Property objects go back to their kind's free list when freed; every
+// other kind is deleted.
+inline bool Object_IsRecycledKind(int32_t kind) {
+  return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
+}
+
 // True when the value is a method object (kind word exactly 6, object kind 3).
 bool Object_IsMethodValue(const RValue& v);

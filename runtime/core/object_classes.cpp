@@ -116,7 +116,7 @@ TdObjectBase* Struct_SharedPrototype() {
 void Struct_InitPlain(RValue* objectValue) {
   if (!objectValue || objectValue->Kind() != VALUE_OBJECT || !objectValue->pObj) return;
   TdObjectBase* o = objectValue->pObj;
-  CoreHooks& hooks = Core_Hooks();
+  const CoreHooks& hooks = Core_Hooks();
   o->flags |= OBJECT_FLAG_EXTENSIBLE;
   o->className = "Object";
   o->getOwnPropertyHook = hooks.getOwnProperty;
@@ -129,7 +129,7 @@ void Struct_InitPlain(RValue* objectValue) {
 // ---- Property objects ----------------------------------------------------------------------------
 TdObjectBase* Property_Create(TdObjectBase* owner, TScriptRoutine getter, TScriptRoutine setter) {
   TdObjectBase* p = Struct_Allocate(3, VALUE_UNSET, OBJECT_KIND_PROPERTY);
-  CoreHooks& hooks = Core_Hooks();
+  const CoreHooks& hooks = Core_Hooks();
   p->prototype = nullptr;
   p->flags |= OBJECT_FLAG_EXTENSIBLE;
   p->className = "Property";

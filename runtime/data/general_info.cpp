@@ -441,7 +441,7 @@ void Runner_ApplyPreGraphicsOptions(IniFile* ini) {
       if (IsBareFileName(name)) candidates.push_back(ExecutableFolder() + "/" + name);
       b = e + 1;
     }
-    DataHooks& s = Data_Hooks();
+    const DataHooks& s = Data_Hooks();
     if (!candidates.empty() && s.extensionCallDllFunction) {
       s.extensionCallDllFunction(candidates, "PreGraphicsInitialisation", arg ? arg : "");
       continue;  // the extension service prints its own failure line

@@ -27,12 +27,6 @@ DisplayState g_Display = [] {
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
-
 const plat::gpu::FeatureLevel kLevels[7] = {plat::gpu::kLevel11_1, plat::gpu::kLevel11_0, plat::gpu::kLevel10_1,
                                       plat::gpu::kLevel10_0, plat::gpu::kLevel9_3,  plat::gpu::kLevel9_2,
                                       plat::gpu::kLevel9_1};
@@ -40,8 +34,8 @@ const plat::gpu::FeatureLevel kLevels[7] = {plat::gpu::kLevel11_1, plat::gpu::kL
 plat::gpu::Backend* Backend() { return plat::gpu::GetBackend(); }
 
 void ReleaseBackBuffer() {
-  SafeRelease(g_Display.backBufferView);
-  SafeRelease(g_Display.backBuffer);
+  plat::gpu::SafeRelease(g_Display.backBufferView);
+  plat::gpu::SafeRelease(g_Display.backBuffer);
 }
 
 void UnbindTargets() {
@@ -273,7 +267,7 @@ void Graphics_ShutdownDisplay() {
   GPUTexture_FreeBuiltins();
   VertexBuilder_ReleaseDeviceObjects();
   StateManager_Release();
-  SafeRelease(g_Display.swapChain);
+  plat::gpu::SafeRelease(g_Display.swapChain);
   if (g_Display.context && g_Display.device) {
     UnbindTargets();
     g_Display.context->Flush();
@@ -299,7 +293,7 @@ void Graphics_Shutdown() {
 }
 
 void Graphics_RecreateDevice() {
-  SafeRelease(g_Display.swapChain);
+  plat::gpu::SafeRelease(g_Display.swapChain);
   UnbindTargets();
   if (g_Display.context) g_Display.context->Flush();
   FreeAllSurfaces();

@@ -26,12 +26,6 @@ int g_level = 0;
 int32_t g_lastViewport[4] = {-1, -1, -1, -1};
 plat::gpu::ShaderResourceView* g_boundViews[8];
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
-
 }  // namespace
 
 GPUTexture* GPUTexture_Create(int32_t w, int32_t h, bool rt, bool depth, const uint8_t* rgba) {
@@ -48,11 +42,11 @@ GPUTexture* GPUTexture_Create(int32_t w, int32_t h, bool rt, bool depth, const u
 void GPUTexture_ReleaseDeviceObjects(GPUTexture* t) {
   for (auto& v : g_boundViews)
     if (v && v == t->srv) v = nullptr;
-  SafeRelease(t->srv);
-  SafeRelease(t->rtv);
-  SafeRelease(t->dsv);
-  SafeRelease(t->texture);
-  SafeRelease(t->depthTexture);
+  plat::gpu::SafeRelease(t->srv);
+  plat::gpu::SafeRelease(t->rtv);
+  plat::gpu::SafeRelease(t->dsv);
+  plat::gpu::SafeRelease(t->texture);
+  plat::gpu::SafeRelease(t->depthTexture);
 }
 
 void GPUTexture_Free(GPUTexture* t) {

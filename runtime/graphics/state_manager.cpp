@@ -27,12 +27,6 @@ plat::gpu::Buffer* g_vertexMaterialBuffer;  // 16 bytes
 float g_ambient[4];
 GraphicsLight g_lights[8];
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
-
 float AsFloat(int32_t v) { return RenderState_ToFloat(v); }
 
 plat::gpu::Blend ColourFactor(int32_t v) {
@@ -242,7 +236,7 @@ int StateManager_BuildSamplers() {
   const StateBlock& b = g_block;
   for (int s = 0; s < 8; ++s) {
     if (!(g_dirty & (SM_DIRTY_SAMPLER0 << s))) continue;
-    SafeRelease(g_samplers[s]);
+    plat::gpu::SafeRelease(g_samplers[s]);
     plat::gpu::SamplerDesc d{};
     if (b.mipFilter[s] == 2) {
       d.filter = plat::gpu::kFilterAnisotropic;
@@ -289,7 +283,7 @@ void StateManager_Apply(bool builtin) {
     }
   }
   if (g_dirty & SM_DIRTY_BLEND) {
-    SafeRelease(g_blend);
+    plat::gpu::SafeRelease(g_blend);
     plat::gpu::BlendDesc d{};
     plat::gpu::RenderTargetBlendDesc& t = d.target[0];
     t.blendEnable = b.blendEnable != 0;
@@ -306,7 +300,7 @@ void StateManager_Apply(bool builtin) {
     if (g_blend) ctx->OMSetBlendState(g_blend, factor, 0xFFFFFFFFu);
   }
   if (g_dirty & SM_DIRTY_DEPTHSTENCIL) {
-    SafeRelease(g_depthStencil);
+    plat::gpu::SafeRelease(g_depthStencil);
     plat::gpu::DepthStencilDesc d{};
     d.depthEnable = b.depthEnable != 0;
     d.depthWriteAll = b.depthWrite != 0;
@@ -322,7 +316,7 @@ void StateManager_Apply(bool builtin) {
     if (g_depthStencil) ctx->OMSetDepthStencilState(g_depthStencil, uint32_t(b.stencilRef));
   }
   if (g_dirty & SM_DIRTY_RASTERIZER) {
-    SafeRelease(g_rasterizer);
+    plat::gpu::SafeRelease(g_rasterizer);
     plat::gpu::RasterizerDesc d{};
     d.fillMode = (b.fillMode == 1 || b.fillMode == 2) ? plat::gpu::kFillWireframe : plat::gpu::kFillSolid;
     d.cullMode = b.cullMode == 1 ? plat::gpu::kCullFront : b.cullMode == 2 ? plat::gpu::kCullBack : plat::gpu::kCullNone;
@@ -345,13 +339,13 @@ void StateManager_Apply(bool builtin) {
 }
 
 void StateManager_Release() {
-  SafeRelease(g_blend);
-  SafeRelease(g_depthStencil);
-  SafeRelease(g_rasterizer);
-  for (auto& s : g_samplers) SafeRelease(s);
-  SafeRelease(g_transformBuffer);
-  SafeRelease(g_lightingBuffer);
-  SafeRelease(g_pixelMaterialBuffer);
-  SafeRelease(g_vertexMaterialBuffer);
+  plat::gpu::SafeRelease(g_blend);
+  plat::gpu::SafeRelease(g_depthStencil);
+  plat::gpu::SafeRelease(g_rasterizer);
+  for (auto& s : g_samplers) plat::gpu::SafeRelease(s);
+  plat::gpu::SafeRelease(g_transformBuffer);
+  plat::gpu::SafeRelease(g_lightingBuffer);
+  plat::gpu::SafeRelease(g_pixelMaterialBuffer);
+  plat::gpu::SafeRelease(g_vertexMaterialBuffer);
   memset(g_stageHasTexture, 0, sizeof g_stageHasTexture);
 }

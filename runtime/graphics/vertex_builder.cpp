@@ -70,12 +70,6 @@ LayoutCache g_caches[4];
 
 GPUShader* g_pendingShader = nullptr;
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
-
 size_t NextPowerOfTwo(size_t v) {
   size_t p = 1;
   while (p < v) p <<= 1;
@@ -392,20 +386,20 @@ void VertexBuilder_CreateDeviceObjects() {
 void VertexBuilder_ReleaseDeviceObjects() {
   for (RingNode* n = g_b.head; n;) {
     RingNode* next = n->next;
-    SafeRelease(n->buffer);
+    plat::gpu::SafeRelease(n->buffer);
     delete n;
     n = next;
   }
   g_b.head = g_b.tail = g_b.current = nullptr;
   g_b.nodes = 0;
-  SafeRelease(g_layout16);
-  SafeRelease(g_layout24);
-  SafeRelease(g_layout36);
+  plat::gpu::SafeRelease(g_layout16);
+  plat::gpu::SafeRelease(g_layout24);
+  plat::gpu::SafeRelease(g_layout36);
   for (int i = 0; i < 4; ++i) {
-    SafeRelease(g_vs[i]);
-    SafeRelease(g_ps[i]);
+    plat::gpu::SafeRelease(g_vs[i]);
+    plat::gpu::SafeRelease(g_ps[i]);
     g_vsCode[i] = nullptr;
-    for (auto& e : g_caches[i].entries) SafeRelease(e.second);
+    for (auto& e : g_caches[i].entries) plat::gpu::SafeRelease(e.second);
     g_caches[i].entries.clear();
     g_caches[i].lastId = -1;
     g_caches[i].last = nullptr;
@@ -441,7 +435,7 @@ bool VertexBuffer_CreateDeviceBuffer(VertexBufferDevice* vb, int32_t format, int
   bool dynamic = (flags & 2) != 0;
   plat::gpu::BufferDesc d{vb->size, dynamic ? plat::gpu::kUsageDynamic : plat::gpu::kUsageDefault,
                     plat::gpu::kBindVertexBuffer, dynamic ? uint32_t(plat::gpu::kCpuAccessWrite) : 0u};
-  SafeRelease(vb->buffer);
+  plat::gpu::SafeRelease(vb->buffer);
   GR_CHECK(g_Display.device->CreateBuffer(d, nullptr, &vb->buffer), "GR_D3D_Device->CreateBuffer");
   return true;
 }
@@ -453,7 +447,7 @@ void VertexBuffer_UpdateDeviceBuffer(VertexBufferDevice* vb, const void* data, u
   g_Display.context->UpdateSubresource(vb->buffer, &box, data, 0);
 }
 
-void VertexBuffer_ReleaseDeviceBuffer(VertexBufferDevice* vb) { SafeRelease(vb->buffer); }
+void VertexBuffer_ReleaseDeviceBuffer(VertexBufferDevice* vb) { plat::gpu::SafeRelease(vb->buffer); }
 
 void VertexBuffer_SubmitDeviceBuffer(int kind, int count, uint32_t offset, int32_t format,
                                      GPUTexture* texture, VertexBufferDevice* vb) {

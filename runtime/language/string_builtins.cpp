@@ -18,8 +18,6 @@
 void String_RegisterInspectionBuiltins();  // string_inspect.cpp
 
 namespace {
-// A string record's length field is 31 bits wide.
-constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
 #define STR_FN(name) \
   void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)

@@ -15,8 +15,6 @@
 #include "runtime/language/utf8.h"
 
 namespace {
-// A string record's length field is 31 bits wide.
-constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
 // Fixed notation with the given decimals, as "%.Nf" writes it in the "C" locale, whatever
 // locale the process is in.

@@ -18,7 +18,7 @@ struct TimeLineSlot {
   const char* name;  // into the image, or `owned`
   char* owned;       // runtime-allocated name (added timelines)
 };
-std::vector<TimeLineSlot>* g_registry = nullptr;
+std::vector<TimeLineSlot>* g_timelines = nullptr;
 
 void FreeSlot(TimeLineSlot& s) {
   delete s.timeline;
@@ -138,23 +138,23 @@ void CTimeLine::ClearMoment(int32_t time) {
 
 void TimeLine_Init() {
   TimeLine_Free();
-  g_registry = new std::vector<TimeLineSlot>();
+  g_timelines = new std::vector<TimeLineSlot>();
 }
 
 bool TimeLine_Load(const DataChunk& c) {
-  if (!g_registry) g_registry = new std::vector<TimeLineSlot>();
+  if (!g_timelines) g_timelines = new std::vector<TimeLineSlot>();
   CountedList list;
   if (!list.Read(c, "timeline")) return false;
   const uint32_t count = list.Count();
-  for (TimeLineSlot& s : *g_registry) FreeSlot(s);
-  g_registry->assign(count, TimeLineSlot{nullptr, nullptr, nullptr});
+  for (TimeLineSlot& s : *g_timelines) FreeSlot(s);
+  g_timelines->assign(count, TimeLineSlot{nullptr, nullptr, nullptr});
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t entry = list.Item(i);
     if (entry == 0) continue;
     const char* name = nullptr;
     uint32_t moments = 0;
     if (!list.Name(i, &name) || !list.Word(i, 4, &moments)) return false;
-    TimeLineSlot& s = (*g_registry)[i];
+    TimeLineSlot& s = (*g_timelines)[i];
     s.timeline = new CTimeLine;
     s.name = name;
     if (!s.timeline->Load(c, int32_t(i), entry + 8, moments)) return false;
@@ -163,47 +163,47 @@ bool TimeLine_Load(const DataChunk& c) {
 }
 
 CTimeLine* TimeLine_Get(int32_t index) {
-  if (!g_registry || index < 0 || index >= int32_t(g_registry->size())) return nullptr;
-  return (*g_registry)[size_t(index)].timeline;
+  if (!g_timelines || index < 0 || index >= int32_t(g_timelines->size())) return nullptr;
+  return (*g_timelines)[size_t(index)].timeline;
 }
 bool TimeLine_Exists(int32_t index) { return TimeLine_Get(index) != nullptr; }
-int32_t TimeLine_GetCount() { return g_registry ? int32_t(g_registry->size()) : 0; }
+int32_t TimeLine_GetCount() { return g_timelines ? int32_t(g_timelines->size()) : 0; }
 
 const char* TimeLine_GetName(int32_t index) {
   if (!TimeLine_Get(index)) return "<undefined>";
-  const char* n = (*g_registry)[size_t(index)].name;
+  const char* n = (*g_timelines)[size_t(index)].name;
   return n ? n : "<undefined>";
 }
 
 int32_t TimeLine_FindByName(const char* name) {
-  if (!g_registry || !name) return -1;
-  for (size_t i = 0; i < g_registry->size(); ++i) {
-    const TimeLineSlot& s = (*g_registry)[i];
+  if (!g_timelines || !name) return -1;
+  for (size_t i = 0; i < g_timelines->size(); ++i) {
+    const TimeLineSlot& s = (*g_timelines)[i];
     if (s.timeline && s.name && strcmp(s.name, name) == 0) return int32_t(i);
   }
   return -1;
 }
 
 void TimeLine_ListIds(std::vector<int32_t>& out) {
-  if (!g_registry) return;
-  for (size_t i = 0; i < g_registry->size(); ++i)
-    if ((*g_registry)[i].timeline) out.push_back(int32_t(i));
+  if (!g_timelines) return;
+  for (size_t i = 0; i < g_timelines->size(); ++i)
+    if ((*g_timelines)[i].timeline) out.push_back(int32_t(i));
 }
 
 int32_t TimeLine_Add() {
-  if (!g_registry) g_registry = new std::vector<TimeLineSlot>();
-  int32_t index = int32_t(g_registry->size());
+  if (!g_timelines) g_timelines = new std::vector<TimeLineSlot>();
+  int32_t index = int32_t(g_timelines->size());
   char name[64];
   snprintf(name, sizeof name, "__newtimeline%d", index);
   TimeLineSlot s{new CTimeLine, nullptr, String_Duplicate(name)};
   s.name = s.owned;
-  g_registry->push_back(s);
+  g_timelines->push_back(s);
   return index;
 }
 
 bool TimeLine_Delete(int32_t index) {
   if (!TimeLine_Get(index)) return false;
-  std::vector<TimeLineSlot>& r = *g_registry;
+  std::vector<TimeLineSlot>& r = *g_timelines;
   FreeSlot(r[size_t(index)]);
   // Later timelines move down one index with their names; the last slot is left empty.
   for (size_t k = size_t(index); k + 1 < r.size(); ++k) r[k] = r[k + 1];
@@ -212,9 +212,9 @@ bool TimeLine_Delete(int32_t index) {
 }
 
 bool TimeLine_Prepare() {
-  if (!g_registry) return true;
-  for (size_t i = 0; i < g_registry->size(); ++i) {
-    CTimeLine* t = (*g_registry)[i].timeline;
+  if (!g_timelines) return true;
+  for (size_t i = 0; i < g_timelines->size(); ++i) {
+    CTimeLine* t = (*g_timelines)[i].timeline;
     if (!t) continue;
     for (int32_t m = 0; m < t->GetCount(); ++m) {
       MomentContext context(int32_t(i), t->GetTime(m));
@@ -226,10 +226,10 @@ bool TimeLine_Prepare() {
 }
 
 void TimeLine_Free() {
-  if (!g_registry) return;
-  for (TimeLineSlot& s : *g_registry) FreeSlot(s);
-  delete g_registry;
-  g_registry = nullptr;
+  if (!g_timelines) return;
+  for (TimeLineSlot& s : *g_timelines) FreeSlot(s);
+  delete g_timelines;
+  g_timelines = nullptr;
 }
 
 bool TimeLine_PerformMoment(int32_t index, int32_t moment, CInstance* self, CInstance* other) {
