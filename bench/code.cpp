@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "runtime/code/builtins.h"
 #include "runtime/code/arguments.h"
+#include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
 #include "runtime/shell/startup.h"
 

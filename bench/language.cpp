@@ -11,11 +11,11 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
-#include "runtime/core/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/random.h"
 #include "runtime/shell/startup.h"
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
-#include "runtime/core/core_hooks.h"
-#include "runtime/core/object_services.h"
-#include "runtime/code/arguments.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/core/console.h"
+#include "runtime/core/object_services.h"
 
 namespace {
 

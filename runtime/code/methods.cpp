@@ -6,15 +6,15 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
-#include "runtime/core/object_services.h"
-#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/code/callable.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
-#include "runtime/core/object_services.h"
-#include "runtime/code/callable.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/methods.h"
-#include "runtime/core/object_services.h"
 #include "runtime/code/with.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/value_ops.h"
 
 namespace bdl {

@@ -14,14 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/core/array.h"
+#include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/array.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/core/console.h"
 
 void ObjectTable_Init();
 

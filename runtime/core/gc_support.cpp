@@ -3,13 +3,13 @@
 #include <climits>
 #include <cstring>
 
+#include "runtime/core/array.h"
+#include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
-#include "runtime/core/array.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/core/console.h"
 
 // The runtime core's globals are built before every other static initialiser of the program
 // (which may construct objects). Defined in static_init.cpp.

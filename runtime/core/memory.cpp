@@ -10,8 +10,8 @@
 
 #include "platform/threads/threads.h"
 #include "runtime/core/bucket.h"
-#include "runtime/core/mutex.h"
 #include "runtime/core/console.h"
+#include "runtime/core/mutex.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/core/core_hooks.h"
-#include "runtime/core/error_report.h"
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
-#include "runtime/core/nursery.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
+#include "runtime/core/nursery.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 

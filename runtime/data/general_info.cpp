@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/console.h"
+#include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
-#include "runtime/core/memory.h"
-#include "runtime/core/console.h"
 
 namespace {
 GeneralInfo g_info;

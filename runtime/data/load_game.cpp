@@ -9,14 +9,14 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/fs/fs.h"
 #include "runtime/code/builtins.h"
+#include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/files/ini_file.h"
-#include "platform/fs/fs.h"
-#include "runtime/code/code_call.h"
-#include "runtime/core/console.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
-// Builtin variables of frame drawing (and the audio bus it hands over), kept here over its
-// stand-in (runtime/drawing/drawing_services.h) until that area lands.
+// The drawing area's builtin variables (and the audio bus it hands over) over its stand-in
+// services (drawing_services.h) until frame drawing lands.
+#include "runtime/drawing/drawing_variables.h"
+
 #include "runtime/code/arguments.h"
+#include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/rooms/room_services.h"
-#include "runtime/code/game_state.h"
-#include "runtime/drawing/drawing_variables.h"
 
 namespace {
 using namespace bv;

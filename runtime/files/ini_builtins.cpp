@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
 #include "runtime/files/ini_file.h"
 

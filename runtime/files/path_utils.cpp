@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
-#include "runtime/core/memory.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory.h"
 
 namespace {
 char* NewString(const char* text, size_t len) {

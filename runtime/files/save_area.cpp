@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
-#include "runtime/core/memory.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory.h"
 #include "runtime/files/path_utils.h"
 
 PathList* g_BundlePathList = nullptr;

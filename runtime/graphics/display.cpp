@@ -6,8 +6,8 @@
 
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
-#include "runtime/core/timing.h"
 #include "runtime/core/console.h"
+#include "runtime/core/timing.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/gpu/gpu_api.h"
-#include "runtime/core/memory.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"

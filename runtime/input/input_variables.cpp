@@ -1,13 +1,14 @@
-// Builtin variables of the input area, kept here over its stand-in
-// (runtime/input/input_services.h) until that area lands: mouse, keyboard and cursor.
+// The input area's builtin variables (mouse, keyboard, cursor) over its stand-in services
+// (input_services.h) until the input devices land.
+#include "runtime/input/input_variables.h"
+
 #include <cmath>
 
 #include "runtime/code/arguments.h"
+#include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
 #include "runtime/input/input_services.h"
-#include "runtime/code/game_state.h"
-#include "runtime/input/input_variables.h"
 
 namespace {
 using namespace bv;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/language/text_buffer.h"

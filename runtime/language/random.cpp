@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/timing.h"

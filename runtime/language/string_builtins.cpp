@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/core/object_services.h"
-#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/case_table.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"

@@ -1,9 +1,9 @@
 // String inspection builtins: nothing here builds a string from pieces.
 #include <cstring>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
 #include "runtime/language/string_builtins.h"
 #include "runtime/language/text_buffer.h"

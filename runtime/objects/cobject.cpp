@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "runtime/code/code_call.h"
+#include "runtime/core/console.h"
 #include "runtime/core/containers.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
-#include "runtime/core/console.h"
 
 bool g_ManagedObjectsPresent = false;
 

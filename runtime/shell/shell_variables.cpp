@@ -1,10 +1,13 @@
-// Builtin variables of the runner shell, kept here over its stand-in
-// (runtime/shell/shell_services.h) until that area lands: the legacy score, lives and health,
-// the folders, frame rates, the clock and the date, and the frame delta.
+// The shell's builtin variables over its stand-in services (shell_services.h) until the frame
+// loop lands: the legacy score, lives and health, the folders, frame rates, the clock and the
+// date, and the frame delta.
+#include "runtime/shell/shell_variables.h"
+
 #include <cstring>
 #include <ctime>
 
 #include "runtime/code/arguments.h"
+#include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
@@ -14,8 +17,6 @@
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_services.h"
 #include "runtime/shell/shell_services.h"
-#include "runtime/code/game_state.h"
-#include "runtime/shell/shell_variables.h"
 
 namespace {
 using namespace bv;

@@ -1,5 +1,5 @@
-// Builtin variables of the physics area, kept here over its stand-in
-// (runtime/physics/physics_services.h) until that area lands: an instance's body and its contacts.
+// Builtin variables of the physics area, kept in this folder over its stand-in services
+// (runtime/physics/physics_services.h) until that area lands: an instance's body and contacts.
 #include <cmath>
 
 #include "runtime/code/arguments.h"

@@ -1,18 +1,18 @@
-// Builtin variables of the rooms area, kept here over its stand-in (runtime/rooms/room_services.h)
-// until that area lands: the room, legacy backgrounds and views, the room's instances, and an
-// instance's depth and layer.
+// Builtin variables of the rooms area, kept in this folder over its stand-in services
+// (runtime/rooms/room_services.h) until that area lands: the room, legacy backgrounds and views,
+// the room's instances, and an instance's depth and layer.
 #include <cmath>
 #include <cstring>
 
 #include "runtime/code/arguments.h"
+#include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
+#include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/console.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/objects/instance.h"
 #include "runtime/rooms/room_services.h"
-#include "runtime/code/game_state.h"
 #include "runtime/variables/standin_variables.h"
 #include "runtime/variables/variables_hooks.h"
 

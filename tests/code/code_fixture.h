@@ -5,16 +5,16 @@
 
 #include <string>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
-#include "runtime/core/core_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/routine.h"
-#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/nursery.h"
-#include "runtime/files/value_binary.h"
 #include "runtime/core/value_ops.h"
+#include "runtime/files/value_binary.h"
 #include "runtime/shell/startup.h"
 #include "tests/code/object_helpers.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/memory.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory.h"
 #include "tests/code/code_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/callable.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/code/callable.h"
 #include "tests/code/code_fixture.h"
 
 struct TestScript {

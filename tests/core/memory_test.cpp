@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runtime/core/bucket.h"
-#include "runtime/core/memory.h"
 #include "runtime/core/console.h"
+#include "runtime/core/memory.h"
 
 namespace {
 

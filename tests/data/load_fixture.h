@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/startup.h"
-#include "runtime/core/console.h"
 #include "tools/datafile/writer.h"
 
 namespace datatest {

@@ -8,11 +8,11 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/gc.h"
-#include "runtime/shell/game_data.h"
-#include "runtime/shell/startup.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/startup.h"
 
 namespace {
 uint8_t* g_input = nullptr;

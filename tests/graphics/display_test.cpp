@@ -1,10 +1,10 @@
 #include <cstring>
 
-#include "tests/graphics/graphics_fixture.h"
 #include "runtime/core/timing.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "tests/graphics/graphics_fixture.h"
 
 using plat::gpu::Rec;
 

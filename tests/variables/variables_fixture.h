@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "runtime/code/error.h"
 #include "runtime/code/code_variables.h"
+#include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/array.h"
-#include "runtime/variables/variable_access.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_services.h"
 #include "runtime/objects/instance_walk.h"
-#include "runtime/shell/startup.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/shell/startup.h"
+#include "runtime/variables/variable_access.h"
 #include "tests/code/code_fixture.h"
 #include "tests/data/game_fixture.h"
 
