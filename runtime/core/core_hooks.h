@@ -20,6 +20,11 @@ TdObjectBase* CreateStruct(RValue* out);
 }  // namespace core_default
 
 struct CoreHooks {
+  // ---- the memory manager ----
+  // Called from any thread with the failure text and flag 1 when the heap is exhausted (null:
+  // the allocation just fails). Read without a lock: filled before the first thread starts.
+  void (*outOfMemory)(const char* message, int flag) = nullptr;
+
   // ---- errors (code area) ----
   // Composes the full error of a report (context message, stack trace, exception struct) and
   // throws the script exception, or shows and records the error when nothing may throw yet.

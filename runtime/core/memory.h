@@ -26,10 +26,8 @@ constexpr size_t MEMORY_HEADER_SIZE = 32;
 // Index of the free/realloc lock stripe of a pointer (0..31).
 int MemoryManager_StripeIndex(const void* p);
 
-// Called with the failure text and flag 1 when the heap is exhausted; start-up installs a
-// routine that hands the text to the error reporter. Null until then.
-typedef void (*MemoryOutOfMemoryHandler)(const char* message, int flag);
-extern MemoryOutOfMemoryHandler MemoryManager_OutOfMemoryHandler;
+// When the heap is exhausted, Core_Hooks().outOfMemory is called with the failure text and
+// flag 1 (after the totals are printed).
 
 // Statistics of header blocks (pool elements are not counted; pool chunks are).
 struct MemoryManagerStats {

@@ -27,6 +27,14 @@ struct DataHooks {
   // A malloc'd block holding the file and a NUL, or null (larger than maxSize included).
   uint8_t* (*readFile)(const char* path, size_t* outSize, size_t maxSize) = data_default::ReadFile;
 
+  // ---- the game (its generated code) ----
+  // Fills the game record: the embedded image, the variable and function name tables, the
+  // generated-routine table, the stack-trace slot. Null: an empty record.
+  void (*fillGameInfo)(GameInfo* info) = nullptr;
+  // Whether a game end has been requested (a pending room change to the end; rooms). Null:
+  // never.
+  bool (*gameEndRequested)() = nullptr;
+
   // ---- window and process ----
   // Open-file dialog; empty text means cancelled.
   std::string (*askForGameFile)() = nullptr;

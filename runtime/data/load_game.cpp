@@ -23,7 +23,6 @@ namespace {
 LoadGameState g_state;
 std::string g_lastError;
 int g_chunkErrors = 0;
-GameInfoFiller g_gameInfoFiller = nullptr;
 IniFile* g_optionsIni = nullptr;  // the runner's INI object from options.ini
 GameInfo* g_gameInfo = nullptr;
 RunnerStartupFlags g_flags;
@@ -567,10 +566,9 @@ void LoadDebugFile(const std::string& path) {
 
 // ---- Public ------------------------------------------------------------------------------------
 
-void GameInfo_SetFiller(GameInfoFiller filler) { g_gameInfoFiller = filler; }
 void GameInfo_Init(GameInfo* info) {
   *info = GameInfo{};
-  if (g_gameInfoFiller) g_gameInfoFiller(info);
+  if (Data_Hooks().fillGameInfo) Data_Hooks().fillGameInfo(info);
   if (info->generatedFunctionCount < 0 || !info->generatedFunctions) info->generatedFunctionCount = 0;
   // Code units bind to the table by code index.
   Code_SetGeneratedFunctions(info->generatedFunctions, info->generatedFunctionCount);

@@ -39,9 +39,8 @@ struct GameInfo {
   StackTraceFrame** stackTraceSlot;  // the generated side's stack-trace top, or null
 };
 
-// The generated code installs the function that fills GameInfo; without one GameInfo is empty.
-typedef void (*GameInfoFiller)(GameInfo* info);
-void GameInfo_SetFiller(GameInfoFiller filler);
+// Fills the record through Data_Hooks().fillGameInfo (the game's generated code); without it
+// the record is empty.
 void GameInfo_Init(GameInfo* info);
 const GameInfo* GameInfo_Get();  // null before RunnerLoadGame
 

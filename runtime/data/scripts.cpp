@@ -33,7 +33,6 @@ int32_t g_capacity = 0;
 std::vector<CCode*> g_globUnits;
 CHashMap<const void*, CScript*, RoutineKeyTraits>* g_byRoutine = nullptr;
 CHashMap<int32_t, CScript*>* g_byCodeIndex = nullptr;
-GameEndRequestedFn g_gameEndRequested = nullptr;
 TdObjectBase* g_methodPrototype = nullptr;
 
 int32_t IndexOfId(int32_t id) { return id >= 100000 ? id - 100000 : id; }
@@ -77,7 +76,6 @@ void RunBinder(CCode* unit) {
 
 }  // namespace
 
-void Script_SetGameEndQuery(GameEndRequestedFn fn) { g_gameEndRequested = fn; }
 TdObjectBase* Script_MethodPrototype() { return g_methodPrototype; }
 
 void Script_Init() {
@@ -126,7 +124,7 @@ bool Script_Prepare() {
   for (CCode* u : g_globUnits) delete u;
   g_globUnits.clear();
   for (int32_t index : LoadGame_State().globalInitCode) {
-    if (g_gameEndRequested && g_gameEndRequested()) break;
+    if (Data_Hooks().gameEndRequested && Data_Hooks().gameEndRequested()) break;
     CCode* unit = new CCode(index, 0);
     g_globUnits.push_back(unit);
     RunBinder(unit);

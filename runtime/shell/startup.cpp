@@ -27,6 +27,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/files/ini_builtins.h"
+#include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
@@ -64,6 +65,11 @@ void ShowLoaderMessage(const char* text) {
 }
 plat::gpu::Backend* CreateHeadlessBackend(void*, const char**) {
   return new plat::gpu::RecordingBackend();
+}
+
+// The asynchronous bundle reads of the files area run on the job workers.
+bool PushOnJobWorkers(void (*run)(void*), void* data) {
+  return g_pJobManager && g_pJobManager->PushJob(run, 0, data, -1, nullptr, 0, false) >= 0;
 }
 
 // Every registry of loaded assets, emptied before a game's chunks are read (in this order; the
@@ -153,6 +159,7 @@ void Startup_InitRuntime() {
     g_pJobManager->Init();
     g_pJobManager->StartWorkers();
   }
+  LoadSave_SetJobQueue(PushOnJobWorkers);
   GC_SetHeadless(Runner_StartupFlags().headless);
   if (!Runner_StartupFlags().headless) GC_StartThread();
   ObjectModel_Install();
@@ -161,6 +168,7 @@ void Startup_InitRuntime() {
 }
 
 void Startup_ShutdownRuntime() {
+  LoadSave_SetJobQueue(nullptr);
   if (g_pJobManager) {
     delete g_pJobManager;  // stops and joins the workers first
     g_pJobManager = nullptr;

@@ -23,10 +23,10 @@ class GameDataTest : public LoadTest {
   void SetUp() override {
     LoadTest::SetUp();
     RoutineTable().clear();
-    GameInfo_SetFiller([](GameInfo* info) {
+    Data_Hooks().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(RoutineTable().size());
       info->generatedFunctions = RoutineTable().data();
-    });
+    };
     GameData_InstallObjectReaders();
     Data_Hooks().resetAssetRegistries = GameData_ResetObjectRegistries;
     Error_ResetState();

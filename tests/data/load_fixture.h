@@ -57,7 +57,7 @@ class LoadTest : public testing::Test {
     GeneralInfo_Get() = GeneralInfo{};
     Options_SetDefaults();
     Language_Get() = LanguageTable{};
-    GameInfo_SetFiller(nullptr);
+    Data_Hooks().fillGameInfo = nullptr;
     ExitCodes().clear();
     MessageBoxes().clear();
   }

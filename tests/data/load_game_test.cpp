@@ -36,7 +36,7 @@ class LoadGameTest : public LoadTest {
     BuiltinFunction_Clear();
     BuiltinFunction_Register("dummy", Builtin, 0, 0);
     BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
-    GameInfo_SetFiller(FillGameInfo);
+    Data_Hooks().fillGameInfo = FillGameInfo;
   }
   void TearDown() override {
     BuiltinFunction_Clear();
@@ -277,7 +277,7 @@ TEST_F(LoadGameTest, KnownChunksWithoutAReaderArePassedOverAndReadersAreDispatch
   EXPECT_EQ(seenLength, 4u);
   // A reader that fails fails the load, naming the chunk.
   Reset();
-  GameInfo_SetFiller(FillGameInfo);
+  Data_Hooks().fillGameInfo = FillGameInfo;
   LoadGame_SetChunkReader("ROOM", [](const DataChunk&) { return false; });
   EXPECT_FALSE(Load(w));
   EXPECT_NE(LoadGame_LastError().find("chunk ROOM"), std::string::npos);
@@ -333,7 +333,7 @@ TEST_F(LoadGameTest, BadOffsetsLengthsAndCountsFailTheLoadNamingTheChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
-    GameInfo_SetFiller(FillGameInfo);
+    Data_Hooks().fillGameInfo = FillGameInfo;
     DataFileWriter w = Game();
     if (c.edit) c.edit(w);
     std::vector<uint8_t> bytes = w.Build();
@@ -383,7 +383,7 @@ TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
   for (bool noAudio : {false, true}) {
     SCOPED_TRACE(noAudio);
     Reset();
-    GameInfo_SetFiller(FillGameInfo);
+    Data_Hooks().fillGameInfo = FillGameInfo;
     audioCalls = 0;
     Runner_StartupFlags().noAudio = noAudio;
     Startup_Steps().audioStartup = [] { ++audioCalls; };
@@ -397,11 +397,11 @@ TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
 TEST_F(LoadGameTest, EmbeddedImageIsTakenFromGameInfo) {
   static std::vector<uint8_t> image;
   image = Game().Build();
-  GameInfo_SetFiller([](GameInfo* info) {
+  Data_Hooks().fillGameInfo = [](GameInfo* info) {
     FillGameInfo(info);
     info->embeddedImage = image.data();
     info->embeddedImageSize = uint32_t(image.size());
-  });
+  };
   Runner_StartupFlags().exePath = (dir / "stonewake").string();
   ASSERT_TRUE(LoadPath("ignored.win"));
   EXPECT_EQ(Count(progress, "RunnerLoadGame() - "), 0u);
@@ -419,7 +419,7 @@ TEST_F(LoadGameTest, OlderCodeIsNormalisedInPlace) {
   for (int version : {14, 17}) {
     SCOPED_TRACE(version);
     Reset();
-    GameInfo_SetFiller(FillGameInfo);
+    Data_Hooks().fillGameInfo = FillGameInfo;
     DataFileWriter w;
     w.GeneralInfo().formatVersion = uint8_t(version);
     w.AddCode("bdl_Script_a", code);
@@ -485,7 +485,7 @@ TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
   EXPECT_EQ(LoadGame_State().debugScriptTexts, std::vector<uint32_t>{55});
 
   Reset();
-  GameInfo_SetFiller(FillGameInfo);
+  Data_Hooks().fillGameInfo = FillGameInfo;
   WriteBytes(container(false), "data.tddebug");
   ASSERT_TRUE(Load(Game()));
   EXPECT_EQ(Count(progress, "Process Chunk: DBGI"), 0u);

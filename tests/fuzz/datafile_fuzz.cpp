@@ -43,7 +43,7 @@ bool Init() {
   };
   BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
-  GameInfo_SetFiller(Fill);
+  Data_Hooks().fillGameInfo = Fill;
   Startup_ResetSteps();
   // Objects, scripts and timelines are read too.
   GameData_InstallObjectReaders();
