@@ -1,7 +1,14 @@
 # The floor table: every area of the runtime, its floor, and the same-floor areas it may use.
 # An area's library links the areas on lower floors only (plus the listed same-floor ones), and
-# its sources see only those areas' headers, so an include that points up does not build.
-# A new area is one line here; a listed area whose folder does not exist yet is skipped.
+# its sources see only those areas' headers, so an include that points up does not build
+# (cmake/FloorLibraries.cmake). A new area is one line here; a listed area whose folder does not
+# exist yet is skipped. platform/ is floor 0 and game/ sits above everything.
+#
+# Same-floor uses, one way each:
+# - data uses files: the loader reads options.ini with the files area's INI reader.
+# - physics uses objects: bodies belong to instances (objects reach physics through hooks).
+# - vm and debug use variables: the interpreter and the debugger read and write variables by
+#   target.
 #
 #        area        floor  may also use (same floor)
 sw_floor(core        1)
