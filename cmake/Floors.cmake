@@ -6,6 +6,7 @@
 #
 # Same-floor uses, one way each:
 # - data uses files: the loader reads options.ini with the files area's INI reader.
+# - graphics uses data: the texture and texture-page chunks are read by graphics.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
@@ -16,7 +17,7 @@ sw_floor(code        2)
 sw_floor(language    3)
 sw_floor(files       3)
 sw_floor(data        3      files)
-sw_floor(graphics    3)
+sw_floor(graphics    3      data)
 sw_floor(net         3)
 sw_floor(sprites     4)
 sw_floor(audio       4)
