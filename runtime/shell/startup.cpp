@@ -1,68 +1,33 @@
-// The composition root: hook tables, registrations and the start-up sequence.
+// The composition root's start-up sequence: the runtime, the back ends, loading and preparing
+// the game, the process. (The hook tables are filled in hooks.cpp, the registrations made in
+// registration.cpp.)
 #include "runtime/shell/startup.h"
 
 #include <clocale>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
-#include "runtime/code/code_hooks.h"
-#include "runtime/code/code_variables.h"
 #include "runtime/code/error.h"
-#include "runtime/code/internal_builtins.h"
-#include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
-#include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/job_manager.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/data/data_hooks.h"
-#include "runtime/data/game_variables.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
-#include "runtime/drawing/drawing_variables.h"
-#include "runtime/files/ini_builtins.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
-#include "runtime/input/input_variables.h"
-#include "runtime/language/language.h"
-#include "runtime/net/rollback_services.h"
 #include "runtime/objects/cobject.h"
-#include "runtime/objects/event.h"
-#include "runtime/objects/instance_variables.h"
-#include "runtime/objects/instance_walk.h"
-#include "runtime/objects/objects_hooks.h"
 #include "runtime/objects/timelines.h"
-#include "runtime/objects/with.h"
-#include "runtime/rooms/room_services.h"
 #include "runtime/shell/game_data.h"
-#include "runtime/shell/shell_variables.h"
-#include "runtime/variables/builtin_variables.h"
-#include "runtime/variables/standin_variables.h"
-#include "runtime/variables/variables_hooks.h"
 
 namespace {
 
-// ---- small adapters between areas ----------------------------------------------------------
-
-CInstance* GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }
-CInstance* RoomFirstActive() { return g_RunRoom ? g_RunRoom->activeHead : nullptr; }
-// The loader's messages go to the window layer's message box; without a window, to standard
-// error (the last one shown is remembered so that it is not printed twice).
-std::string g_lastShown;
-void ShowLoaderMessage(const char* text) {
-  if (Code_Hooks().messageBox) {
-    Error_MessageBox(text);
-    return;
-  }
-  fprintf(stderr, "%s\n", text);
-  g_lastShown = text;
-}
 plat::gpu::Backend* CreateHeadlessBackend(void*, const char**) {
   return new plat::gpu::RecordingBackend();
 }
@@ -72,80 +37,7 @@ bool PushOnJobWorkers(void (*run)(void*), void* data) {
   return g_pJobManager && g_pJobManager->PushJob(run, 0, data, -1, nullptr, 0, false) >= 0;
 }
 
-// Every registry of loaded assets, emptied before a game's chunks are read (in this order; the
-// asset areas add theirs as they land).
-void ResetAssetRegistries() { GameData_ResetObjectRegistries(); }
-
 }  // namespace
-
-// ---- hook tables ---------------------------------------------------------------------------------
-
-void Startup_InstallHooks() {
-  CoreHooks& core = Core_Hooks();
-  core = CoreHooks{};
-  core.raiseError = Error_Raise;
-  core.getOwnProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_GetOwn);
-  core.deleteProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_DeleteProperty);
-  core.defineOwnProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_DefineOwnProperty);
-  core.structToString = Struct_DefaultToStringRoutine;
-  core.objectToNumber = ObjectModel_ToNumber;
-  core.callValue = Code_CallValue;
-  core.callValueSelf = ObjectModel_CallValueSelf;
-  core.createStruct = Struct_CreateNew;
-
-  CodeHooks& code = Code_Hooks();
-  code = CodeHooks{};
-  code.objectName = Object_GetName;
-  code.eventName = Event_GetName;
-  code.timelineName = TimeLine_GetName;
-  code.globalObject = GlobalObject;
-  code.scriptLookup = Script_FindByName;
-  code.instanceForTarget = Instance_FindForTarget;
-  code.withBegin = With_Begin;
-
-  DataHooks& data = Data_Hooks();
-  data = DataHooks{};
-  data.messageBox = ShowLoaderMessage;
-  data.registerBuiltins = Startup_RegisterBuiltins;
-  data.resetAssetRegistries = ResetAssetRegistries;
-
-  GraphicsHooks& graphics = Graphics_Hooks();
-  graphics = GraphicsHooks{};
-  graphics.createBackend =
-      Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;
-
-  ObjectsHooks& objects = Objects_Hooks();
-  objects = ObjectsHooks{};
-  objects.roomFirstActive = RoomFirstActive;
-
-  Variables_Hooks() = VariablesHooks{};
-}
-
-// ---- registrations -------------------------------------------------------------------------------
-
-void Startup_RegisterBuiltins() {
-  // Builtin functions: a builtin's id is its place in this sequence of families.
-  BuiltinFunction_Clear();
-  Internal_RegisterBuiltins();
-  Language_RegisterBuiltins();
-  Ini_RegisterBuiltins();
-
-  // Builtin variables: every area's table; the registry's ordered name list gives the ids.
-  int32_t count = 0;
-  const BuiltinVariableTable* tables = Startup_BuiltinVariableTables(&count);
-  BuiltinVariable_RegisterAll(tables, count);
-}
-
-const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count) {
-  static const BuiltinVariableTable kTables[] = {
-      Instance_BuiltinVariables(), Event_BuiltinVariables(),   Code_BuiltinVariables(),
-      GameData_BuiltinVariables(), Room_BuiltinVariables(),    Physics_BuiltinVariables(),
-      Input_BuiltinVariables(),    Drawing_BuiltinVariables(), Shell_BuiltinVariables(),
-      Rollback_BuiltinVariables(),
-  };
-  *count = int32_t(std::size(kTables));
-  return kTables;
-}
 
 // ---- the runtime ---------------------------------------------------------------------------------
 
@@ -154,6 +46,8 @@ void Startup_InitRuntime() {
   Thread_MarkMainThread();
   MemoryManager_Init();
   Startup_InstallHooks();
+  Graphics_Hooks().createBackend =
+      Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;
   if (!g_pJobManager) {
     g_pJobManager = new JobManager();
     g_pJobManager->Init();
@@ -311,7 +205,7 @@ int Startup_Main(int argc, char** argv) {
     std::string why = LoadGame_LastError();
     if (why.empty()) why = "Failed to load the game\n";
     if (why.back() != '\n') why += '\n';
-    if (why != g_lastShown + "\n") fputs(why.c_str(), stderr);
+    if (why != Startup_LastShownMessage() + "\n") fputs(why.c_str(), stderr);
   }
   fflush(stdout);
   Startup_UnloadGame();

@@ -1,5 +1,5 @@
-// The one composition root of the runtime. Everything that ties the areas together happens
-// here, in one readable order: the start-up sequence, the filling of every area's hook table,
+// The one composition root of the runtime (startup.cpp, hooks.cpp, registration.cpp).
+// Everything that ties the areas together happens here, in one readable order: the start-up sequence, the filling of every area's hook table,
 // every area's registration (builtin families, builtin variables, chunk readers) and the steps
 // of preparing a loaded game. main.cpp calls Startup_Main; tests call the pieces.
 //
@@ -8,23 +8,26 @@
 // in Startup_Steps.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "runtime/code/builtin_variable_table.h"
 
 // Fills every hook table (core, code, data, graphics, objects, variables) with what the areas
 // above provide; entries whose area is not built keep their defaults. Safe to call again: tests
-// put the product's wiring back with it.
+// put the product's wiring back with it. (hooks.cpp)
 void Startup_InstallHooks();
 
 // Registers every builtin family and every builtin variable, in id order (the registries are
 // emptied first). The loader calls it once it has read the general information.
+// (registration.cpp)
 void Startup_RegisterBuiltins();
 // Every area's builtin-variable table, as Startup_RegisterBuiltins hands them to the registry.
 const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
 
 // The runtime before any game: the main-thread mark, the memory manager and its pools, the hook
-// tables, the job manager's workers, the collector's thread (not with -headless), the object
-// model and the game-data chunk readers.
+// tables and the graphics back end (the recording one with -headless), the job manager's
+// workers, the collector's thread (not with -headless), the object model and the game-data
+// chunk readers.
 void Startup_InitRuntime();
 
 // Stops the job workers and the collector's thread.
@@ -59,6 +62,9 @@ bool Runner_InitGraphics();
 // PrepareGame. False when the game cannot start; LoadGame_LastError() then says why.
 // prepassRaised (optional) tells whether the pre-pass raised a runtime error.
 bool Startup_LoadGame(bool* prepassRaised = nullptr);
+
+// The last loader message shown on standard error (without a window's message box).
+const std::string& Startup_LastShownMessage();
 
 // Frees what loading made (the game-data registries, the loaded image).
 void Startup_UnloadGame();
