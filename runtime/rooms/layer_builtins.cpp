@@ -11,8 +11,8 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/core/convert.h"
-#include "runtime/debug/console.h"
+#include "runtime/code/arguments.h"
+#include "runtime/core/console.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/rooms/tilemap.h"
@@ -403,6 +403,4 @@ const BuiltinFunctionEntry kLayerBuiltins[] = {
 };
 }  // namespace
 
-void Layer_RegisterBuiltins() {
-  for (const BuiltinFunctionEntry& e : kLayerBuiltins) BuiltinFunction_Register(e.name, e.routine, e.argc, 0);
-}
+void Layer_RegisterBuiltins() { BuiltinFunction_RegisterTable(kLayerBuiltins); }

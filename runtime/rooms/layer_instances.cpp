@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "runtime/data/general_info.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/objects/instance.h"
-#include "runtime/objects/instance_lists.h"
+#include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/layer_internal.h"
 #include "runtime/rooms/room_services.h"

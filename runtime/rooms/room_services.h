@@ -71,12 +71,9 @@ struct RoomServices {
   void (*gotoRoom)(int32_t index, int32_t transitionKind);
   int32_t (*roomFirst)();
   int32_t (*roomLast)();
-  CLayer* (*findLayerById)(CRoom* room, int32_t id);
   // The live copy of a room index kept for a persistent room, and the room asset of an index.
   CRoom* (*liveRoom)(int32_t index);
   CRoom* (*roomAsset)(int32_t index);
-  void (*addInstanceToLayer)(CRoom* room, CLayer* layer, CInstance* inst);
-  void (*removeInstanceFromLayer)(CInstance* inst);
 };
 RoomServices& Room_Services();
 
