@@ -122,6 +122,15 @@ TEST_F(StonewakeProcess, DamagedOrMissingFileGivesTheLoadersMessageAndFails) {
   EXPECT_NE(truncated.err.find("Error attempting to load wad file with unexpected size"), std::string::npos)
       << truncated.err;
 
+  // The asset readers the start-up installs see their chunks (backgrounds here).
+  datafile::DataFileWriter bg;
+  bg.AddRawChunk("BGND", {0x10, 0, 0, 0, 0, 0, 0, 0});  // 16 backgrounds in an 8-byte chunk
+  ProcessResult backgrounds = Start({"-headless", "-game", Write(bg)});
+  EXPECT_EQ(backgrounds.exitCode, 1);
+  EXPECT_NE(backgrounds.err.find("Data file chunk BGND: background count 16 does not fit in the chunk"),
+            std::string::npos)
+      << backgrounds.err;
+
   ProcessResult missing = Start({"-headless", "-game", (dir / "absent.win").string()});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("Unable to find game!!: "), std::string::npos) << missing.err;
