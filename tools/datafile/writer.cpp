@@ -1,5 +1,6 @@
 #include "tools/datafile/writer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -167,6 +168,8 @@ std::vector<uint8_t> DataFileWriter::Build() const {
     PutI32List(c, m_gameEnd);
     chunks.push_back(std::move(c));
   }
+  std::vector<uint32_t> entryAt(m_pageEntries.size());  // payload-relative, in the TPAG chunk
+  size_t tpagChunk = SIZE_MAX;
   if (!m_pageEntries.empty()) {
     Chunk c("TPAG");
     c.PutU32(uint32_t(m_pageEntries.size()));
@@ -175,9 +178,11 @@ std::vector<uint8_t> DataFileWriter::Build() const {
     for (size_t i = 0; i < m_pageEntries.size(); ++i) {
       c.SetLocal(uint32_t(table + 4 * i), c.Size());
       uint32_t e = c.Size();
+      entryAt[i] = e;
       c.Grow(24);
       c.SetU16(e + 20, m_pageEntries[i]);
     }
+    tpagChunk = chunks.size();
     chunks.push_back(std::move(c));
   }
   if (!m_textures.empty()) {
@@ -253,6 +258,10 @@ std::vector<uint8_t> DataFileWriter::Build() const {
     Chunk& c = chunks[i];
     for (const auto& [pos, target] : c.locals) c.SetU32(pos, payloadAt[i] + target);
     for (const auto& [pos, s] : c.strings) c.SetU32(pos, strgAt + textAt[poolIndex[s]]);
+    for (const auto& [pos, e] : c.pageEntries) {
+      if (tpagChunk == SIZE_MAX || e >= entryAt.size()) throw std::out_of_range("no such texture page entry");
+      c.SetU32(pos, payloadAt[tpagChunk] + entryAt[e]);
+    }
     uint8_t* h = out.data() + payloadAt[i] - 8;
     memcpy(h, c.tag.data(), 4);
     uint32_t len = c.Size();

@@ -22,7 +22,7 @@
 //   then u32 0 (no code-unit local lists).
 // - GLOB and BdEN: u32 count, count i32 code indices. FEAT: u32 count, string references.
 // - TPAG: u32 count, entry offsets; an entry is ten u16 placement fields and the u16 texture page
-//   index at byte 20.
+//   index at byte 20. Other chunks refer to an entry by its offset (Chunk::SetPageEntry).
 // - TXTR: u32 count, entry offsets; an entry is seven u32 {flags, mip-level count, data size,
 //   width, height, texture group, data offset (0 = no data)}; the data follows the entries.
 // Any other chunk can be added as a raw payload (later readers' chunks, test cases).
@@ -115,7 +115,11 @@ class DataFileWriter {
   void AddFeature(const std::string& name) { m_features.push_back(name); }
   void AddTexture(const TextureSpec& t) { m_textures.push_back(t); }
   // A texture page entry whose page index names a TXTR entry.
-  void AddTexturePageEntry(uint16_t page) { m_pageEntries.push_back(page); }
+  // Returns the entry's index, by which other chunks refer to it.
+  int AddTexturePageEntry(uint16_t page) {
+    m_pageEntries.push_back(page);
+    return int(m_pageEntries.size()) - 1;
+  }
   // A chunk written as given, after the chunks above and before the string pool, in the order
   // added. The tag is four characters.
   void AddRawChunk(const std::string& tag, const std::vector<uint8_t>& payload);

@@ -15,6 +15,7 @@ struct Chunk {
   std::vector<uint8_t> bytes;
   std::vector<std::pair<uint32_t, std::string>> strings;  // position -> string (empty: 0)
   std::vector<std::pair<uint32_t, uint32_t>> locals;      // position -> payload-relative target
+  std::vector<std::pair<uint32_t, uint32_t>> pageEntries; // position -> TPAG entry index
 
   explicit Chunk(std::string t) : tag(std::move(t)) {}
   uint32_t Size() const { return uint32_t(bytes.size()); }
@@ -40,6 +41,11 @@ struct Chunk {
   void SetLocal(uint32_t pos, uint32_t target) {
     SetU32(pos, 0);
     locals.emplace_back(pos, target);
+  }
+  // The offset of the writer's texture page entry `entry` (AddTexturePageEntry order).
+  void SetPageEntry(uint32_t pos, uint32_t entry) {
+    SetU32(pos, 0);
+    pageEntries.emplace_back(pos, entry);
   }
   void PutBytes(const std::vector<uint8_t>& b) { bytes.insert(bytes.end(), b.begin(), b.end()); }
 };
