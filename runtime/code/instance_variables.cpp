@@ -197,7 +197,7 @@ bool GV_SpriteYOffset(CInstance* s, int32_t, RValue* out) { return SpriteMeasure
 
 #define BBOX_VAR(Name, field)                                                        \
   bool GV_##Name(CInstance* s, int32_t, RValue* out) {                               \
-    if (s->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) s->ComputeBBox(false);          \
+    if (s->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) s->ComputeBBox(true);          \
     return Real(out, s->field);                                                      \
   }
 BBOX_VAR(BBoxLeft, bboxLeft)

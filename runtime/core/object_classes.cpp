@@ -490,6 +490,7 @@ CInstance::CInstance(double x, double y, int32_t instanceId, int32_t objIndex)
 
 CInstance::~CInstance() {
   PreFree();
+  ReleaseSkeletons();
   attachedObject = nullptr;
   MM_FREE(pathBlock);
   pathBlock = nullptr;

@@ -6,15 +6,24 @@
 #include "runtime/core/object.h"
 
 class CPhysicsObject;
+class CInstance;
+class CSkeletonInstance;
+class CSprite;
+struct CollisionList;
+struct OrientedBox;
 
 // Instance flags word.
 enum : uint32_t {
   INSTANCE_FLAG_DESTROYED = 1,
   INSTANCE_FLAG_DEACTIVATED = 2,
+  INSTANCE_FLAG_CREATED = 4,  // Create event done
   INSTANCE_FLAG_BBOX_DIRTY = 8,
   INSTANCE_FLAG_VISIBLE = 0x10,
   INSTANCE_FLAG_SOLID = 0x20,
   INSTANCE_FLAG_PERSISTENT = 0x40,
+  INSTANCE_FLAG_BEING_DESTROYED = 0x80,  // Destroy event started
+  INSTANCE_FLAG_ARRIVED = 0x100,         // persistent instance carried into the room
+  INSTANCE_FLAG_PRECISE = 0x200,         // collides by mask or skeleton shape
   INSTANCE_FLAG_ON_LAYER = 0x400,
   INSTANCE_FLAG_TIMELINE_RUNNING = 0x800,
   INSTANCE_FLAG_TIMELINE_LOOP = 0x1000,
@@ -24,6 +33,13 @@ enum : uint32_t {
   INSTANCE_FLAG_MANAGED = 0x200000,
   INSTANCE_FLAG_DRAWN_BY_SEQUENCE = 0x1000000,
 };
+// Links of an instance in one of the collision tree's work lists.
+struct CollisionListLink {
+  CInstance* next = nullptr;
+  CInstance* previous = nullptr;
+  CollisionList* list = nullptr;  // null while not in a list
+};
+
 // Not active: destroyed, deactivated or destruction pending.
 constexpr uint32_t INSTANCE_INACTIVE_MASK = 0x100003;
 // Rejected by lookups by id: destroyed or destruction pending.
@@ -61,11 +77,15 @@ class CInstance : public TdObjectBase {
   int32_t image_blend = 0xFFFFFF;
   int32_t spriteIndex = -1, maskIndex = -1, layerId = -1;
   float depth = 0;
-  int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+  float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // room coordinates
   int32_t alarm[kInstanceAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   CInstancePathBlock* pathBlock = nullptr;
   TdObjectBase* sequenceInstance = nullptr;
   CInstance* nextActive = nullptr;  // the room's active list
+  CSkeletonInstance* skeleton = nullptr;      // pose of a skeleton sprite_index (owned)
+  CSkeletonInstance* maskSkeleton = nullptr;  // pose of a skeleton mask_index (owned)
+  CollisionListLink refreshLink;    // the collision tree's refresh list
+  CollisionListLink candidateLink;  // the collision tree's candidate list
   bool simpleDraw = true;           // untransformed drawing possible
 
   // Motion and state operations; they keep direction/speed and hspeed/vspeed consistent and
@@ -88,8 +108,41 @@ class CInstance : public TdObjectBase {
   CInstancePathBlock* GetOrCreatePathBlock();
   void SetPathPosition(float p);
   void SetPathPositionPrevious(float p);
-  void ComputeBBox(bool force);
+
+  // ---- bounding box and collision (instance_bbox.cpp, instance_collision.cpp) ----
+  // The sprite the instance collides with: mask_index when set, else sprite_index (null: none).
+  CSprite* CollisionSprite() const;
+  // Recomputes the box and the precise flag and clears the dirty flag; with updateTree the
+  // instance is re-filed in the collision tree under the new box.
+  void ComputeBBox(bool updateTree);
+  // Brings the box up to date before a test (a skeleton whose pose changed counts as dirty).
+  void RefreshBBox(bool updateTree);
+  // Shape tests: the box stage always runs; `prec` allows the precise stage.
+  bool CollisionPoint(float px, float py, bool prec);
+  bool CollideRectangle(float x1, float y1, float x2, float y2, bool prec);
+  bool CollideEllipse(float x1, float y1, float x2, float y2, bool prec);
+  bool CollideLine(float x1, float y1, float x2, float y2, bool prec);
+  bool CollideInstance(CInstance* other, bool refresh);
+  // This instance's shape is a skeleton.
+  bool CollideSkeleton(CInstance* other, bool prec);
+  OrientedBox GetOrientedBox() const;
+  // Skeleton poses: the sprite's (made on demand), the mask's, the one collision uses.
+  CSkeletonInstance* GetSkeletonInstance();
+  bool ReleaseSpriteSkeleton();
+  CSkeletonInstance* GetMaskSkeleton();
+  CSkeletonInstance* GetCollisionSkeleton();
+  bool UsesSkeletonCollision();
+  float GetCollisionFrame() const;
+  // Deletes both skeleton poses (the instance is being freed).
+  void ReleaseSkeletons();
+
+  // ---- collision tree membership (collision_tree.cpp) ----
+  // Queues the instance for a box refresh and as a collision candidate.
   void MarkCollisionDirty();
+  void MarkCollisionCandidate();
+  // Re-files the instance after its box changed from `previous` (left, top, right, bottom).
+  void UpdateCollisionTree(const float previous[4]);
+  // Takes the instance out of the tree and both work lists.
   void RemoveFromCollisionTree();
 
   CInstance(double x, double y, int32_t instanceId, int32_t objectIndex);

@@ -103,14 +103,3 @@ void CInstance::SetPathPosition(float p) {
 void CInstance::SetPathPositionPrevious(float p) {
   GetOrCreatePathBlock()->pathPositionPrevious = p < 0 ? 0.0f : (p > 1 ? 1.0f : p);
 }
-
-void CInstance::ComputeBBox(bool force) {
-  if (auto f = Instance_Services().computeBBox) f(this, force);
-  else instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY);
-}
-void CInstance::MarkCollisionDirty() {
-  if (auto f = Instance_Services().markCollisionDirty) f(this);
-}
-void CInstance::RemoveFromCollisionTree() {
-  if (auto f = Instance_Services().removeFromCollisionTree) f(this);
-}

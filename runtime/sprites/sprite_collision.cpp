@@ -6,24 +6,13 @@
 #include <climits>
 #include <cmath>
 
-#include "runtime/graphics/graphics_services.h"
 #include "runtime/language/math_builtins.h"
+#include "runtime/sprites/precise_scope.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
-
-// The profiler's "PreciseCollision" scope (internal phase 6, node 3).
-struct PreciseScope {
-  bool on = g_ProfilerOn;
-  PreciseScope() {
-    if (on) g_Profiler.Push(6, 3);
-  }
-  ~PreciseScope() {
-    if (on) g_Profiler.Pop();
-  }
-};
 
 // Box edges to whole pixels, exact above -32768.
 inline float FloorEdge(float v) { return float(int32_t(v + 32768.0f) - 32768); }
@@ -69,7 +58,7 @@ struct Window {
 }  // namespace
 
 bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* other, const SpritePose& b) const {
-  PreciseScope scope;
+  PreciseCollisionScope scope;
   if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
   if (a.xscale == 0 || a.yscale == 0 || b.xscale == 0 || b.yscale == 0) return false;
   const int32_t x0 = Trunc(std::max(a.box.left, b.box.left)), x1 = Trunc(std::min(a.box.right, b.box.right));
@@ -124,7 +113,7 @@ bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* oth
 }
 
 bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const SpritePose& b) const {
-  PreciseScope scope;
+  PreciseCollisionScope scope;
   if (!other) return false;
   if (a.xscale == 0 || a.yscale == 0 || b.xscale == 0 || b.yscale == 0) return false;
   const float xs = FloorEdge(std::max(a.box.left, b.box.left)) + 0.5f, xe = CeilEdge(std::min(a.box.right, b.box.right));

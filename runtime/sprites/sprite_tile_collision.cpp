@@ -4,21 +4,11 @@
 #include <climits>
 #include <cmath>
 
-#include "runtime/graphics/graphics_services.h"
 #include "runtime/language/math_builtins.h"
+#include "runtime/sprites/precise_scope.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
-
-struct PreciseScope {
-  bool on = g_ProfilerOn;
-  PreciseScope() {
-    if (on) g_Profiler.Push(6, 3);
-  }
-  ~PreciseScope() {
-    if (on) g_Profiler.Pop();
-  }
-};
 
 inline float FloorEdge(float v) { return float(int32_t(v + 32768.0f) - 32768); }
 inline float CeilEdge(float v) { return float(32768 - int32_t(32768.0f - v)); }
@@ -48,7 +38,7 @@ bool InEllipse(float x, float y, float x1, float y1, float x2, float y2) {
 }  // namespace
 
 bool CSprite::CollideTile(const SpritePose& p, const TileQuad& c, const TileQuad& q, const TileMask& tm) const {
-  PreciseScope scope;
+  PreciseCollisionScope scope;
   const float xs = FloorEdge(std::max(p.box.left, c.x0)) + 0.5f, xe = CeilEdge(std::min(p.box.right, c.x2));
   const float ys = FloorEdge(std::max(p.box.top, c.y0)) + 0.5f, ye = CeilEdge(std::min(p.box.bottom, c.y2));
   float wl = bboxLeft, wt = bboxTop, wr = bboxRight + 1, wb = bboxBottom + 1;
@@ -84,7 +74,7 @@ bool CSprite::CollideTile(const SpritePose& p, const TileQuad& c, const TileQuad
 
 bool Sprite_TileCollideRectangle(const TileMask& m, const TileQuad& c, const TileQuad& q, float x1, float y1, float x2,
                                  float y2) {
-  PreciseScope scope;
+  PreciseCollisionScope scope;
   const float xs = FloorEdge(std::max(x1, c.x0)) + 0.5f, xe = CeilEdge(std::min(x2, c.x2));
   const float ys = FloorEdge(std::max(y1, c.y0)) + 0.5f, ye = CeilEdge(std::min(y2, c.y2));
   for (float x = xs; x < xe; x += 1.0f)
@@ -95,7 +85,7 @@ bool Sprite_TileCollideRectangle(const TileMask& m, const TileQuad& c, const Til
 
 bool Sprite_TileCollideEllipse(const TileMask& m, const TileQuad& c, const TileQuad& q, float x1, float y1, float x2,
                                float y2) {
-  PreciseScope scope;
+  PreciseCollisionScope scope;
   const float fx = FloorEdge(std::max(x1, c.x0)) + 0.5f, fy = FloorEdge(std::max(y1, c.y0)) + 0.5f;
   const float xEnd = CeilEdge(std::min(x2, c.x2)), yEnd = CeilEdge(std::min(y2, c.y2));
   for (int32_t x = int32_t(fx); float(x) <= xEnd; ++x) {
@@ -132,7 +122,7 @@ bool Sprite_TileCollideLine(const TileMask& m, const TileQuad& c, const TileQuad
 }
 
 bool Sprite_CellCollideEllipse(const TileQuad& c, float x1, float y1, float x2, float y2) {
-  PreciseScope scope;
+  PreciseCollisionScope scope;
   const int32_t xs = int32_t(FloorEdge(std::max(x1, c.x0)) + 0.5f), ys = int32_t(FloorEdge(std::max(y1, c.y0)) + 0.5f);
   const float xEnd = CeilEdge(std::min(x2, c.x2)), yEnd = CeilEdge(std::min(y2, c.y2));
   for (int32_t x = xs; float(x) <= xEnd; ++x)

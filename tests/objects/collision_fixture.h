@@ -1,0 +1,105 @@
+// Fixture for the bounding-box, collision and collision-tree tests: objects and sprites loaded
+// from a writer-built data file, instances made directly (kept alive by the global container) in
+// a stand-in room list, and the whole-number bounds option set per test.
+#pragma once
+#include <algorithm>
+#include <vector>
+
+#include "runtime/data/general_info.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/collision_tree.h"
+#include "runtime/objects/instance.h"
+#include "runtime/objects/instance_iterator.h"
+#include "runtime/sprites/sprite.h"
+#include "tests/data/game_fixture.h"
+#include "tests/support/object_world.h"
+#include "tools/datafile/writer_sprites.h"
+
+namespace collisiontest {
+
+struct Room {
+  std::vector<CInstance*> active, deactivated;
+};
+inline Room& TheRoom() {
+  static Room r;
+  return r;
+}
+inline CInstance* NextIn(const std::vector<CInstance*>& v, CInstance* inst) {
+  auto it = std::find(v.begin(), v.end(), inst);
+  return (it == v.end() || it + 1 == v.end()) ? nullptr : *(it + 1);
+}
+
+// A sprite spec of a w x h box, origin as given, box the whole image, no masks.
+inline datafile::SpriteSpec BoxSpec(const char* name, int32_t w, int32_t h, int32_t ox, int32_t oy, int32_t kind) {
+  datafile::SpriteSpec s;
+  s.name = name;
+  s.width = w;
+  s.height = h;
+  s.bboxRight = w - 1;
+  s.bboxBottom = h - 1;
+  s.xorigin = ox;
+  s.yorigin = oy;
+  s.collisionKind = kind;
+  s.bboxMode = 1;
+  return s;
+}
+
+class CollisionTest : public datatest::GameDataTest {
+ protected:
+  void SetUp() override {
+    GameDataTest::SetUp();
+    ObjectWorld_SetUp();
+    Sprite_InstallChunkReader();
+    LoadGame_Services().resetAssetRegistries = [] {
+      GameData_ResetObjectRegistries();
+      Sprite_FreeAll();
+    };
+    TheRoom() = Room{};
+    InstanceIteratorServices& s = InstanceIterator_Services();
+    s = InstanceIteratorServices{};
+    s.firstActive = [] { return TheRoom().active.empty() ? nullptr : TheRoom().active[0]; };
+    s.nextActive = [](CInstance* i) { return NextIn(TheRoom().active, i); };
+    s.firstDeactivated = [] { return TheRoom().deactivated.empty() ? nullptr : TheRoom().deactivated[0]; };
+    s.nextDeactivated = [](CInstance* i) { return NextIn(TheRoom().deactivated, i); };
+    Options_Get().integerBoundingBoxes = false;
+  }
+  void TearDown() override {
+    CollisionTree_Free();
+    for (CInstance* i : TheRoom().active) i->ReleaseSkeletons();
+    TheRoom() = Room{};
+    InstanceIterator_Services() = InstanceIteratorServices{};
+    Options_Get().integerBoundingBoxes = false;
+    Sprite_FreeAll();
+    GameDataTest::TearDown();
+    ObjectWorld_TearDown();
+  }
+  // Loads the objects and sprites; a sprite given no frames gets one per mask (at least one).
+  void LoadWorld(const std::vector<datafile::ObjectSpec>& objects, std::vector<datafile::SpriteSpec> sprites) {
+    datafile::DataFileWriter w;
+    const int32_t entry = w.AddTexturePageEntry(0);
+    for (auto& s : sprites)
+      if (s.frames.empty()) s.frames.assign(std::max<size_t>(1, s.masks.size()), entry);
+    datafile::AddObjects(w, objects);
+    datafile::AddSprites(w, sprites);
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  }
+  // A new instance in the room's active list (kept alive until the world is torn down), with the
+  // sprite as given and its box out of date.
+  CInstance* Make(float x, float y, int32_t sprite, int32_t object = -1) {
+    auto* i = new CInstance(x, y, nextId++, object);
+    GC_KeepAlive(i);
+    i->spriteIndex = sprite;
+    i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    if (CObject* o = Object_FindByIndex(object)) CObject::AddInstance(o, i);
+    TheRoom().active.push_back(i);
+    return i;
+  }
+  static void WholeNumberBounds(bool on) { Options_Get().integerBoundingBoxes = on; }
+  static std::vector<float> Box(CInstance* i) {
+    if (i->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) i->ComputeBBox(false);
+    return {i->bboxLeft, i->bboxTop, i->bboxRight, i->bboxBottom};
+  }
+  int32_t nextId = 100001;
+};
+
+}  // namespace collisiontest
