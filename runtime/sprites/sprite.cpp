@@ -1,6 +1,7 @@
 // The sprite record's life (construction, Free), the SPRT reader and the sprite table.
 #include "runtime/sprites/sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -92,8 +93,9 @@ struct RecordReader {
   }
 };
 
-int32_t CornerDistance(int32_t dx, int32_t dy) {
-  return int32_t(std::ceil(std::sqrt(float(dx * dx + dy * dy))));
+// Origin-to-corner distance, rounded up (squares in 64 bits: sizes and origins come from the file).
+int32_t CornerDistance(int64_t dx, int64_t dy) {
+  return int32_t(std::min(std::ceil(std::sqrt(float(dx * dx + dy * dy))), 2147483520.0f));
 }
 
 }  // namespace
@@ -188,8 +190,9 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
     }
     separateMasks = m == frameCount;
     boundingRadius = 0;
-    for (int32_t d : {CornerDistance(xorigin, yorigin), CornerDistance(width - xorigin, yorigin),
-                      CornerDistance(xorigin, height - yorigin), CornerDistance(width - xorigin, height - yorigin)})
+    const int64_t w = width, h = height, ox = xorigin, oy = yorigin;
+    for (int32_t d : {CornerDistance(ox, oy), CornerDistance(w - ox, oy), CornerDistance(ox, h - oy),
+                      CornerDistance(w - ox, h - oy)})
       if (d > boundingRadius) boundingRadius = d;
   } else if (kind == SPRITE_KIND_SKELETON) {
     // The skeleton payload is read by the skeletal-animation code; until then the sprite keeps its

@@ -95,7 +95,7 @@ class CSprite {
   bool LoadFromChunk(const DataChunk& chunk, uint32_t offset, int32_t index);
 
   // ---- masks and boxes ----
-  int32_t MaskStride() const { return (width + 7) / 8; }
+  int32_t MaskStride() const { return int32_t((int64_t(width) + 7) / 8); }
   size_t MaskSize() const { return size_t(height > 0 ? height : 0) * size_t(MaskStride() > 0 ? MaskStride() : 0); }
   // The frame's mask, or null when the sprite has none. Generated masks come before data-file
   // masks; with separate masks the frame is wrapped (frame -1 is the last mask), otherwise every

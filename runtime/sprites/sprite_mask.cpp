@@ -36,8 +36,8 @@ void CSprite::ComputeCullRadius() {
   const int32_t cx[2] = {0, width}, cy[2] = {0, height};
   for (int32_t x : cx)
     for (int32_t y : cy) {
-      float dx = float(x - xorigin), dy = float(y - yorigin);
-      int32_t d = int32_t(std::ceil(std::sqrt(dx * dx + dy * dy)));
+      float dx = float(int64_t(x) - xorigin), dy = float(int64_t(y) - yorigin);
+      int32_t d = int32_t(std::min(std::ceil(std::sqrt(dx * dx + dy * dy)), 2147483520.0f));
       if (d > r) r = d;
     }
   boundingRadius = r;

@@ -12,6 +12,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
+#include "runtime/sprites/sprite.h"
 
 namespace {
 uint8_t* g_input = nullptr;
@@ -43,9 +44,13 @@ bool Init() {
   BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
   GameInfo_SetFiller(Fill);
-  // Objects, scripts and timelines are read too.
+  // Objects, scripts, timelines and sprites are read too.
   GameData_InstallObjectReaders();
-  s.resetAssetRegistries = GameData_ResetObjectRegistries;
+  Sprite_InstallChunkReader();
+  s.resetAssetRegistries = [] {
+    GameData_ResetObjectRegistries();
+    Sprite_FreeAll();
+  };
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
   return true;
 }
@@ -72,6 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (LoadGameData()) PrepareGame();
   }
+  // Every mask a sprite found must lie inside the image.
+  uint32_t maskSum = 0;
+  for (int32_t i = 0; i < Sprite_Count(); ++i)
+    if (const CSprite* sp = Sprite_Get(i))
+      for (int32_t m = 0; m < sp->maskCount && sp->maskData; ++m)
+        for (size_t b = 0, n = sp->MaskSize(); b < n; ++b) maskSum += sp->GetMaskBits(m)[b];
+  (void)maskSum;
+  Sprite_FreeAll();
   GameData_FreeObjectRegistries();
   LoadGame_Free();
   free(g_input);
