@@ -4,6 +4,7 @@
 // one instance moves (against recomputing its box alone). The ratios are printed after the runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -119,74 +120,66 @@ CInstance* PlaceProbe(World& w, float x, float y) {
   return w.probe;
 }
 
-void BM_PlaceMeeting_Tree(benchmark::State& state) {
-  World& w = TheWorld();
-  size_t k = 0;
-  int64_t hits = 0;
-  for (auto _ : state) {
-    auto [x, y] = w.probes[k++ % w.probes.size()];
-    CInstance* p = PlaceProbe(w, x, y);
-    CollisionTree_FlushRefreshList();
-    CObject* o;
-    Query q{p, false};
-    if (CollisionTree_PrepareQuery(kWall, &o) == COLLISION_QUERY_TREE) {
-      float lo[2] = {p->bboxLeft, p->bboxTop}, hi[2] = {p->bboxRight, p->bboxBottom};
-      CollisionTree_Get()->Search(lo, hi, VisitForHit, &q);
-    }
-    hits += q.hit;
-    benchmark::DoNotOptimize(q.hit);
+// Whether any wall meets the probe: through the tree, as the collision queries ask it...
+bool AnyHitThroughTree(World&, CInstance* p) {
+  CollisionTree_FlushRefreshList();
+  CObject* o;
+  Query q{p, false};
+  if (CollisionTree_PrepareQuery(kWall, &o) == COLLISION_QUERY_TREE) {
+    float lo[2] = {p->bboxLeft, p->bboxTop}, hi[2] = {p->bboxRight, p->bboxBottom};
+    CollisionTree_Get()->Search(lo, hi, VisitForHit, &q);
   }
-  state.counters["hit rate"] = double(hits) / double(state.iterations());
+  return q.hit;
 }
-BENCHMARK(BM_PlaceMeeting_Tree);
+// ...and by testing every wall in turn.
+bool AnyHitBruteForce(World& w, CInstance* p) {
+  Query q{p, false};
+  for (CInstance* other : w.walls)
+    if (!VisitForHit(other, &q)) break;
+  return q.hit;
+}
 
-void BM_PlaceMeeting_BruteForce(benchmark::State& state) {
+void PlaceMeeting(benchmark::State& state, bool (*anyHit)(World&, CInstance*)) {
   World& w = TheWorld();
   size_t k = 0;
   int64_t hits = 0;
   for (auto _ : state) {
     auto [x, y] = w.probes[k++ % w.probes.size()];
-    CInstance* p = PlaceProbe(w, x, y);
-    Query q{p, false};
-    for (CInstance* other : w.walls)
-      if (!VisitForHit(other, &q)) break;
-    hits += q.hit;
-    benchmark::DoNotOptimize(q.hit);
+    bool hit = anyHit(w, PlaceProbe(w, x, y));
+    hits += hit;
+    benchmark::DoNotOptimize(hit);
   }
   state.counters["hit rate"] = double(hits) / double(state.iterations());
 }
+void BM_PlaceMeeting_Tree(benchmark::State& state) { PlaceMeeting(state, AnyHitThroughTree); }
+void BM_PlaceMeeting_BruteForce(benchmark::State& state) { PlaceMeeting(state, AnyHitBruteForce); }
+BENCHMARK(BM_PlaceMeeting_Tree);
 BENCHMARK(BM_PlaceMeeting_BruteForce);
 
-// One instance moves a little; the next tree read re-files it (box, removal, insertion).
-void BM_MoveOne_TreeUpdate(benchmark::State& state) {
+// One instance moves a little each iteration: either the next tree read re-files it (box,
+// removal, insertion), or its box is recomputed and nothing else.
+void MoveOne(benchmark::State& state, bool throughTree) {
   World& w = TheWorld();
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> step(-8, 8);
   size_t k = 0;
   for (auto _ : state) {
-    CInstance* in = w.walls[k++ % w.walls.size()];
-    in->SetPosition(std::clamp(in->x + step(rng), 0.0f, kRoom - 16), std::clamp(in->y + step(rng), 0.0f, kRoom - 16));
-    CollisionTree_FlushRefreshList();
-  }
-}
-BENCHMARK(BM_MoveOne_TreeUpdate);
-
-// The same moves with the box recomputed and nothing else.
-void BM_MoveOne_BoxOnly(benchmark::State& state) {
-  World& w = TheWorld();
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<float> step(-8, 8);
-  size_t k = 0;
-  for (auto _ : state) {
-    CInstance* in = w.probe;
-    (void)k;
-    in->x = std::clamp(in->x + step(rng), 0.0f, kRoom - 16);
-    in->y = std::clamp(in->y + step(rng), 0.0f, kRoom - 16);
-    in->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
-    in->ComputeBBox(false);
+    CInstance* in = throughTree ? w.walls[k++ % w.walls.size()] : w.probe;
+    const float x = std::clamp(in->x + step(rng), 0.0f, kRoom - 16), y = std::clamp(in->y + step(rng), 0.0f, kRoom - 16);
+    if (throughTree) {
+      in->SetPosition(x, y);
+      CollisionTree_FlushRefreshList();
+    } else {
+      in->x = x;
+      in->y = y;
+      in->ComputeBBox(false);
+    }
     benchmark::DoNotOptimize(in->bboxLeft);
   }
 }
+void BM_MoveOne_TreeUpdate(benchmark::State& state) { MoveOne(state, true); }
+void BM_MoveOne_BoxOnly(benchmark::State& state) { MoveOne(state, false); }
+BENCHMARK(BM_MoveOne_TreeUpdate);
 BENCHMARK(BM_MoveOne_BoxOnly);
 
 }  // namespace

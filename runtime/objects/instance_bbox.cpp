@@ -20,6 +20,26 @@ CSprite* CollisionKindSprite(int32_t index, int32_t kind) {
   CSprite* s = Sprite_Get(index);
   return s && s->collisionKind == kind ? s : nullptr;
 }
+// The sprite's box relative to the origin, scaled (signed) and before any turn; right and bottom
+// one past the last pixel. A nine-slice sprite's box comes from its slices, its right and bottom
+// moved by `nineSliceExtra`.
+void ScaledExtents(const CSprite* s, float xs, float ys, float nineSliceExtra, float* L, float* T, float* R,
+                   float* B) {
+  if (s->HasNineSlice()) {
+    SpriteBox b;
+    s->ComputeInstanceBBox(&b, xs, ys);
+    *L = b.left;
+    *T = b.top;
+    *R = b.right + nineSliceExtra;
+    *B = b.bottom + nineSliceExtra;
+    return;
+  }
+  const float ox = float(s->xorigin), oy = float(s->yorigin);
+  *L = (std::min(s->bboxLeft, s->bboxRight) - ox) * xs;
+  *R = (std::max(s->bboxLeft, s->bboxRight) - ox + 1) * xs;
+  *T = (std::min(s->bboxTop, s->bboxBottom) - oy) * ys;
+  *B = (std::max(s->bboxTop, s->bboxBottom) - oy + 1) * ys;
+}
 }  // namespace
 
 CSprite* CInstance::CollisionSprite() const { return Sprite_Get(maskIndex >= 0 ? maskIndex : spriteIndex); }
@@ -121,19 +141,7 @@ void CInstance::ComputeBBox(bool updateTree) {
     const float ox = float(s->xorigin), oy = float(s->yorigin);
     if (!(image_angle == 0.0f)) {  // NaN counts as turned
       float L, T, R, B;
-      if (s->HasNineSlice()) {
-        SpriteBox b;
-        s->ComputeInstanceBBox(&b, image_xscale, image_yscale);
-        L = b.left;
-        T = b.top;
-        R = b.right + (whole ? 1.0f : 0.0f);
-        B = b.bottom + (whole ? 1.0f : 0.0f);
-      } else {
-        L = (std::min(s->bboxLeft, s->bboxRight) - ox) * image_xscale;
-        R = (std::max(s->bboxLeft, s->bboxRight) - ox + 1) * image_xscale;
-        T = (std::min(s->bboxTop, s->bboxBottom) - oy) * image_yscale;
-        B = (std::max(s->bboxTop, s->bboxBottom) - oy + 1) * image_yscale;
-      }
+      ScaledExtents(s, image_xscale, image_yscale, whole ? 1.0f : 0.0f, &L, &T, &R, &B);
       const float a = image_angle * kPi / 180.0f, c = std::cos(a), sn = std::sin(a);
       float left = x + std::min(c * L, c * R) + std::min(sn * T, sn * B);
       float right = x + std::max(c * L, c * R) + std::max(sn * T, sn * B);
@@ -205,20 +213,7 @@ OrientedBox CInstance::GetOrientedBox() const {
     return o;
   }
   float L, T, R, B;
-  if (s->HasNineSlice()) {
-    SpriteBox b;
-    s->ComputeInstanceBBox(&b, image_xscale, image_yscale);
-    L = b.left;
-    T = b.top;
-    R = b.right;
-    B = b.bottom;
-  } else {
-    const float ox = float(s->xorigin), oy = float(s->yorigin);
-    L = (std::min(s->bboxLeft, s->bboxRight) - ox) * image_xscale;
-    R = (std::max(s->bboxLeft, s->bboxRight) - ox + 1) * image_xscale;
-    T = (std::min(s->bboxTop, s->bboxBottom) - oy) * image_yscale;
-    B = (std::max(s->bboxTop, s->bboxBottom) - oy + 1) * image_yscale;
-  }
+  ScaledExtents(s, image_xscale, image_yscale, 0, &L, &T, &R, &B);
   const float a = -image_angle * kPi / 180.0f, c = std::cos(a), sn = std::sin(a);
   const float us[4] = {L, R, R, L}, vs[4] = {T, T, B, B};
   for (int i = 0; i < 4; ++i) {

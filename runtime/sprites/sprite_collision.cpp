@@ -55,6 +55,38 @@ struct Window {
   bool InY(float v) const { return v >= top && v < bottom; }
 };
 
+// The shape tests' way from room pixels to sprite pixels: unit scale without a turn ("plain") is
+// left to each test; otherwise the inverse transform about (x - 0.5, y - 0.5), floored.
+struct ShapeMap {
+  const SpritePose& p;
+  float ox, oy;
+  bool plain;
+  Rotation r;
+  ShapeMap(const CSprite* s, const SpritePose& pose)
+      : p(pose),
+        ox(float(s->xorigin)),
+        oy(float(s->yorigin)),
+        plain(pose.xscale == 1.0f && pose.yscale == 1.0f && std::fabs(pose.angle) < 0.0001f),
+        r(pose.angle) {}
+  void Transformed(float wx, float wy, int32_t* u, int32_t* v) const {
+    const float dx = wx - (p.x - 0.5f), dy = wy - (p.y - 0.5f);
+    *u = int32_t(std::floor(r.U(dx, dy, p.xscale, ox)));
+    *v = int32_t(std::floor(r.V(dx, dy, p.yscale, oy)));
+  }
+};
+
+// Calls `hit` for the whole-pixel samples of the box within the shape's rectangle, rows first;
+// true at the first hit.
+template <class Hit>
+bool AnySample(const SpriteBox& box, float x1, float y1, float x2, float y2, Hit hit) {
+  const int32_t xa = Trunc(std::max(box.left, x1)), xb = Trunc(std::min(box.right, x2));
+  const int32_t ya = Trunc(std::max(box.top, y1)), yb = Trunc(std::min(box.bottom, y2));
+  for (int32_t y = ya; y <= yb; ++y)
+    for (int32_t x = xa; x <= xb; ++x)
+      if (hit(x, y)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* other, const SpritePose& b) const {
@@ -191,26 +223,18 @@ bool CSprite::CollideRectangle(const SpritePose& p, float x1, float y1, float x2
   const uint8_t* m = GetMaskBits(p.frame);
   if (!m) return true;
   if (frameCount <= 0) return false;
-  const int32_t xa = Trunc(std::max(p.box.left, x1)), xb = Trunc(std::min(p.box.right, x2));
-  const int32_t ya = Trunc(std::max(p.box.top, y1)), yb = Trunc(std::min(p.box.bottom, y2));
-  const float ox = float(xorigin), oy = float(yorigin);
-  const bool plain = p.xscale == 1.0f && p.yscale == 1.0f && std::fabs(p.angle) < 0.0001f;
-  const Rotation r(p.angle);
-  for (int32_t y = ya; y <= yb; ++y)
-    for (int32_t x = xa; x <= xb; ++x) {
-      int32_t u, v;
-      if (plain) {
-        // Truncated toward zero: the column and row just before the image read as 0.
-        u = Trunc(float(x) - (p.x - 0.5f) + ox);
-        v = Trunc(float(y) - (p.y - 0.5f) + oy);
-      } else {
-        const float dx = float(x) - (p.x - 0.5f), dy = float(y) - (p.y - 0.5f);
-        u = int32_t(std::floor(r.U(dx, dy, p.xscale, ox)));
-        v = int32_t(std::floor(r.V(dx, dy, p.yscale, oy)));
-      }
-      if (SolidAt(u, v, m)) return true;
+  const ShapeMap map(this, p);
+  return AnySample(p.box, x1, y1, x2, y2, [&](int32_t x, int32_t y) {
+    int32_t u, v;
+    if (map.plain) {
+      // Truncated toward zero: the column and row just before the image read as 0.
+      u = Trunc(float(x) - (p.x - 0.5f) + map.ox);
+      v = Trunc(float(y) - (p.y - 0.5f) + map.oy);
+    } else {
+      map.Transformed(float(x), float(y), &u, &v);
     }
-  return false;
+    return SolidAt(u, v, m);
+  });
 }
 
 bool CSprite::CollideEllipse(const SpritePose& p, float x1, float y1, float x2, float y2) const {
@@ -218,28 +242,15 @@ bool CSprite::CollideEllipse(const SpritePose& p, float x1, float y1, float x2, 
   if (!m) return true;
   if (frameCount <= 0) return false;
   const float cx = (x1 + x2) * 0.5f, cy = (y1 + y2) * 0.5f, rx = (x2 - x1) * 0.5f, ry = (y2 - y1) * 0.5f;
-  const int32_t xa = Trunc(std::max(p.box.left, x1)), xb = Trunc(std::min(p.box.right, x2));
-  const int32_t ya = Trunc(std::max(p.box.top, y1)), yb = Trunc(std::min(p.box.bottom, y2));
-  const float ox = float(xorigin), oy = float(yorigin);
-  const bool plain = p.xscale == 1.0f && p.yscale == 1.0f && std::fabs(p.angle) < 0.0001f;
+  const ShapeMap map(this, p);
   const int32_t px = int32_t(p.x), py = int32_t(p.y);
-  const Rotation r(p.angle);
-  for (int32_t y = ya; y <= yb; ++y)
-    for (int32_t x = xa; x <= xb; ++x) {
-      const float ex = (float(x) - cx) / rx, ey = (float(y) - cy) / ry;
-      if (!(ex * ex + ey * ey <= 1.0f)) continue;
-      int32_t u, v;
-      if (plain) {
-        u = x - px + xorigin;
-        v = y - py + yorigin;
-      } else {
-        const float dx = float(x) - (p.x - 0.5f), dy = float(y) - (p.y - 0.5f);
-        u = int32_t(std::floor(r.U(dx, dy, p.xscale, ox)));
-        v = int32_t(std::floor(r.V(dx, dy, p.yscale, oy)));
-      }
-      if (SolidAt(u, v, m)) return true;
-    }
-  return false;
+  return AnySample(p.box, x1, y1, x2, y2, [&](int32_t x, int32_t y) {
+    const float ex = (float(x) - cx) / rx, ey = (float(y) - cy) / ry;
+    if (!(ex * ex + ey * ey <= 1.0f)) return false;
+    int32_t u = x - px + xorigin, v = y - py + yorigin;
+    if (!map.plain) map.Transformed(float(x), float(y), &u, &v);
+    return SolidAt(u, v, m);
+  });
 }
 
 bool CSprite::CollideLine(const SpritePose& p, int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
@@ -248,11 +259,11 @@ bool CSprite::CollideLine(const SpritePose& p, int32_t x1, int32_t y1, int32_t x
   if (frameCount <= 0) return false;
   if (x1 == x2 || y1 == y2)
     return CollideRectangle(p, float(x1), float(std::min(y1, y2)), float(x2), float(std::max(y1, y2)));
-  const Rotation r(p.angle);
-  const float ox = float(xorigin), oy = float(yorigin);
+  const ShapeMap map(this, p);
   auto hit = [&](float wx, float wy) {
-    const float dx = wx - (p.x - 0.5f), dy = wy - (p.y - 0.5f);
-    return SolidAt(int32_t(std::floor(r.U(dx, dy, p.xscale, ox))), int32_t(std::floor(r.V(dx, dy, p.yscale, oy))), m);
+    int32_t u, v;
+    map.Transformed(wx, wy, &u, &v);
+    return SolidAt(u, v, m);
   };
   if (std::abs(x2 - x1) < std::abs(y2 - y1)) {
     // Steep: one sample per row.

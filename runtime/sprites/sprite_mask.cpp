@@ -20,6 +20,17 @@ inline int32_t Wrap(int32_t a, int32_t n) {
 const CBitmap32* HeldBitmap(const CSprite* s, int32_t i) {
   return i >= 0 && i < s->bitmapCount ? s->bitmaps[i] : nullptr;
 }
+// One zeroed mask per frame, owned by the sprite.
+void AllocateGeneratedMasks(CSprite* s) {
+  const size_t size = s->MaskSize();
+  s->generatedMasks = static_cast<SpriteMask*>(MM_ALLOC(sizeof(SpriteMask) * size_t(s->frameCount), true));
+  s->generatedMaskCount = s->frameCount;
+  s->ownsGeneratedMasks = true;
+  for (int32_t f = 0; f < s->frameCount; ++f) {
+    s->generatedMasks[f].size = int32_t(size);
+    s->generatedMasks[f].bytes = static_cast<uint8_t*>(MM_ALLOC(size ? size : 1, true));
+  }
+}
 }  // namespace
 
 const uint8_t* CSprite::GetMaskBits(int32_t frame) const {
@@ -186,14 +197,7 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, float left, float to
     bboxBottom = clamp(bottom, height - 1);
   }
   if (maskKind == MASK_KIND_RECTANGLE || frameCount <= 0) return;
-  const size_t size = MaskSize();
-  generatedMasks = static_cast<SpriteMask*>(MM_ALLOC(sizeof(SpriteMask) * size_t(frameCount), true));
-  generatedMaskCount = frameCount;
-  ownsGeneratedMasks = true;
-  for (int32_t f = 0; f < frameCount; ++f) {
-    generatedMasks[f].size = int32_t(size);
-    generatedMasks[f].bytes = static_cast<uint8_t*>(MM_ALLOC(size ? size : 1, true));
-  }
+  AllocateGeneratedMasks(this);
   for (int32_t f = 0; f < frameCount; ++f)
     GenerateFrameMask(separate || f == 0 ? nullptr : generatedMasks[0].bytes, &generatedMasks[f],
                       HeldBitmap(this, f), maskKind);
@@ -204,15 +208,9 @@ void CSprite::GenerateMasks() {
   if (collisionKind != COLLISION_KIND_PRECISE || !transparent || frameCount == 0 || kind != SPRITE_KIND_BITMAP ||
       bitmapCount <= 0 || (frames && !ownsFrameList))
     return;
-  const size_t size = MaskSize();
-  generatedMasks = static_cast<SpriteMask*>(MM_ALLOC(sizeof(SpriteMask) * size_t(frameCount), true));
-  generatedMaskCount = frameCount;
-  ownsGeneratedMasks = true;
-  for (int32_t f = 0; f < frameCount; ++f) {
-    generatedMasks[f].size = int32_t(size);
-    generatedMasks[f].bytes = static_cast<uint8_t*>(MM_ALLOC(size ? size : 1, true));
+  AllocateGeneratedMasks(this);
+  for (int32_t f = 0; f < frameCount; ++f)
     GenerateFrameMask(nullptr, &generatedMasks[f], HeldBitmap(this, f), MASK_KIND_PRECISE);
-  }
 }
 
 void CSprite::ComputeInstanceBBox(SpriteBox* out, float sx, float sy) const {

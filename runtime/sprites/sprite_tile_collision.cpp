@@ -35,6 +35,34 @@ bool InEllipse(float x, float y, float x1, float y1, float x2, float y2) {
   return ex * ex + ey * ey <= 1.0f;
 }
 
+// Walks a segment (x1 <= x2) one unit at a time along its longer axis over the cell's span, the
+// other coordinate stepped by the slope; `at(x, y, alongX, first)` gets each point with the run's
+// first stepping coordinate. True at the first point `at` accepts. A steep segment given bottom to
+// top is turned round and its new first end truncated toward zero.
+template <class At>
+bool StepAlong(const TileQuad& c, float x1, float y1, float x2, float y2, At at) {
+  if (std::fabs(x2 - x1) >= std::fabs(y2 - y1)) {
+    const int32_t first = int32_t(std::max(c.x0, x1)), last = int32_t(std::min(c.x1, x2));
+    float y = (float(first) - x1) / (x2 - x1) * (y2 - y1) + y1;
+    const float step = (y1 - y2) / (x1 - x2);
+    for (int32_t x = first; x <= last; ++x, y += step)
+      if (at(float(x), y, true, first)) return true;
+    return false;
+  }
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+    x1 = std::trunc(x1);
+    y1 = std::trunc(y1);
+  }
+  const int32_t first = int32_t(std::max(c.y0, y1)), last = int32_t(std::min(c.y2, y2));
+  float x = (float(first) - y1) / (y2 - y1) * (x2 - x1) + x1;
+  const float step = (x2 - x1) / (y2 - y1);
+  for (int32_t y = first; y <= last; ++y, x += step)
+    if (at(x, float(y), false, first)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool CSprite::CollideTile(const SpritePose& p, const TileQuad& c, const TileQuad& q, const TileMask& tm) const {
@@ -99,26 +127,7 @@ bool Sprite_TileCollideEllipse(const TileMask& m, const TileQuad& c, const TileQ
 bool Sprite_TileCollideLine(const TileMask& m, const TileQuad& c, const TileQuad& q, float x1, float y1, float x2,
                             float y2) {
   if (x1 == x2 && y1 == y2) return TileSolidAt(m, c, q, x1, y1);
-  if (std::fabs(x2 - x1) >= std::fabs(y2 - y1)) {
-    const int32_t first = int32_t(std::max(c.x0, x1)), last = int32_t(std::min(c.x1, x2));
-    float y = (float(first) - x1) / (x2 - x1) * (y2 - y1) + y1;
-    const float step = (y1 - y2) / (x1 - x2);
-    for (int32_t x = first; x <= last; ++x, y += step)
-      if (TileSolidAt(m, c, q, float(x), y)) return true;
-    return false;
-  }
-  if (y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-    x1 = std::trunc(x1);
-    y1 = std::trunc(y1);
-  }
-  const int32_t first = int32_t(std::max(c.y0, y1)), last = int32_t(std::min(c.y2, y2));
-  float x = (float(first) - y1) / (y2 - y1) * (x2 - x1) + x1;
-  const float step = (x2 - x1) / (y2 - y1);
-  for (int32_t y = first; y <= last; ++y, x += step)
-    if (TileSolidAt(m, c, q, x, float(y))) return true;
-  return false;
+  return StepAlong(c, x1, y1, x2, y2, [&](float x, float y, bool, int32_t) { return TileSolidAt(m, c, q, x, y); });
 }
 
 bool Sprite_CellCollideEllipse(const TileQuad& c, float x1, float y1, float x2, float y2) {
@@ -133,27 +142,9 @@ bool Sprite_CellCollideEllipse(const TileQuad& c, float x1, float y1, float x2, 
 
 bool Sprite_CellCollideLine(const TileQuad& c, float x1, float y1, float x2, float y2) {
   if (x1 == x2 && y1 == y2) return c.x0 <= x1 && x1 < c.x1 && c.y0 <= y1 && y1 < c.y2;
-  if (std::fabs(x2 - x1) >= std::fabs(y2 - y1)) {
-    const int32_t first = int32_t(std::max(c.x0, x1)), last = int32_t(std::min(c.x1, x2));
-    // Only the run's first x is checked against the cell.
-    if (!(c.x0 <= float(first) && float(first) < c.x1)) return false;
-    float y = (float(first) - x1) / (x2 - x1) * (y2 - y1) + y1;
-    const float step = (y1 - y2) / (x1 - x2);
-    for (int32_t x = first; x <= last; ++x, y += step)
-      if (c.y0 <= y && y < c.y2) return true;
-    return false;
-  }
-  if (y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-    x1 = std::trunc(x1);
-    y1 = std::trunc(y1);
-  }
-  const int32_t first = int32_t(std::max(c.y0, y1)), last = int32_t(std::min(c.y2, y2));
-  if (!(c.y0 <= float(first) && float(first) < c.y2)) return false;
-  float x = (float(first) - y1) / (y2 - y1) * (x2 - x1) + x1;
-  const float step = (x2 - x1) / (y2 - y1);
-  for (int32_t y = first; y <= last; ++y, x += step)
-    if (c.x0 <= x && x < c.x1) return true;
-  return false;
+  // Only the run's first stepping coordinate is checked against the cell.
+  return StepAlong(c, x1, y1, x2, y2, [&](float x, float y, bool alongX, int32_t first) {
+    if (alongX) return c.x0 <= float(first) && float(first) < c.x1 && c.y0 <= y && y < c.y2;
+    return c.y0 <= float(first) && float(first) < c.y2 && c.x0 <= x && x < c.x1;
+  });
 }
