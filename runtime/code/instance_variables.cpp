@@ -100,16 +100,7 @@ bool SV_Persistent(CInstance* s, int32_t, RValue* v) {
   return true;
 }
 bool SV_Solid(CInstance* s, int32_t, RValue* v) {
-  if (NonZeroRounded(v)) {
-    s->instanceFlags |= INSTANCE_FLAG_SOLID | INSTANCE_FLAG_BBOX_DIRTY;
-    s->MarkCollisionDirty();
-    return true;
-  }
-  s->instanceFlags &= ~uint32_t(INSTANCE_FLAG_SOLID);
-  auto everyInTree = Instance_Services().everyObjectInCollisionTree;
-  CObject* object = Object_FindByIndex(s->objectIndex);
-  bool collides = object && ((object->flags & OBJECT_HAS_COLLISIONS) || object->usesPhysics);
-  if (!(everyInTree && everyInTree()) && !collides) s->RemoveFromCollisionTree();
+  s->SetSolid(NonZeroRounded(v));
   return true;
 }
 bool SV_TimelineRunning(CInstance* s, int32_t, RValue* v) {

@@ -5,6 +5,7 @@
 #include "runtime/core/variable_access.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/instance_iterator.h"
+#include "runtime/objects/objects_hooks.h"
 
 namespace {
 
@@ -157,29 +158,33 @@ int32_t CollisionTree_PrepareQuery(int32_t target, CObject** out) {
 }
 
 // ---- whole-tree operations ----
+void CollisionTree_Reset() {
+  delete g_tree;
+  g_tree = new RTree();
+  g_refresh.Clear();
+  g_candidates.Clear();
+}
+
 void CollisionTree_Free() {
   delete g_tree;
   g_tree = nullptr;
   g_refresh.Clear();
   g_candidates.Clear();
-}
-
-void CollisionTree_Reset() {
-  CollisionTree_Free();
-  g_tree = new RTree();
+  g_allObjects = false;
+  g_query = CollisionQueryState{};
 }
 
 void CollisionTree_Rebuild(bool resetObjectFlags) {
   delete g_tree;
   g_tree = new RTree();
-  const InstanceIteratorServices& rooms = InstanceIterator_Services();
+  const ObjectsHooks& rooms = Objects_Hooks();
   if (resetObjectFlags) {
     const int32_t n = Object_GetCount();
     for (int32_t i = 0; i < n; ++i)
       if (CObject* o = Object_FindByIndex(i)) o->flags &= ~uint32_t(OBJECT_TREE_POPULATED);
   }
-  if (rooms.firstActive && rooms.nextActive)
-    for (CInstance* in = rooms.firstActive(); in; in = rooms.nextActive(in)) {
+  if (rooms.roomFirstActive)
+    for (CInstance* in = rooms.roomFirstActive(); in; in = in->nextActive) {
       in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_IN_COLLISION_TREE);
       in->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
       CObject* o = Object_FindByIndex(in->objectIndex);
@@ -189,8 +194,8 @@ void CollisionTree_Rebuild(bool resetObjectFlags) {
       }
       if (!(in->instanceFlags & g_exclusion) && o && (o->flags & OBJECT_TREE_ALLOWED)) in->ComputeBBox(true);
     }
-  if (rooms.firstDeactivated && rooms.nextDeactivated)
-    for (CInstance* in = rooms.firstDeactivated(); in; in = rooms.nextDeactivated(in))
+  if (rooms.roomFirstDeactivated && rooms.roomNextDeactivated)
+    for (CInstance* in = rooms.roomFirstDeactivated(); in; in = rooms.roomNextDeactivated(in))
       in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_IN_COLLISION_TREE);
 }
 

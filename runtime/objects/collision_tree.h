@@ -64,7 +64,7 @@ void CollisionTree_Rebuild(bool resetObjectFlags);
 // Keep managed instances out of the tree while a rollback game runs, and back again.
 void CollisionTree_ExcludeManaged();
 void CollisionTree_IncludeManaged();
-// Destroys the tree and empties both lists (game end, tests).
+// Destroys the tree, empties both lists and forgets the all-objects flag (game end, tests).
 void CollisionTree_Free();
 
 // The state of the running tree search of the collision queries.

@@ -7,6 +7,8 @@
 
 class CPhysicsObject;
 class CInstance;
+class CObject;
+struct CCode;
 class CSkeletonInstance;
 class CSprite;
 struct CollisionList;
@@ -27,10 +29,16 @@ enum : uint32_t {
   INSTANCE_FLAG_ON_LAYER = 0x400,
   INSTANCE_FLAG_TIMELINE_RUNNING = 0x800,
   INSTANCE_FLAG_TIMELINE_LOOP = 0x1000,
+  INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000,
+  INSTANCE_FLAG_SIMPLE_DRAW = 0x4000,  // scales 1, angle 0, blend 0xFFFFFF, alpha 1
   INSTANCE_FLAG_IN_COLLISION_TREE = 0x8000,
+  INSTANCE_FLAG_FROM_SEQUENCE = 0x10000,  // with 0x20000 and 0x800000: made by a sequence
   INSTANCE_FLAG_IN_SEQUENCE = 0x20000,
+  INSTANCE_FLAG_OBJECT_CHANGE_PENDING = 0x40000,
   INSTANCE_FLAG_DESTROY_PENDING = 0x100000,
   INSTANCE_FLAG_MANAGED = 0x200000,
+  INSTANCE_FLAG_DESTROY_RUNS_EVENT = 0x400000,
+  INSTANCE_FLAG_SEQUENCE_OWNED = 0x800000,
   INSTANCE_FLAG_DRAWN_BY_SEQUENCE = 0x1000000,
 };
 // Links of an instance in one of the collision tree's work lists.
@@ -55,7 +63,10 @@ struct CInstancePathBlock {
   float pathScale;
   float pathOrientation;
   int32_t pathEndAction;
+  float pathStartX;
+  float pathStartY;
   int32_t timelineIndex;
+  float timelinePrevPosition;
   float timelinePosition;
   float timelineSpeed;
 };
@@ -86,28 +97,75 @@ class CInstance : public TdObjectBase {
   CSkeletonInstance* maskSkeleton = nullptr;  // pose of a skeleton mask_index (owned)
   CollisionListLink refreshLink;    // the collision tree's refresh list
   CollisionListLink candidateLink;  // the collision tree's candidate list
-  bool simpleDraw = true;           // untransformed drawing possible
+  CObject* object = nullptr;          // the object of objectIndex (null when it has none)
+  CObject* previousObject = nullptr;  // kept while an object change waits for the flush
+  int64_t eventStamp = 0;             // the event-phase counter when the instance was made
+  float lastFrameCount = -1;          // the sprite's frame count when image_index was last read
+  int16_t hoverState = 2;             // mouse enter/leave state
+  CCode* creationCode = nullptr;      // a placed instance's creation code
+  CCode* preCreationCode = nullptr;   // and pre-creation code
+  float sequenceHead = 0, previousSequenceHead = 0, sequenceSpeedFactor = 1;
 
-  // Motion and state operations; they keep direction/speed and hspeed/vspeed consistent and
-  // mark the bounding box out of date when the position changes.
+  // ---- field setters (instance_state.cpp) ----
+  // A setter that compares does nothing when the value is unchanged (NaN never equals). Changes of
+  // the position, scale, angle, sprite or mask mark the box out of date and queue the instance for
+  // the collision tree; direction/speed and hspeed/vspeed follow each other.
   void SetPosition(float nx, float ny);
-  void SetDirection(float d);
+  void SetDirection(float d);  // wrapped into [0, 360)
   void SetSpeed(float s);
   void SetHSpeed(float h);
   void SetVSpeed(float v);
+  // hspeed/vspeed from direction and speed, and back (values within 0.0001 of a whole number
+  // become it).
+  void UpdateHVSpeed();
+  void UpdateDirectionSpeed();
+  // Alarm indices 0-11; others are ignored on set and read as -1.
   int32_t GetAlarm(int32_t i) const;
   void SetAlarm(int32_t i, int32_t value);
-  float GetImageIndex() const;
+  float GetImageIndex();
   int32_t GetImageNumber() const;
+  // A new sprite: image_index back to 0 when it lies past the new sprite's frames.
   void SetSpriteIndex(int32_t sprite);
   void SetMaskIndex(int32_t sprite);
   void SetImageXScale(float s);
   void SetImageYScale(float s);
   void SetImageAngle(float a);
+  // solid: on marks the box for the tree; off takes the instance out of the tree unless its
+  // object (or a query for all instances) keeps it there.
+  void SetSolid(bool on);
   void UpdateSimpleDrawFlag();
   CInstancePathBlock* GetOrCreatePathBlock();
-  void SetPathPosition(float p);
+  void SetPathIndex(int32_t v);
+  void SetPathPosition(float p);  // clamped to 0..1
   void SetPathPositionPrevious(float p);
+  void SetPathSpeed(float v);
+  void SetPathScale(float v);
+  void SetPathOrientation(float v);
+  void SetPathEndAction(int32_t v);
+  void SetPathStartX(float v);
+  void SetPathStartY(float v);
+  void SetTimelineIndex(int32_t v);
+  void SetTimelinePrevPosition(float v);
+  void SetTimelinePosition(float v);
+  void SetTimelineSpeed(float v);
+
+  // ---- life (instance_life.cpp) ----
+  // Stores the object index (-1 as 0), moves the instance between the objects' lists (into the
+  // new one's when `add`), and takes the object's mask, depth, solid, visible, persistent and
+  // managed settings and its sprite.
+  void SetObjectIndex(int32_t index, bool add);
+  // Runs Destroy and CleanUp once and marks the instance deleted.
+  void Destroy();
+  // The object switch behind instance_change: lists are moved at the next flush.
+  void ChangeObject(int32_t index);
+  // Moves the instance from the previous object's lists to its object's (the deferred flush).
+  void FlushObjectChange();
+  // Copies another instance's state (its id too; instance_copy restores its own).
+  void CopyFrom(CInstance* source, bool addToObjectLists);
+  void Activate();
+  void SetDeactivated(bool on);
+  // The event of this instance's object, with self and other; nothing for a missing event.
+  void PerformEvent(CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 
   // ---- bounding box and collision (instance_bbox.cpp, instance_collision.cpp) ----
   // The sprite the instance collides with: mask_index when set, else sprite_index (null: none).

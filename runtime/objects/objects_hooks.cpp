@@ -7,9 +7,9 @@ ObjectsHooks& Objects_Hooks() {
   return hooks;
 }
 
-ObjectsProfilerScope::ObjectsProfilerScope(int node) : on(g_ProfilerOn) {
+ObjectsProfilerScope::ObjectsProfilerScope(int node) : on(g_ProfilerOn && Objects_Hooks().profilerPush) {
   if (on) Objects_Hooks().profilerPush(6, node);
 }
 ObjectsProfilerScope::~ObjectsProfilerScope() {
-  if (on) Objects_Hooks().profilerPop();
+  if (on && Objects_Hooks().profilerPop) Objects_Hooks().profilerPop();
 }

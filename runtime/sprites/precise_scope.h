@@ -5,12 +5,12 @@
 #include "runtime/sprites/sprites_hooks.h"
 
 struct PreciseCollisionScope {
-  bool on = g_ProfilerOn;
+  bool on = g_ProfilerOn && Sprites_Hooks().profilerPush;
   PreciseCollisionScope() {
     if (on) Sprites_Hooks().profilerPush(6, 3);
   }
   ~PreciseCollisionScope() {
-    if (on) Sprites_Hooks().profilerPop();
+    if (on && Sprites_Hooks().profilerPop) Sprites_Hooks().profilerPop();
   }
   PreciseCollisionScope(const PreciseCollisionScope&) = delete;
   PreciseCollisionScope& operator=(const PreciseCollisionScope&) = delete;

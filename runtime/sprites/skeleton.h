@@ -24,6 +24,10 @@ class CSkeletonInstance {
   virtual ~CSkeletonInstance() = default;
   // The skeleton data this state was made from.
   virtual const CSkeletonSprite* Data() const = 0;
+  // A copy of this state (animation, pose, custom attachments) for a copied instance.
+  virtual CSkeletonInstance* Clone() const = 0;
+  // The frame count of the animation on a track, for the sprite's playback speed.
+  virtual int32_t GetFrameCount(const CSprite* sprite, int32_t track) = 0;
   // Poses the skeleton and writes the box of its bounding-box attachments; false when it has
   // none. `sprite` drives the animation timing (null: none).
   virtual bool GetBoundingBox(SpriteBox* out, const SkeletonPose& pose, const CSprite* sprite) = 0;

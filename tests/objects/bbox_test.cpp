@@ -211,6 +211,8 @@ class FakeSkeleton : public CSkeletonInstance {
  public:
   explicit FakeSkeleton(const FakeSkeletonSprite* d) : data(d) {}
   const CSkeletonSprite* Data() const override;
+  CSkeletonInstance* Clone() const override { return new FakeSkeleton(*this); }
+  int32_t GetFrameCount(const CSprite*, int32_t) override { return 10; }
   bool GetBoundingBox(SpriteBox* out, const SkeletonPose& p, const CSprite*) override;
   bool UpdatePose(const SkeletonPose& p, const CSprite*) override {
     bool changed = !posed || p.x != last.x || p.y != last.y || Half() != lastHalf;

@@ -10,6 +10,7 @@
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_iterator.h"
+#include "runtime/objects/objects_hooks.h"
 #include "runtime/sprites/sprite.h"
 #include "tests/data/game_fixture.h"
 #include "tests/support/object_world.h"
@@ -55,19 +56,23 @@ class CollisionTest : public datatest::GameDataTest {
       Sprite_FreeAll();
     };
     TheRoom() = Room{};
-    InstanceIteratorServices& s = InstanceIterator_Services();
-    s = InstanceIteratorServices{};
-    s.firstActive = [] { return TheRoom().active.empty() ? nullptr : TheRoom().active[0]; };
-    s.nextActive = [](CInstance* i) { return NextIn(TheRoom().active, i); };
-    s.firstDeactivated = [] { return TheRoom().deactivated.empty() ? nullptr : TheRoom().deactivated[0]; };
-    s.nextDeactivated = [](CInstance* i) { return NextIn(TheRoom().deactivated, i); };
+    ObjectsHooks& h = Objects_Hooks();
+    h = ObjectsHooks{};
+    // The active list is linked through nextActive, as a room links it.
+    h.roomFirstActive = [] {
+      std::vector<CInstance*>& a = TheRoom().active;
+      for (size_t i = 0; i < a.size(); ++i) a[i]->nextActive = i + 1 < a.size() ? a[i + 1] : nullptr;
+      return a.empty() ? nullptr : a[0];
+    };
+    h.roomFirstDeactivated = [] { return TheRoom().deactivated.empty() ? nullptr : TheRoom().deactivated[0]; };
+    h.roomNextDeactivated = [](CInstance* i) { return NextIn(TheRoom().deactivated, i); };
     Options_Get().integerBoundingBoxes = false;
   }
   void TearDown() override {
     CollisionTree_Free();
     for (CInstance* i : TheRoom().active) i->ReleaseSkeletons();
     TheRoom() = Room{};
-    InstanceIterator_Services() = InstanceIteratorServices{};
+    Objects_Hooks() = ObjectsHooks{};
     Options_Get().integerBoundingBoxes = false;
     Sprite_FreeAll();
     GameDataTest::TearDown();

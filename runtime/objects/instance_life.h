@@ -1,0 +1,49 @@
+// The life of an instance: creation with its events, destruction, change of object, and the
+// event performing they use. Main thread only.
+#pragma once
+#include <cstdint>
+
+#include "runtime/objects/instance_lists.h"
+
+class TdObjectBase;
+
+// The event-phase counter: every per-step pass takes a stamp from it and skips instances made
+// during the pass (their stamp is the counter at their creation).
+extern int64_t g_EventPhaseCounter;
+
+// Instances whose object changed this step (the flush files them under the new object) and
+// instances waiting for activation.
+InstanceList& Instance_ObjectChanges();
+InstanceList& Instance_ActivationQueue();
+
+// A new instance with its defaults, linked into its object's lists (the constructor the rooms
+// use): position and starting position, untransformed image, no motion, alarms off, the
+// object's settings (CInstance::SetObjectIndex), layer -1, the current event stamp.
+CInstance* Instance_Construct(float x, float y, int32_t id, int32_t objectIndex);
+
+// Creation in the running room: PreCreate, the creation struct's variables, Create, then the
+// Create-done flag. Null (after the runtime error or notice) for a missing object or layer, or
+// when no room runs.
+CInstance* Instance_CreateAtDepth(int32_t objectIndex, float x, float y, int32_t depth, TdObjectBase* sequenceInstance,
+                                  TdObjectBase* structValue);
+CInstance* Instance_CreateOnLayerId(int32_t objectIndex, float x, float y, int32_t layerId,
+                                    TdObjectBase* sequenceInstance, TdObjectBase* structValue);
+CInstance* Instance_CreateOnLayerName(int32_t objectIndex, float x, float y, const char* layerName,
+                                      TdObjectBase* sequenceInstance, TdObjectBase* structValue);
+// Copies a creation struct's variables onto a new instance; methods bound to the struct are
+// bound to the instance.
+void Instance_ApplyStruct(CInstance* inst, TdObjectBase* structValue);
+
+// position_destroy and position_change: every active instance of the room whose shape holds the
+// point (precise where the sprite is).
+void Instance_DestroyAtPoint(float x, float y);
+// instance_change: into another object, with its Destroy/CleanUp and PreCreate/Create events when
+// `perform`.
+void Instance_Change(CInstance* inst, int32_t objectIndex, bool perform);
+void Instance_ChangeAtPoint(float x, float y, int32_t objectIndex, bool perform);
+
+// Performs an event of self's own object (self = the instance, other as given); a script
+// exception is handed to the unhandled-exception handling. Nothing for a null self.
+void Perform_Event(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
+// Events being performed, nested (at most 32).
+int32_t Perform_EventDepth();
