@@ -154,7 +154,8 @@ class CInstance : public TdObjectBase {
   // new one's when `add`), and takes the object's mask, depth, solid, visible, persistent and
   // managed settings and its sprite.
   void SetObjectIndex(int32_t index, bool add);
-  // Runs Destroy and CleanUp once and marks the instance deleted.
+  // Runs Destroy and CleanUp once and marks the instance deleted (Instance_Destroy checks that
+  // the object is an instance first).
   void Destroy();
   // The object switch behind instance_change: lists are moved at the next flush.
   void ChangeObject(int32_t index);
@@ -164,7 +165,8 @@ class CInstance : public TdObjectBase {
   void CopyFrom(CInstance* source, bool addToObjectLists);
   void Activate();
   void SetDeactivated(bool on);
-  // The event of this instance's object, with self and other; nothing for a missing event.
+  // The event of an object on this instance, with other; nothing for a missing event or without a
+  // room (Perform_Event checks that self is an instance first).
   void PerformEvent(CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 
   // ---- bounding box and collision (instance_bbox.cpp, instance_collision.cpp) ----

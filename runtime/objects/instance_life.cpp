@@ -23,7 +23,11 @@ InstanceList g_objectChanges;
 InstanceList g_activationQueue;
 int32_t g_eventDepth = 0;
 
-bool IsInstance(const CInstance* in) { return in && in->objectKind == OBJECT_KIND_INSTANCE; }
+// Whether an object a caller holds as an instance is one (self may be a struct inside `with`);
+// read through the object base, before any instance member is touched.
+bool IsInstance(const void* obj) {
+  return obj && static_cast<const TdObjectBase*>(obj)->objectKind == OBJECT_KIND_INSTANCE;
+}
 
 bool RoomRunning() {
   auto f = Objects_Hooks().roomRunning;
@@ -188,11 +192,15 @@ void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
 }
 
 // ---- destruction ----
-void CInstance::Destroy() {
-  if (!IsInstance(this)) {
+void Instance_Destroy(TdObjectBase* obj) {
+  if (!IsInstance(obj)) {
     Error_Report("not an instance");
     return;
   }
+  static_cast<CInstance*>(obj)->Destroy();
+}
+
+void CInstance::Destroy() {
   if (instanceFlags & INSTANCE_FLAG_BEING_DESTROYED) return;  // once only
   instanceFlags |= INSTANCE_FLAG_BEING_DESTROYED;
   Perform_Event(this, this, EVENT_DESTROY, 0);
@@ -220,16 +228,17 @@ void Instance_DestroyAtPoint(float x, float y) {
 }
 
 // ---- change of object ----
-void Instance_Change(CInstance* in, int32_t objectIndex, bool perform) {
+void Instance_Change(TdObjectBase* obj, int32_t objectIndex, bool perform) {
   if (!Object_Exists(objectIndex)) {
     Error_Report("Asking to change into non-existing object: %d", objectIndex);
     return;
   }
-  if (objectIndex == in->objectIndex) return;
-  if (!IsInstance(in)) {
+  if (!IsInstance(obj)) {
     Error_Report("not an instance");
     return;
   }
+  auto* in = static_cast<CInstance*>(obj);
+  if (objectIndex == in->objectIndex) return;
   if (!perform) {
     in->ChangeObject(objectIndex);
     return;
@@ -361,10 +370,6 @@ void CInstance::SetDeactivated(bool on) {
 
 // ---- events ----
 void CInstance::PerformEvent(CInstance* other, int32_t objIndex, int32_t type, int32_t subtype) {
-  if (!IsInstance(this)) {
-    Error_Report("Attempt to dispatch event on non-instance object");
-    return;
-  }
   if (!RoomRunning()) return;
   if (type == EVENT_CLEANUP) {
     if (Error_ErrorHappened()) return;
@@ -394,6 +399,10 @@ void CInstance::PerformEvent(CInstance* other, int32_t objIndex, int32_t type, i
 void Perform_Event(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
   if (!self) return;
   try {
+    if (!IsInstance(self)) {
+      Error_Report("Attempt to dispatch event on non-instance object");
+      return;
+    }
     self->PerformEvent(other, self->objectIndex, type, subtype);
   } catch (TdBDLException& e) {
     Exception_HandleUnhandled(&e);

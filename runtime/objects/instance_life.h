@@ -37,9 +37,11 @@ void Instance_ApplyStruct(CInstance* inst, TdObjectBase* structValue);
 // position_destroy and position_change: every active instance of the room whose shape holds the
 // point (precise where the sprite is).
 void Instance_DestroyAtPoint(float x, float y);
+// Destroys an instance (CInstance::Destroy); anything else raises "not an instance".
+void Instance_Destroy(TdObjectBase* obj);
 // instance_change: into another object, with its Destroy/CleanUp and PreCreate/Create events when
-// `perform`.
-void Instance_Change(CInstance* inst, int32_t objectIndex, bool perform);
+// `perform`; anything but an instance raises "not an instance".
+void Instance_Change(TdObjectBase* obj, int32_t objectIndex, bool perform);
 void Instance_ChangeAtPoint(float x, float y, int32_t objectIndex, bool perform);
 
 // Performs an event of self's own object (self = the instance, other as given); a script

@@ -205,7 +205,8 @@ TEST_F(InstanceLifeTest, DestroyRunsDestroyThenCleanUpOnce) {
   EXPECT_EQ(g_deleted, 2);
   // A struct is not an instance.
   TdObjectBase* st = NewStruct();
-  EXPECT_EQ(Raised([&] { reinterpret_cast<CInstance*>(st)->Destroy(); }), "not an instance");
+  EXPECT_EQ(Raised([&] { Instance_Destroy(st); }), "not an instance");
+  EXPECT_EQ(Raised([&] { Instance_Change(st, kB, false); }), "not an instance");
 }
 
 TEST_F(InstanceLifeTest, DestroyAtPointTakesEveryInstanceUnderThePoint) {
