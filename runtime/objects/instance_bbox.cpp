@@ -6,6 +6,7 @@
 
 #include "runtime/data/general_info.h"
 #include "runtime/objects/instance.h"
+#include "runtime/objects/instance_life.h"
 #include "runtime/objects/objects_hooks.h"
 #include "runtime/objects/oriented_box.h"
 #include "runtime/sprites/skeleton.h"
@@ -221,4 +222,16 @@ OrientedBox CInstance::GetOrientedBox() const {
     o.y[i] = y - 0.5f + sn * us[i] + c * vs[i];
   }
   return o;
+}
+
+void Sprite_RefreshInstanceBBoxes(int32_t sprite) {
+  auto refresh = [sprite](CInstance* in) {
+    if (in->spriteIndex != sprite && in->maskIndex != sprite) return;
+    in->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    in->MarkCollisionDirty();
+  };
+  const ObjectsHooks& h = Objects_Hooks();
+  for (CInstance* in = h.roomFirstActive ? h.roomFirstActive() : nullptr; in; in = in->nextActive) refresh(in);
+  if (h.roomFirstDeactivated && h.roomNextDeactivated)
+    for (CInstance* in = h.roomFirstDeactivated(); in; in = h.roomNextDeactivated(in)) refresh(in);
 }

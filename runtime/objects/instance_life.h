@@ -49,3 +49,7 @@ void Instance_ChangeAtPoint(float x, float y, int32_t objectIndex, bool perform)
 void Perform_Event(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
 // Events being performed, nested (at most 32).
 int32_t Perform_EventDepth();
+
+// After a sprite's box or bbox mode changed: every active and deactivated instance of the room
+// that uses it (as sprite or mask) gets its box marked out of date and is queued for the tree.
+void Sprite_RefreshInstanceBBoxes(int32_t sprite);

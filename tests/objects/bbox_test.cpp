@@ -3,6 +3,7 @@
 // shapes.
 #include <cmath>
 
+#include "runtime/objects/instance_life.h"
 #include "runtime/objects/oriented_box.h"
 #include "runtime/sprites/skeleton.h"
 #include "tests/objects/collision_fixture.h"
@@ -203,6 +204,22 @@ TEST_F(BBoxTest, TurnedRectanglesUseTheTurnedBox) {
   OrientedBox o = bar->GetOrientedBox();
   EXPECT_TRUE(o.ContainsPoint(99.5f, 99.5f));
   EXPECT_FALSE(o.OverlapsBox(OrientedBox{{104, 108, 108, 104}, {104, 104, 108, 108}}));
+}
+
+TEST_F(BBoxTest, ChangingASpritesBoxRefreshesItsInstances) {
+  CInstance* user = Make(100, 100, kBox32);
+  CInstance* masked = Make(0, 0, kNoMask);
+  masked->maskIndex = kBox32;
+  CInstance* other = Make(50, 50, kNoMask);
+  for (CInstance* i : {user, masked, other}) Box(i);
+  CSprite* s = Sprite_Get(kBox32);
+  s->SetBBoxMode(BBOX_MODE_MANUAL);
+  s->SetBBox(8, 8, 23, 23);
+  Sprite_RefreshInstanceBBoxes(kBox32);
+  EXPECT_TRUE(user->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY);
+  EXPECT_TRUE(masked->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY);
+  EXPECT_FALSE(other->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY);
+  EXPECT_EQ(Box(user), (std::vector<float>{92, 92, 108, 108}));
 }
 
 // A skeleton whose bounding shape is a square of half-size `half` about the pose's position.
