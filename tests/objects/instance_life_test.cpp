@@ -120,13 +120,6 @@ class InstanceLifeTest : public CollisionTest {
     Instance_ActivationQueue().Clear();
     CollisionTest::TearDown();
   }
-  static TdObjectBase* NewStruct() {
-    TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-    RValue v;
-    v.ConstructFromObject(o);
-    Struct_InitPlain(&v);
-    return o;
-  }
   static CInstance* Create(int32_t object, float x = 0, float y = 0, TdObjectBase* st = nullptr) {
     return Instance_CreateAtDepth(object, x, y, 0, nullptr, st);
   }
@@ -159,7 +152,7 @@ TEST_F(InstanceLifeTest, CreationRunsPreCreateThenCreateWithTheObjectsSettings) 
   EXPECT_EQ(Object_FindByIndex(kA)->instances.count, 1);
   // A creation struct's variables are there for Create, not for PreCreate.
   g_events.clear();
-  TdObjectBase* st = NewStruct();
+  TdObjectBase* st = ObjectWorld_NewStruct();
   st->SetMemberReal("hp", 42, MEMBER_ATTR_ALL);
   Create(kA, 0, 0, st);
   EXPECT_EQ(g_events, (std::vector<std::string>{"obj_a.PreCreate@obj_a", "obj_a.Create@obj_a", "hp=42"}));
@@ -204,7 +197,7 @@ TEST_F(InstanceLifeTest, DestroyRunsDestroyThenCleanUpOnce) {
                                                 "obj_destroy_again.CleanUp@obj_destroy_again"}));
   EXPECT_EQ(g_deleted, 2);
   // A struct is not an instance.
-  TdObjectBase* st = NewStruct();
+  TdObjectBase* st = ObjectWorld_NewStruct();
   EXPECT_EQ(Raised([&] { Instance_Destroy(st); }), "not an instance");
   EXPECT_EQ(Raised([&] { Instance_Change(st, kB, false); }), "not an instance");
 }
