@@ -1,6 +1,7 @@
-// The least of the rollback area that the builtin variables read: the session state behind the
-// read-only rollback builtin variables. The managed-object guard lives with variable access
-// (g_RollbackActive, g_ManagedReadOnlyDepth, g_ManagedReadOnlyReason).
+// The least of the rollback area that the builtin variables and the collision tree read: the
+// session state behind the read-only rollback builtin variables, and whether a session runs.
+// The rest of the managed-object guard lives with variable access (g_ManagedReadOnlyDepth,
+// g_ManagedReadOnlyReason).
 #pragma once
 #include <cstdint>
 
@@ -15,6 +16,10 @@ struct RollbackState {
   const char* apiServer = "";
 };
 RollbackState& Rollback_State();
+
+// A rollback session runs (set by the rollback code): managed instances are then read-only to
+// scripts and stay out of the collision tree.
+extern bool g_RollbackActive;
 
 // rollback_current_frame, rollback_confirmed_frame, rollback_event_id, rollback_event_param,
 // rollback_game_running and rollback_api_server (read-only globals).

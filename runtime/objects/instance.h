@@ -6,23 +6,48 @@
 
 #include "runtime/core/object_classes.h"
 
+class CInstance;
+class CObject;
+struct CCode;
+class CSkeletonInstance;
+class CSprite;
+struct CollisionList;
+struct OrientedBox;
+
 // Instance flags word.
 enum : uint32_t {
   INSTANCE_FLAG_DESTROYED = 1,
   INSTANCE_FLAG_DEACTIVATED = 2,
+  INSTANCE_FLAG_CREATED = 4,  // Create event done
   INSTANCE_FLAG_BBOX_DIRTY = 8,
   INSTANCE_FLAG_VISIBLE = 0x10,
   INSTANCE_FLAG_SOLID = 0x20,
   INSTANCE_FLAG_PERSISTENT = 0x40,
+  INSTANCE_FLAG_BEING_DESTROYED = 0x80,  // Destroy event started
+  INSTANCE_FLAG_ARRIVED = 0x100,         // persistent instance carried into the room
+  INSTANCE_FLAG_PRECISE = 0x200,         // collides by mask or skeleton shape
   INSTANCE_FLAG_ON_LAYER = 0x400,
   INSTANCE_FLAG_TIMELINE_RUNNING = 0x800,
   INSTANCE_FLAG_TIMELINE_LOOP = 0x1000,
+  INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000,
+  INSTANCE_FLAG_SIMPLE_DRAW = 0x4000,  // scales 1, angle 0, blend 0xFFFFFF, alpha 1
   INSTANCE_FLAG_IN_COLLISION_TREE = 0x8000,
+  INSTANCE_FLAG_FROM_SEQUENCE = 0x10000,  // with 0x20000 and 0x800000: made by a sequence
   INSTANCE_FLAG_IN_SEQUENCE = 0x20000,
+  INSTANCE_FLAG_OBJECT_CHANGE_PENDING = 0x40000,
   INSTANCE_FLAG_DESTROY_PENDING = 0x100000,
   INSTANCE_FLAG_MANAGED = 0x200000,
+  INSTANCE_FLAG_DESTROY_RUNS_EVENT = 0x400000,
+  INSTANCE_FLAG_SEQUENCE_OWNED = 0x800000,
   INSTANCE_FLAG_DRAWN_BY_SEQUENCE = 0x1000000,
 };
+// Links of an instance in one of the collision tree's work lists.
+struct CollisionListLink {
+  CInstance* next = nullptr;
+  CInstance* previous = nullptr;
+  CollisionList* list = nullptr;  // null while not in a list
+};
+
 // Not active: destroyed, deactivated or destruction pending.
 constexpr uint32_t INSTANCE_INACTIVE_MASK = 0x100003;
 // Rejected by lookups by id: destroyed or destruction pending.
@@ -38,7 +63,10 @@ struct CInstancePathBlock {
   float pathScale;
   float pathOrientation;
   int32_t pathEndAction;
+  float pathStartX;
+  float pathStartY;
   int32_t timelineIndex;
+  float timelinePrevPosition;
   float timelinePosition;
   float timelineSpeed;
 };
@@ -56,35 +84,121 @@ class CInstance : public CInstanceHeader {
   int32_t image_blend = 0xFFFFFF;
   int32_t spriteIndex = -1, maskIndex = -1, layerId = -1;
   float depth = 0;
-  int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+  float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // room coordinates
   int32_t alarm[kInstanceAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   CInstancePathBlock* pathBlock = nullptr;
   TdObjectBase* sequenceInstance = nullptr;
   CInstance* nextActive = nullptr;  // the room's active list
-  bool simpleDraw = true;           // untransformed drawing possible
+  CSkeletonInstance* skeleton = nullptr;      // pose of a skeleton sprite_index (owned)
+  CSkeletonInstance* maskSkeleton = nullptr;  // pose of a skeleton mask_index (owned)
+  CollisionListLink refreshLink;    // the collision tree's refresh list
+  CollisionListLink candidateLink;  // the collision tree's candidate list
+  CObject* object = nullptr;          // the object of objectIndex (null when it has none)
+  CObject* previousObject = nullptr;  // kept while an object change waits for the flush
+  int64_t eventStamp = 0;             // the event-phase counter when the instance was made
+  float lastFrameCount = -1;          // the sprite's frame count when image_index was last read
+  int16_t hoverState = 2;             // mouse enter/leave state
+  CCode* creationCode = nullptr;      // a placed instance's creation code
+  CCode* preCreationCode = nullptr;   // and pre-creation code
+  float sequenceHead = 0, previousSequenceHead = 0, sequenceSpeedFactor = 1;
 
-  // Motion and state operations; they keep direction/speed and hspeed/vspeed consistent and
-  // mark the bounding box out of date when the position changes.
+  // ---- field setters (instance_state.cpp) ----
+  // A setter that compares does nothing when the value is unchanged (NaN never equals). Changes of
+  // the position, scale, angle, sprite or mask mark the box out of date and queue the instance for
+  // the collision tree; direction/speed and hspeed/vspeed follow each other.
   void SetPosition(float nx, float ny);
-  void SetDirection(float d);
+  void SetDirection(float d);  // wrapped into [0, 360)
   void SetSpeed(float s);
   void SetHSpeed(float h);
   void SetVSpeed(float v);
+  // hspeed/vspeed from direction and speed, and back (values within 0.0001 of a whole number
+  // become it).
+  void UpdateHVSpeed();
+  void UpdateDirectionSpeed();
+  // Alarm indices 0-11; others are ignored on set and read as -1.
   int32_t GetAlarm(int32_t i) const;
   void SetAlarm(int32_t i, int32_t value);
-  float GetImageIndex() const;
+  float GetImageIndex();
   int32_t GetImageNumber() const;
+  // A new sprite: image_index back to 0 when it lies past the new sprite's frames.
   void SetSpriteIndex(int32_t sprite);
   void SetMaskIndex(int32_t sprite);
   void SetImageXScale(float s);
   void SetImageYScale(float s);
   void SetImageAngle(float a);
+  // solid: on marks the box for the tree; off takes the instance out of the tree unless its
+  // object (or a query for all instances) keeps it there.
+  void SetSolid(bool on);
   void UpdateSimpleDrawFlag();
   CInstancePathBlock* GetOrCreatePathBlock();
-  void SetPathPosition(float p);
+  void SetPathIndex(int32_t v);
+  void SetPathPosition(float p);  // clamped to 0..1
   void SetPathPositionPrevious(float p);
-  void ComputeBBox(bool force);
+  void SetPathSpeed(float v);
+  void SetPathScale(float v);
+  void SetPathOrientation(float v);
+  void SetPathEndAction(int32_t v);
+  void SetPathStartX(float v);
+  void SetPathStartY(float v);
+  void SetTimelineIndex(int32_t v);
+  void SetTimelinePrevPosition(float v);
+  void SetTimelinePosition(float v);
+  void SetTimelineSpeed(float v);
+
+  // ---- life (instance_life.cpp) ----
+  // Stores the object index (-1 as 0), moves the instance between the objects' lists (into the
+  // new one's when `add`), and takes the object's mask, depth, solid, visible, persistent and
+  // managed settings and its sprite.
+  void SetObjectIndex(int32_t index, bool add);
+  // Runs Destroy and CleanUp once and marks the instance deleted (Instance_Destroy checks that
+  // the object is an instance first).
+  void Destroy();
+  // The object switch behind instance_change: lists are moved at the next flush.
+  void ChangeObject(int32_t index);
+  // Moves the instance from the previous object's lists to its object's (the deferred flush).
+  void FlushObjectChange();
+  // Copies another instance's state (its id too; instance_copy restores its own).
+  void CopyFrom(CInstance* source, bool addToObjectLists);
+  void Activate();
+  void SetDeactivated(bool on);
+  // The event of an object on this instance, with other; nothing for a missing event or without a
+  // room (Perform_Event checks that self is an instance first).
+  void PerformEvent(CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
+
+  // ---- bounding box and collision (instance_bbox.cpp, instance_collision.cpp) ----
+  // The sprite the instance collides with: mask_index when set, else sprite_index (null: none).
+  CSprite* CollisionSprite() const;
+  // Recomputes the box and the precise flag and clears the dirty flag; with updateTree the
+  // instance is re-filed in the collision tree under the new box.
+  void ComputeBBox(bool updateTree);
+  // Brings the box up to date before a test (a skeleton whose pose changed counts as dirty).
+  void RefreshBBox(bool updateTree);
+  // Shape tests: the box stage always runs; `prec` allows the precise stage.
+  bool CollisionPoint(float px, float py, bool prec);
+  bool CollideRectangle(float x1, float y1, float x2, float y2, bool prec);
+  bool CollideEllipse(float x1, float y1, float x2, float y2, bool prec);
+  bool CollideLine(float x1, float y1, float x2, float y2, bool prec);
+  bool CollideInstance(CInstance* other, bool refresh);
+  // This instance's shape is a skeleton.
+  bool CollideSkeleton(CInstance* other, bool prec);
+  OrientedBox GetOrientedBox() const;
+  // Skeleton poses: the sprite's (made on demand), the mask's, the one collision uses.
+  CSkeletonInstance* GetSkeletonInstance();
+  bool ReleaseSpriteSkeleton();
+  CSkeletonInstance* GetMaskSkeleton();
+  CSkeletonInstance* GetCollisionSkeleton();
+  bool UsesSkeletonCollision();
+  float GetCollisionFrame() const;
+  // Deletes both skeleton poses (the instance is being freed).
+  void ReleaseSkeletons();
+
+  // ---- collision tree membership (collision_tree.cpp) ----
+  // Queues the instance for a box refresh and as a collision candidate.
   void MarkCollisionDirty();
+  void MarkCollisionCandidate();
+  // Re-files the instance after its box changed from `previous` (left, top, right, bottom).
+  void UpdateCollisionTree(const float previous[4]);
+  // Takes the instance out of the tree and both work lists.
   void RemoveFromCollisionTree();
 
   CInstance(double x, double y, int32_t instanceId, int32_t objectIndex);

@@ -13,8 +13,7 @@
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance.h"
-#include "runtime/objects/instance_services.h"
-#include "runtime/sprites/sprite_services.h"
+#include "runtime/sprites/sprite.h"
 
 using namespace bv;
 
@@ -89,16 +88,7 @@ bool SV_Persistent(CInstance* s, int32_t, RValue* v) {
   return true;
 }
 bool SV_Solid(CInstance* s, int32_t, RValue* v) {
-  if (NonZeroRounded(v)) {
-    s->instanceFlags |= INSTANCE_FLAG_SOLID | INSTANCE_FLAG_BBOX_DIRTY;
-    s->MarkCollisionDirty();
-    return true;
-  }
-  s->instanceFlags &= ~uint32_t(INSTANCE_FLAG_SOLID);
-  auto everyInTree = Instance_Services().everyObjectInCollisionTree;
-  CObject* object = Object_FindByIndex(s->objectIndex);
-  bool collides = object && ((object->flags & OBJECT_HAS_COLLISIONS) || object->usesPhysics);
-  if (!(everyInTree && everyInTree()) && !collides) s->RemoveFromCollisionTree();
+  s->SetSolid(NonZeroRounded(v));
   return true;
 }
 bool SV_TimelineRunning(CInstance* s, int32_t, RValue* v) {
@@ -169,14 +159,13 @@ bool SV_ImageBlend(CInstance* s, int32_t, RValue* v) {
 }
 // Sprite width/height/origin times the matching scale; 0 without a sprite.
 bool SpriteMeasure(CInstance* s, RValue* out, int which) {
-  SpriteInfo info{};
-  auto get = Sprite_Services().get;
-  if (!get || !get(s->spriteIndex, &info)) return Real(out, 0);
+  const CSprite* sp = Sprite_Get(s->spriteIndex);
+  if (!sp) return Real(out, 0);
   switch (which) {
-    case 0: return Real(out, info.width * s->image_xscale);
-    case 1: return Real(out, info.height * s->image_yscale);
-    case 2: return Real(out, info.xorigin * s->image_xscale);
-    default: return Real(out, info.yorigin * s->image_yscale);
+    case 0: return Real(out, sp->width * s->image_xscale);
+    case 1: return Real(out, sp->height * s->image_yscale);
+    case 2: return Real(out, sp->xorigin * s->image_xscale);
+    default: return Real(out, sp->yorigin * s->image_yscale);
   }
 }
 bool GV_SpriteWidth(CInstance* s, int32_t, RValue* out) { return SpriteMeasure(s, out, 0); }
@@ -186,7 +175,7 @@ bool GV_SpriteYOffset(CInstance* s, int32_t, RValue* out) { return SpriteMeasure
 
 #define BBOX_VAR(Name, field)                                                        \
   bool GV_##Name(CInstance* s, int32_t, RValue* out) {                               \
-    if (s->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) s->ComputeBBox(false);          \
+    if (s->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) s->ComputeBBox(true);           \
     return Real(out, s->field);                                                      \
   }
 BBOX_VAR(BBoxLeft, bboxLeft)

@@ -146,6 +146,7 @@ bool Layer_BindPlacedInstance(CRoom* room, CLayer* layer, CInstanceElement* e) {
   return true;
 }
 
-// PENDING(obj1): CInstance::Destroy (Destroy and CleanUp events) lands with the instance life
-// cycle; until then nothing is destroyed.
-void Layer_DestroyInstanceById(int32_t id) { (void)id; }
+void Layer_DestroyInstanceById(int32_t id) {
+  CInstance* inst = CInstance_FindById(id);
+  if (inst && !(inst->instanceFlags & INSTANCE_GONE_MASK)) inst->Destroy();
+}

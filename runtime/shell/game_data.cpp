@@ -5,8 +5,10 @@
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/sprites/background.h"
+#include "runtime/sprites/sprite.h"
 
 void GameData_InstallObjectReaders() {
+  LoadGame_SetChunkReader("SPRT", Sprite_LoadChunk);
   LoadGame_SetChunkReader("BGND", Background_Load);
   LoadGame_SetChunkReader("SCPT", Script_Load);
   LoadGame_SetChunkReader("TMLN", TimeLine_Load);
@@ -17,6 +19,12 @@ void GameData_ResetObjectRegistries() {
   Script_Init();
   TimeLine_Init();
   Object_CreateRegistry();
+}
+
+void GameData_ResetAssetRegistries() {
+  Sprite_FreeAll();
+  Background_Init();
+  GameData_ResetObjectRegistries();
 }
 
 void GameData_FreeObjectRegistries() {

@@ -1,11 +1,15 @@
-// The game-data registries of the background, script, timeline and object areas, wired into
-// the loader.
+// The game-data registries of the sprite, background, script, timeline and object areas, wired
+// into the loader.
 #pragma once
 
-// Registers the BGND, SCPT, TMLN and OBJT chunk readers with the loader.
+// Registers the SPRT, BGND, SCPT, TMLN and OBJT chunk readers with the loader.
 void GameData_InstallObjectReaders();
 // Empties the script, timeline and object registries, in the loader's reset order (scripts,
-// timelines, objects); the start-up's registry reset calls it among the other registries' resets.
+// timelines, objects).
 void GameData_ResetObjectRegistries();
+// Every registry of loaded assets, emptied before a game's chunks are read, in the loader's
+// order: sprites, backgrounds, then the three above (the asset areas add theirs as they land).
+// The start-up hands it to the loader as its registry reset.
+void GameData_ResetAssetRegistries();
 // Frees the three registries and the per-event object lists (shutdown).
 void GameData_FreeObjectRegistries();

@@ -10,6 +10,7 @@
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
+#include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
@@ -24,7 +25,7 @@
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/game_data.h"
-#include "runtime/sprites/background.h"
+#include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variables_hooks.h"
 
 namespace {
@@ -33,6 +34,19 @@ namespace {
 
 CInstance* GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }
 CInstance* RoomFirstActive() { return g_RunRoom ? g_RunRoom->activeHead : nullptr; }
+bool SetInstanceVariable(CInstance* inst, int32_t varId, RValue* value) {
+  return inst->SetVariable(varId, kNoIndex, value);
+}
+bool RoomRunning() { return g_RunRoom != nullptr; }
+bool RoomPersistent() { return g_RunRoom && g_RunRoom->persistent; }
+int32_t RoomFindLayerId(int32_t id) {
+  CLayer* l = g_RunRoom ? Layer_FindById(g_RunRoom, id) : nullptr;
+  return l ? l->id : -1;
+}
+int32_t RoomFindLayerByName(const char* name) {
+  CLayer* l = g_RunRoom && name ? Layer_FindByName(g_RunRoom, name) : nullptr;
+  return l ? l->id : -1;
+}
 
 // The loader's messages go to the window layer's message box; without a window, to standard
 // error (the last one is remembered, so that Startup_Main does not print it twice).
@@ -44,13 +58,6 @@ void ShowLoaderMessage(const char* text) {
   }
   fprintf(stderr, "%s\n", text);
   g_lastShown = text;
-}
-
-// Every registry of loaded assets, emptied before a game's chunks are read (in this order; the
-// asset areas add theirs as they land).
-void ResetAssetRegistries() {
-  Background_Init();
-  GameData_ResetObjectRegistries();
 }
 
 }  // namespace
@@ -87,14 +94,26 @@ void Startup_InstallHooks() {
   data = DataHooks{};
   data.messageBox = ShowLoaderMessage;
   data.registerBuiltins = Startup_RegisterBuiltins;
-  data.resetAssetRegistries = ResetAssetRegistries;
+  data.resetAssetRegistries = GameData_ResetAssetRegistries;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   Graphics_Hooks() = GraphicsHooks{};
 
+  // The running room's side of instances. Making instances in a room, its purge and list moves,
+  // room changes and physics bodies come with the room and physics code (null until then); the
+  // profiler's scopes with the profiler.
   ObjectsHooks& objects = Objects_Hooks();
   objects = ObjectsHooks{};
+  objects.setVariable = SetInstanceVariable;
+  objects.roomRunning = RoomRunning;
+  objects.roomPersistent = RoomPersistent;
+  objects.roomFindLayerId = RoomFindLayerId;
+  objects.roomFindLayerByName = RoomFindLayerByName;
+  objects.queueDepthChange = Room_QueueDepthChange;
   objects.roomFirstActive = RoomFirstActive;
+
+  // Only the profiler's scopes so far (null until the profiler lands).
+  Sprites_Hooks() = SpritesHooks{};
 
   Variables_Hooks() = VariablesHooks{};
 }

@@ -23,10 +23,12 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/collision_tree.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/background.h"
+#include "runtime/sprites/sprite.h"
 
 namespace {
 
@@ -161,8 +163,10 @@ bool Startup_LoadGame(bool* prepassRaised) {
 }
 
 void Startup_UnloadGame() {
+  CollisionTree_Free();
   GameData_FreeObjectRegistries();
   Background_Shutdown();
+  Sprite_FreeAll();
   LoadGame_Free();
 }
 

@@ -66,7 +66,8 @@ bool Startup_LoadGame(bool* prepassRaised = nullptr);
 // The last loader message shown on standard error (without a window's message box).
 const std::string& Startup_LastShownMessage();
 
-// Frees what loading made (the game-data registries, the loaded image).
+// Frees what loading made at game end (the collision tree, the game-data registries, backgrounds
+// and sprites, the loaded image).
 void Startup_UnloadGame();
 
 // The process: the command line (-game <file>, -headless, -noaudio), the runtime, the game. The

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/object.h"
+#include "runtime/net/rollback_services.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/variables/builtin_variables.h"
 
@@ -19,8 +20,8 @@ extern TdObjectBase* g_VariableHolder;
 // globalvar flags, indexed by id - 100000.
 extern uint8_t* g_GlobalVarFlags;
 extern int32_t g_GlobalVarFlagsLength;
-// Managed-object guard of rollback sessions (set by the rollback code).
-extern bool g_RollbackActive;
+// Managed-object guard of rollback sessions (set by the rollback code; whether a session runs is
+// g_RollbackActive, runtime/net/rollback_services.h).
 extern int32_t g_ManagedReadOnlyDepth;
 extern const char* g_ManagedReadOnlyReason;
 

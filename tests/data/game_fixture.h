@@ -1,5 +1,5 @@
-// Fixture for tests of objects, scripts and timelines read from writer-built data files: the
-// loader with the object, script and timeline readers installed and a routine table that the
+// Fixture for tests of objects, scripts, timelines, sprites and backgrounds read from writer-built
+// data files: the loader with the product's chunk readers and registry reset installed and a routine table that the
 // test fills (code index = position).
 #pragma once
 #include <string>
@@ -28,7 +28,7 @@ class GameDataTest : public LoadTest {
       info->generatedFunctions = RoutineTable().data();
     };
     GameData_InstallObjectReaders();
-    Data_Hooks().resetAssetRegistries = GameData_ResetObjectRegistries;
+    Data_Hooks().resetAssetRegistries = GameData_ResetAssetRegistries;
     Error_ResetState();
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include "runtime/files/ini_file.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
+#include "runtime/sprites/sprite.h"
 
 namespace {
 uint8_t* g_input = nullptr;
@@ -45,9 +46,10 @@ bool Init() {
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
   Data_Hooks().fillGameInfo = Fill;
   Startup_ResetSteps();
-  // Objects, scripts and timelines are read too.
+  // Every chunk reader and asset reset of the product: objects, scripts, timelines, sprites and
+  // backgrounds are read too.
   GameData_InstallObjectReaders();
-  s.resetAssetRegistries = GameData_ResetObjectRegistries;
+  s.resetAssetRegistries = GameData_ResetAssetRegistries;
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
   return true;
 }
@@ -67,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Language_Get() = LanguageTable{};
   Runner_StartupFlags().gamePath = "fuzz.win";
   Startup_LoadGame();
+  // Every mask a sprite found must lie inside the image.
+  uint32_t maskSum = 0;
+  for (int32_t i = 0; i < Sprite_Count(); ++i)
+    if (const CSprite* sp = Sprite_Get(i))
+      for (int32_t m = 0; m < sp->maskCount && sp->maskData; ++m)
+        for (size_t b = 0, n = sp->MaskSize(); b < n; ++b) maskSum += sp->GetMaskBits(m)[b];
+  (void)maskSum;
   Startup_UnloadGame();
   free(g_input);
   g_input = nullptr;

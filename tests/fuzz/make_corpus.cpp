@@ -7,6 +7,7 @@
 
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_sprites.h"
 
 using datafile::DataFileWriter;
 
@@ -56,6 +57,20 @@ int main(int argc, char** argv) {
     t.data.clear();
     w.AddTexture(t);
     w.AddRawChunk("NINE", {0, 0, 0, 0});
+    datafile::SpriteSpec sp;
+    sp.name = "spr_a";
+    sp.width = 10;
+    sp.height = 2;
+    sp.bboxRight = 9;
+    sp.bboxBottom = 1;
+    sp.frames = {0, 1};
+    sp.masks = {datafile::MaskFromRows({"#........#", ".#........"}), datafile::MaskFromRows({"..........", "##"})};
+    sp.hasNineSlice = true;
+    datafile::SpriteSpec legacy = sp;
+    legacy.name = "spr_b";
+    legacy.legacyLayout = true;
+    legacy.masks.resize(1);
+    datafile::AddSprites(w, {sp, legacy});
     save(w);
   }
   {  // Older layouts: format 14, older options and bytecode to renumber.

@@ -57,19 +57,21 @@ inline TdObjectBase* ObjectWorld_SetUp() {
   return global;
 }
 
+// A new plain struct (generation 0).
+inline TdObjectBase* ObjectWorld_NewStruct() {
+  TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  RValue v;
+  v.ConstructFromObject(o);
+  Struct_InitPlain(&v);
+  return o;
+}
+
 class ObjectWorld : public ::testing::Test {
  protected:
   void SetUp() override { global = ObjectWorld_SetUp(); }
   void TearDown() override { ObjectWorld_TearDown(); }
 
-  // A new plain struct (generation 0).
-  static TdObjectBase* NewStruct() {
-    TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-    RValue v;
-    v.ConstructFromObject(o);
-    Struct_InitPlain(&v);
-    return o;
-  }
+  static TdObjectBase* NewStruct() { return ObjectWorld_NewStruct(); }
   // Stores obj into holder's member `name` the way generated code does (holder on the root stack).
   static void Store(TdObjectBase* holder, const char* name, TdObjectBase* obj) {
     RValue v;

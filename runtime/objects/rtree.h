@@ -1,0 +1,92 @@
+// RTree: the collision tree's spatial index, a two-dimensional R-tree over float rectangles
+// whose leaf entries carry an instance pointer (Guttman's R-tree with the quadratic split).
+//
+// Nodes hold at most 6 branches and, except the root, at least 2. A leaf has level 0; an inner
+// node one more than its children. Nodes come from a pool of blocks of 1024 nodes: a released node
+// goes on a free list and is reused; blocks are returned only when the tree is destroyed, so an
+// update costs no allocation once the pool has grown.
+//
+// Rectangles are inclusive: two rectangles that touch overlap. Callers pass min <= max.
+// Main thread only; a search must not change the tree.
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/memory.h"
+
+class CInstance;
+
+struct RTreeRect {
+  float min[2];  // x, y
+  float max[2];
+};
+
+class RTree {
+ public:
+  static constexpr int kMaxBranches = 6;
+  static constexpr int kMinBranches = 2;
+  static constexpr int kBlockNodes = 1024;
+
+  struct Node;
+  struct Branch {
+    RTreeRect rect;
+    Node* child;      // inner nodes
+    CInstance* data;  // leaves
+  };
+  struct Node {
+    int32_t count;  // branches in use
+    int32_t level;  // 0 for a leaf; -1 in a fresh node
+    Branch branch[kMaxBranches];
+    Node* nextFree;  // pool link while released
+  };
+  // Return false to end the search.
+  typedef bool (*Visitor)(CInstance* inst, void* context);
+
+  SW_ENGINE_ALLOC
+  RTree();
+  virtual ~RTree();
+  RTree(const RTree&) = delete;
+  RTree& operator=(const RTree&) = delete;
+
+  void Insert(const RTreeRect& rect, CInstance* data);
+  // Removes the leaf entry of `data`, searching the branches that overlap `rect` (the entry is
+  // removed whatever its own rectangle). True when none was found.
+  bool Remove(const RTreeRect& rect, CInstance* data);
+  // Remove under `rect`, falling back to a search of the whole tree.
+  void RemoveAnywhere(const RTreeRect& rect, CInstance* data);
+  // Visits every entry overlapping the rectangle; returns the number of overlapping entries met
+  // (up to and including the one whose visit ended the search).
+  int32_t Search(const float min[2], const float max[2], Visitor visit, void* context) const;
+  // The line query: visits the entries whose rectangles the segment from (x1, y1) to (x2, y2)
+  // passes through (rectangles reach one unit past their max edges, as whole-pixel boxes do).
+  void SearchSegment(float x1, float y1, float x2, float y2, Visitor visit, void* context) const;
+  // Whether the line query's segment meets a rectangle (the test SearchSegment applies to every
+  // branch).
+  static bool SegmentMeets(float x1, float y1, float x2, float y2, const RTreeRect& r);
+  static RTreeRect NodeCover(const Node* node);
+
+  const Node* Root() const { return m_root; }
+  int32_t RootLevel() const { return m_root->level; }
+  RTreeRect RootCover() const { return NodeCover(m_root); }
+  int32_t NodesInUse() const { return m_nodesInUse; }
+  // Checks the tree's structure: levels, branch counts and that every branch's rectangle covers
+  // its child. For tests; `why` gets the first fault.
+  bool CheckInvariants(const char** why) const;
+
+ private:
+  struct Block;
+  struct ReinsertList;
+
+  Node* AllocNode();
+  void FreeNode(Node* n);
+  bool InsertRec(const Branch& b, Node* node, Node** newNode, int32_t level);
+  void InsertAtLevel(const Branch& b, int32_t level);
+  bool AddBranch(const Branch& b, Node* node, Node** newNode);
+  void SplitNode(Node* node, const Branch& b, Node** newNode);
+  bool RemoveRec(const RTreeRect& rect, CInstance* data, Node* node, ReinsertList** list);
+
+  Node* m_root = nullptr;
+  Block* m_blocks = nullptr;  // newest first
+  int32_t m_blockUsed = 0;    // nodes handed out from the newest block
+  Node* m_free = nullptr;
+  int32_t m_nodesInUse = 0;
+};

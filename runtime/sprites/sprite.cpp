@@ -1,0 +1,293 @@
+// The sprite record's life (construction, Free), the SPRT reader and the sprite table.
+#include "runtime/sprites/sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runtime/code/code_call.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/data/data_image.h"
+#include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
+#include "runtime/sprites/bitmap32.h"
+#include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/texture_page_entry.h"
+
+CSprite::CSprite() = default;
+
+CSprite::~CSprite() { Free(); }
+
+void CSprite::FreeGeneratedMasks() {
+  if (ownsGeneratedMasks) {
+    for (int32_t i = 0; i < generatedMaskCount; ++i) MM_FREE(generatedMasks[i].bytes);
+    MM_FREE(generatedMasks);
+  }
+  generatedMasks = nullptr;
+  generatedMaskCount = 0;
+  ownsGeneratedMasks = false;
+}
+
+void CSprite::Free() {
+  delete skeleton;
+  skeleton = nullptr;
+  // The array is always the sprite's; its entries only when it owns the frame list (otherwise they
+  // lie in the loaded data file).
+  if (ownsFrameList && frames)
+    for (int32_t i = 0; i < frameCount; ++i) MM_FREE(frames[i]);
+  MM_FREE(frames);
+  frames = nullptr;
+  ownsFrameList = false;
+  ownedEntryCount = 0;
+  for (int32_t i = 0; i < bitmapCount; ++i) delete bitmaps[i];
+  MM_FREE(bitmaps);
+  bitmaps = nullptr;
+  bitmapCount = 0;
+  delete nineSlice;
+  nineSlice = nullptr;
+  FreeGeneratedMasks();
+  maskData = nullptr;
+  maskCount = 0;
+  frameCount = 0;
+  bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+  width = height = 1;
+  xorigin = yorigin = 0;
+  boundingRadius = 0;
+  transparent = true;
+  smooth = false;
+  preload = true;
+  bboxMode = BBOX_MODE_AUTOMATIC;
+  collisionKind = COLLISION_KIND_PRECISE;
+  name = nullptr;
+  index = 0;
+  kind = SPRITE_KIND_BITMAP;
+}
+
+// ---- SPRT record ---------------------------------------------------------------------------------
+namespace {
+
+// Reads little-endian words of one record; the first failure is reported once, naming the sprite.
+struct RecordReader {
+  const DataChunk& c;
+  int32_t index;
+  bool ok = true;
+
+  bool Fail(const char* what, uint32_t at) {
+    if (ok) LoadGame_ChunkError(c, "sprite %d: %s at offset %u lies outside the file", index, what, at);
+    ok = false;
+    return false;
+  }
+  uint32_t U32(uint32_t at, const char* what) {
+    uint32_t v = 0;
+    if (!DataImage_ReadU32(c.image, c.imageSize, at, &v)) Fail(what, at);
+    return v;
+  }
+  int32_t I32(uint32_t at, const char* what) { return int32_t(U32(at, what)); }
+  float F32(uint32_t at, const char* what) {
+    uint32_t u = U32(at, what);
+    float f;
+    memcpy(&f, &u, 4);
+    return f;
+  }
+};
+
+// Origin-to-corner distance, rounded up (squares in 64 bits: sizes and origins come from the file).
+int32_t CornerDistance(int64_t dx, int64_t dy) {
+  return int32_t(std::min(std::ceil(std::sqrt(float(dx * dx + dy * dy))), 2147483520.0f));
+}
+
+}  // namespace
+
+bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
+  Free();
+  RecordReader r{c, slot};
+  bool nameOk;
+  name = DataImage_String(c.image, c.imageSize, r.U32(at, "the record"), &nameOk);
+  if (r.ok && !nameOk) return r.Fail("the name", at);
+  width = r.I32(at + 4, "the record");
+  height = r.I32(at + 8, "the record");
+  bboxLeft = float(r.I32(at + 12, "the record"));
+  bboxRight = float(r.I32(at + 16, "the record"));
+  bboxBottom = float(r.I32(at + 20, "the record"));
+  bboxTop = float(r.I32(at + 24, "the record"));
+  transparent = r.I32(at + 28, "the record") != 0;
+  smooth = r.I32(at + 32, "the record") != 0;
+  preload = r.I32(at + 36, "the record") != 0;
+  bboxMode = r.I32(at + 40, "the record");
+  collisionKind = r.I32(at + 44, "the record");
+  xorigin = r.I32(at + 48, "the record");
+  yorigin = r.I32(at + 52, "the record");
+  int32_t legacyFrames = r.I32(at + 56, "the record");
+  fromDataFile = true;
+  if (!r.ok) return false;
+  if (width < 0 || height < 0) {
+    LoadGame_ChunkError(c, "sprite %d (%s): negative size %d x %d", slot, name ? name : "", width, height);
+    return false;
+  }
+
+  const bool newer = GeneralInfo_Get().newerBehaviour;
+  uint32_t payload = at + 60;
+  uint32_t nineSliceAt = 0;
+  bool countKnown = legacyFrames != 0;
+  kind = SPRITE_KIND_BITMAP;
+  if (legacyFrames == -1) {
+    countKnown = false;
+    int32_t version = r.I32(at + 60, "the record version");
+    kind = r.I32(at + 64, "the sprite kind");
+    if (newer) {
+      playbackSpeed = r.F32(at + 68, "the playback speed");
+      playbackSpeedType = r.I32(at + 72, "the playback speed type");
+      payload = at + 76;
+      // The frame sequence (version 2 on) is read by the sequences code; its offset is skipped.
+      if (version >= 2) payload = at + 80;
+      if (version >= 3) {
+        nineSliceAt = r.U32(at + 80, "the nine-slice offset");
+        payload = at + 84;
+      }
+    } else {
+      payload = at + 68;
+    }
+  }
+  if (!r.ok) return false;
+  frameCount = 0;
+
+  if (kind == SPRITE_KIND_BITMAP) {
+    uint32_t n = countKnown ? uint32_t(legacyFrames) : 0;
+    if (!countKnown && newer) {
+      n = r.U32(payload, "the frame count");
+      payload += 4;
+    }
+    if (!r.ok) return false;
+    if (legacyFrames < -1 || !DataImage_InRange(c.imageSize, payload, 0) || n > (c.imageSize - payload) / 4) {
+      LoadGame_ChunkError(c, "sprite %d (%s): frame list of %u entries at offset %u runs past the end of the file",
+                          slot, name ? name : "", n, payload);
+      return false;
+    }
+    if (n > 0) {
+      frames = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * n, true));
+    }
+    frameCount = int32_t(n);
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t e = r.U32(payload + 4 * i, "the frame list");
+      if (e == 0) continue;
+      if (!DataImage_InRange(c.imageSize, e, sizeof(TexturePageEntry))) return r.Fail("a frame's page entry", e);
+      frames[i] = reinterpret_cast<TexturePageEntry*>(c.image + e);
+    }
+    payload += 4 * n;
+    int32_t m = r.I32(payload, "the mask count");
+    if (!r.ok) return false;
+    if (m >= 1) {
+      uint64_t bytes = uint64_t(uint32_t(m)) * uint64_t(MaskSize());
+      if (!DataImage_InRange(c.imageSize, payload + 4, 0) || bytes > uint64_t(c.imageSize - (payload + 4))) {
+        LoadGame_ChunkError(c, "sprite %d (%s): %d masks of %d x %d pixels at offset %u run past the end of the file",
+                            slot, name ? name : "", m, width, height, payload + 4);
+        return false;
+      }
+      maskCount = m;
+      maskData = c.image + payload + 4;
+    }
+    separateMasks = m == frameCount;
+    boundingRadius = 0;
+    const int64_t w = width, h = height, ox = xorigin, oy = yorigin;
+    for (int32_t d : {CornerDistance(ox, oy), CornerDistance(w - ox, oy), CornerDistance(ox, h - oy),
+                      CornerDistance(w - ox, h - oy)})
+      if (d > boundingRadius) boundingRadius = d;
+  } else if (kind == SPRITE_KIND_SKELETON) {
+    // The skeleton payload is read by the skeletal-animation code; until then the sprite keeps its
+    // kind and size without skeleton data.
+    frameCount = 2147483647;
+  }
+  // A vector sprite's frames come from its vector payload (read by the vector sprite code).
+
+  if (newer && nineSliceAt != 0) {
+    int32_t v[10];
+    for (int k = 0; k < 10; ++k) v[k] = r.I32(nineSliceAt + 4 * uint32_t(k), "the nine-slice block");
+    if (!r.ok) return false;
+    nineSlice = new CNineSliceData();
+    nineSlice->left = v[0];
+    nineSlice->top = v[1];
+    nineSlice->right = v[2];
+    nineSlice->bottom = v[3];
+    nineSlice->enabled = v[4] != 0;
+    for (int k = 0; k < 5; ++k) nineSlice->tileMode[k] = v[5 + k];
+  }
+  return true;
+}
+
+// ---- the table -----------------------------------------------------------------------------------
+namespace {
+std::vector<CSprite*> g_sprites;
+std::vector<char*> g_names;
+NameMap* g_nameMap = nullptr;
+
+void NameMapPut(const char* name, int32_t i) {
+  if (!name) return;
+  if (!g_nameMap) g_nameMap = NameMap::Create();
+  g_nameMap->Insert(name, i);
+}
+}  // namespace
+
+CSprite* Sprite_Get(int32_t i) {
+  return i >= 0 && size_t(i) < g_sprites.size() ? g_sprites[size_t(i)] : nullptr;
+}
+bool Sprite_Exists(int32_t i) { return Sprite_Get(i) != nullptr; }
+const char* Sprite_GetName(int32_t i) {
+  CSprite* s = Sprite_Get(i);
+  return s && g_names[size_t(i)] ? g_names[size_t(i)] : "<undefined>";
+}
+int32_t Sprite_FindByName(const char* name) {
+  if (!g_nameMap || !name) return -1;
+  const NameMapEntry* e = g_nameMap->Find(name);
+  return e && Sprite_Exists(e->id) ? e->id : -1;
+}
+int32_t Sprite_Count() { return int32_t(g_sprites.size()); }
+
+int32_t Sprite_AddEmpty() {
+  int32_t i = int32_t(g_sprites.size());
+  char name[32];
+  snprintf(name, sizeof name, "__newsprite%d", i);
+  char* copy = String_Duplicate(name);
+  auto* s = new CSprite();
+  s->index = i;
+  s->name = copy;
+  g_sprites.push_back(s);
+  g_names.push_back(copy);
+  NameMapPut(copy, i);
+  return i;
+}
+
+void Sprite_FreeAll() {
+  for (CSprite* s : g_sprites) delete s;
+  for (char* n : g_names) MM_FREE(n);
+  g_sprites.clear();
+  g_names.clear();
+  if (g_nameMap) NameMap::Destroy(g_nameMap);
+  g_nameMap = nullptr;
+}
+
+bool Sprite_LoadChunk(const DataChunk& c) {
+  Sprite_FreeAll();
+  uint32_t count = 0;
+  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
+    LoadGame_ChunkError(c, "sprite count %u does not fit in the chunk", count);
+    return false;
+  }
+  g_sprites.assign(count, nullptr);
+  g_names.assign(count, nullptr);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t rec = 0;
+    c.ReadU32(4 + 4 * i, &rec);
+    if (rec == 0) continue;
+    auto* s = new CSprite();
+    g_sprites[i] = s;  // owned by the table from here, freed with it on failure too
+    if (!s->LoadFromChunk(c, rec, int32_t(i))) return false;
+    char* copy = String_Duplicate(s->name ? s->name : "");
+    g_names[i] = copy;
+    NameMapPut(copy, int32_t(i));
+    s->index = int32_t(i);
+    s->name = copy;
+  }
+  return true;
+}

@@ -1,0 +1,106 @@
+// Fixture for the bounding-box, collision and collision-tree tests: objects and sprites loaded
+// from a writer-built data file through the product's chunk readers, instances made directly (kept alive by the global container) in
+// a stand-in room list, and the whole-number bounds option set per test.
+#pragma once
+#include <algorithm>
+#include <vector>
+
+#include "runtime/data/general_info.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/collision_tree.h"
+#include "runtime/objects/instance.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/objects/objects_hooks.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/startup.h"
+#include "runtime/sprites/sprite.h"
+#include "tests/data/game_fixture.h"
+#include "tests/support/object_world.h"
+#include "tools/datafile/writer_sprites.h"
+
+namespace collisiontest {
+
+// The stand-in room's active list (its deactivated instances are Instance_Deactivated()).
+struct Room {
+  std::vector<CInstance*> active;
+};
+inline Room& TheRoom() {
+  static Room r;
+  return r;
+}
+
+// A sprite spec of a w x h box, origin as given, box the whole image, no masks.
+inline datafile::SpriteSpec BoxSpec(const char* name, int32_t w, int32_t h, int32_t ox, int32_t oy, int32_t kind) {
+  datafile::SpriteSpec s;
+  s.name = name;
+  s.width = w;
+  s.height = h;
+  s.bboxRight = w - 1;
+  s.bboxBottom = h - 1;
+  s.xorigin = ox;
+  s.yorigin = oy;
+  s.collisionKind = kind;
+  s.bboxMode = 1;
+  return s;
+}
+
+class CollisionTest : public datatest::GameDataTest {
+ protected:
+  void SetUp() override {
+    Startup_InstallHooks();
+    GameDataTest::SetUp();
+    ObjectWorld_SetUp();
+    TheRoom() = Room{};
+    Instance_Deactivated().Clear();
+    // The product's objects hooks, with the running room's list from the stand-in room. The active
+    // list is linked through nextActive, as a room links it.
+    ObjectsHooks& h = Objects_Hooks();
+    h.roomFirstActive = [] {
+      std::vector<CInstance*>& a = TheRoom().active;
+      for (size_t i = 0; i < a.size(); ++i) a[i]->nextActive = i + 1 < a.size() ? a[i + 1] : nullptr;
+      return a.empty() ? nullptr : a[0];
+    };
+    Options_Get().integerBoundingBoxes = false;
+  }
+  void TearDown() override {
+    CollisionTree_Free();
+    for (CInstance* i : TheRoom().active) i->ReleaseSkeletons();
+    TheRoom() = Room{};
+    Instance_Deactivated().Clear();
+    Room_ClearDepthChanges();
+    Options_Get().integerBoundingBoxes = false;
+    Sprite_FreeAll();
+    GameDataTest::TearDown();
+    ObjectWorld_TearDown();
+    Startup_InstallHooks();
+  }
+  // Loads the objects and sprites; a sprite given no frames gets one per mask (at least one).
+  void LoadWorld(const std::vector<datafile::ObjectSpec>& objects, std::vector<datafile::SpriteSpec> sprites) {
+    datafile::DataFileWriter w;
+    const int32_t entry = w.AddTexturePageEntry(0);
+    for (auto& s : sprites)
+      if (s.frames.empty()) s.frames.assign(std::max<size_t>(1, s.masks.size()), entry);
+    datafile::AddObjects(w, objects);
+    datafile::AddSprites(w, sprites);
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  }
+  // A new instance in the room's active list (kept alive until the world is torn down), with the
+  // sprite as given and its box out of date.
+  CInstance* Make(float x, float y, int32_t sprite, int32_t object = -1) {
+    auto* i = new CInstance(x, y, nextId++, object);
+    GC_KeepAlive(i);
+    i->spriteIndex = sprite;
+    i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    if (CObject* o = Object_FindByIndex(object)) CObject::AddInstance(o, i);
+    TheRoom().active.push_back(i);
+    return i;
+  }
+  static void WholeNumberBounds(bool on) { Options_Get().integerBoundingBoxes = on; }
+  static std::vector<float> Box(CInstance* i) {
+    if (i->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) i->ComputeBBox(false);
+    return {i->bboxLeft, i->bboxTop, i->bboxRight, i->bboxBottom};
+  }
+  int32_t nextId = 100001;
+};
+
+}  // namespace collisiontest

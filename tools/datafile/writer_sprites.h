@@ -1,0 +1,59 @@
+// Writes the sprite chunk (SPRT) of a game data file.
+//
+// Layout (every offset absolute from the file's first byte, 0 = none): u32 count, count u32
+// record offsets (0 = empty slot). A record: name, width, height, bbox left, right, bottom, top
+// (in that order), transparent, smooth, preload, bbox mode, collision kind, origin x, origin y
+// (words 0-52); word 56 is the frame count of the legacy layout or -1 for the versioned one.
+// Versioned: record version (60), kind (64); in newer data (general-information behaviour 2 or
+// more) the playback speed f32 (68) and speed type (72), from version 2 the frame-sequence offset
+// (76), from version 3 the nine-slice offset (80). The kind-0 payload follows: in newer data a
+// u32 frame count when the header does not give it (versioned, or a legacy count of 0), the frame
+// count's TPAG entry offsets, a u32 mask count and the masks, each height rows of
+// (width + 7) / 8 bytes, leftmost pixel in the top bit. The nine-slice block is ten i32: left,
+// top, right, bottom, enabled, then the tile modes of left, top, right, bottom and centre.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/datafile/writer.h"
+
+namespace datafile {
+
+struct NineSliceSpec {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool enabled = true;
+  int32_t tileModes[5] = {};
+};
+
+struct SpriteSpec {
+  bool present = true;  // false: an empty slot (offset 0)
+  std::string name;
+  int32_t width = 1, height = 1;
+  int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+  bool transparent = true, smooth = false, preload = true;
+  int32_t bboxMode = 0;
+  int32_t collisionKind = 1;
+  int32_t xorigin = 0, yorigin = 0;
+  bool legacyLayout = false;  // frame count in the header instead of the versioned fields
+  int32_t version = 3;
+  int32_t kind = 0;
+  float playbackSpeed = 15.0f;
+  int32_t playbackSpeedType = 0;
+  // TPAG entry indices (DataFileWriter::AddTexturePageEntry), -1 for a null frame.
+  std::vector<int32_t> frames;
+  // Mask bytes, height * stride each (MaskFromRows builds them).
+  std::vector<std::vector<uint8_t>> masks;
+  bool hasNineSlice = false;
+  NineSliceSpec nineSlice;
+};
+
+// Mask bytes from rows of text, one character a pixel: '#' solid, anything else clear. Every row
+// is as wide as the first; padding bits are 0.
+std::vector<uint8_t> MaskFromRows(const std::vector<std::string>& rows);
+
+// The chunk for data whose newer-behaviour switch is `newer` (the writer's behaviour >= 2).
+Chunk BuildSpriteChunk(const std::vector<SpriteSpec>& sprites, bool newer);
+void AddSprites(DataFileWriter& w, const std::vector<SpriteSpec>& sprites);
+
+}  // namespace datafile
