@@ -1,5 +1,5 @@
 // Instances on layers: placement by layer or depth, dynamic layers following depth changes,
-// binding twice, activation order, unbinding and the room's teardown.
+// binding twice, activation order, unbinding, deletion that destroys, and the room's teardown.
 #include "tests/rooms/rooms_fixture.h"
 
 namespace {
@@ -171,6 +171,25 @@ TEST_F(LayerInstanceTest, PlacedElementsBindTheirInstancesWhenInstantiated) {
   EXPECT_EQ(late->layerId, data->id);  // stays with the element's own layer
   EXPECT_EQ(data->elementTail, waiting);  // deactivated: moved to the tail
   EXPECT_EQ(data->elementCount, 3);
+}
+
+TEST_F(LayerInstanceTest, DeletingALayerOrAnElementAskedToDestroyDestroysItsInstance) {
+  CLayer* doomed = Layer_Create(room, 0, nullptr);
+  CLayer* kept = Layer_Create(room, 10, nullptr);
+  CInstance* onDoomed = NewInstance(100001);
+  CInstance* spared = NewInstance(100002);
+  CInstance* byElement = NewInstance(100003);
+  Layer_AddInstance(room, doomed, onDoomed);
+  Layer_AddInstance(room, kept, spared);
+  Layer_AddInstance(room, kept, byElement);
+  Layer_DeleteElementById(room, InstanceElementId(spared), false, false);
+  Layer_DeleteElementById(room, InstanceElementId(byElement), false, true);
+  room->DeleteLayer(doomed->id);
+  EXPECT_TRUE(onDoomed->instanceFlags & INSTANCE_FLAG_DESTROYED);
+  EXPECT_TRUE(byElement->instanceFlags & INSTANCE_FLAG_DESTROYED);
+  EXPECT_FALSE(spared->instanceFlags & INSTANCE_FLAG_DESTROYED);
+  EXPECT_EQ(Layer_FindById(room, doomed->id), nullptr);
+  EXPECT_EQ(room->layers.instanceMap.count, 0);
 }
 
 TEST_F(LayerInstanceTest, FreeingARoomsLayersUnbindsItsInstancesWithoutDestroyingThem) {

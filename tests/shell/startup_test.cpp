@@ -122,14 +122,21 @@ TEST_F(StonewakeProcess, DamagedOrMissingFileGivesTheLoadersMessageAndFails) {
   EXPECT_NE(truncated.err.find("Error attempting to load wad file with unexpected size"), std::string::npos)
       << truncated.err;
 
-  // The asset readers the start-up installs see their chunks (backgrounds here).
-  datafile::DataFileWriter bg;
-  bg.AddRawChunk("BGND", {0x10, 0, 0, 0, 0, 0, 0, 0});  // 16 backgrounds in an 8-byte chunk
-  ProcessResult backgrounds = Start({"-headless", "-game", Write(bg)});
-  EXPECT_EQ(backgrounds.exitCode, 1);
-  EXPECT_NE(backgrounds.err.find("Data file chunk BGND: background count 16 does not fit in the chunk"),
-            std::string::npos)
-      << backgrounds.err;
+  // The asset readers the start-up installs see their chunks: 16 records in an 8-byte chunk.
+  const struct {
+    const char* tag;
+    const char* message;
+  } kAssetChunks[] = {
+      {"BGND", "Data file chunk BGND: background count 16 does not fit in the chunk"},
+      {"SPRT", "Data file chunk SPRT: sprite count 16 does not fit in the chunk"},
+  };
+  for (const auto& c : kAssetChunks) {
+    datafile::DataFileWriter assets;
+    assets.AddRawChunk(c.tag, {0x10, 0, 0, 0, 0, 0, 0, 0});
+    ProcessResult r = Start({"-headless", "-game", Write(assets)});
+    EXPECT_EQ(r.exitCode, 1) << c.tag;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
 
   ProcessResult missing = Start({"-headless", "-game", (dir / "absent.win").string()});
   EXPECT_EQ(missing.exitCode, 1);
