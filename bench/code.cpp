@@ -104,12 +104,9 @@ BENCHMARK(BM_BuiltinDirectCall);
 
 int main(int argc, char** argv) {
   Startup_InstallHooks();
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("fib(27): Lua time / routine time", "BM_FibLua", "BM_FibRoutines", "target >= 5");
-  reporter.Ratio("builtin: by-index time / direct time", "BM_BuiltinByIndex", "BM_BuiltinDirectCall",
-                 "target < 2");
-  benchmark::Shutdown();
-  return 0;
+  return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
+    reporter.Ratio("fib(27): Lua time / routine time", "BM_FibLua", "BM_FibRoutines", "target >= 5");
+    reporter.Ratio("builtin: by-index time / direct time", "BM_BuiltinByIndex", "BM_BuiltinDirectCall",
+                   "target < 2");
+  });
 }

@@ -185,14 +185,10 @@ BENCHMARK(BM_MoveOne_BoxOnly);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("place_meeting, 10,000 instances: brute-force time / tree time", "BM_PlaceMeeting_BruteForce",
-                 "BM_PlaceMeeting_Tree", "target >= 20");
-  reporter.Ratio("moving one instance: tree update time / box-only time", "BM_MoveOne_TreeUpdate",
-                 "BM_MoveOne_BoxOnly", "the tree's share of a move");
-  benchmark::Shutdown();
-  return 0;
+  return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
+    reporter.Ratio("place_meeting, 10,000 instances: brute-force time / tree time", "BM_PlaceMeeting_BruteForce",
+                   "BM_PlaceMeeting_Tree", "target >= 20");
+    reporter.Ratio("moving one instance: tree update time / box-only time", "BM_MoveOne_TreeUpdate",
+                   "BM_MoveOne_BoxOnly", "the tree's share of a move");
+  });
 }

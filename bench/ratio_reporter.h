@@ -26,3 +26,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, target);
   }
 };
+
+// A benchmark program's main: runs the benchmarks the command line selects through a
+// RatioReporter, then `report` prints the program's ratios from it.
+inline int RatioReporter_Main(int argc, char** argv, void (*report)(RatioReporter&)) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  report(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -93,16 +93,12 @@ BENCHMARK(BM_ElementAddDelete_UnorderedMap);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("element lookup by id, 64 elements: unordered_map time / layer map time",
-                 "BM_ElementLookup_UnorderedMap/64", "BM_ElementLookup/64", "above 1 = faster");
-  reporter.Ratio("element lookup by id, 4096 elements: unordered_map time / layer map time",
-                 "BM_ElementLookup_UnorderedMap/4096", "BM_ElementLookup/4096", "above 1 = faster");
-  reporter.Ratio("add and delete 64 elements: new+unordered_map time / pooled layer time",
-                 "BM_ElementAddDelete_UnorderedMap", "BM_ElementAddDelete", "above 1 = faster");
-  benchmark::Shutdown();
-  return 0;
+  return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
+    reporter.Ratio("element lookup by id, 64 elements: unordered_map time / layer map time",
+                   "BM_ElementLookup_UnorderedMap/64", "BM_ElementLookup/64", "above 1 = faster");
+    reporter.Ratio("element lookup by id, 4096 elements: unordered_map time / layer map time",
+                   "BM_ElementLookup_UnorderedMap/4096", "BM_ElementLookup/4096", "above 1 = faster");
+    reporter.Ratio("add and delete 64 elements: new+unordered_map time / pooled layer time",
+                   "BM_ElementAddDelete_UnorderedMap", "BM_ElementAddDelete", "above 1 = faster");
+  });
 }
