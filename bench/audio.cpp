@@ -80,7 +80,8 @@ void BM_PlainMix(benchmark::State& state) {
     benchmark::DoNotOptimize(block.data());
     std::swap(from, to);
   }
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   g_plainSeconds[n] = secs / double(state.iterations());
   state.SetItemsProcessed(state.iterations() * n * kFrames);
 }
@@ -126,7 +127,8 @@ void BM_MixPeriod(benchmark::State& state) {
     benchmark::DoNotOptimize(block.data());
     gain = gain == 0.5f ? 1.0f : 0.5f;
   }
-  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double per = secs / double(state.iterations());
   state.counters["budget_ratio"] = per / kBudgetSeconds;
   if (g_plainSeconds.count(n)) state.counters["ratio_vs_plain"] = per / g_plainSeconds[n];

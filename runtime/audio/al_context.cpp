@@ -187,8 +187,7 @@ const ALCchar* alcGetString(ALCdevice* device, ALCenum param) {
       }
       // The capture device list: none can be opened yet, so the list is empty.
       return kNoCaptureDevices;
-    case ALC_DEVICE_SPECIFIER:
-      return device ? "DeZereVA Device" : nullptr;
+    case ALC_DEVICE_SPECIFIER: return device ? "DeZereVA Device" : nullptr;
     default:
       Console_StdoutPrintf("DeZereVa alcGetIntegerv currently does not support parameter %d\n",
                            param);
@@ -225,7 +224,7 @@ void alListener3f(ALenum param, ALfloat x, ALfloat y, ALfloat z) {
   ALCcontext* c = TdAL_CurrentContext();
   if (!c) return;
   std::lock_guard<std::mutex> hold(c->mutex);
-  float* dst = param == AL_POSITION ? c->listenerPosition
+  float* dst = param == AL_POSITION   ? c->listenerPosition
                : param == AL_VELOCITY ? c->listenerVelocity
                                       : nullptr;
   if (!dst) {

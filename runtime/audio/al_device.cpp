@@ -21,7 +21,7 @@ std::atomic<bool> g_deviceUnchanged{true};
 plat::AudioOutputFormat StreamFormat(const ALCdevice_struct* d) {
   const int32_t bytes = TdAL_FormatSampleBytes(d->format);
   return {int32_t(d->frequency), TdAL_FormatChannels(d->format),
-          bytes == 4 ? plat::AudioSampleType::F32
+          bytes == 4   ? plat::AudioSampleType::F32
           : bytes == 1 ? plat::AudioSampleType::U8
                        : plat::AudioSampleType::S16};
 }
@@ -86,8 +86,7 @@ void ALCdevice_system::OpenPlayback(const char*) {
     TdAL_SetError(AL_INVALID_VALUE);
     return;
   }
-  format = TdAL_DeviceFormatFor(endpoint.channels,
-                                plat::AudioSampleBytes(endpoint.sample) * 8,
+  format = TdAL_DeviceFormatFor(endpoint.channels, plat::AudioSampleBytes(endpoint.sample) * 8,
                                 endpoint.sample == plat::AudioSampleType::F32);
   frequency = uint32_t(endpoint.frequency);
   outputChannelCount = TdAL_FormatChannels(format);

@@ -69,7 +69,7 @@ class ALCdevice_struct {
   uint32_t updateSize = 1600;  // frames per period of the null device
   uint32_t listenerMask = 1;   // the mixer mixes sources sharing a bit with it
   int32_t outputChannelCount = 2;
-  int32_t channelList[8] = {};  // output channel i plays speaker channelList[i]
+  int32_t channelList[8] = {};             // output channel i plays speaker channelList[i]
   float panning[kPanningEntries][9] = {};  // gain per speaker for each direction
 };
 

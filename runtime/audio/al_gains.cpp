@@ -30,42 +30,43 @@ void Cross(const float* a, const float* b, float* out) {
 }
 
 struct SpeakerSet {
-  int32_t count;           // entries of the angle-ordered list
-  int32_t panning;         // the first this many take part in panning
+  int32_t count;    // entries of the angle-ordered list
+  int32_t panning;  // the first this many take part in panning
   int32_t speakers[8];
   float degrees[8];
 };
 
 bool DefaultSpeakers(TdAL_FormatFamily family, SpeakerSet* out) {
   switch (family) {
-    case TdAL_FormatFamily::Mono:
-      *out = {1, 1, {SPEAKER_FRONT_CENTER}, {0}};
-      return true;
+    case TdAL_FormatFamily::Mono: *out = {1, 1, {SPEAKER_FRONT_CENTER}, {0}}; return true;
     case TdAL_FormatFamily::Stereo:
       *out = {2, 2, {SPEAKER_FRONT_LEFT, SPEAKER_FRONT_RIGHT}, {-90, 90}};
       return true;
     case TdAL_FormatFamily::Quad:
-      *out = {4, 4,
+      *out = {4,
+              4,
               {SPEAKER_BACK_LEFT, SPEAKER_FRONT_LEFT, SPEAKER_FRONT_RIGHT, SPEAKER_BACK_RIGHT},
               {-135, -45, 45, 135}};
       return true;
     case TdAL_FormatFamily::Surround51:
-      *out = {6, 5,
+      *out = {6,
+              5,
               {SPEAKER_BACK_LEFT, SPEAKER_FRONT_LEFT, SPEAKER_FRONT_CENTER, SPEAKER_FRONT_RIGHT,
                SPEAKER_BACK_RIGHT, SPEAKER_LOW_FREQUENCY},
               {-110, -30, 0, 30, 110, 0}};
       return true;
     case TdAL_FormatFamily::Surround61:
-      *out = {7, 6,
+      *out = {7,
+              6,
               {SPEAKER_SIDE_LEFT, SPEAKER_FRONT_LEFT, SPEAKER_FRONT_CENTER, SPEAKER_FRONT_RIGHT,
                SPEAKER_SIDE_RIGHT, SPEAKER_BACK_CENTER, SPEAKER_LOW_FREQUENCY},
               {-90, -30, 0, 30, 90, 180, 0}};
       return true;
     case TdAL_FormatFamily::Surround71:
-      *out = {8, 7,
+      *out = {8,
+              7,
               {SPEAKER_BACK_LEFT, SPEAKER_SIDE_LEFT, SPEAKER_FRONT_LEFT, SPEAKER_FRONT_CENTER,
-               SPEAKER_FRONT_RIGHT, SPEAKER_SIDE_RIGHT, SPEAKER_BACK_RIGHT,
-               SPEAKER_LOW_FREQUENCY},
+               SPEAKER_FRONT_RIGHT, SPEAKER_SIDE_RIGHT, SPEAKER_BACK_RIGHT, SPEAKER_LOW_FREQUENCY},
               {-150, -90, -30, 0, 30, 90, 150, 0}};
       return true;
     default: return false;
@@ -87,10 +88,10 @@ int32_t SpeakerByName(const char* name) {
     const char* full;
     int32_t speaker;
   } kNames[] = {
-      {"fl", "front-left", SPEAKER_FRONT_LEFT},   {"fr", "front-right", SPEAKER_FRONT_RIGHT},
+      {"fl", "front-left", SPEAKER_FRONT_LEFT},     {"fr", "front-right", SPEAKER_FRONT_RIGHT},
       {"fc", "front-center", SPEAKER_FRONT_CENTER}, {"bl", "back-left", SPEAKER_BACK_LEFT},
-      {"br", "back-right", SPEAKER_BACK_RIGHT},   {"bc", "back-center", SPEAKER_BACK_CENTER},
-      {"sl", "side-left", SPEAKER_SIDE_LEFT},     {"sr", "side-right", SPEAKER_SIDE_RIGHT},
+      {"br", "back-right", SPEAKER_BACK_RIGHT},     {"bc", "back-center", SPEAKER_BACK_CENTER},
+      {"sl", "side-left", SPEAKER_SIDE_LEFT},       {"sr", "side-right", SPEAKER_SIDE_RIGHT},
   };
   for (const auto& n : kNames)
     if (strcmp(name, n.brief) == 0 || strcmp(name, n.full) == 0) return n.speaker;
@@ -125,8 +126,7 @@ float Attenuation(const ALsource* s, float d) {
       if (maxD < minD) return 1.0f;
       d = dc;
       [[fallthrough]];
-    case AL_EXPONENT_DISTANCE:
-      return d > 0.0f && minD > 0.0f ? std::pow(d / minD, -r) : 1.0f;
+    case AL_EXPONENT_DISTANCE: return d > 0.0f && minD > 0.0f ? std::pow(d / minD, -r) : 1.0f;
     case AL_INVERSE_DISTANCE_SCALED: {
       const float divisor = minD + r * (dc - minD);
       if (!(minD < maxD && minD > 0.0f && divisor > 0.0f)) return 1.0f;
@@ -230,8 +230,8 @@ void TdAL_SetSpeakerLayout(const char* key, float* angles, int32_t* speakers, in
 void ALCdevice_struct::SetChannelOrder() {
   static const int32_t kQuad[] = {SPEAKER_FRONT_LEFT, SPEAKER_FRONT_RIGHT, SPEAKER_BACK_LEFT,
                                   SPEAKER_BACK_RIGHT};
-  static const int32_t k51[] = {SPEAKER_FRONT_LEFT,   SPEAKER_FRONT_RIGHT, SPEAKER_FRONT_CENTER,
-                                SPEAKER_LOW_FREQUENCY, SPEAKER_BACK_LEFT,  SPEAKER_BACK_RIGHT};
+  static const int32_t k51[] = {SPEAKER_FRONT_LEFT,    SPEAKER_FRONT_RIGHT, SPEAKER_FRONT_CENTER,
+                                SPEAKER_LOW_FREQUENCY, SPEAKER_BACK_LEFT,   SPEAKER_BACK_RIGHT};
   static const int32_t k61[] = {SPEAKER_FRONT_LEFT,    SPEAKER_FRONT_RIGHT, SPEAKER_FRONT_CENTER,
                                 SPEAKER_LOW_FREQUENCY, SPEAKER_BACK_CENTER, SPEAKER_SIDE_LEFT,
                                 SPEAKER_SIDE_RIGHT};

@@ -195,8 +195,10 @@ void Convert(const float* in, void* block, size_t samples, int32_t bytes) {
     auto* out = static_cast<int16_t*>(block);
     for (size_t i = 0; i < samples; ++i) {
       const float v = in[i] * 32768.0f;
-      out[i] = v >= 32767.0f ? int16_t(32767) : v <= -32768.0f ? int16_t(-32768)
-               : v == v ? int16_t(v) : int16_t(0);
+      out[i] = v >= 32767.0f    ? int16_t(32767)
+               : v <= -32768.0f ? int16_t(-32768)
+               : v == v         ? int16_t(v)
+                                : int16_t(0);
     }
   } else {
     // No conversion for other sizes (the devices never open one): silence, never stale bytes.
@@ -283,8 +285,9 @@ float TdAL_ChannelMapGain(const ALCdevice* device, int32_t C, int32_t D, int32_t
   const bool ownSide = (j == 0 && left) || (j == 1 && right);
   switch (D) {
     case 1: return 0.70710677f;
-    case 2: return (j == 0 && s == SPEAKER_FRONT_LEFT) || (j == 1 && s == SPEAKER_FRONT_RIGHT)
-                       ? 1.0f : 0.0f;
+    case 2:
+      return (j == 0 && s == SPEAKER_FRONT_LEFT) || (j == 1 && s == SPEAKER_FRONT_RIGHT) ? 1.0f
+                                                                                         : 0.0f;
     case 4: return ownSide ? 1.0f : 0.0f;
     case 6:
       if (ownSide) return 1.0f;
@@ -296,7 +299,7 @@ float TdAL_ChannelMapGain(const ALCdevice* device, int32_t C, int32_t D, int32_t
       if (ownSide) return 1.0f;
       if (s == SPEAKER_FRONT_CENTER) return 0.70710677f;
       return (j == 0 && s == SPEAKER_SIDE_LEFT) || (j == 1 && s == SPEAKER_SIDE_RIGHT) ? 0.5f
-                                                                                      : 0.0f;
+                                                                                       : 0.0f;
     default: return 0.0f;
   }
 }
@@ -324,7 +327,8 @@ void TdAL_MixSourceChannels(const ALCdevice* device, int32_t C, const float* inp
         done = n;
       }
       if (std::fabs(g) > 0.001f) {
-        for (int32_t t = done; t < M; ++t) out[size_t(t) * size_t(D)] += g * in[size_t(t) * size_t(C)];
+        for (int32_t t = done; t < M; ++t)
+          out[size_t(t) * size_t(D)] += g * in[size_t(t) * size_t(C)];
       }
     }
   }
@@ -426,8 +430,8 @@ void TdAL_AdvanceSources(ALCdevice* device, int32_t N) {
       if (s->state != AL_PLAYING || !s->buffer) continue;
       const int32_t frames = s->lateStartFrames > 0 ? s->lateStartFrames : N;
       s->lateStartFrames = 0;
-      const uint64_t t = uint64_t(frames) * SourceStep(s, s->buffer, device->frequency) +
-                         s->positionFraction;
+      const uint64_t t =
+          uint64_t(frames) * SourceStep(s, s->buffer, device->frequency) + s->positionFraction;
       Cursor cur{s->buffer, uint64_t(s->playPosition) + (t >> kFractionBits), 0, false};
       s->positionFraction = uint32_t(t & kFractionMask);
       const bool hasQueue = s->queueHead != nullptr;

@@ -4,7 +4,6 @@
 // Locking: every field of the context and of its sources and buffers is guarded by the
 // context's `mutex`. The mixer takes the bus lock (mix_bus.h) before it, never after.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -13,7 +12,7 @@
 
 struct ALbuffer {
   SW_ENGINE_ALLOC
-  ALbuffer* next;       // the context's buffer list, in creation order
+  ALbuffer* next;  // the context's buffer list, in creation order
   ALbuffer* prev;
   ALbuffer* queueNext;  // the one source queue the buffer is in
   ALbuffer* queuePrev;
@@ -27,7 +26,7 @@ struct ALbuffer {
   uint32_t length;      // frames
   uint32_t flags;
   uint32_t id;
-  char* name;           // private copy, or null
+  char* name;  // private copy, or null
 };
 constexpr uint32_t kBufferOwnsData = 1;
 
@@ -42,8 +41,8 @@ struct ALsource {
   uint32_t listenerMask;
   uint32_t id;
   ALenum state;
-  uint8_t firstMix;   // set by alSourcePlay; the mixer starts the source at its gains unramped
-  uint8_t noPanning;  // AL_NO_PANNING
+  uint8_t firstMix;    // set by alSourcePlay; the mixer starts the source at its gains unramped
+  uint8_t noPanning;   // AL_NO_PANNING
   float prevGains[9];  // channel gains of the last mixed period
   float prevDopplerRatio;
   int64_t playTime;         // ns on the audio clock, the tick time when played

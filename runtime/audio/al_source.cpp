@@ -16,6 +16,19 @@ void OnSource(ALuint id, F&& f) {
   if (ALsource* s = TdAL_FindSource(c, id)) f(c, s);
 }
 
+// Runs f(source) for a getter under the context lock: an unknown source records
+// AL_INVALID_NAME, a missing output AL_INVALID_VALUE.
+template <class T, class F>
+void QuerySource(ALuint id, T* value, F&& f) {
+  ALCcontext* c = TdAL_CurrentContext();
+  if (!c) return;
+  std::lock_guard<std::mutex> hold(c->mutex);
+  const ALsource* s = TdAL_FindSource(c, id);
+  if (!s) return TdAL_SetError(AL_INVALID_NAME);
+  if (!value) return TdAL_SetError(AL_INVALID_VALUE);
+  f(s);
+}
+
 void InitSource(ALsource* s, uint32_t id) {
   s->listenerMask = 1;
   s->id = id;
@@ -56,7 +69,24 @@ void UnlinkActive(ALCcontext* c, ALsource* s) {
   s->next = s->prev = nullptr;
 }
 
-bool InRange(float v, float lo, float hi) { return v >= lo && v <= hi; }  // NaN: false
+// The plain float properties: the field and the largest value accepted (the least is 0).
+struct FloatParam {
+  ALenum param;
+  float ALsource::*field;
+  float most;
+};
+constexpr FloatParam kFloatParams[] = {
+    {AL_CONE_INNER_ANGLE, &ALsource::coneInnerAngle, 360.0f},
+    {AL_CONE_OUTER_ANGLE, &ALsource::coneOuterAngle, 360.0f},
+    {AL_GAIN, &ALsource::targetGain, INFINITY},
+    {AL_MIN_GAIN, &ALsource::minGain, 1.0f},
+    {AL_MAX_GAIN, &ALsource::maxGain, 1.0f},
+    {AL_REFERENCE_DISTANCE, &ALsource::referenceDistance, INFINITY},
+    {AL_ROLLOFF_FACTOR, &ALsource::rolloffFactor, INFINITY},
+    {AL_CONE_OUTER_GAIN, &ALsource::coneOuterGain, 1.0f},
+    {AL_MAX_DISTANCE, &ALsource::maxDistance, INFINITY},
+    {AL_DOPPLER_FACTOR, &ALsource::dopplerFactor, 1.0f},
+};
 
 // A float property as an integer, truncated (saturating at the int32 range).
 ALint Truncate(float v) {
@@ -185,46 +215,27 @@ void alSourceUnqueueBuffers(ALuint source, ALsizei n, ALuint* buffers) {
 
 void alSourcef(ALuint source, ALenum param, ALfloat value) {
   OnSource(source, [&](ALCcontext*, ALsource* s) {
-    float* field = nullptr;
-    float lo = 0.0f, hi = FLT_MAX;
-    switch (param) {
-      case AL_CONE_INNER_ANGLE: field = &s->coneInnerAngle; hi = 360.0f; break;
-      case AL_CONE_OUTER_ANGLE: field = &s->coneOuterAngle; hi = 360.0f; break;
-      case AL_GAIN: field = &s->targetGain; hi = INFINITY; break;
-      case AL_MIN_GAIN: field = &s->minGain; hi = 1.0f; break;
-      case AL_MAX_GAIN: field = &s->maxGain; hi = 1.0f; break;
-      case AL_REFERENCE_DISTANCE: field = &s->referenceDistance; hi = INFINITY; break;
-      case AL_ROLLOFF_FACTOR: field = &s->rolloffFactor; hi = INFINITY; break;
-      case AL_CONE_OUTER_GAIN: field = &s->coneOuterGain; hi = 1.0f; break;
-      case AL_MAX_DISTANCE: field = &s->maxDistance; hi = INFINITY; break;
-      case AL_DOPPLER_FACTOR: field = &s->dopplerFactor; hi = 1.0f; break;
-      case AL_PITCH:
-        if (!(value >= 0.0f)) break;
-        s->pitch = value < 0.001f ? 0.001f : value;
-        return;
-      case AL_BYTE_OFFSET:
-        if (!(value >= 0.0f)) break;
-        return;
-      case AL_SEC_OFFSET:
-      case AL_SAMPLE_OFFSET: {
-        if (!(value >= 0.0f)) break;
-        if (ALbuffer* b = s->buffer) {
-          double frames = param == AL_SEC_OFFSET ? double(value) * double(b->frequency)
-                                                 : double(value);
-          // The fraction is left as it is.
-          s->playPosition = frames >= double(b->length) ? b->length : uint32_t(frames);
-        }
-        return;
-      }
-      default:
-        TdAL_SetError(AL_INVALID_ENUM);
-        return;
-    }
-    if (field && InRange(value, lo, hi)) {
-      *field = value;
+    for (const FloatParam& p : kFloatParams) {
+      if (p.param != param) continue;
+      if (value >= 0.0f && value <= p.most)
+        s->*p.field = value;
+      else
+        TdAL_SetError(AL_INVALID_VALUE);  // out of range or NaN
       return;
     }
-    TdAL_SetError(AL_INVALID_VALUE);
+    if (param != AL_PITCH && param != AL_BYTE_OFFSET && param != AL_SEC_OFFSET &&
+        param != AL_SAMPLE_OFFSET)
+      return TdAL_SetError(AL_INVALID_ENUM);
+    if (!(value >= 0.0f)) return TdAL_SetError(AL_INVALID_VALUE);
+    if (param == AL_PITCH) {
+      s->pitch = value < 0.001f ? 0.001f : value;
+    } else if (param != AL_BYTE_OFFSET && s->buffer) {
+      // The fraction is left as it is.
+      const ALbuffer* b = s->buffer;
+      const double frames =
+          param == AL_SEC_OFFSET ? double(value) * double(b->frequency) : double(value);
+      s->playPosition = frames >= double(b->length) ? b->length : uint32_t(frames);
+    }
   });
 }
 
@@ -308,52 +319,44 @@ void alSourced(ALuint source, ALenum param, ALdouble seconds) {
 }
 
 void alGetSourcef(ALuint source, ALenum param, ALfloat* value) {
-  ALCcontext* c = TdAL_CurrentContext();
-  if (!c) return;
-  std::lock_guard<std::mutex> hold(c->mutex);
-  ALsource* s = TdAL_FindSource(c, source);
-  if (!s) return TdAL_SetError(AL_INVALID_NAME);
-  if (!value) return TdAL_SetError(AL_INVALID_VALUE);
-  switch (param) {
-    case AL_PITCH: *value = s->pitch; return;
-    case AL_GAIN: *value = s->currentGain; return;
-    case AL_MIN_GAIN: *value = s->minGain; return;
-    case AL_MAX_GAIN: *value = s->maxGain; return;
-    case AL_CONE_OUTER_GAIN: *value = s->coneOuterGain; return;
-    default:
-      if (!GetFloatProperty(s, param, value)) TdAL_SetError(AL_INVALID_ENUM);
-      return;
-  }
+  QuerySource(source, value, [&](const ALsource* s) {
+    switch (param) {
+      case AL_PITCH: *value = s->pitch; return;
+      case AL_GAIN: *value = s->currentGain; return;
+      case AL_MIN_GAIN: *value = s->minGain; return;
+      case AL_MAX_GAIN: *value = s->maxGain; return;
+      case AL_CONE_OUTER_GAIN: *value = s->coneOuterGain; return;
+      default:
+        if (!GetFloatProperty(s, param, value)) TdAL_SetError(AL_INVALID_ENUM);
+        return;
+    }
+  });
 }
 
 void alGetSourcei(ALuint source, ALenum param, ALint* value) {
-  ALCcontext* c = TdAL_CurrentContext();
-  if (!c) return;
-  std::lock_guard<std::mutex> hold(c->mutex);
-  ALsource* s = TdAL_FindSource(c, source);
-  if (!s) return TdAL_SetError(AL_INVALID_NAME);
-  if (!value) return TdAL_SetError(AL_INVALID_VALUE);
-  switch (param) {
-    case AL_SOURCE_RELATIVE: *value = s->headRelative; return;
-    case AL_LOOPING: *value = s->looping; return;
-    case AL_BUFFER: *value = s->buffer ? 1 : 0; return;
-    case AL_SOURCE_STATE: *value = s->state; return;
-    case AL_BUFFERS_QUEUED: *value = s->buffersQueued; return;
-    case AL_BUFFERS_PROCESSED: *value = s->buffersProcessed; return;
-    case AL_SOURCE_TYPE: *value = s->sourceType; return;
-    case AL_DISTANCE_MODEL: *value = s->distanceModel; return;
-    case AL_SAMPLE_OFFSET:
-      *value = (s->state == AL_PLAYING || s->state == AL_PAUSED) ? ALint(s->playPosition) : 0;
-      return;
-    default: {
-      float f;
-      if (GetFloatProperty(s, param, &f))
-        *value = Truncate(f);
-      else
-        TdAL_SetError(AL_INVALID_ENUM);
-      return;
+  QuerySource(source, value, [&](const ALsource* s) {
+    switch (param) {
+      case AL_SOURCE_RELATIVE: *value = s->headRelative; return;
+      case AL_LOOPING: *value = s->looping; return;
+      case AL_BUFFER: *value = s->buffer ? 1 : 0; return;
+      case AL_SOURCE_STATE: *value = s->state; return;
+      case AL_BUFFERS_QUEUED: *value = s->buffersQueued; return;
+      case AL_BUFFERS_PROCESSED: *value = s->buffersProcessed; return;
+      case AL_SOURCE_TYPE: *value = s->sourceType; return;
+      case AL_DISTANCE_MODEL: *value = s->distanceModel; return;
+      case AL_SAMPLE_OFFSET:
+        *value = (s->state == AL_PLAYING || s->state == AL_PAUSED) ? ALint(s->playPosition) : 0;
+        return;
+      default: {
+        float f;
+        if (GetFloatProperty(s, param, &f))
+          *value = Truncate(f);
+        else
+          TdAL_SetError(AL_INVALID_ENUM);
+        return;
+      }
     }
-  }
+  });
 }
 
 void alSourceBus(ALuint source, AudioMixBus* bus) {

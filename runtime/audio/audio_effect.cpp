@@ -18,8 +18,8 @@ int32_t AudioEffect_ParamCount(int32_t type) {
   return kParamCounts[type];
 }
 
-std::shared_ptr<AudioEffect> AudioEffect_Create(int32_t type, const double* params,
-                                                int32_t count, const AudioFormat& format) {
+std::shared_ptr<AudioEffect> AudioEffect_Create(int32_t type, const double* params, int32_t count,
+                                                const AudioFormat& format) {
   const int32_t needed = AudioEffect_ParamCount(type);
   if (needed == 0 || !params || count < needed) return {};
   switch (type) {

@@ -14,8 +14,8 @@ struct GainRamp {
   float start;
   float target;
   float delta;
-  int64_t startTime;  // ns
-  int64_t endTime;    // ns
+  int64_t startTime;      // ns
+  int64_t endTime;        // ns
   float inverseDuration;  // per ns
 };
 

@@ -55,8 +55,7 @@ void BitcrusherEffect::SetParam(int32_t index, float value) {
       factor_.store(int32_t(AudioEffect_Clamp(value, 1.0f, 100.0f)), std::memory_order_relaxed);
       break;
     case 3:
-      resolution_.store(int32_t(AudioEffect_Clamp(value, 2.0f, 16.0f)),
-                        std::memory_order_relaxed);
+      resolution_.store(int32_t(AudioEffect_Clamp(value, 2.0f, 16.0f)), std::memory_order_relaxed);
       break;
     case 4: mix_.Set(AudioEffect_Clamp(value, 0.0f, 1.0f)); break;
     default: break;
@@ -154,8 +153,8 @@ void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames)
     }
     // Level over the threshold in dB; silence (−inf) and NaN count as not over.
     const float threshold = threshold_.load(std::memory_order_relaxed);
-    const float over = float(20.0 * std::log10(double(peak))) -
-                       float(20.0 * std::log10(double(threshold)));
+    const float over =
+        float(20.0 * std::log10(double(peak))) - float(20.0 * std::log10(double(threshold)));
     const float level = over > 0.0f ? over : 0.0f;
     const float attack = attack_.load(std::memory_order_relaxed);
     const float release = release_.load(std::memory_order_relaxed);

@@ -38,7 +38,7 @@ class BitcrusherEffect final : public AudioEffect {
   std::atomic<int32_t> factor_;      // frames each held sample lasts
   std::atomic<int32_t> resolution_;  // quantisation bits
   LinearRamp mix_;
-  float held_[8] = {};      // mixing thread only
+  float held_[8] = {};       // mixing thread only
   int32_t holdCounter_ = 0;  // frames modulo factor; runs on across blocks
 };
 

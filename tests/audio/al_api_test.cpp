@@ -43,26 +43,28 @@ struct CallCase {
 TEST_F(AlApiTest, CallTable) {
   const float kNaN = std::nanf("");
   const CallCase cases[] = {
-      {"pitch 0 is stored as the floor 0.001", [](AlApiTest&, ALuint s) { alSourcef(s, AL_PITCH, 0.0f); },
-       AL_NO_ERROR, [](AlApiTest& t, ALuint s) { EXPECT_FLOAT_EQ(t.GetF(s, AL_PITCH), 0.001f); }},
+      {"pitch 0 is stored as the floor 0.001",
+       [](AlApiTest&, ALuint s) { alSourcef(s, AL_PITCH, 0.0f); }, AL_NO_ERROR,
+       [](AlApiTest& t, ALuint s) { EXPECT_FLOAT_EQ(t.GetF(s, AL_PITCH), 0.001f); }},
       {"negative pitch refused", [](AlApiTest&, ALuint s) { alSourcef(s, AL_PITCH, -1.0f); },
        AL_INVALID_VALUE, [](AlApiTest& t, ALuint s) { EXPECT_EQ(t.GetF(s, AL_PITCH), 1.0f); }},
       {"NaN gain refused", [kNaN](AlApiTest&, ALuint s) { alSourcef(s, AL_GAIN, kNaN); },
        AL_INVALID_VALUE, nullptr},
       {"max gain above 1 refused", [](AlApiTest&, ALuint s) { alSourcef(s, AL_MAX_GAIN, 1.5f); },
        AL_INVALID_VALUE, [](AlApiTest& t, ALuint s) { EXPECT_EQ(t.GetF(s, AL_MAX_GAIN), 1.0f); }},
-      {"cone angle 361 refused", [](AlApiTest&, ALuint s) { alSourcef(s, AL_CONE_INNER_ANGLE, 361); },
-       AL_INVALID_VALUE, nullptr},
+      {"cone angle 361 refused",
+       [](AlApiTest&, ALuint s) { alSourcef(s, AL_CONE_INNER_ANGLE, 361); }, AL_INVALID_VALUE,
+       nullptr},
       {"looping 2 refused", [](AlApiTest&, ALuint s) { alSourcei(s, AL_LOOPING, 2); },
        AL_INVALID_VALUE, [](AlApiTest& t, ALuint s) { EXPECT_EQ(t.GetI(s, AL_LOOPING), 0); }},
       {"unknown float parameter", [](AlApiTest&, ALuint s) { alSourcef(s, 0x9999, 1.0f); },
        AL_INVALID_ENUM, nullptr},
       {"alSourcei of a float parameter", [](AlApiTest&, ALuint s) { alSourcei(s, AL_GAIN, 1); },
        AL_INVALID_ENUM, nullptr},
-      {"alSource3f of an unknown vector", [](AlApiTest&, ALuint s) { alSource3f(s, AL_GAIN, 1, 2, 3); },
-       AL_INVALID_ENUM, nullptr},
-      {"alSourced of a non-loop parameter", [](AlApiTest&, ALuint s) { alSourced(s, AL_GAIN, 1.0); },
-       AL_INVALID_ENUM, nullptr},
+      {"alSource3f of an unknown vector",
+       [](AlApiTest&, ALuint s) { alSource3f(s, AL_GAIN, 1, 2, 3); }, AL_INVALID_ENUM, nullptr},
+      {"alSourced of a non-loop parameter",
+       [](AlApiTest&, ALuint s) { alSourced(s, AL_GAIN, 1.0); }, AL_INVALID_ENUM, nullptr},
       {"buffer on a playing source refused, accepted once stopped",
        [](AlApiTest& t, ALuint s) {
          const ALuint b = t.Mono16(10);
@@ -88,7 +90,10 @@ TEST_F(AlApiTest, CallTable) {
          alDistanceModel(AL_NONE);
          alDistanceModel(AL_EXPONENT_DISTANCE_SCALED);
        },
-       AL_NO_ERROR, [](AlApiTest& t, ALuint) { EXPECT_EQ(t.context->distanceModel, AL_EXPONENT_DISTANCE_SCALED); }},
+       AL_NO_ERROR,
+       [](AlApiTest& t, ALuint) {
+         EXPECT_EQ(t.context->distanceModel, AL_EXPONENT_DISTANCE_SCALED);
+       }},
       {"unqueueing more than processed removes none",
        [](AlApiTest& t, ALuint s) {
          const ALuint bs[2] = {t.Mono16(4), t.Mono16(4)};
@@ -96,7 +101,8 @@ TEST_F(AlApiTest, CallTable) {
          ALuint out[2] = {0, 0};
          alSourceUnqueueBuffers(s, 1, out);
        },
-       AL_INVALID_VALUE, [](AlApiTest& t, ALuint s) { EXPECT_EQ(t.GetI(s, AL_BUFFERS_QUEUED), 2); }},
+       AL_INVALID_VALUE,
+       [](AlApiTest& t, ALuint s) { EXPECT_EQ(t.GetI(s, AL_BUFFERS_QUEUED), 2); }},
       {"stopping counts every queued buffer processed; unqueueing takes the head",
        [](AlApiTest& t, ALuint s) {
          const ALuint bs[3] = {t.Mono16(4), 0, t.Mono16(4)};  // 0 is skipped
@@ -174,8 +180,8 @@ TEST_F(AlApiTest, CallTable) {
        AL_INVALID_VALUE, nullptr},
       {"getter of an unknown parameter", [](AlApiTest& t, ALuint s) { t.GetF(s, AL_LOOPING); },
        AL_INVALID_ENUM, nullptr},
-      {"setter of an unknown source records nothing", [](AlApiTest&, ALuint) { alSourcef(999, AL_PITCH, -5.0f); },
-       AL_NO_ERROR, nullptr},
+      {"setter of an unknown source records nothing",
+       [](AlApiTest&, ALuint) { alSourcef(999, AL_PITCH, -5.0f); }, AL_NO_ERROR, nullptr},
       {"listener gain below 0 refused; orientation sets at and up",
        [](AlApiTest&, ALuint) {
          const float o[6] = {1, 0, 0, 0, 0, 1};
@@ -188,8 +194,8 @@ TEST_F(AlApiTest, CallTable) {
          EXPECT_EQ(t.context->listenerAt[0], 1.0f);
          EXPECT_EQ(t.context->listenerUp[2], 1.0f);
        }},
-      {"listener position of an unknown parameter", [](AlApiTest&, ALuint) { alListener3f(AL_GAIN, 0, 0, 0); },
-       AL_INVALID_ENUM, nullptr},
+      {"listener position of an unknown parameter",
+       [](AlApiTest&, ALuint) { alListener3f(AL_GAIN, 0, 0, 0); }, AL_INVALID_ENUM, nullptr},
   };
   for (const CallCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -346,7 +352,7 @@ TEST_F(AlApiTest, OwnedDataAndNames) {
   EXPECT_STREQ(context->bufferTail->name, "snd_blast.ogg");
   static const int16_t callers[8] = {};
   alBufferData(b, AL_FORMAT_MONO16, callers, sizeof callers, 8000);  // frees `owned`
-  alDeleteBuffers(1, &b);  // must not free `callers`
+  alDeleteBuffers(1, &b);                                            // must not free `callers`
   EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 

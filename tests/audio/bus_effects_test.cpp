@@ -17,7 +17,7 @@ std::shared_ptr<AudioEffect> Make(int32_t type, std::vector<double> params) {
 
 // Runs `effect` over `frames` frames of one channel holding `value`, in blocks of `block`.
 std::vector<float> Process(AudioEffect& effect, std::vector<float> samples, int32_t channels = 1,
-                       int32_t block = 0) {
+                           int32_t block = 0) {
   const int32_t frames = int32_t(samples.size()) / channels;
   if (block <= 0) block = frames;
   for (int32_t f = 0; f < frames; f += block)
@@ -117,7 +117,8 @@ TEST(AudioEffectTest, BitcrusherValues) {
   for (int i = 0; i < 10; ++i) ramp[size_t(i)] = float(i) / 16;
   const std::vector<float> held = Process(*hold, ramp, 1, 3);
   const int source[10] = {0, 0, 0, 0, 4, 4, 4, 4, 8, 8};
-  for (int i = 0; i < 10; ++i) EXPECT_NEAR(held[size_t(i)], float(source[i]) / 16, 1.0f / 32767) << i;
+  for (int i = 0; i < 10; ++i)
+    EXPECT_NEAR(held[size_t(i)], float(source[i]) / 16, 1.0f / 32767) << i;
   // A mix change ramps over 720 frames instead of jumping: two bits crush 0.25 to 0, so the
   // output falls from the dry 0.25 to 0 along the ramp.
   auto blend = Make(AUDIO_EFFECT_BITCRUSHER, {0, 1, 1, 2, 0});
@@ -211,7 +212,7 @@ TEST_F(BusTest, BusesRunIntoTheMainBus) {
 
   auto level = [&] { return MixFloat(48)[0]; };
   EXPECT_EQ(level(), 0.5f);  // no emitter: the effects do not run
-  AudioEmitter emitter;  // starts on the main bus
+  AudioEmitter emitter;      // starts on the main bus
   EXPECT_EQ(emitter.GetBus(), m->GetMainBus());
   m->AttachEmitter(&emitter, bus);
   m->AttachEmitter(&emitter, bus);

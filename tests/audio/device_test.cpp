@@ -29,9 +29,9 @@ TEST_F(DeviceTest, FormatForEachEndpoint) {
       {{48000, 8, AudioSampleType::F32}, AL_FORMAT_71CHN32, 8, AudioSampleType::F32},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.endpoint.channels << " channels at "
-                                    << c.endpoint.frequency << " Hz, type "
-                                    << int(c.endpoint.sample));
+    SCOPED_TRACE(testing::Message()
+                 << c.endpoint.channels << " channels at " << c.endpoint.frequency << " Hz, type "
+                 << int(c.endpoint.sample));
     Open(c.endpoint);
     EXPECT_EQ(device->format, c.format);
     EXPECT_EQ(device->frequency, uint32_t(c.endpoint.frequency));
@@ -83,7 +83,7 @@ TEST_F(DeviceTest, DefaultDeviceChangeReopensAndCatchesUp) {
   std::vector<float> ramp(48000);
   for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = float(i);
   const ALuint s = Play(Buffer(AL_FORMAT_MONO_FLOAT32, ramp, 48000));
-  MixFloat(480);  // the mix ends at kStart + 10 ms
+  MixFloat(480);                             // the mix ends at kStart + 10 ms
   EXPECT_FALSE(TdAL_FollowDefaultDevice());  // nothing pending
 
   TdAL_OnDefaultDeviceChanged();

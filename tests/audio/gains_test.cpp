@@ -34,7 +34,8 @@ TEST_F(GainsTest, DistanceModels) {
       {"inverse clamped with max below reference", AL_INVERSE_DISTANCE_CLAMPED, 5, 2, 1, 10, 1},
       {"inverse at the reference", AL_INVERSE_DISTANCE, 2, kMax, 1, 2, 1},
       {"inverse ignores the maximum", AL_INVERSE_DISTANCE, 2, 4, 0.5f, 6, 0.5f},
-      {"inverse clamped stops at the maximum", AL_INVERSE_DISTANCE_CLAMPED, 2, 4, 0.5f, 6, 2.0f / 3},
+      {"inverse clamped stops at the maximum", AL_INVERSE_DISTANCE_CLAMPED, 2, 4, 0.5f, 6,
+       2.0f / 3},
       {"inverse with reference 0", AL_INVERSE_DISTANCE, 0, kMax, 1, 5, 1},
       {"linear clamped halfway", AL_LINEAR_DISTANCE_CLAMPED, 1, 11, 1, 6, 0.5f},
       {"linear clamped beyond the maximum", AL_LINEAR_DISTANCE_CLAMPED, 1, 11, 1, 20, 0},
@@ -80,9 +81,17 @@ TEST_F(GainsTest, Panning) {
       {"far left", 2, -100, 0, 0, {1, 0}},
       {"at the listener", 2, 0, 0, 0, {1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)}},
       {"straight above (spread evenly)", 2, 0, 50, 0, {1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)}},
-      {"5.1, far right: between front-right (30°) and back-right (110°)", 6, 100, 0, 0,
+      {"5.1, far right: between front-right (30°) and back-right (110°)",
+       6,
+       100,
+       0,
+       0,
        {0, 0.38268343f, 0, 1, 0, 0.92387953f}},
-      {"5.1, at the listener", 6, 0, 0, 0,
+      {"5.1, at the listener",
+       6,
+       0,
+       0,
+       0,
        {1 / std::sqrt(6.0f), 1 / std::sqrt(6.0f), 1 / std::sqrt(6.0f), 1, 1 / std::sqrt(6.0f),
         1 / std::sqrt(6.0f)}},
   };
@@ -153,8 +162,8 @@ TEST(PanPosition, Directions) {
   const struct {
     float forward, right;
     int32_t entry;
-  } cases[] = {{1, 0, 0}, {0, 1, 128}, {-1, 0, 256}, {0, -1, 384}, {1, 1, 64},
-               {-1, 1, 192}, {0, 0, 0}, {kNaN, 1, 0}, {INFINITY, INFINITY, 0}};
+  } cases[] = {{1, 0, 0},    {0, 1, 128}, {-1, 0, 256}, {0, -1, 384},           {1, 1, 64},
+               {-1, 1, 192}, {0, 0, 0},   {kNaN, 1, 0}, {INFINITY, INFINITY, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(TdAL_PanPosition(c.forward, c.right), c.entry) << c.forward << " " << c.right;
 }

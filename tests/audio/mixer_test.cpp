@@ -46,23 +46,32 @@ TEST_F(MixerTest, ConstantInputToFloatAnd16BitDevices) {
     memcpy(b.data(), &v, 2);
     return b;
   };
+  auto floats2 = [](float l, float r) {
+    std::vector<uint8_t> b(8);
+    memcpy(b.data(), &l, 4);
+    memcpy(b.data() + 4, &r, 4);
+    return b;
+  };
   auto monoF = [](float v) {
     std::vector<uint8_t> b(4);
     memcpy(b.data(), &v, 4);
     return b;
   };
   const Case cases[] = {
-      {"mono 16-bit to float", AudioSampleType::F32, AL_FORMAT_MONO16, mono16(16384), 1, 0.5f, 0.5f},
+      {"mono 16-bit to float", AudioSampleType::F32, AL_FORMAT_MONO16, mono16(16384), 1, 0.5f,
+       0.5f},
       {"mono 8-bit to float", AudioSampleType::F32, AL_FORMAT_MONO8, {192}, 1, 0.5f, 0.5f},
-      {"mono float at gain 0.25", AudioSampleType::F32, AL_FORMAT_MONO_FLOAT32, monoF(0.5f), 0.25f, 0.125f, 0.125f},
+      {"mono float at gain 0.25", AudioSampleType::F32, AL_FORMAT_MONO_FLOAT32, monoF(0.5f), 0.25f,
+       0.125f, 0.125f},
       {"stereo 16-bit to float, left to left only", AudioSampleType::F32, AL_FORMAT_STEREO16,
        bytes16(8192, -8192), 1, 0.25f, -0.25f},
-      {"stereo 8-bit to float", AudioSampleType::F32, AL_FORMAT_STEREO8, {160, 96}, 1, 0.25f, -0.25f},
-      {"mono 16-bit to 16-bit", AudioSampleType::S16, AL_FORMAT_MONO16, mono16(16384), 1, 16384, 16384},
+      {"stereo 8-bit to float", AudioSampleType::F32, AL_FORMAT_STEREO8,
+       std::vector<uint8_t>{160, 96}, 1, 0.25f, -0.25f},
+      {"mono 16-bit to 16-bit", AudioSampleType::S16, AL_FORMAT_MONO16, mono16(16384), 1, 16384,
+       16384},
       {"mono 8-bit to 16-bit", AudioSampleType::S16, AL_FORMAT_MONO8, {64}, 1, -16384, -16384},
       {"stereo float to 16-bit", AudioSampleType::S16, AL_FORMAT_STEREO_FLOAT32,
-       [] { std::vector<uint8_t> b(8); float l = 0.75f, r = -0.125f; memcpy(b.data(), &l, 4); memcpy(b.data() + 4, &r, 4); return b; }(),
-       1, 24576, -4096},
+       floats2(0.75f, -0.125f), 1, 24576, -4096},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,10 +115,18 @@ TEST_F(MixerTest, RateConversionInterpolates) {
     std::vector<uint8_t> data;
     std::vector<float> expected;  // left channel, frame by frame
   } cases[] = {
-      {"8-bit", AL_FORMAT_MONO8, {128, 192, 64, 128, 128, 128},
+      {"8-bit",
+       AL_FORMAT_MONO8,
+       {128, 192, 64, 128, 128, 128},
        {0.0f, 0.25f, 0.5f, 0.0f, -0.5f, -0.25f, 0.0f}},
-      {"16-bit", AL_FORMAT_MONO16,
-       [] { std::vector<uint8_t> b(12); int16_t v[6] = {0, 8192, -16384, 0, 0, 0}; memcpy(b.data(), v, 12); return b; }(),
+      {"16-bit",
+       AL_FORMAT_MONO16,
+       [] {
+         std::vector<uint8_t> b(12);
+         int16_t v[6] = {0, 8192, -16384, 0, 0, 0};
+         memcpy(b.data(), v, 12);
+         return b;
+       }(),
        {0.0f, 0.125f, 0.25f, -0.125f, -0.5f, -0.25f, 0.0f}},
   };
   for (const auto& c : cases) {
@@ -327,10 +344,12 @@ TEST_F(MixerTest, GainChangesRampOverOnePeriod) {
 // Panned sources are spread by the panning table: a source far to the right is heard on the
 // right channel only; paused sources and sources for other listeners are not mixed.
 TEST_F(MixerTest, PanningPausedAndListenerMask) {
-  const ALuint right = Play(Buffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(5000, 0.5f), 48000), true);
+  const ALuint right =
+      Play(Buffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(5000, 0.5f), 48000), true);
   alSourcei(right, AL_DISTANCE_MODEL, AL_NONE);
   alSource3f(right, AL_POSITION, 100, 0, 0);
-  const ALuint paused = Play(Buffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(5000, 0.25f), 48000));
+  const ALuint paused =
+      Play(Buffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(5000, 0.25f), 48000));
   alSourcePause(paused);
   alSetListenerMask(2);
   Play(Buffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(5000, 0.125f), 48000));  // mask 2

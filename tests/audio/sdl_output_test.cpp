@@ -103,7 +103,8 @@ TEST_F(SdlOutputTest, DiskDriverWritesTheTone) {
   ASSERT_NE(f, nullptr);
   std::vector<float> samples;
   float frame[2];
-  while (std::fread(frame, sizeof frame, 1, f) == 1) samples.insert(samples.end(), frame, frame + 2);
+  while (std::fread(frame, sizeof frame, 1, f) == 1)
+    samples.insert(samples.end(), frame, frame + 2);
   std::fclose(f);
   std::remove(path.c_str());
 

@@ -13,7 +13,9 @@ class NullOutputStream final : public AudioOutputStream {
  public:
   NullOutputStream(const AudioOutputFormat& format, int32_t periodFrames, AudioRenderProc render,
                    void* user)
-      : format_(format), period_(periodFrames > 0 ? periodFrames : 1), render_(render),
+      : format_(format),
+        period_(periodFrames > 0 ? periodFrames : 1),
+        render_(render),
         user_(user) {}
   ~NullOutputStream() override { Stop(); }
 
@@ -41,8 +43,8 @@ class NullOutputStream final : public AudioOutputStream {
   // One block each time `period_` frames of real time have passed since `start`. The start
   // moves on by the period rounded down to whole microseconds, as a timer would.
   void Run() {
-    const size_t bytes = size_t(AudioSampleBytes(format_.sample)) * size_t(format_.channels) *
-                         size_t(period_);
+    const size_t bytes =
+        size_t(AudioSampleBytes(format_.sample)) * size_t(format_.channels) * size_t(period_);
     void* block = calloc(bytes ? bytes : 1, 1);
     if (!block) return;
     const double frequency = format_.frequency > 0 ? double(format_.frequency) : 48000.0;
@@ -68,8 +70,8 @@ class NullOutputStream final : public AudioOutputStream {
   const int32_t period_;
   const AudioRenderProc render_;
   void* const user_;
-  void* thread_ = nullptr;          // owner's thread only
-  std::atomic<bool> stop_{false};   // owner writes, stream thread reads
+  void* thread_ = nullptr;         // owner's thread only
+  std::atomic<bool> stop_{false};  // owner writes, stream thread reads
 };
 
 }  // namespace

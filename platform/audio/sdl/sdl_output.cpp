@@ -10,7 +10,9 @@ namespace {
 class SdlOutputStream final : public AudioOutputStream {
  public:
   SdlOutputStream(const AudioOutputFormat& format, AudioRenderProc render, void* user)
-      : format_(format), render_(render), user_(user),
+      : format_(format),
+        render_(render),
+        user_(user),
         frameBytes_(AudioSampleBytes(format.sample) * format.channels) {}
 
   // Opens the device paused. False with SDL's reason.

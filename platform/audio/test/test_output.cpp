@@ -1,6 +1,5 @@
 #include "platform/audio/test/test_output.h"
 
-#include <cstring>
 
 namespace plat {
 
@@ -23,8 +22,8 @@ void TestAudioStream::Stop() { running = false; }
 std::vector<uint8_t> TestAudioStream::Render(int32_t frames) {
   if (!running) return {};
   if (frames <= 0) frames = periodFrames;
-  const size_t bytes = size_t(frames) * size_t(format.channels) *
-                       size_t(AudioSampleBytes(format.sample));
+  const size_t bytes =
+      size_t(frames) * size_t(format.channels) * size_t(AudioSampleBytes(format.sample));
   std::vector<uint8_t> block(bytes + kGuardBytes, kFill);
   render_(user_, block.data(), frames);
   ++blocks;

@@ -47,11 +47,11 @@ class TestAudioBackend final : public AudioOutputBackend {
   int64_t Nanoseconds() override { return now; }
 
   AudioOutputFormat endpoint{48000, 2, AudioSampleType::F32};  // what DefaultFormat reports
-  bool noEndpoint = false;  // DefaultFormat fails
-  bool failOpen = false;    // OpenOutput fails
-  int64_t now = 1;          // the clock, nanoseconds
-  TestAudioStream* stream = nullptr;  // the stream open now, or null
-  int32_t opens = 0;                  // streams opened so far
+  bool noEndpoint = false;                                     // DefaultFormat fails
+  bool failOpen = false;                                       // OpenOutput fails
+  int64_t now = 1;                                             // the clock, nanoseconds
+  TestAudioStream* stream = nullptr;                           // the stream open now, or null
+  int32_t opens = 0;                                           // streams opened so far
 };
 
 }  // namespace plat
