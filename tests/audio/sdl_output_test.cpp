@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/audio/audio.h"
 #include "runtime/audio/al.h"
 #include "runtime/audio/al_device.h"
@@ -85,7 +87,8 @@ class SdlOutputTest : public ::testing::Test {
 };
 
 TEST_F(SdlOutputTest, DiskDriverWritesTheTone) {
-  const std::string path = testing::TempDir() + "stonewake_audio_disk.raw";
+  const std::string path =
+      testing::TempDir() + "stonewake_audio_disk_" + std::to_string(getpid()) + ".raw";
   std::remove(path.c_str());
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
