@@ -381,3 +381,31 @@ TEST_F(MixerTest, MixLogRecordsPeriods) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tracker hands the core one record per ended or stopped play, in the order they ended.
+TEST(PlaybackEndTrackerTest, EndsStopsAndFlushes) {
+  PlaybackEndTracker t;
+  t.Add(5, 1, 10);
+  t.Add(5, 2, 11);
+  t.Add(3, 3, 12);
+  t.MarkStopped(5);                   // the newest play on source 5
+  const ALuint ended[3] = {5, 3, 3};  // the second 3 has no record left to complete
+  t.SourcesEnded(ended, 3);
+  t.Collect();
+  auto records = [&] {
+    std::vector<std::vector<uint32_t>> out;
+    for (const PlaybackEndRecord& r : t.Ready())
+      out.push_back({r.voiceId, r.soundId, r.wasStopped});
+    return out;
+  };
+  EXPECT_EQ(records(), (std::vector<std::vector<uint32_t>>{{1, 10, 0}, {2, 11, 1}, {3, 12, 0}}));
+  t.ClearReady();
+  t.Add(7, 4, 13);
+  t.Add(2, 5, 14);
+  t.FlushAll();  // every pending play, stopped, sources in ascending order
+  EXPECT_EQ(records(), (std::vector<std::vector<uint32_t>>{{5, 14, 1}, {4, 13, 1}}));
+}
+
+}  // namespace
