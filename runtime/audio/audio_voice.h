@@ -5,28 +5,20 @@
 #include <cstdint>
 
 #include "runtime/audio/al.h"
+#include "runtime/audio/gain_ramp.h"
+#include "runtime/core/memory.h"
 
 class AudioEmitter;
 
-// A gain moving linearly to a target over wall time; ramps advance once per audio tick.
-struct GainRamp {
-  float current;
-  float start;
-  float target;
-  float delta;
-  int64_t startTime;      // ns
-  int64_t endTime;        // ns
-  float inverseDuration;  // per ns
-};
-
 struct AudioVoice {
+  SW_ENGINE_ALLOC
   uint8_t active;
   int32_t stopCountdown;  // 0 none; 1 .. 3 during a soft stop
   uint8_t streamed;
   uint8_t stoppedByRequest;
   int32_t sourceIndex;  // into the source name table, −1 until assigned
   uint32_t voiceId;
-  uint32_t soundId;
+  int32_t soundId;  // the sound id it plays (asset, buffer sound, queue or stream)
   float priority;
   uint8_t loop;
   GainRamp gain;
