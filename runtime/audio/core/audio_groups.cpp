@@ -124,7 +124,7 @@ void Audio_LoadSoundData(AudioSound* sound, int32_t group) {
 
 bool Audio_CanLoadGroup(int32_t group) {
   const AudioGroup* g = Group(group);
-  return g && g->soundCount > 0 && g->state == kAudioGroupUnloaded;
+  return group > 0 && g && g->soundCount > 0 && g->state == kAudioGroupUnloaded;
 }
 
 bool Audio_LoadGroup(int32_t group, uint8_t* block, uint32_t size) {

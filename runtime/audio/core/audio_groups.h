@@ -61,7 +61,7 @@ void Audio_PrepareGroups();
 // Prepares one sound's bound data for group g (nothing for a sound of another group).
 void Audio_LoadSoundData(AudioSound* sound, int32_t group);
 
-// Whether Audio_LoadGroup would accept the group: an existing group with sounds, unloaded.
+// Whether Audio_LoadGroup would accept the group: an existing group above 0 with sounds, unloaded.
 bool Audio_CanLoadGroup(int32_t group);
 // Starts loading the group from its data block (whose sounds were bound to it); true when
 // accepted, and the block is then the core's until handed back.
