@@ -57,3 +57,39 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
   endif()
 endif()
+
+# Fuzzing of the sound decoders and the audio group-file reader, the same way: a seed corpus
+# from the sound-file maker, the replay driver in every build, libFuzzer for a bounded time
+# where clang can build it.
+set(SW_AUDIO_CORPUS ${SW_FUZZ_OUT}/audio_corpus)
+set(SW_AUDIO_WORK ${SW_FUZZ_OUT}/audio_work)
+if(TARGET sw_tools)
+  add_executable(fuzz_audio_corpus ${SW_FUZZ_SRC}/make_audio_corpus.cpp)
+  target_link_libraries(fuzz_audio_corpus PRIVATE sw_tools)
+  add_test(NAME fuzz_audio_corpus COMMAND fuzz_audio_corpus ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK})
+  set_tests_properties(fuzz_audio_corpus PROPERTIES FIXTURES_SETUP audio_corpus LABELS "audio;fuzz")
+
+  add_executable(fuzz_audio_replay ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_audio_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_audio_replay COMMAND fuzz_audio_replay ${SW_AUDIO_CORPUS} -runs=400)
+  set_tests_properties(fuzz_audio_replay PROPERTIES FIXTURES_REQUIRED audio_corpus LABELS "audio;fuzz"
+    TIMEOUT 300)
+endif()
+if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE AND probe_rc EQUAL 0)
+  file(GLOB SW_FUZZ_AUDIO CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/audio/core/*.cpp)
+  set(audio_fuzz_bin ${SW_FUZZ_OUT}/fuzz_audio)
+  add_custom_command(OUTPUT ${audio_fuzz_bin}
+    COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+            -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+            ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_AUDIO} $<TARGET_FILE:sw_runtime>
+            ${SW_FUZZ_LIBS} -lpthread -ldl -o ${audio_fuzz_bin}
+    DEPENDS ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_AUDIO} sw_runtime
+    COMMENT "Building the audio fuzz target with clang"
+    VERBATIM)
+  add_custom_target(fuzz_audio ALL DEPENDS ${audio_fuzz_bin})
+  add_test(NAME fuzz_audio_libfuzzer
+    COMMAND ${audio_fuzz_bin} -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+            -artifact_prefix=${SW_FUZZ_OUT}/audio- ${SW_AUDIO_WORK} ${SW_AUDIO_CORPUS})
+  set_tests_properties(fuzz_audio_libfuzzer PROPERTIES FIXTURES_REQUIRED audio_corpus
+    LABELS "audio;fuzz" TIMEOUT 120)
+endif()
