@@ -8,6 +8,17 @@
 //  - BM_MixPeriod: the engine's TdAL_MixPeriod and TdAL_AdvanceSources on the test device.
 //    Counters: "budget_ratio", the period's cost as a share of its 10 ms real-time budget
 //    (target: under 0.1 with 128 sources), and "ratio_vs_plain", its cost over the baseline's.
+//
+// Ogg decoding: a 3-minute stereo 44100 Hz music-like file (encoded once at start).
+//  - BM_DecodeOggPlain: the baseline, libvorbisfile alone decoding it into one block.
+//  - BM_DecompressOgg: the engine's DecompressOgg into an AL buffer; "ratio_vs_plain" (target:
+//    at most 1.1).
+//
+// One audio tick with 2,000 sound assets and 128 playing voices (32 of them on 8 moving
+// emitters, every sound's gain ramping):
+//  - BM_PlainTick: the baseline, the same ramps and per-voice gains in plain std:: loops.
+//  - BM_AudioTick: the engine's Audio_Tick; "target_ratio", its cost over the 0.1 ms target
+//    (target: under 1), and "ratio_vs_plain".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +32,19 @@
 #include "runtime/audio/al_device.h"
 #include "runtime/audio/al_mixer.h"
 #include "runtime/audio/al_records.h"
+#include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/core/audio_tick.h"
+#include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/sound_decoders.h"
+#include "runtime/audio/core/sound_properties.h"
+#include "runtime/audio/core/sound_tables.h"
+#include "runtime/audio/core/voices.h"
 #include "runtime/audio/mix_bus.h"
+#include "tools/soundfile/sound_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -142,6 +165,182 @@ void BM_MixPeriod(benchmark::State& state) {
   TdAL_Reset();
 }
 BENCHMARK(BM_MixPeriod)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// ---- Ogg decoding ---------------------------------------------------------------------------
+
+const std::vector<uint8_t>& MusicFile() {
+  static const std::vector<uint8_t> file =
+      soundfile::EncodeOgg(soundfile::MusicLike(180 * 44100, 44100, 3), 2, 44100, 0.4f);
+  return file;
+}
+double g_plainDecodeSeconds = 0;
+
+// Standard output goes to /dev/null while it lives (the decoder prints a line per file).
+struct QuietStdout {
+  int saved;
+  QuietStdout() {
+    fflush(stdout);
+    saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+  }
+  ~QuietStdout() {
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+  }
+};
+
+void BM_DecodeOggPlain(benchmark::State& state) {
+  const std::vector<uint8_t>& file = MusicFile();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    soundfile::Decoded d = soundfile::DecodeOgg(file);
+    benchmark::DoNotOptimize(d.pcm.data());
+  }
+  g_plainDecodeSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+  state.counters["file_bytes"] = double(file.size());
+}
+BENCHMARK(BM_DecodeOggPlain)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_DecompressOgg(benchmark::State& state) {
+  const std::vector<uint8_t>& file = MusicFile();
+  ALCcontext* context = alcCreateContext(nullptr, nullptr);
+  alcMakeContextCurrent(context);
+  AudioSound sound;
+  sound.name = "mus_bench.ogg";
+  sound.compressed = 1;
+  sound.compressedData = file.data();
+  sound.compressedSize = uint32_t(file.size());
+  double secs = 0;
+  {
+    QuietStdout quiet;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      ALuint b = DecompressOgg(&sound);
+      benchmark::DoNotOptimize(b);
+      alDeleteBuffers(1, &b);
+    }
+    secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (g_plainDecodeSeconds > 0) state.counters["ratio_vs_plain"] = secs / double(state.iterations()) / g_plainDecodeSeconds;
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+}
+BENCHMARK(BM_DecompressOgg)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// ---- The audio tick -------------------------------------------------------------------------
+
+constexpr int kAssets = 2000;
+constexpr int kVoices = 128;
+constexpr int kEmitters = 8;
+constexpr int64_t kFrameNs = 16666667;
+constexpr double kTickTarget = 0.0001;
+double g_plainTickSeconds = 0;
+
+void BM_PlainTick(benchmark::State& state) {
+  struct Ramp {
+    float current, start, delta;
+    int64_t startTime, endTime;
+    float inverse;
+  };
+  std::vector<Ramp> ramps(kAssets, Ramp{1, 1, -0.5f, 0, int64_t(1) << 60, 1e-12f});
+  std::vector<float> voiceGain(kVoices, 1.0f), out(kVoices);
+  std::vector<int> soundOf(kVoices);
+  for (int i = 0; i < kVoices; ++i) soundOf[size_t(i)] = (i * 13) % kAssets;
+  int64_t now = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    now += kFrameNs;
+    for (Ramp& r : ramps) {
+      float t = float(now - r.startTime) * r.inverse;
+      t = t < 0 ? 0 : t > 1 ? 1 : t;
+      r.current = t * r.delta + r.start;
+    }
+    for (int i = 0; i < kVoices; ++i) out[size_t(i)] = voiceGain[size_t(i)] * ramps[size_t(soundOf[size_t(i)])].current;
+    benchmark::DoNotOptimize(out.data());
+  }
+  g_plainTickSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+}
+BENCHMARK(BM_PlainTick)->Unit(benchmark::kMicrosecond);
+
+void BM_AudioTick(benchmark::State& state) {
+  plat::TestAudioBackend backend;
+  backend.endpoint = {kDeviceRate, 2, plat::AudioSampleType::F32};
+  plat::SetAudioOutputBackend(&backend);
+  AudioBusManager_Create();
+  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCcontext* context = alcCreateContext(device, nullptr);
+  alcMakeContextCurrent(context);
+  AudioCore_ResetState();
+  Audio_CreateSources(kVoices);
+  Audio_CreateListener();
+  Audio_AddGroup("audiogroup_default");
+
+  soundfile::WavSpec wav;
+  wav.rate = 22050;
+  wav.data.assign(22050 * 2, 1);
+  const std::vector<uint8_t> file = soundfile::MakeWav(wav);
+  std::vector<uint8_t> entry(4 + file.size());
+  const uint32_t n = uint32_t(file.size());
+  memcpy(entry.data(), &n, 4);
+  memcpy(entry.data() + 4, file.data(), n);
+  for (int i = 0; i < kAssets; ++i) {
+    const std::string name = "snd_" + std::to_string(i) + ".wav";
+    AudioSoundEntry e{name.c_str(), nullptr, 0, 1.0f, 0, i};
+    AudioSound* s = Audio_GetSound(Audio_AddSoundAsset(e));
+    s->data = entry.data();
+    s->dataSize = n;
+  }
+  Audio_PrepareGroups();
+  for (int i = 0; i < kAssets; ++i) Audio_SetGain(i, 0.5f, 60000);  // every sound ramping
+  for (int e = 0; e < kEmitters; ++e) Audio_CreateEmitter();
+  for (int i = 0; i < kVoices; ++i) {
+    AudioPlayRequest r;
+    r.sound = (i * 13) % kAssets;
+    r.loop = true;
+    r.priority = i;
+    if (i < 4 * kEmitters) {
+      r.kind = 2;
+      r.emitter = i % kEmitters;
+    }
+    Audio_PlaySound(r);
+  }
+  float x = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    backend.now += kFrameNs;
+    for (int e = 0; e < kEmitters; ++e) Audio_SetEmitterPosition(e, x + e, 0, 0);
+    x += 1;
+    Audio_Tick();
+  }
+  const double per =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+  state.counters["target_ratio"] = per / kTickTarget;
+  if (g_plainTickSeconds > 0) state.counters["ratio_vs_plain"] = per / g_plainTickSeconds;
+  int playing = 0;
+  for (const AudioVoice* v : AudioCore().voices) playing += v->active;
+  state.counters["voices_playing"] = playing;
+
+  Audio_StopAll(true);
+  Audio_DeleteSources();
+  Audio_FreeListener();
+  Audio_FreeGroups();
+  Audio_FreeEmitters();
+  Audio_FreeSounds();
+  Audio_FreeVoices();
+  AudioCore_ResetState();
+  alcCloseDevice(device);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+  AudioBusManager_Free();
+  plat::SetAudioOutputBackend(nullptr);
+  TdAL_Reset();
+}
+BENCHMARK(BM_AudioTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
