@@ -55,6 +55,30 @@ constexpr double kBudgetSeconds = 0.010;
 
 std::map<int64_t, double> g_plainSeconds;  // per period, by source count
 
+// The audio library on the test output (no thread: the benchmark mixes itself), with a bus
+// manager; torn down in the order the library needs.
+struct TestOutput {
+  plat::TestAudioBackend backend;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  TestOutput() {
+    backend.endpoint = {kDeviceRate, 2, plat::AudioSampleType::F32};
+    plat::SetAudioOutputBackend(&backend);
+    AudioBusManager_Create();
+    device = alcOpenDevice(nullptr);
+    context = alcCreateContext(device, nullptr);
+    alcMakeContextCurrent(context);
+  }
+  ~TestOutput() {
+    alcCloseDevice(device);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    AudioBusManager_Free();
+    plat::SetAudioOutputBackend(nullptr);
+    TdAL_Reset();
+  }
+};
+
 std::vector<int16_t> Noise(size_t frames, uint32_t seed) {
   std::vector<int16_t> v(frames);
   for (size_t i = 0; i < frames; ++i) {
@@ -112,13 +136,9 @@ BENCHMARK(BM_PlainMix)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)
 
 void BM_MixPeriod(benchmark::State& state) {
   const int n = int(state.range(0));
-  plat::TestAudioBackend backend;
-  backend.endpoint = {kDeviceRate, 2, plat::AudioSampleType::F32};
-  plat::SetAudioOutputBackend(&backend);
-  AudioBusManager_Create();
-  ALCdevice* device = alcOpenDevice(nullptr);
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  alcMakeContextCurrent(context);
+  TestOutput out;
+  ALCdevice* device = out.device;
+  ALCcontext* context = out.context;
 
   const std::vector<int16_t> data = Noise(kSourceRate, 7);
   ALuint buffer = 0;
@@ -157,12 +177,6 @@ void BM_MixPeriod(benchmark::State& state) {
   if (g_plainSeconds.count(n)) state.counters["ratio_vs_plain"] = per / g_plainSeconds[n];
   state.SetItemsProcessed(state.iterations() * n * kFrames);
 
-  alcCloseDevice(device);
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(context);
-  AudioBusManager_Free();
-  plat::SetAudioOutputBackend(nullptr);
-  TdAL_Reset();
 }
 BENCHMARK(BM_MixPeriod)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
 
@@ -268,13 +282,8 @@ void BM_PlainTick(benchmark::State& state) {
 BENCHMARK(BM_PlainTick)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioTick(benchmark::State& state) {
-  plat::TestAudioBackend backend;
-  backend.endpoint = {kDeviceRate, 2, plat::AudioSampleType::F32};
-  plat::SetAudioOutputBackend(&backend);
-  AudioBusManager_Create();
-  ALCdevice* device = alcOpenDevice(nullptr);
-  ALCcontext* context = alcCreateContext(device, nullptr);
-  alcMakeContextCurrent(context);
+  TestOutput out;
+  plat::TestAudioBackend& backend = out.backend;
   AudioCore_ResetState();
   Audio_CreateSources(kVoices);
   Audio_CreateListener();
@@ -333,12 +342,6 @@ void BM_AudioTick(benchmark::State& state) {
   Audio_FreeSounds();
   Audio_FreeVoices();
   AudioCore_ResetState();
-  alcCloseDevice(device);
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(context);
-  AudioBusManager_Free();
-  plat::SetAudioOutputBackend(nullptr);
-  TdAL_Reset();
 }
 BENCHMARK(BM_AudioTick)->Unit(benchmark::kMicrosecond);
 

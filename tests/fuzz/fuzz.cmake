@@ -38,21 +38,27 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       string(MAKE_C_IDENTIFIER ${mod} var)
       list(APPEND SW_FUZZ_LIBS ${${var}_LDFLAGS})
     endforeach()
-    set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
-    add_custom_command(OUTPUT ${fuzz_bin}
-      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} $<TARGET_FILE:sw_runtime>
-              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_bin}
-      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} sw_runtime
-      COMMENT "Building the data-file fuzz target with clang"
-      VERBATIM)
-    add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
-    add_test(NAME fuzz_datafile_libfuzzer
-      COMMAND ${fuzz_bin} -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
-    set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
-      LABELS "data;fuzz" TIMEOUT 120)
+    # A libFuzzer target: the entry and the area's own sources built by clang, the rest of the
+    # runtime from the normal build's library; a CTest run of `seconds` over its seed corpus.
+    function(sw_libfuzzer name entry sources corpus work seconds labels)
+      set(bin ${SW_FUZZ_OUT}/fuzz_${name})
+      add_custom_command(OUTPUT ${bin}
+        COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+                -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+                ${entry} ${sources} $<TARGET_FILE:sw_runtime>
+                ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+        DEPENDS ${entry} ${sources} sw_runtime
+        COMMENT "Building the ${name} fuzz target with clang"
+        VERBATIM)
+      add_custom_target(fuzz_${name} ALL DEPENDS ${bin})
+      add_test(NAME fuzz_${name}_libfuzzer
+        COMMAND ${bin} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                -artifact_prefix=${SW_FUZZ_OUT}/${name}- ${work} ${corpus} ${ARGN})
+      set_tests_properties(fuzz_${name}_libfuzzer PROPERTIES FIXTURES_REQUIRED ${name}_corpus
+        LABELS "${labels}" TIMEOUT 120)
+    endfunction()
+    sw_libfuzzer(datafile ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_LOADER}" ${SW_FUZZ_CORPUS}
+                 ${SW_FUZZ_WORK} 20 "data;fuzz" ${SW_FUZZ_SRC}/regressions)
   else()
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
   endif()
@@ -75,21 +81,8 @@ if(TARGET sw_tools)
   set_tests_properties(fuzz_audio_replay PROPERTIES FIXTURES_REQUIRED audio_corpus LABELS "audio;fuzz"
     TIMEOUT 300)
 endif()
-if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE AND probe_rc EQUAL 0)
+if(COMMAND sw_libfuzzer)
   file(GLOB SW_FUZZ_AUDIO CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/audio/core/*.cpp)
-  set(audio_fuzz_bin ${SW_FUZZ_OUT}/fuzz_audio)
-  add_custom_command(OUTPUT ${audio_fuzz_bin}
-    COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-            -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-            ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_AUDIO} $<TARGET_FILE:sw_runtime>
-            ${SW_FUZZ_LIBS} -lpthread -ldl -o ${audio_fuzz_bin}
-    DEPENDS ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_AUDIO} sw_runtime
-    COMMENT "Building the audio fuzz target with clang"
-    VERBATIM)
-  add_custom_target(fuzz_audio ALL DEPENDS ${audio_fuzz_bin})
-  add_test(NAME fuzz_audio_libfuzzer
-    COMMAND ${audio_fuzz_bin} -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-            -artifact_prefix=${SW_FUZZ_OUT}/audio- ${SW_AUDIO_WORK} ${SW_AUDIO_CORPUS})
-  set_tests_properties(fuzz_audio_libfuzzer PROPERTIES FIXTURES_REQUIRED audio_corpus
-    LABELS "audio;fuzz" TIMEOUT 120)
+  sw_libfuzzer(audio ${SW_FUZZ_SRC}/audio_fuzz.cpp "${SW_FUZZ_AUDIO}" ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK}
+               15 "audio;fuzz")
 endif()
