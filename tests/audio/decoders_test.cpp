@@ -133,6 +133,33 @@ TEST_F(DecoderTest, OggWithMoreThanTwoChannelsIsRefused) {
   EXPECT_EQ(context->bufferHead, nullptr);
 }
 
+// The CRC of an Ogg page (polynomial 0x04C11DB7, no reflection), its own CRC field taken as 0.
+uint32_t OggPageCrc(const uint8_t* page, size_t size) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= uint32_t(i >= 22 && i < 26 ? 0 : page[i]) << 24;
+    for (int k = 0; k < 8; ++k) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+TEST_F(DecoderTest, AnOggClaimingMoreSoundThanItsBytesCanHoldGetsNoBlock) {
+  // Long enough for several pages, so the last page's position is the stream's length.
+  std::vector<uint8_t> ogg = soundfile::EncodeOgg(soundfile::Tone(441000, 1, 44100, 440, 0.5), 1, 44100);
+  // The last page's granule position says how many frames the stream has: make it 2^36.
+  size_t last = 0;
+  for (size_t i = 0; i + 4 <= ogg.size(); ++i)
+    if (memcmp(ogg.data() + i, "OggS", 4) == 0) last = i;
+  const uint64_t frames = uint64_t(1) << 36;
+  memcpy(ogg.data() + last + 6, &frames, 8);
+  const uint32_t crc = OggPageCrc(ogg.data() + last, ogg.size() - last);
+  memcpy(ogg.data() + last + 22, &crc, 4);
+  int32_t index = -1;
+  const std::string out = Printed([&] { index = AddAsset("snd_claim.ogg", ogg, 103); });
+  EXPECT_NE(out.find("Error: ogg snd_claim.ogg claims 137438953472 bytes of sound"), std::string::npos) << out;
+  EXPECT_EQ(Audio_GetSound(index)->alBuffer, 0);
+}
+
 TEST_F(DecoderTest, BrokenOggGivesNoBuffer) {
   std::vector<uint8_t> ogg = soundfile::EncodeOgg(soundfile::Tone(4410, 1, 44100, 440, 0.5), 1, 44100);
   ogg[0] = 'X';  // not an Ogg page
