@@ -2,7 +2,7 @@
 #include <atomic>
 
 #include "platform/audio/audio.h"
-#include "platform/threads.h"
+#include "platform/clock/clock.h"
 
 namespace plat {
 

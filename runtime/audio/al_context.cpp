@@ -3,7 +3,7 @@
 
 #include "runtime/audio/al_device.h"
 #include "runtime/audio/al_records.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -181,7 +181,7 @@ const ALCchar* alcGetString(ALCdevice* device, ALCenum param) {
   switch (param) {
     case ALC_CAPTURE_DEVICE_SPECIFIER:
       if (device) {
-        Console_StdoutPrintf(
+        StdoutConsole().Output(
             "DeZereVa alcGetString currently does not support getting the name of a device\n");
         return nullptr;
       }
@@ -189,7 +189,7 @@ const ALCchar* alcGetString(ALCdevice* device, ALCenum param) {
       return kNoCaptureDevices;
     case ALC_DEVICE_SPECIFIER: return device ? "DeZereVA Device" : nullptr;
     default:
-      Console_StdoutPrintf("DeZereVa alcGetIntegerv currently does not support parameter %d\n",
+      StdoutConsole().Output("DeZereVa alcGetIntegerv currently does not support parameter %d\n",
                            param);
       return nullptr;
   }
@@ -197,7 +197,7 @@ const ALCchar* alcGetString(ALCdevice* device, ALCenum param) {
 
 void alcGetIntegerv(ALCdevice* device, ALCenum param, ALCsizei size, ALCint* values) {
   if (param != ALC_CAPTURE_SAMPLES) {
-    Console_StdoutPrintf("DeZereVa alcGetIntegerv currently does not support parameter %d\n",
+    StdoutConsole().Output("DeZereVa alcGetIntegerv currently does not support parameter %d\n",
                          param);
     return;
   }

@@ -8,7 +8,7 @@
 #include "runtime/audio/al_records.h"
 #include "runtime/audio/mix_bus.h"
 #include "runtime/audio/playback_end_tracker.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ ALCdevice* alcOpenDevice(const ALCchar* name) {
   }
   if (ok) return device;
   delete device;
-  Console_StdoutPrintf(
+  StdoutConsole().Output(
       "Could not initialize audio output device.  Falling back to use dummy output.\n");
   device = new ALCdevice_null();
   device->OpenPlayback(name);

@@ -8,7 +8,7 @@
 
 #include "runtime/audio/al_device.h"
 #include "runtime/audio/al_records.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -203,7 +203,7 @@ void TdAL_SetSpeakerLayout(const char* key, float* angles, int32_t* speakers, in
     while (isspace(static_cast<unsigned char>(*valueText))) ++valueText;
     const int32_t speaker = SpeakerByName(entry);
     if (speaker < 0) {
-      Console_StdoutPrintf("Unknown speaker for %s: \"%s\"\n", key, entry);
+      StdoutConsole().Output("Unknown speaker for %s: \"%s\"\n", key, entry);
       continue;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -212,7 +212,7 @@ void TdAL_SetSpeakerLayout(const char* key, float* angles, int32_t* speakers, in
       if (degrees >= -180 && degrees <= 180)
         angles[i] = Radians(float(degrees));
       else
-        Console_StdoutPrintf("Invalid angle for speaker \"%s\": %ld\n", entry, degrees);
+        StdoutConsole().Output("Invalid angle for speaker \"%s\": %ld\n", entry, degrees);
       break;
     }
   }

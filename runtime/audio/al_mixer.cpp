@@ -14,7 +14,7 @@
 #include "runtime/audio/audio_memory.h"
 #include "runtime/audio/mix_bus.h"
 #include "runtime/audio/playback_end_tracker.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -397,7 +397,7 @@ void TdAL_MixPeriod(ALCdevice* device, void* block, int32_t N, bool spatial) {
 
     const FetchFn fetch = FetchFor(C, B);
     if (!fetch) {
-      Console_StdoutPrintf("no mixing function for %d source channels %d source bytes\n", C, B);
+      StdoutConsole().Output("no mixing function for %d source channels %d source bytes\n", C, B);
       continue;
     }
     s->dopplerRatio = gains[9];

@@ -1,5 +1,5 @@
-// The data file's SOND, AUDO and AGRP chunks read by the loader, a group file beside the data
-// file, and data files whose audio chunks point outside themselves.
+// The data file's SOND, AUDO and AGRP chunks read through the start-up's loading, a group file
+// beside the data file, and data files whose audio chunks point outside themselves.
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,6 +8,8 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/save_area.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/startup.h"
 #include "tests/audio/core_fixture.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_audio.h"
@@ -25,39 +27,39 @@ class AudioChunkTest : public AudioCoreTest {
           ("sw_audio_" + std::to_string(std::random_device{}()) + "_" +
            testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
+    // The product's wiring: the start-up's hook tables, chunk readers and preparation steps.
     LoadGame_Free();
-    LoadGame_ResetServices();
-    LoadGame_Services().exitProcess = [](int) {};
-    LoadGame_Services().messageBox = [](const char*) {};
-    LoadGame_Services().assignSoundsToGroups = Audio_PrepareGroups;
+    LoadGame_ResetHooks();
+    Startup_InstallHooks();
+    GameData_InstallChunkReaders();
+    Startup_ResetSteps();
+    Data_Hooks().exitProcess = [](int) {};
+    Data_Hooks().messageBox = [](const char*) {};
     Runner_StartupFlags() = RunnerStartupFlags{};
     GeneralInfo_Get() = GeneralInfo{};
     Options_SetDefaults();
     LoadSave_SetBundleDirectory(dir.string().c_str());
-    Audio_InstallChunkReaders();
   }
   void TearDown() override {
-    LoadGame_Free();
-    LoadGame_ResetServices();
+    Audio_StopAll(true);
+    Startup_UnloadGame();
+    LoadGame_ResetHooks();
+    Startup_InstallHooks();
     LoadSave_Reset();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     AudioCoreTest::TearDown();
   }
 
-  // Loads the file through the loader's passes and the game's preparation.
+  // Loads the file through the start-up's sequence (the loader's passes and the game's
+  // preparation).
   bool LoadBytes(const std::vector<uint8_t>& bytes) {
     const std::string path = (dir / "data.win").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     Runner_StartupFlags().gamePath = path;
     ProgressConsole().StartCapture();
     DebugConsole().StartCapture();
-    bool ok = RunnerLoadGame();
-    if (ok) {
-      LoadGameState& st = LoadGame_State();
-      LoadGame_PrepassChunks(st.image, st.size);
-      ok = LoadGameData() && PrepareGame();
-    }
+    const bool ok = Startup_LoadGame();
     ProgressConsole().TakeCapture();
     DebugConsole().TakeCapture();
     return ok;
@@ -120,6 +122,13 @@ TEST_F(AudioChunkTest, AWriterBuiltGameLoadsItsSoundsAndGroups) {
   Printed([this] { Tick(); });
   EXPECT_TRUE(Audio_IsGroupLoaded(1));
   EXPECT_GT(Play(2), 0);
+
+  // The start-up's unload frees the sounds and the groups, the group file's bytes with them.
+  Audio_StopAll(true);
+  Startup_UnloadGame();
+  EXPECT_EQ(Audio_GetSoundCount(), 0);
+  EXPECT_EQ(Audio_GetGroupCount(), 0);
+  EXPECT_EQ(Audio_PopFreedGroupData(), nullptr);
 }
 
 TEST_F(AudioChunkTest, AudioChunksPointingOutsideTheFileFailTheLoad) {
@@ -138,10 +147,10 @@ TEST_F(AudioChunkTest, AudioChunksPointingOutsideTheFileFailTheLoad) {
     const char* error;
   };
   const Case cases[] = {
-      {"sound count", sond, 1000, "Data file chunk SOND: the sound count does not fit in the chunk"},
+      {"sound count", sond, 1000, "Data file chunk SOND: sound count 1000 does not fit in the chunk"},
       {"sound entry", sond + 4, size - 8, "Data file chunk SOND: sound 0: the entry at offset"},
       {"sound name", sound0 + 12, size + 5, "Data file chunk SOND: sound 0: the name at offset"},
-      {"audio data count", audo, 0x40000000, "Data file chunk AUDO: the audio data count does not fit"},
+      {"audio data count", audo, 0x40000000, "Data file chunk AUDO: audio data count 1073741824 does not fit"},
       {"audio data length", data0, 0xFFFFFFF0, "Data file chunk AUDO: audio data 0: the entry at offset"},
       {"audio data entry", audo + 4, size - 2, "Data file chunk AUDO: audio data 0: the entry at offset"},
       {"group entry", agrp + 4, size, "Data file chunk AGRP: audio group 0: the entry at offset"},
@@ -153,9 +162,7 @@ TEST_F(AudioChunkTest, AudioChunksPointingOutsideTheFileFailTheLoad) {
     datatest::PatchU32(bad, c.at, c.value);
     Printed([&] { EXPECT_FALSE(LoadBytes(bad)); });
     EXPECT_EQ(LoadGame_LastError().rfind(c.error, 0), 0u) << LoadGame_LastError();
-    LoadGame_Free();
-    Audio_FreeGroups();
-    Audio_FreeSounds();
+    Startup_UnloadGame();
   }
 }
 

@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "platform/audio/audio.h"
-#include "platform/threads.h"
+#include "platform/clock/clock.h"
+#include "platform/threads/threads.h"
 
 namespace plat {
 namespace {

@@ -8,7 +8,8 @@
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/code/error.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
+#include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/save_area.h"
@@ -53,31 +54,22 @@ void RaiseAndGoOn(const char* format, const char* text) {
 
 bool Audio_LoadSOND(const DataChunk& c) {
   if (AudioOff()) return true;
-  uint32_t count;
-  if (!ListCount(c.image, c.start, c.End(), &count)) {
-    LoadGame_ChunkError(c, "the sound count does not fit in the chunk");
-    return false;
-  }
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t offset = U32At(c.image + c.start + 4 + 4 * i);
-    if (offset == 0) continue;
-    if (!DataImage_InRange(c.imageSize, offset, kSoundEntryBytes)) {
-      LoadGame_ChunkError(c, "sound %u: the entry at offset %u lies outside the file", i, offset);
+  CountedList list;
+  if (!list.Read(c, "sound")) return false;
+  for (uint32_t i = 0; i < list.Count(); ++i) {
+    if (list.Item(i) == 0) continue;
+    // The entry's last word first: it fits, so the whole entry does.
+    uint32_t kind, volume, group, groupEntry;
+    const char* fileName = nullptr;
+    if (!list.Word(i, kSoundEntryBytes - 4, &groupEntry) || !list.Word(i, 4, &kind) ||
+        !list.Word(i, 20, &volume) || !list.Word(i, 28, &group) || !list.Name(i, &fileName, 12))
       return false;
-    }
-    const uint8_t* e = c.image + offset;
-    bool ok = true;
-    const char* fileName = DataImage_String(c.image, c.imageSize, U32At(e + 12), &ok);
-    if (!ok) {
-      LoadGame_ChunkError(c, "sound %u: the name at offset %u lies outside the file", i, U32At(e + 12));
-      return false;
-    }
     AudioSoundEntry entry{};
     entry.fileName = fileName;
-    entry.kind = int32_t(U32At(e + 4));
-    memcpy(&entry.volume, e + 20, 4);
-    entry.group = int32_t(U32At(e + 28));
-    entry.groupEntry = int32_t(U32At(e + 32));
+    entry.kind = int32_t(kind);
+    memcpy(&entry.volume, &volume, 4);
+    entry.group = int32_t(group);
+    entry.groupEntry = int32_t(groupEntry);
     char path[kPathCapacity] = {};
     if (entry.kind == kStreamedKind) {
       LoadSave_ResolveBundlePath(path, kPathCapacity, fileName);
@@ -94,21 +86,18 @@ bool Audio_LoadSOND(const DataChunk& c) {
 
 bool Audio_LoadAUDO(const DataChunk& c) {
   if (AudioOff()) return true;
-  uint32_t count;
-  if (!ListCount(c.image, c.start, c.End(), &count)) {
-    LoadGame_ChunkError(c, "the audio data count does not fit in the chunk");
-    return false;
-  }
+  CountedList list;
+  if (!list.Read(c, "audio data")) return false;
   // Everything is checked before anything is bound.
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t offset = U32At(c.image + c.start + 4 + 4 * i);
+  for (uint32_t i = 0; i < list.Count(); ++i) {
+    const uint32_t offset = list.Item(i);
     if (offset != 0 && !DataEntryFits(c.image, c.imageSize, offset)) {
       LoadGame_ChunkError(c, "audio data %u: the entry at offset %u does not fit in the file", i, offset);
       return false;
     }
   }
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t offset = U32At(c.image + c.start + 4 + 4 * i);
+  for (uint32_t i = 0; i < list.Count(); ++i) {
+    const uint32_t offset = list.Item(i);
     Audio_AttachAudioData(0, int32_t(i), offset ? c.image + offset : nullptr);
   }
   return true;
@@ -116,26 +105,12 @@ bool Audio_LoadAUDO(const DataChunk& c) {
 
 bool Audio_LoadAGRP(const DataChunk& c) {
   if (AudioOff()) return true;
-  uint32_t count;
-  if (!ListCount(c.image, c.start, c.End(), &count)) {
-    LoadGame_ChunkError(c, "the audio group count does not fit in the chunk");
-    return false;
-  }
-  std::vector<const char*> names(count, nullptr);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t offset = U32At(c.image + c.start + 4 + 4 * i);
-    if (offset == 0) continue;  // no entry: the group keeps its place, unnamed
-    if (!DataImage_InRange(c.imageSize, offset, 4)) {
-      LoadGame_ChunkError(c, "audio group %u: the entry at offset %u lies outside the file", i, offset);
-      return false;
-    }
-    bool ok = true;
-    names[i] = DataImage_String(c.image, c.imageSize, U32At(c.image + offset), &ok);
-    if (!ok) {
-      LoadGame_ChunkError(c, "audio group %u: the name at offset %u lies outside the file", i,
-                          U32At(c.image + offset));
-      return false;
-    }
+  CountedList list;
+  if (!list.Read(c, "audio group")) return false;
+  std::vector<const char*> names(list.Count(), nullptr);
+  for (uint32_t i = 0; i < list.Count(); ++i) {
+    // No entry: the group keeps its place, unnamed.
+    if (list.Item(i) != 0 && !list.Name(i, &names[i])) return false;
   }
   for (const char* name : names) Audio_AddGroup(name);
   return true;
@@ -169,7 +144,7 @@ bool Audio_ReadGroupFile(const char* fileName, int32_t group, uint8_t* bytes, ui
     good = offset == 0 || DataEntryFits(bytes, size, offset);
   }
   if (!good) {
-    Console_StdoutPrintf("Format error loading %s, id=%08x, size=%08x\n", fileName, tag, length);
+    StdoutConsole().Output("Format error loading %s, id=%08x, size=%08x\n", fileName, tag, length);
     return false;
   }
   if (!Audio_CanLoadGroup(group)) return false;

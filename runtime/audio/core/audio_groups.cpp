@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "platform/threads.h"
+#include "platform/threads/threads.h"
 #include "runtime/audio/al.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/sound_decoders.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ AudioGroup* Group(int32_t index) {
 void SetState(AudioGroup* g, int32_t state) {
   if (g->state == state) return;
   g->state = state;
-  Console_StdoutPrintf("Audio group %d -> %s\n", g->index, kStateNames[state]);
+  StdoutConsole().Output("Audio group %d -> %s\n", g->index, kStateNames[state]);
 }
 
 bool SoundInGroup(const AudioSound* s, int32_t group) { return s && s->group == group; }
@@ -141,7 +141,7 @@ bool Audio_LoadGroup(int32_t group, uint8_t* block, uint32_t size) {
   g->loaderStarted = plat::Thread_Create(&g->loaderThread, LoadSounds, g, &error);
   if (!g->loaderStarted) {
     g->loaderThread = nullptr;
-    Console_StdoutPrintf("%s\n", strerror(error));
+    StdoutConsole().Output("%s\n", strerror(error));
     LoadSounds(g);
   }
   return true;

@@ -9,7 +9,7 @@
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/voices.h"
 #include "runtime/audio/playback_end_tracker.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void Audio_CreateSources(int32_t count) {
   core.maxVoices = count > 0 ? count - 1 : 0;
   g_AudioSourceNames = static_cast<ALuint*>(AudioAlloc(uint64_t(count) * sizeof(ALuint)));
   alGenSources(count, g_AudioSourceNames);
-  if (const ALenum e = alGetError()) Console_StdoutPrintf("OpenAL error: %d (%s)\n", e, "Generating AL sources");
+  if (const ALenum e = alGetError()) StdoutConsole().Output("OpenAL error: %d (%s)\n", e, "Generating AL sources");
   COggAudio_Get().Init(kChannelGroups, count);
   core.maxVoices = count;
 }
@@ -37,7 +37,7 @@ void Audio_CreateSources(int32_t count) {
 void Audio_DeleteSources() {
   if (g_AudioSourceNames) {
     alDeleteSources(g_AudioSourceCount, g_AudioSourceNames);
-    if (const ALenum e = alGetError()) Console_StdoutPrintf("OpenAL error: %d (%s)\n", e, "Deleting AL sources");
+    if (const ALenum e = alGetError()) StdoutConsole().Output("OpenAL error: %d (%s)\n", e, "Deleting AL sources");
   }
   AudioFree(g_AudioSourceNames);
   g_AudioSourceNames = nullptr;

@@ -6,7 +6,7 @@
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/voices.h"
 #include "runtime/audio/mix_bus.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ AudioEmitter* Audio_GetEmitter(int32_t index) {
   if (index == -1) return nullptr;
   std::vector<AudioEmitter*>& table = AudioCore().emitters;
   if (index < 0 || index >= int32_t(table.size())) {
-    Console_StdoutPrintf("Warning: Invalid audio emitter index (%d)\n", index);
+    StdoutConsole().Output("Warning: Invalid audio emitter index (%d)\n", index);
     return nullptr;
   }
   AudioEmitter* e = table[size_t(index)];
@@ -239,7 +239,7 @@ void Audio_UpdateEmitters() {
         const ALuint src = Audio_GetVoiceSource(v);
         alSource3f(src, AL_POSITION, e->x, e->y, e->z);
         alSource3f(src, AL_VELOCITY, e->vx, e->vy, e->vz);
-        if (const ALenum err = alGetError()) Console_StdoutPrintf("Error updating audio emitter %d\n", err);
+        if (const ALenum err = alGetError()) StdoutConsole().Output("Error updating audio emitter %d\n", err);
       } else {
         // Finished by itself: free again, and off the emitter.
         v->active = 0;
@@ -265,7 +265,7 @@ void Audio_FreeEmitters() {
 void Audio_SetFalloffModel(int32_t model) {
   AudioCore().falloffModel = model;
   if (model < 0 || model >= kModelCount) {
-    Console_StdoutPrintf("Attempting to set audio falloff to unknown model\n");
+    StdoutConsole().Output("Attempting to set audio falloff to unknown model\n");
     return;
   }
   alDistanceModel(kDistanceModels[model]);
@@ -276,7 +276,7 @@ int32_t Audio_GetFalloffModel() { return AudioCore().falloffModel; }
 int32_t Audio_GetALDistanceModel() {
   const int32_t model = AudioCore().falloffModel;
   if (model < 0 || model >= kModelCount) {
-    Console_StdoutPrintf("Audio falloff is an unknown model\n");
+    StdoutConsole().Output("Audio falloff is an unknown model\n");
     return -1;
   }
   return kDistanceModels[model];
@@ -348,10 +348,10 @@ void Audio_UpdateListener() {
   const AudioListener* l = AudioCore().listener;
   if (!l || !alcGetCurrentContext()) return;
   alListener3f(AL_POSITION, l->x, l->y, l->z);
-  if (const ALenum e = alGetError()) Console_StdoutPrintf("Error setting listener position %d\n", e);
+  if (const ALenum e = alGetError()) StdoutConsole().Output("Error setting listener position %d\n", e);
   alListener3f(AL_VELOCITY, l->vx, l->vy, l->vz);
-  if (const ALenum e = alGetError()) Console_StdoutPrintf("Error setting listener velocity %d\n", e);
+  if (const ALenum e = alGetError()) StdoutConsole().Output("Error setting listener velocity %d\n", e);
   const float orientation[6] = {l->atX, l->atY, l->atZ, l->upX, l->upY, l->upZ};
   alListenerfv(AL_ORIENTATION, orientation);
-  if (const ALenum e = alGetError()) Console_StdoutPrintf("Error setting listener orientation %d\n", e);
+  if (const ALenum e = alGetError()) StdoutConsole().Output("Error setting listener orientation %d\n", e);
 }

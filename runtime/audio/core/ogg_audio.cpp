@@ -7,7 +7,7 @@
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/ogg_memory_source.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 #include "runtime/files/save_area.h"
 
 namespace {
@@ -51,7 +51,7 @@ COggChannelGroup* COggAudio::GetChannelGroup(int32_t sourceIndex, int32_t* chann
 int32_t COggAudio::PlaySound(AudioSound* sound, AudioVoice* voice, int32_t syncId) {
   if (!sound) return -1;
   if (sound->streamed && sound->filePath.empty()) {
-    Console_StdoutPrintf("COggAudio::PlaySound- could not find audio file for sound %s\n",
+    StdoutConsole().Output("COggAudio::PlaySound- could not find audio file for sound %s\n",
                          sound->name.c_str());
     return -1;
   }
@@ -67,7 +67,7 @@ int32_t COggAudio::PlaySound(AudioSound* sound, AudioVoice* voice, int32_t syncI
 void COggAudio::LoadStreamInfo(AudioSound* sound) {
   if (!sound) return;
   if (sound->streamed && sound->filePath.empty()) {
-    Console_StdoutPrintf("Warning: No path found for asset '%s'\n", sound->name.c_str());
+    StdoutConsole().Output("Warning: No path found for asset '%s'\n", sound->name.c_str());
     return;
   }
   OggVorbis_File file;

@@ -8,7 +8,7 @@
 #include "runtime/audio/core/ogg_memory_source.h"
 #include "runtime/audio/core/sound_decoders.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -67,12 +67,12 @@ const ov_callbacks OggMemorySource::kCallbacks = {&OggMemorySource::Read, &OggMe
 ALuint DecompressOgg(AudioSound* sound) {
   if (!sound->compressedData || sound->compressedSize == 0) return 0;
   const char* name = sound->name.c_str();
-  Console_StdoutPrintf("Decoding ogg %s ...\n", name);
+  StdoutConsole().Output("Decoding ogg %s ...\n", name);
   OggMemorySource source{sound->compressedData, sound->compressedSize, 0};
   OggVorbis_File file;
   const int opened = ov_open_callbacks(&source, &file, nullptr, 0, OggMemorySource::kCallbacks);
   if (opened != 0) {
-    Console_StdoutPrintf("Error %d opening ogg stream for %s\n", opened, name);
+    StdoutConsole().Output("Error %d opening ogg stream for %s\n", opened, name);
     return 0;
   }
   const vorbis_info* info = ov_info(&file, -1);
@@ -81,7 +81,7 @@ ALuint DecompressOgg(AudioSound* sound) {
   // The decoder interleaves every channel, but a buffer is mono or stereo: more channels would
   // be played as stereo frames of the wrong size.
   if (channels < 1 || channels > 2) {
-    Console_StdoutPrintf("Error: ogg %s has %d channels; only mono and stereo sounds can be decoded\n",
+    StdoutConsole().Output("Error: ogg %s has %d channels; only mono and stereo sounds can be decoded\n",
                          name, channels);
     ov_clear(&file);
     return 0;
@@ -90,14 +90,14 @@ ALuint DecompressOgg(AudioSound* sound) {
   const int64_t bytes = frames < 0 ? -1 : int64_t(frames) * (channels == 1 ? 2 : 4);
   if (bytes < 0 || rate <= 0 || rate > INT32_MAX || bytes > kMostPcmBytes ||
       bytes > int64_t(sound->compressedSize) * kMostPcmBytesPerFileByte) {
-    Console_StdoutPrintf("Error: ogg %s claims %lld bytes of sound, more than its %u bytes can hold\n",
+    StdoutConsole().Output("Error: ogg %s claims %lld bytes of sound, more than its %u bytes can hold\n",
                          name, (long long)bytes, sound->compressedSize);
     ov_clear(&file);
     return 0;
   }
   auto* pcm = static_cast<char*>(AudioAlloc(uint64_t(bytes)));
   if (!pcm) {
-    Console_StdoutPrintf("ERROR: failed to allocate buffer of %lld bytes for sound %s\n",
+    StdoutConsole().Output("ERROR: failed to allocate buffer of %lld bytes for sound %s\n",
                          (long long)bytes, name);
     ov_clear(&file);
     return 0;
@@ -109,13 +109,13 @@ ALuint DecompressOgg(AudioSound* sound) {
     const long n = ov_read(&file, pcm + done, int(left < (1 << 30) ? left : (1 << 30)), 0, 2, 1,
                            &bitstream);
     if (n < 1) {
-      if (n < 0) Console_StdoutPrintf("ov_read error: %d\n", int(n));
+      if (n < 0) StdoutConsole().Output("ov_read error: %d\n", int(n));
       break;
     }
     done += n;
   }
   if (done != bytes)
-    Console_StdoutPrintf("Ogg unexpected decompressed size: %d (expected: %lld)\n", int(done),
+    StdoutConsole().Output("Ogg unexpected decompressed size: %d (expected: %lld)\n", int(done),
                          (long long)bytes);
   ALuint buffer = 0;
   alGenBuffers(1, &buffer);

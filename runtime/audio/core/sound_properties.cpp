@@ -6,7 +6,7 @@
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ void Audio_SetListenerMask(int32_t id, uint32_t mask) {
 void Audio_SetTrackPosition(int32_t id, float seconds) {
   const float position = seconds > 0.0f ? seconds : 0.0f;
   if (Audio_IsQueueId(id)) {
-    Console_StdoutPrintf("Error: audio_sound_set_track_position not supported on sound queues.\n");
+    StdoutConsole().Output("Error: audio_sound_set_track_position not supported on sound queues.\n");
     return;
   }
   if (id < 0) return;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/audio/core/audio_core_state.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ AudioSound* Audio_GetSound(int32_t id) {
   const std::vector<AudioSound*>& table = *TableOf(quotient);
   const int32_t slot = id % kAudioIdsPerTable;
   if (slot >= int32_t(table.size())) {
-    Console_StdoutPrintf("invalid vector subscript\n");
+    StdoutConsole().Output("invalid vector subscript\n");
     return nullptr;
   }
   AudioSound* s = table[size_t(slot)];

@@ -8,7 +8,7 @@
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/mix_bus.h"
-#include "runtime/core/stdout_console.h"
+#include "runtime/core/console.h"
 
 namespace {
 
@@ -170,17 +170,17 @@ int32_t Audio_PlaySound(const AudioPlayRequest& request) {
 
 int32_t AudioVoiceRequest::Play() {
   if (!sound) {
-    Console_StdoutPrintf("Error: No sound found for asset index %d\n", soundId);
+    StdoutConsole().Output("Error: No sound found for asset index %d\n", soundId);
     return -1;
   }
   if (!Audio_IsGroupLoaded(sound->group)) {
     const char* name = Audio_GetName(soundId);
-    Console_StdoutPrintf("Error: Audio group for %s (%d) is not loaded\n", name ? name : "<undefined>",
+    StdoutConsole().Output("Error: Audio group for %s (%d) is not loaded\n", name ? name : "<undefined>",
                          sound->group);
     return -1;
   }
   if (kind == 2 && !emitter) {
-    Console_StdoutPrintf("Error: No emitter found for index %d\n", emitterIndex);
+    StdoutConsole().Output("Error: No emitter found for index %d\n", emitterIndex);
     return -1;
   }
   AudioVoice* voice = Audio_AllocateVoice(soundId, priority);
@@ -207,7 +207,7 @@ AudioVoice* Audio_AllocateVoice(int32_t soundId, float priority) {
       if (!v->active || !its) return v;
       const ALint state = Audio_VoiceSourceState(v);
       if (!its->IsStreamed() && state != AL_PLAYING && state != AL_PAUSED) return v;
-      Console_StdoutPrintf("Warning: Can only play one instance of each audio queue.\n");
+      StdoutConsole().Output("Warning: Can only play one instance of each audio queue.\n");
       return nullptr;
     }
   }
@@ -314,7 +314,7 @@ void Audio_StopVoice(AudioVoice* voice, bool hard) {
       return;
     }
     alSourceStop(src);
-    if (const ALenum e = alGetError()) Console_StdoutPrintf("Error stopping sound %d error code %d\n", voice->soundId, e);
+    if (const ALenum e = alGetError()) StdoutConsole().Output("Error stopping sound %d error code %d\n", voice->soundId, e);
     Audio_ReleaseVoice(voice);
     return;
   }
@@ -342,7 +342,7 @@ void Audio_PauseVoice(AudioVoice* voice) {
   const ALuint src = Audio_GetVoiceSource(voice);
   if (SourceInt(src, AL_SOURCE_STATE) != AL_PLAYING) return;
   alSourcePause(src);
-  if (const ALenum e = alGetError()) Console_StdoutPrintf("Error pausing sound %d error code %d\n", voice->soundId, e);
+  if (const ALenum e = alGetError()) StdoutConsole().Output("Error pausing sound %d error code %d\n", voice->soundId, e);
 }
 
 void Audio_ResumeVoice(AudioVoice* voice) {
@@ -354,7 +354,7 @@ void Audio_ResumeVoice(AudioVoice* voice) {
   if (SourceInt(src, AL_SOURCE_STATE) != AL_PAUSED) return;
   alSetListenerMask(voice->listenerMask);
   alSourcePlay(src);
-  if (const ALenum e = alGetError()) Console_StdoutPrintf("Error resuming sound %d error code %d\n", voice->soundId, e);
+  if (const ALenum e = alGetError()) StdoutConsole().Output("Error resuming sound %d error code %d\n", voice->soundId, e);
 }
 
 // ---- ended plays and errors ------------------------------------------------------------------
@@ -371,9 +371,9 @@ int32_t Audio_CheckALError(const char* context) {
   const ALenum e = alGetError();
   if (e != AL_NO_ERROR) {
     if (context)
-      Console_StdoutPrintf("OpenAL error: %d (%s)\n", e, context);
+      StdoutConsole().Output("OpenAL error: %d (%s)\n", e, context);
     else
-      Console_StdoutPrintf("OpenAL error: %d\n", e);
+      StdoutConsole().Output("OpenAL error: %d\n", e);
   }
   return e;
 }
