@@ -323,6 +323,22 @@ int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name) {
   return 0;
 }
 
+bool LoadSave_PathIsInside(const char* path, const char* folder) {
+  if (!path || !folder || path[0] != '/' || folder[0] != '/') return false;
+  std::string canon;
+  return StaysInside(Normalise(Path_ToNative(path)), Normalise(Path_ToNative(folder)), canon);
+}
+
+bool LoadSave_IsInsideSaveArea(const char* fullPath) {
+  if (!fullPath || !*fullPath) return false;
+  if (g_unrestricted) return true;
+  if (!g_saveDir.empty() && LoadSave_PathIsInside(fullPath, g_saveDir.c_str())) return true;
+  for (const PathList* e = Head(g_SavePathList); e;
+       e = __atomic_load_n(&e->next, __ATOMIC_ACQUIRE))
+    if (e->prefix && LoadSave_PathIsInside(fullPath, e->path)) return true;
+  return false;
+}
+
 // ---- existence and whole-file reads -----------------------------------------------------------
 
 namespace {

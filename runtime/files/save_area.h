@@ -57,6 +57,14 @@ void LoadSave_Reset();
 int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name);
 int LoadSave_ResolveSavePath(char* out, int capacity, const char* name);
 
+// True when the absolute path, with every symbolic link resolved as far as it exists, is the
+// folder or lies below it (whole segments; the folder is resolved the same way).
+bool LoadSave_PathIsInside(const char* path, const char* folder);
+// True when the full path, links resolved, is the save folder or lies below it or below a
+// prefix entry of the save allow-list; with unrestricted file access, any path. Checked again
+// right before a whole folder is deleted.
+bool LoadSave_IsInsideSaveArea(const char* fullPath);
+
 bool LoadSave_FileExists(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_PathExists(const char* fullPath);
