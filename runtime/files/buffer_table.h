@@ -14,7 +14,7 @@
 
 class Mutex;
 
-constexpr int32_t kBufferRefType = 0x8000001;
+constexpr int32_t kBufferRefType = REFTYPE_BUFFER;
 
 // A new buffer of the type (0-4) in the lowest empty slot; its index. Any other type reports
 // "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast,

@@ -235,7 +235,7 @@ void SHA1_HexDigest(const SHA1Context* c, char out[41]) {
 // ---- base64 -----------------------------------------------------------------------------------
 
 namespace {
-const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The 6-bit value of an alphabet character, or -1 (the NUL and '=' included).
 struct DecodeTable {

@@ -20,6 +20,13 @@ if(TARGET sw_tools)
     TIMEOUT 300)
 endif()
 
+# Buffer loading and decompression: a replay of fixed mutations of tests/fuzz/buffer_seeds in
+# every build, and a bounded libFuzzer run below when clang can build one.
+add_executable(fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_buffer_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_buffer_replay COMMAND fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_seeds -runs=1000)
+set_tests_properties(fuzz_buffer_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
+
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
 # the fuzz entry are built by clang with coverage and sanitizers; the rest of the runtime is
 # linked from the normal build's library (the loader's objects come first, so the library's
@@ -53,6 +60,25 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
               -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
     set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
       LABELS "data;fuzz" TIMEOUT 120)
+
+    # The buffer entry, with the files area's own sources built by clang for coverage.
+    file(GLOB SW_FUZZ_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/files/*.cpp)
+    set(buffer_fuzz_bin ${SW_FUZZ_OUT}/fuzz_buffer)
+    set(buffer_fuzz_work ${SW_FUZZ_OUT}/buffer_work)
+    file(MAKE_DIRECTORY ${buffer_fuzz_work})
+    add_custom_command(OUTPUT ${buffer_fuzz_bin}
+      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+              ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_FILES} $<TARGET_FILE:sw_runtime>
+              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${buffer_fuzz_bin}
+      DEPENDS ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_FILES} sw_runtime
+      COMMENT "Building the buffer fuzz target with clang"
+      VERBATIM)
+    add_custom_target(fuzz_buffer ALL DEPENDS ${buffer_fuzz_bin})
+    add_test(NAME fuzz_buffer_libfuzzer
+      COMMAND ${buffer_fuzz_bin} -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+              -artifact_prefix=${SW_FUZZ_OUT}/buffer- ${buffer_fuzz_work} ${SW_FUZZ_SRC}/buffer_seeds)
+    set_tests_properties(fuzz_buffer_libfuzzer PROPERTIES LABELS "files;fuzz" TIMEOUT 120)
   else()
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
   endif()
