@@ -18,9 +18,6 @@ int32_t AlignmentFor(int32_t argument) {
 inline bool IsTextType(int32_t t) { return t == eBuffer_String || t == eBuffer_Text; }
 inline bool ValidType(int32_t t) { return t >= 1 && t <= 13; }
 
-void StoreLE(uint8_t* out, uint64_t v, int width) {
-  for (int i = 0; i < width; ++i) out[i] = uint8_t(v >> (8 * i));
-}
 uint64_t LoadLE(const uint8_t* p, int width) {
   uint64_t v = 0;
   for (int i = 0; i < width; ++i) v |= uint64_t(p[i]) << (8 * i);
@@ -29,10 +26,6 @@ uint64_t LoadLE(const uint8_t* p, int width) {
 
 int32_t g_decompressLimit = kInflateDefaultLimit;
 }  // namespace
-
-int32_t Buffer_DataTypeSize(int32_t dataType) {
-  return ValidType(dataType) ? kWidths[dataType] : 0;
-}
 
 int32_t Buffer_DecompressLimit() { return __atomic_load_n(&g_decompressLimit, __ATOMIC_RELAXED); }
 void Buffer_SetDecompressLimit(int32_t bytes) {
@@ -88,32 +81,22 @@ float Buffer_HalfToFloat(uint16_t h) {
 
 // ---- BufferValue ----------------------------------------------------------------------------
 
-BufferValue BufferValue::FromInteger(int32_t dataType, int64_t value) {
-  BufferValue v{};
-  if (dataType == eBuffer_F16 || dataType == eBuffer_F32 || dataType == eBuffer_F64)
-    return FromReal(dataType, double(value));
-  if (dataType == eBuffer_Bool) value = value != 0;
-  StoreLE(v.bytes, uint64_t(value), 8);
-  return v;
-}
-
 BufferValue BufferValue::FromReal(int32_t dataType, double value) {
-  BufferValue v{};
   switch (dataType) {
-    case eBuffer_F16: {
-      uint16_t h = Buffer_FloatToHalf(float(value));
-      StoreLE(v.bytes, h, 2);
-      break;
-    }
+    case eBuffer_F16: return Raw(Buffer_FloatToHalf(float(value)));
     case eBuffer_F32: {
       float f = float(value);
-      memcpy(v.bytes, &f, 4);
-      break;
+      uint32_t bits;
+      memcpy(&bits, &f, 4);
+      return Raw(bits);
     }
-    case eBuffer_F64: memcpy(v.bytes, &value, 8); break;
+    case eBuffer_F64: {
+      uint64_t bits;
+      memcpy(&bits, &value, 8);
+      return Raw(bits);
+    }
     default: return FromInteger(dataType, int64_t(value));
   }
-  return v;
 }
 
 BufferValue BufferValue::FromText(const char* text) {
@@ -124,18 +107,6 @@ BufferValue BufferValue::FromText(const char* text) {
   return v;
 }
 
-int32_t BufferValue::Width(int32_t dataType) const {
-  if (!ValidType(dataType)) return -1;
-  if (IsTextType(dataType)) {
-    if (!text) return -1;
-    return dataType == eBuffer_String ? textLength + 1 : textLength;
-  }
-  return kWidths[dataType];
-}
-
-const uint8_t* BufferValue::Data() const {
-  return text ? reinterpret_cast<const uint8_t*>(text) : bytes;
-}
 
 // ---- construction ---------------------------------------------------------------------------
 
@@ -345,12 +316,22 @@ int32_t IBuffer::StoreAtPosition(int32_t dataType, const uint8_t* bytes, int32_t
 }
 
 int32_t IBuffer::Write(int32_t dataType, const BufferValue& value) {
-  if (!AlignPosition()) return eBufferStatus_NoRoom;
+  if ((m_alignment > 1 || m_type == eBuffer_Wrap) && !AlignPosition()) return eBufferStatus_NoRoom;
   int32_t width = value.Width(dataType);
   if (width < 0) return eBufferStatus_BadType;
-  if (width == 1 && m_position < m_size) {  // the common single byte
-    m_data[m_position++] = value.Data()[0];
-    RaiseUsedSize(m_position);
+  // The common case: a number that fits before the end (on a wrap buffer, strictly before: a
+  // write that reaches the end wraps the cursor).
+  int32_t room = m_size - m_position;
+  if (!value.text && (room > width || (room == width && m_type != eBuffer_Wrap))) {
+    uint8_t* at = m_data + m_position;
+    switch (width) {  // fixed-size copies the compiler turns into single stores
+      case 1: *at = value.bytes[0]; break;
+      case 2: __builtin_memcpy(at, value.bytes, 2); break;
+      case 4: __builtin_memcpy(at, value.bytes, 4); break;
+      default: __builtin_memcpy(at, value.bytes, 8); break;
+    }
+    m_position += width;
+    if (m_position > m_usedSize) m_usedSize = m_position;
     return eBufferStatus_Ok;
   }
   return StoreAtPosition(dataType, value.Data(), width);

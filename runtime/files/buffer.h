@@ -62,7 +62,10 @@ enum : int32_t {
 constexpr double kBufferReadFailed = -3.0;
 
 // Width in bytes of a data type; 0 for 11, 13 and anything outside 1-13.
-int32_t Buffer_DataTypeSize(int32_t dataType);
+inline int32_t Buffer_DataTypeSize(int32_t dataType) {
+  constexpr int8_t kWidths[14] = {0, 1, 1, 2, 2, 4, 4, 2, 4, 8, 1, 0, 8, 0};
+  return dataType >= 1 && dataType <= 13 ? kWidths[dataType] : 0;
+}
 
 // Binary16 conversion of data type 7: round half up at mantissa bit 13, subnormals shifted,
 // overflow to infinity (a quiet NaN stays a NaN); widening is exact.
@@ -78,13 +81,34 @@ struct BufferValue {
   int32_t textLength;
 
   // Integer types (1-6, 10, 12) keep the low bytes; float types (7-9) convert.
-  static BufferValue FromInteger(int32_t dataType, int64_t value);
+  static BufferValue FromInteger(int32_t dataType, int64_t value) {
+    if (dataType >= eBuffer_F16 && dataType <= eBuffer_F64) return FromReal(dataType, double(value));
+    if (dataType == eBuffer_Bool) value = value != 0;
+    return Raw(uint64_t(value));
+  }
   static BufferValue FromReal(int32_t dataType, double value);
   static BufferValue FromText(const char* text);
   // The stored width for the data type: its table width, text length + 1 for 11, text length
   // for 13; -1 when the type is outside 1-13 or a text type has no text.
-  int32_t Width(int32_t dataType) const;
-  const uint8_t* Data() const;
+  int32_t Width(int32_t dataType) const {
+    if (dataType == eBuffer_String || dataType == eBuffer_Text) {
+      if (!text) return -1;
+      return dataType == eBuffer_String ? textLength + 1 : textLength;
+    }
+    int32_t w = Buffer_DataTypeSize(dataType);
+    return w ? w : -1;
+  }
+  const uint8_t* Data() const { return text ? reinterpret_cast<const uint8_t*>(text) : bytes; }
+
+  // The eight bytes of a value, least significant first.
+  static BufferValue Raw(uint64_t bits) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "values are stored little-endian");
+    BufferValue v;
+    __builtin_memcpy(v.bytes, &bits, 8);
+    v.text = nullptr;
+    v.textLength = 0;
+    return v;
+  }
 };
 
 class IBuffer {

@@ -24,6 +24,9 @@ void SetRef(RValue& result, int32_t index) {
 // The buffer named by argument i: a reference or number inside the table ("... invalid
 // reference to ..." otherwise) whose slot holds a buffer ("Illegal Buffer Index %d").
 IBuffer* ArgBuffer(Args args, int i) {
+  // A buffer reference to a filled slot, the usual case, needs no reader.
+  if (args[i].Kind() == VALUE_REF && RValue_RefType(args[i]) == kBufferRefType)
+    if (IBuffer* b = Buffer_Get(RValue_RefIndex(args[i]))) return b;
   int32_t length = Buffer_TableLength();
   int32_t index = Arg_GetAssetIndex(args, i, kBufferRefType, length, nullptr, false);
   if (index < 0 || index >= length) return nullptr;
