@@ -664,6 +664,23 @@ SourceRange ClampSource(int32_t sourceLength, int32_t sourceOffset, int32_t coun
   return r;
 }
 
+// Step 4 for a destination of `size` bytes that does not grow: the start (taken modulo the
+// size when it wraps, the wrap kept only when the bytes pass the end) and the count clipped to
+// fit. False when nothing can be copied.
+bool PlaceInDestination(int32_t size, int32_t offset, bool wraps, int64_t& dst, int64_t& count,
+                        bool& wrapping) {
+  if (size < 1) return false;
+  if (wraps) {
+    int64_t o = offset % int64_t(size);
+    dst = o < 0 ? o + size : o;
+    wrapping = dst + count > size;
+    return true;
+  }
+  if (dst >= size) return false;
+  if (count > size - dst) count = size - dst;
+  return true;
+}
+
 // Step 6: pieces bounded by both ends, each end wrapping to 0.
 int32_t CopyPieces(uint8_t* dst, int32_t dstLength, int32_t dstOffset, const uint8_t* src,
                    int32_t srcLength, int32_t srcOffset, int64_t count, IBuffer* raiseUsed) {
@@ -695,17 +712,9 @@ int32_t Buffer_CopyIn(IBuffer* buffer, const uint8_t* source, int32_t sourceLeng
   if (grow && buffer->Type() == eBuffer_Grow) {
     if (dst + c > buffer->Size() && buffer->Resize(int32_t(dst + c > INT32_MAX ? -1 : dst + c)) < 0)
       return -1;
-  } else {
-    int32_t size = buffer->Size();
-    if (size < 1) return -1;
-    if (destinationWraps) {
-      int64_t o = destinationOffset % int64_t(size);
-      dst = o < 0 ? o + size : o;
-      dstWrapping = dst + c > size;
-    } else {
-      if (dst >= size) return -1;
-      if (c > size - dst) c = size - dst;
-    }
+  } else if (!PlaceInDestination(buffer->Size(), destinationOffset, destinationWraps, dst, c,
+                                  dstWrapping)) {
+    return -1;
   }
   if (c <= 0) return int32_t(dst);
   if (!dstWrapping && !s.wraps) {
@@ -726,14 +735,8 @@ int32_t Buffer_CopyOut(uint8_t* destination, int32_t destinationLength, const ui
   int64_t dst = destinationOffset > 0 ? destinationOffset : 0;
   int64_t c = s.count;
   bool dstWrapping = false;
-  if (destinationWraps) {
-    int64_t o = destinationOffset % int64_t(destinationLength);
-    dst = o < 0 ? o + destinationLength : o;
-    dstWrapping = dst + c > destinationLength;
-  } else {
-    if (dst >= destinationLength) return -1;
-    if (c > destinationLength - dst) c = destinationLength - dst;
-  }
+  if (!PlaceInDestination(destinationLength, destinationOffset, destinationWraps, dst, c, dstWrapping))
+    return -1;
   if (c <= 0) return int32_t(dst);
   if (!dstWrapping && !s.wraps) {
     memmove(destination + dst, source + s.offset, size_t(c));

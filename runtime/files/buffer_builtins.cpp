@@ -224,27 +224,34 @@ void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int, Args 
 
 // ---- whole-range operations ----------------------------------------------------------------
 
+// The two buffers of the copies, each checked with its own message; null after a report.
+IBuffer* SourceBuffer(Args args, int i, bool asReference) {
+  int32_t index = ArgIndex(args, i, asReference);
+  IBuffer* b = Buffer_Get(index);
+  if (!b) Error_Report("Illegal Source Buffer Index %d", index);
+  return b;
+}
+
+IBuffer* DestinationBuffer(Args args, int i, bool asReference, const IBuffer* source) {
+  int32_t index = ArgIndex(args, i, asReference);
+  IBuffer* b = Buffer_Get(index);
+  if (!b) {
+    Error_Report("Illegal Destination Buffer Index %d", index);
+  } else if (b == source) {
+    Error_Report("Source and Destination buffers can't be the same");
+    return nullptr;
+  }
+  return b;
+}
+
 void F_BufferCopy(RValue& result, CInstance*, CInstance*, int, Args args) {
   result.SetReal(0);
-  int32_t from = ArgIndex(args, 0, true);
-  IBuffer* src = Buffer_Get(from);
-  if (!src) {
-    Error_Report("Illegal Source Buffer Index %d", from);
-    return;
-  }
+  IBuffer* src = SourceBuffer(args, 0, true);
+  if (!src) return;
   int32_t offset = TdGI32(args, 1);
   int32_t size = TdGI32(args, 2);
-  int32_t to = ArgIndex(args, 3, true);
-  IBuffer* dst = Buffer_Get(to);
-  if (!dst) {
-    Error_Report("Illegal Destination Buffer Index %d", to);
-    return;
-  }
-  if (dst == src) {
-    Error_Report("Source and Destination buffers can't be the same");
-    return;
-  }
-  src->Copy(offset, size, dst, TdGI32(args, 4));
+  IBuffer* dst = DestinationBuffer(args, 3, true, src);
+  if (dst) src->Copy(offset, size, dst, TdGI32(args, 4));
 }
 
 // A negative offset counts back from the end of a buffer of `size` bytes.
@@ -255,12 +262,8 @@ int32_t FromEnd(int32_t offset, int32_t size) {
 
 void F_BufferCopyStride(RValue& result, CInstance*, CInstance*, int, Args args) {
   result.SetReal(0);
-  int32_t from = ArgIndex(args, 0, false);
-  IBuffer* src = Buffer_Get(from);
-  if (!src) {
-    Error_Report("Illegal Source Buffer Index %d", from);
-    return;
-  }
+  IBuffer* src = SourceBuffer(args, 0, false);
+  if (!src) return;
   int32_t srcOffset = TdGI32(args, 1);
   int32_t size = TdGI32(args, 2);
   int32_t srcStride = TdGI32(args, 3);
@@ -273,16 +276,8 @@ void F_BufferCopyStride(RValue& result, CInstance*, CInstance*, int, Args args) 
     Error_Report("Count cannot be a negative number");
     return;
   }
-  int32_t to = ArgIndex(args, 5, false);
-  IBuffer* dst = Buffer_Get(to);
-  if (!dst) {
-    Error_Report("Illegal Destination Buffer Index %d", to);
-    return;
-  }
-  if (dst == src) {
-    Error_Report("Source and Destination buffers can't be the same");
-    return;
-  }
+  IBuffer* dst = DestinationBuffer(args, 5, false, src);
+  if (!dst) return;
   int32_t dstOffset = TdGI32(args, 6);
   int32_t dstStride = TdGI32(args, 7);
   if (size == 0 || count == 0) return;
@@ -312,32 +307,25 @@ void F_BufferResize(RValue&, CInstance*, CInstance*, int, Args args) {
   b->Resize(size);
 }
 
+// The range operations that give their result through an out value: (buffer, offset, size).
+void CallRangeOperation(RValue& result, Args args, void (IBuffer::*operation)(RValue*, int32_t, int32_t)) {
+  if (IBuffer* b = ArgBuffer(args, 0)) {
+    int32_t offset = TdGI32(args, 1);
+    (b->*operation)(&result, offset, TdGI32(args, 2));
+  }
+}
+
 void F_BufferMd5(RValue& result, CInstance*, CInstance*, int, Args args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) {
-    int32_t offset = TdGI32(args, 1);
-    b->MD5(&result, offset, TdGI32(args, 2));
-  }
+  CallRangeOperation(result, args, &IBuffer::MD5);
 }
-
 void F_BufferSha1(RValue& result, CInstance*, CInstance*, int, Args args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) {
-    int32_t offset = TdGI32(args, 1);
-    b->SHA1(&result, offset, TdGI32(args, 2));
-  }
+  CallRangeOperation(result, args, &IBuffer::SHA1);
 }
-
 void F_BufferCrc32(RValue& result, CInstance*, CInstance*, int, Args args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) {
-    int32_t offset = TdGI32(args, 1);
-    b->CRC32(&result, offset, TdGI32(args, 2));
-  }
+  CallRangeOperation(result, args, &IBuffer::CRC32);
 }
-
 void F_BufferBase64Encode(RValue& result, CInstance*, CInstance*, int, Args args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) {
-    int32_t offset = TdGI32(args, 1);
-    b->Base64Encode(&result, offset, TdGI32(args, 2));
-  }
+  CallRangeOperation(result, args, &IBuffer::Base64Encode);
 }
 
 void F_BufferBase64Decode(RValue& result, CInstance*, CInstance*, int, Args args) {

@@ -56,11 +56,7 @@ bool IBuffer::Load(const char* fileName, int32_t sourceOffset, int32_t count,
   if (!fileName) return false;
   if (strncmp(fileName, "http://", 7) == 0 || strncmp(fileName, "https://", 8) == 0) return false;
   int32_t length = 0;
-  uint8_t* file = nullptr;
-  if (LoadSave_SaveFileExists(fileName))
-    file = LoadSave_ReadSaveFile(fileName, &length, 0);
-  else if (LoadSave_FileExists(fileName))
-    file = LoadSave_ReadBundleFile(fileName, &length);
+  uint8_t* file = LoadSave_ReadSaveOrBundleFile(fileName, &length);
   if (!file) return false;
   if (length > 0) {
     if (count < 0) count = length;

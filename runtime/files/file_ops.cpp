@@ -13,28 +13,30 @@
 namespace {
 constexpr int kPathCapacity = 4096;
 
-std::string Resolve(const char* name, bool save) {
-  char path[kPathCapacity];
-  int rc = save ? LoadSave_ResolveSavePath(path, sizeof path, name)
-                : LoadSave_ResolveBundlePath(path, sizeof path, name);
-  return rc == 0 ? std::string(path) : std::string();
-}
-
 std::string Take(char* text) {
   std::string s = text ? text : "";
   MM_FREE(text);
   return s;
 }
 
-// The path a bare name has in the save area (when it is a file there) or the bundle area.
-std::string ResolveExisting(const char* name) {
+std::vector<std::string> g_words;
+
+std::string Resolve(const char* name, bool save) {
+  char path[kPathCapacity];
+  int rc = save ? LoadSave_ResolveSavePath(path, sizeof path, name)
+                : LoadSave_ResolveBundlePath(path, sizeof path, name);
+  return rc == 0 ? std::string(path) : std::string();
+}
+}  // namespace
+
+std::string File_ResolveSave(const char* name) { return Resolve(name, true); }
+std::string File_ResolveBundle(const char* name) { return Resolve(name, false); }
+
+std::string File_ResolveExisting(const char* name) {
   if (LoadSave_SaveFileExists(name)) return Resolve(name, true);
   if (LoadSave_FileExists(name)) return Resolve(name, false);
   return std::string();
 }
-
-std::vector<std::string> g_words;
-}  // namespace
 
 bool File_Exists(const char* name) {
   return LoadSave_FileExists(name) || LoadSave_SaveFileExists(name);
@@ -53,13 +55,9 @@ int32_t File_Rename(const char* oldName, const char* newName) {
 }
 
 int32_t File_Copy(const char* source, const char* destination) {
+  // A whole-file read: a source too large for 32-bit sizes cannot be copied.
   int32_t length = 0;
-  uint8_t* data = nullptr;
-  // Whole-file reads: a source too large for 32-bit sizes cannot be copied.
-  if (LoadSave_SaveFileExists(source))
-    data = LoadSave_ReadSaveFile(source, &length, 0);
-  else if (LoadSave_FileExists(source))
-    data = LoadSave_ReadBundleFile(source, &length);
+  uint8_t* data = LoadSave_ReadSaveOrBundleFile(source, &length);
   if (!data) {
     OutputConsole().Output("Unable to open source file %s\n", source ? source : "");
     return -1;
@@ -108,7 +106,7 @@ uint32_t File_Attributes(const char* name) {
 std::string FileName_Dir(const char* path) {
   std::string dir = Take(FilePath_GetDirectory(path, false));
   if (dir.empty()) {
-    std::string resolved = ResolveExisting(path);
+    std::string resolved = File_ResolveExisting(path);
     if (resolved.empty()) return std::string();
     dir = Take(FilePath_GetDirectory(resolved.c_str(), false));
   }
@@ -120,7 +118,7 @@ std::string FileName_Path(const char* path) {
   if (!path || !*path) return std::string();
   std::string dir = Take(FilePath_GetDirectory(path, true));
   if (dir.empty()) {
-    std::string resolved = ResolveExisting(path);
+    std::string resolved = File_ResolveExisting(path);
     if (resolved.empty()) return std::string();
     dir = Take(FilePath_GetDirectory(resolved.c_str(), true));
   }

@@ -5,6 +5,13 @@
 #include <cstdint>
 #include <string>
 
+// The full path of a name in the save area or the bundle area; "" when the sandbox refuses it.
+std::string File_ResolveSave(const char* name);
+std::string File_ResolveBundle(const char* name);
+// The full path of a file that exists: in the save area when it is there, else in the bundle
+// area when it is there; "" otherwise.
+std::string File_ResolveExisting(const char* name);
+
 // True when the name opens for reading in the bundle area or in the save area (folders do not
 // count).
 bool File_Exists(const char* name);

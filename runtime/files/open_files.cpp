@@ -5,13 +5,12 @@
 #include "runtime/code/error.h"
 #include "runtime/core/memory.h"
 #include "runtime/debug/console.h"
+#include "runtime/files/file_ops.h"
 #include "runtime/files/load_save_file.h"
 #include "runtime/files/path_utils.h"
 #include "runtime/files/save_area.h"
 
 namespace {
-constexpr int kPathCapacity = 4096;
-
 struct TextSlot {
   char* path;
   LoadSaveFile* file;
@@ -45,13 +44,6 @@ int32_t FreeBinarySlot() {
   return FreeSlot(g_binary, [](const BinarySlot& s) { return !s.open; });
 }
 
-std::string Resolve(const char* name, bool save) {
-  char path[kPathCapacity];
-  int rc = save ? LoadSave_ResolveSavePath(path, sizeof path, name)
-                : LoadSave_ResolveBundlePath(path, sizeof path, name);
-  return rc == 0 ? std::string(path) : std::string();
-}
-
 int32_t OpenTextSlot(int32_t slot, const std::string& path, const char* mode, int32_t state) {
   LoadSaveFile* file = path.empty() ? nullptr : LoadSaveFile_Open(path.c_str(), mode);
   if (!file) {
@@ -68,11 +60,7 @@ int32_t OpenTextSlot(int32_t slot, const std::string& path, const char* mode, in
 int32_t TextFile_OpenRead(const char* name) {
   int32_t slot = FreeTextSlot();
   if (slot < 0) return -1;
-  std::string path;
-  if (LoadSave_SaveFileExists(name))
-    path = Resolve(name, true);
-  else if (LoadSave_FileExists(name))
-    path = Resolve(name, false);
+  std::string path = File_ResolveExisting(name);
   if (path.empty()) {
     OutputConsole().Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
     return -1;
@@ -83,7 +71,7 @@ int32_t TextFile_OpenRead(const char* name) {
 int32_t TextFile_OpenWrite(const char* name) {
   int32_t slot = FreeTextSlot();
   if (slot < 0) return -1;
-  std::string path = Resolve(name, true);
+  std::string path = File_ResolveSave(name);
   if (!path.empty()) File_CreateParentDirectories(path.c_str());
   return OpenTextSlot(slot, path, "w", eTextFile_Writing);
 }
@@ -91,7 +79,7 @@ int32_t TextFile_OpenWrite(const char* name) {
 int32_t TextFile_OpenAppend(const char* name) {
   int32_t slot = FreeTextSlot();
   if (slot < 0) return -1;
-  std::string path = Resolve(name, true);
+  std::string path = File_ResolveSave(name);
   if (!path.empty() && !LoadSave_SaveFileExists(name) && LoadSave_FileExists(name)) {
     // Appending to a game file: the save area gets a copy of it first; the bundle copy is
     // never written.
@@ -159,13 +147,8 @@ void CloseBinaryFile(BinarySlot& s) {
 int32_t BinaryFile_Open(const char* name, int32_t mode) {
   int32_t slot = FreeBinarySlot();
   if (slot < 0) return -1;
-  std::string path;
-  if (LoadSave_SaveFileExists(name))
-    path = Resolve(name, true);
-  else if (LoadSave_FileExists(name))
-    path = Resolve(name, false);
-  else
-    path = Resolve(name, true);
+  std::string path = File_ResolveExisting(name);
+  if (path.empty()) path = File_ResolveSave(name);
   LoadSaveFile* file = nullptr;
   if (!path.empty()) {
     if (mode != eBinaryFile_Read) File_CreateParentDirectories(path.c_str());

@@ -409,6 +409,12 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int) {
   return LoadSave_ReadFile(path, size);
 }
 
+uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, int32_t* size) {
+  if (LoadSave_SaveFileExists(name)) return LoadSave_ReadSaveFile(name, size, 0);
+  if (LoadSave_FileExists(name)) return LoadSave_ReadBundleFile(name, size);
+  return nullptr;
+}
+
 namespace {
 struct AsyncRead {
   SW_ENGINE_ALLOC

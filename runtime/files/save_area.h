@@ -74,6 +74,9 @@ bool LoadSave_PathExists(const char* fullPath);
 uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size);
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* size);
 uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int unused);
+// The file from the save area when it exists there, else from the bundle area when it exists
+// there; null when neither has it (or it is too large).
+uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, int32_t* size);
 
 // Asynchronous whole-file read of the bundle area. The callback owns the data (null and size
 // 0 when the file does not open).

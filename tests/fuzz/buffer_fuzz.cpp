@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Buffer_Standard over;
   auto* copy = static_cast<uint8_t*>(MM_ALLOC(uint64_t(length ? length : 1), false));
   memcpy(copy, payload, size_t(length));
-  over.InitOver(copy, length, type == eBuffer_Fast ? eBuffer_Fixed : type, alignment, true);
+  over.InitOver(copy, length, type == eBuffer_Fast ? int32_t(eBuffer_Fixed) : int32_t(type), alignment, true);
   over.RaiseUsedSize(length);
   ReadEverything(&over, count);
   int32_t n = 0;

@@ -45,39 +45,34 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       string(MAKE_C_IDENTIFIER ${mod} var)
       list(APPEND SW_FUZZ_LIBS ${${var}_LDFLAGS})
     endforeach()
-    set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
-    add_custom_command(OUTPUT ${fuzz_bin}
-      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} $<TARGET_FILE:sw_runtime>
-              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_bin}
-      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} sw_runtime
-      COMMENT "Building the data-file fuzz target with clang"
-      VERBATIM)
-    add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
+    # sw_fuzz_target(NAME ENTRY SOURCES...): builds ${SW_FUZZ_OUT}/NAME with clang from the entry
+    # and the area's own sources (for coverage), linking the rest from the normal library.
+    function(sw_fuzz_target name entry)
+      set(bin ${SW_FUZZ_OUT}/${name})
+      add_custom_command(OUTPUT ${bin}
+        COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+                -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+                ${entry} ${ARGN} $<TARGET_FILE:sw_runtime> ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+        DEPENDS ${entry} ${ARGN} sw_runtime
+        COMMENT "Building the fuzz target ${name} with clang"
+        VERBATIM)
+      add_custom_target(${name} ALL DEPENDS ${bin})
+    endfunction()
+
+    sw_fuzz_target(fuzz_datafile ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER})
     add_test(NAME fuzz_datafile_libfuzzer
-      COMMAND ${fuzz_bin} -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+      COMMAND ${SW_FUZZ_OUT}/fuzz_datafile -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
     set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
       LABELS "data;fuzz" TIMEOUT 120)
 
-    # The buffer entry, with the files area's own sources built by clang for coverage.
+    # Buffers: the files area's sources are the ones under test.
     file(GLOB SW_FUZZ_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/files/*.cpp)
-    set(buffer_fuzz_bin ${SW_FUZZ_OUT}/fuzz_buffer)
-    set(buffer_fuzz_work ${SW_FUZZ_OUT}/buffer_work)
-    file(MAKE_DIRECTORY ${buffer_fuzz_work})
-    add_custom_command(OUTPUT ${buffer_fuzz_bin}
-      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_FILES} $<TARGET_FILE:sw_runtime>
-              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${buffer_fuzz_bin}
-      DEPENDS ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_FILES} sw_runtime
-      COMMENT "Building the buffer fuzz target with clang"
-      VERBATIM)
-    add_custom_target(fuzz_buffer ALL DEPENDS ${buffer_fuzz_bin})
+    file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/buffer_work)
+    sw_fuzz_target(fuzz_buffer ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_FILES})
     add_test(NAME fuzz_buffer_libfuzzer
-      COMMAND ${buffer_fuzz_bin} -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix=${SW_FUZZ_OUT}/buffer- ${buffer_fuzz_work} ${SW_FUZZ_SRC}/buffer_seeds)
+      COMMAND ${SW_FUZZ_OUT}/fuzz_buffer -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+              -artifact_prefix=${SW_FUZZ_OUT}/buffer- ${SW_FUZZ_OUT}/buffer_work ${SW_FUZZ_SRC}/buffer_seeds)
     set_tests_properties(fuzz_buffer_libfuzzer PROPERTIES LABELS "files;fuzz" TIMEOUT 120)
   else()
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
