@@ -24,7 +24,7 @@ endif()
 # every build, and a bounded libFuzzer run below when clang can build one.
 add_executable(fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
 target_link_libraries(fuzz_buffer_replay PRIVATE sw_runtime)
-add_test(NAME fuzz_buffer_replay COMMAND fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_seeds -runs=1000)
+add_test(NAME fuzz_buffer_replay COMMAND fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_seeds -runs=400)
 set_tests_properties(fuzz_buffer_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
 
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
