@@ -14,8 +14,8 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/core/memory.h"
-#include "runtime/files/buffer_builtins.h"
-#include "runtime/files/buffer_table.h"
+#include "runtime/files/buffers/buffer_builtins.h"
+#include "runtime/files/buffers/buffer_table.h"
 
 namespace {
 constexpr int kValuesPerIteration = 4096;

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "load_fixture.h"
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 
 using datafile::DataFileWriter;
 using namespace datatest;
@@ -131,7 +131,7 @@ TEST_F(OptionsTest, PreGraphicsLibraryOnlyFromTheExecutablesFolder) {
     files.clear();
     argument = "<none>";
     Runner_StartupFlags().exePath = "/opt/game/stonewake";
-    LoadGame_Services().extensionCallDllFunction = [](const std::vector<std::string>& f, const char* fn,
+    Data_Hooks().extensionCallDllFunction = [](const std::vector<std::string>& f, const char* fn,
                                                       const char* arg) {
       files = f;
       argument = arg;

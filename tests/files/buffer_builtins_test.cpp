@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "runtime/files/buffer_async_options.h"
+#include "runtime/files/buffers/buffer_async_options.h"
 #include "runtime/files/save_area.h"
-#include "runtime/files/support_folders.h"
+#include "runtime/files/file_system/support_folders.h"
 #include "tests/files/script_calls.h"
 
 namespace {

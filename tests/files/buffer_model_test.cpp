@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/buffer.h"
+#include "runtime/files/buffers/buffer.h"
 
 namespace {
 BufferValue Int(int32_t type, int64_t v) { return BufferValue::FromInteger(type, v); }

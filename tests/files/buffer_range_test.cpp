@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/buffer.h"
+#include "runtime/files/buffers/buffer.h"
 #include "runtime/files/compression.h"
 #include "runtime/files/digest.h"
 #include "tests/files/files_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/files/file_ops.h"
+#include "runtime/files/file_system/file_ops.h"
 #include "tests/files/script_calls.h"
 
 namespace {

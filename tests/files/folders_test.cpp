@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "runtime/files/support_folders.h"
+#include "runtime/files/file_system/support_folders.h"
 #include "tests/files/script_calls.h"
 
 namespace {

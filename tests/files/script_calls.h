@@ -8,10 +8,11 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/files/buffer_builtins.h"
-#include "runtime/files/buffer_table.h"
-#include "runtime/files/file_builtins.h"
-#include "runtime/files/open_files.h"
+#include "runtime/core/nursery.h"
+#include "runtime/files/buffers/buffer_builtins.h"
+#include "runtime/files/buffers/buffer_table.h"
+#include "runtime/files/file_system/file_builtins.h"
+#include "runtime/files/file_system/open_files.h"
 #include "tests/files/files_fixture.h"
 
 // An owning script value.

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "runtime/files/buffer_table.h"
+#include "runtime/files/buffers/buffer_table.h"
 
 TEST(BufferTableThreads, LookupsWhileOtherThreadsGrowTheTable) {
   constexpr int kThreads = 4;

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/files/buffer.h"
+#include "runtime/files/buffers/buffer.h"
 #include "runtime/files/compression.h"
 #include "runtime/files/digest.h"
-#include "runtime/files/load_save_file.h"
+#include "runtime/files/file_system/load_save_file.h"
 #include "runtime/files/save_area.h"
 
 namespace {

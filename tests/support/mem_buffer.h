@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runtime/core/memory.h"
-#include "runtime/files/buffer.h"
+#include "runtime/files/buffers/buffer.h"
 
 // A plain growable buffer with the typed read/write interface.
 class MemBuffer : public IBuffer {

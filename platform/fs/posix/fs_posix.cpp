@@ -1,0 +1,282 @@
+// POSIX implementation of the platform file-system layer.
+#include "platform/fs/fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <ftw.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace plat {
+
+FsKind Fs_Kind(const char* path) {
+  if (!path || !*path) return FsKind::None;
+  struct stat st;
+  if (stat(path, &st) != 0) return FsKind::None;
+  if (S_ISREG(st.st_mode)) return FsKind::File;
+  if (S_ISDIR(st.st_mode)) return FsKind::Directory;
+  return FsKind::Other;
+}
+
+bool Fs_GetCurrentDirectory(std::string& out) {
+  std::vector<char> buf(PATH_MAX);
+  for (;;) {
+    if (getcwd(buf.data(), buf.size())) {
+      out = buf.data();
+      return true;
+    }
+    if (errno != ERANGE || buf.size() > (1u << 20)) return false;
+    buf.resize(buf.size() * 2);
+  }
+}
+
+bool Fs_MakeDirectory(const char* path) { return path && mkdir(path, 0777) == 0; }
+
+int Fs_Rename(const char* oldPath, const char* newPath) {
+  if (!oldPath || !newPath) return EINVAL;
+  return rename(oldPath, newPath) == 0 ? 0 : errno;
+}
+
+bool Fs_RemoveFile(const char* path) { return path && unlink(path) == 0; }
+
+bool Fs_IsSymlink(const char* path) {
+  struct stat st;
+  return path && *path && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool Fs_RealPath(const char* path, std::string& out) {
+  if (!path || !*path) return false;
+  char* r = realpath(path, nullptr);
+  if (!r) return false;
+  out = r;
+  free(r);
+  return true;
+}
+
+const char* Fs_GetEnv(const char* name) { return getenv(name); }
+
+std::string Fs_HomeDirectory() {
+  const char* h = getenv("HOME");
+  if (h && *h) return h;
+  long n = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buf(n > 0 ? size_t(n) : 16384);
+  struct passwd pw;
+  struct passwd* res = nullptr;
+  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &res) == 0 && res && res->pw_dir)
+    return res->pw_dir;
+  return std::string();
+}
+
+bool Fs_FileSize(const char* path, uint64_t* size) {
+  struct stat st;
+  if (!path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  *size = uint64_t(st.st_size);
+  return true;
+}
+
+namespace {
+void SetError(std::string* out, const char* step, int err) {
+  if (!out) return;
+  *out = step;
+  *out += ": ";
+  *out += strerror(err);
+}
+
+// The folder part of a path, for the flush of the directory entry after the rename.
+std::string ParentOf(const char* path) {
+  const char* slash = strrchr(path, '/');
+  if (!slash) return ".";
+  if (slash == path) return "/";
+  return std::string(path, size_t(slash - path));
+}
+}  // namespace
+
+bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length,
+                        std::string* errorOut) {
+  if (!path || !*path || (length && !data)) {
+    SetError(errorOut, "arguments", EINVAL);
+    return false;
+  }
+  std::string tmp = std::string(path) + ".tmp";
+  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    SetError(errorOut, "open", errno);
+    return false;
+  }
+  const char* p = static_cast<const char*>(data);
+  size_t left = length;
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      close(fd);
+      unlink(tmp.c_str());
+      SetError(errorOut, "write", e);
+      return false;
+    }
+    if (n == 0) {  // no progress: treat as a full device rather than loop
+      close(fd);
+      unlink(tmp.c_str());
+      SetError(errorOut, "write", ENOSPC);
+      return false;
+    }
+    p += n;
+    left -= size_t(n);
+  }
+  if (fsync(fd) != 0) {
+    int e = errno;
+    close(fd);
+    unlink(tmp.c_str());
+    SetError(errorOut, "fsync", e);
+    return false;
+  }
+  if (close(fd) != 0) {
+    int e = errno;
+    unlink(tmp.c_str());
+    SetError(errorOut, "close", e);
+    return false;
+  }
+  if (rename(tmp.c_str(), path) != 0) {
+    int e = errno;
+    unlink(tmp.c_str());
+    SetError(errorOut, "rename", e);
+    return false;
+  }
+  // Make the rename itself durable; the data is already safe, so a failure here (some file
+  // systems refuse fsync on folders) does not undo the save.
+  int dfd = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+// ---- folders ----------------------------------------------------------------------------------
+
+int Fs_MakeDirectoryMode(const char* path, unsigned mode) {
+  if (!path || !*path) return EINVAL;
+  return mkdir(path, mode_t(mode)) == 0 ? 0 : errno;
+}
+
+namespace {
+std::string AbsoluteEnvFolder(const char* name) {
+  const char* v = getenv(name);
+  if (!v || v[0] != '/') return std::string();
+  std::string s = v;
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+uint32_t AttributesOf(const struct stat& st, const char* name) {
+  uint32_t a = 0;
+  if (S_ISDIR(st.st_mode))
+    a |= kFsAttrDirectory;
+  else if (S_ISREG(st.st_mode))
+    a |= kFsAttrArchive;
+  else if (!S_ISLNK(st.st_mode))
+    a |= kFsAttrSystem;
+  if (!(st.st_mode & S_IWUSR)) a |= kFsAttrReadOnly;
+  if (name && name[0] == '.') a |= kFsAttrHidden;
+  return a;
+}
+}  // namespace
+
+std::string Fs_TempDirectory() {
+  std::string t = AbsoluteEnvFolder("TMPDIR");
+  return t.empty() ? std::string("/tmp") : t;
+}
+
+std::string Fs_CacheDirectory() {
+  std::string c = AbsoluteEnvFolder("XDG_CACHE_HOME");
+  if (!c.empty()) return c;
+  std::string home = Fs_HomeDirectory();
+  if (home.empty() || home[0] != '/') return std::string();
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return (home == "/" ? std::string() : home) + "/.cache";
+}
+
+bool Fs_Attributes(const char* path, uint32_t* attributes) {
+  struct stat st;
+  if (!path || !*path || stat(path, &st) != 0) return false;
+  const char* slash = strrchr(path, '/');
+  *attributes = AttributesOf(st, slash ? slash + 1 : path);
+  return true;
+}
+
+bool Fs_FindMatches(const char* folder, const char* pattern, std::vector<FsEntry>& out) {
+  if (!folder || !pattern) return false;
+  DIR* d = opendir(*folder ? folder : ".");
+  if (!d) return false;
+  std::string base = *folder ? folder : ".";
+  if (base.back() != '/') base += '/';
+  while (struct dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (strcmp(n, ".") == 0 || strcmp(n, "..") == 0) continue;
+    if (fnmatch(pattern, n, FNM_CASEFOLD) != 0) continue;
+    struct stat st;
+    if (lstat((base + n).c_str(), &st) != 0) continue;  // gone since the listing
+    out.push_back(FsEntry{n, AttributesOf(st, n)});
+  }
+  closedir(d);
+  return true;
+}
+
+namespace {
+// State of the one tree removal running on this thread (nftw's callback takes no user data).
+thread_local bool t_rootRemoved;
+
+// Unlinks or removes one entry; when the folder holding it refuses (no write permission), the
+// folder is made writable and the step tried once more.
+bool RemoveEntry(const char* path, bool folder) {
+  auto attempt = [&] { return (folder ? rmdir(path) : unlink(path)) == 0; };
+  if (attempt()) return true;
+  if (errno != EACCES && errno != EPERM) return false;
+  std::string parent = ParentOf(path);
+  struct stat st;
+  if (stat(parent.c_str(), &st) != 0 || chmod(parent.c_str(), st.st_mode | S_IWUSR | S_IXUSR) != 0)
+    return false;
+  return attempt();
+}
+
+int RemoveVisit(const char* path, const struct stat* st, int type, struct FTW* ftw) {
+  bool ok;
+  switch (type) {
+    case FTW_DP:
+    case FTW_D:
+    case FTW_DNR: ok = RemoveEntry(path, true); break;
+    case FTW_F:
+      // A read-only file is made writable before it goes, as on systems where that matters.
+      if (st && !(st->st_mode & S_IWUSR)) chmod(path, st->st_mode | S_IWUSR);
+      ok = RemoveEntry(path, false);
+      break;
+    default:  // FTW_SL, FTW_SLN, FTW_NS: the entry itself goes, nothing behind it is touched
+      ok = RemoveEntry(path, false);
+      break;
+  }
+  if (ok && ftw->level == 0) t_rootRemoved = true;
+  return ok ? 0 : 1;
+}
+}  // namespace
+
+bool Fs_RemoveTree(const char* path) {
+  if (!path || !*path) return false;
+  struct stat st;
+  if (lstat(path, &st) != 0) return false;
+  t_rootRemoved = false;
+  nftw(path, RemoveVisit, 16, FTW_DEPTH | FTW_PHYS);
+  return t_rootRemoved;
+}
+
+}  // namespace plat
