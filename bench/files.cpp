@@ -7,10 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/core/memory.h"
@@ -163,26 +163,6 @@ void BM_DecompressZlib(benchmark::State& state) {
 }
 BENCHMARK(BM_DecompressZlib)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIteration;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      if (r.run_type == Run::RT_Iteration && r.iterations == 0) continue;
-      std::string name = r.run_name.str();
-      // With repetitions the median stands for the benchmark; its name carries no suffix here.
-      perIteration[name] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* what, const std::string& a, const std::string& b) {
-    auto ia = perIteration.find(a), ib = perIteration.find(b);
-    if (ia == perIteration.end() || ib == perIteration.end()) return;
-    printf("%s: %.2fx\n", what, ia->second / ib->second);
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
