@@ -1,6 +1,7 @@
 // Number and angle builtins and the typed direct entries compiled scripts call.
 #pragma once
 #include "runtime/core/value.h"
+#include "runtime/language/builtin_table.h"
 
 // The comparison tolerance passed to every value comparison; 1e-05 at start.
 extern double Math_Epsilon;
@@ -16,4 +17,5 @@ float Math_PointDirection(float x1, float y1, float x2, float y2);
 void Math_Max(RValue& result, int argc, RValue* args[]);
 void Math_Min(RValue& result, int argc, RValue* args[]);
 
-void Math_RegisterBuiltins();
+// The number, angle and conversion builtins of the Function_Math family.
+BuiltinTable Math_NumberBuiltins();

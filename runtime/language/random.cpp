@@ -219,14 +219,18 @@ void F_Choose(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 }
 }  // namespace
 
-void Random_RegisterBuiltins() {
-  BuiltinFunction_Register("random", F_Random, 1, 0);
-  BuiltinFunction_Register("random_range", F_RandomRange, 2, 0);
-  BuiltinFunction_Register("irandom", F_IRandom, 1, 0);
-  BuiltinFunction_Register("irandom_range", F_IRandomRange, 2, 0);
-  BuiltinFunction_Register("random_set_seed", F_RandomSetSeed, 1, 0);
-  BuiltinFunction_Register("random_get_seed", F_RandomGetSeed, 0, 0);
-  BuiltinFunction_Register("randomize", F_Randomize, 0, 0);
-  BuiltinFunction_Register("randomise", F_Randomize, 0, 0);
-  BuiltinFunction_Register("choose", F_Choose, -1, 0);
-}
+namespace {
+const BuiltinFunctionEntry kRandomBuiltins[] = {
+    {"random", F_Random, 1},
+    {"random_range", F_RandomRange, 2},
+    {"irandom", F_IRandom, 1},
+    {"irandom_range", F_IRandomRange, 2},
+    {"random_set_seed", F_RandomSetSeed, 1},
+    {"random_get_seed", F_RandomGetSeed, 0},
+    {"randomize", F_Randomize, 0},
+    {"randomise", F_Randomize, 0},
+    {"choose", F_Choose, -1},
+};
+}  // namespace
+
+BuiltinTable Random_Builtins() { return Builtins_Table(kRandomBuiltins); }

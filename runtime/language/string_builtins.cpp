@@ -14,7 +14,6 @@
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
 
-void String_RegisterInspectionBuiltins();  // string_inspect.cpp
 
 namespace {
 // A string record's length field is 31 bits wide.
@@ -612,25 +611,28 @@ void String_ForEachRange(const char* text, bool hasPos, int64_t pos, bool hasLen
   }
 }
 
-void String_RegisterBuiltins() {
-  String_RegisterInspectionBuiltins();
-  BuiltinFunction_Register("string_copy", F_StringCopy, 3, 0);
-  BuiltinFunction_Register("string_delete", F_StringDelete, 3, 0);
-  BuiltinFunction_Register("string_insert", F_StringInsert, 3, 0);
-  BuiltinFunction_Register("string_replace", F_StringReplace, 3, 0);
-  BuiltinFunction_Register("string_replace_all", F_StringReplaceAll, 3, 0);
-  BuiltinFunction_Register("string_repeat", F_StringRepeat, 2, 0);
-  BuiltinFunction_Register("string_lower", F_StringLower, 1, 0);
-  BuiltinFunction_Register("string_upper", F_StringUpper, 1, 0);
-  BuiltinFunction_Register("string_trim", F_StringTrim, 1, 0);
-  BuiltinFunction_Register("string_trim_start", F_StringTrimStart, 1, 0);
-  BuiltinFunction_Register("string_trim_end", F_StringTrimEnd, 1, 0);
-  BuiltinFunction_Register("string_split", F_StringSplit, -1, 0);
-  BuiltinFunction_Register("string_split_ext", F_StringSplitExt, -1, 0);
-  BuiltinFunction_Register("string_join", F_StringJoin, -1, 0);
-  BuiltinFunction_Register("string_join_ext", F_StringJoinExt, -1, 0);
-  BuiltinFunction_Register("string_concat", F_StringConcat, -1, 0);
-  BuiltinFunction_Register("string_concat_ext", F_StringConcatExt, -1, 0);
-  BuiltinFunction_Register("string_foreach", F_StringForEach, -1, 0);
-  BuiltinFunction_Register("string_hash_to_newline", F_StringHashToNewline, 1, 0);
-}
+namespace {
+const BuiltinFunctionEntry kStringTransformBuiltins[] = {
+    {"string_copy", F_StringCopy, 3},
+    {"string_delete", F_StringDelete, 3},
+    {"string_insert", F_StringInsert, 3},
+    {"string_replace", F_StringReplace, 3},
+    {"string_replace_all", F_StringReplaceAll, 3},
+    {"string_repeat", F_StringRepeat, 2},
+    {"string_lower", F_StringLower, 1},
+    {"string_upper", F_StringUpper, 1},
+    {"string_trim", F_StringTrim, 1},
+    {"string_trim_start", F_StringTrimStart, 1},
+    {"string_trim_end", F_StringTrimEnd, 1},
+    {"string_split", F_StringSplit, -1},
+    {"string_split_ext", F_StringSplitExt, -1},
+    {"string_join", F_StringJoin, -1},
+    {"string_join_ext", F_StringJoinExt, -1},
+    {"string_concat", F_StringConcat, -1},
+    {"string_concat_ext", F_StringConcatExt, -1},
+    {"string_foreach", F_StringForEach, -1},
+    {"string_hash_to_newline", F_StringHashToNewline, 1},
+};
+}  // namespace
+
+BuiltinTable String_TransformBuiltins() { return Builtins_Table(kStringTransformBuiltins); }

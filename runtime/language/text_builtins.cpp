@@ -165,8 +165,12 @@ TEXT_FN(F_StringFormat) {
 #undef TEXT_FN
 }  // namespace
 
-void Text_RegisterBuiltins() {
-  BuiltinFunction_Register("string", F_String, -1, 0);
-  BuiltinFunction_Register("string_ext", F_StringExt, 2, 0);
-  BuiltinFunction_Register("string_format", F_StringFormat, 3, 0);
-}
+namespace {
+const BuiltinFunctionEntry kTextBuiltins[] = {
+    {"string", F_String, -1},
+    {"string_ext", F_StringExt, 2},
+    {"string_format", F_StringFormat, 3},
+};
+}  // namespace
+
+BuiltinTable Text_Builtins() { return Builtins_Table(kTextBuiltins); }

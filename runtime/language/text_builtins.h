@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "runtime/core/value.h"
+#include "runtime/language/builtin_table.h"
 
 class TextBuffer;
 // Fills the placeholders {0}..{count-1} of format with texts[0..count-1]; every occurrence is
@@ -16,4 +17,5 @@ void String_FormatPlaceholders(TextBuffer& out, const char* format, const char* 
 // that many decimals; a longer number is not cut. False when the text could not be a string.
 bool String_FormatNumber(TextBuffer& out, double value, int total, int decimals);
 
-void Text_RegisterBuiltins();
+// The value-to-text builtins of the Function_Math family.
+BuiltinTable Text_Builtins();
