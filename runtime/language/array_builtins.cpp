@@ -30,10 +30,6 @@ namespace {
 
 inline TdObjectBase* Obj(CInstance* i) { return reinterpret_cast<TdObjectBase*>(i); }
 
-inline void ResultReal(RValue& result, double d) {
-  result.SetReal(d);
-  result.flags = 0;
-}
 
 // Array_CurrentOwner held at a scope for the length of a write, however the write ends.
 struct CurrentOwnerScope {
@@ -109,23 +105,23 @@ ARRAY_FN(F_ArrayCreateExt) {
 ARRAY_FN(F_ArrayLength) {
   double n = 0;
   if (argc > 0 && args[0].Kind() == VALUE_ARRAY && args[0].pArray) n = args[0].pArray->length;
-  ResultReal(result, n);
+  Builtin_ResultReal(result, n);
 }
 
 ARRAY_FN(F_ArrayLength2D) {
-  ResultReal(result, 0);
+  Builtin_ResultReal(result, 0);
   if (argc < 2 || args[0].Kind() != VALUE_ARRAY || !args[0].pArray) return;
   ArrayRecord* rec = args[0].pArray;
   int32_t n = TdGI32(args, 1);
   if (n < 0 || n >= rec->length) return;
   const RValue& row = rec->items[n];
-  if (row.Kind() == VALUE_ARRAY && row.pArray) ResultReal(result, row.pArray->length);
+  if (row.Kind() == VALUE_ARRAY && row.pArray) Builtin_ResultReal(result, row.pArray->length);
 }
 
 ARRAY_FN(F_ArrayHeight2D) {
   double n = 0;
   if (argc == 1 && args[0].Kind() == VALUE_ARRAY && args[0].pArray) n = args[0].pArray->length;
-  ResultReal(result, n);
+  Builtin_ResultReal(result, n);
 }
 
 // ---- element get and set -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // shrunk below the next index.
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,15 +34,6 @@ inline TdObjectBase* Obj(CInstance* i) { return reinterpret_cast<TdObjectBase*>(
 inline int32_t LengthOf(const ArrayRecord* rec) { return rec ? rec->length : 0; }
 inline bool Inside(const ArrayRecord* rec, int32_t i) { return i >= 0 && i < LengthOf(rec); }
 
-inline void ResultReal(RValue& result, double d) {
-  result.SetReal(d);
-  result.flags = 0;
-}
-inline void ResultBool(RValue& result, bool b) {
-  RValue::FreeIfOwning(result);
-  result.ConstructFromBool(b);
-  result.flags = 0;
-}
 
 inline bool ValuesEqual(const RValue& a, const RValue& b) {
   return RValue_Compare(&a, &b, Math_Epsilon, 0) == 0;
@@ -54,6 +46,24 @@ ArrayRange RangeArgs(int argc, RValue* args, int at, const ArrayRecord* rec) {
   double offset = argc > at ? TdGR(args, at) : 0.0;
   double length = argc > at + 1 ? TdGR(args, at + 1) : double(n);
   return Array_Range(offset, length, n);
+}
+
+// Reads argument 0 as an array (changeable when asked) and the range of the offset and length
+// arguments from index 1. False when the array cannot be read (after the reader's report).
+bool ArrayAndRange(int argc, RValue* args, bool forWrite, ArrayRecord** rec, ArrayRange* range) {
+  if (argc < 1) return false;
+  *rec = Arg_GetArray(args, 0, forWrite);
+  if (args[0].Kind() != VALUE_ARRAY || (forWrite && !*rec)) return false;
+  *range = RangeArgs(argc, args, 1, *rec);
+  return true;
+}
+
+// Two elements of one array trade places: their bytes move, no reference changes hands.
+inline void SwapElements(RValue& a, RValue& b) {
+  RValue t;
+  memcpy(static_cast<void*>(&t), &a, sizeof(RValue));
+  memcpy(static_cast<void*>(&a), &b, sizeof(RValue));
+  memcpy(static_cast<void*>(&b), &t, sizeof(RValue));
 }
 
 // A script callback called with counted copies of its arguments; one result slot is reused for
@@ -111,194 +121,190 @@ class Callback {
   ScopedValue m_result;
 };
 
-// Reads argument 0 as an array (changeable when asked) and argument 1 as a callback. False when
-// either read fails (after the reader's report).
-bool ReadArrayAndCallback(int argc, RValue* args, bool forWrite, CInstance* self,
-                          CInstance* other, ArrayRecord** rec, RValue** fn) {
-  if (argc < 2) return false;
-  *rec = Arg_GetArray(args, 0, forWrite);
-  if (args[0].Kind() != VALUE_ARRAY) return false;
-  *fn = Arg_GetCallable(args, 1, self, other);
-  return *fn != nullptr;
-}
+// A walk with a callback: argument 0 as an array (changeable for the in-place forms), argument
+// 1 as the callback, the range of the offset and length arguments that follow.
+class Walk {
+ public:
+  // False when a read fails (after the reader's report).
+  bool Begin(int argc, RValue* args, bool forWrite, CInstance* self, CInstance* other,
+             int rangeAt = 2) {
+    if (argc < 2) return false;
+    m_rec = Arg_GetArray(args, 0, forWrite);
+    if (args[0].Kind() != VALUE_ARRAY) return false;
+    RValue* fn = Arg_GetCallable(args, 1, self, other);
+    if (!fn) return false;
+    m_range = RangeArgs(argc, args, rangeAt, m_rec);
+    m_callback.emplace(fn, self, other);
+    return true;
+  }
+  ArrayRecord* Array() const { return m_rec; }
+  const ArrayRange& Range() const { return m_range; }
+  Callback& Fn() { return *m_callback; }
+  // The element at index i (read again at every step).
+  RValue& At(int32_t i) const { return m_rec->items[i]; }
+  bool Inside(int32_t i) const { return ::Inside(m_rec, i); }
+  // visit(index) for the indices from the `skip`-th of the range on, in walking order, while
+  // they lie inside the array and visit returns true.
+  template <typename F>
+  void ForEach(F visit, int32_t skip = 0) {
+    for (int32_t k = skip, i = m_range.start + skip * m_range.step; k < m_range.count && Inside(i);
+         ++k, i += m_range.step)
+      if (!visit(i)) return;
+  }
+
+ private:
+  ArrayRecord* m_rec = nullptr;
+  ArrayRange m_range{};
+  std::optional<Callback> m_callback;
+};
 
 // ---- walks with a callback ------------------------------------------------------------------------
 
 ARRAY_FN(F_ArrayForEach) {
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, false, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  Callback cb(fn, self, other);
-  for (int32_t k = 0, i = r.start; k < r.count && Inside(rec, i); ++k, i += r.step)
-    cb.Call(rec->items[i], i);
+  Walk w;
+  if (!w.Begin(argc, args, false, self, other)) return;
+  w.ForEach([&](int32_t i) {
+    w.Fn().Call(w.At(i), i);
+    return true;
+  });
 }
 
-ARRAY_FN(F_ArrayMap) {
+// array_map, array_filter and array_copy_while: a new array sized once for the range and cut to
+// what was written. The filters keep the elements whose call is true; array_copy_while stops at
+// the first false call.
+enum class Collect { Results, Kept, KeptWhile };
+void CollectInto(Collect what, RValue& result, CInstance* self, CInstance* other, int argc,
+                 RValue* args) {
   ArrayRecord* out = Array_NewResult(result);
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, false, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  if (r.count == 0) return;
-  Array_SetLength(out, r.count);  // sized once, cut to what was written
-  Callback cb(fn, self, other);
+  Walk w;
+  if (!w.Begin(argc, args, false, self, other) || w.Range().count == 0) return;
+  Array_SetLength(out, w.Range().count);
   int32_t written = 0;
-  for (int32_t i = r.start; written < r.count && Inside(rec, i); i += r.step)
-    Array_SetElement(&result, &cb.Call(rec->items[i], i), nullptr, written++);
+  w.ForEach([&](int32_t i) {
+    if (what == Collect::Results) {
+      Array_SetElement(&result, &w.Fn().Call(w.At(i), i), nullptr, written++);
+      return true;
+    }
+    if (w.Fn().Truth(w.At(i), i) && w.Inside(i)) {
+      Array_SetElement(&result, &w.At(i), nullptr, written++);
+      return true;
+    }
+    return what != Collect::KeptWhile;
+  });
   Array_SetLength(out, written);
 }
+ARRAY_FN(F_ArrayMap) { CollectInto(Collect::Results, result, self, other, argc, args); }
+ARRAY_FN(F_ArrayFilter) { CollectInto(Collect::Kept, result, self, other, argc, args); }
+ARRAY_FN(F_ArrayCopyWhile) { CollectInto(Collect::KeptWhile, result, self, other, argc, args); }
 
 ARRAY_FN(F_ArrayMapExt) {
-  ResultReal(result, 0);
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, true, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  Callback cb(fn, self, other);
+  Builtin_ResultReal(result, 0);
+  Walk w;
+  if (!w.Begin(argc, args, true, self, other)) return;
   int32_t done = 0;
-  for (int32_t i = r.start; done < r.count && Inside(rec, i); i += r.step, ++done)
-    Array_SetElement(&args[0], &cb.Call(rec->items[i], i), Obj(self), i);
-  ResultReal(result, done);
-}
-
-ARRAY_FN(F_ArrayFilter) {
-  ArrayRecord* out = Array_NewResult(result);
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, false, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  if (r.count == 0) return;
-  Array_SetLength(out, r.count);
-  Callback cb(fn, self, other);
-  int32_t kept = 0;
-  for (int32_t k = 0, i = r.start; k < r.count && Inside(rec, i); ++k, i += r.step)
-    if (cb.Truth(rec->items[i], i) && Inside(rec, i)) Array_SetElement(&result, &rec->items[i], nullptr, kept++);
-  Array_SetLength(out, kept);
+  w.ForEach([&](int32_t i) {
+    Array_SetElement(&args[0], &w.Fn().Call(w.At(i), i), Obj(self), i);
+    ++done;
+    return true;
+  });
+  Builtin_ResultReal(result, done);
 }
 
 // The kept elements are written one after another from the range start in the walking
 // direction; elements past them keep their values.
 ARRAY_FN(F_ArrayFilterExt) {
-  ResultReal(result, 0);
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, true, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  Callback cb(fn, self, other);
+  Builtin_ResultReal(result, 0);
+  Walk w;
+  if (!w.Begin(argc, args, true, self, other)) return;
   int32_t kept = 0;
-  for (int32_t k = 0, i = r.start; k < r.count && Inside(rec, i); ++k, i += r.step) {
-    if (!cb.Truth(rec->items[i], i) || !Inside(rec, i)) continue;
-    int32_t to = r.start + kept * r.step;
-    if (Inside(rec, to)) Array_SetElement(&args[0], &rec->items[i], Obj(self), to);
+  w.ForEach([&](int32_t i) {
+    if (!w.Fn().Truth(w.At(i), i) || !w.Inside(i)) return true;
+    int32_t to = w.Range().start + kept * w.Range().step;
+    if (w.Inside(to)) Array_SetElement(&args[0], &w.At(i), Obj(self), to);
     ++kept;
-  }
-  ResultReal(result, kept);
+    return true;
+  });
+  Builtin_ResultReal(result, kept);
 }
 
+// (array, function [, initial, offset, length])
 ARRAY_FN(F_ArrayReduce) {
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, false, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 3, rec);
+  Walk w;
+  if (!w.Begin(argc, args, false, self, other, 3)) return;
   ScopedValue accumulator;
-  int32_t k = 0;
+  int32_t skip = 0;
   if (argc > 2) {
     accumulator.v.CopyConstruct(args[2]);
   } else {
-    if (r.count == 0) {
+    if (w.Range().count == 0) {
       Error_Report("array_reduce :: called with both empty array and no initial value");
       return;
     }
-    accumulator.v.CopyConstruct(rec->items[r.start]);
-    k = 1;
+    accumulator.v.CopyConstruct(w.At(w.Range().start));
+    skip = 1;
   }
-  Callback cb(fn, self, other);
-  for (int32_t i = r.start + k * r.step; k < r.count && Inside(rec, i); ++k, i += r.step)
-    RValue::Assign(accumulator.v, cb.Call(accumulator.v, rec->items[i], i));
+  w.ForEach([&](int32_t i) {
+    RValue::Assign(accumulator.v, w.Fn().Call(accumulator.v, w.At(i), i));
+    return true;
+  }, skip);
   RValue::Assign(result, accumulator.v);
 }
 
 ARRAY_FN(F_ArrayFindIndex) {
-  ResultReal(result, -1);
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, false, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  Callback cb(fn, self, other);
-  for (int32_t k = 0, i = r.start; k < r.count && Inside(rec, i); ++k, i += r.step)
-    if (cb.Truth(rec->items[i], i)) {
-      ResultReal(result, i);
-      return;
-    }
+  Builtin_ResultReal(result, -1);
+  Walk w;
+  if (!w.Begin(argc, args, false, self, other)) return;
+  w.ForEach([&](int32_t i) {
+    if (!w.Fn().Truth(w.At(i), i)) return true;
+    Builtin_ResultReal(result, i);
+    return false;
+  });
 }
 
 // array_any stops at the first true call, array_all at the first false one.
 void AnyOrAll(bool all, RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-  ResultBool(result, false);
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, false, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  Callback cb(fn, self, other);
-  for (int32_t k = 0, i = r.start; k < r.count && Inside(rec, i); ++k, i += r.step)
-    if (cb.Truth(rec->items[i], i) != all) {
-      ResultBool(result, !all);
-      return;
-    }
-  ResultBool(result, all);
+  Builtin_ResultBool(result, false);
+  Walk w;
+  if (!w.Begin(argc, args, false, self, other)) return;
+  bool answer = all;
+  w.ForEach([&](int32_t i) {
+    if (w.Fn().Truth(w.At(i), i) == all) return true;
+    answer = !all;
+    return false;
+  });
+  Builtin_ResultBool(result, answer);
 }
 ARRAY_FN(F_ArrayAny) { AnyOrAll(false, result, self, other, argc, args); }
 ARRAY_FN(F_ArrayAll) { AnyOrAll(true, result, self, other, argc, args); }
 
-ARRAY_FN(F_ArrayCopyWhile) {
-  ArrayRecord* out = Array_NewResult(result);
-  ArrayRecord* rec;
-  RValue* fn;
-  if (!ReadArrayAndCallback(argc, args, false, self, other, &rec, &fn)) return;
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  if (r.count == 0) return;
-  Array_SetLength(out, r.count);
-  Callback cb(fn, self, other);
-  int32_t copied = 0;
-  for (int32_t k = 0, i = r.start; k < r.count && Inside(rec, i); ++k, i += r.step) {
-    if (!cb.Truth(rec->items[i], i) || !Inside(rec, i)) break;
-    Array_SetElement(&result, &rec->items[i], nullptr, copied++);
-  }
-  Array_SetLength(out, copied);
-}
-
 // ---- search by value ------------------------------------------------------------------------------
 
-ARRAY_FN(F_ArrayContains) {
-  ResultBool(result, false);
-  if (argc < 2) return;
+// (array, value [, offset, length]): the first index of the range, in walking order, whose
+// element equals the value; -1 when none does.
+int32_t FirstEqualIndex(int argc, RValue* args) {
+  if (argc < 2) return -1;
   ArrayRecord* rec = Arg_GetArray(args, 0, false);
   ArrayRange r = RangeArgs(argc, args, 2, rec);
   for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step)
-    if (ValuesEqual(rec->items[i], args[1])) {
-      ResultBool(result, true);
-      return;
-    }
+    if (ValuesEqual(rec->items[i], args[1])) return i;
+  return -1;
+}
+
+ARRAY_FN(F_ArrayContains) {
+  Builtin_ResultBool(result, false);
+  Builtin_ResultBool(result, FirstEqualIndex(argc, args) >= 0);
 }
 
 ARRAY_FN(F_ArrayGetIndex) {
-  ResultReal(result, -1);
-  if (argc < 2) return;
-  ArrayRecord* rec = Arg_GetArray(args, 0, false);
-  ArrayRange r = RangeArgs(argc, args, 2, rec);
-  for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step)
-    if (ValuesEqual(rec->items[i], args[1])) {
-      ResultReal(result, i);
-      return;
-    }
+  Builtin_ResultReal(result, -1);
+  Builtin_ResultReal(result, FirstEqualIndex(argc, args));
 }
 
 // (array, values [, all, offset, length]): without `all`, true at the first element equal to
 // any value; with it, true when the number of elements equal to some value (duplicates counted
 // each time) equals the number of values.
 ARRAY_FN(F_ArrayContainsExt) {
-  ResultBool(result, false);
+  Builtin_ResultBool(result, false);
   if (argc < 2) return;
   ArrayRecord* rec = Arg_GetArray(args, 0, false);
   if (args[0].Kind() != VALUE_ARRAY) return;
@@ -306,7 +312,7 @@ ARRAY_FN(F_ArrayContainsExt) {
   if (args[1].Kind() != VALUE_ARRAY) return;
   int32_t valueCount = LengthOf(values);
   if (valueCount == 0) {
-    ResultBool(result, true);
+    Builtin_ResultBool(result, true);
     return;
   }
   bool all = argc > 2 && TdGB(args, 2);
@@ -317,23 +323,21 @@ ARRAY_FN(F_ArrayContainsExt) {
     for (int32_t v = 0; v < valueCount && !equal; ++v) equal = ValuesEqual(rec->items[i], values->items[v]);
     if (!equal) continue;
     if (!all) {
-      ResultBool(result, true);
+      Builtin_ResultBool(result, true);
       return;
     }
     ++matched;
   }
-  ResultBool(result, all && matched == valueCount);
+  Builtin_ResultBool(result, all && matched == valueCount);
 }
 
 // ---- reordering -----------------------------------------------------------------------------------
 
 ARRAY_FN(F_ArrayReverse) {
   ArrayRecord* out = Array_NewResult(result);
-  if (argc < 1) return;
-  ArrayRecord* rec = Arg_GetArray(args, 0, false);
-  if (args[0].Kind() != VALUE_ARRAY) return;
-  ArrayRange r = RangeArgs(argc, args, 1, rec);
-  if (r.count == 0) return;
+  ArrayRecord* rec;
+  ArrayRange r;
+  if (!ArrayAndRange(argc, args, false, &rec, &r) || r.count == 0) return;
   Array_SetLength(out, r.count);
   GCRootScope root(out->owner);
   for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step)
@@ -341,19 +345,12 @@ ARRAY_FN(F_ArrayReverse) {
 }
 
 ARRAY_FN(F_ArrayReverseExt) {
-  ResultReal(result, 0);
-  if (argc < 1) return;
-  ArrayRecord* rec = Arg_GetArray(args, 0, true);
-  if (args[0].Kind() != VALUE_ARRAY || !rec) return;
-  ArrayRange r = RangeArgs(argc, args, 1, rec);
-  // Elements of one array trade places: their bytes move, no reference changes hands.
-  for (int32_t lo = r.Lowest(), hi = lo + r.count - 1; lo < hi; ++lo, --hi) {
-    RValue t;
-    memcpy(static_cast<void*>(&t), &rec->items[lo], sizeof(RValue));
-    memcpy(static_cast<void*>(&rec->items[lo]), &rec->items[hi], sizeof(RValue));
-    memcpy(static_cast<void*>(&rec->items[hi]), &t, sizeof(RValue));
-  }
-  ResultReal(result, r.count);
+  Builtin_ResultReal(result, 0);
+  ArrayRecord* rec;
+  ArrayRange r;
+  if (!ArrayAndRange(argc, args, true, &rec, &r)) return;
+  for (int32_t lo = r.Lowest(), hi = lo + r.count - 1; lo < hi; ++lo, --hi) SwapElements(rec->items[lo], rec->items[hi]);
+  Builtin_ResultReal(result, r.count);
 }
 
 // 8 x count swaps, each drawing i, then j, below the count.
@@ -361,20 +358,15 @@ void Shuffle(RValue* block, int32_t count) {
   for (int64_t s = 0; s < int64_t(count) * 8; ++s) {
     uint32_t i = Random_IntBelow(count);
     uint32_t j = Random_IntBelow(count);
-    RValue t;
-    memcpy(static_cast<void*>(&t), &block[j], sizeof(RValue));
-    memcpy(static_cast<void*>(&block[j]), &block[i], sizeof(RValue));
-    memcpy(static_cast<void*>(&block[i]), &t, sizeof(RValue));
+    SwapElements(block[j], block[i]);
   }
 }
 
 ARRAY_FN(F_ArrayShuffle) {
   ArrayRecord* out = Array_NewResult(result);
-  if (argc < 1) return;
-  ArrayRecord* rec = Arg_GetArray(args, 0, false);
-  if (args[0].Kind() != VALUE_ARRAY) return;
-  ArrayRange r = RangeArgs(argc, args, 1, rec);
-  if (r.count == 0) return;
+  ArrayRecord* rec;
+  ArrayRange r;
+  if (!ArrayAndRange(argc, args, false, &rec, &r) || r.count == 0) return;
   Array_SetLength(out, r.count);
   {
     GCRootScope root(out->owner);
@@ -385,11 +377,9 @@ ARRAY_FN(F_ArrayShuffle) {
 }
 
 ARRAY_FN(F_ArrayShuffleExt) {
-  if (argc < 1) return;
-  ArrayRecord* rec = Arg_GetArray(args, 0, true);
-  if (args[0].Kind() != VALUE_ARRAY || !rec) return;
-  ArrayRange r = RangeArgs(argc, args, 1, rec);
-  if (r.count > 0) Shuffle(rec->items + r.Lowest(), r.count);
+  ArrayRecord* rec;
+  ArrayRange r;
+  if (ArrayAndRange(argc, args, true, &rec, &r) && r.count > 0) Shuffle(rec->items + r.Lowest(), r.count);
 }
 
 // A bottom-up merge sort over counted copies of the elements. Every index stays inside its run
@@ -470,11 +460,9 @@ ARRAY_FN(F_ArraySort) {
 
 ARRAY_FN(F_ArrayUnique) {
   ArrayRecord* out = Array_NewResult(result);
-  if (argc < 1) return;
-  ArrayRecord* rec = Arg_GetArray(args, 0, false);
-  if (args[0].Kind() != VALUE_ARRAY) return;
-  ArrayRange r = RangeArgs(argc, args, 1, rec);
-  if (r.count == 0) return;
+  ArrayRecord* rec;
+  ArrayRange r;
+  if (!ArrayAndRange(argc, args, false, &rec, &r) || r.count == 0) return;
   std::unordered_set<uint32_t> seen;
   std::vector<int32_t> firsts;
   for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step)
@@ -485,11 +473,10 @@ ARRAY_FN(F_ArrayUnique) {
 }
 
 ARRAY_FN(F_ArrayUniqueExt) {
-  ResultReal(result, 0);
-  if (argc < 1) return;
-  ArrayRecord* rec = Arg_GetArray(args, 0, true);
-  if (args[0].Kind() != VALUE_ARRAY || !rec) return;
-  ArrayRange r = RangeArgs(argc, args, 1, rec);
+  Builtin_ResultReal(result, 0);
+  ArrayRecord* rec;
+  ArrayRange r;
+  if (!ArrayAndRange(argc, args, true, &rec, &r)) return;
   std::unordered_set<uint32_t> seen;
   int32_t kept = 0;
   for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step) {
@@ -497,7 +484,7 @@ ARRAY_FN(F_ArrayUniqueExt) {
     Array_SetElement(&args[0], &rec->items[i], Obj(self), r.start + kept * r.step);
     ++kept;
   }
-  ResultReal(result, kept);
+  Builtin_ResultReal(result, kept);
 }
 
 // Reads arguments 0..argc-1 as arrays for the set builtins; false (result left an empty array)

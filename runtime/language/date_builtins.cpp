@@ -19,10 +19,6 @@ bool g_utc = false;
 
 constexpr int64_t kSecondsPerDay = 86400;
 
-inline void ResultReal(RValue& result, double d) {
-  result.SetReal(d);
-  result.flags = 0;
-}
 
 bool IsLeapYear(int64_t year) { return year % 4 == 0 && (year % 400 == 0 || year % 100 != 0); }
 
@@ -81,10 +77,10 @@ void FormatInUserLocale(RValue& result, const struct tm& t, const char* format) 
 
 // ---- builtins ----------------------------------------------------------------------------------
 
-DATE_FN(F_DateCurrentDateTime) { ResultReal(result, Date_FromSeconds(int64_t(time(nullptr)))); }
+DATE_FN(F_DateCurrentDateTime) { Builtin_ResultReal(result, Date_FromSeconds(int64_t(time(nullptr)))); }
 
 DATE_FN(F_DateCreateDateTime) {
-  ResultReal(result, 0);
+  Builtin_ResultReal(result, 0);
   int64_t year = TdGI32(args, 0);
   if (year < 1900) year = 1900;
   struct tm t {};
@@ -94,7 +90,7 @@ DATE_FN(F_DateCreateDateTime) {
   t.tm_min = TdGI32(args, 4);
   t.tm_sec = TdGI32(args, 5);
   int64_t seconds = ok ? Date_Compose(&t) : -1;
-  ResultReal(result, Date_FromSeconds(seconds));
+  Builtin_ResultReal(result, Date_FromSeconds(seconds));
   if (seconds == -1) Error_Report("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
 }
 
@@ -104,30 +100,30 @@ DATE_FN(F_DateValidDateTime) {
   int32_t hour = TdGI32(args, 3), minute = TdGI32(args, 4), second = TdGI32(args, 5);
   bool valid = year >= 1970 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month) &&
                hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
-  ResultReal(result, valid ? 1 : 0);
+  Builtin_ResultReal(result, valid ? 1 : 0);
 }
 
 DATE_FN(F_DateDateOf) {
   struct tm t;
-  if (!SplitArg(args, 0, &t)) return ResultReal(result, -1);
+  if (!SplitArg(args, 0, &t)) return Builtin_ResultReal(result, -1);
   t.tm_hour = t.tm_min = t.tm_sec = 0;
-  ResultReal(result, ComposeValue(&t, true));
+  Builtin_ResultReal(result, ComposeValue(&t, true));
 }
 
 DATE_FN(F_DateTimeOf) {
   struct tm t;
-  if (!SplitArg(args, 0, &t)) return ResultReal(result, -1);
+  if (!SplitArg(args, 0, &t)) return Builtin_ResultReal(result, -1);
   t.tm_year = 70;
   t.tm_mon = 0;
   t.tm_mday = 1;
-  ResultReal(result, ComposeValue(&t, true));
+  Builtin_ResultReal(result, ComposeValue(&t, true));
 }
 
 // The field getters: -1 (or the given default) when the value cannot be split.
 template <typename Field>
 void GetField(RValue& result, RValue* args, double whenInvalid, Field field) {
   struct tm t;
-  ResultReal(result, SplitArg(args, 0, &t) ? double(field(t)) : whenInvalid);
+  Builtin_ResultReal(result, SplitArg(args, 0, &t) ? double(field(t)) : whenInvalid);
 }
 
 DATE_FN(F_DateGetYear) { GetField(result, args, -1, [](const tm& t) { return YearOf(t); }); }
@@ -168,7 +164,7 @@ DATE_FN(F_DateIsToday) {
   bool today = false;
   if (SplitArg(args, 0, &t) && Date_GetCurrentTm(&now))
     today = t.tm_year == now.tm_year && t.tm_mon == now.tm_mon && t.tm_yday == now.tm_yday;
-  ResultReal(result, today ? 1 : 0);
+  Builtin_ResultReal(result, today ? 1 : 0);
 }
 
 // The increments add n to one field and compose again; the library normalises overflowing
@@ -176,13 +172,13 @@ DATE_FN(F_DateIsToday) {
 template <int tm::*kField, int kScale>
 DATE_FN(F_DateInc) {
   struct tm t;
-  if (!SplitArg(args, 0, &t)) return ResultReal(result, -1);
+  if (!SplitArg(args, 0, &t)) return Builtin_ResultReal(result, -1);
   bool ok = SetField(&(t.*kField), int64_t(t.*kField) + int64_t(TdGI32(args, 1)) * kScale);
-  ResultReal(result, ComposeValue(&t, ok));
+  Builtin_ResultReal(result, ComposeValue(&t, ok));
 }
 
 void Span(RValue& result, RValue* args, double factor) {
-  ResultReal(result, std::fabs(TdGR(args, 0) - TdGR(args, 1)) * factor);
+  Builtin_ResultReal(result, std::fabs(TdGR(args, 0) - TdGR(args, 1)) * factor);
 }
 DATE_FN(F_DateYearSpan) { Span(result, args, 0.0027378507871321013); }
 DATE_FN(F_DateMonthSpan) { Span(result, args, 0.03285420944558522); }
@@ -194,7 +190,7 @@ DATE_FN(F_DateSecondSpan) { Span(result, args, 86400); }
 
 inline double Order(double a, double b) { return a == b ? 0 : a > b ? 1 : -1; }
 
-DATE_FN(F_DateCompareDateTime) { ResultReal(result, Order(TdGR(args, 0), TdGR(args, 1))); }
+DATE_FN(F_DateCompareDateTime) { Builtin_ResultReal(result, Order(TdGR(args, 0), TdGR(args, 1))); }
 
 // The two compare builtins take what they need of the first split before the second. A value
 // that cannot be split compares by its whole days (date) or by its fraction of a day (time).
@@ -202,10 +198,10 @@ DATE_FN(F_DateCompareDate) {
   struct tm t;
   double a = TdGR(args, 0), b = TdGR(args, 1);
   auto key = [](const tm& f) { return double(YearOf(f) * 366 + (f.tm_mon + 1) * 31 + f.tm_mday); };
-  if (!SplitArg(args, 0, &t)) return ResultReal(result, Order(std::floor(a), std::floor(b)));
+  if (!SplitArg(args, 0, &t)) return Builtin_ResultReal(result, Order(std::floor(a), std::floor(b)));
   double ka = key(t);
-  if (!SplitArg(args, 1, &t)) return ResultReal(result, Order(std::floor(a), std::floor(b)));
-  ResultReal(result, Order(ka, key(t)));
+  if (!SplitArg(args, 1, &t)) return Builtin_ResultReal(result, Order(std::floor(a), std::floor(b)));
+  Builtin_ResultReal(result, Order(ka, key(t)));
 }
 
 DATE_FN(F_DateCompareTime) {
@@ -213,10 +209,10 @@ DATE_FN(F_DateCompareTime) {
   double a = TdGR(args, 0), b = TdGR(args, 1);
   auto key = [](const tm& f) { return double((f.tm_hour * 60 + f.tm_min) * 60 + f.tm_sec); };
   auto fraction = [](double v) { return v - std::floor(v); };
-  if (!SplitArg(args, 0, &t)) return ResultReal(result, Order(fraction(a), fraction(b)));
+  if (!SplitArg(args, 0, &t)) return Builtin_ResultReal(result, Order(fraction(a), fraction(b)));
   double ka = key(t);
-  if (!SplitArg(args, 1, &t)) return ResultReal(result, Order(fraction(a), fraction(b)));
-  ResultReal(result, Order(ka, key(t)));
+  if (!SplitArg(args, 1, &t)) return Builtin_ResultReal(result, Order(fraction(a), fraction(b)));
+  Builtin_ResultReal(result, Order(ka, key(t)));
 }
 
 void DateText(RValue& result, RValue* args, const char* format) {
@@ -230,9 +226,9 @@ DATE_FN(F_DateDateTimeString) { DateText(result, args, "%c"); }
 
 DATE_FN(F_DateSetTimezone) {
   g_utc = TdGI32(args, 0) != 0;
-  ResultReal(result, 0);
+  Builtin_ResultReal(result, 0);
 }
-DATE_FN(F_DateGetTimezone) { ResultReal(result, g_utc ? 1 : 0); }
+DATE_FN(F_DateGetTimezone) { Builtin_ResultReal(result, g_utc ? 1 : 0); }
 
 const BuiltinFunctionEntry kDateBuiltins[] = {
     {"date_current_datetime", F_DateCurrentDateTime, 0},

@@ -31,12 +31,11 @@ void F_GameSetSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* ar
 
 // (unit): 0 when no target rate is set. Registered with two arguments; only the first is read.
 void F_GameGetSpeed(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  result.SetReal(0);
-  result.flags = 0;
+  Builtin_ResultReal(result, 0);
   int32_t unit = argc > 0 ? TdGI32(args, 0) : SPEED_FRAMES_PER_SECOND;
   double rate = Language_Hooks().targetFrameRate();
   if (!(rate > 0)) return;
-  result.val = unit == SPEED_FRAMES_PER_SECOND ? rate : kMicrosecondsPerSecond / rate;
+  Builtin_ResultReal(result, unit == SPEED_FRAMES_PER_SECOND ? rate : kMicrosecondsPerSecond / rate);
 }
 
 const BuiltinFunctionEntry kGameSpeedBuiltins[] = {

@@ -24,20 +24,6 @@ namespace {
 constexpr uint32_t kScriptConstructorFlag = 0x80000000u;
 constexpr int32_t kUnboundTarget = -16;  // a context id that gives an unbound method
 
-inline void ResultBool(RValue& result, bool b) {
-  RValue::FreeIfOwning(result);
-  result.ConstructFromBool(b);
-  result.flags = 0;
-}
-inline void ResultReal(RValue& result, double d) {
-  result.SetReal(d);
-  result.flags = 0;
-}
-inline void ResultObject(RValue& result, TdObjectBase* obj) {
-  RValue::FreeIfOwning(result);
-  result.ConstructFromObject(obj);
-  result.flags = 0;
-}
 inline bool IsObjectValue(const RValue& v) { return v.Kind() == VALUE_OBJECT && v.pObj; }
 inline CScriptRef* AsMethod(const RValue& v) {
   return Object_IsMethodValue(v) ? static_cast<CScriptRef*>(v.pObj) : nullptr;
@@ -150,10 +136,10 @@ bool ContextObject(RValue& context, CInstance* self, CInstance* other, TdObjectB
 // The plain tests compare the whole kind word.
 template <uint32_t kKind>
 TYPE_FN(F_IsKind) {
-  ResultBool(result, argc > 0 && args[0].kind == kKind);
+  Builtin_ResultBool(result, argc > 0 && args[0].kind == kKind);
 }
 
-TYPE_FN(F_IsHandle) { ResultBool(result, argc > 0 && args[0].Kind() == VALUE_REF); }
+TYPE_FN(F_IsHandle) { Builtin_ResultBool(result, argc > 0 && args[0].Kind() == VALUE_REF); }
 
 TYPE_FN(F_IsNumeric) {
   bool numeric = false;
@@ -161,18 +147,18 @@ TYPE_FN(F_IsNumeric) {
     uint32_t k = args[0].Kind();
     numeric = k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_REF;
   }
-  ResultBool(result, numeric);
+  Builtin_ResultBool(result, numeric);
 }
 
 // Any object that is not an instance: method values and weak references count.
 TYPE_FN(F_IsStruct) {
-  ResultBool(result, argc > 0 && args[0].kind == VALUE_OBJECT && args[0].pObj &&
+  Builtin_ResultBool(result, argc > 0 && args[0].kind == VALUE_OBJECT && args[0].pObj &&
                          args[0].pObj->objectKind != OBJECT_KIND_INSTANCE);
 }
 
-TYPE_FN(F_IsMethod) { ResultBool(result, argc > 0 && args[0].kind == VALUE_OBJECT && JS_IsCallable(&args[0])); }
+TYPE_FN(F_IsMethod) { Builtin_ResultBool(result, argc > 0 && args[0].kind == VALUE_OBJECT && JS_IsCallable(&args[0])); }
 
-TYPE_FN(F_IsCallable) { ResultBool(result, argc > 0 && Code_IsCallable(&args[0])); }
+TYPE_FN(F_IsCallable) { Builtin_ResultBool(result, argc > 0 && Code_IsCallable(&args[0])); }
 
 TYPE_FN(F_TypeOf) {
   if (argc < 1) return;
@@ -227,7 +213,7 @@ const char* FunctionName(RValue& function) {
 }
 
 TYPE_FN(F_IsInstanceOf) {
-  ResultBool(result, false);
+  Builtin_ResultBool(result, false);
   if (argc < 2) return;
   const char* fname = FunctionName(args[1]);
   if (!fname || !IsObjectValue(args[0])) return;
@@ -249,7 +235,7 @@ TYPE_FN(F_IsInstanceOf) {
     case OBJECT_KIND_WEAKREF: is = strcmp(fname, "weakref") == 0; break;
     default: break;
   }
-  ResultBool(result, is);
+  Builtin_ResultBool(result, is);
 }
 
 TYPE_FN(F_TdAsm) {
@@ -265,15 +251,15 @@ TYPE_FN(F_Method) {
 
 TYPE_FN(F_MethodGetIndex) {
   if (argc < 1 || !AsMethod(args[0])) return;
-  ResultReal(result, Method_GetIndex(args[0]));
+  Builtin_ResultReal(result, Method_GetIndex(args[0]));
 }
 
 TYPE_FN(F_MethodGetSelf) {
   CScriptRef* m = argc > 0 ? AsMethod(args[0]) : nullptr;
   if (!m || !HasBoundSelf(m)) return;
   TdObjectBase* bound = m->boundSelf.pObj;
-  if (bound->objectKind == OBJECT_KIND_INSTANCE) ResultReal(result, Language_Hooks().instanceId(bound));
-  else ResultObject(result, bound);
+  if (bound->objectKind == OBJECT_KIND_INSTANCE) Builtin_ResultReal(result, Language_Hooks().instanceId(bound));
+  else Builtin_ResultObject(result, bound);
 }
 
 // (method, array [, offset, count]): the chosen elements, in walking order, as the arguments.
@@ -344,7 +330,7 @@ TYPE_FN(F_WeakRefAlive) {
     Error_Report("incorrect number of arguments to weak_ref_alive");
     return;
   }
-  if (CWeakRef* ref = AsWeakRef(args[0])) ResultBool(result, ref->target != nullptr);
+  if (CWeakRef* ref = AsWeakRef(args[0])) Builtin_ResultBool(result, ref->target != nullptr);
 }
 
 // (array [, offset, count]): true when some element of the range is a live weak reference,
@@ -375,7 +361,7 @@ TYPE_FN(F_WeakRefAnyAlive) {
     if (!ref) return;
     anyAlive = anyAlive || ref->target != nullptr;
   }
-  ResultBool(result, anyAlive);
+  Builtin_ResultBool(result, anyAlive);
 }
 
 const BuiltinFunctionEntry kTypeBuiltins[] = {
@@ -417,7 +403,7 @@ void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue& cont
     if (!m) return;
     // A method without a script (a builtin's function object) comes back as it is.
     if (ScriptOfMethod(m, &s) < 0) {
-      ResultObject(result, m);
+      Builtin_ResultObject(result, m);
       return;
     }
     MakeScriptMethod(result, s);
@@ -427,7 +413,7 @@ void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue& cont
   int32_t index = TdGI32(&function, 0);
   if (!bound) {
     if (TdObjectBase* cached = CachedUnbound(index)) {
-      ResultObject(result, cached);
+      Builtin_ResultObject(result, cached);
       return;
     }
   }
@@ -437,7 +423,7 @@ void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue& cont
     const BuiltinFunctionEntry* e = BuiltinFunction_Entry(builtin);
     TdObjectBase* fn = Function_CreateNative(e->routine, e->argc, false);
     static_cast<CScriptRef*>(fn)->methodName = e->name;
-    ResultObject(result, fn);
+    Builtin_ResultObject(result, fn);
     if (bound) Bind(static_cast<CScriptRef*>(fn), bound);
     else CacheUnbound(index, fn);
     return;
@@ -446,7 +432,7 @@ void Method_Make(RValue& result, CInstance* self, CInstance* other, RValue& cont
   bool found = index < kScriptIdBase ? ScriptOfCodeIndex(index, &s) >= 0
                                      : Method_ScriptByIndex(index - kScriptIdBase, &s);
   if (!found) {
-    ResultObject(result, nullptr);
+    Builtin_ResultObject(result, nullptr);
     return;
   }
   MakeScriptMethod(result, s);

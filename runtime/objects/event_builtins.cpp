@@ -14,10 +14,9 @@ CInstance* CallingInstance(CInstance* self) {
 
 // (index): the alarm's counter; -1 for an index outside 0-11.
 void F_AlarmGet(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  result.SetReal(-1);
-  result.flags = 0;
+  Builtin_ResultReal(result, -1);
   int32_t index = TdGI32(args, 0);
-  if (CInstance* in = CallingInstance(self)) result.val = in->GetAlarm(index);
+  if (CInstance* in = CallingInstance(self)) Builtin_ResultReal(result, in->GetAlarm(index));
 }
 
 // (index, value): an index outside 0-11 sets nothing.

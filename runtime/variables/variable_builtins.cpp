@@ -36,20 +36,6 @@ constexpr const char* kDisposeName = "@@Dispose@@";
 
 inline TdObjectBase* Obj(CInstance* i) { return reinterpret_cast<TdObjectBase*>(i); }
 
-inline void ResultReal(RValue& result, double d) {
-  result.SetReal(d);
-  result.flags = 0;
-}
-inline void ResultBool(RValue& result, bool b) {
-  RValue::FreeIfOwning(result);
-  result.ConstructFromBool(b);
-  result.flags = 0;
-}
-inline void ResultObject(RValue& result, TdObjectBase* obj) {
-  RValue::FreeIfOwning(result);
-  result.ConstructFromObject(obj);
-  result.flags = 0;
-}
 
 // A target argument: an object value itself, or the object a target id names.
 TdObjectBase* TargetArg(RValue* args, int i, CInstance* self, CInstance* other) {
@@ -133,12 +119,12 @@ VAR_FN(F_StructSet) {
 }
 
 VAR_FN(F_StructExists) {
-  ResultBool(result, false);
+  Builtin_ResultBool(result, false);
   const char* name = TdGS(args, 1);
   if (args[0].Kind() == VALUE_OBJECT) {
     TdObjectBase* obj = args[0].pObj;
     int32_t id = obj ? ReadId(obj, name) : -1;
-    if (id >= 0) ResultBool(result, HasMember(obj, id));
+    if (id >= 0) Builtin_ResultBool(result, HasMember(obj, id));
     return;
   }
   int32_t target = TdGI32(args, 0);
@@ -151,7 +137,7 @@ VAR_FN(F_StructExists) {
     TdObjectBase* o = Obj(in);
     if (o->objectKind == OBJECT_KIND_INSTANCE && (in->instanceFlags & INSTANCE_INACTIVE_MASK)) continue;
     if (HasMember(o, id)) {
-      ResultBool(result, true);
+      Builtin_ResultBool(result, true);
       return;
     }
   }
@@ -195,7 +181,7 @@ VAR_FN(F_StructGetNames) {
 
 VAR_FN(F_StructNamesCount) {
   TdObjectBase* obj = TargetArg(args, 0, self, other);
-  ResultReal(result, !obj ? -1 : obj->members ? obj->members->count : 0);
+  Builtin_ResultReal(result, !obj ? -1 : obj->members ? obj->members->count : 0);
 }
 
 // fn(name, value) for each member in slot order; the map is looked up again before each step,
@@ -244,7 +230,7 @@ VAR_FN(F_StructSetFromHash) {
 
 VAR_FN(F_VariableGetHash) {
   const char* name = TdGS(args, 0);
-  ResultReal(result, strcmp(name, kDisposeName) == 0 ? -1 : WriteId(name));
+  Builtin_ResultReal(result, strcmp(name, kDisposeName) == 0 ? -1 : WriteId(name));
 }
 
 // The set-with-result builtins write through the object's variable write for the global object
@@ -307,14 +293,14 @@ VAR_FN(F_VariableGlobalSet) {
 }
 
 VAR_FN(F_VariableGlobalExists) {
-  ResultBool(result, false);
+  Builtin_ResultBool(result, false);
   TdObjectBase* global = GC_GlobalObject();
   const char* name = TdGS(args, 0);
   int32_t id = global ? ReadId(global, name) : -1;
   if (id < 0 || !MemberId(id)) return;
   ScopedValue v;
   Variable_GetOnObject(global, id, kNoIndex, &v.v, false, false);
-  ResultBool(result, v.v.Kind() != VALUE_UNSET);
+  Builtin_ResultBool(result, v.v.Kind() != VALUE_UNSET);
 }
 
 // ---- static structs -------------------------------------------------------------------------------
@@ -322,10 +308,10 @@ VAR_FN(F_VariableGlobalExists) {
 VAR_FN(F_StaticGet) {
   if (args[0].Kind() == VALUE_OBJECT) {
     TdObjectBase* obj = args[0].pObj;
-    if (obj && obj->objectKind != OBJECT_KIND_INSTANCE && obj->prototype) ResultObject(result, obj->prototype);
+    if (obj && obj->objectKind != OBJECT_KIND_INSTANCE && obj->prototype) Builtin_ResultObject(result, obj->prototype);
     return;
   }
-  if (TdObjectBase* statics = Script_GetStaticStruct(TdGI32(args, 0))) ResultObject(result, statics);
+  if (TdObjectBase* statics = Script_GetStaticStruct(TdGI32(args, 0))) Builtin_ResultObject(result, statics);
 }
 
 VAR_FN(F_StaticSet) {

@@ -88,6 +88,12 @@ class ArrayTest : public LangTest {
     return out;
   }
   double Num(const char* name, std::vector<Val> args) { return Call(name, std::move(args)).Real(); }
+  // The arguments first, then rest.
+  static std::vector<Val> With(Val first, const std::vector<Val>& rest) {
+    std::vector<Val> args{std::move(first)};
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
+  }
 };
 
 }  // namespace
@@ -237,8 +243,7 @@ TEST_F(ArrayTest, ReshapingInPlace) {
   };
   for (const Case& c : cases) {
     Val a = Arr(c.start);
-    std::vector<Val> args{a};
-    args.insert(args.end(), c.rest.begin(), c.rest.end());
+    std::vector<Val> args = With(a, c.rest);
     Call(c.name, args);
     EXPECT_EQ(Nums(a), c.after) << c.name;
   }
@@ -306,8 +311,7 @@ TEST_F(ArrayTest, ImmutableArraysRefuseEveryChange) {
   for (const Case& c : cases) {
     Val a = Arr({3, 1, 2});
     a.v.pArray->flags |= ARRAY_FLAG_IMMUTABLE;
-    std::vector<Val> args{a};
-    args.insert(args.end(), c.rest.begin(), c.rest.end());
+    std::vector<Val> args = With(a, c.rest);
     EXPECT_EQ(ErrorOf(c.name, args), c.message) << c.name;
     EXPECT_EQ(Nums(a), (std::vector<double>{3, 1, 2})) << c.name;
   }
@@ -419,8 +423,7 @@ TEST_F(ArrayTest, NewArrayResults) {
       {"array_concat", {1}, {Arr({2, 3}), Arr({})}, {1, 2, 3}},
   };
   for (const Case& c : cases) {
-    std::vector<Val> args{Arr(c.start)};
-    args.insert(args.end(), c.rest.begin(), c.rest.end());
+    std::vector<Val> args = With(Arr(c.start), c.rest);
     EXPECT_EQ(Nums(Call(c.name, args)), c.expected) << c.name;
   }
   std::vector<Val> bools = Call("array_unique", {Val::Array({Val::Bool(true), Val::Bool(false)})}).Elements();
@@ -463,8 +466,7 @@ TEST_F(ArrayTest, SearchAndCountResults) {
       {"array_contains_ext", {3, 4}, {Arr({4}), Val::Bool(false), 0, 1}, 0},
   };
   for (const Case& c : cases) {
-    std::vector<Val> args{Arr(c.start)};
-    args.insert(args.end(), c.rest.begin(), c.rest.end());
+    std::vector<Val> args = With(Arr(c.start), c.rest);
     EXPECT_EQ(Num(c.name, args), c.expected) << c.name;
   }
   // The initial value is returned without a call.
