@@ -518,14 +518,7 @@ void Array_SetLength(ArrayRecord* rec, int32_t n) {
     }
     return;
   }
-  void* p = MM_REALLOC(rec->items, sizeof(RValue) * size_t(n));
-  if (!p) {
-    Error_Report("Out of memory: unable to grow an array to %d elements", n);
-    return;
-  }
-  rec->items = static_cast<RValue*>(p);
-  memset(static_cast<void*>(rec->items + old), 0, sizeof(RValue) * size_t(n - old));
-  rec->length = n;
+  if (!Array_Grow(rec, n)) Error_Report("Out of memory: unable to grow an array to %d elements", n);
 }
 
 ArrayRecord* Array_NewResult(RValue& result) {

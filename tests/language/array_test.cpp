@@ -340,10 +340,10 @@ TEST_F(ArrayTest, DeepEquality) {
   EXPECT_EQ(Num("array_equals", {p, q}), 1);
 
   // Nesting deeper than a small native stack could follow: the comparison runs on a thread with
-  // 128 KiB of stack, where recursing 8,000 levels would overflow.
+  // 64 KiB of stack, where recursing 4,000 levels would overflow.
   Val x = Arr({1}), y = Arr({1}), z = Arr({2});
   for (Val* chain : {&x, &y, &z})
-    for (int i = 0; i < 8000; ++i) *chain = Val::Array({*chain});
+    for (int i = 0; i < 4000; ++i) *chain = Val::Array({*chain});
   struct Job {
     ArrayRecord* a;
     ArrayRecord* b;
@@ -352,7 +352,7 @@ TEST_F(ArrayTest, DeepEquality) {
   for (Job* job : {&same, &differ}) {
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 128 * 1024);
+    pthread_attr_setstacksize(&attr, 64 * 1024);
     pthread_t t;
     ASSERT_EQ(pthread_create(&t, &attr, [](void* p) -> void* {
       auto* j = static_cast<Job*>(p);

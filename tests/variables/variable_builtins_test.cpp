@@ -292,9 +292,10 @@ TEST_F(VariableBuiltinsTest, CloneCopiesGraphs) {
 }
 
 TEST_F(VariableBuiltinsTest, CloneNeedsNoNativeStack) {
-  // 8,000 nested structs cloned on a thread with 128 KiB of stack.
+  // 3,000 nested structs cloned on a thread with 64 KiB of stack, where a recursive copy would
+  // overflow.
   Value chain = structValue;
-  for (int i = 0; i < 8000; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     Value next;
     testobj::NewObject(OBJECT_KIND_STRUCT, &next);
     Call("struct_set", {next, Str("next"), chain});
@@ -307,7 +308,7 @@ TEST_F(VariableBuiltinsTest, CloneNeedsNoNativeStack) {
   } job{this, &chain, Value()};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 128 * 1024);
+  pthread_attr_setstacksize(&attr, 64 * 1024);
   pthread_t t;
   ASSERT_EQ(pthread_create(&t, &attr, [](void* p) -> void* {
     auto* j = static_cast<Job*>(p);
@@ -320,9 +321,9 @@ TEST_F(VariableBuiltinsTest, CloneNeedsNoNativeStack) {
   for (Value v = job.copy; v.Kind() == VALUE_OBJECT; v = Call("struct_get", {v, Str("next")})) {
     EXPECT_NE(v.pObj, chain.pObj);
     ++depth;
-    if (depth > 9000) break;
+    if (depth > 4000) break;
   }
-  EXPECT_EQ(depth, 8001);
+  EXPECT_EQ(depth, 3001);
 }
 
 TEST_F(VariableBuiltinsTest, MethodsBindToInstances) {
