@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/code/arguments.h"
+#include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/value_ops.h"
-#include "runtime/language/math_builtins.h"
 #include "runtime/language/scoped_value.h"
 
 namespace {
@@ -561,9 +562,9 @@ bool Array_DeepEquals(ArrayRecord* a, ArrayRecord* b) {
       stack.push_back({p, q, 0});
       continue;
     }
-    if (RValue_Compare(&x, &y, Math_Epsilon, 0) != 0) return false;
+    if (RValue_Compare(&x, &y, Math_GetEpsilon(), 0) != 0) return false;
   }
   return true;
 }
 
-BuiltinTable Array_AccessBuiltins() { return Builtins_Table(kArrayAccessBuiltins); }
+BuiltinTable Array_AccessBuiltins() { return BuiltinTable_Of(kArrayAccessBuiltins); }

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/array.h"
-#include "runtime/language/builtin_table.h"
+#include "runtime/code/builtins.h"
 
 // The offset/signed-length range rule over an array of `arrayLength` elements. A negative
 // length walks backward from the start. Only indices inside the array are counted, so a

@@ -15,13 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/code/arguments.h"
+#include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/language/array_builtins.h"
-#include "runtime/language/math_builtins.h"
 #include "runtime/language/random.h"
 #include "runtime/language/scoped_value.h"
 
@@ -36,7 +37,7 @@ inline bool Inside(const ArrayRecord* rec, int32_t i) { return i >= 0 && i < Len
 
 
 inline bool ValuesEqual(const RValue& a, const RValue& b) {
-  return RValue_Compare(&a, &b, Math_Epsilon, 0) == 0;
+  return RValue_Compare(&a, &b, Math_GetEpsilon(), 0) == 0;
 }
 
 // The range of the optional offset and length arguments at `at` and `at` + 1 (defaults: the
@@ -448,7 +449,7 @@ ARRAY_FN(F_ArraySort) {
     });
   } else {
     SortValues(values, [&](const RValue& a, const RValue& b) {
-      int c = RValue_Compare(&a, &b, Math_Epsilon, 0);
+      int c = RValue_Compare(&a, &b, Math_GetEpsilon(), 0);
       return ascending ? c < 0 : c > 0;
     });
   }
@@ -592,4 +593,4 @@ const BuiltinFunctionEntry kArrayHigherOrderBuiltins[] = {
 
 }  // namespace
 
-BuiltinTable Array_HigherOrderBuiltins() { return Builtins_Table(kArrayHigherOrderBuiltins); }
+BuiltinTable Array_HigherOrderBuiltins() { return BuiltinTable_Of(kArrayHigherOrderBuiltins); }

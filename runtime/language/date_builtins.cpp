@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "runtime/code/arguments.h"
+#include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 
@@ -307,5 +309,5 @@ bool Date_GetCurrentTm(struct tm* out) { return Date_Split(int64_t(time(nullptr)
 void Date_SetUtc(bool utc) { g_utc = utc; }
 bool Date_IsUtc() { return g_utc; }
 
-BuiltinTable Date_Builtins() { return Builtins_Table(kDateBuiltins); }
-void Date_RegisterBuiltins() { Builtins_RegisterTable(Date_Builtins()); }
+BuiltinTable Date_Builtins() { return BuiltinTable_Of(kDateBuiltins); }
+void Date_RegisterBuiltins() { BuiltinFunction_RegisterTable(Date_Builtins()); }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "runtime/language/builtin_table.h"
+#include "runtime/code/builtins.h"
 
 constexpr double kDateUnixEpochDay = 25569.0;
 

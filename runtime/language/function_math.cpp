@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/code/methods.h"
-#include "runtime/core/convert.h"
+#include "runtime/code/builtins.h"
 #include "runtime/language/array_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/language/math_builtins.h"
@@ -61,7 +60,7 @@ void Math_RegisterBuiltins() {
   for (const char* name : kFunctionMathOrder) {
     const BuiltinFunctionEntry* entry = nullptr;
     for (const BuiltinTable& t : topics)
-      if ((entry = Builtins_FindInTable(t, name))) break;
+      if ((entry = BuiltinTable_Find(t, name))) break;
     if (!entry) {
       // A name of the order that no topic defines is a build mistake; stop before a game runs
       // with a builtin missing.
@@ -70,6 +69,4 @@ void Math_RegisterBuiltins() {
     }
     BuiltinFunction_Register(entry->name, entry->routine, entry->argc, 0);
   }
-  // The argument reader makes callables of function indices through `method`.
-  Arg_SetMakeMethodFromIndex(Method_CreateFromIndex);
 }

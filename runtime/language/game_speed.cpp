@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "runtime/code/arguments.h"
+#include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/language/language_hooks.h"
@@ -45,5 +47,5 @@ const BuiltinFunctionEntry kGameSpeedBuiltins[] = {
 
 }  // namespace
 
-BuiltinTable GameSpeed_Builtins() { return Builtins_Table(kGameSpeedBuiltins); }
-void GameSpeed_RegisterBuiltins() { Builtins_RegisterTable(GameSpeed_Builtins()); }
+BuiltinTable GameSpeed_Builtins() { return BuiltinTable_Of(kGameSpeedBuiltins); }
+void GameSpeed_RegisterBuiltins() { BuiltinFunction_RegisterTable(GameSpeed_Builtins()); }

@@ -2,8 +2,7 @@
 #pragma once
 
 // The Function_Math family: type tests, methods and weak references, arrays, random numbers,
-// numbers and angles, value-to-text and strings, in the family's registration order. Also makes
-// the argument reader turn function indices into callables through `method`.
+// numbers and angles, value-to-text and strings, in the family's registration order.
 void Math_RegisterBuiltins();
 // The date builtins and the game-speed builtins (both of the miscellaneous family).
 void Date_RegisterBuiltins();

@@ -4,8 +4,11 @@
 
 namespace {
 double g_frameRate = 0;
+LanguageHooks g_hooks;
+}  // namespace
 
-TdObjectBase* DefaultTargetObject(CInstance* self, CInstance* other, int32_t target) {
+namespace language_default {
+TdObjectBase* TargetObject(CInstance* self, CInstance* other, int32_t target) {
   switch (target) {
     case -1: return reinterpret_cast<TdObjectBase*>(self);
     case -2: return reinterpret_cast<TdObjectBase*>(other);
@@ -13,19 +16,15 @@ TdObjectBase* DefaultTargetObject(CInstance* self, CInstance* other, int32_t tar
     default: return nullptr;
   }
 }
-int32_t DefaultInstanceId(TdObjectBase*) { return -1; }
-const char* DefaultObjectName(TdObjectBase*) { return nullptr; }
-double DefaultTargetFrameRate() { return g_frameRate; }
-void DefaultSetFrameRate(double fps) { g_frameRate = fps; }
-
-constexpr LanguageHooks kDefaults = {DefaultTargetObject, DefaultInstanceId, DefaultObjectName,
-                                     DefaultTargetFrameRate, DefaultSetFrameRate};
-LanguageHooks g_hooks = kDefaults;
-}  // namespace
+int32_t InstanceId(TdObjectBase*) { return -1; }
+const char* InstanceObjectName(TdObjectBase*) { return nullptr; }
+double TargetFrameRate() { return g_frameRate; }
+void SetFrameRate(double fps) { g_frameRate = fps; }
+}  // namespace language_default
 
 LanguageHooks& Language_Hooks() { return g_hooks; }
 
 void Language_ResetHooks() {
-  g_hooks = kDefaults;
+  g_hooks = LanguageHooks{};
   g_frameRate = 0;
 }

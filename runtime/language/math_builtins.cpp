@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/value_ops.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
 
-double Math_Epsilon = 1e-05;
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -184,7 +185,7 @@ MATH_FN(F_Tan) {
 
 // The inverse sine and cosine accept x within the tolerance of [-1, 1] and clamp it first.
 bool ClampUnit(double& x) {
-  double t = Math_Epsilon;
+  double t = Math_GetEpsilon();
   if (!(x >= -1.0 - t && x <= 1.0 + t)) return false;
   x = x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x;
   return true;
@@ -401,12 +402,12 @@ MATH_FN(F_DotProduct3DNormalised) {
 }
 MATH_FN(F_MathGetEpsilon) {
   result.kind = VALUE_REAL;
-  result.val = Math_Epsilon;
+  result.val = Math_GetEpsilon();
 }
 MATH_FN(F_MathSetEpsilon) {
   double x = TdGR(args, 0);
   if (!(x >= 0.0 && x < 1.0)) return;
-  Math_Epsilon = x == 0.0 ? 1e-11 : x;
+  Math_SetEpsilon(x == 0.0 ? 1e-11 : x);
 }
 MATH_FN(F_IsNaN) {
   result.kind = VALUE_BOOL;
@@ -551,4 +552,4 @@ const BuiltinFunctionEntry kNumberBuiltins[] = {
 };
 }  // namespace
 
-BuiltinTable Math_NumberBuiltins() { return Builtins_Table(kNumberBuiltins); }
+BuiltinTable Math_NumberBuiltins() { return BuiltinTable_Of(kNumberBuiltins); }

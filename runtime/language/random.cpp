@@ -1,13 +1,14 @@
 #include "runtime/language/random.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/timing.h"
 
 bool Random_SeedReadOnly = false;
 
@@ -27,19 +28,6 @@ constexpr RandomState SeedState(uint32_t s) {
 }
 constinit RandomState g_state = SeedState(0);
 
-// The runner's timer: microseconds since the timer started plus the raw start count.
-int64_t Timing_StartCount() {
-  static const int64_t start = std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count();
-  return start;
-}
-int64_t Timing_Time() {
-  int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                    .count();
-  return now - Timing_StartCount();
-}
 }  // namespace
 
 uint32_t Random_SetSeed(uint32_t seed) {
@@ -233,4 +221,4 @@ const BuiltinFunctionEntry kRandomBuiltins[] = {
 };
 }  // namespace
 
-BuiltinTable Random_Builtins() { return Builtins_Table(kRandomBuiltins); }
+BuiltinTable Random_Builtins() { return BuiltinTable_Of(kRandomBuiltins); }

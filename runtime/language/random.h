@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/value.h"
-#include "runtime/language/builtin_table.h"
+#include "runtime/code/builtins.h"
 
 // Saved generator state: the 16 words, then the index, then the seed.
 struct RandomState {

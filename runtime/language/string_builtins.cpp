@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/case_table.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
@@ -16,8 +17,6 @@
 
 
 namespace {
-// A string record's length field is 31 bits wide.
-constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
 #define STR_FN(name) \
   void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
@@ -635,4 +634,4 @@ const BuiltinFunctionEntry kStringTransformBuiltins[] = {
 };
 }  // namespace
 
-BuiltinTable String_TransformBuiltins() { return Builtins_Table(kStringTransformBuiltins); }
+BuiltinTable String_TransformBuiltins() { return BuiltinTable_Of(kStringTransformBuiltins); }

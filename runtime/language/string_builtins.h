@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/value.h"
-#include "runtime/language/builtin_table.h"
+#include "runtime/code/builtins.h"
 
 class TextBuffer;
 

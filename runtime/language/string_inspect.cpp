@@ -1,6 +1,7 @@
 // String inspection builtins: nothing here builds a string from pieces.
 #include <cstring>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
@@ -261,4 +262,4 @@ const BuiltinFunctionEntry kStringInspectionBuiltins[] = {
 };
 }  // namespace
 
-BuiltinTable String_InspectionBuiltins() { return Builtins_Table(kStringInspectionBuiltins); }
+BuiltinTable String_InspectionBuiltins() { return BuiltinTable_Of(kStringInspectionBuiltins); }

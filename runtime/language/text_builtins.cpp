@@ -5,17 +5,16 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
 
 namespace {
-// A string record's length field is 31 bits wide.
-constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
 // Fixed notation with the given decimals, as "%.Nf" writes it in the "C" locale, whatever
 // locale the process is in.
@@ -173,4 +172,4 @@ const BuiltinFunctionEntry kTextBuiltins[] = {
 };
 }  // namespace
 
-BuiltinTable Text_Builtins() { return Builtins_Table(kTextBuiltins); }
+BuiltinTable Text_Builtins() { return BuiltinTable_Of(kTextBuiltins); }

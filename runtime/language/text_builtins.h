@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "runtime/core/value.h"
-#include "runtime/language/builtin_table.h"
+#include "runtime/code/builtins.h"
 
 class TextBuffer;
 // Fills the placeholders {0}..{count-1} of format with texts[0..count-1]; every occurrence is

@@ -3,13 +3,15 @@
 
 #include <cstring>
 
+#include "runtime/code/arguments.h"
+#include "runtime/code/builtin_result.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/array.h"
-#include "runtime/core/callable.h"
+#include "runtime/code/callable.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/hash_map.h"
@@ -460,4 +462,4 @@ void Method_ClearUnboundCache() {
   g_unboundCache = nullptr;
 }
 
-BuiltinTable Type_Builtins() { return Builtins_Table(kTypeBuiltins); }
+BuiltinTable Type_Builtins() { return BuiltinTable_Of(kTypeBuiltins); }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "runtime/core/value.h"
-#include "runtime/language/builtin_table.h"
+#include "runtime/code/builtins.h"
 
 // The `method` builtin's work: result = a method over `function` (a method object, or a
 // builtin, code or script index) bound to `context` (undefined: unbound; an object; else a

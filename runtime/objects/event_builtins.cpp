@@ -1,5 +1,7 @@
 #include "runtime/objects/event_builtins.h"
 
+#include "runtime/code/arguments.h"
+#include "runtime/code/builtin_result.h"
 #include "runtime/core/convert.h"
 #include "runtime/objects/instance.h"
 
@@ -33,5 +35,5 @@ const BuiltinFunctionEntry kEventBuiltins[] = {
 
 }  // namespace
 
-BuiltinTable Event_Builtins() { return Builtins_Table(kEventBuiltins); }
-void Event_RegisterBuiltins() { Builtins_RegisterTable(Event_Builtins()); }
+BuiltinTable Event_Builtins() { return BuiltinTable_Of(kEventBuiltins); }
+void Event_RegisterBuiltins() { BuiltinFunction_RegisterTable(Event_Builtins()); }

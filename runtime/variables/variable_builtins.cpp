@@ -6,21 +6,23 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runtime/code/arguments.h"
+#include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/array.h"
-#include "runtime/core/builtin_variables.h"
+#include "runtime/variables/builtin_variables.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/core/variable_access.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/language/array_builtins.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/instance.h"
-#include "runtime/objects/instance_iterator.h"
+#include "runtime/objects/instance_walk.h"
 
 namespace {
 
@@ -132,7 +134,7 @@ VAR_FN(F_StructExists) {
   if (id < 0) return;
   // Every instance of the target, skipping those that are gone or deactivated.
   CInstanceIterator it;
-  it.Begin(target, self, other, false);
+  it.Begin(target, self, other, WALK_CHANGES | WALK_ACTIVATIONS);
   for (CInstance* in; (in = it.Current()) != nullptr; it.Next()) {
     TdObjectBase* o = Obj(in);
     if (o->objectKind == OBJECT_KIND_INSTANCE && (in->instanceFlags & INSTANCE_INACTIVE_MASK)) continue;
@@ -532,7 +534,7 @@ TdObjectBase* Variable_TargetObject(CInstance* self, CInstance* other, int32_t t
   if (target >= kVariableIdBase) skip = INSTANCE_GONE_MASK;
   else if (target >= 0 || target == TARGET_ALL) skip = INSTANCE_INACTIVE_MASK;
   CInstanceIterator it;
-  it.Begin(target, self, other, false);
+  it.Begin(target, self, other, WALK_CHANGES | WALK_ACTIVATIONS);
   for (CInstance* in; (in = it.Current()) != nullptr; it.Next()) {
     TdObjectBase* o = Obj(in);
     if (o->objectKind != OBJECT_KIND_INSTANCE || !(in->instanceFlags & skip)) return o;
@@ -549,5 +551,5 @@ const char* Variable_InstanceObjectName(TdObjectBase* instance) {
   return Object_GetName(static_cast<CInstance*>(instance)->objectIndex);
 }
 
-BuiltinTable Variable_Builtins() { return Builtins_Table(kVariableBuiltins); }
-void Variable_RegisterBuiltins() { Builtins_RegisterTable(Variable_Builtins()); }
+BuiltinTable Variable_Builtins() { return BuiltinTable_Of(kVariableBuiltins); }
+void Variable_RegisterBuiltins() { BuiltinFunction_RegisterTable(Variable_Builtins()); }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/language/builtin_table.h"
+#include "runtime/code/builtins.h"
 
 class CInstance;
 class TdObjectBase;

@@ -9,7 +9,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/array.h"
 #include "runtime/language/array_builtins.h"
 #include "runtime/language/random.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "runtime/code/builtins.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/code/object_services.h"
-#include "runtime/core/callable.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/array_builtins.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/math_builtins.h"
@@ -19,6 +19,7 @@
 #include "runtime/language/string_builtins.h"
 #include "runtime/language/text_builtins.h"
 #include "runtime/language/type_builtins.h"
+#include "runtime/shell/startup.h"
 #include "tests/language/lang_fixture.h"
 #include "tests/support/object_world.h"
 
@@ -53,17 +54,15 @@ class TypeTest : public LangTest {
  protected:
   void SetUp() override {
     LangTest::SetUp();
+    // The product's wiring, script object model included.
+    Startup_InstallHooks();
     ObjectModel_Install();
     g_scripts.clear();
-    Method_SetScriptByIndexHook(ScriptByIndex);
+    Code_Hooks().scriptByIndex = ScriptByIndex;
   }
   void TearDown() override {
     g_scripts.clear();
-    Method_SetScriptByIndexHook(nullptr);
     Language_ResetHooks();
-    ObjectServices_Reset();
-    ObjectModel_Hooks() = ObjectModelHooks{};
-    Code_SetCallableHooks(nullptr, nullptr);
     LangTest::TearDown();
   }
 

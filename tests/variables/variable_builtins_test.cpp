@@ -12,7 +12,6 @@
 #include "runtime/language/language.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/objects/event_builtins.h"
-#include "runtime/objects/instance_iterator.h"
 #include "runtime/variables/variable_builtins.h"
 #include "tests/variables/variables_fixture.h"
 
@@ -37,23 +36,12 @@ class VariableBuiltinsTest : public VariablesTest {
       Event_RegisterBuiltins();
       registered = true;
     }
-    InstanceIteratorServices& it = InstanceIterator_Services();
-    it.findById = CInstance_FindById;
-    it.globalObject = [] { return reinterpret_cast<CInstance*>(GC_GlobalObject()); };
-    it.firstActive = [] { return g_RunRoom ? g_RunRoom->activeHead : nullptr; };
-    it.nextActive = [](CInstance* in) { return in->nextActive; };
-    LanguageHooks& h = Language_Hooks();
-    h.targetObject = Variable_TargetObject;
-    h.instanceId = Variable_InstanceId;
-    h.instanceObjectName = Variable_InstanceObjectName;
     g_seen.clear();
     a = NewInstance(100001, 1);  // obj_enemy, child of obj_parent
     b = NewInstance(100002, 2);  // obj_lonely
     s = testobj::NewObject(OBJECT_KIND_STRUCT, &structValue);
   }
   void TearDown() override {
-    InstanceIterator_Services() = InstanceIteratorServices{};
-    Language_ResetHooks();
     VariablesTest::TearDown();
   }
 
