@@ -19,8 +19,8 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
-#include "runtime/core/object_services.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/language/scoped_value.h"
 

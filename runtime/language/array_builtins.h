@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/array.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/array.h"
 
 // The offset/signed-length range rule over an array of `arrayLength` elements. A negative
 // length walks backward from the start. Only indices inside the array are counted, so a

@@ -1,7 +1,7 @@
 // Number and angle builtins and the typed direct entries compiled scripts call.
 #pragma once
-#include "runtime/core/value.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/value.h"
 
 // The comparison tolerance is the runtime-wide one of the value operators (Math_GetEpsilon and
 // Math_SetEpsilon, runtime/core/value_ops.h), which math_get_epsilon and math_set_epsilon read

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/value.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/value.h"
 
 // Saved generator state: the 16 words, then the index, then the seed.
 struct RandomState {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/core/value.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/value.h"
 
 class TextBuffer;
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstddef>
 
-#include "runtime/core/value.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/value.h"
 
 class TextBuffer;
 // Fills the placeholders {0}..{count-1} of format with texts[0..count-1]; every occurrence is

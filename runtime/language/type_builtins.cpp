@@ -5,17 +5,17 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
+#include "runtime/code/callable.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/core/object_services.h"
 #include "runtime/core/array.h"
-#include "runtime/code/callable.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/language_hooks.h"
 
 namespace {

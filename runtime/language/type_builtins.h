@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/value.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/value.h"
 
 // The `method` builtin's work: result = a method over `function` (a method object, or a
 // builtin, code or script index) bound to `context` (undefined: unbound; an object; else a

@@ -10,19 +10,19 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
-#include "runtime/core/object_services.h"
 #include "runtime/core/array.h"
-#include "runtime/variables/builtin_variables.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/variables/variable_access.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/language/array_builtins.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
+#include "runtime/variables/builtin_variables.h"
+#include "runtime/variables/variable_access.h"
 
 namespace {
 

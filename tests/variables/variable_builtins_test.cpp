@@ -1,17 +1,19 @@
 // Variable and struct builtins (names, hashes, members of structs and instances, globals, static
-// structs, variable_clone), methods bound to instances, and the alarm builtins.
+// structs, variable_clone), methods bound to instances, the alarm builtins, and what the shell's
+// wiring connects of these families.
 #include <pthread.h>
 
 #include <climits>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/language/language.h"
-#include "runtime/language/language_hooks.h"
-#include "runtime/objects/event_builtins.h"
+#include "runtime/language/date_builtins.h"
+#include "runtime/shell/startup.h"
 #include "runtime/variables/variable_builtins.h"
 #include "tests/variables/variables_fixture.h"
 
@@ -28,20 +30,17 @@ RValue& Noop(CInstance*, CInstance*, RValue& result, int, RValue**) { return res
 class VariableBuiltinsTest : public VariablesTest {
  protected:
   void SetUp() override {
+    // The product's registration of every builtin family (the fixture then registers the
+    // builtin variables again with its stand-in areas); the hooks are the product's too.
+    Startup_RegisterBuiltins();
     VariablesTest::SetUp();
-    static bool registered = false;
-    if (!registered) {
-      Language_RegisterBuiltins();
-      Variable_RegisterBuiltins();
-      Event_RegisterBuiltins();
-      registered = true;
-    }
     g_seen.clear();
     a = NewInstance(100001, 1);  // obj_enemy, child of obj_parent
     b = NewInstance(100002, 2);  // obj_lonely
     s = testobj::NewObject(OBJECT_KIND_STRUCT, &structValue);
   }
   void TearDown() override {
+    Date_SetUtc(false);
     VariablesTest::TearDown();
   }
 
@@ -335,4 +334,45 @@ TEST_F(VariableBuiltinsTest, Alarms) {
   EXPECT_EQ(Num("alarm_get", {-1}, a), -1);
   Call("alarm_set", {12, 5}, a);  // outside 0-11: nothing
   EXPECT_EQ(ErrorOf("alarm_get", {0}, reinterpret_cast<CInstance*>(s)), "alarm_get() must be called in an instance context");
+}
+
+// What only the shell's wiring connects: a builtin index taken as a callback (the argument
+// reader makes it a method) and the date variables following date_set_timezone.
+TEST_F(VariableBuiltinsTest, ProductWiringReachesTheFamilies) {
+  int maxIndex = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("max", &maxIndex));
+  Value list = ArrayOf({P(Real(-1)), P(Real(2))});
+  Value mapped = Call("array_map", {list, Real(maxIndex)});  // max(element, index)
+  ASSERT_EQ(mapped.Kind(), VALUE_ARRAY);
+  ASSERT_EQ(mapped.pArray->length, 2);
+  EXPECT_EQ(mapped.pArray->items[0].val, 0);
+  EXPECT_EQ(mapped.pArray->items[1].val, 2);
+
+  // A zone five hours behind UTC, so that the two settings give different hours.
+  std::string oldZone;
+  const char* had = getenv("TZ");
+  if (had) oldZone = had;
+  setenv("TZ", "EST5", 1);
+  tzset();
+  struct Hours {
+    double variable;
+    int expected;
+  };
+  auto read = [&](bool utc) {
+    time_t now = time(nullptr);
+    struct tm t {};
+    if (utc) gmtime_r(&now, &t);
+    else localtime_r(&now, &t);
+    return Hours{RealOf(GetBuiltin("current_hour")), t.tm_hour};
+  };
+  Call("date_set_timezone", {Real(1)});
+  Hours utc = read(true);
+  Call("date_set_timezone", {Real(0)});
+  Hours local = read(false);
+  if (had) setenv("TZ", oldZone.c_str(), 1);
+  else unsetenv("TZ");
+  tzset();
+  EXPECT_EQ(utc.variable, utc.expected);
+  EXPECT_EQ(local.variable, local.expected);
+  EXPECT_NE(utc.variable, local.variable);
 }
