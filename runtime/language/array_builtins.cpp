@@ -29,7 +29,6 @@ namespace {
 #define ARRAY_FN(name) \
   void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
-inline TdObjectBase* Obj(CInstance* i) { return reinterpret_cast<TdObjectBase*>(i); }
 
 
 // Array_CurrentOwner held at a scope for the length of a write, however the write ends.
@@ -179,7 +178,7 @@ void SetElement(const char* name, SetForm form, RValue& result, CInstance* self,
     if (ReportRangeError(rangeFormat)) return;
   }
   ArrayIndexError_Clear();
-  Array_SetElement(a, &args[2], Obj(self), index);
+  Array_SetElement(a, &args[2], Array_SelfScope(self), index);
   if (ReportRangeError(rangeFormat)) return;
   if (form == SET_PRE) RValue::Assign(result, args[2]);
 }
@@ -265,7 +264,7 @@ void SetElement2D(const Set2DNames& names, SetForm form, RValue& result, CInstan
     Variable_ReadIndexed(&result, rowValue, nullptr, column, false, false);
     if (ReportRangeError(rangeFormat)) return;
   }
-  Array_SetElement(rowValue, &args[3], Obj(self), column);
+  Array_SetElement(rowValue, &args[3], Array_SelfScope(self), column);
   if (ReportRangeError(rangeFormat)) return;
   if (form == SET_PRE) RValue::Assign(result, args[3]);
 }
@@ -293,7 +292,7 @@ ARRAY_FN(F_ArrayPush) {
   }
   CurrentOwnerScope owner(rec->cowScope);
   // The last value first, so the storage grows once.
-  for (int i = argc - 1; i >= 1; --i) Array_SetElement(&args[0], &args[i], Obj(self), length + i - 1);
+  for (int i = argc - 1; i >= 1; --i) Array_SetElement(&args[0], &args[i], Array_SelfScope(self), length + i - 1);
 }
 
 // Moves the element out of its slot into result (the reference goes with it).
@@ -351,7 +350,7 @@ ARRAY_FN(F_ArrayInsert) {
   }
   CurrentOwnerScope owner(rec->cowScope);
   // The last value first; an insertion point past the end leaves a gap of reals 0.
-  for (int32_t j = k - 1; j >= 0; --j) Array_SetElement(&args[0], &args[2 + j], Obj(self), at + j);
+  for (int32_t j = k - 1; j >= 0; --j) Array_SetElement(&args[0], &args[2 + j], Array_SelfScope(self), at + j);
 }
 
 ARRAY_FN(F_ArrayDelete) {
@@ -412,7 +411,7 @@ ARRAY_FN(F_ArrayCopy) {
   // The last element first, so the destination grows once.
   for (int32_t k = range.count - 1; k >= 0; --k) {
     RValue* from = dest == src ? &block[size_t(k)] : &src->items[range.start + k * range.step];
-    Array_SetElement(&args[0], from, Obj(self), t + k);
+    Array_SetElement(&args[0], from, Array_SelfScope(self), t + k);
   }
 }
 

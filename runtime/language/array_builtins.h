@@ -23,6 +23,9 @@ ArrayRange Array_Range(double offset, double length, int32_t arrayLength);
 // storage shrinks; growth adds elements that read as real 0.
 void Array_SetLength(ArrayRecord* rec, int32_t n);
 
+// The scope an element write from a builtin records: the calling instance, as an object.
+inline TdObjectBase* Array_SelfScope(CInstance* self) { return reinterpret_cast<TdObjectBase*>(self); }
+
 // result = a new empty array owned by the current array scope; returns its record.
 ArrayRecord* Array_NewResult(RValue& result);
 

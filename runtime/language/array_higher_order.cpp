@@ -31,7 +31,6 @@ namespace {
 #define ARRAY_FN(name) \
   void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
-inline TdObjectBase* Obj(CInstance* i) { return reinterpret_cast<TdObjectBase*>(i); }
 inline int32_t LengthOf(const ArrayRecord* rec) { return rec ? rec->length : 0; }
 inline bool Inside(const ArrayRecord* rec, int32_t i) { return i >= 0 && i < LengthOf(rec); }
 
@@ -204,7 +203,7 @@ ARRAY_FN(F_ArrayMapExt) {
   if (!w.Begin(argc, args, true, self, other)) return;
   int32_t done = 0;
   w.ForEach([&](int32_t i) {
-    Array_SetElement(&args[0], &w.Fn().Call(w.At(i), i), Obj(self), i);
+    Array_SetElement(&args[0], &w.Fn().Call(w.At(i), i), Array_SelfScope(self), i);
     ++done;
     return true;
   });
@@ -221,7 +220,7 @@ ARRAY_FN(F_ArrayFilterExt) {
   w.ForEach([&](int32_t i) {
     if (!w.Fn().Truth(w.At(i), i) || !w.Inside(i)) return true;
     int32_t to = w.Range().start + kept * w.Range().step;
-    if (w.Inside(to)) Array_SetElement(&args[0], &w.At(i), Obj(self), to);
+    if (w.Inside(to)) Array_SetElement(&args[0], &w.At(i), Array_SelfScope(self), to);
     ++kept;
     return true;
   });
@@ -454,7 +453,7 @@ ARRAY_FN(F_ArraySort) {
     });
   }
   for (int32_t i = 0; i < n && i < rec->length; ++i)
-    Array_SetElement(&args[0], &values[size_t(i)], Obj(self), i);
+    Array_SetElement(&args[0], &values[size_t(i)], Array_SelfScope(self), i);
 }
 
 // ---- sets of values by hash ------------------------------------------------------------------------
@@ -482,7 +481,7 @@ ARRAY_FN(F_ArrayUniqueExt) {
   int32_t kept = 0;
   for (int32_t k = 0, i = r.start; k < r.count; ++k, i += r.step) {
     if (!seen.insert(RValue_ToHash(&rec->items[i])).second) continue;
-    Array_SetElement(&args[0], &rec->items[i], Obj(self), r.start + kept * r.step);
+    Array_SetElement(&args[0], &rec->items[i], Array_SelfScope(self), r.start + kept * r.step);
     ++kept;
   }
   Builtin_ResultReal(result, kept);
