@@ -19,7 +19,8 @@ class CountedList {
   // the file", when it does not lie in the image.
   bool Word(uint32_t i, uint32_t at, uint32_t* out) const;
   // The name entry i begins with (null for a reference of 0). False, with the entry's message or
-  // "<what> i: the name at offset N lies outside the file".
+  // "<what> i: the name at offset N lies outside the file" (or the guard's other reasons,
+  // DataImage_TextRefusal).
   bool Name(uint32_t i, const char** name) const;
 
  private:

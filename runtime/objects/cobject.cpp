@@ -64,50 +64,64 @@ struct RecordReader {
     ok = false;
     return false;
   }
+  // Bytes of the record read, charged to the load's read budget.
+  bool Charge(uint64_t bytes) {
+    if (ok && !LoadGame_ChargeRecord(c, bytes, "object", uint32_t(index))) ok = false;
+    return ok;
+  }
 };
 
-void AddOwnEvent(CObject* o, int64_t key, CEvent* e) {
-  auto* old = o->events->Find(key);
-  if (old) {
-    // A repeated entry replaces the first; the replaced record is freed.
-    CEvent* prev = old->value;
-    for (auto& own : o->ownEvents)
-      if (own == prev) {
-        own = o->ownEvents.back();
-        o->ownEvents.pop_back();
-        break;
-      }
-    delete prev;
+// While its record is read, an object's event map holds only its own events: a repeated
+// (type, subtype) replaces the record the map has for it, which is freed at once. The list of
+// own events is made from the map afterwards, however the reading ends (the destructor frees
+// that list), so a replacement costs the same however many events the object has.
+struct OwnEventsFromMap {
+  CObject* o;
+  ~OwnEventsFromMap() {
+    o->ownEvents.clear();
+    o->ownEvents.reserve(size_t(o->events->count));
+    o->events->ForEach([this](CHashMap<int64_t, CEvent*>::Entry& e) { o->ownEvents.push_back(e.value); });
   }
-  o->events->Insert(key, e);
-  o->ownEvents.push_back(e);
-}
+};
 
 bool ReadEvents(RecordReader& r, CObject* o, uint32_t at) {
   uint32_t types = 0;
-  if (!r.U32(at, &types, "event type count") || !r.Fits(at + 4, types, 4, "event type table")) return false;
+  if (!r.U32(at, &types, "event type count") || !r.Fits(at + 4, types, 4, "event type table") ||
+      !r.Charge(4 + uint64_t(types) * 4))
+    return false;
+  OwnEventsFromMap own{o};
   for (uint32_t t = 0; t < types; ++t) {
     uint32_t list = 0, count = 0;
     r.U32(at + 4 + 4 * t, &list, "event list offset");
     if (!r.ok) return false;
     if (list == 0) continue;
-    if (!r.U32(list, &count, "event count") || !r.Fits(list + 4, count, 4, "event list")) return false;
+    if (!r.U32(list, &count, "event count") || !r.Fits(list + 4, count, 4, "event list") ||
+        !r.Charge(4 + uint64_t(count) * 4))
+      return false;
     for (uint32_t k = 0; k < count; ++k) {
       uint32_t entry = 0;
       if (!r.U32(list + 4 + 4 * k, &entry, "event entry offset")) return false;
       int32_t subtype = r.I32(entry, "event subtype");
       int32_t code = -1;
+      uint32_t read = 0;
       if (!r.ok) return false;
-      if (!Event_ReadActionList(r.c.image, r.c.imageSize, entry + 4, &code)) {
+      if (!Event_ReadActionList(r.c.image, r.c.imageSize, entry + 4, &code, &read)) {
         LoadGame_ChunkError(r.c, "object %d: the actions of event (%u, %d) lie outside the file", r.index, t,
                             subtype);
         r.ok = false;
         return false;
       }
+      if (!r.Charge(4 + uint64_t(read))) return false;
       CEvent* e = new CEvent;
       e->owner = o->index;
       e->Load(code);
-      AddOwnEvent(o, Event_Key(int32_t(t), subtype), e);
+      int64_t key = Event_Key(int32_t(t), subtype);
+      if (auto* old = o->events->Find(key)) {
+        delete old->value;
+        old->value = e;
+      } else {
+        o->events->Insert(key, e);
+      }
     }
   }
   return true;
@@ -170,7 +184,7 @@ bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_
     o->physicsPointCount = points;
     at += uint32_t(points) * 8;
   }
-  if (!r.ok) return false;
+  if (!r.ok || !r.Charge(uint64_t(at - rec))) return false;
   return ReadEvents(r, o, at);
 }
 
@@ -289,6 +303,10 @@ void Object_LinkHierarchy() {
 void RegistryInsert(CObject* o) {
   if (!g_registry) Object_CreateRegistry();
   g_registry->Insert(o->index, o);
+  // The buckets grow with the objects (indices are dense, so each bucket then holds one or two):
+  // a look-up stays a step or two at any object count.
+  const int32_t buckets = g_registry->mask + 1;
+  if (g_registry->count > 2 * buckets && buckets <= (1 << 28)) g_registry->Rehash(buckets * 4);
 }
 
 }  // namespace
