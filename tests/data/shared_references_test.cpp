@@ -3,6 +3,7 @@
 // file's size: each of them is refused, and what the load takes from the heap until then is a
 // multiple of the file's size, counted, not timed (bench/datafile.cpp times them).
 #include <string>
+#include <vector>
 
 #include "tests/data/game_fixture.h"
 #include "tools/alloc_meter/alloc_meter.h"
@@ -17,24 +18,31 @@ namespace {
 // budget), and an object or event record becomes up to ten times its file size in memory.
 constexpr uint64_t kHeapBytesPerFileByte = 32;
 
-class SharedReferencesTest : public GameDataTest {};
+const std::vector<datafile::SharedReferenceFile>& Files() { return datafile::SharedReferenceFiles(); }
 
-TEST_F(SharedReferencesTest, EachFileIsRefusedWithinAHeapBudgetOfItsSize) {
-  for (const datafile::SharedReferenceFile& f : datafile::SharedReferenceFiles()) {
-    SCOPED_TRACE(f.name + ": " + f.what);
-    ASSERT_LT(f.bytes.size(), 1200u * 1024u);
-    GameData_FreeObjectRegistries();
-    LoadGame_Free();
-    Error_ResetState();
-    WriteBytes(f.bytes);
-    allocmeter::Start();
-    bool loaded = LoadPath((dir / "data.win").string());
-    allocmeter::Reading heap = allocmeter::Stop();
-    EXPECT_FALSE(loaded);
-    EXPECT_NE(LoadGame_LastError().find("takes the load past"), std::string::npos) << LoadGame_LastError();
-    EXPECT_LE(heap.allocated, kHeapBytesPerFileByte * f.bytes.size())
-        << heap.allocations << " allocations, peak " << heap.peak << " bytes";
-  }
+class SharedReferencesTest : public GameDataTest, public testing::WithParamInterface<size_t> {};
+
+TEST_P(SharedReferencesTest, RefusedWithinAHeapBudgetOfItsSize) {
+  const datafile::SharedReferenceFile& f = Files()[GetParam()];
+  SCOPED_TRACE(f.what);
+  const std::vector<uint8_t> bytes = f.build();
+  ASSERT_LT(bytes.size(), 1200u * 1024u);
+  WriteBytes(bytes);
+  allocmeter::Start();
+  bool loaded = LoadPath((dir / "data.win").string());
+  allocmeter::Reading heap = allocmeter::Stop();
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(LoadGame_LastError().find("takes the load past"), std::string::npos) << LoadGame_LastError();
+  EXPECT_LE(heap.allocated, kHeapBytesPerFileByte * bytes.size())
+      << heap.allocations << " allocations, peak " << heap.peak << " bytes";
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SharedReferencesTest, testing::Range<size_t>(0, Files().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           std::string name = Files()[info.param].name;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 }  // namespace

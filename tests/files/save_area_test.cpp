@@ -348,7 +348,7 @@ TEST_F(FileAreas, SaveNeverTouchesAnEntryNamedLikeItsScratchFile) {
     ASSERT_TRUE(LoadSave_WriteSaveFile("game.sav", "saved", 5));
     EXPECT_FALSE(fs::is_symlink(S + "game.sav"));
     EXPECT_EQ(ReadFile(S + "game.sav"), "saved");
-    EXPECT_EQ(fs::is_symlink(tmp), link);
+    ASSERT_EQ(fs::is_symlink(tmp), link);
     EXPECT_EQ(link ? fs::read_symlink(tmp).string() : ReadFile(tmp), before);
     EXPECT_EQ(Entries(root + "/outside"), std::vector<std::string>{"victim"});
     EXPECT_EQ(ReadFile(root + "/outside/victim"), "outside data");

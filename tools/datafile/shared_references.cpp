@@ -1,7 +1,6 @@
 #include "tools/datafile/shared_references.h"
 
 #include "tools/datafile/writer.h"
-#include "tools/datafile/writer_objects.h"
 
 namespace datafile {
 namespace {
@@ -16,6 +15,12 @@ uint32_t PutTable(Chunk& c, uint32_t count) {
   return table;
 }
 
+// The slots of the table at `table` all lead to what is written next.
+void PointTableHere(Chunk& c, uint32_t table, uint32_t count) {
+  uint32_t here = c.Size();
+  for (uint32_t i = 0; i < count; ++i) c.SetLocal(table + 4 * i, here);
+}
+
 // The fixed part of an object record of format version 9 on (words 0-80): name, sprite -1,
 // visible, not managed, solid or persistent, no parent, mask -1, no physics and no points.
 void PutObjectHeader(Chunk& c, const std::string& name) {
@@ -25,131 +30,127 @@ void PutObjectHeader(Chunk& c, const std::string& name) {
   for (uint32_t w : words) c.PutU32(w);
 }
 
-// The slots of the table at `table` (count written before it) lead to the record placed next.
-void PointTableHere(Chunk& c, uint32_t table, uint32_t count) {
-  uint32_t here = c.Size();
-  for (uint32_t i = 0; i < count; ++i) c.SetLocal(table + 4 * i, here);
+std::vector<uint8_t> Build(Chunk c) {
+  DataFileWriter w;
+  w.AddChunk(std::move(c));
+  return w.Build();
 }
 
-SharedReferenceFile Finish(const char* name, const char* what, DataFileWriter& w) {
-  return SharedReferenceFile{name, what, w.Build()};
+// 16,384 timeline slots lead to one entry of 8,192 moments, all with one action list.
+std::vector<uint8_t> SharedTimeline() {
+  Chunk c("TMLN");
+  const uint32_t slots = 16384, moments = 8192;
+  PointTableHere(c, PutTable(c, slots), slots);
+  c.PutString("shared");
+  c.PutU32(moments);
+  uint32_t pairs = c.Size();
+  c.Grow(8 * size_t(moments));
+  uint32_t list = c.Size();
+  c.PutU32(1);  // one action, its record next
+  uint32_t recordSlot = c.Size();
+  c.Grow(4);
+  c.SetLocal(recordSlot, c.Size());
+  c.Grow(36);
+  c.SetU32(c.Size() - 4, 0xFFFFFFFFu);  // no code
+  for (uint32_t m = 0; m < moments; ++m) {
+    c.SetU32(pairs + 8 * m, m);
+    c.SetLocal(pairs + 8 * m + 4, list);
+  }
+  return Build(std::move(c));
+}
+
+// One object whose 1,024 event types lead to one list of 4,096 slots that lead to one entry.
+std::vector<uint8_t> SharedEventList() {
+  Chunk c("OBJT");
+  PointTableHere(c, PutTable(c, 1), 1);
+  PutObjectHeader(c, "o");
+  const uint32_t types = 1024, entries = 4096;
+  PointTableHere(c, PutTable(c, types), types);
+  PointTableHere(c, PutTable(c, entries), entries);
+  c.PutU32(0);  // subtype 0
+  c.PutU32(0);  // no actions
+  return Build(std::move(c));
+}
+
+// 8,192 object slots lead to one record with 15 event types of 2,048 events each.
+std::vector<uint8_t> SharedObjectWithEvents() {
+  Chunk c("OBJT");
+  const uint32_t slots = 8192, types = 15, events = 2048;
+  PointTableHere(c, PutTable(c, slots), slots);
+  PutObjectHeader(c, "");
+  uint32_t typeTable = PutTable(c, types);
+  for (uint32_t t = 0; t < types; ++t) {
+    c.SetLocal(typeTable + 4 * t, c.Size());
+    uint32_t entryTable = PutTable(c, events);
+    for (uint32_t e = 0; e < events; ++e) {
+      c.SetLocal(entryTable + 4 * e, c.Size());
+      c.PutU32(e);  // subtype
+      c.PutU32(0);  // no actions
+    }
+  }
+  return Build(std::move(c));
+}
+
+// 262,144 object slots lead to one empty record.
+std::vector<uint8_t> SharedEmptyObject() {
+  Chunk c("OBJT");
+  const uint32_t slots = 262144;
+  PointTableHere(c, PutTable(c, slots), slots);
+  PutObjectHeader(c, "");
+  c.PutU32(0);  // no event types
+  return Build(std::move(c));
+}
+
+// 16,384 script slots lead to one entry named by a 64 KiB text.
+std::vector<uint8_t> SharedScriptName() {
+  Chunk c("SCPT");
+  const uint32_t slots = 16384;
+  PointTableHere(c, PutTable(c, slots), slots);
+  c.PutString(kLongText);
+  c.PutU32(0xFFFFFFFFu);
+  return Build(std::move(c));
+}
+
+// 16,384 object slots lead to one record named by a 64 KiB text.
+std::vector<uint8_t> SharedObjectName() {
+  Chunk c("OBJT");
+  const uint32_t slots = 16384;
+  PointTableHere(c, PutTable(c, slots), slots);
+  PutObjectHeader(c, kLongText);
+  c.PutU32(0);
+  return Build(std::move(c));
+}
+
+// 8,192 option constants whose name and value are one 64 KiB text. The text lies in the chunk
+// itself: as a pooled string, each of its 16,384 references would copy it inside the writer.
+std::vector<uint8_t> SharedOptionText() {
+  Chunk c("OPTN");
+  const uint32_t constants = 8192;
+  c.Grow(64);
+  c.SetU32(0, 0x80000000u);  // the newer layout, version 2
+  c.SetU32(4, 2);
+  c.SetU32(60, constants);
+  uint32_t pairs = c.Size();
+  c.Grow(8 * size_t(constants));
+  uint32_t text = c.Size();
+  c.bytes.insert(c.bytes.end(), kLongText.begin(), kLongText.end());
+  c.bytes.push_back(0);
+  for (uint32_t i = 0; i < 2 * constants; ++i) c.SetLocal(pairs + 4 * i, text);
+  return Build(std::move(c));
 }
 
 }  // namespace
 
-std::vector<SharedReferenceFile> SharedReferenceFiles() {
-  std::vector<SharedReferenceFile> files;
-  {  // 16,384 timeline slots -> one entry of 8,192 moments, each with one shared action list.
-    DataFileWriter w;
-    Chunk c("TMLN");
-    const uint32_t slots = 16384, moments = 8192;
-    uint32_t table = PutTable(c, slots);
-    PointTableHere(c, table, slots);
-    c.PutString("shared");
-    c.PutU32(moments);
-    uint32_t pairs = c.Size();
-    c.Grow(8 * size_t(moments));
-    uint32_t list = c.Size();
-    c.PutU32(1);  // one action, its record next
-    uint32_t recordSlot = c.Size();
-    c.Grow(4);
-    c.SetLocal(recordSlot, c.Size());
-    c.Grow(36);
-    c.SetU32(c.Size() - 4, 0xFFFFFFFFu);  // no code
-    for (uint32_t m = 0; m < moments; ++m) {
-      c.SetU32(pairs + 8 * m, m);
-      c.SetLocal(pairs + 8 * m + 4, list);
-    }
-    w.AddChunk(std::move(c));
-    files.push_back(Finish("timelines", "16,384 timeline slots share one entry of 8,192 moments", w));
-  }
-  {  // One object whose 1,024 event types share one list of 4,096 slots that share one entry.
-    DataFileWriter w;
-    Chunk c("OBJT");
-    uint32_t slot = PutTable(c, 1);
-    PointTableHere(c, slot, 1);
-    PutObjectHeader(c, "o");
-    const uint32_t types = 1024, entries = 4096;
-    uint32_t typeTable = PutTable(c, types);
-    PointTableHere(c, typeTable, types);
-    uint32_t entryTable = PutTable(c, entries);
-    PointTableHere(c, entryTable, entries);
-    c.PutU32(0);  // subtype 0
-    c.PutU32(0);  // no actions
-    w.AddChunk(std::move(c));
-    files.push_back(Finish("event-types", "1,024 event types share one list of 4,096 slots of one entry", w));
-  }
-  {  // 8,192 object slots -> one record with 15 types of 2,048 events each.
-    DataFileWriter w;
-    Chunk c("OBJT");
-    const uint32_t slots = 8192, types = 15, events = 2048;
-    uint32_t table = PutTable(c, slots);
-    PointTableHere(c, table, slots);
-    PutObjectHeader(c, "");
-    uint32_t typeTable = PutTable(c, types);
-    for (uint32_t t = 0; t < types; ++t) {
-      c.SetLocal(typeTable + 4 * t, c.Size());
-      uint32_t entryTable = PutTable(c, events);
-      for (uint32_t e = 0; e < events; ++e) {
-        c.SetLocal(entryTable + 4 * e, c.Size());
-        c.PutU32(e);  // subtype
-        c.PutU32(0);  // no actions
-      }
-    }
-    w.AddChunk(std::move(c));
-    files.push_back(Finish("object-events", "8,192 object slots share one record with 15 x 2,048 events", w));
-  }
-  {  // 262,144 object slots -> one empty record.
-    DataFileWriter w;
-    Chunk c("OBJT");
-    const uint32_t slots = 262144;
-    uint32_t table = PutTable(c, slots);
-    PointTableHere(c, table, slots);
-    PutObjectHeader(c, "");
-    c.PutU32(0);  // no event types
-    w.AddChunk(std::move(c));
-    files.push_back(Finish("objects", "262,144 object slots share one empty record", w));
-  }
-  {  // 16,384 script slots -> one entry named by a 64 KiB text.
-    DataFileWriter w;
-    Chunk c("SCPT");
-    const uint32_t slots = 16384;
-    uint32_t table = PutTable(c, slots);
-    PointTableHere(c, table, slots);
-    c.PutString(kLongText);
-    c.PutU32(0xFFFFFFFFu);
-    w.AddChunk(std::move(c));
-    files.push_back(Finish("script-names", "16,384 script slots share one entry named by a 64 KiB text", w));
-  }
-  {  // 16,384 object slots -> one record named by a 64 KiB text.
-    DataFileWriter w;
-    Chunk c("OBJT");
-    const uint32_t slots = 16384;
-    uint32_t table = PutTable(c, slots);
-    PointTableHere(c, table, slots);
-    PutObjectHeader(c, kLongText);
-    c.PutU32(0);
-    w.AddChunk(std::move(c));
-    files.push_back(Finish("object-names", "16,384 object slots share one record named by a 64 KiB text", w));
-  }
-  {  // 8,192 option constants whose name and value are one 64 KiB text. The text lies in the
-     // chunk itself: as a pooled string each of its 16,384 references would copy it in the writer.
-    DataFileWriter w;
-    Chunk c("OPTN");
-    const uint32_t constants = 8192;
-    c.Grow(64);
-    c.SetU32(0, 0x80000000u);  // the newer layout, version 2
-    c.SetU32(4, 2);
-    c.SetU32(60, constants);
-    uint32_t pairs = c.Size();
-    c.Grow(8 * size_t(constants));
-    uint32_t text = c.Size();
-    c.bytes.insert(c.bytes.end(), kLongText.begin(), kLongText.end());
-    c.bytes.push_back(0);
-    for (uint32_t i = 0; i < 2 * constants; ++i) c.SetLocal(pairs + 4 * i, text);
-    w.AddChunk(std::move(c));
-    files.push_back(Finish("option-constants", "8,192 option constants share one 64 KiB text as name and value", w));
-  }
+const std::vector<SharedReferenceFile>& SharedReferenceFiles() {
+  static const std::vector<SharedReferenceFile> files = {
+      {"timelines", "16,384 timeline slots share one entry of 8,192 moments", SharedTimeline},
+      {"event-types", "1,024 event types share one list of 4,096 slots of one entry", SharedEventList},
+      {"object-events", "8,192 object slots share one record with 15 x 2,048 events", SharedObjectWithEvents},
+      {"objects", "262,144 object slots share one empty record", SharedEmptyObject},
+      {"script-names", "16,384 script slots share one entry named by a 64 KiB text", SharedScriptName},
+      {"object-names", "16,384 object slots share one record named by a 64 KiB text", SharedObjectName},
+      {"option-constants", "8,192 option constants share one 64 KiB text as name and value", SharedOptionText},
+  };
   return files;
 }
 

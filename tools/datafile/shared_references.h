@@ -10,13 +10,12 @@
 namespace datafile {
 
 struct SharedReferenceFile {
-  std::string name;  // short identifier (test and benchmark names)
-  std::string what;  // what the slots share
-  std::vector<uint8_t> bytes;
+  const char* name;  // short identifier (test and benchmark names)
+  const char* what;  // what the slots share
+  std::vector<uint8_t> (*build)();
 };
 
-// Every file below; each needs the object, script and timeline readers where it has those
-// chunks.
-std::vector<SharedReferenceFile> SharedReferenceFiles();
+// Every such file; each needs the object, script and timeline readers where it has those chunks.
+const std::vector<SharedReferenceFile>& SharedReferenceFiles();
 
 }  // namespace datafile
