@@ -44,7 +44,7 @@ const char* DataImage_TextRefusal(DataText why) {
     case DataText::Ok: return "is a text of the file";
     case DataText::Outside: return "lies outside the file";
     case DataText::Rewritten: return "lies in data the loader rewrites";
-    case DataText::OverBudget: return "takes the load past its read budget (texts or records read again and again)";
+    case DataText::OverBudget: return "takes the load past its read budget, twice the file's size (the file's references lead to the same data again and again)";
   }
   return "";
 }

@@ -76,13 +76,15 @@ class LoadBudget {
 // While a load runs (DataImage_BeginLoad .. DataImage_EndLoad) its image is guarded:
 // - every text handed out of it costs its length (with the NUL) from the load's read budget,
 //   since scanning, copying and hashing a text all cost that much; records that readers take
-//   from the image are charged to the same budget (DataImage_ChargeRead);
+//   from the image, and what readers make of them beyond the records (the events objects
+//   inherit), are charged to the same budget (DataImage_ChargeRead);
 // - no text is handed out of a region the loader rewrites in place during the load (the code,
 //   the texture page entries), so a rewrite can neither change nor unterminate text that a
 //   reader already holds.
 // Other images (a debug file, a test's buffer) and reads after the load are not guarded.
 // The read budget is twice the image's size: records never share bytes in a well-formed file,
-// and a text is read about once per record that names it.
+// a text is read about once per record that names it, and inheritance adds a few entries per
+// event of the file.
 constexpr uint64_t kDataImageReadBudgetPerByte = 2;
 void DataImage_BeginLoad(const uint8_t* image, uint32_t imageSize);
 void DataImage_AddRewrittenRegion(uint32_t start, uint32_t end);

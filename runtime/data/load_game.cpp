@@ -613,8 +613,8 @@ void LoadGame_SetLastError(const char* text) { g_lastError = text ? text : ""; }
 bool LoadGame_ChargeRecord(const DataChunk& chunk, uint64_t bytes, const char* what, uint32_t index) {
   if (DataImage_ChargeRead(chunk.image, bytes)) return true;
   LoadGame_ChunkError(chunk,
-                      "%s %u: reading it takes the load past %llu bytes, twice the file's size (records "
-                      "that share their bytes, or texts read again and again)",
+                      "%s %u: reading it takes the load past %llu bytes, twice the file's size (the "
+                      "file's references lead to the same data again and again)",
                       what, index, (unsigned long long)DataImage_ReadBudgetLimit());
   return false;
 }

@@ -206,18 +206,32 @@ void ForEachAncestorsFirst(std::vector<uint8_t>& done, F&& visit) {
   }
 }
 
+// Entries that inheritance and collision expansion add to the event maps. A file of a few
+// records can make them number the square of its objects (a long parent chain, or many objects
+// colliding with a root of many descendants), so each costs kInheritedEntryCharge bytes of the
+// load's read budget; the first charge refused stops the linking with the load error.
+constexpr uint64_t kInheritedEntryCharge = 8;
+struct LinkBudget {
+  const DataChunk& c;
+  bool ok = true;
+  bool Charge(const CObject* o) {
+    if (ok && !LoadGame_ChargeRecord(c, kInheritedEntryCharge, "object", uint32_t(o->index))) ok = false;
+    return ok;
+  }
+};
+
 // Every (key, event) of the ancestors that the object lacks; the nearest ancestor wins. The
 // parent's table already holds its own ancestors' events, so copying it is enough.
-void InheritEvents(CObject* o) {
-  if (!o->parent) return;
-  o->parent->events->ForEach([o](CHashMap<int64_t, CEvent*>::Entry& e) {
-    if (!o->events->Contains(e.key)) o->events->Insert(e.key, e.value);
+void InheritEvents(CObject* o, LinkBudget& budget) {
+  if (!o->parent || !budget.ok) return;
+  o->parent->events->ForEach([o, &budget](CHashMap<int64_t, CEvent*>::Entry& e) {
+    if (!o->events->Contains(e.key) && budget.Charge(o)) o->events->Insert(e.key, e.value);
   });
 }
 
 // A collision event against object T also answers for T's descendants, unless the object has its
 // own event for a descendant, which then answers for that branch.
-void ExpandCollisionEvents(CObject* o) {
+void ExpandCollisionEvents(CObject* o, LinkBudget& budget) {
   struct Pending {
     CEvent* event;
     CObject* other;
@@ -232,11 +246,12 @@ void ExpandCollisionEvents(CObject* o) {
   for (const Pending& p : collected) {
     stack.clear();
     p.other->children->ForEach([&](CHashMap<int32_t, CObject*>::Entry& e) { stack.push_back(e.value); });
-    while (!stack.empty()) {
+    while (!stack.empty() && budget.ok) {
       CObject* child = stack.back();
       stack.pop_back();
       int64_t key = Event_Key(EVENT_COLLISION, child->index);
       if (o->events->Contains(key)) continue;  // that branch keeps the event already there
+      if (!budget.Charge(o)) break;
       o->events->Insert(key, p.event);
       child->children->ForEach([&](CHashMap<int32_t, CObject*>::Entry& e) { stack.push_back(e.value); });
     }
@@ -248,7 +263,8 @@ void ExpandCollisionEvents(CObject* o) {
           !o->events->Contains(e.key))
         add.emplace_back(e.key, e.value);
     });
-    for (auto& [k, v] : add) o->events->Insert(k, v);
+    for (auto& [k, v] : add)
+      if (budget.Charge(o)) o->events->Insert(k, v);
   }
   o->flags |= OBJECT_COLLISIONS_EXPANDED;
 }
@@ -277,7 +293,8 @@ bool CheckParentChains(const DataChunk& c) {
   return true;
 }
 
-void Object_LinkHierarchy() {
+// False (with the load error) when the entries inheritance adds take the load past its budget.
+bool Object_LinkHierarchy(const DataChunk& c) {
   for (int32_t i = 0; i < g_count; ++i) {
     CObject* o = Object_FindByIndex(i);
     if (!o) continue;
@@ -288,16 +305,20 @@ void Object_LinkHierarchy() {
   }
   int64_t start = Timing_Time();
   std::vector<uint8_t> done(size_t(g_count), 0);
-  ForEachAncestorsFirst(done, InheritEvents);
+  LinkBudget budget{c};
+  ForEachAncestorsFirst(done, [&budget](CObject* o) { InheritEvents(o, budget); });
+  if (!budget.ok) return false;
   for (int32_t i = 0; i < g_count; ++i) {
     CObject* o = Object_FindByIndex(i);
     if (!o || (o->flags & OBJECT_COLLISIONS_EXPANDED)) continue;
     std::vector<CObject*> chain;  // the parent is expanded first
     for (CObject* p = o; p && !(p->flags & OBJECT_COLLISIONS_EXPANDED); p = p->parent) chain.push_back(p);
-    for (size_t k = chain.size(); k-- > 0;) ExpandCollisionEvents(chain[k]);
+    for (size_t k = chain.size(); k-- > 0 && budget.ok;) ExpandCollisionEvents(chain[k], budget);
+    if (!budget.ok) return false;
   }
   long us = long(Timing_Time() - start);
   OutputConsole().Output("Collision Event time(microsecs)=%ld\n", us);
+  return budget.ok;
 }
 
 void RegistryInsert(CObject* o) {
@@ -400,7 +421,7 @@ bool Object_Load(const DataChunk& c) {
   }
   g_count = int32_t(count);
   if (!CheckParentChains(c)) return false;
-  Object_LinkHierarchy();
+  if (!Object_LinkHierarchy(c)) return false;
 
   char name[64];
   snprintf(name, sizeof name, TD_INTERNAL_OBJECT_PREFIX "%d", g_count);

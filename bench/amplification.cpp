@@ -1,5 +1,5 @@
 // Loading the data files whose slots share one record, list or text many times over
-// (tools/datafile/shared_references.h): the time of each load, which the loader refuses once
+// (tools/datafile/amplification.h): the time of each load, which the loader refuses once
 // the file's read budget is spent, and the peak of what it takes from the heap, against the
 // file's size. Baseline in the same run: copying the file's bytes into a new block ("x_copy" is
 // the load's time over the copy's). Then object look-ups by index at two object counts against
@@ -19,7 +19,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tools/alloc_meter/alloc_meter.h"
-#include "tools/datafile/shared_references.h"
+#include "tools/datafile/amplification.h"
 #include "tools/datafile/writer_objects.h"
 
 namespace {
@@ -55,9 +55,9 @@ double Median(std::vector<double> t) {
   return t[t.size() / 2];
 }
 
-void BM_LoadSharedReferences(benchmark::State& state) {
+void BM_LoadAmplificationFile(benchmark::State& state) {
   InstallReaders();
-  const datafile::SharedReferenceFile& f = datafile::SharedReferenceFiles()[size_t(state.range(0))];
+  const datafile::AmplificationFile& f = datafile::AmplificationFiles()[size_t(state.range(0))];
   state.SetLabel(f.name);
   const std::vector<uint8_t> bytes = f.build();
   const std::string path = TempPath(f.name);
@@ -89,8 +89,8 @@ void BM_LoadSharedReferences(benchmark::State& state) {
   state.counters["x_copy"] = total / double(state.iterations()) / Median(copies);
   state.counters["refused"] = refused ? 1 : 0;
 }
-BENCHMARK(BM_LoadSharedReferences)
-    ->DenseRange(0, int(datafile::SharedReferenceFiles().size()) - 1)
+BENCHMARK(BM_LoadAmplificationFile)
+    ->DenseRange(0, int(datafile::AmplificationFiles().size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

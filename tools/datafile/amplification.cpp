@@ -1,6 +1,7 @@
-#include "tools/datafile/shared_references.h"
+#include "tools/datafile/amplification.h"
 
 #include "tools/datafile/writer.h"
+#include "tools/datafile/writer_objects.h"
 
 namespace datafile {
 namespace {
@@ -139,10 +140,36 @@ std::vector<uint8_t> SharedOptionText() {
   return Build(std::move(c));
 }
 
+// 5,000 objects, each the parent of the next and with one event of its own: object n inherits
+// n events.
+std::vector<uint8_t> ParentChain() {
+  DataFileWriter w;
+  std::vector<ObjectSpec> objects(5000);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    objects[i].parent = int32_t(i) - 1;
+    objects[i].events = {EventSpec{3, int32_t(i), -1, 0}};
+  }
+  AddObjects(w, objects);
+  return w.Build();
+}
+
+// 5,000 objects, all children of the first, each with a collision event against the first: each
+// collision event answers for all 6,000 descendants.
+std::vector<uint8_t> CollisionFanOut() {
+  DataFileWriter w;
+  std::vector<ObjectSpec> objects(5000);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    objects[i].parent = i == 0 ? -1 : 0;
+    objects[i].events = {EventSpec{4, 0, -1, 0}};
+  }
+  AddObjects(w, objects);
+  return w.Build();
+}
+
 }  // namespace
 
-const std::vector<SharedReferenceFile>& SharedReferenceFiles() {
-  static const std::vector<SharedReferenceFile> files = {
+const std::vector<AmplificationFile>& AmplificationFiles() {
+  static const std::vector<AmplificationFile> files = {
       {"timelines", "16,384 timeline slots share one entry of 8,192 moments", SharedTimeline},
       {"event-types", "1,024 event types share one list of 4,096 slots of one entry", SharedEventList},
       {"object-events", "8,192 object slots share one record with 15 x 2,048 events", SharedObjectWithEvents},
@@ -150,6 +177,8 @@ const std::vector<SharedReferenceFile>& SharedReferenceFiles() {
       {"script-names", "16,384 script slots share one entry named by a 64 KiB text", SharedScriptName},
       {"object-names", "16,384 object slots share one record named by a 64 KiB text", SharedObjectName},
       {"option-constants", "8,192 option constants share one 64 KiB text as name and value", SharedOptionText},
+      {"parent-chain", "5,000 objects in one parent chain inherit 12.5 million events", ParentChain},
+      {"collision-fan-out", "5,000 collision events each answer for 5,000 descendants", CollisionFanOut},
   };
   return files;
 }

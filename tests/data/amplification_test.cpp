@@ -1,29 +1,30 @@
-// Data files whose slots share one record, list or text many times over (built with the writer,
-// tools/datafile/shared_references.h). The loader bounds the work and memory of a load by the
-// file's size: each of them is refused, and what the load takes from the heap until then is a
-// multiple of the file's size, counted, not timed (bench/datafile.cpp times them).
+// Data files whose slots share one record, list or text many times over, or whose hierarchy
+// multiplies inherited events (built with the writer, tools/datafile/amplification.h). The
+// loader bounds the work and memory of a load by the file's size: each of them is refused, and
+// what the load takes from the heap until then is a multiple of the file's size, counted, not
+// timed (bench/amplification.cpp times them).
 #include <string>
 #include <vector>
 
 #include "tests/data/game_fixture.h"
 #include "tools/alloc_meter/alloc_meter.h"
-#include "tools/datafile/shared_references.h"
+#include "tools/datafile/amplification.h"
 
 using namespace datatest;
 
 namespace {
 
 // Heap bytes a load may take per byte of the file, over the whole start-up (the file's own
-// copy included). Records and texts read may add up to twice the file's bytes (the read
-// budget), and an object or event record becomes up to ten times its file size in memory.
+// copy included). Records, texts and inherited events may add up to twice the file's bytes (the
+// read budget), and an object or event record becomes up to ten times its file size in memory.
 constexpr uint64_t kHeapBytesPerFileByte = 32;
 
-const std::vector<datafile::SharedReferenceFile>& Files() { return datafile::SharedReferenceFiles(); }
+const std::vector<datafile::AmplificationFile>& Files() { return datafile::AmplificationFiles(); }
 
-class SharedReferencesTest : public GameDataTest, public testing::WithParamInterface<size_t> {};
+class AmplificationTest : public GameDataTest, public testing::WithParamInterface<size_t> {};
 
-TEST_P(SharedReferencesTest, RefusedWithinAHeapBudgetOfItsSize) {
-  const datafile::SharedReferenceFile& f = Files()[GetParam()];
+TEST_P(AmplificationTest, RefusedWithinAHeapBudgetOfItsSize) {
+  const datafile::AmplificationFile& f = Files()[GetParam()];
   SCOPED_TRACE(f.what);
   const std::vector<uint8_t> bytes = f.build();
   ASSERT_LT(bytes.size(), 1200u * 1024u);
@@ -37,7 +38,7 @@ TEST_P(SharedReferencesTest, RefusedWithinAHeapBudgetOfItsSize) {
       << heap.allocations << " allocations, peak " << heap.peak << " bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SharedReferencesTest, testing::Range<size_t>(0, Files().size()),
+INSTANTIATE_TEST_SUITE_P(Files, AmplificationTest, testing::Range<size_t>(0, Files().size()),
                          [](const testing::TestParamInfo<size_t>& info) {
                            std::string name = Files()[info.param].name;
                            for (char& c : name)
