@@ -28,6 +28,13 @@ constexpr uint32_t DS_MARK_MAP = 0x80000000u;
 constexpr uint32_t DS_MARK_LIST = 0x40000000u;
 constexpr uint32_t DS_MARKS = DS_MARK_MAP | DS_MARK_LIST;
 
+// Values a structure cannot hold without its collector proxy: arrays, objects and accessors.
+// Strings and references are counted or plain and need none.
+inline bool DS_IsCollectable(uint32_t kindWord) {
+  uint32_t k = kindWord & KIND_MASK;
+  return k < 32 && ((0x844u >> k) & 1u) != 0;
+}
+
 // One index table per kind. The index into `slots` is the structure's handle; a destroyed
 // structure leaves a null slot that the next creation of that kind reuses (lowest first).
 // `count` never shrinks.

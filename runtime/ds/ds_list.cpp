@@ -19,27 +19,43 @@ CDS_List::~CDS_List() {
   Clear();
   MM_FREE(items);
   items = nullptr;
-  capacity = 0;
+  capacity = allocated_ = 0;
   DS_DetachProxy(proxy);
 }
 
 bool CDS_List::SetCapacity(int32_t n) {
   if (n < 0) n = 0;
   if (n == capacity) return true;
-  if (n == 0) {
+  if (n < capacity) {
+    // Shrinking (the caller has released the items past n): a block of exactly n slots.
+    if (n == 0) {
+      MM_FREE(items);
+      items = nullptr;
+    } else {
+      auto* block = static_cast<RValue*>(MM_REALLOC(items, sizeof(RValue) * size_t(n)));
+      if (!block) return false;
+      items = block;
+    }
+    allocated_ = n;
+  } else if (n > allocated_) {
+    int64_t room = int64_t(allocated_) * 2;
+    if (room < n) room = n;
+    if (room > 0x7FFFFFFF) room = 0x7FFFFFFF;
+    auto* block = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * uint64_t(room), false));
+    if (!block) return false;  // the old storage stays
+    if (capacity) memcpy(static_cast<void*>(block), items, sizeof(RValue) * size_t(capacity));
     MM_FREE(items);
-    items = nullptr;
-  } else {
-    auto* grown = static_cast<RValue*>(MM_REALLOC(items, sizeof(RValue) * size_t(n)));
-    if (!grown) return false;  // the old storage stays
-    items = grown;
+    items = block;
+    allocated_ = int32_t(room);
   }
+  // The slots the capacity gains read as the number 0.
+  if (n > capacity) memset(static_cast<void*>(items + capacity), 0, sizeof(RValue) * size_t(n - capacity));
   capacity = n;
   if (count > capacity) count = capacity;
   return true;
 }
 
-void CDS_List::Add(const RValue& v) {
+void CDS_List::AddSlow(const RValue& v) {
   if (count >= capacity) {
     RValue held;
     Borrow(held, v);

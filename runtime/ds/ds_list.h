@@ -1,13 +1,16 @@
 // CDS_List: the growable array of values behind the list builtins; other areas also build lists
 // to hand results to scripts (Add, then Size and GetItem).
 //
-// Invariant: 0 <= count <= capacity; storage slots at or past count are not items. Grown storage
-// is zero-filled, so a slot that never held an item reads as the number 0.
+// Invariant: 0 <= count <= capacity; storage slots at or past count are not items and own
+// nothing. Grown storage is zero-filled, so a slot that never held an item reads as the number 0.
+// The capacity follows the list's growth rule exactly; the block behind it may be larger (it
+// doubles), so that most growth steps move nothing.
 #pragma once
 #include <cstdint>
 
 #include "runtime/core/memory.h"
 #include "runtime/core/value.h"
+#include "runtime/ds/ds.h"
 
 class DS_GCProxy;
 
@@ -28,7 +31,13 @@ class CDS_List {
   CDS_List& operator=(const CDS_List&) = delete;
 
   // Appends a copy; the capacity grows by max(16, capacity / 8).
-  void Add(const RValue& v);
+  void Add(const RValue& v) {
+    if (count < capacity && !DS_IsCollectable(v.kind)) {
+      items[count++].CopyConstruct(v);  // the slot owns nothing
+      return;
+    }
+    AddSlow(v);
+  }
   // 0 <= i <= count: the items from i move up one and v goes to i; other i: nothing.
   void Insert(int32_t i, const RValue& v);
   // 0 <= i < count: item i is released, the rest move down, the vacated slot reads 0.
@@ -62,4 +71,8 @@ class CDS_List {
   // Storage of exactly n slots (slots past the old capacity are zero; the caller has released
   // any items past n). False, and nothing changed, when the memory cannot be had.
   bool SetCapacity(int32_t n);
+
+ private:
+  void AddSlow(const RValue& v);
+  int32_t allocated_ = 0;  // slots in the block (those past capacity are not initialised)
 };

@@ -39,6 +39,18 @@ bool GrowBucket(DSMapBucket& b) {
   return true;
 }
 
+// The key test of a lookup (the hashes already agree): the data-structure comparison, with the
+// common case of two strings answered here.
+inline bool SameKey(const RValue& stored, const RValue& key) {
+  if (stored.kind == VALUE_STRING && key.kind == VALUE_STRING) {
+    if (stored.pString == key.pString) return true;
+    const char* a = stored.pString ? stored.pString->text : nullptr;
+    const char* b = key.pString ? key.pString->text : nullptr;
+    if (a && b) return strcmp(a, b) == 0;
+  }
+  return DS_Compare(stored, key) == 0;
+}
+
 bool IsIllegalKeyKind(uint32_t k) {
   return k == VALUE_VEC3 || k == VALUE_VEC4 || k == VALUE_VEC44 || k == VALUE_ACCESSOR || k == VALUE_NULL ||
          k == VALUE_ITERATOR || k > 15;
@@ -91,7 +103,7 @@ uint32_t CDS_Map::HashKey(const RValue& key) {
 DSMapEntry* CDS_Map::FindHashed(const RValue& key, uint32_t hash) const {
   const DSMapBucket& b = table->buckets[hash & uint32_t(table->mask)];
   for (int32_t i = 0; i < b.count; ++i)
-    if (b.hashes[i] == hash && DS_Compare(b.entries[i]->key, key) == 0) return b.entries[i];
+    if (b.hashes[i] == hash && SameKey(b.entries[i]->key, key)) return b.entries[i];
   return nullptr;
 }
 
@@ -148,7 +160,7 @@ void CDS_Map::Delete(const RValue& key) {
   uint32_t h = HashKey(key);
   DSMapBucket& b = table->buckets[h & uint32_t(table->mask)];
   for (int32_t i = 0; i < b.count; ++i) {
-    if (b.hashes[i] != h || DS_Compare(b.entries[i]->key, key) != 0) continue;
+    if (b.hashes[i] != h || !SameKey(b.entries[i]->key, key)) continue;
     DSMapEntry* e = b.entries[i];
     int32_t rest = b.count - i - 1;
     memmove(b.entries + i, b.entries + i + 1, sizeof(DSMapEntry*) * size_t(rest));
@@ -181,7 +193,7 @@ DSMapEntry* CDS_Map::FindNext(const RValue& key) const {
   int32_t bi = int32_t(h & uint32_t(table->mask));
   const DSMapBucket& b = table->buckets[bi];
   for (int32_t i = 0; i < b.count; ++i) {
-    if (b.hashes[i] != h || DS_Compare(b.entries[i]->key, key) != 0) continue;
+    if (b.hashes[i] != h || !SameKey(b.entries[i]->key, key)) continue;
     if (i + 1 < b.count) return b.entries[i + 1];
     for (int32_t n = bi + 1; n <= table->mask; ++n)
       if (table->buckets[n].count) return table->buckets[n].entries[0];

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "runtime/core/object.h"
+#include "runtime/ds/ds.h"
 
 class DS_GCProxy : public TdObjectBase {
  public:
@@ -23,12 +24,6 @@ class DS_GCProxy : public TdObjectBase {
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
 };
-
-// Array, object and accessor values need the proxy; strings and references do not.
-inline bool DS_IsCollectable(uint32_t kindWord) {
-  uint32_t k = kindWord & KIND_MASK;
-  return k < 32 && ((0x844u >> k) & 1u) != 0;
-}
 
 void DS_EnsureProxy(DS_GCProxy*& proxy, int32_t dsKind, void* owner);
 void DS_DetachProxy(DS_GCProxy*& proxy);

@@ -187,13 +187,18 @@ bool ReadValueAt(RValue& out, CStream& s, int32_t layout, int depth) {
         int32_t n;
         return ReadI32(s, &n) && ReadRows(out, s, n, layout, depth);
       }
+      case VALUE_PTR:
+      case VALUE_INT32:
+      case VALUE_INT64:
+      case VALUE_BOOL:
+      case VALUE_REF:
+        // Nothing consumed: the value keeps its kind with a zero payload.
+        out.v64 = 0;
+        out.kind = k;
+        return true;
       default:
-        // Nothing consumed: the value keeps its kind with a zero payload. Kinds the runtime does
-        // not know read as undefined.
-        if (k <= VALUE_REF) {
-          out.v64 = 0;
-          out.kind = k;
-        }
+        // Kinds whose zero payload would be a null object, vector or iterator (or that the
+        // runtime does not know) read as undefined, nothing consumed.
         return true;
     }
   }

@@ -2,6 +2,7 @@
 // searches, shuffling and sorting.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "runtime/debug/console.h"
@@ -135,6 +136,9 @@ TEST_F(GridTest, CopiesWithinOneGridDoNotSmear) {
       {0, 0, 3, 3, -2, 0, "20 30 20 30 | 21 31 21 31 | 22 32 22 32 | 23 33 23 33"},
       // Partly outside the destination: those pairs are skipped.
       {0, 0, 3, 3, 3, 3, "0 10 20 30 | 1 11 21 31 | 2 12 22 32 | 3 13 23 0"},
+      // Positions and corners at the ends of the integer range.
+      {0, 0, 3, 3, INT32_MIN, INT32_MIN, "0 10 20 30 | 1 11 21 31 | 2 12 22 32 | 3 13 23 33"},
+      {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, 0, "0 10 20 30 | 1 11 21 31 | 2 12 22 32 | 3 13 23 33"},
   };
   for (const Case& c : cases) {
     CDS_Grid g(4, 4);

@@ -203,6 +203,8 @@ TEST_F(TextTest, OlderValueLayouts) {
       {"revision 1, rows", Hex().I32(301).I32(1).I32(2).I32(1).I32(1).I32(1).Str("x"), false, {"[[\"x\"]]"}},
       {"revision 1, other kinds consume nothing", Hex().I32(301).I32(2).I32(7).I32(0).F64(4), false, {"i0", "4"}},
       {"revision 1, kinds the runtime does not know", Hex().I32(301).I32(1).I32(99), false, {"undefined"}},
+      {"revision 1, kinds without a usable zero payload", Hex().I32(301).I32(3).I32(12).I32(6).I32(14), false,
+       {"undefined", "undefined", "undefined"}},
       {"legacy", Hex().I32(303).I32(2).I32(0).F64(5).I32(0).I32(1).F64(0).Str("hi"), true, {"\"\"", "\"hi\""}},
       {"revision 3, unsupported kinds", Hex().I32(303).I32(2).I32(4).I32(int32_t(0x80000000)), false,
        {"undefined", "undefined"}},
@@ -212,6 +214,13 @@ TEST_F(TextTest, OlderValueLayouts) {
     EXPECT_TRUE(l.Read(c.text.text.c_str(), c.legacy)) << c.name;
     EXPECT_EQ(Items(l), c.items) << c.name;
   }
+}
+
+TEST_F(TextTest, KeysOfAnOldRevisionNeverRaiseErrors) {
+  // A null key would raise the number conversion's error when hashed.
+  CDS_Map m;
+  EXPECT_EQ(ErrorOf([&] { EXPECT_TRUE(m.Read(Hex().I32(401).I32(1).I32(12).I32(0).F64(1).text.c_str())); }), "");
+  EXPECT_EQ(Show(m.FindFirst()->key), "undefined");
 }
 
 TEST_F(TextTest, VersionsOutsideTheRange) {
@@ -323,8 +332,13 @@ TEST_F(TextTest, StreamReadsStopAtTheEnd) {
   s.Seek(0, 0);
   s.WriteInt32(0x7FFFFFFF);  // a string length past the data
   s.Seek(0, 0);
-  text = s.ReadString();
+  {
+    AllocationWatch watch;
+    text = s.ReadString();
+    EXPECT_LT(AllocationWatch::Largest(), size_t(64 * 1024));
+  }
   ASSERT_NE(text, nullptr);
+  EXPECT_STREQ(text, "\x03");  // the old string length word that follows
   MemoryManager_Free(text);
   CStream empty(0);
   EXPECT_EQ(empty.ToHex(), nullptr);
