@@ -98,17 +98,21 @@ void CDS_List::Set(int32_t i, const RValue& v, RValue* previous) {
     Error_Report("DS_LIST index is negative (%d)\n", i);
     return;
   }
+  // Past the items the slot written owns nothing, and the value given (which may be an item
+  // whose storage is about to move) is carried by its bits.
+  const RValue* source = &v;
   RValue held;
-  Borrow(held, v);
   if (i >= count) {
     // Storage that cannot be had (past what an int32 capacity holds, or refused by the memory
     // manager, which reports it) leaves the list as it was.
     if (i > 0x7FFFFFFF - 17) return;
+    Borrow(held, v);
+    source = &held;
     if (i + 1 >= capacity && !SetCapacity(i + 1 + 16)) return;
     count = i + 1;
   }
   if (previous) RValue::Assign(*previous, items[i]);
-  DS_StoreValue(items[i], held, proxy, DS_KIND_LIST, this);
+  DS_StoreValue(items[i], *source, proxy, DS_KIND_LIST, this);
 }
 
 void CDS_List::Replace(int32_t i, const RValue& v) {

@@ -20,6 +20,11 @@ bool Resize(RValue*& items, int32_t& capacity, int32_t n) {
 CDS_Stack::~CDS_Stack() { Clear(); }
 
 void CDS_Stack::Push(const RValue& v) {
+  // The old top that Pop left in this very slot goes back in place.
+  if (&v == items + count && count < capacity) {
+    ++count;
+    return;
+  }
   RValue held;
   memcpy(static_cast<void*>(&held), &v, sizeof held);  // v may be an item of this stack
   if (count >= capacity && (count > 0x7FFFFFFF - 16 || !Resize(items, capacity, count + 16))) return;

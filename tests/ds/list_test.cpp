@@ -38,6 +38,11 @@ TEST_F(ListTest, AddingAnItemOfTheListItselfWhileItGrows) {
   EXPECT_EQ(Show(l.GetItem(17)), "\"item 3\"");
   EXPECT_EQ(Show(l.GetItem(0)), "\"item 3\"");
   EXPECT_EQ(Show(l.GetItem(40)), "\"item 3\"");
+  // An item written over itself, its string held by that item alone.
+  l.Set(5, V("only here"), nullptr);
+  l.Set(5, *l.GetItem(5), nullptr);
+  l.Replace(5, *l.GetItem(5));
+  EXPECT_EQ(Show(l.GetItem(5)), "\"only here\"");
 }
 
 TEST_F(ListTest, PositionalWrites) {

@@ -116,12 +116,15 @@ TEST_P(CollectorTest, ValuesHeldOnlyByAStructureLiveUntilItGoes) {
   RValue_InitArray(arr, Array_Create());
   RValue_ArrayStore(&arr, 0, V("in an array"));
   l->Add(arr);
+  // Array holders are deleted when freed (not recycled): they are watched through their slot.
   TdObjectBase* holder = arr.pArray->owner;
+  const int32_t holderSlot = holder->slot;
+  auto holderAlive = [&] { return g_ObjectTable.objects[holderSlot] == holder; };
 
   for (int g0 : {0, 3, 0}) {
     Pass(g0);
     for (TdObjectBase* o : objects) ASSERT_TRUE(Alive(o)) << "pass over " << g0;
-    ASSERT_TRUE(Alive(holder));
+    ASSERT_TRUE(holderAlive());
     ExpectHeapOk();
   }
   int32_t indices[] = {DS_AddToTable(DS_KIND_LIST, l), DS_AddToTable(DS_KIND_MAP, m),
@@ -132,7 +135,7 @@ TEST_P(CollectorTest, ValuesHeldOnlyByAStructureLiveUntilItGoes) {
   Pass(3);
   Pass(3);
   for (TdObjectBase* o : objects) EXPECT_FALSE(Alive(o));
-  EXPECT_FALSE(Alive(holder));
+  EXPECT_FALSE(holderAlive());
   ExpectHeapOk();
 }
 

@@ -45,6 +45,9 @@ TEST_F(SequenceTest, StackIsLastInFirstOut) {
   EXPECT_EQ(Show(s.Pop()), "\"v3\"");
   EXPECT_EQ(Show(s.Pop()), "\"v2\"");
   EXPECT_EQ(s.Size(), 1);
+  s.Push(V(std::string("popped")));
+  s.Push(*s.Pop());  // back from the slot Pop left it in
+  EXPECT_EQ(Show(s.Pop()), "\"popped\"");
   s.Push(*s.Top());
   CDS_Stack copy;
   copy.Copy(&s);

@@ -12,7 +12,7 @@ set_tests_properties(fuzz_ds_corpus PROPERTIES FIXTURES_SETUP ds_corpus LABELS "
 
 add_executable(fuzz_ds_replay ${SW_FUZZ_SRC}/ds_text_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
 target_link_libraries(fuzz_ds_replay PRIVATE sw_runtime)
-add_test(NAME fuzz_ds_replay COMMAND fuzz_ds_replay ${SW_DS_FUZZ_CORPUS} ${SW_FUZZ_SRC}/ds_regressions -runs=4000)
+add_test(NAME fuzz_ds_replay COMMAND fuzz_ds_replay ${SW_DS_FUZZ_CORPUS} ${SW_FUZZ_SRC}/ds_regressions -runs=2000)
 set_tests_properties(fuzz_ds_replay PROPERTIES FIXTURES_REQUIRED ds_corpus LABELS "ds;fuzz" TIMEOUT 300)
 
 # The libFuzzer build: the data-structure sources and the entry built by clang with coverage

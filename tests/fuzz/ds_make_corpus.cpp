@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/array.h"
+#include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_list.h"
@@ -49,6 +50,7 @@ std::vector<RValue> Values() {
   RValue_InitArray(inner, Array_Create());
   RValue::InitString(s, "deep");
   RValue_ArrayStore(&inner, 0, s);
+  RValue::FreeIfOwning(s);
   RValue_ArrayStore(&v[2], 0, inner);
   RValue_ArrayStore(&v[2], 1, v[0]);
   v[3].ConstructUndefined();
@@ -72,32 +74,35 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(g_out);
   if (argc > 2) std::filesystem::create_directories(argv[2]);
   std::vector<RValue> values = Values();
-  CDS_List l;
-  CDS_Map m;
-  CDS_Stack st;
-  CDS_Queue q;
-  CDS_Priority p;
-  CDS_Grid g(3, 3);
-  for (size_t i = 0; i < values.size(); ++i) {
-    l.Add(values[i]);
-    RValue key;
-    RValue::InitString(key, ("k" + std::to_string(i)).c_str());
-    m.Set(key, values[i], nullptr);
-    RValue::FreeIfOwning(key);
-    st.Push(values[i]);
-    q.Enqueue(values[i]);
-    p.Add(values[i], values[(i + 3) % values.size()]);
-    g.SetCell(int32_t(i % 3), int32_t(i / 3), values[i]);
+  {
+    CDS_List l;
+    CDS_Map m;
+    CDS_Stack st;
+    CDS_Queue q;
+    CDS_Priority p;
+    CDS_Grid g(3, 3);
+    for (size_t i = 0; i < values.size(); ++i) {
+      l.Add(values[i]);
+      RValue key;
+      RValue::InitString(key, ("k" + std::to_string(i)).c_str());
+      m.Set(key, values[i], nullptr);
+      RValue::FreeIfOwning(key);
+      st.Push(values[i]);
+      q.Enqueue(values[i]);
+      p.Add(values[i], values[(i + 3) % values.size()]);
+      g.SetCell(int32_t(i % 3), int32_t(i / 3), values[i]);
+    }
+    m.Set(values[4], values[0], nullptr);  // an int32 key
+    RValue* taken = q.Dequeue();            // a slot before the head
+    taken->SetReal(0);
+    SaveText(0, l.Write());
+    SaveText(1, m.Write());
+    SaveText(2, g.Write());
+    SaveText(3, st.Write());
+    SaveText(4, q.Write());
+    SaveText(5, p.Write());
   }
-  m.Set(values[4], values[0], nullptr);  // an int32 key
-  RValue* taken = q.Dequeue();            // a slot before the head
-  taken->SetReal(0);
-  SaveText(0, l.Write());
-  SaveText(1, m.Write());
-  SaveText(2, g.Write());
-  SaveText(3, st.Write());
-  SaveText(4, q.Write());
-  SaveText(5, p.Write());
+  for (RValue& x : values) RValue::FreeIfOwning(x);
   // Older revisions: rows of arrays, and the legacy value layout.
   const uint8_t revision2[] = {0x2E, 0x01, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
                                0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 1, 0, 0, 0, 1, 0, 0, 0, 0x78};
@@ -116,7 +121,8 @@ int main(int argc, char** argv) {
   memcpy(packed.data(), &len, 4);
   packed.resize(4 + n);
   Save(7, packed);
-  for (RValue& x : values) RValue::FreeIfOwning(x);
+  // The structures are gone: their proxies and the arrays are collected.
+  GC_Collect();
   printf("wrote %d seeds\n", g_n);
   return 0;
 }
