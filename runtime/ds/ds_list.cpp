@@ -16,10 +16,10 @@ inline void Borrow(RValue& b, const RValue& v) { memcpy(static_cast<void*>(&b), 
 }  // namespace
 
 CDS_List::~CDS_List() {
-  Clear();
+  ReleaseItems(false);
   MM_FREE(items);
   items = nullptr;
-  capacity = allocated_ = 0;
+  count = capacity = allocated_ = written_ = 0;
   DS_DetachProxy(proxy);
 }
 
@@ -37,22 +37,36 @@ bool CDS_List::SetCapacity(int32_t n) {
       items = block;
     }
     allocated_ = n;
+    written_ = Written() < n ? Written() : n;
   } else if (n > allocated_) {
-    int64_t room = int64_t(allocated_) * 2;
+    // Small lists start with room for 32 (a pooled block), then the block doubles.
+    int64_t room = allocated_ ? int64_t(allocated_) * 2 : 32;
     if (room < n) room = n;
     if (room > 0x7FFFFFFF) room = 0x7FFFFFFF;
     auto* block = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * uint64_t(room), false));
     if (!block) return false;  // the old storage stays
-    if (capacity) memcpy(static_cast<void*>(block), items, sizeof(RValue) * size_t(capacity));
+    if (Written()) memcpy(static_cast<void*>(block), items, sizeof(RValue) * size_t(Written()));
     MM_FREE(items);
     items = block;
     allocated_ = int32_t(room);
   }
-  // The slots the capacity gains read as the number 0.
-  if (n > capacity) memset(static_cast<void*>(items + capacity), 0, sizeof(RValue) * size_t(n - capacity));
   capacity = n;
   if (count > capacity) count = capacity;
   return true;
+}
+
+void CDS_List::InitialiseUpTo(int32_t n) {
+  const int32_t w = Written();
+  if (n <= w) return;
+  if (n == w + 1) {
+    RValue& slot = items[w];
+    slot.v64 = 0;
+    slot.flags = 0;
+    slot.kind = VALUE_REAL;
+  } else {
+    memset(static_cast<void*>(items + w), 0, sizeof(RValue) * size_t(n - w));
+  }
+  written_ = n;
 }
 
 void CDS_List::AddSlow(const RValue& v) {
@@ -62,9 +76,11 @@ void CDS_List::AddSlow(const RValue& v) {
     int32_t g = capacity / 8;
     if (g < 16) g = 16;
     if (count > 0x7FFFFFFF - g || !SetCapacity(count + g)) return;
+    InitialiseUpTo(count + 1);
     DS_StoreValue(items[count++], held, proxy, DS_KIND_LIST, this);
     return;
   }
+  InitialiseUpTo(count + 1);
   DS_StoreValue(items[count++], v, proxy, DS_KIND_LIST, this);
 }
 
@@ -73,6 +89,7 @@ void CDS_List::Insert(int32_t i, const RValue& v) {
   RValue held;
   Borrow(held, v);
   if (count + 1 >= capacity && (count > 0x7FFFFFFF - 17 || !SetCapacity(count + 1 + 16))) return;
+  InitialiseUpTo(count + 1);
   memmove(static_cast<void*>(items + i + 1), items + i, sizeof(RValue) * size_t(count - i));
   items[i].v64 = 0;
   items[i].flags = 0;
@@ -84,6 +101,7 @@ void CDS_List::Insert(int32_t i, const RValue& v) {
 
 void CDS_List::Delete(int32_t i) {
   if (i < 0 || i >= count) return;
+  written_ = Written();
   RValue::FreeIfOwning(items[i]);
   memmove(static_cast<void*>(items + i), items + i + 1, sizeof(RValue) * size_t(count - i - 1));
   RValue& last = items[count - 1];
@@ -109,6 +127,7 @@ void CDS_List::Set(int32_t i, const RValue& v, RValue* previous) {
     Borrow(held, v);
     source = &held;
     if (i + 1 >= capacity && !SetCapacity(i + 1 + 16)) return;
+    InitialiseUpTo(i + 1);  // the positions in between read what the storage holds
     count = i + 1;
   }
   if (previous) RValue::Assign(*previous, items[i]);
@@ -129,21 +148,33 @@ int32_t CDS_List::FindIndex(const RValue& v) const {
   return -1;
 }
 
-void CDS_List::Clear() {
+void CDS_List::ReleaseItems(bool leaveUndefined) {
   DS_BeginClear(clearing);
-  for (int32_t i = 0; i < count; ++i) {
+  written_ = Written();
+  // A list of plain reals (kind words all 0) has nothing to release or destroy: a destruction
+  // then skips the walk.
+  uint32_t kinds = 0;
+  if (!leaveUndefined)
+    for (int32_t i = 0; i < count; ++i) kinds |= items[i].kind;
+  for (int32_t i = 0; i < count && (leaveUndefined || kinds != 0); ++i) {
     RValue& it = items[i];
     if (it.kind & DS_MARKS) {
       DS_DestroyMarked(it);
       it.kind &= ~DS_MARKS;
     }
     RValue::FreeIfOwning(it);
-    it.v64 = 0;
-    it.flags = 0;
-    it.kind = VALUE_UNDEFINED;
+    if (leaveUndefined) {
+      it.v64 = 0;
+      it.flags = 0;
+      it.kind = VALUE_UNDEFINED;
+    }
   }
   count = 0;
   DS_EndClear(clearing);
+}
+
+void CDS_List::Clear() {
+  ReleaseItems(true);
   DS_DetachProxy(proxy);
 }
 
@@ -153,17 +184,27 @@ void CDS_List::Copy(const CDS_List* source) {
     return;
   }
   if (source == this) return;
-  // Slots past the new capacity are released before the storage shrinks.
-  for (int32_t i = source->capacity; i < capacity; ++i) {
+  // Items past the new capacity are released before the storage shrinks.
+  for (int32_t i = source->capacity; i < count; ++i) {
     RValue::FreeIfOwning(items[i]);
     items[i].v64 = 0;
     items[i].kind = VALUE_REAL;
   }
   if (!SetCapacity(source->capacity)) return;
+  InitialiseUpTo(capacity);
   count = source->count;
   if (!proxy && source->proxy) DS_EnsureProxy(proxy, DS_KIND_LIST, this);
   DsBarrierScope barrier(proxy);
-  for (int32_t i = 0; i < capacity; ++i) RValue::Assign(items[i], source->items[i]);
+  for (int32_t i = 0; i < capacity; ++i) {
+    if (i < source->Written()) {
+      RValue::Assign(items[i], source->items[i]);
+    } else {
+      RValue::FreeIfOwning(items[i]);
+      items[i].v64 = 0;
+      items[i].flags = 0;
+      items[i].kind = VALUE_REAL;
+    }
+  }
 }
 
 void CDS_List::Shuffle() {

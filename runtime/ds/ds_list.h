@@ -2,9 +2,10 @@
 // to hand results to scripts (Add, then Size and GetItem).
 //
 // Invariant: 0 <= count <= capacity; storage slots at or past count are not items and own
-// nothing. Grown storage is zero-filled, so a slot that never held an item reads as the number 0.
-// The capacity follows the list's growth rule exactly; the block behind it may be larger (it
-// doubles), so that most growth steps move nothing.
+// nothing. A slot that never held an item reads as the number 0. The capacity follows the list's
+// growth rule exactly; the block behind it may be larger (it doubles, so that most growth steps
+// move nothing), and slots past the ones written are not initialised yet: appending writes them
+// first, and whatever else exposes such a slot (a write past the end, a copy) zeroes it then.
 #pragma once
 #include <cstdint>
 
@@ -68,11 +69,21 @@ class CDS_List {
   char* Write() const;
   bool Read(const char* text, bool legacy);
 
-  // Storage of exactly n slots (slots past the old capacity are zero; the caller has released
-  // any items past n). False, and nothing changed, when the memory cannot be had.
+  // A capacity of exactly n slots (the caller has released any items past n; slots past the
+  // old capacity read as the number 0). False, and nothing changed, when the memory cannot be
+  // had.
   bool SetCapacity(int32_t n);
+  // Zeroes the slots below n that were never written (n <= capacity).
+  void InitialiseUpTo(int32_t n);
 
  private:
   void AddSlow(const RValue& v);
-  int32_t allocated_ = 0;  // slots in the block (those past capacity are not initialised)
+  // Releases every item; with `leaveUndefined` the items are left undefined (a clear) rather
+  // than untouched (a destruction, whose storage goes next).
+  void ReleaseItems(bool leaveUndefined);
+  // Slots below max(written_, count) hold values; those from there up read as 0. (Items are
+  // always written; written_ records what lies past count once count has gone down.)
+  int32_t Written() const { return written_ > count ? written_ : count; }
+  int32_t allocated_ = 0;  // slots in the block
+  int32_t written_ = 0;
 };

@@ -287,6 +287,7 @@ bool CDS_List::Read(const char* text, bool legacy) {
   if (!OpenText(s, text, DS_VERSION_LIST, legacy, &layout)) return false;
   Clear();
   if (!ReadCount(s, 4, &n) || !SetCapacity(n)) return false;
+  InitialiseUpTo(n);
   for (int32_t i = 0; i < n; ++i) {
     RValue v;
     v.ConstructUndefined();
