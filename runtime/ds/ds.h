@@ -49,9 +49,14 @@ struct DsTable {
 // The table of a kind (1..6); null for any other code.
 DsTable* DS_GetTable(int32_t dsKind);
 // Takes a slot by the table rule (lowest null slot below count, else the slot at count, the slot
-// array growing by 16 when full) and stores the structure in it; returns the index. Holds
-// DsMutex while the table changes.
+// array growing by 16 when full) and stores the structure in it; returns the index (-1 when the
+// slot array cannot grow). Holds DsMutex while the table changes.
 int32_t DS_AddToTable(int32_t dsKind, void* structure);
+// Takes a slot by the same rule without filling it; returns its index or -1. Holds DsMutex while
+// the table changes (other threads read and grow the list and map tables under it). The slot
+// stays empty, so a caller that does not hold DsMutex until it fills the slot may see the next
+// taker get the same index.
+int32_t DS_AllocSlot(int32_t dsKind);
 // The structure in a slot, or null when the index is outside [0, count) or the slot is empty.
 void* DS_Find(int32_t dsKind, int32_t index);
 // Destroys the structure in a slot (nested maps and lists with it) and empties the slot; false
@@ -77,6 +82,10 @@ double DS_Epsilon();
 // RValue_Compare in equality mode with the data-structure epsilon: 0 equal, negative or
 // positive to order a before or after b, -2 when undefined meets another kind.
 int DS_Compare(const RValue& a, const RValue& b);
+
+// The index a marked value names (its number, marks ignored), without raising conversion errors;
+// false when the value names no index.
+bool DS_MarkedIndex(const RValue& value, int32_t* out);
 
 // Destroys the map or list a marked value names (used by the list's and map's Clear, under
 // DsMutex). Values without a mark, and marks naming no live structure, are ignored.

@@ -38,9 +38,12 @@ class CDS_Grid {
   void Copy(const CDS_Grid& source);
   void Clear(const RValue& v);
   bool HasCells() const { return cells != nullptr; }
+  // The cell at (x, y), or null outside the grid. One unsigned test per coordinate (negatives
+  // wrap to large); a grid given a negative size keeps that size but has no cells.
   RValue* Cell(int32_t x, int32_t y) {
-    return (uint32_t(x) < uint32_t(width) && uint32_t(y) < uint32_t(height)) ? &cells[x + int64_t(y) * width]
-                                                                             : nullptr;
+    return (cells && uint32_t(x) < uint32_t(width) && uint32_t(y) < uint32_t(height))
+               ? &cells[x + int64_t(y) * width]
+               : nullptr;
   }
   // Stores v in a cell inside the grid (the storage rule).
   void SetCell(int32_t x, int32_t y, const RValue& v);

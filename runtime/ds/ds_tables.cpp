@@ -34,7 +34,7 @@ uint32_t FallbackRandomIntBelow(int32_t n) {
   uint32_t m = n < 0 ? uint32_t(0) - uint32_t(n) : uint32_t(n);
   return m ? g_fallbackRandom % m : 0;
 }
-DsHooks g_hooks = {FallbackRandomIntBelow, nullptr};
+DsHooks g_hooks = {FallbackRandomIntBelow, nullptr, nullptr};
 
 void DeleteStructure(int32_t dsKind, void* s) {
   switch (dsKind) {
@@ -48,9 +48,9 @@ void DeleteStructure(int32_t dsKind, void* s) {
   }
 }
 
-// The index a marked value names, without raising conversion errors (this runs inside
-// destructors); false when the value names no index.
-bool MarkedIndex(const RValue& v, int32_t* out) {
+}  // namespace
+
+bool DS_MarkedIndex(const RValue& v, int32_t* out) {
   switch (v.Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL: {
@@ -71,6 +71,8 @@ bool MarkedIndex(const RValue& v, int32_t* out) {
     default: return false;
   }
 }
+
+namespace {
 
 // Structures taken out of their slots by a nesting mark, destroyed by the outermost clear one
 // after the other: a long chain of nested lists does not recurse once per link.
@@ -105,7 +107,7 @@ DsTable* DS_GetTable(int32_t dsKind) {
   return (dsKind >= DS_KIND_MAP && dsKind <= DS_KIND_PRIORITY) ? &g_tables[dsKind - 1] : nullptr;
 }
 
-int32_t DS_AddToTable(int32_t dsKind, void* structure) {
+int32_t DS_AllocSlot(int32_t dsKind) {
   DsTable* t = DS_GetTable(dsKind);
   if (!t) return -1;
   DsLockScope lock;
@@ -118,13 +120,24 @@ int32_t DS_AddToTable(int32_t dsKind, void* structure) {
         int32_t room = t->allocated * 2 > cap ? t->allocated * 2 : cap;
         auto* grown = static_cast<void**>(MM_REALLOC(t->slots, sizeof(void*) * size_t(room)));
         if (!grown) return -1;
+        for (int32_t k = t->allocated; k < room; ++k) grown[k] = nullptr;
         t->slots = grown;
         t->allocated = room;
       }
       t->capacity = cap;
     }
+    t->slots[i] = nullptr;
     ++t->count;
   }
+  t->firstFree = i;
+  return i;
+}
+
+int32_t DS_AddToTable(int32_t dsKind, void* structure) {
+  DsLockScope lock;
+  const int32_t i = DS_AllocSlot(dsKind);
+  if (i < 0) return -1;
+  DsTable* t = DS_GetTable(dsKind);
   t->slots[i] = structure;
   t->firstFree = i + 1;
   return i;
@@ -181,7 +194,7 @@ void DS_DestroyMarked(const RValue& value) {
   uint32_t marks = value.kind & DS_MARKS;
   if (!marks) return;
   int32_t index;
-  if (!MarkedIndex(value, &index)) return;
+  if (!DS_MarkedIndex(value, &index)) return;
   if (marks & DS_MARK_MAP) {
     DsTable* t = DS_GetTable(DS_KIND_MAP);
     if (index < 0 || index >= t->count || !t->slots[index]) return;

@@ -56,6 +56,12 @@ class V {
     r.v.ConstructFromObject(o);
     return r;
   }
+  static V Ref(int32_t index, int32_t refType) {
+    V r;
+    r.v.ConstructRefTyped(index, refType);
+    r.v.flags = 0;
+    return r;
+  }
   // A value of the given kind word with a zero payload (kinds tests only compare or store).
   static V OfKind(uint32_t kindWord) {
     V r;

@@ -1,0 +1,60 @@
+#include "tests/ds/builtin_fixture.h"
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_call.h"
+#include "runtime/code/error.h"
+#include "runtime/code/object_services.h"
+#include "runtime/core/convert.h"
+#include "runtime/debug/console.h"
+#include "runtime/ds/builtins/ds_builtins.h"
+#include "runtime/ds/csv/csv_builtins.h"
+#include "runtime/ds/json/json.h"
+#include "runtime/ds/json/json_builtins.h"
+
+namespace {
+bool g_registered = false;
+}  // namespace
+
+void DsBuiltinTest::SetUp() {
+  if (!g_registered) {
+    DS_RegisterBuiltins();
+    Json_RegisterBuiltins();
+    Csv_RegisterBuiltins();
+    g_registered = true;
+  }
+  Json_Install();
+  ObjectServices_Reset();
+  DsTest::SetUp();
+}
+
+void DsBuiltinTest::TearDown() {
+  DS_SetGridAccessors(true);
+  DsTest::TearDown();
+  Nursery_Reset();
+}
+
+V DsBuiltinTest::Call(const char* name, std::vector<V> args) {
+  int id = -1;
+  EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+  V result;
+  if (id < 0) return result;
+  std::vector<RValue*> argv;
+  for (V& a : args) argv.push_back(&a.v);
+  Code_CallBuiltin(nullptr, nullptr, &result.v, int(argv.size()), id, argv.data());
+  return result;
+}
+
+std::string DsBuiltinTest::ErrorOf(const char* name, std::vector<V> args) {
+  return DsTest::ErrorOf([&] { Call(name, std::move(args)); });
+}
+
+std::string DsBuiltinTest::Printed(const char* name, std::vector<V> args) {
+  OutputConsole().StartCapture();
+  Call(name, std::move(args));
+  return OutputConsole().TakeCapture();
+}
+
+int32_t DsBuiltinTest::Index(const V& ref) {
+  EXPECT_EQ(ref.v.Kind(), VALUE_REF);
+  return RValue_RefIndex(ref.v);
+}
