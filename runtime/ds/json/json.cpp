@@ -305,7 +305,7 @@ void Json_ToValue(RValue& out, json_object* json) { ToValue(out, json, 0); }
 
 json_object* Json_Parse(const char* text) {
   if (!text) return nullptr;
-  // One level more than the writer's limit: json-c counts the level being opened.
+  // json-c counts a scalar inside the deepest container as a level of its own.
   json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth + 1);
   if (!tok) return nullptr;
   json_object* json = json_tokener_parse_ex(tok, text, -1);
