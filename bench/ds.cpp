@@ -1,7 +1,8 @@
 // Data structures against plain std:: containers doing the same work in the same run: map
 // string-key set and get against std::unordered_map<std::string, RValue>, list append and index
 // against std::vector<RValue>, and reading back a 10 MB map text against decoding the same hex
-// into a std::unordered_map by hand.
+// into a std::unordered_map by hand. JSON: json_stringify and json_parse of a 5 MB nested struct
+// against json-c alone writing and parsing the same document.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,10 +14,19 @@
 #include <unordered_map>
 #include <vector>
 
+#include <json-c/json.h>
+
 #include "bench/ratio_reporter.h"
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_call.h"
+#include "runtime/code/object_model.h"
+#include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/ds/json/json.h"
+#include "runtime/ds/json/json_builtins.h"
 
 namespace {
 void Setup() {
@@ -235,6 +245,162 @@ int RegisterText() {
 }
 const int g_text = RegisterText();
 
+// ---- JSON ----------------------------------------------------------------------------------------
+
+// The object world the JSON builtins make structs in, and the builtins themselves.
+void SetupObjects() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Setup();
+  g_GCEnabled = true;
+  g_GCGenerational = true;
+  g_Headless = false;
+  g_GCAllocGeneration = 4;
+  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  global->className = "global";
+  GC_CreateGlobalContainer();
+  g_GCAllocGeneration = 0;
+  GC_SetGlobalObject(global);
+  ObjectModel_Install();
+  Json_RegisterBuiltins();
+  Json_Install();
+}
+
+// About 5 MB of JSON: a root struct with a list of units, each a struct of numbers, strings, a
+// nested struct and a small array. The plain data, and json-c writing it (numbers as doubles,
+// as the engine holds them).
+struct Unit {
+  std::string name;
+  double id, hp, alive, x, y, tag;
+  const char* side;
+};
+const std::vector<Unit>& Units() {
+  static const std::vector<Unit> units = [] {
+    std::vector<Unit> v;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 33000; ++i) {
+      char name[32];
+      snprintf(name, sizeof name, "unit_%d_%u", i, unsigned(rng() % 1000));
+      Unit u{name, double(i), double(rng() % 10000) / 7.0, double(i % 3 != 0), 0, 0, 0, i % 2 ? "enemy" : "ally"};
+      u.x = double(rng() % 4096) / 3.0;
+      u.y = double(rng() % 4096) / 3.0;
+      u.tag = double(rng() % 50);
+      v.push_back(u);
+    }
+    return v;
+  }();
+  return units;
+}
+
+json_object* BuildDocument() {
+  json_object* root = json_object_new_object();
+  json_object* units = json_object_new_array();
+  for (const Unit& u : Units()) {
+    json_object* o = json_object_new_object();
+    json_object_object_add(o, "name", json_object_new_string(u.name.c_str()));
+    json_object_object_add(o, "id", json_object_new_double(u.id));
+    json_object_object_add(o, "hp", json_object_new_double(u.hp));
+    json_object_object_add(o, "alive", json_object_new_double(u.alive));
+    json_object* pos = json_object_new_object();
+    json_object_object_add(pos, "x", json_object_new_double(u.x));
+    json_object_object_add(pos, "y", json_object_new_double(u.y));
+    json_object_object_add(o, "pos", pos);
+    json_object* tags = json_object_new_array();
+    json_object_array_add(tags, json_object_new_string(u.side));
+    json_object_array_add(tags, json_object_new_string("wave"));
+    json_object_array_add(tags, json_object_new_double(u.tag));
+    json_object_object_add(o, "tags", tags);
+    json_object_array_add(units, o);
+  }
+  json_object_object_add(root, "units", units);
+  json_object_object_add(root, "version", json_object_new_double(3));
+  return root;
+}
+
+const std::string& Document5MB() {
+  static const std::string text = [] {
+    json_object* root = BuildDocument();
+    std::string s = json_object_to_json_string_ext(root, JSON_C_TO_STRING_PLAIN);
+    json_object_put(root);
+    return s;
+  }();
+  return text;
+}
+
+// Calls a registered builtin by name with one argument.
+void CallBuiltin(const char* name, RValue& result, RValue& arg) {
+  static std::map<std::string, int> ids;
+  int& id = ids[name];
+  if (!id) BuiltinFunction_Find(name, &id);
+  RValue* argv[] = {&arg};
+  Code_CallBuiltin(nullptr, nullptr, &result, 1, id, argv);
+}
+
+void BM_Json_Stringify5MB(benchmark::State& state) {
+  SetupObjects();
+  RValue text, value;
+  RValue::InitString(text, Document5MB().c_str());
+  value.ConstructUndefined();
+  CallBuiltin("json_parse", value, text);
+  RValue out;
+  out.ConstructUndefined();
+  for (auto _ : state) {
+    CallBuiltin("json_stringify", out, value);
+    benchmark::DoNotOptimize(out.pString);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
+  RValue::FreeIfOwning(out);
+  RValue::FreeIfOwning(text);
+  value.SetUndefined();
+  GC_Collect();
+}
+
+// json-c alone writing the same document from the plain data: its objects built, the text
+// written and copied out (as the builtin's result is), the objects released.
+void BM_JsonC_Stringify5MB(benchmark::State& state) {
+  for (auto _ : state) {
+    json_object* json = BuildDocument();
+    std::string copy(json_object_to_json_string_ext(json, JSON_C_TO_STRING_PLAIN));
+    benchmark::DoNotOptimize(copy.data());
+    json_object_put(json);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
+}
+
+void BM_Json_Parse5MB(benchmark::State& state) {
+  SetupObjects();
+  RValue text, value;
+  RValue::InitString(text, Document5MB().c_str());
+  value.ConstructUndefined();
+  for (auto _ : state) {
+    CallBuiltin("json_parse", value, text);
+    benchmark::DoNotOptimize(value.pObj);
+    state.PauseTiming();
+    value.SetUndefined();
+    GC_Collect();  // the structs of this round
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Document5MB().size()));
+  RValue::FreeIfOwning(text);
+}
+
+// json-c parsing the same text into its own objects (and releasing them, as json_parse does).
+void BM_JsonC_Parse5MB(benchmark::State& state) {
+  const std::string& text = Document5MB();
+  for (auto _ : state) {
+    json_object* json = json_tokener_parse(text.c_str());
+    benchmark::DoNotOptimize(json);
+    json_object_put(json);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+// A few seconds each: the first rounds over a 5 MB document mostly measure the C heap warming up.
+BENCHMARK(BM_JsonC_Stringify5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Json_Stringify5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_JsonC_Parse5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_Json_Parse5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,6 +411,8 @@ int main(int argc, char** argv) {
       {"BM_DsMap_Get", "BM_UnorderedMap_Get"},
       {"BM_DsList_AppendIndex", "BM_Vector_AppendIndex"},
       {"BM_DsMap_ReadText10MB", "BM_UnorderedMap_ReadText10MB"},
+      {"BM_Json_Stringify5MB", "BM_JsonC_Stringify5MB"},
+      {"BM_Json_Parse5MB", "BM_JsonC_Parse5MB"},
   });
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

@@ -241,7 +241,8 @@ void ToValue(RValue& out, json_object* json, int depth) {
     case json_type_array: {
       const ObjectServices& objects = Objects();
       const auto n = int32_t(json_object_array_length(json));
-      objects.createArray(&out, n);
+      // Written from the last element down: the array takes its whole length at the first write.
+      objects.createArray(&out, 0);
       if (depth >= kJsonMaxDepth) return;
       RValue element;
       element.ConstructUndefined();
