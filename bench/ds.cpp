@@ -16,13 +16,13 @@
 
 #include <json-c/json.h>
 
+#include "bench/object_world.h"
 #include "bench/ratio_reporter.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/ds/json/json.h"
@@ -252,16 +252,7 @@ void SetupObjects() {
   static bool done = false;
   if (done) return;
   done = true;
-  Setup();
-  g_GCEnabled = true;
-  g_GCGenerational = true;
-  g_Headless = false;
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  global->className = "global";
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
+  Bench_SetupObjectWorld();
   ObjectModel_Install();
   Json_RegisterBuiltins();
   Json_Install();

@@ -272,31 +272,30 @@ CDS_Map* DSMap_Get(int32_t index) {
   return static_cast<CDS_Map*>(t->slots[index]);
 }
 
-namespace {
-bool AddByIndex(int32_t index, const char* key, const RValue& value) {
-  if (!key) return false;
+int DSMap_AddKeyed(int32_t index, const char* key, const RValue& value) {
+  if (!key) return -1;
+  DsLockScope lock;
   CDS_Map* m = DSMap_Get(index);
-  if (!m) return false;
+  if (!m) return -1;
   RValue k;
   RValue::InitString(k, key);
-  m->Add(k, value);
+  const bool added = m->Add(k, value);
   RValue::FreeIfOwning(k);
-  return true;
+  return added ? 1 : 0;
 }
-}  // namespace
 
 bool DSMap_AddRealByIndex(int32_t index, const char* key, double number) {
   RValue v;
   v.ConstructFromDouble(number);
   v.flags = 0;
-  return AddByIndex(index, key, v);
+  return DSMap_AddKeyed(index, key, v) >= 0;
 }
 
 bool DSMap_AddBoolByIndex(int32_t index, const char* key, bool b) {
   RValue v;
   v.ConstructFromBool(b);
   v.flags = 0;
-  return AddByIndex(index, key, v);
+  return DSMap_AddKeyed(index, key, v) >= 0;
 }
 
 void DSMap_DestroyByIndex(int32_t index) { DS_Destroy(DS_KIND_MAP, index); }

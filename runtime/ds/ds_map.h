@@ -114,6 +114,9 @@ class CDS_Map {
 // ---- maps by index (other areas; each takes DsMutex around its use of the map table) ----------
 // The map in a slot, or null when the index is outside the table or the slot is empty.
 CDS_Map* DSMap_Get(int32_t index);
+// Add of (key as a string, a copy of value) to the map in a slot, holding DsMutex throughout: 1
+// added, 0 the key existed (nothing changed), -1 no key or no map there.
+int DSMap_AddKeyed(int32_t index, const char* key, const RValue& value);
 // Add of (key as a string, number); false when the key is null or the map does not exist, true
 // otherwise (also when the key existed).
 bool DSMap_AddRealByIndex(int32_t index, const char* key, double number);

@@ -148,23 +148,20 @@ int32_t DSMap_AllocIndex() { return DS_AllocSlot(DS_KIND_MAP); }
 // ---- entries of network code and extensions --------------------------------------------------------------
 
 namespace {
-bool AddLocked(int32_t index, const char* key, const RValue& value) {
-  DsLockScope lock;
-  auto* m = static_cast<CDS_Map*>(DS_Find(DS_KIND_MAP, index));
-  if (!m || !key) return false;
-  RValue k;
-  RValue::InitString(k, key);
-  const bool added = m->Add(k, value);
-  RValue::FreeIfOwning(k);
-  return added;
+// A structure named by index, checked as the builtins check their index argument.
+template <typename T>
+T* ByIndex(int32_t index, int32_t dsKind) {
+  RValue arg;
+  arg.ConstructRefTyped(index, DS_RefType(dsKind));
+  arg.flags = 0;
+  return DS_Arg<T>(&arg, 0, dsKind);
 }
-
 }  // namespace
 
 bool DSMap_AddStringLocked(int32_t index, const char* key, const char* text) {
   RValue v;
   RValue::InitString(v, text ? text : "");
-  const bool added = AddLocked(index, key, v);
+  const bool added = DSMap_AddKeyed(index, key, v) > 0;
   RValue::FreeIfOwning(v);
   return added;
 }
@@ -173,44 +170,29 @@ bool DSMap_AddRealLocked(int32_t index, const char* key, double number) {
   RValue v;
   v.ConstructFromDouble(number);
   v.flags = 0;
-  return AddLocked(index, key, v);
+  return DSMap_AddKeyed(index, key, v) > 0;
 }
 
 bool DSMap_AddInt64Locked(int32_t index, const char* key, int64_t number) {
   RValue v;
   v.ConstructFromInt64(number);
   v.flags = 0;
-  return AddLocked(index, key, v);
+  return DSMap_AddKeyed(index, key, v) > 0;
 }
 
 bool DSMap_AddValueLocked(int32_t index, const char* key, const RValue& value) {
   DsLockScope lock;
-  RValue arg;
-  arg.ConstructRefTyped(index, REFTYPE_DS_MAP);
-  arg.flags = 0;
-  auto* m = DS_Arg<CDS_Map>(&arg, 0, DS_KIND_MAP);
-  if (!m || !key) return false;
-  RValue k;
-  RValue::InitString(k, key);
-  const bool added = m->Add(k, value);
-  RValue::FreeIfOwning(k);
-  return added;
+  return ByIndex<CDS_Map>(index, DS_KIND_MAP) && DSMap_AddKeyed(index, key, value) > 0;
 }
 
 void DSMap_ClearLocked(int32_t index) {
   DsLockScope lock;
-  RValue arg;
-  arg.ConstructRefTyped(index, REFTYPE_DS_MAP);
-  arg.flags = 0;
-  if (auto* m = DS_Arg<CDS_Map>(&arg, 0, DS_KIND_MAP)) m->Clear();
+  if (auto* m = ByIndex<CDS_Map>(index, DS_KIND_MAP)) m->Clear();
 }
 
 void DSList_AddMapLocked(int32_t list, int32_t map) {
   DsLockScope lock;
-  RValue arg;
-  arg.ConstructRefTyped(list, REFTYPE_DS_LIST);
-  arg.flags = 0;
-  auto* l = DS_Arg<CDS_List>(&arg, 0, DS_KIND_LIST);
+  auto* l = ByIndex<CDS_List>(list, DS_KIND_LIST);
   if (!l) return;
   RValue v;
   v.ConstructFromDouble(map);
@@ -221,17 +203,11 @@ void DSList_AddMapLocked(int32_t list, int32_t map) {
 
 void DSList_ClearLocked(int32_t list) {
   DsLockScope lock;
-  RValue arg;
-  arg.ConstructRefTyped(list, REFTYPE_DS_LIST);
-  arg.flags = 0;
-  if (auto* l = DS_Arg<CDS_List>(&arg, 0, DS_KIND_LIST)) l->Clear();
+  if (auto* l = ByIndex<CDS_List>(list, DS_KIND_LIST)) l->Clear();
 }
 
 void DSList_AddInt64(int32_t list, int64_t number) {
-  RValue arg;
-  arg.ConstructRefTyped(list, REFTYPE_DS_LIST);
-  arg.flags = 0;
-  auto* l = DS_Arg<CDS_List>(&arg, 0, DS_KIND_LIST);
+  auto* l = ByIndex<CDS_List>(list, DS_KIND_LIST);
   if (!l) return;
   RValue v;
   v.ConstructFromInt64(number);
