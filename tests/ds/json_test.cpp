@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/code/error.h"
 #include "runtime/code/object_services.h"
 #include "runtime/core/array.h"
 #include "runtime/core/memory.h"
@@ -218,6 +219,27 @@ TEST_F(JsonTest, EncodeWritesNestingMarks) {
   Call("ds_map_add", {twice, "1", "string"});
   const std::string later = Show(Find(twice, Call("ds_map_find_last", {twice})).v);
   EXPECT_EQ(Encode(twice), "{\"1\":" + later + "}");
+}
+
+// A key's toString that raises an error ends the encoding; what was built is released (the
+// sanitizer build's leak check sees it).
+TEST_F(JsonTest, AnErrorWhileEncodingReleasesWhatWasBuilt) {
+  TdObjectBase* key = NewStruct();
+  V method;
+  Objects().createMethod(
+      &method.v,
+      [](CInstance*, CInstance*, RValue& result, int, RValue**) -> RValue& {
+        Error_Report("no text for this key");
+        return result;
+      },
+      nullptr);
+  Objects().setMember(key, "toString", &method.v, 0);
+  V m = Call("ds_map_create");
+  V inner = Call("ds_list_create");
+  Call("ds_list_add", {inner, 1, 2});
+  Call("ds_map_add_list", {m, "a", inner});
+  Call("ds_map_add", {m, V::Object(key), 1});
+  EXPECT_EQ(ErrorOf("json_encode", {m}), "no text for this key");
 }
 
 TEST_F(JsonTest, MapTextEntries) {

@@ -84,22 +84,41 @@ class Outermost {
 
 json_object* ConvertMap(CDS_Map* m, int32_t index);
 
+// An array or object being filled: released if a member's conversion throws (a struct getter's
+// error, a key's toString).
+class Building {
+ public:
+  explicit Building(json_object* json) : json_(json) {}
+  ~Building() { json_object_put(json_); }
+  Building(const Building&) = delete;
+  Building& operator=(const Building&) = delete;
+  json_object* get() const { return json_; }
+  json_object* Release() {
+    json_object* j = json_;
+    json_ = nullptr;
+    return j;
+  }
+
+ private:
+  json_object* json_;
+};
+
 json_object* ConvertList(CDS_List* l, int32_t index) {
   Enter enter(l);
   if (!enter) return nullptr;
-  json_object* array = json_object_new_array_ext(l->count);
+  Building array(json_object_new_array_ext(l->count));
   // A struct member's getter may change or destroy the list: it is looked up again each step.
   for (int32_t i = 0; DS_Find(DS_KIND_LIST, index) == l && i < l->count; ++i)
-    json_object_array_add(array, Convert(l->items[i]));
-  return array;
+    json_object_array_add(array.get(), Convert(l->items[i]));
+  return array.Release();
 }
 
 json_object* ConvertArray(ArrayRecord* a) {
   Enter enter(a);
   if (!enter) return nullptr;
-  json_object* array = json_object_new_array_ext(a->length);
-  for (int32_t i = 0; i < a->length; ++i) json_object_array_add(array, Convert(a->items[i]));
-  return array;
+  Building array(json_object_new_array_ext(a->length));
+  for (int32_t i = 0; i < a->length; ++i) json_object_array_add(array.get(), Convert(a->items[i]));
+  return array.Release();
 }
 
 json_object* ConvertInt64(int64_t n) {
@@ -177,7 +196,7 @@ class KeyText {
 json_object* ConvertMap(CDS_Map* m, int32_t index) {
   Enter enter(m);
   if (!enter) return nullptr;
-  json_object* object = json_object_new_object();
+  Building object(json_object_new_object());
   // Entries are visited by position, each bucket re-read every step: a getter that changes the
   // map leaves the walk inside what exists.
   for (int32_t b = 0; b <= m->table->mask; ++b)
@@ -185,10 +204,10 @@ json_object* ConvertMap(CDS_Map* m, int32_t index) {
       const DSMapEntry* e = m->table->buckets[b].entries[i];
       KeyText name(e->key);
       json_object* value = Convert(e->value);
-      json_object_object_add(object, name.text(), value);
-      if (index >= 0 && DS_Find(DS_KIND_MAP, index) != m) return object;
+      json_object_object_add(object.get(), name.text(), value);
+      if (index >= 0 && DS_Find(DS_KIND_MAP, index) != m) return object.Release();
     }
-  return object;
+  return object.Release();
 }
 
 // ---- reading -----------------------------------------------------------------------------------------
