@@ -17,7 +17,8 @@ void Struct_DefaultToString(RValue& result, TdObjectBase* self);
 void Struct_DefaultToStringRoutine(RValue& result, CInstance* self, CInstance* other, int argc,
                                    RValue* args);
 
-// A json-c object of the struct's members and its prototypes' (nearest definition wins).
+// A json-c object of the struct's members and its prototypes' (nearest definition wins). Its
+// member names point into the variable name table: release it before the tables are reset.
 json_object* Struct_ToJsonObject(TdObjectBase* st);
 // The JSON value writer (files area) that Struct_ToJsonObject converts member values with; it
 // calls back into Struct_ToJsonObject for nested structs. Unset: a writer for numbers, strings,
