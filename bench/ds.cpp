@@ -247,7 +247,8 @@ const int g_text = RegisterText();
 
 // ---- JSON ----------------------------------------------------------------------------------------
 
-// The object world the JSON builtins make structs in, and the builtins themselves.
+// The object world the JSON builtins make structs in (its hook tables give Struct_ToJsonObject
+// the JSON value writer), and the builtins themselves.
 void SetupObjects() {
   static bool done = false;
   if (done) return;
@@ -255,7 +256,6 @@ void SetupObjects() {
   Bench_SetupObjectWorld();
   ObjectModel_Install();
   Json_RegisterBuiltins();
-  Json_Install();
 }
 
 // About 5 MB of JSON: a root struct with a list of units, each a struct of numbers, strings, a

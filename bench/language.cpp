@@ -12,7 +12,6 @@
 #include "bench/object_world.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
@@ -26,7 +25,6 @@ void Setup() {
   done = true;
   Bench_SetupObjectWorld();
   Language_RegisterBuiltins();
-  ObjectServices_Reset();
 }
 
 // About 1 MB of mixed text: ASCII words with some two- and three-byte characters.

@@ -1,10 +1,11 @@
 // The runtime's object world for benchmarks that make structs and arrays: the memory manager's
-// pools switched on as the program entry does, the collector on, and a global object. Structs
-// and arrays made afterwards are freed by GC_Collect.
+// pools switched on as the program entry does, the product's hook tables, the collector on, and
+// a global object. Structs and arrays made afterwards are freed by GC_Collect.
 #pragma once
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/shell/startup.h"
 
 inline void Bench_SetupObjectWorld() {
   static bool done = false;
@@ -12,6 +13,7 @@ inline void Bench_SetupObjectWorld() {
   done = true;
   // Without the pools every small request would be a header block on the C heap.
   MemoryManager_Init();
+  Startup_InstallHooks();
   g_GCEnabled = true;
   g_GCGenerational = true;
   g_GCAutomatic = true;

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+// The grid sum converts its cells as the builtins read numbers (same message).
+#include "runtime/code/arguments.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
-#include "runtime/debug/console.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/ds_proxy.h"

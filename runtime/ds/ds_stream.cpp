@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/ds/ds_codec.h"
 
 namespace {

@@ -26,15 +26,7 @@ uint32_t g_visitCounter = 1;
 uint32_t g_currentMapStamp = 1;
 uint32_t g_currentListStamp = 1;
 
-uint32_t g_fallbackRandom = 0x9E3779B9u;
-uint32_t FallbackRandomIntBelow(int32_t n) {
-  g_fallbackRandom ^= g_fallbackRandom << 13;
-  g_fallbackRandom ^= g_fallbackRandom >> 17;
-  g_fallbackRandom ^= g_fallbackRandom << 5;
-  uint32_t m = n < 0 ? uint32_t(0) - uint32_t(n) : uint32_t(n);
-  return m ? g_fallbackRandom % m : 0;
-}
-DsHooks g_hooks = {FallbackRandomIntBelow, nullptr, nullptr};
+DsHooks g_hooks;
 
 void DeleteStructure(int32_t dsKind, void* s) {
   switch (dsKind) {
@@ -99,6 +91,19 @@ bool g_draining = false;
 }  // namespace
 
 DsHooks& DS_Hooks() { return g_hooks; }
+
+namespace ds_default {
+namespace {
+uint32_t g_state = 0x9E3779B9u;
+}  // namespace
+uint32_t RandomIntBelow(int32_t n) {
+  g_state ^= g_state << 13;
+  g_state ^= g_state >> 17;
+  g_state ^= g_state << 5;
+  uint32_t m = n < 0 ? uint32_t(0) - uint32_t(n) : uint32_t(n);
+  return m ? g_state % m : 0;
+}
+}  // namespace ds_default
 
 void DS_Lock() { g_dsMutex.Lock(); }
 void DS_Unlock() { g_dsMutex.Unlock(); }

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/array.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_list.h"

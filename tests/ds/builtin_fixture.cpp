@@ -3,27 +3,23 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/nursery.h"
 #include "runtime/ds/builtins/ds_builtins.h"
-#include "runtime/ds/csv/csv_builtins.h"
-#include "runtime/ds/json/json.h"
-#include "runtime/ds/json/json_builtins.h"
+#include "runtime/shell/startup.h"
 
 namespace {
 bool g_registered = false;
 }  // namespace
 
 void DsBuiltinTest::SetUp() {
+  // The families come from the product's registration, so a builtin missing from it fails here.
   if (!g_registered) {
-    DS_RegisterBuiltins();
-    Json_RegisterBuiltins();
-    Csv_RegisterBuiltins();
+    Startup_RegisterBuiltins();
     g_registered = true;
   }
-  Json_Install();
-  ObjectServices_Reset();
+  Startup_InstallHooks();
   DsTest::SetUp();
 }
 

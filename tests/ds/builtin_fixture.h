@@ -1,5 +1,6 @@
-// Fixture of the builtin tests: the data-structure, JSON and CSV families registered once and
-// called by name through the builtin registry, as compiled scripts call them.
+// Fixture of the builtin tests: the data-structure, JSON and CSV families registered once by the
+// start-up's registration, over the product's hook tables, and called by name through the
+// builtin registry, as compiled scripts call them.
 #pragma once
 #include <string>
 #include <vector>

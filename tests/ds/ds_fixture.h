@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/code/error.h"
 #include "runtime/core/value.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_hooks.h"
+#include "tests/code/code_fixture.h"
 #include "tests/support/object_world.h"
 
 // An owning value.
@@ -94,13 +96,5 @@ class DsTest : public ObjectWorld {
   static bool Alive(TdObjectBase* o) { return o->slot >= 0 && g_ObjectTable.objects[o->slot] == o; }
   // The message a call raises, or "" when it raises none.
   template <typename F>
-  static std::string ErrorOf(F&& f) {
-    try {
-      f();
-    } catch (TdBDLException& e) {
-      RValue::FreeIfOwning(e.value);
-      return Error_LastReport();
-    }
-    return "";
-  }
+  static std::string ErrorOf(F&& f) { return Reported(std::forward<F>(f)); }
 };

@@ -3,7 +3,7 @@
 
 #include <climits>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_hooks.h"

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/ds/ds_grid.h"
 #include "tests/ds/ds_fixture.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/array.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_services.h"
 #include "runtime/ds/json/json.h"
 #include "tests/ds/builtin_fixture.h"
 

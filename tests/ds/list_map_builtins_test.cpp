@@ -5,9 +5,9 @@
 #include <chrono>
 #include <thread>
 
-#include "runtime/code/object_services.h"
 #include "runtime/core/array.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
+#include "runtime/core/object_services.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"

@@ -5,12 +5,16 @@
 #include "runtime/core/array.h"
 #include "runtime/core/gc.h"
 #include "runtime/ds/ds_grid.h"
+#include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/ds/ds_priority.h"
 #include "runtime/ds/ds_proxy.h"
 #include "runtime/ds/ds_queue.h"
 #include "runtime/ds/ds_stack.h"
+#include "runtime/language/random.h"
+#include "runtime/objects/event.h"
+#include "runtime/shell/startup.h"
 #include "tests/ds/ds_fixture.h"
 
 namespace {
@@ -316,5 +320,15 @@ TEST_F(NestingTest, TablesReuseTheLowestSlotAndFreeAllEmptiesThem) {
     for (int32_t i = 0; i < t->count; ++i) EXPECT_EQ(t->slots[i], nullptr);
   }
   (void)i0;
+}
+
+// The product's hook installation gives shuffles the engine's generator (the draws rollback
+// replays) and makes the global teardown forget the map async_load named.
+TEST_F(NestingTest, StartUpHooksReachTheGeneratorAndAsyncLoad) {
+  Startup_InstallHooks();
+  EXPECT_EQ(DS_Hooks().randomIntBelow, &Random_IntBelow);
+  Event_Context().asyncLoadMap = DS_AddToTable(DS_KIND_MAP, new CDS_Map);
+  DS_FreeAll();
+  EXPECT_EQ(Event_Context().asyncLoadMap, -1);
 }
 }  // namespace

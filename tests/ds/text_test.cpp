@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "runtime/core/array.h"
+#include "runtime/core/console.h"
 #include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"

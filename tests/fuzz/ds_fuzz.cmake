@@ -16,25 +16,13 @@ add_test(NAME fuzz_ds_replay COMMAND fuzz_ds_replay ${SW_DS_FUZZ_CORPUS} ${SW_FU
 set_tests_properties(fuzz_ds_replay PROPERTIES FIXTURES_REQUIRED ds_corpus LABELS "ds;fuzz" TIMEOUT 300)
 
 # The libFuzzer build: the data-structure sources and the entry built by clang with coverage
-# and sanitizers, the rest of the runtime linked from the normal build's library.
+# and sanitizers, the rest of the runtime linked from the normal build's area libraries
+# (fuzz.cmake; the clang-built objects come first, so the ds library's copies are not pulled in).
 if(SW_CLANGXX AND NOT SANITIZE AND probe_rc EQUAL 0)
   file(GLOB SW_DS_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/ds/*.cpp)
-  set(SW_DS_FUZZ_LIBS)
-  foreach(mod ${SW_PKG_MODULES_LIST})
-    string(STRIP "${mod}" mod)
-    string(MAKE_C_IDENTIFIER ${mod} var)
-    list(APPEND SW_DS_FUZZ_LIBS ${${var}_LDFLAGS})
-  endforeach()
   set(ds_fuzz_bin ${SW_FUZZ_OUT}/fuzz_ds_text)
-  add_custom_command(OUTPUT ${ds_fuzz_bin}
-    COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-            -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-            ${SW_FUZZ_SRC}/ds_text_fuzz.cpp ${SW_DS_FUZZ_SOURCES} $<TARGET_FILE:sw_runtime>
-            ${SW_DS_FUZZ_LIBS} -lpthread -ldl -o ${ds_fuzz_bin}
-    DEPENDS ${SW_FUZZ_SRC}/ds_text_fuzz.cpp ${SW_DS_FUZZ_SOURCES} sw_runtime
-    COMMENT "Building the data-structure text fuzz target with clang"
-    VERBATIM)
-  add_custom_target(fuzz_ds_text ALL DEPENDS ${ds_fuzz_bin})
+  sw_libfuzzer_target(fuzz_ds_text "data-structure text" ${SW_FUZZ_SRC}/ds_text_fuzz.cpp
+                      ${SW_DS_FUZZ_SOURCES})
   add_test(NAME fuzz_ds_text_libfuzzer
     COMMAND ${ds_fuzz_bin} -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
             -artifact_prefix=${SW_FUZZ_OUT}/ds- ${SW_DS_FUZZ_WORK} ${SW_DS_FUZZ_CORPUS}

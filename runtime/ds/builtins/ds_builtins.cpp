@@ -3,6 +3,7 @@
 // other areas and extensions call.
 #include "runtime/ds/builtins/ds_builtins.h"
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory.h"
@@ -84,8 +85,7 @@ const BuiltinFunctionEntry kGeneralBuiltins[] = {
 };
 
 void RegisterTable(DsBuiltinTable table) {
-  for (int32_t i = 0; i < table.count; ++i)
-    BuiltinFunction_Register(table.entries[i].name, table.entries[i].routine, table.entries[i].argc, 0);
+  BuiltinFunction_RegisterTable(table.entries, table.count);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 // Every cell access, strict or fast, keeps one unsigned bounds test on the coordinates (negative
 // ones wrap to large): release mode drops the message, never the test, so script coordinates
 // cannot reach memory outside the grid.
+#include "runtime/code/arguments.h"
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
-#include "runtime/debug/console.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/builtins/ds_builtins_internal.h"
 #include "runtime/ds/ds.h"

@@ -1,8 +1,9 @@
 // The list builtins. ds_list_create and ds_list_clear hold DsMutex; the others run on the main
 // thread without it.
+#include "runtime/code/arguments.h"
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
-#include "runtime/debug/console.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/builtins/ds_builtins_internal.h"
 #include "runtime/ds/ds.h"

@@ -1,5 +1,6 @@
 // The map builtins. Each holds DsMutex from before its index check until it returns: network
 // and extension threads fill maps under the same lock.
+#include "runtime/code/arguments.h"
 #include "runtime/code/error.h"
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"

@@ -1,5 +1,6 @@
 // The stack, queue and priority-queue builtins. None takes DsMutex: like grids they belong to
 // the main thread.
+#include "runtime/code/arguments.h"
 #include "runtime/core/convert.h"
 #include "runtime/ds/builtins/ds_builtins_internal.h"
 #include "runtime/ds/ds.h"

@@ -1,6 +1,7 @@
 // load_csv.
 #include "runtime/ds/csv/csv_builtins.h"
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
@@ -25,5 +26,5 @@ const BuiltinFunctionEntry kCsvBuiltins[] = {
 }  // namespace
 
 void Csv_RegisterBuiltins() {
-  for (const BuiltinFunctionEntry& e : kCsvBuiltins) BuiltinFunction_Register(e.name, e.routine, e.argc, 0);
+  BuiltinFunction_RegisterTable(kCsvBuiltins);
 }

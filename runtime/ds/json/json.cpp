@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "runtime/code/internal_builtins.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_services.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_map.h"
@@ -310,8 +310,6 @@ void ToDSValue(json_object* json, RValue& out, uint32_t nullKind) {
   }
 }
 
-json_object* ValueWriter(const RValue* value) { return Json_FromValue(*value); }
-
 }  // namespace
 
 // ---- values -------------------------------------------------------------------------------------------
@@ -349,7 +347,7 @@ bool Json_ParseText(RValue& out, const char* text) {
 
 const char* Json_Text(json_object* json, int style) { return json_object_to_json_string_ext(json, style); }
 
-void Json_Install() { Struct_SetJsonValueWriter(ValueWriter); }
+json_object* Json_ValueWriter(const RValue* value) { return Json_FromValue(*value); }
 
 // ---- maps and lists ---------------------------------------------------------------------------------------
 

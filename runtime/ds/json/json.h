@@ -27,8 +27,10 @@ enum : int { JSON_STYLE_PLAIN = 0, JSON_STYLE_SPACED = 1, JSON_STYLE_PRETTY = 2 
 
 // ---- values -----------------------------------------------------------------------------------------
 // A new json-c object for the value (null for JSON null). Holds DsMutex while it runs (marked
-// values reach into maps and lists). Installed as the member writer of Struct_ToJsonObject.
+// values reach into maps and lists).
 json_object* Json_FromValue(const RValue& value);
+// The same, as Struct_ToJsonObject's member writer (Code_Hooks().jsonValueWriter).
+json_object* Json_ValueWriter(const RValue* value);
 // out = the value of a json-c object (null gives a null pointer value; objects become structs
 // whose class name is "___struct___"; arrays become arrays).
 void Json_ToValue(RValue& out, json_object* json);
@@ -62,6 +64,3 @@ void DSList_FillFromJsonArray(json_object* array, CDS_List* list);
 // out = the scalar a JSON value stores in a map or list (ints saturate to 32 bits); objects and
 // arrays write nothing.
 void Json_ToDSValue(json_object* json, RValue& out);
-
-// Makes Struct_ToJsonObject write member values with Json_FromValue (start-up).
-void Json_Install();

@@ -3,6 +3,7 @@
 
 #include <json-c/json.h>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
@@ -90,5 +91,5 @@ const BuiltinFunctionEntry kJsonBuiltins[] = {
 }  // namespace
 
 void Json_RegisterBuiltins() {
-  for (const BuiltinFunctionEntry& e : kJsonBuiltins) BuiltinFunction_Register(e.name, e.routine, e.argc, 0);
+  BuiltinFunction_RegisterTable(kJsonBuiltins);
 }
