@@ -8,24 +8,17 @@ set(SW_DS_FUZZ_WORK ${SW_FUZZ_OUT}/ds_work)
 add_executable(fuzz_ds_corpus ${SW_FUZZ_SRC}/ds_make_corpus.cpp)
 target_link_libraries(fuzz_ds_corpus PRIVATE sw_runtime)
 add_test(NAME fuzz_ds_corpus COMMAND fuzz_ds_corpus ${SW_DS_FUZZ_CORPUS} ${SW_DS_FUZZ_WORK})
-set_tests_properties(fuzz_ds_corpus PROPERTIES FIXTURES_SETUP ds_corpus LABELS "ds;fuzz")
+set_tests_properties(fuzz_ds_corpus PROPERTIES FIXTURES_SETUP ds_text_corpus LABELS "ds;fuzz")
 
 add_executable(fuzz_ds_replay ${SW_FUZZ_SRC}/ds_text_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
 target_link_libraries(fuzz_ds_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_ds_replay COMMAND fuzz_ds_replay ${SW_DS_FUZZ_CORPUS} ${SW_FUZZ_SRC}/ds_regressions -runs=2000)
-set_tests_properties(fuzz_ds_replay PROPERTIES FIXTURES_REQUIRED ds_corpus LABELS "ds;fuzz" TIMEOUT 300)
+set_tests_properties(fuzz_ds_replay PROPERTIES FIXTURES_REQUIRED ds_text_corpus LABELS "ds;fuzz" TIMEOUT 300)
 
-# The libFuzzer build: the data-structure sources and the entry built by clang with coverage
-# and sanitizers, the rest of the runtime linked from the normal build's area libraries
-# (fuzz.cmake; the clang-built objects come first, so the ds library's copies are not pulled in).
-if(SW_CLANGXX AND NOT SANITIZE AND probe_rc EQUAL 0)
+# The libFuzzer build (fuzz.cmake's rule): the data-structure sources and the entry built by
+# clang, the rest of the runtime from the normal build's area libraries.
+if(COMMAND sw_libfuzzer)
   file(GLOB SW_DS_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/ds/*.cpp)
-  set(ds_fuzz_bin ${SW_FUZZ_OUT}/fuzz_ds_text)
-  sw_libfuzzer_target(fuzz_ds_text "data-structure text" ${SW_FUZZ_SRC}/ds_text_fuzz.cpp
-                      ${SW_DS_FUZZ_SOURCES})
-  add_test(NAME fuzz_ds_text_libfuzzer
-    COMMAND ${ds_fuzz_bin} -max_total_time=15 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-            -artifact_prefix=${SW_FUZZ_OUT}/ds- ${SW_DS_FUZZ_WORK} ${SW_DS_FUZZ_CORPUS}
-            ${SW_FUZZ_SRC}/ds_regressions)
-  set_tests_properties(fuzz_ds_text_libfuzzer PROPERTIES FIXTURES_REQUIRED ds_corpus LABELS "ds;fuzz" TIMEOUT 120)
+  sw_libfuzzer(ds_text ${SW_FUZZ_SRC}/ds_text_fuzz.cpp "${SW_DS_FUZZ_SOURCES}" ${SW_DS_FUZZ_CORPUS}
+               ${SW_DS_FUZZ_WORK} 15 "ds;fuzz" ${SW_FUZZ_SRC}/ds_regressions)
 endif()
