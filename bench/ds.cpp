@@ -397,7 +397,9 @@ BENCHMARK(BM_Json_Parse5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter({
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrefixRatios({
       {"BM_DsMap_Set", "BM_UnorderedMap_Set"},
       {"BM_DsMap_Get", "BM_UnorderedMap_Get"},
       {"BM_DsList_AppendIndex", "BM_Vector_AppendIndex"},
@@ -405,8 +407,6 @@ int main(int argc, char** argv) {
       {"BM_Json_Stringify5MB", "BM_JsonC_Stringify5MB"},
       {"BM_Json_Parse5MB", "BM_JsonC_Parse5MB"},
   });
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
   benchmark::Shutdown();
   return 0;
 }

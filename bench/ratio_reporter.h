@@ -1,6 +1,5 @@
-// Prints the usual table, then each engine figure as a ratio to its baseline of the same run
-// (above 1 = the engine's version is faster). Pairs name an engine benchmark and its baseline;
-// runs with the same arguments are matched.
+// A console reporter that keeps each benchmark's time per iteration, so that a program can
+// print the engine-to-baseline ratios of one run after the table.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -13,31 +12,37 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(std::vector<std::pair<const char*, const char*>> pairs) : pairs_(std::move(pairs)) {}
+  std::map<std::string, double> perIteration;
   void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    // With repetitions the median stands for the benchmark; a single run stands for itself.
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      std::string name = r.run_name.str();
-      times_[name] = r.GetAdjustedRealTime();
-      order_.push_back(name);
+      if (r.run_type == Run::RT_Iteration && r.iterations == 0) continue;
+      perIteration[r.run_name.str()] = r.GetAdjustedRealTime();
     }
+    ConsoleReporter::ReportRuns(runs);
   }
-  void PrintRatios() {
+  // Prints "what: <time of a / time of b>x", with " (note)" when a note is given; nothing when
+  // either benchmark did not run.
+  void Ratio(const char* what, const std::string& a, const std::string& b, const char* note = nullptr) {
+    auto ia = perIteration.find(a), ib = perIteration.find(b);
+    if (ia == perIteration.end() || ib == perIteration.end()) return;
+    if (note)
+      printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, note);
+    else
+      printf("%s: %.2fx\n", what, ia->second / ib->second);
+  }
+  // For every run whose name begins with an engine prefix, the ratio baseline time / engine time
+  // against the baseline prefix's run with the same arguments ("BM_A/64" against "BM_B/64").
+  void PrefixRatios(const std::vector<std::pair<const char*, const char*>>& enginesAndBaselines) {
     printf("\nratio = baseline time / engine time\n");
-    for (const std::string& name : order_) {
-      for (const auto& [mine, base] : pairs_) {
-        if (name.rfind(mine, 0) != 0) continue;
-        std::string baseName = base + name.substr(strlen(mine));
-        auto it = times_.find(baseName);
-        if (it != times_.end())
-          printf("%-40s vs %-40s %.2fx\n", name.c_str(), baseName.c_str(), it->second / times_[name]);
+    for (const auto& run : perIteration) {
+      const std::string& name = run.first;
+      for (const auto& [engine, baseline] : enginesAndBaselines) {
+        if (name.rfind(engine, 0) != 0) continue;
+        std::string base = baseline + name.substr(strlen(engine));
+        Ratio((name + " vs " + base).c_str(), base, name);
       }
     }
   }
-
- private:
-  std::vector<std::pair<const char*, const char*>> pairs_;
-  std::map<std::string, double> times_;
-  std::vector<std::string> order_;
 };

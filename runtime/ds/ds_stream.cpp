@@ -1,10 +1,14 @@
 // CStream and ZDecompressStream.
 #include "runtime/ds/ds_stream.h"
 
+#include <zlib.h>
+
+#include <climits>
 #include <cstring>
 
 #include "runtime/core/console.h"
-#include "runtime/ds/ds_codec.h"
+#include "runtime/core/memory.h"
+#include "runtime/files/compression.h"
 
 namespace {
 const char kHexDigits[] = "0123456789ABCDEF";
@@ -189,23 +193,31 @@ void CStream::FromHex(const char* text) {
     bytes[i] = uint8_t((kHex.v[uint8_t(text[2 * i])] << 4) | kHex.v[uint8_t(text[2 * i + 1])]);
 }
 
-namespace {
-bool AppendToStream(void* user, const uint8_t* data, size_t n) {
-  auto* out = static_cast<CStream*>(user);
-  if (n > 0x7FFFFFFF || !out->Reserve(int64_t(n))) return false;
-  memcpy(out->bytes + out->position, data, n);
-  out->position += int64_t(n);
-  return true;
-}
-}  // namespace
-
 int CStream::Inflate(CStream& output) {
   constexpr int64_t kChunk = 16384;
   const int64_t start = position < 0 ? 0 : position;
   const int64_t left = Remaining();
   if (left <= 0) return -3;
-  size_t consumed = 0;
-  int rc = DS_Inflate(bytes + start, size_t(left), &consumed, AppendToStream, &output);
+  // The files area inflates the stream into one block (refusing output past its limit).
+  const int32_t length = left > INT32_MAX ? INT32_MAX : int32_t(left);
+  int32_t produced = 0, consumed = 0;
+  InflateError error;
+  uint8_t* block = Compression_Inflate(bytes + start, length, &produced, kInflateDefaultLimit,
+                                       &error, &consumed);
+  int rc = 0;
+  if (!block && error.code != Z_OK)
+    rc = error.code == Z_MEM_ERROR || error.code == Z_STREAM_ERROR ? error.code : -3;
+  // The output takes the bytes in pieces of 16,384, so it grows as it always has.
+  for (int32_t offset = 0; rc == 0 && offset < produced; offset += int32_t(kChunk)) {
+    int64_t n = produced - offset < kChunk ? produced - offset : kChunk;
+    if (!output.Reserve(n)) {
+      rc = -1;
+      break;
+    }
+    memcpy(output.bytes + output.position, block + offset, size_t(n));
+    output.position += n;
+  }
+  MM_FREE(block);
   // Input is taken in whole pieces of 16,384 bytes: the position ends after the last piece read.
   int64_t pieces = (int64_t(consumed) + kChunk - 1) / kChunk;
   if (pieces < 1) pieces = 1;

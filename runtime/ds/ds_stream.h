@@ -59,8 +59,9 @@ class CStream {
   // position 0.
   void FromHex(const char* text);
   // Inflates the zlib stream at the position into `output` (appended at its position). 0 when
-  // the stream's end was reached, -3 when the input ran out first or a dictionary is needed,
-  // zlib's code on a data or memory error, -1 when the output could not grow.
+  // the stream's end was reached; -3 when the input ran out first, a dictionary is needed, the
+  // data is damaged (zlib's data error is -3 too) or the output would pass the files area's
+  // inflate limit; zlib's code on a memory or stream error; -1 when the output could not grow.
   int Inflate(CStream& output);
 
   // Room for n more bytes at the position; false when the block cannot grow.

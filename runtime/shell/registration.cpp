@@ -10,7 +10,8 @@
 #include "runtime/ds/csv/csv_builtins.h"
 #include "runtime/ds/json/json_builtins.h"
 #include "runtime/drawing/drawing_variables.h"
-#include "runtime/files/ini_builtins.h"
+#include "runtime/files/buffers/buffer_builtins.h"
+#include "runtime/files/file_system/file_builtins.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
@@ -25,11 +26,12 @@ void Startup_RegisterBuiltins() {
   BuiltinFunction_Clear();
   Internal_RegisterBuiltins();
   Language_RegisterBuiltins();
-  Ini_RegisterBuiltins();
+  File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   // The file family ends with the JSON conversions and load_csv, which the data structures
   // provide (the files area sits below them).
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
+  Buffer_RegisterBuiltins();
   DS_RegisterBuiltins();
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

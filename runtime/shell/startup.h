@@ -30,7 +30,12 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
 // chunk readers (objects, scripts, timelines, sounds and audio groups).
 void Startup_InitRuntime();
 
-// Stops the job workers and the collector's thread, then frees every data structure.
+// Before any game data is read: the command-line words that scripts read and the run's
+// temporary folder (named "Brindle.<n>", the game's name not being known yet).
+void Startup_PreInit(int argc, const char* const* argv);
+
+// Stops the job workers, deletes the temporary folder, writes the binary files scripts left open
+// for writing, frees every buffer, stops the collector's thread and frees every data structure.
 void Startup_ShutdownRuntime();
 
 // The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where the area is

@@ -2,7 +2,9 @@
 // and the by-index entries other areas use.
 #include <gtest/gtest.h>
 
+#include "runtime/ds/ds_codec.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/files/digest.h"
 #include "tests/ds/ds_fixture.h"
 
 namespace {
@@ -27,6 +29,11 @@ TEST_F(MapTest, KeyHashIsTheComplementedCrc32OfTheKeysBytes) {
   // Other numeric kinds hash as the real they convert to.
   EXPECT_EQ(CDS_Map::HashKey(V::Int32(5)), CDS_Map::HashKey(V(5)));
   EXPECT_EQ(CDS_Map::HashKey(V::Bool(true)), CDS_Map::HashKey(V(1)));
+  // The short-key path (eight, four and single bytes) and the long one give the files area's CRC.
+  std::string bytes;
+  for (int i = 0; i < 160; ++i) bytes.push_back(char(i * 37 + 11));
+  for (int n = 0; n <= 160; ++n)
+    EXPECT_EQ(DS_Crc32(bytes.data(), n), CRC32_Update(bytes.data(), n)) << n;
 }
 
 TEST_F(MapTest, KeyIdentity) {

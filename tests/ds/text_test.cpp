@@ -308,6 +308,34 @@ TEST_F(TextTest, DecompressingABlockHeldInAStream) {
   junk.WriteInt32(0x12345678);
   junk.position = 0;
   EXPECT_EQ(ZDecompressStream(junk), nullptr);
+
+  // Inflating in place takes the input in whole pieces of 16,384 bytes: after a block of two
+  // pieces' worth (bytes that do not compress) with 40,000 bytes behind it the position is two
+  // pieces on; a cut block runs out (-3).
+  std::string noise;
+  uint32_t x = 1;
+  for (int i = 0; i < 20000; ++i) noise.push_back(char((x = x * 1103515245u + 12345u) >> 24));
+  uLongf noisySize = compressBound(uLong(noise.size()));
+  std::vector<uint8_t> noisy(noisySize);
+  ASSERT_EQ(compress(noisy.data(), &noisySize, reinterpret_cast<const Bytef*>(noise.data()), uLong(noise.size())),
+            Z_OK);
+  ASSERT_GT(noisySize, 16384u);
+  CStream held(0);
+  held.WriteBytes(noisy.data(), int32_t(noisySize));
+  std::vector<uint8_t> after(40000, 0x5A);
+  held.WriteBytes(after.data(), int32_t(after.size()));
+  held.position = 0;
+  CStream inflated(0);
+  EXPECT_EQ(held.Inflate(inflated), 0);
+  EXPECT_EQ(held.position, 2 * 16384);
+  EXPECT_EQ(inflated.position, int64_t(noise.size()));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(inflated.bytes), noise.size()), noise);
+  CStream cut(0);
+  cut.WriteBytes(packed.data(), int32_t(packedSize / 2));
+  cut.position = 0;
+  CStream partial(0);
+  EXPECT_EQ(cut.Inflate(partial), -3);
+  EXPECT_EQ(cut.position, cut.capacity);
 }
 
 TEST_F(TextTest, StreamReadsStopAtTheEnd) {
