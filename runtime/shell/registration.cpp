@@ -15,17 +15,21 @@
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
+#include "runtime/objects/event_builtins.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/shell/shell_variables.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/standin_variables.h"
+#include "runtime/variables/variable_builtins.h"
 
 void Startup_RegisterBuiltins() {
   // Builtin functions: a builtin's id is its place in this sequence of families.
   BuiltinFunction_Clear();
   Internal_RegisterBuiltins();
   Language_RegisterBuiltins();
+  Variable_RegisterBuiltins();
+  Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   // The file family ends with the JSON conversions and load_csv, which the data structures
   // provide (the files area sits below them).

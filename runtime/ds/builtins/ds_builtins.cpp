@@ -84,20 +84,16 @@ const BuiltinFunctionEntry kGeneralBuiltins[] = {
     {"ds_exists", F_DsExists, 2},
 };
 
-void RegisterTable(DsBuiltinTable table) {
-  BuiltinFunction_RegisterTable(table.entries, table.count);
-}
-
 }  // namespace
 
 void DS_RegisterBuiltins() {
-  RegisterTable(DS_Table(kGeneralBuiltins));
-  RegisterTable(DS_StackBuiltins());
-  RegisterTable(DS_QueueBuiltins());
-  RegisterTable(DS_ListBuiltins());
-  RegisterTable(DS_MapBuiltins());
-  RegisterTable(DS_PriorityBuiltins());
-  RegisterTable(DS_GridBuiltins());
+  BuiltinFunction_RegisterTable(kGeneralBuiltins);
+  BuiltinFunction_RegisterTable(DS_StackBuiltins());
+  BuiltinFunction_RegisterTable(DS_QueueBuiltins());
+  BuiltinFunction_RegisterTable(DS_ListBuiltins());
+  BuiltinFunction_RegisterTable(DS_MapBuiltins());
+  BuiltinFunction_RegisterTable(DS_PriorityBuiltins());
+  BuiltinFunction_RegisterTable(DS_GridBuiltins());
 }
 
 // ---- tables as other areas see them --------------------------------------------------------------------

@@ -7,21 +7,13 @@
 #include "runtime/core/value.h"
 #include "runtime/ds/ds.h"
 
-// One kind's builtins in registration order.
-struct DsBuiltinTable {
-  const BuiltinFunctionEntry* entries;
-  int32_t count;
-};
-template <int N>
-constexpr DsBuiltinTable DS_Table(const BuiltinFunctionEntry (&entries)[N]) {
-  return DsBuiltinTable{entries, N};
-}
-DsBuiltinTable DS_StackBuiltins();
-DsBuiltinTable DS_QueueBuiltins();
-DsBuiltinTable DS_ListBuiltins();
-DsBuiltinTable DS_MapBuiltins();
-DsBuiltinTable DS_PriorityBuiltins();
-DsBuiltinTable DS_GridBuiltins();
+// Each kind's builtins in registration order.
+BuiltinTable DS_StackBuiltins();
+BuiltinTable DS_QueueBuiltins();
+BuiltinTable DS_ListBuiltins();
+BuiltinTable DS_MapBuiltins();
+BuiltinTable DS_PriorityBuiltins();
+BuiltinTable DS_GridBuiltins();
 
 // The reference type of a kind (list 0x2000001, map 0x2000002, ...).
 int32_t DS_RefType(int32_t dsKind);

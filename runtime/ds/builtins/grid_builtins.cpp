@@ -260,7 +260,7 @@ const BuiltinFunctionEntry kGridBuiltins[] = {
 
 }  // namespace
 
-DsBuiltinTable DS_GridBuiltins() { return DS_Table(kGridBuiltins); }
+BuiltinTable DS_GridBuiltins() { return BuiltinTable_Of(kGridBuiltins); }
 
 void DS_SetGridAccessors(bool strict) {
   DS_SetStrictMode(strict);

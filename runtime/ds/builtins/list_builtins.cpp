@@ -179,7 +179,7 @@ const BuiltinFunctionEntry kListBuiltins[] = {
 
 }  // namespace
 
-DsBuiltinTable DS_ListBuiltins() { return DS_Table(kListBuiltins); }
+BuiltinTable DS_ListBuiltins() { return BuiltinTable_Of(kListBuiltins); }
 
 int32_t DSList_CreateIndex() {
   RValue result;

@@ -251,7 +251,7 @@ const BuiltinFunctionEntry kMapBuiltins[] = {
 
 }  // namespace
 
-DsBuiltinTable DS_MapBuiltins() { return DS_Table(kMapBuiltins); }
+BuiltinTable DS_MapBuiltins() { return BuiltinTable_Of(kMapBuiltins); }
 
 void DSMap_AddList(int32_t map, const char* key, int32_t list) {
   RValue args[3], result;

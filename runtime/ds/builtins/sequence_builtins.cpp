@@ -216,6 +216,6 @@ const BuiltinFunctionEntry kPriorityBuiltins[] = {
 
 }  // namespace
 
-DsBuiltinTable DS_StackBuiltins() { return DS_Table(kStackBuiltins); }
-DsBuiltinTable DS_QueueBuiltins() { return DS_Table(kQueueBuiltins); }
-DsBuiltinTable DS_PriorityBuiltins() { return DS_Table(kPriorityBuiltins); }
+BuiltinTable DS_StackBuiltins() { return BuiltinTable_Of(kStackBuiltins); }
+BuiltinTable DS_QueueBuiltins() { return BuiltinTable_Of(kQueueBuiltins); }
+BuiltinTable DS_PriorityBuiltins() { return BuiltinTable_Of(kPriorityBuiltins); }
