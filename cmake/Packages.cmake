@@ -1,5 +1,7 @@
 # System libraries the runtime links. Each area lists the pkg-config modules it needs in
 # cmake/deps/<area>.txt (one per line) and its Debian packages in scripts/packages/<area>.txt.
+# cmake/pkgconfig holds files for libraries whose Debian package ships none (bzip2).
+set(ENV{PKG_CONFIG_PATH} "$ENV{PKG_CONFIG_PATH}:${CMAKE_SOURCE_DIR}/cmake/pkgconfig")
 file(GLOB SW_DEP_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/deps/*.txt)
 set(SW_PKG_MODULES_LIST)
 foreach(f ${SW_DEP_FILES})

@@ -9,6 +9,8 @@
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_services.h"
 #include "runtime/graphics/matrix.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_builder.h"
@@ -251,7 +253,9 @@ bool Graphics_Init(void* window, int32_t width, int32_t height, uint32_t flags) 
   int32_t ch = g_RunnerWindow.clientHeight > 0 ? g_RunnerWindow.clientHeight : height;
   g_Display.screenWidth = width < cw ? width : cw;
   g_Display.screenHeight = height < ch ? height : ch;
+  Texture_ClearTable();
   bool result = Graphics_InitDisplay(window, width, height, flags);
+  Graphics_CreateWhitePage();
   Matrix44 id = Matrix44::Identity();
   Graphics_SetMatrix(MATRIX_WORLD, id);
   RenderStateManager::SetDefaults();
@@ -290,6 +294,7 @@ void Graphics_ShutdownDisplay() {
 }
 
 void Graphics_Shutdown() {
+  Graphics_FreeWhitePage();
   FreeAllSurfaces();
   FreeAllVertexBuffers();
   Graphics_ShutdownDisplay();

@@ -73,7 +73,7 @@ bool EnsureBuffer(gpu::Buffer*& b, uint32_t size) {
 }
 
 void Upload(gpu::Buffer* b, const void* data) {
-  g_Display.context->UpdateSubresource(b, nullptr, data, 0);
+  g_Display.context->UpdateSubresource(b, 0, nullptr, data, 0);
 }
 
 void UploadTransforms() {
