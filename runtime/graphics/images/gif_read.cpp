@@ -142,7 +142,8 @@ uint8_t* ReadGIF(const uint8_t* bytes, uint32_t length, int* width, int* height,
   }
   *width = w;
   *height = h;
-  const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : image.localMap;
+  // The image's own table when it has one (a global table is only the default).
+  const ColorMapObject* map = image.localMap ? image.localMap : gif->SColorMap;
   if (map && map->Colors) {
     const GifImageDesc& d = image.desc;
     for (int iy = 0; iy < d.Height; ++iy) {

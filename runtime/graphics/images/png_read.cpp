@@ -39,9 +39,9 @@ struct PNGReader {
   }
 };
 
-// libpng calls this on an error and then jumps to the reader's jump buffer; nothing is printed
-// from inside the library (the caller prints one line).
-void PngError(png_structp, png_const_charp) {}
+// Errors jump straight back to the reader's jump buffer; nothing is printed from inside the
+// library (the caller prints one line).
+void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngWarning(png_structp, png_const_charp) {}
 
 // Hands out bytes from the memory cursor; asking for more than remains is an error, never a

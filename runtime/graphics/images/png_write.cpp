@@ -18,6 +18,7 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t n) {
 }
 void FlushBytes(png_structp) {}
 void Quiet(png_structp, png_const_charp) {}
+void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // The stages; each returns false (after its message) when libpng jumped out of it. No object
 // with a destructor lives in these frames.
@@ -42,7 +43,7 @@ struct Image {
 
 bool Image_EncodePNG(const uint8_t* rgba, int32_t width, int32_t height, std::vector<uint8_t>* out) {
   if (!rgba || width <= 0 || height <= 0 || !out) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Quiet, Quiet);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
   if (!png) {
     DebugConsole().Output("[write_png_file] png_create_write_struct failed\n");
     return false;
