@@ -232,8 +232,7 @@ TEST(PngDecoding, ScaleOnLoadHalvesWhileTheGlobalScaleAllows) {
   EXPECT_EQ(unscaled.w * 10 + unscaled.h, 106);
   EXPECT_EQ(thin.w * 100 + thin.h, 164) << "a side of 1 is never halved";
   // Each halving averages 2 x 2 blocks: row 0 is 0, 10, .. and row 1 is 100, 110, .. so the
-  // first 5 x 3 pixel is (0 + 10 + 100 + 110) / 4 = 55, and that 5 x 3 image's first 2 x 1
-  // pixel averages 55, 75 and the two below them (255, 275 mod 256 = 19 -> 3rd row values).
+  // first 5 x 3 pixel is (0 + 10 + 100 + 110) / 4 = 55; the load halves twice the same way.
   ASSERT_TRUE(scaled.ok);
   Bytes half(5 * 3 * 4);
   Image_BoxDownscale(5, 3, half.data(), 10, 6, unscaled.px.data());
