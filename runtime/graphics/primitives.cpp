@@ -210,10 +210,9 @@ void Graphics_DrawArrow(float x1, float y1, float x2, float y2, float size) {
 
 void Graphics_DrawRectangleColour(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2,
                                   uint32_t c3, uint32_t c4, bool outline) {
-  x2 += kOffX;
-  y2 += kOffY;
+  // The offset goes to the far (bottom-right) corner, so both corner orders give one box.
   const float left = fminf(x1, x2), top = fminf(y1, y2);
-  const float right = Nudge(fmaxf(x1, x2)), bottom = Nudge(fmaxf(y1, y2));
+  const float right = Nudge(fmaxf(x1, x2) + kOffX), bottom = Nudge(fmaxf(y1, y2) + kOffY);
   c1 = WithAlpha(c1), c2 = WithAlpha(c2), c3 = WithAlpha(c3), c4 = WithAlpha(c4);
   if (!outline) {
     Vertex24* v = Textured(4, 6);
