@@ -380,6 +380,7 @@ void Graphics_DrawFrameToBackBuffer() {
   StateBlock_SetRenderState(RS_ALPHATESTENABLE, 0);
   StateBlock_SetRenderState(RS_CULLMODE, 0);
   StateBlock_SetRenderState(RS_ZTESTENABLE, 0);
+  StateBlock_SetRenderState(RS_FOGENABLE, 0);  // the game's fog is in the frame already
   Graphics_SetViewportAndScissor(0, 0, g_Display.backBufferWidth, g_Display.backBufferHeight);
   auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, ScreenTexture, 24, 4));
   const uint32_t white = 0xFFFFFFFFu;
