@@ -57,3 +57,42 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
   endif()
 endif()
+
+# Fuzzing of the image decoders, one target per decoder over a corpus the corpus maker writes:
+# the replay driver in every build, libFuzzer for a bounded time where clang can build it.
+set(SW_IMAGE_FORMATS png gif jpeg qoi)
+set(SW_IMAGE_CORPUS ${SW_FUZZ_OUT}/image_corpus)
+add_executable(fuzz_image_corpus ${SW_FUZZ_SRC}/make_image_corpus.cpp
+  ${CMAKE_SOURCE_DIR}/tests/images/image_files.cpp)
+target_link_libraries(fuzz_image_corpus PRIVATE sw_runtime)
+add_test(NAME fuzz_image_corpus COMMAND fuzz_image_corpus ${SW_IMAGE_CORPUS})
+set_tests_properties(fuzz_image_corpus PROPERTIES FIXTURES_SETUP image_corpus LABELS "graphics;fuzz")
+file(GLOB SW_FUZZ_DECODERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/graphics/images/*.cpp)
+foreach(fmt ${SW_IMAGE_FORMATS})
+  string(TOUPPER ${fmt} FMT)
+  add_executable(fuzz_${fmt}_replay ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_compile_definitions(fuzz_${fmt}_replay PRIVATE SW_FUZZ_${FMT}=1)
+  target_link_libraries(fuzz_${fmt}_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_${fmt}_replay COMMAND fuzz_${fmt}_replay ${SW_IMAGE_CORPUS}/${fmt} -runs=2000)
+  set_tests_properties(fuzz_${fmt}_replay PROPERTIES FIXTURES_REQUIRED image_corpus
+    LABELS "graphics;fuzz" TIMEOUT 300)
+  if(probe_rc EQUAL 0)
+    set(bin ${SW_FUZZ_OUT}/fuzz_${fmt})
+    add_custom_command(OUTPUT ${bin}
+      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+              -fno-sanitize-recover=undefined -DSW_FUZZ_${FMT}=1 -I${CMAKE_SOURCE_DIR}
+              ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_DECODERS} $<TARGET_FILE:sw_runtime>
+              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+      DEPENDS ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_DECODERS} sw_runtime
+      COMMENT "Building the ${fmt} decoder fuzz target with clang"
+      VERBATIM)
+    add_custom_target(fuzz_${fmt} ALL DEPENDS ${bin})
+    file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/${fmt}_work)
+    add_test(NAME fuzz_${fmt}_libfuzzer
+      COMMAND ${bin} -max_total_time=8 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1100
+              -print_final_stats=1 -artifact_prefix=${SW_FUZZ_OUT}/${fmt}-
+              ${SW_FUZZ_OUT}/${fmt}_work ${SW_IMAGE_CORPUS}/${fmt})
+    set_tests_properties(fuzz_${fmt}_libfuzzer PROPERTIES FIXTURES_REQUIRED image_corpus
+      LABELS "graphics;fuzz" TIMEOUT 120)
+  endif()
+endforeach()
