@@ -128,8 +128,10 @@ Bytes MakeJpeg(int width, int height, int components, const Bytes& samples) {
 }
 
 Bytes Qoi(int width, int height, const Bytes& ops) {
-  Bytes b = {'f', 'i', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
-             uint8_t(height >> 8), 0, 0, 0, 0};
+  Bytes b;
+  b.reserve(12 + ops.size());
+  b.insert(b.end(), {'f', 'i', 'o', 'q', uint8_t(width), uint8_t(width >> 8), uint8_t(height),
+                     uint8_t(height >> 8), 0, 0, 0, 0});
   b.insert(b.end(), ops.begin(), ops.end());
   return b;
 }
@@ -141,7 +143,9 @@ Bytes Qoi2z(const Bytes& fioq, int64_t unpackedSize) {
                            const_cast<char*>(reinterpret_cast<const char*>(fioq.data())),
                            unsigned(fioq.size()), 9, 0, 0);
   packed.resize(room);
-  Bytes b(fioq.begin(), fioq.begin() + 12);
+  Bytes b;
+  b.reserve(12 + packed.size());
+  b.insert(b.end(), fioq.begin(), fioq.begin() + 12);
   memcpy(b.data(), "2zoq", 4);
   uint32_t size = uint32_t(unpackedSize < 0 ? int64_t(fioq.size()) : unpackedSize);
   memcpy(b.data() + 8, &size, 4);
