@@ -110,13 +110,12 @@ const std::vector<uint8_t>& Page2zoq() {
     std::vector<uint8_t> packed(room);
     BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(packed.data()), &room,
                              const_cast<char*>(reinterpret_cast<const char*>(f.data())), unsigned(f.size()), 9, 0, 0);
-    std::vector<uint8_t> out;
-    out.reserve(12 + room);
-    out.insert(out.end(), f.begin(), f.begin() + 12);
+    std::vector<uint8_t> out(12 + size_t(room));
+    memcpy(out.data(), f.data(), 12);
     memcpy(out.data(), "2zoq", 4);
     uint32_t size = uint32_t(f.size());
     memcpy(out.data() + 8, &size, 4);
-    out.insert(out.end(), packed.begin(), packed.begin() + room);
+    memcpy(out.data() + 12, packed.data(), room);
     return out;
   }();
   return z;
