@@ -31,6 +31,7 @@ class DrawingTest : public RecordingDisplay {
     Graphics_ResetHooks();
     TPE_ClearRegistry();
     EmbeddedImages_Clear();
+    Texture_FreeAll();  // as the runner's shutdown does before the display goes
     RecordingDisplay::TearDown();
   }
   // Flushes and returns every draw recorded since the last call.
