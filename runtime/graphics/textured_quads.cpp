@@ -136,6 +136,18 @@ int32_t FirstCell(float pos, int32_t tile, bool tiling, float areaStart) {
   return p;
 }
 
+// A part of a whole texture (texel units of the texture) with its top-left at (x, y).
+bool TexturePart(int32_t id, float left, float top, float w, float h, float x, float y, float xs,
+                 float ys, float angle, float threshold, const uint32_t cs[4]) {
+  TexturePage* p = UsablePage(id);
+  if (!p) return false;
+  float cx[4], cy[4];
+  Corners(x, y, 0, 0, w * xs, h * ys, angle, threshold, cx, cy);
+  Emit(p->texture, cx, cy, left * p->texelWidth, top * p->texelHeight, (left + w) * p->texelWidth,
+       (top + h) * p->texelHeight, cs);
+  return true;
+}
+
 }  // namespace
 
 void Colour_QuadCorners(uint32_t colour, double alpha, uint32_t out[4]) {
@@ -199,15 +211,9 @@ bool Graphics_TPEDraw(TexturePageEntry* e, float ox, float oy, float x, float y,
 
 bool Graphics_TextureDrawPart(int32_t id, float left, float top, float w, float h, float x, float y,
                               float xs, float ys, float angle, uint32_t colour, float alpha) {
-  TexturePage* p = UsablePage(id);
-  if (!p) return false;
   const uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(alpha) << 24;
   const uint32_t cs[4] = {c, c, c, c};
-  float cx[4], cy[4];
-  Corners(x, y, 0, 0, w * xs, h * ys, angle, 0.001f, cx, cy);
-  Emit(p->texture, cx, cy, left * p->texelWidth, top * p->texelHeight, (left + w) * p->texelWidth,
-       (top + h) * p->texelHeight, cs);
-  return true;
+  return TexturePart(id, left, top, w, h, x, y, xs, ys, angle, 0.001f, cs);
 }
 
 bool Graphics_TPEDrawPart(TexturePageEntry* e, float left, float top, float w, float h, float x,
@@ -234,16 +240,10 @@ bool Graphics_TPEDrawPart(TexturePageEntry* e, float left, float top, float w, f
 bool Graphics_TextureDrawGeneral(int32_t id, float left, float top, float w, float h, float x,
                                  float y, float xs, float ys, float angle, uint32_t c1, uint32_t c2,
                                  uint32_t c3, uint32_t c4, float alpha) {
-  TexturePage* p = UsablePage(id);
-  if (!p) return false;
   const uint32_t a = AlphaTruncated(alpha) << 24;
   const uint32_t cs[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a,
                           (c4 & 0xFFFFFF) | a};
-  float cx[4], cy[4];
-  Corners(x, y, 0, 0, w * xs, h * ys, angle, 0.0001f, cx, cy);
-  Emit(p->texture, cx, cy, left * p->texelWidth, top * p->texelHeight, (left + w) * p->texelWidth,
-       (top + h) * p->texelHeight, cs);
-  return true;
+  return TexturePart(id, left, top, w, h, x, y, xs, ys, angle, 0.0001f, cs);
 }
 
 bool Graphics_TPEDrawGeneral(TexturePageEntry* e, float left, float top, float w, float h, float x,
