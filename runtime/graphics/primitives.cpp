@@ -43,6 +43,9 @@ void BuildCircleTable(int32_t n) {
   }
 }
 
+// The table is usable before the runner's pre-initialisation builds it again.
+const bool g_tableBuilt = (BuildCircleTable(24), true);
+
 uint32_t WithAlpha(uint32_t c) { return Colour_WithAlpha(c, g_alpha); }
 
 Vertex16* Plain(int kind, int n) {
