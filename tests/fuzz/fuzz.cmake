@@ -73,7 +73,12 @@ foreach(fmt ${SW_IMAGE_FORMATS})
   add_executable(fuzz_${fmt}_replay ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
   target_compile_definitions(fuzz_${fmt}_replay PRIVATE SW_FUZZ_${FMT}=1)
   target_link_libraries(fuzz_${fmt}_replay PRIVATE sw_runtime)
-  add_test(NAME fuzz_${fmt}_replay COMMAND fuzz_${fmt}_replay ${SW_IMAGE_CORPUS}/${fmt} -runs=2000)
+  # tests/fuzz/image_regressions/<format> keeps inputs that once failed.
+  set(regressions)
+  if(EXISTS ${SW_FUZZ_SRC}/image_regressions/${fmt})
+    set(regressions ${SW_FUZZ_SRC}/image_regressions/${fmt})
+  endif()
+  add_test(NAME fuzz_${fmt}_replay COMMAND fuzz_${fmt}_replay ${SW_IMAGE_CORPUS}/${fmt} ${regressions} -runs=2000)
   set_tests_properties(fuzz_${fmt}_replay PROPERTIES FIXTURES_REQUIRED image_corpus
     LABELS "graphics;fuzz" TIMEOUT 300)
   if(probe_rc EQUAL 0)
@@ -91,7 +96,7 @@ foreach(fmt ${SW_IMAGE_FORMATS})
     add_test(NAME fuzz_${fmt}_libfuzzer
       COMMAND ${bin} -max_total_time=8 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1100
               -print_final_stats=1 -artifact_prefix=${SW_FUZZ_OUT}/${fmt}-
-              ${SW_FUZZ_OUT}/${fmt}_work ${SW_IMAGE_CORPUS}/${fmt})
+              ${SW_FUZZ_OUT}/${fmt}_work ${SW_IMAGE_CORPUS}/${fmt} ${regressions})
     set_tests_properties(fuzz_${fmt}_libfuzzer PROPERTIES FIXTURES_REQUIRED image_corpus
       LABELS "graphics;fuzz" TIMEOUT 120)
   endif()

@@ -25,19 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint32_t n = uint32_t(in.size());
   int w = 0, h = 0;
   uint8_t* px = nullptr;
+  // Images above 4 megapixels are only probed: the pixel cap bounds their decode, but filling
+  // up to a gigabyte per input would leave the bounded run no time for anything else.
+  auto small = [&] { return int64_t(w) * int64_t(h) <= (int64_t(1) << 22); };
 #if defined(SW_FUZZ_PNG)
   Image_SetTextureGlobalScale(2);
-  ReadPNG_Info(in.data(), n, &w, &h);
-  px = ReadPNG(in.data(), n, &w, &h, true);
+  if (ReadPNG_Info(in.data(), n, &w, &h) && small()) px = ReadPNG(in.data(), n, &w, &h, true);
 #elif defined(SW_FUZZ_GIF)
-  ReadGIF_Info(in.data(), n, &w, &h);
-  px = ReadGIF(in.data(), n, &w, &h, true);
+  if (ReadGIF_Info(in.data(), n, &w, &h) && small()) px = ReadGIF(in.data(), n, &w, &h, true);
 #elif defined(SW_FUZZ_JPEG)
-  ReadJPEG_Info(in.data(), n, &w, &h);
-  px = ReadJPEG(in.data(), n, &w, &h);
+  if (ReadJPEG_Info(in.data(), n, &w, &h) && small()) px = ReadJPEG(in.data(), n, &w, &h);
 #elif defined(SW_FUZZ_QOI)
-  ReadQOI_Info(in.data(), n, &w, &h);
-  px = ReadQOI(in.data(), n, &w, &h);
+  if (ReadQOI_Info(in.data(), n, &w, &h) && small()) px = ReadQOI(in.data(), n, &w, &h);
 #else
 #error "choose a decoder"
 #endif

@@ -98,10 +98,14 @@ bool ReadFirstImage(GifFileType* gif, FirstImage* out) {
   }
 }
 
-// Transparent pixels take the truncated average colour of the opaque pixels around them.
-void Bleed(uint8_t* px, int w, int h) {
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
+// Transparent pixels take the truncated average colour of the opaque pixels around them. Only
+// pixels within one of the image's rectangle can have opaque neighbours.
+void Bleed(uint8_t* px, int w, int h, const GifImageDesc& d) {
+  const int x0 = d.Left - 1 > 0 ? d.Left - 1 : 0, y0 = d.Top - 1 > 0 ? d.Top - 1 : 0;
+  const int x1 = d.Left + d.Width + 1 < w ? d.Left + d.Width + 1 : w;
+  const int y1 = d.Top + d.Height + 1 < h ? d.Top + d.Height + 1 : h;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
       uint8_t* p = px + (size_t(y) * size_t(w) + size_t(x)) * 4;
       if (p[3] != 0) continue;
       int sum[3] = {0, 0, 0}, n = 0;
@@ -162,7 +166,7 @@ uint8_t* ReadGIF(const uint8_t* bytes, uint32_t length, int* width, int* height,
         p[3] = index == image.transparent ? 0 : 255;
       }
     }
-    if (bleed) Bleed(px, w, h);
+    if (bleed) Bleed(px, w, h, image.desc);
   }
   Close(gif);
   return px;

@@ -1,10 +1,12 @@
 // JPEG decoding through libjpeg. The source is libjpeg's own memory source (a truncated file
-// ends in a fake end marker, never a read past the data); library errors jump back to the
+// ends in a fake end marker, never a read past the data, and decoding stops there, so a short
+// file declaring a huge image costs no more than its data); library errors jump back to the
 // decoder, which destroys the decompressor before anything else happens. A fatal error is then
 // raised as a runtime error on the main thread and only printed on other threads.
 #include <cstdio>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -21,6 +23,7 @@ struct ErrorManager {
   jpeg_error_mgr pub;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  bool ended;  // the data ran out (the memory source then feeds a fake end marker)
 };
 
 void ErrorExit(j_common_ptr cinfo) {
@@ -29,6 +32,11 @@ void ErrorExit(j_common_ptr cinfo) {
   longjmp(e->jump, 1);
 }
 void OutputMessage(j_common_ptr) {}
+void EmitMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  ++cinfo->err->num_warnings;
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<ErrorManager*>(cinfo->err)->ended = true;
+}
 
 // The decompressor and what the decode allocated; cleaned up on every exit.
 struct Decoder {
@@ -49,7 +57,9 @@ bool Start(Decoder* d, const uint8_t* bytes, uint32_t length) {
   d->cinfo.err = jpeg_std_error(&d->err.pub);
   d->err.pub.error_exit = ErrorExit;
   d->err.pub.output_message = OutputMessage;
+  d->err.pub.emit_message = EmitMessage;
   d->err.message[0] = 0;
+  d->err.ended = false;
   jpeg_create_decompress(&d->cinfo);
   d->created = true;
   jpeg_mem_src(&d->cinfo, bytes, length);
@@ -71,7 +81,9 @@ bool Decode(Decoder* d, const uint8_t* bytes, uint32_t length, int* width, int* 
   if (setjmp(d->err.jump)) return false;
   if (!Start(d, bytes, length)) return false;
   jpeg_start_decompress(&d->cinfo);
-  if (!SizeOk(d->cinfo)) return false;
+  // A file whose data ended before its first scanline (a cut progressive file) has nothing to
+  // show; one that ends later keeps the rows it has and the rest stays transparent black.
+  if (!SizeOk(d->cinfo) || d->err.ended) return false;
   const int w = int(d->cinfo.output_width), h = int(d->cinfo.output_height);
   const int n = d->cinfo.output_components;
   *width = w;
@@ -79,7 +91,7 @@ bool Decode(Decoder* d, const uint8_t* bytes, uint32_t length, int* width, int* 
   d->scanline = static_cast<uint8_t*>(MM_ALLOC(size_t(w) * size_t(n), false));
   d->pixels = static_cast<uint8_t*>(MM_ALLOC(size_t(w) * size_t(h) * 4, true));
   if (!d->scanline || !d->pixels) return false;
-  while (d->cinfo.output_scanline < d->cinfo.output_height) {
+  while (d->cinfo.output_scanline < d->cinfo.output_height && !d->err.ended) {
     uint8_t* row = d->pixels + size_t(d->cinfo.output_scanline) * size_t(w) * 4;
     JSAMPROW line = d->scanline;
     if (jpeg_read_scanlines(&d->cinfo, &line, 1) != 1) break;
@@ -99,7 +111,7 @@ bool Decode(Decoder* d, const uint8_t* bytes, uint32_t length, int* width, int* 
         break;  // other component counts leave the pixels zero
     }
   }
-  jpeg_finish_decompress(&d->cinfo);
+  if (!d->err.ended) jpeg_finish_decompress(&d->cinfo);
   return true;
 }
 
