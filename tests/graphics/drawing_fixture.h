@@ -25,6 +25,9 @@ class DrawingTest : public RecordingDisplay {
     RecordingDisplay::SetUp();
     Graphics_ResetHooks();
     Graphics_ResetDrawState();
+    // Staging room for the tests' batches (a batch also ends when the room runs out).
+    VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 1000);
+    VertexBuilder_Flush();
     rec.Clear();
   }
   void TearDown() override {
