@@ -40,18 +40,24 @@ TEST_F(TexturesAtLevel9_1, SidesClampToTheFeatureLevelsMaximumOneByOne) {
 // Mended: the CPU copy was not cleared, so the part a smaller upload left untouched showed
 // whatever the memory held before.
 TEST_F(TextureTest, CopySurfaceRepeatsTheLastColumnAndRowAndTheRestIsClear) {
-  void* dirty = MM_ALLOC(64, false);  // a freed block of the same size, full of garbage
-  memset(dirty, 0xAB, 64);
-  MM_FREE(dirty);
-  GPUTexture* t = GPUTexture_Create(4, 4, 0, 0, 6);
+  // Blocks from the heap come full of garbage while the texture is made.
+  static const MemoryManagerHeapFunctions dirty = {
+      [](size_t n) {
+        void* p = malloc(n);
+        if (p) memset(p, 0xAB, n);
+        return p;
+      },
+      free};
+  MemoryManager_SetHeapFunctions(&dirty);
+  GPUTexture* t = GPUTexture_Create(64, 64, 0, 0, 6);
+  MemoryManager_SetHeapFunctions(nullptr);
   uint32_t src[6] = {1, 2, 3, 4, 5, 6};  // 3 x 2
   ASSERT_TRUE(Graphics::CopySurface(t, 3, 2, src, sizeof src, 6));
   auto* px = reinterpret_cast<uint32_t*>(t->cpuPixels);
-  const uint32_t want[16] = {1, 2, 3, 3,  //
-                             4, 5, 6, 6,  //
-                             4, 5, 6, 6,  //
-                             0, 0, 0, 0};
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(px[i], want[i]) << "pixel " << i;
+  const uint32_t want[4][5] = {{1, 2, 3, 3, 0}, {4, 5, 6, 6, 0}, {4, 5, 6, 6, 0}, {0, 0, 0, 0, 0}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(px[y * 64 + x], want[y][x]) << x << ", " << y;
+  EXPECT_EQ(px[64 * 64 - 1], 0u);
 
   EXPECT_FALSE(Graphics::CopySurface(t, 3, 2, src, sizeof src, 9));
   EXPECT_FALSE(Graphics::CopySurface(t, 3, 2, src, 20, 6));
