@@ -252,7 +252,15 @@ class RecContext : public DeviceContext {
     e.object = res;
     e.c = int32_t(level);
     if (auto* t = dynamic_cast<RecTexture*>(res)) {
-      // Textures record the rows uploaded (4 bytes a texel); level 0 is also kept.
+      // Textures record the rows uploaded; level 0 of a 4-byte format is also kept.
+      uint32_t tb = 4;
+      switch (t->desc.format) {
+        case kFormatR8Unorm: tb = 1; break;
+        case kFormatR8G8Unorm: case kFormatR16Float: case kFormatB4G4R4A4Unorm: tb = 2; break;
+        case kFormatR16G16B16A16Float: tb = 8; break;
+        case kFormatR32G32B32A32Float: tb = 16; break;
+        default: break;
+      }
       uint32_t lw = t->desc.width >> level, lh = t->desc.height >> level;
       Box whole{0, 0, 0, lw ? lw : 1, lh ? lh : 1, 1};
       if (!box) box = &whole;
@@ -262,8 +270,8 @@ class RecContext : public DeviceContext {
       e.rgba[0] = float(w), e.rgba[1] = float(h);
       for (uint32_t y = 0; y < h; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(data) + size_t(y) * pitch;
-        e.bytes.insert(e.bytes.end(), row, row + size_t(w) * 4);
-        if (level == 0 && box->top + y < t->desc.height && box->right <= t->desc.width)
+        e.bytes.insert(e.bytes.end(), row, row + size_t(w) * tb);
+        if (level == 0 && tb == 4 && box->top + y < t->desc.height && box->right <= t->desc.width)
           memcpy(&t->data[(size_t(box->top + y) * t->desc.width + box->left) * 4], row,
                  size_t(w) * 4);
       }

@@ -295,6 +295,7 @@ void Graphics_ShutdownDisplay() {
 
 void Graphics_Shutdown() {
   Graphics_FreeWhitePage();
+  Texture_ClearTableIfUnused();
   FreeAllSurfaces();
   FreeAllVertexBuffers();
   Graphics_ShutdownDisplay();

@@ -230,6 +230,12 @@ void Texture_FreeAll() {
   Texture_ClearTable();
 }
 
+void Texture_ClearTableIfUnused() {
+  for (const TexturePage* p : g_pages)
+    if (p->inUse) return;
+  Texture_ClearTable();
+}
+
 void Texture_ClearTable() {
   for (TexturePage* p : g_pages) delete p;
   g_pages.clear();

@@ -73,6 +73,8 @@ int32_t Texture_CreateFromAlpha(int32_t width, int32_t height, const uint8_t* al
 void Texture_Free(int32_t id);
 void Texture_FreeAll();
 void Texture_ClearTable();
+// Frees the table's records when no slot is in use (graphics shutdown, after the white page).
+void Texture_ClearTableIfUnused();
 void Texture_FlushAll(bool force);
 // Whether new render targets get depth buffers (surface_depth_disable), on at start.
 extern bool g_SurfaceDepthBuffers;
