@@ -8,8 +8,10 @@
 #include <map>
 #include <string>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
+#include "runtime/shell/startup.h"
 
 #ifdef SW_HAVE_LUA
 #include <lua.hpp>
@@ -120,6 +122,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Startup_InstallHooks();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 
 bool g_CompiledCode = true;
 bool g_OldExec = false;
@@ -17,7 +18,6 @@ const GeneratedFunction* g_functions = nullptr;
 int32_t g_functionCount = 0;
 CodeEntryLookup g_entryLookup = nullptr;
 int32_t g_entryCount = 0;
-BytecodeRunner g_bytecodeRunner = nullptr;
 
 CCode** g_table = nullptr;
 int32_t g_tableCount = 0;
@@ -39,7 +39,6 @@ void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count) {
   g_entryLookup = lookup;
   g_entryCount = lookup ? count : 0;
 }
-void Code_SetBytecodeRunner(BytecodeRunner runner) { g_bytecodeRunner = runner; }
 
 void Profiler_PopScope() {
   // The profiler installs its scopes; without one there is nothing to close.
@@ -144,8 +143,8 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, RValue* result
           auto routine = reinterpret_cast<TEventRoutine>(unit->nativeEntry->routine);
           routine(self, other);
         }
-      } else if (unit->vmBuffer && unit->vmBuffer->length > 0 && g_bytecodeRunner) {
-        g_bytecodeRunner(self, other, unit, result, argument);
+      } else if (unit->vmBuffer && unit->vmBuffer->length > 0 && Code_Hooks().runBytecode) {
+        Code_Hooks().runBytecode(self, other, unit, result, argument);
       }
       break;
     case 3:

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gpu_api.h"
 #include "runtime/code/error.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/images/image_decode.h"
 #include "runtime/graphics/render_state.h"
@@ -35,12 +35,6 @@ GPUTexture* g_stage[8];  // what the back end bound to each pixel-shader stage
 int64_t g_binds = 0;
 int32_t g_lastViewport[4] = {-1, -1, -1, -1};
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
-
 void Link(GPUTexture* t) {
   t->next = g_first;
   g_first = t;
@@ -55,10 +49,10 @@ void Unlink(GPUTexture* t) {
 
 int32_t UploadBytesPerPixel(int32_t dxgi) {
   switch (dxgi) {
-    case gpu::kFormatR32G32B32A32Float: return 16;
-    case gpu::kFormatR16G16B16A16Float: return 8;
-    case gpu::kFormatR8G8B8A8Unorm: case gpu::kFormatR32Float: return 4;
-    case gpu::kFormatR8G8Unorm: case gpu::kFormatR16Float: case gpu::kFormatB4G4R4A4Unorm: return 2;
+    case plat::gpu::kFormatR32G32B32A32Float: return 16;
+    case plat::gpu::kFormatR16G16B16A16Float: return 8;
+    case plat::gpu::kFormatR8G8B8A8Unorm: case plat::gpu::kFormatR32Float: return 4;
+    case plat::gpu::kFormatR8G8Unorm: case plat::gpu::kFormatR16Float: case plat::gpu::kFormatB4G4R4A4Unorm: return 2;
     default: return 1;
   }
 }
@@ -71,12 +65,12 @@ void ReleaseObjects(GPUTexture* t) {
     Texture_RefreshGroupStatus(t->textureId);
   }
   GPUTextureObjects* o = t->gpu;
-  SafeRelease(o->rtv);
-  SafeRelease(o->srv);
-  SafeRelease(o->texture);
-  SafeRelease(o->dsv);
-  SafeRelease(o->depthTexture);
-  SafeRelease(o->msaaTexture);
+  plat::gpu::SafeRelease(o->rtv);
+  plat::gpu::SafeRelease(o->srv);
+  plat::gpu::SafeRelease(o->texture);
+  plat::gpu::SafeRelease(o->dsv);
+  plat::gpu::SafeRelease(o->depthTexture);
+  plat::gpu::SafeRelease(o->msaaTexture);
   delete o;
   t->gpu = nullptr;
 }
@@ -150,7 +144,7 @@ void HalveLevel(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint
   }
 }
 
-void UploadMips(gpu::Texture2D* tex, const uint8_t* level0, uint32_t w, uint32_t h,
+void UploadMips(plat::gpu::Texture2D* tex, const uint8_t* level0, uint32_t w, uint32_t h,
                 uint32_t levels) {
   uint32_t hw = w > 1 ? (w + 1) / 2 : 1, hh = h > 1 ? (h + 1) / 2 : 1;
   size_t scratch = size_t(hw) * hh * 4;
@@ -181,15 +175,15 @@ void UploadMips(gpu::Texture2D* tex, const uint8_t* level0, uint32_t w, uint32_t
 
 int32_t SurfaceFormat_ToDXGI(int32_t format) {
   switch (format) {
-    case 6: return gpu::kFormatR8G8B8A8Unorm;
-    case 9: return gpu::kFormatR16Float;
-    case 10: return gpu::kFormatR32Float;
-    case 11: return gpu::kFormatB4G4R4A4Unorm;
-    case 12: return gpu::kFormatR8Unorm;
-    case 13: return gpu::kFormatR8G8Unorm;
-    case 14: return gpu::kFormatR16G16B16A16Float;
-    case 15: return gpu::kFormatR32G32B32A32Float;
-    default: return gpu::kFormatUnknown;  // the block formats 1-5 have no device format here
+    case 6: return plat::gpu::kFormatR8G8B8A8Unorm;
+    case 9: return plat::gpu::kFormatR16Float;
+    case 10: return plat::gpu::kFormatR32Float;
+    case 11: return plat::gpu::kFormatB4G4R4A4Unorm;
+    case 12: return plat::gpu::kFormatR8Unorm;
+    case 13: return plat::gpu::kFormatR8G8Unorm;
+    case 14: return plat::gpu::kFormatR16G16B16A16Float;
+    case 15: return plat::gpu::kFormatR32G32B32A32Float;
+    default: return plat::gpu::kFormatUnknown;  // the block formats 1-5 have no device format here
   }
 }
 
@@ -383,7 +377,7 @@ bool GPUTexture_UpdateRegion(GPUTexture* t, int32_t x, int32_t y, int32_t w, int
   for (int64_t r = y0; r < y1; ++r)
     memcpy(block + size_t(r - y0) * rowBytes, t->cpuPixels + (size_t(r) * size_t(t->width) + size_t(x0)) * b,
            rowBytes);
-  gpu::Box box{uint32_t(x0), uint32_t(y0), 0, uint32_t(x1), uint32_t(y1), 1};
+  plat::gpu::Box box{uint32_t(x0), uint32_t(y0), 0, uint32_t(x1), uint32_t(y1), 1};
   g_Display.context->UpdateSubresource(t->gpu->texture, 0, &box, block, uint32_t(rowBytes));
   MM_FREE(block);
   return true;
@@ -426,7 +420,7 @@ void GPUTexture_EnsureOnGPU(GPUTexture* t, bool resolve, int32_t mipMode, const 
 void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int32_t width,
                      int32_t height) {
   if (!t || !g_Display.device) return;
-  gpu::Device* dev = g_Display.device;
+  plat::gpu::Device* dev = g_Display.device;
   Source src;
   FindSource(t, pixels, width, height, &src);
   const bool renderTarget = (t->flags & TEXTURE_NO_CPU_COPY) && !t->image;
@@ -443,7 +437,7 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int3
   if (w == 0 || h == 0) return;
   // A format without a device format (an image whose header could not be read) stays off the
   // GPU; stages bind the white texture instead.
-  if (SurfaceFormat_ToDXGI(t->format) == gpu::kFormatUnknown) return;
+  if (SurfaceFormat_ToDXGI(t->format) == plat::gpu::kFormatUnknown) return;
   auto* o = new GPUTextureObjects;
   o->dxgiFormat = SurfaceFormat_ToDXGI(t->format);
   const uint32_t upload = uint32_t(UploadBytesPerPixel(o->dxgiFormat));
@@ -454,8 +448,8 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int3
     for (uint32_t s = w > h ? w : h; s > 1; s >>= 1) ++levels;
     if (t->mipLevels >= 1 && levels > uint32_t(t->mipLevels) + 1) levels = uint32_t(t->mipLevels) + 1;
   }
-  gpu::Texture2DDesc d{w, h, levels, gpu::Format(o->dxgiFormat), 1, gpu::kUsageDefault,
-                       gpu::kBindShaderResource, 0};
+  plat::gpu::Texture2DDesc d{w, h, levels, plat::gpu::Format(o->dxgiFormat), 1, plat::gpu::kUsageDefault,
+                       plat::gpu::kBindShaderResource, 0};
   if (renderTarget) {
     uint32_t samples = uint32_t(g_Display.multisampleLevel > 0 ? g_Display.multisampleLevel : 0);
     uint32_t quality = 0;
@@ -463,13 +457,13 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int3
       GR_CHECK(dev->CheckMultisampleQualityLevels(d.format, samples, &quality),
                "GR_D3D_Device->CheckMultisampleQualityLevels");
     if (quality > 0) {
-      gpu::Texture2DDesc md = d;
+      plat::gpu::Texture2DDesc md = d;
       md.sampleCount = samples;
-      md.bindFlags = gpu::kBindRenderTarget;
+      md.bindFlags = plat::gpu::kBindRenderTarget;
       GR_CHECK(dev->CreateTexture2D(md, nullptr, 0, &o->msaaTexture), "GR_D3D_Device->CreateTexture2D");
       if (o->msaaTexture) o->flags |= TEXOBJ_MULTISAMPLED;
     }
-    if (!(o->flags & TEXOBJ_MULTISAMPLED)) d.bindFlags |= gpu::kBindRenderTarget;
+    if (!(o->flags & TEXOBJ_MULTISAMPLED)) d.bindFlags |= plat::gpu::kBindRenderTarget;
   }
   GR_CHECK(dev->CreateTexture2D(d, nullptr, 0, &o->texture), "GR_D3D_Device->CreateTexture2D");
   o->width = w, o->height = h, o->levels = levels;
@@ -483,12 +477,12 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int3
   if (o->texture)
     GR_CHECK(dev->CreateShaderResourceView(o->texture, &o->srv), "GR_D3D_Device->CreateShaderResourceView");
   if (renderTarget) {
-    gpu::Texture2D* colour = (o->flags & TEXOBJ_MULTISAMPLED) ? o->msaaTexture : o->texture;
+    plat::gpu::Texture2D* colour = (o->flags & TEXOBJ_MULTISAMPLED) ? o->msaaTexture : o->texture;
     if (colour)
       GR_CHECK(dev->CreateRenderTargetView(colour, &o->rtv), "GR_D3D_Device->CreateRenderTargetView");
     if (t->flags & TEXTURE_HAS_DEPTH) {
-      gpu::Texture2DDesc dd{w, h, 1, gpu::kFormatD24UnormS8Uint, 1, gpu::kUsageDefault,
-                            gpu::kBindDepthStencil, 0};
+      plat::gpu::Texture2DDesc dd{w, h, 1, plat::gpu::kFormatD24UnormS8Uint, 1, plat::gpu::kUsageDefault,
+                            plat::gpu::kBindDepthStencil, 0};
       if (o->flags & TEXOBJ_MULTISAMPLED) {
         uint32_t quality = 0;
         GR_CHECK(dev->CheckMultisampleQualityLevels(dd.format, uint32_t(g_Display.multisampleLevel), &quality),
@@ -509,11 +503,11 @@ void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int3
   }
 }
 
-gpu::RenderTargetView* GPUTexture_TargetView(GPUTexture* t) {
+plat::gpu::RenderTargetView* GPUTexture_TargetView(GPUTexture* t) {
   GPUTexture_EnsureOnGPU(t, false, -1);
   return t && t->gpu ? t->gpu->rtv : nullptr;
 }
-gpu::DepthStencilView* GPUTexture_DepthView(GPUTexture* t) {
+plat::gpu::DepthStencilView* GPUTexture_DepthView(GPUTexture* t) {
   GPUTexture_EnsureOnGPU(t, false, -1);
   return t && t->gpu ? t->gpu->dsv : nullptr;
 }
@@ -542,7 +536,7 @@ void Graphics_BindTextureStage(int stage, GPUTexture* t, bool force) {
     }
   }
   if (!g_Display.device) return;
-  gpu::ShaderResourceView* view = nullptr;
+  plat::gpu::ShaderResourceView* view = nullptr;
   if (t) {
     g_stage[stage] = t;
     StateManager_SetStageHasTexture(stage, true);
@@ -605,7 +599,7 @@ bool RenderTargetStack_SetTarget(int slot, GPUTexture* t) {
 void RenderTargetStack_Apply() {
   if (!g_Display.device) return;
   const TargetEntry& e = g_targets[g_top];
-  gpu::RenderTargetView* views[4] = {};
+  plat::gpu::RenderTargetView* views[4] = {};
   bool any = false;
   for (int i = 0; i < 4; ++i) {
     GPUTexture* t = e.colour[i];
@@ -618,7 +612,7 @@ void RenderTargetStack_Apply() {
     for (int s = 0; s < 8; ++s)
       if (g_stage[s] == t) Graphics_BindTextureStage(s, nullptr, true);
   }
-  gpu::DepthStencilView* dsv = e.depth ? GPUTexture_DepthView(e.depth) : nullptr;
+  plat::gpu::DepthStencilView* dsv = e.depth ? GPUTexture_DepthView(e.depth) : nullptr;
   if (!any && !dsv) views[0] = g_Display.backBufferView;
   g_Display.context->OMSetRenderTargets(4, views, dsv);
 }
@@ -665,9 +659,9 @@ void GPUTexture_FreeAllDeviceObjects() {
 
 void GPUTexture_UpdateMaxSize() {
   switch (g_Display.featureLevel) {
-    case gpu::kLevel9_3: g_maxSize = 4096; break;
-    case gpu::kLevel10_0: case gpu::kLevel10_1: g_maxSize = 8192; break;
-    case gpu::kLevel11_0: case gpu::kLevel11_1: g_maxSize = 16384; break;
+    case plat::gpu::kLevel9_3: g_maxSize = 4096; break;
+    case plat::gpu::kLevel10_0: case plat::gpu::kLevel10_1: g_maxSize = 8192; break;
+    case plat::gpu::kLevel11_0: case plat::gpu::kLevel11_1: g_maxSize = 16384; break;
     default: g_maxSize = 2048; break;
   }
 }
@@ -677,8 +671,8 @@ int32_t GPUTexture_MaxSize() { return g_maxSize; }
 
 void Graphics_SetViewportAndScissor(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!g_Display.device) return;
-  gpu::Viewport vp{float(x), float(y), float(w), float(h), 0.0f, 1.0f};
-  gpu::Rect r{x, y, x + w, y + h};
+  plat::gpu::Viewport vp{float(x), float(y), float(w), float(h), 0.0f, 1.0f};
+  plat::gpu::Rect r{x, y, x + w, y + h};
   g_Display.context->RSSetViewports(1, &vp);
   g_Display.context->RSSetScissorRects(1, &r);
   g_lastViewport[0] = x, g_lastViewport[1] = y, g_lastViewport[2] = w, g_lastViewport[3] = h;
@@ -689,16 +683,16 @@ bool Graphics_ReadBackBufferPixels(int32_t x, int32_t y, int32_t w, int32_t h, u
   if (!g_Display.device || !g_Display.backBuffer || w <= 0 || h <= 0 || x < 0 || y < 0 ||
       x + w > g_Display.backBufferWidth || y + h > g_Display.backBufferHeight)
     return false;
-  gpu::Texture2DDesc d{uint32_t(w), uint32_t(h), 1, g_Display.backBuffer->desc.format, 1,
-                       gpu::kUsageStaging, 0, gpu::kCpuAccessRead};
-  gpu::Texture2D* staging = nullptr;
-  if (gpu::Failed(g_Display.device->CreateTexture2D(d, nullptr, 0, &staging))) return false;
-  gpu::Box box{uint32_t(x), uint32_t(y), 0, uint32_t(x + w), uint32_t(y + h), 1};
+  plat::gpu::Texture2DDesc d{uint32_t(w), uint32_t(h), 1, g_Display.backBuffer->desc.format, 1,
+                       plat::gpu::kUsageStaging, 0, plat::gpu::kCpuAccessRead};
+  plat::gpu::Texture2D* staging = nullptr;
+  if (plat::gpu::Failed(g_Display.device->CreateTexture2D(d, nullptr, 0, &staging))) return false;
+  plat::gpu::Box box{uint32_t(x), uint32_t(y), 0, uint32_t(x + w), uint32_t(y + h), 1};
   g_Display.context->CopySubresourceRegion(staging, 0, 0, g_Display.backBuffer, &box);
-  gpu::MappedSubresource m;
-  bool ok = !gpu::Failed(g_Display.context->Map(staging, gpu::kMapRead, &m));
+  plat::gpu::MappedSubresource m;
+  bool ok = !plat::gpu::Failed(g_Display.context->Map(staging, plat::gpu::kMapRead, &m));
   if (ok) {
-    bool bgra = d.format == gpu::kFormatB8G8R8A8Unorm;
+    bool bgra = d.format == plat::gpu::kFormatB8G8R8A8Unorm;
     for (int32_t row = 0; row < h; ++row) {
       const uint8_t* src = static_cast<const uint8_t*>(m.data) + size_t(row) * m.rowPitch;
       uint8_t* dst = rgba + size_t(row) * size_t(w) * 4;

@@ -11,12 +11,12 @@
 
 #include "runtime/core/memory.h"
 
-namespace gpu {
+namespace plat::gpu {
 class Texture2D;
 class ShaderResourceView;
 class RenderTargetView;
 class DepthStencilView;
-}  // namespace gpu
+}  // namespace plat::gpu
 
 // GPUTexture::flags.
 enum : uint32_t {
@@ -41,12 +41,12 @@ struct GPUTextureObjects {
   SW_ENGINE_ALLOC
   uint32_t width, height, levels;  // as the texture was made
   int32_t dxgiFormat;
-  gpu::Texture2D* texture = nullptr;
-  gpu::ShaderResourceView* srv = nullptr;
-  gpu::Texture2D* msaaTexture = nullptr;
-  gpu::RenderTargetView* rtv = nullptr;
-  gpu::Texture2D* depthTexture = nullptr;
-  gpu::DepthStencilView* dsv = nullptr;
+  plat::gpu::Texture2D* texture = nullptr;
+  plat::gpu::ShaderResourceView* srv = nullptr;
+  plat::gpu::Texture2D* msaaTexture = nullptr;
+  plat::gpu::RenderTargetView* rtv = nullptr;
+  plat::gpu::Texture2D* depthTexture = nullptr;
+  plat::gpu::DepthStencilView* dsv = nullptr;
   uint32_t flags = 0;
 };
 
@@ -70,7 +70,7 @@ struct TextureInfo {
   int32_t width, height, bitsPerPixel, format;
 };
 
-// Format table: the device format (gpu::Format) and the bytes per pixel of a CPU copy.
+// Format table: the device format (plat::gpu::Format) and the bytes per pixel of a CPU copy.
 int32_t SurfaceFormat_ToDXGI(int32_t format);
 int32_t Surface_FormatBytesPerPixel(int32_t format);
 
@@ -103,8 +103,8 @@ void GPUTexture_EnsureOnGPU(GPUTexture* texture, bool resolve, int32_t mipMode,
 void SetupD3DTexture(GPUTexture* texture, int32_t mipMode, const uint8_t* pixels, int32_t width,
                      int32_t height);
 // Views of a texture made current on the GPU (null when it has none).
-gpu::RenderTargetView* GPUTexture_TargetView(GPUTexture* texture);
-gpu::DepthStencilView* GPUTexture_DepthView(GPUTexture* texture);
+plat::gpu::RenderTargetView* GPUTexture_TargetView(GPUTexture* texture);
+plat::gpu::DepthStencilView* GPUTexture_DepthView(GPUTexture* texture);
 
 // ---- binding ----
 void Graphics_SetTexture(int stage, GPUTexture* texture);

@@ -1,25 +1,43 @@
+// The graphics hook table and its defaults, and the runner state the display code shares.
 #include "runtime/graphics/graphics_hooks.h"
 
-namespace {
+#include "runtime/core/mutex.h"
+#include "runtime/core/timing.h"
 
-GraphicsHooks Defaults() {
-  GraphicsHooks h{};
-  h.writeSaveFile = [](const char*, const void*, size_t) { return false; };
-  h.formatVersion = [] { return int32_t(0); };
-  h.activeCameraRotated = [] { return false; };
-  h.fallbackSpritePage = [] { return int32_t(-1); };
-  h.implicitLoading = [] { return true; };
-  h.groupIsDynamic = [](int32_t) { return false; };
-  h.groupLoaded = [](int32_t) { return true; };
-  h.requestLoad = [](int32_t, bool, bool) {};
-  h.groupName = [](int32_t) -> const char* { return nullptr; };
-  h.groupStatusChanged = [](int32_t) {};
-  return h;
+RunnerWindowState g_RunnerWindow;
+RunnerFrameValues g_RunnerFrame;
+bool g_NewerBehaviour = true;
+int32_t g_FrameCounter = 0;
+
+namespace graphics_default {
+
+void SleepThunk(int64_t us, bool precise) {
+  if (us <= 0) return;
+  if (!precise) {
+    Thread_SleepUs(us);
+    return;
+  }
+  int64_t end = Timing_Time() + us;
+  if (us > 1000) Thread_SleepUs(us - 1000);
+  while (Timing_Time() < end) Thread_SleepUs(0);
 }
 
-GraphicsHooks g_hooks = Defaults();
+int64_t SpendIdleTime(int64_t us) { return us < 0 ? 0 : us; }
+void Nothing() {}
+void ProfilerPush(int, int) {}
+bool RefuseSaveFile(const char*, const void*, size_t) { return false; }
+bool No() { return false; }
+bool Yes() { return true; }
+bool NoGroup(int32_t) { return false; }
+bool GroupLoaded(int32_t) { return true; }
+int32_t NoPage() { return -1; }
+void NoRequest(int32_t, bool, bool) {}
+const char* NoGroupName(int32_t) { return nullptr; }
+void GroupUnchanged(int32_t) {}
 
-}  // namespace
+}  // namespace graphics_default
 
-GraphicsHooks& Graphics_Hooks() { return g_hooks; }
-void Graphics_ResetHooks() { g_hooks = Defaults(); }
+GraphicsHooks& Graphics_Hooks() {
+  static GraphicsHooks hooks;
+  return hooks;
+}

@@ -1,30 +1,89 @@
-// What the graphics area needs of areas that sit beside or above it (files, data, sprites,
-// rooms) and of the texture load manager, as one table of functions. Start-up fills it; every
-// entry has a safe default, so the graphics area works (and is tested) without them.
+// What the graphics area needs of the areas above or beside it (runner shell, debugger,
+// profiler, files, sprites, rooms, the texture load manager), as one hook table the shell's
+// start-up fills, and the runner state the display code reads and writes. The defaults are the
+// stand-ins used until those areas exist, so the graphics area works (and is tested) without
+// them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
-struct GraphicsHooks {
-  // Files: replaces a file of the save area with the bytes. Default: refuses (nothing written).
-  bool (*writeSaveFile)(const char* name, const void* data, size_t length);
-  // Data: the loaded game data's format version (byte 1 of the general information), 0 before.
-  int32_t (*formatVersion)();
-  // Rooms: true when the active camera exists and its view is not axis-aligned. Default false.
-  bool (*activeCameraRotated)();
-  // Sprites: the texture id of the load manager's fallback sprite's first frame, -1 for none.
-  int32_t (*fallbackSpritePage)();
+#include "platform/gpu/gpu_api.h"
 
-  // The texture load manager (texture groups). Defaults: implicit mode, no groups.
-  bool (*implicitLoading)();                    // loads on demand while true
-  bool (*groupIsDynamic)(int32_t group);        // its pages' images live in files
-  bool (*groupLoaded)(int32_t group);
+// ---- runner state (the shell writes it; the display code reads and updates it) ----
+struct RunnerWindowState {
+  int32_t clientWidth = 0, clientHeight = 0;
+  bool active = true;
+  bool fullscreenRequested = false;
+  bool fullscreenActive = false;
+};
+struct RunnerFrameValues {
+  int32_t targetFrameRate = 60;       // frames per second
+  int32_t vblanksPerFrame = 1;        // 0: frames do not follow the vertical blank
+  int32_t displayChangeCountdown = 0; // 0 idle, 1 reset due, 2..10 counting down
+  bool firstFrame = true;             // cleared by the first present
+  bool flagsChooseFullscreen = true;  // the display flags may choose fullscreen
+  bool resizing = false;              // raised while the swap chain resizes
+  bool fullscreenMarker = false;      // written by the graphics core
+};
+extern RunnerWindowState g_RunnerWindow;
+extern RunnerFrameValues g_RunnerFrame;
+// The newer-behaviour switch (word 11 of the general-information chunk > 1).
+extern bool g_NewerBehaviour;
+extern int32_t g_FrameCounter;
+
+// ---- the hook table ----
+namespace graphics_default {
+void SleepThunk(int64_t microseconds, bool precise);
+int64_t SpendIdleTime(int64_t microseconds);
+void Nothing();
+void ProfilerPush(int kind, int index);
+bool RefuseSaveFile(const char* name, const void* data, size_t length);
+bool No();
+bool Yes();
+bool NoGroup(int32_t group);
+bool GroupLoaded(int32_t group);
+int32_t NoPage();
+void NoRequest(int32_t textureId, bool byGroup, bool synchronous);
+const char* NoGroupName(int32_t group);
+void GroupUnchanged(int32_t group);
+}  // namespace graphics_default
+
+struct GraphicsHooks {
+  // The shell's timing: sleeps (precise: sleep all but the last millisecond, then spin), idle
+  // work that may use part of a wait (returns the time left, >= 0) and the window messages.
+  void (*sleepThunk)(int64_t microseconds, bool precise) = graphics_default::SleepThunk;
+  int64_t (*spendIdleTime)(int64_t microseconds) = graphics_default::SpendIdleTime;
+  void (*processMessages)() = graphics_default::Nothing;
+  // The profiler's scopes around the present (called only while g_ProfilerOn).
+  void (*profilerPush)(int kind, int index) = graphics_default::ProfilerPush;
+  void (*profilerPop)() = graphics_default::Nothing;
+  // The debug overlay.
+  void (*overlayInit)() = graphics_default::Nothing;
+  void (*overlayBeginFrame)() = graphics_default::Nothing;
+  void (*overlayDraw)() = graphics_default::Nothing;
+  // Makes the device back end for a window when none is set (the shell names the back end);
+  // null here: Graphics_InitDisplay fails without a back end.
+  plat::gpu::Backend* (*createBackend)(void* window, const char** why) = nullptr;
+
+  // Files: replaces a file of the save area with the bytes. Default: refuses (nothing written).
+  bool (*writeSaveFile)(const char* name, const void* data, size_t length) =
+      graphics_default::RefuseSaveFile;
+  // Rooms: true when the active camera exists and its view is not axis-aligned. Default false.
+  bool (*activeCameraRotated)() = graphics_default::No;
+  // Sprites: the texture id of the load manager's fallback sprite's first frame, -1 for none.
+  int32_t (*fallbackSpritePage)() = graphics_default::NoPage;
+
+  // The texture load manager (texture groups). Defaults: implicit mode, no dynamic groups.
+  bool (*implicitLoading)() = graphics_default::Yes;  // loads on demand while true
+  bool (*groupIsDynamic)(int32_t group) = graphics_default::NoGroup;  // images live in files
+  bool (*groupLoaded)(int32_t group) = graphics_default::GroupLoaded;
   // Queues (or with `synchronous` runs) the load of a page, or of its whole dynamic group with
   // `byGroup`; a request already queued for it is not queued twice.
-  void (*requestLoad)(int32_t textureId, bool byGroup, bool synchronous);
-  const char* (*groupName)(int32_t group);     // for texture debug messages; null: none
-  void (*groupStatusChanged)(int32_t group);   // a page of the group was loaded or dropped
+  void (*requestLoad)(int32_t textureId, bool byGroup, bool synchronous) =
+      graphics_default::NoRequest;
+  // For texture debug messages; null: none.
+  const char* (*groupName)(int32_t group) = graphics_default::NoGroupName;
+  // A page of the group was loaded or dropped.
+  void (*groupStatusChanged)(int32_t group) = graphics_default::GroupUnchanged;
 };
 GraphicsHooks& Graphics_Hooks();
-// Puts every hook back to its default (tests).
-void Graphics_ResetHooks();

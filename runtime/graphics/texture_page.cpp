@@ -4,7 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"

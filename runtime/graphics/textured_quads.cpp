@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runtime/data/general_info.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
@@ -340,7 +341,7 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   TexturePage* p = EntryPage(e);
   if (!p) return false;
   if ((!tileH && !tileV) ||
-      (Graphics_Hooks().formatVersion() >= 2 && Graphics_Hooks().activeCameraRotated())) {
+      (GeneralInfo_Get().formatVersion >= 2 && Graphics_Hooks().activeCameraRotated())) {
     Graphics_TPEDraw(e, ox, oy, x, y, xs, ys, 0, colour, alpha);
     return true;
   }

@@ -8,10 +8,12 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/gc.h"
-#include "runtime/data/game_data.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
+#include "runtime/graphics/texture_page.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/startup.h"
 
 namespace {
 uint8_t* g_input = nullptr;
@@ -30,7 +32,7 @@ void Fill(GameInfo* info) {
 }
 
 bool Init() {
-  LoadGameServices& s = LoadGame_Services();
+  DataHooks& s = Data_Hooks();
   s.exitProcess = [](int) {};
   s.messageBox = [](const char*) {};
   s.createTexture = [](int index, uint32_t, uint32_t, const uint8_t* data, uint32_t size, uint32_t, uint32_t,
@@ -42,10 +44,16 @@ bool Init() {
   };
   BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
-  GameInfo_SetFiller(Fill);
-  // Objects, scripts and timelines are read too.
+  Data_Hooks().fillGameInfo = Fill;
+  Startup_ResetSteps();
+  // Objects, scripts, timelines, texture-page entries and embedded images are read too.
   GameData_InstallObjectReaders();
-  s.resetAssetRegistries = GameData_ResetObjectRegistries;
+  GameData_InstallTextureReaders();
+  s.resetAssetRegistries = [] {
+    GameData_ResetTextureRegistries();
+    GameData_ResetObjectRegistries();
+  };
+  s.afterChunks = EmbeddedImages_FindFallback;
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
   return true;
 }
@@ -64,16 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Options_SetDefaults();
   Language_Get() = LanguageTable{};
   Runner_StartupFlags().gamePath = "fuzz.win";
-  if (RunnerLoadGame()) {
-    LoadGameState& st = LoadGame_State();
-    try {
-      LoadGame_PrepassChunks(st.image, st.size);
-    } catch (const TdBDLException&) {
-    }
-    if (LoadGameData()) PrepareGame();
-  }
-  GameData_FreeObjectRegistries();
-  LoadGame_Free();
+  Startup_LoadGame();
+  Startup_UnloadGame();
   free(g_input);
   g_input = nullptr;
 

@@ -22,8 +22,8 @@ endif()
 
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
 # the fuzz entry are built by clang with coverage and sanitizers; the rest of the runtime is
-# linked from the normal build's library (the loader's objects come first, so the library's
-# copies of them are not pulled in).
+# linked from the normal build's area libraries, highest floor first (the loader's objects come
+# first, so the data library's copies of them are not pulled in).
 find_program(SW_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
   set(probe ${SW_FUZZ_OUT}/probe.cpp)
@@ -32,19 +32,25 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     RESULT_VARIABLE probe_rc OUTPUT_QUIET ERROR_QUIET)
   if(probe_rc EQUAL 0)
     file(GLOB SW_FUZZ_LOADER CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/data/*.cpp)
-    set(SW_FUZZ_LIBS)
-    foreach(mod ${SW_PKG_MODULES_LIST})
-      string(STRIP "${mod}" mod)
-      string(MAKE_C_IDENTIFIER ${mod} var)
-      list(APPEND SW_FUZZ_LIBS ${${var}_LDFLAGS})
+    set(SW_FUZZ_ARCHIVES)
+    set(SW_FUZZ_TARGETS)
+    set(areas ${SW_BUILT_AREAS})
+    list(REVERSE areas)
+    foreach(area ${areas} platform)
+      get_target_property(type sw_${area} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND SW_FUZZ_ARCHIVES $<TARGET_FILE:sw_${area}>)
+        list(APPEND SW_FUZZ_TARGETS sw_${area})
+      endif()
     endforeach()
+    get_property(SW_FUZZ_LIBS GLOBAL PROPERTY SW_PACKAGE_LDFLAGS)
     set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
     add_custom_command(OUTPUT ${fuzz_bin}
       COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
               -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} $<TARGET_FILE:sw_runtime>
+              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} ${SW_FUZZ_ARCHIVES}
               ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_bin}
-      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} sw_runtime
+      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} ${SW_FUZZ_TARGETS}
       COMMENT "Building the data-file fuzz target with clang"
       VERBATIM)
     add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
@@ -59,7 +65,8 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
 endif()
 
 # Fuzzing of the image decoders, one target per decoder over a corpus the corpus maker writes:
-# the replay driver in every build, libFuzzer for a bounded time where clang can build it.
+# the replay driver in every build, libFuzzer for a bounded time where clang can build it (the
+# decoders built by clang, the rest from the area libraries as for the loader above).
 set(SW_IMAGE_FORMATS png gif jpeg qoi)
 set(SW_IMAGE_CORPUS ${SW_FUZZ_OUT}/image_corpus)
 add_executable(fuzz_image_corpus ${SW_FUZZ_SRC}/make_image_corpus.cpp
@@ -86,9 +93,9 @@ foreach(fmt ${SW_IMAGE_FORMATS})
     add_custom_command(OUTPUT ${bin}
       COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
               -fno-sanitize-recover=undefined -DSW_FUZZ_${FMT}=1 -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_DECODERS} $<TARGET_FILE:sw_runtime>
+              ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_DECODERS} ${SW_FUZZ_ARCHIVES}
               ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
-      DEPENDS ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_DECODERS} sw_runtime
+      DEPENDS ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_DECODERS} ${SW_FUZZ_TARGETS}
       COMMENT "Building the ${fmt} decoder fuzz target with clang"
       VERBATIM)
     add_custom_target(fuzz_${fmt} ALL DEPENDS ${bin})

@@ -118,6 +118,7 @@ std::string g_savedName;
 std::vector<uint8_t> g_savedBytes;
 
 TEST(Bitmaps, WritePngFileGoesToTheSaveArea) {
+  const GraphicsHooks saved = Graphics_Hooks();
   Graphics_Hooks().writeSaveFile = [](const char* name, const void* data, size_t n) {
     g_savedName = name;
     g_savedBytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
@@ -125,7 +126,7 @@ TEST(Bitmaps, WritePngFileGoesToTheSaveArea) {
   };
   const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 128};
   ASSERT_TRUE(write_png_file("shots/a.png", rgba, 2, 1));
-  Graphics_ResetHooks();
+  Graphics_Hooks() = GraphicsHooks{};
   EXPECT_EQ(g_savedName, "shots/a.png");
   ASSERT_GT(g_savedBytes.size(), 33u);
   EXPECT_EQ(g_savedBytes[24], 8) << "bit depth 8";
@@ -137,6 +138,7 @@ TEST(Bitmaps, WritePngFileGoesToTheSaveArea) {
   EXPECT_EQ(std::vector<uint8_t>(px, px + 8), std::vector<uint8_t>(rgba, rgba + 8));
   ReadPNG_Free(px);
   EXPECT_FALSE(write_png_file("b.png", rgba, 2, 1)) << "the default hook writes nothing";
+  Graphics_Hooks() = saved;
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ class DrawingTest : public RecordingDisplay {
  protected:
   void SetUp() override {
     RecordingDisplay::SetUp();
-    Graphics_ResetHooks();
+    savedHooks_ = Graphics_Hooks();
+    Graphics_Hooks() = GraphicsHooks{};
     Graphics_ResetDrawState();
     // Staging room for the tests' batches (a batch also ends when the room runs out).
     VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 24, 1000);
@@ -31,7 +32,7 @@ class DrawingTest : public RecordingDisplay {
     rec.Clear();
   }
   void TearDown() override {
-    Graphics_ResetHooks();
+    Graphics_Hooks() = savedHooks_;
     TPE_ClearRegistry();
     EmbeddedImages_Clear();
     Texture_FreeAll();  // as the runner's shutdown does before the display goes
@@ -41,7 +42,7 @@ class DrawingTest : public RecordingDisplay {
   std::vector<DrawnBatch> Drawn() {
     VertexBuilder_Flush();
     std::vector<DrawnBatch> out;
-    for (const gpu::RecEvent* e : rec.All(gpu::Rec::Draw)) {
+    for (const plat::gpu::RecEvent* e : rec.All(plat::gpu::Rec::Draw)) {
       DrawnBatch b;
       b.topology = e->c;
       b.stride = int(e->stride);
@@ -64,4 +65,7 @@ class DrawingTest : public RecordingDisplay {
     return Texture_CreateFromPixels(w, h, reinterpret_cast<const uint8_t*>(px.data()),
                                     uint32_t(px.size() * 4), 6);
   }
+
+ private:
+  GraphicsHooks savedHooks_;  // the product's wiring, put back after the test
 };

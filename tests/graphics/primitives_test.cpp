@@ -32,7 +32,7 @@ TEST_F(PrimitivesTest, CirclePrecisionAndVertexCounts) {
   ASSERT_EQ(d.size(), 2u);
   EXPECT_EQ(d[0].Count(), 84u);
   EXPECT_EQ(d[1].Count(), 29u);
-  EXPECT_EQ(d[1].topology, gpu::kTopologyLineStrip);
+  EXPECT_EQ(d[1].topology, plat::gpu::kTopologyLineStrip);
   // The outline closes: its last point is its first, on the circle's edge (plus the offset 1).
   EXPECT_FLOAT_EQ(d[1].v16[0].x, 111.0f);
   EXPECT_NEAR(d[1].v16[28].x, 111.0f, 1e-4);
@@ -59,9 +59,9 @@ TEST_F(PrimitivesTest, RectangleCornersTakeTheOffsetAndTheNudge) {
   Graphics_DrawRectangleColour(0, 0, 10, 10, 1, 2, 3, 4, true);
   auto d = Drawn();
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(d[0].topology, gpu::kTopologyLineStrip);
+  EXPECT_EQ(d[0].topology, plat::gpu::kTopologyLineStrip);
   EXPECT_EQ(d[0].Count(), 5u);
-  EXPECT_EQ(d[1].topology, gpu::kTopologyPointList);
+  EXPECT_EQ(d[1].topology, plat::gpu::kTopologyPointList);
   EXPECT_EQ(d[1].Count(), 4u);
   EXPECT_EQ(d[1].v24[2].colour, 0xFF000003u) << "bottom-right takes c3 with the draw alpha";
 }
@@ -170,7 +170,7 @@ TEST_F(PrimitivesTest, TextureArgumentsAreIdsOrLiveEntries) {
 
 TEST_F(PrimitivesTest, ClearAlphaPutsTheAlphaByteInTheClearColour) {
   Graphics_ClearAlpha(0x0000FF, 0.5);
-  auto clears = rec.All(gpu::Rec::ClearTarget);
+  auto clears = rec.All(plat::gpu::Rec::ClearTarget);
   ASSERT_FALSE(clears.empty());
   EXPECT_FLOAT_EQ(clears.back()->rgba[0], 1.0f);
   EXPECT_FLOAT_EQ(clears.back()->rgba[3], 127 / 255.0f);

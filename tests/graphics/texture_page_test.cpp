@@ -4,6 +4,8 @@
 #include "runtime/data/load_game.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/textured_quads.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/startup.h"
 #include "tools/datafile/writer.h"
 
 namespace {
@@ -110,12 +112,6 @@ TEST_F(TexturePageTest, UnloadedPagesQueueALoadAndBorrowAFallback) {
   Texture_Free(spare);
 }
 
-// What start-up wires: the loader's TXTR service and the TPAG and EMBI readers.
-int32_t CreatePage(int index, uint32_t flags, uint32_t mips, const uint8_t* data, uint32_t size,
-                   uint32_t w, uint32_t h, uint32_t group) {
-  return Texture_LoadFileRecord(index, flags, mips, data, size, w, h, group);
-}
-
 TEST_F(TexturePageTest, DataFilePagesEntriesAndEmbeddedFallback) {
   datafile::DataFileWriter w;
   std::vector<uint8_t> red(4 * 2 * 4), blue(2 * 2 * 4);
@@ -138,19 +134,14 @@ TEST_F(TexturePageTest, DataFilePagesEntriesAndEmbeddedFallback) {
   w.AddEmbeddedImage("pt_shape_disk", first);
   std::vector<uint8_t> file = w.Build();
 
-  LoadGame_ResetServices();
-  LoadGame_Services().createTexture = CreatePage;
-  LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
-    return TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length) >= 0;
-  });
-  LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
-    return EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
-  });
+  // The product's wiring: the loader's TXTR service and after-walk step, and the TPAG and EMBI
+  // readers the start-up registers.
+  Startup_InstallHooks();
+  GameData_InstallTextureReaders();
   ASSERT_TRUE(LoadGame_PrepassChunks(file.data(), file.size())) << LoadGame_LastError();
   ASSERT_TRUE(LoadGame_ProcessChunks(file.data(), file.size())) << LoadGame_LastError();
-  EmbeddedImages_FindFallback();
 
-  const std::vector<int32_t>& ids = LoadGame_State().textureIds;
+  const std::vector<int32_t> ids = LoadGame_State().textureIds;
   ASSERT_EQ(ids.size(), 3u);
   TexturePage* page0 = Texture_Find(ids[0]);
   ASSERT_NE(page0, nullptr);
@@ -179,16 +170,20 @@ TEST_F(TexturePageTest, DataFilePagesEntriesAndEmbeddedFallback) {
   TPE_Register(entry);
   ASSERT_TRUE(Graphics_TPEDrawSimple(entry, 0, 0));
   VertexBuilder_Flush();
-  const gpu::RecEvent* upload = nullptr;
-  for (const gpu::RecEvent* u : rec.All(gpu::Rec::Update))
+  const plat::gpu::RecEvent* upload = nullptr;
+  for (const plat::gpu::RecEvent* u : rec.All(plat::gpu::Rec::Update))
     if (u->rgba[0] == 4) upload = u;  // the 4 x 2 texture, not a constant buffer
   ASSERT_NE(upload, nullptr);
   EXPECT_EQ(upload->bytes, red);
-  Texture_FreeAll();
-  LoadGame_ResetServices();
-  LoadGame_SetChunkReader("TPAG", [](const DataChunk&) { return true; });
-  LoadGame_SetChunkReader("EMBI", [](const DataChunk&) { return true; });
-  LoadGame_Free();
+
+  // Unloading frees the pages and forgets every entry of the file: its numbers name nothing.
+  const int64_t diskHandle = TPE_Handle(disk->entry);
+  ASSERT_NE(TPE_FromHandle(diskHandle), nullptr);
+  Startup_UnloadGame();
+  EXPECT_EQ(Texture_Find(ids[0]), nullptr);
+  EXPECT_EQ(TPE_FromHandle(diskHandle), nullptr);
+  EXPECT_EQ(EmbeddedImages_Fallback(), nullptr);
+  EXPECT_EQ(EmbeddedImages_Find("shape_disk", true), nullptr);
 }
 
 TEST_F(TexturePageTest, EmbeddedListsThatDoNotHoldAreIgnored) {

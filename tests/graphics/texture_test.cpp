@@ -4,17 +4,17 @@
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/render_state.h"
 
-using gpu::Rec;
+using plat::gpu::Rec;
 
 namespace {
 
 class TextureTest : public DrawingTest {};
 
 class TexturesAtLevel9_1 : public DrawingTest {
-  void Configure(gpu::RecordingBackend& r) override { r.featureLevel = gpu::kLevel9_1; }
+  void Configure(plat::gpu::RecordingBackend& r) override { r.featureLevel = plat::gpu::kLevel9_1; }
 };
 class TexturesAtLevel10_0 : public DrawingTest {
-  void Configure(gpu::RecordingBackend& r) override { r.featureLevel = gpu::kLevel10_0; }
+  void Configure(plat::gpu::RecordingBackend& r) override { r.featureLevel = plat::gpu::kLevel10_0; }
 };
 
 TEST_F(TexturesAtLevel10_0, SidesClampToTheFeatureLevelsMaximumOneByOne) {

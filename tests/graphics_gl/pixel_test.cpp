@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gl/gl_backend.h"
+#include "platform/gpu/gpu_api.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
-#include "runtime/graphics/graphics_services.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/vertex_builder.h"
 
@@ -86,7 +87,7 @@ TEST(SdlWindowGL, ClearPresentAndReadBack) {
   g_RunnerWindow.clientWidth = 320;
   g_RunnerWindow.clientHeight = 200;
   g_RunnerFrame = {};
-  gpu::SetBackend(nullptr);  // Graphics_Init makes the OpenGL back end for the window
+  plat::gpu::SetBackend(nullptr);  // Graphics_Init makes the OpenGL back end for the window
   ASSERT_TRUE(Graphics_Init(window, 320, 200, DISPLAY_VSYNC | DISPLAY_SHOW_ONCE));
   if (!g_Display.device) {
     Graphics_Shutdown();

@@ -15,7 +15,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/job_manager.h"
 #include "runtime/core/mutex.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/images/image_decode.h"
 #include "tests/images/image_files.h"
@@ -387,8 +387,8 @@ TEST(JpegDecoding, TruncatedFilesAndFatalErrors) {
 
   Bytes bogus = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x00};  // a frame header that cannot hold
   OutputConsole().StartCapture();
-  const bool headless = Error_Hooks().headless;
-  Error_Hooks().headless = true;  // no error dialog
+  const bool headless = Error_Settings().headless;
+  Error_Settings().headless = true;  // no error dialog
   // On the main thread the library's message becomes a runtime error (thrown as the script
   // exception once the variable tables exist).
   try {
@@ -407,7 +407,7 @@ TEST(JpegDecoding, TruncatedFilesAndFatalErrors) {
   EXPECT_GT(printed.size(), reported.size() + 2) << "the worker's message is printed too";
   int w = 0, h = 0;
   EXPECT_FALSE(ReadJPEG_Info(bogus.data(), uint32_t(bogus.size()), &w, &h));
-  Error_Hooks().headless = headless;
+  Error_Settings().headless = headless;
 }
 
 // ---- asynchronous decodes ----

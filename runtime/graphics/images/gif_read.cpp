@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/images/image_decode.h"
 
 namespace {

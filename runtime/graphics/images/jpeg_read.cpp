@@ -14,7 +14,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/mutex.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/images/image_decode.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <csetjmp>
 #include <vector>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
 

@@ -1,0 +1,47 @@
+#include "runtime/shell/game_data.h"
+
+#include "runtime/data/load_game.h"
+#include "runtime/data/scripts.h"
+#include "runtime/graphics/texture_page.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/timelines.h"
+
+void GameData_InstallObjectReaders() {
+  LoadGame_SetChunkReader("SCPT", Script_Load);
+  LoadGame_SetChunkReader("TMLN", TimeLine_Load);
+  LoadGame_SetChunkReader("OBJT", Object_Load);
+}
+
+void GameData_ResetObjectRegistries() {
+  Script_Init();
+  TimeLine_Init();
+  Object_CreateRegistry();
+}
+
+void GameData_FreeObjectRegistries() {
+  Object_FreeEventLists();
+  Object_FreeAll();
+  TimeLine_Free();
+  Script_Free();
+}
+
+void GameData_InstallTextureReaders() {
+  LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
+    TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
+    return true;  // an entry outside the file is skipped, not a load failure
+  });
+  LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
+    EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
+    return true;  // a list that does not hold is ignored (no embedded images)
+  });
+}
+
+void GameData_ResetTextureRegistries() {
+  TPE_ClearRegistry();
+  EmbeddedImages_Clear();
+}
+
+void GameData_FreeTextures() {
+  Texture_FreeAll();
+  GameData_ResetTextureRegistries();
+}

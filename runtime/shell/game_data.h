@@ -1,0 +1,22 @@
+// The game-data registries of the script, timeline, object and texture areas, wired into the
+// loader.
+#pragma once
+
+// Registers the SCPT, TMLN and OBJT chunk readers with the loader.
+void GameData_InstallObjectReaders();
+// Empties the script, timeline and object registries, in the loader's reset order (scripts,
+// timelines, objects); the start-up's registry reset calls it among the other registries' resets.
+void GameData_ResetObjectRegistries();
+// Frees the three registries and the per-event object lists (shutdown).
+void GameData_FreeObjectRegistries();
+
+// Registers the TPAG and EMBI chunk readers (the TXTR records come through
+// Data_Hooks().createTexture): the texture-page entries become live for scripts' texture
+// handles, and the embedded-image list names entries of the data file.
+void GameData_InstallTextureReaders();
+// Forgets the live texture-page entries and the embedded images, which point into the data file
+// of the previous load (the loader's registry reset).
+void GameData_ResetTextureRegistries();
+// Frees every texture page and forgets the entries and embedded images (before the data file is
+// freed: file pages draw from its images).
+void GameData_FreeTextures();
