@@ -412,8 +412,8 @@ int32_t Graphics_PrimitiveVertexCount() { return g_prim.count; }
 
 // ---- lights ---------------------------------------------------------------------------------
 
+// The lights live in the state manager (they fill its lighting buffer); these set them.
 namespace {
-GraphicsLight g_lights[8];
 void ColourToFloats(uint32_t c, float out[4]) {
   out[0] = float(c & 0xFF) / 255.0f;
   out[1] = float((c >> 8) & 0xFF) / 255.0f;
@@ -422,7 +422,7 @@ void ColourToFloats(uint32_t c, float out[4]) {
 }
 void Define(int32_t index, int32_t kind, float x, float y, float z, float range, uint32_t colour) {
   if (uint32_t(index) > 7) return;
-  GraphicsLight& l = g_lights[index];
+  GraphicsLight l = StateManager_GetLight(index);
   l.kind = kind;
   ColourToFloats(colour, l.colour);
   l.vec[0] = x, l.vec[1] = y, l.vec[2] = z;
@@ -439,8 +439,9 @@ void Light_DefinePoint(int32_t index, float x, float y, float z, float range, ui
 }
 void Light_Enable(int32_t index, bool enable) {
   if (uint32_t(index) > 7) return;
-  g_lights[index].enabled = enable;
-  StateManager_SetLight(index, g_lights[index]);
+  GraphicsLight l = StateManager_GetLight(index);
+  l.enabled = enable;
+  StateManager_SetLight(index, l);
 }
 void Light_SetAmbient(uint32_t colour) {
   float c[4];

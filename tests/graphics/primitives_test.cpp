@@ -176,4 +176,51 @@ TEST_F(PrimitivesTest, ClearAlphaPutsTheAlphaByteInTheClearColour) {
   EXPECT_FLOAT_EQ(clears.back()->rgba[3], 127 / 255.0f);
 }
 
+// The lighting buffer the next draw uploads: ambient, then eight directional and eight point
+// records of {x, y, z, range, r, g, b, a}; a disabled slot holds the neutral record.
+TEST_F(PrimitivesTest, LightsFillTheLightingBufferOfTheNextDraw) {
+  auto lighting = [&] {
+    Graphics_DrawRectangle(0, 0, 4, 4, false);
+    VertexBuilder_Flush();
+    std::vector<float> out;
+    for (const plat::gpu::RecEvent* e : rec.All(plat::gpu::Rec::Update))
+      if (e->bytes.size() == 528) {
+        out.resize(132);
+        memcpy(out.data(), e->bytes.data(), 528);
+      }
+    rec.Clear();
+    return out;
+  };
+  auto record = [](const std::vector<float>& b, int first) {
+    return std::vector<float>(b.begin() + first, b.begin() + first + 8);
+  };
+  const int dir3 = 4 + 3 * 8, point2 = 4 + 64 + 2 * 8;
+  const std::vector<float> neutral = {0, 1, 0, 1, 0, 0, 0, 0};
+
+  Light_SetAmbient(0x0000FF);
+  Light_DefinePoint(2, 1, 2, 3, 50, 0x00FF00);
+  Light_Enable(2, true);
+  Light_DefineDirection(3, 0, 0, -1, 0xFF0000);  // defined but not enabled
+  std::vector<float> b = lighting();
+  ASSERT_EQ(b.size(), 132u);
+  EXPECT_EQ(std::vector<float>(b.begin(), b.begin() + 4), (std::vector<float>{1, 0, 0, 1}));
+  EXPECT_EQ(record(b, point2), (std::vector<float>{1, 2, 3, 50, 0, 1, 0, 1}));
+  EXPECT_EQ(record(b, dir3), neutral);
+
+  // Enabling keeps the definition; defining again keeps the slot enabled.
+  Light_Enable(3, true);
+  Light_DefinePoint(2, 4, 5, 6, 70, 0xFFFFFF);
+  b = lighting();
+  ASSERT_EQ(b.size(), 132u);
+  EXPECT_EQ(record(b, dir3), (std::vector<float>{0, 0, -1, 0, 0, 0, 1, 1}));
+  EXPECT_EQ(record(b, point2), (std::vector<float>{4, 5, 6, 70, 1, 1, 1, 1}));
+
+  Light_Enable(2, false);
+  Light_Enable(3, false);
+  Light_SetAmbient(0);
+  b = lighting();
+  ASSERT_EQ(b.size(), 132u);
+  EXPECT_EQ(record(b, point2), neutral);
+}
+
 }  // namespace
