@@ -1,10 +1,20 @@
 #include "runtime/shell/game_data.h"
 
+#include "runtime/audio/core/audio_chunks.h"
+#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/core/sound_tables.h"
+#include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/timelines.h"
+
+void GameData_InstallChunkReaders() {
+  GameData_InstallObjectReaders();
+  GameData_InstallTextureReaders();
+  Audio_InstallChunkReaders();
+}
 
 void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("SCPT", Script_Load);
@@ -44,4 +54,10 @@ void GameData_ResetTextureRegistries() {
 void GameData_FreeTextures() {
   Texture_FreeAll();
   GameData_ResetTextureRegistries();
+}
+
+void GameData_FreeAudioRegistries() {
+  Audio_FreeGroups();
+  while (uint8_t* block = Audio_PopFreedGroupData()) MemoryManager_Free(block);
+  Audio_FreeSounds();
 }

@@ -1,7 +1,10 @@
-// The game-data registries of the script, timeline, object and texture areas, wired into the
-// loader.
+// The game-data registries of the script, timeline, object, texture and audio areas, wired into
+// the loader.
 #pragma once
 
+// Registers every chunk reader of the product with the loader: the object and texture readers
+// below and the audio area's SOND, AUDO and AGRP.
+void GameData_InstallChunkReaders();
 // Registers the SCPT, TMLN and OBJT chunk readers with the loader.
 void GameData_InstallObjectReaders();
 // Empties the script, timeline and object registries, in the loader's reset order (scripts,
@@ -20,3 +23,6 @@ void GameData_ResetTextureRegistries();
 // Frees every texture page and forgets the entries and embedded images (before the data file is
 // freed: file pages draw from its images).
 void GameData_FreeTextures();
+// Frees the audio groups (a running loader ends first; a group file's bytes go back to the
+// memory manager) and the sound tables (shutdown).
+void GameData_FreeAudioRegistries();

@@ -9,6 +9,7 @@
 
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
+#include "runtime/audio/core/audio_groups.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
@@ -57,8 +58,7 @@ void Startup_InitRuntime() {
   GC_SetHeadless(Runner_StartupFlags().headless);
   if (!Runner_StartupFlags().headless) GC_StartThread();
   ObjectModel_Install();
-  GameData_InstallObjectReaders();
-  GameData_InstallTextureReaders();
+  GameData_InstallChunkReaders();
   Startup_ResetSteps();
 }
 
@@ -84,6 +84,7 @@ void Startup_ResetSteps() {
   g_steps.scriptPrepare = Script_Prepare;
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
+  g_steps.assignSoundsToGroups = Audio_PrepareGroups;
 }
 
 bool PrepareGame() {
@@ -159,6 +160,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
 
 void Startup_UnloadGame() {
   GameData_FreeTextures();
+  GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();
   LoadGame_Free();
 }

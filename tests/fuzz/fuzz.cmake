@@ -44,29 +44,66 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       endif()
     endforeach()
     get_property(SW_FUZZ_LIBS GLOBAL PROPERTY SW_PACKAGE_LDFLAGS)
-    set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
-    add_custom_command(OUTPUT ${fuzz_bin}
-      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} ${SW_FUZZ_ARCHIVES}
-              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_bin}
-      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} ${SW_FUZZ_TARGETS}
-      COMMENT "Building the data-file fuzz target with clang"
-      VERBATIM)
-    add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
-    add_test(NAME fuzz_datafile_libfuzzer
-      COMMAND ${fuzz_bin} -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
-    set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
-      LABELS "data;fuzz" TIMEOUT 120)
+    # A libFuzzer target: the entry and the area's own sources built by clang, the rest of the
+    # runtime from the normal build's libraries; a CTest run of `seconds` over its seed corpus.
+    # Further arguments are more input folders; after them, optionally, DEFINES (compile
+    # definitions), OPTIONS (more libFuzzer options) and FIXTURE (the corpus fixture, by default
+    # <name>_corpus).
+    function(sw_libfuzzer name entry sources corpus work seconds labels)
+      cmake_parse_arguments(PARSE_ARGV 7 F "" "FIXTURE" "DEFINES;OPTIONS")
+      if(NOT F_FIXTURE)
+        set(F_FIXTURE ${name}_corpus)
+      endif()
+      list(TRANSFORM F_DEFINES PREPEND -D)
+      set(bin ${SW_FUZZ_OUT}/fuzz_${name})
+      add_custom_command(OUTPUT ${bin}
+        COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+                -fno-sanitize-recover=undefined ${F_DEFINES} -I${CMAKE_SOURCE_DIR}
+                ${entry} ${sources} ${SW_FUZZ_ARCHIVES}
+                ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+        DEPENDS ${entry} ${sources} ${SW_FUZZ_TARGETS}
+        COMMENT "Building the ${name} fuzz target with clang"
+        VERBATIM)
+      add_custom_target(fuzz_${name} ALL DEPENDS ${bin})
+      add_test(NAME fuzz_${name}_libfuzzer
+        COMMAND ${bin} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 ${F_OPTIONS}
+                -print_final_stats=1 -artifact_prefix=${SW_FUZZ_OUT}/${name}- ${work} ${corpus}
+                ${F_UNPARSED_ARGUMENTS})
+      set_tests_properties(fuzz_${name}_libfuzzer PROPERTIES FIXTURES_REQUIRED ${F_FIXTURE}
+        LABELS "${labels}" TIMEOUT 120)
+    endfunction()
+    sw_libfuzzer(datafile ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_LOADER}" ${SW_FUZZ_CORPUS}
+                 ${SW_FUZZ_WORK} 20 "data;fuzz" ${SW_FUZZ_SRC}/regressions)
   else()
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
   endif()
 endif()
 
+# Fuzzing of the sound decoders and the audio group-file reader, the same way: a seed corpus
+# from the sound-file maker, the replay driver in every build, libFuzzer for a bounded time
+# where clang can build it.
+set(SW_AUDIO_CORPUS ${SW_FUZZ_OUT}/audio_corpus)
+set(SW_AUDIO_WORK ${SW_FUZZ_OUT}/audio_work)
+if(TARGET sw_tools)
+  add_executable(fuzz_audio_corpus ${SW_FUZZ_SRC}/make_audio_corpus.cpp)
+  target_link_libraries(fuzz_audio_corpus PRIVATE sw_tools)
+  add_test(NAME fuzz_audio_corpus COMMAND fuzz_audio_corpus ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK})
+  set_tests_properties(fuzz_audio_corpus PROPERTIES FIXTURES_SETUP audio_corpus LABELS "audio;fuzz")
+
+  add_executable(fuzz_audio_replay ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_audio_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_audio_replay COMMAND fuzz_audio_replay ${SW_AUDIO_CORPUS} -runs=400)
+  set_tests_properties(fuzz_audio_replay PROPERTIES FIXTURES_REQUIRED audio_corpus LABELS "audio;fuzz"
+    TIMEOUT 300)
+endif()
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_AUDIO CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/audio/core/*.cpp)
+  sw_libfuzzer(audio ${SW_FUZZ_SRC}/audio_fuzz.cpp "${SW_FUZZ_AUDIO}" ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK}
+               15 "audio;fuzz")
+endif()
+
 # Fuzzing of the image decoders, one target per decoder over a corpus the corpus maker writes:
-# the replay driver in every build, libFuzzer for a bounded time where clang can build it (the
-# decoders built by clang, the rest from the area libraries as for the loader above).
+# the replay driver in every build, libFuzzer for a bounded time where clang can build it.
 set(SW_IMAGE_FORMATS png gif jpeg qoi)
 set(SW_IMAGE_CORPUS ${SW_FUZZ_OUT}/image_corpus)
 add_executable(fuzz_image_corpus ${SW_FUZZ_SRC}/make_image_corpus.cpp
@@ -88,23 +125,10 @@ foreach(fmt ${SW_IMAGE_FORMATS})
   add_test(NAME fuzz_${fmt}_replay COMMAND fuzz_${fmt}_replay ${SW_IMAGE_CORPUS}/${fmt} ${regressions} -runs=2000)
   set_tests_properties(fuzz_${fmt}_replay PROPERTIES FIXTURES_REQUIRED image_corpus
     LABELS "graphics;fuzz" TIMEOUT 300)
-  if(probe_rc EQUAL 0)
-    set(bin ${SW_FUZZ_OUT}/fuzz_${fmt})
-    add_custom_command(OUTPUT ${bin}
-      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-              -fno-sanitize-recover=undefined -DSW_FUZZ_${FMT}=1 -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_DECODERS} ${SW_FUZZ_ARCHIVES}
-              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
-      DEPENDS ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_DECODERS} ${SW_FUZZ_TARGETS}
-      COMMENT "Building the ${fmt} decoder fuzz target with clang"
-      VERBATIM)
-    add_custom_target(fuzz_${fmt} ALL DEPENDS ${bin})
+  if(COMMAND sw_libfuzzer)
     file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/${fmt}_work)
-    add_test(NAME fuzz_${fmt}_libfuzzer
-      COMMAND ${bin} -max_total_time=8 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1100
-              -print_final_stats=1 -artifact_prefix=${SW_FUZZ_OUT}/${fmt}-
-              ${SW_FUZZ_OUT}/${fmt}_work ${SW_IMAGE_CORPUS}/${fmt} ${regressions})
-    set_tests_properties(fuzz_${fmt}_libfuzzer PROPERTIES FIXTURES_REQUIRED image_corpus
-      LABELS "graphics;fuzz" TIMEOUT 120)
+    sw_libfuzzer(${fmt} ${SW_FUZZ_SRC}/image_fuzz.cpp "${SW_FUZZ_DECODERS}" ${SW_IMAGE_CORPUS}/${fmt}
+                 ${SW_FUZZ_OUT}/${fmt}_work 8 "graphics;fuzz" ${regressions}
+                 DEFINES SW_FUZZ_${FMT}=1 OPTIONS -malloc_limit_mb=1100 FIXTURE image_corpus)
   endif()
 endforeach()
