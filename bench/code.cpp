@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
@@ -98,26 +98,6 @@ void BM_BuiltinDirectCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuiltinDirectCall);
-
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIteration;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark; a single run stands for itself.
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      if (r.run_type == Run::RT_Iteration && r.iterations == 0) continue;
-      perIteration[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* what, const char* a, const char* b, const char* target) {
-    auto ia = perIteration.find(a), ib = perIteration.find(b);
-    if (ia == perIteration.end() || ib == perIteration.end()) return;
-    printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, target);
-  }
-};
 
 }  // namespace
 
