@@ -15,9 +15,12 @@
 #include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/scripts.h"
+#include "runtime/drawing/drawing_services.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/language/date_builtins.h"
+#include "runtime/language/language_hooks.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
@@ -26,6 +29,7 @@
 #include "runtime/objects/with.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/game_data.h"
+#include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
 
 namespace {
@@ -87,6 +91,7 @@ void Startup_InstallHooks() {
   code.scriptLookup = Script_FindByName;
   code.instanceForTarget = Instance_FindForTarget;
   code.withBegin = With_Begin;
+  code.makeMethodFromIndex = Method_CreateFromIndex;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
@@ -95,6 +100,14 @@ void Startup_InstallHooks() {
   data.resetAssetRegistries = ResetAssetRegistries;
   data.createTexture = Texture_LoadFileRecord;
   data.afterChunks = EmbeddedImages_FindFallback;
+
+  // The frame timer's pair stays at the language's defaults (a kept rate) until the frame loop
+  // lands.
+  LanguageHooks& language = Language_Hooks();
+  language = LanguageHooks{};
+  language.targetObject = Variable_TargetObject;
+  language.instanceId = Variable_InstanceId;
+  language.instanceObjectName = Variable_InstanceObjectName;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   GraphicsHooks& graphics = Graphics_Hooks();
@@ -106,4 +119,8 @@ void Startup_InstallHooks() {
   objects.roomFirstActive = RoomFirstActive;
 
   Variables_Hooks() = VariablesHooks{};
+
+  DrawingServices& drawing = Drawing_Services();
+  drawing = DrawingServices{};
+  drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
 }
