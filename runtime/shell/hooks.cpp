@@ -16,11 +16,14 @@
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/drawing_services.h"
+#include "runtime/ds/ds_hooks.h"
+#include "runtime/ds/json/json.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
+#include "runtime/language/random.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
@@ -38,6 +41,8 @@ namespace {
 
 CInstance* GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }
 CInstance* RoomFirstActive() { return g_RunRoom ? g_RunRoom->activeHead : nullptr; }
+// Freeing every data structure also frees the map async_load named.
+void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
 // The loader's messages go to the window layer's message box; without a window, to standard
 // error (the last one is remembered, so that Startup_Main does not print it twice).
@@ -92,6 +97,7 @@ void Startup_InstallHooks() {
   code.instanceForTarget = Instance_FindForTarget;
   code.withBegin = With_Begin;
   code.makeMethodFromIndex = Method_CreateFromIndex;
+  code.jsonValueWriter = Json_ValueWriter;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
@@ -100,6 +106,11 @@ void Startup_InstallHooks() {
   data.resetAssetRegistries = ResetAssetRegistries;
   data.createTexture = Texture_LoadFileRecord;
   data.afterChunks = EmbeddedImages_FindFallback;
+
+  DsHooks& ds = DS_Hooks();
+  ds = DsHooks{};
+  ds.randomIntBelow = Random_IntBelow;
+  ds.onFreeAll = ForgetAsyncLoadMap;
 
   // The frame timer's pair stays at the language's defaults (a kept rate) until the frame loop
   // lands.
