@@ -6,6 +6,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/sprites/background.h"
@@ -13,6 +14,7 @@
 
 void GameData_InstallChunkReaders() {
   GameData_InstallObjectReaders();
+  GameData_InstallTextureReaders();
   Audio_InstallChunkReaders();
 }
 
@@ -33,6 +35,7 @@ void GameData_ResetObjectRegistries() {
 void GameData_ResetAssetRegistries() {
   Sprite_FreeAll();
   Background_Init();
+  GameData_ResetTextureRegistries();
   GameData_ResetObjectRegistries();
 }
 
@@ -41,6 +44,27 @@ void GameData_FreeObjectRegistries() {
   Object_FreeAll();
   TimeLine_Free();
   Script_Free();
+}
+
+void GameData_InstallTextureReaders() {
+  LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
+    TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
+    return true;  // an entry outside the file is skipped, not a load failure
+  });
+  LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
+    EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
+    return true;  // a list that does not hold is ignored (no embedded images)
+  });
+}
+
+void GameData_ResetTextureRegistries() {
+  TPE_ClearRegistry();
+  EmbeddedImages_Clear();
+}
+
+void GameData_FreeTextures() {
+  Texture_FreeAll();
+  GameData_ResetTextureRegistries();
 }
 
 void GameData_FreeAudioRegistries() {

@@ -187,6 +187,7 @@ void Startup_UnloadGame() {
   GameData_FreeObjectRegistries();
   Background_Shutdown();
   Sprite_FreeAll();
+  GameData_FreeTextures();
   LoadGame_Free();
 }
 
