@@ -18,6 +18,7 @@ int32_t g_functionCount = 0;
 CodeEntryLookup g_entryLookup = nullptr;
 int32_t g_entryCount = 0;
 BytecodeRunner g_bytecodeRunner = nullptr;
+VMBufferReleaseHook g_bufferRelease = nullptr;
 
 CCode** g_table = nullptr;
 int32_t g_tableCount = 0;
@@ -40,6 +41,7 @@ void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count) {
   g_entryCount = lookup ? count : 0;
 }
 void Code_SetBytecodeRunner(BytecodeRunner runner) { g_bytecodeRunner = runner; }
+void Code_SetVMBufferReleaseHook(VMBufferReleaseHook hook) { g_bufferRelease = hook; }
 
 void Profiler_PopScope() {
   // The profiler installs its scopes; without one there is nothing to close.
@@ -50,6 +52,7 @@ VMBuffer::VMBuffer(const uint8_t* b, int32_t len, bool inDataFile)
       preparedHandlers(nullptr), bytesInDataFile(inDataFile) {}
 
 VMBuffer::~VMBuffer() {
+  if (preparedHandlers && g_bufferRelease) g_bufferRelease(this);
   if (!bytesInDataFile) MM_FREE(bytes);
 }
 

@@ -7,6 +7,7 @@
 #include "runtime/core/value.h"
 
 struct CCode;
+class VMBuffer;
 
 // An entry of the generated-function table: {name, routine, id record}, 24 bytes. Script
 // routines (names "bdl_Script..." and "bdl_GlobalScript...") have the script signature of
@@ -37,6 +38,9 @@ void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count);
 typedef void (*BytecodeRunner)(CInstance* self, CInstance* other, CCode* unit, RValue* result,
                                int32_t argument);
 void Code_SetBytecodeRunner(BytecodeRunner runner);
+// The interpreter's release of a buffer's prepared arrays, run when the buffer is destroyed.
+typedef void (*VMBufferReleaseHook)(VMBuffer* buffer);
+void Code_SetVMBufferReleaseHook(VMBufferReleaseHook hook);
 
 // On in this runtime: every unit points at its compiled routine.
 extern bool g_CompiledCode;

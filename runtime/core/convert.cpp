@@ -16,6 +16,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/object_services.h"
 #include "runtime/core/callable.h"
+#include "runtime/core/int_arith.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/mutex.h"
 #include "runtime/debug/console.h"
@@ -207,15 +208,6 @@ bool Text_ParseBool(const char* text, bool* out) {
 namespace {
 inline const char* TextOrNull(const RValue* v) { return v->pString ? v->pString->text : nullptr; }
 
-// The x86-64 truncation: NaN and values outside the range give the "integer indefinite".
-inline int64_t TruncInt64(double d) {
-  if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return INT64_MIN;
-  return int64_t(d);
-}
-inline int32_t TruncInt32(double d) {
-  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-  return int32_t(d);
-}
 inline double ObjectNumber(const RValue* v) {
   return v->pObj ? Objects().toNumber(v->pObj) : 0.0;
 }

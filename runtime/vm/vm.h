@@ -1,0 +1,69 @@
+// The bytecode interpreter: runs code units that carry bytecode instead of a native routine
+// (code sent by the debugger link, or a data file without compiled code).
+//
+// Start-up calls VM_Install() once: it plugs the interpreter into the code floor's hooks (the
+// bytecode runner of Code_Execute, the bytecode side of method calls, the try builtins, the
+// error location of runtime errors, the running self of variable access) and registers
+// `debug_get_callstack`.
+//
+// A run executes on a VM stack block of its own; calls between bytecode functions push frames on
+// that stack instead of recursing. Nothing in the bytecode is trusted: branch targets, operands,
+// stack entries and frames are checked, and a violation stops the run with an execution error
+// (a runtime error, which a script try can catch).
+#pragma once
+#include <cstdint>
+
+#include "runtime/code/code_unit.h"
+#include "runtime/core/value.h"
+
+class tagIConsole;
+
+void VM_Install();
+
+// Runs a bytecode code unit to its end. result (may be null) receives the value left on top of
+// the stack; locals is an existing locals object or null to make one; args are the caller's argc
+// values (changes made through `argument` writes are copied back to them).
+void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result,
+                TdObjectBase* locals, int argc, RValue* args);
+
+// Limits the branches and calls a run may make (-1: no limit); spent across runs until set again.
+// A run that spends the last one stops with "VM :: the instruction budget is spent".
+void VM_SetInstructionBudget(int64_t transfers);
+
+// `debug_get_callstack`(optional maxFrames): the native stack-trace chain as "name:line" texts,
+// innermost first, with a last element real 0.
+void F_DebugGetCallstack(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
+
+// ---- disassembler and source lines ---------------------------------------------------------------
+// One line per instruction: "[addr] offset : bytes   mnemonic.suffixes   operand".
+void VM_DisassembleCode(const char* name, VMBuffer* buffer, tagIConsole* console);
+// Returns the offset of the next instruction (past the end of the bytes: length).
+int32_t VM_DisassembleInstruction(const char* name, const uint8_t* bytes, int32_t length,
+                                  int32_t offset, tagIConsole* console);
+
+// The pair {code offset, character position} of the line table in force at a code offset; null
+// when the table is missing, empty, or starts after the offset.
+const int32_t* VM_FindLineTable(const VMBuffer* lineTable, int32_t offset);
+// The source line of a pair's character position (-1 when unknown); *outName receives a fresh
+// memory-manager copy of the script name in force there when asked and known.
+int32_t VM_GetLineNumber(const int32_t* pair, const char* sourceText, char** outName);
+// The text of that source line (at most 255 bytes), in a buffer the next call overwrites;
+// "<unknown source line>" for a null pair.
+const char* VM_GetSourceLineText(const int32_t* pair, const char* sourceText);
+
+// ---- breakpoints --------------------------------------------------------------------------------
+// 256 entries the debugger link fills; a breakpoint is the word 0xffff0000 written over an
+// instruction, executed by the debug loop.
+struct VMBreakpoint {
+  uint32_t savedWord;
+  uint32_t* address;  // null: free
+  int32_t conditionLength;
+  const void* condition;  // the condition's bytecode message, or null
+};
+constexpr int kVMBreakpointCount = 256;
+void Breakpoint_ResetAll();
+// Patches the breakpoint word over the instruction at address (false when the table is full).
+bool Breakpoint_Add(uint32_t* address, const void* condition, int32_t conditionLength);
+void Breakpoint_Remove(uint32_t* address);
+// Whether breakpoint words are written back after the covered instruction ran.
+void Breakpoint_SetSuspended(bool suspended);

@@ -1,0 +1,143 @@
+// Fixture of the interpreter tests: the object model, the internal and language builtins, the
+// builtin variables and the interpreter installed over a fresh object world; bytecode units made
+// from assembler text; a script registry whose scripts are bytecode units or native routines.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "runtime/code/code_unit.h"
+#include "runtime/code/game_state.h"
+#include "runtime/code/internal_builtins.h"
+#include "runtime/code/methods.h"
+#include "runtime/code/object_model.h"
+#include "runtime/core/builtin_variables.h"
+#include "runtime/language/language.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_hooks.h"
+#include "runtime/vm/vm_strings.h"
+#include "tests/code/code_fixture.h"
+#include "tests/support/vm_assembler.h"
+
+class VMTest : public CodeTest {
+ protected:
+  struct Script {
+    std::string name;
+    CCode* code;
+    TScriptRoutine routine;
+    TdObjectBase* staticStruct;
+  };
+  static std::vector<Script>& Scripts() {
+    static std::vector<Script> s;
+    return s;
+  }
+  static bool ScriptByIndex(int32_t i, ScriptRecordView* out) {
+    if (i < 0 || size_t(i) >= Scripts().size()) return false;
+    Script& s = Scripts()[size_t(i)];
+    *out = ScriptRecordView{s.name.c_str(), 0, s.routine, s.code, &s.staticStruct};
+    return true;
+  }
+
+  void SetUp() override {
+    CodeTest::SetUp();
+    Scripts().clear();
+    ObjectModel_Install();
+    Method_SetScriptByIndexHook(ScriptByIndex);
+    BuiltinFunction_Clear();
+    Internal_RegisterBuiltins();
+    Language_RegisterBuiltins();
+    if (BuiltinVariable_Find("argument_relative") < 0) BuiltinVariable_RegisterAll();
+    VM_Install();
+    VM_SetInstructionBudget(-1);
+    g_ArgumentContext = {nullptr, 0};
+  }
+  void TearDown() override {
+    for (CCode* c : m_codes) delete c;
+    m_codes.clear();
+    Scripts().clear();
+    VM_SetDebugStrings(nullptr, 0);
+    VM_Hooks() = VMHooks{};
+    VM_StepState() = VMStepState{-1, 0, 0, nullptr, nullptr, false};
+    VM_SetInstructionBudget(-1);
+    BuiltinFunction_Clear();
+    Method_SetScriptByIndexHook(nullptr);
+    Method_VMHooks() = MethodVMHooks{};
+    Code_SetBytecodeRunner(nullptr);
+    ObjectServices_Reset();
+    ObjectModel_Hooks() = ObjectModelHooks{};
+    g_ArgumentContext = {nullptr, 0};
+    CodeTest::TearDown();
+  }
+
+  // Assembles a unit; the test fails when the text does not assemble.
+  CCode* Unit(const std::string& text, int args = 0, int locals = 0, uint32_t flags = 0,
+              const char* name = "gml_Script_test") {
+    VMAssemblerNames names;
+    names.script = [](const std::string& n) {
+      for (size_t i = 0; i < Scripts().size(); ++i)
+        if (Scripts()[i].name == n) return int32_t(100000 + i);
+      return int32_t(-1);
+    };
+    m_programs.push_back(VM_Assemble(text, &names));
+    const VMProgram& p = m_programs.back();
+    EXPECT_TRUE(p.ok()) << p.error;
+    return UnitFromBytes(p.bytes, args, locals, flags, name, &p);
+  }
+  CCode* UnitFromBytes(const std::vector<uint8_t>& bytes, int args = 0, int locals = 0,
+                       uint32_t flags = 0, const char* name = "gml_Script_test",
+                       const VMProgram* strings = nullptr) {
+    auto* code = new CCode(int32_t(1000000 + m_codes.size()), 0);
+    auto* copy = static_cast<uint8_t*>(MM_ALLOC(bytes.size() + 1, false));
+    if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
+    code->vmBuffer = new VMBuffer(copy, int32_t(bytes.size()), false);
+    code->name = name;
+    code->argsCount = args;
+    code->localsCount = uint32_t(locals);
+    code->codeFlags = flags;
+    m_codes.push_back(code);
+    if (strings) {
+      m_texts.clear();
+      for (const std::string& s : strings->debugStrings) m_texts.push_back(s.c_str());
+      VM_SetDebugStrings(m_texts.data(), int32_t(m_texts.size()));
+    }
+    return code;
+  }
+  // Registers a bytecode script (or a native routine) under a name; returns its id.
+  static int32_t AddScript(const char* name, CCode* code, TScriptRoutine routine = nullptr) {
+    Scripts().push_back(Script{name, code, routine, nullptr});
+    return int32_t(100000 + Scripts().size() - 1);
+  }
+
+  // Runs a unit with arguments; the value left on top of its stack.
+  Value Run(CCode* code, std::vector<RValue> args = {}, CInstance* self = nullptr) {
+    struct FreeArgs {
+      std::vector<RValue>& a;
+      ~FreeArgs() {
+        for (RValue& v : a) RValue::FreeIfOwningNoThrow(v);
+      }
+    } freeArgs{args};
+    Value result;
+    VM_Execute(code, self, self, &result, nullptr, int(args.size()), args.data());
+    return result;
+  }
+  Value Run(const std::string& text, std::vector<RValue> args = {}, CInstance* self = nullptr) {
+    return Run(Unit(text), std::move(args), self);
+  }
+  // Runs a unit that must end in a runtime error; the error's text.
+  std::string Error(CCode* code, std::vector<RValue> args = {}, CInstance* self = nullptr) {
+    std::string text = Reported([&] { Value r = Run(code, std::move(args), self); });
+    EXPECT_FALSE(text.empty()) << "the run ended without an error";
+    return text;
+  }
+  std::string Error(const std::string& text, CInstance* self = nullptr) {
+    return Error(Unit(text), {}, self);
+  }
+
+  std::vector<CCode*> m_codes;
+  std::deque<VMProgram> m_programs;
+  std::vector<const char*> m_texts;
+};
+
+inline double RealOf(const RValue& v) { return v.val; }
