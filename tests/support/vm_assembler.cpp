@@ -415,6 +415,12 @@ class Assembler {
         Emit(uint32_t(v));
         return true;
       }
+      case VM_TYPE_ERROR: {
+        int64_t v;
+        if (!ParseInt(a, &v)) return Fail(line, "bad immediate");
+        Emit(word | (uint32_t(v) & 0xffff));
+        return true;
+      }
       case VM_TYPE_DEBUG_STRING: {
         if (a.size() < 2 || a.front() != '"' || a.back() != '"') return Fail(line, "ds needs \"text\"");
         m_out.debugStrings.push_back(a.substr(1, a.size() - 2));
@@ -431,7 +437,7 @@ class Assembler {
   // "[addr] offset : bytes   mnemonic   operand"
   bool Listing(const Line& line, const std::string& t) {
     size_t colon = t.find(" : ");
-    if (colon == std::string::npos || colon < 20) return Fail(line, "not a listing line");
+    if (colon != 19) return Fail(line, "not a listing line");
     int64_t offset;
     if (!ParseInt("0x" + t.substr(11, 8), &offset) || offset != Offset())
       return Fail(line, "listing offset does not follow the previous line");
@@ -462,7 +468,7 @@ class Assembler {
       if (!ParseInt(operand, &v) || v != VM_Immediate(w)) return Fail(line, "push.i immediate differs");
     } else if (!(w & VM_WORD_OPERAND) && (w & VM_WORD_BRANCH)) {
       int64_t target;
-      if (!ParseInt(operand, &target) || target != Offset() + 4 * VM_BranchWords(w))
+      if (!ParseInt(operand, &target) || uint32_t(target) != uint32_t(Offset() + 4 * VM_BranchWords(w)))
         return Fail(line, "branch target differs");
     } else if ((w & VM_WORD_OPERAND) && VM_FirstType(w) == VM_TYPE_INT && op != 0xd9) {
       int64_t v;
