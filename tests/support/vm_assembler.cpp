@@ -423,9 +423,14 @@ class Assembler {
       }
       case VM_TYPE_DEBUG_STRING: {
         if (a.size() < 2 || a.front() != '"' || a.back() != '"') return Fail(line, "ds needs \"text\"");
-        m_out.debugStrings.push_back(a.substr(1, a.size() - 2));
+        std::string text = a.substr(1, a.size() - 2);
         Emit(word);
-        Emit(uint32_t(m_out.debugStrings.size() - 1));
+        if (m_names && m_names->debugString) {
+          Emit(uint32_t(m_names->debugString(text)));
+        } else {
+          m_out.debugStrings.push_back(text);
+          Emit(uint32_t(m_out.debugStrings.size() - 1));
+        }
         return true;
       }
       default:

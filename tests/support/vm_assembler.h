@@ -46,6 +46,9 @@ struct VMAssemblerNames {
   std::function<int32_t(const std::string&)> variable;
   // @name -> function index (scripts: 100000 + index).
   std::function<int32_t(const std::string&)> script;
+  // "text" of a ds operand -> its index in the debug string table (default: the program's own
+  // table, debugStrings).
+  std::function<int32_t(const std::string&)> debugString;
 };
 
 VMProgram VM_Assemble(const std::string& text, const VMAssemblerNames* names = nullptr);

@@ -80,14 +80,23 @@ class VMTest : public CodeTest {
         if (Scripts()[i].name == n) return int32_t(100000 + i);
       return int32_t(-1);
     };
+    // One debug string table for every unit of the test.
+    names.debugString = [this](const std::string& t) {
+      for (size_t i = 0; i < m_strings.size(); ++i)
+        if (m_strings[i] == t) return int32_t(i);
+      m_strings.push_back(t);
+      m_texts.clear();
+      for (const std::string& s : m_strings) m_texts.push_back(s.c_str());
+      VM_SetDebugStrings(m_texts.data(), int32_t(m_texts.size()));
+      return int32_t(m_strings.size() - 1);
+    };
     m_programs.push_back(VM_Assemble(text, &names));
     const VMProgram& p = m_programs.back();
     EXPECT_TRUE(p.ok()) << p.error;
-    return UnitFromBytes(p.bytes, args, locals, flags, name, &p);
+    return UnitFromBytes(p.bytes, args, locals, flags, name);
   }
   CCode* UnitFromBytes(const std::vector<uint8_t>& bytes, int args = 0, int locals = 0,
-                       uint32_t flags = 0, const char* name = "gml_Script_test",
-                       const VMProgram* strings = nullptr) {
+                       uint32_t flags = 0, const char* name = "gml_Script_test") {
     auto* code = new CCode(int32_t(1000000 + m_codes.size()), 0);
     auto* copy = static_cast<uint8_t*>(MM_ALLOC(bytes.size() + 1, false));
     if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
@@ -97,11 +106,6 @@ class VMTest : public CodeTest {
     code->localsCount = uint32_t(locals);
     code->codeFlags = flags;
     m_codes.push_back(code);
-    if (strings) {
-      m_texts.clear();
-      for (const std::string& s : strings->debugStrings) m_texts.push_back(s.c_str());
-      VM_SetDebugStrings(m_texts.data(), int32_t(m_texts.size()));
-    }
     return code;
   }
   // Registers a bytecode script (or a native routine) under a name; returns its id.
@@ -137,6 +141,7 @@ class VMTest : public CodeTest {
 
   std::vector<CCode*> m_codes;
   std::deque<VMProgram> m_programs;
+  std::deque<std::string> m_strings;
   std::vector<const char*> m_texts;
 };
 
