@@ -67,7 +67,8 @@ uint8_t* TypedUnary(VMExecContext& ctx, uint32_t word, uint8_t* sp, bool neg) {
   const uint32_t type = VM_FirstType(word);
   const char* stringFatal = neg ? "DoNeg :: Execution Engine - Cannot operate on string type"
                                 : "DoNot :: Execution Engine - Cannot operate on string type";
-  if (type > VM_TYPE_STRING) return sp;  // other types stay as they are
+  // Other types stay as they are; the debugger's strings are strings too.
+  if (type > VM_TYPE_DEBUG_STRING) return sp;
   VM_CheckEntry(ctx, sp, type);
   if (ctx.stopped) return sp;
   switch (type) {
@@ -102,7 +103,8 @@ uint8_t* TypedUnary(VMExecContext& ctx, uint32_t word, uint8_t* sp, bool neg) {
       memcpy(sp, &l, 8);
       return sp;
     }
-    case VM_TYPE_STRING: {
+    case VM_TYPE_STRING:
+    case VM_TYPE_DEBUG_STRING: {
       VMString s;
       sp = VM_TakeString(ctx, sp, s.s);
       double d = TextReal(ctx, s.Text(), stringFatal);
