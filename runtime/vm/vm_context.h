@@ -165,6 +165,7 @@ struct VMExecContext {
   uint8_t* sp;          // the stack pointer while a handler runs (for the try hook and unwinding)
   bool stopped;         // a fatal error while errors were suppressed ends the run
   bool pooledBlock;     // the block came from the VM stack pool
+  bool debugLoop;       // the run reads raw words (the debugger may patch them)
   VMWithRecord* withs;  // open with statements (innermost last)
   int32_t withCount;
   int32_t withCapacity;

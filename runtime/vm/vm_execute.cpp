@@ -674,12 +674,10 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
       ctx.locals = Locals_Create(slots);
       ctx.localsSupplied = 0;
     }
+    ctx.debugLoop = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
     VM_Jump(ctx, code->isScript);
     uint8_t* sp = ctx.sp;
-    if (!ctx.stopped) {
-      bool debug = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
-      sp = Run(ctx, sp, debug);
-    }
+    if (!ctx.stopped) sp = Run(ctx, sp, ctx.debugLoop);
     ctx.sp = sp;
     if (result && !ctx.stopped && sp < reinterpret_cast<uint8_t*>(ctx.frame)) {
       RValue out;

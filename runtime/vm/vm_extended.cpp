@@ -94,6 +94,7 @@ uint8_t* Breakpoint(uint8_t* sp, VMExecContext& ctx, bool fromPopNull) {
     for (const VMBreakpoint& b : g_breakpoints) {
       if (b.address != address || !b.condition) continue;
       double value = 0;
+      g_VMError = false;
       bool ok = h.evaluateCondition && h.evaluateCondition(b.condition, b.conditionLength, &value);
       stop = !ok || g_VMError || value > 0.5;
       g_VMError = false;

@@ -32,6 +32,9 @@ void VM_LoadCode(VMExecContext& ctx, CCode* code, VMBuffer* buffer) {
 
 void VM_Jump(VMExecContext& ctx, int64_t target) {
   int32_t index = VM_InsnAt(ctx.prepared, target);
+  // The debug loop decodes the words as they are now (breakpoints patch them after
+  // preparation): inside the code on a word boundary is all it needs.
+  if (index < 0 && ctx.debugLoop && target >= 0 && target <= ctx.length && !(target & 3)) index = 0;
   if (index < 0) {
     VM_FatalError(ctx, "Branch target %lld lies outside the code (%d bytes) or inside an operand",
                   (long long)target, ctx.length);

@@ -688,7 +688,8 @@ VM_HANDLER(DoPopNull) {
         Script_ThrowReferenceError("DoPopNull : Could not find variable");
       return sp;
     }
-    case VM_TYPE_STRING: {
+    case VM_TYPE_STRING:
+    case VM_TYPE_DEBUG_STRING: {  // both are 8-byte string entries
       VMString s;
       return VM_TakeString(ctx, sp, s.s);
     }
