@@ -44,7 +44,8 @@ constexpr uint32_t kFrameGuard = 0xaabbccddu;
 constexpr int32_t kFrameSize = 120;
 
 // The 120-byte header below a frame's arguments. Positions are distances from the end of the
-// stack block, so that frames stay valid when the block moves as it grows.
+// stack block, so that frames stay valid when the block moves as it grows. The caller's buffer,
+// line table, source text and name are those of its code and are not written on a call.
 struct VMCallFrame {
   uint32_t guard;
   int32_t returnPc;
@@ -121,6 +122,10 @@ struct VMPrepared {
   int32_t count;      // instructions; insns[count] is the spare end entry
   VMInsn* insns;
   int32_t* offsetMap; // per 4-byte word: instruction index, or -1 inside an operand; one spare
+  // The bytecode code units that calls of a constant script index resolved to, by instruction
+  // (made on the first such call). Code units live as long as the game's scripts, and a block
+  // that calls them is prepared after its scripts are bound, so the entries stay valid.
+  CCode** callees;
 };
 
 // The instruction index at a byte offset: count for the end, -1 when no instruction starts there.
@@ -142,15 +147,11 @@ struct VMExecContext {
   TdObjectBase* locals;
   CInstance* self;
   CInstance* other;
-  CCode* code;
+  CCode* code;  // its buffer, name, line table and source text are the running code's
   RValue* args;
   int32_t argc;
   const uint8_t* bytes;
   VMCallFrame* frame;
-  VMBuffer* buffer;
-  const char* name;
-  VMBuffer* lineTable;
-  const char* sourceText;
   int32_t stackSize;
   int32_t pc;
   int32_t nextHandler;
@@ -221,6 +222,9 @@ inline void SetRawTags(VMExecContext& ctx, uint8_t* p, int32_t bytes) {
   memset(TagOf(ctx, p), VM_TAG_RAW, size_t(bytes) >> 2);
 }
 
+inline uint8_t* VM_FrameFloorInline(const VMExecContext& ctx) {
+  return ctx.frame ? reinterpret_cast<uint8_t*>(ctx.frame) : ctx.stackBase + ctx.stackSize;
+}
 inline uint32_t KindAt(const uint8_t* p) {
   uint32_t k;
   memcpy(&k, p + 12, 4);
@@ -304,25 +308,61 @@ uint8_t* VM_EnsureRoom(uint8_t* sp, VMExecContext& ctx, int64_t bytes);
 uint8_t* VM_CallScript(CCode* script, int argc, uint8_t* sp, VMExecContext& ctx,
                        TdObjectBase* locals, CInstance* calleeSelf, bool freeLocals);
 uint8_t* VM_PopFrame(uint8_t* sp, VMExecContext& ctx);
-// Switches the context to the code now at its frame (handlers, bytes, length).
-void VM_LoadCode(VMExecContext& ctx, CCode* code, VMBuffer* buffer);
 // Jumps to a code offset of the running code: an execution error when no instruction starts
 // there.
-void VM_Jump(VMExecContext& ctx, int64_t target);
+void VM_JumpSlow(VMExecContext& ctx, int64_t target);
+inline void VM_Jump(VMExecContext& ctx, int64_t target) {
+  const VMPrepared* p = ctx.prepared;
+  if (target >= 0 && target < p->length && !(target & 3)) {
+    int32_t index = p->offsetMap[target >> 2];
+    if (index >= 0) {
+      ctx.pc = int32_t(target);
+      ctx.nextHandler = index;
+      return;
+    }
+  }
+  VM_JumpSlow(ctx, target);
+}
 // Counts a branch or call: pumps messages every 4,096 and spends the budget.
-void VM_CountTransfer();
+inline void VM_CountTransfer() {
+  if (--g_VMTransferCountdown >= 0) [[likely]] return;
+  VM_TransferSlowPath();
+}
 [[gnu::format(printf, 2, 3)]] void VM_FatalError(VMExecContext& ctx, const char* format, ...);
 bool VM_HasExceptionHandler();
 // The first frame of the run (its header below the caller's arguments).
 inline VMCallFrame* VM_FrameAt(const VMExecContext& ctx, int32_t distanceFromEnd) {
   return reinterpret_cast<VMCallFrame*>(ctx.stackBase + ctx.stackSize - distanceFromEnd);
 }
+inline const char* VM_CodeName(const VMExecContext& ctx) { return ctx.code ? ctx.code->name : nullptr; }
+inline const VMBuffer* VM_LineTable(const VMExecContext& ctx) {
+  return ctx.code ? ctx.code->debugBuffer : nullptr;
+}
+inline const char* VM_SourceText(const VMExecContext& ctx) {
+  return ctx.code ? ctx.code->sourceText : nullptr;
+}
 inline int32_t VM_DistanceFromEnd(const VMExecContext& ctx, const void* p) {
   return int32_t(ctx.stackBase + ctx.stackSize - static_cast<const uint8_t*>(p));
 }
 
+// The bytecode unit a constant script call at instruction `index` calls, or null (not
+// resolved to bytecode: the general call path decides).
+CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function);
 // Prepares a buffer (cached per byte block) and returns its prepared form.
-VMPrepared* VM_PrepareHandlers(VMBuffer* buffer);
+VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer);
+inline VMPrepared* VM_PrepareHandlers(VMBuffer* buffer) {
+  if (buffer->preparedHandlers) [[likely]] return static_cast<VMPrepared*>(buffer->preparedHandlers);
+  return VM_PrepareHandlersSlow(buffer);
+}
+// Switches the context to a code unit (prepared instructions, bytes, length).
+inline void VM_LoadCode(VMExecContext& ctx, CCode* code) {
+  ctx.code = code;
+  VMPrepared* p = VM_PrepareHandlers(code->vmBuffer);
+  ctx.prepared = p;
+  ctx.bytes = p->bytes;
+  ctx.length = p->length;
+}
+
 // Releases the prepared arrays when this buffer owns them.
 void VM_FreeHandlers(VMBuffer* buffer);
 

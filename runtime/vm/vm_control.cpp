@@ -32,8 +32,12 @@ bool IsNumberKind(uint32_t k) {
 }
 
 bool CheckArguments(VMExecContext& ctx, uint8_t* sp, int n) {
+  if (sp + 16 * int64_t(n) > VM_FrameFloor(ctx)) {
+    VM_FatalError(ctx, "DoCall :: the %d arguments are not on the stack", n);
+    return false;
+  }
   for (int i = 0; i < n; ++i) {
-    if (!VM_HasEntry(ctx, sp + 16 * i, VM_TYPE_VAR)) {
+    if (Tags4(ctx, sp + 16 * i) != kVarTags) {
       VM_FatalError(ctx, "DoCall :: argument %d of %d is not a value entry", i + 1, n);
       return false;
     }
@@ -167,9 +171,9 @@ uint8_t* CallScriptIndex(VMExecContext& ctx, uint8_t* sp, int32_t scriptIndex, i
     VM_FatalError(ctx, "call to non-existent script\n");
     return sp;
   }
-  if (!CheckArguments(ctx, sp, n)) return sp;
   if (s.code && s.code->vmBuffer && s.code->vmBuffer->length > 0)
-    return VM_CallScript(s.code, n, sp, ctx, nullptr, ctx.self, false);
+    return VM_CallScript(s.code, n, sp, ctx, nullptr, ctx.self, false);  // checks the arguments
+  if (!CheckArguments(ctx, sp, n)) return sp;
   // A script bound to a generated routine runs natively.
   if (s.routine) {
     VM_CountTransfer();

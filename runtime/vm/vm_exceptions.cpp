@@ -13,18 +13,19 @@
 #include "runtime/core/memory.h"
 #include "runtime/vm/vm_context.h"
 
+bool g_VMExceptionPending = false;
+
 namespace {
 
 struct PendingException {
-  bool pending;
   RValue value;
   VMExecContext* ctx;
   VMCallFrame* frame;
 };
-PendingException g_pending = {false, {}, nullptr, nullptr};
+PendingException g_pending = {{}, nullptr, nullptr};
 
 void ClearPending() {
-  g_pending.pending = false;
+  g_VMExceptionPending = false;
   g_pending.ctx = nullptr;
   g_pending.frame = nullptr;
   RValue::FreeIfOwningNoThrow(g_pending.value);
@@ -111,7 +112,7 @@ void F_TryUnhook(RValue&, CInstance*, CInstance*, int, RValue*) {
 void F_FinishCatch(RValue&, CInstance*, CInstance*, int, RValue*) { ClearPending(); }
 
 void F_FinishFinally(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  if (!g_pending.pending) return;
+  if (!g_VMExceptionPending) return;
   RValue::Assign(result, g_pending.value);
   VM_ThrowException();
 }
@@ -129,7 +130,6 @@ bool VM_HasExceptionHandler() {
   return false;
 }
 
-bool VM_ExceptionPending() { return g_pending.pending; }
 
 void VM_FreeTryRecords(VMCallFrame* frame) {
   while (VMTryRecord* r = frame->tryRecord) {
@@ -139,7 +139,7 @@ void VM_FreeTryRecords(VMCallFrame* frame) {
 }
 
 void VM_ForgetHandlingFrame(VMExecContext& ctx, VMCallFrame* frame) {
-  if (g_pending.pending && g_pending.ctx == &ctx && (frame == nullptr || g_pending.frame == frame))
+  if (g_VMExceptionPending && g_pending.ctx == &ctx && (frame == nullptr || g_pending.frame == frame))
     ClearPending();
 }
 
@@ -168,7 +168,7 @@ bool VM_ResumeAtHandler(VMExecContext& ctx, RValue& value, uint8_t*& sp) {
   if (ctx.stopped) return false;
   ClearPending();
   g_pending.value.CopyConstruct(value);
-  g_pending.pending = true;
+  g_VMExceptionPending = true;
   g_pending.ctx = &ctx;
   g_pending.frame = target;
   sp = VM_PushValue(ctx, slot + 16, value);  // the stack takes over the value's reference
@@ -181,11 +181,11 @@ void VM_ThrowException() {
   TdBDLException e;
   e.value = RValue{};
   e.value.ConstructUndefined();
-  if (g_pending.pending) {
+  if (g_VMExceptionPending) {
     e.value = g_pending.value;  // bytewise: the reference moves into the exception
     g_pending.value.ConstructUndefined();
   }
-  g_pending.pending = false;
+  g_VMExceptionPending = false;
   g_pending.ctx = nullptr;
   g_pending.frame = nullptr;
   throw e;

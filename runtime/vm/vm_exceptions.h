@@ -50,7 +50,9 @@ bool VM_ResumeAtHandler(VMExecContext& ctx, RValue& value, uint8_t*& sp);
 // %s\n" (which throws); the struct is thrown on as it is.
 [[noreturn]] void VM_ThrowUnhandled(TdBDLException& e);
 
-bool VM_ExceptionPending();
+// Between a resume at a catch or finally block and @@finish_catch@@ (or the rethrow).
+extern bool g_VMExceptionPending;
+inline bool VM_ExceptionPending() { return g_VMExceptionPending; }
 void VM_FreeTryRecords(VMCallFrame* frame);
 // The pending exception is forgotten when the frame (or, with frame null, the run) that handles
 // it ends.

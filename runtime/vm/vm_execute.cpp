@@ -1,6 +1,11 @@
 // Running bytecode: VM_Execute with its stack block and first frame, the fast loop over the
 // prepared instructions, the debug loop over the raw words, fatal VM errors and the branch
 // counter. One file: the fast loop and the paths it falls back to are read together.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC's common-subexpression pass merges the dispatch jumps of a computed-goto loop into one
+// indirect jump, which the branch predictor then cannot learn per instruction.
+#pragma GCC optimize("no-gcse")
+#endif
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +27,7 @@
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_exceptions.h"
+#include "runtime/vm/vm_frame_paths.h"
 #include "runtime/vm/vm_hooks.h"
 
 VMExecContext* g_VMCurrent = nullptr;
@@ -61,6 +67,19 @@ void ResetCountdown() {
   g_VMTransferCountdown = g_chunk - 1;
 }
 
+inline uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
+inline uint16_t Load16(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return v;
+}
+inline void Store32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
+inline void Store16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
+
 inline void StoreReal(uint8_t* p, double d) {
   memcpy(p, &d, 8);
   uint64_t tail = uint64_t(VALUE_REAL) << 32;  // flags 0, kind real
@@ -78,18 +97,6 @@ uint8_t* FallOffEnd(VMExecContext& ctx, uint8_t* sp) {
   return slot;
 }
 
-bool Decide(uint32_t code, double d) {
-  const double e = g_CompareEpsilon;
-  switch (code) {
-    case 1: return d < -e;
-    case 2: return d <= e;
-    case 3: return d >= -e && d <= e;
-    case 4: return d < -e || d > e;
-    case 5: return d >= -e;
-    default: return d > e;
-  }
-}
-
 // ---- the fast loop ---------------------------------------------------------------------------------
 
 uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
@@ -101,28 +108,82 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       &&sub_vi,      &&sub_vd,      &&mul_vv,      &&mul_vi,      &&mul_vd,      &&div_vv,
       &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,
   };
-  const VMInsn* insns = ctx.prepared->insns;
-  const VMInsn* ip = insns + ctx.nextHandler;
+  // The context's fields the instructions read, kept in locals: stores through the byte stack
+  // could alias any field, so the compiler would otherwise load them again after every push.
+  // They change only in out-of-line calls, after which RELOAD() reads them again.
+  const VMInsn* insns;
+  const VMInsn* ip;
+  const uint8_t* bytes;
+  uint8_t* limit;
+  uintptr_t tagBias;  // the tag of p is at tagBias + p / 4
+  RValue* args;
+  int32_t argc;
+  TdObjectBase* locals;
+  TdObjectBase* self;
   VMHandler handler = nullptr;
 
+#define RELOAD()                                                                         \
+  do {                                                                                   \
+    insns = ctx.prepared->insns;                                                         \
+    bytes = ctx.bytes;                                                                   \
+    limit = ctx.stackLimit;                                                              \
+    tagBias = uintptr_t(ctx.tags) - (uintptr_t(ctx.stackBase) >> 2);                     \
+    args = ctx.args;                                                                     \
+    argc = ctx.argc;                                                                     \
+    locals = ctx.locals;                                                                 \
+    self = reinterpret_cast<TdObjectBase*>(ctx.self);                                    \
+  } while (0)
+#define TAG(p) reinterpret_cast<uint8_t*>(tagBias + (uintptr_t(p) >> 2))
+#define TAGS4(p) Load32(TAG(p))
+#define TAGS2(p) Load16(TAG(p))
+#define SET_VAR_TAGS(p) Store32(TAG(p), kVarTags)
 #define DISPATCH() goto* kLabels[ip->dispatch]
 #define NEXT()  \
   do {          \
     ++ip;       \
     DISPATCH(); \
   } while (0)
-#define NEXT_PUSHED()                              \
-  do {                                             \
-    ++ip;                                          \
-    if (sp < ctx.stackLimit) [[unlikely]] goto grow; \
-    DISPATCH();                                    \
+#define NEXT_PUSHED()                           \
+  do {                                          \
+    ++ip;                                       \
+    if (sp < limit) [[unlikely]] goto grow;     \
+    DISPATCH();                                 \
+  } while (0)
+// After a call or return of the fast paths: the frame changed, the stack did not move.
+#define RESUME_FRAME()                          \
+  do {                                          \
+    if (ctx.stopped) {                          \
+      ctx.sp = sp;                              \
+      return sp;                                \
+    }                                           \
+    insns = ctx.prepared->insns;                \
+    bytes = ctx.bytes;                          \
+    args = ctx.args;                            \
+    argc = ctx.argc;                            \
+    locals = ctx.locals;                        \
+    self = reinterpret_cast<TdObjectBase*>(ctx.self); \
+    ip = insns + ctx.nextHandler;               \
+    if (sp < limit) goto grow;                  \
+    DISPATCH();                                 \
+  } while (0)
+// After an out-of-line call that may have switched frames or moved the stack.
+#define RESUME()                                \
+  do {                                          \
+    if (ctx.stopped) {                          \
+      ctx.sp = sp;                              \
+      return sp;                                \
+    }                                           \
+    RELOAD();                                   \
+    ip = insns + ctx.nextHandler;               \
+    if (sp < limit) goto grow;                  \
+    DISPATCH();                                 \
   } while (0)
 // Typed operator of an RValue left operand holding a real with a right operand of `rsize`
 // bytes read by `rexpr`; anything else goes to the general handler.
 #define REAL_OPERATOR(rsize, rcheck, rexpr, op)                               \
   do {                                                                        \
     uint8_t* l = sp + (rsize);                                                \
-    if ((rcheck) && Tags4(ctx, l) == kVarTags && KindAt(l) == VALUE_REAL) {   \
+    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {        \
       double result = RealAt(l) op(rexpr);                                    \
       StoreReal(l, result);                                                   \
       sp = l;                                                                 \
@@ -133,48 +194,43 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
 #define REAL_COMPARE(rsize, rcheck, rexpr)                                    \
   do {                                                                        \
     uint8_t* l = sp + (rsize);                                                \
-    if ((rcheck) && Tags4(ctx, l) == kVarTags && KindAt(l) == VALUE_REAL) {   \
+    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {        \
       double d = RealAt(l) - (rexpr);                                         \
       if (d == d) {                                                           \
         sp = l + 12;                                                          \
-        int32_t b = Decide(ip->aux, d) ? 1 : 0;                               \
+        int32_t b = (ip->aux >> (int(d < -g_CompareEpsilon) | int(d > g_CompareEpsilon) << 1)) & 1; \
         memcpy(sp, &b, 4);                                                    \
-        *TagOf(ctx, sp) = VM_TAG_RAW;                                         \
+        *TAG(sp) = VM_TAG_RAW;                                                \
         NEXT();                                                               \
       }                                                                       \
     }                                                                         \
     goto general;                                                             \
   } while (0)
-#define RIGHT_VAR (Tags4(ctx, sp) == kVarTags && KindAt(sp) == VALUE_REAL)
-#define RIGHT_INT (*TagOf(ctx, sp) == VM_TAG_RAW)
-#define RIGHT_DOUBLE (Tags2(ctx, sp) == kRaw8Tags)
+#define RIGHT_VAR (TAGS4(sp) == kVarTags && KindAt(sp) == VALUE_REAL)
+#define RIGHT_INT (*TAG(sp) == VM_TAG_RAW)
+#define RIGHT_DOUBLE (TAGS2(sp) == kRaw8Tags)
 
-  if (sp < ctx.stackLimit) goto grow;
+  RELOAD();
+  ip = insns + ctx.nextHandler;
+  if (sp < limit) goto grow;
   DISPATCH();
 
 grow:
   ctx.sp = sp;
   sp = VM_EnsureStack(sp, ctx);
   if (ctx.stopped) return sp;
+  RELOAD();
   DISPATCH();
 
 general:
   handler = g_VMHandlers[VM_HandlerIndex(ip->word)];
-call : {
+call:
   ctx.currentInstruction = ip->offset;
   ctx.pc = ip[1].offset;
   ctx.nextHandler = int32_t(ip - insns) + 1;
   ctx.sp = sp;
-  sp = handler(ip->word, sp, ctx.bytes + ip->offset + 4, ctx);
-  if (ctx.stopped) {
-    ctx.sp = sp;
-    return sp;
-  }
-  insns = ctx.prepared->insns;
-  ip = insns + ctx.nextHandler;
-  if (sp < ctx.stackLimit) goto grow;
-  DISPATCH();
-}
+  sp = handler(ip->word, sp, bytes + ip->offset + 4, ctx);
+  RESUME();
 
 end:
   if (ctx.depth == 0) {
@@ -184,11 +240,7 @@ end:
   }
   ctx.currentInstruction = ip->offset;
   sp = FallOffEnd(ctx, sp);
-  if (ctx.stopped) return sp;
-  insns = ctx.prepared->insns;
-  ip = insns + ctx.nextHandler;
-  if (sp < ctx.stackLimit) goto grow;
-  DISPATCH();
+  RESUME();
 
 truncated:
   ctx.currentInstruction = ip->offset;
@@ -235,35 +287,29 @@ pushi:
 push_int:
   sp -= 4;
   memcpy(sp, &ip->arg, 4);
-  *TagOf(ctx, sp) = VM_TAG_RAW;
+  *TAG(sp) = VM_TAG_RAW;
   NEXT_PUSHED();
 
 push_double:
   sp -= 8;
-  memcpy(sp, ctx.bytes + ip->offset + 4, 8);
-  {
-    uint16_t raw = kRaw8Tags;
-    memcpy(TagOf(ctx, sp), &raw, 2);
-  }
+  memcpy(sp, bytes + ip->offset + 4, 8);
+  Store16(TAG(sp), kRaw8Tags);
   NEXT_PUSHED();
 
-push_local: {
-  TdObjectBase* locals = ctx.locals;
+push_local:
   if (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount) {
     const RValue* s = &locals->slots[ip->arg];
     uint32_t k = s->kind;
     if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {
       sp -= 16;
       memcpy(sp, s, 16);
-      SetVarTags(ctx, sp);
+      SET_VAR_TAGS(sp);
       NEXT_PUSHED();
     }
   }
   goto general;
-}
 
-push_self: {
-  auto* self = reinterpret_cast<TdObjectBase*>(ctx.self);
+push_self:
   if (self && !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount)) {
     const RValue* s = (self->slots && uint32_t(ip->arg) < self->slotCount) ? &self->slots[ip->arg]
                                                                           : self->FindOwnMember(ip->arg);
@@ -272,30 +318,28 @@ push_self: {
       if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {
         sp -= 16;
         memcpy(sp, s, 16);
-        SetVarTags(ctx, sp);
+        SET_VAR_TAGS(sp);
         NEXT_PUSHED();
       }
     }
   }
   goto general;
-}
 
 push_arg:
-  if (ip->arg < ctx.argc) {
-    const RValue* s = &ctx.args[ip->arg];
+  if (ip->arg < argc) {
+    const RValue* s = &args[ip->arg];
     uint32_t k = s->kind;
     if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {
       sp -= 16;
       memcpy(sp, s, 16);
-      SetVarTags(ctx, sp);
+      SET_VAR_TAGS(sp);
       NEXT_PUSHED();
     }
   }
   goto general;
 
-pop_local: {
-  TdObjectBase* locals = ctx.locals;
-  if (ip->aux && Tags4(ctx, sp) == kVarTags && locals && locals->slots &&
+pop_local:
+  if (ip->aux && TAGS4(sp) == kVarTags && locals && locals->slots &&
       uint32_t(ip->arg) < locals->slotCount) {
     RValue* slot = &locals->slots[ip->arg];
     if (!slot->IsOwning() && !RValue::IsOwningKind(KindAt(sp))) {
@@ -306,11 +350,9 @@ pop_local: {
   }
   handler = DoPopLocalFast;
   goto call;
-}
 
-pop_self: {
-  auto* self = reinterpret_cast<TdObjectBase*>(ctx.self);
-  if (self && !g_RollbackActive && Tags4(ctx, sp) == kVarTags &&
+pop_self:
+  if (self && !g_RollbackActive && TAGS4(sp) == kVarTags &&
       !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount)) {
     RValue* slot = (self->slots && uint32_t(ip->arg) < self->slotCount) ? &self->slots[ip->arg]
                                                                         : self->FindOwnMember(ip->arg);
@@ -321,29 +363,50 @@ pop_self: {
     }
   }
   goto general;
-}
 
 conv_iv:
   if (RIGHT_INT) {
     double d = double(Int32At(sp));
     sp -= 12;
     StoreReal(sp, d);
-    SetVarTags(ctx, sp);
+    SET_VAR_TAGS(sp);
     NEXT_PUSHED();
   }
   handler = DoConvIntToVarFast;
   goto call;
 
-call_script:
-  handler = DoCallScriptFast;
-  goto call;
+call_script: {
+  // A constant call of a bytecode script: its frame is pushed here, without the general path.
+  const int32_t index = int32_t(ip - insns);
+  VMPrepared* prepared = ctx.prepared;
+  CCode* callee = prepared->callees && prepared->callees[index]
+                      ? prepared->callees[index]
+                      : VM_CachedCallee(prepared, index, ip->arg);
+  if (!callee) {
+    handler = DoCallScriptFast;
+    goto call;
+  }
+  ctx.currentInstruction = ip->offset;
+  ctx.pc = ip[1].offset;
+  ctx.nextHandler = index + 1;
+  ctx.sp = sp;
+  {
+    const int n = int(ip->word & 0xffff);
+    if (uint8_t* entered = VM_TryEnterFrame(callee, n, sp, ctx, nullptr, ctx.self, false)) {
+      sp = entered;
+      RESUME_FRAME();
+    }
+    sp = VM_CallScript(callee, n, sp, ctx, nullptr, ctx.self, false);
+  }
+  RESUME();
+}
 
 call_builtin:
   handler = DoCallBuiltinFast;
   goto call;
 
 popz_v:
-  if (Tags4(ctx, sp) == kVarTags && !RValue::IsOwningKind(KindAt(sp)) &&
+  if (TAGS4(sp) == kVarTags && !RValue::IsOwningKind(KindAt(sp)) &&
       (KindAt(sp) & KIND_MASK) != VALUE_UNSET) {
     sp += 16;
     NEXT();
@@ -351,6 +414,28 @@ popz_v:
   goto general;
 
 ret_v:
+  // A nested function returns its value into the slot above its caller's arguments.
+  if (ctx.depth > 0 && TAGS4(sp) == kVarTags) {
+    RValue value;
+    LoadValue(value, sp);
+    ctx.currentInstruction = ip->offset;
+    ctx.sp = sp + 16;
+    if (uint8_t* top = VM_TryPopFrame(sp + 16, ctx)) {
+      sp = top - 16;
+      StoreValue(sp, value);
+      SET_VAR_TAGS(sp);
+      RESUME_FRAME();
+    }
+    uint8_t* top = VM_PopFrame(sp + 16, ctx);
+    if (ctx.stopped) {
+      RValue::FreeIfOwningNoThrow(value);
+      return sp;
+    }
+    sp = top - 16;
+    StoreValue(sp, value);
+    SetVarTags(ctx, sp);
+    RESUME();
+  }
   goto general;
 
 add_vv: REAL_OPERATOR(16, RIGHT_VAR, RealAt(sp), +);
@@ -369,9 +454,16 @@ cmp_vv: REAL_COMPARE(16, RIGHT_VAR, RealAt(sp));
 cmp_vi: REAL_COMPARE(4, RIGHT_INT, double(Int32At(sp)));
 cmp_vd: REAL_COMPARE(8, RIGHT_DOUBLE, RealAt(sp));
 
+#undef RELOAD
+#undef TAG
+#undef TAGS4
+#undef TAGS2
+#undef SET_VAR_TAGS
 #undef DISPATCH
 #undef NEXT
 #undef NEXT_PUSHED
+#undef RESUME
+#undef RESUME_FRAME
 #undef REAL_OPERATOR
 #undef REAL_COMPARE
 #undef RIGHT_VAR
@@ -383,8 +475,8 @@ cmp_vd: REAL_COMPARE(8, RIGHT_DOUBLE, RealAt(sp));
 
 // The source line of the running instruction (-1 when unknown) and the depth over all runs.
 int32_t CurrentLine(const VMExecContext& ctx, int32_t offset) {
-  const int32_t* pair = VM_FindLineTable(ctx.lineTable, offset);
-  return pair ? VM_GetLineNumber(pair, ctx.sourceText, nullptr) : -1;
+  const int32_t* pair = VM_FindLineTable(VM_LineTable(ctx), offset);
+  return pair ? VM_GetLineNumber(pair, VM_SourceText(ctx), nullptr) : -1;
 }
 int32_t TotalDepth(const VMExecContext& ctx) {
   int32_t d = 0;
@@ -407,7 +499,8 @@ bool DebugService(VMExecContext& ctx) {
   if (g_step.mode >= 0 && g_step.mode <= 2) {
     int32_t line = CurrentLine(ctx, ctx.pc);
     int32_t depth = TotalDepth(ctx);
-    bool moved = ctx.sourceText && (ctx.sourceText != g_step.startSource || line != g_step.startLine);
+    const char* source = VM_SourceText(ctx);
+    bool moved = source && (source != g_step.startSource || line != g_step.startLine);
     if (moved) {
       if (g_step.mode == 0) stop = true;
       else if (depth <= g_step.startDepth && (g_step.mode == 1 || ctx.code != g_step.startCode))
@@ -664,7 +757,7 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   RunCleanup cleanup(ctx, savedArgs, savedScope);
 
   try {
-    VM_LoadCode(ctx, code, buffer);
+    VM_LoadCode(ctx, code);
     if (locals) {
       ctx.locals = locals;
       ctx.localsSupplied = 1;

@@ -31,21 +31,22 @@ bool ErrorLocation(BytecodeErrorLocation* out) {
   if (!c) return false;
   static std::string functionName;
   out->present = true;
-  out->codeName = c->name;
+  out->codeName = VM_CodeName(*c);
   out->functionName = nullptr;
   out->line = 0;
   out->lineText = nullptr;
-  const int32_t* pair = VM_FindLineTable(c->lineTable, c->currentInstruction);
-  out->hasLines = pair && c->sourceText;
+  const char* source = VM_SourceText(*c);
+  const int32_t* pair = VM_FindLineTable(VM_LineTable(*c), c->currentInstruction);
+  out->hasLines = pair && source;
   if (out->hasLines) {
     char* name = nullptr;
-    out->line = VM_GetLineNumber(pair, c->sourceText, &name);
+    out->line = VM_GetLineNumber(pair, source, &name);
     if (name) {
       functionName = name;
       MM_FREE(name);
       out->functionName = functionName.c_str();
     }
-    out->lineText = VM_GetSourceLineText(pair, c->sourceText);
+    out->lineText = VM_GetSourceLineText(pair, source);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // block however many buffers point into it, with the common shapes decoded for the fast loop.
 #include <cstring>
 
+#include "runtime/code/methods.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory.h"
 #include "runtime/vm/vm_context.h"
@@ -136,7 +137,10 @@ void Decode(VMPrepared* p, VMInsn& in) {
       uint32_t code = VM_Mode(w);
       if (code >= 1 && code <= 6) {
         in.dispatch = OperatorShape(w & ~0xf00u, VMD_CMP_VV);
-        in.aux = uint8_t(code);
+        // The answers of the code for a difference within the epsilon (bit 0), below it (bit 1)
+        // and above it (bit 2).
+        static const uint8_t kMasks[7] = {0, 2, 3, 1, 6, 5, 4};
+        in.aux = kMasks[code];
       }
       return;
     }
@@ -183,6 +187,7 @@ VMPrepared* Build(VMBuffer* buffer) {
 }
 
 void Destroy(VMPrepared* p) {
+  MM_FREE(p->callees);
   MM_FREE(p->insns);
   MM_FREE(p->offsetMap);
   MM_FREE(p);
@@ -190,7 +195,18 @@ void Destroy(VMPrepared* p) {
 
 }  // namespace
 
-VMPrepared* VM_PrepareHandlers(VMBuffer* buffer) {
+CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function) {
+  if (p->callees && p->callees[index]) return p->callees[index];
+  ScriptRecordView s{};
+  if (!Method_ScriptByIndex(function - 100000, &s) || s.routine || !s.code || !s.code->vmBuffer ||
+      s.code->vmBuffer->length <= 0)
+    return nullptr;
+  if (!p->callees) p->callees = static_cast<CCode**>(MM_ALLOC(sizeof(CCode*) * size_t(p->count), true));
+  p->callees[index] = s.code;
+  return s.code;
+}
+
+VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer) {
   if (buffer->preparedHandlers) return static_cast<VMPrepared*>(buffer->preparedHandlers);
   PreparedHandlerCache& cache = Cache();
   if (auto* e = cache.Find(buffer->bytes)) {

@@ -20,6 +20,18 @@ if(TARGET sw_tools)
     TIMEOUT 300)
 endif()
 
+# The interpreter: seeds assembled by the test assembler, replayed with mutations in every build.
+set(SW_FUZZ_VM_CORPUS ${SW_FUZZ_OUT}/vm_corpus)
+set(SW_FUZZ_VM_WORK ${SW_FUZZ_OUT}/vm_work)
+add_executable(fuzz_vm_corpus ${SW_FUZZ_SRC}/make_vm_corpus.cpp ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_vm_corpus PRIVATE sw_runtime)
+add_test(NAME fuzz_vm_corpus COMMAND fuzz_vm_corpus ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK})
+set_tests_properties(fuzz_vm_corpus PROPERTIES FIXTURES_SETUP vm_corpus LABELS "vm;fuzz")
+add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_vm_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} -runs=1500)
+set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABELS "vm;fuzz" TIMEOUT 300)
+
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
 # the fuzz entry are built by clang with coverage and sanitizers; the rest of the runtime is
 # linked from the normal build's library (the loader's objects come first, so the library's
@@ -53,6 +65,24 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
               -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
     set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
       LABELS "data;fuzz" TIMEOUT 120)
+
+    # The interpreter's sources with coverage, the rest from the normal build's library.
+    file(GLOB SW_FUZZ_VM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/vm/*.cpp)
+    set(fuzz_vm_bin ${SW_FUZZ_OUT}/fuzz_vm)
+    add_custom_command(OUTPUT ${fuzz_vm_bin}
+      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+              ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_VM_SOURCES} $<TARGET_FILE:sw_runtime>
+              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_vm_bin}
+      DEPENDS ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_VM_SOURCES} sw_runtime
+      COMMENT "Building the interpreter fuzz target with clang"
+      VERBATIM)
+    add_custom_target(fuzz_vm ALL DEPENDS ${fuzz_vm_bin})
+    add_test(NAME fuzz_vm_libfuzzer
+      COMMAND ${fuzz_vm_bin} -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+              -artifact_prefix=${SW_FUZZ_OUT}/vm_ ${SW_FUZZ_VM_WORK} ${SW_FUZZ_VM_CORPUS})
+    set_tests_properties(fuzz_vm_libfuzzer PROPERTIES FIXTURES_REQUIRED vm_corpus
+      LABELS "vm;fuzz" TIMEOUT 120)
   else()
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
   endif()

@@ -336,8 +336,8 @@ class Assembler {
         }
         if (op->op == 0xc0 && t1 != VM_TYPE_VAR) return PushConstant(line, word, t1, args);
         if (args.empty()) return Fail(line, "needs a reference");
-        uint32_t ref;
-        int32_t target;
+        uint32_t ref = 0;
+        int32_t target = 0;
         if (!Reference(line, args[0], &ref, &target)) return false;
         Emit((word | VM_WORD_OPERAND) | (uint32_t(target) & 0xffff));
         Emit(ref);
