@@ -420,6 +420,10 @@ VM_HANDLER(DoCall) {
   int n = int(word & 0xffff);
   switch (VM_FirstType(word)) {
     case VM_TYPE_INT: {
+      if (!VM_HasOperand4(word)) {
+        VM_FatalError(ctx, "DoCall :: the call has no function index");
+        return sp;
+      }
       int32_t f = Int32At(operand);
       if (f == 499999) {
         // The script is named by the top entry.

@@ -76,8 +76,8 @@ int32_t VM_DisassembleInstruction(const char* name, const uint8_t* bytes, int32_
   if (op == VM_OP_PUSHI) {
     AppendFormat(tb, "%d", VM_Immediate(word));
   } else if (hasOperand) {
-    int32_t i32;
-    memcpy(&i32, operand, 4);
+    int32_t i32 = 0;
+    if (VM_OperandSize(VM_FirstType(word)) >= 4) memcpy(&i32, operand, 4);
     switch (VM_FirstType(word)) {
       case VM_TYPE_DOUBLE: {
         double d;

@@ -179,10 +179,10 @@ bool VM_ResumeAtHandler(VMExecContext& ctx, RValue& value, uint8_t*& sp) {
 
 void VM_ThrowException() {
   TdBDLException e;
-  e.value = RValue{};
   e.value.ConstructUndefined();
   if (g_VMExceptionPending) {
-    e.value = g_pending.value;  // bytewise: the reference moves into the exception
+    // The reference moves into the exception (bytewise, not through the copy rule).
+    memcpy(static_cast<void*>(&e.value), &g_pending.value, sizeof e.value);
     g_pending.value.ConstructUndefined();
   }
   g_VMExceptionPending = false;

@@ -91,6 +91,10 @@ inline int32_t VM_BranchWords(uint32_t word) { return int32_t(word << 9) >> 9; }
 int32_t VM_OperandSize(uint32_t type);
 // Stack entry sizes: 8 for 0, 3, 6, 7; 4 for 1, 2, 4, 15; 16 for 5; 0 otherwise.
 int32_t VM_EntrySize(uint32_t type);
+// Whether a 4-byte operand follows the word (bit 30 with a first type of a 4-byte operand).
+inline bool VM_HasOperand4(uint32_t word) {
+  return (word & VM_WORD_OPERAND) && VM_OperandSize(VM_FirstType(word)) == 4;
+}
 // Bytes of the instruction (word plus operand).
 inline int32_t VM_InstructionSize(uint32_t word) {
   return (word & VM_WORD_OPERAND) ? 4 + VM_OperandSize(VM_FirstType(word)) : 4;

@@ -51,7 +51,7 @@ uint8_t* DecodeReference(VMExecContext& ctx, uint32_t word, const uint8_t* opera
                          Reference& r) {
   r.index = kNoIndex;
   r.create = false;
-  if (!(word & VM_WORD_OPERAND)) {
+  if (!VM_HasOperand4(word)) {
     r.id = -1;
     r.target = VM_Immediate(word);
     return sp;
@@ -594,7 +594,7 @@ VM_HANDLER(DoPush) {
 }
 
 VM_HANDLER(DoPushLocal) {
-  int32_t id = (word & VM_WORD_OPERAND) ? int32_t(uint32_t(Int32At(operand)) & VM_REF_ID_MASK) : -1;
+  int32_t id = VM_HasOperand4(word) ? int32_t(uint32_t(Int32At(operand)) & VM_REF_ID_MASK) : -1;
   VMValue out;
   out.ConstructUnset();
   TdObjectBase* l = ctx.locals;
@@ -609,7 +609,7 @@ VM_HANDLER(DoPushLocal) {
 }
 
 VM_HANDLER(DoPushGlobal) {
-  int32_t id = (word & VM_WORD_OPERAND) ? int32_t(uint32_t(Int32At(operand)) & VM_REF_ID_MASK) : -1;
+  int32_t id = VM_HasOperand4(word) ? int32_t(uint32_t(Int32At(operand)) & VM_REF_ID_MASK) : -1;
   VMValue out;
   out.ConstructUnset();
   TdObjectBase* g = GC_GlobalObject();
@@ -624,7 +624,7 @@ VM_HANDLER(DoPushGlobal) {
 }
 
 VM_HANDLER(DoPushBuiltin) {
-  int32_t i = (word & VM_WORD_OPERAND) ? int32_t(uint32_t(Int32At(operand)) & VM_REF_ID_MASK) : -1;
+  int32_t i = VM_HasOperand4(word) ? int32_t(uint32_t(Int32At(operand)) & VM_REF_ID_MASK) : -1;
   if (i < 0 || i >= g_BuiltinVariableCount || !g_BuiltinVariables[i].getter) {
     VM_FatalError(ctx, "DoPushBuiltin :: variable index is out of range %d max is %d", i,
                   g_BuiltinVariableCount);

@@ -29,7 +29,7 @@ add_test(NAME fuzz_vm_corpus COMMAND fuzz_vm_corpus ${SW_FUZZ_VM_CORPUS} ${SW_FU
 set_tests_properties(fuzz_vm_corpus PROPERTIES FIXTURES_SETUP vm_corpus LABELS "vm;fuzz")
 add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
 target_link_libraries(fuzz_vm_replay PRIVATE sw_runtime)
-add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} -runs=1500)
+add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions -runs=300)
 set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABELS "vm;fuzz" TIMEOUT 300)
 
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
@@ -80,7 +80,7 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     add_custom_target(fuzz_vm ALL DEPENDS ${fuzz_vm_bin})
     add_test(NAME fuzz_vm_libfuzzer
       COMMAND ${fuzz_vm_bin} -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix=${SW_FUZZ_OUT}/vm_ ${SW_FUZZ_VM_WORK} ${SW_FUZZ_VM_CORPUS})
+              -artifact_prefix=${SW_FUZZ_OUT}/vm_ ${SW_FUZZ_VM_WORK} ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions)
     set_tests_properties(fuzz_vm_libfuzzer PROPERTIES FIXTURES_REQUIRED vm_corpus
       LABELS "vm;fuzz" TIMEOUT 120)
   else()

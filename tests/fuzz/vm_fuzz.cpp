@@ -64,6 +64,11 @@ bool Init() {
   static const char* const kStrings[] = {"ab", "x", "boom", "hp", "1", "message", "code", ""};
   VM_SetDebugStrings(kStrings, 8);
   VM_Hooks().debuggerServerExists = [] { return g_debugLoop; };
+  // What is still collectable is collected at exit, as the runner's shutdown does.
+  atexit([] {
+    GC_Shutdown();
+    GC_Collect();
+  });
   return true;
 }
 

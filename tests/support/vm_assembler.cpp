@@ -98,7 +98,7 @@ class Assembler {
         if (!DoLine(line)) return false;
     }
     m_out.bytes.resize(m_words.size() * 4);
-    memcpy(m_out.bytes.data(), m_words.data(), m_out.bytes.size());
+    if (!m_words.empty()) memcpy(m_out.bytes.data(), m_words.data(), m_out.bytes.size());
     return true;
   }
 
