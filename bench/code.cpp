@@ -10,7 +10,9 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
+#include "bench/ratio_reporter.h"
 
+#include "bench/lua_baselines.h"
 #ifdef SW_HAVE_LUA
 #include <lua.hpp>
 #endif
@@ -46,22 +48,7 @@ void BM_FibRoutines(benchmark::State& state) {
 BENCHMARK(BM_FibRoutines)->Unit(benchmark::kMillisecond);
 
 #ifdef SW_HAVE_LUA
-void BM_FibLua(benchmark::State& state) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  luaL_dostring(L, "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end");
-  double r = 0;
-  for (auto _ : state) {
-    lua_getglobal(L, "fib");
-    lua_pushnumber(L, 27);
-    lua_pcall(L, 1, 1, 0);
-    r = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    g_sink = r;
-  }
-  if (r != 196418.0) state.SkipWithError("wrong fib result");
-  lua_close(L);
-}
+void BM_FibLua(benchmark::State& state) { LuaFib27(state, &g_sink); }
 BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
 #endif
 
@@ -96,26 +83,6 @@ void BM_BuiltinDirectCall(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuiltinDirectCall);
-
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIteration;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With repetitions the median stands for the benchmark; a single run stands for itself.
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      if (r.run_type == Run::RT_Iteration && r.iterations == 0) continue;
-      perIteration[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* what, const char* a, const char* b, const char* target) {
-    auto ia = perIteration.find(a), ib = perIteration.find(b);
-    if (ia == perIteration.end() || ib == perIteration.end()) return;
-    printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, target);
-  }
-};
 
 }  // namespace
 

@@ -19,9 +19,12 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
+#include "bench/ratio_reporter.h"
 #include "runtime/vm/vm.h"
 #include "tests/support/vm_assembler.h"
+#include "tests/support/vm_programs.h"
 
+#include "bench/lua_baselines.h"
 #ifdef SW_HAVE_LUA
 #include <lua.hpp>
 #endif
@@ -45,15 +48,7 @@ CCode* MakeUnit(const char* text, int args, int locals, uint32_t flags) {
     fprintf(stderr, "%s\n", p.error.c_str());
     return nullptr;
   }
-  auto* code = new CCode(1000000, 0);
-  auto* bytes = static_cast<uint8_t*>(MM_ALLOC(p.bytes.size(), false));
-  memcpy(bytes, p.bytes.data(), p.bytes.size());
-  code->vmBuffer = new VMBuffer(bytes, int32_t(p.bytes.size()), false);
-  code->name = "bench";
-  code->argsCount = args;
-  code->localsCount = uint32_t(locals);
-  code->codeFlags = flags;
-  return code;
+  return VM_NewUnit(p.bytes, "bench", args, locals, flags, 1000000);
 }
 
 void SetUpWorld() {
@@ -74,25 +69,7 @@ void SetUpWorld() {
   Method_SetScriptByIndexHook(ScriptByIndex);
   VM_Install();
   // fib(n): reads its argument, calls itself as script 0 (function 100000); no locals object.
-  g_fib = MakeUnit(R"(
-      push.v argscope.#0
-      push.d 2
-      set.d.v lt
-      bf recurse
-      push.v argscope.#0
-      ret.v
-    recurse:
-      push.v argscope.#0
-      push.d 1
-      sub.d.v
-      call.i 100000 1
-      push.v argscope.#0
-      push.d 2
-      sub.d.v
-      call.i 100000 1
-      add.v.v
-      ret.v
-  )", 1, 0, 4);
+  g_fib = MakeUnit(VM_FIB_PROGRAM("100000"), 1, 0, 4);
 }
 
 void BM_FibInterpreter(benchmark::State& state) {
@@ -147,22 +124,7 @@ void BM_FieldLoopInterpreter(benchmark::State& state) {
 BENCHMARK(BM_FieldLoopInterpreter)->Unit(benchmark::kMillisecond);
 
 #ifdef SW_HAVE_LUA
-void BM_FibLua(benchmark::State& state) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  luaL_dostring(L, "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end");
-  double r = 0;
-  for (auto _ : state) {
-    lua_getglobal(L, "fib");
-    lua_pushnumber(L, 27);
-    lua_pcall(L, 1, 1, 0);
-    r = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    g_sink = r;
-  }
-  if (r != 196418.0) state.SkipWithError("wrong fib result");
-  lua_close(L);
-}
+void BM_FibLua(benchmark::State& state) { LuaFib27(state, &g_sink); }
 BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
 
 void BM_FieldLoopLua(benchmark::State& state) {
@@ -191,24 +153,6 @@ void BM_FieldLoopLua(benchmark::State& state) {
 }
 BENCHMARK(BM_FieldLoopLua)->Unit(benchmark::kMillisecond);
 #endif
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIteration;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      if (r.run_type == Run::RT_Iteration && r.iterations == 0) continue;
-      perIteration[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* what, const char* a, const char* b, const char* target) {
-    auto ia = perIteration.find(a), ib = perIteration.find(b);
-    if (ia == perIteration.end() || ib == perIteration.end()) return;
-    printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, target);
-  }
-};
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "runtime/code/code_unit.h"
+#include "runtime/core/object.h"
 #include "runtime/core/value.h"
 #include "runtime/vm/vm_format.h"
 
@@ -222,6 +223,11 @@ inline void SetRawTags(VMExecContext& ctx, uint8_t* p, int32_t bytes) {
   memset(TagOf(ctx, p), VM_TAG_RAW, size_t(bytes) >> 2);
 }
 
+// An object's own slot of a variable id (fixed slot or member), or null: no prototype walk.
+inline RValue* VM_OwnSlot(TdObjectBase* o, int32_t id) {
+  if (o->slots && uint32_t(id) < o->slotCount) return &o->slots[id];
+  return o->FindOwnMember(id);
+}
 inline uint8_t* VM_FrameFloorInline(const VMExecContext& ctx) {
   return ctx.frame ? reinterpret_cast<uint8_t*>(ctx.frame) : ctx.stackBase + ctx.stackSize;
 }

@@ -209,17 +209,6 @@ uint8_t* CallByIndex(VMExecContext& ctx, uint8_t* sp, int32_t f, int n) {
 
 // ---- callv -------------------------------------------------------------------------------------
 
-void ThrowScriptError(const char* message) {
-  RValue text;
-  text.ConstructUndefined();
-  RValue::SetString(text, message);
-  TdBDLException e;
-  e.value.ConstructUndefined();
-  Error_CreateStruct("Error", nullptr, &e.value, 1, &text);
-  RValue::FreeIfOwning(text);
-  throw e;
-}
-
 // The self of a callv: a bound self wins; else from the stacked self value.
 CInstance* CallSelf(VMExecContext& ctx, CScriptRef* m, const RValue& selfValue, bool native) {
   if (m->boundSelf.Kind() == VALUE_OBJECT && m->boundSelf.pObj)
@@ -299,7 +288,7 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
     target = &made;
   }
   if (!Object_IsMethodValue(*target)) {
-    if (target->Kind() == VALUE_UNSET) ThrowScriptError("Invalid callv target");
+    if (target->Kind() == VALUE_UNSET) VM_ThrowScriptError("Error", "Invalid callv target");
     if (!g_VMBadRefsIgnore) Error_Report("Invalid callv target #2");
     return sp;
   }

@@ -191,13 +191,13 @@ void VM_ThrowException() {
   throw e;
 }
 
-void Script_ThrowReferenceError(const char* message) {
+void VM_ThrowScriptError(const char* name, const char* message) {
   RValue text;
   text.ConstructUndefined();
   RValue::SetString(text, message);
   TdBDLException e;
   e.value.ConstructUndefined();
-  Error_CreateStruct("ReferenceError", ObjectModel_ObjectPrototype(), &e.value, 1, &text);
+  Error_CreateStruct(name, ObjectModel_ObjectPrototype(), &e.value, 1, &text);
   RValue::FreeIfOwning(text);
   throw e;
 }

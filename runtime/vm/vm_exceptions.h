@@ -43,8 +43,12 @@ bool VM_ContextHasHandler(const VMExecContext& ctx);
 bool VM_ResumeAtHandler(VMExecContext& ctx, RValue& value, uint8_t*& sp);
 // Throws the pending exception on.
 [[noreturn]] void VM_ThrowException();
+// Throws a script error (an "Error" struct with the name and the message).
+[[noreturn]] void VM_ThrowScriptError(const char* name, const char* message);
 // Throws a "ReferenceError" script error with the message.
-[[noreturn]] void Script_ThrowReferenceError(const char* message);
+[[noreturn]] inline void Script_ThrowReferenceError(const char* message) {
+  VM_ThrowScriptError("ReferenceError", message);
+}
 // An exception leaving the outermost run with nothing left to catch it: a value other than the
 // error reporter's exception struct becomes the report "Unable to find a handler for exception
 // %s\n" (which throws); the struct is thrown on as it is.

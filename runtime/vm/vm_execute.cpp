@@ -149,6 +149,19 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     if (sp < limit) [[unlikely]] goto grow;     \
     DISPATCH();                                 \
   } while (0)
+// Pushes a copy of the slot when it holds a value that owns nothing; else the general handler.
+#define PUSH_PLAIN(slotExpr)                                         \
+  do {                                                               \
+    const RValue* s = (slotExpr);                                    \
+    uint32_t k = s->kind;                                            \
+    if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) { \
+      sp -= 16;                                                      \
+      memcpy(sp, s, 16);                                             \
+      SET_VAR_TAGS(sp);                                              \
+      NEXT_PUSHED();                                                 \
+    }                                                                \
+    goto general;                                                    \
+  } while (0)
 // After a call or return of the fast paths: the frame changed, the stack did not move.
 #define RESUME_FRAME()                          \
   do {                                          \
@@ -297,45 +310,17 @@ push_double:
   NEXT_PUSHED();
 
 push_local:
-  if (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount) {
-    const RValue* s = &locals->slots[ip->arg];
-    uint32_t k = s->kind;
-    if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {
-      sp -= 16;
-      memcpy(sp, s, 16);
-      SET_VAR_TAGS(sp);
-      NEXT_PUSHED();
-    }
-  }
+  if (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount)
+    PUSH_PLAIN(&locals->slots[ip->arg]);
   goto general;
 
 push_self:
-  if (self && !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount)) {
-    const RValue* s = (self->slots && uint32_t(ip->arg) < self->slotCount) ? &self->slots[ip->arg]
-                                                                          : self->FindOwnMember(ip->arg);
-    if (s) {
-      uint32_t k = s->kind;
-      if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {
-        sp -= 16;
-        memcpy(sp, s, 16);
-        SET_VAR_TAGS(sp);
-        NEXT_PUSHED();
-      }
-    }
-  }
+  if (self && !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount))
+    if (const RValue* slot = VM_OwnSlot(self, ip->arg)) PUSH_PLAIN(slot);
   goto general;
 
 push_arg:
-  if (ip->arg < argc) {
-    const RValue* s = &args[ip->arg];
-    uint32_t k = s->kind;
-    if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {
-      sp -= 16;
-      memcpy(sp, s, 16);
-      SET_VAR_TAGS(sp);
-      NEXT_PUSHED();
-    }
-  }
+  if (ip->arg < argc) PUSH_PLAIN(&args[ip->arg]);
   goto general;
 
 pop_local:
@@ -354,8 +339,7 @@ pop_local:
 pop_self:
   if (self && !g_RollbackActive && TAGS4(sp) == kVarTags &&
       !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount)) {
-    RValue* slot = (self->slots && uint32_t(ip->arg) < self->slotCount) ? &self->slots[ip->arg]
-                                                                        : self->FindOwnMember(ip->arg);
+    RValue* slot = VM_OwnSlot(self, ip->arg);
     if (slot && !slot->IsOwning() && !RValue::IsOwningKind(KindAt(sp))) {
       memcpy(static_cast<void*>(slot), sp, 16);
       sp += 16;
@@ -464,6 +448,7 @@ cmp_vd: REAL_COMPARE(8, RIGHT_DOUBLE, RealAt(sp));
 #undef NEXT_PUSHED
 #undef RESUME
 #undef RESUME_FRAME
+#undef PUSH_PLAIN
 #undef REAL_OPERATOR
 #undef REAL_COMPARE
 #undef RIGHT_VAR

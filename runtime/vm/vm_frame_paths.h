@@ -81,6 +81,35 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   return sp;
 }
 
+// The callee's arguments in [args, end) are released and left undefined.
+[[gnu::always_inline]] inline void ReleaseArguments(VMExecContext& ctx, uint8_t* args, uint8_t* end) {
+  for (uint8_t* a = args; a + 16 <= end; a += 16) {
+    if (!RValue::IsOwningKind(KindAt(a)) || Tags4(ctx, a) != kVarTags) continue;
+    RValue v;
+    LoadValue(v, a);
+    uint32_t undefinedKind = VALUE_UNDEFINED;
+    memcpy(a + 12, &undefinedKind, 4);
+    RValue::FreeIfOwningNoThrow(v);
+  }
+}
+
+// The caller's state back from the frame header; the frame is gone.
+[[gnu::always_inline]] inline void RestoreCaller(VMExecContext& ctx, VMCallFrame* frame) {
+  ctx.self = frame->self;
+  ctx.other = frame->other;
+  ctx.frame = frame->callerFrame < 0 ? nullptr : VM_FrameAt(ctx, frame->callerFrame);
+  ctx.locals = frame->callerLocals;
+  ctx.localsSupplied = frame->callerLocalsSupplied;
+  VM_LoadCode(ctx, frame->code);
+  VM_Jump(ctx, frame->returnPc);
+  ctx.argc = frame->callerArgc;
+  ctx.args = reinterpret_cast<RValue*>(ctx.stackBase + ctx.stackSize - frame->callerArgs);
+  g_ArgumentContext.args = ctx.args;
+  g_ArgumentContext.count = ctx.argc;
+  g_ArrayScope = reinterpret_cast<TdObjectBase*>(ctx.self);
+  frame->guard = 0;
+}
+
 // The common call: as many arguments as declared, aligned, room enough, not traced. Null when
 // the call needs the general path.
 [[gnu::always_inline]] inline uint8_t* VM_TryEnterFrame(CCode* script, int argc, uint8_t* sp,
@@ -108,27 +137,8 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
     --ctx.depth;
     uint8_t* args = header + kFrameSize;
     uint8_t* argsEnd = args + 16 * frame->calleeArgc;
-    for (uint8_t* a = args; a < argsEnd; a += 16) {
-      if (!RValue::IsOwningKind(KindAt(a)) || Tags4(ctx, a) != kVarTags) continue;
-      RValue v;
-      LoadValue(v, a);
-      uint32_t undefinedKind = VALUE_UNDEFINED;
-      memcpy(a + 12, &undefinedKind, 4);
-      RValue::FreeIfOwningNoThrow(v);
-    }
-    ctx.self = frame->self;
-    ctx.other = frame->other;
-    ctx.frame = frame->callerFrame < 0 ? nullptr : VM_FrameAt(ctx, frame->callerFrame);
-    ctx.locals = frame->callerLocals;
-    ctx.localsSupplied = frame->callerLocalsSupplied;
-    VM_LoadCode(ctx, frame->code);
-    VM_Jump(ctx, frame->returnPc);
-    ctx.argc = frame->callerArgc;
-    ctx.args = reinterpret_cast<RValue*>(ctx.stackBase + ctx.stackSize - frame->callerArgs);
-    g_ArgumentContext.args = ctx.args;
-    g_ArgumentContext.count = ctx.argc;
-    g_ArrayScope = reinterpret_cast<TdObjectBase*>(ctx.self);
-    frame->guard = 0;
+    ReleaseArguments(ctx, args, argsEnd);
+    RestoreCaller(ctx, frame);
     return argsEnd;
   }
   return nullptr;

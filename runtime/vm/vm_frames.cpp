@@ -110,28 +110,7 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMExecContext& ctx) {
     reinterpret_cast<TdObjectBase*>(ctx.self)->prototype = frame->savedPrototype;
   if (!ctx.localsSupplied) VM_FreeLocals(ctx.locals);
 
-  ctx.self = frame->self;
-  ctx.other = frame->other;
-  ctx.frame = frame->callerFrame < 0 ? nullptr : VM_FrameAt(ctx, frame->callerFrame);
-  ctx.locals = frame->callerLocals;
-  ctx.localsSupplied = frame->callerLocalsSupplied;
-  VM_LoadCode(ctx, frame->code);
-  VM_Jump(ctx, frame->returnPc);
-
-  // The callee's arguments are released and left undefined.
-  for (uint8_t* a = header + kFrameSize + frame->argShift; a + 16 <= argsEnd; a += 16) {
-    if (Tags4(ctx, a) != kVarTags || !RValue::IsOwningKind(KindAt(a))) continue;
-    RValue v;
-    LoadValue(v, a);
-    uint32_t undefinedKind = VALUE_UNDEFINED;
-    memcpy(a + 12, &undefinedKind, 4);
-    RValue::FreeIfOwningNoThrow(v);
-  }
-  ctx.argc = frame->callerArgc;
-  ctx.args = reinterpret_cast<RValue*>(ctx.stackBase + ctx.stackSize - frame->callerArgs);
-  g_ArgumentContext.args = ctx.args;
-  g_ArgumentContext.count = ctx.argc;
-  g_ArrayScope = reinterpret_cast<TdObjectBase*>(ctx.self);
-  frame->guard = 0;
+  ReleaseArguments(ctx, header + kFrameSize + frame->argShift, argsEnd);
+  RestoreCaller(ctx, frame);
   return argsEnd;
 }

@@ -67,6 +67,21 @@ uint8_t* DecodeReference(VMExecContext& ctx, uint32_t word, const uint8_t* opera
   return sp;
 }
 
+// The reference with the values targets -9 and -10 take (the target value; the container on
+// top of its key).
+uint8_t* TakeReference(VMExecContext& ctx, uint32_t word, const uint8_t* operand, uint8_t* sp,
+                       Reference& r, VMValue& target, VMValue& key) {
+  sp = DecodeReference(ctx, word, operand, sp, r);
+  if (ctx.stopped) return sp;
+  if (r.target == VM_TARGET_STACK) {
+    sp = VM_TakeValue(ctx, sp, target);
+  } else if (r.target == VM_TARGET_CONTAINER) {
+    sp = VM_TakeValue(ctx, sp, target);
+    if (!ctx.stopped) sp = VM_TakeValue(ctx, sp, key);
+  }
+  return sp;
+}
+
 // The id to name in messages: self's instance id for target -1.
 int32_t ShownTarget(const VMExecContext& ctx, int32_t target) {
   if (target != VM_TARGET_SELF) return target;
@@ -216,9 +231,7 @@ bool ReadTarget(VMExecContext& ctx, const Reference& r, RValue* target, RValue* 
     }
     case VM_TARGET_LOCAL_OR_SELF:
       if (id > 99999 && ctx.locals) {
-        RValue* slot = ctx.locals->slots && uint32_t(id) < ctx.locals->slotCount
-                           ? &ctx.locals->slots[id]
-                           : ctx.locals->FindOwnMember(id);
+        RValue* slot = VM_OwnSlot(ctx.locals, id);
         if (slot && slot->Kind() != VALUE_UNSET &&
             Variable_ReadIndexed(out, slot, ctx.locals, w, false, false))
           return true;
@@ -554,13 +567,7 @@ VM_HANDLER(DoPush) {
   RootMarker marker;
   Reference r;
   VMValue target, key;
-  sp = DecodeReference(ctx, word, operand, sp, r);
-  if (ctx.stopped) return sp;
-  if (r.target == VM_TARGET_STACK) sp = VM_TakeValue(ctx, sp, target);
-  else if (r.target == VM_TARGET_CONTAINER) {
-    sp = VM_TakeValue(ctx, sp, target);
-    if (!ctx.stopped) sp = VM_TakeValue(ctx, sp, key);
-  }
+  sp = TakeReference(ctx, word, operand, sp, r, target, key);
   if (ctx.stopped) return sp;
   VMValue out;
   out.ConstructUnset();
@@ -593,34 +600,31 @@ VM_HANDLER(DoPush) {
   return VM_PushValue(ctx, sp, out.Release());
 }
 
-VM_HANDLER(DoPushLocal) {
+namespace {
+// push.l and push.g: the own slot of an object (looked up, not created) copied into a new entry;
+// a slot that is missing or unset stops with the message (formatted with the name and the id).
+uint8_t* PushOwnSlot(VMExecContext& ctx, uint32_t word, const uint8_t* operand, uint8_t* sp,
+                     TdObjectBase* holder, const char* unsetFormat) {
   int32_t id = VM_HasOperand4(word) ? int32_t(uint32_t(Int32At(operand)) & VM_REF_ID_MASK) : -1;
   VMValue out;
   out.ConstructUnset();
-  TdObjectBase* l = ctx.locals;
-  RValue* slot = nullptr;
-  if (l && id >= 0) slot = (l->slots && uint32_t(id) < l->slotCount) ? &l->slots[id] : l->FindOwnMember(id);
-  if (slot && slot->Kind() != VALUE_UNSET) Variable_ReadIndexed(&out, slot, l, kNoIndex, false, false);
+  RValue* slot = holder && id >= 0 ? VM_OwnSlot(holder, id) : nullptr;
+  if (slot && slot->Kind() != VALUE_UNSET) Variable_ReadIndexed(&out, slot, holder, kNoIndex, false, false);
   if (out.Kind() == VALUE_UNSET) {
-    VM_FatalError(ctx, "local variable %s(%d) not set before reading it.", NameOf(id), id);
+    VM_FatalError(ctx, unsetFormat, NameOf(id), id);
     return sp;
   }
   return VM_PushValue(ctx, sp, out.Release());
 }
+}  // namespace
+
+VM_HANDLER(DoPushLocal) {
+  return PushOwnSlot(ctx, word, operand, sp, ctx.locals, "local variable %s(%d) not set before reading it.");
+}
 
 VM_HANDLER(DoPushGlobal) {
-  int32_t id = VM_HasOperand4(word) ? int32_t(uint32_t(Int32At(operand)) & VM_REF_ID_MASK) : -1;
-  VMValue out;
-  out.ConstructUnset();
-  TdObjectBase* g = GC_GlobalObject();
-  RValue* slot = nullptr;
-  if (g && id >= 0) slot = (g->slots && uint32_t(id) < g->slotCount) ? &g->slots[id] : g->FindOwnMember(id);
-  if (slot && slot->Kind() != VALUE_UNSET) Variable_ReadIndexed(&out, slot, g, kNoIndex, false, false);
-  if (out.Kind() == VALUE_UNSET) {
-    VM_FatalError(ctx, "global variable name '%s' index (%d) not set before reading it.", NameOf(id), id);
-    return sp;
-  }
-  return VM_PushValue(ctx, sp, out.Release());
+  return PushOwnSlot(ctx, word, operand, sp, GC_GlobalObject(),
+                     "global variable name '%s' index (%d) not set before reading it.");
 }
 
 VM_HANDLER(DoPushBuiltin) {
@@ -663,13 +667,7 @@ VM_HANDLER(DoPop) {
   Reference r;
   if (valueOnTop) sp = TakeStoreValue(ctx, sp, VM_SecondType(word), true, value, removal);
   if (ctx.stopped) return sp;
-  sp = DecodeReference(ctx, word, operand, sp, r);
-  if (ctx.stopped) return sp;
-  if (r.target == VM_TARGET_STACK) sp = VM_TakeValue(ctx, sp, target);
-  else if (r.target == VM_TARGET_CONTAINER) {
-    sp = VM_TakeValue(ctx, sp, target);
-    if (!ctx.stopped) sp = VM_TakeValue(ctx, sp, key);
-  }
+  sp = TakeReference(ctx, word, operand, sp, r, target, key);
   if (ctx.stopped) return sp;
   if (!valueOnTop) sp = TakeStoreValue(ctx, sp, VM_SecondType(word), false, value, removal);
   if (ctx.stopped) return sp;

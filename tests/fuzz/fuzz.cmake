@@ -1,7 +1,8 @@
-# Fuzzing of the data-file loader. The seed corpus is written by the data-file writer; a
-# stand-alone driver replays it with a fixed series of mutations in every build, and with clang's
-# libFuzzer available a coverage-guided run goes on for a bounded time. tests/fuzz/regressions
-# keeps inputs that once failed.
+# Fuzzing of the data-file loader and of the bytecode interpreter. The seed corpora are written
+# by the data-file writer and by the test assembler; a stand-alone driver replays them with a
+# fixed series of mutations in every build, and with clang's libFuzzer available a coverage-guided
+# run goes on for a bounded time. tests/fuzz/regressions and tests/fuzz/vm_regressions keep inputs
+# that once failed.
 set(SW_FUZZ_SRC ${CMAKE_SOURCE_DIR}/tests/fuzz)
 set(SW_FUZZ_OUT ${CMAKE_BINARY_DIR}/fuzz)
 set(SW_FUZZ_CORPUS ${SW_FUZZ_OUT}/datafile_corpus)
@@ -50,36 +51,31 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       string(MAKE_C_IDENTIFIER ${mod} var)
       list(APPEND SW_FUZZ_LIBS ${${var}_LDFLAGS})
     endforeach()
-    set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
-    add_custom_command(OUTPUT ${fuzz_bin}
-      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} $<TARGET_FILE:sw_runtime>
-              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_bin}
-      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} sw_runtime
-      COMMENT "Building the data-file fuzz target with clang"
-      VERBATIM)
-    add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
+    # A libFuzzer program: the entry and the sources under test built by clang with coverage and
+    # sanitizers, the rest from the normal build's library.
+    function(sw_libfuzzer_target name entry)
+      set(bin ${SW_FUZZ_OUT}/${name})
+      add_custom_command(OUTPUT ${bin}
+        COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+                -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+                ${entry} ${ARGN} $<TARGET_FILE:sw_runtime> ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+        DEPENDS ${entry} ${ARGN} sw_runtime
+        COMMENT "Building the ${name} fuzz target with clang"
+        VERBATIM)
+      add_custom_target(${name} ALL DEPENDS ${bin})
+    endfunction()
+
+    sw_libfuzzer_target(fuzz_datafile ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER})
     add_test(NAME fuzz_datafile_libfuzzer
-      COMMAND ${fuzz_bin} -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+      COMMAND ${SW_FUZZ_OUT}/fuzz_datafile -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
     set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
       LABELS "data;fuzz" TIMEOUT 120)
 
-    # The interpreter's sources with coverage, the rest from the normal build's library.
     file(GLOB SW_FUZZ_VM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/vm/*.cpp)
-    set(fuzz_vm_bin ${SW_FUZZ_OUT}/fuzz_vm)
-    add_custom_command(OUTPUT ${fuzz_vm_bin}
-      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_VM_SOURCES} $<TARGET_FILE:sw_runtime>
-              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_vm_bin}
-      DEPENDS ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_VM_SOURCES} sw_runtime
-      COMMENT "Building the interpreter fuzz target with clang"
-      VERBATIM)
-    add_custom_target(fuzz_vm ALL DEPENDS ${fuzz_vm_bin})
+    sw_libfuzzer_target(fuzz_vm ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_VM_SOURCES})
     add_test(NAME fuzz_vm_libfuzzer
-      COMMAND ${fuzz_vm_bin} -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+      COMMAND ${SW_FUZZ_OUT}/fuzz_vm -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix=${SW_FUZZ_OUT}/vm_ ${SW_FUZZ_VM_WORK} ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions)
     set_tests_properties(fuzz_vm_libfuzzer PROPERTIES FIXTURES_REQUIRED vm_corpus
       LABELS "vm;fuzz" TIMEOUT 120)

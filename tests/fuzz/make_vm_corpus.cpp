@@ -13,6 +13,7 @@
 #include "runtime/core/builtin_variables.h"
 #include "runtime/language/language.h"
 #include "tests/support/vm_assembler.h"
+#include "tests/support/vm_programs.h"
 
 namespace {
 
@@ -28,25 +29,7 @@ const Seed kSeeds[] = {
         conv.v.v
         call.i 100000 1
         ret.v
-      )", R"(
-        push.v argscope.#0
-        push.d 2
-        set.d.v lt
-        bf more
-        push.v argscope.#0
-        ret.v
-      more:
-        push.v argscope.#0
-        push.d 1
-        sub.d.v
-        call.i 100000 1
-        push.v argscope.#0
-        push.d 2
-        sub.d.v
-        call.i 100000 1
-        add.v.v
-        ret.v
-      )"},
+      )", VM_FIB_PROGRAM("100000")},
     {0x08, 0, 2, 0, R"(
         push.d 0
         pop.v.d local.#0

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "runtime/code/builtins.h"
+#include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/vm/vm.h"
@@ -510,6 +511,19 @@ VMProgram VM_Assemble(const std::string& text, const VMAssemblerNames* names) {
   Assembler a(names, p);
   if (!a.Run(text) && p.error.empty()) p.error = "failed";
   return p;
+}
+
+CCode* VM_NewUnit(const std::vector<uint8_t>& bytes, const char* name, int args, int locals,
+                  uint32_t flags, int32_t index) {
+  auto* code = new CCode(index, 0);
+  auto* copy = static_cast<uint8_t*>(MM_ALLOC(bytes.size() + 1, false));
+  if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
+  code->vmBuffer = new VMBuffer(copy, int32_t(bytes.size()), false);
+  code->name = name;
+  code->argsCount = args;
+  code->localsCount = uint32_t(locals);
+  code->codeFlags = flags;
+  return code;
 }
 
 std::string VM_DisassembleText(const std::vector<uint8_t>& bytes) {

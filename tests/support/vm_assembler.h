@@ -28,6 +28,8 @@
 // mnemonic and suffixes, branch target and push.i immediate must agree with them.
 #pragma once
 #include <cstdint>
+
+struct CCode;
 #include <functional>
 #include <map>
 #include <string>
@@ -52,5 +54,9 @@ struct VMAssemblerNames {
 };
 
 VMProgram VM_Assemble(const std::string& text, const VMAssemblerNames* names = nullptr);
+// A new bytecode code unit over a copy of the bytes (its buffer owns the copy): code index
+// `index`, declared arguments, locals and code flags as given, entry offset 0.
+CCode* VM_NewUnit(const std::vector<uint8_t>& bytes, const char* name, int args, int locals,
+                  uint32_t flags, int32_t index);
 // The disassembly of a byte block as text.
 std::string VM_DisassembleText(const std::vector<uint8_t>& bytes);

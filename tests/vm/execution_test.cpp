@@ -4,19 +4,11 @@
 #include "runtime/core/variable_access.h"
 #include "tests/code/instance_world.h"
 #include "tests/vm/vm_fixture.h"
+#include "tests/support/vm_programs.h"
 
 namespace {
 
-class Frames : public VMTest {
- protected:
-  // A bytecode script under a name (callable from units assembled afterwards).
-  CCode* Script(const char* name, const std::string& text, int args, int locals = 0, uint32_t flags = 0) {
-    int32_t id = AddScript(name, nullptr);
-    CCode* code = Unit(text, args, locals, flags, name);
-    Scripts()[size_t(id - 100000)].code = code;
-    return code;
-  }
-};
+class Frames : public VMTest {};
 
 TEST_F(Frames, ANestedFunctionRunningOffItsEndReturnsZeroAndExitReturnsUndefined) {
   Script("falls", "push.i.i 1\npopz.i", 0);
@@ -124,32 +116,16 @@ TEST_F(Frames, DebugGetCallstackListsTheNativeFrames) {
     ASSERT_EQ(stack.kind, VALUE_ARRAY) << r.call;
     ASSERT_EQ(stack.pArray->length, r.elements) << r.call;
     EXPECT_EQ(TextOf(stack.pArray->items[0]), "debug_get_callstack");
-    if (r.elements == 3) EXPECT_EQ(TextOf(stack.pArray->items[1]), "outer_routine:5");
+    if (r.elements == 3) {
+      EXPECT_EQ(TextOf(stack.pArray->items[1]), "outer_routine:5");
+    }
     EXPECT_EQ(stack.pArray->items[r.elements - 1].kind, VALUE_REAL);
     EXPECT_EQ(stack.pArray->items[r.elements - 1].val, 0.0);
   }
 }
 
 TEST_F(Frames, TheDebugLoopGivesTheSameResults) {
-  Script("fib", R"(
-      push.v argscope.#0
-      push.d 2
-      set.d.v lt
-      bf recurse
-      push.v argscope.#0
-      ret.v
-    recurse:
-      push.v argscope.#0
-      push.d 1
-      sub.d.v
-      call.i @fib 1
-      push.v argscope.#0
-      push.d 2
-      sub.d.v
-      call.i @fib 1
-      add.v.v
-      ret.v
-  )", 1);
+  Script("fib", VM_FIB_PROGRAM("@fib"), 1);
   CCode* main = Unit("push.d 16\nconv.d.v\ncall.i @fib 1\nret.v");
   Value fast = Run(main);
   static int ticks = 0;

@@ -2,6 +2,7 @@
 // struct method call, and try/catch/finally around a thrown struct give the same results and the
 // same error texts.
 #include "tests/vm/vm_fixture.h"
+#include "tests/support/vm_programs.h"
 
 namespace {
 
@@ -76,34 +77,9 @@ class Programs : public VMTest {
     routine(self, self, r, int(ptrs.size()), ptrs.data());
     return r;
   }
-  // A bytecode script under a name (its id can be called from units assembled afterwards).
-  CCode* Script(const char* name, const std::string& text, int args, int locals = 0) {
-    int32_t id = AddScript(name, nullptr);
-    CCode* code = Unit(text, args, locals, 0, name);
-    Scripts()[size_t(id - 100000)].code = code;
-    return code;
-  }
 };
 
-const char kFib[] = R"(
-    push.v argscope.#0
-    push.d 2
-    set.d.v lt
-    bf recurse
-    push.v argscope.#0
-    ret.v
-  recurse:
-    push.v argscope.#0
-    push.d 1
-    sub.d.v
-    call.i @fib 1
-    push.v argscope.#0
-    push.d 2
-    sub.d.v
-    call.i @fib 1
-    add.v.v
-    ret.v
-)";
+const char kFib[] = VM_FIB_PROGRAM("@fib");
 
 TEST_F(Programs, FibGivesTheSameResultAndError) {
   CCode* fib = Script("fib", kFib, 1);

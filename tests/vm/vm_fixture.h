@@ -23,19 +23,19 @@
 
 class VMTest : public CodeTest {
  protected:
-  struct Script {
+  struct ScriptEntry {
     std::string name;
     CCode* code;
     TScriptRoutine routine;
     TdObjectBase* staticStruct;
   };
-  static std::vector<Script>& Scripts() {
-    static std::vector<Script> s;
+  static std::vector<ScriptEntry>& Scripts() {
+    static std::vector<ScriptEntry> s;
     return s;
   }
   static bool ScriptByIndex(int32_t i, ScriptRecordView* out) {
     if (i < 0 || size_t(i) >= Scripts().size()) return false;
-    Script& s = Scripts()[size_t(i)];
+    ScriptEntry& s = Scripts()[size_t(i)];
     *out = ScriptRecordView{s.name.c_str(), 0, s.routine, s.code, &s.staticStruct};
     return true;
   }
@@ -97,20 +97,20 @@ class VMTest : public CodeTest {
   }
   CCode* UnitFromBytes(const std::vector<uint8_t>& bytes, int args = 0, int locals = 0,
                        uint32_t flags = 0, const char* name = "gml_Script_test") {
-    auto* code = new CCode(int32_t(1000000 + m_codes.size()), 0);
-    auto* copy = static_cast<uint8_t*>(MM_ALLOC(bytes.size() + 1, false));
-    if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
-    code->vmBuffer = new VMBuffer(copy, int32_t(bytes.size()), false);
-    code->name = name;
-    code->argsCount = args;
-    code->localsCount = uint32_t(locals);
-    code->codeFlags = flags;
+    CCode* code = VM_NewUnit(bytes, name, args, locals, flags, int32_t(1000000 + m_codes.size()));
     m_codes.push_back(code);
+    return code;
+  }
+  // A bytecode script under a name (callable from units assembled afterwards).
+  CCode* Script(const char* name, const std::string& text, int args, int locals = 0, uint32_t flags = 0) {
+    int32_t id = AddScript(name, nullptr);
+    CCode* code = Unit(text, args, locals, flags, name);
+    Scripts()[size_t(id - 100000)].code = code;
     return code;
   }
   // Registers a bytecode script (or a native routine) under a name; returns its id.
   static int32_t AddScript(const char* name, CCode* code, TScriptRoutine routine = nullptr) {
-    Scripts().push_back(Script{name, code, routine, nullptr});
+    Scripts().push_back(ScriptEntry{name, code, routine, nullptr});
     return int32_t(100000 + Scripts().size() - 1);
   }
 
