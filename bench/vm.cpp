@@ -23,6 +23,7 @@
 #include "runtime/vm/vm.h"
 #include "tests/support/vm_assembler.h"
 #include "tests/support/vm_programs.h"
+#include "tests/support/vm_world.h"
 
 #include "bench/lua_baselines.h"
 #ifdef SW_HAVE_LUA
@@ -56,18 +57,7 @@ void SetUpWorld() {
   if (done) return;
   done = true;
   MemoryManager_Init();
-  g_GCEnabled = true;
-  g_GCGenerational = true;
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
-  Error_SetVariableTablesExist(true);
-  ObjectModel_Install();
-  Internal_RegisterBuiltins();
-  Method_SetScriptByIndexHook(ScriptByIndex);
-  VM_Install();
+  VMWorld_Start(ScriptByIndex);
   // fib(n): reads its argument, calls itself as script 0 (function 100000); no locals object.
   g_fib = MakeUnit(VM_FIB_PROGRAM("100000"), 1, 0, 4);
 }

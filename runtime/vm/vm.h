@@ -26,8 +26,9 @@ void VM_Install();
 void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result,
                 TdObjectBase* locals, int argc, RValue* args);
 
-// Limits the branches and calls a run may make (-1: no limit); spent across runs until set again.
-// A run that spends the last one stops with "VM :: the instruction budget is spent".
+// Limits the branches, calls and resumptions at exception handlers a run may make (-1: no limit);
+// spent across runs until set again. A run that spends the last one stops with "VM :: the
+// instruction budget is spent"; a handler that catches it spends another, so it leaves the run.
 void VM_SetInstructionBudget(int64_t transfers);
 
 // `debug_get_callstack`(optional maxFrames): the native stack-trace chain as "name:line" texts,

@@ -63,17 +63,8 @@ const OperatorTexts kShr = {SIDE_TEXTS("DoShr", "1"), SIDE_TEXTS("DoShr", "2"), 
 
 // Resolves an RValue operand by its kind; a failure reports the side's text and leaves VMC_V.
 void Resolve(VMExecContext& ctx, VMOperand& op, const char* const texts[4]) {
-  if (op.cls != VMC_V) return;
-  const RValue& v = op.value;
-  switch (v.Kind()) {
-    case VALUE_REAL:
-    case VALUE_BOOL: op.cls = VMC_D; op.d = v.val; return;
-    case VALUE_STRING:
-      op.cls = VMC_S;
-      op.text = v.pString && v.pString->text ? v.pString->text : "";
-      return;
-    case VALUE_INT32: op.cls = VMC_I; op.i = v.v32; return;
-    case VALUE_INT64: op.cls = VMC_L; op.l = v.v64; return;
+  if (op.cls != VMC_V || VM_ResolveScalar(op)) return;
+  switch (op.value.Kind()) {
     case VALUE_PTR: VM_FatalError(ctx, "%s", texts[0]); return;
     case VALUE_UNDEFINED: VM_FatalError(ctx, "%s", texts[1]); return;
     case VALUE_ARRAY: VM_FatalError(ctx, "%s", texts[2]); return;
@@ -84,14 +75,8 @@ void Resolve(VMExecContext& ctx, VMOperand& op, const char* const texts[4]) {
 // The string rule of the operators other than add and mul: a text becomes its real.
 void StringToReal(VMExecContext& ctx, VMOperand& op, const char* text) {
   if (op.cls != VMC_S) return;
-  double d = 0;
-  if (!String_ParseReal(op.text, &d)) {
-    Error_Report("unable to convert string \"%s\" to float", op.text);
-    VM_FatalError(ctx, "%s", text);
-    d = 0;
-  }
+  op.d = VM_TextToReal(ctx, op.text, text);
   op.cls = VMC_D;
-  op.d = d;
 }
 
 inline double RealOf(const VMOperand& o) {
@@ -125,9 +110,7 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       }
       if (r.cls == VMC_S && (IsReal(l) || IsInt(l))) {
         if (IsReal(l)) {
-          double v = 0;
-          if (!String_ParseReal(r.text, &v)) Error_Report("unable to convert string \"%s\" to float", r.text);
-          SetD(out, l.d + double(TruncInt32(v)));
+          SetD(out, l.d + double(TruncInt32(VM_TextToReal(ctx, r.text, nullptr))));
         } else {
           bool failed;
           int64_t v = String_ToInt64Report(r.text, true, &failed);

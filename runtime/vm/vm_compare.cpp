@@ -16,18 +16,10 @@ namespace {
 
 // Resolves an RValue operand into its comparison class.
 void Resolve(VMExecContext& ctx, VMOperand& op, bool right) {
-  if (op.cls != VMC_V) return;
+  if (op.cls != VMC_V || VM_ResolveScalar(op)) return;
   const RValue& v = op.value;
   switch (v.Kind()) {
-    case VALUE_REAL:
-    case VALUE_BOOL: op.cls = VMC_D; op.d = v.val; return;
-    case VALUE_STRING:
-      op.cls = VMC_S;
-      op.text = v.pString && v.pString->text ? v.pString->text : "";
-      return;
-    case VALUE_INT32:
     case VALUE_REF: op.cls = VMC_I; op.i = v.v32; return;
-    case VALUE_INT64: op.cls = VMC_L; op.l = v.v64; return;
     case VALUE_PTR:
     case VALUE_OBJECT:
     case VALUE_ARRAY: op.cls = VMC_ADDR; op.addr = uintptr_t(v.ptr); return;

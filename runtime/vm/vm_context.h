@@ -231,33 +231,24 @@ inline RValue* VM_OwnSlot(TdObjectBase* o, int32_t id) {
 inline uint8_t* VM_FrameFloorInline(const VMExecContext& ctx) {
   return ctx.frame ? reinterpret_cast<uint8_t*>(ctx.frame) : ctx.stackBase + ctx.stackSize;
 }
-inline uint32_t KindAt(const uint8_t* p) {
-  uint32_t k;
-  memcpy(&k, p + 12, 4);
-  return k;
+// Unaligned loads and stores of stack and tag bytes.
+template <typename T>
+inline T LoadAt(const uint8_t* p) {
+  T v;
+  memcpy(&v, p, sizeof v);
+  return v;
 }
-inline double RealAt(const uint8_t* p) {
-  double d;
-  memcpy(&d, p, 8);
-  return d;
+template <typename T>
+inline void StoreAt(uint8_t* p, T v) {
+  memcpy(p, &v, sizeof v);
 }
+inline uint32_t KindAt(const uint8_t* p) { return LoadAt<uint32_t>(p + 12); }
+inline double RealAt(const uint8_t* p) { return LoadAt<double>(p); }
 inline void LoadValue(RValue& out, const uint8_t* p) { memcpy(static_cast<void*>(&out), p, 16); }
 inline void StoreValue(uint8_t* p, const RValue& v) { memcpy(p, &v, 16); }
-inline int32_t Int32At(const uint8_t* p) {
-  int32_t v;
-  memcpy(&v, p, 4);
-  return v;
-}
-inline int64_t Int64At(const uint8_t* p) {
-  int64_t v;
-  memcpy(&v, p, 8);
-  return v;
-}
-inline SharedString* StringAt(const uint8_t* p) {
-  SharedString* s;
-  memcpy(&s, p, 8);
-  return s;
-}
+inline int32_t Int32At(const uint8_t* p) { return LoadAt<int32_t>(p); }
+inline int64_t Int64At(const uint8_t* p) { return LoadAt<int64_t>(p); }
+inline SharedString* StringAt(const uint8_t* p) { return LoadAt<SharedString*>(p); }
 
 // A value taken from the stack, released when it goes out of scope however the handler ends.
 struct VMValue : RValue {

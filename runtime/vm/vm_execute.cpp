@@ -67,18 +67,6 @@ void ResetCountdown() {
   g_VMTransferCountdown = g_chunk - 1;
 }
 
-inline uint32_t Load32(const uint8_t* p) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return v;
-}
-inline uint16_t Load16(const uint8_t* p) {
-  uint16_t v;
-  memcpy(&v, p, 2);
-  return v;
-}
-inline void Store32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
-inline void Store16(uint8_t* p, uint16_t v) { memcpy(p, &v, 2); }
 
 inline void StoreReal(uint8_t* p, double d) {
   memcpy(p, &d, 8);
@@ -134,9 +122,9 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     self = reinterpret_cast<TdObjectBase*>(ctx.self);                                    \
   } while (0)
 #define TAG(p) reinterpret_cast<uint8_t*>(tagBias + (uintptr_t(p) >> 2))
-#define TAGS4(p) Load32(TAG(p))
-#define TAGS2(p) Load16(TAG(p))
-#define SET_VAR_TAGS(p) Store32(TAG(p), kVarTags)
+#define TAGS4(p) LoadAt<uint32_t>(TAG(p))
+#define TAGS2(p) LoadAt<uint16_t>(TAG(p))
+#define SET_VAR_TAGS(p) StoreAt<uint32_t>(TAG(p), kVarTags)
 #define DISPATCH() goto* kLabels[ip->dispatch]
 #define NEXT()  \
   do {          \
@@ -306,7 +294,7 @@ push_int:
 push_double:
   sp -= 8;
   memcpy(sp, bytes + ip->offset + 4, 8);
-  Store16(TAG(sp), kRaw8Tags);
+  StoreAt<uint16_t>(TAG(sp), kRaw8Tags);
   NEXT_PUSHED();
 
 push_local:

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "runtime/vm/vm_exceptions.h"
+#include "runtime/vm/vm_strings.h"
+
 uint8_t* VM_TakeOperand(VMExecContext& ctx, uint8_t* sp, uint32_t type, VMOperand& op) {
   op.declared = type;
   switch (type) {
@@ -21,16 +24,14 @@ uint8_t* VM_TakeOperand(VMExecContext& ctx, uint8_t* sp, uint32_t type, VMOperan
       return sp;
     }
     case VM_TYPE_INT:
+    case VM_TYPE_BOOL:
+    case VM_TYPE_ERROR:
       sp = VM_TakeInt(ctx, sp, op.i);
-      op.cls = VMC_I;
+      op.cls = type == VM_TYPE_BOOL ? VMC_B : VMC_I;
       return sp;
     case VM_TYPE_LONG:
       sp = VM_TakeRaw8(ctx, sp, op.l);
       op.cls = VMC_L;
-      return sp;
-    case VM_TYPE_BOOL:
-      sp = VM_TakeInt(ctx, sp, op.i);
-      op.cls = VMC_B;
       return sp;
     case VM_TYPE_VAR:
       sp = VM_TakeValue(ctx, sp, op.value);
@@ -42,12 +43,30 @@ uint8_t* VM_TakeOperand(VMExecContext& ctx, uint8_t* sp, uint32_t type, VMOperan
       op.text = op.string.Text();
       op.cls = VMC_S;
       return sp;
-    case VM_TYPE_ERROR:
-      sp = VM_TakeInt(ctx, sp, op.i);
-      op.cls = VMC_I;
-      return sp;
     default: op.cls = VMC_NONE; return sp;
   }
+}
+
+bool VM_ResolveScalar(VMOperand& op) {
+  const RValue& v = op.value;
+  switch (v.Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL: op.cls = VMC_D; op.d = v.val; return true;
+    case VALUE_STRING:
+      op.cls = VMC_S;
+      op.text = VM_ValueText(v);
+      return true;
+    case VALUE_INT32: op.cls = VMC_I; op.i = v.v32; return true;
+    case VALUE_INT64: op.cls = VMC_L; op.l = v.v64; return true;
+    default: return false;
+  }
+}
+
+double VM_TextToReal(VMExecContext& ctx, const char* text, const char* fatal) {
+  bool failed = false;
+  double d = String_ToRealReport(text, true, &failed);
+  if (failed && fatal) VM_FatalError(ctx, "%s", fatal);
+  return d;
 }
 
 void VM_OperandToValue(VMOperand& op, RValue& out) {

@@ -36,6 +36,17 @@ struct VMOperand {
 // Takes the entry of the declared type into op: numbers get their class, an s entry VMC_S, a
 // v entry VMC_V (the instruction resolves it), types without an entry VMC_NONE.
 uint8_t* VM_TakeOperand(VMExecContext& ctx, uint8_t* sp, uint32_t type, VMOperand& op);
+// Resolves a VMC_V operand whose value is a number or a text: reals and bools become VMC_D,
+// strings VMC_S, int32 VMC_I and int64 VMC_L. False (the operand left VMC_V) for other kinds,
+// which each instruction treats by its own table.
+bool VM_ResolveScalar(VMOperand& op);
+// The text of a string value ("" for none).
+inline const char* VM_ValueText(const RValue& v) {
+  return v.pString && v.pString->text ? v.pString->text : "";
+}
+// The real of a text; one that does not parse reports the conversion, then `fatal` when given,
+// and gives 0.
+double VM_TextToReal(VMExecContext& ctx, const char* text, const char* fatal);
 // Converts a taken entry to an RValue (the v entry itself, numbers as reals, a bool entry as
 // bool, a string entry as a string value; a type-9 entry as undefined, others unset).
 void VM_OperandToValue(VMOperand& op, RValue& out);

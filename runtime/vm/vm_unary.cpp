@@ -20,21 +20,6 @@ double CanonicalNaN() {
   memcpy(&d, &bits, 8);
   return d;
 }
-inline double FlipSign(double d) {
-  uint64_t bits;
-  memcpy(&bits, &d, 8);
-  bits ^= 0x8000000000000000ull;
-  memcpy(&d, &bits, 8);
-  return d;
-}
-inline float FlipSign(float f) {
-  uint32_t bits;
-  memcpy(&bits, &f, 4);
-  bits ^= 0x80000000u;
-  memcpy(&f, &bits, 4);
-  return f;
-}
-
 // Takes the top entry as a value for a script form; false after the unset operand's error.
 bool ScriptOperand(VMExecContext& ctx, uint32_t word, uint8_t*& sp, VMValue& v, const char* unset) {
   v.ConstructUnset();
@@ -44,23 +29,13 @@ bool ScriptOperand(VMExecContext& ctx, uint32_t word, uint8_t*& sp, VMValue& v, 
   return true;
 }
 
-// The real of a text for the typed neg and not; a text that does not parse reports twice.
-double TextReal(VMExecContext& ctx, const char* text, const char* fatal) {
-  double d = 0;
-  if (!String_ParseReal(text, &d)) {
-    Error_Report("unable to convert string \"%s\" to float", text);
-    VM_FatalError(ctx, "%s", fatal);
-    d = 0;
-  }
-  return d;
-}
-
 // Replaces the entry at sp (of `size` bytes) by a real RValue.
 uint8_t* ReplaceWithReal(VMExecContext& ctx, uint8_t* sp, int32_t size, double d) {
   return VM_PushReal(ctx, sp + size, d);
 }
 
-const char* TextOfValue(const RValue& v) { return v.pString && v.pString->text ? v.pString->text : ""; }
+// Negation, or the complement of the real's 64-bit truncation.
+inline double UnaryReal(bool neg, double d) { return neg ? -d : double(~TruncInt64(d)); }
 
 // Typed neg and not, in place. `neg` selects the operation.
 uint8_t* TypedUnary(VMExecContext& ctx, uint32_t word, uint8_t* sp, bool neg) {
@@ -72,43 +47,33 @@ uint8_t* TypedUnary(VMExecContext& ctx, uint32_t word, uint8_t* sp, bool neg) {
   VM_CheckEntry(ctx, sp, type);
   if (ctx.stopped) return sp;
   switch (type) {
-    case VM_TYPE_DOUBLE: {
-      double d = RealAt(sp);
-      d = neg ? FlipSign(d) : double(~TruncInt64(d));
-      memcpy(sp, &d, 8);
-      return sp;
-    }
+    case VM_TYPE_DOUBLE: StoreAt(sp, UnaryReal(neg, RealAt(sp))); return sp;
     case VM_TYPE_FLOAT: {
-      float f;
-      memcpy(&f, sp, 4);
-      f = neg ? FlipSign(f) : float(~TruncInt32(double(f)));
-      memcpy(sp, &f, 4);
+      float f = LoadAt<float>(sp);
+      StoreAt(sp, neg ? -f : float(~TruncInt32(double(f))));
       return sp;
     }
     case VM_TYPE_INT: {
       int32_t i = Int32At(sp);
-      i = neg ? Neg32(i) : ~i;
-      memcpy(sp, &i, 4);
+      StoreAt(sp, neg ? Neg32(i) : ~i);
       return sp;
     }
     case VM_TYPE_BOOL: {
       int32_t i = Int32At(sp);
-      i = neg ? Neg32(i) : (i == 0 ? 1 : 0);
-      memcpy(sp, &i, 4);
+      StoreAt(sp, neg ? Neg32(i) : int32_t(i == 0));
       return sp;
     }
     case VM_TYPE_LONG: {
       int64_t l = Int64At(sp);
-      l = neg ? Neg64(l) : ~l;
-      memcpy(sp, &l, 8);
+      StoreAt(sp, neg ? Neg64(l) : ~l);
       return sp;
     }
     case VM_TYPE_STRING:
     case VM_TYPE_DEBUG_STRING: {
       VMString s;
       sp = VM_TakeString(ctx, sp, s.s);
-      double d = TextReal(ctx, s.Text(), stringFatal);
-      return VM_PushReal(ctx, sp, neg ? -d : double(~TruncInt64(d)));
+      double d = VM_TextToReal(ctx, s.Text(), stringFatal);
+      return VM_PushReal(ctx, sp, UnaryReal(neg, d));
     }
     default: break;
   }
@@ -116,14 +81,14 @@ uint8_t* TypedUnary(VMExecContext& ctx, uint32_t word, uint8_t* sp, bool neg) {
   LoadValue(v, sp);
   switch (v.Kind()) {
     case VALUE_REAL:
-    case VALUE_BOOL: v.val = neg ? FlipSign(v.val) : double(~TruncInt64(v.val)); break;
+    case VALUE_BOOL: v.val = UnaryReal(neg, v.val); break;
     case VALUE_INT32: v.v32 = neg ? Neg32(v.v32) : ~v.v32; break;
     case VALUE_INT64: v.v64 = neg ? Neg64(v.v64) : ~v.v64; break;
     case VALUE_STRING: {
       VMValue taken;
       sp = VM_TakeValue(ctx, sp, taken);
-      double d = TextReal(ctx, TextOfValue(taken), stringFatal);
-      return ReplaceWithReal(ctx, sp, 0, neg ? -d : double(~TruncInt64(d)));
+      double d = VM_TextToReal(ctx, VM_ValueText(taken), stringFatal);
+      return ReplaceWithReal(ctx, sp, 0, UnaryReal(neg, d));
     }
     case VALUE_ARRAY:
       VM_FatalError(ctx, neg ? "DoNeg :1: illegal array use" : "DoNot :: illegal array use");
@@ -161,10 +126,6 @@ int64_t TextInt64(const char* text) {
   bool failed;
   return String_ToInt64Report(text, true, &failed);
 }
-double TextRealReport(const char* text) {
-  bool failed;
-  return String_ToRealReport(text, true, &failed);
-}
 
 uint8_t* TypedConv(VMExecContext& ctx, uint32_t word, uint8_t* sp) {
   const uint32_t from = VM_FirstType(word), to = VM_SecondType(word);
@@ -177,7 +138,7 @@ uint8_t* TypedConv(VMExecContext& ctx, uint32_t word, uint8_t* sp) {
       case VALUE_REAL: case VALUE_BOOL: src.cls = VMC_D; src.d = v.val; break;
       case VALUE_STRING:
         src.cls = VMC_S;
-        src.text = TextOfValue(v);
+        src.text = VM_ValueText(v);
         break;
       case VALUE_INT32: case VALUE_REF: src.cls = VMC_I; src.i = v.v32; break;
       case VALUE_INT64: case VALUE_PTR: case VALUE_OBJECT: src.cls = VMC_L; src.l = v.v64; break;
@@ -214,10 +175,10 @@ uint8_t* TypedConv(VMExecContext& ctx, uint32_t word, uint8_t* sp) {
   switch (to) {
     case VM_TYPE_DOUBLE:
       r.cls = VMC_D;
-      r.d = src.cls == VMC_S ? TextRealReport(src.text) : d;
+      r.d = src.cls == VMC_S ? VM_TextToReal(ctx, src.text, nullptr) : d;
       break;
     case VM_TYPE_FLOAT: {
-      float f = src.cls == VMC_S ? float(TextRealReport(src.text)) : src.cls == VMC_F ? src.f : float(d);
+      float f = src.cls == VMC_S ? float(VM_TextToReal(ctx, src.text, nullptr)) : src.cls == VMC_F ? src.f : float(d);
       int32_t bits;
       memcpy(&bits, &f, 4);
       return VM_PushInt(ctx, sp, bits);
@@ -301,7 +262,7 @@ VM_HANDLER(DoNeg) {
       if (status == 1) Error_Report("Unary - could not convert expr to a number");
       if (status != 0) return sp;
       double x = VM_NumberOf(n);
-      if (!plus) x = std::isnan(x) ? CanonicalNaN() : FlipSign(x);
+      if (!plus) x = std::isnan(x) ? CanonicalNaN() : -x;
       return VM_PushReal(ctx, sp, x);
     }
     default: return TypedUnary(ctx, word, sp, true);

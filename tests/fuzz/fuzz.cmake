@@ -28,7 +28,8 @@ add_executable(fuzz_vm_corpus ${SW_FUZZ_SRC}/make_vm_corpus.cpp ${CMAKE_SOURCE_D
 target_link_libraries(fuzz_vm_corpus PRIVATE sw_runtime)
 add_test(NAME fuzz_vm_corpus COMMAND fuzz_vm_corpus ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK})
 set_tests_properties(fuzz_vm_corpus PROPERTIES FIXTURES_SETUP vm_corpus LABELS "vm;fuzz")
-add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
 target_link_libraries(fuzz_vm_replay PRIVATE sw_runtime)
 add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions -runs=300)
 set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABELS "vm;fuzz" TIMEOUT 300)
@@ -73,7 +74,8 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       LABELS "data;fuzz" TIMEOUT 120)
 
     file(GLOB SW_FUZZ_VM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/vm/*.cpp)
-    sw_libfuzzer_target(fuzz_vm ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_VM_SOURCES})
+    sw_libfuzzer_target(fuzz_vm ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_VM_SOURCES}
+      ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
     add_test(NAME fuzz_vm_libfuzzer
       COMMAND ${SW_FUZZ_OUT}/fuzz_vm -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix=${SW_FUZZ_OUT}/vm_ ${SW_FUZZ_VM_WORK} ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions)

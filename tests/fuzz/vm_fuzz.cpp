@@ -10,23 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
-#include "runtime/code/error.h"
-#include "runtime/code/game_state.h"
-#include "runtime/code/internal_builtins.h"
-#include "runtime/code/methods.h"
-#include "runtime/code/object_model.h"
 #include "runtime/code/object_services.h"
-#include "runtime/code/game_state.h"
-#include "runtime/core/builtin_variables.h"
-#include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/language/language.h"
-#include "runtime/vm/vm.h"
 #include "runtime/vm/vm_hooks.h"
 #include "runtime/vm/vm_strings.h"
+#include "tests/support/vm_assembler.h"
+#include "tests/support/vm_world.h"
 
 namespace {
 
@@ -46,21 +36,7 @@ bool Init() {
   static const MemoryManagerHeapFunctions heap = {CappedAlloc, free};
   MemoryManager_SetHeapFunctions(&heap);
   MemoryManager_OutOfMemoryHandler = [](const char* message, int) { Error_Report("%s", message); };
-  g_GCEnabled = true;
-  g_GCGenerational = true;
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  global->className = "global";
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
-  Error_SetVariableTablesExist(true);
-  ObjectModel_Install();
-  Internal_RegisterBuiltins();
-  Language_RegisterBuiltins();
-  BuiltinVariable_RegisterAll();
-  Method_SetScriptByIndexHook(ScriptByIndex);
-  VM_Install();
+  VMWorld_Start(ScriptByIndex);
   static const char* const kStrings[] = {"ab", "x", "boom", "hp", "1", "message", "code", ""};
   VM_SetDebugStrings(kStrings, 8);
   VM_Hooks().debuggerServerExists = [] { return g_debugLoop; };
@@ -73,15 +49,7 @@ bool Init() {
 }
 
 CCode* MakeUnit(const uint8_t* bytes, size_t n, const uint8_t* header) {
-  auto* code = new CCode(1000000, 0);
-  auto* copy = static_cast<uint8_t*>(MM_ALLOC(n ? n : 1, false));
-  if (n) memcpy(copy, bytes, n);
-  code->vmBuffer = new VMBuffer(copy, int32_t(n), false);
-  code->name = "fuzz_unit";
-  code->argsCount = header[1] & 7;
-  code->localsCount = header[2] & 7;
-  code->codeFlags = header[3] & 7;
-  return code;
+  return VM_NewUnit(bytes, n, "fuzz_unit", header[1] & 7, header[2] & 7, header[3] & 7, 1000000);
 }
 
 }  // namespace
@@ -115,7 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (header[0] & 8) selfObject = Struct_CreateNew(&self);
 
   VM_DisassembleCode("fuzz", main->vmBuffer, nullptr);
-  VM_SetInstructionBudget(20000);
+  // A transfer may be a caught runtime error (an error report and an exception struct each), so
+  // the budget stays small enough for such an input to run in well under a second here.
+  VM_SetInstructionBudget(500);
   RValue result;
   result.ConstructUndefined();
   try {

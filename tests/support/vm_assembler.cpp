@@ -513,17 +513,22 @@ VMProgram VM_Assemble(const std::string& text, const VMAssemblerNames* names) {
   return p;
 }
 
-CCode* VM_NewUnit(const std::vector<uint8_t>& bytes, const char* name, int args, int locals,
+CCode* VM_NewUnit(const uint8_t* bytes, size_t size, const char* name, int args, int locals,
                   uint32_t flags, int32_t index) {
   auto* code = new CCode(index, 0);
-  auto* copy = static_cast<uint8_t*>(MM_ALLOC(bytes.size() + 1, false));
-  if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
-  code->vmBuffer = new VMBuffer(copy, int32_t(bytes.size()), false);
+  auto* copy = static_cast<uint8_t*>(MM_ALLOC(size + 1, false));
+  if (size) memcpy(copy, bytes, size);
+  code->vmBuffer = new VMBuffer(copy, int32_t(size), false);
   code->name = name;
   code->argsCount = args;
   code->localsCount = uint32_t(locals);
   code->codeFlags = flags;
   return code;
+}
+
+CCode* VM_NewUnit(const std::vector<uint8_t>& bytes, const char* name, int args, int locals,
+                  uint32_t flags, int32_t index) {
+  return VM_NewUnit(bytes.data(), bytes.size(), name, args, locals, flags, index);
 }
 
 std::string VM_DisassembleText(const std::vector<uint8_t>& bytes) {

@@ -58,5 +58,7 @@ VMProgram VM_Assemble(const std::string& text, const VMAssemblerNames* names = n
 // `index`, declared arguments, locals and code flags as given, entry offset 0.
 CCode* VM_NewUnit(const std::vector<uint8_t>& bytes, const char* name, int args, int locals,
                   uint32_t flags, int32_t index);
+CCode* VM_NewUnit(const uint8_t* bytes, size_t size, const char* name, int args, int locals,
+                  uint32_t flags, int32_t index);
 // The disassembly of a byte block as text.
 std::string VM_DisassembleText(const std::vector<uint8_t>& bytes);

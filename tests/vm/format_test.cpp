@@ -133,6 +133,24 @@ TEST_F(VMTest, ASelfTargetingBranchStopsWhenTheBudgetIsSpent) {
   EXPECT_EQ(Error("loop:\nb loop"), "VM :: the instruction budget is spent");
 }
 
+TEST_F(VMTest, ATryAroundALoopDoesNotKeepItRunningOnceTheBudgetIsSpent) {
+  VM_SetInstructionBudget(1000);
+  EXPECT_EQ(Error(R"(
+      push.i.i -1
+      conv.i.v
+      push.i.i catch
+      conv.i.v
+      call.i @@try_hook@@ 2
+      popz.v
+    loop:
+      b loop
+    catch:
+      popz.v
+      push.i.i 1
+      ret.i)"),
+            "VM :: the instruction budget is spent");
+}
+
 // ---- the disassembler ----------------------------------------------------------------------------
 
 TEST_F(VMTest, DisassemblyLinesHaveTheFixedLayout) {
