@@ -101,7 +101,11 @@ enum VMDispatch : uint8_t {
   VMD_SUB_VV, VMD_SUB_VI, VMD_SUB_VD,
   VMD_MUL_VV, VMD_MUL_VI, VMD_MUL_VD,
   VMD_DIV_VV, VMD_DIV_VI, VMD_DIV_VD,
-  VMD_CMP_VV, VMD_CMP_VI, VMD_CMP_VD,  // set codes 1-6 (aux = code)
+  VMD_CMP_VV, VMD_CMP_VI, VMD_CMP_VD,  // set codes 1-6 (aux = the code's answers)
+  // The same comparison followed by bt or bf: the next instruction's branch is taken on an answer
+  // of aux (inverted for bf) without pushing the bool; that instruction stays as it is for
+  // branches landing on it and for the general path.
+  VMD_CMPB_VV, VMD_CMPB_VI, VMD_CMPB_VD,
   VMD_COUNT
 };
 

@@ -94,7 +94,8 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       &&push_arg,    &&pop_local,   &&pop_self,    &&conv_iv,     &&call_script, &&call_builtin,
       &&popz_v,      &&ret_v,       &&add_vv,      &&add_vi,      &&add_vd,      &&sub_vv,
       &&sub_vi,      &&sub_vd,      &&mul_vv,      &&mul_vi,      &&mul_vd,      &&div_vv,
-      &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,
+      &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,      &&cmpb_vv,
+      &&cmpb_vi,     &&cmpb_vd,
   };
   // The context's fields the instructions read, kept in locals: stores through the byte stack
   // could alias any field, so the compiler would otherwise load them again after every push.
@@ -203,6 +204,24 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
         memcpy(sp, &b, 4);                                                    \
         *TAG(sp) = VM_TAG_RAW;                                                \
         NEXT();                                                               \
+      }                                                                       \
+    }                                                                         \
+    goto general;                                                             \
+  } while (0)
+// The comparison and the branch after it (counted as a transfer); the branch instruction is
+// skipped.
+#define REAL_COMPARE_BRANCH(rsize, rcheck, rexpr)                             \
+  do {                                                                        \
+    uint8_t* l = sp + (rsize);                                                \
+    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL &&        \
+        g_VMTransferCountdown > 0) {                                          \
+      double d = RealAt(l) - (rexpr);                                         \
+      if (d == d) {                                                           \
+        sp = l + 16;                                                          \
+        --g_VMTransferCountdown;                                              \
+        const int answer = int(d < -g_CompareEpsilon) | int(d > g_CompareEpsilon) << 1; \
+        ip = (ip->aux >> answer) & 1 ? insns + ip[1].arg : ip + 2;           \
+        DISPATCH();                                                           \
       }                                                                       \
     }                                                                         \
     goto general;                                                             \
@@ -425,6 +444,9 @@ div_vd: REAL_OPERATOR(8, RIGHT_DOUBLE, RealAt(sp), /);
 cmp_vv: REAL_COMPARE(16, RIGHT_VAR, RealAt(sp));
 cmp_vi: REAL_COMPARE(4, RIGHT_INT, double(Int32At(sp)));
 cmp_vd: REAL_COMPARE(8, RIGHT_DOUBLE, RealAt(sp));
+cmpb_vv: REAL_COMPARE_BRANCH(16, RIGHT_VAR, RealAt(sp));
+cmpb_vi: REAL_COMPARE_BRANCH(4, RIGHT_INT, double(Int32At(sp)));
+cmpb_vd: REAL_COMPARE_BRANCH(8, RIGHT_DOUBLE, RealAt(sp));
 
 #undef RELOAD
 #undef TAG
@@ -439,6 +461,7 @@ cmp_vd: REAL_COMPARE(8, RIGHT_DOUBLE, RealAt(sp));
 #undef PUSH_PLAIN
 #undef REAL_OPERATOR
 #undef REAL_COMPARE
+#undef REAL_COMPARE_BRANCH
 #undef RIGHT_VAR
 #undef RIGHT_INT
 #undef RIGHT_DOUBLE

@@ -183,6 +183,14 @@ VMPrepared* Build(VMBuffer* buffer) {
     }
     Decode(p, in);
   }
+  for (int32_t n = 0; n + 1 < count; ++n) {
+    VMInsn& in = p->insns[n];
+    const VMInsn& next = p->insns[n + 1];
+    if (in.dispatch < VMD_CMP_VV || in.dispatch > VMD_CMP_VD) continue;
+    if (next.dispatch != VMD_BT && next.dispatch != VMD_BF) continue;
+    in.dispatch = uint8_t(in.dispatch - VMD_CMP_VV + VMD_CMPB_VV);
+    if (next.dispatch == VMD_BF) in.aux = uint8_t(~in.aux & 7);
+  }
   return p;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/vm/vm_context.h"
 #include "tests/vm/vm_fixture.h"
 
 namespace {
@@ -235,6 +236,49 @@ TEST_F(Operators, TypedComparisons) {
   Value a = ArrayOf({});
   EXPECT_EQ(Binary("set", V(a), V(a), "b", "eq"), "bool true");
   EXPECT_EQ(Binary("set", V(a), V(ArrayOf({})), "b", "lt").substr(0, 4), "bool");
+}
+
+TEST_F(Operators, AComparisonFollowedByABranchBranchesOnItsAnswer) {
+  // A typed comparison of a value with a real, then bt or bf: prepared as one step, it must take
+  // the branch exactly when the comparison pushed the answer the branch looks for.
+  Math_SetEpsilon(0.00001);
+  const char* codes[] = {"lt", "le", "eq", "ne", "ge", "gt"};
+  const double lefts[] = {0.5, 1.0, 1.000001, 2.0, kNaN};
+  Operand rights[] = {D(1), I(1), V(Real(1))};
+  for (const char* code : codes)
+    for (double left : lefts)
+      for (Operand& right : rights)
+        for (const char* branch : {"bt", "bf"}) {
+          bool pushed = Binary("set", V(Real(left)), right, "b", code) == "bool true";
+          std::string text = "push.v argscope.#0\n";
+          text += right.push.empty() ? "push.v argscope.#1\n" : right.push + "\n";
+          text += "set." + right.suffix + ".v " + code + "\n" + branch + " yes\n" +
+                  "push.i.i 0\nconv.i.v\nret.v\nyes:\npush.i.i 1\nconv.i.v\nret.v\n";
+          CCode* unit = Unit(text, right.push.empty() ? 2 : 1);
+          ASSERT_GE(VM_PrepareHandlers(unit->vmBuffer)->insns[2].dispatch, VMD_CMPB_VV);
+          std::vector<RValue> args{Copy(Real(left))};
+          if (right.push.empty()) args.push_back(Copy(right.value));
+          Value r = Run(unit, std::move(args));
+          EXPECT_EQ(r.val == 1, pushed == (branch[1] == 't'))
+              << left << " " << code << " " << right.suffix << " then " << branch;
+        }
+  // A branch landing on the bt runs it by itself.
+  CCode* unit = Unit(R"(
+      push.i.i 1
+      b at
+      push.v argscope.#0
+      push.d 1
+      set.d.v lt
+    at:
+      bt yes
+      push.i.i 0
+      conv.i.v
+      ret.v
+    yes:
+      push.i.i 1
+      conv.i.v
+      ret.v)", 1);
+  EXPECT_EQ(Run(unit, {Copy(Real(5))}).val, 1.0);
 }
 
 TEST_F(Operators, ScriptComparisonsAndMembership) {
