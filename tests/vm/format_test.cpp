@@ -112,6 +112,10 @@ TEST_F(VMTest, BranchesOutsideTheCodeStopWithAnExecutionError) {
       {"push.i.i 1\nb -8\nret.i", "Branch target -8 lies outside the code (12 bytes) or inside an operand"},
       {"b 8\npush.d 1\nret.d", "Branch target 8 lies outside the code (20 bytes) or inside an operand"},
       {"push.i.i 1\npushenv 0x40\npopenv 0", "Branch target 64 lies outside the code (12 bytes) or inside an operand"},
+      // A try's handler offsets are operands of the code too: checked when the try is set up.
+      {"push.i.i -1\nconv.i.v\npush.i.i 0x400\nconv.i.v\ncall.i @@try_hook@@ 2\npopz.v\n"
+       "push.i.i 7\nconv.i.v\ncall.i @@throw@@ 1",
+       "@@try_hook@@ :: offsets 1024 / -1 are not instructions of the code"},
   };
   for (const Row& r : rows) EXPECT_EQ(Error(r.program), r.error) << r.program;
 }
