@@ -8,8 +8,10 @@
 #include <map>
 #include <string>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
+#include "runtime/shell/startup.h"
 #include "bench/ratio_reporter.h"
 
 #include "bench/lua_baselines.h"
@@ -87,6 +89,7 @@ BENCHMARK(BM_BuiltinDirectCall);
 }  // namespace
 
 int main(int argc, char** argv) {
+  Startup_InstallHooks();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -85,7 +85,7 @@ BENCHMARK(BM_ReadWithRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadAndWalkChunks(benchmark::State& state) {
   const std::string& path = DataFilePath();
-  LoadGame_Services().exitProcess = [](int) {};
+  Data_Hooks().exitProcess = [](int) {};
   size_t bytes = 0;
   double total = 0;
   for (auto _ : state) {
@@ -116,7 +116,7 @@ void BM_WalkChunksInMemory(benchmark::State& state) {
     if (fread(image.data(), 1, image.size(), f) != image.size()) abort();
     fclose(f);
   }
-  LoadGame_Services().exitProcess = [](int) {};
+  Data_Hooks().exitProcess = [](int) {};
   for (auto _ : state) {
     bool ok = LoadGame_PrepassChunks(image.data(), image.size()) && LoadGame_ProcessChunks(image.data(), image.size());
     if (!ok) state.SkipWithError(LoadGame_LastError().c_str());

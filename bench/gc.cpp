@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/array.h"
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -127,7 +128,7 @@ void BM_GCFullCollect1MDead(benchmark::State& state) {
   if (state.range(0) == 1) GC_StartThread();
   if (state.range(0) == 2) {
     Variable_GetOrAddId("dispose");
-    Code_SetCallValueSelfHook(NoCall);
+    Core_Hooks().callValueSelf = NoCall;
   }
   int32_t id = Variable_GetOrAddId("bench_x");
   GC_Collect();

@@ -13,11 +13,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/gl/gpu_api.h"
-#include "platform/null/null_gpu.h"
+#include "platform/gpu/gl/gl_backend.h"
+#include "platform/gpu/gpu_api.h"
+#include "platform/gpu/null/null_gpu.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
-#include "runtime/graphics/graphics_services.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/vertex_builder.h"
 
@@ -56,9 +57,9 @@ std::vector<uint8_t> TexturePixels() {
 }
 
 void BM_VertexBuilderQuadsToRecording(benchmark::State& state) {
-  gpu::RecordingBackend rec;
+  plat::gpu::RecordingBackend rec;
   rec.recordDrawBytes = false;
-  gpu::SetBackend(&rec);
+  plat::gpu::SetBackend(&rec);
   g_RunnerWindow = {};
   g_RunnerFrame = {};
   Graphics_Init(nullptr, kW, kH, 0);
@@ -77,7 +78,7 @@ void BM_VertexBuilderQuadsToRecording(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQuads);
   GPUTexture_Free(tex);
   Graphics_Shutdown();
-  gpu::SetBackend(nullptr);
+  plat::gpu::SetBackend(nullptr);
 }
 BENCHMARK(BM_VertexBuilderQuadsToRecording)->Unit(benchmark::kMicrosecond);
 
@@ -108,7 +109,7 @@ GLuint Compile(GLenum type, const char* src) {
 
 void BM_PlainGLFrame10kQuads(benchmark::State& state) {
   const char* why = nullptr;
-  gpu::Backend* backend = gpu::CreateGLBackend(nullptr, &why);
+  plat::gpu::Backend* backend = plat::gpu::CreateGLBackend(nullptr, &why);
   if (!backend) {
     state.SkipWithError(why ? why : "no OpenGL");
     return;
@@ -177,12 +178,12 @@ BENCHMARK(BM_PlainGLFrame10kQuads)->Unit(benchmark::kMillisecond);
 
 void BM_EngineGLFrame10kQuads(benchmark::State& state) {
   const char* why = nullptr;
-  gpu::Backend* backend = gpu::CreateGLBackend(nullptr, &why);
+  plat::gpu::Backend* backend = plat::gpu::CreateGLBackend(nullptr, &why);
   if (!backend) {
     state.SkipWithError(why ? why : "no OpenGL");
     return;
   }
-  gpu::SetBackend(backend);
+  plat::gpu::SetBackend(backend);
   g_RunnerWindow = {};
   g_RunnerFrame = {};
   Graphics_Init(nullptr, kW, kH, DISPLAY_INTERPOLATE);
@@ -213,7 +214,7 @@ void BM_EngineGLFrame10kQuads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQuads);
   GPUTexture_Free(tex);
   Graphics_Shutdown();
-  gpu::SetBackend(nullptr);
+  plat::gpu::SetBackend(nullptr);
   delete backend;
 }
 BENCHMARK(BM_EngineGLFrame10kQuads)->Unit(benchmark::kMillisecond);

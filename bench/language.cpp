@@ -11,12 +11,13 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/random.h"
+#include "runtime/shell/startup.h"
 
 namespace {
 // The runtime's own object world: real arrays, freed by a full collection.
@@ -27,8 +28,8 @@ void Setup() {
   // Program entry switches the memory manager's pools on; without it every small request
   // would be a header block on the C heap.
   MemoryManager_Init();
+  Startup_InstallHooks();
   Language_RegisterBuiltins();
-  ObjectServices_Reset();
   g_GCEnabled = true;
   g_GCGenerational = true;
   g_GCAutomatic = true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runtime/code/routine.h"
+#include "runtime/shell/startup.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Startup_InstallHooks();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/code/code_hooks.h"
 #include "runtime/core/memory.h"
 
 BuiltinFunctionEntry* g_BuiltinFunctions = nullptr;
@@ -10,8 +11,6 @@ namespace {
 BuiltinFunctionEntry*& g_entries = g_BuiltinFunctions;
 int g_count = 0;
 int g_capacity = 0;
-NameLookupHook g_scriptLookup = nullptr;
-NameLookupHook g_extensionLookup = nullptr;
 
 int FindBuiltin(const char* name) {
   for (int i = 0; i < g_count; ++i)
@@ -31,19 +30,25 @@ void BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int 
   g_entries[g_count++] = BuiltinFunctionEntry{name, routine, argc};
 }
 
+void BuiltinFunction_RegisterTable(const BuiltinFunctionEntry* table, int count) {
+  for (int i = 0; i < count; ++i)
+    BuiltinFunction_Register(table[i].name, table[i].routine, table[i].argc, 0);
+}
+
 bool BuiltinFunction_Find(const char* name, int* outId) {
   *outId = -1;
   if (name == nullptr || name[0] == '\0') return false;
   // The offset ids must stay within int32; a miss (-1) fails the unsigned comparison.
-  if (g_scriptLookup) {
-    int i = g_scriptLookup(name);
+  const CodeHooks& hooks = Code_Hooks();
+  if (hooks.scriptLookup) {
+    int i = hooks.scriptLookup(name);
     if (uint32_t(i) <= 2147383647u) {
       *outId = kScriptIdBase + i;
       return true;
     }
   }
-  if (g_extensionLookup) {
-    int j = g_extensionLookup(name);
+  if (hooks.extensionLookup) {
+    int j = hooks.extensionLookup(name);
     if (uint32_t(j) <= 2146983647u) {
       *outId = kExtensionIdBase + j;
       return true;
@@ -83,5 +88,3 @@ const BuiltinFunctionEntry* BuiltinFunction_Entry(int index) {
 const char* Function_GetName(const BuiltinFunctionEntry* entry) {
   return entry ? entry->name : "Unknown Function";
 }
-void BuiltinFunction_SetScriptLookup(NameLookupHook hook) { g_scriptLookup = hook; }
-void BuiltinFunction_SetExtensionLookup(NameLookupHook hook) { g_extensionLookup = hook; }

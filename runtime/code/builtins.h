@@ -2,17 +2,16 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/core/routine_types.h"
 #include "runtime/core/value.h"
 
-typedef void (*TRoutine)(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
-
-struct BuiltinFunctionEntry {
-  const char* name;  // kept, not copied: registrations pass literals
-  TRoutine routine;
-  int32_t argc;      // -1 = any number
-};
-
 void BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int mode);
+// Registers a builtin family from its one static table, in the table's order.
+void BuiltinFunction_RegisterTable(const BuiltinFunctionEntry* table, int count);
+template <int N>
+inline void BuiltinFunction_RegisterTable(const BuiltinFunctionEntry (&table)[N]) {
+  BuiltinFunction_RegisterTable(table, N);
+}
 bool BuiltinFunction_Find(const char* name, int* outId);
 void BuiltinFunction_Get(int index, const char** outName, TRoutine* outRoutine, int* outArgc);
 void BuiltinFunction_Replace(const char* name, TRoutine routine);
@@ -27,11 +26,8 @@ extern BuiltinFunctionEntry* g_BuiltinFunctions;
 extern const BuiltinFunctionEntry* g_CurrentBuiltin;
 const char* Function_GetName(const BuiltinFunctionEntry* entry);
 
-// Name lookups of other registries that Find consults first (scripts, then extension
-// functions). Each returns an index >= 0 or -1; unset hooks find nothing.
-typedef int (*NameLookupHook)(const char* name);
-void BuiltinFunction_SetScriptLookup(NameLookupHook hook);
-void BuiltinFunction_SetExtensionLookup(NameLookupHook hook);
+// BuiltinFunction_Find consults the script names, then the extension functions, first
+// (Code_Hooks().scriptLookup and extensionLookup).
 
 constexpr int kScriptIdBase = 100000;
 constexpr int kExtensionIdBase = 500000;

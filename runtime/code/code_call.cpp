@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "runtime/code/builtins.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/array.h"
 #include "runtime/core/gc.h"
-#include "runtime/core/object_classes.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_classes.h"
 
 StackTraceFrame* g_StackTraceTop = nullptr;
 
@@ -47,34 +48,12 @@ RValue* Code_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int 
   return result;
 }
 
-char* String_Duplicate(const char* text) {
-  if (text == nullptr) return nullptr;
-  size_t n = strlen(text);
-  char* out = static_cast<char*>(MM_ALLOC(n + 1, false));
-  memcpy(out, text, n + 1);
-  return out;
-}
-
-char* String_Concat(const char* a, const char* b) {
-  if (a == nullptr) return String_Duplicate(b);
-  if (b == nullptr) return String_Duplicate(a);
-  size_t na = strlen(a), nb = strlen(b);
-  char* out = static_cast<char*>(MM_ALLOC(na + nb + 1, false));
-  memcpy(out, a, na);
-  memcpy(out + na, b, nb + 1);
-  return out;
-}
-
-namespace {
-ScriptOfRoutineHook g_scriptOfRoutine = nullptr;
-}
-void Method_SetScriptOfRoutineHook(ScriptOfRoutineHook hook) { g_scriptOfRoutine = hook; }
 
 void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf) {
   Objects().createMethod(out, routine, boundSelf);
   ScriptOfRoutine script{};
-  if (!Object_IsMethodValue(*out) || g_scriptOfRoutine == nullptr ||
-      !g_scriptOfRoutine(routine, &script))
+  auto scriptOf = Code_Hooks().scriptOfRoutine;
+  if (!Object_IsMethodValue(*out) || scriptOf == nullptr || !scriptOf(routine, &script))
     return;
   auto* m = static_cast<CScriptRef*>(out->pObj);
   if (script.flags & 0x80000000u) m->flags |= OBJECT_FLAG_CONSTRUCTOR;

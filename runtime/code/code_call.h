@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/value.h"
 
 // One per active generated routine, on the native stack.
@@ -34,25 +34,19 @@ RValue* Code_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int 
 // The shared undefined value that missing script arguments read.
 extern const RValue g_UndefinedArgument;
 
-// A memory-manager copy of a C text (null stays null); a followed by b (null counts as absent).
-char* String_Duplicate(const char* text);
-char* String_Concat(const char* a, const char* b);
-
 // out = object value of a new method object over routine, bound to boundSelf when given. When the
 // routine is a script's, the method is marked constructor (script flags bit 31) and its static
 // struct is the script's, made on first use as a method prototype named like the script.
 void Method_CreateValue(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf);
 
-// What Method_CreateValue needs of the script registry: the script whose generated function is
-// routine (the registry caches the lookup), its flags word, its name and where its static
+// What Method_CreateValue needs of the script registry (Code_Hooks().scriptOfRoutine): the
+// script whose generated function is routine, its flags word, its name and where its static
 // struct is kept.
 struct ScriptOfRoutine {
   uint32_t flags;
   const char* name;
   TdObjectBase** staticStruct;
 };
-typedef bool (*ScriptOfRoutineHook)(TScriptRoutine routine, ScriptOfRoutine* out);
-void Method_SetScriptOfRoutineHook(ScriptOfRoutineHook hook);
 
 // `@@NewBDLArray@@` (array literal): result = a new array holding the arguments in order.
 void F_NewBDLArray(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 
 bool g_CompiledCode = true;
 bool g_OldExec = false;
@@ -17,8 +18,6 @@ const GeneratedFunction* g_functions = nullptr;
 int32_t g_functionCount = 0;
 CodeEntryLookup g_entryLookup = nullptr;
 int32_t g_entryCount = 0;
-BytecodeRunner g_bytecodeRunner = nullptr;
-VMBufferReleaseHook g_bufferRelease = nullptr;
 
 CCode** g_table = nullptr;
 int32_t g_tableCount = 0;
@@ -40,8 +39,6 @@ void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count) {
   g_entryLookup = lookup;
   g_entryCount = lookup ? count : 0;
 }
-void Code_SetBytecodeRunner(BytecodeRunner runner) { g_bytecodeRunner = runner; }
-void Code_SetVMBufferReleaseHook(VMBufferReleaseHook hook) { g_bufferRelease = hook; }
 
 void Profiler_PopScope() {
   // The profiler installs its scopes; without one there is nothing to close.
@@ -52,7 +49,7 @@ VMBuffer::VMBuffer(const uint8_t* b, int32_t len, bool inDataFile)
       preparedHandlers(nullptr), bytesInDataFile(inDataFile) {}
 
 VMBuffer::~VMBuffer() {
-  if (preparedHandlers && g_bufferRelease) g_bufferRelease(this);
+  if (preparedHandlers && Code_Hooks().vmReleaseBuffer) Code_Hooks().vmReleaseBuffer(this);
   if (!bytesInDataFile) MM_FREE(bytes);
 }
 
@@ -147,8 +144,8 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, RValue* result
           auto routine = reinterpret_cast<TEventRoutine>(unit->nativeEntry->routine);
           routine(self, other);
         }
-      } else if (unit->vmBuffer && unit->vmBuffer->length > 0 && g_bytecodeRunner) {
-        g_bytecodeRunner(self, other, unit, result, argument);
+      } else if (unit->vmBuffer && unit->vmBuffer->length > 0 && Code_Hooks().runBytecode) {
+        Code_Hooks().runBytecode(self, other, unit, result, argument);
       }
       break;
     case 3:

@@ -23,7 +23,9 @@ static_assert(sizeof(GeneratedFunction) == 24, "generated-function entry is 24 b
 void Code_SetGeneratedFunctions(const GeneratedFunction* table, int32_t count);
 int32_t Code_GeneratedFunctionCount();
 
-// Bytecode units, for a data file without compiled code: the data file's code entries.
+// Bytecode units, for a data file without compiled code: the data file's code entries, handed
+// over by the loader like the generated-function table. A unit's bytecode runs through
+// Code_Hooks().runBytecode (the interpreter).
 struct CodeEntryInfo {
   const char* name;
   const uint8_t* bytes;
@@ -34,13 +36,6 @@ struct CodeEntryInfo {
 };
 typedef bool (*CodeEntryLookup)(int32_t index, CodeEntryInfo* out);
 void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count);
-// Runs a unit's bytecode (the interpreter): (self, other, unit, result, argument).
-typedef void (*BytecodeRunner)(CInstance* self, CInstance* other, CCode* unit, RValue* result,
-                               int32_t argument);
-void Code_SetBytecodeRunner(BytecodeRunner runner);
-// The interpreter's release of a buffer's prepared arrays, run when the buffer is destroyed.
-typedef void (*VMBufferReleaseHook)(VMBuffer* buffer);
-void Code_SetVMBufferReleaseHook(VMBufferReleaseHook hook);
 
 // On in this runtime: every unit points at its compiled routine.
 extern bool g_CompiledCode;

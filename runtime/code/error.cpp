@@ -8,28 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/code_call.h"
-#include "runtime/code/object_services.h"
+#include "runtime/code/code_hooks.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/object_services.h"
 
 namespace {
 
-bool g_suppressed = false;
-bool g_errorWhileSuppressed = false;
 bool g_errorHappened = false;
 bool g_abortInProgress = false;
-bool g_variableTablesExist = true;
-char g_lastReport[1024] = "";
 SharedString* g_lastErrorText = nullptr;
 RValue g_unhandledHandler = {{0.0}, 0, VALUE_UNDEFINED};
 
 ErrorEventContext g_context = {0, 0, -1, -1, 0, nullptr, false};
-ErrorHooks g_hooks = {};
-BytecodeLocationHook g_bytecodeHook = nullptr;
+ErrorSettings g_settings;
 
 // The native copy of the last raised error.
 struct RaisedStore {
@@ -45,29 +43,17 @@ const char* Safe(const char* s) { return s ? s : ""; }
 }  // namespace
 
 ErrorEventContext& Error_EventContext() { return g_context; }
-ErrorHooks& Error_Hooks() { return g_hooks; }
-void Error_SetBytecodeLocationHook(BytecodeLocationHook hook) { g_bytecodeHook = hook; }
+ErrorSettings& Error_Settings() { return g_settings; }
 
-const char* Error_LastReport() { return g_lastReport; }
-void Error_SetSuppressed(bool on) { g_suppressed = on; }
-bool Error_IsSuppressed() { return g_suppressed; }
-bool Error_TakeErrorWhileSuppressed() {
-  bool b = g_errorWhileSuppressed;
-  g_errorWhileSuppressed = false;
-  return b;
-}
-void Error_SetVariableTablesExist(bool exist) { g_variableTablesExist = exist; }
 bool Error_ErrorHappened() { return g_errorHappened; }
 const char* Error_LastErrorText() { return g_lastErrorText ? g_lastErrorText->text : nullptr; }
 bool Error_AbortInProgress() { return g_abortInProgress; }
 const RaisedErrorRecord* Error_LastRaised() { return g_raised.present ? &g_raised.record : nullptr; }
 
 void Error_ResetState() {
-  g_suppressed = false;
-  g_errorWhileSuppressed = false;
+  Error_ResetReportState();
   g_errorHappened = false;
   g_abortInProgress = false;
-  g_lastReport[0] = '\0';
   if (g_lastErrorText) SharedString::Release(g_lastErrorText);
   g_lastErrorText = nullptr;
   g_unhandledHandler.SetUndefined();
@@ -80,48 +66,7 @@ void Exception_SetUnhandledHandler(const RValue* handler) {
 }
 const RValue* Exception_GetUnhandledHandler() { return &g_unhandledHandler; }
 
-// ---- TErrStreamConsole ------------------------------------------------------------------------
-
-TErrStreamConsole::TErrStreamConsole() : m_capacity(102400), m_length(0) {
-  m_text = static_cast<char*>(MM_ALLOC(m_capacity, true));
-}
-TErrStreamConsole::~TErrStreamConsole() { MM_FREE(m_text); }
-
-void TErrStreamConsole::Output(const char* fmt, ...) {
-  // Formatted into a scratch buffer first (16 KiB, longer texts truncated like the scratch).
-  static thread_local char scratch[16384];
-  va_list ap;
-  va_start(ap, fmt);
-  vsnprintf(scratch, sizeof scratch, fmt, ap);
-  va_end(ap);
-  uint32_t len = uint32_t(strlen(scratch));
-  if (uint64_t(m_length) + len + 2 >= m_capacity) {
-    m_capacity += len + 1024;
-    m_text = static_cast<char*>(MM_REALLOC(m_text, m_capacity));
-  }
-  memcpy(m_text + m_length, scratch, len + 1);
-  m_length += len;
-}
-
-// ---- reporting ----------------------------------------------------------------------------------
-
-void Error_Report(const char* format, ...) {
-  if (g_suppressed) {
-    g_errorWhileSuppressed = true;
-    va_list ap;
-    va_start(ap, format);
-    vsnprintf(g_lastReport, sizeof g_lastReport, format, ap);
-    va_end(ap);
-    return;
-  }
-  char buffer[1024];
-  va_list ap;
-  va_start(ap, format);
-  vsnprintf(buffer, sizeof buffer, format, ap);
-  va_end(ap);
-  memcpy(g_lastReport, buffer, sizeof buffer);
-  if (!g_suppressed) Error_Raise(buffer, true, false);
-}
+// ---- composing ---------------------------------------------------------------------------------
 
 namespace {
 
@@ -132,7 +77,7 @@ std::string ContextMessage(const char* t, int action) {
   switch (c.eventType) {
     case -2:
       snprintf(buf, 32768, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
-               g_hooks.roomName ? Safe(g_hooks.roomName(c.roomIndex)) : "", t);
+               Code_Hooks().roomName ? Safe(Code_Hooks().roomName(c.roomIndex)) : "", t);
       break;
     case -1: {
       const char* header = c.fragmentShader
@@ -144,13 +89,13 @@ std::string ContextMessage(const char* t, int action) {
     case 100000:
       snprintf(buf, 32768, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
                "", action, c.eventSubtype,
-               g_hooks.timelineName ? Safe(g_hooks.timelineName(c.objectIndex)) : "", t);
+               Code_Hooks().timelineName ? Safe(Code_Hooks().timelineName(c.objectIndex)) : "", t);
       break;
     default:
       snprintf(buf, 32768, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "",
                action,
-               g_hooks.eventName ? Safe(g_hooks.eventName(c.eventType, c.eventSubtype)) : "",
-               g_hooks.objectName ? Safe(g_hooks.objectName(c.objectIndex)) : "", t);
+               Code_Hooks().eventName ? Safe(Code_Hooks().eventName(c.eventType, c.eventSubtype)) : "",
+               Code_Hooks().objectName ? Safe(Code_Hooks().objectName(c.objectIndex)) : "", t);
       break;
   }
   out = buf;
@@ -167,7 +112,8 @@ void Error_Raise(const char* text, bool abort, bool noThrow) {
   std::string bytecodeName;
 
   BytecodeErrorLocation loc{};
-  bool bytecode = g_bytecodeHook && g_bytecodeHook(&loc) && loc.present;
+  auto location = Code_Hooks().bytecodeLocation;
+  bool bytecode = location && location(&loc) && loc.present;
   if (bytecode && loc.hasLines) {
     line = loc.line;
     if (loc.functionName) {
@@ -222,7 +168,7 @@ void Error_Raise(const char* text, bool abort, bool noThrow) {
                                       g_raised.framePtrs.data()};
   g_raised.present = true;
 
-  if (!noThrow && g_variableTablesExist) {
+  if (!noThrow && Error_VariableTablesExist()) {
     std::vector<char*> copies;
     copies.reserve(frames.size());
     for (auto& s : frames) copies.push_back(String_Duplicate(s.c_str()));
@@ -237,19 +183,19 @@ void Error_Raise(const char* text, bool abort, bool noThrow) {
 
 void Error_SetAndQuit(const char* text, bool abort) {
   if (g_abortInProgress) return;
-  if (g_hooks.allErrorsFatal) abort = true;
-  if (!g_hooks.headless && !g_hooks.noErrors) {
+  if (g_settings.allErrorsFatal) abort = true;
+  if (!g_settings.headless && !g_settings.noErrors) {
     if (abort) Error_ShowDialog(text, false);
     else abort = Error_ShowDialog(text, true);
   }
-  if (g_hooks.clearInput) g_hooks.clearInput();
+  if (Code_Hooks().clearInput) Code_Hooks().clearInput();
   if (g_lastErrorText) SharedString::Release(g_lastErrorText);
   g_lastErrorText = SharedString::Create(Safe(text));
-  if (!g_suppressed) OutputConsole().Output("ERROR!!! :: %s\n", Safe(text));
+  if (!Error_IsSuppressed()) OutputConsole().Output("ERROR!!! :: %s\n", Safe(text));
   g_errorHappened = true;
   if (abort) {
     g_abortInProgress = true;
-    if (g_hooks.endGame) g_hooks.endGame();
+    if (Code_Hooks().endGame) Code_Hooks().endGame();
   }
 }
 
@@ -276,16 +222,16 @@ char* Error_LayoutDialogText(const char* text) {
 }
 
 int Error_MessageBox(const char* utf8Text) {
-  return g_hooks.messageBox ? g_hooks.messageBox(Safe(utf8Text)) : 0;
+  return Code_Hooks().messageBox ? Code_Hooks().messageBox(Safe(utf8Text)) : 0;
 }
 
 bool Error_ShowDialog(const char* text, bool withChoice) {
   char* layout = Error_LayoutDialogText(text);
   bool aborted = false;
-  if (g_hooks.debuggerConnected && g_hooks.debuggerConnected()) {
-    if (g_hooks.debuggerPause) g_hooks.debuggerPause(layout);
-  } else if (g_hooks.showDialog) {
-    aborted = g_hooks.showDialog(layout, withChoice);
+  if (Code_Hooks().debuggerConnected && Code_Hooks().debuggerConnected()) {
+    if (Code_Hooks().debuggerPause) Code_Hooks().debuggerPause(layout);
+  } else if (Code_Hooks().showDialog) {
+    aborted = Code_Hooks().showDialog(layout, withChoice);
   }
   MM_FREE(layout);
   return aborted;
@@ -305,16 +251,16 @@ void Exception_CreateStruct(RValue* out, CInstance*, CInstance*, const char* mes
     TdObjectBase* proto = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_PROTOTYPE);
     proto->className = "[[TdBDLException]]";
     proto->flags |= OBJECT_FLAG_EXTENSIBLE;
-    proto->getOwnPropertyHook = ObjectModel_Hooks().getOwnProperty;
+    proto->getOwnPropertyHook = Core_Hooks().getOwnProperty;
     obj->prototype = proto;
     GC_WriteBarrier(obj, proto);
-    if (ObjectModel_Hooks().structToString) {
+    if (Core_Hooks().structToString) {
       GCRootScope protoRoot(proto);
       RValue fn;
       fn.ConstructUndefined();
       o.createMethod(&fn, nullptr, nullptr);
       auto* m = static_cast<CScriptRef*>(fn.pObj);
-      m->builtinRoutine = ObjectModel_Hooks().structToString;
+      m->builtinRoutine = Core_Hooks().structToString;
       m->methodName = "toString";
       proto->SetMemberValue("toString", fn, MEMBER_ATTR_HIDDEN);
       RValue::FreeIfOwning(fn);
@@ -385,7 +331,7 @@ void Exception_HandleUnhandled(TdBDLException* e) {
   bool handled = false;
   if (g_unhandledHandler.Kind() == VALUE_OBJECT && g_unhandledHandler.pObj &&
       Objects().objectKind(g_unhandledHandler.pObj) == OBJECT_KIND_METHOD) {
-    CInstance* global = g_hooks.globalObject ? g_hooks.globalObject() : nullptr;
+    CInstance* global = Code_Hooks().globalObject ? Code_Hooks().globalObject() : nullptr;
     RValue result;
     result.ConstructFromDouble(1.0);
     result.flags = 0;
@@ -399,7 +345,7 @@ void Exception_HandleUnhandled(TdBDLException* e) {
     RValue::FreeIfOwning(arg);
     if (handled) {
       // The conversion of the handler's result must not raise again.
-      g_suppressed = true;
+      Error_SetSuppressed(true);
       exitCode = result.Kind() == VALUE_UNDEFINED ? 0 : RValue_ToInt32(&result);
     }
     RValue::FreeIfOwningNoThrow(result);
@@ -433,18 +379,18 @@ void Exception_HandleUnhandled(TdBDLException* e) {
       console.Output("%s\n", kHashLine.c_str());
       for (auto& f : g_raised.frames) console.Output("%s\n", f.c_str());
     } else {
-      g_suppressed = true;  // the text form must not raise again
+      Error_SetSuppressed(true);  // the text form must not raise again
       TextBuilder tb{};
       tb.AppendValue(&value);
       console.Output("%s\n", tb.Text());
       tb.Free();
-      g_suppressed = false;
+      Error_SetSuppressed(false);
     }
     Error_SetAndQuit(console.Text(), true);
     exitCode = 1;
   }
   fflush(stdout);
   fflush(stderr);
-  if (g_hooks.exitProcess) g_hooks.exitProcess(exitCode);
+  if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(exitCode);
   std::exit(exitCode);
 }

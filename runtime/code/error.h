@@ -1,26 +1,12 @@
-// Runtime errors: every error of every subsystem goes through Error_Report.
+// Runtime errors as the code area composes them: the context message, the stack trace of
+// generated frames, the exception struct, the error dialog and the unhandled-exception path.
+// Error_Report itself is the core's (runtime/core/error_report.h).
 #pragma once
 #include <cstdarg>
 #include <cstdint>
 
+#include "runtime/core/error_report.h"
 #include "runtime/core/value.h"
-
-// The native exception thrown for script errors and `throw`: one value, the exception struct.
-class TdBDLException {
- public:
-  RValue value;
-};
-
-// printf-style report. From game load on it throws TdBDLException; while errors are
-// suppressed it only records that an error happened and returns.
-void Error_Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The short text of the most recent report (what Error_Report formatted), for error_last and
-// for tests.
-const char* Error_LastReport();
-void Error_SetSuppressed(bool on);
-bool Error_IsSuppressed();
-// Set by Error_Report while errors are suppressed; callers read and clear it.
-bool Error_TakeErrorWhileSuppressed();
 
 // Composes the context message and either throws the exception struct (once the variable
 // tables exist) or shows and records the error (before that). abort/noThrow as the callers
@@ -46,10 +32,6 @@ void Error_CreateStruct(const char* name, TdObjectBase* prototype, RValue* out, 
                         RValue* args);
 
 // ---- error state ------------------------------------------------------------------------------
-// Whether the variable tables exist: from then on a report throws. Starts true so that code run
-// outside the start-up sequence (tools, tests) throws; the start-up sequence clears it before
-// loading and the variable module sets it when it creates the name map.
-void Error_SetVariableTablesExist(bool exist);
 bool Error_ErrorHappened();
 // The text of the last error shown or recorded by Error_SetAndQuit (null when none).
 const char* Error_LastErrorText();
@@ -72,30 +54,13 @@ struct ErrorEventContext {
 };
 ErrorEventContext& Error_EventContext();
 
-// Names and services the error path asks other areas for; unset entries give "" or nothing.
-struct ErrorHooks {
-  const char* (*roomName)(int32_t room);
-  const char* (*objectName)(int32_t object);
-  const char* (*eventName)(int32_t type, int32_t subtype);
-  const char* (*timelineName)(int32_t timeline);
-  // The message box of Error_MessageBox (the window layer's).
-  int (*messageBox)(const char* utf8Text);
-  // The error dialog: returns true when the user chose to abort.
-  bool (*showDialog)(const char* layoutText, bool withChoice);
-  bool (*debuggerConnected)();
-  void (*debuggerPause)(const char* text);
-  void (*clearInput)();
-  // Ends the game: pending room change to the end-of-game code and a quit request.
-  void (*endGame)();
-  // The global object (self and other of the unhandled-exception handler).
-  CInstance* (*globalObject)();
-  // The process exit (tests may replace it); default std::exit.
-  void (*exitProcess)(int code);
-  bool headless;
-  bool noErrors;         // -noerrors: no dialogs
-  bool allErrorsFatal;   // the game option that makes every error abort
+// Settings of the error path (command line and game options).
+struct ErrorSettings {
+  bool headless = false;
+  bool noErrors = false;        // -noerrors: no dialogs
+  bool allErrorsFatal = false;  // the game option that makes every error abort
 };
-ErrorHooks& Error_Hooks();
+ErrorSettings& Error_Settings();
 
 // The bytecode location of an error, when a bytecode frame is current (bytecode interpreter).
 struct BytecodeErrorLocation {
@@ -106,8 +71,7 @@ struct BytecodeErrorLocation {
   int32_t line;
   const char* lineText;
 };
-typedef bool (*BytecodeLocationHook)(BytecodeErrorLocation* out);
-void Error_SetBytecodeLocationHook(BytecodeLocationHook hook);
+// (The interpreter fills it through Code_Hooks().bytecodeLocation.)
 
 // The last raised error as composed, kept natively (what the exception struct holds) so that the
 // unhandled path can print it even when the exception value is not a struct.
@@ -120,25 +84,3 @@ struct RaisedErrorRecord {
   const char* const* frames;
 };
 const RaisedErrorRecord* Error_LastRaised();
-
-// ---- consoles that compose texts ------------------------------------------------------------------
-class tagIConsole {
- public:
-  virtual ~tagIConsole() = default;
-  virtual bool IsActive() = 0;
-  virtual void Output(const char* fmt, ...) __attribute__((format(printf, 2, 3))) = 0;
-};
-
-class TErrStreamConsole : public tagIConsole {
- public:
-  TErrStreamConsole();
-  ~TErrStreamConsole() override;
-  bool IsActive() override { return true; }
-  void Output(const char* fmt, ...) override __attribute__((format(printf, 2, 3)));
-  const char* Text() const { return m_text; }
-
- private:
-  uint32_t m_capacity;
-  char* m_text;
-  uint32_t m_length;
-};

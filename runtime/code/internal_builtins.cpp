@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/debug/console.h"
-#include "runtime/objects/instance.h"
-#include "runtime/objects/instance_list.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ void F_NullObject(RValue& result, CInstance*, CInstance*, int, RValue*) {
 }
 void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
   int id = argc > 0 ? TdGI32(args, 0) : -4;
-  SetObjectResult(result, reinterpret_cast<TdObjectBase*>(Instance_FindForTarget(self, other, id)));
+  SetObjectResult(result,
+                  reinterpret_cast<TdObjectBase*>(Code_Hooks().instanceForTarget(self, other, id)));
 }
 
 // Objects whose text form Struct_DefaultToString is building (innermost last).
@@ -105,7 +106,6 @@ void AppendMember(TextBuilder& tb, bool& first, TdObjectBase* self, int32_t id, 
   else tb.AppendValue(&v);
 }
 
-JsonValueWriter g_jsonWriter = nullptr;
 int g_jsonDepth = 0;
 constexpr int kMaxJsonDepth = 256;
 
@@ -184,7 +184,6 @@ void Struct_DefaultToStringRoutine(RValue& result, CInstance* self, CInstance*, 
   Struct_DefaultToString(result, reinterpret_cast<TdObjectBase*>(self));
 }
 
-void Struct_SetJsonValueWriter(JsonValueWriter writer) { g_jsonWriter = writer; }
 
 json_object* Struct_ToJsonObject(TdObjectBase* st) {
   json_object* json = json_object_new_object();
@@ -208,7 +207,8 @@ json_object* Struct_ToJsonObject(TdObjectBase* st) {
       json_object* jv = nullptr;
       try {
         RValue_GetWithProperty(&v, s, st, INT_MIN);
-        jv = g_jsonWriter ? g_jsonWriter(&v) : DefaultJsonValue(&v);
+        auto writer = Code_Hooks().jsonValueWriter;
+        jv = writer ? writer(&v) : DefaultJsonValue(&v);
       } catch (...) {
         RValue::FreeIfOwningNoThrow(v);
         json_object_put(json);
@@ -219,41 +219,6 @@ json_object* Struct_ToJsonObject(TdObjectBase* st) {
     }
   }
   return json;
-}
-
-// ---- instances -------------------------------------------------------------------------------------
-
-namespace {
-struct FirstActive {
-  CInstance* found = nullptr;
-};
-void TakeFirstActive(CInstance* inst, void* ctx) {
-  auto* f = static_cast<FirstActive*>(ctx);
-  if (!f->found && Instance_IsActive(inst)) f->found = inst;
-}
-}  // namespace
-
-CInstance* Instance_FindForTarget(CInstance* self, CInstance* other, int id) {
-  const InstanceListServices& lists = InstanceLists();
-  switch (id) {
-    case -1: case -6: return self;
-    case -2: return other;
-    case -3: {
-      FirstActive f;
-      lists.forEach(INSTANCE_LIST_ROOM, -1, TakeFirstActive, &f);
-      return f.found;
-    }
-    default: break;
-  }
-  if (id < 0) return nullptr;
-  if (id < 100000) {
-    if (!lists.objectExists(id)) return nullptr;
-    FirstActive f;
-    lists.forEach(INSTANCE_LIST_OBJECT, id, TakeFirstActive, &f);
-    return f.found;
-  }
-  CInstance* inst = lists.findById(id);
-  return Instance_IsActive(inst) ? inst : nullptr;
 }
 
 // ---- the builtins --------------------------------------------------------------------------------
@@ -323,13 +288,8 @@ void F_ExceptionUnhandledHandler(RValue& result, CInstance*, CInstance*, int arg
   Exception_SetUnhandledHandler(&v);
 }
 
-void Internal_RegisterBuiltins() {
-  struct Row {
-    const char* name;
-    TRoutine routine;
-    int argc;
-  };
-  static const Row kTable[] = {
+namespace {
+const BuiltinFunctionEntry kInternalBuiltins[] = {
       {"@@NewBDLObject@@", F_NewBDLObject, 0},
       {"@@NewBDLArray@@", F_NewBDLArray, 0},
       {"@@This@@", F_This, 0},
@@ -357,6 +317,7 @@ void Internal_RegisterBuiltins() {
       {"@@NewObject@@", F_NewObject, 0},
       {"@@NewProperty@@", F_NewProperty, 0},
       {"@@CopyStatic@@", F_CopyStatic, 1},
-  };
-  for (const Row& r : kTable) BuiltinFunction_Register(r.name, r.routine, r.argc, 1);
-}
+};
+}  // namespace
+
+void Internal_RegisterBuiltins() { BuiltinFunction_RegisterTable(kInternalBuiltins); }

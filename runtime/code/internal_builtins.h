@@ -19,14 +19,9 @@ void Struct_DefaultToStringRoutine(RValue& result, CInstance* self, CInstance* o
 
 // A json-c object of the struct's members and its prototypes' (nearest definition wins).
 json_object* Struct_ToJsonObject(TdObjectBase* st);
-// The JSON value writer (files area) that Struct_ToJsonObject converts member values with; it
-// calls back into Struct_ToJsonObject for nested structs. Unset: a writer for numbers, strings,
-// bools, undefined/null, arrays and structs is used.
-typedef json_object* (*JsonValueWriter)(const RValue* value);
-void Struct_SetJsonValueWriter(JsonValueWriter writer);
-
-// The first instance a target id designates for (self, other); null when none.
-CInstance* Instance_FindForTarget(CInstance* self, CInstance* other, int id);
+// Member values are converted by the files area's JSON value writer (Code_Hooks().jsonValueWriter,
+// which calls back into Struct_ToJsonObject for nested structs); without one, by a writer for
+// numbers, strings, bools, undefined/null, arrays and structs.
 
 void F_This(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_Other(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

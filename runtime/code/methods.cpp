@@ -6,18 +6,19 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
 
 namespace {
-ScriptByIndexHook g_scriptByIndex = nullptr;
-MethodVMHooks g_vm{};
+int32_t g_localsCount = 0;
 // Static structs by code index - 100000. The structs themselves are kept alive by their
 // script record or code unit (and the global container); this only finds them again.
 std::unordered_map<int32_t, TdObjectBase*>* g_staticCache = nullptr;
@@ -38,11 +39,12 @@ bool ValidFunctionIndex(int32_t index) {
 }
 }  // namespace
 
-void Method_SetScriptByIndexHook(ScriptByIndexHook hook) { g_scriptByIndex = hook; }
 bool Method_ScriptByIndex(int32_t scriptIndex, ScriptRecordView* out) {
-  return g_scriptByIndex && scriptIndex >= 0 && g_scriptByIndex(scriptIndex, out);
+  auto byIndex = Code_Hooks().scriptByIndex;
+  return byIndex && scriptIndex >= 0 && byIndex(scriptIndex, out);
 }
-MethodVMHooks& Method_VMHooks() { return g_vm; }
+void Method_SetLocalsCount(int32_t count) { g_localsCount = count; }
+int32_t Method_LocalsCount() { return g_localsCount; }
 
 THasInstanceRoutine Method_HasInstanceRoutine(TdObjectBase* m) {
   auto* f = dynamic_cast<CFunctionObject*>(m);
@@ -157,8 +159,9 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
   if (HasBoundSelf(method)) self = Inst(method->boundSelf.pObj);
   if (method->codeRecord && !method->scriptRoutine && !method->builtinRoutine) {
     CCode* code = method->codeRecord;
-    if (!g_vm.execute) return 0;
-    TdObjectBase* locals = Locals_Create(g_vm.localsCount);
+    const CodeHooks& hooks = Code_Hooks();
+    if (!hooks.vmExecute) return 0;
+    TdObjectBase* locals = Locals_Create(g_localsCount);
     bool usesArguments = (code->codeFlags & 1) != 0;
     {
       GCRootScope localsRoot(locals);
@@ -193,7 +196,7 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
       if (usesArguments) Arguments_Create(&argumentsObject, method, n, padded, false);
       GCRootScope argsRoot(usesArguments ? argumentsObject.pObj : nullptr);
       GCRootScope selfRoot(Obj(self));
-      g_vm.execute(self, other, result, code, locals, n, padded,
+      hooks.vmExecute(self, other, result, code, locals, n, padded,
                    usesArguments ? &argumentsObject : nullptr);
     }
     if (!(code->codeFlags & 2) && !usesArguments) {
@@ -201,7 +204,7 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
       if (locals->flags & OBJECT_FLAG_REMEMBERED) GC_ForgetObject(locals);
       GC_FreeObject(locals, true);
     }
-    return (g_vm.unwinding && g_vm.unwinding()) ? 2 : 0;
+    return (hooks.vmUnwinding && hooks.vmUnwinding()) ? 2 : 0;
   }
   if (method->builtinRoutine) {
     GCRootScope root(Obj(self));
@@ -214,7 +217,7 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
     for (int i = 0; i < argc; ++i) ptrs[i] = &args[i];
     method->scriptRoutine(self, other, *result, argc, ptrs);
   }
-  return (g_vm.unwinding && g_vm.unwinding()) ? 2 : 0;
+  return (Code_Hooks().vmUnwinding && Code_Hooks().vmUnwinding()) ? 2 : 0;
 }
 
 int Code_CallValue(CInstance* self, CInstance* other, RValue* result, RValue* value, int argc,

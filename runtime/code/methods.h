@@ -34,20 +34,12 @@ struct ScriptRecordView {
   CCode* code;                  // its code unit (may be null)
   TdObjectBase** staticStruct;  // where the script keeps its static struct (may be null)
 };
-typedef bool (*ScriptByIndexHook)(int32_t scriptIndex, ScriptRecordView* out);
-void Method_SetScriptByIndexHook(ScriptByIndexHook hook);
+// Through Code_Hooks().scriptByIndex; false when there is none.
 bool Method_ScriptByIndex(int32_t scriptIndex, ScriptRecordView* out);
-
-// The bytecode interpreter's entry (VM_Execute) and its unwinding flag; unset until the
-// interpreter installs them (a bytecode method then does nothing).
-struct MethodVMHooks {
-  void (*execute)(CInstance* self, CInstance* other, RValue* result, CCode* code,
-                  TdObjectBase* locals, int argc, RValue* args, RValue* argumentsObject);
-  bool (*unwinding)();
-  // The game's largest locals count (variable chunk).
-  int32_t localsCount;
-};
-MethodVMHooks& Method_VMHooks();
+// The game's largest locals count (variable chunk): the size of a bytecode method's locals. A
+// bytecode method runs through Code_Hooks().vmExecute (without the interpreter it does nothing).
+void Method_SetLocalsCount(int32_t count);
+int32_t Method_LocalsCount();
 
 // ---- creation ----------------------------------------------------------------------------------
 void Method_CreateEmptyValue(RValue* out);

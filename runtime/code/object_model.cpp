@@ -9,15 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/code/callable.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
-#include "runtime/code/object_services.h"
-#include "runtime/core/callable.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/objects/instance.h"
 
 namespace {
 
@@ -97,8 +96,7 @@ void ConstructStruct(RValue* result, TdObjectBase*, CInstance*, int, RValue*) {
 
 // ---- installation -------------------------------------------------------------------------------
 
-namespace {
-double ServiceToNumber(TdObjectBase* obj) {
+double ObjectModel_ToNumber(TdObjectBase* obj) {
   RValue v, out;
   v.ConstructFromObject(obj);
   v.flags = 0;
@@ -106,30 +104,12 @@ double ServiceToNumber(TdObjectBase* obj) {
   if (RValue_ToNumber(&out, &v, false) != 0) return NAN;
   return out.Kind() == VALUE_INT64 ? double(out.v64) : out.val;
 }
-int CallValueSelfHook(TdObjectBase* self, RValue* result, RValue* value, int argc, RValue* args) {
+int ObjectModel_CallValueSelf(TdObjectBase* self, RValue* result, RValue* value, int argc,
+                              RValue* args) {
   return Code_CallValueSelf(reinterpret_cast<CInstance*>(self), result, value, argc, args);
 }
-bool IsMethodObject(TdObjectBase* o) { return o && o->objectKind == OBJECT_KIND_METHOD; }
-bool ScriptExists(int32_t index) {
-  ScriptRecordView s{};
-  return Method_ScriptByIndex(index, &s);
-}
-TdObjectBase* ServiceCreateStruct(RValue* out) { return Struct_CreateNew(out); }
-}  // namespace
 
 void ObjectModel_Install() {
-  ObjectModelHooks& h = ObjectModel_Hooks();
-  h.getOwnProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_GetOwn);
-  h.deleteProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_DeleteProperty);
-  h.defineOwnProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_DefineOwnProperty);
-  h.structToString = Struct_DefaultToStringRoutine;
-  ObjectServices s = Objects();
-  s.toNumber = ServiceToNumber;
-  s.callValue = Code_CallValue;
-  s.createStruct = ServiceCreateStruct;
-  ObjectServices_Install(s);
-  Code_SetCallValueSelfHook(CallValueSelfHook);
-  Code_SetCallableHooks(IsMethodObject, ScriptExists);
   // The prototypes belong to the object world being set up.
   g_objectPrototype = nullptr;
   g_functionPrototype = nullptr;
@@ -682,7 +662,7 @@ int RValue_ToNumber(RValue* out, RValue* value, bool wantInt64) {
     case VALUE_OBJECT: {
       TdObjectBase* obj = value->pObj;
       if (obj && obj->objectKind == OBJECT_KIND_INSTANCE) {
-        SetNumberResult(out, double(static_cast<CInstance*>(obj)->id));
+        SetNumberResult(out, double(static_cast<CInstanceHeader*>(obj)->id));
         return 0;
       }
       RValue prim;

@@ -16,9 +16,17 @@ typedef void (*TDeletePropertyHook)(TdObjectBase* obj, RValue* out, const char* 
 typedef int (*TDefineOwnPropertyHook)(TdObjectBase* obj, const char* name, RValue* desc,
                                       bool strict);
 
-// Installs the standard hooks, the default struct text routine and the refined object services
-// (struct number conversion, method calls). Called once at load (and by tests).
+// Starts the object model for a new object world: the "Object" and "Function" prototypes are made
+// afresh on first use and the static-struct cache is emptied. Called once at load (and by tests).
+// The model's routines reach the core through the core hook table, which the shell's start-up
+// fills with the standard hooks below, Struct_DefaultToStringRoutine, ObjectModel_ToNumber,
+// Code_CallValue, Struct_CreateNew and ObjectModel_CallValueSelf.
 void ObjectModel_Install();
+// The number conversion of an object: a struct through its primitive value (NaN when it has none).
+double ObjectModel_ToNumber(TdObjectBase* obj);
+// Calls a method value with self = other = self (dispose members).
+int ObjectModel_CallValueSelf(TdObjectBase* self, RValue* result, RValue* value, int argc,
+                              RValue* args);
 
 // ---- standard hooks -----------------------------------------------------------------------------
 // out = a bytewise view of the own member (no reference taken); unset when absent.

@@ -22,10 +22,10 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/methods.h"
-#include "runtime/code/object_services.h"
 #include "runtime/code/with.h"
-#include "runtime/core/convert.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/value_ops.h"
 
 namespace bdl {
@@ -354,7 +354,7 @@ class WithScope {
   WithScope(CInstance*& self, CInstance*& other, const RValue& target)
       : m_self(self), m_other(other) {
     m_it = WithIterator{self, other, nullptr, nullptr};
-    m_more = With_Begin(&m_it, &self, &other, &target) > 0;
+    m_more = Code_Hooks().withBegin(&m_it, &self, &other, &target) > 0;
   }
   ~WithScope() { With_End(&m_it, &m_self, &m_other); }
   WithScope(const WithScope&) = delete;

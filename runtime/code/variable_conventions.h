@@ -1,10 +1,11 @@
 // Conventions shared by the builtin variable getters and setters: numeric input through the
 // real conversion, integers rounded half to even, the flag rule, slot indices and the value
-// makers. Internal to the builtin variable files.
+// makers. Included by the <area>/<topic>_variables.cpp files only.
 #pragma once
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/code/builtin_variable_table.h"
 #include "runtime/core/value.h"
 
 namespace bv {
@@ -44,5 +45,15 @@ inline int32_t Trunc(const RValue* v) { return ToInt32(Num(v)); }
 inline bool Flag(const RValue* v) { return Int(v) > 0.5; }
 // Background and view slots: 0..7, anything else slot 0.
 inline int Slot(int32_t arrayIndex) { return arrayIndex >= 0 && arrayIndex < 8 ? arrayIndex : 0; }
+inline uint8_t FlagByte(const RValue* v) { return Flag(v) ? 1 : 0; }
+inline float Float(const RValue* v) { return float(Num(v)); }
+
+// Text state kept as a string record (captions, the last error): a string value's record is kept
+// (one more reference), any other kind's text form is made into a new record.
+void StoreRecord(SharedString*& slot, const RValue* value);
+inline bool RecordValue(RValue* out, const SharedString* s) {
+  RValue::SetStringRecord(*out, s);
+  return true;
+}
 
 }  // namespace bv

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/code/error.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 

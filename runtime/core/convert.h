@@ -1,54 +1,32 @@
-// Conversions of values and the typed argument readers builtins use. Messages name the builtin
-// being called (g_CurrentBuiltin) and count arguments from 1.
+// Conversions of values, their text form and the parsing both use.
 #pragma once
+#include <climits>
 #include <cstdint>
 
 #include "runtime/core/value.h"
 
-class IBuffer;
-
 uint32_t RValue_ToHash(const RValue* v);
+// The text of a string value (null for a null record).
+inline const char* RValue_StringText(const RValue* v) {
+  return v->pString ? v->pString->text : nullptr;
+}
+// The x86-64 truncation of a double: NaN and values outside the range give the "integer
+// indefinite" (the lowest value).
+inline int64_t Real_TruncInt64(double d) {
+  if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return INT64_MIN;
+  return int64_t(d);
+}
+inline int32_t Real_TruncInt32(double d) {
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
+  return int32_t(d);
+}
 void* RValue_ToPointer(const RValue* v);
 const char* RValue_KindName(const RValue* v);
 
-bool TdGB(RValue* args, int i);
-float TdGF(RValue* args, int i);
-double TdGR(RValue* args, int i);
-int32_t TdGI32(RValue* args, int i);
-uint32_t TdGU32(RValue* args, int i);
-int64_t Arg_GetInt64(RValue* args, int i);
-void* Arg_GetPointer(RValue* args, int i);
-int64_t Arg_GetNumberOrPointer(RValue* args, int i);
-// Text of a string argument, or the text form of other kinds (valid until the frame ends).
-const char* TdGS(RValue* args, int i);
-TdObjectBase* Arg_GetStruct(RValue* args, int i);
-ArrayRecord* Arg_GetArray(RValue* args, int i, bool forWrite);
-int32_t Arg_GetRef(RValue* args, int i, int32_t refType, bool quiet);
-// The ref or number index, checked against 0..count-1 and, with a table, a non-null entry.
-// The index is returned even after a report.
-int32_t Arg_GetAssetIndex(RValue* args, int i, int32_t refType, int32_t count, void* const* table,
-                          bool quiet);
-typedef bool (*AssetIndexValidator)(int32_t index);
-int32_t Arg_GetAssetIndexChecked(RValue* args, int i, int32_t refType,
-                                 AssetIndexValidator validator, bool quiet);
-// A method value, or a builtin/script number made into a temporary unbound method value.
-// Numbers are made callable through the hook below (the `method` builtin of the language).
-RValue* Arg_GetCallable(RValue* args, int i, CInstance* self, CInstance* other);
-typedef void (*MakeMethodFromIndexHook)(RValue* out, int32_t functionIndex);
-void Arg_SetMakeMethodFromIndex(MakeMethodFromIndexHook hook);
-void Arg_RequireInstanceContext(CInstance* self);
-
-// Memory helpers of the code module (the memory manager, tagged with this module).
+// Memory-manager helpers of the text form and the builtins that build texts.
 void* Code_Alloc(uint64_t size);
 void Code_Free(void* block);
 void* Code_ReAlloc(void* block, uint64_t size);
-
-// Temporary memory valid until the end of the frame. The frame loop rewinds it on the main
-// thread; on any other thread a block comes from the memory manager and is freed when that
-// thread calls Nursery_Reset or ends.
-void* Nursery_Alloc(uint64_t size);
-void Nursery_Free(void* block);
-void Nursery_Reset();
 
 // ---- text form ------------------------------------------------------------------------------
 // Appends the text form of value at position into a growable memory-manager buffer (null with
@@ -78,10 +56,3 @@ struct TextBuilder {
 bool Text_ParseReal(const char* text, double* out);
 bool Text_ParseInt64(const char* text, int64_t* out);
 bool Text_ParseBool(const char* text, bool* out);
-
-// ---- binary form ----------------------------------------------------------------------------
-void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer);
-// False after a report ("Save game format has changed") when the buffer's data is not a valid
-// value; value is then undefined.
-bool RValue_ReadFromBuffer(RValue* value, IBuffer* buffer);
-int32_t Buffer_ReadInt32(IBuffer* buffer);

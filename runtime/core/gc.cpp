@@ -8,19 +8,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
-#include "runtime/code/error.h"
 #include "runtime/core/array.h"
+#include "runtime/core/console.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/debug/console.h"
 
 void ObjectTable_Init();
 
@@ -74,8 +75,6 @@ uint32_t g_rootDepth = 0;
 uint32_t g_rootCapacity = 0;
 
 TdObjectBase* g_globalObject = nullptr;
-TGCRoomRootsProvider g_roomRoots = nullptr;
-TGCFpsProvider g_fpsProvider = nullptr;
 
 // Hand-over to the collector's thread. The queue, the deferral list and the pending free lists
 // belong to the collector's thread from the release store of g_freesRequested until it answers
@@ -96,12 +95,7 @@ ThreadRecord g_threadRecord = {};
 std::atomic<bool> g_threadStop{false};
 std::atomic<bool> g_threadRunning{false};
 bool g_threadStarted = false;
-
-int64_t NowUs() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+std::atomic<double (*)()> g_threadFps{nullptr};
 
 bool Multithreaded() { return g_GCMultithreadActive && g_threadRunning.load(std::memory_order_acquire); }
 
@@ -199,8 +193,6 @@ void GC_SetGlobalObject(TdObjectBase* global) {
   if (global) g_GCGenerations[global->generation].AddRemembered(global);
 }
 TdObjectBase* GC_GlobalObject() { return g_globalObject; }
-void GC_SetRoomRootsProvider(TGCRoomRootsProvider provider) { g_roomRoots = provider; }
-void GC_SetFpsProvider(TGCFpsProvider provider) { g_fpsProvider = provider; }
 int32_t GC_GetAllocGeneration() { return g_GCAllocGeneration; }
 
 // ---- freeing on the collector's thread -------------------------------------------------------------
@@ -240,12 +232,13 @@ static int GC_ThreadProc(ThreadRecord* rec) {
   int64_t sleepUs = 0;
   bool first = true;
   while (!g_threadStop.load(std::memory_order_acquire)) {
-    int64_t t = NowUs();
+    int64_t t = Timing_Time();
     int64_t deadline = t;
     const bool pending = ThreadBusy();
     if (!first) {
       int64_t elapsed = t - prevStart;
-      double fps = g_fpsProvider ? g_fpsProvider() : 0.0;
+      double (*fpsOf)() = g_threadFps.load(std::memory_order_acquire);
+      double fps = fpsOf ? fpsOf() : 0.0;
       int64_t ifps = int64_t(fps);
       int64_t period = 1000000 / (ifps < 2 ? 1 : ifps);
       if (!pending) elapsed = period;
@@ -262,7 +255,7 @@ static int GC_ThreadProc(ThreadRecord* rec) {
       g_freesDone.fetch_add(1, std::memory_order_release);
     }
     if (!first) {
-      int64_t now = NowUs();
+      int64_t now = Timing_Time();
       g_collectionTimeShared.store(int32_t(now - t), std::memory_order_relaxed);
       int64_t remaining = deadline - now;
       if (sleepUs > 0 && double(sleepUs) > double(remaining) * 0.7)
@@ -271,13 +264,13 @@ static int GC_ThreadProc(ThreadRecord* rec) {
         sleepUs = sleepUs + int64_t(double(remaining - sleepUs) * 0.02);
       if (sleepUs < 0) sleepUs = 0;
       // Sleep in short slices so that a new batch or the stop request is picked up promptly.
-      int64_t end = NowUs() + sleepUs;
+      int64_t end = Timing_Time() + sleepUs;
       while (!g_threadStop.load(std::memory_order_acquire) && !ThreadBusy()) {
-        int64_t left = end - NowUs();
+        int64_t left = end - Timing_Time();
         if (left <= 0) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(left, 500)));
+        Thread_SleepUs(std::min<int64_t>(left, 500));
       }
-      if (sleepUs == 0 && !ThreadBusy()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (sleepUs == 0 && !ThreadBusy()) Thread_SleepUs(200);
     }
     first = false;
   }
@@ -289,6 +282,9 @@ void GC_StartThread() {
   if (g_threadStarted) return;
   g_threadStarted = true;
   g_threadStop.store(false);
+  // The thread reads the frame rate through the hook as installed when it starts (the hook
+  // table itself is the main thread's).
+  g_threadFps.store(Core_Hooks().fps, std::memory_order_release);
   g_threadRecord = ThreadRecord{};
   if (!Thread_Start(&g_threadRecord, GC_ThreadProc, nullptr, "GC Thread", 1)) {
     // Without the thread every sweep frees on the main thread (Multithreaded() is false).
@@ -447,7 +443,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     g_GCPassGeneration = g;
     r = &g_GCGenerations[g];
     r->traversal_time = 0;
-    g_stepT0 = NowUs();
+    g_stepT0 = Timing_Time();
     g_stepDeadline = g_stepT0 + g_GCStepBudget;
     int32_t lo = INT_MAX, hi = -1;
     for (int32_t k = 0; k <= g; ++k) {
@@ -474,7 +470,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
   } else {
     r = &g_GCGenerations[g_GCPassGeneration];
     g = g_GCPassGeneration;
-    g_stepT0 = NowUs();
+    g_stepT0 = Timing_Time();
     g_stepDeadline = g_stepT0 + g_GCStepBudget;
   }
   const int64_t t0 = g_stepT0;
@@ -482,7 +478,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
   // 4. Engine roots of the running room, every step.
   r->rootList.Clear();
   GCRoomRoots rr{};
-  if (g_roomRoots && g_roomRoots(&rr)) {
+  if (Core_Hooks().roomRoots && Core_Hooks().roomRoots(&rr)) {
     if (rr.layerScriptInstance) r->rootList.Add(rr.layerScriptInstance, true);
     if (rr.cameraScriptObject) r->rootList.Add(rr.cameraScriptObject, true);
     if (rr.debuggerWatched) r->rootList.Add(rr.debuggerWatched, true);
@@ -509,7 +505,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     ++i;
     ++processed;
     if (!complete && processed >= minimum && (processed & 31) == 0) {
-      int64_t now = NowUs();
+      int64_t now = Timing_Time();
       if (now > g_stepDeadline) {
         r->traversal_time += now - t0;
         g_nextMarkEntry = i;
@@ -532,7 +528,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
 
   // 8. Dispose members of unreachable objects; any call abandons the pass.
   if (g_GCDisposeId < 0) g_GCDisposeId = Variable_FindId("@@Dispose@@");
-  TCallValueSelf call = Code_GetCallValueSelfHook();
+  auto call = Core_Hooks().callValueSelf;
   if (g_GCDisposeId >= 0 && call) {
     int called = 0;
     for (int32_t i = ws; i < we; ++i) {
@@ -565,7 +561,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
   const bool mt = Multithreaded();
   // Plain structs are asked for "dispose" during the walk and freed after it (a prototype may die
   // in the same pass); when no such name exists, dead objects are freed as the walk meets them.
-  const bool deferFrees = g_GCDisposeOnFree && Code_GetCallValueSelfHook() && GC_DisposeNameId() >= 0;
+  const bool deferFrees = g_GCDisposeOnFree && Core_Hooks().callValueSelf && GC_DisposeNameId() >= 0;
   r->objects_collected = 0;
   int32_t seen = 0;
   for (int32_t w = ws >> 5; ws < we && w <= (we - 1) >> 5; ++w) {
@@ -652,7 +648,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
   r->maxAge = g_passMaxAge;
   r->lastStatsPass = frame;
   r->objects_touched = q;
-  r->traversal_time += NowUs() - t0;
+  r->traversal_time += Timing_Time() - t0;
   // 14.
   g_GCPassFinishedThisStep = true;
   g_lastFinishedEpoch = g_GCEpoch;
@@ -874,7 +870,7 @@ bool GC_CheckHeapInvariants(char* why, int whyLen) {
   visit(g_globalObject);
   visit(GC_GlobalContainer());
   GCRoomRoots rr{};
-  if (g_roomRoots && g_roomRoots(&rr)) {
+  if (Core_Hooks().roomRoots && Core_Hooks().roomRoots(&rr)) {
     visit(rr.layerScriptInstance);
     visit(rr.cameraScriptObject);
     visit(rr.debuggerWatched);

@@ -197,18 +197,13 @@ void GC_SetGlobalObject(TdObjectBase* global);
 TdObjectBase* GC_GlobalObject();
 
 // Engine-held roots of a running room (the layer-script instance, the camera manager's script
-// object, the debugger's watched object). The rooms module installs the provider.
+// object, the debugger's watched object), read through Core_Hooks().roomRoots. The game speed
+// for the collector thread's period comes from Core_Hooks().fps.
 struct GCRoomRoots {
   TdObjectBase* layerScriptInstance;
   TdObjectBase* cameraScriptObject;
   TdObjectBase* debuggerWatched;
 };
-typedef bool (*TGCRoomRootsProvider)(GCRoomRoots* out);  // false when no room is running
-void GC_SetRoomRootsProvider(TGCRoomRootsProvider provider);
-
-// Game speed for the collector thread's period (frame timer); 0 until installed.
-typedef double (*TGCFpsProvider)();
-void GC_SetFpsProvider(TGCFpsProvider provider);
 
 // Checks the heap invariants after a pass (no pass in progress): every object reachable from the
 // roots is marked, remembered sets cover every old-to-young reference, no freed slot is

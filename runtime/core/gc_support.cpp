@@ -3,12 +3,13 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/code/error.h"
 #include "runtime/core/array.h"
+#include "runtime/core/console.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/debug/console.h"
 
 // The runtime core's globals are built before every other static initialiser of the program
 // (which may construct objects). Defined in static_init.cpp.
@@ -239,10 +240,6 @@ void GCDeferralList::Free() {
 // ---- freeing ---------------------------------------------------------------------------------------
 TdObjectBase* g_FreeLists[OBJECT_KIND_COUNT];
 
-static bool IsRecycledKind(int32_t kind) {
-  return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
-}
-
 // The "dispose" property of a plain struct, read through its own members and prototype chain.
 int32_t GC_DisposeNameId() {
   // The name is looked up once per collector epoch until it exists (a sweep frees many structs).
@@ -261,7 +258,7 @@ void GC_CallDisposeOnFree(TdObjectBase* obj) {
   RValue* v = nullptr;
   for (TdObjectBase* o = obj; o && !v; o = o->prototype) v = o->FindOwnMember(disposeId);
   if (!v || !Object_IsMethodValue(*v)) return;
-  TCallValueSelf call = Code_GetCallValueSelfHook();
+  auto call = Core_Hooks().callValueSelf;
   if (!call) return;
   RValue result;
   result.ConstructUndefined();
@@ -298,7 +295,7 @@ void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose) {
   obj->prototype = nullptr;
   obj->flags = OBJECT_FLAG_EXTENSIBLE;
   const int32_t kind = obj->objectKind;
-  if (!IsRecycledKind(kind)) {
+  if (!Object_IsRecycledKind(kind)) {
     obj->Free(recycle);
     return;
   }

@@ -1,7 +1,7 @@
-// Integer arithmetic shared by the value operators, the conversions and the bytecode
-// interpreter: sums, differences and products wrap in two's complement, the smallest integer
-// divided by -1 wraps to itself with remainder 0 (instead of trapping), and reals truncate toward
-// zero with NaN and out-of-range values giving the smallest integer of the width.
+// Integer arithmetic shared by the value operators and the bytecode interpreter: sums,
+// differences and products wrap in two's complement, and the smallest integer divided by -1 wraps
+// to itself with remainder 0 (instead of trapping). Reals truncate with Real_TruncInt32 and
+// Real_TruncInt64 (convert.h).
 #pragma once
 #include <cstdint>
 
@@ -18,13 +18,3 @@ inline int32_t Div32(int32_t x, int32_t y) { return y == -1 ? Neg32(x) : x / y; 
 inline int32_t Mod32(int32_t x, int32_t y) { return y == -1 ? 0 : x % y; }
 inline int64_t Div64(int64_t x, int64_t y) { return y == -1 ? Neg64(x) : x / y; }
 inline int64_t Mod64(int64_t x, int64_t y) { return y == -1 ? 0 : x % y; }
-
-// The x86-64 truncation: NaN and values outside the range give the "integer indefinite".
-inline int64_t TruncInt64(double d) {
-  if (!(d > -9223372036854775808.0 && d < 9223372036854775808.0)) return INT64_MIN;
-  return int64_t(d);
-}
-inline int32_t TruncInt32(double d) {
-  if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-  return int32_t(d);
-}

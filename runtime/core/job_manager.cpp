@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/code/error.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/timing.h"
 
 JobManager* g_pJobManager = nullptr;
 
@@ -291,14 +292,14 @@ int64_t JobManager::PushJob(JobRoutine routine, uint64_t tag, void* argument, in
 
 int64_t JobManager::RunMainThreadJobs(int64_t budgetUs) {
   if (mainQueue->count.load() == 0) return budgetUs > 0 ? budgetUs : 0;
-  int64_t t0 = Thread_TimeUs();
+  int64_t t0 = Timing_Time();
   int64_t now;
   do {
     if (mainQueue->count.load() == 0) break;
     mainQueue->state.store(1);
     mainQueue->RunOneJob();
-  } while ((now = Thread_TimeUs()) < t0 + budgetUs);
-  now = Thread_TimeUs();
+  } while ((now = Timing_Time()) < t0 + budgetUs);
+  now = Timing_Time();
   int64_t left = budgetUs - (now - t0);
   return left > 0 ? left : 0;
 }

@@ -8,10 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/threads.h"
+#include "platform/threads/threads.h"
 #include "runtime/core/bucket.h"
+#include "runtime/core/console.h"
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/mutex.h"
-#include "runtime/debug/console.h"
 
 namespace {
 
@@ -173,7 +174,6 @@ inline CBucketBase* FindBucketFast(const void* p) {
 }
 }  // namespace
 
-MemoryOutOfMemoryHandler MemoryManager_OutOfMemoryHandler = nullptr;
 
 int MemoryManager_StripeIndex(const void* p) {
   uint32_t a = uint32_t(reinterpret_cast<uintptr_t>(p));
@@ -193,14 +193,14 @@ void* MemoryManager_Alloc(uint64_t size, const char* tag, int line, bool clear) 
   if (void* e = Bucket_AllocBySize(size, clear)) return e;
   void* p = AllocHeaderBlock(size);
   if (!p) {
-    if (MemoryManager_OutOfMemoryHandler) {
+    if (auto outOfMemory = Core_Hooks().outOfMemory) {
       uint64_t used, freeBytes, peak;
       MemoryManager_GetUsage(&used, &freeBytes, &peak);  // takes the manager's lock itself
       PrintTotals(used, freeBytes, peak);
       char msg[1024];
       snprintf(msg, sizeof msg, "Memory allocation failed: Attempting to allocate %llu bytes\n",
                (unsigned long long)size);
-      MemoryManager_OutOfMemoryHandler(msg, 1);
+      outOfMemory(msg, 1);
     }
     return nullptr;
   }
@@ -685,3 +685,21 @@ CBucketBase* SizeClassPool(int c) { return g_sizeClasses[c]; }
 }  // namespace
 
 CBucketBase* Bucket_SizeClass(int index) { return index >= 0 && index < 8 ? g_sizeClasses[index] : nullptr; }
+
+char* String_Duplicate(const char* text) {
+  if (text == nullptr) return nullptr;
+  size_t n = strlen(text);
+  char* out = static_cast<char*>(MM_ALLOC(n + 1, false));
+  memcpy(out, text, n + 1);
+  return out;
+}
+
+char* String_Concat(const char* a, const char* b) {
+  if (a == nullptr) return String_Duplicate(b);
+  if (b == nullptr) return String_Duplicate(a);
+  size_t na = strlen(a), nb = strlen(b);
+  char* out = static_cast<char*>(MM_ALLOC(na + nb + 1, false));
+  memcpy(out, a, na);
+  memcpy(out + na, b, nb + 1);
+  return out;
+}

@@ -26,10 +26,8 @@ constexpr size_t MEMORY_HEADER_SIZE = 32;
 // Index of the free/realloc lock stripe of a pointer (0..31).
 int MemoryManager_StripeIndex(const void* p);
 
-// Called with the failure text and flag 1 when the heap is exhausted; start-up installs a
-// routine that hands the text to the error reporter. Null until then.
-typedef void (*MemoryOutOfMemoryHandler)(const char* message, int flag);
-extern MemoryOutOfMemoryHandler MemoryManager_OutOfMemoryHandler;
+// When the heap is exhausted, Core_Hooks().outOfMemory is called with the failure text and
+// flag 1 (after the totals are printed).
 
 // Statistics of header blocks (pool elements are not counted; pool chunks are).
 struct MemoryManagerStats {
@@ -59,6 +57,10 @@ void VM_Free(void* p);
 void Trace_BeginScope(const char* label);
 void Trace_EndScope();
 void TraceLog_WriteEvent(const char* format, ...);
+
+// A memory-manager copy of a C text (null stays null); a followed by b (null counts as absent).
+char* String_Duplicate(const char* text);
+char* String_Concat(const char* a, const char* b);
 
 #define MM_ALLOC(size, clear) MemoryManager_Alloc((size), __FILE__, __LINE__, (clear))
 #define MM_REALLOC(p, size) MemoryManager_ReAlloc((p), (size), __FILE__, __LINE__)

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/threads.h"
+#include "platform/clock/clock.h"
+#include "platform/threads/threads.h"
 
 Mutex::~Mutex() { Destroy(); }
 
@@ -88,7 +89,6 @@ bool Thread_StopRequested(ThreadRecord* rec) {
 
 void Thread_SleepMs(int ms) { plat::SleepMicroseconds(int64_t(ms) * 1000); }
 void Thread_SleepUs(int64_t us) { plat::SleepMicroseconds(us); }
-int64_t Thread_TimeUs() { return plat::ClockMicroseconds(); }
 int Thread_HardwareThreads() { return plat::HardwareThreadCount(); }
 int Thread_TlsAlloc() { return plat::Tls_Alloc(); }
 void Thread_TlsSet(int slot, void* value) { plat::Tls_Set(slot, value); }

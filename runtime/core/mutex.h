@@ -63,8 +63,6 @@ void Thread_RequestStop(ThreadRecord* rec);
 bool Thread_StopRequested(ThreadRecord* rec);
 void Thread_SleepMs(int ms);
 void Thread_SleepUs(int64_t us);
-// Monotonic microseconds (the job system's clock).
-int64_t Thread_TimeUs();
 int Thread_HardwareThreads();
 // Thread-local slots.
 int Thread_TlsAlloc();

@@ -5,11 +5,13 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/code/error.h"
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
+#include "runtime/core/nursery.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 
@@ -158,15 +160,6 @@ void MemberMap::Insert(int32_t id, RValue* slotPtr) {
     }
   }
 }
-
-// ---- hooks ---------------------------------------------------------------------------------------
-namespace {
-ObjectModelHooks g_objectModelHooks{};
-TCallValueSelf g_callValueSelf = nullptr;
-}  // namespace
-ObjectModelHooks& ObjectModel_Hooks() { return g_objectModelHooks; }
-void Code_SetCallValueSelfHook(TCallValueSelf hook) { g_callValueSelf = hook; }
-TCallValueSelf Code_GetCallValueSelfHook() { return g_callValueSelf; }
 
 bool Object_IsMethodValue(const RValue& v) {
   return v.kind == VALUE_OBJECT && v.pObj && v.pObj->objectKind == OBJECT_KIND_METHOD;
@@ -350,7 +343,7 @@ RValue* TdObjectBase::InvokeGetDisposeMember() { return GetDisposeMember(); }
 void TdObjectBase::InitWithAccessorPrototype(TdObjectBase** holder, const char* name,
                                              const char* prototypeName,
                                              const AccessorTableEntry* table, int count) {
-  ObjectModelHooks& hooks = ObjectModel_Hooks();
+  const CoreHooks& hooks = Core_Hooks();
   flags |= OBJECT_FLAG_EXTENSIBLE;
   getOwnPropertyHook = hooks.getOwnProperty;
   deletePropertyHook = hooks.deleteProperty;
@@ -454,10 +447,6 @@ bool TdObjectBase::MarkChildren() {
 }
 
 // ---- freeing -------------------------------------------------------------------------------------
-static bool IsRecycledKind(int32_t kind) {
-  return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
-}
-
 void TdObjectBase::FreeMembers(bool recycle, GCDeferralList* list) {
   if (slots) {
     for (uint32_t i = 0; i < slotCount; ++i) {
@@ -512,12 +501,12 @@ void TdObjectBase::Free(bool recycle) {
   PreFree();
   FreeMembers(recycle, nullptr);
   // Classes that are not recycled through a free list have nothing else that deletes them.
-  if (!IsRecycledKind(objectKind)) delete this;
+  if (!Object_IsRecycledKind(objectKind)) delete this;
 }
 
 void TdObjectBase::FreeOnGCThread(bool recycle, GCDeferralList* list) {
   FreeMembers(recycle, list);
-  if (!IsRecycledKind(objectKind)) delete this;
+  if (!Object_IsRecycledKind(objectKind)) delete this;
 }
 
 void TdObjectBase::PreFree() {

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/code/builtins.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/routine_types.h"
 #include "runtime/core/value.h"
 
 class TdObjectBase;
@@ -45,13 +45,6 @@ enum : uint32_t {
   MEMBER_ATTR_ALL = 7,
   MEMBER_ATTR_HIDDEN = 6,
 };
-
-// Script routine signature: getters and setters of accessor properties use it too.
-typedef RValue& (*TScriptRoutine)(CInstance* self, CInstance* other, RValue& result, int argc,
-                                  RValue** args);
-// The script object model's property routines are installed by that module; the object base only
-// stores them (their signatures belong to the object model).
-typedef void (*TObjectPropertyHook)();
 
 // ---- member slots ------------------------------------------------------------------------------
 // 16-byte cells apart from the map so that a member's address is stable while its map grows.
@@ -205,26 +198,14 @@ class TdObjectBase : public CInstanceBase {
   void MarkMemberValues();
 };
 
-// ---- script object model hooks -----------------------------------------------------------------
-// The object model module installs its get-own-property, delete-property and define-own-property
-// routines here; objects made plain copy them.
-struct ObjectModelHooks {
-  TObjectPropertyHook getOwnProperty;
-  TObjectPropertyHook deleteProperty;
-  TObjectPropertyHook defineOwnProperty;
-  // Default struct text routine (the shared struct prototype's "toString").
-  TRoutine structToString;
-};
-ObjectModelHooks& ObjectModel_Hooks();
 // The root "Object" prototype, made on first use and kept alive in the global object container.
 TdObjectBase* ObjectModel_RootPrototype();
 
-// Calls a method value with self = other = self (dispose hooks). Installed by the code module;
-// returns 0 done, 1 not callable, 2 exception unwinding. Null until installed.
-typedef int (*TCallValueSelf)(TdObjectBase* self, RValue* result, RValue* value, int argc,
-                              RValue* args);
-void Code_SetCallValueSelfHook(TCallValueSelf hook);
-TCallValueSelf Code_GetCallValueSelfHook();
+// Structs, accessors and Property objects go back to their kind's free list when freed; every
+// other kind is deleted.
+inline bool Object_IsRecycledKind(int32_t kind) {
+  return kind == OBJECT_KIND_STRUCT || kind == OBJECT_KIND_ACCESSOR || kind == OBJECT_KIND_PROPERTY;
+}
 
 // True when the value is a method object (kind word exactly 6, object kind 3).
 bool Object_IsMethodValue(const RValue& v);

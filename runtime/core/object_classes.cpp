@@ -1,5 +1,5 @@
 // Plain structs, Property objects, method values, weak references, object containers and the
-// object-base side of instances.
+// shared prototype of instances.
 #include "runtime/core/object_classes.h"
 
 #include <climits>
@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/code/error.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/objects/instance.h"
 
 uint32_t g_InstanceVariableCount = 0;
 
@@ -20,8 +20,6 @@ TdObjectBase* g_structPrototype = nullptr;
 TdObjectBase* g_methodPrototype = nullptr;
 TdObjectBase* g_instancePrototype = nullptr;
 GCObjectContainer* g_globalContainer = nullptr;
-TInstanceReleaseHook g_instanceRelease = nullptr;
-TPhysicsDestroyHook g_physicsDestroy = nullptr;
 
 void SetPtrMember(TdObjectBase* o, int32_t id, void* p) {
   RValue* s = o->FindOrAddOwnMember(id);
@@ -83,7 +81,7 @@ TdObjectBase* ObjectModel_RootPrototype() {
     TdObjectBase* p = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     p->objectKind = OBJECT_KIND_PROTOTYPE;
     p->className = "Object";
-    p->getOwnPropertyHook = ObjectModel_Hooks().getOwnProperty;
+    p->getOwnPropertyHook = Core_Hooks().getOwnProperty;
     g_rootPrototype = p;
     GC_KeepAlive(p);
   }
@@ -105,8 +103,8 @@ TdObjectBase* Struct_SharedPrototype() {
     p->flags |= OBJECT_FLAG_EXTENSIBLE;
     p->className = "___struct___";
     p->objectKind = OBJECT_KIND_PROTOTYPE;
-    p->getOwnPropertyHook = ObjectModel_Hooks().getOwnProperty;
-    CScriptRef* ts = MakeNativeMethod(ObjectModel_Hooks().structToString, "toString");
+    p->getOwnPropertyHook = Core_Hooks().getOwnProperty;
+    CScriptRef* ts = MakeNativeMethod(Core_Hooks().structToString, "toString");
     RValue v;
     v.ConstructFromObject(ts);
     v.flags = 0;
@@ -118,7 +116,7 @@ TdObjectBase* Struct_SharedPrototype() {
 void Struct_InitPlain(RValue* objectValue) {
   if (!objectValue || objectValue->Kind() != VALUE_OBJECT || !objectValue->pObj) return;
   TdObjectBase* o = objectValue->pObj;
-  ObjectModelHooks& hooks = ObjectModel_Hooks();
+  const CoreHooks& hooks = Core_Hooks();
   o->flags |= OBJECT_FLAG_EXTENSIBLE;
   o->className = "Object";
   o->getOwnPropertyHook = hooks.getOwnProperty;
@@ -131,7 +129,7 @@ void Struct_InitPlain(RValue* objectValue) {
 // ---- Property objects ----------------------------------------------------------------------------
 TdObjectBase* Property_Create(TdObjectBase* owner, TScriptRoutine getter, TScriptRoutine setter) {
   TdObjectBase* p = Struct_Allocate(3, VALUE_UNSET, OBJECT_KIND_PROPERTY);
-  ObjectModelHooks& hooks = ObjectModel_Hooks();
+  const CoreHooks& hooks = Core_Hooks();
   p->prototype = nullptr;
   p->flags |= OBJECT_FLAG_EXTENSIBLE;
   p->className = "Property";
@@ -212,7 +210,7 @@ TdObjectBase* Method_CreatePrototype() {
   p->className = "[[Method]]";
   p->prototype = root;
   GC_WriteBarrier(p, root);
-  p->getOwnPropertyHook = ObjectModel_Hooks().getOwnProperty;
+  p->getOwnPropertyHook = Core_Hooks().getOwnProperty;
   return p;
 }
 
@@ -235,7 +233,7 @@ TdObjectBase* Method_SharedPrototype() {
     p->flags |= OBJECT_FLAG_EXTENSIBLE;
     p->className = "[[Method]]";
     p->objectKind = OBJECT_KIND_PROTOTYPE;
-    p->getOwnPropertyHook = ObjectModel_Hooks().getOwnProperty;
+    p->getOwnPropertyHook = Core_Hooks().getOwnProperty;
     CScriptRef* ts = MakeNativeMethod(Method_GetTypeName, "toString");
     RValue v;
     v.ConstructFromObject(ts);
@@ -429,10 +427,9 @@ void GC_KeepAlive(TdObjectBase* obj) {
 void GCObjectContainer_Remove(TdObjectBase* obj) {
   GCObjectContainer* c = g_globalContainer;
   if (!c || !obj) return;
-  if (obj->objectKind == OBJECT_KIND_INSTANCE) {
-    auto* inst = static_cast<CInstance*>(obj);
+  if (CInstanceHeader* inst = Instance_Header(obj)) {
     if (inst->physicsObject) {
-      if (g_physicsDestroy) g_physicsDestroy(inst->physicsObject);
+      if (auto destroy = Core_Hooks().destroyPhysicsBody) destroy(inst->physicsObject);
       inst->physicsObject = nullptr;
     }
   }
@@ -472,60 +469,6 @@ TdObjectBase* Instance_SharedPrototype() {
     g_instancePrototype->className = "[[Instance]]";
   }
   return g_instancePrototype;
-}
-
-void Instance_SetReleaseHook(TInstanceReleaseHook hook) { g_instanceRelease = hook; }
-void Instance_SetPhysicsDestroyHook(TPhysicsDestroyHook hook) { g_physicsDestroy = hook; }
-TPhysicsDestroyHook Instance_GetPhysicsDestroyHook() { return g_physicsDestroy; }
-
-CInstance::CInstance(double x, double y, int32_t instanceId, int32_t objIndex)
-    : TdObjectBase(g_InstanceVariableCount, VALUE_UNSET), id(instanceId), objectIndex(objIndex) {
-  objectKind = OBJECT_KIND_INSTANCE;
-  this->x = xstart = xprevious = float(x);
-  this->y = ystart = yprevious = float(y);
-  GC_RegisterNewObject(this);
-  prototype = Instance_SharedPrototype();
-  GC_WriteBarrier(this, prototype);
-}
-
-CInstance::~CInstance() {
-  PreFree();
-  attachedObject = nullptr;
-  MM_FREE(pathBlock);
-  pathBlock = nullptr;
-}
-
-bool CInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
-  if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
-  if (attachedObject) GC_PushMark(attachedObject, false);
-  return true;
-}
-
-void CInstance::PreFree() {
-  // Native attachments are released once, whichever free path comes first.
-  if (!(instanceFlags & 0x80000000u)) {
-    instanceFlags |= 0x80000000u;
-    if (g_instanceRelease) g_instanceRelease(this);
-    if (physicsObject && g_physicsDestroy) g_physicsDestroy(physicsObject);
-    physicsObject = nullptr;
-  }
-  TdObjectBase::PreFree();
-}
-
-void CInstance::Free(bool recycle) {
-  PreFree();
-  FreeMembers(recycle, nullptr);
-  delete this;
-}
-
-void CInstance::FreeOnGCThread(bool recycle, GCDeferralList* list) {
-  FreeMembers(recycle, list);
-  delete this;
-}
-
-void CInstance::SetAttachedObject(TdObjectBase* obj) {
-  attachedObject = obj;
-  GC_WriteBarrier(this, obj);
 }
 
 void ObjectClasses_OnFree(TdObjectBase* obj) {

@@ -6,6 +6,7 @@
 #include "runtime/core/object.h"
 
 class GCPointerSet;
+class CPhysicsObject;
 struct CCode;
 
 class CScriptRef : public TdObjectBase {
@@ -53,6 +54,30 @@ class GCObjectContainer : public TdObjectBase {
 // Records how many instance variables the data file declared: instances, method objects and
 // containers pass it as their fixed slot count (their members still live in member maps).
 extern uint32_t g_InstanceVariableCount;
+
+// What the core and code areas may read of an instance: its id, its object's index, its flags
+// word and its physics body. The objects area's CInstance (runtime/objects/instance.h) derives
+// from it and owns the rest of the instance's state; an object of kind OBJECT_KIND_INSTANCE is
+// always one.
+class CInstanceHeader : public TdObjectBase {
+ public:
+  int32_t id = 0;
+  int32_t objectIndex = -1;
+  uint32_t instanceFlags = 0;
+  CPhysicsObject* physicsObject = nullptr;
+
+ protected:
+  CInstanceHeader(int32_t instanceId, int32_t objIndex)
+      : TdObjectBase(g_InstanceVariableCount, VALUE_UNSET), id(instanceId), objectIndex(objIndex) {
+    objectKind = OBJECT_KIND_INSTANCE;
+  }
+};
+inline CInstanceHeader* Instance_Header(TdObjectBase* obj) {
+  return obj && obj->objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstanceHeader*>(obj)
+                                                        : nullptr;
+}
+// The shared "[[Instance]]" prototype.
+TdObjectBase* Instance_SharedPrototype();
 
 TdObjectBase* Struct_Allocate(uint32_t slotCount, uint32_t defaultKind, int32_t objectKind);
 void Struct_InitPlain(RValue* objectValue);

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/int_arith.h"
 #include "runtime/core/memory.h"
 

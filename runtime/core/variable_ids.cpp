@@ -5,9 +5,7 @@
 
 #include <cstring>
 
-#include "runtime/code/code_call.h"
-#include "runtime/code/error.h"
-#include "runtime/core/builtin_variables.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/hash.h"
 #include "runtime/core/memory.h"
 
@@ -343,6 +341,42 @@ bool Variable_LoadFunctionLocals(const uint8_t* image, size_t imageSize, size_t 
 }
 
 void Variable_Shutdown() {}
+
+// ---- builtin variable names --------------------------------------------------------------------------
+
+namespace {
+NameArray g_builtinNames = {nullptr, 0, 0};
+}  // namespace
+
+void BuiltinVariable_AddName(const char* name) {
+  if (!g_BuiltinVariableNameMap) g_BuiltinVariableNameMap = NameMap::Create();
+  char* copy = String_Duplicate(name);
+  int32_t index = g_builtinNames.count;
+  StoreAt(g_builtinNames, index, copy);
+  g_BuiltinVariableNameMap->Insert(copy, index);
+}
+
+int32_t BuiltinVariable_NameCount() { return g_builtinNames.count; }
+
+int32_t BuiltinVariable_Find(const char* name) {
+  if (!name || !g_BuiltinVariableNameMap) return -1;
+  // The text is compared, not only the 31-bit hash: two names sharing a hash stay apart.
+  const NameMapEntry* e = g_BuiltinVariableNameMap->Find(name);
+  return e && e->id < g_builtinNames.count ? e->id : -1;
+}
+
+const char* BuiltinVariable_GetName(int32_t index) {
+  if (index < 0 || index >= g_builtinNames.count) return "<unknown built-in variable>";
+  return g_builtinNames.items[index];
+}
+
+void BuiltinVariable_ClearNames() {
+  NameMap::Destroy(g_BuiltinVariableNameMap);
+  g_BuiltinVariableNameMap = nullptr;
+  for (int32_t i = 0; i < g_builtinNames.count; ++i) MM_FREE(g_builtinNames.items[i]);
+  MM_FREE(g_builtinNames.items);
+  g_builtinNames = NameArray{nullptr, 0, 0};
+}
 
 // ---- start-up resolution of the generated variable table ------------------------------------------
 

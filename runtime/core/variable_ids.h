@@ -87,5 +87,15 @@ bool Variable_ResolveGlobalSlots(VariableRecord** table, int32_t globalCount);
 // ... and after the chunks every record gets its final id (the name table holds N entries).
 void Variable_ResolveTable(VariableRecord** table, int32_t instanceVariableCount);
 
+// ---- builtin variable names ----------------------------------------------------------------------
+// The names of the builtin variables by index (their getters and setters are the variables area's
+// registry, runtime/variables/builtin_variables.h, which enters each name here as it registers).
+// Enters a name at the next index (a private copy keys the name map).
+void BuiltinVariable_AddName(const char* name);
+int32_t BuiltinVariable_NameCount();
 // Builtin-name lookup with the text compared (builtin index or -1).
 int32_t BuiltinVariable_Find(const char* name);
+// The name of a builtin index, "<unknown built-in variable>" outside the names entered.
+const char* BuiltinVariable_GetName(int32_t index);
+// Forgets every name (the registry's Clear).
+void BuiltinVariable_ClearNames();

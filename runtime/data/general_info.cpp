@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/console.h"
+#include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
-#include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
 
 namespace {
 GeneralInfo g_info;
@@ -265,7 +265,7 @@ bool Options_Load(const DataChunk& c) {
     o.flag25 = bit(25);
     o.integerBoundingBoxes = bit(27);
     o.unrestrictedFileAccess = bit(28) && !flags.liveWallpaper;
-    if (LoadGame_Services().setArrayCopyOnWrite) LoadGame_Services().setArrayCopyOnWrite(bit(29));
+    if (Data_Hooks().setArrayCopyOnWrite) Data_Hooks().setArrayCopyOnWrite(bit(29));
     o.valueA = int32_t(U32(c, 16));
     o.windowColour = U32(c, 20) | 0xFF000000u;
     o.valueB = int32_t(U32(c, 36));
@@ -309,7 +309,7 @@ bool Options_Load(const DataChunk& c) {
     } else if (strcmp(names[i], "@@DrawColour") == 0) {
       o.drawColour = uint32_t(strtoul(values[i], nullptr, 0));
       o.drawColourSet = true;
-      if (LoadGame_Services().setDrawColour) LoadGame_Services().setDrawColour(o.drawColour);
+      if (Data_Hooks().setDrawColour) Data_Hooks().setDrawColour(o.drawColour);
     }
   }
   for (uint32_t i = 0; i < count; ++i) {
@@ -441,7 +441,7 @@ void Runner_ApplyPreGraphicsOptions(IniFile* ini) {
       if (IsBareFileName(name)) candidates.push_back(ExecutableFolder() + "/" + name);
       b = e + 1;
     }
-    LoadGameServices& s = LoadGame_Services();
+    const DataHooks& s = Data_Hooks();
     if (!candidates.empty() && s.extensionCallDllFunction) {
       s.extensionCallDllFunction(candidates, "PreGraphicsInitialisation", arg ? arg : "");
       continue;  // the extension service prints its own failure line

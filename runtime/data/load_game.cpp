@@ -9,24 +9,23 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/fs/fs.h"
 #include "runtime/code/builtins.h"
+#include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
+#include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/files/ini_file.h"
-#include "platform/posix/file_system.h"
-#include "runtime/code/code_call.h"
-#include "runtime/debug/console.h"
 
 namespace {
 
 LoadGameState g_state;
 std::string g_lastError;
 int g_chunkErrors = 0;
-GameInfoFiller g_gameInfoFiller = nullptr;
 IniFile* g_optionsIni = nullptr;  // the runner's INI object from options.ini
 GameInfo* g_gameInfo = nullptr;
 RunnerStartupFlags g_flags;
-LoadGameServices g_services;
 std::map<uint32_t, LoadGameChunkReader> g_readers;
 uint32_t g_codeStart = 0, g_codeLength = 0;  // CODE payload, where bytecode references may point
 // References left to patch: every reference is a distinct code word, so all chains together
@@ -67,21 +66,23 @@ std::string Format(const char* fmt, ...) {
   return s;
 }
 
-// ---- Default services -----------------------------------------------------------------------
+}  // namespace
+
+// ---- Default hooks -------------------------------------------------------------------------------
 
 // Only regular files count: a folder opens for reading, and a FIFO would block the reader.
-bool DefaultFileExists(const char* name) {
-  if (PlatformFs_Kind(name) != FsKind::File) return false;
+bool data_default::FileExists(const char* name) {
+  if (plat::Fs_Kind(name) != plat::FsKind::File) return false;
   FILE* f = fopen(name, "rb");
   if (!f) return false;
   fclose(f);
   return true;
 }
-std::string DefaultResolve(const char* name) { return name; }
+std::string data_default::Resolve(const char* name) { return name; }
 
-uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
+uint8_t* data_default::ReadFile(const char* path, size_t* outSize, size_t maxSize) {
   *outSize = 0;
-  if (PlatformFs_Kind(path) != FsKind::File) return nullptr;
+  if (plat::Fs_Kind(path) != plat::FsKind::File) return nullptr;
   FILE* f = fopen(path, "rb");
   if (!f) return nullptr;
   uint8_t* buf = nullptr;
@@ -131,25 +132,19 @@ uint8_t* DefaultReadFile(const char* path, size_t* outSize, size_t maxSize) {
   return buf;
 }
 
-void DefaultExit(int code) { std::exit(code); }
+void data_default::Exit(int code) { std::exit(code); }
+
+DataHooks& Data_Hooks() {
+  static DataHooks hooks;
+  return hooks;
+}
+
+namespace {
 
 constexpr size_t kMaxOptionsIniSize = 16u << 20;
 
-void InstallDefaultServices() {
-  g_services = LoadGameServices{};
-  g_services.fileExists = DefaultFileExists;
-  g_services.resolveBundlePath = DefaultResolve;
-  g_services.resolveSavePath = DefaultResolve;
-  g_services.readFile = DefaultReadFile;
-  g_services.exitProcess = DefaultExit;
-}
-
-struct ServicesInit {
-  ServicesInit() { InstallDefaultServices(); }
-} g_servicesInit;
-
 void Exit(int code) {
-  if (g_services.exitProcess) g_services.exitProcess(code);
+  if (Data_Hooks().exitProcess) Data_Hooks().exitProcess(code);
 }
 
 // ---- Chunk walking ---------------------------------------------------------------------------
@@ -197,15 +192,13 @@ bool WalkChunks(uint8_t* image, uint32_t size, F&& visit) {
 
 // A u32 count followed by count i32 code indices, each checked against the routine table.
 bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "code index list runs past the chunk");
-    return false;
-  }
+  CountedList indices;
+  if (!indices.Read(c, "code index")) return false;
+  const uint32_t count = indices.Count();
   int32_t routines = g_gameInfo ? g_gameInfo->generatedFunctionCount : 0;
   std::vector<int32_t> list(count);
   for (uint32_t i = 0; i < count; ++i) {
-    c.ReadI32(4 + 4 * i, &list[i]);
+    list[i] = int32_t(indices.Item(i));
     if (list[i] < 0 || list[i] >= routines) {
       LoadGame_ChunkError(c, "code index %d is outside the game's %d routines", list[i], routines);
       return false;
@@ -216,26 +209,20 @@ bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
 }
 
 bool ReadStrings(const DataChunk& c) {
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "string list runs past the chunk");
-    return false;
-  }
-  g_state.stringCount = count;
+  CountedList strings;
+  if (!strings.Read(c, "string")) return false;
+  g_state.stringCount = strings.Count();
   g_state.stringList = c.start + 4;
   return true;
 }
 
 bool ReadFeatures(const DataChunk& c) {
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "feature list runs past the chunk");
-    return false;
-  }
+  CountedList features;
+  if (!features.Read(c, "feature")) return false;
+  const uint32_t count = features.Count();
   std::vector<const char*> list(count);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t off = 0;
-    c.ReadU32(4 + 4 * i, &off);
+    uint32_t off = features.Item(i);
     bool ok;
     list[i] = DataImage_String(c.image, c.imageSize, off, &ok);
     if (!ok) {
@@ -282,12 +269,12 @@ bool PatchVariableChain(const DataChunk& c, const char* name, uint32_t count, ui
 }
 
 int32_t InstanceVariableId(const char* name, int32_t hint) {
-  if (g_services.getOrAddInstanceId) return g_services.getOrAddInstanceId(name, hint);
+  if (Data_Hooks().getOrAddInstanceId) return Data_Hooks().getOrAddInstanceId(name, hint);
   auto it = g_localVariableIds.emplace(name, int32_t(g_localVariableIds.size())).first;
   return it->second;
 }
 int32_t GlobalVariableId(const char* name) {
-  if (g_services.addGlobalName) return g_services.addGlobalName(name);
+  if (Data_Hooks().addGlobalName) return Data_Hooks().addGlobalName(name);
   auto it = g_localVariableIds.emplace(name, 100000 + int32_t(g_localVariableIds.size())).first;
   return it->second;
 }
@@ -404,18 +391,15 @@ bool NormaliseCode(const DataChunk& c) {
   if (GeneralInfo_Get().version15) return true;
   static const uint8_t kMap[32] = {0,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                    20, 21, 21, 21, 21, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31};
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "code list runs past the chunk");
-    return false;
-  }
+  CountedList entries;
+  if (!entries.Read(c, "code")) return false;
+  const uint32_t count = entries.Count();
   // Each entry's bytecode lies inside the chunk and is renumbered once: entries may not share
   // bytes (renumbering twice would corrupt them, and shared bytes would multiply the work).
   std::vector<std::pair<uint64_t, uint64_t>> spans;  // [entry, end of its bytecode)
   const uint64_t end = uint64_t(c.start) + c.length;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = 0, length = 0;
-    c.ReadU32(4 + 4 * i, &entry);
+    uint32_t entry = entries.Item(i), length = 0;
     if (entry == 0) continue;
     if (entry < c.start || uint64_t(entry) + 8 > end) {
       LoadGame_ChunkError(c, "code entry %u at %u lies outside the chunk", i, entry);
@@ -466,15 +450,12 @@ bool NormaliseCode(const DataChunk& c) {
 
 // TXTR (pass 2), then the page indices of the texture page entries.
 bool ReadTextures(const DataChunk& c) {
-  uint32_t count;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "texture list runs past the chunk");
-    return false;
-  }
+  CountedList textures;
+  if (!textures.Read(c, "texture")) return false;
+  const uint32_t count = textures.Count();
   std::vector<int32_t> ids(count, -1);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = 0;
-    c.ReadU32(4 + 4 * i, &entry);
+    uint32_t entry = textures.Item(i);
     if (entry == 0) continue;
     uint32_t f[7];
     if (!DataImage_InRange(c.imageSize, entry, 28)) {
@@ -490,8 +471,8 @@ bool ReadTextures(const DataChunk& c) {
       }
       data = c.image + f[6];
     }
-    ids[i] = g_services.createTexture
-                 ? g_services.createTexture(int(i), f[0], f[1], data, data ? f[2] : 0, f[3], f[4], f[5])
+    ids[i] = Data_Hooks().createTexture
+                 ? Data_Hooks().createTexture(int(i), f[0], f[1], data, data ? f[2] : 0, f[3], f[4], f[5])
                  : int32_t(i);
   }
   g_state.textureIds = ids;
@@ -500,14 +481,10 @@ bool ReadTextures(const DataChunk& c) {
     t.start = g_state.tpag;
     t.length = g_state.tpagLength;
     memcpy(t.name, "TPAG", 5);
-    uint32_t n;
-    if (!t.ReadU32(0, &n) || n > (t.length - 4) / 4) {
-      LoadGame_ChunkError(t, "texture page entry list runs past the chunk");
-      return false;
-    }
-    for (uint32_t i = 0; i < n; ++i) {
-      uint32_t entry = 0;
-      t.ReadU32(4 + 4 * i, &entry);
+    CountedList pages;
+    if (!pages.Read(t, "texture page entry")) return false;
+    for (uint32_t i = 0; i < pages.Count(); ++i) {
+      uint32_t entry = pages.Item(i);
       if (entry == 0) continue;
       if (!DataImage_InRange(c.imageSize, entry, 22)) {
         LoadGame_ChunkError(t, "texture page entry %u at %u runs past the end of the file", i, entry);
@@ -523,7 +500,7 @@ bool ReadTextures(const DataChunk& c) {
       memcpy(c.image + entry + 20, &id, 2);
     }
   }
-  if (g_services.afterTextures) g_services.afterTextures(ids);
+  if (Data_Hooks().afterTextures) Data_Hooks().afterTextures(ids);
   return true;
 }
 
@@ -536,10 +513,10 @@ void LoadDebugFile(const std::string& path) {
     dbg += ".tddebug";
   else
     dbg.replace(dot, std::string::npos, ".tddebug");
-  if (!g_services.fileExists || !g_services.fileExists(dbg.c_str())) return;
+  if (!Data_Hooks().fileExists || !Data_Hooks().fileExists(dbg.c_str())) return;
   size_t size = 0;
-  std::string full = g_services.resolveBundlePath(dbg.c_str());
-  uint8_t* data = g_services.readFile(full.c_str(), &size, 0xFFFFFFFFu);
+  std::string full = Data_Hooks().resolveBundlePath(dbg.c_str());
+  uint8_t* data = Data_Hooks().readFile(full.c_str(), &size, 0xFFFFFFFFu);
   if (!data) return;
   uint32_t form = 0;
   if (FormSizeMatches(data, size, &form)) {
@@ -589,10 +566,9 @@ void LoadDebugFile(const std::string& path) {
 
 // ---- Public ------------------------------------------------------------------------------------
 
-void GameInfo_SetFiller(GameInfoFiller filler) { g_gameInfoFiller = filler; }
 void GameInfo_Init(GameInfo* info) {
   *info = GameInfo{};
-  if (g_gameInfoFiller) g_gameInfoFiller(info);
+  if (Data_Hooks().fillGameInfo) Data_Hooks().fillGameInfo(info);
   if (info->generatedFunctionCount < 0 || !info->generatedFunctions) info->generatedFunctionCount = 0;
   // Code units bind to the table by code index.
   Code_SetGeneratedFunctions(info->generatedFunctions, info->generatedFunctionCount);
@@ -600,9 +576,8 @@ void GameInfo_Init(GameInfo* info) {
 const GameInfo* GameInfo_Get() { return g_gameInfo; }
 
 RunnerStartupFlags& Runner_StartupFlags() { return g_flags; }
-LoadGameServices& LoadGame_Services() { return g_services; }
-void LoadGame_ResetServices() {
-  InstallDefaultServices();
+void LoadGame_ResetHooks() {
+  Data_Hooks() = DataHooks{};
   g_readers.clear();
 }
 void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader) {
@@ -611,6 +586,7 @@ void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader) {
 LoadGameState& LoadGame_State() { return g_state; }
 IniFile* Runner_OptionsIni() { return g_optionsIni; }
 const std::string& LoadGame_LastError() { return g_lastError; }
+void LoadGame_SetLastError(const char* text) { g_lastError = text ? text : ""; }
 
 void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) {
   va_list ap;
@@ -641,19 +617,19 @@ bool RunnerLoadGame() {
   if (embedded) {
     path = f.exePath;
   } else if (!path.empty()) {
-    if (g_services.fileExists && g_services.fileExists(path.c_str())) {
-      path = g_services.resolveBundlePath(path.c_str());
+    if (Data_Hooks().fileExists && Data_Hooks().fileExists(path.c_str())) {
+      path = Data_Hooks().resolveBundlePath(path.c_str());
     } else {
-      path = g_services.resolveSavePath(path.c_str());
+      path = Data_Hooks().resolveSavePath(path.c_str());
       ProgressConsole().Output("not in bundle\n");
       fromBundle = false;
     }
   } else {
-    if (f.headless || !g_services.askForGameFile) {
+    if (f.headless || !Data_Hooks().askForGameFile) {
       Exit(1);
       return false;
     }
-    path = g_services.askForGameFile();
+    path = Data_Hooks().askForGameFile();
     if (path.empty()) {
       Exit(1);
       return false;
@@ -676,10 +652,10 @@ bool RunnerLoadGame() {
   if (sep != std::string::npos) {
     std::string ini = path.substr(0, sep) + "/options.ini";
     ProgressConsole().Output("Checking if INIFile exists at %s\n", ini.c_str());
-    if (DefaultFileExists(ini.c_str())) {
+    if (data_default::FileExists(ini.c_str())) {
       ProgressConsole().Output("INIFile %s Exists, loading....\n", ini.c_str());
       size_t len = 0;
-      uint8_t* text = DefaultReadFile(ini.c_str(), &len, kMaxOptionsIniSize);
+      uint8_t* text = data_default::ReadFile(ini.c_str(), &len, kMaxOptionsIniSize);
       delete g_optionsIni;
       g_optionsIni = new IniFile();
       g_optionsIni->SetText(text ? reinterpret_cast<const char*>(text) : "");
@@ -695,7 +671,7 @@ bool RunnerLoadGame() {
     LoadGame_SetImage(g_gameInfo->embeddedImage, g_gameInfo->embeddedImageSize, false);
   } else {
     size_t size = 0;
-    uint8_t* data = g_services.readFile ? g_services.readFile(path.c_str(), &size, size_t(0xFFFFFFFFu) + 8) : nullptr;
+    uint8_t* data = Data_Hooks().readFile ? Data_Hooks().readFile(path.c_str(), &size, size_t(0xFFFFFFFFu) + 8) : nullptr;
     if (data) {
       ProgressConsole().Output("Loaded File %s(%d)\n", path.c_str(), int(size));
       LoadGame_SetImage(data, size, true);
@@ -708,7 +684,7 @@ bool RunnerLoadGame() {
   if (!g_state.image) {
     std::string msg = Format("Unable to find game!!: %s", f.gamePath.c_str());
     g_lastError = msg;
-    if (g_services.messageBox) g_services.messageBox(msg.c_str());
+    if (Data_Hooks().messageBox) Data_Hooks().messageBox(msg.c_str());
     Exit(1);
     return false;
   }
@@ -755,10 +731,10 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
         g_state.gen8 = c.start;
         g_state.gen8Length = c.length;
         ProgressConsole().Output("InitBDLFunctions\n");
-        if (g_services.registerBuiltins) g_services.registerBuiltins();
+        if (Data_Hooks().registerBuiltins) Data_Hooks().registerBuiltins();
         return true;
       case TAG("EXTN"):
-        if (g_services.extensionLoadChunk && !g_services.extensionLoadChunk(c)) {
+        if (Data_Hooks().extensionLoadChunk && !Data_Hooks().extensionLoadChunk(c)) {
           if (g_chunkErrors == 0) LoadGame_ChunkError(c, "the extensions could not be read");
           return false;
         }
@@ -782,10 +758,10 @@ bool LoadGameData() {
 
 bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   ProgressConsole().Output("initialise everything! %p, %u\n", static_cast<void*>(image), unsigned(size));
-  if (g_services.resetAssetRegistries) g_services.resetAssetRegistries();
+  if (Data_Hooks().resetAssetRegistries) Data_Hooks().resetAssetRegistries();
   Options_SetDefaults();
-  if (GeneralInfo_Get().newerBehaviour && g_services.resetCameras) g_services.resetCameras();
-  if (g_services.setupVariables) g_services.setupVariables(g_gameInfo);
+  if (GeneralInfo_Get().newerBehaviour && Data_Hooks().resetCameras) Data_Hooks().resetCameras();
+  if (Data_Hooks().setupVariables) Data_Hooks().setupVariables(g_gameInfo);
   g_state.tpag = g_state.tpagLength = 0;
   g_state.globalInitCode.clear();
   g_state.gameEndCode.clear();
@@ -871,11 +847,11 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
     SetError("Data file: no general information with a room order\n");
     return false;
   }
-  if (g_services.afterChunks) g_services.afterChunks();
+  if (Data_Hooks().afterChunks) Data_Hooks().afterChunks();
 
   // Name linking through GameInfo.
   if (g_gameInfo) {
-    if (g_gameInfo->variableNames && g_services.linkVariableNames) g_services.linkVariableNames(g_gameInfo);
+    if (g_gameInfo->variableNames && Data_Hooks().linkVariableNames) Data_Hooks().linkVariableNames(g_gameInfo);
     if (g_gameInfo->functionNames) {
       for (GameInfoFunction** p = g_gameInfo->functionNames; *p; ++p) {
         int id = -1;
@@ -891,53 +867,8 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   return result;
 }
 
-bool PrepareGame() {
-  struct Step {
-    const char* line;
-    bool (*LoadGameServices::*run)();
-    const char* failure;
-  };
-  const bool audio = !g_flags.noAudio;
-  ProgressConsole().Output("Audio_Init()\n");
-  if (audio && g_services.audioStartup) g_services.audioStartup();
-  ProgressConsole().Output("Game_Prepare()\n");
-  if (g_services.gamePrepare) g_services.gamePrepare();
-  const Step steps[] = {
-      {"Script_Prepare() \n", &LoadGameServices::scriptPrepare, "Failed to compile the scripts."},
-      {"TimeLine_Prepare() \n", &LoadGameServices::timelinePrepare, "Failed to compile the actions in the time lines."},
-      {"Object_Prepare() \n", &LoadGameServices::objectPrepare, "Failed to compile the actions in the objects."},
-      {"Room_Prepare() \n", nullptr, nullptr},
-      {nullptr, &LoadGameServices::sequencePrepare, "Failed to prepare Sequences"},
-  };
-  for (const Step& s : steps) {
-    if (s.line) ProgressConsole().Output("%s", s.line);
-    if (!s.run) continue;
-    bool (*fn)() = g_services.*s.run;
-    if (fn && !fn()) {
-      if (g_services.messageBox) g_services.messageBox(s.failure);
-      g_lastError = s.failure;
-      return false;
-    }
-  }
-  if (audio && g_services.assignSoundsToGroups) g_services.assignSoundsToGroups();
-  if (g_services.pushGpuState) g_services.pushGpuState();
-  ProgressConsole().Output("Finished PrepareGame() \n");
-  return true;
-}
-
-bool Runner_InitGraphics() {
-  const GeneralInfo& g = GeneralInfo_Get();
-  ProgressConsole().Output("GR_D3D_Init()\n");
-  if (g_services.graphicsInit && !g_services.graphicsInit(g.windowWidth, g.windowHeight, g.windowFlags)) return false;
-  ProgressConsole().Output("Background_InitTextures()\n");
-  if (g_services.backgroundInitTextures) g_services.backgroundInitTextures();
-  ProgressConsole().Output("Sprite_InitTextures()\n");
-  if (g_services.spriteInitTextures) g_services.spriteInitTextures();
-  return true;
-}
-
 void LoadGame_Free() {
-  if (g_services.freePathsAndTimelines) g_services.freePathsAndTimelines();
+  if (Data_Hooks().freePathsAndTimelines) Data_Hooks().freePathsAndTimelines();
   delete g_gameInfo;
   g_gameInfo = nullptr;
   delete g_optionsIni;

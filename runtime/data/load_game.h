@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/code/code_unit.h"
+#include "runtime/data/data_hooks.h"
 #include "runtime/data/data_image.h"
 
 class CInstance;
@@ -38,9 +39,8 @@ struct GameInfo {
   StackTraceFrame** stackTraceSlot;  // the generated side's stack-trace top, or null
 };
 
-// The generated code installs the function that fills GameInfo; without one GameInfo is empty.
-typedef void (*GameInfoFiller)(GameInfo* info);
-void GameInfo_SetFiller(GameInfoFiller filler);
+// Fills the record through Data_Hooks().fillGameInfo (the game's generated code); without it
+// the record is empty.
 void GameInfo_Init(GameInfo* info);
 const GameInfo* GameInfo_Get();  // null before RunnerLoadGame
 
@@ -68,60 +68,6 @@ struct RunnerStartupFlags {
   bool trace = false;
 };
 RunnerStartupFlags& Runner_StartupFlags();
-
-// ---- Services of other areas the loader calls ------------------------------------------------
-// Each is filled in by the area that owns it; an unset service is skipped (its step succeeds).
-
-struct LoadGameServices {
-  // Files (bundle and save areas). Defaults: the name as given, read with the C library.
-  bool (*fileExists)(const char* name);
-  std::string (*resolveBundlePath)(const char* name);
-  std::string (*resolveSavePath)(const char* name);
-  uint8_t* (*readFile)(const char* path, size_t* outSize, size_t maxSize);  // malloc'd block
-  // Open-file dialog; empty text means cancelled.
-  std::string (*askForGameFile)();
-  void (*messageBox)(const char* text);
-  void (*exitProcess)(int code);  // default: std::exit
-  // Builtin registration after the general information, and extensions in the pre-pass.
-  void (*registerBuiltins)();
-  bool (*extensionLoadChunk)(const DataChunk& chunk);
-  // Loads the first library of the list (full paths) and calls the named function with the
-  // text; false when no library loaded.
-  bool (*extensionCallDllFunction)(const std::vector<std::string>& files, const char* function,
-                                   const char* argument);
-  // Pass 2.
-  void (*resetAssetRegistries)();   // sprites .. rooms, in their fixed order
-  void (*resetCameras)();           // newer behaviour only
-  void (*setupVariables)(const GameInfo* info);  // variable tables and the global object
-  void (*linkVariableNames)(const GameInfo* info);
-  int32_t (*getOrAddInstanceId)(const char* name, int32_t kindOrId);
-  int32_t (*addGlobalName)(const char* name);
-  void (*afterChunks)();            // fallback texture group, SDF font shaders
-  // TXTR: creates the texture record of one page; returns the engine texture id.
-  int32_t (*createTexture)(int index, uint32_t flags, uint32_t mipCount, const uint8_t* data,
-                           uint32_t dataSize, uint32_t width, uint32_t height, uint32_t group);
-  void (*afterTextures)(const std::vector<int32_t>& textureIds);  // texture-group remapping
-  void (*setArrayCopyOnWrite)(bool on);
-  void (*setDrawColour)(uint32_t colour);
-  // Graphics start.
-  bool (*graphicsInit)(int width, int height, uint32_t windowFlags);
-  void (*backgroundInitTextures)();
-  void (*spriteInitTextures)();
-  // PrepareGame steps.
-  void (*audioStartup)();  // starts audio and the main bus (skipped with -noaudio)
-  void (*gamePrepare)();
-  bool (*scriptPrepare)();
-  bool (*timelinePrepare)();
-  bool (*objectPrepare)();
-  bool (*sequencePrepare)();
-  void (*assignSoundsToGroups)();
-  void (*pushGpuState)();
-  // Shutdown.
-  void (*freePathsAndTimelines)();
-};
-LoadGameServices& LoadGame_Services();
-// Puts every service back to its default (tests).
-void LoadGame_ResetServices();
 
 // Chunk readers of other areas (SPRT, ROOM, OBJT ...), dispatched in pass 2 by tag.
 typedef bool (*LoadGameChunkReader)(const DataChunk& chunk);
@@ -160,15 +106,19 @@ LoadGameState& LoadGame_State();
 
 // The last load failure (chunk named), for the start-up and for tests. Empty when none.
 const std::string& LoadGame_LastError();
+// Records a failure of a later start-up step (PrepareGame) as the load failure.
+void LoadGame_SetLastError(const char* text);
 
 // ---- The steps ---------------------------------------------------------------------------------
 
+// The loader's part of the start-up sequence (the shell's Startup_LoadGame runs them in order):
+// find and read the file, the chunk pre-pass, then every chunk.
 bool RunnerLoadGame();
 bool LoadGame_PrepassChunks(uint8_t* image, size_t size);
 bool LoadGameData();
 bool LoadGame_ProcessChunks(uint8_t* image, size_t size);
-bool PrepareGame();
-bool Runner_InitGraphics();
 void LoadGame_Free();
+// Puts every data hook back to its default and forgets the chunk readers (tests).
+void LoadGame_ResetHooks();
 // Takes an image the caller allocated with malloc (tests and tools that build one in memory).
 void LoadGame_SetImage(uint8_t* image, size_t size, bool owns);

@@ -6,12 +6,14 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/debug/console.h"
 
 RValue* g_ScriptArguments = nullptr;
 int32_t g_ScriptArgumentCount = 0;
@@ -31,7 +33,6 @@ int32_t g_capacity = 0;
 std::vector<CCode*> g_globUnits;
 CHashMap<const void*, CScript*, RoutineKeyTraits>* g_byRoutine = nullptr;
 CHashMap<int32_t, CScript*>* g_byCodeIndex = nullptr;
-GameEndRequestedFn g_gameEndRequested = nullptr;
 TdObjectBase* g_methodPrototype = nullptr;
 
 int32_t IndexOfId(int32_t id) { return id >= 100000 ? id - 100000 : id; }
@@ -56,11 +57,9 @@ void FreeScripts() {
   DropCaches();
 }
 
-int LookupHook(const char* name) { return Script_FindByName(name); }
-
 // Runs one GLOB binder; a script error it raises is reported and swallowed.
 void RunBinder(CCode* unit) {
-  CInstance* global = Error_Hooks().globalObject ? Error_Hooks().globalObject() : nullptr;
+  CInstance* global = Code_Hooks().globalObject ? Code_Hooks().globalObject() : nullptr;
   RValue result;
   result.ConstructUndefined();
   try {
@@ -77,7 +76,6 @@ void RunBinder(CCode* unit) {
 
 }  // namespace
 
-void Script_SetGameEndQuery(GameEndRequestedFn fn) { g_gameEndRequested = fn; }
 TdObjectBase* Script_MethodPrototype() { return g_methodPrototype; }
 
 void Script_Init() {
@@ -85,37 +83,23 @@ void Script_Init() {
     ProgressConsole().Output("Script_Init called with Script_Main_number %d\n", g_count);
     FreeScripts();
   }
-  BuiltinFunction_SetScriptLookup(LookupHook);
 }
 
 bool Script_Load(const DataChunk& c) {
-  uint32_t count = 0;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "script count %u does not fit in the chunk", count);
-    return false;
-  }
+  CountedList list;
+  if (!list.Read(c, "script")) return false;
+  const uint32_t count = list.Count();
   FreeScripts();
-  BuiltinFunction_SetScriptLookup(LookupHook);
   if (count) {
     g_scripts = static_cast<CScript**>(MM_ALLOC(uint64_t(count) * sizeof(CScript*), true));
     g_names = static_cast<char**>(MM_ALLOC(uint64_t(count) * sizeof(char*), true));
   }
   g_count = g_capacity = int32_t(count);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = 0, nameAt = 0, code = 0;
-    c.ReadU32(4 + 4 * i, &entry);
-    if (entry == 0) continue;
-    if (!DataImage_ReadU32(c.image, c.imageSize, entry, &nameAt) ||
-        !DataImage_ReadU32(c.image, c.imageSize, entry + 4, &code)) {
-      LoadGame_ChunkError(c, "script %u: the entry at offset %u lies outside the file", i, entry);
-      return false;
-    }
-    bool ok = true;
-    const char* name = DataImage_String(c.image, c.imageSize, nameAt, &ok);
-    if (!ok) {
-      LoadGame_ChunkError(c, "script %u: the name at offset %u lies outside the file", i, nameAt);
-      return false;
-    }
+    if (list.Item(i) == 0) continue;
+    const char* name = nullptr;
+    uint32_t code = 0;
+    if (!list.Name(i, &name) || !list.Word(i, 4, &code)) return false;
     g_scripts[i] = new CScript(name, int32_t(code));
     MM_FREE(g_names[i]);
     g_names[i] = String_Duplicate(name);
@@ -140,7 +124,7 @@ bool Script_Prepare() {
   for (CCode* u : g_globUnits) delete u;
   g_globUnits.clear();
   for (int32_t index : LoadGame_State().globalInitCode) {
-    if (g_gameEndRequested && g_gameEndRequested()) break;
+    if (Data_Hooks().gameEndRequested && Data_Hooks().gameEndRequested()) break;
     CCode* unit = new CCode(index, 0);
     g_globUnits.push_back(unit);
     RunBinder(unit);
@@ -235,5 +219,4 @@ void Script_Free() {
   FreeScripts();
   for (CCode* u : g_globUnits) delete u;
   g_globUnits.clear();
-  BuiltinFunction_SetScriptLookup(nullptr);
 }

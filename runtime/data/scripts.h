@@ -52,9 +52,5 @@ void Script_Free();
 extern RValue* g_ScriptArguments;
 extern int32_t g_ScriptArgumentCount;
 
-// Whether a game end has been requested (pending room change -100); installed by the room
-// module. Unset: never.
-typedef bool (*GameEndRequestedFn)();
-void Script_SetGameEndQuery(GameEndRequestedFn fn);
 // The method prototype made by Script_Prepare (null before).
 TdObjectBase* Script_MethodPrototype();

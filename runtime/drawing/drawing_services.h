@@ -9,7 +9,6 @@ class TdObjectBase;
 struct DrawingServices {
   int32_t (*viewCurrent)() = nullptr;          // the view being drawn
   int32_t (*applicationSurface)() = nullptr;   // the application surface id
-  void (*markViewsChanged)() = nullptr;        // Graphics_MarkViewsChanged
   int32_t (*displayAALevels)() = nullptr;      // bits 2, 4, 8, 16
   TdObjectBase* (*audioMainBus)() = nullptr;   // AudioBus_GetMain
   const char* (*tempDirectory)() = nullptr;    // File_GetTempDirectory (null: none)

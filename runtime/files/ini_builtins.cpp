@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
@@ -158,16 +159,20 @@ void Ini_WriteRealDirect(const char* section, const char* key, double value) {
   ini->SetValue(section, key, buf);
 }
 
+const BuiltinFunctionEntry kIniBuiltins[] = {
+    {"ini_open_from_string", F_IniOpenFromString, 1},
+    {"ini_open", F_IniOpen, 1},
+    {"ini_close", F_IniClose, 0},
+    {"ini_read_string", F_IniReadString, 3},
+    {"ini_read_real", F_IniReadReal, 3},
+    {"ini_write_string", F_IniWriteString, 3},
+    {"ini_write_real", F_IniWriteReal, 3},
+    {"ini_key_exists", F_IniKeyExists, 2},
+    {"ini_section_exists", F_IniSectionExists, 1},
+    {"ini_key_delete", F_IniKeyDelete, 2},
+    {"ini_section_delete", F_IniSectionDelete, 1},
+};
+
 void Ini_RegisterBuiltins() {
-  BuiltinFunction_Register("ini_open_from_string", F_IniOpenFromString, 1, 0);
-  BuiltinFunction_Register("ini_open", F_IniOpen, 1, 0);
-  BuiltinFunction_Register("ini_close", F_IniClose, 0, 0);
-  BuiltinFunction_Register("ini_read_string", F_IniReadString, 3, 0);
-  BuiltinFunction_Register("ini_read_real", F_IniReadReal, 3, 0);
-  BuiltinFunction_Register("ini_write_string", F_IniWriteString, 3, 0);
-  BuiltinFunction_Register("ini_write_real", F_IniWriteReal, 3, 0);
-  BuiltinFunction_Register("ini_key_exists", F_IniKeyExists, 2, 0);
-  BuiltinFunction_Register("ini_section_exists", F_IniSectionExists, 1, 0);
-  BuiltinFunction_Register("ini_key_delete", F_IniKeyDelete, 2, 0);
-  BuiltinFunction_Register("ini_section_delete", F_IniSectionDelete, 1, 0);
+  BuiltinFunction_RegisterTable(kIniBuiltins);
 }

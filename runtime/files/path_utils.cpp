@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix/file_system.h"
+#include "platform/fs/fs.h"
+#include "runtime/core/console.h"
 #include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
 
 namespace {
 char* NewString(const char* text, size_t len) {
@@ -66,47 +66,47 @@ char* FilePath_GetDrive(const char* path) {
 
 int Support_MakeDirectory(const char* path) {
   if (!path || !*path) return 0;
-  return PlatformFs_MakeDirectory(Path_ToNative(path).c_str()) ? 1 : 0;
+  return plat::Fs_MakeDirectory(Path_ToNative(path).c_str()) ? 1 : 0;
 }
 
 bool Support_DirectoryExists(const char* path) {
   if (!path || !*path) return false;
-  return PlatformFs_Kind(Path_ToNative(path).c_str()) == FsKind::Directory;
+  return plat::Fs_Kind(Path_ToNative(path).c_str()) == plat::FsKind::Directory;
 }
 
 bool Support_FileExists(const char* path) {
   if (!path || !*path) return false;
-  return PlatformFs_Kind(Path_ToNative(path).c_str()) == FsKind::File;
+  return plat::Fs_Kind(Path_ToNative(path).c_str()) == plat::FsKind::File;
 }
 
 int Support_RenameFile(const char* oldPath, const char* newPath) {
   if (!oldPath || !newPath) return -1;
-  return PlatformFs_Rename(Path_ToNative(oldPath).c_str(), Path_ToNative(newPath).c_str());
+  return plat::Fs_Rename(Path_ToNative(oldPath).c_str(), Path_ToNative(newPath).c_str());
 }
 
 bool Support_CreateDirectory(const char* path) {
   if (!path || !*path) return false;
   std::string native = Path_ToNative(path);
-  if (PlatformFs_Kind(native.c_str()) == FsKind::Directory) return true;
+  if (plat::Fs_Kind(native.c_str()) == plat::FsKind::Directory) return true;
   // Parents first. The walk is iterative: collect the missing ancestors, then make them from
   // the outermost down, so a deep path cannot exhaust the stack.
   std::string parent = ParentText(native);
   std::vector<std::string> missing;
-  while (!parent.empty() && PlatformFs_Kind(parent.c_str()) != FsKind::Directory) {
+  while (!parent.empty() && plat::Fs_Kind(parent.c_str()) != plat::FsKind::Directory) {
     missing.push_back(parent);
     parent = ParentText(parent);
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (PlatformFs_Kind(it->c_str()) == FsKind::Directory) continue;
-    if (!PlatformFs_MakeDirectory(it->c_str()) &&
-        PlatformFs_Kind(it->c_str()) != FsKind::Directory) {
+    if (plat::Fs_Kind(it->c_str()) == plat::FsKind::Directory) continue;
+    if (!plat::Fs_MakeDirectory(it->c_str()) &&
+        plat::Fs_Kind(it->c_str()) != plat::FsKind::Directory) {
       OutputConsole().Output("Error creating directory %s\n", it->c_str());
       return false;
     }
   }
-  if (PlatformFs_Kind(native.c_str()) == FsKind::Directory ||
-      PlatformFs_MakeDirectory(native.c_str()) ||
-      PlatformFs_Kind(native.c_str()) == FsKind::Directory)
+  if (plat::Fs_Kind(native.c_str()) == plat::FsKind::Directory ||
+      plat::Fs_MakeDirectory(native.c_str()) ||
+      plat::Fs_Kind(native.c_str()) == plat::FsKind::Directory)
     return true;
   OutputConsole().Output("Error creating directory %s\n", path);
   return false;

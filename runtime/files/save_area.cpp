@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/file_system.h"
+#include "platform/fs/fs.h"
+#include "runtime/core/console.h"
 #include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
 #include "runtime/files/path_utils.h"
 
 PathList* g_BundlePathList = nullptr;
@@ -23,7 +23,7 @@ LoadSave_JobPush g_jobPush = nullptr;
 
 std::string CurrentDirectory() {
   std::string c;
-  if (!PlatformFs_GetCurrentDirectory(c) || c.empty() || c[0] != '/') c = "/";
+  if (!plat::Fs_GetCurrentDirectory(c) || c.empty() || c[0] != '/') c = "/";
   return c;
 }
 
@@ -93,7 +93,7 @@ bool Canonical(const std::string& abs, std::string& out) {
   std::string tail;
   for (;;) {
     std::string real;
-    if (PlatformFs_RealPath(prefix.c_str(), real)) {
+    if (plat::Fs_RealPath(prefix.c_str(), real)) {
       out = real;
       if (!tail.empty()) {
         if (out.back() != '/') out += '/';
@@ -102,7 +102,7 @@ bool Canonical(const std::string& abs, std::string& out) {
       if (abs.size() > 1 && abs.back() == '/' && out.back() != '/') out += '/';
       return true;
     }
-    if (PlatformFs_IsSymlink(prefix.c_str()) || prefix == "/") return false;
+    if (plat::Fs_IsSymlink(prefix.c_str()) || prefix == "/") return false;
     size_t i = prefix.find_last_of('/');
     std::string comp = prefix.substr(i + 1);
     tail = tail.empty() ? comp : comp + "/" + tail;
@@ -212,11 +212,11 @@ std::string LoadSave_ComputeSaveDirectory(const char* gameName) {
     if (c == '/' || c == '\\') c = '_';
   if (name.empty() || name == "." || name == "..") name = kSaveAreaFallbackName;
   std::string base;
-  const char* xdg = PlatformFs_GetEnv("XDG_DATA_HOME");
+  const char* xdg = plat::Fs_GetEnv("XDG_DATA_HOME");
   if (xdg && xdg[0] == '/') {
     base = xdg;
   } else {
-    std::string home = PlatformFs_HomeDirectory();
+    std::string home = plat::Fs_HomeDirectory();
     if (home.empty() || home[0] != '/') return std::string();
     base = home + "/.local/share";
   }
@@ -260,7 +260,7 @@ int LoadSave_ResolveSavePath(char* out, int capacity, const char* name) {
   // A relative name is taken inside the save folder when it exists, else against the current
   // directory (which the rules below then map into the save folder). No chdir: job threads
   // resolve too.
-  bool saveExists = !S.empty() && PlatformFs_Kind(S.c_str()) == FsKind::Directory;
+  bool saveExists = !S.empty() && plat::Fs_Kind(S.c_str()) == plat::FsKind::Directory;
   std::string F = MakeAbsolute(name, saveExists ? S : C);
   bool allowed = PathList_Match(Head(g_SavePathList), F.c_str());
   if (g_unrestricted) return Finish(out, capacity, F);
@@ -331,7 +331,7 @@ constexpr int kPathCapacity = 4096;
 bool OpensForReading(const char* fullPath) {
   if (!fullPath || !*fullPath) return false;
   // Only regular files: a folder opens under POSIX, and a FIFO would block the reader.
-  if (PlatformFs_Kind(fullPath) != FsKind::File) return false;
+  if (plat::Fs_Kind(fullPath) != plat::FsKind::File) return false;
   FILE* f = fopen(fullPath, "rb");
   if (!f) return false;
   fclose(f);
@@ -358,7 +358,7 @@ bool LoadSave_SaveFileExists(const char* name) {
 uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size) {
   if (!fullPath || !*fullPath) return nullptr;
   std::string p = Path_ToNative(fullPath);
-  if (PlatformFs_Kind(p.c_str()) != FsKind::File) return nullptr;
+  if (plat::Fs_Kind(p.c_str()) != plat::FsKind::File) return nullptr;
   FILE* f = fopen(p.c_str(), "rb");
   if (!f) return nullptr;
   setvbuf(f, nullptr, _IOFBF, 32768);
@@ -437,7 +437,7 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length) 
   if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
   File_CreateParentDirectories(path);
   std::string why;
-  if (!PlatformFs_WriteFileAtomic(path, data, size_t(length), &why)) {
+  if (!plat::Fs_WriteFileAtomic(path, data, size_t(length), &why)) {
     OutputConsole().Output("Error! failed to write file '%s' (%s)\n", path, why.c_str());
     return false;
   }
@@ -447,7 +447,7 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length) 
 bool LoadSave_DeleteSaveFile(const char* name) {
   char path[kPathCapacity];
   if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
-  return PlatformFs_RemoveFile(path);
+  return plat::Fs_RemoveFile(path);
 }
 
 FILE* LoadSave_FOpen(const char* fullPath, const char* mode) {

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
+#include "runtime/core/timing.h"
 #include "runtime/graphics/gpu_texture.h"
-#include "runtime/graphics/graphics_services.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
@@ -25,21 +27,15 @@ DisplayState g_Display = [] {
 
 namespace {
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
+const plat::gpu::FeatureLevel kLevels[7] = {plat::gpu::kLevel11_1, plat::gpu::kLevel11_0, plat::gpu::kLevel10_1,
+                                      plat::gpu::kLevel10_0, plat::gpu::kLevel9_3,  plat::gpu::kLevel9_2,
+                                      plat::gpu::kLevel9_1};
 
-const gpu::FeatureLevel kLevels[7] = {gpu::kLevel11_1, gpu::kLevel11_0, gpu::kLevel10_1,
-                                      gpu::kLevel10_0, gpu::kLevel9_3,  gpu::kLevel9_2,
-                                      gpu::kLevel9_1};
-
-gpu::Backend* Backend() { return gpu::GetBackend(); }
+plat::gpu::Backend* Backend() { return plat::gpu::GetBackend(); }
 
 void ReleaseBackBuffer() {
-  SafeRelease(g_Display.backBufferView);
-  SafeRelease(g_Display.backBuffer);
+  plat::gpu::SafeRelease(g_Display.backBufferView);
+  plat::gpu::SafeRelease(g_Display.backBuffer);
 }
 
 void UnbindTargets() {
@@ -60,7 +56,7 @@ void FreeAllVertexBuffers() {}
 
 }  // namespace
 
-void Graphics_CheckHResult(gpu::HRESULT hr, const char* call, const char* file, int line) {
+void Graphics_CheckHResult(plat::gpu::HRESULT hr, const char* call, const char* file, int line) {
   if (hr >= 0 || g_Display.deviceLost) return;
   const char* name = file ? file : "";
   for (const char* p = name; *p; ++p)
@@ -68,12 +64,12 @@ void Graphics_CheckHResult(gpu::HRESULT hr, const char* call, const char* file, 
   char text[1024];
   int n = snprintf(text, sizeof text, "Win32 function failed: HRESULT: 0x%x\n\nCall: %s at line %d in file %s",
                    unsigned(hr), call ? call : "", line, name);
-  if (hr == gpu::kErrDeviceRemoved) {
+  if (hr == plat::gpu::kErrDeviceRemoved) {
     g_Display.deviceLost = true;
-    gpu::HRESULT reason = g_Display.device ? g_Display.device->GetDeviceRemovedReason() : hr;
+    plat::gpu::HRESULT reason = g_Display.device ? g_Display.device->GetDeviceRemovedReason() : hr;
     if (n >= 0 && size_t(n) < sizeof text)
       snprintf(text + n, sizeof text - size_t(n), "\nDevice lost - reason: 0x%x\n", unsigned(reason));
-    if (reason == gpu::kErrDeviceRemoved) {
+    if (reason == plat::gpu::kErrDeviceRemoved) {
       DebugConsole().Output("%s", text);
       return;
     }
@@ -83,27 +79,27 @@ void Graphics_CheckHResult(gpu::HRESULT hr, const char* call, const char* file, 
 
 void Graphics_CreateDevice() {
   g_Display.deviceLost = false;
-  gpu::Backend* b = Backend();
+  plat::gpu::Backend* b = Backend();
   if (!b) return;
-  const gpu::DriverType types[2] = {gpu::kDriverHardware, gpu::kDriverWarp};
-  gpu::HRESULT hr = gpu::kFail;
-  gpu::DriverType used = gpu::kDriverHardware;
-  for (gpu::DriverType t : types) {
+  const plat::gpu::DriverType types[2] = {plat::gpu::kDriverHardware, plat::gpu::kDriverWarp};
+  plat::gpu::HRESULT hr = plat::gpu::kFail;
+  plat::gpu::DriverType used = plat::gpu::kDriverHardware;
+  for (plat::gpu::DriverType t : types) {
     hr = b->CreateDevice(t, kLevels, 7, &g_Display.device, &g_Display.featureLevel,
                          &g_Display.context);
-    if (hr == gpu::kInvalidArg)
+    if (hr == plat::gpu::kInvalidArg)
       hr = b->CreateDevice(t, kLevels + 1, 6, &g_Display.device, &g_Display.featureLevel,
                            &g_Display.context);
     used = t;
-    if (!gpu::Failed(hr)) break;
+    if (!plat::gpu::Failed(hr)) break;
   }
   Graphics_CheckHResult(hr, "", __FILE__, __LINE__);
-  if (gpu::Failed(hr)) {
+  if (plat::gpu::Failed(hr)) {
     g_Display.device = nullptr;
     g_Display.context = nullptr;
     return;
   }
-  DebugConsole().Output(used == gpu::kDriverHardware ? "DirectX11: Using hardware device\n"
+  DebugConsole().Output(used == plat::gpu::kDriverHardware ? "DirectX11: Using hardware device\n"
                                                     : "DirectX11: Using warp device\n");
 }
 
@@ -113,17 +109,17 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
   g_Display.backBufferWidth = g_Display.requestedWidth = width;
   g_Display.backBufferHeight = g_Display.requestedHeight = height;
   if (!g_Display.device) return;
-  gpu::Backend* b = Backend();
+  plat::gpu::Backend* b = Backend();
   if (g_Display.swapChain) {
     DebugConsole().Output("Resizing swap chain...\n");
     g_RunnerFrame.resizing = true;
     UnbindTargets();
     ReleaseBackBuffer();
     g_Display.swapChain->ResizeBuffers(2, uint32_t(width), uint32_t(height),
-                                       gpu::kFormatB8G8R8A8Unorm);
+                                       plat::gpu::kFormatB8G8R8A8Unorm);
     if (g_RunnerWindow.fullscreenRequested) {
-      gpu::HRESULT hr = g_Display.swapChain->SetFullscreenState(true);
-      if (hr == gpu::kErrNotCurrentlyAvailable) {
+      plat::gpu::HRESULT hr = g_Display.swapChain->SetFullscreenState(true);
+      if (hr == plat::gpu::kErrNotCurrentlyAvailable) {
         DebugConsole().Output(
             "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
         g_RunnerWindow.fullscreenActive = false;
@@ -134,10 +130,10 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
       g_Display.swapChain->SetFullscreenState(false);
       g_RunnerWindow.fullscreenActive = false;
     }
-    gpu::HRESULT hr = g_Display.swapChain->ResizeBuffers(2, uint32_t(width), uint32_t(height),
-                                                         gpu::kFormatB8G8R8A8Unorm);
+    plat::gpu::HRESULT hr = g_Display.swapChain->ResizeBuffers(2, uint32_t(width), uint32_t(height),
+                                                         plat::gpu::kFormatB8G8R8A8Unorm);
     g_RunnerFrame.resizing = false;
-    if (hr == gpu::kErrDeviceRemoved) {
+    if (hr == plat::gpu::kErrDeviceRemoved) {
       Graphics_RecreateDevice();
       return;
     }
@@ -148,16 +144,16 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
     g_Display.backBufferView = nullptr;
     g_Display.context->Flush();
     int32_t dw = 0, dh = 0;
-    if (b->GetOutputSize(&dw, &dh) != gpu::kErrNotFound) {
+    if (b->GetOutputSize(&dw, &dh) != plat::gpu::kErrNotFound) {
       g_Display.displayWidth = dw;
       g_Display.displayHeight = dh;
     }
-    gpu::SwapChainDesc d{window, uint32_t(width), uint32_t(height), gpu::kFormatB8G8R8A8Unorm, 1,
+    plat::gpu::SwapChainDesc d{window, uint32_t(width), uint32_t(height), plat::gpu::kFormatB8G8R8A8Unorm, 1,
                          !g_RunnerWindow.fullscreenRequested};
-    gpu::HRESULT hr = b->CreateSwapChain(g_Display.device, d, &g_Display.swapChain);
+    plat::gpu::HRESULT hr = b->CreateSwapChain(g_Display.device, d, &g_Display.swapChain);
     GR_CHECK(hr, "pDXGIFactory->CreateSwapChain");
     if (g_RunnerWindow.fullscreenRequested) {
-      if (hr == gpu::kStatusOccluded) {
+      if (hr == plat::gpu::kStatusOccluded) {
         DebugConsole().Output(
             "Couldn't set app to fullscreen as it's occluded by something. Will try again later...\n");
         g_RunnerWindow.fullscreenActive = false;
@@ -177,7 +173,7 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
   g_Display.backBufferWidth = int32_t(g_Display.backBuffer->desc.width);
   g_Display.backBufferHeight = int32_t(g_Display.backBuffer->desc.height);
   Graphics_SetViewportAndScissor(0, 0, g_Display.backBufferWidth, g_Display.backBufferHeight);
-  gpu::RenderTargetView* v = g_Display.backBufferView;
+  plat::gpu::RenderTargetView* v = g_Display.backBufferView;
   g_Display.context->OMSetRenderTargets(1, &v, nullptr);
   const float black[4] = {0, 0, 0, 1};
   if (v) g_Display.context->ClearRenderTargetView(v, black);
@@ -185,19 +181,20 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
 }
 
 void Graphics_GetMonitorSize(int32_t* w, int32_t* h) {
-  gpu::Backend* b = Backend();
-  if (b && !gpu::Failed(b->GetOutputSize(w, h))) return;
+  plat::gpu::Backend* b = Backend();
+  if (b && !plat::gpu::Failed(b->GetOutputSize(w, h))) return;
   *w = g_Display.requestedWidth;
   *h = g_Display.requestedHeight;
 }
 
 bool Graphics_InitDisplay(void* window, int32_t width, int32_t height, uint32_t flags) {
   if (!Backend()) {
-    const char* why = nullptr;
-    g_Display.ownedBackend = gpu::CreateGLBackend(window, &why);
+    const char* why = "no graphics back end was installed";
+    auto create = Graphics_Hooks().createBackend;
+    g_Display.ownedBackend = create ? create(window, &why) : nullptr;
     if (!g_Display.ownedBackend)
       DebugConsole().Output("Graphics: no OpenGL 4.5 context: %s\n", why ? why : "unknown");
-    gpu::SetBackend(g_Display.ownedBackend);
+    plat::gpu::SetBackend(g_Display.ownedBackend);
   }
   bool fullscreen = g_RunnerFrame.flagsChooseFullscreen ? (flags & DISPLAY_FULLSCREEN) != 0
                                                         : g_RunnerWindow.fullscreenRequested;
@@ -231,13 +228,13 @@ bool Graphics_InitDisplay(void* window, int32_t width, int32_t height, uint32_t 
   if (g_Display.device) {
     for (uint32_t n = 2; n <= 16; n <<= 1) {
       uint32_t levels = 0;
-      GR_CHECK(g_Display.device->CheckMultisampleQualityLevels(gpu::kFormatR8G8B8A8Unorm, n, &levels),
+      GR_CHECK(g_Display.device->CheckMultisampleQualityLevels(plat::gpu::kFormatR8G8B8A8Unorm, n, &levels),
                "GR_D3D_Device->CheckMultisampleQualityLevels");
       if (levels > 0) g_Display.multisampleSupport |= 1u << n;
     }
     for (uint32_t n = 2; n <= 16; n <<= 1) {
       uint32_t levels = 0;
-      GR_CHECK(g_Display.device->CheckMultisampleQualityLevels(gpu::kFormatD24UnormS8Uint, n, &levels),
+      GR_CHECK(g_Display.device->CheckMultisampleQualityLevels(plat::gpu::kFormatD24UnormS8Uint, n, &levels),
                "GR_D3D_Device->CheckMultisampleQualityLevels");
       if (levels == 0) g_Display.multisampleSupport &= ~(1u << n);
     }
@@ -262,7 +259,7 @@ bool Graphics_Init(void* window, int32_t width, int32_t height, uint32_t flags) 
     Graphics_SetViewport(0, 0, g_Display.requestedWidth, g_Display.requestedHeight);
   }
   Graphics_Set2DView(0, 0, float(g_Display.requestedWidth), float(g_Display.requestedHeight), 0);
-  DebugOverlay_Init();
+  Graphics_Hooks().overlayInit();
   return result;
 }
 
@@ -270,7 +267,7 @@ void Graphics_ShutdownDisplay() {
   GPUTexture_FreeBuiltins();
   VertexBuilder_ReleaseDeviceObjects();
   StateManager_Release();
-  SafeRelease(g_Display.swapChain);
+  plat::gpu::SafeRelease(g_Display.swapChain);
   if (g_Display.context && g_Display.device) {
     UnbindTargets();
     g_Display.context->Flush();
@@ -283,7 +280,7 @@ void Graphics_ShutdownDisplay() {
   RenderTargetStack_Reset();
   g_Display.deviceReady = false;
   if (g_Display.ownedBackend) {
-    if (gpu::GetBackend() == g_Display.ownedBackend) gpu::SetBackend(nullptr);
+    if (plat::gpu::GetBackend() == g_Display.ownedBackend) plat::gpu::SetBackend(nullptr);
     delete g_Display.ownedBackend;
     g_Display.ownedBackend = nullptr;
   }
@@ -296,7 +293,7 @@ void Graphics_Shutdown() {
 }
 
 void Graphics_RecreateDevice() {
-  SafeRelease(g_Display.swapChain);
+  plat::gpu::SafeRelease(g_Display.swapChain);
   UnbindTargets();
   if (g_Display.context) g_Display.context->Flush();
   FreeAllSurfaces();
@@ -326,12 +323,12 @@ void Graphics_DeviceBeginFrame() {
   g_Display.bufferIndex ^= 1;
   RenderTargetStack_SetTarget(0, ScreenTexture);
   g_Display.inFrame = true;
-  DebugOverlay_BeginFrame();
+  Graphics_Hooks().overlayBeginFrame();
 }
 
 void Graphics_DeviceEndFrame() {
   if (!g_Display.inFrame) return;
-  DebugOverlay_Draw();
+  Graphics_Hooks().overlayDraw();
   if (g_Display.device) {
     VertexBuilder_Flush();
     VertexBuilder_EndFrame();
@@ -340,14 +337,14 @@ void Graphics_DeviceEndFrame() {
 }
 
 bool Graphics_BeginFrame() {
-  if (g_ProfilerOn) g_Profiler.Push(6, 25);
+  if (g_ProfilerOn) Graphics_Hooks().profilerPush(6, 25);
   Graphics_DeviceBeginFrame();
-  if (g_ProfilerOn) g_Profiler.Pop();
+  if (g_ProfilerOn) Graphics_Hooks().profilerPop();
   return g_Display.device != nullptr;
 }
 
 bool Graphics_EndFrame(bool present) {
-  if (g_ProfilerOn) g_Profiler.Push(6, 26);
+  if (g_ProfilerOn) Graphics_Hooks().profilerPush(6, 26);
   Graphics_DeviceEndFrame();
   if (g_Display.device) {
     if (present) {
@@ -357,7 +354,7 @@ bool Graphics_EndFrame(bool present) {
       g_Display.presentTime = 0;
     }
   }
-  if (g_ProfilerOn) g_Profiler.Pop();
+  if (g_ProfilerOn) Graphics_Hooks().profilerPop();
   return g_Display.device != nullptr;
 }
 
@@ -397,7 +394,7 @@ bool Graphics_Present() {
     int n = (g_Display.flags & DISPLAY_SHOW_ONCE) ? 1 : 10;
     for (int i = 0; i < n; ++i) {
       if (Backend()) Backend()->ShowWindow(g_Display.window);
-      Runner_ProcessMessages();
+      Graphics_Hooks().processMessages();
     }
     g_RunnerFrame.firstFrame = false;
   }
@@ -413,15 +410,15 @@ bool Graphics_Present() {
     } else {
       interval = g_Display.vsync ? 1 : 0;
     }
-    gpu::HRESULT hr = g_Display.swapChain->Present(interval, 0);
-    if (hr == gpu::kErrDeviceRemoved || hr == gpu::kErrDeviceReset) {
+    plat::gpu::HRESULT hr = g_Display.swapChain->Present(interval, 0);
+    if (hr == plat::gpu::kErrDeviceRemoved || hr == plat::gpu::kErrDeviceReset) {
       Graphics_RecreateDevice();
-    } else if (hr == gpu::kErrInvalidCall) {
+    } else if (hr == plat::gpu::kErrInvalidCall) {
       if (g_RunnerWindow.active) {
         Graphics_CreateSwapChain(g_Display.window, g_Display.backBufferWidth,
                                  g_Display.backBufferHeight, g_Display.flags);
         ScreenTexture_Recreate();
-        Timing_SleepThunk(1000000, false);
+        Graphics_Hooks().sleepThunk(1000000, false);
       }
     } else {
       GR_CHECK(hr, "g_SwapChain->Present");
@@ -429,7 +426,7 @@ bool Graphics_Present() {
   }
   // Refresh rate: the composition rate, unless the display's mode frequency differs by more
   // than 1 % and is lower. Moving to another display leaves the sleep-timing fallback.
-  if (gpu::Backend* b = Backend()) {
+  if (plat::gpu::Backend* b = Backend()) {
     double dwm = b->GetRefreshRate(g_Display.window);
     if (dwm > 0) g_Display.dwmRefreshRate = g_Display.refreshRate = dwm;
     int32_t display = b->GetDisplayIndex(g_Display.window);
@@ -470,11 +467,11 @@ bool Graphics_WaitForVBlank() {
     int64_t sleep = int64_t(s);
     if (sleep < 0) sleep = 0;
     if (sleep > 1000000) sleep = 1000000;
-    int64_t left = Run_SpendIdleTime(sleep);
-    Timing_SleepThunk(left, true);
-    gpu::Output* out = nullptr;
-    gpu::HRESULT hr = d.swapChain ? d.swapChain->GetContainingOutput(&out) : gpu::kErrNotFound;
-    if (gpu::Failed(hr) || !out) {
+    int64_t left = Graphics_Hooks().spendIdleTime(sleep);
+    Graphics_Hooks().sleepThunk(left, true);
+    plat::gpu::Output* out = nullptr;
+    plat::gpu::HRESULT hr = d.swapChain ? d.swapChain->GetContainingOutput(&out) : plat::gpu::kErrNotFound;
+    if (plat::gpu::Failed(hr) || !out) {
       DebugConsole().Output(
           "Vsync timing not supported in this output configuration - reverting to sleep-based timing\n");
       d.sleepFallback = true;

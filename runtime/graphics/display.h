@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gpu_api.h"
 
 // Display flag bits.
 enum {
@@ -13,14 +13,14 @@ enum {
 };
 
 struct DisplayState {
-  gpu::Device* device;
-  gpu::DeviceContext* context;
-  gpu::FeatureLevel featureLevel;
+  plat::gpu::Device* device;
+  plat::gpu::DeviceContext* context;
+  plat::gpu::FeatureLevel featureLevel;
   bool deviceLost;
   bool deviceReady;
-  gpu::SwapChain* swapChain;
-  gpu::Texture2D* backBuffer;
-  gpu::RenderTargetView* backBufferView;
+  plat::gpu::SwapChain* swapChain;
+  plat::gpu::Texture2D* backBuffer;
+  plat::gpu::RenderTargetView* backBufferView;
   void* window;
   uint32_t flags;
   int32_t backBufferWidth, backBufferHeight;
@@ -44,7 +44,7 @@ struct DisplayState {
   bool interpolate, keepAspect;
   int32_t screenWidth, screenHeight;
   int32_t displayWidth, displayHeight;  // desktop size of the first output
-  gpu::Backend* ownedBackend;           // made by Graphics_InitDisplay when none was set
+  plat::gpu::Backend* ownedBackend;           // made by Graphics_InitDisplay when none was set
 };
 extern DisplayState g_Display;
 
@@ -62,7 +62,7 @@ bool Graphics_WaitForVBlank();
 void Graphics_DeviceBeginFrame();
 void Graphics_DeviceEndFrame();
 void Graphics_DrawFrameToBackBuffer();
-void Graphics_CheckHResult(gpu::HRESULT hr, const char* call, const char* file, int line);
+void Graphics_CheckHResult(plat::gpu::HRESULT hr, const char* call, const char* file, int line);
 #define GR_CHECK(hr, call) Graphics_CheckHResult((hr), (call), __FILE__, __LINE__)
 void Graphics_SetAntialias(int32_t level);
 void Graphics_SetVSync(bool on);

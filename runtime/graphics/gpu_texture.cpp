@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gpu_api.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
@@ -24,13 +24,7 @@ struct Level {
 Level g_levels[RT_MAX_LEVELS];
 int g_level = 0;
 int32_t g_lastViewport[4] = {-1, -1, -1, -1};
-gpu::ShaderResourceView* g_boundViews[8];
-
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
+plat::gpu::ShaderResourceView* g_boundViews[8];
 
 }  // namespace
 
@@ -48,11 +42,11 @@ GPUTexture* GPUTexture_Create(int32_t w, int32_t h, bool rt, bool depth, const u
 void GPUTexture_ReleaseDeviceObjects(GPUTexture* t) {
   for (auto& v : g_boundViews)
     if (v && v == t->srv) v = nullptr;
-  SafeRelease(t->srv);
-  SafeRelease(t->rtv);
-  SafeRelease(t->dsv);
-  SafeRelease(t->texture);
-  SafeRelease(t->depthTexture);
+  plat::gpu::SafeRelease(t->srv);
+  plat::gpu::SafeRelease(t->rtv);
+  plat::gpu::SafeRelease(t->dsv);
+  plat::gpu::SafeRelease(t->texture);
+  plat::gpu::SafeRelease(t->depthTexture);
 }
 
 void GPUTexture_Free(GPUTexture* t) {
@@ -75,10 +69,10 @@ void GPUTexture_Free(GPUTexture* t) {
 bool GPUTexture_EnsureOnGPU(GPUTexture* t) {
   if (!t || !g_Display.device) return false;
   if (t->texture) return true;
-  gpu::Device* dev = g_Display.device;
-  gpu::Texture2DDesc d{uint32_t(t->width), uint32_t(t->height), 1, gpu::kFormatR8G8B8A8Unorm, 1,
-                       gpu::kUsageDefault,
-                       gpu::kBindShaderResource | (t->renderTarget ? gpu::kBindRenderTarget : 0u),
+  plat::gpu::Device* dev = g_Display.device;
+  plat::gpu::Texture2DDesc d{uint32_t(t->width), uint32_t(t->height), 1, plat::gpu::kFormatR8G8B8A8Unorm, 1,
+                       plat::gpu::kUsageDefault,
+                       plat::gpu::kBindShaderResource | (t->renderTarget ? plat::gpu::kBindRenderTarget : 0u),
                        0};
   GR_CHECK(dev->CreateTexture2D(d, t->initial, uint32_t(t->width) * 4, &t->texture),
            "GR_D3D_Device->CreateTexture2D");
@@ -89,8 +83,8 @@ bool GPUTexture_EnsureOnGPU(GPUTexture* t) {
     GR_CHECK(dev->CreateRenderTargetView(t->texture, &t->rtv),
              "GR_D3D_Device->CreateRenderTargetView");
   if (t->hasDepth) {
-    gpu::Texture2DDesc dd{uint32_t(t->width), uint32_t(t->height), 1, gpu::kFormatD24UnormS8Uint,
-                          1, gpu::kUsageDefault, gpu::kBindDepthStencil, 0};
+    plat::gpu::Texture2DDesc dd{uint32_t(t->width), uint32_t(t->height), 1, plat::gpu::kFormatD24UnormS8Uint,
+                          1, plat::gpu::kUsageDefault, plat::gpu::kBindDepthStencil, 0};
     GR_CHECK(dev->CreateTexture2D(dd, nullptr, 0, &t->depthTexture),
              "GR_D3D_Device->CreateTexture2D");
     if (t->depthTexture)
@@ -123,9 +117,9 @@ void GPUTexture_FreeAllDeviceObjects() {
 
 void GPUTexture_UpdateMaxSize() {
   switch (g_Display.featureLevel) {
-    case gpu::kLevel9_1: case gpu::kLevel9_2: g_maxSize = 2048; break;
-    case gpu::kLevel9_3: g_maxSize = 4096; break;
-    case gpu::kLevel10_0: case gpu::kLevel10_1: g_maxSize = 8192; break;
+    case plat::gpu::kLevel9_1: case plat::gpu::kLevel9_2: g_maxSize = 2048; break;
+    case plat::gpu::kLevel9_3: g_maxSize = 4096; break;
+    case plat::gpu::kLevel10_0: case plat::gpu::kLevel10_1: g_maxSize = 8192; break;
     default: g_maxSize = 16384; break;
   }
 }
@@ -144,7 +138,7 @@ void Graphics_SetTexture(int stage, GPUTexture* t) {
   if (stage < 0 || stage > 7 || !g_Display.device) return;
   RenderStateManager::SetStageTexture(stage, t);
   if (t) GPUTexture_EnsureOnGPU(t);
-  gpu::ShaderResourceView* view = t ? t->srv : nullptr;
+  plat::gpu::ShaderResourceView* view = t ? t->srv : nullptr;
   StateManager_SetStageHasTexture(stage, view != nullptr);
   if (view == g_boundViews[stage]) return;
   g_boundViews[stage] = view;
@@ -158,7 +152,7 @@ void Graphics_ResetTextureStages() {
 void RenderTargetStack_Bind() {
   if (!g_Display.device) return;
   const Level& l = g_levels[g_level];
-  gpu::RenderTargetView* views[4] = {};
+  plat::gpu::RenderTargetView* views[4] = {};
   uint32_t n = 0;
   for (int i = 0; i < 4; ++i) {
     if (l.colour[i] && GPUTexture_EnsureOnGPU(l.colour[i])) {
@@ -167,11 +161,11 @@ void RenderTargetStack_Bind() {
     }
   }
   if (n == 0) {
-    gpu::RenderTargetView* bb = g_Display.backBufferView;
+    plat::gpu::RenderTargetView* bb = g_Display.backBufferView;
     g_Display.context->OMSetRenderTargets(1, &bb, nullptr);
     return;
   }
-  gpu::DepthStencilView* dsv = nullptr;
+  plat::gpu::DepthStencilView* dsv = nullptr;
   if (l.depth && GPUTexture_EnsureOnGPU(l.depth)) dsv = l.depth->dsv;
   g_Display.context->OMSetRenderTargets(n, views, dsv);
 }
@@ -210,8 +204,8 @@ void RenderTargetStack_Reset() {
 
 void Graphics_SetViewportAndScissor(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!g_Display.device) return;
-  gpu::Viewport vp{float(x), float(y), float(w), float(h), 0.0f, 1.0f};
-  gpu::Rect r{x, y, x + w, y + h};
+  plat::gpu::Viewport vp{float(x), float(y), float(w), float(h), 0.0f, 1.0f};
+  plat::gpu::Rect r{x, y, x + w, y + h};
   g_Display.context->RSSetViewports(1, &vp);
   g_Display.context->RSSetScissorRects(1, &r);
   g_lastViewport[0] = x, g_lastViewport[1] = y, g_lastViewport[2] = w, g_lastViewport[3] = h;
@@ -222,16 +216,16 @@ bool Graphics_ReadBackBufferPixels(int32_t x, int32_t y, int32_t w, int32_t h, u
   if (!g_Display.device || !g_Display.backBuffer || w <= 0 || h <= 0 || x < 0 || y < 0 ||
       x + w > g_Display.backBufferWidth || y + h > g_Display.backBufferHeight)
     return false;
-  gpu::Texture2DDesc d{uint32_t(w), uint32_t(h), 1, g_Display.backBuffer->desc.format, 1,
-                       gpu::kUsageStaging, 0, gpu::kCpuAccessRead};
-  gpu::Texture2D* staging = nullptr;
-  if (gpu::Failed(g_Display.device->CreateTexture2D(d, nullptr, 0, &staging))) return false;
-  gpu::Box box{uint32_t(x), uint32_t(y), 0, uint32_t(x + w), uint32_t(y + h), 1};
+  plat::gpu::Texture2DDesc d{uint32_t(w), uint32_t(h), 1, g_Display.backBuffer->desc.format, 1,
+                       plat::gpu::kUsageStaging, 0, plat::gpu::kCpuAccessRead};
+  plat::gpu::Texture2D* staging = nullptr;
+  if (plat::gpu::Failed(g_Display.device->CreateTexture2D(d, nullptr, 0, &staging))) return false;
+  plat::gpu::Box box{uint32_t(x), uint32_t(y), 0, uint32_t(x + w), uint32_t(y + h), 1};
   g_Display.context->CopySubresourceRegion(staging, 0, 0, g_Display.backBuffer, &box);
-  gpu::MappedSubresource m;
-  bool ok = !gpu::Failed(g_Display.context->Map(staging, gpu::kMapRead, &m));
+  plat::gpu::MappedSubresource m;
+  bool ok = !plat::gpu::Failed(g_Display.context->Map(staging, plat::gpu::kMapRead, &m));
   if (ok) {
-    bool bgra = d.format == gpu::kFormatB8G8R8A8Unorm;
+    bool bgra = d.format == plat::gpu::kFormatB8G8R8A8Unorm;
     for (int32_t row = 0; row < h; ++row) {
       const uint8_t* src = static_cast<const uint8_t*>(m.data) + size_t(row) * m.rowPitch;
       uint8_t* dst = rgba + size_t(row) * size_t(w) * 4;

@@ -7,12 +7,12 @@
 
 #include "runtime/core/memory.h"
 
-namespace gpu {
+namespace plat::gpu {
 class Texture2D;
 class ShaderResourceView;
 class RenderTargetView;
 class DepthStencilView;
-}  // namespace gpu
+}  // namespace plat::gpu
 
 struct GPUTexture {
   SW_ENGINE_ALLOC
@@ -21,11 +21,11 @@ struct GPUTexture {
   bool renderTarget = false;
   bool hasDepth = false;        // a render target with its own depth buffer
   const uint8_t* initial = nullptr;  // RGBA bytes kept by the owner, uploaded when made
-  gpu::Texture2D* texture = nullptr;
-  gpu::ShaderResourceView* srv = nullptr;
-  gpu::RenderTargetView* rtv = nullptr;
-  gpu::Texture2D* depthTexture = nullptr;
-  gpu::DepthStencilView* dsv = nullptr;
+  plat::gpu::Texture2D* texture = nullptr;
+  plat::gpu::ShaderResourceView* srv = nullptr;
+  plat::gpu::RenderTargetView* rtv = nullptr;
+  plat::gpu::Texture2D* depthTexture = nullptr;
+  plat::gpu::DepthStencilView* dsv = nullptr;
 };
 
 GPUTexture* GPUTexture_Create(int32_t width, int32_t height, bool renderTarget, bool hasDepth,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/state_manager.h"

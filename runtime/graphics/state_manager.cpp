@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/graphics/display.h"
-#include "runtime/graphics/graphics_services.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/render_state.h"
 
@@ -15,64 +15,58 @@ StateBlock g_saved;
 uint32_t g_dirty = ~0u;
 bool g_stageHasTexture[8];
 
-gpu::BlendState* g_blend;
-gpu::DepthStencilState* g_depthStencil;
-gpu::RasterizerState* g_rasterizer;
-gpu::SamplerState* g_samplers[8];
-gpu::Buffer* g_transformBuffer;       // 192 bytes
-gpu::Buffer* g_lightingBuffer;        // 528 bytes
-gpu::Buffer* g_pixelMaterialBuffer;   // 32 bytes
-gpu::Buffer* g_vertexMaterialBuffer;  // 16 bytes
+plat::gpu::BlendState* g_blend;
+plat::gpu::DepthStencilState* g_depthStencil;
+plat::gpu::RasterizerState* g_rasterizer;
+plat::gpu::SamplerState* g_samplers[8];
+plat::gpu::Buffer* g_transformBuffer;       // 192 bytes
+plat::gpu::Buffer* g_lightingBuffer;        // 528 bytes
+plat::gpu::Buffer* g_pixelMaterialBuffer;   // 32 bytes
+plat::gpu::Buffer* g_vertexMaterialBuffer;  // 16 bytes
 
 float g_ambient[4];
 GraphicsLight g_lights[8];
 
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
-
 float AsFloat(int32_t v) { return RenderState_ToFloat(v); }
 
-gpu::Blend ColourFactor(int32_t v) {
+plat::gpu::Blend ColourFactor(int32_t v) {
   switch (v) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
     case 14: case 15:
-      return gpu::Blend(v);
+      return plat::gpu::Blend(v);
     default:
-      return gpu::kBlendZero;
+      return plat::gpu::kBlendZero;
   }
 }
-gpu::Blend AlphaFactor(int32_t v) {
+plat::gpu::Blend AlphaFactor(int32_t v) {
   switch (v) {
-    case 1: return gpu::kBlendZero;
-    case 2: return gpu::kBlendOne;
-    case 3: case 5: return gpu::kBlendSrcAlpha;
-    case 4: case 6: return gpu::kBlendInvSrcAlpha;
-    case 7: case 9: return gpu::kBlendDestAlpha;
-    case 8: case 10: return gpu::kBlendInvDestAlpha;
-    case 11: return gpu::kBlendSrcAlphaSat;
-    case 14: return gpu::kBlendBlendFactor;
-    case 15: return gpu::kBlendInvBlendFactor;
-    default: return gpu::kBlendZero;
+    case 1: return plat::gpu::kBlendZero;
+    case 2: return plat::gpu::kBlendOne;
+    case 3: case 5: return plat::gpu::kBlendSrcAlpha;
+    case 4: case 6: return plat::gpu::kBlendInvSrcAlpha;
+    case 7: case 9: return plat::gpu::kBlendDestAlpha;
+    case 8: case 10: return plat::gpu::kBlendInvDestAlpha;
+    case 11: return plat::gpu::kBlendSrcAlphaSat;
+    case 14: return plat::gpu::kBlendBlendFactor;
+    case 15: return plat::gpu::kBlendInvBlendFactor;
+    default: return plat::gpu::kBlendZero;
   }
 }
-gpu::Comparison Compare(int32_t v) {
-  return (v >= 1 && v <= 7) ? gpu::Comparison(v) : gpu::kCmpAlways;
+plat::gpu::Comparison Compare(int32_t v) {
+  return (v >= 1 && v <= 7) ? plat::gpu::Comparison(v) : plat::gpu::kCmpAlways;
 }
-gpu::StencilOp StencilOperation(int32_t v) {
-  return (v >= 1 && v <= 8) ? gpu::StencilOp(v) : gpu::kStencilKeep;
+plat::gpu::StencilOp StencilOperation(int32_t v) {
+  return (v >= 1 && v <= 8) ? plat::gpu::StencilOp(v) : plat::gpu::kStencilKeep;
 }
 
-bool EnsureBuffer(gpu::Buffer*& b, uint32_t size) {
+bool EnsureBuffer(plat::gpu::Buffer*& b, uint32_t size) {
   if (b) return true;
-  gpu::BufferDesc d{size, gpu::kUsageDefault, gpu::kBindConstantBuffer, 0};
+  plat::gpu::BufferDesc d{size, plat::gpu::kUsageDefault, plat::gpu::kBindConstantBuffer, 0};
   GR_CHECK(g_Display.device->CreateBuffer(d, nullptr, &b), "GR_D3D_Device->CreateBuffer");
   return b != nullptr;
 }
 
-void Upload(gpu::Buffer* b, const void* data) {
+void Upload(plat::gpu::Buffer* b, const void* data) {
   g_Display.context->UpdateSubresource(b, nullptr, data, 0);
 }
 
@@ -242,25 +236,25 @@ int StateManager_BuildSamplers() {
   const StateBlock& b = g_block;
   for (int s = 0; s < 8; ++s) {
     if (!(g_dirty & (SM_DIRTY_SAMPLER0 << s))) continue;
-    SafeRelease(g_samplers[s]);
-    gpu::SamplerDesc d{};
+    plat::gpu::SafeRelease(g_samplers[s]);
+    plat::gpu::SamplerDesc d{};
     if (b.mipFilter[s] == 2) {
-      d.filter = gpu::kFilterAnisotropic;
+      d.filter = plat::gpu::kFilterAnisotropic;
     } else {
       int f = 0;
       if (b.minFilter[s] == 1) f |= 0x10;
       if (b.magFilter[s] == 1) f |= 0x4;
       if (b.mipFilter[s] == 1) f |= 0x1;
-      d.filter = gpu::Filter(f);
+      d.filter = plat::gpu::Filter(f);
     }
-    d.addressU = b.addressU[s] != 0 ? gpu::kAddressClamp : gpu::kAddressWrap;
-    d.addressV = b.addressV[s] != 0 ? gpu::kAddressClamp : gpu::kAddressWrap;
-    d.addressW = gpu::kAddressClamp;
+    d.addressU = b.addressU[s] != 0 ? plat::gpu::kAddressClamp : plat::gpu::kAddressWrap;
+    d.addressV = b.addressV[s] != 0 ? plat::gpu::kAddressClamp : plat::gpu::kAddressWrap;
+    d.addressW = plat::gpu::kAddressClamp;
     d.mipLodBias = b.lodBias[s];
     d.maxAnisotropy = uint32_t(b.maxAniso[s]);
     d.minLod = b.minLod[s];
-    d.maxLod = g_Display.featureLevel <= gpu::kLevel9_3 ? FLT_MAX : b.maxLod[s];
-    d.comparisonFunc = gpu::kCmpNever;
+    d.maxLod = g_Display.featureLevel <= plat::gpu::kLevel9_3 ? FLT_MAX : b.maxLod[s];
+    d.comparisonFunc = plat::gpu::kCmpNever;
     Graphics_CheckHResult(g_Display.device->CreateSamplerState(d, &g_samplers[s]), "", "", 0);
     g_dirty &= ~(SM_DIRTY_SAMPLER0 << s);
     count = s + 1;
@@ -270,7 +264,7 @@ int StateManager_BuildSamplers() {
 
 void StateManager_Apply(bool builtin) {
   if (!g_dirty || !g_Display.device) return;
-  gpu::DeviceContext* ctx = g_Display.context;
+  plat::gpu::DeviceContext* ctx = g_Display.context;
   const StateBlock& b = g_block;
   if (builtin) {
     if (g_dirty & SM_DIRTY_TRANSFORMS) UploadTransforms();
@@ -289,16 +283,16 @@ void StateManager_Apply(bool builtin) {
     }
   }
   if (g_dirty & SM_DIRTY_BLEND) {
-    SafeRelease(g_blend);
-    gpu::BlendDesc d{};
-    gpu::RenderTargetBlendDesc& t = d.target[0];
+    plat::gpu::SafeRelease(g_blend);
+    plat::gpu::BlendDesc d{};
+    plat::gpu::RenderTargetBlendDesc& t = d.target[0];
     t.blendEnable = b.blendEnable != 0;
     t.srcBlend = ColourFactor(b.srcBlend);
     t.destBlend = ColourFactor(b.destBlend);
-    t.blendOp = gpu::kBlendOpAdd;
+    t.blendOp = plat::gpu::kBlendOpAdd;
     t.srcBlendAlpha = AlphaFactor(b.srcBlendAlpha);
     t.destBlendAlpha = AlphaFactor(b.destBlendAlpha);
-    t.blendOpAlpha = gpu::kBlendOpAdd;
+    t.blendOpAlpha = plat::gpu::kBlendOpAdd;
     t.writeMask = uint8_t(b.colourWriteMask & 15);
     GR_CHECK(g_Display.device->CreateBlendState(d, &g_blend), "GR_D3D_Device->CreateBlendState");
     const float factor[4] = {0, 0, 0, 0};
@@ -306,8 +300,8 @@ void StateManager_Apply(bool builtin) {
     if (g_blend) ctx->OMSetBlendState(g_blend, factor, 0xFFFFFFFFu);
   }
   if (g_dirty & SM_DIRTY_DEPTHSTENCIL) {
-    SafeRelease(g_depthStencil);
-    gpu::DepthStencilDesc d{};
+    plat::gpu::SafeRelease(g_depthStencil);
+    plat::gpu::DepthStencilDesc d{};
     d.depthEnable = b.depthEnable != 0;
     d.depthWriteAll = b.depthWrite != 0;
     d.depthFunc = Compare(b.depthFunc);
@@ -322,10 +316,10 @@ void StateManager_Apply(bool builtin) {
     if (g_depthStencil) ctx->OMSetDepthStencilState(g_depthStencil, uint32_t(b.stencilRef));
   }
   if (g_dirty & SM_DIRTY_RASTERIZER) {
-    SafeRelease(g_rasterizer);
-    gpu::RasterizerDesc d{};
-    d.fillMode = (b.fillMode == 1 || b.fillMode == 2) ? gpu::kFillWireframe : gpu::kFillSolid;
-    d.cullMode = b.cullMode == 1 ? gpu::kCullFront : b.cullMode == 2 ? gpu::kCullBack : gpu::kCullNone;
+    plat::gpu::SafeRelease(g_rasterizer);
+    plat::gpu::RasterizerDesc d{};
+    d.fillMode = (b.fillMode == 1 || b.fillMode == 2) ? plat::gpu::kFillWireframe : plat::gpu::kFillSolid;
+    d.cullMode = b.cullMode == 1 ? plat::gpu::kCullFront : b.cullMode == 2 ? plat::gpu::kCullBack : plat::gpu::kCullNone;
     d.frontCounterClockwise = false;
     d.depthClipEnable = true;
     d.scissorEnable = true;
@@ -345,13 +339,13 @@ void StateManager_Apply(bool builtin) {
 }
 
 void StateManager_Release() {
-  SafeRelease(g_blend);
-  SafeRelease(g_depthStencil);
-  SafeRelease(g_rasterizer);
-  for (auto& s : g_samplers) SafeRelease(s);
-  SafeRelease(g_transformBuffer);
-  SafeRelease(g_lightingBuffer);
-  SafeRelease(g_pixelMaterialBuffer);
-  SafeRelease(g_vertexMaterialBuffer);
+  plat::gpu::SafeRelease(g_blend);
+  plat::gpu::SafeRelease(g_depthStencil);
+  plat::gpu::SafeRelease(g_rasterizer);
+  for (auto& s : g_samplers) plat::gpu::SafeRelease(s);
+  plat::gpu::SafeRelease(g_transformBuffer);
+  plat::gpu::SafeRelease(g_lightingBuffer);
+  plat::gpu::SafeRelease(g_pixelMaterialBuffer);
+  plat::gpu::SafeRelease(g_vertexMaterialBuffer);
   memset(g_stageHasTexture, 0, sizeof g_stageHasTexture);
 }

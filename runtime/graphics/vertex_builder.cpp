@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gpu_api.h"
+#include "runtime/core/console.h"
 #include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"
@@ -25,7 +25,7 @@ struct RingNode {
   SW_ENGINE_ALLOC
   RingNode* next;
   int32_t usage;  // 2 = dynamic
-  gpu::Buffer* buffer;
+  plat::gpu::Buffer* buffer;
   int32_t format;
   int32_t stride;
   uint32_t offset;  // write offset, bytes
@@ -53,28 +53,22 @@ Batch g_b;
 VertexBuilderStats g_stats;
 
 // Built-in shaders and layouts.
-gpu::VertexShader* g_vs[4];
-gpu::PixelShader* g_ps[4];
-gpu::InputLayout* g_layout16;
-gpu::InputLayout* g_layout24;
-gpu::InputLayout* g_layout36;
+plat::gpu::VertexShader* g_vs[4];
+plat::gpu::PixelShader* g_ps[4];
+plat::gpu::InputLayout* g_layout16;
+plat::gpu::InputLayout* g_layout24;
+plat::gpu::InputLayout* g_layout36;
 const char* g_vsCode[4];
 
 // Per-format input-layout caches, one per built-in vertex shader.
 struct LayoutCache {
-  std::vector<std::pair<int32_t, gpu::InputLayout*>> entries;
+  std::vector<std::pair<int32_t, plat::gpu::InputLayout*>> entries;
   int32_t lastId = -1;
-  gpu::InputLayout* last = nullptr;
+  plat::gpu::InputLayout* last = nullptr;
 };
 LayoutCache g_caches[4];
 
 GPUShader* g_pendingShader = nullptr;
-
-template <class T>
-void SafeRelease(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
 
 size_t NextPowerOfTwo(size_t v) {
   size_t p = 1;
@@ -82,33 +76,33 @@ size_t NextPowerOfTwo(size_t v) {
   return p;
 }
 
-gpu::Topology TopologyFor(int kind) {
+plat::gpu::Topology TopologyFor(int kind) {
   switch (kind) {
-    case PR_LINELIST: return gpu::kTopologyLineList;
-    case PR_LINESTRIP: return gpu::kTopologyLineStrip;
-    case PR_TRIANGLELIST: return gpu::kTopologyTriangleList;
-    case PR_TRIANGLESTRIP: return gpu::kTopologyTriangleStrip;
-    default: return gpu::kTopologyPointList;
+    case PR_LINELIST: return plat::gpu::kTopologyLineList;
+    case PR_LINESTRIP: return plat::gpu::kTopologyLineStrip;
+    case PR_TRIANGLELIST: return plat::gpu::kTopologyTriangleList;
+    case PR_TRIANGLESTRIP: return plat::gpu::kTopologyTriangleStrip;
+    default: return plat::gpu::kTopologyPointList;
   }
 }
 
-const gpu::InputElementDesc kElements16[] = {
-    {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 0, 0, 0},
-    {"COLOR", 0, gpu::kFormatR8G8B8A8Unorm, 0, 12, 0, 0},
+const plat::gpu::InputElementDesc kElements16[] = {
+    {"POSITION", 0, plat::gpu::kFormatR32G32B32Float, 0, 0, 0, 0},
+    {"COLOR", 0, plat::gpu::kFormatR8G8B8A8Unorm, 0, 12, 0, 0},
 };
-const gpu::InputElementDesc kElements24[] = {
-    {"TEXCOORD", 0, gpu::kFormatR32G32Float, 0, 0, 0, 0},
-    {"COLOR", 0, gpu::kFormatR8G8B8A8Unorm, 0, 8, 0, 0},
-    {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 12, 0, 0},
+const plat::gpu::InputElementDesc kElements24[] = {
+    {"TEXCOORD", 0, plat::gpu::kFormatR32G32Float, 0, 0, 0, 0},
+    {"COLOR", 0, plat::gpu::kFormatR8G8B8A8Unorm, 0, 8, 0, 0},
+    {"POSITION", 0, plat::gpu::kFormatR32G32B32Float, 0, 12, 0, 0},
 };
-const gpu::InputElementDesc kElements36[] = {
-    {"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 0, 0, 0},
-    {"NORMAL", 0, gpu::kFormatR32G32B32Float, 0, 12, 0, 0},
-    {"COLOR", 0, gpu::kFormatR8G8B8A8Unorm, 0, 24, 0, 0},
-    {"TEXCOORD", 0, gpu::kFormatR32G32Float, 0, 28, 0, 0},
+const plat::gpu::InputElementDesc kElements36[] = {
+    {"POSITION", 0, plat::gpu::kFormatR32G32B32Float, 0, 0, 0, 0},
+    {"NORMAL", 0, plat::gpu::kFormatR32G32B32Float, 0, 12, 0, 0},
+    {"COLOR", 0, plat::gpu::kFormatR8G8B8A8Unorm, 0, 24, 0, 0},
+    {"TEXCOORD", 0, plat::gpu::kFormatR32G32Float, 0, 28, 0, 0},
 };
 
-gpu::InputLayout* CachedLayout(int which, VertexFormat* f) {
+plat::gpu::InputLayout* CachedLayout(int which, VertexFormat* f) {
   LayoutCache& c = g_caches[which];
   if (c.lastId == f->id && c.last) return c.last;
   for (auto& e : c.entries)
@@ -118,7 +112,7 @@ gpu::InputLayout* CachedLayout(int which, VertexFormat* f) {
       return e.second;
     }
   if (!g_vsCode[which] || !f->inputElements) return nullptr;
-  gpu::InputLayout* l = nullptr;
+  plat::gpu::InputLayout* l = nullptr;
   GR_CHECK(g_Display.device->CreateInputLayout(f->inputElements, uint32_t(f->numElements),
                                                g_vsCode[which], strlen(g_vsCode[which]), &l),
            "GR_D3D_Device->CreateInputLayout");
@@ -173,9 +167,9 @@ void Submit() {
     uint32_t want = bytes > kMinRingBytes ? bytes : kMinRingBytes;
     int32_t nodeStride = VertexFormat_Stride(g_b.format);
     uint32_t capacity = want / uint32_t(nodeStride);
-    gpu::BufferDesc d{capacity * uint32_t(nodeStride), gpu::kUsageDynamic, gpu::kBindVertexBuffer,
-                      gpu::kCpuAccessWrite};
-    gpu::Buffer* buf = nullptr;
+    plat::gpu::BufferDesc d{capacity * uint32_t(nodeStride), plat::gpu::kUsageDynamic, plat::gpu::kBindVertexBuffer,
+                      plat::gpu::kCpuAccessWrite};
+    plat::gpu::Buffer* buf = nullptr;
     GR_CHECK(g_Display.device->CreateBuffer(d, nullptr, &buf), "GR_D3D_Device->CreateBuffer");
     if (!buf) {
       ResetBatch();
@@ -198,10 +192,10 @@ void Submit() {
   }
   g_b.current = node;
 
-  gpu::MappedSubresource m;
-  gpu::HRESULT hr = g_Display.context->Map(
-      node->buffer, node->offset == 0 ? gpu::kMapWriteDiscard : gpu::kMapWriteNoOverwrite, &m);
-  if (gpu::Failed(hr) || !m.data) {
+  plat::gpu::MappedSubresource m;
+  plat::gpu::HRESULT hr = g_Display.context->Map(
+      node->buffer, node->offset == 0 ? plat::gpu::kMapWriteDiscard : plat::gpu::kMapWriteNoOverwrite, &m);
+  if (plat::gpu::Failed(hr) || !m.data) {
     GR_CHECK(hr, "Map");
     ResetBatch();
     return;
@@ -294,12 +288,12 @@ void VertexBuilder_Flush() {
   RenderStateManager::ApplyDirty();
 }
 
-void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, gpu::Buffer* buf) {
+void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, plat::gpu::Buffer* buf) {
   if (!g_Display.device) return;
   int32_t stride = VertexFormat_Stride(format);
-  gpu::InputLayout* layout = g_layout36;
-  gpu::VertexShader* vs = g_vs[BUILTIN_COLOUR];
-  gpu::PixelShader* ps = g_ps[BUILTIN_COLOUR];
+  plat::gpu::InputLayout* layout = g_layout36;
+  plat::gpu::VertexShader* vs = g_vs[BUILTIN_COLOUR];
+  plat::gpu::PixelShader* ps = g_ps[BUILTIN_COLOUR];
   bool builtinBuffers = true;
   bool lighting = RenderStateManager::GetRenderState(RS_LIGHTING) != 0;
   if (g_CurrentUserShader) {
@@ -346,7 +340,7 @@ void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, gp
     DebugConsole().Output("Draw failed due to invalid input layout\n");
     return;
   }
-  gpu::DeviceContext* ctx = g_Display.context;
+  plat::gpu::DeviceContext* ctx = g_Display.context;
   ctx->IASetVertexBuffers(0, buf, uint32_t(stride), offset);
   ctx->IASetPrimitiveTopology(TopologyFor(kind));
   ctx->IASetInputLayout(layout);
@@ -368,7 +362,7 @@ void VertexBuilder_EndFrame() {
 void VertexBuilder_CreateDeviceObjects() {
   VertexBuilder_ReleaseDeviceObjects();
   if (!g_Display.device) return;
-  gpu::Device* dev = g_Display.device;
+  plat::gpu::Device* dev = g_Display.device;
   for (int i = 0; i < 4; ++i) {
     const char* vsrc = BuiltinShader_VertexSource(i);
     const char* psrc = BuiltinShader_PixelSource(i);
@@ -392,20 +386,20 @@ void VertexBuilder_CreateDeviceObjects() {
 void VertexBuilder_ReleaseDeviceObjects() {
   for (RingNode* n = g_b.head; n;) {
     RingNode* next = n->next;
-    SafeRelease(n->buffer);
+    plat::gpu::SafeRelease(n->buffer);
     delete n;
     n = next;
   }
   g_b.head = g_b.tail = g_b.current = nullptr;
   g_b.nodes = 0;
-  SafeRelease(g_layout16);
-  SafeRelease(g_layout24);
-  SafeRelease(g_layout36);
+  plat::gpu::SafeRelease(g_layout16);
+  plat::gpu::SafeRelease(g_layout24);
+  plat::gpu::SafeRelease(g_layout36);
   for (int i = 0; i < 4; ++i) {
-    SafeRelease(g_vs[i]);
-    SafeRelease(g_ps[i]);
+    plat::gpu::SafeRelease(g_vs[i]);
+    plat::gpu::SafeRelease(g_ps[i]);
     g_vsCode[i] = nullptr;
-    for (auto& e : g_caches[i].entries) SafeRelease(e.second);
+    for (auto& e : g_caches[i].entries) plat::gpu::SafeRelease(e.second);
     g_caches[i].entries.clear();
     g_caches[i].lastId = -1;
     g_caches[i].last = nullptr;
@@ -439,9 +433,9 @@ bool VertexBuffer_CreateDeviceBuffer(VertexBufferDevice* vb, int32_t format, int
   vb->size = size > 0xFFFFFFFFu ? 0 : uint32_t(size);
   if (!g_Display.device || vb->size == 0) return true;
   bool dynamic = (flags & 2) != 0;
-  gpu::BufferDesc d{vb->size, dynamic ? gpu::kUsageDynamic : gpu::kUsageDefault,
-                    gpu::kBindVertexBuffer, dynamic ? uint32_t(gpu::kCpuAccessWrite) : 0u};
-  SafeRelease(vb->buffer);
+  plat::gpu::BufferDesc d{vb->size, dynamic ? plat::gpu::kUsageDynamic : plat::gpu::kUsageDefault,
+                    plat::gpu::kBindVertexBuffer, dynamic ? uint32_t(plat::gpu::kCpuAccessWrite) : 0u};
+  plat::gpu::SafeRelease(vb->buffer);
   GR_CHECK(g_Display.device->CreateBuffer(d, nullptr, &vb->buffer), "GR_D3D_Device->CreateBuffer");
   return true;
 }
@@ -449,11 +443,11 @@ bool VertexBuffer_CreateDeviceBuffer(VertexBufferDevice* vb, int32_t format, int
 void VertexBuffer_UpdateDeviceBuffer(VertexBufferDevice* vb, const void* data, uint32_t length) {
   if (!vb->buffer || !g_Display.device) return;
   uint32_t n = length < vb->size ? length : vb->size;
-  gpu::Box box{0, 0, 0, n, 1, 1};
+  plat::gpu::Box box{0, 0, 0, n, 1, 1};
   g_Display.context->UpdateSubresource(vb->buffer, &box, data, 0);
 }
 
-void VertexBuffer_ReleaseDeviceBuffer(VertexBufferDevice* vb) { SafeRelease(vb->buffer); }
+void VertexBuffer_ReleaseDeviceBuffer(VertexBufferDevice* vb) { plat::gpu::SafeRelease(vb->buffer); }
 
 void VertexBuffer_SubmitDeviceBuffer(int kind, int count, uint32_t offset, int32_t format,
                                      GPUTexture* texture, VertexBufferDevice* vb) {
@@ -473,14 +467,14 @@ void Graphics_SetDepth(float z) { g_GraphicsDepth = Graphics_ClampDepth(z); }
 
 void Graphics_ClearTargets(uint32_t colour, float depth, int32_t, uint32_t flags) {
   if (!g_Display.device || flags == 0) return;
-  gpu::DeviceContext* ctx = g_Display.context;
+  plat::gpu::DeviceContext* ctx = g_Display.context;
   GPUTexture* targets[4];
   int nTargets = 0;
   for (int i = 0; i < 4; ++i) {
     GPUTexture* t = RenderTargetStack_GetTarget(i);
     if (t && GPUTexture_EnsureOnGPU(t) && t->rtv) targets[nTargets++] = t;
   }
-  gpu::DepthStencilView* dsv = nullptr;
+  plat::gpu::DepthStencilView* dsv = nullptr;
   int32_t width, height;
   if (nTargets > 0) {
     GPUTexture* d = RenderTargetStack_GetDepth();
@@ -506,7 +500,7 @@ void Graphics_ClearTargets(uint32_t colour, float depth, int32_t, uint32_t flags
       }
     }
     if ((flags & 2) && dsv)
-      ctx->ClearDepthStencilView(dsv, gpu::kClearDepth | gpu::kClearStencil, 1.0f, 0);
+      ctx->ClearDepthStencilView(dsv, plat::gpu::kClearDepth | plat::gpu::kClearStencil, 1.0f, 0);
     StateBlock_Restore();
   } else {
     VertexBuilder_Flush();

@@ -12,12 +12,12 @@
 
 struct GPUTexture;
 struct Matrix44;
-namespace gpu {
+namespace plat::gpu {
 class Buffer;
 class VertexShader;
 class PixelShader;
 class InputLayout;
-}  // namespace gpu
+}  // namespace plat::gpu
 
 // Primitive kinds.
 enum { PR_POINTLIST = 1, PR_LINELIST = 2, PR_LINESTRIP = 3, PR_TRIANGLELIST = 4,
@@ -46,7 +46,7 @@ void VertexBuilder_Flush();
 inline int VertexBuilder_MaxBatchVertices() { return 16384; }
 inline int VertexBuilder_MaxBatchBytes() { return 0x90000; }
 void VertexBuilder_Draw(int kind, int vertexCount, uint32_t byteOffset, int32_t format,
-                        gpu::Buffer* buffer);
+                        plat::gpu::Buffer* buffer);
 void VertexBuilder_EndFrame();
 void VertexBuilder_CreateDeviceObjects();
 void VertexBuilder_ReleaseDeviceObjects();
@@ -74,9 +74,9 @@ int VertexBuilder_RingNodes();
 // The user shader in force, as the shader back end hands it over; null when drawing uses the
 // built-in shaders. A shader without device objects (vs null) draws with the defaults.
 struct GPUShader {
-  gpu::VertexShader* vs = nullptr;
-  gpu::PixelShader* ps = nullptr;
-  gpu::InputLayout* (*LayoutForFormat)(GPUShader* shader, int32_t format) = nullptr;
+  plat::gpu::VertexShader* vs = nullptr;
+  plat::gpu::PixelShader* ps = nullptr;
+  plat::gpu::InputLayout* (*LayoutForFormat)(GPUShader* shader, int32_t format) = nullptr;
   void (*UploadConstants)(GPUShader* shader) = nullptr;
   // Receives the five matrix slots whenever one of them is set.
   void (*SetMatrices)(GPUShader* shader, const Matrix44* slots) = nullptr;
@@ -93,7 +93,7 @@ const char* BuiltinShader_PixelSource(int which);
 
 // Device buffer of a user vertex buffer (the vertex-buffer objects embed one).
 struct VertexBufferDevice {
-  gpu::Buffer* buffer = nullptr;
+  plat::gpu::Buffer* buffer = nullptr;
   int32_t format = 0;
   int32_t stride = 0;
   int32_t flags = 0;   // bit 1: dynamic

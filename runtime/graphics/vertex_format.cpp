@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gpu_api.h"
 #include "runtime/core/memory.h"
 
 namespace {
@@ -74,8 +74,8 @@ const char* UsageName(int32_t usage) {
 // of the same usage.
 void VertexFormat_BuildInputElements(VertexFormat* f) {
   VertexFormat_FreeInputElements(f);
-  auto* el = static_cast<gpu::InputElementDesc*>(
-      MM_ALLOC(sizeof(gpu::InputElementDesc) * size_t(f->numElements), true));
+  auto* el = static_cast<plat::gpu::InputElementDesc*>(
+      MM_ALLOC(sizeof(plat::gpu::InputElementDesc) * size_t(f->numElements), true));
   for (int32_t i = 0; i < f->numElements; ++i) {
     const VertexElement& e = f->elements[i];
     uint32_t index = 0;
@@ -83,13 +83,13 @@ void VertexFormat_BuildInputElements(VertexFormat* f) {
     el[i].semanticName = UsageName(e.usage);
     el[i].semanticIndex = index;
     switch (e.type) {
-      case 1: el[i].format = gpu::kFormatR32Float; break;
-      case 2: el[i].format = gpu::kFormatR32G32Float; break;
-      case 3: el[i].format = gpu::kFormatR32G32B32Float; break;
-      case 4: el[i].format = gpu::kFormatR32G32B32A32Float; break;
-      case 5: el[i].format = gpu::kFormatR8G8B8A8Unorm; break;
-      case 6: el[i].format = gpu::kFormatR8G8B8A8Uint; break;
-      default: el[i].format = gpu::kFormatR32G32B32A32Float; break;
+      case 1: el[i].format = plat::gpu::kFormatR32Float; break;
+      case 2: el[i].format = plat::gpu::kFormatR32G32Float; break;
+      case 3: el[i].format = plat::gpu::kFormatR32G32B32Float; break;
+      case 4: el[i].format = plat::gpu::kFormatR32G32B32A32Float; break;
+      case 5: el[i].format = plat::gpu::kFormatR8G8B8A8Unorm; break;
+      case 6: el[i].format = plat::gpu::kFormatR8G8B8A8Uint; break;
+      default: el[i].format = plat::gpu::kFormatR32G32B32A32Float; break;
     }
     el[i].inputSlot = 0;
     el[i].alignedByteOffset = uint32_t(e.offset);

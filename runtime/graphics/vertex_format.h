@@ -14,7 +14,7 @@ struct VertexElement {
   int32_t offset, type, usage;
 };
 
-namespace gpu { struct InputElementDesc; }
+namespace plat::gpu { struct InputElementDesc; }
 
 struct VertexFormat {
   int32_t id;
@@ -22,7 +22,7 @@ struct VertexFormat {
   uint32_t usageSet;  // bit n set when usage n is present
   int32_t numElements;
   VertexElement elements[16];
-  gpu::InputElementDesc* inputElements;  // built when the format is finished
+  plat::gpu::InputElementDesc* inputElements;  // built when the format is finished
 };
 
 // Registers a format and builds its input elements; returns its id (bit 24 set), -1 when the

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/value_ops.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
 
-double Math_Epsilon = 1e-05;
 
 namespace {
 constexpr double kPi = 3.141592653589793;
@@ -184,7 +185,7 @@ MATH_FN(F_Tan) {
 
 // The inverse sine and cosine accept x within the tolerance of [-1, 1] and clamp it first.
 bool ClampUnit(double& x) {
-  double t = Math_Epsilon;
+  double t = Math_GetEpsilon();
   if (!(x >= -1.0 - t && x <= 1.0 + t)) return false;
   x = x < -1.0 ? -1.0 : x > 1.0 ? 1.0 : x;
   return true;
@@ -401,12 +402,12 @@ MATH_FN(F_DotProduct3DNormalised) {
 }
 MATH_FN(F_MathGetEpsilon) {
   result.kind = VALUE_REAL;
-  result.val = Math_Epsilon;
+  result.val = Math_GetEpsilon();
 }
 MATH_FN(F_MathSetEpsilon) {
   double x = TdGR(args, 0);
   if (!(x >= 0.0 && x < 1.0)) return;
-  Math_Epsilon = x == 0.0 ? 1e-11 : x;
+  Math_SetEpsilon(x == 0.0 ? 1e-11 : x);
 }
 MATH_FN(F_IsNaN) {
   result.kind = VALUE_BOOL;
@@ -487,64 +488,68 @@ float Math_PointDirection(float x1, float y1, float x2, float y2) {
 void Math_Max(RValue& result, int argc, RValue* args[]) { PickExtreme<true>(result, argc, args); }
 void Math_Min(RValue& result, int argc, RValue* args[]) { PickExtreme<false>(result, argc, args); }
 
+const BuiltinFunctionEntry kMathBuiltins[] = {
+    {"abs", F_Abs, 1},
+    {"round", F_Round, 1},
+    {"floor", F_Floor, 1},
+    {"ceil", F_Ceil, 1},
+    {"frac", F_Frac, 1},
+    {"sign", F_Sign, 1},
+    {"sqr", F_Sqr, 1},
+    {"sqrt", F_Sqrt, 1},
+    {"exp", F_Exp, 1},
+    {"ln", F_Ln, 1},
+    {"log10", F_Log10, 1},
+    {"log2", F_Log2, 1},
+    {"logn", F_LogN, 2},
+    {"power", F_Power, 2},
+    {"sin", F_Sin, 1},
+    {"cos", F_Cos, 1},
+    {"tan", F_Tan, 1},
+    {"arcsin", F_ArcSin, 1},
+    {"arccos", F_ArcCos, 1},
+    {"arctan", F_ArcTan, 1},
+    {"arctan2", F_ArcTan2, 2},
+    {"dsin", F_DSin, 1},
+    {"dcos", F_DCos, 1},
+    {"dtan", F_DTan, 1},
+    {"darcsin", F_DArcSin, 1},
+    {"darccos", F_DArcCos, 1},
+    {"darctan", F_DArcTan, 1},
+    {"darctan2", F_DArcTan2, 2},
+    {"degtorad", F_DegToRad, 1},
+    {"radtodeg", F_RadToDeg, 1},
+    {"min", F_Min, -1},
+    {"max", F_Max, -1},
+    {"mean", F_Mean, -1},
+    {"median", F_Median, -1},
+    {"clamp", F_Clamp, 3},
+    {"lerp", F_Lerp, 3},
+    {"point_distance", F_PointDistance, 4},
+    {"point_distance_3d", F_PointDistance3D, 6},
+    {"point_direction", F_PointDirection, 4},
+    {"lengthdir_x", F_LengthDirX, 2},
+    {"lengthdir_y", F_LengthDirY, 2},
+    {"angle_difference", F_AngleDifference, 1},
+    {"dot_product", F_DotProduct, 4},
+    {"dot_product_3d", F_DotProduct3D, 6},
+    {"dot_product_normalised", F_DotProductNormalised, 4},
+    {"dot_product_normalized", F_DotProductNormalised, 4},
+    {"dot_product_3d_normalised", F_DotProduct3DNormalised, 6},
+    {"dot_product_3d_normalized", F_DotProduct3DNormalised, 6},
+    {"math_get_epsilon", F_MathGetEpsilon, 0},
+    {"math_set_epsilon", F_MathSetEpsilon, 1},
+    {"is_nan", F_IsNaN, 1},
+    {"is_infinity", F_IsInfinity, 1},
+    {"real", F_Real, 1},
+    {"bool", F_Bool, 1},
+    {"int64", F_Int64, 1},
+    {"ptr", F_Ptr, 1},
+    {"chr", F_Chr, 1},
+    {"ansi_char", F_AnsiChar, 1},
+    {"ord", F_Ord, 1},
+};
+
 void Math_RegisterBuiltins() {
-  BuiltinFunction_Register("abs", F_Abs, 1, 0);
-  BuiltinFunction_Register("round", F_Round, 1, 0);
-  BuiltinFunction_Register("floor", F_Floor, 1, 0);
-  BuiltinFunction_Register("ceil", F_Ceil, 1, 0);
-  BuiltinFunction_Register("frac", F_Frac, 1, 0);
-  BuiltinFunction_Register("sign", F_Sign, 1, 0);
-  BuiltinFunction_Register("sqr", F_Sqr, 1, 0);
-  BuiltinFunction_Register("sqrt", F_Sqrt, 1, 0);
-  BuiltinFunction_Register("exp", F_Exp, 1, 0);
-  BuiltinFunction_Register("ln", F_Ln, 1, 0);
-  BuiltinFunction_Register("log10", F_Log10, 1, 0);
-  BuiltinFunction_Register("log2", F_Log2, 1, 0);
-  BuiltinFunction_Register("logn", F_LogN, 2, 0);
-  BuiltinFunction_Register("power", F_Power, 2, 0);
-  BuiltinFunction_Register("sin", F_Sin, 1, 0);
-  BuiltinFunction_Register("cos", F_Cos, 1, 0);
-  BuiltinFunction_Register("tan", F_Tan, 1, 0);
-  BuiltinFunction_Register("arcsin", F_ArcSin, 1, 0);
-  BuiltinFunction_Register("arccos", F_ArcCos, 1, 0);
-  BuiltinFunction_Register("arctan", F_ArcTan, 1, 0);
-  BuiltinFunction_Register("arctan2", F_ArcTan2, 2, 0);
-  BuiltinFunction_Register("dsin", F_DSin, 1, 0);
-  BuiltinFunction_Register("dcos", F_DCos, 1, 0);
-  BuiltinFunction_Register("dtan", F_DTan, 1, 0);
-  BuiltinFunction_Register("darcsin", F_DArcSin, 1, 0);
-  BuiltinFunction_Register("darccos", F_DArcCos, 1, 0);
-  BuiltinFunction_Register("darctan", F_DArcTan, 1, 0);
-  BuiltinFunction_Register("darctan2", F_DArcTan2, 2, 0);
-  BuiltinFunction_Register("degtorad", F_DegToRad, 1, 0);
-  BuiltinFunction_Register("radtodeg", F_RadToDeg, 1, 0);
-  BuiltinFunction_Register("min", F_Min, -1, 0);
-  BuiltinFunction_Register("max", F_Max, -1, 0);
-  BuiltinFunction_Register("mean", F_Mean, -1, 0);
-  BuiltinFunction_Register("median", F_Median, -1, 0);
-  BuiltinFunction_Register("clamp", F_Clamp, 3, 0);
-  BuiltinFunction_Register("lerp", F_Lerp, 3, 0);
-  BuiltinFunction_Register("point_distance", F_PointDistance, 4, 0);
-  BuiltinFunction_Register("point_distance_3d", F_PointDistance3D, 6, 0);
-  BuiltinFunction_Register("point_direction", F_PointDirection, 4, 0);
-  BuiltinFunction_Register("lengthdir_x", F_LengthDirX, 2, 0);
-  BuiltinFunction_Register("lengthdir_y", F_LengthDirY, 2, 0);
-  BuiltinFunction_Register("angle_difference", F_AngleDifference, 1, 0);
-  BuiltinFunction_Register("dot_product", F_DotProduct, 4, 0);
-  BuiltinFunction_Register("dot_product_3d", F_DotProduct3D, 6, 0);
-  BuiltinFunction_Register("dot_product_normalised", F_DotProductNormalised, 4, 0);
-  BuiltinFunction_Register("dot_product_normalized", F_DotProductNormalised, 4, 0);
-  BuiltinFunction_Register("dot_product_3d_normalised", F_DotProduct3DNormalised, 6, 0);
-  BuiltinFunction_Register("dot_product_3d_normalized", F_DotProduct3DNormalised, 6, 0);
-  BuiltinFunction_Register("math_get_epsilon", F_MathGetEpsilon, 0, 0);
-  BuiltinFunction_Register("math_set_epsilon", F_MathSetEpsilon, 1, 0);
-  BuiltinFunction_Register("is_nan", F_IsNaN, 1, 0);
-  BuiltinFunction_Register("is_infinity", F_IsInfinity, 1, 0);
-  BuiltinFunction_Register("real", F_Real, 1, 0);
-  BuiltinFunction_Register("bool", F_Bool, 1, 0);
-  BuiltinFunction_Register("int64", F_Int64, 1, 0);
-  BuiltinFunction_Register("ptr", F_Ptr, 1, 0);
-  BuiltinFunction_Register("chr", F_Chr, 1, 0);
-  BuiltinFunction_Register("ansi_char", F_AnsiChar, 1, 0);
-  BuiltinFunction_Register("ord", F_Ord, 1, 0);
+  BuiltinFunction_RegisterTable(kMathBuiltins);
 }

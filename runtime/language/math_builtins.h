@@ -2,8 +2,9 @@
 #pragma once
 #include "runtime/core/value.h"
 
-// The comparison tolerance passed to every value comparison; 1e-05 at start.
-extern double Math_Epsilon;
+// The comparison tolerance is the runtime-wide one of the value operators (Math_GetEpsilon and
+// Math_SetEpsilon, runtime/core/value_ops.h), which math_get_epsilon and math_set_epsilon read
+// and write.
 
 double Math_Abs(double x);
 double Math_Clamp(double x, double lo, double hi);

@@ -1,13 +1,14 @@
 #include "runtime/language/random.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/timing.h"
 
 bool Random_SeedReadOnly = false;
 
@@ -27,19 +28,6 @@ constexpr RandomState SeedState(uint32_t s) {
 }
 constinit RandomState g_state = SeedState(0);
 
-// The runner's timer: microseconds since the timer started plus the raw start count.
-int64_t Timing_StartCount() {
-  static const int64_t start = std::chrono::duration_cast<std::chrono::microseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch())
-                                   .count();
-  return start;
-}
-int64_t Timing_Time() {
-  int64_t now = std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                    .count();
-  return now - Timing_StartCount();
-}
 }  // namespace
 
 uint32_t Random_SetSeed(uint32_t seed) {
@@ -219,14 +207,18 @@ void F_Choose(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 }
 }  // namespace
 
+const BuiltinFunctionEntry kRandomBuiltins[] = {
+    {"random", F_Random, 1},
+    {"random_range", F_RandomRange, 2},
+    {"irandom", F_IRandom, 1},
+    {"irandom_range", F_IRandomRange, 2},
+    {"random_set_seed", F_RandomSetSeed, 1},
+    {"random_get_seed", F_RandomGetSeed, 0},
+    {"randomize", F_Randomize, 0},
+    {"randomise", F_Randomize, 0},
+    {"choose", F_Choose, -1},
+};
+
 void Random_RegisterBuiltins() {
-  BuiltinFunction_Register("random", F_Random, 1, 0);
-  BuiltinFunction_Register("random_range", F_RandomRange, 2, 0);
-  BuiltinFunction_Register("irandom", F_IRandom, 1, 0);
-  BuiltinFunction_Register("irandom_range", F_IRandomRange, 2, 0);
-  BuiltinFunction_Register("random_set_seed", F_RandomSetSeed, 1, 0);
-  BuiltinFunction_Register("random_get_seed", F_RandomGetSeed, 0, 0);
-  BuiltinFunction_Register("randomize", F_Randomize, 0, 0);
-  BuiltinFunction_Register("randomise", F_Randomize, 0, 0);
-  BuiltinFunction_Register("choose", F_Choose, -1, 0);
+  BuiltinFunction_RegisterTable(kRandomBuiltins);
 }

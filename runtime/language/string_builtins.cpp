@@ -5,10 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/case_table.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
@@ -17,8 +18,6 @@
 void String_RegisterInspectionBuiltins();  // string_inspect.cpp
 
 namespace {
-// A string record's length field is 31 bits wide.
-constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
 #define STR_FN(name) \
   void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
@@ -612,25 +611,29 @@ void String_ForEachRange(const char* text, bool hasPos, int64_t pos, bool hasLen
   }
 }
 
+const BuiltinFunctionEntry kStringBuiltins[] = {
+    {"string_copy", F_StringCopy, 3},
+    {"string_delete", F_StringDelete, 3},
+    {"string_insert", F_StringInsert, 3},
+    {"string_replace", F_StringReplace, 3},
+    {"string_replace_all", F_StringReplaceAll, 3},
+    {"string_repeat", F_StringRepeat, 2},
+    {"string_lower", F_StringLower, 1},
+    {"string_upper", F_StringUpper, 1},
+    {"string_trim", F_StringTrim, 1},
+    {"string_trim_start", F_StringTrimStart, 1},
+    {"string_trim_end", F_StringTrimEnd, 1},
+    {"string_split", F_StringSplit, -1},
+    {"string_split_ext", F_StringSplitExt, -1},
+    {"string_join", F_StringJoin, -1},
+    {"string_join_ext", F_StringJoinExt, -1},
+    {"string_concat", F_StringConcat, -1},
+    {"string_concat_ext", F_StringConcatExt, -1},
+    {"string_foreach", F_StringForEach, -1},
+    {"string_hash_to_newline", F_StringHashToNewline, 1},
+};
+
 void String_RegisterBuiltins() {
   String_RegisterInspectionBuiltins();
-  BuiltinFunction_Register("string_copy", F_StringCopy, 3, 0);
-  BuiltinFunction_Register("string_delete", F_StringDelete, 3, 0);
-  BuiltinFunction_Register("string_insert", F_StringInsert, 3, 0);
-  BuiltinFunction_Register("string_replace", F_StringReplace, 3, 0);
-  BuiltinFunction_Register("string_replace_all", F_StringReplaceAll, 3, 0);
-  BuiltinFunction_Register("string_repeat", F_StringRepeat, 2, 0);
-  BuiltinFunction_Register("string_lower", F_StringLower, 1, 0);
-  BuiltinFunction_Register("string_upper", F_StringUpper, 1, 0);
-  BuiltinFunction_Register("string_trim", F_StringTrim, 1, 0);
-  BuiltinFunction_Register("string_trim_start", F_StringTrimStart, 1, 0);
-  BuiltinFunction_Register("string_trim_end", F_StringTrimEnd, 1, 0);
-  BuiltinFunction_Register("string_split", F_StringSplit, -1, 0);
-  BuiltinFunction_Register("string_split_ext", F_StringSplitExt, -1, 0);
-  BuiltinFunction_Register("string_join", F_StringJoin, -1, 0);
-  BuiltinFunction_Register("string_join_ext", F_StringJoinExt, -1, 0);
-  BuiltinFunction_Register("string_concat", F_StringConcat, -1, 0);
-  BuiltinFunction_Register("string_concat_ext", F_StringConcatExt, -1, 0);
-  BuiltinFunction_Register("string_foreach", F_StringForEach, -1, 0);
-  BuiltinFunction_Register("string_hash_to_newline", F_StringHashToNewline, 1, 0);
+  BuiltinFunction_RegisterTable(kStringBuiltins);
 }

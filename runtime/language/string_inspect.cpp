@@ -1,6 +1,7 @@
 // String inspection builtins: nothing here builds a string from pieces.
 #include <cstring>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
@@ -240,21 +241,25 @@ STR_FN(F_StringLettersDigits) {
 #undef STR_FN
 }  // namespace
 
+const BuiltinFunctionEntry kStringInspectionBuiltins[] = {
+    {"string_length", F_StringLength, 1},
+    {"string_byte_length", F_StringByteLength, 1},
+    {"string_byte_at", F_StringByteAt, 2},
+    {"string_set_byte_at", F_StringSetByteAt, 3},
+    {"string_char_at", F_StringCharAt, 2},
+    {"string_ord_at", F_StringOrdAt, 2},
+    {"string_pos", F_StringPos, 2},
+    {"string_pos_ext", F_StringPosExt, 3},
+    {"string_last_pos", F_StringLastPos, 2},
+    {"string_last_pos_ext", F_StringLastPosExt, 3},
+    {"string_count", F_StringCount, 2},
+    {"string_starts_with", F_StringStartsWith, 2},
+    {"string_ends_with", F_StringEndsWith, 2},
+    {"string_digits", F_StringDigits, 1},
+    {"string_letters", F_StringLetters, 1},
+    {"string_lettersdigits", F_StringLettersDigits, 1},
+};
+
 void String_RegisterInspectionBuiltins() {
-  BuiltinFunction_Register("string_length", F_StringLength, 1, 0);
-  BuiltinFunction_Register("string_byte_length", F_StringByteLength, 1, 0);
-  BuiltinFunction_Register("string_byte_at", F_StringByteAt, 2, 0);
-  BuiltinFunction_Register("string_set_byte_at", F_StringSetByteAt, 3, 0);
-  BuiltinFunction_Register("string_char_at", F_StringCharAt, 2, 0);
-  BuiltinFunction_Register("string_ord_at", F_StringOrdAt, 2, 0);
-  BuiltinFunction_Register("string_pos", F_StringPos, 2, 0);
-  BuiltinFunction_Register("string_pos_ext", F_StringPosExt, 3, 0);
-  BuiltinFunction_Register("string_last_pos", F_StringLastPos, 2, 0);
-  BuiltinFunction_Register("string_last_pos_ext", F_StringLastPosExt, 3, 0);
-  BuiltinFunction_Register("string_count", F_StringCount, 2, 0);
-  BuiltinFunction_Register("string_starts_with", F_StringStartsWith, 2, 0);
-  BuiltinFunction_Register("string_ends_with", F_StringEndsWith, 2, 0);
-  BuiltinFunction_Register("string_digits", F_StringDigits, 1, 0);
-  BuiltinFunction_Register("string_letters", F_StringLetters, 1, 0);
-  BuiltinFunction_Register("string_lettersdigits", F_StringLettersDigits, 1, 0);
+  BuiltinFunction_RegisterTable(kStringInspectionBuiltins);
 }

@@ -10,14 +10,9 @@ TextBuffer::TextBuffer(size_t reserve) : m_len(0), m_cap(reserve < 16 ? 16 : res
 
 TextBuffer::~TextBuffer() { MM_FREE(m_data); }
 
-namespace {
-// A string record's length field has 31 bits; the terminator comes on top.
-constexpr size_t kMaxTextBytes = 0x7FFFFFFE;
-}  // namespace
-
 bool TextBuffer::Grow(size_t extra) {
   if (m_failed) return false;
-  if (extra > kMaxTextBytes || m_len + extra > kMaxTextBytes) {
+  if (extra > kMaxStringBytes || m_len + extra > kMaxStringBytes) {
     m_failed = true;
     Error_Report("text is too long");
     return false;
@@ -25,7 +20,7 @@ bool TextBuffer::Grow(size_t extra) {
   size_t need = m_len + extra + 1;
   size_t cap = m_cap * 2;
   if (cap < need) cap = need;
-  if (cap > kMaxTextBytes + 1) cap = kMaxTextBytes + 1;
+  if (cap > kMaxStringBytes + 1) cap = kMaxStringBytes + 1;
   // A fresh block and a copy of the used part only: nothing past the text needs clearing.
   char* data = static_cast<char*>(MM_ALLOC(cap, false));
   if (m_len) memcpy(data, m_data, m_len);

@@ -9,6 +9,9 @@
 
 #include "runtime/core/value.h"
 
+// The longest text a string record can hold, in bytes.
+constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
+
 class TextBuffer {
  public:
   explicit TextBuffer(size_t reserve = 256);

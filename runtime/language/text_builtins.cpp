@@ -5,17 +5,16 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
 
 namespace {
-// A string record's length field is 31 bits wide.
-constexpr uint64_t kMaxStringBytes = 0x7FFFFFFEull;
 
 // Fixed notation with the given decimals, as "%.Nf" writes it in the "C" locale, whatever
 // locale the process is in.
@@ -165,8 +164,12 @@ TEXT_FN(F_StringFormat) {
 #undef TEXT_FN
 }  // namespace
 
+const BuiltinFunctionEntry kTextBuiltins[] = {
+    {"string", F_String, -1},
+    {"string_ext", F_StringExt, 2},
+    {"string_format", F_StringFormat, 3},
+};
+
 void Text_RegisterBuiltins() {
-  BuiltinFunction_Register("string", F_String, -1, 0);
-  BuiltinFunction_Register("string_ext", F_StringExt, 2, 0);
-  BuiltinFunction_Register("string_format", F_StringFormat, 3, 0);
+  BuiltinFunction_RegisterTable(kTextBuiltins);
 }

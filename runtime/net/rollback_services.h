@@ -1,8 +1,10 @@
-// The least of the rollback area that the runtime core reads: the session state behind the
+// The least of the rollback area that the builtin variables read: the session state behind the
 // read-only rollback builtin variables. The managed-object guard lives with variable access
 // (g_RollbackActive, g_ManagedReadOnlyDepth, g_ManagedReadOnlyReason).
 #pragma once
 #include <cstdint>
+
+#include "runtime/code/builtin_variable_table.h"
 
 struct RollbackState {
   int32_t currentFrame = 0;
@@ -14,6 +16,6 @@ struct RollbackState {
 };
 RollbackState& Rollback_State();
 
-// Registers rollback_current_frame, rollback_confirmed_frame, rollback_event_id,
-// rollback_event_param, rollback_game_running and rollback_api_server (read-only globals).
-void RollbackVariables_Register();
+// rollback_current_frame, rollback_confirmed_frame, rollback_event_id, rollback_event_param,
+// rollback_game_running and rollback_api_server (read-only globals).
+BuiltinVariableTable Rollback_BuiltinVariables();

@@ -1,13 +1,14 @@
 #include "runtime/objects/cobject.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "runtime/code/code_call.h"
+#include "runtime/core/console.h"
 #include "runtime/core/containers.h"
+#include "runtime/core/timing.h"
+#include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
-#include "runtime/debug/console.h"
 
 bool g_ManagedObjectsPresent = false;
 
@@ -112,18 +113,11 @@ bool ReadEvents(RecordReader& r, CObject* o, uint32_t at) {
   return true;
 }
 
-bool ReadObject(const DataChunk& c, CObject* o, uint32_t rec) {
+bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_t rec) {
   RecordReader r{c, o->index};
   const int version = GeneralInfo_Get().formatVersion;
-  uint32_t nameAt = 0;
-  r.U32(rec, &nameAt, "name");
-  if (!r.ok) return false;
-  bool textOk = true;
-  const char* name = DataImage_String(c.image, c.imageSize, nameAt, &textOk);
-  if (!textOk) {
-    LoadGame_ChunkError(c, "object %d: the name at offset %u lies outside the file", o->index, nameAt);
-    return false;
-  }
+  const char* name = nullptr;
+  if (!list.Name(uint32_t(o->index), &name)) return false;
   if (name && *name) o->name = String_Duplicate(name);
 
   uint32_t sprite = uint32_t(r.I32(rec + 4, "sprite"));
@@ -278,7 +272,7 @@ void Object_LinkHierarchy() {
     o->parent = p;
     p->children->Insert(o->index, o);
   }
-  auto start = std::chrono::steady_clock::now();
+  int64_t start = Timing_Time();
   std::vector<uint8_t> done(size_t(g_count), 0);
   ForEachAncestorsFirst(done, InheritEvents);
   for (int32_t i = 0; i < g_count; ++i) {
@@ -288,8 +282,7 @@ void Object_LinkHierarchy() {
     for (CObject* p = o; p && !(p->flags & OBJECT_COLLISIONS_EXPANDED); p = p->parent) chain.push_back(p);
     for (size_t k = chain.size(); k-- > 0;) ExpandCollisionEvents(chain[k]);
   }
-  long us = long(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-                     .count());
+  long us = long(Timing_Time() - start);
   OutputConsole().Output("Collision Event time(microsecs)=%ld\n", us);
 }
 
@@ -374,18 +367,15 @@ void Object_CreateRegistry() {
 bool Object_Load(const DataChunk& c) {
   // A second OBJT chunk replaces what the first one loaded.
   if (!g_registry || g_registry->count > 0) Object_CreateRegistry();
-  uint32_t count = 0;
-  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) {
-    LoadGame_ChunkError(c, "object count %u does not fit in the chunk", count);
-    return false;
-  }
+  CountedList list;
+  if (!list.Read(c, "object")) return false;
+  const uint32_t count = list.Count();
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t rec = 0;
-    c.ReadU32(4 + 4 * i, &rec);
+    uint32_t rec = list.Item(i);
     if (rec == 0) continue;
     CObject* o = new CObject(int32_t(i));
     RegistryInsert(o);  // owned by the registry from here, freed with it on failure too
-    if (!ReadObject(c, o, rec)) {
+    if (!ReadObject(c, list, o, rec)) {
       g_count = int32_t(count);
       return false;
     }

@@ -65,6 +65,18 @@ bool Event_ReadActionList(const uint8_t* image, uint32_t size, uint32_t list, in
 // The runtime's in-event flag (saved, cleared and restored around event code).
 extern bool g_InEvent;
 
+// The event being performed (event_type, event_number, event_object, argument_relative,
+// async_load, event_data).
+struct EventContext {
+  int32_t eventType = -1;
+  int32_t eventNumber = -1;
+  int32_t eventObject = -1;
+  bool relative = false;
+  int32_t asyncLoadMap = -1;
+  int32_t eventDataMap = -1;
+};
+EventContext& Event_Context();
+
 // Display name of an event for error messages. The text lives in a shared buffer that the next
 // call overwrites.
 const char* Event_GetName(int32_t type, int32_t subtype);

@@ -1,11 +1,10 @@
-// The object-base side of an instance. The instance's game state (position, motion, image,
-// alarms, lists) comes with the objects module; only what the runtime core touches is here.
+// An instance of an object: the object-base side (CInstanceHeader: id, object index, flags,
+// physics body) and the game state the instance builtin variables read and write (position,
+// motion, image, alarms, path and timeline block, room list link).
 #pragma once
 #include <cstdint>
 
-#include "runtime/core/object.h"
-
-class CPhysicsObject;
+#include "runtime/core/object_classes.h"
 
 // Instance flags word.
 enum : uint32_t {
@@ -44,12 +43,8 @@ struct CInstancePathBlock {
   float timelineSpeed;
 };
 
-class CInstance : public TdObjectBase {
+class CInstance : public CInstanceHeader {
  public:
-  int32_t id = 0;
-  int32_t objectIndex = -1;
-  uint32_t instanceFlags = 0;
-  CPhysicsObject* physicsObject = nullptr;
   TdObjectBase* attachedObject = nullptr;  // kept alive by the instance's mark
 
   // Game state read and written by the instance builtin variables.
@@ -103,12 +98,7 @@ class CInstance : public TdObjectBase {
   void SetAttachedObject(TdObjectBase* obj);
 };
 
-// The shared "[[Instance]]" prototype.
-TdObjectBase* Instance_SharedPrototype();
-// Releases native attachments before an instance is freed; installed by the objects module.
-typedef void (*TInstanceReleaseHook)(CInstance* inst);
-void Instance_SetReleaseHook(TInstanceReleaseHook hook);
-// Destroys an instance's physics body (physics module); installed by that module.
-typedef void (*TPhysicsDestroyHook)(CPhysicsObject* obj);
-void Instance_SetPhysicsDestroyHook(TPhysicsDestroyHook hook);
-TPhysicsDestroyHook Instance_GetPhysicsDestroyHook();
+// Not active: destroyed, deactivated or destruction pending.
+inline bool Instance_IsActive(const CInstance* inst) {
+  return inst && (inst->instanceFlags & INSTANCE_INACTIVE_MASK) == 0;
+}

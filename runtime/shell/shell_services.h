@@ -1,11 +1,10 @@
-// The least of the runner shell that the builtin variables read: the frame timer, frame rates,
-// the frame delta and the executable and save folders. The shell installs the entries.
+// Stand-in for the runner shell's frame rates, frame delta and folders, read by the shell's
+// builtin variables (shell_variables.cpp) until the frame loop lands. The frame timer that
+// lower areas read goes through Variables_Hooks().
 #pragma once
 #include <cstdint>
 
 struct ShellServices {
-  double (*getFPS)() = nullptr;           // CFrameTimer::GetFPS
-  void (*setFPS)(double fps) = nullptr;   // CFrameTimer::SetFPS
   int32_t (*framesLastSecond)() = nullptr;
   double (*fpsReal)() = nullptr;
   int64_t (*deltaMicros)() = nullptr;     // between the previous frame and this one
@@ -13,6 +12,3 @@ struct ShellServices {
   const char* (*exePath)() = nullptr;        // Runner_GetExePath
 };
 ShellServices& Shell_Services();
-
-// The microsecond clock since start (frame timing).
-int64_t Timing_Time();

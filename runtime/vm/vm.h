@@ -1,10 +1,11 @@
 // The bytecode interpreter: runs code units that carry bytecode instead of a native routine
 // (code sent by the debugger link, or a data file without compiled code).
 //
-// Start-up calls VM_Install() once: it plugs the interpreter into the code floor's hooks (the
-// bytecode runner of Code_Execute, the bytecode side of method calls, the try builtins, the
-// error location of runtime errors, the running self of variable access) and registers
-// `debug_get_callstack`.
+// The shell's start-up plugs it in: the entries below fill the code floor's hooks (the bytecode
+// runner of Code_Execute, the bytecode side of method calls, the release of prepared buffers,
+// the error location of runtime errors) and the variables area's (the running self and static
+// struct); VM_RegisterBuiltins follows the internal builtins; VM_Init runs once the command line
+// is read.
 //
 // A run executes on a VM stack block of its own; calls between bytecode functions push frames on
 // that stack instead of recursing. Nothing in the bytecode is trusted: branch targets, operands,
@@ -16,9 +17,28 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/core/value.h"
 
-class tagIConsole;
+class TConsole;
+struct BytecodeErrorLocation;
 
-void VM_Install();
+// ---- start-up -----------------------------------------------------------------------------------
+// Clears the breakpoints and takes the trace switch from the command line.
+void VM_Init();
+// The try/catch builtins (replacing the internal no-op entries) and `debug_get_callstack`.
+void VM_RegisterBuiltins();
+
+// ---- the hook entries -----------------------------------------------------------------------------
+// Code_Hooks().runBytecode: runs a unit with the current argument context.
+void VM_RunBytecode(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t argument);
+// Code_Hooks().vmExecute: runs a bytecode method over its locals and arguments.
+void VM_ExecuteMethod(CInstance* self, CInstance* other, RValue* result, CCode* code,
+                      TdObjectBase* locals, int argc, RValue* args, RValue* argumentsObject);
+// Code_Hooks().bytecodeLocation: where the running unit is (false when none runs).
+bool VM_ErrorLocation(BytecodeErrorLocation* out);
+// Code_Hooks().vmReleaseBuffer: releases the prepared arrays when this buffer owns them.
+void VM_FreeHandlers(VMBuffer* buffer);
+// Variables_Hooks().currentSelf / currentStaticStruct: the running unit's self and static struct.
+CInstance* VM_CurrentSelf();
+TdObjectBase* VM_CurrentStaticStruct();
 
 // Runs a bytecode code unit to its end. result (may be null) receives the value left on top of
 // the stack; locals is an existing locals object or null to make one; args are the caller's argc
@@ -37,10 +57,10 @@ void F_DebugGetCallstack(RValue& result, CInstance* self, CInstance* other, int 
 
 // ---- disassembler and source lines ---------------------------------------------------------------
 // One line per instruction: "[addr] offset : bytes   mnemonic.suffixes   operand".
-void VM_DisassembleCode(const char* name, VMBuffer* buffer, tagIConsole* console);
+void VM_DisassembleCode(const char* name, VMBuffer* buffer, TConsole* console);
 // Returns the offset of the next instruction (past the end of the bytes: length).
 int32_t VM_DisassembleInstruction(const char* name, const uint8_t* bytes, int32_t length,
-                                  int32_t offset, tagIConsole* console);
+                                  int32_t offset, TConsole* console);
 
 // The pair {code offset, character position} of the line table in force at a code offset; null
 // when the table is missing, empty, or starts after the offset.

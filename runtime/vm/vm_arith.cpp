@@ -9,6 +9,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/int_arith.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/vm/vm_exceptions.h"
@@ -110,7 +111,7 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       }
       if (r.cls == VMC_S && (IsReal(l) || IsInt(l))) {
         if (IsReal(l)) {
-          SetD(out, l.d + double(TruncInt32(VM_TextToReal(ctx, r.text, nullptr))));
+          SetD(out, l.d + double(Real_TruncInt32(VM_TextToReal(ctx, r.text, nullptr))));
         } else {
           bool failed;
           int64_t v = String_ToInt64Report(r.text, true, &failed);
@@ -131,7 +132,7 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
     case Op::Mul:
     case Op::Div:
       if (op == Op::Mul && r.cls == VMC_S && (l.cls == VMC_D || l.cls == VMC_I)) {
-        int32_t n = l.cls == VMC_I ? l.i : TruncInt32(l.d);
+        int32_t n = l.cls == VMC_I ? l.i : Real_TruncInt32(l.d);
         out.cls = VMC_S;
         out.s = String_Repeat(r.text, n);
         return true;
@@ -155,17 +156,17 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       return true;
     case Op::Rem: {
       if (!IsNumber(l) || !IsNumber(r)) return false;
-      bool zero = IsReal(r) ? TruncInt32(std::fabs(r.d)) == 0 : IntOf(r) == 0;
+      bool zero = IsReal(r) ? Real_TruncInt32(std::fabs(r.d)) == 0 : IntOf(r) == 0;
       if (zero) {
         VM_FatalError(ctx, "DoRem :: Divide by zero");
         return true;
       }
       if (l.cls == VMC_I && r.cls == VMC_I) SetI(out, Div32(l.i, r.i));
-      else if (l.cls == VMC_I && r.cls == VMC_D) SetD(out, double(Div32(l.i, TruncInt32(r.d))));
-      else if (l.cls == VMC_D && r.cls == VMC_D) SetD(out, double(Div64(TruncInt64(l.d), TruncInt64(r.d))));
-      else if (l.cls == VMC_D && r.cls == VMC_I) SetD(out, double(Div64(TruncInt64(l.d), r.i)));
-      else if (l.cls == VMC_L && r.cls == VMC_D) SetD(out, double(Div64(l.l, TruncInt64(r.d))));
-      else if (l.cls == VMC_D && r.cls == VMC_L) SetL(out, Div64(TruncInt64(l.d), r.l));
+      else if (l.cls == VMC_I && r.cls == VMC_D) SetD(out, double(Div32(l.i, Real_TruncInt32(r.d))));
+      else if (l.cls == VMC_D && r.cls == VMC_D) SetD(out, double(Div64(Real_TruncInt64(l.d), Real_TruncInt64(r.d))));
+      else if (l.cls == VMC_D && r.cls == VMC_I) SetD(out, double(Div64(Real_TruncInt64(l.d), r.i)));
+      else if (l.cls == VMC_L && r.cls == VMC_D) SetD(out, double(Div64(l.l, Real_TruncInt64(r.d))));
+      else if (l.cls == VMC_D && r.cls == VMC_L) SetL(out, Div64(Real_TruncInt64(l.d), r.l));
       else SetL(out, Div64(IntOf(l), IntOf(r)));
       return true;
     }
@@ -196,15 +197,15 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       }
       if ((l.cls == VMC_B && IsReal(r)) || (IsReal(l) && r.cls == VMC_B)) {
         if (op == Op::Xor) return false;
-        int64_t a = l.cls == VMC_B ? int64_t(l.i != 0) : TruncInt64(l.d);
-        int64_t b = r.cls == VMC_B ? int64_t(r.i != 0) : TruncInt64(r.d);
+        int64_t a = l.cls == VMC_B ? int64_t(l.i != 0) : Real_TruncInt64(l.d);
+        int64_t b = r.cls == VMC_B ? int64_t(r.i != 0) : Real_TruncInt64(r.d);
         SetD(out, double(apply(a, b)));
         return true;
       }
       if (!IsNumber(l) || !IsNumber(r)) return false;
       if (IsReal(l) || IsReal(r)) {
-        int64_t a = IsReal(l) ? TruncInt64(l.d) : IntOf(l);
-        int64_t b = IsReal(r) ? TruncInt64(r.d) : IntOf(r);
+        int64_t a = IsReal(l) ? Real_TruncInt64(l.d) : IntOf(l);
+        int64_t b = IsReal(r) ? Real_TruncInt64(r.d) : IntOf(r);
         SetD(out, double(apply(a, b)));
       } else if (anyLong) {
         SetL(out, apply(IntOf(l), IntOf(r)));
@@ -218,7 +219,7 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       if (!IsNumber(l) || !IsNumber(r)) return false;
       const bool left = op == Op::Shl;
       const bool logical = (word & 0x8000) != 0;
-      int64_t count = IsReal(r) ? TruncInt64(r.d) : IntOf(r);
+      int64_t count = IsReal(r) ? Real_TruncInt64(r.d) : IntOf(r);
       auto shift64 = [&](int64_t v) -> int64_t {
         unsigned c = unsigned(count) & 63;
         if (left) return int64_t(uint64_t(v) << c);
@@ -229,7 +230,7 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
         if (left) return int32_t(uint32_t(v) << c);
         return logical ? int32_t(uint32_t(v) >> c) : (v >> c);
       };
-      if (IsReal(l)) SetD(out, double(shift64(TruncInt64(l.d))));
+      if (IsReal(l)) SetD(out, double(shift64(Real_TruncInt64(l.d))));
       else if (l.cls == VMC_L && IsReal(r)) SetD(out, double(shift64(l.l)));
       else if (l.cls == VMC_I && IsReal(r)) SetD(out, double(shift32(l.i)));
       else if (l.cls == VMC_I && r.cls == VMC_I) SetI(out, shift32(l.i));

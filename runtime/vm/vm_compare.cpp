@@ -6,6 +6,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/int_arith.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/vm/vm_exceptions.h"
@@ -126,7 +127,7 @@ bool TypedCompare(uint32_t code, VMOperand& l, VMOperand& r) {
     return Decide(code, RealOf(l) - RealOf(r), e);
   if (IsIntLike(a) && IsIntLike(b)) return Decide(code, double(Sub64(IntOf(l), IntOf(r))), e);
   if ((a == VMC_D && b == VMC_B) || (a == VMC_B && b == VMC_D))
-    return Decide(code, double(TruncInt32(RealOf(l) - RealOf(r))), e);
+    return Decide(code, double(Real_TruncInt32(RealOf(l) - RealOf(r))), e);
   if (a == VMC_ADDR && b == VMC_ADDR)
     return DecideSign(code, Sign(Sub64(int64_t(l.addr), int64_t(r.addr))));
   if (a == VMC_UNDEF && b == VMC_UNDEF) return Decide(code, double(Sub32(l.i, r.i)), e);

@@ -364,9 +364,6 @@ inline void VM_LoadCode(VMExecContext& ctx, CCode* code) {
   ctx.length = p->length;
 }
 
-// Releases the prepared arrays when this buffer owns them.
-void VM_FreeHandlers(VMBuffer* buffer);
-
 // ---- handlers --------------------------------------------------------------------------------------
 #define VM_HANDLER(name) \
   uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext& ctx)

@@ -3,17 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
-#include "runtime/code/object_services.h"
 #include "runtime/code/with.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/objects/with.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_exceptions.h"
 #include "runtime/vm/vm_hooks.h"

@@ -5,6 +5,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/variable_ids.h"
@@ -43,7 +44,7 @@ void AppendQuoted(TextBuilder& tb, SharedString* s) {
 }  // namespace
 
 int32_t VM_DisassembleInstruction(const char* name, const uint8_t* bytes, int32_t length,
-                                  int32_t offset, tagIConsole* console) {
+                                  int32_t offset, TConsole* console) {
   (void)name;
   if (offset < 0 || int64_t(offset) + 4 > length) return length;
   uint32_t word;
@@ -126,7 +127,7 @@ int32_t VM_DisassembleInstruction(const char* name, const uint8_t* bytes, int32_
   return offset + VM_InstructionSize(word);
 }
 
-void VM_DisassembleCode(const char* name, VMBuffer* buffer, tagIConsole* console) {
+void VM_DisassembleCode(const char* name, VMBuffer* buffer, TConsole* console) {
   if (!buffer || !buffer->bytes) return;
   for (int32_t o = 0; o < buffer->length && o >= 0;)
     o = VM_DisassembleInstruction(name, buffer->bytes, buffer->length, o, console);

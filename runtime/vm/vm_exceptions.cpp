@@ -5,12 +5,13 @@
 #include <string>
 
 #include "runtime/code/builtins.h"
+#include "runtime/code/code_variables.h"
 #include "runtime/code/game_state.h"
 #include "runtime/code/object_model.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_services.h"
 #include "runtime/vm/vm_context.h"
 
 bool g_VMExceptionPending = false;

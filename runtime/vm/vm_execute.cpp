@@ -13,17 +13,19 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
+#include "runtime/code/code_variables.h"
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/array.h"
 #include "runtime/core/bucket.h"
-#include "runtime/core/builtin_variables.h"
+#include "runtime/core/console.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/value_ops.h"
-#include "runtime/core/variable_access.h"
-#include "runtime/debug/console.h"
+#include "runtime/variables/builtin_variables.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_exceptions.h"
@@ -485,7 +487,7 @@ bool DebugService(VMExecContext& ctx) {
   const VMHooks& h = g_hooks;
   if (++g_debugInstructionCount > 20000) {
     g_debugInstructionCount = 0;
-    int64_t now = h.timeMicroseconds ? h.timeMicroseconds() : 0;
+    int64_t now = h.timeMicroseconds();
     if (now - g_lastDebugService > 500000) {
       g_lastDebugService = now;
       if (h.debugTick) h.debugTick();
@@ -614,18 +616,6 @@ class RunCleanup {
   bool m_done = false;
 };
 
-// The disassembly switch prints to the debug console.
-class DebugConsoleSink : public tagIConsole {
- public:
-  bool IsActive() override { return true; }
-  void Output(const char* fmt, ...) override {
-    va_list ap;
-    va_start(ap, fmt);
-    DebugConsole().OutputV(fmt, ap);
-    va_end(ap);
-  }
-};
-
 void EnsurePool() {
   static bool ready = false;
   if (!ready) {
@@ -678,7 +668,7 @@ void VM_FatalError(VMExecContext& ctx, const char* format, ...) {
   }
   Error_Report("%s", buffer);
   // Before the game's tables exist the report shows the error and returns: the process ends.
-  if (Error_Hooks().exitProcess) Error_Hooks().exitProcess(-1);
+  if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(-1);
   else std::exit(-1);
   ctx.stopped = true;
 }
@@ -696,8 +686,7 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   EnsurePool();
   if (g_VMTrace) DebugConsole().Output("script = %s\n", code->name ? code->name : "");
   if (g_VMDisassemble) {
-    DebugConsoleSink sink;
-    VM_DisassembleCode(code->name, buffer, &sink);
+    VM_DisassembleCode(code->name, buffer, &DebugConsole());
   }
   if (argc < 0 || !args) argc = 0;
   const int32_t n = argc > code->argsCount ? argc : code->argsCount;
@@ -758,7 +747,7 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
       ctx.locals = locals;
       ctx.localsSupplied = 1;
     } else {
-      int32_t slots = Method_VMHooks().localsCount;
+      int32_t slots = Method_LocalsCount();
       if (int32_t(code->localsCount) > slots) slots = int32_t(code->localsCount);
       ctx.locals = Locals_Create(slots);
       ctx.localsSupplied = 0;

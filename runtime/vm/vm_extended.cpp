@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/array.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_hooks.h"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/code_unit.h"
+#include "runtime/code/code_variables.h"
 #include "runtime/code/game_state.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/array.h"

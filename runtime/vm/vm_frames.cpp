@@ -6,12 +6,12 @@
 #include "runtime/code/game_state.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/array.h"
+#include "runtime/core/console.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/debug/console.h"
 #include "runtime/vm/vm_context.h"
-#include "runtime/vm/vm_frame_paths.h"
 #include "runtime/vm/vm_exceptions.h"
+#include "runtime/vm/vm_frame_paths.h"
 #include "runtime/vm/vm_hooks.h"
 
 void VM_FreeLocals(TdObjectBase* locals) {

@@ -1,8 +1,11 @@
 // What the interpreter needs of areas on its own floor or above (the debugger link, the profiler,
-// extensions, the runner's message pump). Filled by start-up; unset entries do nothing.
+// extensions, the runner's message pump), as one table. Only the shell's start-up fills it
+// (tests may replace entries); every entry starts at null (the interpreter then does without),
+// the clock at the runtime's one clock.
 #pragma once
 #include <cstdint>
 
+#include "runtime/core/timing.h"
 #include "runtime/core/value.h"
 
 struct VMExecContext;
@@ -10,24 +13,24 @@ struct VMBreakpoint;
 
 struct VMHooks {
   // The runner's message pump, run every 4,096 executed branches.
-  void (*processMessages)();
+  void (*processMessages)() = nullptr;
   // Profiler nodes of bytecode functions (kind 0) and builtins (kind 1) while profiling.
-  void (*profilerEnter)(int32_t kind, int32_t index);
-  void (*profilerLeave)();
+  void (*profilerEnter)(int32_t kind, int32_t index) = nullptr;
+  void (*profilerLeave)() = nullptr;
   // Extension function `index` (function index - 500000); false when there is none.
   bool (*callExtension)(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
-                        RValue* result);
+                        RValue* result) = nullptr;
   // The debugger link: whether its server object exists (the run then uses the debug loop),
   // the service tick, the pause loop, and the evaluation of a breakpoint condition (false when
   // it failed; the result is written to *result).
-  bool (*debuggerServerExists)();
-  void (*debugTick)();
-  void (*debugPauseLoop)();
-  bool (*evaluateCondition)(const void* message, int32_t length, double* result);
+  bool (*debuggerServerExists)() = nullptr;
+  void (*debugTick)() = nullptr;
+  void (*debugPauseLoop)() = nullptr;
+  bool (*evaluateCondition)(const void* message, int32_t length, double* result) = nullptr;
   // Whether the data file enables breakpoint conditions.
-  bool (*breakpointConditionsEnabled)();
+  bool (*breakpointConditionsEnabled)() = nullptr;
   // The microsecond clock the debug loop services the debugger by.
-  int64_t (*timeMicroseconds)();
+  int64_t (*timeMicroseconds)() = Timing_Time;
 };
 VMHooks& VM_Hooks();
 

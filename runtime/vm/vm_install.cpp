@@ -1,32 +1,31 @@
-// Plugging the interpreter into the code floor, and `debug_get_callstack`.
+// The interpreter's entries for the code floor's hooks, its builtins and `debug_get_callstack`.
 #include <string>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_variables.h"
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/code/methods.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/variable_access.h"
+#include "runtime/core/object_services.h"
 #include "runtime/data/load_game.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_exceptions.h"
 
-namespace {
-
-void RunBytecode(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t) {
+void VM_RunBytecode(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t) {
   VM_Execute(unit, self, other, result, nullptr, g_ArgumentContext.count, g_ArgumentContext.args);
 }
 
-void ExecuteMethod(CInstance* self, CInstance* other, RValue* result, CCode* code,
-                   TdObjectBase* locals, int argc, RValue* args, RValue*) {
+void VM_ExecuteMethod(CInstance* self, CInstance* other, RValue* result, CCode* code,
+                      TdObjectBase* locals, int argc, RValue* args, RValue*) {
   VM_Execute(code, self, other, result, locals, argc, args);
 }
 
-bool ErrorLocation(BytecodeErrorLocation* out) {
+bool VM_ErrorLocation(BytecodeErrorLocation* out) {
   const VMExecContext* c = g_VMCurrent;
   if (!c) return false;
   static std::string functionName;
@@ -51,12 +50,10 @@ bool ErrorLocation(BytecodeErrorLocation* out) {
   return true;
 }
 
-CInstance* CurrentSelf() { return g_VMCurrent ? g_VMCurrent->self : nullptr; }
-TdObjectBase* CurrentStaticStruct() {
+CInstance* VM_CurrentSelf() { return g_VMCurrent ? g_VMCurrent->self : nullptr; }
+TdObjectBase* VM_CurrentStaticStruct() {
   return g_VMCurrent && g_VMCurrent->code ? g_VMCurrent->code->methodPrototype : nullptr;
 }
-
-}  // namespace
 
 void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   int32_t maxFrames = argc > 0 ? TdGI32(args, 0) : 100;
@@ -83,18 +80,15 @@ void F_DebugGetCallstack(RValue& result, CInstance*, CInstance*, int argc, RValu
   Objects().setElement(&result, n, &zero);
 }
 
-void VM_Install() {
-  Code_SetBytecodeRunner(RunBytecode);
-  Code_SetVMBufferReleaseHook(VM_FreeHandlers);
-  Method_VMHooks().execute = ExecuteMethod;
-  Error_SetBytecodeLocationHook(ErrorLocation);
-  Variable_ContextHooks().currentSelf = CurrentSelf;
-  Variable_ContextHooks().currentStaticStruct = CurrentStaticStruct;
-  // The internal builtins are registered first; these replace the no-op try entries.
+void VM_RegisterBuiltins() {
+  // The internal builtins are registered first; these replace their no-op try entries.
   VM_RegisterTryBuiltins();
   int index = -1;
   if (!BuiltinFunction_Find("debug_get_callstack", &index))
     BuiltinFunction_Register("debug_get_callstack", F_DebugGetCallstack, -1, 0);
+}
+
+void VM_Init() {
   Breakpoint_ResetAll();
   const RunnerStartupFlags& flags = Runner_StartupFlags();
   g_VMTrace = flags.traceOption || flags.trace;

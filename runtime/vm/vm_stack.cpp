@@ -1,6 +1,7 @@
 // The tagged VM stack: taking and pushing entries, releasing abandoned ones, growing the block.
 #include <cstring>
 
+#include "runtime/code/code_variables.h"
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/bucket.h"

@@ -7,6 +7,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
+#include "runtime/core/convert.h"
 #include "runtime/core/int_arith.h"
 #include "runtime/vm/vm_exceptions.h"
 #include "runtime/vm/vm_operand.h"
@@ -35,7 +36,7 @@ uint8_t* ReplaceWithReal(VMExecContext& ctx, uint8_t* sp, int32_t size, double d
 }
 
 // Negation, or the complement of the real's 64-bit truncation.
-inline double UnaryReal(bool neg, double d) { return neg ? -d : double(~TruncInt64(d)); }
+inline double UnaryReal(bool neg, double d) { return neg ? -d : double(~Real_TruncInt64(d)); }
 
 // Typed neg and not, in place. `neg` selects the operation.
 uint8_t* TypedUnary(VMExecContext& ctx, uint32_t word, uint8_t* sp, bool neg) {
@@ -50,7 +51,7 @@ uint8_t* TypedUnary(VMExecContext& ctx, uint32_t word, uint8_t* sp, bool neg) {
     case VM_TYPE_DOUBLE: StoreAt(sp, UnaryReal(neg, RealAt(sp))); return sp;
     case VM_TYPE_FLOAT: {
       float f = LoadAt<float>(sp);
-      StoreAt(sp, neg ? -f : float(~TruncInt32(double(f))));
+      StoreAt(sp, neg ? -f : float(~Real_TruncInt32(double(f))));
       return sp;
     }
     case VM_TYPE_INT: {
@@ -164,8 +165,8 @@ uint8_t* TypedConv(VMExecContext& ctx, uint32_t word, uint8_t* sp) {
   int64_t l = 0;
   bool truth = false;
   switch (src.cls) {
-    case VMC_D: d = src.d; l = TruncInt64(d); truth = d > 0.5; break;
-    case VMC_F: d = double(src.f); l = TruncInt64(d); truth = d > 0.5; break;
+    case VMC_D: d = src.d; l = Real_TruncInt64(d); truth = d > 0.5; break;
+    case VMC_F: d = double(src.f); l = Real_TruncInt64(d); truth = d > 0.5; break;
     case VMC_I: d = double(src.i); l = src.i; truth = src.i > 0; break;
     case VMC_L: d = double(src.l); l = src.l; truth = src.l > 0; break;
     case VMC_B: truth = src.i != 0; d = truth ? 1.0 : 0.0; l = truth ? 1 : 0; break;
@@ -186,7 +187,7 @@ uint8_t* TypedConv(VMExecContext& ctx, uint32_t word, uint8_t* sp) {
     case VM_TYPE_INT:
       r.cls = VMC_I;
       if (src.cls == VMC_S) r.i = int32_t(TextInt64(src.text));
-      else if (src.cls == VMC_D || src.cls == VMC_F) r.i = TruncInt32(d);
+      else if (src.cls == VMC_D || src.cls == VMC_F) r.i = Real_TruncInt32(d);
       else if (src.cls == VMC_B) r.i = truth ? 1 : 0;
       else r.i = int32_t(l);
       break;

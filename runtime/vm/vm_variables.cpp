@@ -10,17 +10,18 @@
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/array.h"
-#include "runtime/core/builtin_variables.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/int_arith.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/core/variable_access.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/instance.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/variables/builtin_variables.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_exceptions.h"
 #include "runtime/vm/vm_strings.h"
@@ -135,7 +136,7 @@ void GetPropertyOwned(TdObjectBase* obj, const char* name, RValue* out) {
 
 int32_t KeyIndex(const RValue& key) {
   uint32_t k = key.Kind();
-  if (k == VALUE_REAL || k == VALUE_BOOL) return TruncInt32(key.val);
+  if (k == VALUE_REAL || k == VALUE_BOOL) return Real_TruncInt32(key.val);
   return RValue_ToInt32(&key);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/code/builtins.h"
+#include "runtime/code/code_hooks.h"
 
 namespace {
 void RoutineA(RValue& r, CInstance*, CInstance*, int, RValue*) { r = 1.0; }
@@ -9,9 +10,12 @@ int ScriptLookup(const char* name) { return std::string(name) == "shared_name" ?
 
 class BuiltinRegistry : public testing::Test {
  protected:
-  void SetUp() override { BuiltinFunction_Clear(); }
+  void SetUp() override {
+    BuiltinFunction_Clear();
+    Code_Hooks().scriptLookup = nullptr;
+  }
   void TearDown() override {
-    BuiltinFunction_SetScriptLookup(nullptr);
+    Code_Hooks().scriptLookup = nullptr;
     BuiltinFunction_Clear();
   }
 };
@@ -21,7 +25,7 @@ TEST_F(BuiltinRegistry, FindPrefersScriptsThenFirstRegistration) {
   BuiltinFunction_Register("twice", RoutineA, 1, 0);
   BuiltinFunction_Register("twice", RoutineB, 2, 0);
   BuiltinFunction_Register("shared_name", RoutineA, 0, 0);
-  BuiltinFunction_SetScriptLookup(ScriptLookup);
+  Code_Hooks().scriptLookup = ScriptLookup;
   int id = 0;
   ASSERT_TRUE(BuiltinFunction_Find("twice", &id));
   EXPECT_EQ(id, 0);

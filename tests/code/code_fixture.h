@@ -5,11 +5,17 @@
 
 #include <string>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/routine.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/nursery.h"
 #include "runtime/core/value_ops.h"
+#include "runtime/files/value_binary.h"
+#include "runtime/shell/startup.h"
 #include "tests/code/object_helpers.h"
 
 using bdl::Value;
@@ -106,6 +112,23 @@ inline std::string testobj::MemberText(TdObjectBase* obj, const char* name) {
   return s;
 }
 
+// The product's wiring, less the names and services of the error path (tests give those where
+// they check them) and with the default error settings. Without the object model the core keeps
+// its own defaults for objects (the object-model tests install it).
+inline void InstallCodeTestHooks(bool objectModel = false) {
+  Startup_InstallHooks();
+  if (!objectModel) {
+    Core_Hooks() = CoreHooks{};
+    Core_Hooks().raiseError = Error_Raise;
+  }
+  CodeHooks& h = Code_Hooks();
+  h.objectName = nullptr;
+  h.eventName = nullptr;
+  h.timelineName = nullptr;
+  h.globalObject = nullptr;
+  Error_Settings() = ErrorSettings{};
+}
+
 // A fresh object world (global object, global container) for every test, with the collector
 // left to run only when a test asks.
 class CodeTest : public testing::Test {
@@ -115,7 +138,7 @@ class CodeTest : public testing::Test {
     g_GCAutomatic = false;
     Error_ResetState();
     Error_SetVariableTablesExist(true);
-    Error_Hooks() = ErrorHooks{};
+    InstallCodeTestHooks();
     Error_EventContext() = ErrorEventContext{0, 0, -1, -1, 0, nullptr, false};
     Math_SetEpsilon(0.00001);
     g_StackTraceTop = nullptr;
@@ -123,7 +146,7 @@ class CodeTest : public testing::Test {
   }
   void TearDown() override {
     Error_ResetState();
-    Error_Hooks() = ErrorHooks{};
+    InstallCodeTestHooks();
     g_StackTraceTop = nullptr;
     ObjectWorld_TearDown();
   }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runtime/code/builtins.h"
-#include "runtime/core/callable.h"
+#include "runtime/code/callable.h"
 #include "runtime/core/memory.h"
 #include "runtime/files/buffer.h"
 #include "tests/code/code_fixture.h"
@@ -240,13 +240,13 @@ void MakeFromIndex(RValue* out, int32_t index) {
   g_madeFromIndex = index;
   testobj::NewNativeMethod(out, NamedBuiltin);
 }
-bool ScriptThreeExists(int32_t i) { return i == 3; }
+bool ScriptThreeExists(int32_t i, ScriptRecordView*) { return i == 3; }
 
 TEST_F(ArgumentReaders, CallableFromMethodsBuiltinIndicesAndScripts) {
   BuiltinFunction_Clear();
   BuiltinFunction_Register("f0", NamedBuiltin, 0, 0);
-  Arg_SetMakeMethodFromIndex(MakeFromIndex);
-  Code_SetCallableHooks(nullptr, ScriptThreeExists);
+  Code_Hooks().makeMethodFromIndex = MakeFromIndex;
+  Code_Hooks().scriptByIndex = ScriptThreeExists;
   Value method;
   testobj::NewNativeMethod(&method, NamedBuiltin);
   RValue args[] = {Copy(method),       Take(Real(0)), Take(Real(100003)),
@@ -263,8 +263,8 @@ TEST_F(ArgumentReaders, CallableFromMethodsBuiltinIndicesAndScripts) {
             "Unknown Function :: argument 4 is neither a method or a function");
   EXPECT_EQ(Reported([&] { Arg_GetCallable(args, 5, nullptr, nullptr); }),
             "Unknown Function :: argument 5 is neither a method or a function");
-  Arg_SetMakeMethodFromIndex(nullptr);
-  Code_SetCallableHooks(nullptr, nullptr);
+  Code_Hooks().makeMethodFromIndex = nullptr;
+  Code_Hooks().scriptByIndex = nullptr;
   BuiltinFunction_Clear();
   for (RValue& a : args) RValue::FreeIfOwning(a);
 }
@@ -355,6 +355,43 @@ TEST_F(BinaryForm, HostileDataIsRejected) {
     EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
     Error_SetSuppressed(false);
   }
+}
+
+bool ScriptExists(int32_t index, ScriptRecordView*) { return index == 3; }
+void Nop(RValue&, CInstance*, CInstance*, int, RValue*) {}
+
+TEST_F(CodeTest, CallableMethodObjectsBuiltinIndicesAndScripts) {
+  BuiltinFunction_Clear();
+  BuiltinFunction_Register("callable_a", Nop, 0, 0);
+  BuiltinFunction_Register("callable_b", Nop, 0, 0);
+  Code_Hooks().scriptByIndex = ScriptExists;
+  RValue v;
+  struct Case {
+    double n;
+    bool callable;
+  } numbers[] = {{0, true}, {1, true}, {2, false}, {-1, false}, {100003, true}, {100004, false}, {99999, false}};
+  for (const Case& c : numbers) {
+    v.ConstructFromDouble(c.n);
+    EXPECT_EQ(Code_IsCallable(&v), c.callable) << c.n;
+  }
+  v.ConstructFromInt64(100003);
+  EXPECT_TRUE(Code_IsCallable(&v));
+  v.ConstructFromBool(true);
+  EXPECT_TRUE(Code_IsCallable(&v));
+  Value method, plain;
+  testobj::NewNativeMethod(&method, Nop);
+  testobj::NewObject(OBJECT_KIND_STRUCT, &plain);
+  EXPECT_TRUE(Code_IsCallable(&method));
+  EXPECT_FALSE(Code_IsCallable(&plain));
+  v = method;
+  v.kind |= 0x40000000u;  // a marked object kind word is not exactly 6
+  EXPECT_FALSE(Code_IsCallable(&v));
+  v.ConstructRefTyped(0, REFTYPE_SPRITE);
+  EXPECT_FALSE(Code_IsCallable(&v));
+  v.ConstructUndefined();
+  EXPECT_FALSE(Code_IsCallable(&v));
+  EXPECT_FALSE(Code_IsCallable(nullptr));
+  BuiltinFunction_Clear();
 }
 
 }  // namespace

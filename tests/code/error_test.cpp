@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/console.h"
 #include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
 #include "tests/code/code_fixture.h"
 
 namespace {
@@ -16,10 +16,10 @@ const char* ObjectName(int32_t) { return "obj_door"; }
 class Errors : public CodeTest {};
 
 TEST_F(Errors, ContextMessageByEventKind) {
-  Error_Hooks().roomName = RoomName;
-  Error_Hooks().timelineName = TimelineName;
-  Error_Hooks().eventName = EventName;
-  Error_Hooks().objectName = ObjectName;
+  Code_Hooks().roomName = RoomName;
+  Code_Hooks().timelineName = TimelineName;
+  Code_Hooks().eventName = EventName;
+  Code_Hooks().objectName = ObjectName;
   struct Case {
     ErrorEventContext context;
     const char* longMessage;
@@ -65,10 +65,10 @@ void EndGame() { ++g_endGameCalls; }
 TEST_F(Errors, BeforeTheVariableTablesExistErrorsAreShownRecordedAndEndTheGame) {
   g_dialogShown = false;
   g_endGameCalls = 0;
-  Error_Hooks().showDialog = Dialog;
-  Error_Hooks().endGame = EndGame;
-  Error_Hooks().eventName = EventName;
-  Error_Hooks().objectName = ObjectName;
+  Code_Hooks().showDialog = Dialog;
+  Code_Hooks().endGame = EndGame;
+  Code_Hooks().eventName = EventName;
+  Code_Hooks().objectName = ObjectName;
   Error_SetVariableTablesExist(false);
   OutputConsole().StartCapture();
   Error_Report("missing %s", "thing");  // returns: nothing is thrown before load
@@ -94,8 +94,8 @@ TEST_F(Errors, BeforeTheVariableTablesExistErrorsAreShownRecordedAndEndTheGame) 
 
 TEST_F(Errors, NoErrorsOptionLogsWithoutDialog) {
   g_dialogShown = false;
-  Error_Hooks().showDialog = Dialog;
-  Error_Hooks().noErrors = true;
+  Code_Hooks().showDialog = Dialog;
+  Error_Settings().noErrors = true;
   OutputConsole().StartCapture();
   Error_SetAndQuit("quiet failure", true);
   EXPECT_EQ(OutputConsole().TakeCapture(), "ERROR!!! :: quiet failure\n");
@@ -191,7 +191,7 @@ TEST_F(UnhandledExit, WithoutHandlerTheErrorIsLoggedAndTheCodeIsOne) {
   auto run = [] {
     OutputConsole().SetEnabled(true);
     OutputConsole().SetFile(stderr);
-    Error_Hooks().headless = true;
+    Error_Settings().headless = true;
     RaiseUnhandled(nullptr);
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(1),

@@ -282,7 +282,8 @@ void FakeExecute(CInstance*, CInstance*, RValue* result, CCode*, TdObjectBase* l
 }
 
 TEST_F(Methods, BytecodeCallsPadArgumentsToTheFunctionLength) {
-  Method_VMHooks() = MethodVMHooks{FakeExecute, nullptr, 4};
+  Code_Hooks().vmExecute = FakeExecute;
+  Method_SetLocalsCount(4);
   // Structs made with an instance slot count larger than the argument object's own two slots.
   g_InstanceVariableCount = 5;
   std::unique_ptr<CCode> code(new CCode(0, 0));  // engine allocation: zero-filled

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "runtime/code/builtins.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/array.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
 #include "tests/support/object_world.h"
 

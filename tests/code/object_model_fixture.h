@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/callable.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/core/callable.h"
 #include "tests/code/code_fixture.h"
 
 struct TestScript {
@@ -41,20 +41,16 @@ class ObjectModelTest : public CodeTest {
   void SetUp() override {
     CodeTest::SetUp();
     Scripts().clear();
+    InstallCodeTestHooks(true);
     ObjectModel_Install();
-    Method_SetScriptByIndexHook(ScriptByIndex);
-    Method_SetScriptOfRoutineHook(ScriptOfRoutine_);
+    Code_Hooks().scriptByIndex = ScriptByIndex;
+    Code_Hooks().scriptOfRoutine = ScriptOfRoutine_;
     BuiltinFunction_Clear();
     Internal_RegisterBuiltins();
   }
   void TearDown() override {
     BuiltinFunction_Clear();
-    Method_SetScriptByIndexHook(nullptr);
-    Method_SetScriptOfRoutineHook(nullptr);
-    Method_VMHooks() = MethodVMHooks{};
-    ObjectServices_Reset();
-    ObjectModel_Hooks() = ObjectModelHooks{};
-    Code_SetCallableHooks(nullptr, nullptr);
+    Method_SetLocalsCount(0);
     Scripts().clear();
     g_InstanceVariableCount = 0;
     CodeTest::TearDown();

@@ -2,7 +2,7 @@
 // builtin calls by index, a binder and an error raised three scripts deep from a Step event.
 #include <vector>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "tests/code/code_fixture.h"
 #include "tests/code/example_routines.h"
 
@@ -28,8 +28,8 @@ class Routines : public CodeTest {
     BuiltinFunction_Register("string", F_string, 1, 0);
     ASSERT_TRUE(ExampleRoutines_Resolve());
     player = testobj::NewObject(OBJECT_KIND_INSTANCE, &playerValue, "obj_player");
-    Error_Hooks().eventName = EventName;
-    Error_Hooks().objectName = ObjectName;
+    Code_Hooks().eventName = EventName;
+    Code_Hooks().objectName = ObjectName;
     Error_EventContext().eventType = 3;
     Error_EventContext().eventSubtype = 0;
     Error_EventContext().objectIndex = 4;
@@ -146,12 +146,12 @@ bool ScriptOf(TScriptRoutine routine, ScriptOfRoutine* out) {
 
 TEST_F(Routines, MethodValuesOfScriptsShareTheStaticStruct) {
   g_fibStatic = nullptr;
-  Method_SetScriptOfRoutineHook(ScriptOf);
+  Code_Hooks().scriptOfRoutine = ScriptOf;
   Value m1, m2, other;
   Method_CreateValue(&m1, bdl_Script_fib, nullptr);
   Method_CreateValue(&m2, bdl_Script_fib, player);
   Method_CreateValue(&other, bdl_Script_apply_hit, nullptr);
-  Method_SetScriptOfRoutineHook(nullptr);
+  Code_Hooks().scriptOfRoutine = nullptr;
   auto* r1 = static_cast<CScriptRef*>(m1.pObj);
   auto* r2 = static_cast<CScriptRef*>(m2.pObj);
   ASSERT_NE(g_fibStatic, nullptr);

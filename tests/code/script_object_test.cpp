@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "tests/code/object_model_fixture.h"
 
 namespace {

@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "runtime/code/builtins.h"
-#include "runtime/core/callable.h"
 #include "runtime/core/containers.h"
 #include "runtime/core/memory.h"
 
@@ -79,41 +77,5 @@ TEST(cArray, ClearElementAndSetLengthByReleasePolicy) {
   texts.Clear();  // nothing left: no-op
 }
 
-bool IsMethod(TdObjectBase* o) { return reinterpret_cast<uintptr_t>(o) == 0x1000; }
-bool ScriptExists(int32_t index) { return index == 3; }
-void Nop(RValue&, CInstance*, CInstance*, int, RValue*) {}
-
-TEST(Callable, MethodObjectsBuiltinIndicesAndScripts) {
-  BuiltinFunction_Clear();
-  BuiltinFunction_Register("callable_a", Nop, 0, 0);
-  BuiltinFunction_Register("callable_b", Nop, 0, 0);
-  Code_SetCallableHooks(IsMethod, ScriptExists);
-  RValue v;
-  struct Case {
-    double n;
-    bool callable;
-  } numbers[] = {{0, true}, {1, true}, {2, false}, {-1, false}, {100003, true}, {100004, false}, {99999, false}};
-  for (const Case& c : numbers) {
-    v.ConstructFromDouble(c.n);
-    EXPECT_EQ(Code_IsCallable(&v), c.callable) << c.n;
-  }
-  v.ConstructFromInt64(100003);
-  EXPECT_TRUE(Code_IsCallable(&v));
-  v.ConstructFromBool(true);
-  EXPECT_TRUE(Code_IsCallable(&v));
-  v.ConstructFromObject(reinterpret_cast<TdObjectBase*>(0x1000));
-  EXPECT_TRUE(Code_IsCallable(&v));
-  v.ConstructFromObject(reinterpret_cast<TdObjectBase*>(0x2000));
-  EXPECT_FALSE(Code_IsCallable(&v));
-  v.kind |= 0x40000000u;  // a marked object kind word is not exactly 6
-  EXPECT_FALSE(Code_IsCallable(&v));
-  v.ConstructRefTyped(0, REFTYPE_SPRITE);
-  EXPECT_FALSE(Code_IsCallable(&v));
-  v.ConstructUndefined();
-  EXPECT_FALSE(Code_IsCallable(&v));
-  EXPECT_FALSE(Code_IsCallable(nullptr));
-  Code_SetCallableHooks(nullptr, nullptr);
-  BuiltinFunction_Clear();
-}
 
 }  // namespace

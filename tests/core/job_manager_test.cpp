@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/job_manager.h"
-#include "runtime/debug/console.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "runtime/core/bucket.h"
+#include "runtime/core/console.h"
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/memory.h"
-#include "runtime/debug/console.h"
 
 namespace {
 
@@ -154,11 +155,11 @@ TEST_F(MemoryTest, ExhaustedHeapReportsThroughTheHandlerAndReturnsNull) {
   MemoryManager_Free(MemoryManager_Alloc(5000, "t", 1, false));  // a peak to report
   MemoryManagerHeapFunctions fns{FailingAlloc, free};
   MemoryManager_SetHeapFunctions(&fns);
-  MemoryManager_OutOfMemoryHandler = RecordOom;
+  Core_Hooks().outOfMemory = RecordOom;
   OutputConsole().StartCapture();
   void* p = MemoryManager_Alloc(100000, "t", 1, true);
   std::string printed = OutputConsole().TakeCapture();
-  MemoryManager_OutOfMemoryHandler = nullptr;
+  Core_Hooks().outOfMemory = nullptr;
   MemoryManager_SetHeapFunctions(nullptr);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(g_oomMessage, "Memory allocation failed: Attempting to allocate 100000 bytes\n");

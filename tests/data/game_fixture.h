@@ -7,7 +7,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
-#include "runtime/data/game_data.h"
+#include "runtime/shell/game_data.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_objects.h"
 
@@ -23,12 +23,12 @@ class GameDataTest : public LoadTest {
   void SetUp() override {
     LoadTest::SetUp();
     RoutineTable().clear();
-    GameInfo_SetFiller([](GameInfo* info) {
+    Data_Hooks().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(RoutineTable().size());
       info->generatedFunctions = RoutineTable().data();
-    });
+    };
     GameData_InstallObjectReaders();
-    LoadGame_Services().resetAssetRegistries = GameData_ResetObjectRegistries;
+    Data_Hooks().resetAssetRegistries = GameData_ResetObjectRegistries;
     Error_ResetState();
   }
   void TearDown() override {

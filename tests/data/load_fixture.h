@@ -1,5 +1,5 @@
-// Shared set-up for the data-file tests: a clean loader, a temporary folder, and a start-up
-// driver that runs the loader's steps in the order the runner's start-up does.
+// Shared set-up for the data-file tests: a clean loader, a temporary folder, and the runner's
+// start-up sequence that loads a file.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/debug/console.h"
+#include "runtime/shell/startup.h"
 #include "tools/datafile/writer.h"
 
 namespace datatest {
@@ -48,14 +49,15 @@ class LoadTest : public testing::Test {
   }
   static void Reset() {
     LoadGame_Free();
-    LoadGame_ResetServices();
-    LoadGame_Services().exitProcess = [](int code) { ExitCodes().push_back(code); };
-    LoadGame_Services().messageBox = [](const char* t) { MessageBoxes().push_back(t); };
+    LoadGame_ResetHooks();
+    Startup_ResetSteps();
+    Data_Hooks().exitProcess = [](int code) { ExitCodes().push_back(code); };
+    Data_Hooks().messageBox = [](const char* t) { MessageBoxes().push_back(t); };
     Runner_StartupFlags() = RunnerStartupFlags{};
     GeneralInfo_Get() = GeneralInfo{};
     Options_SetDefaults();
     Language_Get() = LanguageTable{};
-    GameInfo_SetFiller(nullptr);
+    Data_Hooks().fillGameInfo = nullptr;
     ExitCodes().clear();
     MessageBoxes().clear();
   }
@@ -78,27 +80,11 @@ class LoadTest : public testing::Test {
     fclose(f);
   }
 
-  // The runner's start-up as far as the loader takes part: find and read, "Get Resolution",
-  // graphics, load the data, prepare. Returns whether the game would start.
+  // The runner's start-up (the shell's) as far as the loader takes part: find and read, "Get
+  // Resolution", graphics, load the data, prepare. Returns whether the game would start.
   bool StartUp(const std::string& gamePath) {
     Runner_StartupFlags().gamePath = gamePath;
-    if (!RunnerLoadGame()) return false;
-    ProgressConsole().Output("Get Resolution\n");
-    LoadGameState& st = LoadGame_State();
-    try {
-      LoadGame_PrepassChunks(st.image, st.size);
-    } catch (const TdBDLException&) {
-      prepassThrew = true;
-    }
-    ProgressConsole().Output("Init Graphics\n");
-    if (!Runner_InitGraphics()) return false;
-    ProgressConsole().Output("Do The Work\n");
-    if (!LoadGameData()) {
-      DebugConsole().Output("Failed to load the game\n");
-      return false;
-    }
-    OutputConsole().Output("PrepareGame()\n");
-    return PrepareGame();
+    return Startup_LoadGame(&prepassThrew);
   }
   // Loads a writer-built file with every console captured.
   bool Load(const datafile::DataFileWriter& w) { return LoadPath(Write(w)); }

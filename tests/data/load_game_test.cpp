@@ -36,7 +36,7 @@ class LoadGameTest : public LoadTest {
     BuiltinFunction_Clear();
     BuiltinFunction_Register("dummy", Builtin, 0, 0);
     BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
-    GameInfo_SetFiller(FillGameInfo);
+    Data_Hooks().fillGameInfo = FillGameInfo;
   }
   void TearDown() override {
     BuiltinFunction_Clear();
@@ -74,7 +74,7 @@ class LoadGameTest : public LoadTest {
 };
 
 TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
-  LoadGame_Services().createTexture = CreateTexture;
+  Data_Hooks().createTexture = CreateTexture;
   DataFileWriter w = Game();
   std::string path = (dir / "data.win").string();
   ASSERT_TRUE(Load(w));
@@ -277,7 +277,7 @@ TEST_F(LoadGameTest, KnownChunksWithoutAReaderArePassedOverAndReadersAreDispatch
   EXPECT_EQ(seenLength, 4u);
   // A reader that fails fails the load, naming the chunk.
   Reset();
-  GameInfo_SetFiller(FillGameInfo);
+  Data_Hooks().fillGameInfo = FillGameInfo;
   LoadGame_SetChunkReader("ROOM", [](const DataChunk&) { return false; });
   EXPECT_FALSE(Load(w));
   EXPECT_NE(LoadGame_LastError().find("chunk ROOM"), std::string::npos);
@@ -333,7 +333,7 @@ TEST_F(LoadGameTest, BadOffsetsLengthsAndCountsFailTheLoadNamingTheChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
-    GameInfo_SetFiller(FillGameInfo);
+    Data_Hooks().fillGameInfo = FillGameInfo;
     DataFileWriter w = Game();
     if (c.edit) c.edit(w);
     std::vector<uint8_t> bytes = w.Build();
@@ -370,7 +370,7 @@ TEST_F(LoadGameTest, MissingGameFileShowsAMessageAndExits) {
 }
 
 TEST_F(LoadGameTest, FailingPrepareStepShowsItsMessageAndStops) {
-  LoadGame_Services().timelinePrepare = [] { return false; };
+  Startup_Steps().timelinePrepare = [] { return false; };
   EXPECT_FALSE(Load(Game()));
   EXPECT_EQ(MessageBoxes(), std::vector<std::string>{"Failed to compile the actions in the time lines."});
   EXPECT_TRUE(InOrder(progress, {"Script_Prepare() \n", "TimeLine_Prepare() \n"}));
@@ -383,11 +383,11 @@ TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
   for (bool noAudio : {false, true}) {
     SCOPED_TRACE(noAudio);
     Reset();
-    GameInfo_SetFiller(FillGameInfo);
+    Data_Hooks().fillGameInfo = FillGameInfo;
     audioCalls = 0;
     Runner_StartupFlags().noAudio = noAudio;
-    LoadGame_Services().audioStartup = [] { ++audioCalls; };
-    LoadGame_Services().assignSoundsToGroups = [] { ++audioCalls; };
+    Startup_Steps().audioStartup = [] { ++audioCalls; };
+    Startup_Steps().assignSoundsToGroups = [] { ++audioCalls; };
     ASSERT_TRUE(Load(Game()));
     EXPECT_EQ(audioCalls, noAudio ? 0 : 2);
     EXPECT_TRUE(InOrder(progress, {"Audio_Init()\n", "Game_Prepare()\n", "Finished PrepareGame() \n"}));
@@ -397,11 +397,11 @@ TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
 TEST_F(LoadGameTest, EmbeddedImageIsTakenFromGameInfo) {
   static std::vector<uint8_t> image;
   image = Game().Build();
-  GameInfo_SetFiller([](GameInfo* info) {
+  Data_Hooks().fillGameInfo = [](GameInfo* info) {
     FillGameInfo(info);
     info->embeddedImage = image.data();
     info->embeddedImageSize = uint32_t(image.size());
-  });
+  };
   Runner_StartupFlags().exePath = (dir / "stonewake").string();
   ASSERT_TRUE(LoadPath("ignored.win"));
   EXPECT_EQ(Count(progress, "RunnerLoadGame() - "), 0u);
@@ -419,7 +419,7 @@ TEST_F(LoadGameTest, OlderCodeIsNormalisedInPlace) {
   for (int version : {14, 17}) {
     SCOPED_TRACE(version);
     Reset();
-    GameInfo_SetFiller(FillGameInfo);
+    Data_Hooks().fillGameInfo = FillGameInfo;
     DataFileWriter w;
     w.GeneralInfo().formatVersion = uint8_t(version);
     w.AddCode("bdl_Script_a", code);
@@ -485,7 +485,7 @@ TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
   EXPECT_EQ(LoadGame_State().debugScriptTexts, std::vector<uint32_t>{55});
 
   Reset();
-  GameInfo_SetFiller(FillGameInfo);
+  Data_Hooks().fillGameInfo = FillGameInfo;
   WriteBytes(container(false), "data.tddebug");
   ASSERT_TRUE(Load(Game()));
   EXPECT_EQ(Count(progress, "Process Chunk: DBGI"), 0u);
@@ -505,7 +505,7 @@ class ReferenceChainTest : public LoadTest {
     BuiltinFunction_Clear();
     BuiltinFunction_Register("dummy", Builtin, 0, 0);
     BuiltinFunction_Register("draw_self", Builtin, 0, 0);
-    LoadGame_Services().getOrAddInstanceId = [](const char* name, int32_t) {
+    Data_Hooks().getOrAddInstanceId = [](const char* name, int32_t) {
       return std::string(name) == "hp" ? 1234 : -1;
     };
   }
@@ -560,7 +560,7 @@ TEST_F(ReferenceChainTest, ChainsLeavingTheCodeFailTheLoad) {
                  Case{0, 0, 2, 20, "FUNC"}, Case{0, 0, 1, 0xFFFFFFF0u, "FUNC"}}) {
     SCOPED_TRACE(c.chunk);
     Reset();
-    LoadGame_Services().getOrAddInstanceId = [](const char*, int32_t) { return 7; };
+    Data_Hooks().getOrAddInstanceId = [](const char*, int32_t) { return 7; };
     size_t code;
     WriteBytes(Build(c.varCount, c.varFirst, c.funcCount, c.funcFirst, &code));
     EXPECT_FALSE(LoadPath((dir / "data.win").string()));
@@ -569,7 +569,7 @@ TEST_F(ReferenceChainTest, ChainsLeavingTheCodeFailTheLoad) {
 }
 
 TEST_F(ReferenceChainTest, UnresolvableVariableEndsTheProcess) {
-  LoadGame_Services().getOrAddInstanceId = [](const char*, int32_t) { return -1; };
+  Data_Hooks().getOrAddInstanceId = [](const char*, int32_t) { return -1; };
   size_t code;
   WriteBytes(Build(0, 0, 0, 0, &code));
   EXPECT_FALSE(LoadPath((dir / "data.win").string()));

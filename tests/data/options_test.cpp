@@ -131,7 +131,7 @@ TEST_F(OptionsTest, PreGraphicsLibraryOnlyFromTheExecutablesFolder) {
     files.clear();
     argument = "<none>";
     Runner_StartupFlags().exePath = "/opt/game/stonewake";
-    LoadGame_Services().extensionCallDllFunction = [](const std::vector<std::string>& f, const char* fn,
+    Data_Hooks().extensionCallDllFunction = [](const std::vector<std::string>& f, const char* fn,
                                                       const char* arg) {
       files = f;
       argument = arg;

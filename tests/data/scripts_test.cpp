@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/data/scripts.h"
 #include "tests/data/game_fixture.h"
 
@@ -55,10 +55,10 @@ class ScriptsTest : public GameDataTest {
     GameDataTest::SetUp();
     Calls().clear();
     g_endRequested = false;
-    Script_SetGameEndQuery(nullptr);
+    Data_Hooks().gameEndRequested = nullptr;
   }
   void TearDown() override {
-    Script_SetGameEndQuery(nullptr);
+    Data_Hooks().gameEndRequested = nullptr;
     GameDataTest::TearDown();
   }
   int Routine(DataFileWriter& w, const char* name, TScriptRoutine r) {
@@ -86,7 +86,7 @@ TEST_F(ScriptsTest, AGameEndRequestedByABinderStopsTheList) {
   int a = Routine(w, "bdl_GlobalScript_end", BinderEndingTheGame);
   int b = Routine(w, "bdl_GlobalScript_third", BinderThird);
   w.SetGlobalInit({a, b});
-  Script_SetGameEndQuery([] { return g_endRequested; });
+  Data_Hooks().gameEndRequested = [] { return g_endRequested; };
   ASSERT_TRUE(Load(w)) << LoadGame_LastError();
   EXPECT_EQ(Calls(), std::vector<std::string>{"ends the game"});
 }

@@ -3,10 +3,10 @@
 
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/object_services.h"
 #include "runtime/data/scripts.h"
-#include "runtime/data/timelines.h"
 #include "runtime/objects/event.h"
+#include "runtime/objects/timelines.h"
 #include "tests/data/game_fixture.h"
 
 using datafile::DataFileWriter;

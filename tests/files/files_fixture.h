@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/files/save_area.h"
 
 namespace fs = std::filesystem;

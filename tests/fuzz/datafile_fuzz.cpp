@@ -8,10 +8,11 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/gc.h"
-#include "runtime/data/game_data.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini_file.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/startup.h"
 
 namespace {
 uint8_t* g_input = nullptr;
@@ -30,7 +31,7 @@ void Fill(GameInfo* info) {
 }
 
 bool Init() {
-  LoadGameServices& s = LoadGame_Services();
+  DataHooks& s = Data_Hooks();
   s.exitProcess = [](int) {};
   s.messageBox = [](const char*) {};
   s.createTexture = [](int index, uint32_t, uint32_t, const uint8_t* data, uint32_t size, uint32_t, uint32_t,
@@ -42,7 +43,8 @@ bool Init() {
   };
   BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
-  GameInfo_SetFiller(Fill);
+  Data_Hooks().fillGameInfo = Fill;
+  Startup_ResetSteps();
   // Objects, scripts and timelines are read too.
   GameData_InstallObjectReaders();
   s.resetAssetRegistries = GameData_ResetObjectRegistries;
@@ -64,16 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Options_SetDefaults();
   Language_Get() = LanguageTable{};
   Runner_StartupFlags().gamePath = "fuzz.win";
-  if (RunnerLoadGame()) {
-    LoadGameState& st = LoadGame_State();
-    try {
-      LoadGame_PrepassChunks(st.image, st.size);
-    } catch (const TdBDLException&) {
-    }
-    if (LoadGameData()) PrepareGame();
-  }
-  GameData_FreeObjectRegistries();
-  LoadGame_Free();
+  Startup_LoadGame();
+  Startup_UnloadGame();
   free(g_input);
   g_input = nullptr;
 

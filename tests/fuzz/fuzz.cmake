@@ -36,8 +36,8 @@ set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABEL
 
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
 # the fuzz entry are built by clang with coverage and sanitizers; the rest of the runtime is
-# linked from the normal build's library (the loader's objects come first, so the library's
-# copies of them are not pulled in).
+# linked from the normal build's area libraries, highest floor first (the loader's objects come
+# first, so the data library's copies of them are not pulled in).
 find_program(SW_CLANGXX NAMES clang++ clang++-16 clang++-15 clang++-14)
 if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
   set(probe ${SW_FUZZ_OUT}/probe.cpp)
@@ -46,21 +46,28 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     RESULT_VARIABLE probe_rc OUTPUT_QUIET ERROR_QUIET)
   if(probe_rc EQUAL 0)
     file(GLOB SW_FUZZ_LOADER CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/data/*.cpp)
-    set(SW_FUZZ_LIBS)
-    foreach(mod ${SW_PKG_MODULES_LIST})
-      string(STRIP "${mod}" mod)
-      string(MAKE_C_IDENTIFIER ${mod} var)
-      list(APPEND SW_FUZZ_LIBS ${${var}_LDFLAGS})
+    set(SW_FUZZ_ARCHIVES)
+    set(SW_FUZZ_TARGETS)
+    set(areas ${SW_BUILT_AREAS})
+    list(REVERSE areas)
+    foreach(area ${areas} platform)
+      get_target_property(type sw_${area} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND SW_FUZZ_ARCHIVES $<TARGET_FILE:sw_${area}>)
+        list(APPEND SW_FUZZ_TARGETS sw_${area})
+      endif()
     endforeach()
+    get_property(SW_FUZZ_LIBS GLOBAL PROPERTY SW_PACKAGE_LDFLAGS)
     # A libFuzzer program: the entry and the sources under test built by clang with coverage and
-    # sanitizers, the rest from the normal build's library.
+    # sanitizers, the rest from the normal build's area libraries (the sources under test come
+    # first, so the libraries' copies of them are not pulled in).
     function(sw_libfuzzer_target name entry)
       set(bin ${SW_FUZZ_OUT}/${name})
       add_custom_command(OUTPUT ${bin}
         COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
                 -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-                ${entry} ${ARGN} $<TARGET_FILE:sw_runtime> ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
-        DEPENDS ${entry} ${ARGN} sw_runtime
+                ${entry} ${ARGN} ${SW_FUZZ_ARCHIVES} ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+        DEPENDS ${entry} ${ARGN} ${SW_FUZZ_TARGETS}
         COMMENT "Building the ${name} fuzz target with clang"
         VERBATIM)
       add_custom_target(${name} ALL DEPENDS ${bin})

@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/code/internal_builtins.h"
-#include "runtime/code/game_state.h"
-#include "runtime/core/builtin_variables.h"
-#include "runtime/language/language.h"
+#include "runtime/shell/startup.h"
 #include "tests/support/vm_assembler.h"
 #include "tests/support/vm_programs.h"
 
@@ -155,9 +152,9 @@ int main(int argc, char** argv) {
   std::filesystem::path out = argv[1];
   std::filesystem::create_directories(out);
   if (argc > 2) std::filesystem::create_directories(argv[2]);
-  Internal_RegisterBuiltins();
-  Language_RegisterBuiltins();
-  BuiltinVariable_RegisterAll();
+  // The builtin and variable ids of the fuzz target's world (the product's registrations).
+  Startup_InstallHooks();
+  Startup_RegisterBuiltins();
   int n = 0;
   for (const Seed& s : kSeeds) {
     VMProgram main = VM_Assemble(s.main);

@@ -11,8 +11,10 @@
 #include <cstring>
 
 #include "runtime/code/code_unit.h"
-#include "runtime/code/object_services.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_services.h"
 #include "runtime/vm/vm_hooks.h"
 #include "runtime/vm/vm_strings.h"
 #include "tests/support/vm_assembler.h"
@@ -35,8 +37,8 @@ bool ScriptByIndex(int32_t index, ScriptRecordView* out) {
 bool Init() {
   static const MemoryManagerHeapFunctions heap = {CappedAlloc, free};
   MemoryManager_SetHeapFunctions(&heap);
-  MemoryManager_OutOfMemoryHandler = [](const char* message, int) { Error_Report("%s", message); };
   VMWorld_Start(ScriptByIndex);
+  Core_Hooks().outOfMemory = [](const char* message, int) { Error_Report("%s", message); };
   static const char* const kStrings[] = {"ab", "x", "boom", "hp", "1", "message", "code", ""};
   VM_SetDebugStrings(kStrings, 8);
   VM_Hooks().debuggerServerExists = [] { return g_debugLoop; };

@@ -1,19 +1,28 @@
 #include <cstring>
 
-#include "graphics_fixture.h"
+#include "runtime/core/timing.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "tests/graphics/graphics_fixture.h"
 
-using gpu::Rec;
-
-// Frame pacing sleeps through the runner's sleep; these tests replace it with one that returns
-// at once, so a wait is observable without its time passing.
-void Timing_SleepThunk(int64_t, bool) {}
+using plat::gpu::Rec;
 
 namespace {
 
-class DisplayTest : public RecordingDisplay {};
+// Frame pacing sleeps through the runner's sleep; these tests replace it with one that returns
+// at once, so a wait is observable without its time passing.
+class DisplayTest : public RecordingDisplay {
+ protected:
+  void SetUp() override {
+    Graphics_Hooks().sleepThunk = [](int64_t, bool) {};
+    RecordingDisplay::SetUp();
+  }
+  void TearDown() override {
+    RecordingDisplay::TearDown();
+    Graphics_Hooks() = GraphicsHooks{};
+  }
+};
 
 TEST_F(DisplayTest, StartUpMessagesAndSwapChainBuffers) {
   EXPECT_NE(console.find("DirectX11: Using hardware device\n"), std::string::npos);
@@ -53,7 +62,7 @@ TEST_F(DisplayTest, FrameCopyDrawsScreenTextureAsAStripToTheBackBuffer) {
   ASSERT_TRUE(Graphics_EndFrame(true));
   auto draws = rec.All(Rec::Draw);
   ASSERT_EQ(draws.size(), 1u);
-  EXPECT_EQ(draws[0]->c, gpu::kTopologyTriangleStrip);
+  EXPECT_EQ(draws[0]->c, plat::gpu::kTopologyTriangleStrip);
   ASSERT_EQ(draws[0]->bytes.size(), 96u);
   Vertex24 v[4];
   memcpy(v, draws[0]->bytes.data(), 96);
@@ -66,7 +75,7 @@ TEST_F(DisplayTest, FrameCopyDrawsScreenTextureAsAStripToTheBackBuffer) {
   // The copy was drawn with blending off; blending is on again afterwards.
   EXPECT_EQ(StateBlock_Get().blendEnable, 1);
   // The render target before the draw is the back buffer alone.
-  const gpu::RecEvent* lastTargets = nullptr;
+  const plat::gpu::RecEvent* lastTargets = nullptr;
   for (auto& e : rec.events) {
     if (e.kind == Rec::SetRenderTargets) lastTargets = &e;
     if (e.kind == Rec::Draw) break;
@@ -212,7 +221,7 @@ TEST_F(DisplayTest, LostDeviceOnPresentRecreatesEverything) {
 
 TEST_F(DisplayTest, FailureReportsNameTheCallAndStopAfterRemoval) {
   int boxes = Error_MessageBoxCount();
-  rec.FailNext(Rec::CreateBlendState, gpu::kOutOfMemory);
+  rec.FailNext(Rec::CreateBlendState, plat::gpu::kOutOfMemory);
   RenderStateManager::SetRenderState(RS_SRCBLEND, 2);
   VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
   VertexBuilder_Flush();
@@ -225,20 +234,20 @@ TEST_F(DisplayTest, FailureReportsNameTheCallAndStopAfterRemoval) {
   EXPECT_EQ(rec.Count(Rec::Draw), 1u);  // the draw goes on with the previous binding
 
   // Removal: the reason is appended; later failures are not reported until a new device.
-  Graphics_CheckHResult(gpu::kErrDeviceRemoved, "X", "a/b/c.cpp", 7);
+  Graphics_CheckHResult(plat::gpu::kErrDeviceRemoved, "X", "a/b/c.cpp", 7);
   EXPECT_TRUE(g_Display.deviceLost);
   ASSERT_EQ(Error_MessageBoxCount(), boxes + 2);
   EXPECT_EQ(std::string(Error_LastMessageBox()),
             "Win32 function failed: HRESULT: 0x887a0005\n\nCall: X at line 7 in file c.cpp\n"
             "Device lost - reason: 0x0\n");
-  Graphics_CheckHResult(gpu::kFail, "Y", "d.cpp", 8);
+  Graphics_CheckHResult(plat::gpu::kFail, "Y", "d.cpp", 8);
   EXPECT_EQ(Error_MessageBoxCount(), boxes + 2);
   g_Display.deviceLost = false;
 
   // A removal whose reason is removal itself goes to the console only.
   rec.LoseDevice();
   Console();
-  Graphics_CheckHResult(gpu::kErrDeviceRemoved, "Z", "dir\\e.cpp", 9);
+  Graphics_CheckHResult(plat::gpu::kErrDeviceRemoved, "Z", "dir\\e.cpp", 9);
   EXPECT_EQ(Error_MessageBoxCount(), boxes + 2);
   EXPECT_EQ(Console(),
             "Win32 function failed: HRESULT: 0x887a0005\n\nCall: Z at line 9 in file e.cpp\nDevice "
@@ -249,37 +258,37 @@ TEST_F(DisplayTest, FailureReportsNameTheCallAndStopAfterRemoval) {
 
 class DeviceCreation : public ::testing::Test {
  protected:
-  void SetUp() override { Error_Hooks().messageBox = RecordBox; }
+  void SetUp() override { Code_Hooks().messageBox = RecordBox; }
   void TearDown() override {
     Graphics_Shutdown();
-    gpu::SetBackend(nullptr);
-    Error_Hooks().messageBox = nullptr;
+    plat::gpu::SetBackend(nullptr);
+    Code_Hooks().messageBox = nullptr;
   }
-  gpu::RecordingBackend rec;
+  plat::gpu::RecordingBackend rec;
 };
 
 TEST_F(DeviceCreation, InvalidArgumentRetriesWithSixLevelsBeforeWarp) {
-  gpu::SetBackend(&rec);
-  rec.FailNext(Rec::CreateDevice, gpu::kInvalidArg, 1);
+  plat::gpu::SetBackend(&rec);
+  rec.FailNext(Rec::CreateDevice, plat::gpu::kInvalidArg, 1);
   DebugConsole().StartCapture();
   ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
   std::string out = DebugConsole().TakeCapture();
   ASSERT_EQ(rec.deviceAttempts.size(), 2u);
-  EXPECT_EQ(rec.deviceAttempts[0], std::make_pair(int(gpu::kDriverHardware), 7));
-  EXPECT_EQ(rec.deviceAttempts[1], std::make_pair(int(gpu::kDriverHardware), 6));
+  EXPECT_EQ(rec.deviceAttempts[0], std::make_pair(int(plat::gpu::kDriverHardware), 7));
+  EXPECT_EQ(rec.deviceAttempts[1], std::make_pair(int(plat::gpu::kDriverHardware), 6));
   EXPECT_NE(out.find("DirectX11: Using hardware device\n"), std::string::npos);
 }
 
 TEST_F(DeviceCreation, HardwareFailingFallsBackToWarpAndBothFailingLeavesNoDevice) {
-  gpu::SetBackend(&rec);
-  rec.FailNext(Rec::CreateDevice, gpu::kFail, 1);
+  plat::gpu::SetBackend(&rec);
+  rec.FailNext(Rec::CreateDevice, plat::gpu::kFail, 1);
   DebugConsole().StartCapture();
   ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
   EXPECT_NE(DebugConsole().TakeCapture().find("DirectX11: Using warp device\n"), std::string::npos);
   Graphics_Shutdown();
 
   int boxes = Error_MessageBoxCount();
-  rec.FailNext(Rec::CreateDevice, gpu::kFail, 2);
+  rec.FailNext(Rec::CreateDevice, plat::gpu::kFail, 2);
   ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
   EXPECT_EQ(g_Display.device, nullptr);
   EXPECT_EQ(Error_MessageBoxCount(), boxes + 1);

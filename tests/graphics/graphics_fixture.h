@@ -2,11 +2,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/null/null_gpu.h"
+#include "platform/gpu/null/null_gpu.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
-#include "runtime/debug/console.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
-#include "runtime/graphics/graphics_services.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/render_state.h"
 
 #include <string>
@@ -31,13 +32,13 @@ inline int Error_MessageBoxCount() { return BoxCount(); }
 class RecordingDisplay : public ::testing::Test {
  protected:
   // Settings applied to the recording back end before the device is made.
-  virtual void Configure(gpu::RecordingBackend&) {}
+  virtual void Configure(plat::gpu::RecordingBackend&) {}
   virtual uint32_t Flags() { return 0; }
 
   void SetUp() override {
-    Error_Hooks().messageBox = RecordBox;
+    Code_Hooks().messageBox = RecordBox;
     Configure(rec);
-    gpu::SetBackend(&rec);
+    plat::gpu::SetBackend(&rec);
     g_RunnerWindow = {};
     g_RunnerFrame = {};
     g_Display.sleepFallback = false;
@@ -52,11 +53,11 @@ class RecordingDisplay : public ::testing::Test {
     while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
     DebugConsole().TakeCapture();
     Graphics_Shutdown();
-    gpu::SetBackend(nullptr);
-    Error_Hooks().messageBox = nullptr;
+    plat::gpu::SetBackend(nullptr);
+    Code_Hooks().messageBox = nullptr;
   }
   std::string Console() { std::string s = DebugConsole().TakeCapture(); DebugConsole().StartCapture(); return s; }
 
-  gpu::RecordingBackend rec;
+  plat::gpu::RecordingBackend rec;
   std::string console;  // what start-up printed
 };

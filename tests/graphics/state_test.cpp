@@ -6,8 +6,8 @@
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_builder.h"
 
-using gpu::Rec;
-using gpu::RecEvent;
+using plat::gpu::Rec;
+using plat::gpu::RecEvent;
 
 namespace {
 
@@ -123,12 +123,12 @@ TEST_F(StateTest, BlendFactorsFoldUnsupportedValues) {
   RenderStateManager::SetRenderState(RS_DESTBLENDALPHA, 10);
   RenderStateManager::SetRenderState(RS_COLORWRITEENABLE, 0x37);
   DrawOne();
-  auto* b = LastCreated<gpu::BlendState>(Rec::CreateBlendState);
+  auto* b = LastCreated<plat::gpu::BlendState>(Rec::CreateBlendState);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->desc.target[0].srcBlend, gpu::kBlendZero);
-  EXPECT_EQ(b->desc.target[0].destBlend, gpu::kBlendZero);
-  EXPECT_EQ(b->desc.target[0].srcBlendAlpha, gpu::kBlendSrcAlpha);
-  EXPECT_EQ(b->desc.target[0].destBlendAlpha, gpu::kBlendInvDestAlpha);
+  EXPECT_EQ(b->desc.target[0].srcBlend, plat::gpu::kBlendZero);
+  EXPECT_EQ(b->desc.target[0].destBlend, plat::gpu::kBlendZero);
+  EXPECT_EQ(b->desc.target[0].srcBlendAlpha, plat::gpu::kBlendSrcAlpha);
+  EXPECT_EQ(b->desc.target[0].destBlendAlpha, plat::gpu::kBlendInvDestAlpha);
   EXPECT_EQ(b->desc.target[0].writeMask, 7);
   EXPECT_TRUE(b->desc.target[0].blendEnable);
 
@@ -152,17 +152,17 @@ TEST_F(StateTest, DepthStencilAndRasterizerMapping) {
   RenderStateManager::SetRenderState(RS_CULLMODE, 2);
   RenderStateManager::SetRenderState(RS_FILLMODE, 2);
   DrawOne();
-  auto* d = LastCreated<gpu::DepthStencilState>(Rec::CreateDepthStencilState);
-  auto* r = LastCreated<gpu::RasterizerState>(Rec::CreateRasterizerState);
+  auto* d = LastCreated<plat::gpu::DepthStencilState>(Rec::CreateDepthStencilState);
+  auto* r = LastCreated<plat::gpu::RasterizerState>(Rec::CreateRasterizerState);
   ASSERT_TRUE(d && r);
   EXPECT_TRUE(d->desc.depthEnable);
-  EXPECT_EQ(d->desc.depthFunc, gpu::kCmpAlways);
-  EXPECT_EQ(d->desc.frontFace.func, gpu::kCmpEqual);
-  EXPECT_EQ(d->desc.backFace.passOp, gpu::kStencilReplace);
-  EXPECT_EQ(d->desc.frontFace.failOp, gpu::kStencilKeep);
+  EXPECT_EQ(d->desc.depthFunc, plat::gpu::kCmpAlways);
+  EXPECT_EQ(d->desc.frontFace.func, plat::gpu::kCmpEqual);
+  EXPECT_EQ(d->desc.backFace.passOp, plat::gpu::kStencilReplace);
+  EXPECT_EQ(d->desc.frontFace.failOp, plat::gpu::kStencilKeep);
   EXPECT_EQ(d->desc.stencilReadMask, 0xFF);
-  EXPECT_EQ(r->desc.cullMode, gpu::kCullBack);
-  EXPECT_EQ(r->desc.fillMode, gpu::kFillWireframe);
+  EXPECT_EQ(r->desc.cullMode, plat::gpu::kCullBack);
+  EXPECT_EQ(r->desc.fillMode, plat::gpu::kFillWireframe);
   EXPECT_TRUE(r->desc.scissorEnable);
   RenderStateManager::SetDefaults();
   Graphics_ResetRenderStates();
@@ -194,10 +194,10 @@ TEST_F(StateTest, SamplerMappingAndStagesWithoutTexture) {
   DrawOne(DefaultWhiteTexture);
   auto samplers = rec.All(Rec::CreateSamplerState);
   ASSERT_EQ(samplers.size(), 1u);
-  auto* s = static_cast<const gpu::SamplerState*>(samplers[0]->object);
-  EXPECT_EQ(s->desc.filter, gpu::Filter(0x10));  // minification linear only
-  EXPECT_EQ(s->desc.addressU, gpu::kAddressWrap);
-  EXPECT_EQ(s->desc.addressV, gpu::kAddressClamp);
+  auto* s = static_cast<const plat::gpu::SamplerState*>(samplers[0]->object);
+  EXPECT_EQ(s->desc.filter, plat::gpu::Filter(0x10));  // minification linear only
+  EXPECT_EQ(s->desc.addressU, plat::gpu::kAddressWrap);
+  EXPECT_EQ(s->desc.addressV, plat::gpu::kAddressClamp);
   EXPECT_EQ(s->desc.maxLod, 3.0f);
   EXPECT_EQ(StateBlock_Get().mipFilter[3], 2);
 
@@ -206,8 +206,8 @@ TEST_F(StateTest, SamplerMappingAndStagesWithoutTexture) {
   DrawOne(DefaultWhiteTexture);
   samplers = rec.All(Rec::CreateSamplerState);
   ASSERT_EQ(samplers.size(), 1u);
-  EXPECT_EQ(static_cast<const gpu::SamplerState*>(samplers[0]->object)->desc.filter,
-            gpu::kFilterAnisotropic);
+  EXPECT_EQ(static_cast<const plat::gpu::SamplerState*>(samplers[0]->object)->desc.filter,
+            plat::gpu::kFilterAnisotropic);
   auto binds = rec.All(Rec::SetSamplers);
   ASSERT_FALSE(binds.empty());
   EXPECT_EQ(binds.back()->b, 4);  // stages 0..3
@@ -217,15 +217,15 @@ TEST_F(StateTest, SamplerMappingAndStagesWithoutTexture) {
 }
 
 class LowFeatureLevel : public StateTest {
-  void Configure(gpu::RecordingBackend& b) override { b.featureLevel = gpu::kLevel9_1; }
+  void Configure(plat::gpu::RecordingBackend& b) override { b.featureLevel = plat::gpu::kLevel9_1; }
 };
 
 TEST_F(LowFeatureLevel, SamplersHaveNoLevelOfDetailLimit) {
-  EXPECT_EQ(g_Display.featureLevel, gpu::kLevel9_1);
+  EXPECT_EQ(g_Display.featureLevel, plat::gpu::kLevel9_1);
   Graphics_SetTexture(0, DefaultWhiteTexture);
   RenderStateManager::SetSamplerState(0, SS_MAXMIP, RenderState_FromFloat(2.0f));
   DrawOne(DefaultWhiteTexture);
-  auto* s = LastCreated<gpu::SamplerState>(Rec::CreateSamplerState);
+  auto* s = LastCreated<plat::gpu::SamplerState>(Rec::CreateSamplerState);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->desc.maxLod, FLT_MAX);
   RenderStateManager::SetDefaults();
@@ -269,10 +269,10 @@ TEST_F(StateTest, UserShaderDrawLeavesBuiltinBuffersPendingForTheNextBuiltinDraw
   DrawOne();
   GPUShader shader;
   const char src[] = "user";
-  ASSERT_EQ(g_Display.device->CreateVertexShader(src, 4, &shader.vs), gpu::kOk);
-  static gpu::InputLayout* layout;
-  const gpu::InputElementDesc el{"POSITION", 0, gpu::kFormatR32G32B32Float, 0, 0, 0, 0};
-  ASSERT_EQ(g_Display.device->CreateInputLayout(&el, 1, src, 4, &layout), gpu::kOk);
+  ASSERT_EQ(g_Display.device->CreateVertexShader(src, 4, &shader.vs), plat::gpu::kOk);
+  static plat::gpu::InputLayout* layout;
+  const plat::gpu::InputElementDesc el{"POSITION", 0, plat::gpu::kFormatR32G32B32Float, 0, 0, 0, 0};
+  ASSERT_EQ(g_Display.device->CreateInputLayout(&el, 1, src, 4, &layout), plat::gpu::kOk);
   shader.LayoutForFormat = [](GPUShader*, int32_t) { return layout; };
   g_CurrentUserShader = &shader;
   rec.Clear();

@@ -8,8 +8,8 @@
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/graphics/vertex_format.h"
 
-using gpu::Rec;
-using gpu::RecEvent;
+using plat::gpu::Rec;
+using plat::gpu::RecEvent;
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_F(VertexBuilderTest, ListsMergeAndStripsEndTheirBatch) {
   auto draws = rec.All(Rec::Draw);
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0]->a, 12);
-  EXPECT_EQ(draws[0]->c, gpu::kTopologyTriangleList);
+  EXPECT_EQ(draws[0]->c, plat::gpu::kTopologyTriangleList);
   EXPECT_EQ(X24(draws[0], 6), 100.0f);
 
   rec.Clear();
@@ -52,7 +52,7 @@ TEST_F(VertexBuilderTest, ListsMergeAndStripsEndTheirBatch) {
   VertexBuilder_Flush();
   draws = rec.All(Rec::Draw);
   ASSERT_EQ(draws.size(), 2u);
-  EXPECT_EQ(draws[0]->c, gpu::kTopologyTriangleStrip);
+  EXPECT_EQ(draws[0]->c, plat::gpu::kTopologyTriangleStrip);
 
   // Another texture or format also starts a new batch.
   rec.Clear();
@@ -83,8 +83,8 @@ TEST_F(VertexBuilderTest, RenderStateChangeSplitsTheBatchAndTheFirstPartKeepsThe
   ASSERT_GE(blend, 0);
   EXPECT_LT(firstDraw, blend);
   EXPECT_LT(blend, secondDraw);
-  auto* bs = static_cast<gpu::BlendState*>(rec.events[size_t(blend)].object);
-  EXPECT_EQ(bs->desc.target[0].srcBlend, gpu::kBlendOne);
+  auto* bs = static_cast<plat::gpu::BlendState*>(rec.events[size_t(blend)].object);
+  EXPECT_EQ(bs->desc.target[0].srcBlend, plat::gpu::kBlendOne);
 
   // Setting a state and setting it back before the next batch splits nothing.
   rec.Clear();
@@ -103,7 +103,7 @@ TEST_F(VertexBuilderTest, FanIsDrawnAsAListInFanOrder) {
   VertexBuilder_Flush();
   auto draws = rec.All(Rec::Draw);
   ASSERT_EQ(draws.size(), 1u);
-  EXPECT_EQ(draws[0]->c, gpu::kTopologyTriangleList);
+  EXPECT_EQ(draws[0]->c, plat::gpu::kTopologyTriangleList);
   ASSERT_EQ(draws[0]->a, 9);
   const float want[9] = {0, 1, 2, 0, 2, 3, 0, 3, 4};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(X24(draws[0], i), want[i]) << i;
@@ -154,8 +154,8 @@ TEST_F(VertexBuilderTest, RingOffsetsAlignToTheStrideAndMapDiscardOnlyAtOffsetZe
   ASSERT_EQ(maps.size(), 2u);
   EXPECT_EQ(draws[0]->offset, 0u);
   EXPECT_EQ(draws[1]->offset, 72u);  // 48 rounded up to a multiple of 36
-  EXPECT_EQ(maps[0]->a, gpu::kMapWriteDiscard);
-  EXPECT_EQ(maps[1]->a, gpu::kMapWriteNoOverwrite);
+  EXPECT_EQ(maps[0]->a, plat::gpu::kMapWriteDiscard);
+  EXPECT_EQ(maps[1]->a, plat::gpu::kMapWriteNoOverwrite);
 }
 
 TEST_F(VertexBuilderTest, RingNeverDiscardsABufferWrittenThisFrame) {
@@ -175,12 +175,12 @@ TEST_F(VertexBuilderTest, RingNeverDiscardsABufferWrittenThisFrame) {
   auto maps = rec.All(Rec::Map);
   auto draws = rec.All(Rec::Draw);
   ASSERT_EQ(maps.size(), 4u);
-  EXPECT_EQ(maps[0]->a, gpu::kMapWriteDiscard);
-  EXPECT_EQ(maps[1]->a, gpu::kMapWriteDiscard);
+  EXPECT_EQ(maps[0]->a, plat::gpu::kMapWriteDiscard);
+  EXPECT_EQ(maps[1]->a, plat::gpu::kMapWriteDiscard);
   EXPECT_NE(maps[0]->object, maps[1]->object);
-  EXPECT_EQ(maps[2]->a, gpu::kMapWriteDiscard);
+  EXPECT_EQ(maps[2]->a, plat::gpu::kMapWriteDiscard);
   EXPECT_EQ(maps[2]->object, maps[0]->object);
-  EXPECT_EQ(maps[3]->a, gpu::kMapWriteNoOverwrite);
+  EXPECT_EQ(maps[3]->a, plat::gpu::kMapWriteNoOverwrite);
   EXPECT_EQ(draws[3]->offset, uint32_t(big) * 24);
   EXPECT_GE(rec.All(Rec::CreateBuffer).size(), 2u);
 }
@@ -196,7 +196,7 @@ TEST_F(VertexBuilderTest, UnknownFormatAndMissingLayoutAreReported) {
   // A user shader that has no layout for the format drops the draw with the message.
   GPUShader shader;
   const char src[] = "user";
-  ASSERT_EQ(g_Display.device->CreateVertexShader(src, 4, &shader.vs), gpu::kOk);
+  ASSERT_EQ(g_Display.device->CreateVertexShader(src, 4, &shader.vs), plat::gpu::kOk);
   g_CurrentUserShader = &shader;
   rec.Clear();
   VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
@@ -269,7 +269,7 @@ TEST_F(VertexBuilderTest, PartialViewportClearIsDrawnAndRestoresEverything) {
   auto draws = rec.All(Rec::Draw);
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0]->a, 4);
-  EXPECT_EQ(draws[0]->c, gpu::kTopologyTriangleStrip);
+  EXPECT_EQ(draws[0]->c, plat::gpu::kTopologyTriangleStrip);
   uint32_t colour;
   memcpy(&colour, &draws[0]->bytes[12], 4);
   EXPECT_EQ(colour, 0xFF00FF00u);
@@ -296,9 +296,9 @@ TEST_F(VertexBuilderTest, UserVertexBufferDeviceBuffers) {
   ASSERT_TRUE(VertexBuffer_CreateDeviceBuffer(&dyn, 24, 10, 2));
   ASSERT_TRUE(VertexBuffer_CreateDeviceBuffer(&fixed, 16, 4, 0));
   ASSERT_TRUE(dyn.buffer && fixed.buffer);
-  EXPECT_EQ(dyn.buffer->desc.usage, gpu::kUsageDynamic);
-  EXPECT_EQ(dyn.buffer->desc.cpuAccess, uint32_t(gpu::kCpuAccessWrite));
-  EXPECT_EQ(fixed.buffer->desc.usage, gpu::kUsageDefault);
+  EXPECT_EQ(dyn.buffer->desc.usage, plat::gpu::kUsageDynamic);
+  EXPECT_EQ(dyn.buffer->desc.cpuAccess, uint32_t(plat::gpu::kCpuAccessWrite));
+  EXPECT_EQ(fixed.buffer->desc.usage, plat::gpu::kUsageDefault);
   EXPECT_EQ(fixed.size, 64u);
   std::vector<uint8_t> data(100, 0x5A);
   VertexBuffer_UpdateDeviceBuffer(&fixed, data.data(), 100);  // more than the buffer holds
@@ -312,7 +312,7 @@ TEST_F(VertexBuilderTest, UserVertexBufferDeviceBuffers) {
   auto draws = rec.All(Rec::Draw);
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[1]->object, fixed.buffer);
-  EXPECT_EQ(draws[1]->c, gpu::kTopologyTriangleStrip);
+  EXPECT_EQ(draws[1]->c, plat::gpu::kTopologyTriangleStrip);
   EXPECT_EQ(draws[1]->bytes.size(), 64u);
   VertexBuffer_ReleaseDeviceBuffer(&dyn);
   VertexBuffer_ReleaseDeviceBuffer(&fixed);

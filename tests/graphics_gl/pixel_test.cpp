@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/gl/gpu_api.h"
+#include "platform/gpu/gl/gl_backend.h"
+#include "platform/gpu/gpu_api.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
-#include "runtime/graphics/graphics_services.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/vertex_builder.h"
 
@@ -25,12 +26,12 @@ class HeadlessGL : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* why = nullptr;
-    backend_ = gpu::CreateGLBackend(nullptr, &why);
+    backend_ = plat::gpu::CreateGLBackend(nullptr, &why);
     if (!backend_) {
       printf("No headless OpenGL: %s\n", why ? why : "unknown");
       GTEST_SKIP() << "no EGL display could be used: " << (why ? why : "unknown");
     }
-    gpu::SetBackend(backend_);
+    plat::gpu::SetBackend(backend_);
     g_RunnerWindow = {};
     g_RunnerFrame = {};
     ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
@@ -41,7 +42,7 @@ class HeadlessGL : public ::testing::Test {
   void TearDown() override {
     if (!backend_) return;
     Graphics_Shutdown();
-    gpu::SetBackend(nullptr);
+    plat::gpu::SetBackend(nullptr);
     delete backend_;
   }
   std::vector<uint8_t> ReadAll() {
@@ -53,7 +54,7 @@ class HeadlessGL : public ::testing::Test {
     const uint8_t* p = &px[(size_t(y) * 640 + x) * 4];
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
   }
-  gpu::Backend* backend_ = nullptr;
+  plat::gpu::Backend* backend_ = nullptr;
 };
 
 TEST_F(HeadlessGL, ClearPresentAndReadBackExactBytes) {
@@ -119,7 +120,7 @@ TEST(SdlWindowGL, ClearPresentAndReadBack) {
   g_RunnerWindow.clientWidth = 320;
   g_RunnerWindow.clientHeight = 200;
   g_RunnerFrame = {};
-  gpu::SetBackend(nullptr);  // Graphics_Init makes the OpenGL back end for the window
+  plat::gpu::SetBackend(nullptr);  // Graphics_Init makes the OpenGL back end for the window
   ASSERT_TRUE(Graphics_Init(window, 320, 200, DISPLAY_VSYNC | DISPLAY_SHOW_ONCE));
   if (!g_Display.device) {
     Graphics_Shutdown();

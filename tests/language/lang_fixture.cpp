@@ -5,9 +5,11 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
-#include "runtime/code/object_services.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/nursery.h"
+#include "runtime/core/object_services.h"
 #include "runtime/language/language.h"
+#include "runtime/shell/startup.h"
 #include "tests/support/object_world.h"
 
 namespace {
@@ -76,7 +78,9 @@ void LangTest::SetUp() {
     Language_RegisterBuiltins();
     g_registered = true;
   }
-  ObjectServices_Reset();
+  // The runtime's own object world, without the script object model.
+  Core_Hooks() = CoreHooks{};
+  Core_Hooks().raiseError = Error_Raise;
   ObjectWorld_SetUp();
   g_callLog.clear();
 }
@@ -84,6 +88,7 @@ void LangTest::SetUp() {
 void LangTest::TearDown() {
   ObjectWorld_TearDown();
   Nursery_Reset();
+  Startup_InstallHooks();
 }
 
 Val LangTest::Call(const char* name, std::vector<Val> args) {

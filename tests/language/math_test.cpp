@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "runtime/code/error.h"
+#include "runtime/code/routine.h"
+#include "runtime/core/value_ops.h"
 #include "runtime/language/math_builtins.h"
 #include "tests/language/lang_fixture.h"
 
@@ -14,7 +16,7 @@ const double kInf = std::numeric_limits<double>::infinity();
 class MathTest : public LangTest {
  protected:
   void TearDown() override {
-    Math_Epsilon = 1e-05;
+    Math_SetEpsilon(1e-05);
     LangTest::TearDown();
   }
   double Num(const char* name, std::vector<Val> args) {
@@ -155,6 +157,27 @@ TEST_F(MathTest, Epsilon) {
   EXPECT_EQ(Num("math_get_epsilon", {}), 1e-11);
   // The tolerance widens the accepted range of the inverse functions.
   EXPECT_EQ(ErrorOf("arccos", {1.000005}), "Error in function arccos().");
+}
+
+TEST_F(MathTest, EpsilonIsTheOneEveryComparisonUses) {
+  RValue a, b;
+  a.ConstructFromDouble(1.0);
+  b.ConstructFromDouble(1.3);
+  const struct {
+    double epsilon;
+    bool equal;
+  } cases[] = {{0.5, true}, {0, false}, {0.29, false}, {0.31, true}};
+  for (const auto& c : cases) {
+    Call("math_set_epsilon", {c.epsilon});
+    SCOPED_TRACE(c.epsilon);
+    // The value operators and the routine helpers of game code, inline and general paths.
+    EXPECT_EQ(a == b, c.equal);
+    EXPECT_EQ(RValue_Compare(&a, &b, Math_GetEpsilon(), 0) == 0, c.equal);
+    EXPECT_EQ(bdl::Equal(a, b), c.equal);
+    EXPECT_EQ(bdl::Equal(a, 1.3), c.equal);
+    EXPECT_EQ(bdl::Less(a, b), !c.equal);
+    EXPECT_EQ(bdl::Less(a, 1.3), !c.equal);
+  }
 }
 
 TEST_F(MathTest, ErrorMessages) {

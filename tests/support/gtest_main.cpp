@@ -4,10 +4,13 @@
 
 #include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
+#include "runtime/shell/startup.h"
 
 int main(int argc, char** argv) {
   setlocale(LC_ALL, "C");
   Thread_MarkMainThread();
+  // Every test program runs over the product's wiring; fixtures replace the entries they test.
+  Startup_InstallHooks();
   testing::InitGoogleTest(&argc, argv);
   int rc = RUN_ALL_TESTS();
   // Errors raised by the tests leave exception structs behind; a last full collection frees

@@ -7,6 +7,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 
@@ -45,7 +46,7 @@ inline TdObjectBase* ObjectWorld_SetUp() {
   g_GCStepBudget = 100;
   g_GameRunning = false;
   g_GCDisposeOnFree = true;
-  Code_SetCallValueSelfHook(TestCallValueSelf);
+  Core_Hooks().callValueSelf = TestCallValueSelf;
   ObjectWorld_TearDown();
   g_GCAllocGeneration = 4;
   TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);

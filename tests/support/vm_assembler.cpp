@@ -1,7 +1,6 @@
 // The test assembler: text to instruction words, and listing lines back to words.
 #include "tests/support/vm_assembler.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_format.h"
@@ -490,20 +490,6 @@ class Assembler {
   int m_pass = 0;
 };
 
-class StringSink : public tagIConsole {
- public:
-  bool IsActive() override { return true; }
-  void Output(const char* fmt, ...) override {
-    char buffer[4096];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buffer, sizeof buffer, fmt, ap);
-    va_end(ap);
-    text += buffer;
-  }
-  std::string text;
-};
-
 }  // namespace
 
 VMProgram VM_Assemble(const std::string& text, const VMAssemblerNames* names) {
@@ -532,8 +518,9 @@ CCode* VM_NewUnit(const std::vector<uint8_t>& bytes, const char* name, int args,
 }
 
 std::string VM_DisassembleText(const std::vector<uint8_t>& bytes) {
-  StringSink sink;
+  TConsole sink;  // not enabled: it only keeps the text
+  sink.StartCapture();
   int32_t length = int32_t(bytes.size());
   for (int32_t o = 0; o < length;) o = VM_DisassembleInstruction("", bytes.data(), length, o, &sink);
-  return sink.text;
+  return sink.TakeCapture();
 }

@@ -78,7 +78,7 @@ TEST_F(RegistryTest, OverflowShowsTheMessageAndAddsNothing) {
   EXPECT_EQ(g_BuiltinVariableCount, 500);
   static std::vector<std::string> shown;
   shown.clear();
-  Error_Hooks().messageBox = [](const char* text) {
+  Code_Hooks().messageBox = [](const char* text) {
     shown.push_back(text);
     return 0;
   };

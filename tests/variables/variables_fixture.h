@@ -8,26 +8,41 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/code_variables.h"
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/array.h"
-#include "runtime/core/variable_access.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/objects/instance_lists.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/event.h"
+#include "runtime/objects/instance_services.h"
+#include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/shell/startup.h"
+#include "runtime/variables/variable_access.h"
 #include "tests/code/code_fixture.h"
 #include "tests/data/game_fixture.h"
 
+// The product's tables with stand-ins for the platform and live-wallpaper areas, which have none
+// yet: every name of the ordered list is registered.
+inline bool StandInUndefined(CInstance*, int32_t, RValue* out) {
+  out->ConstructUndefined();
+  return true;
+}
 inline void RegisterStandInAreaVariables() {
-  BuiltinVariable_AreaHooks().platform = [] {
-    for (const char* n : {"os_type", "os_device", "os_version", "os_browser", "browser_width", "browser_height"})
-      BuiltinVariable_Register(n, [](CInstance*, int32_t, RValue* out) { out->ConstructUndefined(); return true; }, nullptr);
-  };
-  BuiltinVariable_AreaHooks().liveWallpaper = [] {
-    for (const char* n : {"wallpaper_config", "wallpaper_subscription_data"})
-      BuiltinVariable_Register(n, [](CInstance*, int32_t, RValue* out) { out->ConstructUndefined(); return true; }, nullptr);
-  };
-  BuiltinVariable_RegisterAll();
+  static const BuiltinVariableDef kPlatform[] = {
+      {"os_type", StandInUndefined, nullptr},      {"os_device", StandInUndefined, nullptr},
+      {"os_version", StandInUndefined, nullptr},   {"os_browser", StandInUndefined, nullptr},
+      {"browser_width", StandInUndefined, nullptr}, {"browser_height", StandInUndefined, nullptr}};
+  static const BuiltinVariableDef kWallpaper[] = {
+      {"wallpaper_config", StandInUndefined, nullptr},
+      {"wallpaper_subscription_data", StandInUndefined, nullptr}};
+  int32_t count = 0;
+  const BuiltinVariableTable* product = Startup_BuiltinVariableTables(&count);
+  std::vector<BuiltinVariableTable> tables(product, product + count);
+  tables.push_back(BuiltinVariable_Table(kPlatform));
+  tables.push_back(BuiltinVariable_Table(kWallpaper));
+  BuiltinVariable_RegisterAll(tables.data(), int32_t(tables.size()));
 }
 
 inline int32_t Builtin(const char* name) { return BuiltinVariable_Find(name); }

@@ -1,14 +1,36 @@
 // Runs, frames and stacks: calls between bytecode functions, their arguments and returns, stack
 // growth, the debug loop, exceptions across frames and runs, with statements, and
 // debug_get_callstack.
-#include "runtime/core/variable_access.h"
-#include "tests/code/instance_world.h"
+#include "runtime/variables/variable_access.h"
+#include "tests/objects/instance_world.h"
 #include "tests/vm/vm_fixture.h"
 #include "tests/support/vm_programs.h"
 
 namespace {
 
 class Frames : public VMTest {};
+
+// The fixture is wired as the product is (the shell's hook tables and builtin registrations):
+// the code floor's entry points reach the interpreter, and its builtins are found by name.
+TEST_F(Frames, TheStartUpWiringTakesTheCodeFloorToTheInterpreter) {
+  CCode* unit = Unit("push.d 6\npush.d 7\nmul.d.d\nconv.d.v\nret.v");
+  unit->codeKind = 1;
+  Value executed;
+  EXPECT_TRUE(Code_Execute(nullptr, nullptr, unit, &executed, 0));
+  EXPECT_EQ(executed.kind, VALUE_REAL);
+  EXPECT_EQ(executed.val, 42.0);
+
+  // A bytecode script called as a method from a native routine.
+  int32_t twice = int32_t(100000 + Scripts().size());
+  Script("twice", "push.v argscope.#0\npush.d 2\nmul.d.v\nret.v", 1);
+  Value method = Real(twice), called;
+  bdl::CallMethod(nullptr, nullptr, called, method, Real(21));
+  EXPECT_EQ(called.kind, VALUE_REAL);
+  EXPECT_EQ(called.val, 42.0);
+
+  int index = -1;
+  EXPECT_TRUE(BuiltinFunction_Find("debug_get_callstack", &index));
+}
 
 TEST_F(Frames, ANestedFunctionRunningOffItsEndReturnsZeroAndExitReturnsUndefined) {
   Script("falls", "push.i.i 1\npopz.i", 0);
@@ -257,17 +279,18 @@ TEST_F(Frames, AnExceptionCrossesANestedRunToTheOuterTry) {
 
 // ---- with ------------------------------------------------------------------------------------------
 
+// Objects 0 and 1 (a child of 0) over the objects area's instance lists.
 class With : public Frames {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(world.Up({-1, 0}));
     Frames::SetUp();
-    testworld::Install(&world);
-    world.parentOf = {{0, -1}, {1, 0}};
   }
   void TearDown() override {
-    testworld::Uninstall();
+    world.Down();
     Frames::TearDown();
   }
+  CInstance* NewInstance(int32_t id, int32_t objectIndex) { return world.NewInstance(id, objectIndex); }
   // Visits the target, building a number from the visited instances' ids (last digit first).
   double Visit(const char* target) {
     Value r;
@@ -295,28 +318,28 @@ class With : public Frames {
 };
 
 TEST_F(With, AllInstancesRunInListOrderForTwoAndLastGatheredFirstForMore) {
-  CInstance* a = testworld::NewInstance(100001, 0);
-  CInstance* b = testworld::NewInstance(100002, 0);
-  world.room = {a, b};
+  CInstance* a = NewInstance(100001, 0);
+  CInstance* b = NewInstance(100002, 0);
+  world.SetRoom({a, b});
   EXPECT_EQ(Visit("push.i -3"), 12.0);
-  world.room.push_back(testworld::NewInstance(100003, 1));
+  world.AddToRoom(NewInstance(100003, 1));
   EXPECT_EQ(Visit("push.i -3"), 321.0);
 }
 
 TEST_F(With, AnObjectIndexVisitsChildInstancesOnce) {
-  CInstance* a = testworld::NewInstance(100001, 0);
-  CInstance* b = testworld::NewInstance(100002, 1);
-  CInstance* c = testworld::NewInstance(100003, 0);
-  world.room = {a, b, c};
-  world.pendingNew = {b};  // met again through the pending list: still once, moved last
+  CInstance* a = NewInstance(100001, 0);
+  CInstance* b = NewInstance(100002, 1);
+  CInstance* c = NewInstance(100003, 0);
+  world.SetRoom({a, b, c});
+  world.SetCreated({b});  // met again through the created list: still once, moved last
   EXPECT_EQ(Visit("push.i 0"), 231.0);
   EXPECT_EQ(Visit("push.i 7"), 0.0);  // no such object: the body never runs
 }
 
 TEST_F(With, SelfAndOtherComeBackAfterTheLoopAndAfterABreak) {
-  CInstance* a = testworld::NewInstance(100001, 0);
-  CInstance* b = testworld::NewInstance(100002, 0);
-  world.room = {a, b};
+  CInstance* a = NewInstance(100001, 0);
+  CInstance* b = NewInstance(100002, 0);
+  world.SetRoom({a, b});
   Value self;
   testobj::NewObject(OBJECT_KIND_STRUCT, &self);
   testobj::SetMember(self.pObj, "id", Real(7));

@@ -1,6 +1,6 @@
 // Variable push and pop instructions by target, their messages, the entry checks of the tagged
 // stack, and the extended instructions.
-#include "runtime/core/variable_access.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm_format.h"
 #include "tests/vm/vm_fixture.h"
 

@@ -1,6 +1,6 @@
-// Fixture of the interpreter tests: the object model, the internal and language builtins, the
-// builtin variables and the interpreter installed over a fresh object world; bytecode units made
-// from assembler text; a script registry whose scripts are bytecode units or native routines.
+// Fixture of the interpreter tests: the product's hook tables and builtin registrations (the
+// interpreter among them) over a fresh object world; bytecode units made from assembler text; a
+// script registry whose scripts are bytecode units or native routines.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "runtime/code/code_unit.h"
+#include "runtime/code/code_variables.h"
 #include "runtime/code/game_state.h"
-#include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/core/builtin_variables.h"
-#include "runtime/language/language.h"
+#include "runtime/shell/startup.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_hooks.h"
 #include "runtime/vm/vm_strings.h"
@@ -43,13 +42,11 @@ class VMTest : public CodeTest {
   void SetUp() override {
     CodeTest::SetUp();
     Scripts().clear();
+    InstallCodeTestHooks(true);
     ObjectModel_Install();
-    Method_SetScriptByIndexHook(ScriptByIndex);
-    BuiltinFunction_Clear();
-    Internal_RegisterBuiltins();
-    Language_RegisterBuiltins();
-    if (BuiltinVariable_Find("argument_relative") < 0) BuiltinVariable_RegisterAll();
-    VM_Install();
+    Code_Hooks().scriptByIndex = ScriptByIndex;
+    Startup_RegisterBuiltins();
+    VM_Init();
     VM_SetInstructionBudget(-1);
     g_ArgumentContext = {nullptr, 0};
   }
@@ -62,11 +59,6 @@ class VMTest : public CodeTest {
     VM_StepState() = VMStepState{-1, 0, 0, nullptr, nullptr, false};
     VM_SetInstructionBudget(-1);
     BuiltinFunction_Clear();
-    Method_SetScriptByIndexHook(nullptr);
-    Method_VMHooks() = MethodVMHooks{};
-    Code_SetBytecodeRunner(nullptr);
-    ObjectServices_Reset();
-    ObjectModel_Hooks() = ObjectModelHooks{};
     g_ArgumentContext = {nullptr, 0};
     CodeTest::TearDown();
   }

@@ -5,6 +5,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "runtime/data/general_info.h"
+
 namespace datafile {
 namespace {
 
@@ -14,16 +16,6 @@ void PutI32List(Chunk& c, const std::vector<int32_t>& list) {
 }
 
 }  // namespace
-
-uint32_t RoomOrderOffset(int v) {
-  if (v < 8) return 44;
-  if (v <= 9) return 100;
-  if (v == 10) return 104;
-  if (v == 11) return 112;
-  if (v == 12) return 120;
-  if (v == 13) return 124;
-  return 128;
-}
 
 int DataFileWriter::AddCode(const std::string& name, const std::vector<uint8_t>& bytecode) {
   m_code.emplace_back(name, bytecode);
@@ -66,7 +58,7 @@ std::vector<uint8_t> DataFileWriter::Build() const {
     if (v >= 12) c.SetU64(112, g.featureMask);
     if (v >= 13) c.SetU32(120, g.value120);
     if (v >= 14) c.SetU32(124, g.value124);
-    uint32_t at = RoomOrderOffset(g.formatVersion);
+    uint32_t at = GeneralInfo_RoomOrderOffset(g.formatVersion);
     c.SetU32(at, uint32_t(g.roomOrder.size()));
     for (size_t i = 0; i < g.roomOrder.size(); ++i) c.SetU32(uint32_t(at + 4 + 4 * i), uint32_t(g.roomOrder[i]));
     chunks.push_back(std::move(c));

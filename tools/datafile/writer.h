@@ -144,7 +144,4 @@ class DataFileWriter {
   std::vector<Chunk> m_chunks;
 };
 
-// Room-order offset in the general information for a format version.
-uint32_t RoomOrderOffset(int formatVersion);
-
 }  // namespace datafile

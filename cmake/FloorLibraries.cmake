@@ -1,0 +1,164 @@
+# Builds the runtime as one static library per area, from the floor table (cmake/Floors.cmake).
+#
+# Each area's library links the areas on the floors below it (and the same-floor areas the table
+# lists), and its sources see only those areas' headers: the area is compiled against an include
+# view under the build tree, a folder of symbolic links runtime/<area> to the real folders it may
+# use and platform/<subsystem>/<file>.h to the platform interfaces. An include that points up a
+# floor is then "No such file or directory". Only the shell's view holds the platform's back
+# ends. The game (game/) sees runtime/code/routine.h and the headers it includes, nothing else.
+#
+# Results: sw_platform, sw_<area> for every listed area whose folder exists, sw_game, and
+# sw_runtime (every area, for tools, tests and benchmarks, which see the whole source tree).
+
+set(SW_AREAS "")
+macro(sw_floor area floor)
+  list(APPEND SW_AREAS ${area})
+  set(SW_FLOOR_${area} ${floor})
+  set(SW_USES_${area} ${ARGN})
+endmacro()
+include(${CMAKE_SOURCE_DIR}/cmake/Floors.cmake)
+
+# The views are made afresh at every configure, so a change of the table leaves no stale link.
+set(SW_VIEWS ${CMAKE_BINARY_DIR}/include_views)
+file(REMOVE_RECURSE ${SW_VIEWS})
+
+function(sw_link name target)
+  get_filename_component(dir ${name} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  file(CREATE_LINK ${target} ${name} SYMBOLIC)
+endfunction()
+
+# A library of the sources under `folder`: static, or an interface library while it has none.
+function(sw_add_library library folder)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(srcs)
+    add_library(${library} STATIC ${srcs})
+    if(SW_UNITY)
+      set_target_properties(${library} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+  else()
+    add_library(${library} INTERFACE)
+  endif()
+endfunction()
+
+# `library` uses `dependency` (public, so the users of `library` link it too).
+function(sw_uses library dependency)
+  get_target_property(type ${library} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_link_libraries(${library} INTERFACE ${dependency})
+  else()
+    target_link_libraries(${library} PUBLIC ${dependency})
+  endif()
+endfunction()
+
+function(sw_compile_in_view library view)
+  get_target_property(type ${library} TYPE)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${library} PRIVATE ${view})
+  endif()
+endfunction()
+
+# The pkg-config modules of cmake/deps/<name>.txt, linked by `library`. Their headers are the
+# library's alone (an engine file above cannot include SDL or GL because the platform uses them);
+# the libraries still reach every executable's link.
+function(sw_uses_packages name library)
+  set(f ${CMAKE_SOURCE_DIR}/cmake/deps/${name}.txt)
+  if(NOT EXISTS ${f})
+    return()
+  endif()
+  file(STRINGS ${f} mods REGEX "^[^#]")
+  foreach(mod ${mods})
+    string(STRIP "${mod}" mod)
+    string(MAKE_C_IDENTIFIER ${mod} var)
+    if(NOT TARGET PkgConfig::${var})
+      pkg_check_modules(${var} REQUIRED IMPORTED_TARGET GLOBAL ${mod})
+    endif()
+    get_target_property(type ${library} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      target_link_libraries(${library} INTERFACE PkgConfig::${var})
+    else()
+      target_link_libraries(${library} PRIVATE PkgConfig::${var})
+    endif()
+    set_property(GLOBAL APPEND PROPERTY SW_PACKAGE_LDFLAGS ${${var}_LDFLAGS})
+    set_property(GLOBAL APPEND PROPERTY SW_PACKAGE_TARGETS PkgConfig::${var})
+  endforeach()
+endfunction()
+
+# ---- platform ----------------------------------------------------------------------------------
+sw_add_library(sw_platform ${CMAKE_SOURCE_DIR}/platform)
+sw_link(${SW_VIEWS}/platform/platform ${CMAKE_SOURCE_DIR}/platform)
+sw_compile_in_view(sw_platform ${SW_VIEWS}/platform)
+sw_uses(sw_platform Threads::Threads)
+sw_uses(sw_platform "${CMAKE_DL_LIBS}")
+sw_uses_packages(platform sw_platform)
+# The interfaces engine code may include: platform/<subsystem>/*.h, not the back ends below.
+file(GLOB SW_PLATFORM_INTERFACES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*/*.h)
+
+# ---- the areas, lowest floor first -------------------------------------------------------------
+set(SW_BUILT_AREAS "")
+foreach(floor RANGE 1 20)
+  foreach(area ${SW_AREAS})
+    if(SW_FLOOR_${area} EQUAL floor AND IS_DIRECTORY ${CMAKE_SOURCE_DIR}/runtime/${area})
+      list(APPEND SW_BUILT_AREAS ${area})
+    endif()
+  endforeach()
+endforeach()
+# A new area folder makes CMake run again.
+file(GLOB SW_AREA_FOLDERS CONFIGURE_DEPENDS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/runtime/*)
+
+foreach(area ${SW_BUILT_AREAS})
+  set(library sw_${area})
+  set(view ${SW_VIEWS}/${area})
+  sw_add_library(${library} ${CMAKE_SOURCE_DIR}/runtime/${area})
+  sw_link(${view}/runtime/${area} ${CMAKE_SOURCE_DIR}/runtime/${area})
+  foreach(other ${SW_BUILT_AREAS})
+    list(FIND SW_USES_${area} ${other} lateral)
+    if(SW_FLOOR_${other} LESS SW_FLOOR_${area} OR lateral GREATER -1)
+      sw_uses(${library} sw_${other})
+      sw_link(${view}/runtime/${other} ${CMAKE_SOURCE_DIR}/runtime/${other})
+    endif()
+  endforeach()
+  if(area STREQUAL "shell")
+    sw_link(${view}/platform ${CMAKE_SOURCE_DIR}/platform)
+  else()
+    foreach(h ${SW_PLATFORM_INTERFACES})
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${h})
+      sw_link(${view}/${rel} ${h})
+    endforeach()
+  endif()
+  sw_compile_in_view(${library} ${view})
+  sw_uses(${library} sw_platform)
+  sw_uses_packages(${area} ${library})
+endforeach()
+
+# ---- the game ----------------------------------------------------------------------------------
+# game/scripts, game/objects, game/rooms: routines that see routine.h and what it includes.
+set(SW_GAME_VIEW ${SW_VIEWS}/game)
+set(pending runtime/code/routine.h)
+set(seen "")
+while(pending)
+  list(POP_FRONT pending header)
+  if(header IN_LIST seen)
+    continue()
+  endif()
+  list(APPEND seen ${header})
+  sw_link(${SW_GAME_VIEW}/${header} ${CMAKE_SOURCE_DIR}/${header})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${header})
+  file(STRINGS ${CMAKE_SOURCE_DIR}/${header} includes REGEX "^#include \"(runtime|platform)/")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" inc "${line}")
+    list(APPEND pending ${inc})
+  endforeach()
+endwhile()
+sw_add_library(sw_game ${CMAKE_SOURCE_DIR}/game)
+sw_compile_in_view(sw_game ${SW_GAME_VIEW})
+sw_uses(sw_game sw_code)
+
+# ---- everything, for tools, tests and benchmarks -----------------------------------------------
+add_library(sw_runtime INTERFACE)
+target_include_directories(sw_runtime INTERFACE ${CMAKE_SOURCE_DIR})
+get_property(packages GLOBAL PROPERTY SW_PACKAGE_TARGETS)
+target_link_libraries(sw_runtime INTERFACE ${packages})
+foreach(area ${SW_BUILT_AREAS})
+  target_link_libraries(sw_runtime INTERFACE sw_${area})
+endforeach()

@@ -1,0 +1,35 @@
+# The floor table: every area of the runtime, its floor, and the same-floor areas it may use.
+# An area's library links the areas on lower floors only (plus the listed same-floor ones), and
+# its sources see only those areas' headers, so an include that points up does not build
+# (cmake/FloorLibraries.cmake). A new area is one line here; a listed area whose folder does not
+# exist yet is skipped. platform/ is floor 0 and game/ sits above everything.
+#
+# Same-floor uses, one way each:
+# - data uses files: the loader reads options.ini with the files area's INI reader.
+# - graphics uses data: the texture and texture-page chunks are read by graphics.
+# - physics uses objects: bodies belong to instances (objects reach physics through hooks).
+# - vm and debug use variables: the interpreter and the debugger read and write variables by
+#   target.
+#
+#        area        floor  may also use (same floor)
+sw_floor(core        1)
+sw_floor(code        2)
+sw_floor(language    3)
+sw_floor(files       3)
+sw_floor(data        3      files)
+sw_floor(graphics    3      data)
+sw_floor(net         3)
+sw_floor(sprites     4)
+sw_floor(audio       4)
+sw_floor(sequences   4)
+sw_floor(particles   4)
+sw_floor(objects     5)
+sw_floor(physics     5      objects)
+sw_floor(rooms       6)
+sw_floor(drawing     7)
+sw_floor(input       7)
+sw_floor(variables   7)
+sw_floor(vm          7      variables)
+sw_floor(debug       7      variables)
+sw_floor(extensions  7)
+sw_floor(shell       8)

@@ -1,0 +1,935 @@
+// The device interface of gpu_api.h over OpenGL 4.5 core (direct state access, separable
+// programs). glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE) makes clip space, depth range and the
+// first row of a render target match the original interface: row 0 of every texture is the top
+// of the image. The swap chain's back buffer is itself a texture; presenting a window copies it
+// to the window's framebuffer flipped, presenting a headless target only flushes.
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gpu/gl/gl_backend.h"
+
+namespace plat::gpu {
+namespace {
+
+// ---- objects -------------------------------------------------------------------------------
+
+class GLBuffer : public Buffer {
+ public:
+  GLuint name = 0;
+  ~GLBuffer() override { glDeleteBuffers(1, &name); }
+};
+
+class GLTexture : public Texture2D {
+ public:
+  GLuint name = 0;             // 0 for staging textures, which live in memory
+  std::vector<uint8_t> cpu;    // staging contents, 4 bytes a texel
+  ~GLTexture() override {
+    if (name) glDeleteTextures(1, &name);
+  }
+};
+
+class GLVS : public VertexShader {
+ public:
+  GLuint program = 0;
+  ~GLVS() override { glDeleteProgram(program); }
+};
+class GLPS : public PixelShader {
+ public:
+  GLuint program = 0;
+  ~GLPS() override { glDeleteProgram(program); }
+};
+class GLLayout : public InputLayout {
+ public:
+  GLuint vao = 0;
+  ~GLLayout() override { glDeleteVertexArrays(1, &vao); }
+};
+class GLSampler : public SamplerState {
+ public:
+  GLuint name = 0;
+  ~GLSampler() override { glDeleteSamplers(1, &name); }
+};
+
+struct TexFormat {
+  GLenum internal, format, type;
+};
+bool MapTexFormat(Format f, TexFormat* out) {
+  switch (f) {
+    case kFormatR8G8B8A8Unorm: *out = {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE}; return true;
+    case kFormatB8G8R8A8Unorm: *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE}; return true;
+    case kFormatD24UnormS8Uint:
+      *out = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+      return true;
+    case kFormatR16Float: *out = {GL_R16F, GL_RED, GL_HALF_FLOAT}; return true;
+    case kFormatR32Float: *out = {GL_R32F, GL_RED, GL_FLOAT}; return true;
+    case kFormatB4G4R4A4Unorm: *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV}; return true;
+    case kFormatR8Unorm: *out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE}; return true;
+    case kFormatR8G8Unorm: *out = {GL_RG8, GL_RG, GL_UNSIGNED_BYTE}; return true;
+    case kFormatR16G16B16A16Float: *out = {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT}; return true;
+    case kFormatR32G32B32A32Float: *out = {GL_RGBA32F, GL_RGBA, GL_FLOAT}; return true;
+    default: return false;
+  }
+}
+uint32_t TexelBytes(Format f) {
+  switch (f) {
+    case kFormatR16Float: case kFormatB4G4R4A4Unorm: case kFormatR8G8Unorm: return 2;
+    case kFormatR8Unorm: return 1;
+    case kFormatR16G16B16A16Float: return 8;
+    case kFormatR32G32B32A32Float: return 16;
+    default: return 4;
+  }
+}
+
+GLenum BlendFactor(Blend b) {
+  switch (b) {
+    case kBlendZero: return GL_ZERO;
+    case kBlendOne: return GL_ONE;
+    case kBlendSrcColor: return GL_SRC_COLOR;
+    case kBlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSrcAlpha: return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha: return GL_DST_ALPHA;
+    case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendDestColor: return GL_DST_COLOR;
+    case kBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case kBlendSrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    case kBlendBlendFactor: return GL_CONSTANT_COLOR;
+    case kBlendInvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
+  }
+  return GL_ZERO;
+}
+GLenum BlendEquation(BlendOp op) {
+  switch (op) {
+    case kBlendOpSubtract: return GL_FUNC_SUBTRACT;
+    case kBlendOpRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case kBlendOpMin: return GL_MIN;
+    case kBlendOpMax: return GL_MAX;
+    default: return GL_FUNC_ADD;
+  }
+}
+GLenum CompareFunc(Comparison c) {
+  switch (c) {
+    case kCmpNever: return GL_NEVER;
+    case kCmpLess: return GL_LESS;
+    case kCmpEqual: return GL_EQUAL;
+    case kCmpLessEqual: return GL_LEQUAL;
+    case kCmpGreater: return GL_GREATER;
+    case kCmpNotEqual: return GL_NOTEQUAL;
+    case kCmpGreaterEqual: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+  }
+}
+GLenum StencilOperation(StencilOp op) {
+  switch (op) {
+    case kStencilZero: return GL_ZERO;
+    case kStencilReplace: return GL_REPLACE;
+    case kStencilIncrSat: return GL_INCR;
+    case kStencilDecrSat: return GL_DECR;
+    case kStencilInvert: return GL_INVERT;
+    case kStencilIncr: return GL_INCR_WRAP;
+    case kStencilDecr: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+  }
+}
+GLenum AddressWrap(AddressMode m) {
+  switch (m) {
+    case kAddressWrap: return GL_REPEAT;
+    case kAddressMirror: return GL_MIRRORED_REPEAT;
+    case kAddressBorder: return GL_CLAMP_TO_BORDER;
+    default: return GL_CLAMP_TO_EDGE;
+  }
+}
+
+GLuint CompileStage(GLenum stage, const void* code, size_t len) {
+  std::string src(static_cast<const char*>(code), len);
+  const char* p = src.c_str();
+  GLuint prog = glCreateShaderProgramv(stage, 1, &p);
+  GLint ok = 0;
+  glGetProgramiv(prog, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    glGetProgramInfoLog(prog, sizeof log, nullptr, log);
+    fprintf(stderr, "GLSL %s shader failed: %s\n", stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
+            log);
+    glDeleteProgram(prog);
+    return 0;
+  }
+  return prog;
+}
+
+// ---- device ----------------------------------------------------------------------------------
+
+class GLDevice : public Device {
+ public:
+  HRESULT CreateBuffer(const BufferDesc& desc, const void* initial, Buffer** out) override {
+    *out = nullptr;
+    if (desc.byteWidth == 0) return kInvalidArg;
+    auto* b = new GLBuffer;
+    b->desc = desc;
+    glCreateBuffers(1, &b->name);
+    GLbitfield flags = GL_DYNAMIC_STORAGE_BIT;
+    if (desc.cpuAccess & kCpuAccessWrite) flags |= GL_MAP_WRITE_BIT;
+    if (desc.cpuAccess & kCpuAccessRead) flags |= GL_MAP_READ_BIT;
+    glNamedBufferStorage(b->name, desc.byteWidth, initial, flags);
+    if (glGetError() != GL_NO_ERROR) {
+      b->Release();
+      return kOutOfMemory;
+    }
+    *out = b;
+    return kOk;
+  }
+
+  HRESULT CreateTexture2D(const Texture2DDesc& desc, const void* initial, uint32_t pitch,
+                          Texture2D** out) override {
+    *out = nullptr;
+    TexFormat tf;
+    if (desc.width == 0 || desc.height == 0 || desc.width > 16384 || desc.height > 16384 ||
+        !MapTexFormat(desc.format, &tf))
+      return kInvalidArg;
+    auto* t = new GLTexture;
+    t->desc = desc;
+    if (desc.usage == kUsageStaging) {
+      t->cpu.assign(size_t(desc.width) * desc.height * TexelBytes(desc.format), 0);
+      *out = t;
+      return kOk;
+    }
+    uint32_t levels = desc.mipLevels;
+    if (levels == 0) {
+      levels = 1;
+      for (uint32_t s = desc.width > desc.height ? desc.width : desc.height; s > 1; s >>= 1)
+        ++levels;
+    }
+    glCreateTextures(GL_TEXTURE_2D, 1, &t->name);
+    glTextureStorage2D(t->name, GLsizei(levels), tf.internal, GLsizei(desc.width),
+                       GLsizei(desc.height));
+    if (initial) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / TexelBytes(desc.format)));
+      glTextureSubImage2D(t->name, 0, 0, 0, GLsizei(desc.width), GLsizei(desc.height), tf.format,
+                          tf.type, initial);
+      glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    if (glGetError() != GL_NO_ERROR) {
+      t->Release();
+      return kOutOfMemory;
+    }
+    *out = t;
+    return kOk;
+  }
+
+  template <class V>
+  HRESULT MakeView(Texture2D* tex, V** out) {
+    *out = nullptr;
+    if (!tex || !static_cast<GLTexture*>(tex)->name) return kInvalidArg;
+    *out = NewTextureView<V>(tex);
+    return kOk;
+  }
+  HRESULT CreateRenderTargetView(Texture2D* tex, RenderTargetView** out) override {
+    return MakeView(tex, out);
+  }
+  HRESULT CreateDepthStencilView(Texture2D* tex, DepthStencilView** out) override {
+    return MakeView(tex, out);
+  }
+  HRESULT CreateShaderResourceView(Texture2D* tex, ShaderResourceView** out) override {
+    return MakeView(tex, out);
+  }
+
+  HRESULT CreateVertexShader(const void* code, size_t len, VertexShader** out) override {
+    *out = nullptr;
+    if (!code || !len) return kInvalidArg;
+    GLuint p = CompileStage(GL_VERTEX_SHADER, code, len);
+    if (!p) return kFail;
+    auto* s = new GLVS;
+    s->program = p;
+    *out = s;
+    return kOk;
+  }
+  HRESULT CreatePixelShader(const void* code, size_t len, PixelShader** out) override {
+    *out = nullptr;
+    if (!code || !len) return kInvalidArg;
+    GLuint p = CompileStage(GL_FRAGMENT_SHADER, code, len);
+    if (!p) return kFail;
+    auto* s = new GLPS;
+    s->program = p;
+    *out = s;
+    return kOk;
+  }
+
+  // Attribute locations come from the vertex shader's inputs named in_<SEMANTIC><index>; an
+  // element the shader does not read is left out of the layout.
+  HRESULT CreateInputLayout(const InputElementDesc* el, uint32_t count, const void* vsCode,
+                            size_t vsLen, InputLayout** out) override {
+    *out = nullptr;
+    if (!el || !count || !vsCode || !vsLen) return kInvalidArg;
+    GLuint prog = CompileStage(GL_VERTEX_SHADER, vsCode, vsLen);
+    if (!prog) return kInvalidArg;
+    auto* l = new GLLayout;
+    glCreateVertexArrays(1, &l->vao);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!el[i].semanticName) continue;
+      char name[96];
+      snprintf(name, sizeof name, "in_%s%u", el[i].semanticName, el[i].semanticIndex);
+      GLint loc = glGetProgramResourceLocation(prog, GL_PROGRAM_INPUT, name);
+      if (loc < 0) continue;
+      GLuint a = GLuint(loc);
+      glEnableVertexArrayAttrib(l->vao, a);
+      glVertexArrayAttribBinding(l->vao, a, 0);
+      GLuint off = el[i].alignedByteOffset;
+      switch (el[i].format) {
+        case kFormatR32Float: glVertexArrayAttribFormat(l->vao, a, 1, GL_FLOAT, GL_FALSE, off); break;
+        case kFormatR32G32Float: glVertexArrayAttribFormat(l->vao, a, 2, GL_FLOAT, GL_FALSE, off); break;
+        case kFormatR32G32B32Float: glVertexArrayAttribFormat(l->vao, a, 3, GL_FLOAT, GL_FALSE, off); break;
+        case kFormatR8G8B8A8Unorm:
+          glVertexArrayAttribFormat(l->vao, a, 4, GL_UNSIGNED_BYTE, GL_TRUE, off);
+          break;
+        case kFormatR8G8B8A8Uint: glVertexArrayAttribIFormat(l->vao, a, 4, GL_UNSIGNED_BYTE, off); break;
+        default: glVertexArrayAttribFormat(l->vao, a, 4, GL_FLOAT, GL_FALSE, off); break;
+      }
+    }
+    glDeleteProgram(prog);
+    *out = l;
+    return kOk;
+  }
+
+  HRESULT CreateBlendState(const BlendDesc& d, BlendState** out) override {
+    auto* s = new BlendState;
+    s->desc = d;
+    *out = s;
+    return kOk;
+  }
+  HRESULT CreateDepthStencilState(const DepthStencilDesc& d, DepthStencilState** out) override {
+    auto* s = new DepthStencilState;
+    s->desc = d;
+    *out = s;
+    return kOk;
+  }
+  HRESULT CreateRasterizerState(const RasterizerDesc& d, RasterizerState** out) override {
+    auto* s = new RasterizerState;
+    s->desc = d;
+    *out = s;
+    return kOk;
+  }
+  HRESULT CreateSamplerState(const SamplerDesc& d, SamplerState** out) override {
+    auto* s = new GLSampler;
+    s->desc = d;
+    glCreateSamplers(1, &s->name);
+    bool minL = (d.filter & 0x10) != 0, magL = (d.filter & 0x4) != 0, mipL = (d.filter & 0x1) != 0;
+    GLenum minF = minL ? (mipL ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                       : (mipL ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    glSamplerParameteri(s->name, GL_TEXTURE_MIN_FILTER, GLint(minF));
+    glSamplerParameteri(s->name, GL_TEXTURE_MAG_FILTER, magL ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(s->name, GL_TEXTURE_WRAP_S, GLint(AddressWrap(d.addressU)));
+    glSamplerParameteri(s->name, GL_TEXTURE_WRAP_T, GLint(AddressWrap(d.addressV)));
+    glSamplerParameteri(s->name, GL_TEXTURE_WRAP_R, GLint(AddressWrap(d.addressW)));
+    glSamplerParameterf(s->name, GL_TEXTURE_LOD_BIAS, d.mipLodBias);
+    glSamplerParameterf(s->name, GL_TEXTURE_MIN_LOD, d.minLod);
+    glSamplerParameterf(s->name, GL_TEXTURE_MAX_LOD, d.maxLod);
+    glSamplerParameterfv(s->name, GL_TEXTURE_BORDER_COLOR, d.borderColor);
+    if (d.filter == kFilterAnisotropic && m_aniso)
+      glSamplerParameterf(s->name, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                          float(d.maxAnisotropy < 1 ? 1 : d.maxAnisotropy));
+    *out = s;
+    return kOk;
+  }
+  HRESULT CheckMultisampleQualityLevels(Format f, uint32_t samples, uint32_t* levels) override {
+    TexFormat tf;
+    *levels = 0;
+    if (!MapTexFormat(f, &tf)) return kOk;
+    GLint maxSamples = 0;
+    glGetInternalformativ(GL_TEXTURE_2D_MULTISAMPLE, tf.internal, GL_SAMPLES, 1, &maxSamples);
+    *levels = GLint(samples) <= maxSamples ? 1 : 0;
+    return kOk;
+  }
+  HRESULT GetDeviceRemovedReason() override { return kOk; }
+
+  bool m_aniso = false;
+};
+
+// ---- immediate context -----------------------------------------------------------------------
+
+class GLContext : public DeviceContext {
+ public:
+  GLContext() {
+    glCreateProgramPipelines(1, &m_pipeline);
+    glCreateFramebuffers(1, &m_fbo);
+    glCreateFramebuffers(1, &m_clearFbo);
+    glCreateFramebuffers(1, &m_readFbo);
+    glBindProgramPipeline(m_pipeline);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  ~GLContext() override {
+    glDeleteProgramPipelines(1, &m_pipeline);
+    glDeleteFramebuffers(1, &m_fbo);
+    glDeleteFramebuffers(1, &m_clearFbo);
+    glDeleteFramebuffers(1, &m_readFbo);
+  }
+
+  void IASetVertexBuffers(uint32_t, Buffer* b, uint32_t stride, uint32_t offset) override {
+    m_vb = static_cast<GLBuffer*>(b);
+    m_stride = stride;
+    m_offset = offset;
+  }
+  void IASetPrimitiveTopology(Topology t) override {
+    switch (t) {
+      case kTopologyLineList: m_mode = GL_LINES; break;
+      case kTopologyLineStrip: m_mode = GL_LINE_STRIP; break;
+      case kTopologyTriangleList: m_mode = GL_TRIANGLES; break;
+      case kTopologyTriangleStrip: m_mode = GL_TRIANGLE_STRIP; break;
+      default: m_mode = GL_POINTS; break;
+    }
+  }
+  void IASetInputLayout(InputLayout* l) override { m_layout = static_cast<GLLayout*>(l); }
+  void VSSetShader(VertexShader* vs) override {
+    GLuint p = vs ? static_cast<GLVS*>(vs)->program : 0;
+    if (p != m_vsProg) glUseProgramStages(m_pipeline, GL_VERTEX_SHADER_BIT, p);
+    m_vsProg = p;
+  }
+  void PSSetShader(PixelShader* ps) override {
+    GLuint p = ps ? static_cast<GLPS*>(ps)->program : 0;
+    if (p != m_psProg) glUseProgramStages(m_pipeline, GL_FRAGMENT_SHADER_BIT, p);
+    m_psProg = p;
+  }
+  void VSSetConstantBuffers(uint32_t slot, uint32_t count, Buffer* const* b) override {
+    for (uint32_t i = 0; i < count; ++i)
+      glBindBufferBase(GL_UNIFORM_BUFFER, slot + i, b[i] ? static_cast<GLBuffer*>(b[i])->name : 0);
+  }
+  void PSSetConstantBuffers(uint32_t slot, uint32_t count, Buffer* const* b) override {
+    for (uint32_t i = 0; i < count; ++i)
+      glBindBufferBase(GL_UNIFORM_BUFFER, 8 + slot + i,
+                       b[i] ? static_cast<GLBuffer*>(b[i])->name : 0);
+  }
+  void PSSetShaderResources(uint32_t slot, uint32_t count,
+                            ShaderResourceView* const* v) override {
+    for (uint32_t i = 0; i < count; ++i)
+      glBindTextureUnit(slot + i,
+                        v[i] ? static_cast<GLTexture*>(v[i]->texture)->name : 0);
+  }
+  void PSSetSamplers(uint32_t slot, uint32_t count, SamplerState* const* s) override {
+    for (uint32_t i = 0; i < count; ++i)
+      glBindSampler(slot + i, s[i] ? static_cast<GLSampler*>(s[i])->name : 0);
+  }
+  void OMSetRenderTargets(uint32_t count, RenderTargetView* const* v,
+                          DepthStencilView* d) override {
+    GLenum bufs[8];
+    m_targets = 0;
+    for (uint32_t i = 0; i < 8; ++i) {
+      GLuint tex = (i < count && v[i]) ? static_cast<GLTexture*>(v[i]->texture)->name : 0;
+      glNamedFramebufferTexture(m_fbo, GL_COLOR_ATTACHMENT0 + i, tex, 0);
+      bufs[i] = tex ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+      if (tex) ++m_targets;
+    }
+    glNamedFramebufferDrawBuffers(m_fbo, 8, bufs);
+    GLuint dt = d ? static_cast<GLTexture*>(d->texture)->name : 0;
+    glNamedFramebufferTexture(m_fbo, GL_DEPTH_STENCIL_ATTACHMENT, dt, 0);
+    if (dt) ++m_targets;
+  }
+  void OMSetBlendState(BlendState* s, const float f[4], uint32_t) override {
+    BlendDesc d{};
+    if (s) {
+      d = s->desc;
+    } else {
+      d.target[0] = {false, kBlendOne, kBlendZero, kBlendOpAdd, kBlendOne, kBlendZero, kBlendOpAdd, 15};
+    }
+    const RenderTargetBlendDesc& t = d.target[0];
+    if (t.blendEnable)
+      glEnablei(GL_BLEND, 0);
+    else
+      glDisablei(GL_BLEND, 0);
+    glBlendFuncSeparatei(0, BlendFactor(t.srcBlend), BlendFactor(t.destBlend),
+                         BlendFactor(t.srcBlendAlpha), BlendFactor(t.destBlendAlpha));
+    glBlendEquationSeparatei(0, BlendEquation(t.blendOp), BlendEquation(t.blendOpAlpha));
+    m_writeMask = t.writeMask;
+    ApplyColorMask();
+    if (f) glBlendColor(f[0], f[1], f[2], f[3]);
+  }
+  void OMSetDepthStencilState(DepthStencilState* s, uint32_t ref) override {
+    DepthStencilDesc d{};
+    if (s) {
+      d = s->desc;
+    } else {
+      d.depthEnable = true;
+      d.depthWriteAll = true;
+      d.depthFunc = kCmpLess;
+    }
+    if (d.depthEnable)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
+    m_depthWrite = d.depthWriteAll;
+    glDepthMask(m_depthWrite ? GL_TRUE : GL_FALSE);
+    glDepthFunc(CompareFunc(d.depthFunc));
+    if (d.stencilEnable)
+      glEnable(GL_STENCIL_TEST);
+    else
+      glDisable(GL_STENCIL_TEST);
+    m_stencilWrite = d.stencilWriteMask;
+    glStencilMask(m_stencilWrite);
+    glStencilFuncSeparate(GL_FRONT, CompareFunc(d.frontFace.func), GLint(ref), d.stencilReadMask);
+    glStencilFuncSeparate(GL_BACK, CompareFunc(d.backFace.func), GLint(ref), d.stencilReadMask);
+    glStencilOpSeparate(GL_FRONT, StencilOperation(d.frontFace.failOp),
+                        StencilOperation(d.frontFace.depthFailOp),
+                        StencilOperation(d.frontFace.passOp));
+    glStencilOpSeparate(GL_BACK, StencilOperation(d.backFace.failOp),
+                        StencilOperation(d.backFace.depthFailOp),
+                        StencilOperation(d.backFace.passOp));
+  }
+  void RSSetState(RasterizerState* s) override {
+    RasterizerDesc d{};
+    if (s) {
+      d = s->desc;
+    } else {
+      d.fillMode = kFillSolid;
+      d.cullMode = kCullBack;
+      d.depthClipEnable = true;
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, d.fillMode == kFillWireframe ? GL_LINE : GL_FILL);
+    if (d.cullMode == kCullNone) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(d.cullMode == kCullFront ? GL_FRONT : GL_BACK);
+    }
+    glFrontFace(d.frontCounterClockwise ? GL_CCW : GL_CW);
+    if (d.depthClipEnable)
+      glDisable(GL_DEPTH_CLAMP);
+    else
+      glEnable(GL_DEPTH_CLAMP);
+    m_scissor = d.scissorEnable;
+    if (m_scissor)
+      glEnable(GL_SCISSOR_TEST);
+    else
+      glDisable(GL_SCISSOR_TEST);
+  }
+  void RSSetViewports(uint32_t count, const Viewport* v) override {
+    if (!count) return;
+    glViewportIndexedf(0, v->x, v->y, v->width, v->height);
+    glDepthRangeIndexed(0, v->minDepth, v->maxDepth);
+  }
+  void RSSetScissorRects(uint32_t count, const Rect* r) override {
+    if (!count) return;
+    glScissorIndexed(0, r->left, r->top, r->right - r->left, r->bottom - r->top);
+  }
+
+  HRESULT Map(Object* res, MapType type, MappedSubresource* out) override {
+    *out = {};
+    if (auto* t = dynamic_cast<GLTexture*>(res)) {
+      if (t->name) return kInvalidArg;
+      out->data = t->cpu.data();
+      out->rowPitch = t->desc.width * TexelBytes(t->desc.format);
+      return kOk;
+    }
+    auto* b = dynamic_cast<GLBuffer*>(res);
+    if (!b) return kInvalidArg;
+    GLbitfield access = GL_MAP_WRITE_BIT;
+    if (type == kMapWriteDiscard)
+      access |= GL_MAP_INVALIDATE_BUFFER_BIT;
+    else if (type == kMapWriteNoOverwrite)
+      access |= GL_MAP_UNSYNCHRONIZED_BIT;
+    else if (type == kMapRead)
+      access = GL_MAP_READ_BIT;
+    void* p = glMapNamedBufferRange(b->name, 0, b->desc.byteWidth, access);
+    if (!p) return kInvalidArg;
+    out->data = p;
+    out->rowPitch = b->desc.byteWidth;
+    return kOk;
+  }
+  void Unmap(Object* res) override {
+    if (auto* b = dynamic_cast<GLBuffer*>(res)) glUnmapNamedBuffer(b->name);
+  }
+  void UpdateSubresource(Object* res, const Box* box, const void* data, uint32_t pitch) override {
+    if (auto* b = dynamic_cast<GLBuffer*>(res)) {
+      uint32_t from = box ? box->left : 0, to = box ? box->right : b->desc.byteWidth;
+      if (to > b->desc.byteWidth) to = b->desc.byteWidth;
+      if (from < to) glNamedBufferSubData(b->name, from, to - from, data);
+      return;
+    }
+    auto* t = dynamic_cast<GLTexture*>(res);
+    TexFormat tf;
+    if (!t || !MapTexFormat(t->desc.format, &tf)) return;
+    Box whole{0, 0, 0, t->desc.width, t->desc.height, 1};
+    if (!box) box = &whole;
+    if (box->right <= box->left || box->bottom <= box->top) return;
+    if (!t->name) {
+      uint32_t tb = TexelBytes(t->desc.format);
+      for (uint32_t y = box->top; y < box->bottom && y < t->desc.height; ++y)
+        memcpy(&t->cpu[(size_t(y) * t->desc.width + box->left) * tb],
+               static_cast<const uint8_t*>(data) + size_t(y - box->top) * pitch,
+               size_t(box->right - box->left) * tb);
+      return;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / TexelBytes(t->desc.format)));
+    glTextureSubImage2D(t->name, 0, GLint(box->left), GLint(box->top),
+                        GLsizei(box->right - box->left), GLsizei(box->bottom - box->top),
+                        tf.format, tf.type, data);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+  void CopySubresourceRegion(Texture2D* dst, uint32_t dx, uint32_t dy, Texture2D* src,
+                             const Box* box) override {
+    auto* d = static_cast<GLTexture*>(dst);
+    auto* s = static_cast<GLTexture*>(src);
+    Box whole{0, 0, 0, s->desc.width, s->desc.height, 1};
+    if (!box) box = &whole;
+    uint32_t w = box->right - box->left, h = box->bottom - box->top;
+    if (dx + w > d->desc.width) w = d->desc.width - dx;
+    if (dy + h > d->desc.height) h = d->desc.height - dy;
+    if (!w || !h || !s->name) return;
+    if (d->name) {
+      glCopyImageSubData(s->name, GL_TEXTURE_2D, 0, GLint(box->left), GLint(box->top), 0,
+                         d->name, GL_TEXTURE_2D, 0, GLint(dx), GLint(dy), 0, GLsizei(w),
+                         GLsizei(h), 1);
+      return;
+    }
+    TexFormat tf;
+    if (!MapTexFormat(s->desc.format, &tf)) return;
+    uint32_t tb = TexelBytes(d->desc.format);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, GLint(d->desc.width));
+    uint8_t* at = &d->cpu[(size_t(dy) * d->desc.width + dx) * tb];
+    size_t room = d->cpu.size() - size_t(at - d->cpu.data());
+    glGetTextureSubImage(s->name, 0, GLint(box->left), GLint(box->top), 0, GLsizei(w),
+                         GLsizei(h), 1, tf.format, tf.type, GLsizei(room), at);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  }
+
+  void Draw(uint32_t count, uint32_t start) override {
+    if (!m_layout || !m_vb || !m_targets || !m_vsProg || !m_psProg) return;
+    glVertexArrayVertexBuffer(m_layout->vao, 0, m_vb->name, GLintptr(m_offset), GLsizei(m_stride));
+    glBindVertexArray(m_layout->vao);
+    glDrawArrays(m_mode, GLint(start), GLsizei(count));
+  }
+
+  // Clears ignore the scissor rectangle and the write masks, as the original interface does.
+  void ClearRenderTargetView(RenderTargetView* v, const float rgba[4]) override {
+    if (!v) return;
+    glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0,
+                              static_cast<GLTexture*>(v->texture)->name, 0);
+    glNamedFramebufferDrawBuffer(m_clearFbo, GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearNamedFramebufferfv(m_clearFbo, GL_COLOR, 0, rgba);
+    ApplyColorMask();
+    if (m_scissor) glEnable(GL_SCISSOR_TEST);
+    glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0, 0, 0);
+  }
+  void ClearDepthStencilView(DepthStencilView* v, uint32_t flags, float depth,
+                             uint8_t stencil) override {
+    if (!v) return;
+    glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT,
+                              static_cast<GLTexture*>(v->texture)->name, 0);
+    glNamedFramebufferDrawBuffer(m_clearFbo, GL_NONE);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    if ((flags & (kClearDepth | kClearStencil)) == (kClearDepth | kClearStencil))
+      glClearNamedFramebufferfi(m_clearFbo, GL_DEPTH_STENCIL, 0, depth, stencil);
+    else if (flags & kClearDepth)
+      glClearNamedFramebufferfv(m_clearFbo, GL_DEPTH, 0, &depth);
+    else if (flags & kClearStencil) {
+      GLint s = stencil;
+      glClearNamedFramebufferiv(m_clearFbo, GL_STENCIL, 0, &s);
+    }
+    glDepthMask(m_depthWrite ? GL_TRUE : GL_FALSE);
+    glStencilMask(m_stencilWrite);
+    if (m_scissor) glEnable(GL_SCISSOR_TEST);
+    glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+  }
+  void Flush() override { glFlush(); }
+
+  // Copies a back-buffer texture to the window's framebuffer, flipping rows (row 0 of the
+  // texture is the top of the image, row 0 of the window framebuffer its bottom).
+  void BlitToWindow(GLTexture* tex) {
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, tex->name, 0);
+    glNamedFramebufferReadBuffer(m_readFbo, GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    GLint w = GLint(tex->desc.width), h = GLint(tex->desc.height);
+    glBlitNamedFramebuffer(m_readFbo, 0, 0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_scissor) glEnable(GL_SCISSOR_TEST);
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, 0, 0);
+  }
+
+ private:
+  void ApplyColorMask() {
+    glColorMaski(0, (m_writeMask & 1) != 0, (m_writeMask & 2) != 0, (m_writeMask & 4) != 0,
+                 (m_writeMask & 8) != 0);
+  }
+
+  GLuint m_pipeline = 0, m_fbo = 0, m_clearFbo = 0, m_readFbo = 0;
+  GLuint m_vsProg = 0, m_psProg = 0;
+  GLBuffer* m_vb = nullptr;
+  uint32_t m_stride = 0, m_offset = 0;
+  GLenum m_mode = GL_POINTS;
+  GLLayout* m_layout = nullptr;
+  uint32_t m_targets = 0;
+  uint8_t m_writeMask = 15;
+  bool m_depthWrite = true;
+  uint8_t m_stencilWrite = 0xFF;
+  bool m_scissor = false;
+};
+
+// ---- swap chain and back end -----------------------------------------------------------------
+
+class GLOutput : public Output {
+ public:
+  // The window's swap interval does the waiting; the output only answers at once.
+  HRESULT WaitForVBlank() override { return kOk; }
+};
+
+class GLBackend;
+
+class GLSwapChain : public SwapChain {
+ public:
+  GLSwapChain(GLBackend* owner, GLDevice* device, GLContext* context, const SwapChainDesc& d)
+      : m_owner(owner), m_device(device), m_context(context), m_desc(d) {}
+  ~GLSwapChain() override {
+    if (m_buffer) m_buffer->Release();
+  }
+  HRESULT MakeBuffer() {
+    if (m_buffer) m_buffer->Release();
+    m_buffer = nullptr;
+    Texture2DDesc td{m_desc.width, m_desc.height, 1, kFormatB8G8R8A8Unorm, 1, kUsageDefault,
+                     kBindRenderTarget | kBindShaderResource, 0};
+    Texture2D* t = nullptr;
+    HRESULT hr = m_device->CreateTexture2D(td, nullptr, 0, &t);
+    m_buffer = static_cast<GLTexture*>(t);
+    return hr;
+  }
+  HRESULT GetBuffer(Texture2D** out) override {
+    *out = m_buffer;
+    if (!m_buffer) return kFail;
+    m_buffer->AddRef();
+    return kOk;
+  }
+  HRESULT ResizeBuffers(uint32_t count, uint32_t w, uint32_t h, Format) override {
+    if (w == 0 || h == 0) return kInvalidArg;
+    m_desc.bufferCount = count;
+    m_desc.width = w;
+    m_desc.height = h;
+    return MakeBuffer();
+  }
+  HRESULT SetFullscreenState(bool on) override {
+    if (!m_desc.window) return on ? kErrNotCurrentlyAvailable : kOk;
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(m_desc.window),
+                                on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+      return kErrNotCurrentlyAvailable;
+    return kOk;
+  }
+  HRESULT Present(uint32_t interval, uint32_t) override;
+  HRESULT GetContainingOutput(Output** out) override {
+    *out = nullptr;
+    if (!m_desc.window) return kErrNotFound;  // headless: no output, sleep-based pacing
+    *out = new GLOutput;
+    return kOk;
+  }
+  uint32_t BufferCount() const override { return m_desc.bufferCount; }
+
+ private:
+  GLBackend* m_owner;
+  GLDevice* m_device;
+  GLContext* m_context;
+  SwapChainDesc m_desc;
+  GLTexture* m_buffer = nullptr;
+  int m_interval = -1;
+};
+
+class GLBackend : public Backend {
+ public:
+  ~GLBackend() override {
+    if (m_sdlContext) SDL_GL_DeleteContext(m_sdlContext);
+    if (m_eglDisplay != EGL_NO_DISPLAY) {
+      eglMakeCurrent(m_eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      if (m_eglContext != EGL_NO_CONTEXT) eglDestroyContext(m_eglDisplay, m_eglContext);
+      eglTerminate(m_eglDisplay);
+    }
+  }
+
+  bool InitWindow(SDL_Window* window, const char** why) {
+    m_window = window;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    m_sdlContext = SDL_GL_CreateContext(window);
+    if (!m_sdlContext) {
+      m_why = std::string("SDL_GL_CreateContext failed: ") + SDL_GetError();
+      *why = m_why.c_str();
+      return false;
+    }
+    return CheckVersion(why);
+  }
+
+  bool InitHeadless(const char** why) {
+    EGLDisplay dpy = EGL_NO_DISPLAY;
+    // Mesa's surfaceless platform needs no display server; the client extensions say whether
+    // it and the platform entry point exist.
+    if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") &&
+        epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base"))
+      dpy = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY) dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    EGLint major = 0, minor = 0;
+    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, &major, &minor)) {
+      *why = "no EGL display could be initialised";
+      return false;
+    }
+    m_eglDisplay = dpy;
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+      *why = "EGL has no desktop OpenGL";
+      return false;
+    }
+    EGLConfig config = nullptr;
+    bool noConfig = epoxy_has_egl_extension(dpy, "EGL_KHR_no_config_context") ||
+                    epoxy_has_egl_extension(dpy, "EGL_MESA_configless_context");
+    if (!noConfig) {
+      const EGLint attrs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE,
+                              EGL_PBUFFER_BIT, EGL_NONE};
+      EGLint n = 0;
+      if (!eglChooseConfig(dpy, attrs, &config, 1, &n) || n < 1) {
+        *why = "no EGL configuration for OpenGL";
+        return false;
+      }
+    }
+    const EGLint ctxAttrs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 5,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                               EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    m_eglContext = eglCreateContext(dpy, config, EGL_NO_CONTEXT, ctxAttrs);
+    if (m_eglContext == EGL_NO_CONTEXT) {
+      *why = "eglCreateContext for OpenGL 4.5 core failed";
+      return false;
+    }
+    if (!eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, m_eglContext)) {
+      *why = "eglMakeCurrent without a surface failed";
+      return false;
+    }
+    return CheckVersion(why);
+  }
+
+  bool CheckVersion(const char** why) {
+    if (epoxy_gl_version() < 45) {
+      *why = "the OpenGL context is older than 4.5";
+      return false;
+    }
+    return true;
+  }
+
+  HRESULT CreateDevice(DriverType, const FeatureLevel* levels, uint32_t count, Device** device,
+                       FeatureLevel* obtained, DeviceContext** context) override {
+    *device = nullptr;
+    *context = nullptr;
+    FeatureLevel got = FeatureLevel(0);
+    for (uint32_t i = 0; i < count; ++i)
+      if (levels[i] <= kLevel11_0 && levels[i] > got) got = levels[i];
+    if (!got) return kInvalidArg;
+    MakeCurrent();
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    auto* d = new GLDevice;
+    d->m_aniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                 epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    *device = d;
+    m_lastContext = new GLContext;
+    *context = m_lastContext;
+    *obtained = got;
+    return kOk;
+  }
+  HRESULT CreateSwapChain(Device* device, const SwapChainDesc& desc, SwapChain** out) override {
+    *out = nullptr;
+    if (!device || desc.width == 0 || desc.height == 0) return kInvalidArg;
+    // The context is the one made with the device; the engine keeps a single device.
+    auto* sc = new GLSwapChain(this, static_cast<GLDevice*>(device), m_lastContext, desc);
+    HRESULT hr = sc->MakeBuffer();
+    if (Failed(hr)) {
+      sc->Release();
+      return hr;
+    }
+    *out = sc;
+    return kOk;
+  }
+  HRESULT GetOutputSize(int32_t* w, int32_t* h) override {
+    if (!m_window) return kErrNotFound;
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(m_window);
+    if (index < 0 || SDL_GetDesktopDisplayMode(index, &mode) != 0) return kErrNotFound;
+    *w = mode.w;
+    *h = mode.h;
+    return kOk;
+  }
+  double GetRefreshRate(void*) override {
+    if (!m_window) return 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(m_window, &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
+  int32_t GetDisplayIndex(void*) override {
+    return m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+  }
+  double GetModeFrequency(void*) override {
+    if (!m_window) return 0;
+    SDL_DisplayMode mode;
+    int index = SDL_GetWindowDisplayIndex(m_window);
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
+  void ShowWindow(void*) override {
+    if (m_window) SDL_ShowWindow(m_window);
+  }
+  const char* Name() const override { return m_window ? "OpenGL (SDL window)" : "OpenGL (EGL headless)"; }
+
+  void MakeCurrent() {
+    if (m_sdlContext) SDL_GL_MakeCurrent(m_window, m_sdlContext);
+    else if (m_eglContext != EGL_NO_CONTEXT)
+      eglMakeCurrent(m_eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, m_eglContext);
+  }
+
+  SDL_Window* m_window = nullptr;
+  SDL_GLContext m_sdlContext = nullptr;
+  EGLDisplay m_eglDisplay = EGL_NO_DISPLAY;
+  EGLContext m_eglContext = EGL_NO_CONTEXT;
+  GLContext* m_lastContext = nullptr;
+  std::string m_why;
+};
+
+HRESULT GLSwapChain::Present(uint32_t interval, uint32_t) {
+  if (!m_desc.window) {
+    glFlush();
+    return kOk;
+  }
+  if (int(interval) != m_interval) {
+    SDL_GL_SetSwapInterval(interval ? 1 : 0);
+    m_interval = int(interval);
+  }
+  if (m_buffer && m_context) m_context->BlitToWindow(m_buffer);
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_desc.window));
+  return kOk;
+}
+
+Backend* g_backend = nullptr;
+
+}  // namespace
+
+Backend* GetBackend() { return g_backend; }
+void SetBackend(Backend* backend) { g_backend = backend; }
+
+Backend* CreateGLBackend(void* window, const char** why) {
+  static const char* ignored;
+  if (!why) why = &ignored;
+  *why = nullptr;
+  auto* b = new GLBackend;
+  bool ok = window ? b->InitWindow(static_cast<SDL_Window*>(window), why) : b->InitHeadless(why);
+  if (!ok) {
+    static std::string reason;
+    reason = *why ? *why : "unknown";
+    delete b;
+    *why = reason.c_str();
+    return nullptr;
+  }
+  return b;
+}
+
+}  // namespace plat::gpu

@@ -1,0 +1,35 @@
+// The typed argument readers of builtins. A mismatch is reported through Error_Report with a
+// message that names the builtin being called (g_CurrentBuiltin) and counts arguments from 1.
+// Binding files (<area>/<topic>_builtins.cpp) read their arguments with these; engine files
+// never include this header.
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/convert.h"
+#include "runtime/core/value.h"
+
+bool TdGB(RValue* args, int i);
+float TdGF(RValue* args, int i);
+double TdGR(RValue* args, int i);
+int32_t TdGI32(RValue* args, int i);
+uint32_t TdGU32(RValue* args, int i);
+int64_t Arg_GetInt64(RValue* args, int i);
+void* Arg_GetPointer(RValue* args, int i);
+int64_t Arg_GetNumberOrPointer(RValue* args, int i);
+// Text of a string argument, or the text form of other kinds (valid until the frame ends).
+const char* TdGS(RValue* args, int i);
+TdObjectBase* Arg_GetStruct(RValue* args, int i);
+ArrayRecord* Arg_GetArray(RValue* args, int i, bool forWrite);
+int32_t Arg_GetRef(RValue* args, int i, int32_t refType, bool quiet);
+// The ref or number index, checked against 0..count-1 and, with a table, a non-null entry.
+// The index is returned even after a report.
+int32_t Arg_GetAssetIndex(RValue* args, int i, int32_t refType, int32_t count, void* const* table,
+                          bool quiet);
+typedef bool (*AssetIndexValidator)(int32_t index);
+int32_t Arg_GetAssetIndexChecked(RValue* args, int i, int32_t refType,
+                                 AssetIndexValidator validator, bool quiet);
+// A method value, or a builtin/script number made into a temporary unbound method value
+// (through Code_Hooks().makeMethodFromIndex, the `method` builtin of the language).
+RValue* Arg_GetCallable(RValue* args, int i, CInstance* self, CInstance* other);
+void Arg_RequireInstanceContext(CInstance* self);
+

@@ -1,0 +1,86 @@
+// What the code area needs of the areas above it (names for error messages, the window's
+// dialogs, the script registry, the bytecode interpreter, builtin families, the instance walk of
+// `with`), as one table. Only the shell's start-up fills it (tests may replace entries). Every
+// entry starts at the default written here: null where the caller then does without (an empty
+// name, no dialog, nothing found), a function where there is a fallback.
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/routine_types.h"
+
+struct BytecodeErrorLocation;
+struct ScriptRecordView;
+struct ScriptOfRoutine;
+struct CCode;
+class VMBuffer;
+struct WithIterator;
+struct json_object;
+class TdObjectBase;
+
+namespace code_default {
+// `with` without the objects area: nothing is visited.
+int WithBegin(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot, const RValue* target);
+// Without the objects area a target id designates self (-1, -6), other (-2) or nothing.
+CInstance* InstanceForTarget(CInstance* self, CInstance* other, int32_t target);
+}  // namespace code_default
+
+struct CodeHooks {
+  // ---- the error path (rooms, objects, timelines, window, debugger, input, shell) ----
+  const char* (*roomName)(int32_t room) = nullptr;
+  const char* (*objectName)(int32_t object) = nullptr;
+  const char* (*eventName)(int32_t type, int32_t subtype) = nullptr;
+  const char* (*timelineName)(int32_t timeline) = nullptr;
+  // The message box of Error_MessageBox (the window layer's); its result.
+  int (*messageBox)(const char* utf8Text) = nullptr;
+  // The error dialog: returns true when the user chose to abort.
+  bool (*showDialog)(const char* layoutText, bool withChoice) = nullptr;
+  bool (*debuggerConnected)() = nullptr;
+  void (*debuggerPause)(const char* text) = nullptr;
+  void (*clearInput)() = nullptr;
+  // Ends the game: pending room change to the end-of-game code and a quit request.
+  void (*endGame)() = nullptr;
+  // The global object (self and other of the unhandled-exception handler and the binders).
+  CInstance* (*globalObject)() = nullptr;
+  // The process exit (null: std::exit).
+  void (*exitProcess)(int code) = nullptr;
+  // The bytecode location of an error while a bytecode frame is current (interpreter).
+  bool (*bytecodeLocation)(BytecodeErrorLocation* out) = nullptr;
+
+  // ---- the script and extension registries (data, extensions) ----
+  // Name lookups that BuiltinFunction_Find consults first: an index >= 0, or -1.
+  int (*scriptLookup)(const char* name) = nullptr;
+  int (*extensionLookup)(const char* name) = nullptr;
+  // A script by script index (code index - 100000); false when there is none.
+  bool (*scriptByIndex)(int32_t scriptIndex, ScriptRecordView* out) = nullptr;
+  // The script whose generated routine is `routine` (the registry caches the lookup).
+  bool (*scriptOfRoutine)(TScriptRoutine routine, ScriptOfRoutine* out) = nullptr;
+
+  // ---- the bytecode interpreter (vm) ----
+  // Runs a bytecode method (VM_Execute) and tells whether an exception is unwinding.
+  void (*vmExecute)(CInstance* self, CInstance* other, RValue* result, CCode* code,
+                    TdObjectBase* locals, int argc, RValue* args,
+                    RValue* argumentsObject) = nullptr;
+  bool (*vmUnwinding)() = nullptr;
+  // Runs a code unit's bytecode: (self, other, unit, result, argument).
+  void (*runBytecode)(CInstance* self, CInstance* other, CCode* unit, RValue* result,
+                      int32_t argument) = nullptr;
+  // Frees what the interpreter prepared for a byte block, when the buffer holding it is destroyed.
+  void (*vmReleaseBuffer)(VMBuffer* buffer) = nullptr;
+
+  // ---- builtin families above code (language, files) ----
+  // An unbound method value for a builtin or script number (the `method` builtin).
+  void (*makeMethodFromIndex)(RValue* out, int32_t functionIndex) = nullptr;
+  // The JSON value writer Struct_ToJsonObject converts member values with (null: its own).
+  json_object* (*jsonValueWriter)(const RValue* value) = nullptr;
+
+  // ---- instances (objects) ----
+  // The first instance a target id designates for (self, other), as `@@GetInstance@@` gives it
+  // (Instance_FindForTarget of the objects area).
+  CInstance* (*instanceForTarget)(CInstance* self, CInstance* other, int32_t target) =
+      code_default::InstanceForTarget;
+  // Takes the snapshot of what a with statement's target designates (With_Begin of the objects
+  // area); the code area steps through it and restores self and other (With_Next, With_End).
+  int (*withBegin)(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot,
+                   const RValue* target) = code_default::WithBegin;
+};
+CodeHooks& Code_Hooks();

@@ -1,0 +1,57 @@
+// The legacy game state and the working directory.
+#include "runtime/code/game_state.h"
+
+#include <cstring>
+
+#include "runtime/code/code_variables.h"
+#include "runtime/core/console.h"
+#include "runtime/core/memory.h"
+
+int32_t g_Score = 0;
+int32_t g_Lives = -1;
+double g_Health = 100;
+uint8_t g_ShowScore = 1, g_ShowLives = 0, g_ShowHealth = 0, g_ShowScoreSet = 0;
+SharedString* g_CaptionScore = nullptr;
+SharedString* g_CaptionLives = nullptr;
+SharedString* g_CaptionHealth = nullptr;
+int32_t g_CursorSprite = -1;
+int32_t g_TransitionKind = 0;
+int32_t g_FontTexturePageSize = 1024;
+char* g_WorkingDirectory = nullptr;
+
+void GameState_SetDefaults() {
+  g_Score = 0;
+  g_Lives = -1;
+  g_Health = 100;
+  g_ShowScore = 1;
+  g_ShowLives = 0;
+  g_ShowHealth = 0;
+  g_CursorSprite = -1;
+  g_TransitionKind = 0;
+}
+
+void GameState_Free() {
+  for (SharedString** s : {&g_CaptionScore, &g_CaptionLives, &g_CaptionHealth}) {
+    if (*s) SharedString::Release(*s);
+    *s = nullptr;
+  }
+  MM_FREE(g_WorkingDirectory);
+  g_WorkingDirectory = nullptr;
+  CodeVariables_Free();
+}
+
+void Variable_InitWorkingDirectory(const char* path) {
+  if (g_WorkingDirectory) return;
+  if (!path) path = "";
+  const char* sep = strrchr(path, '/');
+  if (!sep) sep = strrchr(path, '\\');
+  size_t n = sep && sep != path ? size_t(sep - path) + 1 : 0;
+  g_WorkingDirectory = static_cast<char*>(MM_ALLOC(n + 1, false));
+  memcpy(g_WorkingDirectory, path, n);
+  g_WorkingDirectory[n] = 0;
+  static const char kLine[] = "#########################################################################\n";
+  static_assert(sizeof kLine == 75, "73 number signs and a line break");
+  DebugConsole().Output("%s", kLine);
+  DebugConsole().Output("####!!!!$$$$$$ pwd - %s\n", g_WorkingDirectory);
+  DebugConsole().Output("%s", kLine);
+}

@@ -1,0 +1,42 @@
+#include "runtime/data/counted_list.h"
+
+#include "runtime/data/general_info.h"
+
+bool CountedList::Read(const DataChunk& chunk, const char* what) {
+  m_chunk = &chunk;
+  m_what = what;
+  m_count = 0;
+  uint32_t count = 0;
+  if (!chunk.ReadU32(0, &count) || count > (chunk.length - 4) / 4) {
+    LoadGame_ChunkError(chunk, "%s count %u does not fit in the chunk", what, count);
+    return false;
+  }
+  m_count = count;
+  return true;
+}
+
+uint32_t CountedList::Item(uint32_t i) const {
+  uint32_t v = 0;
+  if (i < m_count) m_chunk->ReadU32(4 + 4 * i, &v);
+  return v;
+}
+
+bool CountedList::Word(uint32_t i, uint32_t at, uint32_t* out) const {
+  uint32_t entry = Item(i);
+  if (uint64_t(entry) + at <= 0xFFFFFFFFu &&
+      DataImage_ReadU32(m_chunk->image, m_chunk->imageSize, entry + at, out))
+    return true;
+  LoadGame_ChunkError(*m_chunk, "%s %u: the entry at offset %u lies outside the file", m_what, i, entry);
+  *out = 0;
+  return false;
+}
+
+bool CountedList::Name(uint32_t i, const char** name) const {
+  uint32_t at = 0;
+  if (!Word(i, 0, &at)) return false;
+  bool ok = true;
+  *name = DataImage_String(m_chunk->image, m_chunk->imageSize, at, &ok);
+  if (ok) return true;
+  LoadGame_ChunkError(*m_chunk, "%s %u: the name at offset %u lies outside the file", m_what, i, at);
+  return false;
+}

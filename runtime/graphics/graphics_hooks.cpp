@@ -1,0 +1,34 @@
+// The graphics hook table and its defaults, and the runner state the display code shares.
+#include "runtime/graphics/graphics_hooks.h"
+
+#include "runtime/core/mutex.h"
+#include "runtime/core/timing.h"
+
+RunnerWindowState g_RunnerWindow;
+RunnerFrameValues g_RunnerFrame;
+bool g_NewerBehaviour = true;
+int32_t g_FrameCounter = 0;
+
+namespace graphics_default {
+
+void SleepThunk(int64_t us, bool precise) {
+  if (us <= 0) return;
+  if (!precise) {
+    Thread_SleepUs(us);
+    return;
+  }
+  int64_t end = Timing_Time() + us;
+  if (us > 1000) Thread_SleepUs(us - 1000);
+  while (Timing_Time() < end) Thread_SleepUs(0);
+}
+
+int64_t SpendIdleTime(int64_t us) { return us < 0 ? 0 : us; }
+void Nothing() {}
+void ProfilerPush(int, int) {}
+
+}  // namespace graphics_default
+
+GraphicsHooks& Graphics_Hooks() {
+  static GraphicsHooks hooks;
+  return hooks;
+}

@@ -1,0 +1,8 @@
+// The builtin variables of the input area, over its stand-in services until the area lands
+// (handed to the registry by the shell's start-up).
+#pragma once
+
+#include "runtime/code/builtin_variable_table.h"
+
+// mouse_*, keyboard_*, cursor_sprite.
+BuiltinVariableTable Input_BuiltinVariables();

@@ -1,0 +1,106 @@
+// The composition root's first part: every area's hook table, filled with what the areas above
+// provide (the process start-up, which also names the back ends, is startup.cpp).
+#include "runtime/shell/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/code/code_hooks.h"
+#include "runtime/code/error.h"
+#include "runtime/code/internal_builtins.h"
+#include "runtime/code/methods.h"
+#include "runtime/code/object_model.h"
+#include "runtime/core/core_hooks.h"
+#include "runtime/core/gc.h"
+#include "runtime/data/data_hooks.h"
+#include "runtime/data/scripts.h"
+#include "runtime/graphics/graphics_hooks.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/event.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/objects/objects_hooks.h"
+#include "runtime/objects/timelines.h"
+#include "runtime/objects/with.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/variables/variables_hooks.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_hooks.h"
+
+namespace {
+
+// ---- small adapters between areas ----------------------------------------------------------
+
+CInstance* GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }
+CInstance* RoomFirstActive() { return g_RunRoom ? g_RunRoom->activeHead : nullptr; }
+
+// The loader's messages go to the window layer's message box; without a window, to standard
+// error (the last one is remembered, so that Startup_Main does not print it twice).
+std::string g_lastShown;
+void ShowLoaderMessage(const char* text) {
+  if (Code_Hooks().messageBox) {
+    Error_MessageBox(text);
+    return;
+  }
+  fprintf(stderr, "%s\n", text);
+  g_lastShown = text;
+}
+
+// Every registry of loaded assets, emptied before a game's chunks are read (in this order; the
+// asset areas add theirs as they land).
+void ResetAssetRegistries() { GameData_ResetObjectRegistries(); }
+
+}  // namespace
+
+const std::string& Startup_LastShownMessage() { return g_lastShown; }
+
+// ---- hook tables ---------------------------------------------------------------------------------
+
+void Startup_InstallHooks() {
+  CoreHooks& core = Core_Hooks();
+  core = CoreHooks{};
+  core.raiseError = Error_Raise;
+  core.getOwnProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_GetOwn);
+  core.deleteProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_DeleteProperty);
+  core.defineOwnProperty = reinterpret_cast<TObjectPropertyHook>(&Struct_DefineOwnProperty);
+  core.structToString = Struct_DefaultToStringRoutine;
+  core.objectToNumber = ObjectModel_ToNumber;
+  core.callValue = Code_CallValue;
+  core.callValueSelf = ObjectModel_CallValueSelf;
+  core.createStruct = Struct_CreateNew;
+
+  CodeHooks& code = Code_Hooks();
+  code = CodeHooks{};
+  code.objectName = Object_GetName;
+  code.eventName = Event_GetName;
+  code.timelineName = TimeLine_GetName;
+  code.globalObject = GlobalObject;
+  code.scriptLookup = Script_FindByName;
+  code.instanceForTarget = Instance_FindForTarget;
+  code.withBegin = With_Begin;
+  code.runBytecode = VM_RunBytecode;
+  code.vmExecute = VM_ExecuteMethod;
+  code.vmReleaseBuffer = VM_FreeHandlers;
+  code.bytecodeLocation = VM_ErrorLocation;
+
+  DataHooks& data = Data_Hooks();
+  data = DataHooks{};
+  data.messageBox = ShowLoaderMessage;
+  data.registerBuiltins = Startup_RegisterBuiltins;
+  data.resetAssetRegistries = ResetAssetRegistries;
+
+  // The graphics back end is chosen with the command line (Startup_InitRuntime).
+  Graphics_Hooks() = GraphicsHooks{};
+
+  ObjectsHooks& objects = Objects_Hooks();
+  objects = ObjectsHooks{};
+  objects.roomFirstActive = RoomFirstActive;
+
+  VariablesHooks& variables = Variables_Hooks();
+  variables = VariablesHooks{};
+  variables.currentSelf = VM_CurrentSelf;
+  variables.currentStaticStruct = VM_CurrentStaticStruct;
+
+  // The interpreter's own table: no message pump, debugger link or profiler yet.
+  VM_Hooks() = VMHooks{};
+}

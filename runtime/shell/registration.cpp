@@ -1,0 +1,44 @@
+// The composition root's registrations: every builtin family and every builtin-variable table,
+// in id order. A new area adds its registration here.
+#include <iterator>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_variables.h"
+#include "runtime/code/internal_builtins.h"
+#include "runtime/data/game_variables.h"
+#include "runtime/drawing/drawing_variables.h"
+#include "runtime/files/ini_builtins.h"
+#include "runtime/input/input_variables.h"
+#include "runtime/language/language.h"
+#include "runtime/net/rollback_services.h"
+#include "runtime/objects/instance_variables.h"
+#include "runtime/shell/shell_variables.h"
+#include "runtime/shell/startup.h"
+#include "runtime/variables/builtin_variables.h"
+#include "runtime/variables/standin_variables.h"
+#include "runtime/vm/vm.h"
+
+void Startup_RegisterBuiltins() {
+  // Builtin functions: a builtin's id is its place in this sequence of families.
+  BuiltinFunction_Clear();
+  Internal_RegisterBuiltins();
+  Language_RegisterBuiltins();
+  Ini_RegisterBuiltins();
+  VM_RegisterBuiltins();
+
+  // Builtin variables: every area's table; the registry's ordered name list gives the ids.
+  int32_t count = 0;
+  const BuiltinVariableTable* tables = Startup_BuiltinVariableTables(&count);
+  BuiltinVariable_RegisterAll(tables, count);
+}
+
+const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count) {
+  static const BuiltinVariableTable kTables[] = {
+      Instance_BuiltinVariables(), Event_BuiltinVariables(),   Code_BuiltinVariables(),
+      GameData_BuiltinVariables(), Room_BuiltinVariables(),    Physics_BuiltinVariables(),
+      Input_BuiltinVariables(),    Drawing_BuiltinVariables(), Shell_BuiltinVariables(),
+      Rollback_BuiltinVariables(),
+  };
+  *count = int32_t(std::size(kTables));
+  return kTables;
+}

@@ -1,0 +1,8 @@
+// The builtin variables of the shell area, over its stand-in services until the area lands
+// (handed to the registry by the shell's start-up).
+#pragma once
+
+#include "runtime/code/builtin_variable_table.h"
+
+// score, lives, health, show_*, caption_*, the folders, fps, fps_real, current_*, delta_time.
+BuiltinVariableTable Shell_BuiltinVariables();

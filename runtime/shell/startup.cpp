@@ -1,0 +1,216 @@
+// The composition root's start-up sequence: the runtime, the back ends, loading and preparing
+// the game, the process. (The hook tables are filled in hooks.cpp, the registrations made in
+// registration.cpp.)
+#include "runtime/shell/startup.h"
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "platform/gpu/gl/gl_backend.h"
+#include "platform/gpu/null/null_gpu.h"
+#include "runtime/code/error.h"
+#include "runtime/code/object_model.h"
+#include "runtime/core/console.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/job_manager.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/mutex.h"
+#include "runtime/data/data_hooks.h"
+#include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
+#include "runtime/data/scripts.h"
+#include "runtime/files/save_area.h"
+#include "runtime/graphics/graphics_hooks.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/timelines.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/vm/vm.h"
+
+namespace {
+
+plat::gpu::Backend* CreateHeadlessBackend(void*, const char**) {
+  return new plat::gpu::RecordingBackend();
+}
+
+// The asynchronous bundle reads of the files area run on the job workers.
+bool PushOnJobWorkers(void (*run)(void*), void* data) {
+  return g_pJobManager && g_pJobManager->PushJob(run, 0, data, -1, nullptr, 0, false) >= 0;
+}
+
+}  // namespace
+
+// ---- the runtime ---------------------------------------------------------------------------------
+
+void Startup_InitRuntime() {
+  setlocale(LC_ALL, "C");
+  Thread_MarkMainThread();
+  MemoryManager_Init();
+  Startup_InstallHooks();
+  Graphics_Hooks().createBackend =
+      Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;
+  if (!g_pJobManager) {
+    g_pJobManager = new JobManager();
+    g_pJobManager->Init();
+    g_pJobManager->StartWorkers();
+  }
+  LoadSave_SetJobQueue(PushOnJobWorkers);
+  GC_SetHeadless(Runner_StartupFlags().headless);
+  if (!Runner_StartupFlags().headless) GC_StartThread();
+  ObjectModel_Install();
+  VM_Init();
+  GameData_InstallObjectReaders();
+  Startup_ResetSteps();
+}
+
+void Startup_ShutdownRuntime() {
+  LoadSave_SetJobQueue(nullptr);
+  if (g_pJobManager) {
+    delete g_pJobManager;  // stops and joins the workers first
+    g_pJobManager = nullptr;
+  }
+  GC_StopThread();
+}
+
+// ---- preparing the game --------------------------------------------------------------------------
+
+namespace {
+StartupSteps g_steps;
+}  // namespace
+
+StartupSteps& Startup_Steps() { return g_steps; }
+
+void Startup_ResetSteps() {
+  g_steps = StartupSteps{};
+  g_steps.scriptPrepare = Script_Prepare;
+  g_steps.timelinePrepare = TimeLine_Prepare;
+  g_steps.objectPrepare = Object_Prepare;
+}
+
+bool PrepareGame() {
+  struct Step {
+    const char* line;
+    bool (*StartupSteps::*run)();
+    const char* failure;
+  };
+  const bool audio = !Runner_StartupFlags().noAudio;
+  ProgressConsole().Output("Audio_Init()\n");
+  if (audio && g_steps.audioStartup) g_steps.audioStartup();
+  ProgressConsole().Output("Game_Prepare()\n");
+  if (g_steps.gamePrepare) g_steps.gamePrepare();
+  const Step steps[] = {
+      {"Script_Prepare() \n", &StartupSteps::scriptPrepare, "Failed to compile the scripts."},
+      {"TimeLine_Prepare() \n", &StartupSteps::timelinePrepare,
+       "Failed to compile the actions in the time lines."},
+      {"Object_Prepare() \n", &StartupSteps::objectPrepare,
+       "Failed to compile the actions in the objects."},
+      {"Room_Prepare() \n", nullptr, nullptr},
+      {nullptr, &StartupSteps::sequencePrepare, "Failed to prepare Sequences"},
+  };
+  for (const Step& s : steps) {
+    if (s.line) ProgressConsole().Output("%s", s.line);
+    if (!s.run) continue;
+    bool (*fn)() = g_steps.*s.run;
+    if (fn && !fn()) {
+      if (Data_Hooks().messageBox) Data_Hooks().messageBox(s.failure);
+      LoadGame_SetLastError(s.failure);
+      return false;
+    }
+  }
+  if (audio && g_steps.assignSoundsToGroups) g_steps.assignSoundsToGroups();
+  if (g_steps.pushGpuState) g_steps.pushGpuState();
+  ProgressConsole().Output("Finished PrepareGame() \n");
+  return true;
+}
+
+bool Runner_InitGraphics() {
+  const GeneralInfo& g = GeneralInfo_Get();
+  ProgressConsole().Output("GR_D3D_Init()\n");
+  if (g_steps.graphicsInit && !g_steps.graphicsInit(g.windowWidth, g.windowHeight, g.windowFlags))
+    return false;
+  ProgressConsole().Output("Background_InitTextures()\n");
+  if (g_steps.backgroundInitTextures) g_steps.backgroundInitTextures();
+  ProgressConsole().Output("Sprite_InitTextures()\n");
+  if (g_steps.spriteInitTextures) g_steps.spriteInitTextures();
+  return true;
+}
+
+bool Startup_LoadGame(bool* prepassRaised) {
+  if (prepassRaised) *prepassRaised = false;
+  if (!RunnerLoadGame()) return false;
+  ProgressConsole().Output("Get Resolution\n");
+  LoadGameState& st = LoadGame_State();
+  try {
+    LoadGame_PrepassChunks(st.image, st.size);
+  } catch (TdBDLException& e) {
+    // The pre-pass recorded why; the chunks that follow find the pre-pass unfinished.
+    RValue::FreeIfOwningNoThrow(e.value);
+    if (prepassRaised) *prepassRaised = true;
+  }
+  ProgressConsole().Output("Init Graphics\n");
+  if (!Runner_InitGraphics()) return false;
+  ProgressConsole().Output("Do The Work\n");
+  if (!LoadGameData()) {
+    DebugConsole().Output("Failed to load the game\n");
+    return false;
+  }
+  OutputConsole().Output("PrepareGame()\n");
+  return PrepareGame();
+}
+
+void Startup_UnloadGame() {
+  GameData_FreeObjectRegistries();
+  LoadGame_Free();
+}
+
+// ---- the process ---------------------------------------------------------------------------------
+
+namespace {
+
+// The executable's folder and "data.win" beside it, the default game file.
+std::string DefaultGamePath(const char* exe) {
+  std::string path = exe ? exe : "";
+  size_t sep = path.find_last_of('/');
+  return (sep == std::string::npos ? std::string() : path.substr(0, sep + 1)) + "data.win";
+}
+
+// False (with the reason on standard error) for an option this runner does not know.
+bool ParseCommandLine(int argc, char** argv) {
+  RunnerStartupFlags& f = Runner_StartupFlags();
+  f.exePath = argc > 0 && argv[0] ? argv[0] : "";
+  f.gamePath = DefaultGamePath(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-game" && i + 1 < argc) {
+      f.gamePath = argv[++i];
+    } else if (a == "-headless") {
+      f.headless = true;
+    } else if (a == "-noaudio") {
+      f.noAudio = true;
+    } else {
+      fprintf(stderr, "stonewake: unknown option %s\n", a.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int Startup_Main(int argc, char** argv) {
+  if (!ParseCommandLine(argc, argv)) return 2;
+  ProgressConsole().SetEnabled(true);
+  Startup_InitRuntime();
+  // The loader ends the process itself (code 1) when no game file is found.
+  bool started = Startup_LoadGame();
+  if (!started) {
+    std::string why = LoadGame_LastError();
+    if (why.empty()) why = "Failed to load the game\n";
+    if (why.back() != '\n') why += '\n';
+    if (why != Startup_LastShownMessage() + "\n") fputs(why.c_str(), stderr);
+  }
+  fflush(stdout);
+  Startup_UnloadGame();
+  Startup_ShutdownRuntime();
+  return started ? 0 : 1;
+}

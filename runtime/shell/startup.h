@@ -1,0 +1,76 @@
+// The one composition root of the runtime (startup.cpp, hooks.cpp, registration.cpp).
+// Everything that ties the areas together happens here, in one readable order: the start-up sequence, the filling of every area's hook table,
+// every area's registration (builtin families, builtin variables, chunk readers) and the steps
+// of preparing a loaded game. main.cpp calls Startup_Main; tests call the pieces.
+//
+// A new area plugs in here: its hook entries in Startup_InstallHooks, its registration in
+// Startup_RegisterBuiltins (or its chunk readers in Startup_InitRuntime), its preparation step
+// in Startup_Steps.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "runtime/code/builtin_variable_table.h"
+
+// Fills every hook table (core, code, data, graphics, objects, variables) with what the areas
+// above provide; entries whose area is not built keep their defaults. Safe to call again: tests
+// put the product's wiring back with it. (hooks.cpp)
+void Startup_InstallHooks();
+
+// Registers every builtin family and every builtin variable, in id order (the registries are
+// emptied first). The loader calls it once it has read the general information.
+// (registration.cpp)
+void Startup_RegisterBuiltins();
+// Every area's builtin-variable table, as Startup_RegisterBuiltins hands them to the registry.
+const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
+
+// The runtime before any game: the main-thread mark, the memory manager and its pools, the hook
+// tables and the graphics back end (the recording one with -headless), the job manager's
+// workers, the collector's thread (not with -headless), the object model, the bytecode
+// interpreter and the game-data chunk readers.
+void Startup_InitRuntime();
+
+// Stops the job workers and the collector's thread.
+void Startup_ShutdownRuntime();
+
+// The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where the area is
+// not built (the step is then skipped, its console line still printed).
+struct StartupSteps {
+  void (*audioStartup)();  // starts audio and the main bus (skipped with -noaudio)
+  void (*gamePrepare)();
+  bool (*scriptPrepare)();
+  bool (*timelinePrepare)();
+  bool (*objectPrepare)();
+  bool (*sequencePrepare)();
+  void (*assignSoundsToGroups)();
+  void (*pushGpuState)();
+  bool (*graphicsInit)(int width, int height, uint32_t windowFlags);
+  void (*backgroundInitTextures)();
+  void (*spriteInitTextures)();
+};
+StartupSteps& Startup_Steps();
+// Puts the product's steps back (tests).
+void Startup_ResetSteps();
+
+// Prepares the loaded game: audio, game, scripts, timelines, objects, rooms, sequences. A
+// failing step shows its message, becomes the load failure and stops the preparation.
+bool PrepareGame();
+bool Runner_InitGraphics();
+
+// Loads and prepares the game named by Runner_StartupFlags().gamePath: RunnerLoadGame, the chunk
+// pre-pass ("Get Resolution"), graphics ("Init Graphics"), every chunk ("Do The Work"),
+// PrepareGame. False when the game cannot start; LoadGame_LastError() then says why.
+// prepassRaised (optional) tells whether the pre-pass raised a runtime error.
+bool Startup_LoadGame(bool* prepassRaised = nullptr);
+
+// The last loader message shown on standard error (without a window's message box).
+const std::string& Startup_LastShownMessage();
+
+// Frees what loading made (the game-data registries, the loaded image).
+void Startup_UnloadGame();
+
+// The process: the command line (-game <file>, -headless, -noaudio), the runtime, the game. The
+// start-up lines go to standard output; a game that cannot start prints the loader's message on
+// standard error and gives exit code 1. Without a frame loop yet, a loaded game ends at once
+// with 0.
+int Startup_Main(int argc, char** argv);

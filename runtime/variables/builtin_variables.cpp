@@ -1,0 +1,52 @@
+// The builtin variable registry.
+#include "runtime/variables/builtin_variables.h"
+
+#include <cstring>
+
+#include "runtime/code/error.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/variables/variable_access.h"
+
+BuiltinVariableEntry g_BuiltinVariables[kMaxBuiltinVariables];
+int32_t g_BuiltinVariableCount = 0;
+int32_t g_InstanceBuiltinCount = 0;
+
+void BuiltinVariable_Register(const char* name, TBuiltinGetter getter, TBuiltinSetter setter) {
+  if (g_BuiltinVariableCount >= kMaxBuiltinVariables) {
+    Error_MessageBox("INTERNAL ERROR: Adding too many variables");
+    return;
+  }
+  BuiltinVariable_AddName(name);
+  BuiltinVariableEntry& e = g_BuiltinVariables[g_BuiltinVariableCount];
+  e.name = BuiltinVariable_GetName(g_BuiltinVariableCount);
+  e.getter = getter;
+  e.setter = setter;
+  e.writable = setter != nullptr;
+  ++g_BuiltinVariableCount;
+}
+
+bool BuiltinVariable_Get(CInstance* self, int32_t index, int32_t arrayIndex, RValue* out) {
+  RValue::FreeIfOwning(*out);
+  out->ConstructUnset();
+  out->flags = 0;
+  if (index < 0 || index >= g_BuiltinVariableCount || !g_BuiltinVariables[index].getter) return false;
+  return g_BuiltinVariables[index].getter(self, arrayIndex, out);
+}
+
+bool BuiltinVariable_Set(CInstance* self, int32_t index, int32_t arrayIndex, RValue* value) {
+  if (index < 0 || index >= g_BuiltinVariableCount) return false;
+  const BuiltinVariableEntry& e = g_BuiltinVariables[index];
+  if (!e.writable) {
+    Error_Report("unable to set built in variable %s\n", e.name);
+    return false;
+  }
+  return e.setter(self, arrayIndex, value);
+}
+
+void BuiltinVariable_Clear() {
+  BuiltinVariable_ClearNames();
+  memset(g_BuiltinVariables, 0, sizeof g_BuiltinVariables);
+  g_BuiltinVariableCount = 0;
+  g_InstanceBuiltinCount = 0;
+  GlobalVariable_FreeFlags();
+}

@@ -1,0 +1,130 @@
+// The runner as a process: stonewake started on writer-built data files.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/datafile/writer.h"
+#include "tools/datafile/writer_objects.h"
+
+extern char** environ;
+
+namespace {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class StonewakeProcess : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("sw_shell_" + std::to_string(getpid()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // Runs the real executable with the arguments; standard output and error go to files.
+  ProcessResult Start(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{SW_STONEWAKE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    std::string outPath = (dir / "out.txt").string(), errPath = (dir / "err.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ProcessResult r;
+    int rc = posix_spawn(&pid, SW_STONEWAKE, &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0);
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    return r;
+  }
+
+  std::string Write(const datafile::DataFileWriter& w) {
+    std::string path = (dir / "game.win").string();
+    EXPECT_TRUE(w.WriteFile(path));
+    return path;
+  }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(StonewakeProcess, LoadsAWriterBuiltFileThroughTheStartUpAndEnds) {
+  datafile::DataFileWriter w;
+  w.AddCode("bdl_Object_player_Create_0");
+  datafile::ObjectSpec player;
+  player.name = "player";
+  datafile::AddObjects(w, {player});
+  ProcessResult r = Start({"-headless", "-game", Write(w)});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  // The start-up lines, in order: the file read, the chunk passes, the preparation.
+  std::vector<std::string> lines = {"RunnerLoadGame: ", "Get Resolution\n", "InitBDLFunctions\n",
+                                    "Init Graphics\n",  "Do The Work\n",    "Process Chunk: OBJT",
+                                    "Preparing 2 objects:\n", "Finished PrepareGame() \n"};
+  size_t at = 0;
+  for (const std::string& l : lines) {
+    size_t p = r.out.find(l, at);
+    ASSERT_NE(p, std::string::npos) << "missing \"" << l << "\" in order in:\n" << r.out;
+    at = p + l.size();
+  }
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(StonewakeProcess, DamagedOrMissingFileGivesTheLoadersMessageAndFails) {
+  datafile::DataFileWriter w;
+  std::vector<uint8_t> scripts(12, 0);
+  scripts[0] = 0xE8;  // 1000 scripts in a 12-byte chunk
+  scripts[1] = 0x03;
+  w.AddRawChunk("SCPT", scripts);
+  ProcessResult damaged = Start({"-headless", "-game", Write(w)});
+  EXPECT_EQ(damaged.exitCode, 1);
+  EXPECT_NE(damaged.err.find("Data file chunk SCPT: script count 1000 does not fit in the chunk"),
+            std::string::npos)
+      << damaged.err;
+
+  std::vector<uint8_t> cut = w.Build();
+  cut.resize(cut.size() - 3);  // the FORM length no longer matches
+  std::string path = (dir / "cut.win").string();
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()), std::streamsize(cut.size()));
+  ProcessResult truncated = Start({"-headless", "-game", path});
+  EXPECT_EQ(truncated.exitCode, 1);
+  EXPECT_NE(truncated.err.find("Error attempting to load wad file with unexpected size"), std::string::npos)
+      << truncated.err;
+
+  ProcessResult missing = Start({"-headless", "-game", (dir / "absent.win").string()});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("Unable to find game!!: "), std::string::npos) << missing.err;
+}
+
+}  // namespace
