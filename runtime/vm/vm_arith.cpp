@@ -80,14 +80,6 @@ void StringToReal(VMExecContext& ctx, VMOperand& op, const char* text) {
   op.cls = VMC_D;
 }
 
-inline double RealOf(const VMOperand& o) {
-  switch (o.cls) {
-    case VMC_I: return double(o.i);
-    case VMC_L: return double(o.l);
-    default: return o.d;
-  }
-}
-inline int64_t IntOf(const VMOperand& o) { return o.cls == VMC_I ? int64_t(o.i) : o.l; }
 inline bool IsReal(const VMOperand& o) { return o.cls == VMC_D; }
 inline bool IsInt(const VMOperand& o) { return o.cls == VMC_I || o.cls == VMC_L; }
 inline bool IsNumber(const VMOperand& o) { return IsReal(o) || IsInt(o); }
@@ -122,10 +114,10 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       }
       if (!IsNumber(l) || !IsNumber(r)) return false;
       if (bothInt) {
-        if (anyLong) SetL(out, Add64(IntOf(l), IntOf(r)));
+        if (anyLong) SetL(out, Add64(VM_OperandInt(l), VM_OperandInt(r)));
         else SetI(out, Add32(l.i, r.i));
       } else {
-        SetD(out, RealOf(l) + RealOf(r));
+        SetD(out, VM_OperandReal(l) + VM_OperandReal(r));
       }
       return true;
     case Op::Sub:
@@ -139,16 +131,16 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       }
       if (!IsNumber(l) || !IsNumber(r)) return false;
       if (!bothInt) {
-        double a = RealOf(l), b = RealOf(r);
+        double a = VM_OperandReal(l), b = VM_OperandReal(r);
         SetD(out, op == Op::Sub ? a - b : op == Op::Mul ? a * b : a / b);
         return true;
       }
-      if (op == Op::Div && IntOf(r) == 0) {
+      if (op == Op::Div && VM_OperandInt(r) == 0) {
         VM_FatalError(ctx, "DoDiv :: Divide by zero");
         return true;
       }
       if (anyLong) {
-        int64_t a = IntOf(l), b = IntOf(r);
+        int64_t a = VM_OperandInt(l), b = VM_OperandInt(r);
         SetL(out, op == Op::Sub ? Sub64(a, b) : op == Op::Mul ? Mul64(a, b) : Div64(a, b));
       } else {
         SetI(out, op == Op::Sub ? Sub32(l.i, r.i) : op == Op::Mul ? Mul32(l.i, r.i) : Div32(l.i, r.i));
@@ -156,7 +148,7 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       return true;
     case Op::Rem: {
       if (!IsNumber(l) || !IsNumber(r)) return false;
-      bool zero = IsReal(r) ? Real_TruncInt32(std::fabs(r.d)) == 0 : IntOf(r) == 0;
+      bool zero = IsReal(r) ? Real_TruncInt32(std::fabs(r.d)) == 0 : VM_OperandInt(r) == 0;
       if (zero) {
         VM_FatalError(ctx, "DoRem :: Divide by zero");
         return true;
@@ -167,19 +159,19 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       else if (l.cls == VMC_D && r.cls == VMC_I) SetD(out, double(Div64(Real_TruncInt64(l.d), r.i)));
       else if (l.cls == VMC_L && r.cls == VMC_D) SetD(out, double(Div64(l.l, Real_TruncInt64(r.d))));
       else if (l.cls == VMC_D && r.cls == VMC_L) SetL(out, Div64(Real_TruncInt64(l.d), r.l));
-      else SetL(out, Div64(IntOf(l), IntOf(r)));
+      else SetL(out, Div64(VM_OperandInt(l), VM_OperandInt(r)));
       return true;
     }
     case Op::Mod: {
       if (!IsNumber(l) || !IsNumber(r)) return false;
       bool zero = IsReal(r) ? (IsReal(l) || l.cls == VMC_I || l.cls == VMC_L) && std::fabs(r.d) < 1e-10
-                            : IntOf(r) == 0;
+                            : VM_OperandInt(r) == 0;
       if (zero) {
         VM_FatalError(ctx, "DoMod :: Divide by zero");
         return true;
       }
-      if (IsReal(r) || IsReal(l)) SetD(out, std::fmod(RealOf(l), RealOf(r)));
-      else if (anyLong) SetL(out, Mod64(IntOf(l), IntOf(r)));
+      if (IsReal(r) || IsReal(l)) SetD(out, std::fmod(VM_OperandReal(l), VM_OperandReal(r)));
+      else if (anyLong) SetL(out, Mod64(VM_OperandInt(l), VM_OperandInt(r)));
       else SetI(out, Mod32(l.i, r.i));
       return true;
     }
@@ -204,11 +196,11 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       }
       if (!IsNumber(l) || !IsNumber(r)) return false;
       if (IsReal(l) || IsReal(r)) {
-        int64_t a = IsReal(l) ? Real_TruncInt64(l.d) : IntOf(l);
-        int64_t b = IsReal(r) ? Real_TruncInt64(r.d) : IntOf(r);
+        int64_t a = IsReal(l) ? Real_TruncInt64(l.d) : VM_OperandInt(l);
+        int64_t b = IsReal(r) ? Real_TruncInt64(r.d) : VM_OperandInt(r);
         SetD(out, double(apply(a, b)));
       } else if (anyLong) {
-        SetL(out, apply(IntOf(l), IntOf(r)));
+        SetL(out, apply(VM_OperandInt(l), VM_OperandInt(r)));
       } else {
         SetI(out, int32_t(apply(l.i, r.i)));
       }
@@ -219,7 +211,7 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       if (!IsNumber(l) || !IsNumber(r)) return false;
       const bool left = op == Op::Shl;
       const bool logical = (word & 0x8000) != 0;
-      int64_t count = IsReal(r) ? Real_TruncInt64(r.d) : IntOf(r);
+      int64_t count = IsReal(r) ? Real_TruncInt64(r.d) : VM_OperandInt(r);
       auto shift64 = [&](int64_t v) -> int64_t {
         unsigned c = unsigned(count) & 63;
         if (left) return int64_t(uint64_t(v) << c);
@@ -234,7 +226,7 @@ bool Compute(VMExecContext& ctx, Op op, uint32_t word, VMOperand& l, VMOperand& 
       else if (l.cls == VMC_L && IsReal(r)) SetD(out, double(shift64(l.l)));
       else if (l.cls == VMC_I && IsReal(r)) SetD(out, double(shift32(l.i)));
       else if (l.cls == VMC_I && r.cls == VMC_I) SetI(out, shift32(l.i));
-      else SetL(out, shift64(IntOf(l)));
+      else SetL(out, shift64(VM_OperandInt(l)));
       return true;
     }
   }

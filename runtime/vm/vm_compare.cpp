@@ -32,15 +32,6 @@ void Resolve(VMExecContext& ctx, VMOperand& op, bool right) {
 }
 
 inline bool IsIntLike(uint8_t c) { return c == VMC_I || c == VMC_L || c == VMC_B; }
-inline int64_t IntOf(const VMOperand& o) { return o.cls == VMC_L ? o.l : int64_t(o.i); }
-inline double RealOf(const VMOperand& o) {
-  switch (o.cls) {
-    case VMC_F: return double(o.f);
-    case VMC_I: case VMC_B: return double(o.i);
-    case VMC_L: return double(o.l);
-    default: return o.d;
-  }
-}
 
 // The difference test of codes 1-6; a NaN difference makes every code false.
 bool Decide(uint32_t code, double d, double e) {
@@ -114,20 +105,20 @@ bool TypedCompare(uint32_t code, VMOperand& l, VMOperand& r) {
     a = l.cls;
     b = r.cls;
     if (as == TextAs::Real) {
-      double ld = RealOf(l), rd = RealOf(r);
+      double ld = VM_OperandReal(l), rd = VM_OperandReal(r);
       bool withF = a == VMC_F || b == VMC_F;
       return Decide(code, withF ? ld - rd : Real_CompareDifference(ld, rd, e), e);
     }
-    if (as == TextAs::Bool) return Decide(code, double(Sub32(int32_t(IntOf(l)), int32_t(IntOf(r)))), e);
-    return Decide(code, double(Sub64(IntOf(l), IntOf(r))), e);
+    if (as == TextAs::Bool) return Decide(code, double(Sub32(int32_t(VM_OperandInt(l)), int32_t(VM_OperandInt(r)))), e);
+    return Decide(code, double(Sub64(VM_OperandInt(l), VM_OperandInt(r))), e);
   }
   if (a == VMC_S && b == VMC_S) return DecideSign(code, Sign(strcmp(l.text, r.text)));
   if (a == VMC_D && b == VMC_D) return Decide(code, Real_CompareDifference(l.d, r.d, e), e);
   if ((a == VMC_D && (b == VMC_I || b == VMC_L)) || ((a == VMC_I || a == VMC_L) && b == VMC_D))
-    return Decide(code, RealOf(l) - RealOf(r), e);
-  if (IsIntLike(a) && IsIntLike(b)) return Decide(code, double(Sub64(IntOf(l), IntOf(r))), e);
+    return Decide(code, VM_OperandReal(l) - VM_OperandReal(r), e);
+  if (IsIntLike(a) && IsIntLike(b)) return Decide(code, double(Sub64(VM_OperandInt(l), VM_OperandInt(r))), e);
   if ((a == VMC_D && b == VMC_B) || (a == VMC_B && b == VMC_D))
-    return Decide(code, double(Real_TruncInt32(RealOf(l) - RealOf(r))), e);
+    return Decide(code, double(Real_TruncInt32(VM_OperandReal(l) - VM_OperandReal(r))), e);
   if (a == VMC_ADDR && b == VMC_ADDR)
     return DecideSign(code, Sign(Sub64(int64_t(l.addr), int64_t(r.addr))));
   if (a == VMC_UNDEF && b == VMC_UNDEF) return Decide(code, double(Sub32(l.i, r.i)), e);

@@ -29,7 +29,7 @@ struct TextKeyTraits {
 };
 typedef CHashMap<const char*, DirectiveTable*, TextKeyTraits> LineDirectiveCache;
 
-LineDirectiveCache& Cache() {
+LineDirectiveCache& LineDirectives() {
   static LineDirectiveCache* cache = new LineDirectiveCache(8);  // lives for the process
   return *cache;
 }
@@ -95,7 +95,7 @@ DirectiveTable* Parse(const char* text, size_t length) {
 
 DirectiveTable* TableOf(const char* text) {
   size_t length = strlen(text);
-  LineDirectiveCache& cache = Cache();
+  LineDirectiveCache& cache = LineDirectives();
   if (auto* e = cache.Find(text)) {
     DirectiveTable* t = e->value;
     if (t->length == int64_t(length) && t->checksum == Checksum(text, length)) return t;

@@ -33,6 +33,18 @@ struct VMOperand {
   VMString string;        // the record of an s entry (released with the operand)
 };
 
+// The number a numeric operand holds, as a real (floats, ints, longs and bools widened) or as an
+// integer (longs, and ints and bools widened).
+inline double VM_OperandReal(const VMOperand& o) {
+  switch (o.cls) {
+    case VMC_F: return double(o.f);
+    case VMC_I: case VMC_B: return double(o.i);
+    case VMC_L: return double(o.l);
+    default: return o.d;
+  }
+}
+inline int64_t VM_OperandInt(const VMOperand& o) { return o.cls == VMC_L ? o.l : int64_t(o.i); }
+
 // Takes the entry of the declared type into op: numbers get their class, an s entry VMC_S, a
 // v entry VMC_V (the instruction resolves it), types without an entry VMC_NONE.
 uint8_t* VM_TakeOperand(VMExecContext& ctx, uint8_t* sp, uint32_t type, VMOperand& op);

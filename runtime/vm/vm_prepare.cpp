@@ -16,7 +16,7 @@ struct BytesKeyTraits {
 };
 typedef CHashMap<const uint8_t*, VMPrepared*, BytesKeyTraits> PreparedHandlerCache;
 
-PreparedHandlerCache& Cache() {
+PreparedHandlerCache& PreparedCache() {
   static PreparedHandlerCache* cache = new PreparedHandlerCache(8);  // lives for the process
   return *cache;
 }
@@ -216,7 +216,7 @@ CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function) {
 
 VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer) {
   if (buffer->preparedHandlers) return static_cast<VMPrepared*>(buffer->preparedHandlers);
-  PreparedHandlerCache& cache = Cache();
+  PreparedHandlerCache& cache = PreparedCache();
   if (auto* e = cache.Find(buffer->bytes)) {
     VMPrepared* shared = e->value;
     // A block is prepared by its first buffer; others over the same bytes share the arrays as
@@ -236,7 +236,7 @@ void VM_FreeHandlers(VMBuffer* buffer) {
   auto* p = static_cast<VMPrepared*>(buffer->preparedHandlers);
   buffer->preparedHandlers = nullptr;
   if (!p || p->owner != buffer) return;
-  PreparedHandlerCache& cache = Cache();
+  PreparedHandlerCache& cache = PreparedCache();
   if (auto* e = cache.Find(p->bytes); e && e->value == p) cache.Remove(p->bytes);
   Destroy(p);
 }
