@@ -9,6 +9,7 @@
 
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
+#include "runtime/audio/core/audio_groups.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
@@ -59,7 +60,7 @@ void Startup_InitRuntime() {
   if (!Runner_StartupFlags().headless) GC_StartThread();
   ObjectModel_Install();
   VM_Init();
-  GameData_InstallObjectReaders();
+  GameData_InstallChunkReaders();
   Startup_ResetSteps();
 }
 
@@ -85,6 +86,7 @@ void Startup_ResetSteps() {
   g_steps.scriptPrepare = Script_Prepare;
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
+  g_steps.assignSoundsToGroups = Audio_PrepareGroups;
 }
 
 bool PrepareGame() {
@@ -159,6 +161,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
 }
 
 void Startup_UnloadGame() {
+  GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();
   LoadGame_Free();
 }

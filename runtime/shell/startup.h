@@ -27,7 +27,8 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
 // The runtime before any game: the main-thread mark, the memory manager and its pools, the hook
 // tables and the graphics back end (the recording one with -headless), the job manager's
 // workers, the collector's thread (not with -headless), the object model, the bytecode
-// interpreter and the game-data chunk readers.
+// interpreter and the game-data chunk readers (objects, scripts, timelines, sounds and audio
+// groups).
 void Startup_InitRuntime();
 
 // Stops the job workers and the collector's thread.
@@ -66,7 +67,8 @@ bool Startup_LoadGame(bool* prepassRaised = nullptr);
 // The last loader message shown on standard error (without a window's message box).
 const std::string& Startup_LastShownMessage();
 
-// Frees what loading made (the game-data registries, the loaded image).
+// Frees what loading made (the sounds and audio groups, the game-data registries, the loaded
+// image).
 void Startup_UnloadGame();
 
 // The process: the command line (-game <file>, -headless, -noaudio), the runtime, the game. The

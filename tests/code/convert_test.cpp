@@ -235,6 +235,56 @@ TEST_F(ArgumentReaders, MessagesNameTheBuiltinAndCountFromOne) {
   BuiltinFunction_Clear();
 }
 
+// A builtin that reads its third argument whatever it was given.
+void ReadsThird(RValue& r, CInstance*, CInstance*, int, RValue* args) { r = double(TdGI32(args, 2)); }
+
+// A builtin called with fewer arguments than it reads gets the reader's type error for each
+// missing slot; the memory behind its arguments is never read.
+TEST_F(ArgumentReaders, MissingArgumentsReadAsTheReadersTypeError) {
+  BuiltinFunction_Clear();
+  BuiltinFunction_Register("needs_three", ReadsThird, 3, 0);
+  // The builtin's argument array is one long; the number behind it belongs to someone else.
+  RValue storage[] = {Take(Real(1)), Take(Real(7)), Take(Real(7))};
+  g_CurrentBuiltin = BuiltinFunction_Entry(0);
+  g_CurrentBuiltinArgs = storage;
+  g_CurrentBuiltinArgc = 1;
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"TdGI32", [&] { TdGI32(storage, 2); }, "needs_three argument 3 incorrect type (unknown) expecting a Number (TdGI32)"},
+      {"TdGR", [&] { TdGR(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a Number (TdGR)"},
+      {"TdGF", [&] { TdGF(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a Number (TdGF)"},
+      {"TdGU32", [&] { TdGU32(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a Number (TdGU32)"},
+      {"TdGB", [&] { TdGB(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a Boolean (TdGB)"},
+      {"TdGS", [&] { TdGS(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a String (TdGS)"},
+      {"reference", [&] { Arg_GetRef(storage, 2, REFTYPE_SOUND, false); }, "needs_three argument 3 incorrect type (unknown) expecting a Number (TdGI32)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Reported(c.call), c.report);
+  }
+  EXPECT_EQ(Reported([&] { EXPECT_EQ(TdGR(storage, 0), 1.0); }), "");  // given slots read as before
+  g_CurrentBuiltinArgs = nullptr;
+  g_CurrentBuiltinArgc = 0;
+  g_CurrentBuiltin = nullptr;
+
+  // Through the call path, with one argument of three.
+  Value one = Real(5);
+  RValue* argv[] = {&one};
+  RValue result;
+  result.ConstructUndefined();
+  EXPECT_EQ(Reported([&] { Code_CallBuiltin(nullptr, nullptr, &result, 1, 0, argv); }),
+            "needs_three argument 3 incorrect type (unknown) expecting a Number (TdGI32)");
+  // The scope is put back however the call ended.
+  EXPECT_EQ(g_CurrentBuiltinArgs, nullptr);
+  EXPECT_EQ(g_CurrentBuiltin, nullptr);
+  for (RValue& a : storage) RValue::FreeIfOwning(a);
+  BuiltinFunction_Clear();
+}
+
 int g_madeFromIndex = -1;
 void MakeFromIndex(RValue* out, int32_t index) {
   g_madeFromIndex = index;

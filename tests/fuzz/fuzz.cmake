@@ -1,8 +1,7 @@
-# Fuzzing of the data-file loader and of the bytecode interpreter. The seed corpora are written
-# by the data-file writer and by the test assembler; a stand-alone driver replays them with a
-# fixed series of mutations in every build, and with clang's libFuzzer available a coverage-guided
-# run goes on for a bounded time. tests/fuzz/regressions and tests/fuzz/vm_regressions keep inputs
-# that once failed.
+# Fuzzing of the data-file loader. The seed corpus is written by the data-file writer; a
+# stand-alone driver replays it with a fixed series of mutations in every build, and with clang's
+# libFuzzer available a coverage-guided run goes on for a bounded time. tests/fuzz/regressions
+# keeps inputs that once failed.
 set(SW_FUZZ_SRC ${CMAKE_SOURCE_DIR}/tests/fuzz)
 set(SW_FUZZ_OUT ${CMAKE_BINARY_DIR}/fuzz)
 set(SW_FUZZ_CORPUS ${SW_FUZZ_OUT}/datafile_corpus)
@@ -20,19 +19,6 @@ if(TARGET sw_tools)
   set_tests_properties(fuzz_datafile_replay PROPERTIES FIXTURES_REQUIRED datafile_corpus LABELS "data;fuzz"
     TIMEOUT 300)
 endif()
-
-# The interpreter: seeds assembled by the test assembler, replayed with mutations in every build.
-set(SW_FUZZ_VM_CORPUS ${SW_FUZZ_OUT}/vm_corpus)
-set(SW_FUZZ_VM_WORK ${SW_FUZZ_OUT}/vm_work)
-add_executable(fuzz_vm_corpus ${SW_FUZZ_SRC}/make_vm_corpus.cpp ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
-target_link_libraries(fuzz_vm_corpus PRIVATE sw_runtime)
-add_test(NAME fuzz_vm_corpus COMMAND fuzz_vm_corpus ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK})
-set_tests_properties(fuzz_vm_corpus PROPERTIES FIXTURES_SETUP vm_corpus LABELS "vm;fuzz")
-add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp
-  ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
-target_link_libraries(fuzz_vm_replay PRIVATE sw_runtime)
-add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions -runs=300)
-set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABELS "vm;fuzz" TIMEOUT 300)
 
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
 # the fuzz entry are built by clang with coverage and sanitizers; the rest of the runtime is
@@ -58,37 +44,71 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       endif()
     endforeach()
     get_property(SW_FUZZ_LIBS GLOBAL PROPERTY SW_PACKAGE_LDFLAGS)
-    # A libFuzzer program: the entry and the sources under test built by clang with coverage and
-    # sanitizers, the rest from the normal build's area libraries (the sources under test come
-    # first, so the libraries' copies of them are not pulled in).
-    function(sw_libfuzzer_target name entry)
-      set(bin ${SW_FUZZ_OUT}/${name})
+    # A libFuzzer target: the entry and the area's own sources built by clang, the rest of the
+    # runtime from the normal build's libraries; a CTest run of `seconds` over its seed corpus.
+    function(sw_libfuzzer name entry sources corpus work seconds labels)
+      set(bin ${SW_FUZZ_OUT}/fuzz_${name})
       add_custom_command(OUTPUT ${bin}
         COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
                 -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-                ${entry} ${ARGN} ${SW_FUZZ_ARCHIVES} ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
-        DEPENDS ${entry} ${ARGN} ${SW_FUZZ_TARGETS}
+                ${entry} ${sources} ${SW_FUZZ_ARCHIVES}
+                ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+        DEPENDS ${entry} ${sources} ${SW_FUZZ_TARGETS}
         COMMENT "Building the ${name} fuzz target with clang"
         VERBATIM)
-      add_custom_target(${name} ALL DEPENDS ${bin})
+      add_custom_target(fuzz_${name} ALL DEPENDS ${bin})
+      add_test(NAME fuzz_${name}_libfuzzer
+        COMMAND ${bin} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                -artifact_prefix=${SW_FUZZ_OUT}/${name}- ${work} ${corpus} ${ARGN})
+      set_tests_properties(fuzz_${name}_libfuzzer PROPERTIES FIXTURES_REQUIRED ${name}_corpus
+        LABELS "${labels}" TIMEOUT 120)
     endfunction()
-
-    sw_libfuzzer_target(fuzz_datafile ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER})
-    add_test(NAME fuzz_datafile_libfuzzer
-      COMMAND ${SW_FUZZ_OUT}/fuzz_datafile -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
-    set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
-      LABELS "data;fuzz" TIMEOUT 120)
-
-    file(GLOB SW_FUZZ_VM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/vm/*.cpp)
-    sw_libfuzzer_target(fuzz_vm ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_VM_SOURCES}
-      ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
-    add_test(NAME fuzz_vm_libfuzzer
-      COMMAND ${SW_FUZZ_OUT}/fuzz_vm -max_total_time=10 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix=${SW_FUZZ_OUT}/vm_ ${SW_FUZZ_VM_WORK} ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions)
-    set_tests_properties(fuzz_vm_libfuzzer PROPERTIES FIXTURES_REQUIRED vm_corpus
-      LABELS "vm;fuzz" TIMEOUT 120)
+    sw_libfuzzer(datafile ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_LOADER}" ${SW_FUZZ_CORPUS}
+                 ${SW_FUZZ_WORK} 20 "data;fuzz" ${SW_FUZZ_SRC}/regressions)
   else()
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
   endif()
+endif()
+
+# Fuzzing of the sound decoders and the audio group-file reader, the same way: a seed corpus
+# from the sound-file maker, the replay driver in every build, libFuzzer for a bounded time
+# where clang can build it.
+set(SW_AUDIO_CORPUS ${SW_FUZZ_OUT}/audio_corpus)
+set(SW_AUDIO_WORK ${SW_FUZZ_OUT}/audio_work)
+if(TARGET sw_tools)
+  add_executable(fuzz_audio_corpus ${SW_FUZZ_SRC}/make_audio_corpus.cpp)
+  target_link_libraries(fuzz_audio_corpus PRIVATE sw_tools)
+  add_test(NAME fuzz_audio_corpus COMMAND fuzz_audio_corpus ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK})
+  set_tests_properties(fuzz_audio_corpus PROPERTIES FIXTURES_SETUP audio_corpus LABELS "audio;fuzz")
+
+  add_executable(fuzz_audio_replay ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_audio_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_audio_replay COMMAND fuzz_audio_replay ${SW_AUDIO_CORPUS} -runs=400)
+  set_tests_properties(fuzz_audio_replay PROPERTIES FIXTURES_REQUIRED audio_corpus LABELS "audio;fuzz"
+    TIMEOUT 300)
+endif()
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_AUDIO CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/audio/core/*.cpp)
+  sw_libfuzzer(audio ${SW_FUZZ_SRC}/audio_fuzz.cpp "${SW_FUZZ_AUDIO}" ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK}
+               15 "audio;fuzz")
+endif()
+
+# Fuzzing of the bytecode interpreter: seeds assembled by the test assembler, replayed with
+# mutations in every build, libFuzzer for a bounded time where clang can build it.
+# tests/fuzz/vm_regressions keeps inputs that once failed.
+set(SW_FUZZ_VM_CORPUS ${SW_FUZZ_OUT}/vm_corpus)
+set(SW_FUZZ_VM_WORK ${SW_FUZZ_OUT}/vm_work)
+add_executable(fuzz_vm_corpus ${SW_FUZZ_SRC}/make_vm_corpus.cpp ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_vm_corpus PRIVATE sw_runtime)
+add_test(NAME fuzz_vm_corpus COMMAND fuzz_vm_corpus ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK})
+set_tests_properties(fuzz_vm_corpus PROPERTIES FIXTURES_SETUP vm_corpus LABELS "vm;fuzz")
+add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_vm_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions -runs=300)
+set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABELS "vm;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_VM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/vm/*.cpp)
+  sw_libfuzzer(vm ${SW_FUZZ_SRC}/vm_fuzz.cpp "${SW_FUZZ_VM_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp"
+               ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK} 10 "vm;fuzz" ${SW_FUZZ_SRC}/vm_regressions)
 endif()
