@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"

@@ -1,5 +1,5 @@
-// A console reporter that keeps each run's time per iteration, so that a benchmark program can
-// print the ratio of two runs measured in the same process.
+// A console reporter that keeps each benchmark's time per iteration, so that a program can
+// print the engine-to-baseline ratios of one run after the table.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -20,10 +20,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void Ratio(const char* what, const char* a, const char* b, const char* target) {
+  // Prints "what: <time of a / time of b>x", with " (note)" when a note is given; nothing when
+  // either benchmark did not run.
+  void Ratio(const char* what, const std::string& a, const std::string& b, const char* note = nullptr) {
     auto ia = perIteration.find(a), ib = perIteration.find(b);
     if (ia == perIteration.end() || ib == perIteration.end()) return;
-    printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, target);
+    if (note)
+      printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, note);
+    else
+      printf("%s: %.2fx\n", what, ia->second / ib->second);
   }
 };
-

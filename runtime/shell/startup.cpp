@@ -21,6 +21,10 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/files/buffers/buffer_table.h"
+#include "runtime/files/file_system/file_ops.h"
+#include "runtime/files/file_system/open_files.h"
+#include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/objects/cobject.h"
@@ -64,12 +68,20 @@ void Startup_InitRuntime() {
   Startup_ResetSteps();
 }
 
+void Startup_PreInit(int argc, const char* const* argv) {
+  Params_Set(argc, argv);
+  Support_CreateTempDirectory();
+}
+
 void Startup_ShutdownRuntime() {
   LoadSave_SetJobQueue(nullptr);
   if (g_pJobManager) {
     delete g_pJobManager;  // stops and joins the workers first
     g_pJobManager = nullptr;
   }
+  Support_DeleteTempDirectory();
+  File_CloseAllBinary();
+  Buffer_DeleteAll();
   GC_StopThread();
 }
 
@@ -149,6 +161,8 @@ bool Startup_LoadGame(bool* prepassRaised) {
     RValue::FreeIfOwningNoThrow(e.value);
     if (prepassRaised) *prepassRaised = true;
   }
+  // The game's name names its cache folder from here on.
+  Support_SetGameName(GeneralInfo_Get().gameName.c_str());
   ProgressConsole().Output("Init Graphics\n");
   if (!Runner_InitGraphics()) return false;
   ProgressConsole().Output("Do The Work\n");
@@ -204,6 +218,7 @@ int Startup_Main(int argc, char** argv) {
   if (!ParseCommandLine(argc, argv)) return 2;
   ProgressConsole().SetEnabled(true);
   Startup_InitRuntime();
+  Startup_PreInit(argc, argv);
   // The loader ends the process itself (code 1) when no game file is found.
   bool started = Startup_LoadGame();
   if (!started) {

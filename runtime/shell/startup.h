@@ -31,7 +31,12 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
 // groups).
 void Startup_InitRuntime();
 
-// Stops the job workers and the collector's thread.
+// Before any game data is read: the command-line words that scripts read and the run's
+// temporary folder (named "Brindle.<n>", the game's name not being known yet).
+void Startup_PreInit(int argc, const char* const* argv);
+
+// Stops the job workers and the collector's thread, then deletes the temporary folder, writes
+// the binary files scripts left open for writing and frees every buffer.
 void Startup_ShutdownRuntime();
 
 // The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where the area is

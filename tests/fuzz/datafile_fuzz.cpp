@@ -10,7 +10,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 

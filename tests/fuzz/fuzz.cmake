@@ -93,6 +93,20 @@ if(COMMAND sw_libfuzzer)
                15 "audio;fuzz")
 endif()
 
+# Buffer loading and decompression, from the seeds in tests/fuzz/buffer_seeds: the replay driver
+# with a fixed series of mutations in every build, libFuzzer for a bounded time where clang can
+# build it.
+add_executable(fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_buffer_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_buffer_replay COMMAND fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_seeds -runs=400)
+set_tests_properties(fuzz_buffer_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB_RECURSE SW_FUZZ_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/files/*.cpp)
+  file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/buffer_work)
+  sw_libfuzzer(buffer ${SW_FUZZ_SRC}/buffer_fuzz.cpp "${SW_FUZZ_FILES}" ${SW_FUZZ_SRC}/buffer_seeds
+               ${SW_FUZZ_OUT}/buffer_work 15 "files;fuzz")
+endif()
+
 # Fuzzing of the bytecode interpreter: seeds assembled by the test assembler, replayed with
 # mutations in every build, libFuzzer for a bounded time where clang can build it.
 # tests/fuzz/vm_regressions keeps inputs that once failed.
