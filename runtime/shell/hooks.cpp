@@ -14,7 +14,10 @@
 #include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/scripts.h"
+#include "runtime/drawing/drawing_services.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/language/date_builtins.h"
+#include "runtime/language/language_hooks.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
@@ -23,6 +26,7 @@
 #include "runtime/objects/with.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/game_data.h"
+#include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_hooks.h"
@@ -78,6 +82,7 @@ void Startup_InstallHooks() {
   code.scriptLookup = Script_FindByName;
   code.instanceForTarget = Instance_FindForTarget;
   code.withBegin = With_Begin;
+  code.makeMethodFromIndex = Method_CreateFromIndex;
   code.runBytecode = VM_RunBytecode;
   code.vmExecute = VM_ExecuteMethod;
   code.vmReleaseBuffer = VM_FreeHandlers;
@@ -88,6 +93,14 @@ void Startup_InstallHooks() {
   data.messageBox = ShowLoaderMessage;
   data.registerBuiltins = Startup_RegisterBuiltins;
   data.resetAssetRegistries = ResetAssetRegistries;
+
+  // The frame timer's pair stays at the language's defaults (a kept rate) until the frame loop
+  // lands.
+  LanguageHooks& language = Language_Hooks();
+  language = LanguageHooks{};
+  language.targetObject = Variable_TargetObject;
+  language.instanceId = Variable_InstanceId;
+  language.instanceObjectName = Variable_InstanceObjectName;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   Graphics_Hooks() = GraphicsHooks{};
@@ -103,4 +116,8 @@ void Startup_InstallHooks() {
 
   // The interpreter's own table: no message pump, debugger link or profiler yet.
   VM_Hooks() = VMHooks{};
+
+  DrawingServices& drawing = Drawing_Services();
+  drawing = DrawingServices{};
+  drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
 }

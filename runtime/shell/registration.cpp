@@ -12,11 +12,13 @@
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
+#include "runtime/objects/event_builtins.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/shell/shell_variables.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/standin_variables.h"
+#include "runtime/variables/variable_builtins.h"
 #include "runtime/vm/vm.h"
 
 void Startup_RegisterBuiltins() {
@@ -24,6 +26,8 @@ void Startup_RegisterBuiltins() {
   BuiltinFunction_Clear();
   Internal_RegisterBuiltins();
   Language_RegisterBuiltins();
+  Variable_RegisterBuiltins();
+  Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   Buffer_RegisterBuiltins();
   VM_RegisterBuiltins();
