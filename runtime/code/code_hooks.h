@@ -67,7 +67,7 @@ struct CodeHooks {
   // Frees what the interpreter prepared for a byte block, when the buffer holding it is destroyed.
   void (*vmReleaseBuffer)(VMBuffer* buffer) = nullptr;
 
-  // ---- builtin families above code (language, files) ----
+  // ---- builtin families above code (language, files, data structures) ----
   // An unbound method value for a builtin or script number (the `method` builtin).
   void (*makeMethodFromIndex)(RValue* out, int32_t functionIndex) = nullptr;
   // The JSON value writer Struct_ToJsonObject converts member values with (null: its own).

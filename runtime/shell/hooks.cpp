@@ -15,9 +15,12 @@
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/drawing_services.h"
+#include "runtime/ds/ds_hooks.h"
+#include "runtime/ds/json/json.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
+#include "runtime/language/random.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
@@ -37,6 +40,8 @@ namespace {
 
 CInstance* GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }
 CInstance* RoomFirstActive() { return g_RunRoom ? g_RunRoom->activeHead : nullptr; }
+// Freeing every data structure also frees the map async_load named.
+void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
 // The loader's messages go to the window layer's message box; without a window, to standard
 // error (the last one is remembered, so that Startup_Main does not print it twice).
@@ -83,6 +88,7 @@ void Startup_InstallHooks() {
   code.instanceForTarget = Instance_FindForTarget;
   code.withBegin = With_Begin;
   code.makeMethodFromIndex = Method_CreateFromIndex;
+  code.jsonValueWriter = Json_ValueWriter;
   code.runBytecode = VM_RunBytecode;
   code.vmExecute = VM_ExecuteMethod;
   code.vmReleaseBuffer = VM_FreeHandlers;
@@ -93,6 +99,11 @@ void Startup_InstallHooks() {
   data.messageBox = ShowLoaderMessage;
   data.registerBuiltins = Startup_RegisterBuiltins;
   data.resetAssetRegistries = ResetAssetRegistries;
+
+  DsHooks& ds = DS_Hooks();
+  ds = DsHooks{};
+  ds.randomIntBelow = Random_IntBelow;
+  ds.onFreeAll = ForgetAsyncLoadMap;
 
   // The frame timer's pair stays at the language's defaults (a kept rate) until the frame loop
   // lands.
