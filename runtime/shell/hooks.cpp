@@ -37,6 +37,8 @@
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_hooks.h"
 
 namespace {
 
@@ -108,6 +110,10 @@ void Startup_InstallHooks() {
   code.withBegin = With_Begin;
   code.makeMethodFromIndex = Method_CreateFromIndex;
   code.jsonValueWriter = Json_ValueWriter;
+  code.runBytecode = VM_RunBytecode;
+  code.vmExecute = VM_ExecuteMethod;
+  code.vmReleaseBuffer = VM_FreeHandlers;
+  code.bytecodeLocation = VM_ErrorLocation;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
@@ -151,7 +157,13 @@ void Startup_InstallHooks() {
   // Only the profiler's scopes so far (null until the profiler lands).
   Sprites_Hooks() = SpritesHooks{};
 
-  Variables_Hooks() = VariablesHooks{};
+  VariablesHooks& variables = Variables_Hooks();
+  variables = VariablesHooks{};
+  variables.currentSelf = VM_CurrentSelf;
+  variables.currentStaticStruct = VM_CurrentStaticStruct;
+
+  // The interpreter's own table: no message pump, debugger link or profiler yet.
+  VM_Hooks() = VMHooks{};
 
   DrawingServices& drawing = Drawing_Services();
   drawing = DrawingServices{};

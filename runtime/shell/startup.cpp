@@ -35,6 +35,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/vm/vm.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void Startup_InitRuntime() {
   GC_SetHeadless(Runner_StartupFlags().headless);
   if (!Runner_StartupFlags().headless) GC_StartThread();
   ObjectModel_Install();
+  VM_Init();
   GameData_InstallChunkReaders();
   Layer_InitPools();
   Startup_ResetSteps();

@@ -146,3 +146,22 @@ foreach(fmt ${SW_IMAGE_FORMATS})
                  DEFINES SW_FUZZ_${FMT}=1 OPTIONS -malloc_limit_mb=1100 FIXTURE image_corpus)
   endif()
 endforeach()
+# Fuzzing of the bytecode interpreter: seeds assembled by the test assembler, replayed with
+# mutations in every build, libFuzzer for a bounded time where clang can build it.
+# tests/fuzz/vm_regressions keeps inputs that once failed.
+set(SW_FUZZ_VM_CORPUS ${SW_FUZZ_OUT}/vm_corpus)
+set(SW_FUZZ_VM_WORK ${SW_FUZZ_OUT}/vm_work)
+add_executable(fuzz_vm_corpus ${SW_FUZZ_SRC}/make_vm_corpus.cpp ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_vm_corpus PRIVATE sw_runtime)
+add_test(NAME fuzz_vm_corpus COMMAND fuzz_vm_corpus ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK})
+set_tests_properties(fuzz_vm_corpus PROPERTIES FIXTURES_SETUP vm_corpus LABELS "vm;fuzz")
+add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_vm_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions -runs=300)
+set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABELS "vm;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_VM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/vm/*.cpp)
+  sw_libfuzzer(vm ${SW_FUZZ_SRC}/vm_fuzz.cpp "${SW_FUZZ_VM_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp"
+               ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK} 10 "vm;fuzz" ${SW_FUZZ_SRC}/vm_regressions)
+endif()
