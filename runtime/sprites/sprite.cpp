@@ -92,7 +92,8 @@ void CSprite::Free() {
 // ---- frames and textures -------------------------------------------------------------------------
 
 SpriteFrame CSprite::GetFrameTPE(int32_t frame) const {
-  if (kind == SPRITE_KIND_VECTOR || frameCount <= 0) return {nullptr, -1};
+  // A skeleton's frame count is not the length of any list: it has no frames to hand out.
+  if (kind != SPRITE_KIND_BITMAP || frameCount <= 0) return {nullptr, -1};
   const int32_t f = Sprite_WrapFrame(frame, frameCount);
   if (frames) return {frames[f], -1};
   return {nullptr, f < textureCount ? textures[f] : -1};
