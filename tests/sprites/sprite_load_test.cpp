@@ -161,6 +161,7 @@ TEST_F(SpriteLoadTest, DamagedRecordsFailTheLoadNamingTheSprite) {
       {"height", 8, 0x7FFFFFFF, "masks"},
       {"width", 4, 0xFFFFFFFFu, "negative size"},
       {"nine-slice", 80, 0xFFFFFFF8u, "nine-slice"},
+      {"sequence", 76, 0xFFFFFFFEu, "sequence"},
       {"name", 0, 0xFFFFFFF0u, "name"},
   };
   for (const Case& c : cases) {
