@@ -4,7 +4,7 @@
 #include "runtime/graphics/matrix.h"
 #include "runtime/objects/instance.h"
 #include "runtime/shell/startup.h"
-#include "runtime/sprites/bitmap32.h"
+#include "runtime/graphics/images/bitmap.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "tests/graphics/drawing_fixture.h"
