@@ -12,6 +12,7 @@
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "tests/data/load_fixture.h"
+#include "runtime/code/object_model.h"
 #include "tests/support/object_world.h"
 #include "tools/datafile/writer_sprites.h"
 
@@ -324,6 +325,7 @@ TEST_F(SpriteLoadTest, NamesWithOneHashAreToldApartAndDeletedSlotsStayEmpty) {
 
 TEST_F(SpriteLoadTest, TheCollectorKeepsANineSliceAliveWhileItsSpriteHoldsIt) {
   ObjectWorld_SetUp();
+  ObjectModel_Install();  // the error structs' prototypes belong to this world
   DataFileWriter w;
   SpriteSpec a = Spec("spr_panel", 32, 32);
   a.hasNineSlice = true;
@@ -351,6 +353,7 @@ TEST_F(SpriteLoadTest, TheCollectorKeepsANineSliceAliveWhileItsSpriteHoldsIt) {
   GCObjectContainer_Remove(watch);
   Sprite_FreeAll();
   ObjectWorld_TearDown();
+  ObjectModel_Install();  // nothing of this world stays cached
 }
 
 }  // namespace
