@@ -7,6 +7,7 @@ enum : int32_t {
   eBuffer_S16 = 4,
   eBuffer_U32 = 5,
   eBuffer_S32 = 6,
+  eBuffer_F32 = 8,
   eBuffer_F64 = 9,
   eBuffer_Text = 11,
   eBuffer_U64 = 12,
@@ -15,7 +16,7 @@ enum : int32_t {
 class IBuffer {
  public:
   virtual ~IBuffer() = default;
-  // data points at one value of the type's width (2, 4, 4, 8 or 8 bytes). False when the
+  // data points at one value of the type's width (2, 4, 4, 4, 8 or 8 bytes). False when the
   // value does not fit (a fixed buffer that is full).
   virtual bool Write(int32_t type, const void* data) = 0;
   // Reads one value of the type's width into out. False, out untouched, past the end.

@@ -3,6 +3,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/paths/path.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
@@ -13,12 +14,14 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("SCPT", Script_Load);
   LoadGame_SetChunkReader("TMLN", TimeLine_Load);
   LoadGame_SetChunkReader("OBJT", Object_Load);
+  LoadGame_SetChunkReader("PATH", Path_LoadChunk);
 }
 
 void GameData_ResetObjectRegistries() {
   Script_Init();
   TimeLine_Init();
   Object_CreateRegistry();
+  Path_InitRegistry();
 }
 
 void GameData_ResetAssetRegistries() {
@@ -32,4 +35,5 @@ void GameData_FreeObjectRegistries() {
   Object_FreeAll();
   TimeLine_Free();
   Script_Free();
+  Path_FreeAll();
 }

@@ -11,6 +11,7 @@
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
+#include "runtime/objects/event_builtins.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/shell_variables.h"
@@ -24,6 +25,7 @@ void Startup_RegisterBuiltins() {
   Internal_RegisterBuiltins();
   Language_RegisterBuiltins();
   Ini_RegisterBuiltins();
+  Event_RegisterBuiltins();
   Layer_RegisterBuiltins();
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

@@ -22,6 +22,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/timelines.h"
@@ -164,6 +165,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
 
 void Startup_UnloadGame() {
   CollisionTree_Free();
+  Http_FreeAll();
   GameData_FreeObjectRegistries();
   Background_Shutdown();
   Sprite_FreeAll();

@@ -16,7 +16,8 @@ class MemBuffer : public IBuffer {
     switch (type) {
       case eBuffer_S16: return 2;
       case eBuffer_U32:
-      case eBuffer_S32: return 4;
+      case eBuffer_S32:
+      case eBuffer_F32: return 4;
       default: return 8;
     }
   }
