@@ -1,7 +1,7 @@
 // Fixture for the dispatch, motion and instance-state tests: objects whose events all run one
 // native routine that logs "<instance id>:<type>/<subtype>" and then runs the action a test gave
 // for (object, type, subtype); a stand-in running room that makes instances at its tail; key,
-// mouse, room-size and view state the tests set.
+// mouse, room-size and view state the tests set. Instances are entered in the id table.
 #pragma once
 #include <functional>
 #include <map>
@@ -57,6 +57,7 @@ struct Obj {
   int32_t sprite = -1;
   bool persistent = false;
   std::vector<std::pair<int32_t, int32_t>> silentEvents;  // events without code
+  std::function<void(datafile::ObjectSpec&)> edit;         // further settings
 };
 
 class DispatchTest : public collisiontest::CollisionTest {
@@ -71,6 +72,7 @@ class DispatchTest : public collisiontest::CollisionTest {
       CInstance* in = Instance_Construct(x, y, W().nextId++, object);
       in->depth = float(depth);
       GC_KeepAlive(in);
+      Instance_IdTableAdd(in);
       collisiontest::TheRoom().active.push_back(in);
       return in;
     };
@@ -102,6 +104,7 @@ class DispatchTest : public collisiontest::CollisionTest {
   void TearDown() override {
     Instance_ObjectChanges().Clear();
     Instance_ActivationQueue().Clear();
+    Instance_IdTableClear();
     W() = World{};
     CollisionTest::TearDown();
   }
@@ -120,6 +123,7 @@ class DispatchTest : public collisiontest::CollisionTest {
       s.persistent = o.persistent;
       for (auto [type, subtype] : o.events) s.events.push_back({type, subtype, code});
       for (auto [type, subtype] : o.silentEvents) s.events.push_back({type, subtype, -1, 0});
+      if (o.edit) o.edit(s);
       specs.push_back(s);
     }
     for (auto& t : timelines)
