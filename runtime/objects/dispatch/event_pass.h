@@ -7,6 +7,8 @@
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_life.h"
 
+class CEvent;
+
 // The pass's stamp: the counter's value, which then moves on.
 inline int64_t EventPass_TakeStamp() { return g_EventPhaseCounter++; }
 
@@ -31,5 +33,9 @@ void EventPass_Walk(int32_t type, int32_t subtype, int64_t stamp, Visit&& visit)
 
 // The common pass: the event on every instance the walk gives, with its own object's handler.
 void EventPass_Perform(int32_t type, int32_t subtype);
+
+// Perform_Event(self, self, type, subtype) for an instance whose own object's handler `ev` the
+// caller already found (the common pass looks it up once per object).
+void Perform_EventOfOwnObject(CInstance* self, CEvent* ev, int32_t type, int32_t subtype);
 
 bool EventPass_NewerBehaviour();

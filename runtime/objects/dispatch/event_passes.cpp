@@ -14,7 +14,25 @@
 #include "runtime/objects/timelines.h"
 
 void EventPass_Perform(int32_t type, int32_t subtype) {
-  EventPass_Walk(type, subtype, EventPass_TakeStamp(), [=](CInstance* in) { Perform_Event(in, in, type, subtype); });
+  const int64_t stamp = EventPass_TakeStamp();
+  int32_t count = 0;
+  const int32_t* objects = Object_GetEventList(type, subtype, &count);
+  for (int32_t i = 0; i < count; ++i) {
+    CObject* o = Object_FindByIndex(objects[i]);
+    if (!o) continue;
+    // The handler is found once per object; an instance whose object change waits for the
+    // flush still sits in this list but runs its new object's handler.
+    CEvent* ev = o->GetEvent(type, subtype);
+    for (SLinkedListNode<CInstance>* node = o->instances.head; node;) {
+      SLinkedListNode<CInstance>* next = node->next;
+      CInstance* in = node->item;
+      if (Instance_IsActive(in) && in->eventStamp <= stamp) {
+        if (ev && in->objectIndex == o->index) Perform_EventOfOwnObject(in, ev, type, subtype);
+        else Perform_Event(in, in, type, subtype);
+      }
+      node = next;
+    }
+  }
 }
 
 bool EventPass_NewerBehaviour() { return GeneralInfo_Get().newerBehaviour; }

@@ -4,6 +4,7 @@
 #include "runtime/code/error.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
+#include "runtime/objects/dispatch/event_pass.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
@@ -35,12 +36,8 @@ struct DepthScope {
   ~DepthScope() { --g_eventDepth; }
 };
 
-// Steps 4-6 of performing: the handler of (type, subtype) that `objectIndex` has (its own or
-// inherited), under the nesting limit, with the event variables set.
-void RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
-  CObject* o = Object_FindByIndex(objectIndex);
-  CEvent* ev = o ? o->GetEvent(type, subtype) : nullptr;
-  if (!ev) return;
+// Steps 5-6 of performing: the handler under the nesting limit, with the event variables set.
+void RunEvent(CInstance* self, CInstance* other, CEvent* ev, int32_t type, int32_t subtype) {
   DepthScope depth;
   if (g_eventDepth > kMaxEventDepth) {
     Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
@@ -54,25 +51,41 @@ void RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int3
   if (ev->code) ev->Execute(self, other);
 }
 
+// Step 4 and on: the handler of (type, subtype) that `objectIndex` has (its own or inherited).
+void RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  CObject* o = Object_FindByIndex(objectIndex);
+  CEvent* ev = o ? o->GetEvent(type, subtype) : nullptr;
+  if (ev) RunEvent(self, other, ev, type, subtype);
+}
+
+// Steps 2 and 3: whether an event of this type may run on the instance now.
+bool MayRun(const CInstance* self, int32_t type) {
+  auto running = Objects_Hooks().roomRunning;
+  if (!running || !running()) return false;
+  if (type == EVENT_CLEANUP) return !Error_ErrorHappened();
+  if (!RoomChangePending()) return true;
+  // While a room change waits only the life-cycle, alarm and other events of instances that
+  // survive the change run.
+  auto roomPersistent = Objects_Hooks().roomPersistent;
+  const bool kept = (self->instanceFlags & INSTANCE_FLAG_PERSISTENT) || (roomPersistent && roomPersistent());
+  return kept && (type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER ||
+                  type == EVENT_PRECREATE);
+}
+
 }  // namespace
 
 int32_t Perform_EventDepth() { return g_eventDepth; }
 
 void CInstance::PerformEvent(CInstance* other, int32_t objIndex, int32_t type, int32_t subtype) {
-  auto running = Objects_Hooks().roomRunning;
-  if (!running || !running()) return;
-  if (type == EVENT_CLEANUP) {
-    if (Error_ErrorHappened()) return;
-  } else if (RoomChangePending()) {
-    // While a room change waits only the life-cycle, alarm and other events of instances that
-    // survive the change run.
-    auto roomPersistent = Objects_Hooks().roomPersistent;
-    const bool kept = (instanceFlags & INSTANCE_FLAG_PERSISTENT) || (roomPersistent && roomPersistent());
-    const bool allowed = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER ||
-                         type == EVENT_PRECREATE;
-    if (!kept || !allowed) return;
+  if (MayRun(this, type)) RunObjectEvent(this, other, objIndex, type, subtype);
+}
+
+void Perform_EventOfOwnObject(CInstance* self, CEvent* ev, int32_t type, int32_t subtype) {
+  try {
+    if (MayRun(self, type)) RunEvent(self, self, ev, type, subtype);
+  } catch (TdBDLException& e) {
+    Exception_HandleUnhandled(&e);
   }
-  RunObjectEvent(this, other, objIndex, type, subtype);
 }
 
 void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
