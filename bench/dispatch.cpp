@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_world.h"
 #include "bench/ratio_reporter.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/core/gc.h"
@@ -35,30 +36,10 @@ struct World {
   GeneratedFunction functions[1] = {{"bdl_Object_obj_any_Step_0", reinterpret_cast<void*>(EmptyEvent), nullptr}};
 };
 
-DataChunk ChunkOf(std::vector<uint8_t>& image, const char* tag) {
-  for (uint32_t at = 8; at + 8 <= image.size();) {
-    uint32_t len;
-    memcpy(&len, &image[at + 4], 4);
-    if (memcmp(&image[at], tag, 4) == 0) {
-      DataChunk c{image.data(), uint32_t(image.size()), DataImage_Tag(tag), at + 8, len, {}};
-      memcpy(c.name, tag, 5);
-      return c;
-    }
-    at += 8 + len;
-  }
-  abort();
-}
-
 World& TheWorld() {
   static World* world = nullptr;
   if (world) return *world;
-  MemoryManager_Init();
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
-  g_GCAutomatic = false;
+  Bench_InitWorld();
 
   world = new World();
   World& w = *world;
@@ -74,7 +55,7 @@ World& TheWorld() {
   w.image = writer.Build();
   GeneralInfo_Get().formatVersion = writer.GeneralInfo().formatVersion;  // the OBJT layout
   Object_CreateRegistry();
-  if (!Object_Load(ChunkOf(w.image, "OBJT"))) abort();
+  if (!Object_Load(Bench_ChunkOf(w.image, "OBJT"))) abort();
   Object_BuildEventLists();
   Objects_Hooks().roomRunning = [] { return true; };
   for (int i = 0; i < kInstances; ++i) {

@@ -3,8 +3,11 @@
 // a stand-in room list, and the whole-number bounds option set per test.
 #pragma once
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "runtime/code/error.h"
 #include "runtime/data/general_info.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
@@ -94,6 +97,15 @@ class CollisionTest : public datatest::GameDataTest {
     if (CObject* o = Object_FindByIndex(object)) CObject::AddInstance(o, i);
     TheRoom().active.push_back(i);
     return i;
+  }
+  // The report of the runtime error f raised, or "(nothing raised)".
+  static std::string Raised(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const TdBDLException&) {
+      return Error_LastReport();
+    }
+    return "(nothing raised)";
   }
   static void WholeNumberBounds(bool on) { Options_Get().integerBoundingBoxes = on; }
   static std::vector<float> Box(CInstance* i) {

@@ -153,14 +153,6 @@ class DispatchTest : public collisiontest::CollisionTest {
     out.swap(W().log);
     return out;
   }
-  static std::string Raised(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const TdBDLException&) {
-      return Error_LastReport();
-    }
-    return "(nothing raised)";
-  }
 };
 
 }  // namespace dispatchtest
