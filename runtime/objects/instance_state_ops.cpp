@@ -15,10 +15,10 @@
 #include "runtime/sprites/sprite.h"
 
 void CInstance::Deactivate() {
-  // An instance already on the room's inactive list needs no activation change.
-  if (!(instanceFlags & INSTANCE_FLAG_ACTIVATION_PENDING) && !Instance_ActivationQueue().Contains(this))
-    Instance_ActivationQueue().Add(this);
+  // An instance on the room's inactive list needs no activation change, and one already
+  // deactivated was queued when it was.
   const bool was = (instanceFlags & INSTANCE_FLAG_DEACTIVATED) != 0;
+  if (!was && !(instanceFlags & INSTANCE_FLAG_ACTIVATION_PENDING)) Instance_ActivationQueue().Add(this);
   instanceFlags |= INSTANCE_FLAG_DEACTIVATED;
   if (!was)
     if (auto f = Objects_Hooks().roomListsChanged) f();

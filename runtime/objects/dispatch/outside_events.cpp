@@ -1,6 +1,7 @@
 // Outside Room (once per exit), Intersect Boundary, and per visible view Outside View and
 // Boundary View, with turned views tested against the view's quadrilateral.
 #include <cmath>
+#include <numbers>
 
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/dispatch/event_pass.h"
@@ -16,7 +17,6 @@ enum : int32_t {
   OTHER_OUTSIDE_VIEW = 40,
   OTHER_BOUNDARY_VIEW = 50,
 };
-constexpr float kPi = 3.1415927f;
 
 // An instance with a sprite or mask that exists is tested by its (current) box, any other by its
 // position.
@@ -85,7 +85,7 @@ bool MakeViewArea(const RoomViewShape& s, bool newer, ViewArea* v) {
   // The view rectangle turned by minus its angle about its centre: left-bottom, right-bottom,
   // right-top, left-top.
   const float cx = s.x + s.width / 2, cy = s.y + s.height / 2;
-  const float a = -s.angle * kPi / 180.0f, c = std::cos(a), sn = std::sin(a);
+  const float a = -s.angle * std::numbers::pi_v<float> / 180.0f, c = std::cos(a), sn = std::sin(a);
   const float corners[8] = {s.x, s.y + s.height, s.x + s.width, s.y + s.height, s.x + s.width, s.y, s.x, s.y};
   for (int i = 0; i < 4; ++i) {
     const float dx = corners[2 * i] - cx, dy = corners[2 * i + 1] - cy;

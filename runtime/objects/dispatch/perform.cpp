@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kMaxEventDepth = 32;
 int32_t g_eventDepth = 0;
 
-bool IsInstance(const CInstance* obj) {
+bool IsInstanceObject(const CInstance* obj) {
   return obj && reinterpret_cast<const TdObjectBase*>(obj)->objectKind == OBJECT_KIND_INSTANCE;
 }
 
@@ -91,7 +91,7 @@ void Perform_EventOfOwnObject(CInstance* self, CEvent* ev, int32_t type, int32_t
 void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
   // Checked through the object base before any instance member is touched (self may be a struct
   // inside `with`).
-  if (!IsInstance(self)) {
+  if (!IsInstanceObject(self)) {
     Error_Report("Attempt to dispatch event on non-instance object");
     return;
   }
@@ -101,7 +101,7 @@ void Instance_PerformEvent(CInstance* self, CInstance* other, int32_t objectInde
 void Perform_Event(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
   if (!self) return;
   try {
-    Instance_PerformEvent(self, other, IsInstance(self) ? self->objectIndex : -1, type, subtype);
+    Instance_PerformEvent(self, other, IsInstanceObject(self) ? self->objectIndex : -1, type, subtype);
   } catch (TdBDLException& e) {
     Exception_HandleUnhandled(&e);
   }

@@ -4,6 +4,7 @@
 #include "runtime/objects/motion/instance_motion.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "runtime/data/general_info.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
@@ -16,7 +17,6 @@
 #include "runtime/sprites/sprite.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
 enum : int32_t { OTHER_ANIMATION_END = 7, OTHER_END_OF_PATH = 8 };
 enum : int32_t { PATH_END_STOP = 0, PATH_END_RESTART = 1, PATH_END_CONTINUE = 2, PATH_END_REVERSE = 3 };
 
@@ -27,7 +27,7 @@ double GameSpeed() {
 
 // A path offset (relative to the path's point at 0) scaled and turned by the orientation.
 void Transform(const CInstancePathBlock* b, float px, float py, float* tx, float* ty) {
-  const float o = b->pathOrientation * kPi / 180.0f;
+  const float o = b->pathOrientation * std::numbers::pi_v<float> / 180.0f;
   const float c = std::cos(o), s = std::sin(o);
   *tx = (px * c + py * s) * b->pathScale;
   *ty = (py * c - px * s) * b->pathScale;
@@ -68,7 +68,7 @@ void CInstance::ApplyFrictionAndGravity() {
     }
   }
   if (gravity != 0) {
-    const float a = gravity_direction * kPi / 180.0f;
+    const float a = gravity_direction * std::numbers::pi_v<float> / 180.0f;
     hspeed += std::cos(a) * gravity;
     vspeed -= std::sin(a) * gravity;
     UpdateDirectionSpeed();
@@ -177,7 +177,7 @@ void CInstance::StartPath(int32_t index, float pathSpeed, float scale, float ori
 }
 
 void CInstance::AddMotion(float dir, float amount) {
-  const float a = dir * kPi / 180.0f;
+  const float a = dir * std::numbers::pi_v<float> / 180.0f;
   hspeed += std::cos(a) * amount;
   vspeed -= std::sin(a) * amount;
   UpdateDirectionSpeed();

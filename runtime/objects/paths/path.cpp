@@ -1,6 +1,7 @@
 // CPath: points, the sample list (straight: the points; smooth: quadratic pieces between the
 // points' midpoints, subdivided to the precision), position at a fraction, edits and drawing.
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <utility>
 
@@ -8,7 +9,6 @@
 #include "runtime/objects/paths/path.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
 
 PathPoint Mid(const PathPoint& a, const PathPoint& b) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.speed + b.speed) / 2};
@@ -258,7 +258,7 @@ void CPath::Scale(float sx, float sy) {
 }
 
 void CPath::Rotate(float degrees) {
-  const float a = degrees * kPi / 180.0f;
+  const float a = degrees * std::numbers::pi_v<float> / 180.0f;
   const float c = std::cos(a), s = std::sin(a);
   EditAboutCentre([=](float& x, float& y) {
     const float nx = c * x + s * y;

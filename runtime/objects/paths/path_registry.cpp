@@ -29,7 +29,7 @@ void Reserve(int32_t capacity) {
   g_paths.capacity = capacity;
 }
 
-void FreeSlot(int32_t i) {
+void FreePathSlot(int32_t i) {
   delete g_paths.paths[i];
   MM_FREE(g_paths.names[i]);
   g_paths.paths[i] = nullptr;
@@ -51,7 +51,7 @@ bool Path_LoadChunk(const DataChunk& c) {
   CountedList list;
   if (!list.Read(c, "path")) return false;
   const int32_t n = int32_t(list.Count());
-  for (int32_t i = 0; i < g_paths.count; ++i) FreeSlot(i);
+  for (int32_t i = 0; i < g_paths.count; ++i) FreePathSlot(i);
   if (n > g_paths.capacity) Reserve(n);
   g_paths.count = n;
   for (int32_t i = 0; i < n; ++i) {
@@ -114,7 +114,7 @@ bool Path_Assign(int32_t target, int32_t source) {
 
 bool Path_Delete(int32_t index) {
   if (!Path_Exists(index)) return false;
-  FreeSlot(index);
+  FreePathSlot(index);
   return true;
 }
 
@@ -151,7 +151,7 @@ void Path_GetIds(std::vector<int32_t>& out) {
 }
 
 void Path_FreeAll() {
-  for (int32_t i = 0; i < g_paths.count; ++i) FreeSlot(i);
+  for (int32_t i = 0; i < g_paths.count; ++i) FreePathSlot(i);
   MM_FREE(g_paths.paths);
   MM_FREE(g_paths.names);
   g_paths = PathRegistry{};
