@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/code/routine.h"
 #include "runtime/shell/startup.h"
 
@@ -46,21 +46,6 @@ void BM_DirectBody(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DirectBody);
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> perIteration;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) perIteration[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Ratio(const char* what, const char* a, const char* b) {
-    auto ia = perIteration.find(a), ib = perIteration.find(b);
-    if (ia == perIteration.end() || ib == perIteration.end()) return;
-    printf("%s: %.2fx\n", what, ia->second / ib->second);
-  }
-};
 
 }  // namespace
 

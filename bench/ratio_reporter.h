@@ -1,5 +1,5 @@
-// A console reporter that keeps each benchmark's time per iteration (the median when repeated)
-// so that main() can print engine figures as ratios to their baselines of the same run.
+// A console reporter that keeps each benchmark's time per iteration, so that a program can
+// print the engine-to-baseline ratios of one run after the table.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> perIteration;
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions the median stands for the benchmark; a single run stands for itself.
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       if (r.run_type == Run::RT_Iteration && r.iterations == 0) continue;
@@ -19,11 +20,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  // Prints time(a) / time(b).
-  void Ratio(const char* what, const char* a, const char* b, const char* target) {
+  // Prints "what: <time of a / time of b>x", with " (note)" when a note is given; nothing when
+  // either benchmark did not run.
+  void Ratio(const char* what, const std::string& a, const std::string& b, const char* note = nullptr) {
     auto ia = perIteration.find(a), ib = perIteration.find(b);
     if (ia == perIteration.end() || ib == perIteration.end()) return;
-    printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, target);
+    if (note)
+      printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, note);
+    else
+      printf("%s: %.2fx\n", what, ia->second / ib->second);
   }
 };
 

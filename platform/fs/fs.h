@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -36,5 +37,45 @@ bool Fs_FileSize(const char* path, uint64_t* size);
 // flush and the close are checked; on any failure the temporary file is removed, the old file
 // is left as it was and false is returned. errorOut (optional) receives the failing step.
 bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length, std::string* errorOut);
+
+// ---- folders ----------------------------------------------------------------------------------
+// mkdir(2) with the given permission bits (less the umask): 0 on success, else errno (EEXIST
+// when something already has the name).
+int Fs_MakeDirectoryMode(const char* path, unsigned mode);
+// The user's folder for temporary files: $TMPDIR when it is absolute, else "/tmp"; without a
+// trailing '/'.
+std::string Fs_TempDirectory();
+// The user's cache folder: $XDG_CACHE_HOME when it is absolute, else "~/.cache"; empty when no
+// home folder is known. Without a trailing '/'.
+std::string Fs_CacheDirectory();
+
+// Attribute bits of the file builtins (the values scripts test): read-only (no write
+// permission for the owner), hidden (a name beginning with '.'), system (neither a regular
+// file, a folder nor a link: devices, pipes, sockets), folder, archive (a regular file).
+enum : uint32_t {
+  kFsAttrReadOnly = 1,
+  kFsAttrHidden = 2,
+  kFsAttrSystem = 4,
+  kFsAttrDirectory = 16,
+  kFsAttrArchive = 32,
+};
+// The attributes of what is at the path, links followed; false when nothing is there.
+bool Fs_Attributes(const char* path, uint32_t* attributes);
+
+struct FsEntry {
+  std::string name;     // the bare name
+  uint32_t attributes;  // as above, from lstat: a symbolic link is never a folder
+};
+// Appends the entries of `folder` whose names match the shell wildcard `pattern` ('*', '?',
+// '[...]'; letter case ignored), "." and ".." excepted, in the order the folder lists them.
+// Entries are classified with lstat, so links are reported as links, never followed. False
+// when the folder cannot be opened.
+bool Fs_FindMatches(const char* folder, const char* pattern, std::vector<FsEntry>& out);
+
+// Deletes the folder and everything below it, walking with nftw(FTW_DEPTH | FTW_PHYS): a
+// symbolic link is removed itself and never followed, whatever it points at; an entry without
+// write permission (or in a folder without it) is made writable first. The walk stops at the
+// first entry that cannot be removed and leaves the rest. True when the folder itself is gone.
+bool Fs_RemoveTree(const char* path);
 
 }  // namespace plat

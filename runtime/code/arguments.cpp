@@ -18,10 +18,24 @@ inline bool DigitLed(const char* t) { return t && t[0] >= '0' && t[0] <= '9'; }
 inline bool SignedDigitLed(const char* t) {
   return t && (DigitLed(t) || (t[0] == '-' && t[1] >= '0' && t[1] <= '9'));
 }
+
+// What a missing argument reads as: an unset value, which every reader reports as the wrong kind.
+RValue g_missingArgument = {{0.0}, 0, VALUE_UNSET};
+
+// Slot i of an argument array. Slots of the current builtin's arguments at or past their count
+// (a builtin called with too few) read as unset instead of past the array.
+inline RValue& ArgAt(RValue* args, int i) {
+  if (args == g_CurrentBuiltinArgs && (i < 0 || i >= g_CurrentBuiltinArgc)) {
+    g_missingArgument.kind = VALUE_UNSET;  // a caller may have changed it; it is never kept
+    g_missingArgument.flags = 0;
+    return g_missingArgument;
+  }
+  return args[i];
+}
 }  // namespace
 
 bool TdGB(RValue* args, int i) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   switch (v.Kind()) {
     case VALUE_REAL: return v.val > 0.5;
     case VALUE_BOOL: return v.val != 0.0;
@@ -39,7 +53,7 @@ bool TdGB(RValue* args, int i) {
 }
 
 float TdGF(RValue* args, int i) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   switch (v.Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL: return float(v.val);
@@ -58,7 +72,7 @@ float TdGF(RValue* args, int i) {
 }
 
 double TdGR(RValue* args, int i) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   switch (v.Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL: return v.val;
@@ -104,24 +118,24 @@ int64_t IntegerArg(const RValue& v, bool unsignedRead, bool* ok) {
 
 int32_t TdGI32(RValue* args, int i) {
   bool ok;
-  int64_t r = IntegerArg(args[i], false, &ok);
+  int64_t r = IntegerArg(ArgAt(args, i), false, &ok);
   if (ok) return int32_t(uint32_t(r));
   Error_Report("%s argument %d incorrect type (%s) expecting a Number (TdGI32)", FnName(), i + 1,
-               RValue_KindName(&args[i]));
+               RValue_KindName(&ArgAt(args, i)));
   return 0;
 }
 
 uint32_t TdGU32(RValue* args, int i) {
   bool ok;
-  int64_t r = IntegerArg(args[i], true, &ok);
+  int64_t r = IntegerArg(ArgAt(args, i), true, &ok);
   if (ok) return uint32_t(r);
   Error_Report("%s argument %d incorrect type (%s) expecting a Number (TdGU32)", FnName(), i + 1,
-               RValue_KindName(&args[i]));
+               RValue_KindName(&ArgAt(args, i)));
   return 0;
 }
 
 int64_t Arg_GetInt64(RValue* args, int i) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   switch (v.Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL: return Real_TruncInt64(v.val);
@@ -140,14 +154,15 @@ int64_t Arg_GetInt64(RValue* args, int i) {
 }
 
 void* Arg_GetPointer(RValue* args, int i) {
-  if (args[i].Kind() == VALUE_PTR) return args[i].ptr;
+  const RValue& v = ArgAt(args, i);
+  if (v.Kind() == VALUE_PTR) return v.ptr;
   Error_Report("%s argument %d incorrect type (%s) expecting a Pointer", FnName(), i + 1,
-               RValue_KindName(&args[i]));
+               RValue_KindName(&ArgAt(args, i)));
   return nullptr;
 }
 
 int64_t Arg_GetNumberOrPointer(RValue* args, int i) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   switch (v.Kind()) {
     case VALUE_REAL: return Real_TruncInt64(v.val);
     case VALUE_PTR:
@@ -162,7 +177,7 @@ int64_t Arg_GetNumberOrPointer(RValue* args, int i) {
 }
 
 const char* TdGS(RValue* args, int i) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   switch (v.Kind()) {
     case VALUE_STRING: {
       const char* t = RValue_StringText(&v);
@@ -198,7 +213,7 @@ const char* TdGS(RValue* args, int i) {
 }
 
 TdObjectBase* Arg_GetStruct(RValue* args, int i) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   if (v.kind == VALUE_OBJECT && v.pObj && Objects().objectKind(v.pObj) != OBJECT_KIND_INSTANCE)
     return v.pObj;
   Error_Report("%s argument %d incorrect type (%s) needs to be a struct", FnName(), i + 1,
@@ -207,7 +222,7 @@ TdObjectBase* Arg_GetStruct(RValue* args, int i) {
 }
 
 ArrayRecord* Arg_GetArray(RValue* args, int i, bool forWrite) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   if (v.Kind() != VALUE_ARRAY) {
     Error_Report("%s :: argument %d is not an array", FnName(), i);
     return nullptr;
@@ -220,7 +235,7 @@ ArrayRecord* Arg_GetArray(RValue* args, int i, bool forWrite) {
 }
 
 RValue* Arg_GetCallable(RValue* args, int i, CInstance* self, CInstance* other) {
-  RValue& v = args[i];
+  RValue& v = ArgAt(args, i);
   if (Object_IsMethodValue(v)) return &v;
   auto makeMethod = Code_Hooks().makeMethodFromIndex;
   if (v.Kind() != VALUE_OBJECT && makeMethod && Code_IsCallable(&v)) {
@@ -236,7 +251,7 @@ RValue* Arg_GetCallable(RValue* args, int i, CInstance* self, CInstance* other) 
 }
 
 int32_t Arg_GetRef(RValue* args, int i, int32_t refType, bool quiet) {
-  const RValue& v = args[i];
+  const RValue& v = ArgAt(args, i);
   if (v.Kind() != VALUE_REF) return TdGI32(args, i);
   if (RValue_RefType(v) == refType) return RValue_RefIndex(v);
   if (!quiet)

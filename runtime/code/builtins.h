@@ -24,6 +24,11 @@ extern BuiltinFunctionEntry* g_BuiltinFunctions;
 
 // The builtin being executed (named by argument messages); null when none.
 extern const BuiltinFunctionEntry* g_CurrentBuiltin;
+// Its argument array and length, set with it by the call paths. The argument readers read a
+// slot of this array at or past the length as an unset value (so a builtin called with too
+// few arguments gets the reader's type error, never memory past the array).
+extern RValue* g_CurrentBuiltinArgs;
+extern int32_t g_CurrentBuiltinArgc;
 const char* Function_GetName(const BuiltinFunctionEntry* entry);
 
 // BuiltinFunction_Find consults the script names, then the extension functions, first

@@ -26,24 +26,13 @@ void StackTrace_Pop(StackTraceFrame* frame) { *g_topAddress = frame->previous; }
 
 const RValue g_UndefinedArgument = {{0.0}, 0, VALUE_UNDEFINED};
 
-namespace {
-// Puts the previous current builtin back however the call ends.
-struct CurrentBuiltinScope {
-  const BuiltinFunctionEntry* saved;
-  explicit CurrentBuiltinScope(const BuiltinFunctionEntry* e) : saved(g_CurrentBuiltin) {
-    g_CurrentBuiltin = e;
-  }
-  ~CurrentBuiltinScope() { g_CurrentBuiltin = saved; }
-};
-}  // namespace
-
 RValue* Code_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int argc, int index,
                          RValue** argv) {
   const BuiltinFunctionEntry& entry = g_BuiltinFunctions[index];
   RValue* args = argc > 0 ? static_cast<RValue*>(alloca(sizeof(RValue) * size_t(argc))) : nullptr;
   for (int i = 0; i < argc; ++i) memcpy(static_cast<void*>(&args[i]), argv[i], sizeof(RValue));
   result->SetUndefined();
-  bdl::CurrentBuiltinScope scope(&entry);
+  bdl::CurrentBuiltinScope scope(&entry, args, argc);
   entry.routine(*result, self, other, argc, args);
   return result;
 }

@@ -308,10 +308,19 @@ inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
 // for argument messages and put back however the call ends.
 struct CurrentBuiltinScope {
   const BuiltinFunctionEntry* saved;
-  explicit CurrentBuiltinScope(const BuiltinFunctionEntry* e) : saved(g_CurrentBuiltin) {
+  RValue* savedArgs;
+  int32_t savedArgc;
+  CurrentBuiltinScope(const BuiltinFunctionEntry* e, RValue* args, int argc)
+      : saved(g_CurrentBuiltin), savedArgs(g_CurrentBuiltinArgs), savedArgc(g_CurrentBuiltinArgc) {
     g_CurrentBuiltin = e;
+    g_CurrentBuiltinArgs = args;
+    g_CurrentBuiltinArgc = argc;
   }
-  ~CurrentBuiltinScope() { g_CurrentBuiltin = saved; }
+  ~CurrentBuiltinScope() {
+    g_CurrentBuiltin = saved;
+    g_CurrentBuiltinArgs = savedArgs;
+    g_CurrentBuiltinArgc = savedArgc;
+  }
 };
 template <typename... A>
 inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* other,
@@ -323,7 +332,7 @@ inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* 
                      sizeof(RValue))),
    ...);
   result.SetUndefined();
-  CurrentBuiltinScope scope(&entry);
+  CurrentBuiltinScope scope(&entry, argv, int(sizeof...(A)));
   entry.routine(result, self, other, int(sizeof...(A)), argv);
   return result;
 }

@@ -59,6 +59,14 @@ TConsole& ProgressConsole() {
   static TConsole c;
   return c;
 }
+TConsole& StdoutConsole() {
+  static TConsole c = [] {
+    TConsole on;
+    on.SetEnabled(true);
+    return on;
+  }();
+  return c;
+}
 
 TErrStreamConsole::TErrStreamConsole() : m_capacity(102400), m_length(0) {
   m_text = static_cast<char*>(MM_ALLOC(m_capacity, true));

@@ -35,6 +35,9 @@ class TConsole {
 TConsole& OutputConsole();
 TConsole& DebugConsole();
 TConsole& ProgressConsole();
+// Standard output, always on whatever the command line enables: the audio layer's lines, some
+// of them written by the mixing thread.
+TConsole& StdoutConsole();
 
 // A console that prints nothing and keeps what it is sent, in a memory-manager text that grows
 // as needed (starting at 100 KiB).

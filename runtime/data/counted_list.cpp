@@ -31,9 +31,9 @@ bool CountedList::Word(uint32_t i, uint32_t at, uint32_t* out) const {
   return false;
 }
 
-bool CountedList::Name(uint32_t i, const char** name) const {
+bool CountedList::Name(uint32_t i, const char** name, uint32_t word) const {
   uint32_t at = 0;
-  if (!Word(i, 0, &at)) return false;
+  if (!Word(i, word, &at)) return false;
   bool ok = true;
   *name = DataImage_String(m_chunk->image, m_chunk->imageSize, at, &ok);
   if (ok) return true;

@@ -18,9 +18,10 @@ class CountedList {
   // The u32 at byte `at` of entry i. False, with "<what> i: the entry at offset E lies outside
   // the file", when it does not lie in the image.
   bool Word(uint32_t i, uint32_t at, uint32_t* out) const;
-  // The name entry i begins with (null for a reference of 0). False, with the entry's message or
-  // "<what> i: the name at offset N lies outside the file".
-  bool Name(uint32_t i, const char** name) const;
+  // The name entry i refers to by its u32 at byte `at` (0: the name it begins with; null for a
+  // reference of 0). False, with the entry's message or "<what> i: the name at offset N lies
+  // outside the file".
+  bool Name(uint32_t i, const char** name, uint32_t at = 0) const;
 
  private:
   const DataChunk* m_chunk = nullptr;

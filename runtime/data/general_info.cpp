@@ -9,7 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 
 namespace {
 GeneralInfo g_info;

@@ -16,7 +16,7 @@
 #include "runtime/core/console.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 
 namespace {
 

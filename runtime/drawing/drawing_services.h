@@ -1,5 +1,5 @@
-// The least of frame drawing, the graphics core, audio, files and dates that the builtin
-// variables read. Each owning area installs its entries.
+// The least of frame drawing, the graphics core, audio and dates that the builtin variables
+// read. Each owning area installs its entries.
 #pragma once
 #include <cstdint>
 #include <ctime>
@@ -11,8 +11,6 @@ struct DrawingServices {
   int32_t (*applicationSurface)() = nullptr;   // the application surface id
   int32_t (*displayAALevels)() = nullptr;      // bits 2, 4, 8, 16
   TdObjectBase* (*audioMainBus)() = nullptr;   // AudioBus_GetMain
-  const char* (*tempDirectory)() = nullptr;    // File_GetTempDirectory (null: none)
-  const char* (*cacheDirectory)() = nullptr;   // File_GetCacheDirectory (null: none)
   bool (*currentTm)(struct tm* out) = nullptr; // Date_GetCurrentTm (default: local time)
 };
 DrawingServices& Drawing_Services();

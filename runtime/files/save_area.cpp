@@ -323,6 +323,22 @@ int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name) {
   return 0;
 }
 
+bool LoadSave_PathIsInside(const char* path, const char* folder) {
+  if (!path || !folder || path[0] != '/' || folder[0] != '/') return false;
+  std::string canon;
+  return StaysInside(Normalise(Path_ToNative(path)), Normalise(Path_ToNative(folder)), canon);
+}
+
+bool LoadSave_IsInsideSaveArea(const char* fullPath) {
+  if (!fullPath || !*fullPath) return false;
+  if (g_unrestricted) return true;
+  if (!g_saveDir.empty() && LoadSave_PathIsInside(fullPath, g_saveDir.c_str())) return true;
+  for (const PathList* e = Head(g_SavePathList); e;
+       e = __atomic_load_n(&e->next, __ATOMIC_ACQUIRE))
+    if (e->prefix && LoadSave_PathIsInside(fullPath, e->path)) return true;
+  return false;
+}
+
 // ---- existence and whole-file reads -----------------------------------------------------------
 
 namespace {
@@ -391,6 +407,12 @@ uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int) {
   char path[kPathCapacity];
   if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0) return nullptr;
   return LoadSave_ReadFile(path, size);
+}
+
+uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, int32_t* size) {
+  if (LoadSave_SaveFileExists(name)) return LoadSave_ReadSaveFile(name, size, 0);
+  if (LoadSave_FileExists(name)) return LoadSave_ReadBundleFile(name, size);
+  return nullptr;
 }
 
 namespace {

@@ -57,6 +57,14 @@ void LoadSave_Reset();
 int LoadSave_ResolveBundlePath(char* out, int capacity, const char* name);
 int LoadSave_ResolveSavePath(char* out, int capacity, const char* name);
 
+// True when the absolute path, with every symbolic link resolved as far as it exists, is the
+// folder or lies below it (whole segments; the folder is resolved the same way).
+bool LoadSave_PathIsInside(const char* path, const char* folder);
+// True when the full path, links resolved, is the save folder or lies below it or below a
+// prefix entry of the save allow-list; with unrestricted file access, any path. Checked again
+// right before a whole folder is deleted.
+bool LoadSave_IsInsideSaveArea(const char* fullPath);
+
 bool LoadSave_FileExists(const char* name);
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_PathExists(const char* fullPath);
@@ -66,6 +74,9 @@ bool LoadSave_PathExists(const char* fullPath);
 uint8_t* LoadSave_ReadFile(const char* fullPath, int32_t* size);
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* size);
 uint8_t* LoadSave_ReadSaveFile(const char* name, int32_t* size, int unused);
+// The file from the save area when it exists there, else from the bundle area when it exists
+// there; null when neither has it (or it is too large).
+uint8_t* LoadSave_ReadSaveOrBundleFile(const char* name, int32_t* size);
 
 // Asynchronous whole-file read of the bundle area. The callback owns the data (null and size
 // 0 when the file does not open).

@@ -5,7 +5,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/object_services.h"
-#include "runtime/files/buffer.h"
+#include "runtime/files/buffers/buffer.h"
 
 void RValue_WriteToBuffer(const RValue* value, IBuffer* buffer) {
   uint32_t kind = value->kind;

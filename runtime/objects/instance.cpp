@@ -4,6 +4,7 @@
 #include "runtime/objects/instance.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
@@ -64,7 +65,6 @@ void CInstance::SetAttachedObject(TdObjectBase* obj) {
 }
 
 namespace {
-constexpr float kPi = 3.1415927f;
 
 // The nearest whole number when within 0.0001 of it.
 inline float Snap(float v) {
@@ -115,7 +115,7 @@ void CInstance::SetVSpeed(float v) {
 void CInstance::UpdateDirectionSpeed() {
   float d;
   if (!(hspeed == 0.0f)) {
-    const float a = std::atan2(vspeed, hspeed) * 180.0f / kPi;
+    const float a = std::atan2(vspeed, hspeed) * 180.0f / std::numbers::pi_v<float>;
     d = a <= 0 ? -a : 360.0f - a;
   } else {
     d = vspeed > 0 ? 270.0f : (vspeed < 0 ? 90.0f : 0.0f);
@@ -127,7 +127,7 @@ void CInstance::UpdateDirectionSpeed() {
 }
 
 void CInstance::UpdateHVSpeed() {
-  const float a = direction * kPi / 180.0f;
+  const float a = direction * std::numbers::pi_v<float> / 180.0f;
   hspeed = Snap(std::cos(a) * speed);
   vspeed = Snap(-std::sin(a) * speed);
   instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;

@@ -2,6 +2,7 @@
 // physics body) and the game state the instance builtin variables read and write (position,
 // motion, image, alarms, path and timeline block, room list link).
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include "runtime/core/object_classes.h"
@@ -243,6 +244,14 @@ class CInstance : public CInstanceHeader {
   // Stores the attached object (with the write barrier).
   void SetAttachedObject(TdObjectBase* obj);
 };
+
+// Sets or clears flag bits of an instance.
+inline void Instance_SetFlag(CInstance* inst, uint32_t flag, bool on) {
+  if (on) inst->instanceFlags |= flag;
+  else inst->instanceFlags &= ~flag;
+}
+// The nearest whole number, halves to even (positions and boxes rounded to whole pixels).
+inline float Instance_Nearest(float v) { return float(std::nearbyint(double(v))); }
 
 // Not active: destroyed, deactivated or destruction pending.
 inline bool Instance_IsActive(const CInstance* inst) {

@@ -3,6 +3,7 @@
 // collision uses.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "runtime/data/general_info.h"
 #include "runtime/objects/instance.h"
@@ -14,9 +15,6 @@
 #include "runtime/sprites/sprite.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
-
-inline float Nearest(float v) { return float(std::nearbyint(double(v))); }
 
 CSprite* CollisionKindSprite(int32_t index, int32_t kind) {
   CSprite* s = Sprite_Get(index);
@@ -144,16 +142,16 @@ void CInstance::ComputeBBox(bool updateTree) {
     if (!(image_angle == 0.0f)) {  // NaN counts as turned
       float L, T, R, B;
       ScaledExtents(s, image_xscale, image_yscale, whole ? 1.0f : 0.0f, &L, &T, &R, &B);
-      const float a = image_angle * kPi / 180.0f, c = std::cos(a), sn = std::sin(a);
+      const float a = image_angle * std::numbers::pi_v<float> / 180.0f, c = std::cos(a), sn = std::sin(a);
       float left = x + std::min(c * L, c * R) + std::min(sn * T, sn * B);
       float right = x + std::max(c * L, c * R) + std::max(sn * T, sn * B);
       float top = y + std::min(c * T, c * B) - std::max(sn * L, sn * R);
       float bottom = y + std::max(c * T, c * B) - std::min(sn * L, sn * R);
       if (whole) {
-        left = Nearest(left);
-        right = Nearest(right) - 1;
-        top = Nearest(top);
-        bottom = Nearest(bottom) - 1;
+        left = Instance_Nearest(left);
+        right = Instance_Nearest(right) - 1;
+        top = Instance_Nearest(top);
+        bottom = Instance_Nearest(bottom) - 1;
       }
       bboxLeft = left;
       bboxTop = top;
@@ -172,10 +170,10 @@ void CInstance::ComputeBBox(bool updateTree) {
       float top = (s->bboxTop - oy) * image_yscale + y;
       float bottom = top + (s->bboxBottom - s->bboxTop + 1) * image_yscale;
       if (whole) {
-        left = Nearest(left);
-        right = Nearest(right);
-        top = Nearest(top);
-        bottom = Nearest(bottom);
+        left = Instance_Nearest(left);
+        right = Instance_Nearest(right);
+        top = Instance_Nearest(top);
+        bottom = Instance_Nearest(bottom);
       }
       if (left > right) std::swap(left, right);
       if (top > bottom) std::swap(top, bottom);
@@ -216,7 +214,7 @@ OrientedBox CInstance::GetOrientedBox() const {
   }
   float L, T, R, B;
   ScaledExtents(s, image_xscale, image_yscale, 0, &L, &T, &R, &B);
-  const float a = -image_angle * kPi / 180.0f, c = std::cos(a), sn = std::sin(a);
+  const float a = -image_angle * std::numbers::pi_v<float> / 180.0f, c = std::cos(a), sn = std::sin(a);
   const float us[4] = {L, R, R, L}, vs[4] = {T, T, B, B};
   for (int i = 0; i < 4; ++i) {
     o.x[i] = x - 0.5f + c * us[i] - sn * vs[i];

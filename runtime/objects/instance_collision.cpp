@@ -20,7 +20,6 @@ namespace {
 inline bool WholeNumberBounds() { return Options_Get().integerBoundingBoxes; }
 // The box-stage allowance of the point, ellipse and line tests.
 inline float PointAllowance() { return WholeNumberBounds() ? 1.0f : -0.00001f; }
-inline float Nearest(float v) { return float(std::nearbyint(double(v))); }
 inline int32_t NearestInt(float v) { return int32_t(std::nearbyint(double(v))); }
 
 bool Gone(const CInstance* i) { return (i->instanceFlags & INSTANCE_GONE_MASK) != 0; }
@@ -41,16 +40,16 @@ bool BoxStage(CInstance* in, float xmin, float ymin, float xmax, float ymax, flo
 SpritePose PoseOf(const CInstance* in, bool roundPosition) {
   return SpritePose{int32_t(in->image_index),
                     {in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom},
-                    roundPosition ? Nearest(in->x) : in->x,
-                    roundPosition ? Nearest(in->y) : in->y,
+                    roundPosition ? Instance_Nearest(in->x) : in->x,
+                    roundPosition ? Instance_Nearest(in->y) : in->y,
                     in->image_xscale,
                     in->image_yscale,
                     in->image_angle};
 }
 
 SkeletonPose SkeletonPoseOf(const CInstance* in, bool roundPosition) {
-  return SkeletonPose{in->GetCollisionFrame(), roundPosition ? Nearest(in->x) : in->x,
-                      roundPosition ? Nearest(in->y) : in->y, in->image_xscale, in->image_yscale, in->image_angle};
+  return SkeletonPose{in->GetCollisionFrame(), roundPosition ? Instance_Nearest(in->x) : in->x,
+                      roundPosition ? Instance_Nearest(in->y) : in->y, in->image_xscale, in->image_yscale, in->image_angle};
 }
 
 OrientedBox RectangleCorners(float x1, float y1, float x2, float y2) {
@@ -81,7 +80,7 @@ bool CInstance::CollideRectangle(float x1, float y1, float x2, float y2, bool pr
   if (prec && (instanceFlags & INSTANCE_FLAG_PRECISE)) {
     if (CSkeletonInstance* skel = GetCollisionSkeleton())
       return skel->CollideRectangle(SkeletonPoseOf(this, true), x1, y1, x2, y2);
-    if (whole) return s->CollideRectangle(PoseOf(this, true), Nearest(xmin), Nearest(ymin), Nearest(xmax), Nearest(ymax));
+    if (whole) return s->CollideRectangle(PoseOf(this, true), Instance_Nearest(xmin), Instance_Nearest(ymin), Instance_Nearest(xmax), Instance_Nearest(ymax));
     return s->CollideRectangle(PoseOf(this, true), xmin, ymin, xmax, ymax);
   }
   if (whole) return true;
@@ -95,7 +94,7 @@ bool CInstance::CollideEllipse(float x1, float y1, float x2, float y2, bool prec
   CSprite* s;
   if (!BoxStage(this, xmin, ymin, xmax, ymax, PointAllowance(), &s)) return false;
   if (NearestInt(x2) == NearestInt(x1) || NearestInt(y1) == NearestInt(y2)) return CollideRectangle(x1, y1, x2, y2, prec);
-  const float xa = Nearest(xmin), ya = Nearest(ymin), xb = Nearest(xmax), yb = Nearest(ymax);
+  const float xa = Instance_Nearest(xmin), ya = Instance_Nearest(ymin), xb = Instance_Nearest(xmax), yb = Instance_Nearest(ymax);
   const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   if (!(bboxLeft <= cx && cx <= bboxRight) && !(bboxTop <= cy && cy <= bboxBottom)) {
     // The shape lies off both of the box's middle bands: a corner of the box must be inside it.

@@ -57,10 +57,6 @@ bool ObjectMissing(int32_t objectIndex) {
 }
 
 
-void SetFlag(CInstance* in, uint32_t flag, bool on) {
-  if (on) in->instanceFlags |= flag;
-  else in->instanceFlags &= ~flag;
-}
 
 }  // namespace
 
@@ -85,10 +81,10 @@ void CInstance::SetObjectIndex(int32_t index, bool add) {
   maskIndex = object->mask;
   depth = float(object->depth);
   SetSolid((object->flags & OBJECT_SOLID) != 0);
-  SetFlag(this, INSTANCE_FLAG_VISIBLE, (object->flags & OBJECT_VISIBLE) != 0);
-  SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_VISIBLE, (object->flags & OBJECT_VISIBLE) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
   SetSpriteIndex(object->sprite);
-  SetFlag(this, INSTANCE_FLAG_MANAGED, (object->flags & OBJECT_MANAGED) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_MANAGED, (object->flags & OBJECT_MANAGED) != 0);
   instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   MarkCollisionDirty();
 }
@@ -253,8 +249,8 @@ void CInstance::ChangeObject(int32_t index) {
   const bool newer = GeneralInfo_Get().newerBehaviour;
   if (!newer) depth = float(object->depth);
   SetSolid((object->flags & OBJECT_SOLID) != 0);
-  SetFlag(this, INSTANCE_FLAG_VISIBLE, (object->flags & OBJECT_VISIBLE) != 0);
-  SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_VISIBLE, (object->flags & OBJECT_VISIBLE) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
   SetSpriteIndex(object->sprite);
   if (!newer)
     if (auto f = Objects_Hooks().queueDepthChange) f(this);
@@ -292,7 +288,7 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
   direction = src->direction, speed = src->speed, friction = src->friction;
   gravity_direction = src->gravity_direction, gravity = src->gravity;
   hspeed = src->hspeed, vspeed = src->vspeed;
-  SetFlag(this, INSTANCE_FLAG_BBOX_DIRTY, (src->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_BBOX_DIRTY, (src->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0);
   if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) MarkCollisionDirty();
   bboxLeft = src->bboxLeft, bboxTop = src->bboxTop, bboxRight = src->bboxRight, bboxBottom = src->bboxBottom;
   objectIndex = src->objectIndex;
@@ -346,6 +342,6 @@ void CInstance::Activate() {
 void CInstance::SetDeactivated(bool on) {
   const uint32_t before = instanceFlags;
   if (!on && (instanceFlags & INSTANCE_FLAG_DEACTIVATED)) MarkCollisionDirty();
-  SetFlag(this, INSTANCE_FLAG_DEACTIVATED, on);
+  Instance_SetFlag(this, INSTANCE_FLAG_DEACTIVATED, on);
   if (instanceFlags != before) NotifyListsChanged();
 }

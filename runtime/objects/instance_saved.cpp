@@ -5,7 +5,7 @@
 
 #include "runtime/core/gc.h"
 #include "runtime/core/object.h"
-#include "runtime/files/buffer.h"
+#include "runtime/files/buffers/buffer.h"
 #include "runtime/files/value_binary.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/instance.h"

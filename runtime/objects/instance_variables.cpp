@@ -22,10 +22,6 @@ namespace {
 // Flags of visible/persistent/solid: the value as float, rounded, is not 0.
 inline bool NonZeroRounded(const RValue* v) { return std::rint(float(Num(v))) != 0.0f; }
 inline bool FlagOf(const CInstance* s, uint32_t f) { return (s->instanceFlags & f) != 0; }
-inline void SetFlag(CInstance* s, uint32_t f, bool on) {
-  if (on) s->instanceFlags |= f;
-  else s->instanceFlags &= ~f;
-}
 
 // ---- position and motion ----
 #define FLOAT_FIELD_VAR(Name, field)                                                 \
@@ -80,11 +76,11 @@ READ_FLAG_VAR(TimelineRunning, INSTANCE_FLAG_TIMELINE_RUNNING)
 READ_FLAG_VAR(TimelineLoop, INSTANCE_FLAG_TIMELINE_LOOP)
 READ_FLAG_VAR(DrawnBySequence, INSTANCE_FLAG_DRAWN_BY_SEQUENCE)
 bool SV_Visible(CInstance* s, int32_t, RValue* v) {
-  SetFlag(s, INSTANCE_FLAG_VISIBLE, NonZeroRounded(v));
+  Instance_SetFlag(s, INSTANCE_FLAG_VISIBLE, NonZeroRounded(v));
   return true;
 }
 bool SV_Persistent(CInstance* s, int32_t, RValue* v) {
-  SetFlag(s, INSTANCE_FLAG_PERSISTENT, NonZeroRounded(v));
+  Instance_SetFlag(s, INSTANCE_FLAG_PERSISTENT, NonZeroRounded(v));
   return true;
 }
 bool SV_Solid(CInstance* s, int32_t, RValue* v) {
@@ -92,15 +88,15 @@ bool SV_Solid(CInstance* s, int32_t, RValue* v) {
   return true;
 }
 bool SV_TimelineRunning(CInstance* s, int32_t, RValue* v) {
-  SetFlag(s, INSTANCE_FLAG_TIMELINE_RUNNING, Flag(v));
+  Instance_SetFlag(s, INSTANCE_FLAG_TIMELINE_RUNNING, Flag(v));
   return true;
 }
 bool SV_TimelineLoop(CInstance* s, int32_t, RValue* v) {
-  SetFlag(s, INSTANCE_FLAG_TIMELINE_LOOP, Flag(v));
+  Instance_SetFlag(s, INSTANCE_FLAG_TIMELINE_LOOP, Flag(v));
   return true;
 }
 bool SV_DrawnBySequence(CInstance* s, int32_t, RValue* v) {
-  SetFlag(s, INSTANCE_FLAG_DRAWN_BY_SEQUENCE, TdGB(v, 0));
+  Instance_SetFlag(s, INSTANCE_FLAG_DRAWN_BY_SEQUENCE, TdGB(v, 0));
   return true;
 }
 

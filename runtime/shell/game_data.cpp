@@ -1,5 +1,9 @@
 #include "runtime/shell/game_data.h"
 
+#include "runtime/audio/core/audio_chunks.h"
+#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/core/sound_tables.h"
+#include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
 #include "runtime/objects/cobject.h"
@@ -7,6 +11,11 @@
 #include "runtime/objects/timelines.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
+
+void GameData_InstallChunkReaders() {
+  GameData_InstallObjectReaders();
+  Audio_InstallChunkReaders();
+}
 
 void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("SPRT", Sprite_LoadChunk);
@@ -36,4 +45,10 @@ void GameData_FreeObjectRegistries() {
   TimeLine_Free();
   Script_Free();
   Path_FreeAll();
+}
+
+void GameData_FreeAudioRegistries() {
+  Audio_FreeGroups();
+  while (uint8_t* block = Audio_PopFreedGroupData()) MemoryManager_Free(block);
+  Audio_FreeSounds();
 }

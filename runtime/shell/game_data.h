@@ -1,7 +1,10 @@
-// The game-data registries of the sprite, background, script, timeline and object areas, wired
-// into the loader.
+// The game-data registries of the sprite, background, script, timeline, object and audio areas,
+// wired into the loader.
 #pragma once
 
+// Registers every chunk reader of the product with the loader: the readers below and the audio
+// area's SOND, AUDO and AGRP.
+void GameData_InstallChunkReaders();
 // Registers the SPRT, BGND, SCPT, TMLN, OBJT and PATH chunk readers with the loader.
 void GameData_InstallObjectReaders();
 // Empties the script, timeline, object and path registries, in the loader's reset order
@@ -13,3 +16,6 @@ void GameData_ResetObjectRegistries();
 void GameData_ResetAssetRegistries();
 // Frees those registries and the per-event object lists (shutdown).
 void GameData_FreeObjectRegistries();
+// Frees the audio groups (a running loader ends first; a group file's bytes go back to the
+// memory manager) and the sound tables (shutdown).
+void GameData_FreeAudioRegistries();

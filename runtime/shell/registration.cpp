@@ -7,7 +7,8 @@
 #include "runtime/code/internal_builtins.h"
 #include "runtime/data/game_variables.h"
 #include "runtime/drawing/drawing_variables.h"
-#include "runtime/files/ini_builtins.h"
+#include "runtime/files/buffers/buffer_builtins.h"
+#include "runtime/files/file_system/file_builtins.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
@@ -24,7 +25,8 @@ void Startup_RegisterBuiltins() {
   BuiltinFunction_Clear();
   Internal_RegisterBuiltins();
   Language_RegisterBuiltins();
-  Ini_RegisterBuiltins();
+  File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
+  Buffer_RegisterBuiltins();
   Event_RegisterBuiltins();
   Layer_RegisterBuiltins();
 

@@ -13,6 +13,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/drawing/drawing_services.h"
+#include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/path_utils.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
@@ -89,12 +90,9 @@ bool GV_ProgramDirectory(CInstance*, int32_t, RValue* out) {
   MM_FREE(dir);
   return true;
 }
-bool FolderOrUndefined(RValue* out, const char* (*f)()) {
-  const char* dir = f ? f() : nullptr;
-  return dir ? Text(out, dir) : Undefined(out);
-}
-bool GV_TempDirectory(CInstance*, int32_t, RValue* out) { return FolderOrUndefined(out, Drawing_Services().tempDirectory); }
-bool GV_CacheDirectory(CInstance*, int32_t, RValue* out) { return FolderOrUndefined(out, Drawing_Services().cacheDirectory); }
+bool FolderOrUndefined(RValue* out, const char* dir) { return dir ? Text(out, dir) : Undefined(out); }
+bool GV_TempDirectory(CInstance*, int32_t, RValue* out) { return FolderOrUndefined(out, Support_GetTempDirectory()); }
+bool GV_CacheDirectory(CInstance*, int32_t, RValue* out) { return FolderOrUndefined(out, Support_GetCacheDirectory()); }
 
 // ---- frame rates, clock, date ----
 bool GV_Fps(CInstance*, int32_t, RValue* out) {

@@ -9,6 +9,7 @@
 
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
+#include "runtime/audio/core/audio_groups.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
@@ -20,6 +21,10 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/files/buffers/buffer_table.h"
+#include "runtime/files/file_system/file_ops.h"
+#include "runtime/files/file_system/open_files.h"
+#include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/net/http_requests.h"
@@ -62,9 +67,14 @@ void Startup_InitRuntime() {
   GC_SetHeadless(Runner_StartupFlags().headless);
   if (!Runner_StartupFlags().headless) GC_StartThread();
   ObjectModel_Install();
-  GameData_InstallObjectReaders();
+  GameData_InstallChunkReaders();
   Layer_InitPools();
   Startup_ResetSteps();
+}
+
+void Startup_PreInit(int argc, const char* const* argv) {
+  Params_Set(argc, argv);
+  Support_CreateTempDirectory();
 }
 
 void Startup_ShutdownRuntime() {
@@ -73,6 +83,9 @@ void Startup_ShutdownRuntime() {
     delete g_pJobManager;  // stops and joins the workers first
     g_pJobManager = nullptr;
   }
+  Support_DeleteTempDirectory();
+  File_CloseAllBinary();
+  Buffer_DeleteAll();
   GC_StopThread();
 }
 
@@ -90,6 +103,7 @@ void Startup_ResetSteps() {
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
+  g_steps.assignSoundsToGroups = Audio_PrepareGroups;
 }
 
 bool PrepareGame() {
@@ -152,6 +166,8 @@ bool Startup_LoadGame(bool* prepassRaised) {
     RValue::FreeIfOwningNoThrow(e.value);
     if (prepassRaised) *prepassRaised = true;
   }
+  // The game's name names its cache folder from here on.
+  Support_SetGameName(GeneralInfo_Get().gameName.c_str());
   ProgressConsole().Output("Init Graphics\n");
   if (!Runner_InitGraphics()) return false;
   ProgressConsole().Output("Do The Work\n");
@@ -166,6 +182,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
 void Startup_UnloadGame() {
   CollisionTree_Free();
   Http_FreeAll();
+  GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();
   Background_Shutdown();
   Sprite_FreeAll();
@@ -210,6 +227,7 @@ int Startup_Main(int argc, char** argv) {
   if (!ParseCommandLine(argc, argv)) return 2;
   ProgressConsole().SetEnabled(true);
   Startup_InitRuntime();
+  Startup_PreInit(argc, argv);
   // The loader ends the process itself (code 1) when no game file is found.
   bool started = Startup_LoadGame();
   if (!started) {

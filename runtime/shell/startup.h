@@ -27,10 +27,15 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
 // The runtime before any game: the main-thread mark, the memory manager and its pools, the hook
 // tables and the graphics back end (the recording one with -headless), the job manager's
 // workers, the collector's thread (not with -headless), the object model and the game-data
-// chunk readers.
+// chunk readers (objects, scripts, timelines, sounds and audio groups).
 void Startup_InitRuntime();
 
-// Stops the job workers and the collector's thread.
+// Before any game data is read: the command-line words that scripts read and the run's
+// temporary folder (named "Brindle.<n>", the game's name not being known yet).
+void Startup_PreInit(int argc, const char* const* argv);
+
+// Stops the job workers and the collector's thread, then deletes the temporary folder, writes
+// the binary files scripts left open for writing and frees every buffer.
 void Startup_ShutdownRuntime();
 
 // The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where the area is
@@ -66,8 +71,8 @@ bool Startup_LoadGame(bool* prepassRaised = nullptr);
 // The last loader message shown on standard error (without a window's message box).
 const std::string& Startup_LastShownMessage();
 
-// Frees what loading made at game end (the collision tree, the game-data registries, backgrounds
-// and sprites, the loaded image).
+// Frees what loading made at game end (the collision tree, the sounds and audio groups, the
+// game-data registries, backgrounds and sprites, the loaded image).
 void Startup_UnloadGame();
 
 // The process: the command line (-game <file>, -headless, -noaudio), the runtime, the game. The

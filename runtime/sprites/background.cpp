@@ -5,14 +5,11 @@
 
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
+#include "runtime/sprites/bitmap32.h"
+#include "runtime/sprites/texture_page_entry.h"
 
 namespace {
 
-// A texture page entry is eleven little-endian int16: source x, y, width, height; target x, y,
-// width, height; original width, height; texture page.
-constexpr uint32_t kPageEntrySize = 22;
-constexpr uint32_t kEntryOriginalWidth = 16;
-constexpr uint32_t kEntryOriginalHeight = 18;
 // A BGND entry: the fixed fields, then (tileset layout 2 and later) the tileset description.
 constexpr uint32_t kEntryBaseSize = 24;
 constexpr uint32_t kEntryFrameTable = 64;
@@ -24,11 +21,6 @@ struct BackgroundSlot {
 std::vector<BackgroundSlot> g_backgrounds;
 BackgroundTextureServices g_textures;
 
-int16_t ReadI16(const void* p) {
-  int16_t v;
-  memcpy(&v, p, 2);
-  return v;
-}
 int32_t ReadI32(const uint8_t* p) {
   int32_t v;
   memcpy(&v, p, 4);
@@ -69,13 +61,13 @@ bool CBackground::LoadEntry(const DataChunk& c, uint32_t at, bool newerBehaviour
   const uint8_t* e = image + at;
   uint32_t page = uint32_t(ReadI32(e + 16));
   if (page != 0) {
-    if (!DataImage_InRange(c.imageSize, page, kPageEntrySize)) {
+    if (!DataImage_InRange(c.imageSize, page, sizeof(TexturePageEntry))) {
       *error = "its texture page entry lies outside the file";
       return false;
     }
     pageEntry = reinterpret_cast<TexturePageEntry*>(c.image + page);
-    width = ReadI16(image + page + kEntryOriginalWidth);
-    height = ReadI16(image + page + kEntryOriginalHeight);
+    width = int16_t(pageEntry->frameWidth);
+    height = int16_t(pageEntry->frameHeight);
   } else {
     width = height = 0;
   }
@@ -122,13 +114,9 @@ void CBackground::MakePageEntry() {
   if (pageEntry && !ownsPageEntry) return;  // the data file's entry
   if (!bitmap) return;
   if (ownsPageEntry) MM_FREE(pageEntry);
-  const int16_t w = int16_t(g_textures.bitmapWidth ? g_textures.bitmapWidth(bitmap) : 0);
-  const int16_t h = int16_t(g_textures.bitmapHeight ? g_textures.bitmapHeight(bitmap) : 0);
-  const int16_t fields[11] = {0, 0, w, h, 0, 0, w, h, w, h, int16_t(textureId)};
-  static_assert(sizeof fields == kPageEntrySize);
-  void* entry = MM_ALLOC(kPageEntrySize, false);
-  memcpy(entry, fields, kPageEntrySize);
-  pageEntry = static_cast<TexturePageEntry*>(entry);
+  const auto w = uint16_t(bitmap->GetWidth()), h = uint16_t(bitmap->GetHeight());
+  pageEntry = static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), false));
+  *pageEntry = TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, uint16_t(textureId)};
   ownsPageEntry = true;
 }
 

@@ -89,8 +89,6 @@ struct BackgroundTextureServices {
   int32_t (*createFromBitmap)(const CBitmap32* bitmap) = nullptr;
   void (*freeTexture)(int32_t id) = nullptr;
   void (*prefetch)(int32_t id) = nullptr;
-  int32_t (*bitmapWidth)(const CBitmap32* bitmap) = nullptr;
-  int32_t (*bitmapHeight)(const CBitmap32* bitmap) = nullptr;
   bool (*drawEntryPart)(TexturePageEntry* entry, float left, float top, float w, float h, float x,
                         float y, float xscale, float yscale, float angle, uint32_t colour,
                         float alpha) = nullptr;

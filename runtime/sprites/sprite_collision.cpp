@@ -7,16 +7,13 @@
 #include <cmath>
 
 #include "runtime/core/value_ops.h"
-#include "runtime/sprites/precise_scope.h"
+#include "runtime/sprites/collision_internal.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
 
 constexpr float kPi = 3.1415927f;
 
-// Box edges to whole pixels, exact above -32768.
-inline float FloorEdge(float v) { return float(int32_t(v + 32768.0f) - 32768); }
-inline float CeilEdge(float v) { return float(32768 - int32_t(32768.0f - v)); }
 inline int32_t Trunc(float v) { return int32_t(v); }
 
 // Offsets from the instance position to sprite pixels, turned back by the angle.
@@ -148,8 +145,8 @@ bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const Spr
   PreciseCollisionScope scope;
   if (!other) return false;
   if (a.xscale == 0 || a.yscale == 0 || b.xscale == 0 || b.yscale == 0) return false;
-  const float xs = FloorEdge(std::max(a.box.left, b.box.left)) + 0.5f, xe = CeilEdge(std::min(a.box.right, b.box.right));
-  const float ys = FloorEdge(std::max(a.box.top, b.box.top)) + 0.5f, ye = CeilEdge(std::min(a.box.bottom, b.box.bottom));
+  const float xs = Collision_FloorEdge(std::max(a.box.left, b.box.left)) + 0.5f, xe = Collision_CeilEdge(std::min(a.box.right, b.box.right));
+  const float ys = Collision_FloorEdge(std::max(a.box.top, b.box.top)) + 0.5f, ye = Collision_CeilEdge(std::min(a.box.bottom, b.box.bottom));
   const Window wa(this), wb(other);
   const double eps = Math_GetEpsilon();
   const bool rotA = !NearZero(a.angle, eps), rotB = !NearZero(b.angle, eps);

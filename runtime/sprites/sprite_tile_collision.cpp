@@ -5,13 +5,11 @@
 #include <cmath>
 
 #include "runtime/core/value_ops.h"
-#include "runtime/sprites/precise_scope.h"
+#include "runtime/sprites/collision_internal.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
 
-inline float FloorEdge(float v) { return float(int32_t(v + 32768.0f) - 32768); }
-inline float CeilEdge(float v) { return float(32768 - int32_t(32768.0f - v)); }
 
 // Whether the tile is solid at a room point: the point mapped into the tile's quad, inside it, and
 // on a set bit of the tileset mask (read inside the tileset only).
@@ -67,8 +65,8 @@ bool StepAlong(const TileQuad& c, float x1, float y1, float x2, float y2, At at)
 
 bool CSprite::CollideTile(const SpritePose& p, const TileQuad& c, const TileQuad& q, const TileMask& tm) const {
   PreciseCollisionScope scope;
-  const float xs = FloorEdge(std::max(p.box.left, c.x0)) + 0.5f, xe = CeilEdge(std::min(p.box.right, c.x2));
-  const float ys = FloorEdge(std::max(p.box.top, c.y0)) + 0.5f, ye = CeilEdge(std::min(p.box.bottom, c.y2));
+  const float xs = Collision_FloorEdge(std::max(p.box.left, c.x0)) + 0.5f, xe = Collision_CeilEdge(std::min(p.box.right, c.x2));
+  const float ys = Collision_FloorEdge(std::max(p.box.top, c.y0)) + 0.5f, ye = Collision_CeilEdge(std::min(p.box.bottom, c.y2));
   float wl = bboxLeft, wt = bboxTop, wr = bboxRight + 1, wb = bboxBottom + 1;
   if (collisionKind == COLLISION_KIND_PRECISE) {
     wl = std::max(wl, 0.0f);
@@ -103,8 +101,8 @@ bool CSprite::CollideTile(const SpritePose& p, const TileQuad& c, const TileQuad
 bool Sprite_TileCollideRectangle(const TileMask& m, const TileQuad& c, const TileQuad& q, float x1, float y1, float x2,
                                  float y2) {
   PreciseCollisionScope scope;
-  const float xs = FloorEdge(std::max(x1, c.x0)) + 0.5f, xe = CeilEdge(std::min(x2, c.x2));
-  const float ys = FloorEdge(std::max(y1, c.y0)) + 0.5f, ye = CeilEdge(std::min(y2, c.y2));
+  const float xs = Collision_FloorEdge(std::max(x1, c.x0)) + 0.5f, xe = Collision_CeilEdge(std::min(x2, c.x2));
+  const float ys = Collision_FloorEdge(std::max(y1, c.y0)) + 0.5f, ye = Collision_CeilEdge(std::min(y2, c.y2));
   for (float x = xs; x < xe; x += 1.0f)
     for (float y = ys; y < ye; y += 1.0f)
       if (!m.bits || TileSolidAt(m, c, q, x, y)) return true;
@@ -114,8 +112,8 @@ bool Sprite_TileCollideRectangle(const TileMask& m, const TileQuad& c, const Til
 bool Sprite_TileCollideEllipse(const TileMask& m, const TileQuad& c, const TileQuad& q, float x1, float y1, float x2,
                                float y2) {
   PreciseCollisionScope scope;
-  const float fx = FloorEdge(std::max(x1, c.x0)) + 0.5f, fy = FloorEdge(std::max(y1, c.y0)) + 0.5f;
-  const float xEnd = CeilEdge(std::min(x2, c.x2)), yEnd = CeilEdge(std::min(y2, c.y2));
+  const float fx = Collision_FloorEdge(std::max(x1, c.x0)) + 0.5f, fy = Collision_FloorEdge(std::max(y1, c.y0)) + 0.5f;
+  const float xEnd = Collision_CeilEdge(std::min(x2, c.x2)), yEnd = Collision_CeilEdge(std::min(y2, c.y2));
   for (int32_t x = int32_t(fx); float(x) <= xEnd; ++x) {
     int32_t k = 0;
     for (int32_t y = int32_t(fy); float(y) <= yEnd; ++y, ++k)
@@ -132,8 +130,8 @@ bool Sprite_TileCollideLine(const TileMask& m, const TileQuad& c, const TileQuad
 
 bool Sprite_CellCollideEllipse(const TileQuad& c, float x1, float y1, float x2, float y2) {
   PreciseCollisionScope scope;
-  const int32_t xs = int32_t(FloorEdge(std::max(x1, c.x0)) + 0.5f), ys = int32_t(FloorEdge(std::max(y1, c.y0)) + 0.5f);
-  const float xEnd = CeilEdge(std::min(x2, c.x2)), yEnd = CeilEdge(std::min(y2, c.y2));
+  const int32_t xs = int32_t(Collision_FloorEdge(std::max(x1, c.x0)) + 0.5f), ys = int32_t(Collision_FloorEdge(std::max(y1, c.y0)) + 0.5f);
+  const float xEnd = Collision_CeilEdge(std::min(x2, c.x2)), yEnd = Collision_CeilEdge(std::min(y2, c.y2));
   for (int32_t x = xs; float(x) <= xEnd; ++x)
     for (int32_t y = ys; float(y) <= yEnd; ++y)
       if (InEllipse(float(x), float(y), x1, y1, x2, y2)) return true;

@@ -13,7 +13,7 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/files/buffer.h"
+#include "runtime/files/buffers/buffer.h"
 #include "runtime/files/value_binary.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/instance_walk.h"

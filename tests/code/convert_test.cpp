@@ -6,9 +6,8 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/callable.h"
 #include "runtime/core/memory.h"
-#include "runtime/files/buffer.h"
 #include "tests/code/code_fixture.h"
-#include "tests/support/mem_buffer.h"
+#include "tests/support/value_buffers.h"
 
 namespace {
 
@@ -235,6 +234,56 @@ TEST_F(ArgumentReaders, MessagesNameTheBuiltinAndCountFromOne) {
   BuiltinFunction_Clear();
 }
 
+// A builtin that reads its third argument whatever it was given.
+void ReadsThird(RValue& r, CInstance*, CInstance*, int, RValue* args) { r = double(TdGI32(args, 2)); }
+
+// A builtin called with fewer arguments than it reads gets the reader's type error for each
+// missing slot; the memory behind its arguments is never read.
+TEST_F(ArgumentReaders, MissingArgumentsReadAsTheReadersTypeError) {
+  BuiltinFunction_Clear();
+  BuiltinFunction_Register("needs_three", ReadsThird, 3, 0);
+  // The builtin's argument array is one long; the number behind it belongs to someone else.
+  RValue storage[] = {Take(Real(1)), Take(Real(7)), Take(Real(7))};
+  g_CurrentBuiltin = BuiltinFunction_Entry(0);
+  g_CurrentBuiltinArgs = storage;
+  g_CurrentBuiltinArgc = 1;
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"TdGI32", [&] { TdGI32(storage, 2); }, "needs_three argument 3 incorrect type (unknown) expecting a Number (TdGI32)"},
+      {"TdGR", [&] { TdGR(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a Number (TdGR)"},
+      {"TdGF", [&] { TdGF(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a Number (TdGF)"},
+      {"TdGU32", [&] { TdGU32(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a Number (TdGU32)"},
+      {"TdGB", [&] { TdGB(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a Boolean (TdGB)"},
+      {"TdGS", [&] { TdGS(storage, 1); }, "needs_three argument 2 incorrect type (unknown) expecting a String (TdGS)"},
+      {"reference", [&] { Arg_GetRef(storage, 2, REFTYPE_SOUND, false); }, "needs_three argument 3 incorrect type (unknown) expecting a Number (TdGI32)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Reported(c.call), c.report);
+  }
+  EXPECT_EQ(Reported([&] { EXPECT_EQ(TdGR(storage, 0), 1.0); }), "");  // given slots read as before
+  g_CurrentBuiltinArgs = nullptr;
+  g_CurrentBuiltinArgc = 0;
+  g_CurrentBuiltin = nullptr;
+
+  // Through the call path, with one argument of three.
+  Value one = Real(5);
+  RValue* argv[] = {&one};
+  RValue result;
+  result.ConstructUndefined();
+  EXPECT_EQ(Reported([&] { Code_CallBuiltin(nullptr, nullptr, &result, 1, 0, argv); }),
+            "needs_three argument 3 incorrect type (unknown) expecting a Number (TdGI32)");
+  // The scope is put back however the call ended.
+  EXPECT_EQ(g_CurrentBuiltinArgs, nullptr);
+  EXPECT_EQ(g_CurrentBuiltin, nullptr);
+  for (RValue& a : storage) RValue::FreeIfOwning(a);
+  BuiltinFunction_Clear();
+}
+
 int g_madeFromIndex = -1;
 void MakeFromIndex(RValue* out, int32_t index) {
   g_madeFromIndex = index;
@@ -293,20 +342,23 @@ TEST(Nursery, LastBlockGivenBackOthersIgnoredAndBaseGrows) {
 class BinaryForm : public CodeTest {};
 
 TEST_F(BinaryForm, RoundTripsAndSizes) {
-  MemBuffer buf;
+  // Through the runtime's own grow buffer, as save games and buffers store values.
+  auto owned = NewValueBuffer();
+  IBuffer& buf = *owned;
   Value i = I32(5);
   RValue_WriteToBuffer(&i, &buf);
   Value one = Real(1), two = Real(2);
   Value arr = ArrayOf({&one, &two});
-  size_t before = buf.bytes.size();
+  int32_t before = buf.UsedSize();
   RValue_WriteToBuffer(&arr, &buf);
-  EXPECT_EQ(buf.bytes.size() - before, size_t(4 + 4 + 2 * (4 + 8)));
+  EXPECT_EQ(buf.UsedSize() - before, 4 + 4 + 2 * (4 + 8));
   Value s = Str("hello");
   RValue_WriteToBuffer(&s, &buf);
   Value p = Ptr(&buf);
   RValue_WriteToBuffer(&p, &buf);
   Value big = I64(-1234567890123LL);
   RValue_WriteToBuffer(&big, &buf);
+  EndAndRewind(buf);
 
   Value r;
   ASSERT_TRUE(RValue_ReadFromBuffer(&r, &buf));
@@ -321,36 +373,39 @@ TEST_F(BinaryForm, RoundTripsAndSizes) {
   EXPECT_EQ(r.ptr, nullptr);  // addresses are not restored
   ASSERT_TRUE(RValue_ReadFromBuffer(&r, &buf));
   EXPECT_EQ(r.v64, -1234567890123LL);
+  EXPECT_EQ(buf.BytesLeft(), 0u);
   EXPECT_EQ(Buffer_ReadInt32(&buf), 0);  // nothing left
 }
 
 TEST_F(BinaryForm, HostileDataIsRejected) {
   struct Case {
     const char* what;
-    std::function<void(MemBuffer&)> fill;
+    std::function<void(IBuffer&)> fill;
   };
   const Case cases[] = {
-      {"negative array length", [](MemBuffer& b) { b.Put<int32_t>(VALUE_ARRAY); b.Put<int32_t>(-1); }},
-      {"array length beyond the data", [](MemBuffer& b) { b.Put<int32_t>(VALUE_ARRAY); b.Put<int32_t>(0x7FFFFFFF); }},
-      {"truncated real", [](MemBuffer& b) { b.Put<int32_t>(VALUE_REAL); b.Put<int32_t>(0); }},
-      {"unterminated string", [](MemBuffer& b) { b.Put<int32_t>(VALUE_STRING); b.bytes.push_back('a'); }},
-      {"unknown kind", [](MemBuffer& b) { b.Put<int32_t>(77); }},
-      {"nesting without end", [](MemBuffer& b) {
-         for (int i = 0; i < 100000; ++i) { b.Put<int32_t>(VALUE_ARRAY); b.Put<int32_t>(1); }
+      {"negative array length", [](IBuffer& b) { Put<int32_t>(b, VALUE_ARRAY); Put<int32_t>(b, -1); }},
+      {"array length beyond the data", [](IBuffer& b) { Put<int32_t>(b, VALUE_ARRAY); Put<int32_t>(b, 0x7FFFFFFF); }},
+      {"truncated real", [](IBuffer& b) { Put<int32_t>(b, VALUE_REAL); Put<int32_t>(b, 0); }},
+      {"unterminated string", [](IBuffer& b) { Put<int32_t>(b, VALUE_STRING); Put<uint8_t>(b, 'a'); }},
+      {"unknown kind", [](IBuffer& b) { Put<int32_t>(b, 77); }},
+      {"nesting without end", [](IBuffer& b) {
+         for (int i = 0; i < 100000; ++i) { Put<int32_t>(b, VALUE_ARRAY); Put<int32_t>(b, 1); }
        }},
-      {"array with a bad element", [](MemBuffer& b) {
-         b.Put<int32_t>(VALUE_ARRAY); b.Put<int32_t>(2); b.Put<int32_t>(VALUE_INT32); b.Put<int32_t>(3);
-         b.Put<int32_t>(99);
+      {"array with a bad element", [](IBuffer& b) {
+         Put<int32_t>(b, VALUE_ARRAY); Put<int32_t>(b, 2); Put<int32_t>(b, VALUE_INT32); Put<int32_t>(b, 3);
+         Put<int32_t>(b, 99);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemBuffer buf;
+    auto owned = NewValueBuffer();
+    IBuffer& buf = *owned;
     c.fill(buf);
+    EndAndRewind(buf);
     Value r = Str("old");
     EXPECT_EQ(Reported([&] { RValue_ReadFromBuffer(&r, &buf); }), "Save game format has changed");
     Error_SetSuppressed(true);
-    buf.pos = 0;
+    buf.Seek(0, 0);
     EXPECT_FALSE(RValue_ReadFromBuffer(&r, &buf));
     EXPECT_EQ(r.Kind(), VALUE_UNDEFINED);
     Error_SetSuppressed(false);

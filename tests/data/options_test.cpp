@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "load_fixture.h"
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 
 using datafile::DataFileWriter;
 using namespace datatest;

@@ -10,7 +10,7 @@
 #include <random>
 #include <thread>
 
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 #include "tests/files/files_fixture.h"
 
 namespace {

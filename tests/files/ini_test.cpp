@@ -3,8 +3,8 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
-#include "runtime/files/ini_builtins.h"
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_builtins.h"
+#include "runtime/files/ini/ini_file.h"
 #include "tests/files/files_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "runtime/sprites/sprite.h"
@@ -46,8 +46,8 @@ bool Init() {
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
   Data_Hooks().fillGameInfo = Fill;
   Startup_ResetSteps();
-  // Every chunk reader and asset reset of the product: objects, scripts, timelines, sprites and
-  // backgrounds are read too.
+  // The product's game-data readers and asset reset: sprites, backgrounds, scripts, timelines and
+  // objects are read too.
   GameData_InstallObjectReaders();
   s.resetAssetRegistries = GameData_ResetAssetRegistries;
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it

@@ -44,22 +44,65 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       endif()
     endforeach()
     get_property(SW_FUZZ_LIBS GLOBAL PROPERTY SW_PACKAGE_LDFLAGS)
-    set(fuzz_bin ${SW_FUZZ_OUT}/fuzz_datafile)
-    add_custom_command(OUTPUT ${fuzz_bin}
-      COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-              -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
-              ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} ${SW_FUZZ_ARCHIVES}
-              ${SW_FUZZ_LIBS} -lpthread -ldl -o ${fuzz_bin}
-      DEPENDS ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_LOADER} ${SW_FUZZ_TARGETS}
-      COMMENT "Building the data-file fuzz target with clang"
-      VERBATIM)
-    add_custom_target(fuzz_datafile ALL DEPENDS ${fuzz_bin})
-    add_test(NAME fuzz_datafile_libfuzzer
-      COMMAND ${fuzz_bin} -max_total_time=20 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix=${SW_FUZZ_OUT}/ ${SW_FUZZ_WORK} ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
-    set_tests_properties(fuzz_datafile_libfuzzer PROPERTIES FIXTURES_REQUIRED datafile_corpus
-      LABELS "data;fuzz" TIMEOUT 120)
+    # A libFuzzer target: the entry and the area's own sources built by clang, the rest of the
+    # runtime from the normal build's libraries; a CTest run of `seconds` over its seed corpus.
+    function(sw_libfuzzer name entry sources corpus work seconds labels)
+      set(bin ${SW_FUZZ_OUT}/fuzz_${name})
+      add_custom_command(OUTPUT ${bin}
+        COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
+                -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+                ${entry} ${sources} ${SW_FUZZ_ARCHIVES}
+                ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+        DEPENDS ${entry} ${sources} ${SW_FUZZ_TARGETS}
+        COMMENT "Building the ${name} fuzz target with clang"
+        VERBATIM)
+      add_custom_target(fuzz_${name} ALL DEPENDS ${bin})
+      add_test(NAME fuzz_${name}_libfuzzer
+        COMMAND ${bin} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                -artifact_prefix=${SW_FUZZ_OUT}/${name}- ${work} ${corpus} ${ARGN})
+      set_tests_properties(fuzz_${name}_libfuzzer PROPERTIES FIXTURES_REQUIRED ${name}_corpus
+        LABELS "${labels}" TIMEOUT 120)
+    endfunction()
+    sw_libfuzzer(datafile ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_LOADER}" ${SW_FUZZ_CORPUS}
+                 ${SW_FUZZ_WORK} 20 "data;fuzz" ${SW_FUZZ_SRC}/regressions)
   else()
     message(STATUS "clang cannot build libFuzzer targets; the data-file fuzz run uses the replay driver")
   endif()
+endif()
+
+# Fuzzing of the sound decoders and the audio group-file reader, the same way: a seed corpus
+# from the sound-file maker, the replay driver in every build, libFuzzer for a bounded time
+# where clang can build it.
+set(SW_AUDIO_CORPUS ${SW_FUZZ_OUT}/audio_corpus)
+set(SW_AUDIO_WORK ${SW_FUZZ_OUT}/audio_work)
+if(TARGET sw_tools)
+  add_executable(fuzz_audio_corpus ${SW_FUZZ_SRC}/make_audio_corpus.cpp)
+  target_link_libraries(fuzz_audio_corpus PRIVATE sw_tools)
+  add_test(NAME fuzz_audio_corpus COMMAND fuzz_audio_corpus ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK})
+  set_tests_properties(fuzz_audio_corpus PROPERTIES FIXTURES_SETUP audio_corpus LABELS "audio;fuzz")
+
+  add_executable(fuzz_audio_replay ${SW_FUZZ_SRC}/audio_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_audio_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_audio_replay COMMAND fuzz_audio_replay ${SW_AUDIO_CORPUS} -runs=400)
+  set_tests_properties(fuzz_audio_replay PROPERTIES FIXTURES_REQUIRED audio_corpus LABELS "audio;fuzz"
+    TIMEOUT 300)
+endif()
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_AUDIO CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/audio/core/*.cpp)
+  sw_libfuzzer(audio ${SW_FUZZ_SRC}/audio_fuzz.cpp "${SW_FUZZ_AUDIO}" ${SW_AUDIO_CORPUS} ${SW_AUDIO_WORK}
+               15 "audio;fuzz")
+endif()
+
+# Buffer loading and decompression, from the seeds in tests/fuzz/buffer_seeds: the replay driver
+# with a fixed series of mutations in every build, libFuzzer for a bounded time where clang can
+# build it.
+add_executable(fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_buffer_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_buffer_replay COMMAND fuzz_buffer_replay ${SW_FUZZ_SRC}/buffer_seeds -runs=400)
+set_tests_properties(fuzz_buffer_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB_RECURSE SW_FUZZ_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/files/*.cpp)
+  file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/buffer_work)
+  sw_libfuzzer(buffer ${SW_FUZZ_SRC}/buffer_fuzz.cpp "${SW_FUZZ_FILES}" ${SW_FUZZ_SRC}/buffer_seeds
+               ${SW_FUZZ_OUT}/buffer_work 15 "files;fuzz")
 endif()

@@ -8,7 +8,7 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/net/rollback_services.h"
 #include "tests/objects/dispatch_fixture.h"
-#include "tests/support/mem_buffer.h"
+#include "tests/support/value_buffers.h"
 
 using namespace dispatchtest;
 
@@ -60,8 +60,8 @@ TEST_F(InstanceStateTest, TheSavedRecordHoldsTheFieldsInItsOrder) {
   in->layerId = 9;
   in->SetMemberString("greeting", "hi", MEMBER_ATTR_ALL);
   in->SetPosition(12, 22);  // the box is out of date: the record holds the refreshed one
-  MemBuffer out;
-  in->WriteSaved(&out);
+  auto out = NewValueBuffer();
+  in->WriteSaved(out.get());
   EXPECT_FALSE(in->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY);
   EXPECT_EQ(in->bboxLeft, 12);
   Bytes want;
@@ -74,17 +74,18 @@ TEST_F(InstanceStateTest, TheSavedRecordHoldsTheFieldsInItsOrder) {
   for (int i = 0; i < 11; ++i) want.S32(-1);
   want.S32(7).S32(0).S32(9);
   want.S32(1).S32(Variable_GetOrAddId("greeting")).U32(VALUE_STRING).Text("hi");
-  EXPECT_EQ(out.bytes, want.b);
+  EXPECT_EQ(UsedBytes(*out), want.b);
   // With the path and timeline block.
   in->SetPathIndex(3);
   in->SetTimelineSpeed(2);
-  MemBuffer withBlock;
-  in->WriteSaved(&withBlock);
+  auto withBlock = NewValueBuffer();
+  in->WriteSaved(withBlock.get());
+  const std::vector<uint8_t> blockBytes = UsedBytes(*withBlock);
   Bytes block;
   block.S32(1).S32(3).F32(0).F32(0).F32(0).F32(0).F32(0).S32(0).F32(0).F32(0).S32(-1).F32(0).F32(0).F32(2).S32(9);
   const size_t at = 4 * 43;  // the 43 words before the block flag
-  ASSERT_GT(withBlock.bytes.size(), at + block.b.size());
-  EXPECT_EQ(std::vector<uint8_t>(withBlock.bytes.begin() + at, withBlock.bytes.begin() + at + block.b.size()), block.b);
+  ASSERT_GT(blockBytes.size(), at + block.b.size());
+  EXPECT_EQ(std::vector<uint8_t>(blockBytes.begin() + at, blockBytes.begin() + at + block.b.size()), block.b);
 }
 
 TEST_F(InstanceStateTest, ARecordReadsBackIntoAFreshInstance) {
@@ -106,13 +107,15 @@ TEST_F(InstanceStateTest, ARecordReadsBackIntoAFreshInstance) {
   in->SetSolid(true);
   in->ComputeBBox(true);
   ASSERT_TRUE(in->instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE);
-  MemBuffer record;
-  in->WriteSaved(&record);
+  auto written = NewValueBuffer();
+  in->WriteSaved(written.get());
+  const std::vector<uint8_t> recordBytes = UsedBytes(*written);
+  auto record = BufferOfBytes(recordBytes);
 
   CInstance* back = New(1);
   ASSERT_FALSE(back->instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE);
-  ASSERT_TRUE(back->ReadSaved(&record, true));
-  EXPECT_EQ(record.BytesLeft(), 0u);
+  ASSERT_TRUE(back->ReadSaved(record.get(), true));
+  EXPECT_EQ(record->BytesLeft(), 0u);
   EXPECT_EQ(back->id, 100001);
   EXPECT_EQ(back->objectIndex, 0);
   EXPECT_EQ(Object_FindByIndex(0)->instances.count, 2);  // linked into obj_thing's lists
@@ -133,16 +136,16 @@ TEST_F(InstanceStateTest, ARecordReadsBackIntoAFreshInstance) {
   // A record without the block leaves the block absent; a deactivated one is not linked.
   CInstance* plain = New(1);
   plain->instanceFlags |= INSTANCE_FLAG_DEACTIVATED;
-  MemBuffer plainRecord;
-  plain->WriteSaved(&plainRecord);
+  auto plainWritten = NewValueBuffer();
+  plain->WriteSaved(plainWritten.get());
+  auto plainRecord = BufferOfBytes(UsedBytes(*plainWritten));
   CInstance* again = New(0);
-  ASSERT_TRUE(again->ReadSaved(&plainRecord, true));
+  ASSERT_TRUE(again->ReadSaved(plainRecord.get(), true));
   EXPECT_EQ(again->pathBlock, nullptr);
   EXPECT_EQ(Object_FindByIndex(1)->instances.count, 1);  // plain only
   // A record cut short fails without reading past its end.
-  MemBuffer cut;
-  cut.bytes.assign(record.bytes.begin(), record.bytes.begin() + 60);
-  EXPECT_FALSE(New(1)->ReadSaved(&cut, false));
+  auto cut = BufferOfBytes(std::vector<uint8_t>(recordBytes.begin(), recordBytes.begin() + 60));
+  EXPECT_FALSE(New(1)->ReadSaved(cut.get(), false));
 }
 
 TEST_F(InstanceStateTest, DestroyTargetLeavesDeactivatedAndDeletedAlone) {

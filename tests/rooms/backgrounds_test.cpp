@@ -2,6 +2,7 @@
 // and drawing.
 #include <vector>
 
+#include "runtime/sprites/bitmap32.h"
 #include "tests/rooms/rooms_fixture.h"
 
 namespace {
@@ -34,8 +35,6 @@ class BackgroundTest : public RoomsTest {
     t.createFromBitmap = [](const CBitmap32*) { return g_log.nextId++; };
     t.freeTexture = [](int32_t id) { g_log.freed.push_back(id); };
     t.prefetch = [](int32_t id) { g_log.prefetched.push_back(id); };
-    t.bitmapWidth = [](const CBitmap32*) { return 24; };
-    t.bitmapHeight = [](const CBitmap32*) { return 12; };
     t.drawEntryPart = [](TexturePageEntry* e, float, float, float, float, float, float, float, float, float angle,
                          uint32_t, float) {
       g_log.lastEntry = e;
@@ -195,7 +194,8 @@ TEST_F(BackgroundTest, BitmapBackgroundsGetTheirOwnTextureAndEntry) {
   b.preload = true;
   ASSERT_TRUE(Read(Build({b})));
   CBackground* bg = Background_Get(0);
-  bg->bitmap = reinterpret_cast<CBitmap32*>(&g_log);  // only handed to the services
+  CBitmap32 made(24, 12, 0xFF000000u);
+  bg->bitmap = &made;
   Background_InitTextures();
   EXPECT_EQ(bg->textureId, 40);
   EXPECT_EQ(g_log.prefetched, (std::vector<int32_t>{40}));

@@ -23,7 +23,7 @@ class ShellGameDataTest : public datatest::LoadTest {
     // recorded instead of ending the process.
     Startup_InstallHooks();
     Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    GameData_InstallObjectReaders();
+    GameData_InstallChunkReaders();
   }
   void TearDown() override {
     Startup_UnloadGame();

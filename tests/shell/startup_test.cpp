@@ -45,8 +45,9 @@ class StonewakeProcess : public testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  // Runs the real executable with the arguments; standard output and error go to files.
-  ProcessResult Start(const std::vector<std::string>& args) {
+  // Runs the real executable with the arguments and this process's environment plus `env`
+  // ("NAME=value" entries, which win); standard output and error go to files.
+  ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
     std::vector<std::string> argv{SW_STONEWAKE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
@@ -57,9 +58,14 @@ class StonewakeProcess : public testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> envCopy = env;
+    std::vector<char*> envp;
+    for (std::string& e : envCopy) envp.push_back(e.data());
+    for (char** e = environ; *e; ++e) envp.push_back(*e);  // getenv takes the first match
+    envp.push_back(nullptr);
     pid_t pid = 0;
     ProcessResult r;
-    int rc = posix_spawn(&pid, SW_STONEWAKE, &actions, nullptr, raw.data(), environ);
+    int rc = posix_spawn(&pid, SW_STONEWAKE, &actions, nullptr, raw.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0);
     if (rc != 0) return r;
@@ -141,6 +147,16 @@ TEST_F(StonewakeProcess, DamagedOrMissingFileGivesTheLoadersMessageAndFails) {
   ProcessResult missing = Start({"-headless", "-game", (dir / "absent.win").string()});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("Unable to find game!!: "), std::string::npos) << missing.err;
+}
+
+TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
+  // The run's temporary folder is made there at start-up and deleted with what it holds at
+  // shutdown (tests/shell/files_wiring_test.cpp shows both steps in one process).
+  std::filesystem::create_directories(dir / "tmp");
+  datafile::DataFileWriter w;
+  ProcessResult r = Start({"-headless", "-game", Write(w)}, {"TMPDIR=" + (dir / "tmp").string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }
 
 }  // namespace

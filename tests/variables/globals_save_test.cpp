@@ -1,5 +1,5 @@
 // Saving and loading the global variables of a game save.
-#include "tests/support/mem_buffer.h"
+#include "tests/support/value_buffers.h"
 #include "tests/variables/variables_fixture.h"
 
 namespace {
@@ -34,21 +34,22 @@ class GlobalsSaveTest : public VariablesTest {
 TEST_F(GlobalsSaveTest, RoundTripWithFlags) {
   SetGlobals(250, "hero");
   g_GlobalVarFlags[1] = 1;
-  MemBuffer buf;
-  Variable_SaveGlobals(&buf);
+  auto buf = NewValueBuffer();
+  Variable_SaveGlobals(buf.get());
+  EndAndRewind(*buf);
   SetGlobals(0, "nobody");
   g_GlobalVarFlags[1] = 0;
-  ASSERT_TRUE(Variable_LoadGlobals(&buf));
+  ASSERT_TRUE(Variable_LoadGlobals(buf.get()));
   EXPECT_EQ(Globals(), "250/hero");
   EXPECT_TRUE(Variable_IsGlobalVar(kVariableIdBase + 1));
   EXPECT_EQ(g_GlobalVarFlagsLength, 10000);
-  EXPECT_EQ(buf.BytesLeft(), 0u);
+  EXPECT_EQ(buf->BytesLeft(), 0u);
 }
 
 TEST_F(GlobalsSaveTest, RefusesOtherCountsAndChangesNothing) {
   SetGlobals(250, "hero");
-  MemBuffer good;
-  Variable_SaveGlobals(&good);
+  auto good = NewValueBuffer();
+  Variable_SaveGlobals(good.get());
   SetGlobals(1, "kept");
   struct Case {
     const char* what;
@@ -56,13 +57,13 @@ TEST_F(GlobalsSaveTest, RefusesOtherCountsAndChangesNothing) {
   };
   std::vector<Case> cases;
   {
-    MemBuffer b;
-    b.Put<int32_t>(3);  // another global count
-    cases.push_back({"global count", b.bytes});
+    auto b = NewValueBuffer();
+    Put<int32_t>(*b, 3);  // another global count
+    cases.push_back({"global count", UsedBytes(*b)});
   }
   {
     // The flag count claims more flags than the bytes left hold.
-    std::vector<uint8_t> bytes = good.bytes;
+    std::vector<uint8_t> bytes = UsedBytes(*good);
     size_t flagCountAt = bytes.size() - 4 * 10000 - 4;
     int32_t huge = 0x40000000;
     memcpy(bytes.data() + flagCountAt, &huge, 4);
@@ -77,9 +78,8 @@ TEST_F(GlobalsSaveTest, RefusesOtherCountsAndChangesNothing) {
   }
   cases.push_back({"empty", {}});
   for (Case& c : cases) {
-    MemBuffer b;
-    b.bytes = c.bytes;
-    EXPECT_EQ(Reported([&] { EXPECT_FALSE(Variable_LoadGlobals(&b)); }), "Save game format has changed") << c.what;
+    auto b = BufferOfBytes(c.bytes);
+    EXPECT_EQ(Reported([&] { EXPECT_FALSE(Variable_LoadGlobals(b.get())); }), "Save game format has changed") << c.what;
     EXPECT_EQ(Globals(), "1/kept") << c.what;
     EXPECT_EQ(g_GlobalVarFlagsLength, 10000) << c.what;
   }

@@ -1,7 +1,10 @@
 // POSIX implementation of the platform file-system layer.
 #include "platform/fs/fs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
+#include <ftw.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -158,6 +161,122 @@ bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length,
     close(dfd);
   }
   return true;
+}
+
+// ---- folders ----------------------------------------------------------------------------------
+
+int Fs_MakeDirectoryMode(const char* path, unsigned mode) {
+  if (!path || !*path) return EINVAL;
+  return mkdir(path, mode_t(mode)) == 0 ? 0 : errno;
+}
+
+namespace {
+std::string AbsoluteEnvFolder(const char* name) {
+  const char* v = getenv(name);
+  if (!v || v[0] != '/') return std::string();
+  std::string s = v;
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+uint32_t AttributesOf(const struct stat& st, const char* name) {
+  uint32_t a = 0;
+  if (S_ISDIR(st.st_mode))
+    a |= kFsAttrDirectory;
+  else if (S_ISREG(st.st_mode))
+    a |= kFsAttrArchive;
+  else if (!S_ISLNK(st.st_mode))
+    a |= kFsAttrSystem;
+  if (!(st.st_mode & S_IWUSR)) a |= kFsAttrReadOnly;
+  if (name && name[0] == '.') a |= kFsAttrHidden;
+  return a;
+}
+}  // namespace
+
+std::string Fs_TempDirectory() {
+  std::string t = AbsoluteEnvFolder("TMPDIR");
+  return t.empty() ? std::string("/tmp") : t;
+}
+
+std::string Fs_CacheDirectory() {
+  std::string c = AbsoluteEnvFolder("XDG_CACHE_HOME");
+  if (!c.empty()) return c;
+  std::string home = Fs_HomeDirectory();
+  if (home.empty() || home[0] != '/') return std::string();
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  return (home == "/" ? std::string() : home) + "/.cache";
+}
+
+bool Fs_Attributes(const char* path, uint32_t* attributes) {
+  struct stat st;
+  if (!path || !*path || stat(path, &st) != 0) return false;
+  const char* slash = strrchr(path, '/');
+  *attributes = AttributesOf(st, slash ? slash + 1 : path);
+  return true;
+}
+
+bool Fs_FindMatches(const char* folder, const char* pattern, std::vector<FsEntry>& out) {
+  if (!folder || !pattern) return false;
+  DIR* d = opendir(*folder ? folder : ".");
+  if (!d) return false;
+  std::string base = *folder ? folder : ".";
+  if (base.back() != '/') base += '/';
+  while (struct dirent* e = readdir(d)) {
+    const char* n = e->d_name;
+    if (strcmp(n, ".") == 0 || strcmp(n, "..") == 0) continue;
+    if (fnmatch(pattern, n, FNM_CASEFOLD) != 0) continue;
+    struct stat st;
+    if (lstat((base + n).c_str(), &st) != 0) continue;  // gone since the listing
+    out.push_back(FsEntry{n, AttributesOf(st, n)});
+  }
+  closedir(d);
+  return true;
+}
+
+namespace {
+// State of the one tree removal running on this thread (nftw's callback takes no user data).
+thread_local bool t_rootRemoved;
+
+// Unlinks or removes one entry; when the folder holding it refuses (no write permission), the
+// folder is made writable and the step tried once more.
+bool RemoveEntry(const char* path, bool folder) {
+  auto attempt = [&] { return (folder ? rmdir(path) : unlink(path)) == 0; };
+  if (attempt()) return true;
+  if (errno != EACCES && errno != EPERM) return false;
+  std::string parent = ParentOf(path);
+  struct stat st;
+  if (stat(parent.c_str(), &st) != 0 || chmod(parent.c_str(), st.st_mode | S_IWUSR | S_IXUSR) != 0)
+    return false;
+  return attempt();
+}
+
+int RemoveVisit(const char* path, const struct stat* st, int type, struct FTW* ftw) {
+  bool ok;
+  switch (type) {
+    case FTW_DP:
+    case FTW_D:
+    case FTW_DNR: ok = RemoveEntry(path, true); break;
+    case FTW_F:
+      // A read-only file is made writable before it goes, as on systems where that matters.
+      if (st && !(st->st_mode & S_IWUSR)) chmod(path, st->st_mode | S_IWUSR);
+      ok = RemoveEntry(path, false);
+      break;
+    default:  // FTW_SL, FTW_SLN, FTW_NS: the entry itself goes, nothing behind it is touched
+      ok = RemoveEntry(path, false);
+      break;
+  }
+  if (ok && ftw->level == 0) t_rootRemoved = true;
+  return ok ? 0 : 1;
+}
+}  // namespace
+
+bool Fs_RemoveTree(const char* path) {
+  if (!path || !*path) return false;
+  struct stat st;
+  if (lstat(path, &st) != 0) return false;
+  t_rootRemoved = false;
+  nftw(path, RemoveVisit, 16, FTW_DEPTH | FTW_PHYS);
+  return t_rootRemoved;
 }
 
 }  // namespace plat

@@ -1,4 +1,4 @@
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "runtime/files/ini_builtins.h"
+#include "runtime/files/ini/ini_builtins.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
-#include "runtime/files/ini_file.h"
+#include "runtime/files/ini/ini_file.h"
 
 namespace {
 // The one open INI file of the builtins (main thread only).

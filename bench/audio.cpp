@@ -1,0 +1,350 @@
+// Audio mixer benchmark: one mix period of 480 frames (10 ms at 48000 Hz) for a stereo float
+// device, with 1, 32 and 128 playing sources. Every source is a looping 44100 Hz 16-bit mono
+// sound (so it is resampled), placed around the listener (so it is panned) and has its gain
+// flipped between 1 and 0.5 every period (so every period ramps).
+//
+//  - BM_PlainMix: the baseline, the same work in plain std:: loops (linear interpolation,
+//    a per-sample gain ramp into two channels, a copy to the block).
+//  - BM_MixPeriod: the engine's TdAL_MixPeriod and TdAL_AdvanceSources on the test device.
+//    Counters: "budget_ratio", the period's cost as a share of its 10 ms real-time budget
+//    (target: under 0.1 with 128 sources), and "ratio_vs_plain", its cost over the baseline's.
+//
+// Ogg decoding: a 3-minute stereo 44100 Hz music-like file (encoded once at start).
+//  - BM_DecodeOggPlain: the baseline, libvorbisfile alone decoding it into one block.
+//  - BM_DecompressOgg: the engine's DecompressOgg into an AL buffer; "ratio_vs_plain" (target:
+//    at most 1.1).
+//
+// One audio tick with 2,000 sound assets and 128 playing voices (32 of them on 8 moving
+// emitters, every sound's gain ramping):
+//  - BM_PlainTick: the baseline, the same ramps and per-voice gains in plain std:: loops.
+//  - BM_AudioTick: the engine's Audio_Tick; "target_ratio", its cost over the 0.1 ms target
+//    (target: under 1), and "ratio_vs_plain".
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/audio/test/test_output.h"
+#include "runtime/audio/al.h"
+#include "runtime/audio/al_device.h"
+#include "runtime/audio/al_mixer.h"
+#include "runtime/audio/al_records.h"
+#include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/core/audio_tick.h"
+#include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/sound_decoders.h"
+#include "runtime/audio/core/sound_properties.h"
+#include "runtime/audio/core/sound_tables.h"
+#include "runtime/audio/core/voices.h"
+#include "runtime/audio/mix_bus.h"
+#include "tools/soundfile/sound_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int32_t kFrames = 480;
+constexpr int32_t kSourceRate = 44100;
+constexpr int32_t kDeviceRate = 48000;
+constexpr double kBudgetSeconds = 0.010;
+
+std::map<int64_t, double> g_plainSeconds;  // per period, by source count
+
+// The audio library on the test output (no thread: the benchmark mixes itself), with a bus
+// manager; torn down in the order the library needs.
+struct TestOutput {
+  plat::TestAudioBackend backend;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  TestOutput() {
+    backend.endpoint = {kDeviceRate, 2, plat::AudioSampleType::F32};
+    plat::SetAudioOutputBackend(&backend);
+    AudioBusManager_Create();
+    device = alcOpenDevice(nullptr);
+    context = alcCreateContext(device, nullptr);
+    alcMakeContextCurrent(context);
+  }
+  ~TestOutput() {
+    alcCloseDevice(device);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    AudioBusManager_Free();
+    plat::SetAudioOutputBackend(nullptr);
+    TdAL_Reset();
+  }
+};
+
+std::vector<int16_t> Noise(size_t frames, uint32_t seed) {
+  std::vector<int16_t> v(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    v[i] = int16_t(seed >> 16);
+  }
+  return v;
+}
+
+void BM_PlainMix(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const std::vector<int16_t> data = Noise(kSourceRate, 7);
+  std::vector<double> position(static_cast<size_t>(n), 0.0);
+  std::vector<float> left(static_cast<size_t>(n)), right(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double angle = 2 * M_PI * i / n;
+    left[size_t(i)] = float(0.5 * (1 - std::sin(angle)));
+    right[size_t(i)] = float(0.5 * (1 + std::sin(angle)));
+  }
+  std::vector<float> scratch(kFrames), mix(kFrames * 2), block(kFrames * 2);
+  const double step = double(kSourceRate) / kDeviceRate;
+  float from = 1.0f, to = 0.5f;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::fill(mix.begin(), mix.end(), 0.0f);
+    for (int s = 0; s < n; ++s) {
+      double p = position[size_t(s)];
+      for (int f = 0; f < kFrames; ++f) {
+        const size_t i = size_t(p);
+        const float w = float(p - double(i));
+        const float a = data[i] * (1.0f / 32768), b = data[(i + 1) % data.size()] * (1.0f / 32768);
+        scratch[size_t(f)] = (1 - w) * a + w * b;
+        p += step;
+        if (p >= double(data.size())) p -= double(data.size());
+      }
+      position[size_t(s)] = p;
+      float g = from;
+      const float dg = (to - from) / kFrames;
+      for (int f = 0; f < kFrames; ++f) {
+        mix[size_t(f) * 2] += g * left[size_t(s)] * scratch[size_t(f)];
+        mix[size_t(f) * 2 + 1] += g * right[size_t(s)] * scratch[size_t(f)];
+        g += dg;
+      }
+    }
+    std::memcpy(block.data(), mix.data(), mix.size() * sizeof(float));
+    benchmark::DoNotOptimize(block.data());
+    std::swap(from, to);
+  }
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  g_plainSeconds[n] = secs / double(state.iterations());
+  state.SetItemsProcessed(state.iterations() * n * kFrames);
+}
+BENCHMARK(BM_PlainMix)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+void BM_MixPeriod(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TestOutput out;
+  ALCdevice* device = out.device;
+  ALCcontext* context = out.context;
+
+  const std::vector<int16_t> data = Noise(kSourceRate, 7);
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, data.data(), ALsizei(data.size() * 2), kSourceRate);
+  std::vector<ALuint> ids(static_cast<size_t>(n));
+  alGenSources(n, ids.data());
+  std::vector<ALsource*> sources;
+  for (int i = 0; i < n; ++i) {
+    const ALuint s = ids[size_t(i)];
+    const double angle = 2 * M_PI * i / n;
+    alSourcei(s, AL_BUFFER, ALint(buffer));
+    alSourcei(s, AL_LOOPING, 1);
+    alSource3f(s, AL_POSITION, float(5 * std::sin(angle)), 0.0f, float(-5 * std::cos(angle)));
+    alSourcef(s, AL_SAMPLE_OFFSET, float((i * 977) % kSourceRate));
+    alSourcePlay(s);
+    sources.push_back(TdAL_FindSource(context, s));
+  }
+  std::vector<float> block(kFrames * 2);
+  TdAL_MixPeriod(device, block.data(), kFrames, true);  // first mixes start unramped
+  TdAL_AdvanceSources(device, kFrames);
+
+  float gain = 0.5f;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    for (ALsource* s : sources) s->targetGain = gain;  // every source ramps this period
+    TdAL_MixPeriod(device, block.data(), kFrames, true);
+    TdAL_AdvanceSources(device, kFrames);
+    benchmark::DoNotOptimize(block.data());
+    gain = gain == 0.5f ? 1.0f : 0.5f;
+  }
+  const double secs =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double per = secs / double(state.iterations());
+  state.counters["budget_ratio"] = per / kBudgetSeconds;
+  if (g_plainSeconds.count(n)) state.counters["ratio_vs_plain"] = per / g_plainSeconds[n];
+  state.SetItemsProcessed(state.iterations() * n * kFrames);
+
+}
+BENCHMARK(BM_MixPeriod)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+// ---- Ogg decoding ---------------------------------------------------------------------------
+
+const std::vector<uint8_t>& MusicFile() {
+  static const std::vector<uint8_t> file =
+      soundfile::EncodeOgg(soundfile::MusicLike(180 * 44100, 44100, 3), 2, 44100, 0.4f);
+  return file;
+}
+double g_plainDecodeSeconds = 0;
+
+// Standard output goes to /dev/null while it lives (the decoder prints a line per file).
+struct QuietStdout {
+  int saved;
+  QuietStdout() {
+    fflush(stdout);
+    saved = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+  }
+  ~QuietStdout() {
+    fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+  }
+};
+
+void BM_DecodeOggPlain(benchmark::State& state) {
+  const std::vector<uint8_t>& file = MusicFile();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    soundfile::Decoded d = soundfile::DecodeOgg(file);
+    benchmark::DoNotOptimize(d.pcm.data());
+  }
+  g_plainDecodeSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+  state.counters["file_bytes"] = double(file.size());
+}
+BENCHMARK(BM_DecodeOggPlain)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_DecompressOgg(benchmark::State& state) {
+  const std::vector<uint8_t>& file = MusicFile();
+  ALCcontext* context = alcCreateContext(nullptr, nullptr);
+  alcMakeContextCurrent(context);
+  AudioSound sound;
+  sound.name = "mus_bench.ogg";
+  sound.compressed = 1;
+  sound.compressedData = file.data();
+  sound.compressedSize = uint32_t(file.size());
+  double secs = 0;
+  {
+    QuietStdout quiet;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      ALuint b = DecompressOgg(&sound);
+      benchmark::DoNotOptimize(b);
+      alDeleteBuffers(1, &b);
+    }
+    secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  if (g_plainDecodeSeconds > 0) state.counters["ratio_vs_plain"] = secs / double(state.iterations()) / g_plainDecodeSeconds;
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+}
+BENCHMARK(BM_DecompressOgg)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// ---- The audio tick -------------------------------------------------------------------------
+
+constexpr int kAssets = 2000;
+constexpr int kVoices = 128;
+constexpr int kEmitters = 8;
+constexpr int64_t kFrameNs = 16666667;
+constexpr double kTickTarget = 0.0001;
+double g_plainTickSeconds = 0;
+
+void BM_PlainTick(benchmark::State& state) {
+  struct Ramp {
+    float current, start, delta;
+    int64_t startTime, endTime;
+    float inverse;
+  };
+  std::vector<Ramp> ramps(kAssets, Ramp{1, 1, -0.5f, 0, int64_t(1) << 60, 1e-12f});
+  std::vector<float> voiceGain(kVoices, 1.0f), out(kVoices);
+  std::vector<int> soundOf(kVoices);
+  for (int i = 0; i < kVoices; ++i) soundOf[size_t(i)] = (i * 13) % kAssets;
+  int64_t now = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    now += kFrameNs;
+    for (Ramp& r : ramps) {
+      float t = float(now - r.startTime) * r.inverse;
+      t = t < 0 ? 0 : t > 1 ? 1 : t;
+      r.current = t * r.delta + r.start;
+    }
+    for (int i = 0; i < kVoices; ++i) out[size_t(i)] = voiceGain[size_t(i)] * ramps[size_t(soundOf[size_t(i)])].current;
+    benchmark::DoNotOptimize(out.data());
+  }
+  g_plainTickSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+}
+BENCHMARK(BM_PlainTick)->Unit(benchmark::kMicrosecond);
+
+void BM_AudioTick(benchmark::State& state) {
+  TestOutput out;
+  plat::TestAudioBackend& backend = out.backend;
+  AudioCore_ResetState();
+  Audio_CreateSources(kVoices);
+  Audio_CreateListener();
+  Audio_AddGroup("audiogroup_default");
+
+  soundfile::WavSpec wav;
+  wav.rate = 22050;
+  wav.data.assign(22050 * 2, 1);
+  const std::vector<uint8_t> file = soundfile::MakeWav(wav);
+  std::vector<uint8_t> entry(4 + file.size());
+  const uint32_t n = uint32_t(file.size());
+  memcpy(entry.data(), &n, 4);
+  memcpy(entry.data() + 4, file.data(), n);
+  for (int i = 0; i < kAssets; ++i) {
+    const std::string name = "snd_" + std::to_string(i) + ".wav";
+    AudioSoundEntry e{name.c_str(), nullptr, 0, 1.0f, 0, i};
+    AudioSound* s = Audio_GetSound(Audio_AddSoundAsset(e));
+    s->data = entry.data();
+    s->dataSize = n;
+  }
+  Audio_PrepareGroups();
+  for (int i = 0; i < kAssets; ++i) Audio_SetGain(i, 0.5f, 60000);  // every sound ramping
+  for (int e = 0; e < kEmitters; ++e) Audio_CreateEmitter();
+  for (int i = 0; i < kVoices; ++i) {
+    AudioPlayRequest r;
+    r.sound = (i * 13) % kAssets;
+    r.loop = true;
+    r.priority = i;
+    if (i < 4 * kEmitters) {
+      r.kind = 2;
+      r.emitter = i % kEmitters;
+    }
+    Audio_PlaySound(r);
+  }
+  float x = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    backend.now += kFrameNs;
+    for (int e = 0; e < kEmitters; ++e) Audio_SetEmitterPosition(e, x + e, 0, 0);
+    x += 1;
+    Audio_Tick();
+  }
+  const double per =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+  state.counters["target_ratio"] = per / kTickTarget;
+  if (g_plainTickSeconds > 0) state.counters["ratio_vs_plain"] = per / g_plainTickSeconds;
+  int playing = 0;
+  for (const AudioVoice* v : AudioCore().voices) playing += v->active;
+  state.counters["voices_playing"] = playing;
+
+  Audio_StopAll(true);
+  Audio_DeleteSources();
+  Audio_FreeListener();
+  Audio_FreeGroups();
+  Audio_FreeEmitters();
+  Audio_FreeSounds();
+  Audio_FreeVoices();
+  AudioCore_ResetState();
+}
+BENCHMARK(BM_AudioTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,39 @@
+// The voice record: one playing instance of a sound, bound to one source of the audio library
+// (voice i always plays source i). The voice operations (allocation, stealing, start, stop)
+// belong to the audio core; the mix buses route voices through their emitters.
+#pragma once
+#include <cstdint>
+
+#include "runtime/audio/al.h"
+#include "runtime/audio/gain_ramp.h"
+#include "runtime/core/memory.h"
+
+class AudioEmitter;
+
+struct AudioVoice {
+  SW_ENGINE_ALLOC
+  uint8_t active;
+  int32_t stopCountdown;  // 0 none; 1 .. 3 during a soft stop
+  uint8_t streamed;
+  uint8_t stoppedByRequest;
+  int32_t sourceIndex;  // into the source name table, −1 until assigned
+  uint32_t voiceId;
+  int32_t soundId;  // the sound id it plays (asset, buffer sound, queue or stream)
+  float priority;
+  uint8_t loop;
+  GainRamp gain;
+  float startOffset;  // seconds; −1: the sound's own
+  float pitch;
+  uint32_t listenerMask;
+  AudioEmitter* emitter;
+  double loopStart;  // seconds
+  double loopEnd;
+};
+
+// The AL source names of the voices, made when the audio core creates its sources (main
+// thread only).
+extern ALuint* g_AudioSourceNames;
+extern int32_t g_AudioSourceCount;
+
+// The AL source a voice plays, or 0 when it has none.
+ALuint Audio_GetVoiceSource(const AudioVoice* voice);

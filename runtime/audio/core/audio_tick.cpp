@@ -1,0 +1,83 @@
+#include "runtime/audio/core/audio_tick.h"
+
+#include "runtime/audio/al_device.h"
+#include "runtime/audio/al_mixer.h"
+#include "runtime/audio/audio_memory.h"
+#include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/voices.h"
+#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/core/console.h"
+
+namespace {
+
+constexpr int32_t kChannelGroups = 4;
+
+void UpdateRamps(std::vector<AudioSound*>& table, int64_t now) {
+  for (AudioSound* s : table)
+    if (s) s->gain.Update(now);
+}
+
+}  // namespace
+
+void Audio_CreateSources(int32_t count) {
+  AudioCoreState& core = AudioCore();
+  if (count < 0) count = 0;
+  g_AudioSourceCount = count;
+  core.maxVoices = count > 0 ? count - 1 : 0;
+  g_AudioSourceNames = static_cast<ALuint*>(AudioAlloc(uint64_t(count) * sizeof(ALuint)));
+  alGenSources(count, g_AudioSourceNames);
+  if (const ALenum e = alGetError()) StdoutConsole().Output("OpenAL error: %d (%s)\n", e, "Generating AL sources");
+  COggAudio_Get().Init(kChannelGroups, count);
+  core.maxVoices = count;
+}
+
+void Audio_DeleteSources() {
+  if (g_AudioSourceNames) {
+    alDeleteSources(g_AudioSourceCount, g_AudioSourceNames);
+    if (const ALenum e = alGetError()) StdoutConsole().Output("OpenAL error: %d (%s)\n", e, "Deleting AL sources");
+  }
+  AudioFree(g_AudioSourceNames);
+  g_AudioSourceNames = nullptr;
+  g_AudioSourceCount = 0;
+  AudioCore().maxVoices = 0;
+}
+
+void Audio_Tick() {
+  AudioCoreState& core = AudioCore();
+  TdAL_FollowDefaultDevice();
+  PlaybackEndTracker_Get().Collect();
+
+  const int64_t now = Audio_Now();
+  TdAL_StartMixClock(now);
+  TdAL_SetTickTime(now);
+
+  Audio_UpdateGroups(now);
+  Audio_UpdateListener();
+  Audio_CheckALError("Audio_Tick Start");
+
+  COggAudio_Get().Update(core.voices);
+
+  UpdateRamps(core.assets, now);
+  UpdateRamps(core.bufferSounds, now);
+  UpdateRamps(core.queues, now);
+
+  for (AudioVoice* v : core.voices) {
+    if (v->stopCountdown != 0) {
+      ++v->stopCountdown;
+      if (v->stopCountdown == 3)
+        Audio_StopVoice(v, true);
+      else if (v->stopCountdown > 3)
+        v->stopCountdown = 0;
+      continue;
+    }
+    if (!v->active) continue;
+    v->gain.Update(now);
+    Audio_PushVoiceGain(v);
+  }
+
+  Audio_UpdateEmitters();
+  Audio_CheckALError("Audio_Tick End");
+}

@@ -1,0 +1,325 @@
+#include "runtime/audio/core/sound_properties.h"
+
+#include <cmath>
+
+#include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/sound_tables.h"
+#include "runtime/audio/core/voices.h"
+#include "runtime/core/console.h"
+
+namespace {
+
+// Calls f(voice) for every voice whose sound id is the id.
+template <class F>
+void ForVoicesOf(int32_t soundId, F&& f) {
+  for (AudioVoice* v : AudioCore().voices)
+    if (v->soundId == soundId) f(v);
+}
+
+// A voice's settings count only while it plays and has a source.
+bool Settable(const AudioVoice* v) {
+  return v->active && v->stopCountdown <= 0 && Audio_GetVoiceSource(v) != 0;
+}
+
+bool PlayingOrPaused(const AudioVoice* v) {
+  const ALint s = Audio_VoiceSourceState(v);
+  return s == AL_PLAYING || s == AL_PAUSED;
+}
+
+float SoundLength(const AudioVoice* v) {
+  AudioSound* s = Audio_GetSound(v->soundId);
+  return s ? s->GetLength() : -1.0f;
+}
+
+void VoiceSetLoopStart(AudioVoice* v, double seconds) {
+  if (!Settable(v)) return;
+  const double upper = v->loopEnd > 0.0 ? v->loopEnd : double(SoundLength(v));
+  const double want = seconds > 0.0 ? seconds : 0.0;
+  v->loopStart = want < upper ? want : upper;
+  if (v->loopStart < 0.0) v->loopStart = 0.0;
+  if (v->streamed)
+    COggAudio_Get().SetVoiceLoopStart(v->sourceIndex, v->loopStart);
+  else
+    alSourced(Audio_GetVoiceSource(v), AL_LOOP_START, v->loopStart);
+}
+
+void VoiceSetLoopEnd(AudioVoice* v, double seconds) {
+  if (!Settable(v)) return;
+  const double lower = seconds > 0.0 ? v->loopStart : 0.0;
+  const double want = seconds > lower ? seconds : lower;
+  const double len = double(SoundLength(v));
+  v->loopEnd = want < len ? want : len;
+  if (v->loopEnd < 0.0) v->loopEnd = 0.0;
+  if (v->streamed)
+    COggAudio_Get().SetVoiceLoopEnd(v->sourceIndex, v->loopEnd);
+  else
+    alSourced(Audio_GetVoiceSource(v), AL_LOOP_END, v->loopEnd);
+}
+
+}  // namespace
+
+// ---- control -----------------------------------------------------------------------------------
+
+void Audio_StopSound(int32_t id) {
+  if (Audio_IsVoiceId(id)) return Audio_StopVoice(Audio_FindVoice(id), false);
+  ForVoicesOf(id, [](AudioVoice* v) {
+    if (!v->stoppedByRequest) Audio_StopVoice(v, false);
+  });
+}
+
+void Audio_StopAll(bool hard) {
+  for (AudioVoice* v : AudioCore().voices) Audio_StopVoice(v, hard);
+}
+
+void Audio_PauseSound(int32_t id) {
+  if (Audio_IsVoiceId(id)) return Audio_PauseVoice(Audio_FindVoice(id));
+  ForVoicesOf(id, [](AudioVoice* v) { Audio_PauseVoice(v); });
+}
+
+void Audio_ResumeSound(int32_t id) {
+  if (Audio_IsVoiceId(id)) return Audio_ResumeVoice(Audio_FindVoice(id));
+  ForVoicesOf(id, [](AudioVoice* v) { Audio_ResumeVoice(v); });
+}
+
+void Audio_PauseAll() {
+  for (AudioVoice* v : AudioCore().voices)
+    if (v->active) Audio_PauseVoice(v);
+}
+
+void Audio_ResumeAll() {
+  for (AudioVoice* v : AudioCore().voices)
+    if (v->active) Audio_ResumeVoice(v);
+}
+
+// ---- settings ----------------------------------------------------------------------------------
+
+void Audio_SetGain(int32_t id, float gain, int32_t milliseconds) {
+  if (!(gain > 0.0f)) gain = 0.0f;  // NaN counts as 0
+  const int64_t now = Audio_Now();
+  if (Audio_IsVoiceId(id)) {
+    AudioVoice* v = Audio_FindVoice(id);
+    if (!v) return;
+    v->gain.Set(gain, milliseconds, now);
+    if (milliseconds == 0) Audio_PushVoiceGain(v);
+    return;
+  }
+  AudioSound* s = Audio_GetSound(id);
+  if (!s) return;
+  s->gain.Set(gain, milliseconds, now);
+  if (milliseconds == 0) ForVoicesOf(id, [](AudioVoice* v) { Audio_PushVoiceGain(v); });
+}
+
+void Audio_SetPitch(int32_t id, float pitch) {
+  if (!(pitch >= 0.0039f)) pitch = 0.0039f;  // NaN too
+  if (pitch > 256.0f) pitch = 256.0f;
+  if (Audio_IsVoiceId(id)) {
+    AudioVoice* v = Audio_FindVoice(id);
+    if (!v) return;
+    v->pitch = pitch;
+    Audio_PushVoicePitch(v);
+    return;
+  }
+  AudioSound* s = Audio_GetSound(id);
+  if (!s) return;
+  s->pitch = pitch;
+  ForVoicesOf(id, [](AudioVoice* v) { Audio_PushVoicePitch(v); });
+}
+
+void Audio_SetListenerMask(int32_t id, uint32_t mask) {
+  if (!Audio_IsVoiceId(id)) return;
+  AudioVoice* v = Audio_FindVoice(id);
+  if (!v) return;
+  v->listenerMask = mask;
+  alSourceListenerMask(Audio_GetVoiceSource(v), mask);
+}
+
+void Audio_SetTrackPosition(int32_t id, float seconds) {
+  const float position = seconds > 0.0f ? seconds : 0.0f;
+  if (Audio_IsQueueId(id)) {
+    StdoutConsole().Output("Error: audio_sound_set_track_position not supported on sound queues.\n");
+    return;
+  }
+  if (id < 0) return;
+  if (!Audio_IsVoiceId(id)) {
+    AudioSound* s = Audio_GetSound(id);
+    if (s && Audio_GetLength(id) > position) s->startOffset = position;
+    return;
+  }
+  AudioVoice* v = Audio_FindVoice(id);
+  if (!v) return;
+  if (v->streamed) return COggAudio_Get().SeekVoice(v->sourceIndex, position);
+  if (!PlayingOrPaused(v)) return;
+  alSourcef(Audio_GetVoiceSource(v), AL_SEC_OFFSET, position);
+  Audio_CheckALError("Set track position failed");
+}
+
+void Audio_SetLoop(int32_t id, bool loop) {
+  if (!Audio_IsVoiceId(id)) return;
+  AudioVoice* v = Audio_FindVoice(id);
+  if (!v || Audio_IsQueueId(v->soundId) || !Settable(v)) return;
+  v->loop = loop ? 1 : 0;
+  if (v->streamed)
+    COggAudio_Get().SetVoiceLoop(v->sourceIndex, loop);
+  else
+    alSourcei(Audio_GetVoiceSource(v), AL_LOOPING, loop ? 1 : 0);
+}
+
+void Audio_SetLoopStart(int32_t id, double seconds) {
+  if (Audio_IsVoiceId(id)) {
+    AudioVoice* v = Audio_FindVoice(id);
+    if (v && !Audio_IsQueueId(v->soundId)) VoiceSetLoopStart(v, seconds);
+    return;
+  }
+  AudioSound* s = Audio_GetSound(id);
+  if (!s || s->isQueue) return;
+  s->SetLoopStart(seconds);
+  const double start = s->loopStart;
+  ForVoicesOf(id, [start](AudioVoice* v) { VoiceSetLoopStart(v, start); });
+}
+
+void Audio_SetLoopEnd(int32_t id, double seconds) {
+  if (Audio_IsVoiceId(id)) {
+    AudioVoice* v = Audio_FindVoice(id);
+    if (v && !Audio_IsQueueId(v->soundId)) VoiceSetLoopEnd(v, seconds);
+    return;
+  }
+  AudioSound* s = Audio_GetSound(id);
+  if (!s || s->isQueue) return;
+  s->SetLoopEnd(seconds);
+  const double end = s->loopEnd;
+  ForVoicesOf(id, [end](AudioVoice* v) { VoiceSetLoopEnd(v, end); });
+}
+
+// ---- queries -----------------------------------------------------------------------------------
+
+bool Audio_Exists(int32_t id) {
+  if (!Audio_IsVoiceId(id)) return Audio_GetSound(id) != nullptr;
+  const AudioVoice* v = Audio_FindVoice(id);
+  return v && Audio_IsVoicePlaying(v);
+}
+
+bool Audio_IsPlaying(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    return v && Audio_IsVoicePlaying(v);
+  }
+  for (const AudioVoice* v : AudioCore().voices)
+    if (v->soundId == id && v->stopCountdown == 0 && Audio_IsVoicePlaying(v)) return true;
+  return false;
+}
+
+bool Audio_IsPaused(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    return v && Audio_VoiceSourceState(v) == AL_PAUSED;
+  }
+  for (const AudioVoice* v : AudioCore().voices)
+    if (v->soundId == id && v->active && Audio_VoiceSourceState(v) == AL_PAUSED) return true;
+  return false;
+}
+
+float Audio_GetGain(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    return v ? v->gain.Get() : 0.0f;
+  }
+  const AudioSound* s = Audio_GetSound(id);
+  return s ? s->gain.Get() : 0.0f;
+}
+
+float Audio_GetPitch(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    return v ? v->pitch : 1.0f;
+  }
+  const AudioSound* s = Audio_GetSound(id);
+  return s ? s->pitch : 1.0f;
+}
+
+uint32_t Audio_GetListenerMask(int32_t id) {
+  if (!Audio_IsVoiceId(id)) return 1;
+  const AudioVoice* v = Audio_FindVoice(id);
+  return v ? v->listenerMask : 1;
+}
+
+int32_t Audio_GetGroup(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    if (!v) return -1;
+    id = v->soundId;
+  }
+  const AudioSound* s = Audio_GetSound(id);
+  return s ? s->group : -1;
+}
+
+const char* Audio_GetName(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    if (!v) return nullptr;
+    id = v->soundId;
+  }
+  return Audio_GetAssetName(id);
+}
+
+int32_t Audio_GetType(int32_t id) {
+  const AudioSound* s = Audio_GetSound(id);
+  return s ? (s->streamed ? 1 : 0) : -1;
+}
+
+float Audio_GetLength(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    if (!v) return -1.0f;
+    id = v->soundId;
+  }
+  AudioSound* s = Audio_GetSound(id);
+  return s ? s->GetLength() : -1.0f;
+}
+
+float Audio_GetTrackPosition(int32_t id) {
+  const AudioVoice* v = nullptr;
+  if (Audio_IsVoiceId(id)) {
+    v = Audio_FindVoice(id);
+  } else if (Audio_IsQueueId(id)) {
+    v = Audio_FindVoiceForSound(id);
+  } else if (id >= 0) {
+    const AudioSound* s = Audio_GetSound(id);
+    return s ? s->startOffset : 0.0f;
+  }
+  if (!v) return 0.0f;
+  AudioSound* sound = Audio_GetSound(v->soundId);
+  if (!sound) return 0.0f;
+  if (!v->streamed) {
+    float seconds = 0.0f;
+    alGetSourcef(Audio_GetVoiceSource(v), AL_SEC_OFFSET, &seconds);
+    return seconds;
+  }
+  // A streamed voice's position comes from the buffer marks of its streaming channel; no
+  // channel group runs without the streaming side, so there is none to read.
+  return 0.0f;
+}
+
+bool Audio_GetLoop(int32_t id) {
+  if (!Audio_IsVoiceId(id)) return false;
+  const AudioVoice* v = Audio_FindVoice(id);
+  return v && Settable(v) && v->loop;
+}
+
+double Audio_GetLoopStart(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    return v && Settable(v) ? v->loopStart : 0.0;
+  }
+  const AudioSound* s = Audio_GetSound(id);
+  return s ? s->loopStart : 0.0;
+}
+
+double Audio_GetLoopEnd(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    return v && Settable(v) ? v->loopEnd : 0.0;
+  }
+  const AudioSound* s = Audio_GetSound(id);
+  return s ? s->loopEnd : 0.0;
+}

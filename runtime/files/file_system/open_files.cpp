@@ -1,0 +1,217 @@
+#include "runtime/files/file_system/open_files.h"
+
+#include <cstring>
+
+#include "runtime/code/error.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/console.h"
+#include "runtime/files/file_system/file_ops.h"
+#include "runtime/files/file_system/load_save_file.h"
+#include "runtime/files/path_utils.h"
+#include "runtime/files/save_area.h"
+
+namespace {
+struct TextSlot {
+  char* path;
+  LoadSaveFile* file;
+  int32_t state;
+};
+struct BinarySlot {
+  char* path;
+  int32_t mode;
+  LoadSaveFile* file;
+  bool open;
+};
+
+TextSlot g_text[kOpenFileSlots];
+BinarySlot g_binary[kOpenFileSlots];
+
+bool InRange(int32_t handle) { return handle >= 1 && handle < kOpenFileSlots; }
+
+template <typename Slot, typename Free>
+int32_t FreeSlot(Slot (&table)[kOpenFileSlots], Free isFree) {
+  for (int32_t i = 1; i < kOpenFileSlots; ++i)
+    if (isFree(table[i])) return i;
+  Error_Report("Cannot open another file (maximum exceeded).");
+  return -1;
+}
+
+int32_t FreeTextSlot() {
+  return FreeSlot(g_text, [](const TextSlot& s) { return s.state == eTextFile_Closed; });
+}
+
+int32_t FreeBinarySlot() {
+  return FreeSlot(g_binary, [](const BinarySlot& s) { return !s.open; });
+}
+
+int32_t OpenTextSlot(int32_t slot, const std::string& path, const char* mode, int32_t state) {
+  LoadSaveFile* file = path.empty() ? nullptr : LoadSaveFile_Open(path.c_str(), mode);
+  if (!file) {
+    OutputConsole().Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+    return -1;
+  }
+  g_text[slot] = TextSlot{MemoryManager_StrDup(path.c_str()), file, state};
+  return slot;
+}
+}  // namespace
+
+// ---- text files -------------------------------------------------------------------------------
+
+int32_t TextFile_OpenRead(const char* name) {
+  int32_t slot = FreeTextSlot();
+  if (slot < 0) return -1;
+  std::string path = File_ResolveExisting(name);
+  if (path.empty()) {
+    OutputConsole().Output("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
+    return -1;
+  }
+  return OpenTextSlot(slot, path, "rt", eTextFile_Reading);
+}
+
+int32_t TextFile_OpenWrite(const char* name) {
+  int32_t slot = FreeTextSlot();
+  if (slot < 0) return -1;
+  std::string path = File_ResolveSave(name);
+  if (!path.empty()) File_CreateParentDirectories(path.c_str());
+  return OpenTextSlot(slot, path, "w", eTextFile_Writing);
+}
+
+int32_t TextFile_OpenAppend(const char* name) {
+  int32_t slot = FreeTextSlot();
+  if (slot < 0) return -1;
+  std::string path = File_ResolveSave(name);
+  if (!path.empty() && !LoadSave_SaveFileExists(name) && LoadSave_FileExists(name)) {
+    // Appending to a game file: the save area gets a copy of it first; the bundle copy is
+    // never written.
+    int32_t length = 0;
+    if (uint8_t* data = LoadSave_ReadBundleFile(name, &length)) {
+      LoadSave_WriteSaveFile(name, data, length);
+      MM_FREE(data);
+    }
+  }
+  if (!path.empty()) File_CreateParentDirectories(path.c_str());
+  return OpenTextSlot(slot, path, "a+", eTextFile_Writing);
+}
+
+int32_t TextFile_OpenFromString(const char* text, int32_t length) {
+  int32_t slot = FreeTextSlot();
+  if (slot < 0) return -1;
+  g_text[slot] = TextSlot{MemoryManager_StrDup("FileFromString"),
+                          LoadSaveFile_OverBytes(text, length), eTextFile_Reading};
+  return slot;
+}
+
+void TextFile_Close(int32_t handle) {
+  if (!InRange(handle)) {
+    Error_Report("Trying to close text file that has not been opened.");
+    return;
+  }
+  TextSlot& s = g_text[handle];
+  if (s.state == eTextFile_Closed) return;
+  LoadSaveFile* file = s.file;
+  MM_FREE(s.path);
+  s = TextSlot{};
+  if (file) file->Close();
+}
+
+LoadSaveFile* TextFile_ForReading(int32_t handle) {
+  if (!InRange(handle) || g_text[handle].state != eTextFile_Reading) {
+    Error_Report("File is not opened for reading.");
+    return nullptr;
+  }
+  return g_text[handle].file;
+}
+
+LoadSaveFile* TextFile_ForWriting(int32_t handle) {
+  if (!InRange(handle) || g_text[handle].state != eTextFile_Writing) {
+    Error_Report("File not opened for writing.");
+    return nullptr;
+  }
+  return g_text[handle].file;
+}
+
+// ---- binary files -----------------------------------------------------------------------------
+
+namespace {
+const char* BinaryModeLetters(int32_t mode) {
+  return mode == eBinaryFile_Read ? "rb" : (mode == eBinaryFile_Write ? "wb" : "rw");
+}
+
+void CloseBinaryFile(BinarySlot& s) {
+  LoadSaveFile* file = s.file;
+  s.file = nullptr;
+  if (file) file->Close();
+}
+}  // namespace
+
+int32_t BinaryFile_Open(const char* name, int32_t mode) {
+  int32_t slot = FreeBinarySlot();
+  if (slot < 0) return -1;
+  std::string path = File_ResolveExisting(name);
+  if (path.empty()) path = File_ResolveSave(name);
+  LoadSaveFile* file = nullptr;
+  if (!path.empty()) {
+    if (mode != eBinaryFile_Read) File_CreateParentDirectories(path.c_str());
+    file = LoadSaveFile_Open(path.c_str(), BinaryModeLetters(mode));
+  }
+  if (!file) {
+    OutputConsole().Output("Error opening binary file %s\n", name ? name : "");
+    return -1;
+  }
+  g_binary[slot] = BinarySlot{MemoryManager_StrDup(path.c_str()), mode, file, true};
+  return slot;
+}
+
+void BinaryFile_Rewrite(int32_t handle) {
+  if (!InRange(handle) || !g_binary[handle].open) {
+    Error_Report("Trying to rewrite unopened file.");
+    return;
+  }
+  BinarySlot& s = g_binary[handle];
+  CloseBinaryFile(s);
+  s.file = LoadSaveFile_Open(s.path, "wb+");
+  s.mode = eBinaryFile_Write;
+  if (s.file) s.file->Seek(0, 0);
+}
+
+void BinaryFile_Close(int32_t handle) {
+  if (!InRange(handle) || !g_binary[handle].open) {
+    Error_Report("Trying to close unopened file.");
+    return;
+  }
+  BinarySlot& s = g_binary[handle];
+  CloseBinaryFile(s);
+  MM_FREE(s.path);
+  s = BinarySlot{};
+}
+
+LoadSaveFile* BinaryFile_Get(int32_t handle, int32_t* mode) {
+  if (!InRange(handle) || !g_binary[handle].open || !g_binary[handle].file) {
+    Error_Report("File is not opened.");
+    return nullptr;
+  }
+  if (mode) *mode = g_binary[handle].mode;
+  return g_binary[handle].file;
+}
+
+void File_CloseAllBinary() {
+  for (BinarySlot& s : g_binary) {
+    if (!s.open) continue;
+    CloseBinaryFile(s);
+    MM_FREE(s.path);
+    s = BinarySlot{};
+  }
+}
+
+void File_ResetTables() {
+  for (TextSlot& s : g_text) {
+    delete s.file;
+    MM_FREE(s.path);
+    s = TextSlot{};
+  }
+  for (BinarySlot& s : g_binary) {
+    delete s.file;
+    MM_FREE(s.path);
+    s = BinarySlot{};
+  }
+}

@@ -1,0 +1,169 @@
+// The data file's SOND, AUDO and AGRP chunks read through the start-up's loading, a group file
+// beside the data file, and data files whose audio chunks point outside themselves.
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "runtime/audio/core/audio_chunks.h"
+#include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
+#include "runtime/files/save_area.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/startup.h"
+#include "tests/audio/core_fixture.h"
+#include "tests/data/load_fixture.h"
+#include "tools/datafile/writer_audio.h"
+
+namespace {
+
+using datafile::AudioDataSpec;
+using datafile::SoundSpec;
+
+class AudioChunkTest : public AudioCoreTest {
+ protected:
+  void SetUp() override {
+    AudioCoreTest::SetUp();
+    dir = std::filesystem::temp_directory_path() /
+          ("sw_audio_" + std::to_string(std::random_device{}()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir);
+    // The product's wiring: the start-up's hook tables, chunk readers and preparation steps.
+    LoadGame_Free();
+    LoadGame_ResetHooks();
+    Startup_InstallHooks();
+    GameData_InstallChunkReaders();
+    Startup_ResetSteps();
+    Data_Hooks().exitProcess = [](int) {};
+    Data_Hooks().messageBox = [](const char*) {};
+    Runner_StartupFlags() = RunnerStartupFlags{};
+    GeneralInfo_Get() = GeneralInfo{};
+    Options_SetDefaults();
+    LoadSave_SetBundleDirectory(dir.string().c_str());
+  }
+  void TearDown() override {
+    Audio_StopAll(true);
+    Startup_UnloadGame();
+    LoadGame_ResetHooks();
+    Startup_InstallHooks();
+    LoadSave_Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    AudioCoreTest::TearDown();
+  }
+
+  // Loads the file through the start-up's sequence (the loader's passes and the game's
+  // preparation).
+  bool LoadBytes(const std::vector<uint8_t>& bytes) {
+    const std::string path = (dir / "data.win").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    Runner_StartupFlags().gamePath = path;
+    ProgressConsole().StartCapture();
+    DebugConsole().StartCapture();
+    const bool ok = Startup_LoadGame();
+    ProgressConsole().TakeCapture();
+    DebugConsole().TakeCapture();
+    return ok;
+  }
+
+  // A game with groups "audiogroup_default" and "music", five sound entries (one an empty slot,
+  // one streamed from a file that exists and one from a file that does not), AUDO data for
+  // group 0 and a group file for group 1.
+  datafile::DataFileWriter Game() {
+    datafile::DataFileWriter w;
+    soundfile::WavSpec wav;
+    wav.rate = 8000;
+    wav.data.assign(1600, 3);
+    wavBytes = soundfile::MakeWav(wav);
+    datafile::AddSounds(w, {{true, "snd_click.wav", 0, 0.5f, 0, 0},
+                            {false},
+                            {true, "mus_stream.ogg", 100, 1.0f, 0, 0},
+                            {true, "mus_missing.ogg", 100, 1.0f, 0, 0},
+                            {true, "snd_step.wav", 0, 1.0f, 1, 0}});
+    datafile::AddAudioGroups(w, {"audiogroup_default", "music"});
+    datafile::AddAudioData(w, {{true, wavBytes}});
+    std::ofstream((dir / "mus_stream.ogg").string(), std::ios::binary) << "not read here";
+    EXPECT_TRUE(datafile::WriteAudioGroupFile((dir / "data.win").string(), 1, {{true, wavBytes}}));
+    return w;
+  }
+
+  std::filesystem::path dir;
+  std::vector<uint8_t> wavBytes;
+};
+
+TEST_F(AudioChunkTest, AWriterBuiltGameLoadsItsSoundsAndGroups) {
+  Printed([&] { ASSERT_TRUE(LoadBytes(Game().Build())); });
+  EXPECT_STREQ(Error_LastReport(),
+               ("Failed to find streamed sound with path '" + (dir / "mus_missing.ogg").string() + "'\n").c_str());
+  // The empty slot and the missing stream add nothing: later sounds take lower indices.
+  EXPECT_EQ(Audio_GetSoundCount(), 3);
+  EXPECT_STREQ(Audio_GetAssetName(0), "snd_click");
+  EXPECT_STREQ(Audio_GetAssetName(1), "mus_stream");
+  EXPECT_STREQ(Audio_GetAssetName(2), "snd_step");
+  EXPECT_EQ(Audio_GetSound(1)->filePath, (dir / "mus_stream.ogg").string());
+  EXPECT_EQ(Audio_GetType(1), 1);
+  EXPECT_EQ(Audio_GetGain(0), 0.5f);
+  EXPECT_EQ(Audio_GetGroupCount(), 2);
+  EXPECT_STREQ(Audio_GetGroupName(1), "music");
+  EXPECT_EQ(Audio_GetGroupSoundCount(1), 1);
+  // Group 0's data came from the data file and is ready.
+  EXPECT_NEAR(Audio_GetLength(0), 0.1, 1e-6);
+  EXPECT_GT(Play(0), 0);
+  EXPECT_EQ(Printed([this] { EXPECT_EQ(Play(2), -1); }),
+            "Error: Audio group for snd_step (1) is not loaded\n");
+
+  // Group 1 from its file beside the data file.
+  int32_t size = 0;
+  uint8_t* bytes = LoadSave_ReadBundleFile("audiogroup1.dat", &size);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(Printed([&] { ASSERT_TRUE(Audio_ReadGroupFile("audiogroup1.dat", 1, bytes, uint32_t(size))); }),
+            "Audio group 1 -> Loading...\n");
+  const AudioGroup* g = AudioCore().groups[1];
+  for (int i = 0; i < 5000 && !g->loaderDone.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Printed([this] { Tick(); });
+  EXPECT_TRUE(Audio_IsGroupLoaded(1));
+  EXPECT_GT(Play(2), 0);
+
+  // The start-up's unload frees the sounds and the groups, the group file's bytes with them.
+  Audio_StopAll(true);
+  Startup_UnloadGame();
+  EXPECT_EQ(Audio_GetSoundCount(), 0);
+  EXPECT_EQ(Audio_GetGroupCount(), 0);
+  EXPECT_EQ(Audio_PopFreedGroupData(), nullptr);
+}
+
+TEST_F(AudioChunkTest, AudioChunksPointingOutsideTheFileFailTheLoad) {
+  const std::vector<uint8_t> good = Game().Build();
+  const size_t sond = datatest::FindChunk(good, "SOND");
+  const size_t audo = datatest::FindChunk(good, "AUDO");
+  const size_t agrp = datatest::FindChunk(good, "AGRP");
+  const uint32_t sound0 = datatest::GetU32(good.data() + sond + 4);
+  const uint32_t data0 = datatest::GetU32(good.data() + audo + 4);
+  const uint32_t group0 = datatest::GetU32(good.data() + agrp + 4);
+  const uint32_t size = uint32_t(good.size());
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"sound count", sond, 1000, "Data file chunk SOND: sound count 1000 does not fit in the chunk"},
+      {"sound entry", sond + 4, size - 8, "Data file chunk SOND: sound 0: the entry at offset"},
+      {"sound name", sound0 + 12, size + 5, "Data file chunk SOND: sound 0: the name at offset"},
+      {"audio data count", audo, 0x40000000, "Data file chunk AUDO: audio data count 1073741824 does not fit"},
+      {"audio data length", data0, 0xFFFFFFF0, "Data file chunk AUDO: audio data 0: the entry at offset"},
+      {"audio data entry", audo + 4, size - 2, "Data file chunk AUDO: audio data 0: the entry at offset"},
+      {"group entry", agrp + 4, size, "Data file chunk AGRP: audio group 0: the entry at offset"},
+      {"group name", group0, size + 10, "Data file chunk AGRP: audio group 0: the name at offset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bad = good;
+    datatest::PatchU32(bad, c.at, c.value);
+    Printed([&] { EXPECT_FALSE(LoadBytes(bad)); });
+    EXPECT_EQ(LoadGame_LastError().rfind(c.error, 0), 0u) << LoadGame_LastError();
+    Startup_UnloadGame();
+  }
+}
+
+}  // namespace
