@@ -1,9 +1,11 @@
 // Language builtins against plain std:: code doing the same work in the same run:
-// string_replace_all and string_split on a 1 MB text, and a million irandom draws.
+// string_replace_all and string_split on a 1 MB text, a million irandom draws, 100,000
+// array_push calls one value at a time, and array_sort of 100,000 numbers.
 #include "runtime/language/language.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
+#include "runtime/core/array.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
@@ -214,6 +217,82 @@ void BM_IRandom_StdMt19937(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kDraws);
 }
+constexpr int kElements = 100000;
+
+void BM_ArrayPush_Builtin(benchmark::State& state) {
+  Setup();
+  int id = BuiltinId("array_push");
+  for (auto _ : state) {
+    RValue array;
+    array.ConstructUndefined();
+    Objects().createArray(&array, 0);
+    RValue value;
+    RValue r;
+    r.ConstructUndefined();
+    RValue* argv[] = {&array, &value};
+    for (int i = 0; i < kElements; ++i) {
+      value.ConstructFromDouble(i);
+      Code_CallBuiltin(nullptr, nullptr, &r, 2, id, argv);
+    }
+    benchmark::DoNotOptimize(array.pArray->items);
+    array.SetUndefined();
+    GC_Collect();  // frees the array, as the baseline frees its vector
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kElements);
+}
+
+void BM_ArrayPush_StdVector(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<RValue> values;
+    RValue value;
+    for (int i = 0; i < kElements; ++i) {
+      value.ConstructFromDouble(i);
+      values.push_back(value);
+    }
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kElements);
+}
+
+// The same 100,000 numbers in a scrambled order for both sorts.
+double Scrambled(int i) { return double((int64_t(i) * 7919) % kElements); }
+
+void BM_ArraySort_Builtin(benchmark::State& state) {
+  Setup();
+  int id = BuiltinId("array_sort");
+  for (auto _ : state) {
+    state.PauseTiming();
+    RValue array;
+    array.ConstructUndefined();
+    Objects().createArray(&array, kElements);
+    for (int i = 0; i < kElements; ++i) array.pArray->items[i].ConstructFromDouble(Scrambled(i));
+    RValue ascending;
+    ascending.ConstructFromBool(true);
+    RValue r;
+    r.ConstructUndefined();
+    RValue* argv[] = {&array, &ascending};
+    state.ResumeTiming();
+    Code_CallBuiltin(nullptr, nullptr, &r, 2, id, argv);
+    benchmark::DoNotOptimize(array.pArray->items);
+    state.PauseTiming();
+    array.SetUndefined();
+    GC_Collect();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kElements);
+}
+
+void BM_ArraySort_StdSort(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<double> values(kElements);
+    for (int i = 0; i < kElements; ++i) values[size_t(i)] = Scrambled(i);
+    state.ResumeTiming();
+    std::sort(values.begin(), values.end());
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kElements);
+}
 }  // namespace
 
 BENCHMARK(BM_ReplaceAll_Builtin)->Unit(benchmark::kMicrosecond);
@@ -224,5 +303,9 @@ BENCHMARK(BM_Split_StringRecordsOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IRandom_DirectEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IRandom_Builtin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IRandom_StdMt19937)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayPush_Builtin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayPush_StdVector)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArraySort_Builtin)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArraySort_StdSort)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

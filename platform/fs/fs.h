@@ -32,10 +32,15 @@ std::string Fs_HomeDirectory();
 bool Fs_FileSize(const char* path, uint64_t* size);
 
 // Replaces the file at path with the given bytes so that at every moment the path holds
-// either the old file or the whole new one: the bytes go to "<path>.tmp" beside it, are
-// flushed to the disk, and the temporary file is renamed over the target. Every write, the
-// flush and the close are checked; on any failure the temporary file is removed, the old file
-// is left as it was and false is returned. errorOut (optional) receives the failing step.
+// either the old file or the whole new one: the bytes go to a scratch file beside it, are
+// flushed to the disk, and the scratch file is renamed over the target. The scratch file gets a
+// fresh name ("<name>.<random>.tmp") and is created exclusively, never through a symbolic link,
+// so no existing file (a link, or a game's own "<name>.tmp") is opened, written or removed; it
+// is made and renamed inside the folder as it was opened, so the target's folder cannot be
+// swapped in between. The last component itself is replaced as a directory entry (a link there
+// is replaced, never followed). Every write, the flush and the close are checked; on any
+// failure the scratch file is removed, the old file is left as it was and false is returned.
+// errorOut (optional) receives the failing step.
 bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length, std::string* errorOut);
 
 // ---- folders ----------------------------------------------------------------------------------

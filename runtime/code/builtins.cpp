@@ -37,6 +37,12 @@ void BuiltinFunction_RegisterTable(const BuiltinFunctionEntry* table, int count)
     BuiltinFunction_Register(table[i].name, table[i].routine, table[i].argc, 0);
 }
 
+const BuiltinFunctionEntry* BuiltinTable_Find(BuiltinTable table, const char* name) {
+  for (int i = 0; i < table.count; ++i)
+    if (strcmp(table.entries[i].name, name) == 0) return &table.entries[i];
+  return nullptr;
+}
+
 bool BuiltinFunction_Find(const char* name, int* outId) {
   *outId = -1;
   if (name == nullptr || name[0] == '\0') return false;

@@ -12,6 +12,21 @@ template <int N>
 inline void BuiltinFunction_RegisterTable(const BuiltinFunctionEntry (&table)[N]) {
   BuiltinFunction_RegisterTable(table, N);
 }
+// A family's table as a value, for a registration that orders the entries of several tables.
+struct BuiltinTable {
+  const BuiltinFunctionEntry* entries;
+  int count;
+};
+template <int N>
+constexpr BuiltinTable BuiltinTable_Of(const BuiltinFunctionEntry (&table)[N]) {
+  return BuiltinTable{table, N};
+}
+inline void BuiltinFunction_RegisterTable(BuiltinTable table) {
+  BuiltinFunction_RegisterTable(table.entries, table.count);
+}
+// The entry of the table named `name`, or null.
+const BuiltinFunctionEntry* BuiltinTable_Find(BuiltinTable table, const char* name);
+
 bool BuiltinFunction_Find(const char* name, int* outId);
 void BuiltinFunction_Get(int index, const char** outName, TRoutine* outRoutine, int* outArgc);
 void BuiltinFunction_Replace(const char* name, TRoutine routine);

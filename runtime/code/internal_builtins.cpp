@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/code/arguments.h"
+#include "runtime/code/builtin_result.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
@@ -25,11 +26,6 @@ namespace {
 
 constexpr int32_t kStaticsInitialisedId = 99999;
 
-inline void SetObjectResult(RValue& result, TdObjectBase* obj) {
-  RValue::FreeIfOwning(result);
-  result.ConstructFromObject(obj);
-  result.flags = 0;
-}
 inline bool HiddenName(const char* name) { return name && name[0] == '@' && name[1] == '@'; }
 
 // Bytecode try/catch records belong to the interpreter, which replaces these entries
@@ -62,11 +58,11 @@ void F_Null(RValue& result, CInstance*, CInstance*, int, RValue*) {
   result.kind = VALUE_NULL;
 }
 void F_NullObject(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  SetObjectResult(result, nullptr);
+  Builtin_ResultObject(result, nullptr);
 }
 void F_GetInstance(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
   int id = argc > 0 ? TdGI32(args, 0) : -4;
-  SetObjectResult(result,
+  Builtin_ResultObject(result,
                   reinterpret_cast<TdObjectBase*>(Code_Hooks().instanceForTarget(self, other, id)));
 }
 
@@ -224,13 +220,13 @@ json_object* Struct_ToJsonObject(TdObjectBase* st) {
 // ---- the builtins --------------------------------------------------------------------------------
 
 void F_This(RValue& result, CInstance* self, CInstance*, int, RValue*) {
-  SetObjectResult(result, reinterpret_cast<TdObjectBase*>(self));
+  Builtin_ResultObject(result, reinterpret_cast<TdObjectBase*>(self));
 }
 void F_Other(RValue& result, CInstance*, CInstance* other, int, RValue*) {
-  SetObjectResult(result, reinterpret_cast<TdObjectBase*>(other));
+  Builtin_ResultObject(result, reinterpret_cast<TdObjectBase*>(other));
 }
 void F_Global(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  SetObjectResult(result, GC_GlobalObject());
+  Builtin_ResultObject(result, GC_GlobalObject());
 }
 
 void F_TypeOf(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -1,6 +1,7 @@
 // Script arrays: records, their collected holders, element access with growth and copy-on-write.
 #include "runtime/core/array.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -22,13 +23,6 @@ TdObjectBase* BarrierHolder() {
   return h ? h : GC_GlobalObject();
 }
 
-void Grow(ArrayRecord* rec, int32_t newLength) {
-  int32_t old = rec->length;
-  rec->items = static_cast<RValue*>(MM_REALLOC(rec->items, sizeof(RValue) * size_t(newLength)));
-  // Grown elements read as real 0.
-  memset(static_cast<void*>(rec->items + old), 0, sizeof(RValue) * size_t(newLength - old));
-  rec->length = newLength;
-}
 
 // Makes `v` (already released) a new empty array value, with the barrier from `holder`.
 ArrayRecord* MakeEmptyArray(RValue* v, TdObjectBase* holder) {
@@ -48,6 +42,25 @@ void CopyOnWrite(RValue* value, bool onlyWhenShared) {
   GC_WriteBarrier(BarrierHolder(), copy->owner);
 }
 }  // namespace
+
+bool Array_Grow(ArrayRecord* rec, int64_t newLength) {
+  const int32_t old = rec->length;
+  if (newLength <= old) return true;
+  if (newLength > INT32_MAX) return false;
+  const size_t need = sizeof(RValue) * size_t(newLength);
+  if (MemoryManager_BlockSize(rec->items) < need) {
+    // Room for half as many again as the array holds, so a run of appends reallocates a
+    // logarithmic number of times instead of once per element.
+    int64_t capacity = std::max<int64_t>(newLength, std::min<int64_t>(int64_t(old) + old / 2, INT32_MAX));
+    void* p = MM_REALLOC(rec->items, sizeof(RValue) * size_t(capacity));
+    if (!p) return false;
+    rec->items = static_cast<RValue*>(p);
+  }
+  // Grown elements read as real 0 (the block may hold old bytes past the length).
+  memset(static_cast<void*>(rec->items + old), 0, sizeof(RValue) * size_t(newLength - old));
+  rec->length = int32_t(newLength);
+  return true;
+}
 
 void ArrayIndexError_Set(int32_t index, int32_t length) {
   g_ArrayIndexError = ArrayIndexError{true, index, 0, length, -1};
@@ -155,7 +168,7 @@ RValue* Array_WriteRef(RValue* value, int32_t index) {
     Error_Report("Unable to write to immutable array");
     return nullptr;
   }
-  if (index >= rec->length) Grow(rec, index + 1);
+  if (index >= rec->length && !Array_Grow(rec, int64_t(index) + 1)) return nullptr;
   if (index < 0) return nullptr;
   return &rec->items[index];
 }
@@ -220,7 +233,7 @@ void Array_SetElement(RValue* arrayValue, RValue* newValue, TdObjectBase* self, 
   if (index >= rec->length) {
     RValue* oldItems = rec->items;
     int32_t oldLength = rec->length;
-    Grow(rec, index + 1);
+    if (!Array_Grow(rec, int64_t(index) + 1)) return;
     if (oldItems && newValue >= oldItems && newValue < oldItems + oldLength)
       newValue = rec->items + (newValue - oldItems);
   }
@@ -303,7 +316,7 @@ bool Variable_ReadIndexed(RValue* out, RValue* value, TdObjectBase* self, int32_
   }
   if (!rec->cowScope) rec->cowScope = g_ArrayScope;
   if (index >= 0 && forWrite && grow) {
-    if (index >= rec->length) Grow(rec, index + 1);
+    if (index >= rec->length) Array_Grow(rec, int64_t(index) + 1);
     CopyOnWrite(value, false);
     rec = value->pArray;
   }

@@ -53,6 +53,10 @@ void ArrayIndexError_Set(int32_t index, int32_t length);
 void ArrayIndexError_Clear();
 
 ArrayRecord* Array_Create();
+// Lengthens the array to newLength elements, the new ones real 0. The storage grows to half as
+// many again as the array held when it must grow at all. False, with nothing changed, when the
+// length cannot be held (past INT32_MAX elements, or no memory).
+bool Array_Grow(ArrayRecord* rec, int64_t newLength);
 ArrayRecord* Array_CopyRange(ArrayRecord* source, TdObjectBase* scope, int32_t start, int32_t count);
 RValue* Array_WriteRef(RValue* value, int32_t index);
 RValue* Array_ReadRef(RValue* value, int32_t index);

@@ -73,6 +73,30 @@ class ChainedHash {
     }
     return false;
   }
+  // Spreads the nodes over bucketCount buckets (rounded up to a power of two), keeping their
+  // order within each bucket; node addresses do not change. A table that grows with its
+  // contents calls it as the count passes the bucket count, so look-ups stay a step or two.
+  void Rehash(int32_t bucketCount) {
+    int32_t n = 1;
+    while (n < bucketCount && n < (1 << 30)) n <<= 1;
+    auto* grown = static_cast<Bucket*>(MemoryManager_Alloc(uint64_t(n) * sizeof(Bucket), "Platform/Hash", 187, true));
+    if (!grown) return;  // stays as it is: slower, still correct
+    for (int32_t i = 0; i <= mask; ++i) {
+      for (Node* node = buckets[i].first; node;) {
+        Node* next = node->next;
+        Bucket& b = grown[node->key & (n - 1)];
+        node->prev = b.last;
+        node->next = nullptr;
+        if (b.last) b.last->next = node;
+        else b.first = node;
+        b.last = node;
+        node = next;
+      }
+    }
+    MemoryManager_Free(buckets);
+    buckets = grown;
+    mask = n - 1;
+  }
   // Frees every node (the values are not the table's).
   void Clear() {
     for (int32_t i = 0; i <= mask; ++i) {

@@ -230,23 +230,34 @@ void MemoryManager_Free(void* p) {
   }
 }
 
+namespace {
+// The usable size of a block (the caller holds its stripe lock); 0 for a block not made here.
+uint64_t BlockSizeOf(void* p) {
+  if (CBucketBase* pool = MemoryManager_FindBucket(p)) return uint64_t(pool->GetElementSize());
+  MutexLock lock(MMMutex());
+  if (IsHeaderBlock(p)) return HeaderOf(p)->fullSize;
+  if (void* b = AlignedBase(p)) {
+    uint64_t off = uint64_t(static_cast<char*>(p) - static_cast<char*>(b));
+    return HeaderOf(b)->fullSize - off;
+  }
+  return 0;
+}
+}  // namespace
+
+uint64_t MemoryManager_BlockSize(const void* p) {
+  if (!p) return 0;
+  void* block = const_cast<void*>(p);
+  MutexLock stripeLock(StripeOf(block));
+  return BlockSizeOf(block);
+}
+
 void* MemoryManager_ReAlloc(void* p, uint64_t size, const char* tag, int line) {
   if (!p) return MemoryManager_Alloc(size, tag, line, true);
   MutexLock stripeLock(StripeOf(p));
-  uint64_t oldSize;
-  if (CBucketBase* pool = MemoryManager_FindBucket(p)) {
-    oldSize = uint64_t(pool->GetElementSize());
-  } else {
-    MutexLock lock(MMMutex());
-    if (IsHeaderBlock(p)) {
-      oldSize = HeaderOf(p)->fullSize;
-    } else if (void* b = AlignedBase(p)) {
-      uint64_t off = uint64_t(static_cast<char*>(p) - static_cast<char*>(b));
-      oldSize = HeaderOf(b)->fullSize - off;
-    } else {
-      DebugConsole().Output("Why are we reallocing a block that we didn't alloc?!\n");
-      return nullptr;
-    }
+  uint64_t oldSize = BlockSizeOf(p);
+  if (oldSize == 0) {
+    DebugConsole().Output("Why are we reallocing a block that we didn't alloc?!\n");
+    return nullptr;
   }
   if (size == oldSize) return p;
   if (size == 0) {

@@ -11,6 +11,9 @@ void* MemoryManager_ReAllocField(void** field, uint64_t size, const char* tag, i
 void* MemoryManager_AllocAligned(uint64_t size, uint64_t alignment, const char* tag, int line,
                                  bool clear);
 bool MemoryManager_IsOwnBlock(const void* p);
+// The bytes a block can hold (at least what was asked for it; a pool element holds its size
+// class); 0 for null or a block the manager did not make.
+uint64_t MemoryManager_BlockSize(const void* p);
 void MemoryManager_GetUsage(uint64_t* used, uint64_t* freeBytes, uint64_t* peak);
 typedef void (*MemoryReportCallback)(void* user, const char* key, uint64_t value);
 void MemoryManager_ReportUsage(MemoryReportCallback cb, void* user, bool quiet);

@@ -161,6 +161,26 @@ void MemberMap::Insert(int32_t id, RValue* slotPtr) {
   }
 }
 
+RValue* MemberMap::Remove(int32_t id) {
+  const int32_t h = HashOf(id);
+  if (h == 0) return nullptr;
+  int32_t i = h & mask;
+  for (int32_t d = 0;; ++d, i = (i + 1) & mask) {
+    const MemberMapEntry& e = entries[i];
+    if (e.hash == 0 || ((capacity + i - (e.hash & mask)) & mask) < d) return nullptr;
+    if (e.hash == h) break;
+  }
+  RValue* slot = entries[i].slot;
+  for (int32_t next = (i + 1) & mask; entries[next].hash != 0 && (entries[next].hash & mask) != next;
+       next = (next + 1) & mask) {
+    entries[i] = entries[next];
+    i = next;
+  }
+  entries[i] = MemberMapEntry{nullptr, 0, 0};
+  --count;
+  return slot;
+}
+
 bool Object_IsMethodValue(const RValue& v) {
   return v.kind == VALUE_OBJECT && v.pObj && v.pObj->objectKind == OBJECT_KIND_METHOD;
 }

@@ -72,7 +72,8 @@ struct MemberMapEntry {
 };
 
 // Robin Hood open addressing keyed by variable id; a hash is unique per id, so a lookup compares
-// hashes only. Grows by doubling above 0.6 of its capacity; never removes single members.
+// hashes only. Grows by doubling above 0.6 of its capacity. Ids whose hash would be 0 (-1 and
+// INT32_MAX) cannot be keys.
 struct MemberMap {
   int32_t capacity;
   int32_t count;
@@ -98,6 +99,10 @@ struct MemberMap {
       i = (i + 1) & mask;
     }
   }
+  // Takes the id's entry out (the entries after it in its probe run move back one place while
+  // they sit away from their home) and returns its slot, which the caller releases; null when
+  // the id has no entry.
+  RValue* Remove(int32_t id);
   static MemberMap* Create(int32_t capacity);
   static void Destroy(MemberMap* map);
 };

@@ -34,9 +34,9 @@ bool CountedList::Word(uint32_t i, uint32_t at, uint32_t* out) const {
 bool CountedList::Name(uint32_t i, const char** name, uint32_t word) const {
   uint32_t at = 0;
   if (!Word(i, word, &at)) return false;
-  bool ok = true;
-  *name = DataImage_String(m_chunk->image, m_chunk->imageSize, at, &ok);
-  if (ok) return true;
-  LoadGame_ChunkError(*m_chunk, "%s %u: the name at offset %u lies outside the file", m_what, i, at);
+  DataText why;
+  *name = DataImage_Text(m_chunk->image, m_chunk->imageSize, at, &why);
+  if (why == DataText::Ok) return true;
+  LoadGame_ChunkError(*m_chunk, "%s %u: the name at offset %u %s", m_what, i, at, DataImage_TextRefusal(why));
   return false;
 }

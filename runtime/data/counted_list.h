@@ -20,7 +20,7 @@ class CountedList {
   bool Word(uint32_t i, uint32_t at, uint32_t* out) const;
   // The name entry i refers to by its u32 at byte `at` (0: the name it begins with; null for a
   // reference of 0). False, with the entry's message or "<what> i: the name at offset N lies
-  // outside the file".
+  // outside the file" (or the image guard's other reasons, DataImage_TextRefusal).
   bool Name(uint32_t i, const char** name, uint32_t at = 0) const;
 
  private:

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini/ini_file.h"
 
@@ -40,10 +39,11 @@ bool ChunkString(const DataChunk& c, uint32_t pos, const char** out, const char*
     LoadGame_ChunkError(c, "%s lies outside the chunk", what);
     return false;
   }
-  bool ok;
-  *out = DataImage_String(c.image, c.imageSize, off, &ok);
-  if (!ok) LoadGame_ChunkError(c, "%s has a bad string offset %u", what, off);
-  return ok;
+  DataText why;
+  *out = DataImage_Text(c.image, c.imageSize, off, &why);
+  if (why != DataText::Ok)
+    LoadGame_ChunkError(c, "%s has a bad string offset %u: it %s", what, off, DataImage_TextRefusal(why));
+  return why == DataText::Ok;
 }
 
 long IniInteger(const char* text) {
@@ -391,19 +391,6 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
 }
 
-// The first section of the INI object's list (the last one in the text). Its own text form
-// starts with that section's "[name]" line.
-IniSection* IniHeadSection(IniFile* ini) {
-  char* text = ini->Write();
-  if (!text) return nullptr;
-  IniSection* head = nullptr;
-  const char* eol = strstr(text, "\r\n");
-  if (text[0] == '[' && eol && eol - text >= 2 && eol[-1] == ']')
-    head = ini->FindSection(std::string(static_cast<const char*>(text) + 1, eol - 1).c_str());
-  MemoryManager_Free(text);
-  return head;
-}
-
 // The first entry of the section with the key (the last one in the text), as look-ups find it.
 const char* SectionValue(IniSection* s, const char* key) {
   for (IniEntry* e = s->entries; e; e = e->next)
@@ -419,9 +406,10 @@ const char* IniValue(IniFile* ini, const char* section, const char* key) {
 
 void Runner_ApplyPreGraphicsOptions(IniFile* ini) {
   if (!ini) return;
-  // One walk over the sections (file order), so a large hostile file costs linear time.
+  // One walk over the parsed sections (file order), so a large hostile file costs linear time;
+  // every section with the key gets its call, whatever its name holds.
   std::vector<IniSection*> sections;
-  for (IniSection* s = IniHeadSection(ini); s; s = s->next) sections.push_back(s);
+  for (IniSection* s = ini->Sections(); s; s = s->next) sections.push_back(s);
   for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
     const char* files = SectionValue(*it, "PreGraphicsInitFile");
     if (!files) continue;

@@ -134,3 +134,8 @@ bool OptionsIni_ToBool(const char* text);
 
 // Records a load failure naming the chunk and prints it on the debug console.
 void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Charges the bytes of a record a reader takes from the image (the index-th `what` of the chunk)
+// to the load's read budget (data_image.h). A reader charges every record a slot of its list
+// leads to, so slots that share a record, or records that overlap, soon spend the budget: false,
+// with the load error, when it is spent.
+bool LoadGame_ChargeRecord(const DataChunk& chunk, uint64_t bytes, const char* what, uint32_t index);

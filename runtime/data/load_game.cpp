@@ -30,9 +30,12 @@ std::map<uint32_t, LoadGameChunkReader> g_readers;
 uint32_t g_codeStart = 0, g_codeLength = 0;  // CODE payload, where bytecode references may point
 // References left to patch: every reference is a distinct code word, so all chains together
 // have at most one per word of the CODE payload. Bounds the work a hostile chain can cause.
-uint64_t g_referenceBudget = 0;
+LoadBudget g_referenceBudget;
 // Stand-in name tables for variable ids while the variable service is not installed.
 std::unordered_map<std::string, int32_t> g_localVariableIds;
+
+// A texture page entry: ten i16 placement fields and the i16 page index at byte 20.
+constexpr uint32_t kTexturePageEntrySize = 22;
 
 constexpr uint32_t TAG(const char (&t)[5]) {
   return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
@@ -190,6 +193,21 @@ bool WalkChunks(uint8_t* image, uint32_t size, F&& visit) {
   return true;
 }
 
+// Starts the guard of a load's image (data_image.h): the read budget, and the regions rewritten
+// in place later in the load, which no text may come from: every CODE payload (the reference
+// chains and the renumbering write into it) and every TPAG payload (the page indices).
+void GuardImage(uint8_t* image, uint32_t size) {
+  DataImage_BeginLoad(image, size);
+  for (uint32_t at = 8; size - at >= 8;) {
+    uint32_t tag, length;
+    memcpy(&tag, image + at, 4);
+    memcpy(&length, image + at + 4, 4);
+    if (length > size - at - 8) break;  // the walk proper reports it
+    if (tag == TAG("CODE") || tag == TAG("TPAG")) DataImage_AddRewrittenRegion(at + 8, at + 8 + length);
+    at += 8 + length;
+  }
+}
+
 // A u32 count followed by count i32 code indices, each checked against the routine table.
 bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
   CountedList indices;
@@ -223,10 +241,10 @@ bool ReadFeatures(const DataChunk& c) {
   std::vector<const char*> list(count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t off = features.Item(i);
-    bool ok;
-    list[i] = DataImage_String(c.image, c.imageSize, off, &ok);
-    if (!ok) {
-      LoadGame_ChunkError(c, "feature %u has a bad string offset %u", i, off);
+    DataText why;
+    list[i] = DataImage_Text(c.image, c.imageSize, off, &why);
+    if (why != DataText::Ok) {
+      LoadGame_ChunkError(c, "feature %u has a bad string offset %u: it %s", i, off, DataImage_TextRefusal(why));
       return false;
     }
   }
@@ -248,11 +266,10 @@ int32_t SignExtend(uint32_t v, int bits) {
 bool PatchVariableChain(const DataChunk& c, const char* name, uint32_t count, uint32_t first, int32_t id,
                         int distanceBits) {
   uint64_t at = first;
-  if (count > g_referenceBudget) {
+  if (!g_referenceBudget.Spend(count)) {
     LoadGame_ChunkError(c, "variable %s has %u references, more than the code has words", name, count);
     return false;
   }
-  g_referenceBudget -= count;
   for (uint32_t i = 0; i < count; ++i) {
     if (!InCode(at + 4)) {
       LoadGame_ChunkError(c, "reference %u of variable %s lies outside the code", i, name);
@@ -359,11 +376,10 @@ bool ReadFunctions(const DataChunk& c) {
     int id = -1;
     if (!BuiltinFunction_Find(name, &id)) return UnresolvedName("function", name);
     uint64_t occ = at;
-    if (occurrences > g_referenceBudget) {
+    if (!g_referenceBudget.Spend(occurrences)) {
       LoadGame_ChunkError(c, "function %s has %u references, more than the code has words", name, occurrences);
       return false;
     }
-    g_referenceBudget -= occurrences;
     for (uint32_t k = 0; k < occurrences; ++k) {
       uint64_t word = newer ? occ : occ + 4;
       if (!InCode(word) || (newer && !InCode(word - 4))) {
@@ -471,6 +487,9 @@ bool ReadTextures(const DataChunk& c) {
       }
       data = c.image + f[6];
     }
+    // Each page is made from its own record and image data; pages that share them would make
+    // the same image over and over.
+    if (!LoadGame_ChargeRecord(c, 28 + (data ? uint64_t(f[2]) : 0), "texture", i)) return false;
     ids[i] = Data_Hooks().createTexture
                  ? Data_Hooks().createTexture(int(i), f[0], f[1], data, data ? f[2] : 0, f[3], f[4], f[5])
                  : int32_t(i);
@@ -486,8 +505,11 @@ bool ReadTextures(const DataChunk& c) {
     for (uint32_t i = 0; i < pages.Count(); ++i) {
       uint32_t entry = pages.Item(i);
       if (entry == 0) continue;
-      if (!DataImage_InRange(c.imageSize, entry, 22)) {
-        LoadGame_ChunkError(t, "texture page entry %u at %u runs past the end of the file", i, entry);
+      // The page index is rewritten in place, so the entry must be TPAG's own bytes: no text is
+      // ever handed out of the TPAG chunk (the image guard), so the rewrite cannot reach text a
+      // reader already holds.
+      if (entry < t.start || uint64_t(entry) + kTexturePageEntrySize > t.End()) {
+        LoadGame_ChunkError(t, "texture page entry %u at %u lies outside the chunk", i, entry);
         return false;
       }
       uint16_t page;
@@ -588,6 +610,15 @@ IniFile* Runner_OptionsIni() { return g_optionsIni; }
 const std::string& LoadGame_LastError() { return g_lastError; }
 void LoadGame_SetLastError(const char* text) { g_lastError = text ? text : ""; }
 
+bool LoadGame_ChargeRecord(const DataChunk& chunk, uint64_t bytes, const char* what, uint32_t index) {
+  if (DataImage_ChargeRead(chunk.image, bytes)) return true;
+  LoadGame_ChunkError(chunk,
+                      "%s %u: reading it takes the load past %llu bytes, twice the file's size (the "
+                      "file's references lead to the same data again and again)",
+                      what, index, (unsigned long long)DataImage_ReadBudgetLimit());
+  return false;
+}
+
 void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
@@ -597,6 +628,7 @@ void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) {
 }
 
 void LoadGame_SetImage(uint8_t* image, size_t size, bool owns) {
+  if (image != g_state.image) DataImage_EndLoad();  // a guard never outlives its image
   if (g_state.ownsImage) free(g_state.image);
   g_state.image = image;
   g_state.size = uint32_t(size);
@@ -697,7 +729,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
   g_state.codePresent = false;
   g_state.prepassDone = false;
   g_codeStart = g_codeLength = 0;
-  g_referenceBudget = 0;
+  g_referenceBudget.Reset(0);
   uint32_t form = 0;
   if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form)) {
     std::string msg = Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
@@ -706,6 +738,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
     Error_Report("%s", msg.c_str());
     return false;
   }
+  GuardImage(image, uint32_t(size));
   int errorsBefore = g_chunkErrors;
   bool walked = WalkChunks(image, uint32_t(size), [](const DataChunk& c) {
     if (c.length == 0) return true;
@@ -718,7 +751,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
         g_state.codePresent = true;
         g_codeStart = c.start;
         g_codeLength = c.length;
-        g_referenceBudget = c.length / 4;
+        g_referenceBudget.Reset(c.length / 4);
         return true;
       case TAG("VARI"):
         ProgressConsole().Output("VARI_Load()\n");
@@ -744,6 +777,7 @@ bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
     }
   });
   if (!walked || g_chunkErrors != errorsBefore) {
+    DataImage_EndLoad();
     Error_Report("%s", g_lastError.c_str());
     return false;
   }
@@ -758,6 +792,10 @@ bool LoadGameData() {
 
 bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   ProgressConsole().Output("initialise everything! %p, %u\n", static_cast<void*>(image), unsigned(size));
+  // The pre-pass guarded the image; the guard ends with the load, whichever way it ends.
+  struct EndGuard {
+    ~EndGuard() { DataImage_EndLoad(); }
+  } endGuard;
   if (Data_Hooks().resetAssetRegistries) Data_Hooks().resetAssetRegistries();
   Options_SetDefaults();
   if (GeneralInfo_Get().newerBehaviour && Data_Hooks().resetCameras) Data_Hooks().resetCameras();
@@ -880,5 +918,5 @@ void LoadGame_Free() {
   g_state.workingDirectory.swap(wd);
   g_localVariableIds.clear();
   g_codeStart = g_codeLength = 0;
-  g_referenceBudget = 0;
+  g_referenceBudget.Reset(0);
 }

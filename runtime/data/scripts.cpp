@@ -99,7 +99,8 @@ bool Script_Load(const DataChunk& c) {
     if (list.Item(i) == 0) continue;
     const char* name = nullptr;
     uint32_t code = 0;
-    if (!list.Name(i, &name) || !list.Word(i, 4, &code)) return false;
+    if (!LoadGame_ChargeRecord(c, 8, "script", i) || !list.Name(i, &name) || !list.Word(i, 4, &code))
+      return false;
     g_scripts[i] = new CScript(name, int32_t(code));
     MM_FREE(g_names[i]);
     g_names[i] = String_Duplicate(name);

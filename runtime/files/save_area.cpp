@@ -458,6 +458,14 @@ bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length) 
   char path[kPathCapacity];
   if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
   File_CreateParentDirectories(path);
+  // With its folders made, the path is resolved once more: it must still be the same place (a
+  // link made on its way meanwhile would lead elsewhere). The write then stays in the folder it
+  // opens and never follows a link (Fs_WriteFileAtomic).
+  char again[kPathCapacity];
+  if (!g_unrestricted && (LoadSave_ResolveSavePath(again, sizeof again, path) != 0 || strcmp(again, path) != 0)) {
+    OutputConsole().Output("Error! failed to write file '%s' (its folder now leads elsewhere)\n", path);
+    return false;
+  }
   std::string why;
   if (!plat::Fs_WriteFileAtomic(path, data, size_t(length), &why)) {
     OutputConsole().Output("Error! failed to write file '%s' (%s)\n", path, why.c_str());

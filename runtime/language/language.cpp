@@ -2,7 +2,6 @@
 
 void Language_RegisterBuiltins() {
   Math_RegisterBuiltins();
-  Random_RegisterBuiltins();
-  String_RegisterBuiltins();
-  Text_RegisterBuiltins();
+  Date_RegisterBuiltins();
+  GameSpeed_RegisterBuiltins();
 }

@@ -1,10 +1,12 @@
 // Registration of the language builtin families of this area, in their fixed order.
 #pragma once
 
-void Random_RegisterBuiltins();
+// The Function_Math family: type tests, methods and weak references, arrays, random numbers,
+// numbers and angles, value-to-text and strings, in the family's registration order.
 void Math_RegisterBuiltins();
-void String_RegisterBuiltins();
-void Text_RegisterBuiltins();
+// The date builtins and the game-speed builtins (both of the miscellaneous family).
+void Date_RegisterBuiltins();
+void GameSpeed_RegisterBuiltins();
 
 // All of the above, in the order given.
 void Language_RegisterBuiltins();

@@ -488,7 +488,8 @@ float Math_PointDirection(float x1, float y1, float x2, float y2) {
 void Math_Max(RValue& result, int argc, RValue* args[]) { PickExtreme<true>(result, argc, args); }
 void Math_Min(RValue& result, int argc, RValue* args[]) { PickExtreme<false>(result, argc, args); }
 
-const BuiltinFunctionEntry kMathBuiltins[] = {
+namespace {
+const BuiltinFunctionEntry kNumberBuiltins[] = {
     {"abs", F_Abs, 1},
     {"round", F_Round, 1},
     {"floor", F_Floor, 1},
@@ -549,7 +550,6 @@ const BuiltinFunctionEntry kMathBuiltins[] = {
     {"ansi_char", F_AnsiChar, 1},
     {"ord", F_Ord, 1},
 };
+}  // namespace
 
-void Math_RegisterBuiltins() {
-  BuiltinFunction_RegisterTable(kMathBuiltins);
-}
+BuiltinTable Math_NumberBuiltins() { return BuiltinTable_Of(kNumberBuiltins); }

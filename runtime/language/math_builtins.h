@@ -1,5 +1,6 @@
 // Number and angle builtins and the typed direct entries compiled scripts call.
 #pragma once
+#include "runtime/code/builtins.h"
 #include "runtime/core/value.h"
 
 // The comparison tolerance is the runtime-wide one of the value operators (Math_GetEpsilon and
@@ -17,4 +18,5 @@ float Math_PointDirection(float x1, float y1, float x2, float y2);
 void Math_Max(RValue& result, int argc, RValue* args[]);
 void Math_Min(RValue& result, int argc, RValue* args[]);
 
-void Math_RegisterBuiltins();
+// The number, angle and conversion builtins of the Function_Math family.
+BuiltinTable Math_NumberBuiltins();

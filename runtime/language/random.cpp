@@ -207,6 +207,7 @@ void F_Choose(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 }
 }  // namespace
 
+namespace {
 const BuiltinFunctionEntry kRandomBuiltins[] = {
     {"random", F_Random, 1},
     {"random_range", F_RandomRange, 2},
@@ -218,7 +219,6 @@ const BuiltinFunctionEntry kRandomBuiltins[] = {
     {"randomise", F_Randomize, 0},
     {"choose", F_Choose, -1},
 };
+}  // namespace
 
-void Random_RegisterBuiltins() {
-  BuiltinFunction_RegisterTable(kRandomBuiltins);
-}
+BuiltinTable Random_Builtins() { return BuiltinTable_Of(kRandomBuiltins); }

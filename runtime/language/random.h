@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/code/builtins.h"
 #include "runtime/core/value.h"
 
 // Saved generator state: the 16 words, then the index, then the seed.
@@ -45,4 +46,5 @@ void Math_Choose(RValue& result, int argc, RValue* args[]);
 // Low byte of each 16-bit unit, zero-terminated, from the memory manager (caller frees).
 char* Common_WideToNarrow(const char16_t* text);
 
-void Random_RegisterBuiltins();
+// The random builtins of the Function_Math family.
+BuiltinTable Random_Builtins();

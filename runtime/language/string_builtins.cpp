@@ -15,7 +15,6 @@
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/utf8.h"
 
-void String_RegisterInspectionBuiltins();  // string_inspect.cpp
 
 namespace {
 
@@ -611,7 +610,8 @@ void String_ForEachRange(const char* text, bool hasPos, int64_t pos, bool hasLen
   }
 }
 
-const BuiltinFunctionEntry kStringBuiltins[] = {
+namespace {
+const BuiltinFunctionEntry kStringTransformBuiltins[] = {
     {"string_copy", F_StringCopy, 3},
     {"string_delete", F_StringDelete, 3},
     {"string_insert", F_StringInsert, 3},
@@ -632,8 +632,6 @@ const BuiltinFunctionEntry kStringBuiltins[] = {
     {"string_foreach", F_StringForEach, -1},
     {"string_hash_to_newline", F_StringHashToNewline, 1},
 };
+}  // namespace
 
-void String_RegisterBuiltins() {
-  String_RegisterInspectionBuiltins();
-  BuiltinFunction_RegisterTable(kStringBuiltins);
-}
+BuiltinTable String_TransformBuiltins() { return BuiltinTable_Of(kStringTransformBuiltins); }

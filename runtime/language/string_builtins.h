@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/code/builtins.h"
 #include "runtime/core/value.h"
 
 class TextBuffer;
@@ -25,4 +26,6 @@ void String_ForEachRange(const char* text, bool hasPos, int64_t pos, bool hasLen
 void String_RangeOf(int64_t n, bool hasOffset, int64_t offset, bool hasLength, int64_t length,
                     int64_t* start, int64_t* count);
 
-void String_RegisterBuiltins();
+// The string builtins of the Function_Math family: inspection and transformation.
+BuiltinTable String_InspectionBuiltins();
+BuiltinTable String_TransformBuiltins();

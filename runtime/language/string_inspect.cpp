@@ -241,6 +241,7 @@ STR_FN(F_StringLettersDigits) {
 #undef STR_FN
 }  // namespace
 
+namespace {
 const BuiltinFunctionEntry kStringInspectionBuiltins[] = {
     {"string_length", F_StringLength, 1},
     {"string_byte_length", F_StringByteLength, 1},
@@ -259,7 +260,6 @@ const BuiltinFunctionEntry kStringInspectionBuiltins[] = {
     {"string_letters", F_StringLetters, 1},
     {"string_lettersdigits", F_StringLettersDigits, 1},
 };
+}  // namespace
 
-void String_RegisterInspectionBuiltins() {
-  BuiltinFunction_RegisterTable(kStringInspectionBuiltins);
-}
+BuiltinTable String_InspectionBuiltins() { return BuiltinTable_Of(kStringInspectionBuiltins); }

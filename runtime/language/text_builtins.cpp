@@ -164,12 +164,12 @@ TEXT_FN(F_StringFormat) {
 #undef TEXT_FN
 }  // namespace
 
+namespace {
 const BuiltinFunctionEntry kTextBuiltins[] = {
     {"string", F_String, -1},
     {"string_ext", F_StringExt, 2},
     {"string_format", F_StringFormat, 3},
 };
+}  // namespace
 
-void Text_RegisterBuiltins() {
-  BuiltinFunction_RegisterTable(kTextBuiltins);
-}
+BuiltinTable Text_Builtins() { return BuiltinTable_Of(kTextBuiltins); }

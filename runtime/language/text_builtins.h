@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 
+#include "runtime/code/builtins.h"
 #include "runtime/core/value.h"
 
 class TextBuffer;
@@ -16,4 +17,5 @@ void String_FormatPlaceholders(TextBuffer& out, const char* format, const char* 
 // that many decimals; a longer number is not cut. False when the text could not be a string.
 bool String_FormatNumber(TextBuffer& out, double value, int total, int decimals);
 
-void Text_RegisterBuiltins();
+// The value-to-text builtins of the Function_Math family.
+BuiltinTable Text_Builtins();

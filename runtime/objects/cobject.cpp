@@ -64,50 +64,64 @@ struct RecordReader {
     ok = false;
     return false;
   }
+  // Bytes of the record read, charged to the load's read budget.
+  bool Charge(uint64_t bytes) {
+    if (ok && !LoadGame_ChargeRecord(c, bytes, "object", uint32_t(index))) ok = false;
+    return ok;
+  }
 };
 
-void AddOwnEvent(CObject* o, int64_t key, CEvent* e) {
-  auto* old = o->events->Find(key);
-  if (old) {
-    // A repeated entry replaces the first; the replaced record is freed.
-    CEvent* prev = old->value;
-    for (auto& own : o->ownEvents)
-      if (own == prev) {
-        own = o->ownEvents.back();
-        o->ownEvents.pop_back();
-        break;
-      }
-    delete prev;
+// While its record is read, an object's event map holds only its own events: a repeated
+// (type, subtype) replaces the record the map has for it, which is freed at once. The list of
+// own events is made from the map afterwards, however the reading ends (the destructor frees
+// that list), so a replacement costs the same however many events the object has.
+struct OwnEventsFromMap {
+  CObject* o;
+  ~OwnEventsFromMap() {
+    o->ownEvents.clear();
+    o->ownEvents.reserve(size_t(o->events->count));
+    o->events->ForEach([this](CHashMap<int64_t, CEvent*>::Entry& e) { o->ownEvents.push_back(e.value); });
   }
-  o->events->Insert(key, e);
-  o->ownEvents.push_back(e);
-}
+};
 
 bool ReadEvents(RecordReader& r, CObject* o, uint32_t at) {
   uint32_t types = 0;
-  if (!r.U32(at, &types, "event type count") || !r.Fits(at + 4, types, 4, "event type table")) return false;
+  if (!r.U32(at, &types, "event type count") || !r.Fits(at + 4, types, 4, "event type table") ||
+      !r.Charge(4 + uint64_t(types) * 4))
+    return false;
+  OwnEventsFromMap own{o};
   for (uint32_t t = 0; t < types; ++t) {
     uint32_t list = 0, count = 0;
     r.U32(at + 4 + 4 * t, &list, "event list offset");
     if (!r.ok) return false;
     if (list == 0) continue;
-    if (!r.U32(list, &count, "event count") || !r.Fits(list + 4, count, 4, "event list")) return false;
+    if (!r.U32(list, &count, "event count") || !r.Fits(list + 4, count, 4, "event list") ||
+        !r.Charge(4 + uint64_t(count) * 4))
+      return false;
     for (uint32_t k = 0; k < count; ++k) {
       uint32_t entry = 0;
       if (!r.U32(list + 4 + 4 * k, &entry, "event entry offset")) return false;
       int32_t subtype = r.I32(entry, "event subtype");
       int32_t code = -1;
+      uint32_t read = 0;
       if (!r.ok) return false;
-      if (!Event_ReadActionList(r.c.image, r.c.imageSize, entry + 4, &code)) {
+      if (!Event_ReadActionList(r.c.image, r.c.imageSize, entry + 4, &code, &read)) {
         LoadGame_ChunkError(r.c, "object %d: the actions of event (%u, %d) lie outside the file", r.index, t,
                             subtype);
         r.ok = false;
         return false;
       }
+      if (!r.Charge(4 + uint64_t(read))) return false;
       CEvent* e = new CEvent;
       e->owner = o->index;
       e->Load(code);
-      AddOwnEvent(o, Event_Key(int32_t(t), subtype), e);
+      int64_t key = Event_Key(int32_t(t), subtype);
+      if (auto* old = o->events->Find(key)) {
+        delete old->value;
+        old->value = e;
+      } else {
+        o->events->Insert(key, e);
+      }
     }
   }
   return true;
@@ -170,7 +184,7 @@ bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_
     o->physicsPointCount = points;
     at += uint32_t(points) * 8;
   }
-  if (!r.ok) return false;
+  if (!r.ok || !r.Charge(uint64_t(at - rec))) return false;
   return ReadEvents(r, o, at);
 }
 
@@ -192,18 +206,32 @@ void ForEachAncestorsFirst(std::vector<uint8_t>& done, F&& visit) {
   }
 }
 
+// Entries that inheritance and collision expansion add to the event maps. A file of a few
+// records can make them number the square of its objects (a long parent chain, or many objects
+// colliding with a root of many descendants), so each costs kInheritedEntryCharge bytes of the
+// load's read budget; the first charge refused stops the linking with the load error.
+constexpr uint64_t kInheritedEntryCharge = 8;
+struct LinkBudget {
+  const DataChunk& c;
+  bool ok = true;
+  bool Charge(const CObject* o) {
+    if (ok && !LoadGame_ChargeRecord(c, kInheritedEntryCharge, "object", uint32_t(o->index))) ok = false;
+    return ok;
+  }
+};
+
 // Every (key, event) of the ancestors that the object lacks; the nearest ancestor wins. The
 // parent's table already holds its own ancestors' events, so copying it is enough.
-void InheritEvents(CObject* o) {
-  if (!o->parent) return;
-  o->parent->events->ForEach([o](CHashMap<int64_t, CEvent*>::Entry& e) {
-    if (!o->events->Contains(e.key)) o->events->Insert(e.key, e.value);
+void InheritEvents(CObject* o, LinkBudget& budget) {
+  if (!o->parent || !budget.ok) return;
+  o->parent->events->ForEach([o, &budget](CHashMap<int64_t, CEvent*>::Entry& e) {
+    if (!o->events->Contains(e.key) && budget.Charge(o)) o->events->Insert(e.key, e.value);
   });
 }
 
 // A collision event against object T also answers for T's descendants, unless the object has its
 // own event for a descendant, which then answers for that branch.
-void ExpandCollisionEvents(CObject* o) {
+void ExpandCollisionEvents(CObject* o, LinkBudget& budget) {
   struct Pending {
     CEvent* event;
     CObject* other;
@@ -218,11 +246,12 @@ void ExpandCollisionEvents(CObject* o) {
   for (const Pending& p : collected) {
     stack.clear();
     p.other->children->ForEach([&](CHashMap<int32_t, CObject*>::Entry& e) { stack.push_back(e.value); });
-    while (!stack.empty()) {
+    while (!stack.empty() && budget.ok) {
       CObject* child = stack.back();
       stack.pop_back();
       int64_t key = Event_Key(EVENT_COLLISION, child->index);
       if (o->events->Contains(key)) continue;  // that branch keeps the event already there
+      if (!budget.Charge(o)) break;
       o->events->Insert(key, p.event);
       child->children->ForEach([&](CHashMap<int32_t, CObject*>::Entry& e) { stack.push_back(e.value); });
     }
@@ -234,7 +263,8 @@ void ExpandCollisionEvents(CObject* o) {
           !o->events->Contains(e.key))
         add.emplace_back(e.key, e.value);
     });
-    for (auto& [k, v] : add) o->events->Insert(k, v);
+    for (auto& [k, v] : add)
+      if (budget.Charge(o)) o->events->Insert(k, v);
   }
   o->flags |= OBJECT_COLLISIONS_EXPANDED;
 }
@@ -263,7 +293,8 @@ bool CheckParentChains(const DataChunk& c) {
   return true;
 }
 
-void Object_LinkHierarchy() {
+// False (with the load error) when the entries inheritance adds take the load past its budget.
+bool Object_LinkHierarchy(const DataChunk& c) {
   for (int32_t i = 0; i < g_count; ++i) {
     CObject* o = Object_FindByIndex(i);
     if (!o) continue;
@@ -274,21 +305,29 @@ void Object_LinkHierarchy() {
   }
   int64_t start = Timing_Time();
   std::vector<uint8_t> done(size_t(g_count), 0);
-  ForEachAncestorsFirst(done, InheritEvents);
+  LinkBudget budget{c};
+  ForEachAncestorsFirst(done, [&budget](CObject* o) { InheritEvents(o, budget); });
+  if (!budget.ok) return false;
   for (int32_t i = 0; i < g_count; ++i) {
     CObject* o = Object_FindByIndex(i);
     if (!o || (o->flags & OBJECT_COLLISIONS_EXPANDED)) continue;
     std::vector<CObject*> chain;  // the parent is expanded first
     for (CObject* p = o; p && !(p->flags & OBJECT_COLLISIONS_EXPANDED); p = p->parent) chain.push_back(p);
-    for (size_t k = chain.size(); k-- > 0;) ExpandCollisionEvents(chain[k]);
+    for (size_t k = chain.size(); k-- > 0 && budget.ok;) ExpandCollisionEvents(chain[k], budget);
+    if (!budget.ok) return false;
   }
   long us = long(Timing_Time() - start);
   OutputConsole().Output("Collision Event time(microsecs)=%ld\n", us);
+  return budget.ok;
 }
 
 void RegistryInsert(CObject* o) {
   if (!g_registry) Object_CreateRegistry();
   g_registry->Insert(o->index, o);
+  // The buckets grow with the objects (indices are dense, so each bucket then holds one or two):
+  // a look-up stays a step or two at any object count.
+  const int32_t buckets = g_registry->mask + 1;
+  if (g_registry->count > 2 * buckets && buckets <= (1 << 28)) g_registry->Rehash(buckets * 4);
 }
 
 }  // namespace
@@ -382,7 +421,7 @@ bool Object_Load(const DataChunk& c) {
   }
   g_count = int32_t(count);
   if (!CheckParentChains(c)) return false;
-  Object_LinkHierarchy();
+  if (!Object_LinkHierarchy(c)) return false;
 
   char name[64];
   snprintf(name, sizeof name, TD_INTERNAL_OBJECT_PREFIX "%d", g_count);

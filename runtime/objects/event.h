@@ -60,7 +60,9 @@ class CEvent {
 // Reads an action list at an absolute image offset: u32 action count, then that many offsets of
 // action records; only the first record is read, its word at 32 being the code index. A list
 // without actions gives -1. False when an offset or the count does not fit in the image.
-bool Event_ReadActionList(const uint8_t* image, uint32_t size, uint32_t list, int32_t* codeIndex);
+// bytesRead (optional) receives how many bytes of the image were read, for the load's budget.
+bool Event_ReadActionList(const uint8_t* image, uint32_t size, uint32_t list, int32_t* codeIndex,
+                          uint32_t* bytesRead = nullptr);
 
 // The runtime's in-event flag (saved, cleared and restored around event code).
 extern bool g_InEvent;

@@ -59,6 +59,8 @@ bool CTimeLine::Load(const DataChunk& c, int32_t index, uint32_t pairs, uint32_t
     LoadGame_ChunkError(c, "timeline %d: %u moments at offset %u run past the end of the file", index, count, pairs);
     return false;
   }
+  // The entry ({name, count} and the pairs) is charged before anything is made from it.
+  if (!LoadGame_ChargeRecord(c, 8 + uint64_t(count) * 8, "timeline", uint32_t(index))) return false;
   m_actions.assign(count, nullptr);
   m_times.assign(count, 0);
   for (uint32_t i = 0; i < count; ++i) {
@@ -66,10 +68,12 @@ bool CTimeLine::Load(const DataChunk& c, int32_t index, uint32_t pairs, uint32_t
     DataImage_ReadU32(c.image, c.imageSize, pairs + 8 * i, &time);
     DataImage_ReadU32(c.image, c.imageSize, pairs + 8 * i + 4, &list);
     int32_t code = -1;
-    if (list != 0 && !Event_ReadActionList(c.image, c.imageSize, list, &code)) {
+    uint32_t read = 0;
+    if (list != 0 && !Event_ReadActionList(c.image, c.imageSize, list, &code, &read)) {
       LoadGame_ChunkError(c, "timeline %d: the actions of moment %u lie outside the file", index, i);
       return false;
     }
+    if (!LoadGame_ChargeRecord(c, read, "timeline", uint32_t(index))) return false;
     m_times[i] = int32_t(time);
     CEvent* e = new CEvent;
     e->Load(code);

@@ -15,18 +15,22 @@
 #include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/scripts.h"
+#include "runtime/drawing/drawing_services.h"
 #include "runtime/graphics/graphics_hooks.h"
-#include "runtime/physics/physics_services.h"
+#include "runtime/language/date_builtins.h"
+#include "runtime/language/language_hooks.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/objects/objects_hooks.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/objects/with.h"
+#include "runtime/physics/physics_services.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprites_hooks.h"
+#include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
 
 namespace {
@@ -117,12 +121,21 @@ void Startup_InstallHooks() {
   code.scriptLookup = Script_FindByName;
   code.instanceForTarget = Instance_FindForTarget;
   code.withBegin = With_Begin;
+  code.makeMethodFromIndex = Method_CreateFromIndex;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
   data.messageBox = ShowLoaderMessage;
   data.registerBuiltins = Startup_RegisterBuiltins;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
+
+  // The frame timer's pair stays at the language's defaults (a kept rate) until the frame loop
+  // lands.
+  LanguageHooks& language = Language_Hooks();
+  language = LanguageHooks{};
+  language.targetObject = Variable_TargetObject;
+  language.instanceId = Variable_InstanceId;
+  language.instanceObjectName = Variable_InstanceObjectName;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   Graphics_Hooks() = GraphicsHooks{};
@@ -150,4 +163,8 @@ void Startup_InstallHooks() {
   Sprites_Hooks() = SpritesHooks{};
 
   Variables_Hooks() = VariablesHooks{};
+
+  DrawingServices& drawing = Drawing_Services();
+  drawing = DrawingServices{};
+  drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
 }

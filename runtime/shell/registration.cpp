@@ -19,15 +19,17 @@
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/standin_variables.h"
+#include "runtime/variables/variable_builtins.h"
 
 void Startup_RegisterBuiltins() {
   // Builtin functions: a builtin's id is its place in this sequence of families.
   BuiltinFunction_Clear();
   Internal_RegisterBuiltins();
   Language_RegisterBuiltins();
+  Variable_RegisterBuiltins();
+  Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   Buffer_RegisterBuiltins();
-  Event_RegisterBuiltins();
   Layer_RegisterBuiltins();
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

@@ -138,6 +138,7 @@ TEST_F(SdlOutputTest, DiskDriverWritesTheTone) {
 
 TEST_F(SdlOutputTest, UnopenableDriverFallsBackToTheNullDevice) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  const auto opened = std::chrono::steady_clock::now();
   EXPECT_EQ(Start(),
             "Could not initialize audio output device.  Falling back to use dummy output.\n");
   ALCdevice* device = alcGetContextsDevice(context);
@@ -145,12 +146,17 @@ TEST_F(SdlOutputTest, UnopenableDriverFallsBackToTheNullDevice) {
   EXPECT_EQ(device->format, AL_FORMAT_STEREO16);
   EXPECT_EQ(device->frequency, 48000u);
 
-  // The null device mixes 1600-frame periods in real time: a quarter second of sound ends
-  // after a quarter second (give or take a period) and reports its end.
+  // The null device mixes 1600-frame periods in real time: it never mixes a period before
+  // that period's time has passed since the device opened, so a quarter second of sound
+  // cannot end sooner than a quarter second (give or take a period) after the opening. It
+  // may end sooner after the play call itself: a mixing thread that fell behind catches up
+  // several periods at once.
   const ALuint s = PlayTone(0.25);
   PlaybackEndTracker& tracker = PlaybackEndTracker_Get();
   tracker.Add(s, 400002, 3);
-  EXPECT_GE(WaitUntilStopped(s), 0.25 - 0.07);
+  WaitUntilStopped(s);
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(),
+            0.25 - 0.07);
   tracker.Collect();
   ASSERT_EQ(tracker.Ready().size(), 1u);
   EXPECT_EQ(tracker.Ready()[0].voiceId, 400002u);

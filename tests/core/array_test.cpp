@@ -62,6 +62,26 @@ TEST_F(ArrayTest, WritingPastTheEndGrowsWithRealZeros) {
   SharedString::Release(rec);
 }
 
+TEST_F(ArrayTest, AppendsReallocateALogarithmicNumberOfTimes) {
+  RValue v = Num(1);
+  Variable_WriteIndexed(&a, &v, nullptr, 0);
+  int moves = 0;
+  for (int i = 1; i < 20000; ++i) {
+    RValue* before = a.pArray->items;
+    Array_SetElement(&a, &v, nullptr, i);
+    moves += a.pArray->items != before;
+  }
+  EXPECT_EQ(a.pArray->length, 20000);
+  EXPECT_LT(moves, 40);
+  // Storage kept from an earlier, longer use reads as real 0 when the array grows into it.
+  a.pArray->items[19999].ConstructFromDouble(7);
+  a.pArray->length = 10;
+  ASSERT_TRUE(Array_Grow(a.pArray, 20000));
+  EXPECT_EQ(a.pArray->items[19999].val, 0.0);
+  EXPECT_FALSE(Array_Grow(a.pArray, int64_t(INT32_MAX) + 1));
+  EXPECT_EQ(a.pArray->length, 20000);
+}
+
 TEST_F(ArrayTest, BadIndicesSetThePendingErrorAndStoreNothing) {
   RValue v = Num(1);
   for (int i = 0; i < 3; ++i) Variable_WriteIndexed(&a, &v, nullptr, i);

@@ -455,6 +455,39 @@ TEST_F(LoadGameTest, OlderCodeEntriesSharingBytesFailTheLoad) {
   EXPECT_NE(LoadGame_LastError().find("chunk CODE"), std::string::npos) << LoadGame_LastError();
 }
 
+// The texture page patch writes each entry's page index into the image: an entry must lie inside
+// TPAG, and no text may be handed out from under one, or the patch would change text a reader
+// already holds or overwrite its NUL.
+TEST_F(LoadGameTest, TexturePagePatchNeverReachesTextHandedOut) {
+  struct Case {
+    const char* name;
+    bool entryOverText;  // else the text over an entry
+    const char* error;
+  };
+  const Case cases[] = {
+      {"an entry over the end of a feature name", true, "chunk TPAG: texture page entry 0 at"},
+      {"a feature name over an entry's page index", false,
+       "chunk FEAT: feature 0 has a bad string offset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Data_Hooks().fillGameInfo = FillGameInfo;
+    Data_Hooks().createTexture = CreateTexture;
+    std::vector<uint8_t> b = Game().Build();
+    size_t feat = FindChunk(b, "FEAT"), tpag = FindChunk(b, "TPAG");
+    uint32_t text = GetU32(b.data() + feat + 4), entry = GetU32(b.data() + tpag + 4);
+    ASSERT_STREQ(reinterpret_cast<const char*>(b.data() + text), "Box2D");
+    if (c.entryOverText)
+      PatchU32(b, tpag + 4, text + 5 - 20);  // the page index lies over the NUL
+    else
+      PatchU32(b, feat + 4, entry + 20);  // the text is the page index
+    WriteBytes(b);
+    EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+    EXPECT_NE(LoadGame_LastError().find(c.error), std::string::npos) << LoadGame_LastError();
+  }
+}
+
 TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
   // DBGI: 2 code-to-source entries, 1 source offset; SCPT: 1 text offset.
   std::vector<uint8_t> dbgi(4 * 5), scpt(4 * 2);

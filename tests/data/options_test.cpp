@@ -156,6 +156,36 @@ TEST_F(OptionsTest, PreGraphicsLibraryOnlyFromTheExecutablesFolder) {
   Runner_ApplyPreGraphicsOptions(nullptr);  // no file: nothing
 }
 
+// Every section that names a library gets its call, in file order, whatever the names of the
+// sections around it hold.
+TEST_F(OptionsTest, PreGraphicsLibraryOfEverySectionWithTheKey) {
+  static std::vector<std::string> calls;
+  struct Case {
+    const char* text;
+    std::vector<std::string> called;
+  };
+  const Case cases[] = {
+      {"[ext]\nPreGraphicsInitFile=good.so\n[say \"hi\"]\n", {"/opt/game/good.so"}},
+      {"[say \"hi\"]\nPreGraphicsInitFile=a.so\n[ext]\nPreGraphicsInitFile=b.so\n",
+       {"/opt/game/a.so", "/opt/game/b.so"}},
+      {"[ext]\nPreGraphicsInitFile=c.so\n[two\nlines]\nk=v\n", {"/opt/game/c.so"}},
+      {"[a\rb]\nPreGraphicsInitFile=d.so\n", {"/opt/game/d.so"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Reset();
+    calls.clear();
+    Runner_StartupFlags().exePath = "/opt/game/stonewake";
+    Data_Hooks().extensionCallDllFunction = [](const std::vector<std::string>& f, const char*, const char*) {
+      calls.insert(calls.end(), f.begin(), f.end());
+      return true;
+    };
+    auto ini = Ini(c.text);
+    Runner_ApplyPreGraphicsOptions(ini.get());
+    EXPECT_EQ(calls, c.called);
+  }
+}
+
 TEST_F(OptionsTest, OptnDefaultsWithoutTheChunkAndForAnUnknownLayoutVersion) {
   auto expectDefaults = [] {
     const GameOptions& o = Options_Get();

@@ -242,7 +242,42 @@ TEST_F(IniFiles, ValuesCannotInjectKeysOrSections) {
   Call("ini_close", {});
   Call("ini_open", {"p.ini"});
   EXPECT_EQ(Call("ini_section_exists", {"evil"}).v.val, 0.0);
-  EXPECT_EQ(Call("ini_read_string", {"a b", "k  [evil]", ""}).Str(), "v");
+  EXPECT_EQ(Call("ini_read_string", {"a b", "k  (evil)", ""}).Str(), "v");
+}
+
+// A key or section name holding what ends its part of a line ('=', '[' or ']' in a key, ']' in a
+// section name, a line break in either) is written with those characters replaced, so the file
+// reads back with exactly the one section and key it was written with.
+TEST_F(IniFiles, KeysAndSectionNamesCannotForgeEntries) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* readSection;
+    const char* readKey;
+  };
+  const Case cases[] = {
+      {"scores", "[admin]", "scores", "(admin)"},
+      {"scores", "level=99", "scores", "level:99"},
+      {"scores", "a]\r\n[b]=c", "scores", "a)  (b):c"},
+      {"scores]\r\nlevel=99", "k", "scores)  level=99", "k"},
+      {"x]y", "k", "x)y", "k"},
+      {"[s]", "k", "[s)", "k"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + " / " + c.key);
+    IniFile written;
+    written.SetValue(c.section, c.key, "5");
+    char* text = written.Write();
+    IniFile read;
+    read.SetText(text);
+    MemoryManager_Free(text);
+    int sections = 0, keys = 0;
+    for (IniSection* s = read.Sections(); s; s = s->next, ++sections)
+      for (IniEntry* e = s->entries; e; e = e->next) ++keys;
+    EXPECT_EQ(sections, 1);
+    EXPECT_EQ(keys, 1);
+    EXPECT_EQ(Value(read, c.readSection, c.readKey), "5");
+  }
 }
 
 TEST_F(IniFiles, RefusedNameOpensEmptyAndSavesNothing) {

@@ -1,4 +1,8 @@
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -288,17 +292,27 @@ TEST_F(FileAreas, WholeFileReadsAndExistence) {
 TEST_F(FileAreas, WriteReplacesWholeOrKeepsTheOldFile) {
   ASSERT_TRUE(LoadSave_WriteSaveFile("deep/er/p.ini", "new", 3));
   EXPECT_EQ(ReadFile(S + "deep/er/p.ini"), "new");
-  EXPECT_FALSE(fs::exists(S + "deep/er/p.ini.tmp"));
+  EXPECT_EQ(Entries(S + "deep/er"), std::vector<std::string>{"p.ini"});  // no scratch file left
   ASSERT_TRUE(LoadSave_WriteSaveFile("deep/er/p.ini", "", 0));
   EXPECT_EQ(ReadFile(S + "deep/er/p.ini"), "");
 
-  // A write that cannot complete reports failure and leaves the previous file as it was.
+  // A write that cannot complete reports failure and leaves the previous file as it was: here
+  // the file-size limit stops the bytes after the fourth (as root, permissions would not).
   WriteFile(S + "keep.ini", "old profile");
-  fs::create_directories(S + "keep.ini.tmp/blocker");
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 4;
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
   OutputConsole().StartCapture();
-  EXPECT_FALSE(LoadSave_WriteSaveFile("keep.ini", "new profile", 11));
+  bool written = LoadSave_WriteSaveFile("keep.ini", "new profile", 11);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
   EXPECT_EQ(ReadFile(S + "keep.ini"), "old profile");
   EXPECT_NE(OutputConsole().TakeCapture().find("Error! failed to write file"), std::string::npos);
+  EXPECT_EQ(Entries(S), (std::vector<std::string>{"deep", "keep.ini"}));
 
   EXPECT_FALSE(LoadSave_WriteSaveFile("/etc/stonewake_test", "x", 1));
   EXPECT_FALSE(LoadSave_WriteSaveFile("../outside.txt", "x", 1));
@@ -308,3 +322,39 @@ TEST_F(FileAreas, WriteReplacesWholeOrKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(S + "keep.ini"));
   EXPECT_FALSE(LoadSave_DeleteSaveFile("keep.ini"));
 }
+
+namespace {
+// Entries that lie where a save's scratch file used to be named ("<name>.tmp"): the save writes
+// the new file whole and touches none of them, and what a link there points at stays as it was.
+TEST_F(FileAreas, SaveNeverTouchesAnEntryNamedLikeItsScratchFile) {
+  fs::create_directories(root + "/outside");
+  WriteFile(root + "/outside/victim", "outside data");
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& tmp)> make;
+  };
+  const Case cases[] = {
+      {"the game's own file", [&](const std::string& tmp) { WriteFile(tmp, "game data"); }},
+      {"a link to a file outside", [&](const std::string& tmp) { fs::create_symlink(root + "/outside/victim", tmp); }},
+      {"a dangling link to outside", [&](const std::string& tmp) { fs::create_symlink(root + "/outside/new", tmp); }},
+      {"a link to a folder outside", [&](const std::string& tmp) { fs::create_directory_symlink(root + "/outside", tmp); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string tmp = S + "game.sav.tmp";
+    c.make(tmp);
+    const bool link = fs::is_symlink(tmp);
+    const std::string before = link ? fs::read_symlink(tmp).string() : ReadFile(tmp);
+    ASSERT_TRUE(LoadSave_WriteSaveFile("game.sav", "saved", 5));
+    EXPECT_FALSE(fs::is_symlink(S + "game.sav"));
+    EXPECT_EQ(ReadFile(S + "game.sav"), "saved");
+    ASSERT_EQ(fs::is_symlink(tmp), link);
+    EXPECT_EQ(link ? fs::read_symlink(tmp).string() : ReadFile(tmp), before);
+    EXPECT_EQ(Entries(root + "/outside"), std::vector<std::string>{"victim"});
+    EXPECT_EQ(ReadFile(root + "/outside/victim"), "outside data");
+    EXPECT_EQ(Entries(S), (std::vector<std::string>{"game.sav", "game.sav.tmp"}));
+    fs::remove(tmp);
+    fs::remove(S + "game.sav");
+  }
+}
+}  // namespace

@@ -6,6 +6,7 @@
 #include <fnmatch.h>
 #include <ftw.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace plat {
@@ -92,12 +94,31 @@ void SetError(std::string* out, const char* step, int err) {
   *out += strerror(err);
 }
 
-// The folder part of a path, for the flush of the directory entry after the rename.
+// The folder part of a path.
 std::string ParentOf(const char* path) {
   const char* slash = strrchr(path, '/');
   if (!slash) return ".";
   if (slash == path) return "/";
   return std::string(path, size_t(slash - path));
+}
+
+// Creates a scratch file "<name>.<12 hex digits>.tmp" in the folder: exclusively and without
+// following a link, so an existing entry of that name (file or link) is never opened. The
+// descriptor, or -1 with errno set; `tmp` receives the name.
+int CreateScratch(int dir, const char* name, std::string& tmp) {
+  static uint64_t counter = 0;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    uint64_t r = 0;
+    if (getrandom(&r, sizeof r, GRND_NONBLOCK) != ssize_t(sizeof r))
+      r = (uint64_t(getpid()) << 32) ^ __atomic_add_fetch(&counter, 1, __ATOMIC_RELAXED) ^ uint64_t(time(nullptr));
+    char suffix[24];
+    snprintf(suffix, sizeof suffix, ".%012llx.tmp", (unsigned long long)(r & 0xFFFFFFFFFFFFull));
+    tmp = std::string(name) + suffix;
+    int fd = openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 }  // namespace
 
@@ -107,12 +128,31 @@ bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length,
     SetError(errorOut, "arguments", EINVAL);
     return false;
   }
-  std::string tmp = std::string(path) + ".tmp";
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetError(errorOut, "open", errno);
+  const char* slash = strrchr(path, '/');
+  const char* name = slash ? slash + 1 : path;
+  if (!*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
+    SetError(errorOut, "arguments", EISDIR);
     return false;
   }
+  int dir = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    SetError(errorOut, "open folder", errno);
+    return false;
+  }
+  std::string tmp;
+  int fd = CreateScratch(dir, name, tmp);
+  if (fd < 0) {
+    SetError(errorOut, "open", errno);
+    close(dir);
+    return false;
+  }
+  // Every failure below removes the scratch file (by its name in the same folder) and closes.
+  auto fail = [&](const char* step, int err) {
+    unlinkat(dir, tmp.c_str(), 0);
+    close(dir);
+    SetError(errorOut, step, err);
+    return false;
+  };
   const char* p = static_cast<const char*>(data);
   size_t left = length;
   while (left > 0) {
@@ -121,15 +161,11 @@ bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length,
       if (errno == EINTR) continue;
       int e = errno;
       close(fd);
-      unlink(tmp.c_str());
-      SetError(errorOut, "write", e);
-      return false;
+      return fail("write", e);
     }
     if (n == 0) {  // no progress: treat as a full device rather than loop
       close(fd);
-      unlink(tmp.c_str());
-      SetError(errorOut, "write", ENOSPC);
-      return false;
+      return fail("write", ENOSPC);
     }
     p += n;
     left -= size_t(n);
@@ -137,29 +173,14 @@ bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length,
   if (fsync(fd) != 0) {
     int e = errno;
     close(fd);
-    unlink(tmp.c_str());
-    SetError(errorOut, "fsync", e);
-    return false;
+    return fail("fsync", e);
   }
-  if (close(fd) != 0) {
-    int e = errno;
-    unlink(tmp.c_str());
-    SetError(errorOut, "close", e);
-    return false;
-  }
-  if (rename(tmp.c_str(), path) != 0) {
-    int e = errno;
-    unlink(tmp.c_str());
-    SetError(errorOut, "rename", e);
-    return false;
-  }
+  if (close(fd) != 0) return fail("close", errno);
+  if (renameat(dir, tmp.c_str(), dir, name) != 0) return fail("rename", errno);
   // Make the rename itself durable; the data is already safe, so a failure here (some file
   // systems refuse fsync on folders) does not undo the save.
-  int dfd = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
+  fsync(dir);
+  close(dir);
   return true;
 }
 

@@ -30,14 +30,21 @@ void FreeEntries(IniEntry* e) {
   }
 }
 
-// Written texts cannot hold the characters that end a line or a quoted value: CR and LF become
-// a space and '"' becomes '\''. So a value (a player's name, say) cannot start a new key or
-// section, and what is read back is exactly what was written. The length never changes.
-char* AppendClean(char* out, const char* text) {
+// Written texts cannot hold the characters that end a line or a quoted value, nor those that end
+// their own part of the line: everywhere CR and LF become a space and '"' becomes '\''; in a
+// key '=' becomes ':', '[' becomes '(' and ']' becomes ')'; in a section name ']' becomes ')'.
+// So a value, key or section name (a player's name, say) cannot start a new key or section, and
+// a written file reads back with the sections and keys it was written with. The length never
+// changes.
+enum class TextPart { Value, Key, Section };
+char* AppendClean(char* out, const char* text, TextPart part = TextPart::Value) {
   for (const char* p = text; *p; ++p) {
     char c = *p;
     if (c == '\r' || c == '\n') c = ' ';
     else if (c == '"') c = '\'';
+    else if (c == ']' && part != TextPart::Value) c = ')';
+    else if (c == '[' && part == TextPart::Key) c = '(';
+    else if (c == '=' && part == TextPart::Key) c = ':';
     *out++ = c;
   }
   return out;
@@ -289,12 +296,12 @@ char* IniFile::Write(bool* ok) {
   char* p = out;
   for (IniSection* s = sections; s; s = s->next) {
     *p++ = '[';
-    p = AppendClean(p, s->name);
+    p = AppendClean(p, s->name, TextPart::Section);
     *p++ = ']';
     *p++ = '\r';
     *p++ = '\n';
     for (IniEntry* e = s->entries; e; e = e->next) {
-      p = AppendClean(p, e->key);
+      p = AppendClean(p, e->key, TextPart::Key);
       *p++ = '=';
       *p++ = '"';
       p = AppendClean(p, e->value);

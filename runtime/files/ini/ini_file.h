@@ -51,6 +51,8 @@ class IniFile {
   // the save was needed and failed; the file then stays dirty.
   char* Write(bool* ok = nullptr);
 
+  // The first section of the list (the last one in the text); null when there is none.
+  IniSection* Sections() const { return sections; }
   const char* Name() const { return name; }
   bool Dirty() const { return dirty != 0; }
 

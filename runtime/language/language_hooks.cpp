@@ -1,0 +1,30 @@
+#include "runtime/language/language_hooks.h"
+
+#include "runtime/core/gc.h"
+
+namespace {
+double g_frameRate = 0;
+LanguageHooks g_hooks;
+}  // namespace
+
+namespace language_default {
+TdObjectBase* TargetObject(CInstance* self, CInstance* other, int32_t target) {
+  switch (target) {
+    case -1: return reinterpret_cast<TdObjectBase*>(self);
+    case -2: return reinterpret_cast<TdObjectBase*>(other);
+    case -5: return GC_GlobalObject();
+    default: return nullptr;
+  }
+}
+int32_t InstanceId(TdObjectBase*) { return -1; }
+const char* InstanceObjectName(TdObjectBase*) { return nullptr; }
+double TargetFrameRate() { return g_frameRate; }
+void SetFrameRate(double fps) { g_frameRate = fps; }
+}  // namespace language_default
+
+LanguageHooks& Language_Hooks() { return g_hooks; }
+
+void Language_ResetHooks() {
+  g_hooks = LanguageHooks{};
+  g_frameRate = 0;
+}

@@ -1,0 +1,43 @@
+// What the language builtins need of the areas above them (instances and their objects, the
+// frame timer), as one table. Only the shell's start-up fills it (tests may replace entries).
+// Every entry starts at a default that works without those areas: no instances exist and the
+// game speed is only remembered. Entries are never null.
+#pragma once
+#include <cstdint>
+
+class CInstance;
+class TdObjectBase;
+
+namespace language_default {
+// Self, other and the global object only.
+TdObjectBase* TargetObject(CInstance* self, CInstance* other, int32_t target);
+// -1.
+int32_t InstanceId(TdObjectBase* instance);
+// Null.
+const char* InstanceObjectName(TdObjectBase* instance);
+// A rate kept here, pacing nothing.
+double TargetFrameRate();
+void SetFrameRate(double framesPerSecond);
+}  // namespace language_default
+
+struct LanguageHooks {
+  // ---- instances (variables) ----
+  // The first object a target names, as the instance walk gives it: -1 self, -2 other, -3 all,
+  // -5 the global object, an object index or an instance id. Null when none.
+  TdObjectBase* (*targetObject)(CInstance* self, CInstance* other, int32_t target) =
+      language_default::TargetObject;
+  // An instance's id.
+  int32_t (*instanceId)(TdObjectBase* instance) = language_default::InstanceId;
+  // The name of an instance's object, or null.
+  const char* (*instanceObjectName)(TdObjectBase* instance) = language_default::InstanceObjectName;
+
+  // ---- the frame timer (shell) ----
+  // The target rate in frames per second (0 or less: none) and the routine that sets it and
+  // restarts the timer.
+  double (*targetFrameRate)() = language_default::TargetFrameRate;
+  void (*setFrameRate)(double framesPerSecond) = language_default::SetFrameRate;
+};
+
+LanguageHooks& Language_Hooks();
+// Puts back the defaults and forgets the kept rate (tests).
+void Language_ResetHooks();
