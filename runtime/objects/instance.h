@@ -75,6 +75,9 @@ struct CInstancePathBlock {
 
 class CInstance : public CInstanceHeader {
  public:
+  // The event-phase counter when the instance was made; every event pass reads it beside the
+  // header's flags and object index, so it sits first.
+  int64_t eventStamp = 0;
   TdObjectBase* attachedObject = nullptr;  // kept alive by the instance's mark
 
   // Game state read and written by the instance builtin variables.
@@ -97,7 +100,6 @@ class CInstance : public CInstanceHeader {
   CollisionListLink candidateLink;  // the collision tree's candidate list
   CObject* object = nullptr;          // the object of objectIndex (null when it has none)
   CObject* previousObject = nullptr;  // kept while an object change waits for the flush
-  int64_t eventStamp = 0;             // the event-phase counter when the instance was made
   float lastFrameCount = -1;          // the sprite's frame count when image_index was last read
   int16_t hoverState = 2;             // mouse enter/leave state
   CCode* creationCode = nullptr;      // a placed instance's creation code
