@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/mutex.h"
@@ -215,44 +216,6 @@ BENCHMARK(BM_RValue_CopyConstructAndFree);
 BENCHMARK(BM_SharedPtr_CopyAndRelease);
 BENCHMARK(BM_StdString_Copy);
 
-// Prints the usual table, then each engine figure as a ratio to its baseline of the same run
-// (above 1 = the engine's version is faster).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      std::string name = r.run_name.str();
-      times_[name] = r.GetAdjustedRealTime();
-      order_.push_back(name);
-    }
-  }
-  void PrintRatios() {
-    static const std::pair<const char*, const char*> kPairs[] = {
-        {"BM_Pool_AllocFree", "BM_Malloc_AllocFree"},
-        {"BM_Pool_Batch256", "BM_Malloc_Batch256"},
-        {"BM_CHashMap_Lookup", "BM_UnorderedMap_Lookup"},
-        {"BM_RValue_CopyConstructAndFree", "BM_SharedPtr_CopyAndRelease"},
-        {"BM_RValue_CopyString", "BM_StdString_Copy"},
-    };
-    printf("\nratio = baseline time / engine time\n");
-    for (const std::string& name : order_) {
-      for (const auto& [mine, base] : kPairs) {
-        if (name.rfind(mine, 0) != 0) continue;
-        std::string baseName = base + name.substr(strlen(mine));
-        auto it = times_.find(baseName);
-        if (it != times_.end())
-          printf("%-40s vs %-36s %.2fx\n", name.c_str(), baseName.c_str(), it->second / times_[name]);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-  std::vector<std::string> order_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +223,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatios();
+  reporter.PrefixRatios({
+      {"BM_Pool_AllocFree", "BM_Malloc_AllocFree"},
+      {"BM_Pool_Batch256", "BM_Malloc_Batch256"},
+      {"BM_CHashMap_Lookup", "BM_UnorderedMap_Lookup"},
+      {"BM_RValue_CopyConstructAndFree", "BM_SharedPtr_CopyAndRelease"},
+      {"BM_RValue_CopyString", "BM_StdString_Copy"},
+  });
   benchmark::Shutdown();
   return 0;
 }

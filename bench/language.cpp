@@ -11,16 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/object_world.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/object_classes.h"
-#include "runtime/core/object_services.h"
 #include "runtime/language/random.h"
-#include "runtime/shell/startup.h"
 
 namespace {
 // The runtime's own object world: real arrays, freed by a full collection.
@@ -28,21 +26,8 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  // Program entry switches the memory manager's pools on; without it every small request
-  // would be a header block on the C heap.
-  MemoryManager_Init();
-  Startup_InstallHooks();
+  Bench_SetupObjectWorld();
   Language_RegisterBuiltins();
-  g_GCEnabled = true;
-  g_GCGenerational = true;
-  g_GCAutomatic = true;
-  g_GameRunning = false;
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  global->className = "global";
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
 }
 
 // About 1 MB of mixed text: ASCII words with some two- and three-byte characters.

@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -29,6 +31,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
       printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, note);
     else
       printf("%s: %.2fx\n", what, ia->second / ib->second);
+  }
+  // For every run whose name begins with an engine prefix, the ratio baseline time / engine time
+  // against the baseline prefix's run with the same arguments ("BM_A/64" against "BM_B/64").
+  void PrefixRatios(const std::vector<std::pair<const char*, const char*>>& enginesAndBaselines) {
+    printf("\nratio = baseline time / engine time\n");
+    for (const auto& run : perIteration) {
+      const std::string& name = run.first;
+      for (const auto& [engine, baseline] : enginesAndBaselines) {
+        if (name.rfind(engine, 0) != 0) continue;
+        std::string base = baseline + name.substr(strlen(engine));
+        Ratio((name + " vs " + base).c_str(), base, name);
+      }
+    }
   }
 };
 

@@ -6,6 +6,11 @@
 #
 # Same-floor uses, one way each:
 # - data uses files: the loader reads options.ini with the files area's INI reader.
+# - ds uses files: load_csv reads through the save area and the bundle, map keys hash with the
+#   files area's CRC-32 and compressed blocks inflate through its compression. The data
+#   structures stay on floor 3 (not floor 4, above files) so that the areas that fill async_load
+#   maps can call them directly: audio and sprites on floor 4, and net on this floor once it
+#   lists ds. Files never needs them (the JSON and CSV builtins are the data structures' own).
 # - graphics uses data: the texture and texture-page chunks are read by graphics.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
@@ -17,6 +22,7 @@ sw_floor(code        2)
 sw_floor(language    3)
 sw_floor(files       3)
 sw_floor(data        3      files)
+sw_floor(ds          3      files)
 sw_floor(graphics    3      data)
 sw_floor(net         3)
 sw_floor(sprites     4)

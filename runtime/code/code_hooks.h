@@ -64,7 +64,7 @@ struct CodeHooks {
   void (*runBytecode)(CInstance* self, CInstance* other, CCode* unit, RValue* result,
                       int32_t argument) = nullptr;
 
-  // ---- builtin families above code (language, files) ----
+  // ---- builtin families above code (language, files, data structures) ----
   // An unbound method value for a builtin or script number (the `method` builtin).
   void (*makeMethodFromIndex)(RValue* out, int32_t functionIndex) = nullptr;
   // The JSON value writer Struct_ToJsonObject converts member values with (null: its own).

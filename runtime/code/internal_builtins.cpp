@@ -180,7 +180,6 @@ void Struct_DefaultToStringRoutine(RValue& result, CInstance* self, CInstance*, 
   Struct_DefaultToString(result, reinterpret_cast<TdObjectBase*>(self));
 }
 
-
 json_object* Struct_ToJsonObject(TdObjectBase* st) {
   json_object* json = json_object_new_object();
   if (!st || g_jsonDepth >= kMaxJsonDepth) return json;  // a cycle ends in an empty object
@@ -197,7 +196,8 @@ json_object* Struct_ToJsonObject(TdObjectBase* st) {
       if (s->Kind() == VALUE_UNSET || e.key == kStaticsInitialisedId || Object_IsMethodValue(*s))
         continue;
       const char* name = Variable_GetName(e.key);
-      if (json_object_object_get_ex(json, name, nullptr)) continue;
+      // Own members have distinct names; a prototype's may repeat one met nearer the struct.
+      if (p != st && json_object_object_get_ex(json, name, nullptr)) continue;
       RValue v;
       v.ConstructUndefined();
       json_object* jv = nullptr;
@@ -211,7 +211,9 @@ json_object* Struct_ToJsonObject(TdObjectBase* st) {
         throw;
       }
       RValue::FreeIfOwning(v);
-      json_object_object_add(json, name, jv);
+      // Member names live in the variable name table for as long as the game runs, so the
+      // object keeps the pointer instead of a copy.
+      json_object_object_add_ex(json, name, jv, JSON_C_OBJECT_KEY_IS_CONSTANT);
     }
   }
   return json;

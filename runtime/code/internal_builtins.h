@@ -17,11 +17,12 @@ void Struct_DefaultToString(RValue& result, TdObjectBase* self);
 void Struct_DefaultToStringRoutine(RValue& result, CInstance* self, CInstance* other, int argc,
                                    RValue* args);
 
-// A json-c object of the struct's members and its prototypes' (nearest definition wins).
+// A json-c object of the struct's members and its prototypes' (nearest definition wins). Its
+// member names point into the variable name table: release it before the tables are reset.
 json_object* Struct_ToJsonObject(TdObjectBase* st);
-// Member values are converted by the files area's JSON value writer (Code_Hooks().jsonValueWriter,
-// which calls back into Struct_ToJsonObject for nested structs); without one, by a writer for
-// numbers, strings, bools, undefined/null, arrays and structs.
+// Member values are converted by the data structures' JSON value writer
+// (Code_Hooks().jsonValueWriter, which calls back into Struct_ToJsonObject for nested structs);
+// without one, by a writer for numbers, strings, bools, undefined/null, arrays and structs.
 
 void F_This(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);
 void F_Other(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args);

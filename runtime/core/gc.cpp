@@ -780,7 +780,10 @@ void ForEachChild(TdObjectBase* o, F&& f) {
       break;
     }
     case OBJECT_KIND_CONTAINER: {
-      GCPointerSet* s = static_cast<GCObjectContainer*>(o)->set;
+      // Other engine holders share the container kind (the data structures' collector proxies).
+      auto* c = dynamic_cast<GCObjectContainer*>(o);
+      if (!c) break;
+      GCPointerSet* s = c->set;
       for (int32_t i = 0; i < s->capacity; ++i)
         if (s->entries[i].hash > 0) f(s->entries[i].key);
       break;

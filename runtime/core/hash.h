@@ -17,6 +17,18 @@ inline uint32_t Hash_Int64Key(int64_t key) {
   return Hash_IntKey(int32_t(uint32_t(k) ^ uint32_t(k >> 32) * 0x85EBCA6Bu));
 }
 
+// The smallest power of two >= x in 32-bit arithmetic: 0 gives 0, and anything above 2^31 wraps
+// to 0.
+inline uint32_t Util_NextPowerOfTwo(uint32_t x) {
+  x -= 1;
+  x |= x >> 1;
+  x |= x >> 2;
+  x |= x >> 4;
+  x |= x >> 8;
+  x |= x >> 16;
+  return x + 1;
+}
+
 // MurmurHash3, x86 32-bit variant.
 uint32_t MurmurHash3_x86_32(const void* data, size_t len, uint32_t seed);
 // MurmurHash3_x86_32 of the text's bytes (strlen), seed 0.

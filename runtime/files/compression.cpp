@@ -50,8 +50,9 @@ void SetError(InflateError* error, int code, bool atInit, const char* text) {
 }  // namespace
 
 uint8_t* Compression_Inflate(const void* data, int32_t length, int32_t* outLength, int32_t limit,
-                             InflateError* error) {
+                             InflateError* error, int32_t* consumed) {
   if (outLength) *outLength = 0;
+  if (consumed) *consumed = 0;
   SetError(error, Z_OK, false, "");
   if (!data || length < 1 || limit < 1) return nullptr;
 
@@ -62,6 +63,10 @@ uint8_t* Compression_Inflate(const void* data, int32_t length, int32_t* outLengt
     SetError(error, rc, true, zs.msg);
     return nullptr;
   }
+  auto end = [&] {
+    if (consumed) *consumed = int32_t(zs.total_in);
+    inflateEnd(&zs);
+  };
   // The first block is sized from the input; later ones double, so a large result costs a few
   // copies, not one per step.
   uint64_t capacity = uint64_t(length) * 2;
@@ -69,7 +74,7 @@ uint8_t* Compression_Inflate(const void* data, int32_t length, int32_t* outLengt
   if (capacity > uint64_t(limit)) capacity = uint64_t(limit);
   auto* out = static_cast<uint8_t*>(MM_ALLOC(capacity, false));
   if (!out) {
-    inflateEnd(&zs);
+    end();
     SetError(error, Z_MEM_ERROR, false, "out of memory");
     return nullptr;
   }
@@ -86,7 +91,7 @@ uint8_t* Compression_Inflate(const void* data, int32_t length, int32_t* outLengt
         zs.avail_out = 1;
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc == Z_STREAM_END && zs.avail_out == 1) break;
-        inflateEnd(&zs);
+        end();
         MM_FREE(out);
         char text[96];
         snprintf(text, sizeof text, "output exceeds the limit of %d bytes", limit);
@@ -97,7 +102,7 @@ uint8_t* Compression_Inflate(const void* data, int32_t length, int32_t* outLengt
       if (grown > uint64_t(limit)) grown = uint64_t(limit);
       auto* bigger = static_cast<uint8_t*>(MM_REALLOC(out, grown));
       if (!bigger) {
-        inflateEnd(&zs);
+        end();
         MM_FREE(out);
         SetError(error, Z_MEM_ERROR, false, "out of memory");
         return nullptr;
@@ -113,12 +118,12 @@ uint8_t* Compression_Inflate(const void* data, int32_t length, int32_t* outLengt
     if (rc != Z_OK) {
       // Z_BUF_ERROR here means no progress was possible: the input ended inside the stream.
       SetError(error, rc, false, zs.msg);
-      inflateEnd(&zs);
+      end();
       MM_FREE(out);
       return nullptr;
     }
   }
-  inflateEnd(&zs);
+  end();
   if (produced == 0) {
     // An empty stream: nothing to hand back, but not an error.
     MM_FREE(out);

@@ -24,6 +24,8 @@ constexpr int32_t kInflateDefaultLimit = 256 << 20;
 // max(8192, 2 x length) bytes and grows as needed, never past `limit` bytes: a stream that
 // would inflate to more fails (code Z_BUF_ERROR, text naming the limit). Returns the block and
 // its length, or null with *outLength 0 and, when given, the reason in *error: a damaged or
-// truncated stream, a stream needing a preset dictionary, or no memory.
+// truncated stream, a stream needing a preset dictionary, or no memory. *consumed, when given,
+// receives how many input bytes inflate read (for callers that hold more data after the stream).
 uint8_t* Compression_Inflate(const void* data, int32_t length, int32_t* outLength,
-                             int32_t limit = kInflateDefaultLimit, InflateError* error = nullptr);
+                             int32_t limit = kInflateDefaultLimit, InflateError* error = nullptr,
+                             int32_t* consumed = nullptr);

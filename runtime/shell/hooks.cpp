@@ -16,9 +16,12 @@
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/drawing_services.h"
+#include "runtime/ds/ds_hooks.h"
+#include "runtime/ds/json/json.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
+#include "runtime/language/random.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
@@ -79,6 +82,8 @@ int32_t RoomFindLayerByName(const char* name) {
   CLayer* l = g_RunRoom && name ? Layer_FindByName(g_RunRoom, name) : nullptr;
   return l ? l->id : -1;
 }
+// Freeing every data structure also frees the map async_load named.
+void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
 // The loader's messages go to the window layer's message box; without a window, to standard
 // error (the last one is remembered, so that Startup_Main does not print it twice).
@@ -122,12 +127,18 @@ void Startup_InstallHooks() {
   code.instanceForTarget = Instance_FindForTarget;
   code.withBegin = With_Begin;
   code.makeMethodFromIndex = Method_CreateFromIndex;
+  code.jsonValueWriter = Json_ValueWriter;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
   data.messageBox = ShowLoaderMessage;
   data.registerBuiltins = Startup_RegisterBuiltins;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
+
+  DsHooks& ds = DS_Hooks();
+  ds = DsHooks{};
+  ds.randomIntBelow = Random_IntBelow;
+  ds.onFreeAll = ForgetAsyncLoadMap;
 
   // The frame timer's pair stays at the language's defaults (a kept rate) until the frame loop
   // lands.

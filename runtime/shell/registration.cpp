@@ -6,6 +6,9 @@
 #include "runtime/code/code_variables.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/data/game_variables.h"
+#include "runtime/ds/builtins/ds_builtins.h"
+#include "runtime/ds/csv/csv_builtins.h"
+#include "runtime/ds/json/json_builtins.h"
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
@@ -29,7 +32,12 @@ void Startup_RegisterBuiltins() {
   Variable_RegisterBuiltins();
   Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
+  // The file family ends with the JSON conversions and load_csv, which the data structures
+  // provide (the files area sits below them).
+  Json_RegisterBuiltins();
+  Csv_RegisterBuiltins();
   Buffer_RegisterBuiltins();
+  DS_RegisterBuiltins();
   Layer_RegisterBuiltins();
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

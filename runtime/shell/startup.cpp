@@ -21,6 +21,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/ds/ds.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/open_files.h"
@@ -87,6 +88,8 @@ void Startup_ShutdownRuntime() {
   File_CloseAllBinary();
   Buffer_DeleteAll();
   GC_StopThread();
+  // The game's data structures go before the collector's last sweep of what they held.
+  DS_FreeAll();
 }
 
 // ---- preparing the game --------------------------------------------------------------------------

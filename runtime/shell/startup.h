@@ -34,8 +34,8 @@ void Startup_InitRuntime();
 // temporary folder (named "Brindle.<n>", the game's name not being known yet).
 void Startup_PreInit(int argc, const char* const* argv);
 
-// Stops the job workers and the collector's thread, then deletes the temporary folder, writes
-// the binary files scripts left open for writing and frees every buffer.
+// Stops the job workers, deletes the temporary folder, writes the binary files scripts left open
+// for writing, frees every buffer, stops the collector's thread and frees every data structure.
 void Startup_ShutdownRuntime();
 
 // The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where the area is

@@ -202,3 +202,9 @@ TEST(Hashes, WrapFloat) {
 }
 
 }  // namespace
+
+TEST(HashHelpers, NextPowerOfTwo) {
+  const uint32_t cases[][2] = {{0, 0}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {1000, 1024},
+                               {0x80000000u, 0x80000000u}, {0x80000001u, 0}, {0xFFFFFFFFu, 0}};
+  for (const auto& c : cases) EXPECT_EQ(Util_NextPowerOfTwo(c[0]), c[1]) << c[0];
+}

@@ -8,9 +8,12 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
+#include "runtime/core/convert.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/mutex.h"
 #include "runtime/data/general_info.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_map.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/event_builtins.h"
 #include "runtime/objects/timelines.h"
@@ -352,79 +355,89 @@ TEST_F(DispatchTest, EventBuiltinsPerformUserInheritedAndOtherObjectsEvents) {
 
 // ---- the asynchronous pass ----
 
-int32_t g_freed = -2;
-int32_t g_dataLockDepth = 0;
-Mutex g_dataLock;
+// The value of a key of a data-structure map, as text ("?" when the key is missing).
+std::string MapValue(int32_t map, const char* key) {
+  CDS_Map* m = DSMap_Get(map);
+  if (!m) return "?";
+  RValue k;
+  RValue::InitString(k, key);
+  DSMapEntry* e = m->Find(k);
+  RValue::FreeIfOwning(k);
+  if (!e) return "?";
+  if (e->value.Kind() == VALUE_STRING) return RValue_StringText(&e->value);
+  return std::to_string(int64_t(e->value.val));
+}
 
 TEST_F(DispatchTest, AsyncResultsFireWithTheirMapUnderBothLocksTakenAgainFromEvents) {
   LoadObjects({{"obj_net", {{kOther, 62}, {kOther, 72}}}, {"obj_other", {}}});
   New(0);
   New(1);
-  AsyncDataServices& ds = Async_DataServices();
-  ds.lock = [] {
-    g_dataLock.Lock();
-    ++g_dataLockDepth;
-  };
-  ds.unlock = [] {
-    --g_dataLockDepth;
-    g_dataLock.Unlock();
-  };
-  ds.freeMap = [](int32_t map) { g_freed = map; };
-  ds.progressMap = [](int32_t id, int32_t, const char*, int64_t, int64_t) { return 900 + id; };
   std::vector<std::string> seen;
   auto note = [&](CInstance*) {
     // Builtins called from these events take both locks again.
     MutexLock again(Http_Mutex());
-    ds.lock();
-    seen.push_back(std::to_string(Event_Context().asyncLoadMap) + " locked " + std::to_string(g_dataLockDepth));
-    ds.unlock();
+    DsLockScope ds;
+    const int32_t map = Event_Context().asyncLoadMap;
+    seen.push_back(MapValue(map, "id") + " " + MapValue(map, "status") + " " + MapValue(map, "url"));
   };
   On(0, kOther, 72, note);
   On(0, kOther, 62, note);
-  AsyncEvent_Post(41, 72);
+  const int32_t posted = DSMap_CreateWithEntries(2, "id", 41.0, nullptr, "status", 0.0, nullptr);
+  AsyncEvent_Post(posted, 72);
   auto* receiving = new HttpRequest;
   receiving->id = 5;
+  receiving->url = String_Duplicate("http://127.0.0.1/file");
   receiving->state = HTTP_STATE_RECEIVING;
   receiving->updated = true;
   receiving->resultHandler = [](HttpRequest*, int32_t*) { return 62; };
   Http_AddRequest(receiving);
   Event_DispatchHTTP();
   EXPECT_EQ(TakeLog(), (Log{"100001:7/72", "100001:7/62"}));
-  EXPECT_EQ(seen, (std::vector<std::string>{"41 locked 2", "905 locked 2"}));
-  EXPECT_EQ(g_freed, 905);
+  EXPECT_EQ(seen, (std::vector<std::string>{"41 0 ?", "5 1 http://127.0.0.1/file"}));
+  // Both maps are destroyed after their events; async_load is back to -1.
+  EXPECT_EQ(DSMap_Get(posted), nullptr);
   EXPECT_EQ(Event_Context().asyncLoadMap, -1);
-  EXPECT_EQ(g_dataLockDepth, 0);
   // The finished result is gone; the receiving request stays until it finishes.
   EXPECT_EQ(Http_FirstRequest(), receiving);
   Event_DispatchHTTP();
   EXPECT_EQ(TakeLog(), (Log{}));
-  // Another thread cannot take the request list while the pass runs.
+  // Other threads (HTTP workers, network code filling maps) wait while the pass runs.
   On(0, kOther, 72, [](CInstance*) {
-    bool took = false;
-    std::thread t([&] {
+    bool tookHttp = false, tookDs = false;
+    std::thread http([&] {
       MutexLock lock(Http_Mutex());
-      took = true;
+      tookHttp = true;
+    });
+    std::thread ds([&] {
+      DsLockScope lock;
+      tookDs = true;
     });
     Thread_SleepMs(20);
-    EXPECT_FALSE(took);
-    Http_Mutex().Unlock();  // let it through for the join, then hold the lock again
-    t.join();
+    EXPECT_FALSE(tookHttp);
+    EXPECT_FALSE(tookDs);
+    // Let them through for the joins, then hold the locks again.
+    Http_Mutex().Unlock();
+    DS_Unlock();
+    http.join();
+    ds.join();
+    DS_Lock();
     Http_Mutex().Lock();
-    EXPECT_TRUE(took);
+    EXPECT_TRUE(tookHttp && tookDs);
   });
   int id = -1;
   ASSERT_TRUE(BuiltinFunction_Find("event_perform_async", &id));
+  const int32_t mine = DSMap_CreateWithEntries(1, "id", 43.0, nullptr);
   RValue args[2];
   args[0].ConstructFromDouble(72);
-  args[1].ConstructFromDouble(43);
+  args[1].ConstructFromDouble(mine);
   RValue result;
   result.ConstructUndefined();
   BuiltinFunction_Entry(id)->routine(result, nullptr, nullptr, 2, args);
   Event_DispatchHTTP();
   EXPECT_EQ(TakeLog(), (Log{"100001:7/72"}));
-  EXPECT_EQ(g_freed, 43);
+  EXPECT_EQ(DSMap_Get(mine), nullptr);
   Http_FreeAll();
-  Async_DataServices() = AsyncDataServices{};
+  DS_FreeAll();
 }
 
 int g_calls = 0;

@@ -53,8 +53,9 @@ void Event_DispatchMouseEvent(int32_t subtype);
 void Event_DispatchMouseHover();
 // Outside Room, Intersect Boundary, and per visible view Outside View and Boundary View.
 void Event_DispatchOutside();
-// Under "HttpMutex" and the data-structure lock: the debug overlay's queued calls, then the
-// updated HTTP requests (progress and results as asynchronous events).
+// Under "HttpMutex" and the data-structure lock "DsMutex": the debug overlay's queued calls, then
+// the updated HTTP requests (progress and results as asynchronous events, each with its map as
+// async_load; the map is destroyed after the event).
 void Event_DispatchHTTP();
 // Other event `subtype` (60-80 except 65 and 76-79) on every instance of the listed objects,
 // also while a room change waits.
@@ -63,17 +64,3 @@ void Event_DispatchAsync(int32_t subtype);
 // Queues a call of `method` (copied) with one argument for the next HTTP pass: undefined without
 // text, else the text parsed as JSON.
 void DBGButton_QueueCallback(const RValue* method, const char* argumentText);
-
-// The least of the data structures the asynchronous pass uses, until that area is wired: the
-// lock "DsMutex" held for the whole pass, a progress map for a request being received, the
-// freeing of a dispatched map and the parsing of a queued call's JSON argument. Unset entries
-// do nothing (no map is made, text arguments pass as undefined).
-struct AsyncDataServices {
-  void (*lock)() = nullptr;
-  void (*unlock)() = nullptr;
-  int32_t (*progressMap)(int32_t id, int32_t status, const char* url, int64_t contentLength,
-                         int64_t sizeDownloaded) = nullptr;
-  void (*freeMap)(int32_t map) = nullptr;
-  void (*parseJson)(RValue* out, const char* text) = nullptr;
-};
-AsyncDataServices& Async_DataServices();

@@ -1,13 +1,16 @@
 // The asynchronous pass: the debug overlay's queued calls and the HTTP request list (progress
 // and finished results, AsyncEvent_Post's results among them), all under "HttpMutex" and the
-// data-structure lock. Both locks are recursive: the events run here call builtins that take them
-// again.
+// data-structure lock "DsMutex". Both locks are recursive: the events run here call builtins
+// that take them again (a ds_map builtin on async_load, an HTTP request from the event).
 #include <vector>
 
 #include "runtime/code/methods.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/ds/json/json.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/event.h"
@@ -32,18 +35,15 @@ void KeepAlive(const RValue& v, bool keep) {
   else GCObjectContainer_Remove(v.pObj);
 }
 
-// The data-structure lock around the whole pass (when the data structures are wired).
-struct DataLock {
-  DataLock() {
-    if (auto f = Async_DataServices().lock) f();
-  }
-  ~DataLock() {
-    if (auto f = Async_DataServices().unlock) f();
-  }
-};
-
 void FreeMap(int32_t map) {
-  if (auto f = Async_DataServices().freeMap; f && map >= 0) f(map);
+  if (map >= 0) DSMap_DestroyByIndex(map);
+}
+
+// The map a receiving request's progress event gets as async_load.
+int32_t ProgressMap(const HttpRequest* r) {
+  return DSMap_CreateWithEntries(5, "id", double(r->id), nullptr, "status", 1.0, nullptr, "url", 0.0,
+                                 r->url ? r->url : "", "contentLength", double(r->contentLength), nullptr,
+                                 "sizeDownloaded", double(r->sizeDownloaded), nullptr);
 }
 
 void RunQueuedCalls() {
@@ -84,26 +84,21 @@ void DispatchWithMap(int32_t map, int32_t subtype) {
 
 }  // namespace
 
-AsyncDataServices& Async_DataServices() {
-  static AsyncDataServices services;
-  return services;
-}
-
 void DBGButton_QueueCallback(const RValue* method, const char* argumentText) {
   QueuedCall c;
   c.method.ConstructUndefined();
   c.argument.ConstructUndefined();
   RValue::Assign(c.method, *method);
   KeepAlive(c.method, true);
-  if (argumentText)
-    if (auto parse = Async_DataServices().parseJson) parse(&c.argument, argumentText);
+  // Text that does not parse leaves the argument undefined.
+  if (argumentText && !Json_ParseText(c.argument, argumentText)) c.argument.SetUndefined();
   Queue().push_back(c);
 }
 
 void Event_DispatchHTTP() {
   Http_ServiceWorkers();
   MutexLock http(Http_Mutex());
-  DataLock data;
+  DsLockScope data;
   RunQueuedCalls();
   for (HttpRequest* r = Http_FirstRequest(); r;) {
     HttpRequest* next = r->next;
@@ -114,12 +109,7 @@ void Event_DispatchHTTP() {
     r->updated = false;
     if (r->update) r->update(r);
     if (r->state == HTTP_STATE_RECEIVING) {
-      if (r->resultHandler) {
-        const AsyncDataServices& ds = Async_DataServices();
-        const int32_t map =
-            ds.progressMap ? ds.progressMap(r->id, 1, r->url ? r->url : "", r->contentLength, r->sizeDownloaded) : -1;
-        DispatchWithMap(map, ASYNC_HTTP);
-      }
+      if (r->resultHandler) DispatchWithMap(ProgressMap(r), ASYNC_HTTP);
     } else if (r->state == HTTP_STATE_FINISHED) {
       Http_Unlink(r);
       if (r->resultHandler) {

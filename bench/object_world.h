@@ -1,0 +1,28 @@
+// The runtime's object world for benchmarks that make structs and arrays: the memory manager's
+// pools switched on as the program entry does, the product's hook tables, the collector on, and
+// a global object. Structs and arrays made afterwards are freed by GC_Collect.
+#pragma once
+#include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/shell/startup.h"
+
+inline void Bench_SetupObjectWorld() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Without the pools every small request would be a header block on the C heap.
+  MemoryManager_Init();
+  Startup_InstallHooks();
+  g_GCEnabled = true;
+  g_GCGenerational = true;
+  g_GCAutomatic = true;
+  g_Headless = false;
+  g_GameRunning = false;
+  g_GCAllocGeneration = 4;
+  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  global->className = "global";
+  GC_CreateGlobalContainer();
+  g_GCAllocGeneration = 0;
+  GC_SetGlobalObject(global);
+}

@@ -1,0 +1,464 @@
+// Values, maps and lists to and from json-c objects.
+#include "runtime/ds/json/json.h"
+
+#include <json-c/json.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runtime/code/internal_builtins.h"
+#include "runtime/core/array.h"
+#include "runtime/core/convert.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/object_services.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_list.h"
+#include "runtime/ds/ds_map.h"
+
+namespace {
+
+constexpr char kNaNText[] = "@@nan$$";
+constexpr char kInfinityText[] = "@@infinity$$";
+constexpr char kMinusInfinityText[] = "@@-infinity$$";
+constexpr char kInt64Prefix[] = "@i64@";
+constexpr char kInt64Suffix[] = "$i64$";
+
+// ---- writing -------------------------------------------------------------------------------------------
+
+// The conversion under way on this thread: how deep it is and the arrays, objects, maps and lists
+// on the path from the root (a structure met again on its own path writes null). While depth > 0
+// this thread holds DsMutex.
+struct WriteState {
+  int depth = 0;
+  std::vector<const void*> path;
+};
+thread_local WriteState t_write;
+
+json_object* Convert(const RValue& v);
+
+// Enters a container: false (write null) when it is already on the path or the depth limit is
+// reached. The scope leaves it however the conversion ends (a struct getter may throw).
+class Enter {
+ public:
+  explicit Enter(const void* p) {
+    if (t_write.depth >= kJsonMaxDepth) return;
+    for (const void* q : t_write.path)
+      if (q == p) return;
+    t_write.path.push_back(p);
+    ++t_write.depth;
+    entered_ = true;
+  }
+  ~Enter() {
+    if (!entered_) return;
+    t_write.path.pop_back();
+    --t_write.depth;
+  }
+  Enter(const Enter&) = delete;
+  Enter& operator=(const Enter&) = delete;
+  explicit operator bool() const { return entered_; }
+
+ private:
+  bool entered_ = false;
+};
+
+// Takes DsMutex and starts a fresh path for the outermost conversion on this thread; nested
+// calls (Struct_ToJsonObject writing a member) run inside the outer one.
+class Outermost {
+ public:
+  Outermost() : outer_(t_write.depth == 0) {
+    if (!outer_) return;
+    DS_Lock();
+    t_write.path.clear();
+  }
+  ~Outermost() {
+    if (outer_) DS_Unlock();
+  }
+  Outermost(const Outermost&) = delete;
+  Outermost& operator=(const Outermost&) = delete;
+
+ private:
+  bool outer_;
+};
+
+json_object* ConvertMap(CDS_Map* m, int32_t index);
+
+// An array or object being filled: released if a member's conversion throws (a struct getter's
+// error, a key's toString).
+class Building {
+ public:
+  explicit Building(json_object* json) : json_(json) {}
+  ~Building() { json_object_put(json_); }
+  Building(const Building&) = delete;
+  Building& operator=(const Building&) = delete;
+  json_object* get() const { return json_; }
+  json_object* Release() {
+    json_object* j = json_;
+    json_ = nullptr;
+    return j;
+  }
+
+ private:
+  json_object* json_;
+};
+
+json_object* ConvertList(CDS_List* l, int32_t index) {
+  Enter enter(l);
+  if (!enter) return nullptr;
+  Building array(json_object_new_array_ext(l->count));
+  // A struct member's getter may change or destroy the list: it is looked up again each step.
+  for (int32_t i = 0; DS_Find(DS_KIND_LIST, index) == l && i < l->count; ++i)
+    json_object_array_add(array.get(), Convert(l->items[i]));
+  return array.Release();
+}
+
+json_object* ConvertArray(ArrayRecord* a) {
+  Enter enter(a);
+  if (!enter) return nullptr;
+  Building array(json_object_new_array_ext(a->length));
+  for (int32_t i = 0; i < a->length; ++i) json_object_array_add(array.get(), Convert(a->items[i]));
+  return array.Release();
+}
+
+json_object* ConvertInt64(int64_t n) {
+  if (n >= -2147483647 && n <= 2147483646) return json_object_new_int64(n);
+  const double d = double(n);
+  if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && int64_t(d) == n) return json_object_new_double(d);
+  char text[40];
+  snprintf(text, sizeof text, "%s%llx%s", kInt64Prefix, (unsigned long long)n, kInt64Suffix);
+  return json_object_new_string(text);
+}
+
+json_object* Convert(const RValue& v) {
+  int32_t index;
+  if (v.kind & DS_MARK_MAP) {
+    auto* m = DS_MarkedIndex(v, &index) ? static_cast<CDS_Map*>(DS_Find(DS_KIND_MAP, index)) : nullptr;
+    return m ? ConvertMap(m, index) : nullptr;
+  }
+  if (v.kind & DS_MARK_LIST) {
+    auto* l = DS_MarkedIndex(v, &index) ? static_cast<CDS_List*>(DS_Find(DS_KIND_LIST, index)) : nullptr;
+    return l ? ConvertList(l, index) : nullptr;
+  }
+  switch (v.kind) {  // the whole word: flag bits above the kind make it no kind written
+    case VALUE_REAL:
+      if (std::isnan(v.val)) return json_object_new_string(kNaNText);
+      if (std::isinf(v.val)) return json_object_new_string(v.val > 0 ? kInfinityText : kMinusInfinityText);
+      return json_object_new_double(v.val);
+    case VALUE_STRING:
+      if (!v.pString || !v.pString->text) return json_object_new_string("");
+      return json_object_new_string_len(v.pString->text, v.pString->Length());
+    case VALUE_ARRAY: return v.pArray ? ConvertArray(v.pArray) : nullptr;
+    case VALUE_PTR: {
+      if (!v.ptr) return nullptr;
+      char text[32];
+      snprintf(text, sizeof text, "%p", v.ptr);
+      return json_object_new_string(text);
+    }
+    case VALUE_OBJECT: {
+      if (!v.pObj) return nullptr;
+      Enter enter(v.pObj);
+      return enter ? Struct_ToJsonObject(v.pObj) : nullptr;
+    }
+    case VALUE_INT32:
+    case VALUE_REF: return json_object_new_int(v.v32);
+    case VALUE_INT64: return ConvertInt64(v.v64);
+    case VALUE_BOOL: return json_object_new_boolean(v.val != 0.0);
+    default: return nullptr;  // undefined and every other kind word
+  }
+}
+
+// A member name for a key: a string's text, else the key's text form (a real 1.5 gives 1.50).
+class KeyText {
+ public:
+  explicit KeyText(const RValue& key) {
+    if (key.kind == VALUE_STRING && key.pString && key.pString->text) {
+      text_ = key.pString->text;
+      return;
+    }
+    int position = 0;
+    RValue_AppendText(position, buffer_, capacity_, &key);
+    text_ = buffer_ ? buffer_ : "";
+  }
+  ~KeyText() { MM_FREE(buffer_); }
+  KeyText(const KeyText&) = delete;
+  KeyText& operator=(const KeyText&) = delete;
+  const char* text() const { return text_; }
+
+ private:
+  const char* text_ = "";
+  char* buffer_ = nullptr;
+  int capacity_ = 0;
+};
+
+// index: the map's slot when known (-1: not known), so that the walk stops when a struct
+// member's getter destroys the map.
+json_object* ConvertMap(CDS_Map* m, int32_t index) {
+  Enter enter(m);
+  if (!enter) return nullptr;
+  Building object(json_object_new_object());
+  // Entries are visited by position, each bucket re-read every step: a getter that changes the
+  // map leaves the walk inside what exists.
+  for (int32_t b = 0; b <= m->table->mask; ++b)
+    for (int32_t i = 0; i < m->table->buckets[b].count; ++i) {
+      const DSMapEntry* e = m->table->buckets[b].entries[i];
+      KeyText name(e->key);
+      json_object* value = Convert(e->value);
+      json_object_object_add(object.get(), name.text(), value);
+      if (index >= 0 && DS_Find(DS_KIND_MAP, index) != m) return object.Release();
+    }
+  return object.Release();
+}
+
+// ---- reading -----------------------------------------------------------------------------------------
+
+// The number a string of one of the special forms stands for; false for any other string.
+bool SpecialNumber(const char* text, int32_t length, RValue& out) {
+  if (length < 7 || text[0] != '@') return false;
+  if (length > 10 && strncmp(text, kInt64Prefix, 5) == 0 && strcmp(text + length - 5, kInt64Suffix) == 0) {
+    unsigned long long bits = 0;
+    sscanf(text, "@i64@%llx", &bits);
+    out.ConstructFromInt64(int64_t(bits));
+    out.flags = 0;
+    return true;
+  }
+  double d;
+  if (strcmp(text, kNaNText) == 0) d = std::nan("");
+  else if (strcmp(text, kInfinityText) == 0) d = HUGE_VAL;
+  else if (strcmp(text, kMinusInfinityText) == 0) d = -HUGE_VAL;
+  else return false;
+  out.ConstructFromDouble(d);
+  out.flags = 0;
+  return true;
+}
+
+void StringValue(json_object* json, RValue& out) {
+  const char* text = json_object_get_string(json);
+  const int32_t length = json_object_get_string_len(json);
+  if (SpecialNumber(text, length, out)) return;
+  out.pString = SharedString::Create(text, size_t(length));
+  out.flags = 0;
+  out.kind = VALUE_STRING;
+}
+
+void ToValue(RValue& out, json_object* json, int depth) {
+  out.SetUndefined();
+  switch (json_object_get_type(json)) {
+    case json_type_null:
+      out.v64 = 0;
+      out.kind = VALUE_PTR;
+      return;
+    case json_type_boolean: out.ConstructFromDouble(json_object_get_boolean(json) ? 1.0 : 0.0); return;
+    case json_type_double: out.ConstructFromDouble(json_object_get_double(json)); return;
+    case json_type_int: {
+      const int64_t n = json_object_get_int64(json);
+      if (n > 2147483647 || n < -2147483647) out.ConstructFromInt64(n);
+      else out.ConstructFromDouble(double(n));
+      return;
+    }
+    case json_type_string: StringValue(json, out); return;
+    case json_type_array: {
+      const ObjectServices& objects = Objects();
+      const auto n = int32_t(json_object_array_length(json));
+      // Written from the last element down: the array takes its whole length at the first write.
+      objects.createArray(&out, 0);
+      if (depth >= kJsonMaxDepth) return;
+      RValue element;
+      element.ConstructUndefined();
+      for (int32_t i = n - 1; i >= 0; --i) {
+        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1);
+        objects.setElement(&out, i, &element);
+      }
+      RValue::FreeIfOwning(element);
+      return;
+    }
+    case json_type_object: {
+      const ObjectServices& objects = Objects();
+      TdObjectBase* st = objects.createStruct(&out);
+      objects.setClassName(st, "___struct___");
+      if (depth >= kJsonMaxDepth) return;
+      RValue member;
+      member.ConstructUndefined();
+      json_object_object_foreach(json, key, value) {
+        ToValue(member, value, depth + 1);
+        objects.setMember(st, key, &member, 0);
+      }
+      RValue::FreeIfOwning(member);
+      return;
+    }
+  }
+}
+
+// The value a nested map or list stands for in its holder: its index with the mark.
+void NestedValue(RValue& out, int32_t index, uint32_t mark) {
+  out.ConstructFromDouble(index);
+  out.flags = 0;
+  out.kind |= mark;
+}
+
+// A member or element as the data structures store it; `nullValue` is what JSON null becomes.
+void ToDSValue(json_object* json, RValue& out, uint32_t nullKind) {
+  switch (json_object_get_type(json)) {
+    case json_type_null:
+      out.v64 = 0;
+      out.flags = 0;
+      out.kind = nullKind;
+      return;
+    case json_type_object: NestedValue(out, DSMap_FromJsonObject(json), DS_MARK_MAP); return;
+    case json_type_array: NestedValue(out, DSList_FromJsonArray(json, nullptr), DS_MARK_LIST); return;
+    default: Json_ToDSValue(json, out); return;
+  }
+}
+
+}  // namespace
+
+// ---- values -------------------------------------------------------------------------------------------
+
+json_object* Json_FromValue(const RValue& value) {
+  Outermost scope;
+  return Convert(value);
+}
+
+void Json_ToValue(RValue& out, json_object* json) { ToValue(out, json, 0); }
+
+json_object* Json_Parse(const char* text) {
+  if (!text) return nullptr;
+  // json-c counts a scalar inside the deepest container as a level of its own.
+  json_tokener* tok = json_tokener_new_ex(kJsonMaxDepth + 1);
+  if (!tok) return nullptr;
+  json_object* json = json_tokener_parse_ex(tok, text, -1);
+  if (json_tokener_get_error(tok) != json_tokener_success && json) {
+    json_object_put(json);
+    json = nullptr;
+  }
+  json_tokener_free(tok);
+  return json;
+}
+
+bool Json_ParseText(RValue& out, const char* text) {
+  out.SetUndefined();
+  if (!text) return true;
+  json_object* json = Json_Parse(text);
+  if (!json) return false;
+  Json_ToValue(out, json);
+  json_object_put(json);
+  return true;
+}
+
+const char* Json_Text(json_object* json, int style) { return json_object_to_json_string_ext(json, style); }
+
+json_object* Json_ValueWriter(const RValue* value) { return Json_FromValue(*value); }
+
+// ---- maps and lists ---------------------------------------------------------------------------------------
+
+json_object* DSMap_ToJsonObject(CDS_Map* map) {
+  Outermost scope;
+  json_object* object = ConvertMap(map, -1);
+  return object ? object : json_object_new_object();
+}
+
+void DSMap_ToJsonText(int32_t index, char** text) {
+  DsLockScope lock;
+  auto* m = static_cast<CDS_Map*>(DS_Find(DS_KIND_MAP, index));
+  if (!m || !text) return;
+  json_object* json = DSMap_ToJsonObject(m);
+  const char* s = Json_Text(json, JSON_STYLE_SPACED);
+  const size_t n = strlen(s);
+  auto* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
+  if (copy) {
+    memcpy(copy, s, n + 1);
+    MM_FREE(*text);
+    *text = copy;
+  }
+  json_object_put(json);
+}
+
+int32_t DSMap_FromJsonText(const char* text, int32_t index) {
+  json_object* json = Json_Parse(text);
+  if (!json) return -1;
+  int32_t result = -1;
+  if (json_object_get_type(json) == json_type_object) {
+    DsLockScope lock;
+    if (index < 0) {
+      result = DSMap_FromJsonObject(json);
+    } else if (auto* m = static_cast<CDS_Map*>(DS_Find(DS_KIND_MAP, index))) {
+      DSMap_FillFromJsonObject(json, m);
+    }
+  }
+  json_object_put(json);
+  return result;
+}
+
+int32_t DSMap_FromJsonObject(json_object* object) {
+  DsLockScope lock;
+  auto* m = new CDS_Map(kDSMapDefaultBuckets);
+  DSMap_FillFromJsonObject(object, m);
+  const int32_t index = DS_AddToTable(DS_KIND_MAP, m);
+  if (index < 0) delete m;
+  return index;
+}
+
+void DSMap_FillFromJsonObject(json_object* object, CDS_Map* map) {
+  if (json_object_get_type(object) != json_type_object) return;
+  RValue key, value;
+  key.ConstructUndefined();
+  value.ConstructUndefined();
+  json_object_object_foreach(object, name, member) {
+    RValue::FreeIfOwning(key);
+    RValue::FreeIfOwning(value);
+    key.pString = SharedString::Create(name);
+    key.flags = 0;
+    key.kind = VALUE_STRING;
+    ToDSValue(member, value, VALUE_PTR);
+    map->Add(key, value);
+  }
+  RValue::FreeIfOwning(key);
+  RValue::FreeIfOwning(value);
+}
+
+int32_t DSList_FromJsonArray(json_object* value, const char* member) {
+  json_object* array = member ? json_object_object_get(value, member) : value;
+  DsLockScope lock;
+  auto* l = new CDS_List();
+  DSList_FillFromJsonArray(array, l);
+  const int32_t index = DS_AddToTable(DS_KIND_LIST, l);
+  if (index < 0) delete l;
+  return index;
+}
+
+void DSList_FillFromJsonArray(json_object* array, CDS_List* list) {
+  if (json_object_get_type(array) != json_type_array) return;
+  RValue element;
+  element.ConstructUndefined();
+  for (size_t i = 0, n = json_object_array_length(array); i < n; ++i) {
+    RValue::FreeIfOwning(element);
+    ToDSValue(json_object_array_get_idx(array, i), element, VALUE_UNDEFINED);
+    list->Add(element);
+  }
+  RValue::FreeIfOwning(element);
+}
+
+void Json_ToDSValue(json_object* json, RValue& out) {
+  switch (json_object_get_type(json)) {
+    case json_type_boolean:
+      RValue::FreeIfOwning(out);
+      out.ConstructFromDouble(json_object_get_boolean(json) ? 1.0 : 0.0);
+      out.flags = 0;
+      return;
+    case json_type_double:
+      RValue::FreeIfOwning(out);
+      out.ConstructFromDouble(json_object_get_double(json));
+      out.flags = 0;
+      return;
+    case json_type_int:
+      RValue::FreeIfOwning(out);
+      out.ConstructFromDouble(json_object_get_int(json));
+      out.flags = 0;
+      return;
+    case json_type_string:
+      RValue::FreeIfOwning(out);
+      StringValue(json, out);
+      return;
+    default: return;
+  }
+}

@@ -1,0 +1,66 @@
+// Values and JSON text through json-c, in two families: any value (structs, arrays, numbers,
+// strings) to and from JSON (json_stringify, json_parse), and maps with the maps and lists nested
+// in them through nesting marks to and from JSON (json_encode, json_decode).
+//
+// JSON has no NaN, infinities or 64-bit integers beyond a double, so those travel as strings of
+// fixed forms: "@@nan$$", "@@infinity$$", "@@-infinity$$" and "@i64@<hex>$i64$" (the 64 bits in
+// lowercase hexadecimal, two's complement). A string read back in one of those forms becomes the
+// number again.
+//
+// Depth: JSON text and values nest at most kJsonMaxDepth deep. Text nested deeper does not parse;
+// a value nested deeper (or one that contains itself) writes null where the limit or the repeat
+// is met. Every json-c object made here is released before the call returns unless the function
+// hands it to the caller.
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/value.h"
+
+struct json_object;
+class CDS_Map;
+class CDS_List;
+
+constexpr int kJsonMaxDepth = 256;
+
+// json-c text styles.
+enum : int { JSON_STYLE_PLAIN = 0, JSON_STYLE_SPACED = 1, JSON_STYLE_PRETTY = 2 };
+
+// ---- values -----------------------------------------------------------------------------------------
+// A new json-c object for the value (null for JSON null). Holds DsMutex while it runs (marked
+// values reach into maps and lists).
+json_object* Json_FromValue(const RValue& value);
+// The same, as Struct_ToJsonObject's member writer (Code_Hooks().jsonValueWriter).
+json_object* Json_ValueWriter(const RValue* value);
+// out = the value of a json-c object (null gives a null pointer value; objects become structs
+// whose class name is "___struct___"; arrays become arrays).
+void Json_ToValue(RValue& out, json_object* json);
+// Parses text into a json-c object (null when it does not parse, is nested too deep, or is the
+// text null); the caller releases it.
+json_object* Json_Parse(const char* text);
+// out = undefined; null text: true; text that does not parse: false; else out = the value.
+bool Json_ParseText(RValue& out, const char* text);
+// The text of a json-c object in a style (json-c's own buffer, valid until the object is released).
+const char* Json_Text(json_object* json, int style);
+
+// ---- maps and lists ------------------------------------------------------------------------------------
+// A JSON object with a member per entry in iteration order (a later key whose text equals an
+// earlier one replaces its value).
+json_object* DSMap_ToJsonObject(CDS_Map* map);
+// Holding DsMutex: when index names a map, *text (a memory-manager text or null) is freed and
+// replaced by the map's JSON in the spaced style; otherwise nothing changes.
+void DSMap_ToJsonText(int32_t index, char** text);
+// Parses text; index < 0: a new map of the members, its index returned; index >= 0: the members
+// are added to that map and the result is -1. Text that is not a JSON object: -1, no change.
+int32_t DSMap_FromJsonText(const char* text, int32_t index);
+// Holding DsMutex: a new map (256 buckets) of the object's members in a new slot; its index.
+int32_t DSMap_FromJsonObject(json_object* object);
+// Adds the members in order (objects become new maps, arrays new lists, marked); an existing key
+// keeps its value.
+void DSMap_FillFromJsonObject(json_object* object, CDS_Map* map);
+// A new list of the array's elements (of `member` of the value when a name is given) in a new
+// slot; its index.
+int32_t DSList_FromJsonArray(json_object* value, const char* member);
+void DSList_FillFromJsonArray(json_object* array, CDS_List* list);
+// out = the scalar a JSON value stores in a map or list (ints saturate to 32 bits); objects and
+// arrays write nothing.
+void Json_ToDSValue(json_object* json, RValue& out);

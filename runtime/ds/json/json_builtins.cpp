@@ -1,0 +1,95 @@
+// json_encode, json_decode, json_stringify and json_parse.
+#include "runtime/ds/json/json_builtins.h"
+
+#include <json-c/json.h>
+
+#include "runtime/code/arguments.h"
+#include "runtime/code/builtins.h"
+#include "runtime/code/error.h"
+#include "runtime/core/convert.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/ds/json/json.h"
+
+namespace {
+
+inline bool HasText(const RValue& v) { return v.Kind() == VALUE_STRING && v.pString && v.pString->text; }
+
+// Sets the result to the text of a json-c object and releases the object.
+void TextResult(RValue& result, json_object* json, bool pretty) {
+  RValue::SetString(result, Json_Text(json, pretty ? JSON_STYLE_PRETTY : JSON_STYLE_PLAIN));
+  json_object_put(json);
+}
+
+// json_encode(map [, pretty]): the map's JSON text; any index that names no map gives "".
+void F_JsonEncode(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  RValue::SetString(result, "");
+  const int32_t index = TdGI32(args, 0);
+  const bool pretty = argc > 1 && TdGB(args, 1);
+  DsLockScope lock;
+  if (auto* m = static_cast<CDS_Map*>(DS_Find(DS_KIND_MAP, index))) TextResult(result, DSMap_ToJsonObject(m), pretty);
+}
+
+// json_decode(text): a new map. A JSON object gives its members; any other JSON value, and text
+// that does not parse, is stored under "default". An argument that is not a string with text
+// gives the map reference -1.
+void F_JsonDecode(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  int32_t index = -1;
+  if (HasText(args[0])) {
+    const char* text = args[0].pString->text;
+    json_object* parsed = Json_Parse(text);
+    json_object* wrap = parsed;
+    if (json_object_get_type(parsed) != json_type_object) {
+      wrap = json_object_new_object();
+      json_object_object_add(wrap, "default", parsed ? parsed : json_object_new_string(text));
+    }
+    struct Release {
+      json_object* json;
+      ~Release() { json_object_put(json); }
+    } release{wrap};
+    index = DSMap_FromJsonObject(wrap);
+  }
+  RValue::FreeIfOwning(result);
+  result.ConstructRefTyped(index, REFTYPE_DS_MAP);
+  result.flags = 0;
+}
+
+void F_JsonStringify(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc < 1) {
+    Error_Report("json_stringify expects a parameter");
+    return;
+  }
+  const bool pretty = argc > 1 && TdGB(args, 1);
+  TextResult(result, Json_FromValue(args[0]), pretty);
+}
+
+void F_JsonParse(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  if (args[0].Kind() != VALUE_STRING) {
+    Error_Report("json_parse : expects a string argument");
+    return;
+  }
+  if (!HasText(args[0])) return;
+  json_object* json = Json_Parse(args[0].pString->text);
+  if (!json) {
+    Error_Report("JSON parse error");
+    return;
+  }
+  struct Release {
+    json_object* json;
+    ~Release() { json_object_put(json); }
+  } release{json};
+  Json_ToValue(result, json);
+}
+
+const BuiltinFunctionEntry kJsonBuiltins[] = {
+    {"json_encode", F_JsonEncode, -1},
+    {"json_decode", F_JsonDecode, 1},
+    {"json_stringify", F_JsonStringify, -1},
+    {"json_parse", F_JsonParse, 1},
+};
+
+}  // namespace
+
+void Json_RegisterBuiltins() {
+  BuiltinFunction_RegisterTable(kJsonBuiltins);
+}
