@@ -12,7 +12,9 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
 #include "runtime/shell/startup.h"
+#include "bench/ratio_reporter.h"
 
+#include "bench/lua_baselines.h"
 #ifdef SW_HAVE_LUA
 #include <lua.hpp>
 #endif
@@ -48,22 +50,7 @@ void BM_FibRoutines(benchmark::State& state) {
 BENCHMARK(BM_FibRoutines)->Unit(benchmark::kMillisecond);
 
 #ifdef SW_HAVE_LUA
-void BM_FibLua(benchmark::State& state) {
-  lua_State* L = luaL_newstate();
-  luaL_openlibs(L);
-  luaL_dostring(L, "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end");
-  double r = 0;
-  for (auto _ : state) {
-    lua_getglobal(L, "fib");
-    lua_pushnumber(L, 27);
-    lua_pcall(L, 1, 1, 0);
-    r = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    g_sink = r;
-  }
-  if (r != 196418.0) state.SkipWithError("wrong fib result");
-  lua_close(L);
-}
+void BM_FibLua(benchmark::State& state) { LuaFib27(state, &g_sink); }
 BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
 #endif
 

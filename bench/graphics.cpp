@@ -65,7 +65,7 @@ void BM_VertexBuilderQuadsToRecording(benchmark::State& state) {
   Graphics_Init(nullptr, kW, kH, 0);
   g_Display.timingMethod = 2;
   static const std::vector<uint8_t> px = TexturePixels();
-  GPUTexture* tex = GPUTexture_Create(64, 64, false, false, px.data());
+  GPUTexture* tex = GPUTexture_CreateFromPixels(px.data(), uint32_t(px.size()), 64, 64, nullptr, 6);
   for (auto _ : state) {
     for (int i = 0; i < kQuads; ++i) {
       auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, tex, 24, 6));
@@ -189,7 +189,7 @@ void BM_EngineGLFrame10kQuads(benchmark::State& state) {
   Graphics_Init(nullptr, kW, kH, DISPLAY_INTERPOLATE);
   g_Display.timingMethod = 2;  // no pacing: measure the frame's work only
   static const std::vector<uint8_t> px = TexturePixels();
-  GPUTexture* tex = GPUTexture_Create(64, 64, false, false, px.data());
+  GPUTexture* tex = GPUTexture_CreateFromPixels(px.data(), uint32_t(px.size()), 64, 64, nullptr, 6);
   uint8_t pixel[4];
   VertexBuilder_ResetStats();
   auto start = std::chrono::steady_clock::now();

@@ -283,9 +283,12 @@ class DeviceContext {
   virtual void RSSetScissorRects(uint32_t count, const Rect* rects) = 0;
   virtual HRESULT Map(Object* resource, MapType type, MappedSubresource* out) = 0;
   virtual void Unmap(Object* resource) = 0;
-  // box null = whole resource; for buffers only left/right of the box are used.
-  virtual void UpdateSubresource(Object* resource, const Box* box, const void* data,
-                                 uint32_t rowPitch) = 0;
+  // box null = whole resource; for buffers only left/right of the box are used. A texture's
+  // subresource is its mip level.
+  virtual void UpdateSubresource(Object* resource, uint32_t subresource, const Box* box,
+                                 const void* data, uint32_t rowPitch) = 0;
+  // Resolves a multisampled texture into a single-sampled one of the same size and format.
+  virtual void ResolveSubresource(Texture2D* dst, Texture2D* src) = 0;
   // Copies a region of src into a staging texture (read-back) or another texture.
   virtual void CopySubresourceRegion(Texture2D* dst, uint32_t dx, uint32_t dy, Texture2D* src,
                                      const Box* box) = 0;

@@ -12,6 +12,7 @@ struct BytecodeErrorLocation;
 struct ScriptRecordView;
 struct ScriptOfRoutine;
 struct CCode;
+class VMBuffer;
 struct WithIterator;
 struct json_object;
 class TdObjectBase;
@@ -63,6 +64,8 @@ struct CodeHooks {
   // Runs a code unit's bytecode: (self, other, unit, result, argument).
   void (*runBytecode)(CInstance* self, CInstance* other, CCode* unit, RValue* result,
                       int32_t argument) = nullptr;
+  // Frees what the interpreter prepared for a byte block, when the buffer holding it is destroyed.
+  void (*vmReleaseBuffer)(VMBuffer* buffer) = nullptr;
 
   // ---- builtin families above code (language, files, data structures) ----
   // An unbound method value for a builtin or script number (the `method` builtin).

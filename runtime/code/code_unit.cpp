@@ -49,6 +49,7 @@ VMBuffer::VMBuffer(const uint8_t* b, int32_t len, bool inDataFile)
       preparedHandlers(nullptr), bytesInDataFile(inDataFile) {}
 
 VMBuffer::~VMBuffer() {
+  if (preparedHandlers && Code_Hooks().vmReleaseBuffer) Code_Hooks().vmReleaseBuffer(this);
   if (!bytesInDataFile) MM_FREE(bytes);
 }
 

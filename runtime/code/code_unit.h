@@ -7,6 +7,7 @@
 #include "runtime/core/value.h"
 
 struct CCode;
+class VMBuffer;
 
 // An entry of the generated-function table: {name, routine, id record}, 24 bytes. Script
 // routines (names "bdl_Script..." and "bdl_GlobalScript...") have the script signature of

@@ -44,6 +44,7 @@ bool Method_ScriptByIndex(int32_t scriptIndex, ScriptRecordView* out) {
   return byIndex && scriptIndex >= 0 && byIndex(scriptIndex, out);
 }
 void Method_SetLocalsCount(int32_t count) { g_localsCount = count; }
+int32_t Method_LocalsCount() { return g_localsCount; }
 
 THasInstanceRoutine Method_HasInstanceRoutine(TdObjectBase* m) {
   auto* f = dynamic_cast<CFunctionObject*>(m);

@@ -39,6 +39,7 @@ bool Method_ScriptByIndex(int32_t scriptIndex, ScriptRecordView* out);
 // The game's largest locals count (variable chunk): the size of a bytecode method's locals. A
 // bytecode method runs through Code_Hooks().vmExecute (without the interpreter it does nothing).
 void Method_SetLocalsCount(int32_t count);
+int32_t Method_LocalsCount();
 
 // ---- creation ----------------------------------------------------------------------------------
 void Method_CreateEmptyValue(RValue* out);

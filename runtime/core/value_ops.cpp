@@ -8,6 +8,7 @@
 
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/int_arith.h"
 #include "runtime/core/memory.h"
 
 // Binary operators return values by copy of a local: RValue is a plain 16-byte record whose
@@ -40,45 +41,17 @@ inline void MakeInt64(RValue& a, int64_t v) {
   a.v64 = v;
   a.kind = VALUE_INT64;
 }
-// Wrapping integer arithmetic (defined behaviour through unsigned).
-inline int32_t Add32(int32_t x, int32_t y) { return int32_t(uint32_t(x) + uint32_t(y)); }
-inline int32_t Sub32(int32_t x, int32_t y) { return int32_t(uint32_t(x) - uint32_t(y)); }
-inline int32_t Mul32(int32_t x, int32_t y) { return int32_t(uint32_t(x) * uint32_t(y)); }
-inline int64_t Add64(int64_t x, int64_t y) { return int64_t(uint64_t(x) + uint64_t(y)); }
-inline int64_t Sub64(int64_t x, int64_t y) { return int64_t(uint64_t(x) - uint64_t(y)); }
-inline int64_t Mul64(int64_t x, int64_t y) { return int64_t(uint64_t(x) * uint64_t(y)); }
-// INT_MIN / -1 wraps to INT_MIN and its remainder is 0 instead of trapping.
-inline int32_t Div32(int32_t x, int32_t y) { return y == -1 ? Sub32(0, x) : x / y; }
-inline int32_t Mod32(int32_t x, int32_t y) { return y == -1 ? 0 : x % y; }
-inline int64_t Div64(int64_t x, int64_t y) { return y == -1 ? Sub64(0, x) : x / y; }
-inline int64_t Mod64(int64_t x, int64_t y) { return y == -1 ? 0 : x % y; }
-
 template <typename T>
 inline int Sign(T d) {
   return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
 
-// Replaces a by text repeated n times; the size is computed in 64 bits and checked.
+// Replaces a by the text of str repeated n times (the size is checked by String_Repeat).
 void RepeatString(RValue& a, const RValue& str, int32_t n) {
   const char* text = (str.pString && str.pString->text) ? str.pString->text : nullptr;
-  uint64_t len = text ? strlen(text) : 0;
-  if (n <= 0 || text == nullptr || len == 0) {
-    if (a.IsOwning()) RValue::Free(a);
-    RValue::InitString(a, "");
-    return;
-  }
-  uint64_t total = len * uint64_t(n);
-  if (total > kMaxStringLength) {
-    Error_Report("unable to repeat string: result of %llu bytes is too long",
-                 (unsigned long long)total);
-    return;
-  }
-  char* out = static_cast<char*>(MM_ALLOC(total + 1, false));
-  for (int32_t i = 0; i < n; ++i) memcpy(out + uint64_t(i) * len, text, len);
-  out[total] = '\0';
   // Build the record before releasing a: str may live inside a.
-  SharedString* rec = SharedString::Create(out, total);
-  MM_FREE(out);
+  SharedString* rec = String_Repeat(text, n);
+  if (!rec) return;
   if (a.IsOwning()) RValue::Free(a);
   a.pString = rec;
   a.flags = 0;
@@ -97,6 +70,40 @@ bool CheckedDivisor(const RValue& b, double* out) {
 }
 
 }  // namespace
+
+SharedString* String_Repeat(const char* text, int32_t n) {
+  uint64_t len = text ? strlen(text) : 0;
+  if (n <= 0 || len == 0) return SharedString::Create("");
+  uint64_t total = len * uint64_t(n);
+  if (total > kMaxStringLength) {
+    Error_Report("unable to repeat string: result of %llu bytes is too long",
+                 (unsigned long long)total);
+    return nullptr;
+  }
+  char* out = static_cast<char*>(MM_ALLOC(total + 1, false));
+  for (int32_t i = 0; i < n; ++i) memcpy(out + uint64_t(i) * len, text, len);
+  out[total] = '\0';
+  SharedString* rec = SharedString::Create(out, total);
+  MM_FREE(out);
+  return rec;
+}
+
+SharedString* String_Join(const char* left, const char* right) {
+  const char* l = left ? left : "";
+  const char* r = right ? right : "";
+  size_t ll = strlen(l), rl = strlen(r);
+  if (uint64_t(ll) + rl > kMaxStringLength) {
+    Error_Report("unable to add strings: result is too long");
+    return nullptr;
+  }
+  char* out = static_cast<char*>(MM_ALLOC(ll + rl + 1, false));
+  memcpy(out, l, ll);
+  memcpy(out + ll, r, rl);
+  out[ll + rl] = '\0';
+  SharedString* rec = SharedString::Create(out, ll + rl);
+  MM_FREE(out);
+  return rec;
+}
 
 void Code_ReportOperatorTypeError(const char* op, const RValue* left, const RValue* right) {
   TextBuilder l{}, r{};
@@ -148,19 +155,9 @@ RValue& operator+=(RValue& a, const RValue& b) {
         Error_Report("unable to add a number to string");
         break;
       }
-      const char* l = (a.pString && a.pString->text) ? a.pString->text : "";
-      const char* r = (b.pString && b.pString->text) ? b.pString->text : "";
-      size_t ll = strlen(l), rl = strlen(r);
-      if (uint64_t(ll) + rl > kMaxStringLength) {
-        Error_Report("unable to add strings: result is too long");
-        break;
-      }
-      char* out = static_cast<char*>(MM_ALLOC(ll + rl + 1, false));
-      memcpy(out, l, ll);
-      memcpy(out + ll, r, rl);
-      out[ll + rl] = '\0';
-      SharedString* rec = SharedString::Create(out, ll + rl);
-      MM_FREE(out);
+      SharedString* rec = String_Join(a.pString ? a.pString->text : nullptr,
+                                      b.pString ? b.pString->text : nullptr);
+      if (!rec) break;
       RValue::Free(a);
       a.pString = rec;
       a.flags = 0;
@@ -446,8 +443,8 @@ RValue operator/(double n, const RValue& b) { return RealValue(n) / b; }
 namespace {
 
 inline int CompareReals(double a, double b, double eps) {
-  double d = a - b;
-  if (std::isnan(d)) d = (std::isinf(a) && std::isinf(b)) ? 0.0 : 2.0 * eps;
+  double d = Real_CompareDifference(a, b, eps);
+  if (std::isnan(d)) d = 2.0 * eps;
   if (std::fabs(d) <= eps) return 0;
   return d < 0 ? -1 : 1;
 }
@@ -493,6 +490,15 @@ bool IsUnsetPartner(uint32_t k) {
 int OtherPair(uint32_t ka) { return ka == VALUE_REAL ? -1 : 1; }
 
 }  // namespace
+
+double Real_CompareDifference(double a, double b, double eps) {
+  double d = a - b;
+  if (std::isnan(d)) {
+    if (std::isinf(a) && std::isinf(b)) return 0.0;
+    if (std::isnan(a) && std::isnan(b)) return 2.0 * eps;
+  }
+  return d;
+}
 
 int RValue_Compare(const RValue* pa, const RValue* pb, double eps, int mode) {
   const RValue& a = *pa;

@@ -19,6 +19,17 @@ void Math_SetEpsilon(double epsilon);
 // mode 0: equality test (nothing reported for unparsable texts); mode 1: ordering test.
 int RValue_Compare(const RValue* a, const RValue* b, double epsilon, int mode);
 
+// a - b for an epsilon comparison: two infinities give 0 (equal), two NaNs 2 x epsilon (unequal);
+// any other NaN difference stays NaN.
+double Real_CompareDifference(double a, double b, double epsilon);
+
+// New string records (one reference) for the string operators. A result longer than a string
+// can hold reports and gives null: "unable to repeat string: result of %llu bytes is too long"
+// (sizes computed in 64 bits) and "unable to add strings: result is too long". A null text
+// counts as empty; a count of 0 or less gives the empty string.
+SharedString* String_Repeat(const char* text, int32_t n);
+SharedString* String_Join(const char* left, const char* right);
+
 // Reports "invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)".
 void Code_ReportOperatorTypeError(const char* op, const RValue* left, const RValue* right);
 

@@ -11,6 +11,8 @@
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_builder.h"
@@ -248,7 +250,9 @@ bool Graphics_Init(void* window, int32_t width, int32_t height, uint32_t flags) 
   int32_t ch = g_RunnerWindow.clientHeight > 0 ? g_RunnerWindow.clientHeight : height;
   g_Display.screenWidth = width < cw ? width : cw;
   g_Display.screenHeight = height < ch ? height : ch;
+  Texture_ClearTable();
   bool result = Graphics_InitDisplay(window, width, height, flags);
+  Graphics_CreateWhitePage();
   Matrix44 id = Matrix44::Identity();
   Graphics_SetMatrix(MATRIX_WORLD, id);
   RenderStateManager::SetDefaults();
@@ -287,6 +291,8 @@ void Graphics_ShutdownDisplay() {
 }
 
 void Graphics_Shutdown() {
+  Graphics_FreeWhitePage();
+  Texture_ClearTableIfUnused();
   FreeAllSurfaces();
   FreeAllVertexBuffers();
   Graphics_ShutdownDisplay();
@@ -372,6 +378,7 @@ void Graphics_DrawFrameToBackBuffer() {
   StateBlock_SetRenderState(RS_ALPHATESTENABLE, 0);
   StateBlock_SetRenderState(RS_CULLMODE, 0);
   StateBlock_SetRenderState(RS_ZTESTENABLE, 0);
+  StateBlock_SetRenderState(RS_FOGENABLE, 0);  // the game's fog is in the frame already
   Graphics_SetViewportAndScissor(0, 0, g_Display.backBufferWidth, g_Display.backBufferHeight);
   auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, ScreenTexture, 24, 4));
   const uint32_t white = 0xFFFFFFFFu;

@@ -1,206 +1,673 @@
 #include "runtime/graphics/gpu_texture.h"
 
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "platform/gpu/gpu_api.h"
+#include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/images/image_decode.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 
 GPUTexture* ScreenTexture = nullptr;
 GPUTexture* DefaultWhiteTexture = nullptr;
+int32_t g_TextureDebugLevel = 0;
 
 namespace {
 
-std::vector<GPUTexture*> g_textures;  // every live texture, for device loss
-int32_t g_maxSize = 16384;
+constexpr int32_t kLargestTexture = 16384;
 
-struct Level {
+GPUTexture* g_first = nullptr;  // the list of all textures, newest first
+int32_t g_maxSize = 2048;
+
+struct TargetEntry {
   GPUTexture* colour[4];
   GPUTexture* depth;
 };
-Level g_levels[RT_MAX_LEVELS];
-int g_level = 0;
+TargetEntry g_targets[RT_STACK_ENTRIES];
+int g_top = 0;
+
+GPUTexture* g_stage[8];  // what the back end bound to each pixel-shader stage
+int64_t g_binds = 0;
 int32_t g_lastViewport[4] = {-1, -1, -1, -1};
-plat::gpu::ShaderResourceView* g_boundViews[8];
+
+void Link(GPUTexture* t) {
+  t->next = g_first;
+  g_first = t;
+}
+void Unlink(GPUTexture* t) {
+  for (GPUTexture** p = &g_first; *p; p = &(*p)->next)
+    if (*p == t) {
+      *p = t->next;
+      return;
+    }
+}
+
+int32_t UploadBytesPerPixel(int32_t dxgi) {
+  switch (dxgi) {
+    case plat::gpu::kFormatR32G32B32A32Float: return 16;
+    case plat::gpu::kFormatR16G16B16A16Float: return 8;
+    case plat::gpu::kFormatR8G8B8A8Unorm: case plat::gpu::kFormatR32Float: return 4;
+    case plat::gpu::kFormatR8G8Unorm: case plat::gpu::kFormatR16Float: case plat::gpu::kFormatB4G4R4A4Unorm: return 2;
+    default: return 1;
+  }
+}
+
+void ReleaseObjects(GPUTexture* t) {
+  if (!t->gpu) return;
+  if (t->flags & TEXTURE_RESIDENT) {
+    t->flags &= ~TEXTURE_RESIDENT;
+    Texture_ReportFlushed(t);
+    Texture_RefreshGroupStatus(t->textureId);
+  }
+  GPUTextureObjects* o = t->gpu;
+  plat::gpu::SafeRelease(o->rtv);
+  plat::gpu::SafeRelease(o->srv);
+  plat::gpu::SafeRelease(o->texture);
+  plat::gpu::SafeRelease(o->dsv);
+  plat::gpu::SafeRelease(o->depthTexture);
+  plat::gpu::SafeRelease(o->msaaTexture);
+  delete o;
+  t->gpu = nullptr;
+}
+
+// The stage slots and render-target entries forget the texture.
+void ForgetInTargets(GPUTexture* t) {
+  for (int e = 0; e <= g_top; ++e) {
+    for (auto& c : g_targets[e].colour)
+      if (c == t) c = nullptr;
+    if (g_targets[e].depth == t) g_targets[e].depth = nullptr;
+  }
+}
+
+// Decoded source pixels of a texture made from an encoded image, given back after the upload.
+struct Source {
+  const uint8_t* pixels = nullptr;
+  int32_t width = 0, height = 0;
+  uint8_t* decoded = nullptr;  // owned, from one of the readers
+  ~Source() { MM_FREE(decoded); }
+};
+
+void FindSource(GPUTexture* t, const uint8_t* given, int32_t gw, int32_t gh, Source* s) {
+  if (!t->image) {
+    if (t->cpuPixels) s->pixels = t->cpuPixels, s->width = t->width, s->height = t->height;
+    return;
+  }
+  if (given) {
+    s->pixels = given, s->width = gw, s->height = gh;
+    return;
+  }
+  int w = 0, h = 0;
+  switch (Image_Identify(t->image, t->imageLength)) {
+    case ImageKind::Raw: {
+      uint32_t head[4];
+      if (t->imageLength < 16) return;
+      memcpy(head, t->image, 16);
+      uint64_t need = 16 + uint64_t(head[1]) * head[2] * (head[3] == 1 ? 2 : 4);
+      if (head[1] == 0 || head[2] == 0 || need > t->imageLength) return;
+      s->pixels = t->image + 16, s->width = int32_t(head[1]), s->height = int32_t(head[2]);
+      return;
+    }
+    case ImageKind::Png:
+      s->decoded = ReadPNG(t->image, t->imageLength, &w, &h, !(t->flags & TEXTURE_NO_CPU_COPY));
+      break;
+    case ImageKind::Qoi: s->decoded = ReadQOI(t->image, t->imageLength, &w, &h); break;
+    case ImageKind::Gif: s->decoded = ReadGIF(t->image, t->imageLength, &w, &h, true); break;
+    case ImageKind::Jpeg: s->decoded = ReadJPEG(t->image, t->imageLength, &w, &h); break;
+    default: return;
+  }
+  if (s->decoded) s->pixels = s->decoded, s->width = w, s->height = h;
+}
+
+// Box-averages one mip level into the next (32-bit pixels); a source one texel wide or high
+// averages pairs along its one row or column.
+void HalveLevel(const uint8_t* src, uint32_t sw, uint32_t sh, uint8_t* dst, uint32_t dw,
+                uint32_t dh) {
+  for (uint32_t y = 0; y < dh; ++y) {
+    for (uint32_t x = 0; x < dw; ++x) {
+      uint8_t* o = dst + (size_t(y) * dw + x) * 4;
+      if (sw == 1 || sh == 1) {
+        const uint8_t* a = src + (sw == 1 ? size_t(2 * y) * sw : size_t(2 * x)) * 4;
+        const uint8_t* b = src + (sw == 1 ? size_t(2 * y + 1 < sh ? 2 * y + 1 : 2 * y) * sw
+                                          : size_t(2 * x + 1 < sw ? 2 * x + 1 : 2 * x)) * 4;
+        for (int c = 0; c < 4; ++c) o[c] = uint8_t((a[c] + b[c]) >> 1);
+      } else {
+        const uint8_t* r0 = src + (size_t(2 * y) * sw + 2 * x) * 4;
+        const uint8_t* r1 = r0 + size_t(sw) * 4;
+        for (int c = 0; c < 4; ++c) o[c] = uint8_t((r0[c] + r0[4 + c] + r1[c] + r1[4 + c]) >> 2);
+      }
+    }
+  }
+}
+
+void UploadMips(plat::gpu::Texture2D* tex, const uint8_t* level0, uint32_t w, uint32_t h,
+                uint32_t levels) {
+  uint32_t hw = w > 1 ? (w + 1) / 2 : 1, hh = h > 1 ? (h + 1) / 2 : 1;
+  size_t scratch = size_t(hw) * hh * 4;
+  auto* a = static_cast<uint8_t*>(MM_ALLOC(scratch, false));
+  auto* b = static_cast<uint8_t*>(MM_ALLOC(scratch, false));
+  if (!a || !b) {
+    MM_FREE(a);
+    MM_FREE(b);
+    return;
+  }
+  const uint8_t* src = level0;
+  uint8_t* dst = a;
+  for (uint32_t level = 1; level < levels && (w > 1 || h > 1); ++level) {
+    uint32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
+    HalveLevel(src, w, h, dst, nw, nh);
+    g_Display.context->UpdateSubresource(tex, level, nullptr, dst, nw * 4);
+    src = dst;
+    dst = dst == a ? b : a;
+    w = nw, h = nh;
+  }
+  MM_FREE(a);
+  MM_FREE(b);
+}
 
 }  // namespace
 
-GPUTexture* GPUTexture_Create(int32_t w, int32_t h, bool rt, bool depth, const uint8_t* rgba) {
+// ---- formats --------------------------------------------------------------------------------
+
+int32_t SurfaceFormat_ToDXGI(int32_t format) {
+  switch (format) {
+    case 6: return plat::gpu::kFormatR8G8B8A8Unorm;
+    case 9: return plat::gpu::kFormatR16Float;
+    case 10: return plat::gpu::kFormatR32Float;
+    case 11: return plat::gpu::kFormatB4G4R4A4Unorm;
+    case 12: return plat::gpu::kFormatR8Unorm;
+    case 13: return plat::gpu::kFormatR8G8Unorm;
+    case 14: return plat::gpu::kFormatR16G16B16A16Float;
+    case 15: return plat::gpu::kFormatR32G32B32A32Float;
+    default: return plat::gpu::kFormatUnknown;  // the block formats 1-5 have no device format here
+  }
+}
+
+int32_t Surface_FormatBytesPerPixel(int32_t format) {
+  switch (format) {
+    case 6: case 10: return 4;
+    case 9: case 11: case 13: return 2;
+    case 14: return 8;
+    case 15: return 16;
+    default: return 1;
+  }
+}
+
+// ---- creation and release -------------------------------------------------------------------
+
+GPUTexture* GPUTexture_Create(int32_t width, int32_t height, int32_t mipLevels,
+                              uint32_t creationFlags, int32_t format) {
   auto* t = new GPUTexture;
-  t->width = w;
-  t->height = h;
-  t->renderTarget = rt;
-  t->hasDepth = depth;
-  t->initial = rgba;
-  g_textures.push_back(t);
+  t->format = format;
+  Link(t);
+  if (width <= 0 || height <= 0) return t;
+  t->mipLevels = mipLevels;
+  if (creationFlags & TEXCREATE_RENDER_TARGET) {
+    t->mipLevels = 0;
+    t->flags |= TEXTURE_NO_CPU_COPY;
+    if (creationFlags & TEXCREATE_DEPTH) t->flags |= TEXTURE_HAS_DEPTH;
+  } else {
+    if (width > g_maxSize) width = g_maxSize;
+    if (height > g_maxSize) height = g_maxSize;
+    // Cleared: callers upload parts of it (a font page, a smaller image) and the rest is drawn.
+    t->cpuPixels = static_cast<uint8_t*>(
+        MM_ALLOC(size_t(width) * size_t(height) * size_t(Surface_FormatBytesPerPixel(format)), true));
+  }
+  t->width = width;
+  t->height = height;
+  if (creationFlags & TEXCREATE_WANTS_MIPS) t->flags |= TEXTURE_WANTS_MIPS;
+  if (creationFlags & TEXCREATE_KEPT) t->flags |= TEXTURE_KEPT;
   return t;
 }
 
-void GPUTexture_ReleaseDeviceObjects(GPUTexture* t) {
-  for (auto& v : g_boundViews)
-    if (v && v == t->srv) v = nullptr;
-  plat::gpu::SafeRelease(t->srv);
-  plat::gpu::SafeRelease(t->rtv);
-  plat::gpu::SafeRelease(t->dsv);
-  plat::gpu::SafeRelease(t->texture);
-  plat::gpu::SafeRelease(t->depthTexture);
+GPUTexture* GPUTexture_CreateFromPixels(const void* pixels, uint32_t byteCount, int32_t width,
+                                        int32_t height, TextureInfo* info, int32_t format) {
+  if (info) {
+    info->width = width < g_maxSize ? width : g_maxSize;
+    info->height = height < g_maxSize ? height : g_maxSize;
+    info->bitsPerPixel = 8 * Surface_FormatBytesPerPixel(format);
+    info->format = format;
+  }
+  GPUTexture* t = GPUTexture_Create(width, height, 0, 0, format);
+  Graphics::CopySurface(t, width, height, pixels, byteCount, format);
+  return t;
+}
+
+GPUTexture* GPUTexture_CreateFromImage(const uint8_t* image, uint32_t length, TextureInfo* info,
+                                       bool scalable, bool ownsImage) {
+  ImageKind kind = Image_Identify(image, length);
+  if (kind == ImageKind::Unknown) return nullptr;
+  auto* t = new GPUTexture;
+  Link(t);
+  t->width = t->height = 1;
+  t->image = image;
+  t->imageLength = length;
+  t->ownsImage = ownsImage;
+  bool ok = false;
+  int w = 0, h = 0;
+  if (kind == ImageKind::Raw) {
+    // {magic, width, height, kind, pixels}: kind 1 is 16-bit pixels, every other 32-bit. A
+    // block too short for its pixels counts as an unreadable header.
+    uint32_t head[4] = {0, 0, 0, 0};
+    if (length >= 16) memcpy(head, image, 16);
+    uint64_t need = 16 + uint64_t(head[1]) * head[2] * (head[3] == 1 ? 2 : 4);
+    ok = length >= 16 && head[1] > 0 && head[2] > 0 && head[1] <= 0x7FFFFFFF &&
+         head[2] <= 0x7FFFFFFF && need <= length;
+    w = int(head[1]), h = int(head[2]);
+    t->format = head[3] == 1 ? 11 : 6;
+  } else {
+    switch (kind) {
+      case ImageKind::Gif: ok = ReadGIF_Info(image, length, &w, &h); break;
+      case ImageKind::Png: ok = ReadPNG_Info(image, length, &w, &h); break;
+      case ImageKind::Qoi: ok = ReadQOI_Info(image, length, &w, &h); break;
+      default: ok = ReadJPEG_Info(image, length, &w, &h); break;
+    }
+    t->format = 6;
+    if (!scalable) t->flags |= TEXTURE_NO_CPU_COPY;
+  }
+  if (ok) {
+    t->width = w;
+    t->height = h;
+  } else {
+    OutputConsole().Output("an error occured");
+    t->format = 0;
+  }
+  if (info) {
+    info->width = t->width;
+    info->height = t->height;
+    info->bitsPerPixel = t->format == 6 ? 32 : 16;
+    info->format = t->format;
+  }
+  return t;
 }
 
 void GPUTexture_Free(GPUTexture* t) {
   if (!t) return;
-  RenderStateManager::ForgetTexture(t);
-  for (int l = 0; l < RT_MAX_LEVELS; ++l) {
-    for (auto& c : g_levels[l].colour)
-      if (c == t) c = nullptr;
-    if (g_levels[l].depth == t) g_levels[l].depth = nullptr;
+  if (t != ScreenTexture) {
+    for (int e = 0; e <= g_top; ++e)
+      for (GPUTexture* c : g_targets[e].colour)
+        if (c == t) {
+          Error_Report("Cannot free this surface - call surface_reset_target before calling surface_free\n");
+          return;
+        }
   }
-  GPUTexture_ReleaseDeviceObjects(t);
-  for (size_t i = 0; i < g_textures.size(); ++i)
-    if (g_textures[i] == t) {
-      g_textures.erase(g_textures.begin() + long(i));
-      break;
-    }
+  RenderStateManager::ForgetTexture(t);
+  VertexBuilder_ForgetTexture(t);
+  ForgetInTargets(t);
+  for (int s = 0; s < 8; ++s) {
+    if (g_stage[s] != t) continue;
+    RenderStateManager::SetStageTexture(s, nullptr);
+    Graphics_BindTextureStage(s, nullptr, false);
+    g_stage[s] = nullptr;
+  }
+  ReleaseObjects(t);
+  if (t->ownsImage) MM_FREE(const_cast<uint8_t*>(t->image));
+  MM_FREE(t->cpuPixels);
+  Unlink(t);
+  if (t == ScreenTexture) ScreenTexture = nullptr;
+  if (t == DefaultWhiteTexture) DefaultWhiteTexture = nullptr;
   delete t;
 }
 
-bool GPUTexture_EnsureOnGPU(GPUTexture* t) {
-  if (!t || !g_Display.device) return false;
-  if (t->texture) return true;
-  plat::gpu::Device* dev = g_Display.device;
-  plat::gpu::Texture2DDesc d{uint32_t(t->width), uint32_t(t->height), 1, plat::gpu::kFormatR8G8B8A8Unorm, 1,
-                       plat::gpu::kUsageDefault,
-                       plat::gpu::kBindShaderResource | (t->renderTarget ? plat::gpu::kBindRenderTarget : 0u),
-                       0};
-  GR_CHECK(dev->CreateTexture2D(d, t->initial, uint32_t(t->width) * 4, &t->texture),
-           "GR_D3D_Device->CreateTexture2D");
-  if (!t->texture) return false;
-  GR_CHECK(dev->CreateShaderResourceView(t->texture, &t->srv),
-           "GR_D3D_Device->CreateShaderResourceView");
-  if (t->renderTarget)
-    GR_CHECK(dev->CreateRenderTargetView(t->texture, &t->rtv),
-             "GR_D3D_Device->CreateRenderTargetView");
-  if (t->hasDepth) {
-    plat::gpu::Texture2DDesc dd{uint32_t(t->width), uint32_t(t->height), 1, plat::gpu::kFormatD24UnormS8Uint,
-                          1, plat::gpu::kUsageDefault, plat::gpu::kBindDepthStencil, 0};
-    GR_CHECK(dev->CreateTexture2D(dd, nullptr, 0, &t->depthTexture),
-             "GR_D3D_Device->CreateTexture2D");
-    if (t->depthTexture)
-      GR_CHECK(dev->CreateDepthStencilView(t->depthTexture, &t->dsv),
-               "GR_D3D_Device->CreateDepthStencilView");
+void GPUTexture_Unload(GPUTexture* t) {
+  if (!t) return;
+  VertexBuilder_ForgetTexture(t);
+  ForgetInTargets(t);
+  // A stage still naming the texture would keep a released view; it binds again on next use.
+  for (auto& s : g_stage)
+    if (s == t) s = nullptr;
+  ReleaseObjects(t);
+}
+
+GPUTexture* GPUTexture_First() { return g_first; }
+
+// ---- pixels ---------------------------------------------------------------------------------
+
+bool Graphics::CopySurface(GPUTexture* t, int32_t width, int32_t height, const void* pixels,
+                           uint32_t byteCount, int32_t format) {
+  if (!t || width <= 0 || height <= 0) return true;
+  if (format != t->format) {
+    DebugConsole().Output("Graphics::CopySurface - source buffer does not match format of destination texture\n");
+    return false;
   }
+  const size_t b = size_t(Surface_FormatBytesPerPixel(format));
+  const int32_t W = t->width, H = t->height;
+  const int32_t rows = H < height ? H : height, cols = W < width ? W : width;
+  if (!pixels || uint64_t(byteCount) < uint64_t(b) * uint64_t(rows) * uint64_t(width)) {
+    DebugConsole().Output("Graphics::CopySurface - source buffer does not have enough data for specified width/height\n");
+    return false;
+  }
+  if (!t->cpuPixels) return false;
+  const auto* src = static_cast<const uint8_t*>(pixels);
+  uint8_t* dst = t->cpuPixels;
+  const size_t srcPitch = size_t(width) * b, dstPitch = size_t(W) * b;
+  for (int32_t y = 0; y < rows; ++y) {
+    memcpy(dst + size_t(y) * dstPitch, src + size_t(y) * srcPitch, size_t(cols) * b);
+    // A source narrower than the texture repeats its last column once, for filtering.
+    if (width < W) memcpy(dst + size_t(y) * dstPitch + size_t(width) * b,
+                          src + size_t(y) * srcPitch + size_t(width - 1) * b, b);
+  }
+  if (height < H) {
+    uint8_t* below = dst + size_t(height) * dstPitch;
+    memcpy(below, src + size_t(height - 1) * srcPitch, size_t(cols) * b);
+    if (width < W) memcpy(below + size_t(width) * b, src + size_t(height - 1) * srcPitch + size_t(width - 1) * b, b);
+  }
+  if (t->gpu && t->gpu->texture && g_Display.device)
+    g_Display.context->UpdateSubresource(t->gpu->texture, 0, nullptr, t->cpuPixels,
+                                         uint32_t(dstPitch));
   return true;
 }
 
+bool GPUTexture_UpdateRegion(GPUTexture* t, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!t || !t->cpuPixels) return false;
+  if (!t->gpu || !t->gpu->texture || !g_Display.device) return true;
+  int32_t x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
+  int64_t x1 = int64_t(x) + w, y1 = int64_t(y) + h;
+  if (x1 > t->width) x1 = t->width;
+  if (y1 > t->height) y1 = t->height;
+  if (x1 <= x0 || y1 <= y0) return true;
+  const size_t b = size_t(Surface_FormatBytesPerPixel(t->format));
+  const size_t rowBytes = size_t(x1 - x0) * b;
+  auto* block = static_cast<uint8_t*>(MM_ALLOC(rowBytes * size_t(y1 - y0), false));
+  if (!block) return false;
+  for (int64_t r = y0; r < y1; ++r)
+    memcpy(block + size_t(r - y0) * rowBytes, t->cpuPixels + (size_t(r) * size_t(t->width) + size_t(x0)) * b,
+           rowBytes);
+  plat::gpu::Box box{uint32_t(x0), uint32_t(y0), 0, uint32_t(x1), uint32_t(y1), 1};
+  g_Display.context->UpdateSubresource(t->gpu->texture, 0, &box, block, uint32_t(rowBytes));
+  MM_FREE(block);
+  return true;
+}
+
+void GPUTexture_Upload(GPUTexture* t, const uint8_t* pixels, int32_t width, int32_t height) {
+  if (!t || !pixels) return;
+  GPUTexture_EnsureOnGPU(t, true, RenderStateManager::GetSamplerState(0, SS_MIPENABLE), pixels,
+                         width, height);
+}
+
+void GPUTexture_Prefetch(GPUTexture* t) {
+  if (!t) return;
+  GPUTexture_EnsureOnGPU(t, true, RenderStateManager::GetSamplerState(0, SS_MIPENABLE));
+}
+
+void GPUTexture_EnsureOnGPU(GPUTexture* t, bool resolve, int32_t mipMode, const uint8_t* pixels,
+                            int32_t width, int32_t height) {
+  if (!t || !g_Display.device) return;
+  if (!t->gpu) {
+    SetupD3DTexture(t, mipMode, pixels, width, height);
+  } else if (mipMode >= 0) {
+    const uint32_t f = t->gpu->flags;
+    const bool possible = f & TEXOBJ_MIPS_POSSIBLE, present = f & TEXOBJ_MIPS_PRESENT;
+    const bool marked = t->flags & TEXTURE_WANTS_MIPS;
+    bool remake = (mipMode == 1 && possible && !present) || (mipMode == 0 && present) ||
+                  (mipMode == 2 && ((present && !marked) || (!present && marked && possible)));
+    if (remake) {
+      ReleaseObjects(t);
+      SetupD3DTexture(t, mipMode, pixels, width, height);
+    }
+  }
+  GPUTextureObjects* o = t->gpu;
+  if (resolve && o && (o->flags & TEXOBJ_MULTISAMPLED) && (o->flags & TEXOBJ_NEEDS_RESOLVE)) {
+    g_Display.context->ResolveSubresource(o->texture, o->msaaTexture);
+    o->flags &= ~TEXOBJ_NEEDS_RESOLVE;
+  }
+}
+
+void SetupD3DTexture(GPUTexture* t, int32_t mipMode, const uint8_t* pixels, int32_t width,
+                     int32_t height) {
+  if (!t || !g_Display.device) return;
+  plat::gpu::Device* dev = g_Display.device;
+  Source src;
+  FindSource(t, pixels, width, height, &src);
+  const bool renderTarget = (t->flags & TEXTURE_NO_CPU_COPY) && !t->image;
+  uint32_t w = uint32_t(src.pixels ? src.width : t->width);
+  uint32_t h = uint32_t(src.pixels ? src.height : t->height);
+  if (int64_t(w) > kLargestTexture || int64_t(h) > kLargestTexture) {
+    char text[256];
+    snprintf(text, sizeof text,
+             "Attempting to create a texture of size %d x %d in SetupD3DTexture, this is bigger than the maximum allowable dimension (%d)\n",
+             t->width, t->height, kLargestTexture);
+    Error_MessageBox(text);
+    return;
+  }
+  if (w == 0 || h == 0) return;
+  // A format without a device format (an image whose header could not be read) stays off the
+  // GPU; stages bind the white texture instead.
+  if (SurfaceFormat_ToDXGI(t->format) == plat::gpu::kFormatUnknown) return;
+  auto* o = new GPUTextureObjects;
+  o->dxgiFormat = SurfaceFormat_ToDXGI(t->format);
+  const uint32_t upload = uint32_t(UploadBytesPerPixel(o->dxgiFormat));
+  if (t->format == 6 && !renderTarget) o->flags |= TEXOBJ_MIPS_POSSIBLE;
+  uint32_t levels = 1;
+  if ((o->flags & TEXOBJ_MIPS_POSSIBLE) &&
+      (mipMode == 1 || (mipMode == 2 && (t->flags & TEXTURE_WANTS_MIPS)))) {
+    for (uint32_t s = w > h ? w : h; s > 1; s >>= 1) ++levels;
+    if (t->mipLevels >= 1 && levels > uint32_t(t->mipLevels) + 1) levels = uint32_t(t->mipLevels) + 1;
+  }
+  plat::gpu::Texture2DDesc d{w, h, levels, plat::gpu::Format(o->dxgiFormat), 1, plat::gpu::kUsageDefault,
+                       plat::gpu::kBindShaderResource, 0};
+  if (renderTarget) {
+    uint32_t samples = uint32_t(g_Display.multisampleLevel > 0 ? g_Display.multisampleLevel : 0);
+    uint32_t quality = 0;
+    if (samples > 0)
+      GR_CHECK(dev->CheckMultisampleQualityLevels(d.format, samples, &quality),
+               "GR_D3D_Device->CheckMultisampleQualityLevels");
+    if (quality > 0) {
+      plat::gpu::Texture2DDesc md = d;
+      md.sampleCount = samples;
+      md.bindFlags = plat::gpu::kBindRenderTarget;
+      GR_CHECK(dev->CreateTexture2D(md, nullptr, 0, &o->msaaTexture), "GR_D3D_Device->CreateTexture2D");
+      if (o->msaaTexture) o->flags |= TEXOBJ_MULTISAMPLED;
+    }
+    if (!(o->flags & TEXOBJ_MULTISAMPLED)) d.bindFlags |= plat::gpu::kBindRenderTarget;
+  }
+  GR_CHECK(dev->CreateTexture2D(d, nullptr, 0, &o->texture), "GR_D3D_Device->CreateTexture2D");
+  o->width = w, o->height = h, o->levels = levels;
+  if (o->texture && src.pixels) {
+    g_Display.context->UpdateSubresource(o->texture, 0, nullptr, src.pixels, w * upload);
+    if (levels > 1) {
+      UploadMips(o->texture, src.pixels, w, h, levels);
+      o->flags |= TEXOBJ_MIPS_PRESENT;
+    }
+  }
+  if (o->texture)
+    GR_CHECK(dev->CreateShaderResourceView(o->texture, &o->srv), "GR_D3D_Device->CreateShaderResourceView");
+  if (renderTarget) {
+    plat::gpu::Texture2D* colour = (o->flags & TEXOBJ_MULTISAMPLED) ? o->msaaTexture : o->texture;
+    if (colour)
+      GR_CHECK(dev->CreateRenderTargetView(colour, &o->rtv), "GR_D3D_Device->CreateRenderTargetView");
+    if (t->flags & TEXTURE_HAS_DEPTH) {
+      plat::gpu::Texture2DDesc dd{w, h, 1, plat::gpu::kFormatD24UnormS8Uint, 1, plat::gpu::kUsageDefault,
+                            plat::gpu::kBindDepthStencil, 0};
+      if (o->flags & TEXOBJ_MULTISAMPLED) {
+        uint32_t quality = 0;
+        GR_CHECK(dev->CheckMultisampleQualityLevels(dd.format, uint32_t(g_Display.multisampleLevel), &quality),
+                 "GR_D3D_Device->CheckMultisampleQualityLevels");
+        dd.sampleCount = uint32_t(g_Display.multisampleLevel);
+      }
+      GR_CHECK(dev->CreateTexture2D(dd, nullptr, 0, &o->depthTexture), "GR_D3D_Device->CreateTexture2D");
+      if (o->depthTexture)
+        GR_CHECK(dev->CreateDepthStencilView(o->depthTexture, &o->dsv),
+                 "GR_D3D_Device->CreateDepthStencilView");
+    }
+  }
+  t->gpu = o;
+  if (!(t->flags & TEXTURE_RESIDENT)) {
+    t->flags |= TEXTURE_RESIDENT;
+    Texture_ReportUnpacked(t);
+    Texture_RefreshGroupStatus(t->textureId);
+  }
+}
+
+plat::gpu::RenderTargetView* GPUTexture_TargetView(GPUTexture* t) {
+  GPUTexture_EnsureOnGPU(t, false, -1);
+  return t && t->gpu ? t->gpu->rtv : nullptr;
+}
+plat::gpu::DepthStencilView* GPUTexture_DepthView(GPUTexture* t) {
+  GPUTexture_EnsureOnGPU(t, false, -1);
+  return t && t->gpu ? t->gpu->dsv : nullptr;
+}
+
+// ---- binding --------------------------------------------------------------------------------
+
+void Graphics_SetTexture(int stage, GPUTexture* t) {
+  RenderStateManager::SetStageTexture(stage, t);
+  Graphics_BindTextureStage(stage, t, false);
+}
+
+void Graphics_BindTextureStage(int stage, GPUTexture* t, bool force) {
+  if (stage < 0 || stage > 7) return;
+  if (!force) {
+    if (g_stage[stage] == t) return;
+    if (t && g_top > 0) {
+      if (g_targets[g_top].depth == t) {
+        DebugConsole().Output("Trying to set texture that is also bound as depth buffer - bailing...\n");
+        return;
+      }
+      for (GPUTexture* c : g_targets[g_top].colour)
+        if (c == t) {
+          DebugConsole().Output("Trying to set texture that is also bound as surface - bailing...\n");
+          return;
+        }
+    }
+  }
+  if (!g_Display.device) return;
+  plat::gpu::ShaderResourceView* view = nullptr;
+  if (t) {
+    g_stage[stage] = t;
+    StateManager_SetStageHasTexture(stage, true);
+    GPUTexture_EnsureOnGPU(t, true, RenderStateManager::GetAppliedSamplerState(stage, SS_MIPENABLE));
+    if (t->gpu && t->gpu->srv) {
+      view = t->gpu->srv;
+    } else {
+      g_stage[stage] = nullptr;
+      t = nullptr;
+    }
+  }
+  if (!t) {
+    g_stage[stage] = nullptr;
+    StateManager_SetStageHasTexture(stage, false);
+    if (DefaultWhiteTexture) {
+      GPUTexture_EnsureOnGPU(DefaultWhiteTexture, true, -1);
+      if (DefaultWhiteTexture->gpu) view = DefaultWhiteTexture->gpu->srv;
+    }
+  }
+  g_Display.context->PSSetShaderResources(uint32_t(stage), 1, &view);
+  ++g_binds;
+}
+
+void Graphics_ResetTextureStages() {
+  if (!g_Display.device) return;
+  for (int s = 0; s < 8; ++s) {
+    RenderStateManager::SetStageTexture(s, nullptr);
+    Graphics_BindTextureStage(s, nullptr, true);
+  }
+}
+
+int64_t& Graphics_TextureBindCount() { return g_binds; }
+
+// ---- render targets -------------------------------------------------------------------------
+
+bool RenderTargetStack_Push() {
+  if (g_top >= RT_STACK_ENTRIES - 1) return false;
+  VertexBuilder_Flush();
+  ++g_top;
+  g_targets[g_top] = g_targets[g_top - 1];
+  return true;
+}
+
+bool RenderTargetStack_Pop() {
+  VertexBuilder_Flush();
+  if (g_top > 0) --g_top;
+  RenderTargetStack_Apply();
+  return true;
+}
+
+bool RenderTargetStack_SetTarget(int slot, GPUTexture* t) {
+  VertexBuilder_Flush();
+  if (slot < 0 || slot > 3) return false;
+  g_targets[g_top].colour[slot] = t;
+  if (slot == 0) g_targets[g_top].depth = t;
+  RenderTargetStack_Apply();
+  return true;
+}
+
+void RenderTargetStack_Apply() {
+  if (!g_Display.device) return;
+  const TargetEntry& e = g_targets[g_top];
+  plat::gpu::RenderTargetView* views[4] = {};
+  bool any = false;
+  for (int i = 0; i < 4; ++i) {
+    GPUTexture* t = e.colour[i];
+    if (!t) continue;
+    GPUTexture_EnsureOnGPU(t, false, -1);
+    if (!t->gpu) continue;
+    if (t->gpu->flags & TEXOBJ_MULTISAMPLED) t->gpu->flags |= TEXOBJ_NEEDS_RESOLVE;
+    views[i] = t->gpu->rtv;
+    any = any || views[i];
+    for (int s = 0; s < 8; ++s)
+      if (g_stage[s] == t) Graphics_BindTextureStage(s, nullptr, true);
+  }
+  plat::gpu::DepthStencilView* dsv = e.depth ? GPUTexture_DepthView(e.depth) : nullptr;
+  if (!any && !dsv) views[0] = g_Display.backBufferView;
+  g_Display.context->OMSetRenderTargets(4, views, dsv);
+}
+
+GPUTexture* RenderTargetStack_GetTarget(int slot) {
+  return (slot >= 0 && slot < 4) ? g_targets[g_top].colour[slot] : nullptr;
+}
+GPUTexture* RenderTargetStack_GetDepth() { return g_targets[g_top].depth; }
+int RenderTargetStack_Top() { return g_top; }
+void RenderTargetStack_Reset() {
+  memset(g_targets, 0, sizeof g_targets);
+  g_top = 0;
+}
+
+// ---- built-in textures and device life ------------------------------------------------------
+
 void GPUTexture_CreateBuiltins() {
-  static const uint8_t kWhite[4] = {255, 255, 255, 255};
-  if (!ScreenTexture)
-    ScreenTexture = GPUTexture_Create(g_Display.backBufferWidth, g_Display.backBufferHeight, true,
-                                      true, nullptr);
-  if (!DefaultWhiteTexture) DefaultWhiteTexture = GPUTexture_Create(1, 1, false, false, kWhite);
-  GPUTexture_EnsureOnGPU(ScreenTexture);
-  GPUTexture_EnsureOnGPU(DefaultWhiteTexture);
+  GPUTexture_FreeBuiltins();
+  DefaultWhiteTexture = GPUTexture_Create(16, 16, 1, 0, 6);
+  uint8_t white[16 * 16 * 4];
+  memset(white, 0xFF, sizeof white);
+  Graphics::CopySurface(DefaultWhiteTexture, 16, 16, white, sizeof white, 6);
+  ScreenTexture_Recreate();
 }
 
 void GPUTexture_FreeBuiltins() {
-  GPUTexture_Free(ScreenTexture);
-  GPUTexture_Free(DefaultWhiteTexture);
+  if (ScreenTexture) GPUTexture_Free(ScreenTexture);
+  if (DefaultWhiteTexture) GPUTexture_Free(DefaultWhiteTexture);
   ScreenTexture = DefaultWhiteTexture = nullptr;
 }
 
+void ScreenTexture_Recreate() {
+  if (ScreenTexture) GPUTexture_Free(ScreenTexture);
+  int32_t w = g_Display.backBufferWidth > 0 ? g_Display.backBufferWidth : 1;
+  int32_t h = g_Display.backBufferHeight > 0 ? g_Display.backBufferHeight : 1;
+  ScreenTexture = GPUTexture_Create(w, h, 1, TEXCREATE_RENDER_TARGET | TEXCREATE_DEPTH | TEXCREATE_KEPT, 6);
+  SetupD3DTexture(ScreenTexture, -1, nullptr, 0, 0);
+}
+
 void GPUTexture_FreeAllDeviceObjects() {
-  for (auto* t : g_textures) GPUTexture_ReleaseDeviceObjects(t);
-  memset(g_boundViews, 0, sizeof g_boundViews);
+  for (GPUTexture* t = g_first; t; t = t->next) ReleaseObjects(t);
+  memset(g_stage, 0, sizeof g_stage);
 }
 
 void GPUTexture_UpdateMaxSize() {
   switch (g_Display.featureLevel) {
-    case plat::gpu::kLevel9_1: case plat::gpu::kLevel9_2: g_maxSize = 2048; break;
     case plat::gpu::kLevel9_3: g_maxSize = 4096; break;
     case plat::gpu::kLevel10_0: case plat::gpu::kLevel10_1: g_maxSize = 8192; break;
-    default: g_maxSize = 16384; break;
+    case plat::gpu::kLevel11_0: case plat::gpu::kLevel11_1: g_maxSize = 16384; break;
+    default: g_maxSize = 2048; break;
   }
 }
 int32_t GPUTexture_MaxSize() { return g_maxSize; }
 
-void ScreenTexture_Recreate() {
-  if (ScreenTexture) {
-    GPUTexture_ReleaseDeviceObjects(ScreenTexture);
-    ScreenTexture->width = g_Display.backBufferWidth;
-    ScreenTexture->height = g_Display.backBufferHeight;
-    GPUTexture_EnsureOnGPU(ScreenTexture);
-  }
-}
-
-void Graphics_SetTexture(int stage, GPUTexture* t) {
-  if (stage < 0 || stage > 7 || !g_Display.device) return;
-  RenderStateManager::SetStageTexture(stage, t);
-  if (t) GPUTexture_EnsureOnGPU(t);
-  plat::gpu::ShaderResourceView* view = t ? t->srv : nullptr;
-  StateManager_SetStageHasTexture(stage, view != nullptr);
-  if (view == g_boundViews[stage]) return;
-  g_boundViews[stage] = view;
-  g_Display.context->PSSetShaderResources(uint32_t(stage), 1, &view);
-}
-
-void Graphics_ResetTextureStages() {
-  for (int s = 0; s < 8; ++s) Graphics_SetTexture(s, nullptr);
-}
-
-void RenderTargetStack_Bind() {
-  if (!g_Display.device) return;
-  const Level& l = g_levels[g_level];
-  plat::gpu::RenderTargetView* views[4] = {};
-  uint32_t n = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (l.colour[i] && GPUTexture_EnsureOnGPU(l.colour[i])) {
-      views[i] = l.colour[i]->rtv;
-      n = uint32_t(i) + 1;
-    }
-  }
-  if (n == 0) {
-    plat::gpu::RenderTargetView* bb = g_Display.backBufferView;
-    g_Display.context->OMSetRenderTargets(1, &bb, nullptr);
-    return;
-  }
-  plat::gpu::DepthStencilView* dsv = nullptr;
-  if (l.depth && GPUTexture_EnsureOnGPU(l.depth)) dsv = l.depth->dsv;
-  g_Display.context->OMSetRenderTargets(n, views, dsv);
-}
-
-void RenderTargetStack_SetTarget(int slot, GPUTexture* t) {
-  if (slot < 0 || slot > 3) return;
-  VertexBuilder_Flush();
-  Level& l = g_levels[g_level];
-  l.colour[slot] = t;
-  if (slot == 0) l.depth = (t && t->hasDepth) ? t : nullptr;
-  RenderTargetStack_Bind();
-}
-GPUTexture* RenderTargetStack_GetTarget(int slot) {
-  return (slot >= 0 && slot < 4) ? g_levels[g_level].colour[slot] : nullptr;
-}
-GPUTexture* RenderTargetStack_GetDepth() { return g_levels[g_level].depth; }
-
-bool RenderTargetStack_Push() {
-  if (g_level + 1 >= RT_MAX_LEVELS) return false;
-  VertexBuilder_Flush();
-  ++g_level;
-  g_levels[g_level] = g_levels[g_level - 1];
-  return true;
-}
-bool RenderTargetStack_Pop() {
-  if (g_level == 0) return false;
-  VertexBuilder_Flush();
-  --g_level;
-  RenderTargetStack_Bind();
-  return true;
-}
-void RenderTargetStack_Reset() {
-  memset(g_levels, 0, sizeof g_levels);
-  g_level = 0;
-}
+// ---- viewport and read-back -----------------------------------------------------------------
 
 void Graphics_SetViewportAndScissor(int32_t x, int32_t y, int32_t w, int32_t h) {
   if (!g_Display.device) return;

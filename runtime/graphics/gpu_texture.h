@@ -1,7 +1,11 @@
-// The least of the texture layer that the device, the vertex builder and the frame copy need:
-// the GPU texture record with its device objects made on demand, the built-in textures
-// (ScreenTexture and the default white texture), texture binding per stage and the
-// render-target stack. The full texture area (formats, mipmaps, surfaces) builds on this.
+// GPU textures: the record of every image the engine samples from or renders into, with its
+// optional CPU copy or the encoded image it was made from, and the device objects made from
+// them lazily (the first bind, target set, prefetch or read-back; again after a flush or a
+// device re-creation). Also: binding to the eight pixel-shader stages, the render-target stack,
+// the built-in textures (DefaultWhiteTexture, ScreenTexture), the maximum size by feature level
+// and CPU mipmaps.
+//
+// Threads: main thread only; GPUTexture_Upload takes pixels that workers decoded.
 #pragma once
 #include <cstdint>
 
@@ -14,47 +18,125 @@ class RenderTargetView;
 class DepthStencilView;
 }  // namespace plat::gpu
 
-struct GPUTexture {
+// GPUTexture::flags.
+enum : uint32_t {
+  TEXTURE_NO_CPU_COPY = 0x002,  // a render target; on an encoded image: not scalable
+  TEXTURE_WANTS_MIPS = 0x010,   // mipmaps when the stage's mip mode is "marked only"
+  TEXTURE_RESIDENT = 0x080,     // its device texture has been made
+  TEXTURE_KEPT = 0x100,         // survives a flush that is not forced
+  TEXTURE_HAS_DEPTH = 0x200,    // render target with its own depth buffer
+};
+// GPUTexture_Create creation flags.
+enum : uint32_t {
+  TEXCREATE_RENDER_TARGET = 0x2, TEXCREATE_DEPTH = 0x4, TEXCREATE_WANTS_MIPS = 0x20,
+  TEXCREATE_KEPT = 0x40,
+};
+// GPUTextureObjects::flags.
+enum : uint32_t {
+  TEXOBJ_NEEDS_RESOLVE = 1, TEXOBJ_MULTISAMPLED = 2, TEXOBJ_MIPS_POSSIBLE = 4,
+  TEXOBJ_MIPS_PRESENT = 8,
+};
+
+struct GPUTextureObjects {
   SW_ENGINE_ALLOC
-  int32_t width = 0, height = 0;
-  int32_t format = 6;           // texture format number: 6 rgba8unorm
-  bool renderTarget = false;
-  bool hasDepth = false;        // a render target with its own depth buffer
-  const uint8_t* initial = nullptr;  // RGBA bytes kept by the owner, uploaded when made
+  uint32_t width, height, levels;  // as the texture was made
+  int32_t dxgiFormat;
   plat::gpu::Texture2D* texture = nullptr;
   plat::gpu::ShaderResourceView* srv = nullptr;
+  plat::gpu::Texture2D* msaaTexture = nullptr;
   plat::gpu::RenderTargetView* rtv = nullptr;
   plat::gpu::Texture2D* depthTexture = nullptr;
   plat::gpu::DepthStencilView* dsv = nullptr;
+  uint32_t flags = 0;
 };
 
-GPUTexture* GPUTexture_Create(int32_t width, int32_t height, bool renderTarget, bool hasDepth,
-                              const uint8_t* rgba);
-void GPUTexture_Free(GPUTexture* t);
-bool GPUTexture_EnsureOnGPU(GPUTexture* t);
-void GPUTexture_ReleaseDeviceObjects(GPUTexture* t);
+struct GPUTexture {
+  SW_ENGINE_ALLOC
+  int32_t format = 6;       // engine texture format number (6 = RGBA8)
+  int32_t width = 0, height = 0;
+  int32_t mipLevels = 0;    // extra mip levels the texture's data asks for (0 = none)
+  int32_t textureId = -1;   // the owning texture page's id, -1 for none
+  uint32_t flags = 0;
+  GPUTextureObjects* gpu = nullptr;
+  uint8_t* cpuPixels = nullptr;   // width x height x bytes per pixel, rows packed; owned
+  const uint8_t* image = nullptr; // the encoded image the texture is made from, or null
+  uint32_t imageLength = 0;
+  bool ownsImage = false;         // freed with the texture (images inside the game data or
+                                  // the built-in image table are not)
+  GPUTexture* next = nullptr;     // the list of all textures, newest first
+};
+
+struct TextureInfo {
+  int32_t width, height, bitsPerPixel, format;
+};
+
+// Format table: the device format (plat::gpu::Format) and the bytes per pixel of a CPU copy.
+int32_t SurfaceFormat_ToDXGI(int32_t format);
+int32_t Surface_FormatBytesPerPixel(int32_t format);
+
+// ---- creation and release ----
+GPUTexture* GPUTexture_Create(int32_t width, int32_t height, int32_t mipLevels,
+                              uint32_t creationFlags, int32_t format);
+GPUTexture* GPUTexture_CreateFromPixels(const void* pixels, uint32_t byteCount, int32_t width,
+                                        int32_t height, TextureInfo* info, int32_t format);
+// Keeps the image (not copied); `ownsImage` says whether the texture frees it. Null for an
+// unknown format.
+GPUTexture* GPUTexture_CreateFromImage(const uint8_t* image, uint32_t length, TextureInfo* info,
+                                       bool scalable, bool ownsImage);
+void GPUTexture_Free(GPUTexture* texture);
+void GPUTexture_Unload(GPUTexture* texture);
+// The newest texture of the list of all textures (walk with ->next).
+GPUTexture* GPUTexture_First();
+
+// ---- pixels ----
+namespace Graphics {
+bool CopySurface(GPUTexture* texture, int32_t width, int32_t height, const void* pixels,
+                 uint32_t byteCount, int32_t format);
+}
+bool GPUTexture_UpdateRegion(GPUTexture* texture, int32_t x, int32_t y, int32_t w, int32_t h);
+void GPUTexture_Upload(GPUTexture* texture, const uint8_t* pixels, int32_t width, int32_t height);
+void GPUTexture_Prefetch(GPUTexture* texture);
+// mipMode: 0 off, 1 on, 2 only for textures marked for mipmaps, -1 not considered.
+void GPUTexture_EnsureOnGPU(GPUTexture* texture, bool resolve, int32_t mipMode,
+                            const uint8_t* pixels = nullptr, int32_t width = 0,
+                            int32_t height = 0);
+void SetupD3DTexture(GPUTexture* texture, int32_t mipMode, const uint8_t* pixels, int32_t width,
+                     int32_t height);
+// Views of a texture made current on the GPU (null when it has none).
+plat::gpu::RenderTargetView* GPUTexture_TargetView(GPUTexture* texture);
+plat::gpu::DepthStencilView* GPUTexture_DepthView(GPUTexture* texture);
+
+// ---- binding ----
+void Graphics_SetTexture(int stage, GPUTexture* texture);
+void Graphics_BindTextureStage(int stage, GPUTexture* texture, bool force);
+void Graphics_ResetTextureStages();
+// Texture binds since the counter was last reset (frame drawing resets it).
+int64_t& Graphics_TextureBindCount();
+
+// ---- render-target stack: 9 entries of four colour targets and a depth target ----
+enum { RT_STACK_ENTRIES = 9 };
+bool RenderTargetStack_Push();
+bool RenderTargetStack_Pop();
+bool RenderTargetStack_SetTarget(int slot, GPUTexture* texture);
+void RenderTargetStack_Apply();
+GPUTexture* RenderTargetStack_GetTarget(int slot);
+GPUTexture* RenderTargetStack_GetDepth();
+int RenderTargetStack_Top();
+void RenderTargetStack_Reset();
+
+// ---- built-in textures and device life ----
 void GPUTexture_CreateBuiltins();
 void GPUTexture_FreeBuiltins();
-void GPUTexture_FreeAllDeviceObjects();  // every texture's device objects (device loss)
+void ScreenTexture_Recreate();
+// Releases every texture's device objects (device loss and shutdown).
+void GPUTexture_FreeAllDeviceObjects();
 void GPUTexture_UpdateMaxSize();
 int32_t GPUTexture_MaxSize();
-void ScreenTexture_Recreate();
 extern GPUTexture* ScreenTexture;
 extern GPUTexture* DefaultWhiteTexture;
 
-void Graphics_SetTexture(int stage, GPUTexture* texture);
-void Graphics_ResetTextureStages();
-
-// Render-target stack: each level holds up to four colour targets and a depth target. A level
-// with no colour target draws to the swap chain's back buffer.
-enum { RT_MAX_LEVELS = 64 };
-void RenderTargetStack_SetTarget(int slot, GPUTexture* texture);
-GPUTexture* RenderTargetStack_GetTarget(int slot);
-GPUTexture* RenderTargetStack_GetDepth();
-bool RenderTargetStack_Push();
-bool RenderTargetStack_Pop();
-void RenderTargetStack_Reset();
-void RenderTargetStack_Bind();
+// The texture debug level (texture_debug_messages): 0 silent, 1 group textures, 2 all.
+extern int32_t g_TextureDebugLevel;
 
 // Device viewport and scissor with the copy of the last rectangle set.
 void Graphics_SetViewportAndScissor(int32_t x, int32_t y, int32_t w, int32_t h);

@@ -25,6 +25,15 @@ void SleepThunk(int64_t us, bool precise) {
 int64_t SpendIdleTime(int64_t us) { return us < 0 ? 0 : us; }
 void Nothing() {}
 void ProfilerPush(int, int) {}
+bool RefuseSaveFile(const char*, const void*, size_t) { return false; }
+bool No() { return false; }
+bool Yes() { return true; }
+bool NoGroup(int32_t) { return false; }
+bool GroupLoaded(int32_t) { return true; }
+int32_t NoPage() { return -1; }
+void NoRequest(int32_t, bool, bool) {}
+const char* NoGroupName(int32_t) { return nullptr; }
+void GroupUnchanged(int32_t) {}
 
 }  // namespace graphics_default
 

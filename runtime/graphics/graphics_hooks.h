@@ -1,7 +1,10 @@
-// What the graphics core needs of the areas above it (runner shell, debugger, profiler), as one
-// hook table the shell's start-up fills, and the runner state the display code reads and
-// writes. The defaults are the stand-ins used until those areas exist.
+// What the graphics area needs of the areas above or beside it (runner shell, debugger,
+// profiler, files, sprites, rooms, the texture load manager), as one hook table the shell's
+// start-up fills, and the runner state the display code reads and writes. The defaults are the
+// stand-ins used until those areas exist, so the graphics area works (and is tested) without
+// them.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gpu/gpu_api.h"
@@ -34,6 +37,15 @@ void SleepThunk(int64_t microseconds, bool precise);
 int64_t SpendIdleTime(int64_t microseconds);
 void Nothing();
 void ProfilerPush(int kind, int index);
+bool RefuseSaveFile(const char* name, const void* data, size_t length);
+bool No();
+bool Yes();
+bool NoGroup(int32_t group);
+bool GroupLoaded(int32_t group);
+int32_t NoPage();
+void NoRequest(int32_t textureId, bool byGroup, bool synchronous);
+const char* NoGroupName(int32_t group);
+void GroupUnchanged(int32_t group);
 }  // namespace graphics_default
 
 struct GraphicsHooks {
@@ -52,5 +64,26 @@ struct GraphicsHooks {
   // Makes the device back end for a window when none is set (the shell names the back end);
   // null here: Graphics_InitDisplay fails without a back end.
   plat::gpu::Backend* (*createBackend)(void* window, const char** why) = nullptr;
+
+  // Files: replaces a file of the save area with the bytes. Default: refuses (nothing written).
+  bool (*writeSaveFile)(const char* name, const void* data, size_t length) =
+      graphics_default::RefuseSaveFile;
+  // Rooms: true when the active camera exists and its view is not axis-aligned. Default false.
+  bool (*activeCameraRotated)() = graphics_default::No;
+  // Sprites: the texture id of the load manager's fallback sprite's first frame, -1 for none.
+  int32_t (*fallbackSpritePage)() = graphics_default::NoPage;
+
+  // The texture load manager (texture groups). Defaults: implicit mode, no dynamic groups.
+  bool (*implicitLoading)() = graphics_default::Yes;  // loads on demand while true
+  bool (*groupIsDynamic)(int32_t group) = graphics_default::NoGroup;  // images live in files
+  bool (*groupLoaded)(int32_t group) = graphics_default::GroupLoaded;
+  // Queues (or with `synchronous` runs) the load of a page, or of its whole dynamic group with
+  // `byGroup`; a request already queued for it is not queued twice.
+  void (*requestLoad)(int32_t textureId, bool byGroup, bool synchronous) =
+      graphics_default::NoRequest;
+  // For texture debug messages; null: none.
+  const char* (*groupName)(int32_t group) = graphics_default::NoGroupName;
+  // A page of the group was loaded or dropped.
+  void (*groupStatusChanged)(int32_t group) = graphics_default::GroupUnchanged;
 };
 GraphicsHooks& Graphics_Hooks();

@@ -67,7 +67,7 @@ bool EnsureBuffer(plat::gpu::Buffer*& b, uint32_t size) {
 }
 
 void Upload(plat::gpu::Buffer* b, const void* data) {
-  g_Display.context->UpdateSubresource(b, nullptr, data, 0);
+  g_Display.context->UpdateSubresource(b, 0, nullptr, data, 0);
 }
 
 void UploadTransforms() {
@@ -210,6 +210,7 @@ void StateManager_SetLight(int i, const GraphicsLight& l) {
   g_lights[i] = l;
   g_dirty |= SM_DIRTY_LIGHTING;
 }
+GraphicsLight StateManager_GetLight(int i) { return i < 0 || i > 7 ? GraphicsLight{} : g_lights[i]; }
 
 void StateManager_BuildVertexMaterial(VertexMaterialConstants* out) {
   const StateBlock& b = g_block;

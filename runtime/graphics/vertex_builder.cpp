@@ -278,6 +278,14 @@ void* VertexBuilder_Alloc(int kind, GPUTexture* texture, int32_t format, int n) 
   return p;
 }
 
+void VertexBuilder_ForgetTexture(GPUTexture* texture) {
+  // Vertices already made with the texture are drawn before it goes.
+  if (texture && g_b.texture == texture) {
+    VertexBuilder_Flush();
+    g_b.texture = nullptr;
+  }
+}
+
 void VertexBuilder_Unreserve(int n) {
   if (n <= 0) return;
   g_b.count = n > g_b.count ? 0 : g_b.count - n;
@@ -444,7 +452,7 @@ void VertexBuffer_UpdateDeviceBuffer(VertexBufferDevice* vb, const void* data, u
   if (!vb->buffer || !g_Display.device) return;
   uint32_t n = length < vb->size ? length : vb->size;
   plat::gpu::Box box{0, 0, 0, n, 1, 1};
-  g_Display.context->UpdateSubresource(vb->buffer, &box, data, 0);
+  g_Display.context->UpdateSubresource(vb->buffer, 0, &box, data, 0);
 }
 
 void VertexBuffer_ReleaseDeviceBuffer(VertexBufferDevice* vb) { plat::gpu::SafeRelease(vb->buffer); }
@@ -472,13 +480,13 @@ void Graphics_ClearTargets(uint32_t colour, float depth, int32_t, uint32_t flags
   int nTargets = 0;
   for (int i = 0; i < 4; ++i) {
     GPUTexture* t = RenderTargetStack_GetTarget(i);
-    if (t && GPUTexture_EnsureOnGPU(t) && t->rtv) targets[nTargets++] = t;
+    if (t && GPUTexture_TargetView(t)) targets[nTargets++] = t;
   }
   plat::gpu::DepthStencilView* dsv = nullptr;
   int32_t width, height;
   if (nTargets > 0) {
     GPUTexture* d = RenderTargetStack_GetDepth();
-    if (d && GPUTexture_EnsureOnGPU(d)) dsv = d->dsv;
+    if (d) dsv = GPUTexture_DepthView(d);
     width = targets[0]->width;
     height = targets[0]->height;
   } else {
@@ -496,7 +504,7 @@ void Graphics_ClearTargets(uint32_t colour, float depth, int32_t, uint32_t flags
       if (nTargets == 0) {
         ctx->ClearRenderTargetView(g_Display.backBufferView, rgba);
       } else {
-        for (int i = 0; i < nTargets; ++i) ctx->ClearRenderTargetView(targets[i]->rtv, rgba);
+        for (int i = 0; i < nTargets; ++i) ctx->ClearRenderTargetView(targets[i]->gpu->rtv, rgba);
       }
     }
     if ((flags & 2) && dsv)

@@ -42,6 +42,8 @@ static_assert(sizeof(Vertex16) == 16 && sizeof(Vertex24) == 24 && sizeof(Vertex3
 // Room for n vertices of the batch; null only when the staging buffer cannot grow.
 void* VertexBuilder_Alloc(int kind, GPUTexture* texture, int32_t format, int n);
 void VertexBuilder_Unreserve(int n);
+// Draws what was reserved with the texture and forgets it as the batch texture (it is freed).
+void VertexBuilder_ForgetTexture(GPUTexture* texture);
 void VertexBuilder_Flush();
 inline int VertexBuilder_MaxBatchVertices() { return 16384; }
 inline int VertexBuilder_MaxBatchBytes() { return 0x90000; }

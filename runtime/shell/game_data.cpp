@@ -6,6 +6,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/paths/path.h"
 #include "runtime/objects/timelines.h"
@@ -14,6 +15,7 @@
 
 void GameData_InstallChunkReaders() {
   GameData_InstallObjectReaders();
+  GameData_InstallTextureReaders();
   Audio_InstallChunkReaders();
 }
 
@@ -36,6 +38,7 @@ void GameData_ResetObjectRegistries() {
 void GameData_ResetAssetRegistries() {
   Sprite_FreeAll();
   Background_Init();
+  GameData_ResetTextureRegistries();
   GameData_ResetObjectRegistries();
 }
 
@@ -45,6 +48,27 @@ void GameData_FreeObjectRegistries() {
   TimeLine_Free();
   Script_Free();
   Path_FreeAll();
+}
+
+void GameData_InstallTextureReaders() {
+  LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
+    TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
+    return true;  // an entry outside the file is skipped, not a load failure
+  });
+  LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
+    EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
+    return true;  // a list that does not hold is ignored (no embedded images)
+  });
+}
+
+void GameData_ResetTextureRegistries() {
+  TPE_ClearRegistry();
+  EmbeddedImages_Clear();
+}
+
+void GameData_FreeTextures() {
+  Texture_FreeAll();
+  GameData_ResetTextureRegistries();
 }
 
 void GameData_FreeAudioRegistries() {

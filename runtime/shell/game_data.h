@@ -1,9 +1,9 @@
-// The game-data registries of the sprite, background, script, timeline, object and audio areas,
-// wired into the loader.
+// The game-data registries of the sprite, background, script, timeline, object, texture and audio
+// areas, wired into the loader.
 #pragma once
 
-// Registers every chunk reader of the product with the loader: the readers below and the audio
-// area's SOND, AUDO and AGRP.
+// Registers every chunk reader of the product with the loader: the object and texture readers
+// below and the audio area's SOND, AUDO and AGRP.
 void GameData_InstallChunkReaders();
 // Registers the SPRT, BGND, SCPT, TMLN, OBJT and PATH chunk readers with the loader.
 void GameData_InstallObjectReaders();
@@ -11,11 +11,23 @@ void GameData_InstallObjectReaders();
 // (scripts, timelines, objects, paths).
 void GameData_ResetObjectRegistries();
 // Every registry of loaded assets, emptied before a game's chunks are read, in the loader's
-// order: sprites, backgrounds, then the ones above (the asset areas add theirs as they land).
+// order: sprites, backgrounds, the texture-page entries and embedded images, then the ones above
+// (the asset areas add theirs as they land).
 // The start-up hands it to the loader as its registry reset.
 void GameData_ResetAssetRegistries();
 // Frees those registries and the per-event object lists (shutdown).
 void GameData_FreeObjectRegistries();
+
+// Registers the TPAG and EMBI chunk readers (the TXTR records come through
+// Data_Hooks().createTexture): the texture-page entries become live for scripts' texture
+// handles, and the embedded-image list names entries of the data file.
+void GameData_InstallTextureReaders();
+// Forgets the live texture-page entries and the embedded images, which point into the data file
+// of the previous load (the loader's registry reset).
+void GameData_ResetTextureRegistries();
+// Frees every texture page and forgets the entries and embedded images (before the data file is
+// freed: file pages draw from its images).
+void GameData_FreeTextures();
 // Frees the audio groups (a running loader ends first; a group file's bytes go back to the
 // memory manager) and the sound tables (shutdown).
 void GameData_FreeAudioRegistries();

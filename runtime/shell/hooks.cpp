@@ -2,6 +2,7 @@
 // provide (the process start-up, which also names the back ends, is startup.cpp).
 #include "runtime/shell/startup.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,7 +19,9 @@
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
+#include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
@@ -35,6 +38,8 @@
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_hooks.h"
 
 namespace {
 
@@ -97,6 +102,11 @@ void ShowLoaderMessage(const char* text) {
   g_lastShown = text;
 }
 
+// Graphics writes whole files (PNG screenshots and surfaces) into the save area.
+bool WriteSaveFile(const char* name, const void* data, size_t length) {
+  return length <= size_t(INT32_MAX) && LoadSave_WriteSaveFile(name, data, int32_t(length));
+}
+
 }  // namespace
 
 const std::string& Startup_LastShownMessage() { return g_lastShown; }
@@ -128,12 +138,18 @@ void Startup_InstallHooks() {
   code.withBegin = With_Begin;
   code.makeMethodFromIndex = Method_CreateFromIndex;
   code.jsonValueWriter = Json_ValueWriter;
+  code.runBytecode = VM_RunBytecode;
+  code.vmExecute = VM_ExecuteMethod;
+  code.vmReleaseBuffer = VM_FreeHandlers;
+  code.bytecodeLocation = VM_ErrorLocation;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
   data.messageBox = ShowLoaderMessage;
   data.registerBuiltins = Startup_RegisterBuiltins;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
+  data.createTexture = Texture_LoadFileRecord;
+  data.afterChunks = EmbeddedImages_FindFallback;
 
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};
@@ -149,7 +165,9 @@ void Startup_InstallHooks() {
   language.instanceObjectName = Variable_InstanceObjectName;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
-  Graphics_Hooks() = GraphicsHooks{};
+  GraphicsHooks& graphics = Graphics_Hooks();
+  graphics = GraphicsHooks{};
+  graphics.writeSaveFile = WriteSaveFile;
 
   // The running room's side of instances. Making instances in a room, its purge and list moves,
   // room changes and physics bodies come with the room and physics code (null until then); the
@@ -173,7 +191,13 @@ void Startup_InstallHooks() {
   // Only the profiler's scopes so far (null until the profiler lands).
   Sprites_Hooks() = SpritesHooks{};
 
-  Variables_Hooks() = VariablesHooks{};
+  VariablesHooks& variables = Variables_Hooks();
+  variables = VariablesHooks{};
+  variables.currentSelf = VM_CurrentSelf;
+  variables.currentStaticStruct = VM_CurrentStaticStruct;
+
+  // The interpreter's own table: no message pump, debugger link or profiler yet.
+  VM_Hooks() = VMHooks{};
 
   DrawingServices& drawing = Drawing_Services();
   drawing = DrawingServices{};

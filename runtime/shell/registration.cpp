@@ -23,6 +23,7 @@
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/standin_variables.h"
 #include "runtime/variables/variable_builtins.h"
+#include "runtime/vm/vm.h"
 
 void Startup_RegisterBuiltins() {
   // Builtin functions: a builtin's id is its place in this sequence of families.
@@ -39,6 +40,7 @@ void Startup_RegisterBuiltins() {
   Buffer_RegisterBuiltins();
   DS_RegisterBuiltins();
   Layer_RegisterBuiltins();
+  VM_RegisterBuiltins();
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.
   int32_t count = 0;

@@ -36,6 +36,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/vm/vm.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void Startup_InitRuntime() {
   GC_SetHeadless(Runner_StartupFlags().headless);
   if (!Runner_StartupFlags().headless) GC_StartThread();
   ObjectModel_Install();
+  VM_Init();
   GameData_InstallChunkReaders();
   Layer_InitPools();
   Startup_ResetSteps();
@@ -189,6 +191,7 @@ void Startup_UnloadGame() {
   GameData_FreeObjectRegistries();
   Background_Shutdown();
   Sprite_FreeAll();
+  GameData_FreeTextures();
   LoadGame_Free();
 }
 

@@ -26,8 +26,9 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
 
 // The runtime before any game: the main-thread mark, the memory manager and its pools, the hook
 // tables and the graphics back end (the recording one with -headless), the job manager's
-// workers, the collector's thread (not with -headless), the object model and the game-data
-// chunk readers (objects, scripts, timelines, sounds and audio groups).
+// workers, the collector's thread (not with -headless), the object model, the bytecode
+// interpreter and the game-data chunk readers (sprites, backgrounds, objects, scripts, timelines,
+// texture-page entries, embedded images, sounds and audio groups).
 void Startup_InitRuntime();
 
 // Before any game data is read: the command-line words that scripts read and the run's
@@ -72,7 +73,7 @@ bool Startup_LoadGame(bool* prepassRaised = nullptr);
 const std::string& Startup_LastShownMessage();
 
 // Frees what loading made at game end (the collision tree, the sounds and audio groups, the
-// game-data registries, backgrounds and sprites, the loaded image).
+// game-data registries, backgrounds and sprites, the texture pages, the loaded image).
 void Startup_UnloadGame();
 
 // The process: the command line (-game <file>, -headless, -noaudio), the runtime, the game. The

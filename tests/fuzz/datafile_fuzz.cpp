@@ -11,6 +11,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/ini/ini_file.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "runtime/sprites/sprite.h"
@@ -46,10 +47,12 @@ bool Init() {
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
   Data_Hooks().fillGameInfo = Fill;
   Startup_ResetSteps();
-  // The product's game-data readers and asset reset: sprites, backgrounds, scripts, timelines and
-  // objects are read too.
+  // The product's game-data readers and asset reset: sprites, backgrounds, scripts, timelines,
+  // objects, texture-page entries and embedded images are read too.
   GameData_InstallObjectReaders();
+  GameData_InstallTextureReaders();
   s.resetAssetRegistries = GameData_ResetAssetRegistries;
+  s.afterChunks = EmbeddedImages_FindFallback;
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
   return true;
 }

@@ -46,11 +46,19 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     get_property(SW_FUZZ_LIBS GLOBAL PROPERTY SW_PACKAGE_LDFLAGS)
     # A libFuzzer target: the entry and the area's own sources built by clang, the rest of the
     # runtime from the normal build's libraries; a CTest run of `seconds` over its seed corpus.
+    # Further arguments are more input folders; after them, optionally, DEFINES (compile
+    # definitions), OPTIONS (more libFuzzer options) and FIXTURE (the corpus fixture, by default
+    # <name>_corpus).
     function(sw_libfuzzer name entry sources corpus work seconds labels)
+      cmake_parse_arguments(PARSE_ARGV 7 F "" "FIXTURE" "DEFINES;OPTIONS")
+      if(NOT F_FIXTURE)
+        set(F_FIXTURE ${name}_corpus)
+      endif()
+      list(TRANSFORM F_DEFINES PREPEND -D)
       set(bin ${SW_FUZZ_OUT}/fuzz_${name})
       add_custom_command(OUTPUT ${bin}
         COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-                -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR}
+                -fno-sanitize-recover=undefined ${F_DEFINES} -I${CMAKE_SOURCE_DIR}
                 ${entry} ${sources} ${SW_FUZZ_ARCHIVES}
                 ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
         DEPENDS ${entry} ${sources} ${SW_FUZZ_TARGETS}
@@ -58,9 +66,10 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
         VERBATIM)
       add_custom_target(fuzz_${name} ALL DEPENDS ${bin})
       add_test(NAME fuzz_${name}_libfuzzer
-        COMMAND ${bin} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-                -artifact_prefix=${SW_FUZZ_OUT}/${name}- ${work} ${corpus} ${ARGN})
-      set_tests_properties(fuzz_${name}_libfuzzer PROPERTIES FIXTURES_REQUIRED ${name}_corpus
+        COMMAND ${bin} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 ${F_OPTIONS}
+                -print_final_stats=1 -artifact_prefix=${SW_FUZZ_OUT}/${name}- ${work} ${corpus}
+                ${F_UNPARSED_ARGUMENTS})
+      set_tests_properties(fuzz_${name}_libfuzzer PROPERTIES FIXTURES_REQUIRED ${F_FIXTURE}
         LABELS "${labels}" TIMEOUT 120)
     endfunction()
     sw_libfuzzer(datafile ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_LOADER}" ${SW_FUZZ_CORPUS}
@@ -105,4 +114,54 @@ if(COMMAND sw_libfuzzer)
   file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/buffer_work)
   sw_libfuzzer(buffer ${SW_FUZZ_SRC}/buffer_fuzz.cpp "${SW_FUZZ_FILES}" ${SW_FUZZ_SRC}/buffer_seeds
                ${SW_FUZZ_OUT}/buffer_work 15 "files;fuzz")
+endif()
+
+# Fuzzing of the image decoders, one target per decoder over a corpus the corpus maker writes:
+# the replay driver in every build, libFuzzer for a bounded time where clang can build it.
+set(SW_IMAGE_FORMATS png gif jpeg qoi)
+set(SW_IMAGE_CORPUS ${SW_FUZZ_OUT}/image_corpus)
+add_executable(fuzz_image_corpus ${SW_FUZZ_SRC}/make_image_corpus.cpp
+  ${CMAKE_SOURCE_DIR}/tests/images/image_files.cpp)
+target_link_libraries(fuzz_image_corpus PRIVATE sw_runtime)
+add_test(NAME fuzz_image_corpus COMMAND fuzz_image_corpus ${SW_IMAGE_CORPUS})
+set_tests_properties(fuzz_image_corpus PROPERTIES FIXTURES_SETUP image_corpus LABELS "graphics;fuzz")
+file(GLOB SW_FUZZ_DECODERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/graphics/images/*.cpp)
+foreach(fmt ${SW_IMAGE_FORMATS})
+  string(TOUPPER ${fmt} FMT)
+  add_executable(fuzz_${fmt}_replay ${SW_FUZZ_SRC}/image_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_compile_definitions(fuzz_${fmt}_replay PRIVATE SW_FUZZ_${FMT}=1)
+  target_link_libraries(fuzz_${fmt}_replay PRIVATE sw_runtime)
+  # tests/fuzz/image_regressions/<format> keeps inputs that once failed.
+  set(regressions)
+  if(EXISTS ${SW_FUZZ_SRC}/image_regressions/${fmt})
+    set(regressions ${SW_FUZZ_SRC}/image_regressions/${fmt})
+  endif()
+  add_test(NAME fuzz_${fmt}_replay COMMAND fuzz_${fmt}_replay ${SW_IMAGE_CORPUS}/${fmt} ${regressions} -runs=2000)
+  set_tests_properties(fuzz_${fmt}_replay PROPERTIES FIXTURES_REQUIRED image_corpus
+    LABELS "graphics;fuzz" TIMEOUT 300)
+  if(COMMAND sw_libfuzzer)
+    file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/${fmt}_work)
+    sw_libfuzzer(${fmt} ${SW_FUZZ_SRC}/image_fuzz.cpp "${SW_FUZZ_DECODERS}" ${SW_IMAGE_CORPUS}/${fmt}
+                 ${SW_FUZZ_OUT}/${fmt}_work 8 "graphics;fuzz" ${regressions}
+                 DEFINES SW_FUZZ_${FMT}=1 OPTIONS -malloc_limit_mb=1100 FIXTURE image_corpus)
+  endif()
+endforeach()
+# Fuzzing of the bytecode interpreter: seeds assembled by the test assembler, replayed with
+# mutations in every build, libFuzzer for a bounded time where clang can build it.
+# tests/fuzz/vm_regressions keeps inputs that once failed.
+set(SW_FUZZ_VM_CORPUS ${SW_FUZZ_OUT}/vm_corpus)
+set(SW_FUZZ_VM_WORK ${SW_FUZZ_OUT}/vm_work)
+add_executable(fuzz_vm_corpus ${SW_FUZZ_SRC}/make_vm_corpus.cpp ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_vm_corpus PRIVATE sw_runtime)
+add_test(NAME fuzz_vm_corpus COMMAND fuzz_vm_corpus ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK})
+set_tests_properties(fuzz_vm_corpus PROPERTIES FIXTURES_SETUP vm_corpus LABELS "vm;fuzz")
+add_executable(fuzz_vm_replay ${SW_FUZZ_SRC}/vm_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp)
+target_link_libraries(fuzz_vm_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_vm_replay COMMAND fuzz_vm_replay ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_SRC}/vm_regressions -runs=300)
+set_tests_properties(fuzz_vm_replay PROPERTIES FIXTURES_REQUIRED vm_corpus LABELS "vm;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_VM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/vm/*.cpp)
+  sw_libfuzzer(vm ${SW_FUZZ_SRC}/vm_fuzz.cpp "${SW_FUZZ_VM_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp"
+               ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK} 10 "vm;fuzz" ${SW_FUZZ_SRC}/vm_regressions)
 endif()

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     w.AddFeature("Box2D");
     w.AddTexturePageEntry(0);
     w.AddTexturePageEntry(3);
+    w.AddEmbeddedImage("__fallbacktexture", 0);
     datafile::TextureSpec t;
     t.width = 2;
     t.height = 2;

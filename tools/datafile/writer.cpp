@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "runtime/data/general_info.h"
+#include "runtime/graphics/images/bitmap.h"
 
 namespace datafile {
 namespace {
@@ -17,6 +18,15 @@ void PutI32List(Chunk& c, const std::vector<int32_t>& list) {
 }
 
 }  // namespace
+
+TextureSpec PngPage(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height) {
+  TextureSpec t;
+  t.width = width;
+  t.height = height;
+  if (!Image_EncodePNG(rgba.data(), int32_t(width), int32_t(height), &t.data))
+    throw std::invalid_argument("the page's pixels could not be written as a PNG");
+  return t;
+}
 
 int DataFileWriter::AddCode(const std::string& name, const std::vector<uint8_t>& bytecode) {
   m_code.emplace_back(name, bytecode);
@@ -160,8 +170,9 @@ std::vector<uint8_t> DataFileWriter::Build() const {
     PutI32List(c, m_gameEnd);
     chunks.push_back(std::move(c));
   }
-  std::vector<uint32_t> entryAt(m_pageEntries.size());  // payload-relative, in the TPAG chunk
+  // TPAG entry positions within their chunk, for the EMBI references resolved at layout.
   size_t tpagChunk = SIZE_MAX;
+  std::vector<uint32_t> entryAt;
   if (!m_pageEntries.empty()) {
     Chunk c("TPAG");
     c.PutU32(uint32_t(m_pageEntries.size()));
@@ -170,11 +181,31 @@ std::vector<uint8_t> DataFileWriter::Build() const {
     for (size_t i = 0; i < m_pageEntries.size(); ++i) {
       c.SetLocal(uint32_t(table + 4 * i), c.Size());
       uint32_t e = c.Size();
-      entryAt[i] = e;
+      entryAt.push_back(e);
       c.Grow(24);
-      c.SetU16(e + 20, m_pageEntries[i]);
+      const TexturePageEntrySpec& p = m_pageEntries[i];
+      const int16_t fields[10] = {p.sourceX, p.sourceY, p.sourceWidth, p.sourceHeight, p.targetX,
+                                  p.targetY, p.targetWidth, p.targetHeight, p.frameWidth, p.frameHeight};
+      for (int f = 0; f < 10; ++f) c.SetU16(uint32_t(e + 2 * f), uint16_t(fields[f]));
+      c.SetU16(e + 20, p.page);
     }
     tpagChunk = chunks.size();
+    chunks.push_back(std::move(c));
+  }
+  size_t embiChunk = SIZE_MAX;
+  std::vector<std::pair<uint32_t, int>> embiRefs;  // position in EMBI -> TPAG entry index
+  if (!m_embedded.empty()) {
+    Chunk c("EMBI");
+    c.PutU32(1);
+    c.PutU32(uint32_t(m_embedded.size()));
+    for (const auto& [name, entry] : m_embedded) {
+      c.PutString(name);
+      if (entry >= 0 && size_t(entry) >= entryAt.size())
+        throw std::invalid_argument("EMBI names a texture page entry that does not exist");
+      embiRefs.emplace_back(c.Size(), entry);
+      c.PutU32(0);
+    }
+    embiChunk = chunks.size();
     chunks.push_back(std::move(c));
   }
   if (!m_textures.empty()) {
@@ -246,6 +277,8 @@ std::vector<uint8_t> DataFileWriter::Build() const {
   memcpy(out.data(), "FORM", 4);
   uint32_t formLength = uint32_t(total - 8);
   memcpy(out.data() + 4, &formLength, 4);
+  for (const auto& [pos, entry] : embiRefs)
+    if (entry >= 0) chunks[embiChunk].SetU32(pos, payloadAt[tpagChunk] + entryAt[size_t(entry)]);
   for (size_t i = 0; i < chunks.size(); ++i) {
     Chunk& c = chunks[i];
     for (const auto& [pos, target] : c.locals) c.SetU32(pos, payloadAt[i] + target);

@@ -21,10 +21,14 @@
 // - FUNC (format 15 on): u32 count, 12-byte entries {name, occurrence count, first occurrence},
 //   then u32 0 (no code-unit local lists).
 // - GLOB and BdEN: u32 count, count i32 code indices. FEAT: u32 count, string references.
-// - TPAG: u32 count, entry offsets; an entry is ten u16 placement fields and the u16 texture page
-//   index at byte 20. Other chunks refer to an entry by its offset (Chunk::SetPageEntry).
+// - TPAG: u32 count, entry offsets; an entry is ten i16 placement fields (source x, y, width,
+//   height; target x, y, width, height; frame width, height) and the i16 texture page index at
+//   byte 20, padded to 24 bytes. Other chunks refer to an entry by its offset (Chunk::SetPageEntry).
 // - TXTR: u32 count, entry offsets; an entry is seven u32 {flags, mip-level count, data size,
 //   width, height, texture group, data offset (0 = no data)}; the data follows the entries.
+//   PngPage encodes 8-bit RGBA pixels as a PNG page with libpng.
+// - EMBI: u32 version 1, u32 count, count x {u32 name (a string reference), u32 offset of a TPAG
+//   entry}.
 // Any other chunk can be added as a raw payload (later readers' chunks, test cases).
 #pragma once
 #include <cstdint>
@@ -95,6 +99,16 @@ struct TextureSpec {
   std::vector<uint8_t> data;
 };
 
+// A page's encoded image from RGBA pixels (rows of width x 4 bytes), as a PNG.
+TextureSpec PngPage(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height);
+
+struct TexturePageEntrySpec {
+  int16_t sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;
+  int16_t targetX = 0, targetY = 0, targetWidth = 0, targetHeight = 0;
+  int16_t frameWidth = 0, frameHeight = 0;
+  uint16_t page = 0;  // TXTR index
+};
+
 struct VariableSpec {
   std::string name;
   int32_t kind = 0;
@@ -114,11 +128,19 @@ class DataFileWriter {
   void SetGameEnd(const std::vector<int32_t>& codeIndices) { m_gameEnd = codeIndices; m_hasGameEnd = true; }
   void AddFeature(const std::string& name) { m_features.push_back(name); }
   void AddTexture(const TextureSpec& t) { m_textures.push_back(t); }
-  // A texture page entry whose page index names a TXTR entry.
-  // Returns the entry's index, by which other chunks refer to it.
+  // A texture page entry whose page index names a TXTR entry; returns its TPAG index.
   int AddTexturePageEntry(uint16_t page) {
-    m_pageEntries.push_back(page);
+    TexturePageEntrySpec e;
+    e.page = page;
+    return AddTexturePageEntry(e);
+  }
+  int AddTexturePageEntry(const TexturePageEntrySpec& e) {
+    m_pageEntries.push_back(e);
     return int(m_pageEntries.size()) - 1;
+  }
+  // An EMBI pair naming a TPAG entry (by its index; -1 for none).
+  void AddEmbeddedImage(const std::string& name, int pageEntry) {
+    m_embedded.emplace_back(name, pageEntry);
   }
   // A chunk written as given, after the chunks above and before the string pool, in the order
   // added. The tag is four characters.
@@ -143,7 +165,8 @@ class DataFileWriter {
   bool m_hasGlob = false, m_hasGameEnd = false;
   std::vector<std::string> m_features;
   std::vector<TextureSpec> m_textures;
-  std::vector<uint16_t> m_pageEntries;
+  std::vector<TexturePageEntrySpec> m_pageEntries;
+  std::vector<std::pair<std::string, int>> m_embedded;
   std::vector<std::pair<std::string, std::vector<uint8_t>>> m_raw;
   std::vector<Chunk> m_chunks;
 };

@@ -206,6 +206,18 @@ class GLDevice : public Device {
       for (uint32_t s = desc.width > desc.height ? desc.width : desc.height; s > 1; s >>= 1)
         ++levels;
     }
+    if (desc.sampleCount > 1) {
+      // A multisampled render target: drawn into, then resolved into a plain texture.
+      glCreateTextures(GL_TEXTURE_2D_MULTISAMPLE, 1, &t->name);
+      glTextureStorage2DMultisample(t->name, GLsizei(desc.sampleCount), tf.internal,
+                                    GLsizei(desc.width), GLsizei(desc.height), GL_TRUE);
+      if (glGetError() != GL_NO_ERROR) {
+        t->Release();
+        return kOutOfMemory;
+      }
+      *out = t;
+      return kOk;
+    }
     glCreateTextures(GL_TEXTURE_2D, 1, &t->name);
     glTextureStorage2D(t->name, GLsizei(levels), tf.internal, GLsizei(desc.width),
                        GLsizei(desc.height));
@@ -545,7 +557,8 @@ class GLContext : public DeviceContext {
   void Unmap(Object* res) override {
     if (auto* b = dynamic_cast<GLBuffer*>(res)) glUnmapNamedBuffer(b->name);
   }
-  void UpdateSubresource(Object* res, const Box* box, const void* data, uint32_t pitch) override {
+  void UpdateSubresource(Object* res, uint32_t level, const Box* box, const void* data,
+                         uint32_t pitch) override {
     if (auto* b = dynamic_cast<GLBuffer*>(res)) {
       uint32_t from = box ? box->left : 0, to = box ? box->right : b->desc.byteWidth;
       if (to > b->desc.byteWidth) to = b->desc.byteWidth;
@@ -555,10 +568,12 @@ class GLContext : public DeviceContext {
     auto* t = dynamic_cast<GLTexture*>(res);
     TexFormat tf;
     if (!t || !MapTexFormat(t->desc.format, &tf)) return;
-    Box whole{0, 0, 0, t->desc.width, t->desc.height, 1};
+    uint32_t lw = t->desc.width >> level, lh = t->desc.height >> level;
+    Box whole{0, 0, 0, lw ? lw : 1, lh ? lh : 1, 1};
     if (!box) box = &whole;
     if (box->right <= box->left || box->bottom <= box->top) return;
     if (!t->name) {
+      if (level != 0) return;
       uint32_t tb = TexelBytes(t->desc.format);
       for (uint32_t y = box->top; y < box->bottom && y < t->desc.height; ++y)
         memcpy(&t->cpu[(size_t(y) * t->desc.width + box->left) * tb],
@@ -568,10 +583,26 @@ class GLContext : public DeviceContext {
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / TexelBytes(t->desc.format)));
-    glTextureSubImage2D(t->name, 0, GLint(box->left), GLint(box->top),
+    glTextureSubImage2D(t->name, GLint(level), GLint(box->left), GLint(box->top),
                         GLsizei(box->right - box->left), GLsizei(box->bottom - box->top),
                         tf.format, tf.type, data);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
+  void ResolveSubresource(Texture2D* dst, Texture2D* src) override {
+    auto* d = static_cast<GLTexture*>(dst);
+    auto* s = static_cast<GLTexture*>(src);
+    if (!d || !s || !d->name || !s->name) return;
+    GLsizei w = GLsizei(d->desc.width), h = GLsizei(d->desc.height);
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, s->name, 0);
+    glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0, d->name, 0);
+    glNamedFramebufferReadBuffer(m_readFbo, GL_COLOR_ATTACHMENT0);
+    glNamedFramebufferDrawBuffer(m_clearFbo, GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitNamedFramebuffer(m_readFbo, m_clearFbo, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                           GL_NEAREST);
+    if (m_scissor) glEnable(GL_SCISSOR_TEST);
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, 0, 0);
+    glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0, 0, 0);
   }
   void CopySubresourceRegion(Texture2D* dst, uint32_t dx, uint32_t dy, Texture2D* src,
                              const Box* box) override {

@@ -246,9 +246,38 @@ class RecContext : public DeviceContext {
     e.object = res;
     Push(std::move(e));
   }
-  void UpdateSubresource(Object* res, const Box* box, const void* data, uint32_t) override {
+  void UpdateSubresource(Object* res, uint32_t level, const Box* box, const void* data,
+                         uint32_t pitch) override {
     RecEvent e{Rec::Update};
     e.object = res;
+    e.c = int32_t(level);
+    if (auto* t = dynamic_cast<RecTexture*>(res)) {
+      // Textures record the rows uploaded; level 0 of a 4-byte format is also kept.
+      uint32_t tb = 4;
+      switch (t->desc.format) {
+        case kFormatR8Unorm: tb = 1; break;
+        case kFormatR8G8Unorm: case kFormatR16Float: case kFormatB4G4R4A4Unorm: tb = 2; break;
+        case kFormatR16G16B16A16Float: tb = 8; break;
+        case kFormatR32G32B32A32Float: tb = 16; break;
+        default: break;
+      }
+      uint32_t lw = t->desc.width >> level, lh = t->desc.height >> level;
+      Box whole{0, 0, 0, lw ? lw : 1, lh ? lh : 1, 1};
+      if (!box) box = &whole;
+      e.a = int32_t(box->left);
+      e.b = int32_t(box->top);
+      uint32_t w = box->right - box->left, h = box->bottom - box->top;
+      e.rgba[0] = float(w), e.rgba[1] = float(h);
+      for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(data) + size_t(y) * pitch;
+        e.bytes.insert(e.bytes.end(), row, row + size_t(w) * tb);
+        if (level == 0 && tb == 4 && box->top + y < t->desc.height && box->right <= t->desc.width)
+          memcpy(&t->data[(size_t(box->top + y) * t->desc.width + box->left) * 4], row,
+                 size_t(w) * 4);
+      }
+      Push(std::move(e));
+      return;
+    }
     if (auto* b = dynamic_cast<RecBuffer*>(res)) {
       size_t from = box ? box->left : 0;
       size_t to = box ? box->right : b->data.size();
@@ -278,6 +307,14 @@ class RecContext : public DeviceContext {
                &s->data[(size_t(y) * s->desc.width + x) * 4], 4);
       }
     }
+  }
+  void ResolveSubresource(Texture2D* dst, Texture2D* src) override {
+    RecEvent e{Rec::Resolve};
+    e.object = dst;
+    Push(std::move(e));
+    auto* d = static_cast<RecTexture*>(dst);
+    auto* s = static_cast<RecTexture*>(src);
+    if (d && s && d->data.size() == s->data.size()) d->data = s->data;
   }
   void Draw(uint32_t count, uint32_t start) override {
     RecEvent e{Rec::Draw};

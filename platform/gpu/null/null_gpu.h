@@ -16,13 +16,15 @@ enum class Rec {
   CreateDepthStencilState, CreateRasterizerState, CreateSamplerState, Map, Unmap, Update,
   Draw, SetBlendState, SetDepthStencilState, SetRasterizerState, SetSamplers, SetVSConstants,
   SetPSConstants, SetShaderResources, SetRenderTargets, SetViewport, SetScissor, ClearTarget,
-  ClearDepth, Present, ResizeBuffers, CreateSwapChain, SetFullscreen,
+  ClearDepth, Present, ResizeBuffers, CreateSwapChain, SetFullscreen, Resolve,
 };
 
 struct RecEvent {
   Rec kind;
   Object* object = nullptr;   // buffer, state or view concerned
-  int32_t a = 0, b = 0, c = 0;  // Map: type; Draw: count, start, topology; Update: byte offset
+  // Map: type; Draw: count, start, topology; Update: byte offset (buffers) or left, top and mip
+  // level with the width and height in rgba[0..1] (textures)
+  int32_t a = 0, b = 0, c = 0;
   uint32_t stride = 0, offset = 0;  // Draw: bound vertex stride and byte offset
   InputLayout* layout = nullptr;
   VertexShader* vs = nullptr;

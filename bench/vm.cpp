@@ -1,0 +1,158 @@
+// The bytecode interpreter against Lua 5.4's interpreter, measured in the same run:
+//  - recursive fib(27), a bytecode function calling itself through the script table;
+//  - a loop of 1,000,000 updates of a field of self (o.x = o.x + i with a local counter).
+// The ratios are printed after the runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_unit.h"
+#include "runtime/code/error.h"
+#include "runtime/code/game_state.h"
+#include "runtime/code/internal_builtins.h"
+#include "runtime/code/methods.h"
+#include "runtime/code/object_model.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/object_classes.h"
+#include "bench/ratio_reporter.h"
+#include "runtime/vm/vm.h"
+#include "tests/support/vm_assembler.h"
+#include "tests/support/vm_programs.h"
+#include "tests/support/vm_world.h"
+
+#include "bench/lua_baselines.h"
+#ifdef SW_HAVE_LUA
+#include <lua.hpp>
+#endif
+
+namespace {
+
+volatile double g_sink;
+constexpr int kLoopCount = 1000000;
+
+CCode* g_fib = nullptr;
+
+bool ScriptByIndex(int32_t index, ScriptRecordView* out) {
+  if (index != 0) return false;
+  *out = ScriptRecordView{"fib", 0, nullptr, g_fib, nullptr};
+  return true;
+}
+
+CCode* MakeUnit(const char* text, int args, int locals, uint32_t flags) {
+  VMProgram p = VM_Assemble(text);
+  if (!p.ok()) {
+    fprintf(stderr, "%s\n", p.error.c_str());
+    return nullptr;
+  }
+  return VM_NewUnit(p.bytes, "bench", args, locals, flags, 1000000);
+}
+
+void SetUpWorld() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  MemoryManager_Init();
+  VMWorld_Start(ScriptByIndex);
+  // fib(n): reads its argument, calls itself as script 0 (function 100000); no locals object.
+  g_fib = MakeUnit(VM_FIB_PROGRAM("100000"), 1, 0, 4);
+}
+
+void BM_FibInterpreter(benchmark::State& state) {
+  SetUpWorld();
+  CCode* main = MakeUnit("push.d 27\nconv.d.v\ncall.i 100000 1\nret.v", 0, 0, 4);
+  RValue r;
+  r.ConstructUndefined();
+  for (auto _ : state) {
+    VM_Execute(main, nullptr, nullptr, &r, nullptr, 0, nullptr);
+    g_sink = r.val;
+  }
+  if (r.val != 196418.0) state.SkipWithError("wrong fib result");
+  delete main;
+}
+BENCHMARK(BM_FibInterpreter)->Unit(benchmark::kMillisecond);
+
+void BM_FieldLoopInterpreter(benchmark::State& state) {
+  SetUpWorld();
+  char text[1024];
+  snprintf(text, sizeof text, R"(
+      push.d 0
+      pop.v.d local.#0
+    loop:
+      push.v local.#0
+      push.d %d
+      set.d.v lt
+      bf done
+      push.v self.x
+      push.v local.#0
+      add.v.v
+      pop.v.v self.x
+      push.v local.#0
+      push.d 1
+      add.d.v
+      pop.v.v local.#0
+      b loop
+    done:
+  )", kLoopCount);
+  CCode* loop = MakeUnit(text, 0, 1, 0);
+  RValue self;
+  self.ConstructUndefined();
+  TdObjectBase* o = Struct_CreateNew(&self);
+  for (auto _ : state) {
+    o->SetMemberReal("x", 0, MEMBER_ATTR_ALL);
+    VM_Execute(loop, reinterpret_cast<CInstance*>(o), nullptr, nullptr, nullptr, 0, nullptr);
+    g_sink = o->GetMemberByName("x")->val;
+  }
+  if (o->GetMemberByName("x")->val != double(kLoopCount) * (kLoopCount - 1) / 2)
+    state.SkipWithError("wrong field value");
+  delete loop;
+}
+BENCHMARK(BM_FieldLoopInterpreter)->Unit(benchmark::kMillisecond);
+
+#ifdef SW_HAVE_LUA
+void BM_FibLua(benchmark::State& state) { LuaFib27(state, &g_sink); }
+BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
+
+void BM_FieldLoopLua(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  char text[512];
+  snprintf(text, sizeof text,
+           "function run(o) local i = 0 while i < %d do o.x = o.x + i i = i + 1 end end", kLoopCount);
+  luaL_dostring(L, text);
+  lua_newtable(L);
+  int table = lua_gettop(L);
+  double x = 0;
+  for (auto _ : state) {
+    lua_pushnumber(L, 0);
+    lua_setfield(L, table, "x");
+    lua_getglobal(L, "run");
+    lua_pushvalue(L, table);
+    lua_pcall(L, 1, 0, 0);
+    lua_getfield(L, table, "x");
+    x = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    g_sink = x;
+  }
+  if (x != double(kLoopCount) * (kLoopCount - 1) / 2) state.SkipWithError("wrong field value");
+  lua_close(L);
+}
+BENCHMARK(BM_FieldLoopLua)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Ratio("fib(27): interpreter time / Lua time", "BM_FibInterpreter", "BM_FibLua", "target <= 1.5");
+  reporter.Ratio("field loop: interpreter time / Lua time", "BM_FieldLoopInterpreter", "BM_FieldLoopLua",
+                 "target <= 1.5");
+  benchmark::Shutdown();
+  return 0;
+}

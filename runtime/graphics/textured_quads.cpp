@@ -1,0 +1,387 @@
+#include "runtime/graphics/textured_quads.h"
+
+#include <cmath>
+
+#include "runtime/data/general_info.h"
+#include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/matrix.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/vertex_builder.h"
+
+bool g_ShaderCornerId = false;
+
+namespace {
+
+// The white corner tables, recomputed only when the alpha moves by more than 0.0001.
+double g_whiteAlpha = 1.0;
+uint32_t g_white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+uint32_t g_whiteCorner[4];
+bool g_whiteReady = false;
+
+void CornerBits(uint32_t c, uint32_t out[4]) {
+  out[0] = c & ~0x10001u;
+  out[1] = out[0] | 1;
+  out[2] = out[0] | 0x10000;
+  out[3] = c | 0x10001;
+}
+
+uint32_t AlphaTruncated(float alpha) {
+  int32_t a = int32_t(alpha * 255.0f);
+  return uint32_t(a < 0 ? 0 : a > 255 ? 255 : a);
+}
+uint32_t AlphaRounded(float alpha) {
+  float a = alpha * 255.0f;
+  a = a < 0 ? 0 : a > 255 ? 255 : a;
+  return uint32_t(nearbyintf(a));
+}
+
+// Local corners (l, t, r, b) about the anchor (x, y), rotated by `angle` unless it is below
+// the threshold; out holds top-left, top-right, bottom-right, bottom-left.
+void Corners(float x, float y, float l, float t, float r, float b, float angle, float threshold,
+             float ox[4], float oy[4]) {
+  const float lx[4] = {l, r, r, l}, ly[4] = {t, t, b, b};
+  if (fabsf(angle) < threshold) {
+    for (int i = 0; i < 4; ++i) ox[i] = x + lx[i], oy[i] = y + ly[i];
+    return;
+  }
+  const float c = cosf(angle), s = sinf(angle);
+  for (int i = 0; i < 4; ++i) {
+    ox[i] = x + c * lx[i] + s * ly[i];
+    oy[i] = y - s * lx[i] + c * ly[i];
+  }
+}
+
+// Six vertices: top-left, top-right, bottom-right, bottom-right, bottom-left, top-left.
+bool Emit(GPUTexture* tex, const float x[4], const float y[4], float u0, float v0, float u1,
+          float v1, const uint32_t c[4]) {
+  auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, tex, 24, 6));
+  if (!v) return false;
+  const float z = g_GraphicsDepth;
+  v[0] = {u0, v0, c[0], x[0], y[0], z};
+  v[1] = {u1, v0, c[1], x[1], y[1], z};
+  v[2] = {u1, v1, c[2], x[2], y[2], z};
+  v[3] = v[2];
+  v[4] = {u0, v1, c[3], x[3], y[3], z};
+  v[5] = v[0];
+  return true;
+}
+
+TexturePage* UsablePage(int32_t id) {
+  if (!Texture_EnsureLoaded(id)) return nullptr;
+  TexturePage* p = Texture_Acquire(id);
+  return p && p->texture ? p : nullptr;
+}
+TexturePage* EntryPage(const TexturePageEntry* e) {
+  if (!e) return nullptr;
+  TexturePage* p = Texture_Acquire(e->page);
+  return p && p->texture ? p : nullptr;
+}
+
+// Clipping of a part given in frame pixels to the trimmed image (steps shared by the part and
+// general entry routines). False when nothing remains.
+struct Part {
+  float left, top, width, height, x, y;
+};
+bool ClipPart(const TexturePageEntry* e, Part* p, float xscale, float yscale, float angle) {
+  const float s = sinf(angle), c = cosf(angle);
+  if (e->targetX > p->left) {
+    const float d = e->targetX - p->left;
+    p->left = 0;
+    p->width -= d;
+    p->x += d * c * xscale;
+    p->y -= d * s * yscale;
+  } else {
+    p->left -= e->targetX;
+  }
+  if (e->targetY > p->top) {
+    const float d = e->targetY - p->top;
+    p->top = 0;
+    p->height -= d;
+    p->x += d * s * xscale;
+    p->y += d * c * yscale;
+  } else {
+    p->top -= e->targetY;
+  }
+  if (p->left + p->width > e->targetWidth) p->width = e->targetWidth - p->left;
+  if (p->top + p->height > e->targetHeight) p->height = e->targetHeight - p->top;
+  return p->width > 0 && p->height > 0;
+}
+void PartUV(const TexturePageEntry* e, const TexturePage* pg, const Part& p, float uv[4]) {
+  const float rx = float(e->sourceWidth) / float(e->targetWidth);
+  const float ry = float(e->sourceHeight) / float(e->targetHeight);
+  uv[0] = (e->sourceX + p.left * rx) * pg->texelWidth;
+  uv[1] = (e->sourceY + p.top * ry) * pg->texelHeight;
+  uv[2] = (e->sourceX + (p.left + p.width) * rx) * pg->texelWidth;
+  uv[3] = (e->sourceY + (p.top + p.height) * ry) * pg->texelHeight;
+}
+void FullUV(const TexturePageEntry* e, const TexturePage* p, float uv[4]) {
+  uv[0] = e->sourceX * p->texelWidth;
+  uv[1] = e->sourceY * p->texelHeight;
+  uv[2] = (e->sourceX + e->sourceWidth) * p->texelWidth;
+  uv[3] = (e->sourceY + e->sourceHeight) * p->texelHeight;
+}
+void FixTargetSize(TexturePageEntry* e) {
+  if (e->targetWidth == 0) e->targetWidth = 1;
+  if (e->targetHeight == 0) e->targetHeight = 1;
+}
+
+// First cell position along one axis of an area (the texture-id tiled routine).
+int32_t FirstCell(float pos, int32_t tile, bool tiling, float areaStart) {
+  int32_t p = int32_t(lrintf(pos));
+  if (!tiling) return p;
+  p %= tile;
+  if (p > 0) p -= tile;
+  while (areaStart > float(p + tile)) p += tile;
+  return p;
+}
+
+// A part of a whole texture (texel units of the texture) with its top-left at (x, y).
+bool TexturePart(int32_t id, float left, float top, float w, float h, float x, float y, float xs,
+                 float ys, float angle, float threshold, const uint32_t cs[4]) {
+  TexturePage* p = UsablePage(id);
+  if (!p) return false;
+  float cx[4], cy[4];
+  Corners(x, y, 0, 0, w * xs, h * ys, angle, threshold, cx, cy);
+  Emit(p->texture, cx, cy, left * p->texelWidth, top * p->texelHeight, (left + w) * p->texelWidth,
+       (top + h) * p->texelHeight, cs);
+  return true;
+}
+
+}  // namespace
+
+void Colour_QuadCorners(uint32_t colour, double alpha, uint32_t out[4]) {
+  if ((colour & 0xFFFFFF) == 0xFFFFFF) {
+    if (!g_whiteReady || fabs(alpha - g_whiteAlpha) > 0.0001) {
+      g_whiteAlpha = alpha;
+      uint32_t c = 0xFFFFFF | AlphaTruncated(float(alpha)) << 24;
+      for (auto& w : g_white) w = c;
+      CornerBits(c, g_whiteCorner);
+      g_whiteReady = true;
+    }
+    for (int i = 0; i < 4; ++i) out[i] = g_ShaderCornerId ? g_whiteCorner[i] : g_white[i];
+    return;
+  }
+  uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(float(alpha)) << 24;
+  if (g_ShaderCornerId)
+    CornerBits(c, out);
+  else
+    out[0] = out[1] = out[2] = out[3] = c;
+}
+
+bool Texture_DrawQuad(GPUTexture* tex, float x1, float y1, float x2, float y2, float x3, float y3,
+                      float x4, float y4, float uLeft, float vTop, float uRight, float vBottom,
+                      const uint32_t c[4]) {
+  const float x[4] = {x1, x2, x3, x4}, y[4] = {y1, y2, y3, y4};
+  Emit(tex, x, y, uLeft, vTop, uRight, vBottom, c);
+  return true;
+}
+
+bool Graphics_TextureDraw(int32_t id, float ox, float oy, float x, float y, float xs, float ys,
+                          float angle, uint32_t colour, float alpha) {
+  TexturePage* p = UsablePage(id);
+  if (!p) return false;
+  const uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(alpha) << 24;
+  if (p->width == 0 || p->height == 0) {
+    p->width = p->height = 8;
+    p->texelWidth = p->texelHeight = 0.125f;
+    p->textureWidth = p->textureHeight = 8;
+  }
+  float cx[4], cy[4];
+  Corners(x, y, -ox * xs, -oy * ys, (p->width - ox) * xs, (p->height - oy) * ys, angle, 0.001f, cx, cy);
+  const uint32_t cs[4] = {c, c, c, c};
+  Emit(p->texture, cx, cy, 0, 0, p->width * p->texelWidth, p->height * p->texelHeight, cs);
+  return true;
+}
+
+bool Graphics_TPEDraw(TexturePageEntry* e, float ox, float oy, float x, float y, float xs, float ys,
+                      float angle, uint32_t colour, float alpha) {
+  TexturePage* p = EntryPage(e);
+  if (!p) return false;
+  uint32_t c[4];
+  Colour_QuadCorners(colour, alpha, c);
+  FixTargetSize(e);
+  const float l = (e->targetX - ox) * xs, t = (e->targetY - oy) * ys;
+  float cx[4], cy[4], uv[4];
+  Corners(x, y, l, t, l + e->targetWidth * xs, t + e->targetHeight * ys, angle, 0.001f, cx, cy);
+  FullUV(e, p, uv);
+  Emit(p->texture, cx, cy, uv[0], uv[1], uv[2], uv[3], c);
+  return true;
+}
+
+bool Graphics_TextureDrawPart(int32_t id, float left, float top, float w, float h, float x, float y,
+                              float xs, float ys, float angle, uint32_t colour, float alpha) {
+  const uint32_t c = (colour & 0xFFFFFF) | AlphaTruncated(alpha) << 24;
+  const uint32_t cs[4] = {c, c, c, c};
+  return TexturePart(id, left, top, w, h, x, y, xs, ys, angle, 0.001f, cs);
+}
+
+bool Graphics_TPEDrawPart(TexturePageEntry* e, float left, float top, float w, float h, float x,
+                          float y, float xs, float ys, float angle, uint32_t colour, float alpha) {
+  TexturePage* pg = EntryPage(e);
+  if (!pg) return false;
+  uint32_t c[4];
+  Colour_QuadCorners(colour, alpha, c);
+  Part p{left, top, w, h, x, y};
+  if (!ClipPart(e, &p, xs, ys, angle)) return true;
+  float cx[4], cy[4], uv[4];
+  Corners(p.x, p.y, 0, 0, p.width * xs, p.height * ys, angle, 0.001f, cx, cy);
+  PartUV(e, pg, p, uv);
+  // The diagonal runs from top-right to bottom-left.
+  auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, pg->texture, 24, 6));
+  if (!v) return true;
+  const float z = g_GraphicsDepth;
+  const Vertex24 tl{uv[0], uv[1], c[0], cx[0], cy[0], z}, tr{uv[2], uv[1], c[1], cx[1], cy[1], z};
+  const Vertex24 br{uv[2], uv[3], c[2], cx[2], cy[2], z}, bl{uv[0], uv[3], c[3], cx[3], cy[3], z};
+  v[0] = tl, v[1] = tr, v[2] = bl, v[3] = tr, v[4] = br, v[5] = bl;
+  return true;
+}
+
+bool Graphics_TextureDrawGeneral(int32_t id, float left, float top, float w, float h, float x,
+                                 float y, float xs, float ys, float angle, uint32_t c1, uint32_t c2,
+                                 uint32_t c3, uint32_t c4, float alpha) {
+  const uint32_t a = AlphaTruncated(alpha) << 24;
+  const uint32_t cs[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a,
+                          (c4 & 0xFFFFFF) | a};
+  return TexturePart(id, left, top, w, h, x, y, xs, ys, angle, 0.0001f, cs);
+}
+
+bool Graphics_TPEDrawGeneral(TexturePageEntry* e, float left, float top, float w, float h, float x,
+                             float y, float xs, float ys, float angle, uint32_t c1, uint32_t c2,
+                             uint32_t c3, uint32_t c4, float alpha) {
+  TexturePage* pg = EntryPage(e);
+  if (!pg) return false;
+  const uint32_t a = AlphaRounded(alpha) << 24;
+  uint32_t cs[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
+  if (g_ShaderCornerId) {
+    cs[0] &= ~0x10001u;
+    cs[1] = (cs[1] & ~0x10000u) | 1;
+    cs[2] = (cs[2] & ~1u) | 0x10000;
+    cs[3] |= 0x10001;
+  }
+  Part p{left, top, w, h, x, y};
+  if (!ClipPart(e, &p, xs, ys, angle)) return true;
+  float cx[4], cy[4], uv[4];
+  Corners(p.x, p.y, 0, 0, p.width * xs, p.height * ys, angle, 0.0001f, cx, cy);
+  PartUV(e, pg, p, uv);
+  return Texture_DrawQuad(pg->texture, cx[0], cy[0], cx[1], cy[1], cx[2], cy[2], cx[3], cy[3], uv[0],
+                          uv[1], uv[2], uv[3], cs);
+}
+
+bool Graphics_TPEDrawPos(TexturePageEntry* e, float x1, float y1, float x2, float y2, float x3,
+                         float y3, float x4, float y4, uint32_t colour, float alpha) {
+  TexturePage* p = EntryPage(e);
+  if (!p) return false;
+  uint32_t c[4];
+  Colour_QuadCorners(colour, alpha, c);
+  float uv[4];
+  FullUV(e, p, uv);
+  return Texture_DrawQuad(p->texture, x1, y1, x2, y2, x3, y3, x4, y4, uv[0], uv[1], uv[2], uv[3], c);
+}
+
+bool Graphics_TextureDrawSimple(int32_t id, float x, float y) {
+  TexturePage* p = UsablePage(id);
+  if (!p) return false;
+  uint32_t c[4];
+  Colour_QuadCorners(0xFFFFFF, Graphics_GetAlpha(), c);
+  const float cx[4] = {x, x + p->width, x + p->width, x}, cy[4] = {y, y, y + p->height, y + p->height};
+  Emit(p->texture, cx, cy, 0, 0, p->width * p->texelWidth, p->height * p->texelHeight, c);
+  return true;
+}
+
+bool Graphics_TPEDrawSimple(TexturePageEntry* e, float x, float y) {
+  TexturePage* p = EntryPage(e);
+  if (!p) return false;
+  uint32_t c[4];
+  Colour_QuadCorners(0xFFFFFF, Graphics_GetAlpha(), c);
+  FixTargetSize(e);
+  const float l = x + e->targetX, t = y + e->targetY, r = l + e->targetWidth, b = t + e->targetHeight;
+  const float cx[4] = {l, r, r, l}, cy[4] = {t, t, b, b};
+  float uv[4];
+  FullUV(e, p, uv);
+  Emit(p->texture, cx, cy, uv[0], uv[1], uv[2], uv[3], c);
+  return true;
+}
+
+bool Graphics_TextureDrawTiled(int32_t id, float ox, float oy, float x, float y, float xs, float ys,
+                               bool tileH, bool tileV, float areaLeft, float areaTop, float areaW,
+                               float areaH, uint32_t colour, float alpha) {
+  TexturePage* p = UsablePage(id);
+  if (!p) return false;
+  const int32_t tw = int32_t(p->width * xs), th = int32_t(p->height * ys);
+  if (tw <= 0 || th <= 0) return false;
+  const uint32_t c = (colour & 0xFFFFFF) | AlphaRounded(alpha) << 24;
+  const float L = -ox * xs, R = (p->width - ox) * xs, T = -oy * ys, B = (p->height - oy) * ys;
+  const float uR = p->width * p->texelWidth, vB = p->height * p->texelHeight;
+  const int32_t x0 = FirstCell(x, tw, tileH, areaLeft), y0 = FirstCell(y, th, tileV, areaTop);
+  const float right = areaLeft + areaW, bottom = areaTop + areaH;
+  if (right <= float(x0)) return true;
+  const float z = g_GraphicsDepth;
+  for (int32_t X = x0;; X += tw) {
+    for (int32_t Y = y0;; Y += th) {
+      auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLEFAN, p->texture, 24, 4));
+      if (v) {
+        v[0] = {0, 0, c, X + L, Y + T, z};
+        v[1] = {uR, 0, c, X + R, Y + T, z};
+        v[2] = {uR, vB, c, X + R, Y + B, z};
+        v[3] = {0, vB, c, X + L, Y + B, z};
+      }
+      if (!tileV || !(bottom > float(Y + th))) break;
+    }
+    if (!tileH || !(right > float(X + tw))) break;
+  }
+  return true;
+}
+
+bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, float y, float xs,
+                           float ys, bool tileH, bool tileV, float, float, float, float,
+                           uint32_t colour, float alpha) {
+  if (!e || fabsf(xs) < 0.0001f || fabsf(ys) < 0.0001f) return false;
+  TexturePage* p = EntryPage(e);
+  if (!p) return false;
+  if ((!tileH && !tileV) ||
+      (GeneralInfo_Get().formatVersion >= 2 && Graphics_Hooks().activeCameraRotated())) {
+    Graphics_TPEDraw(e, ox, oy, x, y, xs, ys, 0, colour, alpha);
+    return true;
+  }
+  const VisibleArea& va = g_VisibleArea;
+  const float W = e->frameWidth * fabsf(xs), H = e->frameHeight * fabsf(ys);
+  int32_t cols = 1, rows = 1;
+  if (tileH) {
+    cols = int32_t(((va.right - va.left) + W - 1) / W + 2);
+    x = fmodf(x - va.left, W) + va.left - W;
+  }
+  if (tileV) {
+    rows = int32_t(((va.bottom - va.top) + H - 1) / H + 2);
+    y = fmodf(y - va.top, H) + va.top - H;
+  }
+  uint32_t c[4];
+  Colour_QuadCorners(colour, alpha, c);
+  float uv[4];
+  FullUV(e, p, uv);
+  const float z = g_GraphicsDepth;
+  int64_t left = int64_t(rows) * cols * 6;
+  Vertex24* v = nullptr;
+  int64_t room = 0;
+  for (int32_t r = 0; r < rows; ++r) {
+    for (int32_t k = 0; k < cols; ++k) {
+      if (room == 0) {
+        int64_t n = left < VertexBuilder_MaxBatchVertices() ? left : VertexBuilder_MaxBatchVertices();
+        if (n > 6) n -= n % 6;
+        v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, p->texture, 24, int(n)));
+        if (!v) return true;
+        room = n;
+      }
+      const float X = x + e->targetX * fabsf(xs) + k * W, Y = y + e->targetY * fabsf(ys) + r * H;
+      const float L = X, R = X + e->targetWidth * xs, T = Y, B = Y + e->targetHeight * ys;
+      const Vertex24 bl{uv[0], uv[3], c[3], L, B, z}, tl{uv[0], uv[1], c[0], L, T, z};
+      const Vertex24 tr{uv[2], uv[1], c[1], R, T, z}, br{uv[2], uv[3], c[2], R, B, z};
+      v[0] = bl, v[1] = tl, v[2] = tr, v[3] = tr, v[4] = br, v[5] = bl;
+      v += 6;
+      room -= 6;
+      left -= 6;
+    }
+  }
+  return true;
+}

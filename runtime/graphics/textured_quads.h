@@ -1,0 +1,51 @@
+// Textured quads: a whole texture by texture id, a texture-page entry with its crop offsets, a
+// part of either, the general form with four corner colours, an entry on four free corners, the
+// unscaled simple forms and tiling. Each routine writes six 24-byte vertices (or a fan of four
+// per tile) into one reservation of the vertex builder; batching and drawing are the builder's.
+// Angles are radians, counter-clockwise on screen. A false result means nothing could be drawn
+// (no entry, no usable texture); the caller reports it.
+#pragma once
+#include <cstdint>
+
+struct GPUTexture;
+struct TexturePageEntry;
+
+// shader_enable_corner_id: corner colours carry corner bits (red bit 0, blue bit 0).
+extern bool g_ShaderCornerId;
+
+// Corner colours c0 top-left, c1 top-right, c2 bottom-right, c3 bottom-left of one colour and
+// an alpha 0..1 (white is cached per alpha).
+void Colour_QuadCorners(uint32_t colour, double alpha, uint32_t out[4]);
+
+bool Texture_DrawQuad(GPUTexture* texture, float x1, float y1, float x2, float y2, float x3,
+                      float y3, float x4, float y4, float uLeft, float vTop, float uRight,
+                      float vBottom, const uint32_t colours[4]);
+bool Graphics_TextureDraw(int32_t id, float originX, float originY, float x, float y, float xscale,
+                          float yscale, float angle, uint32_t colour, float alpha);
+bool Graphics_TPEDraw(TexturePageEntry* entry, float originX, float originY, float x, float y,
+                      float xscale, float yscale, float angle, uint32_t colour, float alpha);
+bool Graphics_TextureDrawPart(int32_t id, float left, float top, float width, float height, float x,
+                              float y, float xscale, float yscale, float angle, uint32_t colour,
+                              float alpha);
+bool Graphics_TPEDrawPart(TexturePageEntry* entry, float left, float top, float width, float height,
+                          float x, float y, float xscale, float yscale, float angle,
+                          uint32_t colour, float alpha);
+bool Graphics_TextureDrawGeneral(int32_t id, float left, float top, float width, float height,
+                                 float x, float y, float xscale, float yscale, float angle,
+                                 uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+bool Graphics_TPEDrawGeneral(TexturePageEntry* entry, float left, float top, float width,
+                             float height, float x, float y, float xscale, float yscale,
+                             float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                             float alpha);
+bool Graphics_TPEDrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3,
+                         float y3, float x4, float y4, uint32_t colour, float alpha);
+bool Graphics_TextureDrawSimple(int32_t id, float x, float y);
+bool Graphics_TPEDrawSimple(TexturePageEntry* entry, float x, float y);
+bool Graphics_TextureDrawTiled(int32_t id, float originX, float originY, float x, float y,
+                               float xscale, float yscale, bool tileH, bool tileV, float areaLeft,
+                               float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                               float alpha);
+bool Graphics_TPEDrawTiled(TexturePageEntry* entry, float originX, float originY, float x, float y,
+                           float xscale, float yscale, bool tileH, bool tileV, float areaLeft,
+                           float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                           float alpha);

@@ -1,0 +1,414 @@
+// Internal state of the interpreter: the execution context of one run, call frames, the tagged
+// VM stack, prepared code and the handler signature. Only the interpreter's own files include
+// this header.
+//
+// The VM stack is a byte stack growing towards lower addresses. Entries have the sizes of their
+// type codes (4, 8 or 16 bytes) and may therefore sit at any multiple of 4, so the interpreter
+// reads and writes them with memcpy and never through an RValue pointer into the stack (values
+// handed to other code are copied out, or lie at positions the interpreter keeps aligned).
+//
+// Every 4-byte cell of the block has a tag that says what the cell holds. The bytecode is not
+// trusted (it may come from a damaged file or a debugger message): an instruction takes an entry
+// only when the tags say that the entry of the type it expects starts there, so a wrong type,
+// a pop past the running frame or a half-taken value stops the run with an execution error
+// instead of reading a payload as a pointer. Frame headers and with records carry a tag that no
+// instruction may take. Cells below the stack pointer keep their old tags; every entry that
+// leaves the stack is released or moved and left without a reference, so an old tag never
+// covers a reference that is not owned.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "runtime/code/code_unit.h"
+#include "runtime/core/object.h"
+#include "runtime/core/value.h"
+#include "runtime/vm/vm_format.h"
+
+class TdObjectBase;
+struct VMExecContext;
+struct VMTryRecord;
+
+// ---- stack tags -----------------------------------------------------------------------------------
+enum : uint8_t {
+  VM_TAG_RAW = 0,    // part of a number entry (or never written)
+  VM_TAG_VAR = 1,    // first cell of an RValue entry
+  VM_TAG_STR = 2,    // first cell of a string entry (a SharedString pointer or null)
+  VM_TAG_CONT = 3,   // later cell of an RValue or string entry
+  VM_TAG_FIXED = 4,  // frame header or with record: no instruction takes it
+};
+constexpr uint32_t kVarTags = 0x03030301u;  // VAR CONT CONT CONT, read as one little-endian word
+constexpr uint16_t kStrTags = 0x0302u;
+constexpr uint16_t kRaw8Tags = 0;
+
+// ---- call frames ----------------------------------------------------------------------------------
+constexpr uint32_t kFrameGuard = 0xaabbccddu;
+constexpr int32_t kFrameSize = 120;
+
+// The 120-byte header below a frame's arguments. Positions are distances from the end of the
+// stack block, so that frames stay valid when the block moves as it grows. The caller's buffer,
+// line table, source text and name are those of its code and are not written on a call.
+struct VMCallFrame {
+  uint32_t guard;
+  int32_t returnPc;
+  int32_t callerArgc;
+  int32_t callerFrame;  // -1: none
+  int32_t callerLocalsSupplied;
+  int32_t callerArgs;
+  CInstance* self;  // the caller's
+  CInstance* other;
+  CCode* code;
+  VMBuffer* buffer;
+  VMBuffer* lineTable;
+  const char* sourceText;
+  const char* name;
+  VMTryRecord* tryRecord;  // innermost first; null when none
+  TdObjectBase* callerLocals;
+  TdObjectBase* savedPrototype;
+  int32_t argShift;     // bytes the arguments were moved down to align them
+  int32_t withDepth;    // the caller's with-iterator depth
+  int32_t calleeArgc;
+  int32_t reserved;
+};
+static_assert(sizeof(VMCallFrame) == kFrameSize, "a call frame header is 120 bytes");
+
+// ---- prepared code ---------------------------------------------------------------------------------
+// What the fast loop dispatches on. The general entry runs the handler table entry of the word;
+// the others are shapes decoded once at preparation.
+enum VMDispatch : uint8_t {
+  VMD_GENERAL,
+  VMD_END,         // the spare entry past the last instruction
+  VMD_TRUNCATED,   // the operand runs past the end of the code
+  VMD_BAD_BRANCH,  // the branch target is outside the code or inside an operand
+  VMD_B,
+  VMD_BT,
+  VMD_BF,
+  VMD_PUSHI,       // push.i (arg = immediate)
+  VMD_PUSH_INT,    // push.i with an int operand (arg = value)
+  VMD_PUSH_DOUBLE, // push.d
+  VMD_PUSH_LOCAL,  // push.v local id / push.l (arg = id)
+  VMD_PUSH_SELF,   // push.v self variable, no index (arg = id)
+  VMD_PUSH_ARG,    // push.v argument slot of the running function (arg = slot)
+  VMD_POP_LOCAL,   // DoPopLocalFast
+  VMD_POP_SELF,    // pop.v.v into a self variable, no index (arg = id)
+  VMD_CONV_IV,     // DoConvIntToVarFast
+  VMD_CALL_SCRIPT, // DoCallScriptFast (arg = function index)
+  VMD_CALL_BUILTIN,// DoCallBuiltinFast (arg = builtin index)
+  VMD_POPZ_V,
+  VMD_RET_V,
+  // Typed operators of an RValue left operand with a real-valued right operand: computed in
+  // place when both are reals, else the general handler.
+  VMD_ADD_VV, VMD_ADD_VI, VMD_ADD_VD,
+  VMD_SUB_VV, VMD_SUB_VI, VMD_SUB_VD,
+  VMD_MUL_VV, VMD_MUL_VI, VMD_MUL_VD,
+  VMD_DIV_VV, VMD_DIV_VI, VMD_DIV_VD,
+  VMD_CMP_VV, VMD_CMP_VI, VMD_CMP_VD,  // set codes 1-6 (aux = the code's answers)
+  // The same comparison followed by bt or bf: the next instruction's branch is taken on an answer
+  // of aux (inverted for bf) without pushing the bool; that instruction stays as it is for
+  // branches landing on it and for the general path.
+  VMD_CMPB_VV, VMD_CMPB_VI, VMD_CMPB_VD,
+  VMD_COUNT
+};
+
+struct VMInsn {
+  uint8_t dispatch;
+  uint8_t aux;
+  uint16_t reserved;
+  uint32_t word;
+  int32_t offset;  // byte offset of the word
+  int32_t arg;     // decoded: branch target instruction, variable id, immediate, function index
+};
+static_assert(sizeof(VMInsn) == 16, "prepared instructions are 16 bytes");
+
+// The prepared form of one byte block, shared by every VMBuffer over the same bytes.
+struct VMPrepared {
+  VMBuffer* owner;
+  const uint8_t* bytes;
+  int32_t length;
+  int32_t count;      // instructions; insns[count] is the spare end entry
+  VMInsn* insns;
+  int32_t* offsetMap; // per 4-byte word: instruction index, or -1 inside an operand; one spare
+  // The bytecode code units that calls of a constant script index resolved to, by instruction
+  // (made on the first such call). Code units live as long as the game's scripts, and a block
+  // that calls them is prepared after its scripts are bound, so the entries stay valid.
+  CCode** callees;
+};
+
+// The instruction index at a byte offset: count for the end, -1 when no instruction starts there.
+inline int32_t VM_InsnAt(const VMPrepared* p, int64_t offset) {
+  if (offset == p->length) return p->count;
+  if (offset < 0 || offset > p->length || (offset & 3)) return -1;
+  return p->offsetMap[offset >> 2];
+}
+
+// ---- with iterators -----------------------------------------------------------------------------
+struct VMWithRecord;
+
+// ---- the execution context of one run -------------------------------------------------------------
+struct VMExecContext {
+  VMExecContext* child;
+  VMExecContext* parent;
+  uint8_t* stackBase;
+  int32_t localsSupplied;
+  TdObjectBase* locals;
+  CInstance* self;
+  CInstance* other;
+  CCode* code;  // its buffer, name, line table and source text are the running code's
+  RValue* args;
+  int32_t argc;
+  const uint8_t* bytes;
+  VMCallFrame* frame;
+  int32_t stackSize;
+  int32_t pc;
+  int32_t nextHandler;
+  int32_t depth;
+  int32_t length;
+  int32_t currentInstruction;
+  VMPrepared* prepared;
+
+  // Kept beside the fields above.
+  uint8_t* tags;        // one per 4-byte cell of the block
+  uint8_t* stackLimit;  // stackBase + 0x400: below it the stack grows
+  uint8_t* sp;          // the stack pointer while a handler runs (for the try hook and unwinding)
+  bool stopped;         // a fatal error while errors were suppressed ends the run
+  bool pooledBlock;     // the block came from the VM stack pool
+  bool debugLoop;       // the run reads raw words (the debugger may patch them)
+  VMWithRecord* withs;  // open with statements (innermost last)
+  int32_t withCount;
+  int32_t withCapacity;
+  uint32_t rootDepth;   // the collector's root-stack depth at entry
+  uint32_t callRootDepth;  // the root-stack depth where the builtin being called was called
+  // Element references handed out by pushac (checked and re-derived when used).
+  struct ElementRef* elementRefs;
+  int32_t elementRefCount;
+  int32_t elementRefCapacity;
+};
+
+// The handler signature: (word, stack pointer, bytes after the word, context) -> new stack
+// pointer. The program counter is already past the word and its operand; jumping handlers
+// overwrite pc and nextHandler.
+typedef uint8_t* (*VMHandler)(uint32_t word, uint8_t* sp, const uint8_t* operand,
+                              VMExecContext& ctx);
+
+// ---- process-wide state -----------------------------------------------------------------------------
+extern VMExecContext* g_VMCurrent;
+extern bool g_VMErrorSuppressed;  // the debugger's watch evaluation: fatal errors end the run quietly
+extern bool g_VMError;            // set by every fatal VM error
+extern bool g_VMBadRefsIgnore;    // the "VMBadRefsIgnore" debug command
+extern bool g_VMTrace;            // -trace / the options' "Trace" key
+extern bool g_VMDisassemble;      // disassemble every unit before it runs
+extern uint32_t g_VMBranchCount;
+// Branches and calls until the slow path runs (the message pump every 4,096, and the budget).
+extern int32_t g_VMTransferCountdown;
+void VM_TransferSlowPath();
+
+// ---- stack access -----------------------------------------------------------------------------------
+inline uint8_t* TagOf(const VMExecContext& ctx, const void* p) {
+  return ctx.tags + ((static_cast<const uint8_t*>(p) - ctx.stackBase) >> 2);
+}
+inline uint32_t Tags4(const VMExecContext& ctx, const uint8_t* p) {
+  uint32_t t;
+  memcpy(&t, TagOf(ctx, p), 4);
+  return t;
+}
+inline uint16_t Tags2(const VMExecContext& ctx, const uint8_t* p) {
+  uint16_t t;
+  memcpy(&t, TagOf(ctx, p), 2);
+  return t;
+}
+inline void SetVarTags(VMExecContext& ctx, uint8_t* p) {
+  uint32_t t = kVarTags;
+  memcpy(TagOf(ctx, p), &t, 4);
+}
+inline void SetStrTags(VMExecContext& ctx, uint8_t* p) {
+  uint16_t t = kStrTags;
+  memcpy(TagOf(ctx, p), &t, 2);
+}
+inline void SetRawTags(VMExecContext& ctx, uint8_t* p, int32_t bytes) {
+  memset(TagOf(ctx, p), VM_TAG_RAW, size_t(bytes) >> 2);
+}
+
+// An object's own slot of a variable id (fixed slot or member), or null: no prototype walk.
+inline RValue* VM_OwnSlot(TdObjectBase* o, int32_t id) {
+  if (o->slots && uint32_t(id) < o->slotCount) return &o->slots[id];
+  return o->FindOwnMember(id);
+}
+inline uint8_t* VM_FrameFloorInline(const VMExecContext& ctx) {
+  return ctx.frame ? reinterpret_cast<uint8_t*>(ctx.frame) : ctx.stackBase + ctx.stackSize;
+}
+// Unaligned loads and stores of stack and tag bytes.
+template <typename T>
+inline T LoadAt(const uint8_t* p) {
+  T v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+inline void StoreAt(uint8_t* p, T v) {
+  memcpy(p, &v, sizeof v);
+}
+inline uint32_t KindAt(const uint8_t* p) { return LoadAt<uint32_t>(p + 12); }
+inline double RealAt(const uint8_t* p) { return LoadAt<double>(p); }
+inline void LoadValue(RValue& out, const uint8_t* p) { memcpy(static_cast<void*>(&out), p, 16); }
+inline void StoreValue(uint8_t* p, const RValue& v) { memcpy(p, &v, 16); }
+inline int32_t Int32At(const uint8_t* p) { return LoadAt<int32_t>(p); }
+inline int64_t Int64At(const uint8_t* p) { return LoadAt<int64_t>(p); }
+inline SharedString* StringAt(const uint8_t* p) { return LoadAt<SharedString*>(p); }
+
+// A value taken from the stack, released when it goes out of scope however the handler ends.
+struct VMValue : RValue {
+  VMValue() { ConstructUndefined(); }
+  ~VMValue() { RValue::FreeIfOwningNoThrow(*this); }
+  VMValue(const VMValue&) = delete;
+  VMValue& operator=(const VMValue&) = delete;
+  // Gives the value's reference away (the holder is left undefined).
+  RValue Release() {
+    int64_t payload = v64;
+    uint32_t f = flags, k = kind;
+    ConstructUndefined();
+    return RValue{.v64 = payload, .flags = f, .kind = k};
+  }
+};
+// A string entry taken from the stack (one reference), released at the end of its scope.
+struct VMString {
+  SharedString* s = nullptr;
+  VMString() = default;
+  ~VMString() {
+    if (s) SharedString::Release(s);
+  }
+  VMString(const VMString&) = delete;
+  VMString& operator=(const VMString&) = delete;
+  const char* Text() const { return s && s->text ? s->text : ""; }
+};
+
+// Entry readers: check the tags (an execution error names the instruction otherwise) and return
+// the stack pointer past the entry. An RValue taken moves out: the stack copy is left undefined.
+uint8_t* VM_TakeValue(VMExecContext& ctx, uint8_t* sp, RValue& out);
+uint8_t* VM_TakeString(VMExecContext& ctx, uint8_t* sp, SharedString*& out);
+uint8_t* VM_TakeInt(VMExecContext& ctx, uint8_t* sp, int32_t& out);
+uint8_t* VM_TakeRaw8(VMExecContext& ctx, uint8_t* sp, int64_t& out);
+// Checks that an entry of the type starts at sp; an execution error otherwise.
+void VM_CheckEntry(VMExecContext& ctx, const uint8_t* sp, uint32_t type);
+bool VM_HasEntry(const VMExecContext& ctx, const uint8_t* sp, uint32_t type);
+// Entry writers: sp moves down by the entry's size (the caller has made room).
+uint8_t* VM_PushValue(VMExecContext& ctx, uint8_t* sp, const RValue& v);
+uint8_t* VM_PushUndefined(VMExecContext& ctx, uint8_t* sp);
+uint8_t* VM_PushReal(VMExecContext& ctx, uint8_t* sp, double d);
+uint8_t* VM_PushInt(VMExecContext& ctx, uint8_t* sp, int32_t v);
+uint8_t* VM_PushRaw8(VMExecContext& ctx, uint8_t* sp, int64_t v);
+uint8_t* VM_PushString(VMExecContext& ctx, uint8_t* sp, SharedString* s);
+// Releases every entry in [from, to) (references dropped, entries left empty).
+void VM_ReleaseRange(VMExecContext& ctx, uint8_t* from, uint8_t* to);
+// The lowest address the running frame's entries may reach upwards (its header, or the args of
+// the first frame).
+uint8_t* VM_FrameFloor(const VMExecContext& ctx);
+
+// ---- frames and runs -----------------------------------------------------------------------------------
+uint8_t* VM_EnsureStack(uint8_t* sp, VMExecContext& ctx);
+// Makes sure `bytes` more can be pushed below sp.
+uint8_t* VM_EnsureRoom(uint8_t* sp, VMExecContext& ctx, int64_t bytes);
+uint8_t* VM_CallScript(CCode* script, int argc, uint8_t* sp, VMExecContext& ctx,
+                       TdObjectBase* locals, CInstance* calleeSelf, bool freeLocals);
+uint8_t* VM_PopFrame(uint8_t* sp, VMExecContext& ctx);
+// Jumps to a code offset of the running code: an execution error when no instruction starts
+// there.
+void VM_JumpSlow(VMExecContext& ctx, int64_t target);
+inline void VM_Jump(VMExecContext& ctx, int64_t target) {
+  const VMPrepared* p = ctx.prepared;
+  if (target >= 0 && target < p->length && !(target & 3)) {
+    int32_t index = p->offsetMap[target >> 2];
+    if (index >= 0) {
+      ctx.pc = int32_t(target);
+      ctx.nextHandler = index;
+      return;
+    }
+  }
+  VM_JumpSlow(ctx, target);
+}
+// Counts a branch or call: pumps messages every 4,096 and spends the budget.
+inline void VM_CountTransfer() {
+  if (--g_VMTransferCountdown >= 0) [[likely]] return;
+  VM_TransferSlowPath();
+}
+[[gnu::format(printf, 2, 3)]] void VM_FatalError(VMExecContext& ctx, const char* format, ...);
+bool VM_HasExceptionHandler();
+// The first frame of the run (its header below the caller's arguments).
+inline VMCallFrame* VM_FrameAt(const VMExecContext& ctx, int32_t distanceFromEnd) {
+  return reinterpret_cast<VMCallFrame*>(ctx.stackBase + ctx.stackSize - distanceFromEnd);
+}
+inline const char* VM_CodeName(const VMExecContext& ctx) { return ctx.code ? ctx.code->name : nullptr; }
+inline const VMBuffer* VM_LineTable(const VMExecContext& ctx) {
+  return ctx.code ? ctx.code->debugBuffer : nullptr;
+}
+inline const char* VM_SourceText(const VMExecContext& ctx) {
+  return ctx.code ? ctx.code->sourceText : nullptr;
+}
+inline int32_t VM_DistanceFromEnd(const VMExecContext& ctx, const void* p) {
+  return int32_t(ctx.stackBase + ctx.stackSize - static_cast<const uint8_t*>(p));
+}
+
+// The bytecode unit a constant script call at instruction `index` calls, or null (not
+// resolved to bytecode: the general call path decides).
+CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function);
+// Prepares a buffer (cached per byte block) and returns its prepared form.
+VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer);
+inline VMPrepared* VM_PrepareHandlers(VMBuffer* buffer) {
+  if (buffer->preparedHandlers) [[likely]] return static_cast<VMPrepared*>(buffer->preparedHandlers);
+  return VM_PrepareHandlersSlow(buffer);
+}
+// Switches the context to a code unit (prepared instructions, bytes, length).
+inline void VM_LoadCode(VMExecContext& ctx, CCode* code) {
+  ctx.code = code;
+  VMPrepared* p = VM_PrepareHandlers(code->vmBuffer);
+  ctx.prepared = p;
+  ctx.bytes = p->bytes;
+  ctx.length = p->length;
+}
+
+// ---- handlers --------------------------------------------------------------------------------------
+#define VM_HANDLER(name) \
+  uint8_t* name(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext& ctx)
+VM_HANDLER(DoPush);
+VM_HANDLER(DoPushLocal);
+VM_HANDLER(DoPushGlobal);
+VM_HANDLER(DoPushBuiltin);
+VM_HANDLER(DoPushI);
+VM_HANDLER(DoPop);
+VM_HANDLER(DoDup);
+VM_HANDLER(DoConv);
+VM_HANDLER(DoMul);
+VM_HANDLER(DoDiv);
+VM_HANDLER(DoRem);
+VM_HANDLER(DoMod);
+VM_HANDLER(DoAdd);
+VM_HANDLER(DoSub);
+VM_HANDLER(DoAnd);
+VM_HANDLER(DoOr);
+VM_HANDLER(DoXor);
+VM_HANDLER(DoNeg);
+VM_HANDLER(DoNot);
+VM_HANDLER(DoShl);
+VM_HANDLER(DoShr);
+VM_HANDLER(DoSet);
+VM_HANDLER(DoB);
+VM_HANDLER(DoBT);
+VM_HANDLER(DoBF);
+VM_HANDLER(DoCall);
+VM_HANDLER(DoPushEnv);
+VM_HANDLER(DoPopEnv);
+VM_HANDLER(DoRet);
+VM_HANDLER(DoExit);
+VM_HANDLER(DoPopNull);
+// The prepared fast shapes (same results as the general handlers for their shapes).
+VM_HANDLER(DoPopLocalFast);
+VM_HANDLER(DoConvIntToVarFast);
+VM_HANDLER(DoCallScriptFast);
+VM_HANDLER(DoCallBuiltinFast);
+uint8_t* DoBreak(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecContext& ctx,
+                 bool fromPopNull);
+
+extern const VMHandler g_VMHandlers[32];
+
+// Runs the with records above depth (left by an exception or a return) to their end.
+void VM_EndWiths(VMExecContext& ctx, int32_t depth);
+// Frees what the locals of a frame hold when the frame made them.
+void VM_FreeLocals(TdObjectBase* locals);

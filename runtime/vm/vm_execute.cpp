@@ -1,0 +1,784 @@
+// Running bytecode: VM_Execute with its stack block and first frame, the fast loop over the
+// prepared instructions, the debug loop over the raw words, fatal VM errors and the branch
+// counter. One file: the fast loop and the paths it falls back to are read together.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC's common-subexpression pass merges the dispatch jumps of a computed-goto loop into one
+// indirect jump, which the branch predictor then cannot learn per instruction.
+#pragma GCC optimize("no-gcse")
+#endif
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_call.h"
+#include "runtime/code/code_hooks.h"
+#include "runtime/code/code_variables.h"
+#include "runtime/code/error.h"
+#include "runtime/code/game_state.h"
+#include "runtime/code/methods.h"
+#include "runtime/core/array.h"
+#include "runtime/core/bucket.h"
+#include "runtime/core/console.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/value_ops.h"
+#include "runtime/variables/builtin_variables.h"
+#include "runtime/variables/variable_access.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_context.h"
+#include "runtime/vm/vm_exceptions.h"
+#include "runtime/vm/vm_frame_paths.h"
+#include "runtime/vm/vm_hooks.h"
+
+VMExecContext* g_VMCurrent = nullptr;
+bool g_VMErrorSuppressed = false;
+bool g_VMError = false;
+bool g_VMBadRefsIgnore = false;
+bool g_VMTrace = false;
+bool g_VMDisassemble = false;
+uint32_t g_VMBranchCount = 0;
+int32_t g_VMTransferCountdown = 4095;
+
+const VMHandler g_VMHandlers[32] = {
+    DoPush, DoPushLocal, DoPushGlobal, DoPushBuiltin, DoPushI, DoPop,   DoDup,     DoConv,
+    DoMul,  DoDiv,       DoRem,        DoMod,         DoAdd,   DoSub,   DoAnd,     DoOr,
+    DoXor,  DoNeg,       DoNot,        DoShl,         DoShr,   DoSet,   DoB,       DoBT,
+    DoBF,   DoCall,      DoPushEnv,    DoPopEnv,      DoRet,   DoExit,  DoPopNull, DoPopNull,
+};
+
+namespace {
+
+constexpr int32_t kBlockSize = 0x8000;
+constexpr int32_t kTransferChunk = 4096;
+// Runs started from inside runs (builtins calling back into bytecode) nest on the machine stack.
+constexpr int32_t kMaxNesting = 200;
+
+VMHooks g_hooks{};
+VMStepState g_step = {-1, 0, 0, nullptr, nullptr, false};
+int64_t g_budget = -1;  // control transfers left; -1 unlimited
+int32_t g_chunk = kTransferChunk;
+int32_t g_nesting = 0;
+uint32_t g_debugInstructionCount = 0;
+int64_t g_lastDebugService = 0;
+
+void ResetCountdown() {
+  g_chunk = kTransferChunk;
+  if (g_budget >= 0 && g_budget < g_chunk) g_chunk = int32_t(g_budget > 0 ? g_budget : 1);
+  g_VMTransferCountdown = g_chunk - 1;
+}
+
+
+inline void StoreReal(uint8_t* p, double d) {
+  memcpy(p, &d, 8);
+  uint64_t tail = uint64_t(VALUE_REAL) << 32;  // flags 0, kind real
+  memcpy(p + 8, &tail, 8);
+}
+
+// A nested function ran off its end: its frame goes and real 0 is its result.
+uint8_t* FallOffEnd(VMExecContext& ctx, uint8_t* sp) {
+  ctx.sp = sp;
+  uint8_t* top = VM_PopFrame(sp, ctx);
+  if (ctx.stopped) return sp;
+  uint8_t* slot = top - 16;
+  StoreReal(slot, 0.0);
+  SetVarTags(ctx, slot);
+  return slot;
+}
+
+// ---- the fast loop ---------------------------------------------------------------------------------
+
+uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
+  static void* const kLabels[VMD_COUNT] = {
+      &&general,     &&end,         &&truncated,   &&bad_branch,  &&op_b,        &&op_bt,
+      &&op_bf,       &&pushi,       &&push_int,    &&push_double, &&push_local,  &&push_self,
+      &&push_arg,    &&pop_local,   &&pop_self,    &&conv_iv,     &&call_script, &&call_builtin,
+      &&popz_v,      &&ret_v,       &&add_vv,      &&add_vi,      &&add_vd,      &&sub_vv,
+      &&sub_vi,      &&sub_vd,      &&mul_vv,      &&mul_vi,      &&mul_vd,      &&div_vv,
+      &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,      &&cmpb_vv,
+      &&cmpb_vi,     &&cmpb_vd,
+  };
+  // The context's fields the instructions read, kept in locals: stores through the byte stack
+  // could alias any field, so the compiler would otherwise load them again after every push.
+  // They change only in out-of-line calls, after which RELOAD() reads them again.
+  const VMInsn* insns;
+  const VMInsn* ip;
+  const uint8_t* bytes;
+  uint8_t* limit;
+  uintptr_t tagBias;  // the tag of p is at tagBias + p / 4
+  RValue* args;
+  int32_t argc;
+  TdObjectBase* locals;
+  TdObjectBase* self;
+  VMHandler handler = nullptr;
+
+#define RELOAD()                                                                         \
+  do {                                                                                   \
+    insns = ctx.prepared->insns;                                                         \
+    bytes = ctx.bytes;                                                                   \
+    limit = ctx.stackLimit;                                                              \
+    tagBias = uintptr_t(ctx.tags) - (uintptr_t(ctx.stackBase) >> 2);                     \
+    args = ctx.args;                                                                     \
+    argc = ctx.argc;                                                                     \
+    locals = ctx.locals;                                                                 \
+    self = reinterpret_cast<TdObjectBase*>(ctx.self);                                    \
+  } while (0)
+#define TAG(p) reinterpret_cast<uint8_t*>(tagBias + (uintptr_t(p) >> 2))
+#define TAGS4(p) LoadAt<uint32_t>(TAG(p))
+#define TAGS2(p) LoadAt<uint16_t>(TAG(p))
+#define SET_VAR_TAGS(p) StoreAt<uint32_t>(TAG(p), kVarTags)
+#define DISPATCH() goto* kLabels[ip->dispatch]
+#define NEXT()  \
+  do {          \
+    ++ip;       \
+    DISPATCH(); \
+  } while (0)
+#define NEXT_PUSHED()                           \
+  do {                                          \
+    ++ip;                                       \
+    if (sp < limit) [[unlikely]] goto grow;     \
+    DISPATCH();                                 \
+  } while (0)
+// Pushes a copy of the slot when it holds a value that owns nothing; else the general handler.
+#define PUSH_PLAIN(slotExpr)                                         \
+  do {                                                               \
+    const RValue* s = (slotExpr);                                    \
+    uint32_t k = s->kind;                                            \
+    if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) { \
+      sp -= 16;                                                      \
+      memcpy(sp, s, 16);                                             \
+      SET_VAR_TAGS(sp);                                              \
+      NEXT_PUSHED();                                                 \
+    }                                                                \
+    goto general;                                                    \
+  } while (0)
+// After a call or return of the fast paths: the frame changed, the stack did not move.
+#define RESUME_FRAME()                          \
+  do {                                          \
+    if (ctx.stopped) {                          \
+      ctx.sp = sp;                              \
+      return sp;                                \
+    }                                           \
+    insns = ctx.prepared->insns;                \
+    bytes = ctx.bytes;                          \
+    args = ctx.args;                            \
+    argc = ctx.argc;                            \
+    locals = ctx.locals;                        \
+    self = reinterpret_cast<TdObjectBase*>(ctx.self); \
+    ip = insns + ctx.nextHandler;               \
+    if (sp < limit) goto grow;                  \
+    DISPATCH();                                 \
+  } while (0)
+// After an out-of-line call that may have switched frames or moved the stack.
+#define RESUME()                                \
+  do {                                          \
+    if (ctx.stopped) {                          \
+      ctx.sp = sp;                              \
+      return sp;                                \
+    }                                           \
+    RELOAD();                                   \
+    ip = insns + ctx.nextHandler;               \
+    if (sp < limit) goto grow;                  \
+    DISPATCH();                                 \
+  } while (0)
+// Typed operator of an RValue left operand holding a real with a right operand of `rsize`
+// bytes read by `rexpr`; anything else goes to the general handler.
+#define REAL_OPERATOR(rsize, rcheck, rexpr, op)                               \
+  do {                                                                        \
+    uint8_t* l = sp + (rsize);                                                \
+    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {        \
+      double result = RealAt(l) op(rexpr);                                    \
+      StoreReal(l, result);                                                   \
+      sp = l;                                                                 \
+      NEXT();                                                                 \
+    }                                                                         \
+    goto general;                                                             \
+  } while (0)
+#define REAL_COMPARE(rsize, rcheck, rexpr)                                    \
+  do {                                                                        \
+    uint8_t* l = sp + (rsize);                                                \
+    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL) {        \
+      double d = RealAt(l) - (rexpr);                                         \
+      if (d == d) {                                                           \
+        sp = l + 12;                                                          \
+        int32_t b = (ip->aux >> (int(d < -g_CompareEpsilon) | int(d > g_CompareEpsilon) << 1)) & 1; \
+        memcpy(sp, &b, 4);                                                    \
+        *TAG(sp) = VM_TAG_RAW;                                                \
+        NEXT();                                                               \
+      }                                                                       \
+    }                                                                         \
+    goto general;                                                             \
+  } while (0)
+// The comparison and the branch after it (counted as a transfer); the branch instruction is
+// skipped.
+#define REAL_COMPARE_BRANCH(rsize, rcheck, rexpr)                             \
+  do {                                                                        \
+    uint8_t* l = sp + (rsize);                                                \
+    if ((rcheck) && TAGS4(l) == kVarTags && KindAt(l) == VALUE_REAL &&        \
+        g_VMTransferCountdown > 0) {                                          \
+      double d = RealAt(l) - (rexpr);                                         \
+      if (d == d) {                                                           \
+        sp = l + 16;                                                          \
+        --g_VMTransferCountdown;                                              \
+        const int answer = int(d < -g_CompareEpsilon) | int(d > g_CompareEpsilon) << 1; \
+        ip = (ip->aux >> answer) & 1 ? insns + ip[1].arg : ip + 2;           \
+        DISPATCH();                                                           \
+      }                                                                       \
+    }                                                                         \
+    goto general;                                                             \
+  } while (0)
+#define RIGHT_VAR (TAGS4(sp) == kVarTags && KindAt(sp) == VALUE_REAL)
+#define RIGHT_INT (*TAG(sp) == VM_TAG_RAW)
+#define RIGHT_DOUBLE (TAGS2(sp) == kRaw8Tags)
+
+  RELOAD();
+  ip = insns + ctx.nextHandler;
+  if (sp < limit) goto grow;
+  DISPATCH();
+
+grow:
+  ctx.sp = sp;
+  sp = VM_EnsureStack(sp, ctx);
+  if (ctx.stopped) return sp;
+  RELOAD();
+  DISPATCH();
+
+general:
+  handler = g_VMHandlers[VM_HandlerIndex(ip->word)];
+call:
+  ctx.currentInstruction = ip->offset;
+  ctx.pc = ip[1].offset;
+  ctx.nextHandler = int32_t(ip - insns) + 1;
+  ctx.sp = sp;
+  sp = handler(ip->word, sp, bytes + ip->offset + 4, ctx);
+  RESUME();
+
+end:
+  if (ctx.depth == 0) {
+    ctx.pc = ctx.length;
+    ctx.sp = sp;
+    return sp;
+  }
+  ctx.currentInstruction = ip->offset;
+  sp = FallOffEnd(ctx, sp);
+  RESUME();
+
+truncated:
+  ctx.currentInstruction = ip->offset;
+  ctx.sp = sp;
+  VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", ip->offset,
+                ctx.length);
+  return sp;
+
+bad_branch:
+  ctx.currentInstruction = ip->offset;
+  ctx.sp = sp;
+  VM_FatalError(ctx, "Branch target %lld lies outside the code (%d bytes) or inside an operand",
+                (long long)ip->offset + 4 * (long long)VM_BranchWords(ip->word), ctx.length);
+  return sp;
+
+op_b:
+  // The branch counter's slow path (message pump, budget) runs in the general handler.
+  if (g_VMTransferCountdown <= 0) [[unlikely]] goto general;
+  --g_VMTransferCountdown;
+  ip = insns + ip->arg;
+  DISPATCH();
+
+op_bt:
+  if (!RIGHT_INT || g_VMTransferCountdown <= 0) goto general;
+  --g_VMTransferCountdown;
+  {
+    int32_t v = Int32At(sp);
+    sp += 4;
+    ip = v != 0 ? insns + ip->arg : ip + 1;
+  }
+  DISPATCH();
+
+op_bf:
+  if (!RIGHT_INT || g_VMTransferCountdown <= 0) goto general;
+  --g_VMTransferCountdown;
+  {
+    int32_t v = Int32At(sp);
+    sp += 4;
+    ip = v == 0 ? insns + ip->arg : ip + 1;
+  }
+  DISPATCH();
+
+pushi:
+push_int:
+  sp -= 4;
+  memcpy(sp, &ip->arg, 4);
+  *TAG(sp) = VM_TAG_RAW;
+  NEXT_PUSHED();
+
+push_double:
+  sp -= 8;
+  memcpy(sp, bytes + ip->offset + 4, 8);
+  StoreAt<uint16_t>(TAG(sp), kRaw8Tags);
+  NEXT_PUSHED();
+
+push_local:
+  if (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount)
+    PUSH_PLAIN(&locals->slots[ip->arg]);
+  goto general;
+
+push_self:
+  if (self && !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount))
+    if (const RValue* slot = VM_OwnSlot(self, ip->arg)) PUSH_PLAIN(slot);
+  goto general;
+
+push_arg:
+  if (ip->arg < argc) PUSH_PLAIN(&args[ip->arg]);
+  goto general;
+
+pop_local:
+  if (ip->aux && TAGS4(sp) == kVarTags && locals && locals->slots &&
+      uint32_t(ip->arg) < locals->slotCount) {
+    RValue* slot = &locals->slots[ip->arg];
+    if (!slot->IsOwning() && !RValue::IsOwningKind(KindAt(sp))) {
+      memcpy(static_cast<void*>(slot), sp, 16);
+      sp += 16;
+      NEXT();
+    }
+  }
+  handler = DoPopLocalFast;
+  goto call;
+
+pop_self:
+  if (self && !g_RollbackActive && TAGS4(sp) == kVarTags &&
+      !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount)) {
+    RValue* slot = VM_OwnSlot(self, ip->arg);
+    if (slot && !slot->IsOwning() && !RValue::IsOwningKind(KindAt(sp))) {
+      memcpy(static_cast<void*>(slot), sp, 16);
+      sp += 16;
+      NEXT();
+    }
+  }
+  goto general;
+
+conv_iv:
+  if (RIGHT_INT) {
+    double d = double(Int32At(sp));
+    sp -= 12;
+    StoreReal(sp, d);
+    SET_VAR_TAGS(sp);
+    NEXT_PUSHED();
+  }
+  handler = DoConvIntToVarFast;
+  goto call;
+
+call_script: {
+  // A constant call of a bytecode script: its frame is pushed here, without the general path.
+  const int32_t index = int32_t(ip - insns);
+  VMPrepared* prepared = ctx.prepared;
+  CCode* callee = prepared->callees && prepared->callees[index]
+                      ? prepared->callees[index]
+                      : VM_CachedCallee(prepared, index, ip->arg);
+  if (!callee) {
+    handler = DoCallScriptFast;
+    goto call;
+  }
+  ctx.currentInstruction = ip->offset;
+  ctx.pc = ip[1].offset;
+  ctx.nextHandler = index + 1;
+  ctx.sp = sp;
+  {
+    const int n = int(ip->word & 0xffff);
+    if (uint8_t* entered = VM_TryEnterFrame(callee, n, sp, ctx, nullptr, ctx.self, false)) {
+      sp = entered;
+      RESUME_FRAME();
+    }
+    sp = VM_CallScript(callee, n, sp, ctx, nullptr, ctx.self, false);
+  }
+  RESUME();
+}
+
+call_builtin:
+  handler = DoCallBuiltinFast;
+  goto call;
+
+popz_v:
+  if (TAGS4(sp) == kVarTags && !RValue::IsOwningKind(KindAt(sp)) &&
+      (KindAt(sp) & KIND_MASK) != VALUE_UNSET) {
+    sp += 16;
+    NEXT();
+  }
+  goto general;
+
+ret_v:
+  // A nested function returns its value into the slot above its caller's arguments.
+  if (ctx.depth > 0 && TAGS4(sp) == kVarTags) {
+    RValue value;
+    LoadValue(value, sp);
+    ctx.currentInstruction = ip->offset;
+    ctx.sp = sp + 16;
+    if (uint8_t* top = VM_TryPopFrame(sp + 16, ctx)) {
+      sp = top - 16;
+      StoreValue(sp, value);
+      SET_VAR_TAGS(sp);
+      RESUME_FRAME();
+    }
+    uint8_t* top = VM_PopFrame(sp + 16, ctx);
+    if (ctx.stopped) {
+      RValue::FreeIfOwningNoThrow(value);
+      return sp;
+    }
+    sp = top - 16;
+    StoreValue(sp, value);
+    SetVarTags(ctx, sp);
+    RESUME();
+  }
+  goto general;
+
+add_vv: REAL_OPERATOR(16, RIGHT_VAR, RealAt(sp), +);
+add_vi: REAL_OPERATOR(4, RIGHT_INT, double(Int32At(sp)), +);
+add_vd: REAL_OPERATOR(8, RIGHT_DOUBLE, RealAt(sp), +);
+sub_vv: REAL_OPERATOR(16, RIGHT_VAR, RealAt(sp), -);
+sub_vi: REAL_OPERATOR(4, RIGHT_INT, double(Int32At(sp)), -);
+sub_vd: REAL_OPERATOR(8, RIGHT_DOUBLE, RealAt(sp), -);
+mul_vv: REAL_OPERATOR(16, RIGHT_VAR, RealAt(sp), *);
+mul_vi: REAL_OPERATOR(4, RIGHT_INT, double(Int32At(sp)), *);
+mul_vd: REAL_OPERATOR(8, RIGHT_DOUBLE, RealAt(sp), *);
+div_vv: REAL_OPERATOR(16, RIGHT_VAR, RealAt(sp), /);
+div_vi: REAL_OPERATOR(4, RIGHT_INT, double(Int32At(sp)), /);
+div_vd: REAL_OPERATOR(8, RIGHT_DOUBLE, RealAt(sp), /);
+cmp_vv: REAL_COMPARE(16, RIGHT_VAR, RealAt(sp));
+cmp_vi: REAL_COMPARE(4, RIGHT_INT, double(Int32At(sp)));
+cmp_vd: REAL_COMPARE(8, RIGHT_DOUBLE, RealAt(sp));
+cmpb_vv: REAL_COMPARE_BRANCH(16, RIGHT_VAR, RealAt(sp));
+cmpb_vi: REAL_COMPARE_BRANCH(4, RIGHT_INT, double(Int32At(sp)));
+cmpb_vd: REAL_COMPARE_BRANCH(8, RIGHT_DOUBLE, RealAt(sp));
+
+#undef RELOAD
+#undef TAG
+#undef TAGS4
+#undef TAGS2
+#undef SET_VAR_TAGS
+#undef DISPATCH
+#undef NEXT
+#undef NEXT_PUSHED
+#undef RESUME
+#undef RESUME_FRAME
+#undef PUSH_PLAIN
+#undef REAL_OPERATOR
+#undef REAL_COMPARE
+#undef REAL_COMPARE_BRANCH
+#undef RIGHT_VAR
+#undef RIGHT_INT
+#undef RIGHT_DOUBLE
+}
+
+// ---- the debug loop -----------------------------------------------------------------------------------
+
+// The source line of the running instruction (-1 when unknown) and the depth over all runs.
+int32_t CurrentLine(const VMExecContext& ctx, int32_t offset) {
+  const int32_t* pair = VM_FindLineTable(VM_LineTable(ctx), offset);
+  return pair ? VM_GetLineNumber(pair, VM_SourceText(ctx), nullptr) : -1;
+}
+int32_t TotalDepth(const VMExecContext& ctx) {
+  int32_t d = 0;
+  for (const VMExecContext* c = &ctx; c; c = c->parent) d += c->depth + 1;
+  return d;
+}
+
+// Services the debugger between instructions; true when the run must stop before this one.
+bool DebugService(VMExecContext& ctx) {
+  const VMHooks& h = g_hooks;
+  if (++g_debugInstructionCount > 20000) {
+    g_debugInstructionCount = 0;
+    int64_t now = h.timeMicroseconds();
+    if (now - g_lastDebugService > 500000) {
+      g_lastDebugService = now;
+      if (h.debugTick) h.debugTick();
+    }
+  }
+  bool stop = false;
+  if (g_step.mode >= 0 && g_step.mode <= 2) {
+    int32_t line = CurrentLine(ctx, ctx.pc);
+    int32_t depth = TotalDepth(ctx);
+    const char* source = VM_SourceText(ctx);
+    bool moved = source && (source != g_step.startSource || line != g_step.startLine);
+    if (moved) {
+      if (g_step.mode == 0) stop = true;
+      else if (depth <= g_step.startDepth && (g_step.mode == 1 || ctx.code != g_step.startCode))
+        stop = true;
+    }
+  }
+  if (g_step.pauseRequested) stop = true;
+  if (stop) {
+    g_step.pauseRequested = false;
+    g_step.mode = -1;
+  }
+  return stop;
+}
+
+uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
+  const bool server = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
+  for (;;) {
+    if (ctx.stopped) return sp;
+    if (ctx.pc >= ctx.length) {
+      if (ctx.depth == 0) {
+        ctx.sp = sp;
+        return sp;
+      }
+      sp = FallOffEnd(ctx, sp);
+      continue;
+    }
+    if (sp < ctx.stackLimit) {
+      ctx.sp = sp;
+      sp = VM_EnsureStack(sp, ctx);
+      if (ctx.stopped) return sp;
+    }
+    ctx.sp = sp;
+    g_VMCurrent = &ctx;
+    if (server && DebugService(ctx)) {
+      sp = DoBreak(VM_STEP_BREAK_WORD, sp, nullptr, ctx, false);
+      g_VMCurrent = &ctx;
+      continue;
+    }
+    const int32_t pc = ctx.pc;
+    uint32_t word;
+    memcpy(&word, ctx.bytes + pc, 4);
+    const int32_t size = VM_InstructionSize(word);
+    ctx.currentInstruction = pc;
+    if (int64_t(pc) + size > ctx.length) {
+      VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", pc, ctx.length);
+      return sp;
+    }
+    ctx.pc = pc + size;
+    ctx.nextHandler = -1;
+    sp = g_VMHandlers[VM_HandlerIndex(word)](word, sp, ctx.bytes + pc + 4, ctx);
+    g_VMCurrent = &ctx;
+  }
+}
+
+// Runs the loop of the context; an exception caught by a try record of this run goes on at its
+// handler, any other leaves the run.
+uint8_t* Run(VMExecContext& ctx, uint8_t* sp, bool debug) {
+  for (;;) {
+    try {
+      return debug ? DebugLoop(ctx, sp) : FastLoop(ctx, sp);
+    } catch (TdBDLException& e) {
+      g_VMCurrent = &ctx;
+      sp = ctx.sp;
+      if (ctx.stopped || !VM_ResumeAtHandler(ctx, e.value, sp)) throw;
+      ctx.sp = sp;
+    }
+  }
+}
+
+// The end of a run, however it ends: frames, stack, locals and the run's state are given back.
+class RunCleanup {
+ public:
+  RunCleanup(VMExecContext& ctx, const ArgumentContext& savedArgs, TdObjectBase* savedScope)
+      : m_ctx(ctx), m_savedArgs(savedArgs), m_savedScope(savedScope) {}
+  ~RunCleanup() { Run(); }
+  RunCleanup(const RunCleanup&) = delete;
+  RunCleanup& operator=(const RunCleanup&) = delete;
+
+  void Run() noexcept {
+    if (m_done) return;
+    m_done = true;
+    VMExecContext& ctx = m_ctx;
+    bool savedSuppressed = g_VMErrorSuppressed;
+    g_VMErrorSuppressed = true;  // nothing here may raise
+    try {
+      uint8_t* sp = ctx.sp ? ctx.sp : ctx.stackBase + ctx.stackSize;
+      ctx.stopped = false;
+      while (ctx.depth > 0 && ctx.frame && ctx.frame->guard == kFrameGuard && !ctx.stopped)
+        sp = VM_PopFrame(sp, ctx);
+      VM_EndWiths(ctx, 0);
+      if (ctx.frame) VM_FreeTryRecords(ctx.frame);
+      VM_ForgetHandlingFrame(ctx, nullptr);
+      VM_ReleaseRange(ctx, sp, ctx.stackBase + ctx.stackSize);
+      if (!ctx.localsSupplied) VM_FreeLocals(ctx.locals);
+    } catch (...) {
+    }
+    g_VMErrorSuppressed = savedSuppressed;
+    MM_FREE(ctx.withs);
+    MM_FREE(ctx.elementRefs);
+    g_ArgumentContext = m_savedArgs;
+    g_ArrayScope = m_savedScope;
+    if (GC_RootDepth() > ctx.rootDepth) GC_PopRoots(GC_RootDepth() - ctx.rootDepth);
+    g_VMCurrent = ctx.parent;
+    if (ctx.parent) ctx.parent->child = nullptr;
+    if (ctx.pooledBlock) Bucket_VMStacks().Free(ctx.stackBase);
+    else MM_FREE(ctx.stackBase);
+    MM_FREE(ctx.tags);
+    --g_nesting;
+  }
+
+ private:
+  VMExecContext& m_ctx;
+  ArgumentContext m_savedArgs;
+  TdObjectBase* m_savedScope;
+  bool m_done = false;
+};
+
+void EnsurePool() {
+  static bool ready = false;
+  if (!ready) {
+    Bucket_VMStacks().Init();
+    ready = true;
+  }
+}
+
+}  // namespace
+
+// ---- state, budget and errors ---------------------------------------------------------------------
+
+VMHooks& VM_Hooks() { return g_hooks; }
+VMStepState& VM_StepState() { return g_step; }
+
+void VM_SetInstructionBudget(int64_t transfers) {
+  g_budget = transfers < 0 ? -1 : transfers;
+  ResetCountdown();
+}
+
+void VM_TransferSlowPath() {
+  g_VMBranchCount += uint32_t(g_chunk);
+  if (g_budget >= 0) {
+    g_budget -= g_chunk;
+    if (g_budget <= 0) {
+      g_budget = 0;
+      ResetCountdown();
+      if (g_VMCurrent) VM_FatalError(*g_VMCurrent, "VM :: the instruction budget is spent");
+      return;
+    }
+  }
+  if (g_hooks.processMessages) g_hooks.processMessages();
+  ResetCountdown();
+}
+
+void VM_FatalError(VMExecContext& ctx, const char* format, ...) {
+  g_VMError = true;
+  char buffer[1024];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(buffer, sizeof buffer, format, ap);
+  va_end(ap);
+  if (g_VMErrorSuppressed || Error_IsSuppressed()) {
+    bool saved = Error_IsSuppressed();
+    Error_SetSuppressed(true);
+    Error_Report("%s", buffer);  // recorded only
+    Error_SetSuppressed(saved);
+    ctx.stopped = true;
+    return;
+  }
+  Error_Report("%s", buffer);
+  // Before the game's tables exist the report shows the error and returns: the process ends.
+  if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(-1);
+  else std::exit(-1);
+  ctx.stopped = true;
+}
+
+// ---- VM_Execute -------------------------------------------------------------------------------------
+
+void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, TdObjectBase* locals,
+                int argc, RValue* args) {
+  VMBuffer* buffer = code ? code->vmBuffer : nullptr;
+  if (!buffer || buffer->length <= 0 || !buffer->bytes) return;
+  if (g_nesting >= kMaxNesting) {
+    Error_Report("VM :: runs nested more than %d deep", kMaxNesting);
+    return;
+  }
+  EnsurePool();
+  if (g_VMTrace) DebugConsole().Output("script = %s\n", code->name ? code->name : "");
+  if (g_VMDisassemble) {
+    VM_DisassembleCode(code->name, buffer, &DebugConsole());
+  }
+  if (argc < 0 || !args) argc = 0;
+  const int32_t n = argc > code->argsCount ? argc : code->argsCount;
+
+  VMExecContext ctx;
+  memset(static_cast<void*>(&ctx), 0, sizeof ctx);
+  int64_t need = 16 * int64_t(n) + 16 + kFrameSize + 0x400 + 0x400;
+  int32_t size = kBlockSize;
+  if (need > size) size = int32_t(((need + 0x3fff) / 0x4000) * 0x4000);
+  if (size == kBlockSize) {
+    ctx.stackBase = static_cast<uint8_t*>(Bucket_VMStacks().Alloc(false));
+    ctx.pooledBlock = ctx.stackBase != nullptr;
+  }
+  if (!ctx.stackBase) ctx.stackBase = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size), false));
+  ctx.stackSize = size;
+  ctx.tags = static_cast<uint8_t*>(MM_ALLOC(uint64_t(size / 4), true));
+  ctx.stackLimit = ctx.stackBase + 0x400;
+  ++g_nesting;
+
+  uint8_t* end = ctx.stackBase + size;
+  memset(TagOf(ctx, end - 16), VM_TAG_FIXED, 4);
+  auto* runArgs = reinterpret_cast<RValue*>(end - 16 - 16 * int64_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    RValue v;
+    if (i < argc) v.CopyConstruct(args[i]);
+    else v.ConstructUndefined();
+    StoreValue(reinterpret_cast<uint8_t*>(&runArgs[i]), v);
+    SetVarTags(ctx, reinterpret_cast<uint8_t*>(&runArgs[i]));
+  }
+  auto* frame = reinterpret_cast<VMCallFrame*>(reinterpret_cast<uint8_t*>(runArgs) - kFrameSize);
+  memset(static_cast<void*>(frame), 0, sizeof *frame);
+  memset(TagOf(ctx, frame), VM_TAG_FIXED, kFrameSize / 4);
+  frame->guard = kFrameGuard;
+  frame->callerFrame = -1;
+  frame->callerArgc = n;
+  frame->callerArgs = VM_DistanceFromEnd(ctx, runArgs);
+  frame->calleeArgc = n;
+
+  ArgumentContext savedArgs = g_ArgumentContext;
+  TdObjectBase* savedScope = g_ArrayScope;
+  g_ArgumentContext = ArgumentContext{runArgs, n};
+  g_ArrayScope = reinterpret_cast<TdObjectBase*>(self);
+  ctx.frame = frame;
+  ctx.sp = reinterpret_cast<uint8_t*>(frame);
+  ctx.args = runArgs;
+  ctx.argc = n;
+  ctx.self = self;
+  ctx.other = other;
+  ctx.rootDepth = GC_RootDepth();
+  ctx.parent = g_VMCurrent;
+  if (ctx.parent) ctx.parent->child = &ctx;
+  g_VMCurrent = &ctx;
+  RunCleanup cleanup(ctx, savedArgs, savedScope);
+
+  try {
+    VM_LoadCode(ctx, code);
+    if (locals) {
+      ctx.locals = locals;
+      ctx.localsSupplied = 1;
+    } else {
+      int32_t slots = Method_LocalsCount();
+      if (int32_t(code->localsCount) > slots) slots = int32_t(code->localsCount);
+      ctx.locals = Locals_Create(slots);
+      ctx.localsSupplied = 0;
+    }
+    ctx.debugLoop = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
+    VM_Jump(ctx, code->isScript);
+    uint8_t* sp = ctx.sp;
+    if (!ctx.stopped) sp = Run(ctx, sp, ctx.debugLoop);
+    ctx.sp = sp;
+    if (result && !ctx.stopped && sp < reinterpret_cast<uint8_t*>(ctx.frame)) {
+      RValue out;
+      out.ConstructUndefined();
+      if (VM_HasEntry(ctx, sp, VM_TYPE_VAR)) {
+        LoadValue(out, sp);
+        uint32_t undefinedKind = VALUE_UNDEFINED;
+        memcpy(sp + 12, &undefinedKind, 4);
+      } else if (VM_HasEntry(ctx, sp, VM_TYPE_STRING)) {
+        out.pString = StringAt(sp);
+        out.kind = VALUE_STRING;
+        memset(sp, 0, 8);
+      }
+      RValue::FreeIfOwning(*result);
+      memcpy(static_cast<void*>(result), &out, sizeof out);
+    }
+    // Arguments changed through `argument` writes are seen by the caller.
+    if (!ctx.stopped && ctx.depth == 0)
+      for (int32_t i = 0; i < argc; ++i) RValue::Assign(args[i], ctx.args[i]);
+  } catch (TdBDLException& e) {
+    cleanup.Run();
+    if (!VM_HasExceptionHandler()) VM_ThrowUnhandled(e);
+    throw;
+  }
+  cleanup.Run();
+}

@@ -1,0 +1,47 @@
+// What the interpreter needs of areas on its own floor or above (the debugger link, the profiler,
+// extensions, the runner's message pump), as one table. Only the shell's start-up fills it
+// (tests may replace entries); every entry starts at null (the interpreter then does without),
+// the clock at the runtime's one clock.
+#pragma once
+#include <cstdint>
+
+#include "runtime/core/timing.h"
+#include "runtime/core/value.h"
+
+struct VMExecContext;
+struct VMBreakpoint;
+
+struct VMHooks {
+  // The runner's message pump, run every 4,096 executed branches.
+  void (*processMessages)() = nullptr;
+  // Profiler nodes of bytecode functions (kind 0) and builtins (kind 1) while profiling.
+  void (*profilerEnter)(int32_t kind, int32_t index) = nullptr;
+  void (*profilerLeave)() = nullptr;
+  // Extension function `index` (function index - 500000); false when there is none.
+  bool (*callExtension)(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
+                        RValue* result) = nullptr;
+  // The debugger link: whether its server object exists (the run then uses the debug loop),
+  // the service tick, the pause loop, and the evaluation of a breakpoint condition (false when
+  // it failed; the result is written to *result).
+  bool (*debuggerServerExists)() = nullptr;
+  void (*debugTick)() = nullptr;
+  void (*debugPauseLoop)() = nullptr;
+  bool (*evaluateCondition)(const void* message, int32_t length, double* result) = nullptr;
+  // Whether the data file enables breakpoint conditions.
+  bool (*breakpointConditionsEnabled)() = nullptr;
+  // The microsecond clock the debug loop services the debugger by.
+  int64_t (*timeMicroseconds)() = Timing_Time;
+};
+VMHooks& VM_Hooks();
+
+// Step control of the debug loop (set by the debugger link): mode -1 none, 0 into, 1 over,
+// 2 out; a pause request stops at the next instruction.
+struct VMStepState {
+  int32_t mode;
+  int32_t startDepth;
+  int32_t startLine;
+  const char* startSource;
+  const void* startCode;
+  bool pauseRequested;
+};
+VMStepState& VM_StepState();

@@ -1,0 +1,242 @@
+// Preparation of bytecode: the instruction array and offset map of a byte block, made once per
+// block however many buffers point into it, with the common shapes decoded for the fast loop.
+#include <cstring>
+
+#include "runtime/code/methods.h"
+#include "runtime/core/hash_map.h"
+#include "runtime/core/memory.h"
+#include "runtime/vm/vm_context.h"
+
+namespace {
+
+// Keyed by the bytes pointer: hash = (low 32 bits + 1) AND 0x7fffffff.
+struct BytesKeyTraits {
+  static uint32_t Hash(const uint8_t* p) { return uint32_t(uintptr_t(p)) + 1u; }
+  static bool Equals(const uint8_t* a, const uint8_t* b) { return a == b; }
+};
+typedef CHashMap<const uint8_t*, VMPrepared*, BytesKeyTraits> PreparedHandlerCache;
+
+PreparedHandlerCache& PreparedCache() {
+  static PreparedHandlerCache* cache = new PreparedHandlerCache(8);  // lives for the process
+  return *cache;
+}
+
+uint32_t Word(const uint8_t* bytes, int32_t offset) {
+  uint32_t w;
+  memcpy(&w, bytes + offset, 4);
+  return w;
+}
+
+// Branch target as an instruction index; -1 when outside the code or inside an operand.
+int32_t BranchTarget(const VMPrepared* p, const VMInsn& in) {
+  int64_t target = int64_t(in.offset) + 4 * int64_t(VM_BranchWords(in.word));
+  return VM_InsnAt(p, target);
+}
+
+bool IsPlainImmediateRef(uint32_t ref) {
+  return (ref & (VM_REF_TARGET_IMM | VM_REF_NO_INDEX | VM_REF_CREATE | VM_REF_INSTANCE)) ==
+         (VM_REF_TARGET_IMM | VM_REF_NO_INDEX);
+}
+
+// The operator shape of a typed binary instruction with an RValue left operand.
+uint8_t OperatorShape(uint32_t word, uint8_t vv) {
+  if (VM_Mode(word) != 0 || VM_SecondType(word) != VM_TYPE_VAR) return VMD_GENERAL;
+  switch (VM_FirstType(word)) {
+    case VM_TYPE_VAR: return vv;
+    case VM_TYPE_INT: return uint8_t(vv + 1);
+    case VM_TYPE_DOUBLE: return uint8_t(vv + 2);
+    default: return VMD_GENERAL;
+  }
+}
+
+void Decode(VMPrepared* p, VMInsn& in) {
+  const uint32_t w = in.word;
+  const uint32_t op = VM_Opcode(w);
+  const uint32_t h = VM_HandlerIndex(w);
+  in.dispatch = VMD_GENERAL;
+  in.arg = 0;
+  const uint8_t* operand = p->bytes + in.offset + 4;
+  uint32_t ref = 0;
+  if ((w & VM_WORD_OPERAND) && VM_OperandSize(VM_FirstType(w)) == 4) memcpy(&ref, operand, 4);
+
+  if (w & VM_WORD_BRANCH) {
+    if (h == VM_H_B || h == VM_H_BT || h == VM_H_BF) {
+      in.arg = BranchTarget(p, in);
+      in.dispatch = in.arg < 0 ? uint8_t(VMD_BAD_BRANCH)
+                               : uint8_t(h == VM_H_B ? VMD_B : h == VM_H_BT ? VMD_BT : VMD_BF);
+    }
+    return;
+  }
+  switch (op) {
+    case VM_OP_PUSHI:
+      in.dispatch = VMD_PUSHI;
+      in.arg = VM_Immediate(w);
+      return;
+    case VM_OP_PUSH:
+      if (!(w & VM_WORD_OPERAND)) return;
+      if (VM_FirstType(w) == VM_TYPE_INT) {
+        in.dispatch = VMD_PUSH_INT;
+        in.arg = int32_t(ref);
+      } else if (VM_FirstType(w) == VM_TYPE_DOUBLE) {
+        in.dispatch = VMD_PUSH_DOUBLE;
+      } else if (VM_FirstType(w) == VM_TYPE_VAR && IsPlainImmediateRef(ref)) {
+        int32_t id = int32_t(ref & VM_REF_ID_MASK);
+        switch (VM_Immediate(w)) {
+          case VM_TARGET_LOCAL: in.dispatch = VMD_PUSH_LOCAL; in.arg = id; break;
+          case VM_TARGET_SELF: in.dispatch = VMD_PUSH_SELF; in.arg = id; break;
+          case VM_TARGET_ARG_SCOPE:
+            if ((id & 0xff00) == 0) {
+              in.dispatch = VMD_PUSH_ARG;
+              in.arg = id & 0xff;
+            }
+            break;
+          default: break;
+        }
+      }
+      return;
+    case VM_OP_PUSHL:
+      if (!(w & VM_WORD_OPERAND) || VM_FirstType(w) != VM_TYPE_VAR) return;
+      in.dispatch = VMD_PUSH_LOCAL;
+      in.arg = int32_t(ref & VM_REF_ID_MASK);
+      return;
+    case VM_OP_POP:
+      if (VM_FirstType(w) == VM_TYPE_VAR && VM_SecondType(w) == VM_TYPE_VAR) {
+        if (VM_Immediate(w) == VM_TARGET_LOCAL && (w & VM_WORD_OPERAND)) {
+          in.dispatch = VMD_POP_LOCAL;
+          in.arg = int32_t(ref & VM_REF_ID_MASK);
+          // Inline only without a stacked index or target.
+          in.aux = (ref & (VM_REF_TARGET_IMM | VM_REF_NO_INDEX)) == (VM_REF_TARGET_IMM | VM_REF_NO_INDEX);
+        } else if (VM_Immediate(w) == VM_TARGET_SELF && IsPlainImmediateRef(ref)) {
+          in.dispatch = VMD_POP_SELF;
+          in.arg = int32_t(ref & VM_REF_ID_MASK);
+        }
+      }
+      return;
+    case VM_OP_CONV:
+      if ((w & 0x00ff0f00u) == 0x00520000u) in.dispatch = VMD_CONV_IV;
+      return;
+    case VM_OP_CALL: {
+      if (VM_FirstType(w) != VM_TYPE_INT) return;
+      int32_t f = int32_t(ref);
+      if (f >= 100000 && f <= 500000 && f != 499999) in.dispatch = VMD_CALL_SCRIPT;
+      else if (f < 100000) in.dispatch = VMD_CALL_BUILTIN;
+      in.arg = f;
+      return;
+    }
+    case VM_OP_POPZ:
+      if (VM_FirstType(w) == VM_TYPE_VAR) in.dispatch = VMD_POPZ_V;
+      return;
+    case VM_OP_RET:
+      if (VM_FirstType(w) == VM_TYPE_VAR) in.dispatch = VMD_RET_V;
+      return;
+    case VM_OP_ADD: in.dispatch = OperatorShape(w, VMD_ADD_VV); return;
+    case VM_OP_SUB: in.dispatch = OperatorShape(w, VMD_SUB_VV); return;
+    case VM_OP_MUL: in.dispatch = OperatorShape(w, VMD_MUL_VV); return;
+    case VM_OP_DIV: in.dispatch = OperatorShape(w, VMD_DIV_VV); return;
+    case VM_OP_SET: {
+      uint32_t code = VM_Mode(w);
+      if (code >= 1 && code <= 6) {
+        in.dispatch = OperatorShape(w & ~0xf00u, VMD_CMP_VV);
+        // The answers of the code for a difference within the epsilon (bit 0), below it (bit 1)
+        // and above it (bit 2).
+        static const uint8_t kMasks[7] = {0, 2, 3, 1, 6, 5, 4};
+        in.aux = kMasks[code];
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
+VMPrepared* Build(VMBuffer* buffer) {
+  const uint8_t* bytes = buffer->bytes;
+  const int32_t length = buffer->length > 0 ? (buffer->length & ~3) : 0;
+  int32_t count = 0;
+  for (int64_t o = 0; o < length; ++count) o += VM_InstructionSize(Word(bytes, int32_t(o)));
+
+  auto* p = static_cast<VMPrepared*>(MM_ALLOC(sizeof(VMPrepared), true));
+  p->owner = buffer;
+  p->bytes = bytes;
+  p->length = length;
+  p->count = count;
+  p->insns = static_cast<VMInsn*>(MM_ALLOC(sizeof(VMInsn) * (size_t(count) + 1), true));
+  p->offsetMap = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * (size_t(length / 4) + 1), false));
+  for (int32_t i = 0; i <= length / 4; ++i) p->offsetMap[i] = -1;
+
+  int32_t o = 0;
+  for (int32_t n = 0; n < count; ++n) {
+    VMInsn& in = p->insns[n];
+    in.word = Word(bytes, o);
+    in.offset = o;
+    p->offsetMap[o / 4] = n;
+    o += VM_InstructionSize(in.word);
+  }
+  p->offsetMap[length / 4] = count;
+  VMInsn& end = p->insns[count];
+  end.dispatch = VMD_END;
+  end.offset = length;
+  for (int32_t n = 0; n < count; ++n) {
+    VMInsn& in = p->insns[n];
+    if (int64_t(in.offset) + VM_InstructionSize(in.word) > length) {
+      in.dispatch = VMD_TRUNCATED;  // its operand would be read past the end
+      continue;
+    }
+    Decode(p, in);
+  }
+  for (int32_t n = 0; n + 1 < count; ++n) {
+    VMInsn& in = p->insns[n];
+    const VMInsn& next = p->insns[n + 1];
+    if (in.dispatch < VMD_CMP_VV || in.dispatch > VMD_CMP_VD) continue;
+    if (next.dispatch != VMD_BT && next.dispatch != VMD_BF) continue;
+    in.dispatch = uint8_t(in.dispatch - VMD_CMP_VV + VMD_CMPB_VV);
+    if (next.dispatch == VMD_BF) in.aux = uint8_t(~in.aux & 7);
+  }
+  return p;
+}
+
+void Destroy(VMPrepared* p) {
+  MM_FREE(p->callees);
+  MM_FREE(p->insns);
+  MM_FREE(p->offsetMap);
+  MM_FREE(p);
+}
+
+}  // namespace
+
+CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function) {
+  if (p->callees && p->callees[index]) return p->callees[index];
+  ScriptRecordView s{};
+  if (!Method_ScriptByIndex(function - 100000, &s) || s.routine || !s.code || !s.code->vmBuffer ||
+      s.code->vmBuffer->length <= 0)
+    return nullptr;
+  if (!p->callees) p->callees = static_cast<CCode**>(MM_ALLOC(sizeof(CCode*) * size_t(p->count), true));
+  p->callees[index] = s.code;
+  return s.code;
+}
+
+VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer) {
+  if (buffer->preparedHandlers) return static_cast<VMPrepared*>(buffer->preparedHandlers);
+  PreparedHandlerCache& cache = PreparedCache();
+  if (auto* e = cache.Find(buffer->bytes)) {
+    VMPrepared* shared = e->value;
+    // A block is prepared by its first buffer; others over the same bytes share the arrays as
+    // long as their length agrees (a differing length is a different unit of code).
+    if ((buffer->length & ~3) == shared->length) {
+      buffer->preparedHandlers = shared;
+      return shared;
+    }
+  }
+  VMPrepared* p = Build(buffer);
+  if (!cache.Find(buffer->bytes)) cache.Insert(buffer->bytes, p);
+  buffer->preparedHandlers = p;
+  return p;
+}
+
+void VM_FreeHandlers(VMBuffer* buffer) {
+  auto* p = static_cast<VMPrepared*>(buffer->preparedHandlers);
+  buffer->preparedHandlers = nullptr;
+  if (!p || p->owner != buffer) return;
+  PreparedHandlerCache& cache = PreparedCache();
+  if (auto* e = cache.Find(p->bytes); e && e->value == p) cache.Remove(p->bytes);
+  Destroy(p);
+}

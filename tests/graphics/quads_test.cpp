@@ -1,0 +1,107 @@
+// Textured quads: corners, crop offsets, clipping of parts, rotation thresholds, corner
+// colours and tiling, as the vertices the builder receives.
+#include "drawing_fixture.h"
+#include "runtime/graphics/matrix.h"
+#include "runtime/graphics/textured_quads.h"
+
+namespace {
+
+class QuadsTest : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    page = MakePage(64, 64);
+    entry = {0, 0, 10, 12, 4, 6, 10, 12, 20, 20, int16_t(page)};
+  }
+  void TearDown() override {
+    g_ShaderCornerId = false;
+    Texture_Free(page);
+    DrawingTest::TearDown();
+  }
+  int32_t page = -1;
+  TexturePageEntry entry{};
+};
+
+TEST_F(QuadsTest, EntryDrawsAtItsCropOffsets) {
+  ASSERT_TRUE(Graphics_TPEDraw(&entry, 0, 0, 100, 50, 1, 1, 0, 0xFFFFFF, 1));
+  auto d = Drawn();
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0].Count(), 6u);
+  EXPECT_FLOAT_EQ(d[0].v24[0].x, 104);
+  EXPECT_FLOAT_EQ(d[0].v24[0].y, 56);
+  EXPECT_FLOAT_EQ(d[0].v24[2].x, 114);
+  EXPECT_FLOAT_EQ(d[0].v24[2].y, 68);
+  EXPECT_FLOAT_EQ(d[0].v24[2].u, 10 / 64.0f);
+  EXPECT_FALSE(Graphics_TPEDraw(nullptr, 0, 0, 0, 0, 1, 1, 0, 0, 1));
+}
+
+TEST_F(QuadsTest, RotationThresholdsDiffer) {
+  Graphics_TPEDraw(&entry, 0, 0, 0, 0, 1, 1, 0.0005f, 0xFFFFFF, 1);
+  Graphics_TPEDrawGeneral(&entry, 0, 0, 20, 20, 0, 0, 1, 1, 0.0005f, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                          0xFFFFFF, 1);
+  auto d = Drawn();
+  ASSERT_EQ(d.size(), 1u);
+  ASSERT_EQ(d[0].Count(), 12u);
+  EXPECT_EQ(d[0].v24[1].y, 6.0f) << "unrotated below 0.001";
+  EXPECT_NE(d[0].v24[7].y, 6.0f) << "rotated above 0.0001";
+}
+
+TEST_F(QuadsTest, PartsAreClippedToTheTrimmedImage) {
+  TexturePageEntry e{0, 0, 10, 12, 4, 0, 10, 12, 20, 12, int16_t(page)};
+  ASSERT_TRUE(Graphics_TPEDrawPart(&e, 0, 0, 20, 12, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  auto d = Drawn();
+  ASSERT_EQ(d[0].Count(), 6u);
+  const Vertex24& tl = d[0].v24[0];
+  const Vertex24& br = d[0].v24[4];
+  EXPECT_FLOAT_EQ(tl.x, 4);
+  EXPECT_FLOAT_EQ(br.x, 14);
+  EXPECT_FLOAT_EQ(tl.u, 0);
+  EXPECT_FLOAT_EQ(br.u, 10 / 64.0f);
+  EXPECT_TRUE(Graphics_TPEDrawPart(&e, 0, 0, 3, 12, 0, 0, 1, 1, 0, 0xFFFFFF, 1)) << "all border";
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(QuadsTest, CornerColoursAndTheWhiteCache) {
+  uint32_t c[4];
+  Colour_QuadCorners(0xFFFFFF, 0.5, c);
+  EXPECT_EQ(c[0] >> 24, 127u);
+  Colour_QuadCorners(0xFFFFFF, 0.50005, c);
+  EXPECT_EQ(c[0] >> 24, 127u) << "within 0.0001: the cached table";
+  Colour_QuadCorners(0xFFFFFF, 0.6, c);
+  EXPECT_EQ(c[0] >> 24, 153u);
+  g_ShaderCornerId = true;
+  Colour_QuadCorners(0xFFFFFF, 1.0, c);
+  EXPECT_EQ(c[0], 0xFFFEFFFEu);
+  EXPECT_EQ(c[1], 0xFFFEFFFFu);
+  EXPECT_EQ(c[2], 0xFFFFFFFEu);
+  EXPECT_EQ(c[3], 0xFFFFFFFFu);
+}
+
+TEST_F(QuadsTest, TiledTextureColumnsStartLeftOfTheArea) {
+  int32_t tile = MakePage(32, 32);
+  ASSERT_TRUE(Graphics_TextureDrawTiled(tile, 0, 0, 10, 0, 1, 1, true, false, 0, 0, 100, 32, 0xFFFFFF, 1));
+  auto d = Drawn();
+  std::vector<float> xs;
+  for (const DrawnBatch& b : d)
+    for (size_t i = 0; i < b.v24.size(); i += 3) xs.push_back(b.v24[i].x);  // fans expand to lists
+  ASSERT_FALSE(xs.empty());
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  EXPECT_EQ(xs, (std::vector<float>{-22, 10, 42, 74}));
+  Texture_Free(tile);
+}
+
+TEST_F(QuadsTest, TiledEntriesCoverTheVisibleArea) {
+  EXPECT_FALSE(Graphics_TPEDrawTiled(&entry, 0, 0, 0, 0, 0, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  ASSERT_TRUE(Graphics_TPEDrawTiled(&entry, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 0, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(Drawn()[0].Count(), 6u) << "one frame without tiling";
+
+  TexturePageEntry frame{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(page)};
+  g_VisibleArea = {0, 0, 640, 480};
+  ASSERT_TRUE(Graphics_TPEDrawTiled(&frame, 0, 0, 0, 0, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+  auto d = Drawn();
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].Count(), 720u) << "12 columns x 10 rows in one chunk";
+}
+
+}  // namespace

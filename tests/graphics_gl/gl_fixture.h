@@ -1,0 +1,49 @@
+// Headless OpenGL through EGL for the pixel tests: a 640x480 target made by Graphics_Init, and
+// read-back of the presented frame.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/gpu/gl/gl_backend.h"
+#include "platform/gpu/gpu_api.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/graphics_hooks.h"
+
+
+class HeadlessGL : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* why = nullptr;
+    backend_ = plat::gpu::CreateGLBackend(nullptr, &why);
+    if (!backend_) {
+      printf("No headless OpenGL: %s\n", why ? why : "unknown");
+      GTEST_SKIP() << "no EGL display could be used: " << (why ? why : "unknown");
+    }
+    plat::gpu::SetBackend(backend_);
+    g_RunnerWindow = {};
+    g_RunnerFrame = {};
+    ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
+    ASSERT_NE(g_Display.device, nullptr);
+    ASSERT_EQ(g_Display.backBufferWidth, 640);
+    ASSERT_EQ(g_Display.backBufferHeight, 480);
+  }
+  void TearDown() override {
+    if (!backend_) return;
+    Graphics_Shutdown();
+    plat::gpu::SetBackend(nullptr);
+    delete backend_;
+  }
+  std::vector<uint8_t> ReadAll() {
+    std::vector<uint8_t> px(640 * 480 * 4, 0xCD);
+    EXPECT_TRUE(Graphics_ReadBackBufferPixels(0, 0, 640, 480, px.data()));
+    return px;
+  }
+  static uint32_t At(const std::vector<uint8_t>& px, int x, int y) {
+    const uint8_t* p = &px[(size_t(y) * 640 + x) * 4];
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
+  plat::gpu::Backend* backend_ = nullptr;
+};

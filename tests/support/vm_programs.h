@@ -1,0 +1,23 @@
+// Bytecode programs in assembler text shared by the interpreter's tests, benchmark and fuzz seeds.
+#pragma once
+
+// fib(n) as script 0 (function 100000): if (n < 2) return n; return fib(n - 1) + fib(n - 2).
+// The caller names the script: "@fib" or 100000.
+#define VM_FIB_PROGRAM(SELF)    \
+  "  push.v argscope.#0\n"      \
+  "  push.d 2\n"                \
+  "  set.d.v lt\n"              \
+  "  bf recurse\n"              \
+  "  push.v argscope.#0\n"      \
+  "  ret.v\n"                   \
+  "recurse:\n"                  \
+  "  push.v argscope.#0\n"      \
+  "  push.d 1\n"                \
+  "  sub.d.v\n"                 \
+  "  call.i " SELF " 1\n"       \
+  "  push.v argscope.#0\n"      \
+  "  push.d 2\n"                \
+  "  sub.d.v\n"                 \
+  "  call.i " SELF " 1\n"       \
+  "  add.v.v\n"                 \
+  "  ret.v\n"

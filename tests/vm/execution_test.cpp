@@ -1,0 +1,362 @@
+// Runs, frames and stacks: calls between bytecode functions, their arguments and returns, stack
+// growth, the debug loop, exceptions across frames and runs, with statements, and
+// debug_get_callstack.
+#include "runtime/variables/variable_access.h"
+#include "tests/objects/instance_world.h"
+#include "tests/vm/vm_fixture.h"
+#include "tests/support/vm_programs.h"
+
+namespace {
+
+class Frames : public VMTest {};
+
+// The fixture is wired as the product is (the shell's hook tables and builtin registrations):
+// the code floor's entry points reach the interpreter, and its builtins are found by name.
+TEST_F(Frames, TheStartUpWiringTakesTheCodeFloorToTheInterpreter) {
+  CCode* unit = Unit("push.d 6\npush.d 7\nmul.d.d\nconv.d.v\nret.v");
+  unit->codeKind = 1;
+  Value executed;
+  EXPECT_TRUE(Code_Execute(nullptr, nullptr, unit, &executed, 0));
+  EXPECT_EQ(executed.kind, VALUE_REAL);
+  EXPECT_EQ(executed.val, 42.0);
+
+  // A bytecode script called as a method from a native routine.
+  int32_t twice = int32_t(100000 + Scripts().size());
+  Script("twice", "push.v argscope.#0\npush.d 2\nmul.d.v\nret.v", 1);
+  Value method = Real(twice), called;
+  bdl::CallMethod(nullptr, nullptr, called, method, Real(21));
+  EXPECT_EQ(called.kind, VALUE_REAL);
+  EXPECT_EQ(called.val, 42.0);
+
+  int index = -1;
+  EXPECT_TRUE(BuiltinFunction_Find("debug_get_callstack", &index));
+}
+
+TEST_F(Frames, ANestedFunctionRunningOffItsEndReturnsZeroAndExitReturnsUndefined) {
+  Script("falls", "push.i.i 1\npopz.i", 0);
+  Script("exits", "exit.i", 0);
+  Value fell = Run("call.i @falls 0\nret.v");
+  EXPECT_EQ(fell.kind, VALUE_REAL);
+  EXPECT_EQ(fell.val, 0.0);
+  EXPECT_EQ(Run("call.i @exits 0\nret.v").kind, VALUE_UNDEFINED);
+  // At the outermost level exit ends the run with nothing returned.
+  EXPECT_EQ(Run("exit.i\npush.d 5\nret.d").kind, VALUE_UNDEFINED);
+}
+
+TEST_F(Frames, MissingArgumentsReadUndefinedAndExtraOnesAreKept) {
+  Script("third", "push.v argscope.#2\nret.v", 3);
+  Script("count", "push.v builtin.argument_count\nret.v", 2);
+  EXPECT_EQ(Run("push.d 1\nconv.d.v\ncall.i @third 1\nret.v").kind, VALUE_UNDEFINED);
+  Value n = Run(R"(
+    push.d 5
+    conv.d.v
+    push.d 4
+    conv.d.v
+    push.d 3
+    conv.d.v
+    push.d 2
+    conv.d.v
+    push.d 1
+    conv.d.v
+    call.i @count 5
+    ret.v
+  )");
+  EXPECT_EQ(n.val, 5.0);
+  // The caller's stack is as it was: the five arguments became the one result.
+  Value both = Run(R"(
+    push.d 10
+    conv.d.v
+    push.d 1
+    conv.d.v
+    call.i @third 1
+    popz.v
+    ret.v
+  )");
+  EXPECT_EQ(both.val, 10.0);
+}
+
+TEST_F(Frames, DeepRecursionGrowsTheStackAndKeepsEveryFrame) {
+  // sum(n) = n == 0 ? 0 : n + sum(n - 1), with a locals object per call.
+  Script("sum", R"(
+      push.v argscope.#0
+      pop.v.v local.#0
+      push.v local.#0
+      push.d 0
+      set.d.v eq
+      bf more
+      push.d 0
+      conv.d.v
+      ret.v
+    more:
+      push.v local.#0
+      push.d 1
+      sub.d.v
+      call.i @sum 1
+      push.v local.#0
+      add.v.v
+      ret.v
+  )", 1, 1);
+  Value r = Run("push.d 3000\nconv.d.v\ncall.i @sum 1\nret.v");
+  EXPECT_EQ(r.val, 3000.0 * 3001.0 / 2.0);
+}
+
+TEST_F(Frames, ArgumentWritesAreSeenByTheNativeCaller) {
+  CCode* code = Unit(R"(
+    push.d 42
+    conv.d.v
+    pop.v.v args.argument1
+  )");
+  RValue args[2];
+  args[0].ConstructFromDouble(1);
+  args[0].flags = 0;
+  args[1].ConstructUndefined();
+  // `argument` with an index writes argument[index]: push the index first.
+  CCode* indexed = Unit(R"(
+    push.d 9
+    conv.d.v
+    push.i 0
+    pop.v.v args.argument[i]
+  )");
+  VM_Execute(code, nullptr, nullptr, nullptr, nullptr, 2, args);
+  EXPECT_EQ(args[1].val, 42.0);
+  VM_Execute(indexed, nullptr, nullptr, nullptr, nullptr, 2, args);
+  EXPECT_EQ(args[0].val, 9.0);
+}
+
+TEST_F(Frames, DebugGetCallstackListsTheNativeFrames) {
+  bdl::Frame outer("outer_routine", 4);
+  struct Row {
+    const char* call;
+    int elements;
+  } rows[] = {
+      {"call.i debug_get_callstack 0", 3},
+      {"push.d 0\nconv.d.v\ncall.i debug_get_callstack 1", 3},
+      {"push.d 1\nconv.d.v\ncall.i debug_get_callstack 1", 2},
+  };
+  for (const Row& r : rows) {
+    Value stack = Run(std::string(r.call) + "\nret.v");
+    ASSERT_EQ(stack.kind, VALUE_ARRAY) << r.call;
+    ASSERT_EQ(stack.pArray->length, r.elements) << r.call;
+    EXPECT_EQ(TextOf(stack.pArray->items[0]), "debug_get_callstack");
+    if (r.elements == 3) {
+      EXPECT_EQ(TextOf(stack.pArray->items[1]), "outer_routine:5");
+    }
+    EXPECT_EQ(stack.pArray->items[r.elements - 1].kind, VALUE_REAL);
+    EXPECT_EQ(stack.pArray->items[r.elements - 1].val, 0.0);
+  }
+}
+
+TEST_F(Frames, TheDebugLoopGivesTheSameResults) {
+  Script("fib", VM_FIB_PROGRAM("@fib"), 1);
+  CCode* main = Unit("push.d 16\nconv.d.v\ncall.i @fib 1\nret.v");
+  Value fast = Run(main);
+  static int ticks = 0;
+  ticks = 0;
+  VM_Hooks().debuggerServerExists = [] { return true; };
+  VM_Hooks().timeMicroseconds = [] {
+    static int64_t now = 0;
+    return now += 1000000;  // a second per look: every look services the debugger
+  };
+  VM_Hooks().debugTick = [] { ++ticks; };
+  Value debug = Run(main);
+  EXPECT_EQ(fast.val, 987.0);
+  EXPECT_EQ(debug.val, fast.val);
+  EXPECT_GE(ticks, 1);  // the debugger was serviced during the run
+}
+
+// ---- exceptions ------------------------------------------------------------------------------------
+
+const char kCatchAll[] = R"(
+    push.i.i -1
+    conv.i.v
+    push.i.i caught
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+%s
+    call.i @@try_unhook@@ 0
+    popz.v
+    push.ds "no exception"
+    conv.ds.v
+    ret.v
+  caught:
+    call.i @@try_unhook@@ 0
+    popz.v
+    call.i @@finish_catch@@ 0
+    popz.v
+    ret.v
+)";
+
+std::string CatchAll(const std::string& body) {
+  char text[4096];
+  snprintf(text, sizeof text, kCatchAll, body.c_str());
+  return text;
+}
+
+TEST_F(Frames, AThrownValueNoTryCatchesIsReported) {
+  EXPECT_EQ(Error(R"(
+    push.ds "plain"
+    conv.ds.v
+    call.i @@throw@@ 1
+  )"), "Unable to find a handler for exception plain\n");
+}
+
+TEST_F(Frames, RuntimeErrorsAndReferenceErrorsAreCaught) {
+  Value e = Run(CatchAll(R"(
+    push.ds "x"
+    conv.ds.v
+    call.i max 1
+    popz.v)"));
+  ASSERT_EQ(e.kind, VALUE_OBJECT);
+  EXPECT_EQ(testobj::MemberText(e.pObj, "message"), "max argument 1 incorrect type (string) expecting a Number (TdGR)");
+  // An unset operand of a script form throws a ReferenceError.
+  Value r = Run(CatchAll(R"(
+    push.e 0
+    push.d 1
+    sub.d.e mode=1
+    popz.v)"));
+  ASSERT_EQ(r.kind, VALUE_OBJECT);
+  EXPECT_EQ(testobj::MemberText(r.pObj, "name"), "ReferenceError");
+}
+
+TEST_F(Frames, AFinallyRunsAndTheExceptionGoesOnToTheCallersTry) {
+  // inner: try { throw "inner" } finally { global.log = "finally" }
+  Script("inner", R"(
+      push.i.i fin
+      conv.i.v
+      push.i.i -1
+      conv.i.v
+      call.i @@try_hook@@ 2
+      popz.v
+      push.ds "inner"
+      conv.ds.v
+      call.i @@throw@@ 1
+      popz.v
+      call.i @@try_unhook@@ 0
+      popz.v
+      push.d 0
+      conv.d.v
+    fin:
+      popz.v
+      call.i @@try_unhook@@ 0
+      popz.v
+      push.ds "finally"
+      conv.ds.v
+      pop.v.v global.log
+      call.i @@finish_finally@@ 0
+      popz.v
+      push.ds "inner returned"
+      conv.ds.v
+      ret.v
+  )", 0);
+  Value caught = Run(CatchAll("    call.i @inner 0\n    popz.v"));
+  EXPECT_EQ(TextOf(caught), "inner");
+  Value log;
+  ASSERT_TRUE(GlobalVariable_Get(Variable_GetOrAddId("log"), kNoIndex, &log, false, false));
+  EXPECT_EQ(TextOf(log), "finally");
+}
+
+void F_CallArgument(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  RValue* method = &args[0];
+  Code_CallMethod(self, other, &result, 0, method, nullptr);
+}
+
+TEST_F(Frames, AnExceptionCrossesANestedRunToTheOuterTry) {
+  BuiltinFunction_Register("call_argument", F_CallArgument, 1, 0);
+  Script("thrower", R"(
+    push.ds "deep"
+    conv.ds.v
+    call.i @@throw@@ 1
+  )", 0);
+  // The outer run calls a builtin that runs the thrower as a method in a run of its own.
+  Value caught = Run(CatchAll(R"(
+    push.i @thrower
+    conv.i.v
+    call.i call_argument 1
+    popz.v)"));
+  EXPECT_EQ(TextOf(caught), "deep");
+}
+
+// ---- with ------------------------------------------------------------------------------------------
+
+// Objects 0 and 1 (a child of 0) over the objects area's instance lists.
+class With : public Frames {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world.Up({-1, 0}));
+    Frames::SetUp();
+  }
+  void TearDown() override {
+    world.Down();
+    Frames::TearDown();
+  }
+  CInstance* NewInstance(int32_t id, int32_t objectIndex) { return world.NewInstance(id, objectIndex); }
+  // Visits the target, building a number from the visited instances' ids (last digit first).
+  double Visit(const char* target) {
+    Value r;
+    std::string error = Reported([&] { r = Run(Unit(std::string("push.d 0\npop.v.d local.#0\n") + target + R"(
+        pushenv done
+      body:
+        push.v local.#0
+        push.d 10
+        mul.d.v
+        push.v self.id
+        conv.v.i
+        add.i.v
+        push.d 100000
+        sub.d.v
+        pop.v.v local.#0
+        popenv body
+      done:
+        push.v local.#0
+        ret.v
+    )", 0, 1)); });
+    EXPECT_EQ(error, "");
+    return r.val;
+  }
+  testworld::World world;
+};
+
+TEST_F(With, AllInstancesRunInListOrderForTwoAndLastGatheredFirstForMore) {
+  CInstance* a = NewInstance(100001, 0);
+  CInstance* b = NewInstance(100002, 0);
+  world.SetRoom({a, b});
+  EXPECT_EQ(Visit("push.i -3"), 12.0);
+  world.AddToRoom(NewInstance(100003, 1));
+  EXPECT_EQ(Visit("push.i -3"), 321.0);
+}
+
+TEST_F(With, AnObjectIndexVisitsChildInstancesOnce) {
+  CInstance* a = NewInstance(100001, 0);
+  CInstance* b = NewInstance(100002, 1);
+  CInstance* c = NewInstance(100003, 0);
+  world.SetRoom({a, b, c});
+  world.SetCreated({b});  // met again through the created list: still once, moved last
+  EXPECT_EQ(Visit("push.i 0"), 231.0);
+  EXPECT_EQ(Visit("push.i 7"), 0.0);  // no such object: the body never runs
+}
+
+TEST_F(With, SelfAndOtherComeBackAfterTheLoopAndAfterABreak) {
+  CInstance* a = NewInstance(100001, 0);
+  CInstance* b = NewInstance(100002, 0);
+  world.SetRoom({a, b});
+  Value self;
+  testobj::NewObject(OBJECT_KIND_STRUCT, &self);
+  testobj::SetMember(self.pObj, "id", Real(7));
+  CCode* code = Unit(R"(
+      push.i -3
+      pushenv done
+    body:
+      popenv break
+      push.v self.id
+      ret.v
+    done:
+      push.d 0
+      ret.d
+  )");
+  Value r = Run(code, {}, reinterpret_cast<CInstance*>(self.pObj));
+  EXPECT_EQ(r.val, 7.0);
+  EXPECT_EQ(Error("push.i -5\npushenv d\nd:\npopenv d"), "Cannot use global in with statement");
+}
+
+}  // namespace
