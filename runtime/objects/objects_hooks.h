@@ -78,6 +78,18 @@ struct ObjectsHooks {
   // The instance leaves the room's queue of depth changes.
   void (*unqueueDepthChange)(CInstance* inst) = nullptr;
 
+  // ---- tilemaps (rooms) ----
+  // The tilemap tests of the collision builtins: a tilemap element of the target room against a
+  // rectangle, the ellipse inscribed in one, a segment, a point, or an instance placed at (x, y)
+  // (left where it was). Null: tilemaps never collide.
+  bool (*tilemapCollideRect)(float x1, float y1, float x2, float y2, int32_t element, bool prec) = nullptr;
+  bool (*tilemapCollideEllipse)(float x1, float y1, float x2, float y2, int32_t element, bool prec) = nullptr;
+  bool (*tilemapCollideLine)(float x1, float y1, float x2, float y2, int32_t element, bool prec) = nullptr;
+  bool (*tilemapPointPlace)(float px, float py, int32_t element) = nullptr;
+  bool (*tilemapInstancePlace)(CInstance* inst, float x, float y, int32_t element, bool prec) = nullptr;
+  // The tilemap element's position; false when there is no such tilemap.
+  bool (*tilemapPosition)(int32_t element, float* x, float* y) = nullptr;
+
   // ---- physics ----
   // The running room's physics world's pixel-to-metre scale; false when the room has none.
   bool (*roomPhysicsScale)(float* scale) = nullptr;
