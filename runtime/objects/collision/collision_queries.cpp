@@ -117,15 +117,11 @@ CInstance* PlaceThroughTree(QueryRun& run, float x, float y) {
   return run.found;
 }
 
-// The placement test over the lists: self moved for real (its box refreshed with the tree) and
-// moved back.
+// The placement test over the lists (candidates' boxes refreshed as they come).
 CInstance* PlaceThroughLists(QueryRun& run, float x, float y) {
-  CInstance* self = run.self;
-  const float ox = self->x, oy = self->y;
-  self->SetPosition(x, y);
+  InstancePlacement placed(run.self, x, y);
   run.notme = true;
   WalkLists(run, true);
-  self->SetPosition(ox, oy);
   return run.found;
 }
 
