@@ -5,12 +5,14 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/array.h"
+#include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/objects/collision/collision_queries.h"
 #include "runtime/objects/collision/geometry.h"
 #include "runtime/objects/collision/instance_commands.h"
+#include "runtime/objects/game_end.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_life.h"
 #include "runtime/objects/instance_walk.h"
@@ -337,6 +339,16 @@ void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (CInstance* in = Collision_RequireInstance(self)) Instance_MoveRandom(in, h, v);
 }
 
+// ---- the game ----
+// ([exit code]): the game-end code runs once, then the end of the game is requested; nothing
+// while the game-end code runs.
+void F_GameEnd(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc > 0) Run_ExitCode() = TdGI32(args, 0);
+  if (Run_GameEnding()) return;
+  Run_RequestGameEnd();
+  DebugConsole().Output("###game_end###%d\n", Run_ExitCode());
+}
+
 // ---- instance searches ----
 void F_InstanceNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   const int32_t target = TdGI32(args, 0);
@@ -433,6 +445,7 @@ const BuiltinFunctionEntry kGameBuiltins[] = {
     {"position_meeting", F_PositionMeeting, 3},
     {"position_destroy", F_PositionDestroy, 2},
     {"position_change", F_PositionChange, 4},
+    {"game_end", F_GameEnd, -1},
     {"point_in_rectangle", F_PointInRectangle, 6},
     {"point_in_triangle", F_PointInTriangle, 8},
     {"point_in_circle", F_PointInCircle, 5},

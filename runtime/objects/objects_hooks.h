@@ -77,6 +77,8 @@ struct ObjectsHooks {
   bool (*roomView)(int32_t v, RoomViewShape* out) = nullptr;
   // The instance leaves the room's queue of depth changes.
   void (*unqueueDepthChange)(CInstance* inst) = nullptr;
+  // Asks for a room change between steps: a room index, or -100 for the end of the game.
+  void (*requestRoom)(int32_t room) = nullptr;
 
   // ---- tilemaps (rooms) ----
   // The tilemap tests of the collision builtins: a tilemap element of the target room against a

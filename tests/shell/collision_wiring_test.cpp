@@ -12,6 +12,9 @@
 #include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/event.h"
+#include "runtime/objects/game_end.h"
+#include "runtime/objects/objects_hooks.h"
+#include "runtime/core/console.h"
 #include "runtime/objects/instance_life.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/layer.h"
@@ -153,6 +156,43 @@ TEST_F(ShellCollisionTest, CollisionEventsQueriesAndTilemapsReachTheirCodeThroug
   ASSERT_EQ(hit.Kind(), uint32_t(VALUE_REF));
   EXPECT_EQ(RValue_RefType(hit), REFTYPE_BACKGROUND);
   EXPECT_EQ(RValue_RefIndex(hit), map->id);
+}
+
+// game_end: the data file's game-end code runs once in the program's life, a game_end inside
+// it does nothing, the exit code is kept and the end of the game is asked for.
+std::vector<int32_t> g_rooms;
+void CallGameEndAgain(CInstance*, CInstance*) {
+  g_ran.push_back("end code");
+  int id = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("game_end", &id));
+  RValue result;
+  result.ConstructUndefined();
+  BuiltinFunction_Entry(id)->routine(result, nullptr, nullptr, 0, nullptr);
+}
+
+TEST_F(ShellCollisionTest, GameEndRunsTheGameEndCodeOnceAndAsksForTheEnd) {
+  Run_ResetGameEnd();
+  datafile::DataFileWriter w;
+  datatest::RoutineTable().push_back(
+      GeneratedFunction{"bdl_GameEnd_0", reinterpret_cast<void*>(CallGameEndAgain), nullptr});
+  const int code = w.AddCode("bdl_GameEnd_0");
+  w.SetGameEnd({code});
+  datafile::ObjectSpec a;
+  a.name = "obj_a";
+  datafile::AddObjects(w, {a});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  g_rooms.clear();
+  Objects_Hooks().requestRoom = [](int32_t room) { g_rooms.push_back(room); };
+  DebugConsole().StartCapture();
+  RValue exitCode;
+  exitCode.ConstructFromDouble(3);
+  CallBuiltin("game_end", nullptr, {exitCode});
+  CallBuiltin("game_end", nullptr, {});
+  EXPECT_EQ(DebugConsole().TakeCapture(), "###game_end###3\n###game_end###3\n");
+  EXPECT_EQ(g_ran, (std::vector<std::string>{"end code"}));
+  EXPECT_EQ(g_rooms, (std::vector<int32_t>{-100, -100}));
+  EXPECT_EQ(Run_ExitCode(), 3);
+  Run_ResetGameEnd();
 }
 
 }  // namespace
