@@ -176,7 +176,8 @@ World& TheWorld() {
   return w;
 }
 
-void BM_CollisionPhase_Tree(benchmark::State& state) {
+// Runs steps of motion (not timed) and a collision phase (timed), counting the events.
+void RunSteps(benchmark::State& state, void (*phase)(World&)) {
   World& w = TheWorld();
   if (!w.sameEvents) state.SkipWithError("the phase and the brute force disagree");
   int64_t events = 0;
@@ -185,27 +186,18 @@ void BM_CollisionPhase_Tree(benchmark::State& state) {
     MoveAll(w);
     const int64_t before = g_events;
     state.ResumeTiming();
-    Collision_HandleEvents();
+    phase(w);
     events += g_events - before;
   }
   state.counters["events/step"] = double(events) / double(state.iterations());
+}
+
+void BM_CollisionPhase_Tree(benchmark::State& state) {
+  RunSteps(state, [](World&) { Collision_HandleEvents(); });
 }
 BENCHMARK(BM_CollisionPhase_Tree)->Unit(benchmark::kMicrosecond);
 
-void BM_CollisionPhase_BruteForce(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.sameEvents) state.SkipWithError("the phase and the brute force disagree");
-  int64_t events = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    MoveAll(w);
-    const int64_t before = g_events;
-    state.ResumeTiming();
-    BruteForcePhase(w);
-    events += g_events - before;
-  }
-  state.counters["events/step"] = double(events) / double(state.iterations());
-}
+void BM_CollisionPhase_BruteForce(benchmark::State& state) { RunSteps(state, BruteForcePhase); }
 BENCHMARK(BM_CollisionPhase_BruteForce)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

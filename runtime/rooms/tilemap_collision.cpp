@@ -112,6 +112,24 @@ bool BoxMeets(const TilemapView& v, float l, float t, float minX, float minY, fl
   return !(l + float(v.tw) <= minX) && !(l > maxX) && !(t + float(v.th) <= minY) && !(t > maxY);
 }
 
+// The start of the rectangle and ellipse tests: the tilemap, the cells under the rectangle, the
+// rectangle with its corners ordered, and whether pixels decide.
+struct BoxTest {
+  TilemapView v;
+  CellRange r;
+  float minX, minY, maxX, maxY;
+  bool pixels;
+};
+bool BeginBoxTest(float x1, float y1, float x2, float y2, int32_t element, bool prec, BoxTest* b) {
+  if (!OpenTilemap(element, "Tilemap_CollisionRect", &b->v) || !CellsUnder(b->v, x1, y1, x2, y2, &b->r)) return false;
+  b->minX = std::min(x1, x2);
+  b->maxX = std::max(x1, x2);
+  b->minY = std::min(y1, y2);
+  b->maxY = std::max(y1, y2);
+  b->pixels = b->v.precise && prec;
+  return true;
+}
+
 }  // namespace
 
 TileQuad TileQuad_Compute(int32_t row, int32_t column, int32_t tileWidth, int32_t tileHeight, uint32_t cell) {
@@ -136,30 +154,24 @@ TileQuad TileQuad_Compute(int32_t row, int32_t column, int32_t tileWidth, int32_
 }
 
 bool Tilemap_CollisionRect(float x1, float y1, float x2, float y2, int32_t element, bool prec) {
-  TilemapView v;
-  CellRange r;
-  if (!OpenTilemap(element, "Tilemap_CollisionRect", &v) || !CellsUnder(v, x1, y1, x2, y2, &r)) return false;
-  const float minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
-  const bool pixels = v.precise && prec;
-  return AnyTile(v, r, [&](uint32_t tile, uint32_t word, float l, float t) {
-    if (!pixels) return true;
-    if (!BoxMeets(v, l, t, minX, minY, maxX, maxY)) return false;
-    return Sprite_TileCollideRectangle(v.mask, CellQuad(l, t, float(v.tw), float(v.th)), SourceQuad(v, tile, word),
-                                       minX, minY, maxX, maxY);
+  BoxTest b;
+  if (!BeginBoxTest(x1, y1, x2, y2, element, prec, &b)) return false;
+  return AnyTile(b.v, b.r, [&](uint32_t tile, uint32_t word, float l, float t) {
+    if (!b.pixels) return true;
+    if (!BoxMeets(b.v, l, t, b.minX, b.minY, b.maxX, b.maxY)) return false;
+    return Sprite_TileCollideRectangle(b.v.mask, CellQuad(l, t, float(b.v.tw), float(b.v.th)),
+                                       SourceQuad(b.v, tile, word), b.minX, b.minY, b.maxX, b.maxY);
   });
 }
 
 bool Tilemap_CollisionEllipse(float x1, float y1, float x2, float y2, int32_t element, bool prec) {
-  TilemapView v;
-  CellRange r;
-  if (!OpenTilemap(element, "Tilemap_CollisionRect", &v) || !CellsUnder(v, x1, y1, x2, y2, &r)) return false;
-  const float minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
-  const bool pixels = v.precise && prec;
-  return AnyTile(v, r, [&](uint32_t tile, uint32_t word, float l, float t) {
-    const TileQuad cell = CellQuad(l, t, float(v.tw), float(v.th));
-    if (!pixels) return Sprite_CellCollideEllipse(cell, minX, minY, maxX, maxY);
-    if (!BoxMeets(v, l, t, minX, minY, maxX, maxY)) return false;
-    return Sprite_TileCollideEllipse(v.mask, cell, SourceQuad(v, tile, word), minX, minY, maxX, maxY);
+  BoxTest b;
+  if (!BeginBoxTest(x1, y1, x2, y2, element, prec, &b)) return false;
+  return AnyTile(b.v, b.r, [&](uint32_t tile, uint32_t word, float l, float t) {
+    const TileQuad cell = CellQuad(l, t, float(b.v.tw), float(b.v.th));
+    if (!b.pixels) return Sprite_CellCollideEllipse(cell, b.minX, b.minY, b.maxX, b.maxY);
+    if (!BoxMeets(b.v, l, t, b.minX, b.minY, b.maxX, b.maxY)) return false;
+    return Sprite_TileCollideEllipse(b.v.mask, cell, SourceQuad(b.v, tile, word), b.minX, b.minY, b.maxX, b.maxY);
   });
 }
 

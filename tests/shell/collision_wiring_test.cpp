@@ -23,6 +23,8 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/data/game_fixture.h"
+#include "tests/objects/collision_fixture.h"
+#include "tests/shell/objects_load_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_sprites.h"
@@ -35,50 +37,16 @@ void Record(CInstance* self, CInstance* other) {
 }
 
 datafile::SpriteSpec Box(const char* name, int32_t w, int32_t h, int32_t kind, int32_t entry) {
-  datafile::SpriteSpec s;
-  s.name = name;
-  s.width = w;
-  s.height = h;
-  s.bboxRight = w - 1;
-  s.bboxBottom = h - 1;
-  s.collisionKind = kind;
-  s.bboxMode = 1;
+  datafile::SpriteSpec s = collisiontest::BoxSpec(name, w, h, 0, 0, kind);
   s.frames = {entry};
   return s;
 }
 
-class ShellCollisionTest : public datatest::LoadTest {
+class ShellCollisionTest : public shelltest::ObjectsLoadTest {
  protected:
   void SetUp() override {
-    LoadTest::SetUp();
-    Startup_InstallHooks();
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
-      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
-      info->generatedFunctions = datatest::RoutineTable().data();
-    };
-    GameData_InstallObjectReaders();
-    Layer_InitPools();
-    Layer_ResetState();
+    ObjectsLoadTest::SetUp();
     g_ran.clear();
-  }
-  void TearDown() override {
-    for (CInstance* in : made) Room_RemoveActiveInstance(&room, in);
-    Layer_FreeAll(&room);
-    g_RunRoom = nullptr;
-    Instance_IdTableClear();
-    Startup_UnloadGame();
-    LoadTest::TearDown();
-    datatest::RoutineTable().clear();
-    Startup_InstallHooks();
-  }
-  CInstance* Make(int32_t id, int32_t object, float x, float y) {
-    CInstance* in = Instance_Construct(x, y, id, object);
-    GC_KeepAlive(in);
-    Instance_IdTableAdd(in);
-    Room_AddActiveInstance(&room, in);
-    made.push_back(in);
-    return in;
   }
   static RValue CallBuiltin(const char* name, CInstance* self, std::vector<RValue> args) {
     int id = -1;
@@ -88,8 +56,6 @@ class ShellCollisionTest : public datatest::LoadTest {
     if (id >= 0) BuiltinFunction_Entry(id)->routine(result, self, self, int(args.size()), args.data());
     return result;
   }
-  CRoom room;
-  std::vector<CInstance*> made;
 };
 
 TEST_F(ShellCollisionTest, CollisionEventsQueriesAndTilemapsReachTheirCodeThroughTheStartUp) {
