@@ -114,7 +114,7 @@ class DispatchTest : public collisiontest::CollisionTest {
   void LoadObjects(const std::vector<Obj>& objects, std::vector<datafile::TimelineSpec> timelines = {}) {
     datafile::DataFileWriter w;
     const int code = AddRoutine(w, "bdl_Object_any_Event_0", reinterpret_cast<void*>(RunEvent));
-    std::vector<datafile::ObjectSpec> specs;
+    std::vector<datafile::ObjectSpec> records;
     for (const Obj& o : objects) {
       datafile::ObjectSpec s;
       s.name = o.name;
@@ -124,7 +124,7 @@ class DispatchTest : public collisiontest::CollisionTest {
       for (auto [type, subtype] : o.events) s.events.push_back({type, subtype, code});
       for (auto [type, subtype] : o.silentEvents) s.events.push_back({type, subtype, -1, 0});
       if (o.edit) o.edit(s);
-      specs.push_back(s);
+      records.push_back(s);
     }
     for (auto& t : timelines)
       for (auto& m : t.moments)
@@ -132,7 +132,7 @@ class DispatchTest : public collisiontest::CollisionTest {
     const int32_t entry = w.AddTexturePageEntry(0);
     datafile::SpriteSpec box = collisiontest::BoxSpec("spr_box", 10, 10, 0, 0, 0);
     box.frames = {entry, entry, entry, entry};
-    datafile::AddObjects(w, specs);
+    datafile::AddObjects(w, records);
     datafile::AddSprites(w, {box});
     if (!timelines.empty()) datafile::AddTimelines(w, timelines);
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();

@@ -55,10 +55,10 @@ class BackgroundTest : public RoomsTest {
   }
 
   // A file with the backgrounds; page entry 0 has an original size of 48 x 32.
-  std::vector<uint8_t> Build(const std::vector<BackgroundSpec>& specs) {
+  std::vector<uint8_t> Build(const std::vector<BackgroundSpec>& records) {
     datafile::DataFileWriter w;
     w.AddTexturePageEntry(0);
-    datafile::AddBackgrounds(w, specs);
+    datafile::AddBackgrounds(w, records);
     std::vector<uint8_t> b = w.Build();
     size_t tpag = ChunkAt(b, "TPAG");
     uint32_t entry = U32(b, tpag + 4);

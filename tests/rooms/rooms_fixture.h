@@ -97,9 +97,9 @@ class RoomsTest : public testing::Test {
 
   // ---- tilesets ----
   // Reads the backgrounds as the BGND chunk of a writer-built file.
-  bool LoadBackgrounds(const std::vector<datafile::BackgroundSpec>& specs, bool newer = true) {
+  bool LoadBackgrounds(const std::vector<datafile::BackgroundSpec>& records, bool newer = true) {
     datafile::DataFileWriter w;
-    datafile::AddBackgrounds(w, specs);
+    datafile::AddBackgrounds(w, records);
     return LoadBackgroundFile(w, newer);
   }
   bool LoadBackgroundFile(const datafile::DataFileWriter& w, bool newer = true) {

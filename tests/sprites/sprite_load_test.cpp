@@ -238,16 +238,16 @@ TEST_F(SpriteLoadTest, BoundingRadiusGrowsWithTheOriginsDistanceFromTheFarCorner
     int32_t w, h, ox, oy, radius;
   } cases[] = {{32, 32, 0, 0, 46}, {32, 32, 16, 16, 23}, {32, 32, 40, -8, 57}, {1, 1, 0, 0, 2}, {10, 2, 5, 1, 6}};
   DataFileWriter w;
-  std::vector<SpriteSpec> specs;
+  std::vector<SpriteSpec> records;
   for (const Case& c : cases) {
     SpriteSpec s = Spec("spr", c.w, c.h);
     s.xorigin = c.ox, s.yorigin = c.oy;
     s.frames = {w.AddTexturePageEntry(0)};
-    specs.push_back(s);
+    records.push_back(s);
   }
-  datafile::AddSprites(w, specs);
+  datafile::AddSprites(w, records);
   ASSERT_TRUE(Load(w)) << LoadGame_LastError();
-  for (size_t i = 0; i < specs.size(); ++i)
+  for (size_t i = 0; i < records.size(); ++i)
     EXPECT_EQ(Sprite_Get(int32_t(i))->boundingRadius, cases[i].radius) << cases[i].ox << ", " << cases[i].oy;
 }
 
