@@ -219,17 +219,13 @@ BENCHMARK(BM_StdString_Copy);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrefixRatios({
-      {"BM_Pool_AllocFree", "BM_Malloc_AllocFree"},
-      {"BM_Pool_Batch256", "BM_Malloc_Batch256"},
-      {"BM_CHashMap_Lookup", "BM_UnorderedMap_Lookup"},
-      {"BM_RValue_CopyConstructAndFree", "BM_SharedPtr_CopyAndRelease"},
-      {"BM_RValue_CopyString", "BM_StdString_Copy"},
+  return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
+    reporter.PrefixRatios({
+        {"BM_Pool_AllocFree", "BM_Malloc_AllocFree"},
+        {"BM_Pool_Batch256", "BM_Malloc_Batch256"},
+        {"BM_CHashMap_Lookup", "BM_UnorderedMap_Lookup"},
+        {"BM_RValue_CopyConstructAndFree", "BM_SharedPtr_CopyAndRelease"},
+        {"BM_RValue_CopyString", "BM_StdString_Copy"},
+    });
   });
-  benchmark::Shutdown();
-  return 0;
 }

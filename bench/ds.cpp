@@ -395,18 +395,14 @@ BENCHMARK(BM_Json_Parse5MB)->Unit(benchmark::kMillisecond)->MinTime(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrefixRatios({
-      {"BM_DsMap_Set", "BM_UnorderedMap_Set"},
-      {"BM_DsMap_Get", "BM_UnorderedMap_Get"},
-      {"BM_DsList_AppendIndex", "BM_Vector_AppendIndex"},
-      {"BM_DsMap_ReadText10MB", "BM_UnorderedMap_ReadText10MB"},
-      {"BM_Json_Stringify5MB", "BM_JsonC_Stringify5MB"},
-      {"BM_Json_Parse5MB", "BM_JsonC_Parse5MB"},
+  return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
+    reporter.PrefixRatios({
+        {"BM_DsMap_Set", "BM_UnorderedMap_Set"},
+        {"BM_DsMap_Get", "BM_UnorderedMap_Get"},
+        {"BM_DsList_AppendIndex", "BM_Vector_AppendIndex"},
+        {"BM_DsMap_ReadText10MB", "BM_UnorderedMap_ReadText10MB"},
+        {"BM_Json_Stringify5MB", "BM_JsonC_Stringify5MB"},
+        {"BM_Json_Parse5MB", "BM_JsonC_Parse5MB"},
+    });
   });
-  benchmark::Shutdown();
-  return 0;
 }
