@@ -4,6 +4,7 @@
 
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
+#include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
@@ -21,7 +22,6 @@
 
 namespace {
 int32_t g_request = kRoomRequestNone;
-int32_t g_transitionKind = 0;
 
 enum : int32_t { kOtherGameStart = 2, kOtherGameEnd = 3, kOtherRoomStart = 4, kOtherRoomEnd = 5 };
 
@@ -130,7 +130,7 @@ void Arrive(CRoom* room) {
 }  // namespace
 
 int32_t& Room_PendingRequest() { return g_request; }
-int32_t& Room_TransitionKind() { return g_transitionKind; }
+int32_t& Room_TransitionKind() { return g_TransitionKind; }
 bool Room_ChangePending() { return g_request != kRoomRequestNone; }
 
 void Room_Goto(int32_t index) {
@@ -138,7 +138,7 @@ void Room_Goto(int32_t index) {
     DebugConsole().Output("Unable to change room when exiting the game\n");
     return;
   }
-  g_transitionKind = 0;
+  g_TransitionKind = 0;
   g_request = index;
   if (!Room_Exists(index)) {
     g_request = kRoomRequestAbort;

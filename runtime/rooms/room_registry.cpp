@@ -287,6 +287,7 @@ void Room_Init() {
   R().assets.clear();
   FreeNames();
   R().order.clear();
+  Layer_ResetState();
   CCameraManager::FreeAll();
   if (GeneralInfo_Get().newerBehaviour) Camera_CreateDefault();
 }
