@@ -183,7 +183,7 @@ void Room_Delete(CRoom* r) {
         Perform_Event(in, in, EVENT_CLEANUP, 0);
       }
     }
-    for (const CarriedInstance& c : Room_Carried()) Room_RemoveInstance(r, c.inst, true, true);
+    // Carried persistent instances left the room at its end (Room_EndRoom).
   }
   MM_FREE(r->caption);
   r->caption = nullptr;
@@ -450,6 +450,15 @@ void Room_ApplyActivationChanges(CRoom* room) {
   g_listsChanged = false;
   if (!room) return;
   InstanceList& inactive = InactiveOf(room);
+  // Deactivated and reactivated again before the flush: the instance still moves, to the end of
+  // the active list.
+  InstanceList& queue = Instance_ActivationQueue();
+  for (int32_t i = 0; i < queue.count; ++i) {
+    CInstance* in = queue.items[i];
+    if (in->instanceFlags & (INSTANCE_FLAG_DEACTIVATED | kInstanceFlagInactiveInRoom)) continue;
+    Room_RemoveActiveInstance(room, in);
+    Room_AddActiveInstance(room, in);
+  }
   for (int32_t i = 0; i < inactive.count;) {
     CInstance* in = inactive.items[i];
     if (in->instanceFlags & INSTANCE_FLAG_DEACTIVATED) {
