@@ -474,18 +474,23 @@ void CCameraManager::Save(IBuffer* b) {
 
 bool CCameraManager::Load(IBuffer* b) {
   CameraTable& t = T();
-  for (CCamera*& c : t.slots) {
-    if (c) Release(c->id);
-  }
+  // Read whole before anything changes: a record that does not hold leaves the table as it was.
+  std::vector<CCamera*> read;
+  auto fail = [&read] {
+    for (CCamera* c : read) delete c;
+    return false;
+  };
   saved_io::Reader r{b};
   // Each slot takes at least its present flag.
   const int32_t count = r.Count(4);
   for (int32_t i = 0; r.ok && i < count; ++i) {
     if (!r.Bool()) continue;
-    if (b->BytesLeft() < kCameraRecordBytes) return false;
+    if (b->BytesLeft() < kCameraRecordBytes) return fail();
     const int32_t id = r.S32();
-    if (id < -1 || id >= kMaxSavedCameraId) return false;
+    if (id < -1 || id >= kMaxSavedCameraId) return fail();
     auto* c = new CCamera;
+    read.push_back(c);
+    c->id = id;
     c->proj = GetMatrix(r);
     c->view = GetMatrix(r);
     c->viewProj = GetMatrix(r);
@@ -499,23 +504,24 @@ bool CCameraManager::Load(IBuffer* b) {
     for (RValue* s : {&c->beginScript, &c->endScript, &c->updateScript}) s->ConstructFromDouble(r.S32());
     c->axisAligned = r.Bool();
     c->viewDirty = r.Bool();
-    if (!r.ok) {
-      delete c;
-      return false;
+  }
+  if (!r.ok) return fail();
+  for (CCamera*& c : t.slots)
+    if (c) Release(c->id);
+  for (CCamera* c : read) {
+    if (c->id >= 0) {
+      Place(c, c->id);
+      continue;
     }
-    if (id == -1) {
-      // The first free slot from the search start, the table doubling when none is.
-      int32_t slot = -1;
-      for (int32_t k = std::max(0, t.searchStart); k < int32_t(t.slots.size()); ++k)
-        if (!t.slots[size_t(k)]) {
-          slot = k;
-          break;
-        }
-      Place(c, slot < 0 ? int32_t(t.slots.size()) : slot);
-    } else {
-      Place(c, id);
-    }
+    // The first free slot from the search start, the table growing when none is.
+    int32_t slot = -1;
+    for (int32_t k = std::max(0, t.searchStart); k < int32_t(t.slots.size()); ++k)
+      if (!t.slots[size_t(k)]) {
+        slot = k;
+        break;
+      }
+    Place(c, slot < 0 ? int32_t(t.slots.size()) : slot);
   }
   BindViewCameras();
-  return r.ok;
+  return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/code/error.h"
+#include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
 #include "runtime/core/gc.h"
 #include "runtime/objects/cobject.h"
@@ -21,6 +22,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/data/game_fixture.h"
+#include "tests/support/object_world.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 
@@ -49,6 +51,8 @@ void RecordCode(CInstance* self, CInstance*) {
 class RoomGameTest : public datatest::LoadTest {
  protected:
   void SetUp() override {
+    ObjectWorld_SetUp();  // a collector in a known state, whatever ran before
+    ObjectModel_Install();  // the struct prototypes of this world
     LoadTest::SetUp();
     Startup_InstallHooks();
     Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
@@ -70,6 +74,7 @@ class RoomGameTest : public datatest::LoadTest {
     Room_PendingRequest() = kRoomRequestNone;
     Startup_InstallHooks();
     Error_ResetState();
+    ObjectWorld_TearDown();
   }
 
   int Routine(datafile::DataFileWriter& w, const char* name, void* routine) {
