@@ -5,15 +5,37 @@
 #include <cstdint>
 
 #include "runtime/core/memory.h"
+#include "runtime/core/value.h"
 #include "runtime/files/buffers/buffer.h"
 
 namespace saved_io {
 
-inline void S32(IBuffer* b, int32_t v) { b->Write(eBuffer_S32, &v); }
-inline void U32(IBuffer* b, uint32_t v) { b->Write(eBuffer_U32, &v); }
-inline void F32(IBuffer* b, float v) { b->Write(eBuffer_F32, &v); }
-inline void Bool(IBuffer* b, bool v) { S32(b, v ? 1 : 0); }
-inline void Text(IBuffer* b, const char* t) { b->WriteString(t ? t : ""); }
+inline void SaveS32(IBuffer* b, int32_t v) { b->Write(eBuffer_S32, &v); }
+inline void SaveU32(IBuffer* b, uint32_t v) { b->Write(eBuffer_U32, &v); }
+inline void SaveF32(IBuffer* b, float v) { b->Write(eBuffer_F32, &v); }
+inline void SaveBool(IBuffer* b, bool v) { SaveS32(b, v ? 1 : 0); }
+inline void SaveText(IBuffer* b, const char* t) { b->WriteString(t ? t : ""); }
+
+// A script value as saved: the script index of a number, -1 for anything else (methods are not
+// saved).
+inline int32_t SavedScript(const RValue& v) {
+  switch (v.Kind()) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: return int32_t(v.AsReal());
+    default: return -1;
+  }
+}
+inline bool IsNumberValue(const RValue& v) {
+  switch (v.Kind()) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: return true;
+    default: return false;
+  }
+}
 
 struct Reader {
   IBuffer* b;
