@@ -16,7 +16,7 @@
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_services.h"
-#include "runtime/rooms/saved_io.h"
+#include "runtime/files/saved_values.h"
 
 namespace {
 

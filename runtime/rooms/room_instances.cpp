@@ -300,29 +300,30 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
 
 // ---- instances ----
 
-CInstance* Room_CreateInstance(CRoom* room, float x, float y, int32_t object) {
-  CInstance* in = MakeInstance(room, x, y, object);
-  if (!in) return nullptr;
+namespace {
+// Steps 2-7 of making an instance in a room: its physics body in this room, linked, on a layer.
+CInstance* SettleNew(CRoom* room, CInstance* in, CLayer* layer) {
   CRoom* previous = g_RunRoom;
   g_RunRoom = room;
   in->CreatePhysicsBody();
   LinkNew(room, in);
-  Layer_PlaceInstance(room, in);
+  if (layer) Layer_AddInstance(room, layer, in);
+  else Layer_PlaceInstance(room, in);
   g_RunRoom = previous;
   return in;
+}
+}  // namespace
+
+CInstance* Room_CreateInstance(CRoom* room, float x, float y, int32_t object) {
+  CInstance* in = MakeInstance(room, x, y, object);
+  return in ? SettleNew(room, in, nullptr) : nullptr;
 }
 
 CInstance* Room_CreateInstanceAtDepth(CRoom* room, float x, float y, int32_t depth, int32_t object) {
   CInstance* in = MakeInstance(room, x, y, object);
   if (!in) return nullptr;
   in->depth = float(depth);
-  CRoom* previous = g_RunRoom;
-  g_RunRoom = room;
-  in->CreatePhysicsBody();
-  LinkNew(room, in);
-  Layer_PlaceInstance(room, in);
-  g_RunRoom = previous;
-  return in;
+  return SettleNew(room, in, nullptr);
 }
 
 CInstance* Room_CreateInstanceOnLayer(CRoom* room, float x, float y, CLayer* layer, int32_t object) {
@@ -331,13 +332,7 @@ CInstance* Room_CreateInstanceOnLayer(CRoom* room, float x, float y, CLayer* lay
   if (!in) return nullptr;
   in->depth = float(layer->depth);
   in->layerId = layer->id;
-  CRoom* previous = g_RunRoom;
-  g_RunRoom = room;
-  in->CreatePhysicsBody();
-  LinkNew(room, in);
-  Layer_AddInstance(room, layer, in);
-  g_RunRoom = previous;
-  return in;
+  return SettleNew(room, in, layer);
 }
 
 void Room_AddInstance(CRoom* room, CInstance* in) {

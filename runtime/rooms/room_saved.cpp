@@ -20,7 +20,7 @@
 #include "runtime/rooms/room.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_internal.h"
-#include "runtime/rooms/saved_io.h"
+#include "runtime/files/saved_values.h"
 #include "runtime/rooms/tilemap.h"
 
 

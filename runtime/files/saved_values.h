@@ -1,6 +1,7 @@
-// Typed buffer values of the saved room and camera records (s32, u32, f32 and texts; bools as
-// s32 0 or 1), and a reader that stops at the first value that is missing. Saved games are
-// outside input: every count is checked against the bytes left before anything is made for it.
+// Typed buffer values of saved-game records (instances, rooms, layers, cameras): s32, u32, f32
+// and texts, bools as s32 0 or 1, and a reader that stops at the first value that is missing.
+// Saved games are outside input: every count is checked against the bytes left before anything
+// is made for it.
 #pragma once
 #include <cstdint>
 
