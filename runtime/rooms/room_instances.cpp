@@ -36,6 +36,7 @@ bool g_listsChanged = false;
 CRoom* g_inactiveOwner = nullptr;
 
 InstanceList& InactiveOf(CRoom* room) {
+  if (room && room != g_inactiveOwner && room->keptInactive) return *room->keptInactive;
   if (!room || room == g_inactiveOwner || (!g_inactiveOwner && room == g_RunRoom)) return Instance_Deactivated();
   if (!room->keptInactive) room->keptInactive = new InstanceList;
   return *room->keptInactive;
