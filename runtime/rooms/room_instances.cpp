@@ -243,6 +243,7 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   }
   if (createInstances && src->data) {
     CRoom* previous = g_RunRoom;
+    const int32_t eventObject = Event_Context().eventObject;
     g_RunRoom = r;
     for (const RoomInstanceRecord& rec : src->data->instances) {
       if (rec.object < 0) continue;
@@ -273,6 +274,7 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
       r->createdPlaced[r->createdPlacedCount++] = rec.id;
     }
     g_RunRoom = previous;
+    Event_Context().eventObject = eventObject;
     r->tileCount = 0;
     for (const RoomTileRecord& t : src->data->tiles) AppendTile(r, TileFromRecord(t));
   } else if (!r->runtimeCreated) {
