@@ -27,6 +27,7 @@
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/objects/objects_hooks.h"
@@ -38,6 +39,7 @@
 #include "runtime/rooms/room.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/rooms/tilemap_collision.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variable_builtins.h"
@@ -214,6 +216,14 @@ void Startup_InstallHooks() {
   objects.unqueueDepthChange = Room_UnqueueDepthChange;
   objects.roomPhysicsScale = RoomPhysicsScale;
   objects.gameSpeed = GameSpeed;
+  objects.tilemapCollideRect = Tilemap_CollisionRect;
+  objects.tilemapCollideEllipse = Tilemap_CollisionEllipse;
+  objects.tilemapCollideLine = Tilemap_CollisionLine;
+  objects.tilemapPointPlace = Tilemap_PointPlace;
+  objects.tilemapInstancePlace = Tilemap_InstancePlace;
+  objects.tilemapPosition = Tilemap_ElementPosition;
+  // The collision events' object pairs are built with the per-event object lists.
+  Object_SetCollisionPairHooks(CreateColPairs, Collision_FreePairs);
   objects.roomChangePending = RoomChangePending;
   objects.roomCreateInstanceAtDepth = RoomCreateAtDepth;
   objects.roomCreateInstanceOnLayer = RoomCreateOnLayer;
