@@ -166,4 +166,33 @@ TEST_F(AudioChunkTest, AudioChunksPointingOutsideTheFileFailTheLoad) {
   }
 }
 
+// Binding the data entries to their sounds is one pass: a file with 90,000 sounds and as
+// many data entries (about 5 MB) loads in well under a second; a lookup of the sound per entry
+// by walking the sound table would take 4e9 steps. (Asset ids stop below 100000.)
+TEST_F(AudioChunkTest, ManySoundsBindTheirDataInOnePass) {
+  constexpr int32_t kSounds = 90000;
+  std::vector<datafile::SoundSpec> sounds(kSounds);
+  std::vector<datafile::AudioDataSpec> data(kSounds);
+  for (int32_t i = 0; i < kSounds; ++i) {
+    sounds[size_t(i)] = {true, "s" + std::to_string(i) + ".wav", 0, 1.0f, 0, kSounds - 1 - i};
+    data[size_t(i)].bytes = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)};
+  }
+  // Two sounds naming the same entry: the first in table order gets it.
+  sounds.push_back({true, "late.wav", 0, 1.0f, 0, 0});
+  datafile::DataFileWriter w;
+  datafile::AddSounds(w, sounds);
+  datafile::AddAudioData(w, data);
+  Startup_Steps().assignSoundsToGroups = nullptr;  // decoding 90,000 sounds is not the point
+  Printed([&] { ASSERT_TRUE(LoadBytes(w.Build())); });
+  ASSERT_EQ(Audio_GetSoundCount(), kSounds + 1);
+  for (int32_t i : {0, 1, 77777, kSounds - 1}) {
+    const AudioSound* s = Audio_GetSound(i);
+    const int32_t entry = kSounds - 1 - i;
+    ASSERT_NE(s->data, nullptr) << i;
+    EXPECT_EQ(s->dataSize, 3u);
+    EXPECT_EQ(s->data[4] | s->data[5] << 8 | s->data[6] << 16, entry) << i;
+  }
+  EXPECT_EQ(Audio_GetSound(kSounds)->data, nullptr);
+}
+
 }  // namespace
