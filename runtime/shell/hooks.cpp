@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/audio/audio_hooks.h"
+#include "runtime/audio/interface/audio_structs.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
@@ -25,6 +27,7 @@
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
+#include "runtime/objects/async_events.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
@@ -59,6 +62,8 @@ int32_t RoomFindLayerByName(const char* name) {
   CLayer* l = g_RunRoom && name ? Layer_FindByName(g_RunRoom, name) : nullptr;
   return l ? l->id : -1;
 }
+TdObjectBase* AudioMainBus() { return AudioBus_GetMain(); }
+
 // Freeing every data structure also frees the map async_load named.
 void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
@@ -157,6 +162,13 @@ void Startup_InstallHooks() {
   // Only the profiler's scopes so far (null until the profiler lands).
   Sprites_Hooks() = SpritesHooks{};
 
+  // Audio's results (group loads, ended sounds, the system status) reach the game as async
+  // events through the objects area's queue.
+  AudioHooks& audio = Audio_Hooks();
+  audio = AudioHooks{};
+  audio.postAsyncEvent = AsyncEvent_Post;
+  audio.postAsyncEventWithBuffer = AsyncEvent_PostWithBuffer;
+
   VariablesHooks& variables = Variables_Hooks();
   variables = VariablesHooks{};
   variables.currentSelf = VM_CurrentSelf;
@@ -168,4 +180,5 @@ void Startup_InstallHooks() {
   DrawingServices& drawing = Drawing_Services();
   drawing = DrawingServices{};
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
+  drawing.audioMainBus = AudioMainBus;
 }

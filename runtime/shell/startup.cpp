@@ -9,7 +9,7 @@
 
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
-#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
@@ -28,6 +28,7 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/objects/async_events.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/timelines.h"
@@ -107,7 +108,8 @@ void Startup_ResetSteps() {
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
-  g_steps.assignSoundsToGroups = Audio_PrepareGroups;
+  g_steps.audioStartup = AudioIF_Init;
+  g_steps.assignSoundsToGroups = AudioIF_PrepareSounds;
 }
 
 bool PrepareGame() {
@@ -180,10 +182,20 @@ bool Startup_LoadGame(bool* prepassRaised) {
     return false;
   }
   OutputConsole().Output("PrepareGame()\n");
-  return PrepareGame();
+  if (!PrepareGame()) return false;
+  // Once the first room runs (the frame loop's Run_Start), scripts hear whether audio is on.
+  AudioIF_PostSystemStatus();
+  return true;
 }
 
+void Startup_FrameAudioStep() { AudioIF_Update(); }
+
 void Startup_UnloadGame() {
+  // Game end stops every sound; the shutdown frees the audio core (output device, sources,
+  // emitters, groups, sounds, buses) when the game's start-up started it.
+  AudioIF_StopAll(true);
+  AudioIF_Shutdown();
+  AsyncEvent_Clear();
   CollisionTree_Free();
   GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();

@@ -33,6 +33,7 @@ class AudioChunkTest : public AudioCoreTest {
     Startup_InstallHooks();
     GameData_InstallChunkReaders();
     Startup_ResetSteps();
+    Startup_Steps().audioStartup = nullptr;  // the fixture's audio is running already
     Data_Hooks().exitProcess = [](int) {};
     Data_Hooks().messageBox = [](const char*) {};
     Runner_StartupFlags() = RunnerStartupFlags{};
