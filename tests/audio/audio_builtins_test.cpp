@@ -33,6 +33,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/drawing_services.h"
@@ -354,6 +355,214 @@ TEST_F(AudioBuiltinTest, PlaybackEndedIsPostedAfterTheSoundsLengthOnTheNullDevic
   EXPECT_EQ(MapReal(ended[0], "sound_id"), voice);
   EXPECT_EQ(MapReal(ended[0], "asset_id"), 0);
   EXPECT_EQ(MapReal(ended[0], "was_stopped"), 0);
+}
+
+// ---- bus and effect structs ------------------------------------------------------------------
+
+// A struct property read or written through the prototype's property (index INT_MIN: the whole
+// member).
+Val Get(TdObjectBase* o, const char* name, int32_t index = INT_MIN) {
+  Val out;
+  RValue* slot = o->prototype->FindOwnMember(Variable_GetOrAddId(name));
+  EXPECT_NE(slot, nullptr) << name;
+  if (slot) RValue_GetWithProperty(&out.v, slot, o, index);
+  return out;
+}
+std::string SetError(TdObjectBase* o, const char* name, Val value, int32_t index = INT_MIN) {
+  RValue* slot = o->prototype->FindOwnMember(Variable_GetOrAddId(name));
+  try {
+    RValue_SetWithProperty(slot, &value.v, o, index);
+  } catch (TdBDLException& e) {
+    RValue::FreeIfOwning(e.value);
+    return Error_LastReport();
+  }
+  return "";
+}
+std::string GetError(TdObjectBase* o, const char* name, int32_t index) {
+  try {
+    Get(o, name, index);
+  } catch (TdBDLException& e) {
+    RValue::FreeIfOwning(e.value);
+    return Error_LastReport();
+  }
+  return "";
+}
+
+TdObjectBase* Effect(int32_t type, TdObjectBase* params = nullptr) {
+  TdObjectBase* e = AudioIF_EffectCreate(type, params);
+  if (e) GC_KeepAlive(e);
+  return e;
+}
+
+TEST_F(AudioBuiltinTest, EffectParametersAreClampedToTheirTables) {
+  ASSERT_TRUE(LoadGame());
+  const struct {
+    int32_t type;
+    const char* name;
+    double given;  // NAN: not given (the default)
+    double stored;
+  } cases[] = {
+      {0, "factor", 20.7, 20},     {0, "resolution", 1, 2},     {0, "mix", 1.5, 1},
+      {0, "mix", NAN, 0.8f},       {2, "gain", NAN, 0.5},       {7, "freq", NAN, 1500},
+      {7, "q", NAN, 1},            {7, "gain", NAN, 0.01f},     {7, "gain", 0, 0.000001f},
+      {6, "shape", 3.9, 3},        {6, "shape", -1, 0},         {6, "rate", 25, 20},
+      {11, "threshold", 0, 0.001f}, {11, "attack", 1, 0.1f},    {1, "time", 9, 5},
+      {5, "size", -1, 0},          {4, "cutoff", 30000, 20000}, {4, "cutoff", 5, 10},
+      {3, "q", 1000, 100},         {8, "freq", NAN, 5000},
+  };
+  for (const auto& c : cases) {
+    TdObjectBase* params = ObjectWorld_NewStruct();
+    GC_KeepAlive(params);
+    if (!std::isnan(c.given)) params->SetMemberReal(c.name, c.given, MEMBER_ATTR_ALL);
+    TdObjectBase* e = Effect(c.type, params);
+    ASSERT_NE(e, nullptr);
+    EXPECT_DOUBLE_EQ(Get(e, c.name).Real(), c.stored) << c.type << " " << c.name << " " << c.given;
+    // A script write goes through the same clamp.
+    if (!std::isnan(c.given)) {
+      SetError(e, c.name, Val(c.given));
+      EXPECT_DOUBLE_EQ(Get(e, c.name).Real(), c.stored) << "write " << c.type << " " << c.name;
+    }
+    GCObjectContainer_Remove(params);
+  }
+  TdObjectBase* mixNaN = Effect(0);
+  SetError(mixNaN, "mix", Val(NAN));
+  EXPECT_EQ(Get(mixNaN, "mix").Real(), 0);
+  EXPECT_EQ(Get(mixNaN, "type").v.Kind(), VALUE_INT32);
+  EXPECT_EQ(Get(mixNaN, "type").Real(), 0);
+  EXPECT_STREQ(mixNaN->className, "BitcrusherEffect");
+  EXPECT_EQ(AudioIF_EffectCreate(12, nullptr), nullptr);
+  EXPECT_EQ(AudioIF_EffectCreate(-1, nullptr), nullptr);
+}
+
+TEST_F(AudioBuiltinTest, FilterFrequenciesFollowTheOutputRate) {
+  ASSERT_TRUE(LoadGame());
+  TdObjectBase* lpf = Effect(4);
+  SetError(lpf, "cutoff", Val(30000));
+  EXPECT_EQ(Get(lpf, "cutoff").Real(), 20000);
+  // The default device changes to a 32000 Hz one: the next frame step re-opens it.
+  backend.endpoint = {32000, 2, plat::AudioSampleType::F32};
+  TdAL_OnDefaultDeviceChanged();
+  Startup_FrameAudioStep();
+  EXPECT_EQ(TdAL_GetOutputFormat().sampleRate, 32000);
+  SetError(lpf, "cutoff", Val(30000));
+  EXPECT_EQ(Get(lpf, "cutoff").Real(), 16000);
+  TdObjectBase* peak = Effect(7);
+  SetError(peak, "freq", Val(5));
+  EXPECT_EQ(Get(peak, "freq").Real(), 10);
+}
+
+TEST_F(AudioBuiltinTest, EqBandsStartFromTheirTable) {
+  ASSERT_TRUE(LoadGame());
+  TdObjectBase* bare = Effect(10);
+  TdObjectBase* empty = ObjectWorld_NewStruct();
+  GC_KeepAlive(empty);
+  TdObjectBase* flat = Effect(10, empty);
+  const struct {
+    const char* band;
+    const char* param;
+    double bare, flat;
+  } cases[] = {{"loshelf", "gain", std::pow(10.0, 12.0 / 20), 1},
+               {"eq1", "gain", std::pow(10.0, -24.0 / 20), 1},
+               {"eq2", "gain", 1, 1},
+               {"hishelf", "gain", std::pow(10.0, 18.0 / 20), 1},
+               {"locut", "cutoff", 10, 10},
+               {"hicut", "cutoff", 20000, 20000},
+               {"eq3", "freq", 2000, 2000},
+               {"hicut", "q", 1, 1}};
+  for (const auto& c : cases) {
+    const Val b = Get(bare, c.band), f = Get(flat, c.band);
+    ASSERT_EQ(b.v.Kind(), VALUE_OBJECT) << c.band;
+    EXPECT_NEAR(Get(b.v.pObj, c.param).Real(), c.bare, 1e-5) << c.band;
+    EXPECT_NEAR(Get(f.v.pObj, c.param).Real(), c.flat, 1e-5) << c.band;
+  }
+  GCObjectContainer_Remove(empty);
+}
+
+TEST_F(AudioBuiltinTest, BusEffectsBehaveAsAFixedArrayOfEight) {
+  ASSERT_TRUE(LoadGame());
+  TdObjectBase* bus = Call("audio_bus_create").v.pObj;
+  ASSERT_NE(bus, nullptr);
+  GC_KeepAlive(bus);
+  EXPECT_STREQ(bus->className, "AudioBus");
+  EXPECT_EQ(GetError(bus, "effects", 8), "Invalid index 8 for array of size 8.");
+  EXPECT_EQ(SetError(bus, "effects", Val(), 8), "Invalid index 8 for array of size 8.");
+  EXPECT_EQ(Get(bus, "effects", -1).v.Kind(), VALUE_UNDEFINED);
+  EXPECT_EQ(SetError(bus, "effects", Val()), "Cannot overwrite Struct.AudioBus.effects - access elements by index.");
+  EXPECT_EQ(SetError(bus, "effects", Val(3), 0),
+            "Elements in AudioBus.effects must be either of type Struct.AudioEffect or undefined.");
+  const Val whole = Get(bus, "effects");
+  ASSERT_EQ(whole.v.Kind(), VALUE_ARRAY);
+  EXPECT_EQ(whole.v.pArray->length, 8);
+
+  // One delay in two slots: two running delays, both updated by one write.
+  TdObjectBase* delay = Effect(1);
+  EXPECT_EQ(SetError(bus, "effects", Val::Obj(delay), 0), "");
+  EXPECT_EQ(SetError(bus, "effects", Val::Obj(delay), 5), "");
+  auto* d = AudioEffectStruct_From(delay);
+  ASSERT_EQ(d->handles.size(), 2u);
+  const int32_t busId = AudioBusStruct_From(bus)->busId;
+  AudioMixBus* mixer = AudioBusManager_Get()->FindBus(uint32_t(busId));
+  EXPECT_EQ(mixer->GetEffect(0)->GetId(), d->handles[0]);
+  EXPECT_EQ(mixer->GetEffect(5)->GetId(), d->handles[1]);
+  EXPECT_EQ(Get(bus, "effects", 5).v.pObj, delay);
+  SetError(delay, "mix", Val(1));
+  SetError(delay, "time", Val(0));
+  SetError(delay, "feedback", Val(0));
+  for (int slot : {0, 5}) {
+    // Past the glide, the running delay returns its input one frame late.
+    std::vector<float> s(2 * 800, 0.0f);
+    mixer->GetEffect(slot)->Process(s.data(), 2, 799);
+    s[2 * 799] = 1;
+    mixer->GetEffect(slot)->Process(s.data() + 2 * 799, 2, 1);
+    std::vector<float> next(2, 0.0f);
+    mixer->GetEffect(slot)->Process(next.data(), 2, 1);
+    EXPECT_EQ(next[0], 1.0f) << slot;
+  }
+  // Clearing one slot releases only its instance.
+  const int32_t kept = d->handles[1];
+  EXPECT_EQ(SetError(bus, "effects", Val(), 0), "");
+  EXPECT_EQ(d->handles, std::vector<int32_t>{kept});
+  EXPECT_EQ(mixer->GetEffect(0), nullptr);
+  EXPECT_NE(AudioBusManager_Get()->FindEffect(kept), nullptr);
+  GCObjectContainer_Remove(bus);
+}
+
+// Placing an EQ makes nine running effects (the EQ and its bands); taking it out of the slot
+// releases all nine.
+TEST_F(AudioBuiltinTest, ReleasingAnEqPlacementReleasesItsBands) {
+  ASSERT_TRUE(LoadGame());
+  TdObjectBase* bus = Call("audio_bus_create").v.pObj;
+  GC_KeepAlive(bus);
+  TdObjectBase* eq = Effect(10);
+  SetError(bus, "effects", Val::Obj(eq), 2);
+  auto* e = static_cast<EQEffectStruct*>(AudioEffectStruct_From(eq));
+  ASSERT_EQ(e->bandHandles.size(), 1u);
+  std::vector<int32_t> all = e->bandHandles[0];
+  all.push_back(e->handles[0]);
+  for (int32_t h : all) EXPECT_NE(AudioBusManager_Get()->FindEffect(h), nullptr) << h;
+  SetError(bus, "effects", Val(), 2);
+  for (int32_t h : all) EXPECT_EQ(AudioBusManager_Get()->FindEffect(h), nullptr) << h;
+  for (AudioEffectStruct* band : e->bands) EXPECT_TRUE(band->handles.empty());
+  GCObjectContainer_Remove(bus);
+}
+
+// The collector's thread frees structs; their mixer releases wait for the next frame step on
+// the main thread.
+TEST_F(AudioBuiltinTest, ReleasesFromAnotherThreadWaitForTheFrameStep) {
+  ASSERT_TRUE(LoadGame());
+  const int32_t busId = Audio_CreateBus();
+  const double params[] = {0, 1};
+  const int32_t effect = Audio_CreateEffect(2, params, 2);
+  std::thread collector([&] {
+    AudioIF_BusRelease(busId);
+    AudioIF_EffectRelease(effect);
+  });
+  collector.join();
+  EXPECT_NE(AudioBusManager_Get()->FindBus(uint32_t(busId)), nullptr);
+  EXPECT_NE(AudioBusManager_Get()->FindEffect(effect), nullptr);
+  Startup_FrameAudioStep();
+  EXPECT_EQ(AudioBusManager_Get()->FindBus(uint32_t(busId)), nullptr);
+  EXPECT_EQ(AudioBusManager_Get()->FindEffect(effect), nullptr);
 }
 
 }  // namespace

@@ -171,6 +171,8 @@ void AudioIF_Shutdown() {
 }
 
 void AudioIF_Reset() {
+  AudioStructs_Reset();
+  g_started = false;
   for (PendingGroupFile& p : g_pendingGroups) MemoryManager_Free(p.bytes);
   g_pendingGroups.clear();
   g_debugFlags = 0;

@@ -140,5 +140,6 @@ void AudioIF_EffectRelease(int32_t effectId);
 // Runs the queued releases (AudioIF_Update does this first).
 void AudioIF_PerformQueuedReleases();
 
-// Back to a fresh process (tests).
+// Back to a fresh process (tests): also forgets the structs' prototypes, so call it whenever the
+// collector's world is reset.
 void AudioIF_Reset();

@@ -354,6 +354,14 @@ AudioBusStruct* AudioBusRegistry_Find(int32_t busId) {
   return it == g_registry.end() ? nullptr : it->second;
 }
 
+void AudioStructs_Reset() {
+  for (TdObjectBase*& p : g_effectPrototypes) p = nullptr;
+  g_busPrototype = nullptr;
+  g_mainBus = nullptr;
+  std::lock_guard<std::mutex> hold(g_registryLock);
+  g_registry.clear();
+}
+
 void AudioBusRegistry_Remove(int32_t busId) {
   std::lock_guard<std::mutex> hold(g_registryLock);
   g_registry.erase(busId);

@@ -100,3 +100,6 @@ void AudioBus_FreeMain();
 // The main bus struct for 0, else the registry's struct, else null.
 AudioBusStruct* AudioBusRegistry_Find(int32_t busId);
 void AudioBusRegistry_Remove(int32_t busId);
+// Forgets the class prototypes, the main bus and the registry: the collector's world they lived
+// in was reset (tests).
+void AudioStructs_Reset();
