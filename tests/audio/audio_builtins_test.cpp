@@ -43,6 +43,7 @@
 #include "runtime/objects/async_events.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
+#include "tests/audio/product_wiring.h"
 #include "tests/support/object_world.h"
 #include "tools/datafile/writer_audio.h"
 #include "tools/soundfile/sound_files.h"
@@ -70,22 +71,9 @@ class AudioBuiltinTest : public ::testing::Test {
     TdAL_Reset();
     plat::SetAudioOutputBackend(&backend);
     ObjectWorld_SetUp();
-    dir = std::filesystem::temp_directory_path() /
-          ("sw_audio_if_" + std::to_string(std::random_device{}()) + "_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    // The product's wiring throughout: hooks, registrations, chunk readers, preparation steps.
-    LoadGame_Free();
-    LoadGame_ResetHooks();
-    Startup_InstallHooks();
-    GameData_InstallChunkReaders();
-    Startup_ResetSteps();
-    Data_Hooks().exitProcess = [](int) {};
-    Data_Hooks().messageBox = [](const char*) {};
-    Runner_StartupFlags() = RunnerStartupFlags{};
-    GeneralInfo_Get() = GeneralInfo{};
-    Options_SetDefaults();
-    LoadSave_SetBundleDirectory(dir.string().c_str());
+    // The product's wiring throughout: hooks, registrations, chunk readers, preparation steps
+    // (audio starts in PrepareGame).
+    dir = AudioTest_InstallProductWiring("sw_audio_if_");
     AudioIF_Reset();
   }
 

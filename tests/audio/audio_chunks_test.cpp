@@ -11,6 +11,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/audio/core_fixture.h"
+#include "tests/audio/product_wiring.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_audio.h"
 
@@ -23,23 +24,8 @@ class AudioChunkTest : public AudioCoreTest {
  protected:
   void SetUp() override {
     AudioCoreTest::SetUp();
-    dir = std::filesystem::temp_directory_path() /
-          ("sw_audio_" + std::to_string(std::random_device{}()) + "_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    // The product's wiring: the start-up's hook tables, chunk readers and preparation steps.
-    LoadGame_Free();
-    LoadGame_ResetHooks();
-    Startup_InstallHooks();
-    GameData_InstallChunkReaders();
-    Startup_ResetSteps();
+    dir = AudioTest_InstallProductWiring("sw_audio_");
     Startup_Steps().audioStartup = nullptr;  // the fixture's audio is running already
-    Data_Hooks().exitProcess = [](int) {};
-    Data_Hooks().messageBox = [](const char*) {};
-    Runner_StartupFlags() = RunnerStartupFlags{};
-    GeneralInfo_Get() = GeneralInfo{};
-    Options_SetDefaults();
-    LoadSave_SetBundleDirectory(dir.string().c_str());
   }
   void TearDown() override {
     Audio_StopAll(true);
