@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
 #include "runtime/audio/interface/audio_interface.h"
@@ -60,6 +61,12 @@ void Startup_InitRuntime() {
   Startup_InstallHooks();
   Graphics_Hooks().createBackend =
       Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;
+  // Sound goes out through SDL; -headless has no output back end, so audio runs on the silent
+  // device (sources still play in real time).
+  if (!Runner_StartupFlags().headless && !Runner_StartupFlags().noAudio && !plat::GetAudioOutputBackend()) {
+    static plat::AudioOutputBackend* sdl = plat::CreateSdlAudioBackend();
+    plat::SetAudioOutputBackend(sdl);
+  }
   if (!g_pJobManager) {
     g_pJobManager = new JobManager();
     g_pJobManager->Init();

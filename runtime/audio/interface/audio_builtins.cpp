@@ -341,7 +341,11 @@ BUILTIN(F_AudioDestroySyncGroup) { UNUSED_ARGS; TdGI32(args, 0); }
 BUILTIN(F_AudioPlayInSyncGroup) { UNUSED_ARGS; TdGI32(args, 0); SoundArg(args, 1, true); Int(result, -1); }
 BUILTIN(F_AudioSyncGroupCommand) { UNUSED_ARGS; TdGI32(args, 0); }
 BUILTIN(F_AudioSyncGroupGetTrackPos) { UNUSED_ARGS; TdGI32(args, 0); Real(result, 0); }
-BUILTIN(F_AudioSyncGroupDebug) { UNUSED_ARGS; TdGI32(args, 0); Real(result, 0); }
+BUILTIN(F_AudioSyncGroupDebug) {
+  UNUSED_ARGS;
+  AudioIF_SetSyncGroupDebug(TdGI32(args, 0));
+  Real(result, 0);
+}
 BUILTIN(F_AudioSyncGroupIsPlaying) { UNUSED_ARGS; TdGI32(args, 0); Bool(result, false); }
 BUILTIN(F_AudioCreateStream) { UNUSED_ARGS; TdGS(args, 0); SoundRef(result, -1); }
 BUILTIN(F_AudioDestroyStream) { UNUSED_ARGS; TdGI32(args, 0); Int(result, -1); }

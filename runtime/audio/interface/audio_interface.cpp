@@ -392,6 +392,7 @@ double AudioIF_LinToDb(double x) {
   return Audio_LinearToDb(x);
 }
 void AudioIF_SetDebug(bool on) { g_debugFlags = on ? 0x40000010u : 0u; }
+void AudioIF_SetSyncGroupDebug(int32_t group) { g_debugFlags = group == -1 ? 0u : 0x40000020u; }
 uint32_t AudioIF_DebugFlags() { return g_debugFlags; }
 
 // ---- buses and effects -----------------------------------------------------------------------

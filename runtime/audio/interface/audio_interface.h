@@ -124,7 +124,11 @@ int32_t AudioIF_System();
 bool AudioIF_IsAvailable();
 double AudioIF_DbToLin(double db);
 double AudioIF_LinToDb(double linear);
+// The overlay's flags word: on with its audio window (0x40000010), or everything off.
 void AudioIF_SetDebug(bool on);
+// On with the sync-group text (0x40000020), or everything off for -1. (No sync groups exist
+// yet, so the text shows none.)
+void AudioIF_SetSyncGroupDebug(int32_t group);
 // The overlay's flags word as the audio builtins last set it (the overlay reads it).
 uint32_t AudioIF_DebugFlags();
 
