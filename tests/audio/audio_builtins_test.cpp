@@ -283,7 +283,7 @@ TEST_F(AudioBuiltinTest, GroupsLoadThroughTheFrameStepAndPostTheirEvents) {
   ASSERT_EQ(assets.v.pArray->length, 1);
   EXPECT_EQ(RValue_ToReal(&assets.v.pArray->items[0]), 1);
 
-  for (int32_t refused : {0, 2}) EXPECT_EQ(Call("audio_group_load", {refused}).Real(), 0) << refused;
+  for (double refused : {0.0, 2.0}) EXPECT_EQ(Call("audio_group_load", {refused}).Real(), 0) << refused;
   EXPECT_EQ(Call("audio_group_load", {1}).Real(), 1);
   EXPECT_EQ(Call("audio_group_load", {1}).Real(), 0);  // read already, still waiting
   bool loaded = false;
