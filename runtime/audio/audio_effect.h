@@ -52,6 +52,9 @@ class AudioEffect {
   std::atomic<bool> bypass_{false};
 };
 
+// Effects other than gain and delay keep state for this many channels.
+constexpr int32_t kAudioEffectChannels = 8;
+
 // Effect type numbers.
 enum AudioEffectType : int32_t {
   AUDIO_EFFECT_BITCRUSHER = 0,

@@ -6,7 +6,6 @@
 #include <cstring>
 
 namespace {
-constexpr int32_t kEffectChannels = 8;
 constexpr float kTwoPi = 6.2831855f;
 }  // namespace
 
@@ -97,7 +96,7 @@ void BiquadEffect::Process(float* samples, int32_t channels, int32_t frames) {
   Coefficients(k);
   state_.b0 = k[0], state_.b1 = k[1], state_.b2 = k[2], state_.a1 = k[3], state_.a2 = k[4];
   const bool bypass = IsBypassed();
-  const int32_t n = std::min(channels, kEffectChannels);
+  const int32_t n = std::min(channels, kAudioEffectChannels);
   BiquadState& s = state_;
   for (int32_t f = 0; f < frames; ++f) {
     float* frame = samples + size_t(f) * size_t(channels);
@@ -128,7 +127,7 @@ void EQEffect::SetBand(int32_t band, const std::shared_ptr<AudioEffect>& effect)
 }
 
 void EQEffect::Process(float* samples, int32_t channels, int32_t frames) {
-  const int32_t n = std::min(channels, kEffectChannels);
+  const int32_t n = std::min(channels, kAudioEffectChannels);
   dry_.Resize(n, frames);
   float* dry = dry_.Data();
   for (int32_t f = 0; f < frames; ++f)

@@ -7,10 +7,6 @@
 
 #include "runtime/audio/audio_memory.h"
 
-namespace {
-constexpr int32_t kEffectChannels = 8;
-}  // namespace
-
 // ---- delay line -------------------------------------------------------------------------------
 
 DelayLine::~DelayLine() { AudioFree(positions); }
@@ -135,7 +131,7 @@ void Reverb1Effect::SetParam(int32_t index, float value) {
 
 void Reverb1Effect::Process(float* samples, int32_t channels, int32_t frames) {
   const bool bypass = IsBypassed();
-  const int32_t n = std::min(channels, kEffectChannels);
+  const int32_t n = std::min(channels, kAudioEffectChannels);
   const float feedback = CombFeedback();
   const float damp1 = CombDamp1();
   const float damp2 = 1.0f - damp1;
@@ -258,7 +254,7 @@ TremoloEffect::TremoloEffect(const double* p, const AudioFormat& format) {
   for (AudioLFO& l : lfos_) l.SetPhase(phase, true);
   SetBypass(p[0]);
   for (AudioLFO& l : lfos_) l.SetRate(float(p[1]));
-  for (int32_t c = 1; c < kEffectChannels; c += 2) lfos_[c].SetOffset(float(p[3]));
+  for (int32_t c = 1; c < kAudioEffectChannels; c += 2) lfos_[c].SetOffset(float(p[3]));
   for (AudioLFO& l : lfos_) l.SetShape(float(p[4]));
   intensity_.Init(AudioEffect_Clamp(float(p[2]), 0.0f, 1.0f));
 }
@@ -279,7 +275,7 @@ void TremoloEffect::SetParam(int32_t index, float value) {
       intensity_.target.store(AudioEffect_Clamp(value, 0.0f, 1.0f), std::memory_order_relaxed);
       break;
     case 3:
-      for (int32_t c = 1; c < kEffectChannels; c += 2) lfos_[c].SetOffset(value);
+      for (int32_t c = 1; c < kAudioEffectChannels; c += 2) lfos_[c].SetOffset(value);
       break;
     case 4:
       for (AudioLFO& l : lfos_) l.SetShape(value);
@@ -290,7 +286,7 @@ void TremoloEffect::SetParam(int32_t index, float value) {
 
 void TremoloEffect::Process(float* samples, int32_t channels, int32_t frames) {
   const bool bypass = IsBypassed();
-  const int32_t n = std::min(channels, kEffectChannels);
+  const int32_t n = std::min(channels, kAudioEffectChannels);
   for (int32_t f = 0; f < frames; ++f) {
     const float I = intensity_.Step();
     float* frame = samples + size_t(f) * size_t(channels);
