@@ -332,8 +332,8 @@ TEST_F(AudioBuiltinTest, PlaybackEndedIsPostedAfterTheSoundsLengthOnTheNullDevic
   ASSERT_GT(voice, 0);
   std::vector<int32_t> ended;
   for (int i = 0; i < 300 && ended.empty(); ++i) {
+    // The silent device's thread reads the test clock: it stays put, the sleep is the time.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    backend.now += 10000000;
     Startup_FrameAudioStep();
     ended = Events(AUDIO_EVENT_PLAYBACK_ENDED);
   }
