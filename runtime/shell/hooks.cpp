@@ -29,13 +29,16 @@
 #include "runtime/language/random.h"
 #include "runtime/objects/async_events.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/objects/objects_hooks.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/objects/with.h"
+#include "runtime/physics/physics_services.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/rooms/tilemap_collision.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variable_builtins.h"
@@ -53,6 +56,33 @@ bool SetInstanceVariable(CInstance* inst, int32_t varId, RValue* value) {
   return inst->SetVariable(varId, kNoIndex, value);
 }
 bool RoomRunning() { return g_RunRoom != nullptr; }
+bool RoomSize(int32_t* width, int32_t* height) {
+  if (!g_RunRoom) return false;
+  *width = g_RunRoom->width;
+  *height = g_RunRoom->height;
+  return true;
+}
+bool RoomViewsEnabled() { return g_RunRoom && g_RunRoom->viewsEnabled; }
+// The room's view as set; cameras (and so the newer behaviour's view corners) are not built yet.
+bool RoomViewOf(int32_t v, RoomViewShape* out) {
+  if (!g_RunRoom || v < 0 || v >= kRoomViews) return false;
+  const ::RoomView& view = g_RunRoom->views[v];
+  out->visible = view.visible != 0;
+  out->x = view.xview;
+  out->y = view.yview;
+  out->width = view.wview;
+  out->height = view.hview;
+  out->angle = view.angle;
+  out->hasCorners = false;
+  return true;
+}
+bool RoomPhysicsScale(float* scale) {
+  if (!g_RunRoom || !g_RunRoom->physicsWorld) return false;
+  *scale = g_RunRoom->physicsWorld->scale;
+  return true;
+}
+// The frame timer's target rate (the frame loop's timer is not built yet).
+double GameSpeed() { return double(g_RunnerFrame.targetFrameRate); }
 bool RoomPersistent() { return g_RunRoom && g_RunRoom->persistent; }
 int32_t RoomFindLayerId(int32_t id) {
   CLayer* l = g_RunRoom ? Layer_FindById(g_RunRoom, id) : nullptr;
@@ -148,7 +178,7 @@ void Startup_InstallHooks() {
 
   // The running room's side of instances. Making instances in a room, its purge and list moves,
   // room changes and physics bodies come with the room and physics code (null until then); the
-  // profiler's scopes with the profiler.
+  // profiler's scopes with the profiler; key, mouse and gesture state with the input devices.
   ObjectsHooks& objects = Objects_Hooks();
   objects = ObjectsHooks{};
   objects.setVariable = SetInstanceVariable;
@@ -158,6 +188,20 @@ void Startup_InstallHooks() {
   objects.roomFindLayerByName = RoomFindLayerByName;
   objects.queueDepthChange = Room_QueueDepthChange;
   objects.roomFirstActive = RoomFirstActive;
+  objects.roomSize = RoomSize;
+  objects.roomViewsEnabled = RoomViewsEnabled;
+  objects.roomView = RoomViewOf;
+  objects.unqueueDepthChange = Room_UnqueueDepthChange;
+  objects.roomPhysicsScale = RoomPhysicsScale;
+  objects.gameSpeed = GameSpeed;
+  objects.tilemapCollideRect = Tilemap_CollisionRect;
+  objects.tilemapCollideEllipse = Tilemap_CollisionEllipse;
+  objects.tilemapCollideLine = Tilemap_CollisionLine;
+  objects.tilemapPointPlace = Tilemap_PointPlace;
+  objects.tilemapInstancePlace = Tilemap_InstancePlace;
+  objects.tilemapPosition = Tilemap_ElementPosition;
+  // The collision events' object pairs are built with the per-event object lists.
+  Object_SetCollisionPairHooks(CreateColPairs, Collision_FreePairs);
 
   // Only the profiler's scopes so far (null until the profiler lands).
   Sprites_Hooks() = SpritesHooks{};

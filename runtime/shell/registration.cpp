@@ -17,6 +17,7 @@
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/event_builtins.h"
+#include "runtime/objects/game_builtins.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/shell_variables.h"
@@ -43,6 +44,7 @@ void Startup_RegisterBuiltins() {
   Layer_RegisterBuiltins();
   Audio_RegisterBuiltins();
   VM_RegisterBuiltins();
+  Game_RegisterBuiltins();  // collision queries, movement commands, instance searches, geometry
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.
   int32_t count = 0;

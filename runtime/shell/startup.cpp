@@ -29,6 +29,7 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/net/http_requests.h"
 #include "runtime/objects/async_events.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
@@ -204,6 +205,7 @@ void Startup_UnloadGame() {
   AudioIF_Shutdown();
   AsyncEvent_Clear();
   CollisionTree_Free();
+  Http_FreeAll();
   GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();
   Background_Shutdown();
