@@ -27,7 +27,7 @@
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
-#include "runtime/objects/async_events.h"
+#include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/event.h"
@@ -207,11 +207,10 @@ void Startup_InstallHooks() {
   Sprites_Hooks() = SpritesHooks{};
 
   // Audio's results (group loads, ended sounds, the system status) reach the game as async
-  // events through the objects area's queue.
+  // events through the asynchronous pass's queue.
   AudioHooks& audio = Audio_Hooks();
   audio = AudioHooks{};
   audio.postAsyncEvent = AsyncEvent_Post;
-  audio.postAsyncEventWithBuffer = AsyncEvent_PostWithBuffer;
 
   VariablesHooks& variables = Variables_Hooks();
   variables = VariablesHooks{};

@@ -30,7 +30,6 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/net/http_requests.h"
-#include "runtime/objects/async_events.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/timelines.h"
@@ -203,7 +202,6 @@ void Startup_UnloadGame() {
   // emitters, groups, sounds, buses) when the game's start-up started it.
   AudioIF_StopAll(true);
   AudioIF_Shutdown();
-  AsyncEvent_Clear();
   CollisionTree_Free();
   Http_FreeAll();
   GameData_FreeAudioRegistries();

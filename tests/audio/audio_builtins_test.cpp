@@ -40,7 +40,8 @@
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/save_area.h"
-#include "runtime/objects/async_events.h"
+#include "runtime/core/mutex.h"
+#include "runtime/net/http_requests.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/audio/product_wiring.h"
@@ -145,11 +146,12 @@ class AudioBuiltinTest : public ::testing::Test {
     return "";
   }
 
-  // The queued async events of a subtype, as their maps.
+  // The async events of a subtype queued for the asynchronous pass, as their maps.
   static std::vector<int32_t> Events(int32_t subtype) {
     std::vector<int32_t> maps;
-    for (int32_t i = 0, s, m; AsyncEvent_Pending(i, &s, &m); ++i)
-      if (s == subtype) maps.push_back(m);
+    MutexLock lock(Http_Mutex());
+    for (HttpRequest* r = Http_FirstRequest(); r; r = r->next)
+      if (r->resultSubtype == subtype) maps.push_back(r->resultMap);
     return maps;
   }
   static double MapReal(int32_t map, const char* key) {
