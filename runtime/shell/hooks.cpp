@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/audio/audio_hooks.h"
+#include "runtime/audio/interface/audio_structs.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
@@ -26,6 +28,7 @@
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
+#include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/event.h"
@@ -118,6 +121,8 @@ int32_t RoomFindLayerByName(const char* name) {
   CLayer* l = g_RunRoom && name ? Layer_FindByName(g_RunRoom, name) : nullptr;
   return l ? l->id : -1;
 }
+TdObjectBase* AudioMainBus() { return AudioBus_GetMain(); }
+
 // Freeing every data structure also frees the map async_load named.
 void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
@@ -257,6 +262,12 @@ void Startup_InstallHooks() {
   sprites.instanceDrawState = InstanceDrawState;
   sprites.instanceSkeleton = InstanceSkeleton;
 
+  // Audio's results (group loads, ended sounds, the system status) reach the game as async
+  // events through the asynchronous pass's queue.
+  AudioHooks& audio = Audio_Hooks();
+  audio = AudioHooks{};
+  audio.postAsyncEvent = AsyncEvent_Post;
+
   VariablesHooks& variables = Variables_Hooks();
   variables = VariablesHooks{};
   variables.currentSelf = VM_CurrentSelf;
@@ -268,4 +279,5 @@ void Startup_InstallHooks() {
   DrawingServices& drawing = Drawing_Services();
   drawing = DrawingServices{};
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
+  drawing.audioMainBus = AudioMainBus;
 }

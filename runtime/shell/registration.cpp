@@ -2,6 +2,7 @@
 // in id order. A new area adds its registration here.
 #include <iterator>
 
+#include "runtime/audio/interface/audio_builtins.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_variables.h"
 #include "runtime/code/internal_builtins.h"
@@ -41,6 +42,7 @@ void Startup_RegisterBuiltins() {
   Buffer_RegisterBuiltins();
   DS_RegisterBuiltins();
   Layer_RegisterBuiltins();
+  Audio_RegisterBuiltins();
   VM_RegisterBuiltins();
   Game_RegisterBuiltins();  // collision queries, movement commands, instance searches, geometry
 

@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
-#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
@@ -61,6 +62,12 @@ void Startup_InitRuntime() {
   Startup_InstallHooks();
   Graphics_Hooks().createBackend =
       Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;
+  // Sound goes out through SDL; -headless has no output back end, so audio runs on the silent
+  // device (sources still play in real time).
+  if (!Runner_StartupFlags().headless && !Runner_StartupFlags().noAudio && !plat::GetAudioOutputBackend()) {
+    static plat::AudioOutputBackend* sdl = plat::CreateSdlAudioBackend();
+    plat::SetAudioOutputBackend(sdl);
+  }
   if (!g_pJobManager) {
     g_pJobManager = new JobManager();
     g_pJobManager->Init();
@@ -110,7 +117,8 @@ void Startup_ResetSteps() {
   g_steps.objectPrepare = Object_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
   g_steps.spriteInitTextures = Sprite_InitTextures;
-  g_steps.assignSoundsToGroups = Audio_PrepareGroups;
+  g_steps.audioStartup = AudioIF_Init;
+  g_steps.assignSoundsToGroups = AudioIF_PrepareSounds;
 }
 
 bool PrepareGame() {
@@ -183,10 +191,19 @@ bool Startup_LoadGame(bool* prepassRaised) {
     return false;
   }
   OutputConsole().Output("PrepareGame()\n");
-  return PrepareGame();
+  if (!PrepareGame()) return false;
+  // Once the first room runs (the frame loop's Run_Start), scripts hear whether audio is on.
+  AudioIF_PostSystemStatus();
+  return true;
 }
 
+void Startup_FrameAudioStep() { AudioIF_Update(); }
+
 void Startup_UnloadGame() {
+  // Game end stops every sound; the shutdown frees the audio core (output device, sources,
+  // emitters, groups, sounds, buses) when the game's start-up started it.
+  AudioIF_StopAll(true);
+  AudioIF_Shutdown();
   Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
   CollisionTree_Free();
   Http_FreeAll();

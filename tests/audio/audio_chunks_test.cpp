@@ -11,6 +11,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/audio/core_fixture.h"
+#include "tests/audio/product_wiring.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_audio.h"
 
@@ -23,22 +24,8 @@ class AudioChunkTest : public AudioCoreTest {
  protected:
   void SetUp() override {
     AudioCoreTest::SetUp();
-    dir = std::filesystem::temp_directory_path() /
-          ("sw_audio_" + std::to_string(std::random_device{}()) + "_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    // The product's wiring: the start-up's hook tables, chunk readers and preparation steps.
-    LoadGame_Free();
-    LoadGame_ResetHooks();
-    Startup_InstallHooks();
-    GameData_InstallChunkReaders();
-    Startup_ResetSteps();
-    Data_Hooks().exitProcess = [](int) {};
-    Data_Hooks().messageBox = [](const char*) {};
-    Runner_StartupFlags() = RunnerStartupFlags{};
-    GeneralInfo_Get() = GeneralInfo{};
-    Options_SetDefaults();
-    LoadSave_SetBundleDirectory(dir.string().c_str());
+    dir = AudioTest_InstallProductWiring("sw_audio_");
+    Startup_Steps().audioStartup = nullptr;  // the fixture's audio is running already
   }
   void TearDown() override {
     Audio_StopAll(true);
@@ -164,6 +151,35 @@ TEST_F(AudioChunkTest, AudioChunksPointingOutsideTheFileFailTheLoad) {
     EXPECT_EQ(LoadGame_LastError().rfind(c.error, 0), 0u) << LoadGame_LastError();
     Startup_UnloadGame();
   }
+}
+
+// Binding the data entries to their sounds is one pass: a file with 90,000 sounds and as
+// many data entries (about 5 MB) loads in well under a second; a lookup of the sound per entry
+// by walking the sound table would take 4e9 steps. (Asset ids stop below 100000.)
+TEST_F(AudioChunkTest, ManySoundsBindTheirDataInOnePass) {
+  constexpr int32_t kSounds = 90000;
+  std::vector<datafile::SoundSpec> sounds(kSounds);
+  std::vector<datafile::AudioDataSpec> data(kSounds);
+  for (int32_t i = 0; i < kSounds; ++i) {
+    sounds[size_t(i)] = {true, "s" + std::to_string(i) + ".wav", 0, 1.0f, 0, kSounds - 1 - i};
+    data[size_t(i)].bytes = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)};
+  }
+  // Two sounds naming the same entry: the first in table order gets it.
+  sounds.push_back({true, "late.wav", 0, 1.0f, 0, 0});
+  datafile::DataFileWriter w;
+  datafile::AddSounds(w, sounds);
+  datafile::AddAudioData(w, data);
+  Startup_Steps().assignSoundsToGroups = nullptr;  // decoding 90,000 sounds is not the point
+  Printed([&] { ASSERT_TRUE(LoadBytes(w.Build())); });
+  ASSERT_EQ(Audio_GetSoundCount(), kSounds + 1);
+  for (int32_t i : {0, 1, 77777, kSounds - 1}) {
+    const AudioSound* s = Audio_GetSound(i);
+    const int32_t entry = kSounds - 1 - i;
+    ASSERT_NE(s->data, nullptr) << i;
+    EXPECT_EQ(s->dataSize, 3u);
+    EXPECT_EQ(s->data[4] | s->data[5] << 8 | s->data[6] << 16, entry) << i;
+  }
+  EXPECT_EQ(Audio_GetSound(kSounds)->data, nullptr);
 }
 
 }  // namespace
