@@ -1,4 +1,5 @@
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/shader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -222,6 +223,7 @@ bool Graphics_InitDisplay(void* window, int32_t width, int32_t height, uint32_t 
   GPUTexture_UpdateMaxSize();
   GPUTexture_CreateBuiltins();
   VertexBuilder_CreateDeviceObjects();
+  GPUShader_RecreateAll();  // shaders read before the device existed
   StateManager_MarkAllDirty();
   g_Display.deviceReady = g_Display.device != nullptr;
   g_Display.interpolate = (flags & DISPLAY_INTERPOLATE) != 0;
@@ -270,6 +272,7 @@ bool Graphics_Init(void* window, int32_t width, int32_t height, uint32_t flags) 
 void Graphics_ShutdownDisplay() {
   GPUTexture_FreeBuiltins();
   VertexBuilder_ReleaseDeviceObjects();
+  GPUShader_ReleaseAll();
   StateManager_Release();
   plat::gpu::SafeRelease(g_Display.swapChain);
   if (g_Display.context && g_Display.device) {
@@ -306,6 +309,7 @@ void Graphics_RecreateDevice() {
   ReleaseBackBuffer();
   GPUTexture_FreeBuiltins();
   VertexBuilder_ReleaseDeviceObjects();
+  GPUShader_ReleaseAll();
   GPUTexture_FreeAllDeviceObjects();
   StateManager_Release();
   ReleaseDevice();
@@ -317,6 +321,7 @@ void Graphics_RecreateDevice() {
                            g_Display.backBufferHeight, g_Display.flags);
   GPUTexture_CreateBuiltins();
   VertexBuilder_CreateDeviceObjects();
+  GPUShader_RecreateAll();
   StateManager_MarkAllDirty();
   g_Display.deviceReady = g_Display.device != nullptr;
 }
