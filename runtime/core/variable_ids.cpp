@@ -145,6 +145,22 @@ const NameMapEntry* NameMap::Find(const char* name) const {
   }
 }
 
+bool NameMap::Remove(const char* name) {
+  const NameMapEntry* found = Find(name);
+  if (!found) return false;
+  int32_t slot = int32_t(found - entries);
+  for (;;) {
+    int32_t next = (slot + 1) & mask;
+    NameMapEntry& n = entries[next];
+    if (n.hash == 0 || (n.hash & mask) == next) break;
+    entries[slot] = n;
+    slot = next;
+  }
+  entries[slot] = NameMapEntry{0, nullptr, 0};
+  --count;
+  return true;
+}
+
 // ---- NameArray ------------------------------------------------------------------------------------
 
 void NameArray::Reserve(int32_t index) {

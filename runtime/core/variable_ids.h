@@ -29,6 +29,10 @@ struct NameMap {
   void Insert(const char* name, int32_t id);
   // The entry whose hash and text both match, or null.
   const NameMapEntry* Find(const char* name) const;
+  // Takes the name's entry out (the entries after it in its probe run move back one place while
+  // they sit away from their home); false when the name has no entry. The key text is the
+  // caller's to free afterwards.
+  bool Remove(const char* name);
 };
 
 // A growable array of names (grow step 8); an index below count may hold null (a hole).

@@ -27,6 +27,7 @@
 #include "runtime/language/random.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
+#include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/objects/objects_hooks.h"
 #include "runtime/objects/timelines.h"
@@ -34,6 +35,7 @@
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/game_data.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
@@ -78,6 +80,15 @@ void ShowLoaderMessage(const char* text) {
 bool WriteSaveFile(const char* name, const void* data, size_t length) {
   return length <= size_t(INT32_MAX) && LoadSave_WriteSaveFile(name, data, int32_t(length));
 }
+
+// What sprite drawing reads of an instance.
+bool InstanceDrawState(CInstance* inst, SpriteInstanceState* out) {
+  if (!inst) return false;
+  *out = SpriteInstanceState{double(inst->GetImageIndex()), inst->x, inst->y, inst->image_xscale, inst->image_yscale,
+                             inst->image_angle, uint32_t(inst->image_blend), inst->image_alpha};
+  return true;
+}
+CSkeletonInstance* InstanceSkeleton(CInstance* inst) { return inst->GetSkeletonInstance(); }
 
 }  // namespace
 
@@ -154,8 +165,12 @@ void Startup_InstallHooks() {
   objects.queueDepthChange = Room_QueueDepthChange;
   objects.roomFirstActive = RoomFirstActive;
 
-  // Only the profiler's scopes so far (null until the profiler lands).
-  Sprites_Hooks() = SpritesHooks{};
+  // Sprite drawing reads instances through the objects area; the profiler's scopes, vector
+  // sprites and sequences stay null until those areas land.
+  SpritesHooks& sprites = Sprites_Hooks();
+  sprites = SpritesHooks{};
+  sprites.instanceDrawState = InstanceDrawState;
+  sprites.instanceSkeleton = InstanceSkeleton;
 
   VariablesHooks& variables = Variables_Hooks();
   variables = VariablesHooks{};

@@ -107,6 +107,7 @@ void Startup_ResetSteps() {
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
+  g_steps.spriteInitTextures = Sprite_InitTextures;
   g_steps.assignSoundsToGroups = Audio_PrepareGroups;
 }
 
@@ -188,7 +189,7 @@ void Startup_UnloadGame() {
   GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();
   Background_Shutdown();
-  Sprite_FreeAll();
+  Sprite_Shutdown();
   GameData_FreeTextures();
   LoadGame_Free();
 }

@@ -7,6 +7,7 @@
 
 #include "runtime/core/memory.h"
 
+class CInstance;
 class CSprite;
 class CSkeletonSprite;
 struct SpriteBox;
@@ -49,4 +50,16 @@ class CSkeletonSprite {
   virtual ~CSkeletonSprite() = default;
   // A new pose state over this data (the caller owns it).
   virtual CSkeletonInstance* CreateInstance() const = 0;
+  // Draws the skeleton at an animation position with the instance's transform, blend colour and
+  // alpha; `state` is the pose state to animate (null: the data's own).
+  virtual void DrawForInstance(CSkeletonInstance* /*state*/, float /*position*/, float /*x*/, float /*y*/,
+                               float /*xscale*/, float /*yscale*/, float /*angle*/, uint32_t /*colour*/,
+                               float /*alpha*/) const {}
+  // The duration of the first animation in seconds (0 when there is none).
+  virtual float FirstAnimationDuration() const { return 0; }
 };
+
+// The instance whose skeleton state a skeleton draw uses, or null: set by the instance drawing
+// operations for the length of the draw, and by draw_sprite_ext for the calling instance's own
+// sprite.
+CInstance*& Skeleton_CurrentDrawInstance();

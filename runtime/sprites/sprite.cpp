@@ -1,4 +1,5 @@
-// The sprite record's life (construction, Free), the SPRT reader and the sprite table.
+// The sprite record's life (construction, Free), its frames and textures, the nine-slice object
+// with its collector proxy, the SPRT reader and the sprite table.
 #include "runtime/sprites/sprite.h"
 
 #include <algorithm>
@@ -8,12 +9,15 @@
 #include <vector>
 
 #include "runtime/code/code_call.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/sprites/bitmap32.h"
 #include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/sprites_hooks.h"
 #include "runtime/sprites/texture_page_entry.h"
 
 CSprite::CSprite() = default;
@@ -36,7 +40,11 @@ void CSprite::Free() {
   // The array is always the sprite's; its entries only when it owns the frame list (otherwise they
   // lie in the loaded data file).
   if (ownsFrameList && frames)
-    for (int32_t i = 0; i < frameCount; ++i) MM_FREE(frames[i]);
+    for (int32_t i = 0; i < frameCount; ++i)
+      if (frames[i]) {
+        TPE_Unregister(frames[i]);
+        MM_FREE(frames[i]);
+      }
   MM_FREE(frames);
   frames = nullptr;
   ownsFrameList = false;
@@ -45,8 +53,24 @@ void CSprite::Free() {
   MM_FREE(bitmaps);
   bitmaps = nullptr;
   bitmapCount = 0;
-  delete nineSlice;
+  // The sequence and the nine-slice object are the collector's while it runs: released here,
+  // freed once nothing else refers to them.
+  if (sequence) {
+    if (g_GCEnabled) GCObjectContainer_Remove(sequence);
+    else delete sequence;
+    sequence = nullptr;
+  }
+  if (gcProxy) {
+    gcProxy->sprite = nullptr;
+    GCObjectContainer_Remove(gcProxy);
+    gcProxy = nullptr;
+  }
+  if (!g_GCEnabled) delete nineSlice;
   nineSlice = nullptr;
+  ReleaseTextures();
+  MM_FREE(textures);
+  textures = nullptr;
+  textureCount = 0;
   FreeGeneratedMasks();
   maskData = nullptr;
   maskCount = 0;
@@ -63,6 +87,100 @@ void CSprite::Free() {
   name = nullptr;
   index = 0;
   kind = SPRITE_KIND_BITMAP;
+}
+
+// ---- frames and textures -------------------------------------------------------------------------
+
+SpriteFrame CSprite::GetFrameTPE(int32_t frame) const {
+  // A skeleton's frame count is not the length of any list: it has no frames to hand out.
+  if (kind != SPRITE_KIND_BITMAP || frameCount <= 0) return {nullptr, -1};
+  const int32_t f = Sprite_WrapFrame(frame, frameCount);
+  if (frames) return {frames[f], -1};
+  return {nullptr, f < textureCount ? textures[f] : -1};
+}
+
+void CSprite::ReleaseTextures() {
+  for (int32_t i = 0; i < textureCount; ++i)
+    if (textures[i] >= 0) {
+      Texture_Free(textures[i]);
+      textures[i] = -1;
+    }
+}
+
+void CSprite::CreateFrameTextures() {
+  ReleaseTextures();
+  if (frames && !ownsFrameList) return;
+  const int32_t n = frameCount > 0 ? frameCount : 0;
+  textures = static_cast<int32_t*>(MM_REALLOC(textures, sizeof(int32_t) * size_t(n ? n : 1)));
+  textureCount = n;
+  for (int32_t i = 0; i < n; ++i) {
+    textures[i] = i < bitmapCount && bitmaps[i] ? Texture_CreateFromBitmap(bitmaps[i]) : -1;
+    if (preload && textures[i] >= 0) Texture_Prefetch(textures[i]);
+  }
+}
+
+void CSprite::BuildFrameEntries() {
+  if (frames && !ownsFrameList) return;
+  if (frames)
+    for (int32_t i = 0; i < ownedEntryCount; ++i) {
+      TPE_Unregister(frames[i]);
+      MM_FREE(frames[i]);
+    }
+  MM_FREE(frames);
+  frames = nullptr;
+  ownsFrameList = false;
+  ownedEntryCount = 0;
+  if (bitmapCount <= 0) return;
+  // The list stays frameCount long (the free path walks frameCount entries); frames past the
+  // bitmaps have no entry.
+  const int32_t n = std::max(bitmapCount, frameCount);
+  frames = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * size_t(n), true));
+  for (int32_t i = 0; i < bitmapCount; ++i) {
+    auto* e = static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), true));
+    const CBitmap32* b = bitmaps[i];
+    const int16_t w = int16_t(b ? b->GetWidth() : 0), h = int16_t(b ? b->GetHeight() : 0);
+    e->sourceWidth = e->targetWidth = e->frameWidth = w;
+    e->sourceHeight = e->targetHeight = e->frameHeight = h;
+    e->page = int16_t(i < textureCount ? textures[i] : -1);
+    frames[i] = e;
+    TPE_Register(e);
+  }
+  ownsFrameList = true;
+  ownedEntryCount = bitmapCount;
+  if (frameCount < bitmapCount) frameCount = bitmapCount;
+}
+
+// ---- nine-slice and the collector proxy ----------------------------------------------------------
+
+Sprite_GCProxy::Sprite_GCProxy(CSprite* owner) : TdObjectBase(0, VALUE_UNSET), sprite(owner) {
+  GC_RegisterNewObject(this);
+  objectKind = OBJECT_KIND_CONTAINER;
+}
+
+bool Sprite_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
+  const bool marked = TdObjectBase::Mark(bitmap, bitCount);
+  if (marked && sprite && sprite->nineSlice) sprite->nineSlice->Mark(bitmap, bitCount);
+  return marked;
+}
+
+void CSprite::SetNineSlice(CNineSliceData* object) {
+  if (!g_GCEnabled) {
+    if (nineSlice != object) delete nineSlice;
+    nineSlice = object;
+    return;
+  }
+  nineSlice = object;
+  if (object) {
+    if (!gcProxy) {
+      gcProxy = new Sprite_GCProxy(this);
+      GC_KeepAlive(gcProxy);
+    }
+    GC_WriteBarrier(gcProxy, object);
+  } else if (gcProxy) {
+    gcProxy->sprite = nullptr;
+    GCObjectContainer_Remove(gcProxy);
+    gcProxy = nullptr;
+  }
 }
 
 // ---- SPRT record ---------------------------------------------------------------------------------
@@ -129,7 +247,7 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
 
   const bool newer = GeneralInfo_Get().newerBehaviour;
   uint32_t payload = at + 60;
-  uint32_t nineSliceAt = 0;
+  uint32_t nineSliceAt = 0, sequenceAt = 0;
   bool countKnown = legacyFrames != 0;
   kind = SPRITE_KIND_BITMAP;
   if (legacyFrames == -1) {
@@ -140,8 +258,10 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
       playbackSpeed = r.F32(at + 68, "the playback speed");
       playbackSpeedType = r.I32(at + 72, "the playback speed type");
       payload = at + 76;
-      // The frame sequence (version 2 on) is read by the sequences code; its offset is skipped.
-      if (version >= 2) payload = at + 80;
+      if (version >= 2) {
+        sequenceAt = r.U32(at + 76, "the sequence offset");
+        payload = at + 80;
+      }
       if (version >= 3) {
         nineSliceAt = r.U32(at + 80, "the nine-slice offset");
         payload = at + 84;
@@ -201,17 +321,31 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
   }
   // A vector sprite's frames come from its vector payload (read by the vector sprite code).
 
+  if (newer && sequenceAt != 0) {
+    // The sequence record begins after the block's first word; its origin becomes the sprite's.
+    r.U32(sequenceAt, "the sequence block");
+    if (!r.ok) return false;
+    float ox = 0, oy = 0;
+    if (Sprites_Hooks().loadSequence)
+      if (TdObjectBase* seq = Sprites_Hooks().loadSequence(c, sequenceAt + 4, &ox, &oy)) {
+        sequence = seq;
+        if (g_GCEnabled) GC_KeepAlive(seq);
+        xorigin = int32_t(ox);
+        yorigin = int32_t(oy);
+      }
+  }
   if (newer && nineSliceAt != 0) {
     int32_t v[10];
     for (int k = 0; k < 10; ++k) v[k] = r.I32(nineSliceAt + 4 * uint32_t(k), "the nine-slice block");
     if (!r.ok) return false;
-    nineSlice = new CNineSliceData();
-    nineSlice->left = v[0];
-    nineSlice->top = v[1];
-    nineSlice->right = v[2];
-    nineSlice->bottom = v[3];
-    nineSlice->enabled = v[4] != 0;
-    for (int k = 0; k < 5; ++k) nineSlice->tileMode[k] = v[5 + k];
+    auto* n = new CNineSliceData();
+    n->left = v[0];
+    n->top = v[1];
+    n->right = v[2];
+    n->bottom = v[3];
+    n->enabled = v[4] != 0;
+    for (int k = 0; k < 5; ++k) n->tileMode[k] = v[5 + k];
+    SetNineSlice(n);
   }
   return true;
 }
@@ -238,11 +372,53 @@ const char* Sprite_GetName(int32_t i) {
   return s && g_names[size_t(i)] ? g_names[size_t(i)] : "<undefined>";
 }
 int32_t Sprite_FindByName(const char* name) {
+  // The map compares the stored text, not only the 31-bit hash, and probes on past a colliding
+  // name.
   if (!g_nameMap || !name) return -1;
   const NameMapEntry* e = g_nameMap->Find(name);
   return e && Sprite_Exists(e->id) ? e->id : -1;
 }
 int32_t Sprite_Count() { return int32_t(g_sprites.size()); }
+
+void Sprite_CollectIndices(std::vector<int32_t>* out) {
+  for (size_t i = 0; i < g_sprites.size(); ++i)
+    if (g_sprites[i]) out->push_back(int32_t(i));
+}
+
+int32_t* Sprite_AddEmptyForExtension(int32_t* index, int32_t a, int32_t b, int32_t c, int32_t d) {
+  const int32_t i = Sprite_AddEmpty();
+  if (index) *index = i;
+  auto* record = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * 5, false));
+  record[0] = i, record[1] = c, record[2] = a, record[3] = b, record[4] = d;
+  return record;
+}
+
+bool Sprite_Delete(int32_t i) {
+  CSprite* s = Sprite_Get(i);
+  if (!s) return false;
+  delete s;
+  g_sprites[size_t(i)] = nullptr;
+  if (char* n = g_names[size_t(i)]) {
+    if (g_nameMap) g_nameMap->Remove(n);
+    MM_FREE(n);
+    g_names[size_t(i)] = nullptr;
+  }
+  return true;
+}
+
+void Sprite_InitTextures() {
+  for (CSprite* s : g_sprites)
+    if (s) {
+      s->CreateFrameTextures();
+      s->BuildFrameEntries();
+    }
+}
+
+void Sprite_Shutdown() {
+  for (CSprite* s : g_sprites)
+    if (s) s->ReleaseTextures();
+  Sprite_FreeAll();
+}
 
 int32_t Sprite_AddEmpty() {
   int32_t i = int32_t(g_sprites.size());

@@ -1,9 +1,13 @@
 // CSprite: the sprite asset, and the sprite table.
 //
-// This record holds what collision reads of a sprite: size, origin, bounding box and bbox mode,
-// collision kind, the one-bit collision masks (from the data file or generated), the frame list
-// and the held frame bitmaps, and the nine-slice borders. Texture creation, sequences, vector and
-// skeleton payloads and drawing grow on it with the sprite drawing code.
+// A sprite is a sequence of frames with a size, an origin, a bounding box, collision settings
+// and, optionally, a frame sequence and nine-slice settings. Kind 0 (bitmap) frames are
+// texture-page entries (the frame list) or, for sprites whose frames exist only as bitmaps,
+// textures of the texture array; kind 1 (vector) and kind 2 (skeleton) sprites are drawn by their
+// own modules through Sprites_Hooks().
+//
+// Frame indices: every accessor and drawing operation reduces a frame index modulo the frame
+// count into [0, count) (Sprite_WrapFrame): -1 is the last frame.
 //
 // Collision masks: one bit a pixel, bit set = solid; rows from the top, each padded to whole
 // bytes (stride = (width + 7) / 8); pixel (x, y) is bit 7 - (x % 8) of byte y * stride + x / 8,
@@ -16,11 +20,16 @@
 // Main thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runtime/core/memory.h"
+#include "runtime/sprites/nine_slice.h"
 
 class CBitmap32;
+class CInstance;
 class CSkeletonSprite;
+class Sprite_GCProxy;
+class TdObjectBase;
 struct DataChunk;
 struct TexturePageEntry;
 
@@ -46,13 +55,28 @@ struct SpriteMask {
   uint8_t* bytes;
 };
 
-// Nine-slice settings: border widths in sprite pixels, the enabled flag and the tile modes of the
-// left, top, right, bottom and centre slices.
-struct CNineSliceData {
-  SW_ENGINE_ALLOC
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  bool enabled = false;
-  int32_t tileMode[5] = {};
+// A frame as drawing finds it: its texture-page entry, or (sprites without a frame list) its
+// texture id; neither ({null, -1}) for vector sprites and sprites without frames.
+struct SpriteFrame {
+  TexturePageEntry* entry;
+  int32_t texture;
+};
+
+// The frame index reduced into [0, count) (count > 0).
+inline int32_t Sprite_WrapFrame(int64_t frame, int32_t count) {
+  int64_t f = frame % count;
+  return int32_t(f < 0 ? f + count : f);
+}
+
+// What the instance drawing operations read of an instance (filled through
+// Sprites_Hooks().instanceDrawState).
+struct SpriteInstanceState {
+  double imageIndex;
+  float x, y;
+  float xscale, yscale;
+  float angle;  // degrees
+  uint32_t blend;
+  float alpha;
 };
 
 // Where an instance shows a sprite frame, as the collision tests receive it: the frame (wrapped by
@@ -90,6 +114,44 @@ class CSprite {
   // flag and the from-data-file flag.
   void Free();
   void FreeGeneratedMasks();
+
+  // ---- frames and textures ----
+  // The wrapped frame's entry or texture id (see SpriteFrame).
+  SpriteFrame GetFrameTPE(int32_t frame) const;
+  // Frees every texture of the texture array; then, unless the frame list is the data file's,
+  // makes one texture a held bitmap (-1 for a frame without one) and prefetches them when the
+  // sprite preloads.
+  void CreateFrameTextures();
+  // Frame entries for the textures of the bitmaps (the whole texture, page = texture id); the
+  // data file's frame list is left alone.
+  void BuildFrameEntries();
+  // Texture_Free on every texture held; the slots become -1.
+  void ReleaseTextures();
+  // Attaches a nine-slice object (null detaches). While the collector runs the sprite keeps it
+  // alive through its collector proxy; without the collector the old object is deleted at once.
+  void SetNineSlice(CNineSliceData* nineSlice);
+
+  // ---- drawing (main thread, in the Draw phase) ----
+  // Each picks the frame, culls against the view where it applies (not while
+  // g_SkipVisibleAreaTest is set, never skeletons) and hands the frame to the path of the kind.
+  // Failures of the textured-quad routines are printed on the debug console with the sprite's
+  // name; nine-slice sprites given to DrawPart, DrawGeneral, DrawPos or DrawTiled raise a
+  // runtime error.
+  void DrawExt(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+               float alpha) const;
+  void DrawInstance(CInstance* instance) const;
+  void DrawSimple(float subimg, float x, float y) const;
+  void DrawInstanceSimple(CInstance* instance) const;
+  void DrawStretched(int32_t subimg, float x, float y, float width, float height, uint32_t colour, float alpha) const;
+  void DrawPart(int32_t subimg, float left, float top, float width, float height, float x, float y, float xscale,
+                float yscale, uint32_t colour, float alpha) const;
+  void DrawGeneral(int32_t subimg, float left, float top, float width, float height, float x, float y, float xscale,
+                   float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
+  void DrawPos(int32_t subimg, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+               uint32_t colour, float alpha) const;
+  void DrawTiled(int32_t subimg, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                 float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                 float alpha) const;
   // Fills the sprite from one SPRT record at `offset` in the chunk's image; false with a load
   // error naming the sprite when a field, list or mask lies outside the image.
   bool LoadFromChunk(const DataChunk& chunk, uint32_t offset, int32_t index);
@@ -154,8 +216,12 @@ class CSprite {
   TexturePageEntry** frames = nullptr;  // frame list, frameCount long (entries may be null)
   CSkeletonSprite* skeleton = nullptr;  // skeleton data of a kind-2 sprite (owned)
   const uint8_t* maskData = nullptr;    // data-file masks, in the loaded image
+  int32_t textureCount = 0;
+  int32_t* textures = nullptr;  // texture ids of the bitmap frames; -1 = none (owned)
   const char* name = nullptr;
-  CNineSliceData* nineSlice = nullptr;  // owned
+  TdObjectBase* sequence = nullptr;     // the frame sequence (kept alive while held)
+  CNineSliceData* nineSlice = nullptr;  // the collector's while it runs (see SetNineSlice)
+  Sprite_GCProxy* gcProxy = nullptr;
   int32_t bboxMode = BBOX_MODE_AUTOMATIC;
   float bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
   int32_t frameCount = 0;
@@ -193,16 +259,43 @@ bool Sprite_TileCollideLine(const TileMask& mask, const TileQuad& cell, const Ti
 bool Sprite_CellCollideEllipse(const TileQuad& cell, float x1, float y1, float x2, float y2);
 bool Sprite_CellCollideLine(const TileQuad& cell, float x1, float y1, float x2, float y2);
 
+// Keeps a sprite's nine-slice object visible to the collector: permanent while attached to its
+// sprite, its mark reaches the sprite's nine-slice object.
+class Sprite_GCProxy : public TdObjectBase {
+ public:
+  CSprite* sprite = nullptr;
+  explicit Sprite_GCProxy(CSprite* owner);
+  bool Mark(uint32_t* bitmap, int32_t bitCount) override;
+};
+
+// The culling test: whether a sphere at the point (in world space, before the world matrix) with
+// the radius reaches into the current view's frustum.
+bool Sprite_IsSphereVisible(float x, float y, float z, float radius);
+
 // ---- the sprite table ----
 // Slots hold null for empty or deleted sprites; indices are never reused.
 CSprite* Sprite_Get(int32_t index);
 bool Sprite_Exists(int32_t index);
 // The name, or "<undefined>" for an empty slot or an index out of range.
 const char* Sprite_GetName(int32_t index);
+// The index of the sprite with exactly that name, or -1. Names whose hashes collide are told
+// apart by their text.
 int32_t Sprite_FindByName(const char* name);
 int32_t Sprite_Count();  // number of slots
+// Appends the index of every sprite, in order.
+void Sprite_CollectIndices(std::vector<int32_t>* out);
 // Appends a new empty sprite named "__newsprite<index>"; returns its index.
 int32_t Sprite_AddEmpty();
+// Sprite_AddEmpty for the extension interface: the index goes through `index` and the record
+// {index, c, a, b, d} is returned (freed by the caller with MM_FREE).
+int32_t* Sprite_AddEmptyForExtension(int32_t* index, int32_t a, int32_t b, int32_t c, int32_t d);
+// Frees and deletes the sprite, leaving its slot empty and its name unknown; false for an empty
+// slot or an index out of range. Indices are not reused.
+bool Sprite_Delete(int32_t index);
+// Textures for the frames of every sprite that holds bitmaps (graphics start-up).
+void Sprite_InitTextures();
+// Program end: releases every sprite's textures, then deletes every sprite and name.
+void Sprite_Shutdown();
 // Reads the SPRT chunk into the table (after Sprite_FreeAll). False with a load error when a
 // record is damaged.
 bool Sprite_LoadChunk(const DataChunk& chunk);

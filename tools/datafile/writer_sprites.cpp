@@ -30,7 +30,7 @@ Chunk BuildSpriteChunk(const std::vector<SpriteSpec>& sprites, bool newer) {
       c.PutU32(uint32_t(v));
     bool countInHeader = s.legacyLayout && !s.frames.empty();
     c.PutU32(s.legacyLayout ? uint32_t(s.frames.size()) : 0xFFFFFFFFu);
-    uint32_t nineSliceAt = 0;
+    uint32_t nineSliceAt = 0, sequenceAt = 0;
     if (!s.legacyLayout) {
       c.PutU32(uint32_t(s.version));
       c.PutU32(uint32_t(s.kind));
@@ -39,7 +39,10 @@ Chunk BuildSpriteChunk(const std::vector<SpriteSpec>& sprites, bool newer) {
         memcpy(&speed, &s.playbackSpeed, 4);
         c.PutU32(speed);
         c.PutU32(uint32_t(s.playbackSpeedType));
-        if (s.version >= 2) c.PutU32(0);  // no frame sequence
+        if (s.version >= 2) {
+          sequenceAt = c.Size();
+          c.PutU32(0);
+        }
         if (s.version >= 3) {
           nineSliceAt = c.Size();
           c.PutU32(0);
@@ -57,6 +60,12 @@ Chunk BuildSpriteChunk(const std::vector<SpriteSpec>& sprites, bool newer) {
       }
       c.PutU32(uint32_t(s.masks.size()));
       for (const auto& m : s.masks) c.PutBytes(m);
+      while (c.Size() % 4) c.bytes.push_back(0);
+    }
+    if (sequenceAt && !s.sequence.empty()) {
+      c.SetLocal(sequenceAt, c.Size());
+      c.PutU32(1);
+      c.PutBytes(s.sequence);
       while (c.Size() % 4) c.bytes.push_back(0);
     }
     if (nineSliceAt && s.hasNineSlice) {

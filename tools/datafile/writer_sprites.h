@@ -10,7 +10,8 @@
 // u32 frame count when the header does not give it (versioned, or a legacy count of 0), the frame
 // count's TPAG entry offsets, a u32 mask count and the masks, each height rows of
 // (width + 7) / 8 bytes, leftmost pixel in the top bit. The nine-slice block is ten i32: left,
-// top, right, bottom, enabled, then the tile modes of left, top, right, bottom and centre.
+// top, right, bottom, enabled, then the tile modes of left, top, right, bottom and centre. The
+// sequence block is one word (written as 1) followed by the sequence record, given as bytes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -46,6 +47,8 @@ struct SpriteSpec {
   std::vector<std::vector<uint8_t>> masks;
   bool hasNineSlice = false;
   NineSliceSpec nineSlice;
+  // The frame sequence's record (newer data, version 2 and later); empty: none.
+  std::vector<uint8_t> sequence;
 };
 
 // Mask bytes from rows of text, one character a pixel: '#' solid, anything else clear. Every row

@@ -326,6 +326,12 @@ BitmapRect* CBitmap32::GetOpaqueBounds() const {
   return r;
 }
 
+void CBitmap32::GetOpaqueBounds(float out[4]) const {
+  BitmapRect* r = GetOpaqueBounds();
+  out[0] = r->left, out[1] = r->top, out[2] = r->right, out[3] = r->bottom;
+  delete r;
+}
+
 TBitmap* CBitmap32::ToTBitmap() const {
   if (!m_valid) return nullptr;
   TBitmap* b = TBitmap_Create();
