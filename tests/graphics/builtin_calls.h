@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ struct Result {
   Result() { v.v64 = 0; v.flags = 0; v.ConstructUndefined(); }
   Result(const Result&) = delete;
   ~Result() { RValue::FreeIfOwning(v); }
-  double Real() const { return v.AsReal(); }
+  // Undefined (a builtin that set nothing) reads as NaN.
+  double Real() const { return v.Kind() == VALUE_UNDEFINED ? std::nan("") : v.AsReal(); }
 };
 
 inline void CallInto(Result& r, const char* name, const std::vector<Arg>& args = {}) {
@@ -52,7 +54,7 @@ inline void CallInto(Result& r, const char* name, const std::vector<Arg>& args =
   std::vector<RValue> values(args.size());
   std::vector<RValue*> argv;
   for (size_t i = 0; i < args.size(); ++i) {
-    memcpy(&values[i], &args[i].v, sizeof(RValue));  // bitwise: the Arg keeps ownership
+    memcpy(static_cast<void*>(&values[i]), &args[i].v, sizeof(RValue));  // bitwise: the Arg keeps ownership
     argv.push_back(&values[i]);
   }
   Code_CallBuiltin(nullptr, nullptr, &r.v, int(argv.size()), id, argv.data());

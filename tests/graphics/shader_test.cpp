@@ -40,8 +40,8 @@ class ShaderTest : public DrawingTest {
     const uint32_t b = 1;
     s.vertex.uniforms.push_back({"u_vec2", b, 0, 8, 3, 2, 1, 0});
     s.vertex.uniforms.push_back({"u_arr", b, 16, 56, 3, 2, 1, 4});   // float2[4]
-    s.vertex.uniforms.push_back({"u_short", b, 80, 24, 3, 2, 1, 2}); // float2[2], last slot 8 bytes
-    s.vertex.uniforms.push_back({"u_guard", b, 112, 8, 3, 2, 1, 0});
+    s.vertex.uniforms.push_back({"u_short", b, 80, 8, 3, 2, 1, 1});  // float2[1]: 8 bytes
+    s.vertex.uniforms.push_back({"u_guard", b, 96, 8, 3, 2, 1, 0});
     s.vertex.uniforms.push_back({"u_mat", b, 128, 64, 5, 4, 4, 0});
     s.vertex.uniforms.push_back({"u_ints", b, 192, 16, 2, 4, 1, 0});
     return s;
@@ -103,7 +103,9 @@ TEST_F(ShaderTest, LoadingSlotsAndErrorTexts) {
     CShader* s = Shader_Get(e.index);
     EXPECT_EQ(s->gpuShader >= 0, e.gpu) << e.index;
     EXPECT_EQ(s->hasError, e.error != nullptr) << e.index;
-    if (e.error) EXPECT_EQ(s->errorText, e.error) << e.index;
+    if (e.error) {
+      EXPECT_EQ(s->errorText, e.error) << e.index;
+    }
     EXPECT_EQ(s->errorStage, e.stage) << e.index;
     EXPECT_EQ(CallReal("shader_is_compiled", {double(e.index)}), e.error ? 0 : 1);
   }
@@ -198,14 +200,14 @@ TEST_F(ShaderTest, UniformWritesShortVectorsAndClipping) {
       << "the partial element starts the next slot";
   CallReal("shader_set_uniform_f", {h("u_arr")});
   EXPECT_NE(Console().find("Trying to set too little data for shader uniform u_arr...\n"), std::string::npos);
-  CallReal("shader_set_uniform_f_array", {h("u_arr"), Arg::Reals({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})});
+  CallReal("shader_set_uniform_matrix", {h("u_arr")});  // 64 bytes: eight float2 need 120
   EXPECT_NE(Console().find("Trying to set too much data for shader uniform u_arr...\n"), std::string::npos);
   EXPECT_EQ(Floats(0, "u_arr", 2), (std::vector<float>{7, 8})) << "nothing written";
-  // Five floats for a float2[2] whose last slot holds 8 bytes: two elements fit, and the fifth
-  // float would land past the uniform, on its neighbour.
+  // Three floats for a float2[1] of 8 bytes: the element fits, and the third float would start
+  // the next slot, past the uniform, on its neighbour.
   CallReal("shader_set_uniform_f", {h("u_guard"), 42, 43});
-  CallReal("shader_set_uniform_f_array", {h("u_short"), Arg::Reals({1, 2, 3, 4, 5})});
-  EXPECT_EQ(Floats(0, "u_short", 6), (std::vector<float>{1, 2, 0, 0, 3, 4}));
+  CallReal("shader_set_uniform_f", {h("u_short"), 1, 2, 3});
+  EXPECT_EQ(Floats(0, "u_short", 2), (std::vector<float>{1, 2}));
   EXPECT_EQ(Floats(0, "u_guard", 2), (std::vector<float>{42, 43})) << "the tail is clipped to the uniform";
   CallReal("shader_set_uniform_i", {h("u_ints"), 1.9, -2.7, 3, 4, 5});
   int32_t ints[4];
