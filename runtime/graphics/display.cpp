@@ -1,5 +1,4 @@
 #include "runtime/graphics/display.h"
-#include "runtime/graphics/shader.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
 #include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/shader.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/primitives.h"
@@ -371,6 +371,12 @@ bool Graphics_EndFrame(bool present) {
 
 void Graphics_DrawFrameToBackBuffer() {
   if (!g_Display.device) return;
+  // The copy is drawn with the built-in shaders whatever shader the game left current.
+  VertexBuilder_Flush();
+  GPUShader* gameShader = g_CurrentUserShader;
+  int32_t gameBaseStage = g_BaseTextureStage;
+  g_CurrentUserShader = nullptr;
+  g_BaseTextureStage = 0;
   RenderTargetStack_Push();
   for (int i = 0; i < 4; ++i) RenderTargetStack_SetTarget(i, nullptr);
   Matrix44 saved[3];
@@ -392,6 +398,8 @@ void Graphics_DrawFrameToBackBuffer() {
   v[2] = {1, 1, white, 1, -1, 0};
   v[3] = {1, 0, white, 1, 1, 0};
   VertexBuilder_Flush();
+  g_CurrentUserShader = gameShader;
+  g_BaseTextureStage = gameBaseStage;
   Graphics_SetMatrices(&saved[2], &saved[0], &saved[1]);
   StateBlock_Restore();
   StateBlock_SetRenderState(RS_BLENDENABLE, 1);

@@ -84,7 +84,7 @@ struct GPUShader {
   void (*SetMatrices)(GPUShader* shader, const Matrix44* slots) = nullptr;
   void* user = nullptr;
 };
-// Set by the shader commit (shader.h) and nowhere else in the engine.
+// Set by the shader commit (shader.h); the frame copy to the back buffer lifts it for its draw.
 extern GPUShader* g_CurrentUserShader;
 
 // GLSL 4.50 sources of the built-in shaders ("bytecode" of this back end).
