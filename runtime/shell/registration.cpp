@@ -12,6 +12,8 @@
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
+#include "runtime/graphics/shader.h"
+#include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
@@ -41,6 +43,8 @@ void Startup_RegisterBuiltins() {
   DS_RegisterBuiltins();
   Layer_RegisterBuiltins();
   VM_RegisterBuiltins();
+  VertexFormat_RegisterBuiltins();
+  Shader_RegisterBuiltins();
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.
   int32_t count = 0;
