@@ -37,18 +37,7 @@ void CSprite::FreeGeneratedMasks() {
 void CSprite::Free() {
   delete skeleton;
   skeleton = nullptr;
-  // The array is always the sprite's; its entries only when it owns the frame list (otherwise they
-  // lie in the loaded data file).
-  if (ownsFrameList && frames)
-    for (int32_t i = 0; i < frameCount; ++i)
-      if (frames[i]) {
-        TPE_Unregister(frames[i]);
-        MM_FREE(frames[i]);
-      }
-  MM_FREE(frames);
-  frames = nullptr;
-  ownsFrameList = false;
-  ownedEntryCount = 0;
+  FreeFrameList();
   for (int32_t i = 0; i < bitmapCount; ++i) delete bitmaps[i];
   MM_FREE(bitmaps);
   bitmaps = nullptr;
@@ -119,17 +108,24 @@ void CSprite::CreateFrameTextures() {
   }
 }
 
-void CSprite::BuildFrameEntries() {
-  if (frames && !ownsFrameList) return;
-  if (frames)
-    for (int32_t i = 0; i < ownedEntryCount; ++i) {
-      TPE_Unregister(frames[i]);
-      MM_FREE(frames[i]);
-    }
+void CSprite::FreeFrameList() {
+  // The array is always the sprite's; its entries only when it owns the frame list (otherwise they
+  // lie in the loaded data file).
+  if (ownsFrameList && frames)
+    for (int32_t i = 0; i < frameCount; ++i)
+      if (frames[i]) {
+        TPE_Unregister(frames[i]);
+        MM_FREE(frames[i]);
+      }
   MM_FREE(frames);
   frames = nullptr;
   ownsFrameList = false;
   ownedEntryCount = 0;
+}
+
+void CSprite::BuildFrameEntries() {
+  if (frames && !ownsFrameList) return;
+  FreeFrameList();
   if (bitmapCount <= 0) return;
   // The list stays frameCount long (the free path walks frameCount entries); frames past the
   // bitmaps have no entry.

@@ -127,6 +127,8 @@ class CSprite {
   void BuildFrameEntries();
   // Texture_Free on every texture held; the slots become -1.
   void ReleaseTextures();
+  // Frees the frame list, with its entries when the sprite owns them.
+  void FreeFrameList();
   // Attaches a nine-slice object (null detaches). While the collector runs the sprite keeps it
   // alive through its collector proxy; without the collector the old object is deleted at once.
   void SetNineSlice(CNineSliceData* nineSlice);

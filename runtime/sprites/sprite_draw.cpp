@@ -28,6 +28,13 @@ bool Culled(const CSprite* s, float x, float y, float radius) {
   return !Sprite_IsSphereVisible(x, y, g_GraphicsDepth, radius);
 }
 
+// The operations that cannot draw nine slices raise an error for a nine-slice sprite.
+bool RefusedAsNineSlice(const CSprite* s) {
+  if (!s->HasNineSlice()) return false;
+  Error_Report("%s", kNineSliceRefused);
+  return true;
+}
+
 void Failed(const char* format, const CSprite* s) { DebugConsole().Output(format, s->name ? s->name : ""); }
 
 // Wraps an animation position into [0, n) when n is positive.
@@ -235,10 +242,7 @@ void CSprite::DrawPart(int32_t subimg, float left, float top, float w, float h, 
                        uint32_t colour, float alpha) const {
   if (frameCount <= 0 || (sequence && subimg < 0) || kind != SPRITE_KIND_BITMAP) return;
   const int32_t f = Sprite_WrapFrame(subimg, frameCount);
-  if (HasNineSlice()) {
-    Error_Report("%s", kNineSliceRefused);
-    return;
-  }
+  if (RefusedAsNineSlice(this)) return;
   if (frames) {
     if (!Graphics_TPEDrawPart(frames[f], left, top, w, h, x, y, xs, ys, 0, colour, alpha))
       Failed("Error attempting to draw sprite (12) %s\n", this);
@@ -256,10 +260,7 @@ void CSprite::DrawGeneral(int32_t subimg, float left, float top, float w, float 
   const float a = Radians(angle), c = std::cos(a), s = std::sin(a);
   const float W = w * xs, H = h * ys;
   if (Culled(this, x + (W * c + H * s) / 2, y + (H * c - W * s) / 2, std::sqrt(W * W + H * H) / 2)) return;
-  if (HasNineSlice()) {
-    Error_Report("%s", kNineSliceRefused);
-    return;
-  }
+  if (RefusedAsNineSlice(this)) return;
   if (frames) {
     if (!Graphics_TPEDrawGeneral(frames[f], left, top, w, h, x, y, xs, ys, a, c1, c2, c3, c4, alpha))
       Failed("Error attempting to draw sprite (14) %s\n", this);
@@ -273,10 +274,7 @@ void CSprite::DrawPos(int32_t subimg, float x1, float y1, float x2, float y2, fl
                       uint32_t colour, float alpha) const {
   if (frameCount <= 0 || (sequence && subimg < 0) || kind != SPRITE_KIND_BITMAP) return;
   const int32_t f = Sprite_WrapFrame(subimg, frameCount);
-  if (HasNineSlice()) {
-    Error_Report("%s", kNineSliceRefused);
-    return;
-  }
+  if (RefusedAsNineSlice(this)) return;
   if (!frames) return;
   if (!Graphics_TPEDrawPos(frames[f], x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha))
     Failed("Error attempting to draw sprite (5) %s\n", this);
@@ -293,10 +291,7 @@ void CSprite::DrawTiled(int32_t subimg, float x, float y, float xs, float ys, bo
     return;
   }
   if (kind != SPRITE_KIND_BITMAP) return;
-  if (HasNineSlice()) {
-    Error_Report("%s", kNineSliceRefused);
-    return;
-  }
+  if (RefusedAsNineSlice(this)) return;
   if (frames) {
     if (!Graphics_TPEDrawTiled(frames[f], float(xorigin), float(yorigin), x, y, xs, ys, tileH, tileV, areaLeft,
                                areaTop, areaWidth, areaHeight, colour, alpha))

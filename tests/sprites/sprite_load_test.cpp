@@ -1,12 +1,18 @@
 // The SPRT chunk: records in both layouts, data-file masks used in place, nine-slice blocks, empty
 // slots and damaged records.
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
+#include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/sprites/sprites_hooks.h"
 #include "runtime/sprites/texture_page_entry.h"
 #include "tests/data/load_fixture.h"
+#include "tests/support/object_world.h"
 #include "tools/datafile/writer_sprites.h"
 
 using datafile::DataFileWriter;
@@ -24,6 +30,7 @@ class SpriteLoadTest : public LoadTest {
   }
   void TearDown() override {
     Sprite_FreeAll();
+    Sprites_Hooks().loadSequence = nullptr;
     LoadTest::TearDown();
   }
   static SpriteSpec Spec(const char* name, int32_t w, int32_t h) {
@@ -168,6 +175,181 @@ TEST_F(SpriteLoadTest, DamagedRecordsFailTheLoadNamingTheSprite) {
   }
   WriteBytes(good);
   EXPECT_TRUE(LoadPath((dir / "data.win").string())) << LoadGame_LastError();
+}
+
+TEST_F(SpriteLoadTest, EveryRecordVersionReadsItsOwnFields) {
+  struct Case {
+    const char* what;
+    int32_t behaviour;  // 2 or more: newer data
+    bool legacy;
+    int32_t version;
+    bool frames;       // older data gives versioned records no frames
+    float speed;       // what the sprite ends with
+    bool nineSlice;
+  } cases[] = {
+      {"legacy, newer data", 2, true, 0, true, 30.0f, false},
+      {"legacy, older data", 1, true, 0, true, 30.0f, false},
+      {"version 1", 2, false, 1, true, 12.0f, false},
+      {"version 2", 2, false, 2, true, 12.0f, false},
+      {"version 3", 2, false, 3, true, 12.0f, true},
+      {"version 3, older data", 1, false, 3, false, 30.0f, false},
+  };
+  for (const Case& c : cases) {
+    DataFileWriter w;
+    w.GeneralInfo().behaviour = c.behaviour;
+    int e0 = w.AddTexturePageEntry(0), e1 = w.AddTexturePageEntry(0);
+    SpriteSpec a = Spec("spr_a", 8, 2);
+    a.legacyLayout = c.legacy;
+    a.version = c.version;
+    a.playbackSpeed = 12.0f;
+    a.playbackSpeedType = 1;
+    if (c.frames) {
+      a.frames = {e0, e1};
+      a.masks = {datafile::MaskFromRows({"#.......", "........"}), datafile::MaskFromRows({"........", ".......#"})};
+    }
+    a.hasNineSlice = true;
+    a.nineSlice = {1, 2, 3, 4, true, {0, 0, 0, 0, 1}};
+    SpriteSpec b = Spec("spr_b", 4, 4);  // the next record must still be found where it lies
+    b.legacyLayout = c.legacy;
+    b.version = c.version;
+    if (c.frames) b.frames = {e1};
+    datafile::AddSprites(w, {a, b});
+    ASSERT_TRUE(Load(w)) << c.what << ": " << LoadGame_LastError();
+    const CSprite* s = Sprite_Get(0);
+    ASSERT_NE(s, nullptr) << c.what;
+    EXPECT_EQ(s->frameCount, c.frames ? 2 : 0) << c.what;
+    EXPECT_EQ(s->playbackSpeed, c.speed) << c.what;
+    EXPECT_EQ(s->playbackSpeedType, c.speed == 12.0f ? 1 : 0) << c.what;
+    EXPECT_EQ(s->nineSlice != nullptr, c.nineSlice) << c.what;
+    if (c.frames) {
+      EXPECT_TRUE(s->MaskPixel(7, 1, s->GetMaskBits(-1))) << c.what;
+      EXPECT_EQ(Sprite_Get(1)->frames[0], s->frames[1]) << c.what;
+    }
+    EXPECT_EQ(Sprite_Get(1)->width, 4) << c.what;
+    LoadGame_Free();
+    Sprite_FreeAll();
+  }
+}
+
+TEST_F(SpriteLoadTest, BoundingRadiusGrowsWithTheOriginsDistanceFromTheFarCorner) {
+  struct Case {
+    int32_t w, h, ox, oy, radius;
+  } cases[] = {{32, 32, 0, 0, 46}, {32, 32, 16, 16, 23}, {32, 32, 40, -8, 57}, {1, 1, 0, 0, 2}, {10, 2, 5, 1, 6}};
+  DataFileWriter w;
+  std::vector<SpriteSpec> specs;
+  for (const Case& c : cases) {
+    SpriteSpec s = Spec("spr", c.w, c.h);
+    s.xorigin = c.ox, s.yorigin = c.oy;
+    s.frames = {w.AddTexturePageEntry(0)};
+    specs.push_back(s);
+  }
+  datafile::AddSprites(w, specs);
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  for (size_t i = 0; i < specs.size(); ++i)
+    EXPECT_EQ(Sprite_Get(int32_t(i))->boundingRadius, cases[i].radius) << cases[i].ox << ", " << cases[i].oy;
+}
+
+TEST_F(SpriteLoadTest, ASequenceBlockGivesTheSpriteItsSequenceAndOrigin) {
+  // The stand-in sequence reader: the record is two floats, the origin.
+  Sprites_Hooks().loadSequence = [](const DataChunk& c, uint32_t at, float* ox, float* oy) -> TdObjectBase* {
+    uint32_t x = 0, y = 0;
+    if (!DataImage_ReadU32(c.image, c.imageSize, at, &x) || !DataImage_ReadU32(c.image, c.imageSize, at + 4, &y))
+      return nullptr;
+    memcpy(ox, &x, 4);
+    memcpy(oy, &y, 4);
+    return Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  };
+  DataFileWriter w;
+  SpriteSpec a = Spec("spr_seq", 16, 16);
+  a.version = 2;
+  a.xorigin = a.yorigin = 1;
+  const float origin[2] = {7.9f, -3.5f};
+  a.sequence.resize(8);
+  memcpy(a.sequence.data(), origin, 8);
+  SpriteSpec plain = Spec("spr_plain", 16, 16);
+  plain.xorigin = 2;
+  datafile::AddSprites(w, {a, plain});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  const CSprite* s = Sprite_Get(0);
+  ASSERT_NE(s->sequence, nullptr);
+  EXPECT_EQ(s->xorigin, 7) << "the sequence's origin, truncated";
+  EXPECT_EQ(s->yorigin, -3);
+  EXPECT_TRUE(GC_GlobalContainer()->Contains(s->sequence)) << "kept for the collector while held";
+  EXPECT_EQ(Sprite_Get(1)->sequence, nullptr);
+  EXPECT_EQ(Sprite_Get(1)->xorigin, 2);
+  TdObjectBase* seq = s->sequence;
+  Sprite_Get(0)->Free();
+  EXPECT_FALSE(GC_GlobalContainer()->Contains(seq)) << "released to the collector";
+}
+
+TEST_F(SpriteLoadTest, NamesWithOneHashAreToldApartAndDeletedSlotsStayEmpty) {
+  // Two names whose 31-bit hashes are equal.
+  std::unordered_map<int32_t, std::string> seen;
+  std::string first, second;
+  for (int i = 0; second.empty(); ++i) {
+    std::string name = "spr_" + std::to_string(i);
+    auto [it, added] = seen.emplace(NameMap::HashOf(name.c_str()), name);
+    if (!added) first = it->second, second = name;
+  }
+  ASSERT_EQ(NameMap::HashOf(first.c_str()), NameMap::HashOf(second.c_str()));
+  DataFileWriter w;
+  datafile::AddSprites(w, {Spec(first.c_str(), 2, 2), Spec("spr_other", 2, 2), Spec(second.c_str(), 2, 2)});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  EXPECT_EQ(Sprite_FindByName(first.c_str()), 0);
+  EXPECT_EQ(Sprite_FindByName(second.c_str()), 2);
+
+  // Deleting the first leaves its slot empty and the colliding name still found.
+  EXPECT_TRUE(Sprite_Delete(0));
+  EXPECT_FALSE(Sprite_Delete(0));
+  EXPECT_FALSE(Sprite_Delete(9));
+  EXPECT_EQ(Sprite_Count(), 3);
+  EXPECT_EQ(Sprite_Get(0), nullptr);
+  EXPECT_STREQ(Sprite_GetName(0), "<undefined>");
+  EXPECT_EQ(Sprite_FindByName(first.c_str()), -1);
+  EXPECT_EQ(Sprite_FindByName(second.c_str()), 2);
+  EXPECT_EQ(Sprite_FindByName("spr_other"), 1);
+  std::vector<int32_t> ids;
+  Sprite_CollectIndices(&ids);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
+  // Indices are not reused: a new sprite goes to the end under its index's name.
+  EXPECT_EQ(Sprite_AddEmpty(), 3);
+  EXPECT_EQ(Sprite_FindByName("__newsprite3"), 3);
+  int32_t index = -1;
+  int32_t* record = Sprite_AddEmptyForExtension(&index, 10, 20, 30, 40);
+  EXPECT_EQ(index, 4);
+  EXPECT_EQ(std::vector<int32_t>(record, record + 5), (std::vector<int32_t>{4, 30, 10, 20, 40}));
+  MM_FREE(record);
+}
+
+TEST_F(SpriteLoadTest, TheCollectorKeepsANineSliceAliveWhileItsSpriteHoldsIt) {
+  ObjectWorld_SetUp();
+  DataFileWriter w;
+  SpriteSpec a = Spec("spr_panel", 32, 32);
+  a.hasNineSlice = true;
+  a.nineSlice = {4, 4, 4, 4, true, {}};
+  datafile::AddSprites(w, {a});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  CSprite* s = Sprite_Get(0);
+  ASSERT_NE(s->nineSlice, nullptr);
+  RValue arg, made;
+  arg.ConstructFromObject(s->nineSlice);
+  made.ConstructUndefined();
+  F_WeakRefCreate(made, nullptr, nullptr, 1, &arg);
+  ASSERT_EQ(made.Kind(), uint32_t(VALUE_OBJECT));
+  auto* watch = static_cast<CWeakRef*>(made.pObj);
+  GC_KeepAlive(watch);
+  GC_Collect();
+  GC_Collect();
+  EXPECT_EQ(watch->target, s->nineSlice) << "held through the sprite's proxy";
+  // Detached, it is the collector's to free.
+  s->SetNineSlice(nullptr);
+  EXPECT_EQ(s->gcProxy, nullptr);
+  GC_Collect();
+  GC_Collect();
+  EXPECT_EQ(watch->target, nullptr);
+  GCObjectContainer_Remove(watch);
+  Sprite_FreeAll();
+  ObjectWorld_TearDown();
 }
 
 }  // namespace
