@@ -30,9 +30,10 @@ void SortGlyphs(std::vector<FontGlyph*>& g) {
   std::stable_sort(g.begin(), g.end(), [](const FontGlyph* a, const FontGlyph* b) { return a->ch < b->ch; });
 }
 
-// A glyph record at `offset` with its kerning pairs inside the image, or null.
+// A glyph record at `offset` with its kerning pairs inside the image, or null. Records lie on
+// 16-bit boundaries (their kerning pairs are read as 16-bit words).
 FontGlyph* GlyphAt(uint8_t* image, uint32_t size, uint32_t offset) {
-  if (offset == 0 || !DataImage_InRange(size, offset, sizeof(FontGlyph))) return nullptr;
+  if (offset == 0 || (offset & 1) || !DataImage_InRange(size, offset, sizeof(FontGlyph))) return nullptr;
   auto* g = reinterpret_cast<FontGlyph*>(image + offset);
   if (g->kerningCount < 0 ||
       !DataImage_InRange(size, offset, uint32_t(sizeof(FontGlyph)) + 4u * uint32_t(g->kerningCount)))
@@ -85,7 +86,7 @@ bool LoadRecord(CFontBd* f, uint8_t* image, uint32_t size, uint32_t at, bool v17
   if (!DataImage_InRange(size, list, 4 * count) || count > 0x10000) return false;
   f->name = CopyText(faceName);
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t off;
+    uint32_t off = 0;
     DataImage_ReadU32(image, size, list + 4 * i, &off);
     FontGlyph* g = GlyphAt(image, size, off);
     if (!g) return false;

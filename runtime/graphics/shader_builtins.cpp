@@ -95,7 +95,10 @@ ArrayRecord* ArrayArg(RValue* args) {
   return args[1].pArray;
 }
 
-void F_SetUniformIArray(RValue&, CInstance*, CInstance*, int, RValue* args) {
+// The array setters: the array is checked before the flush, an empty one after it; elements are
+// read as T (int32 or float).
+template <class T>
+void SetUniformArray(RValue* args, bool (*set)(int32_t, int, const T*)) {
   ArrayRecord* a = ArrayArg(args);
   if (!a) return;
   FlushAndCommit();
@@ -103,22 +106,16 @@ void F_SetUniformIArray(RValue&, CInstance*, CInstance*, int, RValue* args) {
     Error_Report("Illegal array count");
     return;
   }
-  std::vector<int32_t> v(size_t(a->length));
-  for (int32_t i = 0; i < a->length; ++i) v[size_t(i)] = int32_t(a->items[i].AsReal());
-  Shader_SetUniformIArray(TdGI32(args, 0), a->length, v.data());
+  std::vector<T> v(static_cast<size_t>(a->length));
+  for (int32_t i = 0; i < a->length; ++i) v[size_t(i)] = T(a->items[i].AsReal());
+  set(TdGI32(args, 0), a->length, v.data());
 }
 
+void F_SetUniformIArray(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  SetUniformArray<int32_t>(args, Shader_SetUniformIArray);
+}
 void F_SetUniformFArray(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  ArrayRecord* a = ArrayArg(args);
-  if (!a) return;
-  FlushAndCommit();
-  if (a->length < 1) {
-    Error_Report("Illegal array count");
-    return;
-  }
-  std::vector<float> v(size_t(a->length));
-  for (int32_t i = 0; i < a->length; ++i) v[size_t(i)] = float(a->items[i].AsReal());
-  Shader_SetUniformFArray(TdGI32(args, 0), a->length, v.data());
+  SetUniformArray<float>(args, Shader_SetUniformFArray);
 }
 
 void F_SetUniformFBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {

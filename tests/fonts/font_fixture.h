@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/data/data_image.h"
+#include "tests/support/data_chunks.h"
 #include "runtime/data/general_info.h"
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
@@ -33,28 +33,10 @@ class FontTest : public DrawingTest {
   bool LoadFonts(const std::vector<datafile::FontSpec>& fonts, datafile::DataFileWriter& w, Patch patch) {
     datafile::AddFonts(w, fonts);
     image = w.Build();
-    for (size_t at = 8; at + 8 <= image.size();) {
-      uint32_t len;
-      memcpy(&len, &image[at + 4], 4);
-      if (memcmp(&image[at], "FONT", 4) == 0) patch(image, at + 8);
-      at += 8 + len;
-    }
-    for (size_t at = 8; at + 8 <= image.size();) {
-      uint32_t len;
-      memcpy(&len, &image[at + 4], 4);
-      if (memcmp(&image[at], "FONT", 4) == 0) {
-        DataChunk c{};
-        c.image = image.data();
-        c.imageSize = uint32_t(image.size());
-        c.tag = DataImage_Tag("FONT");
-        memcpy(c.name, "FONT", 5);
-        c.start = uint32_t(at + 8);
-        c.length = len;
-        return Font_LoadChunk(c);
-      }
-      at += 8 + len;
-    }
-    return false;
+    DataChunk c = DataFile_Chunk(image, "FONT");
+    if (c.start == 0) return false;
+    patch(image, c.start);
+    return Font_LoadChunk(c);
   }
   bool LoadFonts(const std::vector<datafile::FontSpec>& fonts) {
     datafile::DataFileWriter w;

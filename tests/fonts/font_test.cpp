@@ -78,6 +78,14 @@ TEST_F(FontTest, DamagedRecordsFailTheLoad) {
     uint32_t far = uint32_t(img.size()) - 4;
     memcpy(&img[record + 60], &far, 4);
   }));
+  datafile::DataFileWriter odd;
+  EXPECT_FALSE(LoadFonts({Fixed("fnt", 'a', 'b', 6)}, odd, [](std::vector<uint8_t>& img, size_t payload) {
+    uint32_t record, glyph;
+    memcpy(&record, &img[payload + 4], 4);
+    memcpy(&glyph, &img[record + 60], 4);
+    ++glyph;  // off the 16-bit grid its kerning pairs are read on
+    memcpy(&img[record + 60], &glyph, 4);
+  }));
   datafile::DataFileWriter w2;
   EXPECT_FALSE(LoadFonts({Fixed("fnt", 'a', 'b', 6)}, w2, [](std::vector<uint8_t>& img, size_t payload) {
     uint32_t huge = 0x10000000;

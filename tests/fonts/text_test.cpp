@@ -4,6 +4,8 @@
 #include <string>
 
 #include "font_fixture.h"
+#include "runtime/graphics/render_state.h"
+#include "tests/graphics/shader_specs.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/textured_quads.h"
 
@@ -183,6 +185,62 @@ TEST_F(TextTest, ShadowPassRule) {
   Text_FindSDFShaders();
   Text_BeginSDFPass(f, false, nullptr);
   EXPECT_EQ(Text_ActiveSDFPass(), -1);
+}
+
+TEST_F(TextTest, DistanceFieldPassesSetTheEffectShaders) {
+  datafile::ShaderSpec plain = PassThroughShader("__td_sdf_shader");
+  datafile::ShaderSpec effect = PassThroughShader("__td_sdf_effect_shader");
+  effect.pixel.buffers = {{"SDF", 0, 128}};
+  const char* names[] = {"bd_SDF_DrawGlow", "bd_SDF_Glow_MinMax", "bd_SDF_Glow_Col", "bd_SDF_DrawOutline",
+                         "bd_SDF_Outline_Thresh", "bd_SDF_Outline_Col", "bd_SDF_Core_Thresh", "bd_SDF_Core_Col"};
+  effect.pixel.uniforms.clear();
+  for (uint32_t i = 0; i < 8; ++i) effect.pixel.uniforms.push_back({names[i], 0, 16 * i, 16, 3, 4, 1, 0});
+  datafile::ShaderSpec blur = PassThroughShader("__td_sdf_blur_shader");
+  std::vector<uint8_t> shaders;
+  ASSERT_TRUE(LoadShaderFile({plain, effect, blur}, shaders));
+  Text_FindSDFShaders();
+  CFontBd* f = Font_Get(0);
+  f->sdfEnabled = true;
+  f->sdfSpread = 8;
+  f->effects.effectsEnabled = true;
+  f->effects.glowEnable = true;
+  f->effects.coreColour = 0x0000FF;
+  RenderStateManager::SetSamplerState(0, SS_MAGFILTER, 0);
+
+  Text_Draw(0, 0, "ab", -1, -1);
+  EXPECT_EQ(Drawn().size(), 1u) << "no drop shadow: the main pass only";
+  EXPECT_EQ(Shader_Current(), nullptr) << "the pass ends with no shader";
+  EXPECT_EQ(Text_ActiveSDFPass(), -1);
+  EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_MAGFILTER), 0) << "filters put back";
+  GPUShaderRecord* r = GPUShader_Get(Shader_Get(1)->gpuShader);
+  auto floats = [&](const char* name) {
+    std::vector<float> v(4);
+    memcpy(v.data(), r->uniforms[size_t(Shader_GetUniformHandle(Shader_Get(1), name))].data, 16);
+    return v;
+  };
+  // T(d) = clamp(1 - (d / 16 + 0.5), 0.001, 0.9999).
+  EXPECT_FLOAT_EQ(floats("bd_SDF_Core_Thresh")[0], 0.5f);
+  EXPECT_FLOAT_EQ(floats("bd_SDF_Glow_MinMax")[0], 0.001f);
+  EXPECT_FLOAT_EQ(floats("bd_SDF_Glow_MinMax")[1], 0.5f);
+  EXPECT_EQ(floats("bd_SDF_Core_Col"), (std::vector<float>{1, 0, 0, 1}));
+  int32_t glow;
+  memcpy(&glow, r->uniforms[size_t(Shader_GetUniformHandle(Shader_Get(1), "bd_SDF_DrawGlow"))].data, 4);
+  EXPECT_EQ(glow, 1);
+
+  f->effects.dropShadowEnable = true;
+  Text_Draw(0, 0, "ab", -1, -1);
+  EXPECT_EQ(Drawn().size(), 2u) << "the shadow pass, then the main pass";
+  // A shader set by the game draws the glyphs itself: no shadow pass, no effect shader.
+  Shader_SetPending(Shader_Get(0));
+  Shader_Commit();
+  Text_Draw(0, 0, "ab", -1, -1);
+  EXPECT_EQ(Drawn().size(), 1u);
+  EXPECT_EQ(Shader_Current(), Shader_Get(0));
+  Shader_SetPending(nullptr);
+  Shader_Commit();
+  Shader_FreeAll();
+  GPUShader_FreeAll();
+  Text_FindSDFShaders();
 }
 
 }  // namespace

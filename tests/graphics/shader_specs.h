@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/data/data_image.h"
+#include "tests/support/data_chunks.h"
 #include "runtime/graphics/shader.h"
 #include "tools/datafile/writer_shaders.h"
 
@@ -49,20 +49,6 @@ inline bool LoadShaderFile(const std::vector<datafile::ShaderSpec>& shaders, std
   datafile::DataFileWriter w;
   datafile::AddShaders(w, shaders);
   image = w.Build();
-  for (size_t at = 8; at + 8 <= image.size();) {
-    uint32_t len;
-    memcpy(&len, &image[at + 4], 4);
-    if (memcmp(&image[at], "SHDR", 4) == 0) {
-      DataChunk c{};
-      c.image = image.data();
-      c.imageSize = uint32_t(image.size());
-      c.tag = DataImage_Tag("SHDR");
-      memcpy(c.name, "SHDR", 5);
-      c.start = uint32_t(at + 8);
-      c.length = len;
-      return Shader_Load(c);
-    }
-    at += 8 + len;
-  }
-  return false;
+  DataChunk c = DataFile_Chunk(image, "SHDR");
+  return c.start != 0 && Shader_Load(c);
 }

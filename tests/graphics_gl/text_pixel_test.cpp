@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "gl_fixture.h"
-#include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "tests/support/data_chunks.h"
 #include "tools/datafile/writer_fonts.h"
 
 namespace {
@@ -93,15 +93,7 @@ TEST_F(TextPixels, PackedFontSheetGlyphsStayInsideTheMeasuredBox) {
   spec.pageEntry = writer.AddTexturePageEntry(e);
   datafile::AddFonts(writer, {spec});
   std::vector<uint8_t> file = writer.Build();
-  DataChunk c{};
-  c.image = file.data();
-  c.imageSize = uint32_t(file.size());
-  for (size_t at = 8; at + 8 <= file.size();) {
-    uint32_t len;
-    memcpy(&len, &file[at + 4], 4);
-    if (memcmp(&file[at], "FONT", 4) == 0) c.start = uint32_t(at + 8), c.length = len;
-    at += 8 + len;
-  }
+  DataChunk c = DataFile_Chunk(file, "FONT");
   GeneralInfo_Get().formatVersion = 17;
   ASSERT_TRUE(Font_LoadChunk(c));
   CFontBd* f = Font_Get(0);
