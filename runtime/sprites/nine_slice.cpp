@@ -119,11 +119,14 @@ const AccessorTableEntry kNineSliceProperties[] = {
 };
 
 // The shared prototype. It lives in the global object container; when that container was made
-// anew (a new object world) the old prototype is gone and a new one is made.
+// anew (a new object world) the old prototype is gone and a new one is made. The class name's
+// address tells it from another object that took the same place.
+const char kPrototypeName[] = "NineSlicePrototype";
 TdObjectBase* g_prototype = nullptr;
 TdObjectBase** PrototypeHolder() {
   GCObjectContainer* c = GC_GlobalContainer();
-  if (g_prototype && (!c || !c->Contains(g_prototype))) g_prototype = nullptr;
+  if (g_prototype && (!c || !c->Contains(g_prototype) || g_prototype->className != kPrototypeName))
+    g_prototype = nullptr;
   return &g_prototype;
 }
 
@@ -239,7 +242,7 @@ uint32_t NineSlice_VertexColour(uint32_t colour, float alpha) {
 CNineSliceData::CNineSliceData() : TdObjectBase(0, VALUE_UNSET) {
   GC_RegisterNewObject(this);
   objectKind = OBJECT_KIND_NINESLICE;
-  InitWithAccessorPrototype(PrototypeHolder(), "NineSlice", "NineSlicePrototype", kNineSliceProperties,
+  InitWithAccessorPrototype(PrototypeHolder(), "NineSlice", kPrototypeName, kNineSliceProperties,
                             int(sizeof kNineSliceProperties / sizeof kNineSliceProperties[0]));
 }
 

@@ -21,6 +21,15 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;  // the colour "-1" of the simple vector and skeleton draws
 const char* const kNineSliceRefused = "This function can't be used to draw sprites that have nine-slice drawing enabled";
 
+// A script's frame number as a whole number: floor or truncation of any value, NaN and values
+// past the 64-bit range held to something the wrap can take.
+int64_t WholeFrame(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 9.2e18) return int64_t(9.2e18);
+  if (v <= -9.2e18) return int64_t(-9.2e18);
+  return int64_t(v);
+}
+
 float Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
 bool Culled(const CSprite* s, float x, float y, float radius) {
@@ -96,7 +105,7 @@ bool Sprite_IsSphereVisible(float x, float y, float z, float radius) {
 void CSprite::DrawExt(float subimg, float x, float y, float xs, float ys, float angle, uint32_t colour,
                       float alpha) const {
   if (frameCount <= 0 || (sequence && subimg < 0)) return;
-  const int32_t f = Sprite_WrapFrame(int64_t(std::floor(subimg)), frameCount);
+  const int32_t f = Sprite_WrapFrame(WholeFrame(std::floor(subimg)), frameCount);
   if (Culled(this, x, y, float(boundingRadius) * std::max(std::fabs(xs), std::fabs(ys)))) return;
   switch (kind) {
     case SPRITE_KIND_VECTOR:
@@ -134,7 +143,7 @@ void CSprite::DrawExt(float subimg, float x, float y, float xs, float ys, float 
 void CSprite::DrawInstance(CInstance* instance) const {
   SpriteInstanceState st;
   if (frameCount <= 0 || !ReadInstance(instance, &st)) return;
-  const int32_t f = Sprite_WrapFrame(int64_t(std::trunc(st.imageIndex)), frameCount);
+  const int32_t f = Sprite_WrapFrame(WholeFrame(st.imageIndex), frameCount);
   if (Culled(this, st.x, st.y, float(boundingRadius) * std::max(std::fabs(st.xscale), std::fabs(st.yscale)))) return;
   switch (kind) {
     case SPRITE_KIND_VECTOR:
@@ -147,7 +156,7 @@ void CSprite::DrawInstance(CInstance* instance) const {
     case SPRITE_KIND_BITMAP:
       if (HasNineSlice()) {
         nineSlice->Draw(st.x, st.y, float(width) * st.xscale, float(height) * st.yscale, st.angle, st.blend, st.alpha,
-                        int32_t(std::trunc(st.imageIndex)), this, false);
+                        f, this, false);
         return;
       }
       if (frames) {
@@ -164,7 +173,7 @@ void CSprite::DrawInstance(CInstance* instance) const {
 
 void CSprite::DrawSimple(float subimg, float x, float y) const {
   if (frameCount <= 0 || (sequence && subimg < 0)) return;
-  const int32_t f = Sprite_WrapFrame(int64_t(std::trunc(subimg)), frameCount);
+  const int32_t f = Sprite_WrapFrame(WholeFrame(subimg), frameCount);
   if (Culled(this, x, y, float(boundingRadius))) return;
   switch (kind) {
     case SPRITE_KIND_VECTOR:
@@ -175,7 +184,7 @@ void CSprite::DrawSimple(float subimg, float x, float y) const {
       return;
     case SPRITE_KIND_BITMAP:
       if (HasNineSlice()) {
-        nineSlice->Draw(x, y, float(width), float(height), 0, kWhite, 1, int32_t(std::trunc(subimg)), this, false);
+        nineSlice->Draw(x, y, float(width), float(height), 0, kWhite, 1, f, this, false);
         return;
       }
       if (frames) {
@@ -191,7 +200,7 @@ void CSprite::DrawSimple(float subimg, float x, float y) const {
 void CSprite::DrawInstanceSimple(CInstance* instance) const {
   SpriteInstanceState st;
   if (frameCount <= 0 || !ReadInstance(instance, &st)) return;
-  const int32_t f = Sprite_WrapFrame(int64_t(std::trunc(st.imageIndex)), frameCount);
+  const int32_t f = Sprite_WrapFrame(WholeFrame(st.imageIndex), frameCount);
   if (Culled(this, st.x, st.y, float(boundingRadius))) return;
   switch (kind) {
     case SPRITE_KIND_VECTOR:
@@ -202,8 +211,7 @@ void CSprite::DrawInstanceSimple(CInstance* instance) const {
       return;
     case SPRITE_KIND_BITMAP:
       if (HasNineSlice()) {
-        nineSlice->Draw(st.x, st.y, float(width), float(height), 0, kWhite, 1, int32_t(std::trunc(st.imageIndex)),
-                        this, false);
+        nineSlice->Draw(st.x, st.y, float(width), float(height), 0, kWhite, 1, f, this, false);
         return;
       }
       if (frames) {

@@ -4,10 +4,11 @@
 #include "runtime/graphics/matrix.h"
 #include "runtime/objects/instance.h"
 #include "runtime/shell/startup.h"
-#include "runtime/sprites/bitmap32.h"
+#include "runtime/graphics/images/bitmap.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "tests/graphics/drawing_fixture.h"
+#include "runtime/code/object_model.h"
 #include "tests/support/object_world.h"
 
 namespace {
@@ -16,6 +17,7 @@ class SpritesWiringTest : public DrawingTest {
  protected:
   void SetUp() override {
     ObjectWorld_SetUp();
+    ObjectModel_Install();  // the error structs' prototypes belong to this world
     DrawingTest::SetUp();
     Startup_InstallHooks();
     Startup_ResetSteps();
@@ -26,6 +28,7 @@ class SpritesWiringTest : public DrawingTest {
     DrawingTest::TearDown();
     Startup_InstallHooks();
     ObjectWorld_TearDown();
+    ObjectModel_Install();  // nothing of this world stays cached
   }
 };
 

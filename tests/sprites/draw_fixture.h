@@ -11,6 +11,7 @@
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "tests/graphics/drawing_fixture.h"
+#include "runtime/code/object_model.h"
 #include "tests/support/object_world.h"
 
 namespace spritedraw {
@@ -26,6 +27,7 @@ class SpriteDrawTest : public DrawingTest {
  protected:
   void SetUp() override {
     global = ObjectWorld_SetUp();
+    ObjectModel_Install();  // the error structs' prototypes belong to this world
     DrawingTest::SetUp();
     savedHooks = Sprites_Hooks();
     Sprites_Hooks() = SpritesHooks{};
@@ -42,6 +44,7 @@ class SpriteDrawTest : public DrawingTest {
     Sprites_Hooks() = savedHooks;
     DrawingTest::TearDown();
     ObjectWorld_TearDown();
+    ObjectModel_Install();  // nothing of this world stays cached
   }
 
   // A page of w x h pixels whose colour is given per pixel (0xAABBGGRR); remembered for Paint.

@@ -1,6 +1,7 @@
 // Sprite drawing: frame selection in every drawing operation, culling against the view, the
 // dispatch by kind, the refusals and failure texts, and pixels of frames, scale, rotation and
 // blend colour painted from what the recording display received.
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -81,6 +82,8 @@ TEST_F(SpriteDrawing, EveryOperationWrapsItsFrameIndex) {
       {"part", part, -1, 3},     {"part", part, -6, 2},       {"general", general, -1, 3},
       {"general", general, 4, 0}, {"pos", pos, -2, 2},        {"pos", pos, 7, 3},
       {"tiled", tiled, -1, 3},   {"tiled", tiled, 5, 1},
+      // Values no frame number can hold still give a frame (not undefined behaviour).
+      {"ext", ext, 1e30f, 0},    {"simple", simple, std::nanf(""), 0},  {"instance", instance, -1e30f, 0},
   };
   for (const Case& c : cases) {
     c.draw(strip, c.subimg);

@@ -8,10 +8,11 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/game_data.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
-#include "runtime/sprites/texture_page_entry.h"
 #include "tests/data/load_fixture.h"
+#include "runtime/code/object_model.h"
 #include "tests/support/object_world.h"
 #include "tools/datafile/writer_sprites.h"
 
@@ -161,6 +162,7 @@ TEST_F(SpriteLoadTest, DamagedRecordsFailTheLoadNamingTheSprite) {
       {"height", 8, 0x7FFFFFFF, "masks"},
       {"width", 4, 0xFFFFFFFFu, "negative size"},
       {"nine-slice", 80, 0xFFFFFFF8u, "nine-slice"},
+      {"sequence", 76, 0xFFFFFFFEu, "sequence"},
       {"name", 0, 0xFFFFFFF0u, "name"},
   };
   for (const Case& c : cases) {
@@ -323,6 +325,7 @@ TEST_F(SpriteLoadTest, NamesWithOneHashAreToldApartAndDeletedSlotsStayEmpty) {
 
 TEST_F(SpriteLoadTest, TheCollectorKeepsANineSliceAliveWhileItsSpriteHoldsIt) {
   ObjectWorld_SetUp();
+  ObjectModel_Install();  // the error structs' prototypes belong to this world
   DataFileWriter w;
   SpriteSpec a = Spec("spr_panel", 32, 32);
   a.hasNineSlice = true;
@@ -350,6 +353,7 @@ TEST_F(SpriteLoadTest, TheCollectorKeepsANineSliceAliveWhileItsSpriteHoldsIt) {
   GCObjectContainer_Remove(watch);
   Sprite_FreeAll();
   ObjectWorld_TearDown();
+  ObjectModel_Install();  // nothing of this world stays cached
 }
 
 }  // namespace
