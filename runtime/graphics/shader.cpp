@@ -51,14 +51,10 @@ bool TableAt(const uint8_t* image, uint32_t size, uint32_t blob, uint32_t count,
   return true;
 }
 
-const char* const kSemanticNames[] = {"INVALID", "POSITION", "COLOR", "NORMAL", "TEXCOORD",
-                                      "BLENDWEIGHT", "BLENDINDICES", "PSIZE", "TANGENT",
-                                      "BINORMAL", "TESSFACTOR", "POSITIONT", "FOG", "DEPTH",
-                                      "SAMPLE"};
-
+// Semantic kinds share the numbering of vertex-format usages; inputs name kinds 1-12.
 int32_t SemanticKind(const std::string& name) {
   for (int32_t k = 1; k <= 12; ++k)
-    if (strcasecmp(name.c_str(), kSemanticNames[k]) == 0) return k;
+    if (strcasecmp(name.c_str(), VertexUsage_SemanticName(k)) == 0) return k;
   return VF_USAGE_TEXCOORD;
 }
 
@@ -262,10 +258,10 @@ plat::gpu::InputLayout* GPUShaderRecord::GetInputLayout(int32_t format) {
       lastLayout = int32_t(i);
       return layouts[i].layout;
     }
-  using namespace plat::gpu;
-  std::vector<InputElementDesc> el;
-  auto add = [&](const ShaderSemantic& s, Format f, uint32_t offset) {
-    el.push_back({kSemanticNames[s.kind], uint32_t(s.index), f, 0, offset, 0, 0});
+  namespace gpu = plat::gpu;
+  std::vector<gpu::InputElementDesc> el;
+  auto add = [&](const ShaderSemantic& s, gpu::Format f, uint32_t offset) {
+    el.push_back({VertexUsage_SemanticName(s.kind), uint32_t(s.index), f, 0, offset, 0, 0});
   };
   if (format & VERTEX_FORMAT_ID_BIT) {
     if (VertexFormat* f = VertexFormat_Find(format)) {
@@ -282,23 +278,23 @@ plat::gpu::InputLayout* GPUShaderRecord::GetInputLayout(int32_t format) {
   } else {
     for (const ShaderSemantic& s : semantics) {
       if (format == 16) {
-        if (s.kind == VF_USAGE_POSITION) add(s, kFormatR32G32B32Float, 0);
-        else if (s.kind == VF_USAGE_COLOUR) add(s, kFormatR8G8B8A8Unorm, 12);
+        if (s.kind == VF_USAGE_POSITION) add(s, gpu::kFormatR32G32B32Float, 0);
+        else if (s.kind == VF_USAGE_COLOUR) add(s, gpu::kFormatR8G8B8A8Unorm, 12);
       } else if (format == 24) {
-        if (s.kind == VF_USAGE_POSITION) add(s, kFormatR32G32B32Float, 12);
-        else if (s.kind == VF_USAGE_COLOUR) add(s, kFormatR8G8B8A8Unorm, 8);
-        else if (s.kind == VF_USAGE_TEXCOORD) add(s, kFormatR32G32Float, 0);
+        if (s.kind == VF_USAGE_POSITION) add(s, gpu::kFormatR32G32B32Float, 12);
+        else if (s.kind == VF_USAGE_COLOUR) add(s, gpu::kFormatR8G8B8A8Unorm, 8);
+        else if (s.kind == VF_USAGE_TEXCOORD) add(s, gpu::kFormatR32G32Float, 0);
       } else if (format == 36) {
-        if (s.kind == VF_USAGE_POSITION) add(s, kFormatR32G32B32Float, 0);
-        else if (s.kind == VF_USAGE_NORMAL) add(s, kFormatR32G32B32Float, 12);
-        else if (s.kind == VF_USAGE_COLOUR) add(s, kFormatR8G8B8A8Unorm, 24);
-        else if (s.kind == VF_USAGE_TEXCOORD) add(s, kFormatR32G32Float, 28);
+        if (s.kind == VF_USAGE_POSITION) add(s, gpu::kFormatR32G32B32Float, 0);
+        else if (s.kind == VF_USAGE_NORMAL) add(s, gpu::kFormatR32G32B32Float, 12);
+        else if (s.kind == VF_USAGE_COLOUR) add(s, gpu::kFormatR8G8B8A8Unorm, 24);
+        else if (s.kind == VF_USAGE_TEXCOORD) add(s, gpu::kFormatR32G32Float, 28);
       }
     }
   }
-  InputLayout* layout = nullptr;
+  gpu::InputLayout* layout = nullptr;
   if (!el.empty() && g_Display.device) {
-    if (Failed(g_Display.device->CreateInputLayout(el.data(), uint32_t(el.size()),
+    if (gpu::Failed(g_Display.device->CreateInputLayout(el.data(), uint32_t(el.size()),
                                                    vertex.bytecode.data(), vertex.bytecode.size(),
                                                    &layout))) {
       layout = nullptr;
