@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_world.h"
 #include "bench/ratio_reporter.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
@@ -36,29 +37,9 @@ struct World {
 };
 World* g_world = nullptr;
 
-DataChunk ChunkOf(std::vector<uint8_t>& image, const char* tag) {
-  for (uint32_t at = 8; at + 8 <= image.size();) {
-    uint32_t len;
-    memcpy(&len, &image[at + 4], 4);
-    if (memcmp(&image[at], tag, 4) == 0) {
-      DataChunk c{image.data(), uint32_t(image.size()), DataImage_Tag(tag), at + 8, len, {}};
-      memcpy(c.name, tag, 5);
-      return c;
-    }
-    at += 8 + len;
-  }
-  abort();
-}
-
 World& TheWorld() {
   if (g_world) return *g_world;
-  MemoryManager_Init();
-  g_GCAllocGeneration = 4;
-  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
-  GC_CreateGlobalContainer();
-  g_GCAllocGeneration = 0;
-  GC_SetGlobalObject(global);
-  g_GCAutomatic = false;
+  Bench_InitWorld();
 
   g_world = new World();
   World& w = *g_world;
@@ -80,8 +61,8 @@ World& TheWorld() {
   datafile::AddSprites(writer, {box});
   w.image = writer.Build();
   GeneralInfo_Get().newerBehaviour = true;
-  Object_Load(ChunkOf(w.image, "OBJT"));
-  Sprite_LoadChunk(ChunkOf(w.image, "SPRT"));
+  Object_Load(Bench_ChunkOf(w.image, "OBJT"));
+  Sprite_LoadChunk(Bench_ChunkOf(w.image, "SPRT"));
 
   std::mt19937 rng(42);
   std::uniform_real_distribution<float> pos(0, kRoom - 16);

@@ -14,6 +14,11 @@ struct RollbackState {
   int32_t eventParam = -1;
   bool gameRunning = false;
   const char* apiServer = "";
+  // Raised while managed instances may not be destroyed (draw and destroy events before the
+  // rollback start event).
+  int32_t destroyGuard = 0;
+  // Managed instances whose destruction waits for the rollback frame to be confirmed.
+  int32_t pendingDestroyCount = 0;
 };
 RollbackState& Rollback_State();
 

@@ -5,18 +5,12 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/data/load_game.h"
 #include "runtime/objects/cobject.h"
-#include "runtime/objects/instance_services.h"
 
 bool g_InEvent = false;
 
 EventContext& Event_Context() {
   static EventContext context;
   return context;
-}
-
-InstanceServices& Instance_Services() {
-  static InstanceServices services;
-  return services;
 }
 
 CEvent::~CEvent() { delete code; }

@@ -9,6 +9,7 @@
 
 class CInstance;
 class CObject;
+class IBuffer;
 struct CCode;
 class CSkeletonInstance;
 class CSprite;
@@ -74,6 +75,9 @@ struct CInstancePathBlock {
 
 class CInstance : public CInstanceHeader {
  public:
+  // The event-phase counter when the instance was made; every event pass reads it beside the
+  // header's flags and object index, so it sits first.
+  int64_t eventStamp = 0;
   TdObjectBase* attachedObject = nullptr;  // kept alive by the instance's mark
 
   // Game state read and written by the instance builtin variables.
@@ -96,12 +100,12 @@ class CInstance : public CInstanceHeader {
   CollisionListLink candidateLink;  // the collision tree's candidate list
   CObject* object = nullptr;          // the object of objectIndex (null when it has none)
   CObject* previousObject = nullptr;  // kept while an object change waits for the flush
-  int64_t eventStamp = 0;             // the event-phase counter when the instance was made
   float lastFrameCount = -1;          // the sprite's frame count when image_index was last read
   int16_t hoverState = 2;             // mouse enter/leave state
   CCode* creationCode = nullptr;      // a placed instance's creation code
   CCode* preCreationCode = nullptr;   // and pre-creation code
   float sequenceHead = 0, previousSequenceHead = 0, sequenceSpeedFactor = 1;
+  int32_t destroyFrame = 0;           // the rollback frame a deferred destruction was asked in
 
   // ---- field setters (instance_state.cpp) ----
   // A setter that compares does nothing when the value is unchanged (NaN never equals). Changes of
@@ -162,9 +166,39 @@ class CInstance : public CInstanceHeader {
   void CopyFrom(CInstance* source, bool addToObjectLists);
   void Activate();
   void SetDeactivated(bool on);
-  // The event of an object on this instance, with other; nothing for a missing event or without a
-  // room (Perform_Event checks that self is an instance first).
+  // The event of an object on this instance, with other: nothing without a room, for a missing
+  // event, or (while a room change waits) for events a non-persistent instance may not run;
+  // nested at most 32 deep. Callers holding something that may not be an instance use
+  // Instance_PerformEvent. (dispatch/perform.cpp)
   void PerformEvent(CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
+
+  // ---- motion and animation (motion/instance_motion.cpp) ----
+  // One animation step: image_index by the image speed (and the sprite's speed in the newer
+  // behaviour), wrapped by the frame count with Animation End.
+  void AdvanceAnimation();
+  // Friction towards speed 0 (never past it), then gravity.
+  void ApplyFrictionAndGravity();
+  // One step along the path; true when an end was reached in this step (with a non-zero speed).
+  bool AdvancePath();
+  // path_start's core: index < 0 stops; a missing or empty path, or scale < 0, clears the index.
+  void StartPath(int32_t pathIndex, float pathSpeed, float scale, float orientation, bool relative,
+                 int32_t endAction);
+  // motion_add: adds (direction in degrees, speed) to hspeed/vspeed.
+  void AddMotion(float dir, float amount);
+
+  // ---- state operations (instance_state_ops.cpp, instance_saved.cpp) ----
+  // Queues the instance for the room's inactive list and sets the deactivated flag.
+  void Deactivate();
+  // Out of every engine list (pending lists, collision tree, object lists) before it is freed.
+  void Unlink();
+  // Makes the instance's body in the room's physics world from its object's settings (nothing
+  // without a physics object, an existing sprite or a world).
+  void CreatePhysicsBody();
+  // The instance's record in a saved game, and reading it back (linking the instance into its
+  // object's lists when `link` and the record is not deactivated). False when the record ends
+  // early or a value in it is not valid (what was read so far stays).
+  void WriteSaved(IBuffer* buffer);
+  bool ReadSaved(IBuffer* buffer, bool link);
 
   // ---- bounding box and collision (instance_bbox.cpp, instance_collision.cpp) ----
   // The sprite the instance collides with: mask_index when set, else sprite_index (null: none).

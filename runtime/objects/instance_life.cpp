@@ -19,7 +19,6 @@
 int64_t g_EventPhaseCounter = 0;
 
 namespace {
-int32_t g_eventDepth = 0;
 
 // Whether an object a caller holds as an instance is one (self may be a struct inside `with`);
 // read through the object base, before any instance member is touched.
@@ -58,18 +57,8 @@ bool ObjectMissing(int32_t objectIndex) {
 }
 
 
-// Keeps the events' context around one event and the nesting count.
-struct EventScope {
-  EventContext saved = Event_Context();
-  ~EventScope() {
-    Event_Context() = saved;
-    --g_eventDepth;
-  }
-};
 
 }  // namespace
-
-int32_t Perform_EventDepth() { return g_eventDepth; }
 
 // ---- object settings ----
 void CInstance::SetSolid(bool on) {
@@ -355,45 +344,4 @@ void CInstance::SetDeactivated(bool on) {
   if (!on && (instanceFlags & INSTANCE_FLAG_DEACTIVATED)) MarkCollisionDirty();
   Instance_SetFlag(this, INSTANCE_FLAG_DEACTIVATED, on);
   if (instanceFlags != before) NotifyListsChanged();
-}
-
-// ---- events ----
-void CInstance::PerformEvent(CInstance* other, int32_t objIndex, int32_t type, int32_t subtype) {
-  if (!RoomRunning()) return;
-  if (type == EVENT_CLEANUP) {
-    if (Error_ErrorHappened()) return;
-  } else if (auto pending = Objects_Hooks().roomChangePending; pending && pending()) {
-    auto roomPersistent = Objects_Hooks().roomPersistent;
-    const bool kept = (instanceFlags & INSTANCE_FLAG_PERSISTENT) || (roomPersistent && roomPersistent());
-    const bool allowed = type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER ||
-                         type == EVENT_PRECREATE;
-    if (!kept || !allowed) return;
-  }
-  CObject* o = Object_FindByIndex(objIndex);
-  CEvent* ev = o ? o->GetEvent(type, subtype) : nullptr;
-  if (!ev) return;
-  ++g_eventDepth;
-  EventScope scope;
-  if (g_eventDepth > 32) {
-    Error_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting");
-    return;
-  }
-  EventContext& ctx = Event_Context();
-  ctx.eventType = type;
-  ctx.eventObject = ev->owner;
-  ctx.eventNumber = subtype;
-  if (ev->code) ev->Execute(this, other);
-}
-
-void Perform_Event(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
-  if (!self) return;
-  try {
-    if (!IsInstance(self)) {
-      Error_Report("Attempt to dispatch event on non-instance object");
-      return;
-    }
-    self->PerformEvent(other, self->objectIndex, type, subtype);
-  } catch (TdBDLException& e) {
-    Exception_HandleUnhandled(&e);
-  }
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance.h"
 
 class TdObjectBase;
@@ -34,16 +35,16 @@ void Instance_ApplyStruct(CInstance* inst, TdObjectBase* structValue);
 void Instance_DestroyAtPoint(float x, float y);
 // Destroys an instance (CInstance::Destroy); anything else raises "not an instance".
 void Instance_Destroy(TdObjectBase* obj);
+// Destroys the instances a target designates (self, other, all, an object with its descendants,
+// an instance id): with runDestroyEvent through CInstance::Destroy, else CleanUp only. Deleted and
+// deactivated instances are left alone; a managed instance during a rollback game waits for its
+// frame unless `immediate`; destroying one while the rollback layer forbids it raises "Unable to
+// destroy managed object during draw or destroy event and before the rollback start event.".
+void Instance_DestroyTarget(CInstance* self, CInstance* other, int32_t target, bool runDestroyEvent, bool immediate);
 // instance_change: into another object, with its Destroy/CleanUp and PreCreate/Create events when
 // `perform`; anything but an instance raises "not an instance".
 void Instance_Change(TdObjectBase* obj, int32_t objectIndex, bool perform);
 void Instance_ChangeAtPoint(float x, float y, int32_t objectIndex, bool perform);
-
-// Performs an event of self's own object (self = the instance, other as given); a script
-// exception is handed to the unhandled-exception handling. Nothing for a null self.
-void Perform_Event(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
-// Events being performed, nested (at most 32).
-int32_t Perform_EventDepth();
 
 // After a sprite's box or bbox mode changed: every active and deactivated instance of the room
 // that uses it (as sprite or mask) gets its box marked out of date and is queued for the tree.

@@ -7,6 +7,32 @@
 class CInstance;
 struct RValue;
 
+// Input state bits of a key or mouse button for this step.
+enum : uint32_t { INPUT_HELD = 1, INPUT_PRESSED = 2, INPUT_RELEASED = 4 };
+
+// A view of the running room as the outside-view events need it. In the newer behaviour the
+// view's camera gives the four corners of what it shows, in room coordinates, in the order of
+// clip space (-1, 1), (1, 1), (1, -1), (-1, -1); without a camera `hasCorners` is false.
+struct RoomViewShape {
+  bool visible = false;
+  float x = 0, y = 0, width = 0, height = 0, angle = 0;
+  bool hasCorners = false;
+  float corners[8] = {};
+};
+
+// What an instance's physics body is made from (the object's physics settings applied to the
+// instance): a circle of `radius` or a polygon of `points` (x, y pairs, metres), at `offset`.
+struct PhysicsFixtureSpec {
+  bool circle = false;
+  float radius = 0;
+  const float* points = nullptr;
+  int32_t pointCount = 0;
+  float offsetX = 0, offsetY = 0;
+  float linearDamping = 0, angularDamping = 0, density = 0, restitution = 0, friction = 0;
+  int32_t group = 0;
+  bool sensor = false, awake = true, kinematic = false;
+};
+
 struct ObjectsHooks {
   // Releases an instance's native attachments before it is freed (null: it has none).
   void (*releaseInstance)(CInstance* inst) = nullptr;
@@ -45,6 +71,34 @@ struct ObjectsHooks {
   // The first instance of the running room's active list, linked through CInstance::nextActive;
   // null, or null returned, when no room runs. (The deactivated ones are Instance_Deactivated().)
   CInstance* (*roomFirstActive)() = nullptr;
+  // The running room's size; views enabled; view v (0-7). False without a room (or view).
+  bool (*roomSize)(int32_t* width, int32_t* height) = nullptr;
+  bool (*roomViewsEnabled)() = nullptr;
+  bool (*roomView)(int32_t v, RoomViewShape* out) = nullptr;
+  // The instance leaves the room's queue of depth changes.
+  void (*unqueueDepthChange)(CInstance* inst) = nullptr;
+
+  // ---- physics ----
+  // The running room's physics world's pixel-to-metre scale; false when the room has none.
+  bool (*roomPhysicsScale)(float* scale) = nullptr;
+  // Makes (or adds to) the instance's body in the room's world from the fixture.
+  void (*bindPhysicsFixture)(CInstance* inst, const PhysicsFixtureSpec& fixture) = nullptr;
+
+  // ---- the frame timer (shell) ----
+  // Steps per second of the game speed; 0 when none is set.
+  double (*gameSpeed)() = nullptr;
+
+  // ---- input (input area) ----
+  // INPUT_* bits of key 0-255 this step; key -1 gives the any-key marks. Null: nothing held.
+  uint32_t (*keyState)(int32_t key) = nullptr;
+  // INPUT_* bits of mouse button 1-3 (left, right, middle) of device 0 this step.
+  uint32_t (*mouseButtonState)(int32_t button) = nullptr;
+  // The wheel this step: bit 1 up, bit 2 down.
+  uint32_t (*mouseWheel)() = nullptr;
+  // Device 0's mouse position in the room (whole numbers).
+  void (*mousePosition)(float* x, float* y) = nullptr;
+  // The touch gesture step, run before the mouse events.
+  void (*gestureStep)() = nullptr;
 };
 ObjectsHooks& Objects_Hooks();
 

@@ -45,4 +45,13 @@ void Room_QueueDepthChange(CInstance* inst) {
   g_depthChanged.items[g_depthChanged.count++] = inst;
 }
 
+void Room_UnqueueDepthChange(CInstance* inst) {
+  for (int32_t i = 0; i < g_depthChanged.count; ++i) {
+    if (g_depthChanged.items[i] != inst) continue;
+    for (int32_t k = i + 1; k < g_depthChanged.count; ++k) g_depthChanged.items[k - 1] = g_depthChanged.items[k];
+    --g_depthChanged.count;
+    return;
+  }
+}
+
 void Room_ClearDepthChanges() { g_depthChanged.count = 0; }

@@ -86,4 +86,6 @@ struct DepthChangedList {
 };
 DepthChangedList& Room_DepthChangedList();
 void Room_QueueDepthChange(CInstance* inst);
+// Takes an instance off the queue (it is being freed).
+void Room_UnqueueDepthChange(CInstance* inst);
 void Room_ClearDepthChanges();

@@ -12,6 +12,7 @@
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_format.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/paths/path.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
@@ -29,12 +30,14 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("SCPT", Script_Load);
   LoadGame_SetChunkReader("TMLN", TimeLine_Load);
   LoadGame_SetChunkReader("OBJT", Object_Load);
+  LoadGame_SetChunkReader("PATH", Path_LoadChunk);
 }
 
 void GameData_ResetObjectRegistries() {
   Script_Init();
   TimeLine_Init();
   Object_CreateRegistry();
+  Path_InitRegistry();
 }
 
 void GameData_ResetAssetRegistries() {
@@ -50,6 +53,7 @@ void GameData_FreeObjectRegistries() {
   Object_FreeAll();
   TimeLine_Free();
   Script_Free();
+  Path_FreeAll();
 }
 
 void GameData_InstallTextureReaders() {

@@ -34,6 +34,7 @@
 #include "runtime/objects/objects_hooks.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/objects/with.h"
+#include "runtime/physics/physics_services.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/game_data.h"
@@ -54,6 +55,33 @@ bool SetInstanceVariable(CInstance* inst, int32_t varId, RValue* value) {
   return inst->SetVariable(varId, kNoIndex, value);
 }
 bool RoomRunning() { return g_RunRoom != nullptr; }
+bool RoomSize(int32_t* width, int32_t* height) {
+  if (!g_RunRoom) return false;
+  *width = g_RunRoom->width;
+  *height = g_RunRoom->height;
+  return true;
+}
+bool RoomViewsEnabled() { return g_RunRoom && g_RunRoom->viewsEnabled; }
+// The room's view as set; cameras (and so the newer behaviour's view corners) are not built yet.
+bool RoomViewOf(int32_t v, RoomViewShape* out) {
+  if (!g_RunRoom || v < 0 || v >= kRoomViews) return false;
+  const ::RoomView& view = g_RunRoom->views[v];
+  out->visible = view.visible != 0;
+  out->x = view.xview;
+  out->y = view.yview;
+  out->width = view.wview;
+  out->height = view.hview;
+  out->angle = view.angle;
+  out->hasCorners = false;
+  return true;
+}
+bool RoomPhysicsScale(float* scale) {
+  if (!g_RunRoom || !g_RunRoom->physicsWorld) return false;
+  *scale = g_RunRoom->physicsWorld->scale;
+  return true;
+}
+// The frame timer's target rate (the frame loop's timer is not built yet).
+double GameSpeed() { return double(g_RunnerFrame.targetFrameRate); }
 bool RoomPersistent() { return g_RunRoom && g_RunRoom->persistent; }
 int32_t RoomFindLayerId(int32_t id) {
   CLayer* l = g_RunRoom ? Layer_FindById(g_RunRoom, id) : nullptr;
@@ -165,7 +193,7 @@ void Startup_InstallHooks() {
 
   // The running room's side of instances. Making instances in a room, its purge and list moves,
   // room changes and physics bodies come with the room and physics code (null until then); the
-  // profiler's scopes with the profiler.
+  // profiler's scopes with the profiler; key, mouse and gesture state with the input devices.
   ObjectsHooks& objects = Objects_Hooks();
   objects = ObjectsHooks{};
   objects.setVariable = SetInstanceVariable;
@@ -175,6 +203,12 @@ void Startup_InstallHooks() {
   objects.roomFindLayerByName = RoomFindLayerByName;
   objects.queueDepthChange = Room_QueueDepthChange;
   objects.roomFirstActive = RoomFirstActive;
+  objects.roomSize = RoomSize;
+  objects.roomViewsEnabled = RoomViewsEnabled;
+  objects.roomView = RoomViewOf;
+  objects.unqueueDepthChange = Room_UnqueueDepthChange;
+  objects.roomPhysicsScale = RoomPhysicsScale;
+  objects.gameSpeed = GameSpeed;
 
   // Sprite drawing reads instances through the objects area; the profiler's scopes, vector
   // sprites and sequences stay null until those areas land.

@@ -16,7 +16,7 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/path_utils.h"
 #include "runtime/objects/event.h"
-#include "runtime/objects/instance_services.h"
+#include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/shell/shell_services.h"
 
 namespace {
@@ -37,9 +37,7 @@ bool DirectoryString(RValue* out, const char* text) {
 }
 
 // ---- score, lives, health ----
-void PerformOther(int32_t subtype) {
-  if (auto f = Instance_Services().performEventAll) f(EVENT_OTHER, subtype);
-}
+void PerformOther(int32_t subtype) { Perform_Event_All(EVENT_OTHER, subtype); }
 bool GV_Score(CInstance*, int32_t, RValue* out) { return Real(out, g_Score); }
 bool SV_Score(CInstance*, int32_t, RValue* value) {
   g_Score = Int(value);

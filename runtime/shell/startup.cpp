@@ -28,6 +28,7 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/timelines.h"
@@ -186,6 +187,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
 
 void Startup_UnloadGame() {
   CollisionTree_Free();
+  Http_FreeAll();
   GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();
   Background_Shutdown();

@@ -3,8 +3,12 @@
 // a stand-in room list, and the whole-number bounds option set per test.
 #pragma once
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "runtime/code/error.h"
+#include "runtime/code/object_model.h"
 #include "runtime/data/general_info.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
@@ -50,6 +54,7 @@ class CollisionTest : public datatest::GameDataTest {
     Startup_InstallHooks();
     GameDataTest::SetUp();
     ObjectWorld_SetUp();
+    ObjectModel_Install();  // the prototypes a test made went with the last world
     TheRoom() = Room{};
     Instance_Deactivated().Clear();
     // The product's objects hooks, with the running room's list from the stand-in room. The active
@@ -94,6 +99,15 @@ class CollisionTest : public datatest::GameDataTest {
     if (CObject* o = Object_FindByIndex(object)) CObject::AddInstance(o, i);
     TheRoom().active.push_back(i);
     return i;
+  }
+  // The report of the runtime error f raised, or "(nothing raised)".
+  static std::string Raised(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const TdBDLException&) {
+      return Error_LastReport();
+    }
+    return "(nothing raised)";
   }
   static void WholeNumberBounds(bool on) { Options_Get().integerBoundingBoxes = on; }
   static std::vector<float> Box(CInstance* i) {

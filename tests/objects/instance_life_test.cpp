@@ -123,14 +123,6 @@ class InstanceLifeTest : public CollisionTest {
   static CInstance* Create(int32_t object, float x = 0, float y = 0, TdObjectBase* st = nullptr) {
     return Instance_CreateAtDepth(object, x, y, 0, nullptr, st);
   }
-  static std::string Raised(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const TdBDLException&) {
-      return Error_LastReport();
-    }
-    return "(nothing raised)";
-  }
   std::deque<std::string> names;
 };
 

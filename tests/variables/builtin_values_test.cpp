@@ -1,5 +1,6 @@
 // Getters and setters of the builtin variables: conversions, slot and alarm indices, argument
 // access, room speed, legacy events, captions, image, depth, path, physics.
+#include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/physics/physics_services.h"
 #include "tests/variables/variables_fixture.h"
 
@@ -72,14 +73,10 @@ TEST_F(BuiltinValuesTest, ArgumentsOutsideTheCallAreRefused) {
   EXPECT_EQ(Reported([&] { EXPECT_FALSE(SetBuiltin("argument15", Real(1))); }), msg);
 }
 
-int g_events[16];
-void CountEvent(int32_t type, int32_t subtype) {
-  if (type == EVENT_OTHER && subtype >= 0 && subtype < 16) ++g_events[subtype];
-}
-
 TEST_F(BuiltinValuesTest, LivesAndHealthEventsFireOnTheWayDownOnly) {
-  memset(g_events, 0, sizeof g_events);
-  Instance_Services().performEventAll = CountEvent;
+  int* g_events = ObjectLoader::OtherCounts();
+  memset(g_events, 0, sizeof(int) * 16);
+  NewInstance(100001, 2);  // obj_lonely, in the room
   SetBuiltin("lives", Real(1));
   SetBuiltin("lives", Real(0));
   SetBuiltin("lives", Real(-1));

@@ -15,7 +15,6 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
-#include "runtime/objects/instance_services.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/startup.h"
@@ -52,6 +51,15 @@ struct ObjectLoader : datatest::GameDataTest {
   void TestBody() override {}
   void Up() { SetUp(); }
   void Down() { TearDown(); }
+  // Other events of obj_lonely (No More Lives, No More Health) count into otherEvents.
+  static int* OtherCounts() {
+    static int counts[16];
+    return counts;
+  }
+  static void CountOther(CInstance*, CInstance*) {
+    const int32_t subtype = Event_Context().eventNumber;
+    if (subtype >= 0 && subtype < 16) ++OtherCounts()[subtype];
+  }
   bool LoadObjects() {
     datafile::DataFileWriter w;
     datafile::ObjectSpec parent, enemy, lonely;
@@ -59,6 +67,8 @@ struct ObjectLoader : datatest::GameDataTest {
     enemy.name = "obj_enemy";
     enemy.parent = 0;
     lonely.name = "obj_lonely";
+    const int count = AddRoutine(w, "bdl_Object_obj_lonely_Other_0", reinterpret_cast<void*>(CountOther));
+    lonely.events = {{EVENT_OTHER, 6, count}, {EVENT_OTHER, 9, count}};
     datafile::AddObjects(w, {parent, enemy, lonely});
     return Load(w);
   }
@@ -88,7 +98,6 @@ class VariablesTest : public CodeTest {
     g_RunRoom = nullptr;
     g_CurrentRoomIndex = -1;
     Room_ClearDepthChanges();
-    Instance_Services() = InstanceServices{};
     Room_Services() = RoomServices{};
     g_ArgumentContext = {nullptr, 0};
     g_RollbackActive = false;

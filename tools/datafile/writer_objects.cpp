@@ -134,4 +134,22 @@ void AddTimelines(DataFileWriter& w, const std::vector<TimelineSpec>& timelines)
   w.AddChunk(BuildTimelineChunk(timelines));
 }
 
+void AddPaths(DataFileWriter& w, const std::vector<PathSpec>& paths) {
+  Chunk c("PATH");
+  uint32_t table = PutTable(c, paths.size());
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const PathSpec& p = paths[i];
+    if (!p.present) continue;
+    c.SetLocal(uint32_t(table + 4 * i), c.Size());
+    c.PutString(p.name);
+    c.PutU32(uint32_t(p.kind));
+    c.PutU32(p.closed ? 1 : 0);
+    c.PutU32(uint32_t(p.precision));
+    c.PutU32(uint32_t(p.pointCountOverride >= 0 ? p.pointCountOverride : int32_t(p.points.size())));
+    for (const auto& pt : p.points)
+      for (float f : pt) c.PutU32(F32(f));
+  }
+  w.AddChunk(c);
+}
+
 }  // namespace datafile

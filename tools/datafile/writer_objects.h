@@ -15,7 +15,10 @@
 // - TMLN: u32 count, count u32 entry offsets (0 = empty); entry {u32 name, u32 moment count n,
 //   n pairs {i32 time, u32 offset of the moment's action list}}; an action list is
 //   {u32 action count, that many action-record offsets}.
+// - PATH: u32 count, count u32 record offsets (0 = empty); record {u32 name, i32 kind, u32 closed,
+//   i32 precision, i32 point count M, M points {f32 x, f32 y, f32 speed}}.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -78,6 +81,16 @@ struct TimelineSpec {
   std::vector<MomentSpec> moments;  // written in this order
 };
 
+struct PathSpec {
+  bool present = true;
+  std::string name;
+  int32_t kind = 0;
+  bool closed = false;
+  int32_t precision = 4;
+  std::vector<std::array<float, 3>> points;  // x, y, speed
+  int32_t pointCountOverride = -1;           // >= 0: written as the count instead (damaged files)
+};
+
 Chunk BuildObjectChunk(const std::vector<ObjectSpec>& objects, int formatVersion);
 Chunk BuildScriptChunk(const std::vector<ScriptSpec>& scripts);
 Chunk BuildTimelineChunk(const std::vector<TimelineSpec>& timelines);
@@ -86,5 +99,6 @@ Chunk BuildTimelineChunk(const std::vector<TimelineSpec>& timelines);
 void AddObjects(DataFileWriter& w, const std::vector<ObjectSpec>& objects);
 void AddScripts(DataFileWriter& w, const std::vector<ScriptSpec>& scripts);
 void AddTimelines(DataFileWriter& w, const std::vector<TimelineSpec>& timelines);
+void AddPaths(DataFileWriter& w, const std::vector<PathSpec>& paths);
 
 }  // namespace datafile

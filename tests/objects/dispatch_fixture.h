@@ -1,0 +1,158 @@
+// Fixture for the dispatch, motion and instance-state tests: objects whose events all run one
+// native routine that logs "<instance id>:<type>/<subtype>" and then runs the action a test gave
+// for (object, type, subtype); a stand-in running room that makes instances at its tail; key,
+// mouse, room-size and view state the tests set. Instances are entered in the id table.
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "runtime/objects/dispatch/event_dispatch.h"
+#include "runtime/objects/event.h"
+#include "runtime/objects/instance_life.h"
+#include "tests/objects/collision_fixture.h"
+
+namespace dispatchtest {
+
+using Action = std::function<void(CInstance* self)>;
+
+struct World {
+  std::vector<std::string> log;
+  std::map<std::tuple<int32_t, int32_t, int32_t>, Action> actions;  // (object, type, subtype)
+  std::map<int32_t, uint32_t> keys;  // key -> INPUT_* bits; -1 the any-key marks
+  std::map<int32_t, uint32_t> buttons;
+  uint32_t wheel = 0;
+  float mouseX = 0, mouseY = 0;
+  bool changePending = false;
+  int32_t roomWidth = 100, roomHeight = 100;
+  bool viewsEnabled = false;
+  RoomViewShape views[8];
+  int32_t nextId = 100001;
+  int32_t deleted = 0;
+};
+inline World& W() {
+  static World w;
+  return w;
+}
+
+inline std::string Entry(const CInstance* self, int32_t type, int32_t subtype) {
+  return std::to_string(self->id) + ":" + std::to_string(type) + "/" + std::to_string(subtype);
+}
+
+// The one event routine: logs, then the test's action for the handler that runs.
+inline void RunEvent(CInstance* self, CInstance*) {
+  const EventContext& c = Event_Context();
+  W().log.push_back(Entry(self, c.eventType, c.eventNumber));
+  auto it = W().actions.find({c.eventObject, c.eventType, c.eventNumber});
+  if (it != W().actions.end()) it->second(self);
+}
+
+struct Obj {
+  std::string name;
+  std::vector<std::pair<int32_t, int32_t>> events;  // (type, subtype), each running RunEvent
+  int32_t parent = -1;
+  int32_t sprite = -1;
+  bool persistent = false;
+  std::vector<std::pair<int32_t, int32_t>> silentEvents;  // events without code
+  std::function<void(datafile::ObjectSpec&)> edit;         // further settings
+};
+
+class DispatchTest : public collisiontest::CollisionTest {
+ protected:
+  void SetUp() override {
+    CollisionTest::SetUp();
+    W() = World{};
+    ObjectsHooks& h = Objects_Hooks();
+    h.roomRunning = [] { return true; };
+    h.roomChangePending = [] { return W().changePending; };
+    h.roomCreateInstanceAtDepth = [](float x, float y, int32_t depth, int32_t object) {
+      CInstance* in = Instance_Construct(x, y, W().nextId++, object);
+      in->depth = float(depth);
+      GC_KeepAlive(in);
+      Instance_IdTableAdd(in);
+      collisiontest::TheRoom().active.push_back(in);
+      return in;
+    };
+    h.roomInstanceDeleted = [](CInstance*) { ++W().deleted; };
+    h.keyState = [](int32_t key) {
+      auto it = W().keys.find(key);
+      return it == W().keys.end() ? 0u : it->second;
+    };
+    h.mouseButtonState = [](int32_t b) {
+      auto it = W().buttons.find(b);
+      return it == W().buttons.end() ? 0u : it->second;
+    };
+    h.mouseWheel = [] { return W().wheel; };
+    h.mousePosition = [](float* x, float* y) {
+      *x = W().mouseX;
+      *y = W().mouseY;
+    };
+    h.roomSize = [](int32_t* w, int32_t* hgt) {
+      *w = W().roomWidth;
+      *hgt = W().roomHeight;
+      return true;
+    };
+    h.roomViewsEnabled = [] { return W().viewsEnabled; };
+    h.roomView = [](int32_t v, RoomViewShape* out) {
+      *out = W().views[v];
+      return true;
+    };
+  }
+  void TearDown() override {
+    Instance_ObjectChanges().Clear();
+    Instance_ActivationQueue().Clear();
+    Instance_IdTableClear();
+    W() = World{};
+    CollisionTest::TearDown();
+  }
+
+  // Loads the objects (indices in order) with a 10x10 box sprite 0, builds the event lists and
+  // registers the product's builtins.
+  void LoadObjects(const std::vector<Obj>& objects, std::vector<datafile::TimelineSpec> timelines = {}) {
+    datafile::DataFileWriter w;
+    const int code = AddRoutine(w, "bdl_Object_any_Event_0", reinterpret_cast<void*>(RunEvent));
+    std::vector<datafile::ObjectSpec> specs;
+    for (const Obj& o : objects) {
+      datafile::ObjectSpec s;
+      s.name = o.name;
+      s.parent = o.parent;
+      s.sprite = o.sprite;
+      s.persistent = o.persistent;
+      for (auto [type, subtype] : o.events) s.events.push_back({type, subtype, code});
+      for (auto [type, subtype] : o.silentEvents) s.events.push_back({type, subtype, -1, 0});
+      if (o.edit) o.edit(s);
+      specs.push_back(s);
+    }
+    for (auto& t : timelines)
+      for (auto& m : t.moments)
+        if (m.codeIndex == 0) m.codeIndex = code;
+    const int32_t entry = w.AddTexturePageEntry(0);
+    datafile::SpriteSpec box = collisiontest::BoxSpec("spr_box", 10, 10, 0, 0, 0);
+    box.frames = {entry, entry, entry, entry};
+    datafile::AddObjects(w, specs);
+    datafile::AddSprites(w, {box});
+    if (!timelines.empty()) datafile::AddTimelines(w, timelines);
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    Object_BuildEventLists();
+    Startup_RegisterBuiltins();
+  }
+  // A created instance (PreCreate and Create run); the log starts empty afterwards.
+  static CInstance* New(int32_t object, float x = 0, float y = 0) {
+    CInstance* in = Instance_CreateAtDepth(object, x, y, 0, nullptr, nullptr);
+    W().log.clear();
+    return in;
+  }
+  static void On(int32_t object, int32_t type, int32_t subtype, Action a) {
+    W().actions[{object, type, subtype}] = std::move(a);
+  }
+  static std::vector<std::string> TakeLog() {
+    std::vector<std::string> out;
+    out.swap(W().log);
+    return out;
+  }
+};
+
+}  // namespace dispatchtest
