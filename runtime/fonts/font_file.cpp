@@ -115,7 +115,7 @@ bool ReadFace(CFontBd* f, FT_Face face, int32_t first, int32_t last) {
     g->h = int16_t(Up(ascender + m.height - m.horiBearingY));
     g->shift = int16_t(Up(m.horiAdvance));
     g->offset = int16_t(Up(m.horiBearingX));
-    memcpy(g->Kerning(), pairs.data(), pairs.size() * 2);
+    if (!pairs.empty()) memcpy(g->Kerning(), pairs.data(), pairs.size() * 2);
     glyphs.push_back(g);
   }
   font_internal::Sort(glyphs);
