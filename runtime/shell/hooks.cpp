@@ -28,6 +28,7 @@
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
@@ -37,6 +38,7 @@
 #include "runtime/physics/physics_services.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/rooms/tilemap_collision.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
@@ -209,6 +211,14 @@ void Startup_InstallHooks() {
   objects.unqueueDepthChange = Room_UnqueueDepthChange;
   objects.roomPhysicsScale = RoomPhysicsScale;
   objects.gameSpeed = GameSpeed;
+  objects.tilemapCollideRect = Tilemap_CollisionRect;
+  objects.tilemapCollideEllipse = Tilemap_CollisionEllipse;
+  objects.tilemapCollideLine = Tilemap_CollisionLine;
+  objects.tilemapPointPlace = Tilemap_PointPlace;
+  objects.tilemapInstancePlace = Tilemap_InstancePlace;
+  objects.tilemapPosition = Tilemap_ElementPosition;
+  // The collision events' object pairs are built with the per-event object lists.
+  Object_SetCollisionPairHooks(CreateColPairs, Collision_FreePairs);
 
   // Sprite drawing reads instances through the objects area; the profiler's scopes, vector
   // sprites and sequences stay null until those areas land.

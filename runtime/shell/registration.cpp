@@ -18,6 +18,7 @@
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/event_builtins.h"
+#include "runtime/objects/game_builtins.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/shell_variables.h"
@@ -43,6 +44,7 @@ void Startup_RegisterBuiltins() {
   DS_RegisterBuiltins();
   Layer_RegisterBuiltins();
   VM_RegisterBuiltins();
+  Game_RegisterBuiltins();  // collision queries, movement commands, instance searches, geometry
   VertexFormat_RegisterBuiltins();
   Shader_RegisterBuiltins();
 
