@@ -6,7 +6,11 @@
 #include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/fonts/font.h"
+#include "runtime/fonts/text.h"
+#include "runtime/graphics/shader.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/vertex_format.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/paths/path.h"
 #include "runtime/objects/timelines.h"
@@ -17,6 +21,7 @@
 void GameData_InstallChunkReaders() {
   GameData_InstallObjectReaders();
   GameData_InstallTextureReaders();
+  GameData_InstallShaderAndFontReaders();
   Audio_InstallChunkReaders();
 }
 
@@ -44,6 +49,7 @@ void GameData_ResetAssetRegistries() {
   Sprite_FreeAll();
   Background_Init();
   GameData_ResetTextureRegistries();
+  GameData_ResetShadersAndFonts();
   GameData_ResetObjectRegistries();
 }
 
@@ -72,9 +78,29 @@ void GameData_ResetTextureRegistries() {
   EmbeddedImages_Clear();
 }
 
-void GameData_FreeTextures() {
+void GameData_InstallShaderAndFontReaders() {
+  LoadGame_SetChunkReader("SHDR", Shader_Load);
+  LoadGame_SetChunkReader("FONT", Font_LoadChunk);
+}
+
+void GameData_ResetShadersAndFonts() {
+  Shader_FreeAll();
+  Font_Init();
+}
+
+void GameData_AfterChunks() {
+  EmbeddedImages_FindFallback();
+  Text_FindSDFShaders();
+}
+
+void GameData_FreeGraphics() {
+  VertexFormat_FreeAll();
   Texture_FreeAll();
+  Font_Shutdown();
   GameData_ResetTextureRegistries();
+  // Shader records point into the data file; their device side goes with them.
+  Shader_FreeAll();
+  GPUShader_FreeAll();
 }
 
 void GameData_FreeAudioRegistries() {

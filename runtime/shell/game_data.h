@@ -26,9 +26,17 @@ void GameData_InstallTextureReaders();
 // Forgets the live texture-page entries and the embedded images, which point into the data file
 // of the previous load (the loader's registry reset).
 void GameData_ResetTextureRegistries();
-// Frees every texture page and forgets the entries and embedded images (before the data file is
-// freed: file pages draw from its images).
-void GameData_FreeTextures();
+// Registers the SHDR and FONT chunk readers.
+void GameData_InstallShaderAndFontReaders();
+// Forgets the shaders and fonts of the previous load (the loader's registry reset; the font
+// table is emptied by Font_Init).
+void GameData_ResetShadersAndFonts();
+// After the chunk walk: the embedded fallback image and the distance-field text shaders.
+void GameData_AfterChunks();
+// Shutdown after the sprites, in this order: vertex formats, texture pages, fonts (with their
+// glyph-cache textures), then the shader records and their device objects (before the data
+// file is freed).
+void GameData_FreeGraphics();
 // Frees the audio groups (a running loader ends first; a group file's bytes go back to the
 // memory manager) and the sound tables (shutdown).
 void GameData_FreeAudioRegistries();

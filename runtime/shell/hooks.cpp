@@ -22,6 +22,8 @@
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
@@ -139,6 +141,14 @@ void ShowLoaderMessage(const char* text) {
 }
 
 // Graphics writes whole files (PNG screenshots and surfaces) into the save area.
+// Shader uniforms read binary buffers in place.
+const uint8_t* BufferBytes(int32_t index, int32_t* size) {
+  IBuffer* b = Buffer_Get(index);
+  if (!b || !b->Data()) return nullptr;
+  *size = b->Size();
+  return b->Data();
+}
+
 bool WriteSaveFile(const char* name, const void* data, size_t length) {
   return length <= size_t(INT32_MAX) && LoadSave_WriteSaveFile(name, data, int32_t(length));
 }
@@ -194,7 +204,7 @@ void Startup_InstallHooks() {
   data.registerBuiltins = Startup_RegisterBuiltins;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
   data.createTexture = Texture_LoadFileRecord;
-  data.afterChunks = EmbeddedImages_FindFallback;
+  data.afterChunks = GameData_AfterChunks;
 
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};
@@ -213,6 +223,7 @@ void Startup_InstallHooks() {
   GraphicsHooks& graphics = Graphics_Hooks();
   graphics = GraphicsHooks{};
   graphics.writeSaveFile = WriteSaveFile;
+  graphics.bufferBytes = BufferBytes;
 
   // The running room's side of instances: making them in the room, the purge and list moves, the
   // pending room change. Physics bodies come with the physics code (null until then); the

@@ -13,6 +13,8 @@
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
+#include "runtime/graphics/shader.h"
+#include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
@@ -45,6 +47,8 @@ void Startup_RegisterBuiltins() {
   Audio_RegisterBuiltins();
   VM_RegisterBuiltins();
   Game_RegisterBuiltins();  // collision queries, movement commands, instance searches, geometry
+  VertexFormat_RegisterBuiltins();
+  Shader_RegisterBuiltins();
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.
   int32_t count = 0;

@@ -211,7 +211,7 @@ void Startup_UnloadGame() {
   GameData_FreeObjectRegistries();
   Background_Shutdown();
   Sprite_Shutdown();
-  GameData_FreeTextures();
+  GameData_FreeGraphics();
   LoadGame_Free();
 }
 
