@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
@@ -264,6 +265,7 @@ int Runner_Main(int argc, char** argv) {
     Runner_ParseCommandLine(g_commandLine);
     Error_Settings().headless = f.headless;
     Error_Settings().noErrors = Runner_Options().noErrors || f.headless;
+    g_OldExec = !Runner_Options().codeExecution;
     SetUpConsoles();
     InstallCrashHandler();
     if (!f.gamePath.empty()) {
