@@ -10,6 +10,7 @@
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/paths/path.h"
 #include "runtime/objects/timelines.h"
+#include "runtime/rooms/room.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 
@@ -26,9 +27,13 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("TMLN", TimeLine_Load);
   LoadGame_SetChunkReader("OBJT", Object_Load);
   LoadGame_SetChunkReader("PATH", Path_LoadChunk);
+  LoadGame_SetChunkReader("ROOM", Room_Load);
 }
 
 void GameData_ResetObjectRegistries() {
+  // The rooms of a previous game go first: their instances belong to its objects.
+  Room_FreeAll();
+  Room_Init();
   Script_Init();
   TimeLine_Init();
   Object_CreateRegistry();
@@ -43,6 +48,7 @@ void GameData_ResetAssetRegistries() {
 }
 
 void GameData_FreeObjectRegistries() {
+  Room_FreeAll();
   Object_FreeEventLists();
   Object_FreeAll();
   TimeLine_Free();

@@ -5,17 +5,18 @@
 // Registers every chunk reader of the product with the loader: the object and texture readers
 // below and the audio area's SOND, AUDO and AGRP.
 void GameData_InstallChunkReaders();
-// Registers the SPRT, BGND, SCPT, TMLN, OBJT and PATH chunk readers with the loader.
+// Registers the SPRT, BGND, SCPT, TMLN, OBJT, PATH and ROOM chunk readers with the loader.
 void GameData_InstallObjectReaders();
-// Empties the script, timeline, object and path registries, in the loader's reset order
-// (scripts, timelines, objects, paths).
+// Empties the room, script, timeline, object and path registries, in the loader's reset order
+// (the rooms with every live room and the camera table, scripts, timelines, objects, paths).
 void GameData_ResetObjectRegistries();
 // Every registry of loaded assets, emptied before a game's chunks are read, in the loader's
 // order: sprites, backgrounds, the texture-page entries and embedded images, then the ones above
 // (the asset areas add theirs as they land).
 // The start-up hands it to the loader as its registry reset.
 void GameData_ResetAssetRegistries();
-// Frees those registries and the per-event object lists (shutdown).
+// Frees those registries (every live room and its instances first) and the per-event object
+// lists (shutdown).
 void GameData_FreeObjectRegistries();
 
 // Registers the TPAG and EMBI chunk readers (the TXTR records come through

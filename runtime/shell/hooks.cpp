@@ -18,6 +18,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/data_hooks.h"
+#include "runtime/data/general_info.h"
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/ds/ds_hooks.h"
@@ -36,6 +37,9 @@
 #include "runtime/objects/with.h"
 #include "runtime/physics/physics_services.h"
 #include "runtime/rooms/layer.h"
+#include "runtime/rooms/camera.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
@@ -65,7 +69,8 @@ bool RoomSize(int32_t* width, int32_t* height) {
   return true;
 }
 bool RoomViewsEnabled() { return g_RunRoom && g_RunRoom->viewsEnabled; }
-// The room's view as set; cameras (and so the newer behaviour's view corners) are not built yet.
+// The room's view as set; in the newer behaviour its camera's corners (clip space back into the
+// room through the inverse of view x projection).
 bool RoomViewOf(int32_t v, RoomViewShape* out) {
   if (!g_RunRoom || v < 0 || v >= kRoomViews) return false;
   const ::RoomView& view = g_RunRoom->views[v];
@@ -76,8 +81,30 @@ bool RoomViewOf(int32_t v, RoomViewShape* out) {
   out->height = view.hview;
   out->angle = view.angle;
   out->hasCorners = false;
+  CCamera* camera = CCameraManager::FindById(view.camera);
+  if (!camera || !GeneralInfo_Get().newerBehaviour) return true;
+  if (camera->viewDirty) camera->Update();
+  static const float kClip[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
+  const float* m = camera->invViewProj.m;
+  for (int i = 0; i < 4; ++i) {
+    const float cx = kClip[2 * i], cy = kClip[2 * i + 1];
+    const float w = cx * m[3] + cy * m[7] + m[15];
+    const float inv = w != 0 ? 1 / w : 1;
+    out->corners[2 * i] = (cx * m[0] + cy * m[4] + m[12]) * inv;
+    out->corners[2 * i + 1] = (cx * m[1] + cy * m[5] + m[13]) * inv;
+  }
+  out->hasCorners = true;
   return true;
 }
+bool RoomChangePending() { return Room_ChangePending(); }
+CInstance* RoomCreateAtDepth(float x, float y, int32_t depth, int32_t object) {
+  return Room_CreateInstanceAtDepth(g_RunRoom, x, y, depth, object);
+}
+CInstance* RoomCreateOnLayer(float x, float y, int32_t layerId, int32_t object) {
+  return Room_CreateInstanceOnLayer(g_RunRoom, x, y, Layer_FindById(g_RunRoom, layerId), object);
+}
+void RoomInstanceDeleted(CInstance*) { Room_NoteInstanceDeleted(); }
+void GotoRoom(int32_t index, int32_t) { Room_Goto(index); }
 bool RoomPhysicsScale(float* scale) {
   if (!g_RunRoom || !g_RunRoom->physicsWorld) return false;
   *scale = g_RunRoom->physicsWorld->scale;
@@ -192,8 +219,8 @@ void Startup_InstallHooks() {
   graphics.spendIdleTime = SpendIdleTime;
   graphics.processMessages = Runner_ProcessMessages;
 
-  // The running room's side of instances. Making instances in a room, its purge and list moves,
-  // room changes and physics bodies come with the room and physics code (null until then); the
+  // The running room's side of instances: making them in the room, the purge and list moves, the
+  // pending room change. Physics bodies come with the physics code (null until then); the
   // profiler's scopes with the profiler; key, mouse and gesture state with the input devices.
   ObjectsHooks& objects = Objects_Hooks();
   objects = ObjectsHooks{};
@@ -211,6 +238,20 @@ void Startup_InstallHooks() {
   objects.unqueueDepthChange = Room_UnqueueDepthChange;
   objects.roomPhysicsScale = RoomPhysicsScale;
   objects.gameSpeed = GameSpeed;
+  objects.roomChangePending = RoomChangePending;
+  objects.roomCreateInstanceAtDepth = RoomCreateAtDepth;
+  objects.roomCreateInstanceOnLayer = RoomCreateOnLayer;
+  objects.roomInstanceDeleted = RoomInstanceDeleted;
+  objects.roomListsChanged = Room_NoteListsChanged;
+
+  // The rooms area's side of the room variables.
+  RoomServices& rooms = Room_Services();
+  rooms = RoomServices{};
+  rooms.gotoRoom = GotoRoom;
+  rooms.roomFirst = Room_First;
+  rooms.roomLast = Room_Last;
+  rooms.liveRoom = Room_GetLive;
+  rooms.roomAsset = Room_GetByIndex;
 
   // Only the profiler's scopes so far (null until the profiler lands).
   Sprites_Hooks() = SpritesHooks{};

@@ -33,6 +33,7 @@
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/rooms/layer.h"
+#include "runtime/rooms/room.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
@@ -203,6 +204,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
 }
 
 void Startup_UnloadGame() {
+  Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
   CollisionTree_Free();
   Http_FreeAll();
   GameData_FreeAudioRegistries();
