@@ -16,7 +16,6 @@ SharedString* g_CaptionLives = nullptr;
 SharedString* g_CaptionHealth = nullptr;
 int32_t g_CursorSprite = -1;
 int32_t g_TransitionKind = 0;
-int32_t g_PendingRoom = ROOM_REQUEST_NONE;
 int32_t g_FontTexturePageSize = 1024;
 char* g_WorkingDirectory = nullptr;
 

@@ -17,18 +17,6 @@ extern SharedString* g_CaptionLives;
 extern SharedString* g_CaptionHealth;
 extern int32_t g_CursorSprite;
 extern int32_t g_TransitionKind;
-
-// The pending room request, acted on by the frame loop between frames: a room index (0 or
-// more), or one of the codes below. Set by the room and game builtins, read and cleared by the
-// frame loop and the rollback layer.
-enum : int32_t {
-  ROOM_REQUEST_NONE = -1,
-  ROOM_REQUEST_END_GAME = -100,
-  ROOM_REQUEST_RESTART = -200,
-  ROOM_REQUEST_LOAD = -300,       // load the saved game named for it
-  ROOM_REQUEST_PAST_LAST = -400,  // past the last room, or a fatal error: the game ends
-};
-extern int32_t g_PendingRoom;
 extern int32_t g_FontTexturePageSize;
 // The data file's folder ("" when its path has none); null until Variable_InitWorkingDirectory.
 extern char* g_WorkingDirectory;

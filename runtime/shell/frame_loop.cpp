@@ -24,6 +24,8 @@
 #include "runtime/objects/instance_walk.h"
 #include "runtime/objects/motion/instance_motion.h"
 #include "runtime/rooms/layer.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/runner.h"
@@ -43,10 +45,13 @@ int32_t RoomSpeed() {
   return g_RunRoom->speed;
 }
 
+// Loading a saved game, asked for by game_load through the pending request.
+constexpr int32_t kRoomRequestLoad = -300;
+
 // Applies the deferred lists; true when the step must stop (a room change is pending).
 bool FlushStops() {
   Run_FlushDeferredLists();
-  return g_PendingRoom != ROOM_REQUEST_NONE;
+  return Room_ChangePending();
 }
 
 void SaveScreenshot(const std::string& path) {
@@ -154,10 +159,10 @@ int32_t Run_Frame() {
     if (device) Graphics_BeginFrame();
     Run_FrameBody();
     ++g_loop.framesRun;
-    if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && g_PendingRoom == ROOM_REQUEST_NONE)
-      g_PendingRoom = ROOM_REQUEST_END_GAME;
+    if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
+      Room_PendingRequest() = kRoomRequestEnd;
     if (device) {
-      Graphics_EndFrame(g_PendingRoom < 0 && run.drawEnabled);
+      Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled);
       for (const auto& shot : g_aids.screenshots)
         if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
     }
@@ -173,16 +178,15 @@ void Run_FrameBody() {
   g_loop.previousBodyStart = now;
   // The input step comes with the input devices; the window is always the active one.
   Run_Update();
-  if (g_PendingRoom != ROOM_REQUEST_NONE) return;
-  RoomFunctions& rooms = Run_RoomFunctions();
-  if (g_RunRoom && rooms.purgeDestroyed) rooms.purgeDestroyed(g_RunRoom, false);
+  if (Room_ChangePending()) return;
+  if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
   // Drawing the room comes with the frame drawer; its deferred work is applied here all the same.
   Run_FlushDeferredLists();
-  if (g_RunRoom && rooms.scrollBackgrounds) rooms.scrollBackgrounds(g_RunRoom);
+  if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
   Run_FlushDeferredLists();
   ++g_loop.stepCounter;
   g_FrameCounter = g_loop.stepCounter;
-  if (g_PendingRoom == ROOM_REQUEST_NONE) GC_Step(-1);
+  if (!Room_ChangePending()) GC_Step(-1);
 }
 
 void Run_Update() {
@@ -192,7 +196,7 @@ void Run_Update() {
   for (CInstance* i = g_RunRoom->activeHead; i; i = i->nextActive)
     if (Instance_IsActive(i) && (i->instanceFlags & INSTANCE_FLAG_TIMELINE_RUNNING)) timelines = true;
   Instance_StepAnimation();
-  if (Run_RoomFunctions().animateLayers && FrameTimerInUse()) Run_RoomFunctions().animateLayers(g_RunRoom);
+  if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, g_loop.targetFramesPerSecond);
 
   Event_DispatchStep(1);  // Begin Step
   if (FlushStops()) return;
@@ -220,45 +224,30 @@ void Run_Update() {
 }
 
 void Run_FlushDeferredLists() {
-  RoomFunctions& rooms = Run_RoomFunctions();
-  if (Instance_ActivationQueue().count > 0 && g_RunRoom && rooms.applyActivationChanges)
-    rooms.applyActivationChanges(g_RunRoom);
-  // Instances that changed object move to the new object's lists. The count is read again on
-  // each pass: events run meanwhile may add to the list.
-  InstanceList& changes = Instance_ObjectChanges();
-  for (int32_t i = 0; i < changes.count; ++i) {
-    CInstance* inst = changes.items[i];
-    inst->FlushObjectChange();
-    inst->instanceFlags &= ~uint32_t(INSTANCE_FLAG_OBJECT_CHANGE_PENDING);
-  }
-  changes.Clear();
-  DepthChangedList& depths = Room_DepthChangedList();
-  for (int32_t i = 0; i < depths.count; ++i)
-    if (g_RunRoom) Layer_UpdateInstanceDepth(g_RunRoom, depths.items[i]);
-  Room_ClearDepthChanges();
+  if (g_RunRoom) Room_FlushDeferredLists(g_RunRoom);
 }
 
 bool Run_HandleRoomChange() {
-  const int32_t pending = g_PendingRoom;
-  if (pending == ROOM_REQUEST_NONE) return false;
-  if (pending == ROOM_REQUEST_END_GAME || pending == ROOM_REQUEST_PAST_LAST) {
+  int32_t& request = Room_PendingRequest();
+  if (request == kRoomRequestNone) return false;
+  if (request == kRoomRequestEnd || request == kRoomRequestAbort) {
     Runner_State().running = false;
     return true;
   }
-  if (pending == ROOM_REQUEST_RESTART) {
+  if (request == kRoomRequestRestart) {
     Run_EndGame();
     Run_StartGame();
     return false;
   }
-  if (pending == ROOM_REQUEST_LOAD) {
+  if (request == kRoomRequestLoad) {
     // Loading a saved game comes with game_save and game_load; the request is dropped.
-    g_PendingRoom = ROOM_REQUEST_NONE;
+    request = kRoomRequestNone;
     return false;
   }
-  if (pending >= 0) {
-    Run_SwitchRoom(pending);
+  if (request >= 0) {
+    Run_SwitchRoom(request);
     return false;
   }
-  g_PendingRoom = ROOM_REQUEST_NONE;  // no such request
+  request = kRoomRequestNone;  // no such request
   return false;
 }

@@ -118,7 +118,6 @@ double GameSpeed() {
 double FrameTimerTarget() { return FrameTimer().TargetFPS(); }
 double FrameTimerFPS() { return FrameTimer().GetFPS(); }
 void SetFrameTimerFPS(double fps) { FrameTimer().SetFPS(fps); }
-bool RoomChangePending() { return g_PendingRoom != ROOM_REQUEST_NONE; }
 int64_t SpendIdleTime(int64_t us) {
   if (g_pJobManager) us = g_pJobManager->RunMainThreadJobs(us);
   return us > 0 ? ObjectRecycler_Trim(us) : 0;
@@ -226,7 +225,6 @@ void Startup_InstallHooks() {
   objects = ObjectsHooks{};
   objects.setVariable = SetInstanceVariable;
   objects.roomRunning = RoomRunning;
-  objects.roomChangePending = RoomChangePending;
   objects.roomPersistent = RoomPersistent;
   objects.roomFindLayerId = RoomFindLayerId;
   objects.roomFindLayerByName = RoomFindLayerByName;
@@ -265,9 +263,6 @@ void Startup_InstallHooks() {
 
   // The interpreter's own table: no message pump, debugger link or profiler yet.
   VM_Hooks() = VMHooks{};
-
-  // Entering and leaving rooms: the upkeep the shell does until the rooms area builds rooms.
-  Run_ResetRoomFunctions();
 
   DrawingServices& drawing = Drawing_Services();
   drawing = DrawingServices{};

@@ -22,6 +22,7 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
 #include "runtime/objects/instance_walk.h"
+#include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/shell/frame_loop.h"
@@ -202,7 +203,7 @@ void Runner_InitState() {
   g_state.quitRequested = false;
   g_state.drawEnabled = true;
   GameState_SetDefaults();
-  g_PendingRoom = ROOM_REQUEST_NONE;
+  Room_PendingRequest() = kRoomRequestNone;
   Run_LoopState() = FrameLoopState{};
 }
 
@@ -241,7 +242,6 @@ void Runner_StartUp() {
 
 void Runner_Shutdown() {
   Run_EndGame();
-  Run_FreePersistentLists();
   Startup_UnloadGame();
   if (g_Display.deviceReady) Graphics_Shutdown();
   Startup_ShutdownRuntime();

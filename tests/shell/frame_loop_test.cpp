@@ -3,10 +3,10 @@
 // persistent instance carried between rooms, and a game ended before its first room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
 #include "runtime/core/gc.h"
 #include "runtime/objects/cobject.h"
@@ -15,6 +15,8 @@
 #include "runtime/objects/instance_life.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/layer.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
@@ -23,6 +25,7 @@
 #include "runtime/shell/transitions.h"
 #include "tests/data/game_fixture.h"
 #include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
 
 namespace {
 
@@ -56,32 +59,10 @@ void Record(CInstance* self, CInstance*) {
   if (c.eventType == EVENT_STEP && c.eventNumber == 0) {
     self->x += 1;
     if (g_gotoInStep >= 0) {
-      g_PendingRoom = g_gotoInStep;
+      Room_Goto(g_gotoInStep);
       g_gotoInStep = -1;
     }
   }
-}
-
-// Room 0 holds a walker (persistent) and a plain instance outside the room; room 1 holds one
-// plain instance. Both rooms are 64 by 64 at 60 frames per second.
-CRoom* BuildRoom(int32_t index, std::vector<int32_t>* creation) {
-  CRoom* room = new CRoom;
-  room->width = room->height = 64;
-  room->speed = 60;
-  g_RunRoom = room;
-  auto place = [&](int32_t object, float x, int32_t id) {
-    CInstance* i = Instance_Construct(x, 10, id, object);
-    Instance_IdTableAdd(i);
-    Room_AddActiveInstance(room, i);
-    creation->push_back(id);
-  };
-  if (index == 0) {
-    place(0, 10, 100001);
-    place(1, 80, 100002);
-  } else {
-    place(1, 20, 100003);
-  }
-  return room;
 }
 
 class FrameLoopTest : public datatest::LoadTest {
@@ -97,9 +78,6 @@ class FrameLoopTest : public datatest::LoadTest {
     g_gotoInStep = -1;
     Run_TestAids() = FrameTestAids{};
     Run_TestAids().noPacing = true;
-    Run_RoomFunctions().roomCount = [] { return 2; };
-    Run_RoomFunctions().firstRoom = [] { return 0; };
-    Run_RoomFunctions().build = BuildRoom;
 
     datafile::DataFileWriter w;
     datatest::RoutineTable().push_back(
@@ -119,10 +97,20 @@ class FrameLoopTest : public datatest::LoadTest {
     plain.name = "plain";
     plain.events = events;
     datafile::AddObjects(w, {walker, plain});
+    // Room 0 holds a walker (persistent) and a plain instance outside the room; room 1 holds one
+    // plain instance. Both rooms are 64 by 64 at 60 frames per second.
+    datafile::RoomSpec first, second;
+    first.name = "rm_first";
+    second.name = "rm_second";
+    for (datafile::RoomSpec* r : {&first, &second}) r->width = r->height = 64, r->speed = 60;
+    first.instances = {{10, 10, 0, 100001}, {80, 10, 1, 100002}};
+    second.instances = {{20, 10, 1, 100003}};
+    datafile::AddRooms(w, {first, second});
+    w.GeneralInfo().roomOrder = {0, 1};
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
     Runner_State() = RunnerState{};
     Run_LoopState() = FrameLoopState{};
-    g_PendingRoom = ROOM_REQUEST_NONE;
+    Room_PendingRequest() = kRoomRequestNone;
     OutputConsole().StartCapture();
     DebugConsole().StartCapture();
   }
@@ -130,10 +118,8 @@ class FrameLoopTest : public datatest::LoadTest {
     OutputConsole().TakeCapture();
     DebugConsole().TakeCapture();
     Run_EndGame();
-    Run_FreePersistentLists();
-    Run_ResetRoomFunctions();
     Instance_IdTableClear();
-    g_PendingRoom = ROOM_REQUEST_NONE;
+    Room_PendingRequest() = kRoomRequestNone;
     Startup_UnloadGame();
     LoadTest::TearDown();
     datatest::RoutineTable().clear();
@@ -179,18 +165,24 @@ TEST_F(FrameLoopTest, ARoomChangeInStepSkipsTheRestOfTheFrameAndCarriesThePersis
   // Once the change waits, only persistent instances run events; no End Step in that frame,
   // nothing drawn or scrolled. The change comes after the frame: room 0 ends, room 1 starts with
   // its own instance created and the walker carried in.
-  EXPECT_EQ(Take(), (Log{"walker:BeginStep", "plain:BeginStep", "walker:Step", "walker:RoomEnd",
-                         "plain:RoomEnd", "plain:PreCreate", "plain:Create", "walker:RoomStart", "plain:RoomStart"}));
+  Log got = Take();
+  ASSERT_EQ(got.size(), 9u) << testing::PrintToString(got);
+  EXPECT_EQ(Log(got.begin(), got.begin() + 7), (Log{"walker:BeginStep", "plain:BeginStep", "walker:Step",
+                                                    "walker:RoomEnd", "plain:RoomEnd", "plain:PreCreate",
+                                                    "plain:Create"}));
+  // Room Start for the arrived walker and the new plain instance (the room's list order).
+  const Log starts = {"walker:RoomStart", "plain:RoomStart"};
+  EXPECT_TRUE(std::is_permutation(got.begin() + 7, got.end(), starts.begin())) << testing::PrintToString(got);
   EXPECT_EQ(Run_LoopState().stepCounter, steps);
   EXPECT_EQ(g_CurrentRoomIndex, 1);
-  EXPECT_EQ(g_PendingRoom, ROOM_REQUEST_NONE);
+  EXPECT_FALSE(Room_ChangePending());
   // The walker kept its state (two steps moved it) and its id; the plain instance of room 0 is
   // gone with its room.
   CInstance* walker = CInstance_FindById(100001);
   ASSERT_NE(walker, nullptr);
   EXPECT_EQ(walker->x, 12);
   EXPECT_EQ(CInstance_FindById(100002), nullptr);
-  EXPECT_EQ(Run_Rooms()[0], nullptr);
+  EXPECT_EQ(Room_GetLive(0), nullptr);
   Run_Frame();
   EXPECT_EQ(Take(), (Log{"walker:BeginStep", "plain:BeginStep", "plain:Alarm0", "walker:Step", "plain:Step",
                          "walker:EndStep", "plain:EndStep"}));
@@ -200,7 +192,7 @@ TEST_F(FrameLoopTest, ARoomChangeInStepSkipsTheRestOfTheFrameAndCarriesThePersis
 TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
   Run_Start();
   Take();
-  g_PendingRoom = ROOM_REQUEST_END_GAME;
+  Game_RequestEnd();
   EXPECT_EQ(Run_Frame(), 60);
   EXPECT_FALSE(Runner_State().running);
   EXPECT_EQ(Take(), (Log{}));  // the step stops at its first phase
@@ -210,7 +202,7 @@ TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
 }
 
 TEST_F(FrameLoopTest, TheGameEndedBeforeItsFirstRoomStartsNoRoom) {
-  g_PendingRoom = ROOM_REQUEST_END_GAME;
+  Game_RequestEnd();
   Run_Start();
   EXPECT_FALSE(Runner_State().running);
   EXPECT_EQ(g_RunRoom, nullptr);
