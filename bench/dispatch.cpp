@@ -27,8 +27,15 @@ namespace {
 constexpr int kInstances = 10000;
 constexpr int kObjects = 10;
 
+// Counted, so that each run can check that every event really ran.
 int64_t g_calls = 0;
-__attribute__((noinline)) void EmptyEvent(CInstance*, CInstance*) { benchmark::DoNotOptimize(g_calls); }
+__attribute__((noinline)) void EmptyEvent(CInstance*, CInstance*) { ++g_calls; }
+
+// Fails the run unless every iteration made the frame's 30,000 calls.
+void CheckCalls(benchmark::State& state, int64_t before) {
+  if (g_calls - before != int64_t(state.iterations()) * 3 * kInstances)
+    state.SkipWithError("the events did not all run");
+}
 
 struct World {
   std::vector<uint8_t> image;
@@ -68,11 +75,13 @@ World& TheWorld() {
 
 void BM_StepDispatch_OneFrame(benchmark::State& state) {
   TheWorld();
+  const int64_t before = g_calls;
   for (auto _ : state) {
     Event_DispatchStep(1);
     Event_DispatchStep(0);
     Event_DispatchStep(2);
   }
+  CheckCalls(state, before);
 }
 BENCHMARK(BM_StepDispatch_OneFrame)->Unit(benchmark::kMicrosecond);
 
@@ -80,9 +89,11 @@ BENCHMARK(BM_StepDispatch_OneFrame)->Unit(benchmark::kMicrosecond);
 void BM_StepDispatch_DirectCalls(benchmark::State& state) {
   World& w = TheWorld();
   void (*volatile routine)(CInstance*, CInstance*) = EmptyEvent;
+  const int64_t before = g_calls;
   for (auto _ : state)
     for (int phase = 0; phase < 3; ++phase)
       for (CInstance* in : w.instances) routine(in, in);
+  CheckCalls(state, before);
 }
 BENCHMARK(BM_StepDispatch_DirectCalls)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/code/error.h"
+#include "runtime/code/object_model.h"
 #include "runtime/data/general_info.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
@@ -53,6 +54,7 @@ class CollisionTest : public datatest::GameDataTest {
     Startup_InstallHooks();
     GameDataTest::SetUp();
     ObjectWorld_SetUp();
+    ObjectModel_Install();  // the prototypes a test made went with the last world
     TheRoom() = Room{};
     Instance_Deactivated().Clear();
     // The product's objects hooks, with the running room's list from the stand-in room. The active
