@@ -100,7 +100,8 @@ TEST_F(StonewakeProcess, HeadlessRunsTheStartUpInOrderWithoutAFrame) {
   // console, appends them to the -debugoutput file); no frame runs.
   const std::vector<std::string> lines = {
       "Create Error Form\n", "Tandem Games Runner v", "RunnerLoadGame: ", "Get Resolution\n",
-      "InitBDLFunctions\n",  "Create Window\n",       "Init Graphics\n",   "IO Init\n",
+      "InitBDLFunctions\n",  "HighScore..Game..Math..", "DS..Sound..Physics..Gamepad..Buffers..", "Fini\n",
+      "Create Window\n",       "Init Graphics\n",   "IO Init\n",
       "Process Messages\n",  "Splash!\n",             "Start Frame\n",     "Part Create Textures\n",
       "Debug Init Remote Interface\n", "VM Init\n",   "Create Load Form\n", "Do The Work\n",
       "Process Chunk: OBJT", "Preparing 2 objects:\n", "Finished PrepareGame() \n"};
@@ -121,10 +122,11 @@ TEST_F(StonewakeProcess, HeadlessRunsTheStartUpInOrderWithoutAFrame) {
     at = p;
   }
   EXPECT_EQ(r.err, "");
-  // Without -debugoutput the progress console is silent.
+  // Without -debugoutput the progress console is silent, registration labels included.
   ProcessResult quiet = Start({"-headless", "-game", Write(w)});
   EXPECT_EQ(quiet.exitCode, 0);
   EXPECT_EQ(quiet.out.find("Get Resolution"), std::string::npos);
+  EXPECT_EQ(quiet.out.find("Math.."), std::string::npos);
   EXPECT_NE(quiet.out.find("Run_Start\n"), std::string::npos);
 }
 
