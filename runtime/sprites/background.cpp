@@ -5,8 +5,8 @@
 
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
-#include "runtime/sprites/bitmap32.h"
-#include "runtime/sprites/texture_page_entry.h"
+#include "runtime/graphics/images/bitmap.h"
+#include "runtime/graphics/texture_page.h"
 
 namespace {
 

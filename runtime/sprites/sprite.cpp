@@ -12,9 +12,9 @@
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/sprites/bitmap32.h"
+#include "runtime/graphics/images/bitmap.h"
 #include "runtime/sprites/skeleton.h"
-#include "runtime/sprites/texture_page_entry.h"
+#include "runtime/graphics/texture_page.h"
 
 CSprite::CSprite() = default;
 

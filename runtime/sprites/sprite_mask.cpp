@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "runtime/data/general_info.h"
-#include "runtime/sprites/bitmap32.h"
+#include "runtime/graphics/images/bitmap.h"
 #include "runtime/sprites/sprite.h"
-#include "runtime/sprites/texture_page_entry.h"
+#include "runtime/graphics/texture_page.h"
 
 namespace {
 // a mod n in [0, n).
@@ -71,12 +71,12 @@ void CSprite::ComputeBoundingBox() {
   float l = float(width - 1), t = float(height - 1), r = 0, b = 0;
   for (int32_t i = 0; i < bitmapCount; ++i) {
     if (!bitmaps[i]) continue;
-    float o[4];
-    bitmaps[i]->GetOpaqueBounds(o);
-    l = std::min(l, o[0]);
-    t = std::min(t, o[1]);
-    r = std::max(r, o[2]);
-    b = std::max(b, o[3]);
+    BitmapRect o;
+    bitmaps[i]->GetOpaqueBounds(&o);
+    l = std::min(l, o.left);
+    t = std::min(t, o.top);
+    r = std::max(r, o.right);
+    b = std::max(b, o.bottom);
   }
   bboxLeft = l;
   bboxTop = t;
@@ -284,9 +284,9 @@ SpriteBox CSprite::GetFrameRect(int32_t f) const {
     return r;
   }
   if (const CBitmap32* b = HeldBitmap(this, f)) {
-    float o[4];
-    b->GetOpaqueBounds(o);
-    r = {o[0], o[1], o[2], o[3]};
+    BitmapRect o;
+    b->GetOpaqueBounds(&o);
+    r = {o.left, o.top, o.right, o.bottom};
   }
   return r;
 }

@@ -2,7 +2,7 @@
 // and drawing.
 #include <vector>
 
-#include "runtime/sprites/bitmap32.h"
+#include "runtime/graphics/images/bitmap.h"
 #include "tests/rooms/rooms_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // bbox mode and tolerance, and the box an instance's scale gives.
 #include "tests/sprites/sprite_fixture.h"
 
-#include "runtime/sprites/texture_page_entry.h"
+#include "runtime/graphics/texture_page.h"
 
 using namespace spritetest;
 

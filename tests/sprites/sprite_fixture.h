@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/data/general_info.h"
-#include "runtime/sprites/bitmap32.h"
+#include "runtime/graphics/images/bitmap.h"
 #include "runtime/sprites/sprite.h"
 
 namespace spritetest {

@@ -5,7 +5,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprite.h"
-#include "runtime/sprites/texture_page_entry.h"
+#include "runtime/graphics/texture_page.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_sprites.h"
 

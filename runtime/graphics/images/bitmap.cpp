@@ -312,8 +312,14 @@ CBitmap32* CBitmap32::FromBitmapChoose(IBitmap* bitmap, bool removeBackground, b
 }
 
 BitmapRect* CBitmap32::GetOpaqueBounds() const {
-  auto* r = new BitmapRect{0, 0, 0, 0};
-  if (!m_valid || m_width <= 0 || m_height <= 0) return r;
+  auto* r = new BitmapRect;
+  GetOpaqueBounds(r);
+  return r;
+}
+
+void CBitmap32::GetOpaqueBounds(BitmapRect* r) const {
+  *r = {0, 0, 0, 0};
+  if (!m_valid || m_width <= 0 || m_height <= 0) return;
   *r = {float(m_width - 1), float(m_height - 1), 0, 0};
   for (int32_t y = 0; y < m_height; ++y)
     for (int32_t x = 0; x < m_width; ++x) {
@@ -323,7 +329,6 @@ BitmapRect* CBitmap32::GetOpaqueBounds() const {
       if (x > r->right) r->right = float(x);
       if (y > r->bottom) r->bottom = float(y);
     }
-  return r;
 }
 
 TBitmap* CBitmap32::ToTBitmap() const {

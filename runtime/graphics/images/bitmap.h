@@ -118,7 +118,12 @@ class CBitmap32 {
   int32_t ByteSize() const { return m_byteSize; }
   const uint32_t* Pixels() const { return m_pixels; }
   uint32_t* Pixels() { return m_pixels; }
-  // A new rectangle {left, top, right, bottom}; the caller deletes it.
+  uint32_t Pixel(int32_t x, int32_t y) const { return m_pixels[size_t(y) * size_t(m_width) + size_t(x)]; }
+  void SetPixel(int32_t x, int32_t y, uint32_t argb) { m_pixels[size_t(y) * size_t(m_width) + size_t(x)] = argb; }
+  // The bounds of the pixels whose alpha is not 0 (inclusive). A valid bitmap without such a
+  // pixel gives {width - 1, height - 1, 0, 0} (left above right); an invalid one all zeros.
+  void GetOpaqueBounds(BitmapRect* out) const;
+  // The same as a new rectangle; the caller deletes it.
   BitmapRect* GetOpaqueBounds() const;
   TBitmap* ToTBitmap() const;
   void CopyAlphaFromBrightness(const CBitmap32* other);
