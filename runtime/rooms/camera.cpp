@@ -16,7 +16,7 @@
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_services.h"
-#include "runtime/rooms/saved_io.h"
+#include "runtime/files/saved_values.h"
 
 namespace {
 
@@ -45,16 +45,6 @@ void InitScript(RValue& v) {
   v.ConstructFromDouble(-1);
 }
 
-bool IsNumber(const RValue& v) {
-  switch (v.Kind()) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL: return true;
-    default: return false;
-  }
-}
-
 void SetScript(CCamera* c, RValue& slot, const RValue& v, const char* builtin) {
   if (!RValue_CheckScriptReference(v, builtin)) return;
   const bool method = Object_IsMethodValue(v);
@@ -67,9 +57,6 @@ void SetScript(CCamera* c, RValue& slot, const RValue& v, const char* builtin) {
   if (method && c->gcProxy) GC_WriteBarrier(c->gcProxy, v.pObj);
   if (c->gcProxy) GC_PopRoots(1);
 }
-
-// A script value as saved: the index, or -1 for a method (methods are not saved).
-int32_t SavedScript(const RValue& v) { return IsNumber(v) ? int32_t(v.AsReal()) : -1; }
 
 void Place(CCamera* c, int32_t id) {
   CameraTable& t = T();
@@ -232,7 +219,7 @@ bool CCamera::RunScript(const RValue& v) {
   if (Object_IsMethodValue(v)) {
     if (auto call = Core_Hooks().callValueSelf) call(reinterpret_cast<TdObjectBase*>(self), &result, const_cast<RValue*>(&v), 0, nullptr);
     ran = true;
-  } else if (IsNumber(v) && int32_t(v.AsReal()) != -1) {
+  } else if (saved_io::IsNumberValue(v) && int32_t(v.AsReal()) != -1) {
     if (self) Script_Execute(int32_t(v.AsReal()), self, self, 0, &result, nullptr);
     ran = true;
   }
@@ -242,7 +229,7 @@ bool CCamera::RunScript(const RValue& v) {
 }
 
 bool RValue_CheckScriptReference(const RValue& v, const char* name) {
-  if (IsNumber(v) || Object_IsMethodValue(v)) return true;
+  if (saved_io::IsNumberValue(v) || Object_IsMethodValue(v)) return true;
   Error_Report("%s :: invalid script reference", name);
   return false;
 }
@@ -442,7 +429,7 @@ void Camera_CreateDefault() {
 
 namespace {
 void PutMatrix(IBuffer* b, const Matrix44& m) {
-  for (float f : m.m) saved_io::F32(b, f);
+  for (float f : m.m) saved_io::SaveF32(b, f);
 }
 Matrix44 GetMatrix(saved_io::Reader& r) {
   Matrix44 m;
@@ -455,37 +442,42 @@ constexpr uint64_t kCameraRecordBytes = 4 * (1 + 6 * 16 + 9 + 1 + 3 + 2);
 
 void CCameraManager::Save(IBuffer* b) {
   CameraTable& t = T();
-  saved_io::S32(b, int32_t(t.slots.size()));
+  saved_io::SaveS32(b, int32_t(t.slots.size()));
   for (CCamera* c : t.slots) {
-    saved_io::Bool(b, c != nullptr);
+    saved_io::SaveBool(b, c != nullptr);
     if (!c) continue;
-    saved_io::S32(b, c->id);
+    saved_io::SaveS32(b, c->id);
     for (const Matrix44* m : {&c->proj, &c->view, &c->viewProj, &c->invProj, &c->invView, &c->invViewProj})
       PutMatrix(b, *m);
     for (float f : {c->viewX, c->viewY, c->viewWidth, c->viewHeight, c->speedX, c->speedY, c->borderX, c->borderY,
                     c->angle})
-      saved_io::F32(b, f);
-    saved_io::S32(b, c->target);
-    for (const RValue* s : {&c->beginScript, &c->endScript, &c->updateScript}) saved_io::S32(b, SavedScript(*s));
-    saved_io::Bool(b, c->axisAligned);
-    saved_io::Bool(b, c->viewDirty);
+      saved_io::SaveF32(b, f);
+    saved_io::SaveS32(b, c->target);
+    for (const RValue* s : {&c->beginScript, &c->endScript, &c->updateScript}) saved_io::SaveS32(b, saved_io::SavedScript(*s));
+    saved_io::SaveBool(b, c->axisAligned);
+    saved_io::SaveBool(b, c->viewDirty);
   }
 }
 
 bool CCameraManager::Load(IBuffer* b) {
   CameraTable& t = T();
-  for (CCamera*& c : t.slots) {
-    if (c) Release(c->id);
-  }
+  // Read whole before anything changes: a record that does not hold leaves the table as it was.
+  std::vector<CCamera*> read;
+  auto fail = [&read] {
+    for (CCamera* c : read) delete c;
+    return false;
+  };
   saved_io::Reader r{b};
   // Each slot takes at least its present flag.
   const int32_t count = r.Count(4);
   for (int32_t i = 0; r.ok && i < count; ++i) {
     if (!r.Bool()) continue;
-    if (b->BytesLeft() < kCameraRecordBytes) return false;
+    if (b->BytesLeft() < kCameraRecordBytes) return fail();
     const int32_t id = r.S32();
-    if (id < -1 || id >= kMaxSavedCameraId) return false;
+    if (id < -1 || id >= kMaxSavedCameraId) return fail();
     auto* c = new CCamera;
+    read.push_back(c);
+    c->id = id;
     c->proj = GetMatrix(r);
     c->view = GetMatrix(r);
     c->viewProj = GetMatrix(r);
@@ -499,23 +491,24 @@ bool CCameraManager::Load(IBuffer* b) {
     for (RValue* s : {&c->beginScript, &c->endScript, &c->updateScript}) s->ConstructFromDouble(r.S32());
     c->axisAligned = r.Bool();
     c->viewDirty = r.Bool();
-    if (!r.ok) {
-      delete c;
-      return false;
+  }
+  if (!r.ok) return fail();
+  for (CCamera*& c : t.slots)
+    if (c) Release(c->id);
+  for (CCamera* c : read) {
+    if (c->id >= 0) {
+      Place(c, c->id);
+      continue;
     }
-    if (id == -1) {
-      // The first free slot from the search start, the table doubling when none is.
-      int32_t slot = -1;
-      for (int32_t k = std::max(0, t.searchStart); k < int32_t(t.slots.size()); ++k)
-        if (!t.slots[size_t(k)]) {
-          slot = k;
-          break;
-        }
-      Place(c, slot < 0 ? int32_t(t.slots.size()) : slot);
-    } else {
-      Place(c, id);
-    }
+    // The first free slot from the search start, the table growing when none is.
+    int32_t slot = -1;
+    for (int32_t k = std::max(0, t.searchStart); k < int32_t(t.slots.size()); ++k)
+      if (!t.slots[size_t(k)]) {
+        slot = k;
+        break;
+      }
+    Place(c, slot < 0 ? int32_t(t.slots.size()) : slot);
   }
   BindViewCameras();
-  return r.ok;
+  return true;
 }

@@ -102,9 +102,9 @@ void FreeAll();
 void SetSearchStartToLast();
 int32_t Capacity();
 CInstance* ScriptSelf();
-// The saved cameras: the table's capacity, then per slot a present flag and the record. Load
-// releases every camera first; false (cameras as far as read) for a record that does not hold:
-// a count past the bytes left, an id outside 0..2^20 or one that disagrees with its slot.
+// The saved cameras: the table's capacity, then per slot a present flag and the record. Load reads
+// every record before it changes anything, then replaces every camera; false, with the table as
+// it was, for a record that does not hold (a count past the bytes left, an id outside -1..2^20).
 void Save(IBuffer* buffer);
 bool Load(IBuffer* buffer);
 }  // namespace CCameraManager

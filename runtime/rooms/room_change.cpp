@@ -208,7 +208,8 @@ void Room_EndRoom(bool gameEnd) {
     CollisionTree_Reset();
   } else {
     Layer_ReleaseRoom(room);
-    Room_TakeLive(g_CurrentRoomIndex);
+    for (int32_t i = 0; i < Room_LiveSlotCount(); ++i)
+      if (Room_GetLive(i) == room) Room_TakeLive(i);
     Room_Delete(room);
   }
   g_RunRoom = nullptr;

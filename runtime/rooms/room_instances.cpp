@@ -183,7 +183,7 @@ void Room_Delete(CRoom* r) {
         Perform_Event(in, in, EVENT_CLEANUP, 0);
       }
     }
-    for (const CarriedInstance& c : Room_Carried()) Room_RemoveInstance(r, c.inst, true, true);
+    // Carried persistent instances left the room at its end (Room_EndRoom).
   }
   MM_FREE(r->caption);
   r->caption = nullptr;
@@ -300,29 +300,30 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
 
 // ---- instances ----
 
-CInstance* Room_CreateInstance(CRoom* room, float x, float y, int32_t object) {
-  CInstance* in = MakeInstance(room, x, y, object);
-  if (!in) return nullptr;
+namespace {
+// Steps 2-7 of making an instance in a room: its physics body in this room, linked, on a layer.
+CInstance* SettleNew(CRoom* room, CInstance* in, CLayer* layer) {
   CRoom* previous = g_RunRoom;
   g_RunRoom = room;
   in->CreatePhysicsBody();
   LinkNew(room, in);
-  Layer_PlaceInstance(room, in);
+  if (layer) Layer_AddInstance(room, layer, in);
+  else Layer_PlaceInstance(room, in);
   g_RunRoom = previous;
   return in;
+}
+}  // namespace
+
+CInstance* Room_CreateInstance(CRoom* room, float x, float y, int32_t object) {
+  CInstance* in = MakeInstance(room, x, y, object);
+  return in ? SettleNew(room, in, nullptr) : nullptr;
 }
 
 CInstance* Room_CreateInstanceAtDepth(CRoom* room, float x, float y, int32_t depth, int32_t object) {
   CInstance* in = MakeInstance(room, x, y, object);
   if (!in) return nullptr;
   in->depth = float(depth);
-  CRoom* previous = g_RunRoom;
-  g_RunRoom = room;
-  in->CreatePhysicsBody();
-  LinkNew(room, in);
-  Layer_PlaceInstance(room, in);
-  g_RunRoom = previous;
-  return in;
+  return SettleNew(room, in, nullptr);
 }
 
 CInstance* Room_CreateInstanceOnLayer(CRoom* room, float x, float y, CLayer* layer, int32_t object) {
@@ -331,13 +332,7 @@ CInstance* Room_CreateInstanceOnLayer(CRoom* room, float x, float y, CLayer* lay
   if (!in) return nullptr;
   in->depth = float(layer->depth);
   in->layerId = layer->id;
-  CRoom* previous = g_RunRoom;
-  g_RunRoom = room;
-  in->CreatePhysicsBody();
-  LinkNew(room, in);
-  Layer_AddInstance(room, layer, in);
-  g_RunRoom = previous;
-  return in;
+  return SettleNew(room, in, layer);
 }
 
 void Room_AddInstance(CRoom* room, CInstance* in) {
@@ -450,6 +445,15 @@ void Room_ApplyActivationChanges(CRoom* room) {
   g_listsChanged = false;
   if (!room) return;
   InstanceList& inactive = InactiveOf(room);
+  // Deactivated and reactivated again before the flush: the instance still moves, to the end of
+  // the active list.
+  InstanceList& queue = Instance_ActivationQueue();
+  for (int32_t i = 0; i < queue.count; ++i) {
+    CInstance* in = queue.items[i];
+    if (in->instanceFlags & (INSTANCE_FLAG_DEACTIVATED | kInstanceFlagInactiveInRoom)) continue;
+    Room_RemoveActiveInstance(room, in);
+    Room_AddActiveInstance(room, in);
+  }
   for (int32_t i = 0; i < inactive.count;) {
     CInstance* in = inactive.items[i];
     if (in->instanceFlags & INSTANCE_FLAG_DEACTIVATED) {

@@ -12,6 +12,7 @@
 #include "runtime/rooms/camera.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
 #include "runtime/sprites/background.h"
 
 namespace {
@@ -329,7 +330,7 @@ bool Room_Prepare() { return true; }
 
 void Room_FreeLiveRooms() {
   for (CRoom*& r : R().live) {
-    if (r == g_RunRoom) g_RunRoom = nullptr;
+    if (r == g_RunRoom) Room_SetCurrent(nullptr, -1);
     Room_Delete(r);
     r = nullptr;
   }
@@ -342,8 +343,6 @@ void Room_FreeAll() {
   R().assets.clear();
   FreeNames();
   R().order.clear();
-  g_RunRoom = nullptr;
-  g_CurrentRoomIndex = -1;
   CCameraManager::FreeAll();
 }
 

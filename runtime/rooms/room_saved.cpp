@@ -20,104 +20,92 @@
 #include "runtime/rooms/room.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_internal.h"
-#include "runtime/rooms/saved_io.h"
+#include "runtime/files/saved_values.h"
 #include "runtime/rooms/tilemap.h"
 
-using saved_io::Reader;
 
 namespace {
 
-int32_t SavedScript(const RValue& v) {
-  switch (v.Kind()) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL: return int32_t(v.AsReal());
-    default: return -1;
-  }
-}
-
 int32_t SavedEffect(const RValue& v) {
   if (v.Kind() == VALUE_UNDEFINED || v.Kind() == VALUE_OBJECT) return -1;
-  return SavedScript(v);
+  return saved_io::SavedScript(v);
 }
 
 void SaveLayer(IBuffer* b, const CLayer* l) {
-  using namespace saved_io;
-  S32(b, l->id);
-  Text(b, l->name);
-  S32(b, l->depth);
-  for (float f : {l->xOffset, l->yOffset, l->hSpeed, l->vSpeed}) F32(b, f);
-  Bool(b, l->visible);
-  Bool(b, l->dynamic);
-  S32(b, SavedScript(l->beginScript));
-  S32(b, SavedScript(l->endScript));
-  S32(b, SavedEffect(l->effect));
-  S32(b, l->shader);
+  saved_io::SaveS32(b, l->id);
+  saved_io::SaveText(b, l->name);
+  saved_io::SaveS32(b, l->depth);
+  for (float f : {l->xOffset, l->yOffset, l->hSpeed, l->vSpeed}) saved_io::SaveF32(b, f);
+  saved_io::SaveBool(b, l->visible);
+  saved_io::SaveBool(b, l->dynamic);
+  saved_io::SaveS32(b, saved_io::SavedScript(l->beginScript));
+  saved_io::SaveS32(b, saved_io::SavedScript(l->endScript));
+  saved_io::SaveS32(b, SavedEffect(l->effect));
+  saved_io::SaveS32(b, l->shader);
   auto count = [l](int32_t kind) {
     int32_t n = 0;
     for (const CLayerElement* e = l->elementHead; e; e = e->next)
       n += e->kind == kind && (kind != LAYER_ELEMENT_BACKGROUND || static_cast<const CBackgroundElement*>(e)->props);
     return n;
   };
-  S32(b, count(LAYER_ELEMENT_BACKGROUND));
+  saved_io::SaveS32(b, count(LAYER_ELEMENT_BACKGROUND));
   for (const CLayerElement* e = l->elementHead; e; e = e->next) {
     if (e->kind != LAYER_ELEMENT_BACKGROUND) continue;
     const BackgroundElementProps* p = static_cast<const CBackgroundElement*>(e)->props;
     if (!p) continue;
-    Bool(b, p->visible);
-    Bool(b, p->foreground);
-    S32(b, p->spriteIndex);
-    Bool(b, p->htiled);
-    Bool(b, p->vtiled);
-    F32(b, p->xscale);
-    F32(b, p->yscale);
-    Bool(b, p->stretch);
-    S32(b, int32_t(p->blend));
-    for (float f : {p->alpha, p->imageIndex, p->imageSpeed}) F32(b, f);
-    S32(b, p->imageSpeedType);
+    saved_io::SaveBool(b, p->visible);
+    saved_io::SaveBool(b, p->foreground);
+    saved_io::SaveS32(b, p->spriteIndex);
+    saved_io::SaveBool(b, p->htiled);
+    saved_io::SaveBool(b, p->vtiled);
+    saved_io::SaveF32(b, p->xscale);
+    saved_io::SaveF32(b, p->yscale);
+    saved_io::SaveBool(b, p->stretch);
+    saved_io::SaveS32(b, int32_t(p->blend));
+    for (float f : {p->alpha, p->imageIndex, p->imageSpeed}) saved_io::SaveF32(b, f);
+    saved_io::SaveS32(b, p->imageSpeedType);
   }
-  S32(b, count(LAYER_ELEMENT_TILEMAP));
+  saved_io::SaveS32(b, count(LAYER_ELEMENT_TILEMAP));
   for (const CLayerElement* e = l->elementHead; e; e = e->next) {
     if (e->kind != LAYER_ELEMENT_TILEMAP) continue;
     auto* t = static_cast<const CTilemapElement*>(e);
-    S32(b, t->tileset);
-    Text(b, t->name);
-    F32(b, t->x);
-    F32(b, t->y);
-    S32(b, t->width);
-    S32(b, t->height);
-    F32(b, t->frame);
+    saved_io::SaveS32(b, t->tileset);
+    saved_io::SaveText(b, t->name);
+    saved_io::SaveF32(b, t->x);
+    saved_io::SaveF32(b, t->y);
+    saved_io::SaveS32(b, t->width);
+    saved_io::SaveS32(b, t->height);
+    saved_io::SaveF32(b, t->frame);
     const int64_t cells = t->cells ? int64_t(t->width) * t->height : 0;
-    for (int64_t i = 0; i < int64_t(t->width) * t->height; ++i) U32(b, i < cells ? t->cells[i] : 0);
-    U32(b, t->mask);
+    for (int64_t i = 0; i < int64_t(t->width) * t->height; ++i) saved_io::SaveU32(b, i < cells ? t->cells[i] : 0);
+    saved_io::SaveU32(b, t->mask);
   }
-  S32(b, count(LAYER_ELEMENT_SPRITE));
+  saved_io::SaveS32(b, count(LAYER_ELEMENT_SPRITE));
   for (const CLayerElement* e = l->elementHead; e; e = e->next) {
     if (e->kind != LAYER_ELEMENT_SPRITE) continue;
     auto* s = static_cast<const CSpriteElement*>(e);
-    S32(b, s->spriteIndex);
-    F32(b, s->imageSpeed);
-    S32(b, s->imageSpeedType);
-    for (float f : {s->xscale, s->yscale, s->angle}) F32(b, f);
-    U32(b, s->blend);
-    for (float f : {s->alpha, s->x, s->y}) F32(b, f);
+    saved_io::SaveS32(b, s->spriteIndex);
+    saved_io::SaveF32(b, s->imageSpeed);
+    saved_io::SaveS32(b, s->imageSpeedType);
+    for (float f : {s->xscale, s->yscale, s->angle}) saved_io::SaveF32(b, f);
+    saved_io::SaveU32(b, s->blend);
+    for (float f : {s->alpha, s->x, s->y}) saved_io::SaveF32(b, f);
   }
-  S32(b, count(LAYER_ELEMENT_TILE));
+  saved_io::SaveS32(b, count(LAYER_ELEMENT_TILE));
   for (const CLayerElement* e = l->elementHead; e; e = e->next) {
     if (e->kind != LAYER_ELEMENT_TILE) continue;
     auto* t = static_cast<const CTileElement*>(e);
-    Bool(b, t->visible);
-    S32(b, t->spriteIndex);
-    F32(b, t->x);
-    F32(b, t->y);
-    S32(b, t->width);
-    S32(b, t->height);
-    for (float f : {t->xscale, t->yscale, t->extra}) F32(b, f);
-    U32(b, t->blend);
-    F32(b, t->alpha);
-    S32(b, t->left);
-    S32(b, t->top);
+    saved_io::SaveBool(b, t->visible);
+    saved_io::SaveS32(b, t->spriteIndex);
+    saved_io::SaveF32(b, t->x);
+    saved_io::SaveF32(b, t->y);
+    saved_io::SaveS32(b, t->width);
+    saved_io::SaveS32(b, t->height);
+    for (float f : {t->xscale, t->yscale, t->extra}) saved_io::SaveF32(b, f);
+    saved_io::SaveU32(b, t->blend);
+    saved_io::SaveF32(b, t->alpha);
+    saved_io::SaveS32(b, t->left);
+    saved_io::SaveS32(b, t->top);
   }
 }
 
@@ -132,7 +120,7 @@ void AddRead(CRoom* room, CLayer* l, CLayerElement* e, bool current) {
 }
 
 // One saved layer into the room (or read past without one). False when the record does not hold.
-bool ReadLayer(CRoom* room, Reader& r, bool current) {
+bool ReadLayer(CRoom* room, saved_io::Reader& r, bool current) {
   CLayer* l = Layer_System().layers.Take();
   new (l) CLayer();
   l->id = r.S32();
@@ -161,7 +149,7 @@ bool ReadLayer(CRoom* room, Reader& r, bool current) {
     Layer_System().layers.Return(l);
     return false;
   }
-  if (SavedScript(l->beginScript) >= 0 || SavedScript(l->endScript) >= 0) Layer_EnsureScriptInstance();
+  if (saved_io::SavedScript(l->beginScript) >= 0 || saved_io::SavedScript(l->endScript) >= 0) Layer_EnsureScriptInstance();
   if (room) Layer_InsertByDepth(room, l);
   int32_t n = r.Count(13 * 4);
   for (int32_t i = 0; i < n && r.ok; ++i) {
@@ -248,55 +236,54 @@ bool ReadLayer(CRoom* room, Reader& r, bool current) {
 }
 
 void SaveRoom(IBuffer* b, CRoom* room) {
-  using namespace saved_io;
-  Text(b, room->caption);
-  S32(b, room->width);
-  S32(b, room->height);
-  S32(b, room->speed);
-  Bool(b, room->persistent);
-  U32(b, uint32_t(room->colour));
-  Bool(b, room->showColour);
-  Text(b, room->creationCodeText);
+  saved_io::SaveText(b, room->caption);
+  saved_io::SaveS32(b, room->width);
+  saved_io::SaveS32(b, room->height);
+  saved_io::SaveS32(b, room->speed);
+  saved_io::SaveBool(b, room->persistent);
+  saved_io::SaveU32(b, uint32_t(room->colour));
+  saved_io::SaveBool(b, room->showColour);
+  saved_io::SaveText(b, room->creationCodeText);
   for (const RoomBackground& g : room->backgrounds) {
-    Bool(b, g.visible);
-    Bool(b, g.foreground);
-    S32(b, g.index);
-    F32(b, g.x);
-    F32(b, g.y);
-    Bool(b, g.htiled);
-    Bool(b, g.vtiled);
-    for (float f : {g.hspeed, g.vspeed, g.xscale, g.yscale}) F32(b, f);
-    S32(b, g.blend);
-    F32(b, g.alpha);
+    saved_io::SaveBool(b, g.visible);
+    saved_io::SaveBool(b, g.foreground);
+    saved_io::SaveS32(b, g.index);
+    saved_io::SaveF32(b, g.x);
+    saved_io::SaveF32(b, g.y);
+    saved_io::SaveBool(b, g.htiled);
+    saved_io::SaveBool(b, g.vtiled);
+    for (float f : {g.hspeed, g.vspeed, g.xscale, g.yscale}) saved_io::SaveF32(b, f);
+    saved_io::SaveS32(b, g.blend);
+    saved_io::SaveF32(b, g.alpha);
   }
-  Bool(b, room->viewsEnabled);
+  saved_io::SaveBool(b, room->viewsEnabled);
   for (const RoomView& v : room->views) {
-    Bool(b, v.visible);
-    for (float f : {v.xview, v.yview, v.wview, v.hview}) S32(b, int32_t(f));
-    for (int32_t i : {v.xport, v.yport, v.wport, v.hport}) S32(b, i);
-    F32(b, v.angle);
-    for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object, v.surfaceId, v.camera}) S32(b, i);
+    saved_io::SaveBool(b, v.visible);
+    for (float f : {v.xview, v.yview, v.wview, v.hview}) saved_io::SaveS32(b, int32_t(f));
+    for (int32_t i : {v.xport, v.yport, v.wport, v.hport}) saved_io::SaveS32(b, i);
+    saved_io::SaveF32(b, v.angle);
+    for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.object, v.surfaceId, v.camera}) saved_io::SaveS32(b, i);
   }
-  S32(b, room->tileCount);
+  saved_io::SaveS32(b, room->tileCount);
   for (int32_t i = 0; i < room->tileCount; ++i) {
     const RoomTile& t = room->tiles[i];
-    F32(b, t.x);
-    F32(b, t.y);
-    for (int32_t v : {t.backgroundIndex, t.left, t.top, t.width, t.height}) S32(b, v);
-    F32(b, t.depth);
-    S32(b, t.id);
-    F32(b, t.xscale);
-    F32(b, t.yscale);
-    S32(b, int32_t(t.blend));
-    F32(b, t.alpha);
-    Bool(b, t.visible);
+    saved_io::SaveF32(b, t.x);
+    saved_io::SaveF32(b, t.y);
+    for (int32_t v : {t.backgroundIndex, t.left, t.top, t.width, t.height}) saved_io::SaveS32(b, v);
+    saved_io::SaveF32(b, t.depth);
+    saved_io::SaveS32(b, t.id);
+    saved_io::SaveF32(b, t.xscale);
+    saved_io::SaveF32(b, t.yscale);
+    saved_io::SaveS32(b, int32_t(t.blend));
+    saved_io::SaveF32(b, t.alpha);
+    saved_io::SaveBool(b, t.visible);
   }
-  S32(b, room->layers.count);
+  saved_io::SaveS32(b, room->layers.count);
   for (const CLayer* l = room->layers.head; l; l = l->next) SaveLayer(b, l);
-  S32(b, room->activeCount);
+  saved_io::SaveS32(b, room->activeCount);
   for (CInstance* in = room->activeHead; in; in = in->nextActive) in->WriteSaved(b);
   const InstanceList& inactive = Room_InactiveList(room);
-  S32(b, inactive.count);
+  saved_io::SaveS32(b, inactive.count);
   for (int32_t i = 0; i < inactive.count; ++i) inactive.items[i]->WriteSaved(b);
 }
 
@@ -314,7 +301,7 @@ void Discard(Staged& s) {
   Room_Delete(s.room);
 }
 
-bool ReadInstances(Reader& r, std::vector<CInstance*>& out) {
+bool ReadInstances(saved_io::Reader& r, std::vector<CInstance*>& out) {
   // An instance record is at least its fixed fields.
   const int32_t n = r.Count(40 * 4);
   for (int32_t i = 0; i < n && r.ok; ++i) {
@@ -325,7 +312,7 @@ bool ReadInstances(Reader& r, std::vector<CInstance*>& out) {
   return r.ok;
 }
 
-bool ReadRoom(Reader& r, Staged& s, bool current) {
+bool ReadRoom(saved_io::Reader& r, Staged& s, bool current) {
   CRoom* room = s.room;
   room->caption = r.Text();
   room->width = r.S32();
@@ -442,19 +429,19 @@ bool Room_SaveState(IBuffer* b) {
       Error_Report("ERROR: game_save unavailable for rooms using physics");
       return false;
     }
-  saved_io::S32(b, slots);
-  saved_io::S32(b, Room_LastInstanceId());
-  saved_io::S32(b, Room_LastTileId());
+  saved_io::SaveS32(b, slots);
+  saved_io::SaveS32(b, Room_LastInstanceId());
+  saved_io::SaveS32(b, Room_LastTileId());
   for (int32_t i = 0; i < slots; ++i) {
     CRoom* room = Room_GetLive(i);
-    saved_io::Bool(b, room != nullptr);
+    saved_io::SaveBool(b, room != nullptr);
     if (room) SaveRoom(b, room);
   }
   return true;
 }
 
 bool Room_LoadState(IBuffer* b, int32_t currentRoomIndex) {
-  Reader r{b};
+  saved_io::Reader r{b};
   // Each slot takes at least its present flag.
   const int32_t slots = r.Count(4);
   const int32_t lastInstance = r.S32();
