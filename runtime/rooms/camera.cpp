@@ -140,6 +140,15 @@ void CCamera::BuildAround(float cx, float cy) {
 
 void CCamera::Rebuild() { BuildAround(viewX + viewWidth / 2, viewY + viewHeight / 2); }
 
+void CCamera::Apply(bool flipY) {
+  if (viewDirty) Rebuild();
+  View_ComputeVisibleArea(view, proj, &invView, &invViewProj);
+  Matrix44 p = proj;
+  if (flipY)
+    for (int r = 0; r < 4; ++r) p.m[4 * r + 1] = -p.m[4 * r + 1];  // P x diag(1, -1, 1, 1)
+  Graphics_SetMatrices(nullptr, &view, &p);
+}
+
 void CCamera::CopyTransforms(const CCamera& o) {
   proj = o.proj;
   view = o.view;

@@ -60,6 +60,10 @@ class CCamera {
   bool RunScript(const RValue& v);
   bool RunBeginScript() { return RunScript(beginScript); }
   bool RunEndScript() { return RunScript(endScript); }
+  // Makes the camera the one drawing uses: rebuilt when dirty, the visible area for culling, its
+  // view and projection as the current matrices (world unchanged). `flipY` multiplies the
+  // projection by diag(1, -1, 1, 1) for a target whose y runs the other way.
+  void Apply(bool flipY = false);
   // Copies the other camera's matrices, view rectangle and angle.
   void CopyTransforms(const CCamera& other);
 };

@@ -36,6 +36,7 @@ bool g_listsChanged = false;
 CRoom* g_inactiveOwner = nullptr;
 
 InstanceList& InactiveOf(CRoom* room) {
+  if (room && room != g_inactiveOwner && room->keptInactive) return *room->keptInactive;
   if (!room || room == g_inactiveOwner || (!g_inactiveOwner && room == g_RunRoom)) return Instance_Deactivated();
   if (!room->keptInactive) room->keptInactive = new InstanceList;
   return *room->keptInactive;
@@ -242,6 +243,7 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   }
   if (createInstances && src->data) {
     CRoom* previous = g_RunRoom;
+    const int32_t eventObject = Event_Context().eventObject;
     g_RunRoom = r;
     for (const RoomInstanceRecord& rec : src->data->instances) {
       if (rec.object < 0) continue;
@@ -272,6 +274,7 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
       r->createdPlaced[r->createdPlacedCount++] = rec.id;
     }
     g_RunRoom = previous;
+    Event_Context().eventObject = eventObject;
     r->tileCount = 0;
     for (const RoomTileRecord& t : src->data->tiles) AppendTile(r, TileFromRecord(t));
   } else if (!r->runtimeCreated) {

@@ -72,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Language_Get() = LanguageTable{};
   Runner_StartupFlags().gamePath = "fuzz.win";
   Startup_LoadGame();
-  // Every mask a sprite found must lie inside the image.
+  // Every mask a sprite found must lie inside the image: the masks are one block of maskCount
+  // masks (touched as a block, since a count of empty masks may be as large as the file says).
   uint32_t maskSum = 0;
   for (int32_t i = 0; i < Sprite_Count(); ++i)
-    if (const CSprite* sp = Sprite_Get(i))
-      for (int32_t m = 0; m < sp->maskCount && sp->maskData; ++m)
-        for (size_t b = 0, n = sp->MaskSize(); b < n; ++b) maskSum += sp->GetMaskBits(m)[b];
+    if (const CSprite* sp = Sprite_Get(i); sp && sp->maskData && sp->maskCount > 0)
+      for (size_t b = 0, n = size_t(sp->maskCount) * sp->MaskSize(); b < n; ++b) maskSum += sp->maskData[b];
   (void)maskSum;
   Startup_UnloadGame();
   free(g_input);

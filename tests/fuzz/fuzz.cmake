@@ -15,7 +15,7 @@ if(TARGET sw_tools)
 
   add_executable(fuzz_datafile_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
   target_link_libraries(fuzz_datafile_replay PRIVATE sw_runtime)
-  add_test(NAME fuzz_datafile_replay COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions)
+  add_test(NAME fuzz_datafile_replay COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions -runs=5000)
   set_tests_properties(fuzz_datafile_replay PROPERTIES FIXTURES_REQUIRED datafile_corpus LABELS "data;fuzz"
     TIMEOUT 300)
 endif()
