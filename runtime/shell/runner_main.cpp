@@ -241,7 +241,6 @@ void Runner_StartUp() {
 }
 
 void Runner_Shutdown() {
-  Run_EndGame();
   Startup_UnloadGame();
   if (g_Display.deviceReady) Graphics_Shutdown();
   Startup_ShutdownRuntime();
@@ -282,6 +281,9 @@ int Runner_Main(int argc, char** argv) {
         Run_Frame();
         Runner_ProcessMessages();
       }
+    // A game that stopped running ends here; a headless game (still running) is freed with the
+    // rest by the shutdown.
+    if (!g_state.running) Run_EndGame();
     Runner_Shutdown();
     Runner_PrepareRestart();
     Runner_ExitCleanup();
