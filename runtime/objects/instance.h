@@ -106,6 +106,7 @@ class CInstance : public CInstanceHeader {
   CCode* preCreationCode = nullptr;   // and pre-creation code
   float sequenceHead = 0, previousSequenceHead = 0, sequenceSpeedFactor = 1;
   int32_t destroyFrame = 0;           // the rollback frame a deferred destruction was asked in
+  int32_t collisionStamp = 0;         // the collision step in which it was last searched
 
   // ---- field setters (instance_state.cpp) ----
   // A setter that compares does nothing when the value is unchanged (NaN never equals). Changes of
@@ -185,6 +186,23 @@ class CInstance : public CInstanceHeader {
                  int32_t endAction);
   // motion_add: adds (direction in degrees, speed) to hspeed/vspeed.
   void AddMotion(float dir, float amount);
+
+  // ---- commands (collision/instance_commands.cpp) ----
+  // Callers holding something that may not be an instance check it first
+  // (Collision_RequireInstance). A place is free when Collision_PlaceFree (solid instances) or, with `all`,
+  // Collision_PlaceEmpty over every instance finds nothing there.
+  // Reverses the motion off what blocks the next step: by the free neighbouring places, or
+  // (advanced) by probing directions 10 degrees apart on both sides of the current one.
+  void Bounce(bool advanced, bool all);
+  // Steps of one pixel in `direction` (degrees) while the next place is free, at most `maximum`
+  // (rounded halves to even; 1000 when not positive); nothing when it starts blocked.
+  void MoveContact(float direction, float maximum, bool all);
+  // Steps of one pixel until the place is free, at most `maximum`; nothing when it starts free.
+  void MoveOutside(float direction, float maximum, bool all);
+  // Aims the motion at (px, py) with the given speed.
+  void MoveTowardsPoint(float px, float py, float newSpeed);
+  // Snaps the position to the grid (an axis whose grid is not positive stays).
+  void MoveSnap(float h, float v);
 
   // ---- state operations (instance_state_ops.cpp, instance_saved.cpp) ----
   // Queues the instance for the room's inactive list and sets the deactivated flag.

@@ -77,6 +77,20 @@ struct ObjectsHooks {
   bool (*roomView)(int32_t v, RoomViewShape* out) = nullptr;
   // The instance leaves the room's queue of depth changes.
   void (*unqueueDepthChange)(CInstance* inst) = nullptr;
+  // Asks for a room change between steps: a room index, or -100 for the end of the game.
+  void (*requestRoom)(int32_t room) = nullptr;
+
+  // ---- tilemaps (rooms) ----
+  // The tilemap tests of the collision builtins: a tilemap element of the target room against a
+  // rectangle, the ellipse inscribed in one, a segment, a point, or an instance placed at (x, y)
+  // (left where it was). Null: tilemaps never collide.
+  bool (*tilemapCollideRect)(float x1, float y1, float x2, float y2, int32_t element, bool prec) = nullptr;
+  bool (*tilemapCollideEllipse)(float x1, float y1, float x2, float y2, int32_t element, bool prec) = nullptr;
+  bool (*tilemapCollideLine)(float x1, float y1, float x2, float y2, int32_t element, bool prec) = nullptr;
+  bool (*tilemapPointPlace)(float px, float py, int32_t element) = nullptr;
+  bool (*tilemapInstancePlace)(CInstance* inst, float x, float y, int32_t element, bool prec) = nullptr;
+  // The tilemap element's position; false when there is no such tilemap.
+  bool (*tilemapPosition)(int32_t element, float* x, float* y) = nullptr;
 
   // ---- physics ----
   // The running room's physics world's pixel-to-metre scale; false when the room has none.

@@ -19,6 +19,7 @@
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
@@ -219,6 +220,11 @@ void Run_Update() {
   if (FlushStops()) return;
   Event_DispatchHTTP();
   if (FlushStops()) return;
+  // Collision events (a room with a physics world reports its contacts through the physics area).
+  if (!g_RunRoom->physicsWorld) {
+    Collision_HandleEvents();
+    if (FlushStops()) return;
+  }
   Event_DispatchStep(2);  // End Step
   Run_FlushDeferredLists();
 }

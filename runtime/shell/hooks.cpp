@@ -30,6 +30,7 @@
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/objects/objects_hooks.h"
@@ -43,6 +44,7 @@
 #include "runtime/rooms/room_services.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
+#include "runtime/rooms/tilemap_collision.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
@@ -250,6 +252,14 @@ void Startup_InstallHooks() {
   rooms.roomLast = Room_Last;
   rooms.liveRoom = Room_GetLive;
   rooms.roomAsset = Room_GetByIndex;
+  objects.tilemapCollideRect = Tilemap_CollisionRect;
+  objects.tilemapCollideEllipse = Tilemap_CollisionEllipse;
+  objects.tilemapCollideLine = Tilemap_CollisionLine;
+  objects.tilemapPointPlace = Tilemap_PointPlace;
+  objects.tilemapInstancePlace = Tilemap_InstancePlace;
+  objects.tilemapPosition = Tilemap_ElementPosition;
+  // The collision events' object pairs are built with the per-event object lists.
+  Object_SetCollisionPairHooks(CreateColPairs, Collision_FreePairs);
 
   // Only the profiler's scopes so far (null until the profiler lands).
   Sprites_Hooks() = SpritesHooks{};

@@ -17,6 +17,7 @@
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/event_builtins.h"
+#include "runtime/objects/game_builtins.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/shell_variables.h"
@@ -60,6 +61,9 @@ void Startup_RegisterBuiltins() {
   Layer_RegisterBuiltins();
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
+  // The game family's builtins that have landed (collision queries, movement commands, instance
+  // searches, geometry) register last for now, so that the earlier families keep their ids.
+  Game_RegisterBuiltins();
   progress.Output("Fini\n");
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

@@ -21,6 +21,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "tests/data/game_fixture.h"
+#include "tests/shell/objects_load_fixture.h"
 #include "tools/datafile/writer_objects.h"
 
 namespace {
@@ -31,30 +32,12 @@ void Record(CInstance* self, CInstance*) {
                   std::to_string(Event_Context().eventNumber));
 }
 
-class ShellObjectsTest : public datatest::LoadTest {
+class ShellObjectsTest : public shelltest::ObjectsLoadTest {
  protected:
   void SetUp() override {
-    LoadTest::SetUp();
-    Startup_InstallHooks();
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
-      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
-      info->generatedFunctions = datatest::RoutineTable().data();
-    };
-    GameData_InstallObjectReaders();
+    ObjectsLoadTest::SetUp();
     g_ran.clear();
   }
-  void TearDown() override {
-    for (CInstance* in : made) Room_RemoveActiveInstance(&room, in);
-    g_RunRoom = nullptr;
-    Instance_IdTableClear();
-    Startup_UnloadGame();
-    LoadTest::TearDown();
-    datatest::RoutineTable().clear();
-    Startup_InstallHooks();
-  }
-  CRoom room;
-  std::vector<CInstance*> made;
 };
 
 TEST_F(ShellObjectsTest, PathsEventsAndTheRoomReachTheObjectsThroughTheStartUp) {
@@ -79,11 +62,7 @@ TEST_F(ShellObjectsTest, PathsEventsAndTheRoomReachTheObjectsThroughTheStartUp) 
   room.width = 64;
   room.height = 64;
   g_RunRoom = &room;
-  CInstance* hero1 = Instance_Construct(10, 10, 100001, 0);
-  GC_KeepAlive(hero1);
-  Instance_IdTableAdd(hero1);
-  Room_AddActiveInstance(&room, hero1);
-  made.push_back(hero1);
+  CInstance* hero1 = Make(100001, 0, 10, 10);
 
   // event_user through the registry the loader filled.
   int id = -1;

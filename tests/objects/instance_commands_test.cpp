@@ -1,0 +1,173 @@
+// The movement commands and instance searches of the game builtins: moving to and out of contact,
+// bouncing, snapping, random placement, the nearest and furthest instance and instance counts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "runtime/objects/instance_walk.h"
+#include "tests/objects/game_builtins_fixture.h"
+
+namespace {
+
+using gametest::Num;
+
+class InstanceCommandsTest : public gametest::GameBuiltinsTest {
+ protected:
+  // obj_mover (0), the solid obj_wall (1), obj_child (2, a child of obj_mover); 10x10 boxes.
+  void SetUpWorld() {
+    auto solid = [](datafile::ObjectSpec& s) { s.solid = true; };
+    LoadObjects({{"obj_mover", {}, -1, 0}, {"obj_wall", {}, -1, 0, false, {}, solid}, {"obj_child", {}, 0, 0}});
+  }
+  static void Place(CInstance* in, float x, float y) {
+    in->SetPosition(x, y);
+    in->xprevious = x;
+    in->yprevious = y;
+  }
+};
+
+TEST_F(InstanceCommandsTest, MovingToContactStopsTouchingAndMovingOutStopsAtTheFirstFreePlace) {
+  SetUpWorld();
+  New(1, 30, 0);                      // solid wall, box [30, 40]
+  CInstance* post = New(2, 5, 30);  // not solid, below the mover's path down
+  CInstance* m = New(0, 0, 0);
+  struct Case {
+    const char* builtin;
+    float startX, direction, maximum;
+    float endX, endY;
+  } cases[] = {
+      {"move_contact_solid", 0, 0, 0, 20, 0},     // 0: up to 1000 steps, ends touching
+      {"move_contact_solid", 0, 0, 2.5f, 2, 0},   // 2.5 rounds to 2 steps
+      {"move_contact_solid", 0, 0, 3.5f, 4, 0},   // 3.5 to 4
+      {"move_contact_solid", 25, 0, 0, 25, 0},    // starts overlapping: stays
+      {"move_contact_solid", 0, 270, 30, 0, 30},  // the post is not solid
+      {"move_contact_all", 0, 270, 30, 0, 20},    // but it is an instance
+      {"move_outside_all", 25, 0, 0, 40, 0},      // out of the wall's right side
+      {"move_outside_solid", 0, 0, 0, 0, 0},      // starts free: stays
+  };
+  for (const Case& c : cases) {
+    Place(m, c.startX, 0);
+    Call(c.builtin, m, {Num(c.direction), Num(c.maximum)});
+    EXPECT_NEAR(m->x, c.endX, 1e-4) << c.builtin << " from " << c.startX << " max " << c.maximum;
+    EXPECT_NEAR(m->y, c.endY, 1e-4) << c.builtin << " from " << c.startX << " max " << c.maximum;
+  }
+  (void)post;
+}
+
+TEST_F(InstanceCommandsTest, BouncingReversesWhatTheNextStepRunsInto) {
+  SetUpWorld();
+  New(1, 30, 0);    // a wall right of the mover
+  New(1, 30, 40);   // a block diagonally below-right of a mover at (20, 30)
+  CInstance* m = New(0, 0, 0);
+  // Against a vertical wall only hspeed turns.
+  Place(m, 20, 0);
+  m->SetHSpeed(4);
+  m->SetVSpeed(-2);
+  Call("move_bounce_solid", m, {Num(0)});
+  EXPECT_FLOAT_EQ(m->hspeed, -4);
+  EXPECT_FLOAT_EQ(m->vspeed, -2);
+  // At an outer corner where only the diagonal step is blocked, both turn.
+  Place(m, 20, 30);
+  m->SetHSpeed(4);
+  m->SetVSpeed(4);
+  Call("move_bounce_solid", m, {Num(0)});
+  EXPECT_FLOAT_EQ(m->hspeed, -4);
+  EXPECT_FLOAT_EQ(m->vspeed, -4);
+  // Advanced: the free directions on both sides (-90 and 90) send it straight back.
+  Place(m, 20, 0);
+  m->SetDirection(0);
+  m->SetSpeed(4);
+  Call("move_bounce_solid", m, {Num(1)});
+  EXPECT_NEAR(m->direction, 180, 1e-3);
+  // Nothing in the way: nothing changes.
+  Place(m, 200, 200);
+  m->SetDirection(30);
+  Call("move_bounce_all", m, {Num(1)});
+  EXPECT_NEAR(m->direction, 30, 1e-3);
+  // Not from a struct.
+  auto* structSelf = reinterpret_cast<CInstance*>(Struct_Allocate(4, VALUE_UNSET, OBJECT_KIND_STRUCT));
+  EXPECT_EQ(Raised([&] { Call("move_bounce_solid", structSelf, {Num(0)}); }), "current self is not an instance");
+}
+
+TEST_F(InstanceCommandsTest, SnappingRoundsHalvesToEven) {
+  SetUpWorld();
+  CInstance* m = New(0, 0, 0);
+  struct Case {
+    float x, y, h, v, endX, endY;
+  } cases[] = {
+      {24, 8, 16, 16, 32, 0},    // 1.5 to 2, 0.5 to 0
+      {40, 40, 16, 16, 32, 32},  // 2.5 to 2
+      {5, 24, 0, 16, 5, 32},     // a grid of 0 leaves that axis
+      {-24, 7, 16, -1, -32, 7},
+  };
+  for (const Case& c : cases) {
+    Place(m, c.x, c.y);
+    Call("move_snap", m, {Num(c.h), Num(c.v)});
+    EXPECT_EQ(m->x, c.endX) << c.x << "," << c.y;
+    EXPECT_EQ(m->y, c.endY) << c.x << "," << c.y;
+  }
+  Place(m, 0, 0);
+  Call("move_towards_point", m, {Num(30), Num(40), Num(10)});
+  EXPECT_FLOAT_EQ(m->hspeed, 6);
+  EXPECT_FLOAT_EQ(m->vspeed, 8);
+}
+
+TEST_F(InstanceCommandsTest, NearestAndFurthestKeepTheFirstOfEqualDistances) {
+  SetUpWorld();
+  CInstance* right = New(0, 10, 0);
+  CInstance* left = New(0, -10, 0);
+  CInstance* far = New(2, 0, 30);  // a child counts for its parent
+  CInstanceIterator it;
+  it.Begin(0, nullptr, nullptr, 0);
+  const int32_t firstOfTie = it.Current() == left || it.Current() == right ? it.Current()->id : -1;
+  ASSERT_NE(firstOfTie, -1);
+  EXPECT_EQ(Found(Call("instance_nearest", right, {Num(0), Num(0), Num(0)})), firstOfTie);
+  EXPECT_EQ(Found(Call("instance_furthest", right, {Num(0), Num(0), Num(0)})), far->id);
+  EXPECT_EQ(Found(Call("instance_nearest", right, {Num(-9), Num(0), Num(-3)})), left->id);
+  // An instance id (or self) is not a target here.
+  EXPECT_EQ(Found(Call("instance_nearest", right, {Num(0), Num(0), Num(left->id)})), -4);
+  EXPECT_EQ(Found(Call("instance_nearest", right, {Num(0), Num(0), Num(-1)})), -4);
+  // Deactivated instances are not considered.
+  left->SetDeactivated(true);
+  right->SetDeactivated(true);
+  EXPECT_EQ(Found(Call("instance_nearest", far, {Num(0), Num(0), Num(0)})), far->id);
+}
+
+TEST_F(InstanceCommandsTest, CountsTakeInInstancesThatChangedIntoTheObjectThisStep) {
+  SetUpWorld();
+  CInstance* m = New(0, 0, 0);
+  New(2, 0, 0);
+  CInstance* wall = New(1, 50, 0);
+  EXPECT_EQ(Call("instance_number", m, {Num(0)}).val, 2.0);
+  EXPECT_EQ(Call("instance_number", m, {Num(-3)}).val, 3.0);
+  EXPECT_EQ(Call("instance_number", m, {Num(wall->id)}).val, 1.0);
+  // The wall becomes a child of obj_mover; the lists move only at the flush.
+  wall->ChangeObject(2);
+  EXPECT_EQ(Call("instance_number", m, {Num(0)}).val, 3.0);
+  EXPECT_EQ(Call("instance_number", m, {Num(1)}).val, 0.0);
+  EXPECT_EQ(Call("instance_number", m, {Num(-1)}).val, 1.0);
+  m->SetDeactivated(true);
+  EXPECT_EQ(Call("instance_number", m, {Num(-1)}).val, 0.0);
+  EXPECT_EQ(Call("instance_number", m, {Num(0)}).val, 2.0);
+  EXPECT_EQ(Call("instance_number", m, {Num(12345)}).val, 0.0);  // no such object
+}
+
+TEST_F(InstanceCommandsTest, RandomPlacesAreOnTheGridAndAnEmptyRangeLeavesTheInstance) {
+  SetUpWorld();
+  New(1, 32, 32);  // a solid block on one of the grid places
+  CInstance* m = New(0, 0, 0);
+  for (int i = 0; i < 30; ++i) {
+    Call("move_random", m, {Num(32), Num(32)});
+    EXPECT_EQ(std::fmod(m->x, 32.0f), 0.0f);
+    EXPECT_EQ(std::fmod(m->y, 32.0f), 0.0f);
+    EXPECT_LT(m->x, 90.0f);
+    EXPECT_FALSE(m->x == 32 && m->y == 32);
+  }
+  // A room no wider than the box: nothing to pick from, the instance stays.
+  dispatchtest::W().roomWidth = 10;
+  Place(m, 3, 4);
+  Call("move_random", m, {Num(0), Num(0)});
+  EXPECT_EQ(m->x, 3.0f);
+  EXPECT_EQ(m->y, 4.0f);
+}
+
+}  // namespace
