@@ -31,9 +31,10 @@ struct CameraTable {
   int32_t lastMade = -1;
   int32_t defaultId = -1;
 };
+// Made once and never destroyed: cameras still in it at exit stay reachable.
 CameraTable& T() {
-  static CameraTable t;
-  return t;
+  static CameraTable* t = new CameraTable;
+  return *t;
 }
 
 // The largest id a saved camera may have: a table this size is far past any real game's.

@@ -25,9 +25,10 @@ struct Registry {
   int32_t lastInstanceId = 100000;
   int32_t lastTileId = 10000000;
 };
+// Made once and never destroyed: rooms still in it at exit stay reachable.
 Registry& R() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 
 bool Valid(int32_t index) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -77,14 +78,17 @@ class RoomGameTest : public datatest::LoadTest {
     ObjectWorld_TearDown();
   }
 
-  int Routine(datafile::DataFileWriter& w, const char* name, void* routine) {
-    datatest::RoutineTable().push_back(GeneratedFunction{name, routine, nullptr});
+  // The routine table keeps the name's pointer: names live as long as the test program.
+  int Routine(datafile::DataFileWriter& w, const std::string& name, void* routine) {
+    static std::deque<std::string> names;
+    names.push_back(name);
+    datatest::RoutineTable().push_back(GeneratedFunction{names.back().c_str(), routine, nullptr});
     return w.AddCode(name);
   }
   // An object whose listed events all record; returns nothing (objects are numbered in order).
   datafile::ObjectSpec Recorder(datafile::DataFileWriter& w, const std::string& name,
                                 const std::vector<std::pair<int32_t, int32_t>>& events, bool persistent = false) {
-    const int code = Routine(w, ("bdl_Object_" + name + "_Event_0").c_str(), reinterpret_cast<void*>(RecordEvent));
+    const int code = Routine(w, "bdl_Object_" + name + "_Event_0", reinterpret_cast<void*>(RecordEvent));
     datafile::ObjectSpec o;
     o.name = name;
     o.persistent = persistent;
