@@ -16,6 +16,9 @@
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/job_manager.h"
+#include "runtime/code/game_state.h"
+#include "runtime/data/game_data_services.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/scripts.h"
@@ -45,9 +48,13 @@
 #include "runtime/rooms/room.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/frame_timing.h"
 #include "runtime/rooms/tilemap_collision.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
@@ -112,8 +119,19 @@ bool RoomPhysicsScale(float* scale) {
   *scale = g_RunRoom->physicsWorld->scale;
   return true;
 }
-// The frame timer's target rate (the frame loop's timer is not built yet).
-double GameSpeed() { return double(g_RunnerFrame.targetFrameRate); }
+// The game speed: the frame timer's rate on a frame-timer game, else the loop's target rate.
+double GameSpeed() {
+  return GameData_Services().frameTimerMode ? FrameTimer().GetFPS() : double(g_RunnerFrame.targetFrameRate);
+}
+// game_set_speed/game_get_speed and room_speed (on a frame-timer game) share the frame timer.
+double FrameTimerTarget() { return FrameTimer().TargetFPS(); }
+double FrameTimerFPS() { return FrameTimer().GetFPS(); }
+void SetFrameTimerFPS(double fps) { FrameTimer().SetFPS(fps); }
+int64_t SpendIdleTime(int64_t us) {
+  if (g_pJobManager) us = g_pJobManager->RunMainThreadJobs(us);
+  return us > 0 ? ObjectRecycler_Trim(us) : 0;
+}
+double CollectorFps() { return double(Run_LoopState().targetFramesPerSecond); }
 bool RoomPersistent() { return g_RunRoom && g_RunRoom->persistent; }
 int32_t RoomFindLayerId(int32_t id) {
   CLayer* l = g_RunRoom ? Layer_FindById(g_RunRoom, id) : nullptr;
@@ -181,6 +199,7 @@ void Startup_InstallHooks() {
   core.callValueSelf = ObjectModel_CallValueSelf;
   core.createStruct = Struct_CreateNew;
   core.roomRoots = Room_GCRoots;
+  core.fps = CollectorFps;
 
   CodeHooks& code = Code_Hooks();
   code = CodeHooks{};
@@ -211,19 +230,22 @@ void Startup_InstallHooks() {
   ds.randomIntBelow = Random_IntBelow;
   ds.onFreeAll = ForgetAsyncLoadMap;
 
-  // The frame timer's pair stays at the language's defaults (a kept rate) until the frame loop
-  // lands.
   LanguageHooks& language = Language_Hooks();
   language = LanguageHooks{};
   language.targetObject = Variable_TargetObject;
   language.instanceId = Variable_InstanceId;
   language.instanceObjectName = Variable_InstanceObjectName;
+  language.targetFrameRate = FrameTimerTarget;
+  language.setFrameRate = SetFrameTimerFPS;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   GraphicsHooks& graphics = Graphics_Hooks();
   graphics = GraphicsHooks{};
   graphics.writeSaveFile = WriteSaveFile;
   graphics.bufferBytes = BufferBytes;
+  graphics.sleepThunk = Timing_SleepThunk;
+  graphics.spendIdleTime = SpendIdleTime;
+  graphics.processMessages = Runner_ProcessMessages;
 
   // The running room's side of instances: making them in the room, the purge and list moves, the
   // pending room change. Physics bodies come with the physics code (null until then); the
@@ -283,6 +305,8 @@ void Startup_InstallHooks() {
   variables = VariablesHooks{};
   variables.currentSelf = VM_CurrentSelf;
   variables.currentStaticStruct = VM_CurrentStaticStruct;
+  variables.getFPS = FrameTimerFPS;
+  variables.setFPS = SetFrameTimerFPS;
 
   // The interpreter's own table: no message pump, debugger link or profiler yet.
   VM_Hooks() = VMHooks{};

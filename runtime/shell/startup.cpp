@@ -36,8 +36,11 @@
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room.h"
 #include "runtime/shell/game_data.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/transitions.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm.h"
 
 namespace {
@@ -119,6 +122,7 @@ void Startup_ResetSteps() {
   g_steps.spriteInitTextures = Sprite_InitTextures;
   g_steps.audioStartup = AudioIF_Init;
   g_steps.assignSoundsToGroups = AudioIF_PrepareSounds;
+  g_steps.gamePrepare = Game_Prepare;
 }
 
 bool PrepareGame() {
@@ -183,13 +187,27 @@ bool Startup_LoadGame(bool* prepassRaised) {
   }
   // The game's name names its cache folder from here on.
   Support_SetGameName(GeneralInfo_Get().gameName.c_str());
+  // The window is virtual (there is no window layer): the device draws off screen.
+  ProgressConsole().Output("Create Window\n");
   ProgressConsole().Output("Init Graphics\n");
   if (!Runner_InitGraphics()) return false;
+  ProgressConsole().Output("IO Init\n");
+  ProgressConsole().Output("Process Messages\n");
+  // The splash image comes with the window layer.
+  ProgressConsole().Output("Splash!\n");
+  ProgressConsole().Output("Start Frame\n");
+  ProgressConsole().Output("Part Create Textures\n");
+  ProgressConsole().Output("Debug Init Remote Interface\n");
+  ProgressConsole().Output("VM Init\n");
+  VM_Init();
+  ProgressConsole().Output("Create Load Form\n");
   ProgressConsole().Output("Do The Work\n");
   if (!LoadGameData()) {
     DebugConsole().Output("Failed to load the game\n");
     return false;
   }
+  OutputConsole().Output("Variable_Global_Init()\n");
+  GlobalVariable_InitFlags();
   OutputConsole().Output("PrepareGame()\n");
   if (!PrepareGame()) return false;
   // Once the first room runs (the frame loop's Run_Start), scripts hear whether audio is on.
@@ -217,53 +235,4 @@ void Startup_UnloadGame() {
 
 // ---- the process ---------------------------------------------------------------------------------
 
-namespace {
-
-// The executable's folder and "data.win" beside it, the default game file.
-std::string DefaultGamePath(const char* exe) {
-  std::string path = exe ? exe : "";
-  size_t sep = path.find_last_of('/');
-  return (sep == std::string::npos ? std::string() : path.substr(0, sep + 1)) + "data.win";
-}
-
-// False (with the reason on standard error) for an option this runner does not know.
-bool ParseCommandLine(int argc, char** argv) {
-  RunnerStartupFlags& f = Runner_StartupFlags();
-  f.exePath = argc > 0 && argv[0] ? argv[0] : "";
-  f.gamePath = DefaultGamePath(argv[0]);
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "-game" && i + 1 < argc) {
-      f.gamePath = argv[++i];
-    } else if (a == "-headless") {
-      f.headless = true;
-    } else if (a == "-noaudio") {
-      f.noAudio = true;
-    } else {
-      fprintf(stderr, "stonewake: unknown option %s\n", a.c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-int Startup_Main(int argc, char** argv) {
-  if (!ParseCommandLine(argc, argv)) return 2;
-  ProgressConsole().SetEnabled(true);
-  Startup_InitRuntime();
-  Startup_PreInit(argc, argv);
-  // The loader ends the process itself (code 1) when no game file is found.
-  bool started = Startup_LoadGame();
-  if (!started) {
-    std::string why = LoadGame_LastError();
-    if (why.empty()) why = "Failed to load the game\n";
-    if (why.back() != '\n') why += '\n';
-    if (why != Startup_LastShownMessage() + "\n") fputs(why.c_str(), stderr);
-  }
-  fflush(stdout);
-  Startup_UnloadGame();
-  Startup_ShutdownRuntime();
-  return started ? 0 : 1;
-}
+int Startup_Main(int argc, char** argv) { return Runner_Main(argc, argv); }

@@ -80,8 +80,7 @@ const std::string& Startup_LastShownMessage();
 // game-data registries, backgrounds and sprites, the texture pages, the loaded image).
 void Startup_UnloadGame();
 
-// The process: the command line (-game <file>, -headless, -noaudio), the runtime, the game. The
-// start-up lines go to standard output; a game that cannot start prints the loader's message on
-// standard error and gives exit code 1. Without a frame loop yet, a loaded game ends at once
-// with 0.
+// The process (Runner_Main, runner.h): passes of command line, runtime, game, main loop and
+// shutdown. A game that cannot start prints the loader's message on standard error and gives
+// exit code 1.
 int Startup_Main(int argc, char** argv);
