@@ -125,8 +125,8 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
       if (gradient) {
         // The whole frame through the part drawing, placed so that its origin lands on the pen.
         float a = pen / (total > 0 ? total : 1), b = (pen + float(g->shift) * xs) / (total > 0 ? total : 1);
-        uint32_t k[4] = {Colour_Lerp(colours[0], colours[1], a), Colour_Lerp(colours[0], colours[1], b),
-                         Colour_Lerp(colours[3], colours[2], b), Colour_Lerp(colours[3], colours[2], a)};
+        uint32_t k[4] = {Colour_Merge(colours[0], colours[1], a), Colour_Merge(colours[0], colours[1], b),
+                         Colour_Merge(colours[3], colours[2], b), Colour_Merge(colours[3], colours[2], a)};
         sprite->DrawGeneral(g->w, 0, 0, float(sprite->width), float(sprite->height), px - ox * c - oy * s,
                             py + ox * s - oy * c, xs, ys, angle, k[0], k[1], k[2], k[3], alpha);
       } else if (s != 0.0f) {
@@ -161,8 +161,8 @@ void DrawLineGeneral(CFontBd* f, float x, float y, const uint32_t* text, float x
     uint32_t k[4];
     if (gradient) {
       float a = pen / (total > 0 ? total : 1), b = (pen + float(g->shift) * xs) / (total > 0 ? total : 1);
-      const uint32_t mixed[4] = {Colour_Lerp(colours[0], colours[1], a), Colour_Lerp(colours[0], colours[1], b),
-                                 Colour_Lerp(colours[3], colours[2], b), Colour_Lerp(colours[3], colours[2], a)};
+      const uint32_t mixed[4] = {Colour_Merge(colours[0], colours[1], a), Colour_Merge(colours[0], colours[1], b),
+                                 Colour_Merge(colours[3], colours[2], b), Colour_Merge(colours[3], colours[2], a)};
       Corners(mixed, alpha, k);
     }
     return Emit(page, q, g, page.own ? 0.0f : bias, gradient ? k : one);

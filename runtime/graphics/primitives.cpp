@@ -96,14 +96,6 @@ int32_t Colour_AlphaToByte(double alpha) {
   if (alpha > 1) alpha = 1;
   return int32_t(alpha * 255.0);
 }
-uint32_t Colour_Lerp(uint32_t c1, uint32_t c2, float t) {
-  uint32_t out = 0;
-  for (int s = 0; s < 24; s += 8) {
-    float v = float((c1 >> s) & 0xFF) * (1.0f - t) + float((c2 >> s) & 0xFF) * t;
-    out |= (uint32_t(int32_t(nearbyintf(v))) & 0xFF) << s;
-  }
-  return out;
-}
 uint32_t Colour_PackRGB(int32_t r, int32_t g, int32_t b) {
   return uint32_t(r & 0xFF) | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF) << 16;
 }
@@ -184,6 +176,7 @@ void Graphics_DrawLineWidthColour(float x1, float y1, float x2, float y2, float 
                                   uint32_t c1, uint32_t c2) {
   const float dx = x2 - x1, dy = y2 - y1, len = sqrtf(dx * dx + dy * dy);
   if (len == 0) return;
+  c1 = WithAlpha(c1), c2 = WithAlpha(c2);
   const float h = width / 2, a = dx * h / len, b = dy * h / len;
   const float p1x = x1 + kOffX, p1y = y1 + kOffY, p2x = x2 + kOffX, p2y = y2 + kOffY;
   Vertex16* v = Plain(4, 6);
@@ -354,7 +347,7 @@ void Graphics_DrawHealthBar(float x1, float y1, float x2, float y2, float amount
     case 3: y1 = y2 - (y2 - y1) * f; break;
     default: x2 = x1 + (x2 - x1) * f; break;
   }
-  const uint32_t c = r > 50 ? Colour_Lerp(middle, high, (r - 50) / 50) : Colour_Lerp(low, middle, r / 50);
+  const uint32_t c = r > 50 ? Colour_Merge(middle, high, (r - 50) / 50) : Colour_Merge(low, middle, r / 50);
   Graphics_DrawRectangleColour(x1, y1, x2, y2, c, c, c, c, false);
   if (showBorder) Graphics_DrawRectangleColour(x1, y1, x2, y2, 0, 0, 0, 0, true);
 }
@@ -376,6 +369,7 @@ void Graphics_PrimitiveBegin(int32_t kind, double texture) {
   const TexturePageEntry* e =
       (texture > 16384 && texture < 9.2e18) ? TPE_FromHandle(int64_t(texture)) : nullptr;
   if (!e) {
+    g_prim.kind = 0;  // nothing started: vertices and the end that follow draw nothing
     Error_Report("Illegal texture supplied.");
     return;
   }

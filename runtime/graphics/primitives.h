@@ -9,12 +9,13 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/graphics/colour.h"
+
 struct GPUTexture;
 
 // ---- colour routines ----
 uint32_t Colour_WithAlpha(uint32_t colour, int32_t alpha);
 int32_t Colour_AlphaToByte(double alpha);
-uint32_t Colour_Lerp(uint32_t c1, uint32_t c2, float t);
 uint32_t Colour_PackRGB(int32_t r, int32_t g, int32_t b);
 
 // ---- draw state ----
@@ -70,7 +71,7 @@ void Graphics_DrawHealthBar(float x1, float y1, float x2, float y2, float amount
 
 // ---- user primitives ----
 // `texture` is a texture id, -1 for none, or a texture-page entry handle; anything else raises
-// "Illegal texture supplied.".
+// "Illegal texture supplied." and starts nothing (the following end draws nothing).
 void Graphics_PrimitiveBegin(int32_t kind, double texture);
 void Graphics_PrimitiveVertex(float x, float y);
 void Graphics_PrimitiveVertexColour(float x, float y, uint32_t colour, double alpha);

@@ -125,6 +125,10 @@ class CInstance : public CInstanceHeader {
   int32_t GetAlarm(int32_t i) const;
   void SetAlarm(int32_t i, int32_t value);
   float GetImageIndex();
+  // Draws the sprite_index frame at image_index with the instance's position, scales, angle,
+  // blend and alpha, the instance marked as drawing itself; raises "Trying to draw non-existing
+  // sprite." when sprite_index names no sprite. (instance_draw.cpp)
+  void DrawSelf();
   int32_t GetImageNumber() const;
   // A new sprite: image_index back to 0 when it lies past the new sprite's frames.
   void SetSpriteIndex(int32_t sprite);

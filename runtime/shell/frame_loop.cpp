@@ -13,6 +13,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
+#include "runtime/drawing/draw_state.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -163,7 +164,8 @@ int32_t Run_Frame() {
     if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
       Room_PendingRequest() = kRoomRequestEnd;
     if (device) {
-      Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled);
+      // draw_enable_drawevent(false) stops drawing and presenting until it is switched back on.
+      Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && Drawing_Switches().drawEventEnabled);
       for (const auto& shot : g_aids.screenshots)
         if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
     }

@@ -22,6 +22,7 @@
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/scripts.h"
+#include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
@@ -224,6 +225,7 @@ void Startup_InstallHooks() {
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
   data.createTexture = Texture_LoadFileRecord;
   data.afterChunks = GameData_AfterChunks;
+  data.setDrawColour = Drawing_SetStartColour;  // the options' "@@DrawColour"
 
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};

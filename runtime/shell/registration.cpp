@@ -11,6 +11,7 @@
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/csv/csv_builtins.h"
 #include "runtime/ds/json/json_builtins.h"
+#include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
@@ -43,6 +44,7 @@ void Startup_RegisterBuiltins() {
   Language_RegisterBuiltins();
   Variable_RegisterBuiltins();
   progress.Output("Graphic..");
+  Drawing_RegisterBuiltins();  // colours, draw state and shapes, sprites, text and fonts
   progress.Output("Action..");
   progress.Output("File..");
   Event_RegisterBuiltins();

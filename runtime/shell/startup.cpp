@@ -23,6 +23,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
 #include "runtime/ds/ds.h"
+#include "runtime/drawing/draw_state.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/open_files.h"
@@ -175,6 +176,9 @@ bool Runner_InitGraphics() {
 
 bool Startup_LoadGame(bool* prepassRaised) {
   if (prepassRaised) *prepassRaised = false;
+  // The draw state starts over with every game; the options read by the pre-pass may set the
+  // start colour.
+  Drawing_ResetState();
   if (!RunnerLoadGame()) return false;
   ProgressConsole().Output("Get Resolution\n");
   LoadGameState& st = LoadGame_State();

@@ -15,7 +15,7 @@ TEST_F(PrimitivesTest, AlphaAndColourBytes) {
   }
   Graphics_SetAlpha(0.5);
   EXPECT_EQ(Graphics_SetColour(0x123456FFu), 0x7F3456FFu) << "the colour's own top byte is ignored";
-  EXPECT_EQ(Colour_Lerp(0x000000, 0xFF20FF, 0.5f), 0x801080u) << "ties go to even";
+  EXPECT_EQ(Colour_Merge(0x000000, 0xFF20FF, 0.5f), 0x801080u) << "ties go to even";
   EXPECT_EQ(Colour_PackRGB(0x1FF, 2, 3), 0x0302FFu);
 }
 

@@ -1,0 +1,19 @@
+#include "runtime/drawing/draw_state.h"
+
+#include "runtime/fonts/text.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/textured_quads.h"
+
+DrawSwitches& Drawing_Switches() {
+  static DrawSwitches switches;
+  return switches;
+}
+
+void Drawing_ResetState() {
+  Text_ResetState();  // the font and alignment, and the primitives' draw state
+  Graphics_SetColour(0xFFFFFF);
+  g_ShaderCornerId = false;
+  Drawing_Switches() = DrawSwitches{};
+}
+
+void Drawing_SetStartColour(uint32_t colour) { Graphics_SetColour(colour); }

@@ -1,0 +1,21 @@
+// The switches of the draw state that belong to frame drawing (the colour, alpha and circle
+// precision live with the primitives in runtime/graphics/primitives.h, the font and alignment
+// with the text state in runtime/fonts/text.h), and the reset of the whole draw state at game
+// start. Main thread only.
+#pragma once
+#include <cstdint>
+
+struct DrawSwitches {
+  bool drawEventEnabled = true;   // off: frames run without drawing or presenting
+  bool vectorAntialias = false;   // read when vector sprites are drawn
+  float vectorAntialiasLevel = 1; // 0-1
+  bool skeletonBlendModes = false;
+};
+DrawSwitches& Drawing_Switches();
+
+// Game start: draw colour white with alpha 255, circle precision 24, no user primitive, the
+// default font with left/top alignment, corner ids off, the switches at their defaults.
+void Drawing_ResetState();
+// The game options' start colour ("@@DrawColour"): its colour bits become the draw colour, the
+// draw alpha stays as it is.
+void Drawing_SetStartColour(uint32_t colour);

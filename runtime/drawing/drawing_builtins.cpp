@@ -1,0 +1,8 @@
+#include "runtime/drawing/drawing_builtins.h"
+
+void Drawing_RegisterBuiltins() {
+  BuiltinFunction_RegisterTable(Drawing_ColourBuiltins());
+  BuiltinFunction_RegisterTable(Drawing_ShapeBuiltins());
+  BuiltinFunction_RegisterTable(Drawing_SpriteBuiltins());
+  BuiltinFunction_RegisterTable(Drawing_TextBuiltins());
+}

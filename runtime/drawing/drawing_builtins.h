@@ -1,0 +1,30 @@
+// The drawing builtins (colours, draw state and shapes, user primitives, sprites, text and
+// fonts) and the typed entries compiled scripts call instead of going through the registry.
+#pragma once
+#include <cstdint>
+
+#include "runtime/code/builtins.h"
+#include "runtime/core/value.h"
+
+class CInstance;
+
+// Every drawing family in registration order: colours, draw state and shapes, sprites, text.
+void Drawing_RegisterBuiltins();
+BuiltinTable Drawing_ColourBuiltins();
+BuiltinTable Drawing_ShapeBuiltins();
+BuiltinTable Drawing_SpriteBuiltins();
+BuiltinTable Drawing_TextBuiltins();
+
+// ---- typed entries ----
+// A negative subimg is the caller's image index truncated to a whole number; a missing sprite
+// raises "Unable to render sprite %d\n".
+void Graphics_DrawSprite(CInstance* self, int32_t sprite, int32_t subimg, float x, float y);
+// As Graphics_DrawSprite, with the colour masked to 24 bits; the caller is marked as drawing
+// itself while the sprite is its own sprite_index.
+void Graphics_DrawSpriteExt(CInstance* self, int32_t sprite, int32_t subimg, float x, float y, float xscale,
+                            float yscale, float angle, int32_t colour, float alpha);
+// result = a pointer value to the frame's texture (its texture-page entry, or its texture id).
+void Graphics_SpriteGetTexture(RValue& result, int32_t sprite, int32_t subimg);
+void Graphics_SetFont(int32_t font);
+void Graphics_SetHAlign(int32_t align);
+void Graphics_SetVAlign(int32_t align);

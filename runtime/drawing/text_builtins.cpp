@@ -1,0 +1,459 @@
+// The text drawing, measuring and font builtins, and the typed font and alignment entries.
+//
+// Strings are read as text whatever their kind; in the drawing builtins positions, scales,
+// angles and alphas are reals and colours, separation and width int32. Fonts are references or
+// indices checked against the font table's length.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "runtime/code/arguments.h"
+#include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/object_services.h"
+#include "runtime/drawing/drawing_builtins.h"
+#include "runtime/fonts/font.h"
+#include "runtime/fonts/text.h"
+#include "runtime/graphics/texture_page.h"
+
+namespace {
+
+constexpr int32_t kMinSpread = 2, kMaxSpread = 32;
+
+#define TEXT_FN(name) void name(RValue& r, CInstance*, CInstance*, int argc, RValue* a)
+
+// ---- drawing ----
+
+TEXT_FN(F_DrawText) {
+  (void)r, (void)argc;
+  const float x = TdGF(a, 0), y = TdGF(a, 1);
+  Text_Draw(x, y, TdGS(a, 2), -1, -1);
+}
+TEXT_FN(F_DrawTextExt) {
+  (void)r, (void)argc;
+  const float x = TdGF(a, 0), y = TdGF(a, 1);
+  const char* text = TdGS(a, 2);
+  const int32_t sep = TdGI32(a, 3), w = TdGI32(a, 4);
+  Text_Draw(x, y, text, float(sep), float(w));
+}
+// The four corner colours and the alpha from argument `first`.
+struct Corners {
+  uint32_t c[4];
+  float alpha;
+};
+Corners ReadCorners(RValue* a, int first) {
+  Corners k;
+  for (int i = 0; i < 4; ++i) k.c[i] = uint32_t(TdGI32(a, first + i));
+  k.alpha = TdGF(a, first + 4);
+  return k;
+}
+TEXT_FN(F_DrawTextColour) {
+  (void)r, (void)argc;
+  const float x = TdGF(a, 0), y = TdGF(a, 1);
+  const char* text = TdGS(a, 2);
+  const Corners k = ReadCorners(a, 3);
+  Text_DrawColour(x, y, text, -1, -1, k.c[0], k.c[1], k.c[2], k.c[3], k.alpha);
+}
+TEXT_FN(F_DrawTextExtColour) {
+  (void)r, (void)argc;
+  const float x = TdGF(a, 0), y = TdGF(a, 1);
+  const char* text = TdGS(a, 2);
+  const int32_t sep = TdGI32(a, 3), w = TdGI32(a, 4);
+  const Corners k = ReadCorners(a, 5);
+  Text_DrawColour(x, y, text, float(sep), float(w), k.c[0], k.c[1], k.c[2], k.c[3], k.alpha);
+}
+TEXT_FN(F_DrawTextTransformed) {
+  (void)r, (void)argc;
+  const float x = TdGF(a, 0), y = TdGF(a, 1);
+  const char* text = TdGS(a, 2);
+  const float xs = TdGF(a, 3), ys = TdGF(a, 4), angle = TdGF(a, 5);
+  Text_DrawTransformed(x, y, text, -1, -1, xs, ys, angle);
+}
+TEXT_FN(F_DrawTextExtTransformed) {
+  (void)r, (void)argc;
+  const float x = TdGF(a, 0), y = TdGF(a, 1);
+  const char* text = TdGS(a, 2);
+  const int32_t sep = TdGI32(a, 3), w = TdGI32(a, 4);
+  const float xs = TdGF(a, 5), ys = TdGF(a, 6), angle = TdGF(a, 7);
+  Text_DrawTransformed(x, y, text, float(sep), float(w), xs, ys, angle);
+}
+TEXT_FN(F_DrawTextTransformedColour) {
+  (void)r, (void)argc;
+  const float x = TdGF(a, 0), y = TdGF(a, 1);
+  const char* text = TdGS(a, 2);
+  const float xs = TdGF(a, 3), ys = TdGF(a, 4), angle = TdGF(a, 5);
+  const Corners k = ReadCorners(a, 6);
+  Text_DrawTransformedColour(x, y, text, -1, -1, xs, ys, angle, k.c[0], k.c[1], k.c[2], k.c[3], k.alpha);
+}
+TEXT_FN(F_DrawTextExtTransformedColour) {
+  (void)r, (void)argc;
+  const float x = TdGF(a, 0), y = TdGF(a, 1);
+  const char* text = TdGS(a, 2);
+  const int32_t sep = TdGI32(a, 3), w = TdGI32(a, 4);
+  const float xs = TdGF(a, 5), ys = TdGF(a, 6), angle = TdGF(a, 7);
+  const Corners k = ReadCorners(a, 8);
+  Text_DrawTransformedColour(x, y, text, float(sep), float(w), xs, ys, angle, k.c[0], k.c[1], k.c[2], k.c[3],
+                             k.alpha);
+}
+
+// ---- measures ----
+
+// A real clamped to the int32 range and rounded half away from zero.
+int32_t ClampedWhole(double v) {
+  if (std::isnan(v)) return 0;
+  if (v <= -2147483648.0) return INT32_MIN;
+  if (v >= 2147483647.0) return INT32_MAX;
+  return int32_t(std::round(v));
+}
+TEXT_FN(F_StringWidth) {
+  (void)argc;
+  r.SetReal(0);
+  const std::string text = TdGS(a, 0);  // measured on a private copy
+  r.SetReal(Text_StringWidth(text.c_str(), -1));
+}
+TEXT_FN(F_StringWidthExt) {
+  (void)argc;
+  r.SetReal(0);
+  const std::string text = TdGS(a, 0);
+  (void)ClampedWhole(TdGR(a, 1));  // the separation is read but widths do not use it
+  const int32_t w = ClampedWhole(TdGR(a, 2));
+  r.SetReal(Text_StringWidth(text.c_str(), float(w)));
+}
+TEXT_FN(F_StringHeight) {
+  (void)argc;
+  r.SetReal(0);
+  const std::string text = TdGS(a, 0);
+  r.SetReal(Text_StringHeight(text.c_str(), -1, -1));
+}
+TEXT_FN(F_StringHeightExt) {
+  (void)argc;
+  r.SetReal(0);
+  const std::string text = TdGS(a, 0);
+  const int32_t sep = ClampedWhole(TdGR(a, 1)), w = ClampedWhole(TdGR(a, 2));
+  r.SetReal(Text_StringHeight(text.c_str(), float(sep), float(w)));
+}
+
+// ---- state ----
+
+TEXT_FN(F_SetFont) {
+  (void)r, (void)argc;
+  // Any index is taken: one that names no font selects the built-in font (-1).
+  Text_SetFont(Arg_GetRef(a, 0, REFTYPE_FONT, true));
+}
+TEXT_FN(F_GetFont) {
+  (void)a, (void)argc;
+  RValue::FreeIfOwning(r);
+  r.ConstructRefTyped(Text_GetFont(), REFTYPE_FONT);
+  r.flags = 0;
+}
+TEXT_FN(F_SetHAlign) {
+  (void)r, (void)argc;
+  Text_SetHAlign(TdGI32(a, 0));
+}
+TEXT_FN(F_GetHAlign) {
+  (void)a, (void)argc;
+  r.SetReal(Text_GetHAlign());
+}
+TEXT_FN(F_SetVAlign) {
+  (void)r, (void)argc;
+  Text_SetVAlign(TdGI32(a, 0));
+}
+TEXT_FN(F_GetVAlign) {
+  (void)a, (void)argc;
+  r.SetReal(Text_GetVAlign());
+}
+
+// ---- fonts ----
+
+int32_t FontArg(RValue* a, int i) { return Arg_GetAssetIndex(a, i, REFTYPE_FONT, Font_Count(), nullptr, false); }
+
+void SetNumber(TdObjectBase* obj, const char* name, double v) {
+  RValue value;
+  value.ConstructFromDouble(v);
+  Objects().setMember(obj, name, &value, 0);
+}
+void SetBool(TdObjectBase* obj, const char* name, bool v) {
+  RValue value;
+  value.ConstructFromBool(v);
+  Objects().setMember(obj, name, &value, 0);
+}
+void SetText(TdObjectBase* obj, const char* name, const char* text) {
+  RValue value;
+  value.ConstructUndefined();
+  RValue::InitString(value, text ? text : "");
+  Objects().setMember(obj, name, &value, 0);
+  RValue::FreeIfOwning(value);
+}
+// A new struct stored as obj.name; returned for filling (the caller keeps it rooted).
+TdObjectBase* AddStruct(TdObjectBase* obj, const char* name) {
+  RValue value;
+  value.ConstructUndefined();
+  TdObjectBase* s = Objects().createStruct(&value);
+  Objects().setMember(obj, name, &value, 0);
+  RValue::FreeIfOwning(value);
+  return s;
+}
+
+// The font's page entry offset on its page (0, 0 without an entry).
+void EntryOffset(const CFontBd* f, float* x, float* y) {
+  *x = f->entry ? float(f->entry->sourceX) : 0;
+  *y = f->entry ? float(f->entry->sourceY) : 0;
+}
+
+std::string Utf8(uint32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s += char(c);
+  } else if (c < 0x800) {
+    s += char(0xC0 | (c >> 6)), s += char(0x80 | (c & 0x3F));
+  } else {
+    s += char(0xE0 | (c >> 12)), s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F));
+  }
+  return s;
+}
+
+void FillEffectParams(TdObjectBase* s, const FontEffectParams& e) {
+  SetNumber(s, "thickness", e.thickness);
+  SetNumber(s, "coreColour", e.coreColour & 0xFFFFFF);
+  SetNumber(s, "coreAlpha", e.coreAlpha);
+  SetBool(s, "glowEnable", e.glowEnable);
+  SetNumber(s, "glowStart", e.glowStart);
+  SetNumber(s, "glowEnd", e.glowEnd);
+  SetNumber(s, "glowColour", e.glowColour & 0xFFFFFF);
+  SetNumber(s, "glowAlpha", e.glowAlpha);
+  SetBool(s, "outlineEnable", e.outlineEnable);
+  SetNumber(s, "outlineDistance", e.outlineDistance);
+  SetNumber(s, "outlineColour", e.outlineColour & 0xFFFFFF);
+  SetNumber(s, "outlineAlpha", e.outlineAlpha);
+  SetBool(s, "dropShadowEnable", e.dropShadowEnable);
+  SetNumber(s, "dropShadowSoftness", e.dropShadowSoftness);
+  SetNumber(s, "dropShadowOffsetX", e.dropShadowOffsetX);
+  SetNumber(s, "dropShadowOffsetY", e.dropShadowOffsetY);
+  SetNumber(s, "dropShadowColour", e.dropShadowColour & 0xFFFFFF);
+  SetNumber(s, "dropShadowAlpha", e.dropShadowAlpha);
+}
+
+void FillGlyph(TdObjectBase* g, const FontGlyph& glyph, bool spriteFont, float ex, float ey) {
+  if (spriteFont) {
+    SetNumber(g, "char", glyph.w);  // a sprite font's record keeps its frame in the width field
+    return;
+  }
+  SetNumber(g, "char", glyph.ch);
+  SetNumber(g, "x", float(glyph.x) + ex);
+  SetNumber(g, "y", float(glyph.y) + ey);
+  SetNumber(g, "w", glyph.w);
+  SetNumber(g, "h", glyph.h);
+  SetNumber(g, "shift", glyph.shift);
+  SetNumber(g, "offset", glyph.offset);
+  if (glyph.kerningCount <= 0) return;
+  RValue list;
+  list.ConstructUndefined();
+  Objects().createArray(&list, 2 * glyph.kerningCount);
+  const int16_t* pairs = glyph.Kerning();
+  for (int32_t i = 0; i < 2 * glyph.kerningCount; ++i) {
+    RValue e;
+    e.ConstructFromDouble(pairs[i]);
+    Objects().setElement(&list, i, &e);
+  }
+  Objects().setMember(g, "kerning", &list, 0);
+  RValue::FreeIfOwning(list);
+}
+
+TEXT_FN(F_FontGetInfo) {
+  (void)argc;
+  const int32_t index = FontArg(a, 0);
+  CFontBd* f = Font_Get(index);
+  if (!f) return;
+  TdObjectBase* info = Objects().createStruct(&r);
+  GCRootScope root(info);
+  SetNumber(info, "ascenderOffset", f->ascenderOffset);
+  SetNumber(info, "ascender", f->ascender);
+  SetNumber(info, "size", f->size);
+  SetNumber(info, "spriteIndex", f->spriteIndex);
+  SetNumber(info, "texture", f->entry ? f->entry->page : f->ownTexture);
+  SetText(info, "name", f->name);
+  SetBool(info, "bold", f->bold);
+  SetBool(info, "italic", f->italic);
+  SetBool(info, "freetype", f->IsFreeType());
+  SetNumber(info, "sdfSpread", f->sdfSpread);
+  SetBool(info, "sdfEnabled", f->sdfEnabled);
+  SetBool(info, "effectsEnabled", f->effects.effectsEnabled);
+  {
+    TdObjectBase* params = AddStruct(info, "effectParams");
+    GCRootScope paramsRoot(params);
+    FillEffectParams(params, f->effects);
+  }
+  TdObjectBase* glyphs = AddStruct(info, "glyphs");
+  GCRootScope glyphsRoot(glyphs);
+  const bool spriteFont = f->spriteIndex >= 0;
+  float ex, ey;
+  EntryOffset(f, &ex, &ey);
+  for (const FontGlyph* glyph : f->glyphs) {
+    if (!glyph) continue;
+    TdObjectBase* g = AddStruct(glyphs, Utf8(glyph->ch).c_str());
+    GCRootScope glyphRoot(g);
+    FillGlyph(g, *glyph, spriteFont, ex, ey);
+  }
+}
+
+void SetReals(RValue& r, const double* values, int32_t n) {
+  RValue::FreeIfOwning(r);
+  r.ConstructUndefined();
+  Objects().createArray(&r, n);
+  for (int32_t i = 0; i < n; ++i) {
+    RValue e;
+    e.ConstructFromDouble(values[i]);
+    Objects().setElement(&r, i, &e);
+  }
+}
+
+// The font of the texture builtins, or null after the report.
+CFontBd* TextureFont(RValue* a) {
+  CFontBd* f = Font_Get(FontArg(a, 0));
+  if (!f) Error_Report("trying to get texture from non-existing font");
+  return f;
+}
+
+TEXT_FN(F_FontGetUVs) {
+  (void)argc;
+  CFontBd* f = TextureFont(a);
+  if (!f) return;
+  double uvs[4] = {0, 0, 1, 1};
+  const TexturePage* page = f->entry ? Texture_Acquire(f->entry->page) : nullptr;
+  if (page && page->width > 0 && page->height > 0) {
+    const TexturePageEntry& e = *f->entry;
+    const double w = page->width, h = page->height;
+    uvs[0] = e.sourceX / w, uvs[1] = e.sourceY / h;
+    uvs[2] = (e.sourceX + e.sourceWidth) / w, uvs[3] = (e.sourceY + e.sourceHeight) / h;
+  }
+  SetReals(r, uvs, 4);
+}
+TEXT_FN(F_FontGetTexture) {
+  (void)argc;
+  CFontBd* f = TextureFont(a);
+  if (!f) return;
+  RValue::FreeIfOwning(r);
+  r.v64 = f->entry ? TPE_Handle(f->entry) : f->ownTexture;
+  r.flags = 0;
+  r.kind = VALUE_PTR;
+}
+TEXT_FN(F_FontCacheGlyph) {
+  (void)argc;
+  CFontBd* f = TextureFont(a);
+  if (!f) return;
+  const FontGlyph* glyph = f->FindGlyph(uint32_t(TdGI32(a, 1)));
+  if (!glyph) return;
+  float ex, ey;
+  EntryOffset(f, &ex, &ey);
+  TdObjectBase* s = Objects().createStruct(&r);
+  GCRootScope root(s);
+  SetNumber(s, "x", float(glyph->x) + ex);
+  SetNumber(s, "y", float(glyph->y) + ey);
+}
+TEXT_FN(F_FontEnableEffects) {
+  (void)r;
+  CFontBd* f = Font_Get(TdGI32(a, 0));
+  const bool enable = TdGB(a, 1);
+  if (!f) {
+    Error_Report("font_enable_effects() - font not found");
+    return;
+  }
+  f->effects.effectsEnabled = enable;
+  if (argc > 2 && a[2].Kind() == VALUE_OBJECT) f->SetEffectParams(a[2].pObj);
+}
+TEXT_FN(F_FontEnableSDF) {
+  (void)r, (void)argc;
+  CFontBd* f = Font_Get(FontArg(a, 0));
+  const bool enable = TdGB(a, 1);
+  if (!f) {
+    Error_Report("font_enable_sdf() - font not found");
+    return;
+  }
+  if (!f->IsFreeType()) {
+    Error_Report(
+        "font_enable_sdf() - SDF rendering mode can only be dynamically enabled\\disabled for freetype fonts "
+        "added using font_add()");
+    return;
+  }
+  f->EnableSDF(enable);
+}
+TEXT_FN(F_FontGetSDFEnabled) {
+  (void)argc;
+  CFontBd* f = Font_Get(FontArg(a, 0));
+  if (!f) {
+    Error_Report("font_get_sdf_enabled() - font not found");
+    return;
+  }
+  r.SetReal(f->sdfEnabled ? 1 : 0);
+}
+TEXT_FN(F_FontGetSDFSpread) {
+  (void)argc;
+  CFontBd* f = Font_Get(FontArg(a, 0));
+  if (!f) {
+    Error_Report("font_get_sdf_spread() - font not found");
+    return;
+  }
+  r.SetReal(f->sdfSpread);
+}
+TEXT_FN(F_FontSDFSpread) {
+  (void)r, (void)argc;
+  CFontBd* f = Font_Get(FontArg(a, 0));
+  const int32_t spread = TdGI32(a, 1);
+  if (!f) {
+    Error_Report("font_sdf_spread() - font not found");
+    return;
+  }
+  if (!f->IsFreeType()) {
+    Error_Report("font_sdf_spread() - SDF spread value can only be changed for freetype fonts added using font_add()");
+    return;
+  }
+  if (spread < kMinSpread || spread > kMaxSpread) {
+    DebugConsole().Output("font_sdf_spread() - specified spread value %d out of range (must be between %d and %d)\n",
+                          spread, kMinSpread, kMaxSpread);
+    return;
+  }
+  f->SetSDFSpread(spread);
+}
+#undef TEXT_FN
+
+const BuiltinFunctionEntry kText[] = {
+    {"draw_text", F_DrawText, 3},
+    {"draw_text_ext", F_DrawTextExt, 5},
+    {"draw_text_colour", F_DrawTextColour, 8},
+    {"draw_text_color", F_DrawTextColour, 8},
+    {"draw_text_ext_colour", F_DrawTextExtColour, 10},
+    {"draw_text_ext_color", F_DrawTextExtColour, 10},
+    {"draw_text_transformed", F_DrawTextTransformed, 6},
+    {"draw_text_ext_transformed", F_DrawTextExtTransformed, 8},
+    {"draw_text_transformed_colour", F_DrawTextTransformedColour, 11},
+    {"draw_text_transformed_color", F_DrawTextTransformedColour, 11},
+    {"draw_text_ext_transformed_colour", F_DrawTextExtTransformedColour, 13},
+    {"draw_text_ext_transformed_color", F_DrawTextExtTransformedColour, 13},
+    {"string_width", F_StringWidth, 1},
+    {"string_width_ext", F_StringWidthExt, 3},
+    {"string_height", F_StringHeight, 1},
+    {"string_height_ext", F_StringHeightExt, 3},
+    {"draw_set_font", F_SetFont, 1},
+    {"draw_get_font", F_GetFont, 0},
+    {"draw_set_halign", F_SetHAlign, 1},
+    {"draw_get_halign", F_GetHAlign, 0},
+    {"draw_set_valign", F_SetVAlign, 1},
+    {"draw_get_valign", F_GetVAlign, 0},
+    {"font_get_info", F_FontGetInfo, 1},
+    {"font_get_uvs", F_FontGetUVs, 2},
+    {"font_get_texture", F_FontGetTexture, 1},
+    {"font_cache_glyph", F_FontCacheGlyph, 2},
+    {"font_enable_effects", F_FontEnableEffects, 2},
+    {"font_enable_sdf", F_FontEnableSDF, 2},
+    {"font_get_sdf_enabled", F_FontGetSDFEnabled, 1},
+    {"font_get_sdf_spread", F_FontGetSDFSpread, 1},
+    {"font_sdf_spread", F_FontSDFSpread, 2},
+};
+
+}  // namespace
+
+BuiltinTable Drawing_TextBuiltins() { return BuiltinTable_Of(kText); }
+
+void Graphics_SetFont(int32_t font) { Text_SetFont(font); }
+void Graphics_SetHAlign(int32_t align) { Text_SetHAlign(align); }
+void Graphics_SetVAlign(int32_t align) { Text_SetVAlign(align); }
