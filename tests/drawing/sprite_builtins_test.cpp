@@ -1,0 +1,195 @@
+// The sprite drawing builtins and typed entries: which frame each one draws for -1 and for the
+// caller's fractional or negative image index, missing and unsupported sprites, the drawing-self
+// mark, and the colour each passes on.
+#include "drawing_fixture.h"
+#include "runtime/sprites/sprites_hooks.h"
+
+namespace {
+
+using drawtest::CallAs;
+using drawtest::DrawingBuiltinsTest;
+using SpriteBuiltins = DrawingBuiltinsTest;
+
+// What the vector-sprite hook saw of its last draw.
+struct VectorDraw {
+  int calls = 0;
+  CInstance* markDuring = nullptr;
+  uint32_t colour = 0;
+};
+VectorDraw g_vector;
+void RecordVector(const CSprite*, int32_t, float, float, float, float, float, float, float, uint32_t colour, float) {
+  ++g_vector.calls;
+  g_vector.markDuring = Skeleton_CurrentDrawInstance();
+  g_vector.colour = colour;
+}
+
+// The args of each builtin drawing `sprite` frame `subimg` somewhere on screen.
+std::vector<Arg> ArgsOf(const std::string& name, int32_t sprite, double subimg) {
+  const Arg s = sprite, f = subimg;
+  if (name == "draw_sprite" || name == "draw_sprite_tiled") return {s, f, 10, 10};
+  if (name == "draw_sprite_ext") return {s, f, 10, 10, 1, 1, 0, 0xFFFFFF, 1};
+  if (name == "draw_sprite_general") return {s, f, 0, 0, 8, 8, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1};
+  if (name == "draw_sprite_part") return {s, f, 0, 0, 8, 8, 10, 10};
+  if (name == "draw_sprite_part_ext") return {s, f, 0, 0, 8, 8, 10, 10, 1, 1, 0xFFFFFF, 1};
+  if (name == "draw_sprite_pos") return {s, f, 10, 10, 18, 10, 18, 18, 10, 18, 1};
+  if (name == "draw_sprite_stretched") return {s, f, 10, 10, 16, 16};
+  if (name == "draw_sprite_stretched_ext") return {s, f, 10, 10, 16, 16, 0xFFFFFF, 1};
+  if (name == "draw_sprite_tiled_ext") return {s, f, 10, 10, 1, 1, 0xFFFFFF, 1};
+  return {};
+}
+const char* const kSpriteBuiltins[] = {
+    "draw_sprite",        "draw_sprite_ext",       "draw_sprite_general",       "draw_sprite_part",
+    "draw_sprite_part_ext", "draw_sprite_pos",     "draw_sprite_stretched",     "draw_sprite_stretched_ext",
+    "draw_sprite_tiled",  "draw_sprite_tiled_ext",
+};
+
+TEST_F(SpriteBuiltins, FrameMinusOneFollowsEachBuiltinsRule) {
+  const int32_t spr = TableSprite();
+  CRoom room;
+  room.width = 64, room.height = 64;
+  g_RunRoom = &room;
+  struct Case {
+    const char* name;
+    float imageIndex;
+    double subimg;
+    int32_t frame;
+  };
+  const Case cases[] = {
+      // The real-frame builtins hand the unrounded image index to the sprite module, which
+      // truncates it for draw_sprite and floors it for draw_sprite_ext.
+      {"draw_sprite", 1.6f, -1, 1},
+      {"draw_sprite", -0.5f, -1, 0},
+      {"draw_sprite_ext", -0.5f, -1, 3},
+      {"draw_sprite_ext", 2.5f, -1.000001, 2},  // within the comparison epsilon of -1
+      {"draw_sprite_ext", 2.5f, -1.1, 2},       // not: frame -1.1 floors to -2, the third
+      // The whole-frame builtins floor the image index themselves.
+      {"draw_sprite_part", 1.6f, -1, 1},
+      {"draw_sprite_general", -0.5f, -1, 3},
+      {"draw_sprite_stretched_ext", 2.9f, -1, 2},
+      {"draw_sprite_tiled", 1.2f, -1, 1},
+      // draw_sprite_pos passes -1 on: the last frame whatever the image index.
+      {"draw_sprite_pos", 1.6f, -1, 3},
+      {"draw_sprite_part_ext", 0, 6, 2},  // frames wrap
+  };
+  for (const Case& c : cases) {
+    CInstance* self = Instance(spr, c.imageIndex);
+    ASSERT_EQ(CallAs(self, c.name, ArgsOf(c.name, spr, c.subimg)), "") << c.name;
+    EXPECT_EQ(DrawnFrame(), c.frame) << c.name << " at image index " << c.imageIndex;
+  }
+  // The typed entries truncate a negative frame's image index.
+  CInstance* self = Instance(spr, -0.5f);
+  Graphics_DrawSprite(self, spr, -1, 10, 10);
+  EXPECT_EQ(DrawnFrame(), 0) << "truncated, not floored";
+  self->image_index = 2.7f;
+  Graphics_DrawSpriteExt(self, spr, -3, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(DrawnFrame(), 2);
+  g_RunRoom = nullptr;
+}
+
+TEST_F(SpriteBuiltins, MissingSpritesAreErrorsAndDrawNothing) {
+  const int32_t spr = TableSprite();
+  ASSERT_TRUE(Sprite_Delete(spr));
+  for (const char* name : kSpriteBuiltins) {
+    EXPECT_EQ(CallAs(nullptr, name, ArgsOf(name, spr, 0)), "Trying to draw non-existing sprite.") << name;
+    EXPECT_TRUE(Drawn().empty()) << name;
+  }
+  // Past the table: the real-frame builtins say the sprite is missing, the others name the
+  // argument.
+  EXPECT_EQ(CallAs(nullptr, "draw_sprite", ArgsOf("draw_sprite", 99, 0)), "Trying to draw non-existing sprite.");
+  EXPECT_EQ(CallAs(nullptr, "draw_sprite_part", ArgsOf("draw_sprite_part", 99, 0)),
+            "draw_sprite_part argument 1 invalid reference to (sprite) - requested 99 max is 0");
+  EXPECT_EQ(CallAs(nullptr, "draw_self", {}), "") << "no instance: nothing to draw";
+  CInstance* self = Instance(-1, 0);
+  EXPECT_EQ(CallAs(self, "draw_self", {}), "Trying to draw non-existing sprite.");
+  try {
+    Graphics_DrawSprite(nullptr, 42, 0, 0, 0);
+    ADD_FAILURE() << "no error";
+  } catch (TdBDLException& e) {
+    RValue::FreeIfOwning(e.value);
+    EXPECT_STREQ(Error_LastReport(), "Unable to render sprite 42\n");
+  }
+}
+
+TEST_F(SpriteBuiltins, UnsupportedKindsAreRefusedOrWarnedAbout) {
+  Sprites_Hooks().drawVector = RecordVector;
+  const int32_t vec = TableSprite(SPRITE_KIND_VECTOR), skel = TableSprite(SPRITE_KIND_SKELETON);
+  for (const char* name : {"draw_sprite_general", "draw_sprite_part", "draw_sprite_part_ext", "draw_sprite_pos"}) {
+    g_vector = {};
+    EXPECT_EQ(CallAs(nullptr, name, ArgsOf(name, vec, 0)), std::string(name) + ": not supported for vector sprites");
+    EXPECT_EQ(CallAs(nullptr, name, ArgsOf(name, skel, 0)),
+              std::string(name) + ": not supported for skeleton based sprites");
+    EXPECT_EQ(g_vector.calls, 0) << name << " refuses before drawing";
+  }
+  for (const char* name :
+       {"draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled", "draw_sprite_tiled_ext"})
+    EXPECT_EQ(CallAs(nullptr, name, ArgsOf(name, skel, 0)),
+              std::string(name) + ": not supported for skeleton based sprites");
+  // The warning does not stop the call: with errors suppressed it is noted and the call goes on.
+  // (Vector sprites are not warned about: they stretch through their own module.)
+  Error_SetSuppressed(true);
+  EXPECT_EQ(CallAs(nullptr, "draw_sprite_stretched", ArgsOf("draw_sprite_stretched", skel, 0)), "");
+  EXPECT_TRUE(Error_TakeErrorWhileSuppressed());
+  Error_SetSuppressed(false);
+  g_vector = {};
+  EXPECT_EQ(CallAs(nullptr, "draw_sprite_stretched", ArgsOf("draw_sprite_stretched", vec, 0)), "");
+  EXPECT_EQ(g_vector.calls, 1);
+  // Every kind goes to draw_sprite and draw_sprite_ext.
+  g_vector = {};
+  EXPECT_EQ(CallAs(nullptr, "draw_sprite_ext", ArgsOf("draw_sprite_ext", vec, 0)), "");
+  EXPECT_EQ(g_vector.calls, 1);
+}
+
+TEST_F(SpriteBuiltins, DrawingSelfMarkAndColourOfTheExtForms) {
+  Sprites_Hooks().drawVector = RecordVector;
+  const int32_t own = TableSprite(SPRITE_KIND_VECTOR), other = TableSprite(SPRITE_KIND_VECTOR);
+  CInstance* self = Instance(own, 0);
+  CInstance* before = Instance(-1, 0);
+  Skeleton_CurrentDrawInstance() = before;
+  std::vector<Arg> args = ArgsOf("draw_sprite_ext", own, 0);
+  args[7] = Arg(double(0x7F123456));
+  ASSERT_EQ(CallAs(self, "draw_sprite_ext", args), "");
+  EXPECT_EQ(g_vector.markDuring, self) << "its own sprite: the caller draws itself";
+  EXPECT_EQ(g_vector.colour, 0x7F123456u) << "the builtin passes the colour on unchanged";
+  EXPECT_EQ(Skeleton_CurrentDrawInstance(), before) << "and restores the mark";
+  args[0] = Arg(other);
+  ASSERT_EQ(CallAs(self, "draw_sprite_ext", args), "");
+  EXPECT_EQ(g_vector.markDuring, nullptr) << "another sprite: nobody draws itself";
+  EXPECT_EQ(Skeleton_CurrentDrawInstance(), before);
+
+  Graphics_DrawSpriteExt(self, own, 0, 10, 10, 1, 1, 0, 0x7F123456, 1);
+  EXPECT_EQ(g_vector.markDuring, self);
+  EXPECT_EQ(g_vector.colour, 0x123456u) << "the typed entry masks the colour to 24 bits";
+  EXPECT_EQ(Skeleton_CurrentDrawInstance(), before);
+}
+
+TEST_F(SpriteBuiltins, TiledDrawsOnlyInARoom) {
+  const int32_t spr = TableSprite();
+  g_RunRoom = nullptr;
+  EXPECT_EQ(CallAs(nullptr, "draw_sprite_tiled", ArgsOf("draw_sprite_tiled", spr, 0)), "");
+  EXPECT_TRUE(Drawn().empty());
+  CRoom room;
+  room.width = 32, room.height = 16;
+  g_RunRoom = &room;
+  EXPECT_EQ(CallAs(nullptr, "draw_sprite_tiled", {spr, 0, 0, 0}), "");
+  EXPECT_FALSE(Drawn().empty()) << "in a room the frame is tiled";
+  g_RunRoom = nullptr;
+}
+
+TEST_F(SpriteBuiltins, SpriteTextureIsAPointerValueEvenForUnsupportedKinds) {
+  const int32_t spr = TableSprite(), vec = TableSprite(SPRITE_KIND_VECTOR);
+  Result r;
+  Graphics_SpriteGetTexture(r.v, spr, 1);
+  ASSERT_EQ(r.v.Kind(), uint32_t(VALUE_PTR));
+  EXPECT_EQ(r.v.v64, TPE_Handle(Sprite_Get(spr)->frames[1]));
+  Result v;
+  try {
+    Graphics_SpriteGetTexture(v.v, vec, 0);
+    ADD_FAILURE();
+  } catch (TdBDLException& e) {
+    RValue::FreeIfOwning(e.value);
+    EXPECT_STREQ(Error_LastReport(), "sprite_get_texture: not supported for vector sprites");
+  }
+  EXPECT_EQ(v.v.Kind(), uint32_t(VALUE_PTR));
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The drawing builtins through headless OpenGL: draw_clear, draw_rectangle, draw_sprite_ext and
+// draw_text as scripts call them, read back from the presented frame.
+#include <cstdlib>
+
+#include "gl_fixture.h"
+#include "runtime/drawing/draw_state.h"
+#include "runtime/drawing/drawing_builtins.h"
+#include "runtime/fonts/font.h"
+#include "runtime/fonts/text.h"
+#include "runtime/graphics/matrix.h"
+#include "runtime/graphics/render_state.h"
+#include "runtime/graphics/texture_page.h"
+#include "runtime/sprites/sprite.h"
+#include "tests/graphics/builtin_calls.h"
+
+namespace {
+
+class DrawingBuiltinPixels : public HeadlessGL {
+ protected:
+  void SetUp() override {
+    HeadlessGL::SetUp();
+    if (!backend_) return;
+    BuiltinFunction_Clear();
+    Drawing_RegisterBuiltins();
+    Font_Init();
+    Drawing_ResetState();
+    RenderStateManager::SetTexFilterAll(false);
+    ASSERT_TRUE(Graphics_BeginFrame());
+  }
+  void TearDown() override {
+    if (backend_) {
+      Font_Shutdown();
+      Sprite_Shutdown();
+      BuiltinFunction_Clear();
+    }
+    HeadlessGL::TearDown();
+  }
+  std::vector<uint8_t> Finish() {
+    EXPECT_TRUE(Graphics_EndFrame(true));
+    return ReadAll();
+  }
+  // True when the pixel's R, G, B are each within 3 of 0xRRGGBB.
+  static bool Near(const std::vector<uint8_t>& px, int x, int y, uint32_t rgb) {
+    const uint8_t* p = &px[(size_t(y) * 640 + size_t(x)) * 4];
+    return std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 3 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 3 &&
+           std::abs(p[2] - int(rgb & 0xFF)) <= 3;
+  }
+};
+
+TEST_F(DrawingBuiltinPixels, ClearAndRectangles) {
+  if (!backend_) return;
+  CallReal("draw_clear", {0x402010});  // blue 0x40, green 0x20, red 0x10
+  CallReal("draw_set_colour", {0x00FF00});
+  CallReal("draw_rectangle", {10, 10, 20, 30, false});
+  CallReal("draw_rectangle_colour", {40, 10, 50, 20, 0x0000FF, 0x0000FF, 0x0000FF, 0x0000FF, true});
+  auto px = Finish();
+  EXPECT_TRUE(Near(px, 5, 5, 0x102040));
+  EXPECT_TRUE(Near(px, 10, 10, 0x00FF00));
+  EXPECT_TRUE(Near(px, 20, 30, 0x00FF00)) << "the far corner is inside";
+  EXPECT_TRUE(Near(px, 21, 20, 0x102040));
+  EXPECT_TRUE(Near(px, 40, 15, 0xFF0000)) << "outline edge";
+  EXPECT_TRUE(Near(px, 45, 15, 0x102040)) << "outline inside";
+}
+
+TEST_F(DrawingBuiltinPixels, SpriteExtScaledTintedAndHalfTransparent) {
+  if (!backend_) return;
+  // An 8 x 8 white frame on its own page, origin at its centre.
+  std::vector<uint32_t> white(64, 0xFFFFFFFFu);
+  const int32_t page = Texture_CreateFromPixels(8, 8, reinterpret_cast<const uint8_t*>(white.data()), 256, 6);
+  const int32_t index = Sprite_AddEmpty();
+  CSprite* s = Sprite_Get(index);
+  s->width = 8, s->height = 8, s->xorigin = 4, s->yorigin = 4, s->boundingRadius = 6;
+  s->frameCount = 1;
+  s->frames = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*), true));
+  s->ownsFrameList = true;
+  s->ownedEntryCount = 1;
+  s->frames[0] = static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), true));
+  *s->frames[0] = TexturePageEntry{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, int16_t(page)};
+  Graphics_Set2DView(0, 0, 640, 480, 0);
+  g_SkipVisibleAreaTest = true;
+
+  CallReal("draw_clear", {0});
+  CallReal("draw_sprite_ext", {index, 0, 100, 100, 2, 3, 0, 0x0000FF, 1});  // 16 x 24 red
+  CallReal("draw_sprite_ext", {index, 0, 200, 100, 1, 1, 0, 0xFFFFFF, 0.5});
+  auto px = Finish();
+  EXPECT_TRUE(Near(px, 92, 88, 0xFF0000));
+  EXPECT_TRUE(Near(px, 107, 111, 0xFF0000));
+  EXPECT_TRUE(Near(px, 108, 100, 0x000000));
+  EXPECT_TRUE(Near(px, 100, 112, 0x000000));
+  EXPECT_TRUE(Near(px, 200, 100, 0x808080) || Near(px, 200, 100, 0x7F7F7F)) << "half white over black";
+  g_SkipVisibleAreaTest = false;
+}
+
+TEST_F(DrawingBuiltinPixels, TextInTheDrawColourInsideItsMeasuredBox) {
+  if (!backend_) return;
+  CallReal("draw_clear", {0});
+  CallReal("draw_set_colour", {0x00FFFF});  // yellow
+  CallReal("draw_set_halign", {1});  // centred on x
+  CallReal("draw_text", {320, 200, "HHHH"});
+  const double w = CallReal("string_width", {"HHHH"}), h = CallReal("string_height", {"HHHH"});
+  ASSERT_GT(w, 0);
+  auto px = Finish();
+  int lit = 0, outside = 0;
+  for (int y = 190; y < 250; ++y)
+    for (int x = 250; x < 390; ++x) {
+      const uint8_t* p = &px[(size_t(y) * 640 + size_t(x)) * 4];
+      if (p[0] + p[1] + p[2] == 0) continue;
+      ++lit;
+      EXPECT_LE(int(p[2]), int(std::min(p[0], p[1]))) << "no blue in yellow text";
+      if (x < 320 - w / 2 - 1 || x > 320 + w / 2 + 1 || y < 199 || y > 200 + h + 1) ++outside;
+    }
+  EXPECT_GT(lit, 20);
+  EXPECT_EQ(outside, 0) << "centred glyphs stay inside string_width x string_height";
+}
+
+}  // namespace
