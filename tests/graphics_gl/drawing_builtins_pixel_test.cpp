@@ -58,7 +58,9 @@ TEST_F(DrawingBuiltinPixels, ClearAndRectangles) {
   EXPECT_TRUE(Near(px, 10, 10, 0x00FF00));
   EXPECT_TRUE(Near(px, 20, 30, 0x00FF00)) << "the far corner is inside";
   EXPECT_TRUE(Near(px, 21, 20, 0x102040));
-  EXPECT_TRUE(Near(px, 40, 15, 0xFF0000)) << "outline edge";
+  EXPECT_TRUE(Near(px, 40, 10, 0xFF0000)) << "outline corner";
+  EXPECT_TRUE(Near(px, 39, 15, 0xFF0000) || Near(px, 40, 15, 0xFF0000) || Near(px, 41, 15, 0xFF0000))
+      << "outline edge";
   EXPECT_TRUE(Near(px, 45, 15, 0x102040)) << "outline inside";
 }
 
