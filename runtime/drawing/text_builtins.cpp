@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/object_services.h"
+#include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
@@ -246,15 +248,10 @@ void FillGlyph(TdObjectBase* g, const FontGlyph& glyph, bool spriteFont, float e
   SetNumber(g, "shift", glyph.shift);
   SetNumber(g, "offset", glyph.offset);
   if (glyph.kerningCount <= 0) return;
+  std::vector<double> pairs(glyph.Kerning(), glyph.Kerning() + 2 * glyph.kerningCount);
   RValue list;
   list.ConstructUndefined();
-  Objects().createArray(&list, 2 * glyph.kerningCount);
-  const int16_t* pairs = glyph.Kerning();
-  for (int32_t i = 0; i < 2 * glyph.kerningCount; ++i) {
-    RValue e;
-    e.ConstructFromDouble(pairs[i]);
-    Objects().setElement(&list, i, &e);
-  }
+  Array_CreateReals(list, int32_t(pairs.size()), pairs.data());
   Objects().setMember(g, "kerning", &list, 0);
   RValue::FreeIfOwning(list);
 }
@@ -296,17 +293,6 @@ TEXT_FN(F_FontGetInfo) {
   }
 }
 
-void SetReals(RValue& r, const double* values, int32_t n) {
-  RValue::FreeIfOwning(r);
-  r.ConstructUndefined();
-  Objects().createArray(&r, n);
-  for (int32_t i = 0; i < n; ++i) {
-    RValue e;
-    e.ConstructFromDouble(values[i]);
-    Objects().setElement(&r, i, &e);
-  }
-}
-
 // The font of the texture builtins, or null after the report.
 CFontBd* TextureFont(RValue* a) {
   CFontBd* f = Font_Get(FontArg(a, 0));
@@ -326,7 +312,7 @@ TEXT_FN(F_FontGetUVs) {
     uvs[0] = e.sourceX / w, uvs[1] = e.sourceY / h;
     uvs[2] = (e.sourceX + e.sourceWidth) / w, uvs[3] = (e.sourceY + e.sourceHeight) / h;
   }
-  SetReals(r, uvs, 4);
+  Array_CreateReals(r, 4, uvs);
 }
 TEXT_FN(F_FontGetTexture) {
   (void)argc;

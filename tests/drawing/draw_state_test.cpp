@@ -1,5 +1,6 @@
 // The draw-state builtins, the clears, shapes through their builtins and the user primitives.
 #include "drawing_fixture.h"
+#include "runtime/drawing/array_routines.h"
 #include "runtime/graphics/primitives.h"
 
 namespace {
@@ -124,6 +125,35 @@ TEST_F(DrawStateBuiltins, UserPrimitivesDrawWholePrimitivesAndRefuseBadTextures)
 
 TEST_F(DrawStateBuiltins, DrawingAMissingPathIsAnError) {
   EXPECT_EQ(CallAs(nullptr, "draw_path", {3, 0, 0, true}), "Trying to drawn non-existing path.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawStateBuiltins, ArrayRoutinesBuildAndGrowArrays) {
+  Result mixed;
+  const double reals[3] = {1.5, 0, -2};
+  const char* const texts[3] = {nullptr, "two", nullptr};
+  Array_CreateMixed(mixed.v, 3, reals, texts);
+  ASSERT_EQ(Array_GetLengthOrMinusOne(mixed.v), 3);
+  EXPECT_EQ(mixed.v.pArray->items[0].AsReal(), 1.5);
+  EXPECT_STREQ(RValue::GetString(mixed.v.pArray->items[1]), "two");
+  EXPECT_EQ(mixed.v.pArray->items[2].AsReal(), -2);
+
+  Arg text("kept");
+  Array_AppendValue(&mixed.v, text.v);
+  ASSERT_EQ(Array_GetLengthOrMinusOne(mixed.v), 4);
+  EXPECT_EQ(mixed.v.pArray->items[3].pString, text.v.pString) << "the string is shared, not copied";
+  Result inner;
+  Array_CreateReals(inner.v, 2, reals);
+  Array_AppendValue(&mixed.v, inner.v);
+  EXPECT_EQ(mixed.v.pArray->items[4].pArray, inner.v.pArray);
+
+  Arg notAnArray(7);
+  Array_AppendValue(&notAnArray.v, text.v);
+  EXPECT_EQ(notAnArray.v.AsReal(), 7) << "only arrays grow";
+  EXPECT_EQ(Array_GetLengthOrMinusOne(notAnArray.v), -1);
 }
 
 }  // namespace
