@@ -1,11 +1,14 @@
-// The draw-state builtins, the clears, the shapes and the user primitives. Positions, sizes,
+// The draw-state builtins, the clears, the shapes, the user primitives and pixel reading. Positions, sizes,
 // amounts and alphas are read as reals, colours as int32, outlines as booleans (the rounded
 // rectangle with radii and the triangle take "greater than 0"); the shapes themselves are the
 // graphics area's.
+#include <cmath>
+
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_builtins.h"
+#include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/objects/paths/path.h"
@@ -223,6 +226,26 @@ DRAW_FN(F_PrimitiveEnd) {
   (void)r, (void)a;
   Graphics_PrimitiveEnd();
 }
+// ---- pixel reading ----
+
+// The back buffer's pixel under a room position: 0xAABBGGRR, 0 when it cannot be read. There is
+// no window port yet (the device draws off screen at the window's size), so room positions are
+// port pixels, rounded to the nearest.
+double BackBufferPixel(RValue* a) {
+  const double x = TdGR(a, 0), y = TdGR(a, 1);
+  if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9)) return 0;
+  double pixel = 0;
+  Graphics_GetPixel(int32_t(std::lround(x)), int32_t(std::lround(y)), &pixel);
+  return pixel;
+}
+DRAW_FN(F_GetPixelExt) {
+  r.SetReal(0);
+  r.SetReal(BackBufferPixel(a));
+}
+DRAW_FN(F_GetPixel) {
+  r.SetReal(0);
+  r.SetReal(double(uint32_t(BackBufferPixel(a)) & 0xFFFFFF));
+}
 #undef DRAW_FN
 
 const BuiltinFunctionEntry kShapes[] = {
@@ -283,6 +306,8 @@ const BuiltinFunctionEntry kShapes[] = {
     {"draw_vertex_texture_colour", F_VertexTextureColour, 6},
     {"draw_vertex_texture_color", F_VertexTextureColour, 6},
     {"draw_primitive_end", F_PrimitiveEnd, 0},
+    {"draw_getpixel", F_GetPixel, 2},
+    {"draw_getpixel_ext", F_GetPixelExt, 2},
 };
 
 }  // namespace

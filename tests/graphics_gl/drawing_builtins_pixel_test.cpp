@@ -1,5 +1,5 @@
 // The drawing builtins through headless OpenGL: draw_clear, draw_rectangle, draw_sprite_ext and
-// draw_text as scripts call them, read back from the presented frame.
+// draw_text as scripts call them, read back from the presented frame (and through draw_getpixel).
 #include <cstdlib>
 
 #include "gl_fixture.h"
@@ -62,6 +62,10 @@ TEST_F(DrawingBuiltinPixels, ClearAndRectangles) {
   EXPECT_TRUE(Near(px, 39, 15, 0xFF0000) || Near(px, 40, 15, 0xFF0000) || Near(px, 41, 15, 0xFF0000))
       << "outline edge";
   EXPECT_TRUE(Near(px, 45, 15, 0x102040)) << "outline inside";
+  // What was presented reads back through draw_getpixel: the colour alone, or with its alpha.
+  EXPECT_EQ(CallReal("draw_getpixel", {15.4, 20.4}), 0x00FF00);
+  EXPECT_EQ(CallReal("draw_getpixel_ext", {5, 5}), double(0xFF402010u));
+  EXPECT_EQ(CallReal("draw_getpixel", {-5, 700}), 0) << "outside the frame";
 }
 
 TEST_F(DrawingBuiltinPixels, SpriteExtScaledTintedAndHalfTransparent) {
