@@ -21,16 +21,6 @@ class DrawingPixels : public HeadlessGL {
     ASSERT_TRUE(Graphics_BeginFrame());
     Graphics_Clear(0xFF000000u);
   }
-  std::vector<uint8_t> Finish() {
-    EXPECT_TRUE(Graphics_EndFrame(true));
-    return ReadAll();
-  }
-  // True when the pixel's R, G, B are each within 3 of 0xRRGGBB.
-  static bool Near(const std::vector<uint8_t>& px, int x, int y, uint32_t rgb) {
-    const uint8_t* p = &px[(size_t(y) * 640 + size_t(x)) * 4];
-    return std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 3 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 3 &&
-           std::abs(p[2] - int(rgb & 0xFF)) <= 3;
-  }
 };
 
 TEST_F(DrawingPixels, FilledAndOutlinedRectangles) {

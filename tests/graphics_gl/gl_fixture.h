@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/gpu/gl/gl_backend.h"
@@ -40,6 +41,17 @@ class HeadlessGL : public ::testing::Test {
     std::vector<uint8_t> px(640 * 480 * 4, 0xCD);
     EXPECT_TRUE(Graphics_ReadBackBufferPixels(0, 0, 640, 480, px.data()));
     return px;
+  }
+  // Ends the frame, presenting it, and reads it back.
+  std::vector<uint8_t> Finish() {
+    EXPECT_TRUE(Graphics_EndFrame(true));
+    return ReadAll();
+  }
+  // True when the pixel's R, G, B are each within 3 of 0xRRGGBB.
+  static bool Near(const std::vector<uint8_t>& px, int x, int y, uint32_t rgb) {
+    const uint8_t* p = &px[(size_t(y) * 640 + size_t(x)) * 4];
+    return std::abs(p[0] - int(rgb >> 16 & 0xFF)) <= 3 && std::abs(p[1] - int(rgb >> 8 & 0xFF)) <= 3 &&
+           std::abs(p[2] - int(rgb & 0xFF)) <= 3;
   }
   static uint32_t At(const std::vector<uint8_t>& px, int x, int y) {
     const uint8_t* p = &px[(size_t(y) * 640 + x) * 4];
