@@ -1,6 +1,8 @@
 // The composition root's game data, in process: the chunk readers and the registry reset the
 // start-up installs reach the sprite and background areas, and the game's end frees what they
-// and the collision tree hold.
+// and the collision tree hold; the draw state starts over with each game, its options' start
+// colour arriving through the loader's hook, and the drawing families register after the math
+// family.
 #include <gtest/gtest.h>
 
 #include "runtime/objects/collision_tree.h"
@@ -15,6 +17,9 @@
 #include "tools/datafile/writer_shaders.h"
 #include "tools/datafile/writer_sprites.h"
 #include "runtime/code/builtins.h"
+#include "runtime/fonts/text.h"
+#include "runtime/graphics/primitives.h"
+#include "tests/graphics/builtin_calls.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/vertex_format.h"
@@ -109,6 +114,42 @@ TEST_F(ShellGameDataTest, ShadersFontsAndVertexFormatsFollowTheGamesLoadAndEnd) 
   EXPECT_EQ(GPUShader_Get(0), nullptr);
   EXPECT_EQ(Font_Count(), 0);
   EXPECT_EQ(VertexFormat_Find(format), nullptr);
+}
+
+// A game whose options carry the start colour (none when null).
+datafile::DataFileWriter GameWithStartColour(const char* colour) {
+  datafile::DataFileWriter w;
+  datafile::OptionsSpec o;
+  if (colour) o.constants = {{"@@DrawColour", colour}};
+  w.SetOptions(o);
+  return w;
+}
+
+TEST_F(ShellGameDataTest, EachGameStartsWithTheDrawStateItsOptionsGive) {
+  Graphics_SetAlpha(0.5);
+  Graphics_SetColour(0x123456);
+  Text_SetHAlign(2);
+  ASSERT_TRUE(Load(GameWithStartColour("0xFF00FF"))) << LoadGame_LastError();
+  EXPECT_EQ(Graphics_GetColour(), 0xFFFF00FFu) << "the options' colour, opaque";
+  EXPECT_EQ(Text_GetHAlign(), 0);
+  Startup_UnloadGame();
+  Graphics_SetColour(0x123456);
+  ASSERT_TRUE(Load(GameWithStartColour(nullptr))) << LoadGame_LastError();
+  EXPECT_EQ(Graphics_GetColour(), 0xFFFFFFFFu) << "without one, white";
+}
+
+TEST_F(ShellGameDataTest, DrawingFamiliesRegisterAfterTheMathFamily) {
+  Startup_RegisterBuiltins();
+  const char* inOrder[] = {"sqrt",     "make_colour_rgb", "merge_color",  "draw_set_colour", "draw_primitive_end",
+                           "draw_self", "draw_sprite_ext", "draw_text",   "font_sdf_spread", "file_bin_open"};
+  int previous = -1;
+  for (const char* name : inOrder) {
+    int id = -1;
+    ASSERT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+    EXPECT_GT(id, previous) << name;
+    previous = id;
+  }
+  EXPECT_EQ(CallReal("make_color_rgb", {0x10, 0x20, 0x30}), 0x302010);
 }
 
 }  // namespace
