@@ -105,7 +105,9 @@ TEST_F(DrawStateBuiltins, UserPrimitivesDrawWholePrimitivesAndRefuseBadTextures)
   ASSERT_EQ(drawn[0].v24.size(), 3u);
   EXPECT_EQ(drawn[0].v24[0].colour, 0x3F0000FFu);
 
-  for (double texture : {5000.0, 16384.0}) {
+  // Below 16385 only loadable texture ids are taken; above, only live texture-page entries (a
+  // number that names none is never followed as a pointer).
+  for (double texture : {5000.0, 16384.0, 123456789.0}) {
     EXPECT_EQ(CallAs(nullptr, "draw_primitive_begin_texture", {4, texture}), "Illegal texture supplied.");
     CallReal("draw_vertex", {0, 0});
     CallReal("draw_vertex", {10, 0});
