@@ -76,6 +76,13 @@ TEST_F(SpriteBuiltins, FrameMinusOneFollowsEachBuiltinsRule) {
     ASSERT_EQ(CallAs(self, c.name, ArgsOf(c.name, spr, c.subimg)), "") << c.name;
     EXPECT_EQ(DrawnFrame(), c.frame) << c.name << " at image index " << c.imageIndex;
   }
+  // draw_self draws the caller's own frame (read through the sprites' instance hook).
+  Sprites_Hooks().instanceDrawState = [](CInstance* inst, SpriteInstanceState* out) {
+    *out = SpriteInstanceState{inst->image_index, 10, 10, 1, 1, 0, 0xFFFFFF, 1};
+    return true;
+  };
+  ASSERT_EQ(CallAs(Instance(spr, 2.2f), "draw_self", {}), "");
+  EXPECT_EQ(DrawnFrame(), 2);
   // The typed entries truncate a negative frame's image index.
   CInstance* self = Instance(spr, -0.5f);
   Graphics_DrawSprite(self, spr, -1, 10, 10);
