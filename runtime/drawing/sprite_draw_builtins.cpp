@@ -80,11 +80,11 @@ const CSprite* CheckedSprite(int32_t index, const char* refuseName) {
     return nullptr;
   }
   const CSprite* s = Sprite_Get(index);
-  if (s && refuseName && s->kind == SPRITE_KIND_VECTOR) {
+  if (s && s->kind == SPRITE_KIND_VECTOR) {
     Error_Report("%s: not supported for vector sprites", refuseName);
     return nullptr;
   }
-  if (s && refuseName && s->kind == SPRITE_KIND_SKELETON) {
+  if (s && s->kind == SPRITE_KIND_SKELETON) {
     Error_Report("%s: not supported for skeleton based sprites", refuseName);
     return nullptr;
   }
