@@ -41,12 +41,12 @@ std::string TempPath(const char* name) {
 // 10 placed instances each.
 std::string WriteGame(const char* name, int objects, int rooms) {
   datafile::DataFileWriter w;
-  std::vector<datafile::ObjectSpec> specs(static_cast<size_t>(objects));
+  std::vector<datafile::ObjectSpec> objectRecords(static_cast<size_t>(objects));
   for (int i = 0; i < objects; ++i) {
-    specs[size_t(i)].name = "obj_" + std::to_string(i);
-    specs[size_t(i)].events = {{3, 0, w.AddCode("bdl_Object_obj_" + std::to_string(i) + "_Step_0")}};
+    objectRecords[size_t(i)].name = "obj_" + std::to_string(i);
+    objectRecords[size_t(i)].events = {{3, 0, w.AddCode("bdl_Object_obj_" + std::to_string(i) + "_Step_0")}};
   }
-  datafile::AddObjects(w, specs);
+  datafile::AddObjects(w, objectRecords);
   std::vector<datafile::RoomSpec> roomSpecs(static_cast<size_t>(rooms));
   std::vector<int32_t> order;
   int32_t id = 100001;
