@@ -25,13 +25,17 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "platform/audio/test/test_output.h"
 #include "runtime/audio/al.h"
 #include "runtime/audio/al_device.h"
 #include "runtime/audio/al_mixer.h"
 #include "runtime/audio/al_records.h"
+#include "runtime/audio/filter_effects.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_tick.h"
@@ -249,7 +253,7 @@ BENCHMARK(BM_DecompressOgg)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 constexpr int kAssets = 2000;
 constexpr int kVoices = 128;
-constexpr int kEmitters = 8;
+constexpr int kEmitters = 100;
 constexpr int64_t kFrameNs = 16666667;
 constexpr double kTickTarget = 0.0001;
 double g_plainTickSeconds = 0;
@@ -264,6 +268,8 @@ void BM_PlainTick(benchmark::State& state) {
   std::vector<float> voiceGain(kVoices, 1.0f), out(kVoices);
   std::vector<int> soundOf(kVoices);
   for (int i = 0; i < kVoices; ++i) soundOf[size_t(i)] = (i * 13) % kAssets;
+  // One voice on each emitter: the emitter's position goes to its voice's source.
+  std::vector<float> emitterX(kEmitters), sourceX(kEmitters);
   int64_t now = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -274,7 +280,10 @@ void BM_PlainTick(benchmark::State& state) {
       r.current = t * r.delta + r.start;
     }
     for (int i = 0; i < kVoices; ++i) out[size_t(i)] = voiceGain[size_t(i)] * ramps[size_t(soundOf[size_t(i)])].current;
+    for (int e = 0; e < kEmitters; ++e) emitterX[size_t(e)] += 1.0f;
+    for (int e = 0; e < kEmitters; ++e) sourceX[size_t(e)] = emitterX[size_t(e)];
     benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(sourceX.data());
   }
   g_plainTickSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
@@ -312,9 +321,9 @@ void BM_AudioTick(benchmark::State& state) {
     r.sound = (i * 13) % kAssets;
     r.loop = true;
     r.priority = i;
-    if (i < 4 * kEmitters) {
+    if (i < kEmitters) {
       r.kind = 2;
-      r.emitter = i % kEmitters;
+      r.emitter = i;
     }
     Audio_PlaySound(r);
   }
@@ -345,6 +354,155 @@ void BM_AudioTick(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioTick)->Unit(benchmark::kMicrosecond);
 
+// ---- Reverb and EQ per frame --------------------------------------------------------------------
+// Each processes blocks of 480 frames (10 ms at 48000 Hz) of 2 or 8 channels; the time is per
+// block. The baselines are the same arithmetic in plain std:: code: eight damped combs and four
+// all-passes per channel for the reverb, eight biquads in series per channel for the EQ.
+
+constexpr int32_t kBlock = 480;
+
+std::vector<float> Noise(int32_t channels) {
+  std::vector<float> s(size_t(kBlock) * size_t(channels));
+  uint32_t x = 12345;
+  for (float& v : s) {
+    x = x * 1664525u + 1013904223u;
+    v = float(int32_t(x >> 8) - (1 << 23)) / float(1 << 23) * 0.5f;
+  }
+  return s;
+}
+
+void BM_ReverbEffect(benchmark::State& state) {
+  const int32_t channels = int32_t(state.range(0));
+  const double params[] = {0, 0.7, 0.1, 0.35};
+  auto reverb = AudioEffect_Create(AUDIO_EFFECT_REVERB1, params, 4, {48000, channels});
+  const std::vector<float> input = Noise(channels);
+  std::vector<float> block = input;
+  for (auto _ : state) {
+    memcpy(block.data(), input.data(), input.size() * sizeof(float));
+    reverb->Process(block.data(), channels, kBlock);
+    benchmark::DoNotOptimize(block.data());
+  }
+}
+BENCHMARK(BM_ReverbEffect)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainReverb(benchmark::State& state) {
+  const int32_t channels = int32_t(state.range(0));
+  static const int32_t kComb[] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+  static const int32_t kAll[] = {556, 441, 341, 225};
+  struct Line {
+    std::vector<float> buf;
+    size_t pos = 0;
+    float store = 0;
+  };
+  std::vector<Line> combs(size_t(channels) * 8), alls(size_t(channels) * 4);
+  for (int32_t c = 0; c < channels; ++c) {
+    for (int i = 0; i < 8; ++i) combs[size_t(c * 8 + i)].buf.assign(size_t(kComb[i] + (c & 1) * 23), 0.0f);
+    for (int i = 0; i < 4; ++i) alls[size_t(c * 4 + i)].buf.assign(size_t(kAll[i] + (c & 1) * 23), 0.0f);
+  }
+  const float feedback = 0.896f, damp1 = 0.04f, damp2 = 0.96f, mix = 0.35f;
+  const std::vector<float> input = Noise(channels);
+  std::vector<float> block = input;
+  for (auto _ : state) {
+    memcpy(block.data(), input.data(), input.size() * sizeof(float));
+    for (int32_t f = 0; f < kBlock; ++f) {
+      for (int32_t c = 0; c < channels; ++c) {
+        float& x = block[size_t(f * channels + c)];
+        const float in = x * 0.015f;
+        float sum = 0;
+        for (int i = 0; i < 8; ++i) {
+          Line& l = combs[size_t(c * 8 + i)];
+          const float out = l.buf[l.pos];
+          l.store = out * damp2 + l.store * damp1;
+          l.buf[l.pos] = l.store * feedback + in;
+          l.pos = (l.pos + 1) % l.buf.size();
+          sum += out;
+        }
+        for (int i = 0; i < 4; ++i) {
+          Line& l = alls[size_t(c * 4 + i)];
+          const float out = l.buf[l.pos];
+          l.buf[l.pos] = out * 0.5f + sum;
+          l.pos = (l.pos + 1) % l.buf.size();
+          sum = out - sum;
+        }
+        x = (1 - mix) * x + mix * sum;
+      }
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+}
+BENCHMARK(BM_PlainReverb)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_EQEffect(benchmark::State& state) {
+  const int32_t channels = int32_t(state.range(0));
+  const AudioFormat format{48000, channels};
+  const double eqParams[] = {0};
+  auto eq = AudioEffect_Create(AUDIO_EFFECT_EQ, eqParams, 1, format);
+  const struct {
+    int32_t type;
+    double freq;
+  } bands[8] = {{AUDIO_EFFECT_HPF2, 10},     {AUDIO_EFFECT_LOSHELF, 200}, {AUDIO_EFFECT_PEAKEQ, 500},
+                {AUDIO_EFFECT_PEAKEQ, 1000}, {AUDIO_EFFECT_PEAKEQ, 2000}, {AUDIO_EFFECT_PEAKEQ, 3000},
+                {AUDIO_EFFECT_HISHELF, 5000}, {AUDIO_EFFECT_LPF2, 20000}};
+  std::vector<std::shared_ptr<AudioEffect>> held;
+  for (int i = 0; i < 8; ++i) {
+    const double p[] = {0, bands[i].freq, 1, 1.5};
+    held.push_back(AudioEffect_Create(bands[i].type, p, 4, format));
+    static_cast<EQEffect*>(eq.get())->SetBand(i, held.back());
+  }
+  const std::vector<float> input = Noise(channels);
+  std::vector<float> block = input;
+  for (auto _ : state) {
+    memcpy(block.data(), input.data(), input.size() * sizeof(float));
+    eq->Process(block.data(), channels, kBlock);
+    benchmark::DoNotOptimize(block.data());
+  }
+}
+BENCHMARK(BM_EQEffect)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainEQ(benchmark::State& state) {
+  const int32_t channels = int32_t(state.range(0));
+  struct Biquad {
+    float b0 = 0.9f, b1 = -1.7f, b2 = 0.8f, a1 = -1.7f, a2 = 0.75f;
+  };
+  struct Memory {
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  };
+  std::vector<Biquad> stages(8);
+  std::vector<Memory> memory(size_t(channels) * 8);
+  const std::vector<float> input = Noise(channels);
+  std::vector<float> block = input;
+  for (auto _ : state) {
+    memcpy(block.data(), input.data(), input.size() * sizeof(float));
+    for (int s = 0; s < 8; ++s) {
+      const Biquad& q = stages[size_t(s)];
+      for (int32_t f = 0; f < kBlock; ++f) {
+        for (int32_t c = 0; c < channels; ++c) {
+          Memory& m = memory[size_t(s * channels + c)];
+          float& x = block[size_t(f * channels + c)];
+          const float y = q.b0 * x + q.b1 * m.x1 + q.b2 * m.x2 - q.a1 * m.y1 - q.a2 * m.y2;
+          m.x2 = m.x1, m.x1 = x, m.y2 = m.y1, m.y1 = y;
+          x = y;
+        }
+      }
+    }
+    benchmark::DoNotOptimize(block.data());
+  }
+}
+BENCHMARK(BM_PlainEQ)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printf("\nratio = engine time / baseline time (same run)\n");
+  reporter.Ratio("audio tick vs plain loops", "BM_AudioTick", "BM_PlainTick");
+  for (const char* ch : {"2", "8"}) {
+    const std::string c = std::string("/") + ch;
+    reporter.Ratio(("reverb, " + std::string(ch) + " channels").c_str(), "BM_ReverbEffect" + c, "BM_PlainReverb" + c);
+    reporter.Ratio(("EQ, " + std::string(ch) + " channels").c_str(), "BM_EQEffect" + c, "BM_PlainEQ" + c);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

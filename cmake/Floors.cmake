@@ -12,6 +12,7 @@
 #   maps can call them directly: audio and sprites on floor 4, and net on this floor once it
 #   lists ds. Files never needs them (the JSON and CSV builtins are the data structures' own).
 # - graphics uses data: the texture and texture-page chunks are read by graphics.
+# - fonts use sprites: sprite fonts draw the frames of a sprite.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
@@ -29,6 +30,7 @@ sw_floor(sprites     4)
 sw_floor(audio       4)
 sw_floor(sequences   4)
 sw_floor(particles   4)
+sw_floor(fonts       4      sprites)
 sw_floor(objects     5)
 sw_floor(physics     5      objects)
 sw_floor(rooms       6)

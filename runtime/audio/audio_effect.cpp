@@ -1,7 +1,9 @@
 // The effect base and the factory.
 #include "runtime/audio/audio_effect.h"
 
+#include "runtime/audio/filter_effects.h"
 #include "runtime/audio/level_effects.h"
+#include "runtime/audio/time_effects.h"
 
 namespace {
 // Effect ids: incremented once per effect constructed. Constructors run on the main thread.
@@ -22,14 +24,21 @@ std::shared_ptr<AudioEffect> AudioEffect_Create(int32_t type, const double* para
                                                 const AudioFormat& format) {
   const int32_t needed = AudioEffect_ParamCount(type);
   if (needed == 0 || !params || count < needed) return {};
+  AudioEffect* e = nullptr;
   switch (type) {
-    case AUDIO_EFFECT_BITCRUSHER: return std::shared_ptr<AudioEffect>(new BitcrusherEffect(params));
-    case AUDIO_EFFECT_GAIN: return std::shared_ptr<AudioEffect>(new GainEffect(params));
-    case AUDIO_EFFECT_COMPRESSOR:
-      return std::shared_ptr<AudioEffect>(new CompressorEffect(params, format));
-    default:
-      // Filters, EQ, delay, reverb and tremolo live in their own files; until they are
-      // built their types make no effect.
-      return {};
+    case AUDIO_EFFECT_BITCRUSHER: e = new BitcrusherEffect(params); break;
+    case AUDIO_EFFECT_DELAY: e = new DelayEffect(params, format); break;
+    case AUDIO_EFFECT_GAIN: e = new GainEffect(params); break;
+    case AUDIO_EFFECT_HPF2: e = new HPF2Effect(params, format); break;
+    case AUDIO_EFFECT_LPF2: e = new LPF2Effect(params, format); break;
+    case AUDIO_EFFECT_REVERB1: e = new Reverb1Effect(params); break;
+    case AUDIO_EFFECT_TREMOLO: e = new TremoloEffect(params, format); break;
+    case AUDIO_EFFECT_PEAKEQ: e = new PeakEQEffect(params, format); break;
+    case AUDIO_EFFECT_HISHELF: e = new HiShelfEffect(params, format); break;
+    case AUDIO_EFFECT_LOSHELF: e = new LoShelfEffect(params, format); break;
+    case AUDIO_EFFECT_EQ: e = new EQEffect(params); break;
+    case AUDIO_EFFECT_COMPRESSOR: e = new CompressorEffect(params, format); break;
+    default: return {};
   }
+  return std::shared_ptr<AudioEffect>(e);
 }

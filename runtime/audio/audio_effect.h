@@ -52,6 +52,9 @@ class AudioEffect {
   std::atomic<bool> bypass_{false};
 };
 
+// Effects other than gain and delay keep state for this many channels.
+constexpr int32_t kAudioEffectChannels = 8;
+
 // Effect type numbers.
 enum AudioEffectType : int32_t {
   AUDIO_EFFECT_BITCRUSHER = 0,
@@ -69,8 +72,8 @@ enum AudioEffectType : int32_t {
 };
 
 // Makes an effect of `type` from its parameters (one real each, in table order, bypass first)
-// and the output format. Empty for an unknown type, for a type this build has no effect for,
-// and when fewer parameters than the type takes are given; an empty result takes no id.
+// and the output format. Empty for an unknown type and when fewer parameters than the type
+// takes are given; an empty result takes no id.
 std::shared_ptr<AudioEffect> AudioEffect_Create(int32_t type, const double* params, int32_t count,
                                                 const AudioFormat& format);
 // The number of parameters (bypass included) an effect type takes; 0 for an unknown type.

@@ -3,9 +3,6 @@
 #include <cfloat>
 #include <cmath>
 
-namespace {
-constexpr int32_t kEffectChannels = 8;
-}  // namespace
 
 // ---- Gain -------------------------------------------------------------------------------------
 
@@ -63,7 +60,7 @@ void BitcrusherEffect::SetParam(int32_t index, float value) {
 }
 
 void BitcrusherEffect::Process(float* samples, int32_t channels, int32_t frames) {
-  const int32_t n = channels < kEffectChannels ? channels : kEffectChannels;
+  const int32_t n = channels < kAudioEffectChannels ? channels : kAudioEffectChannels;
   for (int32_t f = 0; f < frames; ++f) {
     const float g = gain_.Step();
     const float m = mix_.Step();
@@ -140,8 +137,8 @@ void CompressorEffect::SetParam(int32_t index, float value) {
 }
 
 void CompressorEffect::Process(float* samples, int32_t channels, int32_t frames) {
-  const int32_t n = channels < kEffectChannels ? channels : kEffectChannels;
-  float scaled[kEffectChannels];
+  const int32_t n = channels < kAudioEffectChannels ? channels : kAudioEffectChannels;
+  float scaled[kAudioEffectChannels];
   for (int32_t f = 0; f < frames; ++f) {
     const float gi = ingain_.Step();
     float* frame = samples + size_t(f) * size_t(channels);

@@ -175,6 +175,9 @@ void GC_CallDisposeOnFree(TdObjectBase* obj);
 int32_t GC_DisposeNameId();
 void GC_FreeObjectOnGCThread(TdObjectBase* obj, bool recycle, GCDeferralList* list);
 void ObjectRecycler_FreeAll();
+// Deletes recycled objects, list by list, while the budget lasts (the clock read after every 8
+// objects of a list); returns the budget left (>= 0). Main thread only.
+int64_t ObjectRecycler_Trim(int64_t budgetUs);
 void GC_ForgetObject(TdObjectBase* obj);
 
 // ---- the collector ---------------------------------------------------------------------------------

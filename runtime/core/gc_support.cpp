@@ -9,6 +9,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/core/timing.h"
 #include "runtime/core/variable_ids.h"
 
 // The runtime core's globals are built before every other static initialiser of the program
@@ -304,6 +305,21 @@ void GC_FreeObjectEx(TdObjectBase* obj, bool recycle, bool callDispose) {
   obj->nextFree = g_FreeLists[kind];
   if (obj->nextFree) obj->nextFree->prevFree = obj;
   g_FreeLists[kind] = obj;
+}
+
+int64_t ObjectRecycler_Trim(int64_t budgetUs) {
+  const int64_t start = Timing_Time();
+  for (auto& head : g_FreeLists) {
+    int32_t deleted = 0;
+    while (TdObjectBase* o = head) {
+      head = o->nextFree;
+      if (head) head->prevFree = nullptr;
+      delete o;
+      if (++deleted % 8 == 0 && Timing_Time() - start > budgetUs) return 0;
+    }
+  }
+  const int64_t left = budgetUs + start - Timing_Time();
+  return left > 0 ? left : 0;
 }
 
 void ObjectRecycler_FreeAll() {

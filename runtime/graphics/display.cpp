@@ -9,6 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
 #include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/shader.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/primitives.h"
@@ -222,6 +223,7 @@ bool Graphics_InitDisplay(void* window, int32_t width, int32_t height, uint32_t 
   GPUTexture_UpdateMaxSize();
   GPUTexture_CreateBuiltins();
   VertexBuilder_CreateDeviceObjects();
+  GPUShader_RecreateAll();  // shaders read before the device existed
   StateManager_MarkAllDirty();
   g_Display.deviceReady = g_Display.device != nullptr;
   g_Display.interpolate = (flags & DISPLAY_INTERPOLATE) != 0;
@@ -270,6 +272,7 @@ bool Graphics_Init(void* window, int32_t width, int32_t height, uint32_t flags) 
 void Graphics_ShutdownDisplay() {
   GPUTexture_FreeBuiltins();
   VertexBuilder_ReleaseDeviceObjects();
+  GPUShader_ReleaseAll();
   StateManager_Release();
   plat::gpu::SafeRelease(g_Display.swapChain);
   if (g_Display.context && g_Display.device) {
@@ -306,6 +309,7 @@ void Graphics_RecreateDevice() {
   ReleaseBackBuffer();
   GPUTexture_FreeBuiltins();
   VertexBuilder_ReleaseDeviceObjects();
+  GPUShader_ReleaseAll();
   GPUTexture_FreeAllDeviceObjects();
   StateManager_Release();
   ReleaseDevice();
@@ -317,6 +321,7 @@ void Graphics_RecreateDevice() {
                            g_Display.backBufferHeight, g_Display.flags);
   GPUTexture_CreateBuiltins();
   VertexBuilder_CreateDeviceObjects();
+  GPUShader_RecreateAll();
   StateManager_MarkAllDirty();
   g_Display.deviceReady = g_Display.device != nullptr;
 }
@@ -366,6 +371,12 @@ bool Graphics_EndFrame(bool present) {
 
 void Graphics_DrawFrameToBackBuffer() {
   if (!g_Display.device) return;
+  // The copy is drawn with the built-in shaders whatever shader the game left current.
+  VertexBuilder_Flush();
+  GPUShader* gameShader = g_CurrentUserShader;
+  int32_t gameBaseStage = g_BaseTextureStage;
+  g_CurrentUserShader = nullptr;
+  g_BaseTextureStage = 0;
   RenderTargetStack_Push();
   for (int i = 0; i < 4; ++i) RenderTargetStack_SetTarget(i, nullptr);
   Matrix44 saved[3];
@@ -387,6 +398,8 @@ void Graphics_DrawFrameToBackBuffer() {
   v[2] = {1, 1, white, 1, -1, 0};
   v[3] = {1, 0, white, 1, 1, 0};
   VertexBuilder_Flush();
+  g_CurrentUserShader = gameShader;
+  g_BaseTextureStage = gameBaseStage;
   Graphics_SetMatrices(&saved[2], &saved[0], &saved[1]);
   StateBlock_Restore();
   StateBlock_SetRenderState(RS_BLENDENABLE, 1);

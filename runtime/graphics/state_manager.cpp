@@ -210,6 +210,7 @@ void StateManager_SetLight(int i, const GraphicsLight& l) {
   g_lights[i] = l;
   g_dirty |= SM_DIRTY_LIGHTING;
 }
+void StateManager_GetAmbient(float rgba[4]) { memcpy(rgba, g_ambient, sizeof g_ambient); }
 GraphicsLight StateManager_GetLight(int i) { return i < 0 || i > 7 ? GraphicsLight{} : g_lights[i]; }
 
 void StateManager_BuildVertexMaterial(VertexMaterialConstants* out) {

@@ -69,6 +69,7 @@ void StateManager_SetStageHasTexture(int stage, bool bound);
 
 // Lighting values that fill the lighting constant buffer (the lighting builtins write them).
 void StateManager_SetAmbient(const float rgba[4]);
+void StateManager_GetAmbient(float rgba[4]);
 void StateManager_SetLight(int index, const GraphicsLight& light);
 // The light of a slot (0..7) as last set; slots out of range read as a disabled light.
 GraphicsLight StateManager_GetLight(int index);

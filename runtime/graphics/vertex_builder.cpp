@@ -10,6 +10,7 @@
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/render_state.h"
+#include "runtime/graphics/shader.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_format.h"
 
@@ -67,8 +68,6 @@ struct LayoutCache {
   plat::gpu::InputLayout* last = nullptr;
 };
 LayoutCache g_caches[4];
-
-GPUShader* g_pendingShader = nullptr;
 
 size_t NextPowerOfTwo(size_t v) {
   size_t p = 1;
@@ -426,12 +425,6 @@ int VertexBuilder_BatchCount() { return g_b.count; }
 int64_t VertexBuilder_RingOffset() { return g_b.current ? int64_t(g_b.current->offset) : -1; }
 int VertexBuilder_RingNodes() { return g_b.nodes; }
 
-void Shader_SetPending(GPUShader* s) { g_pendingShader = s; }
-void Shader_Commit() {
-  if (g_pendingShader != g_CurrentUserShader) VertexBuilder_Flush();
-  g_CurrentUserShader = g_pendingShader;
-}
-
 bool VertexBuffer_CreateDeviceBuffer(VertexBufferDevice* vb, int32_t format, int32_t count,
                                      int32_t flags) {
   vb->format = format;
@@ -529,7 +522,7 @@ void Graphics_ClearTargets(uint32_t colour, float depth, int32_t, uint32_t flags
       StateBlock_SetRenderState(RS_ZTESTENABLE, 0);
     }
     bool pushed = nTargets > 1 && RenderTargetStack_Push();
-    GPUShader* shader = g_CurrentUserShader;
+    CShader* shader = Shader_Current();
     Shader_SetPending(nullptr);
     Shader_Commit();
     int passes = nTargets > 0 ? nTargets : 1;

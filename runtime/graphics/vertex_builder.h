@@ -84,9 +84,8 @@ struct GPUShader {
   void (*SetMatrices)(GPUShader* shader, const Matrix44* slots) = nullptr;
   void* user = nullptr;
 };
+// Set by the shader commit (shader.h); the frame copy to the back buffer lifts it for its draw.
 extern GPUShader* g_CurrentUserShader;
-void Shader_SetPending(GPUShader* shader);
-void Shader_Commit();
 
 // GLSL 4.50 sources of the built-in shaders ("bytecode" of this back end).
 enum { BUILTIN_COLOUR = 0, BUILTIN_TEXTURED = 1, BUILTIN_UNLIT = 2, BUILTIN_LIT = 3 };

@@ -6,6 +6,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/object.h"
 #include "runtime/files/buffers/buffer.h"
+#include "runtime/files/saved_values.h"
 #include "runtime/files/value_binary.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/instance.h"
@@ -18,19 +19,7 @@ void PutF32(IBuffer* b, float v) { b->Write(eBuffer_F32, &v); }
 void PutBool(IBuffer* b, bool v) { PutS32(b, v ? 1 : 0); }
 
 // Reads stop at the first short read; `ok` stays false from then on.
-struct Reader {
-  IBuffer* b;
-  bool ok = true;
-  template <class T>
-  T Get(int32_t type) {
-    T v{};
-    if (ok && !b->Read(type, &v)) ok = false;
-    return ok ? v : T{};
-  }
-  int32_t S32() { return Get<int32_t>(eBuffer_S32); }
-  uint32_t U32() { return Get<uint32_t>(eBuffer_U32); }
-  float F32() { return Get<float>(eBuffer_F32); }
-};
+using saved_io::Reader;
 
 // Flags that describe the engine's own lists and tree (where the instance is linked now, not
 // where it was when saved); a loaded instance keeps its current values.

@@ -14,16 +14,23 @@ DepthChangedList g_depthChanged = {nullptr, 0, 0};
 
 void Room_AddActiveInstance(CRoom* room, CInstance* inst) {
   inst->nextActive = nullptr;
-  CInstance** p = &room->activeHead;
-  while (*p) p = &(*p)->nextActive;
-  *p = inst;
+  // The tail is trusted only while it ends the list (records made before it was kept walk once).
+  CInstance* tail = room->activeTail && !room->activeTail->nextActive ? room->activeTail : nullptr;
+  if (!tail && room->activeHead) {
+    tail = room->activeHead;
+    while (tail->nextActive) tail = tail->nextActive;
+  }
+  (tail ? tail->nextActive : room->activeHead) = inst;
+  room->activeTail = inst;
   ++room->activeCount;
 }
 
 void Room_RemoveActiveInstance(CRoom* room, CInstance* inst) {
-  for (CInstance** p = &room->activeHead; *p; p = &(*p)->nextActive)
+  CInstance* previous = nullptr;
+  for (CInstance** p = &room->activeHead; *p; previous = *p, p = &(*p)->nextActive)
     if (*p == inst) {
       *p = inst->nextActive;
+      if (room->activeTail == inst) room->activeTail = previous;
       inst->nextActive = nullptr;
       --room->activeCount;
       return;

@@ -8,8 +8,13 @@
 
 class CInstance;
 class CPhysicsWorld;
+class IBuffer;
+struct CCode;
 struct CLayer;
 struct CLayerElement;
+struct InstanceList;
+struct RoomData;
+struct RoomTile;
 
 struct RoomBackground {
   uint8_t visible, foreground;
@@ -45,6 +50,34 @@ struct CRoom {
   RoomView views[kRoomViews] = {};
   CPhysicsWorld* physicsWorld = nullptr;
   RoomLayers layers;  // runtime/rooms/layer.h
+
+  // ---- the room proper (runtime/rooms/room.h has the operations) ----
+  CInstance* activeTail = nullptr;
+  char* name = nullptr;               // owned (memory manager)
+  char* creationCodeText = nullptr;   // owned
+  CCode* creationCode = nullptr;      // shared with the room asset
+  bool clearViewBackground = false;
+  bool clearDisplayBuffer = false;
+  bool physicsEnabled = false;
+  int32_t gravityX = 0, gravityY = 0;
+  float pixelsToMetres = 0.1f;
+  bool runtimeCreated = false;        // made by room_duplicate
+  // The room's placed-instance and legacy-tile records (owned; every room has its own copy, so
+  // editing one room's records never frees what another reads). Null in a room that has none.
+  RoomData* data = nullptr;
+  // Legacy tiles of the live room.
+  RoomTile* tiles = nullptr;
+  int32_t tileCount = 0, tileCapacity = 0, lastTileIndex = -1;
+  // Ids of the instances made from the placed records, in creation order, until room start has
+  // run their creation events.
+  int32_t* createdPlaced = nullptr;
+  int32_t createdPlacedCount = 0;
+  // The deactivated instances of a kept (persistent, not running) room; while a room runs they
+  // are the objects area's Instance_Deactivated().
+  InstanceList* keptInactive = nullptr;
+  // Layers of this room that carry an effect.
+  int32_t* effectLayers = nullptr;
+  int32_t effectLayerCount = 0, effectLayerCapacity = 0;
 
   // Layer operations that act on the room (layer.h has the rest).
   // Deletes the layer with every element on it, destroying the instances on it.

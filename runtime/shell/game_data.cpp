@@ -6,16 +6,22 @@
 #include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/fonts/font.h"
+#include "runtime/fonts/text.h"
+#include "runtime/graphics/shader.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/vertex_format.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/paths/path.h"
 #include "runtime/objects/timelines.h"
+#include "runtime/rooms/room.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 
 void GameData_InstallChunkReaders() {
   GameData_InstallObjectReaders();
   GameData_InstallTextureReaders();
+  GameData_InstallShaderAndFontReaders();
   Audio_InstallChunkReaders();
 }
 
@@ -26,9 +32,13 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("TMLN", TimeLine_Load);
   LoadGame_SetChunkReader("OBJT", Object_Load);
   LoadGame_SetChunkReader("PATH", Path_LoadChunk);
+  LoadGame_SetChunkReader("ROOM", Room_Load);
 }
 
 void GameData_ResetObjectRegistries() {
+  // The rooms of a previous game go first: their instances belong to its objects.
+  Room_FreeAll();
+  Room_Init();
   Script_Init();
   TimeLine_Init();
   Object_CreateRegistry();
@@ -39,10 +49,12 @@ void GameData_ResetAssetRegistries() {
   Sprite_FreeAll();
   Background_Init();
   GameData_ResetTextureRegistries();
+  GameData_ResetShadersAndFonts();
   GameData_ResetObjectRegistries();
 }
 
 void GameData_FreeObjectRegistries() {
+  Room_FreeAll();
   Object_FreeEventLists();
   Object_FreeAll();
   TimeLine_Free();
@@ -66,9 +78,29 @@ void GameData_ResetTextureRegistries() {
   EmbeddedImages_Clear();
 }
 
-void GameData_FreeTextures() {
+void GameData_InstallShaderAndFontReaders() {
+  LoadGame_SetChunkReader("SHDR", Shader_Load);
+  LoadGame_SetChunkReader("FONT", Font_LoadChunk);
+}
+
+void GameData_ResetShadersAndFonts() {
+  Shader_FreeAll();
+  Font_Init();
+}
+
+void GameData_AfterChunks() {
+  EmbeddedImages_FindFallback();
+  Text_FindSDFShaders();
+}
+
+void GameData_FreeGraphics() {
+  VertexFormat_FreeAll();
   Texture_FreeAll();
+  Font_Shutdown();
   GameData_ResetTextureRegistries();
+  // Shader records point into the data file; their device side goes with them.
+  Shader_FreeAll();
+  GPUShader_FreeAll();
 }
 
 void GameData_FreeAudioRegistries() {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "runtime/audio/audio_hooks.h"
+#include "runtime/audio/interface/audio_structs.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
@@ -14,17 +16,24 @@
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/job_manager.h"
+#include "runtime/code/game_state.h"
+#include "runtime/data/game_data_services.h"
 #include "runtime/data/data_hooks.h"
+#include "runtime/data/general_info.h"
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
+#include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/event.h"
@@ -35,10 +44,17 @@
 #include "runtime/objects/with.h"
 #include "runtime/physics/physics_services.h"
 #include "runtime/rooms/layer.h"
+#include "runtime/rooms/camera.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/frame_timing.h"
 #include "runtime/rooms/tilemap_collision.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
@@ -62,7 +78,8 @@ bool RoomSize(int32_t* width, int32_t* height) {
   return true;
 }
 bool RoomViewsEnabled() { return g_RunRoom && g_RunRoom->viewsEnabled; }
-// The room's view as set; cameras (and so the newer behaviour's view corners) are not built yet.
+// The room's view as set; in the newer behaviour its camera's corners (clip space back into the
+// room through the inverse of view x projection).
 bool RoomViewOf(int32_t v, RoomViewShape* out) {
   if (!g_RunRoom || v < 0 || v >= kRoomViews) return false;
   const ::RoomView& view = g_RunRoom->views[v];
@@ -73,15 +90,48 @@ bool RoomViewOf(int32_t v, RoomViewShape* out) {
   out->height = view.hview;
   out->angle = view.angle;
   out->hasCorners = false;
+  CCamera* camera = CCameraManager::FindById(view.camera);
+  if (!camera || !GeneralInfo_Get().newerBehaviour) return true;
+  if (camera->viewDirty) camera->Update();
+  static const float kClip[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
+  const float* m = camera->invViewProj.m;
+  for (int i = 0; i < 4; ++i) {
+    const float cx = kClip[2 * i], cy = kClip[2 * i + 1];
+    const float w = cx * m[3] + cy * m[7] + m[15];
+    const float inv = w != 0 ? 1 / w : 1;
+    out->corners[2 * i] = (cx * m[0] + cy * m[4] + m[12]) * inv;
+    out->corners[2 * i + 1] = (cx * m[1] + cy * m[5] + m[13]) * inv;
+  }
+  out->hasCorners = true;
   return true;
 }
+bool RoomChangePending() { return Room_ChangePending(); }
+CInstance* RoomCreateAtDepth(float x, float y, int32_t depth, int32_t object) {
+  return Room_CreateInstanceAtDepth(g_RunRoom, x, y, depth, object);
+}
+CInstance* RoomCreateOnLayer(float x, float y, int32_t layerId, int32_t object) {
+  return Room_CreateInstanceOnLayer(g_RunRoom, x, y, Layer_FindById(g_RunRoom, layerId), object);
+}
+void RoomInstanceDeleted(CInstance*) { Room_NoteInstanceDeleted(); }
+void GotoRoom(int32_t index, int32_t) { Room_Goto(index); }
 bool RoomPhysicsScale(float* scale) {
   if (!g_RunRoom || !g_RunRoom->physicsWorld) return false;
   *scale = g_RunRoom->physicsWorld->scale;
   return true;
 }
-// The frame timer's target rate (the frame loop's timer is not built yet).
-double GameSpeed() { return double(g_RunnerFrame.targetFrameRate); }
+// The game speed: the frame timer's rate on a frame-timer game, else the loop's target rate.
+double GameSpeed() {
+  return GameData_Services().frameTimerMode ? FrameTimer().GetFPS() : double(g_RunnerFrame.targetFrameRate);
+}
+// game_set_speed/game_get_speed and room_speed (on a frame-timer game) share the frame timer.
+double FrameTimerTarget() { return FrameTimer().TargetFPS(); }
+double FrameTimerFPS() { return FrameTimer().GetFPS(); }
+void SetFrameTimerFPS(double fps) { FrameTimer().SetFPS(fps); }
+int64_t SpendIdleTime(int64_t us) {
+  if (g_pJobManager) us = g_pJobManager->RunMainThreadJobs(us);
+  return us > 0 ? ObjectRecycler_Trim(us) : 0;
+}
+double CollectorFps() { return double(Run_LoopState().targetFramesPerSecond); }
 bool RoomPersistent() { return g_RunRoom && g_RunRoom->persistent; }
 int32_t RoomFindLayerId(int32_t id) {
   CLayer* l = g_RunRoom ? Layer_FindById(g_RunRoom, id) : nullptr;
@@ -91,6 +141,8 @@ int32_t RoomFindLayerByName(const char* name) {
   CLayer* l = g_RunRoom && name ? Layer_FindByName(g_RunRoom, name) : nullptr;
   return l ? l->id : -1;
 }
+TdObjectBase* AudioMainBus() { return AudioBus_GetMain(); }
+
 // Freeing every data structure also frees the map async_load named.
 void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
@@ -107,6 +159,14 @@ void ShowLoaderMessage(const char* text) {
 }
 
 // Graphics writes whole files (PNG screenshots and surfaces) into the save area.
+// Shader uniforms read binary buffers in place.
+const uint8_t* BufferBytes(int32_t index, int32_t* size) {
+  IBuffer* b = Buffer_Get(index);
+  if (!b || !b->Data()) return nullptr;
+  *size = b->Size();
+  return b->Data();
+}
+
 bool WriteSaveFile(const char* name, const void* data, size_t length) {
   return length <= size_t(INT32_MAX) && LoadSave_WriteSaveFile(name, data, int32_t(length));
 }
@@ -139,6 +199,7 @@ void Startup_InstallHooks() {
   core.callValueSelf = ObjectModel_CallValueSelf;
   core.createStruct = Struct_CreateNew;
   core.roomRoots = Room_GCRoots;
+  core.fps = CollectorFps;
 
   CodeHooks& code = Code_Hooks();
   code = CodeHooks{};
@@ -162,28 +223,32 @@ void Startup_InstallHooks() {
   data.registerBuiltins = Startup_RegisterBuiltins;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
   data.createTexture = Texture_LoadFileRecord;
-  data.afterChunks = EmbeddedImages_FindFallback;
+  data.afterChunks = GameData_AfterChunks;
 
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};
   ds.randomIntBelow = Random_IntBelow;
   ds.onFreeAll = ForgetAsyncLoadMap;
 
-  // The frame timer's pair stays at the language's defaults (a kept rate) until the frame loop
-  // lands.
   LanguageHooks& language = Language_Hooks();
   language = LanguageHooks{};
   language.targetObject = Variable_TargetObject;
   language.instanceId = Variable_InstanceId;
   language.instanceObjectName = Variable_InstanceObjectName;
+  language.targetFrameRate = FrameTimerTarget;
+  language.setFrameRate = SetFrameTimerFPS;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   GraphicsHooks& graphics = Graphics_Hooks();
   graphics = GraphicsHooks{};
   graphics.writeSaveFile = WriteSaveFile;
+  graphics.bufferBytes = BufferBytes;
+  graphics.sleepThunk = Timing_SleepThunk;
+  graphics.spendIdleTime = SpendIdleTime;
+  graphics.processMessages = Runner_ProcessMessages;
 
-  // The running room's side of instances. Making instances in a room, its purge and list moves,
-  // room changes and physics bodies come with the room and physics code (null until then); the
+  // The running room's side of instances: making them in the room, the purge and list moves, the
+  // pending room change. Physics bodies come with the physics code (null until then); the
   // profiler's scopes with the profiler; key, mouse and gesture state with the input devices.
   ObjectsHooks& objects = Objects_Hooks();
   objects = ObjectsHooks{};
@@ -208,6 +273,20 @@ void Startup_InstallHooks() {
   objects.tilemapPosition = Tilemap_ElementPosition;
   // The collision events' object pairs are built with the per-event object lists.
   Object_SetCollisionPairHooks(CreateColPairs, Collision_FreePairs);
+  objects.roomChangePending = RoomChangePending;
+  objects.roomCreateInstanceAtDepth = RoomCreateAtDepth;
+  objects.roomCreateInstanceOnLayer = RoomCreateOnLayer;
+  objects.roomInstanceDeleted = RoomInstanceDeleted;
+  objects.roomListsChanged = Room_NoteListsChanged;
+
+  // The rooms area's side of the room variables.
+  RoomServices& rooms = Room_Services();
+  rooms = RoomServices{};
+  rooms.gotoRoom = GotoRoom;
+  rooms.roomFirst = Room_First;
+  rooms.roomLast = Room_Last;
+  rooms.liveRoom = Room_GetLive;
+  rooms.roomAsset = Room_GetByIndex;
 
   // Sprite drawing reads instances through the objects area; the profiler's scopes, vector
   // sprites and sequences stay null until those areas land.
@@ -216,10 +295,18 @@ void Startup_InstallHooks() {
   sprites.instanceDrawState = InstanceDrawState;
   sprites.instanceSkeleton = InstanceSkeleton;
 
+  // Audio's results (group loads, ended sounds, the system status) reach the game as async
+  // events through the asynchronous pass's queue.
+  AudioHooks& audio = Audio_Hooks();
+  audio = AudioHooks{};
+  audio.postAsyncEvent = AsyncEvent_Post;
+
   VariablesHooks& variables = Variables_Hooks();
   variables = VariablesHooks{};
   variables.currentSelf = VM_CurrentSelf;
   variables.currentStaticStruct = VM_CurrentStaticStruct;
+  variables.getFPS = FrameTimerFPS;
+  variables.setFPS = SetFrameTimerFPS;
 
   // The interpreter's own table: no message pump, debugger link or profiler yet.
   VM_Hooks() = VMHooks{};
@@ -227,4 +314,5 @@ void Startup_InstallHooks() {
   DrawingServices& drawing = Drawing_Services();
   drawing = DrawingServices{};
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
+  drawing.audioMainBus = AudioMainBus;
 }

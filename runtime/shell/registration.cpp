@@ -2,9 +2,11 @@
 // in id order. A new area adds its registration here.
 #include <iterator>
 
+#include "runtime/audio/interface/audio_builtins.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_variables.h"
 #include "runtime/code/internal_builtins.h"
+#include "runtime/core/console.h"
 #include "runtime/data/game_variables.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/csv/csv_builtins.h"
@@ -12,6 +14,8 @@
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
+#include "runtime/graphics/shader.h"
+#include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
@@ -29,20 +33,45 @@
 void Startup_RegisterBuiltins() {
   // Builtin functions: a builtin's id is its place in this sequence of families.
   BuiltinFunction_Clear();
+  // Each family's label goes to the progress console before it registers (the families that
+  // have not landed print their label and register nothing).
+  TConsole& progress = ProgressConsole();
   Internal_RegisterBuiltins();
+  progress.Output("HighScore..");
+  progress.Output("Game..");
+  progress.Output("Math..");
   Language_RegisterBuiltins();
   Variable_RegisterBuiltins();
+  progress.Output("Graphic..");
+  progress.Output("Action..");
+  progress.Output("File..");
   Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   // The file family ends with the JSON conversions and load_csv, which the data structures
   // provide (the files area sits below them).
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
-  Buffer_RegisterBuiltins();
+  for (const char* label : {"Resource..", "Interaction..", "3D..", "Particle..", "Misc..", "Time.."})
+    progress.Output("%s", label);
+  progress.Output("DS..");
   DS_RegisterBuiltins();
+  progress.Output("Sound..");
+  Audio_RegisterBuiltins();
+  for (const char* label : {"Physics..", "Gamepad.."}) progress.Output("%s", label);
+  progress.Output("Buffers..");
+  Buffer_RegisterBuiltins();
+  progress.Output("Networking..");
+  progress.Output("Shaders..");
+  VertexFormat_RegisterBuiltins();
+  Shader_RegisterBuiltins();
+  progress.Output("Tandem..");
   Layer_RegisterBuiltins();
+  progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
-  Game_RegisterBuiltins();  // collision queries, movement commands, instance searches, geometry
+  // The game family's builtins that have landed (collision queries, movement commands, instance
+  // searches, geometry) register last for now, so that the earlier families keep their ids.
+  Game_RegisterBuiltins();
+  progress.Output("Fini\n");
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.
   int32_t count = 0;

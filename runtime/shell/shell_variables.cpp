@@ -17,7 +17,8 @@
 #include "runtime/files/path_utils.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
-#include "runtime/shell/shell_services.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/runner.h"
 
 namespace {
 using namespace bv;
@@ -79,13 +80,11 @@ CAPTION_VAR(CaptionHealth, g_CaptionHealth)
 
 // ---- folders ----
 bool GV_GameSaveId(CInstance*, int32_t, RValue* out) {
-  auto f = Shell_Services().saveDirectory;
-  return DirectoryString(out, f ? f() : "");
+  return DirectoryString(out, Runner_GetSaveDirectory().c_str());
 }
 bool GV_WorkingDirectory(CInstance*, int32_t, RValue* out) { return DirectoryString(out, g_WorkingDirectory); }
 bool GV_ProgramDirectory(CInstance*, int32_t, RValue* out) {
-  auto f = Shell_Services().exePath;
-  char* dir = FilePath_GetDirectory(f ? f() : "", true);
+  char* dir = FilePath_GetDirectory(Runner_GetExePath().c_str(), true);
   DirectoryString(out, dir);
   MM_FREE(dir);
   return true;
@@ -96,12 +95,12 @@ bool GV_CacheDirectory(CInstance*, int32_t, RValue* out) { return FolderOrUndefi
 
 // ---- frame rates, clock, date ----
 bool GV_Fps(CInstance*, int32_t, RValue* out) {
-  auto f = Shell_Services().framesLastSecond;
-  return Real(out, f ? f() : 0);
+  return Real(out, Run_LoopState().fps);
 }
 bool GV_FpsReal(CInstance*, int32_t, RValue* out) {
-  auto f = Shell_Services().fpsReal;
-  return Real(out, f ? f() : 0);
+  // The instantaneous rate: from the time between the last two frame bodies.
+  const int64_t d = Run_LoopState().deltaTime;
+  return Real(out, d > 0 ? 1000000.0 / double(d) : 0.0);
 }
 bool GV_CurrentTime(CInstance*, int32_t, RValue* out) { return Real(out, double(Timing_Time() / 1000)); }
 struct tm CurrentTm() {
@@ -128,8 +127,7 @@ DATE_VAR(CurrentSecond, t.tm_sec)
 
 // ---- frame delta ----
 bool GV_DeltaTime(CInstance*, int32_t, RValue* out) {
-  auto f = Shell_Services().deltaMicros;
-  return Real(out, f ? double(f()) : 0);
+  return Real(out, double(Run_LoopState().deltaTime));
 }
 
 const BuiltinVariableDef kShellVariables[] = {

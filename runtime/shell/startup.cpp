@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
-#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
@@ -33,9 +34,13 @@
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/rooms/layer.h"
+#include "runtime/rooms/room.h"
 #include "runtime/shell/game_data.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/transitions.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm.h"
 
 namespace {
@@ -60,6 +65,12 @@ void Startup_InitRuntime() {
   Startup_InstallHooks();
   Graphics_Hooks().createBackend =
       Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;
+  // Sound goes out through SDL; -headless has no output back end, so audio runs on the silent
+  // device (sources still play in real time).
+  if (!Runner_StartupFlags().headless && !Runner_StartupFlags().noAudio && !plat::GetAudioOutputBackend()) {
+    static plat::AudioOutputBackend* sdl = plat::CreateSdlAudioBackend();
+    plat::SetAudioOutputBackend(sdl);
+  }
   if (!g_pJobManager) {
     g_pJobManager = new JobManager();
     g_pJobManager->Init();
@@ -109,7 +120,9 @@ void Startup_ResetSteps() {
   g_steps.objectPrepare = Object_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
   g_steps.spriteInitTextures = Sprite_InitTextures;
-  g_steps.assignSoundsToGroups = Audio_PrepareGroups;
+  g_steps.audioStartup = AudioIF_Init;
+  g_steps.assignSoundsToGroups = AudioIF_PrepareSounds;
+  g_steps.gamePrepare = Game_Prepare;
 }
 
 bool PrepareGame() {
@@ -174,77 +187,52 @@ bool Startup_LoadGame(bool* prepassRaised) {
   }
   // The game's name names its cache folder from here on.
   Support_SetGameName(GeneralInfo_Get().gameName.c_str());
+  // The window is virtual (there is no window layer): the device draws off screen.
+  ProgressConsole().Output("Create Window\n");
   ProgressConsole().Output("Init Graphics\n");
   if (!Runner_InitGraphics()) return false;
+  ProgressConsole().Output("IO Init\n");
+  ProgressConsole().Output("Process Messages\n");
+  // The splash image comes with the window layer.
+  ProgressConsole().Output("Splash!\n");
+  ProgressConsole().Output("Start Frame\n");
+  ProgressConsole().Output("Part Create Textures\n");
+  ProgressConsole().Output("Debug Init Remote Interface\n");
+  ProgressConsole().Output("VM Init\n");
+  VM_Init();
+  ProgressConsole().Output("Create Load Form\n");
   ProgressConsole().Output("Do The Work\n");
   if (!LoadGameData()) {
     DebugConsole().Output("Failed to load the game\n");
     return false;
   }
+  OutputConsole().Output("Variable_Global_Init()\n");
+  GlobalVariable_InitFlags();
   OutputConsole().Output("PrepareGame()\n");
-  return PrepareGame();
+  if (!PrepareGame()) return false;
+  // Once the first room runs (the frame loop's Run_Start), scripts hear whether audio is on.
+  AudioIF_PostSystemStatus();
+  return true;
 }
 
+void Startup_FrameAudioStep() { AudioIF_Update(); }
+
 void Startup_UnloadGame() {
+  // Game end stops every sound; the shutdown frees the audio core (output device, sources,
+  // emitters, groups, sounds, buses) when the game's start-up started it.
+  AudioIF_StopAll(true);
+  AudioIF_Shutdown();
+  Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
   CollisionTree_Free();
   Http_FreeAll();
   GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();
   Background_Shutdown();
   Sprite_Shutdown();
-  GameData_FreeTextures();
+  GameData_FreeGraphics();
   LoadGame_Free();
 }
 
 // ---- the process ---------------------------------------------------------------------------------
 
-namespace {
-
-// The executable's folder and "data.win" beside it, the default game file.
-std::string DefaultGamePath(const char* exe) {
-  std::string path = exe ? exe : "";
-  size_t sep = path.find_last_of('/');
-  return (sep == std::string::npos ? std::string() : path.substr(0, sep + 1)) + "data.win";
-}
-
-// False (with the reason on standard error) for an option this runner does not know.
-bool ParseCommandLine(int argc, char** argv) {
-  RunnerStartupFlags& f = Runner_StartupFlags();
-  f.exePath = argc > 0 && argv[0] ? argv[0] : "";
-  f.gamePath = DefaultGamePath(argv[0]);
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "-game" && i + 1 < argc) {
-      f.gamePath = argv[++i];
-    } else if (a == "-headless") {
-      f.headless = true;
-    } else if (a == "-noaudio") {
-      f.noAudio = true;
-    } else {
-      fprintf(stderr, "stonewake: unknown option %s\n", a.c_str());
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-int Startup_Main(int argc, char** argv) {
-  if (!ParseCommandLine(argc, argv)) return 2;
-  ProgressConsole().SetEnabled(true);
-  Startup_InitRuntime();
-  Startup_PreInit(argc, argv);
-  // The loader ends the process itself (code 1) when no game file is found.
-  bool started = Startup_LoadGame();
-  if (!started) {
-    std::string why = LoadGame_LastError();
-    if (why.empty()) why = "Failed to load the game\n";
-    if (why.back() != '\n') why += '\n';
-    if (why != Startup_LastShownMessage() + "\n") fputs(why.c_str(), stderr);
-  }
-  fflush(stdout);
-  Startup_UnloadGame();
-  Startup_ShutdownRuntime();
-  return started ? 0 : 1;
-}
+int Startup_Main(int argc, char** argv) { return Runner_Main(argc, argv); }

@@ -65,9 +65,13 @@ bool Runner_InitGraphics();
 
 // Loads and prepares the game named by Runner_StartupFlags().gamePath: RunnerLoadGame, the chunk
 // pre-pass ("Get Resolution"), graphics ("Init Graphics"), every chunk ("Do The Work"),
-// PrepareGame. False when the game cannot start; LoadGame_LastError() then says why.
+// PrepareGame (audio starts there unless -noaudio), then the audio system-status event. False when the game cannot start; LoadGame_LastError() then says why.
 // prepassRaised (optional) tells whether the pre-pass raised a runtime error.
 bool Startup_LoadGame(bool* prepassRaised = nullptr);
+
+// The frame loop calls this once per frame before the frame body: the audio tick, then the
+// audio results (ended sounds, group loads) posted as async events for the frame's async pass.
+void Startup_FrameAudioStep();
 
 // The last loader message shown on standard error (without a window's message box).
 const std::string& Startup_LastShownMessage();
@@ -76,8 +80,7 @@ const std::string& Startup_LastShownMessage();
 // game-data registries, backgrounds and sprites, the texture pages, the loaded image).
 void Startup_UnloadGame();
 
-// The process: the command line (-game <file>, -headless, -noaudio), the runtime, the game. The
-// start-up lines go to standard output; a game that cannot start prints the loader's message on
-// standard error and gives exit code 1. Without a frame loop yet, a loaded game ends at once
-// with 0.
+// The process (Runner_Main, runner.h): passes of command line, runtime, game, main loop and
+// shutdown. A game that cannot start prints the loader's message on standard error and gives
+// exit code 1.
 int Startup_Main(int argc, char** argv);

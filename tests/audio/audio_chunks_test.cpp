@@ -11,6 +11,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/audio/core_fixture.h"
+#include "tests/audio/product_wiring.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_audio.h"
 
@@ -23,22 +24,8 @@ class AudioChunkTest : public AudioCoreTest {
  protected:
   void SetUp() override {
     AudioCoreTest::SetUp();
-    dir = std::filesystem::temp_directory_path() /
-          ("sw_audio_" + std::to_string(std::random_device{}()) + "_" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    // The product's wiring: the start-up's hook tables, chunk readers and preparation steps.
-    LoadGame_Free();
-    LoadGame_ResetHooks();
-    Startup_InstallHooks();
-    GameData_InstallChunkReaders();
-    Startup_ResetSteps();
-    Data_Hooks().exitProcess = [](int) {};
-    Data_Hooks().messageBox = [](const char*) {};
-    Runner_StartupFlags() = RunnerStartupFlags{};
-    GeneralInfo_Get() = GeneralInfo{};
-    Options_SetDefaults();
-    LoadSave_SetBundleDirectory(dir.string().c_str());
+    dir = AudioTest_InstallProductWiring("sw_audio_");
+    Startup_Steps().audioStartup = nullptr;  // the fixture's audio is running already
   }
   void TearDown() override {
     Audio_StopAll(true);
@@ -164,6 +151,35 @@ TEST_F(AudioChunkTest, AudioChunksPointingOutsideTheFileFailTheLoad) {
     EXPECT_EQ(LoadGame_LastError().rfind(c.error, 0), 0u) << LoadGame_LastError();
     Startup_UnloadGame();
   }
+}
+
+// Every sound gets the data entry it names, whatever the order of the two tables, and an entry
+// named twice goes to the first sound in table order. (How the binding scales with the table
+// size is measured by the audio benchmark.)
+TEST_F(AudioChunkTest, ManySoundsBindTheirDataInOnePass) {
+  constexpr int32_t kSounds = 3000;
+  std::vector<datafile::SoundSpec> sounds(kSounds);
+  std::vector<datafile::AudioDataSpec> data(kSounds);
+  for (int32_t i = 0; i < kSounds; ++i) {
+    sounds[size_t(i)] = {true, "s" + std::to_string(i) + ".wav", 0, 1.0f, 0, kSounds - 1 - i};
+    data[size_t(i)].bytes = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)};
+  }
+  // Two sounds naming the same entry: the first in table order gets it.
+  sounds.push_back({true, "late.wav", 0, 1.0f, 0, 0});
+  datafile::DataFileWriter w;
+  datafile::AddSounds(w, sounds);
+  datafile::AddAudioData(w, data);
+  Startup_Steps().assignSoundsToGroups = nullptr;  // decoding them is not the point
+  Printed([&] { ASSERT_TRUE(LoadBytes(w.Build())); });
+  ASSERT_EQ(Audio_GetSoundCount(), kSounds + 1);
+  for (int32_t i : {0, 1, 2345, kSounds - 1}) {
+    const AudioSound* s = Audio_GetSound(i);
+    const int32_t entry = kSounds - 1 - i;
+    ASSERT_NE(s->data, nullptr) << i;
+    EXPECT_EQ(s->dataSize, 3u);
+    EXPECT_EQ(s->data[4] | s->data[5] << 8 | s->data[6] << 16, entry) << i;
+  }
+  EXPECT_EQ(Audio_GetSound(kSounds)->data, nullptr);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
   EXPECT_NE(progress.find(std::string(73, '#') + "\n####!!!!"), std::string::npos);
   EXPECT_NE(progress.find("Process Chunk: GEN8   136  (0.00MB)\n"), std::string::npos) << progress;
   EXPECT_EQ(Count(progress, "INIFile"), 1u);  // checked for, not found
-  EXPECT_EQ(output, "PrepareGame()\n");
+  EXPECT_EQ(output, "Variable_Global_Init()\nPrepareGame()\n");
   EXPECT_EQ(debug, "what!!!!\n");
 
   const LoadGameState& st = LoadGame_State();

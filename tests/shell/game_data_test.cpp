@@ -11,7 +11,13 @@
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_fonts.h"
+#include "tools/datafile/writer_shaders.h"
 #include "tools/datafile/writer_sprites.h"
+#include "runtime/code/builtins.h"
+#include "runtime/fonts/font.h"
+#include "runtime/graphics/shader.h"
+#include "runtime/graphics/vertex_format.h"
 
 namespace {
 
@@ -65,6 +71,44 @@ TEST_F(ShellGameDataTest, AssetChunksLoadThroughTheStartUpAndTheGamesEndFreesThe
   EXPECT_EQ(Sprite_Count(), 0);
   EXPECT_EQ(Background_Count(), 0);
   EXPECT_EQ(CollisionTree_Get(), nullptr);
+}
+
+TEST_F(ShellGameDataTest, ShadersFontsAndVertexFormatsFollowTheGamesLoadAndEnd) {
+  datafile::DataFileWriter w;
+  datafile::ShaderSpec shader;
+  shader.name = "sh_plain";
+  shader.vertex.source = "#version 450 core\nvoid main() {}\n";
+  shader.pixel.source = shader.vertex.source;
+  shader.vertex.buffers = {{"Values", 0, 16}};
+  shader.vertex.uniforms = {{"u_value", 0, 0, 16, 3, 4, 1, 0}};
+  datafile::AddShaders(w, {shader});
+  datafile::FontSpec font;
+  font.assetName = "fnt_main";
+  font.faceName = "Sans";
+  font.glyphs = {{'A', 0, 0, 8, 10, 9, 0, {}}};
+  datafile::AddFonts(w, {font});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  ASSERT_EQ(Shader_FindByName("sh_plain"), 0);
+  EXPECT_EQ(Shader_GetUniformHandle(Shader_Get(0), "u_value"), 0);
+  ASSERT_EQ(Font_FindByName("fnt_main"), 0);
+  EXPECT_EQ(Font_Get(0)->FindGlyph('A')->shift, 9);
+  ASSERT_TRUE(VertexFormat_BeginNew());
+  VertexFormat_Add(VF_TYPE_FLOAT2, VF_USAGE_POSITION);
+  int32_t format = VertexFormat_EndNew();
+  ASSERT_NE(VertexFormat_Find(format), nullptr);
+
+  // The builtin families are registered by the start-up.
+  Startup_RegisterBuiltins();
+  int id;
+  for (const char* name : {"vertex_format_begin", "vertex_format_get_info", "shader_set",
+                           "shader_set_uniform_f", "texture_set_stage"})
+    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+
+  Startup_UnloadGame();
+  EXPECT_EQ(Shader_Count(), 0);
+  EXPECT_EQ(GPUShader_Get(0), nullptr);
+  EXPECT_EQ(Font_Count(), 0);
+  EXPECT_EQ(VertexFormat_Find(format), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,25 +87,103 @@ class StonewakeProcess : public testing::Test {
   std::filesystem::path dir;
 };
 
-TEST_F(StonewakeProcess, LoadsAWriterBuiltFileThroughTheStartUpAndEnds) {
+TEST_F(StonewakeProcess, HeadlessRunsTheStartUpInOrderWithoutAFrame) {
   datafile::DataFileWriter w;
   w.AddCode("bdl_Object_player_Create_0");
   datafile::ObjectSpec player;
   player.name = "player";
   datafile::AddObjects(w, {player});
-  ProcessResult r = Start({"-headless", "-game", Write(w)});
+  const std::string debugOut = (dir / "o.txt").string();
+  ProcessResult r = Start({"-headless", "-debugoutput", debugOut, "-game", Write(w)});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  // The start-up lines, in order: the file read, the chunk passes, the preparation.
-  std::vector<std::string> lines = {"RunnerLoadGame: ", "Get Resolution\n", "InitBDLFunctions\n",
-                                    "Init Graphics\n",  "Do The Work\n",    "Process Chunk: OBJT",
-                                    "Preparing 2 objects:\n", "Finished PrepareGame() \n"};
+  // The start-up lines in their order (the progress console prints them and, like the debug
+  // console, appends them to the -debugoutput file); no frame runs.
+  const std::vector<std::string> lines = {
+      "Create Error Form\n", "Tandem Games Runner v", "RunnerLoadGame: ", "Get Resolution\n",
+      "InitBDLFunctions\n",  "HighScore..Game..Math..", "DS..Sound..Physics..Gamepad..Buffers..", "Fini\n",
+      "Create Window\n",       "Init Graphics\n",   "IO Init\n",
+      "Process Messages\n",  "Splash!\n",             "Start Frame\n",     "Part Create Textures\n",
+      "Debug Init Remote Interface\n", "VM Init\n",   "Create Load Form\n", "Do The Work\n",
+      "Process Chunk: OBJT", "Preparing 2 objects:\n", "Finished PrepareGame() \n"};
+  const std::string file = ReadAll(debugOut);
+  for (const std::string* text : std::vector<const std::string*>{&r.out, &file}) {
+    size_t at = 0;
+    for (const std::string& l : lines) {
+      size_t p = text->find(l, at);
+      ASSERT_NE(p, std::string::npos) << "missing \"" << l << "\" in order in:\n" << *text;
+      at = p + l.size();
+    }
+  }
+  // The output console's lines: the global variables, the preparation, the game's start.
   size_t at = 0;
-  for (const std::string& l : lines) {
+  for (const char* l : {"Variable_Global_Init()\n", "PrepareGame()\n", "Run_Start\n", "Entering main loop.\n"}) {
     size_t p = r.out.find(l, at);
-    ASSERT_NE(p, std::string::npos) << "missing \"" << l << "\" in order in:\n" << r.out;
-    at = p + l.size();
+    ASSERT_NE(p, std::string::npos) << l << " in:\n" << r.out;
+    at = p;
   }
   EXPECT_EQ(r.err, "");
+  // Without -debugoutput the progress console is silent, registration labels included.
+  ProcessResult quiet = Start({"-headless", "-game", Write(w)});
+  EXPECT_EQ(quiet.exitCode, 0);
+  EXPECT_EQ(quiet.out.find("Get Resolution"), std::string::npos);
+  EXPECT_EQ(quiet.out.find("Math.."), std::string::npos);
+  EXPECT_NE(quiet.out.find("Run_Start\n"), std::string::npos);
+}
+
+TEST_F(StonewakeProcess, ExitRunsTheOtherGameAfterTheFirstEnds) {
+  datafile::DataFileWriter first, second;
+  first.GeneralInfo().gameName = "first";
+  second.GeneralInfo().gameName = "second";
+  const std::string a = Write(first);
+  const std::string b = (dir / "other.win").string();
+  ASSERT_TRUE(second.WriteFile(b));
+  const std::string debugOut = (dir / "o.txt").string();
+  ProcessResult r = Start({"-headless", "-debugoutput", debugOut, "-game", a, "-exit", b});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const size_t one = r.out.find("RunnerLoadGame: " + a);
+  const size_t two = r.out.find("RunnerLoadGame: " + b);
+  ASSERT_NE(one, std::string::npos) << r.out;
+  ASSERT_NE(two, std::string::npos) << r.out;
+  EXPECT_LT(one, two);
+  // The second pass has no -exit of its own: two games, then the process ends.
+  EXPECT_EQ(r.out.find("RunnerLoadGame: ", two + 1), std::string::npos);
+}
+
+TEST_F(StonewakeProcess, FramesRunWithTheTestingAidsAndTheFrameCanBeSaved) {
+  datafile::DataFileWriter w;
+  const std::string shot = (dir / "frame2.png").string();
+  // The system GL driver, loaded at run time, keeps a few bytes after its context is destroyed
+  // that the leak checker cannot attribute to any module; leaks are checked in the headless runs.
+  ProcessResult r = Start({"-game", Write(w)}, {"STONEWAKE_MAX_FRAMES=3", "STONEWAKE_NO_PACING=1",
+                                                "STONEWAKE_SCREENSHOT=2:" + shot, "LSAN_OPTIONS=detect_leaks=0"});
+  if (r.out.find("Entering main loop") == std::string::npos)
+    GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string png = ReadAll(shot);
+  ASSERT_GE(png.size(), 8u);
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST_F(StonewakeProcess, OnlyOurSealedBlockIsTakenFromTheEnvironment) {
+  datafile::DataFileWriter w;
+  const std::string game = Write(w);
+  for (const char* bad : {"zz", "7FFFFFFF", "3", "1234567890ABCDEF1234567890ABCDEF1"}) {
+    ProcessResult r = Start({"-headless", "-game", game}, {std::string("BRINDLE_RUNNER_BLOCK_HANDLE=") + bad});
+    EXPECT_EQ(r.exitCode, 1) << bad;
+    EXPECT_NE(r.out.find("Unable to map inherited SharedRunnerBlock (error "), std::string::npos) << bad << r.out;
+  }
+  // A memfd of the right name and size but unsealed is refused; sealed, it is taken.
+  for (bool sealed : {false, true}) {
+    int fd = memfd_create("SharedRunnerBlock", MFD_ALLOW_SEALING);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 56), 0);
+    if (sealed) ASSERT_EQ(fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL), 0);
+    char handle[32];
+    snprintf(handle, sizeof handle, "%X", fd);
+    ProcessResult r = Start({"-headless", "-game", game}, {std::string("BRINDLE_RUNNER_BLOCK_HANDLE=") + handle});
+    EXPECT_EQ(r.exitCode, sealed ? 0 : 1) << r.out;
+    close(fd);
+  }
 }
 
 TEST_F(StonewakeProcess, DamagedOrMissingFileGivesTheLoadersMessageAndFails) {

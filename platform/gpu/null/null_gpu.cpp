@@ -24,7 +24,6 @@ class RecPS : public PixelShader {
  public:
   std::string source;
 };
-class RecLayout : public InputLayout {};
 
 class RecDevice : public Device {
  public:
@@ -110,6 +109,10 @@ class RecDevice : public Device {
     if (HRESULT hr = Check(Rec::CreateInputLayout); Failed(hr)) return hr;
     if (!elements || count == 0 || !vsCode || vsLen == 0) return kInvalidArg;
     auto* l = new RecLayout;
+    for (uint32_t i = 0; i < count; ++i)
+      l->elements.push_back({elements[i].semanticName ? elements[i].semanticName : "",
+                             elements[i].semanticIndex, elements[i].format,
+                             elements[i].alignedByteOffset});
     *out = l;
     return Created(Rec::CreateInputLayout, l);
   }

@@ -33,6 +33,18 @@ struct RecEvent {
   float rgba[4] = {0, 0, 0, 0};  // ClearTarget colour; SetViewport x, y, w, h
 };
 
+// An input layout as the recording device made it: the elements it was given.
+class RecLayout : public InputLayout {
+ public:
+  struct Element {
+    std::string semantic;
+    uint32_t index;
+    Format format;
+    uint32_t offset;
+  };
+  std::vector<Element> elements;
+};
+
 class RecordingBackend : public Backend {
  public:
   RecordingBackend();

@@ -41,6 +41,25 @@ bool DataEntryFits(const uint8_t* base, uint32_t size, uint32_t offset) {
 
 bool AudioOff() { return Runner_StartupFlags().noAudio; }
 
+// Binds entry i of a counted list of data entries (offsets from `base`, 0 = none) to the first
+// sound (table order) of `group` whose data index is i, in one pass over the sounds and one over
+// the entries (a sound per entry looked up by walking the table would make a big file's load
+// quadratic).
+void AttachEntries(int32_t group, const uint8_t* base, const uint8_t* offsets, uint32_t count) {
+  std::vector<AudioSound*> first(count, nullptr);
+  for (AudioSound* s : AudioCore().assets) {
+    if (!s || s->group != group || s->groupEntry < 0 || uint32_t(s->groupEntry) >= count) continue;
+    if (!first[size_t(s->groupEntry)]) first[size_t(s->groupEntry)] = s;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    AudioSound* s = first[i];
+    if (!s) continue;
+    const uint32_t offset = U32At(offsets + 4 * size_t(i));
+    s->data = offset ? base + offset : nullptr;
+    s->dataSize = offset ? U32At(base + offset) : 0;
+  }
+}
+
 // Raises the message; a raise that unwinds is caught so the next entry is read.
 void RaiseAndGoOn(const char* format, const char* text) {
   try {
@@ -96,10 +115,7 @@ bool Audio_LoadAUDO(const DataChunk& c) {
       return false;
     }
   }
-  for (uint32_t i = 0; i < list.Count(); ++i) {
-    const uint32_t offset = list.Item(i);
-    Audio_AttachAudioData(0, int32_t(i), offset ? c.image + offset : nullptr);
-  }
+  AttachEntries(0, c.image, c.Payload() + 4, list.Count());
   return true;
 }
 
@@ -148,9 +164,6 @@ bool Audio_ReadGroupFile(const char* fileName, int32_t group, uint8_t* bytes, ui
     return false;
   }
   if (!Audio_CanLoadGroup(group)) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t offset = U32At(bytes + 20 + 4 * i);
-    Audio_AttachAudioData(group, int32_t(i), offset ? bytes + offset : nullptr);
-  }
+  AttachEntries(group, bytes, bytes + 20, count);
   return Audio_LoadGroup(group, bytes, size);
 }

@@ -1,0 +1,407 @@
+#include "runtime/audio/interface/audio_interface.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <string>
+
+#include "runtime/audio/audio_emitter.h"
+#include "runtime/audio/audio_hooks.h"
+#include "runtime/audio/core/audio_chunks.h"
+#include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/core/audio_system.h"
+#include "runtime/audio/core/audio_tick.h"
+#include "runtime/audio/core/bus_front.h"
+#include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/sound_properties.h"
+#include "runtime/audio/core/sound_tables.h"
+#include "runtime/audio/interface/audio_structs.h"
+#include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/mutex.h"
+#include "runtime/data/load_game.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/files/save_area.h"
+
+AudioHooks& Audio_Hooks() {
+  static AudioHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+constexpr const char* kUndefined = "<undefined>";
+
+// A group file read by audio_group_load, handed to the core at the next frame step.
+struct PendingGroupFile {
+  std::string name;
+  int32_t group;
+  uint8_t* bytes;
+  int32_t size;
+};
+std::vector<PendingGroupFile> g_pendingGroups;  // oldest first
+
+uint32_t g_debugFlags = 0;
+bool g_started = false;  // AudioIF_Init ran (and AudioIF_Shutdown has not)
+
+// Releases asked for off the main thread (bus and effect structs freed by the collector's
+// thread), performed by the next frame step.
+std::mutex g_releaseLock;
+std::vector<int32_t> g_queuedBusReleases;
+std::vector<int32_t> g_queuedEffectReleases;
+
+void Post(int32_t map, int32_t subtype) {
+  if (Audio_Hooks().postAsyncEvent)
+    Audio_Hooks().postAsyncEvent(map, subtype);
+  else
+    DSMap_DestroyByIndex(map);
+}
+
+bool MissingEmitter(int32_t e, int32_t failed) {
+  if (!failed) return false;
+  Error_Report("Audio emitter with index %d does not exist!\n", e);
+  return true;
+}
+
+int32_t BusIdOf(TdObjectBase* busStruct) {
+  const AudioBusStruct* b = AudioBusStruct_From(busStruct);
+  return b ? b->busId : -1;
+}
+
+}  // namespace
+
+bool AudioIF_IsOff() { return Runner_StartupFlags().noAudio; }
+
+// ---- the runner's calls ----------------------------------------------------------------------
+
+void AudioIF_Init() {
+  if (AudioIF_IsOff() || g_started) return;
+  Audio_Init();
+  AudioBus_CreateMain();
+  g_started = true;
+}
+
+void AudioIF_PrepareSounds() {
+  if (!AudioIF_IsOff()) Audio_PrepareGroups();
+}
+
+void AudioIF_PostSystemStatus() {
+  const int32_t map = DSMap_CreateWithEntries(2, "event_type", 0.0, "audio_system_status", "status",
+                                              0.0, AudioIF_IsOff() ? "unavailable" : "available");
+  Post(map, AUDIO_EVENT_SYSTEM);
+}
+
+void AudioIF_PerformQueuedReleases() {
+  std::vector<int32_t> buses, effects;
+  {
+    std::lock_guard<std::mutex> hold(g_releaseLock);
+    buses.swap(g_queuedBusReleases);
+    effects.swap(g_queuedEffectReleases);
+  }
+  for (int32_t id : effects) AudioIF_EffectRelease(id);
+  for (int32_t id : buses) AudioIF_BusRelease(id);
+}
+
+void AudioIF_BusRelease(int32_t busId) {
+  if (!Thread_IsMainThread()) {
+    std::lock_guard<std::mutex> hold(g_releaseLock);
+    g_queuedBusReleases.push_back(busId);
+    return;
+  }
+  if (AudioIF_IsOff()) return;
+  Audio_DestroyBus(busId);
+  AudioBusRegistry_Remove(busId);
+}
+
+void AudioIF_EffectRelease(int32_t effectId) {
+  if (!Thread_IsMainThread()) {
+    std::lock_guard<std::mutex> hold(g_releaseLock);
+    g_queuedEffectReleases.push_back(effectId);
+    return;
+  }
+  Audio_DestroyEffect(effectId);
+}
+
+namespace {
+void ProcessGroupLoads() {
+  std::vector<PendingGroupFile> pending;
+  pending.swap(g_pendingGroups);
+  for (PendingGroupFile& p : pending) {
+    // The core owns the bytes once it accepted them; a bad file prints its format line.
+    if (!Audio_ReadGroupFile(p.name.c_str(), p.group, p.bytes, uint32_t(p.size)))
+      MemoryManager_Free(p.bytes);
+  }
+  for (int32_t g = Audio_PopLoadedGroup(); g != -1; g = Audio_PopLoadedGroup())
+    Post(DSMap_CreateWithEntries(2, "type", 0.0, "audiogroup_load", "group_id", double(g), nullptr),
+         AUDIO_EVENT_SAVE_LOAD);
+  while (uint8_t* block = Audio_PopFreedGroupData()) MemoryManager_Free(block);
+}
+}  // namespace
+
+void AudioIF_Update() {
+  AudioIF_PerformQueuedReleases();
+  if (AudioIF_IsOff()) return;
+  Audio_Tick();
+  if (Audio_GetEndedPlayCount() > 0) {
+    std::vector<PlaybackEndRecord> ended;
+    Audio_TakeEndedPlays(&ended);
+    for (const PlaybackEndRecord& r : ended)
+      Post(DSMap_CreateWithEntries(3, "sound_id", double(int32_t(r.voiceId)), nullptr, "asset_id",
+                                   double(int32_t(r.soundId)), nullptr, "was_stopped",
+                                   r.wasStopped ? 1.0 : 0.0, nullptr),
+           AUDIO_EVENT_PLAYBACK_ENDED);
+  }
+  ProcessGroupLoads();
+}
+
+void AudioIF_StopAll(bool hard) {
+  if (!AudioIF_IsOff()) Audio_StopAll(hard);
+}
+
+void AudioIF_Shutdown() {
+  for (PendingGroupFile& p : g_pendingGroups) MemoryManager_Free(p.bytes);
+  g_pendingGroups.clear();
+  if (AudioIF_IsOff() || !g_started) return;
+  g_started = false;
+  AudioBus_FreeMain();
+  Audio_Shutdown();
+  while (uint8_t* block = Audio_PopFreedGroupData()) MemoryManager_Free(block);
+}
+
+void AudioIF_Reset() {
+  AudioStructs_Reset();
+  g_started = false;
+  for (PendingGroupFile& p : g_pendingGroups) MemoryManager_Free(p.bytes);
+  g_pendingGroups.clear();
+  g_debugFlags = 0;
+  std::lock_guard<std::mutex> hold(g_releaseLock);
+  g_queuedBusReleases.clear();
+  g_queuedEffectReleases.clear();
+}
+
+// ---- sounds and voices -----------------------------------------------------------------------
+
+#define AUDIO_OFF_RETURN(value) \
+  if (AudioIF_IsOff()) return value
+
+int32_t AudioIF_Play(const AudioPlayRequest& r) {
+  AUDIO_OFF_RETURN(-1);
+  return Audio_PlaySound(r);
+}
+void AudioIF_StopSound(int32_t id) { AUDIO_OFF_RETURN(); Audio_StopSound(id); }
+void AudioIF_PauseSound(int32_t id) { AUDIO_OFF_RETURN(); Audio_PauseSound(id); }
+void AudioIF_ResumeSound(int32_t id) { AUDIO_OFF_RETURN(); Audio_ResumeSound(id); }
+void AudioIF_PauseAll() { AUDIO_OFF_RETURN(); Audio_PauseAll(); }
+void AudioIF_ResumeAll() { AUDIO_OFF_RETURN(); Audio_ResumeAll(); }
+bool AudioIF_IsPlaying(int32_t id) { AUDIO_OFF_RETURN(false); return Audio_IsPlaying(id); }
+bool AudioIF_IsPaused(int32_t id) { AUDIO_OFF_RETURN(false); return Audio_IsPaused(id); }
+bool AudioIF_IsPlayable(int32_t id) { AUDIO_OFF_RETURN(false); return Audio_Exists(id); }
+void AudioIF_SetGain(int32_t id, float g, int32_t ms) { AUDIO_OFF_RETURN(); Audio_SetGain(id, g, ms); }
+void AudioIF_SetPitch(int32_t id, float p) { AUDIO_OFF_RETURN(); Audio_SetPitch(id, p); }
+double AudioIF_GetGain(int32_t id) { AUDIO_OFF_RETURN(0.0); return Audio_GetGain(id); }
+double AudioIF_GetPitch(int32_t id) { AUDIO_OFF_RETURN(1.0); return Audio_GetPitch(id); }
+double AudioIF_GetLength(int32_t id) { AUDIO_OFF_RETURN(-1.0); return Audio_GetLength(id); }
+void AudioIF_SetTrackPosition(int32_t id, float s) { AUDIO_OFF_RETURN(); Audio_SetTrackPosition(id, s); }
+double AudioIF_GetTrackPosition(int32_t id) { AUDIO_OFF_RETURN(0.0); return Audio_GetTrackPosition(id); }
+void AudioIF_SetLoop(int32_t id, bool loop) { AUDIO_OFF_RETURN(); Audio_SetLoop(id, loop); }
+bool AudioIF_GetLoop(int32_t id) { AUDIO_OFF_RETURN(false); return Audio_GetLoop(id); }
+void AudioIF_SetLoopStart(int32_t id, double s) { AUDIO_OFF_RETURN(); Audio_SetLoopStart(id, s); }
+double AudioIF_GetLoopStart(int32_t id) { AUDIO_OFF_RETURN(0.0); return Audio_GetLoopStart(id); }
+void AudioIF_SetLoopEnd(int32_t id, double s) { AUDIO_OFF_RETURN(); Audio_SetLoopEnd(id, s); }
+double AudioIF_GetLoopEnd(int32_t id) { AUDIO_OFF_RETURN(0.0); return Audio_GetLoopEnd(id); }
+int32_t AudioIF_GetSoundListenerMask(int32_t id) { AUDIO_OFF_RETURN(0); return int32_t(Audio_GetListenerMask(id)); }
+void AudioIF_SetSoundListenerMask(int32_t id, uint32_t m) { AUDIO_OFF_RETURN(); Audio_SetListenerMask(id, m); }
+const char* AudioIF_GetName(int32_t id) {
+  AUDIO_OFF_RETURN(kUndefined);
+  const char* name = Audio_GetName(id);
+  return name ? name : kUndefined;
+}
+int32_t AudioIF_GetType(int32_t id) { AUDIO_OFF_RETURN(-1); return Audio_GetType(id); }
+int32_t AudioIF_GetAudioGroup(int32_t id) { AUDIO_OFF_RETURN(-1); return Audio_GetGroup(id); }
+int32_t AudioIF_FindSoundByName(const char* name) { AUDIO_OFF_RETURN(-1); return Audio_FindAssetByName(name); }
+void AudioIF_ListSoundIds(std::vector<int32_t>* out) { Audio_GetAllSoundIds(out); }
+void AudioIF_SetChannelCount(int32_t n) { AUDIO_OFF_RETURN(); Audio_SetChannelCount(n); }
+void AudioIF_SetFalloffModel(int32_t m) { AUDIO_OFF_RETURN(); Audio_SetFalloffModel(m); }
+
+// ---- emitters --------------------------------------------------------------------------------
+
+int32_t AudioIF_CreateEmitter() { AUDIO_OFF_RETURN(-1); return Audio_CreateEmitter(); }
+void AudioIF_FreeEmitter(int32_t e) { AUDIO_OFF_RETURN(); MissingEmitter(e, Audio_FreeEmitter(e)); }
+bool AudioIF_EmitterExists(int32_t e) { AUDIO_OFF_RETURN(false); return Audio_EmitterExists(e); }
+void AudioIF_EmitterGetPosition(int32_t e, float out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  AUDIO_OFF_RETURN();
+  MissingEmitter(e, Audio_GetEmitterPosition(e, out));
+}
+void AudioIF_EmitterGetVelocity(int32_t e, float out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  AUDIO_OFF_RETURN();
+  MissingEmitter(e, Audio_GetEmitterVelocity(e, out));
+}
+void AudioIF_EmitterSetPosition(int32_t e, float x, float y, float z) {
+  AUDIO_OFF_RETURN();
+  MissingEmitter(e, Audio_SetEmitterPosition(e, x, y, z));
+}
+void AudioIF_EmitterSetVelocity(int32_t e, float x, float y, float z) {
+  AUDIO_OFF_RETURN();
+  MissingEmitter(e, Audio_SetEmitterVelocity(e, x, y, z));
+}
+void AudioIF_EmitterSetFalloff(int32_t e, float r, float m, float f) {
+  AUDIO_OFF_RETURN();
+  MissingEmitter(e, Audio_SetEmitterFalloff(e, r, m, f));
+}
+double AudioIF_EmitterGetGain(int32_t e) {
+  AUDIO_OFF_RETURN(0.0);
+  float g = 0;
+  return MissingEmitter(e, Audio_GetEmitterGain(e, &g)) ? 0.0 : g;
+}
+void AudioIF_EmitterSetGain(int32_t e, float g) { AUDIO_OFF_RETURN(); MissingEmitter(e, Audio_SetEmitterGain(e, g)); }
+double AudioIF_EmitterGetPitch(int32_t e) {
+  AUDIO_OFF_RETURN(1.0);
+  float p = 1;
+  return MissingEmitter(e, Audio_GetEmitterPitch(e, &p)) ? 1.0 : p;
+}
+void AudioIF_EmitterSetPitch(int32_t e, float p) { AUDIO_OFF_RETURN(); MissingEmitter(e, Audio_SetEmitterPitch(e, p)); }
+int32_t AudioIF_EmitterGetListenerMask(int32_t e) {
+  AUDIO_OFF_RETURN(1);
+  uint32_t m = 1;
+  return MissingEmitter(e, Audio_GetEmitterListenerMask(e, &m)) ? 1 : int32_t(m);
+}
+void AudioIF_EmitterSetListenerMask(int32_t e, uint32_t m) {
+  AUDIO_OFF_RETURN();
+  MissingEmitter(e, Audio_SetEmitterListenerMask(e, m));
+}
+TdObjectBase* AudioIF_EmitterGetBus(int32_t e) {
+  AUDIO_OFF_RETURN(nullptr);
+  uint32_t bus = 0;
+  if (MissingEmitter(e, Audio_GetEmitterBus(e, &bus))) return nullptr;
+  return AudioBusRegistry_Find(int32_t(bus));
+}
+void AudioIF_EmitterSetBus(int32_t e, TdObjectBase* busStruct) {
+  AUDIO_OFF_RETURN();
+  const int32_t bus = BusIdOf(busStruct);
+  MissingEmitter(e, bus < 0 ? 1 : Audio_SetEmitterBus(e, uint32_t(bus)));
+}
+void AudioIF_BusGetEmitters(TdObjectBase* busStruct, std::vector<int32_t>* out) {
+  AUDIO_OFF_RETURN();
+  const int32_t bus = BusIdOf(busStruct);
+  if (bus >= 0) Audio_GetBusEmitters(uint32_t(bus), out);
+}
+void AudioIF_BusClearEmitters(TdObjectBase* busStruct) {
+  AUDIO_OFF_RETURN();
+  const int32_t bus = BusIdOf(busStruct);
+  if (bus >= 0) Audio_ClearBusEmitters(uint32_t(bus));
+}
+void AudioIF_GetEmitterCounts(int32_t* live, int32_t* maxIndex, int32_t* slots) {
+  *live = Audio_GetEmitterCounts(maxIndex, slots);
+}
+
+// ---- listener --------------------------------------------------------------------------------
+
+void AudioIF_SetListenerPosition(int32_t l, float x, float y, float z) {
+  AUDIO_OFF_RETURN();
+  if (l == 0) Audio_SetListenerPosition(x, y, z);
+}
+void AudioIF_SetListenerVelocity(int32_t l, float x, float y, float z) {
+  AUDIO_OFF_RETURN();
+  if (l == 0) Audio_SetListenerVelocity(x, y, z);
+}
+void AudioIF_SetListenerOrientation(int32_t l, float ax, float ay, float az, float ux, float uy, float uz) {
+  AUDIO_OFF_RETURN();
+  if (l == 0) Audio_SetListenerOrientation(ax, ay, az, ux, uy, uz);
+}
+int32_t AudioIF_GetListenerData(int32_t l) {
+  AUDIO_OFF_RETURN(-1);
+  float v[12];
+  if (l != 0 || Audio_GetListenerData(l, v) != 0) return -1;
+  return DSMap_CreateWithEntries(12, "x", double(v[0]), nullptr, "y", double(v[1]), nullptr, "z",
+                                 double(v[2]), nullptr, "vx", double(v[3]), nullptr, "vy",
+                                 double(v[4]), nullptr, "vz", double(v[5]), nullptr, "lookat_x",
+                                 double(v[6]), nullptr, "lookat_y", double(v[7]), nullptr,
+                                 "lookat_z", double(v[8]), nullptr, "up_x", double(v[9]), nullptr,
+                                 "up_y", double(v[10]), nullptr, "up_z", double(v[11]), nullptr);
+}
+int32_t AudioIF_GetListenerInfo(int32_t l) {
+  AUDIO_OFF_RETURN(-1);
+  const char* name = nullptr;
+  uint32_t mask = 0;
+  int32_t index = 0;
+  if (l < 0 || l >= Audio_GetListenerCount() || Audio_GetListenerInfo(l, &name, &mask, &index) != 0)
+    return -1;
+  return DSMap_CreateWithEntries(3, "name", 0.0, name ? name : "default", "mask", double(mask),
+                                 nullptr, "index", double(index), nullptr);
+}
+int32_t AudioIF_GetListenerCount() { AUDIO_OFF_RETURN(0); return Audio_GetListenerCount(); }
+uint32_t AudioIF_GetListenerMask() { AUDIO_OFF_RETURN(0); return g_AudioDefaultListenerMask; }
+void AudioIF_SetListenerMask(uint32_t m) { AUDIO_OFF_RETURN(); g_AudioDefaultListenerMask = m; }
+void AudioIF_SetMasterGain(int32_t l, double gain) {
+  AUDIO_OFF_RETURN();
+  if (l != 0) return;
+  if (!(gain > 0.0)) gain = 0.0;
+  Audio_SetMasterGain(0, float(gain));
+}
+double AudioIF_GetMasterGain(int32_t l) {
+  AUDIO_OFF_RETURN(0.0);
+  return l == 0 ? Audio_GetMasterGain(0) : 0.0;
+}
+
+// ---- groups ----------------------------------------------------------------------------------
+
+bool AudioIF_GroupLoad(int32_t group) {
+  AUDIO_OFF_RETURN(false);
+  if (group <= 0 || group >= Audio_GetGroupCount() || Audio_IsGroupLoaded(group) || Audio_IsGroupLoading(group))
+    return false;
+  for (const PendingGroupFile& p : g_pendingGroups)
+    if (p.group == group) return false;  // read already, waiting for the frame step
+  char name[128];
+  snprintf(name, sizeof name, "audiogroup%d.dat", group);
+  int32_t size = 0;
+  uint8_t* bytes = LoadSave_ReadBundleFile(name, &size);
+  if (!bytes) {
+    StdoutConsole().Output("Failed to load %s\n", name);
+    return false;
+  }
+  g_pendingGroups.push_back({name, group, bytes, size});
+  return true;
+}
+bool AudioIF_GroupUnload(int32_t g) { AUDIO_OFF_RETURN(false); return Audio_UnloadGroup(g); }
+bool AudioIF_GroupIsLoaded(int32_t g) { AUDIO_OFF_RETURN(false); return Audio_IsGroupLoaded(g); }
+double AudioIF_GroupLoadProgress(int32_t g) { AUDIO_OFF_RETURN(0.0); return Audio_GetGroupProgress(g); }
+const char* AudioIF_GroupName(int32_t g) {
+  AUDIO_OFF_RETURN(kUndefined);
+  const char* name = Audio_GetGroupName(g);
+  return name ? name : kUndefined;
+}
+void AudioIF_GroupStopAll(int32_t g) { AUDIO_OFF_RETURN(); Audio_StopGroup(g); }
+void AudioIF_GroupSetGain(int32_t g, float gain, int32_t ms) { AUDIO_OFF_RETURN(); Audio_SetGroupGain(g, gain, ms); }
+double AudioIF_GroupGetGain(int32_t g) { AUDIO_OFF_RETURN(0.0); return Audio_GetGroupGain(g); }
+void AudioIF_GroupGetAssets(int32_t g, std::vector<int32_t>* out) {
+  AUDIO_OFF_RETURN();
+  Audio_GetGroupSounds(g, out);
+}
+
+// ---- system, conversions, debug --------------------------------------------------------------
+
+int32_t AudioIF_System() { return 1; }
+bool AudioIF_IsAvailable() { AUDIO_OFF_RETURN(false); return Audio_IsSystemAvailable(); }
+double AudioIF_DbToLin(double db) { AUDIO_OFF_RETURN(0.0); return Audio_DbToLinear(db); }
+double AudioIF_LinToDb(double x) {
+  AUDIO_OFF_RETURN(-std::numeric_limits<double>::infinity());
+  return Audio_LinearToDb(x);
+}
+void AudioIF_SetDebug(bool on) { g_debugFlags = on ? 0x40000010u : 0u; }
+void AudioIF_SetSyncGroupDebug(int32_t group) { g_debugFlags = group == -1 ? 0u : 0x40000020u; }
+uint32_t AudioIF_DebugFlags() { return g_debugFlags; }
+
+// ---- buses and effects -----------------------------------------------------------------------
+
+TdObjectBase* AudioIF_BusCreate() {
+  AUDIO_OFF_RETURN(nullptr);
+  return AudioBusStruct_Create();
+}
+TdObjectBase* AudioIF_EffectCreate(int32_t type, TdObjectBase* params) {
+  AUDIO_OFF_RETURN(nullptr);
+  return AudioEffectStruct_Create(type, params);
+}

@@ -1,0 +1,149 @@
+// The audio interface layer: the one door into audio for the rest of the runtime (the
+// builtins, the start-up and the frame loop). It owns the audio-off rule (-noaudio: every
+// wrapper answers its neutral value and the core never starts), the per-frame step that turns
+// the core's finished work into asynchronous events, the loading of audio group files, and the
+// queued releases of bus and effect structs freed on the collector's thread.
+//
+// Main thread only, except AudioIF_QueueRelease (any thread).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "runtime/audio/core/voices.h"
+
+// Async event subtypes.
+enum : int32_t {
+  AUDIO_EVENT_SAVE_LOAD = 72,
+  AUDIO_EVENT_RECORDING = 73,
+  AUDIO_EVENT_PLAYBACK = 74,
+  AUDIO_EVENT_SYSTEM = 75,
+  AUDIO_EVENT_PLAYBACK_ENDED = 80,
+};
+
+bool AudioIF_IsOff();
+
+// ---- the runner's calls --------------------------------------------------------------------
+// Audio_Init, then the script-side main bus. Nothing while audio is off.
+void AudioIF_Init();
+void AudioIF_PrepareSounds();
+// The System event {"event_type": "audio_system_status", "status": "available"/"unavailable"}.
+void AudioIF_PostSystemStatus();
+// The per-frame step, before the frame body: queued struct releases, the tick, Playback Ended
+// events, group files handed to the core and Save-Load events for finished group loads.
+void AudioIF_Update();
+void AudioIF_StopAll(bool hard);
+// Shuts the core down when AudioIF_Init started it.
+void AudioIF_Shutdown();
+
+// ---- sounds and voices ---------------------------------------------------------------------
+int32_t AudioIF_Play(const AudioPlayRequest& request);
+void AudioIF_StopSound(int32_t id);
+void AudioIF_PauseSound(int32_t id);
+void AudioIF_ResumeSound(int32_t id);
+void AudioIF_PauseAll();
+void AudioIF_ResumeAll();
+bool AudioIF_IsPlaying(int32_t id);
+bool AudioIF_IsPaused(int32_t id);
+bool AudioIF_IsPlayable(int32_t id);
+void AudioIF_SetGain(int32_t id, float gain, int32_t ms);
+void AudioIF_SetPitch(int32_t id, float pitch);
+double AudioIF_GetGain(int32_t id);
+double AudioIF_GetPitch(int32_t id);
+double AudioIF_GetLength(int32_t id);
+void AudioIF_SetTrackPosition(int32_t id, float seconds);
+double AudioIF_GetTrackPosition(int32_t id);
+void AudioIF_SetLoop(int32_t id, bool loop);
+bool AudioIF_GetLoop(int32_t id);
+void AudioIF_SetLoopStart(int32_t id, double seconds);
+double AudioIF_GetLoopStart(int32_t id);
+void AudioIF_SetLoopEnd(int32_t id, double seconds);
+double AudioIF_GetLoopEnd(int32_t id);
+int32_t AudioIF_GetSoundListenerMask(int32_t id);
+void AudioIF_SetSoundListenerMask(int32_t id, uint32_t mask);
+// "<undefined>" for nothing.
+const char* AudioIF_GetName(int32_t id);
+int32_t AudioIF_GetType(int32_t id);
+int32_t AudioIF_GetAudioGroup(int32_t id);
+int32_t AudioIF_FindSoundByName(const char* name);
+void AudioIF_ListSoundIds(std::vector<int32_t>* out);
+void AudioIF_SetChannelCount(int32_t count);
+void AudioIF_SetFalloffModel(int32_t model);
+
+// ---- emitters (a missing emitter raises "Audio emitter with index N does not exist!") --------
+int32_t AudioIF_CreateEmitter();
+void AudioIF_FreeEmitter(int32_t e);
+bool AudioIF_EmitterExists(int32_t e);
+void AudioIF_EmitterGetPosition(int32_t e, float out[3]);
+void AudioIF_EmitterGetVelocity(int32_t e, float out[3]);
+void AudioIF_EmitterSetPosition(int32_t e, float x, float y, float z);
+void AudioIF_EmitterSetVelocity(int32_t e, float x, float y, float z);
+void AudioIF_EmitterSetFalloff(int32_t e, float reference, float maximum, float factor);
+double AudioIF_EmitterGetGain(int32_t e);
+void AudioIF_EmitterSetGain(int32_t e, float gain);
+double AudioIF_EmitterGetPitch(int32_t e);
+void AudioIF_EmitterSetPitch(int32_t e, float pitch);
+int32_t AudioIF_EmitterGetListenerMask(int32_t e);
+void AudioIF_EmitterSetListenerMask(int32_t e, uint32_t mask);
+// The emitter's bus as its struct (null with audio off, or for a bus without a struct).
+class TdObjectBase;
+TdObjectBase* AudioIF_EmitterGetBus(int32_t e);
+void AudioIF_EmitterSetBus(int32_t e, TdObjectBase* busStruct);
+void AudioIF_BusGetEmitters(TdObjectBase* busStruct, std::vector<int32_t>* out);
+void AudioIF_BusClearEmitters(TdObjectBase* busStruct);
+void AudioIF_GetEmitterCounts(int32_t* live, int32_t* maxIndex, int32_t* slots);
+
+// ---- listener ------------------------------------------------------------------------------
+void AudioIF_SetListenerPosition(int32_t listener, float x, float y, float z);
+void AudioIF_SetListenerVelocity(int32_t listener, float x, float y, float z);
+void AudioIF_SetListenerOrientation(int32_t listener, float ax, float ay, float az, float ux,
+                                    float uy, float uz);
+// A new ds_map of the twelve listener values, or -1.
+int32_t AudioIF_GetListenerData(int32_t listener);
+// A new ds_map {"name", "mask", "index"}, or -1.
+int32_t AudioIF_GetListenerInfo(int32_t listener);
+int32_t AudioIF_GetListenerCount();
+uint32_t AudioIF_GetListenerMask();
+void AudioIF_SetListenerMask(uint32_t mask);
+void AudioIF_SetMasterGain(int32_t listener, double gain);
+double AudioIF_GetMasterGain(int32_t listener);
+
+// ---- groups --------------------------------------------------------------------------------
+// Reads "audiogroup<N>.dat" from the bundle now; the core gets it at the next frame step.
+bool AudioIF_GroupLoad(int32_t group);
+bool AudioIF_GroupUnload(int32_t group);
+bool AudioIF_GroupIsLoaded(int32_t group);
+double AudioIF_GroupLoadProgress(int32_t group);
+const char* AudioIF_GroupName(int32_t group);
+void AudioIF_GroupStopAll(int32_t group);
+void AudioIF_GroupSetGain(int32_t group, float gain, int32_t ms);
+double AudioIF_GroupGetGain(int32_t group);
+void AudioIF_GroupGetAssets(int32_t group, std::vector<int32_t>* out);
+
+// ---- system, conversions, debug ------------------------------------------------------------
+int32_t AudioIF_System();
+bool AudioIF_IsAvailable();
+double AudioIF_DbToLin(double db);
+double AudioIF_LinToDb(double linear);
+// The overlay's flags word: on with its audio window (0x40000010), or everything off.
+void AudioIF_SetDebug(bool on);
+// On with the sync-group text (0x40000020), or everything off for -1. (No sync groups exist
+// yet, so the text shows none.)
+void AudioIF_SetSyncGroupDebug(int32_t group);
+// The overlay's flags word as the audio builtins last set it (the overlay reads it).
+uint32_t AudioIF_DebugFlags();
+
+// ---- buses and effects ---------------------------------------------------------------------
+TdObjectBase* AudioIF_BusCreate();
+// Effect struct of the type, parameters from `params` (a struct, or null); null for a bad type
+// or with audio off.
+TdObjectBase* AudioIF_EffectCreate(int32_t type, TdObjectBase* params);
+// The struct side's release of a mixer bus and of effect instances. On the main thread they run
+// at once; from another thread (the collector's) they are queued for the next AudioIF_Update.
+void AudioIF_BusRelease(int32_t busId);
+void AudioIF_EffectRelease(int32_t effectId);
+// Runs the queued releases (AudioIF_Update does this first).
+void AudioIF_PerformQueuedReleases();
+
+// Back to a fresh process (tests): also forgets the structs' prototypes, so call it whenever the
+// collector's world is reset.
+void AudioIF_Reset();

@@ -1,0 +1,379 @@
+// The text state, line splitting, measures, the block layout of text tracks and the passes of
+// distance-field fonts.
+#include "runtime/fonts/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "runtime/code/code_call.h"
+#include "runtime/core/console.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/render_state.h"
+#include "runtime/graphics/shader.h"
+#include "runtime/language/utf8.h"
+
+namespace {
+
+int32_t g_font = -1;
+int32_t g_halign = 0, g_valign = 0;
+
+struct SDFState {
+  int32_t active = -1;
+  int32_t savedMag = 0, savedMin = 0;
+  int32_t stage = 0;
+  CShader* shaders[3] = {nullptr, nullptr, nullptr};
+  int32_t glowOn = -1, glowMinMax = -1, glowCol = -1, outlineOn = -1, outlineThresh = -1,
+          outlineCol = -1, coreThresh = -1, coreCol = -1, blurMinMax = -1, blurCol = -1;
+} g_sdf;
+
+std::string CallStackText() {
+  std::string out;
+  for (StackTraceFrame* f = StackTrace_Top(); f; f = f->previous) {
+    out += f->functionName ? f->functionName : "";
+    if (f->currentLine >= 0) out += " (line " + std::to_string(f->currentLine) + ")";
+    out += "\n";
+  }
+  return out;
+}
+
+// Decodes the UTF-8 text into the list's buffer; the number of code points.
+int32_t Decode(const char* text, TextLineList* list) {
+  int64_t n = text ? UTF8_Length(text) : 0;
+  list->buffer = static_cast<uint32_t*>(MM_ALLOC(size_t(n + 1) * 4, false));
+  const char* p = text;
+  for (int64_t i = 0; i < n; ++i) list->buffer[i] = UTF8_DecodeChar(&p);
+  list->buffer[n] = 0;
+  return int32_t(n);
+}
+
+bool IsBreak(uint32_t c) { return c == 10 || c == 13; }
+
+}  // namespace
+
+// ---- lines ----
+
+void TextLineList::Clear() {
+  for (TextLine* l = head; l;) {
+    TextLine* next = l->next;
+    delete l;
+    l = next;
+  }
+  head = tail = nullptr;
+  count = 0;
+  if (buffer) MM_FREE(buffer);
+  buffer = nullptr;
+}
+
+TextLine* TextLineList::Append(uint32_t* text) {
+  auto* l = new TextLine;
+  l->text = text;
+  if (tail) tail->next = l;
+  else head = l;
+  tail = l;
+  ++count;
+  return l;
+}
+
+int32_t UTF32_Length(const uint32_t* t) {
+  int32_t n = 0;
+  while (t && t[n]) ++n;
+  return n;
+}
+
+bool Text_IsWhitespace(uint32_t c) {
+  return c == 0 || (c >= 9 && c <= 13) || c == 32 || c == 0x85 || c == 0x1680 || c == 0x180E ||
+         (c >= 0x2000 && c <= 0x2006) || (c >= 0x2008 && c <= 0x200D) || c == 0x2028 || c == 0x2029 ||
+         c == 0x205F || c == 0x3000;
+}
+
+// ---- state ----
+
+void Text_SetFont(int32_t index) {
+  g_font = Font_Exists(index) ? index : -1;
+  if (g_font < 0) Font_GetDefault();
+}
+int32_t Text_GetFont() { return g_font; }
+void Text_SetHAlign(int32_t a) { g_halign = a >= 0 && a <= 2 ? a : 0; }
+void Text_SetVAlign(int32_t a) { g_valign = a >= 0 && a <= 2 ? a : 0; }
+int32_t Text_GetHAlign() { return g_halign; }
+int32_t Text_GetVAlign() { return g_valign; }
+void Text_ResetState() {
+  g_font = -1;
+  g_halign = g_valign = 0;
+  Graphics_ResetDrawState();
+}
+CFontBd* Text_SelectFont() {
+  CFontBd* f = Font_Get(g_font);
+  return f ? f : Font_GetDefault();
+}
+
+// ---- splitting ----
+
+void Text_SplitLines(const char* text, float wrapWidth, TextLineList* out) {
+  out->Clear();
+  if (!text) return;
+  const int32_t n = Decode(text, out);
+  if (n == 0) return;
+  uint32_t* b = out->buffer;
+  CFontBd* font = Text_SelectFont();
+  const bool wrapping = wrapWidth >= 0;
+  const float W = wrapping ? wrapWidth : 10000000.0f;
+  int32_t s = 0, i = 0;
+  uint32_t t = b[0];
+  while (s < n) {
+    float w = 0;
+    if (wrapping)
+      while (i < n && b[i] == 32 && w < W) {
+        w += float(font->GetAdvance(32));
+        ++i;
+      }
+    const int32_t from = i;
+    while (i < n && !IsBreak(b[i]) && w < W) {
+      if (wrapping) w += float(font->GetAdvance(b[i]));
+      ++i;
+    }
+    if (i > from) t = b[i];
+    // The second half of a CR-LF or LF-CR pair makes no line.
+    if ((t == 10 && b[i] == 13) || (t == 13 && b[i] == 10)) {
+      s = i = i + 1;
+      continue;
+    }
+    if (wrapping && w > W) --i;
+    if (!IsBreak(b[i]) && wrapping) {
+      if (i == s) {
+        OutputConsole().Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", text,
+                               int32_t(wrapWidth), CallStackText().c_str());
+        return;
+      }
+      if (i != n && !Text_IsWhitespace(b[i])) {
+        int32_t j = i - 1;
+        while (j > s && b[j] != 32) --j;
+        if (j > s) {
+          i = j;
+        } else {
+          while (i < n && !Text_IsWhitespace(b[i])) ++i;
+        }
+      }
+      int32_t end = i;
+      while (end > s && Text_IsWhitespace(b[end - 1])) --end;
+      b[end] = 0;
+    }
+    b[i] = 0;
+    out->Append(b + s);
+    s = i = i + 1;
+  }
+}
+
+int32_t Text_StringWidth(const char* text, float wrapWidth) {
+  TextLineList list;
+  Text_SplitLines(text, wrapWidth, &list);
+  CFontBd* font = Text_SelectFont();
+  int32_t w = 0;
+  for (TextLine* l = list.head; l; l = l->next) w = std::max(w, font->StringWidth(l->text, 0));
+  return w;
+}
+
+int32_t Text_StringHeight(const char* text, float separation, float wrapWidth) {
+  TextLineList list;
+  Text_SplitLines(text, wrapWidth, &list);
+  if (list.count == 0) return 0;
+  int32_t h = Text_SelectFont()->GetLineHeight();
+  float sep = separation < 0 ? float(h) : separation;
+  return int32_t(float(h) + sep * float(list.count - 1));
+}
+
+// ---- block layout ----
+
+void Text_LayoutBlock(const char* text, TextLineList* list, float frameW, float frameH, int32_t alignment,
+                      bool wrap, float letterSpacing, float lineSpacing, float paragraphSpacing,
+                      float* outWidth, float* outHeight) {
+  if (!text) return;
+  list->Clear();
+  const int32_t n = Decode(text, list);
+  uint32_t* b = list->buffer;
+  CFontBd* font = Text_SelectFont();
+  const float h = float(font->lineHeight);
+  const float S = float(font->GetAdvance(32)) + letterSpacing;
+  float y = 0;
+  // Paragraphs: pieces between CR/LF (a CR-LF or LF-CR pair is one break).
+  std::vector<std::pair<int32_t, int32_t>> paragraphs;
+  for (int32_t i = 0, start = 0; i <= n; ++i) {
+    if (i == n) {
+      if (i > start) paragraphs.emplace_back(start, i);
+      break;
+    }
+    if (IsBreak(b[i])) {
+      paragraphs.emplace_back(start, i);
+      uint32_t c = b[i];
+      b[i] = 0;
+      if (i + 1 < n && IsBreak(b[i + 1]) && b[i + 1] != c) b[++i] = 0;
+      start = i + 1;
+    }
+  }
+  for (size_t p = 0; p < paragraphs.size(); ++p) {
+    auto [ps, pe] = paragraphs[p];
+    if (!wrap) {
+      TextLine* l = list->Append(b + ps);
+      l->width = float(font->StringWidth(b + ps, letterSpacing));
+      l->yOffset = y;
+      y += h + lineSpacing;
+      if (p + 1 == paragraphs.size()) {
+        l->paragraphEnd = true;
+        y += paragraphSpacing;
+      }
+      continue;
+    }
+    int32_t i = ps;
+    while (i < pe && b[i] == 32) ++i;
+    if (i >= pe) {  // empty or spaces only
+      y += h + lineSpacing + paragraphSpacing;
+      continue;
+    }
+    // Words are collapsed to one space apart inside the buffer as they are taken.
+    int32_t write = i, lineStart = i, words = 0;
+    float lineW = 0;
+    while (i < pe) {
+      int32_t ws = i;
+      while (i < pe && b[i] != 32) ++i;
+      int32_t len = i - ws;
+      while (i < pe && b[i] == 32) ++i;
+      if (len == 0) break;
+      uint32_t saved = b[ws + len];
+      b[ws + len] = 0;
+      float wordW = font->StringWidthN(b + ws, len, letterSpacing);
+      b[ws + len] = saved;
+      auto emit = [&](float width, int32_t count) {
+        b[write - 1] = 0;  // over the space after the line's last word
+        TextLine* l = list->Append(b + lineStart);
+        l->width = width;
+        l->words = count;
+        l->yOffset = y;
+        y += h + lineSpacing;
+        lineStart = write;
+      };
+      auto take = [&]() {
+        for (int32_t k = 0; k < len; ++k) b[write++] = b[ws + k];
+        b[write++] = 32;
+      };
+      if (lineW + wordW > frameW) {
+        if (words == 0) {  // a word wider than the frame is a line of its own
+          take();
+          emit(wordW, 1);
+        } else {
+          emit(lineW, words);
+          take();
+          lineW = wordW;
+          words = 1;
+        }
+      } else {
+        take();
+        lineW += (words > 0 ? S : 0) + wordW;
+        ++words;
+      }
+    }
+    if (words > 0) {
+      b[write - 1] = 0;
+      TextLine* l = list->Append(b + lineStart);
+      l->width = font->StringWidthN(b + lineStart, UTF32_Length(b + lineStart), letterSpacing);
+      l->words = words;
+      l->yOffset = y;
+      l->paragraphEnd = true;
+      y += h + lineSpacing + paragraphSpacing;
+    } else if (list->tail) {
+      list->tail->paragraphEnd = true;
+      y += paragraphSpacing;
+    }
+  }
+  float blockW = 0;
+  for (TextLine* l = list->head; l; l = l->next) blockW = std::max(blockW, l->width);
+  const float H = y - lineSpacing - paragraphSpacing;
+  const int32_t ha = alignment & 0xFF, va = (alignment >> 8) & 0xFF;
+  const float R = wrap ? frameW : blockW;
+  for (TextLine* l = list->head; l; l = l->next) {
+    if (wrap && va == TEXT_ALIGN_MIDDLE) l->yOffset += (frameH - H) * 0.5f;
+    if (wrap && va == TEXT_ALIGN_BOTTOM) l->yOffset += frameH - H;
+    if (ha == TEXT_ALIGN_CENTRE) l->xOffset = (R - l->width) * 0.5f;
+    else if (ha == TEXT_ALIGN_RIGHT) l->xOffset = R - l->width;
+    else if (ha == TEXT_ALIGN_JUSTIFY && !l->paragraphEnd && l->words > 1)
+      l->gapSpace = (R - l->width) / float(l->words - 1);
+  }
+  if (outWidth) *outWidth = blockW;
+  if (outHeight) *outHeight = H;
+}
+
+// ---- distance-field passes ----
+
+void Text_FindSDFShaders() {
+  const char* names[3] = {"__td_sdf_shader", "__td_sdf_effect_shader", "__td_sdf_blur_shader"};
+  for (int i = 0; i < 3; ++i) g_sdf.shaders[i] = Shader_Get(Shader_FindByName(names[i]));
+  CShader* e = g_sdf.shaders[1];
+  g_sdf.glowOn = Shader_GetUniformHandle(e, "bd_SDF_DrawGlow");
+  g_sdf.glowMinMax = Shader_GetUniformHandle(e, "bd_SDF_Glow_MinMax");
+  g_sdf.glowCol = Shader_GetUniformHandle(e, "bd_SDF_Glow_Col");
+  g_sdf.outlineOn = Shader_GetUniformHandle(e, "bd_SDF_DrawOutline");
+  g_sdf.outlineThresh = Shader_GetUniformHandle(e, "bd_SDF_Outline_Thresh");
+  g_sdf.outlineCol = Shader_GetUniformHandle(e, "bd_SDF_Outline_Col");
+  g_sdf.coreThresh = Shader_GetUniformHandle(e, "bd_SDF_Core_Thresh");
+  g_sdf.coreCol = Shader_GetUniformHandle(e, "bd_SDF_Core_Col");
+  g_sdf.blurMinMax = Shader_GetUniformHandle(g_sdf.shaders[2], "bd_SDF_Blur_MinMax");
+  g_sdf.blurCol = Shader_GetUniformHandle(g_sdf.shaders[2], "bd_SDF_Blur_Col");
+}
+
+bool Text_NeedsShadowPass(const CFontBd* font, const FontEffectParams* params) {
+  if (!font) return false;
+  const FontEffectParams& p = params ? *params : font->effects;
+  return !Shader_Current() && font->sdfEnabled && p.effectsEnabled && p.dropShadowEnable;
+}
+
+namespace {
+void SetColour(int32_t h, uint32_t c, float alpha) {
+  Shader_SetUniformF(h, 4, float(c & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
+                     float((c >> 16) & 0xFF) / 255.0f, alpha);
+}
+}  // namespace
+
+void Text_BeginSDFPass(CFontBd* font, bool shadow, const FontEffectParams* params) {
+  if (!font) return;
+  if (font->IsFreeType()) Font_SetFreeTypeSpread(font->sdfSpread, font->name);
+  if (Shader_Current()) return;  // the game's shader draws the glyphs, without effects
+  const FontEffectParams& p = params ? *params : font->effects;
+  int32_t kind = !p.effectsEnabled ? 0 : (shadow && p.dropShadowEnable ? 2 : 1);
+  CShader* shader = g_sdf.shaders[kind];
+  if (!shader || g_sdf.active != -1) return;
+  Shader_SetPending(shader);
+  Shader_Commit();
+  const float f = 1.0f / (2.0f * float(font->sdfSpread > 0 ? font->sdfSpread : 1));
+  auto T = [f](float d) { return std::clamp(1.0f - (d * f + 0.5f), 0.001f, 0.9999f); };
+  if (kind == 1) {
+    Shader_SetUniformI(g_sdf.glowOn, 1, p.glowEnable ? 1 : 0, 0, 0, 0);
+    Shader_SetUniformF(g_sdf.glowMinMax, 2, T(p.thickness + p.glowEnd), T(p.thickness + p.glowStart), 0, 0);
+    SetColour(g_sdf.glowCol, p.glowColour, p.glowAlpha);
+    Shader_SetUniformI(g_sdf.outlineOn, 1, p.outlineEnable ? 1 : 0, 0, 0, 0);
+    Shader_SetUniformF(g_sdf.outlineThresh, 1, T(p.thickness + p.outlineDistance), 0, 0, 0);
+    SetColour(g_sdf.outlineCol, p.outlineColour, p.outlineAlpha);
+    Shader_SetUniformF(g_sdf.coreThresh, 1, T(p.thickness), 0, 0, 0);
+    SetColour(g_sdf.coreCol, p.coreColour, p.coreAlpha);
+  } else if (kind == 2) {
+    float e = p.dropShadowSoftness * 0.5f;
+    Shader_SetUniformF(g_sdf.blurMinMax, 2, T(p.thickness + e), 1.0f - ((p.thickness - e) * f + 0.5f), 0, 0);
+    SetColour(g_sdf.blurCol, p.dropShadowColour, p.dropShadowAlpha);
+  }
+  g_sdf.stage = g_BaseTextureStage >= 0 ? g_BaseTextureStage : 0;
+  g_sdf.savedMag = RenderStateManager::GetSamplerState(g_sdf.stage, SS_MAGFILTER);
+  g_sdf.savedMin = RenderStateManager::GetSamplerState(g_sdf.stage, SS_MINFILTER);
+  RenderStateManager::SetSamplerState(g_sdf.stage, SS_MAGFILTER, 1);
+  RenderStateManager::SetSamplerState(g_sdf.stage, SS_MINFILTER, 1);
+  g_sdf.active = kind;
+}
+
+void Text_EndSDFPass() {
+  if (g_sdf.active == -1) return;
+  RenderStateManager::SetSamplerState(g_sdf.stage, SS_MAGFILTER, g_sdf.savedMag);
+  RenderStateManager::SetSamplerState(g_sdf.stage, SS_MINFILTER, g_sdf.savedMin);
+  Shader_SetPending(nullptr);
+  Shader_Commit();
+  g_sdf.active = -1;
+}
+
+int32_t Text_ActiveSDFPass() { return g_sdf.active; }

@@ -1,0 +1,20 @@
+// The rooms area's own shared state (not for other areas).
+#pragma once
+#include <vector>
+
+class CInstance;
+struct CRoom;
+struct InstanceList;
+
+// A persistent instance moving to the next room, with the name of its layer (null for a dynamic
+// layer), kept from room end until the next room start.
+struct CarriedInstance {
+  CInstance* inst;
+  char* layerName;  // owned (memory manager)
+};
+std::vector<CarriedInstance>& Room_Carried();
+
+// The room whose deactivated instances are the objects area's Instance_Deactivated() (the room
+// started last; null: the current room's). Other rooms keep theirs in keptInactive.
+void Room_SetInactiveOwner(CRoom* room);
+InstanceList& Room_InactiveList(CRoom* room);

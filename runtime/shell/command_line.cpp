@@ -1,0 +1,162 @@
+#include "runtime/shell/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/data/load_game.h"
+#include "runtime/files/file_system/file_ops.h"
+
+namespace {
+
+RunnerOptions g_options;
+std::vector<std::string> g_kept;
+
+// One word as a token: quotes dropped, cut at the token limit.
+std::string Token(const std::string& word) {
+  std::string t;
+  t.reserve(word.size() < kMaxTokenBytes ? word.size() : kMaxTokenBytes);
+  for (char c : word) {
+    if (c == '"') continue;
+    if (t.size() == kMaxTokenBytes) break;
+    t.push_back(c);
+  }
+  return t;
+}
+
+class TokenReader {
+ public:
+  explicit TokenReader(const std::vector<std::string>& words) : m_words(words) {}
+  bool AtEnd() const { return m_next >= m_words.size(); }
+  // The next token (kept for the scripts while there is room); empty at the end.
+  std::string Next() {
+    if (AtEnd()) return std::string();
+    std::string t = Token(m_words[m_next++]);
+    if (g_kept.size() < kMaxKeptTokens) g_kept.push_back(t);
+    return t;
+  }
+
+ private:
+  const std::vector<std::string>& m_words;
+  size_t m_next = 0;
+};
+
+int32_t Number(const std::string& s) { return int32_t(strtol(s.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+RunnerOptions& Runner_Options() { return g_options; }
+const std::vector<std::string>& Runner_KeptTokens() { return g_kept; }
+
+std::string Runner_DefaultGameFile(const std::string& exePath) {
+  size_t sep = exePath.find_last_of('/');
+  std::string path = (sep == std::string::npos ? std::string("./") : exePath.substr(0, sep + 1)) + "data.win";
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return std::string();
+  fclose(f);
+  return path;
+}
+
+void Runner_ParseCommandLine(const std::vector<std::string>& words) {
+  RunnerOptions& o = g_options;
+  RunnerStartupFlags& f = Runner_StartupFlags();
+  o.codeExecution = true;
+  o.debugOverlayFlags = 0;
+  o.externalCallsDisabled = false;
+  o.recording = false;
+  o.playback = false;
+  f.noAudio = false;
+  f.inAWindow = false;
+  if (words.empty()) return;
+  g_kept.clear();
+
+  TokenReader in(words);
+  in.Next();  // the program
+  while (!in.AtEnd()) {
+    const std::string t = in.Next();
+    if (t == "-game") {
+      f.gamePath = in.Next();
+    } else if (t == "-exit") {
+      o.exitGame = in.Next();
+    } else if (t == "-dir") {
+      o.dir = in.Next();
+    } else if (t == "-tddebugpath") {
+      o.tdDebugPath = in.Next();
+    } else if (t == "-debug") {
+      // Only while no game file is set: none beside the program and no -game before.
+      if (f.gamePath.empty()) {
+        o.debugOverlayFlags = OVERLAY_FPS_WINDOW;
+        f.debugOption = true;
+      }
+    } else if (t == "-trace") {
+      f.traceOption = true;
+    } else if (t == "-ext") {
+      o.externalCallsDisabled = true;
+    } else if (t == "-noerrors") {
+      o.noErrors = true;
+    } else if (t == "-oldexec") {
+      o.codeExecution = false;
+    } else if (t == "-noaudio") {
+      f.noAudio = true;
+    } else if (t == "-inawindow") {
+      f.inAWindow = true;
+    } else if (t == "-minidump") {
+      o.minidump = true;
+    } else if (t == "-fullminidump") {
+      o.minidump = true;
+      o.fullMinidump = true;
+    } else if (t == "-minidumpdir") {
+      o.minidumpDir = in.Next();
+    } else if (t == "-outputdebugstring") {
+      o.outputDebugString = true;
+    } else if (t == "-output") {
+      o.outputFile = in.Next();
+    } else if (t == "-debugoutput") {
+      o.debugOutputFile = in.Next();
+    } else if (t == "-record") {
+      o.recording = true;
+      o.recordFile = in.Next();
+    } else if (t == "-playback") {
+      o.playback = true;
+      o.recordFile = in.Next();
+    } else if (t == "-steam") {
+      f.steam = true;
+    } else if (t == "-audiodebug") {
+      o.debugOverlayFlags |= OVERLAY_AUDIO_WINDOW;
+    } else if (t == "-networkdebug") {
+      o.networkDebug = true;
+    } else if (t == "-headless") {
+      f.headless = true;
+      o.minidump = true;
+    } else if (t == "-profiledump") {
+      o.profileDumpFile = in.Next();
+      o.profileDumpCount = Number(in.Next());
+    } else if (t == "-sleepmargin") {
+      f.sleepMargin = Number(in.Next());
+      f.sleepMarginOption = true;
+    } else if (t == "-multivb") {
+      f.vertexBufferMethod = 1;
+      f.multiVB = true;
+    } else if (t == "-novb") {
+      f.vertexBufferMethod = 2;
+      f.noVB = true;
+    } else if (t == "-manualvsync") {
+      f.manualVSync = true;
+      f.manualVSyncOption = true;
+    } else if (t == "-nodirectinput") {
+      o.noDirectInput = true;
+    } else if (t == "-wallpaper") {
+      f.liveWallpaper = true;
+    } else if (t == "-monitor") {
+      const std::string m = in.Next();
+      o.monitor = m == "span" ? MONITOR_SPAN : m == "main" ? MONITOR_MAIN : Number(m);
+    }
+    // -vmtrace, -software, -intel, -vanillaGFX, -compresstextures, -runTest: accepted, no effect;
+    // anything else: ignored.
+  }
+
+  std::vector<const char*> raw;
+  raw.reserve(g_kept.size());
+  for (const std::string& s : g_kept) raw.push_back(s.c_str());
+  Params_Set(int32_t(raw.size()), raw.data());
+}

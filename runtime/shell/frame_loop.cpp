@@ -1,0 +1,259 @@
+#include "runtime/shell/frame_loop.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/code/game_state.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/job_manager.h"
+#include "runtime/core/mutex.h"
+#include "runtime/core/nursery.h"
+#include "runtime/core/timing.h"
+#include "runtime/data/game_data_services.h"
+#include "runtime/data/load_game.h"
+#include "runtime/files/buffers/buffer_table.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/images/bitmap.h"
+#include "runtime/objects/collision/collision_events.h"
+#include "runtime/objects/dispatch/event_dispatch.h"
+#include "runtime/objects/instance.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/objects/motion/instance_motion.h"
+#include "runtime/rooms/layer.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/frame_timing.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
+
+namespace {
+
+FrameLoopState g_loop;
+FrameTestAids g_aids;
+
+bool FrameTimerInUse() { return GameData_Services().frameTimerMode; }
+
+// The room speed as the loop uses it: a speed below 1 becomes 1 first.
+int32_t RoomSpeed() {
+  if (!g_RunRoom) return 60;
+  if (g_RunRoom->speed < 1) g_RunRoom->speed = 1;
+  return g_RunRoom->speed;
+}
+
+// Loading a saved game, asked for by game_load through the pending request.
+constexpr int32_t kRoomRequestLoad = -300;
+
+// Applies the deferred lists; true when the step must stop (a room change is pending).
+bool FlushStops() {
+  Run_FlushDeferredLists();
+  return Room_ChangePending();
+}
+
+void SaveScreenshot(const std::string& path) {
+  const int32_t w = g_Display.backBufferWidth, h = g_Display.backBufferHeight;
+  if (w <= 0 || h <= 0) return;
+  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+  std::vector<uint8_t> png;
+  if (!Graphics_ReadBackBufferPixels(0, 0, w, h, rgba.data()) || !Image_EncodePNG(rgba.data(), w, h, &png)) {
+    fprintf(stderr, "stonewake: frame %lld could not be saved to %s\n", static_cast<long long>(g_loop.framesRun),
+            path.c_str());
+    return;
+  }
+  if (FILE* f = fopen(path.c_str(), "wb")) {
+    fwrite(png.data(), 1, png.size(), f);
+    fclose(f);
+  }
+}
+
+// Spare time before a frame: queued main-thread jobs, then deleting recycled objects, then a
+// precise sleep for what is left.
+void WaitForFrame(int64_t wait) {
+  if (g_pJobManager) wait = g_pJobManager->RunMainThreadJobs(wait);
+  if (wait > 0) wait = ObjectRecycler_Trim(wait);
+  Timing_Sleep(wait, true);
+}
+
+}  // namespace
+
+FrameLoopState& Run_LoopState() { return g_loop; }
+FrameTestAids& Run_TestAids() { return g_aids; }
+
+void Run_ReadTestAids() {
+  g_aids = FrameTestAids{};
+  if (const char* v = getenv("STONEWAKE_MAX_FRAMES")) {
+    char* end = nullptr;
+    long long n = strtoll(v, &end, 10);
+    if (end != v && *end == '\0' && n >= 0) g_aids.maxFrames = n;
+  }
+  if (const char* v = getenv("STONEWAKE_NO_PACING")) g_aids.noPacing = strcmp(v, "1") == 0;
+  if (const char* v = getenv("STONEWAKE_SCREENSHOT")) {
+    std::string list = v;
+    size_t at = 0;
+    while (at <= list.size()) {
+      size_t comma = list.find(',', at);
+      std::string item = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      size_t colon = item.find(':');
+      char* end = nullptr;
+      long long frame = colon == std::string::npos ? 0 : strtoll(item.c_str(), &end, 10);
+      if (colon != std::string::npos && end == item.c_str() + colon && frame > 0 && colon + 1 < item.size())
+        g_aids.screenshots.emplace_back(frame, item.substr(colon + 1));
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
+}
+
+int32_t Run_Frame() {
+  RunnerState& run = Runner_State();
+  Nursery_Reset();
+  const int64_t now = Timing_Time();
+  g_loop.lastFrameTime = now;
+  if (now < g_loop.frameStartTime) g_loop.frameStartTime = now;
+
+  int32_t d;
+  bool fixed = true;
+  if (FrameTimerInUse()) {
+    FrameTimer().Tick();
+    if (FrameTimer().TargetFPS() > 0) {
+      d = int32_t(FrameTimer().GetFPS());
+      if (d < 1) d = 1;
+    } else {
+      d = 60;
+      fixed = false;
+    }
+  } else {
+    d = RoomSpeed();
+  }
+  g_loop.targetFramesPerSecond = d;
+  g_RunnerFrame.targetFrameRate = d;
+
+  const int64_t elapsed = g_loop.lastFrameTime - g_loop.frameStartTime;
+  int64_t wait = 0;
+  if (fixed) {
+    float w = 1000000.0f / float(d) - float(elapsed);
+    wait = int64_t(w < 0 ? 0.0f : (w > 1000000.0f ? 1000000.0f : w));
+  }
+  const bool framesWait = !g_aids.noPacing && !Runner_StartupFlags().liveWallpaper && !run.waitingForDebugger;
+  if (framesWait && g_Display.timingMethod != 2) WaitForFrame(wait);
+
+  if (!run.running) return 60;
+
+  g_loop.frameStartTime = Timing_Time();
+  if (g_loop.secondStart > g_loop.frameStartTime) g_loop.secondStart = g_loop.frameStartTime;
+  if (g_loop.frameStartTime / 1000000 > g_loop.secondStart / 1000000) {
+    g_loop.fps = g_loop.framesThisSecond;
+    g_loop.framesThisSecond = 0;
+    g_loop.secondStart = g_loop.frameStartTime;
+  }
+  ++g_loop.framesThisSecond;
+
+  MutexLock frameLock(Buffer_FrameMutex());
+  Startup_FrameAudioStep();  // the audio tick, ended sounds and group loads (nothing with -noaudio)
+  if (!run.waitingForDebugger) {
+    const bool device = g_Display.deviceReady;
+    if (device) Graphics_BeginFrame();
+    Run_FrameBody();
+    ++g_loop.framesRun;
+    if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
+      Room_PendingRequest() = kRoomRequestEnd;
+    if (device) {
+      Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled);
+      for (const auto& shot : g_aids.screenshots)
+        if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
+    }
+    if (Run_HandleRoomChange()) return 60;
+  }
+  if (FrameTimerInUse()) return int32_t(FrameTimer().GetFPS());
+  return RoomSpeed();
+}
+
+void Run_FrameBody() {
+  const int64_t now = Timing_Time();
+  g_loop.deltaTime = now - g_loop.previousBodyStart;
+  g_loop.previousBodyStart = now;
+  // The input step comes with the input devices; the window is always the active one.
+  Run_Update();
+  if (Room_ChangePending()) return;
+  if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
+  // Drawing the room comes with the frame drawer; its deferred work is applied here all the same.
+  Run_FlushDeferredLists();
+  if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
+  Run_FlushDeferredLists();
+  ++g_loop.stepCounter;
+  g_FrameCounter = g_loop.stepCounter;
+  if (!Room_ChangePending()) GC_Step(-1);
+}
+
+void Run_Update() {
+  if (!g_RunRoom) return;
+  // Previous positions and path positions, animation; whether any timeline runs.
+  bool timelines = false;
+  for (CInstance* i = g_RunRoom->activeHead; i; i = i->nextActive)
+    if (Instance_IsActive(i) && (i->instanceFlags & INSTANCE_FLAG_TIMELINE_RUNNING)) timelines = true;
+  Instance_StepAnimation();
+  if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, g_loop.targetFramesPerSecond);
+
+  Event_DispatchStep(1);  // Begin Step
+  if (FlushStops()) return;
+  if (timelines) {
+    Event_DispatchTimeLines();
+    if (FlushStops()) return;
+  }
+  Event_DispatchAlarms();
+  if (FlushStops()) return;
+  Event_DispatchKeyboard();
+  if (FlushStops()) return;
+  Event_DispatchMouse();
+  if (FlushStops()) return;
+  Event_DispatchStep(0);  // Step
+  if (FlushStops()) return;
+  // Motion (a room with a physics world moves its bodies instead, with the physics area).
+  if (!g_RunRoom->physicsWorld) Instance_StepMotion();
+  if (FlushStops()) return;
+  Event_DispatchOutside();
+  if (FlushStops()) return;
+  Event_DispatchHTTP();
+  if (FlushStops()) return;
+  // Collision events (a room with a physics world reports its contacts through the physics area).
+  if (!g_RunRoom->physicsWorld) {
+    Collision_HandleEvents();
+    if (FlushStops()) return;
+  }
+  Event_DispatchStep(2);  // End Step
+  Run_FlushDeferredLists();
+}
+
+void Run_FlushDeferredLists() {
+  if (g_RunRoom) Room_FlushDeferredLists(g_RunRoom);
+}
+
+bool Run_HandleRoomChange() {
+  int32_t& request = Room_PendingRequest();
+  if (request == kRoomRequestNone) return false;
+  if (request == kRoomRequestEnd || request == kRoomRequestAbort) {
+    Runner_State().running = false;
+    return true;
+  }
+  if (request == kRoomRequestRestart) {
+    Run_EndGame();
+    Run_StartGame();
+    return false;
+  }
+  if (request == kRoomRequestLoad) {
+    // Loading a saved game comes with game_save and game_load; the request is dropped.
+    request = kRoomRequestNone;
+    return false;
+  }
+  if (request >= 0) {
+    Run_SwitchRoom(request);
+    return false;
+  }
+  request = kRoomRequestNone;  // no such request
+  return false;
+}

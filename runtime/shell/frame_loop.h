@@ -1,0 +1,53 @@
+// The frame loop: one call of Run_Frame is one frame. It waits until the frame is due (spare time
+// to the job manager, then to deleting recycled objects, then a precise sleep), measures time,
+// and under the frame lock runs the frame body (input, the step, drawing, scrolling, one
+// collector step), presents, and acts on a pending room change.
+//
+// Run_Update is the step, in its fixed order: previous positions and animation, Begin Step,
+// timelines, alarms, keyboard, mouse, Step, motion, outside-room and outside-view events,
+// asynchronous results, End Step. After each phase the deferred lists are applied
+// (Run_FlushDeferredLists) and, once a room change is pending, the rest of the step and of the
+// frame body is skipped; the frame is still presented and the change happens after that.
+// Main thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CInstance;
+
+// Runs one frame; returns the frame rate to use next (the frame timer's or the room speed; 60
+// without a room, when the game is not running or the game ended).
+int32_t Run_Frame();
+void Run_FrameBody();
+void Run_Update();
+void Run_FlushDeferredLists();
+// Acts on the pending room request; true when the main loop must stop (the game ended).
+bool Run_HandleRoomChange();
+
+// What the loop measured and keeps (the builtin variables read it).
+struct FrameLoopState {
+  int64_t frameStartTime = 0;   // microseconds, taken after the wait
+  int64_t lastFrameTime = 0;
+  int64_t secondStart = 0;
+  int32_t targetFramesPerSecond = 60;
+  int32_t framesThisSecond = 0;
+  int32_t fps = 0;              // frames begun in the previous whole second
+  int64_t deltaTime = 0;        // between the starts of the last two frame bodies
+  int64_t previousBodyStart = 0;
+  int32_t stepCounter = 0;      // frames drawn since Game_Prepare
+  int64_t framesRun = 0;        // frames whose body ran in this pass
+};
+FrameLoopState& Run_LoopState();
+
+// Testing aids read from the environment at the start of each pass: STONEWAKE_MAX_FRAMES=N ends
+// the game as game_end would once N frames have run; STONEWAKE_NO_PACING=1 runs frames back to
+// back; STONEWAKE_SCREENSHOT=F:path[,F:path...] saves presented frame F (counted from 1) as a PNG.
+struct FrameTestAids {
+  int64_t maxFrames = -1;
+  bool noPacing = false;
+  std::vector<std::pair<int64_t, std::string>> screenshots;
+};
+FrameTestAids& Run_TestAids();
+// Reads the three variables (anything malformed in one of them leaves that aid off).
+void Run_ReadTestAids();

@@ -1,0 +1,105 @@
+#include "runtime/shell/frame_timing.h"
+
+#include <cerrno>
+#include <ctime>
+
+#include "runtime/core/console.h"
+#include "runtime/core/timing.h"
+#include "runtime/data/load_game.h"
+#include "runtime/shell/runner.h"
+
+namespace {
+
+struct SchedulerResolution {
+  bool set = false;
+  int32_t period = 0;
+  int32_t savedMargin = 0;
+};
+SchedulerResolution g_resolution;
+
+// The calling thread's own relative sleep on the monotonic clock, resumed after a signal.
+void SleepMicros(int64_t us) {
+  timespec left{time_t(us / 1000000), long(us % 1000000) * 1000};
+  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+  }
+}
+
+}  // namespace
+
+int32_t Timing_SleepMargin() { return Runner_StartupFlags().sleepMargin; }
+void Timing_SetSleepMargin(int32_t ms) { Runner_StartupFlags().sleepMargin = ms; }
+
+void Timing_Sleep(int64_t t, bool precise) {
+  if (t <= 0) return;
+  if (t > kMaxSleepMicros) t = kMaxSleepMicros;
+  if (!precise) {
+    SleepMicros(t);
+    return;
+  }
+  const int64_t start = Timing_Time();
+  const int64_t ms = (t - int64_t(Timing_SleepMargin()) * 1000) / 1000;
+  if (ms > 0) SleepMicros(ms * 1000);
+  int64_t now;
+  do {
+    Runner_ProcessMessages();
+    now = Timing_Time();
+  } while (start <= now && now < start + t);
+}
+
+void Timing_SleepThunk(int64_t t, bool precise) { Timing_Sleep(t, precise); }
+
+void Runner_SetSchedulerResolution(int32_t p) {
+  if (g_resolution.set) {
+    DebugConsole().Output("Unsetting previous scheduler resolution of %d\n", g_resolution.period);
+    g_resolution.set = false;
+    Timing_SetSleepMargin(g_resolution.savedMargin);
+  }
+  if (p <= 0) return;
+  if (p > kMaxSchedulerPeriod) p = kMaxSchedulerPeriod;
+  if (p < kMinSchedulerPeriod) p = kMinSchedulerPeriod;
+  // Linux has no process-wide timer period: every clock_nanosleep already ends within tens of
+  // microseconds. The period is kept for the queries and for the sleep margin.
+  g_resolution.period = p;
+  g_resolution.set = true;
+  DebugConsole().Output("Setting scheduler resolution to %d\n", p);
+  g_resolution.savedMargin = Timing_SleepMargin();
+  if (p < Timing_SleepMargin()) Timing_SetSleepMargin(p);
+}
+
+int32_t Runner_GetSchedulerResolution() { return g_resolution.set ? g_resolution.period : -1; }
+
+// ---- CFrameTimer ---------------------------------------------------------------------------------
+
+double CFrameTimer::GetFPS() const {
+  const double target = TargetFPS();
+  if (target > 0) return target;
+  const int64_t d = LastDelta();
+  return d >= 1 ? 1000000.0 / double(d) : 30.0;
+}
+
+void CFrameTimer::SetFPS(double fps) {
+  m_target.store(fps, std::memory_order_relaxed);
+  Reset();
+}
+
+void CFrameTimer::Reset() {
+  m_accumulated.store(0, std::memory_order_relaxed);
+  m_lastTick.store(TargetFPS() > 0 ? Timing_Time() : 0, std::memory_order_relaxed);
+  m_lastDelta.store(0, std::memory_order_relaxed);
+  m_paused.store(false, std::memory_order_relaxed);
+}
+
+void CFrameTimer::Tick() {
+  const double target = TargetFPS();
+  const int64_t last = LastTick();
+  const int64_t next = target > 0 ? last - int64_t(-1.0 / target * 1000000.0) : Timing_Time();
+  const int64_t delta = next - last;
+  m_lastDelta.store(delta, std::memory_order_relaxed);
+  if (!m_paused.load(std::memory_order_relaxed)) m_accumulated.fetch_add(delta, std::memory_order_relaxed);
+  m_lastTick.store(next, std::memory_order_relaxed);
+}
+
+CFrameTimer& FrameTimer() {
+  static CFrameTimer timer;
+  return timer;
+}

@@ -1,0 +1,294 @@
+// The runner process: the outer loop of passes, the pre-initialisation, start-up and shutdown
+// around the main loop, the folders a pass computes and what it frees at its end.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "runtime/code/code_unit.h"
+#include "runtime/code/error.h"
+#include "runtime/code/game_state.h"
+#include "runtime/core/console.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/timing.h"
+#include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
+#include "runtime/files/file_system/support_folders.h"
+#include "runtime/files/save_area.h"
+#include "runtime/graphics/display.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/rooms/room_change.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/command_line.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/frame_timing.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
+
+namespace {
+
+RunnerState g_state;
+std::thread::id g_mainThread;
+std::vector<std::string> g_commandLine;
+std::string g_exePath;
+std::string g_bundleDirectory;
+std::string g_saveDirectory;
+FILE* g_outputFile = nullptr;
+FILE* g_debugOutputFile = nullptr;
+
+constexpr size_t kMaxMoveNameBytes = 2048;
+
+// The consoles as the command line sets them: the output and debug consoles print their lines;
+// the progress console is silent unless -debugoutput makes it behave like the debug console;
+// -output and -debugoutput append the output and debug consoles' lines to their files.
+void SetUpConsoles() {
+  const RunnerOptions& o = Runner_Options();
+  for (FILE** f : {&g_outputFile, &g_debugOutputFile})
+    if (*f) fclose(*f), *f = nullptr;
+  if (!o.outputFile.empty()) g_outputFile = fopen(o.outputFile.c_str(), "a+");
+  if (!o.debugOutputFile.empty()) g_debugOutputFile = fopen(o.debugOutputFile.c_str(), "a+");
+  OutputConsole().SetEnabled(true);
+  OutputConsole().SetFile(g_outputFile);
+  DebugConsole().SetEnabled(true);
+  DebugConsole().SetFile(g_debugOutputFile);
+  const bool progress = !o.debugOutputFile.empty();
+  ProgressConsole().SetEnabled(progress);
+  ProgressConsole().SetFile(progress ? g_debugOutputFile : nullptr);
+}
+
+// The crash report goes to -minidumpdir, else to the save directory once the game has a name.
+void InstallCrashHandler() {
+  const RunnerOptions& o = Runner_Options();
+  if (!o.minidump) return;
+  std::string folder = o.minidumpDir;
+  if (folder.empty()) folder = Runner_GetSaveDirectory();
+  Runner_InstallCrashHandler(folder.empty() ? "." : folder, o.fullMinidump);
+}
+
+bool IsRealFolder(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The game window is virtual: the device draws off screen (EGL), or records with -headless.
+bool InitGraphics(int width, int height, uint32_t flags) {
+  return Graphics_Init(nullptr, width > 0 ? width : 640, height > 0 ? height : 480, flags);
+}
+
+// The banner's version numbers.
+constexpr int kVersion[4] = {1, 0, 0, 1};
+
+}  // namespace
+
+RunnerState& Runner_State() { return g_state; }
+
+void Runner_ProcessMessages() {
+  if (!Runner_IsMainThread()) return;
+  // Without a window there are no messages to take.
+}
+
+bool Runner_IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+
+const std::string& Runner_GetExePath() {
+  if (g_exePath.empty()) {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) g_exePath.assign(buf, size_t(n));
+  }
+  return g_exePath;
+}
+
+const std::string& Runner_GetBundleDirectory() {
+  if (g_bundleDirectory.empty()) {
+    const std::string& game = Runner_StartupFlags().gamePath;
+    size_t sep = game.find_last_of('/');
+    if (sep == std::string::npos) sep = game.find_last_of('\\');
+    g_bundleDirectory = sep == std::string::npos ? std::string("./") : game.substr(0, sep) + "/";
+  }
+  return g_bundleDirectory;
+}
+
+const std::string& Runner_GetSaveDirectory() {
+  const std::string& name = GeneralInfo_Get().gameName;
+  if (!g_saveDirectory.empty() || name.empty()) return g_saveDirectory;
+  std::string dir = LoadSave_ComputeSaveDirectory(name.c_str());
+  if (dir.empty()) return g_saveDirectory;
+  if (dir.back() != '/') dir += '/';
+  ProgressConsole().Output("SavePrePend = %s\n", dir.c_str());
+  g_saveDirectory = dir;
+  return g_saveDirectory;
+}
+
+void Runner_MoveAtNamedFiles(const std::string& directory) {
+  DIR* d = opendir(directory.c_str());
+  if (!d) return;
+  const std::string base = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.empty() || name[0] == '.' || name.find('@') == std::string::npos) continue;
+    if (name.size() >= kMaxMoveNameBytes || name.find('\\') != std::string::npos) continue;
+    names.push_back(name);
+  }
+  closedir(d);
+  for (const std::string& name : names) {
+    struct stat st;
+    const std::string from = base + name;
+    if (lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) continue;
+    // Every component must name something: no empty, "." or ".." parts.
+    std::vector<std::string> parts;
+    size_t at = 0;
+    bool sound = true;
+    while (true) {
+      size_t next = name.find('@', at);
+      std::string part = name.substr(at, next == std::string::npos ? std::string::npos : next - at);
+      if (part.empty() || part == "." || part == "..") sound = false;
+      parts.push_back(part);
+      if (next == std::string::npos) break;
+      at = next + 1;
+    }
+    if (!sound) continue;
+    std::string to = base;
+    for (size_t i = 0; i + 1 < parts.size() && sound; ++i) {
+      to += parts[i];
+      mkdir(to.c_str(), 0777);  // an existing folder is no error
+      sound = IsRealFolder(to);  // never through a link or a file
+      to += '/';
+    }
+    if (!sound) continue;
+    to += parts.back();
+    renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);  // failures ignored
+  }
+}
+
+const std::vector<std::string>& Runner_CommandLine() { return g_commandLine; }
+void Runner_SetCommandLine(std::vector<std::string> words) { g_commandLine = std::move(words); }
+
+void Runner_PrepareRestart() {
+  RunnerOptions& o = Runner_Options();
+  if (o.exitGame.empty()) return;
+  Error_ResetState();  // the abort in progress, among others
+  std::string game = o.exitGame.substr(0, 4096);
+  g_commandLine = {Runner_GetExePath(), "-game", game};
+  o.exitGame.clear();
+  g_state.restart = true;
+  g_saveDirectory.clear();
+  GeneralInfo_Get().gameName.clear();
+}
+
+void Runner_ExitCleanup() {
+  GameState_Free();
+  Runner_StartupFlags().gamePath.clear();
+  g_bundleDirectory.clear();
+  GeneralInfo& g = GeneralInfo_Get();
+  g.gameId = 0;
+  memset(g.gameIdBlock, 0, sizeof g.gameIdBlock);
+  GC_Collect();
+  ObjectRecycler_FreeAll();
+}
+
+// ---- pre-initialisation, start-up and shutdown ---------------------------------------------------
+
+namespace {
+
+void Runner_InitState() {
+  g_state.running = false;
+  g_state.waitingForDebugger = false;
+  g_state.quitRequested = false;
+  g_state.drawEnabled = true;
+  GameState_SetDefaults();
+  Room_PendingRequest() = kRoomRequestNone;
+  Run_LoopState() = FrameLoopState{};
+}
+
+bool Runner_PreInit() {
+  Timing_Time();  // the clock's origin
+  Startup_InitRuntime();
+  Startup_Steps().graphicsInit = InitGraphics;
+  SharedRunnerBlock_Init();
+  Support_CreateTempDirectory();
+  Runner_InitState();
+  Instance_CreatedThisPhase().Clear();
+  Room_ClearDepthChanges();
+  Runner_ProcessMessages();
+  return true;
+}
+
+void Runner_StartUp() {
+  ProgressConsole().Output("Create Error Form\n");
+  ProgressConsole().Output(
+      "\n***************************************\n*     Tandem Games Runner v%d.%d(%d)[r%d]    *\n"
+      "***************************************\t \n",
+      kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
+  bool started = Startup_LoadGame();
+  if (!started) {
+    std::string why = LoadGame_LastError();
+    if (why.empty()) why = "Failed to load the game\n";
+    if (why.back() != '\n') why += '\n';
+    if (why != Startup_LastShownMessage() + "\n") fputs(why.c_str(), stderr);
+    g_state.exitCode = 1;
+    return;
+  }
+  InstallCrashHandler();  // the save directory is known now
+  OutputConsole().Output("Run_Start\n");
+  Run_Start();
+}
+
+void Runner_Shutdown() {
+  Startup_UnloadGame();
+  if (g_Display.deviceReady) Graphics_Shutdown();
+  Startup_ShutdownRuntime();
+  SharedRunnerBlock_Release();
+}
+
+}  // namespace
+
+int Runner_Main(int argc, char** argv) {
+  g_state = RunnerState{};
+  g_mainThread = std::this_thread::get_id();
+  g_commandLine.assign(argv, argv + argc);
+  if (g_commandLine.empty()) g_commandLine.push_back(Runner_GetExePath());
+  Runner_MoveAtNamedFiles(".");
+  do {
+    g_state.restart = false;
+    RunnerStartupFlags& f = Runner_StartupFlags();
+    f.exePath = Runner_GetExePath();
+    if (f.exePath.empty()) f.exePath = g_commandLine[0];
+    f.gamePath = Runner_DefaultGameFile(f.exePath);
+    Runner_ParseCommandLine(g_commandLine);
+    Error_Settings().headless = f.headless;
+    Error_Settings().noErrors = Runner_Options().noErrors || f.headless;
+    g_OldExec = !Runner_Options().codeExecution;
+    SetUpConsoles();
+    InstallCrashHandler();
+    if (!f.gamePath.empty()) {
+      std::error_code ec;
+      std::filesystem::path abs = std::filesystem::absolute(f.gamePath, ec);
+      if (!ec) f.gamePath = abs.lexically_normal().string();
+    }
+    if (!Runner_PreInit()) return 0;
+    Runner_SetSchedulerResolution(kMinSchedulerPeriod);
+    Run_ReadTestAids();
+    Runner_StartUp();
+    if (!f.headless)
+      while (g_state.running) {
+        Run_Frame();
+        Runner_ProcessMessages();
+      }
+    // A game that stopped running ends here; a headless game (still running) is freed with the
+    // rest by the shutdown.
+    if (!g_state.running) Run_EndGame();
+    Runner_Shutdown();
+    Runner_PrepareRestart();
+    Runner_ExitCleanup();
+  } while (g_state.restart);
+  if (Runner_GetSchedulerResolution() >= 0) Runner_SetSchedulerResolution(0);
+  fflush(nullptr);
+  return g_state.exitCode;
+}

@@ -1,6 +1,0 @@
-#include "runtime/shell/shell_services.h"
-
-ShellServices& Shell_Services() {
-  static ShellServices s;
-  return s;
-}

@@ -1,0 +1,74 @@
+#include "runtime/shell/transitions.h"
+
+#include "runtime/code/game_state.h"
+#include "runtime/core/console.h"
+#include "runtime/core/timing.h"
+#include "runtime/data/game_data_services.h"
+#include "runtime/data/general_info.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/collision_tree.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/frame_timing.h"
+#include "runtime/shell/runner.h"
+
+void Run_Start() {
+  RunnerState& run = Runner_State();
+  if (!run.running) {
+    run.running = true;
+    Run_StartGame();
+  }
+  run.waitingForDebugger = false;
+  FrameLoopState& loop = Run_LoopState();
+  loop.frameStartTime = loop.secondStart = Timing_Time();
+  loop.fps = loop.framesThisSecond = 0;
+  Runner_ProcessMessages();
+  OutputConsole().Output("**********************************.\n");
+  OutputConsole().Output("Entering main loop.\n");
+  OutputConsole().Output("**********************************.\n");
+  loop.previousBodyStart = Timing_Time();
+}
+
+void Run_StartGame() {
+  OutputConsole().Output("Done g_EffectsManager.Init()\n");
+  OutputConsole().Output("Done RenderStateManager\n");
+  Object_BuildEventLists();
+  OutputConsole().Output("Done ObjectLists\n");
+  OutputConsole().Output("Done Extension_Initialize\n");
+  int32_t& request = Room_PendingRequest();
+  if (request == kRoomRequestEnd || request == kRoomRequestAbort) {
+    DebugConsole().Output("Game ended before loading first room\n");
+    Runner_State().running = false;
+    return;
+  }
+  if (request == kRoomRequestRestart || request == kRoomRequestNone) request = Room_First();
+  OutputConsole().Output("About to startroom\n");
+  // A game without rooms runs without one.
+  Room_StartRoom(request, true);
+  // A room change asked for while the room started is made at once.
+  if (Room_PendingRequest() >= 0) Run_SwitchRoom(Room_PendingRequest());
+}
+
+void Run_SwitchRoom(int32_t index) {
+  if (GeneralInfo_Get().newerBehaviour)
+    DebugConsole().Output("Room switch from %s to %s\n", Room_GetName(g_CurrentRoomIndex), Room_GetName(index));
+  Room_EndRoom(false);
+  if (!Room_StartRoom(index, false)) Room_PendingRequest() = kRoomRequestNone;
+}
+
+void Run_EndGame() {
+  Room_EndGame();
+  g_RunRoom = nullptr;
+  CollisionTree_Reset();
+}
+
+void Game_Prepare() {
+  if (GameData_Services().frameTimerMode) FrameTimer().SetFPS(GeneralInfo_Get().gameSpeed);
+  g_Lives = -1;
+  g_Score = 0;
+  Run_LoopState().stepCounter = 0;
+  g_TransitionKind = 0;
+  g_CursorSprite = -1;
+}

@@ -1,0 +1,246 @@
+// Text layout and drawing with fixed-advance fonts: line breaks, wrapping, measures, alignment,
+// glyph quads, corner ids, block layout and the shadow-pass rule.
+#include <algorithm>
+#include <string>
+
+#include "font_fixture.h"
+#include "runtime/graphics/render_state.h"
+#include "tests/graphics/shader_specs.h"
+#include "runtime/graphics/shader.h"
+#include "runtime/graphics/textured_quads.h"
+
+namespace {
+
+class TextTest : public FontTest {
+ protected:
+  void SetUp() override {
+    FontTest::SetUp();
+    datafile::FontSpec f = Fixed("fnt_fixed", 32, 126, 10, 20);
+    f.pageEntry = -1;
+    ASSERT_TRUE(LoadFonts({f, Fixed("fnt_seven", 32, 126, 7, 20)}));
+    // Both fonts draw from one page (their records name no entry: give them the page here).
+    page = MakePage(256, 256);
+    for (int32_t i = 0; i < 2; ++i) Font_Get(i)->ownTexture = page;
+    Text_SetFont(0);
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < 2; ++i)
+      if (Font_Get(i)) Font_Get(i)->ownTexture = -1;
+    g_ShaderCornerId = false;
+    FontTest::TearDown();
+  }
+  static std::vector<std::string> Lines(const char* text, float wrap) {
+    TextLineList list;
+    Text_SplitLines(text, wrap, &list);
+    std::vector<std::string> out;
+    for (TextLine* l = list.head; l; l = l->next) {
+      std::string s;
+      for (const uint32_t* p = l->text; *p; ++p) s += char(*p);
+      out.push_back(s);
+    }
+    return out;
+  }
+  // The smallest x and y of every textured vertex drawn since the last look.
+  std::pair<float, float> TopLeft() {
+    float x = 1e9f, y = 1e9f;
+    for (const DrawnBatch& b : Drawn())
+      for (const Vertex24& v : b.v24) x = std::min(x, v.x), y = std::min(y, v.y);
+    return {x, y};
+  }
+  int32_t page = -1;
+};
+
+TEST_F(TextTest, LineBreaksAndWrapping) {
+  using L = std::vector<std::string>;
+  const struct {
+    const char* text;
+    float wrap;
+    L lines;
+  } cases[] = {
+      {"AB\r\nCD", -1, {"AB", "CD"}},
+      {"A\n\nB", -1, {"A", "", "B"}},
+      {"A\n", -1, {"A"}},
+      {"A\n\n", -1, {"A", ""}},
+      {"AB\r\n\r\nCD", -1, {"AB", "", "CD"}},
+      {"A\n\rB", -1, {"A", "B"}},
+      {"", -1, {}},
+      {"aaaa bbbb", 50, {"aaaa", "bbbb"}},
+      {"abcdefgh", 20, {"abcdefgh"}},
+      // The break's space is consumed; a second one starts the next line.
+      {"one two  three", 75, {"one two", " three"}},
+      {"ab\ncd ef", 55, {"ab", "cd ef"}},
+      {"ab\ncd ef", 45, {"ab", "cd", "ef"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Lines(c.text, c.wrap), c.lines) << c.text << " / " << c.wrap;
+  EXPECT_EQ(OutputText(), "");
+  EXPECT_EQ(Lines("abc", 0), L{});
+  EXPECT_EQ(OutputText(), "string \"abc\" with width 0 - unable to fit\ncallstack - \n");
+  EXPECT_EQ(Lines("ab\ncdef", 5), L{}) << "nothing fits: the layout stops";
+  OutputText();
+}
+
+TEST_F(TextTest, Measures) {
+  EXPECT_EQ(Text_StringWidth("", -1), 0);
+  EXPECT_EQ(Text_StringHeight("", -1, -1), 0);
+  EXPECT_EQ(Text_StringWidth("ab\nabcd\nc", -1), 40);
+  EXPECT_EQ(Text_StringHeight("a\nb\nc", -1, -1), 60);
+  EXPECT_EQ(Text_StringHeight("a\nb\nc", 30, -1), 80);
+  EXPECT_EQ(Text_StringWidth("aaaa bbbb", 50), 40);
+}
+
+TEST_F(TextTest, VerticalAndHorizontalAlignment) {
+  const char* three = "a\nb\nc";
+  Text_Draw(100, 100, three, 30, -1);
+  auto top = TopLeft();
+  Text_SetVAlign(TEXT_ALIGN_MIDDLE);
+  Text_Draw(100, 100, three, 30, -1);
+  EXPECT_FLOAT_EQ(top.second - TopLeft().second, 40) << "h / 2 + (n - 1) x separation / 2";
+  Text_SetVAlign(TEXT_ALIGN_TOP);
+  Text_DrawColour(100, 100, three, 30, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+  auto colourTop = TopLeft();
+  Text_SetVAlign(TEXT_ALIGN_MIDDLE);
+  Text_DrawColour(100, 100, three, 30, -1, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+  EXPECT_FLOAT_EQ(colourTop.second - TopLeft().second, 45) << "n x separation / 2";
+  Text_SetVAlign(TEXT_ALIGN_BOTTOM);
+  Text_Draw(100, 100, three, 30, -1);
+  EXPECT_FLOAT_EQ(top.second - TopLeft().second, 80);
+  Text_SetVAlign(TEXT_ALIGN_TOP);
+
+  Text_SetFont(1);  // advance 7: "abc" is 21 wide
+  Text_Draw(100, 100, "abc", -1, -1);
+  auto left = TopLeft();
+  Text_SetHAlign(TEXT_ALIGN_CENTRE);
+  Text_Draw(100, 100, "abc", -1, -1);
+  EXPECT_FLOAT_EQ(left.first - TopLeft().first, 10) << "an odd width starts at x - 10";
+  Text_SetHAlign(TEXT_ALIGN_RIGHT);
+  Text_Draw(100, 100, "abc", -1, -1);
+  EXPECT_FLOAT_EQ(left.first - TopLeft().first, 21);
+  Text_SetHAlign(7);
+  EXPECT_EQ(Text_GetHAlign(), TEXT_ALIGN_LEFT);
+}
+
+TEST_F(TextTest, GlyphQuadsAndCornerIds) {
+  Graphics_SetColour(0xFFFFFF);
+  g_ShaderCornerId = true;
+  Text_Draw(10, 20, "ab", -1, -1);
+  auto draws = Drawn();
+  ASSERT_EQ(draws.size(), 1u);
+  ASSERT_EQ(draws[0].v24.size(), 12u) << "six vertices a glyph";
+  const Vertex24* v = draws[0].v24.data();
+  // Glyph 'a' (w 8, h 20, offset 1) at pen 10, with the edge bias 0.5: left = 10 + 1 - 1 - 0.5.
+  EXPECT_FLOAT_EQ(v[0].x, 9.5f);
+  EXPECT_FLOAT_EQ(v[0].y, 18.5f);
+  EXPECT_FLOAT_EQ(v[2].x, 10 + 1 - 1 + 10 + 0.5f);
+  EXPECT_FLOAT_EQ(v[2].y, 20 - 1 + 22 + 0.5f);
+  EXPECT_FLOAT_EQ(v[6].x, v[0].x + 10) << "the second glyph one advance on";
+  // Corners TL, TR, BR, BR, BL, TL carry red bit / blue bit 00, 10, 01, 01, 11, 00.
+  const uint32_t bits[6] = {0x000000, 0x000001, 0x010000, 0x010000, 0x010001, 0x000000};
+  for (int k = 0; k < 12; ++k) {
+    EXPECT_EQ(v[k].colour & 0x010001u, bits[k % 6]) << k;
+    EXPECT_EQ(v[k].colour & 0xFFFEFFFEu, 0xFFFEFFFEu) << k;
+  }
+  // Texture coordinates: the glyph's cell widened by one pixel, in page texels.
+  const FontGlyph* a = Font_Get(0)->FindGlyph('a');
+  EXPECT_FLOAT_EQ(v[0].u, float(a->x - 1) / 256);
+  EXPECT_FLOAT_EQ(v[2].v, float(a->y + a->h + 1) / 256);
+}
+
+TEST_F(TextTest, BlocksJustifyAndIgnoreParagraphSpacingWithoutWrapping) {
+  TextLineList list;
+  float w = 0, h = 0;
+  // Words of 20 with spaces of 10: three words make 80; the fourth does not fit in 100.
+  Text_LayoutBlock("aa aa   aa zzzz", &list, 100, 200, TEXT_ALIGN_JUSTIFY, true, 0, 0, 0, &w, &h);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_FLOAT_EQ(list.head->width, 80);
+  EXPECT_EQ(list.head->words, 3);
+  EXPECT_FLOAT_EQ(list.head->gapSpace, 10);
+  EXPECT_FLOAT_EQ(list.tail->gapSpace, 0) << "the paragraph's last line keeps its spacing";
+  EXPECT_EQ(UTF32_Length(list.head->text), 8) << "runs of spaces collapse to one";
+  EXPECT_FLOAT_EQ(h, 40);
+  Text_LayoutBlock("aa aa", &list, 100, 200, TEXT_ALIGN_CENTRE | TEXT_ALIGN_BOTTOM << 8, true, 0, 0, 0, &w, &h);
+  EXPECT_FLOAT_EQ(list.head->xOffset, 25);
+  EXPECT_FLOAT_EQ(list.head->yOffset, 180);
+
+  Text_LayoutBlock("a\nb\n", &list, 0, 0, TEXT_ALIGN_LEFT, false, 0, 5, 50, &w, &h);
+  ASSERT_EQ(list.count, 2);
+  EXPECT_FLOAT_EQ(list.tail->yOffset, 25) << "line height and line spacing only";
+  EXPECT_FLOAT_EQ(h, 45);
+  Text_DrawBlock(0, 0, &list, 0, nullptr);
+  EXPECT_EQ(Drawn()[0].v24.size(), 12u);
+}
+
+TEST_F(TextTest, ShadowPassRule) {
+  CFontBd* f = Font_Get(0);
+  FontEffectParams p;
+  p.effectsEnabled = p.dropShadowEnable = true;
+  f->sdfEnabled = false;
+  EXPECT_FALSE(Text_NeedsShadowPass(f, &p)) << "not a distance-field font";
+  f->sdfEnabled = true;
+  EXPECT_TRUE(Text_NeedsShadowPass(f, &p));
+  p.dropShadowEnable = false;
+  EXPECT_FALSE(Text_NeedsShadowPass(f, &p));
+  EXPECT_FALSE(Text_NeedsShadowPass(f, nullptr)) << "the font's own parameters: effects off";
+  f->sdfEnabled = false;
+  // Without the distance-field shaders in the data file the text draws with the built-in ones.
+  Text_FindSDFShaders();
+  Text_BeginSDFPass(f, false, nullptr);
+  EXPECT_EQ(Text_ActiveSDFPass(), -1);
+}
+
+TEST_F(TextTest, DistanceFieldPassesSetTheEffectShaders) {
+  datafile::ShaderSpec plain = PassThroughShader("__td_sdf_shader");
+  datafile::ShaderSpec effect = PassThroughShader("__td_sdf_effect_shader");
+  effect.pixel.buffers = {{"SDF", 0, 128}};
+  const char* names[] = {"bd_SDF_DrawGlow", "bd_SDF_Glow_MinMax", "bd_SDF_Glow_Col", "bd_SDF_DrawOutline",
+                         "bd_SDF_Outline_Thresh", "bd_SDF_Outline_Col", "bd_SDF_Core_Thresh", "bd_SDF_Core_Col"};
+  effect.pixel.uniforms.clear();
+  for (uint32_t i = 0; i < 8; ++i) effect.pixel.uniforms.push_back({names[i], 0, 16 * i, 16, 3, 4, 1, 0});
+  datafile::ShaderSpec blur = PassThroughShader("__td_sdf_blur_shader");
+  std::vector<uint8_t> shaders;
+  ASSERT_TRUE(LoadShaderFile({plain, effect, blur}, shaders));
+  Text_FindSDFShaders();
+  CFontBd* f = Font_Get(0);
+  f->sdfEnabled = true;
+  f->sdfSpread = 8;
+  f->effects.effectsEnabled = true;
+  f->effects.glowEnable = true;
+  f->effects.coreColour = 0x0000FF;
+  RenderStateManager::SetSamplerState(0, SS_MAGFILTER, 0);
+
+  Text_Draw(0, 0, "ab", -1, -1);
+  EXPECT_EQ(Drawn().size(), 1u) << "no drop shadow: the main pass only";
+  EXPECT_EQ(Shader_Current(), nullptr) << "the pass ends with no shader";
+  EXPECT_EQ(Text_ActiveSDFPass(), -1);
+  EXPECT_EQ(RenderStateManager::GetSamplerState(0, SS_MAGFILTER), 0) << "filters put back";
+  GPUShaderRecord* r = GPUShader_Get(Shader_Get(1)->gpuShader);
+  auto floats = [&](const char* name) {
+    std::vector<float> v(4);
+    memcpy(v.data(), r->uniforms[size_t(Shader_GetUniformHandle(Shader_Get(1), name))].data, 16);
+    return v;
+  };
+  // T(d) = clamp(1 - (d / 16 + 0.5), 0.001, 0.9999).
+  EXPECT_FLOAT_EQ(floats("bd_SDF_Core_Thresh")[0], 0.5f);
+  EXPECT_FLOAT_EQ(floats("bd_SDF_Glow_MinMax")[0], 0.001f);
+  EXPECT_FLOAT_EQ(floats("bd_SDF_Glow_MinMax")[1], 0.5f);
+  EXPECT_EQ(floats("bd_SDF_Core_Col"), (std::vector<float>{1, 0, 0, 1}));
+  int32_t glow;
+  memcpy(&glow, r->uniforms[size_t(Shader_GetUniformHandle(Shader_Get(1), "bd_SDF_DrawGlow"))].data, 4);
+  EXPECT_EQ(glow, 1);
+
+  f->effects.dropShadowEnable = true;
+  Text_Draw(0, 0, "ab", -1, -1);
+  EXPECT_EQ(Drawn().size(), 2u) << "the shadow pass, then the main pass";
+  // A shader set by the game draws the glyphs itself: no shadow pass, no effect shader.
+  Shader_SetPending(Shader_Get(0));
+  Shader_Commit();
+  Text_Draw(0, 0, "ab", -1, -1);
+  EXPECT_EQ(Drawn().size(), 1u);
+  EXPECT_EQ(Shader_Current(), Shader_Get(0));
+  Shader_SetPending(nullptr);
+  Shader_Commit();
+  Shader_FreeAll();
+  GPUShader_FreeAll();
+  Text_FindSDFShaders();
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The frame loop and the room transitions in process, on a writer-built game whose native events
+// record their names: the update order of each frame, a room change requested in Step, a
+// persistent instance carried between rooms, and a game ended before its first room.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runtime/core/console.h"
+#include "runtime/core/gc.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/event.h"
+#include "runtime/objects/instance.h"
+#include "runtime/objects/instance_life.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/rooms/layer.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
+#include "tests/data/game_fixture.h"
+#include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+int32_t g_gotoInStep = -1;  // the room a Step event asks for (once), as room_goto does
+
+std::string NameOf(int32_t type, int32_t subtype) {
+  switch (type) {
+    case EVENT_CREATE: return "Create";
+    case EVENT_ALARM: return "Alarm" + std::to_string(subtype);
+    case EVENT_STEP: return subtype == 1 ? "BeginStep" : subtype == 2 ? "EndStep" : "Step";
+    case EVENT_OTHER:
+      switch (subtype) {
+        case 0: return "OutsideRoom";
+        case 2: return "GameStart";
+        case 3: return "GameEnd";
+        case 4: return "RoomStart";
+        case 5: return "RoomEnd";
+      }
+      break;
+    case EVENT_PRECREATE: return "PreCreate";
+  }
+  return "event" + std::to_string(type) + "/" + std::to_string(subtype);
+}
+
+// Every event of both objects: its object's name, the event, and for the walker one step right.
+void Record(CInstance* self, CInstance*) {
+  const EventContext& c = Event_Context();
+  g_log.push_back(std::string(Object_GetName(self->objectIndex)) + ":" + NameOf(c.eventType, c.eventNumber));
+  if (c.eventType == EVENT_CREATE) self->alarm[0] = 1;
+  if (c.eventType == EVENT_STEP && c.eventNumber == 0) {
+    self->x += 1;
+    if (g_gotoInStep >= 0) {
+      Room_Goto(g_gotoInStep);
+      g_gotoInStep = -1;
+    }
+  }
+}
+
+class FrameLoopTest : public datatest::LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
+      info->generatedFunctions = datatest::RoutineTable().data();
+    };
+    GameData_InstallObjectReaders();
+    g_log.clear();
+    g_gotoInStep = -1;
+    Run_TestAids() = FrameTestAids{};
+    Run_TestAids().noPacing = true;
+
+    datafile::DataFileWriter w;
+    datatest::RoutineTable().push_back(
+        GeneratedFunction{"bdl_Object_record", reinterpret_cast<void*>(Record), nullptr});
+    const int code = w.AddCode("bdl_Object_record");
+    std::vector<datafile::EventSpec> events;
+    for (auto [type, subtype] : std::vector<std::pair<int, int>>{{EVENT_CREATE, 0}, {EVENT_PRECREATE, 0}, {EVENT_ALARM, 0},
+                                                                 {EVENT_STEP, 0}, {EVENT_STEP, 1},
+                                                                 {EVENT_STEP, 2}, {EVENT_OTHER, 0},
+                                                                 {EVENT_OTHER, 2}, {EVENT_OTHER, 3},
+                                                                 {EVENT_OTHER, 4}, {EVENT_OTHER, 5}})
+      events.push_back({type, subtype, code});
+    datafile::ObjectSpec walker, plain;
+    walker.name = "walker";
+    walker.persistent = true;
+    walker.events = events;
+    plain.name = "plain";
+    plain.events = events;
+    datafile::AddObjects(w, {walker, plain});
+    // Room 0 holds a walker (persistent) and a plain instance outside the room; room 1 holds one
+    // plain instance. Both rooms are 64 by 64 at 60 frames per second.
+    datafile::RoomSpec first, second;
+    first.name = "rm_first";
+    second.name = "rm_second";
+    for (datafile::RoomSpec* r : {&first, &second}) r->width = r->height = 64, r->speed = 60;
+    first.instances = {{10, 10, 0, 100001}, {80, 10, 1, 100002}};
+    second.instances = {{20, 10, 1, 100003}};
+    datafile::AddRooms(w, {first, second});
+    w.GeneralInfo().roomOrder = {0, 1};
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    Runner_State() = RunnerState{};
+    Run_LoopState() = FrameLoopState{};
+    Room_PendingRequest() = kRoomRequestNone;
+    OutputConsole().StartCapture();
+    DebugConsole().StartCapture();
+  }
+  void TearDown() override {
+    OutputConsole().TakeCapture();
+    DebugConsole().TakeCapture();
+    Run_EndGame();
+    Instance_IdTableClear();
+    Room_PendingRequest() = kRoomRequestNone;
+    Startup_UnloadGame();
+    LoadTest::TearDown();
+    datatest::RoutineTable().clear();
+  }
+
+  // The events logged since the last call.
+  std::vector<std::string> Take() {
+    std::vector<std::string> out;
+    out.swap(g_log);
+    return out;
+  }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(FrameLoopTest, EachFrameRunsTheStepInItsOrder) {
+  Run_Start();
+  ASSERT_TRUE(Runner_State().running);
+  EXPECT_EQ(Take(), (Log{"walker:PreCreate", "walker:Create", "plain:PreCreate", "plain:Create",
+                         "walker:GameStart", "plain:GameStart", "walker:RoomStart", "plain:RoomStart"}));
+  // Frame 1: the alarms the Create events set fire between Begin Step and Step; the plain
+  // instance, outside the 64-pixel room, gets Outside Room once, after Step and before End Step.
+  EXPECT_EQ(Run_Frame(), 60);
+  EXPECT_EQ(Take(), (Log{"walker:BeginStep", "plain:BeginStep", "walker:Alarm0", "plain:Alarm0", "walker:Step",
+                         "plain:Step", "plain:OutsideRoom", "walker:EndStep", "plain:EndStep"}));
+  for (int frame = 2; frame <= 3; ++frame) {
+    Run_Frame();
+    EXPECT_EQ(Take(), (Log{"walker:BeginStep", "plain:BeginStep", "walker:Step", "plain:Step", "walker:EndStep",
+                           "plain:EndStep"}))
+        << "frame " << frame;
+  }
+  EXPECT_EQ(Run_LoopState().stepCounter, 3);
+  EXPECT_EQ(CInstance_FindById(100001)->x, 13);
+}
+
+TEST_F(FrameLoopTest, ARoomChangeInStepSkipsTheRestOfTheFrameAndCarriesThePersistentInstance) {
+  Run_Start();
+  Run_Frame();
+  Take();
+  const int32_t steps = Run_LoopState().stepCounter;
+  g_gotoInStep = 1;
+  Run_Frame();
+  // Once the change waits, only persistent instances run events; no End Step in that frame,
+  // nothing drawn or scrolled. The change comes after the frame: room 0 ends, room 1 starts with
+  // its own instance created and the walker carried in.
+  Log got = Take();
+  ASSERT_EQ(got.size(), 9u) << testing::PrintToString(got);
+  EXPECT_EQ(Log(got.begin(), got.begin() + 7), (Log{"walker:BeginStep", "plain:BeginStep", "walker:Step",
+                                                    "walker:RoomEnd", "plain:RoomEnd", "plain:PreCreate",
+                                                    "plain:Create"}));
+  // Room Start for the arrived walker and the new plain instance (the room's list order).
+  const Log starts = {"walker:RoomStart", "plain:RoomStart"};
+  EXPECT_TRUE(std::is_permutation(got.begin() + 7, got.end(), starts.begin())) << testing::PrintToString(got);
+  EXPECT_EQ(Run_LoopState().stepCounter, steps);
+  EXPECT_EQ(g_CurrentRoomIndex, 1);
+  EXPECT_FALSE(Room_ChangePending());
+  // The walker kept its state (two steps moved it) and its id; the plain instance of room 0 is
+  // gone with its room.
+  CInstance* walker = CInstance_FindById(100001);
+  ASSERT_NE(walker, nullptr);
+  EXPECT_EQ(walker->x, 12);
+  EXPECT_EQ(CInstance_FindById(100002), nullptr);
+  EXPECT_EQ(Room_GetLive(0), nullptr);
+  Run_Frame();
+  EXPECT_EQ(Take(), (Log{"walker:BeginStep", "plain:BeginStep", "plain:Alarm0", "walker:Step", "plain:Step",
+                         "walker:EndStep", "plain:EndStep"}));
+  EXPECT_EQ(walker->x, 13);
+}
+
+TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
+  Run_Start();
+  Take();
+  Game_RequestEnd();
+  EXPECT_EQ(Run_Frame(), 60);
+  EXPECT_FALSE(Runner_State().running);
+  EXPECT_EQ(Take(), (Log{}));  // the step stops at its first phase
+  Run_EndGame();
+  EXPECT_EQ(Take(), (Log{"walker:RoomEnd", "plain:RoomEnd", "walker:GameEnd", "plain:GameEnd"}));
+  EXPECT_EQ(g_RunRoom, nullptr);
+}
+
+TEST_F(FrameLoopTest, TheGameEndedBeforeItsFirstRoomStartsNoRoom) {
+  Game_RequestEnd();
+  Run_Start();
+  EXPECT_FALSE(Runner_State().running);
+  EXPECT_EQ(g_RunRoom, nullptr);
+  EXPECT_EQ(Take(), (Log{}));
+  EXPECT_NE(DebugConsole().TakeCapture().find("Game ended before loading first room\n"), std::string::npos);
+}
+
+TEST_F(FrameLoopTest, MaxFramesEndsTheGameAsGameEndWould) {
+  Run_TestAids().maxFrames = 2;
+  Run_Start();
+  int frames = 0;
+  while (Runner_State().running && frames < 10) {
+    Run_Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(Run_LoopState().framesRun, 2);
+}
+
+}  // namespace

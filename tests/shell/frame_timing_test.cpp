@@ -1,0 +1,131 @@
+// Frame timing: the sleep's cap and precision, the scheduler resolution with the sleep margin,
+// and the game-speed clock, which game_set_speed, game_get_speed and room_speed share.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "runtime/code/builtins.h"
+#include "runtime/core/console.h"
+#include "runtime/core/timing.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/core/array.h"
+#include "runtime/data/game_data_services.h"
+#include "runtime/data/load_game.h"
+#include "runtime/shell/frame_timing.h"
+#include "runtime/shell/startup.h"
+#include "runtime/variables/builtin_variables.h"
+
+namespace {
+
+class FrameTimingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Runner_StartupFlags().sleepMargin = 10;
+    FrameTimer().SetFPS(0);
+  }
+  void TearDown() override {
+    Runner_SetSchedulerResolution(0);
+    FrameTimer().SetFPS(0);
+    Runner_StartupFlags().sleepMargin = 10;
+  }
+};
+
+TEST_F(FrameTimingTest, ASleepIsCappedAtThreeSeconds) {
+  const int64_t start = Timing_Time();
+  Timing_Sleep(5000000, true);
+  const int64_t slept = Timing_Time() - start;
+  EXPECT_GE(slept, kMaxSleepMicros);
+  EXPECT_LT(slept, 4000000);
+}
+
+TEST_F(FrameTimingTest, APreciseSleepNeverEndsEarlyAndNothingIsSleptForNoTime) {
+  for (int64_t us : {300, 2500, 12000}) {
+    const int64_t start = Timing_Time();
+    Timing_Sleep(us, true);
+    EXPECT_GE(Timing_Time() - start, us);
+  }
+  // Any thread may sleep; only the main thread pumps messages meanwhile.
+  std::thread other([] {
+    const int64_t start = Timing_Time();
+    Timing_Sleep(1500, true);
+    EXPECT_GE(Timing_Time() - start, 1500);
+  });
+  other.join();
+  const int64_t start = Timing_Time();
+  Timing_Sleep(0, true);
+  Timing_Sleep(-50, false);
+  EXPECT_LT(Timing_Time() - start, 1000000);
+}
+
+TEST_F(FrameTimingTest, TheSchedulerPeriodLowersTheSleepMarginUntilItIsUnset) {
+  DebugConsole().StartCapture();
+  Runner_StartupFlags().sleepMargin = 15;  // as -sleepmargin 15
+  EXPECT_EQ(Runner_GetSchedulerResolution(), -1);
+  Runner_SetSchedulerResolution(1);
+  EXPECT_EQ(Runner_GetSchedulerResolution(), 1);
+  EXPECT_EQ(Timing_SleepMargin(), 1);
+  Runner_SetSchedulerResolution(50);  // above the margin: the margin stays
+  EXPECT_EQ(Timing_SleepMargin(), 15);
+  Runner_SetSchedulerResolution(0);
+  EXPECT_EQ(Runner_GetSchedulerResolution(), -1);
+  EXPECT_EQ(Timing_SleepMargin(), 15);
+  Runner_SetSchedulerResolution(5000000);
+  EXPECT_EQ(Runner_GetSchedulerResolution(), kMaxSchedulerPeriod);
+  EXPECT_EQ(DebugConsole().TakeCapture(),
+            "Setting scheduler resolution to 1\nUnsetting previous scheduler resolution of 1\n"
+            "Setting scheduler resolution to 50\nUnsetting previous scheduler resolution of 50\n"
+            "Setting scheduler resolution to 1000000\n");
+}
+
+TEST_F(FrameTimingTest, TheFrameTimerTicksWholeFramePeriods) {
+  CFrameTimer& t = FrameTimer();
+  EXPECT_EQ(t.GetFPS(), 30);  // no target, no tick yet
+  t.SetFPS(60);
+  const int64_t first = t.LastTick();
+  for (int i = 0; i < 60; ++i) t.Tick();
+  EXPECT_EQ(t.Accumulated(), 60 * 16666);
+  EXPECT_EQ(t.LastTick() - first, 999960);
+  EXPECT_EQ(t.LastDelta(), 16666);
+  EXPECT_EQ(t.GetFPS(), 60);
+  // Paused, ticks move the clock but add nothing; a reset starts over.
+  t.SetPaused(true);
+  t.Tick();
+  EXPECT_EQ(t.Accumulated(), 60 * 16666);
+  t.Reset();
+  EXPECT_EQ(t.Accumulated(), 0);
+  // Free-running, the rate is measured from the real clock.
+  t.SetFPS(0);
+  EXPECT_EQ(t.LastTick(), 0);
+  t.Tick();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  t.Tick();
+  EXPECT_GE(t.LastDelta(), 20000);
+  EXPECT_LE(t.GetFPS(), 50.0);
+}
+
+// The product's wiring: game_set_speed, game_get_speed and room_speed read one clock.
+TEST_F(FrameTimingTest, GameSpeedBuiltinsAndRoomSpeedShareTheFrameTimer) {
+  Startup_InstallHooks();
+  Startup_RegisterBuiltins();
+  GameData_Services().frameTimerMode = true;
+  int setSpeed = -1, getSpeed = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("game_set_speed", &setSpeed));
+  ASSERT_TRUE(BuiltinFunction_Find("game_get_speed", &getSpeed));
+  RValue result, args[2];
+  result.ConstructUndefined();
+  args[0].ConstructFromDouble(40);
+  args[1].ConstructFromDouble(0);  // frames per second
+  BuiltinFunction_Entry(setSpeed)->routine(result, nullptr, nullptr, 2, args);
+  EXPECT_EQ(FrameTimer().TargetFPS(), 40);
+  const int32_t roomSpeed = BuiltinVariable_Find("room_speed");
+  RValue v;
+  ASSERT_TRUE(BuiltinVariable_Get(nullptr, roomSpeed, kNoIndex, &v));
+  EXPECT_EQ(v.AsReal(), 40);
+  v.ConstructFromDouble(25);
+  BuiltinVariable_Set(nullptr, roomSpeed, kNoIndex, &v);
+  BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args + 1);
+  EXPECT_EQ(result.AsReal(), 25);
+  GameData_Services().frameTimerMode = false;
+}
+
+}  // namespace

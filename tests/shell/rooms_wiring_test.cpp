@@ -1,0 +1,88 @@
+// The composition root's rooms wiring, end to end on a writer-built game: the ROOM reader, the
+// room start with every creation step in its order, the objects area's instance creation reaching
+// the running room through the hooks, three frames of step events, and the game's end.
+#include <gtest/gtest.h>
+
+#include "runtime/objects/instance_life.h"
+#include "runtime/rooms/layer.h"
+#include "tests/rooms/room_game_fixture.h"
+
+namespace {
+
+using roomtest::RecordCode;
+using roomtest::Trace;
+
+class ShellRoomsTest : public roomtest::RoomGameTest {};
+
+TEST_F(ShellRoomsTest, TheFirstRoomStartsInOrderAndItsInstancesRunThreeFrames) {
+  datafile::DataFileWriter w;
+  auto hero = Recorder(w, "obj_hero",
+                       {{EVENT_CREATE, 0}, {EVENT_STEP, 0}, {EVENT_STEP, 1}, {EVENT_STEP, 2}, {EVENT_OTHER, 2},
+                        {EVENT_OTHER, 4}, {EVENT_PRECREATE, 0}});
+  datafile::AddObjects(w, {hero});
+  const int pre = Routine(w, "bdl_RoomCC_rm_start_0_PreCreate", reinterpret_cast<void*>(RecordCode<0>));
+  const int cc = Routine(w, "bdl_RoomCC_rm_start_0_Create", reinterpret_cast<void*>(RecordCode<1>));
+  const int roomCode = Routine(w, "bdl_Room_rm_start_Create", reinterpret_cast<void*>(RecordCode<2>));
+  datafile::RoomSpec room;
+  room.name = "rm_start";
+  room.creationCode = roomCode;
+  datafile::PlacedInstanceSpec first;
+  first.id = 100001;
+  first.x = 10;
+  first.creationCode = cc;
+  first.preCreateCode = pre;
+  datafile::PlacedInstanceSpec second;
+  second.id = 100002;
+  second.x = 20;
+  room.instances = {first, second};
+  datafile::LayerSpec layer;
+  layer.name = "Instances";
+  layer.id = 3;
+  layer.instances = {100001, 100002};
+  room.layers = {layer};
+  datafile::AddRooms(w, {room});
+  w.GeneralInfo().lastInstanceId = 100002;
+  ASSERT_TRUE(LoadGame(w)) << LoadGame_LastError();
+  ASSERT_TRUE(Room_Exists(0));
+  EXPECT_STREQ(Room_GetName(0), "rm_start");
+
+  ASSERT_TRUE(Room_StartRoom(Room_First(), true));
+  ASSERT_NE(g_RunRoom, nullptr);
+  EXPECT_EQ(g_RunRoom->activeCount, 2);
+  // Both placed instances sit on their layer from the room data.
+  CLayer* instances = Layer_FindByName(g_RunRoom, "Instances");
+  ASSERT_NE(instances, nullptr);
+  EXPECT_EQ(CInstance_FindById(100001)->layerId, 3);
+  EXPECT_EQ(instances->elementCount, 2);
+  for (int i = 0; i < 3; ++i) Frame();
+  std::vector<std::string> expected = {
+      "100001:14/0", "precreate:100001", "100001:0/0", "creation:100001", "100002:14/0", "100002:0/0",
+      "100001:7/2",  "100002:7/2",       "roomcc:struct", "100001:7/4",  "100002:7/4"};
+  for (int i = 0; i < 3; ++i)
+    for (const char* step : {"3/1", "3/0", "3/2"})
+      for (const char* id : {"100001:", "100002:"}) expected.push_back(std::string(id) + step);
+  EXPECT_EQ(Trace(), expected);
+
+  // instance_create_depth's core now makes the instance in the running room, with the next id.
+  Trace().clear();
+  CInstance* made = Instance_CreateAtDepth(0, 5, 5, -10, nullptr, nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->id, 100003);
+  EXPECT_EQ(g_RunRoom->activeCount, 3);
+  EXPECT_EQ(CInstance_FindById(100003), made);
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"100003:14/0", "100003:0/0"}));
+  // Destroying it leaves it linked until the purge.
+  made->Destroy();
+  EXPECT_EQ(g_RunRoom->activeCount, 3);
+  Room_PurgeDestroyedInstances(g_RunRoom, false);
+  EXPECT_EQ(g_RunRoom->activeCount, 2);
+  EXPECT_EQ(CInstance_FindById(100003), nullptr);
+
+  // The game's end frees every room.
+  Startup_UnloadGame();
+  EXPECT_EQ(g_RunRoom, nullptr);
+  EXPECT_EQ(Room_GetCount(), 0);
+  EXPECT_EQ(CInstance_FindById(100001), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The start-up's registrations reach a booted game: a writer-built game started through the
+// product's hooks, chunk readers and registration calls one builtin of each family by name.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/code/builtins.h"
+#include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/value.h"
+#include "runtime/objects/event.h"
+#include "runtime/objects/instance.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/rooms/room_change.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
+#include "tests/data/game_fixture.h"
+#include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
+
+namespace {
+
+int g_userEvents = 0;
+void CountUser(CInstance*, CInstance*) { ++g_userEvents; }
+
+class StartupWiringTest : public datatest::LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    Startup_InstallHooks();  // the product's wiring, registration included
+    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
+    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
+      info->generatedFunctions = datatest::RoutineTable().data();
+    };
+    GameData_InstallChunkReaders();
+    OutputConsole().StartCapture();
+  }
+  void TearDown() override {
+    OutputConsole().TakeCapture();
+    Run_EndGame();
+    Startup_UnloadGame();
+    LoadTest::TearDown();
+    datatest::RoutineTable().clear();
+    Startup_InstallHooks();
+  }
+  // Calls a builtin by name with self = other = self; the arguments are released afterwards.
+  static RValue Call(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {
+    int id = -1;
+    RValue result;
+    result.ConstructUndefined();
+    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+    try {
+      if (id >= 0) BuiltinFunction_Entry(id)->routine(result, self, self, int(args.size()), args.data());
+    } catch (TdBDLException& e) {
+      ADD_FAILURE() << name << " raised: " << Error_LastReport();
+      RValue::FreeIfOwningNoThrow(e.value);
+    }
+    for (RValue& a : args) RValue::FreeIfOwning(a);
+    return result;
+  }
+  static RValue Num(double v) {
+    RValue r;
+    r.ConstructFromDouble(v);
+    return r;
+  }
+  static RValue Text(const char* t) {
+    RValue r;
+    r.ConstructUndefined();
+    r.pString = SharedString::Create(t);
+    r.kind = VALUE_STRING;
+    return r;
+  }
+};
+
+TEST_F(StartupWiringTest, ABootedGameReachesEveryFamilyByName) {
+  datafile::DataFileWriter w;
+  datatest::RoutineTable().push_back(
+      GeneratedFunction{"bdl_Object_obj_wired_Other_10", reinterpret_cast<void*>(CountUser), nullptr});
+  const int code = w.AddCode("bdl_Object_obj_wired_Other_10");
+  datafile::ObjectSpec wired;
+  wired.name = "obj_wired";
+  wired.events = {{EVENT_OTHER, 10, code}};
+  datafile::AddObjects(w, {wired});
+  datafile::RoomSpec room;
+  room.name = "rm_wired";
+  room.instances = {{5, 5, 0, 100001}};
+  datafile::AddRooms(w, {room});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  Runner_State() = RunnerState{};
+  Room_PendingRequest() = kRoomRequestNone;
+  Run_Start();
+  CInstance* self = CInstance_FindById(100001);
+  ASSERT_NE(self, nullptr);
+
+  g_userEvents = 0;
+  RValue r = Call("@@NewBDLArray@@", {});  // internal
+  EXPECT_EQ(r.Kind(), VALUE_ARRAY);
+  RValue::FreeIfOwning(r);
+  EXPECT_EQ(Call("string_length", {Text("four")}).AsReal(), 4);  // language
+  Call("variable_instance_set", {Num(100001), Text("hp"), Num(7)});  // variables
+  EXPECT_EQ(Call("variable_instance_get", {Num(100001), Text("hp")}).AsReal(), 7);
+  Call("event_user", {Num(0)}, self);  // events
+  EXPECT_EQ(g_userEvents, 1);
+  EXPECT_FALSE(Call("file_exists", {Text("no such file.txt")}).AsBool());  // files
+  const double map = Call("json_decode", {Text("{\"a\":1}")}).AsReal();    // JSON
+  EXPECT_EQ(Call("ds_map_size", {Num(map)}).AsReal(), 1);                  // data structures
+  const double buffer = Call("buffer_create", {Num(16), Num(1), Num(1)}).AsReal();  // buffers
+  EXPECT_EQ(Call("buffer_get_size", {Num(buffer)}).AsReal(), 16);
+  EXPECT_EQ(Call("tilemap_get_tileset", {Num(12345)}).AsReal(), -1);  // layers and tilemaps
+  r = Call("debug_get_callstack", {});  // the interpreter's
+  EXPECT_EQ(r.Kind(), VALUE_ARRAY);
+  RValue::FreeIfOwning(r);
+}
+
+}  // namespace
