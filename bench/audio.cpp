@@ -19,6 +19,8 @@
 //  - BM_PlainTick: the baseline, the same ramps and per-voice gains in plain std:: loops.
 //  - BM_AudioTick: the engine's Audio_Tick; "target_ratio", its cost over the 0.1 ms target
 //    (target: under 1), and "ratio_vs_plain".
+//
+// BM_LoadSoundChunks: the SOND and AUDO chunks of 10,000 and 90,000 sounds through their readers.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -37,6 +39,7 @@
 #include "runtime/audio/al_records.h"
 #include "runtime/audio/filter_effects.h"
 #include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_chunks.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/emitters.h"
@@ -45,6 +48,9 @@
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
 #include "runtime/audio/mix_bus.h"
+#include "runtime/data/load_game.h"
+#include "tools/datafile/writer.h"
+#include "tools/datafile/writer_audio.h"
 #include "tools/soundfile/sound_files.h"
 
 #include <fcntl.h>
@@ -490,6 +496,38 @@ void BM_PlainEQ(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainEQ)->Arg(2)->Arg(8)->Unit(benchmark::kMicrosecond);
 
+// The data file's sound table and audio data read through their chunk readers: 10,000 and
+// 90,000 sounds, each naming the data entry at the other end of the table. Binding is linear,
+// so nine times the sounds takes about nine times as long (a lookup per entry by walking the
+// sound table would take about 81 times as long).
+void BM_LoadSoundChunks(benchmark::State& state) {
+  const int32_t count = int32_t(state.range(0));
+  std::vector<datafile::SoundSpec> sounds(static_cast<size_t>(count));
+  std::vector<datafile::AudioDataSpec> data(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    sounds[size_t(i)] = {true, "s" + std::to_string(i) + ".wav", 0, 1.0f, 0, count - 1 - i};
+    data[size_t(i)].bytes = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16)};
+  }
+  datafile::DataFileWriter w;
+  datafile::AddSounds(w, sounds);
+  datafile::AddAudioData(w, data);
+  std::vector<uint8_t> image = w.Build();
+  AudioCore_ResetState();
+  Audio_AddGroup("audiogroup_default");
+  Audio_InstallChunkReaders();
+  for (auto _ : state) {
+    if (!LoadGame_PrepassChunks(image.data(), image.size()) || !LoadGame_ProcessChunks(image.data(), image.size()))
+      state.SkipWithError(LoadGame_LastError().c_str());
+    state.PauseTiming();
+    if (Audio_GetSoundCount() != count || !Audio_GetSound(0)->data) state.SkipWithError("sounds not bound");
+    Audio_FreeSounds();
+    state.ResumeTiming();
+  }
+  Audio_FreeGroups();
+  state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(BM_LoadSoundChunks)->Arg(10000)->Arg(90000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -503,6 +541,8 @@ int main(int argc, char** argv) {
     reporter.Ratio(("reverb, " + std::string(ch) + " channels").c_str(), "BM_ReverbEffect" + c, "BM_PlainReverb" + c);
     reporter.Ratio(("EQ, " + std::string(ch) + " channels").c_str(), "BM_EQEffect" + c, "BM_PlainEQ" + c);
   }
+  reporter.Ratio("90,000 sounds' chunks vs 10,000 (linear: about 9)", "BM_LoadSoundChunks/90000",
+                 "BM_LoadSoundChunks/10000");
   benchmark::Shutdown();
   return 0;
 }

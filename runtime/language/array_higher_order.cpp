@@ -8,6 +8,7 @@
 // shrunk below the next index.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <cstring>
 #include <unordered_map>
@@ -385,17 +386,17 @@ ARRAY_FN(F_ArrayShuffleExt) {
 // A bottom-up merge sort over counted copies of the elements. Every index stays inside its run
 // whatever the comparison answers, so an inconsistent callback cannot read out of bounds; the
 // copies keep their values alive while callbacks run and may change the array.
-template <typename Less>
-void SortValues(std::vector<RValue>& values, Less less) {
+template <typename T, typename Less>
+void SortValues(std::vector<T>& values, Less less) {
   size_t n = values.size();
-  std::vector<RValue> other(n);
-  std::vector<RValue>* from = &values;
-  std::vector<RValue>* to = &other;
+  std::vector<T> other(n);
+  std::vector<T>* from = &values;
+  std::vector<T>* to = &other;
   // Whichever buffer holds every element is in `values` at the end; on an exception the owner
   // of the elements is `*from` (a pass fills `to` only with byte copies).
   struct Settle {
-    std::vector<RValue>& values;
-    std::vector<RValue>*& from;
+    std::vector<T>& values;
+    std::vector<T>*& from;
     ~Settle() {
       if (from != &values) values.swap(*from);
     }
@@ -404,7 +405,7 @@ void SortValues(std::vector<RValue>& values, Less less) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
       size_t a = lo, b = mid, w = lo;
-      auto move = [&](size_t i) { memcpy(static_cast<void*>(&(*to)[w++]), &(*from)[i], sizeof(RValue)); };
+      auto move = [&](size_t i) { memcpy(static_cast<void*>(&(*to)[w++]), &(*from)[i], sizeof(T)); };
       while (a < mid && b < hi) {
         // Take from the right run only when it is strictly first: equal elements keep order.
         if (less((*from)[b], (*from)[a])) move(b++);
@@ -415,6 +416,39 @@ void SortValues(std::vector<RValue>& values, Less less) {
     }
     std::swap(from, to);
   }
+}
+
+// The same order as the value comparison of two reals: within the tolerance they are equal.
+inline int CompareRealsWithin(double a, double b, double eps) {
+  double d = a - b;
+  if (std::isnan(d)) {
+    d = Real_CompareDifference(a, b, eps);
+    if (std::isnan(d)) d = 2.0 * eps;
+  }
+  if (std::fabs(d) <= eps) return 0;
+  return d < 0 ? -1 : 1;
+}
+
+// An array of nothing but reals sorts as plain numbers, by the same merge and the same
+// comparison as the general path, so the order is the one that path gives. False (nothing
+// done) when any element is of another kind.
+bool SortRealsInPlace(RValue* args, ArrayRecord* rec, CInstance* self, bool ascending, double eps) {
+  const int32_t n = rec->length;
+  std::vector<double> values(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    if (rec->items[i].Kind() != VALUE_REAL) return false;
+    values[size_t(i)] = rec->items[i].val;
+  }
+  SortValues(values, [&](double a, double b) {
+    int c = CompareRealsWithin(a, b, eps);
+    return ascending ? c < 0 : c > 0;
+  });
+  for (int32_t i = 0; i < n && i < rec->length; ++i) {
+    RValue v;
+    v.ConstructFromDouble(values[size_t(i)]);
+    Array_SetElement(&args[0], &v, Array_SelfScope(self), i);
+  }
+  return true;
 }
 
 ARRAY_FN(F_ArraySort) {
@@ -431,6 +465,8 @@ ARRAY_FN(F_ArraySort) {
   }
   int32_t n = rec->length;
   if (n < 2) return;
+  const double eps = Math_GetEpsilon();
+  if (!fn && SortRealsInPlace(args, rec, self, ascending, eps)) return;
   // Counted copies out of the array: the sort works on raw value bytes (no assignment), and the
   // copies hold their references until they are written back.
   std::vector<RValue> values(static_cast<size_t>(n));
@@ -448,7 +484,7 @@ ARRAY_FN(F_ArraySort) {
     });
   } else {
     SortValues(values, [&](const RValue& a, const RValue& b) {
-      int c = RValue_Compare(&a, &b, Math_GetEpsilon(), 0);
+      int c = RValue_Compare(&a, &b, eps, 0);
       return ascending ? c < 0 : c > 0;
     });
   }

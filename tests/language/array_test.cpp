@@ -240,6 +240,9 @@ TEST_F(ArrayTest, ReshapingInPlace) {
       {"array_sort", {3, 1, 2}, {Val::Bool(true)}, {1, 2, 3}},
       {"array_sort", {3, 1, 2}, {Val::Bool(false)}, {3, 2, 1}},
       {"array_sort", {1, 3, 2}, {Fn(Descending)}, {3, 2, 1}},
+      // Numbers within the comparison tolerance are equal and keep their order either way.
+      {"array_sort", {2, 1.000001, 1, 1.000002, 0.5}, {Val::Bool(true)}, {0.5, 1.000001, 1, 1.000002, 2}},
+      {"array_sort", {0.5, 1.000001, 1, 2, 1.000002}, {Val::Bool(false)}, {2, 1.000001, 1, 1.000002, 0.5}},
   };
   for (const Case& c : cases) {
     Val a = Arr(c.start);

@@ -66,8 +66,11 @@ TEST(RTreeTest, StaleRectangleIsRemovedThroughTheWholeTree) {
   EXPECT_EQ(all.size(), 39u);
   EXPECT_EQ(all.count(Fake(3)), 0u);
   // Removing everything gives every node but the root back to the pool.
-  for (int i = 0; i < 40; ++i)
-    if (i != 3) EXPECT_FALSE(t.Remove(Rect(float(i * 20), 0, float(i * 20 + 8), 8), Fake(i)));
+  for (int i = 0; i < 40; ++i) {
+    if (i != 3) {
+      EXPECT_FALSE(t.Remove(Rect(float(i * 20), 0, float(i * 20 + 8), 8), Fake(i)));
+    }
+  }
   EXPECT_EQ(t.NodesInUse(), 1);
   EXPECT_EQ(t.Root()->count, 0);
   EXPECT_EQ(t.RootLevel(), 0);

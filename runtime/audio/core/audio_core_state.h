@@ -29,6 +29,7 @@ struct AudioListener {
 
 struct AudioCoreState {
   std::vector<AudioSound*> assets;  // null: an empty slot
+  size_t assetsTakenBelow = 0;      // every asset slot below this is taken (empty it: lower this)
   std::vector<std::string> assetNames;
   std::vector<AudioSound*> bufferSounds;
   std::vector<AudioSound*> queues;

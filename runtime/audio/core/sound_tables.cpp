@@ -53,13 +53,16 @@ AudioSound* Audio_GetSound(int32_t id) {
 int32_t Audio_AddSoundAsset(const AudioSoundEntry& entry) {
   auto* sound = new AudioSound();
   sound->InitFromEntry(entry);
-  size_t slot = 0;
+  // The lowest empty slot; the slots below the mark are known to be taken, so filling the
+  // table is linear.
+  size_t slot = g_core.assetsTakenBelow;
   while (slot < g_core.assets.size() && g_core.assets[slot]) ++slot;
   if (slot == g_core.assets.size()) {
     g_core.assets.push_back(nullptr);
     g_core.assetNames.emplace_back();
   }
   g_core.assets[slot] = sound;
+  g_core.assetsTakenBelow = slot + 1;
   g_core.assetNames[slot] = AssetName(entry.fileName);
   return int32_t(slot);
 }
@@ -97,6 +100,7 @@ void Audio_GetAllSoundIds(std::vector<int32_t>* out) {
 
 void Audio_FreeSounds() {
   FreeTable(g_core.assets);
+  g_core.assetsTakenBelow = 0;
   FreeTable(g_core.bufferSounds);
   FreeTable(g_core.queues);
   FreeTable(g_core.streams);
