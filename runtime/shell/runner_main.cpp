@@ -20,7 +20,9 @@
 #include "runtime/data/load_game.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
+#include "platform/window/window.h"
 #include "runtime/graphics/display.h"
+#include "runtime/input/window.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
@@ -76,9 +78,16 @@ bool IsRealFolder(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The game window is virtual: the device draws off screen (EGL), or records with -headless.
+// The device draws into the game window; without one (no display, -headless) off screen (EGL),
+// or it records with -headless.
 bool InitGraphics(int width, int height, uint32_t flags) {
-  return Graphics_Init(nullptr, width > 0 ? width : 640, height > 0 ? height : 480, flags);
+  plat::window::WindowBackend* window = Window_Backend();
+  void* handle = window && window->Exists() ? window->NativeHandle() : nullptr;
+  if (handle) {
+    width = Window_State().width;
+    height = Window_State().height;
+  }
+  return Graphics_Init(handle, width > 0 ? width : 640, height > 0 ? height : 480, flags);
 }
 
 // The banner's version numbers.
@@ -90,7 +99,12 @@ RunnerState& Runner_State() { return g_state; }
 
 void Runner_ProcessMessages() {
   if (!Runner_IsMainThread()) return;
-  // Without a window there are no messages to take.
+  Window_PumpMessages();
+  // A quit message (the window was closed) ends the main loop.
+  if (Window_TakeQuit()) {
+    g_state.quitRequested = true;
+    g_state.running = false;
+  }
 }
 
 bool Runner_IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
@@ -243,6 +257,7 @@ void Runner_StartUp() {
 void Runner_Shutdown() {
   Startup_UnloadGame();
   if (g_Display.deviceReady) Graphics_Shutdown();
+  Startup_DestroyWindow();  // after the device that drew into it
   Startup_ShutdownRuntime();
   SharedRunnerBlock_Release();
 }
