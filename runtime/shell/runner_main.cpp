@@ -15,6 +15,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
@@ -36,7 +37,6 @@
 namespace {
 
 RunnerState g_state;
-std::thread::id g_mainThread;
 std::vector<std::string> g_commandLine;
 std::string g_exePath;
 std::string g_bundleDirectory;
@@ -107,7 +107,8 @@ void Runner_ProcessMessages() {
   }
 }
 
-bool Runner_IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+// The main thread is the one the runtime marked (Runner_Main marks it first).
+bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
 const std::string& Runner_GetExePath() {
   if (g_exePath.empty()) {
@@ -266,7 +267,7 @@ void Runner_Shutdown() {
 
 int Runner_Main(int argc, char** argv) {
   g_state = RunnerState{};
-  g_mainThread = std::this_thread::get_id();
+  Thread_MarkMainThread();
   g_commandLine.assign(argv, argv + argc);
   if (g_commandLine.empty()) g_commandLine.push_back(Runner_GetExePath());
   Runner_MoveAtNamedFiles(".");
