@@ -14,7 +14,7 @@ struct KeyArrays {
   uint8_t pressed[kIOKeyCount];
 };
 
-struct Text {
+struct TypedText {
   uint32_t chars[kKeyboardStringMax + 1];  // code points, 0-terminated
   int32_t length;
 };
@@ -24,7 +24,7 @@ struct InputState {
   int32_t keyMap[kIOKeyCount];
   KeyArrays keys;
   int32_t key, lastKey, lastChar;
-  Text text;
+  TypedText text;
   uint8_t anyKey[3];
   int32_t mouseLastButton[kIODeviceCount];
   int32_t mouseButton[kIODeviceCount];
@@ -44,7 +44,7 @@ struct InputState {
 // What the messages write between two steps.
 struct RawInputState {
   int32_t lastChar;
-  Text text;
+  TypedText text;
   int32_t key, lastKey, previousKey;
   KeyArrays keys;
   int32_t mouseLastButton, mouseButton;
@@ -227,7 +227,7 @@ void MouseDelta() {
   g_in.previousY = g_in.windowMouseY;
 }
 
-void EncodeText(const Text& t, std::string& out) {
+void EncodeText(const TypedText& t, std::string& out) {
   char buf[4];
   for (int32_t i = 0; i < t.length; ++i) {
     char* p = buf;
@@ -269,7 +269,7 @@ void IO_OnKeyUp(int32_t key, uint32_t) {
 void IO_OnChar(uint32_t ch) {
   if (IO_WindowLink().overlayChar) IO_WindowLink().overlayChar(ch);
   g_raw.lastChar = int32_t(ch);
-  Text& t = g_raw.text;
+  TypedText& t = g_raw.text;
   if (ch == uint32_t(VK_BACK)) {
     if (t.length > 0) t.chars[--t.length] = 0;
     return;
@@ -434,7 +434,7 @@ std::string IO_GetKeyboardString() {
 }
 
 void IO_SetKeyboardString(const char* utf8) {
-  Text& t = g_in.text;
+  TypedText& t = g_in.text;
   t.length = 0;
   const char* p = utf8 ? utf8 : "";
   while (*p && t.length < kKeyboardStringMax) t.chars[t.length++] = UTF8_DecodeChar(&p);
