@@ -23,6 +23,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
 #include "tests/data/game_fixture.h"
+#include "tests/shell/booted_game_fixture.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 
@@ -31,18 +32,13 @@ namespace {
 int g_pressesOfA = 0;
 void CountPress(CInstance*, CInstance*) { ++g_pressesOfA; }
 
-class InputWiringTest : public datatest::LoadTest {
+class InputWiringTest : public shelltest::BootedGameTest {
  protected:
-  void SetUp() override {
-    LoadTest::SetUp();
-    Startup_InstallHooks();
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
-      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
-      info->generatedFunctions = datatest::RoutineTable().data();
-    };
-    GameData_InstallChunkReaders();
-    OutputConsole().StartCapture();
+  void TearDown() override {
+    Window_Destroy();
+    Window_SetBackend(nullptr);
+    Window_State() = WindowState{};
+    BootedGameTest::TearDown();
   }
   // The start-up made its own window ("Create Window"); the test's takes its place so that the
   // test can type into it.
@@ -52,42 +48,6 @@ class InputWiringTest : public datatest::LoadTest {
     Window_SetBackend(&window);
     ASSERT_TRUE(Window_Create(640, 480, 0));
     IO_Init();
-  }
-  void TearDown() override {
-    OutputConsole().TakeCapture();
-    Run_EndGame();
-    Startup_UnloadGame();
-    Window_Destroy();
-    Window_SetBackend(nullptr);
-    Window_State() = WindowState{};
-    LoadTest::TearDown();
-    datatest::RoutineTable().clear();
-    Startup_InstallHooks();
-  }
-  static RValue Call(const char* name, std::vector<RValue> args) {
-    int id = -1;
-    RValue result;
-    result.ConstructUndefined();
-    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
-    try {
-      if (id >= 0) BuiltinFunction_Entry(id)->routine(result, nullptr, nullptr, int(args.size()), args.data());
-    } catch (TdBDLException& e) {
-      ADD_FAILURE() << name << " raised: " << Error_LastReport();
-      RValue::FreeIfOwningNoThrow(e.value);
-    }
-    for (RValue& a : args) RValue::FreeIfOwning(a);
-    return result;
-  }
-  static RValue Num(double v) {
-    RValue r;
-    r.ConstructFromDouble(v);
-    return r;
-  }
-  static RValue Text(const char* t) {
-    RValue r;
-    r.ConstructUndefined();
-    RValue::InitString(r, t);
-    return r;
   }
   void Push(plat::window::EventKind kind, int32_t key = 0, int32_t button = 0, int32_t x = 0, int32_t y = 0) {
     plat::window::Event e;
