@@ -14,6 +14,7 @@
 #include "runtime/ds/ds_map.h"
 #include "runtime/input/window.h"
 #include "runtime/input/window_services.h"
+#include "runtime/language/utf8.h"
 #include "runtime/net/http_requests.h"
 
 namespace {
@@ -87,16 +88,9 @@ bool RunPrompt(DialogKind kind, const std::string& caption, const std::string& p
           if (!edit.empty()) edit.pop_back();
         } else if (e.ch >= 32 && e.ch != 127) {
           char buf[4];
-          size_t n = 0;
-          const uint32_t c = e.ch;
-          if (c < 0x80) buf[n++] = char(c);
-          else if (c < 0x800) buf[n++] = char(0xC0 | (c >> 6)), buf[n++] = char(0x80 | (c & 0x3F));
-          else if (c < 0x10000)
-            buf[n++] = char(0xE0 | (c >> 12)), buf[n++] = char(0x80 | ((c >> 6) & 0x3F)),
-            buf[n++] = char(0x80 | (c & 0x3F));
-          else
-            buf[n++] = char(0xF0 | (c >> 18)), buf[n++] = char(0x80 | ((c >> 12) & 0x3F)),
-            buf[n++] = char(0x80 | ((c >> 6) & 0x3F)), buf[n++] = char(0x80 | (c & 0x3F));
+          char* end = buf;
+          UTF8_EncodeChar(&end, e.ch);
+          const size_t n = size_t(end - buf);
           // The answer buffer is bounded: typing stops at its end.
           if (edit.size() + n <= kAnswerBytes) edit.append(buf, n);
         }
