@@ -306,6 +306,7 @@ void Window_StepResizeCountdown() {
   // follows it.
   if (s.backend && s.created) {
     s.backend->SetFullscreen(s.fullscreen);
+    if (!s.fullscreen) s.backend->SetBordered(s.bordered);  // a border change made in full screen
     if (!s.fullscreen && s.requestedWidth > 0 && s.requestedHeight > 0)
       s.backend->SetClientSize(s.requestedWidth, s.requestedHeight);
   }
