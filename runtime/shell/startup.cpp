@@ -235,7 +235,7 @@ void Startup_CreateWindow() {
   const GeneralInfo& g = GeneralInfo_Get();
   // -headless has no window; otherwise the game gets a real one, and where no display can give
   // one the device draws off screen behind a window without a display.
-  if (!Runner_StartupFlags().headless) {
+  if (!Runner_StartupFlags().headless && plat::window::SdlDisplayNamed()) {
     g_windowBackend.reset(plat::window::CreateSdlWindowBackend());
     Window_SetBackend(g_windowBackend.get());
     if (Window_Create(g.windowWidth > 0 ? g.windowWidth : 640, g.windowHeight > 0 ? g.windowHeight : 480,

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <deque>
 
 namespace plat::window {
@@ -414,5 +415,13 @@ int32_t VirtualKeyFromSdlKeycode(int32_t keycode, bool* extended) {
 }
 
 WindowBackend* CreateSdlWindowBackend() { return new SdlWindow(); }
+
+bool SdlDisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
+}
 
 }  // namespace plat::window
