@@ -232,6 +232,8 @@ std::unique_ptr<plat::window::WindowBackend> g_windowBackend;
 }  // namespace
 
 void Startup_CreateWindow() {
+  // A game loaded again without a shutdown between (tests, tools) keeps the window it has.
+  if (g_windowBackend && Window_Backend() == g_windowBackend.get() && Window_State().created) return;
   const GeneralInfo& g = GeneralInfo_Get();
   // -headless has no window; otherwise the game gets a real one, and where no display can give
   // one the device draws off screen behind a window without a display.
