@@ -18,6 +18,7 @@
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/input/gamepad/gamepad.h"
 #include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance.h"
@@ -177,7 +178,8 @@ void Run_FrameBody() {
   const int64_t now = Timing_Time();
   g_loop.deltaTime = now - g_loop.previousBodyStart;
   g_loop.previousBodyStart = now;
-  // The input step comes with the input devices; the window is always the active one.
+  // The input step: gamepads (the keyboard and mouse come with the window).
+  Gamepad_Update();
   Run_Update();
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
@@ -243,6 +245,7 @@ bool Run_HandleRoomChange() {
   if (request == kRoomRequestRestart) {
     Run_EndGame();
     Run_StartGame();
+    Gamepad_AnnounceAll();
     return false;
   }
   if (request == kRoomRequestLoad) {

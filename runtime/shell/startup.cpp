@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/gpu/gl/gl_backend.h"
+#include "platform/input/input.h"
 #include "platform/gpu/null/null_gpu.h"
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/error.h"
@@ -29,12 +30,14 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/input/gamepad/gamepad.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room.h"
+#include "runtime/shell/command_line.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
@@ -70,6 +73,13 @@ void Startup_InitRuntime() {
   if (!Runner_StartupFlags().headless && !Runner_StartupFlags().noAudio && !plat::GetAudioOutputBackend()) {
     static plat::AudioOutputBackend* sdl = plat::CreateSdlAudioBackend();
     plat::SetAudioOutputBackend(sdl);
+  }
+  // Gamepads are polled through SDL's joystick layer; -headless has none (no device is seen).
+  if (!Runner_StartupFlags().headless && !Gamepad_Backend()) {
+    std::string why;
+    static plat::JoystickBackend* joysticks = plat::CreateSdlJoystickBackend(&why);
+    if (!joysticks) DebugConsole().Output("No joystick support: %s\n", why.c_str());
+    Gamepad_SetBackend(joysticks);
   }
   if (!g_pJobManager) {
     g_pJobManager = new JobManager();
@@ -192,6 +202,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
   ProgressConsole().Output("Init Graphics\n");
   if (!Runner_InitGraphics()) return false;
   ProgressConsole().Output("IO Init\n");
+  Gamepad_Init(!Runner_Options().noDirectInput);
   ProgressConsole().Output("Process Messages\n");
   // The splash image comes with the window layer.
   ProgressConsole().Output("Splash!\n");
@@ -222,6 +233,7 @@ void Startup_UnloadGame() {
   // emitters, groups, sounds, buses) when the game's start-up started it.
   AudioIF_StopAll(true);
   AudioIF_Shutdown();
+  Gamepad_Shutdown();
   Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
   CollisionTree_Free();
   Http_FreeAll();

@@ -267,39 +267,41 @@ float GamepadMapping_Value(const GamepadMapping* m, int32_t slot, const float* a
     const int32_t s = candidates[c];
     const GamepadBinding& b = m->bindings[s];
     if (!Bound(b)) continue;
-    float low = 0.0f, high = 1.0f;
-    if (s == slot && fullAxis) low = -1.0f;
-    else if (fullAxis && s == slot + 2) low = -1.0f, high = 0.0f;
-    float d = 0.0f;
+    const bool negativeHalf = fullAxis && s == slot + 2;
+    const float low = fullAxis && (s == slot || negativeHalf) ? -1.0f : 0.0f;
+    const float high = negativeHalf ? 0.0f : 1.0f;
+    // How far the bound control is pushed (0..1), or a full raw axis spread over the range.
+    float pushed = 0.0f;
     switch (b.kind) {
       case GP_BIND_AXIS: {
-        if (b.index >= axisCount) break;  // d stays 0
+        // A control the device does not have reads as at rest (0), whatever the range.
+        if (b.index >= axisCount) return 0.0f;
         const float v = axes[b.index];
         if (b.flags & GP_BIND_POSITIVE) {
           if (!(v >= 0.0f)) continue;
-          d = v;
+          pushed = v;
         } else if (b.flags & GP_BIND_NEGATIVE) {
           if (!(v <= 0.0f)) continue;
-          // The distance from the middle, pushed towards the candidate's far end: a negative
-          // stick half (-1..0) follows the raw value, a button (0..1) grows as the raw axis
-          // goes negative.
-          d = low < 0.0f ? v + 1.0f : -v;
+          pushed = -v;
         } else {
-          d = (v + 1.0f) / 2.0f;
+          return low + (high - low) * ((v + 1.0f) / 2.0f);
         }
         break;
       }
       case GP_BIND_BUTTON:
-        d = b.index < buttonCount ? buttons[b.index] : 0.0f;
+        if (b.index >= buttonCount) return 0.0f;
+        pushed = buttons[b.index];
         break;
       case GP_BIND_HAT:
-        d = b.index < hatCount && (hats[b.index] & b.hatMask) ? 1.0f : 0.0f;
+        if (b.index >= hatCount) return 0.0f;
+        pushed = (hats[b.index] & b.hatMask) ? 1.0f : 0.0f;
         break;
       default:
         DebugConsole().Output("Unhandled pEntry->type (%d) in getMappedPadValueForMappingInput()\n", b.kind);
         continue;
     }
-    return low + (high - low) * d;
+    // A negative stick half goes from 0 at rest to -1 pushed; the rest from low to high.
+    return negativeHalf ? -pushed : low + (high - low) * pushed;
   }
   return 0.0f;
 }
