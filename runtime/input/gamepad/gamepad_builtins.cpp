@@ -20,15 +20,15 @@ namespace {
 
 bool g_warned = false;
 
-void Real(RValue& r, double v) {
+void ResultReal(RValue& r, double v) {
   RValue::FreeIfOwning(r);
   r.ConstructFromDouble(v);
 }
-void Bool(RValue& r, bool v) {
+void ResultBool(RValue& r, bool v) {
   RValue::FreeIfOwning(r);
   r.ConstructFromBool(v);
 }
-void Text(RValue& r, const char* text) { RValue::SetString(r, text); }
+void ResultText(RValue& r, const char* text) { RValue::SetString(r, text); }
 
 // The missing-support line, printed once, before the builtins that need a device layer.
 void WarnIfUnsupported() {
@@ -39,22 +39,22 @@ void WarnIfUnsupported() {
 
 CGamepad* Pad(RValue* args) { return Gamepad_Get(TdGI32(args, 0)); }
 
-BUILTIN(F_IsSupported) { UNUSED_ARGS; Bool(result, Gamepad_Backend() != nullptr); }
-BUILTIN(F_GetDeviceCount) { UNUSED_ARGS; Real(result, Gamepad_Count()); }
+BUILTIN(F_IsSupported) { UNUSED_ARGS; ResultBool(result, Gamepad_Backend() != nullptr); }
+BUILTIN(F_GetDeviceCount) { UNUSED_ARGS; ResultReal(result, Gamepad_Count()); }
 BUILTIN(F_IsConnected) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  Real(result, p && p->Connected() ? 1 : 0);
+  ResultReal(result, p && p->Connected() ? 1 : 0);
 }
 BUILTIN(F_GetDescription) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  Text(result, p ? p->Description().c_str() : "");
+  ResultText(result, p ? p->Description().c_str() : "");
 }
 BUILTIN(F_GetButtonThreshold) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  Real(result, p ? p->buttonThreshold : 0.0);
+  ResultReal(result, p ? p->buttonThreshold : 0.0);
 }
 BUILTIN(F_SetButtonThreshold) {
   UNUSED_ARGS;
@@ -70,7 +70,7 @@ BUILTIN(F_SetButtonThreshold) {
 BUILTIN(F_GetAxisDeadzone) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  Real(result, p ? p->axisDeadZone : 0.0);
+  ResultReal(result, p ? p->axisDeadZone : 0.0);
 }
 BUILTIN(F_SetAxisDeadzone) {
   UNUSED_ARGS;
@@ -86,7 +86,7 @@ BUILTIN(F_SetAxisDeadzone) {
 BUILTIN(F_ButtonCount) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  Real(result, p ? p->ButtonCount() : 0);
+  ResultReal(result, p ? p->ButtonCount() : 0);
 }
 
 // The button builtins: (device, code) through the slot's button code table.
@@ -100,48 +100,48 @@ void ButtonRead(RValue& result, RValue* args, Read read) {
 }
 BUILTIN(F_ButtonCheck) {
   UNUSED_ARGS;
-  Bool(result, false);
-  ButtonRead(result, args, [&](CGamepad* p, int32_t c) { Bool(result, p->ButtonCheck(c)); });
+  ResultBool(result, false);
+  ButtonRead(result, args, [&](CGamepad* p, int32_t c) { ResultBool(result, p->ButtonCheck(c)); });
 }
 BUILTIN(F_ButtonCheckPressed) {
   UNUSED_ARGS;
-  Bool(result, false);
-  ButtonRead(result, args, [&](CGamepad* p, int32_t c) { Bool(result, p->ButtonPressed(c)); });
+  ResultBool(result, false);
+  ButtonRead(result, args, [&](CGamepad* p, int32_t c) { ResultBool(result, p->ButtonPressed(c)); });
 }
 BUILTIN(F_ButtonCheckReleased) {
   UNUSED_ARGS;
-  Bool(result, false);
-  ButtonRead(result, args, [&](CGamepad* p, int32_t c) { Bool(result, p->ButtonReleased(c)); });
+  ResultBool(result, false);
+  ButtonRead(result, args, [&](CGamepad* p, int32_t c) { ResultBool(result, p->ButtonReleased(c)); });
 }
 BUILTIN(F_ButtonValue) {
   UNUSED_ARGS;
-  Real(result, 0);
-  ButtonRead(result, args, [&](CGamepad* p, int32_t c) { Real(result, p->GetButtonValue(c)); });
+  ResultReal(result, 0);
+  ButtonRead(result, args, [&](CGamepad* p, int32_t c) { ResultReal(result, p->GetButtonValue(c)); });
 }
 BUILTIN(F_AxisCount) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  Real(result, p ? p->AxisCount() : 0);
+  ResultReal(result, p ? p->AxisCount() : 0);
 }
 BUILTIN(F_AxisValue) {
   UNUSED_ARGS;
-  Real(result, 0);
+  ResultReal(result, 0);
   WarnIfUnsupported();
   const int32_t device = TdGI32(args, 0);
   const int32_t code = TdGI32(args, 1);
-  if (CGamepad* p = Gamepad_Get(device)) Real(result, p->GetAxisValue(Gamepad_MapAxisCode(device, code)));
+  if (CGamepad* p = Gamepad_Get(device)) ResultReal(result, p->GetAxisValue(Gamepad_MapAxisCode(device, code)));
 }
 BUILTIN(F_HatValue) {
   UNUSED_ARGS;
-  Real(result, 0);
+  ResultReal(result, 0);
   WarnIfUnsupported();
   const int32_t hat = TdGI32(args, 1);
-  if (CGamepad* p = Pad(args)) Real(result, p->GetHatValue(hat));
+  if (CGamepad* p = Pad(args)) ResultReal(result, p->GetHatValue(hat));
 }
 BUILTIN(F_HatCount) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  Real(result, p ? p->HatCount() : 0);
+  ResultReal(result, p ? p->HatCount() : 0);
 }
 BUILTIN(F_RemoveMapping) {
   UNUSED_ARGS;
@@ -158,15 +158,15 @@ BUILTIN(F_TestMapping) {
 BUILTIN(F_GetMapping) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  if (!p) return Text(result, "device index out of range");
-  if (!p->Mapping()) return Text(result, "no mapping");
-  Text(result, GamepadMapping_ToText(p->Mapping()).c_str());
+  if (!p) return ResultText(result, "device index out of range");
+  if (!p->Mapping()) return ResultText(result, "no mapping");
+  ResultText(result, GamepadMapping_ToText(p->Mapping()).c_str());
 }
 BUILTIN(F_GetGuid) {
   UNUSED_ARGS;
   CGamepad* p = Pad(args);
-  if (!p) return Text(result, "device index out of range");
-  Text(result, p->Guid().empty() ? "none" : p->Guid().c_str());
+  if (!p) return ResultText(result, "device index out of range");
+  ResultText(result, p->Guid().empty() ? "none" : p->Guid().c_str());
 }
 BUILTIN(F_SetVibration) {
   UNUSED_ARGS;
@@ -182,13 +182,13 @@ BUILTIN(F_AddMappingFromString) {
 }
 BUILTIN(F_AddMappingFromFile) {
   UNUSED_ARGS;
-  Real(result, GamepadDB_AddFromFile(TdGS(args, 0)));
+  ResultReal(result, GamepadDB_AddFromFile(TdGS(args, 0)));
 }
 BUILTIN(F_GetHardwareMappings) {
   UNUSED_ARGS;
   std::string all;
   for (const GamepadMapping* m = GamepadDB_First(); m; m = m->next) all += GamepadMapping_ToText(m) + "\n";
-  Text(result, all.c_str());
+  ResultText(result, all.c_str());
 }
 BUILTIN(F_SetColour) {
   UNUSED_ARGS;
@@ -203,7 +203,7 @@ BUILTIN(F_SetOption) {
   CGamepad* p = Gamepad_Get(device);
   const bool done = p && p->SetOption(name, value);
   if (!done) DebugConsole().Output("Failed to set option '%s' for gamepad %d.\n", name, device);
-  Bool(result, done);
+  ResultBool(result, done);
 }
 BUILTIN(F_GetOption) {
   UNUSED_ARGS;
@@ -212,7 +212,7 @@ BUILTIN(F_GetOption) {
   const char* name = TdGS(args, 1);
   CGamepad* p = Gamepad_Get(device);
   double value = 0;
-  if (p && p->GetOption(name, &value)) return Real(result, value);
+  if (p && p->GetOption(name, &value)) return ResultReal(result, value);
   DebugConsole().Output("Could not get option '%s' for gamepad %d.\n", name, device);
   RValue::FreeIfOwning(result);
   result.ConstructUndefined();
@@ -249,6 +249,9 @@ const BuiltinFunctionEntry kGamepad[] = {
     {"gamepad_set_option", F_SetOption, 3},
     {"gamepad_get_option", F_GetOption, 2},
 };
+
+#undef BUILTIN
+#undef UNUSED_ARGS
 
 }  // namespace
 

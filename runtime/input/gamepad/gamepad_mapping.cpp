@@ -193,7 +193,10 @@ void GamepadDB_AddFront(GamepadMapping* mapping) {
 int32_t GamepadDB_AddFromFile(const char* name) {
   if (!name || !*name) return 0;
   int32_t size = 0;
-  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(name, &size);
+  uint8_t* bytes = nullptr;
+  // Without a save folder (before the game's name sets one) there is no save area to look in.
+  if (*LoadSave_GetSaveDirectory() && LoadSave_SaveFileExists(name)) bytes = LoadSave_ReadSaveFile(name, &size, 0);
+  else if (LoadSave_FileExists(name)) bytes = LoadSave_ReadBundleFile(name, &size);
   if (!bytes) return 0;
   const int32_t added = GamepadDB_ParseText(reinterpret_cast<const char*>(bytes), size);
   MM_FREE(bytes);
