@@ -19,6 +19,8 @@
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/input/gamepad/gamepad.h"
+#include "runtime/input/gamepad/legacy_joystick.h"
+#include "runtime/shell/command_line.h"
 #include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance.h"
@@ -210,6 +212,8 @@ void Run_Update() {
   Event_DispatchAlarms();
   if (FlushStops()) return;
   Event_DispatchKeyboard();
+  if (FlushStops()) return;
+  Joystick_Update(!Runner_Options().noDirectInput);
   if (FlushStops()) return;
   Event_DispatchMouse();
   if (FlushStops()) return;
