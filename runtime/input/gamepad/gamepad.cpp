@@ -16,7 +16,9 @@
 
 namespace {
 
-std::vector<CGamepad*> g_table;
+// Never destroyed: the slots stay reachable until Gamepad_Shutdown deletes them, also for the
+// leak checker at exit when a game was not shut down.
+std::vector<CGamepad*>& g_table = *new std::vector<CGamepad*>;
 plat::JoystickBackend* g_backend = nullptr;
 bool (*g_windowActive)() = nullptr;
 
