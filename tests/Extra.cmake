@@ -5,3 +5,7 @@ if(TARGET test_window_x11)
   pkg_check_modules(SW_XTEST REQUIRED IMPORTED_TARGET x11 xtst)
   target_link_libraries(test_window_x11 PRIVATE PkgConfig::SW_XTEST)
 endif()
+# The joystick back end's test drives SDL's virtual joysticks directly.
+if(TARGET test_input)
+  target_link_libraries(test_input PRIVATE PkgConfig::sdl2)
+endif()

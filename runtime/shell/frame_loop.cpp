@@ -22,6 +22,9 @@
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/input/gamepad/gamepad.h"
+#include "runtime/input/gamepad/legacy_joystick.h"
+#include "runtime/shell/command_line.h"
 #include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance.h"
@@ -185,6 +188,7 @@ void Run_FrameBody() {
   g_loop.deltaTime = now - g_loop.previousBodyStart;
   g_loop.previousBodyStart = now;
   IO_Step();
+  Gamepad_Update();
   Run_Update();
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
@@ -215,6 +219,8 @@ void Run_Update() {
   Event_DispatchAlarms();
   if (FlushStops()) return;
   Event_DispatchKeyboard();
+  if (FlushStops()) return;
+  Joystick_Update(!Runner_Options().noDirectInput);
   if (FlushStops()) return;
   Event_DispatchMouse();
   if (FlushStops()) return;
@@ -250,6 +256,7 @@ bool Run_HandleRoomChange() {
   if (request == kRoomRequestRestart) {
     Run_EndGame();
     Run_StartGame();
+    Gamepad_AnnounceAll();
     return false;
   }
   if (request == kRoomRequestLoad) {

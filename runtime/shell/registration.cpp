@@ -17,6 +17,7 @@
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/vertex_format_builtins.h"
+#include "runtime/input/gamepad/gamepad_builtins.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/input/window_builtins.h"
 #include "runtime/language/language.h"
@@ -63,7 +64,9 @@ void Startup_RegisterBuiltins() {
   DS_RegisterBuiltins();
   progress.Output("Sound..");
   Audio_RegisterBuiltins();
-  for (const char* label : {"Physics..", "Gamepad.."}) progress.Output("%s", label);
+  progress.Output("Physics..");
+  progress.Output("Gamepad..");
+  Gamepad_RegisterBuiltins();
   progress.Output("Buffers..");
   Buffer_RegisterBuiltins();
   progress.Output("Networking..");

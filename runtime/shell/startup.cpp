@@ -10,6 +10,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/gpu/gl/gl_backend.h"
+#include "platform/input/input.h"
 #include "platform/gpu/null/null_gpu.h"
 #include "platform/window/null/null_window.h"
 #include "platform/window/sdl/sdl_window.h"
@@ -34,6 +35,7 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/dialogs.h"
+#include "runtime/input/gamepad/gamepad.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/window.h"
 #include "runtime/net/http_requests.h"
@@ -42,6 +44,7 @@
 #include "runtime/objects/timelines.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room.h"
+#include "runtime/shell/command_line.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
@@ -77,6 +80,13 @@ void Startup_InitRuntime() {
   if (!Runner_StartupFlags().headless && !Runner_StartupFlags().noAudio && !plat::GetAudioOutputBackend()) {
     static plat::AudioOutputBackend* sdl = plat::CreateSdlAudioBackend();
     plat::SetAudioOutputBackend(sdl);
+  }
+  // Gamepads are polled through SDL's joystick layer; -headless has none (no device is seen).
+  if (!Runner_StartupFlags().headless && !Gamepad_Backend()) {
+    std::string why;
+    static plat::JoystickBackend* joysticks = plat::CreateSdlJoystickBackend(&why);
+    if (!joysticks) DebugConsole().Output("No joystick support: %s\n", why.c_str());
+    Gamepad_SetBackend(joysticks);
   }
   if (!g_pJobManager) {
     g_pJobManager = new JobManager();
@@ -203,6 +213,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
   if (!Runner_InitGraphics()) return false;
   ProgressConsole().Output("IO Init\n");
   IO_Init();
+  Gamepad_Init(!Runner_Options().noDirectInput);
   ProgressConsole().Output("Process Messages\n");
   Runner_ProcessMessages();
   // The splash image comes with the window layer.
@@ -268,6 +279,7 @@ void Startup_UnloadGame() {
   // emitters, groups, sounds, buses) when the game's start-up started it.
   AudioIF_StopAll(true);
   AudioIF_Shutdown();
+  Gamepad_Shutdown();
   Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
   CollisionTree_Free();
   Http_FreeAll();

@@ -100,7 +100,8 @@ TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
   EXPECT_NE(progress.find("Process Chunk: GEN8   136  (0.00MB)\n"), std::string::npos) << progress;
   EXPECT_EQ(Count(progress, "INIFile"), 1u);  // checked for, not found
   EXPECT_EQ(output, "Variable_Global_Init()\nPrepareGame()\n");
-  EXPECT_EQ(debug, "what!!!!\n");
+  // The gamepad table is built at "IO Init" (12 slots).
+  EXPECT_EQ(debug, "Attempting to set gamepadcount to 12\nwhat!!!!\n");
 
   const LoadGameState& st = LoadGame_State();
   EXPECT_TRUE(st.codePresent);
