@@ -38,6 +38,7 @@
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/window.h"
+#include "runtime/input/window_services.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
@@ -213,6 +214,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
   if (!Runner_InitGraphics()) return false;
   ProgressConsole().Output("IO Init\n");
   IO_Init();
+  Gamepad_SetWindowActiveQuery(&Window_HasFocus);
   Gamepad_Init(!Runner_Options().noDirectInput);
   ProgressConsole().Output("Process Messages\n");
   Runner_ProcessMessages();
