@@ -16,6 +16,8 @@
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
+#include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer.h"
 #include "runtime/graphics/vertex_builder.h"
 
 DisplayState g_Display = [] {
@@ -52,10 +54,11 @@ void ReleaseDevice() {
   g_Display.device = nullptr;
 }
 
-// Every surface and user vertex buffer is owned by later areas; they register their release
-// here when they exist. Until then there is nothing to free.
-void FreeAllSurfaces() {}
-void FreeAllVertexBuffers() {}
+// Surfaces go with their textures (scripts make them again); the stack is emptied with them.
+void FreeAllSurfaces() {
+  Surface_FreeAll();
+  Surface_ClearStack();
+}
 
 }  // namespace
 
@@ -295,9 +298,9 @@ void Graphics_ShutdownDisplay() {
 
 void Graphics_Shutdown() {
   Graphics_FreeWhitePage();
-  Texture_ClearTableIfUnused();
   FreeAllSurfaces();
-  FreeAllVertexBuffers();
+  Texture_ClearTableIfUnused();
+  VertexBuffer_ReleaseAllGPU();
   Graphics_ShutdownDisplay();
 }
 
