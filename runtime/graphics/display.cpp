@@ -8,6 +8,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/graphics_hooks.h"
@@ -187,6 +188,8 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
 }
 
 void Graphics_GetMonitorSize(int32_t* w, int32_t* h) {
+  if (WindowServices& window = Window_Services(); window.getMonitorSize && window.getMonitorSize(w, h))
+    return;
   plat::gpu::Backend* b = Backend();
   if (b && !plat::gpu::Failed(b->GetOutputSize(w, h))) return;
   *w = g_Display.requestedWidth;
