@@ -56,10 +56,7 @@ void ReleaseDevice() {
 }
 
 // Surfaces go with their textures (scripts make them again); the stack is emptied with them.
-void FreeAllSurfaces() {
-  Surface_FreeAll();
-  Surface_ClearStack();
-}
+void FreeAllSurfaces() { Surface_FreeAll(); }
 
 }  // namespace
 
@@ -304,6 +301,7 @@ void Graphics_Shutdown() {
   FreeAllSurfaces();
   Texture_ClearTableIfUnused();
   VertexBuffer_ReleaseAllGPU();
+  VertexBuilder_FreeStaging();
   Graphics_ShutdownDisplay();
 }
 

@@ -9,7 +9,9 @@
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/shader.h"
+#include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer.h"
 #include "runtime/graphics/vertex_format.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/paths/path.h"
@@ -17,6 +19,7 @@
 #include "runtime/rooms/room.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/sprites/texture_groups.h"
 
 void GameData_InstallChunkReaders() {
   GameData_InstallObjectReaders();
@@ -67,6 +70,7 @@ void GameData_InstallTextureReaders() {
     TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
     return true;  // an entry outside the file is skipped, not a load failure
   });
+  LoadGame_SetChunkReader("TGIN", TextureGroup_LoadChunk);
   LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
     EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
     return true;  // a list that does not hold is ignored (no embedded images)
@@ -74,6 +78,7 @@ void GameData_InstallTextureReaders() {
 }
 
 void GameData_ResetTextureRegistries() {
+  TextureGroup_FreeAll();
   TPE_ClearRegistry();
   EmbeddedImages_Clear();
 }
@@ -94,6 +99,10 @@ void GameData_AfterChunks() {
 }
 
 void GameData_FreeGraphics() {
+  // Vertex buffers, surfaces and texture groups go with the game; their pages with the table.
+  VertexBuffer_FreeAll();
+  Surface_Reset();
+  TextureGroup_FreeAll();
   VertexFormat_FreeAll();
   Texture_FreeAll();
   Font_Shutdown();

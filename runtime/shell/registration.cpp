@@ -15,6 +15,7 @@
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/graphics/shader.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
@@ -60,6 +61,7 @@ void Startup_RegisterBuiltins() {
   for (const char* label : {"Physics..", "Gamepad.."}) progress.Output("%s", label);
   progress.Output("Buffers..");
   Buffer_RegisterBuiltins();
+  VertexBuffer_RegisterBuiltins();
   progress.Output("Networking..");
   progress.Output("Shaders..");
   VertexFormat_RegisterBuiltins();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/data/data_image.h"
+#include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/texture_page.h"
 
 namespace {

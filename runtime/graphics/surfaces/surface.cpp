@@ -76,12 +76,23 @@ void Surface_Free(int32_t id, bool force) {
 }
 
 void Surface_FreeAll() {
+  Surface_ClearStack();
+  if (!Map().empty()) {
+    // No surface may stay bound in the device's target stack while its texture goes.
+    RenderTargetStack_Reset();
+    RenderTargetStack_Apply();
+  }
   for (auto& [id, s] : Map()) {
     if (s->textureId >= 0) Texture_Free(s->textureId);
     delete s;
   }
   Map().clear();
   g_appId = SURFACE_NONE;
+}
+
+void Surface_Reset() {
+  Surface_FreeAll();
+  g_nextId = 0;
 }
 
 bool Surface_Resize(int32_t id, int32_t width, int32_t height) {

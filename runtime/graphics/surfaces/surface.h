@@ -43,8 +43,11 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
 void Surface_Free(int32_t id, bool force);
 // Resets the target once when the surface is a current target, then frees its texture page.
 CSurface* Surface_ReleaseTexture(int32_t id);
-// Every surface's texture and record; the application surface id becomes SURFACE_NONE.
+// Every surface's texture and record (the surface stack and the device's target stack are
+// emptied first); the application surface id becomes SURFACE_NONE.
 void Surface_FreeAll();
+// Surface_FreeAll, and ids start again at 0 (game end).
+void Surface_Reset();
 // Re-made at the new size, always in format 6. False (with the runtime error) while the
 // surface is a target or saved in the stack, false for an unknown id.
 bool Surface_Resize(int32_t id, int32_t width, int32_t height);
