@@ -65,19 +65,39 @@ void GameData_FreeObjectRegistries() {
   Path_FreeAll();
 }
 
+namespace {
+// The texture ids of the TXTR records of the game being read (for a TGIN chunk that follows).
+std::vector<int32_t> g_textureIds;
+bool g_texturesRead = false;
+}  // namespace
+
 void GameData_InstallTextureReaders() {
   LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
     TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
     return true;  // an entry outside the file is skipped, not a load failure
   });
-  LoadGame_SetChunkReader("TGIN", TextureGroup_LoadChunk);
+  LoadGame_SetChunkReader("TGIN", [](const DataChunk& c) {
+    if (!TextureGroup_LoadChunk(c)) return false;
+    // The chunk may follow TXTR: then the pages are known already.
+    if (g_texturesRead) GameData_TexturesRead(g_textureIds);
+    return true;
+  });
   LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
     EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
     return true;  // a list that does not hold is ignored (no embedded images)
   });
 }
 
+void GameData_TexturesRead(const std::vector<int32_t>& textureIds) {
+  g_textureIds = textureIds;
+  g_texturesRead = true;
+  TextureGroup_RemapPages(textureIds);
+  TextureGroup_BindPages();
+}
+
 void GameData_ResetTextureRegistries() {
+  g_textureIds.clear();
+  g_texturesRead = false;
   TextureGroup_FreeAll();
   TPE_ClearRegistry();
   EmbeddedImages_Clear();

@@ -203,10 +203,6 @@ int32_t FallbackSpritePage() {
   const TexturePageEntry* e = s && s->frameCount > 0 && s->frames ? s->frames[0] : nullptr;
   return e ? e->page : -1;
 }
-void TexturesRead(const std::vector<int32_t>& ids) {
-  TextureGroup_RemapPages(ids);
-  TextureGroup_BindPages();
-}
 
 // The surface stack's cameras (while cameras are in use).
 bool SaveActiveCamera(SurfaceSavedView* out) {
@@ -290,7 +286,7 @@ void Startup_InstallHooks() {
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
   data.createTexture = Texture_LoadFileRecord;
   data.afterChunks = GameData_AfterChunks;
-  data.afterTextures = TexturesRead;
+  data.afterTextures = GameData_TexturesRead;
 
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};

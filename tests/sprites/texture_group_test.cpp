@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "runtime/core/console.h"
+#include "runtime/core/job_manager.h"
+#include "runtime/core/mutex.h"
 #include "runtime/data/data_image.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -119,7 +121,8 @@ class TextureGroupTest : public ::testing::Test {
   }
   // Frames of the load manager until nothing is queued (bounded: a stuck request fails).
   int Settle() {
-    for (int frame = 1; frame <= 50; ++frame) {
+    for (int frame = 1; frame <= 5000; ++frame) {
+      if (frame > 1) Thread_SleepUs(1000);  // jobs run on workers
       TextureLoadManager::Update();
       if (TextureLoadManager::QueuedGroupRequests() == 0 && TextureLoadManager::QueuedPageRequests() == 0)
         return frame;
@@ -224,6 +227,27 @@ TEST_F(TextureGroupTest, FailedReadsAndUnknownImagesEndTheRequest) {
   EXPECT_GT(Settle(), 0);
   EXPECT_TRUE(TextureGroup_Get(2)->failed);
   EXPECT_EQ(Texture_Find(ids_[2])->texture, nullptr);
+}
+
+// With prefetch the images are decoded by jobs on worker threads and uploaded from the decoded
+// pixels; a decode that gives nothing fails the page (and its group) instead of leaving the
+// request waiting.
+TEST_F(TextureGroupTest, DecodesOnWorkersAndFailedDecodesEndTheRequest) {
+  JobManager jobs;
+  jobs.Init(2);
+  jobs.StartWorkers();
+  JobManager* saved = g_pJobManager;
+  g_pJobManager = &jobs;
+  Png("bundle", "tex/level1_3.png", 6, 3);
+  Bytes("bundle", "tex/level1_4.png", std::string("\xFF\xD8\xFF\x00 not a jpeg", 15));
+  EXPECT_TRUE(TextureLoadManager::LoadGroup(1, true, true));
+  EXPECT_GT(Settle(), 0);
+  g_pJobManager = saved;
+  EXPECT_EQ(Texture_Find(ids_[0])->width, 6);
+  EXPECT_NE(Texture_Find(ids_[0])->texture, nullptr);
+  EXPECT_EQ(Texture_Find(ids_[1])->loadFailed, -1);
+  EXPECT_TRUE(TextureGroup_Get(1)->failed);
+  EXPECT_EQ(TextureGroup_GetStatus(1), 0);
 }
 
 TEST_F(TextureGroupTest, DrawingAPageLoadsItsGroupOnDemand) {
