@@ -1,7 +1,7 @@
 // Surfaces on the recording device: ids, formats, resizing, the surface stack with its
 // messages, the views it saves and restores, and drawing a surface.
 #include "drawing_fixture.h"
-#include "raised.h"
+#include "tests/support/reported.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/surfaces/surface.h"
 
@@ -85,17 +85,17 @@ TEST_F(SurfaceTest, FormatSupportWithoutADevice) {
 
 TEST_F(SurfaceTest, StackMessagesAndDepth) {
   int32_t s = Surface_Create(32, 32, -1, 6);
-  EXPECT_EQ(Raised([] { Surface_ResetTarget(); }),
+  EXPECT_EQ(Reported([] { Surface_ResetTarget(); }),
             "Unbalanced surface stack. you are trying to pop a surface that has not been set.");
-  EXPECT_EQ(Raised([] { Surface_SetTarget(0, 42); }),
+  EXPECT_EQ(Reported([] { Surface_SetTarget(0, 42); }),
             "Trying to set a surface target that does not exist.");
   for (int i = 0; i < SURFACE_STACK_SIZE; ++i) ASSERT_TRUE(Surface_SetTarget(0, s)) << i;
-  EXPECT_EQ(Raised([&] { Surface_SetTarget(0, s); }),
+  EXPECT_EQ(Reported([&] { Surface_SetTarget(0, s); }),
             "Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
   EXPECT_EQ(Surface_StackDepth(), SURFACE_STACK_SIZE);
   // Setting the same target again pushed entries, but the device's stack only once.
   EXPECT_EQ(RenderTargetStack_Top(), 1);
-  EXPECT_EQ(Raised([&] { Surface_Resize(s, 8, 8); }),
+  EXPECT_EQ(Reported([&] { Surface_Resize(s, 8, 8); }),
             "Surface in use via surface_set_target(). It can not be resized until it has been "
             "removed from the surface stack.");
   for (int i = 0; i < SURFACE_STACK_SIZE; ++i) ASSERT_TRUE(Surface_ResetTarget());
@@ -109,7 +109,7 @@ TEST_F(SurfaceTest, StackMessagesAndDepth) {
   EXPECT_NE(RenderTargetStack_GetTarget(1), nullptr);
   EXPECT_EQ(RenderTargetStack_GetTarget(0), nullptr);  // slot 0 keeps what it held
   EXPECT_TRUE(Surface_IsTarget(t));
-  EXPECT_NE(Raised([] { Surface_ResetTarget(); }), "");
+  EXPECT_NE(Reported([] { Surface_ResetTarget(); }), "");
   EXPECT_EQ(Surface_GetTargetExt(7), -1);
   EXPECT_FALSE(Surface_SetTarget(4, t));
 }
@@ -182,7 +182,7 @@ TEST_F(SurfaceTest, DrawingASurfaceDrawsItsTexture) {
   for (const Vertex24& v : drawn[0].v24) maxX = std::max(maxX, v.x), maxY = std::max(maxY, v.y);
   EXPECT_FLOAT_EQ(maxX, 80);
   EXPECT_FLOAT_EQ(maxY, 10);
-  EXPECT_EQ(Raised([] { Surface_DrawPart(99, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1); }),
+  EXPECT_EQ(Reported([] { Surface_DrawPart(99, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1); }),
             "Trying to use non-existing surface.");
 }
 

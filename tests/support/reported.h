@@ -1,14 +1,15 @@
-// The runtime error an engine call raises, as its report text ("" when it raised none).
+// The runtime error a call raises, as its report text.
 #pragma once
 #include <string>
 
 #include "runtime/code/error.h"
 #include "runtime/core/error_report.h"
 
+// Runs f and returns the text it reported ("" when it did not report).
 template <typename F>
-std::string Raised(F&& call) {
+std::string Reported(F&& f) {
   try {
-    call();
+    f();
   } catch (TdBDLException& e) {
     RValue::FreeIfOwning(e.value);
     return Error_LastReport();
