@@ -477,27 +477,33 @@ void TextureLoadManager::OnPageDecoded(uint8_t* pixels, int32_t width, int32_t h
   r->state = pixels ? 6 : 13;
 }
 
+namespace {
+bool Busy(const PageLoadRequest* r) { return r->state == 2 || r->state == 4; }
+}  // namespace
+
 void TextureGroup_FreeAll() {
-  if (g_mutex) {
-    // Reads and decodes in flight hold the requests' bytes: wait for their callbacks.
-    for (;;) {
-      {
-        MutexLock lock(*g_mutex);
-        bool busy = false;
-        for (PageLoadRequest* r : g_pages) busy = busy || r->state == 2 || r->state == 4;
-        if (!busy) {
-          for (PageLoadRequest* r : g_pages) {
-            DropData(r);
-            delete r;
+  // Reads and decodes in flight hold the requests' bytes: wait for their callbacks, for at most
+  // five seconds. A request whose job never calls back (its queue was stopped) is left allocated
+  // rather than freed under the job; its id is dropped, so a late callback frees what it brings.
+  for (int waited = 0; g_mutex; ++waited) {
+    {
+      MutexLock lock(*g_mutex);
+      if (waited >= 5000 || std::none_of(g_pages.begin(), g_pages.end(), Busy)) {
+        for (PageLoadRequest* r : g_pages) {
+          if (Busy(r)) {
+            r->id = -1;
+            continue;
           }
-          for (GroupLoadRequest* r : g_groupRequests) delete r;
-          g_pages.clear();
-          g_groupRequests.clear();
-          break;
+          DropData(r);
+          delete r;
         }
+        for (GroupLoadRequest* r : g_groupRequests) delete r;
+        g_pages.clear();
+        g_groupRequests.clear();
+        break;
       }
-      Thread_SleepUs(1000);
     }
+    Thread_SleepUs(1000);
   }
   TextureGroup_DropAll();
 }
