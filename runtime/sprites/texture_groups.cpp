@@ -10,11 +10,11 @@
 
 namespace {
 
-std::vector<TextureGroup*> g_groups;
+std::vector<TextureGroup*> g_textureGroups;
 
 // A NUL-terminated text at an offset of the image; null for offset 0 or text that does not end
 // inside the image.
-const char* Text(const DataChunk& c, uint32_t offset, bool* ok) {
+const char* GroupText(const DataChunk& c, uint32_t offset, bool* ok) {
   if (offset == 0) return nullptr;
   if (offset >= c.imageSize || !memchr(c.image + offset, 0, c.imageSize - offset)) {
     *ok = false;
@@ -24,7 +24,7 @@ const char* Text(const DataChunk& c, uint32_t offset, bool* ok) {
 }
 
 // {u32 n; u32 item[n]} at an offset of the image; offset 0 is an empty list.
-bool List(const DataChunk& c, uint32_t offset, std::vector<int32_t>* out) {
+bool GroupList(const DataChunk& c, uint32_t offset, std::vector<int32_t>* out) {
   out->clear();
   if (offset == 0) return true;
   uint32_t n;
@@ -35,7 +35,7 @@ bool List(const DataChunk& c, uint32_t offset, std::vector<int32_t>* out) {
   return true;
 }
 
-bool IsInternal(const TextureGroup* g) {
+bool GroupIsInternal(const TextureGroup* g) {
   return g->name && strncmp(g->name, kTextureGroupInternalPrefix, sizeof kTextureGroupInternalPrefix - 1) == 0;
 }
 
@@ -58,32 +58,32 @@ bool TextureGroup_LoadChunk(const DataChunk& c) {
     memcpy(f, c.image + at, sizeof f);
     auto* g = new TextureGroup;
     groups.push_back(g);
-    g->name = Text(c, f[0], &ok);
-    g->directory = Text(c, f[1], &ok);
-    g->extension = Text(c, f[2], &ok);
+    g->name = GroupText(c, f[0], &ok);
+    g->directory = GroupText(c, f[1], &ok);
+    g->extension = GroupText(c, f[2], &ok);
     g->type = int32_t(f[3]);
     g->loaded = g->type == TEXGROUP_DYNAMIC ? 0 : 1;
-    ok = ok && List(c, f[4], &g->pages) && List(c, f[5], &g->sprites) &&
-         List(c, f[6], &g->fonts) && List(c, f[7], &g->tilesets);
+    ok = ok && GroupList(c, f[4], &g->pages) && GroupList(c, f[5], &g->sprites) &&
+         GroupList(c, f[6], &g->fonts) && GroupList(c, f[7], &g->tilesets);
   }
   if (!ok) {
     for (TextureGroup* g : groups) delete g;
     return false;
   }
-  g_groups = std::move(groups);
+  g_textureGroups = std::move(groups);
   return true;
 }
 
 void TextureGroup_RemapPages(const std::vector<int32_t>& ids) {
-  for (TextureGroup* g : g_groups)
+  for (TextureGroup* g : g_textureGroups)
     for (int32_t& page : g->pages)
       if (page >= 0 && size_t(page) < ids.size()) page = ids[size_t(page)];
 }
 
 void TextureGroup_BindPages() {
-  for (size_t i = 0; i < g_groups.size(); ++i) {
-    const bool internal = IsInternal(g_groups[i]);
-    for (int32_t id : g_groups[i]->pages)
+  for (size_t i = 0; i < g_textureGroups.size(); ++i) {
+    const bool internal = GroupIsInternal(g_textureGroups[i]);
+    for (int32_t id : g_textureGroups[i]->pages)
       if (TexturePage* p = Texture_Find(id)) {
         p->group = int32_t(i);
         p->internal = internal ? 1 : 0;
@@ -91,24 +91,24 @@ void TextureGroup_BindPages() {
   }
 }
 
-int32_t TextureGroup_Count() { return int32_t(g_groups.size()); }
+int32_t TextureGroup_Count() { return int32_t(g_textureGroups.size()); }
 
 TextureGroup* TextureGroup_Get(int32_t index) {
-  return index >= 0 && size_t(index) < g_groups.size() ? g_groups[size_t(index)] : nullptr;
+  return index >= 0 && size_t(index) < g_textureGroups.size() ? g_textureGroups[size_t(index)] : nullptr;
 }
 
 TextureGroup* TextureGroup_FindByName(const char* name, int32_t* index) {
   if (!name) return nullptr;
-  for (size_t i = 0; i < g_groups.size(); ++i)
-    if (g_groups[i]->name && strcmp(g_groups[i]->name, name) == 0) {
+  for (size_t i = 0; i < g_textureGroups.size(); ++i)
+    if (g_textureGroups[i]->name && strcmp(g_textureGroups[i]->name, name) == 0) {
       if (index) *index = int32_t(i);
-      return g_groups[i];
+      return g_textureGroups[i];
     }
   return nullptr;
 }
 
 TextureGroup* TextureGroup_FindByTexture(int32_t textureId) {
-  for (TextureGroup* g : g_groups)
+  for (TextureGroup* g : g_textureGroups)
     for (int32_t id : g->pages)
       if (id == textureId) return g;
   return nullptr;
@@ -156,15 +156,15 @@ std::string TextureGroup_PageFileName(int32_t textureId) {
 std::vector<TextureGroupDebugRow> TextureGroup_DebugRows() {
   static const char* const kStatus[] = {"Unloaded", "Loading", "Loaded", "Fetched"};
   std::vector<TextureGroupDebugRow> rows;
-  for (size_t i = 0; i < g_groups.size(); ++i) {
-    if (IsInternal(g_groups[i])) continue;
+  for (size_t i = 0; i < g_textureGroups.size(); ++i) {
+    if (GroupIsInternal(g_textureGroups[i])) continue;
     int32_t s = TextureGroup_GetStatus(int32_t(i));
-    rows.push_back({g_groups[i]->name ? g_groups[i]->name : "", s >= 0 ? kStatus[s] : "Unknown"});
+    rows.push_back({g_textureGroups[i]->name ? g_textureGroups[i]->name : "", s >= 0 ? kStatus[s] : "Unknown"});
   }
   return rows;
 }
 
 void TextureGroup_DropAll() {
-  for (TextureGroup* g : g_groups) delete g;
-  g_groups.clear();
+  for (TextureGroup* g : g_textureGroups) delete g;
+  g_textureGroups.clear();
 }

@@ -56,53 +56,53 @@ int32_t fallbackSprite = -1;
 
 namespace {
 
-Mutex* g_mutex = nullptr;  // "TextureLoadMutex": the queues and the requests' data and state
-std::vector<PageLoadRequest*> g_pages;
+Mutex* g_loadMutex = nullptr;  // "TextureLoadMutex": the queues and the requests' data and state
+std::vector<PageLoadRequest*> g_pageRequests;
 std::vector<GroupLoadRequest*> g_groupRequests;
 int32_t g_nextPageId = 0, g_nextGroupId = 0;
 
-int32_t NextId(int32_t* counter) {
+int32_t NextRequestId(int32_t* counter) {
   int32_t id = *counter;
   *counter = id == INT32_MAX ? 0 : id + 1;
   return id;
 }
 
-Mutex& Lock() {
+Mutex& LoadLock() {
   TextureLoadManager::Create();
-  return *g_mutex;
+  return *g_loadMutex;
 }
 
-PageLoadRequest* FindPage(int32_t id) {
-  for (PageLoadRequest* r : g_pages)
+PageLoadRequest* FindPageRequest(int32_t id) {
+  for (PageLoadRequest* r : g_pageRequests)
     if (r->id == id) return r;
   return nullptr;
 }
 
-void RecomputeGroup(int32_t textureId) {
+void RecomputePageGroup(int32_t textureId) {
   if (TexturePage* p = Texture_Find(textureId)) TextureGroup_UpdateStatus(TextureGroup_Get(p->group));
 }
 
-void DropData(PageLoadRequest* r) {
+void DropRequestData(PageLoadRequest* r) {
   MM_FREE(r->data);
   MM_FREE(r->pixels);
   r->data = r->pixels = nullptr;
   r->length = 0;
 }
 
-void OnDecoded(uint8_t* pixels, int width, int height, uint64_t user) {
+void OnPageDecodedJob(uint8_t* pixels, int width, int height, uint64_t user) {
   TextureLoadManager::OnPageDecoded(pixels, width, height, int32_t(user));
 }
-void OnDecodedFlag(uint8_t* pixels, int width, int height, uint64_t user, bool) {
-  OnDecoded(pixels, width, height, user);
+void OnPageDecodedFlagJob(uint8_t* pixels, int width, int height, uint64_t user, bool) {
+  OnPageDecodedJob(pixels, width, height, user);
 }
-void OnRead(uint8_t* data, int32_t size, void* user) {
+void OnPageReadJob(uint8_t* data, int32_t size, void* user) {
   TextureLoadManager::OnPageFileRead(data, size, int32_t(reinterpret_cast<intptr_t>(user)));
 }
 
-bool HasOwnTexture(const TexturePage* p) { return p->texture && !p->substituted; }
+bool PageHasOwnTexture(const TexturePage* p) { return p->texture && !p->substituted; }
 
 // The data become the page's texture; false when the image is of no kind a texture is made from.
-bool Attach(PageLoadRequest* r, TexturePage* p) {
+bool AttachPageImage(PageLoadRequest* r, TexturePage* p) {
   TextureInfo info{};
   GPUTexture* t = GPUTexture_CreateFromImage(r->data, uint32_t(r->length), &info, false, true);
   if (!t) return false;
@@ -126,10 +126,10 @@ bool Attach(PageLoadRequest* r, TexturePage* p) {
 }
 
 // One transition of a page request; false once the request waits for a job or is finished.
-bool StepPage(PageLoadRequest* r, bool async) {
+bool StepPageRequest(PageLoadRequest* r, bool async) {
   TexturePage* p = Texture_Find(r->textureId);
   if (r->cancel && (r->state == 1 || r->state == 3 || r->state == 5 || r->state == 6 || r->state == 7)) {
-    DropData(r);
+    DropRequestData(r);
     r->state = 9;
     return true;
   }
@@ -142,7 +142,7 @@ bool StepPage(PageLoadRequest* r, bool async) {
         r->state = 11;
         return true;
       }
-      if (HasOwnTexture(p)) {
+      if (PageHasOwnTexture(p)) {
         r->state = r->prefetch ? 7 : 8;
         return true;
       }
@@ -154,7 +154,7 @@ bool StepPage(PageLoadRequest* r, bool async) {
         data = LoadSave_ReadSaveFile(name, &size, 0);
       } else if (async) {
         r->state = 2;
-        if (!LoadSave_ReadBundleFileAsync(name, OnRead, reinterpret_cast<void*>(intptr_t(r->id))))
+        if (!LoadSave_ReadBundleFileAsync(name, OnPageReadJob, reinterpret_cast<void*>(intptr_t(r->id))))
           r->state = 12;
         return true;
       } else {
@@ -174,8 +174,8 @@ bool StepPage(PageLoadRequest* r, bool async) {
     case 4:
       return false;  // a job's callback moves it on
     case 3: {
-      if (p && HasOwnTexture(p)) {
-        DropData(r);
+      if (p && PageHasOwnTexture(p)) {
+        DropRequestData(r);
         r->state = r->prefetch ? 7 : 8;
         return true;
       }
@@ -188,10 +188,10 @@ bool StepPage(PageLoadRequest* r, bool async) {
       bool queued = false;
       r->state = 4;  // before queuing: a job may call back at once
       switch (Image_Identify(r->data, n)) {
-        case ImageKind::Gif: queued = ReadGIF_Async(r->data, n, OnDecoded, user, -1, true); break;
-        case ImageKind::Png: queued = ReadPNG_Async(r->data, n, OnDecoded, user, -1, true); break;
-        case ImageKind::Qoi: queued = ReadQOI_Async(r->data, n, OnDecodedFlag, user, -1, true); break;
-        case ImageKind::Jpeg: queued = ReadJPEG_Async(r->data, n, OnDecodedFlag, user, -1, true); break;
+        case ImageKind::Gif: queued = ReadGIF_Async(r->data, n, OnPageDecodedJob, user, -1, true); break;
+        case ImageKind::Png: queued = ReadPNG_Async(r->data, n, OnPageDecodedJob, user, -1, true); break;
+        case ImageKind::Qoi: queued = ReadQOI_Async(r->data, n, OnPageDecodedFlagJob, user, -1, true); break;
+        case ImageKind::Jpeg: queued = ReadJPEG_Async(r->data, n, OnPageDecodedFlagJob, user, -1, true); break;
         default: break;  // the attach step decides whether the image can be used
       }
       if (!queued) r->state = 5;
@@ -203,7 +203,7 @@ bool StepPage(PageLoadRequest* r, bool async) {
         r->state = 12;
         return true;
       }
-      if (!Attach(r, p)) {
+      if (!AttachPageImage(r, p)) {
         r->state = 14;
         return true;
       }
@@ -218,12 +218,12 @@ bool StepPage(PageLoadRequest* r, bool async) {
       return true;
     }
     case 7:
-      if (p && HasOwnTexture(p)) GPUTexture_Prefetch(p->texture);
+      if (p && PageHasOwnTexture(p)) GPUTexture_Prefetch(p->texture);
       r->state = 8;
       return true;
     case 8:
     case 9:
-      RecomputeGroup(r->textureId);
+      RecomputePageGroup(r->textureId);
       r->result = p != nullptr;
       r->state = 10;
       return true;
@@ -231,9 +231,9 @@ bool StepPage(PageLoadRequest* r, bool async) {
     case 12:
     case 13:
     case 14:
-      DropData(r);
+      DropRequestData(r);
       if (p) p->loadFailed = -1;
-      RecomputeGroup(r->textureId);
+      RecomputePageGroup(r->textureId);
       r->result = false;
       r->state = 10;
       return true;
@@ -242,15 +242,15 @@ bool StepPage(PageLoadRequest* r, bool async) {
   }
 }
 
-bool RunPage(PageLoadRequest* r, bool async) {
-  while (r->state != 10 && StepPage(r, async)) {
+bool RunPageRequest(PageLoadRequest* r, bool async) {
+  while (r->state != 10 && StepPageRequest(r, async)) {
   }
   return r->result;
 }
 
-bool GroupDone(const TextureGroup* g, bool prefetch) { return g->loaded && (!prefetch || g->fetched); }
+bool GroupRequestDone(const TextureGroup* g, bool prefetch) { return g->loaded && (!prefetch || g->fetched); }
 
-bool StepGroup(GroupLoadRequest* r, bool async) {
+bool StepGroupRequest(GroupLoadRequest* r, bool async) {
   TextureGroup* g = TextureGroup_Get(r->group);
   switch (r->state) {
     case 0:
@@ -261,14 +261,14 @@ bool StepGroup(GroupLoadRequest* r, bool async) {
       for (int32_t id : g->pages) {
         if (!Texture_Find(id)) continue;
         auto* page = new PageLoadRequest;
-        page->id = NextId(&g_nextPageId);
+        page->id = NextRequestId(&g_nextPageId);
         page->textureId = id;
         page->prefetch = r->prefetch;
         if (async) {
-          g_pages.push_back(page);
-          RunPage(page, true);
+          g_pageRequests.push_back(page);
+          RunPageRequest(page, true);
         } else {
-          RunPage(page, false);
+          RunPageRequest(page, false);
           delete page;
         }
       }
@@ -278,7 +278,7 @@ bool StepGroup(GroupLoadRequest* r, bool async) {
       if (r->cancel) r->state = 3;
       else if (!g) r->state = 5;
       else if (g->failed) r->state = 6;
-      else if (GroupDone(g, r->prefetch)) r->state = 2;
+      else if (GroupRequestDone(g, r->prefetch)) r->state = 2;
       else return false;
       return true;
     case 2:
@@ -296,8 +296,8 @@ bool StepGroup(GroupLoadRequest* r, bool async) {
   }
 }
 
-bool RunGroup(GroupLoadRequest* r, bool async) {
-  while (r->state != 4 && StepGroup(r, async)) {
+bool RunGroupRequest(GroupLoadRequest* r, bool async) {
+  while (r->state != 4 && StepGroupRequest(r, async)) {
   }
   return r->result;
 }
@@ -305,9 +305,9 @@ bool RunGroup(GroupLoadRequest* r, bool async) {
 }  // namespace
 
 void TextureLoadManager::Create() {
-  if (!g_mutex) g_mutex = new Mutex("TextureLoadMutex");
+  if (!g_loadMutex) g_loadMutex = new Mutex("TextureLoadMutex");
 }
-bool TextureLoadManager::Exists() { return g_mutex != nullptr; }
+bool TextureLoadManager::Exists() { return g_loadMutex != nullptr; }
 
 bool TextureLoadManager::LoadGroup(int32_t index, bool prefetch, bool async) {
   TextureGroup* g = TextureGroup_Get(index);
@@ -320,21 +320,21 @@ bool TextureLoadManager::LoadGroup(int32_t index, bool prefetch, bool async) {
                           "texturegroup_load() - \"%s\" is of type Default\n", g->name ? g->name : "");
     return true;
   }
-  if (GroupDone(g, prefetch)) return true;
-  MutexLock lock(Lock());
+  if (GroupRequestDone(g, prefetch)) return true;
+  MutexLock lock(LoadLock());
   if (FindGroupRequest(index, false) >= 0) return false;
   auto* r = new GroupLoadRequest;
-  r->id = NextId(&g_nextGroupId);
+  r->id = NextRequestId(&g_nextGroupId);
   r->group = index;
   r->prefetch = prefetch;
   if (async) {
     g_groupRequests.push_back(r);
-    RunGroup(r, true);
+    RunGroupRequest(r, true);
     return true;
   }
-  RunGroup(r, false);
+  RunGroupRequest(r, false);
   delete r;
-  return GroupDone(g, prefetch);
+  return GroupRequestDone(g, prefetch);
 }
 
 bool TextureLoadManager::UnloadGroup(int32_t index) {
@@ -362,19 +362,19 @@ bool TextureLoadManager::UnloadGroup(int32_t index) {
 }
 
 void TextureLoadManager::Update() {
-  if (!g_mutex) return;
+  if (!g_loadMutex) return;
   {
-    MutexLock lock(*g_mutex);
-    for (size_t i = 0; i < g_pages.size(); ++i) RunPage(g_pages[i], true);
-    auto end = std::remove_if(g_pages.begin(), g_pages.end(), [](PageLoadRequest* r) {
+    MutexLock lock(*g_loadMutex);
+    for (size_t i = 0; i < g_pageRequests.size(); ++i) RunPageRequest(g_pageRequests[i], true);
+    auto end = std::remove_if(g_pageRequests.begin(), g_pageRequests.end(), [](PageLoadRequest* r) {
       if (r->state != 10) return false;
       delete r;
       return true;
     });
-    g_pages.erase(end, g_pages.end());
+    g_pageRequests.erase(end, g_pageRequests.end());
   }
-  MutexLock lock(*g_mutex);
-  for (size_t i = 0; i < g_groupRequests.size(); ++i) RunGroup(g_groupRequests[i], true);
+  MutexLock lock(*g_loadMutex);
+  for (size_t i = 0; i < g_groupRequests.size(); ++i) RunGroupRequest(g_groupRequests[i], true);
   auto end = std::remove_if(g_groupRequests.begin(), g_groupRequests.end(), [](GroupLoadRequest* r) {
     if (r->state != 4) return false;
     delete r;
@@ -391,64 +391,64 @@ void TextureLoadManager::RequestTexture(int32_t textureId, bool byGroup, bool sy
     LoadGroup(p->group, false, run);
     return;
   }
-  MutexLock lock(Lock());
-  for (PageLoadRequest* r : g_pages)
+  MutexLock lock(LoadLock());
+  for (PageLoadRequest* r : g_pageRequests)
     if (r->textureId == textureId && !r->cancel) return;
   auto* r = new PageLoadRequest;
-  r->id = NextId(&g_nextPageId);
+  r->id = NextRequestId(&g_nextPageId);
   r->textureId = textureId;
   if (run) {
-    g_pages.push_back(r);
-    RunPage(r, true);
+    g_pageRequests.push_back(r);
+    RunPageRequest(r, true);
     return;
   }
-  RunPage(r, false);
+  RunPageRequest(r, false);
   delete r;
 }
 
 int32_t TextureLoadManager::FindGroupRequest(int32_t group, bool prefetch) {
-  if (!g_mutex) return -1;
-  MutexLock lock(*g_mutex);
+  if (!g_loadMutex) return -1;
+  MutexLock lock(*g_loadMutex);
   for (GroupLoadRequest* r : g_groupRequests)
     if (r->group == group && (!prefetch || r->prefetch)) return r->id;
   return -1;
 }
 
 void TextureLoadManager::CancelGroupRequests(int32_t group, bool withPages) {
-  if (!g_mutex) return;
-  MutexLock lock(*g_mutex);
+  if (!g_loadMutex) return;
+  MutexLock lock(*g_loadMutex);
   for (GroupLoadRequest* r : g_groupRequests)
     if (r->group == group) r->cancel = true;
   if (!withPages) return;
   TextureGroup* g = TextureGroup_Get(group);
   if (!g) return;
-  for (PageLoadRequest* r : g_pages)
+  for (PageLoadRequest* r : g_pageRequests)
     if (std::find(g->pages.begin(), g->pages.end(), r->textureId) != g->pages.end()) r->cancel = true;
 }
 
 void TextureLoadManager::CancelPageRequests(int32_t textureId, bool withGroup) {
-  if (!g_mutex) return;
-  MutexLock lock(*g_mutex);
-  for (PageLoadRequest* r : g_pages)
+  if (!g_loadMutex) return;
+  MutexLock lock(*g_loadMutex);
+  for (PageLoadRequest* r : g_pageRequests)
     if (r->textureId == textureId) r->cancel = true;
   TexturePage* p = Texture_Find(textureId);
   if (withGroup && p) CancelGroupRequests(p->group, false);
 }
 
 int32_t TextureLoadManager::QueuedPageRequests() {
-  if (!g_mutex) return 0;
-  MutexLock lock(*g_mutex);
-  return int32_t(g_pages.size());
+  if (!g_loadMutex) return 0;
+  MutexLock lock(*g_loadMutex);
+  return int32_t(g_pageRequests.size());
 }
 int32_t TextureLoadManager::QueuedGroupRequests() {
-  if (!g_mutex) return 0;
-  MutexLock lock(*g_mutex);
+  if (!g_loadMutex) return 0;
+  MutexLock lock(*g_loadMutex);
   return int32_t(g_groupRequests.size());
 }
 
 void TextureLoadManager::OnPageFileRead(uint8_t* data, int32_t length, int32_t requestId) {
-  MutexLock lock(Lock());
-  PageLoadRequest* r = FindPage(requestId);
+  MutexLock lock(LoadLock());
+  PageLoadRequest* r = FindPageRequest(requestId);
   if (!r || r->state != 2) {
     MM_FREE(data);
     return;
@@ -465,8 +465,8 @@ void TextureLoadManager::OnPageFileRead(uint8_t* data, int32_t length, int32_t r
 
 void TextureLoadManager::OnPageDecoded(uint8_t* pixels, int32_t width, int32_t height,
                                        int32_t requestId) {
-  MutexLock lock(Lock());
-  PageLoadRequest* r = FindPage(requestId);
+  MutexLock lock(LoadLock());
+  PageLoadRequest* r = FindPageRequest(requestId);
   if (!r || r->state != 4) {
     MM_FREE(pixels);
     return;
@@ -478,27 +478,27 @@ void TextureLoadManager::OnPageDecoded(uint8_t* pixels, int32_t width, int32_t h
 }
 
 namespace {
-bool Busy(const PageLoadRequest* r) { return r->state == 2 || r->state == 4; }
+bool RequestInFlight(const PageLoadRequest* r) { return r->state == 2 || r->state == 4; }
 }  // namespace
 
 void TextureGroup_FreeAll() {
   // Reads and decodes in flight hold the requests' bytes: wait for their callbacks, for at most
   // five seconds. A request whose job never calls back (its queue was stopped) is left allocated
   // rather than freed under the job; its id is dropped, so a late callback frees what it brings.
-  for (int waited = 0; g_mutex; ++waited) {
+  for (int waited = 0; g_loadMutex; ++waited) {
     {
-      MutexLock lock(*g_mutex);
-      if (waited >= 5000 || std::none_of(g_pages.begin(), g_pages.end(), Busy)) {
-        for (PageLoadRequest* r : g_pages) {
-          if (Busy(r)) {
+      MutexLock lock(*g_loadMutex);
+      if (waited >= 5000 || std::none_of(g_pageRequests.begin(), g_pageRequests.end(), RequestInFlight)) {
+        for (PageLoadRequest* r : g_pageRequests) {
+          if (RequestInFlight(r)) {
             r->id = -1;
             continue;
           }
-          DropData(r);
+          DropRequestData(r);
           delete r;
         }
         for (GroupLoadRequest* r : g_groupRequests) delete r;
-        g_pages.clear();
+        g_pageRequests.clear();
         g_groupRequests.clear();
         break;
       }

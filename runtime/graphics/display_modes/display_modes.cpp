@@ -23,23 +23,23 @@ DisplayModeState& Display_ModeState() {
 
 namespace {
 
-bool Set(int32_t w, int32_t h) { return w >= 0 && h >= 0; }
+bool SizeSet(int32_t w, int32_t h) { return w >= 0 && h >= 0; }
 
-void Centre(int32_t width, int32_t height) {
+void CentreWindow(int32_t width, int32_t height) {
   int32_t mw = 0, mh = 0;
   Graphics_GetMonitorSize(&mw, &mh);
   if (WindowServices& w = Window_Services(); w.setClientRect)
     w.setClientRect((mw - width) / 2, (mh - height) / 2, width, height);
 }
 
-void KeepCorner(int32_t width, int32_t height) {
+void KeepWindowCorner(int32_t width, int32_t height) {
   WindowServices& w = Window_Services();
   int32_t x = 0, y = 0;
   if (w.getClientPosition && w.getClientPosition(&x, &y) && w.setClientRect)
     w.setClientRect(x, y, width, height);
 }
 
-bool ClearAll() {
+bool ClearAllTargets() {
   Graphics_ClearTargets(0, 1.0f, 0, 3);
   return g_Display.device != nullptr;
 }
@@ -71,7 +71,7 @@ bool Graphics_ResetDisplay() {
   Surface_FreeAll();
   Surface_ClearStack();
   Graphics_ApplyDisplayMode();
-  bool ok = ClearAll();
+  bool ok = ClearAllTargets();
   if (g_NewerBehaviour)
     RenderStateManager::Flush();
   else
@@ -91,13 +91,13 @@ bool Graphics_ApplyDisplayMode() {
   g_Display.sleepFallback = false;
 
   bool leaving = win.fullscreenActive;
-  if (!F && Set(m.startWidth, m.startHeight)) {
-    if (!Set(pw, ph)) pw = m.startWidth, ph = m.startHeight;
+  if (!F && SizeSet(m.startWidth, m.startHeight)) {
+    if (!SizeSet(pw, ph)) pw = m.startWidth, ph = m.startHeight;
     m.startWidth = m.startHeight = -1;
     leaving = true;
   }
   const bool stay = F && leaving;
-  const bool pending = Set(pw, ph);
+  const bool pending = SizeSet(pw, ph);
   const int32_t tw = pending && !stay ? pw : bw, th = pending && !stay ? ph : bh;
   const bool same = (tw == bw && th == bh) || stay;
   if (same) m.keepPosition = true;
@@ -111,17 +111,17 @@ bool Graphics_ApplyDisplayMode() {
       bw = pw, bh = ph;
       m.savedWidth = pw, m.savedHeight = ph;
     }
-    if (!same && Set(m.savedWidth, m.savedHeight)) {
+    if (!same && SizeSet(m.savedWidth, m.savedHeight)) {
       win.clientWidth = bw = m.savedWidth;
       win.clientHeight = bh = m.savedHeight;
     }
     win.clientWidth = bw, win.clientHeight = bh;
     Graphics_CreateSwapChain(g_Display.window, bw, bh, g_Display.flags);
     if (m.keepPosition) {
-      KeepCorner(bw, bh);
+      KeepWindowCorner(bw, bh);
     } else {
       DebugConsole().Output("Resizing window...\n");
-      Centre(bw, bh);
+      CentreWindow(bw, bh);
     }
     if (services.ensureOnScreen) services.ensureOnScreen();
   } else {
@@ -136,20 +136,20 @@ bool Graphics_ApplyDisplayMode() {
     }
     if (!m.keepPosition) {
       DebugConsole().Output("Resizing fullscreen window...\n");
-      Centre(bw, bh);
+      CentreWindow(bw, bh);
     }
     Graphics_CreateSwapChain(g_Display.window, bw, bh, g_Display.flags);
   }
   m.keepPosition = false;
   ScreenTexture_Recreate();
   Graphics_SetScreenSize(bw, bh);
-  return ClearAll();
+  return ClearAllTargets();
 }
 
 void Graphics_ResizeWindowToPending() {
   RunnerWindowState& win = g_RunnerWindow;
   const int32_t pw = g_Display.pendingWidth, ph = g_Display.pendingHeight;
-  if (win.fullscreenRequested || win.fullscreenActive || !Set(pw, ph)) return;
+  if (win.fullscreenRequested || win.fullscreenActive || !SizeSet(pw, ph)) return;
   WindowServices& w = Window_Services();
   int32_t x = 0, y = 0;
   if (!w.getClientPosition || !w.getClientPosition(&x, &y)) return;

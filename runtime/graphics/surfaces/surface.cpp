@@ -12,26 +12,26 @@
 
 namespace {
 
-std::unordered_map<int32_t, CSurface*>& Map() {
+std::unordered_map<int32_t, CSurface*>& SurfaceMap() {
   static std::unordered_map<int32_t, CSurface*> map;
   return map;
 }
-int32_t g_nextId = 0;
-int32_t g_appId = SURFACE_NONE;
-int32_t g_appWidth = -1, g_appHeight = -1;
+int32_t g_surfaceNextId = 0;
+int32_t g_surfaceAppId = SURFACE_NONE;
+int32_t g_surfaceAppWidth = -1, g_surfaceAppHeight = -1;
 
 }  // namespace
 
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format) {
   CSurface* s = nullptr;
   if (id < 0) {
-    id = g_nextId;
-    while (Map().count(id)) id = id == INT32_MAX ? 0 : id + 1;
+    id = g_surfaceNextId;
+    while (SurfaceMap().count(id)) id = id == INT32_MAX ? 0 : id + 1;
     s = new CSurface;
     s->id = id;
     s->textureId = 0;
-    g_nextId = id == INT32_MAX ? 0 : id + 1;
-    Map()[id] = s;
+    g_surfaceNextId = id == INT32_MAX ? 0 : id + 1;
+    SurfaceMap()[id] = s;
   } else {
     s = Surface_Find(id);
     if (!s) return -1;
@@ -39,19 +39,19 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
   s->textureId = Texture_CreateBlank(width, height, true, 0, format);
   s->width = width;
   s->height = height;
-  if (id == g_appId) {
-    g_appWidth = width;
-    g_appHeight = height;
+  if (id == g_surfaceAppId) {
+    g_surfaceAppWidth = width;
+    g_surfaceAppHeight = height;
   }
   return id;
 }
 
 CSurface* Surface_Find(int32_t id) {
-  auto it = Map().find(id);
-  return it == Map().end() ? nullptr : it->second;
+  auto it = SurfaceMap().find(id);
+  return it == SurfaceMap().end() ? nullptr : it->second;
 }
 bool Surface_Exists(int32_t id) { return Surface_Find(id) != nullptr; }
-int32_t Surface_Count() { return int32_t(Map().size()); }
+int32_t Surface_Count() { return int32_t(SurfaceMap().size()); }
 
 CSurface* Surface_ReleaseTexture(int32_t id) {
   CSurface* s = Surface_Find(id);
@@ -66,33 +66,33 @@ CSurface* Surface_ReleaseTexture(int32_t id) {
 }
 
 void Surface_Free(int32_t id, bool force) {
-  if (!force && id == g_appId) return;
+  if (!force && id == g_surfaceAppId) return;
   CSurface* s = Surface_Find(id);
   if (!s) return;
   VertexBuilder_Flush();
   Surface_ReleaseTexture(id);
-  Map().erase(id);
+  SurfaceMap().erase(id);
   delete s;
 }
 
 void Surface_FreeAll() {
   Surface_ClearStack();
-  if (!Map().empty()) {
+  if (!SurfaceMap().empty()) {
     // No surface may stay bound in the device's target stack while its texture goes.
     RenderTargetStack_Reset();
     RenderTargetStack_Apply();
   }
-  for (auto& [id, s] : Map()) {
+  for (auto& [id, s] : SurfaceMap()) {
     if (s->textureId >= 0) Texture_Free(s->textureId);
     delete s;
   }
-  Map().clear();
-  g_appId = SURFACE_NONE;
+  SurfaceMap().clear();
+  g_surfaceAppId = SURFACE_NONE;
 }
 
 void Surface_Reset() {
   Surface_FreeAll();
-  g_nextId = 0;
+  g_surfaceNextId = 0;
 }
 
 bool Surface_Resize(int32_t id, int32_t width, int32_t height) {
@@ -106,17 +106,17 @@ bool Surface_Resize(int32_t id, int32_t width, int32_t height) {
   if (!s) return false;
   s->textureId = -1;
   s->width = s->height = 0;
-  if (id == g_appId) g_appWidth = g_appHeight = 1;
+  if (id == g_surfaceAppId) g_surfaceAppWidth = g_surfaceAppHeight = 1;
   return Surface_Create(width, height, id, SURFACE_RGBA8UNORM) >= 0;
 }
 
 int32_t Surface_GetWidth(int32_t id) {
-  if (id == g_appId) return g_appWidth;
+  if (id == g_surfaceAppId) return g_surfaceAppWidth;
   CSurface* s = Surface_Find(id);
   return s ? s->width : -1;
 }
 int32_t Surface_GetHeight(int32_t id) {
-  if (id == g_appId) return g_appHeight;
+  if (id == g_surfaceAppId) return g_surfaceAppHeight;
   CSurface* s = Surface_Find(id);
   return s ? s->height : -1;
 }
@@ -158,9 +158,9 @@ bool Surface_IsFormatSupported(int32_t format) {
   return SurfaceFormat_ToDXGI(format) != plat::gpu::kFormatUnknown;
 }
 
-int32_t Surface_GetApplicationId() { return g_appId; }
-void Surface_SetApplicationId(int32_t id) { g_appId = id; }
+int32_t Surface_GetApplicationId() { return g_surfaceAppId; }
+void Surface_SetApplicationId(int32_t id) { g_surfaceAppId = id; }
 void Surface_GetApplicationSize(int32_t* width, int32_t* height) {
-  *width = g_appWidth;
-  *height = g_appHeight;
+  *width = g_surfaceAppWidth;
+  *height = g_surfaceAppHeight;
 }

@@ -4,7 +4,7 @@
 #include "runtime/graphics/textured_quads.h"
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kSurfaceDegToRad = 0.017453292f;
 }
 
 void Surface_Draw(int32_t id, float x, float y) {
@@ -14,7 +14,7 @@ void Surface_Draw(int32_t id, float x, float y) {
 void Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle,
                      uint32_t colour, float alpha) {
   if (CSurface* s = Surface_Find(id))
-    Graphics_TextureDraw(s->textureId, 0, 0, x, y, xscale, yscale, angle * kDegToRad, colour, alpha);
+    Graphics_TextureDraw(s->textureId, 0, 0, x, y, xscale, yscale, angle * kSurfaceDegToRad, colour, alpha);
 }
 
 void Surface_DrawStretched(int32_t id, float x, float y, float width, float height,
@@ -41,7 +41,7 @@ void Surface_DrawGeneral(int32_t id, float left, float top, float width, float h
                          uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
   if (CSurface* s = Surface_Find(id))
     Graphics_TextureDrawGeneral(s->textureId, left, top, width, height, x, y, xscale, yscale,
-                                angle * kDegToRad, c1, c2, c3, c4, alpha);
+                                angle * kSurfaceDegToRad, c1, c2, c3, c4, alpha);
 }
 
 void Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool tileH,

@@ -18,10 +18,10 @@
 namespace {
 
 // The part of (x, y, w, h) inside a W x H texture; false when nothing is.
-struct Clip {
+struct ReadbackClip {
   int32_t x0, y0, w, h;
 };
-bool ClipTo(int32_t x, int32_t y, int32_t w, int32_t h, int32_t W, int32_t H, Clip* c) {
+bool ReadbackClipTo(int32_t x, int32_t y, int32_t w, int32_t h, int32_t W, int32_t H, ReadbackClip* c) {
   c->x0 = std::max(x, 0);
   c->y0 = std::max(y, 0);
   c->w = int32_t(std::min<int64_t>(int64_t(x) + w, W) - c->x0);
@@ -35,8 +35,8 @@ uint8_t* GPUTexture_ReadPixelsEx(GPUTexture* t, int32_t x, int32_t y, int32_t wi
                                  int32_t height) {
   if (!t || !g_Display.device || width <= 0 || height <= 0) return nullptr;
   VertexBuilder_Flush();
-  Clip c;
-  if (!ClipTo(x, y, width, height, t->width, t->height, &c)) return nullptr;
+  ReadbackClip c;
+  if (!ReadbackClipTo(x, y, width, height, t->width, t->height, &c)) return nullptr;
   GPUTexture_EnsureOnGPU(t, true, -1);
   if (!t->gpu || !t->gpu->texture) return nullptr;
   const size_t b = size_t(Surface_FormatBytesPerPixel(t->format));
@@ -79,8 +79,8 @@ void GPUTexture_WritePixels(const uint8_t* pixels, GPUTexture* t, int32_t x, int
                             int32_t width, int32_t height) {
   if (!t || !pixels || !g_Display.device || width <= 0 || height <= 0) return;
   VertexBuilder_Flush();
-  Clip c;
-  if (!ClipTo(x, y, width, height, t->width, t->height, &c)) return;
+  ReadbackClip c;
+  if (!ReadbackClipTo(x, y, width, height, t->width, t->height, &c)) return;
   GPUTexture_EnsureOnGPU(t, true, -1);
   if (!t->gpu || !t->gpu->texture) return;
   const uint32_t b = uint32_t(Surface_FormatBytesPerPixel(t->format));

@@ -13,8 +13,8 @@
 
 namespace {
 
-CVertexBuffer** g_table = nullptr;
-int32_t g_capacity = 0;
+CVertexBuffer** g_vertexBuffers = nullptr;
+int32_t g_vertexBufferCapacity = 0;
 
 }  // namespace
 
@@ -82,48 +82,48 @@ uint8_t* CVertexBuffer::WriteElementOfType(int32_t type) { return Place(0, type,
 
 int32_t VertexBuffer_Create(uint32_t size) {
   int32_t slot = -1;
-  for (int32_t i = 0; i < g_capacity; ++i)
-    if (!g_table[i]) {
+  for (int32_t i = 0; i < g_vertexBufferCapacity; ++i)
+    if (!g_vertexBuffers[i]) {
       slot = i;
       break;
     }
   if (slot < 0) {
-    int32_t grown = g_capacity ? g_capacity * 2 : 32;
-    auto** table = static_cast<CVertexBuffer**>(MM_REALLOC(g_table, sizeof(CVertexBuffer*) * size_t(grown)));
-    memset(table + g_capacity, 0, sizeof(CVertexBuffer*) * size_t(grown - g_capacity));
-    slot = g_capacity;
-    g_table = table;
-    g_capacity = grown;
+    int32_t grown = g_vertexBufferCapacity ? g_vertexBufferCapacity * 2 : 32;
+    auto** table = static_cast<CVertexBuffer**>(MM_REALLOC(g_vertexBuffers, sizeof(CVertexBuffer*) * size_t(grown)));
+    memset(table + g_vertexBufferCapacity, 0, sizeof(CVertexBuffer*) * size_t(grown - g_vertexBufferCapacity));
+    slot = g_vertexBufferCapacity;
+    g_vertexBuffers = table;
+    g_vertexBufferCapacity = grown;
   }
   auto* vb = new CVertexBuffer;
   vb->Reserve(size);
-  g_table[slot] = vb;
+  g_vertexBuffers[slot] = vb;
   return slot;
 }
 
 CVertexBuffer* VertexBuffer_GetByIndex(int32_t index) {
-  return index >= 0 && index < g_capacity ? g_table[index] : nullptr;
+  return index >= 0 && index < g_vertexBufferCapacity ? g_vertexBuffers[index] : nullptr;
 }
-int32_t VertexBuffer_TableCapacity() { return g_capacity; }
+int32_t VertexBuffer_TableCapacity() { return g_vertexBufferCapacity; }
 
 void VertexBuffer_Delete(int32_t index) {
   CVertexBuffer* vb = VertexBuffer_GetByIndex(index);
   if (!vb) return;
   VertexBuilder_Flush();
   delete vb;
-  g_table[index] = nullptr;
+  g_vertexBuffers[index] = nullptr;
 }
 
 void VertexBuffer_FreeAll() {
-  for (int32_t i = 0; i < g_capacity; ++i) delete g_table[i];
-  MM_FREE(g_table);
-  g_table = nullptr;
-  g_capacity = 0;
+  for (int32_t i = 0; i < g_vertexBufferCapacity; ++i) delete g_vertexBuffers[i];
+  MM_FREE(g_vertexBuffers);
+  g_vertexBuffers = nullptr;
+  g_vertexBufferCapacity = 0;
 }
 
 void VertexBuffer_ReleaseAllGPU() {
-  for (int32_t i = 0; i < g_capacity; ++i)
-    if (g_table[i]) VertexBuffer_ReleaseDeviceBuffer(&g_table[i]->device);
+  for (int32_t i = 0; i < g_vertexBufferCapacity; ++i)
+    if (g_vertexBuffers[i]) VertexBuffer_ReleaseDeviceBuffer(&g_vertexBuffers[i]->device);
 }
 
 // ---- fills ----

@@ -15,13 +15,13 @@
 
 namespace {
 
-void SetRef(RValue& r, int32_t slot) {
+void VB_SetRef(RValue& r, int32_t slot) {
   RValue::FreeIfOwning(r);
   r.ConstructRefTyped(slot, REFTYPE_VERTEX_BUFFER);
   r.flags = 0;
 }
 
-CVertexBuffer* BufferArg(RValue* args, int i, int32_t* slot = nullptr) {
+CVertexBuffer* VB_BufferArg(RValue* args, int i, int32_t* slot = nullptr) {
   int32_t index = Arg_GetRef(args, i, REFTYPE_VERTEX_BUFFER, true);
   if (slot) *slot = index;
   return VertexBuffer_GetByIndex(index);
@@ -29,22 +29,22 @@ CVertexBuffer* BufferArg(RValue* args, int i, int32_t* slot = nullptr) {
 
 // ---- creation and deletion ----
 
-void F_Create(RValue& r, CInstance*, CInstance*, int argc, RValue*) {
+void VB_Create(RValue& r, CInstance*, CInstance*, int argc, RValue*) {
   r.SetReal(-1);
   if (argc != 0) {
     Error_Report("vertex_create_buffer: Illegal argument count");
     return;
   }
-  SetRef(r, VertexBuffer_Create(VERTEX_BUFFER_DEFAULT_SIZE));
+  VB_SetRef(r, VertexBuffer_Create(VERTEX_BUFFER_DEFAULT_SIZE));
 }
 
 // A negative size is taken as too small (256 bytes), not as a 4 GiB request.
-void F_CreateExt(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+void VB_CreateExt(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   int32_t size = TdGI32(args, 0);
-  SetRef(r, VertexBuffer_Create(uint32_t(std::max<int32_t>(size, VERTEX_BUFFER_MIN_SIZE))));
+  VB_SetRef(r, VertexBuffer_Create(uint32_t(std::max<int32_t>(size, VERTEX_BUFFER_MIN_SIZE))));
 }
 
-void CreateFromBuffer(RValue& r, int argc, RValue* args, bool ext) {
+void VB_CreateFromBufferImpl(RValue& r, int argc, RValue* args, bool ext) {
   const char* name = ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
   r.SetReal(-1);
   if (argc != (ext ? 4 : 2)) {
@@ -77,23 +77,23 @@ void CreateFromBuffer(RValue& r, int argc, RValue* args, bool ext) {
     return;
   }
   VertexBuffer_FillFromBuffer(vb, source, f, offset, count);
-  SetRef(r, slot);
+  VB_SetRef(r, slot);
 }
-void F_CreateFromBuffer(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  CreateFromBuffer(r, argc, args, false);
+void VB_CreateFromBuffer(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  VB_CreateFromBufferImpl(r, argc, args, false);
 }
-void F_CreateFromBufferExt(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  CreateFromBuffer(r, argc, args, true);
+void VB_CreateFromBufferExt(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  VB_CreateFromBufferImpl(r, argc, args, true);
 }
 
-void F_Delete(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+void VB_Delete(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   r.SetReal(-1);
   if (argc != 1) {
     Error_Report("vertex_delete_buffer: Illegal argument count");
     return;
   }
   int32_t slot;
-  if (!BufferArg(args, 0, &slot)) {
+  if (!VB_BufferArg(args, 0, &slot)) {
     Error_Report("vertex_delete_buffer: Invalid vertex buffer specified");
     return;
   }
@@ -102,8 +102,8 @@ void F_Delete(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
 
 // ---- begin and end ----
 
-void F_Begin(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  CVertexBuffer* vb = BufferArg(args, 0);
+void VB_Begin(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb || vb->frozen) {
     Error_Report("Illegal vertex buffer specified");
     return;
@@ -121,8 +121,8 @@ void F_Begin(RValue&, CInstance*, CInstance*, int, RValue* args) {
   vb->elementsPerVertex = uint32_t(f->numElements);
 }
 
-void F_End(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  CVertexBuffer* vb = BufferArg(args, 0);
+void VB_End(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb || vb->frozen) {
     Error_Report("Illegal vertex buffer specified.");
     return;
@@ -137,13 +137,13 @@ void F_End(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // ---- checked writers ----
 
-CVertexBuffer* BeginWrite(RValue& r, int argc, RValue* args, int expected) {
+CVertexBuffer* VB_BeginWrite(RValue& r, int argc, RValue* args, int expected) {
   r.SetReal(0);
   if (argc != expected) {
     Error_Report("VERTEX BUILDER: Illegal argument count");
     return nullptr;
   }
-  CVertexBuffer* vb = BufferArg(args, 0);
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb || vb->frozen) {
     Error_Report("VERTEX BUILDER: Illegal vertex buffer specified.");
     return nullptr;
@@ -158,17 +158,17 @@ CVertexBuffer* BeginWrite(RValue& r, int argc, RValue* args, int expected) {
   return vb;
 }
 
-void StoreFloats(uint8_t* at, RValue* args, int first, int n) {
+void VB_StoreFloats(uint8_t* at, RValue* args, int first, int n) {
   for (int i = 0; i < n; ++i) {
     float v = TdGF(args, first + i);
     memcpy(at + 4 * i, &v, 4);
   }
 }
-void StoreWord(uint8_t* at, uint32_t word) { memcpy(at, &word, 4); }
-void StoreBytes(uint8_t* at, RValue* args) {
+void VB_StoreWord(uint8_t* at, uint32_t word) { memcpy(at, &word, 4); }
+void VB_StoreBytes(uint8_t* at, RValue* args) {
   for (int i = 0; i < 4; ++i) at[i] = uint8_t(TdGU32(args, 1 + i));
 }
-uint32_t ColourWord(RValue* args) {
+uint32_t VB_ColourWord(RValue* args) {
   double a = TdGR(args, 2) * 255.0;
   int32_t alpha = a >= 255.0 ? 255 : a <= 0.0 || a != a ? 0 : int32_t(a);
   return (TdGU32(args, 1) & 0xFFFFFFu) | (uint32_t(alpha) << 24);
@@ -176,32 +176,32 @@ uint32_t ColourWord(RValue* args) {
 
 #define SW_CHECKED_WRITER(fn, count, place, store)                              \
   void fn(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {          \
-    CVertexBuffer* vb = BeginWrite(r, argc, args, count);                       \
+    CVertexBuffer* vb = VB_BeginWrite(r, argc, args, count);                       \
     if (!vb) return;                                                            \
     uint8_t* at = place;                                                        \
     if (at) store;                                                              \
   }
 
-SW_CHECKED_WRITER(F_Position, 3, vb->WriteElement(VF_USAGE_POSITION, VF_TYPE_FLOAT2, "vertex_position"), StoreFloats(at, args, 1, 2))
-SW_CHECKED_WRITER(F_Position3D, 4, vb->WriteElement(VF_USAGE_POSITION, VF_TYPE_FLOAT3, "vertex_position_3d"), StoreFloats(at, args, 1, 3))
-SW_CHECKED_WRITER(F_Colour, 3, vb->WriteElement(VF_USAGE_COLOUR, VF_TYPE_COLOUR, "vertex_colour"), StoreWord(at, ColourWord(args)))
-SW_CHECKED_WRITER(F_Argb, 2, vb->WriteElement(VF_USAGE_COLOUR, VF_TYPE_COLOUR, "vertex_argb"), StoreWord(at, TdGU32(args, 1)))
-SW_CHECKED_WRITER(F_Texcoord, 3, vb->WriteElement(VF_USAGE_TEXCOORD, VF_TYPE_FLOAT2, "vertex_texcoord"), StoreFloats(at, args, 1, 2))
-SW_CHECKED_WRITER(F_Normal, 4, vb->WriteElement(VF_USAGE_NORMAL, VF_TYPE_FLOAT3, "vertex_normal"), StoreFloats(at, args, 1, 3))
-SW_CHECKED_WRITER(F_Float1, 2, vb->WriteElementOfType(VF_TYPE_FLOAT1), StoreFloats(at, args, 1, 1))
-SW_CHECKED_WRITER(F_Float2, 3, vb->WriteElementOfType(VF_TYPE_FLOAT2), StoreFloats(at, args, 1, 2))
-SW_CHECKED_WRITER(F_Float3, 4, vb->WriteElementOfType(VF_TYPE_FLOAT3), StoreFloats(at, args, 1, 3))
-SW_CHECKED_WRITER(F_Float4, 5, vb->WriteElementOfType(VF_TYPE_FLOAT4), StoreFloats(at, args, 1, 4))
-SW_CHECKED_WRITER(F_Ubyte4, 5, vb->WriteElementOfType(VF_TYPE_UBYTE4), StoreBytes(at, args))
+SW_CHECKED_WRITER(VB_Position, 3, vb->WriteElement(VF_USAGE_POSITION, VF_TYPE_FLOAT2, "vertex_position"), VB_StoreFloats(at, args, 1, 2))
+SW_CHECKED_WRITER(VB_Position3D, 4, vb->WriteElement(VF_USAGE_POSITION, VF_TYPE_FLOAT3, "vertex_position_3d"), VB_StoreFloats(at, args, 1, 3))
+SW_CHECKED_WRITER(VB_Colour, 3, vb->WriteElement(VF_USAGE_COLOUR, VF_TYPE_COLOUR, "vertex_colour"), VB_StoreWord(at, VB_ColourWord(args)))
+SW_CHECKED_WRITER(VB_Argb, 2, vb->WriteElement(VF_USAGE_COLOUR, VF_TYPE_COLOUR, "vertex_argb"), VB_StoreWord(at, TdGU32(args, 1)))
+SW_CHECKED_WRITER(VB_Texcoord, 3, vb->WriteElement(VF_USAGE_TEXCOORD, VF_TYPE_FLOAT2, "vertex_texcoord"), VB_StoreFloats(at, args, 1, 2))
+SW_CHECKED_WRITER(VB_Normal, 4, vb->WriteElement(VF_USAGE_NORMAL, VF_TYPE_FLOAT3, "vertex_normal"), VB_StoreFloats(at, args, 1, 3))
+SW_CHECKED_WRITER(VB_Float1, 2, vb->WriteElementOfType(VF_TYPE_FLOAT1), VB_StoreFloats(at, args, 1, 1))
+SW_CHECKED_WRITER(VB_Float2, 3, vb->WriteElementOfType(VF_TYPE_FLOAT2), VB_StoreFloats(at, args, 1, 2))
+SW_CHECKED_WRITER(VB_Float3, 4, vb->WriteElementOfType(VF_TYPE_FLOAT3), VB_StoreFloats(at, args, 1, 3))
+SW_CHECKED_WRITER(VB_Float4, 5, vb->WriteElementOfType(VF_TYPE_FLOAT4), VB_StoreFloats(at, args, 1, 4))
+SW_CHECKED_WRITER(VB_Ubyte4, 5, vb->WriteElementOfType(VF_TYPE_UBYTE4), VB_StoreBytes(at, args))
 #undef SW_CHECKED_WRITER
 
 // ---- unchecked writers (release mode) ----
 
 // The next `size` bytes of the vertex data; the buffer, frozen and begun checks stay (a bad slot
 // would otherwise be dereferenced), and the room check covers the element as well as a vertex.
-uint8_t* UncheckedPlace(RValue& r, RValue* args, uint32_t size) {
+uint8_t* VB_UncheckedPlace(RValue& r, RValue* args, uint32_t size) {
   r.SetReal(0);
-  CVertexBuffer* vb = BufferArg(args, 0);
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb || vb->frozen) {
     Error_Report("VERTEX BUILDER: Illegal vertex buffer specified.");
     return nullptr;
@@ -223,24 +223,24 @@ uint8_t* UncheckedPlace(RValue& r, RValue* args, uint32_t size) {
 
 #define SW_UNCHECKED_WRITER(fn, size, store)                      \
   void fn(RValue& r, CInstance*, CInstance*, int, RValue* args) { \
-    uint8_t* at = UncheckedPlace(r, args, size);                  \
+    uint8_t* at = VB_UncheckedPlace(r, args, size);                  \
     if (at) store;                                                \
   }
-SW_UNCHECKED_WRITER(U_Position, 8, StoreFloats(at, args, 1, 2))
-SW_UNCHECKED_WRITER(U_Position3D, 12, StoreFloats(at, args, 1, 3))
-SW_UNCHECKED_WRITER(U_Colour, 4, StoreWord(at, ColourWord(args)))
-SW_UNCHECKED_WRITER(U_Argb, 4, StoreWord(at, TdGU32(args, 1)))
-SW_UNCHECKED_WRITER(U_Float1, 4, StoreFloats(at, args, 1, 1))
-SW_UNCHECKED_WRITER(U_Float2, 8, StoreFloats(at, args, 1, 2))
-SW_UNCHECKED_WRITER(U_Float3, 12, StoreFloats(at, args, 1, 3))
-SW_UNCHECKED_WRITER(U_Float4, 16, StoreFloats(at, args, 1, 4))
-SW_UNCHECKED_WRITER(U_Ubyte4, 4, StoreBytes(at, args))
+SW_UNCHECKED_WRITER(VBU_Position, 8, VB_StoreFloats(at, args, 1, 2))
+SW_UNCHECKED_WRITER(VBU_Position3D, 12, VB_StoreFloats(at, args, 1, 3))
+SW_UNCHECKED_WRITER(VBU_Colour, 4, VB_StoreWord(at, VB_ColourWord(args)))
+SW_UNCHECKED_WRITER(VBU_Argb, 4, VB_StoreWord(at, TdGU32(args, 1)))
+SW_UNCHECKED_WRITER(VBU_Float1, 4, VB_StoreFloats(at, args, 1, 1))
+SW_UNCHECKED_WRITER(VBU_Float2, 8, VB_StoreFloats(at, args, 1, 2))
+SW_UNCHECKED_WRITER(VBU_Float3, 12, VB_StoreFloats(at, args, 1, 3))
+SW_UNCHECKED_WRITER(VBU_Float4, 16, VB_StoreFloats(at, args, 1, 4))
+SW_UNCHECKED_WRITER(VBU_Ubyte4, 4, VB_StoreBytes(at, args))
 #undef SW_UNCHECKED_WRITER
 
 // ---- submit and freeze ----
 
 // The texture argument: -1 for none, a texture id, or a live texture-page entry's address.
-bool SubmitTexture(RValue* args, int i, GPUTexture** out) {
+bool VB_SubmitTexture(RValue* args, int i, GPUTexture** out) {
   *out = nullptr;
   int64_t t = Arg_GetNumberOrPointer(args, i);
   if (t == -1) return true;
@@ -259,14 +259,14 @@ bool SubmitTexture(RValue* args, int i, GPUTexture** out) {
   return false;
 }
 
-void F_Submit(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+void VB_Submit(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   r.SetReal(-1);
   if (argc != 3) {
     Error_Report("vertex_submit: Illegal argument count");
     return;
   }
   int32_t slot;
-  CVertexBuffer* vb = BufferArg(args, 0, &slot);
+  CVertexBuffer* vb = VB_BufferArg(args, 0, &slot);
   if (!vb) {
     Error_Report("vertex_submit: Illegal vertex buffer specified.");
     return;
@@ -281,12 +281,12 @@ void F_Submit(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
     return;
   }
   GPUTexture* texture;
-  if (SubmitTexture(args, 2, &texture)) VertexBuffer_Submit(slot, kind, texture);
+  if (VB_SubmitTexture(args, 2, &texture)) VertexBuffer_Submit(slot, kind, texture);
 }
 
 // Release mode: the buffer's state is not checked (the engine's submit still refuses a buffer
 // without data or format); only a kind the device cannot draw is refused.
-void U_Submit(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+void VBU_Submit(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   r.SetReal(-1);
   int32_t slot = Arg_GetRef(args, 0, REFTYPE_VERTEX_BUFFER, true);
   int32_t kind = TdGI32(args, 1);
@@ -295,16 +295,16 @@ void U_Submit(RValue& r, CInstance*, CInstance*, int, RValue* args) {
     return;
   }
   GPUTexture* texture;
-  if (SubmitTexture(args, 2, &texture)) VertexBuffer_Submit(slot, kind, texture);
+  if (VB_SubmitTexture(args, 2, &texture)) VertexBuffer_Submit(slot, kind, texture);
 }
 
-void F_Freeze(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+void VB_Freeze(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   r.SetReal(-1);
   if (argc != 1) {
     Error_Report("vertex_freeze: Illegal argument count");
     return;
   }
-  CVertexBuffer* vb = BufferArg(args, 0);
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb || vb->frozen) {
     Error_Report("vertex_freeze: Illegal vertex buffer specified.");
     return;
@@ -316,9 +316,9 @@ void F_Freeze(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   r.SetReal(VertexBuffer_Freeze(vb));
 }
 
-void U_Freeze(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+void VBU_Freeze(RValue& r, CInstance*, CInstance*, int, RValue* args) {
   r.SetReal(-1);
-  CVertexBuffer* vb = BufferArg(args, 0);
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb || vb->frozen) {
     Error_Report("vertex_freeze: Illegal vertex buffer specified.");
     return;
@@ -328,13 +328,13 @@ void U_Freeze(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 
 // ---- counts ----
 
-void F_GetNumber(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+void VB_GetNumber(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   r.SetReal(0);
   if (argc != 1) {
     Error_Report("vertex_get_number: Illegal argument count");
     return;
   }
-  CVertexBuffer* vb = BufferArg(args, 0);
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb) {
     Error_Report("vertex_get_number: specified vertex buffer doesn't exists");
     return;
@@ -342,8 +342,8 @@ void F_GetNumber(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   r.SetReal(vb->vertexCount);
 }
 
-void F_GetBufferSize(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  CVertexBuffer* vb = BufferArg(args, 0);
+void VB_GetBufferSize(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb) {
     r.SetReal(-1);
     Error_Report("Vertex Buffer index is out of range");
@@ -355,7 +355,7 @@ void F_GetBufferSize(RValue& r, CInstance*, CInstance*, int, RValue* args) {
 // ---- updates ----
 
 // True when byte `p` of a vertex starts a 4-byte component of one of the format's elements.
-bool OnComponent(const VertexFormat* f, int64_t p) {
+bool VB_OnComponent(const VertexFormat* f, int64_t p) {
   for (int32_t i = 0; i < f->numElements; ++i) {
     const VertexElement& e = f->elements[i];
     int64_t off = e.offset, size = VertexElement_Size(e.type);
@@ -365,7 +365,7 @@ bool OnComponent(const VertexFormat* f, int64_t p) {
 }
 
 // Copies n bytes to `destination` of the vertex data and leaves the buffer ended with them.
-void CopyIn(CVertexBuffer* vb, const VertexFormat* f, int64_t destination, const uint8_t* bytes,
+void VB_CopyIn(CVertexBuffer* vb, const VertexFormat* f, int64_t destination, const uint8_t* bytes,
             int64_t n) {
   const int64_t end = destination + n;
   if (int64_t(vb->capacity) < end) vb->Reserve(uint32_t(end));
@@ -378,13 +378,13 @@ void CopyIn(CVertexBuffer* vb, const VertexFormat* f, int64_t destination, const
   vb->elementsPerVertex = uint32_t(f->numElements);
 }
 
-void F_UpdateFromBuffer(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+void VB_UpdateFromBuffer(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   constexpr const char* kName = "vertex_update_buffer_from_buffer";
   if (argc < 3 || argc > 5) {
     Error_Report("%s: Illegal argument count", kName);
     return;
   }
-  CVertexBuffer* vb = BufferArg(args, 0);
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb) {
     Error_Report("%s: Vertex Buffer index is out of range", kName);
     return;
@@ -423,24 +423,24 @@ void F_UpdateFromBuffer(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     return;
   }
   if (n == 0) return;
-  if (!OnComponent(f, destination % f->stride)) {
+  if (!VB_OnComponent(f, destination % f->stride)) {
     Error_Report("%s: destination offset must be aligned to a vertex element", kName);
     return;
   }
-  if (!OnComponent(f, (destination + n) % f->stride) || destination + n > 0xFFFFFFFFll) {
+  if (!VB_OnComponent(f, (destination + n) % f->stride) || destination + n > 0xFFFFFFFFll) {
     Error_Report("%s: destination size must be aligned to a vertex element", kName);
     return;
   }
-  CopyIn(vb, f, destination, source->Data() + sourceOffset, n);
+  VB_CopyIn(vb, f, destination, source->Data() + sourceOffset, n);
 }
 
-void F_UpdateFromVertex(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+void VB_UpdateFromVertex(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   constexpr const char* kName = "vertex_update_buffer_from_vertex";
   if (argc < 3 || argc > 5) {
     Error_Report("%s: Illegal argument count", kName);
     return;
   }
-  CVertexBuffer* vb = BufferArg(args, 0);
+  CVertexBuffer* vb = VB_BufferArg(args, 0);
   if (!vb) {
     Error_Report("%s: destination vertex buffer index is out of range", kName);
     return;
@@ -450,7 +450,7 @@ void F_UpdateFromVertex(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     Error_Report("vertex_update_buffer_from_buffer: destination vertex must be a positive number");
     return;
   }
-  CVertexBuffer* source = BufferArg(args, 2);
+  CVertexBuffer* source = VB_BufferArg(args, 2);
   if (!source) {
     Error_Report("%s: source vertex buffer index is out of range", kName);
     return;
@@ -498,50 +498,50 @@ void F_UpdateFromVertex(RValue&, CInstance*, CInstance*, int argc, RValue* args)
     Error_Report("vertex_update_buffer_from_buffer: destination vertex must be a positive number");
     return;
   }
-  CopyIn(vb, f, destinationVertex * s, source->data + sourceVertex * s, n);
+  VB_CopyIn(vb, f, destinationVertex * s, source->data + sourceVertex * s, n);
 }
 
 const BuiltinFunctionEntry kVertexBufferBuiltins[] = {
-    {"vertex_create_buffer", F_Create, 0},
-    {"vertex_create_buffer_ext", F_CreateExt, 1},
-    {"vertex_create_buffer_from_buffer", F_CreateFromBuffer, 2},
-    {"vertex_create_buffer_from_buffer_ext", F_CreateFromBufferExt, 4},
-    {"vertex_delete_buffer", F_Delete, 1},
-    {"vertex_begin", F_Begin, 2},
-    {"vertex_end", F_End, 1},
-    {"vertex_position", F_Position, 3},
-    {"vertex_position_3d", F_Position3D, 4},
-    {"vertex_colour", F_Colour, 3},
-    {"vertex_color", F_Colour, 3},
-    {"vertex_argb", F_Argb, 2},
-    {"vertex_texcoord", F_Texcoord, 3},
-    {"vertex_normal", F_Normal, 4},
-    {"vertex_float1", F_Float1, 2},
-    {"vertex_float2", F_Float2, 3},
-    {"vertex_float3", F_Float3, 4},
-    {"vertex_float4", F_Float4, 5},
-    {"vertex_ubyte4", F_Ubyte4, 5},
-    {"vertex_submit", F_Submit, 3},
-    {"vertex_freeze", F_Freeze, 1},
-    {"vertex_get_number", F_GetNumber, 1},
-    {"vertex_get_buffer_size", F_GetBufferSize, 1},
-    {"vertex_update_buffer_from_buffer", F_UpdateFromBuffer, -1},
-    {"vertex_update_buffer_from_vertex", F_UpdateFromVertex, -1},
+    {"vertex_create_buffer", VB_Create, 0},
+    {"vertex_create_buffer_ext", VB_CreateExt, 1},
+    {"vertex_create_buffer_from_buffer", VB_CreateFromBuffer, 2},
+    {"vertex_create_buffer_from_buffer_ext", VB_CreateFromBufferExt, 4},
+    {"vertex_delete_buffer", VB_Delete, 1},
+    {"vertex_begin", VB_Begin, 2},
+    {"vertex_end", VB_End, 1},
+    {"vertex_position", VB_Position, 3},
+    {"vertex_position_3d", VB_Position3D, 4},
+    {"vertex_colour", VB_Colour, 3},
+    {"vertex_color", VB_Colour, 3},
+    {"vertex_argb", VB_Argb, 2},
+    {"vertex_texcoord", VB_Texcoord, 3},
+    {"vertex_normal", VB_Normal, 4},
+    {"vertex_float1", VB_Float1, 2},
+    {"vertex_float2", VB_Float2, 3},
+    {"vertex_float3", VB_Float3, 4},
+    {"vertex_float4", VB_Float4, 5},
+    {"vertex_ubyte4", VB_Ubyte4, 5},
+    {"vertex_submit", VB_Submit, 3},
+    {"vertex_freeze", VB_Freeze, 1},
+    {"vertex_get_number", VB_GetNumber, 1},
+    {"vertex_get_buffer_size", VB_GetBufferSize, 1},
+    {"vertex_update_buffer_from_buffer", VB_UpdateFromBuffer, -1},
+    {"vertex_update_buffer_from_vertex", VB_UpdateFromVertex, -1},
 };
 
 // The routines release mode swaps: {name, checked, unchecked}.
-struct Swap {
+struct VB_Swap {
   const char* name;
   TRoutine checked, unchecked;
 };
-const Swap kReleaseSwaps[] = {
-    {"vertex_position", F_Position, U_Position},   {"vertex_position_3d", F_Position3D, U_Position3D},
-    {"vertex_colour", F_Colour, U_Colour},         {"vertex_color", F_Colour, U_Colour},
-    {"vertex_argb", F_Argb, U_Argb},               {"vertex_texcoord", F_Texcoord, U_Float2},
-    {"vertex_normal", F_Normal, U_Float3},         {"vertex_float1", F_Float1, U_Float1},
-    {"vertex_float2", F_Float2, U_Float2},         {"vertex_float3", F_Float3, U_Float3},
-    {"vertex_float4", F_Float4, U_Float4},         {"vertex_ubyte4", F_Ubyte4, U_Ubyte4},
-    {"vertex_submit", F_Submit, U_Submit},         {"vertex_freeze", F_Freeze, U_Freeze},
+const VB_Swap kReleaseSwaps[] = {
+    {"vertex_position", VB_Position, VBU_Position},   {"vertex_position_3d", VB_Position3D, VBU_Position3D},
+    {"vertex_colour", VB_Colour, VBU_Colour},         {"vertex_color", VB_Colour, VBU_Colour},
+    {"vertex_argb", VB_Argb, VBU_Argb},               {"vertex_texcoord", VB_Texcoord, VBU_Float2},
+    {"vertex_normal", VB_Normal, VBU_Float3},         {"vertex_float1", VB_Float1, VBU_Float1},
+    {"vertex_float2", VB_Float2, VBU_Float2},         {"vertex_float3", VB_Float3, VBU_Float3},
+    {"vertex_float4", VB_Float4, VBU_Float4},         {"vertex_ubyte4", VB_Ubyte4, VBU_Ubyte4},
+    {"vertex_submit", VB_Submit, VBU_Submit},         {"vertex_freeze", VB_Freeze, VBU_Freeze},
 };
 
 }  // namespace
@@ -549,5 +549,5 @@ const Swap kReleaseSwaps[] = {
 void VertexBuffer_RegisterBuiltins() { BuiltinFunction_RegisterTable(kVertexBufferBuiltins); }
 
 void VertexBuffer_SetReleaseMode(bool on) {
-  for (const Swap& s : kReleaseSwaps) BuiltinFunction_Replace(s.name, on ? s.unchecked : s.checked);
+  for (const VB_Swap& s : kReleaseSwaps) BuiltinFunction_Replace(s.name, on ? s.unchecked : s.checked);
 }
