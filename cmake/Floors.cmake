@@ -11,7 +11,8 @@
 #   structures stay on floor 3 (not floor 4, above files) so that the areas that fill async_load
 #   maps can call them directly: audio and sprites on floor 4, and net on this floor once it
 #   lists ds. Files never needs them (the JSON and CSV builtins are the data structures' own).
-# - graphics uses data: the texture and texture-page chunks are read by graphics.
+# - graphics uses data and files: the texture and texture-page chunks are read by graphics;
+#   vertex buffers are filled from binary buffers.
 # - fonts use sprites: sprite fonts draw the frames of a sprite.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
@@ -24,7 +25,7 @@ sw_floor(language    3)
 sw_floor(files       3)
 sw_floor(data        3      files)
 sw_floor(ds          3      files)
-sw_floor(graphics    3      data)
+sw_floor(graphics    3      data files)
 sw_floor(net         3)
 sw_floor(sprites     4)
 sw_floor(audio       4)

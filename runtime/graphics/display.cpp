@@ -8,6 +8,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/graphics_hooks.h"
@@ -16,6 +17,8 @@
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
+#include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer.h"
 #include "runtime/graphics/vertex_builder.h"
 
 DisplayState g_Display = [] {
@@ -52,10 +55,8 @@ void ReleaseDevice() {
   g_Display.device = nullptr;
 }
 
-// Every surface and user vertex buffer is owned by later areas; they register their release
-// here when they exist. Until then there is nothing to free.
-void FreeAllSurfaces() {}
-void FreeAllVertexBuffers() {}
+// Surfaces go with their textures (scripts make them again); the stack is emptied with them.
+void FreeAllSurfaces() { Surface_FreeAll(); }
 
 }  // namespace
 
@@ -184,6 +185,8 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
 }
 
 void Graphics_GetMonitorSize(int32_t* w, int32_t* h) {
+  if (WindowServices& window = Window_Services(); window.getMonitorSize && window.getMonitorSize(w, h))
+    return;
   plat::gpu::Backend* b = Backend();
   if (b && !plat::gpu::Failed(b->GetOutputSize(w, h))) return;
   *w = g_Display.requestedWidth;
@@ -295,9 +298,10 @@ void Graphics_ShutdownDisplay() {
 
 void Graphics_Shutdown() {
   Graphics_FreeWhitePage();
-  Texture_ClearTableIfUnused();
   FreeAllSurfaces();
-  FreeAllVertexBuffers();
+  Texture_ClearTableIfUnused();
+  VertexBuffer_ReleaseAllGPU();
+  VertexBuilder_FreeStaging();
   Graphics_ShutdownDisplay();
 }
 

@@ -3,6 +3,7 @@
 
 #include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
+#include "runtime/graphics/matrix.h"
 
 RunnerWindowState g_RunnerWindow;
 RunnerFrameValues g_RunnerFrame;
@@ -35,6 +36,9 @@ void NoRequest(int32_t, bool, bool) {}
 const char* NoGroupName(int32_t) { return nullptr; }
 const uint8_t* NoBuffer(int32_t, int32_t*) { return nullptr; }
 void GroupUnchanged(int32_t) {}
+bool NoActiveCamera(SurfaceSavedView*) { return false; }
+void RestoreView2D(const SurfaceSavedView& s) { Graphics_Set2DView(s.x, s.y, s.w, s.h, s.angle); }
+void SurfaceView2D(float x, float y, float w, float h) { Graphics_Set2DView(x, y, w, h, 0.0f); }
 
 }  // namespace graphics_default
 

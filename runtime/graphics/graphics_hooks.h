@@ -31,8 +31,19 @@ extern RunnerFrameValues g_RunnerFrame;
 extern bool g_NewerBehaviour;
 extern int32_t g_FrameCounter;
 
+// The view a surface target saves: the active camera's rectangle, angle and matrices, or the
+// 2-D view when no camera was saved.
+struct SurfaceSavedView {
+  float x, y, w, h, angle;
+  float view[16], projection[16];
+  int32_t camera;  // the camera's id; -1 none saved, -2 destroyed since
+};
+
 // ---- the hook table ----
 namespace graphics_default {
+bool NoActiveCamera(SurfaceSavedView* out);
+void RestoreView2D(const SurfaceSavedView& saved);
+void SurfaceView2D(float x, float y, float w, float h);
 void SleepThunk(int64_t microseconds, bool precise);
 int64_t SpendIdleTime(int64_t microseconds);
 void Nothing();
@@ -89,5 +100,17 @@ struct GraphicsHooks {
   const char* (*groupName)(int32_t group) = graphics_default::NoGroupName;
   // A page of the group was loaded or dropped.
   void (*groupStatusChanged)(int32_t group) = graphics_default::GroupUnchanged;
+
+  // Rooms, for the surface stack while cameras are in use: the active camera's view (false
+  // when none is active), and the restore of a saved view at surface_reset_target (the saved
+  // camera when it still exists, else the saved rectangle through the active camera).
+  // Defaults: no camera; the restore sets the saved rectangle as the 2-D view.
+  bool (*saveActiveCamera)(SurfaceSavedView* out) = graphics_default::NoActiveCamera;
+  void (*restoreCameraView)(const SurfaceSavedView& saved) = graphics_default::RestoreView2D;
+  // Frame drawing: the 2-D view of a surface made a target while cameras are in use (default:
+  // Graphics_Set2DView), whether the Draw GUI phase is running, and its projection.
+  void (*setSurfaceView)(float x, float y, float w, float h) = graphics_default::SurfaceView2D;
+  bool (*drawingGui)() = graphics_default::No;
+  void (*setupGuiProjection)() = graphics_default::Nothing;
 };
 GraphicsHooks& Graphics_Hooks();

@@ -295,6 +295,14 @@ void VertexBuilder_Flush() {
   RenderStateManager::ApplyDirty();
 }
 
+void VertexBuilder_FreeStaging() {
+  VertexBuilder_Flush();
+  MM_FREE(g_b.staging);
+  g_b.staging = nullptr;
+  g_b.stagingSize = 0;
+  g_b.capacity = 0;
+}
+
 void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, plat::gpu::Buffer* buf) {
   if (!g_Display.device) return;
   int32_t stride = VertexFormat_Stride(format);

@@ -45,6 +45,8 @@ void VertexBuilder_Unreserve(int n);
 // Draws what was reserved with the texture and forgets it as the batch texture (it is freed).
 void VertexBuilder_ForgetTexture(GPUTexture* texture);
 void VertexBuilder_Flush();
+// Draws what is reserved and frees the staging memory (graphics shutdown); it grows again on use.
+void VertexBuilder_FreeStaging();
 inline int VertexBuilder_MaxBatchVertices() { return 16384; }
 inline int VertexBuilder_MaxBatchBytes() { return 0x90000; }
 void VertexBuilder_Draw(int kind, int vertexCount, uint32_t byteOffset, int32_t format,

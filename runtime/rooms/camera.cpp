@@ -11,6 +11,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/data/scripts.h"
+#include "runtime/graphics/surfaces/surface.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance.h"
@@ -403,6 +404,7 @@ void CCameraManager::Release(int32_t id) {
   for (CCamera*& f : t.fixed)
     if (f == c) f = nullptr;
   FreeCamera(c);
+  Surface_ForgetCamera(id);  // surface-stack entries that saved it restore through the default
   BindViewCameras();
 }
 

@@ -19,6 +19,7 @@
 #include "runtime/drawing/draw_state.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
@@ -38,6 +39,7 @@
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
+#include "runtime/sprites/texture_groups.h"
 
 namespace {
 
@@ -166,7 +168,10 @@ int32_t Run_Frame() {
   Startup_FrameAudioStep();  // the audio tick, ended sounds and group loads (nothing with -noaudio)
   if (!run.waitingForDebugger) {
     const bool device = g_Display.deviceReady;
-    if (device) Graphics_BeginFrame();
+    if (device) {
+      Display_FrameStep();  // a pending display change applies at the start of the frame
+      Graphics_BeginFrame();
+    }
     Run_FrameBody();
     ++g_loop.framesRun;
     if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
@@ -192,7 +197,9 @@ void Run_FrameBody() {
   Run_Update();
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
-  // Drawing the room comes with the frame drawer; its deferred work is applied here all the same.
+  // The Draw phase begins with the texture load manager's step; drawing the room comes with the
+  // frame drawer, its deferred work is applied here all the same.
+  TextureLoadManager::Update();
   Run_FlushDeferredLists();
   if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
   Run_FlushDeferredLists();

@@ -9,7 +9,9 @@
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/shader.h"
+#include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer.h"
 #include "runtime/graphics/vertex_format.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/paths/path.h"
@@ -17,6 +19,7 @@
 #include "runtime/rooms/room.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/sprites/texture_groups.h"
 
 void GameData_InstallChunkReaders() {
   GameData_InstallObjectReaders();
@@ -62,10 +65,22 @@ void GameData_FreeObjectRegistries() {
   Path_FreeAll();
 }
 
+namespace {
+// The texture ids of the TXTR records of the game being read (for a TGIN chunk that follows).
+std::vector<int32_t> g_textureIds;
+bool g_texturesRead = false;
+}  // namespace
+
 void GameData_InstallTextureReaders() {
   LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
     TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
     return true;  // an entry outside the file is skipped, not a load failure
+  });
+  LoadGame_SetChunkReader("TGIN", [](const DataChunk& c) {
+    if (!TextureGroup_LoadChunk(c)) return false;
+    // The chunk may follow TXTR: then the pages are known already.
+    if (g_texturesRead) GameData_TexturesRead(g_textureIds);
+    return true;
   });
   LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
     EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
@@ -73,7 +88,17 @@ void GameData_InstallTextureReaders() {
   });
 }
 
+void GameData_TexturesRead(const std::vector<int32_t>& textureIds) {
+  g_textureIds = textureIds;
+  g_texturesRead = true;
+  TextureGroup_RemapPages(textureIds);
+  TextureGroup_BindPages();
+}
+
 void GameData_ResetTextureRegistries() {
+  g_textureIds.clear();
+  g_texturesRead = false;
+  TextureGroup_FreeAll();
   TPE_ClearRegistry();
   EmbeddedImages_Clear();
 }
@@ -94,6 +119,10 @@ void GameData_AfterChunks() {
 }
 
 void GameData_FreeGraphics() {
+  // Vertex buffers, surfaces and texture groups go with the game; their pages with the table.
+  VertexBuffer_FreeAll();
+  Surface_Reset();
+  TextureGroup_FreeAll();
   VertexFormat_FreeAll();
   Texture_FreeAll();
   Font_Shutdown();

@@ -1,6 +1,8 @@
 // The game-data registries of the sprite, background, script, timeline, object, texture and audio
 // areas, wired into the loader.
 #pragma once
+#include <cstdint>
+#include <vector>
 
 // Registers every chunk reader of the product with the loader: the object and texture readers
 // below and the audio area's SOND, AUDO and AGRP.
@@ -19,12 +21,15 @@ void GameData_ResetAssetRegistries();
 // lists (shutdown).
 void GameData_FreeObjectRegistries();
 
-// Registers the TPAG and EMBI chunk readers (the TXTR records come through
+// Registers the TPAG, TGIN and EMBI chunk readers (the TXTR records come through
 // Data_Hooks().createTexture): the texture-page entries become live for scripts' texture
 // handles, and the embedded-image list names entries of the data file.
 void GameData_InstallTextureReaders();
-// Forgets the live texture-page entries and the embedded images, which point into the data file
-// of the previous load (the loader's registry reset).
+// After TXTR: the texture groups' pages become those texture ids and learn their groups (the
+// loader's afterTextures hook; TGIN read later does the same with the ids kept here).
+void GameData_TexturesRead(const std::vector<int32_t>& textureIds);
+// Forgets the live texture-page entries, the embedded images and the texture groups, which point
+// into the data file of the previous load (the loader's registry reset).
 void GameData_ResetTextureRegistries();
 // Registers the SHDR and FONT chunk readers.
 void GameData_InstallShaderAndFontReaders();

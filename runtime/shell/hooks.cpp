@@ -50,6 +50,8 @@
 #include "runtime/objects/timelines.h"
 #include "runtime/objects/with.h"
 #include "runtime/physics/physics_services.h"
+#include "runtime/graphics/matrix.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/camera.h"
 #include "runtime/rooms/room.h"
@@ -63,6 +65,7 @@
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprites_hooks.h"
+#include "runtime/sprites/texture_groups.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm.h"
@@ -245,6 +248,65 @@ bool InstanceDrawState(CInstance* inst, SpriteInstanceState* out) {
 }
 CSkeletonInstance* InstanceSkeleton(CInstance* inst) { return inst->GetSkeletonInstance(); }
 
+// Texture groups: what the graphics area asks of the load manager.
+bool ImplicitLoading() { return TextureLoadManager::implicit; }
+bool GroupIsDynamic(int32_t group) {
+  const TextureGroup* g = TextureGroup_Get(group);
+  return g && g->type == TEXGROUP_DYNAMIC;
+}
+bool GroupLoaded(int32_t group) {
+  const TextureGroup* g = TextureGroup_Get(group);
+  return !g || g->loaded;
+}
+const char* GroupName(int32_t group) {
+  const TextureGroup* g = TextureGroup_Get(group);
+  return g ? g->name : nullptr;
+}
+void GroupStatusChanged(int32_t group) { TextureGroup_UpdateStatus(TextureGroup_Get(group)); }
+int32_t FallbackSpritePage() {
+  const CSprite* s = Sprite_Get(TextureLoadManager::fallbackSprite);
+  const TexturePageEntry* e = s && s->frameCount > 0 && s->frames ? s->frames[0] : nullptr;
+  return e ? e->page : -1;
+}
+
+// The surface stack's cameras (while cameras are in use).
+bool SaveActiveCamera(SurfaceSavedView* out) {
+  const CCamera* c = CCameraManager::GetActive();
+  if (!c) return false;
+  *out = SurfaceSavedView{c->viewX, c->viewY, c->viewWidth, c->viewHeight, c->angle, {}, {}, c->id};
+  memcpy(out->view, c->view.m, sizeof out->view);
+  memcpy(out->projection, c->proj.m, sizeof out->projection);
+  return true;
+}
+void GiveMatrices(CCamera* c, const SurfaceSavedView& s) {
+  Matrix44 view, projection;
+  memcpy(view.m, s.view, sizeof view.m);
+  memcpy(projection.m, s.projection, sizeof projection.m);
+  c->SetViewMat(view);
+  c->SetProjMat(projection);
+}
+// The saved camera comes back when it still exists (and is not the default camera); otherwise
+// the saved rectangle goes to the active camera, with the saved matrices when a camera was saved.
+void RestoreCameraView(const SurfaceSavedView& s) {
+  CCamera* saved = s.camera >= 0 ? CCameraManager::FindById(s.camera) : nullptr;
+  if (saved && s.camera != Camera_DefaultId()) {
+    CCameraManager::SetActive(s.camera);
+    GiveMatrices(saved, s);
+    saved->Apply();
+    return;
+  }
+  CCamera* active = CCameraManager::GetActive();
+  if (!active) {
+    Graphics_Set2DView(s.x, s.y, s.w, s.h, s.angle);
+    return;
+  }
+  active->viewX = s.x, active->viewY = s.y, active->viewWidth = s.w, active->viewHeight = s.h;
+  active->angle = s.angle;
+  active->Rebuild();
+  if (s.camera != -1) GiveMatrices(active, s);
+  active->Apply();
+}
+
 }  // namespace
 
 const std::string& Startup_LastShownMessage() { return g_lastShown; }
@@ -301,6 +363,7 @@ void Startup_InstallHooks() {
   data.createTexture = Texture_LoadFileRecord;
   data.afterChunks = GameData_AfterChunks;
   data.setDrawColour = Drawing_SetStartColour;  // the options' "@@DrawColour"
+  data.afterTextures = GameData_TexturesRead;
 
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};
@@ -323,6 +386,15 @@ void Startup_InstallHooks() {
   graphics.sleepThunk = Timing_SleepThunk;
   graphics.spendIdleTime = SpendIdleTime;
   graphics.processMessages = Runner_ProcessMessages;
+  graphics.implicitLoading = ImplicitLoading;
+  graphics.groupIsDynamic = GroupIsDynamic;
+  graphics.groupLoaded = GroupLoaded;
+  graphics.requestLoad = TextureLoadManager::RequestTexture;
+  graphics.groupName = GroupName;
+  graphics.groupStatusChanged = GroupStatusChanged;
+  graphics.fallbackSpritePage = FallbackSpritePage;
+  graphics.saveActiveCamera = SaveActiveCamera;
+  graphics.restoreCameraView = RestoreCameraView;
 
   // The running room's side of instances: making them in the room, the purge and list moves, the
   // pending room change. Physics bodies come with the physics code (null until then); the

@@ -16,6 +16,7 @@
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/graphics/shader.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/gamepad/gamepad_builtins.h"
 #include "runtime/input/input_variables.h"
@@ -69,6 +70,7 @@ void Startup_RegisterBuiltins() {
   Gamepad_RegisterBuiltins();
   progress.Output("Buffers..");
   Buffer_RegisterBuiltins();
+  VertexBuffer_RegisterBuiltins();
   progress.Output("Networking..");
   progress.Output("Shaders..");
   VertexFormat_RegisterBuiltins();

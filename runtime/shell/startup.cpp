@@ -51,6 +51,7 @@
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/sprites/texture_groups.h"
 #include "runtime/variables/variable_access.h"
 #include "runtime/vm/vm.h"
 
@@ -95,6 +96,7 @@ void Startup_InitRuntime() {
     g_pJobManager->StartWorkers();
   }
   LoadSave_SetJobQueue(PushOnJobWorkers);
+  TextureLoadManager::Create();
   GC_SetHeadless(Runner_StartupFlags().headless);
   if (!Runner_StartupFlags().headless) GC_StartThread();
   ObjectModel_Install();

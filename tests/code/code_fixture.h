@@ -1,6 +1,7 @@
 // Shared fixture of the code-execution tests: the stand-in object model, a clean error state
 // and helpers that make self-releasing values of every kind.
 #pragma once
+#include "tests/support/reported.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,14 +154,3 @@ class CodeTest : public testing::Test {
   TdObjectBase* global = nullptr;
 };
 
-// Runs f and returns the text it reported ("" when it did not report).
-template <typename F>
-std::string Reported(F&& f) {
-  try {
-    f();
-  } catch (TdBDLException& e) {
-    RValue::FreeIfOwning(e.value);
-    return Error_LastReport();
-  }
-  return "";
-}

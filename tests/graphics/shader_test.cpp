@@ -325,12 +325,15 @@ TEST_F(ShaderTest, DeviceLossKeepsUniformValuesAndHandles) {
   CallReal("shader_set", {0});
   double h = Shader_GetUniformHandle(Shader_Get(0), "u_vec2");
   CallReal("shader_set_uniform_f", {h, 11, 12});
-  plat::gpu::VertexShader* before = Record(0)->vs;
   EXPECT_NE(Record(0)->GetInputLayout(24), nullptr);
+  rec.Clear();
   Graphics_RecreateDevice();
   GPUShaderRecord* r = Record(0);
   ASSERT_NE(r->vs, nullptr);
-  EXPECT_NE(r->vs, before);
+  // A new vertex shader of the new device (the old object's address may well be reused).
+  bool madeAgain = false;
+  for (const plat::gpu::RecEvent* e : rec.All(Rec::CreateShader)) madeAgain = madeAgain || e->object == r->vs;
+  EXPECT_TRUE(madeAgain);
   EXPECT_EQ(r->layouts.size(), 0u) << "layouts of the old device are gone";
   EXPECT_EQ(Shader_GetUniformHandle(Shader_Get(0), "u_vec2"), int32_t(h));
   EXPECT_EQ(Floats(0, "u_vec2", 2), (std::vector<float>{11, 12}));

@@ -16,6 +16,7 @@
 #include "tools/datafile/writer_fonts.h"
 #include "tools/datafile/writer_shaders.h"
 #include "tools/datafile/writer_sprites.h"
+#include "tools/datafile/writer_texture_groups.h"
 #include "runtime/code/builtins.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/primitives.h"
@@ -23,6 +24,14 @@
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/vertex_format.h"
+#include "runtime/files/save_area.h"
+#include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/images/bitmap.h"
+#include "runtime/graphics/texture_page.h"
+#include "runtime/sprites/texture_groups.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -150,6 +159,49 @@ TEST_F(ShellGameDataTest, DrawingFamiliesRegisterAfterTheMathFamily) {
     previous = id;
   }
   EXPECT_EQ(CallReal("make_color_rgb", {0x10, 0x20, 0x30}), 0x302010);
+}
+
+// TGIN after TXTR in the file: the groups still learn their pages. Drawing a page of a dynamic
+// group loads the group through the hooks the start-up installs, from the page file in the game's
+// folder; vertex buffers register with the buffer family; the game's end drops the groups.
+TEST_F(ShellGameDataTest, TextureGroupsAndVertexBuffersAreWiredIn) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("sw_tgin_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  LoadSave_SetBundleDirectory(dir.string().c_str());
+  std::vector<uint8_t> rgba(4 * 4 * 4, 0xFF), png;
+  ASSERT_TRUE(Image_EncodePNG(rgba.data(), 4, 4, &png));
+  std::ofstream(dir / "level1_3.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+
+  datafile::DataFileWriter w;
+  w.AddTexture(datafile::PngPage(rgba, 4, 4));
+  datafile::TextureSpec external;
+  external.hasData = false;
+  external.width = external.height = 4;
+  external.group = 3;  // the page file's number
+  w.AddTexture(external);
+  datafile::AddTextureGroups(w, {{"Default", "", ".png", 0, {0}, {}, {}, {}},
+                                 {"level1", "", ".png", 1, {1}, {}, {}, {}}});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  ASSERT_EQ(TextureGroup_Count(), 2);
+  const int32_t page = TextureGroup_Get(1)->pages[0];
+  ASSERT_NE(Texture_Find(page), nullptr);
+  EXPECT_EQ(Texture_Find(page)->group, 1);
+  EXPECT_EQ(Texture_Find(page)->texture, nullptr);
+  EXPECT_TRUE(Texture_EnsureLoaded(page, false, false, true));
+  EXPECT_NE(Texture_Find(page)->texture, nullptr);
+  EXPECT_EQ(TextureGroup_GetStatus(1), 2);
+
+  Startup_RegisterBuiltins();
+  int id;
+  for (const char* name : {"vertex_create_buffer", "vertex_submit", "vertex_update_buffer_from_vertex"})
+    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+  Startup_UnloadGame();
+  EXPECT_EQ(TextureGroup_Count(), 0);
+  LoadSave_Reset();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
 }
 
 }  // namespace
