@@ -39,6 +39,7 @@
 #include "platform/window/window.h"
 #include "runtime/input/dialogs.h"
 #include "runtime/input/io_state.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/window.h"
 #include "runtime/input/window_services.h"
 #include "runtime/objects/cobject.h"
@@ -211,6 +212,66 @@ bool ErrorDialog(const char* text, bool withChoice) {
   return ErrorDialog_Show(text, withChoice) == 1;
 }
 
+// The display code's view of the window: styles, placement, the monitor and the cursor.
+void DisplaySetFullscreenStyle(bool fullscreen) {
+  plat::window::WindowBackend* b = Window_Backend();
+  if (!b) return;
+  b->SetFullscreen(fullscreen);
+  if (!fullscreen) b->Show();
+}
+bool DisplayClientPosition(int32_t* x, int32_t* y) {
+  plat::window::WindowBackend* b = Window_Backend();
+  if (!b || !b->Exists()) return false;
+  b->ClientPosition(x, y);
+  return true;
+}
+void DisplaySetClientRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  plat::window::WindowBackend* b = Window_Backend();
+  if (!b) return;
+  b->SetClientSize(w, h);
+  b->MoveClientTo(x, y);
+}
+// The monitor the window overlaps most (the first one when it lies on none).
+bool DisplayMonitorSize(int32_t* w, int32_t* h) {
+  const std::vector<WindowRect> monitors = Window_Monitors();
+  if (monitors.empty()) return false;
+  const WindowRect window{Window_GetX(), Window_GetY(), Window_GetX() + Window_GetWidth(),
+                          Window_GetY() + Window_GetHeight()};
+  bool overlaps = false;
+  int32_t m = Window_ChooseMonitor(monitors, window, &overlaps);
+  if (m < 0) m = 0;
+  const WindowRect& r = monitors[size_t(m)];
+  *w = r.right - r.left;
+  *h = r.bottom - r.top;
+  return true;
+}
+void DisplayEnsureOnScreen() {
+  const std::vector<WindowRect> monitors = Window_Monitors();
+  const WindowRect window{Window_GetX(), Window_GetY(), Window_GetX() + Window_GetWidth(),
+                          Window_GetY() + Window_GetHeight()};
+  bool overlaps = false;
+  Window_ChooseMonitor(monitors, window, &overlaps);
+  if (!overlaps) Window_Center();
+}
+bool DisplayCursor(int32_t* x, int32_t* y) {
+  plat::window::WindowBackend* b = Window_Backend();
+  if (!b || !b->Exists()) return false;
+  b->GlobalMouse(x, y);
+  return true;
+}
+void DisplaySetCursor(int32_t x, int32_t y) {
+  plat::window::WindowBackend* b = Window_Backend();
+  if (!b) return;
+  int32_t cx = 0, cy = 0;
+  b->ClientPosition(&cx, &cy);
+  b->WarpMouse(x - cx, y - cy);
+}
+// The window's resize countdown ran out: the display takes the window's full-screen state.
+void WindowDisplayReset() {
+  g_RunnerWindow.fullscreenRequested = Window_GetFullscreen();
+  Display_RequestReset();
+}
+
 // Freeing every data structure also frees the map async_load named.
 void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
@@ -354,6 +415,17 @@ void Startup_InstallHooks() {
   io.warpMouse = WindowWarpMouse;
   io.cursorScreenPosition = WindowCursorScreen;
   io.toRoom = Window_ToRoomCoords;
+
+  WindowServices& display = Window_Services();
+  display = WindowServices{};
+  display.setFullscreenStyle = DisplaySetFullscreenStyle;
+  display.getClientPosition = DisplayClientPosition;
+  display.setClientRect = DisplaySetClientRect;
+  display.getMonitorSize = DisplayMonitorSize;
+  display.ensureOnScreen = DisplayEnsureOnScreen;
+  display.getCursor = DisplayCursor;
+  display.setCursor = DisplaySetCursor;
+  Window_Hooks().displayReset = WindowDisplayReset;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
