@@ -21,6 +21,7 @@
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/event_builtins.h"
 #include "runtime/objects/game_builtins.h"
+#include "runtime/objects/high_score.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/shell_variables.h"
@@ -38,7 +39,9 @@ void Startup_RegisterBuiltins() {
   TConsole& progress = ProgressConsole();
   Internal_RegisterBuiltins();
   progress.Output("HighScore..");
+  HighScore_Load();
   progress.Output("Game..");
+  Game_RegisterBuiltins();
   progress.Output("Math..");
   Language_RegisterBuiltins();
   Variable_RegisterBuiltins();
@@ -68,9 +71,6 @@ void Startup_RegisterBuiltins() {
   Layer_RegisterBuiltins();
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
-  // The game family's builtins that have landed (collision queries, movement commands, instance
-  // searches, geometry) register last for now, so that the earlier families keep their ids.
-  Game_RegisterBuiltins();
   progress.Output("Fini\n");
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

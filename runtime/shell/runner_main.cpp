@@ -21,6 +21,8 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
+#include "runtime/objects/game_end.h"
+#include "runtime/objects/high_score.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
@@ -214,6 +216,7 @@ bool Runner_PreInit() {
   SharedRunnerBlock_Init();
   Support_CreateTempDirectory();
   Runner_InitState();
+  HighScore_Clear();
   Instance_CreatedThisPhase().Clear();
   Room_ClearDepthChanges();
   Runner_ProcessMessages();
@@ -251,6 +254,7 @@ void Runner_Shutdown() {
 
 int Runner_Main(int argc, char** argv) {
   g_state = RunnerState{};
+  Run_ResetGameEnd();
   g_mainThread = std::this_thread::get_id();
   g_commandLine.assign(argv, argv + argc);
   if (g_commandLine.empty()) g_commandLine.push_back(Runner_GetExePath());
@@ -290,5 +294,6 @@ int Runner_Main(int argc, char** argv) {
   } while (g_state.restart);
   if (Runner_GetSchedulerResolution() >= 0) Runner_SetSchedulerResolution(0);
   fflush(nullptr);
-  return g_state.exitCode;
+  // A game that could not start ends with 1; one that ran ends with the code game_end gave.
+  return g_state.exitCode != 0 ? g_state.exitCode : Run_ExitCode();
 }
