@@ -14,6 +14,7 @@
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
+#include "runtime/files/save_area.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/input_variables.h"
@@ -24,6 +25,7 @@
 #include "runtime/objects/high_score.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/rooms/layer_builtins.h"
+#include "runtime/shell/runner.h"
 #include "runtime/shell/shell_variables.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
@@ -37,9 +39,13 @@ void Startup_RegisterBuiltins() {
   // Each family's label goes to the progress console before it registers (the families that
   // have not landed print their label and register nothing).
   TConsole& progress = ProgressConsole();
+  // The game's name is known now (the general information is read just before): the save and
+  // bundle areas are set unless a test or an earlier pass set them.
+  if (!*LoadSave_GetSaveDirectory()) LoadSave_SetSaveDirectory(Runner_GetSaveDirectory().c_str());
+  if (!*LoadSave_GetBundleDirectory()) LoadSave_SetBundleDirectory(Runner_GetBundleDirectory().c_str());
   Internal_RegisterBuiltins();
   progress.Output("HighScore..");
-  HighScore_Load();
+  if (*LoadSave_GetSaveDirectory()) HighScore_Load();
   progress.Output("Game..");
   Game_RegisterBuiltins();
   progress.Output("Math..");

@@ -216,6 +216,7 @@ bool Runner_PreInit() {
   SharedRunnerBlock_Init();
   Support_CreateTempDirectory();
   Runner_InitState();
+  LoadSave_Reset();  // this pass's game sets its own save and bundle areas
   HighScore_Clear();
   Instance_CreatedThisPhase().Clear();
   Room_ClearDepthChanges();
