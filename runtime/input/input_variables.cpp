@@ -1,5 +1,5 @@
-// The input area's builtin variables (mouse, keyboard, cursor) over its stand-in services
-// (input_services.h) until the input devices land.
+// The input area's builtin variables (mouse, keyboard, cursor) over the keyboard and mouse
+// state (io_state.h).
 #include "runtime/input/input_variables.h"
 
 #include <cmath>
@@ -8,68 +8,52 @@
 #include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
-#include "runtime/input/input_services.h"
+#include "runtime/input/io_state.h"
+#include "runtime/language/utf8.h"
 
 namespace {
 using namespace bv;
 
 // ---- mouse, keyboard, cursor ----
-#define INPUT_INT_VAR(Name, getter, setter)                                          \
-  bool GV_##Name(CInstance*, int32_t, RValue* out) {                                 \
-    auto f = Input_Services().getter;                                                \
-    return Real(out, f ? f() : 0);                                                   \
-  }                                                                                  \
-  bool SV_##Name(CInstance*, int32_t, RValue* value) {                               \
-    int32_t v = Int(value);                                                          \
-    if (auto f = Input_Services().setter) f(v);                                      \
-    return true;                                                                     \
-  }
-INPUT_INT_VAR(MouseButton, getMouseButton, setMouseButton)
-INPUT_INT_VAR(MouseLastButton, getMouseLastButton, setMouseLastButton)
-INPUT_INT_VAR(KeyboardKey, getKey, setKey)
-INPUT_INT_VAR(KeyboardLastKey, getLastKey, setLastKey)
+bool GV_MouseButton(CInstance*, int32_t, RValue* out) { return Real(out, IO_GetMouseButton(0)); }
+bool SV_MouseButton(CInstance*, int32_t, RValue* value) {
+  IO_SetMouseButton(0, Int(value));
+  return true;
+}
+bool GV_MouseLastButton(CInstance*, int32_t, RValue* out) { return Real(out, IO_GetMouseLastButton(0)); }
+bool SV_MouseLastButton(CInstance*, int32_t, RValue* value) {
+  IO_SetMouseLastButton(0, Int(value));
+  return true;
+}
+bool GV_KeyboardKey(CInstance*, int32_t, RValue* out) { return Real(out, IO_GetKey()); }
+bool SV_KeyboardKey(CInstance*, int32_t, RValue* value) {
+  IO_SetKey(Int(value));
+  return true;
+}
+bool GV_KeyboardLastKey(CInstance*, int32_t, RValue* out) { return Real(out, IO_GetLastKey()); }
+bool SV_KeyboardLastKey(CInstance*, int32_t, RValue* value) {
+  IO_SetLastKey(Int(value));
+  return true;
+}
 
-bool GV_MouseX(CInstance*, int32_t, RValue* out) {
-  auto f = Input_Services().mouseX;
-  return Real(out, f ? std::trunc(f()) : 0);
-}
-bool GV_MouseY(CInstance*, int32_t, RValue* out) {
-  auto f = Input_Services().mouseY;
-  return Real(out, f ? std::trunc(f()) : 0);
-}
+bool GV_MouseX(CInstance*, int32_t, RValue* out) { return Real(out, std::trunc(IO_DeviceMouseX(0))); }
+bool GV_MouseY(CInstance*, int32_t, RValue* out) { return Real(out, std::trunc(IO_DeviceMouseY(0))); }
 bool GV_KeyboardLastChar(CInstance*, int32_t, RValue* out) {
-  auto f = Input_Services().getLastChar;
-  uint32_t c = f ? f() : 0;
+  // A negative code (an 8-bit character set from a script) reads as its byte.
+  const uint32_t c = uint32_t(IO_GetLastChar()) & (IO_GetLastChar() < 0 ? 0xFFu : 0x1FFFFFu);
   char s[5] = {0, 0, 0, 0, 0};
-  if (c < 0x80) {
-    s[0] = char(c);
-  } else if (c < 0x800) {
-    s[0] = char(0xC0 | (c >> 6));
-    s[1] = char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s[0] = char(0xE0 | (c >> 12));
-    s[1] = char(0x80 | ((c >> 6) & 0x3F));
-    s[2] = char(0x80 | (c & 0x3F));
-  } else {
-    s[0] = char(0xF0 | ((c >> 18) & 0x07));
-    s[1] = char(0x80 | ((c >> 12) & 0x3F));
-    s[2] = char(0x80 | ((c >> 6) & 0x3F));
-    s[3] = char(0x80 | (c & 0x3F));
-  }
+  char* p = s;
+  if (c) UTF8_EncodeChar(&p, c);
   return Text(out, s);
 }
 bool SV_KeyboardLastChar(CInstance*, int32_t, RValue* value) {
   if (value->Kind() != VALUE_STRING) return true;
-  if (auto f = Input_Services().setLastChar) f(int32_t(int8_t(RValue::GetString(*value)[0])));
+  IO_SetLastChar(int32_t(int8_t(RValue::GetString(*value)[0])));
   return true;
 }
-bool GV_KeyboardString(CInstance*, int32_t, RValue* out) {
-  auto f = Input_Services().getKeyboardString;
-  return Text(out, f ? f() : "");
-}
+bool GV_KeyboardString(CInstance*, int32_t, RValue* out) { return Text(out, IO_GetKeyboardString().c_str()); }
 bool SV_KeyboardString(CInstance*, int32_t, RValue* value) {
-  const char* text = value->Kind() == VALUE_STRING ? RValue::GetString(*value) : nullptr;
-  if (auto f = Input_Services().setKeyboardString) f(text);
+  IO_SetKeyboardString(value->Kind() == VALUE_STRING ? RValue::GetString(*value) : nullptr);
   return true;
 }
 bool GV_CursorSprite(CInstance*, int32_t, RValue* out) { return Real(out, g_CursorSprite); }

@@ -1,4 +1,4 @@
-// The builtin variables of the input area, over its stand-in services until the area lands
+// The builtin variables of the input area, over the keyboard and mouse state
 // (handed to the registry by the shell's start-up).
 #pragma once
 

@@ -1,5 +1,8 @@
 #include "runtime/shell/frame_loop.h"
 
+#include "runtime/input/io_state.h"
+#include "runtime/input/window.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -153,6 +156,8 @@ int32_t Run_Frame() {
   }
   ++g_loop.framesThisSecond;
 
+  IO_CopyTouchTable();
+  Window_StepResizeCountdown();
   MutexLock frameLock(Buffer_FrameMutex());
   Startup_FrameAudioStep();  // the audio tick, ended sounds and group loads (nothing with -noaudio)
   if (!run.waitingForDebugger) {
@@ -177,7 +182,7 @@ void Run_FrameBody() {
   const int64_t now = Timing_Time();
   g_loop.deltaTime = now - g_loop.previousBodyStart;
   g_loop.previousBodyStart = now;
-  // The input step comes with the input devices; the window is always the active one.
+  IO_Step();
   Run_Update();
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);

@@ -2,6 +2,7 @@
 // provide (the process start-up, which also names the back ends, is startup.cpp).
 #include "runtime/shell/startup.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -34,6 +35,11 @@
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
 #include "runtime/net/http_requests.h"
+#include "platform/window/window.h"
+#include "runtime/input/dialogs.h"
+#include "runtime/input/io_state.h"
+#include "runtime/input/window.h"
+#include "runtime/input/window_services.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision/collision_events.h"
 #include "runtime/objects/event.h"
@@ -151,6 +157,64 @@ int32_t RoomFindLayerByName(const char* name) {
 }
 TdObjectBase* AudioMainBus() { return AudioBus_GetMain(); }
 
+// ---- input: the step state as the event passes read it; the window the state needs ----
+uint32_t KeyStateBits(int32_t key) {
+  if (key < 0) {
+    const uint8_t* any = IO_AnyKeyFlags();
+    return (any[0] ? INPUT_HELD : 0) | (any[1] ? INPUT_PRESSED : 0) | (any[2] ? INPUT_RELEASED : 0);
+  }
+  return (IO_KeyDown(key) ? INPUT_HELD : 0) | (IO_KeyPressed(key) ? INPUT_PRESSED : 0) |
+         (IO_KeyReleased(key) ? INPUT_RELEASED : 0);
+}
+uint32_t MouseButtonBits(int32_t button) {
+  return (IO_MouseButtonDown(button, 0) ? INPUT_HELD : 0) | (IO_MouseButtonPressed(button, 0) ? INPUT_PRESSED : 0) |
+         (IO_MouseButtonReleased(button, 0) ? INPUT_RELEASED : 0);
+}
+uint32_t MouseWheelBits() { return (IO_MouseWheelUp(0) ? 1u : 0u) | (IO_MouseWheelDown(0) ? 2u : 0u); }
+void MouseRoomPosition(float* x, float* y) {
+  *x = std::trunc(IO_DeviceMouseX(0));
+  *y = std::trunc(IO_DeviceMouseY(0));
+}
+bool WindowKeyDown(int32_t vk) {
+  plat::window::WindowBackend* b = Window_Backend();
+  return b && b->KeyPhysicallyDown(vk);
+}
+void WindowClientSize(int32_t* w, int32_t* h) {
+  *w = *h = 0;
+  if (plat::window::WindowBackend* b = Window_Backend()) b->ClientSize(w, h);
+}
+void WindowWarpMouse(int32_t x, int32_t y) {
+  if (plat::window::WindowBackend* b = Window_Backend()) b->WarpMouse(x, y);
+}
+void WindowCursorScreen(int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  if (plat::window::WindowBackend* b = Window_Backend()) b->GlobalMouse(x, y);
+}
+// The error path's message box and error dialog are the window's.
+bool WindowOnDisplay() {
+  plat::window::WindowBackend* b = Window_Backend();
+  return b && b->Exists() && b->NativeHandle();
+}
+int ErrorMessageBox(const char* text) {
+  plat::window::WindowBackend* b = Window_Backend();
+  if (!WindowOnDisplay()) {
+    fprintf(stderr, "%s\n", text ? text : "");
+    return 1;
+  }
+  plat::window::MessageBoxRequest r;
+  r.text = text ? text : "";
+  r.buttons = {"OK"};
+  return b->ShowMessageBox(r) < 0 ? 0 : 1;
+}
+// Without a display nobody can answer: the text goes to standard error and nothing aborts.
+bool ErrorDialog(const char* text, bool withChoice) {
+  if (!WindowOnDisplay()) {
+    fprintf(stderr, "%s\n", text ? text : "");
+    return false;
+  }
+  return ErrorDialog_Show(text, withChoice) == 1;
+}
+
 // Freeing every data structure also frees the map async_load named.
 void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
@@ -158,7 +222,7 @@ void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 // error (the last one is remembered, so that Startup_Main does not print it twice).
 std::string g_lastShown;
 void ShowLoaderMessage(const char* text) {
-  if (Code_Hooks().messageBox) {
+  if (Code_Hooks().messageBox && WindowOnDisplay()) {
     Error_MessageBox(text);
     return;
   }
@@ -224,6 +288,17 @@ void Startup_InstallHooks() {
   code.vmExecute = VM_ExecuteMethod;
   code.vmReleaseBuffer = VM_FreeHandlers;
   code.bytecodeLocation = VM_ErrorLocation;
+  code.messageBox = ErrorMessageBox;
+  code.showDialog = ErrorDialog;
+  code.clearInput = IO_Clear;
+
+  IOWindowLink& io = IO_WindowLink();
+  io = IOWindowLink{};
+  io.physicalKeyDown = WindowKeyDown;
+  io.clientSize = WindowClientSize;
+  io.warpMouse = WindowWarpMouse;
+  io.cursorScreenPosition = WindowCursorScreen;
+  io.toRoom = Window_ToRoomCoords;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
@@ -274,6 +349,10 @@ void Startup_InstallHooks() {
   objects.unqueueDepthChange = Room_UnqueueDepthChange;
   objects.roomPhysicsScale = RoomPhysicsScale;
   objects.gameSpeed = GameSpeed;
+  objects.keyState = KeyStateBits;
+  objects.mouseButtonState = MouseButtonBits;
+  objects.mouseWheel = MouseWheelBits;
+  objects.mousePosition = MouseRoomPosition;
   objects.tilemapCollideRect = Tilemap_CollisionRect;
   objects.tilemapCollideEllipse = Tilemap_CollisionEllipse;
   objects.tilemapCollideLine = Tilemap_CollisionLine;

@@ -18,6 +18,8 @@
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/input_variables.h"
+#include "runtime/input/interaction_builtins.h"
+#include "runtime/input/window_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/event_builtins.h"
@@ -52,6 +54,7 @@ void Startup_RegisterBuiltins() {
   Language_RegisterBuiltins();
   Variable_RegisterBuiltins();
   progress.Output("Graphic..");
+  Window_RegisterBuiltins();
   progress.Output("Action..");
   progress.Output("File..");
   Event_RegisterBuiltins();
@@ -60,8 +63,10 @@ void Startup_RegisterBuiltins() {
   // provide (the files area sits below them).
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
-  for (const char* label : {"Resource..", "Interaction..", "3D..", "Particle..", "Misc..", "Time.."})
-    progress.Output("%s", label);
+  progress.Output("Resource..");
+  progress.Output("Interaction..");
+  Interaction_RegisterBuiltins();
+  for (const char* label : {"3D..", "Particle..", "Misc..", "Time.."}) progress.Output("%s", label);
   progress.Output("DS..");
   DS_RegisterBuiltins();
   progress.Output("Sound..");

@@ -15,12 +15,15 @@
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
+#include "platform/window/window.h"
 #include "runtime/graphics/display.h"
+#include "runtime/input/window.h"
 #include "runtime/objects/game_end.h"
 #include "runtime/objects/high_score.h"
 #include "runtime/objects/instance_walk.h"
@@ -36,7 +39,6 @@
 namespace {
 
 RunnerState g_state;
-std::thread::id g_mainThread;
 std::vector<std::string> g_commandLine;
 std::string g_exePath;
 std::string g_bundleDirectory;
@@ -78,9 +80,16 @@ bool IsRealFolder(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The game window is virtual: the device draws off screen (EGL), or records with -headless.
+// The device draws into the game window; without one (no display, -headless) off screen (EGL),
+// or it records with -headless.
 bool InitGraphics(int width, int height, uint32_t flags) {
-  return Graphics_Init(nullptr, width > 0 ? width : 640, height > 0 ? height : 480, flags);
+  plat::window::WindowBackend* window = Window_Backend();
+  void* handle = window && window->Exists() ? window->NativeHandle() : nullptr;
+  if (handle) {
+    width = Window_State().width;
+    height = Window_State().height;
+  }
+  return Graphics_Init(handle, width > 0 ? width : 640, height > 0 ? height : 480, flags);
 }
 
 // The banner's version numbers.
@@ -92,10 +101,16 @@ RunnerState& Runner_State() { return g_state; }
 
 void Runner_ProcessMessages() {
   if (!Runner_IsMainThread()) return;
-  // Without a window there are no messages to take.
+  Window_PumpMessages();
+  // A quit message (the window was closed) ends the main loop.
+  if (Window_TakeQuit()) {
+    g_state.quitRequested = true;
+    g_state.running = false;
+  }
 }
 
-bool Runner_IsMainThread() { return std::this_thread::get_id() == g_mainThread; }
+// The main thread is the one the runtime marked (Runner_Main marks it first).
+bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
 const std::string& Runner_GetExePath() {
   if (g_exePath.empty()) {
@@ -247,6 +262,7 @@ void Runner_StartUp() {
 void Runner_Shutdown() {
   Startup_UnloadGame();
   if (g_Display.deviceReady) Graphics_Shutdown();
+  Startup_DestroyWindow();  // after the device that drew into it
   Startup_ShutdownRuntime();
   SharedRunnerBlock_Release();
 }
@@ -256,7 +272,7 @@ void Runner_Shutdown() {
 int Runner_Main(int argc, char** argv) {
   g_state = RunnerState{};
   Run_ResetGameEnd();
-  g_mainThread = std::this_thread::get_id();
+  Thread_MarkMainThread();
   g_commandLine.assign(argv, argv + argc);
   if (g_commandLine.empty()) g_commandLine.push_back(Runner_GetExePath());
   Runner_MoveAtNamedFiles(".");

@@ -4,12 +4,15 @@
 #include "runtime/shell/startup.h"
 
 #include <clocale>
+#include <memory>
 #include <cstdio>
 #include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/gpu/null/null_gpu.h"
+#include "platform/window/null/null_window.h"
+#include "platform/window/sdl/sdl_window.h"
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
@@ -29,6 +32,9 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/input/dialogs.h"
+#include "runtime/input/io_state.h"
+#include "runtime/input/window.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
@@ -189,12 +195,14 @@ bool Startup_LoadGame(bool* prepassRaised) {
   }
   // The game's name names its cache folder from here on.
   Support_SetGameName(GeneralInfo_Get().gameName.c_str());
-  // The window is virtual (there is no window layer): the device draws off screen.
   ProgressConsole().Output("Create Window\n");
+  Startup_CreateWindow();
   ProgressConsole().Output("Init Graphics\n");
   if (!Runner_InitGraphics()) return false;
   ProgressConsole().Output("IO Init\n");
+  IO_Init();
   ProgressConsole().Output("Process Messages\n");
+  Runner_ProcessMessages();
   // The splash image comes with the window layer.
   ProgressConsole().Output("Splash!\n");
   ProgressConsole().Output("Start Frame\n");
@@ -218,6 +226,38 @@ bool Startup_LoadGame(bool* prepassRaised) {
 }
 
 void Startup_FrameAudioStep() { AudioIF_Update(); }
+
+// ---- the window ----------------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<plat::window::WindowBackend> g_windowBackend;
+}  // namespace
+
+void Startup_CreateWindow() {
+  const GeneralInfo& g = GeneralInfo_Get();
+  // -headless has no window; otherwise the game gets a real one, and where no display can give
+  // one the device draws off screen behind a window without a display.
+  if (!Runner_StartupFlags().headless) {
+    g_windowBackend.reset(plat::window::CreateSdlWindowBackend());
+    Window_SetBackend(g_windowBackend.get());
+    if (Window_Create(g.windowWidth > 0 ? g.windowWidth : 640, g.windowHeight > 0 ? g.windowHeight : 480,
+                      g.windowFlags))
+      return;
+    DebugConsole().Output("No display for the game window: drawing off screen\n");
+  }
+  g_windowBackend = std::make_unique<plat::window::NullWindowBackend>();
+  Window_SetBackend(g_windowBackend.get());
+  Window_Create(g.windowWidth > 0 ? g.windowWidth : 640, g.windowHeight > 0 ? g.windowHeight : 480,
+                g.windowFlags);
+}
+
+void Startup_DestroyWindow() {
+  IO_Shutdown();
+  Dialog_Reset();
+  Window_Destroy();
+  Window_SetBackend(nullptr);
+  g_windowBackend.reset();
+}
 
 void Startup_UnloadGame() {
   // Game end stops every sound; the shutdown frees the audio core (output device, sources,

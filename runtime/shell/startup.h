@@ -73,6 +73,12 @@ bool Startup_LoadGame(bool* prepassRaised = nullptr);
 // audio results (ended sounds, group loads) posted as async events for the frame's async pass.
 void Startup_FrameAudioStep();
 
+// "Create Window": the SDL window (a window with no display behind it with -headless, or when
+// no display can give one: the device then draws off screen). DestroyWindow closes it, after the
+// graphics device, with the input and dialogs that belong to it.
+void Startup_CreateWindow();
+void Startup_DestroyWindow();
+
 // The last loader message shown on standard error (without a window's message box).
 const std::string& Startup_LastShownMessage();
 

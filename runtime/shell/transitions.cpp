@@ -5,6 +5,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/general_info.h"
+#include "runtime/input/io_state.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/rooms/room.h"
@@ -46,6 +47,7 @@ void Run_StartGame() {
   if (request == kRoomRequestRestart || request == kRoomRequestNone) request = Room_First();
   OutputConsole().Output("About to startroom\n");
   // A game without rooms runs without one.
+  IO_Clear();
   Room_StartRoom(request, true);
   // A room change asked for while the room started is made at once.
   if (Room_PendingRequest() >= 0) Run_SwitchRoom(Room_PendingRequest());
@@ -55,6 +57,7 @@ void Run_SwitchRoom(int32_t index) {
   if (GeneralInfo_Get().newerBehaviour)
     DebugConsole().Output("Room switch from %s to %s\n", Room_GetName(g_CurrentRoomIndex), Room_GetName(index));
   Room_EndRoom(false);
+  IO_Clear();
   if (!Room_StartRoom(index, false)) Room_PendingRequest() = kRoomRequestNone;
 }
 

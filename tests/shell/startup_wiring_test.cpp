@@ -19,6 +19,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
 #include "tests/data/game_fixture.h"
+#include "tests/shell/booted_game_fixture.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 
@@ -27,55 +28,7 @@ namespace {
 int g_userEvents = 0;
 void CountUser(CInstance*, CInstance*) { ++g_userEvents; }
 
-class StartupWiringTest : public datatest::LoadTest {
- protected:
-  void SetUp() override {
-    LoadTest::SetUp();
-    Startup_InstallHooks();  // the product's wiring, registration included
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
-      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
-      info->generatedFunctions = datatest::RoutineTable().data();
-    };
-    GameData_InstallChunkReaders();
-    OutputConsole().StartCapture();
-  }
-  void TearDown() override {
-    OutputConsole().TakeCapture();
-    Run_EndGame();
-    Startup_UnloadGame();
-    LoadTest::TearDown();
-    datatest::RoutineTable().clear();
-    Startup_InstallHooks();
-  }
-  // Calls a builtin by name with self = other = self; the arguments are released afterwards.
-  static RValue Call(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {
-    int id = -1;
-    RValue result;
-    result.ConstructUndefined();
-    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
-    try {
-      if (id >= 0) BuiltinFunction_Entry(id)->routine(result, self, self, int(args.size()), args.data());
-    } catch (TdBDLException& e) {
-      ADD_FAILURE() << name << " raised: " << Error_LastReport();
-      RValue::FreeIfOwningNoThrow(e.value);
-    }
-    for (RValue& a : args) RValue::FreeIfOwning(a);
-    return result;
-  }
-  static RValue Num(double v) {
-    RValue r;
-    r.ConstructFromDouble(v);
-    return r;
-  }
-  static RValue Text(const char* t) {
-    RValue r;
-    r.ConstructUndefined();
-    r.pString = SharedString::Create(t);
-    r.kind = VALUE_STRING;
-    return r;
-  }
-};
+using StartupWiringTest = shelltest::BootedGameTest;
 
 TEST_F(StartupWiringTest, ABootedGameReachesEveryFamilyByName) {
   datafile::DataFileWriter w;

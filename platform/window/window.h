@@ -1,0 +1,149 @@
+// The game window and what the desktop around it offers: its messages (already translated to
+// the runner's virtual-key codes and button numbers), size, position, full screen, border,
+// cursors, monitors, the clipboard and message boxes. Back ends: window/sdl (SDL2) and
+// window/null (no display; tests script its events and answer its message boxes). Only the
+// shell's start-up names a back end. Main thread only.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat::window {
+
+// One message from the window, in the terms the runner's message handling uses.
+enum class EventKind : uint8_t {
+  KeyDown,        // key: virtual key (the generic VK_SHIFT/VK_CONTROL/VK_MENU for modifiers),
+                  // extended: the right-hand Ctrl/Alt, repeat: auto-repeat, system: Alt held
+  KeyUp,
+  Char,           // ch: one code point of typed text
+  MouseMove,      // x, y: client position
+  ButtonDown,     // button 1-5 (left, right, middle, extra 1, extra 2), x, y
+  ButtonUp,
+  Wheel,          // delta: positive away from the user
+  PointerDown,    // touch: pointer id, x, y (client)
+  PointerMove,
+  PointerUp,
+  FocusGained,    // keyboard focus
+  FocusLost,
+  Activated,      // the application became active / inactive
+  Deactivated,
+  Resized,        // the client size changed: x, y hold the new size
+  SizingEnded,    // the user finished resizing with the mouse
+  Close,          // the user asked to close the window
+  DevicesChanged, // an input device came or went
+};
+
+struct Event {
+  EventKind kind = EventKind::Close;
+  int32_t key = 0;
+  bool extended = false, repeat = false, system = false;
+  uint32_t ch = 0;
+  int32_t button = 0;
+  int32_t x = 0, y = 0;
+  int32_t delta = 0;
+  int32_t pointer = 0;
+};
+
+struct Rect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct Monitor {
+  Rect area;      // desktop coordinates
+  bool primary = false;
+  double refreshHz = 0;
+};
+
+// The system cursors, in the order of the runner's cursor table.
+enum class SystemCursor : uint8_t {
+  Arrow, None, Cross, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, UpArrow, Wait, Hand, No,
+  AppStarting, Help, SizeAll,
+};
+
+// Buttons of a message box, and the answer: the index of the button chosen, -1 when the box
+// could not be shown.
+struct MessageBoxRequest {
+  std::string title, text;
+  std::vector<std::string> buttons;  // first one is the default
+  bool error = false;
+};
+
+struct CreateParams {
+  int32_t x = -1, y = -1;  // outer position; -1 centres on the primary display
+  int32_t width = 640, height = 480;  // client size
+  bool resizable = false, borderless = false, fullscreen = false, hidden = false;
+};
+
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+  virtual bool Create(const CreateParams& params) = 0;
+  virtual void Destroy() = 0;
+  virtual bool Exists() const = 0;
+  // The handle the graphics back end draws into (an SDL window for window/sdl); null for none.
+  virtual void* NativeHandle() const = 0;
+  // Takes the next pending message; false when none is left.
+  virtual bool PollEvent(Event* out) = 0;
+  // Waits up to timeoutMs for a message (a dialog's own loop); false when none came. The null
+  // back end never waits: a test queues its answers first.
+  virtual bool WaitEvent(Event* out, int32_t timeoutMs) = 0;
+
+  virtual void SetTitle(const std::string& utf8) = 0;
+  virtual void Show() = 0;
+  virtual void Raise() = 0;
+  // Client size; false when it cannot be read.
+  virtual bool ClientSize(int32_t* w, int32_t* h) const = 0;
+  // The client area's top-left corner in desktop coordinates.
+  virtual void ClientPosition(int32_t* x, int32_t* y) const = 0;
+  // Frame sizes around the client: left/right border, caption (0 when borderless).
+  virtual void FrameSize(int32_t* border, int32_t* caption) const = 0;
+  virtual void MoveClientTo(int32_t x, int32_t y) = 0;
+  virtual void SetClientSize(int32_t w, int32_t h) = 0;
+  virtual void SetFullscreen(bool on) = 0;
+  virtual void SetBordered(bool on) = 0;
+  virtual void SetResizable(bool on) = 0;
+  virtual void SetSizeLimits(int32_t minW, int32_t minH, int32_t maxW, int32_t maxH) = 0;  // 0: none
+  virtual bool HasFocus() const = 0;
+
+  virtual std::vector<Monitor> Monitors() const = 0;
+  // The refresh rate of the display the window is on; 0 when unknown.
+  virtual double DisplayFrequency() const = 0;
+
+  virtual void SetCursor(SystemCursor cursor) = 0;
+  virtual void WarpMouse(int32_t x, int32_t y) = 0;  // client coordinates
+  virtual void GlobalMouse(int32_t* x, int32_t* y) const = 0;
+  virtual void CaptureMouse(bool on) = 0;
+  // Whether a key is physically down now (virtual-key codes, the side keys included).
+  virtual bool KeyPhysicallyDown(int32_t vk) const = 0;
+  virtual bool NumLockOn() const = 0;
+  virtual void SetNumLock(bool on) = 0;
+
+  virtual bool ClipboardHasText() const = 0;
+  virtual std::string ClipboardText() const = 0;
+  // Empties the clipboard, then puts the text on it when it is not empty.
+  virtual bool SetClipboardText(const std::string& utf8) = 0;
+
+  virtual int32_t ShowMessageBox(const MessageBoxRequest& request) = 0;
+};
+
+}  // namespace plat::window
+
+namespace plat::window {
+
+// A private channel between a runner and the runner it started (one end of a socket pair each;
+// no other process can write to it). Records are fixed-size and never split.
+struct ForwardedMessage {
+  uint32_t message = 0;
+  uint32_t reserved = 0;
+  uint64_t wParam = 0;
+  int64_t lParam = 0;
+};
+// Makes the pair; false when the system refuses. Both ends are non-blocking and close on exec
+// (the starter makes the child's end inheritable when it starts the child).
+bool ForwardChannel_MakePair(int32_t ends[2]);
+bool ForwardChannel_Send(int32_t end, const ForwardedMessage& message);
+// Takes the next whole record; false when none is waiting.
+bool ForwardChannel_Receive(int32_t end, ForwardedMessage* out);
+void ForwardChannel_Close(int32_t end);
+
+}  // namespace plat::window
