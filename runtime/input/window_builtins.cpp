@@ -91,7 +91,9 @@ WIN_FN(F_ClipboardSetText) {
   Clipboard_SetText(RValue::GetString(args[0]));
 }
 
-// ---- keyboard and mouse, straight from the devices ----
+}  // namespace
+
+// ---- keyboard routines of the interaction family (interaction_builtins.cpp lists them) ----
 WIN_FN(F_KeyboardCheckDirect) {
   const int32_t key = TdGI32(args, 0);
   plat::window::WindowBackend* b = Window_Backend();
@@ -103,26 +105,12 @@ WIN_FN(F_KeyboardCheckDirect) {
   }
   Builtin_ResultBool(result, down);
 }
-// Button 0: none of 1-5 down; -1: any; 1-5: that one; anything else false.
-template <bool (*Test)(int32_t, int32_t)>
-WIN_FN(F_MouseCheck) {
-  const int32_t button = TdGI32(args, 0);
-  bool r = false;
-  if (button == 0 || button == -1) {
-    bool any = false;
-    for (int32_t b = 1; b <= kIOButtonCount; ++b) any = any || Test(b, 0);
-    r = button == 0 ? !any : any;
-  } else {
-    r = Test(button, 0);
-  }
-  Builtin_ResultBool(result, r);
-}
 WIN_FN(F_KeyboardGetNumlock) {
   plat::window::WindowBackend* b = Window_Backend();
   Builtin_ResultBool(result, b && b->NumLockOn());
 }
 // Synthesised keys go through the window's message handling, as typed ones do.
-void SynthesiseKey(int32_t key, bool down) {
+static void SynthesiseKey(int32_t key, bool down) {
   plat::window::Event e;
   e.kind = down ? plat::window::EventKind::KeyDown : plat::window::EventKind::KeyUp;
   e.key = key;
@@ -139,9 +127,12 @@ WIN_FN(F_KeyboardSetNumlock) {
 WIN_FN(F_KeyboardKeyPress) { SynthesiseKey(TdGI32(args, 0), true); }
 WIN_FN(F_KeyboardKeyRelease) { SynthesiseKey(TdGI32(args, 0), false); }
 // There is no on-screen keyboard here.
-WIN_FN(F_KeyboardVirtualNothing) {}
+WIN_FN(F_KeyboardVirtualShow) {}
+WIN_FN(F_KeyboardVirtualHide) {}
 WIN_FN(F_KeyboardVirtualStatus) { Builtin_ResultBool(result, false); }
 WIN_FN(F_KeyboardVirtualHeight) { Builtin_ResultReal(result, 0); }
+
+namespace {
 
 const BuiltinFunctionEntry kWindowBuiltins[] = {
     {"window_get_width", F_WindowGetWidth, 0},
@@ -187,22 +178,7 @@ const BuiltinFunctionEntry kWindowBuiltins[] = {
     {"clipboard_set_text", F_ClipboardSetText, 1},
 };
 
-const BuiltinFunctionEntry kInputBuiltins[] = {
-    {"keyboard_check_direct", F_KeyboardCheckDirect, 1},
-    {"mouse_check_button", F_MouseCheck<IO_MouseButtonDown>, 1},
-    {"mouse_check_button_pressed", F_MouseCheck<IO_MouseButtonPressed>, 1},
-    {"mouse_check_button_released", F_MouseCheck<IO_MouseButtonReleased>, 1},
-    {"keyboard_get_numlock", F_KeyboardGetNumlock, 0},
-    {"keyboard_set_numlock", F_KeyboardSetNumlock, 1},
-    {"keyboard_key_press", F_KeyboardKeyPress, 1},
-    {"keyboard_key_release", F_KeyboardKeyRelease, 1},
-    {"keyboard_virtual_show", F_KeyboardVirtualNothing, -1},
-    {"keyboard_virtual_hide", F_KeyboardVirtualNothing, 0},
-    {"keyboard_virtual_status", F_KeyboardVirtualStatus, 0},
-    {"keyboard_virtual_height", F_KeyboardVirtualHeight, 0},
-};
 
 }  // namespace
 
 void Window_RegisterBuiltins() { BuiltinFunction_RegisterTable(kWindowBuiltins); }
-void Input_RegisterBuiltins() { BuiltinFunction_RegisterTable(kInputBuiltins); }

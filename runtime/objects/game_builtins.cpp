@@ -1,17 +1,21 @@
 #include "runtime/objects/game_builtins.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/value_ops.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/objects/collision/collision_queries.h"
 #include "runtime/objects/collision/geometry.h"
 #include "runtime/objects/collision/instance_commands.h"
+#include "runtime/objects/game_builtin_routines.h"
 #include "runtime/objects/game_end.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_life.h"
@@ -339,26 +343,117 @@ void F_MoveRandom(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   if (CInstance* in = Collision_RequireInstance(self)) Instance_MoveRandom(in, h, v);
 }
 
+// (dx, dy, obj, [iterations = 4], [xoff, yoff], [max x move, max y move]): moves in steps along
+// (dx, dy), sliding round what is met (along (xoff, yoff) when given); the result is the array
+// of what was met, each once, in order.
+void F_MoveAndCollide(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  CInstance* in = IdOf(self) != TARGET_NOONE ? self : nullptr;
+  if (!in) {
+    Error_Report("Error:: move_and_collide::current self is not an instance");
+    return;
+  }
+  const float dx = TdGF(args, 0), dy = TdGF(args, 1);
+  RValue::FreeIfOwning(result);
+  RValue_InitArray(result, Array_Create());
+  auto given = [&](int i) { return argc > i && args[i].Kind() != VALUE_UNDEFINED; };
+  int32_t iterations = 4;
+  float xoff = 0, yoff = 0, maxX = -1, maxY = -1;
+  if (argc >= 4 && given(3)) iterations = TdGI32(args, 3);
+  if (argc >= 6) {
+    if (given(4)) xoff = TdGF(args, 4);
+    if (given(5)) yoff = TdGF(args, 5);
+  }
+  if (argc >= 8) {
+    if (given(6)) maxX = TdGF(args, 6);
+    if (given(7)) maxY = TdGF(args, 7);
+  }
+  if (Present(args, 2) && args[2].Kind() == VALUE_REAL) {
+    const int32_t target = TdGI32(args, 2);
+    if (target == TARGET_NOONE) return;
+    if (target == TARGET_SELF) args[2].SetReal(in->id);
+    else if (target == TARGET_OTHER) args[2].SetReal(IdOf(other));
+  }
+  const float startX = in->x, startY = in->y;
+  int32_t metCount = 0;
+  CollisionHit hit{nullptr, -1};
+  auto meets = [&](float x, float y) {
+    hit = CollisionHit{nullptr, -1};
+    GameQuery q{"move_and_collide", GQ_PLACE, x, y, 0, 0, false, false, in, other};
+    return RunHandle(q, args, 2, nullptr, &hit);
+  };
+  auto note = [&]() {
+    RValue ref;
+    if (hit.instance) ref.ConstructRefTyped(hit.instance->id, REFTYPE_INSTANCE);
+    else ref.ConstructRefTyped(hit.tilemap, REFTYPE_BACKGROUND);
+    for (int32_t k = 0; k < metCount; ++k)
+      if (result.pArray->items[k].v64 == ref.v64) return;
+    RValue_ArrayStore(&result, metCount++, ref);
+  };
+  // Moves to (x, y), limited by the max moves, when nothing is met there.
+  auto tryMove = [&](float x, float y) {
+    if (maxX >= 0) x = std::clamp(x, startX - maxX, startX + maxX);
+    if (maxY >= 0) y = std::clamp(y, startY - maxY, startY + maxY);
+    if (meets(x, y)) {
+      note();
+      return false;
+    }
+    in->SetPosition(x, y);
+    return true;
+  };
+  if (meets(in->x, in->y)) return;
+  const double epsilon = Math_GetEpsilon();
+  if (std::fabs(dx) < epsilon && std::fabs(dy) < epsilon) return;
+  if (iterations <= 0) return;
+  float sx = 0, sy = 0;
+  const bool slide = xoff != 0 || yoff != 0;
+  if (slide) {
+    const float l = std::sqrt(xoff * xoff + yoff * yoff);
+    sx = xoff / l;
+    sy = yoff / l;
+  }
+  const float length = std::sqrt(dx * dx + dy * dy);
+  const float ux = dx / length, uy = dy / length, step = length / float(iterations);
+  constexpr float kHalfRoot2 = 0.70710677f;
+  float remaining = length;
+  int32_t tries = iterations + 1;
+  for (int32_t pass = 0; pass < iterations; ++pass, --tries) {
+    const float m = step > remaining ? remaining : step;
+    if (m <= 0) break;
+    if (tryMove(in->x + m * ux, in->y + m * uy)) {
+      remaining -= m;
+      continue;
+    }
+    if (tries < 2) break;
+    bool moved = false;
+    for (int32_t k = 1; k < tries && !moved; ++k) {
+      const float fk = float(k);
+      if (!slide) {
+        if (tryMove(in->x + (ux + fk * uy) * kHalfRoot2 * m, in->y + (uy - fk * ux) * kHalfRoot2 * m) ||
+            tryMove(in->x + (ux - fk * uy) * kHalfRoot2 * m, in->y + (uy + fk * ux) * kHalfRoot2 * m))
+          moved = true;
+      } else if (tryMove(in->x + (fk * sx + ux) * kHalfRoot2 * m, in->y + (fk * sy + uy) * kHalfRoot2 * m)) {
+        moved = true;
+      }
+      if (moved) remaining -= fk * m;
+    }
+    if (!moved) break;
+  }
+}
+
 // ---- the game ----
 // ([exit code]): the game-end code runs once, then the end of the game is requested; nothing
 // while the game-end code runs.
-void F_GameEnd(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
-  if (argc > 0) Run_ExitCode() = TdGI32(args, 0);
+void EndTheGame() {
   if (Run_GameEnding()) return;
   Run_RequestGameEnd();
   DebugConsole().Output("###game_end###%d\n", Run_ExitCode());
 }
+void F_GameEnd(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc > 0) Run_ExitCode() = TdGI32(args, 0);
+  EndTheGame();
+}
 
 // ---- instance searches ----
-void F_InstanceNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  const int32_t target = TdGI32(args, 0);
-  if (target == TARGET_SELF || target == TARGET_OTHER) {
-    CInstance* in = target == TARGET_SELF ? self : other;
-    Builtin_ResultReal(result, IdOf(in) != TARGET_NOONE && Instance_IsActive(in) ? 1 : 0);
-    return;
-  }
-  Builtin_ResultReal(result, Instance_Count(target));
-}
 void F_InstanceNearest(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const float x = TdGF(args, 0), y = TdGF(args, 1);
   ResultInstance(result, Instance_NearestTo(x, y, TdGI32(args, 2)));
@@ -407,7 +502,7 @@ void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* ar
   if (CInstance* in = Collision_RequireInstance(self)) ResultFlag(result, Instance_PlaceSnapped(in, h, v));
 }
 
-// In the family's registration order.
+// In the family's registration order, with the argument counts a call normally passes.
 const BuiltinFunctionEntry kGameBuiltins[] = {
     {"move_random", F_MoveRandom, 2},
     {"place_free", F_PlaceFree, 2},
@@ -420,10 +515,37 @@ const BuiltinFunctionEntry kGameBuiltins[] = {
     {"move_contact_all", F_MoveContact<true>, 2},
     {"move_outside_solid", F_MoveOutside<false>, 2},
     {"move_outside_all", F_MoveOutside<true>, 2},
+    {"move_and_collide", F_MoveAndCollide, 5},
     {"move_bounce_solid", F_MoveBounce<false>, 1},
     {"move_bounce_all", F_MoveBounce<true>, 1},
+    {"move_wrap", F_MoveWrap, 3},
+    {"motion_set", F_MotionSet, 2},
+    {"motion_add", F_MotionAdd, 2},
     {"distance_to_point", F_DistanceToPoint, 2},
     {"distance_to_object", F_DistanceToObject, 1},
+    {"path_start", F_PathStart, 4},
+    {"path_end", F_PathEnd, 0},
+    {"mp_linear_step", F_MpLinearStep, 4},
+    {"mp_linear_path", F_MpLinearPath, 5},
+    {"mp_linear_step_object", F_MpLinearStepObject, 4},
+    {"mp_linear_path_object", F_MpLinearPathObject, 5},
+    {"mp_potential_settings", F_MpPotentialSettings, 4},
+    {"mp_potential_step", F_MpPotentialStep, 4},
+    {"mp_potential_path", F_MpPotentialPath, 6},
+    {"mp_potential_step_object", F_MpPotentialStepObject, 4},
+    {"mp_potential_path_object", F_MpPotentialPathObject, 6},
+    {"mp_grid_create", F_MpGridCreate, 6},
+    {"mp_grid_destroy", F_MpGridDestroy, 1},
+    {"mp_grid_clear_all", F_MpGridClearAll, 1},
+    {"mp_grid_clear_cell", F_MpGridClearCell, 3},
+    {"mp_grid_clear_rectangle", F_MpGridClearRectangle, 5},
+    {"mp_grid_add_cell", F_MpGridAddCell, 3},
+    {"mp_grid_get_cell", F_MpGridGetCell, 3},
+    {"mp_grid_add_rectangle", F_MpGridAddRectangle, 5},
+    {"mp_grid_add_instances", F_MpGridAddInstances, 3},
+    {"mp_grid_path", F_MpGridPath, 7},
+    {"mp_grid_draw", F_MpGridDraw, 1},
+    {"mp_grid_to_ds_grid", F_MpGridToDsGrid, 2},
     {"collision_point", F_CollisionPoint, 5},
     {"collision_point_list", F_CollisionPointList, 7},
     {"collision_rectangle", F_CollisionRectangle, 7},
@@ -434,6 +556,8 @@ const BuiltinFunctionEntry kGameBuiltins[] = {
     {"collision_ellipse_list", F_CollisionEllipseList, 9},
     {"collision_line", F_CollisionLine, 7},
     {"collision_line_list", F_CollisionLineList, 9},
+    {"instance_find", F_InstanceFind, 2},
+    {"instance_exists", F_InstanceExists, 1},
     {"instance_number", F_InstanceNumber, 1},
     {"instance_position", F_InstancePosition, 3},
     {"instance_position_list", F_InstancePositionList, 5},
@@ -441,11 +565,38 @@ const BuiltinFunctionEntry kGameBuiltins[] = {
     {"instance_furthest", F_InstanceFurthest, 3},
     {"instance_place", F_InstancePlace, 3},
     {"instance_place_list", F_InstancePlaceList, 5},
+    {"instance_create_depth", F_InstanceCreateDepth, 4},
+    {"instance_create_layer", F_InstanceCreateLayer, 4},
+    {"instance_copy", F_InstanceCopy, 1},
+    {"instance_change", F_InstanceChange, 2},
+    {"instance_destroy", F_InstanceDestroy, -1},
     {"position_empty", F_PositionEmpty, 2},
     {"position_meeting", F_PositionMeeting, 3},
     {"position_destroy", F_PositionDestroy, 2},
     {"position_change", F_PositionChange, 4},
+    {"instance_id_get", F_InstanceIdGet, 1},
+    {"instance_deactivate_all", F_InstanceDeactivateAll, 1},
+    {"instance_deactivate_object", F_InstanceDeactivateObject, 1},
+    {"instance_deactivate_region", F_InstanceDeactivateRegion, 6},
+    {"instance_activate_all", F_InstanceActivateAll, 0},
+    {"instance_activate_object", F_InstanceActivateObject, 1},
+    {"instance_activate_region", F_InstanceActivateRegion, 5},
+    {"room_goto", F_RoomGoto, 1},
+    {"room_goto_previous", F_RoomGotoPrevious, 0},
+    {"room_goto_next", F_RoomGotoNext, 0},
+    {"room_previous", F_RoomPrevious, 1},
+    {"room_next", F_RoomNext, 1},
+    {"room_restart", F_RoomRestart, 0},
     {"game_end", F_GameEnd, -1},
+    {"game_restart", F_GameRestart, 0},
+    {"game_load", F_GameLoad, 1},
+    {"game_save", F_GameSave, 1},
+    {"game_save_buffer", F_GameSaveBuffer, 1},
+    {"game_load_buffer", F_GameLoadBuffer, 1},
+    {"game_change", F_GameChange, 2},
+    {"sleep", F_Sleep, 1},
+    {"scheduler_resolution_set", F_SchedulerResolutionSet, 1},
+    {"scheduler_resolution_get", F_SchedulerResolutionGet, 0},
     {"point_in_rectangle", F_PointInRectangle, 6},
     {"point_in_triangle", F_PointInTriangle, 8},
     {"point_in_circle", F_PointInCircle, 5},
@@ -453,8 +604,14 @@ const BuiltinFunctionEntry kGameBuiltins[] = {
     {"rectangle_in_triangle", F_RectangleInTriangle, 10},
     {"rectangle_in_circle", F_RectangleInCircle, 7},
 };
+static_assert(std::size(kGameBuiltins) == 99, "the game family registers 99 builtins");
 
 }  // namespace
+
+void Game_End(int argc, RValue* args) {
+  if (argc > 0) Run_ExitCode() = RValue_ToInt32(&args[0]);
+  EndTheGame();
+}
 
 BuiltinTable Game_Builtins() { return BuiltinTable_Of(kGameBuiltins); }
 void Game_RegisterBuiltins() { BuiltinFunction_RegisterTable(Game_Builtins()); }

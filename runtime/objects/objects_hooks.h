@@ -80,6 +80,30 @@ struct ObjectsHooks {
   // Asks for a room change between steps: a room index, or -100 for the end of the game.
   void (*requestRoom)(int32_t room) = nullptr;
 
+  // ---- room and game control (rooms, shell) ----
+  // The room changes of the room builtins (requests acted on between frames) and the room order:
+  // the room after / before a room, -1 when there is none; the running room's index (-1 none);
+  // the number of room slots.
+  void (*roomGoto)(int32_t room) = nullptr;
+  void (*roomGotoNext)() = nullptr;
+  void (*roomGotoPrevious)() = nullptr;
+  int32_t (*roomNext)(int32_t room) = nullptr;
+  int32_t (*roomPrevious)(int32_t room) = nullptr;
+  int32_t (*roomCurrent)() = nullptr;
+  int32_t (*roomCount)() = nullptr;
+  void (*gameRestart)() = nullptr;
+  // The plain sleep of the frame timing; the scheduler resolution set (-1 when none) and set.
+  void (*sleepMicroseconds)(int64_t microseconds) = nullptr;
+  int32_t (*schedulerResolution)() = nullptr;
+  void (*setSchedulerResolution)(int32_t milliseconds) = nullptr;
+  // Game saves and loads by file or buffer, and starting another game. Null where the runtime
+  // has none: the builtins then do nothing.
+  void (*gameSave)(const char* file) = nullptr;
+  void (*gameLoad)(const char* file) = nullptr;
+  void (*gameSaveBuffer)(int32_t buffer) = nullptr;
+  void (*gameLoadBuffer)(int32_t buffer) = nullptr;
+  void (*changeGame)(const char* workingDirectory, const char* parameters) = nullptr;
+
   // ---- tilemaps (rooms) ----
   // The tilemap tests of the collision builtins: a tilemap element of the target room against a
   // rectangle, the ellipse inscribed in one, a segment, a point, or an instance placed at (x, y)

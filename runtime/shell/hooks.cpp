@@ -47,6 +47,7 @@
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
+#include "runtime/objects/motion/mp_grid.h"
 #include "runtime/objects/objects_hooks.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/objects/with.h"
@@ -125,6 +126,13 @@ CInstance* RoomCreateOnLayer(float x, float y, int32_t layerId, int32_t object) 
 }
 void RoomInstanceDeleted(CInstance*) { Room_NoteInstanceDeleted(); }
 void GotoRoom(int32_t index, int32_t) { Room_Goto(index); }
+// The objects area's room requests: -100 ends the game, anything else is a room change.
+void RequestRoom(int32_t room) {
+  if (room == kRoomRequestEnd) Game_RequestEnd();
+  else Room_Goto(room);
+}
+int32_t CurrentRoomIndex() { return g_RunRoom ? g_CurrentRoomIndex : -1; }
+void PlainSleep(int64_t microseconds) { Timing_Sleep(microseconds, false); }
 bool RoomPhysicsScale(float* scale) {
   if (!g_RunRoom || !g_RunRoom->physicsWorld) return false;
   *scale = g_RunRoom->physicsWorld->scale;
@@ -441,6 +449,7 @@ void Startup_InstallHooks() {
   ds = DsHooks{};
   ds.randomIntBelow = Random_IntBelow;
   ds.onFreeAll = ForgetAsyncLoadMap;
+  ds.mpGridFromDSGrid = MPGrid_FromDSGrid;
 
   LanguageHooks& language = Language_Hooks();
   language = LanguageHooks{};
@@ -503,6 +512,20 @@ void Startup_InstallHooks() {
   objects.roomCreateInstanceOnLayer = RoomCreateOnLayer;
   objects.roomInstanceDeleted = RoomInstanceDeleted;
   objects.roomListsChanged = Room_NoteListsChanged;
+  // Room changes, game restarts and ends, sleeping and the scheduler resolution of the game
+  // family. Saved games and starting another game have no back end yet (null).
+  objects.requestRoom = RequestRoom;
+  objects.roomGoto = Room_Goto;
+  objects.roomGotoNext = Room_GotoNext;
+  objects.roomGotoPrevious = Room_GotoPrevious;
+  objects.roomNext = Room_Next;
+  objects.roomPrevious = Room_Previous;
+  objects.roomCurrent = CurrentRoomIndex;
+  objects.roomCount = Room_GetCount;
+  objects.gameRestart = Game_RequestRestart;
+  objects.sleepMicroseconds = PlainSleep;
+  objects.schedulerResolution = Runner_GetSchedulerResolution;
+  objects.setSchedulerResolution = Runner_SetSchedulerResolution;
 
   // The rooms area's side of the room variables.
   RoomServices& rooms = Room_Services();

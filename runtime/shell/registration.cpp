@@ -15,18 +15,22 @@
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
+#include "runtime/files/save_area.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/gamepad/gamepad_builtins.h"
 #include "runtime/input/input_variables.h"
+#include "runtime/input/interaction_builtins.h"
 #include "runtime/input/window_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/event_builtins.h"
 #include "runtime/objects/game_builtins.h"
+#include "runtime/objects/high_score.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/rooms/layer_builtins.h"
+#include "runtime/shell/runner.h"
 #include "runtime/shell/shell_variables.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
@@ -40,9 +44,15 @@ void Startup_RegisterBuiltins() {
   // Each family's label goes to the progress console before it registers (the families that
   // have not landed print their label and register nothing).
   TConsole& progress = ProgressConsole();
+  // The game's name is known now (the general information is read just before): the save and
+  // bundle areas are set unless a test or an earlier pass set them.
+  if (!*LoadSave_GetSaveDirectory()) LoadSave_SetSaveDirectory(Runner_GetSaveDirectory().c_str());
+  if (!*LoadSave_GetBundleDirectory()) LoadSave_SetBundleDirectory(Runner_GetBundleDirectory().c_str());
   Internal_RegisterBuiltins();
   progress.Output("HighScore..");
+  if (*LoadSave_GetSaveDirectory()) HighScore_Load();
   progress.Output("Game..");
+  Game_RegisterBuiltins();
   progress.Output("Math..");
   Language_RegisterBuiltins();
   Variable_RegisterBuiltins();
@@ -59,7 +69,7 @@ void Startup_RegisterBuiltins() {
   Csv_RegisterBuiltins();
   progress.Output("Resource..");
   progress.Output("Interaction..");
-  Input_RegisterBuiltins();
+  Interaction_RegisterBuiltins();
   for (const char* label : {"3D..", "Particle..", "Misc..", "Time.."}) progress.Output("%s", label);
   progress.Output("DS..");
   DS_RegisterBuiltins();
@@ -79,9 +89,6 @@ void Startup_RegisterBuiltins() {
   Layer_RegisterBuiltins();
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
-  // The game family's builtins that have landed (collision queries, movement commands, instance
-  // searches, geometry) register last for now, so that the earlier families keep their ids.
-  Game_RegisterBuiltins();
   progress.Output("Fini\n");
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

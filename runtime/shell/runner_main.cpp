@@ -24,6 +24,8 @@
 #include "platform/window/window.h"
 #include "runtime/graphics/display.h"
 #include "runtime/input/window.h"
+#include "runtime/objects/game_end.h"
+#include "runtime/objects/high_score.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
@@ -229,6 +231,8 @@ bool Runner_PreInit() {
   SharedRunnerBlock_Init();
   Support_CreateTempDirectory();
   Runner_InitState();
+  LoadSave_Reset();  // this pass's game sets its own save and bundle areas
+  HighScore_Clear();
   Instance_CreatedThisPhase().Clear();
   Room_ClearDepthChanges();
   Runner_ProcessMessages();
@@ -267,6 +271,7 @@ void Runner_Shutdown() {
 
 int Runner_Main(int argc, char** argv) {
   g_state = RunnerState{};
+  Run_ResetGameEnd();
   Thread_MarkMainThread();
   g_commandLine.assign(argv, argv + argc);
   if (g_commandLine.empty()) g_commandLine.push_back(Runner_GetExePath());
@@ -306,5 +311,6 @@ int Runner_Main(int argc, char** argv) {
   } while (g_state.restart);
   if (Runner_GetSchedulerResolution() >= 0) Runner_SetSchedulerResolution(0);
   fflush(nullptr);
-  return g_state.exitCode;
+  // A game that could not start ends with 1; one that ran ends with the code game_end gave.
+  return g_state.exitCode != 0 ? g_state.exitCode : Run_ExitCode();
 }

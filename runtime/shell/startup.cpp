@@ -42,6 +42,8 @@
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
+#include "runtime/objects/high_score.h"
+#include "runtime/objects/motion/mp_grid.h"
 #include "runtime/objects/timelines.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room.h"
@@ -287,6 +289,8 @@ void Startup_UnloadGame() {
   Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
   CollisionTree_Free();
   Http_FreeAll();
+  MPGrid_FreeAll();
+  HighScore_Save();
   GameData_FreeAudioRegistries();
   GameData_FreeObjectRegistries();
   Background_Shutdown();

@@ -111,6 +111,19 @@ void CPath::Clear() {
   m_length = 0;
 }
 
+void CPath::SetStraightOpenPoints(const PathPoint* points, int32_t count) {
+  if (count < 0) count = 0;
+  if (count > m_pointCapacity) {
+    m_pointCapacity = count;
+    m_points = static_cast<PathPoint*>(MM_REALLOC(m_points, sizeof(PathPoint) * size_t(m_pointCapacity)));
+  }
+  if (count > 0) memcpy(m_points, points, sizeof(PathPoint) * size_t(count));
+  m_pointCount = count;
+  m_kind = PATH_STRAIGHT;
+  m_closed = false;
+  Rebuild();
+}
+
 PathPoint CPath::GetPoint(int32_t index) const {
   if (index < 0 || index >= m_pointCount) return PathPoint{0, 0, 1};
   return m_points[index];

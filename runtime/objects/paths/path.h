@@ -47,6 +47,9 @@ class CPath {
   void DeletePoint(int32_t index);
   // Frees points and samples; kind, closed flag and precision stay.
   void Clear();
+  // Replaces every point with `count` points, straight and open, rebuilt once (the planners
+  // write whole paths this way instead of point by point).
+  void SetStraightOpenPoints(const PathPoint* points, int32_t count);
 
   // A point outside the range reads as x 0, y 0, speed 1.
   PathPoint GetPoint(int32_t index) const;
