@@ -25,7 +25,6 @@
 namespace {
 
 // ---- results ----
-void ResultFlag(RValue& result, bool b) { Builtin_ResultReal(result, b ? 1.0 : 0.0); }
 void ResultNoone(RValue& result) { Builtin_ResultReal(result, TARGET_NOONE); }
 void ResultRef(RValue& result, int32_t index, int32_t refType) {
   RValue::FreeIfOwning(result);
@@ -275,11 +274,11 @@ void F_InstancePlaceList(RValue& result, CInstance* self, CInstance* other, int,
 }
 void F_PositionMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
   CollisionHit hit{nullptr, -1};
-  ResultFlag(result, RunHandle(Shape("position_meeting", GQ_POSITION_MEETING, args, self, other), args, 2, nullptr, &hit));
+  Game_ResultFlag(result, RunHandle(Shape("position_meeting", GQ_POSITION_MEETING, args, self, other), args, 2, nullptr, &hit));
 }
 // (x, y, obj): a real obj of -1 or -2 stands for self's or other's id, and the argument keeps it.
 void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
-  ResultFlag(result, false);
+  Game_ResultFlag(result, false);
   if (Present(args, 2) && args[2].Kind() == VALUE_REAL) {
     int32_t target = TdGI32(args, 2);
     if (target == TARGET_SELF && IdOf(self) != TARGET_NOONE) target = IdOf(self);
@@ -287,22 +286,22 @@ void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RVal
     args[2].SetReal(target);
   }
   CollisionHit hit{nullptr, -1};
-  ResultFlag(result, RunHandle(Shape(kCollisionTest, GQ_PLACE, args, self, other), args, 2, nullptr, &hit));
+  Game_ResultFlag(result, RunHandle(Shape(kCollisionTest, GQ_PLACE, args, self, other), args, 2, nullptr, &hit));
 }
 void F_PlaceEmpty(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
   const float x = TdGF(args, 0), y = TdGF(args, 1);
   if (argc < 3) {
-    ResultFlag(result, Collision_PlaceEmpty(self, x, y, TARGET_ALL));
+    Game_ResultFlag(result, Collision_PlaceEmpty(self, x, y, TARGET_ALL));
     return;
   }
   CollisionHit hit{nullptr, -1};
-  ResultFlag(result, !RunHandle(Shape(kCollisionTest, GQ_PLACE, args, self, other), args, 2, nullptr, &hit));
+  Game_ResultFlag(result, !RunHandle(Shape(kCollisionTest, GQ_PLACE, args, self, other), args, 2, nullptr, &hit));
 }
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
-  ResultFlag(result, Collision_PlaceFree(self, TdGF(args, 0), TdGF(args, 1)));
+  Game_ResultFlag(result, Collision_PlaceFree(self, TdGF(args, 0), TdGF(args, 1)));
 }
 void F_PositionEmpty(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultFlag(result, Collision_PositionEmpty(TdGF(args, 0), TdGF(args, 1), TARGET_ALL));
+  Game_ResultFlag(result, Collision_PositionEmpty(TdGF(args, 0), TdGF(args, 1), TARGET_ALL));
 }
 void F_PositionChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const float x = TdGF(args, 0), y = TdGF(args, 1);
@@ -465,14 +464,14 @@ void F_InstanceFurthest(RValue& result, CInstance*, CInstance*, int, RValue* arg
 
 // ---- geometry and distance ----
 void F_PointInRectangle(RValue& result, CInstance*, CInstance*, int, RValue* a) {
-  ResultFlag(result, Geometry_PointInRectangle(TdGF(a, 0), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), TdGF(a, 5)));
+  Game_ResultFlag(result, Geometry_PointInRectangle(TdGF(a, 0), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), TdGF(a, 5)));
 }
 void F_PointInTriangle(RValue& result, CInstance*, CInstance*, int, RValue* a) {
-  ResultFlag(result, Geometry_PointInTriangle(TdGF(a, 0), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), TdGF(a, 5),
+  Game_ResultFlag(result, Geometry_PointInTriangle(TdGF(a, 0), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), TdGF(a, 5),
                                               TdGF(a, 6), TdGF(a, 7)));
 }
 void F_PointInCircle(RValue& result, CInstance*, CInstance*, int, RValue* a) {
-  ResultFlag(result, Geometry_PointInCircle(TdGF(a, 0), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4)));
+  Game_ResultFlag(result, Geometry_PointInCircle(TdGF(a, 0), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4)));
 }
 void F_RectangleInRectangle(RValue& result, CInstance*, CInstance*, int, RValue* a) {
   Builtin_ResultReal(result, Geometry_RectangleInRectangle(TdGF(a, 0), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4),
@@ -498,8 +497,8 @@ void F_DistanceToObject(RValue& result, CInstance* self, CInstance*, int, RValue
 }
 void F_PlaceSnapped(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   const double h = TdGR(args, 0), v = TdGR(args, 1);
-  ResultFlag(result, false);
-  if (CInstance* in = Collision_RequireInstance(self)) ResultFlag(result, Instance_PlaceSnapped(in, h, v));
+  Game_ResultFlag(result, false);
+  if (CInstance* in = Collision_RequireInstance(self)) Game_ResultFlag(result, Instance_PlaceSnapped(in, h, v));
 }
 
 // In the family's registration order, with the argument counts a call normally passes.

@@ -27,10 +27,10 @@ Table& Raw() {
   return table;
 }
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+void AppendU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
-uint32_t GetU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 }  // namespace
 
@@ -45,10 +45,10 @@ std::vector<uint8_t> HighScore_Serialise() {
   std::vector<uint8_t> out = {'H', 'I', 'S', 'C', 0, 0, 0, 0};
   for (const HighScoreEntry& e : Raw().entries) {
     const uint32_t n = uint32_t(e.name.size());
-    PutU32(out, n);
+    AppendU32(out, n);
     out.insert(out.end(), e.name.begin(), e.name.end());
     while (out.size() % 4) out.push_back(0xF0);
-    PutU32(out, uint32_t(e.score));
+    AppendU32(out, uint32_t(e.score));
   }
   const uint32_t length = uint32_t(out.size());
   for (int i = 0; i < 4; ++i) out[4 + size_t(i)] = uint8_t(length >> (8 * i));
@@ -57,7 +57,7 @@ std::vector<uint8_t> HighScore_Serialise() {
 
 bool HighScore_Parse(const uint8_t* data, int32_t size) {
   if (!data || size < 8 || memcmp(data, "HISC", 4) != 0) return false;
-  if (GetU32(data + 4) > uint32_t(size)) return false;
+  if (ReadU32(data + 4) > uint32_t(size)) return false;
   // Every entry is read into a new table first: a length that does not fit leaves the whole
   // table as it was.
   HighScoreEntry read[kHighScoreRanks];
@@ -65,14 +65,14 @@ bool HighScore_Parse(const uint8_t* data, int32_t size) {
   const size_t end = size_t(size);
   for (HighScoreEntry& e : read) {
     if (at + 4 > end) return false;
-    const int32_t n = int32_t(GetU32(data + at));
+    const int32_t n = int32_t(ReadU32(data + at));
     at += 4;
     if (n < 0 || n > kLongestName) return false;
     const size_t padded = (size_t(n) + 3) & ~size_t(3);
     if (at + padded + 4 > end) return false;
     e.name.assign(reinterpret_cast<const char*>(data + at), size_t(n));
     at += padded;
-    e.score = int32_t(GetU32(data + at));
+    e.score = int32_t(ReadU32(data + at));
     at += 4;
   }
   for (int32_t i = 0; i < kHighScoreRanks; ++i) Raw().entries[i] = std::move(read[i]);

@@ -17,17 +17,12 @@
 
 namespace {
 
-void ResultFlag(RValue& result, bool b) { Builtin_ResultReal(result, b ? 1.0 : 0.0); }
 void ResultInstanceRef(RValue& result, int32_t id) {
   RValue::FreeIfOwning(result);
   result.ConstructRefTyped(id, REFTYPE_INSTANCE);
   result.flags = 0;
 }
 
-CInstance* AsInstance(CInstance* self) {
-  auto* o = reinterpret_cast<TdObjectBase*>(self);
-  return o && o->objectKind == OBJECT_KIND_INSTANCE ? self : nullptr;
-}
 // An instance that still exists: neither deleted nor waiting for destruction.
 bool Exists(const CInstance* in) { return in && (in->instanceFlags & INSTANCE_GONE_MASK) == 0; }
 bool IsDeactivated(const CInstance* in) { return Exists(in) && (in->instanceFlags & INSTANCE_FLAG_DEACTIVATED); }
@@ -76,7 +71,7 @@ std::vector<CInstance*>& DeactivatedList() {
 // active; anything else counted.
 bool TargetExists(CInstance* self, CInstance* other, int32_t target) {
   if (target == TARGET_SELF || target == TARGET_OTHER) {
-    CInstance* in = AsInstance(target == TARGET_SELF ? self : other);
+    CInstance* in = Game_AsInstance(target == TARGET_SELF ? self : other);
     return in && Instance_IsActive(in);
   }
   return Instance_Count(target) != 0;
@@ -107,7 +102,7 @@ void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int, RVal
   CInstanceIterator it;
   int32_t k = 0;
   for (it.Begin(target, self, other, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next()) {
-    if (!AsInstance(in) || !Instance_IsActive(in)) continue;
+    if (!Game_AsInstance(in) || !Instance_IsActive(in)) continue;
     if (k++ == n) {
       ResultInstanceRef(result, in->id);
       return;
@@ -116,7 +111,7 @@ void F_InstanceFind(RValue& result, CInstance* self, CInstance* other, int, RVal
 }
 
 void F_InstanceExists(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
-  ResultFlag(result, false);
+  Game_ResultFlag(result, false);
   if (argc < 1) return;
   const RValue& v = args[0];
   int32_t target;
@@ -129,7 +124,7 @@ void F_InstanceExists(RValue& result, CInstance* self, CInstance* other, int arg
   } else {
     target = TdGI32(args, 0);
   }
-  ResultFlag(result, TargetExists(self, other, target));
+  Game_ResultFlag(result, TargetExists(self, other, target));
 }
 
 void F_InstanceNumber(RValue& result, CInstance* self, CInstance* other, int, RValue* args) {
@@ -169,7 +164,7 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
   Builtin_ResultReal(result, -1);
   const ObjectsHooks& h = Objects_Hooks();
   if (!h.roomRunning || !h.roomRunning() || !h.roomCreateInstanceAtDepth) return;
-  CInstance* source = AsInstance(self);
+  CInstance* source = Game_AsInstance(self);
   if (!source) {
     Error_Report("instance_copy : source is not an instance");
     return;
@@ -224,7 +219,7 @@ void F_InstanceIdGet(RValue& result, CInstance*, CInstance*, int, RValue* args) 
 void F_InstanceDeactivateAll(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const bool notMe = TdGB(args, 0);
   for (CInstance* in : ActiveList()) in->Deactivate();
-  CInstance* me = AsInstance(self);
+  CInstance* me = Game_AsInstance(self);
   if (notMe && Exists(me)) me->Activate();
 }
 
@@ -232,7 +227,7 @@ void F_InstanceDeactivateObject(RValue&, CInstance* self, CInstance* other, int,
   const int32_t target = TdGI32(args, 0);
   CInstanceIterator it;
   for (it.Begin(target, self, other, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next())
-    if (AsInstance(in) && Instance_IsActive(in)) in->Deactivate();
+    if (Game_AsInstance(in) && Instance_IsActive(in)) in->Deactivate();
 }
 
 // (left, top, width, height, inside, notme): deactivates the instances on the chosen side.
@@ -246,7 +241,7 @@ void F_InstanceDeactivateRegion(RValue&, CInstance* self, CInstance*, int, RValu
         in->bboxTop > bottom || top > in->bboxBottom || in->bboxLeft > right || left > in->bboxRight;
     if (outside != inside) in->Deactivate();
   }
-  CInstance* me = AsInstance(self);
+  CInstance* me = Game_AsInstance(self);
   if (notMe && Exists(me) && (me->instanceFlags & INSTANCE_FLAG_DEACTIVATED)) me->Activate();
 }
 
@@ -334,7 +329,7 @@ void Game_Restart() {
 
 void Game_InstanceActivateObject(CInstance* self, CInstance* other, int32_t target) {
   if (target == TARGET_SELF || target == TARGET_OTHER) {
-    CInstance* in = AsInstance(target == TARGET_SELF ? self : other);
+    CInstance* in = Game_AsInstance(target == TARGET_SELF ? self : other);
     if (Exists(in)) QueueActivation(in);
     return;
   }
@@ -363,14 +358,14 @@ int32_t Game_InstanceExists(CInstance* self, CInstance* other, int32_t target) {
 }
 
 void Game_MotionSet(CInstance* inst, float direction, float speed) {
-  if (CInstance* in = AsInstance(inst)) {
+  if (CInstance* in = Game_AsInstance(inst)) {
     in->SetDirection(direction);
     in->SetSpeed(speed);
   }
 }
 
 void Game_MoveSnap(CInstance* inst, float hsnap, float vsnap) {
-  if (CInstance* in = AsInstance(inst)) in->MoveSnap(hsnap, vsnap);
+  if (CInstance* in = Game_AsInstance(inst)) in->MoveSnap(hsnap, vsnap);
 }
 
 void Game_RoomGotoNext() {

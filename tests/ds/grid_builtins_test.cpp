@@ -127,10 +127,11 @@ TEST_F(GridBuiltinsTest, ReleaseModeKeepsOneBoundsTest) {
   EXPECT_EQ(OutputConsole().TakeCapture(), "Grid 0, index out of bounds writing [-1,0] - size is [3,3]\n");
 }
 
-TEST_F(GridBuiltinsTest, MotionPlanningGridsAreNotThereYet) {
+TEST_F(GridBuiltinsTest, TheMotionPlanningGridsDoTheWork) {
   V g = Call("ds_grid_create", {2, 2});
-  EXPECT_EQ(ErrorOf("ds_grid_to_mp_grid", {g, 0}), "ds_grid_to_mp_grid :: Error, grid sizes do not match");
-  // With the motion-planning code present the call is its work.
+  // The product's hook: there is no motion-planning grid 0.
+  EXPECT_EQ(ErrorOf("ds_grid_to_mp_grid", {g, 0}), "ds_grid_to_mp_grid :: Invalid source or destination grid");
+  // The call hands its arguments to the motion-planning code.
   static int32_t seen[2];
   DS_Hooks().mpGridFromDSGrid = [](int32_t mp, int32_t ds, RValue*, CInstance*, CInstance*) {
     seen[0] = mp;

@@ -87,7 +87,9 @@ TEST_F(MotionPlanningTest, GridPathsRunThroughCellCentresAndLeaveTheCellsClean) 
     EXPECT_EQ(PointsOf(path), c.points) << c.what;
     EXPECT_TRUE(CellsClean(grid)) << c.what;
     const CPath* p = Path_Get(path);
-    if (c.found) EXPECT_TRUE(p->GetKind() == PATH_STRAIGHT && !p->GetClosed() && p->GetPoint(0).speed == 100) << c.what;
+    if (c.found) {
+      EXPECT_TRUE(p->GetKind() == PATH_STRAIGHT && !p->GetClosed() && p->GetPoint(0).speed == 100) << c.what;
+    }
     Call("mp_grid_destroy", nullptr, {Num(grid)});
   }
   // A start 10 units left of the grid's edge counts as column 0 (the division truncates).

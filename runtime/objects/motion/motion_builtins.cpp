@@ -14,13 +14,7 @@
 
 namespace {
 
-void ResultFlag(RValue& result, bool b) { Builtin_ResultReal(result, b ? 1.0 : 0.0); }
 
-// Self when it is an instance, else null (no message).
-CInstance* AsInstance(CInstance* self) {
-  auto* o = reinterpret_cast<TdObjectBase*>(self);
-  return o && o->objectKind == OBJECT_KIND_INSTANCE ? self : nullptr;
-}
 
 // The path a planner writes into; a missing one raises the planners' error.
 CPath* PlannerPath(int32_t index) {
@@ -39,7 +33,7 @@ CPath* PlannerPath(int32_t index) {
 void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const bool hor = TdGB(args, 0), vert = TdGB(args, 1);
   const float margin = TdGF(args, 2);
-  CInstance* in = AsInstance(self);
+  CInstance* in = Game_AsInstance(self);
   int32_t width = 0, height = 0;
   auto size = Objects_Hooks().roomSize;
   if (!in || !size || !size(&width, &height)) return;
@@ -55,7 +49,7 @@ void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 void F_MotionSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float dir = TdGF(args, 0), speed = TdGF(args, 1);
-  if (CInstance* in = AsInstance(self)) {
+  if (CInstance* in = Game_AsInstance(self)) {
     in->SetDirection(dir);
     in->SetSpeed(speed);
   }
@@ -63,7 +57,7 @@ void F_MotionSet(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 void F_MotionAdd(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float dir = TdGF(args, 0), speed = TdGF(args, 1);
-  if (CInstance* in = AsInstance(self)) in->AddMotion(dir, speed);
+  if (CInstance* in = Game_AsInstance(self)) in->AddMotion(dir, speed);
 }
 
 // (path, speed, end action, absolute): follows the path at scale 1, unturned.
@@ -72,7 +66,7 @@ void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float speed = TdGF(args, 1);
   const int32_t endAction = TdGI32(args, 2);
   const bool absolute = TdGB(args, 3);
-  CInstance* in = AsInstance(self);
+  CInstance* in = Game_AsInstance(self);
   if (!in) {
     Error_Report("path_start :: function cannot be called from outside the scope of an instance");
     return;
@@ -81,7 +75,7 @@ void F_PathStart(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 }
 
 void F_PathEnd(RValue&, CInstance* self, CInstance*, int, RValue*) {
-  CInstance* in = AsInstance(self);
+  CInstance* in = Game_AsInstance(self);
   if (!in) {
     Error_Report("path_end :: function cannot be called from outside the scope of an instance");
     return;
@@ -100,16 +94,16 @@ template <PlannerKind Kind, bool ByObject>
 void PlannerStep(RValue& result, CInstance* self, RValue* args) {
   const float x = TdGF(args, 0), y = TdGF(args, 1), step = TdGF(args, 2);
   const MotionFreeTest test = ByObject ? MotionFreeTest::Object(TdGI32(args, 3)) : MotionFreeTest::CheckAll(TdGB(args, 3));
-  ResultFlag(result, false);
-  CInstance* in = AsInstance(self);
+  Game_ResultFlag(result, false);
+  CInstance* in = Game_AsInstance(self);
   if (!in) return;
-  ResultFlag(result, Kind == kLinear ? Motion_LinearStep(in, x, y, step, test) : Motion_PotentialStep(in, x, y, step, test));
+  Game_ResultFlag(result, Kind == kLinear ? Motion_LinearStep(in, x, y, step, test) : Motion_PotentialStep(in, x, y, step, test));
 }
 
 // (path, xgoal, ygoal, stepsize, [factor,] checkall | obj)
 template <PlannerKind Kind, bool ByObject>
 void PlannerPath(RValue& result, CInstance* self, RValue* args) {
-  ResultFlag(result, false);
+  Game_ResultFlag(result, false);
   const int32_t pathIndex = TdGI32(args, 0);
   const float x = TdGF(args, 1), y = TdGF(args, 2), step = TdGF(args, 3);
   const int last = Kind == kLinear ? 4 : 5;
@@ -117,9 +111,9 @@ void PlannerPath(RValue& result, CInstance* self, RValue* args) {
   const MotionFreeTest test =
       ByObject ? MotionFreeTest::Object(TdGI32(args, last)) : MotionFreeTest::CheckAll(TdGB(args, last));
   CPath* path = PlannerPath(pathIndex);
-  CInstance* in = AsInstance(self);
+  CInstance* in = Game_AsInstance(self);
   if (!path || !in) return;
-  ResultFlag(result, Kind == kLinear ? Motion_LinearPath(in, path, x, y, step, test)
+  Game_ResultFlag(result, Kind == kLinear ? Motion_LinearPath(in, path, x, y, step, test)
                                      : Motion_PotentialPath(in, path, x, y, step, factor, test));
 }
 
@@ -192,14 +186,14 @@ void F_MpGridAddInstances(RValue&, CInstance* self, CInstance* other, int, RValu
 }
 // (id, path, xstart, ystart, xgoal, ygoal, allowdiag)
 void F_MpGridPath(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultFlag(result, false);
+  Game_ResultFlag(result, false);
   const int32_t id = TdGI32(args, 0), pathIndex = TdGI32(args, 1);
   const int32_t xs = TdGI32(args, 2), ys = TdGI32(args, 3), xg = TdGI32(args, 4), yg = TdGI32(args, 5);
   const bool diagonal = TdGB(args, 6);
   CPath* path = PlannerPath(pathIndex);
   CGrid* grid = MPGrid_Get(id);
   if (!path || !grid) return;
-  ResultFlag(result, grid->FindPath(path, xs, ys, xg, yg, diagonal));
+  Game_ResultFlag(result, grid->FindPath(path, xs, ys, xg, yg, diagonal));
 }
 void F_MpGridDraw(RValue&, CInstance*, CInstance*, int, RValue* args) { MPGrid_Draw(TdGI32(args, 0)); }
 void F_MpGridToDsGrid(RValue&, CInstance*, CInstance*, int, RValue* args) {

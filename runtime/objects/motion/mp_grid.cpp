@@ -19,7 +19,7 @@
 
 namespace {
 
-std::vector<CGrid*>& Grids() {
+std::vector<CGrid*>& GridTable() {
   static std::vector<CGrid*> grids;
   return grids;
 }
@@ -54,7 +54,7 @@ struct GridSearchQueue {
     return cell;
   }
 };
-GridSearchQueue& Queue() {
+GridSearchQueue& SearchQueue() {
   static GridSearchQueue queue;
   return queue;
 }
@@ -117,7 +117,7 @@ bool CGrid::FindPath(CPath* path, int32_t xstart, int32_t ystart, int32_t xgoal,
   const int32_t n = columns * rows;
   const int32_t start = cs * rows + rs, goal = cg * rows + rg;
   int32_t* v = cells;
-  GridSearchQueue& q = Queue();
+  GridSearchQueue& q = SearchQueue();
   v[start] = 1;
   q.Clear();
   q.Push(start);
@@ -208,7 +208,7 @@ int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, 
   }
   auto* storage = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(columns) * size_t(rows), true));
   auto* grid = new CGrid(left, top, columns, rows, cellWidth, cellHeight, storage);
-  std::vector<CGrid*>& grids = Grids();
+  std::vector<CGrid*>& grids = GridTable();
   for (size_t i = 0; i < grids.size(); ++i) {
     if (!grids[i]) {
       grids[i] = grid;
@@ -220,26 +220,26 @@ int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, 
 }
 
 CGrid* MPGrid_Get(int32_t id) {
-  std::vector<CGrid*>& grids = Grids();
+  std::vector<CGrid*>& grids = GridTable();
   return id >= 0 && size_t(id) < grids.size() ? grids[size_t(id)] : nullptr;
 }
 
 void MPGrid_Destroy(int32_t id) {
   if (CGrid* g = MPGrid_Get(id)) {
     delete g;
-    Grids()[size_t(id)] = nullptr;
+    GridTable()[size_t(id)] = nullptr;
   }
 }
 
 void MPGrid_FreeAll() {
-  for (CGrid* g : Grids()) delete g;
-  Grids().clear();
-  Grids().shrink_to_fit();
+  for (CGrid* g : GridTable()) delete g;
+  GridTable().clear();
+  GridTable().shrink_to_fit();
 }
 
 int32_t MPGrid_CountExisting(int32_t* maxIndex, int32_t* slots) {
   int32_t count = 0, last = -1;
-  const std::vector<CGrid*>& grids = Grids();
+  const std::vector<CGrid*>& grids = GridTable();
   for (size_t i = 0; i < grids.size(); ++i) {
     if (!grids[i]) continue;
     ++count;
@@ -357,4 +357,4 @@ void MPGrid_FromDSGrid(int32_t id, int32_t dsGrid, RValue* callable, CInstance* 
   }
 }
 
-int32_t MPGrid_QueueCapacity() { return Queue().capacity; }
+int32_t MPGrid_QueueCapacity() { return SearchQueue().capacity; }
