@@ -22,6 +22,7 @@
 #include "runtime/objects/event_builtins.h"
 #include "runtime/objects/game_builtins.h"
 #include "runtime/objects/instance_variables.h"
+#include "runtime/resources/resources.h"
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/shell_variables.h"
 #include "runtime/shell/startup.h"
@@ -51,7 +52,9 @@ void Startup_RegisterBuiltins() {
   // provide (the files area sits below them).
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
-  for (const char* label : {"Resource..", "Interaction..", "3D..", "Particle..", "Misc..", "Time.."})
+  progress.Output("Resource..");
+  Resource_RegisterBuiltins();
+  for (const char* label : {"Interaction..", "3D..", "Particle..", "Misc..", "Time.."})
     progress.Output("%s", label);
   progress.Output("DS..");
   DS_RegisterBuiltins();
