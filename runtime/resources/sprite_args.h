@@ -1,4 +1,4 @@
-// The sprite argument reader and the instance box refresh shared by the sprite binding files.
+// The sprite argument reader shared by the sprite binding files.
 #pragma once
 #include <cstdint>
 
@@ -9,7 +9,3 @@ namespace res {
 // full read's range test).
 int32_t SpriteIndex(RValue* args, int i, Read read);
 }  // namespace res
-
-// Every instance of the current room (active, then deactivated) showing the sprite gets its box
-// recomputed and is queued for the collision tree.
-void Sprite_RefreshInstanceBBoxes(int32_t sprite);

@@ -1,13 +1,10 @@
-// The sprite query, speed, nine-slice and geometry builtins, and the instance box refresh that
-// follows a change of a sprite's origin or box.
+// The sprite query, speed, nine-slice and geometry builtins.
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/objects/instance.h"
-#include "runtime/objects/instance_walk.h"
+#include "runtime/objects/instance_life.h"
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/sprite_args.h"
-#include "runtime/rooms/room_services.h"
 #include "runtime/sprites/nine_slice.h"
 #include "runtime/sprites/sprite.h"
 
@@ -15,19 +12,6 @@ using namespace res;
 
 int32_t res::SpriteIndex(RValue* args, int i, Read read) {
   return AssetArg(args, i, REFTYPE_SPRITE, read, Sprite_Count(), Sprite_Exists);
-}
-
-void Sprite_RefreshInstanceBBoxes(int32_t sprite) {
-  auto refresh = [sprite](CInstance* inst) {
-    if (inst->spriteIndex != sprite) return;
-    inst->flags |= INSTANCE_FLAG_BBOX_DIRTY;
-    inst->MarkCollisionDirty();
-  };
-  if (g_RunRoom)
-    for (CInstance* inst = g_RunRoom->activeHead; inst; inst = inst->nextActive) refresh(inst);
-  InstanceList& inactive = Instance_Deactivated();
-  for (int32_t i = 0; i < inactive.count; ++i)
-    if (inactive.items[i]) refresh(inactive.items[i]);
 }
 
 namespace {
