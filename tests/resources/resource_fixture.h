@@ -76,6 +76,18 @@ inline RValue Call(const char* name, std::vector<RValue> args, CInstance* self =
   return result;
 }
 
+// The error a call raises ("" when none).
+inline std::string CallError(const char* name, std::vector<RValue> args) {
+  try {
+    RValue r = Call(name, args);
+    RValue::FreeIfOwning(r);
+  } catch (TdBDLException& e) {
+    RValue::FreeIfOwningNoThrow(e.value);
+    return Error_LastReport();
+  }
+  return "";
+}
+
 class ResourceTest : public roomtest::RoomGameTest {
  protected:
   void TearDown() override {
@@ -87,13 +99,7 @@ class ResourceTest : public roomtest::RoomGameTest {
     ASSERT_TRUE(LoadGame(w)) << LoadGame_LastError();
     Startup_RegisterBuiltins();
   }
-  // The error a call raises ("" when none).
-  static std::string Error(const char* name, std::vector<RValue> args) {
-    return Raised([&] {
-      RValue r = Call(name, args);
-      RValue::FreeIfOwning(r);
-    });
-  }
+  static std::string Error(const char* name, std::vector<RValue> args) { return CallError(name, args); }
 };
 
 }  // namespace restest
