@@ -20,6 +20,19 @@ void Getter(RValue& result, int argc, RValue* args, double fallback, Get get) {
   if (const CFontBd* f = Font_Get(FontIndex(args, 0))) Real(result, get(f));
 }
 
+// font_add_sprite and its map form: the sprite is read as an index and must exist.
+template <typename Add>
+void AddSprite(RValue& result, int argc, RValue* args, Add add) {
+  Real(result, -1);
+  if (!Count(argc, 4)) return;
+  const int32_t sprite = TdGI32(args, 0);
+  if (!Sprite_Exists(sprite)) {
+    Error_Report("Trying to create font from non-existing sprite.");
+    return;
+  }
+  Ref(result, add(sprite), REFTYPE_FONT);
+}
+
 // font_replace_sprite and its map form: the font, then the sprite, must exist.
 template <typename Replace>
 void ReplaceSprite(RValue& result, int argc, RValue* args, Replace replace) {
@@ -102,25 +115,13 @@ RES_FN(F_FontAdd) {
 }
 RES_FN(F_FontAddSprite) {
   RES_UNUSED;
-  Real(result, -1);
-  if (!Count(argc, 4)) return;
-  const int32_t sprite = TdGI32(args, 0);
-  if (!Sprite_Exists(sprite)) {
-    Error_Report("Trying to create font from non-existing sprite.");
-    return;
-  }
-  Ref(result, Font_AddSprite(sprite, TdGI32(args, 1), TdGB(args, 2), TdGI32(args, 3)), REFTYPE_FONT);
+  AddSprite(result, argc, args,
+            [args](int32_t sprite) { return Font_AddSprite(sprite, TdGI32(args, 1), TdGB(args, 2), TdGI32(args, 3)); });
 }
 RES_FN(F_FontAddSpriteExt) {
   RES_UNUSED;
-  Real(result, -1);
-  if (!Count(argc, 4)) return;
-  const int32_t sprite = TdGI32(args, 0);
-  if (!Sprite_Exists(sprite)) {
-    Error_Report("Trying to create font from non-existing sprite.");
-    return;
-  }
-  Ref(result, Font_AddSpriteExt(sprite, TdGS(args, 1), TdGB(args, 2), TdGI32(args, 3)), REFTYPE_FONT);
+  AddSprite(result, argc, args,
+            [args](int32_t sprite) { return Font_AddSpriteExt(sprite, TdGS(args, 1), TdGB(args, 2), TdGI32(args, 3)); });
 }
 RES_FN(F_FontReplaceSprite) {
   RES_UNUSED;
