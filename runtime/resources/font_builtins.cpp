@@ -14,7 +14,7 @@ namespace {
 int32_t FontIndex(RValue* args, int i) { return AssetArg(args, i, REFTYPE_FONT, Read::Full, Font_Count()); }
 
 template <typename Get>
-void Getter(RValue& result, int argc, RValue* args, double fallback, Get get) {
+void FontGetter(RValue& result, int argc, RValue* args, double fallback, Get get) {
   Real(result, fallback);
   if (!Count(argc, 1)) return;
   if (const CFontBd* f = Font_Get(FontIndex(args, 0))) Real(result, get(f));
@@ -72,23 +72,23 @@ RES_FN(F_FontGetFontName) {
 }
 RES_FN(F_FontGetSize) {
   RES_UNUSED;
-  Getter(result, argc, args, 0, [](const CFontBd* f) { return double(f->size); });
+  FontGetter(result, argc, args, 0, [](const CFontBd* f) { return double(f->size); });
 }
 RES_FN(F_FontGetBold) {
   RES_UNUSED;
-  Getter(result, argc, args, 0, [](const CFontBd* f) { return f->bold ? 1 : 0; });
+  FontGetter(result, argc, args, 0, [](const CFontBd* f) { return f->bold ? 1 : 0; });
 }
 RES_FN(F_FontGetItalic) {
   RES_UNUSED;
-  Getter(result, argc, args, 0, [](const CFontBd* f) { return f->italic ? 1 : 0; });
+  FontGetter(result, argc, args, 0, [](const CFontBd* f) { return f->italic ? 1 : 0; });
 }
 RES_FN(F_FontGetFirst) {
   RES_UNUSED;
-  Getter(result, argc, args, -1, [](const CFontBd* f) { return f->first; });
+  FontGetter(result, argc, args, -1, [](const CFontBd* f) { return f->first; });
 }
 RES_FN(F_FontGetLast) {
   RES_UNUSED;
-  Getter(result, argc, args, -1, [](const CFontBd* f) { return f->last; });
+  FontGetter(result, argc, args, -1, [](const CFontBd* f) { return f->last; });
 }
 RES_FN(F_FontAddEnableAA) {
   RES_UNUSED;

@@ -11,7 +11,7 @@ namespace {
 CObject* ObjectArg(RValue* args, int i) { return Object_FindByIndex(TdGI32(args, i)); }
 
 template <typename Get>
-void Getter(RValue& result, int argc, RValue* args, double fallback, Get get) {
+void ObjectGetter(RValue& result, int argc, RValue* args, double fallback, Get get) {
   Real(result, fallback);
   if (!Count(argc, 1)) return;
   if (const CObject* o = ObjectArg(args, 0)) Real(result, get(o));
@@ -37,31 +37,31 @@ RES_FN(F_ObjectGetName) {
 }
 RES_FN(F_ObjectGetSprite) {
   RES_UNUSED;
-  Getter(result, argc, args, -1, [](const CObject* o) { return o->sprite; });
+  ObjectGetter(result, argc, args, -1, [](const CObject* o) { return o->sprite; });
 }
 RES_FN(F_ObjectGetMask) {
   RES_UNUSED;
-  Getter(result, argc, args, -1, [](const CObject* o) { return o->mask; });
+  ObjectGetter(result, argc, args, -1, [](const CObject* o) { return o->mask; });
 }
 RES_FN(F_ObjectGetParent) {
   RES_UNUSED;
-  Getter(result, argc, args, -1, [](const CObject* o) { return o->parentIndex; });
+  ObjectGetter(result, argc, args, -1, [](const CObject* o) { return o->parentIndex; });
 }
 RES_FN(F_ObjectGetSolid) {
   RES_UNUSED;
-  Getter(result, argc, args, 0, [](const CObject* o) { return (o->flags & OBJECT_SOLID) ? 1 : 0; });
+  ObjectGetter(result, argc, args, 0, [](const CObject* o) { return (o->flags & OBJECT_SOLID) ? 1 : 0; });
 }
 RES_FN(F_ObjectGetVisible) {
   RES_UNUSED;
-  Getter(result, argc, args, 0, [](const CObject* o) { return (o->flags & OBJECT_VISIBLE) ? 1 : 0; });
+  ObjectGetter(result, argc, args, 0, [](const CObject* o) { return (o->flags & OBJECT_VISIBLE) ? 1 : 0; });
 }
 RES_FN(F_ObjectGetPersistent) {
   RES_UNUSED;
-  Getter(result, argc, args, 0, [](const CObject* o) { return (o->flags & OBJECT_PERSISTENT) ? 1 : 0; });
+  ObjectGetter(result, argc, args, 0, [](const CObject* o) { return (o->flags & OBJECT_PERSISTENT) ? 1 : 0; });
 }
 RES_FN(F_ObjectGetPhysics) {
   RES_UNUSED;
-  Getter(result, argc, args, 0, [](const CObject* o) { return o->usesPhysics ? 1 : 0; });
+  ObjectGetter(result, argc, args, 0, [](const CObject* o) { return o->usesPhysics ? 1 : 0; });
 }
 RES_FN(F_ObjectIsAncestor) {
   RES_UNUSED;

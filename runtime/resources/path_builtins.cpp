@@ -14,14 +14,14 @@ CPath* PathArg(RValue* args, int i) { return Path_Get(PathIndex(args, i)); }
 
 // A getter of n arguments (the path first) with its default.
 template <typename Get>
-void Getter(RValue& result, int argc, RValue* args, int n, double fallback, Get get) {
+void PathGetter(RValue& result, int argc, RValue* args, int n, double fallback, Get get) {
   Real(result, fallback);
   if (!Count(argc, n)) return;
   if (const CPath* p = PathArg(args, 0)) Real(result, get(p, args));
 }
 // A setter of n arguments (the path first).
 template <typename Set>
-void Setter(int argc, RValue* args, int n, Set set) {
+void PathSetter(int argc, RValue* args, int n, Set set) {
   if (!Count(argc, n)) return;
   if (CPath* p = PathArg(args, 0)) set(p, args);
 }
@@ -41,59 +41,59 @@ RES_FN(F_PathGetName) {
 }
 RES_FN(F_PathGetLength) {
   RES_UNUSED;
-  Getter(result, argc, args, 1, -1, [](const CPath* p, RValue*) { return p->GetLength(); });
+  PathGetter(result, argc, args, 1, -1, [](const CPath* p, RValue*) { return p->GetLength(); });
 }
 RES_FN(F_PathGetKind) {
   RES_UNUSED;
-  Getter(result, argc, args, 1, -1, [](const CPath* p, RValue*) { return p->GetKind(); });
+  PathGetter(result, argc, args, 1, -1, [](const CPath* p, RValue*) { return p->GetKind(); });
 }
 RES_FN(F_PathGetClosed) {
   RES_UNUSED;
-  Getter(result, argc, args, 1, 0, [](const CPath* p, RValue*) { return p->GetClosed() ? 1 : 0; });
+  PathGetter(result, argc, args, 1, 0, [](const CPath* p, RValue*) { return p->GetClosed() ? 1 : 0; });
 }
 RES_FN(F_PathGetPrecision) {
   RES_UNUSED;
-  Getter(result, argc, args, 1, -1, [](const CPath* p, RValue*) { return p->GetPrecision(); });
+  PathGetter(result, argc, args, 1, -1, [](const CPath* p, RValue*) { return p->GetPrecision(); });
 }
 RES_FN(F_PathGetNumber) {
   RES_UNUSED;
-  Getter(result, argc, args, 1, -1, [](const CPath* p, RValue*) { return p->GetNumberOfPoints(); });
+  PathGetter(result, argc, args, 1, -1, [](const CPath* p, RValue*) { return p->GetNumberOfPoints(); });
 }
 RES_FN(F_PathGetPointX) {
   RES_UNUSED;
-  Getter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetPoint(TdGI32(a, 1)).x; });
+  PathGetter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetPoint(TdGI32(a, 1)).x; });
 }
 RES_FN(F_PathGetPointY) {
   RES_UNUSED;
-  Getter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetPoint(TdGI32(a, 1)).y; });
+  PathGetter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetPoint(TdGI32(a, 1)).y; });
 }
 RES_FN(F_PathGetPointSpeed) {
   RES_UNUSED;
-  Getter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetPoint(TdGI32(a, 1)).speed; });
+  PathGetter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetPoint(TdGI32(a, 1)).speed; });
 }
 RES_FN(F_PathGetX) {
   RES_UNUSED;
-  Getter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetX(TdGF(a, 1)); });
+  PathGetter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetX(TdGF(a, 1)); });
 }
 RES_FN(F_PathGetY) {
   RES_UNUSED;
-  Getter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetY(TdGF(a, 1)); });
+  PathGetter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetY(TdGF(a, 1)); });
 }
 RES_FN(F_PathGetSpeed) {
   RES_UNUSED;
-  Getter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetSpeed(TdGF(a, 1)); });
+  PathGetter(result, argc, args, 2, -1, [](const CPath* p, RValue* a) { return p->GetSpeed(TdGF(a, 1)); });
 }
 RES_FN(F_PathSetKind) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CPath* p, RValue* a) { p->SetKind(TdGI32(a, 1)); });
+  PathSetter(argc, args, 2, [](CPath* p, RValue* a) { p->SetKind(TdGI32(a, 1)); });
 }
 RES_FN(F_PathSetClosed) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CPath* p, RValue* a) { p->SetClosed(TdGB(a, 1)); });
+  PathSetter(argc, args, 2, [](CPath* p, RValue* a) { p->SetClosed(TdGB(a, 1)); });
 }
 RES_FN(F_PathSetPrecision) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CPath* p, RValue* a) { p->SetPrecision(TdGI32(a, 1)); });
+  PathSetter(argc, args, 2, [](CPath* p, RValue* a) { p->SetPrecision(TdGI32(a, 1)); });
 }
 RES_FN(F_PathAdd) {
   RES_UNUSED;
@@ -140,47 +140,47 @@ RES_FN(F_PathDelete) {
 }
 RES_FN(F_PathAddPoint) {
   RES_UNUSED;
-  Setter(argc, args, 4, [](CPath* p, RValue* a) { p->AddPoint(TdGF(a, 1), TdGF(a, 2), TdGF(a, 3)); });
+  PathSetter(argc, args, 4, [](CPath* p, RValue* a) { p->AddPoint(TdGF(a, 1), TdGF(a, 2), TdGF(a, 3)); });
 }
 RES_FN(F_PathInsertPoint) {
   RES_UNUSED;
-  Setter(argc, args, 5,
+  PathSetter(argc, args, 5,
          [](CPath* p, RValue* a) { p->InsertPoint(TdGI32(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4)); });
 }
 RES_FN(F_PathChangePoint) {
   RES_UNUSED;
-  Setter(argc, args, 5,
+  PathSetter(argc, args, 5,
          [](CPath* p, RValue* a) { p->ChangePoint(TdGI32(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4)); });
 }
 RES_FN(F_PathDeletePoint) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CPath* p, RValue* a) { p->DeletePoint(TdGI32(a, 1)); });
+  PathSetter(argc, args, 2, [](CPath* p, RValue* a) { p->DeletePoint(TdGI32(a, 1)); });
 }
 RES_FN(F_PathClearPoints) {
   RES_UNUSED;
-  Setter(argc, args, 1, [](CPath* p, RValue*) { p->Clear(); });
+  PathSetter(argc, args, 1, [](CPath* p, RValue*) { p->Clear(); });
 }
 RES_FN(F_PathReverse) {
   RES_UNUSED;
-  Setter(argc, args, 1, [](CPath* p, RValue*) { p->Reverse(); });
+  PathSetter(argc, args, 1, [](CPath* p, RValue*) { p->Reverse(); });
 }
 RES_FN(F_PathMirror) {
   RES_UNUSED;
-  Setter(argc, args, 1, [](CPath* p, RValue*) { p->Mirror(); });
+  PathSetter(argc, args, 1, [](CPath* p, RValue*) { p->Mirror(); });
 }
 RES_FN(F_PathFlip) {
   RES_UNUSED;
-  Setter(argc, args, 1, [](CPath* p, RValue*) { p->Flip(); });
+  PathSetter(argc, args, 1, [](CPath* p, RValue*) { p->Flip(); });
 }
 RES_FN(F_PathRotate) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CPath* p, RValue* a) { p->Rotate(TdGF(a, 1)); });
+  PathSetter(argc, args, 2, [](CPath* p, RValue* a) { p->Rotate(TdGF(a, 1)); });
 }
 RES_FN(F_PathRescale) {
   RES_UNUSED;
-  Setter(argc, args, 3, [](CPath* p, RValue* a) { p->Scale(TdGF(a, 1), TdGF(a, 2)); });
+  PathSetter(argc, args, 3, [](CPath* p, RValue* a) { p->Scale(TdGF(a, 1), TdGF(a, 2)); });
 }
 RES_FN(F_PathShift) {
   RES_UNUSED;
-  Setter(argc, args, 3, [](CPath* p, RValue* a) { p->Shift(TdGF(a, 1), TdGF(a, 2)); });
+  PathSetter(argc, args, 3, [](CPath* p, RValue* a) { p->Shift(TdGF(a, 1), TdGF(a, 2)); });
 }

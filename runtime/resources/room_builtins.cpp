@@ -22,7 +22,7 @@ RoomView* ViewArg(CRoom* room, RValue* args, int i) {
 }
 
 template <typename Set>
-void Setter(int argc, RValue* args, int n, Set set) {
+void RoomSetter(int argc, RValue* args, int n, Set set) {
   if (!Count(argc, n)) return;
   if (CRoom* r = RoomArg(args, 0)) set(r, args);
 }
@@ -42,26 +42,26 @@ RES_FN(F_RoomGetName) {
 }
 RES_FN(F_RoomSetWidth) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CRoom* r, RValue* a) { r->width = TdGI32(a, 1); });
+  RoomSetter(argc, args, 2, [](CRoom* r, RValue* a) { r->width = TdGI32(a, 1); });
 }
 RES_FN(F_RoomSetHeight) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CRoom* r, RValue* a) { r->height = TdGI32(a, 1); });
+  RoomSetter(argc, args, 2, [](CRoom* r, RValue* a) { r->height = TdGI32(a, 1); });
 }
 RES_FN(F_RoomSetPersistent) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CRoom* r, RValue* a) { r->persistent = TdGB(a, 1); });
+  RoomSetter(argc, args, 2, [](CRoom* r, RValue* a) { r->persistent = TdGB(a, 1); });
 }
 RES_FN(F_RoomSetBackgroundColour) {
   RES_UNUSED;
-  Setter(argc, args, 3, [](CRoom* r, RValue* a) {
+  RoomSetter(argc, args, 3, [](CRoom* r, RValue* a) {
     r->colour = TdGI32(a, 1);
     r->showColour = TdGB(a, 2);
   });
 }
 RES_FN(F_RoomSetViewEnabled) {
   RES_UNUSED;
-  Setter(argc, args, 2, [](CRoom* r, RValue* a) { r->viewsEnabled = TdGB(a, 1); });
+  RoomSetter(argc, args, 2, [](CRoom* r, RValue* a) { r->viewsEnabled = TdGB(a, 1); });
 }
 RES_FN(F_RoomGetViewport) {
   RES_UNUSED;
@@ -134,5 +134,5 @@ RES_FN(F_RoomInstanceAdd) {
 }
 RES_FN(F_RoomInstanceClear) {
   RES_UNUSED;
-  Setter(argc, args, 1, [](CRoom* r, RValue*) { Room_FreeInstanceRecords(r); });
+  RoomSetter(argc, args, 1, [](CRoom* r, RValue*) { Room_FreeInstanceRecords(r); });
 }

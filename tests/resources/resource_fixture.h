@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
 #include "runtime/core/object_services.h"
@@ -53,7 +54,15 @@ inline int32_t Length(const RValue& arr) { return arr.Kind() == VALUE_ARRAY ? ar
 inline const RValue& Item(const RValue& arr, int32_t i) { return arr.pArray->items[i]; }
 
 // Calls the registered builtin `name` as the runtime does (current builtin and arguments set).
+// String arguments are the call's own (made for it with Str) and are released after it.
 inline RValue Call(const char* name, std::vector<RValue> args, CInstance* self = nullptr) {
+  struct ReleaseStrings {
+    std::vector<RValue>& args;
+    ~ReleaseStrings() {
+      for (RValue& a : args)
+        if (a.Kind() == VALUE_STRING) RValue::FreeIfOwningNoThrow(a);
+    }
+  } release{args};
   RValue result;
   result.ConstructUndefined();
   int id = -1;
@@ -90,6 +99,11 @@ inline std::string CallError(const char* name, std::vector<RValue> args) {
 
 class ResourceTest : public roomtest::RoomGameTest {
  protected:
+  void SetUp() override {
+    // The audio structs' prototypes belonged to the previous test's collector world.
+    AudioIF_Reset();
+    roomtest::RoomGameTest::SetUp();
+  }
   void TearDown() override {
     BuiltinFunction_Clear();
     roomtest::RoomGameTest::TearDown();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runtime/code/builtins.h"
+#include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
 #include "runtime/data/general_info.h"
 #include "runtime/files/save_area.h"
@@ -17,6 +18,7 @@
 #include "runtime/sprites/sprite.h"
 #include "tests/graphics/drawing_fixture.h"
 #include "tests/resources/resource_fixture.h"
+#include "tests/support/object_world.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ namespace fs = std::filesystem;
 class SpriteFontBuiltinsTest : public DrawingTest {
  protected:
   void SetUp() override {
+    ObjectWorld_SetUp();
+    ObjectModel_Install();  // the error structs' prototypes belong to this world
     DrawingTest::SetUp();
     Startup_InstallHooks();
     Font_Init();
@@ -49,6 +53,8 @@ class SpriteFontBuiltinsTest : public DrawingTest {
     GeneralInfo_Get() = GeneralInfo{};
     Startup_InstallHooks();
     DrawingTest::TearDown();
+    ObjectWorld_TearDown();
+    ObjectModel_Install();  // nothing of this world stays cached
     std::error_code ec;
     fs::remove_all(root, ec);
   }
@@ -156,6 +162,7 @@ TEST_F(SpriteFontBuiltinsTest, SpriteFontsTakeOneCharacterPerFrame) {
   RValue name = Call("font_get_fontname", {font});
   EXPECT_EQ(name.Kind(), VALUE_STRING);
   EXPECT_STREQ(RValue::GetString(name), "");
+  RValue::FreeIfOwning(name);
 }
 
 TEST_F(SpriteFontBuiltinsTest, CopiesMergesAndRefusedKinds) {
