@@ -65,17 +65,20 @@ RES_FN(F_RoomSetViewEnabled) {
 }
 RES_FN(F_RoomGetViewport) {
   RES_UNUSED;
-  int32_t values[5] = {0, 0, 0, 0, 0};
-  if (argc == 2)
-    if (const RoomView* v = ViewArg(RoomArg(args, 0), args, 1)) {
-      values[0] = v->visible ? 1 : 0;
-      values[1] = v->xport;
-      values[2] = v->yport;
-      values[3] = v->wport;
-      values[4] = v->hport;
-    }
+  int32_t values[5] = {0, 0, 0, 0, 0};  // the default: five zeros
+  if (argc != 2) {
+    IndexArray(result, values, 5, 0);
+    Count(argc, 2);
+    return;
+  }
+  if (const RoomView* v = ViewArg(RoomArg(args, 0), args, 1)) {
+    values[0] = v->visible ? 1 : 0;
+    values[1] = v->xport;
+    values[2] = v->yport;
+    values[3] = v->wport;
+    values[4] = v->hport;
+  }
   IndexArray(result, values, 5, 0);
-  Count(argc, 2);
 }
 RES_FN(F_RoomSetViewport) {
   RES_UNUSED;
