@@ -167,6 +167,7 @@ CFontBd* Font_GetDefault();
 // font_add antialiases (on by default).
 void Font_SetTexturePageSize(int32_t size);
 void Font_SetAddAntialias(bool on);
+bool Font_GetAddAntialias();
 
 // Font files outside the game's areas come from the system fonts folders, searched one folder
 // level deep; a name with a path separator or ".." is refused.

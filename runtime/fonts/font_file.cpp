@@ -391,6 +391,7 @@ bool Font_SetFreeTypeSpread(int32_t spread, const char* fontName) {
 
 void Font_SetTexturePageSize(int32_t size) { g_pageSize = size; }
 void Font_SetAddAntialias(bool on) { g_addAntialias = on; }
+bool Font_GetAddAntialias() { return g_addAntialias; }
 
 void SystemFont_SetFolders(const std::vector<const char*>& folders) {
   g_systemFolders.assign(folders.begin(), folders.end());

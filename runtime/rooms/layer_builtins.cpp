@@ -13,6 +13,8 @@
 #include "runtime/code/error.h"
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
+#include "runtime/core/object_services.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/rooms/tilemap.h"
@@ -357,6 +359,75 @@ void F_SequenceInstanceExists(RValue& r, CInstance*, CInstance*, int argc, RValu
   }
 }
 
+// ---- tilesets ----
+void F_TilesetGetName(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  if (!CountIs(argc, 1, "tileset_get_name() - wrong number of arguments")) return;
+  RValue::FreeIfOwning(r);
+  RValue::InitString(r, Background_GetName(TdGI32(args, 0)));
+}
+
+void SetNumber(TdObjectBase* s, const char* name, double v) {
+  RValue value;
+  value.ConstructFromDouble(v);
+  value.flags = 0;
+  Objects().setMember(s, name, &value, 0);
+}
+
+// The tileset's size, texture and layout, and `frames`: for each animated tile (one whose frame
+// list, up to its first 0, is not just its own index) a member named by the tile's number
+// holding that list.
+void F_TilesetGetInfo(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
+  if (!CountIs(argc, 1, "tileset_get_info() - wrong number of arguments")) return;
+  const CBackground* b = Background_Get(TdGI32(args, 0));
+  if (!b) return;
+  RValue::FreeIfOwning(r);
+  r.ConstructUndefined();
+  TdObjectBase* info = Objects().createStruct(&r);
+  SetNumber(info, "width", b->GetWidth());
+  SetNumber(info, "height", b->GetHeight());
+  SetNumber(info, "texture", b->pageEntry ? b->pageEntry->page : b->textureId);
+  SetNumber(info, "tile_width", b->tileWidth);
+  SetNumber(info, "tile_height", b->tileHeight);
+  SetNumber(info, "tile_horizontal_separator", b->tileHSeparator);
+  SetNumber(info, "tile_vertical_separator", b->tileVSeparator);
+  SetNumber(info, "tile_columns", b->tileColumns);
+  SetNumber(info, "tile_count", b->tileCount);
+  SetNumber(info, "frame_count", b->framesPerTile);
+  SetNumber(info, "frame_length_ms", double(b->frameLength) / 1000.0);
+  RValue frames;
+  frames.ConstructUndefined();
+  TdObjectBase* list = Objects().createStruct(&frames);
+  const int32_t run = b->framesPerTile;
+  for (int32_t i = 0; b->frameTable && run > 0 && i < b->tileCount; ++i) {
+    const uint8_t* at = b->frameTable + size_t(i) * size_t(run) * 4;
+    auto entry = [at](int32_t k) {
+      return uint32_t(at[4 * k]) | uint32_t(at[4 * k + 1]) << 8 | uint32_t(at[4 * k + 2]) << 16 |
+             uint32_t(at[4 * k + 3]) << 24;
+    };
+    int32_t n = 0;
+    bool animated = false;
+    while (n < run && entry(n) != 0) {
+      animated |= entry(n) != uint32_t(i);
+      ++n;
+    }
+    if (n == 0 || !animated) continue;
+    RValue values;
+    Objects().createArray(&values, n);
+    for (int32_t k = n - 1; k >= 0; --k) {
+      RValue v;
+      v.ConstructFromDouble(entry(k));
+      v.flags = 0;
+      Objects().setElement(&values, k, &v);
+    }
+    char name[16];
+    snprintf(name, sizeof name, "%d", i);
+    Objects().setMember(list, name, &values, 0);
+    RValue::FreeIfOwning(values);
+  }
+  Objects().setMember(info, "frames", &frames, 0);
+  RValue::FreeIfOwning(frames);
+}
+
 // The layer family in registration order (the order of the builtin ids); the counts are those
 // the routines require.
 const BuiltinFunctionEntry kLayerBuiltins[] = {
@@ -366,6 +437,9 @@ const BuiltinFunctionEntry kLayerBuiltins[] = {
     {"tilemap_y", F_TilemapY, 2},
     {"tilemap_set", F_TilemapSet, 4},
     {"tilemap_set_at_pixel", F_TilemapSetAtPixel, 4},
+    // tilesets
+    {"tileset_get_name", F_TilesetGetName, 1},
+    {"tileset_get_info", F_TilesetGetInfo, 1},
     // tilemap readers
     {"tilemap_get_tileset", F_TilemapGetTileset, 1},
     {"tilemap_get_tile_width", F_TilemapGetTileWidth, 1},

@@ -29,6 +29,7 @@
 #include "runtime/objects/game_builtins.h"
 #include "runtime/objects/high_score.h"
 #include "runtime/objects/instance_variables.h"
+#include "runtime/resources/resources.h"
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/shell_variables.h"
@@ -68,6 +69,7 @@ void Startup_RegisterBuiltins() {
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
   progress.Output("Resource..");
+  Resource_RegisterBuiltins();
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();
   for (const char* label : {"3D..", "Particle..", "Misc..", "Time.."}) progress.Output("%s", label);

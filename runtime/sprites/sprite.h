@@ -303,3 +303,32 @@ void Sprite_Shutdown();
 bool Sprite_LoadChunk(const DataChunk& chunk);
 // Deletes every sprite and name.
 void Sprite_FreeAll();
+
+// ---- sprites made and changed at run time (sprite_edit.cpp) ----
+// Frames of run-time sprites are held bitmaps; sprites from the data file share their texture-page
+// entries instead (a copy never owns them). Image files are read from the save area or the bundle
+// only (the path sandbox): a name that leaves them, or a file that does not decode, fails.
+//
+// A new sprite from an image file cut into `frames` equal strips left to right (the file's width
+// divided by the count; at least 1); its index, or -1 with nothing added.
+int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool removeBack, bool smooth, int32_t xorig,
+                           int32_t yorig);
+// The sprite's frames replaced by the file's (name and index kept); false with the sprite
+// unchanged when the file does not load.
+bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool removeBack, bool smooth,
+                            int32_t xorig, int32_t yorig);
+// A new sprite copying the source (-1 when there is none).
+int32_t Sprite_Duplicate(int32_t source);
+// The destination becomes a copy of the source, keeping its own name and index; false when either
+// is missing or they are the same sprite.
+bool Sprite_Assign(int32_t destination, int32_t source);
+// The source's frames appended to the sprite's (both with held bitmaps, or both sharing data-file
+// entries); false when the two kinds of frames would mix.
+bool Sprite_Merge(int32_t destination, int32_t source);
+// Each frame's alpha becomes at most the brightness of the source's frame of the same number
+// (wrapped); both need held bitmaps. False otherwise.
+bool Sprite_SetAlphaFromSprite(int32_t destination, int32_t source);
+// The held bitmap of a frame (0..count-1), or null.
+const CBitmap32* Sprite_GetFrameBitmap(const CSprite* sprite, int32_t frame);
+// A new frame from a bitmap (copied), appended to a sprite that holds bitmaps or has no frames.
+bool Sprite_AddFrameFromBitmap(CSprite* sprite, const CBitmap32* bitmap);

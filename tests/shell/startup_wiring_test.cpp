@@ -65,6 +65,11 @@ TEST_F(StartupWiringTest, ABootedGameReachesEveryFamilyByName) {
   const double buffer = Call("buffer_create", {Num(16), Num(1), Num(1)}).AsReal();  // buffers
   EXPECT_EQ(Call("buffer_get_size", {Num(buffer)}).AsReal(), 16);
   EXPECT_EQ(Call("tilemap_get_tileset", {Num(12345)}).AsReal(), -1);  // layers and tilemaps
+  r = Call("asset_get_index", {Text("rm_wired")});  // resources
+  EXPECT_EQ(r.Kind(), VALUE_REF);
+  RValue roomName = Call("room_get_name", {r});
+  EXPECT_STREQ(RValue::GetString(roomName), "rm_wired");
+  RValue::FreeIfOwning(roomName);
   r = Call("debug_get_callstack", {});  // the interpreter's
   EXPECT_EQ(r.Kind(), VALUE_ARRAY);
   RValue::FreeIfOwning(r);
