@@ -11,6 +11,8 @@
 #   structures stay on floor 3 (not floor 4, above files) so that the areas that fill async_load
 #   maps can call them directly: audio and sprites on floor 4, and net on this floor once it
 #   lists ds. Files never needs them (the JSON and CSV builtins are the data structures' own).
+# - net uses ds and files: asynchronous results and HTTP responses are ds_maps; HTTP bodies go
+#   to save-area files and buffers.
 # - graphics uses data: the texture and texture-page chunks are read by graphics.
 # - fonts use sprites: sprite fonts draw the frames of a sprite.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
@@ -25,7 +27,7 @@ sw_floor(files       3)
 sw_floor(data        3      files)
 sw_floor(ds          3      files)
 sw_floor(graphics    3      data)
-sw_floor(net         3)
+sw_floor(net         3      ds files)
 sw_floor(sprites     4)
 sw_floor(audio       4)
 sw_floor(sequences   4)

@@ -18,6 +18,7 @@
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/input_variables.h"
 #include "runtime/language/language.h"
+#include "runtime/net/http_builtins.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/event_builtins.h"
 #include "runtime/objects/game_builtins.h"
@@ -48,9 +49,10 @@ void Startup_RegisterBuiltins() {
   Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   // The file family ends with the JSON conversions and load_csv, which the data structures
-  // provide (the files area sits below them).
+  // provide (the files area sits below them), and the HTTP requests of the net area.
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
+  Http_RegisterBuiltins();
   for (const char* label : {"Resource..", "Interaction..", "3D..", "Particle..", "Misc..", "Time.."})
     progress.Output("%s", label);
   progress.Output("DS..");
