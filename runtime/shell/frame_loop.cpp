@@ -13,6 +13,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
+#include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -177,7 +178,9 @@ void Run_FrameBody() {
   const int64_t now = Timing_Time();
   g_loop.deltaTime = now - g_loop.previousBodyStart;
   g_loop.previousBodyStart = now;
-  // The input step comes with the input devices; the window is always the active one.
+  // The input step comes with the input devices; the window is always the active one. A pause
+  // the window requested holds for this one frame.
+  OS_UpdatePauseEvent();
   Run_Update();
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);

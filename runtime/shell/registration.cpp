@@ -12,6 +12,7 @@
 #include "runtime/ds/csv/csv_builtins.h"
 #include "runtime/ds/json/json_builtins.h"
 #include "runtime/drawing/drawing_variables.h"
+#include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/graphics/shader.h"
@@ -67,6 +68,8 @@ void Startup_RegisterBuiltins() {
   VertexFormat_RegisterBuiltins();
   Shader_RegisterBuiltins();
   progress.Output("Tandem..");
+  Platform_RegisterBuiltins();
+  Platform_RegisterWindows8Builtins();
   Layer_RegisterBuiltins();
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
@@ -86,7 +89,7 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count) {
       Instance_BuiltinVariables(), Event_BuiltinVariables(),   Code_BuiltinVariables(),
       GameData_BuiltinVariables(), Room_BuiltinVariables(),    Physics_BuiltinVariables(),
       Input_BuiltinVariables(),    Drawing_BuiltinVariables(), Shell_BuiltinVariables(),
-      Rollback_BuiltinVariables(),
+      Rollback_BuiltinVariables(), Platform_BuiltinVariables(),
   };
   *count = int32_t(std::size(kTables));
   return kTables;
