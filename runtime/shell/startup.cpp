@@ -30,7 +30,6 @@
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
-#include "runtime/net/http_client.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
@@ -79,8 +78,6 @@ void Startup_InitRuntime() {
     g_pJobManager->StartWorkers();
   }
   LoadSave_SetJobQueue(PushOnJobWorkers);
-  // HTTP requests run on workers of the client; the asynchronous pass reaps them.
-  Http_InstallClient();
   GC_SetHeadless(Runner_StartupFlags().headless);
   if (!Runner_StartupFlags().headless) GC_StartThread();
   ObjectModel_Install();

@@ -14,6 +14,8 @@
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/event_builtins.h"
 #include "runtime/objects/timelines.h"
@@ -438,6 +440,23 @@ TEST_F(DispatchTest, AsyncResultsFireWithTheirMapUnderBothLocksTakenAgainFromEve
   EXPECT_EQ(DSMap_Get(mine), nullptr);
   Http_FreeAll();
   DS_FreeAll();
+}
+
+// Nobody handles subtype 68 here: the pass still destroys the map and deletes the buffer, and
+// async_load is -1 again afterwards.
+TEST_F(DispatchTest, UnhandledAsyncEventsStillFreeTheirMapAndBuffer) {
+  LoadObjects({{"obj_quiet", {{kOther, 62}}}});
+  New(0);
+  const int32_t map = DSMap_CreateWithEntries(1, "id", 1.0, nullptr);
+  const int32_t buffer = Buffer_Create(8, eBuffer_Grow, 1);
+  AsyncEvent_PostWithBuffer(map, buffer, 68);
+  EXPECT_EQ(Event_Context().asyncLoadMap, -1);
+  Event_DispatchHTTP();
+  EXPECT_EQ(TakeLog(), (Log{}));
+  EXPECT_EQ(DSMap_Get(map), nullptr);
+  EXPECT_EQ(Buffer_Get(buffer), nullptr);
+  EXPECT_EQ(Event_Context().asyncLoadMap, -1);
+  EXPECT_EQ(Http_FirstRequest(), nullptr);
 }
 
 int g_calls = 0;

@@ -2,14 +2,20 @@
 // product's hooks, chunk readers and registration calls one builtin of each family by name.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/value.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/event.h"
+#include "runtime/variables/builtin_variables.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_change.h"
@@ -21,11 +27,23 @@
 #include "tests/data/game_fixture.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
+#include "tests/support/http_test_server.h"
 
 namespace {
 
 int g_userEvents = 0;
 void CountUser(CInstance*, CInstance*) { ++g_userEvents; }
+
+// The HTTP results an instance's Other 62 event saw in async_load ("result" of finished ones).
+std::vector<std::string> g_httpResults;
+void NoteHttp(CInstance*, CInstance*) {
+  CDS_Map* m = DSMap_Get(Event_Context().asyncLoadMap);
+  if (!m) return;
+  RValue key;
+  RValue::InitString(key, "result");
+  if (DSMapEntry* e = m->Find(key)) g_httpResults.push_back(RValue::GetString(e->value));
+  RValue::FreeIfOwning(key);
+}
 
 class StartupWiringTest : public datatest::LoadTest {
  protected:
@@ -115,6 +133,51 @@ TEST_F(StartupWiringTest, ABootedGameReachesEveryFamilyByName) {
   r = Call("debug_get_callstack", {});  // the interpreter's
   EXPECT_EQ(r.Kind(), VALUE_ARRAY);
   RValue::FreeIfOwning(r);
+}
+
+// The platform family, the HTTP builtins and the platform variables are registered, and an
+// HTTP request made through the wiring reaches an instance's HTTP event through the pass.
+TEST_F(StartupWiringTest, PlatformAndHttpBuiltinsReachTheGame) {
+  datafile::DataFileWriter w;
+  datatest::RoutineTable().push_back(
+      GeneratedFunction{"bdl_Object_obj_net_Other_62", reinterpret_cast<void*>(NoteHttp), nullptr});
+  const int code = w.AddCode("bdl_Object_obj_net_Other_62");
+  datafile::ObjectSpec net;
+  net.name = "obj_net";
+  net.events = {{EVENT_OTHER, 62, code}};
+  datafile::AddObjects(w, {net});
+  datafile::RoomSpec room;
+  room.name = "rm_net";
+  room.instances = {{5, 5, 0, 100001}};
+  datafile::AddRooms(w, {room});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  Runner_State() = RunnerState{};
+  Room_PendingRequest() = kRoomRequestNone;
+  Run_Start();
+
+  EXPECT_EQ(Call("xboxone_get_user_count", {}).AsReal(), -1);
+  EXPECT_EQ(Call("win8_search_disable", {}).AsReal(), 0);
+  RValue digest = Call("md5_string_utf8", {Text("abc")});
+  EXPECT_EQ(std::string(RValue::GetString(digest)), "900150983cd24fb0d6963f7d28e17f72");
+  RValue::FreeIfOwning(digest);
+  // os_type reads 0 and cannot be written.
+  int32_t osType = -1;
+  for (int32_t i = 0; i < g_BuiltinVariableCount; ++i)
+    if (g_BuiltinVariables[i].name && std::string(g_BuiltinVariables[i].name) == "os_type") osType = i;
+  ASSERT_GE(osType, 0);
+  RValue v;
+  ASSERT_TRUE(BuiltinVariable_Get(nullptr, osType, INT32_MIN, &v));
+  EXPECT_EQ(v.AsReal(), 0);
+  EXPECT_FALSE(g_BuiltinVariables[osType].writable);
+
+  HttpTestServer server;
+  g_httpResults.clear();
+  EXPECT_GE(Call("http_get", {Text(server.Url("/text").c_str())}).AsReal(), 0);
+  for (int i = 0; i < 2000 && g_httpResults.empty(); ++i) {
+    Event_DispatchHTTP();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(g_httpResults, (std::vector<std::string>{"hello"}));
 }
 
 }  // namespace
