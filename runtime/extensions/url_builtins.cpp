@@ -109,6 +109,18 @@ bool ReadAreaFile(const char* name, std::vector<uint8_t>* out) {
   return true;
 }
 
+// The digest of the argument's UTF-8 bytes, its 16-bit units or the named file's bytes ("" for
+// a file in neither area).
+enum class Source { Utf8, Unicode, File };
+void DigestOf(RValue& result, void (*digest)(RValue&, const void*, size_t), Source source, Args args) {
+  const char* text = TdGS(args, 0);
+  std::vector<uint8_t> bytes;
+  if (source == Source::Utf8) bytes.assign(text, text + strlen(text));
+  else if (source == Source::Unicode) bytes = UnicodeUnits(text);
+  else if (!ReadAreaFile(text, &bytes)) return SetText(result, "");
+  digest(result, bytes.data(), bytes.size());
+}
+
 // ---- cloud ----
 
 // Checks the two arguments of a cloud save; false (with the error raised) when they are wrong.
@@ -138,30 +150,22 @@ void Platform_url_open_ext(RValue& result, CInstance*, CInstance*, int argc, Arg
 void Platform_url_get_domain(RValue& result, CInstance*, CInstance*, int, Args) { SetText(result, "localhost"); }
 
 void Platform_md5_string_utf8(RValue& result, CInstance*, CInstance*, int, Args args) {
-  const char* text = TdGS(args, 0);
-  Md5Text(result, text, strlen(text));
+  DigestOf(result, Md5Text, Source::Utf8, args);
 }
 void Platform_md5_string_unicode(RValue& result, CInstance*, CInstance*, int, Args args) {
-  const std::vector<uint8_t> units = UnicodeUnits(TdGS(args, 0));
-  Md5Text(result, units.data(), units.size());
+  DigestOf(result, Md5Text, Source::Unicode, args);
 }
 void Platform_md5_file(RValue& result, CInstance*, CInstance*, int, Args args) {
-  std::vector<uint8_t> bytes;
-  if (ReadAreaFile(TdGS(args, 0), &bytes)) Md5Text(result, bytes.data(), bytes.size());
-  else SetText(result, "");
+  DigestOf(result, Md5Text, Source::File, args);
 }
 void Platform_sha1_string_utf8(RValue& result, CInstance*, CInstance*, int, Args args) {
-  const char* text = TdGS(args, 0);
-  Sha1Text(result, text, strlen(text));
+  DigestOf(result, Sha1Text, Source::Utf8, args);
 }
 void Platform_sha1_string_unicode(RValue& result, CInstance*, CInstance*, int, Args args) {
-  const std::vector<uint8_t> units = UnicodeUnits(TdGS(args, 0));
-  Sha1Text(result, units.data(), units.size());
+  DigestOf(result, Sha1Text, Source::Unicode, args);
 }
 void Platform_sha1_file(RValue& result, CInstance*, CInstance*, int, Args args) {
-  std::vector<uint8_t> bytes;
-  if (ReadAreaFile(TdGS(args, 0), &bytes)) Sha1Text(result, bytes.data(), bytes.size());
-  else SetText(result, "");
+  DigestOf(result, Sha1Text, Source::File, args);
 }
 
 void Platform_base64_encode(RValue& result, CInstance*, CInstance*, int, Args args) {

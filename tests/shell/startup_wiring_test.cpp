@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <climits>
 #include <string>
 #include <thread>
@@ -81,6 +82,33 @@ class StartupWiringTest : public datatest::LoadTest {
     for (RValue& a : args) RValue::FreeIfOwning(a);
     return result;
   }
+  // Boots a game of one room holding instance 100001 of `object`, whose Other event `subtype`
+  // runs `routine`.
+  bool StartOneInstance(const char* object, int32_t subtype, void (*routine)(CInstance*, CInstance*)) {
+    datafile::DataFileWriter w;
+    const std::string name = std::string("bdl_Object_") + object + "_Other_" + std::to_string(subtype);
+    static std::deque<std::string> names;  // the routine table keeps the names by pointer
+    names.push_back(name);
+    datatest::RoutineTable().push_back(
+        GeneratedFunction{names.back().c_str(), reinterpret_cast<void*>(routine), nullptr});
+    const int code = w.AddCode(name.c_str());
+    datafile::ObjectSpec spec;
+    spec.name = object;
+    spec.events = {{EVENT_OTHER, subtype, code}};
+    datafile::AddObjects(w, {spec});
+    datafile::RoomSpec room;
+    room.name = "rm_wired";
+    room.instances = {{5, 5, 0, 100001}};
+    datafile::AddRooms(w, {room});
+    if (!Load(w)) {
+      ADD_FAILURE() << LoadGame_LastError();
+      return false;
+    }
+    Runner_State() = RunnerState{};
+    Room_PendingRequest() = kRoomRequestNone;
+    Run_Start();
+    return true;
+  }
   static RValue Num(double v) {
     RValue r;
     r.ConstructFromDouble(v);
@@ -96,22 +124,7 @@ class StartupWiringTest : public datatest::LoadTest {
 };
 
 TEST_F(StartupWiringTest, ABootedGameReachesEveryFamilyByName) {
-  datafile::DataFileWriter w;
-  datatest::RoutineTable().push_back(
-      GeneratedFunction{"bdl_Object_obj_wired_Other_10", reinterpret_cast<void*>(CountUser), nullptr});
-  const int code = w.AddCode("bdl_Object_obj_wired_Other_10");
-  datafile::ObjectSpec wired;
-  wired.name = "obj_wired";
-  wired.events = {{EVENT_OTHER, 10, code}};
-  datafile::AddObjects(w, {wired});
-  datafile::RoomSpec room;
-  room.name = "rm_wired";
-  room.instances = {{5, 5, 0, 100001}};
-  datafile::AddRooms(w, {room});
-  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
-  Runner_State() = RunnerState{};
-  Room_PendingRequest() = kRoomRequestNone;
-  Run_Start();
+  ASSERT_TRUE(StartOneInstance("obj_wired", 10, CountUser));
   CInstance* self = CInstance_FindById(100001);
   ASSERT_NE(self, nullptr);
 
@@ -138,22 +151,7 @@ TEST_F(StartupWiringTest, ABootedGameReachesEveryFamilyByName) {
 // The platform family, the HTTP builtins and the platform variables are registered, and an
 // HTTP request made through the wiring reaches an instance's HTTP event through the pass.
 TEST_F(StartupWiringTest, PlatformAndHttpBuiltinsReachTheGame) {
-  datafile::DataFileWriter w;
-  datatest::RoutineTable().push_back(
-      GeneratedFunction{"bdl_Object_obj_net_Other_62", reinterpret_cast<void*>(NoteHttp), nullptr});
-  const int code = w.AddCode("bdl_Object_obj_net_Other_62");
-  datafile::ObjectSpec net;
-  net.name = "obj_net";
-  net.events = {{EVENT_OTHER, 62, code}};
-  datafile::AddObjects(w, {net});
-  datafile::RoomSpec room;
-  room.name = "rm_net";
-  room.instances = {{5, 5, 0, 100001}};
-  datafile::AddRooms(w, {room});
-  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
-  Runner_State() = RunnerState{};
-  Room_PendingRequest() = kRoomRequestNone;
-  Run_Start();
+  ASSERT_TRUE(StartOneInstance("obj_net", 62, NoteHttp));
 
   EXPECT_EQ(Call("xboxone_get_user_count", {}).AsReal(), -1);
   EXPECT_EQ(Call("win8_search_disable", {}).AsReal(), 0);
