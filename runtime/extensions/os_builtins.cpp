@@ -32,7 +32,6 @@ void AddPointer(CDS_Map* map, const char* key, void* pointer) {
   RValue::FreeIfOwning(k);
 }
 
-void SetText(RValue& result, const char* text) { RValue::SetString(result, text); }
 }  // namespace
 
 void Platform_get_timer(RValue& result, CInstance*, CInstance*, int, Args) {
@@ -41,7 +40,7 @@ void Platform_get_timer(RValue& result, CInstance*, CInstance*, int, Args) {
 
 void Platform_os_get_config(RValue& result, CInstance*, CInstance*, int, Args) {
   const std::string& name = GeneralInfo_Get().configName;
-  SetText(result, name.empty() ? "Default" : name.c_str());
+  RValue::SetString(result, name.empty() ? "Default" : name.c_str());
 }
 
 // The machine's description: the graphics adapter (the device back end's name here, no
@@ -79,13 +78,13 @@ void Platform_os_get_info(RValue& result, CInstance*, CInstance*, int, Args) {
 void Platform_os_get_language(RValue& result, CInstance*, CInstance*, int, Args) {
   char language[16], region[16];
   plat::System_UserLocale(language, region);
-  SetText(result, language[0] ? language : "en");
+  RValue::SetString(result, language[0] ? language : "en");
 }
 
 void Platform_os_get_region(RValue& result, CInstance*, CInstance*, int, Args) {
   char language[16], region[16];
   plat::System_UserLocale(language, region);
-  SetText(result, region[0] ? region : "US");
+  RValue::SetString(result, region[0] ? region : "US");
 }
 
 void Platform_os_permission(RValue& result, CInstance*, CInstance*, int, Args) { Builtin_ResultReal(result, 0); }
