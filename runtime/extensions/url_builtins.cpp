@@ -118,7 +118,9 @@ void DigestOf(RValue& result, void (*digest)(RValue&, const void*, size_t), Sour
   if (source == Source::Utf8) bytes.assign(text, text + strlen(text));
   else if (source == Source::Unicode) bytes = UnicodeUnits(text);
   else if (!ReadAreaFile(text, &bytes)) return SetText(result, "");
-  digest(result, bytes.data(), bytes.size());
+  // An empty text still hands the digest a real (empty) range, never a null pointer.
+  static const uint8_t kNothing = 0;
+  digest(result, bytes.empty() ? &kNothing : bytes.data(), bytes.size());
 }
 
 // ---- cloud ----
