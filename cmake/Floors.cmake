@@ -13,6 +13,8 @@
 #   lists ds. Files never needs them (the JSON and CSV builtins are the data structures' own).
 # - graphics uses data and files: the texture and texture-page chunks are read by graphics;
 #   vertex buffers are filled from binary buffers.
+# - net uses ds and files: asynchronous results and HTTP responses are ds_maps; HTTP bodies go
+#   to save-area files and buffers.
 # - fonts use sprites: sprite fonts draw the frames of a sprite.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
@@ -26,7 +28,7 @@ sw_floor(files       3)
 sw_floor(data        3      files)
 sw_floor(ds          3      files)
 sw_floor(graphics    3      data files)
-sw_floor(net         3)
+sw_floor(net         3      ds files)
 sw_floor(sprites     4)
 sw_floor(audio       4)
 sw_floor(sequences   4)

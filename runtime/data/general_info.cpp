@@ -124,6 +124,7 @@ bool LoadGame_ReadGeneralInfoPrepass(const DataChunk& c) {
   }
   g.version15 = version >= 15;
   g.newerBehaviour = int32_t(U32(c, GEN8_BEHAVIOUR)) >= 2;
+  Console_SetNewerBehaviour(g.newerBehaviour);
   return true;
 }
 

@@ -1,14 +1,56 @@
 #include "runtime/net/http_requests.h"
 
+#include <cstring>
+
 #include "runtime/core/mutex.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/files/buffers/buffer_table.h"
 
 namespace {
+// Guarded by Http_Mutex.
 HttpRequest* g_head = nullptr;
-HttpRequest* g_tail = nullptr;
+int32_t g_nextId = 0;
 
-int32_t PostedResult(HttpRequest* request, int32_t* asyncLoad) {
-  *asyncLoad = request->resultMap;
-  return request->resultSubtype;
+void (*g_workerService)() = nullptr;
+void (*g_workerShutdown)() = nullptr;
+
+// The user data of a posted event.
+struct PostedEvent {
+  SW_ENGINE_ALLOC
+  int32_t map;
+  int32_t subtype;
+  int32_t buffer;  // -1: none
+};
+
+int32_t PostedProcess(HttpRequest*, void* userData, int32_t* asyncLoad) {
+  auto* p = static_cast<PostedEvent*>(userData);
+  *asyncLoad = p->map;
+  p->map = -1;  // the pass destroys it after the event
+  return p->subtype;
+}
+
+// Runs after delivery (the pass has destroyed the map by then) and for records freed at game end
+// without delivery (the map is destroyed here); the buffer is deleted either way.
+void PostedCleanup(HttpRequest* r) {
+  auto* p = static_cast<PostedEvent*>(r->userData);
+  if (p->map >= 0 && DSMap_Get(p->map)) DSMap_DestroyByIndex(p->map);
+  if (p->buffer >= 0) Buffer_Delete(p->buffer);
+  delete p;
+  r->userData = nullptr;
+}
+
+// The map a receiving request's progress event gets as async_load.
+int32_t ProgressMap(const HttpRequest* r) {
+  return DSMap_CreateWithEntries(5, "id", double(r->id), nullptr, "status", 1.0, nullptr, "url", 0.0,
+                                 r->url ? r->url : "", "contentLength", double(r->contentLength.load()), nullptr,
+                                 "sizeDownloaded", double(r->received.load()), nullptr);
+}
+
+void Post(int32_t map, int32_t buffer, int32_t subtype) {
+  auto* p = new PostedEvent{map, subtype, buffer};
+  auto* r = new HttpRequest(nullptr, 0, PostedProcess, PostedCleanup, p, true);
+  r->state = HTTP_STATE_FINISHED;
 }
 }  // namespace
 
@@ -18,45 +60,139 @@ Mutex& Http_Mutex() {
   return mutex;
 }
 
-HttpRequest* Http_FirstRequest() { return g_head; }
-
-void Http_AddRequest(HttpRequest* request) {
+HttpRequest::HttpRequest(const char* requestUrl, int64_t dataSize, HttpProcess processFn, HttpCleanup cleanupFn,
+                         void* user, bool append)
+    : userData(user), process(processFn), cleanup(cleanupFn) {
   MutexLock lock(Http_Mutex());
-  request->next = nullptr;
-  if (g_tail) g_tail->next = request;
-  else g_head = request;
-  g_tail = request;
+  DsLockScope ds;
+  if (dataSize > 0) {
+    data = static_cast<uint8_t*>(MM_ALLOC(size_t(dataSize), false));
+    memset(data, 0xFF, size_t(dataSize));
+    capacity = dataSize;
+  }
+  if (append && g_head) {
+    HttpRequest* tail = g_head;
+    while (tail->next) tail = tail->next;
+    tail->next = this;
+  } else {
+    next = g_head;
+    g_head = this;
+  }
+  if (requestUrl) url = String_Duplicate(requestUrl);
+  id = g_nextId++;
+  headerMap = DSMap_CreateWithEntries(0);
 }
 
-void Http_Unlink(HttpRequest* request) {
+HttpRequest::~HttpRequest() {
+  {
+    MutexLock lock(Http_Mutex());
+    MM_FREE(data);
+    MM_FREE(url);
+  }
+  if (headerMap >= 0) DSMap_DestroyByIndex(headerMap);
+}
+
+HttpRequest* Http_FirstRequest() { return g_head; }
+
+int32_t Http_NextRequestId() {
+  MutexLock lock(Http_Mutex());
+  return g_nextId;
+}
+
+bool Http_Unlink(HttpRequest* request) {
+  MutexLock lock(Http_Mutex());
   HttpRequest* previous = nullptr;
   for (HttpRequest* r = g_head; r; previous = r, r = r->next) {
     if (r != request) continue;
     if (previous) previous->next = r->next;
     else g_head = r->next;
-    if (g_tail == r) g_tail = previous;
     r->next = nullptr;
-    return;
+    return true;
+  }
+  return false;
+}
+
+void HttpRequest_Remove(HttpRequest* request) {
+  MutexLock lock(Http_Mutex());
+  if (Http_Unlink(request)) delete request;
+}
+
+bool HttpRequest_CompleteById(int32_t id, const char* text, int32_t code) {
+  MutexLock lock(Http_Mutex());
+  for (HttpRequest* r = g_head; r; r = r->next) {
+    if (r->id != id) continue;
+    const size_t n = text ? strlen(text) : 0;
+    MM_FREE(r->data);
+    r->data = static_cast<uint8_t*>(MM_ALLOC(n + 1, false));
+    if (n) memcpy(r->data, text, n);
+    r->data[n] = 0;
+    r->capacity = int64_t(n);
+    r->received = int64_t(n);
+    r->httpStatus = code;
+    r->state = HTTP_STATE_FINISHED;
+    return true;
+  }
+  return false;
+}
+
+void AsyncRequests_Deliver(AsyncFire fire) {
+  // Records made while the pass runs (events posting events) wait for the next pass, so a
+  // handler that posts again cannot keep the pass going; each record is stepped and given a
+  // progress event once per pass although the walk starts again after every delivery.
+  const int32_t endId = g_nextId;
+  static uint32_t s_pass = 0;
+  const uint32_t pass = ++s_pass;
+  for (HttpRequest* r = g_head; r;) {
+    if (r->id >= endId) {
+      r = r->next;
+      continue;
+    }
+    const bool firstVisit = r->visitedPass != pass;
+    r->visitedPass = pass;
+    if (firstVisit && r->step) r->step(r);
+    const int32_t state = r->state;
+    if (state == HTTP_STATE_RECEIVING && firstVisit && r->process) {
+      fire(ProgressMap(r), kAsyncHttpEvent);
+    } else if (state == HTTP_STATE_FINISHED) {
+      Http_Unlink(r);
+      int32_t map = -1;
+      int32_t subtype = 0;
+      if (r->process) subtype = r->process(r, r->userData, &map);
+      fire(map, subtype);
+      if (r->cleanup) r->cleanup(r);
+      delete r;
+      r = g_head;
+      continue;
+    }
+    r = r->next;
   }
 }
 
-void Http_ServiceWorkers() {}
+void Http_SetWorkerService(void (*service)()) { g_workerService = service; }
+void Http_ServiceWorkers() {
+  if (g_workerService) g_workerService();
+}
+void Http_SetWorkerShutdown(void (*shutdown)()) { g_workerShutdown = shutdown; }
 
 void Http_FreeAll() {
+  // Workers write their records until they end: stop them before anything is freed.
+  if (g_workerShutdown) g_workerShutdown();
   MutexLock lock(Http_Mutex());
   while (HttpRequest* r = g_head) {
     g_head = r->next;
+    r->next = nullptr;
+    if (r->cleanup) r->cleanup(r);
     delete r;
   }
-  g_tail = nullptr;
 }
 
-void AsyncEvent_Post(int32_t map, int32_t subtype) {
-  auto* r = new HttpRequest;
-  r->updated = true;
-  r->state = HTTP_STATE_FINISHED;
-  r->resultMap = map;
-  r->resultSubtype = subtype;
-  r->resultHandler = PostedResult;
-  Http_AddRequest(r);
+void AsyncEvent_Post(int32_t map, int32_t subtype) { Post(map, -1, subtype); }
+void AsyncEvent_PostWithBuffer(int32_t map, int32_t buffer, int32_t subtype) { Post(map, buffer, subtype); }
+
+bool AsyncEvent_Peek(const HttpRequest* request, int32_t* map, int32_t* subtype) {
+  if (request->process != PostedProcess) return false;
+  const auto* p = static_cast<const PostedEvent*>(request->userData);
+  *map = p->map;
+  *subtype = p->subtype;
+  return true;
 }

@@ -1,50 +1,106 @@
-// The HTTP request list that the asynchronous event pass drains, its lock "HttpMutex" and
-// AsyncEvent_Post, which queues a finished result for that pass. The HTTP client fills requests
-// from its worker threads under the lock; the pass runs on the main thread holding it, and the
-// events it runs may call builtins that take it again (the lock is recursive).
+// Pending asynchronous results: the request record every poster makes (HTTP requests, dialogs,
+// buffer save/load groups, posted events), the one list of them that the asynchronous pass
+// (Event_DispatchHTTP, objects area) drains once per step, and the two posting calls.
+//
+// Contract for posters: build the event's ds_map, then post it. From then on the map (and the
+// buffer of AsyncEvent_PostWithBuffer) belong to the pass, which frees them after the event
+// whether or not any instance handled it; the poster never touches them again.
+//
+// Locks: "HttpMutex" (Http_Mutex, recursive) guards the list, the id counter and every record's
+// link; it is always taken before the data-structure lock "DsMutex". Any thread may post. A
+// worker thread writes only its own record, and the fields the main thread reads while it runs
+// (state, received, contentLength) are atomics.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/core/memory.h"
 
 class Mutex;
 
-enum : int32_t { HTTP_STATE_RECEIVING = 3, HTTP_STATE_FINISHED = 7 };
+enum : int32_t {
+  HTTP_STATE_CREATED = 1,       // also: running on its worker, no response yet
+  HTTP_STATE_RECEIVING = 3,     // response headers read, body arriving (progress events)
+  HTTP_STATE_GET_SENT = 5,
+  HTTP_STATE_POST_SENT = 6,
+  HTTP_STATE_FINISHED = 7,      // delivered by the next pass
+  HTTP_STATE_WAIT_POST = 8,     // waiting for a free worker
+  HTTP_STATE_WAIT_GET = 9,
+  HTTP_STATE_WAIT_REQUEST = 10,
+};
+
+constexpr int32_t kAsyncHttpEvent = 62;  // the Other event of HTTP results and progress
+
+struct HttpRequest;
+// Called once at delivery: writes the event map's index to *asyncLoad and returns the Other
+// event subtype to fire (60 and above).
+typedef int32_t (*HttpProcess)(HttpRequest* request, void* userData, int32_t* asyncLoad);
+typedef void (*HttpCleanup)(HttpRequest* request);
+typedef void (*HttpStep)(HttpRequest* request);
 
 struct HttpRequest {
   SW_ENGINE_ALLOC
+  // Links the record into the list (at the tail when `append`, else at the head), takes the next
+  // id and makes the empty response-header map; `dataSize` > 0 allocates `data` filled with
+  // 0xFF. Takes the request lock, then DsMutex.
+  HttpRequest(const char* url, int64_t dataSize, HttpProcess process, HttpCleanup cleanup, void* userData,
+              bool append);
+  // Frees data, url and the header map; does not unlink.
+  virtual ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
   HttpRequest* next = nullptr;
-  bool updated = false;  // something changed since the pass last looked
-  int32_t state = 0;
-  int32_t id = -1;
-  char* url = nullptr;  // owned (memory manager)
-  int64_t contentLength = -1;
-  int64_t sizeDownloaded = 0;
-  // Called first when the request is updated.
-  void (*update)(HttpRequest* request) = nullptr;
-  // Fills *asyncLoad with the result map's index and returns the event subtype (60 and above
-  // fire an event).
-  int32_t (*resultHandler)(HttpRequest* request, int32_t* asyncLoad) = nullptr;
-  // Called once after the finished request was dispatched, before it is deleted.
-  void (*cleanup)(HttpRequest* request) = nullptr;
-  int32_t resultMap = -1;  // what AsyncEvent_Post queued
-  int32_t resultSubtype = 0;
-  ~HttpRequest() { MM_FREE(url); }
+  uint8_t* data = nullptr;  // memory manager; `capacity` bytes
+  void* userData = nullptr;
+  char* url = nullptr;      // owned copy; null for posted events
+  HttpProcess process = nullptr;
+  HttpCleanup cleanup = nullptr;
+  HttpStep step = nullptr;  // run on every pass while the record is pending
+  std::atomic<int32_t> state{HTTP_STATE_CREATED};
+  int32_t id = 0;
+  int32_t httpStatus = 200;
+  int32_t headerMap = -1;
+  int64_t capacity = 0;
+  std::atomic<int64_t> received{0};
+  std::atomic<int64_t> contentLength{-1};
+  uint32_t visitedPass = 0;  // the pass's own mark (main thread)
 };
 
-// The lock of the request list, made on first use (recursive).
+// The lock of the request list (recursive, made on first use).
 Mutex& Http_Mutex();
-// The first request (take Http_Mutex first); requests are in the order they were added.
+// The first record (hold Http_Mutex while walking).
 HttpRequest* Http_FirstRequest();
-// Appends a request; the list owns it from then on. Takes the lock.
-void Http_AddRequest(HttpRequest* request);
-// Takes the request out of the list (the caller holds the lock and then owns the request).
-void Http_Unlink(HttpRequest* request);
-// Lets the HTTP client service its worker threads (nothing until it is built).
+// The id the next record will get (what a builtin returns before it starts a request).
+int32_t Http_NextRequestId();
+// Takes the record out of the list (the caller holds the lock and then owns it). A record not in
+// the list is left alone; true when it was unlinked.
+bool Http_Unlink(HttpRequest* request);
+// Unlinks and deletes the record; one not in the list is left alone.
+void HttpRequest_Remove(HttpRequest* request);
+// Finishes the record with that id (dialog answers): the text is stored in `data`, the code in
+// httpStatus, state 7. False when no record has the id.
+bool HttpRequest_CompleteById(int32_t id, const char* text, int32_t code);
+
+// The walk of one asynchronous pass (the caller holds Http_Mutex, then DsMutex). For each
+// record made before the pass began: its `step`; in state 3, one progress event (`fire` with a
+// map of "id", "status" 1, "url", "contentLength" and "sizeDownloaded", subtype 62); in state 7, unlinked, its `process` (the map it
+// names and the subtype it returns go to `fire`), its `cleanup`, deleted, and the walk starts
+// again at the head. `fire` performs the event and destroys the map.
+typedef void (*AsyncFire)(int32_t map, int32_t subtype);
+void AsyncRequests_Deliver(AsyncFire fire);
+
+// The HTTP client's part of each pass (reaping finished workers, starting waiting requests);
+// nothing until a client is installed. Run by the pass before it takes the locks.
+void Http_SetWorkerService(void (*service)());
 void Http_ServiceWorkers();
-// Deletes every request (game end).
+// Game end: the client stops its workers, then every record is deleted.
+void Http_SetWorkerShutdown(void (*shutdown)());
 void Http_FreeAll();
 
-// Queues a finished result: the next asynchronous pass fires Other event `subtype` with the map
-// as async_load and frees the map afterwards. Any thread.
+// Queues a finished result: the next pass fires Other event `subtype` with the map as async_load,
+// then destroys the map (and deletes the buffer) whether or not the event was handled. Any thread.
 void AsyncEvent_Post(int32_t map, int32_t subtype);
+void AsyncEvent_PostWithBuffer(int32_t map, int32_t buffer, int32_t subtype);
+// For a record made by the two calls above: its map and subtype (false for other records).
+bool AsyncEvent_Peek(const HttpRequest* request, int32_t* map, int32_t* subtype);

@@ -17,6 +17,7 @@
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/draw_state.h"
+#include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
@@ -194,6 +195,8 @@ void Run_FrameBody() {
   g_loop.previousBodyStart = now;
   IO_Step();
   Gamepad_Update();
+  // A pause the window requested holds for this one frame.
+  OS_UpdatePauseEvent();
   Run_Update();
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);

@@ -35,6 +35,8 @@
 #include "runtime/language/date_builtins.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
+#include "runtime/extensions/platform_services.h"
+#include "runtime/net/http_client.h"
 #include "runtime/net/http_requests.h"
 #include "platform/window/window.h"
 #include "runtime/input/dialogs.h"
@@ -548,6 +550,14 @@ void Startup_InstallHooks() {
   AudioHooks& audio = Audio_Hooks();
   audio = AudioHooks{};
   audio.postAsyncEvent = AsyncEvent_Post;
+
+  // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
+  // them.
+  Http_InstallClient();
+
+  // The platform services are this platform's: nothing, or fixed answers (the window layer adds
+  // its DPI).
+  Platform_Hooks() = PlatformHooks{};
 
   VariablesHooks& variables = Variables_Hooks();
   variables = VariablesHooks{};

@@ -13,6 +13,7 @@
 #include "runtime/ds/json/json_builtins.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/drawing_variables.h"
+#include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/files/save_area.h"
@@ -24,6 +25,7 @@
 #include "runtime/input/interaction_builtins.h"
 #include "runtime/input/window_builtins.h"
 #include "runtime/language/language.h"
+#include "runtime/net/http_builtins.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/objects/event_builtins.h"
 #include "runtime/objects/game_builtins.h"
@@ -65,9 +67,10 @@ void Startup_RegisterBuiltins() {
   Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   // The file family ends with the JSON conversions and load_csv, which the data structures
-  // provide (the files area sits below them).
+  // provide (the files area sits below them), and the HTTP requests of the net area.
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
+  Http_RegisterBuiltins();
   progress.Output("Resource..");
   Resource_RegisterBuiltins();
   progress.Output("Interaction..");
@@ -88,6 +91,8 @@ void Startup_RegisterBuiltins() {
   VertexFormat_RegisterBuiltins();
   Shader_RegisterBuiltins();
   progress.Output("Tandem..");
+  Platform_RegisterBuiltins();
+  Platform_RegisterWindows8Builtins();
   Layer_RegisterBuiltins();
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
@@ -104,7 +109,7 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count) {
       Instance_BuiltinVariables(), Event_BuiltinVariables(),   Code_BuiltinVariables(),
       GameData_BuiltinVariables(), Room_BuiltinVariables(),    Physics_BuiltinVariables(),
       Input_BuiltinVariables(),    Drawing_BuiltinVariables(), Shell_BuiltinVariables(),
-      Rollback_BuiltinVariables(),
+      Rollback_BuiltinVariables(), Platform_BuiltinVariables(),
   };
   *count = int32_t(std::size(kTables));
   return kTables;

@@ -43,8 +43,6 @@ std::vector<std::string> g_commandLine;
 std::string g_exePath;
 std::string g_bundleDirectory;
 std::string g_saveDirectory;
-FILE* g_outputFile = nullptr;
-FILE* g_debugOutputFile = nullptr;
 
 constexpr size_t kMaxMoveNameBytes = 2048;
 
@@ -53,17 +51,14 @@ constexpr size_t kMaxMoveNameBytes = 2048;
 // -output and -debugoutput append the output and debug consoles' lines to their files.
 void SetUpConsoles() {
   const RunnerOptions& o = Runner_Options();
-  for (FILE** f : {&g_outputFile, &g_debugOutputFile})
-    if (*f) fclose(*f), *f = nullptr;
-  if (!o.outputFile.empty()) g_outputFile = fopen(o.outputFile.c_str(), "a+");
-  if (!o.debugOutputFile.empty()) g_debugOutputFile = fopen(o.debugOutputFile.c_str(), "a+");
   OutputConsole().SetEnabled(true);
-  OutputConsole().SetFile(g_outputFile);
+  OutputConsole().SetLogPath(o.outputFile.c_str());
   DebugConsole().SetEnabled(true);
-  DebugConsole().SetFile(g_debugOutputFile);
+  DebugConsole().SetLogPath(o.debugOutputFile.c_str());
   const bool progress = !o.debugOutputFile.empty();
   ProgressConsole().SetEnabled(progress);
-  ProgressConsole().SetFile(progress ? g_debugOutputFile : nullptr);
+  ProgressConsole().SetLogPath(progress ? o.debugOutputFile.c_str() : nullptr);
+  Console_SetDebuggerCopy(o.outputDebugString);
 }
 
 // The crash report goes to -minidumpdir, else to the save directory once the game has a name.

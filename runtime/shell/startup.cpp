@@ -28,6 +28,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/ds/ds.h"
 #include "runtime/drawing/draw_state.h"
+#include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/open_files.h"
@@ -111,9 +112,11 @@ void Startup_InitRuntime() {
 void Startup_PreInit(int argc, const char* const* argv) {
   Params_Set(argc, argv);
   Support_CreateTempDirectory();
+  if (Platform_Hooks().startupHook) Platform_Hooks().startupHook();
 }
 
 void Startup_ShutdownRuntime() {
+  if (Platform_Hooks().shutdownHook) Platform_Hooks().shutdownHook();
   LoadSave_SetJobQueue(nullptr);
   if (g_pJobManager) {
     delete g_pJobManager;  // stops and joins the workers first

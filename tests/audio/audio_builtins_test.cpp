@@ -150,8 +150,10 @@ class AudioBuiltinTest : public ::testing::Test {
   static std::vector<int32_t> Events(int32_t subtype) {
     std::vector<int32_t> maps;
     MutexLock lock(Http_Mutex());
-    for (HttpRequest* r = Http_FirstRequest(); r; r = r->next)
-      if (r->resultSubtype == subtype) maps.push_back(r->resultMap);
+    for (HttpRequest* r = Http_FirstRequest(); r; r = r->next) {
+      int32_t map = -1, posted = 0;
+      if (AsyncEvent_Peek(r, &map, &posted) && posted == subtype) maps.push_back(map);
+    }
     return maps;
   }
   static double MapReal(int32_t map, const char* key) {

@@ -14,6 +14,8 @@
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/objects/event_builtins.h"
 #include "runtime/objects/timelines.h"
@@ -384,23 +386,23 @@ TEST_F(DispatchTest, AsyncResultsFireWithTheirMapUnderBothLocksTakenAgainFromEve
   On(0, kOther, 62, note);
   const int32_t posted = DSMap_CreateWithEntries(2, "id", 41.0, nullptr, "status", 0.0, nullptr);
   AsyncEvent_Post(posted, 72);
-  auto* receiving = new HttpRequest;
-  receiving->id = 5;
-  receiving->url = String_Duplicate("http://127.0.0.1/file");
+  auto* receiving = new HttpRequest("http://127.0.0.1/file", 0, [](HttpRequest*, void*, int32_t*) { return 62; },
+                                    nullptr, nullptr, false);
   receiving->state = HTTP_STATE_RECEIVING;
-  receiving->updated = true;
-  receiving->resultHandler = [](HttpRequest*, int32_t*) { return 62; };
-  Http_AddRequest(receiving);
   Event_DispatchHTTP();
-  EXPECT_EQ(TakeLog(), (Log{"100001:7/72", "100001:7/62"}));
-  EXPECT_EQ(seen, (std::vector<std::string>{"41 0 ?", "5 1 http://127.0.0.1/file"}));
+  // The request linked at the head is met first: its progress event, then the posted result.
+  EXPECT_EQ(TakeLog(), (Log{"100001:7/62", "100001:7/72"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{std::to_string(receiving->id) + " 1 http://127.0.0.1/file", "41 0 ?"}));
   // Both maps are destroyed after their events; async_load is back to -1.
   EXPECT_EQ(DSMap_Get(posted), nullptr);
   EXPECT_EQ(Event_Context().asyncLoadMap, -1);
-  // The finished result is gone; the receiving request stays until it finishes.
+  // The finished result is gone; the receiving request stays until it finishes and gets a
+  // progress event on every pass.
   EXPECT_EQ(Http_FirstRequest(), receiving);
+  EXPECT_EQ(receiving->next, nullptr);
   Event_DispatchHTTP();
-  EXPECT_EQ(TakeLog(), (Log{}));
+  EXPECT_EQ(TakeLog(), (Log{"100001:7/62"}));
+  HttpRequest_Remove(receiving);
   // Other threads (HTTP workers, network code filling maps) wait while the pass runs.
   On(0, kOther, 72, [](CInstance*) {
     bool tookHttp = false, tookDs = false;
@@ -438,6 +440,23 @@ TEST_F(DispatchTest, AsyncResultsFireWithTheirMapUnderBothLocksTakenAgainFromEve
   EXPECT_EQ(DSMap_Get(mine), nullptr);
   Http_FreeAll();
   DS_FreeAll();
+}
+
+// Nobody handles subtype 68 here: the pass still destroys the map and deletes the buffer, and
+// async_load is -1 again afterwards.
+TEST_F(DispatchTest, UnhandledAsyncEventsStillFreeTheirMapAndBuffer) {
+  LoadObjects({{"obj_quiet", {{kOther, 62}}}});
+  New(0);
+  const int32_t map = DSMap_CreateWithEntries(1, "id", 1.0, nullptr);
+  const int32_t buffer = Buffer_Create(8, eBuffer_Grow, 1);
+  AsyncEvent_PostWithBuffer(map, buffer, 68);
+  EXPECT_EQ(Event_Context().asyncLoadMap, -1);
+  Event_DispatchHTTP();
+  EXPECT_EQ(TakeLog(), (Log{}));
+  EXPECT_EQ(DSMap_Get(map), nullptr);
+  EXPECT_EQ(Buffer_Get(buffer), nullptr);
+  EXPECT_EQ(Event_Context().asyncLoadMap, -1);
+  EXPECT_EQ(Http_FirstRequest(), nullptr);
 }
 
 int g_calls = 0;

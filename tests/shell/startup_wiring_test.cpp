@@ -2,14 +2,21 @@
 // product's hooks, chunk readers and registration calls one builtin of each family by name.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <deque>
+#include <climits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/value.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/event.h"
+#include "runtime/variables/builtin_variables.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_change.h"
@@ -22,31 +29,57 @@
 #include "tests/shell/booted_game_fixture.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
+#include "tests/support/http_test_server.h"
 
 namespace {
 
 int g_userEvents = 0;
 void CountUser(CInstance*, CInstance*) { ++g_userEvents; }
 
-using StartupWiringTest = shelltest::BootedGameTest;
+// The HTTP results an instance's Other 62 event saw in async_load ("result" of finished ones).
+std::vector<std::string> g_httpResults;
+void NoteHttp(CInstance*, CInstance*) {
+  CDS_Map* m = DSMap_Get(Event_Context().asyncLoadMap);
+  if (!m) return;
+  RValue key;
+  RValue::InitString(key, "result");
+  if (DSMapEntry* e = m->Find(key)) g_httpResults.push_back(RValue::GetString(e->value));
+  RValue::FreeIfOwning(key);
+}
+
+class StartupWiringTest : public shelltest::BootedGameTest {
+ protected:
+  // Boots a game of one room holding instance 100001 of `object`, whose Other event `subtype`
+  // runs `routine`.
+  bool StartOneInstance(const char* object, int32_t subtype, void (*routine)(CInstance*, CInstance*)) {
+    datafile::DataFileWriter w;
+    const std::string name = std::string("bdl_Object_") + object + "_Other_" + std::to_string(subtype);
+    static std::deque<std::string> names;  // the routine table keeps the names by pointer
+    names.push_back(name);
+    datatest::RoutineTable().push_back(
+        GeneratedFunction{names.back().c_str(), reinterpret_cast<void*>(routine), nullptr});
+    const int code = w.AddCode(name.c_str());
+    datafile::ObjectSpec record;
+    record.name = object;
+    record.events = {{EVENT_OTHER, subtype, code}};
+    datafile::AddObjects(w, {record});
+    datafile::RoomSpec room;
+    room.name = "rm_wired";
+    room.instances = {{5, 5, 0, 100001}};
+    datafile::AddRooms(w, {room});
+    if (!Load(w)) {
+      ADD_FAILURE() << LoadGame_LastError();
+      return false;
+    }
+    Runner_State() = RunnerState{};
+    Room_PendingRequest() = kRoomRequestNone;
+    Run_Start();
+    return true;
+  }
+};
 
 TEST_F(StartupWiringTest, ABootedGameReachesEveryFamilyByName) {
-  datafile::DataFileWriter w;
-  datatest::RoutineTable().push_back(
-      GeneratedFunction{"bdl_Object_obj_wired_Other_10", reinterpret_cast<void*>(CountUser), nullptr});
-  const int code = w.AddCode("bdl_Object_obj_wired_Other_10");
-  datafile::ObjectSpec wired;
-  wired.name = "obj_wired";
-  wired.events = {{EVENT_OTHER, 10, code}};
-  datafile::AddObjects(w, {wired});
-  datafile::RoomSpec room;
-  room.name = "rm_wired";
-  room.instances = {{5, 5, 0, 100001}};
-  datafile::AddRooms(w, {room});
-  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
-  Runner_State() = RunnerState{};
-  Room_PendingRequest() = kRoomRequestNone;
-  Run_Start();
+  ASSERT_TRUE(StartOneInstance("obj_wired", 10, CountUser));
   CInstance* self = CInstance_FindById(100001);
   ASSERT_NE(self, nullptr);
 
@@ -73,6 +106,36 @@ TEST_F(StartupWiringTest, ABootedGameReachesEveryFamilyByName) {
   r = Call("debug_get_callstack", {});  // the interpreter's
   EXPECT_EQ(r.Kind(), VALUE_ARRAY);
   RValue::FreeIfOwning(r);
+}
+
+// The platform family, the HTTP builtins and the platform variables are registered, and an
+// HTTP request made through the wiring reaches an instance's HTTP event through the pass.
+TEST_F(StartupWiringTest, PlatformAndHttpBuiltinsReachTheGame) {
+  ASSERT_TRUE(StartOneInstance("obj_net", 62, NoteHttp));
+
+  EXPECT_EQ(Call("xboxone_get_user_count", {}).AsReal(), -1);
+  EXPECT_EQ(Call("win8_search_disable", {}).AsReal(), 0);
+  RValue digest = Call("md5_string_utf8", {Text("abc")});
+  EXPECT_EQ(std::string(RValue::GetString(digest)), "900150983cd24fb0d6963f7d28e17f72");
+  RValue::FreeIfOwning(digest);
+  // os_type reads 0 and cannot be written.
+  int32_t osType = -1;
+  for (int32_t i = 0; i < g_BuiltinVariableCount; ++i)
+    if (g_BuiltinVariables[i].name && std::string(g_BuiltinVariables[i].name) == "os_type") osType = i;
+  ASSERT_GE(osType, 0);
+  RValue v;
+  ASSERT_TRUE(BuiltinVariable_Get(nullptr, osType, INT32_MIN, &v));
+  EXPECT_EQ(v.AsReal(), 0);
+  EXPECT_FALSE(g_BuiltinVariables[osType].writable);
+
+  HttpTestServer server;
+  g_httpResults.clear();
+  EXPECT_GE(Call("http_get", {Text(server.Url("/text").c_str())}).AsReal(), 0);
+  for (int i = 0; i < 2000 && g_httpResults.empty(); ++i) {
+    Event_DispatchHTTP();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(g_httpResults, (std::vector<std::string>{"hello"}));
 }
 
 }  // namespace

@@ -17,8 +17,6 @@
 
 namespace {
 
-enum : int32_t { ASYNC_HTTP = 62 };
-
 // A queued overlay call: the method (its object kept alive until the call) and its argument.
 struct QueuedCall {
   RValue method;
@@ -37,13 +35,6 @@ void KeepAlive(const RValue& v, bool keep) {
 
 void FreeMap(int32_t map) {
   if (map >= 0) DSMap_DestroyByIndex(map);
-}
-
-// The map a receiving request's progress event gets as async_load.
-int32_t ProgressMap(const HttpRequest* r) {
-  return DSMap_CreateWithEntries(5, "id", double(r->id), nullptr, "status", 1.0, nullptr, "url", 0.0,
-                                 r->url ? r->url : "", "contentLength", double(r->contentLength), nullptr,
-                                 "sizeDownloaded", double(r->sizeDownloaded), nullptr);
 }
 
 void RunQueuedCalls() {
@@ -74,6 +65,8 @@ void RunQueuedCalls() {
   }
 }
 
+// Fires Other event `subtype` (60 and above) with the map as async_load, then destroys the map
+// async_load names afterwards.
 void DispatchWithMap(int32_t map, int32_t subtype) {
   EventContext& ctx = Event_Context();
   ctx.asyncLoadMap = map;
@@ -100,27 +93,5 @@ void Event_DispatchHTTP() {
   MutexLock http(Http_Mutex());
   DsLockScope data;
   RunQueuedCalls();
-  for (HttpRequest* r = Http_FirstRequest(); r;) {
-    HttpRequest* next = r->next;
-    if (!r->updated) {
-      r = next;
-      continue;
-    }
-    r->updated = false;
-    if (r->update) r->update(r);
-    if (r->state == HTTP_STATE_RECEIVING) {
-      if (r->resultHandler) DispatchWithMap(ProgressMap(r), ASYNC_HTTP);
-    } else if (r->state == HTTP_STATE_FINISHED) {
-      Http_Unlink(r);
-      if (r->resultHandler) {
-        int32_t map = -1;
-        const int32_t subtype = r->resultHandler(r, &map);
-        DispatchWithMap(map, subtype);
-      }
-      if (r->cleanup) r->cleanup(r);
-      delete r;
-    }
-    // Requests that the events added come after the next one taken here.
-    r = next;
-  }
+  AsyncRequests_Deliver(DispatchWithMap);
 }

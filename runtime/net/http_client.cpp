@@ -1,0 +1,367 @@
+#include "runtime/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/threads/threads.h"
+#include "runtime/core/console.h"
+#include "runtime/core/mutex.h"
+#include "runtime/ds/ds_map.h"
+
+namespace {
+
+enum class Kind { Get, Post, General };
+
+// A request of the client: the record, what to send, and the worker's own state.
+struct ClientRequest : HttpRequest {
+  ClientRequest(const char* requestUrl, HttpProcess p, HttpCleanup c, void* user)
+      : HttpRequest(requestUrl, kHttpInitialBlock, p, c, user, false) {}
+  Kind kind = Kind::Get;
+  std::string method;
+  std::string headers;  // "Name: value\r\n" lines
+  int64_t bodyLength = -1;  // -1: no body; the body is in `data` until the response replaces it
+  std::vector<uint8_t> body;
+  bool noCookies = false;
+  // Worker side (read by the main thread only after `ended`).
+  std::string errorText;
+  std::string rawHeaders;
+  bool headersDone = false;
+  std::atomic<bool> ended{false};
+  std::atomic<bool> abort{false};
+};
+
+struct Worker {
+  void* thread;
+  ClientRequest* request;
+};
+
+// Main thread only.
+std::vector<Worker> g_pool;
+bool g_curlReady = false;
+bool g_used = false;
+int32_t g_failStarts = 0;
+
+// Bodies past this are refused; below it the block grows as bytes arrive (the announced length
+// is trusted only up to kPreallocateCap).
+constexpr int64_t kBodyLimit = INT32_MAX;
+constexpr int64_t kPreallocateCap = 16 << 20;
+
+void SetError(ClientRequest* r, const char* operation, const char* message) {
+  if (!r->errorText.empty()) return;
+  r->errorText = std::string(operation) + ": " + message + "\n";
+}
+
+const char* OperationOf(CURLcode code) {
+  switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: return "InternetCanonicalizeUrl";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_OPERATION_TIMEDOUT: return "InternetConnect";
+    case CURLE_SEND_ERROR: return "HttpSendRequest";
+    default: return "InternetReadFile";
+  }
+}
+
+// Grows the block to hold `needed` bytes (1.5 times at least). False past the limit.
+bool Reserve(ClientRequest* r, int64_t needed) {
+  if (needed <= r->capacity) return true;
+  if (needed > kBodyLimit + 1) return false;
+  int64_t grown = r->capacity + r->capacity / 2;
+  if (grown < needed) grown = needed;
+  if (grown > kBodyLimit + 1) grown = kBodyLimit + 1;
+  r->data = static_cast<uint8_t*>(MM_REALLOC(r->data, size_t(grown)));
+  r->capacity = grown;
+  return true;
+}
+
+// The response headers are complete: they go to the header map (a repeated name keeps its first
+// value; the status line has no ": " and is skipped), the announced length is noted and the
+// progress events start.
+void FinishHeaders(ClientRequest* r, CURL* curl) {
+  if (r->headersDone) return;
+  r->headersDone = true;
+  const std::string& text = r->rawHeaders;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(begin, end - begin);
+    begin = end + 1;
+    const size_t colon = line.find(": ");
+    if (colon == std::string::npos) continue;
+    RValue value;
+    RValue::InitString(value, line.substr(colon + 2).c_str());
+    DSMap_AddKeyed(r->headerMap, line.substr(0, colon).c_str(), value);
+    RValue::FreeIfOwning(value);
+  }
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
+  r->contentLength = int64_t(length);
+  if (length > kBodyLimit) {
+    SetError(r, "InternetReadFile", "the response is larger than 2147483647 bytes");
+    r->abort = true;
+  } else if (length >= 0) {
+    Reserve(r, std::min<int64_t>(int64_t(length) + 1, kPreallocateCap));
+  }
+  r->state = HTTP_STATE_RECEIVING;
+}
+
+struct CallbackData {
+  ClientRequest* request;
+  CURL* curl;
+};
+
+size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
+  auto* cb = static_cast<CallbackData*>(user);
+  ClientRequest* r = cb->request;
+  const size_t n = size * count;
+  // A new status line (after a redirect or an interim response) starts the headers again.
+  if (n >= 5 && memcmp(bytes, "HTTP/", 5) == 0) r->rawHeaders.clear();
+  r->rawHeaders.append(bytes, n);
+  if ((n == 2 && bytes[0] == '\r') || (n == 1 && bytes[0] == '\n')) {
+    long code = 0;
+    curl_easy_getinfo(cb->curl, CURLINFO_RESPONSE_CODE, &code);
+    char* location = nullptr;
+    curl_easy_getinfo(cb->curl, CURLINFO_REDIRECT_URL, &location);
+    const bool interim = code / 100 == 1 || (code / 100 == 3 && location);
+    if (!interim) FinishHeaders(r, cb->curl);
+  }
+  return n;
+}
+
+size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
+  auto* cb = static_cast<CallbackData*>(user);
+  ClientRequest* r = cb->request;
+  const size_t n = size * count;
+  FinishHeaders(r, cb->curl);
+  if (r->abort) return 0;
+  const int64_t at = r->received;
+  if (!Reserve(r, at + int64_t(n))) {
+    SetError(r, "InternetReadFile", "the response is larger than 2147483647 bytes");
+    return 0;
+  }
+  memcpy(r->data + at, bytes, n);
+  r->received = at + int64_t(n);
+  return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<CallbackData*>(user)->request->abort ? 1 : 0;
+}
+
+// The URL as sent: an http URL on port 443 goes over TLS.
+std::string EffectiveUrl(const char* url) {
+  std::string out = url ? url : "";
+  CURLU* u = curl_url();
+  if (curl_url_set(u, CURLUPART_URL, out.c_str(), 0) == CURLUE_OK) {
+    char* scheme = nullptr;
+    char* port = nullptr;
+    if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, 0) == CURLUE_OK && strcmp(scheme, "http") == 0 &&
+        strcmp(port, "443") == 0) {
+      curl_url_set(u, CURLUPART_SCHEME, "https", 0);
+      char* full = nullptr;
+      if (curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK) out = full;
+      curl_free(full);
+    }
+    curl_free(scheme);
+    curl_free(port);
+  }
+  curl_url_cleanup(u);
+  return out;
+}
+
+void RunRequest(ClientRequest* r) {
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    SetError(r, "InternetConnect", "the transfer could not be set up");
+    return;
+  }
+  CallbackData cb{r, curl};
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  const std::string url = EffectiveUrl(r->url);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brindle HTTP");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &cb);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &cb);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cb);
+  curl_slist* headers = nullptr;
+  // No "Expect: 100-continue" round trip before a large body.
+  headers = curl_slist_append(headers, "Expect:");
+  if (r->kind == Kind::Post) {
+    headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+    r->state = HTTP_STATE_GET_SENT;
+  } else if (r->kind == Kind::General) {
+    size_t begin = 0;
+    while (begin < r->headers.size()) {
+      size_t end = r->headers.find("\r\n", begin);
+      if (end == std::string::npos) end = r->headers.size();
+      if (end > begin) headers = curl_slist_append(headers, r->headers.substr(begin, end - begin).c_str());
+      begin = end + 2;
+    }
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r->method.c_str());
+    if (r->method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    if (r->method == "POST") r->state = HTTP_STATE_POST_SENT;
+    else if (r->method == "GET") r->state = HTTP_STATE_GET_SENT;
+  } else {
+    r->state = HTTP_STATE_GET_SENT;
+  }
+  if (r->bodyLength >= 0) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(r->bodyLength));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r->body.empty() ? "" : reinterpret_cast<const char*>(r->body.data()));
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  const CURLcode result = curl_easy_perform(curl);
+  long code = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+  r->httpStatus = int32_t(code);
+  if (code != 0) FinishHeaders(r, curl);
+  if (result != CURLE_OK && !(result == CURLE_ABORTED_BY_CALLBACK && !r->errorText.empty()))
+    SetError(r, OperationOf(result), errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+}
+
+void WorkerMain(void* arg) {
+  auto* r = static_cast<ClientRequest*>(arg);
+  RunRequest(r);
+  r->ended = true;
+}
+
+// Starts the request's worker. False when the thread could not be made (the request is then
+// removed, with the error printed: no event will come).
+bool StartWorker(ClientRequest* r) {
+  r->state = HTTP_STATE_CREATED;
+  void* thread = nullptr;
+  int error = 0;
+  const bool fail = g_failStarts > 0;
+  if (fail) --g_failStarts;
+  if (fail || !plat::Thread_Create(&thread, WorkerMain, r, &error)) {
+    DebugConsole().Output("Create Http Thread: error %d\n", fail ? 11 : error);
+    // No event will come: the caller's user data goes with the record.
+    if (Http_Unlink(r)) {
+      if (r->cleanup) r->cleanup(r);
+      delete r;
+    }
+    return false;
+  }
+  g_pool.push_back(Worker{thread, r});
+  return true;
+}
+
+int32_t WaitingStateOf(Kind k) {
+  return k == Kind::Post ? HTTP_STATE_WAIT_POST : k == Kind::General ? HTTP_STATE_WAIT_REQUEST : HTTP_STATE_WAIT_GET;
+}
+bool IsWaiting(int32_t state) {
+  return state == HTTP_STATE_WAIT_POST || state == HTTP_STATE_WAIT_GET || state == HTTP_STATE_WAIT_REQUEST;
+}
+
+// Starts waiting requests, oldest first, while fewer than eight run. Requests are linked at the
+// head, so the oldest waiting one is the last in the list.
+void StartWaiting() {
+  while (int32_t(g_pool.size()) < kHttpMaxWorkers) {
+    ClientRequest* oldest = nullptr;
+    {
+      MutexLock lock(Http_Mutex());
+      for (HttpRequest* r = Http_FirstRequest(); r; r = r->next)
+        if (IsWaiting(r->state)) oldest = static_cast<ClientRequest*>(r);
+    }
+    if (!oldest) return;
+    StartWorker(oldest);
+  }
+}
+
+void Launch(ClientRequest* r) {
+  if (!g_curlReady) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    g_curlReady = true;
+  }
+  // A new request waits behind the ones already waiting.
+  r->state = WaitingStateOf(r->kind);
+  StartWaiting();
+}
+
+void CopyBody(ClientRequest* r, const void* body, int64_t length) {
+  r->bodyLength = length;
+  if (length > 0) r->body.assign(static_cast<const uint8_t*>(body), static_cast<const uint8_t*>(body) + length);
+  // NUL behind the bytes, so a text body may be handed on as it is.
+  r->body.push_back(0);
+}
+
+}  // namespace
+
+void HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData) {
+  auto* r = new ClientRequest(url, process, cleanup, userData);
+  r->kind = Kind::Get;
+  Launch(r);
+}
+
+void HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
+  auto* r = new ClientRequest(url, process, cleanup, userData);
+  r->kind = Kind::Post;
+  CopyBody(r, body ? body : "", body ? int64_t(strlen(body)) : 0);
+  Launch(r);
+}
+
+void HTTP_Request(const char* url, const char* method, const char* headers, const void* body, HttpProcess process,
+                  HttpCleanup cleanup, void* userData, int64_t bodySize, bool noCookies) {
+  auto* r = new ClientRequest(url, process, cleanup, userData);
+  r->kind = Kind::General;
+  r->method = method ? method : "GET";
+  r->headers = headers ? headers : "";
+  r->noCookies = noCookies;
+  if (body) CopyBody(r, body, bodySize < 0 ? int64_t(strlen(static_cast<const char*>(body))) : bodySize);
+  Launch(r);
+}
+
+void HttpThread_Reap() {
+  for (size_t i = 0; i < g_pool.size();) {
+    Worker w = g_pool[i];
+    if (!w.request->ended) {
+      ++i;
+      continue;
+    }
+    plat::Thread_Wait(w.thread);
+    if (g_used && !w.request->errorText.empty())
+      DebugConsole().Output("HttpError:%s\n", w.request->errorText.c_str());
+    w.request->state = HTTP_STATE_FINISHED;
+    g_pool[i] = g_pool.back();
+    g_pool.pop_back();
+  }
+  StartWaiting();
+}
+
+void Http_StopWorkers() {
+  for (Worker& w : g_pool) w.request->abort = true;
+  for (Worker& w : g_pool) plat::Thread_Wait(w.thread);
+  g_pool.clear();
+}
+
+void Http_InstallClient() {
+  Http_SetWorkerService(HttpThread_Reap);
+  Http_SetWorkerShutdown(Http_StopWorkers);
+}
+
+void Http_MarkUsed() { g_used = true; }
+int32_t Http_RunningWorkers() { return int32_t(g_pool.size()); }
+void Http_FailThreadStarts(int32_t count) { g_failStarts = count; }

@@ -1,0 +1,215 @@
+// The platform family: stubs, digests, base64, URLs through a recording opener, analytics
+// pairs, the network check, the pause event, the machine's description map and cloud saves.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/core/console.h"
+#include "runtime/ds/ds.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/extensions/platform_services.h"
+#include "tests/files/files_fixture.h"
+#include "tests/support/builtin_call.h"
+
+namespace {
+
+using testcall::Call;
+using testcall::Raised;
+using testcall::Val;
+
+std::vector<std::string>& Opened() {
+  static std::vector<std::string> urls;
+  return urls;
+}
+bool RecordOpen(const char* url) {
+  Opened().push_back(url);
+  return true;
+}
+
+std::vector<std::string>& Sent() {
+  static std::vector<std::string> events;
+  return events;
+}
+
+class PlatformTest : public FileAreas {
+ protected:
+  void SetUp() override {
+    FileAreas::SetUp();
+    BuiltinFunction_Clear();
+    Platform_RegisterBuiltins();
+    Platform_RegisterWindows8Builtins();
+    Platform_Hooks() = PlatformHooks{};
+    Platform_Hooks().openUrl = RecordOpen;
+    Platform_Hooks().analyticsEvent = [](const char* name) { Sent().push_back(name); };
+    Platform_Hooks().analyticsEventExt = [](const char* name, int32_t count, const PlatformHooks::AnalyticsPair* p) {
+      std::string s = name;
+      for (int32_t i = 0; i < count; ++i) s += " " + std::string(p[i].name) + "=" + std::to_string(int(p[i].value));
+      Sent().push_back(s);
+    };
+    Opened().clear();
+    Sent().clear();
+    OS_ResetPauseEvent();
+    DebugConsole().StartCapture();
+  }
+  void TearDown() override {
+    DebugConsole().TakeCapture();
+    Platform_Hooks() = PlatformHooks{};
+    DS_FreeAll();
+    FileAreas::TearDown();
+  }
+};
+
+TEST_F(PlatformTest, StubsAnswerTheirFixedValuesWhateverTheArguments) {
+  struct Case {
+    const char* name;
+    std::vector<Val> args;
+    double real;
+    const char* line;  // the debug console's line, or ""
+  } cases[] = {
+      {"xboxone_get_user_count", {1.0, "x"}, -1, ""},
+      {"psn_account_id_for_pad", {0.0}, -1, ""},
+      {"switch_mask_profanity", {}, -1, ""},
+      {"achievement_login", {3.0}, 0, ""},
+      {"winphone_tile_title", {"t"}, 0, ""},
+      {"extension_stubfunc_real", {}, 0, ""},
+      {"win8_search_disable", {}, 0, "Windows8 functionality not supported\n"},
+      {"uwp_appbar_enable", {1.0}, 0, "Windows UWP functionality not supported\n"},
+  };
+  for (Case& c : cases) {
+    DebugConsole().StartCapture();
+    const Val r = Call(c.name, c.args);
+    EXPECT_EQ(r.v.Kind(), VALUE_REAL) << c.name;
+    EXPECT_EQ(r.Real(), c.real) << c.name;
+    EXPECT_EQ(DebugConsole().TakeCapture(), c.line) << c.name;
+  }
+  EXPECT_EQ(Call("extension_stubfunc_string").Text(), "");
+  EXPECT_EQ(Call("url_get_domain", {"anything"}).Text(), "localhost");
+  EXPECT_EQ(Call("code_is_compiled").Real(), 1);
+  EXPECT_EQ(Call("device_get_tilt_z").Real(), 0);
+  EXPECT_EQ(Call("os_check_permission", {"camera"}).Real(), 0);
+}
+
+TEST_F(PlatformTest, DigestsAndBase64MatchThePublishedValues) {
+  WriteFile(S + "abc.txt", "abc");
+  struct Case {
+    const char* name;
+    const char* arg;
+    const char* digest;
+  } cases[] = {
+      {"md5_string_utf8", "abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"sha1_string_utf8", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {"md5_string_utf8", "", "d41d8cd98f00b204e9800998ecf8427e"},
+      // 61 00 62 00 63 00
+      {"md5_string_unicode", "abc", "ce1473cf80c6b3fda8e3dfc006adc315"},
+      {"sha1_string_unicode", "abc", "9f04f41a848514162050e3d68c1a7abb441dc2b5"},
+      // U+1F600 as its low 16 bits, then the bits above them: 00 F6 01 00
+      {"md5_string_unicode", "\xF0\x9F\x98\x80", "3a027bf5e5541e10f98dc576cc42b991"},
+      {"md5_file", "abc.txt", "900150983cd24fb0d6963f7d28e17f72"},
+      {"sha1_file", "abc.txt", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {"md5_file", "missing.txt", ""},
+      {"base64_encode", "hello", "aGVsbG8="},
+      {"base64_decode", "aGVsbG8=", "hello"},
+      {"base64_decode", "YQBi", "a"},  // the string ends at the first zero byte
+  };
+  for (const Case& c : cases) EXPECT_EQ(Call(c.name, {c.arg}).Text(), c.digest) << c.name << "(" << c.arg << ")";
+}
+
+TEST_F(PlatformTest, UrlOpenNormalisesAndRefusesFileAndScriptSchemes) {
+  WriteFile(B + "manual.html", "<p>");
+  EXPECT_EQ(Call("url_open", {"https://example.org//docs\\page"}).Real(), 0);
+  EXPECT_EQ(Call("url_open_ext", {"mailto:someone@example.org", "_blank"}).Real(), 0);
+  EXPECT_EQ(Call("url_open", {"manual.html"}).Real(), 0);  // a bundle file
+  EXPECT_EQ(Opened(), (std::vector<std::string>{"https://example.org/docs/page", "mailto:someone@example.org",
+                                                "file:/" + B + "manual.html"}));
+  struct Refusal {
+    std::vector<Val> args;
+    const char* error;
+  } refusals[] = {
+      {{"JaVaScRiPt:alert(1)"}, "Requested URI protocol is not supported."},
+      {{"FILE:/etc/passwd"}, "Requested URI protocol is not supported."},
+      {{"no_such_page.html"},
+       "Protocol missing from URL. Should start with http, https, mailto etc or reference a saved or included file."},
+      {{"https://a/", "b"}, "Illegal argument count"},
+      {{}, "Illegal argument count"},
+      {{1.0}, "Illegal argument type"},
+  };
+  for (Refusal& r : refusals) EXPECT_EQ(Raised("url_open", r.args), r.error);
+  EXPECT_EQ(Opened().size(), 3u);  // nothing more was opened
+  // An opener that does not start answers 1 with its line; the desktop opener is never handed a
+  // text it would read as an option.
+  Platform_Hooks().openUrl = [](const char*) { return false; };
+  EXPECT_EQ(Call("url_open", {"https://example.org/"}).Real(), 1);
+  EXPECT_NE(DebugConsole().TakeCapture().find("OpenURL: ShellExecute failed.\n"), std::string::npos);
+  Platform_Hooks().openUrl = nullptr;
+  EXPECT_EQ(Call("url_open", {"--help:x"}).Real(), 1);
+}
+
+TEST_F(PlatformTest, AnalyticsPairsAreCheckedBeforeAnythingIsSent) {
+  Call("analytics_event_ext", {"level", "score", 5.0, "lone"});
+  Call("analytics_event_ext", {"start"});
+  Call("analytics_event", {"quit"});
+  EXPECT_EQ(Sent(), (std::vector<std::string>{"level score=5", "start", "quit"}));
+  EXPECT_EQ(Raised("analytics_event_ext", {"level", 1.0, 2.0}),
+            "malformed analytics parameter must be string, number pair");
+  EXPECT_EQ(Sent().size(), 3u);
+}
+
+TEST_F(PlatformTest, NetworkCheckTakesModesZeroToThreeAndAnswersABool) {
+  EXPECT_EQ(Call("os_is_network_connected").v.Kind(), VALUE_BOOL);
+  EXPECT_EQ(Call("os_is_network_connected", {3.0}).v.Kind(), VALUE_BOOL);
+  EXPECT_EQ(Raised("os_is_network_connected", {7.0}),
+            "os_is_network_connected called with unsupported attempt_connection parameter (7)\n");
+}
+
+TEST_F(PlatformTest, APauseRequestHoldsForExactlyTheNextFrame) {
+  OS_UpdatePauseEvent();
+  EXPECT_EQ(Call("os_is_paused").Real(), 0);
+  OS_RequestPauseEvent();
+  EXPECT_EQ(Call("os_is_paused").Real(), 0);  // not before the next input step
+  OS_UpdatePauseEvent();
+  EXPECT_EQ(Call("os_is_paused").Real(), 1);
+  OS_UpdatePauseEvent();
+  EXPECT_EQ(Call("os_is_paused").Real(), 0);
+  OS_UpdatePauseEvent();
+  EXPECT_EQ(DebugConsole().TakeCapture(),
+            "Pause event has been registered for this frame\nPause event has been unregistered\n");
+}
+
+TEST_F(PlatformTest, InfoMapAndCloudSaves) {
+  const int32_t map = int32_t(Call("os_get_info").Real());
+  {
+    DsLockScope ds;
+    CDS_Map* m = DSMap_Get(map);
+    ASSERT_NE(m, nullptr);
+    auto find = [&](const char* key) {
+      Val k(key);
+      return m->Find(k.v);
+    };
+    ASSERT_NE(find("is64bit"), nullptr);
+    EXPECT_EQ(find("is64bit")->value.val, 1);
+    ASSERT_NE(find("video_d3d11_device"), nullptr);
+    EXPECT_EQ(find("video_d3d11_device")->value.Kind(), VALUE_PTR);
+    ASSERT_NE(find("udid"), nullptr);
+    EXPECT_EQ(find("udid")->value.Kind(), VALUE_STRING);
+  }
+  // Cloud saves answer the request counter (0: no service here) and never deliver.
+  EXPECT_EQ(Call("cloud_string_save", {"data", "slot 1"}).Real(), 0);
+  EXPECT_EQ(Raised("cloud_string_save", {"data"}), "Illegal argument count");
+  EXPECT_EQ(Raised("cloud_file_save", {1.0, 2.0}), "Illegal argument type");
+  EXPECT_EQ(Call("cloud_file_save", {"missing.sav", "d"}).Real(), 0);
+  EXPECT_NE(DebugConsole().TakeCapture().find("ERROR!!! :: Failed to open file: missing.sav\n"), std::string::npos);
+  // What a cloud service's completion would deliver: description first, then the payload.
+  const char bytes[] = "slot 1payload";
+  CloudCompletion done{4, 0, reinterpret_cast<const uint8_t*>(bytes), 13, 6};
+  int32_t event = -1;
+  EXPECT_EQ(CloudFuncAsync(&done, &event), 67);
+  DsLockScope ds;
+  CDS_Map* m = DSMap_Get(event);
+  ASSERT_NE(m, nullptr);
+  Val result("resultString"), description("description"), error("errorString");
+  EXPECT_EQ(std::string(RValue::GetString(m->Find(result.v)->value)), "payload");
+  EXPECT_EQ(std::string(RValue::GetString(m->Find(description.v)->value)), "slot 1");
+  EXPECT_EQ(m->Find(error.v)->value.val, 0);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+# HTTP workers run beside the main thread.
+set(SW_AREA_LABELS tsan)
