@@ -109,13 +109,32 @@ void Startup_ShutdownRuntime() {
 
 namespace {
 StartupSteps g_steps;
+GameCode g_gameCode;
 }  // namespace
+
+void Startup_SetGameCode(GameCode code) { g_gameCode = std::move(code); }
+const GameCode& Startup_GameCode() { return g_gameCode; }
+
+void Startup_FillGameInfo(GameInfo* info) {
+  if (g_gameCode.routines.empty()) return;
+  info->generatedFunctionCount = int32_t(g_gameCode.routines.size());
+  info->generatedFunctions = g_gameCode.routines.data();
+}
+
+bool Startup_PrepareScripts() {
+  if (g_gameCode.resolveNames) {
+    const char* missing = nullptr;
+    if (!g_gameCode.resolveNames(&missing) && missing && *missing)
+      DebugConsole().Output("The game calls builtins this runtime does not register: %s\n", missing);
+  }
+  return Script_Prepare();
+}
 
 StartupSteps& Startup_Steps() { return g_steps; }
 
 void Startup_ResetSteps() {
   g_steps = StartupSteps{};
-  g_steps.scriptPrepare = Script_Prepare;
+  g_steps.scriptPrepare = Startup_PrepareScripts;
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
