@@ -224,6 +224,7 @@ void Startup_InstallHooks() {
   data.messageBox = ShowLoaderMessage;
   data.registerBuiltins = Startup_RegisterBuiltins;
   data.fillGameInfo = Startup_FillGameInfo;
+  data.setupVariables = Startup_SetupVariables;
   data.gameEndRequested = GameEndRequested;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
   data.createTexture = Texture_LoadFileRecord;

@@ -17,6 +17,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/job_manager.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/core/mutex.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/general_info.h"
@@ -114,6 +115,26 @@ GameCode g_gameCode;
 
 void Startup_SetGameCode(GameCode code) { g_gameCode = std::move(code); }
 const GameCode& Startup_GameCode() { return g_gameCode; }
+
+namespace {
+// The global object made for the loaded game (null when the game found one already, as tests
+// that set up their own do); the game's unload lets it go.
+TdObjectBase* g_madeGlobal = nullptr;
+}  // namespace
+
+void Startup_SetupVariables(const GameInfo*) {
+  if (GC_GlobalObject()) return;
+  // Made in the oldest generation with the game data, like the object container that keeps the
+  // game's prototypes.
+  const int32_t generation = GC_GetAllocGeneration();
+  g_GCAllocGeneration = 4;
+  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  global->className = "global";
+  GC_CreateGlobalContainer();
+  g_GCAllocGeneration = generation;
+  GC_SetGlobalObject(global);
+  g_madeGlobal = global;
+}
 
 void Startup_FillGameInfo(GameInfo* info) {
   if (g_gameCode.routines.empty()) return;
@@ -250,6 +271,9 @@ void Startup_UnloadGame() {
   Sprite_Shutdown();
   GameData_FreeGraphics();
   LoadGame_Free();
+  // The next game starts with a global object of its own; the collector frees this one.
+  if (g_madeGlobal && GC_GlobalObject() == g_madeGlobal) GC_SetGlobalObject(nullptr);
+  g_madeGlobal = nullptr;
 }
 
 // ---- the process ---------------------------------------------------------------------------------

@@ -57,6 +57,9 @@ void Startup_SetGameCode(GameCode code);
 const GameCode& Startup_GameCode();
 // The data hook that hands the game's routine table to the loader (hooks.cpp installs it).
 void Startup_FillGameInfo(GameInfo* info);
+// The data hook that makes the game's global object (the holder of every global variable) when
+// none exists; the game's unload lets it go.
+void Startup_SetupVariables(const GameInfo* info);
 // The script preparation step: the game's names resolved, then Script_Prepare.
 bool Startup_PrepareScripts();
 
