@@ -8,9 +8,6 @@
 //   unpaced, ended after that frame) against the runner on a game of one empty room.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/run_program.h"
 #include "game/game.h"
 #include "tests/support/game_driver.h"
 #include "tools/datafile/writer.h"
@@ -25,8 +23,6 @@
 #include "tools/pack/art.h"
 #include "tools/pack/manifest.h"
 #include "tools/pack/pack.h"
-
-extern char** environ;
 
 namespace {
 
@@ -114,26 +110,9 @@ void BM_Boot_EmptyGame(benchmark::State& state) {
 }
 BENCHMARK(BM_Boot_EmptyGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
-// Runs the runner to its exit; false when it failed.
+// The runner to its exit after the second frame, unpaced.
 bool RunToExit(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = args, env = {"STONEWAKE_NO_PACING=1", "STONEWAKE_MAX_FRAMES=2"};
-  std::vector<char*> raw, envp;
-  for (std::string& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), envp.data()) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!started) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return Bench_RunToExit(args, {"STONEWAKE_NO_PACING=1", "STONEWAKE_MAX_FRAMES=2"});
 }
 
 // Frame 1 is rm_initialize's (ended after its Begin Step), frame 2 the profile room's first.
