@@ -199,46 +199,46 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
   // Fonts first, each on a page of its own; then the sprite and background frames on shared pages.
   std::vector<datafile::FontSpec> fonts;
   for (const FontEntry& f : m.fonts) {
-    datafile::FontSpec spec;
+    datafile::FontSpec record;
     std::vector<uint8_t> sheet;
     uint32_t sw = 0, sh = 0;
-    if (!datafile::RasteriseFont(fontFolder + "/" + f.file, float(f.size), 32, 127, &spec, &sheet, &sw, &sh)) {
+    if (!datafile::RasteriseFont(fontFolder + "/" + f.file, float(f.size), 32, 127, &record, &sheet, &sw, &sh)) {
       *error = "content/fonts.json: font " + f.name + ": " + fontFolder + "/" + f.file + " does not load";
       return false;
     }
-    spec.assetName = f.name;
-    spec.faceName = f.file.substr(0, f.file.rfind('.'));
-    spec.size = float(f.size);
+    record.assetName = f.name;
+    record.faceName = f.file.substr(0, f.file.rfind('.'));
+    record.size = float(f.size);
     w.AddTexture(datafile::PngPage(sheet, sw, sh));
     datafile::TexturePageEntrySpec e;
     e.sourceWidth = e.targetWidth = e.frameWidth = int16_t(sw);
     e.sourceHeight = e.targetHeight = e.frameHeight = int16_t(sh);
     e.page = uint16_t(fonts.size());
-    spec.pageEntry = w.AddTexturePageEntry(e);
-    fonts.push_back(std::move(spec));
+    record.pageEntry = w.AddTexturePageEntry(e);
+    fonts.push_back(std::move(record));
   }
   PageAtlas atlas(w);
   atlas.SetFirstPage(int(fonts.size()));
 
   std::vector<datafile::SpriteSpec> sprites;
   for (const SpriteEntry& s : m.sprites) {
-    datafile::SpriteSpec spec;
-    spec.name = s.name;
-    spec.width = s.width, spec.height = s.height;
-    spec.xorigin = s.originX, spec.yorigin = s.originY;
-    spec.bboxLeft = s.bbox[0], spec.bboxTop = s.bbox[1], spec.bboxRight = s.bbox[2], spec.bboxBottom = s.bbox[3];
-    spec.collisionKind = s.collision == "precise" ? 1 : s.collision == "rotated" ? 2 : 0;
+    datafile::SpriteSpec record;
+    record.name = s.name;
+    record.width = s.width, record.height = s.height;
+    record.xorigin = s.originX, record.yorigin = s.originY;
+    record.bboxLeft = s.bbox[0], record.bboxTop = s.bbox[1], record.bboxRight = s.bbox[2], record.bboxBottom = s.bbox[3];
+    record.collisionKind = s.collision == "precise" ? 1 : s.collision == "rotated" ? 2 : 0;
     for (int32_t f = 0; f < s.frames; ++f)
-      spec.frames.push_back(atlas.Place(DrawPlaceholder(s.look, s.width, s.height, f, s.frames, labels)));
-    sprites.push_back(std::move(spec));
+      record.frames.push_back(atlas.Place(DrawPlaceholder(s.look, s.width, s.height, f, s.frames, labels)));
+    sprites.push_back(std::move(record));
   }
   std::vector<datafile::BackgroundSpec> backgrounds;
   for (const BackgroundEntry& b : m.backgrounds) {
-    datafile::BackgroundSpec spec;
-    spec.name = b.name;
-    spec.pageEntry = atlas.Place(DrawPlaceholder(b.look, b.width, b.height, 0, 1, labels));
-    spec.tileWidth = b.width, spec.tileHeight = b.height, spec.tileColumns = 1, spec.tileCount = 1;
-    backgrounds.push_back(std::move(spec));
+    datafile::BackgroundSpec record;
+    record.name = b.name;
+    record.pageEntry = atlas.Place(DrawPlaceholder(b.look, b.width, b.height, 0, 1, labels));
+    record.tileWidth = b.width, record.tileHeight = b.height, record.tileColumns = 1, record.tileCount = 1;
+    backgrounds.push_back(std::move(record));
   }
   atlas.Finish();
   datafile::AddSprites(w, sprites);
@@ -258,13 +258,13 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
 
   std::vector<datafile::PathSpec> paths;
   for (const PathEntry& p : m.paths) {
-    datafile::PathSpec spec;
-    spec.name = p.name;
-    spec.kind = p.smooth ? 1 : 0;
-    spec.closed = p.closed;
-    spec.precision = p.precision;
-    spec.points = p.points;
-    paths.push_back(std::move(spec));
+    datafile::PathSpec record;
+    record.name = p.name;
+    record.kind = p.smooth ? 1 : 0;
+    record.closed = p.closed;
+    record.precision = p.precision;
+    record.points = p.points;
+    paths.push_back(std::move(record));
   }
   datafile::AddPaths(w, paths);
 
@@ -273,24 +273,24 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
   for (const SpriteEntry& s : m.sprites) spriteIndex[s.name] = s.index;
   std::vector<datafile::ObjectSpec> objects;
   for (const ObjectEntry& o : m.objects) {
-    datafile::ObjectSpec spec;
-    spec.name = o.name;
-    spec.sprite = o.sprite.empty() ? -1 : IndexOf(spriteIndex, o.sprite);
-    spec.mask = o.mask.empty() ? -1 : IndexOf(spriteIndex, o.mask);
-    spec.parent = o.parent.empty() ? -1 : IndexOf(objectIndex, o.parent);
-    spec.visible = o.visible, spec.solid = o.solid, spec.persistent = o.persistent;
-    spec.depth = int32_t(o.depth);
+    datafile::ObjectSpec record;
+    record.name = o.name;
+    record.sprite = o.sprite.empty() ? -1 : IndexOf(spriteIndex, o.sprite);
+    record.mask = o.mask.empty() ? -1 : IndexOf(spriteIndex, o.mask);
+    record.parent = o.parent.empty() ? -1 : IndexOf(objectIndex, o.parent);
+    record.visible = o.visible, record.solid = o.solid, record.persistent = o.persistent;
+    record.depth = int32_t(o.depth);
     for (const std::string& e : o.events) {
       std::string routine;
       int32_t type = 0, subtype = 0;
       EventRoutine(m, o.name, e, &routine, &type, &subtype);
-      spec.events.push_back({type, subtype, code.at(routine)});
+      record.events.push_back({type, subtype, code.at(routine)});
     }
     // The writer groups events by type; within a type they keep this (sorted) order.
-    std::stable_sort(spec.events.begin(), spec.events.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(record.events.begin(), record.events.end(), [](const auto& a, const auto& b) {
       return a.type != b.type ? a.type < b.type : a.subtype < b.subtype;
     });
-    objects.push_back(std::move(spec));
+    objects.push_back(std::move(record));
   }
   datafile::AddObjects(w, objects);
 
@@ -307,12 +307,12 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
   std::vector<datafile::RoomSpec> rooms;
   int32_t nextId = kFirstInstanceId;
   for (const RoomEntry& r : m.rooms) {
-    datafile::RoomSpec spec;
-    spec.name = r.name;
-    spec.width = r.width, spec.height = r.height, spec.speed = r.speed;
-    spec.persistent = r.persistent;
-    spec.colour = 0x202020;
-    spec.creationCode = r.creationCode ? code.at("bdl_Room_" + r.name + "_Create") : -1;
+    datafile::RoomSpec record;
+    record.name = r.name;
+    record.width = r.width, record.height = r.height, record.speed = r.speed;
+    record.persistent = r.persistent;
+    record.colour = 0x202020;
+    record.creationCode = r.creationCode ? code.at("bdl_Room_" + r.name + "_Create") : -1;
     datafile::LayerSpec instances;
     instances.name = "Instances";
     instances.id = 1;
@@ -325,7 +325,7 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
       placed.id = nextId++;
       placed.creationCode =
           p.creationCode ? code.at("bdl_RoomCC_" + r.name + "_" + std::to_string(n) + "_Create") : -1;
-      spec.instances.push_back(placed);
+      record.instances.push_back(placed);
       instances.instances.push_back(placed.id);
     }
     datafile::LayerSpec background;
@@ -334,8 +334,8 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     background.type = 1;
     background.depth = 100;
     background.bgColour = 0xFF202020;
-    spec.layers = {instances, background};
-    rooms.push_back(std::move(spec));
+    record.layers = {instances, background};
+    rooms.push_back(std::move(record));
   }
   gen.lastInstanceId = uint32_t(nextId - 1);
   datafile::AddRooms(w, rooms);
