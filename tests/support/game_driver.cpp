@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_hooks.h"
+#include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
@@ -277,6 +278,8 @@ void GameDriver::Shutdown() {
   ProgressConsole().TakeCapture();
   DebugConsole().TakeCapture();
   OutputConsole().TakeCapture();
+  // The code units must not keep the table this driver handed over.
+  Code_SetGeneratedFunctions(nullptr, 0);
   Startup_SetGameCode(GameCode{});
   GC_Collect();
   // The product's wiring again, for whatever the test program runs next.
