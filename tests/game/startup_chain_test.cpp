@@ -160,6 +160,7 @@ TEST(GameDriverTest, InputThatNoDeviceStateTakesIsReported) {
 // The product's wiring hands the game's table to the loader and makes the global object.
 TEST(GameWiringTest, TheStartUpHooksCarryTheGame) {
   Startup_InstallHooks();
+  Startup_ResetSteps();  // the product's preparation steps
   EXPECT_EQ(Data_Hooks().fillGameInfo, &Startup_FillGameInfo);
   EXPECT_EQ(Data_Hooks().setupVariables, &Startup_SetupVariables);
   EXPECT_EQ(Startup_Steps().scriptPrepare, &Startup_PrepareScripts);
