@@ -5,9 +5,6 @@
 //   and 20 rooms (stonewake with STONEWAKE_MAX_FRAMES=1, run to its exit), against the same
 //   runner on an empty game, and against starting /bin/true.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/run_program.h"
 #include "runtime/core/console.h"
 #include "runtime/data/load_game.h"
 #include "runtime/rooms/room_change.h"
@@ -27,8 +25,6 @@
 #include "runtime/shell/transitions.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
-
-extern char** environ;
 
 namespace {
 
@@ -97,28 +93,7 @@ BENCHMARK(BM_FrameLoop_ClockOnly);
 // ---- start-up ---------------------------------------------------------------------------------
 
 void RunToExit(benchmark::State& state, const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  std::vector<std::string> argv = args;
-  std::vector<char*> raw;
-  for (std::string& a : argv) raw.push_back(a.data());
-  raw.push_back(nullptr);
-  std::vector<std::string> envCopy = env;
-  std::vector<char*> envp;
-  for (std::string& e : envCopy) envp.push_back(e.data());
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), envp.data()) != 0) {
-    state.SkipWithError("could not start the program");
-    return;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the program failed");
+  if (!Bench_RunToExit(args, env)) state.SkipWithError("the program did not start or failed");
 }
 
 const std::vector<std::string> kOneFrame = {"STONEWAKE_MAX_FRAMES=1", "STONEWAKE_NO_PACING=1"};

@@ -150,7 +150,21 @@ while(pending)
     list(APPEND pending ${inc})
   endforeach()
 endwhile()
-sw_add_library(sw_game ${CMAKE_SOURCE_DIR}/game)
+# The game's own headers (game/names.h, game/scripts/scripts.h) are in its view too.
+sw_link(${SW_GAME_VIEW}/game ${CMAKE_SOURCE_DIR}/game)
+# The routine table (game::Routines) is generated from the sources at build time, so a routine
+# added to any file is in the table of the next build.
+file(GLOB_RECURSE SW_GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+set(SW_GAME_TABLE ${CMAKE_BINARY_DIR}/generated/game_routine_table.cpp)
+add_custom_command(OUTPUT ${SW_GAME_TABLE}
+  COMMAND ${CMAKE_COMMAND} "-DSOURCES=${SW_GAME_SOURCES}" -DOUTPUT=${SW_GAME_TABLE}
+          -P ${CMAKE_SOURCE_DIR}/cmake/GameRoutineTable.cmake
+  DEPENDS ${SW_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/GameRoutineTable.cmake
+  COMMENT "Game routine table" VERBATIM)
+add_library(sw_game STATIC ${SW_GAME_SOURCES} ${SW_GAME_TABLE})
+if(SW_UNITY)
+  set_target_properties(sw_game PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+endif()
 sw_compile_in_view(sw_game ${SW_GAME_VIEW})
 sw_uses(sw_game sw_code)
 

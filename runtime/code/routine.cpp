@@ -2,6 +2,9 @@
 #include "runtime/code/routine.h"
 
 #include "runtime/code/error.h"
+#include "runtime/core/array.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/gc.h"
 
 namespace bdl {
 
@@ -74,6 +77,28 @@ void SetVar(CInstance* holder, const VarCell& cell, const RValue& value) {
   GCRootScope root(obj);
   Objects().setMemberById(obj, cell.id, &value);
 }
+
+void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const RValue& value) {
+  TdObjectBase* obj = AsObject(holder);
+  if (obj == nullptr) {
+    Error_Report("Unable to set variable %s: no instance", cell.name);
+    return;
+  }
+  GCRootScope root(obj);
+  Value held(value);  // the store may replace what `value` refers to
+  RValue* slot = obj->GetOrAddSlot(cell.id);
+  const bool wasUnset = slot->Kind() == VALUE_UNSET;
+  Variable_WriteIndexed(slot, &held, obj, index);
+  if (wasUnset) slot->flags = MEMBER_ATTR_ALL;
+}
+
+void GetVarElement(CInstance* holder, const VarCell& cell, int32_t index, RValue& out) {
+  Value array = GetVar(holder, cell);
+  RValue* element = RValue_ArrayElementRef(&array, index);  // reports a bad index or non-array
+  if (element != nullptr && element != &array) RValue::Assign(out, *element);
+}
+
+void MissingBuiltin(const BuiltinCell& cell) { Error_Report("%s: no such builtin in this runtime", cell.name); }
 
 void BindGlobalScript(CInstance* self, const VarCell& cell, TScriptRoutine routine) {
   TdObjectBase* obj = AsObject(self);

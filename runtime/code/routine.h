@@ -300,6 +300,13 @@ void SetVar(CInstance* holder, const VarCell& cell, const RValue& value);
 inline void SetVar(CInstance* holder, const VarCell& cell, double value) {
   SetVar(holder, cell, Value(value));
 }
+// holder.name[index] = value, as an element assignment does: a member that holds no array
+// becomes a new array first, and writing past the end grows it, the new elements before
+// `index` holding the real 0. A negative index is the runtime's index error.
+void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const RValue& value);
+// out = holder.name[index]; an index outside the array, or a member that is not an array, is
+// the runtime's error.
+void GetVarElement(CInstance* holder, const VarCell& cell, int32_t index, RValue& out);
 
 // ---- calls ----------------------------------------------------------------------------------------
 
@@ -322,9 +329,18 @@ struct CurrentBuiltinScope {
     g_CurrentBuiltinArgc = savedArgc;
   }
 };
+// A call of a builtin the runtime did not register (its cell never resolved) raises the runtime
+// error "<name>: no such builtin in this runtime" (while errors are suppressed the call gives
+// undefined).
+void MissingBuiltin(const BuiltinCell& cell);
 template <typename... A>
 inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* other,
                            RValue& result, const A&... args) {
+  if (cell.index < 0) [[unlikely]] {
+    result.SetUndefined();
+    MissingBuiltin(cell);
+    return result;
+  }
   const BuiltinFunctionEntry& entry = g_BuiltinFunctions[cell.index];
   RValue argv[sizeof...(A) + 1];
   int i = 0;

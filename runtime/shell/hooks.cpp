@@ -85,6 +85,8 @@ bool SetInstanceVariable(CInstance* inst, int32_t varId, RValue* value) {
   return inst->SetVariable(varId, kNoIndex, value);
 }
 bool RoomRunning() { return g_RunRoom != nullptr; }
+// The start-up list stops once start-up code has asked for the game's end.
+bool GameEndRequested() { return Room_PendingRequest() == kRoomRequestEnd; }
 bool RoomSize(int32_t* width, int32_t* height) {
   if (!g_RunRoom) return false;
   *width = g_RunRoom->width;
@@ -441,6 +443,9 @@ void Startup_InstallHooks() {
   data = DataHooks{};
   data.messageBox = ShowLoaderMessage;
   data.registerBuiltins = Startup_RegisterBuiltins;
+  data.fillGameInfo = Startup_FillGameInfo;
+  data.setupVariables = Startup_SetupVariables;
+  data.gameEndRequested = GameEndRequested;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
   data.createTexture = Texture_LoadFileRecord;
   data.afterChunks = GameData_AfterChunks;

@@ -21,6 +21,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/job_manager.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/core/mutex.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/general_info.h"
@@ -134,13 +135,52 @@ void Startup_ShutdownRuntime() {
 
 namespace {
 StartupSteps g_steps;
+GameCode g_gameCode;
 }  // namespace
+
+void Startup_SetGameCode(GameCode code) { g_gameCode = std::move(code); }
+const GameCode& Startup_GameCode() { return g_gameCode; }
+
+namespace {
+// The global object made for the loaded game (null when the game found one already, as tests
+// that set up their own do); the game's unload lets it go.
+TdObjectBase* g_madeGlobal = nullptr;
+}  // namespace
+
+void Startup_SetupVariables(const GameInfo*) {
+  if (GC_GlobalObject()) return;
+  // Made in the oldest generation with the game data, like the object container that keeps the
+  // game's prototypes.
+  const int32_t generation = GC_GetAllocGeneration();
+  g_GCAllocGeneration = 4;
+  TdObjectBase* global = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
+  global->className = "global";
+  GC_CreateGlobalContainer();
+  g_GCAllocGeneration = generation;
+  GC_SetGlobalObject(global);
+  g_madeGlobal = global;
+}
+
+void Startup_FillGameInfo(GameInfo* info) {
+  if (g_gameCode.routines.empty()) return;
+  info->generatedFunctionCount = int32_t(g_gameCode.routines.size());
+  info->generatedFunctions = g_gameCode.routines.data();
+}
+
+bool Startup_PrepareScripts() {
+  if (g_gameCode.resolveNames) {
+    const char* missing = nullptr;
+    if (!g_gameCode.resolveNames(&missing) && missing && *missing)
+      DebugConsole().Output("The game calls builtins this runtime does not register: %s\n", missing);
+  }
+  return Script_Prepare();
+}
 
 StartupSteps& Startup_Steps() { return g_steps; }
 
 void Startup_ResetSteps() {
   g_steps = StartupSteps{};
-  g_steps.scriptPrepare = Script_Prepare;
+  g_steps.scriptPrepare = Startup_PrepareScripts;
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
@@ -300,6 +340,9 @@ void Startup_UnloadGame() {
   Sprite_Shutdown();
   GameData_FreeGraphics();
   LoadGame_Free();
+  // The next game starts with a global object of its own; the collector frees this one.
+  if (g_madeGlobal && GC_GlobalObject() == g_madeGlobal) GC_SetGlobalObject(nullptr);
+  g_madeGlobal = nullptr;
 }
 
 // ---- the process ---------------------------------------------------------------------------------

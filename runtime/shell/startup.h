@@ -8,9 +8,13 @@
 // in Startup_Steps.
 #pragma once
 #include <cstdint>
+
+struct GameInfo;
 #include <string>
 
 #include "runtime/code/builtin_variable_table.h"
+#include "runtime/code/code_unit.h"
+#include <vector>
 
 // Fills every hook table (core, code, data, graphics, objects, variables) with what the areas
 // above provide; entries whose area is not built keep their defaults. Safe to call again: tests
@@ -38,6 +42,26 @@ void Startup_PreInit(int argc, const char* const* argv);
 // Stops the job workers, deletes the temporary folder, writes the binary files scripts left open
 // for writing, frees every buffer, stops the collector's thread and frees every data structure.
 void Startup_ShutdownRuntime();
+
+// The game's compiled routines, handed over by the program before Startup_Main (main.cpp): the
+// routine table, whose positions are the code indices the packer wrote into the data file, and
+// the resolution of the names the routines use (variables and builtins), run on every load
+// right before the scripts are prepared. Builtins it could not resolve are listed on the debug
+// console ("The game calls builtins this runtime does not register: ..."); calling one raises a
+// runtime error. Without game code the loaded file's code indices bind to nothing.
+struct GameCode {
+  std::vector<GeneratedFunction> routines;
+  bool (*resolveNames)(const char** missing) = nullptr;
+};
+void Startup_SetGameCode(GameCode code);
+const GameCode& Startup_GameCode();
+// The data hook that hands the game's routine table to the loader (hooks.cpp installs it).
+void Startup_FillGameInfo(GameInfo* info);
+// The data hook that makes the game's global object (the holder of every global variable) when
+// none exists; the game's unload lets it go.
+void Startup_SetupVariables(const GameInfo* info);
+// The script preparation step: the game's names resolved, then Script_Prepare.
+bool Startup_PrepareScripts();
 
 // The steps of PrepareGame and of Runner_InitGraphics that areas provide; null where the area is
 // not built (the step is then skipped, its console line still printed).

@@ -200,6 +200,31 @@ TEST_F(Routines, CallBuiltinByIndexRecordsTheCurrentBuiltin) {
   const char* name = nullptr;
   EXPECT_FALSE(bdl::ResolveBuiltinCells(&missing, 1, &name));
   EXPECT_STREQ(name, "no_such_builtin");
+  // Calling it is the runtime error naming it, never a call through index -1.
+  EXPECT_EQ(Reported([&] { bdl::CallBuiltin(missing, Self(), Self(), result); }),
+            "no_such_builtin: no such builtin in this runtime");
+}
+
+// Element assignment to a member: the array is made on the first write and grows with zeros.
+TEST_F(Routines, ElementWritesMakeAndGrowTheArray) {
+  bdl::VarCell cell = {"counts", -1};
+  ASSERT_TRUE(bdl::ResolveVarCells(&cell, 1, nullptr));
+  bdl::SetVarElement(Self(), cell, 3, Value(7.0));
+  Value element;
+  for (int i = 0; i < 3; ++i) {
+    bdl::GetVarElement(Self(), cell, i, element);
+    EXPECT_EQ(element.Kind(), VALUE_REAL);
+    EXPECT_EQ(element.val, 0.0) << i;
+  }
+  bdl::GetVarElement(Self(), cell, 3, element);
+  EXPECT_EQ(element.val, 7.0);
+  EXPECT_EQ(Reported([&] { bdl::GetVarElement(Self(), cell, 4, element); }),
+            "index out of bounds request 4 maximum size is 4");
+  Set("plain", Value(1.0));
+  bdl::VarCell plain = {"plain", -1};
+  ASSERT_TRUE(bdl::ResolveVarCells(&plain, 1, nullptr));
+  EXPECT_EQ(Reported([&] { bdl::GetVarElement(Self(), plain, 0, element); }),
+            "trying to index variable that is not an array");
 }
 
 TEST_F(Routines, StringHelpersAndConstantStrings) {

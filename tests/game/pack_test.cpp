@@ -1,0 +1,195 @@
+// The packer: the build's data.win is what packing the manifest gives (so packing is
+// deterministic), manifest and binding problems are refused with a message naming the asset,
+// the packer program fails the build on an unbound event, and placeholder frames animate.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "tools/pack/art.h"
+#include "tools/pack/manifest.h"
+#include "tools/pack/pack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> GameRoutineNames() {
+  int32_t count = 0;
+  const game::Routine* table = game::Routines(&count);
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < count; ++i) names.push_back(table[i].name);
+  return names;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A copy of content/ in a temporary folder, for tests that damage one file.
+class ContentCopy {
+ public:
+  ContentCopy() {
+    dir = fs::temp_directory_path() / ("sw_content_" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(SW_CONTENT_DIR)) fs::copy_file(e.path(), dir / e.path().filename());
+  }
+  ~ContentCopy() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Replaces the first occurrence of `from` in the file.
+  void Patch(const char* file, const std::string& from, const std::string& to) {
+    std::string text = ReadText(dir / file);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(dir / file, std::ios::binary | std::ios::trunc) << text;
+  }
+  fs::path dir;
+};
+
+TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
+  pack::Manifest m;
+  std::string error;
+  ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
+  EXPECT_EQ(m.objects.size(), 462u);
+  EXPECT_EQ(m.sprites.size(), 686u);
+  EXPECT_EQ(m.sounds.size(), 73u);
+  EXPECT_EQ(m.objects[17].name, "Camera");
+  EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
+  EXPECT_EQ(m.rooms[m.roomOrder[1]].name, "rm_initialize");
+  EXPECT_EQ(m.rooms[m.roomOrder[2]].name, "rm_profilemaker");
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(pack::PackGame(m, GameRoutineNames(), {}, &bytes, &error)) << error;
+  const std::string built = ReadText(SW_GAME_DATA_FILE);
+  ASSERT_EQ(built.size(), bytes.size());
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), built.begin(), [](uint8_t a, char b) { return a == uint8_t(b); }));
+}
+
+TEST(PackTest, ManifestProblemsNameTheAsset) {
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"objects.json", "{\"index\": 17,", "{\"index\": 18,", "index 18 where 17 belongs"},
+      {"objects.json", "\"name\": \"obj_slot_111\"", "\"name\": \"Camera\"", "used twice"},
+      {"objects.json", "{\"index\": 17, \"name\": \"Camera\",", "{\"index\": 17, \"name\": \"Camera\", \"parent\": \"obj_nowhere\",",
+       "its parent \"obj_nowhere\" is no object"},
+      {"objects.json", "{\"index\": 0, \"name\": \"AI_avoid\"", "{\"index\": 0, \"name\": \"AI_avoid\", \"parent\": \"AI_test_2\"",
+       nullptr},  // a parent is fine ...
+      {"sprites.json", "\"width\": 32,", "\"width\": 0,", "size 1..2048"},
+      {"fonts.json", "DejaVuSans.ttf", "../../etc/passwd", "plain font file name"},
+      {"rooms.json", "\"order\": [0,", "\"order\": [77,", "names room 77, which does not exist"},
+      {"rooms.json", "\"object\": \"obj_username\"", "\"object\": \"obj_gone\"", "places \"obj_gone\""},
+      {"sounds.json", "\"seconds\": 0.25", "\"seconds\": 600", "0 to 60 seconds"},
+  };
+  for (const Case& c : kCases) {
+    ContentCopy copy;
+    copy.Patch(c.file, c.from, c.to);
+    pack::Manifest m;
+    std::string error;
+    const bool ok = pack::ReadManifest(copy.dir.string(), &m, &error);
+    if (!c.message) {
+      EXPECT_TRUE(ok) << error;
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.file << ": " << c.to;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_EQ(error.rfind("content/" + std::string(c.file), 0), 0u) << error;
+  }
+  // A parent loop would make every event lookup walk forever.
+  ContentCopy loop;
+  loop.Patch("objects.json", "{\"index\": 0, \"name\": \"AI_avoid\"", "{\"index\": 0, \"name\": \"AI_avoid\", \"parent\": \"AI_test_2\"");
+  loop.Patch("objects.json", "{\"index\": 1, \"name\": \"AI_test_2\"", "{\"index\": 1, \"name\": \"AI_test_2\", \"parent\": \"AI_avoid\"");
+  pack::Manifest m;
+  std::string error;
+  EXPECT_FALSE(pack::ReadManifest(loop.dir.string(), &m, &error));
+  EXPECT_NE(error.find("its parents form a loop"), std::string::npos) << error;
+}
+
+TEST(PackTest, BindingsAreCheckedBothWays) {
+  pack::Manifest m;
+  m.objects.push_back({0, "obj_hero", "", "", "", true, false, false, 0, {"Create", "DrawGUI", "Alarm3", "KeyPress:13", "Collision:obj_hero"}});
+  m.rooms.push_back({0, "rm_one", 64, 64, 60, false, true, {{"obj_hero", 0, 0, true}}});
+  m.scripts = {"scr_go"};
+  m.startup = {"bdl_GlobalScript_0"};
+  const std::vector<std::string> complete = {
+      "bdl_GlobalScript_0", "bdl_GlobalScript_scr_go", "bdl_Object_obj_hero_Alarm_3",
+      "bdl_Object_obj_hero_Collision_obj_hero", "bdl_Object_obj_hero_Create_0", "bdl_Object_obj_hero_Draw_64",
+      "bdl_Object_obj_hero_KeyPress_13", "bdl_RoomCC_rm_one_0_Create", "bdl_Room_rm_one_Create", "bdl_Script_scr_go"};
+  std::string error;
+  EXPECT_TRUE(pack::CheckBindings(m, complete, &error)) << error;
+  // Each routine taken away is named with what binds it; an extra routine is bound by nothing.
+  for (size_t drop = 0; drop < complete.size(); ++drop) {
+    std::vector<std::string> routines = complete;
+    routines.erase(routines.begin() + long(drop));
+    EXPECT_FALSE(pack::CheckBindings(m, routines, &error));
+    EXPECT_NE(error.find("no routine " + complete[drop] + " in game/"), std::string::npos) << error;
+  }
+  std::vector<std::string> extra = complete;
+  extra.push_back("bdl_Object_obj_hero_Step_0");
+  EXPECT_FALSE(pack::CheckBindings(m, extra, &error));
+  EXPECT_NE(error.find("routine bdl_Object_obj_hero_Step_0 is bound by nothing"), std::string::npos) << error;
+  m.objects[0].events.push_back("Teleport");
+  EXPECT_FALSE(pack::CheckBindings(m, complete, &error));
+  EXPECT_NE(error.find("unknown event \"Teleport\""), std::string::npos) << error;
+}
+
+TEST(PackTest, ThePackerFailsTheBuildOnAnEventWithoutItsRoutine) {
+  ContentCopy copy;
+  copy.Patch("objects.json", "\"events\": [\"Step\"]", "\"events\": [\"Step\", \"Draw\"]");
+  const fs::path out = copy.dir / "data.win";
+  const std::string command = std::string(SW_PACK) + " " + copy.dir.string() + " " + out.string() + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string text;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+  const int status = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << text;
+  EXPECT_NE(text.find("event Draw of object Camera in content/objects.json: no routine bdl_Object_Camera_Draw_0 in game/"),
+            std::string::npos)
+      << text;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST(PackTest, PlaceholderFramesShowTheirLabelAndAnimate) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  pack::PlaceholderLook figure{"figure", {32768, 0}, "D"};  // green, the class initial in black
+  const pack::Image a = pack::DrawPlaceholder(figure, 32, 32, 0, 4, font);
+  const pack::Image b = pack::DrawPlaceholder(figure, 32, 32, 1, 4, font);
+  EXPECT_NE(a.rgba, b.rgba);
+  auto count = [](const pack::Image& im, auto test) {
+    int n = 0;
+    for (size_t i = 0; i < im.rgba.size(); i += 4) n += test(&im.rgba[i]) ? 1 : 0;
+    return n;
+  };
+  // The body is green and the label's dark pixels sit on it.
+  EXPECT_GT(count(a, [](const uint8_t* p) { return p[1] == 128 && p[0] == 0 && p[3] == 255; }), 50);
+  EXPECT_GT(count(a, [](const uint8_t* p) { return p[3] == 255 && p[0] < 60 && p[1] < 100 && p[2] < 60; }), 5);
+  // A button's hover frame is lighter than its normal one, with the label on both.
+  pack::PlaceholderLook button{"button", {0x503C28, 0xE0E0E0}, "Profile"};
+  const pack::Image normal = pack::DrawPlaceholder(button, 128, 48, 0, 2, font);
+  const pack::Image hover = pack::DrawPlaceholder(button, 128, 48, 1, 2, font);
+  EXPECT_NE(normal.rgba, hover.rgba);
+  const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+  EXPECT_GT(count(normal, white), 20 + 2 * (128 + 48));  // the label besides the light frame
+}
+
+}  // namespace

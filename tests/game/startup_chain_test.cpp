@@ -1,0 +1,169 @@
+// The game's start-up through the driver: the start-up list, rm_pre_ini and rm_initialize giving
+// every global its start-up value, the difficulty table applied by the camera each step, and
+// whole runs that repeat exactly.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/names.h"
+#include "runtime/core/array.h"
+#include "runtime/data/data_hooks.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/startup.h"
+#include "tests/support/game_driver.h"
+
+namespace {
+
+bool UsesStandIn(const char* name) {
+  for (const std::string& s : GameDriver::StandIns())
+    if (s == name) return true;
+  return false;
+}
+
+class StartupChainTest : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(game.Boot()) << game.Error(); }
+  GameDriver game;
+};
+
+TEST_F(StartupChainTest, TheFirstRoomsSetEveryGlobalAndHandOverToTheProfileRoomUndrawn) {
+  ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5)) << game.Error() << game.Console();
+  // rm_pre_ini is left before the loop and rm_initialize after its Begin Step: no frame drawn.
+  EXPECT_EQ(Run_LoopState().stepCounter, 0);
+
+  EXPECT_EQ(game.Global("versionNumber").AsText(), "1.4.56");
+  EXPECT_EQ(game.Global("version").AsText(), "1.4.56 BETA 2023 Early Access");
+  struct Expected {
+    const char* name;
+    double value;
+    int32_t kind;
+  };
+  const Expected kReals[] = {
+      {"p1controller", 4, VALUE_REAL}, {"p2controller", 0, VALUE_REAL}, {"p3controller", 1, VALUE_REAL},
+      {"p4controller", 2, VALUE_REAL}, {"incontrol", 0, VALUE_REAL},    {"maxrnd", 1, VALUE_REAL},
+      {"maxtelecooldown", 360, VALUE_REAL}, {"telecooldown", 360, VALUE_REAL}, {"checkpoint", 1, VALUE_REAL},
+      {"difficulty", 3, VALUE_REAL}, {"taxRate", 0.15, VALUE_REAL}, {"maxxp", 4, VALUE_REAL},
+      {"enemyDamageMultiplier", 1, VALUE_REAL}, {"enemyHPMultiplier", 1, VALUE_REAL},
+      {"maxEnemiesOnScreenMultiplier", 1, VALUE_REAL}, {"enemySpeedMultiplier", 1, VALUE_REAL},
+      {"defenseDamageeMultiplier", 3, VALUE_REAL}, {"lastRoundPayedTaxes", 1, VALUE_REAL},
+      {"globalprofile", 1, VALUE_REAL}, {"p4y", 240, VALUE_REAL}, {"enemyAmount", 30, VALUE_REAL},
+      // Flags are booleans, not the reals 1 and 0.
+      {"p1keyboard", 1, VALUE_BOOL}, {"isTaxOn", 0, VALUE_BOOL}, {"walls", 1, VALUE_BOOL},
+      {"autosave", 1, VALUE_BOOL}, {"teleporter", 1, VALUE_BOOL}, {"A_entrepeneur", 0, VALUE_BOOL},
+      {"Option_showdamage", 0, VALUE_BOOL}, {"p3revive", 0, VALUE_BOOL}, {"nunlocked", 0, VALUE_BOOL},
+  };
+  for (const Expected& e : kReals) {
+    GameValue v = game.Global(e.name);
+    EXPECT_EQ(v.Kind(), e.kind) << e.name;
+    EXPECT_DOUBLE_EQ(v.AsReal(), e.value) << e.name;
+  }
+  GameValue name = game.Global("globalusername");
+  EXPECT_EQ(name.Kind(), VALUE_STRING);
+  EXPECT_EQ(name.AsText(), "");
+  EXPECT_EQ(game.Global("prevRoom").Kind(), VALUE_REF);
+
+  // The statistics array: exactly 30 zeros. The loop counter stayed in the room code's scope.
+  GameValue kills = game.Global("enenmyKilledAmount");
+  ASSERT_EQ(kills.Kind(), VALUE_ARRAY);
+  ASSERT_EQ(kills.v.pArray->length, 30);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(kills.v.pArray->items[i].AsReal(), 0) << i;
+  EXPECT_EQ(game.Global("i").Kind(), VALUE_UNDEFINED);
+
+  // The start-up list ran before the rooms: the binders, the depth table, the compatibility state.
+  EXPECT_EQ(game.Global("__argument_relative").Kind(), VALUE_BOOL);
+  EXPECT_FALSE(game.Global("__argument_relative").v.AsBool());
+  EXPECT_EQ(game.Global("scr_difficultyStatsApply").Kind(), VALUE_OBJECT);  // a method value
+  GameValue depths = game.Global("__objectID2Depth");
+  ASSERT_EQ(depths.Kind(), VALUE_ARRAY);
+  EXPECT_GT(depths.v.pArray->length, 0);
+  for (int32_t i = 0; i < depths.v.pArray->length; ++i) EXPECT_EQ(depths.v.pArray->items[i].AsReal(), 0);
+  if (UsesStandIn("layer_force_draw_depth"))
+    EXPECT_EQ(GameDriver::Recorded()["layer_force_draw_depth"], std::vector<std::string>{"true:0"});
+  if (UsesStandIn("gamepad_set_axis_deadzone"))
+    EXPECT_EQ(GameDriver::Recorded()["gamepad_set_axis_deadzone"],
+              (std::vector<std::string>{"0:0.45", "1:0.45", "2:0.45", "3:0.45"}));
+}
+
+TEST_F(StartupChainTest, TheCameraAppliesTheDifficultyTableOnTheNextStep) {
+  ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5)) << game.Error();
+  game.GotoRoom("rm_options");  // a room with the camera object
+  ASSERT_TRUE(game.StepUntilRoom("rm_options", 2)) << game.Error();
+  ASSERT_EQ(game.Instances("Camera").size(), 1u);
+  // Applied in this order within one run: what a row leaves out keeps the earlier value, so the
+  // speed and the tax of difficulty 8 stay when the difficulty goes down.
+  struct Case {
+    double difficulty;
+    double damage, health, onScreen, speed;
+    bool taxOn;
+  };
+  const Case kCases[] = {
+      {8, 30, 4, 5, 1.5, true},          {1, 0.25, 0.5, 1, 1.5, true},    {2.000001, 0.75, 0.75, 1, 1.5, true},
+      {2.5, 0.75, 0.75, 1, 1.5, true},   {9, 0.75, 0.75, 1, 1.5, true},   {-1, 0.75, 0.75, 1, 1.5, true},
+      {0, 0.01, 0.01, 1, 1.5, true},     {4, 1.5, 1.25, 1.25, 1.05, true}, {7, 10, 2, 4, 1.25, true},
+  };
+  for (const Case& c : kCases) {
+    game.SetGlobal("difficulty", c.difficulty);
+    ASSERT_TRUE(game.Step()) << game.Error();
+    EXPECT_DOUBLE_EQ(game.Global("enemyDamageMultiplier").AsReal(), c.damage) << c.difficulty;
+    EXPECT_DOUBLE_EQ(game.Global("enemyHPMultiplier").AsReal(), c.health) << c.difficulty;
+    EXPECT_DOUBLE_EQ(game.Global("maxEnemiesOnScreenMultiplier").AsReal(), c.onScreen) << c.difficulty;
+    EXPECT_DOUBLE_EQ(game.Global("enemySpeedMultiplier").AsReal(), c.speed) << c.difficulty;
+    EXPECT_EQ(game.Global("isTaxOn").Kind(), VALUE_BOOL) << c.difficulty;
+    EXPECT_EQ(game.Global("isTaxOn").v.AsBool(), c.taxOn) << c.difficulty;
+  }
+}
+
+// Every game global as text, for comparing whole runs.
+std::vector<std::string> Snapshot(GameDriver& game) {
+  std::vector<std::string> out;
+  for (int v = 0; v < int(game::V::kCount); ++v) {
+    const char* name = game::g_Variables[v].name;
+    GameValue value = game.Global(name);
+    std::string text = std::to_string(value.Kind()) + ":" + value.AsText() + ":";
+    if (value.Kind() == VALUE_ARRAY) text += "array" + std::to_string(value.v.pArray->length);
+    else if (value.Kind() == VALUE_REAL || value.Kind() == VALUE_BOOL) text += std::to_string(value.AsReal());
+    else if (value.Kind() == VALUE_REF) text += std::to_string(value.v.v64);
+    out.push_back(std::string(name) + "=" + text);
+  }
+  return out;
+}
+
+TEST(GameDriverTest, TwoRunsWithTheSameInputEndInTheSameGlobalState) {
+  std::vector<std::string> runs[2];
+  for (std::vector<std::string>& run : runs) {
+    GameDriver game;
+    ASSERT_TRUE(game.Boot()) << game.Error();
+    ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5)) << game.Error();
+    game.GotoRoom("rm_shop");
+    game.SetGlobal("difficulty", 6.0);
+    game.Step(20);
+    run = Snapshot(game);
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_FALSE(runs[0].empty());
+}
+
+TEST(GameDriverTest, InputThatNoDeviceStateTakesIsReported) {
+  GameDriver game;
+  ASSERT_TRUE(game.Boot()) << game.Error();
+  FrameInput none;
+  EXPECT_TRUE(game.SetInput(none));
+  FrameInput keys;
+  keys.keysDown = {13};
+  EXPECT_EQ(game.SetInput(keys), GameDriver_InputInjection().keyboardMouse != nullptr);
+  FrameInput pad;
+  pad.pads[1].connected = true;
+  EXPECT_EQ(game.SetInput(pad), GameDriver_InputInjection().gamepads != nullptr);
+}
+
+// The product's wiring hands the game's table to the loader and makes the global object.
+TEST(GameWiringTest, TheStartUpHooksCarryTheGame) {
+  Startup_InstallHooks();
+  Startup_ResetSteps();  // the product's preparation steps
+  EXPECT_EQ(Data_Hooks().fillGameInfo, &Startup_FillGameInfo);
+  EXPECT_EQ(Data_Hooks().setupVariables, &Startup_SetupVariables);
+  EXPECT_EQ(Startup_Steps().scriptPrepare, &Startup_PrepareScripts);
+}
+
+}  // namespace

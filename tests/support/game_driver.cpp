@@ -1,0 +1,290 @@
+#include "tests/support/game_driver.h"
+
+#include <cstring>
+
+#include "game/game.h"
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_hooks.h"
+#include "runtime/code/code_unit.h"
+#include "runtime/code/error.h"
+#include "runtime/core/console.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/gc.h"
+#include "runtime/data/data_hooks.h"
+#include "runtime/data/load_game.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/instance.h"
+#include "runtime/objects/instance_life.h"
+#include "runtime/objects/instance_walk.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_change.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
+
+#ifndef SW_GAME_DATA_FILE
+#define SW_GAME_DATA_FILE "data.win"
+#endif
+
+namespace {
+
+// Thrown by the exit hook so that a game ending the process (an unhandled error) ends only the
+// driven game.
+struct GameExited {
+  int code;
+};
+
+std::vector<std::string> g_standIns;
+
+double Arg(int argc, RValue* args, int i) { return i < argc ? args[i].AsReal() : 0.0; }
+
+void StandInRoomGotoNext(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  result.SetUndefined();
+  Room_GotoNext();
+}
+void StandInGamepadDeadzone(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  GameDriver::Recorded()["gamepad_set_axis_deadzone"].push_back(std::to_string(int(Arg(argc, args, 0))) + ":" +
+                                                               std::to_string(Arg(argc, args, 1)).substr(0, 4));
+  result.SetReal(0);
+}
+void StandInForceDrawDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  GameDriver::Recorded()["layer_force_draw_depth"].push_back(std::string(argc > 0 && args[0].AsBool() ? "true" : "false") +
+                                                            ":" + std::to_string(int(Arg(argc, args, 1))));
+  result.SetUndefined();
+}
+void StandInDrawSetColour(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  Graphics_SetColour(uint32_t(int64_t(Arg(argc, args, 0))));
+  result.SetUndefined();
+}
+// Objects only: the game asks for object names.
+void StandInAssetGetIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  const char* name = argc > 0 && args[0].Kind() == VALUE_STRING ? RValue::GetString(args[0]) : nullptr;
+  const int32_t index = name ? Object_FindIndexByName(name) : -1;
+  if (index >= 0) result.ConstructRefTyped(index, REFTYPE_OBJECT);
+  else result.SetReal(-1);
+}
+void StandInInstanceCreateDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  CInstance* made = Instance_CreateAtDepth(argc > 3 ? args[3].AsInt32() : -1, float(Arg(argc, args, 0)),
+                                           float(Arg(argc, args, 1)), int32_t(Arg(argc, args, 2)), nullptr, nullptr);
+  result.ConstructRefTyped(made ? made->id : -1, REFTYPE_INSTANCE);
+}
+
+struct StandIn {
+  const char* name;
+  TRoutine routine;
+  int argc;
+};
+const StandIn kStandIns[] = {
+    {"room_goto_next", StandInRoomGotoNext, 0},
+    {"gamepad_set_axis_deadzone", StandInGamepadDeadzone, 2},
+    {"layer_force_draw_depth", StandInForceDrawDepth, -1},
+    {"draw_set_colour", StandInDrawSetColour, 1},
+    {"asset_get_index", StandInAssetGetIndex, 1},
+    {"instance_create_depth", StandInInstanceCreateDepth, -1},
+};
+
+void RegisterWithStandIns() {
+  Startup_RegisterBuiltins();
+  g_standIns.clear();
+  for (const StandIn& s : kStandIns) {
+    int id = -1;
+    if (BuiltinFunction_Find(s.name, &id)) continue;
+    BuiltinFunction_Register(s.name, s.routine, s.argc, 0);
+    g_standIns.push_back(s.name);
+  }
+}
+
+// Calls a builtin of the runtime by name; false when it is not registered.
+bool CallBuiltin(const char* name, std::vector<RValue*> args, RValue* result) {
+  int id = -1;
+  if (!BuiltinFunction_Find(name, &id)) return false;
+  std::vector<RValue> argv;
+  for (RValue* a : args) argv.push_back(*a);
+  BuiltinFunction_Entry(id)->routine(*result, nullptr, nullptr, int(argv.size()), argv.data());
+  return true;
+}
+
+}  // namespace
+
+GameValue& GameValue::operator=(const GameValue& o) {
+  if (this != &o) RValue::Assign(v, o.v);
+  return *this;
+}
+GameValue GameValue::Bool(bool b) {
+  GameValue g;
+  g.v.ConstructFromBool(b);
+  return g;
+}
+GameValue GameValue::Text(const char* text) {
+  GameValue g;
+  g.v.pString = SharedString::Create(text);
+  g.v.kind = VALUE_STRING;
+  return g;
+}
+std::string GameValue::AsText() const {
+  return v.Kind() == VALUE_STRING && RValue::GetString(v) ? RValue::GetString(v) : "";
+}
+
+InputInjection& GameDriver_InputInjection() {
+  static InputInjection seam;
+  return seam;
+}
+
+const std::vector<std::string>& GameDriver::StandIns() { return g_standIns; }
+std::map<std::string, std::vector<std::string>>& GameDriver::Recorded() {
+  static std::map<std::string, std::vector<std::string>> calls;
+  return calls;
+}
+
+GameDriver::~GameDriver() { Shutdown(); }
+
+bool GameDriver::Boot(const std::string& dataFile) {
+  Shutdown();
+  Recorded().clear();
+  LoadGame_Free();
+  LoadGame_ResetHooks();
+  Startup_InstallHooks();
+  GameCode code;
+  int32_t count = 0;
+  const game::Routine* routines = game::Routines(&count);
+  for (int32_t i = 0; i < count; ++i) code.routines.push_back(GeneratedFunction{routines[i].name, routines[i].routine, nullptr});
+  code.resolveNames = game::ResolveNames;
+  Startup_SetGameCode(std::move(code));
+  Data_Hooks().registerBuiltins = RegisterWithStandIns;
+  Data_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
+  Data_Hooks().messageBox = [](const char*) {};
+  Code_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
+  GameData_InstallChunkReaders();
+  Startup_ResetSteps();
+  Runner_StartupFlags() = RunnerStartupFlags{};
+  Runner_StartupFlags().gamePath = dataFile.empty() ? SW_GAME_DATA_FILE : dataFile;
+  Runner_StartupFlags().headless = true;
+  Runner_StartupFlags().noAudio = true;
+  Runner_State() = RunnerState{};
+  Run_LoopState() = FrameLoopState{};
+  Run_TestAids() = FrameTestAids{};
+  Run_TestAids().noPacing = true;
+  Room_PendingRequest() = kRoomRequestNone;
+  Error_ResetState();
+  ProgressConsole().StartCapture();
+  DebugConsole().StartCapture();
+  OutputConsole().StartCapture();
+  m_booted = true;
+  try {
+    if (!Startup_LoadGame()) {
+      m_error = "the game did not load: " + LoadGame_LastError();
+      return false;
+    }
+    Run_Start();
+  } catch (GameExited& e) {
+    m_error = "the game ended with code " + std::to_string(e.code) + " while starting:\n" + Console();
+    Runner_State().running = false;
+    return false;
+  }
+  return true;
+}
+
+std::string GameDriver::Console() {
+  std::string text = ProgressConsole().TakeCapture() + DebugConsole().TakeCapture() + OutputConsole().TakeCapture();
+  ProgressConsole().StartCapture();
+  DebugConsole().StartCapture();
+  OutputConsole().StartCapture();
+  return text;
+}
+
+bool GameDriver::Running() const { return m_booted && Runner_State().running; }
+
+bool GameDriver::Step(int frames) {
+  for (int i = 0; i < frames && Running(); ++i) {
+    if (GameDriver_InputInjection().keyboardMouse) GameDriver_InputInjection().keyboardMouse(m_input);
+    if (GameDriver_InputInjection().gamepads) GameDriver_InputInjection().gamepads(m_input);
+    try {
+      Run_Frame();
+    } catch (GameExited& e) {
+      m_error = "the game ended with code " + std::to_string(e.code) + ":\n" + Console();
+      Runner_State().running = false;
+    }
+  }
+  return Running();
+}
+
+bool GameDriver::StepUntilRoom(const char* room, int frames) {
+  for (int i = 0; i <= frames; ++i) {
+    if (RoomName() == room) return true;
+    if (i < frames && !Step()) return false;
+  }
+  return false;
+}
+
+bool GameDriver::SetInput(const FrameInput& input) {
+  m_input = input;
+  bool pads = false;
+  for (const FrameInput::Pad& p : input.pads) pads = pads || p.connected;
+  const bool keysOrMouse = !input.keysDown.empty() || input.mouseButtons || input.mouseX || input.mouseY;
+  return (!keysOrMouse || GameDriver_InputInjection().keyboardMouse) && (!pads || GameDriver_InputInjection().gamepads);
+}
+
+GameValue GameDriver::Global(const char* name) {
+  GameValue out, key = GameValue::Text(name);
+  CallBuiltin("variable_global_get", {&key.v}, &out.v);
+  return out;
+}
+
+void GameDriver::SetGlobal(const char* name, const GameValue& value) {
+  GameValue ignored, key = GameValue::Text(name), copy = value;
+  CallBuiltin("variable_global_set", {&key.v, &copy.v}, &ignored.v);
+}
+
+GameValue GameDriver::InstanceVar(int32_t id, const char* name) {
+  GameValue out, target(id), key = GameValue::Text(name);
+  CallBuiltin("variable_instance_get", {&target.v, &key.v}, &out.v);
+  return out;
+}
+
+void GameDriver::SetInstanceVar(int32_t id, const char* name, const GameValue& value) {
+  GameValue ignored, target(id), key = GameValue::Text(name), copy = value;
+  CallBuiltin("variable_instance_set", {&target.v, &key.v, &copy.v}, &ignored.v);
+}
+
+std::vector<int32_t> GameDriver::Instances(const char* object) {
+  std::vector<int32_t> ids;
+  const int32_t index = Object_FindIndexByName(object);
+  for (CInstance* i = g_RunRoom ? g_RunRoom->activeHead : nullptr; i; i = i->nextActive)
+    if (i->objectIndex == index) ids.push_back(i->id);
+  return ids;
+}
+
+int32_t GameDriver::Room() const { return g_RunRoom ? g_CurrentRoomIndex : -1; }
+std::string GameDriver::RoomName() const { return Room() >= 0 ? Room_GetName(Room()) : ""; }
+
+void GameDriver::GotoRoom(const char* room) { Room_Goto(Room_FindByName(room)); }
+
+void GameDriver::Shutdown() {
+  if (!m_booted) return;
+  m_booted = false;
+  try {
+    Run_EndGame();
+  } catch (GameExited&) {
+  }
+  Instance_IdTableClear();
+  Room_PendingRequest() = kRoomRequestNone;
+  Startup_UnloadGame();
+  LoadGame_Free();
+  Console();
+  ProgressConsole().TakeCapture();
+  DebugConsole().TakeCapture();
+  OutputConsole().TakeCapture();
+  // The code units must not keep the table this driver handed over.
+  Code_SetGeneratedFunctions(nullptr, 0);
+  Startup_SetGameCode(GameCode{});
+  GC_Collect();
+  // The product's wiring again, for whatever the test program runs next.
+  LoadGame_ResetHooks();
+  Startup_InstallHooks();
+  Startup_ResetSteps();
+  Error_ResetState();
+}

@@ -1,0 +1,115 @@
+// The game driver: boots the real game (the packed data.win and the game's routine table)
+// in process on the recording graphics back end without audio, steps frames without pacing,
+// reads and writes globals and instance variables, changes rooms and injects input per frame.
+// Every test of the game's own behaviour runs through it.
+//
+//   GameDriver game;
+//   ASSERT_TRUE(game.Boot()) << game.Error();
+//   game.StepUntilRoom("rm_profilemaker", 10);
+//   EXPECT_EQ(game.Global("difficulty").AsReal(), 3);
+//
+// Builtins the game calls that this runtime does not register yet are supplied by stand-ins
+// registered only while the name is missing (StandIns() lists the ones in use); each does what
+// the real builtin's engine side does, or records the call where no engine side exists
+// (Recorded()). Input: keyboard/mouse and gamepad state are injected through InputInjection(),
+// which the input areas fill once their state exists; until then SetInput reports that the
+// device cannot be driven.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/core/value.h"
+
+class CInstance;
+
+// A value the test owns (released when it goes).
+struct GameValue {
+  RValue v;
+  GameValue() { v.ConstructUndefined(); }
+  GameValue(double d) {  // NOLINT
+    v.ConstructUndefined();
+    v.ConstructFromDouble(d);
+  }
+  GameValue(const GameValue& o) {
+    v.ConstructUndefined();
+    v.CopyConstruct(o.v);
+  }
+  GameValue& operator=(const GameValue& o);
+  ~GameValue() { RValue::FreeIfOwningNoThrow(v); }
+  static GameValue Bool(bool b);
+  static GameValue Text(const char* text);
+  int32_t Kind() const { return v.Kind(); }
+  double AsReal() const { return v.AsReal(); }
+  std::string AsText() const;  // a string's text ("" for other kinds)
+};
+
+// One frame's input.
+struct FrameInput {
+  std::vector<int32_t> keysDown;  // virtual key codes held this frame
+  double mouseX = 0, mouseY = 0;  // window pixels
+  uint32_t mouseButtons = 0;      // bit 0 left, 1 right, 2 middle
+  struct Pad {
+    bool connected = false;
+    float axes[4] = {};  // left x, left y, right x, right y
+    uint32_t buttons = 0;
+  };
+  Pad pads[4];
+};
+
+// The seam the input areas fill: each sets the device state the next frame reads.
+struct InputInjection {
+  void (*keyboardMouse)(const FrameInput& input) = nullptr;
+  void (*gamepads)(const FrameInput& input) = nullptr;
+};
+InputInjection& GameDriver_InputInjection();
+
+class GameDriver {
+ public:
+  GameDriver() = default;
+  ~GameDriver();
+  GameDriver(const GameDriver&) = delete;
+  GameDriver& operator=(const GameDriver&) = delete;
+
+  // Loads and prepares the data file (the build's packed data.win by default) and starts the
+  // first room. False with the reason in Error().
+  bool Boot(const std::string& dataFile = "");
+  const std::string& Error() const { return m_error; }
+  // What the loader and the game printed (progress, debug and output consoles) since Boot.
+  std::string Console();
+
+  // Runs frames back to back; false once the game has ended.
+  bool Step(int frames = 1);
+  // Steps until the current room is `room` (at most `frames` frames); true when it got there.
+  bool StepUntilRoom(const char* room, int frames);
+  bool Running() const;
+
+  // The input of the frames that follow. False when a device with input in it cannot be
+  // injected in this runtime (its seam in InputInjection() is empty).
+  bool SetInput(const FrameInput& input);
+
+  GameValue Global(const char* name);
+  void SetGlobal(const char* name, const GameValue& value);
+  GameValue InstanceVar(int32_t id, const char* name);
+  void SetInstanceVar(int32_t id, const char* name, const GameValue& value);
+  // The instances of an object (by name), by id, in instance order.
+  std::vector<int32_t> Instances(const char* object);
+
+  int32_t Room() const;
+  std::string RoomName() const;
+  // Asks for a room change as room_goto does; it happens at the end of the next frame.
+  void GotoRoom(const char* room);
+
+  // Stand-ins registered for this boot, and what those without an engine side were given:
+  // "gamepad_set_axis_deadzone" -> "slot:deadzone" per call, "layer_force_draw_depth" ->
+  // "force:depth".
+  static const std::vector<std::string>& StandIns();
+  static std::map<std::string, std::vector<std::string>>& Recorded();
+
+ private:
+  void Shutdown();
+  bool m_booted = false;
+  FrameInput m_input;
+  std::string m_error;
+};

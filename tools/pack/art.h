@@ -1,0 +1,48 @@
+// Placeholder assets made at pack time: images drawn from a look (shape, colours, label, with
+// the label rendered by FreeType) and sounds synthesised and encoded as Ogg Vorbis. Both are
+// pure functions of their input, so packing is deterministic.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/pack/manifest.h"
+
+namespace pack {
+
+// An RGBA image, rows of width x 4 bytes.
+struct Image {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// Draws labels with one font face (FreeType); the face is loaded once.
+class LabelFont {
+ public:
+  explicit LabelFont(const std::string& path);
+  ~LabelFont();
+  LabelFont(const LabelFont&) = delete;
+  LabelFont& operator=(const LabelFont&) = delete;
+  bool Loaded() const { return m_face != nullptr; }
+  // Draws UTF-8 text (ASCII is enough for labels) centred on (cx, cy), `pixels` high, in colour.
+  void Draw(Image& image, const std::string& text, int32_t cx, int32_t cy, int32_t pixels, uint32_t rgb) const;
+
+ private:
+  void* m_library = nullptr;
+  void* m_face = nullptr;
+};
+
+// Frame `frame` of `frames` of a placeholder: figures step and bob, shots and pickups pulse,
+// buttons show their hover look on frame 1, other shapes shift their shade, so that animation
+// is visible.
+Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
+                      const LabelFont& font);
+
+// The sound's Ogg Vorbis bytes: a tone with a short attack and decay, a decaying noise burst, or
+// a looping music bed (stereo); 22050 Hz.
+std::vector<uint8_t> SynthesiseSound(const SoundEntry& sound);
+
+// The folder of the system's fonts (the DejaVu family).
+const char* SystemFontFolder();
+
+}  // namespace pack
