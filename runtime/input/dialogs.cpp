@@ -48,8 +48,6 @@ std::deque<int32_t>& Queue() {
   static std::deque<int32_t> queue;
   return queue;
 }
-int32_t g_nextId = 0;
-
 plat::window::WindowBackend* Backend() { return Window_State().backend; }
 
 // Runs a text prompt on the window's messages until Enter or Escape (or the window closes).
@@ -193,7 +191,6 @@ void Complete(int32_t id, const Answer& a) {
       break;
   }
   r->state = HTTP_STATE_FINISHED;
-  r->updated = true;
 }
 
 void OpenOldest() {
@@ -222,7 +219,7 @@ double NumberOf(const std::string& text) {
 }
 
 // Delivery (the asynchronous pass, under the request list's lock): the map, the next dialog.
-int32_t Deliver(HttpRequest* request, int32_t* asyncLoad) {
+int32_t Deliver(HttpRequest* request, void*, int32_t* asyncLoad) {
   auto it = Records().find(request->id);
   if (it == Records().end()) return 0;
   const DialogRecord& d = it->second;
@@ -256,18 +253,15 @@ int32_t Deliver(HttpRequest* request, int32_t* asyncLoad) {
 void Forget(HttpRequest* request) { Records().erase(request->id); }
 
 int32_t Enqueue(DialogKind kind, const char* caption, const char* prompt, const char* defaultText) {
-  const int32_t id = g_nextId++;
+  // The record takes the next request id; it is delivered once the dialog answers (state 7).
+  auto* r = new HttpRequest(nullptr, 0, Deliver, Forget, nullptr, true);
+  const int32_t id = r->id;
   DialogRecord d;
   d.kind = kind;
   d.caption = caption ? caption : "";
   d.prompt = prompt ? prompt : "";
   d.defaultText = defaultText ? defaultText : "";
   Records()[id] = std::move(d);
-  auto* r = new HttpRequest;
-  r->id = id;
-  r->resultHandler = Deliver;
-  r->cleanup = Forget;
-  Http_AddRequest(r);
   Queue().push_back(id);
   if (Queue().size() == 1) OpenOldest();
   return id;

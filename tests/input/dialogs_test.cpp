@@ -68,10 +68,10 @@ class DialogsTest : public ::testing::Test {
     MutexLock lock(Http_Mutex());
     for (HttpRequest* r = Http_FirstRequest(); r;) {
       HttpRequest* next = r->next;
-      if (r->updated && r->state == HTTP_STATE_FINISHED) {
+      if (r->state == HTTP_STATE_FINISHED) {
         Http_Unlink(r);
         Delivered d;
-        d.subtype = r->resultHandler(r, &d.map);
+        d.subtype = r->process(r, r->userData, &d.map);
         delivered.push_back(d);
         if (r->cleanup) r->cleanup(r);
         delete r;

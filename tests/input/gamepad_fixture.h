@@ -71,13 +71,14 @@ class GamepadTest : public ::testing::Test {
     std::vector<std::string> out;
     MutexLock lock(Http_Mutex());  // recursive: Http_FreeAll takes it again
     for (HttpRequest* r = Http_FirstRequest(); r; r = r->next) {
-      if (r->resultSubtype != kAsyncSystemEvent) continue;
+      int32_t map = -1, subtype = 0;
+      if (!AsyncEvent_Peek(r, &map, &subtype) || subtype != kAsyncSystemEvent) continue;
       RValue k;
       RValue::InitString(k, "event_type");
-      const DSMapEntry* type = DSMap_Get(r->resultMap)->Find(k);
+      const DSMapEntry* type = DSMap_Get(map)->Find(k);
       RValue::FreeIfOwning(k);
       RValue::InitString(k, "pad_index");
-      const DSMapEntry* pad = DSMap_Get(r->resultMap)->Find(k);
+      const DSMapEntry* pad = DSMap_Get(map)->Find(k);
       RValue::FreeIfOwning(k);
       std::string t = type && type->value.Kind() == VALUE_STRING ? RValue::GetString(type->value) : "?";
       if (t.rfind("gamepad ", 0) == 0) t = t.substr(8);
