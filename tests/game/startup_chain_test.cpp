@@ -80,9 +80,8 @@ TEST_F(StartupChainTest, TheFirstRoomsSetEveryGlobalAndHandOverToTheProfileRoomU
   for (int32_t i = 0; i < depths.v.pArray->length; ++i) EXPECT_EQ(depths.v.pArray->items[i].AsReal(), 0);
   if (UsesStandIn("layer_force_draw_depth"))
     EXPECT_EQ(GameDriver::Recorded()["layer_force_draw_depth"], std::vector<std::string>{"true:0"});
-  if (UsesStandIn("gamepad_set_axis_deadzone"))
-    EXPECT_EQ(GameDriver::Recorded()["gamepad_set_axis_deadzone"],
-              (std::vector<std::string>{"0:0.45", "1:0.45", "2:0.45", "3:0.45"}));
+  for (int pad = 0; pad < 4; ++pad)
+    EXPECT_NEAR(game.Call("gamepad_get_axis_deadzone", {double(pad)}).AsReal(), 0.45, 1e-6) << pad;
 }
 
 TEST_F(StartupChainTest, TheCameraAppliesTheDifficultyTableOnTheNextStep) {

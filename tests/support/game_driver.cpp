@@ -42,35 +42,10 @@ std::vector<std::string> g_standIns;
 
 double Arg(int argc, RValue* args, int i) { return i < argc ? args[i].AsReal() : 0.0; }
 
-void StandInRoomGotoNext(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  result.SetUndefined();
-  Room_GotoNext();
-}
-void StandInGamepadDeadzone(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GameDriver::Recorded()["gamepad_set_axis_deadzone"].push_back(std::to_string(int(Arg(argc, args, 0))) + ":" +
-                                                               std::to_string(Arg(argc, args, 1)).substr(0, 4));
-  result.SetReal(0);
-}
 void StandInForceDrawDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   GameDriver::Recorded()["layer_force_draw_depth"].push_back(std::string(argc > 0 && args[0].AsBool() ? "true" : "false") +
                                                             ":" + std::to_string(int(Arg(argc, args, 1))));
   result.SetUndefined();
-}
-void StandInDrawSetColour(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  Graphics_SetColour(uint32_t(int64_t(Arg(argc, args, 0))));
-  result.SetUndefined();
-}
-// Objects only: the game asks for object names.
-void StandInAssetGetIndex(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  const char* name = argc > 0 && args[0].Kind() == VALUE_STRING ? RValue::GetString(args[0]) : nullptr;
-  const int32_t index = name ? Object_FindIndexByName(name) : -1;
-  if (index >= 0) result.ConstructRefTyped(index, REFTYPE_OBJECT);
-  else result.SetReal(-1);
-}
-void StandInInstanceCreateDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  CInstance* made = Instance_CreateAtDepth(argc > 3 ? args[3].AsInt32() : -1, float(Arg(argc, args, 0)),
-                                           float(Arg(argc, args, 1)), int32_t(Arg(argc, args, 2)), nullptr, nullptr);
-  result.ConstructRefTyped(made ? made->id : -1, REFTYPE_INSTANCE);
 }
 
 struct StandIn {
@@ -79,12 +54,7 @@ struct StandIn {
   int argc;
 };
 const StandIn kStandIns[] = {
-    {"room_goto_next", StandInRoomGotoNext, 0},
-    {"gamepad_set_axis_deadzone", StandInGamepadDeadzone, 2},
     {"layer_force_draw_depth", StandInForceDrawDepth, -1},
-    {"draw_set_colour", StandInDrawSetColour, 1},
-    {"asset_get_index", StandInAssetGetIndex, 1},
-    {"instance_create_depth", StandInInstanceCreateDepth, -1},
 };
 
 void RegisterWithStandIns() {
@@ -226,6 +196,14 @@ bool GameDriver::SetInput(const FrameInput& input) {
   for (const FrameInput::Pad& p : input.pads) pads = pads || p.connected;
   const bool keysOrMouse = !input.keysDown.empty() || input.mouseButtons || input.mouseX || input.mouseY;
   return (!keysOrMouse || GameDriver_InputInjection().keyboardMouse) && (!pads || GameDriver_InputInjection().gamepads);
+}
+
+GameValue GameDriver::Call(const char* builtin, std::vector<GameValue> args) {
+  std::vector<RValue*> argv;
+  for (GameValue& a : args) argv.push_back(&a.v);
+  GameValue out;
+  CallBuiltin(builtin, argv, &out.v);
+  return out;
 }
 
 GameValue GameDriver::Global(const char* name) {

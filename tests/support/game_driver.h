@@ -89,6 +89,8 @@ class GameDriver {
   // injected in this runtime (its seam in InputInjection() is empty).
   bool SetInput(const FrameInput& input);
 
+  // Calls a runtime builtin by name (self and other: none); undefined when it is not registered.
+  GameValue Call(const char* builtin, std::vector<GameValue> args = {});
   GameValue Global(const char* name);
   void SetGlobal(const char* name, const GameValue& value);
   GameValue InstanceVar(int32_t id, const char* name);
