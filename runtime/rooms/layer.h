@@ -97,6 +97,12 @@ void Layer_InsertByDepth(CRoom* room, CLayer* layer);
 // The room the layer and tilemap builtins act on (layer_set_target_room).
 CRoom* Layer_GetTargetRoom();
 int32_t& Layer_TargetRoomIndex();  // -1 = the current room
+// Draw-depth forcing (layer_force_draw_depth): while on, every layer, and what the tile drawing
+// builtins draw, is drawn at the forced depth. The depth is clamped to [-16000, 16000] and kept
+// when forcing is switched off. Off and 0 at the start of each game.
+void Layer_ForceDrawDepth(bool force, int32_t depth);
+bool Layer_IsDrawDepthForced();
+float Layer_GetForcedDepth();
 
 // ---- elements ----
 // A fresh element of the kind from its pool (no id, on no layer); null for an unknown kind.

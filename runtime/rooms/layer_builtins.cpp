@@ -1,5 +1,6 @@
 // The tile data builtins (pure operations on tile data words), the tilemap builtins (tilemap
-// elements of the target room) and sequence_instance_exists; the layer builtin family's table.
+// elements of the target room), the tileset readers and sequence_instance_exists; and the layer
+// builtin family's table, in registration order (layer_builtin_support.h has the shared rules).
 //
 // Every builtin sets its default result first, then checks its argument count (a wrong count is
 // a runtime error that changes nothing). Unknown ids, other element kinds and cells out of range
@@ -16,20 +17,16 @@
 #include "runtime/core/object_services.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/rooms/layer.h"
+#include "runtime/rooms/layer_builtin_support.h"
 #include "runtime/rooms/room_services.h"
 #include "runtime/rooms/tilemap.h"
 #include "runtime/sprites/background.h"
 
 namespace {
 
-// ---- results ----
-void Real(RValue& r, double v) { r.SetReal(v); }
+using namespace layer_builtins;
+
 void Bool(RValue& r, bool b) { r = b; }
-bool CountIs(int argc, int n, const char* message) {
-  if (argc == n) return true;
-  Error_Report("%s", message);
-  return false;
-}
 
 // The tilemap an element id names in the target room, or null (no room, no element, another
 // kind, or, when asked, a tilemap on no layer).
@@ -429,8 +426,110 @@ void F_TilesetGetInfo(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
 }
 
 // The layer family in registration order (the order of the builtin ids); the counts are those
-// the routines require.
+// the routines require. Left to other families until they land: draw_tilemap and draw_tile
+// (tile drawing), tileset_get_texture and tileset_get_uvs (texture pages), and the sequence
+// element builtins.
 const BuiltinFunctionEntry kLayerBuiltins[] = {
+    // layers
+    {"layer_get_id", F_LayerGetId, 1},
+    {"layer_get_id_at_depth", F_LayerGetIdAtDepth, 1},
+    {"layer_get_depth", F_LayerGetDepth, 1},
+    {"layer_create", F_LayerCreate, 2},
+    {"layer_destroy", F_LayerDestroy, 1},
+    {"layer_destroy_instances", F_LayerDestroyInstances, 1},
+    {"layer_add_instance", F_LayerAddInstance, 2},
+    {"layer_has_instance", F_LayerHasInstance, 2},
+    {"layer_set_visible", F_LayerSetVisible, 2},
+    {"layer_get_visible", F_LayerGetVisible, 1},
+    {"layer_exists", F_LayerExists, 1},
+    {"layer_x", F_LayerX, 2},
+    {"layer_y", F_LayerY, 2},
+    {"layer_get_x", F_LayerGetX, 1},
+    {"layer_get_y", F_LayerGetY, 1},
+    {"layer_hspeed", F_LayerHSpeed, 2},
+    {"layer_vspeed", F_LayerVSpeed, 2},
+    {"layer_get_hspeed", F_LayerGetHSpeed, 1},
+    {"layer_get_vspeed", F_LayerGetVSpeed, 1},
+    {"layer_script_begin", F_LayerScriptBegin, 2},
+    {"layer_script_end", F_LayerScriptEnd, 2},
+    {"layer_shader", F_LayerShader, 2},
+    {"layer_get_script_begin", F_LayerGetScriptBegin, 1},
+    {"layer_get_script_end", F_LayerGetScriptEnd, 1},
+    {"layer_get_shader", F_LayerGetShader, 1},
+    {"layer_set_target_room", F_LayerSetTargetRoom, 1},
+    {"layer_get_target_room", F_LayerGetTargetRoom, 0},
+    {"layer_reset_target_room", F_LayerResetTargetRoom, 0},
+    {"layer_get_all", F_LayerGetAll, 0},
+    {"layer_get_all_elements", F_LayerGetAllElements, 1},
+    {"layer_get_name", F_LayerGetName, 1},
+    {"layer_depth", F_LayerDepth, 2},
+    {"layer_get_element_layer", F_LayerGetElementLayer, 1},
+    {"layer_get_element_type", F_LayerGetElementType, 1},
+    {"layer_element_move", F_LayerElementMove, 2},
+    {"layer_force_draw_depth", F_LayerForceDrawDepth, 2},
+    {"layer_is_draw_depth_forced", F_LayerIsDrawDepthForced, 0},
+    {"layer_get_forced_depth", F_LayerGetForcedDepth, 0},
+    // background elements
+    {"layer_background_get_id", F_BackgroundGetId, 1},
+    {"layer_background_exists", F_BackgroundExists, 2},
+    {"layer_background_create", F_BackgroundCreate, 2},
+    {"layer_background_destroy", F_BackgroundDestroy, 1},
+    {"layer_background_visible", F_BackgroundVisible, 2},
+    {"layer_background_htiled", F_BackgroundHTiled, 2},
+    {"layer_background_vtiled", F_BackgroundVTiled, 2},
+    {"layer_background_xscale", F_BackgroundXScale, 2},
+    {"layer_background_yscale", F_BackgroundYScale, 2},
+    {"layer_background_stretch", F_BackgroundStretch, 2},
+    {"layer_background_blend", F_BackgroundBlend, 2},
+    {"layer_background_alpha", F_BackgroundAlpha, 2},
+    {"layer_background_index", F_BackgroundIndex, 2},
+    {"layer_background_speed", F_BackgroundSpeed, 2},
+    {"layer_background_sprite", F_BackgroundSprite, 2},
+    {"layer_background_change", F_BackgroundSprite, 2},
+    {"layer_background_get_visible", F_BackgroundGetVisible, 1},
+    {"layer_background_get_sprite", F_BackgroundGetSprite, 1},
+    {"layer_background_get_htiled", F_BackgroundGetHTiled, 1},
+    {"layer_background_get_vtiled", F_BackgroundGetVTiled, 1},
+    {"layer_background_get_xscale", F_BackgroundGetXScale, 1},
+    {"layer_background_get_yscale", F_BackgroundGetYScale, 1},
+    {"layer_background_get_stretch", F_BackgroundGetStretch, 1},
+    {"layer_background_get_blend", F_BackgroundGetBlend, 1},
+    {"layer_background_get_alpha", F_BackgroundGetAlpha, 1},
+    {"layer_background_get_index", F_BackgroundGetIndex, 1},
+    {"layer_background_get_speed", F_BackgroundGetSpeed, 1},
+    // sprite elements
+    {"layer_sprite_get_id", F_SpriteGetId, 2},
+    {"layer_sprite_exists", F_SpriteExists, 2},
+    {"layer_sprite_create", F_SpriteCreate, 4},
+    {"layer_sprite_destroy", F_SpriteDestroy, 1},
+    {"layer_sprite_change", F_SpriteChange, 2},
+    {"layer_sprite_index", F_SpriteIndex, 2},
+    {"layer_sprite_speed", F_SpriteSpeed, 2},
+    {"layer_sprite_xscale", F_SpriteXScale, 2},
+    {"layer_sprite_yscale", F_SpriteYScale, 2},
+    {"layer_sprite_angle", F_SpriteAngle, 2},
+    {"layer_sprite_blend", F_SpriteBlend, 2},
+    {"layer_sprite_alpha", F_SpriteAlpha, 2},
+    {"layer_sprite_x", F_SpriteX, 2},
+    {"layer_sprite_y", F_SpriteY, 2},
+    {"layer_sprite_get_sprite", F_SpriteGetSprite, 1},
+    {"layer_sprite_get_index", F_SpriteGetIndex, 1},
+    {"layer_sprite_get_speed", F_SpriteGetSpeed, 1},
+    {"layer_sprite_get_xscale", F_SpriteGetXScale, 1},
+    {"layer_sprite_get_yscale", F_SpriteGetYScale, 1},
+    {"layer_sprite_get_angle", F_SpriteGetAngle, 1},
+    {"layer_sprite_get_blend", F_SpriteGetBlend, 1},
+    {"layer_sprite_get_alpha", F_SpriteGetAlpha, 1},
+    {"layer_sprite_get_x", F_SpriteGetX, 1},
+    {"layer_sprite_get_y", F_SpriteGetY, 1},
+    // layer activation
+    {"instance_activate_layer", F_InstanceActivateLayer, 1},
+    {"instance_deactivate_layer", F_InstanceDeactivateLayer, 1},
+    // tilemap elements
+    {"layer_tilemap_get_id", F_TilemapGetId, 1},
+    {"layer_tilemap_exists", F_TilemapExists, 2},
+    {"layer_tilemap_create", F_TilemapCreate, 6},
+    {"layer_tilemap_destroy", F_TilemapDestroy, 1},
     // tilemap setters
     {"tilemap_tileset", F_TilemapTileset, 2},
     {"tilemap_x", F_TilemapX, 2},
@@ -472,6 +571,30 @@ const BuiltinFunctionEntry kLayerBuiltins[] = {
     {"tile_get_flip", F_TileGetFlip, 1},
     {"tile_get_mirror", F_TileGetMirror, 1},
     {"tile_get_rotate", F_TileGetRotate, 1},
+    // tile elements
+    {"layer_tile_exists", F_TileExists, 2},
+    {"layer_tile_create", F_TileCreate, 8},
+    {"layer_tile_destroy", F_TileDestroy, 1},
+    {"layer_tile_change", F_TileChange, 2},
+    {"layer_tile_xscale", F_TileXScale, 2},
+    {"layer_tile_yscale", F_TileYScale, 2},
+    {"layer_tile_blend", F_TileBlend, 2},
+    {"layer_tile_alpha", F_TileAlpha, 2},
+    {"layer_tile_x", F_TileX, 2},
+    {"layer_tile_y", F_TileY, 2},
+    {"layer_tile_region", F_TileRegion, 5},
+    {"layer_tile_visible", F_TileVisible, 2},
+    {"layer_tile_get_sprite", F_TileGetSprite, 1},
+    {"layer_tile_get_xscale", F_TileGetXScale, 1},
+    {"layer_tile_get_yscale", F_TileGetYScale, 1},
+    {"layer_tile_get_blend", F_TileGetBlend, 1},
+    {"layer_tile_get_alpha", F_TileGetAlpha, 1},
+    {"layer_tile_get_x", F_TileGetX, 1},
+    {"layer_tile_get_y", F_TileGetY, 1},
+    {"layer_tile_get_region", F_TileGetRegion, 1},
+    {"layer_tile_get_visible", F_TileGetVisible, 1},
+    // instance elements
+    {"layer_instance_get_instance", F_LayerInstanceGetInstance, 1},
     // sequences
     {"sequence_instance_exists", F_SequenceInstanceExists, 1},
 };

@@ -1,5 +1,6 @@
-// The layer builtin family: tile data, tilemaps and sequence_instance_exists so far.
+// The layer builtin family: layers, their elements of every kind, tilemaps and tile data, the
+// tileset readers and sequence_instance_exists.
 #pragma once
 
-// Registers the family once, in its fixed order (start-up).
+// Registers the family once, in its fixed order (start-up, in the "Tandem.." group).
 void Layer_RegisterBuiltins();

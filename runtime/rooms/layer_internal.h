@@ -97,6 +97,8 @@ struct LayerSystem {
   int32_t maxDataLayerId = 0;
   int32_t elementIdCounter = 0;
   int32_t targetRoom = -1;
+  bool drawDepthForced = false;
+  float forcedDepth = 0;
   CInstance* scriptInstance = nullptr;
   LayerPool<CLayer> layers;
   LayerPool<CBackgroundElement> backgrounds;

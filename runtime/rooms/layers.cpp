@@ -4,6 +4,7 @@
 
 #include "runtime/core/memory.h"
 #include "runtime/objects/instance.h"
+#include "runtime/graphics/vertex_builder.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/layer_internal.h"
 #include "runtime/rooms/room_services.h"
@@ -154,11 +155,20 @@ void Layer_ResetState() {
   LayerSystem& s = g_layers;
   s.layerIdCounter = s.maxDataLayerId = s.elementIdCounter = 0;
   s.targetRoom = -1;
+  s.drawDepthForced = false;
+  s.forcedDepth = 0;
 }
 
 void Layer_SetMaxDataLayerId(int32_t id) { Layer_System().maxDataLayerId = id; }
 int32_t Layer_GetMaxDataLayerId() { return Layer_System().maxDataLayerId; }
 int32_t& Layer_TargetRoomIndex() { return Layer_System().targetRoom; }
+bool Layer_IsDrawDepthForced() { return Layer_System().drawDepthForced; }
+float Layer_GetForcedDepth() { return Layer_System().forcedDepth; }
+void Layer_ForceDrawDepth(bool force, int32_t depth) {
+  LayerSystem& s = Layer_System();
+  s.drawDepthForced = force;
+  s.forcedDepth = Graphics_ClampDepth(float(depth));
+}
 
 CRoom* Layer_GetTargetRoom() {
   int32_t index = Layer_System().targetRoom;

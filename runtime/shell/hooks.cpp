@@ -58,9 +58,11 @@
 #include "runtime/graphics/texture_page.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/camera.h"
+#include "runtime/rooms/camera_builtins.h"
 #include "runtime/rooms/room.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/variables/standin_variables.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/rooms/tilemap_collision.h"
@@ -542,6 +544,8 @@ void Startup_InstallHooks() {
   rooms.roomLast = Room_Last;
   rooms.liveRoom = Room_GetLive;
   rooms.roomAsset = Room_GetByIndex;
+  // The view builtins read and write the views through the view variables.
+  Camera_SetViewVariables(Room_BuiltinVariables());
 
   // Sprite drawing reads instances through the objects area; the profiler's scopes, vector
   // sprites and sequences stay null until those areas land.

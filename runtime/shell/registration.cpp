@@ -32,6 +32,7 @@
 #include "runtime/objects/high_score.h"
 #include "runtime/objects/instance_variables.h"
 #include "runtime/resources/resources.h"
+#include "runtime/rooms/camera_builtins.h"
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/shell_variables.h"
@@ -51,6 +52,9 @@ void Startup_RegisterBuiltins() {
   // bundle areas are set unless a test or an earlier pass set them.
   if (!*LoadSave_GetSaveDirectory()) LoadSave_SetSaveDirectory(Runner_GetSaveDirectory().c_str());
   if (!*LoadSave_GetBundleDirectory()) LoadSave_SetBundleDirectory(Runner_GetBundleDirectory().c_str());
+  // The camera and view family is registered by the pre-initialisation, ahead of every family
+  // the loader registers: its ids come first.
+  Camera_RegisterBuiltins();
   Internal_RegisterBuiltins();
   progress.Output("HighScore..");
   if (*LoadSave_GetSaveDirectory()) HighScore_Load();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/code/builtins.h"
+#include "runtime/core/array.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/data/general_info.h"
@@ -26,7 +27,11 @@
 
 class RoomsTest : public testing::Test {
  protected:
+
   void SetUp() override {
+    last.v64 = 0;
+    last.flags = 0;
+    last.ConstructUndefined();
     ObjectWorld_SetUp();
     static bool registered = false;
     if (!registered) {
@@ -42,6 +47,8 @@ class RoomsTest : public testing::Test {
   }
 
   void TearDown() override {
+    RValue::FreeIfOwning(last);
+    last.ConstructUndefined();
     OutputConsole().TakeCapture();
     Layer_FreeAll(room);
     g_RunRoom = nullptr;
@@ -162,6 +169,62 @@ class RoomsTest : public testing::Test {
     return r;
   }
   double Real(const char* name, const std::vector<double>& args = {}) { return Call(name, args).val; }
+
+  // An argument of a mixed call: a number or a text.
+  struct Arg {
+    double num = 0;
+    const char* text = nullptr;
+    Arg(double n) : num(n) {}
+    Arg(int n) : num(n) {}
+    Arg(const char* t) : text(t) {}
+  };
+  // Calls with numbers and texts; the whole result stays in `last` until the next such call.
+  const RValue& Do(const char* name, const std::vector<Arg>& args = {}) {
+    int id = -1;
+    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+    RValue::FreeIfOwning(last);
+    last.ConstructUndefined();
+    std::vector<RValue> values(args.size());
+    std::vector<RValue*> argv;
+    for (size_t i = 0; i < args.size(); ++i) {
+      values[i].v64 = 0;
+      values[i].flags = 0;
+      values[i].ConstructUndefined();
+      if (args[i].text) RValue::SetString(values[i], args[i].text);
+      else values[i].ConstructFromDouble(args[i].num);
+      argv.push_back(&values[i]);
+    }
+    try {
+      if (id >= 0) Code_CallBuiltin(nullptr, nullptr, &last, int(argv.size()), id, argv.data());
+    } catch (...) {
+      for (RValue& v : values) RValue::FreeIfOwning(v);
+      throw;
+    }
+    for (RValue& v : values) RValue::FreeIfOwning(v);
+    return last;
+  }
+  double Num(const char* name, const std::vector<Arg>& args = {}) { return Do(name, args).val; }
+  // The reals of an array result ({-999} when the result is no array).
+  std::vector<double> Reals(const char* name, const std::vector<Arg>& args = {}) {
+    const RValue& v = Do(name, args);
+    if (v.Kind() != VALUE_ARRAY || !v.pArray) return {-999};
+    std::vector<double> out;
+    for (int32_t i = 0; i < v.pArray->length; ++i) out.push_back(v.pArray->items[i].val);
+    return out;
+  }
+  std::string Text(const char* name, const std::vector<Arg>& args = {}) {
+    const RValue& v = Do(name, args);
+    return v.Kind() == VALUE_STRING ? RValue::GetString(v) : "(not a string)";
+  }
+  std::string ErrorOfMixed(const char* name, const std::vector<Arg>& args) {
+    try {
+      Do(name, args);
+    } catch (TdBDLException& e) {
+      RValue::FreeIfOwning(e.value);
+      return Error_LastReport();
+    }
+    return "";
+  }
   // The runtime error a call raises, or "" when none.
   std::string ErrorOf(const char* name, const std::vector<double>& args = {}) {
     try {
@@ -181,5 +244,6 @@ class RoomsTest : public testing::Test {
   static void ClearConsole() { OutputConsole().StartCapture(); }
 
   CRoom* room = nullptr;
+  RValue last;  // made undefined by SetUp
   std::vector<uint8_t> image;  // the loaded backgrounds point into it
 };
