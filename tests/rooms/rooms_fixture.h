@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
 #include "runtime/code/code_call.h"
@@ -58,6 +59,9 @@ class RoomsTest : public testing::Test {
     Instance_IdTableClear();
     Tilemap_SetGlobalMask(kTilemapDefaultMask);
     ObjectWorld_TearDown();
+    // The collector's world is gone: a later game must not reuse the audio structs' prototypes
+    // made in it (a game loaded by an earlier test of this program made them).
+    AudioIF_Reset();
   }
 
   // ---- layers and elements ----
