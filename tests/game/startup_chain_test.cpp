@@ -78,8 +78,10 @@ TEST_F(StartupChainTest, TheFirstRoomsSetEveryGlobalAndHandOverToTheProfileRoomU
   ASSERT_EQ(depths.Kind(), VALUE_ARRAY);
   EXPECT_GT(depths.v.pArray->length, 0);
   for (int32_t i = 0; i < depths.v.pArray->length; ++i) EXPECT_EQ(depths.v.pArray->items[i].AsReal(), 0);
-  if (UsesStandIn("layer_force_draw_depth"))
-    EXPECT_EQ(GameDriver::Recorded()["layer_force_draw_depth"], std::vector<std::string>{"true:0"});
+  // The compatibility start-up forces every layer to draw at depth 0.
+  EXPECT_FALSE(UsesStandIn("layer_force_draw_depth"));
+  EXPECT_EQ(game.Call("layer_is_draw_depth_forced").AsReal(), 1);
+  EXPECT_EQ(game.Call("layer_get_forced_depth").AsReal(), 0);
   for (int pad = 0; pad < 4; ++pad)
     EXPECT_NEAR(game.Call("gamepad_get_axis_deadzone", {double(pad)}).AsReal(), 0.45, 1e-6) << pad;
 }

@@ -3,6 +3,8 @@
 // the running room through the hooks, three frames of step events, and the game's end.
 #include <gtest/gtest.h>
 
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_call.h"
 #include "runtime/objects/instance_life.h"
 #include "runtime/rooms/layer.h"
 #include "tests/rooms/room_game_fixture.h"
@@ -83,6 +85,58 @@ TEST_F(ShellRoomsTest, TheFirstRoomStartsInOrderAndItsInstancesRunThreeFrames) {
   EXPECT_EQ(g_RunRoom, nullptr);
   EXPECT_EQ(Room_GetCount(), 0);
   EXPECT_EQ(CInstance_FindById(100001), nullptr);
+}
+
+// The start-up registers the camera and layer families and hands the view variables to the view
+// builtins: scripts reach the running room's layers, views and cameras by name.
+TEST_F(ShellRoomsTest, TheCameraViewAndLayerBuiltinsReachTheRunningRoom) {
+  datafile::DataFileWriter w;
+  datafile::RoomSpec room;
+  room.name = "rm_views";
+  datafile::RoomViewSpec view;
+  view.portX = 32;
+  room.views = {view};
+  datafile::LayerSpec layer;
+  layer.name = "Ground";
+  layer.id = 4;
+  layer.depth = 100;
+  room.layers = {layer};
+  datafile::AddRooms(w, {room});
+  ASSERT_TRUE(LoadGame(w)) << LoadGame_LastError();
+  ASSERT_TRUE(Room_StartRoom(Room_First(), true));
+  auto call = [](const char* name, std::vector<double> numbers, const char* text = nullptr) {
+    int id = -1;
+    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
+    std::vector<RValue> values(numbers.size() + (text ? 1 : 0));
+    std::vector<RValue*> argv;
+    for (size_t i = 0; i < values.size(); ++i) {
+      values[i].v64 = 0;
+      values[i].flags = 0;
+      values[i].ConstructUndefined();
+      if (text && i == 0) RValue::SetString(values[i], text);
+      else values[i].ConstructFromDouble(numbers[i - (text ? 1 : 0)]);
+      argv.push_back(&values[i]);
+    }
+    RValue result;
+    result.v64 = 0;
+    result.flags = 0;
+    result.ConstructUndefined();
+    if (id >= 0) Code_CallBuiltin(nullptr, nullptr, &result, int(argv.size()), id, argv.data());
+    const double out = result.Kind() == VALUE_REAL ? result.val : -999;
+    RValue::FreeIfOwning(result);
+    for (RValue& v : values) RValue::FreeIfOwning(v);
+    return out;
+  };
+  EXPECT_EQ(call("view_get_xport", {0}), 32);
+  call("view_set_wport", {0, 200});
+  EXPECT_EQ(g_RunRoom->views[0].wport, 200);
+  const double camera = call("camera_create_view", {0, 0, 320, 240});
+  EXPECT_EQ(call("camera_get_view_width", {camera}), 320);
+  EXPECT_EQ(call("layer_get_id", {}, "ground"), 4);
+  EXPECT_EQ(call("layer_get_depth", {4}), 100);
+  const double sprite = call("layer_sprite_create", {10, 20, 0}, "Ground");
+  EXPECT_EQ(call("layer_get_element_layer", {sprite}), 4);
+  Startup_UnloadGame();
 }
 
 }  // namespace
