@@ -13,6 +13,8 @@
 #include "runtime/core/object_services.h"
 #include "runtime/rooms/camera.h"
 
+// Named apart from every other file's helpers: the sanitizer builds compile the area as one unit.
+namespace camera_builtins {
 namespace {
 
 void Real(RValue& r, double v) { r.SetReal(v); }
@@ -405,10 +407,12 @@ const BuiltinFunctionEntry kCameraBuiltins[] = {
     {"view_set_surface_id", F_ViewSetSurfaceId, 2},
 };
 }  // namespace
+}  // namespace camera_builtins
 
-void Camera_RegisterBuiltins() { BuiltinFunction_RegisterTable(kCameraBuiltins); }
+void Camera_RegisterBuiltins() { BuiltinFunction_RegisterTable(camera_builtins::kCameraBuiltins); }
 
 void Camera_SetViewVariables(const BuiltinVariableTable& table) {
+  using namespace camera_builtins;
   for (int v = 0; v < kViewVariables; ++v) {
     g_viewGet[v] = nullptr;
     g_viewSet[v] = nullptr;

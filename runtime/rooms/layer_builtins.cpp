@@ -22,9 +22,9 @@
 #include "runtime/rooms/tilemap.h"
 #include "runtime/sprites/background.h"
 
+// Named apart from every other file's helpers: the sanitizer builds compile the area as one unit.
+namespace layer_builtins {
 namespace {
-
-using namespace layer_builtins;
 
 void Bool(RValue& r, bool b) { r = b; }
 
@@ -599,5 +599,6 @@ const BuiltinFunctionEntry kLayerBuiltins[] = {
     {"sequence_instance_exists", F_SequenceInstanceExists, 1},
 };
 }  // namespace
+}  // namespace layer_builtins
 
-void Layer_RegisterBuiltins() { BuiltinFunction_RegisterTable(kLayerBuiltins); }
+void Layer_RegisterBuiltins() { BuiltinFunction_RegisterTable(layer_builtins::kLayerBuiltins); }

@@ -78,13 +78,13 @@ bool TileCountIs(int argc, int n, const char* name) {
   return false;
 }
 template <class Apply>
-void TileSet(RValue& r, int argc, RValue* args, const char* name, Apply apply) {
+void TileElementSet(RValue& r, int argc, RValue* args, const char* name, Apply apply) {
   Real(r, -1);
   if (!TileCountIs(argc, 2, name)) return;
   if (auto* e = FindElementOf<CTileElement>(args, 0, LAYER_ELEMENT_TILE)) apply(*e);
 }
 template <class Read>
-void TileGet(RValue& r, int argc, RValue* args, const char* name, double otherwise, Read read) {
+void TileElementGet(RValue& r, int argc, RValue* args, const char* name, double otherwise, Read read) {
   Real(r, -1);
   if (!TileCountIs(argc, 1, name)) return;
   Real(r, otherwise);
@@ -394,30 +394,30 @@ void F_TileDestroy(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 void F_TileChange(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileSet(r, argc, args, "layer_tile_change", [&](CTileElement& e) { e.spriteIndex = TdGI32(args, 1); });
+  TileElementSet(r, argc, args, "layer_tile_change", [&](CTileElement& e) { e.spriteIndex = TdGI32(args, 1); });
 }
 // Any value that is not a number shows the tile.
 void F_TileVisible(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileSet(r, argc, args, "layer_tile_visible",
+  TileElementSet(r, argc, args, "layer_tile_visible",
           [&](CTileElement& e) { e.visible = !IsNumber(args[1]) || TdGF(args, 1) != 0.0f; });
 }
 void F_TileX(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileSet(r, argc, args, "layer_tile_x", [&](CTileElement& e) { e.x = TdGF(args, 1); });
+  TileElementSet(r, argc, args, "layer_tile_x", [&](CTileElement& e) { e.x = TdGF(args, 1); });
 }
 void F_TileY(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileSet(r, argc, args, "layer_tile_y", [&](CTileElement& e) { e.y = TdGF(args, 1); });
+  TileElementSet(r, argc, args, "layer_tile_y", [&](CTileElement& e) { e.y = TdGF(args, 1); });
 }
 void F_TileXScale(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileSet(r, argc, args, "layer_tile_xscale", [&](CTileElement& e) { e.xscale = TdGF(args, 1); });
+  TileElementSet(r, argc, args, "layer_tile_xscale", [&](CTileElement& e) { e.xscale = TdGF(args, 1); });
 }
 void F_TileYScale(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileSet(r, argc, args, "layer_tile_yscale", [&](CTileElement& e) { e.yscale = TdGF(args, 1); });
+  TileElementSet(r, argc, args, "layer_tile_yscale", [&](CTileElement& e) { e.yscale = TdGF(args, 1); });
 }
 void F_TileBlend(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileSet(r, argc, args, "layer_tile_blend", [&](CTileElement& e) { e.blend = uint32_t(TdGI32(args, 1)); });
+  TileElementSet(r, argc, args, "layer_tile_blend", [&](CTileElement& e) { e.blend = uint32_t(TdGI32(args, 1)); });
 }
 void F_TileAlpha(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileSet(r, argc, args, "layer_tile_alpha", [&](CTileElement& e) { e.alpha = TdGF(args, 1); });
+  TileElementSet(r, argc, args, "layer_tile_alpha", [&](CTileElement& e) { e.alpha = TdGF(args, 1); });
 }
 void F_TileRegion(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   Real(r, -1);
@@ -431,28 +431,28 @@ void F_TileRegion(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
 }
 
 void F_TileGetSprite(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileGet(r, argc, args, "layer_tile_get_sprite", -1, [](const CTileElement& e) { return double(e.spriteIndex); });
+  TileElementGet(r, argc, args, "layer_tile_get_sprite", -1, [](const CTileElement& e) { return double(e.spriteIndex); });
 }
 void F_TileGetVisible(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileGet(r, argc, args, "layer_tile_get_visible", 0, [](const CTileElement& e) { return e.visible ? 1.0 : 0.0; });
+  TileElementGet(r, argc, args, "layer_tile_get_visible", 0, [](const CTileElement& e) { return e.visible ? 1.0 : 0.0; });
 }
 void F_TileGetX(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileGet(r, argc, args, "layer_tile_get_x", 0, [](const CTileElement& e) { return double(e.x); });
+  TileElementGet(r, argc, args, "layer_tile_get_x", 0, [](const CTileElement& e) { return double(e.x); });
 }
 void F_TileGetY(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileGet(r, argc, args, "layer_tile_get_y", 0, [](const CTileElement& e) { return double(e.y); });
+  TileElementGet(r, argc, args, "layer_tile_get_y", 0, [](const CTileElement& e) { return double(e.y); });
 }
 void F_TileGetXScale(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileGet(r, argc, args, "layer_tile_get_xscale", 1, [](const CTileElement& e) { return double(e.xscale); });
+  TileElementGet(r, argc, args, "layer_tile_get_xscale", 1, [](const CTileElement& e) { return double(e.xscale); });
 }
 void F_TileGetYScale(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileGet(r, argc, args, "layer_tile_get_yscale", 1, [](const CTileElement& e) { return double(e.yscale); });
+  TileElementGet(r, argc, args, "layer_tile_get_yscale", 1, [](const CTileElement& e) { return double(e.yscale); });
 }
 void F_TileGetBlend(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileGet(r, argc, args, "layer_tile_get_blend", 0, [](const CTileElement& e) { return double(e.blend); });
+  TileElementGet(r, argc, args, "layer_tile_get_blend", 0, [](const CTileElement& e) { return double(e.blend); });
 }
 void F_TileGetAlpha(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  TileGet(r, argc, args, "layer_tile_get_alpha", 0, [](const CTileElement& e) { return double(e.alpha); });
+  TileElementGet(r, argc, args, "layer_tile_get_alpha", 0, [](const CTileElement& e) { return double(e.alpha); });
 }
 void F_TileGetRegion(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   Real(r, -1);

@@ -140,6 +140,21 @@ TEST_F(LayerBuiltinsTest, DepthQueriesSkipDynamicLayersAndAnswerWithMinusOneWhen
   g_RunRoom = room;
 }
 
+TEST_F(LayerBuiltinsTest, BeginAndEndScriptsAreKeptAndOnlyARealScriptMakesTheScriptInstance) {
+  Layer_Create(room, 0, "Scripted");
+  EXPECT_EQ(Num("layer_get_script_begin", {"Scripted"}), -1);
+  Do("layer_script_begin", {"Scripted", -1});
+  EXPECT_EQ(Layer_GetScriptInstance(), nullptr);
+  Do("layer_script_end", {"Scripted", 3});
+  EXPECT_EQ(Num("layer_get_script_end", {"Scripted"}), 3);
+  EXPECT_NE(Layer_GetScriptInstance(), nullptr);
+  EXPECT_EQ(ErrorOfMixed("layer_script_begin", {"Scripted", "text"}), "layer_script_begin :: invalid script reference");
+  Do("layer_shader", {"Scripted", 2});
+  EXPECT_EQ(Num("layer_get_shader", {"Scripted"}), 2);
+  Layer_ReleaseRoom(room);  // the script instance goes with the room
+  EXPECT_EQ(Layer_GetScriptInstance(), nullptr);
+}
+
 TEST_F(LayerBuiltinsTest, ForcedDrawDepthIsClampedAndKeptWhileForcingIsOff) {
   EXPECT_EQ(Num("layer_is_draw_depth_forced"), 0);
   Do("layer_force_draw_depth", {1, 50000});
