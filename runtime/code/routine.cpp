@@ -93,9 +93,13 @@ void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const 
 }
 
 void GetVarElement(CInstance* holder, const VarCell& cell, int32_t index, RValue& out) {
-  Value array = GetVar(holder, cell);
-  RValue* element = RValue_ArrayElementRef(&array, index);  // reports a bad index or non-array
-  if (element != nullptr && element != &array) RValue::Assign(out, *element);
+  GetElement(GetVar(holder, cell), index, out);
+}
+
+void GetElement(const RValue& array, int32_t index, RValue& out) {
+  Value copy(array);
+  RValue* element = RValue_ArrayElementRef(&copy, index);  // reports a bad index or non-array
+  if (element != nullptr && element != &copy) RValue::Assign(out, *element);
 }
 
 void MissingBuiltin(const BuiltinCell& cell) { Error_Report("%s: no such builtin in this runtime", cell.name); }

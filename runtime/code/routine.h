@@ -307,6 +307,8 @@ void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const 
 // out = holder.name[index]; an index outside the array, or a member that is not an array, is
 // the runtime's error.
 void GetVarElement(CInstance* holder, const VarCell& cell, int32_t index, RValue& out);
+// out = array[index] for an array value held in a local; the same errors as GetVarElement.
+void GetElement(const RValue& array, int32_t index, RValue& out);
 
 // ---- calls ----------------------------------------------------------------------------------------
 

@@ -1,0 +1,4 @@
+// rm_title's creation code: the grenades to 0 and the pause controller.
+#include "game/rooms/room_code.h"
+
+void bdl_Room_rm_title_Create(CInstance* self, CInstance* other) { game::MenuRoomStart(self, other); }
