@@ -73,7 +73,11 @@
   X(sprite) X(imageTilt) X(color) X(amount) X(damage) X(falldir) X(isxp) X(iscrit) X(initsize)   \
   X(essenceObtained) X(slowtime) X(startup) X(dfscale) X(scale) X(fromdeath) X(growTimeMax)      \
   X(growTime) X(isGrowing) X(sizeDif) X(maxSize) X(alpha) X(timer) X(phase) X(rotate)            \
-  X(forenemy) X(playsound) X(c1) X(maxhp) X(hp) X(df_gold)
+  X(forenemy) X(playsound) X(c1) X(maxhp) X(hp) X(df_gold)                                      \
+  /* builtin variables */                                                                        \
+  X(x) X(y) X(direction) X(speed) X(image_angle) X(image_xscale) X(image_yscale) X(image_speed)  \
+  X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
+  X(room_height)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \

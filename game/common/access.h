@@ -8,23 +8,31 @@
 
 namespace game {
 
-// Target of an access: the calling instance (-1) or an instance value (a reference or an id).
+// Target of an access: the calling instance (-1), the other instance (-2) or an instance value.
 inline const RValue& SelfTarget() {
   static const bdl::Value kSelf(-1.0);
   return kSelf;
 }
-
-// target.name for a builtin or instance variable named at run time (the variable builtins).
-bdl::Value Get(CInstance* self, CInstance* other, const RValue& target, const bdl::ConstString& name);
-void Set(CInstance* self, CInstance* other, const RValue& target, const bdl::ConstString& name, const RValue& value);
-inline void Set(CInstance* self, CInstance* other, const RValue& target, const bdl::ConstString& name, double value) {
-  Set(self, other, target, name, bdl::Value(value));
+inline const RValue& OtherTarget() {
+  static const bdl::Value kOther(-2.0);
+  return kOther;
 }
 
 // The instance an instance value designates (null when there is none).
 inline CInstance* InstanceOf(CInstance* self, CInstance* other, const RValue& target) {
   if (target.Kind() == VALUE_UNDEFINED) return nullptr;
   return Code_Hooks().instanceForTarget(self, other, target.AsInt32());
+}
+
+// target.name for a builtin variable (x, y, speed, room_width, ...).
+inline bdl::Value Get(CInstance* self, CInstance* other, const RValue& target, V v) {
+  return bdl::GetBuiltin(InstanceOf(self, other, target), Var(v));
+}
+inline void Set(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
+  bdl::SetBuiltin(InstanceOf(self, other, target), Var(v), value);
+}
+inline void Set(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
+  Set(self, other, target, v, bdl::Value(value));
 }
 // holder.name for an instance variable of the instance a value designates (undefined when none).
 inline bdl::Value GetOn(CInstance* self, CInstance* other, const RValue& target, V v) {

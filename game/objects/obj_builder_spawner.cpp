@@ -13,13 +13,12 @@ void bdl_Object_obj_builder_spawner_Create_0(CInstance* self, CInstance* other) 
 
 void bdl_Object_obj_builder_spawner_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_builder_spawner_Step_0");
-  static const bdl::ConstString kX("x"), kY("y");
   BDL_LINE(1);
   if (!bdl::Truth(GetGlobal(V::edit))) {
     SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
     BDL_LINE(2);
     if (bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kParent)))) {
-      const bdl::Value x = Get(self, other, SelfTarget(), kX), y = Get(self, other, SelfTarget(), kY);
+      const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
       SetMy(self, V::target, Call(F::instance_nearest, self, other, x, y, Object(obj::kParent)));
       BDL_LINE(3);
       if (bdl::LessEq(My(self, V::cooldown), 0.0) &&
@@ -29,8 +28,8 @@ void bdl_Object_obj_builder_spawner_Step_0(CInstance* self, CInstance* other) {
           bdl::Value builder;
           bdl::CallScript(bdl_Script_instance_create, self, other, builder, x, y, Object(obj::kConductor));
           SetMy(self, V::f, builder);
-          Set(self, other, builder, kX, bdl::Add(Get(self, other, builder, kX), Call(F::random, self, other, bdl::Value(30.0))));
-          Set(self, other, builder, kY, bdl::Add(Get(self, other, builder, kY), Call(F::random, self, other, bdl::Value(30.0))));
+          Set(self, other, builder, V::x, bdl::Add(Get(self, other, builder, V::x), Call(F::random, self, other, bdl::Value(30.0))));
+          Set(self, other, builder, V::y, bdl::Add(Get(self, other, builder, V::y), Call(F::random, self, other, bdl::Value(30.0))));
           SetMy(self, V::cooldown, 60.0);
         }
         BDL_LINE(5);

@@ -7,17 +7,16 @@ using namespace game;
 
 void bdl_Object_obj_checkpoint_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_checkpoint_Step_0");
-  static const bdl::ConstString kX("x"), kY("y"), kId("id"), kRoom("room"), kImageIndex("image_index");
-  const bdl::Value x = Get(self, other, SelfTarget(), kX), y = Get(self, other, SelfTarget(), kY);
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
   BDL_LINE(1);
   if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(obj::kPlayer)))) {
-    SetGlobal(V::checkpoint, Get(self, other, SelfTarget(), kId));
+    SetGlobal(V::checkpoint, Get(self, other, SelfTarget(), V::id));
     SetGlobal(V::checkpointx, x);
     SetGlobal(V::checkpointy, y);
-    SetGlobal(V::checkpointR, Get(self, other, SelfTarget(), kRoom));
+    SetGlobal(V::checkpointR, Get(self, other, SelfTarget(), V::room));
   }
   BDL_LINE(2);
-  if (bdl::Equal(GetGlobal(V::checkpointR), Get(self, other, SelfTarget(), kRoom)))
-    Set(self, other, SelfTarget(), kImageIndex,
-        bdl::Equal(GetGlobal(V::checkpoint), Get(self, other, SelfTarget(), kId)) ? 1.0 : 0.0);
+  if (bdl::Equal(GetGlobal(V::checkpointR), Get(self, other, SelfTarget(), V::room)))
+    Set(self, other, SelfTarget(), V::image_index,
+        bdl::Equal(GetGlobal(V::checkpoint), Get(self, other, SelfTarget(), V::id)) ? 1.0 : 0.0);
 }

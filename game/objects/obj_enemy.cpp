@@ -8,7 +8,6 @@ using namespace game;
 
 void bdl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Destroy_0");
-  static const bdl::ConstString kX("x"), kY("y");
   BDL_LINE(1);
   SetGlobal(V::kills, bdl::Add(GetGlobal(V::kills), 1.0));
   BDL_LINE(2);
@@ -20,8 +19,8 @@ void bdl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   if (bdl::Equal(Call(F::irandom, self, other, bdl::Value(150.0)), 150.0)) {
     bdl::Value gold;
-    bdl::CallScript(bdl_Script_instance_create, self, other, gold, Get(self, other, SelfTarget(), kX),
-                    Get(self, other, SelfTarget(), kY), Object(obj::kGoldGet));
+    bdl::CallScript(bdl_Script_instance_create, self, other, gold, Get(self, other, SelfTarget(), V::x),
+                    Get(self, other, SelfTarget(), V::y), Object(obj::kGoldGet));
     SetOn(self, other, gold, V::amount, 1.0);
   }
 }

@@ -10,8 +10,6 @@ constexpr int32_t kGraveSprite = 23;
 
 void bdl_Object_obj_gameOverGrave_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameOverGrave_Create_0");
-  static const bdl::ConstString kXScale("image_xscale"), kYScale("image_yscale"), kSpriteIndex("sprite_index"),
-      kImageIndex("image_index"), kImageSpeed("image_speed");
   BDL_LINE(1);
   SetMy(self, V::growTimeMax, 80.0);
   SetMy(self, V::growTime, My(self, V::growTimeMax));
@@ -21,16 +19,15 @@ void bdl_Object_obj_gameOverGrave_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::size, My(self, V::maxSize));
   SetMy(self, V::alpha, 1.0);
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), kXScale, My(self, V::size));
-  Set(self, other, SelfTarget(), kYScale, My(self, V::size));
-  Set(self, other, SelfTarget(), kSpriteIndex, Sprite(kGraveSprite));
-  Set(self, other, SelfTarget(), kImageIndex, 0.0);
-  Set(self, other, SelfTarget(), kImageSpeed, 0.0);
+  Set(self, other, SelfTarget(), V::image_xscale, My(self, V::size));
+  Set(self, other, SelfTarget(), V::image_yscale, My(self, V::size));
+  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kGraveSprite));
+  Set(self, other, SelfTarget(), V::image_index, 0.0);
+  Set(self, other, SelfTarget(), V::image_speed, 0.0);
 }
 
 void bdl_Object_obj_gameOverGrave_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameOverGrave_Draw_0");
-  static const bdl::ConstString kX("x"), kY("y");
   BDL_LINE(1);
   Call(F::draw_self, self, other);
   BDL_LINE(2);
@@ -49,7 +46,7 @@ void bdl_Object_obj_gameOverGrave_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   SetMy(self, V::alpha, bdl::Add(0.6, bdl::Div(bdl::Mul(0.4, My(self, V::size)), My(self, V::maxSize))));
   BDL_LINE(5);
-  Call(F::draw_sprite_ext, self, other, Sprite(kGraveSprite), bdl::Value(1.0), Get(self, other, SelfTarget(), kX),
-       bdl::Sub(Get(self, other, SelfTarget(), kY), 120.0), My(self, V::size), My(self, V::size), bdl::Value(0.0),
+  Call(F::draw_sprite_ext, self, other, Sprite(kGraveSprite), bdl::Value(1.0), Get(self, other, SelfTarget(), V::x),
+       bdl::Sub(Get(self, other, SelfTarget(), V::y), 120.0), My(self, V::size), My(self, V::size), bdl::Value(0.0),
        bdl::Value(16777215.0), My(self, V::alpha));
 }

@@ -6,7 +6,6 @@ using namespace game;
 
 void bdl_Object_obj_levelUpEnemySpawner_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelUpEnemySpawner_Create_0");
-  static const bdl::ConstString kX("x"), kY("y"), kAlpha("image_alpha");
   BDL_LINE(1);
   const int32_t count = GetGlobal(V::playerlvl).AsInt32();
   for (int32_t n = 0; n < count; ++n) {
@@ -15,10 +14,10 @@ void bdl_Object_obj_levelUpEnemySpawner_Create_0(CInstance* self, CInstance* oth
     bdl::Value dy = Call(F::irandom_range, self, other, bdl::Value(-100.0), bdl::Value(100.0));
     BDL_LINE(3);
     bdl::Value figure;
-    bdl::CallScript(bdl_Script_instance_create, self, other, figure, bdl::Add(Get(self, other, SelfTarget(), kX), dx),
-                    bdl::Add(Get(self, other, SelfTarget(), kY), dy), Object(obj::kLevelingUpEnemy));
+    bdl::CallScript(bdl_Script_instance_create, self, other, figure, bdl::Add(Get(self, other, SelfTarget(), V::x), dx),
+                    bdl::Add(Get(self, other, SelfTarget(), V::y), dy), Object(obj::kLevelingUpEnemy));
     SetMy(self, V::i, figure);
     BDL_LINE(4);
-    Set(self, other, figure, kAlpha, 0.5);
+    Set(self, other, figure, V::image_alpha, 0.5);
   }
 }

@@ -11,11 +11,10 @@ constexpr int32_t kParadePath = 0;
 
 void bdl_Object_obj_levelingUp_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUp_Create_0");
-  static const bdl::ConstString kImageSpeed("image_speed"), kXScale("image_xscale"), kYScale("image_yscale");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), kImageSpeed, 1.0);
-  Set(self, other, SelfTarget(), kXScale, 2.0);
-  Set(self, other, SelfTarget(), kYScale, 2.0);
+  Set(self, other, SelfTarget(), V::image_speed, 1.0);
+  Set(self, other, SelfTarget(), V::image_xscale, 2.0);
+  Set(self, other, SelfTarget(), V::image_yscale, 2.0);
   SetMy(self, V::timer, 0.0);
   SetMy(self, V::phase, 0.0);
   BDL_LINE(2);

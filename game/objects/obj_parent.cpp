@@ -8,12 +8,11 @@ using namespace game;
 
 void bdl_Object_obj_parent_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Step_2");
-  static const bdl::ConstString kX("x"), kY("y");
   BDL_LINE(1);
   if (!bdl::GreaterEq(GetGlobal(V::xp), GetGlobal(V::maxxp))) return;
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(snd::kLevelUp));
-  const bdl::Value x = Get(self, other, SelfTarget(), kX), y = Get(self, other, SelfTarget(), kY);
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
   bdl::CallScript(bdl_Script_instance_create, self, other, ignored, x, y, Object(obj::kLevelUp));
   bdl::CallScript(bdl_Script_instance_create, self, other, ignored, x, y, Object(obj::kLevelUpDisplay));
 }

@@ -9,13 +9,12 @@ using namespace game;
 RValue& bdl_Script_scr_essenceFromEnemy(CInstance* self, CInstance* other, RValue& result, int argc,
                                         RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_essenceFromEnemy", 1);
-  static const bdl::ConstString kX("x"), kY("y");
   const bdl::Value amount = RewardOf(bdl::Arg(argc, argv, 0)).essence;
   BDL_LINE(22);
   if (bdl::Greater(amount, 0.0)) {
     bdl::Value pickup;
-    bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Get(self, other, SelfTarget(), kX),
-                    Get(self, other, SelfTarget(), kY), Object(obj::kEssence));
+    bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Get(self, other, SelfTarget(), V::x),
+                    Get(self, other, SelfTarget(), V::y), Object(obj::kEssence));
     SetMy(self, V::a, pickup);
     SetOn(self, other, pickup, V::essenceCount, amount);
   }

@@ -9,7 +9,6 @@ using namespace game;
 
 namespace {
 
-const bdl::ConstString kX("x"), kY("y"), kDirection("direction"), kImageAngle("image_angle"), kSpeed("speed");
 
 bool CapReached(CInstance* self, CInstance* other) {
   if (bdl::GreaterEq(GetGlobal(V::spawned), GetGlobal(V::req))) return true;
@@ -31,8 +30,8 @@ void CountOne() { SetGlobal(V::spawned, bdl::Add(GetGlobal(V::spawned), 1.0)); }
 // i = instance_create(x, y, object)
 void CreateAtSpawner(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), kX),
-                  Get(self, other, SelfTarget(), kY), Object(object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
+                  Get(self, other, SelfTarget(), V::y), Object(object));
   SetMy(self, V::i, made);
 }
 
@@ -54,8 +53,8 @@ void Spawn(CInstance* self, CInstance* other, int32_t object) {
 
 // target = instance_nearest(x, y, obj_parent); false when there is none.
 bool FindPlayer(CInstance* self, CInstance* other) {
-  bdl::Value nearest = Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), kX),
-                            Get(self, other, SelfTarget(), kY), Object(obj::kParent));
+  bdl::Value nearest = Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), V::x),
+                            Get(self, other, SelfTarget(), V::y), Object(obj::kParent));
   SetMy(self, V::target, nearest);
   return bdl::Truth(Call(F::instance_exists, self, other, nearest));
 }
@@ -63,8 +62,8 @@ bool FindPlayer(CInstance* self, CInstance* other) {
 // point_direction(x, y, target.x, target.y)
 bdl::Value FacingPlayer(CInstance* self, CInstance* other) {
   bdl::Value target = My(self, V::target);
-  return Call(F::point_direction, self, other, Get(self, other, SelfTarget(), kX), Get(self, other, SelfTarget(), kY),
-              Get(self, other, target, kX), Get(self, other, target, kY));
+  return Call(F::point_direction, self, other, Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y),
+              Get(self, other, target, V::x), Get(self, other, target, V::y));
 }
 
 struct BossKind {
@@ -97,7 +96,7 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
   if (Eligible(15) && Chance(self, other, 90) && FindPlayer(self, other)) {
     CreateAtSpawner(self, other, obj::kBigGhost);
-    Set(self, other, My(self, V::i), kDirection, FacingPlayer(self, other));
+    Set(self, other, My(self, V::i), V::direction, FacingPlayer(self, other));
     CountOne();
     PlaceLast(self, other);
   }
@@ -117,9 +116,9 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   if (Eligible(18) && Chance(self, other, 100) && FindPlayer(self, other)) {
     CreateAtSpawner(self, other, obj::kTank);
     bdl::Value facing = FacingPlayer(self, other), made = My(self, V::i);
-    Set(self, other, made, kDirection, facing);
-    Set(self, other, made, kImageAngle, facing);
-    Set(self, other, made, kSpeed, 0.5);
+    Set(self, other, made, V::direction, facing);
+    Set(self, other, made, V::image_angle, facing);
+    Set(self, other, made, V::speed, 0.5);
     CountOne();
     PlaceLast(self, other);
   }
@@ -131,9 +130,9 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   if (Eligible(10) && Chance(self, other, 30) && FindPlayer(self, other)) {
     CreateAtSpawner(self, other, obj::kGhost);
     bdl::Value made = My(self, V::i);
-    Set(self, other, made, kDirection, FacingPlayer(self, other));
+    Set(self, other, made, V::direction, FacingPlayer(self, other));
     CountOne();
-    Set(self, other, made, kSpeed, 1.0);
+    Set(self, other, made, V::speed, 1.0);
     PlaceLast(self, other);
   }
   BDL_LINE(12);  // Archer
@@ -144,8 +143,8 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   if (Eligible(7) && Chance(self, other, 50) && FindPlayer(self, other)) {
     CreateAtSpawner(self, other, obj::kSpawnedCar);
     bdl::Value facing = FacingPlayer(self, other), made = My(self, V::i);
-    Set(self, other, made, kDirection, facing);
-    Set(self, other, made, kImageAngle, facing);
+    Set(self, other, made, V::direction, facing);
+    Set(self, other, made, V::image_angle, facing);
     SetOn(self, other, made, V::life, 600.0);
     CountOne();
     PlaceLast(self, other);
