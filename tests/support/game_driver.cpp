@@ -16,6 +16,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_life.h"
 #include "runtime/objects/instance_walk.h"
@@ -205,6 +206,17 @@ bool GameDriver::Step(int frames) {
   return Running();
 }
 
+void GameDriver::DrawEvents() {
+  if (!Running()) return;
+  try {
+    Perform_Event_All(8, 0);
+    Perform_Event_All(8, 64);
+  } catch (GameExited& e) {
+    m_error = "the game ended with code " + std::to_string(e.code) + ":\n" + Console();
+    Runner_State().running = false;
+  }
+}
+
 bool GameDriver::StepUntilRoom(const char* room, int frames) {
   for (int i = 0; i <= frames; ++i) {
     if (RoomName() == room) return true;
@@ -289,7 +301,7 @@ std::vector<int32_t> GameDriver::Instances(const char* object) {
   std::vector<int32_t> ids;
   const int32_t index = Object_FindIndexByName(object);
   for (CInstance* i = g_RunRoom ? g_RunRoom->activeHead : nullptr; i; i = i->nextActive)
-    if (i->objectIndex == index) ids.push_back(i->id);
+    if (i->objectIndex == index && Instance_IsActive(i)) ids.push_back(i->id);
   return ids;
 }
 

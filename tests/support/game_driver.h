@@ -82,6 +82,9 @@ class GameDriver {
 
   // Runs frames back to back; false once the game has ended.
   bool Step(int frames = 1);
+  // Runs the Draw and then the Draw GUI events of every active instance, as the frame drawer
+  // does after a step (this runtime's frames do not draw the room yet).
+  void DrawEvents();
   // Steps until the current room is `room` (at most `frames` frames); true when it got there.
   bool StepUntilRoom(const char* room, int frames);
   bool Running() const;
@@ -103,7 +106,7 @@ class GameDriver {
   void SetGlobal(const char* name, const GameValue& value);
   GameValue InstanceVar(int32_t id, const char* name);
   void SetInstanceVar(int32_t id, const char* name, const GameValue& value);
-  // The instances of an object (by name), by id, in instance order.
+  // The active instances of an object (by name), by id, in instance order.
   std::vector<int32_t> Instances(const char* object);
 
   int32_t Room() const;
