@@ -65,7 +65,7 @@
   X(scr_survivalroom) X(scr_levelup) X(scr_levelup_perks) X(scr_addcommas) X(draw_text_shadow)   \
   X(draw_text_shadow_ext) X(draw_text_outlined) X(scr_outline_text) X(scr_outline_text_size)     \
   X(scr_outline_text_size_rainbow) X(scr_outline_text_size_dd) X(scr_hurtsound) X(scr_music)     \
-  X(scr_objectCam) X(__background_get) X(__background_set) X(__background_get_element)           \
+  X(scr_objectCam) X(uc_set_view_scale) X(uc_set_mode) X(__background_get) X(__background_set) X(__background_get_element)           \
   X(__background_get_internal) X(__background_set_internal) X(__background_set_element)         \
   /* instance variables */                                                                       \
   X(cooldown) X(maxenemies) X(target) X(f) X(a) X(s) X(essence) X(enemy_id) X(df_money)          \
@@ -73,7 +73,7 @@
   X(sprite) X(imageTilt) X(color) X(amount) X(damage) X(falldir) X(isxp) X(iscrit) X(initsize)   \
   X(essenceObtained) X(slowtime) X(startup) X(dfscale) X(scale) X(fromdeath) X(growTimeMax)      \
   X(growTime) X(isGrowing) X(sizeDif) X(maxSize) X(alpha) X(timer) X(phase) X(rotate)            \
-  X(forenemy) X(playsound) X(c1) X(maxhp) X(hp) X(df_gold)                                      \
+  X(forenemy) X(playsound) X(c1) X(maxhp) X(hp) X(df_gold) X(fadeout) X(profile) X(enemyId)                                      \
   /* builtin variables */                                                                        \
   X(x) X(y) X(direction) X(speed) X(image_angle) X(image_xscale) X(image_yscale) X(image_speed)  \
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \

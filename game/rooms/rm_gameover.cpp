@@ -1,4 +1,20 @@
 // rm_gameover's creation code: the grenades to 0 and the pause controller.
 #include "game/rooms/room_code.h"
 
+using namespace game;
+
 void bdl_Room_rm_gameover_Create(CInstance* self, CInstance* other) { game::MenuRoomStart(self, other); }
+
+// Its placed instances' creation code, by placement.
+void bdl_RoomCC_rm_gameover_0_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_gameover_0_Create");
+  BDL_LINE(1);
+  Set(self, other, SelfTarget(), V::depth, -1000.0);
+}
+
+void bdl_RoomCC_rm_gameover_1_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_gameover_1_Create");
+  BDL_LINE(1);
+  SetMy(self, V::scale, 0.0);
+  SetMy(self, V::fadeout, false);
+}

@@ -33,6 +33,8 @@ GAME_SCRIPT(scr_outline_text_size_dd);
 GAME_SCRIPT(scr_hurtsound);
 GAME_SCRIPT(scr_music);
 GAME_SCRIPT(scr_objectCam);
+GAME_SCRIPT(uc_set_view_scale);
+GAME_SCRIPT(uc_set_mode);
 GAME_SCRIPT(__background_get);
 GAME_SCRIPT(__background_set);
 GAME_SCRIPT(__background_get_element);

@@ -116,3 +116,52 @@ TEST_F(RoundCycleTest, TheArenasAndBossRoomsStartTheirMusicUnlessMuted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The placed instances' creation code overrides their objects' defaults when the room starts.
+TEST_F(RoundCycleTest, PlacedInstancesTakeTheirRoomsSettings) {
+  struct Case {
+    const char* room;
+    const char* object;
+    const char* variable;
+    std::vector<double> values;  // per instance of the object, in placement order
+  } const kCases[] = {
+      {"rm_profilemaker", "obj_username", "profile", {1, 2, 3, 4, 5, 6}},
+      {"rm_profilemaker", "obj_delete", "profile", {1, 2, 3, 4, 5, 6}},
+      {"rm_profilemaker", "obj_enemyCatPlayer", "depth", {-1000}},
+      {"rm_enemyStats", "obj_enemyDispParent", "enemyId", {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 11, 20, 21}},
+      {"rm_shop", "obj_merchantMessageAnchor", "depth", {-1000}},
+      {"rm_shop", "obj_buy_max_specials", "depth", {-5}},
+      {"rm_shop", "obj_fadeout", "scale", {0}},
+      {"rm_gameover", "obj_fadeout", "scale", {0}},
+      {"rm_boss3", "obj_bosstank", "df_gold", {10}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.room << " " << c.object);
+    Enter(c.room);
+    auto ids = game.Instances(c.object);
+    ASSERT_GE(ids.size(), c.values.size());
+    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(Var(ids[i], c.variable), c.values[i]) << i;
+    Enter("rm_bonus");
+  }
+  // The statistics room's Zuvudo card has no code: its own default stays (unset here, as its
+  // Create comes with the achievements).
+  Enter("rm_enemyStats");
+  EXPECT_EQ(game.InstanceVar(game.Instances("obj_enemyDispParent")[20], "enemyId").Kind(), VALUE_UNDEFINED);
+}
+
+TEST_F(RoundCycleTest, TheSecondBossRoomsBossScalesWithTheDifficulty) {
+  game.SetGlobal("difficulty", 4.0);
+  Enter("rm_boss2");
+  auto boss = game.Instances("obj_big_enemy");
+  ASSERT_EQ(boss.size(), 1u);
+  EXPECT_EQ(Var(boss[0], "maxhp"), 4000);
+  EXPECT_EQ(Var(boss[0], "hp"), 4000);
+  EXPECT_EQ(Var(boss[0], "df_money"), 0);
+  EXPECT_EQ(Var(boss[0], "df_gold"), 3);
+  ASSERT_EQ(game.Instances("obj_boss_end").size(), 1u);
+  EXPECT_EQ(Var(game.Instances("obj_boss_end")[0], "x"), Var(boss[0], "x"));
+}
+
+}  // namespace
