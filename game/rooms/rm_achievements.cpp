@@ -6,6 +6,5 @@ using namespace game;
 void bdl_RoomCC_rm_achievements_0_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_achievements_0_Create");
   BDL_LINE(1);
-  SetMy(self, V::scale, 0.0);
-  SetMy(self, V::fadeout, false);
+  StartTransition(self);
 }

@@ -6,5 +6,5 @@ using namespace game;
 void bdl_RoomCC_rm_controls_0_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_controls_0_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1000.0);
+  InFront(self, other);
 }

@@ -120,8 +120,7 @@ void bdl_RoomCC_rm_enemyStats_18_Create(CInstance* self, CInstance* other) {
 void bdl_RoomCC_rm_enemyStats_19_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_enemyStats_19_Create");
   BDL_LINE(1);
-  SetMy(self, V::scale, 0.0);
-  SetMy(self, V::fadeout, false);
+  StartTransition(self);
 }
 
 void bdl_RoomCC_rm_enemyStats_20_Create(CInstance* self, CInstance* other) {

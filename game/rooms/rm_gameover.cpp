@@ -9,12 +9,11 @@ void bdl_Room_rm_gameover_Create(CInstance* self, CInstance* other) { game::Menu
 void bdl_RoomCC_rm_gameover_0_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_gameover_0_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1000.0);
+  InFront(self, other);
 }
 
 void bdl_RoomCC_rm_gameover_1_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_gameover_1_Create");
   BDL_LINE(1);
-  SetMy(self, V::scale, 0.0);
-  SetMy(self, V::fadeout, false);
+  StartTransition(self);
 }

@@ -13,7 +13,7 @@ void bdl_Room_rm_profilemaker_Create(CInstance* self, CInstance* other) {
 void bdl_RoomCC_rm_profilemaker_0_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_profilemaker_0_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1000.0);
+  InFront(self, other);
 }
 
 void bdl_RoomCC_rm_profilemaker_1_Create(CInstance* self, CInstance* other) {

@@ -85,7 +85,7 @@ void bdl_RoomCC_rm_shop_11_Create(CInstance* self, CInstance* other) {
 void bdl_RoomCC_rm_shop_12_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_12_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1000.0);
+  InFront(self, other);
 }
 
 void bdl_RoomCC_rm_shop_13_Create(CInstance* self, CInstance* other) {
@@ -97,6 +97,5 @@ void bdl_RoomCC_rm_shop_13_Create(CInstance* self, CInstance* other) {
 void bdl_RoomCC_rm_shop_14_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_14_Create");
   BDL_LINE(1);
-  SetMy(self, V::scale, 0.0);
-  SetMy(self, V::fadeout, false);
+  StartTransition(self);
 }

@@ -9,5 +9,5 @@ void bdl_Room_rm_titlePlayers_Create(CInstance* self, CInstance* other) { game::
 void bdl_RoomCC_rm_titlePlayers_0_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_titlePlayers_0_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1000.0);
+  InFront(self, other);
 }

@@ -6,12 +6,11 @@ using namespace game;
 void bdl_RoomCC_rm_turretshop_0_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_turretshop_0_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1000.0);
+  InFront(self, other);
 }
 
 void bdl_RoomCC_rm_turretshop_1_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_turretshop_1_Create");
   BDL_LINE(1);
-  SetMy(self, V::scale, 0.0);
-  SetMy(self, V::fadeout, false);
+  StartTransition(self);
 }

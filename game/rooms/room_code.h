@@ -46,4 +46,13 @@ inline void MenuRoomStart(CInstance* self, CInstance* other) {
   }
 }
 
+// A placed room-entry transition that grows from nothing instead of ending on its first frame.
+inline void StartTransition(CInstance* self) {
+  SetMy(self, V::scale, 0.0);
+  SetMy(self, V::fadeout, false);
+}
+
+// A menu room's front-most item.
+inline void InFront(CInstance* self, CInstance* other) { Set(self, other, SelfTarget(), V::depth, -1000.0); }
+
 }  // namespace game
