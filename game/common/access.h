@@ -75,6 +75,9 @@ namespace snd {
 constexpr int32_t kBossMusic = 0, kCountdownTick = 3, kCount2 = 6, kCount3 = 7, kCount4 = 8, kCount5 = 9,
                   kGameOver = 10, kGoldPickup = 11, kLevelUp = 35, kShopMusic = 42, kArenaMusic = 63;
 }  // namespace snd
+namespace path {
+constexpr int32_t kLevelUpParade = 0;
+}  // namespace path
 namespace room {
 constexpr int32_t kSurvival = 10, kSurvival2 = 11, kSurvival6 = 12, kSurvival3 = 13, kSurvival5 = 14,
                   kSurvival4 = 15, kShop = 31, kLvlUp = 32, kPreShop = 33, kGameOver = 38;

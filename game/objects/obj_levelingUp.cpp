@@ -5,10 +5,6 @@
 
 using namespace game;
 
-namespace {
-constexpr int32_t kParadePath = 0;
-}
-
 void bdl_Object_obj_levelingUp_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUp_Create_0");
   BDL_LINE(1);
@@ -18,7 +14,7 @@ void bdl_Object_obj_levelingUp_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::timer, 0.0);
   SetMy(self, V::phase, 0.0);
   BDL_LINE(2);
-  Call(F::path_start, self, other, AssetRef(kParadePath, REFTYPE_PATH), bdl::Value(2.0), bdl::Value(0.0), Bool(false));
+  Call(F::path_start, self, other, AssetRef(path::kLevelUpParade, REFTYPE_PATH), bdl::Value(2.0), bdl::Value(0.0), Bool(false));
 }
 
 void bdl_Object_obj_levelingUp_Step_0(CInstance* self, CInstance* other) {

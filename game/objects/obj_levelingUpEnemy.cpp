@@ -6,7 +6,6 @@
 using namespace game;
 
 namespace {
-constexpr int32_t kParadePath = 0;
 // The sprites shown for enemy ids 1-10 (Zuvudo, Bomber, Archer, Ghost, Big Ghost, Giant, Car,
 // Tank, Alpha Bomber, Mecha Bomber).
 constexpr int32_t kEnemySprites[10] = {33, 16, 2, 48, 48, 33, 54, 73, 51, 536};
@@ -22,7 +21,7 @@ void bdl_Object_obj_levelingUpEnemy_Create_0(CInstance* self, CInstance* other) 
   if (bdl::Equal(My(self, V::rotate), 0.0)) SetMy(self, V::rotate, -1.0);
   BDL_LINE(3);
   bdl::Value speed = bdl::Mul(Call(F::irandom_range, self, other, bdl::Value(2.0), bdl::Value(8.0)), 0.2);
-  Call(F::path_start, self, other, AssetRef(kParadePath, REFTYPE_PATH), bdl::Sub(0.0, speed), bdl::Value(0.0),
+  Call(F::path_start, self, other, AssetRef(path::kLevelUpParade, REFTYPE_PATH), bdl::Sub(0.0, speed), bdl::Value(0.0),
        Bool(false));
   BDL_LINE(4);
   SetMy(self, V::forenemy, Call(F::irandom_range, self, other, bdl::Value(1.0), bdl::Value(10.0)));
