@@ -5,18 +5,26 @@
 // - from boot to the first frame of rm_profilemaker through the game driver (in process, no
 //   pacing) against booting a game of one empty room to its first frame the same way;
 // - from exec to the first frame of rm_profilemaker (the runner on the packed data.win, frames
-//   unpaced, ended after that frame) against the runner on a game of one empty room.
+//   unpaced, ended after that frame) against the runner on a game of one empty room;
+// - the wave spawner in the fullest arena (difficulty 8, four players, base 6, round 10: quota
+//   2400, 960 on screen): the step whose burst fills the empty arena to 960 enemies, and the
+//   spawner's own Step with 960 live enemies (the cap check that finds the screen full), both
+//   against the 16.7 ms frame and against a whole frame of that arena holding 960 enemies.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "bench/run_program.h"
 #include "game/game.h"
+#include "runtime/objects/cobject.h"
+#include "runtime/objects/dispatch/event_dispatch.h"
+#include "runtime/objects/instance_walk.h"
 #include "tests/support/game_driver.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_rooms.h"
@@ -137,6 +145,69 @@ BENCHMARK(BM_Exec_EmptyGame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 
 }  // namespace
 
+// The fullest arena, entered: its spawner has fixed quota 2400 and cap 960.
+bool EnterFullArena(GameDriver& game) {
+  if (!game.Boot("", true) || !game.StepUntilRoom("rm_profilemaker", 5)) return false;
+  game.SetGlobal("difficulty", 8.0);
+  game.CallScript("scr_difficultyStatsApply");
+  game.SetGlobal("players", 4.0);
+  game.SetGlobal("base", 6.0);
+  game.SetGlobal("rnd", 10.0);
+  game.GotoRoom("rm_survival6");
+  return game.StepUntilRoom("rm_survival6", 2) && !game.Instances("obj_enemy_spawner_better").empty();
+}
+int32_t Enemies(GameDriver& game) {
+  return game.Call("instance_number", {double(Object_FindIndexByName("obj_enemy"))}).v.AsInt32();
+}
+// Fills the arena with its first burst (the spawner's cooldown run out).
+bool Burst(GameDriver& game) {
+  game.SetInstanceVar(game.Instances("obj_enemy_spawner_better")[0], "cooldown", 1.0);
+  return game.Step(1);
+}
+
+void BM_Spawner_BurstTo960(benchmark::State& state) {
+  std::unique_ptr<GameDriver> game;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game = std::make_unique<GameDriver>();
+    if (!EnterFullArena(*game)) {
+      state.SkipWithError(game->Error().c_str());
+      return;
+    }
+    game->SetInstanceVar(game->Instances("obj_enemy_spawner_better")[0], "cooldown", 1.0);
+    state.ResumeTiming();
+    game->Step(1);
+  }
+  if (Enemies(*game) != 960) state.SkipWithError("the burst did not fill the arena to 960");
+}
+BENCHMARK(BM_Spawner_BurstTo960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_Spawner_StepWith960(benchmark::State& state) {
+  GameDriver game;
+  if (!EnterFullArena(game) || !Burst(game) || Enemies(game) != 960) {
+    state.SkipWithError("the arena did not fill");
+    return;
+  }
+  const int32_t spawner = game.Instances("obj_enemy_spawner_better")[0];
+  CInstance* inst = CInstance_FindById(spawner);
+  for (auto _ : state) {
+    game.SetInstanceVar(spawner, "cooldown", 1.0);  // the cap check runs every time
+    Perform_Event(inst, inst, 3, 0);
+  }
+  if (Enemies(game) != 960) state.SkipWithError("the spawner spawned past the cap");
+}
+BENCHMARK(BM_Spawner_StepWith960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
+
+void BM_Frame_ArenaWith960(benchmark::State& state) {
+  GameDriver game;
+  if (!EnterFullArena(game) || !Burst(game) || Enemies(game) != 960) {
+    state.SkipWithError("the arena did not fill");
+    return;
+  }
+  for (auto _ : state) game.Step(1);
+}
+BENCHMARK(BM_Frame_ArenaWith960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
 int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
     // A benchmark that could not run (an error) has no time; its ratio is left out.
@@ -156,5 +227,16 @@ int main(int argc, char** argv) {
             "BM_Boot_ToProfileRoom/iterations:20/real_time", "BM_Boot_EmptyGame/iterations:20/real_time");
     r.Ratio("exec to the first profile-room frame / exec of an empty game to its first frame",
             "BM_Exec_ToProfileRoom/iterations:10/real_time", "BM_Exec_EmptyGame/iterations:10/real_time");
+    r.Ratio("the burst step filling the arena to 960 / a frame of the arena holding 960",
+            "BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");
+    r.Ratio("the spawner's Step with 960 live enemies / a frame of the arena holding 960",
+            "BM_Spawner_StepWith960/iterations:2000/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");
+    // Against the frame's budget at 60 frames per second (times in milliseconds).
+    for (const char* name : {"BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Spawner_StepWith960/iterations:2000/real_time",
+                             "BM_Frame_ArenaWith960/iterations:200/real_time"}) {
+      auto it = reporter.perIteration.find(name);
+      if (it != reporter.perIteration.end() && it->second > 0)
+        printf("%s / the 16.7 ms frame: %.4fx\n", name, it->second / (1000.0 / 60));
+    }
   });
 }

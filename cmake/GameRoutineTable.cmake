@@ -1,13 +1,18 @@
 # Writes the game's routine table: every routine defined in game/**/*.cpp (a definition starts a
 # line with `RValue& bdl_...(CInstance* self` or `void bdl_...(CInstance* self`), sorted by name,
-# so that a routine's code index (its position) is the same for the packer and the runner.
+# so that a routine's code index (its position) is the same for the packer and the runner. A
+# binder written as `GAME_BINDER(name)` at the start of a line defines bdl_GlobalScript_<name>.
 # Run at build time: cmake -DSOURCES=a.cpp;b.cpp -DOUTPUT=table.cpp -P GameRoutineTable.cmake
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 set(names "")
 foreach(src ${SOURCES})
-  file(STRINGS ${src} lines REGEX "^(RValue& |void )bdl_[A-Za-z0-9_]+\\(CInstance\\* self")
+  file(STRINGS ${src} lines REGEX "^((RValue& |void )bdl_[A-Za-z0-9_]+\\(CInstance\\* self|GAME_BINDER\\([A-Za-z0-9_]+\\))")
   foreach(line ${lines})
-    string(REGEX REPLACE "^(RValue& |void )(bdl_[A-Za-z0-9_]+)\\(.*" "\\2" name "${line}")
+    if(line MATCHES "^GAME_BINDER\\(([A-Za-z0-9_]+)\\)")
+      set(name "bdl_GlobalScript_${CMAKE_MATCH_1}")
+    else()
+      string(REGEX REPLACE "^(RValue& |void )(bdl_[A-Za-z0-9_]+)\\(.*" "\\2" name "${line}")
+    endif()
     if(name IN_LIST names)
       message(FATAL_ERROR "game routine ${name} is defined twice (second time in ${src})")
     endif()

@@ -58,11 +58,49 @@
   X(A_goldHoarder) X(A_bankVault) X(A_theGoldenTouch) X(A_tooMuchGoldOnMyHands)                  \
   /* profile and other state */                                                                  \
   X(globalprofile) X(globalusername) X(combineCount) X(camera) X(prevRoom) X(prevRoom2)          \
-  X(prevRoom3) X(maxpoints) X(points)
+  X(prevRoom3) X(maxpoints) X(points) X(shopmodifier)                                           \
+  /* scripts of the round loop and the helpers */                                                \
+  X(scr_spawnememyGOOD) X(scr_spawntheorum) X(scr_xpfromenemy) X(scr_essenceFromEnemy)           \
+  X(scr_money_drop) X(scr_getGold) X(scr_addEnemyDeathCount) X(scr_dropEssence)                  \
+  X(scr_survivalroom) X(scr_levelup) X(scr_levelup_perks) X(scr_addcommas) X(draw_text_shadow)   \
+  X(draw_text_shadow_ext) X(draw_text_outlined) X(scr_outline_text) X(scr_outline_text_size)     \
+  X(scr_outline_text_size_rainbow) X(scr_outline_text_size_dd) X(scr_hurtsound) X(scr_music)     \
+  X(scr_objectCam) X(uc_set_view_scale) X(uc_set_mode) X(__background_get) X(__background_set) X(__background_get_element)           \
+  X(__background_get_internal) X(__background_set_internal) X(__background_set_element)         \
+  /* instance variables */                                                                       \
+  X(cooldown) X(maxenemies) X(target) X(f) X(a) X(s) X(essence) X(enemy_id) X(df_money)          \
+  X(essenceCount) X(life) X(moveSpeed) X(xRez) X(yRez) X(xRezRange) X(yRezRange) X(size)         \
+  X(sprite) X(imageTilt) X(color) X(amount) X(damage) X(falldir) X(isxp) X(iscrit) X(initsize)   \
+  X(essenceObtained) X(slowtime) X(startup) X(dfscale) X(scale) X(fromdeath) X(growTimeMax)      \
+  X(growTime) X(isGrowing) X(sizeDif) X(maxSize) X(alpha) X(timer) X(phase) X(rotate)            \
+  X(forenemy) X(playsound) X(c1) X(maxhp) X(hp) X(df_gold) X(fadeout) X(profile) X(enemyId)                                      \
+  /* builtin variables */                                                                        \
+  X(x) X(y) X(direction) X(speed) X(image_angle) X(image_xscale) X(image_yscale) X(image_speed)  \
+  X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
+  X(room_height)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
-  X(array_length_1d) X(instance_create_depth) X(layer_force_draw_depth) X(draw_set_colour)
+  X(array_length_1d) X(instance_create_depth) X(layer_force_draw_depth) X(draw_set_colour)       \
+  X(variable_instance_get) X(variable_instance_set) X(irandom) X(irandom_range) X(random)        \
+  X(instance_number) X(instance_nearest) X(instance_exists) X(instance_find) X(instance_destroy)  \
+  X(distance_to_object) X(point_direction) X(lengthdir_x) X(lengthdir_y) X(room_goto)            \
+  X(room_restart) X(place_meeting) X(audio_play_sound) X(audio_stop_sound) X(audio_exists)       \
+  X(audio_stop_all) X(audio_pause_all) X(draw_text) X(draw_text_transformed) X(draw_set_alpha)   \
+  X(string_hash_to_newline) X(string_length) X(string_char_at) X(string_pos) X(round) X(min)     \
+  X(max) X(real) X(move_towards_point) X(motion_add) X(draw_sprite_ext) X(draw_self)             \
+  X(display_get_width) X(display_get_height) X(effect_create_above) X(path_start) X(alarm_set)   \
+  X(layer_get_all) X(layer_get_name) X(layer_get_all_elements) X(layer_get_element_type)         \
+  X(layer_background_exists) X(layer_background_get_visible) X(layer_background_get_sprite)      \
+  X(layer_background_get_htiled) X(layer_background_get_vtiled) X(layer_background_get_xscale)   \
+  X(layer_background_get_yscale) X(layer_background_get_blend) X(layer_background_get_alpha)     \
+  X(layer_background_get_stretch) X(layer_get_x) X(layer_get_y) X(layer_get_hspeed)              \
+  X(layer_get_vspeed) X(layer_background_visible) X(layer_background_change)                     \
+  X(layer_background_htiled) X(layer_background_vtiled) X(layer_background_xscale)               \
+  X(layer_background_yscale) X(layer_background_blend) X(layer_background_alpha)                 \
+  X(layer_background_stretch) X(layer_x) X(layer_y) X(layer_hspeed) X(layer_vspeed)              \
+  X(sprite_get_width) X(sprite_get_height) X(layer_get_depth) X(layer_depth) X(layer_destroy)    \
+  X(layer_create) X(layer_background_create)
 // clang-format on
 
 namespace game {

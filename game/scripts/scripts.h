@@ -11,3 +11,41 @@ GAME_SCRIPT(__global_object_depths);
 GAME_SCRIPT(__init_action);
 GAME_SCRIPT(__init_global);
 GAME_SCRIPT(scr_difficultyStatsApply);
+GAME_SCRIPT(scr_spawnememyGOOD);
+GAME_SCRIPT(scr_spawntheorum);
+GAME_SCRIPT(scr_xpfromenemy);
+GAME_SCRIPT(scr_essenceFromEnemy);
+GAME_SCRIPT(scr_money_drop);
+GAME_SCRIPT(scr_getGold);
+GAME_SCRIPT(scr_addEnemyDeathCount);
+GAME_SCRIPT(scr_dropEssence);
+GAME_SCRIPT(scr_survivalroom);
+GAME_SCRIPT(scr_levelup);
+GAME_SCRIPT(scr_levelup_perks);
+GAME_SCRIPT(scr_addcommas);
+GAME_SCRIPT(draw_text_shadow);
+GAME_SCRIPT(draw_text_shadow_ext);
+GAME_SCRIPT(draw_text_outlined);
+GAME_SCRIPT(scr_outline_text);
+GAME_SCRIPT(scr_outline_text_size);
+GAME_SCRIPT(scr_outline_text_size_rainbow);
+GAME_SCRIPT(scr_outline_text_size_dd);
+GAME_SCRIPT(scr_hurtsound);
+GAME_SCRIPT(scr_music);
+GAME_SCRIPT(scr_objectCam);
+GAME_SCRIPT(uc_set_view_scale);
+GAME_SCRIPT(uc_set_mode);
+GAME_SCRIPT(__background_get);
+GAME_SCRIPT(__background_set);
+GAME_SCRIPT(__background_get_element);
+GAME_SCRIPT(__background_get_internal);
+GAME_SCRIPT(__background_set_internal);
+GAME_SCRIPT(__background_set_element);
+
+// The binder of a script: global `name` = a method value of the script bound to the global object.
+#define GAME_BINDER(name)                                                                               \
+  RValue& bdl_GlobalScript_##name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) { \
+    BDL_SCRIPT("bdl_GlobalScript_" #name, 0);                                                           \
+    ::bdl::BindGlobalScript(self, ::game::Var(::game::V::name), bdl_Script_##name);                     \
+    return result;                                                                                      \
+  }

@@ -73,6 +73,12 @@ struct CodeHooks {
   // The JSON value writer Struct_ToJsonObject converts member values with (null: its own).
   json_object* (*jsonValueWriter)(const RValue* value) = nullptr;
 
+  // ---- builtin variables (variables) ----
+  // Reads and writes the builtin variable with this id (x, y, room_width, ...) for an instance;
+  // false when the id names none.
+  bool (*builtinVariableGet)(CInstance* self, int32_t id, RValue* out) = nullptr;
+  bool (*builtinVariableSet)(CInstance* self, int32_t id, RValue* value) = nullptr;
+
   // ---- instances (objects) ----
   // The first instance a target id designates for (self, other), as `@@GetInstance@@` gives it
   // (Instance_FindForTarget of the objects area).

@@ -93,9 +93,34 @@ void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const 
 }
 
 void GetVarElement(CInstance* holder, const VarCell& cell, int32_t index, RValue& out) {
-  Value array = GetVar(holder, cell);
-  RValue* element = RValue_ArrayElementRef(&array, index);  // reports a bad index or non-array
-  if (element != nullptr && element != &array) RValue::Assign(out, *element);
+  GetElement(GetVar(holder, cell), index, out);
+}
+
+void GetElement(const RValue& array, int32_t index, RValue& out) {
+  Value copy(array);
+  RValue* element = RValue_ArrayElementRef(&copy, index);  // reports a bad index or non-array
+  if (element != nullptr && element != &copy) RValue::Assign(out, *element);
+}
+
+Value GetBuiltin(CInstance* inst, const VarCell& cell) {
+  Value v;
+  if (inst == nullptr) {
+    Error_Report("Unable to find any instance for variable %s", cell.name);
+  } else if (!Code_Hooks().builtinVariableGet || !Code_Hooks().builtinVariableGet(inst, cell.id, &v)) {
+    Error_Report("%s: no such builtin variable in this runtime", cell.name);
+  }
+  if (v.Kind() == VALUE_UNSET) v.SetUndefined();
+  return v;
+}
+
+void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value) {
+  if (inst == nullptr) {
+    Error_Report("Unable to find any instance for variable %s", cell.name);
+    return;
+  }
+  Value held(value);
+  if (!Code_Hooks().builtinVariableSet || !Code_Hooks().builtinVariableSet(inst, cell.id, &held))
+    Error_Report("%s: no such builtin variable in this runtime", cell.name);
 }
 
 void MissingBuiltin(const BuiltinCell& cell) { Error_Report("%s: no such builtin in this runtime", cell.name); }

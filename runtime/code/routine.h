@@ -307,6 +307,15 @@ void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const 
 // out = holder.name[index]; an index outside the array, or a member that is not an array, is
 // the runtime's error.
 void GetVarElement(CInstance* holder, const VarCell& cell, int32_t index, RValue& out);
+// out = array[index] for an array value held in a local; the same errors as GetVarElement.
+void GetElement(const RValue& array, int32_t index, RValue& out);
+
+// ---- builtin variables (x, y, speed, room_width, ...) ------------------------------------------------
+// Of an instance (or the room's, for the global ones), by the id the cell resolved to; the
+// builtin variable registry is reached through Code_Hooks(). A null instance is the runtime's
+// error and reads undefined.
+Value GetBuiltin(CInstance* inst, const VarCell& cell);
+void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value);
 
 // ---- calls ----------------------------------------------------------------------------------------
 

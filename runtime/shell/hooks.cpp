@@ -72,6 +72,7 @@
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/sprites/texture_groups.h"
+#include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm.h"
@@ -382,6 +383,14 @@ void RestoreCameraView(const SurfaceSavedView& s) {
   active->Apply();
 }
 
+// The game routines' builtin variables (x, y, room_width, ...): the registry by builtin id.
+bool BuiltinVariableGet(CInstance* self, int32_t id, RValue* out) {
+  return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Get(self, id, kNoIndex, out);
+}
+bool BuiltinVariableSet(CInstance* self, int32_t id, RValue* value) {
+  return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Set(self, id, kNoIndex, value);
+}
+
 }  // namespace
 
 const std::string& Startup_LastShownMessage() { return g_lastShown; }
@@ -421,6 +430,8 @@ void Startup_InstallHooks() {
   code.messageBox = ErrorMessageBox;
   code.showDialog = ErrorDialog;
   code.clearInput = IO_Clear;
+  code.builtinVariableGet = BuiltinVariableGet;
+  code.builtinVariableSet = BuiltinVariableSet;
 
   IOWindowLink& io = IO_WindowLink();
   io = IOWindowLink{};

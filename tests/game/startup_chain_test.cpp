@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/names.h"
+#include "runtime/code/code_hooks.h"
+#include "runtime/code/routine.h"
 #include "runtime/core/array.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/shell/frame_loop.h"
@@ -198,6 +200,23 @@ TEST(GameWiringTest, TheStartUpHooksCarryTheGame) {
   EXPECT_EQ(Data_Hooks().fillGameInfo, &Startup_FillGameInfo);
   EXPECT_EQ(Data_Hooks().setupVariables, &Startup_SetupVariables);
   EXPECT_EQ(Startup_Steps().scriptPrepare, &Startup_PrepareScripts);
+}
+
+// The game's routines read and write builtin variables (x, room_width) through the code hooks
+// the start-up fills.
+TEST(GameWiringTest, GameRoutinesReachBuiltinVariablesThroughTheProductHooks) {
+  GameDriver game;
+  ASSERT_TRUE(game.Boot()) << game.Error();
+  ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 5));
+  ASSERT_NE(Code_Hooks().builtinVariableGet, nullptr);
+  const int32_t id = game.Create("obj_round", 12, 34);
+  CInstance* inst = Code_Hooks().instanceForTarget(nullptr, nullptr, id);
+  ASSERT_NE(inst, nullptr);
+  const bdl::VarCell x{"x", Objects().findVariableId("x")}, width{"room_width", Objects().findVariableId("room_width")};
+  EXPECT_EQ(bdl::GetBuiltin(inst, x).AsReal(), 12);
+  EXPECT_EQ(bdl::GetBuiltin(inst, width).AsReal(), 1280);
+  bdl::SetBuiltin(inst, x, bdl::Value(56.0));
+  EXPECT_EQ(game.InstanceVar(id, "x").AsReal(), 56);
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
+#include "runtime/code/routine.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/load_game.h"
+#include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/objects/cobject.h"
+#include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_life.h"
 #include "runtime/objects/instance_walk.h"
@@ -53,6 +56,22 @@ void StandInForceDrawDepth(RValue& result, CInstance*, CInstance*, int argc, RVa
   result.SetUndefined();
 }
 
+void StandInEffectCreateAbove(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
+  std::string call;
+  for (int i = 0; i < 5; ++i) call += (i ? ":" : "") + std::to_string(int(Arg(argc, args, i)));
+  GameDriver::Recorded()["effect_create_above"].push_back(call);
+  result.SetUndefined();
+}
+
+// The display's size: the monitor the graphics device reports.
+void StandInDisplaySize(RValue& result, int axis) {
+  int32_t size[2] = {0, 0};
+  Graphics_GetMonitorSize(&size[0], &size[1]);
+  result.SetReal(size[axis]);
+}
+void StandInDisplayWidth(RValue& result, CInstance*, CInstance*, int, RValue*) { StandInDisplaySize(result, 0); }
+void StandInDisplayHeight(RValue& result, CInstance*, CInstance*, int, RValue*) { StandInDisplaySize(result, 1); }
+
 struct StandIn {
   const char* name;
   TRoutine routine;
@@ -60,6 +79,9 @@ struct StandIn {
 };
 const StandIn kStandIns[] = {
     {"layer_force_draw_depth", StandInForceDrawDepth, -1},
+    {"effect_create_above", StandInEffectCreateAbove, 5},
+    {"display_get_width", StandInDisplayWidth, 0},
+    {"display_get_height", StandInDisplayHeight, 0},
 };
 
 void RegisterWithStandIns() {
@@ -155,12 +177,14 @@ void ResetInjectedInput() {
 }
 
 // Calls a builtin of the runtime by name; false when it is not registered.
-bool CallBuiltin(const char* name, std::vector<RValue*> args, RValue* result) {
+bool CallBuiltin(const char* name, std::vector<RValue*> args, RValue* result, CInstance* self = nullptr) {
   int id = -1;
   if (!BuiltinFunction_Find(name, &id)) return false;
   std::vector<RValue> argv;
   for (RValue* a : args) argv.push_back(*a);
-  BuiltinFunction_Entry(id)->routine(*result, nullptr, nullptr, int(argv.size()), argv.data());
+  const BuiltinFunctionEntry* entry = BuiltinFunction_Entry(id);
+  bdl::CurrentBuiltinScope current(entry, argv.data(), int(argv.size()));
+  entry->routine(*result, self, self, int(argv.size()), argv.data());
   return true;
 }
 
@@ -198,7 +222,7 @@ std::map<std::string, std::vector<std::string>>& GameDriver::Recorded() {
 
 GameDriver::~GameDriver() { Shutdown(); }
 
-bool GameDriver::Boot(const std::string& dataFile) {
+bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   Shutdown();
   Recorded().clear();
   LoadGame_Free();
@@ -219,7 +243,7 @@ bool GameDriver::Boot(const std::string& dataFile) {
   Runner_StartupFlags() = RunnerStartupFlags{};
   Runner_StartupFlags().gamePath = dataFile.empty() ? SW_GAME_DATA_FILE : dataFile;
   Runner_StartupFlags().headless = true;
-  Runner_StartupFlags().noAudio = true;
+  Runner_StartupFlags().noAudio = !audio;
   Runner_State() = RunnerState{};
   Run_LoopState() = FrameLoopState{};
   Run_TestAids() = FrameTestAids{};
@@ -271,6 +295,17 @@ bool GameDriver::Step(int frames) {
   return Running();
 }
 
+void GameDriver::DrawEvents() {
+  if (!Running()) return;
+  try {
+    Perform_Event_All(8, 0);
+    Perform_Event_All(8, 64);
+  } catch (GameExited& e) {
+    m_error = "the game ended with code " + std::to_string(e.code) + ":\n" + Console();
+    Runner_State().running = false;
+  }
+}
+
 bool GameDriver::StepUntilRoom(const char* room, int frames) {
   for (int i = 0; i <= frames; ++i) {
     if (RoomName() == room) return true;
@@ -293,6 +328,40 @@ GameValue GameDriver::Call(const char* builtin, std::vector<GameValue> args) {
   GameValue out;
   CallBuiltin(builtin, argv, &out.v);
   return out;
+}
+
+GameValue GameDriver::CallAs(int32_t self, const char* builtin, std::vector<GameValue> args) {
+  std::vector<RValue*> argv;
+  for (GameValue& a : args) argv.push_back(&a.v);
+  GameValue out;
+  CallBuiltin(builtin, argv, &out.v, CInstance_FindById(self));
+  return out;
+}
+
+GameValue GameDriver::CallScript(const char* script, std::vector<GameValue> args, int32_t self) {
+  GameValue out;
+  const std::string name = std::string("bdl_Script_") + script;
+  int32_t count = 0;
+  const game::Routine* routines = game::Routines(&count);
+  for (int32_t i = 0; i < count; ++i) {
+    if (name != routines[i].name) continue;
+    CInstance* inst = self ? CInstance_FindById(self) : Code_Hooks().globalObject();
+    std::vector<RValue*> argv;
+    for (GameValue& a : args) argv.push_back(&a.v);
+    try {
+      reinterpret_cast<TScriptRoutine>(routines[i].routine)(inst, inst, out.v, int(argv.size()), argv.data());
+    } catch (GameExited& e) {
+      m_error = "the game ended with code " + std::to_string(e.code) + ":\n" + Console();
+      Runner_State().running = false;
+    }
+    break;
+  }
+  return out;
+}
+
+int32_t GameDriver::Create(const char* object, double x, double y) {
+  GameValue made = Call("instance_create_depth", {x, y, 0.0, double(Object_FindIndexByName(object))});
+  return made.v.AsInt32();
 }
 
 GameValue GameDriver::Global(const char* name) {
@@ -321,7 +390,7 @@ std::vector<int32_t> GameDriver::Instances(const char* object) {
   std::vector<int32_t> ids;
   const int32_t index = Object_FindIndexByName(object);
   for (CInstance* i = g_RunRoom ? g_RunRoom->activeHead : nullptr; i; i = i->nextActive)
-    if (i->objectIndex == index) ids.push_back(i->id);
+    if (i->objectIndex == index && Instance_IsActive(i)) ids.push_back(i->id);
   return ids;
 }
 

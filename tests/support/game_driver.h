@@ -79,13 +79,17 @@ class GameDriver {
 
   // Loads and prepares the data file (the build's packed data.win by default) and starts the
   // first room. False with the reason in Error().
-  bool Boot(const std::string& dataFile = "");
+  // With `audio` the sounds are read and played on the silent output device (as -headless does).
+  bool Boot(const std::string& dataFile = "", bool audio = false);
   const std::string& Error() const { return m_error; }
   // What the loader and the game printed (progress, debug and output consoles) since Boot.
   std::string Console();
 
   // Runs frames back to back; false once the game has ended.
   bool Step(int frames = 1);
+  // Runs the Draw and then the Draw GUI events of every active instance, as the frame drawer
+  // does after a step (this runtime's frames do not draw the room yet).
+  void DrawEvents();
   // Steps until the current room is `room` (at most `frames` frames); true when it got there.
   bool StepUntilRoom(const char* room, int frames);
   bool Running() const;
@@ -96,11 +100,18 @@ class GameDriver {
 
   // Calls a runtime builtin by name (self and other: none); undefined when it is not registered.
   GameValue Call(const char* builtin, std::vector<GameValue> args = {});
+  // The same with the instance `self` (an id) as self and other.
+  GameValue CallAs(int32_t self, const char* builtin, std::vector<GameValue> args = {});
+  // Calls a game script (bdl_Script_<script>) directly, as game code does, with the instance
+  // `self` (an id) as self and other, or the global object when self is 0.
+  GameValue CallScript(const char* script, std::vector<GameValue> args = {}, int32_t self = 0);
+  // Creates an instance of the object (by name) at depth 0 with its Create event; its id.
+  int32_t Create(const char* object, double x, double y);
   GameValue Global(const char* name);
   void SetGlobal(const char* name, const GameValue& value);
   GameValue InstanceVar(int32_t id, const char* name);
   void SetInstanceVar(int32_t id, const char* name, const GameValue& value);
-  // The instances of an object (by name), by id, in instance order.
+  // The active instances of an object (by name), by id, in instance order.
   std::vector<int32_t> Instances(const char* object);
 
   int32_t Room() const;
@@ -109,8 +120,7 @@ class GameDriver {
   void GotoRoom(const char* room);
 
   // Stand-ins registered for this boot, and what those without an engine side were given:
-  // "gamepad_set_axis_deadzone" -> "slot:deadzone" per call, "layer_force_draw_depth" ->
-  // "force:depth".
+  // "layer_force_draw_depth" -> "force:depth", "effect_create_above" -> "kind:x:y:size:colour".
   static const std::vector<std::string>& StandIns();
   static std::map<std::string, std::vector<std::string>>& Recorded();
 

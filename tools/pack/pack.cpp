@@ -245,11 +245,14 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
   datafile::AddBackgrounds(w, backgrounds);
   datafile::AddFonts(w, fonts);
 
-  // Sounds: every sound's data in the default group, data index = sound index.
+  // Sounds: every sound's data in the default group, data index = sound index. The data is Ogg
+  // Vorbis, decoded when the game loads (kind 103); kind 0 would read it as a WAV file and
+  // leave the sound silent.
+  constexpr int32_t kDecodedOnLoad = 103;
   std::vector<datafile::SoundSpec> sounds;
   std::vector<datafile::AudioDataSpec> data;
   for (const SoundEntry& s : m.sounds) {
-    sounds.push_back({true, s.name, 0, 1.0f, 0, s.index});
+    sounds.push_back({true, s.name, kDecodedOnLoad, 1.0f, 0, s.index});
     data.push_back({true, SynthesiseSound(s)});
   }
   datafile::AddSounds(w, sounds);

@@ -1,0 +1,86 @@
+// Access the game's routines need beyond their own variables: builtin variables (x, y, speed,
+// image_angle, room_width, ...) of self or of another instance, instance variables of an
+// instance held in a value, and the asset constants the game names by index.
+#pragma once
+#include <initializer_list>
+
+#include "game/names.h"
+
+namespace game {
+
+// Target of an access: the calling instance (-1), the other instance (-2) or an instance value.
+inline const RValue& SelfTarget() {
+  static const bdl::Value kSelf(-1.0);
+  return kSelf;
+}
+inline const RValue& OtherTarget() {
+  static const bdl::Value kOther(-2.0);
+  return kOther;
+}
+
+// The instance an instance value designates (null when there is none).
+inline CInstance* InstanceOf(CInstance* self, CInstance* other, const RValue& target) {
+  if (target.Kind() == VALUE_UNDEFINED) return nullptr;
+  return Code_Hooks().instanceForTarget(self, other, target.AsInt32());
+}
+
+// target.name for a builtin variable (x, y, speed, room_width, ...).
+inline bdl::Value Get(CInstance* self, CInstance* other, const RValue& target, V v) {
+  return bdl::GetBuiltin(InstanceOf(self, other, target), Var(v));
+}
+inline void Set(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
+  bdl::SetBuiltin(InstanceOf(self, other, target), Var(v), value);
+}
+inline void Set(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
+  Set(self, other, target, v, bdl::Value(value));
+}
+// holder.name for an instance variable of the instance a value designates (undefined when none).
+inline bdl::Value GetOn(CInstance* self, CInstance* other, const RValue& target, V v) {
+  return bdl::GetVar(InstanceOf(self, other, target), Var(v));
+}
+inline void SetOn(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
+  bdl::SetVar(InstanceOf(self, other, target), Var(v), value);
+}
+inline void SetOn(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
+  SetOn(self, other, target, v, bdl::Value(value));
+}
+inline bdl::Value My(CInstance* self, V v) { return bdl::GetVar(self, Var(v)); }
+inline void SetMy(CInstance* self, V v, const RValue& value) { bdl::SetVar(self, Var(v), value); }
+inline void SetMy(CInstance* self, V v, double value) { bdl::SetVar(self, Var(v), value); }
+inline void SetMy(CInstance* self, V v, bool value) { bdl::SetVar(self, Var(v), Bool(value)); }
+
+// Builtin calls the routines make everywhere.
+template <typename... A>
+inline bdl::Value Call(F f, CInstance* self, CInstance* other, const A&... args) {
+  bdl::Value out;
+  bdl::CallBuiltin(Fn(f), self, other, out, args...);
+  return out;
+}
+
+// Asset constants by pinned index (content/*.json).
+inline bdl::Value Object(int32_t index) { return AssetRef(index, REFTYPE_OBJECT); }
+inline bdl::Value Sound(int32_t index) { return AssetRef(index, REFTYPE_SOUND); }
+inline bdl::Value Sprite(int32_t index) { return AssetRef(index, REFTYPE_SPRITE); }
+inline bdl::Value RoomRef(int32_t index) { return AssetRef(index, REFTYPE_ROOM); }
+
+namespace obj {
+constexpr int32_t kTank = 64, kSpawnedCar = 69, kEnemy = 87, kGhost = 91, kParent = 97, kPlayer = 101,
+                  kAdvanceRound = 103, kAlphaBomber = 104, kBigEnemy = 112, kPlayerDead = 117, kBigGhost = 134,
+                  kBomber = 135, kArcher = 137, kBossEnd = 140, kBossEnemy = 141, kBossTank = 144,
+                  kConductor = 157, kDrone = 61, kLevelUp = 225, kGoldGet = 227, kSlowTime = 230, kEssence = 238,
+                  kLeo = 312, kLevelingUpEnemy = 314, kNecroMaster = 343, kPauseGameBetter = 363,
+                  kPlayerParent = 372, kXpDisplay = 379, kVaz = 429, kLevelUpDisplay = 443;
+}  // namespace obj
+namespace snd {
+constexpr int32_t kBossMusic = 0, kCountdownTick = 3, kCount2 = 6, kCount3 = 7, kCount4 = 8, kCount5 = 9,
+                  kGameOver = 10, kGoldPickup = 11, kLevelUp = 35, kShopMusic = 42, kArenaMusic = 63;
+}  // namespace snd
+namespace path {
+constexpr int32_t kLevelUpParade = 0;
+}  // namespace path
+namespace room {
+constexpr int32_t kSurvival = 10, kSurvival2 = 11, kSurvival6 = 12, kSurvival3 = 13, kSurvival5 = 14,
+                  kSurvival4 = 15, kShop = 31, kLvlUp = 32, kPreShop = 33, kGameOver = 38;
+}  // namespace room
+
+}  // namespace game

@@ -1,0 +1,42 @@
+// The builder spawner: from round 40 on, releases the train-track builder near players until the
+// track is complete, then ends itself.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+void bdl_Object_obj_builder_spawner_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_builder_spawner_Create_0");
+  BDL_LINE(1);
+  SetMy(self, V::cooldown, 280.0);
+}
+
+void bdl_Object_obj_builder_spawner_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_builder_spawner_Step_0");
+  BDL_LINE(1);
+  if (!bdl::Truth(GetGlobal(V::edit))) {
+    SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
+    BDL_LINE(2);
+    if (bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kParent)))) {
+      const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+      SetMy(self, V::target, Call(F::instance_nearest, self, other, x, y, Object(obj::kParent)));
+      BDL_LINE(3);
+      if (bdl::LessEq(My(self, V::cooldown), 0.0) &&
+          bdl::LessEq(Call(F::distance_to_object, self, other, My(self, V::target)), 1000.0)) {
+        if (bdl::GreaterEq(GetGlobal(V::rnd), 40.0) && bdl::LessEq(GetGlobal(V::spawned), GetGlobal(V::req))) {
+          BDL_LINE(4);
+          bdl::Value builder;
+          bdl::CallScript(bdl_Script_instance_create, self, other, builder, x, y, Object(obj::kConductor));
+          SetMy(self, V::f, builder);
+          Set(self, other, builder, V::x, bdl::Add(Get(self, other, builder, V::x), Call(F::random, self, other, bdl::Value(30.0))));
+          Set(self, other, builder, V::y, bdl::Add(Get(self, other, builder, V::y), Call(F::random, self, other, bdl::Value(30.0))));
+          SetMy(self, V::cooldown, 60.0);
+        }
+        BDL_LINE(5);
+        if (bdl::Less(My(self, V::cooldown), 20.0)) SetMy(self, V::cooldown, 20.0);
+      }
+    }
+  }
+  BDL_LINE(6);
+  if (bdl::Truth(GetGlobal(V::traincomp))) Call(F::instance_destroy, self, other);
+}

@@ -1,0 +1,42 @@
+// The car lane: launches a traffic car toward the nearest player at random intervals; the odds
+// of each spent-cooldown step grow with the difficulty (certain at 8).
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+void bdl_Object_obj_enemy_spawner_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_spawner_Create_0");
+  BDL_LINE(1);
+  SetMy(self, V::cooldown, 400.0);
+  if (bdl::Less(My(self, V::cooldown), 60.0)) SetMy(self, V::cooldown, 60.0);
+}
+
+void bdl_Object_obj_enemy_spawner_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_spawner_Step_0");
+  BDL_LINE(1);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kParent)))) return;
+  SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
+  BDL_LINE(2);
+  if (!bdl::LessEq(My(self, V::cooldown), 0.0)) return;
+  bdl::Value odds = std::floor(bdl::Sub(8.0, GetGlobal(V::difficulty)).AsReal());
+  if (!bdl::Equal(Call(F::irandom, self, other, odds), 0.0)) return;
+  BDL_LINE(3);
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  SetMy(self, V::target, Call(F::instance_nearest, self, other, x, y, Object(obj::kParent)));
+  bdl::Value car;
+  bdl::CallScript(bdl_Script_instance_create, self, other, car, x, y, Object(obj::kSpawnedCar));
+  SetMy(self, V::i, car);
+  SetOn(self, other, car, V::playsound, Bool(false));
+  bdl::Value target = My(self, V::target);
+  bdl::Value facing = Call(F::point_direction, self, other, x, y, Get(self, other, target, V::x), Get(self, other, target, V::y));
+  Set(self, other, car, V::direction, facing);
+  Set(self, other, car, V::image_angle, facing);
+  BDL_LINE(4);
+  bdl::Value r1 = Call(F::random, self, other, bdl::Value(30.0)), r2 = Call(F::random, self, other, bdl::Value(30.0));
+  Set(self, other, car, V::x, bdl::Sub(bdl::Add(x, r1), r2));
+  bdl::Value r3 = Call(F::random, self, other, bdl::Value(30.0)), r4 = Call(F::random, self, other, bdl::Value(30.0));
+  Set(self, other, car, V::y, bdl::Sub(bdl::Add(y, r3), r4));
+  BDL_LINE(5);
+  SetMy(self, V::cooldown, Call(F::irandom_range, self, other, bdl::Value(240.0), bdl::Value(600.0)));
+}

@@ -1,0 +1,38 @@
+// The score counter: a point at the first step with a player alive and every 30 steps after;
+// with no player alive for 100 steps the room restarts with the score at 0.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+void bdl_Object_obj_score_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_score_Create_0");
+  BDL_LINE(1);
+  SetMy(self, V::cooldown, 100.0);
+  SetMy(self, V::f, 0.0);
+}
+
+void bdl_Object_obj_score_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_score_Step_0");
+  auto playerAlive = [&] { return bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kParent))); };
+  BDL_LINE(1);
+  if (!playerAlive()) {
+    SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+      SetGlobal(V::points, 0.0);
+      Call(F::room_restart, self, other);
+    }
+  }
+  BDL_LINE(2);
+  if (bdl::Greater(GetGlobal(V::points), GetGlobal(V::maxpoints))) SetGlobal(V::maxpoints, GetGlobal(V::points));
+  BDL_LINE(3);
+  SetMy(self, V::f, bdl::Sub(My(self, V::f), 1.0));
+  if (bdl::LessEq(My(self, V::f), 0.0) && playerAlive()) {
+    SetGlobal(V::points, bdl::Add(GetGlobal(V::points), 1.0));
+    SetMy(self, V::f, 30.0);
+  }
+}
+
+void bdl_Object_obj_score_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_score_Draw_0");
+}

@@ -1,0 +1,4 @@
+// rm_boss5's creation code: the boss music.
+#include "game/rooms/room_code.h"
+
+void bdl_Room_rm_boss5_Create(CInstance* self, CInstance* other) { game::BossMusic(self, other); }

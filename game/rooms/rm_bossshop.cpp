@@ -1,0 +1,16 @@
+// rm_bossshop's placed instances' creation code, by placement (the room has no code of its own).
+#include "game/rooms/room_code.h"
+
+using namespace game;
+
+void bdl_RoomCC_rm_bossshop_0_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_bossshop_0_Create");
+  BDL_LINE(1);
+  InFront(self, other);
+}
+
+void bdl_RoomCC_rm_bossshop_1_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_bossshop_1_Create");
+  BDL_LINE(1);
+  StartTransition(self);
+}

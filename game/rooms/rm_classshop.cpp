@@ -1,0 +1,18 @@
+// rm_classshop's placed instances' creation code, by placement (the room has no code of its own).
+#include "game/rooms/room_code.h"
+
+using namespace game;
+
+void bdl_RoomCC_rm_classshop_0_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_classshop_0_Create");
+  BDL_LINE(1);
+  StartTransition(self);
+}
+
+void bdl_RoomCC_rm_classshop_1_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_classshop_1_Create");
+  BDL_LINE(1);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_uc_set_view_scale, self, other, ignored, bdl::Value(0.65));
+  bdl::CallScript(bdl_Script_uc_set_mode, self, other, ignored, bdl::Value(0.0));
+}

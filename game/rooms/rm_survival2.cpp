@@ -1,0 +1,4 @@
+// rm_survival2's creation code: the arena start.
+#include "game/rooms/room_code.h"
+
+void bdl_Room_rm_survival2_Create(CInstance* self, CInstance* other) { game::ArenaStart(self, other); }

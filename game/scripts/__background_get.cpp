@@ -1,0 +1,16 @@
+// __background_get(property, slot): a legacy background slot's property, read from its layer.
+#include "game/scripts/background_slots.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script___background_get(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script___background_get", 1);
+  bdl::Value record;
+  bdl::CallScript(bdl_Script___background_get_element, self, other, record, bdl::Arg(argc, argv, 1));
+  BDL_LINE(2);
+  return bdl::CallScript(bdl_Script___background_get_internal, self, other, result, bdl::Arg(argc, argv, 0),
+                         bdl::Arg(argc, argv, 1), record);
+}
+
+GAME_BINDER(__background_get)

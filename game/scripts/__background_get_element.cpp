@@ -1,0 +1,54 @@
+// __background_get_element(slot): [element, layer, foreground] of a legacy background slot. The
+// first slot layer of the room's order wins, and on it the last background element; a slot with
+// no layer is created (invisible, no image) as a background.
+#include "game/scripts/background_slots.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script___background_get_element(CInstance* self, CInstance* other, RValue& result, int argc,
+                                            RValue** argv) {
+  BDL_SCRIPT("bdl_Script___background_get_element", 1);
+  const RValue& slot = bdl::Arg(argc, argv, 0);
+  bdl::Value record = bg::Array({-1.0, -1.0, -1.0});
+  bdl::Value layer = -1.0;
+  bool foreground = false;
+  BDL_LINE(2);
+  const bdl::Value layers = Call(F::layer_get_all, self, other);
+  const int32_t count = bg::Length(self, other, layers);
+  BDL_LINE(3);
+  for (int32_t i = 0; i < count; ++i) {
+    const bdl::Value candidate = bg::At(layers, i);
+    const bdl::Value name = Call(F::layer_get_name, self, other, candidate);
+    const bool isForeground = bg::Contains(self, other, name, bg::ForegroundPrefix());
+    if (!isForeground && !bg::Contains(self, other, name, bg::BackgroundPrefix())) continue;
+    bdl::Value number;
+    if (!bg::SlotOfName(self, other, name, isForeground ? bg::ForegroundPrefix() : bg::BackgroundPrefix(), &number))
+      continue;
+    if (bdl::Equal(number, slot)) {
+      layer = candidate;
+      foreground = isForeground;
+      break;
+    }
+  }
+  BDL_LINE(4);
+  if (bdl::NotEqual(layer, -1.0)) {
+    const bdl::Value elements = Call(F::layer_get_all_elements, self, other, layer);
+    const int32_t n = bg::Length(self, other, elements);
+    for (int32_t e = 0; e < n; ++e) {
+      const bdl::Value element = bg::At(elements, e);
+      if (bdl::Equal(Call(F::layer_get_element_type, self, other, element), 1.0))
+        record = bg::Array({element, layer, Bool(foreground)});
+    }
+    return bdl::Return(result, record);
+  }
+  BDL_LINE(5);
+  bdl::Value made;
+  bdl::CallScript(bdl_Script___background_set_element, self, other, made, slot, Bool(false), Bool(false),
+                  bdl::Value(-1.0), bdl::Value(0.0), bdl::Value(0.0), Bool(true), Bool(true), bdl::Value(1.0),
+                  bdl::Value(1.0), Bool(true), bdl::Value(0.0), bdl::Value(0.0), bdl::Value(16777215.0),
+                  bdl::Value(1.0));
+  return bdl::Return(result, bg::Array({bg::At(made, 0), bg::At(made, 1), Bool(false)}));
+}
+
+GAME_BINDER(__background_get_element)

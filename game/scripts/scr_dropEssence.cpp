@@ -1,0 +1,22 @@
+// scr_dropEssence(factor, life): a dying player (self) drops factor times its essence as a
+// pickup that lasts `life` steps; the player keeps its own essence.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_dropEssence(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_dropEssence", 1);
+  if (!bdl::Greater(My(self, V::essenceObtained), 0.0)) return result;
+  BDL_LINE(2);
+  const bdl::Value amount = bdl::Mul(My(self, V::essenceObtained), bdl::Arg(argc, argv, 0));
+  bdl::Value pickup;
+  bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Get(self, other, SelfTarget(), V::x),
+                  Get(self, other, SelfTarget(), V::y), Object(obj::kEssence));
+  SetMy(self, V::a, pickup);
+  SetOn(self, other, pickup, V::essenceCount, amount);
+  SetOn(self, other, pickup, V::life, bdl::Arg(argc, argv, 1));
+  return result;
+}
+
+GAME_BINDER(scr_dropEssence)

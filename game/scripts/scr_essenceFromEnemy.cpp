@@ -1,0 +1,24 @@
+// scr_essenceFromEnemy(id): drops an essence pickup at the caller carrying the kind's essence,
+// when that is above 0.
+#include "game/common/access.h"
+#include "game/scripts/enemy_rewards.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_essenceFromEnemy(CInstance* self, CInstance* other, RValue& result, int argc,
+                                        RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_essenceFromEnemy", 1);
+  const bdl::Value amount = RewardOf(bdl::Arg(argc, argv, 0)).essence;
+  BDL_LINE(22);
+  if (bdl::Greater(amount, 0.0)) {
+    bdl::Value pickup;
+    bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Get(self, other, SelfTarget(), V::x),
+                    Get(self, other, SelfTarget(), V::y), Object(obj::kEssence));
+    SetMy(self, V::a, pickup);
+    SetOn(self, other, pickup, V::essenceCount, amount);
+  }
+  return result;
+}
+
+GAME_BINDER(scr_essenceFromEnemy)

@@ -1,0 +1,16 @@
+// scr_getGold(amount): pays round(amount * moneybonus) gold, counted in the lifetime total too.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_getGold(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_getGold", 1);
+  const bdl::Value value = Call(F::round, self, other, bdl::Mul(bdl::Arg(argc, argv, 0), GetGlobal(V::moneybonus)));
+  BDL_LINE(2);
+  SetGlobal(V::gold, bdl::Add(GetGlobal(V::gold), value));
+  SetGlobal(V::goldEarned, bdl::Add(GetGlobal(V::goldEarned), value));
+  return result;
+}
+
+GAME_BINDER(scr_getGold)

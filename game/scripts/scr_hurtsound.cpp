@@ -1,0 +1,17 @@
+// scr_hurtsound(sound): plays the sound once at priority 1, cutting off any voice of it that is
+// still playing, so it never overlaps itself.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_hurtsound(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_hurtsound", 1);
+  const RValue& sound = bdl::Arg(argc, argv, 0);
+  if (bdl::Truth(Call(F::audio_exists, self, other, sound))) Call(F::audio_stop_sound, self, other, sound);
+  BDL_LINE(2);
+  Call(F::audio_play_sound, self, other, sound, bdl::Value(1.0), Bool(false));
+  return result;
+}
+
+GAME_BINDER(scr_hurtsound)

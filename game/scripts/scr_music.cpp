@@ -1,0 +1,16 @@
+// scr_music(): stops every sound and, unless muted, loops the arena music at priority 10.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_music(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_music", 1);
+  Call(F::audio_stop_all, self, other);
+  BDL_LINE(2);
+  if (!bdl::Truth(GetGlobal(V::mute)))
+    Call(F::audio_play_sound, self, other, Sound(snd::kArenaMusic), bdl::Value(10.0), Bool(true));
+  return result;
+}
+
+GAME_BINDER(scr_music)

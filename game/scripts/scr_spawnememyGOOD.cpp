@@ -1,0 +1,161 @@
+// scr_spawnememyGOOD(): one spawn call of the wave spawner (self). Walks the enemy kinds from the
+// rarest to the zombie; a kind spawns when its round gate (base - players - difficulty) and, for
+// bosses, the boss-progress gate pass and its chance draw (irandom(N) == N) succeeds. Between the
+// kinds the round's caps are checked again and the call stops with 0 once one is reached.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+
+
+bool CapReached(CInstance* self, CInstance* other) {
+  if (bdl::GreaterEq(GetGlobal(V::spawned), GetGlobal(V::req))) return true;
+  return bdl::GreaterEq(Call(F::instance_number, self, other, Object(obj::kEnemy)), My(self, V::maxenemies));
+}
+
+// rnd >= base - players - difficulty
+bool Eligible(double base) {
+  return bdl::GreaterEq(GetGlobal(V::rnd), bdl::Sub(bdl::Sub(base, GetGlobal(V::players)), GetGlobal(V::difficulty)));
+}
+
+// One chance in n + 1.
+bool Chance(CInstance* self, CInstance* other, double n) {
+  return bdl::Equal(Call(F::irandom, self, other, bdl::Value(n)), n);
+}
+
+void CountOne() { SetGlobal(V::spawned, bdl::Add(GetGlobal(V::spawned), 1.0)); }
+
+// i = instance_create(x, y, object)
+void CreateAtSpawner(CInstance* self, CInstance* other, int32_t object) {
+  bdl::Value made;
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
+                  Get(self, other, SelfTarget(), V::y), Object(object));
+  SetMy(self, V::i, made);
+}
+
+// with (i) scr_spawntheorum();
+void PlaceLast(CInstance* self, CInstance* other) {
+  bdl::Value last = My(self, V::i);
+  BDL_WITH(last) {
+    bdl::Value ignored;
+    bdl::CallScript(bdl_Script_scr_spawntheorum, self, other, ignored);
+  }
+}
+
+// The usual creation: the enemy, its count, its placement.
+void Spawn(CInstance* self, CInstance* other, int32_t object) {
+  CreateAtSpawner(self, other, object);
+  CountOne();
+  PlaceLast(self, other);
+}
+
+// target = instance_nearest(x, y, obj_parent); false when there is none.
+bool FindPlayer(CInstance* self, CInstance* other) {
+  bdl::Value nearest = Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), V::x),
+                            Get(self, other, SelfTarget(), V::y), Object(obj::kParent));
+  SetMy(self, V::target, nearest);
+  return bdl::Truth(Call(F::instance_exists, self, other, nearest));
+}
+
+// point_direction(x, y, target.x, target.y)
+bdl::Value FacingPlayer(CInstance* self, CInstance* other) {
+  bdl::Value target = My(self, V::target);
+  return Call(F::point_direction, self, other, Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y),
+              Get(self, other, target, V::x), Get(self, other, target, V::y));
+}
+
+struct BossKind {
+  double base, progress, chance;
+  int32_t object;
+};
+constexpr BossKind kBosses[] = {
+    {40, 6, 1000, obj::kVaz}, {34, 3, 400, obj::kBossTank}, {28, 1, 200, obj::kBossEnemy}};
+
+}  // namespace
+
+RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_spawnememyGOOD", 1);
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  BDL_LINE(2);  // L.E.O.
+  if (bdl::Greater(GetGlobal(V::leoChance), 0.0) &&
+      bdl::Less(Call(F::random, self, other, bdl::Value(5.0)), GetGlobal(V::leoChance)))
+    Spawn(self, other, obj::kLeo);
+  BDL_LINE(3);  // Necro Master: no cap check before it
+  if (Eligible(50) && bdl::Greater(GetGlobal(V::bossprog), 5.0) && Chance(self, other, 500))
+    Spawn(self, other, obj::kNecroMaster);
+  int line = 4;
+  for (const BossKind& k : kBosses) {
+    BDL_LINE(line++);
+    if (CapReached(self, other)) return bdl::Return(result, 0.0);
+    if (Eligible(k.base) && bdl::Greater(GetGlobal(V::bossprog), k.progress) && Chance(self, other, k.chance))
+      Spawn(self, other, k.object);
+  }
+  BDL_LINE(7);  // Big Ghost, facing the player
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  if (Eligible(15) && Chance(self, other, 90) && FindPlayer(self, other)) {
+    CreateAtSpawner(self, other, obj::kBigGhost);
+    Set(self, other, My(self, V::i), V::direction, FacingPlayer(self, other));
+    CountOne();
+    PlaceLast(self, other);
+  }
+  BDL_LINE(8);  // Alpha Bomber and its twelve bombers
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  if (Eligible(21) && Chance(self, other, 85)) {
+    Spawn(self, other, obj::kAlphaBomber);
+    for (int n = 0; n < 12; ++n) {
+      if (CapReached(self, other)) return bdl::Return(result, 0.0);
+      CountOne();
+      CreateAtSpawner(self, other, obj::kBomber);
+      PlaceLast(self, other);
+    }
+  }
+  BDL_LINE(9);  // Tank
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  if (Eligible(18) && Chance(self, other, 100) && FindPlayer(self, other)) {
+    CreateAtSpawner(self, other, obj::kTank);
+    bdl::Value facing = FacingPlayer(self, other), made = My(self, V::i);
+    Set(self, other, made, V::direction, facing);
+    Set(self, other, made, V::image_angle, facing);
+    Set(self, other, made, V::speed, 0.5);
+    CountOne();
+    PlaceLast(self, other);
+  }
+  BDL_LINE(10);  // Giant
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  if (Eligible(14) && Chance(self, other, 45)) Spawn(self, other, obj::kBigEnemy);
+  BDL_LINE(11);  // Ghost
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  if (Eligible(10) && Chance(self, other, 30) && FindPlayer(self, other)) {
+    CreateAtSpawner(self, other, obj::kGhost);
+    bdl::Value made = My(self, V::i);
+    Set(self, other, made, V::direction, FacingPlayer(self, other));
+    CountOne();
+    Set(self, other, made, V::speed, 1.0);
+    PlaceLast(self, other);
+  }
+  BDL_LINE(12);  // Archer
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  if (Eligible(8) && Chance(self, other, 40)) Spawn(self, other, obj::kArcher);
+  BDL_LINE(13);  // Car
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  if (Eligible(7) && Chance(self, other, 50) && FindPlayer(self, other)) {
+    CreateAtSpawner(self, other, obj::kSpawnedCar);
+    bdl::Value facing = FacingPlayer(self, other), made = My(self, V::i);
+    Set(self, other, made, V::direction, facing);
+    Set(self, other, made, V::image_angle, facing);
+    SetOn(self, other, made, V::life, 600.0);
+    CountOne();
+    PlaceLast(self, other);
+  }
+  BDL_LINE(14);  // Bomber
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  if (Eligible(4) && Chance(self, other, 5)) Spawn(self, other, obj::kBomber);
+  BDL_LINE(15);  // Zuvudo, always
+  if (CapReached(self, other)) return bdl::Return(result, 0.0);
+  Spawn(self, other, obj::kEnemy);
+  return result;
+}
+
+GAME_BINDER(scr_spawnememyGOOD)

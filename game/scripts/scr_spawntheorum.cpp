@@ -1,0 +1,23 @@
+// scr_spawntheorum(): moves a new enemy (self) in jumps of 1.3 room widths at random angles until
+// its box is at least 300 pixels from the nearest player; each jump goes on from the last.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_spawntheorum(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_spawntheorum", 1);
+  const bdl::Value length = bdl::Mul(Get(self, other, SelfTarget(), V::room_width), 1.3);
+  do {
+    BDL_LINE(3);
+    bdl::Value angle = Call(F::irandom, self, other, bdl::Value(360.0));
+    Set(self, other, SelfTarget(), V::x,
+        bdl::Add(Get(self, other, SelfTarget(), V::x), Call(F::lengthdir_x, self, other, length, angle)));
+    Set(self, other, SelfTarget(), V::y,
+        bdl::Add(Get(self, other, SelfTarget(), V::y), Call(F::lengthdir_y, self, other, length, angle)));
+    BDL_LINE(4);
+  } while (bdl::Less(Call(F::distance_to_object, self, other, Object(obj::kParent)), 300.0));
+  return result;
+}
+
+GAME_BINDER(scr_spawntheorum)

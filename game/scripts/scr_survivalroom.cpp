@@ -1,0 +1,20 @@
+// scr_survivalroom(): goes to the arena of the current base. Base 7 has no arena of its own yet
+// and plays in the base-6 arena (a room change to an unset name would end the game).
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_survivalroom(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_survivalroom", 1);
+  static const int32_t kArenas[7] = {room::kSurvival,  room::kSurvival2, room::kSurvival3, room::kSurvival4,
+                                     room::kSurvival5, room::kSurvival6, room::kSurvival6};
+  const bdl::Value base = GetGlobal(V::base);
+  for (int b = 1; b <= 7; ++b) {
+    BDL_LINE(1 + b);
+    if (bdl::Equal(base, double(b))) Call(F::room_goto, self, other, RoomRef(kArenas[b - 1]));
+  }
+  return result;
+}
+
+GAME_BINDER(scr_survivalroom)

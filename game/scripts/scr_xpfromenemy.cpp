@@ -1,0 +1,27 @@
+// scr_xpfromenemy(id): adds the kind's experience to xp and shows it as a floating number.
+#include "game/common/access.h"
+#include "game/scripts/enemy_rewards.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_xpfromenemy(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_xpfromenemy", 1);
+  const bdl::Value amount = RewardOf(bdl::Arg(argc, argv, 0)).experience;
+  BDL_LINE(22);
+  SetGlobal(V::xp, bdl::Add(GetGlobal(V::xp), amount));
+  BDL_LINE(23);
+  bdl::Value shown;
+  bdl::CallScript(bdl_Script_instance_create, self, other, shown, Get(self, other, SelfTarget(), V::x),
+                  Get(self, other, SelfTarget(), V::y), Object(obj::kXpDisplay));
+  SetMy(self, V::a, shown);
+  SetOn(self, other, shown, V::damage, amount);
+  SetOn(self, other, shown, V::falldir, 0.0);
+  Set(self, other, shown, V::image_xscale, GetOn(self, other, shown, V::initsize));
+  Set(self, other, shown, V::image_yscale, GetOn(self, other, shown, V::initsize));
+  SetOn(self, other, shown, V::isxp, Bool(true));
+  SetOn(self, other, shown, V::iscrit, Bool(false));
+  return result;
+}
+
+GAME_BINDER(scr_xpfromenemy)

@@ -1,0 +1,65 @@
+#include "tests/game/game_fixture.h"
+
+#include <map>
+
+#include "runtime/objects/cobject.h"
+
+namespace {
+std::map<int, std::pair<TRoutine, BuiltinSpy*>>& Spies() {
+  static std::map<int, std::pair<TRoutine, BuiltinSpy*>> spies;
+  return spies;
+}
+
+// One trampoline for every spied builtin: finds the spy by the entry being run.
+void Recorder(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  const int index = int(g_CurrentBuiltin - g_BuiltinFunctions);
+  auto& [real, spy] = Spies()[index];
+  BuiltinSpy::Call call;
+  for (int i = 0; i < argc; ++i) {
+    call.args.push_back(args[i].Kind() == VALUE_STRING ? 0 : args[i].AsReal());
+    call.texts.push_back(args[i].Kind() == VALUE_STRING && RValue::GetString(args[i]) ? RValue::GetString(args[i]) : "");
+  }
+  real(result, self, other, argc, args);
+  const int32_t kind = result.Kind();
+  call.result = (kind == VALUE_REAL || kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64) ? result.AsReal() : 0;
+  spy->calls.push_back(std::move(call));
+}
+}  // namespace
+
+BuiltinSpy::BuiltinSpy(const char* name) {
+  if (!BuiltinFunction_Find(name, &m_index) || m_index < 0) {
+    ADD_FAILURE() << name << " is not registered";
+    m_index = -1;
+    return;
+  }
+  m_real = g_BuiltinFunctions[m_index].routine;
+  Spies()[m_index] = {m_real, this};
+  g_BuiltinFunctions[m_index].routine = Recorder;
+}
+
+BuiltinSpy::~BuiltinSpy() {
+  if (m_index < 0) return;
+  g_BuiltinFunctions[m_index].routine = m_real;
+  Spies().erase(m_index);
+}
+
+std::vector<std::string> BuiltinSpy::Lines() const {
+  std::vector<std::string> lines;
+  for (const Call& c : calls) {
+    std::string line;
+    for (size_t i = 0; i < c.args.size(); ++i) {
+      if (i) line += ":";
+      if (!c.texts[i].empty()) {
+        line += c.texts[i];
+      } else {
+        char number[32];
+        snprintf(number, sizeof number, "%g", c.args[i]);
+        line += number;
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int32_t RoundLoopTest::ObjectIndex(const char* object) { return Object_FindIndexByName(object); }

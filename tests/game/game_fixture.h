@@ -1,0 +1,55 @@
+// What the round-loop tests share: a game booted to the profile room, and spies on builtins that
+// record their calls before the real builtin runs.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/code/builtins.h"
+#include "tests/support/game_driver.h"
+
+// Replaces a registered builtin's routine by a recorder that calls the real one after it; the
+// real routine is back when the spy goes. One spy per builtin at a time.
+class BuiltinSpy {
+ public:
+  struct Call {
+    std::vector<double> args;  // numbers (0 for other kinds)
+    std::vector<std::string> texts;
+    double result = 0;
+  };
+  explicit BuiltinSpy(const char* name);
+  ~BuiltinSpy();
+  BuiltinSpy(const BuiltinSpy&) = delete;
+  BuiltinSpy& operator=(const BuiltinSpy&) = delete;
+  std::vector<Call> calls;
+  // Each call's arguments as "a:b:c" (texts as they are).
+  std::vector<std::string> Lines() const;
+
+ private:
+  int m_index = -1;
+  TRoutine m_real = nullptr;
+};
+
+class RoundLoopTest : public testing::Test {
+ protected:
+  // The rooms play music: the game runs with its sounds (on the silent output device).
+  void SetUp() override { BootTo("rm_profilemaker", true); }
+  void BootTo(const char* room, bool audio = false) {
+    ASSERT_TRUE(game.Boot("", audio)) << game.Error();
+    ASSERT_TRUE(game.StepUntilRoom(room, 5)) << game.Error() << game.Console();
+  }
+  // Goes to the room (the change is made at the end of the next frame).
+  void Enter(const char* room) {
+    game.GotoRoom(room);
+    ASSERT_TRUE(game.StepUntilRoom(room, 2)) << game.Error() << game.Console();
+  }
+  int32_t Count(const char* object) {
+    return game.Call("instance_number", {double(ObjectIndex(object))}).v.AsInt32();
+  }
+  static int32_t ObjectIndex(const char* object);
+  double Var(int32_t id, const char* name) { return game.InstanceVar(id, name).AsReal(); }
+  double Global(const char* name) { return game.Global(name).AsReal(); }
+  GameDriver game;
+};
