@@ -35,6 +35,7 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
+#include "tests/support/builtin_call.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/ds/ds.h"
@@ -51,20 +52,7 @@
 
 namespace {
 
-// An owning value.
-struct Val {
-  RValue v;
-  Val() { v.ConstructUndefined(); }
-  Val(double d) { v.ConstructFromDouble(d); v.flags = 0; }
-  Val(const Val& o) { v.ConstructUndefined(); v = o.v; }
-  Val& operator=(const Val& o) { v = o.v; return *this; }
-  ~Val() { RValue::FreeIfOwning(v); }
-  static Val Bool(bool b) { Val r; r.v.ConstructFromBool(b); return r; }
-  static Val Obj(TdObjectBase* o) { Val r; r.v.ConstructFromObject(o); return r; }
-  static Val Ref(int32_t index, int32_t type) { Val r; r.v.ConstructRefTyped(index, type); r.v.flags = 0; return r; }
-  double Real() const { return RValue_ToReal(&v); }
-  std::string Text() const { return v.Kind() == VALUE_STRING ? RValue::GetString(v) : "(not a string)"; }
-};
+using testcall::Val;
 
 class AudioBuiltinTest : public ::testing::Test {
  protected:
@@ -125,25 +113,10 @@ class AudioBuiltinTest : public ::testing::Test {
     return ok;
   }
 
-  static Val Call(const char* name, std::vector<Val> args = {}) {
-    int id = -1;
-    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
-    Val result;
-    if (id < 0) return result;
-    std::vector<RValue*> argv;
-    for (Val& a : args) argv.push_back(&a.v);
-    Code_CallBuiltin(nullptr, nullptr, &result.v, int(argv.size()), id, argv.data());
-    return result;
-  }
+  static Val Call(const char* name, std::vector<Val> args = {}) { return testcall::Call(name, std::move(args)); }
   // The message a call raises, or "".
   static std::string ErrorOf(const char* name, std::vector<Val> args = {}) {
-    try {
-      Call(name, std::move(args));
-    } catch (TdBDLException& e) {
-      RValue::FreeIfOwning(e.value);
-      return Error_LastReport();
-    }
-    return "";
+    return testcall::Raised(name, std::move(args));
   }
 
   // The async events of a subtype queued for the asynchronous pass, as their maps.

@@ -21,6 +21,7 @@ struct Val {
     v.ConstructFromDouble(d);
     v.flags = 0;
   }
+  Val(int i) : Val(double(i)) {}  // whole numbers, without the null-pointer reading of 0
   Val(const char* s) {
     v.ConstructUndefined();
     RValue::InitString(v, s);
@@ -35,6 +36,16 @@ struct Val {
     return *this;
   }
   ~Val() { RValue::FreeIfOwning(v); }
+  static Val Bool(bool b) {
+    Val r;
+    r.v.ConstructFromBool(b);
+    return r;
+  }
+  static Val Obj(TdObjectBase* o) {
+    Val r;
+    r.v.ConstructFromObject(o);
+    return r;
+  }
   static Val Ref(int32_t index, int32_t type) {
     Val r;
     r.v.ConstructRefTyped(index, type);
