@@ -25,6 +25,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_services.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
 #include "runtime/files/buffers/buffer.h"
@@ -380,6 +381,11 @@ void RestoreCameraView(const SurfaceSavedView& s) {
   active->Apply();
 }
 
+// Frame drawing's state for the graphics area and the builtin variables.
+bool DrawingGui() { return FrameDraw_State().inGuiPass; }
+int32_t ViewCurrent() { return FrameDraw_State().viewCurrent; }
+int32_t ApplicationSurface() { return FrameDraw_State().appSurfaceId; }
+
 }  // namespace
 
 const std::string& Startup_LastShownMessage() { return g_lastShown; }
@@ -483,6 +489,13 @@ void Startup_InstallHooks() {
   graphics.fallbackSpritePage = FallbackSpritePage;
   graphics.saveActiveCamera = SaveActiveCamera;
   graphics.restoreCameraView = RestoreCameraView;
+  graphics.drawingGui = DrawingGui;
+  graphics.setupGuiProjection = Graphics_SetupGUIProjection;
+  FrameDrawHooks& frame = FrameDraw_Hooks();
+  frame = FrameDrawHooks{};
+  frame.flushDeferredLists = Run_FlushDeferredLists;
+  frame.getSleepMargin = Timing_SleepMargin;
+  frame.setSleepMargin = Timing_SetSleepMargin;
 
   // The running room's side of instances: making them in the room, the purge and list moves, the
   // pending room change. Physics bodies come with the physics code (null until then); the
@@ -578,4 +591,6 @@ void Startup_InstallHooks() {
   drawing = DrawingServices{};
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
   drawing.audioMainBus = AudioMainBus;
+  drawing.viewCurrent = ViewCurrent;
+  drawing.applicationSurface = ApplicationSurface;
 }
