@@ -21,6 +21,7 @@
 #include "runtime/code/routine.h"
 #include "runtime/data/load_game.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
@@ -30,6 +31,7 @@
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprite.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -157,7 +159,7 @@ struct Bunny {
 std::vector<Bunny> Start(int n) {
   std::mt19937 rng(1);
   std::uniform_real_distribution<float> u(0, 1);
-  std::vector<Bunny> b(size_t(n));
+  std::vector<Bunny> b(static_cast<size_t>(n));
   for (Bunny& p : b) p = {u(rng) * kMaxX, u(rng) * kMaxY, u(rng) * 10 - 5, u(rng) * 10 - 5};
   return b;
 }

@@ -53,6 +53,10 @@ uint32_t WindowClearColour() { return Window_GetColour() | 0xFF000000u; }
 
 void View2D(float x, float y, float w, float h, float angle) { Graphics_Set2DView(x, y, w, h, angle); }
 
+// Cameras build their projections with y up; the targets of this device run y down, as the 2-D
+// view's projection does.
+void ApplyCamera(CCamera* c) { c->Apply(true); }
+
 // Step 2: the application surface made, re-made, resized or freed.
 void PrepareApplicationSurface() {
   FrameDrawState& f = g_frame;
@@ -121,7 +125,7 @@ void DrawViews(CRoom* room, bool cameras) {
       CCameraManager::SetActive(v.camera);
       if (CCamera* c = CCameraManager::GetActive()) {
         c->RunBeginScript();
-        c->Apply();
+        ApplyCamera(c);
       }
     } else {
       View2D(v.xview, v.yview, v.wview, v.hview, v.angle);
@@ -372,7 +376,7 @@ void Camera_SetupView2D(float x, float y, float w, float h, float angle, CCamera
     Matrix_BuildPerspective(&proj, 1, -h / w, 1, 32000);
     camera->SetViewMat(view);
     camera->SetProjMat(proj);
-    camera->Apply();
+    ApplyCamera(camera);
     g_ViewRect = {x, y, w, h, angle};
     return;
   }
@@ -390,7 +394,7 @@ void Camera_SetupView2D(float x, float y, float w, float h, float angle, CCamera
     camera->SetViewMat(e.view);
     camera->SetProjMat(e.proj);
     camera->viewDirty = false;
-    camera->Apply();
+    ApplyCamera(camera);
     return;
   }
   camera->viewX = x;
@@ -399,7 +403,7 @@ void Camera_SetupView2D(float x, float y, float w, float h, float angle, CCamera
   camera->viewHeight = h;
   camera->angle = angle;
   camera->BuildAround(x + w / 2, y + h / 2);
-  camera->Apply();
+  ApplyCamera(camera);
   CameraCacheEntry* slot = nullptr;
   for (auto& e : g_cameraCache)
     if (!e.used) {
@@ -466,7 +470,7 @@ void Graphics_DrawFrame() {
       Graphics_SetViewCamera(0, 0, rw, rh, 0);
       if (CCamera* c = CCameraManager::GetActive()) {
         c->RunBeginScript();
-        c->Apply();
+        ApplyCamera(c);
       }
     } else {
       View2D(0, 0, rw, rh, 0);

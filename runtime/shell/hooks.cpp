@@ -366,7 +366,7 @@ void RestoreCameraView(const SurfaceSavedView& s) {
   if (saved && s.camera != Camera_DefaultId()) {
     CCameraManager::SetActive(s.camera);
     GiveMatrices(saved, s);
-    saved->Apply();
+    saved->Apply(true);  // as frame drawing applies cameras: the device's targets run y down
     return;
   }
   CCamera* active = CCameraManager::GetActive();
@@ -378,7 +378,7 @@ void RestoreCameraView(const SurfaceSavedView& s) {
   active->angle = s.angle;
   active->Rebuild();
   if (s.camera != -1) GiveMatrices(active, s);
-  active->Apply();
+  active->Apply(true);
 }
 
 // Frame drawing's state for the graphics area and the builtin variables.

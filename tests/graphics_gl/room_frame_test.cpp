@@ -16,6 +16,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
 #include "runtime/variables/builtin_variables.h"
 #include "tests/data/game_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
