@@ -9,6 +9,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/primitives.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/input/window_services.h"
 #include "runtime/rooms/layer.h"
@@ -300,7 +301,7 @@ TEST_F(FrameDrawTest, TilemapCellsBecomeQuadsWithTheirBits) {
   auto draws = Draws();
   ASSERT_EQ(draws.size(), 1u);
   ASSERT_EQ(draws[0]->bytes.size(), 12u * 24u);  // two quads, the empty cell skipped
-  const auto* v = reinterpret_cast<const Vertex24*>(draws[0]->bytes.data());
+  const Vertex24* v = reinterpret_cast<const Vertex24*>(draws[0]->bytes.data());
   // Tile 1 covers u 0.5-1, v 0-0.5 of the 16 x 16 page; the cell covers x 0-8.
   EXPECT_FLOAT_EQ(v[0].u, 0.5f);
   EXPECT_FLOAT_EQ(v[0].v, 0.0f);
@@ -318,6 +319,21 @@ TEST_F(FrameDrawTest, TilemapCellsBecomeQuadsWithTheirBits) {
   EXPECT_FLOAT_EQ(q[1].v, 0.5f);
   EXPECT_FLOAT_EQ(q[5].u, 0.0f);
   EXPECT_FLOAT_EQ(q[5].v, 0.5f);
+
+  // One cell through the tile drawing of draw_tile: the draw colour and alpha, the flip bit.
+  Graphics_SetColour(0x0000FF);
+  Graphics_SetAlpha(0.5);
+  rec.Clear();
+  Graphics_DrawTile(&g_VisibleArea, 0, 3 | kTileFlip, 0, 50, 60, 0);
+  draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  ASSERT_EQ(draws[0]->bytes.size(), 6u * 24u);
+  v = reinterpret_cast<const Vertex24*>(draws[0]->bytes.data());
+  EXPECT_EQ(v[0].colour, 0x7F0000FFu);  // alpha 0.5 is kept as 127
+  EXPECT_FLOAT_EQ(v[0].x, 50.0f);
+  EXPECT_FLOAT_EQ(v[5].y, 68.0f);
+  EXPECT_FLOAT_EQ(v[0].v, 1.0f);  // tile 3 (row 1) flipped: the top takes the bottom's v
+  EXPECT_FLOAT_EQ(v[0].u, 0.5f);
 
   // Scrolled entirely off the view: no vertices.
   layer->xOffset = 1000;

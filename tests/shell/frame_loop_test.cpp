@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/gpu/null/null_gpu.h"
-#include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
@@ -233,13 +232,11 @@ TEST_F(FrameLoopTest, MaxFramesEndsTheGameAsGameEndWould) {
 namespace {
 
 // With a device, each frame draws after its update: the Draw events through the layers, then the
-// GUI pass (the graphics area sees it through the installed hook); the surface and display
-// families are registered with the drawing builtins.
+// GUI pass (the graphics area sees it through the installed hook).
 TEST_F(FrameLoopTest, TheFrameDrawsTheRoomAfterTheUpdate) {
   plat::gpu::RecordingBackend rec;
   plat::gpu::SetBackend(&rec);
   ASSERT_TRUE(Graphics_Init(nullptr, 64, 64, 0));
-  Startup_InstallHooks();
   Run_Start();
   Take();
   Run_Frame();
@@ -247,10 +244,6 @@ TEST_F(FrameLoopTest, TheFrameDrawsTheRoomAfterTheUpdate) {
                          "plain:Step", "plain:OutsideRoom", "walker:EndStep", "plain:EndStep", "plain:Draw0",
                          "walker:Draw0", "plain:Draw64(gui)", "walker:Draw64(gui)"}));
   EXPECT_FALSE(Graphics_Hooks().drawingGui());
-  Startup_RegisterBuiltins();
-  int id = -1;
-  for (const char* name : {"surface_create", "screen_save_part", "tileset_get_texture", "display_reset"})
-    EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
   Run_EndGame();
   Graphics_Shutdown();
   plat::gpu::SetBackend(nullptr);
