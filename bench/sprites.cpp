@@ -1,6 +1,6 @@
 // The sprite benchmark: N instances of one object whose Step event moves and bounces them (x, y
-// and their velocities read and written through the variable cells, as the game's native events
-// do) and whose 26 x 37 sprite is drawn by the default draw, on headless OpenGL at 1280 x 720.
+// and their velocities read and written through the runtime's variable access by id, as compiled
+// events do) and whose 26 x 37 sprite is drawn by the default draw, on headless OpenGL at 1280 x 720.
 // One iteration is one whole frame of the frame loop (update, frame drawing, present), waited for
 // until the GPU has finished it. Baseline in the same run: the same motion on a plain std::vector
 // with one textured quad per sprite straight into the vertex builder, and the same present and
@@ -19,6 +19,8 @@
 #include "platform/gpu/gl/gl_backend.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/routine.h"
+#include "runtime/core/array.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/data/load_game.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -44,12 +46,29 @@ constexpr float kMaxX = float(kW - kSpriteW), kMaxY = float(kH - kSpriteH);
 
 bdl::VarCell g_cells[] = {{"x", -1}, {"y", -1}, {"vx", -1}, {"vy", -1}};
 
+// Reads and writes a variable of the instance by its id, builtin or member, as compiled code
+// does through the variable access of the runtime.
+double Get(CInstance* self, int32_t id) {
+  RValue out;
+  out.v64 = 0;
+  out.flags = 0;
+  out.ConstructUndefined();
+  Variable_GetOnObject(reinterpret_cast<TdObjectBase*>(self), id, kNoIndex, &out, false, false);
+  return out.AsReal();
+}
+void Set(CInstance* self, int32_t id, double value) {
+  RValue target, v;
+  target.v64 = v.v64 = 0;
+  target.flags = v.flags = 0;
+  target.ConstructFromObject(reinterpret_cast<TdObjectBase*>(self));
+  v.ConstructFromDouble(value);
+  Variable_SetOnTarget(&target, id, kNoIndex, &v);
+}
+
 // The bunny's Step event.
 void BunnyStep(CInstance* self, CInstance*) {
-  using bdl::GetVar;
-  using bdl::SetVar;
-  double x = GetVar(self, g_cells[0]).AsReal(), y = GetVar(self, g_cells[1]).AsReal();
-  double vx = GetVar(self, g_cells[2]).AsReal(), vy = GetVar(self, g_cells[3]).AsReal();
+  double x = Get(self, g_cells[0].id), y = Get(self, g_cells[1].id);
+  double vx = Get(self, g_cells[2].id), vy = Get(self, g_cells[3].id);
   x += vx;
   y += vy;
   vy += 0.75;
@@ -67,10 +86,10 @@ void BunnyStep(CInstance* self, CInstance*) {
     y = 0;
     vy = 0;
   }
-  SetVar(self, g_cells[0], x);
-  SetVar(self, g_cells[1], y);
-  SetVar(self, g_cells[2], vx);
-  SetVar(self, g_cells[3], vy);
+  Set(self, g_cells[0].id, x);
+  Set(self, g_cells[1].id, y);
+  Set(self, g_cells[2].id, vx);
+  Set(self, g_cells[3].id, vy);
 }
 
 GeneratedFunction g_routines[] = {{"bdl_Object_obj_bunny_Step_0", reinterpret_cast<void*>(BunnyStep), nullptr}};
@@ -175,8 +194,8 @@ void BM_Engine(benchmark::State& state) {
   while (made < n) {
     const Bunny& b = seeds[size_t(made)];
     CInstance* inst = Room_CreateInstance(g_RunRoom, b.x, b.y, 0);
-    bdl::SetVar(inst, g_cells[2], double(b.vx));
-    bdl::SetVar(inst, g_cells[3], double(b.vy));
+    Set(inst, g_cells[2].id, double(b.vx));
+    Set(inst, g_cells[3].id, double(b.vy));
     ++made;
   }
   for (int i = 0; i < 10; ++i) Run_Frame();
@@ -227,16 +246,17 @@ void BM_Plain(benchmark::State& state) {
   for (auto _ : state) one();
 }
 
-const std::vector<int64_t> kCounts = {2000, 5000, 9000, 13000, 18000, 25000, 35000};
+const std::vector<int64_t> kCounts = {250, 500, 750, 1000, 1500, 2000, 3000, 4000};
 
 // The N at which the mean frame reaches the target, interpolated between the measured counts.
-double CountAtFrame(RatioReporter& r, const char* name, double targetNs) {
+double CountAtFrame(RatioReporter& r, const char* name, double target) {
   double prevN = 0, prevT = 0;
   for (int64_t n : kCounts) {
-    auto it = r.perIteration.find(std::string(name) + "/" + std::to_string(n) + "/real_time");
-    if (it == r.perIteration.end()) return -1;
+    const std::string prefix = std::string(name) + "/" + std::to_string(n) + "/";
+    auto it = r.perIteration.lower_bound(prefix);
+    if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1;
     const double t = it->second;
-    if (t >= targetNs) return prevN + (double(n) - prevN) * (targetNs - prevT) / (t - prevT);
+    if (t >= target) return prevN + (double(n) - prevN) * (target - prevT) / (t - prevT);
     prevN = double(n), prevT = t;
   }
   return double(kCounts.back());  // not reached within the counts measured
@@ -244,14 +264,14 @@ double CountAtFrame(RatioReporter& r, const char* name, double targetNs) {
 
 }  // namespace
 
-BENCHMARK(BM_Engine)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_Plain)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_Engine)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_Plain)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double target = 16.7e6;  // ns
+  const double target = 16.7;  // ms, the unit the benchmarks report in
   const double engine = CountAtFrame(reporter, "BM_Engine", target);
   const double plain = CountAtFrame(reporter, "BM_Plain", target);
   printf("\nlargest N at a 16.7 ms mean frame: engine %.0f, plain baseline %.0f, engine / baseline %.2f\n",

@@ -9,6 +9,7 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/files/saved_values.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/shader.h"
@@ -117,16 +118,6 @@ void ShaderReset(const CLayer* layer) {
 }
 
 CLayer* Deepest(CRoom* room) { return room->layers.tail; }
-
-bool IsNumber(const RValue& v) {
-  switch (v.Kind()) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL: return true;
-    default: return false;
-  }
-}
 
 // The single performer of a draw event when no layer scripts exist: set when exactly one
 // instance of one object has the event. *walk is set when the layers must be walked.
@@ -313,7 +304,7 @@ void Layer_SetShader(int32_t shader) {
 void Layer_RunScript(int32_t layerId, const RValue& script, int32_t type, int32_t subtype) {
   if (script.Kind() == VALUE_UNDEFINED || script.Kind() == VALUE_UNSET) return;
   const bool method = Object_IsMethodValue(script);
-  if (!method && (!IsNumber(script) || int32_t(script.AsReal()) == -1)) return;
+  if (!method && (!saved_io::IsNumberValue(script) || int32_t(script.AsReal()) == -1)) return;
   EventContext& ctx = Event_Context();
   const EventContext saved = ctx;
   ctx.eventObject = layerId;

@@ -8,6 +8,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
 #include "runtime/drawing/array_routines.h"
+#include "runtime/files/buffers/buffer.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -26,33 +27,6 @@ namespace {
 constexpr const char* kNoSurface = "Trying to use non-existing surface.";
 
 int32_t SurfaceArg(RValue* a, int i) { return Arg_GetRef(a, i, REFTYPE_SURFACE, true); }
-
-float HalfToFloat(uint16_t h) {
-  const uint32_t sign = uint32_t(h >> 15) << 31;
-  int32_t exp = (h >> 10) & 0x1F;
-  uint32_t mant = h & 0x3FF;
-  uint32_t bits;
-  if (exp == 0) {
-    if (mant == 0) {
-      bits = sign;
-    } else {
-      exp = 1;
-      while (!(mant & 0x400)) {
-        mant <<= 1;
-        --exp;
-      }
-      mant &= 0x3FF;
-      bits = sign | uint32_t(exp + 112) << 23 | mant << 13;
-    }
-  } else if (exp == 31) {
-    bits = sign | 0x7F800000u | mant << 13;
-  } else {
-    bits = sign | uint32_t(exp + 112) << 23 | mant << 13;
-  }
-  float f;
-  memcpy(&f, &bits, 4);
-  return f;
-}
 
 void SetRefSurface(RValue& r, int32_t id) {
   RValue::FreeIfOwning(r);
@@ -208,25 +182,27 @@ SURF_FN(F_SurfaceGetDepthDisable) {
   (void)a;
   r.SetReal(g_SurfaceDepthBuffers ? 0 : 1);
 }
-SURF_FN(F_SurfaceCopy) {
-  (void)argc;
-  (void)r;
+// Both surfaces must exist; the whole source when no rectangle is given.
+void Copy(RValue* a, bool part) {
   const int32_t dest = SurfaceArg(a, 0), src = SurfaceArg(a, 3);
   if (!Surface_Exists(dest) || !Surface_Exists(src)) {
     Error_Report(kNoSurface);
     return;
   }
-  Surface_CopyPart(dest, TdGI32(a, 1), TdGI32(a, 2), src, 0, 0, Surface_GetWidth(src), Surface_GetHeight(src));
+  if (part)
+    Surface_CopyPart(dest, TdGI32(a, 1), TdGI32(a, 2), src, TdGI32(a, 4), TdGI32(a, 5), TdGI32(a, 6), TdGI32(a, 7));
+  else
+    Surface_CopyPart(dest, TdGI32(a, 1), TdGI32(a, 2), src, 0, 0, Surface_GetWidth(src), Surface_GetHeight(src));
+}
+SURF_FN(F_SurfaceCopy) {
+  (void)argc;
+  (void)r;
+  Copy(a, false);
 }
 SURF_FN(F_SurfaceCopyPart) {
   (void)argc;
   (void)r;
-  const int32_t dest = SurfaceArg(a, 0), src = SurfaceArg(a, 3);
-  if (!Surface_Exists(dest) || !Surface_Exists(src)) {
-    Error_Report(kNoSurface);
-    return;
-  }
-  Surface_CopyPart(dest, TdGI32(a, 1), TdGI32(a, 2), src, TdGI32(a, 4), TdGI32(a, 5), TdGI32(a, 6), TdGI32(a, 7));
+  Copy(a, true);
 }
 
 // Reads the pixel; false (result 0) when it cannot be read.
@@ -444,7 +420,7 @@ int32_t Surface_DecodePixel(RValue& r, const uint8_t* px, int32_t format) {
       return 1;
     }
     case SURFACE_R16FLOAT:
-      v[0] = HalfToFloat(u16(0));
+      v[0] = Buffer_HalfToFloat(u16(0));
       break;
     case SURFACE_R32FLOAT:
       v[0] = f32(0);
@@ -463,7 +439,7 @@ int32_t Surface_DecodePixel(RValue& r, const uint8_t* px, int32_t format) {
       r.SetReal(u16(0));
       return 1;
     case SURFACE_RGBA16FLOAT:
-      for (int i = 0; i < 4; ++i) v[i] = HalfToFloat(u16(i));
+      for (int i = 0; i < 4; ++i) v[i] = Buffer_HalfToFloat(u16(i));
       break;
     case SURFACE_RGBA32FLOAT:
       for (int i = 0; i < 4; ++i) v[i] = f32(i);
