@@ -248,18 +248,27 @@ void BM_Plain(benchmark::State& state) {
 
 const std::vector<int64_t> kCounts = {250, 500, 750, 1000, 1500, 2000, 3000, 4000};
 
-// The N at which the mean frame reaches the target, interpolated between the measured counts.
+// The largest N whose mean frame is within the target, interpolated towards the next count
+// measured (frame times on a shared machine are noisy: a count above a slower one can still be
+// within the target).
 double CountAtFrame(RatioReporter& r, const char* name, double target) {
-  double prevN = 0, prevT = 0;
-  for (int64_t n : kCounts) {
-    const std::string prefix = std::string(name) + "/" + std::to_string(n) + "/";
-    auto it = r.perIteration.lower_bound(prefix);
-    if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1;
-    const double t = it->second;
-    if (t >= target) return prevN + (double(n) - prevN) * (target - prevT) / (t - prevT);
-    prevN = double(n), prevT = t;
+  double best = 0;
+  for (size_t k = 0; k < kCounts.size(); ++k) {
+    auto time = [&](size_t i) {
+      const std::string prefix = std::string(name) + "/" + std::to_string(kCounts[i]) + "/";
+      auto it = r.perIteration.lower_bound(prefix);
+      if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1.0;
+      return it->second;
+    };
+    const double t = time(k);
+    if (t < 0 || t > target) continue;
+    best = double(kCounts[k]);
+    if (k + 1 < kCounts.size()) {
+      const double next = time(k + 1);
+      if (next > target) best += double(kCounts[k + 1] - kCounts[k]) * (target - t) / (next - t);
+    }
   }
-  return double(kCounts.back());  // not reached within the counts measured
+  return best;
 }
 
 }  // namespace
