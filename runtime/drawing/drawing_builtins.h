@@ -24,7 +24,7 @@ BuiltinTable Drawing_DisplayBuiltins();
 // for a format it does not know.
 int32_t Surface_DecodePixel(RValue& result, const uint8_t* pixel, int32_t format);
 // screen_save_part's rectangle: negative corners move to 0 (the size shrinks by as much), then
-// the size is cut at the window's edge.
+// the size is cut at the edge of the frame (the window's client size).
 void Screen_ClipPart(int32_t x, int32_t y, int32_t w, int32_t h, int32_t* outX, int32_t* outY, int32_t* outW,
                      int32_t* outH);
 // display_reset's level: the low byte, 0 unless the device supports it.

@@ -11,6 +11,7 @@
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/images/image_decode.h"
@@ -460,8 +461,9 @@ void Screen_ClipPart(int32_t x, int32_t y, int32_t w, int32_t h, int32_t* ox, in
     h += y;
     y = 0;
   }
-  w = std::min(w, Window_GetWidth() - x);
-  h = std::min(h, Window_GetHeight() - y);
+  // The frame being drawn has the window's client size (and a size without a window).
+  w = std::min(w, g_Display.backBufferWidth - x);
+  h = std::min(h, g_Display.backBufferHeight - y);
   *ox = x;
   *oy = y;
   *ow = w;

@@ -7,7 +7,6 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/images/image_decode.h"
 #include "runtime/graphics/surfaces/surface.h"
-#include "runtime/input/window_services.h"
 #include "tests/drawing/drawing_fixture.h"
 
 namespace {
@@ -128,7 +127,8 @@ TEST_F(SurfaceBuiltins, PixelsDecodeByFormat) {
 }
 
 TEST_F(SurfaceBuiltins, ScreenSavePartClipsToTheWindow) {
-  const int32_t w = Window_GetWidth(), h = Window_GetHeight();
+  const int32_t w = g_Display.backBufferWidth, h = g_Display.backBufferHeight;
+  ASSERT_EQ(w, 640);
   struct Case {
     int32_t x, y, w, h;
     int32_t ex, ey, ew, eh;
