@@ -16,6 +16,9 @@
 # - net uses ds and files: asynchronous results and HTTP responses are ds_maps; HTTP bodies go
 #   to save-area files and buffers.
 # - fonts use sprites: sprite fonts draw the frames of a sprite.
+# - drawing uses input: frame drawing sizes its passes by the window, clears to the window's
+#   colour, places the application surface for the window's mouse mapping and draws the cursor at
+#   the window mouse; the display builtins call the window services. Input never draws.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
@@ -40,7 +43,7 @@ sw_floor(fonts       4      sprites)
 sw_floor(objects     5)
 sw_floor(physics     5      objects)
 sw_floor(rooms       6)
-sw_floor(drawing     7)
+sw_floor(drawing     7      input)
 sw_floor(input       7)
 sw_floor(variables   7)
 sw_floor(vm          7      variables)

@@ -8,12 +8,27 @@
 
 class CInstance;
 
-// Every drawing family in registration order: colours, draw state and shapes, sprites, text.
+// Every drawing family in registration order: colours, draw state and shapes, sprites, text,
+// surfaces and textures, display.
 void Drawing_RegisterBuiltins();
 BuiltinTable Drawing_ColourBuiltins();
 BuiltinTable Drawing_ShapeBuiltins();
 BuiltinTable Drawing_SpriteBuiltins();
 BuiltinTable Drawing_TextBuiltins();
+// Surfaces, screen captures, textures and tilesets.
+BuiltinTable Drawing_SurfaceBuiltins();
+// The display and the window builtins not in the window family.
+BuiltinTable Drawing_DisplayBuiltins();
+
+// One pixel of a surface format as a value (the format table of surface_getpixel_ext): 1, or -1
+// for a format it does not know.
+int32_t Surface_DecodePixel(RValue& result, const uint8_t* pixel, int32_t format);
+// screen_save_part's rectangle: negative corners move to 0 (the size shrinks by as much), then
+// the size is cut at the edge of the frame (the window's client size).
+void Screen_ClipPart(int32_t x, int32_t y, int32_t w, int32_t h, int32_t* outX, int32_t* outY, int32_t* outW,
+                     int32_t* outH);
+// display_reset's level: the low byte, 0 unless the device supports it.
+void Display_SetAntialiasLevel(int32_t level);
 
 // ---- typed entries ----
 // A negative subimg is the caller's image index truncated to a whole number; a missing sprite

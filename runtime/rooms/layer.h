@@ -136,6 +136,13 @@ struct LayerServices {
   bool (*instantiateElement)(CRoom* room, CLayer* layer, CLayerElement* element) = nullptr;
   // Runs the CleanUp event of a sequence instance and frees it.
   void (*freeSequenceInstance)(int32_t index) = nullptr;
+  // Layer drawing of a particle-system element: when the live system exists and draws itself
+  // automatically, the world matrix becomes T(-system x, -system y) x S(element scales) x
+  // Rz(system angle + element angle) x T(element x + system x, element y + system y) for the draw
+  // with the element's blend and alpha, and is put back afterwards.
+  void (*drawParticleSystem)(CParticleSystemElement* element) = nullptr;
+  // Layer drawing of a sequence element: the element's sequence is updated and its tracks drawn.
+  void (*drawSequence)(CLayer* layer, CSequenceElement* element) = nullptr;
 };
 LayerServices& Layer_Services();
 

@@ -17,6 +17,7 @@
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/draw_state.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
@@ -200,9 +201,11 @@ void Run_FrameBody() {
   Run_Update();
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
-  // The Draw phase begins with the texture load manager's step; drawing the room comes with the
-  // frame drawer, its deferred work is applied here all the same.
+  // The Draw phase: the texture load manager's step, then the frame's draw (skipped while
+  // draw_enable_drawevent is off or no device draws).
   TextureLoadManager::Update();
+  if (g_Display.deviceReady && Runner_State().drawEnabled && Drawing_Switches().drawEventEnabled)
+    Graphics_DrawFrame();
   Run_FlushDeferredLists();
   if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
   Run_FlushDeferredLists();

@@ -25,6 +25,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_services.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
 #include "runtime/files/buffers/buffer.h"
@@ -368,7 +369,7 @@ void RestoreCameraView(const SurfaceSavedView& s) {
   if (saved && s.camera != Camera_DefaultId()) {
     CCameraManager::SetActive(s.camera);
     GiveMatrices(saved, s);
-    saved->Apply();
+    saved->Apply(true);  // as frame drawing applies cameras: the device's targets run y down
     return;
   }
   CCamera* active = CCameraManager::GetActive();
@@ -380,7 +381,7 @@ void RestoreCameraView(const SurfaceSavedView& s) {
   active->angle = s.angle;
   active->Rebuild();
   if (s.camera != -1) GiveMatrices(active, s);
-  active->Apply();
+  active->Apply(true);
 }
 
 // The game routines' builtin variables (x, y, room_width, ...): the registry by builtin id.
@@ -390,6 +391,11 @@ bool BuiltinVariableGet(CInstance* self, int32_t id, RValue* out) {
 bool BuiltinVariableSet(CInstance* self, int32_t id, RValue* value) {
   return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Set(self, id, kNoIndex, value);
 }
+
+// Frame drawing's state for the graphics area and the builtin variables.
+bool DrawingGui() { return FrameDraw_State().inGuiPass; }
+int32_t ViewCurrent() { return FrameDraw_State().viewCurrent; }
+int32_t ApplicationSurface() { return FrameDraw_State().appSurfaceId; }
 
 }  // namespace
 
@@ -497,6 +503,13 @@ void Startup_InstallHooks() {
   graphics.fallbackSpritePage = FallbackSpritePage;
   graphics.saveActiveCamera = SaveActiveCamera;
   graphics.restoreCameraView = RestoreCameraView;
+  graphics.drawingGui = DrawingGui;
+  graphics.setupGuiProjection = Graphics_SetupGUIProjection;
+  FrameDrawHooks& frame = FrameDraw_Hooks();
+  frame = FrameDrawHooks{};
+  frame.flushDeferredLists = Run_FlushDeferredLists;
+  frame.getSleepMargin = Timing_SleepMargin;
+  frame.setSleepMargin = Timing_SetSleepMargin;
 
   // The running room's side of instances: making them in the room, the purge and list moves, the
   // pending room change. Physics bodies come with the physics code (null until then); the
@@ -594,4 +607,6 @@ void Startup_InstallHooks() {
   drawing = DrawingServices{};
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
   drawing.audioMainBus = AudioMainBus;
+  drawing.viewCurrent = ViewCurrent;
+  drawing.applicationSurface = ApplicationSurface;
 }

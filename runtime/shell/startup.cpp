@@ -29,6 +29,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/ds/ds.h"
 #include "runtime/drawing/draw_state.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_ops.h"
@@ -221,6 +222,8 @@ bool PrepareGame() {
     }
   }
   if (audio && g_steps.assignSoundsToGroups) g_steps.assignSoundsToGroups();
+  // The camera frame drawing points at the window or the room when views are off.
+  if (GeneralInfo_Get().newerBehaviour) Graphics_CreateFrameCamera();
   if (g_steps.pushGpuState) g_steps.pushGpuState();
   ProgressConsole().Output("Finished PrepareGame() \n");
   return true;
@@ -243,6 +246,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
   // The draw state starts over with every game; the options read by the pre-pass may set the
   // start colour.
   Drawing_ResetState();
+  FrameDraw_Reset();
   if (!RunnerLoadGame()) return false;
   ProgressConsole().Output("Get Resolution\n");
   LoadGameState& st = LoadGame_State();

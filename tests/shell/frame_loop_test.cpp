@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpu/null/null_gpu.h"
 #include "runtime/core/console.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/event.h"
@@ -47,6 +50,7 @@ std::string NameOf(int32_t type, int32_t subtype) {
       }
       break;
     case EVENT_PRECREATE: return "PreCreate";
+    case 8: return "Draw" + std::to_string(subtype) + (Graphics_Hooks().drawingGui() ? "(gui)" : "");
   }
   return "event" + std::to_string(type) + "/" + std::to_string(subtype);
 }
@@ -88,7 +92,8 @@ class FrameLoopTest : public datatest::LoadTest {
                                                                  {EVENT_STEP, 0}, {EVENT_STEP, 1},
                                                                  {EVENT_STEP, 2}, {EVENT_OTHER, 0},
                                                                  {EVENT_OTHER, 2}, {EVENT_OTHER, 3},
-                                                                 {EVENT_OTHER, 4}, {EVENT_OTHER, 5}})
+                                                                 {EVENT_OTHER, 4}, {EVENT_OTHER, 5},
+                                                                 {8, 0}, {8, 64}})
       events.push_back({type, subtype, code});
     datafile::ObjectSpec walker, plain;
     walker.name = "walker";
@@ -220,6 +225,28 @@ TEST_F(FrameLoopTest, MaxFramesEndsTheGameAsGameEndWould) {
   }
   EXPECT_EQ(frames, 2);
   EXPECT_EQ(Run_LoopState().framesRun, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// With a device, each frame draws after its update: the Draw events through the layers, then the
+// GUI pass (the graphics area sees it through the installed hook).
+TEST_F(FrameLoopTest, TheFrameDrawsTheRoomAfterTheUpdate) {
+  plat::gpu::RecordingBackend rec;
+  plat::gpu::SetBackend(&rec);
+  ASSERT_TRUE(Graphics_Init(nullptr, 64, 64, 0));
+  Run_Start();
+  Take();
+  Run_Frame();
+  EXPECT_EQ(Take(), (Log{"walker:BeginStep", "plain:BeginStep", "walker:Alarm0", "plain:Alarm0", "walker:Step",
+                         "plain:Step", "plain:OutsideRoom", "walker:EndStep", "plain:EndStep", "plain:Draw0",
+                         "walker:Draw0", "plain:Draw64(gui)", "walker:Draw64(gui)"}));
+  EXPECT_FALSE(Graphics_Hooks().drawingGui());
+  Run_EndGame();
+  Graphics_Shutdown();
+  plat::gpu::SetBackend(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "runtime/audio/interface/audio_structs.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
@@ -36,6 +37,8 @@ inline void ObjectWorld_TearDown() {
   GC_Shutdown();
   GC_Collect();
   GC_Reset();
+  // The audio structs' prototypes and main bus lived in that world.
+  AudioStructs_Reset();
 }
 
 inline TdObjectBase* ObjectWorld_SetUp() {

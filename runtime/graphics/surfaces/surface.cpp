@@ -159,7 +159,13 @@ bool Surface_IsFormatSupported(int32_t format) {
 }
 
 int32_t Surface_GetApplicationId() { return g_surfaceAppId; }
-void Surface_SetApplicationId(int32_t id) { g_surfaceAppId = id; }
+void Surface_SetApplicationId(int32_t id) {
+  g_surfaceAppId = id;
+  if (const CSurface* s = Surface_Find(id)) {
+    g_surfaceAppWidth = s->width;
+    g_surfaceAppHeight = s->height;
+  }
+}
 void Surface_GetApplicationSize(int32_t* width, int32_t* height) {
   *width = g_surfaceAppWidth;
   *height = g_surfaceAppHeight;

@@ -66,6 +66,7 @@ int32_t Surface_Count();
 
 // The application surface.
 int32_t Surface_GetApplicationId();
+// An existing surface made the application surface brings its size.
 void Surface_SetApplicationId(int32_t id);
 void Surface_GetApplicationSize(int32_t* width, int32_t* height);
 

@@ -1,0 +1,289 @@
+// The sprite benchmark: N instances of one object whose Step event moves and bounces them (x, y
+// and their velocities read and written through the runtime's variable access by id, as compiled
+// events do) and whose 26 x 37 sprite is drawn by the default draw, on headless OpenGL at 1280 x 720.
+// One iteration is one whole frame of the frame loop (update, frame drawing, present), waited for
+// until the GPU has finished it. Baseline in the same run: the same motion on a plain std::vector
+// with one textured quad per sprite straight into the vertex builder, and the same present and
+// wait. Prints the mean frame time for each N and the largest N at a 16.7 ms mean frame for both.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "platform/gpu/gl/gl_backend.h"
+#include "runtime/code/code_unit.h"
+#include "runtime/code/routine.h"
+#include "runtime/core/array.h"
+#include "runtime/variables/variable_access.h"
+#include "runtime/data/load_game.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/matrix.h"
+#include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/vertex_builder.h"
+#include "runtime/objects/instance.h"
+#include "runtime/rooms/room.h"
+#include "runtime/rooms/room_services.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
+#include "runtime/sprites/sprite.h"
+#include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
+#include "tools/datafile/writer_sprites.h"
+
+namespace {
+
+constexpr int kW = 1280, kH = 720, kSpriteW = 26, kSpriteH = 37;
+constexpr float kMaxX = float(kW - kSpriteW), kMaxY = float(kH - kSpriteH);
+
+bdl::VarCell g_cells[] = {{"x", -1}, {"y", -1}, {"vx", -1}, {"vy", -1}};
+
+// Reads and writes a variable of the instance by its id, builtin or member, as compiled code
+// does through the variable access of the runtime.
+double Get(CInstance* self, int32_t id) {
+  RValue out;
+  out.v64 = 0;
+  out.flags = 0;
+  out.ConstructUndefined();
+  Variable_GetOnObject(reinterpret_cast<TdObjectBase*>(self), id, kNoIndex, &out, false, false);
+  return out.AsReal();
+}
+void Set(CInstance* self, int32_t id, double value) {
+  RValue target, v;
+  target.v64 = v.v64 = 0;
+  target.flags = v.flags = 0;
+  target.ConstructFromObject(reinterpret_cast<TdObjectBase*>(self));
+  v.ConstructFromDouble(value);
+  Variable_SetOnTarget(&target, id, kNoIndex, &v);
+}
+
+// The bunny's Step event.
+void BunnyStep(CInstance* self, CInstance*) {
+  double x = Get(self, g_cells[0].id), y = Get(self, g_cells[1].id);
+  double vx = Get(self, g_cells[2].id), vy = Get(self, g_cells[3].id);
+  x += vx;
+  y += vy;
+  vy += 0.75;
+  if (x < 0) {
+    x = 0;
+    vx = -vx;
+  } else if (x > kMaxX) {
+    x = kMaxX;
+    vx = -vx;
+  }
+  if (y > kMaxY) {
+    y = kMaxY;
+    vy = -vy * 0.85;
+  } else if (y < 0) {
+    y = 0;
+    vy = 0;
+  }
+  Set(self, g_cells[0].id, x);
+  Set(self, g_cells[1].id, y);
+  Set(self, g_cells[2].id, vx);
+  Set(self, g_cells[3].id, vy);
+}
+
+GeneratedFunction g_routines[] = {{"bdl_Object_obj_bunny_Step_0", reinterpret_cast<void*>(BunnyStep), nullptr}};
+
+std::string TempPath(const char* name) {
+  return (std::filesystem::temp_directory_path() / ("sw_bench_sprites_" + std::to_string(getpid()) + "_" + name))
+      .string();
+}
+
+// The sprite's pixels as the reference scene makes them.
+std::vector<uint8_t> SpritePixels() {
+  std::vector<uint8_t> px(size_t(kSpriteW) * kSpriteH * 4);
+  for (int y = 0; y < kSpriteH; ++y)
+    for (int x = 0; x < kSpriteW; ++x) {
+      uint8_t* p = &px[(size_t(y) * kSpriteW + size_t(x)) * 4];
+      p[0] = 255, p[1] = uint8_t(x % 4 * 64), p[2] = uint8_t(y % 5 * 51), p[3] = 255;
+    }
+  return px;
+}
+
+bool g_started = false;
+bool StartGame() {
+  if (g_started) return true;
+  g_started = true;
+  Runner_StartupFlags().headless = true;  // no window; the device below draws off screen
+  Runner_StartupFlags().noAudio = true;
+  Startup_InitRuntime();
+  const char* why = nullptr;
+  plat::gpu::Backend* gl = plat::gpu::CreateGLBackend(nullptr, &why);
+  if (!gl) {
+    fprintf(stderr, "no headless OpenGL: %s\n", why ? why : "unknown");
+    return false;
+  }
+  plat::gpu::SetBackend(gl);
+  if (!Graphics_Init(nullptr, kW, kH, 0)) return false;
+  Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    info->generatedFunctionCount = 1;
+    info->generatedFunctions = g_routines;
+  };
+  datafile::DataFileWriter w;
+  w.AddTexture(datafile::PngPage(SpritePixels(), kSpriteW, kSpriteH));
+  const int entry = w.AddTexturePageEntry(
+      {0, 0, kSpriteW, kSpriteH, 0, 0, kSpriteW, kSpriteH, kSpriteW, kSpriteH, 0});
+  datafile::SpriteSpec s;
+  s.name = "spr_bunny";
+  s.width = kSpriteW, s.height = kSpriteH, s.bboxRight = kSpriteW - 1, s.bboxBottom = kSpriteH - 1;
+  s.frames = {entry};
+  datafile::AddSprites(w, {s});
+  datafile::ObjectSpec bunny;
+  bunny.name = "obj_bunny";
+  bunny.sprite = 0;
+  bunny.events = {{3, 0, w.AddCode("bdl_Object_obj_bunny_Step_0")}};
+  datafile::AddObjects(w, {bunny});
+  w.AddVariable({"vx", 0, 0});
+  w.AddVariable({"vy", 0, 1});
+  datafile::RoomSpec room;
+  room.name = "rm_bunnies";
+  room.width = kW, room.height = kH, room.speed = 60, room.flags = 4;
+  datafile::AddRooms(w, {room});
+  w.GeneralInfo().windowWidth = kW;
+  w.GeneralInfo().windowHeight = kH;
+  const std::string path = TempPath("bunnies.win");
+  if (!w.WriteFile(path)) return false;
+  Runner_StartupFlags().gamePath = path;
+  if (!Startup_LoadGame()) return false;
+  const char* missing = nullptr;
+  if (!bdl::ResolveVarCells(g_cells, 4, &missing)) {
+    fprintf(stderr, "unresolved variable %s\n", missing);
+    return false;
+  }
+  Run_TestAids() = FrameTestAids{};
+  Run_TestAids().noPacing = true;
+  Run_Start();
+  return g_RunRoom && Runner_State().running;
+}
+
+// Waits until the GPU has finished the frame (one pixel read back).
+void WaitForGpu() {
+  uint8_t px[4];
+  Graphics_ReadBackBufferPixels(0, 0, 1, 1, px);
+}
+
+struct Bunny {
+  float x, y, vx, vy;
+};
+std::vector<Bunny> Start(int n) {
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<float> u(0, 1);
+  std::vector<Bunny> b(static_cast<size_t>(n));
+  for (Bunny& p : b) p = {u(rng) * kMaxX, u(rng) * kMaxY, u(rng) * 10 - 5, u(rng) * 10 - 5};
+  return b;
+}
+
+void BM_Engine(benchmark::State& state) {
+  if (!StartGame()) {
+    state.SkipWithError("the game could not start");
+    return;
+  }
+  const int n = int(state.range(0));
+  static int made = 0;
+  static std::vector<Bunny> seeds = Start(40000);
+  while (made < n) {
+    const Bunny& b = seeds[size_t(made)];
+    CInstance* inst = Room_CreateInstance(g_RunRoom, b.x, b.y, 0);
+    Set(inst, g_cells[2].id, double(b.vx));
+    Set(inst, g_cells[3].id, double(b.vy));
+    ++made;
+  }
+  for (int i = 0; i < 10; ++i) Run_Frame();
+  WaitForGpu();
+  for (auto _ : state) {
+    Run_Frame();
+    WaitForGpu();
+  }
+}
+
+void BM_Plain(benchmark::State& state) {
+  if (!StartGame()) {
+    state.SkipWithError("no device");
+    return;
+  }
+  std::vector<Bunny> b = Start(int(state.range(0)));
+  const CSprite* sprite = Sprite_Get(0);
+  const SpriteFrame frame = sprite->GetFrameTPE(0);
+  TexturePage* page = Texture_Acquire(frame.entry->page);
+  GPUTexture* texture = page->texture;
+  const float u1 = float(kSpriteW) * page->texelWidth, v1 = float(kSpriteH) * page->texelHeight;
+  auto one = [&] {
+    Graphics_BeginFrame();
+    Graphics_Set2DView(0, 0, float(kW), float(kH), 0);
+    for (Bunny& p : b) {
+      p.x += p.vx;
+      p.y += p.vy;
+      p.vy += 0.75f;
+      if (p.x < 0) p.x = 0, p.vx = -p.vx;
+      else if (p.x > kMaxX) p.x = kMaxX, p.vx = -p.vx;
+      if (p.y > kMaxY) p.y = kMaxY, p.vy = -p.vy * 0.85f;
+      else if (p.y < 0) p.y = 0, p.vy = 0;
+    }
+    for (const Bunny& p : b) {
+      auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, texture, 24, 6));
+      const float x0 = p.x, y0 = p.y, x1 = p.x + kSpriteW, y1 = p.y + kSpriteH;
+      v[0] = {0, 0, 0xFFFFFFFF, x0, y0, 0};
+      v[1] = {u1, 0, 0xFFFFFFFF, x1, y0, 0};
+      v[2] = {0, v1, 0xFFFFFFFF, x0, y1, 0};
+      v[3] = v[2];
+      v[4] = v[1];
+      v[5] = {u1, v1, 0xFFFFFFFF, x1, y1, 0};
+    }
+    Graphics_EndFrame(true);
+    WaitForGpu();
+  };
+  for (int i = 0; i < 10; ++i) one();
+  for (auto _ : state) one();
+}
+
+const std::vector<int64_t> kCounts = {250, 500, 750, 1000, 1500, 2000, 3000, 4000};
+
+// The largest N whose mean frame is within the target, interpolated towards the next count
+// measured (frame times on a shared machine are noisy: a count above a slower one can still be
+// within the target).
+double CountAtFrame(RatioReporter& r, const char* name, double target) {
+  double best = 0;
+  for (size_t k = 0; k < kCounts.size(); ++k) {
+    auto time = [&](size_t i) {
+      const std::string prefix = std::string(name) + "/" + std::to_string(kCounts[i]) + "/";
+      auto it = r.perIteration.lower_bound(prefix);
+      if (it == r.perIteration.end() || it->first.compare(0, prefix.size(), prefix) != 0) return -1.0;
+      return it->second;
+    };
+    const double t = time(k);
+    if (t < 0 || t > target) continue;
+    best = double(kCounts[k]);
+    if (k + 1 < kCounts.size()) {
+      const double next = time(k + 1);
+      if (next > target) best += double(kCounts[k + 1] - kCounts[k]) * (target - t) / (next - t);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+BENCHMARK(BM_Engine)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_Plain)->ArgsProduct({kCounts})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double target = 16.7;  // ms, the unit the benchmarks report in
+  const double engine = CountAtFrame(reporter, "BM_Engine", target);
+  const double plain = CountAtFrame(reporter, "BM_Plain", target);
+  printf("\nlargest N at a 16.7 ms mean frame: engine %.0f, plain baseline %.0f, engine / baseline %.2f\n",
+         engine, plain, plain > 0 ? engine / plain : 0.0);
+  return 0;
+}

@@ -1,0 +1,355 @@
+// Frame drawing on writer-built rooms over the recording device: the order of the draw events,
+// the unbalanced surface stack, the one clear of a frame, the GUI space and letterbox, the older
+// views' follow step, and tilemap quads.
+#include <cmath>
+#include <functional>
+
+#include "platform/gpu/null/null_gpu.h"
+#include "runtime/drawing/frame_draw.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/vertex_builder.h"
+#include "runtime/input/window_services.h"
+#include "runtime/rooms/layer.h"
+#include "runtime/rooms/tilemap.h"
+#include "runtime/sprites/background.h"
+#include "runtime/variables/builtin_variables.h"
+#include "tests/rooms/room_game_fixture.h"
+#include "tools/datafile/writer_backgrounds.h"
+#include "tools/datafile/writer_sprites.h"
+
+namespace {
+
+using roomtest::Trace;
+
+int32_t g_targetSurface = -1;
+void SetTargetAndLeave(CInstance* self, CInstance* other) {
+  roomtest::RecordEvent(self, other);
+  Surface_SetTarget(0, g_targetSurface);
+}
+
+class FrameDrawTest : public roomtest::RoomGameTest {
+ protected:
+  void SetUp() override {
+    plat::gpu::SetBackend(&rec);
+    g_RunnerWindow = {};
+    g_RunnerFrame = {};
+    ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
+    RoomGameTest::SetUp();
+    Runner_StartupFlags().noAudio = true;  // nothing here plays; the audio structs stay out
+    FrameDraw_Reset();
+    Window_SetColour(0x203040);
+    rec.Clear();
+  }
+  void TearDown() override {
+    Surface_ClearStack();
+    Surface_FreeAll();
+    RoomGameTest::TearDown();
+    Graphics_Shutdown();
+    plat::gpu::SetBackend(nullptr);
+    // The builtin tests of this program run without a game's builtin variables (a struct member
+    // "x" is then an ordinary member).
+    BuiltinVariable_Clear();
+  }
+
+  // One room of `rw` x `rh` with a 16 x 16 white page holding a sprite and a 4-tile tileset (2
+  // columns of 8 x 8), the objects given, and the layers given.
+  using Objects = std::function<std::vector<datafile::ObjectSpec>(datafile::DataFileWriter&)>;
+  void LoadRoom(const Objects& objects, datafile::RoomSpec room, int32_t behaviour = 2) {
+    datatest::RoutineTable().clear();
+    datafile::DataFileWriter w;
+    w.GeneralInfo().behaviour = behaviour;
+    std::vector<uint8_t> px(16 * 16 * 4, 0xFF);
+    w.AddTexture(datafile::PngPage(px, 16, 16));
+    datafile::TexturePageEntrySpec e{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0};
+    const int entry = w.AddTexturePageEntry(e);
+    datafile::SpriteSpec s;
+    s.name = "spr_white";
+    s.width = s.height = 16;
+    s.bboxRight = s.bboxBottom = 15;
+    s.frames = {entry};
+    s.legacyLayout = behaviour < 2;
+    datafile::AddSprites(w, {s});
+    datafile::BackgroundSpec ts = datafile::TilesetSpec("ts_four", 5, 8, 8, 2);
+    ts.pageEntry = entry;
+    datafile::AddBackgrounds(w, {ts});
+    if (objects) datafile::AddObjects(w, objects(w));
+    datafile::AddRooms(w, {room});
+    w.GeneralInfo().lastInstanceId = 100010;
+    ASSERT_TRUE(LoadGame(w)) << LoadGame_LastError();
+    if (behaviour >= 2) Graphics_CreateFrameCamera();
+    ASSERT_TRUE(Room_StartRoom(0, true));
+    Trace().clear();
+    rec.Clear();
+  }
+  static datafile::RoomSpec Room(std::vector<int32_t> instanceIds, uint16_t flags = 4) {
+    datafile::RoomSpec r;
+    r.name = "rm";
+    r.flags = flags;
+    r.showColour = 0;
+    datafile::LayerSpec l;
+    l.name = "Instances";
+    l.id = 1;
+    l.type = 2;
+    l.instances = instanceIds;
+    r.layers.push_back(l);
+    for (size_t i = 0; i < instanceIds.size(); ++i) {
+      datafile::PlacedInstanceSpec p;
+      p.id = instanceIds[i];
+      p.x = 10 * int32_t(i);
+      r.instances.push_back(p);
+    }
+    return r;
+  }
+  // Colour clears of the window's colour (ClearTarget events with its channels).
+  size_t WindowClears() {
+    size_t n = 0;
+    for (const plat::gpu::RecEvent* e : rec.All(plat::gpu::Rec::ClearTarget))
+      if (std::lround(e->rgba[0] * 255) == 0x40 && std::lround(e->rgba[1] * 255) == 0x30 &&
+          std::lround(e->rgba[2] * 255) == 0x20)
+        ++n;
+    return n;
+  }
+  // One object whose listed events record.
+  Objects One(const char* name, std::vector<std::pair<int32_t, int32_t>> events) {
+    return [this, name, events](datafile::DataFileWriter& w) {
+      return std::vector<datafile::ObjectSpec>{Recorder(w, name, events)};
+    };
+  }
+  std::vector<const plat::gpu::RecEvent*> Draws() {
+    VertexBuilder_Flush();
+    return rec.All(plat::gpu::Rec::Draw);
+  }
+
+  plat::gpu::RecordingBackend rec;
+};
+
+const std::vector<std::pair<int32_t, int32_t>> kAllDrawEvents = {{8, 76}, {8, 72}, {8, 0},  {8, 73},
+                                                                  {8, 77}, {8, 74}, {8, 64}, {8, 75}};
+
+// The eight draw events in their order, by the single performer or by the layer walk.
+class FrameDrawOrderTest : public FrameDrawTest, public testing::WithParamInterface<int> {};
+
+TEST_P(FrameDrawOrderTest, DrawEventsRunInTheirOrder) {
+  const int count = GetParam();
+  std::vector<int32_t> ids;
+  for (int i = 0; i < count; ++i) ids.push_back(100001 + i);
+  LoadRoom(One("obj_all", kAllDrawEvents), Room(ids));
+  Graphics_DrawFrame();
+  std::vector<std::string> expected;
+  for (const char* ev : {"8/76", "8/72", "8/0", "8/73", "8/77", "8/74", "8/64", "8/75"})
+    for (int i = 0; i < count; ++i) expected.push_back(std::to_string(100001 + i) + ":" + ev);
+  EXPECT_EQ(Trace(), expected);
+}
+INSTANTIATE_TEST_SUITE_P(OneAndTwoPerformers, FrameDrawOrderTest, testing::Values(1, 2));
+
+TEST_F(FrameDrawTest, AnUnbalancedSurfaceStackReportsAndSkipsTheGuiPasses) {
+  LoadRoom(
+      [this](datafile::DataFileWriter& w) {
+        datafile::ObjectSpec o;
+        o.name = "obj_leaky";
+        const int leave = Routine(w, "bdl_Object_obj_leaky_Draw_0", reinterpret_cast<void*>(SetTargetAndLeave));
+        const int record = Routine(w, "bdl_Object_obj_leaky_Gui_0", reinterpret_cast<void*>(roomtest::RecordEvent));
+        o.events = {{8, 0, leave}, {8, 64, record}, {8, 77, record}};
+        return std::vector<datafile::ObjectSpec>{o};
+      },
+      Room({100001}));
+  g_targetSurface = Surface_Create(32, 32, -1, SURFACE_RGBA8UNORM);
+  EXPECT_EQ(Raised([] { Graphics_DrawFrame(); }),
+            "Unbalanced surface stack. You MUST use surface_reset_target() for each set.");
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"100001:8/0", "100001:8/77"}));
+  Surface_ClearStack();
+}
+
+TEST_F(FrameDrawTest, TheWindowIsClearedOnceAFrameWhateverTheApplicationSurface) {
+  LoadRoom(One("obj_plain", {{8, 0}}), Room({100001}));
+  for (bool appSurface : {true, false, true}) {
+    FrameDraw_State().appSurfaceEnabled = appSurface;
+    for (int frame = 0; frame < 2; ++frame) {
+      rec.Clear();
+      Graphics_DrawFrame();
+      EXPECT_EQ(WindowClears(), 1u) << appSurface << " " << frame;
+    }
+  }
+  // A room that does not clear the display buffer leaves it.
+  g_RunRoom->clearDisplayBuffer = false;
+  rec.Clear();
+  Graphics_DrawFrame();
+  EXPECT_EQ(WindowClears(), 0u);
+}
+
+TEST_F(FrameDrawTest, PreDrawClearsJustBeforeItsFirstPerformer) {
+  LoadRoom(One("obj_pre", {{8, 76}}), Room({100001, 100002}));
+  rec.Clear();
+  Graphics_DrawFrame();
+  EXPECT_EQ(WindowClears(), 1u);
+  EXPECT_EQ(Trace().size(), 2u);
+  // Without performers it clears nothing and says so.
+  g_VisibleArea = {0, 0, 640, 480};
+  rec.Clear();
+  EXPECT_FALSE(Graphics_DrawPreDrawEvent(g_VisibleArea, 8, 72, true));
+  EXPECT_EQ(WindowClears(), 0u);
+}
+
+TEST_F(FrameDrawTest, GuiSpaceAndLetterbox) {
+  LoadRoom(nullptr, Room({}));
+  Graphics_DrawFrame();  // the application surface exists at the window's size
+  FrameDrawState& f = FrameDraw_State();
+  struct Case {
+    const char* what;
+    int32_t guiW, guiH;
+    bool maximise;
+    float scaleX, scaleY, offsetX, offsetY;
+  } cases[] = {
+      {"follow the surface", -1, -1, false, 1, 1, -320, -240},
+      {"half size", 320, 240, false, 2, 2, -320, -240},
+      {"maximise, no offset", -1, -1, true, 1, 1, -320, -240},
+  };
+  for (const Case& c : cases) {
+    f.guiWidth = c.guiW;
+    f.guiHeight = c.guiH;
+    f.guiMaximise = c.maximise;
+    Matrix44 view, inverse;
+    float sx, sy, ox, oy;
+    Graphics_ComputeGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
+    EXPECT_FLOAT_EQ(sx, c.scaleX) << c.what;
+    EXPECT_FLOAT_EQ(sy, c.scaleY) << c.what;
+    EXPECT_FLOAT_EQ(ox, c.offsetX) << c.what;
+    EXPECT_FLOAT_EQ(oy, c.offsetY) << c.what;
+    // The inverse takes the window's top-left corner to GUI (0, 0) and its far corner to the GUI
+    // size.
+    f.guiInverse = inverse;
+    float gx, gy;
+    Display_WindowToGui(640, 480, &gx, &gy);
+    EXPECT_FLOAT_EQ(gx, 640 / c.scaleX) << c.what;
+    EXPECT_FLOAT_EQ(gy, 480 / c.scaleY) << c.what;
+    Display_WindowToGui(0, 0, &gx, &gy);
+    EXPECT_FLOAT_EQ(gx, 0) << c.what;
+  }
+  struct Box {
+    const char* what;
+    float sw, sh, w, h;
+    bool keep;
+    float l, t, r, b;
+  } boxes[] = {
+      {"16:9 in 4:3: bars above and below", 1600, 900, 800, 600, true, 0, 75, 800, 525},
+      {"16:9 in 21:9: bars left and right", 1600, 900, 2100, 900, true, 250, 0, 1850, 900},
+      {"aspect not kept: the whole window", 1600, 900, 800, 600, false, 0, 0, 800, 600},
+      {"same aspect", 640, 480, 1280, 960, true, 0, 0, 1280, 960},
+  };
+  for (const Box& c : boxes) {
+    float r[4];
+    Graphics_LetterboxRect(c.sw, c.sh, c.w, c.h, c.keep, r);
+    EXPECT_FLOAT_EQ(r[0], c.l) << c.what;
+    EXPECT_FLOAT_EQ(r[1], c.t) << c.what;
+    EXPECT_FLOAT_EQ(r[2], c.r) << c.what;
+    EXPECT_FLOAT_EQ(r[3], c.b) << c.what;
+  }
+}
+
+TEST_F(FrameDrawTest, OlderViewsFollowTheirTargetWithBordersClampAndSpeeds) {
+  datafile::RoomSpec r = Room({100001}, 1 | 4);
+  r.layers.clear();
+  datafile::RoomViewSpec v;
+  v.object = 0;
+  r.views = {v};
+  LoadRoom(One("obj_target", {}), r, 1);
+  CInstance* target = CInstance_FindById(100001);
+  ASSERT_NE(target, nullptr);
+  struct Case {
+    const char* what;
+    float viewW;
+    int32_t hborder, hspeed;
+    float targetX, startX, endX;
+  } cases[] = {
+      {"a view wider than the room ends at room width - view width", 800, 32, -1, 300, 0, 640 - 800},
+      {"speed 0 never moves", 200, 32, 0, 500, 0, 0},
+      {"unlimited speed jumps to the border", 200, 32, -1, 500, 0, 500 + 32 - 200},
+      {"speed 5 moves by 5", 200, 32, 5, 500, 0, 5},
+      {"inside the borders: unchanged", 200, 32, -1, 100, 0, 0},
+      {"left of the border", 200, 32, -1, 250, 300, 250 - 32},
+      {"a view no wider than both borders centres", 60, 32, -1, 250.7f, 0, 250 - 30},
+  };
+  RoomView& view = g_RunRoom->views[0];
+  for (const Case& c : cases) {
+    view.wview = c.viewW;
+    view.hview = 100;
+    view.hborder = c.hborder;
+    view.hspeed = c.hspeed;
+    view.xview = c.startX;
+    target->x = c.targetX;
+    View_UpdateCameras();
+    EXPECT_FLOAT_EQ(view.xview, c.endX) << c.what;
+  }
+}
+
+TEST_F(FrameDrawTest, TilemapCellsBecomeQuadsWithTheirBits) {
+  LoadRoom(nullptr, Room({}));
+  CLayer* layer = Layer_Create(g_RunRoom, 0, "tiles");
+  auto* tm = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
+  tm->tileset = 0;
+  ASSERT_TRUE(Tilemap_CreateCells(tm, 3, 1));
+  tm->cells[0] = 1;                             // tile 1: column 1, row 0
+  tm->cells[1] = 0;                             // empty
+  tm->cells[2] = 2 | kTileMirror | kTileRotate;  // tile 2: column 0, row 1, mirrored then turned
+  Layer_AddElement(g_RunRoom, layer, tm, true);
+  g_VisibleArea = {0, 0, 640, 480};
+  rec.Clear();
+  Graphics_DrawTilemap(layer, tm, 0, 0, 0);
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  ASSERT_EQ(draws[0]->bytes.size(), 12u * 24u);  // two quads, the empty cell skipped
+  const Vertex24* v = reinterpret_cast<const Vertex24*>(draws[0]->bytes.data());
+  // Tile 1 covers u 0.5-1, v 0-0.5 of the 16 x 16 page; the cell covers x 0-8.
+  EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+  EXPECT_FLOAT_EQ(v[0].v, 0.0f);
+  EXPECT_FLOAT_EQ(v[5].u, 1.0f);
+  EXPECT_FLOAT_EQ(v[5].v, 0.5f);
+  EXPECT_FLOAT_EQ(v[0].x, 0.0f);
+  EXPECT_FLOAT_EQ(v[5].x, 8.0f);
+  // Tile 2 (u 0-0.5, v 0.5-1) in cell 2 (x 16-24): mirrored, TL is (0.5, 0.5); turned, TL takes
+  // BL's (0.5, 1), TR takes TL's (0.5, 0.5), BR takes TR's (0, 0.5).
+  const Vertex24* q = v + 6;
+  EXPECT_FLOAT_EQ(q[0].x, 16.0f);
+  EXPECT_FLOAT_EQ(q[0].u, 0.5f);
+  EXPECT_FLOAT_EQ(q[0].v, 1.0f);
+  EXPECT_FLOAT_EQ(q[1].u, 0.5f);
+  EXPECT_FLOAT_EQ(q[1].v, 0.5f);
+  EXPECT_FLOAT_EQ(q[5].u, 0.0f);
+  EXPECT_FLOAT_EQ(q[5].v, 0.5f);
+
+  // One cell through the tile drawing of draw_tile: the draw colour and alpha, the flip bit.
+  Graphics_SetColour(0x0000FF);
+  Graphics_SetAlpha(0.5);
+  rec.Clear();
+  Graphics_DrawTile(&g_VisibleArea, 0, 3 | kTileFlip, 0, 50, 60, 0);
+  draws = Draws();
+  ASSERT_EQ(draws.size(), 1u);
+  ASSERT_EQ(draws[0]->bytes.size(), 6u * 24u);
+  v = reinterpret_cast<const Vertex24*>(draws[0]->bytes.data());
+  EXPECT_EQ(v[0].colour, 0x7F0000FFu);  // alpha 0.5 is kept as 127
+  EXPECT_FLOAT_EQ(v[0].x, 50.0f);
+  EXPECT_FLOAT_EQ(v[5].y, 68.0f);
+  EXPECT_FLOAT_EQ(v[0].v, 1.0f);  // tile 3 (row 1) flipped: the top takes the bottom's v
+  EXPECT_FLOAT_EQ(v[0].u, 0.5f);
+
+  // Scrolled entirely off the view: no vertices.
+  layer->xOffset = 1000;
+  rec.Clear();
+  Graphics_DrawTilemap(layer, tm, 0, 0, 0);
+  EXPECT_TRUE(Draws().empty());
+
+  // A large map is reserved in chunks the batch can hold and draws every cell once.
+  layer->xOffset = 0;
+  ASSERT_TRUE(tm->Resize(80, 60));
+  for (int32_t i = 0; i < 80 * 60; ++i) tm->cells[i] = 1 + uint32_t(i % 4);
+  rec.Clear();
+  Graphics_DrawTilemap(layer, tm, 0, 0, 0);
+  size_t vertices = 0;
+  for (const auto* d : Draws()) vertices += d->bytes.size() / 24;
+  EXPECT_EQ(vertices, size_t(80 * 60 * 6));
+}
+
+}  // namespace

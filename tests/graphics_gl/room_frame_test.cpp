@@ -1,0 +1,183 @@
+// A writer-built room (a tiled background, a tilemap, three sprite instances drawn by the default
+// draw and a line of text in the GUI pass) run through the frame loop on headless OpenGL, its
+// first frame saved by the screenshot testing aid and compared with the stored image.
+//
+// SW_UPDATE_IMAGES=1 writes the stored image from this run instead (look at it before keeping it).
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gl_fixture.h"
+#include "runtime/fonts/text.h"
+#include "runtime/graphics/images/image_decode.h"
+#include "runtime/rooms/room_change.h"
+#include "runtime/shell/frame_loop.h"
+#include "runtime/shell/game_data.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/startup.h"
+#include "runtime/shell/transitions.h"
+#include "runtime/variables/builtin_variables.h"
+#include "tests/data/game_fixture.h"
+#include "tools/datafile/writer_backgrounds.h"
+#include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_rooms.h"
+#include "tools/datafile/writer_sprites.h"
+
+namespace {
+
+void DrawLabel(CInstance*, CInstance*) { Text_Draw(16, 440, "STONEWAKE 123", -1, -1); }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+class RoomFrame : public datatest::LoadTest {
+ protected:
+  void SetUp() override {
+    const char* why = nullptr;
+    backend_ = plat::gpu::CreateGLBackend(nullptr, &why);
+    if (!backend_) GTEST_SKIP() << "no EGL display could be used: " << (why ? why : "unknown");
+    plat::gpu::SetBackend(backend_);
+    g_RunnerWindow = {};
+    g_RunnerFrame = {};
+    ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
+    LoadTest::SetUp();
+    Startup_InstallHooks();
+    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
+      info->generatedFunctions = datatest::RoutineTable().data();
+    };
+    GameData_InstallObjectReaders();
+    Runner_StartupFlags().noAudio = true;
+    Run_TestAids() = FrameTestAids{};
+    Run_TestAids().noPacing = true;
+    Runner_State() = RunnerState{};
+    Run_LoopState() = FrameLoopState{};
+    Room_PendingRequest() = kRoomRequestNone;
+  }
+  void TearDown() override {
+    if (!backend_) return;
+    Run_EndGame();
+    Room_PendingRequest() = kRoomRequestNone;
+    Startup_UnloadGame();
+    LoadTest::TearDown();
+    datatest::RoutineTable().clear();
+    BuiltinVariable_Clear();
+    Run_TestAids() = FrameTestAids{};
+    Graphics_Shutdown();
+    plat::gpu::SetBackend(nullptr);
+    delete backend_;
+  }
+
+  // The page: a 26 x 37 sprite (orange above, blue below), a tileset of 8 x 8 tiles (green,
+  // yellow, red after the empty first) and an 8 x 8 checker for the background.
+  static std::vector<uint8_t> Page() {
+    std::vector<uint8_t> px(64 * 64 * 4, 0);
+    auto put = [&](int x, int y, uint32_t rgb) {
+      uint8_t* p = &px[(size_t(y) * 64 + size_t(x)) * 4];
+      p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb), p[3] = 255;
+    };
+    for (int y = 0; y < 37; ++y)
+      for (int x = 0; x < 26; ++x) put(x, y, y < 18 ? 0xFF8000 : 0x2040FF);
+    const uint32_t tiles[4] = {0x000000, 0x20C020, 0xF0E020, 0xD02020};
+    for (int t = 0; t < 4; ++t)
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) put(32 + (t % 2) * 8 + x, (t / 2) * 8 + y, tiles[t]);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) put(48 + x, y, ((x / 4) + (y / 4)) % 2 ? 0x505050 : 0x303030);
+    return px;
+  }
+
+  void LoadRoom() {
+    datafile::DataFileWriter w;
+    w.AddTexture(datafile::PngPage(Page(), 64, 64));
+    const int guy = w.AddTexturePageEntry({0, 0, 26, 37, 0, 0, 26, 37, 26, 37, 0});
+    const int tiles = w.AddTexturePageEntry({32, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
+    const int checker = w.AddTexturePageEntry({48, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0});
+    datafile::SpriteSpec s;
+    s.name = "spr_guy";
+    s.width = 26, s.height = 37, s.bboxRight = 25, s.bboxBottom = 36;
+    s.frames = {guy};
+    datafile::SpriteSpec bg;
+    bg.name = "spr_checker";
+    bg.width = bg.height = 8, bg.bboxRight = bg.bboxBottom = 7;
+    bg.frames = {checker};
+    datafile::AddSprites(w, {s, bg});
+    datafile::BackgroundSpec ts = datafile::TilesetSpec("ts_blocks", 4, 8, 8, 2);
+    ts.pageEntry = tiles;
+    datafile::AddBackgrounds(w, {ts});
+    datatest::RoutineTable().push_back(GeneratedFunction{"bdl_Object_obj_label_Draw_64",
+                                                        reinterpret_cast<void*>(DrawLabel), nullptr});
+    const int label = w.AddCode("bdl_Object_obj_label_Draw_64");
+    datafile::ObjectSpec guyObject, labelObject;
+    guyObject.name = "obj_guy";
+    guyObject.sprite = 0;
+    labelObject.name = "obj_label";
+    labelObject.events = {{8, 64, label}};
+    datafile::AddObjects(w, {guyObject, labelObject});
+
+    datafile::RoomSpec room;
+    room.name = "rm_shot";
+    room.flags = 4;
+    room.colour = 0x102040;
+    datafile::LayerSpec back, map, inst;
+    back.name = "Background", back.id = 1, back.type = 1, back.depth = 300;
+    back.bgSprite = 1, back.bgHTiled = back.bgVTiled = 1;
+    map.name = "Tiles", map.id = 2, map.type = 4, map.depth = 200, map.yOffset = 300;
+    map.tileset = 0, map.tilemapWidth = 40, map.tilemapHeight = 3;
+    for (int i = 0; i < 40 * 3; ++i) map.cells.push_back(i % 5 == 4 ? 0 : uint32_t(1 + i % 3) | (i % 7 == 0 ? 0x10000000u : 0));
+    inst.name = "Instances", inst.id = 3, inst.type = 2, inst.depth = 0;
+    inst.instances = {100001, 100002, 100003, 100004};
+    room.layers = {back, map, inst};
+    for (int i = 0; i < 3; ++i) room.instances.push_back({100 + 150 * i, 100 + 40 * i, 0, 100001 + i});
+    room.instances.push_back({0, 0, 1, 100004});
+    datafile::AddRooms(w, {room});
+    w.GeneralInfo().lastInstanceId = 100004;
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  }
+
+  plat::gpu::Backend* backend_ = nullptr;
+};
+
+TEST_F(RoomFrame, TheFirstFrameMatchesTheStoredImage) {
+  LoadRoom();
+  const std::string shot = (dir / "frame1.png").string();
+  Run_TestAids().screenshots = {{1, shot}};
+  Run_Start();
+  ASSERT_TRUE(Runner_State().running);
+  Run_Frame();
+  const std::string got = ReadFile(shot);
+  ASSERT_FALSE(got.empty()) << "the frame was not saved";
+  const std::string stored = std::string(SW_TEST_IMAGES) + "/room_frame.png";
+  if (const char* update = getenv("SW_UPDATE_IMAGES"); update && std::string(update) == "1") {
+    std::ofstream(stored, std::ios::binary) << got;
+    GTEST_SKIP() << "stored image written: " << stored;
+  }
+  const std::string want = ReadFile(stored);
+  ASSERT_FALSE(want.empty()) << stored;
+  int gw = 0, gh = 0, ww = 0, wh = 0;
+  uint8_t* a = ReadPNG(reinterpret_cast<const uint8_t*>(got.data()), uint32_t(got.size()), &gw, &gh, false);
+  uint8_t* b = ReadPNG(reinterpret_cast<const uint8_t*>(want.data()), uint32_t(want.size()), &ww, &wh, false);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(gw, ww);
+  ASSERT_EQ(gh, wh);
+  // Within a small tolerance: a channel may differ by up to 12, and at most 0.2 % of the pixels
+  // (filtering at edges, text rasterisation) by more.
+  size_t off = 0;
+  for (size_t i = 0; i < size_t(gw) * size_t(gh); ++i)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(a[i * 4 + c]) - int(b[i * 4 + c])) > 12) {
+        ++off;
+        break;
+      }
+  ReadPNG_Free(a);
+  ReadPNG_Free(b);
+  EXPECT_LE(off, size_t(gw) * size_t(gh) / 500) << off << " pixels differ";
+}
+
+}  // namespace
