@@ -16,6 +16,7 @@
 # - net uses ds and files: asynchronous results and HTTP responses are ds_maps; HTTP bodies go
 #   to save-area files and buffers.
 # - fonts use sprites: sprite fonts draw the frames of a sprite.
+# - particles use sprites: a particle type may draw a sprite's frames.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
@@ -32,7 +33,7 @@ sw_floor(net         3      ds files)
 sw_floor(sprites     4)
 sw_floor(audio       4)
 sw_floor(sequences   4)
-sw_floor(particles   4)
+sw_floor(particles   4      sprites)
 sw_floor(fonts       4      sprites)
 sw_floor(objects     5)
 sw_floor(physics     5      objects)

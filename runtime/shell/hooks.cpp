@@ -578,4 +578,6 @@ void Startup_InstallHooks() {
   drawing = DrawingServices{};
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
   drawing.audioMainBus = AudioMainBus;
+
+  Startup_InstallParticleHooks();
 }

@@ -1,0 +1,16 @@
+// Shared between the files of the particle area only.
+#pragma once
+#include <cstdint>
+
+struct CParticleEmitter;
+struct CParticleSystem;
+
+// The legacy effects' types are gone (the type table was emptied).
+void Effect_ForgetTypes();
+// Destroys the shared effect systems' ids (system table emptied).
+void Effect_ForgetSystems();
+// The system-table slot's layer names saved at room end are dropped.
+void ParticleSystem_FreeSavedNames();
+void ParticleShapes_Free();
+// Frees a slot's particle records and array.
+void ParticleEmitter_FreeParticles(CParticleEmitter* e);
