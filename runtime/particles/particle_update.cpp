@@ -196,8 +196,10 @@ void AgeParticles(int32_t system, int32_t slot, CParticleEmitter* e) {
       const int32_t count = SpawnCount(t->death_number);
       ParticleEmitter_AddParticles(system, slot, p->x, p->y, t->death_type, count, false, 0);
     } else {
+      // A type's own id as its step type matters only when something would be spawned: every
+      // new type has step type 0 with number 0, and type 0 must not report itself.
       const int32_t count = SpawnCount(t->step_number);
-      if (t->step_type == p->type)
+      if (t->step_type == p->type && count > 0)
         selfSpawn = true;
       else
         ParticleEmitter_AddParticles(system, slot, p->x, p->y, t->step_type, count, false, 0);
