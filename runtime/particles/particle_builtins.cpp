@@ -245,6 +245,7 @@ void SystemInfo(RValue& r, int32_t id) {
   for (int32_t i = 0; i < sys->emitterCount; ++i)
     if (sys->emitters[i]) ++n;
   RValue list;
+  list.ConstructUndefined();
   Objects().createArray(&list, n);
   for (int32_t i = 0, k = 0; i < sys->emitterCount; ++i) {
     if (!sys->emitters[i]) continue;
@@ -268,6 +269,7 @@ void AssetInfo(RValue& r, int32_t index) {
   SetBool(s, "oldtonew", a->drawOrder == 0);
   SetBool(s, "global_space", a->globalSpace);
   RValue list;
+  list.ConstructUndefined();
   Objects().createArray(&list, a->emitterCount);
   for (int32_t k = 0; k < a->emitterCount; ++k) {
     RValue e;

@@ -19,6 +19,10 @@ using testcall::Val;
 
 class ParticleRoomTest : public roomtest::RoomGameTest {
  protected:
+  void SetUp() override {
+    RoomGameTest::SetUp();
+    Runner_StartupFlags().noAudio = true;  // no sound here, and no audio structs between tests
+  }
   // Rooms 0..2: room 0 has layers "Effects" (depth 100) and "Other" (depth 300), room 1 "Effects"
   // at depth 200, room 2 none.
   void Game(const std::vector<datafile::ParticleEmitterSpec>& emitters = {},
@@ -165,6 +169,8 @@ TEST_F(ParticleRoomTest, WriterBuiltAssetsMakeSystemsWithSlotsLastEmitterFirst) 
   // The info structs: the asset's integer origin, the system's asset name.
   const Val info = Call("particle_get_info", {Val::Ref(0, REFTYPE_PARTICLE_SYSTEM_RESOURCE)});
   RValue x, name;
+  x.ConstructUndefined();
+  name.ConstructUndefined();
   ASSERT_TRUE(Objects().getMember(info.v.pObj, "xorigin", &x));
   EXPECT_EQ(RValue_ToReal(&x), 64);
   const Val sinfo = Call("part_system_get_info", {Sys(s)});
