@@ -95,12 +95,7 @@ bool ParticleSystem_Exists(int32_t id) { return ParticleSystem_Get(id) != nullpt
 int32_t ParticleSystem_Count() { return g_systemCount; }
 
 int32_t ParticleSystem_CountLive(int32_t* lastIndex, int32_t* tableLength) {
-  int32_t n = 0, last = -1;
-  for (int32_t i = 0; i < g_systemCount; ++i)
-    if (g_systems[i]) ++n, last = i;
-  if (lastIndex) *lastIndex = last;
-  if (tableLength) *tableLength = g_systemCount;
-  return n;
+  return Particle_CountLiveSlots(reinterpret_cast<void* const*>(g_systems), g_systemCount, lastIndex, tableLength);
 }
 
 int32_t ParticleSystem_Alloc(int32_t layerId, bool persistent, int32_t elementId) {

@@ -70,11 +70,15 @@ void ParticleType_DestroyAll() {
 }
 
 int32_t ParticleType_CountLive(int32_t* lastIndex, int32_t* tableLength) {
+  return Particle_CountLiveSlots(reinterpret_cast<void* const*>(g_types), g_typeCount, lastIndex, tableLength);
+}
+
+int32_t Particle_CountLiveSlots(void* const* table, int32_t length, int32_t* lastIndex, int32_t* tableLength) {
   int32_t n = 0, last = -1;
-  for (int32_t i = 0; i < g_typeCount; ++i)
-    if (g_types[i]) ++n, last = i;
+  for (int32_t i = 0; i < length; ++i)
+    if (table[i]) ++n, last = i;
   if (lastIndex) *lastIndex = last;
-  if (tableLength) *tableLength = g_typeCount;
+  if (tableLength) *tableLength = length;
   return n;
 }
 

@@ -86,13 +86,6 @@ int32_t FindLayer(const char* name, int32_t id) {
   return layer ? layer->id : -1;
 }
 
-bool RoomSize(int32_t* width, int32_t* height) {
-  if (!g_RunRoom) return false;
-  *width = g_RunRoom->width;
-  *height = g_RunRoom->height;
-  return true;
-}
-
 double GameSpeed() { return Objects_Hooks().gameSpeed ? Objects_Hooks().gameSpeed() : 60; }
 double FramesPerSecond() { return double(Run_LoopState().fps); }
 int64_t DeltaTime() { return Run_LoopState().deltaTime; }
@@ -118,7 +111,7 @@ void Startup_InstallParticleHooks() {
   p.unbindElement = UnbindElement;
   p.layerEffectSystem = LayerEffectSystem;
   p.findLayer = FindLayer;
-  p.roomSize = RoomSize;
+  p.roomSize = Objects_Hooks().roomSize;  // filled before this table
   p.gameSpeed = GameSpeed;
   p.framesPerSecond = FramesPerSecond;
   p.deltaTime = DeltaTime;
