@@ -166,6 +166,15 @@ TEST_F(ParticleRoomTest, WriterBuiltAssetsMakeSystemsWithSlotsLastEmitterFirst) 
   EXPECT_EQ(ParticleEmitter_Get(other, 2)->particleCount, 1);  // A
   EXPECT_GE(ParticleEmitter_Get(other, 2)->particles[0]->x, 95);
 
+  // An element placed on a room layer becomes a system built from its asset, destroyed at room
+  // end while the element stays with the room's layer.
+  CParticleSystemElement* placed = Layer_NewParticleSystemElement();
+  placed->assetIndex = 0;
+  Layer_AddElement(g_RunRoom, Layer_FindByName(g_RunRoom, "Other"), placed, true);
+  ASSERT_TRUE(ParticleSystem_Exists(placed->systemIndex));
+  EXPECT_EQ(ParticleSystem_Get(placed->systemIndex)->asset, 0);
+  EXPECT_EQ(LayerName(placed->systemIndex), "Other@300");
+
   // The info structs: the asset's integer origin, the system's asset name.
   const Val info = Call("particle_get_info", {Val::Ref(0, REFTYPE_PARTICLE_SYSTEM_RESOURCE)});
   RValue x, name;
