@@ -22,11 +22,6 @@
 namespace {
 
 void ResultFlag(RValue& result, bool b) { Builtin_ResultReal(result, b ? 1.0 : 0.0); }
-void ResultText(RValue& result, const std::string& text) {
-  RValue::FreeIfOwning(result);
-  RValue::InitString(result, text.c_str());
-  result.flags = 0;
-}
 const char* Caption() { return Window_GetCaption().c_str(); }
 
 // The key checks over one of the three step states.
@@ -97,7 +92,7 @@ void F_HighscoreValue(RValue& result, CInstance*, CInstance*, int, RValue* args)
   Builtin_ResultReal(result, HighScore_GetValue(TdGI32(args, 0)));
 }
 void F_HighscoreName(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  ResultText(result, HighScore_GetName(TdGI32(args, 0)));
+  Builtin_ResultText(result, HighScore_GetName(TdGI32(args, 0)));
 }
 void F_DrawHighscore(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t x1 = TdGI32(args, 0), y1 = TdGI32(args, 1), x2 = TdGI32(args, 2), y2 = TdGI32(args, 3);
@@ -110,7 +105,7 @@ void F_GetString(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const std::string prompt = TdGS(args, 0);
   const std::string def = TdGS(args, 1);
   std::string typed;
-  ResultText(result, InputQuery_GetString(Caption(), prompt.c_str(), def.c_str(), &typed) ? typed : std::string());
+  Builtin_ResultText(result, InputQuery_GetString(Caption(), prompt.c_str(), def.c_str(), &typed) ? typed : std::string());
   IO_Clear();
 }
 // The typed text as a number (text that is not one gives 0); no result when cancelled.
@@ -144,7 +139,7 @@ void F_GetFilename(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const std::string chosen = Save ? InputQuery_GetSaveFilename(filter.c_str(), name.c_str(), dir, caption)
                                   : InputQuery_GetOpenFilename(filter.c_str(), name.c_str(), dir, caption);
   if (!chosen.empty()) PathList_Add(Save ? &g_SavePathList : &g_BundlePathList, chosen.c_str(), 0);
-  ResultText(result, chosen);
+  Builtin_ResultText(result, chosen);
   IO_Clear();
 }
 

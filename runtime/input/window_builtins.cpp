@@ -17,11 +17,6 @@ namespace {
 
 #define WIN_FN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
 
-void ResultText(RValue& result, const std::string& text) {
-  RValue::FreeIfOwning(result);
-  RValue::InitString(result, text.c_str());
-  result.flags = 0;
-}
 
 void ResultIntArray(RValue& result, const std::vector<int32_t>& values) {
   RValue::FreeIfOwning(result);
@@ -53,7 +48,7 @@ WIN_FN(F_WindowSetMinWidth) { Window_SetMinWidth(TdGI32(args, 0)); }
 WIN_FN(F_WindowSetMaxWidth) { Window_SetMaxWidth(TdGI32(args, 0)); }
 WIN_FN(F_WindowSetMinHeight) { Window_SetMinHeight(TdGI32(args, 0)); }
 WIN_FN(F_WindowSetMaxHeight) { Window_SetMaxHeight(TdGI32(args, 0)); }
-WIN_FN(F_WindowGetCaption) { ResultText(result, Window_GetCaption()); }
+WIN_FN(F_WindowGetCaption) { Builtin_ResultText(result, Window_GetCaption()); }
 WIN_FN(F_WindowSetCaption) {
   Window_SetCaption(args[0].Kind() == VALUE_STRING ? RValue::GetString(args[0]) : "");
 }
@@ -82,7 +77,7 @@ WIN_FN(F_WindowViewsMouseGetY) { Builtin_ResultReal(result, IO_DeviceMouseY(0));
 
 // ---- clipboard ----
 WIN_FN(F_ClipboardHasText) { Builtin_ResultReal(result, Clipboard_HasText() ? 1 : 0); }
-WIN_FN(F_ClipboardGetText) { ResultText(result, Clipboard_GetText()); }
+WIN_FN(F_ClipboardGetText) { Builtin_ResultText(result, Clipboard_GetText()); }
 WIN_FN(F_ClipboardSetText) {
   if (args[0].Kind() != VALUE_STRING) {
     Builtin_ResultReal(result, 0);
