@@ -50,10 +50,13 @@ void Bool(RValue& r, bool b) {
   r.ConstructFromBool(b);
 }
 
+// Whether argument i is there and is a string (the readers take care of missing ones).
+bool IsString(RValue* args, int argc, int i) { return i < argc && args[i].Kind() == VALUE_STRING; }
+
 // A layer argument: an id, or a name in the target room.
-int32_t Layer(RValue* args, int i) {
+int32_t Layer(RValue* args, int argc, int i) {
   auto find = Particle_Hooks().findLayer;
-  const bool byName = args[i].Kind() == VALUE_STRING;
+  const bool byName = IsString(args, argc, i);
   const char* name = byName ? TdGS(args, i) : nullptr;
   const int32_t id = byName ? -1 : TdGI32(args, i);
   const int32_t found = find ? find(name, id) : -1;
@@ -281,8 +284,7 @@ void AssetInfo(RValue& r, int32_t index) {
 }
 
 BUILTIN(F_ParticleGetInfo) {
-  (void)argc;
-  if (args[0].Kind() == VALUE_REF && RValue_RefType(args[0]) == REFTYPE_PARTICLE_SYSTEM_INSTANCE)
+  if (argc >= 1 && args[0].Kind() == VALUE_REF && RValue_RefType(args[0]) == REFTYPE_PARTICLE_SYSTEM_INSTANCE)
     SystemInfo(r, System(args, 0));
   else
     AssetInfo(r, Asset(args, 0));
@@ -307,7 +309,7 @@ BUILTIN(F_SystemCreate) {
   Ref(r, id, REFTYPE_PARTICLE_SYSTEM_INSTANCE);
 }
 BUILTIN(F_SystemCreateLayer) {
-  const int32_t layer = Layer(args, 0);
+  const int32_t layer = Layer(args, argc, 0);
   const bool persistent = argc >= 2 && TdGB(args, 1);
   const int32_t id =
       argc >= 3 ? CreateFromAssetChecked(args, 2, layer, persistent) : ParticleSystem_Create(layer, persistent);
@@ -330,9 +332,8 @@ BUILTIN(F_SystemUpdate) { (void)argc; ParticleSystem_Update(System(args, 0)); }
 BUILTIN(F_SystemDrawit) { (void)argc; ParticleSystem_Draw(System(args, 0), 0xFFFFFF, 1); }
 BUILTIN(F_SystemGetLayer) { (void)argc; Real(r, ParticleSystem_GetLayer(System(args, 0))); }
 BUILTIN(F_SystemLayer) {
-  (void)argc;
   const int32_t s = System(args, 0);
-  ParticleSystem_SetLayer(s, Layer(args, 1));
+  ParticleSystem_SetLayer(s, Layer(args, argc, 1));
 }
 BUILTIN(F_SystemGlobalSpace) { (void)argc; ParticleSystem_SetGlobalSpace(System(args, 0), TdGB(args, 1)); }
 BUILTIN(F_SystemGetInfo) { (void)argc; SystemInfo(r, System(args, 0)); }
@@ -438,7 +439,7 @@ BUILTIN(F_EffectAbove) {
 }
 BUILTIN(F_EffectLayer) {
   (void)argc;
-  const bool byName = args[0].Kind() == VALUE_STRING;
+  const bool byName = IsString(args, argc, 0);
   auto find = Particle_Hooks().findLayer;
   const int32_t layer = find ? find(byName ? TdGS(args, 0) : nullptr, byName ? -1 : TdGI32(args, 0)) : -1;
   if (layer < 0) {
