@@ -31,7 +31,7 @@ bool GroupList(const DataChunk& c, uint32_t offset, std::vector<int32_t>* out) {
   if (!DataImage_ReadU32(c.image, c.imageSize, offset, &n)) return false;
   if (n > (c.imageSize - offset - 4) / 4) return false;
   out->resize(n);
-  memcpy(out->data(), c.image + offset + 4, size_t(n) * 4);
+  if (n) memcpy(out->data(), c.image + offset + 4, size_t(n) * 4);
   return true;
 }
 

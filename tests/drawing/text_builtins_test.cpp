@@ -117,6 +117,7 @@ TEST_F(TextBuiltins, FontInfoStructAndTextureQueries) {
   const double expected[6] = {'B', -1, 'V', -2, 'W', -3};
   for (int i = 0; i < 6; ++i) {
     RValue e;
+    e.ConstructUndefined();
     Objects().readElement(kerning.pArray, i, &e);
     EXPECT_EQ(e.AsReal(), expected[i]) << i;
   }

@@ -61,6 +61,7 @@ class InteractionTest : public ::testing::Test {
     result.ConstructUndefined();
     EXPECT_TRUE(BuiltinFunction_Find(name, &id)) << name;
     if (id >= 0) BuiltinFunction_Entry(id)->routine(result, nullptr, nullptr, int(args.size()), args.data());
+    for (RValue& a : args) RValue::FreeIfOwning(a);
     return result;
   }
   static bool Check(const char* name, double arg) { return Call(name, {Num(arg)}).val == 1.0; }
