@@ -12,6 +12,7 @@
 #include "runtime/language/random.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
+#include "tests/support/reported.h"
 
 namespace parttest {
 
@@ -70,17 +71,6 @@ class ParticleTest : public ::testing::Test {
     return *ParticleEmitter_Get(system, slot)->particles[i];
   }
   static int32_t Count(int32_t system, int32_t slot) { return ParticleEmitter_Get(system, slot)->particleCount; }
-  // Runs f; the runtime error it raised ("" when none).
-  template <class F>
-  static std::string Raised(F f) {
-    try {
-      f();
-    } catch (TdBDLException& e) {
-      RValue::FreeIfOwningNoThrow(e.value);
-      return Error_LastReport();
-    }
-    return "";
-  }
   bool savedBehaviour = false;
 };
 

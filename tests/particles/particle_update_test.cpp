@@ -95,7 +95,7 @@ TEST_F(ParticleTest, ASelfSpawningTypeIsReportedAndSpawnsNothing) {
   ParticleType_SetStep(a, 1, a);
   const int32_t s = ParticleSystem_Create(-1, true);
   ParticleSystem_CreateParticlesDefault(s, 0, 0, a, 3);
-  EXPECT_EQ(Raised([&] { ParticleSystem_Update(s); }), "Error: a particle cannot spawn another of the same type");
+  EXPECT_EQ(Reported([&] { ParticleSystem_Update(s); }), "Error: a particle cannot spawn another of the same type");
   EXPECT_EQ(Count(s, 0), 3);
   EXPECT_EQ(P(s, 2).age, 1);  // the whole pass ran before the report
 }
