@@ -22,8 +22,8 @@ struct EmitterAsset {
   char* name;                // owned; emitter.name points at it
 };
 
-std::vector<EmitterAsset> g_emitters;
-std::vector<ParticleSystemAsset> g_systems;
+std::vector<EmitterAsset> g_emitterAssets;
+std::vector<ParticleSystemAsset> g_systemAssets;
 
 bool Fail(const DataChunk& chunk, const char* what, uint32_t index) {
   DebugConsole().Output("%s chunk: %s in record %u\n", chunk.name, what, index);
@@ -62,16 +62,16 @@ struct Reader {
 };
 
 void FreeEmitterAssets() {
-  for (EmitterAsset& a : g_emitters) MM_FREE(a.name);
-  g_emitters.clear();
+  for (EmitterAsset& a : g_emitterAssets) MM_FREE(a.name);
+  g_emitterAssets.clear();
 }
 
 void FreeSystemAssets() {
-  for (ParticleSystemAsset& a : g_systems) {
+  for (ParticleSystemAsset& a : g_systemAssets) {
     MM_FREE(a.name);
     MM_FREE(a.emitters);
   }
-  g_systems.clear();
+  g_systemAssets.clear();
 }
 }  // namespace
 
@@ -85,7 +85,7 @@ bool ParticleEmitterAsset_LoadChunk(const DataChunk& chunk) {
     if (!ok) return Fail(chunk, "bad name", uint32_t(i));
   }
   FreeEmitterAssets();
-  g_emitters.resize(at.size());
+  g_emitterAssets.resize(at.size());
   std::vector<int32_t> typeIds(at.size());
   for (size_t i = 0; i < at.size(); ++i) typeIds[i] = ParticleType_Create();
   // Death and step types name records; they become the ids of those records' types.
@@ -94,7 +94,7 @@ bool ParticleEmitterAsset_LoadChunk(const DataChunk& chunk) {
   };
   for (size_t i = 0; i < at.size(); ++i) {
     const Reader r{chunk.image + at[i]};
-    EmitterAsset& a = g_emitters[i];
+    EmitterAsset& a = g_emitterAssets[i];
     memset(&a.emitter, 0, sizeof a.emitter);
     a.name = names[i] ? MemoryManager_StrDup(names[i]) : nullptr;
     CParticleEmitter& e = a.emitter;
@@ -159,7 +159,7 @@ bool ParticleSystemAsset_LoadChunk(const DataChunk& chunk) {
                           : nullptr;
     for (int32_t k = 0; !bad && k < n; ++k) {
       const int32_t e = r.I32(kSystemRecordHead + 4 * uint32_t(k));
-      if (e < 0 || size_t(e) >= g_emitters.size()) bad = "emitter index past the emitter records";
+      if (e < 0 || size_t(e) >= g_emitterAssets.size()) bad = "emitter index past the emitter records";
     }
     if (bad) {
       discard();
@@ -170,25 +170,25 @@ bool ParticleSystemAsset_LoadChunk(const DataChunk& chunk) {
     a.xorigin = r.I32(4), a.yorigin = r.I32(8);
     a.drawOrder = r.I32(12);
     a.globalSpace = r.Bool(16);
-    a.index = int32_t(g_systems.size() + made.size());
+    a.index = int32_t(g_systemAssets.size() + made.size());
     a.emitterCount = n;
     a.emitters = n ? static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(n), false)) : nullptr;
     for (int32_t k = 0; k < n; ++k) a.emitters[k] = r.I32(kSystemRecordHead + 4 * uint32_t(k));
     made.push_back(a);
   }
-  g_systems.insert(g_systems.end(), made.begin(), made.end());
+  g_systemAssets.insert(g_systemAssets.end(), made.begin(), made.end());
   return true;
 }
 
-bool ParticleSystemAsset_IsValid(int32_t index) { return index >= 0 && size_t(index) < g_systems.size(); }
+bool ParticleSystemAsset_IsValid(int32_t index) { return index >= 0 && size_t(index) < g_systemAssets.size(); }
 const ParticleSystemAsset* ParticleSystemAsset_Get(int32_t index) {
-  return ParticleSystemAsset_IsValid(index) ? &g_systems[size_t(index)] : nullptr;
+  return ParticleSystemAsset_IsValid(index) ? &g_systemAssets[size_t(index)] : nullptr;
 }
 const CParticleEmitter* ParticleEmitterAsset_Get(int32_t index) {
-  return index >= 0 && size_t(index) < g_emitters.size() ? &g_emitters[size_t(index)].emitter : nullptr;
+  return index >= 0 && size_t(index) < g_emitterAssets.size() ? &g_emitterAssets[size_t(index)].emitter : nullptr;
 }
-int32_t ParticleEmitterAsset_Count() { return int32_t(g_emitters.size()); }
-int32_t ParticleSystemAsset_Count() { return int32_t(g_systems.size()); }
+int32_t ParticleEmitterAsset_Count() { return int32_t(g_emitterAssets.size()); }
+int32_t ParticleSystemAsset_Count() { return int32_t(g_systemAssets.size()); }
 
 void ParticleAssets_Free() {
   FreeEmitterAssets();

@@ -26,8 +26,23 @@ const char* const kShapeNames[kParticleShapeCount] = {
     "pt_shape_circle", "pt_shape_ring", "pt_shape_sphere", "pt_shape_flare",     "pt_shape_spark",
     "pt_shape_explosion", "pt_shape_cloud", "pt_shape_smoke", "pt_shape_snow"};
 
-// The shapes, then the texture of built-in image 16, then a plain white 64 x 64 texture.
+// The shapes, then the texture of built-in image 16, then a plain white 64 x 64 texture. They
+// are made at the first draw after the start-up step asked for them, so that a game without
+// particles never decodes them.
 GPUTexture* g_shapeTextures[kParticleShapeCount + 2] = {};
+bool g_shapesWanted = false;
+
+void MakeShapeTextures() {
+  g_shapesWanted = false;
+  for (int s = 0; s < kParticleShapeCount; ++s) g_shapeTextures[s] = EmbeddedImage_CreateTexture(s + 1);
+  g_shapeTextures[kParticleShapeCount] = EmbeddedImage_CreateTexture(16);
+  static uint8_t white[64 * 64 * 4 + 16];
+  const uint32_t head[4] = {kImageMagicRaw, 64, 64, 0};
+  memcpy(white, head, sizeof head);
+  memset(white + 16, 0xFF, sizeof white - 16);
+  TextureInfo info{};
+  g_shapeTextures[kParticleShapeCount + 1] = GPUTexture_CreateFromImage(white, sizeof white, &info, true, false);
+}
 const TexturePageEntry* g_overrides[kParticleShapeCount] = {};
 
 float Wiggle(int32_t k, int32_t period) {
@@ -64,14 +79,7 @@ void ShapeQuad(GPUTexture* texture, float px, float py, float sx, float sy, floa
 
 void Particle_CreateShapeTextures() {
   ParticleShapes_Free();
-  for (int s = 0; s < kParticleShapeCount; ++s) g_shapeTextures[s] = EmbeddedImage_CreateTexture(s + 1);
-  g_shapeTextures[kParticleShapeCount] = EmbeddedImage_CreateTexture(16);
-  static uint8_t white[64 * 64 * 4 + 16];
-  const uint32_t head[4] = {kImageMagicRaw, 64, 64, 0};
-  memcpy(white, head, sizeof head);
-  memset(white + 16, 0xFF, sizeof white - 16);
-  TextureInfo info{};
-  g_shapeTextures[kParticleShapeCount + 1] = GPUTexture_CreateFromImage(white, sizeof white, &info, true, false);
+  g_shapesWanted = true;
 }
 
 void ParticleShapes_Free() {
@@ -80,6 +88,7 @@ void ParticleShapes_Free() {
     t = nullptr;
   }
   for (const TexturePageEntry*& e : g_overrides) e = nullptr;
+  g_shapesWanted = false;
 }
 
 void Particle_BindShapeImages() {
@@ -138,7 +147,7 @@ void ParticleSystem_DrawEmitter(CParticleSystem* system, CParticleEmitter* slot,
       sprite->DrawExt(p->frame, px, py, sx, sy, a, c, al);
     } else if (const TexturePageEntry* e = g_overrides[t->shape]) {
       Graphics_TPEDraw(const_cast<TexturePageEntry*>(e), 32, 32, px, py, sx, sy, a * 0.017453292f, c, al);
-    } else if (GPUTexture* texture = g_shapeTextures[t->shape]) {
+    } else if (GPUTexture* texture = (g_shapesWanted ? (MakeShapeTextures(), g_shapeTextures) : g_shapeTextures)[t->shape]) {
       ShapeQuad(texture, px, py, sx, sy, a, c, al);
     }
   }

@@ -21,13 +21,13 @@ int32_t g_below = -1, g_above = -1;
 bool g_typesMade = false;
 // The types in creation order: explosion fire/smoke per size, then three per kind from ring
 // to cloud, then rain and snow.
-int32_t g_types[35];
+int32_t g_effectTypes[35];
 
-int32_t ExplosionType(int size, bool smoke) { return g_types[size * 2 + (smoke ? 1 : 0)]; }
+int32_t ExplosionType(int size, bool smoke) { return g_effectTypes[size * 2 + (smoke ? 1 : 0)]; }
 int32_t KindType(int kind, int size) {
-  if (kind == kRain) return g_types[33];
-  if (kind == kSnow) return g_types[34];
-  return g_types[6 + (kind - kRing) * 3 + size];
+  if (kind == kRain) return g_effectTypes[33];
+  if (kind == kSnow) return g_effectTypes[34];
+  return g_effectTypes[6 + (kind - kRing) * 3 + size];
 }
 
 float g_f = 1;
@@ -85,7 +85,7 @@ void Effect_InitSystems() {
     ParticleSystem_SetDepth(g_above, layered ? -15000 : -100000);
   }
   if (!g_typesMade) {
-    for (int32_t& t : g_types) t = ParticleType_Create();
+    for (int32_t& t : g_effectTypes) t = ParticleType_Create();
     g_typesMade = true;
   }
 }

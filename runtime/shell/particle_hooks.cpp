@@ -86,7 +86,7 @@ int32_t FindLayer(const char* name, int32_t id) {
   return layer ? layer->id : -1;
 }
 
-double GameSpeed() { return Objects_Hooks().gameSpeed ? Objects_Hooks().gameSpeed() : 60; }
+double ParticleGameSpeed() { return Objects_Hooks().gameSpeed ? Objects_Hooks().gameSpeed() : 60; }
 double FramesPerSecond() { return double(Run_LoopState().fps); }
 int64_t DeltaTime() { return Run_LoopState().deltaTime; }
 
@@ -112,7 +112,7 @@ void Startup_InstallParticleHooks() {
   p.layerEffectSystem = LayerEffectSystem;
   p.findLayer = FindLayer;
   p.roomSize = Objects_Hooks().roomSize;  // filled before this table
-  p.gameSpeed = GameSpeed;
+  p.gameSpeed = ParticleGameSpeed;
   p.framesPerSecond = FramesPerSecond;
   p.deltaTime = DeltaTime;
 
