@@ -20,6 +20,9 @@
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
+# - extensions uses input: the device builtins of the platform family read the mouse devices
+#   and keep the virtual keys (input never calls the platform services; the window's pause
+#   request reaches them through a hook the shell fills).
 #
 #        area        floor  may also use (same floor)
 sw_floor(core        1)
@@ -43,6 +46,6 @@ sw_floor(input       7)
 sw_floor(variables   7)
 sw_floor(vm          7      variables)
 sw_floor(debug       7      variables)
-sw_floor(extensions  7)
+sw_floor(extensions  7      input)
 sw_floor(resources   7)
 sw_floor(shell       8)

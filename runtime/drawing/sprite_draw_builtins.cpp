@@ -1,4 +1,4 @@
-// The sprite drawing builtins and their typed entries.
+// The sprite and surface drawing builtins and the sprites' typed entries.
 //
 // draw_sprite and draw_sprite_ext read the sprite as an int32 and the frame as a real, so a
 // frame of -1 (within the comparison epsilon) draws the caller's image_index with its fraction
@@ -14,6 +14,7 @@
 #include "runtime/core/value_ops.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/objects/instance.h"
 #include "runtime/rooms/room_services.h"
@@ -218,6 +219,77 @@ DRAW_FN(F_DrawSpriteTiledExt) {
   (void)r;
   DrawTiled(self, a, true);
 }
+
+// ---- surfaces: the surface must exist (draw_surface_part tests it itself) ----
+int32_t SurfaceArg(RValue* a) { return Arg_GetAssetIndexChecked(a, 0, REFTYPE_SURFACE, nullptr, false); }
+bool SurfaceOrReport(int32_t id) {
+  if (Surface_Exists(id)) return true;
+  Error_Report("Trying to use non-existing surface.");
+  return false;
+}
+DRAW_FN(F_DrawSurface) {
+  (void)r, (void)self;
+  const int32_t id = SurfaceArg(a);
+  if (SurfaceOrReport(id)) Surface_Draw(id, TdGF(a, 1), TdGF(a, 2));
+}
+DRAW_FN(F_DrawSurfaceExt) {
+  (void)r, (void)self;
+  const int32_t id = SurfaceArg(a);
+  if (SurfaceOrReport(id))
+    Surface_DrawExt(id, TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), TdGF(a, 5), uint32_t(TdGI32(a, 6)),
+                    TdGF(a, 7));
+}
+DRAW_FN(F_DrawSurfaceGeneral) {
+  (void)r, (void)self;
+  const int32_t id = SurfaceArg(a);
+  if (SurfaceOrReport(id))
+    Surface_DrawGeneral(id, TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), TdGF(a, 5), TdGF(a, 6), TdGF(a, 7),
+                        TdGF(a, 8), TdGF(a, 9), uint32_t(TdGI32(a, 10)), uint32_t(TdGI32(a, 11)),
+                        uint32_t(TdGI32(a, 12)), uint32_t(TdGI32(a, 13)), TdGF(a, 14));
+}
+DRAW_FN(F_DrawSurfacePart) {
+  (void)r, (void)self;
+  Surface_DrawPart(SurfaceArg(a), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), TdGF(a, 5), TdGF(a, 6), 1, 1,
+                   kWhite, DrawAlpha());
+}
+DRAW_FN(F_DrawSurfacePartExt) {
+  (void)r, (void)self;
+  Surface_DrawPart(SurfaceArg(a), TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), TdGF(a, 5), TdGF(a, 6),
+                   TdGF(a, 7), TdGF(a, 8), uint32_t(TdGI32(a, 9)), TdGF(a, 10));
+}
+DRAW_FN(F_DrawSurfaceStretched) {
+  (void)r, (void)self;
+  const int32_t id = SurfaceArg(a);
+  if (SurfaceOrReport(id)) Surface_DrawStretched(id, TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), kWhite, DrawAlpha());
+}
+DRAW_FN(F_DrawSurfaceStretchedExt) {
+  (void)r, (void)self;
+  const int32_t id = SurfaceArg(a);
+  if (SurfaceOrReport(id))
+    Surface_DrawStretched(id, TdGF(a, 1), TdGF(a, 2), TdGF(a, 3), TdGF(a, 4), uint32_t(TdGI32(a, 5)), TdGF(a, 6));
+}
+// Tiles cover the room from the anchor: nothing without one.
+void DrawSurfaceTiled(RValue* a, bool ext) {
+  const int32_t id = SurfaceArg(a);
+  if (!SurfaceOrReport(id) || !g_RunRoom) return;
+  float xs = 1, ys = 1, alpha = DrawAlpha();
+  uint32_t colour = kWhite;
+  if (ext) {
+    xs = TdGF(a, 3), ys = TdGF(a, 4);
+    colour = uint32_t(TdGI32(a, 5));
+    alpha = TdGF(a, 6);
+  }
+  Surface_DrawTiled(id, TdGF(a, 1), TdGF(a, 2), xs, ys, true, true, 0, 0, float(g_RunRoom->width),
+                    float(g_RunRoom->height), colour, alpha);
+}
+DRAW_FN(F_DrawSurfaceTiled) {
+  (void)r, (void)self;
+  DrawSurfaceTiled(a, false);
+}
+DRAW_FN(F_DrawSurfaceTiledExt) {
+  (void)r, (void)self;
+  DrawSurfaceTiled(a, true);
+}
 #undef DRAW_FN
 
 const BuiltinFunctionEntry kSprites[] = {
@@ -232,6 +304,15 @@ const BuiltinFunctionEntry kSprites[] = {
     {"draw_sprite_stretched_ext", F_DrawSpriteStretchedExt, 8},
     {"draw_sprite_tiled", F_DrawSpriteTiled, 4},
     {"draw_sprite_tiled_ext", F_DrawSpriteTiledExt, 8},
+    {"draw_surface", F_DrawSurface, 3},
+    {"draw_surface_ext", F_DrawSurfaceExt, 8},
+    {"draw_surface_general", F_DrawSurfaceGeneral, 15},
+    {"draw_surface_part", F_DrawSurfacePart, 7},
+    {"draw_surface_part_ext", F_DrawSurfacePartExt, 11},
+    {"draw_surface_stretched", F_DrawSurfaceStretched, 5},
+    {"draw_surface_stretched_ext", F_DrawSurfaceStretchedExt, 7},
+    {"draw_surface_tiled", F_DrawSurfaceTiled, 3},
+    {"draw_surface_tiled_ext", F_DrawSurfaceTiledExt, 7},
 };
 
 // The frame of the typed entries: a negative subimg is the caller's image index, truncated.

@@ -11,11 +11,13 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
+#include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/extensions/platform_routines.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
 
 namespace {
 using Args = RValue*;
@@ -141,8 +143,10 @@ void Platform_shop_leave_rating(RValue&, CInstance*, CInstance*, int, Args args)
   if (Platform_Hooks().leaveRating) Platform_Hooks().leaveRating(a.c_str(), b.c_str(), c.c_str(), d.c_str());
 }
 
-// The mode is kept; the grid and vertex builtins have no unchecked variants to bind, so the
-// validating routines stay registered either way.
+// Release mode binds the grid accessors and the vertex writers without their argument and
+// bounds tests; off puts the validating routines (those registered at start-up) back.
 void Platform_bdl_release_mode(RValue&, CInstance*, CInstance*, int, Args args) {
   g_releaseMode = TdGR(args, 0) >= 0.5;
+  DS_SetGridAccessors(!g_releaseMode);
+  VertexBuffer_SetReleaseMode(g_releaseMode);
 }

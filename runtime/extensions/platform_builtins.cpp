@@ -28,6 +28,10 @@ void StubUWP(RValue& result, CInstance*, CInstance*, int, Args) {
 
 const BuiltinFunctionEntry kPlatform[] = {
     // Operating system, devices, display.
+    {"virtual_key_add", Platform_virtual_key_add, 5},
+    {"virtual_key_delete", Platform_virtual_key_delete, 1},
+    {"virtual_key_show", Platform_virtual_key_show, 1},
+    {"virtual_key_hide", Platform_virtual_key_hide, 1},
     {"shop_leave_rating", Platform_shop_leave_rating, 4},
     {"get_timer", Platform_get_timer, 0},
     {"os_get_config", Platform_os_get_config, 0},
@@ -40,6 +44,13 @@ const BuiltinFunctionEntry kPlatform[] = {
     {"display_get_dpi_x", Platform_display_get_dpi_x, 0},
     {"display_get_dpi_y", Platform_display_get_dpi_y, 0},
     {"Tandem_IsKeypadOpen", Platform_Zero, 0},
+    {"device_mouse_check_button", Platform_device_mouse_check_button, 2},
+    {"device_mouse_check_button_pressed", Platform_device_mouse_check_button_pressed, 2},
+    {"device_mouse_check_button_released", Platform_device_mouse_check_button_released, 2},
+    {"device_mouse_x", Platform_device_mouse_x, 1},
+    {"device_mouse_y", Platform_device_mouse_y, 1},
+    {"device_mouse_raw_x", Platform_device_mouse_raw_x, 1},
+    {"device_mouse_raw_y", Platform_device_mouse_raw_y, 1},
     {"device_get_tilt_x", Platform_Zero, 0},
     {"device_get_tilt_y", Platform_Zero, 0},
     {"device_get_tilt_z", Platform_Zero, 0},

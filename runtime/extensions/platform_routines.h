@@ -25,6 +25,18 @@ SW_PLATFORM_ROUTINE(Platform_os_lock_orientation);
 SW_PLATFORM_ROUTINE(Platform_os_set_orientation_lock);
 SW_PLATFORM_ROUTINE(Platform_shop_leave_rating);
 SW_PLATFORM_ROUTINE(Platform_bdl_release_mode);
+// Pointing devices and virtual keys (device_builtins.cpp).
+SW_PLATFORM_ROUTINE(Platform_device_mouse_check_button);
+SW_PLATFORM_ROUTINE(Platform_device_mouse_check_button_pressed);
+SW_PLATFORM_ROUTINE(Platform_device_mouse_check_button_released);
+SW_PLATFORM_ROUTINE(Platform_device_mouse_x);
+SW_PLATFORM_ROUTINE(Platform_device_mouse_y);
+SW_PLATFORM_ROUTINE(Platform_device_mouse_raw_x);
+SW_PLATFORM_ROUTINE(Platform_device_mouse_raw_y);
+SW_PLATFORM_ROUTINE(Platform_virtual_key_add);
+SW_PLATFORM_ROUTINE(Platform_virtual_key_delete);
+SW_PLATFORM_ROUTINE(Platform_virtual_key_show);
+SW_PLATFORM_ROUTINE(Platform_virtual_key_hide);
 // Answers 0: no tilt sensor, no on-screen keypad on this platform.
 SW_PLATFORM_ROUTINE(Platform_Zero);
 

@@ -48,6 +48,11 @@ bool OS_IsPaused();
 // Forgets the pause flags (tests, a new pass of the runner).
 void OS_ResetPauseEvent();
 
+// The window position of mouse device 0-9 (0 for any other device), as the window's messages
+// left it.
+int32_t IO_DeviceMouseRawX(int32_t device);
+int32_t IO_DeviceMouseRawY(int32_t device);
+
 double Display_GetDpiX();
 double Display_GetDpiY();
 // The system version (major * 65536 + minor) as os_version shows it; -1 when unknown.

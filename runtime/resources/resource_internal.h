@@ -202,3 +202,17 @@ RES_FN(F_SpriteGetSpeed);
 RES_FN(F_SpriteGetNineSlice);
 RES_FN(F_SpriteSetNineSlice);
 RES_FN(F_SpriteNineSliceCreate);
+// texture pages and groups (texture_builtins.cpp)
+RES_FN(F_TextureIsReady);
+RES_FN(F_TexturePrefetch);
+RES_FN(F_TextureFlush);
+RES_FN(F_TextureGroupGetTextures);
+RES_FN(F_TextureGroupGetSprites);
+RES_FN(F_TextureGroupGetFonts);
+RES_FN(F_TextureGroupGetTilesets);
+RES_FN(F_TextureGroupGetNames);
+RES_FN(F_TextureGroupLoad);
+RES_FN(F_TextureGroupUnload);
+RES_FN(F_TextureGroupGetStatus);
+RES_FN(F_TextureGroupSetMode);
+RES_FN(F_TextureDebugMessages);

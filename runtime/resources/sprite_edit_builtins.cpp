@@ -8,6 +8,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/graphics/surfaces/texture_readback.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/resources/resource_internal.h"
@@ -20,10 +21,18 @@ namespace {
 
 CSprite* SpriteArg(RValue* args, int i) { return Sprite_Get(SpriteIndex(args, i, Read::Full)); }
 
-// A rectangle of a surface as a bitmap. This runtime has no surfaces yet, so no surface ever
-// gives one (what a surface that no longer exists gives).
-CBitmap32* SurfaceRect(int32_t /*surface*/, int32_t /*x*/, int32_t /*y*/, int32_t /*w*/, int32_t /*h*/) {
-  return nullptr;
+// A rectangle of a surface as a bitmap with the surface's alpha (null for a missing surface, a
+// rectangle wholly outside it or a surface format other than 8-bit RGBA); the caller deletes it.
+CBitmap32* SurfaceRect(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, bool removeBack, bool smooth) {
+  TBitmap* shot = GR_Surface_Screenshot_Part(surface, x, y, w, h);
+  if (!shot) return nullptr;
+  CBitmap32* b = CBitmap32::FromBitmapWithAlpha(shot, removeBack, smooth);
+  delete shot;
+  if (b && !b->IsValid()) {
+    delete b;
+    return nullptr;
+  }
+  return b;
 }
 
 // The frame's pixels as R, G, B, A bytes over width x height (pixels outside the frame's
@@ -173,7 +182,8 @@ RES_FN(F_SpriteCreateFromSurface) {
   const int32_t index = Sprite_AddEmpty();
   Real(result, index);
   const int32_t surface = Arg_GetAssetIndexChecked(args, 0, REFTYPE_SURFACE, nullptr, false);
-  CBitmap32* b = SurfaceRect(surface, TdGI32(args, 1), TdGI32(args, 2), TdGI32(args, 3), TdGI32(args, 4));
+  CBitmap32* b = SurfaceRect(surface, TdGI32(args, 1), TdGI32(args, 2), TdGI32(args, 3), TdGI32(args, 4),
+                             TdGR(args, 5) > 0, TdGR(args, 6) > 0);
   if (!b) return;
   CSprite* s = Sprite_Get(index);
   s->xorigin = TdGI32(args, 7);
@@ -195,7 +205,8 @@ RES_FN(F_SpriteAddFromSurface) {
     return;
   }
   const int32_t surface = Arg_GetAssetIndexChecked(args, 1, REFTYPE_SURFACE, nullptr, false);
-  if (CBitmap32* b = SurfaceRect(surface, TdGI32(args, 2), TdGI32(args, 3), TdGI32(args, 4), TdGI32(args, 5))) {
+  if (CBitmap32* b = SurfaceRect(surface, TdGI32(args, 2), TdGI32(args, 3), TdGI32(args, 4), TdGI32(args, 5),
+                                 TdGR(args, 6) > 0, TdGR(args, 7) > 0)) {
     Sprite_AddFrameFromBitmap(s, b);
     delete b;
   }

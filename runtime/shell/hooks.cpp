@@ -438,6 +438,7 @@ void Startup_InstallHooks() {
   display.getCursor = DisplayCursor;
   display.setCursor = DisplaySetCursor;
   Window_Hooks().displayReset = WindowDisplayReset;
+  Window_Hooks().requestPause = OS_RequestPauseEvent;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};

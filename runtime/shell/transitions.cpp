@@ -6,6 +6,7 @@
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/general_info.h"
 #include "runtime/input/io_state.h"
+#include "runtime/input/virtual_keys.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/collision_tree.h"
 #include "runtime/rooms/room.h"
@@ -57,6 +58,7 @@ void Run_SwitchRoom(int32_t index) {
   if (GeneralInfo_Get().newerBehaviour)
     DebugConsole().Output("Room switch from %s to %s\n", Room_GetName(g_CurrentRoomIndex), Room_GetName(index));
   Room_EndRoom(false);
+  VirtualKey_DeleteAll();  // virtual keys belong to the room they were made in
   IO_Clear();
   if (!Room_StartRoom(index, false)) Room_PendingRequest() = kRoomRequestNone;
 }

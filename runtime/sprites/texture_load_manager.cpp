@@ -409,8 +409,10 @@ void TextureLoadManager::RequestTexture(int32_t textureId, bool byGroup, bool sy
 int32_t TextureLoadManager::FindGroupRequest(int32_t group, bool prefetch) {
   if (!g_loadMutex) return -1;
   MutexLock lock(*g_loadMutex);
+  // A request that has ended or was cancelled waits only for the frame's step to drop it: the
+  // group is no longer being loaded by it.
   for (GroupLoadRequest* r : g_groupRequests)
-    if (r->group == group && (!prefetch || r->prefetch)) return r->id;
+    if (r->group == group && r->state != 4 && !r->cancel && (!prefetch || r->prefetch)) return r->id;
   return -1;
 }
 

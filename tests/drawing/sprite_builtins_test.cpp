@@ -2,6 +2,8 @@
 // caller's fractional or negative image index, missing and unsupported sprites, the drawing-self
 // mark, and the colour each passes on.
 #include "drawing_fixture.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/surfaces/surface.h"
 #include "runtime/sprites/sprites_hooks.h"
 
 namespace {
@@ -197,6 +199,65 @@ TEST_F(SpriteBuiltins, SpriteTextureIsAPointerValueEvenForUnsupportedKinds) {
     EXPECT_STREQ(Error_LastReport(), "sprite_get_texture: not supported for vector sprites");
   }
   EXPECT_EQ(v.v.Kind(), uint32_t(VALUE_PTR));
+}
+
+}  // namespace
+
+namespace {
+
+// The surface rows: every builtin draws the surface's texture where its arguments say, with the
+// given colour and alpha (or white and the draw alpha); a missing surface is an error and draws
+// nothing; the tiled forms draw only in a room.
+TEST_F(SpriteBuiltins, SurfacesDrawWhereTheirArgumentsSay) {
+  const int32_t surf = Surface_Create(16, 8, -1, 6);
+  ASSERT_TRUE(Surface_Exists(surf));
+  CRoom room;
+  room.width = 64, room.height = 32;
+  g_RunRoom = &room;
+  Graphics_SetAlpha(0.5f);
+  struct Case {
+    const char* name;
+    std::vector<Arg> args;
+    float left, top, right, bottom;  // the quads' extent (tiled: the room)
+    uint32_t colour;                 // of the first vertex, alpha in the top byte
+  } cases[] = {
+      {"draw_surface", {surf, 10, 20}, 10, 20, 26, 28, 0x7FFFFFFF},
+      {"draw_surface_ext", {surf, 10, 20, 2, 3, 0, 0x0000FF, 1}, 10, 20, 42, 44, 0xFF0000FF},
+      {"draw_surface_general", {surf, 4, 0, 8, 8, 10, 20, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1}, 10, 20, 18, 28,
+       0xFF0000FF},
+      {"draw_surface_part", {surf, 4, 0, 8, 8, 10, 20}, 10, 20, 18, 28, 0x7FFFFFFF},
+      {"draw_surface_part_ext", {surf, 4, 0, 8, 8, 10, 20, 2, 1, 0x00FF00, 1}, 10, 20, 26, 28, 0xFF00FF00},
+      {"draw_surface_stretched", {surf, 10, 20, 30, 40}, 10, 20, 40, 60, 0x7FFFFFFF},
+      {"draw_surface_stretched_ext", {surf, 10, 20, 30, 40, 0xFF0000, 1}, 10, 20, 40, 60, 0xFFFF0000},
+      {"draw_surface_tiled", {surf, 0, 0}, 0, 0, 64, 32, 0x7FFFFFFF},
+      {"draw_surface_tiled_ext", {surf, 0, 0, 1, 1, 0xFFFFFF, 1}, 0, 0, 64, 32, 0xFFFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(CallAs(nullptr, c.name, c.args), "");
+    std::vector<DrawnBatch> all = Drawn();
+    ASSERT_FALSE(all.empty());
+    float l = 1e9f, t = 1e9f, r = -1e9f, b = -1e9f;
+    for (const DrawnBatch& batch : all)
+      for (const Vertex24& v : batch.v24) l = std::fmin(l, v.x), t = std::fmin(t, v.y), r = std::fmax(r, v.x), b = std::fmax(b, v.y);
+    EXPECT_FLOAT_EQ(l, c.left);
+    EXPECT_FLOAT_EQ(t, c.top);
+    EXPECT_FLOAT_EQ(r, c.right);
+    EXPECT_FLOAT_EQ(b, c.bottom);
+    ASSERT_FALSE(all[0].v24.empty());
+    EXPECT_EQ(all[0].v24[0].colour, c.colour);
+  }
+
+  // Missing surfaces: the error, nothing drawn; a tiled draw without a room does nothing.
+  g_RunRoom = nullptr;
+  EXPECT_EQ(CallAs(nullptr, "draw_surface_tiled", {surf, 0, 0}), "");
+  EXPECT_TRUE(Drawn().empty());
+  Surface_Free(surf, false);
+  for (const Case& c : cases) {
+    EXPECT_EQ(CallAs(nullptr, c.name, c.args), "Trying to use non-existing surface.") << c.name;
+    EXPECT_TRUE(Drawn().empty()) << c.name;
+  }
+  Graphics_SetAlpha(1);
 }
 
 }  // namespace

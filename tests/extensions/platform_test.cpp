@@ -7,7 +7,11 @@
 #include "runtime/core/console.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
+#include "runtime/input/io_state.h"
+#include "runtime/input/virtual_keys.h"
 #include "tests/files/files_fixture.h"
 #include "tests/support/builtin_call.h"
 
@@ -210,6 +214,87 @@ TEST_F(PlatformTest, InfoMapAndCloudSaves) {
   EXPECT_EQ(std::string(RValue::GetString(m->Find(result.v)->value)), "payload");
   EXPECT_EQ(std::string(RValue::GetString(m->Find(description.v)->value)), "slot 1");
   EXPECT_EQ(m->Find(error.v)->value.val, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse is device 0: its buttons and positions as the window's messages left them, through
+// the input state's entry points; the room mapping is the window's own (no link installed:
+// positions as they are). Devices outside 0-9 read 0.
+TEST_F(PlatformTest, DeviceButtonsAndPositionsComeFromTheInputState) {
+  IO_Init();
+  IO_OnMouseMove(12, 34);
+  IO_OnMouseButtonDown(1, 12, 34);
+  IO_Step();
+  EXPECT_EQ(Call("device_mouse_check_button", {0.0, 1.0}).Real(), 1);
+  EXPECT_EQ(Call("device_mouse_check_button_pressed", {0.0, -1.0}).Real(), 1);
+  EXPECT_EQ(Call("device_mouse_check_button_released", {0.0, 1.0}).Real(), 0);
+  EXPECT_EQ(Call("device_mouse_check_button", {0.0, 2.0}).Real(), 0);
+  EXPECT_EQ(Call("device_mouse_check_button", {1.0, 1.0}).Real(), 0);
+  EXPECT_EQ(Call("device_mouse_raw_x", {0.0}).Real(), 12);
+  EXPECT_EQ(Call("device_mouse_raw_y", {0.0}).Real(), 34);
+  EXPECT_EQ(Call("device_mouse_x", {0.0}).Real(), 12);
+  EXPECT_EQ(Call("device_mouse_y", {0.0}).Real(), 34);
+  for (double device : {-1.0, 10.0}) {
+    EXPECT_EQ(Call("device_mouse_raw_x", {device}).Real(), 0) << device;
+    EXPECT_EQ(Call("device_mouse_raw_y", {device}).Real(), 0) << device;
+  }
+  IO_OnMouseButtonUp(1, 12, 34);
+  IO_Step();
+  EXPECT_EQ(Call("device_mouse_check_button_released", {0.0, 1.0}).Real(), 1);
+  EXPECT_EQ(Call("device_mouse_check_button", {0.0, 1.0}).Real(), 0);
+  IO_Shutdown();
+}
+
+TEST_F(PlatformTest, VirtualKeysTakeTheFirstFreeRecord) {
+  VirtualKey_DeleteAll();
+  EXPECT_EQ(Call("virtual_key_add", {10.0, 20.0, 30.0, 40.0, 65.0}).Real(), 1);
+  EXPECT_EQ(Call("virtual_key_add", {0.0, 0.0, 8.0, 8.0, 66.0}).Real(), 2);
+  const VirtualKey* k = VirtualKey_FromHandle(1);
+  EXPECT_EQ(k->flags, VKEY_IN_USE);
+  EXPECT_EQ(k->right, 40);
+  EXPECT_EQ(k->bottom, 60);
+  EXPECT_EQ(k->key, 65);
+  Call("virtual_key_show", {1.0});
+  EXPECT_EQ(k->flags, VKEY_IN_USE | VKEY_VISIBLE);
+  Call("virtual_key_hide", {1.0});
+  EXPECT_EQ(k->flags, VKEY_IN_USE);
+  Call("virtual_key_delete", {1.0});
+  EXPECT_EQ(Call("virtual_key_add", {1.0, 1.0, 1.0, 1.0, 67.0}).Real(), 1);  // the freed record again
+  for (double handle : {0.0, -3.0, double(kVirtualKeyCount + 1)})
+    EXPECT_EQ(Raised("virtual_key_show", {handle}), "Illegal virtual key handle") << handle;
+  for (int32_t i = 3; i <= kVirtualKeyCount; ++i) Call("virtual_key_add", {0.0, 0.0, 1.0, 1.0, 1.0});
+  EXPECT_EQ(Call("virtual_key_add", {0.0, 0.0, 1.0, 1.0, 1.0}).Real(), -1);  // all in use
+  VirtualKey_DeleteAll();
+}
+
+// Release mode binds the unchecked grid reader (a cell outside the grid reads as undefined
+// without the out-of-bounds line) and the unchecked vertex writers; off binds the checked ones.
+TEST_F(PlatformTest, ReleaseModeSwapsTheGridAndVertexRoutines) {
+  DS_RegisterBuiltins();
+  VertexBuffer_RegisterBuiltins();
+  DS_SetGridAccessors(true);
+  int id = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("vertex_position", &id));
+  const auto checkedWriter = BuiltinFunction_Entry(id)->routine;
+  const Val grid = Call("ds_grid_create", {2.0, 2.0});
+  auto outOfBoundsLine = [&grid] {
+    OutputConsole().StartCapture();
+    const Val cell = Call("ds_grid_get", {grid, 5.0, 5.0});
+    EXPECT_EQ(cell.v.Kind(), VALUE_UNDEFINED);
+    return OutputConsole().TakeCapture();
+  };
+  EXPECT_EQ(outOfBoundsLine(), "Grid 0, index out of bounds reading [5,5] - size is [2,2]\n");
+
+  Call("bdl_release_mode", {1.0});
+  EXPECT_EQ(outOfBoundsLine(), "");
+  EXPECT_NE(BuiltinFunction_Entry(id)->routine, checkedWriter);
+
+  Call("bdl_release_mode", {0.4});  // below one half: off
+  EXPECT_NE(outOfBoundsLine(), "");
+  EXPECT_EQ(BuiltinFunction_Entry(id)->routine, checkedWriter);
 }
 
 }  // namespace

@@ -143,17 +143,50 @@ TEST(GameDriverTest, TwoRunsWithTheSameInputEndInTheSameGlobalState) {
   EXPECT_FALSE(runs[0].empty());
 }
 
-TEST(GameDriverTest, InputThatNoDeviceStateTakesIsReported) {
+// Input goes in through the runner's own paths: the keys and mouse of a frame's input are seen
+// by that frame's step (held, then pressed only once, then released), the pad's button by
+// gamepad_button_check; a pad left out of the input is unplugged.
+TEST(GameDriverTest, KeysMouseAndPadsReachTheNextStep) {
   GameDriver game;
   ASSERT_TRUE(game.Boot()) << game.Error();
-  FrameInput none;
-  EXPECT_TRUE(game.SetInput(none));
-  FrameInput keys;
-  keys.keysDown = {13};
-  EXPECT_EQ(game.SetInput(keys), GameDriver_InputInjection().keyboardMouse != nullptr);
-  FrameInput pad;
-  pad.pads[1].connected = true;
-  EXPECT_EQ(game.SetInput(pad), GameDriver_InputInjection().gamepads != nullptr);
+  ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 10));
+  constexpr double kA = 65, kFace1 = 0x8001, kFace2 = 0x8002;
+  FrameInput in;
+  in.keysDown = {65};
+  in.mouseX = 30, in.mouseY = 40;
+  in.mouseButtons = 1;
+  in.pads[0].connected = true;
+  in.pads[0].buttons = 1;  // face button 1
+  ASSERT_TRUE(game.SetInput(in));
+  EXPECT_EQ(game.Call("keyboard_check", {kA}).AsReal(), 0) << "not before the step";
+  ASSERT_TRUE(game.Step());
+  EXPECT_EQ(game.Call("keyboard_check", {kA}).AsReal(), 1);
+  EXPECT_EQ(game.Call("keyboard_check_pressed", {kA}).AsReal(), 1);
+  EXPECT_EQ(game.Call("mouse_check_button", {1}).AsReal(), 1);
+  EXPECT_EQ(game.Call("window_mouse_get_x").AsReal(), 30);
+  EXPECT_EQ(game.Call("window_mouse_get_y").AsReal(), 40);
+  EXPECT_EQ(game.Call("gamepad_is_connected", {0}).AsReal(), 1);
+  EXPECT_EQ(game.Call("gamepad_button_check", {0, kFace1}).AsReal(), 1);
+  EXPECT_EQ(game.Call("gamepad_button_check", {0, kFace2}).AsReal(), 0);
+
+  ASSERT_TRUE(game.Step());  // the same input: held, not pressed again
+  EXPECT_EQ(game.Call("keyboard_check", {kA}).AsReal(), 1);
+  EXPECT_EQ(game.Call("keyboard_check_pressed", {kA}).AsReal(), 0);
+  EXPECT_EQ(game.Call("gamepad_button_check_pressed", {0, kFace1}).AsReal(), 0);
+
+  ASSERT_TRUE(game.SetInput(FrameInput{}));
+  ASSERT_TRUE(game.Step());
+  EXPECT_EQ(game.Call("keyboard_check", {kA}).AsReal(), 0);
+  EXPECT_EQ(game.Call("keyboard_check_released", {kA}).AsReal(), 1);
+  EXPECT_EQ(game.Call("mouse_check_button_released", {1}).AsReal(), 1);
+  EXPECT_EQ(game.Call("gamepad_is_connected", {0}).AsReal(), 0);
+
+  // A device whose seam a test emptied cannot be driven, and SetInput says so.
+  const InputInjection saved = GameDriver_InputInjection();
+  GameDriver_InputInjection() = InputInjection{};
+  EXPECT_FALSE(game.SetInput(in));
+  EXPECT_TRUE(game.SetInput(FrameInput{}));
+  GameDriver_InputInjection() = saved;
 }
 
 // The product's wiring hands the game's table to the loader and makes the global object.

@@ -126,15 +126,20 @@ TEST_F(ResourceBuiltinsTest, TheSwitchDecidesWhichNamesExistInTheFixedOrder) {
     Build(w);
     LoadAndRegister(w);
     const bool newer = behaviour >= 2;
-    // 139 names in all with the switch on (texture pages and groups aside), 7 of them newer-only.
-    EXPECT_EQ(FamilySize(), newer ? 139 : 132);
+    // 152 names in all with the switch on, 20 of them newer-only (the texture run among them).
+    EXPECT_EQ(FamilySize(), newer ? 152 : 132);
     for (const char* name : {"sprite_set_speed", "sprite_get_speed", "room_get_viewport", "room_set_camera"})
       EXPECT_EQ(Registered(name), newer) << name;
     EXPECT_FALSE(Registered("sequence_create"));
     // The runs follow each other: the nine-slice names after the speed names (or after the
     // flush names without them), the views' names inside the room run.
     EXPECT_EQ(Id("sprite_get_nineslice"), Id(newer ? "sprite_get_speed" : "sprite_flush_multi") + 1);
-    EXPECT_EQ(Id("font_exists"), Id("sprite_nineslice_create") + 1);
+    EXPECT_EQ(Id("font_exists"), Id(newer ? "texture_debug_messages" : "sprite_nineslice_create") + 1);
+    EXPECT_EQ(Registered("texturegroup_load"), newer);
+    if (newer) {
+      EXPECT_EQ(Id("texture_is_ready"), Id("sprite_nineslice_create") + 1);
+      EXPECT_EQ(BuiltinFunction_Entry(Id("texturegroup_load"))->argc, -1);
+    }
     EXPECT_EQ(Id("room_add"), Id("room_set_view_enabled") + 1);
     EXPECT_EQ(Id("room_set_view_enabled"), Id(newer ? "room_get_viewport" : "room_set_background_colour") + 1);
     // Aliases share one routine.

@@ -13,6 +13,10 @@
 #include "runtime/files/save_area.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/surfaces/texture_readback.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/resources/resources.h"
 #include "runtime/shell/startup.h"
 #include "runtime/sprites/sprite.h"
@@ -222,6 +226,48 @@ TEST_F(SpriteFontBuiltinsTest, CopiesMergesAndRefusedKinds) {
   EXPECT_EQ(Call("sprite_delete", {a}).AsReal(), 1);
   EXPECT_EQ(Call("sprite_get_width", {a}).AsReal(), -1);  // deleted: silent
   EXPECT_EQ(Call("sprite_exists", {a}).AsReal(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sprites made from surfaces: the rectangle's pixels become a frame (created, then appended to a
+// sprite that holds bitmaps); an empty rectangle or a missing surface leaves the new sprite
+// empty and still gives its index.
+TEST_F(SpriteFontBuiltinsTest, SpritesFromSurfaceRectangles) {
+  const int32_t surface = Surface_Create(4, 4, -1, 6);
+  std::vector<uint32_t> px(16);
+  for (int32_t i = 0; i < 16; ++i) px[size_t(i)] = 0xFF000000u | uint32_t(i * 16);  // red rises
+  GPUTexture_WritePixels(reinterpret_cast<const uint8_t*>(px.data()),
+                         Texture_GetGPUTexture(Surface_GetTexture(surface)), 0, 0, 4, 4);
+  const double made = Call("sprite_create_from_surface",
+                           {Num(surface), Num(1), Num(1), Num(2), Num(2), Num(0), Num(0), Num(1), Num(1)})
+                          .AsReal();
+  ASSERT_TRUE(Sprite_Exists(int32_t(made)));
+  EXPECT_EQ(Call("sprite_get_number", {Num(made)}).AsReal(), 1);
+  EXPECT_EQ(Call("sprite_get_width", {Num(made)}).AsReal(), 2);
+  EXPECT_EQ(Call("sprite_get_xoffset", {Num(made)}).AsReal(), 1);
+  const CBitmap32* frame = Sprite_GetFrameBitmap(Sprite_Get(int32_t(made)), 0);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Pixel(1, 1) & 0xFF, uint32_t(10 * 16));  // the surface's pixel (2, 2)
+  EXPECT_EQ(frame->Pixel(0, 0) >> 24, 0xFFu);
+
+  Call("sprite_add_from_surface", {Num(made), Num(surface), Num(0), Num(0), Num(2), Num(2), Num(0), Num(0)});
+  EXPECT_EQ(Call("sprite_get_number", {Num(made)}).AsReal(), 2);
+
+  const double empty = Call("sprite_create_from_surface",
+                              {Num(surface), Num(1), Num(1), Num(0), Num(2), Num(0), Num(0), Num(0), Num(0)})
+                             .AsReal();
+  EXPECT_EQ(Call("sprite_get_number", {Num(empty)}).AsReal(), 0);
+  Surface_Free(surface, true);
+  const double gone = Call("sprite_create_from_surface",
+                           {Num(surface), Num(0), Num(0), Num(2), Num(2), Num(0), Num(0), Num(0), Num(0)})
+                          .AsReal();
+  EXPECT_GT(gone, empty);
+  EXPECT_EQ(Call("sprite_get_number", {Num(gone)}).AsReal(), 0);
+  Surface_ClearStack();
+  Surface_FreeAll();
 }
 
 }  // namespace

@@ -239,3 +239,25 @@ TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game itself, as scripts/run starts it: the packed data file through the start-up rooms to
+// the profile room, the two first rooms handing over within their first frame.
+TEST_F(StonewakeProcess, TheGameReachesTheProfileRoomThroughTheStartUpRooms) {
+  const std::string debugOut = (dir / "o.txt").string();
+  ProcessResult r = Start({"-noaudio", "-debugoutput", debugOut, "-game", SW_GAME_DATA_FILE},
+                          {"STONEWAKE_MAX_FRAMES=5", "STONEWAKE_NO_PACING=1", "LSAN_OPTIONS=detect_leaks=0"});
+  if (r.out.find("Entering main loop") == std::string::npos)
+    GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  const std::string file = ReadAll(debugOut);
+  const size_t first = file.find("Room switch from rm_pre_ini to rm_initialize\n");
+  const size_t second = file.find("Room switch from rm_initialize to rm_profilemaker\n");
+  ASSERT_NE(first, std::string::npos) << file;
+  ASSERT_NE(second, std::string::npos) << file;
+  EXPECT_LT(first, second);
+  EXPECT_EQ(file.find("Room switch from rm_profilemaker"), std::string::npos) << "the profile room stays";
+}
+
+}  // namespace

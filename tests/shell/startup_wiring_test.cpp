@@ -21,6 +21,8 @@
 #include "runtime/objects/instance_walk.h"
 #include "runtime/rooms/room_change.h"
 #include "runtime/rooms/room_services.h"
+#include "runtime/extensions/platform_services.h"
+#include "runtime/input/window.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
@@ -127,6 +129,12 @@ TEST_F(StartupWiringTest, PlatformAndHttpBuiltinsReachTheGame) {
   ASSERT_TRUE(BuiltinVariable_Get(nullptr, osType, INT32_MIN, &v));
   EXPECT_EQ(v.AsReal(), 0);
   EXPECT_FALSE(g_BuiltinVariables[osType].writable);
+  // The device rows and the release-mode switch come with the family; the window's loss of the
+  // activation reaches the pause event.
+  EXPECT_EQ(Call("virtual_key_add", {Num(0), Num(0), Num(4), Num(4), Num(65)}).AsReal(), 1);
+  Call("virtual_key_delete", {Num(1)});
+  EXPECT_EQ(Call("device_mouse_raw_x", {Num(10)}).AsReal(), 0);
+  EXPECT_EQ(Window_Hooks().requestPause, &OS_RequestPauseEvent);
 
   HttpTestServer server;
   g_httpResults.clear();

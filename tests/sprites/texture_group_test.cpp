@@ -216,7 +216,8 @@ TEST_F(TextureGroupTest, FailedReadsAndUnknownImagesEndTheRequest) {
 
   TextureLoadManager::UnloadGroup(1);
   EXPECT_TRUE(TextureLoadManager::LoadGroup(1, false, true));  // reads run inside the job call
-  EXPECT_EQ(TextureGroup_GetStatus(1), 1);
+  // The missing page's read failed inside the call: the request has ended, nothing is loading.
+  EXPECT_EQ(TextureGroup_GetStatus(1), 0);
   EXPECT_GT(Settle(), 0);
   EXPECT_TRUE(TextureGroup_Get(1)->failed);
   EXPECT_EQ(Texture_Find(ids_[1])->loadFailed, -1);

@@ -25,6 +25,11 @@
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
+#include "platform/input/test/fake_joysticks.h"
+#include "platform/window/null/null_window.h"
+#include "runtime/input/gamepad/gamepad.h"
+#include "runtime/input/window.h"
+#include <algorithm>
 
 #ifndef SW_GAME_DATA_FILE
 #define SW_GAME_DATA_FILE "data.win"
@@ -68,6 +73,87 @@ void RegisterWithStandIns() {
   }
 }
 
+// ---- input: the real paths of the runner ----
+// Keyboard and mouse arrive as window messages through the game's window (the start-up gives a
+// headless game the null window), handled as the runner's message step handles them; gamepads
+// are devices of a scripted joystick layer, polled by the frame's input step.
+plat::FakeJoysticks g_joysticks;
+struct Injected {
+  std::vector<int32_t> keys;
+  uint32_t buttons = 0;
+  int32_t mouseX = 0, mouseY = 0;
+  int32_t pads[4] = {-1, -1, -1, -1};  // the scripted device of each pad, -1 none
+};
+Injected g_injected;
+// A standard pad whose stored mapping puts face buttons 1-4 at buttons 0-3 and the sticks at
+// axes 0, 1 (left) and 3, 4 (right).
+constexpr const char* kPadGuid = "030000005e0400008e02000000000000";
+constexpr int kPadAxisOf[4] = {0, 1, 3, 4};
+
+void InjectKeyboardMouse(const FrameInput& in) {
+  auto* window = dynamic_cast<plat::window::NullWindowBackend*>(Window_Backend());
+  if (!window) return;
+  using plat::window::Event;
+  using plat::window::EventKind;
+  auto held = [](const std::vector<int32_t>& keys, int32_t k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
+  for (int32_t k : g_injected.keys)
+    if (!held(in.keysDown, k)) {
+      Event e;
+      e.kind = EventKind::KeyUp;
+      e.key = k;
+      window->events.push_back(e);
+    }
+  for (int32_t k : in.keysDown)
+    if (!held(g_injected.keys, k)) {
+      Event e;
+      e.kind = EventKind::KeyDown;
+      e.key = k;
+      window->events.push_back(e);
+    }
+  const int32_t x = int32_t(in.mouseX), y = int32_t(in.mouseY);
+  if (x != g_injected.mouseX || y != g_injected.mouseY) {
+    Event e;
+    e.kind = EventKind::MouseMove;
+    e.x = x, e.y = y;
+    window->events.push_back(e);
+  }
+  for (int b = 0; b < 3; ++b) {
+    const bool was = g_injected.buttons & (1u << b), now = in.mouseButtons & (1u << b);
+    if (was == now) continue;
+    Event e;
+    e.kind = now ? EventKind::ButtonDown : EventKind::ButtonUp;
+    e.button = b + 1;
+    e.x = x, e.y = y;
+    window->events.push_back(e);
+  }
+  g_injected.keys = in.keysDown;
+  g_injected.buttons = in.mouseButtons;
+  g_injected.mouseX = x, g_injected.mouseY = y;
+  // The runner's message step between two frames.
+  Window_PumpMessages();
+}
+
+void InjectGamepads(const FrameInput& in) {
+  for (int p = 0; p < 4; ++p) {
+    const FrameInput::Pad& pad = in.pads[p];
+    int32_t& id = g_injected.pads[p];
+    if (!pad.connected) {
+      if (id >= 0) g_joysticks.Unplug(id);
+      id = -1;
+      continue;
+    }
+    if (id < 0) id = g_joysticks.Plug(kPadGuid, "driven pad", 6, 11, 1);
+    for (int a = 0; a < 4; ++a) g_joysticks.Axis(id, kPadAxisOf[a], pad.axes[a]);
+    for (int b = 0; b < 11; ++b) g_joysticks.Button(id, b, (pad.buttons >> b) & 1u ? 1.0f : 0.0f);
+  }
+}
+
+void ResetInjectedInput() {
+  for (int32_t id : g_injected.pads)
+    if (id >= 0) g_joysticks.Unplug(id);
+  g_injected = Injected{};
+}
+
 // Calls a builtin of the runtime by name; false when it is not registered.
 bool CallBuiltin(const char* name, std::vector<RValue*> args, RValue* result) {
   int id = -1;
@@ -100,7 +186,7 @@ std::string GameValue::AsText() const {
 }
 
 InputInjection& GameDriver_InputInjection() {
-  static InputInjection seam;
+  static InputInjection seam{InjectKeyboardMouse, InjectGamepads};
   return seam;
 }
 
@@ -139,6 +225,9 @@ bool GameDriver::Boot(const std::string& dataFile) {
   Run_TestAids() = FrameTestAids{};
   Run_TestAids().noPacing = true;
   Room_PendingRequest() = kRoomRequestNone;
+  ResetInjectedInput();
+  m_input = FrameInput{};
+  Gamepad_SetBackend(&g_joysticks);
   Error_ResetState();
   ProgressConsole().StartCapture();
   DebugConsole().StartCapture();
@@ -251,6 +340,8 @@ void GameDriver::Shutdown() {
   Instance_IdTableClear();
   Room_PendingRequest() = kRoomRequestNone;
   Startup_UnloadGame();
+  ResetInjectedInput();
+  if (Gamepad_Backend() == &g_joysticks) Gamepad_SetBackend(nullptr);
   LoadGame_Free();
   Console();
   ProgressConsole().TakeCapture();

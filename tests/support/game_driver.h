@@ -11,9 +11,11 @@
 // Builtins the game calls that this runtime does not register yet are supplied by stand-ins
 // registered only while the name is missing (StandIns() lists the ones in use); each does what
 // the real builtin's engine side does, or records the call where no engine side exists
-// (Recorded()). Input: keyboard/mouse and gamepad state are injected through InputInjection(),
-// which the input areas fill once their state exists; until then SetInput reports that the
-// device cannot be driven.
+// (Recorded()). Input: each frame's keyboard/mouse and gamepad state go in through
+// InputInjection() before the frame: keys and the mouse as the window's messages (key down/up
+// on a change, mouse moves, buttons), handled by the runner's message step; pads as devices of
+// the scripted joystick layer, which the frame's input step polls. A key held in one frame's
+// input is down (and pressed) in that frame's step.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -52,13 +54,16 @@ struct FrameInput {
   uint32_t mouseButtons = 0;      // bit 0 left, 1 right, 2 middle
   struct Pad {
     bool connected = false;
-    float axes[4] = {};  // left x, left y, right x, right y
+    float axes[4] = {};  // left x, left y, right x, right y (-1..1)
+    // Bit i is the pad's button i: 0-3 face buttons 1-4, 4-5 shoulders, 6 select, 7 start,
+    // 8 home, 9-10 stick presses.
     uint32_t buttons = 0;
   };
   Pad pads[4];
 };
 
-// The seam the input areas fill: each sets the device state the next frame reads.
+// How input reaches the game: each sets the device state the next frame reads (the driver's own
+// by default; a test may put others in).
 struct InputInjection {
   void (*keyboardMouse)(const FrameInput& input) = nullptr;
   void (*gamepads)(const FrameInput& input) = nullptr;
