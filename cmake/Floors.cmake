@@ -19,6 +19,7 @@
 # - drawing uses input: frame drawing sizes its passes by the window, clears to the window's
 #   colour, places the application surface for the window's mouse mapping and draws the cursor at
 #   the window mouse; the display builtins call the window services. Input never draws.
+# - particles use sprites: a particle type may draw a sprite's frames.
 # - physics uses objects: bodies belong to instances (objects reach physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
@@ -38,7 +39,7 @@ sw_floor(net         3      ds files)
 sw_floor(sprites     4)
 sw_floor(audio       4)
 sw_floor(sequences   4)
-sw_floor(particles   4)
+sw_floor(particles   4      sprites)
 sw_floor(fonts       4      sprites)
 sw_floor(objects     5)
 sw_floor(physics     5      objects)

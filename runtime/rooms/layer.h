@@ -48,6 +48,7 @@ struct CLayer {
   RValue effect;              // the effect instance, or undefined
   LayerEffectInfo* effectInfo = nullptr;  // owned
   int32_t shader = -1;
+  int32_t effectSystem = -1;  // the particle system of the legacy effects made on this layer
   CLayerElement* elementHead = nullptr;
   CLayerElement* elementTail = nullptr;
   int32_t elementCount = 0;

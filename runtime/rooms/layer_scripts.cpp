@@ -68,6 +68,7 @@ void CLayer::Free() {
   ownsName = false;
   LayerEffectInfo::Free(effectInfo);
   effectInfo = nullptr;
+  effectSystem = -1;
   RValue::FreeIfOwning(beginScript);
   RValue::FreeIfOwning(endScript);
   RValue::FreeIfOwning(effect);

@@ -130,6 +130,11 @@ void Arrive(CRoom* room) {
 }  // namespace
 
 int32_t& Room_PendingRequest() { return g_request; }
+
+RoomChangeHooks& Room_ChangeHooks() {
+  static RoomChangeHooks hooks;
+  return hooks;
+}
 int32_t& Room_TransitionKind() { return g_TransitionKind; }
 bool Room_ChangePending() { return g_request != kRoomRequestNone; }
 
@@ -202,6 +207,7 @@ void Room_EndRoom(bool gameEnd) {
     }
     for (const CarriedInstance& c : Room_Carried()) Room_RemoveInstance(room, c.inst, true, true);
   }
+  if (Room_ChangeHooks().roomEnding) Room_ChangeHooks().roomEnding();
   if (room->persistent && !gameEnd) {
     PutAway(room);
     Layer_ReleaseRoom(room);
@@ -219,6 +225,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   CRoom* asset = Room_GetByIndex(index);
   CRoom* kept = Room_GetLive(index);
   if (!asset && !kept) return false;
+  if (Room_ChangeHooks().roomStarting) Room_ChangeHooks().roomStarting();
   g_request = kRoomRequestNone;
   g_CurrentRoomIndex = index;
   const bool fresh = kept == nullptr;
@@ -237,6 +244,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   if (GeneralInfo_Get().newerBehaviour) CCameraManager::PrepareRoom();
   Arrive(room);
   Room_InstantiateLayers(room);
+  if (Room_ChangeHooks().layersReady) Room_ChangeHooks().layersReady();
   if (fresh) {
     for (int32_t i = 0; i < room->createdPlacedCount; ++i) {
       CInstance* in = CInstance_FindById(room->createdPlaced[i]);

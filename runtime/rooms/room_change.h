@@ -38,6 +38,16 @@ bool Room_ChangePending();
 // The transition kind scripts set (every request puts it back to 0).
 int32_t& Room_TransitionKind();
 
+// What a room change tells the areas below the rooms (the shell fills it; unset entries do
+// nothing): before the new room is built, once its layers exist, and at room end before the
+// ending room's layers are released.
+struct RoomChangeHooks {
+  void (*roomStarting)() = nullptr;
+  void (*layersReady)() = nullptr;
+  void (*roomEnding)() = nullptr;
+};
+RoomChangeHooks& Room_ChangeHooks();
+
 // Makes the room the current one.
 void Room_SetCurrent(CRoom* room, int32_t index);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/job_manager.h"
@@ -33,6 +34,7 @@
 #include "runtime/objects/instance.h"
 #include "runtime/objects/instance_walk.h"
 #include "runtime/objects/motion/instance_motion.h"
+#include "runtime/particles/particles.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room.h"
 #include "runtime/rooms/room_change.h"
@@ -253,10 +255,17 @@ void Run_Update() {
   }
   Event_DispatchStep(2);  // End Step
   Run_FlushDeferredLists();
+  // The particle systems are updated last. A particle error is the game's runtime error.
+  try {
+    ParticleSystem_UpdateAll();
+  } catch (TdBDLException& e) {
+    Exception_HandleUnhandled(&e);
+  }
 }
 
 void Run_FlushDeferredLists() {
   if (g_RunRoom) Room_FlushDeferredLists(g_RunRoom);
+  ParticleSystem_FlushDepthQueue();
 }
 
 bool Run_HandleRoomChange() {

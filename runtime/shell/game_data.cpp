@@ -16,6 +16,7 @@
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/paths/path.h"
 #include "runtime/objects/timelines.h"
+#include "runtime/particles/particles.h"
 #include "runtime/rooms/room.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
@@ -36,6 +37,8 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("OBJT", Object_Load);
   LoadGame_SetChunkReader("PATH", Path_LoadChunk);
   LoadGame_SetChunkReader("ROOM", Room_Load);
+  LoadGame_SetChunkReader("PSEM", ParticleEmitterAsset_LoadChunk);
+  LoadGame_SetChunkReader("PSYS", ParticleSystemAsset_LoadChunk);
 }
 
 void GameData_ResetObjectRegistries() {
@@ -84,6 +87,7 @@ void GameData_InstallTextureReaders() {
   });
   LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
     EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
+    Particle_BindShapeImages();  // embedded images named after a particle shape replace it
     return true;  // a list that does not hold is ignored (no embedded images)
   });
 }

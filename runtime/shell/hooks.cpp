@@ -609,4 +609,6 @@ void Startup_InstallHooks() {
   drawing.audioMainBus = AudioMainBus;
   drawing.viewCurrent = ViewCurrent;
   drawing.applicationSurface = ApplicationSurface;
+
+  Startup_InstallParticleHooks();
 }

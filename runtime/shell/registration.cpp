@@ -36,6 +36,7 @@
 #include "runtime/rooms/layer_builtins.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/shell_variables.h"
+#include "runtime/particles/particle_builtins.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/standin_variables.h"
@@ -79,7 +80,10 @@ void Startup_RegisterBuiltins() {
   Resource_RegisterBuiltins();
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();
-  for (const char* label : {"3D..", "Particle..", "Misc..", "Time.."}) progress.Output("%s", label);
+  progress.Output("3D..");
+  progress.Output("Particle..");
+  ParticleBuiltins_Register();  // particle types, systems, emitters, assets and legacy effects
+  for (const char* label : {"Misc..", "Time.."}) progress.Output("%s", label);
   progress.Output("DS..");
   DS_RegisterBuiltins();
   progress.Output("Sound..");

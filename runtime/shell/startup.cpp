@@ -48,6 +48,7 @@
 #include "runtime/objects/high_score.h"
 #include "runtime/objects/motion/mp_grid.h"
 #include "runtime/objects/timelines.h"
+#include "runtime/particles/particles.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room.h"
 #include "runtime/shell/command_line.h"
@@ -273,6 +274,8 @@ bool Startup_LoadGame(bool* prepassRaised) {
   ProgressConsole().Output("Splash!\n");
   ProgressConsole().Output("Start Frame\n");
   ProgressConsole().Output("Part Create Textures\n");
+  Particle_FreeAll();
+  Particle_CreateShapeTextures();
   ProgressConsole().Output("Debug Init Remote Interface\n");
   ProgressConsole().Output("VM Init\n");
   VM_Init();
@@ -335,6 +338,7 @@ void Startup_UnloadGame() {
   Gamepad_Shutdown();
   Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
   CollisionTree_Free();
+  Particle_Shutdown();  // after the rooms: their layers no longer hold the systems' elements
   Http_FreeAll();
   MPGrid_FreeAll();
   HighScore_Save();

@@ -20,6 +20,9 @@ struct GameInfo;
 // above provide; entries whose area is not built keep their defaults. Safe to call again: tests
 // put the product's wiring back with it. (hooks.cpp)
 void Startup_InstallHooks();
+// The particle systems' side of the rooms and frame timing (runtime/shell/particle_hooks.cpp),
+// the layer code's particle elements and the room changes' particle steps.
+void Startup_InstallParticleHooks();
 
 // Registers every builtin family and every builtin variable, in id order (the registries are
 // emptied first). The loader calls it once it has read the general information.

@@ -1,0 +1,4 @@
+// The particle and legacy-effect builtin family.
+#pragma once
+
+void ParticleBuiltins_Register();
