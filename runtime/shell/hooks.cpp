@@ -42,6 +42,7 @@
 #include "platform/window/window.h"
 #include "runtime/input/dialogs.h"
 #include "runtime/input/io_state.h"
+#include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/window.h"
 #include "runtime/input/window_services.h"
@@ -261,14 +262,6 @@ bool DisplayMonitorSize(int32_t* w, int32_t* h) {
   *h = r.bottom - r.top;
   return true;
 }
-void DisplayEnsureOnScreen() {
-  const std::vector<WindowRect> monitors = Window_Monitors();
-  const WindowRect window{Window_GetX(), Window_GetY(), Window_GetX() + Window_GetWidth(),
-                          Window_GetY() + Window_GetHeight()};
-  bool overlaps = false;
-  Window_ChooseMonitor(monitors, window, &overlaps);
-  if (!overlaps) Window_Center();
-}
 bool DisplayCursor(int32_t* x, int32_t* y) {
   plat::window::WindowBackend* b = Window_Backend();
   if (!b || !b->Exists()) return false;
@@ -282,9 +275,17 @@ void DisplaySetCursor(int32_t x, int32_t y) {
   b->ClientPosition(&cx, &cy);
   b->WarpMouse(x - cx, y - cy);
 }
-// The window's resize countdown ran out: the display takes the window's full-screen state.
+// The window's resize countdown ran out: the display takes the window's full-screen state and,
+// windowed, the size asked for, and resets this frame.
 void WindowDisplayReset() {
-  g_RunnerWindow.fullscreenRequested = Window_GetFullscreen();
+  const bool fullscreen = Window_GetFullscreen();
+  g_RunnerWindow.fullscreenRequested = fullscreen;
+  int32_t w = -1, h = -1;
+  Window_GetRequestedSize(&w, &h);
+  if (!fullscreen && w > 0 && h > 0) {
+    g_Display.pendingWidth = w;
+    g_Display.pendingHeight = h;
+  }
   Display_RequestReset();
 }
 
@@ -453,7 +454,7 @@ void Startup_InstallHooks() {
   display.getClientPosition = DisplayClientPosition;
   display.setClientRect = DisplaySetClientRect;
   display.getMonitorSize = DisplayMonitorSize;
-  display.ensureOnScreen = DisplayEnsureOnScreen;
+  display.ensureOnScreen = Window_KeepOnMonitor;
   display.getCursor = DisplayCursor;
   display.setCursor = DisplaySetCursor;
   Window_Hooks().displayReset = WindowDisplayReset;

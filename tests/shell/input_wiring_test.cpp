@@ -12,8 +12,12 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/value.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/display_modes/display_modes.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/window.h"
+#include "runtime/input/window_services.h"
 #include "runtime/objects/event.h"
 #include "runtime/objects/instance.h"
 #include "runtime/rooms/room_change.h"
@@ -114,6 +118,38 @@ TEST_F(InputWiringTest, WindowMessagesReachEventsBuiltinsAndVariables) {
   EXPECT_FALSE(Call("keyboard_check_direct", {Num(1)}).AsBool());
   window.physicalKeys = {'Q'};
   EXPECT_TRUE(Call("keyboard_check_direct", {Num(1)}).AsBool());
+}
+
+// The display code sizes and places the window through the window back end, and the window's
+// resize countdown running out hands its full-screen state and asked-for size to the display.
+TEST_F(InputWiringTest, DisplayModesReachTheWindowAndTheWindowsCountdownResetsTheDisplay) {
+  UseTestWindow();
+  WindowServices& services = Window_Services();
+  ASSERT_NE(services.setClientRect, nullptr);
+  services.setClientRect(30, 40, 320, 200);
+  EXPECT_EQ(Window_GetWidth(), 320);
+  EXPECT_EQ(Window_GetHeight(), 200);
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(services.getClientPosition(&x, &y));
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+
+  g_RunnerFrame.displayChangeCountdown = 0;
+  g_Display.pendingWidth = g_Display.pendingHeight = -1;
+  Window_SetSize(800, 600);  // starts the window's countdown
+  for (int frame = 0; frame < 10; ++frame) Window_StepResizeCountdown();
+  EXPECT_FALSE(g_RunnerWindow.fullscreenRequested);
+  EXPECT_EQ(g_Display.pendingWidth, 800);
+  EXPECT_EQ(g_Display.pendingHeight, 600);
+  EXPECT_EQ(g_RunnerFrame.displayChangeCountdown, 1) << "the display resets this frame";
+
+  g_RunnerFrame.displayChangeCountdown = 0;
+  Window_SetFullscreen(true);
+  for (int frame = 0; frame < 10; ++frame) Window_StepResizeCountdown();
+  EXPECT_TRUE(g_RunnerWindow.fullscreenRequested);
+  EXPECT_EQ(g_RunnerFrame.displayChangeCountdown, 1);
+  g_RunnerFrame.displayChangeCountdown = 0;
+  g_RunnerWindow.fullscreenRequested = false;
 }
 
 }  // namespace
