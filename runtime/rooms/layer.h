@@ -129,8 +129,8 @@ void Layer_InstantiateElement(CRoom* room, CLayer* layer, CLayerElement* element
 // sequence element out of the room's list.
 void Layer_ReleaseElement(CRoom* room, CLayerElement* element);
 
-// What the layer code needs of the particle and sequence systems until they exist; unset
-// entries do nothing (such elements then stay uninstantiated).
+// What the layer code needs of the particle and sequence systems and of frame drawing; unset
+// entries do nothing (such elements then stay uninstantiated, such drawing draws nothing).
 struct LayerServices {
   // Makes the run-time part of a particle-system (6) or sequence (8) element; false when it
   // cannot be made.
@@ -144,6 +144,10 @@ struct LayerServices {
   void (*drawParticleSystem)(CParticleSystemElement* element) = nullptr;
   // Layer drawing of a sequence element: the element's sequence is updated and its tracks drawn.
   void (*drawSequence)(CLayer* layer, CSequenceElement* element) = nullptr;
+  // draw_tile and draw_tilemap: one tile of a tileset (its mirror, flip and turn bits honoured)
+  // or a whole tilemap at a place and depth of the script's choosing, into the current view.
+  void (*drawTile)(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) = nullptr;
+  void (*drawTilemap)(CTilemapElement* element, float x, float y, float depth) = nullptr;
 };
 LayerServices& Layer_Services();
 

@@ -16,6 +16,8 @@
 #include "runtime/core/console.h"
 #include "runtime/core/object_services.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/vertex_builder.h"
+#include "runtime/objects/instance.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/layer_builtin_support.h"
 #include "runtime/rooms/room_services.h"
@@ -36,6 +38,49 @@ CTilemapElement* FindTilemap(RValue* args, bool onLayer) {
   CLayerElement* e = Layer_FindElement(room, TdGI32(args, 0));
   if (!e || e->kind != LAYER_ELEMENT_TILEMAP || (onLayer && !e->layer)) return nullptr;
   return static_cast<CTilemapElement*>(e);
+}
+
+// ---- tile drawing ----
+// The depth script tile drawing uses: the forced one while forcing is on, otherwise the caller's
+// depth (the global drawing depth without a caller), clamped.
+float ScriptDrawDepth(const CInstance* self) {
+  if (Layer_IsDrawDepthForced()) return Layer_GetForcedDepth();
+  return Graphics_ClampDepth(self ? self->depth : g_GraphicsDepth);
+}
+
+void F_DrawTile(RValue& r, CInstance* self, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIsNamed(argc, 5, "draw_tile")) return;
+  const int32_t tileset = TdGI32(args, 0);
+  const CBackground* b = Background_Get(tileset);
+  if (!b) {
+    OutputConsole().Output("draw_tile() - couldn't find specified tilemap\n");
+    return;
+  }
+  const uint32_t t = uint32_t(TdGI32(args, 1));
+  if (TileData_Index(t) >= uint32_t(b->tileCount)) {
+    OutputConsole().Output("draw_tile() - tile index outside tile set count\n");
+    return;
+  }
+  const int32_t frame = TdGI32(args, 2);
+  const float x = TdGF(args, 3), y = TdGF(args, 4);
+  if (auto draw = Layer_Services().drawTile) draw(tileset, t, frame, x, y, ScriptDrawDepth(self));
+}
+
+void F_DrawTilemap(RValue& r, CInstance* self, CInstance*, int argc, RValue* args) {
+  Real(r, -1);
+  if (!CountIsNamed(argc, 3, "draw_tilemap")) return;
+  CTilemapElement* t = FindTilemap(args, false);
+  if (!t) {
+    OutputConsole().Output("draw_tilemap() - couldn't find specified tilemap\n");
+    return;
+  }
+  if (!t->cells) {
+    Error_Report("draw_tilemap() - tilemap element corrupted");
+    return;
+  }
+  const float x = TdGF(args, 1), y = TdGF(args, 2);
+  if (auto draw = Layer_Services().drawTilemap) draw(t, x, y, ScriptDrawDepth(self));
 }
 
 // ---- tile data ----
@@ -426,9 +471,8 @@ void F_TilesetGetInfo(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
 }
 
 // The layer family in registration order (the order of the builtin ids); the counts are those
-// the routines require. Left to other families until they land: draw_tilemap and draw_tile
-// (tile drawing), tileset_get_texture and tileset_get_uvs (texture pages), and the sequence
-// element builtins.
+// the routines require. tileset_get_texture and tileset_get_uvs register with the texture
+// builtins of the drawing family; the sequence element builtins are not here yet.
 const BuiltinFunctionEntry kLayerBuiltins[] = {
     // layers
     {"layer_get_id", F_LayerGetId, 1},
@@ -554,6 +598,8 @@ const BuiltinFunctionEntry kLayerBuiltins[] = {
     {"tilemap_get_cell_x_at_pixel", F_TilemapGetCellXAtPixel, 3},
     {"tilemap_get_cell_y_at_pixel", F_TilemapGetCellYAtPixel, 3},
     {"tilemap_clear", F_TilemapClear, 2},
+    {"draw_tilemap", F_DrawTilemap, 3},
+    {"draw_tile", F_DrawTile, 5},
     // masks and frame
     {"tilemap_set_global_mask", F_TilemapSetGlobalMask, 1},
     {"tilemap_get_global_mask", F_TilemapGetGlobalMask, 0},

@@ -395,6 +395,13 @@ bool BuiltinVariableSet(CInstance* self, int32_t id, RValue* value) {
 
 // Frame drawing's state for the graphics area and the builtin variables.
 bool DrawingGui() { return FrameDraw_State().inGuiPass; }
+// Script tile drawing goes into the view being drawn.
+void DrawScriptTile(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) {
+  Graphics_DrawTile(&FrameDraw_State().visible, tileset, tileData, frame, x, y, depth);
+}
+void DrawScriptTilemap(CTilemapElement* element, float x, float y, float depth) {
+  Graphics_DrawTilemap(nullptr, element, x, y, depth);
+}
 int32_t ViewCurrent() { return FrameDraw_State().viewCurrent; }
 int32_t ApplicationSurface() { return FrameDraw_State().appSurfaceId; }
 
@@ -609,6 +616,8 @@ void Startup_InstallHooks() {
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
   drawing.audioMainBus = AudioMainBus;
   drawing.viewCurrent = ViewCurrent;
+  Layer_Services().drawTile = DrawScriptTile;
+  Layer_Services().drawTilemap = DrawScriptTilemap;
   drawing.applicationSurface = ApplicationSurface;
 
   Startup_InstallParticleHooks();

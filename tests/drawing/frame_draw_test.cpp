@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/gpu/null/null_gpu.h"
+#include "runtime/core/console.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
@@ -17,6 +18,7 @@
 #include "runtime/sprites/background.h"
 #include "runtime/variables/builtin_variables.h"
 #include "tests/rooms/room_game_fixture.h"
+#include "tests/support/builtin_call.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_sprites.h"
 
@@ -350,6 +352,64 @@ TEST_F(FrameDrawTest, TilemapCellsBecomeQuadsWithTheirBits) {
   size_t vertices = 0;
   for (const auto* d : Draws()) vertices += d->bytes.size() / 24;
   EXPECT_EQ(vertices, size_t(80 * 60 * 6));
+}
+
+// draw_tile and draw_tilemap through the product's hooks: the view being drawn, the script's
+// place, the forced depth, and the console lines of what cannot be drawn.
+TEST_F(FrameDrawTest, ScriptTileDrawingPlacesTilesAndTilemapsWhereTheScriptSays) {
+  using testcall::Call;
+  LoadRoom(nullptr, Room({}));
+  CLayer* layer = Layer_Create(g_RunRoom, 0, "tiles");
+  auto* tm = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
+  tm->tileset = 0;
+  ASSERT_TRUE(Tilemap_CreateCells(tm, 2, 1));
+  tm->cells[0] = 1;
+  tm->cells[1] = 2;
+  const int32_t id = Layer_AddElement(g_RunRoom, layer, tm, true);
+  FrameDraw_State().visible = {0, 0, 640, 480};
+  auto quads = [&] {
+    std::vector<const Vertex24*> firsts;
+    VertexBuilder_Flush();
+    for (const auto* d : Draws())
+      for (size_t i = 0; i + 6 <= d->bytes.size() / 24; i += 6)
+        firsts.push_back(reinterpret_cast<const Vertex24*>(d->bytes.data()) + i);
+    return firsts;
+  };
+  rec.Clear();
+  Call("draw_tile", {0.0, double(3 | kTileFlip), 0.0, 50.0, 60.0});
+  auto q = quads();
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_FLOAT_EQ(q[0][0].x, 50.0f);
+  EXPECT_FLOAT_EQ(q[0][0].y, 60.0f);
+
+  rec.Clear();
+  Call("layer_force_draw_depth", {true, 42.0});
+  Call("draw_tilemap", {double(id), 100.0, 20.0});
+  q = quads();
+  ASSERT_EQ(q.size(), 2u);
+  EXPECT_FLOAT_EQ(q[0][0].x, 100.0f);
+  EXPECT_FLOAT_EQ(q[1][0].x, 108.0f);
+  EXPECT_FLOAT_EQ(q[0][0].y, 20.0f);
+  EXPECT_FLOAT_EQ(q[0][0].z, 42.0f);
+  Call("layer_force_draw_depth", {false, 0.0});
+
+  struct Case {
+    const char* name;
+    std::vector<testcall::Val> args;
+    const char* line;
+  } cases[] = {
+      {"draw_tile", {7.0, 1.0, 0.0, 0.0, 0.0}, "draw_tile() - couldn't find specified tilemap\n"},
+      {"draw_tile", {0.0, 5.0, 0.0, 0.0, 0.0}, "draw_tile() - tile index outside tile set count\n"},
+      {"draw_tilemap", {double(id + 1000), 0.0, 0.0}, "draw_tilemap() - couldn't find specified tilemap\n"},
+  };
+  for (const Case& c : cases) {
+    rec.Clear();
+    OutputConsole().StartCapture();
+    Call(c.name, c.args);
+    EXPECT_EQ(OutputConsole().TakeCapture(), c.line) << c.name;
+    EXPECT_TRUE(quads().empty()) << c.name;
+  }
+  EXPECT_EQ(testcall::Raised("draw_tile", {0.0}), "draw_tile() - wrong number of arguments");
 }
 
 }  // namespace
