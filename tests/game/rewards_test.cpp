@@ -105,16 +105,15 @@ TEST_F(RewardsTest, AGoldPickupShowsAndPaysItsAmountTimesTheBonus) {
     EXPECT_DOUBLE_EQ(text.calls.back().args[3], 1.5);
   }
   // A player on it collects it: the gold, the spark, the sound.
-  BuiltinSpy sound("audio_play_sound");
+  BuiltinSpy sound("audio_play_sound"), effect("effect_create_above");
   game.Create("obj_player", game.InstanceVar(pickup, "x").AsReal(), game.InstanceVar(pickup, "y").AsReal());
   ASSERT_TRUE(game.Step(1)) << game.Error();
   EXPECT_EQ(Global("gold"), 75);
   EXPECT_EQ(Global("goldEarned"), 75);
   EXPECT_TRUE(game.Instances("obj_goldget").empty());
-  ASSERT_EQ(GameDriver::Recorded()["effect_create_above"].size(), 1u);
-  EXPECT_EQ(GameDriver::Recorded()["effect_create_above"][0].substr(0, 2), "7:");
-  EXPECT_EQ(GameDriver::Recorded()["effect_create_above"][0].substr(GameDriver::Recorded()["effect_create_above"][0].size() - 8),
-            ":3:65535");
+  ASSERT_EQ(effect.Lines().size(), 1u);
+  EXPECT_EQ(effect.Lines()[0].substr(0, 2), "7:");
+  EXPECT_EQ(effect.Lines()[0].substr(effect.Lines()[0].size() - 8), ":3:65535");
   ASSERT_EQ(sound.Lines().size(), 1u);
   EXPECT_EQ(sound.Lines()[0], "11:1:0");
 }

@@ -17,12 +17,6 @@
 
 namespace {
 
-bool UsesStandIn(const char* name) {
-  for (const std::string& s : GameDriver::StandIns())
-    if (s == name) return true;
-  return false;
-}
-
 class StartupChainTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(game.Boot()) << game.Error(); }
@@ -81,7 +75,7 @@ TEST_F(StartupChainTest, TheFirstRoomsSetEveryGlobalAndHandOverToTheProfileRoomU
   EXPECT_GT(depths.v.pArray->length, 0);
   for (int32_t i = 0; i < depths.v.pArray->length; ++i) EXPECT_EQ(depths.v.pArray->items[i].AsReal(), 0);
   // The compatibility start-up forces every layer to draw at depth 0.
-  EXPECT_FALSE(UsesStandIn("layer_force_draw_depth"));
+  EXPECT_TRUE(GameDriver::StandIns().empty());
   EXPECT_EQ(game.Call("layer_is_draw_depth_forced").AsReal(), 1);
   EXPECT_EQ(game.Call("layer_get_forced_depth").AsReal(), 0);
   for (int pad = 0; pad < 4; ++pad)

@@ -5,6 +5,7 @@
 #include "platform/gpu/null/null_gpu.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/vertex_builder.h"
 #include "runtime/particles/particles.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/shell/frame_loop.h"
@@ -99,15 +100,16 @@ TEST_F(ParticleRoomTest, TheFrameDrawsSystemsOnTheirLayers) {
   const int32_t t = int32_t(Call("part_type_create").Real());
   Call("part_particles_create", {Sys(s), 10.0, 10.0, Val::Ref(t, REFTYPE_PARTICLE_TYPE), 3.0});
   auto draws = [&] {  // vertex bytes drawn
+    VertexBuilder_Flush();
     size_t bytes = 0;
     for (const plat::gpu::RecEvent* e : rec.All(plat::gpu::Rec::Draw)) bytes += e->bytes.size();
     return bytes;
   };
-  Run_Frame();
+  Run_FrameBody();
   const size_t withParticles = draws();
   rec.Clear();
   Call("part_particles_clear", {Sys(s)});
-  Run_Frame();
+  Run_FrameBody();
   EXPECT_EQ(withParticles, draws() + 3 * 6 * 24);  // three particle quads of six textured vertices
   Graphics_Shutdown();
   plat::gpu::SetBackend(nullptr);

@@ -42,7 +42,7 @@ TEST_F(LayerBuiltinsTest, TheFamilyRegistersInItsOrderWithAliasesSharingOneRouti
       {"tilemap_get_tileset", "tilemap_get_tile_width", "tilemap_get_tile_height", "tilemap_get_width",
        "tilemap_get_height", "tilemap_set_width", "tilemap_set_height", "tilemap_get_x", "tilemap_get_y",
        "tilemap_get", "tilemap_get_at_pixel", "tilemap_get_cell_x_at_pixel", "tilemap_get_cell_y_at_pixel",
-       "tilemap_clear"},
+       "tilemap_clear", "draw_tilemap", "draw_tile"},
       {"tilemap_set_global_mask", "tilemap_get_global_mask", "tilemap_set_mask", "tilemap_get_mask",
        "tilemap_get_frame"},
       {"tile_set_empty", "tile_set_index", "tile_set_flip", "tile_set_mirror", "tile_set_rotate", "tile_get_empty",
@@ -55,7 +55,7 @@ TEST_F(LayerBuiltinsTest, TheFamilyRegistersInItsOrderWithAliasesSharingOneRouti
       {"layer_instance_get_instance"},
       {"sequence_instance_exists"},
   };
-  const std::vector<size_t> sizes = {38, 27, 24, 2, 4, 5, 2, 14, 5, 10, 21, 1, 1};
+  const std::vector<size_t> sizes = {38, 27, 24, 2, 4, 5, 2, 16, 5, 10, 21, 1, 1};
   ASSERT_EQ(groups.size(), sizes.size());
   int previous = -1;
   for (size_t g = 0; g < groups.size(); ++g) {

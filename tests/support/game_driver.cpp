@@ -50,39 +50,14 @@ std::vector<std::string> g_standIns;
 
 double Arg(int argc, RValue* args, int i) { return i < argc ? args[i].AsReal() : 0.0; }
 
-void StandInForceDrawDepth(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  GameDriver::Recorded()["layer_force_draw_depth"].push_back(std::string(argc > 0 && args[0].AsBool() ? "true" : "false") +
-                                                            ":" + std::to_string(int(Arg(argc, args, 1))));
-  result.SetUndefined();
-}
-
-void StandInEffectCreateAbove(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
-  std::string call;
-  for (int i = 0; i < 5; ++i) call += (i ? ":" : "") + std::to_string(int(Arg(argc, args, i)));
-  GameDriver::Recorded()["effect_create_above"].push_back(call);
-  result.SetUndefined();
-}
-
-// The display's size: the monitor the graphics device reports.
-void StandInDisplaySize(RValue& result, int axis) {
-  int32_t size[2] = {0, 0};
-  Graphics_GetMonitorSize(&size[0], &size[1]);
-  result.SetReal(size[axis]);
-}
-void StandInDisplayWidth(RValue& result, CInstance*, CInstance*, int, RValue*) { StandInDisplaySize(result, 0); }
-void StandInDisplayHeight(RValue& result, CInstance*, CInstance*, int, RValue*) { StandInDisplaySize(result, 1); }
-
 struct StandIn {
   const char* name;
   TRoutine routine;
   int argc;
 };
-const StandIn kStandIns[] = {
-    {"layer_force_draw_depth", StandInForceDrawDepth, -1},
-    {"effect_create_above", StandInEffectCreateAbove, 5},
-    {"display_get_width", StandInDisplayWidth, 0},
-    {"display_get_height", StandInDisplayHeight, 0},
-};
+// Empty while every builtin the game calls is registered; a missing one goes here until its
+// family lands.
+const std::vector<StandIn> kStandIns = {};
 
 void RegisterWithStandIns() {
   Startup_RegisterBuiltins();
