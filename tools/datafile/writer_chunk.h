@@ -10,6 +10,13 @@
 
 namespace datafile {
 
+// A float as the 32-bit word the data file stores.
+inline uint32_t FloatBits(float f) {
+  uint32_t v;
+  memcpy(&v, &f, 4);
+  return v;
+}
+
 struct Chunk {
   std::string tag;
   std::vector<uint8_t> bytes;

@@ -5,11 +5,6 @@
 namespace datafile {
 
 namespace {
-uint32_t Bits(float f) {
-  uint32_t v;
-  memcpy(&v, &f, 4);
-  return v;
-}
 uint32_t Word(bool b) { return b ? 1u : 0u; }
 uint32_t Word(int32_t i) { return uint32_t(i); }
 }  // namespace
@@ -25,16 +20,16 @@ Chunk BuildParticleEmitterChunk(const std::vector<ParticleEmitterSpec>& emitters
     c.SetLocal(8 + 4 * uint32_t(i), at);
     c.SetString(at, e.name);
     const uint32_t words[] = {
-        Word(e.enabled), Word(e.mode), Bits(e.number), Word(e.relative), Bits(e.delayMin), Bits(e.delayMax),
-        Word(e.delayUnit), Bits(e.intervalMin), Bits(e.intervalMax), Word(e.intervalUnit), Word(e.distribution),
-        Word(e.regionShape), Bits(e.centreX), Bits(e.centreY), Bits(e.width), Bits(e.height), 0,
-        Word(e.sprite), Word(e.shape), Bits(e.subimage), Word(e.animate), Word(e.stretch), Word(e.random),
-        e.colour1, e.colour2, e.colour3, Word(e.additive), Bits(e.lifeMin), Bits(e.lifeMax), Bits(e.xscale),
-        Bits(e.yscale), Bits(e.sizeXMin), Bits(e.sizeXMax), Bits(e.sizeYMin), Bits(e.sizeYMax),
-        Bits(e.sizeXIncr), Bits(e.sizeYIncr), Bits(e.sizeXWiggle), Bits(e.sizeYWiggle), Bits(e.speedMin),
-        Bits(e.speedMax), Bits(e.speedIncr), Bits(e.speedWiggle), Bits(e.gravityAmount),
-        Bits(e.gravityDirection), Bits(e.dirMin), Bits(e.dirMax), Bits(e.dirIncr), Bits(e.dirWiggle),
-        Bits(e.angMin), Bits(e.angMax), Bits(e.angIncr), Bits(e.angWiggle), Word(e.angRelative),
+        Word(e.enabled), Word(e.mode), FloatBits(e.number), Word(e.relative), FloatBits(e.delayMin), FloatBits(e.delayMax),
+        Word(e.delayUnit), FloatBits(e.intervalMin), FloatBits(e.intervalMax), Word(e.intervalUnit), Word(e.distribution),
+        Word(e.regionShape), FloatBits(e.centreX), FloatBits(e.centreY), FloatBits(e.width), FloatBits(e.height), 0,
+        Word(e.sprite), Word(e.shape), FloatBits(e.subimage), Word(e.animate), Word(e.stretch), Word(e.random),
+        e.colour1, e.colour2, e.colour3, Word(e.additive), FloatBits(e.lifeMin), FloatBits(e.lifeMax), FloatBits(e.xscale),
+        FloatBits(e.yscale), FloatBits(e.sizeXMin), FloatBits(e.sizeXMax), FloatBits(e.sizeYMin), FloatBits(e.sizeYMax),
+        FloatBits(e.sizeXIncr), FloatBits(e.sizeYIncr), FloatBits(e.sizeXWiggle), FloatBits(e.sizeYWiggle), FloatBits(e.speedMin),
+        FloatBits(e.speedMax), FloatBits(e.speedIncr), FloatBits(e.speedWiggle), FloatBits(e.gravityAmount),
+        FloatBits(e.gravityDirection), FloatBits(e.dirMin), FloatBits(e.dirMax), FloatBits(e.dirIncr), FloatBits(e.dirWiggle),
+        FloatBits(e.angMin), FloatBits(e.angMax), FloatBits(e.angIncr), FloatBits(e.angWiggle), Word(e.angRelative),
         Word(e.deathType), Word(e.deathNumber), Word(e.stepType), Word(e.stepNumber)};
     static_assert(sizeof words == 236 - 4, "a PSEM record is 236 bytes");
     for (uint32_t w : words) c.PutU32(w);

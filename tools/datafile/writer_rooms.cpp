@@ -6,12 +6,6 @@ namespace datafile {
 
 namespace {
 
-uint32_t Bits(float f) {
-  uint32_t v;
-  memcpy(&v, &f, 4);
-  return v;
-}
-
 // Lays out a list of `n` records: the count, the offsets, then each record written by `put`.
 template <class Put>
 uint32_t PutList(Chunk& c, size_t n, Put put) {
@@ -28,8 +22,8 @@ uint32_t PutList(Chunk& c, size_t n, Put put) {
 
 void PutTile(Chunk& c, const LegacyTileSpec& t) {
   for (int32_t v : {t.x, t.y, t.background, t.left, t.top, t.width, t.height, t.depth, t.id}) c.PutU32(uint32_t(v));
-  c.PutU32(Bits(t.xscale));
-  c.PutU32(Bits(t.yscale));
+  c.PutU32(FloatBits(t.xscale));
+  c.PutU32(FloatBits(t.yscale));
   c.PutU32(t.colour);
 }
 
@@ -37,7 +31,7 @@ uint32_t PutLayer(Chunk& c, const LayerSpec& l) {
   const uint32_t at = c.Size();
   c.PutString(l.name);
   for (int32_t v : {l.id, l.type, l.depth}) c.PutU32(uint32_t(v));
-  for (float f : {l.xOffset, l.yOffset, l.hSpeed, l.vSpeed}) c.PutU32(Bits(f));
+  for (float f : {l.xOffset, l.yOffset, l.hSpeed, l.vSpeed}) c.PutU32(FloatBits(f));
   c.PutU32(l.visible);
   c.PutU32(l.effectEnabled);
   c.PutString(l.effectType);
@@ -50,7 +44,7 @@ uint32_t PutLayer(Chunk& c, const LayerSpec& l) {
   switch (l.type) {
     case 1:
       for (uint32_t v : {l.bgVisible, l.bgForeground, uint32_t(l.bgSprite), l.bgHTiled, l.bgVTiled, l.bgStretch,
-                         l.bgColour, Bits(l.bgImageIndex), Bits(l.bgImageSpeed), uint32_t(l.bgSpeedType)})
+                         l.bgColour, FloatBits(l.bgImageIndex), FloatBits(l.bgImageSpeed), uint32_t(l.bgSpeedType)})
         c.PutU32(v);
       break;
     case 2:
@@ -65,13 +59,13 @@ uint32_t PutLayer(Chunk& c, const LayerSpec& l) {
                    const AssetSpriteSpec& s = l.sprites[i];
                    c.PutString(s.name);
                    for (int32_t v : {s.sprite, s.x, s.y}) c.PutU32(uint32_t(v));
-                   c.PutU32(Bits(s.xscale));
-                   c.PutU32(Bits(s.yscale));
+                   c.PutU32(FloatBits(s.xscale));
+                   c.PutU32(FloatBits(s.yscale));
                    c.PutU32(s.colour);
-                   c.PutU32(Bits(s.imageSpeed));
+                   c.PutU32(FloatBits(s.imageSpeed));
                    c.PutU32(uint32_t(s.speedType));
-                   c.PutU32(Bits(s.imageIndex));
-                   c.PutU32(Bits(s.angle));
+                   c.PutU32(FloatBits(s.imageIndex));
+                   c.PutU32(FloatBits(s.angle));
                  }));
       break;  // no sequences or particle systems: offsets 0
     }
@@ -108,9 +102,9 @@ Chunk BuildRoomChunk(const std::vector<RoomSpec>& rooms) {
     c.SetU32(at + 32, uint32_t(r.creationCode));
     c.SetU32(at + 36, uint32_t(r.flags) | uint32_t(uint16_t(r.roomVersion)) << 16);
     c.SetU32(at + 56, r.physics);
-    c.SetU32(at + 76, Bits(r.gravityX));
-    c.SetU32(at + 80, Bits(r.gravityY));
-    c.SetU32(at + 84, Bits(r.pixelsToMetres));
+    c.SetU32(at + 76, FloatBits(r.gravityX));
+    c.SetU32(at + 80, FloatBits(r.gravityY));
+    c.SetU32(at + 84, FloatBits(r.pixelsToMetres));
     c.SetLocal(at + 40, PutList(c, r.backgrounds.size(), [&](size_t k) {
                  const RoomBackgroundSpec& b = r.backgrounds[k];
                  for (uint32_t v : {b.visible, b.foreground, uint32_t(b.index), uint32_t(b.x), uint32_t(b.y), b.htiled,
@@ -129,10 +123,10 @@ Chunk BuildRoomChunk(const std::vector<RoomSpec>& rooms) {
       c.SetLocal(at + 48, PutList(c, r.instances.size(), [&](size_t k) {
                    const PlacedInstanceSpec& p = r.instances[k];
                    for (int32_t v : {p.x, p.y, p.object, p.id, p.creationCode}) c.PutU32(uint32_t(v));
-                   for (float f : {p.xscale, p.yscale, p.imageSpeed}) c.PutU32(Bits(f));
+                   for (float f : {p.xscale, p.yscale, p.imageSpeed}) c.PutU32(FloatBits(f));
                    c.PutU32(uint32_t(p.imageIndex));
                    c.PutU32(p.colour);
-                   c.PutU32(Bits(p.angle));
+                   c.PutU32(FloatBits(p.angle));
                    c.PutU32(uint32_t(p.preCreateCode));
                  }));
     c.SetLocal(at + 52, PutList(c, r.tiles.size(), [&](size_t k) { PutTile(c, r.tiles[k]); }));
