@@ -175,9 +175,12 @@ TEST_F(AudioBuiltinTest, NoAudioAnswersNeutrallyWhileBadReferencesStillRaise) {
   EXPECT_EQ(assets.v.pArray->length, 0);
   const Val bus = Call("audio_bus_create");
   EXPECT_TRUE(bus.v.Kind() == VALUE_OBJECT && bus.v.pObj == nullptr);
-  // The validity test answers false with audio off: a tested sound raises.
-  EXPECT_EQ(ErrorOf("audio_play_sound", {0, 0, Val::Bool(false)}),
-            "audio_play_sound argument 1 invalid reference to (sound) - requested 0");
+  // No sound was read, so playing one does nothing (the game goes on); a reference of another
+  // kind still raises.
+  EXPECT_EQ(ErrorOf("audio_play_sound", {0, 0, Val::Bool(false)}), "");
+  EXPECT_EQ(Call("audio_play_sound", {0, 0, Val::Bool(false)}).Real(), -1);
+  EXPECT_EQ(ErrorOf("audio_play_sound", {Val::Ref(0, REFTYPE_SPRITE), 0, Val::Bool(false)}),
+            "audio_play_sound argument 1 incorrect type (sprite) expecting a sound");
   // The start-up told the game.
   const std::vector<int32_t> status = Events(AUDIO_EVENT_SYSTEM);
   ASSERT_EQ(status.size(), 1u);

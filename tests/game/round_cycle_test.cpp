@@ -164,4 +164,16 @@ TEST_F(RoundCycleTest, TheSecondBossRoomsBossScalesWithTheDifficulty) {
   EXPECT_EQ(Var(game.Instances("obj_boss_end")[0], "x"), Var(boss[0], "x"));
 }
 
+// A run without audio (no sound read) enters the arena and plays on: its music call does nothing.
+class SilentRoundTest : public RoundLoopTest {
+ protected:
+  void SetUp() override { BootTo("rm_profilemaker", false); }
+};
+
+TEST_F(SilentRoundTest, TheArenaPlaysWithoutSound) {
+  Enter("rm_survival");
+  ASSERT_EQ(game.RoomName(), "rm_survival");
+  ASSERT_TRUE(game.Step(30)) << game.Error();
+}
+
 }  // namespace

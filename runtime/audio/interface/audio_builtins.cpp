@@ -52,9 +52,11 @@ bool IsPlayable(int32_t id) { return AudioIF_IsPlayable(id); }
 
 // The sound argument: a sound reference gives its index, another reference type raises the
 // type message (quiet: gives -1 silently), a number is read as an integer; a tested argument
-// then raises the invalid-reference message when no such sound exists.
+// then raises the invalid-reference message when no such sound exists. With the audio off no
+// sound was read, so nothing is tested: the call then does nothing instead of ending the game.
 int32_t SoundArg(RValue* args, int i, bool tested, bool quiet = false) {
-  return Arg_GetAssetIndexChecked(args, i, REFTYPE_SOUND, tested ? IsPlayable : nullptr, quiet);
+  const bool test = tested && !AudioIF_IsOff();
+  return Arg_GetAssetIndexChecked(args, i, REFTYPE_SOUND, test ? IsPlayable : nullptr, quiet);
 }
 
 // Optional gain, offset, pitch and listener mask from argument `first` on, read when the count
