@@ -9,6 +9,7 @@
 #include "runtime/core/console.h"
 #include "runtime/data/game_variables.h"
 #include "runtime/data/general_info.h"
+#include "runtime/debug/debug_view_builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/csv/csv_builtins.h"
 #include "runtime/ds/json/json_builtins.h"
@@ -69,6 +70,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Graphic..");
   Drawing_RegisterBuiltins();  // colours, draw state and shapes, sprites, text and fonts
   Window_RegisterBuiltins();
+  DebugView_RegisterBuiltins();  // the family ends with the debug views
   progress.Output("Action..");
   progress.Output("File..");
   Event_RegisterBuiltins();
