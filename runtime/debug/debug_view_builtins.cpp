@@ -1,6 +1,8 @@
 // The dbg_* builtins and ref_create: scripts build panels of the debug overlay from views,
 // sections and controls bound to debug references. The builtins parse their arguments and hand
 // them to the overlay's model (debug_views.h). They close the "Graphic.." family.
+#include "runtime/debug/debug_view_builtins.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +17,6 @@
 #include "runtime/core/object.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/debug/debug_view_builtins.h"
 #include "runtime/debug/debug_views.h"
 #include "runtime/files/save_area.h"
 #include "runtime/objects/instance.h"

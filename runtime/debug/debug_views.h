@@ -30,17 +30,27 @@ struct DbgRef {
 };
 
 enum DbgControlKind {
-  DBG_BUTTON, DBG_CHECKBOX, DBG_COLOUR, DBG_DROP_DOWN, DBG_DROP_DOWN_SPEC, DBG_SLIDER, DBG_SLIDER_INT,
-  DBG_SPRITE, DBG_TEXT, DBG_TEXT_INPUT, DBG_WATCH, DBG_SAME_LINE,
+  DBG_BUTTON,
+  DBG_CHECKBOX,
+  DBG_COLOUR,
+  DBG_DROP_DOWN,
+  DBG_DROP_DOWN_SPEC,
+  DBG_SLIDER,
+  DBG_SLIDER_INT,
+  DBG_SPRITE,
+  DBG_TEXT,
+  DBG_TEXT_INPUT,
+  DBG_WATCH,
+  DBG_SAME_LINE,
 };
 
 struct DbgControl {
   DbgControlKind kind;
   std::string label;  // empty: the reference's name is shown
   int32_t ref = -1;
-  int32_t frameRef = -1;        // sprite previews
+  int32_t frameRef = -1;  // sprite previews
   double minimum = 0, maximum = 0;
-  int32_t width = 0, height = 0;  // buttons
+  int32_t width = 0, height = 0;   // buttons
   std::vector<std::string> names;  // drop-downs: shown names and, side by side, the values
   std::vector<std::string> valueTexts;
   std::vector<double> values;  // numbers, or NaN where valueTexts holds a text value

@@ -35,15 +35,24 @@ struct GpuStateKey {
   bool isFloat;
 };
 const GpuStateKey kGpuRenderKeys[] = {
-    {"blendenable", RS_BLENDENABLE, false},       {"ztestenable", RS_ZTESTENABLE, false},
-    {"zfunc", RS_ZFUNC, false},                   {"zwriteenable", RS_ZWRITEENABLE, false},
-    {"fogenable", RS_FOGENABLE, false},           {"fogcolor", RS_FOGCOLOR, false},
-    {"fogstart", RS_FOGSTART, true},              {"fogend", RS_FOGEND, true},
-    {"cullmode", RS_CULLMODE, false},             {"srcblend", RS_SRCBLEND, false},
-    {"destblend", RS_DESTBLEND, false},           {"srcblendalpha", RS_SRCBLENDALPHA, false},
-    {"destblendalpha", RS_DESTBLENDALPHA, false}, {"sepalphaenable", RS_SEPALPHAENABLE, false},
-    {"colorwriteenable", RS_COLORWRITEENABLE, false}, {"alphatestenable", RS_ALPHATESTENABLE, false},
-    {"alphatestref", RS_ALPHAREF, false},         {"alphatestfunc", RS_ALPHAFUNC, false},
+    {"blendenable", RS_BLENDENABLE, false},
+    {"ztestenable", RS_ZTESTENABLE, false},
+    {"zfunc", RS_ZFUNC, false},
+    {"zwriteenable", RS_ZWRITEENABLE, false},
+    {"fogenable", RS_FOGENABLE, false},
+    {"fogcolor", RS_FOGCOLOR, false},
+    {"fogstart", RS_FOGSTART, true},
+    {"fogend", RS_FOGEND, true},
+    {"cullmode", RS_CULLMODE, false},
+    {"srcblend", RS_SRCBLEND, false},
+    {"destblend", RS_DESTBLEND, false},
+    {"srcblendalpha", RS_SRCBLENDALPHA, false},
+    {"destblendalpha", RS_DESTBLENDALPHA, false},
+    {"sepalphaenable", RS_SEPALPHAENABLE, false},
+    {"colorwriteenable", RS_COLORWRITEENABLE, false},
+    {"alphatestenable", RS_ALPHATESTENABLE, false},
+    {"alphatestref", RS_ALPHAREF, false},
+    {"alphatestfunc", RS_ALPHAFUNC, false},
 };
 const GpuStateKey kGpuSamplerKeys[] = {
     {"magfilter", SS_MAGFILTER, false}, {"minfilter", SS_MINFILTER, false}, {"mipfilter", SS_MIPFILTER, false},
@@ -66,10 +75,8 @@ struct RenderSetter {
 };
 // "\f" in the last four is a form feed: the messages read "true", form feed, "alse parameter)".
 const RenderSetter kRenderSetters[] = {
-    {RS_BLENDENABLE, false,
-     "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)"},
-    {RS_ZTESTENABLE, false,
-     "gpu_set_ztestenable() - wrong number of parameters (takes a single true\false parameter)"},
+    {RS_BLENDENABLE, false, "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)"},
+    {RS_ZTESTENABLE, false, "gpu_set_ztestenable() - wrong number of parameters (takes a single true\false parameter)"},
     {RS_ZWRITEENABLE, true,
      "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\false parameter)"},
     {RS_ZFUNC, false, "gpu_set_zfunc() - should be passed a single parameter"},
@@ -136,10 +143,17 @@ GPU_FN(F_GpuSetBlendMode) {
   if (argc != 1) return Error_Report("gpu_set_blendmode() - should be passed a single parameter");
   int32_t src = 5, dest = 6;
   switch (TdGI32(a, 0)) {
-    case 1: dest = 2; break;
-    case 2: dest = 4; break;
-    case 3: src = 1, dest = 4; break;
-    default: break;
+    case 1:
+      dest = 2;
+      break;
+    case 2:
+      dest = 4;
+      break;
+    case 3:
+      src = 1, dest = 4;
+      break;
+    default:
+      break;
   }
   SetBlendStates(src, dest, src, dest, 0);
 }
@@ -261,33 +275,65 @@ struct SamplerSetter {
   const char* extCountMessage;  // the one-stage form
 };
 const SamplerSetter kSamplerSetters[] = {
-    {{SS_MAGFILTER, SS_MINFILTER}, SV_LINEAR, "gpu_set_texfilter() - should be passed a single parameter",
+    {{SS_MAGFILTER, SS_MINFILTER},
+     SV_LINEAR,
+     "gpu_set_texfilter() - should be passed a single parameter",
      "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)"},
-    {{SS_ADDRESSU, SS_ADDRESSV}, SV_REPEAT, "gpu_set_texrepeat() - should be passed a single parameter",
+    {{SS_ADDRESSU, SS_ADDRESSV},
+     SV_REPEAT,
+     "gpu_set_texrepeat() - should be passed a single parameter",
      "gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)"},
-    {{SS_MIPFILTER, -1}, SV_INT, "gpu_set_texmipfilter() - should be passed a single parameter",
+    {{SS_MIPFILTER, -1},
+     SV_INT,
+     "gpu_set_texmipfilter() - should be passed a single parameter",
      "gpu_set_texmipfilter_ext() - incorrect number of parameters, should be (stage,filter)"},
-    {{SS_MIPBIAS, -1}, SV_FLOAT, "gpu_set_texmipbias() - should be passed a single parameter",
+    {{SS_MIPBIAS, -1},
+     SV_FLOAT,
+     "gpu_set_texmipbias() - should be passed a single parameter",
      "gpu_set_texmipbias_ext() - incorrect number of parameters, should be (stage,bias)"},
-    {{SS_MINMIP, -1}, SV_FLOAT, "gpu_set_texminmip() - should be passed a single parameter",
+    {{SS_MINMIP, -1},
+     SV_FLOAT,
+     "gpu_set_texminmip() - should be passed a single parameter",
      "gpu_set_texminmip_ext() - incorrect number of parameters, should be (stage,minmip)"},
-    {{SS_MAXMIP, -1}, SV_FLOAT, "gpu_set_texmaxmip() - should be passed a single parameter",
+    {{SS_MAXMIP, -1},
+     SV_FLOAT,
+     "gpu_set_texmaxmip() - should be passed a single parameter",
      "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)"},
-    {{SS_MAXANISO, -1}, SV_ANISO, "gpu_set_texmaxaniso() - should be passed a single parameter",
+    {{SS_MAXANISO, -1},
+     SV_ANISO,
+     "gpu_set_texmaxaniso() - should be passed a single parameter",
      "gpu_set_texmaxaniso_ext() - incorrect number of parameters, should be (stage,maxaniso)"},
-    {{SS_MIPENABLE, -1}, SV_INT, "gpu_set_texmipenable() - should be passed a single parameter",
+    {{SS_MIPENABLE, -1},
+     SV_INT,
+     "gpu_set_texmipenable() - should be passed a single parameter",
      "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)"},
 };
-enum { SAMPLER_FILTER, SAMPLER_REPEAT, SAMPLER_MIPFILTER, SAMPLER_MIPBIAS, SAMPLER_MINMIP, SAMPLER_MAXMIP,
-       SAMPLER_MAXANISO, SAMPLER_MIPENABLE };
+enum {
+  SAMPLER_FILTER,
+  SAMPLER_REPEAT,
+  SAMPLER_MIPFILTER,
+  SAMPLER_MIPBIAS,
+  SAMPLER_MINMIP,
+  SAMPLER_MAXMIP,
+  SAMPLER_MAXANISO,
+  SAMPLER_MIPENABLE
+};
 
 // The value to store, read from `v`; false when it is not to be stored.
 bool SamplerValue(const SamplerSetter& s, RValue* v, int32_t* out) {
   switch (s.kind) {
-    case SV_LINEAR: *out = TdGB(v, 0) ? 1 : 0; return true;
-    case SV_REPEAT: *out = TdGB(v, 0) ? 0 : 1; return true;
-    case SV_FLOAT: *out = RenderState_FromFloat(TdGF(v, 0)); return true;
-    case SV_INT: *out = TdGI32(v, 0); return true;
+    case SV_LINEAR:
+      *out = TdGB(v, 0) ? 1 : 0;
+      return true;
+    case SV_REPEAT:
+      *out = TdGB(v, 0) ? 0 : 1;
+      return true;
+    case SV_FLOAT:
+      *out = RenderState_FromFloat(TdGF(v, 0));
+      return true;
+    case SV_INT:
+      *out = TdGI32(v, 0);
+      return true;
     case SV_ANISO:
       *out = TdGI32(v, 0);
       if (*out >= 1 && *out <= 16) return true;
@@ -350,9 +396,12 @@ const SamplerGetter kSamplerGetters[] = {
 double SamplerReading(const SamplerGetter& g, int32_t stage) {
   const int32_t bits = RSM::GetSamplerState(stage, g.state);
   switch (g.kind) {
-    case SV_LINEAR: return bits == 1 ? 1.0 : 0.0;
-    case SV_REPEAT: return bits == 0 ? 1.0 : 0.0;
-    default: return StateValue(bits, g.kind == SV_FLOAT);
+    case SV_LINEAR:
+      return bits == 1 ? 1.0 : 0.0;
+    case SV_REPEAT:
+      return bits == 0 ? 1.0 : 0.0;
+    default:
+      return StateValue(bits, g.kind == SV_FLOAT);
   }
 }
 template <int N>

@@ -8,8 +8,8 @@
 void Graphics3D_RegisterBuiltins(bool newerBehaviour);
 
 // The family's tables, in registration order.
-BuiltinTable Graphics3D_MatrixBuiltins();      // matrix_get .. matrix_transform_vertex
-BuiltinTable Graphics3D_FlushBuiltins();       // draw_texture_flush, draw_flush
-BuiltinTable Graphics3D_MatrixStackBuiltins(); // newer behaviour only, as the three below
-BuiltinTable Graphics3D_GpuStateBuiltins();    // setters, getters, push, pop, get and set state
+BuiltinTable Graphics3D_MatrixBuiltins();       // matrix_get .. matrix_transform_vertex
+BuiltinTable Graphics3D_FlushBuiltins();        // draw_texture_flush, draw_flush
+BuiltinTable Graphics3D_MatrixStackBuiltins();  // newer behaviour only, as the three below
+BuiltinTable Graphics3D_GpuStateBuiltins();     // setters, getters, push, pop, get and set state
 BuiltinTable Graphics3D_LightBuiltins();

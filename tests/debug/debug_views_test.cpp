@@ -1,6 +1,8 @@
 // The debug-view builtins over the overlay's model: views, sections and where controls land,
 // references made by ref_create, function buttons, drop-downs, slider bounds, font requests, and
 // the messages of bad arguments.
+#include "runtime/debug/debug_views.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include "runtime/code/object_model.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/debug/debug_view_builtins.h"
-#include "runtime/debug/debug_views.h"
 #include "runtime/files/save_area.h"
 #include "tests/graphics/builtin_calls.h"
 #include "tests/support/object_world.h"
@@ -116,11 +117,11 @@ TEST_F(DebugViewsTest, RefCreateForms) {
     std::vector<Arg> args;
     int32_t variableId, arrayIndex, indexRef;
   } cases[] = {
-      {{ref}, -1, kDbgNoIndex, -1},                            // the same value again
-      {{ref, 4}, -1, 4, -1},                                   // an element
-      {{ref, 4, -1}, -1, kDbgNoIndex, -1},                     // a negative third: no index
+      {{ref}, -1, kDbgNoIndex, -1},                                   // the same value again
+      {{ref, 4}, -1, 4, -1},                                          // an element
+      {{ref, 4, -1}, -1, kDbgNoIndex, -1},                            // a negative third: no index
       {{ref, "name"}, Variable_GetOrAddId("name"), kDbgNoIndex, -1},  // a member
-      {{ref, ref}, -1, kDbgNoIndex, b},                        // indexed by a reference's value
+      {{ref, ref}, -1, kDbgNoIndex, b},                               // indexed by a reference's value
   };
   for (const auto& c : cases) {
     Result out;

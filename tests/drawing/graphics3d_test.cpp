@@ -64,13 +64,20 @@ TEST_F(Graphics3DTest, FreshStartValues) {
     std::vector<Arg> args;
     double expected;
   } cases[] = {
-      {"gpu_get_tex_max_mip", {}, 16},       {"gpu_get_tex_mip_enable", {}, 2},
-      {"gpu_get_zfunc", {}, 4},              {"gpu_get_texrepeat", {}, 0},
-      {"gpu_get_texfilter", {}, 1},          {"gpu_get_blendmode", {}, 0},
-      {"gpu_get_blendenable", {}, 1},        {"gpu_get_zwriteenable", {}, 1},
-      {"gpu_get_ztestenable", {}, 0},        {"gpu_get_cullmode", {}, 0},
-      {"gpu_get_tex_max_aniso_ext", {7}, 16}, {"gpu_get_tex_mip_filter", {}, 1},
-      {"gpu_get_tex_min_mip", {}, 0},        {"gpu_get_depth", {}, 0},
+      {"gpu_get_tex_max_mip", {}, 16},
+      {"gpu_get_tex_mip_enable", {}, 2},
+      {"gpu_get_zfunc", {}, 4},
+      {"gpu_get_texrepeat", {}, 0},
+      {"gpu_get_texfilter", {}, 1},
+      {"gpu_get_blendmode", {}, 0},
+      {"gpu_get_blendenable", {}, 1},
+      {"gpu_get_zwriteenable", {}, 1},
+      {"gpu_get_ztestenable", {}, 0},
+      {"gpu_get_cullmode", {}, 0},
+      {"gpu_get_tex_max_aniso_ext", {7}, 16},
+      {"gpu_get_tex_mip_filter", {}, 1},
+      {"gpu_get_tex_min_mip", {}, 0},
+      {"gpu_get_depth", {}, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(CallReal(c.name, c.args), c.expected) << c.name;
   EXPECT_EQ(CallReals("gpu_get_colourwriteenable"), (std::vector<double>{1, 1, 1, 1}));
@@ -149,19 +156,29 @@ TEST_F(Graphics3DTest, CountAndArrayErrorsKeepTheInitialResult) {
       {"gpu_get_colourwriteenable", {1}, "gpu_get_colorwriteenable_r() - shouldn't take any arguments", 0},
       {"gpu_get_tex_max_mip", {1}, "gpu_get_texmaxmip() - shouldn't take any parameters", -1},
       {"gpu_get_texfilter_ext", {}, "gpu_get_texfilter_ext() - wrong number of arguments - should take stage index", 0},
-      {"gpu_get_tex_min_mip_ext", {},
-       "gpu_get_texminmip_ext() - incorrect number of parameters, should take stage index", -1},
-      {"gpu_set_blendenable", {},
-       "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)", -1},
+      {"gpu_get_tex_min_mip_ext",
+       {},
+       "gpu_get_texminmip_ext() - incorrect number of parameters, should take stage index",
+       -1},
+      {"gpu_set_blendenable",
+       {},
+       "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)",
+       -1},
       {"gpu_set_tex_mip_enable", {1, 2}, "gpu_set_texmipenable() - should be passed a single parameter", -1},
-      {"gpu_set_tex_max_mip_ext", {1},
-       "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)", -1},
+      {"gpu_set_tex_max_mip_ext",
+       {1},
+       "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)",
+       -1},
       {"gpu_set_blendmode_ext", {1, 2, 3}, "gpu_set_blendmode_ext() - should be passed two parameters", -1},
       {"gpu_set_blendmode_ext", {Arg::Reals({1})}, "gpu_set_blendmode_ext() - invalid array (must be 2 values)", -1},
-      {"gpu_set_blendmode_ext_sepalpha", {Arg::Reals({1, 2, 3, 4, 5})},
-       "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", -1},
+      {"gpu_set_blendmode_ext_sepalpha",
+       {Arg::Reals({1, 2, 3, 4, 5})},
+       "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)",
+       -1},
       {"gpu_set_colorwriteenable", {1, 1}, "gpu_set_colourwriteenable() - should be passed four parameters", -1},
-      {"gpu_set_fog", {1, 2}, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
+      {"gpu_set_fog",
+       {1, 2},
+       "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
        -1},
       {"gpu_set_fog", {7}, "gpu_set_fog() - invalid array (must be 4 values)", -1},
       {"gpu_set_state", {}, "gpu_set_state() - wrong number of arguments - should take ds_map", -1},
@@ -216,8 +233,8 @@ TEST_F(Graphics3DTest, StateMapRoundTripAndKeys) {
   DSMap_DestroyByIndex(index);
 
   // Keys naming no state change nothing; a sampler prefix alone is stage 0.
-  const int32_t other = DSMap_CreateWithEntries(3, "magfilter12", 0.0, nullptr, "speed", 3.0, nullptr, "blend",
-                                                0.0, nullptr);
+  const int32_t other =
+      DSMap_CreateWithEntries(3, "magfilter12", 0.0, nullptr, "speed", 3.0, nullptr, "blend", 0.0, nullptr);
   CallReal("gpu_set_state", {other});
   EXPECT_EQ(AllStates(), before);
   DSMap_DestroyByIndex(other);
@@ -289,8 +306,7 @@ TEST_F(Graphics3DTest, MatrixMultiplyAndTransform) {
   for (int i = 0; i < 16; ++i) m[i] = 0.1 * (i + 1);
   std::vector<double> rounded(16);
   for (int i = 0; i < 16; ++i) rounded[i] = double(float(m[i]));
-  EXPECT_EQ(CallReals("matrix_multiply", {Arg::Reals(Identity16()), Arg::Reals(m)}), rounded)
-      << "float precision";
+  EXPECT_EQ(CallReals("matrix_multiply", {Arg::Reals(Identity16()), Arg::Reals(m)}), rounded) << "float precision";
   // A x B applies A first: a translation then a scale scales the translation too.
   std::vector<double> t = Identity16(), s = Identity16();
   t[12] = 1, s[0] = 2;
@@ -304,8 +320,7 @@ TEST_F(Graphics3DTest, MatrixMultiplyAndTransform) {
 
   t[13] = 2, t[14] = 3;
   EXPECT_EQ(CallReals("matrix_transform_vertex", {Arg::Reals(t), 10, 20, 30}), (std::vector<double>{11, 22, 33}));
-  EXPECT_EQ(CallReals("matrix_transform_vertex", {Arg::Reals(t), 10, 20, 30, 0}),
-            (std::vector<double>{10, 20, 30, 0}));
+  EXPECT_EQ(CallReals("matrix_transform_vertex", {Arg::Reals(t), 10, 20, 30, 0}), (std::vector<double>{10, 20, 30, 0}));
   // A shorter array is refused, never read past its end; a longer one uses its first 16 values.
   EXPECT_EQ(CallError("matrix_transform_vertex", {Arg::Reals({1, 0, 0}), 1, 2, 3}), "Illegal argument type");
   EXPECT_EQ(CallError("matrix_transform_vertex", {5, 1, 2, 3}), "Illegal argument type");
@@ -433,10 +448,17 @@ TEST_F(Graphics3DTest, RegistrationFollowsTheNewerBehaviour) {
     const char* name;
     int argc;
   } marks[] = {
-      {11, "draw_flush", 0},           {12, "matrix_stack_push", 0},     {17, "matrix_stack_is_empty", 0},
-      {18, "gpu_set_blendenable", 1},  {51, "gpu_set_tex_mip_enable_ext", 2}, {52, "gpu_get_blendenable", 1 - 1},
-      {89, "gpu_get_tex_mip_enable_ext", 1}, {90, "gpu_push_state", 0}, {93, "gpu_set_state", 1},
-      {94, "draw_light_define_ambient", 1}, {101, "draw_get_lighting", 0},
+      {11, "draw_flush", 0},
+      {12, "matrix_stack_push", 0},
+      {17, "matrix_stack_is_empty", 0},
+      {18, "gpu_set_blendenable", 1},
+      {51, "gpu_set_tex_mip_enable_ext", 2},
+      {52, "gpu_get_blendenable", 1 - 1},
+      {89, "gpu_get_tex_mip_enable_ext", 1},
+      {90, "gpu_push_state", 0},
+      {93, "gpu_set_state", 1},
+      {94, "draw_light_define_ambient", 1},
+      {101, "draw_get_lighting", 0},
   };
   for (const auto& m : marks) {
     const BuiltinFunctionEntry* e = BuiltinFunction_Entry(m.index);

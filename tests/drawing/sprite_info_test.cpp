@@ -88,11 +88,10 @@ TEST_F(SpriteInfoLoadTest, InfoOfWriterBuiltSprites) {
     const char* name;
     double value;
   } numbers[] = {
-      {"width", 8},       {"height", 9},         {"xoffset", 4},       {"yoffset", 5},
-      {"type", 0},        {"bbox_left", 1},      {"bbox_top", 2},      {"bbox_right", 6},
-      {"bbox_bottom", 7}, {"num_subimages", 3},  {"frame_speed", 1},   {"frame_type", -1},
-      {"transparent", 1}, {"smooth", 1},         {"preload", 0},       {"use_mask", 0},
-      {"rotated_bounds", 1},
+      {"width", 8},       {"height", 9},         {"xoffset", 4},     {"yoffset", 5},     {"type", 0},
+      {"bbox_left", 1},   {"bbox_top", 2},       {"bbox_right", 6},  {"bbox_bottom", 7}, {"num_subimages", 3},
+      {"frame_speed", 1}, {"frame_type", -1},    {"transparent", 1}, {"smooth", 1},      {"preload", 0},
+      {"use_mask", 0},    {"rotated_bounds", 1},
   };
   for (const auto& n : numbers) EXPECT_EQ(Num(info.v, n.name), n.value) << n.name;
   EXPECT_EQ(Member(info.v, "smooth").v.Kind(), VALUE_BOOL);
@@ -161,7 +160,8 @@ TEST_F(SpriteUVs, FramesOnThePageAndErrors) {
   EXPECT_EQ(CallError("sprite_get_uvs", {vec, 0}), "sprite_get_uvs: not supported for vector sprites");
   EXPECT_EQ(CallError("sprite_get_uvs", {skel, 0}), "sprite_get_uvs: not supported for vector sprites");
   Result t;
-  EXPECT_EQ(CallAs(nullptr, "sprite_get_texture", {vec, 0}, &t), "sprite_get_texture: not supported for vector sprites");
+  EXPECT_EQ(CallAs(nullptr, "sprite_get_texture", {vec, 0}, &t),
+            "sprite_get_texture: not supported for vector sprites");
   EXPECT_EQ(t.Real(), -1);
   EXPECT_EQ(CallAs(nullptr, "sprite_get_texture", {skel, 0}, &t),
             "sprite_get_texture: not supported for skeleton based sprites");

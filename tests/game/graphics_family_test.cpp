@@ -28,10 +28,18 @@ class GraphicsFamilyTest : public testing::Test {
 
 TEST_F(GraphicsFamilyTest, ThreeDFamilyFollowsTheBehaviourSwitch) {
   const int first = Id("matrix_get");
-  const char* const always[] = {"matrix_get", "matrix_set", "matrix_build_identity", "matrix_build",
-                                "matrix_build_lookat", "matrix_build_projection_ortho",
-                                "matrix_build_projection_perspective", "matrix_build_projection_perspective_fov",
-                                "matrix_multiply", "matrix_transform_vertex", "draw_texture_flush", "draw_flush"};
+  const char* const always[] = {"matrix_get",
+                                "matrix_set",
+                                "matrix_build_identity",
+                                "matrix_build",
+                                "matrix_build_lookat",
+                                "matrix_build_projection_ortho",
+                                "matrix_build_projection_perspective",
+                                "matrix_build_projection_perspective_fov",
+                                "matrix_multiply",
+                                "matrix_transform_vertex",
+                                "draw_texture_flush",
+                                "draw_flush"};
   for (int i = 0; i < 12; ++i) EXPECT_STREQ(BuiltinFunction_Entry(first + i)->name, always[i]);
   int id = -1;
   const bool newer = GeneralInfo_Get().newerBehaviour;
@@ -82,13 +90,35 @@ TEST_F(GraphicsFamilyTest, ColourNamesHaveTheirColorTwins) {
   // Every colour name of the family but the skeleton ones, which belong with the skeleton
   // animation builtins.
   const std::set<std::string> expected = {
-      "colour_get_blue", "colour_get_green", "colour_get_hue", "colour_get_red", "colour_get_saturation",
-      "colour_get_value", "dbg_colour", "draw_circle_colour", "draw_ellipse_colour", "draw_get_colour",
-      "draw_line_colour", "draw_line_width_colour", "draw_point_colour", "draw_rectangle_colour",
-      "draw_roundrect_colour", "draw_roundrect_colour_ext", "draw_set_colour", "draw_text_colour",
-      "draw_text_ext_colour", "draw_text_ext_transformed_colour", "draw_text_transformed_colour",
-      "draw_triangle_colour", "draw_vertex_colour", "draw_vertex_texture_colour", "make_colour_hsv",
-      "make_colour_rgb", "merge_colour", "window_get_colour", "window_set_colour",
+      "colour_get_blue",
+      "colour_get_green",
+      "colour_get_hue",
+      "colour_get_red",
+      "colour_get_saturation",
+      "colour_get_value",
+      "dbg_colour",
+      "draw_circle_colour",
+      "draw_ellipse_colour",
+      "draw_get_colour",
+      "draw_line_colour",
+      "draw_line_width_colour",
+      "draw_point_colour",
+      "draw_rectangle_colour",
+      "draw_roundrect_colour",
+      "draw_roundrect_colour_ext",
+      "draw_set_colour",
+      "draw_text_colour",
+      "draw_text_ext_colour",
+      "draw_text_ext_transformed_colour",
+      "draw_text_transformed_colour",
+      "draw_triangle_colour",
+      "draw_vertex_colour",
+      "draw_vertex_texture_colour",
+      "make_colour_hsv",
+      "make_colour_rgb",
+      "merge_colour",
+      "window_get_colour",
+      "window_set_colour",
   };
   EXPECT_EQ(colourNames, expected);
 }
