@@ -4,6 +4,7 @@ void Drawing_RegisterBuiltins() {
   BuiltinFunction_RegisterTable(Drawing_ColourBuiltins());
   BuiltinFunction_RegisterTable(Drawing_ShapeBuiltins());
   BuiltinFunction_RegisterTable(Drawing_SpriteBuiltins());
+  BuiltinFunction_RegisterTable(Drawing_SpriteInfoBuiltins());
   BuiltinFunction_RegisterTable(Drawing_TextBuiltins());
   BuiltinFunction_RegisterTable(Drawing_SurfaceBuiltins());
   BuiltinFunction_RegisterTable(Drawing_DisplayBuiltins());

@@ -8,12 +8,14 @@
 
 class CInstance;
 
-// Every drawing family in registration order: colours, draw state and shapes, sprites, text,
-// surfaces and textures, display.
+// Every drawing family in registration order: colours, draw state and shapes, sprites, sprite
+// information, text, surfaces and textures, display.
 void Drawing_RegisterBuiltins();
 BuiltinTable Drawing_ColourBuiltins();
 BuiltinTable Drawing_ShapeBuiltins();
 BuiltinTable Drawing_SpriteBuiltins();
+// sprite_get_info, sprite_get_uvs, sprite_get_texture.
+BuiltinTable Drawing_SpriteInfoBuiltins();
 BuiltinTable Drawing_TextBuiltins();
 // Surfaces, screen captures, textures and tilesets.
 BuiltinTable Drawing_SurfaceBuiltins();

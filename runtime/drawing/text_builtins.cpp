@@ -14,6 +14,7 @@
 #include "runtime/core/object_services.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/drawing_builtins.h"
+#include "runtime/drawing/struct_results.h"
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/texture_page.h"
@@ -169,33 +170,6 @@ TEXT_FN(F_GetVAlign) {
 
 int32_t FontArg(RValue* a, int i) { return Arg_GetAssetIndex(a, i, REFTYPE_FONT, Font_Count(), nullptr, false); }
 
-void SetNumber(TdObjectBase* obj, const char* name, double v) {
-  RValue value;
-  value.ConstructFromDouble(v);
-  Objects().setMember(obj, name, &value, 0);
-}
-void SetBool(TdObjectBase* obj, const char* name, bool v) {
-  RValue value;
-  value.ConstructFromBool(v);
-  Objects().setMember(obj, name, &value, 0);
-}
-void SetText(TdObjectBase* obj, const char* name, const char* text) {
-  RValue value;
-  value.ConstructUndefined();
-  RValue::InitString(value, text ? text : "");
-  Objects().setMember(obj, name, &value, 0);
-  RValue::FreeIfOwning(value);
-}
-// A new struct stored as obj.name; returned for filling (the caller keeps it rooted).
-TdObjectBase* AddStruct(TdObjectBase* obj, const char* name) {
-  RValue value;
-  value.ConstructUndefined();
-  TdObjectBase* s = Objects().createStruct(&value);
-  Objects().setMember(obj, name, &value, 0);
-  RValue::FreeIfOwning(value);
-  return s;
-}
-
 // The font's page entry offset on its page (0, 0 without an entry).
 void EntryOffset(const CFontBd* f, float* x, float* y) {
   *x = f->entry ? float(f->entry->sourceX) : 0;
@@ -215,38 +189,38 @@ std::string Utf8(uint32_t c) {
 }
 
 void FillEffectParams(TdObjectBase* s, const FontEffectParams& e) {
-  SetNumber(s, "thickness", e.thickness);
-  SetNumber(s, "coreColour", e.coreColour & 0xFFFFFF);
-  SetNumber(s, "coreAlpha", e.coreAlpha);
-  SetBool(s, "glowEnable", e.glowEnable);
-  SetNumber(s, "glowStart", e.glowStart);
-  SetNumber(s, "glowEnd", e.glowEnd);
-  SetNumber(s, "glowColour", e.glowColour & 0xFFFFFF);
-  SetNumber(s, "glowAlpha", e.glowAlpha);
-  SetBool(s, "outlineEnable", e.outlineEnable);
-  SetNumber(s, "outlineDistance", e.outlineDistance);
-  SetNumber(s, "outlineColour", e.outlineColour & 0xFFFFFF);
-  SetNumber(s, "outlineAlpha", e.outlineAlpha);
-  SetBool(s, "dropShadowEnable", e.dropShadowEnable);
-  SetNumber(s, "dropShadowSoftness", e.dropShadowSoftness);
-  SetNumber(s, "dropShadowOffsetX", e.dropShadowOffsetX);
-  SetNumber(s, "dropShadowOffsetY", e.dropShadowOffsetY);
-  SetNumber(s, "dropShadowColour", e.dropShadowColour & 0xFFFFFF);
-  SetNumber(s, "dropShadowAlpha", e.dropShadowAlpha);
+  StructResult_SetNumber(s, "thickness", e.thickness);
+  StructResult_SetNumber(s, "coreColour", e.coreColour & 0xFFFFFF);
+  StructResult_SetNumber(s, "coreAlpha", e.coreAlpha);
+  StructResult_SetBool(s, "glowEnable", e.glowEnable);
+  StructResult_SetNumber(s, "glowStart", e.glowStart);
+  StructResult_SetNumber(s, "glowEnd", e.glowEnd);
+  StructResult_SetNumber(s, "glowColour", e.glowColour & 0xFFFFFF);
+  StructResult_SetNumber(s, "glowAlpha", e.glowAlpha);
+  StructResult_SetBool(s, "outlineEnable", e.outlineEnable);
+  StructResult_SetNumber(s, "outlineDistance", e.outlineDistance);
+  StructResult_SetNumber(s, "outlineColour", e.outlineColour & 0xFFFFFF);
+  StructResult_SetNumber(s, "outlineAlpha", e.outlineAlpha);
+  StructResult_SetBool(s, "dropShadowEnable", e.dropShadowEnable);
+  StructResult_SetNumber(s, "dropShadowSoftness", e.dropShadowSoftness);
+  StructResult_SetNumber(s, "dropShadowOffsetX", e.dropShadowOffsetX);
+  StructResult_SetNumber(s, "dropShadowOffsetY", e.dropShadowOffsetY);
+  StructResult_SetNumber(s, "dropShadowColour", e.dropShadowColour & 0xFFFFFF);
+  StructResult_SetNumber(s, "dropShadowAlpha", e.dropShadowAlpha);
 }
 
 void FillGlyph(TdObjectBase* g, const FontGlyph& glyph, bool spriteFont, float ex, float ey) {
   if (spriteFont) {
-    SetNumber(g, "char", glyph.w);  // a sprite font's record keeps its frame in the width field
+    StructResult_SetNumber(g, "char", glyph.w);  // a sprite font's record keeps its frame in the width field
     return;
   }
-  SetNumber(g, "char", glyph.ch);
-  SetNumber(g, "x", float(glyph.x) + ex);
-  SetNumber(g, "y", float(glyph.y) + ey);
-  SetNumber(g, "w", glyph.w);
-  SetNumber(g, "h", glyph.h);
-  SetNumber(g, "shift", glyph.shift);
-  SetNumber(g, "offset", glyph.offset);
+  StructResult_SetNumber(g, "char", glyph.ch);
+  StructResult_SetNumber(g, "x", float(glyph.x) + ex);
+  StructResult_SetNumber(g, "y", float(glyph.y) + ey);
+  StructResult_SetNumber(g, "w", glyph.w);
+  StructResult_SetNumber(g, "h", glyph.h);
+  StructResult_SetNumber(g, "shift", glyph.shift);
+  StructResult_SetNumber(g, "offset", glyph.offset);
   if (glyph.kerningCount <= 0) return;
   std::vector<double> pairs(glyph.Kerning(), glyph.Kerning() + 2 * glyph.kerningCount);
   RValue list;
@@ -263,31 +237,31 @@ TEXT_FN(F_FontGetInfo) {
   if (!f) return;
   TdObjectBase* info = Objects().createStruct(&r);
   GCRootScope root(info);
-  SetNumber(info, "ascenderOffset", f->ascenderOffset);
-  SetNumber(info, "ascender", f->ascender);
-  SetNumber(info, "size", f->size);
-  SetNumber(info, "spriteIndex", f->spriteIndex);
-  SetNumber(info, "texture", f->entry ? f->entry->page : f->ownTexture);
-  SetText(info, "name", f->name);
-  SetBool(info, "bold", f->bold);
-  SetBool(info, "italic", f->italic);
-  SetBool(info, "freetype", f->IsFreeType());
-  SetNumber(info, "sdfSpread", f->sdfSpread);
-  SetBool(info, "sdfEnabled", f->sdfEnabled);
-  SetBool(info, "effectsEnabled", f->effects.effectsEnabled);
+  StructResult_SetNumber(info, "ascenderOffset", f->ascenderOffset);
+  StructResult_SetNumber(info, "ascender", f->ascender);
+  StructResult_SetNumber(info, "size", f->size);
+  StructResult_SetNumber(info, "spriteIndex", f->spriteIndex);
+  StructResult_SetNumber(info, "texture", f->entry ? f->entry->page : f->ownTexture);
+  StructResult_SetText(info, "name", f->name);
+  StructResult_SetBool(info, "bold", f->bold);
+  StructResult_SetBool(info, "italic", f->italic);
+  StructResult_SetBool(info, "freetype", f->IsFreeType());
+  StructResult_SetNumber(info, "sdfSpread", f->sdfSpread);
+  StructResult_SetBool(info, "sdfEnabled", f->sdfEnabled);
+  StructResult_SetBool(info, "effectsEnabled", f->effects.effectsEnabled);
   {
-    TdObjectBase* params = AddStruct(info, "effectParams");
+    TdObjectBase* params = StructResult_AddStruct(info, "effectParams");
     GCRootScope paramsRoot(params);
     FillEffectParams(params, f->effects);
   }
-  TdObjectBase* glyphs = AddStruct(info, "glyphs");
+  TdObjectBase* glyphs = StructResult_AddStruct(info, "glyphs");
   GCRootScope glyphsRoot(glyphs);
   const bool spriteFont = f->spriteIndex >= 0;
   float ex, ey;
   EntryOffset(f, &ex, &ey);
   for (const FontGlyph* glyph : f->glyphs) {
     if (!glyph) continue;
-    TdObjectBase* g = AddStruct(glyphs, Utf8(glyph->ch).c_str());
+    TdObjectBase* g = StructResult_AddStruct(glyphs, Utf8(glyph->ch).c_str());
     GCRootScope glyphRoot(g);
     FillGlyph(g, *glyph, spriteFont, ex, ey);
   }
@@ -333,8 +307,8 @@ TEXT_FN(F_FontCacheGlyph) {
   EntryOffset(f, &ex, &ey);
   TdObjectBase* s = Objects().createStruct(&r);
   GCRootScope root(s);
-  SetNumber(s, "x", float(glyph->x) + ex);
-  SetNumber(s, "y", float(glyph->y) + ey);
+  StructResult_SetNumber(s, "x", float(glyph->x) + ex);
+  StructResult_SetNumber(s, "y", float(glyph->y) + ey);
 }
 TEXT_FN(F_FontEnableEffects) {
   (void)r;

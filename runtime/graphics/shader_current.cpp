@@ -5,6 +5,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/graphics/light_table.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/shader.h"
@@ -123,22 +124,16 @@ void Shader_Commit() {
   Matrix44 slots[5];
   for (int i = 0; i < 5; ++i) Graphics_GetMatrix(i, &slots[i]);
   Shader_SetUniformMatrices(g_current->hMatrices, 5, slots[0].m);
-  float ambient[4];
-  StateManager_GetAmbient(ambient);
+  // The built-in light uniforms come from the script-visible light table.
+  const LightTable& lights = LightTable_Get();
+  float ambient[4], colour[32];
+  LightTable_UniformAmbient(ambient);
+  LightTable_UniformColours(colour);
   Shader_SetUniformF(g_current->hAmbientColour, 4, ambient[0], ambient[1], ambient[2], ambient[3]);
-  float dir[32] = {}, colour[32] = {}, posRange[32] = {};
-  for (int i = 0; i < 8; ++i) {
-    GraphicsLight l = StateManager_GetLight(i);
-    float* d = l.kind == 0 ? &dir[4 * i] : &posRange[4 * i];
-    d[0] = l.vec[0], d[1] = l.vec[1], d[2] = l.vec[2];
-    if (l.kind != 0) d[3] = l.range;
-    // A disabled light uploads black.
-    for (int k = 0; k < 4; ++k) colour[4 * i + k] = l.enabled ? l.colour[k] : 0.0f;
-  }
-  Shader_SetUniformFArray(g_current->hLightsDirection, 32, dir);
+  Shader_SetUniformFArray(g_current->hLightsDirection, 32, &lights.direction[0][0]);
   Shader_SetUniformFArray(g_current->hLightsColour, 32, colour);
-  Shader_SetUniformFArray(g_current->hLightsPosRange, 32, posRange);
-  int32_t lighting = RenderStateManager::GetRenderState(RS_LIGHTING) != 0 ? 1 : 0;
+  Shader_SetUniformFArray(g_current->hLightsPosRange, 32, &lights.position[0][0]);
+  int32_t lighting = lights.lightingEnabled != 0 ? 1 : 0;
   Shader_SetUniformIArray(g_current->hLightingEnabled, 1, &lighting);
 }
 

@@ -8,11 +8,14 @@
 #include "runtime/code/internal_builtins.h"
 #include "runtime/core/console.h"
 #include "runtime/data/game_variables.h"
+#include "runtime/data/general_info.h"
+#include "runtime/debug/debug_view_builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/csv/csv_builtins.h"
 #include "runtime/ds/json/json_builtins.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/drawing_variables.h"
+#include "runtime/drawing/graphics3d_builtins.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
@@ -67,6 +70,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Graphic..");
   Drawing_RegisterBuiltins();  // colours, draw state and shapes, sprites, text and fonts
   Window_RegisterBuiltins();
+  DebugView_RegisterBuiltins();  // the family ends with the debug views
   progress.Output("Action..");
   progress.Output("File..");
   Event_RegisterBuiltins();
@@ -81,6 +85,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();
   progress.Output("3D..");
+  Graphics3D_RegisterBuiltins(GeneralInfo_Get().newerBehaviour);
   progress.Output("Particle..");
   ParticleBuiltins_Register();  // particle types, systems, emitters, assets and legacy effects
   for (const char* label : {"Misc..", "Time.."}) progress.Output("%s", label);

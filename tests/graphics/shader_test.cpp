@@ -2,6 +2,7 @@
 // lookups, input layouts, the current shader and its commit, uniform writes, device loss.
 #include "builtin_calls.h"
 #include "drawing_fixture.h"
+#include "runtime/graphics/light_table.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_format.h"
@@ -274,19 +275,27 @@ TEST_F(ShaderTest, CommitUploadsBuiltinsOnceAndDrawsBindBuffers) {
   s.vertex.uniforms.push_back({"bd_Lights_PosRange", 1, 272, 128, 3, 4, 1, 8});
   s.vertex.uniforms.push_back({"bd_LightingEnabled", 1, 400, 4, 2, 1, 1, 0});
   ASSERT_TRUE(LoadShaderFile({s}, image));
-  const float ambient[4] = {0.25f, 0.5f, 0.75f, 1};
-  StateManager_SetAmbient(ambient);
-  for (int i = 0; i < 8; ++i)
-    StateManager_SetLight(i, GraphicsLight{i != 3, i % 2, {1, 2, 3}, 50, {0.5f, 0.5f, 0.5f, 1}});
-  Graphics_SetLighting(true);
+  // The uniforms come from the script light table: directions negated with w = 1, colours
+  // zero for a light switched off, the ambient word with its own alpha byte.
+  LightTable_Reset();
+  LightTable_SetAmbient(0x00FF8040);
+  for (int i = 0; i < 8; ++i) {
+    if (i % 2)
+      LightTable_DefinePoint(i, 1, 2, 3, 50, 0x808080);
+    else
+      LightTable_DefineDirection(i, 0, 0, 2, 0x808080);
+    LightTable_Enable(i, i != 3);
+  }
+  LightTable_SetLighting(true);
   CallReal("shader_set", {0});
-  EXPECT_EQ(Floats(0, "bd_AmbientColour", 4), (std::vector<float>(ambient, ambient + 4)));
+  EXPECT_EQ(Floats(0, "bd_AmbientColour", 4), (std::vector<float>{64 / 255.0f, 128 / 255.0f, 1, 0}));
   std::vector<float> colours = Floats(0, "bd_Lights_Colour", 32);
   EXPECT_EQ(std::vector<float>(colours.begin() + 12, colours.begin() + 16), std::vector<float>(4, 0))
       << "disabled light 3 uploads black";
-  EXPECT_EQ(colours[8], 0.5f);
-  EXPECT_EQ(Floats(0, "bd_Lights_Direction", 4), (std::vector<float>{1, 2, 3, 0}));
-  EXPECT_EQ(Floats(0, "bd_Lights_PosRange", 8)[7], 50);
+  EXPECT_EQ(colours[8], 128 / 255.0f);
+  EXPECT_EQ(colours[11], 1.0f);
+  EXPECT_EQ(Floats(0, "bd_Lights_Direction", 8), (std::vector<float>{0, 0, -1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(Floats(0, "bd_Lights_PosRange", 8), (std::vector<float>{0, 0, 0, 0, 1, 2, 3, 50}));
   int32_t lighting;
   memcpy(&lighting, Data(0, "bd_LightingEnabled"), 4);
   EXPECT_EQ(lighting, 1);

@@ -1,0 +1,163 @@
+#include "runtime/debug/debug_views.h"
+
+#include <algorithm>
+
+#include "runtime/core/object_classes.h"
+#include "runtime/core/variable_ids.h"
+
+namespace {
+struct DebugViewState {
+  std::vector<DbgRef> refs;
+  std::vector<DBGView*> views;
+  DBGView* current = nullptr;
+  DBGSection* section = nullptr;  // the current view's current section, or null
+  bool shown = false;
+  std::vector<DbgFontRequest> fonts;
+};
+DebugViewState& Views() {
+  static DebugViewState state;
+  return state;
+}
+
+CWeakRef* WeakTo(TdObjectBase* owner) {
+  if (!owner) return nullptr;
+  auto* w = new CWeakRef();
+  w->SetTarget(owner);
+  GC_KeepAlive(w);
+  return w;
+}
+std::string VariableName(int32_t id) {
+  const char* n = Variable_GetName(id);
+  return n ? n : "";
+}
+}  // namespace
+
+DBGView::~DBGView() {
+  for (DBGSection* s : sections) delete s;
+}
+
+int32_t DbgRef_Register(const DbgRef& ref) {
+  Views().refs.push_back(ref);
+  return int32_t(Views().refs.size()) - 1;
+}
+int32_t DbgRef_Count() { return int32_t(Views().refs.size()); }
+const DbgRef* DbgRef_Get(int32_t slot) {
+  return slot >= 0 && slot < DbgRef_Count() ? &Views().refs[size_t(slot)] : nullptr;
+}
+
+int32_t DbgRef_Create(const char* name, TdObjectBase* owner, int32_t variableId, int32_t arrayIndex) {
+  DbgRef r;
+  r.name = name ? name : "";
+  r.owner = WeakTo(owner);
+  r.variableId = variableId;
+  r.arrayIndex = arrayIndex;
+  return DbgRef_Register(r);
+}
+int32_t DbgRef_CreateWithIndexRef(const char* name, TdObjectBase* owner, int32_t variableId, int32_t indexRef) {
+  const int32_t slot = DbgRef_Create(name, owner, variableId, kDbgNoIndex);
+  Views().refs[size_t(slot)].indexRef = indexRef;
+  return slot;
+}
+int32_t DbgRef_CreateIndexedByRef(int32_t ref, int32_t indexRef) {
+  const DbgRef* base = DbgRef_Get(ref);
+  DbgRef r;
+  r.name = (base ? base->name : std::string()) + "[]";
+  r.parent = ref;
+  r.indexRef = indexRef;
+  return DbgRef_Register(r);
+}
+int32_t DbgRef_CreateElement(int32_t ref, int32_t arrayIndex) {
+  const DbgRef* base = DbgRef_Get(ref);
+  DbgRef r;
+  r.name = base ? base->name : std::string();
+  if (arrayIndex != kDbgNoIndex) r.name += "[" + std::to_string(arrayIndex) + "]";
+  r.parent = ref;
+  r.arrayIndex = arrayIndex;
+  return DbgRef_Register(r);
+}
+int32_t DbgRef_CreateMember(int32_t ref, int32_t variableId, int32_t arrayIndex) {
+  const DbgRef* base = DbgRef_Get(ref);
+  DbgRef r;
+  r.name = (base ? base->name + "." : std::string()) + VariableName(variableId);
+  r.parent = ref;
+  r.variableId = variableId;
+  r.arrayIndex = arrayIndex;
+  return DbgRef_Register(r);
+}
+
+DBGView* DbgView_Create(const char* name, bool visible, int32_t x, int32_t y, int32_t width, int32_t height) {
+  auto* v = new DBGView();
+  v->name = name ? name : "";
+  v->visible = visible;
+  v->x = x, v->y = y, v->width = width, v->height = height;
+  Views().views.push_back(v);
+  Views().current = v;
+  Views().section = nullptr;
+  return v;
+}
+bool DbgView_Delete(const void* view) {
+  DebugViewState& st = Views();
+  auto it = std::find(st.views.begin(), st.views.end(), view);
+  if (it == st.views.end()) return false;
+  DBGView* v = *it;
+  st.views.erase(it);
+  if (st.current == v) {
+    st.current = st.views.empty() ? nullptr : st.views.back();
+    st.section = nullptr;
+  }
+  delete v;
+  return true;
+}
+DBGView* DbgView_Current() { return Views().current; }
+const std::vector<DBGView*>& DbgView_All() { return Views().views; }
+
+namespace {
+DBGView* CurrentOrDefault() {
+  if (!Views().current) DbgView_Create("Default", true, -1, -1, 500, 400);
+  return Views().current;
+}
+}  // namespace
+
+DBGSection* DbgView_AddSection(const char* name) {
+  DBGView* v = CurrentOrDefault();
+  auto* s = new DBGSection();
+  s->name = name ? name : "";
+  v->sections.push_back(s);
+  Views().section = s;
+  return s;
+}
+bool DbgSection_Delete(const void* section) {
+  DebugViewState& st = Views();
+  for (DBGView* v : st.views) {
+    auto it = std::find(v->sections.begin(), v->sections.end(), section);
+    if (it == v->sections.end()) continue;
+    if (st.section == *it) st.section = nullptr;
+    delete *it;
+    v->sections.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool DbgView_AddControl(const DbgControl& control) {
+  if (control.kind != DBG_SAME_LINE && control.kind != DBG_TEXT && !DbgRef_Get(control.ref)) return false;
+  if (control.kind == DBG_TEXT && control.ref != -1 && !DbgRef_Get(control.ref)) return false;
+  if (control.kind == DBG_SPRITE && !DbgRef_Get(control.frameRef)) return false;
+  DBGView* v = CurrentOrDefault();
+  (Views().section ? Views().section->controls : v->controls).push_back(control);
+  Views().shown = true;
+  return true;
+}
+bool DbgView_UserViewsShown() { return Views().shown; }
+
+void DbgFont_QueueGlyphs(const uint8_t* bytes, int32_t length, int32_t size, int32_t range) {
+  if (!bytes || length < 0) return;
+  Views().fonts.push_back(DbgFontRequest{std::vector<uint8_t>(bytes, bytes + length), size, range});
+}
+const std::vector<DbgFontRequest>& DbgFont_Queued() { return Views().fonts; }
+
+void DebugViews_Reset() {
+  DebugViewState& st = Views();
+  for (DBGView* v : st.views) delete v;
+  st = DebugViewState{};
+}
