@@ -8,11 +8,6 @@
 using namespace game;
 
 namespace {
-bdl::Value CameraText(const char* text) {
-  bdl::Value v;
-  RValue::SetString(v, text);
-  return v;
-}
 // A colour kept in its 64-bit integer form (top byte set).
 bdl::Value CameraColour(uint64_t argb) {
   bdl::Value v;
@@ -100,7 +95,7 @@ void bdl_Object_Camera_Create_0(CInstance* self, CInstance* other) {
   BDL_LINE(7);
   static const char* const kModeNames[] = {"STATIC",        "OBJECT_FOLLOWING", "OBJECT_BORDERS",
                                            "MOUSE_BORDERS", "MOUSE_SHOOTER",    "MOUSE_DRAG"};
-  for (int32_t i = 5; i >= 0; --i) bdl::SetVarElement(self, Var(V::cam_mode_string_list), i, CameraText(kModeNames[i]));
+  for (int32_t i = 5; i >= 0; --i) bdl::SetVarElement(self, Var(V::cam_mode_string_list), i, cam::Text(kModeNames[i]));
   BDL_LINE(8);
   bdl::CallScript(bdl_Script_uc_set_target_x, self, other, ignored, bdl::Value(x));
   bdl::CallScript(bdl_Script_uc_set_target_y, self, other, ignored, bdl::Value(y));
@@ -146,8 +141,10 @@ void bdl_Object_Camera_Step_1(CInstance* self, CInstance* other) {
   double i = 0;
   for (int32_t k = 0; k < n; ++k) {
     const bdl::Value entry = Call(F::ds_list_find_value, self, other, list, bdl::Value(i));
-    if (bdl::Truth(Call(F::instance_exists, self, other, entry))) i += 1;
-    else Call(F::ds_list_delete, self, other, list, bdl::Value(i));
+    if (bdl::Truth(Call(F::instance_exists, self, other, entry)))
+      i += 1;
+    else
+      Call(F::ds_list_delete, self, other, list, bdl::Value(i));
   }
   BDL_LINE(2);
   const double scale = bdl::Truth(Call(F::window_get_fullscreen, self, other)) ? 1.85 : 1.575;

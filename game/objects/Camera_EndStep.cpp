@@ -65,8 +65,9 @@ struct EndStep {
       for (double i = 0; i < n; ++i) {
         const bdl::Value e = Entry(i);
         if (!Alive(e)) continue;
-        spread += Num(F::point_distance, tx, ty, Get(self, other, e, V::x).AsReal(), Get(self, other, e, V::y).AsReal()) *
-                  (1 / count);
+        spread +=
+            Num(F::point_distance, tx, ty, Get(self, other, e, V::x).AsReal(), Get(self, other, e, V::y).AsReal()) *
+            (1 / count);
       }
       W(V::avg_dis_to_center, spread);
     }
@@ -168,12 +169,18 @@ struct EndStep {
 
   void Move() const {
     const bdl::Value mode = My(self, V::cam_mode);
-    if (bdl::Equal(mode, 0.0)) Approach(R(V::cam_static_acceleration));
-    else if (bdl::Equal(mode, 1.0)) Following();
-    else if (bdl::Equal(mode, 2.0)) Borders();
-    else if (bdl::Equal(mode, 3.0)) MouseBorders();
-    else if (bdl::Equal(mode, 4.0)) MouseShooter();
-    else if (bdl::Equal(mode, 5.0)) MouseDrag();
+    if (bdl::Equal(mode, 0.0))
+      Approach(R(V::cam_static_acceleration));
+    else if (bdl::Equal(mode, 1.0))
+      Following();
+    else if (bdl::Equal(mode, 2.0))
+      Borders();
+    else if (bdl::Equal(mode, 3.0))
+      MouseBorders();
+    else if (bdl::Equal(mode, 4.0))
+      MouseShooter();
+    else if (bdl::Equal(mode, 5.0))
+      MouseDrag();
   }
 
   void ZoomAndTilt() const {

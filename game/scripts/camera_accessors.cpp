@@ -6,7 +6,7 @@
 
 using namespace game;
 
-#define CAMERA_ACCESSOR(name, variable)        \
+#define CAMERA_ACCESSOR(name, variable)       \
   BDL_SCRIPT("bdl_Script_uc_get_" #name, 14); \
   return cam::Getter(self, other, result, V::variable)
 
@@ -92,22 +92,26 @@ RValue& bdl_Script_uc_get_mouse_shooter_percentage(CInstance* self, CInstance* o
 }
 GAME_BINDER(uc_get_mouse_shooter_percentage)
 
-RValue& bdl_Script_uc_get_object_borders_acceleration(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
+RValue& bdl_Script_uc_get_object_borders_acceleration(CInstance* self, CInstance* other, RValue& result, int,
+                                                      RValue**) {
   CAMERA_ACCESSOR(object_borders_acceleration, cam_object_borders_acceleration);
 }
 GAME_BINDER(uc_get_object_borders_acceleration)
 
-RValue& bdl_Script_uc_get_object_borders_horizontal_size(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
+RValue& bdl_Script_uc_get_object_borders_horizontal_size(CInstance* self, CInstance* other, RValue& result, int,
+                                                         RValue**) {
   CAMERA_ACCESSOR(object_borders_horizontal_size, cam_object_borders_horizontal_size);
 }
 GAME_BINDER(uc_get_object_borders_horizontal_size)
 
-RValue& bdl_Script_uc_get_object_borders_vertical_size(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
+RValue& bdl_Script_uc_get_object_borders_vertical_size(CInstance* self, CInstance* other, RValue& result, int,
+                                                       RValue**) {
   CAMERA_ACCESSOR(object_borders_vertical_size, cam_object_borders_vertical_size);
 }
 GAME_BINDER(uc_get_object_borders_vertical_size)
 
-RValue& bdl_Script_uc_get_object_following_acceleration(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
+RValue& bdl_Script_uc_get_object_following_acceleration(CInstance* self, CInstance* other, RValue& result, int,
+                                                        RValue**) {
   CAMERA_ACCESSOR(object_following_acceleration, cam_object_following_acceleration);
 }
 GAME_BINDER(uc_get_object_following_acceleration)
@@ -127,7 +131,8 @@ RValue& bdl_Script_uc_get_room_bounds_enabled(CInstance* self, CInstance* other,
 }
 GAME_BINDER(uc_get_room_bounds_enabled)
 
-RValue& bdl_Script_uc_get_scale_relative_to_mouse_enabled(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
+RValue& bdl_Script_uc_get_scale_relative_to_mouse_enabled(CInstance* self, CInstance* other, RValue& result, int,
+                                                          RValue**) {
   CAMERA_ACCESSOR(scale_relative_to_mouse_enabled, scale_relative_to_mouse_enabled);
 }
 GAME_BINDER(uc_get_scale_relative_to_mouse_enabled)
@@ -207,7 +212,8 @@ RValue& bdl_Script_uc_get_flash_color(CInstance* self, CInstance* other, RValue&
 }
 GAME_BINDER(uc_get_flash_color)
 
-RValue& bdl_Script_uc_get_view_inclination_acceleration(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
+RValue& bdl_Script_uc_get_view_inclination_acceleration(CInstance* self, CInstance* other, RValue& result, int,
+                                                        RValue**) {
   CAMERA_ACCESSOR(view_inclination_acceleration, view_inclination_acceleration);
 }
 GAME_BINDER(uc_get_view_inclination_acceleration)

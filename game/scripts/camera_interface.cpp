@@ -4,6 +4,12 @@
 
 namespace game::cam {
 
+bdl::Value Text(const char* text) {
+  bdl::Value v;
+  RValue::SetString(v, text);
+  return v;
+}
+
 bool Exists(CInstance* self, CInstance* other) {
   return bdl::Truth(Call(F::instance_exists, self, other, CameraObject()));
 }
@@ -13,10 +19,11 @@ void Report(CInstance* self, CInstance* other, const RValue& message) {
   bdl::CallScript(bdl_Script_uc_error_message, self, other, ignored, message);
 }
 
-void Report(CInstance* self, CInstance* other, const char* message) {
-  bdl::Value text;
-  RValue::SetString(text, message);
-  Report(self, other, text);
+void Report(CInstance* self, CInstance* other, const char* message) { Report(self, other, Text(message)); }
+
+void ReportValue(CInstance* self, CInstance* other, const char* prefix, const RValue& value) {
+  const bdl::Value text = bdl::Add(Text(prefix), Call(F::string, self, other, value));
+  Report(self, other, bdl::Add(text, Text(".")));
 }
 
 bool Present(CInstance* self, CInstance* other) {
@@ -36,8 +43,7 @@ void WriteBuiltin(CInstance* self, CInstance* other, V v, const RValue& value) {
   BDL_WITH(CameraObject()) { Set(self, other, SelfTarget(), v, value); }
 }
 
-bdl::Value InRange(CInstance* self, CInstance* other, const RValue& value, double lo, double hi,
-                   const char* message) {
+bdl::Value InRange(CInstance* self, CInstance* other, const RValue& value, double lo, double hi, const char* message) {
   if (!bdl::Less(value, lo) && !bdl::Greater(value, hi)) return bdl::Value(value);
   Report(self, other, message);
   return bdl::Value(std::min(std::max(value.AsReal(), lo), hi));
@@ -68,8 +74,7 @@ void SetSwitch(CInstance* self, CInstance* other, int argc, RValue** argv, V v, 
 
 double Ease(CInstance* self, CInstance* other, double value, double goal, double amount) {
   bdl::Value out;
-  bdl::CallScript(bdl_Script_uc_fixed_lerp, self, other, out, bdl::Value(value), bdl::Value(goal),
-                  bdl::Value(amount));
+  bdl::CallScript(bdl_Script_uc_fixed_lerp, self, other, out, bdl::Value(value), bdl::Value(goal), bdl::Value(amount));
   return out.AsReal();
 }
 

@@ -19,11 +19,16 @@ inline constexpr const char* kBadEnable =
     "CODE 02 - The given parameter (enable) is outside the boundaries. Value got clamped.";
 inline constexpr const char* kNoneFound = "CODE 04 - No instance/s found to add/delete in the cam_following list.";
 
+// A string value of static text.
+bdl::Value Text(const char* text);
+
 // instance_exists(Camera).
 bool Exists(CInstance* self, CInstance* other);
 // uc_error_message(message), called from the script whose frame is on top.
 void Report(CInstance* self, CInstance* other, const RValue& message);
 void Report(CInstance* self, CInstance* other, const char* message);
+// Reports `prefix` followed by the value as `string` writes it and a full stop.
+void ReportValue(CInstance* self, CInstance* other, const char* prefix, const RValue& value);
 // The opening of nearly every interface script: true when a Camera exists, else the CODE 01
 // report and false.
 bool Present(CInstance* self, CInstance* other);
@@ -38,8 +43,7 @@ void WriteBuiltin(CInstance* self, CInstance* other, V v, const RValue& value);
 
 // A value below lo or above hi (the runtime's comparisons: a value that is no number passes) is
 // reported with `message` and clamped into lo..hi; the repaired value.
-bdl::Value InRange(CInstance* self, CInstance* other, const RValue& value, double lo, double hi,
-                   const char* message);
+bdl::Value InRange(CInstance* self, CInstance* other, const RValue& value, double lo, double hi, const char* message);
 // A value below lo is reported and replaced by `repair`.
 bdl::Value AtLeast(CInstance* self, CInstance* other, const RValue& value, double lo, double repair,
                    const char* message);

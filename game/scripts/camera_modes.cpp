@@ -11,6 +11,12 @@ bool IsNumber(const RValue& v) {
   const int32_t k = v.Kind();
   return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
 }
+// A set-up script of one easing amount: checked into 0..1 (CODE 02), then stored.
+RValue& StoreAcceleration(CInstance* self, CInstance* other, RValue& result, const RValue& acceleration, V v) {
+  if (!cam::Present(self, other)) return result;
+  cam::Write(self, other, v, cam::InRange(self, other, acceleration, 0, 1, cam::kBadAcceleration));
+  return result;
+}
 }  // namespace
 
 RValue& bdl_Script_uc_set_mode(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
@@ -19,12 +25,7 @@ RValue& bdl_Script_uc_set_mode(CInstance* self, CInstance* other, RValue& result
   if (!cam::Present(self, other)) return result;
   // A value that is no number could never drive the End Step: refused like a code out of range.
   if (!IsNumber(mode) || bdl::GreaterEq(mode, 6.0) || bdl::Less(mode, 0.0)) {
-    bdl::Value text;
-    RValue::SetString(text, "CODE 03 - The Camera has no CMODE with code: ");
-    text = bdl::Add(text, Call(F::string, self, other, mode));
-    bdl::Value stop;
-    RValue::SetString(stop, ".");
-    cam::Report(self, other, bdl::Add(text, stop));
+    cam::ReportValue(self, other, "CODE 03 - The Camera has no CMODE with code: ", mode);
     return result;
   }
   cam::Write(self, other, V::cam_mode, mode);
@@ -36,29 +37,23 @@ RValue& bdl_Script_uc_get_mode_name(CInstance* self, CInstance* other, RValue& r
   BDL_SCRIPT("bdl_Script_uc_get_mode_name", 14);
   if (!cam::Present(self, other)) return result;
   bdl::Value name;
-  bdl::GetElement(cam::Read(self, other, V::cam_mode_string_list), cam::Read(self, other, V::cam_mode).AsInt32(),
-                  name);
+  bdl::GetElement(cam::Read(self, other, V::cam_mode_string_list), cam::Read(self, other, V::cam_mode).AsInt32(), name);
   return bdl::Return(result, name);
 }
 GAME_BINDER(uc_get_mode_name)
 
 RValue& bdl_Script_uc_init_static(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_init_static", 14);
-  const bdl::Value acceleration = bdl::Arg(argc, argv, 0);
-  if (!cam::Present(self, other)) return result;
-  cam::Write(self, other, V::cam_static_acceleration,
-             cam::InRange(self, other, acceleration, 0, 1, cam::kBadAcceleration));
-  return result;
+  return StoreAcceleration(self, other, result, bdl::Arg(argc, argv, 0), V::cam_static_acceleration);
 }
 GAME_BINDER(uc_init_static)
 
-RValue& bdl_Script_uc_init_mouse_borders(CInstance* self, CInstance* other, RValue& result, int argc,
-                                         RValue** argv) {
+RValue& bdl_Script_uc_init_mouse_borders(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_init_mouse_borders", 14);
   if (!cam::Present(self, other)) return result;
-  const bdl::Value size = cam::AtLeast(
-      self, other, bdl::Arg(argc, argv, 0), 0, 0,
-      "CODE 02 - The given parameter (borders_size) is outside the boundaries. Value got clamped.");
+  const bdl::Value size =
+      cam::AtLeast(self, other, bdl::Arg(argc, argv, 0), 0, 0,
+                   "CODE 02 - The given parameter (borders_size) is outside the boundaries. Value got clamped.");
   const bdl::Value speed =
       cam::AtLeast(self, other, bdl::Arg(argc, argv, 1), 0, 0,
                    "CODE 02 - The given parameter (max_speed) is outside the boundaries. Value got clamped.");
@@ -72,11 +67,7 @@ GAME_BINDER(uc_init_mouse_borders)
 
 RValue& bdl_Script_uc_init_mouse_drag(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_init_mouse_drag", 14);
-  const bdl::Value acceleration = bdl::Arg(argc, argv, 0);
-  if (!cam::Present(self, other)) return result;
-  cam::Write(self, other, V::cam_mouse_drag_acceleration,
-             cam::InRange(self, other, acceleration, 0, 1, cam::kBadAcceleration));
-  return result;
+  return StoreAcceleration(self, other, result, bdl::Arg(argc, argv, 0), V::cam_mouse_drag_acceleration);
 }
 GAME_BINDER(uc_init_mouse_drag)
 
@@ -97,24 +88,19 @@ GAME_BINDER(uc_set_mouse_drag_button)
 RValue& bdl_Script_uc_init_object_following(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_init_object_following", 14);
-  const bdl::Value acceleration = bdl::Arg(argc, argv, 0);
-  if (!cam::Present(self, other)) return result;
-  cam::Write(self, other, V::cam_object_following_acceleration,
-             cam::InRange(self, other, acceleration, 0, 1, cam::kBadAcceleration));
-  return result;
+  return StoreAcceleration(self, other, result, bdl::Arg(argc, argv, 0), V::cam_object_following_acceleration);
 }
 GAME_BINDER(uc_init_object_following)
 
-RValue& bdl_Script_uc_init_object_borders(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+RValue& bdl_Script_uc_init_object_borders(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_init_object_borders", 14);
   if (!cam::Present(self, other)) return result;
-  const bdl::Value horizontal = cam::AtLeast(
-      self, other, bdl::Arg(argc, argv, 0), 0, 0,
-      "CODE 02 - The given parameter (horizontal_size) is outside the boundaries. Value got clamped.");
-  const bdl::Value vertical = cam::AtLeast(
-      self, other, bdl::Arg(argc, argv, 1), 0, 0,
-      "CODE 02 - The given parameter (vertical_size) is outside the boundaries. Value got clamped.");
+  const bdl::Value horizontal =
+      cam::AtLeast(self, other, bdl::Arg(argc, argv, 0), 0, 0,
+                   "CODE 02 - The given parameter (horizontal_size) is outside the boundaries. Value got clamped.");
+  const bdl::Value vertical =
+      cam::AtLeast(self, other, bdl::Arg(argc, argv, 1), 0, 0,
+                   "CODE 02 - The given parameter (vertical_size) is outside the boundaries. Value got clamped.");
   const bdl::Value acceleration = cam::InRange(self, other, bdl::Arg(argc, argv, 2), 0, 1, cam::kBadAcceleration);
   cam::Write(self, other, V::cam_object_borders_horizontal_size, horizontal);
   cam::Write(self, other, V::cam_object_borders_vertical_size, vertical);
@@ -123,8 +109,7 @@ RValue& bdl_Script_uc_init_object_borders(CInstance* self, CInstance* other, RVa
 }
 GAME_BINDER(uc_init_object_borders)
 
-RValue& bdl_Script_uc_init_mouse_shooter(CInstance* self, CInstance* other, RValue& result, int argc,
-                                         RValue** argv) {
+RValue& bdl_Script_uc_init_mouse_shooter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_init_mouse_shooter", 14);
   if (!cam::Present(self, other)) return result;
   const bdl::Value percentage =

@@ -27,8 +27,10 @@ bdl::Value Element(const RValue& array, int32_t i) {
 // Sets one coordinate of the target or of the camera centre, the argument unchanged.
 RValue& SetOne(CInstance* self, CInstance* other, RValue& result, const RValue& value, V v, bool builtin) {
   if (!cam::Present(self, other)) return result;
-  if (builtin) cam::WriteBuiltin(self, other, v, value);
-  else cam::Write(self, other, v, value);
+  if (builtin)
+    cam::WriteBuiltin(self, other, v, value);
+  else
+    cam::Write(self, other, v, value);
   return result;
 }
 }  // namespace
@@ -57,8 +59,7 @@ RValue& bdl_Script_uc_set_y(CInstance* self, CInstance* other, RValue& result, i
 }
 GAME_BINDER(uc_set_y)
 
-RValue& bdl_Script_uc_set_target_position(CInstance* self, CInstance* other, RValue& result, int argc,
-                                          RValue** argv) {
+RValue& bdl_Script_uc_set_target_position(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_set_target_position", 14);
   if (!cam::Present(self, other)) return result;
   bdl::Value ignored;
@@ -184,12 +185,8 @@ RValue& bdl_Script_uc_get_instance_following_list(CInstance* self, CInstance* ot
   if (argc == 0) return bdl::Return(result, list);
   const bdl::Value position = *argv[0];
   if (bdl::GreaterEq(position, Call(F::ds_list_size, self, other, list)) || bdl::Less(position, 0.0)) {
-    bdl::Value text;
-    RValue::SetString(text, "CODE 05 - There is no instance in the cam_following list within the index: ");
-    text = bdl::Add(text, Call(F::string, self, other, position));
-    bdl::Value stop;
-    RValue::SetString(stop, ".");
-    cam::Report(self, other, bdl::Add(text, stop));
+    cam::ReportValue(self, other,
+                     "CODE 05 - There is no instance in the cam_following list within the index: ", position);
     return bdl::Return(result, -1.0);
   }
   return bdl::Return(result, Call(F::ds_list_find_value, self, other, list, position));
@@ -211,8 +208,8 @@ RValue& bdl_Script_uc_set_debug_mode(CInstance* self, CInstance* other, RValue& 
 }
 GAME_BINDER(uc_set_debug_mode)
 
-RValue& bdl_Script_uc_set_scale_relative_to_mouse_enabled(CInstance* self, CInstance* other, RValue& result,
-                                                          int argc, RValue** argv) {
+RValue& bdl_Script_uc_set_scale_relative_to_mouse_enabled(CInstance* self, CInstance* other, RValue& result, int argc,
+                                                          RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_set_scale_relative_to_mouse_enabled", 14);
   cam::SetSwitch(self, other, argc, argv, V::scale_relative_to_mouse_enabled,
                  bdl_Script_uc_get_scale_relative_to_mouse_enabled);

@@ -9,8 +9,7 @@
 using namespace game;
 
 namespace {
-constexpr const char* kBadWidth =
-    "CODE 02 - The given parameter (width) is outside the boundaries. Value got clamped.";
+constexpr const char* kBadWidth = "CODE 02 - The given parameter (width) is outside the boundaries. Value got clamped.";
 constexpr const char* kBadHeight =
     "CODE 02 - The given parameter (height) is outside the boundaries. Value got clamped.";
 double Dcos(double degrees) { return std::cos(degrees * M_PI / 180.0); }
@@ -51,8 +50,7 @@ RValue& bdl_Script_uc_set_view_size(CInstance* self, CInstance* other, RValue& r
 }
 GAME_BINDER(uc_set_view_size)
 
-RValue& bdl_Script_uc_set_view_inclination(CInstance* self, CInstance* other, RValue& result, int argc,
-                                           RValue** argv) {
+RValue& bdl_Script_uc_set_view_inclination(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_set_view_inclination", 14);
   if (!cam::Present(self, other)) return result;
   bdl::Value acceleration;
@@ -124,8 +122,7 @@ RValue& bdl_Script_uc_set_window_size(CInstance* self, CInstance* other, RValue&
   Call(F::window_set_size, self, other, w, h);
   Call(F::surface_resize, self, other, Get(self, other, SelfTarget(), V::application_surface), w, h);
   const bdl::Value guiHeight = Call(F::display_get_gui_height, self, other);
-  Call(F::display_set_gui_size, self, other, bdl::Mul(guiHeight, cam::Read(self, other, V::aspect_ratio)),
-       guiHeight);
+  Call(F::display_set_gui_size, self, other, bdl::Mul(guiHeight, cam::Read(self, other, V::aspect_ratio)), guiHeight);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_uc_window_center, self, other, ignored);
   return result;

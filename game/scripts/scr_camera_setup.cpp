@@ -33,8 +33,7 @@ GAME_BINDER(scr_camera_control)
 
 RValue& bdl_Script_scr_GUI_Size(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_scr_GUI_Size", 1);
-  Call(F::display_set_gui_maximize, self, other, bdl::Value(3.0), bdl::Value(3.0), bdl::Value(128.0),
-       bdl::Value(0.0));
+  Call(F::display_set_gui_maximize, self, other, bdl::Value(3.0), bdl::Value(3.0), bdl::Value(128.0), bdl::Value(0.0));
   return result;
 }
 GAME_BINDER(scr_GUI_Size)

@@ -8,11 +8,6 @@
 using namespace game;
 
 namespace {
-bdl::Value Text(const char* text) {
-  bdl::Value v;
-  RValue::SetString(v, text);
-  return v;
-}
 bdl::Value Join(const RValue& a, const RValue& b) { return bdl::Add(a, b); }
 // string_copy(text, from, count).
 bdl::Value Copy(CInstance* self, CInstance* other, const RValue& text, double from, const RValue& count) {
@@ -30,11 +25,11 @@ RValue& bdl_Script_uc_error_message(CInstance* self, CInstance* other, RValue& r
   bdl::Value caller = Copy(self, other, trimmed, 12, Call(F::string_length, self, other, trimmed));
   bdl::Value time;
   bdl::Value line = bdl::CallScript(bdl_Script_uc_time, self, other, time);
-  line = Join(line, Text(" Davuriro Zuduzo Error "));
+  line = Join(line, cam::Text(" Davuriro Zuduzo Error "));
   line = Join(line, Copy(self, other, message, 0, bdl::Value(7.0)));
-  line = Join(line, Text(" at "));
+  line = Join(line, cam::Text(" at "));
   line = Join(line, caller);
-  line = Join(line, Text(" "));
+  line = Join(line, cam::Text(" "));
   line = Join(line, Copy(self, other, message, 9, Call(F::string_length, self, other, message)));
   if (cam::Exists(self, other)) {
     CInstance* camera = InstanceOf(self, other, cam::CameraObject());
@@ -45,9 +40,9 @@ RValue& bdl_Script_uc_error_message(CInstance* self, CInstance* other, RValue& r
   } else {
     bdl::Value fixed;
     bdl::CallScript(bdl_Script_uc_time, self, other, fixed);
-    fixed = Join(fixed, Text("Davuriro Zuduzo Error CODE 01 at "));
+    fixed = Join(fixed, cam::Text("Davuriro Zuduzo Error CODE 01 at "));
     fixed = Join(fixed, caller);
-    fixed = Join(fixed, Text("  - The Camera instance does not exist in the room."));
+    fixed = Join(fixed, cam::Text("  - The Camera instance does not exist in the room."));
     Call(F::show_debug_message, self, other, fixed);
   }
   return result;
@@ -57,11 +52,11 @@ GAME_BINDER(uc_error_message)
 RValue& bdl_Script_uc_time(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_uc_time", 1);
   const V fields[3] = {V::current_hour, V::current_minute, V::current_second};
-  bdl::Value text = Text("");
+  bdl::Value text = cam::Text("");
   for (int i = 0; i < 3; ++i) {
     const bdl::Value field = Get(self, other, SelfTarget(), fields[i]);
-    if (i > 0) text = Join(text, Text(":"));
-    if (bdl::Less(field, 10.0)) text = Join(text, Text("0"));
+    if (i > 0) text = Join(text, cam::Text(":"));
+    if (bdl::Less(field, 10.0)) text = Join(text, cam::Text("0"));
     text = Join(text, Call(F::string, self, other, field));
   }
   return bdl::Return(result, text);

@@ -55,11 +55,21 @@ TEST_F(CameraTest, CreateSizesTheWindowAndSurfaceFromThePortHeight) {
   struct Expect {
     const char* name;
     double value;
-  } const kState[] = {{"view_width", 640},        {"view_height", 360},       {"x", 320},
-                      {"y", 180},                 {"target_x", 320},          {"target_y", 180},
-                      {"primitive_view_x", 0},    {"primitive_view_y", 0},    {"view_x", 0},
-                      {"view_y", 0},              {"view_total_scale", 1},    {"cam_mouse_drag_button", 3},
-                      {"port_width", 1280},       {"cam_mode", 0},            {"time_factor", 1}};
+  } const kState[] = {{"view_width", 640},
+                      {"view_height", 360},
+                      {"x", 320},
+                      {"y", 180},
+                      {"target_x", 320},
+                      {"target_y", 180},
+                      {"primitive_view_x", 0},
+                      {"primitive_view_y", 0},
+                      {"view_x", 0},
+                      {"view_y", 0},
+                      {"view_total_scale", 1},
+                      {"cam_mouse_drag_button", 3},
+                      {"port_width", 1280},
+                      {"cam_mode", 0},
+                      {"time_factor", 1}};
   for (const Expect& e : kState) EXPECT_DOUBLE_EQ(game.InstanceVar(camera, e.name).AsReal(), e.value) << e.name;
   EXPECT_EQ(Script("uc_get_mode_name").AsText(), "STATIC");
   EXPECT_EQ(Script("uc_get_bars_color").Kind(), VALUE_INT64);
@@ -184,15 +194,21 @@ TEST_F(CameraTest, EasingHelpers) {
   const int32_t camera = MakeCamera();
   struct Lerp {
     double timeFactor, from, to, amount, expect;
-  } const kLerps[] = {{1, 0, 100, 0.1, 10}, {2, 0, 100, 0.1, 19}, {1, 5, 50, 1, 50}, {3, 5, 50, 0, 5}, {0, 5, 50, 0.5, 5}};
+  } const kLerps[] = {
+      {1, 0, 100, 0.1, 10}, {2, 0, 100, 0.1, 19}, {1, 5, 50, 1, 50}, {3, 5, 50, 0, 5}, {0, 5, 50, 0.5, 5}};
   for (const Lerp& l : kLerps) {
     game.SetInstanceVar(camera, "time_factor", l.timeFactor);
     EXPECT_NEAR(Script("uc_fixed_lerp", {l.from, l.to, l.amount}).AsReal(), l.expect, 1e-9) << l.timeFactor;
   }
   struct Wrap {
     double value, low, high, expect;
-  } const kWraps[] = {{370, 0, 360, 10}, {-30, 0, 360, 330}, {360, 0, 360, 0}, {720, 0, 360, 0},
-                      {1e12 + 10, 0, 360, std::fmod(1e12 + 10, 360)}, {5, 360, 0, 5}, {400, 360, 360, 400}};
+  } const kWraps[] = {{370, 0, 360, 10},
+                      {-30, 0, 360, 330},
+                      {360, 0, 360, 0},
+                      {720, 0, 360, 0},
+                      {1e12 + 10, 0, 360, std::fmod(1e12 + 10, 360)},
+                      {5, 360, 0, 5},
+                      {400, 360, 360, 400}};
   for (const Wrap& w : kWraps)
     EXPECT_NEAR(Script("uc_wrap", {w.value, w.low, w.high}).AsReal(), w.expect, 1e-6) << w.value;
 }
@@ -203,8 +219,12 @@ TEST_F(CameraTest, WithoutACameraTheInterfaceReportsCodeOneAndTheGameGoesOn) {
     std::vector<GameValue> args;
     size_t reports;
   } const kCases[] = {
-      {"uc_get_mode", {}, 1},          {"uc_get_view_scale", {}, 1},     {"uc_set_mode", {1.0}, 1},
-      {"uc_set_position", {1.0, 2.0}, 1}, {"uc_set_target_position", {1.0, 2.0}, 1}, {"scr_objectCam", {}, 5},
+      {"uc_get_mode", {}, 1},
+      {"uc_get_view_scale", {}, 1},
+      {"uc_set_mode", {1.0}, 1},
+      {"uc_set_position", {1.0, 2.0}, 1},
+      {"uc_set_target_position", {1.0, 2.0}, 1},
+      {"scr_objectCam", {}, 5},
   };
   for (const Case& c : kCases) {
     game.Console();  // what was printed so far
@@ -246,7 +266,7 @@ TEST_F(CameraTest, ArgumentReportsAreKeptInOrderAndTheRepairedValueIsUsed) {
   const std::string printed = game.Console();
   for (size_t i = 0; i < 4; ++i) {
     ASSERT_GE(lines[i].size(), 8u);
-    EXPECT_EQ(lines[i].substr(8), kExpected[i]);                 // after the "hh:mm:ss" stamp
+    EXPECT_EQ(lines[i].substr(8), kExpected[i]);  // after the "hh:mm:ss" stamp
     EXPECT_EQ(lines[i][2], ':');
     EXPECT_NE(printed.find(lines[i] + "\n"), std::string::npos);  // printed as kept
   }
