@@ -24,6 +24,24 @@ bdl::Value Element(const RValue& array, int32_t i) {
   bdl::GetElement(array, i, e);
   return e;
 }
+// Applies `change` to each existing instance given: an array's elements in order, or the one
+// value. A single value that names no instance is CODE 04; an array whose changes all refuse (or
+// that names none) reports `nothingInArray`.
+template <typename Change>
+void EachGiven(CInstance* self, CInstance* other, const RValue& instances, const char* nothingInArray, Change change) {
+  if (bdl::Truth(Call(F::is_array, self, other, instances))) {
+    int32_t changed = 0;
+    for (int32_t i = 0, n = Length(self, other, instances); i < n; ++i) {
+      const bdl::Value e = Element(instances, i);
+      if (Alive(self, other, e) && change(e)) ++changed;
+    }
+    if (changed == 0) cam::Report(self, other, nothingInArray);
+  } else if (Alive(self, other, instances)) {
+    change(instances);
+  } else {
+    cam::Report(self, other, cam::kNoneFound);
+  }
+}
 // Sets one coordinate of the target or of the camera centre, the argument unchanged.
 RValue& SetOne(CInstance* self, CInstance* other, RValue& result, const RValue& value, V v, bool builtin) {
   if (!cam::Present(self, other)) return result;
@@ -92,20 +110,11 @@ RValue& bdl_Script_uc_set_instance_following_list(CInstance* self, CInstance* ot
     cam::Write(self, other, V::cam_following_list, list);
   }
   Call(F::ds_list_clear, self, other, list);
-  if (bdl::Truth(Call(F::is_array, self, other, instances))) {
-    double count = 0;
-    for (int32_t i = 0, n = Length(self, other, instances); i < n; ++i) {
-      const bdl::Value e = Element(instances, i);
-      if (!Alive(self, other, e)) continue;
-      Call(F::ds_list_set, self, other, list, bdl::Value(count), e);
-      count += 1;
-    }
-    if (count == 0) cam::Report(self, other, "CODE 03 - No instance/s found to add to the cam_following list.");
-  } else if (Alive(self, other, instances)) {
-    Call(F::ds_list_set, self, other, list, bdl::Value(0.0), instances);
-  } else {
-    cam::Report(self, other, cam::kNoneFound);
-  }
+  EachGiven(self, other, instances, "CODE 03 - No instance/s found to add to the cam_following list.",
+            [&](const RValue& e) {
+              Append(self, other, list, e);
+              return true;
+            });
   return result;
 }
 GAME_BINDER(uc_set_instance_following_list)
@@ -123,20 +132,11 @@ RValue& bdl_Script_uc_add_instance_following_list(CInstance* self, CInstance* ot
     bdl::CallScript(bdl_Script_uc_set_instance_following_list, self, other, ignored, instances);
     return result;
   }
-  if (bdl::Truth(Call(F::is_array, self, other, instances))) {
-    int32_t added = 0;
-    for (int32_t i = 0, n = Length(self, other, instances); i < n; ++i) {
-      const bdl::Value e = Element(instances, i);
-      if (!Alive(self, other, e) || Listed(self, other, list, e)) continue;
-      Append(self, other, list, e);
-      ++added;
-    }
-    if (added == 0) cam::Report(self, other, cam::kNoneFound);
-  } else if (Alive(self, other, instances)) {
-    if (!Listed(self, other, list, instances)) Append(self, other, list, instances);
-  } else {
-    cam::Report(self, other, cam::kNoneFound);
-  }
+  EachGiven(self, other, instances, cam::kNoneFound, [&](const RValue& e) {
+    if (Listed(self, other, list, e)) return false;
+    Append(self, other, list, e);
+    return true;
+  });
   return result;
 }
 GAME_BINDER(uc_add_instance_following_list)
@@ -153,24 +153,12 @@ RValue& bdl_Script_uc_delete_instance_following_list(CInstance* self, CInstance*
     cam::Report(self, other, cam::kNoneFound);
     return result;
   }
-  auto remove = [&](const RValue& e) {
+  EachGiven(self, other, instances, cam::kNoneFound, [&](const RValue& e) {
     const bdl::Value at = Call(F::ds_list_find_index, self, other, list, e);
     if (bdl::Equal(at, -1.0)) return false;
     Call(F::ds_list_delete, self, other, list, at);
     return true;
-  };
-  if (bdl::Truth(Call(F::is_array, self, other, instances))) {
-    int32_t removed = 0;
-    for (int32_t i = 0, n = Length(self, other, instances); i < n; ++i) {
-      const bdl::Value e = Element(instances, i);
-      if (Alive(self, other, e) && remove(e)) ++removed;
-    }
-    if (removed == 0) cam::Report(self, other, cam::kNoneFound);
-  } else if (Alive(self, other, instances)) {
-    remove(instances);
-  } else {
-    cam::Report(self, other, cam::kNoneFound);
-  }
+  });
   return result;
 }
 GAME_BINDER(uc_delete_instance_following_list)

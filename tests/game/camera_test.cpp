@@ -307,6 +307,40 @@ TEST_F(CameraTest, FollowingListScriptsReportWhatTheyCannotDo) {
   EXPECT_NE(ErrorList(camera).back().find("within the index: 3."), std::string::npos);
 }
 
+TEST_F(CameraTest, ArraysOfInstancesReplaceExtendAndShortenTheList) {
+  const int32_t camera = MakeCamera();
+  const double a = Prop(0, 0), b = Prop(0, 0), gone = Prop(0, 0);
+  game.CallAs(int32_t(gone), "instance_destroy");
+  auto array = [&](std::vector<double> ids) {
+    GameValue out = game.Call("array_create", {double(ids.size())});
+    for (size_t i = 0; i < ids.size(); ++i) game.Call("array_set", {out, double(i), ids[i]});
+    return out;
+  };
+  struct Case {
+    const char* script;
+    std::vector<double> given;
+    const char* code;  // nullptr: no report
+    std::vector<double> list;
+  } const kCases[] = {
+      {"uc_set_instance_following_list", {a, a, b}, nullptr, {a, a, b}},  // not compared with each other
+      {"uc_set_instance_following_list", {gone}, "CODE 03", {}},
+      {"uc_set_instance_following_list", {}, "CODE 03", {}},
+      {"uc_add_instance_following_list", {a, gone, a}, nullptr, {a}},  // appended once
+      {"uc_add_instance_following_list", {a}, "CODE 04", {a}},         // nothing new
+      {"uc_add_instance_following_list", {b}, nullptr, {a, b}},
+      {"uc_delete_instance_following_list", {gone, b}, nullptr, {a}},
+      {"uc_delete_instance_following_list", {b, gone}, "CODE 04", {a}},
+  };
+  for (const Case& c : kCases) {
+    const size_t before = ErrorList(camera).size();
+    Script(c.script, {array(c.given)});
+    const std::vector<std::string> lines = ErrorList(camera);
+    ASSERT_EQ(lines.size(), before + (c.code ? 1 : 0)) << c.script << " " << c.given.size();
+    if (c.code) EXPECT_NE(lines.back().find(c.code), std::string::npos) << lines.back();
+    EXPECT_EQ(FollowList(), c.list) << c.script << " " << c.given.size();
+  }
+}
+
 TEST_F(CameraTest, BeginStepMapsTheGuiOntoTheWindowAtTheWindowedOrFullScreenScale) {
   MakeCamera();
   ASSERT_TRUE(game.Step());
