@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/rooms/room_services.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -277,6 +278,77 @@ TEST_F(CameraTest, ArgumentReportsAreKeptInOrderAndTheRepairedValueIsUsed) {
   EXPECT_EQ(ErrorList(camera).size(), 4u);
 }
 
+TEST_F(CameraTest, SettersRepairWhatTheyReportAndKeepWhatIsNotPassed) {
+  const int32_t camera = MakeCamera();
+  struct Expect {
+    const char* name;
+    double value;
+  };
+  struct Case {
+    const char* script;
+    std::vector<GameValue> args;
+    size_t reports;
+    std::vector<Expect> after;
+  } const kCases[] = {
+      {"uc_set_view_size", {0.0, 0.0}, 2, {{"view_width", 1}, {"view_height", 1}, {"aspect_ratio", 1}}},
+      {"uc_set_view_size", {1280.0, 720.0}, 0, {{"aspect_ratio", 1280.0 / 720}}},
+      {"uc_set_view_scale", {0.05}, 1, {{"view_scale_target", 0.1}, {"view_scale_acceleration", 0.1}}},
+      {"uc_set_view_scale", {0.5, 3.0}, 1, {{"view_scale_target", 0.5}, {"view_scale_acceleration", 1}}},
+      {"uc_set_view_inclination",
+       {400.0},
+       0,
+       {{"view_inclination_target", 400}, {"view_inclination_acceleration", 0.1}}},
+      {"uc_set_auto_scale_enabled", {0.5, 2.0}, 1, {{"view_auto_scale_enabled", 0.5}, {"view_auto_scale_factor", 1}}},
+      {"uc_init_object_borders",
+       {-1.0, 25.0, 2.0},
+       2,
+       {{"cam_object_borders_horizontal_size", 0},
+        {"cam_object_borders_vertical_size", 25},
+        {"cam_object_borders_acceleration", 1}}},
+      {"uc_init_mouse_borders",
+       {400.0, 50.0, 0.2},
+       0,
+       {{"cam_mouse_borders_size", 400}, {"cam_mouse_borders_maxspeed", 50}, {"cam_mouse_borders_acceleration", 0.2}}},
+      {"uc_set_mouse_drag_button", {5.0}, 1, {{"cam_mouse_drag_button", 3}}},
+      {"uc_set_mouse_drag_button", {-1.0}, 1, {{"cam_mouse_drag_button", 3}}},
+      {"uc_set_mouse_drag_button", {0.0}, 0, {{"cam_mouse_drag_button", 0}}},
+      {"uc_enable_room_bounds_enabled", {2.0}, 1, {{"room_bounds_enabled", 1}}},
+      {"uc_enable_room_bounds_enabled", {-1.0}, 1, {{"room_bounds_enabled", 0}}},
+      {"uc_enable_room_bounds_enabled", {}, 0, {{"room_bounds_enabled", 1}}},  // toggled, as a bool
+      {"uc_enable_room_bounds_enabled", {}, 0, {{"room_bounds_enabled", 0}}},
+      {"uc_set_debug_mode", {0.5}, 0, {{"camera_debug_mode", 0.5}}},
+  };
+  for (const Case& c : kCases) {
+    const size_t before = ErrorList(camera).size();
+    Script(c.script, c.args);
+    EXPECT_EQ(ErrorList(camera).size(), before + c.reports) << c.script;
+    for (const Expect& e : c.after)
+      EXPECT_NEAR(game.InstanceVar(camera, e.name).AsReal(), e.value, 1e-12) << c.script << " " << e.name;
+  }
+  EXPECT_EQ(game.InstanceVar(camera, "room_bounds_enabled").Kind(), VALUE_BOOL);
+}
+
+TEST_F(CameraTest, TheResolutionOptionGivesTheGuiSizeAndANewCameraForViewZero) {
+  struct Case {
+    double option, stored, width, height;
+  } const kCases[] = {
+      {0, 1, 640.0 / 3, 160}, {3, 3, 640, 480}, {12, 10, 6400.0 / 3, 1600}, {2.5, 2.5, 1600.0 / 3, 400}};
+  const int32_t holder = Prop(0, 0);
+  double previous = -1;
+  for (const Case& c : kCases) {
+    game.SetGlobal("Option_resolution", c.option);
+    Script("scr_set_resolution", {}, holder);
+    EXPECT_EQ(game.Global("Option_resolution").AsReal(), c.stored);
+    EXPECT_NEAR(game.Global("RES_W").AsReal(), c.width, 1e-9);
+    EXPECT_NEAR(game.Global("RES_H").AsReal(), c.height, 1e-9);
+    EXPECT_EQ(game.Call("display_get_gui_width").AsReal(), std::trunc(c.width));
+    const double cam = game.InstanceVar(holder, "cam").AsReal();
+    EXPECT_NE(cam, previous);  // a new camera each time, shown by view 0
+    EXPECT_EQ(game.Call("view_get_camera", {0.0}).AsReal(), cam);
+    previous = cam;
+  }
+}
+
 TEST_F(CameraTest, FollowingListScriptsReportWhatTheyCannotDo) {
   const int32_t camera = MakeCamera();
   const int32_t a = Prop(0, 0), b = Prop(0, 0), gone = Prop(0, 0);
@@ -355,9 +427,14 @@ TEST_F(CameraTest, BeginStepMapsTheGuiOntoTheWindowAtTheWindowedOrFullScreenScal
 }
 
 TEST_F(CameraTest, RoomsWithACameraMakeItBeforeTheirOtherInstances) {
+  BuiltinSpy visible("view_set_visible");
   Enter("rm_shop");
   const std::vector<int32_t> cameras = game.Instances("Camera");
   ASSERT_EQ(cameras.size(), 1u);
+  // Room Start switched the views on and shows view 0.
+  EXPECT_EQ(visible.Lines(), (std::vector<std::string>{"0:1"}));
+  ASSERT_NE(g_RunRoom, nullptr);
+  EXPECT_TRUE(g_RunRoom->viewsEnabled);
   for (const char* object : {"obj_exitshop", "obj_next"})
     for (int32_t id : game.Instances(object)) EXPECT_LT(cameras[0], id) << object;
 }
