@@ -328,6 +328,48 @@ TEST_F(CameraTest, SettersRepairWhatTheyReportAndKeepWhatIsNotPassed) {
   EXPECT_EQ(game.InstanceVar(camera, "room_bounds_enabled").Kind(), VALUE_BOOL);
 }
 
+TEST_F(CameraTest, TheWindowTakesTheViewSizeOrTheGivenOneAndIsCentredAStepLater) {
+  const int32_t camera = MakeCamera();
+  ASSERT_TRUE(game.Step(2));  // the Create's own centring is done
+  struct Case {
+    std::vector<GameValue> args;
+    std::vector<double> size;
+    size_t reports;
+  } const kCases[] = {{{}, {640, 360}, 0}, {{800.0}, {640, 360}, 0}, {{0.0, 600.0}, {1, 600}, 1}};
+  for (const Case& c : kCases) {
+    BuiltinSpy window("window_set_size");
+    BuiltinSpy gui("display_set_gui_size");
+    BuiltinSpy centre("window_center");
+    const size_t before = ErrorList(camera).size();
+    Script("uc_set_window_size", c.args);
+    EXPECT_EQ(ErrorList(camera).size(), before + c.reports);
+    ASSERT_EQ(window.calls.size(), 1u);
+    EXPECT_EQ(window.calls[0].args, c.size);
+    EXPECT_EQ(game.InstanceVar(camera, "port_width").AsReal(), c.size[0]);
+    ASSERT_EQ(gui.calls.size(), 1u);  // the GUI keeps its height at the view's aspect
+    EXPECT_NEAR(gui.calls[0].args[0], gui.calls[0].args[1] * 16 / 9, 1e-9);
+    EXPECT_TRUE(centre.calls.empty());
+    ASSERT_TRUE(game.Step());
+    EXPECT_EQ(centre.calls.size(), 1u);
+  }
+}
+
+TEST_F(CameraTest, MouseBordersPushTheViewWhileTheMouseIsAtTheWindowEdge) {
+  const int32_t camera = MakeCamera();
+  Script("uc_set_mode", {3.0});
+  FrameInput input;
+  input.mouseX = 5, input.mouseY = 360;  // 5 pixels from the left edge, at mid height
+  ASSERT_TRUE(game.SetInput(input));
+  ASSERT_TRUE(game.Step());
+  EXPECT_NEAR(game.InstanceVar(camera, "cam_mouse_borders_hspd").AsReal(), -1, 1e-9);  // a tenth of -10
+  EXPECT_NEAR(game.InstanceVar(camera, "cam_mouse_borders_vspd").AsReal(), 0, 1e-9);
+  EXPECT_NEAR(game.InstanceVar(camera, "target_x").AsReal(), 319, 1e-9);
+  input.mouseX = 640;  // off the border: the push dies away
+  game.SetInput(input);
+  ASSERT_TRUE(game.Step());
+  EXPECT_NEAR(game.InstanceVar(camera, "cam_mouse_borders_hspd").AsReal(), -0.9, 1e-9);
+}
+
 TEST_F(CameraTest, TheResolutionOptionGivesTheGuiSizeAndANewCameraForViewZero) {
   struct Case {
     double option, stored, width, height;
