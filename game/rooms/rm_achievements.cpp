@@ -3,8 +3,8 @@
 
 using namespace game;
 
-void bdl_RoomCC_rm_achievements_0_Create(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_RoomCC_rm_achievements_0_Create");
+void bdl_RoomCC_rm_achievements_1_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_achievements_1_Create");
   BDL_LINE(1);
   StartTransition(self);
 }

@@ -3,14 +3,14 @@
 
 using namespace game;
 
-void bdl_RoomCC_rm_options_0_Create(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_RoomCC_rm_options_0_Create");
+void bdl_RoomCC_rm_options_1_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_options_1_Create");
   BDL_LINE(1);
   InFront(self, other);
 }
 
-void bdl_RoomCC_rm_options_1_Create(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_RoomCC_rm_options_1_Create");
+void bdl_RoomCC_rm_options_2_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_options_2_Create");
   BDL_LINE(1);
   StartTransition(self);
 }

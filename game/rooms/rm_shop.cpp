@@ -10,22 +10,16 @@ void bdl_Room_rm_shop_Create(CInstance* self, CInstance* other) {
 }
 
 // Its placed instances' creation code, by placement.
-void bdl_RoomCC_rm_shop_0_Create(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_RoomCC_rm_shop_0_Create");
-  BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -3.0);
-}
-
 void bdl_RoomCC_rm_shop_1_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_1_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -4.0);
+  Set(self, other, SelfTarget(), V::depth, -3.0);
 }
 
 void bdl_RoomCC_rm_shop_2_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_2_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -2.0);
+  Set(self, other, SelfTarget(), V::depth, -4.0);
 }
 
 void bdl_RoomCC_rm_shop_3_Create(CInstance* self, CInstance* other) {
@@ -37,7 +31,7 @@ void bdl_RoomCC_rm_shop_3_Create(CInstance* self, CInstance* other) {
 void bdl_RoomCC_rm_shop_4_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_4_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1.0);
+  Set(self, other, SelfTarget(), V::depth, -2.0);
 }
 
 void bdl_RoomCC_rm_shop_5_Create(CInstance* self, CInstance* other) {
@@ -55,47 +49,53 @@ void bdl_RoomCC_rm_shop_6_Create(CInstance* self, CInstance* other) {
 void bdl_RoomCC_rm_shop_7_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_7_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -2.0);
+  Set(self, other, SelfTarget(), V::depth, -1.0);
 }
 
 void bdl_RoomCC_rm_shop_8_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_8_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -5.0);
+  Set(self, other, SelfTarget(), V::depth, -2.0);
 }
 
 void bdl_RoomCC_rm_shop_9_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_9_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -4.0);
+  Set(self, other, SelfTarget(), V::depth, -5.0);
 }
 
 void bdl_RoomCC_rm_shop_10_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_10_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -5.0);
+  Set(self, other, SelfTarget(), V::depth, -4.0);
 }
 
 void bdl_RoomCC_rm_shop_11_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_11_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -3.0);
+  Set(self, other, SelfTarget(), V::depth, -5.0);
 }
 
 void bdl_RoomCC_rm_shop_12_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_12_Create");
   BDL_LINE(1);
-  InFront(self, other);
+  Set(self, other, SelfTarget(), V::depth, -3.0);
 }
 
 void bdl_RoomCC_rm_shop_13_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_13_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -4.0);
+  InFront(self, other);
 }
 
 void bdl_RoomCC_rm_shop_14_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_14_Create");
+  BDL_LINE(1);
+  Set(self, other, SelfTarget(), V::depth, -4.0);
+}
+
+void bdl_RoomCC_rm_shop_15_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_shop_15_Create");
   BDL_LINE(1);
   StartTransition(self);
 }

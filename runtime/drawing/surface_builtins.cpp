@@ -112,8 +112,11 @@ SURF_FN(F_SurfaceResize) {
     Error_Report("Invalid surface dimensions");
     return;
   }
+  // The application surface is only asked for the size, also before the first frame has made it
+  // (the id is then SURFACE_NONE, as application_surface gives it): the frame that makes it applies
+  // the request.
   FrameDrawState& f = FrameDraw_State();
-  if (id == f.appSurfaceId && id != SURFACE_NONE) {
+  if (id == f.appSurfaceId) {
     f.pendingWidth = w;
     f.pendingHeight = h;
     f.resizePending = true;

@@ -7,6 +7,8 @@ void Math_RegisterBuiltins();
 // The date builtins and the game-speed builtins (both of the miscellaneous family).
 void Date_RegisterBuiltins();
 void GameSpeed_RegisterBuiltins();
+// The debug output builtins (show_debug_message, show_debug_message_ext).
+void DebugOutput_RegisterBuiltins();
 
 // All of the above, in the order given.
 void Language_RegisterBuiltins();

@@ -8,6 +8,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/object_services.h"
 #include "runtime/language/scoped_value.h"
@@ -124,13 +125,15 @@ TEXT_FN(F_String) {
   Code_Free(buf);
 }
 
-TEXT_FN(F_StringExt) {
+// string_ext and show_debug_message_ext: the format filled from an array; `who` names the
+// builtin in the argument errors.
+void FormatFromArray(RValue& result, const char* who, RValue* args) {
   if (args[0].kind != VALUE_STRING) {
-    Error_Report("string_ext :: argument 0 is not a string");
+    Error_Report("%s :: argument 0 is not a string", who);
     return;
   }
   if (args[1].Kind() != VALUE_ARRAY) {
-    Error_Report("string_ext :: argument 1 is not an array");
+    Error_Report("%s :: argument 1 is not an array", who);
     return;
   }
   ArrayRecord* a = args[1].pArray;
@@ -144,6 +147,36 @@ TEXT_FN(F_StringExt) {
     texts.push_back(TdGS(&e, 0));
   }
   FormatWithTexts(result, RValue::GetString(args[0]), texts);
+}
+
+TEXT_FN(F_StringExt) { FormatFromArray(result, "string_ext", args); }
+
+// A debug line: up to 1,024 bytes in one write with its line break; a longer text in pieces of
+// 1,023 bytes, the line break after the last.
+void WriteDebugLine(const RValue& text) {
+  const char* t = RValue::GetString(text);
+  size_t len = t ? strlen(t) : 0;
+  TConsole& out = OutputConsole();
+  if (len <= 1024) {
+    out.Output("%s\n", t ? t : "");
+    return;
+  }
+  size_t at = 0;
+  for (size_t pieces = (len - 1) / 1023; pieces > 0; --pieces, at += 1023)
+    out.Output("%.*s", 1023, t + at);
+  out.Output("%s\n", t + at);
+}
+
+TEXT_FN(F_ShowDebugMessage) {
+  ScopedValue text;
+  F_String(text.v, self, other, argc, args);
+  if (text.v.kind == VALUE_STRING) WriteDebugLine(text.v);
+}
+
+TEXT_FN(F_ShowDebugMessageExt) {
+  ScopedValue text;
+  FormatFromArray(text.v, "string_build_ext", args);
+  if (text.v.kind == VALUE_STRING) WriteDebugLine(text.v);
 }
 
 TEXT_FN(F_StringFormat) {
@@ -170,6 +203,11 @@ const BuiltinFunctionEntry kTextBuiltins[] = {
     {"string_ext", F_StringExt, 2},
     {"string_format", F_StringFormat, 3},
 };
+const BuiltinFunctionEntry kDebugOutputBuiltins[] = {
+    {"show_debug_message", F_ShowDebugMessage, -1},
+    {"show_debug_message_ext", F_ShowDebugMessageExt, 2},
+};
 }  // namespace
 
 BuiltinTable Text_Builtins() { return BuiltinTable_Of(kTextBuiltins); }
+void DebugOutput_RegisterBuiltins() { BuiltinFunction_RegisterTable(BuiltinTable_Of(kDebugOutputBuiltins)); }

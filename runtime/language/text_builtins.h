@@ -19,3 +19,6 @@ bool String_FormatNumber(TextBuffer& out, double value, int total, int decimals)
 
 // The value-to-text builtins of the Function_Math family.
 BuiltinTable Text_Builtins();
+// show_debug_message and show_debug_message_ext (of the miscellaneous family): a value's text, or
+// a format filled from further values or an array, as one line of the output console.
+void DebugOutput_RegisterBuiltins();

@@ -96,6 +96,7 @@ void WaitForFrame(int64_t wait) {
 
 FrameLoopState& Run_LoopState() { return g_loop; }
 FrameTestAids& Run_TestAids() { return g_aids; }
+double Run_DeltaTime() { return g_aids.fixedFrameTime > 0 ? g_aids.fixedFrameTime : double(g_loop.deltaTime); }
 
 void Run_ReadTestAids() {
   g_aids = FrameTestAids{};
@@ -194,7 +195,8 @@ int32_t Run_Frame() {
 
 void Run_FrameBody() {
   const int64_t now = Timing_Time();
-  g_loop.deltaTime = now - g_loop.previousBodyStart;
+  g_loop.deltaTime =
+      g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime)) : now - g_loop.previousBodyStart;
   g_loop.previousBodyStart = now;
   IO_Step();
   Gamepad_Update();

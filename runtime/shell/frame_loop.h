@@ -39,13 +39,19 @@ struct FrameLoopState {
   int64_t framesRun = 0;        // frames whose body ran in this pass
 };
 FrameLoopState& Run_LoopState();
+// delta_time: the measured time between the last two frame bodies in microseconds, or the fixed
+// frame time of the test aids when one is set.
+double Run_DeltaTime();
 
 // Testing aids read from the environment at the start of each pass: STONEWAKE_MAX_FRAMES=N ends
 // the game as game_end would once N frames have run; STONEWAKE_NO_PACING=1 runs frames back to
 // back; STONEWAKE_SCREENSHOT=F:path[,F:path...] saves presented frame F (counted from 1) as a PNG.
+// fixedFrameTime is set by in-process drivers only (no variable): above 0, every frame measures
+// that many microseconds, so that delta_time and what eases by it are the same on every run.
 struct FrameTestAids {
   int64_t maxFrames = -1;
   bool noPacing = false;
+  double fixedFrameTime = 0;
   std::vector<std::pair<int64_t, std::string>> screenshots;
 };
 FrameTestAids& Run_TestAids();

@@ -127,7 +127,7 @@ DATE_VAR(CurrentSecond, t.tm_sec)
 
 // ---- frame delta ----
 bool GV_DeltaTime(CInstance*, int32_t, RValue* out) {
-  return Real(out, double(Run_LoopState().deltaTime));
+  return Real(out, Run_DeltaTime());
 }
 
 const BuiltinVariableDef kShellVariables[] = {

@@ -170,3 +170,69 @@ TEST_F(SurfaceBuiltins, DisplaySettingsAndWindowSwitches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SurfaceBuiltins, TheApplicationSurfaceTakesASizeRequestedBeforeItsFirstFrame) {
+  FrameDrawState& f = FrameDraw_State();
+  ASSERT_EQ(f.appSurfaceId, int32_t(SURFACE_NONE));
+  Result r;
+  ASSERT_EQ(Call("surface_resize", {Arg::Ref(SURFACE_NONE, REFTYPE_SURFACE), 1280, 720}, &r), "");
+  EXPECT_EQ(r.Real(), 1);
+  EXPECT_TRUE(f.resizePending);
+  EXPECT_EQ(f.pendingWidth, 1280);
+  EXPECT_EQ(f.pendingHeight, 720);
+  EXPECT_EQ(Call("surface_resize", {Arg::Ref(SURFACE_NONE, REFTYPE_SURFACE), 0, 720}), "Invalid surface dimensions");
+}
+
+TEST_F(SurfaceBuiltins, TheGuiLayerIsTheSizeSetOrTheWindowOverItsScale) {
+  const int32_t savedW = g_Display.backBufferWidth, savedH = g_Display.backBufferHeight;
+  g_Display.backBufferWidth = 1280, g_Display.backBufferHeight = 720;
+  struct Case {
+    const char* name;
+    std::vector<Arg> args;
+    double width, height;
+    bool maximise;
+    float scale;
+  } const kCases[] = {
+      {"display_set_gui_maximize", {1.575, 1.575}, 812, 457, true, 1.575f},
+      {"display_set_gui_maximise", {1.85, 1.85}, 691, 389, true, 1.85f},
+      {"display_set_gui_maximise", {}, 1280, 720, true, 1},
+      {"display_set_gui_maximise", {-1, -1}, 1280, 720, true, 1},  // both -1: the defaults stay
+      {"display_set_gui_maximise", {2, 4, 10, 20}, 640, 180, true, 2},
+      {"display_set_gui_size", {400.7, 300}, 400, 300, false, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Call(c.name, c.args), "");
+    Result w, h;
+    Call("display_get_gui_width", {}, &w);
+    Call("display_get_gui_height", {}, &h);
+    EXPECT_EQ(w.Real(), c.width);
+    EXPECT_EQ(h.Real(), c.height);
+    EXPECT_EQ(FrameDraw_State().guiMaximise, c.maximise);
+    EXPECT_FLOAT_EQ(FrameDraw_State().guiScaleX, c.scale);
+  }
+  EXPECT_EQ(FrameDraw_State().guiOffsetX, kGuiNoOffset);  // display_set_gui_size puts the offsets back
+  g_Display.backBufferWidth = savedW, g_Display.backBufferHeight = savedH;
+}
+
+TEST_F(SurfaceBuiltins, TheApplicationSurfaceSwitchesKeepTheSizeToRestore) {
+  FrameDrawState& f = FrameDraw_State();
+  f.appSurfaceWidth = 640, f.appSurfaceHeight = 360;
+  ASSERT_EQ(Call("application_surface_enable", {0}), "");
+  EXPECT_FALSE(f.appSurfaceEnabled);
+  EXPECT_EQ(f.savedWidth, 640);
+  EXPECT_EQ(f.savedHeight, 360);
+  f.appSurfaceWidth = 100;
+  Call("application_surface_enable", {0});  // already off: the saved size stays
+  EXPECT_EQ(f.savedWidth, 640);
+  Call("application_surface_enable", {1});
+  EXPECT_TRUE(f.appSurfaceEnabled);
+  Call("application_surface_draw_enable", {0.4});
+  EXPECT_FALSE(f.appSurfaceDrawEnabled);
+  Call("application_surface_draw_enable", {0.6});
+  EXPECT_TRUE(f.appSurfaceDrawEnabled);
+}
+
+}  // namespace

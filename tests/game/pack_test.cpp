@@ -152,7 +152,7 @@ TEST(PackTest, BindingsAreCheckedBothWays) {
 
 TEST(PackTest, ThePackerFailsTheBuildOnAnEventWithoutItsRoutine) {
   ContentCopy copy;
-  copy.Patch("objects.json", "\"events\": [\"Step\"]", "\"events\": [\"Step\", \"Draw\"]");
+  copy.Patch("objects.json", "\"Camera\", \"events\": [", "\"Camera\", \"events\": [\"Draw\", ");
   const fs::path out = copy.dir / "data.win";
   const std::string command = std::string(SW_PACK) + " " + copy.dir.string() + " " + out.string() + " 2>&1";
   FILE* p = popen(command.c_str(), "r");

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "runtime/core/console.h"
 #include "runtime/language/text_buffer.h"
 #include "runtime/language/text_builtins.h"
 #include "tests/language/lang_fixture.h"
@@ -92,4 +93,26 @@ TEST_F(TextTest, StringFormat) {
   EXPECT_EQ(big.substr(big.size() - 3), ".00");
   EXPECT_EQ(ErrorOf("string_format", {1, 2147483647, 2147483647}),
             "string_format :: resulting string is too long");
+}
+
+TEST_F(TextTest, ShowDebugMessageWritesOneLineToTheOutputConsole) {
+  const std::string longText(2500, 'a');
+  struct Case {
+    const char* name;
+    std::vector<Val> args;
+    std::string line;
+  } const kCases[] = {
+      {"show_debug_message", {"plain"}, "plain\n"},
+      {"show_debug_message", {2.5}, "2.50\n"},
+      {"show_debug_message", {"{1}/{0}", 1, "b"}, "b/1\n"},
+      {"show_debug_message_ext", {"{0}-{1}", Val::Array({"x", 3})}, "x-3\n"},
+      {"show_debug_message", {longText.c_str()}, longText + "\n"},  // written in pieces, one line
+  };
+  for (const Case& c : kCases) {
+    OutputConsole().StartCapture();
+    Call(c.name, c.args);
+    EXPECT_EQ(OutputConsole().TakeCapture(), c.line) << c.name;
+  }
+  EXPECT_EQ(ErrorOf("show_debug_message_ext", {5, Val::Array({})}), "string_build_ext :: argument 0 is not a string");
+  EXPECT_EQ(ErrorOf("show_debug_message_ext", {"x", 5}), "string_build_ext :: argument 1 is not an array");
 }

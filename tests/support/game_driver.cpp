@@ -223,6 +223,9 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   Run_LoopState() = FrameLoopState{};
   Run_TestAids() = FrameTestAids{};
   Run_TestAids().noPacing = true;
+  // Every frame lasts one sixtieth of a second, whatever the machine: delta_time-based easing
+  // (the camera's) runs the same on every run.
+  Run_TestAids().fixedFrameTime = 1000000.0 / 60;
   Room_PendingRequest() = kRoomRequestNone;
   ResetInjectedInput();
   m_input = FrameInput{};

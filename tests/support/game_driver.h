@@ -1,5 +1,6 @@
 // The game driver: boots the real game (the packed data.win and the game's routine table)
-// in process on the recording graphics back end without audio, steps frames without pacing,
+// in process on the recording graphics back end without audio, steps frames without pacing (each
+// measuring a fixed sixtieth of a second as delta_time),
 // reads and writes globals and instance variables, changes rooms and injects input per frame.
 // Every test of the game's own behaviour runs through it.
 //

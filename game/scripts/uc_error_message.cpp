@@ -1,0 +1,64 @@
+// uc_error_message(message): the camera interface's one error channel. The line names the calling
+// script, cut from its call-stack entry ("bdl_Script_<name>:<two-digit line>"), and carries the
+// message's code (its first seven characters) and its text (from the ninth). With a Camera the
+// line is kept in its error_list and printed; without one a fixed CODE 01 line is printed.
+// uc_time(): the wall-clock time as "hh:mm:ss".
+#include "game/scripts/camera_interface.h"
+
+using namespace game;
+
+namespace {
+bdl::Value Join(const RValue& a, const RValue& b) { return bdl::Add(a, b); }
+// string_copy(text, from, count).
+bdl::Value Copy(CInstance* self, CInstance* other, const RValue& text, double from, const RValue& count) {
+  return Call(F::string_copy, self, other, text, bdl::Value(from), count);
+}
+}  // namespace
+
+RValue& bdl_Script_uc_error_message(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_uc_error_message", 14);
+  const bdl::Value message = bdl::Arg(argc, argv, 0);
+  bdl::Value stack = Call(F::debug_get_callstack, self, other);
+  bdl::Value entry;
+  bdl::GetElement(stack, 1, entry);
+  bdl::Value trimmed = Copy(self, other, entry, 0, bdl::Sub(Call(F::string_length, self, other, entry), 3.0));
+  bdl::Value caller = Copy(self, other, trimmed, 12, Call(F::string_length, self, other, trimmed));
+  bdl::Value time;
+  bdl::Value line = bdl::CallScript(bdl_Script_uc_time, self, other, time);
+  line = Join(line, cam::Text(" Davuriro Zuduzo Error "));
+  line = Join(line, Copy(self, other, message, 0, bdl::Value(7.0)));
+  line = Join(line, cam::Text(" at "));
+  line = Join(line, caller);
+  line = Join(line, cam::Text(" "));
+  line = Join(line, Copy(self, other, message, 9, Call(F::string_length, self, other, message)));
+  if (cam::Exists(self, other)) {
+    CInstance* camera = InstanceOf(self, other, cam::CameraObject());
+    const bdl::Value list = My(camera, V::error_list);
+    const int32_t at = Call(F::array_length_1d, self, other, list).AsInt32();
+    bdl::SetVarElement(camera, Var(V::error_list), at, line);
+    Call(F::show_debug_message, self, other, line);
+  } else {
+    bdl::Value fixed;
+    bdl::CallScript(bdl_Script_uc_time, self, other, fixed);
+    fixed = Join(fixed, cam::Text("Davuriro Zuduzo Error CODE 01 at "));
+    fixed = Join(fixed, caller);
+    fixed = Join(fixed, cam::Text("  - The Camera instance does not exist in the room."));
+    Call(F::show_debug_message, self, other, fixed);
+  }
+  return result;
+}
+GAME_BINDER(uc_error_message)
+
+RValue& bdl_Script_uc_time(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
+  BDL_SCRIPT("bdl_Script_uc_time", 1);
+  const V fields[3] = {V::current_hour, V::current_minute, V::current_second};
+  bdl::Value text = cam::Text("");
+  for (int i = 0; i < 3; ++i) {
+    const bdl::Value field = Get(self, other, SelfTarget(), fields[i]);
+    if (i > 0) text = Join(text, cam::Text(":"));
+    if (bdl::Less(field, 10.0)) text = Join(text, cam::Text("0"));
+    text = Join(text, Call(F::string, self, other, field));
+  }
+  return bdl::Return(result, text);
+}
+GAME_BINDER(uc_time)
