@@ -118,6 +118,46 @@ TEST_F(PlayerMovementTest, TheGuardKeyOnTheKeyboardServesPlayersOneThreeAndFourB
   }
 }
 
+TEST_F(PlayerMovementTest, PadsDriveTheirSlotsSticksRunAndDash) {
+  struct Case {
+    const char* script;
+    double player;  // the slot-independent step's argument
+    int pad;        // the pad with the input (pads 0-3 are gamepad slots 0-3)
+    float axisX, axisY;
+    uint32_t buttons;     // bit 1 the run button (B), bit 2 the dash button (X)
+    double dx, dy, stam;  // a walk regenerates 1 (the End Step keeps it within maxstam)
+  } const kCases[] = {
+      {"scr_movement", 0, 0, 0, -1, 0, 0, -1.5, 101},         // player 1 off the keyboard: p1controller 0
+      {"scr_movement2", 0, 1, 1, 0, 1u << 1, 3, 0, 99},       // p2controller 1, running
+      {"scr_movement3", 0, 2, 0, 0, 1u << 2, 12, 0, 50},      // Dodize's dash costs player 3 half the stamina
+      {"scr_movement_forall", 3, 2, -1, 0, 0, -1.5, 0, 101},  // slot 2 whatever p3controller holds
+  };
+  game.SetGlobal("p1keyboard", GameValue::Bool(false));
+  game.SetGlobal("p1controller", 0.0);
+  game.SetGlobal("p2controller", 1.0);
+  game.SetGlobal("p3controller", 2.0);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.script);
+    FrameInput input;
+    for (FrameInput::Pad& pad : input.pads) pad.connected = true;
+    ASSERT_TRUE(game.SetInput(input));
+    ASSERT_TRUE(game.Step(1));  // the pads are there, nothing held
+    if (c.player == 3) game.SetGlobal("p3controller", 0.0);
+    const int32_t id = MakePlayer(1, 300, 300);
+    input.pads[c.pad].axes[0] = c.axisX;
+    input.pads[c.pad].axes[1] = c.axisY;
+    input.pads[c.pad].buttons = c.buttons;
+    ASSERT_TRUE(game.SetInput(input));
+    ASSERT_TRUE(game.Step(1));
+    std::vector<GameValue> args;
+    if (c.player) args.push_back(c.player);
+    game.CallScript(c.script, args, id);
+    EXPECT_DOUBLE_EQ(X(id), 300 + c.dx);
+    EXPECT_DOUBLE_EQ(Y(id), 300 + c.dy);
+    EXPECT_DOUBLE_EQ(Var(id, "stam"), c.stam);
+  }
+}
+
 TEST_F(PlayerMovementTest, TheSlotIndependentStepMovesAClassEightPlayerWithoutATrailRoutine) {
   const int32_t id = MakePlayer(8, 300, 300);
   MoveStep(id, {kRightKey}, "scr_movement_forall", {1.0});
