@@ -69,7 +69,7 @@ TEST_F(PlayerMovementTest, TheWalkMovesAFullStepPerAxisUnlessTheTargetIsBlocked)
     EXPECT_DOUBLE_EQ(Y(id), 300 + c.dy);
     EXPECT_DOUBLE_EQ(Var(id, "direction"), c.direction);
     EXPECT_DOUBLE_EQ(Var(id, "spd"), 1.5);
-    for (int32_t wall : game.Instances("obj_solid")) game.CallAs(wall, "instance_destroy");
+    Remove({"obj_solid"});
   }
 }
 
@@ -250,7 +250,7 @@ TEST_F(PlayerMovementTest, EachClassDashesItsOwnWay) {
       EXPECT_DOUBLE_EQ(Var(trail, "life"), 2);
       EXPECT_DOUBLE_EQ(Var(trail, "sprite_index"), 123);
       EXPECT_DOUBLE_EQ(Var(trail, "x"), 300);
-      game.Call("instance_destroy", {double(trail), GameValue::Bool(false)});
+      Remove(trail);
     }
   }
 }
@@ -282,7 +282,7 @@ TEST_F(PlayerMovementTest, TheSpeedBasedStepAcceleratesAlongEightDirections) {
     MoveStep(id, c.keys, "scr_movement_test");
     EXPECT_DOUBLE_EQ(Var(id, "direction"), c.direction);
     EXPECT_NEAR(Var(id, "speed"), c.speed, 1e-6);  // kept as a float
-    EXPECT_DOUBLE_EQ(X(id), 300);  // the motion moves it, after the step
+    EXPECT_DOUBLE_EQ(X(id), 300);                  // the motion moves it, after the step
     MoveStep(id, {}, "scr_movement_test");
   }
 }
