@@ -3,6 +3,7 @@
 // reaches them as Var(V::name) and Fn(F::name).
 #pragma once
 #include "game/camera_names.h"
+#include "game/player_control_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -79,7 +80,8 @@
   X(x) X(y) X(direction) X(speed) X(image_angle) X(image_xscale) X(image_yscale) X(image_speed)  \
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
   X(room_height)                                                                                 \
-  GAME_CAMERA_VARIABLES(X)
+  GAME_CAMERA_VARIABLES(X)                                                                       \
+  GAME_PLAYER_CONTROL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -103,7 +105,8 @@
   X(layer_background_stretch) X(layer_x) X(layer_y) X(layer_hspeed) X(layer_vspeed)              \
   X(sprite_get_width) X(sprite_get_height) X(layer_get_depth) X(layer_depth) X(layer_destroy)    \
   X(layer_create) X(layer_background_create)                                                    \
-  GAME_CAMERA_BUILTINS(X)
+  GAME_CAMERA_BUILTINS(X)                                                                        \
+  GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on
 
 namespace game {
