@@ -27,7 +27,7 @@
   X(hit_intensity) X(hit_direction) X(bars_position) X(flash_alpha) X(flash_threshold)           \
   X(flash_enable) X(error_list) X(debug_color) X(view) X(cam) X(distance)                        \
   /* builtin variables */                                                                        \
-  X(delta_time) X(mouse_x) X(mouse_y) X(xprevious) X(yprevious) X(view_enabled)                  \
+  X(delta_time) X(mouse_x) X(mouse_y) X(view_enabled)                  \
   X(application_surface) X(current_hour) X(current_minute) X(current_second)                     \
   /* scripts */                                                                                  \
   X(uc_error_message) X(uc_time) X(uc_fixed_lerp) X(uc_wrap) X(uc_macros) X(uc_get_mode_name)    \
@@ -64,6 +64,6 @@
   X(display_set_gui_size) X(display_set_gui_maximize) X(view_set_visible) X(view_get_camera)     \
   X(view_set_camera) X(camera_create_view) X(camera_set_view_pos) X(camera_set_view_size)        \
   X(camera_set_view_angle) X(point_distance) X(dcos) X(dsin) X(angle_difference)                 \
-  X(keyboard_check_pressed) X(mouse_check_button) X(mouse_check_button_pressed)                  \
+  X(mouse_check_button) X(mouse_check_button_pressed)                  \
   X(mouse_check_button_released)
 // clang-format on

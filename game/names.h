@@ -79,7 +79,7 @@
   /* builtin variables */                                                                        \
   X(x) X(y) X(direction) X(speed) X(image_angle) X(image_xscale) X(image_yscale) X(image_speed)  \
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
-  X(room_height)                                                                                 \
+  X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_CAMERA_VARIABLES(X)                                                                       \
   GAME_PLAYER_CONTROL_VARIABLES(X)
 
@@ -104,7 +104,7 @@
   X(layer_background_yscale) X(layer_background_blend) X(layer_background_alpha)                 \
   X(layer_background_stretch) X(layer_x) X(layer_y) X(layer_hspeed) X(layer_vspeed)              \
   X(sprite_get_width) X(sprite_get_height) X(layer_get_depth) X(layer_depth) X(layer_destroy)    \
-  X(layer_create) X(layer_background_create)                                                    \
+  X(layer_create) X(layer_background_create) X(keyboard_check_pressed)                           \
   GAME_CAMERA_BUILTINS(X)                                                                        \
   GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on

@@ -34,9 +34,9 @@
   /* the guard's shield and the plasma ring */                                                   \
   X(playerid) X(crit) X(mass) X(grow)                                                            \
   /* builtin variables */                                                                        \
-  X(xprevious) X(yprevious) X(object_index)
+  X(object_index)
 
 #define GAME_PLAYER_CONTROL_BUILTINS(X)                                                          \
-  X(keyboard_check) X(keyboard_check_pressed) X(gamepad_axis_value) X(gamepad_button_check)      \
+  X(keyboard_check) X(gamepad_axis_value) X(gamepad_button_check)      \
   X(gamepad_button_check_pressed) X(instance_deactivate_object)
 // clang-format on
