@@ -102,9 +102,8 @@ bool SV_DrawnBySequence(CInstance* s, int32_t, RValue* v) {
 
 // ---- identity ----
 bool GV_Id(CInstance* s, int32_t, RValue* out) {
-  auto* o = reinterpret_cast<TdObjectBase*>(s);
-  const char* cls = Objects().className(o);
-  if (cls && strcmp(cls, "Object") == 0) return Real(out, -1);
+  // A struct or the global scope running code has no instance id.
+  if (reinterpret_cast<TdObjectBase*>(s)->objectKind != OBJECT_KIND_INSTANCE) return Real(out, -1);
   return Ref(out, s->id, REFTYPE_INSTANCE);
 }
 bool GV_ObjectIndex(CInstance* s, int32_t, RValue* out) { return Ref(out, s->objectIndex, REFTYPE_OBJECT); }

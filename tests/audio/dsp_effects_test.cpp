@@ -9,7 +9,7 @@
 
 namespace {
 
-std::shared_ptr<AudioEffect> Make(int32_t type, std::vector<double> params, AudioFormat format = {48000, 2}) {
+std::shared_ptr<AudioEffect> MakeDsp(int32_t type, std::vector<double> params, AudioFormat format = {48000, 2}) {
   return AudioEffect_Create(type, params.data(), int32_t(params.size()), format);
 }
 template <class T>
@@ -30,14 +30,14 @@ float Peak(const std::vector<float>& s, size_t from) {
 }
 
 TEST(FilterEffectTest, LowAndHighPassShapeTheSignal) {
-  auto lpf = Make(AUDIO_EFFECT_LPF2, {0, 1000, 1}, {48000, 1});
-  auto hpf = Make(AUDIO_EFFECT_HPF2, {0, 1000, 1}, {48000, 1});
+  auto lpf = MakeDsp(AUDIO_EFFECT_LPF2, {0, 1000, 1}, {48000, 1});
+  auto hpf = MakeDsp(AUDIO_EFFECT_HPF2, {0, 1000, 1}, {48000, 1});
   std::vector<float> dcL(4800, 0.5f), dcH(4800, 0.5f);
   lpf->Process(dcL.data(), 1, 4800);
   hpf->Process(dcH.data(), 1, 4800);
   EXPECT_NEAR(dcL.back(), 0.5f, 1e-4);
   EXPECT_NEAR(dcH.back(), 0.0f, 1e-4);
-  auto lpf2 = Make(AUDIO_EFFECT_LPF2, {0, 1000, 1}, {48000, 1});
+  auto lpf2 = MakeDsp(AUDIO_EFFECT_LPF2, {0, 1000, 1}, {48000, 1});
   std::vector<float> high = Sine(10000, 48000, 4800);
   lpf2->Process(high.data(), 1, 4800);
   EXPECT_LT(Peak(high, 2400), 0.02f);  // about -40 dB
@@ -51,23 +51,23 @@ TEST(FilterEffectTest, FrequencyLimitsFollowTheRate) {
                {48000, std::nanf(""), 10}, {0, 500, 10}, {16, 500, 10}};
   for (int type : {AUDIO_EFFECT_HPF2, AUDIO_EFFECT_LPF2, AUDIO_EFFECT_PEAKEQ, AUDIO_EFFECT_LOSHELF, AUDIO_EFFECT_HISHELF}) {
     for (const auto& c : cases) {
-      auto e = Make(type, {0, 1000, 1, 1}, {c.rate, 2});
+      auto e = MakeDsp(type, {0, 1000, 1, 1}, {c.rate, 2});
       e->SetParam(1, c.set);
       EXPECT_EQ(As<BiquadEffect>(e).Frequency(), c.stored) << type << " " << c.rate << " " << c.set;
     }
   }
-  auto peak = Make(AUDIO_EFFECT_PEAKEQ, {0, 1000, 0.5, 0});
+  auto peak = MakeDsp(AUDIO_EFFECT_PEAKEQ, {0, 1000, 0.5, 0});
   EXPECT_EQ(As<BiquadEffect>(peak).Q(), 1.0f);
   EXPECT_EQ(As<BiquadEffect>(peak).Gain(), 0.000001f);
   // A format change keeps the stored frequency (not clamped again to the new half rate).
-  auto lpf = Make(AUDIO_EFFECT_LPF2, {0, 20000, 1}, {48000, 2});
+  auto lpf = MakeDsp(AUDIO_EFFECT_LPF2, {0, 20000, 1}, {48000, 2});
   lpf->SetFormat({22050, 2});
   EXPECT_EQ(As<BiquadEffect>(lpf).Frequency(), 20000.0f);
 }
 
 TEST(FilterEffectTest, UnityGainPeaksAndShelvesAreIdentity) {
   for (int type : {AUDIO_EFFECT_PEAKEQ, AUDIO_EFFECT_LOSHELF, AUDIO_EFFECT_HISHELF}) {
-    auto e = Make(type, {0, 1500, 2, 1});
+    auto e = MakeDsp(type, {0, 1500, 2, 1});
     float k[5];
     As<BiquadEffect>(e).Coefficients(k);
     EXPECT_NEAR(k[0], 1.0f, 1e-6) << type;
@@ -75,7 +75,7 @@ TEST(FilterEffectTest, UnityGainPeaksAndShelvesAreIdentity) {
     EXPECT_NEAR(k[2], k[4], 1e-6) << type;
   }
   // A gain of 4 lifts the peak by 12 dB (x 4 in amplitude at the centre).
-  auto peak = Make(AUDIO_EFFECT_PEAKEQ, {0, 1000, 1, 4}, {48000, 1});
+  auto peak = MakeDsp(AUDIO_EFFECT_PEAKEQ, {0, 1000, 1, 4}, {48000, 1});
   std::vector<float> s = Sine(1000, 48000, 9600);
   peak->Process(s.data(), 1, 9600);
   EXPECT_NEAR(Peak(s, 4800), 4.0f, 0.05f);
@@ -84,8 +84,8 @@ TEST(FilterEffectTest, UnityGainPeaksAndShelvesAreIdentity) {
 // Bypass leaves the samples alone while the memories follow the input, so un-bypassing resumes
 // exactly where an always-on filter would be.
 TEST(FilterEffectTest, BypassedFilterKeepsItsMemories) {
-  auto a = Make(AUDIO_EFFECT_LPF2, {1, 800, 2}, {48000, 1});
-  auto b = Make(AUDIO_EFFECT_LPF2, {0, 800, 2}, {48000, 1});
+  auto a = MakeDsp(AUDIO_EFFECT_LPF2, {1, 800, 2}, {48000, 1});
+  auto b = MakeDsp(AUDIO_EFFECT_LPF2, {0, 800, 2}, {48000, 1});
   std::vector<float> sa = Sine(300, 48000, 960), sb = sa;
   const std::vector<float> in = sa;
   a->Process(sa.data(), 1, 960);
@@ -99,14 +99,14 @@ TEST(FilterEffectTest, BypassedFilterKeepsItsMemories) {
 }
 
 TEST(FilterEffectTest, EqRunsItsLiveBandsAndBypassesExactly) {
-  auto eq = Make(AUDIO_EFFECT_EQ, {0});
+  auto eq = MakeDsp(AUDIO_EFFECT_EQ, {0});
   std::vector<float> s = Sine(440, 48000, 480, 2);
   const std::vector<float> in = s;
   eq->Process(s.data(), 2, 480);
   EXPECT_EQ(s, in);  // no bands: unchanged
 
-  auto cut = Make(AUDIO_EFFECT_HPF2, {0, 5000, 1});
-  auto boost = Make(AUDIO_EFFECT_PEAKEQ, {0, 440, 1, 4});
+  auto cut = MakeDsp(AUDIO_EFFECT_HPF2, {0, 5000, 1});
+  auto boost = MakeDsp(AUDIO_EFFECT_PEAKEQ, {0, 440, 1, 4});
   As<EQEffect>(eq).SetBand(0, cut);
   As<EQEffect>(eq).SetBand(3, boost);
   boost.reset();  // band 3 freed: skipped
@@ -121,20 +121,20 @@ TEST(FilterEffectTest, EqRunsItsLiveBandsAndBypassesExactly) {
 }
 
 TEST(TimeEffectTest, DelayReturnsTheInputOneFrameLateAndFeedsBack) {
-  auto delay = Make(AUDIO_EFFECT_DELAY, {0, 0, 0, 1}, {48000, 1});
+  auto delay = MakeDsp(AUDIO_EFFECT_DELAY, {0, 0, 0, 1}, {48000, 1});
   std::vector<float> s = {1, 2, 3, 4};
   delay->Process(s.data(), 1, 4);
   EXPECT_EQ(s, (std::vector<float>{0, 1, 2, 3}));
 
   // Feedback 1: an impulse comes back every d + 1 frames without decay.
-  auto echo = Make(AUDIO_EFFECT_DELAY, {0, 9.0 / 48000, 1, 1}, {48000, 1});
+  auto echo = MakeDsp(AUDIO_EFFECT_DELAY, {0, 9.0 / 48000, 1, 1}, {48000, 1});
   std::vector<float> imp(40, 0.0f);
   imp[0] = 1;
   echo->Process(imp.data(), 1, 40);
   for (int i = 0; i < 40; ++i) EXPECT_NEAR(imp[i], (i > 0 && i % 10 == 0) ? 1.0f : 0.0f, 1e-5) << i;
 
   // Mix 0: the output is the input exactly while the line fills.
-  auto dry = Make(AUDIO_EFFECT_DELAY, {0, 0.001, 0.5, 0}, {48000, 2});
+  auto dry = MakeDsp(AUDIO_EFFECT_DELAY, {0, 0.001, 0.5, 0}, {48000, 2});
   std::vector<float> t = Sine(200, 48000, 500, 2);
   const std::vector<float> in = t;
   dry->Process(t.data(), 2, 500);
@@ -146,7 +146,7 @@ TEST(TimeEffectTest, DelayReturnsTheInputOneFrameLateAndFeedsBack) {
 }
 
 TEST(TimeEffectTest, DelayTimeAndMixGlideOver720Frames) {
-  auto d = Make(AUDIO_EFFECT_DELAY, {0, 0, 0, 0}, {48000, 1});
+  auto d = MakeDsp(AUDIO_EFFECT_DELAY, {0, 0, 0, 0}, {48000, 1});
   d->SetParam(3, 1);
   std::vector<float> s(720, 0.0f);
   s[359] = 1;  // read back at frame 360, where the mix has ramped half way
@@ -155,13 +155,13 @@ TEST(TimeEffectTest, DelayTimeAndMixGlideOver720Frames) {
 }
 
 TEST(TimeEffectTest, ReverbMixZeroIsExactAndChannelsHaveTheirOwnTails) {
-  auto r = Make(AUDIO_EFFECT_REVERB1, {0, 0.5, 0.5, 0});
+  auto r = MakeDsp(AUDIO_EFFECT_REVERB1, {0, 0.5, 0.5, 0});
   std::vector<float> s = Sine(300, 48000, 3000, 2);
   const std::vector<float> in = s;
   r->Process(s.data(), 2, 3000);
   EXPECT_EQ(s, in);
 
-  auto wet = Make(AUDIO_EFFECT_REVERB1, {0, 0.5, 0.5, 1});
+  auto wet = MakeDsp(AUDIO_EFFECT_REVERB1, {0, 0.5, 0.5, 1});
   std::vector<float> imp(2 * 4000, 0.0f);
   imp[0] = imp[1] = 1;
   wet->Process(imp.data(), 2, 4000);
@@ -184,7 +184,7 @@ TEST(TimeEffectTest, ReverbMixZeroIsExactAndChannelsHaveTheirOwnTails) {
 }
 
 TEST(TimeEffectTest, TremoloSquareWaveIsSilentForHalfACycle) {
-  auto t = Make(AUDIO_EFFECT_TREMOLO, {0, 1, 1, 0, 3}, {48000, 1});
+  auto t = MakeDsp(AUDIO_EFFECT_TREMOLO, {0, 1, 1, 0, 3}, {48000, 1});
   std::vector<float> s(48000, 1.0f);
   t->Process(s.data(), 1, 48000);
   // The table's step: the transition is interpolated over it. The phase accumulates in float
@@ -195,7 +195,7 @@ TEST(TimeEffectTest, TremoloSquareWaveIsSilentForHalfACycle) {
   EXPECT_GT(s[24000 - step / 2], 0.0f);
   EXPECT_LT(s[24000 - step / 2], 1.0f);
 
-  auto still = Make(AUDIO_EFFECT_TREMOLO, {0, 5, 0, 0, 2}, {48000, 2});
+  auto still = MakeDsp(AUDIO_EFFECT_TREMOLO, {0, 5, 0, 0, 2}, {48000, 2});
   std::vector<float> u = Sine(100, 48000, 1000, 2);
   const std::vector<float> in = u;
   still->Process(u.data(), 2, 1000);
@@ -203,7 +203,7 @@ TEST(TimeEffectTest, TremoloSquareWaveIsSilentForHalfACycle) {
 }
 
 TEST(TimeEffectTest, TremoloOffsetAndShapeLimits) {
-  auto t = Make(AUDIO_EFFECT_TREMOLO, {0, 1, 1, 0.5, 0}, {48000, 2});
+  auto t = MakeDsp(AUDIO_EFFECT_TREMOLO, {0, 1, 1, 0.5, 0}, {48000, 2});
   auto& tr = As<TremoloEffect>(t);
   EXPECT_NEAR(tr.Oscillator(1).Phase() - tr.Oscillator(0).Phase(), 0.5f, 1e-6);
   EXPECT_EQ(tr.Oscillator(2).Phase(), tr.Oscillator(0).Phase());

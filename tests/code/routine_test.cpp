@@ -16,8 +16,8 @@ void F_max(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
 void F_string(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   RValue::SetString(result, TdGS(args, 0));
 }
-const char* EventName(int32_t type, int32_t subtype) { return type == 3 && subtype == 0 ? "Step Event0" : "?"; }
-const char* ObjectName(int32_t index) { return index == 4 ? "obj_player" : "?"; }
+const char* RoutineEventName(int32_t type, int32_t subtype) { return type == 3 && subtype == 0 ? "Step Event0" : "?"; }
+const char* RoutineObjectName(int32_t index) { return index == 4 ? "obj_player" : "?"; }
 
 class Routines : public CodeTest {
  protected:
@@ -28,8 +28,8 @@ class Routines : public CodeTest {
     BuiltinFunction_Register("string", F_string, 1, 0);
     ASSERT_TRUE(ExampleRoutines_Resolve());
     player = testobj::NewObject(OBJECT_KIND_INSTANCE, &playerValue, "obj_player");
-    Code_Hooks().eventName = EventName;
-    Code_Hooks().objectName = ObjectName;
+    Code_Hooks().eventName = RoutineEventName;
+    Code_Hooks().objectName = RoutineObjectName;
     Error_EventContext().eventType = 3;
     Error_EventContext().eventSubtype = 0;
     Error_EventContext().objectIndex = 4;

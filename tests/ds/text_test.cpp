@@ -23,13 +23,13 @@
 
 namespace {
 // Builds texts: little-endian fields as uppercase hex.
-class Hex {
+class TextHex {
  public:
-  Hex& I32(int32_t v) { return Raw(&v, 4); }
-  Hex& I64(int64_t v) { return Raw(&v, 8); }
-  Hex& F64(double v) { return Raw(&v, 8); }
-  Hex& Str(const std::string& s) { return I32(int32_t(s.size())).Raw(s.data(), s.size()); }
-  Hex& Raw(const void* p, size_t n) {
+  TextHex& I32(int32_t v) { return Raw(&v, 4); }
+  TextHex& I64(int64_t v) { return Raw(&v, 8); }
+  TextHex& F64(double v) { return Raw(&v, 8); }
+  TextHex& Str(const std::string& s) { return I32(int32_t(s.size())).Raw(s.data(), s.size()); }
+  TextHex& Raw(const void* p, size_t n) {
     static const char d[] = "0123456789ABCDEF";
     for (size_t i = 0; i < n; ++i) {
       uint8_t b = static_cast<const uint8_t*>(p)[i];
@@ -96,7 +96,7 @@ TEST_F(TextTest, TextVectors) {
   CDS_Grid g(2, 3);
   for (int x = 0; x < 2; ++x)
     for (int y = 0; y < 3; ++y) g.SetCell(x, y, V::Int32(10 * x + y));
-  Hex grid;
+  TextHex grid;
   grid.I32(603).I32(2).I32(3);
   for (int v : {0, 1, 2, 10, 11, 12}) grid.I32(7).I32(v);
   EXPECT_EQ(TakeText(g.Write()), grid.text);
@@ -106,7 +106,7 @@ TEST_F(TextTest, TextVectors) {
   marked.Add(V(3));
   marked.GetItem(0)->kind |= DS_MARK_MAP;
   const std::string markedText = TakeText(marked.Write());
-  EXPECT_EQ(markedText, Hex().I32(303).I32(1).I32(0).F64(3).text);
+  EXPECT_EQ(markedText, TextHex().I32(303).I32(1).I32(0).F64(3).text);
   marked.GetItem(0)->kind = VALUE_REAL;
   CDS_List back;
   ASSERT_TRUE(back.Read(markedText.c_str(), false));
@@ -191,22 +191,22 @@ TEST_F(TextTest, PointersReadAsNull) {
 TEST_F(TextTest, OlderValueLayouts) {
   struct Case {
     const char* name;
-    Hex text;
+    TextHex text;
     bool legacy;
     std::vector<std::string> items;
   } cases[] = {
       {"revision 2, one row is a plain array",
-       Hex().I32(302).I32(1).I32(2).I32(1).I32(2).I32(0).F64(1).I32(0).F64(2), false, {"[1,2]"}},
+       TextHex().I32(302).I32(1).I32(2).I32(1).I32(2).I32(0).F64(1).I32(0).F64(2), false, {"[1,2]"}},
       {"revision 2, rows",
-       Hex().I32(302).I32(1).I32(2).I32(2).I32(1).I32(0).F64(1).I32(2).I32(0).F64(2).I32(0).F64(3), false,
+       TextHex().I32(302).I32(1).I32(2).I32(2).I32(1).I32(0).F64(1).I32(2).I32(0).F64(2).I32(0).F64(3), false,
        {"[[1],[2,3]]"}},
-      {"revision 1, rows", Hex().I32(301).I32(1).I32(2).I32(1).I32(1).I32(1).Str("x"), false, {"[[\"x\"]]"}},
-      {"revision 1, other kinds consume nothing", Hex().I32(301).I32(2).I32(7).I32(0).F64(4), false, {"i0", "4"}},
-      {"revision 1, kinds the runtime does not know", Hex().I32(301).I32(1).I32(99), false, {"undefined"}},
-      {"revision 1, kinds without a usable zero payload", Hex().I32(301).I32(3).I32(12).I32(6).I32(14), false,
+      {"revision 1, rows", TextHex().I32(301).I32(1).I32(2).I32(1).I32(1).I32(1).Str("x"), false, {"[[\"x\"]]"}},
+      {"revision 1, other kinds consume nothing", TextHex().I32(301).I32(2).I32(7).I32(0).F64(4), false, {"i0", "4"}},
+      {"revision 1, kinds the runtime does not know", TextHex().I32(301).I32(1).I32(99), false, {"undefined"}},
+      {"revision 1, kinds without a usable zero payload", TextHex().I32(301).I32(3).I32(12).I32(6).I32(14), false,
        {"undefined", "undefined", "undefined"}},
-      {"legacy", Hex().I32(303).I32(2).I32(0).F64(5).I32(0).I32(1).F64(0).Str("hi"), true, {"\"\"", "\"hi\""}},
-      {"revision 3, unsupported kinds", Hex().I32(303).I32(2).I32(4).I32(int32_t(0x80000000)), false,
+      {"legacy", TextHex().I32(303).I32(2).I32(0).F64(5).I32(0).I32(1).F64(0).Str("hi"), true, {"\"\"", "\"hi\""}},
+      {"revision 3, unsupported kinds", TextHex().I32(303).I32(2).I32(4).I32(int32_t(0x80000000)), false,
        {"undefined", "undefined"}},
   };
   for (const Case& c : cases) {
@@ -219,19 +219,19 @@ TEST_F(TextTest, OlderValueLayouts) {
 TEST_F(TextTest, KeysOfAnOldRevisionNeverRaiseErrors) {
   // A null key would raise the number conversion's error when hashed.
   CDS_Map m;
-  EXPECT_EQ(ErrorOf([&] { EXPECT_TRUE(m.Read(Hex().I32(401).I32(1).I32(12).I32(0).F64(1).text.c_str())); }), "");
+  EXPECT_EQ(ErrorOf([&] { EXPECT_TRUE(m.Read(TextHex().I32(401).I32(1).I32(12).I32(0).F64(1).text.c_str())); }), "");
   EXPECT_EQ(Show(m.FindFirst()->key), "undefined");
 }
 
 TEST_F(TextTest, VersionsOutsideTheRange) {
-  const std::string text = Hex().I32(304).I32(0).text;
+  const std::string text = TextHex().I32(304).I32(0).text;
   CDS_List l;
   l.Add(V(1));
   EXPECT_FALSE(l.Read(text.c_str(), false));
   EXPECT_EQ(l.Size(), 1);  // unchanged
   CDS_Map m;
   m.Set(V("k"), V(1), nullptr);
-  EXPECT_FALSE(m.Read(Hex().I32(300).I32(0).text.c_str()));
+  EXPECT_FALSE(m.Read(TextHex().I32(300).I32(0).text.c_str()));
   EXPECT_EQ(m.Size(), 0);  // a map is always cleared first
   m.Set(V("k"), V(1), nullptr);
   EXPECT_FALSE(m.Read("9"));
@@ -247,8 +247,8 @@ TEST_F(TextTest, VersionsOutsideTheRange) {
     EXPECT_FALSE(p.Read(t, false));
     EXPECT_FALSE(g.Read(t, false));
   }
-  EXPECT_TRUE(s.Read(Hex().I32(101).I32(0).text.c_str(), false));
-  EXPECT_TRUE(g.Read(Hex().I32(602).I32(0).I32(7).text.c_str(), false));
+  EXPECT_TRUE(s.Read(TextHex().I32(101).I32(0).text.c_str(), false));
+  EXPECT_TRUE(g.Read(TextHex().I32(602).I32(0).I32(7).text.c_str(), false));
   EXPECT_EQ(g.height, 7);
 }
 
@@ -343,7 +343,7 @@ TEST_F(TextTest, StreamReadsStopAtTheEnd) {
   s.WriteInt32(7);
   s.WriteString("abc");
   s.WriteDouble(2.5);
-  EXPECT_EQ(TakeText(s.ToHex()), Hex().I32(7).Str("abc").F64(2.5).text);
+  EXPECT_EQ(TakeText(s.ToHex()), TextHex().I32(7).Str("abc").F64(2.5).text);
   s.Seek(0, 0);
   EXPECT_EQ(s.ReadInt32(), 7);
   char* text = s.ReadString();
@@ -375,19 +375,19 @@ TEST_F(TextTest, StreamReadsStopAtTheEnd) {
 TEST_F(TextTest, ListTextsThatLie) {
   struct Case {
     const char* name;
-    Hex text;
+    TextHex text;
     std::vector<std::string> kept;
   } cases[] = {
-      {"count past the data", Hex().I32(303).I32(0x7FFFFFFF), {}},
-      {"negative count", Hex().I32(303).I32(-1).I32(0).F64(1), {}},
-      {"string longer than the data", Hex().I32(303).I32(2).I32(1).I32(0x7FFFFFF0).I32(0), {}},
-      {"negative string length", Hex().I32(303).I32(1).I32(1).I32(-5), {}},
-      {"array longer than the data", Hex().I32(303).I32(1).I32(2).I32(0x10000000).I32(0), {}},
-      {"rows longer than the data", Hex().I32(302).I32(1).I32(2).I32(0x10000000).I32(0), {}},
-      {"row longer than the data", Hex().I32(301).I32(1).I32(2).I32(1).I32(0x10000000), {}},
-      {"value cut short", Hex().I32(303).I32(3).I32(0).F64(1).I32(1).Str("b").I32(0).I32(0), {"1", "\"b\""}},
-      {"int64 cut short", Hex().I32(303).I32(2).I32(7).I32(5).I32(10).I32(1), {"i5"}},
-      {"hex stops at a foreign character", Hex().I32(303).I32(2).I32(7).I32(5), {"i5"}},
+      {"count past the data", TextHex().I32(303).I32(0x7FFFFFFF), {}},
+      {"negative count", TextHex().I32(303).I32(-1).I32(0).F64(1), {}},
+      {"string longer than the data", TextHex().I32(303).I32(2).I32(1).I32(0x7FFFFFF0).I32(0), {}},
+      {"negative string length", TextHex().I32(303).I32(1).I32(1).I32(-5), {}},
+      {"array longer than the data", TextHex().I32(303).I32(1).I32(2).I32(0x10000000).I32(0), {}},
+      {"rows longer than the data", TextHex().I32(302).I32(1).I32(2).I32(0x10000000).I32(0), {}},
+      {"row longer than the data", TextHex().I32(301).I32(1).I32(2).I32(1).I32(0x10000000), {}},
+      {"value cut short", TextHex().I32(303).I32(3).I32(0).F64(1).I32(1).Str("b").I32(0).I32(0), {"1", "\"b\""}},
+      {"int64 cut short", TextHex().I32(303).I32(2).I32(7).I32(5).I32(10).I32(1), {"i5"}},
+      {"hex stops at a foreign character", TextHex().I32(303).I32(2).I32(7).I32(5), {"i5"}},
   };
   cases[9].text.text += "zz00000000";
   for (const Case& c : cases) {
@@ -402,7 +402,7 @@ TEST_F(TextTest, ListTextsThatLie) {
 
 TEST_F(TextTest, ArraysNestOnlySoDeep) {
   auto nestedText = [](int depth) {
-    Hex h;
+    TextHex h;
     h.I32(303).I32(1);
     for (int i = 0; i < depth; ++i) h.I32(2).I32(1);
     h.I32(0).F64(1);
@@ -431,42 +431,42 @@ TEST_F(TextTest, OtherKindsTextsThatLie) {
   AllocationWatch watch;
   CDS_Queue q;
   q.Enqueue(V(1));
-  auto undefinedSlots = [](Hex h, int n) {
+  auto undefinedSlots = [](TextHex h, int n) {
     for (int i = 0; i < n; ++i) h.I32(5);
     return h;
   };
-  for (const Hex& t : {undefinedSlots(Hex().I32(203).I32(5).I32(6).I32(10), 10),
-                       undefinedSlots(Hex().I32(203).I32(11).I32(0).I32(10), 10),
-                       undefinedSlots(Hex().I32(203).I32(1).I32(-1).I32(1), 1),
-                       Hex().I32(203).I32(0).I32(0).I32(0x7FFFFFFF)}) {
+  for (const TextHex& t : {undefinedSlots(TextHex().I32(203).I32(5).I32(6).I32(10), 10),
+                       undefinedSlots(TextHex().I32(203).I32(11).I32(0).I32(10), 10),
+                       undefinedSlots(TextHex().I32(203).I32(1).I32(-1).I32(1), 1),
+                       TextHex().I32(203).I32(0).I32(0).I32(0x7FFFFFFF)}) {
     EXPECT_FALSE(q.Read(t.text.c_str(), false)) << t.text;
     EXPECT_TRUE(q.Empty());
   }
   // Slots read before the data ran out stay; the live range ends with them.
-  EXPECT_FALSE(q.Read(Hex().I32(203).I32(3).I32(1).I32(3).I32(7).I32(1).I32(7).I32(2).I32(7).text.c_str(), false));
+  EXPECT_FALSE(q.Read(TextHex().I32(203).I32(3).I32(1).I32(3).I32(7).I32(1).I32(7).I32(2).I32(7).text.c_str(), false));
   EXPECT_EQ(q.head, 1);
   EXPECT_EQ(q.tail, 2);
   EXPECT_EQ(Show(q.Head()), "i2");
 
   CDS_Grid g(2, 2);
   g.SetCell(1, 1, V("kept"));
-  EXPECT_FALSE(g.Read(Hex().I32(603).I32(65536).I32(65536).I32(5).text.c_str(), false));
+  EXPECT_FALSE(g.Read(TextHex().I32(603).I32(65536).I32(65536).I32(5).text.c_str(), false));
   EXPECT_EQ(g.width, 2);
   EXPECT_EQ(Show(g.Cell(1, 1)), "\"kept\"");
 
   CDS_Priority p;
-  EXPECT_FALSE(p.Read(Hex().I32(503).I32(0x40000000).text.c_str(), false));
+  EXPECT_FALSE(p.Read(TextHex().I32(503).I32(0x40000000).text.c_str(), false));
   // Two priorities read, one value: one pair stays.
-  EXPECT_FALSE(p.Read(Hex().I32(503).I32(2).I32(0).F64(1).I32(0).F64(2).I32(1).Str("v").I32(1).text.c_str(), false));
+  EXPECT_FALSE(p.Read(TextHex().I32(503).I32(2).I32(0).F64(1).I32(0).F64(2).I32(1).Str("v").I32(1).text.c_str(), false));
   EXPECT_EQ(p.Size(), 1);
   EXPECT_EQ(Show(p.FindMin()), "\"v\"");
 
   CDS_Stack s;
-  EXPECT_FALSE(s.Read(Hex().I32(103).I32(0x20000000).text.c_str(), false));
+  EXPECT_FALSE(s.Read(TextHex().I32(103).I32(0x20000000).text.c_str(), false));
 
   CDS_Map m;
-  EXPECT_FALSE(m.Read(Hex().I32(403).I32(0x10000000).text.c_str()));
-  EXPECT_FALSE(m.Read(Hex().I32(403).I32(2).I32(1).Str("k").I32(0).F64(1).I32(1).Str("j").text.c_str()));
+  EXPECT_FALSE(m.Read(TextHex().I32(403).I32(0x10000000).text.c_str()));
+  EXPECT_FALSE(m.Read(TextHex().I32(403).I32(2).I32(1).Str("k").I32(0).F64(1).I32(1).Str("j").text.c_str()));
   EXPECT_EQ(m.Size(), 1);
   EXPECT_LT(AllocationWatch::Largest(), size_t(64 * 1024));
 }

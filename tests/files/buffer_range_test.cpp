@@ -13,16 +13,16 @@
 #include "tests/files/files_fixture.h"
 
 namespace {
-std::vector<uint8_t> Bytes(const IBuffer& b) { return std::vector<uint8_t>(b.Data(), b.Data() + b.Size()); }
+std::vector<uint8_t> RangeBytes(const IBuffer& b) { return std::vector<uint8_t>(b.Data(), b.Data() + b.Size()); }
 
 void Put(IBuffer& b, const std::string& s) {
   b.WriteBytes(s.data(), int32_t(s.size()), 1);
 }
 
-struct Out {
+struct RangeOut {
   RValue v;
-  Out() { v.ConstructUndefined(); }
-  ~Out() { RValue::FreeIfOwning(v); }
+  RangeOut() { v.ConstructUndefined(); }
+  ~RangeOut() { RValue::FreeIfOwning(v); }
   std::string Str() const { return v.Kind() == VALUE_STRING ? RValue::GetString(v) : "<not a string>"; }
 };
 
@@ -143,14 +143,14 @@ TEST(BufferFill, AlignedSlotsGapsAndStrides) {
     Buffer_Standard b(c.size, eBuffer_Fixed, c.alignment);
     memset(b.Data(), 0xEE, size_t(c.size));
     b.Fill(c.offset, c.count, c.type, BufferValue::FromInteger(c.type, 1), c.stride, c.zeroGaps);
-    EXPECT_EQ(Bytes(b), c.bytes) << c.what;
+    EXPECT_EQ(RangeBytes(b), c.bytes) << c.what;
     EXPECT_EQ(b.UsedSize(), c.used) << c.what;
     EXPECT_EQ(b.Position(), 0) << c.what;
   }
   // A wrap buffer's range wraps byte by byte.
   Buffer_Standard wrap(5, eBuffer_Wrap, 1);
   wrap.Fill(3, 4, eBuffer_U16, BufferValue::FromInteger(eBuffer_U16, 0x0201), -1, true);
-  EXPECT_EQ(Bytes(wrap), (std::vector<uint8_t>{1, 2, 0, 1, 2}));
+  EXPECT_EQ(RangeBytes(wrap), (std::vector<uint8_t>{1, 2, 0, 1, 2}));
 }
 
 TEST(BufferCopy, RangesOfTheSourceSize) {
@@ -160,7 +160,7 @@ TEST(BufferCopy, RangesOfTheSourceSize) {
   src.RaiseUsedSize(2);
   Buffer_Standard dst(0, eBuffer_Grow, 1);
   src.Copy(0, -1, &dst, 0);
-  EXPECT_EQ(Bytes(dst), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(RangeBytes(dst), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(dst.UsedSize(), 8);
   // Nothing when the range holds none of the used part.
   Buffer_Standard none(4, eBuffer_Fixed, 1);
@@ -172,7 +172,7 @@ TEST(BufferCopy, RangesOfTheSourceSize) {
   wrap.RaiseUsedSize(4);
   Buffer_Standard four(4, eBuffer_Fixed, 1);
   wrap.Copy(2, 4, &four, 0);
-  EXPECT_EQ(Bytes(four), (std::vector<uint8_t>{12, 13, 10, 11}));
+  EXPECT_EQ(RangeBytes(four), (std::vector<uint8_t>{12, 13, 10, 11}));
 }
 
 TEST(BufferCopy, StridedElements) {
@@ -181,18 +181,18 @@ TEST(BufferCopy, StridedElements) {
   // From offset 8 with size 4: two bytes fit, then the copy stops.
   Buffer_Standard dst(8, eBuffer_Fixed, 1);
   Buffer_CopyStride(&src, 8, 4, 0, 1, &dst, 0, 0);
-  EXPECT_EQ(Bytes(dst), (std::vector<uint8_t>{8, 9, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(RangeBytes(dst), (std::vector<uint8_t>{8, 9, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(dst.UsedSize(), 2);
   // Every other pair into a grow buffer that grows to hold the last element.
   Buffer_Standard grow(0, eBuffer_Grow, 1);
   Buffer_CopyStride(&src, 0, 2, 4, 3, &grow, 1, 3);
-  EXPECT_EQ(Bytes(grow), (std::vector<uint8_t>{0, 0, 1, 0, 4, 5, 0, 8, 9}));
+  EXPECT_EQ(RangeBytes(grow), (std::vector<uint8_t>{0, 0, 1, 0, 4, 5, 0, 8, 9}));
 }
 
 TEST(BufferDigest, RangesAndWrap) {
   Buffer_Standard b(3, eBuffer_Fixed, 1);
   memcpy(b.Data(), "abc", 3);
-  Out crc, md5, sha1;
+  RangeOut crc, md5, sha1;
   b.CRC32(&crc.v, 0, -1);
   b.MD5(&md5.v, 0, -1);
   b.SHA1(&sha1.v, -5, 99);  // offset clamped to 0, count clipped
@@ -217,7 +217,7 @@ TEST(BufferDigest, RangesAndWrap) {
 TEST(BufferBase64, EncodeUsedPartAndDecodeIntoBuffers) {
   Buffer_Standard b(8, eBuffer_Fixed, 1);
   Put(b, "foob");
-  Out text;
+  RangeOut text;
   b.Base64Encode(&text.v, 0, -1);
   EXPECT_EQ(text.Str(), "Zm9vYg==");  // the used part only
   b.Base64Encode(&text.v, 1, 2);
@@ -230,7 +230,7 @@ TEST(BufferBase64, EncodeUsedPartAndDecodeIntoBuffers) {
   EXPECT_FALSE(grow.Base64Decode(nullptr, 0, -1));
   Buffer_Standard small(4, eBuffer_Fixed, 1);
   ASSERT_TRUE(small.Base64Decode("Zm9vYmFy", 2, -1));
-  EXPECT_EQ(Bytes(small), (std::vector<uint8_t>{0, 0, 'f', 'o'}));
+  EXPECT_EQ(RangeBytes(small), (std::vector<uint8_t>{0, 0, 'f', 'o'}));
 }
 
 TEST_F(BufferRange, SaveAndLoadFiles) {
@@ -249,17 +249,17 @@ TEST_F(BufferRange, SaveAndLoadFiles) {
   WriteFile(B + "both.dat", "bundle");
   Buffer_Standard four(4, eBuffer_Fixed, 1);
   EXPECT_TRUE(four.Load("game.dat", 0, -1, 0));
-  EXPECT_EQ(Bytes(four), (std::vector<uint8_t>{'b', 'u', 'n', 'd'}));
+  EXPECT_EQ(RangeBytes(four), (std::vector<uint8_t>{'b', 'u', 'n', 'd'}));
   EXPECT_EQ(four.UsedSize(), 4);
   Buffer_Standard grow;
   EXPECT_TRUE(grow.Load("both.dat", 1, 2, 3));
-  EXPECT_EQ(Bytes(grow), (std::vector<uint8_t>{0, 0, 0, 'a', 'v'}));
+  EXPECT_EQ(RangeBytes(grow), (std::vector<uint8_t>{0, 0, 0, 'a', 'v'}));
   EXPECT_TRUE(four.Load("game.dat", 0, -1, 9));  // nothing fits, still read
   EXPECT_FALSE(four.Load("missing.dat", 0, -1, 0));
   EXPECT_FALSE(four.Load("http://example.invalid/x", 0, -1, 0));
   Buffer_Standard wrap(5, eBuffer_Wrap, 1);
   EXPECT_TRUE(wrap.Load("part.bin", 0, -1, 13));  // 13 mod 5 = 3
-  EXPECT_EQ(Bytes(wrap), (std::vector<uint8_t>{'4', 0, 0, '2', '3'}));
+  EXPECT_EQ(RangeBytes(wrap), (std::vector<uint8_t>{'4', 0, 0, '2', '3'}));
 }
 
 TEST_F(BufferRange, LoadNeverPushesTheSizePast32Bits) {

@@ -116,6 +116,8 @@ std::vector<std::string> Snapshot(GameDriver& game) {
   std::vector<std::string> out;
   for (int v = 0; v < int(game::V::kCount); ++v) {
     const char* name = game::g_Variables[v].name;
+    // The clock's builtin variables (current_hour, ...) read the wall clock, not the game.
+    if (std::string_view(name).starts_with("current_")) continue;
     GameValue value = game.Global(name);
     std::string text = std::to_string(value.Kind()) + ":" + value.AsText() + ":";
     if (value.Kind() == VALUE_ARRAY) text += "array" + std::to_string(value.v.pArray->length);

@@ -28,7 +28,7 @@ namespace {
 
 void DrawLabel(CInstance*, CInstance*) { Text_Draw(16, 440, "STONEWAKE 123", -1, -1); }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFrameFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   std::stringstream s;
   s << f.rdbuf();
@@ -150,14 +150,14 @@ TEST_F(RoomFrame, TheFirstFrameMatchesTheStoredImage) {
   Run_Start();
   ASSERT_TRUE(Runner_State().running);
   Run_Frame();
-  const std::string got = ReadFile(shot);
+  const std::string got = ReadFrameFile(shot);
   ASSERT_FALSE(got.empty()) << "the frame was not saved";
   const std::string stored = std::string(SW_TEST_IMAGES) + "/room_frame.png";
   if (const char* update = getenv("SW_UPDATE_IMAGES"); update && std::string(update) == "1") {
     std::ofstream(stored, std::ios::binary) << got;
     GTEST_SKIP() << "stored image written: " << stored;
   }
-  const std::string want = ReadFile(stored);
+  const std::string want = ReadFrameFile(stored);
   ASSERT_FALSE(want.empty()) << stored;
   int gw = 0, gh = 0, ww = 0, wh = 0;
   uint8_t* a = ReadPNG(reinterpret_cast<const uint8_t*>(got.data()), uint32_t(got.size()), &gw, &gh, false);

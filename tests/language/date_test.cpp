@@ -13,7 +13,7 @@
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kDateNaN = std::numeric_limits<double>::quiet_NaN();
 
 class DateTest : public LangTest {
  protected:
@@ -142,7 +142,7 @@ TEST_F(DateTest, Comparisons) {
   EXPECT_EQ(Num("date_compare_date", {Date(2021, 3, 2), ten}), 1);
   EXPECT_EQ(Num("date_compare_datetime", {ten, eight}), 1);
   EXPECT_EQ(Num("date_compare_datetime", {ten, ten}), 0);
-  EXPECT_EQ(Num("date_compare_datetime", {kNaN, ten}), -1);
+  EXPECT_EQ(Num("date_compare_datetime", {kDateNaN, ten}), -1);
   // Values that cannot be split compare by whole days and by the time of day.
   EXPECT_EQ(Num("date_compare_date", {0.75, ten}), -1);
   EXPECT_EQ(Num("date_compare_time", {0.75, 1.25}), 1);
@@ -157,7 +157,7 @@ TEST_F(DateTest, InvalidDates) {
     double expected;
   };
   const Case cases[] = {
-      {"date_get_month", 0, -1},        {"date_get_year", kNaN, -1},
+      {"date_get_month", 0, -1},        {"date_get_year", kDateNaN, -1},
       {"date_get_year", 1e300, -1},     {"date_get_week", 0, -1},
       {"date_get_day_of_year", 0, 0},   {"date_get_second_of_year", 0, 0},
       {"date_days_in_month", 42, 0},    // February 1900
@@ -168,7 +168,7 @@ TEST_F(DateTest, InvalidDates) {
   };
   for (const Case& c : cases) EXPECT_EQ(Num(c.name, {c.value}), c.expected) << c.name << " " << c.value;
   EXPECT_EQ(Text("date_date_string", {0}), "invalid time");
-  EXPECT_EQ(Text("date_datetime_string", {kNaN}), "invalid time");
+  EXPECT_EQ(Text("date_datetime_string", {kDateNaN}), "invalid time");
 
   struct Valid {
     int y, mo, d, h, mi, s;
@@ -236,7 +236,7 @@ TEST_F(DateTest, GameSpeedInBothUnits) {
   Call("game_set_speed", {45, 0});
   EXPECT_EQ(ErrorOf("game_set_speed", {-1, 0}), "game_set_speed() - game time can't run backwards");
   Call("game_set_speed", {50, 2});      // an unknown unit changes nothing
-  Call("game_set_speed", {kNaN, 0});    // nor does a value that is not a number
+  Call("game_set_speed", {kDateNaN, 0});    // nor does a value that is not a number
   EXPECT_EQ(Num("game_get_speed", {0, 0}), 45);
 
   // The rate goes to the frame timer through the hook.

@@ -10,7 +10,7 @@
 #include "tests/language/lang_fixture.h"
 
 namespace {
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kMathNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 class MathTest : public LangTest {
@@ -46,7 +46,7 @@ TEST_F(MathTest, ResultTable) {
       {"frac", {-1.25}, -0.25},
       {"frac", {3.75}, 0.75},
       {"sign", {-0.0}, 0},
-      {"sign", {kNaN}, -1},
+      {"sign", {kMathNaN}, -1},
       {"sign", {-7}, -1},
       {"sign", {0.1}, 1},
       {"sqr", {-3}, 9},
@@ -97,7 +97,7 @@ TEST_F(MathTest, ResultTable) {
   EXPECT_EQ(Num("lengthdir_x", {10, 60}), 4.999999523162842);
   EXPECT_TRUE(std::signbit(Num("point_direction", {0, 0, 1, 0})));
   EXPECT_EQ(Num("round", {kInf}), kInf);
-  EXPECT_TRUE(std::isnan(Num("round", {kNaN})));
+  EXPECT_TRUE(std::isnan(Num("round", {kMathNaN})));
   EXPECT_TRUE(std::isnan(Num("dot_product_normalised", {0, 0, 1, 0})));
 }
 
@@ -108,9 +108,9 @@ TEST_F(MathTest, DirectEntriesMatchTheBuiltins) {
   EXPECT_EQ(Math_LengthDirY(3.0f, 270.0f), 3.0f);
   EXPECT_EQ(Math_PointDirection(0, 0, 0, 5), 270.0f);
   EXPECT_EQ(Math_PointDirection(0, 0, -1, 0), 180.0f);
-  EXPECT_EQ(Math_Sign(kNaN), -1.0);
+  EXPECT_EQ(Math_Sign(kMathNaN), -1.0);
   EXPECT_EQ(Math_Sign(-0.0), 0.0);
-  EXPECT_TRUE(std::isnan(Math_Clamp(kNaN, 0, 1)));
+  EXPECT_TRUE(std::isnan(Math_Clamp(kMathNaN, 0, 1)));
   EXPECT_EQ(Math_Clamp(5, 10, 0), 0.0);
   EXPECT_EQ(Math_Abs(-2.0), 2.0);
   EXPECT_EQ(Math_DegToRad(90), 90 * 3.141592653589793 / 180);
@@ -140,7 +140,7 @@ TEST_F(MathTest, MinAndMaxReturnTheWinningArgumentItself) {
   // Ties keep the earlier argument; NaN never replaces.
   r = Call("max", {"2", 2});
   EXPECT_EQ(r.Kind(), VALUE_STRING);
-  r = Call("max", {1, kNaN, 0});
+  r = Call("max", {1, kMathNaN, 0});
   EXPECT_EQ(r.Real(), 1.0);
   EXPECT_EQ(Call("max").Real(), 0.0);
   EXPECT_EQ(Call("min", {Val::Int64(-4), 2}).Kind(), VALUE_INT64);
@@ -182,10 +182,10 @@ TEST_F(MathTest, EpsilonIsTheOneEveryComparisonUses) {
 
 TEST_F(MathTest, ErrorMessages) {
   EXPECT_EQ(ErrorOf("sqrt", {-1}), "Cannot apply sqrt to negative number.");
-  EXPECT_EQ(ErrorOf("sqrt", {kNaN}), "Cannot apply sqrt to NaN");
+  EXPECT_EQ(ErrorOf("sqrt", {kMathNaN}), "Cannot apply sqrt to NaN");
   EXPECT_EQ(ErrorOf("arccos", {1.1}), "Error in function arccos().");
   EXPECT_EQ(ErrorOf("darccos", {-1.1}), "Error in function arccos().");
-  EXPECT_EQ(ErrorOf("arcsin", {kNaN}), "Error in function arcsin().");
+  EXPECT_EQ(ErrorOf("arcsin", {kMathNaN}), "Error in function arcsin().");
   EXPECT_EQ(ErrorOf("darcsin", {2}), "Error in function arcsin().");
   EXPECT_EQ(ErrorOf("ln", {-1}), "");
   EXPECT_EQ(ErrorOf("tan", {kInf}), "");
@@ -203,7 +203,7 @@ TEST_F(MathTest, NaNAndInfinityTests) {
   EXPECT_FALSE(isNan("0b101"));
   EXPECT_TRUE(isNan(Val()));
   EXPECT_TRUE(isNan(Val::Array({})));
-  EXPECT_TRUE(isNan(kNaN));
+  EXPECT_TRUE(isNan(kMathNaN));
   EXPECT_FALSE(isNan(kInf));
   EXPECT_FALSE(isNan(Val::Bool(true)));
 

@@ -6,7 +6,7 @@
 #include "tests/language/lang_fixture.h"
 
 namespace {
-const char* const kHello = "h\xC3\xA9llo";
+const char* const kTransformHello = "h\xC3\xA9llo";
 using Strings = std::vector<std::string>;
 class StringTransform : public LangTest {};
 }  // namespace
@@ -14,17 +14,17 @@ class StringTransform : public LangTest {};
 TEST_F(StringTransform, CopyDeleteInsert) {
   EXPECT_EQ(Text("string_copy", {"hello", 0, 2}), "he");
   EXPECT_EQ(Text("string_copy", {"hello", 9, 2}), "");
-  EXPECT_EQ(Text("string_copy", {kHello, 2, 3}), "\xC3\xA9ll");
+  EXPECT_EQ(Text("string_copy", {kTransformHello, 2, 3}), "\xC3\xA9ll");
   EXPECT_EQ(Text("string_copy", {"hello", 4, 99}), "lo");
   EXPECT_EQ(Text("string_copy", {"hello", 2, -1}), "");
   EXPECT_EQ(Text("string_delete", {"hello", 0, 2}), "hello");
   EXPECT_EQ(Text("string_delete", {"hello", 2, 2}), "hlo");
-  EXPECT_EQ(Text("string_delete", {kHello, 2, 1}), "hllo");
+  EXPECT_EQ(Text("string_delete", {kTransformHello, 2, 1}), "hllo");
   EXPECT_EQ(Text("string_delete", {"hello", 4, 99}), "hel");
   EXPECT_EQ(Text("string_delete", {"hello", 9, 1}), "hello");
   EXPECT_EQ(Text("string_insert", {"X", "abc", 99}), "abcX");
   EXPECT_EQ(Text("string_insert", {"X", "abc", 0}), "Xabc");
-  EXPECT_EQ(Text("string_insert", {"X", kHello, 3}), "h\xC3\xA9Xllo");
+  EXPECT_EQ(Text("string_insert", {"X", kTransformHello, 3}), "h\xC3\xA9Xllo");
 }
 
 TEST_F(StringTransform, Replace) {
@@ -32,8 +32,8 @@ TEST_F(StringTransform, Replace) {
   EXPECT_EQ(Text("string_replace_all", {"aaa", "aa", "b"}), "ba");
   EXPECT_EQ(Text("string_replace_all", {"abc", "", "x"}), "abc");
   EXPECT_EQ(Text("string_replace_all", {"abab", "b", "bb"}), "abbabb");  // no rescan
-  EXPECT_EQ(Text("string_replace_all", {kHello, "l", "L\xC3\xA9"}), "h\xC3\xA9L\xC3\xA9L\xC3\xA9o");
-  EXPECT_EQ(Text("string_replace_all", {kHello, "\xA9", "!"}), kHello);  // not inside a character
+  EXPECT_EQ(Text("string_replace_all", {kTransformHello, "l", "L\xC3\xA9"}), "h\xC3\xA9L\xC3\xA9L\xC3\xA9o");
+  EXPECT_EQ(Text("string_replace_all", {kTransformHello, "\xA9", "!"}), kTransformHello);  // not inside a character
   EXPECT_EQ(Text("string_replace", {"aXbXc", "X", "--"}), "a--bXc");
   EXPECT_EQ(Text("string_replace", {"abc", "z", "--"}), "abc");
   // A long text grows the output past its first block.
@@ -106,8 +106,8 @@ TEST_F(StringTransform, Split) {
   EXPECT_EQ(Texts("string_split", {"", ","}), (Strings{""}));
   EXPECT_EQ(Texts("string_split", {"", ",", Val::Bool(true)}), (Strings{}));
   EXPECT_EQ(Texts("string_split", {"a::b", "::"}), (Strings{"a", "b"}));
-  EXPECT_EQ(Texts("string_split", {kHello, "\xC3\xA9"}), (Strings{"h", "llo"}));
-  EXPECT_EQ(Texts("string_split", {kHello, "\xA9"}), (Strings{kHello}));
+  EXPECT_EQ(Texts("string_split", {kTransformHello, "\xC3\xA9"}), (Strings{"h", "llo"}));
+  EXPECT_EQ(Texts("string_split", {kTransformHello, "\xA9"}), (Strings{kTransformHello}));
   // An empty delimiter or max_splits <= 0 gives the first argument's value itself.
   Val five = Call("string_split", {5, ""});
   ASSERT_EQ(five.Elements().size(), 1u);
@@ -158,7 +158,7 @@ TEST_F(StringTransform, JoinAndConcat) {
 }
 
 TEST_F(StringTransform, ForEach) {
-  Call("string_foreach", {kHello, Callable(), 2, 2});
+  Call("string_foreach", {kTransformHello, Callable(), 2, 2});
   using Log = std::vector<std::pair<std::string, double>>;
   EXPECT_EQ(CallLog(), (Log{{"\xC3\xA9", 2}, {"l", 3}}));
   CallLog().clear();

@@ -56,7 +56,7 @@ std::string NameOf(int32_t type, int32_t subtype) {
 }
 
 // Every event of both objects: its object's name, the event, and for the walker one step right.
-void Record(CInstance* self, CInstance*) {
+void LoopRecord(CInstance* self, CInstance*) {
   const EventContext& c = Event_Context();
   g_log.push_back(std::string(Object_GetName(self->objectIndex)) + ":" + NameOf(c.eventType, c.eventNumber));
   if (c.eventType == EVENT_CREATE) self->alarm[0] = 1;
@@ -85,7 +85,7 @@ class FrameLoopTest : public datatest::LoadTest {
 
     datafile::DataFileWriter w;
     datatest::RoutineTable().push_back(
-        GeneratedFunction{"bdl_Object_record", reinterpret_cast<void*>(Record), nullptr});
+        GeneratedFunction{"bdl_Object_record", reinterpret_cast<void*>(LoopRecord), nullptr});
     const int code = w.AddCode("bdl_Object_record");
     std::vector<datafile::EventSpec> events;
     for (auto [type, subtype] : std::vector<std::pair<int, int>>{{EVENT_CREATE, 0}, {EVENT_PRECREATE, 0}, {EVENT_ALARM, 0},
