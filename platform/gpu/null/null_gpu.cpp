@@ -461,6 +461,12 @@ class RecSwapChain : public SwapChain {
 
 }  // namespace
 
+const std::string& RecordedShaderSource(const PixelShader* shader) {
+  static const std::string none;
+  auto* s = dynamic_cast<const RecPS*>(shader);
+  return s ? s->source : none;
+}
+
 RecordingBackend::RecordingBackend() = default;
 RecordingBackend::~RecordingBackend() {
   if (GetBackend() == this) SetBackend(nullptr);

@@ -46,6 +46,9 @@ class RecLayout : public InputLayout {
   std::vector<Element> elements;
 };
 
+// The source a recording device's pixel shader was made from.
+const std::string& RecordedShaderSource(const PixelShader* shader);
+
 class RecordingBackend : public Backend {
  public:
   RecordingBackend();
