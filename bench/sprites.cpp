@@ -6,6 +6,7 @@
 // with one textured quad per sprite straight into the vertex builder, and the same present and
 // wait. Prints the mean frame time for each N and the largest N at a 16.7 ms mean frame for both.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -166,6 +167,23 @@ bool StartGame() {
   return g_RunRoom && Runner_State().running;
 }
 
+// CPU time of the whole process (every thread, the software rasteriser's too), in ms.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Runs the frames of the benchmark and reports, beside the wall time, the CPU time of all
+// threads per frame: on a shared machine it varies far less than the wall time.
+template <class Frame>
+void TimeFrames(benchmark::State& state, Frame&& frame) {
+  const double start = ProcessCpuMs();
+  for (auto _ : state) frame();
+  state.counters["cpu_all_ms"] =
+      benchmark::Counter(state.iterations() ? (ProcessCpuMs() - start) / double(state.iterations()) : 0.0);
+}
+
 // Waits until the GPU has finished the frame (one pixel read back).
 void WaitForGpu() {
   uint8_t px[4];
@@ -200,10 +218,10 @@ void BM_Engine(benchmark::State& state) {
   }
   for (int i = 0; i < 10; ++i) Run_Frame();
   WaitForGpu();
-  for (auto _ : state) {
+  TimeFrames(state, [] {
     Run_Frame();
     WaitForGpu();
-  }
+  });
 }
 
 void BM_Plain(benchmark::State& state) {
@@ -243,7 +261,7 @@ void BM_Plain(benchmark::State& state) {
     WaitForGpu();
   };
   for (int i = 0; i < 10; ++i) one();
-  for (auto _ : state) one();
+  TimeFrames(state, one);
 }
 
 const std::vector<int64_t> kCounts = {250, 500, 750, 1000, 1500, 2000, 3000, 4000};

@@ -120,6 +120,7 @@ int64_t JobQueue::AddJob(JobRoutine routine, uint64_t tag, void* argument, int32
     int32_t now = count.fetch_add(1) + 1;
     if (now > peakCount) peakCount = now;
   }
+  Wake();
   // Reported after the job is queued: on the main thread the report may raise a runtime error,
   // and the job still runs.
   if (tokenMissing) JobManager_ReportError("JobManager::AcquireTaskToken() - token %d doesn't exist\n", token);
@@ -160,16 +161,31 @@ bool JobQueue::RunOneJob() {
   return true;
 }
 
+void JobQueue::WaitForWork(ThreadRecord* record) {
+  std::unique_lock<std::mutex> lock(wakeLock);
+  wake.wait(lock, [&] { return count.load() > 0 || Thread_StopRequested(record); });
+}
+
+void JobQueue::Wake() {
+  { std::lock_guard<std::mutex> lock(wakeLock); }
+  wake.notify_one();
+}
+
+// An idle worker sleeps until a job arrives; jobs that wait on tokens are looked at again every
+// 250 microseconds.
 int JobWorker_ThreadProc(ThreadRecord* record) {
   auto* queue = static_cast<JobQueue*>(record->userData);
   while (!Thread_StopRequested(record)) {
     if (queue->count.load() > 0) {
       queue->state.store(1);
       if (queue->RunOneJob() && queue->count.load() > 0) continue;
-    } else {
-      queue->state.store(2);
+      if (queue->count.load() > 0) {
+        Thread_SleepUs(250);
+        continue;
+      }
     }
-    Thread_SleepUs(250);
+    queue->state.store(2);
+    queue->WaitForWork(record);
   }
   return 0;
 }
@@ -216,7 +232,10 @@ void JobManager::StartWorkers() {
 
 void JobManager::Shutdown() {
   for (int32_t i = 0; i < workerCount; ++i)
-    if (workers[i]->started) Thread_RequestStop(workers[i]->thread);
+    if (workers[i]->started) {
+      Thread_RequestStop(workers[i]->thread);
+      workers[i]->Wake();
+    }
   for (int32_t i = 0; i < workerCount; ++i) {
     if (!workers[i]->started) continue;
     Thread_Join(workers[i]->thread);

@@ -3,7 +3,9 @@
 // on tokens: a job does not start while any of its dependency tokens still exists.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory.h"
@@ -38,6 +40,10 @@ class JobQueue {
   // Runs the first job whose dependencies are all gone. True when one ran or none waits;
   // false when jobs wait but none is runnable.
   bool RunOneJob();
+  // Blocks the worker while its queue is empty, until a job is added or the stop is asked for.
+  void WaitForWork(ThreadRecord* record);
+  // Wakes the worker waiting in WaitForWork.
+  void Wake();
 
   JobManager* manager;
   ThreadRecord* thread;  // null for the main-thread queue
@@ -52,6 +58,8 @@ class JobQueue {
   std::atomic<int64_t> currentJob;  // id of the job running now, -1 when none
   std::atomic<bool> started;        // the worker thread is running
   Mutex* mutex;                     // "JobWorker"
+  std::mutex wakeLock;              // pairs with wake; taken after count changes
+  std::condition_variable wake;
 };
 
 class JobManager {

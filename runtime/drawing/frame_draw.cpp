@@ -9,12 +9,14 @@
 #include "runtime/core/value_ops.h"
 #include "runtime/data/general_info.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/input/window_services.h"
 #include "runtime/objects/instance.h"
@@ -56,6 +58,23 @@ void View2D(float x, float y, float w, float h, float angle) { Graphics_Set2DVie
 // Cameras build their projections with y up; the targets of this device run y down, as the 2-D
 // view's projection does.
 void ApplyCamera(CCamera* c) { c->Apply(true); }
+
+// The application surface drawn to the window by a texture copy where that gives the very
+// pixels of the quad: the surface fills the window one texel to one pixel (no offset, no
+// letterbox, pixel view with an identity world, viewport and scissor the whole window, every
+// channel written, the states the caller reset) and has the window texture's format.
+bool CopyApplicationSurface(int32_t id, int32_t x, int32_t y, int32_t w, int32_t h, const float rect[4]) {
+  if (x != 0 || y != 0 || rect[0] != 0 || rect[1] != 0 || rect[2] != float(w) || rect[3] != float(h)) return false;
+  if (Surface_GetWidth(id) != w || Surface_GetHeight(id) != h) return false;
+  if (RenderTargetStack_GetTarget(0) != ScreenTexture || RenderTargetStack_GetTarget(1) ||
+      RenderTargetStack_GetTarget(2) || RenderTargetStack_GetTarget(3))
+    return false;
+  int32_t vp[4];
+  Graphics_GetLastViewport(vp);
+  if (vp[0] != 0 || vp[1] != 0 || vp[2] != w || vp[3] != h || !g_ScissorIsViewport) return false;
+  if ((StateBlock_Get().colourWriteMask & 15) != 15 || !Graphics_IsPixelView(float(w), float(h))) return false;
+  return GPUTexture_CopyWhole(ScreenTexture, Texture_GetGPUTexture(Surface_GetTexture(id)));
+}
 
 // Step 2: the application surface made, re-made, resized or freed.
 void PrepareApplicationSurface() {
@@ -294,7 +313,8 @@ void Graphics_DrawApplicationSurface(int32_t id, int32_t x, int32_t y, int32_t w
   }
   float r[4];
   Graphics_LetterboxRect(sw, sh, float(w), float(h), keepAspect, r);
-  Surface_DrawStretched(id, float(x) + r[0], float(y) + r[1], r[2] - r[0], r[3] - r[1], 0xFFFFFF, 1.0f);
+  if (!resetStates || !CopyApplicationSurface(id, x, y, w, h, r))
+    Surface_DrawStretched(id, float(x) + r[0], float(y) + r[1], r[2] - r[0], r[3] - r[1], 0xFFFFFF, 1.0f);
   VertexBuilder_Flush();
   if (resetStates) {
     AppSurfacePlacement& p = Window_AppSurfacePlacement();

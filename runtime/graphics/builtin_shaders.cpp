@@ -116,6 +116,20 @@ const char kTexturedPS[] = SW_PS_HEADER
     "layout(location = 2) in vec2 v_uv;\n"
     "void main() { o_colour = Finish(v_colour * texture(simpleTexture, v_uv)); }\n";
 
+// Without fog and alpha test the pixel shaders reduce to these: the same colours with no
+// per-pixel branches, much cheaper on a software rasteriser.
+#define SW_PS_PLAIN_HEADER                     \
+  "#version 450 core\n"                        \
+  "layout(location = 0) in vec4 v_colour;\n"   \
+  "layout(location = 0) out vec4 o_colour;\n"
+
+const char kColourPlainPS[] = SW_PS_PLAIN_HEADER "void main() { o_colour = v_colour; }\n";
+
+const char kTexturedPlainPS[] = SW_PS_PLAIN_HEADER
+    "layout(binding = 0) uniform sampler2D simpleTexture;\n"
+    "layout(location = 2) in vec2 v_uv;\n"
+    "void main() { o_colour = v_colour * texture(simpleTexture, v_uv); }\n";
+
 }  // namespace
 
 const char* BuiltinShader_VertexSource(int which) {
@@ -128,4 +142,7 @@ const char* BuiltinShader_VertexSource(int which) {
 }
 const char* BuiltinShader_PixelSource(int which) {
   return which == BUILTIN_COLOUR ? kColourPS : kTexturedPS;
+}
+const char* BuiltinShader_PlainPixelSource(int which) {
+  return which == BUILTIN_COLOUR ? kColourPlainPS : kTexturedPlainPS;
 }

@@ -58,6 +58,23 @@ void ReleaseDevice() {
 // Surfaces go with their textures (scripts make them again); the stack is emptied with them.
 void FreeAllSurfaces() { Surface_FreeAll(); }
 
+// The back buffer has the window texture's format, so the frame reaches it by a plain copy.
+constexpr plat::gpu::Format kBackBufferFormat = plat::gpu::kFormatR8G8B8A8Unorm;
+
+// The frame's copy to the back buffer as a texture copy: the same pixels the full-target quad
+// draws (blending, tests and fog off, every channel written), without shading a pixel. False
+// when the two differ in size or format or the window texture is multisampled.
+bool CopyScreenToBackBuffer() {
+  const GPUTextureObjects* src = ScreenTexture ? ScreenTexture->gpu : nullptr;
+  plat::gpu::Texture2D* dst = g_Display.backBuffer;
+  if (!src || !src->texture || src->msaaTexture || !dst) return false;
+  const plat::gpu::Texture2DDesc& from = src->texture->desc;
+  if (from.width != dst->desc.width || from.height != dst->desc.height || from.format != dst->desc.format)
+    return false;
+  g_Display.context->CopySubresourceRegion(dst, 0, 0, src->texture, nullptr);
+  return true;
+}
+
 }  // namespace
 
 void Graphics_CheckHResult(plat::gpu::HRESULT hr, const char* call, const char* file, int line) {
@@ -120,7 +137,7 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
     UnbindTargets();
     ReleaseBackBuffer();
     g_Display.swapChain->ResizeBuffers(2, uint32_t(width), uint32_t(height),
-                                       plat::gpu::kFormatB8G8R8A8Unorm);
+                                       kBackBufferFormat);
     if (g_RunnerWindow.fullscreenRequested) {
       plat::gpu::HRESULT hr = g_Display.swapChain->SetFullscreenState(true);
       if (hr == plat::gpu::kErrNotCurrentlyAvailable) {
@@ -135,7 +152,7 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
       g_RunnerWindow.fullscreenActive = false;
     }
     plat::gpu::HRESULT hr = g_Display.swapChain->ResizeBuffers(2, uint32_t(width), uint32_t(height),
-                                                         plat::gpu::kFormatB8G8R8A8Unorm);
+                                                         kBackBufferFormat);
     g_RunnerFrame.resizing = false;
     if (hr == plat::gpu::kErrDeviceRemoved) {
       Graphics_RecreateDevice();
@@ -152,7 +169,7 @@ void Graphics_CreateSwapChain(void* window, int32_t width, int32_t height, uint3
       g_Display.displayWidth = dw;
       g_Display.displayHeight = dh;
     }
-    plat::gpu::SwapChainDesc d{window, uint32_t(width), uint32_t(height), plat::gpu::kFormatB8G8R8A8Unorm, 1,
+    plat::gpu::SwapChainDesc d{window, uint32_t(width), uint32_t(height), kBackBufferFormat, 1,
                          !g_RunnerWindow.fullscreenRequested};
     plat::gpu::HRESULT hr = b->CreateSwapChain(g_Display.device, d, &g_Display.swapChain);
     GR_CHECK(hr, "pDXGIFactory->CreateSwapChain");
@@ -395,13 +412,15 @@ void Graphics_DrawFrameToBackBuffer() {
   StateBlock_SetRenderState(RS_ZTESTENABLE, 0);
   StateBlock_SetRenderState(RS_FOGENABLE, 0);  // the game's fog is in the frame already
   Graphics_SetViewportAndScissor(0, 0, g_Display.backBufferWidth, g_Display.backBufferHeight);
-  auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, ScreenTexture, 24, 4));
-  const uint32_t white = 0xFFFFFFFFu;
-  v[0] = {0, 1, white, -1, -1, 0};
-  v[1] = {0, 0, white, -1, 1, 0};
-  v[2] = {1, 1, white, 1, -1, 0};
-  v[3] = {1, 0, white, 1, 1, 0};
-  VertexBuilder_Flush();
+  if (!CopyScreenToBackBuffer()) {
+    auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, ScreenTexture, 24, 4));
+    const uint32_t white = 0xFFFFFFFFu;
+    v[0] = {0, 1, white, -1, -1, 0};
+    v[1] = {0, 0, white, -1, 1, 0};
+    v[2] = {1, 1, white, 1, -1, 0};
+    v[3] = {1, 0, white, 1, 1, 0};
+    VertexBuilder_Flush();
+  }
   g_CurrentUserShader = gameShader;
   g_BaseTextureStage = gameBaseStage;
   Graphics_SetMatrices(&saved[2], &saved[0], &saved[1]);

@@ -14,6 +14,7 @@
 #include "runtime/graphics/vertex_builder.h"
 
 GPUTexture* ScreenTexture = nullptr;
+bool g_ScissorIsViewport = false;
 GPUTexture* DefaultWhiteTexture = nullptr;
 int32_t g_TextureDebugLevel = 0;
 
@@ -676,8 +677,19 @@ void Graphics_SetViewportAndScissor(int32_t x, int32_t y, int32_t w, int32_t h) 
   g_Display.context->RSSetViewports(1, &vp);
   g_Display.context->RSSetScissorRects(1, &r);
   g_lastViewport[0] = x, g_lastViewport[1] = y, g_lastViewport[2] = w, g_lastViewport[3] = h;
+  g_ScissorIsViewport = true;
 }
 void Graphics_GetLastViewport(int32_t out[4]) { memcpy(out, g_lastViewport, sizeof g_lastViewport); }
+
+bool GPUTexture_CopyWhole(GPUTexture* dst, GPUTexture* src) {
+  if (!g_Display.device || !dst || !src || dst == src) return false;
+  const GPUTextureObjects *d = dst->gpu, *s = src->gpu;
+  if (!d || !s || !d->texture || !s->texture || d->msaaTexture || s->msaaTexture) return false;
+  const plat::gpu::Texture2DDesc &to = d->texture->desc, &from = s->texture->desc;
+  if (to.width != from.width || to.height != from.height || to.format != from.format) return false;
+  g_Display.context->CopySubresourceRegion(d->texture, 0, 0, s->texture, nullptr);
+  return true;
+}
 
 bool Graphics_ReadBackBufferPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* rgba) {
   if (!g_Display.device || !g_Display.backBuffer || w <= 0 || h <= 0 || x < 0 || y < 0 ||

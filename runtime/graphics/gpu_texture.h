@@ -141,5 +141,10 @@ extern int32_t g_TextureDebugLevel;
 // Device viewport and scissor with the copy of the last rectangle set.
 void Graphics_SetViewportAndScissor(int32_t x, int32_t y, int32_t w, int32_t h);
 void Graphics_GetLastViewport(int32_t out[4]);
+// Copies the whole of src into dst on the device: false (nothing done) unless both exist on the
+// device with the same size and format and neither draws multisampled.
+bool GPUTexture_CopyWhole(GPUTexture* dst, GPUTexture* src);
+// True while the scissor rectangle is the viewport's (Graphics_SetScissor makes it false).
+extern bool g_ScissorIsViewport;
 // Reads a rectangle of the current back buffer as 8-bit RGBA, rows top to bottom.
 bool Graphics_ReadBackBufferPixels(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t* rgba);

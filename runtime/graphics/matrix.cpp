@@ -207,6 +207,15 @@ void Graphics_Set2DView(float x, float y, float w, float h, float angle) {
   Graphics_SetMatrices(nullptr, &view, &proj);
 }
 
+bool Graphics_IsPixelView(float w, float h) {
+  Matrix44 view, proj;
+  Build2DView(&view, &proj, 0, 0, w, h, 0);
+  const Matrix44 id = Matrix44::Identity();
+  for (int i = 0; i < 16; ++i)
+    if (g_slots[2].m[i] != id.m[i] || g_slots[0].m[i] != view.m[i] || g_slots[1].m[i] != proj.m[i]) return false;
+  return true;
+}
+
 void Graphics_Set2DViewForCopy(float x, float y, float w, float h, float angle) {
   Matrix44 view, proj;
   Build2DView(&view, &proj, x, y, w, h, -angle * 3.1415927f / 180.0f);

@@ -40,6 +40,9 @@ void Graphics_SetMatrix(int slot, const Matrix44& m);
 void Graphics_SetMatrices(const Matrix44* world, const Matrix44* view, const Matrix44* projection);
 void Graphics_Set2DView(float x, float y, float w, float h, float angle);
 void Graphics_Set2DViewForCopy(float x, float y, float w, float h, float angle);
+// True when the matrices map (0, 0)-(w, h) onto the viewport unchanged: the world matrix is the
+// identity and the view and projection are those of Graphics_Set2DView(0, 0, w, h, 0).
+bool Graphics_IsPixelView(float w, float h);
 void VisibleArea_FromRect(float x, float y, float w, float h, float angle);
 void View_ComputeVisibleArea(const Matrix44& view, const Matrix44& projection,
                              const Matrix44* inverseView, const Matrix44* inverseViewProjection);

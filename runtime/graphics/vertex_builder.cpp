@@ -56,6 +56,7 @@ VertexBuilderStats g_stats;
 // Built-in shaders and layouts.
 plat::gpu::VertexShader* g_vs[4];
 plat::gpu::PixelShader* g_ps[4];
+plat::gpu::PixelShader* g_psPlain[4];  // the pairs' pixel shaders without fog and alpha test
 plat::gpu::InputLayout* g_layout16;
 plat::gpu::InputLayout* g_layout24;
 plat::gpu::InputLayout* g_layout36;
@@ -309,10 +310,12 @@ void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, pl
   plat::gpu::InputLayout* layout = g_layout36;
   plat::gpu::VertexShader* vs = g_vs[BUILTIN_COLOUR];
   plat::gpu::PixelShader* ps = g_ps[BUILTIN_COLOUR];
+  int builtin = BUILTIN_COLOUR;  // the built-in pair drawn with, -1 for a game shader's
   bool builtinBuffers = true;
   bool lighting = RenderStateManager::GetRenderState(RS_LIGHTING) != 0;
   if (g_CurrentUserShader) {
     builtinBuffers = false;
+    builtin = -1;
     GPUShader* s = g_CurrentUserShader;
     if (s->vs) {
       vs = s->vs;
@@ -338,6 +341,7 @@ void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, pl
         vs = g_vs[which];
         ps = g_ps[which];
         layout = CachedLayout(which, f);
+        builtin = which;
       }
     }
   } else if (format == 16) {
@@ -346,11 +350,15 @@ void VertexBuilder_Draw(int kind, int count, uint32_t offset, int32_t format, pl
     layout = g_layout24;
     vs = g_vs[BUILTIN_TEXTURED];
     ps = g_ps[BUILTIN_TEXTURED];
+    builtin = BUILTIN_TEXTURED;
   } else if (format == 36) {
     int which = lighting ? BUILTIN_LIT : BUILTIN_UNLIT;
     vs = g_vs[which];
     ps = g_ps[which];
+    builtin = which;
   }
+  const StateBlock& states = StateBlock_Get();
+  if (builtin >= 0 && !states.fogEnable && !states.alphaTestEnable && g_psPlain[builtin]) ps = g_psPlain[builtin];
   if (!layout) {
     DebugConsole().Output("Draw failed due to invalid input layout\n");
     return;
@@ -385,6 +393,8 @@ void VertexBuilder_CreateDeviceObjects() {
                           __LINE__);
     Graphics_CheckHResult(dev->CreatePixelShader(psrc, strlen(psrc), &g_ps[i]), "", __FILE__,
                           __LINE__);
+    const char* plain = BuiltinShader_PlainPixelSource(i);
+    Graphics_CheckHResult(dev->CreatePixelShader(plain, strlen(plain), &g_psPlain[i]), "", __FILE__, __LINE__);
     g_vsCode[i] = vsrc;
   }
   const char* unlit = g_vsCode[BUILTIN_UNLIT];
@@ -413,6 +423,7 @@ void VertexBuilder_ReleaseDeviceObjects() {
   for (int i = 0; i < 4; ++i) {
     plat::gpu::SafeRelease(g_vs[i]);
     plat::gpu::SafeRelease(g_ps[i]);
+    plat::gpu::SafeRelease(g_psPlain[i]);
     g_vsCode[i] = nullptr;
     for (auto& e : g_caches[i].entries) plat::gpu::SafeRelease(e.second);
     g_caches[i].entries.clear();

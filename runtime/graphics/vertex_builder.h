@@ -93,6 +93,8 @@ extern GPUShader* g_CurrentUserShader;
 enum { BUILTIN_COLOUR = 0, BUILTIN_TEXTURED = 1, BUILTIN_UNLIT = 2, BUILTIN_LIT = 3 };
 const char* BuiltinShader_VertexSource(int which);
 const char* BuiltinShader_PixelSource(int which);
+// The pixel shader of the pair for draws with fog and alpha test off.
+const char* BuiltinShader_PlainPixelSource(int which);
 
 // Device buffer of a user vertex buffer (the vertex-buffer objects embed one).
 struct VertexBufferDevice {

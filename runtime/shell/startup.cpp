@@ -4,6 +4,9 @@
 #include "runtime/shell/startup.h"
 
 #include <clocale>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <memory>
 #include <cstdio>
 #include <string>
@@ -80,6 +83,13 @@ void Startup_InitRuntime() {
   setlocale(LC_ALL, "C");
   Thread_MarkMainThread();
   MemoryManager_Init();
+#if defined(__GLIBC__) && !defined(SW_SANITIZE)
+  // The graphics driver frees its per-frame working memory at the end of each frame (a software
+  // rasteriser's binned commands reach megabytes); under glibc's default 128 KiB trim threshold
+  // the top of the heap went back to the system every frame and was faulted in again the next.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
   Startup_InstallHooks();
   Graphics_Hooks().createBackend =
       Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;

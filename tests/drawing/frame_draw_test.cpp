@@ -8,9 +8,12 @@
 #include "runtime/core/console.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/matrix.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/input/window_services.h"
 #include "runtime/rooms/layer.h"
@@ -180,6 +183,54 @@ TEST_F(FrameDrawTest, TheWindowIsClearedOnceAFrameWhateverTheApplicationSurface)
   rec.Clear();
   Graphics_DrawFrame();
   EXPECT_EQ(WindowClears(), 0u);
+}
+
+// The application surface reaches the window by a texture copy only where the quad would map
+// it one texel to one pixel; otherwise it is drawn.
+TEST_F(FrameDrawTest, TheApplicationSurfaceIsCopiedToTheWindowOnlyWhereItFillsItOneToOne) {
+  LoadRoom(One("obj_plain", {{8, 0}}), Room({100001}));
+  auto copiesToWindow = [this] {
+    size_t n = 0;
+    const GPUTexture* surface = Texture_GetGPUTexture(Surface_GetTexture(FrameDraw_State().appSurfaceId));
+    for (const plat::gpu::RecEvent* e : rec.All(plat::gpu::Rec::Copy))
+      if (e->object == ScreenTexture->gpu->texture && surface && e->source == surface->gpu->texture) ++n;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> set, undo;
+    size_t copies;
+  };
+  Matrix44 moved = Matrix44::Identity();
+  moved.m[12] = 3;
+  const Case cases[] = {
+      {"fills the window", [] {}, [] {}, 1},
+      {"world matrix moved", [&] { Graphics_SetMatrix(MATRIX_WORLD, moved); },
+       [] { Graphics_SetMatrix(MATRIX_WORLD, Matrix44::Identity()); }, 0},
+      {"smaller surface",
+       [] {
+         FrameDrawState& f = FrameDraw_State();
+         f.resizePending = true, f.pendingWidth = 320, f.pendingHeight = 240;
+       },
+       [] {
+         FrameDrawState& f = FrameDraw_State();
+         f.resizePending = true, f.pendingWidth = 640, f.pendingHeight = 480;
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    rec.Clear();
+    Graphics_DeviceBeginFrame();  // the window texture is the target, as in the frame loop
+    Graphics_DrawFrame();
+    Graphics_DeviceEndFrame();
+    EXPECT_EQ(copiesToWindow(), c.copies) << c.name;
+    // A surface that is not copied is drawn: one draw more than the copied frame has.
+    EXPECT_EQ(Draws().size(), c.copies ? 0u : 1u) << c.name;
+    c.undo();
+    rec.Clear();
+    Graphics_DrawFrame();
+  }
 }
 
 TEST_F(FrameDrawTest, PreDrawClearsJustBeforeItsFirstPerformer) {

@@ -2,6 +2,7 @@
 
 #include "runtime/core/timing.h"
 #include "runtime/graphics/gpu_texture.h"
+#include "runtime/graphics/primitives.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -57,9 +58,33 @@ TEST_F(ShowOnce, FirstPresentShowsTheWindowOnce) {
   EXPECT_EQ(rec.windowShows, 1);
 }
 
-TEST_F(DisplayTest, FrameCopyDrawsScreenTextureAsAStripToTheBackBuffer) {
+TEST_F(DisplayTest, FrameReachesTheBackBufferByATextureCopy) {
+  ASSERT_TRUE(Graphics_BeginFrame());
+  Graphics_Clear(0xFF336699u);
+  ASSERT_TRUE(Graphics_EndFrame(true));
+  EXPECT_EQ(rec.Count(Rec::Draw), 0u);
+  auto copies = rec.All(Rec::Copy);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0]->object, g_Display.backBuffer);
+  EXPECT_EQ(copies[0]->source, ScreenTexture->gpu->texture);
+  // The states the quad would have left: blending on again.
+  EXPECT_EQ(StateBlock_Get().blendEnable, 1);
+  uint8_t px[4];
+  ASSERT_TRUE(Graphics_ReadBackBufferPixels(5, 7, 1, 1, px));
+  EXPECT_EQ(px[0], 0x99);
+  EXPECT_EQ(px[1], 0x66);
+  EXPECT_EQ(px[2], 0x33);
+  EXPECT_EQ(px[3], 0xFF);
+}
+
+TEST_F(DisplayTest, FrameCopyDrawsScreenTextureAsAStripWhenTheSizesDiffer) {
+  g_Display.backBufferWidth = 320;  // the window texture is made at this size
+  ScreenTexture_Recreate();
+  g_Display.backBufferWidth = 640;
+  rec.Clear();
   ASSERT_TRUE(Graphics_BeginFrame());
   ASSERT_TRUE(Graphics_EndFrame(true));
+  EXPECT_EQ(rec.Count(Rec::Copy), 0u);
   auto draws = rec.All(Rec::Draw);
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0]->c, plat::gpu::kTopologyTriangleStrip);
@@ -83,6 +108,7 @@ TEST_F(DisplayTest, FrameCopyDrawsScreenTextureAsAStripToTheBackBuffer) {
   ASSERT_NE(lastTargets, nullptr);
   EXPECT_EQ(lastTargets->object, g_Display.backBufferView);
   EXPECT_EQ(lastTargets->b, 0);
+  ScreenTexture_Recreate();
 }
 
 TEST_F(DisplayTest, PendingDisplayResetSkipsThePresentButNotTheCopy) {
@@ -92,7 +118,7 @@ TEST_F(DisplayTest, PendingDisplayResetSkipsThePresentButNotTheCopy) {
   ASSERT_TRUE(Graphics_BeginFrame());
   ASSERT_TRUE(Graphics_EndFrame(true));
   EXPECT_EQ(rec.Count(Rec::Present), 0u);
-  EXPECT_EQ(rec.Count(Rec::Draw), 1u);
+  EXPECT_EQ(rec.Count(Rec::Copy), 1u);
   g_RunnerFrame.displayChangeCountdown = 0;
   // With vertical-blank timing the present waits on the output first.
   rec.Clear();
@@ -215,7 +241,8 @@ TEST_F(DisplayTest, LostDeviceOnPresentRecreatesEverything) {
   ASSERT_TRUE(Graphics_BeginFrame());
   VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
   ASSERT_TRUE(Graphics_EndFrame(true));
-  EXPECT_EQ(rec.Count(Rec::Draw), 2u);
+  EXPECT_EQ(rec.Count(Rec::Draw), 1u);
+  EXPECT_EQ(rec.Count(Rec::Copy), 1u);
   EXPECT_EQ(rec.Count(Rec::Present), 1u);
 }
 

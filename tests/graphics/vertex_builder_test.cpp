@@ -1,9 +1,11 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics_fixture.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/matrix.h"
+#include "runtime/graphics/render_state.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/graphics/vertex_format.h"
@@ -229,6 +231,33 @@ TEST_F(VertexBuilderTest, CustomFormatsChooseTheBuiltinPairByUsage) {
   EXPECT_NE(draws[1]->layout, draws[2]->layout);  // the format's own layout
   EXPECT_EQ(rec.Count(Rec::CreateInputLayout), 2u);
   VertexFormat_FreeAll();
+}
+
+// Fog and alpha test off, the built-in pairs draw with the plain pixel shader; either on, with
+// the one that applies them.
+TEST_F(VertexBuilderTest, PixelShaderFollowsFogAndAlphaTest) {
+  struct Case {
+    int32_t fog, alphaTest;
+    bool plain;
+  };
+  for (const Case& c : {Case{0, 0, true}, Case{1, 0, false}, Case{0, 1, false}, Case{1, 1, false}}) {
+    StateBlock_SetRenderState(RS_FOGENABLE, c.fog);
+    StateBlock_SetRenderState(RS_ALPHATESTENABLE, c.alphaTest);
+    rec.Clear();
+    VertexBuilder_Alloc(PR_TRIANGLELIST, nullptr, 16, 3);
+    VertexBuilder_Alloc(PR_TRIANGLELIST, DefaultWhiteTexture, 24, 3);
+    VertexBuilder_Flush();
+    auto draws = rec.All(Rec::Draw);
+    ASSERT_EQ(draws.size(), 2u);
+    for (const RecEvent* d : draws) {
+      const std::string& source = plat::gpu::RecordedShaderSource(d->ps);
+      EXPECT_EQ(source.find("discard") == std::string::npos, c.plain) << c.fog << c.alphaTest;
+      EXPECT_EQ(source.find("fogenable") == std::string::npos, c.plain) << c.fog << c.alphaTest;
+    }
+    EXPECT_NE(draws[0]->ps, draws[1]->ps);  // colour and textured
+  }
+  StateBlock_SetRenderState(RS_FOGENABLE, 0);
+  StateBlock_SetRenderState(RS_ALPHATESTENABLE, 0);
 }
 
 TEST_F(VertexBuilderTest, FullViewportClearLeavesMatricesShaderAndStatesAlone) {

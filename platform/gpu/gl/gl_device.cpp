@@ -727,7 +727,8 @@ class GLSwapChain : public SwapChain {
   HRESULT MakeBuffer() {
     if (m_buffer) m_buffer->Release();
     m_buffer = nullptr;
-    Texture2DDesc td{m_desc.width, m_desc.height, 1, kFormatB8G8R8A8Unorm, 1, kUsageDefault,
+    const Format format = m_desc.format != kFormatUnknown ? m_desc.format : kFormatB8G8R8A8Unorm;
+    Texture2DDesc td{m_desc.width, m_desc.height, 1, format, 1, kUsageDefault,
                      kBindRenderTarget | kBindShaderResource, 0};
     Texture2D* t = nullptr;
     HRESULT hr = m_device->CreateTexture2D(td, nullptr, 0, &t);
@@ -740,8 +741,9 @@ class GLSwapChain : public SwapChain {
     m_buffer->AddRef();
     return kOk;
   }
-  HRESULT ResizeBuffers(uint32_t count, uint32_t w, uint32_t h, Format) override {
+  HRESULT ResizeBuffers(uint32_t count, uint32_t w, uint32_t h, Format format) override {
     if (w == 0 || h == 0) return kInvalidArg;
+    if (format != kFormatUnknown) m_desc.format = format;
     m_desc.bufferCount = count;
     m_desc.width = w;
     m_desc.height = h;

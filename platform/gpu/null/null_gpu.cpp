@@ -296,6 +296,12 @@ class RecContext : public DeviceContext {
   }
   void CopySubresourceRegion(Texture2D* dst, uint32_t dx, uint32_t dy, Texture2D* src,
                              const Box* box) override {
+    RecEvent e{Rec::Copy};
+    e.object = dst;
+    e.source = src;
+    e.a = int32_t(dx);
+    e.b = int32_t(dy);
+    Push(std::move(e));
     auto* d = static_cast<RecTexture*>(dst);
     auto* s = static_cast<RecTexture*>(src);
     Box whole{0, 0, 0, s->desc.width, s->desc.height, 1};
@@ -454,6 +460,12 @@ class RecSwapChain : public SwapChain {
 };
 
 }  // namespace
+
+const std::string& RecordedShaderSource(const PixelShader* shader) {
+  static const std::string none;
+  auto* s = dynamic_cast<const RecPS*>(shader);
+  return s ? s->source : none;
+}
 
 RecordingBackend::RecordingBackend() = default;
 RecordingBackend::~RecordingBackend() {

@@ -16,7 +16,7 @@ enum class Rec {
   CreateDepthStencilState, CreateRasterizerState, CreateSamplerState, Map, Unmap, Update,
   Draw, SetBlendState, SetDepthStencilState, SetRasterizerState, SetSamplers, SetVSConstants,
   SetPSConstants, SetShaderResources, SetRenderTargets, SetViewport, SetScissor, ClearTarget,
-  ClearDepth, Present, ResizeBuffers, CreateSwapChain, SetFullscreen, Resolve,
+  ClearDepth, Present, ResizeBuffers, CreateSwapChain, SetFullscreen, Resolve, Copy,
 };
 
 struct RecEvent {
@@ -31,6 +31,7 @@ struct RecEvent {
   PixelShader* ps = nullptr;
   std::vector<uint8_t> bytes;  // Draw: the vertices drawn; Update: the data uploaded
   float rgba[4] = {0, 0, 0, 0};  // ClearTarget colour; SetViewport x, y, w, h
+  Object* source = nullptr;      // Copy: the texture copied from (object is the one copied to)
 };
 
 // An input layout as the recording device made it: the elements it was given.
@@ -44,6 +45,9 @@ class RecLayout : public InputLayout {
   };
   std::vector<Element> elements;
 };
+
+// The source a recording device's pixel shader was made from.
+const std::string& RecordedShaderSource(const PixelShader* shader);
 
 class RecordingBackend : public Backend {
  public:

@@ -178,4 +178,5 @@ void Graphics_SetScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (!g_Display.device) return;
   plat::gpu::Rect r{x, y, x + width, y + height};
   g_Display.context->RSSetScissorRects(1, &r);
+  g_ScissorIsViewport = false;
 }
