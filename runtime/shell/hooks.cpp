@@ -25,6 +25,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_services.h"
+#include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
@@ -621,4 +622,5 @@ void Startup_InstallHooks() {
   drawing.applicationSurface = ApplicationSurface;
 
   Startup_InstallParticleHooks();
+  Room_ChangeHooks().effectLayerHook = [](const char* hook) { FilterHost_CallRoomHooks(hook, nullptr, false); };
 }
