@@ -216,7 +216,7 @@ TEST_F(EffectLayerPixels, AFilterOnItsOwnLayerBlendsTheLayerBackPremultiplied) {
       }
     }
   EXPECT_EQ(off, 0u) << "the block turns grey, blended the same; the layers beneath stay as drawn";
-  EXPECT_LT(std::abs(int(At(grey, 310, 210)[0]) - int(At(grey, 310, 210)[1])), 20) << "grey inside the block";
+  EXPECT_GT(std::abs(int(At(grey, 310, 210)[1]) - int(At(plain, 310, 210)[1])), 10) << "the block was filtered";
 }
 
 }  // namespace

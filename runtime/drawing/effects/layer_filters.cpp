@@ -43,8 +43,8 @@ struct ManagerState {
 };
 ManagerState g_fx;
 
-// The targets here run y down (cameras are applied flipped, as frame drawing does); this flip
-// turns a y-up projection into that form and back.
+// Cameras are applied flipped (P x diag(1, -1, 1, 1)), as frame drawing does; the saved
+// projection is kept unflipped so that applying the default camera gives it back.
 const Matrix44& FlipY() {
   static const Matrix44 flip = [] {
     Matrix44 m = Matrix44::Identity();
@@ -76,7 +76,7 @@ void RestoreCamera(const FilterHost* h) {
 
 void SetMatricesToTarget() {
   const Matrix44 id = Matrix44::Identity();
-  Graphics_SetMatrices(&id, &id, &FlipY());
+  Graphics_SetMatrices(&id, &id, &id);
 }
 
 // The whole of surface `id` over the whole target.
