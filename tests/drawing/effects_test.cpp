@@ -68,14 +68,14 @@ class Effects : public drawtest::DrawingBuiltinsTest {
     v.v.flags = 0;
     return v;
   }
-  // The host's "step" replaced by a counter.
-  static void CountSteps(EffectInstance* fx) {
+  // The host's method `hook` replaced by a counter.
+  static void CountCalls(EffectInstance* fx, const char* hook) {
     auto* m = new CScriptRef();
     m->builtinRoutine = CountStep;
     RValue v;
     v.ConstructFromObject(m);
     v.flags = 0;
-    fx->host->SetMemberValue("step", v, MEMBER_ATTR_HIDDEN);
+    fx->host->SetMemberValue(hook, v, MEMBER_ATTR_HIDDEN);
   }
 
   std::vector<uint8_t> shaderImage;
@@ -284,7 +284,7 @@ TEST_F(Effects, TheStepRunsOncePerFrameForAnEffectSharedByLayers) {
   hidden->visible = false;
   Val fx = Call("fx_create", {"_filter_tint"});
   for (CLayer* l : {a, b, hidden}) Call("layer_set_fx", {double(l->id), fx});
-  CountSteps(EffectInstance_From(fx.v));
+  CountCalls(EffectInstance_From(fx.v), "step");
   EffectsManager::Step(room);
   EXPECT_EQ(g_stepCalls, 1);
   EffectsManager::Step(room);
@@ -296,13 +296,7 @@ TEST_F(Effects, TheStepRunsOncePerFrameForAnEffectSharedByLayers) {
   // The room hooks reach hidden layers too unless asked for visible ones only.
   Val other = Call("fx_create", {"_filter_tint"});
   Call("layer_set_fx", {double(hidden->id), other});
-  EffectInstance* hiddenFx = EffectInstance_From(other.v);
-  auto* m = new CScriptRef();
-  m->builtinRoutine = CountStep;
-  RValue v;
-  v.ConstructFromObject(m);
-  v.flags = 0;
-  hiddenFx->host->SetMemberValue("room_end", v, MEMBER_ATTR_HIDDEN);
+  CountCalls(EffectInstance_From(other.v), "room_end");
   FilterHost_CallRoomHooks("room_end", room, true);
   EXPECT_EQ(g_stepCalls, 2);
   FilterHost_CallRoomHooks("room_end", room, false);

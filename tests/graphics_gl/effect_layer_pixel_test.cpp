@@ -3,16 +3,8 @@
 // through the fx builtins, checked pixel by pixel against the unfiltered frame.
 #include <cmath>
 
-#include "gl_fixture.h"
+#include "game_frame_fixture.h"
 #include "runtime/drawing/effects/effects.h"
-#include "runtime/rooms/room_change.h"
-#include "runtime/shell/frame_loop.h"
-#include "runtime/shell/game_data.h"
-#include "runtime/shell/runner.h"
-#include "runtime/shell/startup.h"
-#include "runtime/shell/transitions.h"
-#include "runtime/variables/builtin_variables.h"
-#include "tests/data/game_fixture.h"
 #include "tests/support/builtin_call.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_effects.h"
@@ -37,45 +29,8 @@ void SetGreyFromScript(CInstance*, CInstance*) {
   Call("layer_set_fx", {"Filter", fx});
 }
 
-class EffectLayerPixels : public datatest::LoadTest {
+class EffectLayerPixels : public GameFrameGL {
  protected:
-  void SetUp() override {
-    const char* why = nullptr;
-    backend_ = plat::gpu::CreateGLBackend(nullptr, &why);
-    if (!backend_) GTEST_SKIP() << "no EGL display could be used: " << (why ? why : "unknown");
-    plat::gpu::SetBackend(backend_);
-    g_RunnerWindow = {};
-    g_RunnerFrame = {};
-    ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
-    LoadTest::SetUp();
-    Startup_InstallHooks();
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
-      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
-      info->generatedFunctions = datatest::RoutineTable().data();
-    };
-    GameData_InstallObjectReaders();
-    GameData_InstallShaderAndFontReaders();
-    Runner_StartupFlags().noAudio = true;
-    Run_TestAids() = FrameTestAids{};
-    Run_TestAids().noPacing = true;
-    Runner_State() = RunnerState{};
-    Run_LoopState() = FrameLoopState{};
-    Room_PendingRequest() = kRoomRequestNone;
-  }
-  void TearDown() override {
-    if (!backend_) return;
-    Run_EndGame();
-    Room_PendingRequest() = kRoomRequestNone;
-    Startup_UnloadGame();
-    LoadTest::TearDown();
-    datatest::RoutineTable().clear();
-    BuiltinVariable_Clear();
-    Run_TestAids() = FrameTestAids{};
-    Graphics_Shutdown();
-    plat::gpu::SetBackend(nullptr);
-    delete backend_;
-  }
-
   // The page: a 64 x 64 gradient (red across, green down, blue fixed) for the background and,
   // beside it, a 32 x 32 orange block for the instance with the given alpha.
   static std::vector<uint8_t> Page(uint8_t blockAlpha) {
@@ -146,8 +101,17 @@ class EffectLayerPixels : public datatest::LoadTest {
   }
   static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) { return &px[(size_t(y) * 640 + x) * 4]; }
   static bool InBlock(int x, int y) { return x >= 300 && x < 332 && y >= 200 && y < 232; }
-
-  plat::gpu::Backend* backend_ = nullptr;
+  // How many channels of `got` lie more than `tolerance` from want(x, y, channel, plain pixel).
+  template <class Want>
+  static size_t CountOff(const std::vector<uint8_t>& plain, const std::vector<uint8_t>& got, int tolerance,
+                         Want&& want) {
+    size_t off = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        for (int c = 0; c < 3; ++c)
+          if (std::abs(int(At(got, x, y)[c]) - want(x, y, c, At(plain, x, y))) > tolerance) ++off;
+    return off;
+  }
 };
 
 TEST_F(EffectLayerPixels, AFilterLayerTintsEveryLayerBeneathWithTheParametersAScriptSet) {
@@ -165,20 +129,14 @@ TEST_F(EffectLayerPixels, AFilterLayerTintsEveryLayerBeneathWithTheParametersASc
   Val colour = Call("fx_get_parameter", {fx, "tintColour"});
   ASSERT_EQ(colour.v.Kind(), VALUE_ARRAY);
   const float tint[3] = {0.5f, 1.0f, 0.25f};
-  size_t off = 0, changed = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const uint8_t* a = At(plain, x, y);
-      const uint8_t* b = At(tinted, x, y);
-      for (int c = 0; c < 3; ++c) {
-        // Above the filter the block is drawn as it is; beneath it everything is tinted.
-        const int want = InBlock(x, y) ? a[c] : int(std::lround(a[c] * tint[c]));
-        if (std::abs(int(b[c]) - want) > 2) ++off;
-        if (b[c] != a[c]) ++changed;
-      }
-    }
-  EXPECT_EQ(off, 0u);
-  EXPECT_GT(changed, size_t(640 * 480)) << "the filter did not run";
+  // Above the filter the block is drawn as it is; beneath it everything is tinted.
+  EXPECT_EQ(CountOff(plain, tinted, 2,
+                     [&](int x, int y, int c, const uint8_t* a) {
+                       return InBlock(x, y) ? int(a[c]) : int(std::lround(a[c] * tint[c]));
+                     }),
+            0u);
+  EXPECT_GT(CountOff(plain, tinted, 0, [](int, int, int c, const uint8_t* a) { return int(a[c]); }), size_t(640 * 480))
+      << "the filter did not run";
   // The block and a gradient pixel, as numbers.
   EXPECT_EQ(At(tinted, 310, 210)[0], 255);
   EXPECT_EQ(At(tinted, 310, 210)[1], 128);
@@ -199,22 +157,13 @@ TEST_F(EffectLayerPixels, AFilterOnItsOwnLayerBlendsTheLayerBackPremultiplied) {
   const std::vector<uint8_t> grey = Frame();
   const float alpha = 128.0f / 255.0f, orange[3] = {255, 128, 0};
   const float luma = 0.299f * 255 + 0.587f * 128;
-  size_t off = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const uint8_t* a = At(plain, x, y);
-      const uint8_t* b = At(grey, x, y);
-      for (int c = 0; c < 3; ++c) {
-        int want = a[c];
-        if (InBlock(x, y)) {
-          // Unfiltered: orange x alpha + beneath x (1 - alpha). Filtered: the layer's own pixels
-          // turn grey and are blended back premultiplied over what lies beneath.
-          const float beneath = float(a[c]) - orange[c] * alpha;
-          want = int(std::lround(luma * alpha + beneath));
-        }
-        if (std::abs(int(b[c]) - want) > 4) ++off;
-      }
-    }
+  // Unfiltered, the block is orange x alpha + beneath x (1 - alpha). Filtered, the layer's own
+  // pixels turn grey and are blended back premultiplied over what lies beneath.
+  const size_t off = CountOff(plain, grey, 4, [&](int x, int y, int c, const uint8_t* a) {
+    if (!InBlock(x, y)) return int(a[c]);
+    const float beneath = float(a[c]) - orange[c] * alpha;
+    return int(std::lround(luma * alpha + beneath));
+  });
   EXPECT_EQ(off, 0u) << "the block turns grey, blended the same; the layers beneath stay as drawn";
   EXPECT_GT(std::abs(int(At(grey, 310, 210)[1]) - int(At(plain, 310, 210)[1])), 10) << "the block was filtered";
 }

@@ -75,9 +75,8 @@ void AddEffects(DataFileWriter& w, const std::vector<EffectSpec>& effects) { w.A
 
 std::vector<EffectSpec> BuiltinFilterEffects() {
   return {
-      {"_filter_tint",
-       R"({"name": "_filter_tint", "displayname": "Tint", "type": "filter", "parameters": [)"
-       R"({"name": "tintColour", "type": "float", "elements": 4, "defaults": [1, 1, 1, 1]}]})"},
+      {"_filter_tint", R"({"name": "_filter_tint", "displayname": "Tint", "type": "filter", "parameters": [)"
+                       R"({"name": "tintColour", "type": "float", "elements": 4, "defaults": [1, 1, 1, 1]}]})"},
       {"_filter_greyscale",
        R"({"name": "_filter_greyscale", "displayname": "Greyscale", "type": "filter", "parameters": [)"
        R"({"name": "intensity", "type": "float", "elements": 1, "default": 1, "min": 0, "max": 1}]})"},

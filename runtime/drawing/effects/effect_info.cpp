@@ -33,14 +33,11 @@ const RValue* StructMember(TdObjectBase* obj, const char* name) {
 }
 
 TdObjectBase* AsStruct(const RValue* v) {
-  return v && v->Kind() == VALUE_OBJECT && v->pObj && v->pObj->objectKind == OBJECT_KIND_STRUCT ? v->pObj
-                                                                                                : nullptr;
+  return v && v->Kind() == VALUE_OBJECT && v->pObj && v->pObj->objectKind == OBJECT_KIND_STRUCT ? v->pObj : nullptr;
 }
 
 // The text of a string value, else null.
-const char* StringOf(const RValue* v) {
-  return v && v->Kind() == VALUE_STRING ? RValue_StringText(v) : nullptr;
-}
+const char* StringOf(const RValue* v) { return v && v->Kind() == VALUE_STRING ? RValue_StringText(v) : nullptr; }
 
 char* TextOf(const RValue* v) {
   const char* text = StringOf(v);
@@ -110,9 +107,12 @@ void ReadParameter(TdObjectBase* p, EffectParameter* out) {
   const RValue* many = StructMember(p, "defaults");
   const RValue* one = StructMember(p, "default");
   const RValue* source;
-  if (many && many->Kind() == VALUE_ARRAY) source = many;
-  else if (one && one->Kind() == VALUE_ARRAY) source = one;
-  else source = out->elements == 1 && out->arraySize == 0 ? one : many;
+  if (many && many->Kind() == VALUE_ARRAY)
+    source = many;
+  else if (one && one->Kind() == VALUE_ARRAY)
+    source = one;
+  else
+    source = out->elements == 1 && out->arraySize == 0 ? one : many;
   out->defaults = ReadValues(source, out->kind, count);
   if (out->kind == EFFECT_PARAM_FLOAT || out->kind == EFFECT_PARAM_INT) {
     out->minimum = ReadValues(StructMember(p, "min"), out->kind, count);
@@ -182,8 +182,9 @@ void EffectInfo_Parse(EffectInfo* info, const char* text) {
   }
   info->name = TextOf(name);
   info->displayName = TextOf(StructMember(def, "displayname"));
-  info->kind = !strcmp(type, "filter") ? EFFECT_KIND_FILTER : !strcmp(type, "effect") ? EFFECT_KIND_SCRIPT
-                                                                                     : EFFECT_KIND_UNKNOWN;
+  info->kind = !strcmp(type, "filter")   ? EFFECT_KIND_FILTER
+               : !strcmp(type, "effect") ? EFFECT_KIND_SCRIPT
+                                         : EFFECT_KIND_UNKNOWN;
   info->target = info->kind == EFFECT_KIND_SCRIPT ? String_Duplicate(info->name) : Concat(info->name, "_shader");
   const RValue* params = StructMember(def, "parameters");
   if (params && params->Kind() == VALUE_ARRAY && params->pArray && params->pArray->length > 0) {

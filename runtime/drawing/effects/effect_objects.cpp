@@ -81,8 +81,10 @@ void HostStep(RValue&, CInstance* self, CInstance*, int, RValue*) {
   FilterHost* h = FilterHost_From(reinterpret_cast<TdObjectBase*>(self));
   if (!h) return;
   const int64_t now = Timing_Time();
-  if (h->startTime == -1) h->startTime = now;
-  else h->elapsed = now - h->startTime;
+  if (h->startTime == -1)
+    h->startTime = now;
+  else
+    h->elapsed = now - h->startTime;
 }
 void HostLayerBegin(RValue&, CInstance* self, CInstance*, int, RValue*) {
   if (FilterHost* h = FilterHost_From(reinterpret_cast<TdObjectBase*>(self))) h->LayerBegin();

@@ -21,6 +21,7 @@
 
 #include "runtime/core/object.h"
 #include "runtime/graphics/matrix.h"
+#include "runtime/rooms/layer_elements.h"
 
 class CInstance;
 class CShader;
@@ -33,12 +34,13 @@ enum : int32_t {
   OBJECT_KIND_EFFECT_INSTANCE = 22,
 };
 enum : int32_t { EFFECT_KIND_UNKNOWN = 0, EFFECT_KIND_FILTER = 1, EFFECT_KIND_SCRIPT = 2 };
+// Parameter kinds: those of a layer's effect description (its sprite kind is the sampler).
 enum : int32_t {
   EFFECT_PARAM_NONE = 0,
-  EFFECT_PARAM_FLOAT = 1,
-  EFFECT_PARAM_INT = 2,
-  EFFECT_PARAM_BOOL = 3,
-  EFFECT_PARAM_SAMPLER = 4,
+  EFFECT_PARAM_FLOAT = LAYER_EFFECT_PARAM_FLOAT,
+  EFFECT_PARAM_INT = LAYER_EFFECT_PARAM_INT,
+  EFFECT_PARAM_BOOL = LAYER_EFFECT_PARAM_BOOL,
+  EFFECT_PARAM_SAMPLER = LAYER_EFFECT_PARAM_SPRITE,
 };
 
 // One declared parameter. Values are kept per kind: 32-bit floats, 32-bit integers, one byte

@@ -68,8 +68,10 @@ FX_FN(F_FxGetParameter) {
   EffectInstance* fx = EffectArg(args, 0, "fx_get_parameter() - first parameter should be an FX object");
   if (!fx) return;
   if (const RValue* v = fx->GetParameter(TdGS(args, 1))) {
-    if (v->Kind() != VALUE_UNSET) RValue::Assign(result, *v);
-    else result.SetUndefined();
+    if (v->Kind() != VALUE_UNSET)
+      RValue::Assign(result, *v);
+    else
+      result.SetUndefined();
   }
 }
 

@@ -85,9 +85,7 @@ void DrawWholeTarget(int32_t id, int32_t w, int32_t h) {
   VertexBuilder_Flush();
 }
 
-void SetSize2(int32_t handle, float w, float h) {
-  Shader_SetUniformF(handle, 2, w >= 1 ? w : 0, h >= 1 ? h : 0, 0, 0);
-}
+void SetSize2(int32_t handle, float w, float h) { Shader_SetUniformF(handle, 2, w >= 1 ? w : 0, h >= 1 ? h : 0, 0, 0); }
 void SetTexel2(int32_t handle, float w, float h) {
   Shader_SetUniformF(handle, 2, w >= 1 ? 1.0f / w : 0, h >= 1 ? 1.0f / h : 0, 0, 0);
 }
@@ -339,8 +337,7 @@ void SetupLayer(CRoom* room, CLayer* layer) {
     AttachEffect(room, layer, fx);
     for (int32_t i = 0; i < def->paramCount; ++i) {
       const LayerEffectParam& p = def->params[i];
-      const int32_t kind = p.kind == LAYER_EFFECT_PARAM_SPRITE ? EFFECT_PARAM_SAMPLER : p.kind;
-      fx->SetParameterFromData(p.name, kind, p.count, p.values);
+      fx->SetParameterFromData(p.name, p.kind, p.count, p.values);
     }
     SetSingleLayer(fx, def->singleLayer);
     return;
@@ -363,7 +360,8 @@ void Init() {
     CRoom* room = Room_GetByIndex(r);
     if (!room) continue;
     for (CLayer* layer = room->layers.head; layer; layer = layer->next) {
-      if (!layer->effectInfo && NameStartsEffectOrFilter(layer->name)) FindInfo((std::string("_") + layer->name).c_str());
+      if (!layer->effectInfo && NameStartsEffectOrFilter(layer->name))
+        FindInfo((std::string("_") + layer->name).c_str());
       SetupLayer(room, layer);
     }
   }
