@@ -158,6 +158,25 @@ TEST_F(Effects, ParameterShapesDefaultsAndSamplerOptions) {
   EXPECT_EQ(host->paramHandles[0], -1);
 }
 
+TEST_F(Effects, TheFedsChunkAddsDefinitionsByName) {
+  auto chunkOf = [](const std::vector<datafile::EffectSpec>& effects, std::vector<uint8_t>& image) {
+    datafile::DataFileWriter w;
+    datafile::AddEffects(w, effects);
+    image = w.Build();
+    return DataFile_Chunk(image, "FEDS");
+  };
+  std::vector<uint8_t> good, bad;
+  ASSERT_TRUE(EffectsManager::LoadChunk(chunkOf(
+      {{"_filter_fog", R"({"name": "_filter_fog", "type": "filter", "parameters": [{"name": "d", "type": "int"}]})"}},
+      good)));
+  EffectInfo* fog = EffectsManager::FindInfo("_filter_fog");
+  EXPECT_EQ(fog->kind, EFFECT_KIND_FILTER);
+  ASSERT_EQ(fog->paramCount, 1);
+  EXPECT_EQ(fog->params[0].kind, EFFECT_PARAM_INT);
+  // A definition that is not JSON fails the chunk instead of raising while the file loads.
+  EXPECT_FALSE(EffectsManager::LoadChunk(chunkOf({{"_filter_bad", "{not json"}}, bad)));
+}
+
 TEST_F(Effects, NamesWithoutADefinitionGetDefaults) {
   EffectInfo* filter = EffectsManager::FindInfo("glow");
   EXPECT_EQ(filter->kind, EFFECT_KIND_FILTER);

@@ -11,6 +11,7 @@
 #include "runtime/core/object_services.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/data_image.h"
+#include "runtime/data/general_info.h"
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/ds/json/json.h"
 
@@ -269,9 +270,12 @@ bool LoadChunk(const DataChunk& chunk) {
     auto* info = new EffectInfo;
     try {
       EffectInfo_Parse(info, text);
-    } catch (...) {
+    } catch (TdBDLException& e) {
+      // A definition that is not JSON makes the file unreadable rather than raising while it loads.
+      RValue::FreeIfOwning(e.value);
       EffectInfo_Free(info);
-      throw;
+      LoadGame_ChunkError(chunk, "effect %u (%s): the definition is not JSON", i, name);
+      return false;
     }
     AddInfo(name, info);
   }
