@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game_frame_fixture.h"
+#include "runtime/core/array.h"
 #include "runtime/drawing/effects/effects.h"
 #include "tests/support/builtin_call.h"
 #include "tools/datafile/writer_backgrounds.h"
@@ -101,6 +102,16 @@ class EffectLayerPixels : public GameFrameGL {
   }
   static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) { return &px[(size_t(y) * 640 + x) * 4]; }
   static bool InBlock(int x, int y) { return x >= 300 && x < 332 && y >= 200 && y < 232; }
+  // Starts the game and draws two frames: without the filter, then with it (the step copies the
+  // requested flag at the start of each frame).
+  void PlainAndFiltered(std::vector<uint8_t>* plain, std::vector<uint8_t>* filtered) {
+    Run_Start();
+    ASSERT_TRUE(Runner_State().running);
+    Call("layer_enable_fx", {"Filter", Val::Bool(false)});
+    *plain = Frame();
+    Call("layer_enable_fx", {"Filter", Val::Bool(true)});
+    *filtered = Frame();
+  }
   // How many channels of `got` lie more than `tolerance` from want(x, y, channel, plain pixel).
   template <class Want>
   static size_t CountOff(const std::vector<uint8_t>& plain, const std::vector<uint8_t>& got, int tolerance,
@@ -116,18 +127,13 @@ class EffectLayerPixels : public GameFrameGL {
 
 TEST_F(EffectLayerPixels, AFilterLayerTintsEveryLayerBeneathWithTheParametersAScriptSet) {
   LoadRoom(SetTintFromScript, 6, "_filter_tint", 255);
-  Run_Start();
-  ASSERT_TRUE(Runner_State().running);
-  // The step copies the requested flag at the start of each frame: the first frame is drawn
-  // without the filter, the second with it.
-  Call("layer_enable_fx", {"Filter", Val::Bool(false)});
-  const std::vector<uint8_t> plain = Frame();
-  Call("layer_enable_fx", {"Filter", Val::Bool(true)});
-  const std::vector<uint8_t> tinted = Frame();
+  std::vector<uint8_t> plain, tinted;
+  ASSERT_NO_FATAL_FAILURE(PlainAndFiltered(&plain, &tinted));
 
   Val fx = Call("layer_get_fx", {"Filter"});
   Val colour = Call("fx_get_parameter", {fx, "tintColour"});
   ASSERT_EQ(colour.v.Kind(), VALUE_ARRAY);
+  EXPECT_DOUBLE_EQ(colour.v.pArray->items[0].AsReal(), 0.5) << "the script's value, not the default";
   const float tint[3] = {0.5f, 1.0f, 0.25f};
   // Above the filter the block is drawn as it is; beneath it everything is tinted.
   EXPECT_EQ(CountOff(plain, tinted, 2,
@@ -149,12 +155,8 @@ TEST_F(EffectLayerPixels, AFilterOnItsOwnLayerBlendsTheLayerBackPremultiplied) {
   // An instance layer holding a half-transparent orange block; a greyscale filter made and put
   // on it by the script, affecting that layer only.
   LoadRoom(SetGreyFromScript, 2, "", 128);
-  Run_Start();
-  ASSERT_TRUE(Runner_State().running);
-  Call("layer_enable_fx", {"Filter", Val::Bool(false)});
-  const std::vector<uint8_t> plain = Frame();
-  Call("layer_enable_fx", {"Filter", Val::Bool(true)});
-  const std::vector<uint8_t> grey = Frame();
+  std::vector<uint8_t> plain, grey;
+  ASSERT_NO_FATAL_FAILURE(PlainAndFiltered(&plain, &grey));
   const float alpha = 128.0f / 255.0f, orange[3] = {255, 128, 0};
   const float luma = 0.299f * 255 + 0.587f * 128;
   // Unfiltered, the block is orange x alpha + beneath x (1 - alpha). Filtered, the layer's own
