@@ -45,6 +45,7 @@ class Effects : public drawtest::DrawingBuiltinsTest {
     EffectsManager::Cleanup();
     Layer_FreeAll(room);
     g_RunRoom = nullptr;
+    MM_FREE(room->effectLayers);  // the room's own free would; this one is made bare
     delete room;
     EffectsManager::ClearInfos();
     Shader_FreeAll();
@@ -232,6 +233,7 @@ TEST_F(Effects, FxBuiltinsReadAndWriteDeclaredParametersOnly) {
   EXPECT_STREQ(params.v.pObj->prototype->className, "[[EffectParameterObject]]");
   RValue one;
   one.ConstructFromDouble(1);
+  one.flags = 0;
   params.v.pObj->SetMemberValue("tintColour", one, MEMBER_ATTR_ALL);
   params.v.pObj->SetMemberValue("extra", one, MEMBER_ATTR_ALL);
   EXPECT_EQ(Call("fx_set_parameters", {fx, params}).Real(), -1);

@@ -348,6 +348,7 @@ EffectInstance* EffectsManager::CreateEffect(const char* name) {
     CInstance* self = EffectsInternal_KeepAliveInstance();
     RValue arg;
     arg.ConstructFromDouble(double(script));
+    arg.flags = 0;
     F_NewBDLObject(hostValue, self, self, 1, &arg);
     if (hostValue.Kind() != VALUE_OBJECT || !hostValue.pObj) {
       RValue::FreeIfOwning(hostValue);
@@ -368,6 +369,7 @@ EffectInstance* EffectsManager::CreateEffect(const char* name) {
   GCRootScope holdFx(fx);
   fx->ApplyDefaults();
   RValue zero;
+  zero.ConstructUndefined();
   SetInt32(zero, 0);
   host->SetMemberValue("bdAffectsSingleLayerOnly", zero, MEMBER_ATTR_ALL);
   return fx;
