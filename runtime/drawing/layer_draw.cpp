@@ -8,6 +8,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/data/scripts.h"
+#include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/files/saved_values.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -119,6 +120,28 @@ void ShaderReset(const CLayer* layer) {
 
 CLayer* Deepest(CRoom* room) { return room->layers.tail; }
 
+// "layer_begin" or "layer_end" on the host of the layer's enabled effect, with the event globals
+// naming the layer and the draw event being drawn.
+void Layer_CallEffectHook(CLayer* layer, const char* name, int32_t type, int32_t subtype) {
+  if (!layer->effectApplied) return;
+  TdObjectBase* host = EffectInstance_GetFilterHost(layer->effect);
+  if (!host) return;
+  EventContext& ctx = Event_Context();
+  const EventContext saved = ctx;
+  ctx.eventObject = layer->id;
+  ctx.eventType = type;
+  ctx.eventNumber = subtype;
+  RValue arg;
+  arg.v64 = 0;
+  arg.v32 = layer->id;
+  arg.flags = 0;
+  arg.kind = VALUE_INT32;
+  FilterHost_CallHook(host, name, 1, &arg);
+  ctx.eventObject = saved.eventObject;
+  ctx.eventType = saved.eventType;
+  ctx.eventNumber = saved.eventNumber;
+}
+
 // The single performer of a draw event when no layer scripts exist: set when exactly one
 // instance of one object has the event. *walk is set when the layers must be walked.
 CInstance* SinglePerformer(int32_t type, int32_t subtype, bool* walk) {
@@ -176,6 +199,7 @@ bool DrawEventCommon(const VisibleArea& area, int32_t type, int32_t subtype, boo
     if (single) {
       CLayer* layer = Layer_FindById(room, single->layerId);
       if (!layer || !layer->visible) return false;
+      Layer_CallEffectHook(layer, "layer_begin", type, subtype);
       Layer_SetShader(layer->shader);
       if (pre) Layer_RunScript(layer->id, layer->beginScript, type, subtype);
       if (!Deactivated(single) && (single->instanceFlags & INSTANCE_FLAG_VISIBLE) && Instance_IsActive(single) &&
@@ -186,18 +210,21 @@ bool DrawEventCommon(const VisibleArea& area, int32_t type, int32_t subtype, boo
       }
       if (pre) Layer_RunScript(layer->id, layer->endScript, type, subtype);
       ShaderReset(layer);
+      Layer_CallEffectHook(layer, "layer_end", type, subtype);
       return cleared;
     }
     scriptsOn = false;
   }
   for (CLayer* layer = Deepest(room); layer; layer = layer->previous) {
     if (!layer->visible) continue;
+    Layer_CallEffectHook(layer, "layer_begin", type, subtype);
     Layer_SetShader(layer->shader);
     if (scriptsOn || pre) Layer_RunScript(layer->id, layer->beginScript, type, subtype);
     if (!pre) Graphics_SetDepth(float(layer->depth));
     PerformOnLayer(layer, type, subtype, beforeFirst);
     if (scriptsOn || pre) Layer_RunScript(layer->id, layer->endScript, type, subtype);
     ShaderReset(layer);
+    Layer_CallEffectHook(layer, "layer_end", type, subtype);
   }
   return cleared;
 }
@@ -336,6 +363,7 @@ void Graphics_DrawLayers(const VisibleArea& area) {
   for (CLayer* layer = Deepest(room); layer; layer = layer->previous) {
     if (!layer->visible) continue;
     Graphics_SetDepth(float(layer->depth));
+    Layer_CallEffectHook(layer, "layer_begin", DRAW_EVENT_TYPE, DRAW_EV_DRAW);
     Layer_SetShader(layer->shader);
     Layer_RunScript(layer->id, layer->beginScript, DRAW_EVENT_TYPE, DRAW_EV_DRAW);
     for (CLayerElement* e = layer->elementHead; e; e = e->next) {
@@ -350,6 +378,7 @@ void Graphics_DrawLayers(const VisibleArea& area) {
     }
     Layer_RunScript(layer->id, layer->endScript, DRAW_EVENT_TYPE, DRAW_EV_DRAW);
     ShaderReset(layer);
+    Layer_CallEffectHook(layer, "layer_end", DRAW_EVENT_TYPE, DRAW_EV_DRAW);
   }
   VertexBuilder_Flush();
 }

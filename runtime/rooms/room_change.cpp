@@ -190,6 +190,7 @@ void Room_EndRoom(bool gameEnd) {
   // Requests made by Room End and Game End are discarded.
   const int32_t request = g_request;
   g_request = kRoomRequestNone;
+  if (Room_ChangeHooks().effectLayerHook) Room_ChangeHooks().effectLayerHook("room_end");
   Perform_Event_All(EVENT_OTHER, kOtherRoomEnd);
   if (gameEnd) {
     Perform_Event_All(EVENT_OTHER, kOtherGameEnd);
@@ -271,6 +272,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   }
   if (fresh) RunRoomCreationCode(room->creationCode);
   Perform_Event_All(EVENT_OTHER, kOtherRoomStart);
+  if (Room_ChangeHooks().effectLayerHook) Room_ChangeHooks().effectLayerHook("room_start");
   FlushAndPurge();
   return true;
 }

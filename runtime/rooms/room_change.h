@@ -45,6 +45,8 @@ struct RoomChangeHooks {
   void (*roomStarting)() = nullptr;
   void (*layersReady)() = nullptr;
   void (*roomEnding)() = nullptr;
+  // The effect layers' "room_start" / "room_end" hook, named by `hook`, on the current room.
+  void (*effectLayerHook)(const char* hook) = nullptr;
 };
 RoomChangeHooks& Room_ChangeHooks();
 

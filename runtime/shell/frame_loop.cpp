@@ -35,6 +35,7 @@
 #include "runtime/objects/instance_walk.h"
 #include "runtime/objects/motion/instance_motion.h"
 #include "runtime/particles/particles.h"
+#include "runtime/drawing/effects/effects.h"
 #include "runtime/rooms/layer.h"
 #include "runtime/rooms/room.h"
 #include "runtime/rooms/room_change.h"
@@ -241,6 +242,7 @@ void Run_Update() {
   if (FlushStops()) return;
   Event_DispatchMouse();
   if (FlushStops()) return;
+  EffectsManager::Step(nullptr);  // the effect layers' step, once per frame
   Event_DispatchStep(0);  // Step
   if (FlushStops()) return;
   // Motion (a room with a physics world moves its bodies instead, with the physics area).

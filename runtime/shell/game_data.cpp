@@ -4,6 +4,7 @@
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/core/memory.h"
+#include "runtime/drawing/effects/effects.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
 #include "runtime/fonts/font.h"
@@ -109,11 +110,13 @@ void GameData_ResetTextureRegistries() {
 
 void GameData_InstallShaderAndFontReaders() {
   LoadGame_SetChunkReader("SHDR", Shader_Load);
+  LoadGame_SetChunkReader("FEDS", EffectsManager::LoadChunk);
   LoadGame_SetChunkReader("FONT", Font_LoadChunk);
 }
 
 void GameData_ResetShadersAndFonts() {
   Shader_FreeAll();
+  EffectsManager::ClearInfos();
   Font_Init();
 }
 

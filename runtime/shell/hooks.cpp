@@ -12,6 +12,7 @@
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
+#include "runtime/code/code_call.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/array.h"
@@ -25,6 +26,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_services.h"
+#include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
@@ -405,6 +407,29 @@ void DrawScriptTilemap(CTilemapElement* element, float x, float y, float depth) 
 int32_t ViewCurrent() { return FrameDraw_State().viewCurrent; }
 int32_t ApplicationSurface() { return FrameDraw_State().appSurfaceId; }
 
+// A script of the registry as the code area sees it (`new` by script index reads its name).
+bool ScriptByIndex(int32_t index, ScriptRecordView* out) {
+  const CScript* s = Script_Get(index);
+  if (!s) return false;
+  out->name = s->name;
+  out->flags = uint32_t(s->codeIndex) & 0x80000000u;
+  out->routine = s->entry ? reinterpret_cast<TScriptRoutine>(s->entry->routine) : nullptr;
+  out->code = s->code;
+  out->staticStruct = nullptr;
+  return true;
+}
+
+// The script a generated routine belongs to: a method made over it is a constructor when the
+// script's code index carries bit 31. Scripts keep no static struct here.
+bool ScriptOfRoutineHook(TScriptRoutine routine, ScriptOfRoutine* out) {
+  const CScript* s = Script_FindByFunction(reinterpret_cast<const void*>(routine));
+  if (!s) return false;
+  out->flags = uint32_t(s->codeIndex) & 0x80000000u;
+  out->name = s->name;
+  out->staticStruct = nullptr;
+  return true;
+}
+
 }  // namespace
 
 const std::string& Startup_LastShownMessage() { return g_lastShown; }
@@ -433,6 +458,8 @@ void Startup_InstallHooks() {
   code.timelineName = TimeLine_GetName;
   code.globalObject = GlobalObject;
   code.scriptLookup = Script_FindByName;
+  code.scriptByIndex = ScriptByIndex;
+  code.scriptOfRoutine = ScriptOfRoutineHook;
   code.instanceForTarget = Instance_FindForTarget;
   code.withBegin = With_Begin;
   code.makeMethodFromIndex = Method_CreateFromIndex;
@@ -621,4 +648,5 @@ void Startup_InstallHooks() {
   drawing.applicationSurface = ApplicationSurface;
 
   Startup_InstallParticleHooks();
+  Room_ChangeHooks().effectLayerHook = [](const char* hook) { FilterHost_CallRoomHooks(hook, nullptr, false); };
 }

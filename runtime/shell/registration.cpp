@@ -14,6 +14,7 @@
 #include "runtime/ds/csv/csv_builtins.h"
 #include "runtime/ds/json/json_builtins.h"
 #include "runtime/drawing/drawing_builtins.h"
+#include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/drawing/graphics3d_builtins.h"
 #include "runtime/extensions/platform_services.h"
@@ -82,6 +83,7 @@ void Startup_RegisterBuiltins() {
   Http_RegisterBuiltins();
   progress.Output("Resource..");
   Resource_RegisterBuiltins();
+  Effects_RegisterBuiltins();  // the fx and layer-fx names, newer behaviour only
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();
   progress.Output("3D..");

@@ -5,6 +5,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/general_info.h"
+#include "runtime/drawing/effects/effects.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/virtual_keys.h"
 #include "runtime/objects/cobject.h"
@@ -34,6 +35,7 @@ void Run_Start() {
 }
 
 void Run_StartGame() {
+  EffectsManager::Init();
   OutputConsole().Output("Done g_EffectsManager.Init()\n");
   OutputConsole().Output("Done RenderStateManager\n");
   Object_BuildEventLists();
@@ -65,6 +67,7 @@ void Run_SwitchRoom(int32_t index) {
 
 void Run_EndGame() {
   Room_EndGame();
+  EffectsManager::Cleanup();
   g_RunRoom = nullptr;
   CollisionTree_Reset();
 }

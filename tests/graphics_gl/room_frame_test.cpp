@@ -8,17 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "gl_fixture.h"
+#include "game_frame_fixture.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/images/image_decode.h"
-#include "runtime/rooms/room_change.h"
-#include "runtime/shell/frame_loop.h"
-#include "runtime/shell/game_data.h"
-#include "runtime/shell/runner.h"
-#include "runtime/shell/startup.h"
-#include "runtime/shell/transitions.h"
-#include "runtime/variables/builtin_variables.h"
-#include "tests/data/game_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -35,44 +27,8 @@ std::string ReadFrameFile(const std::string& path) {
   return s.str();
 }
 
-class RoomFrame : public datatest::LoadTest {
+class RoomFrame : public GameFrameGL {
  protected:
-  void SetUp() override {
-    const char* why = nullptr;
-    backend_ = plat::gpu::CreateGLBackend(nullptr, &why);
-    if (!backend_) GTEST_SKIP() << "no EGL display could be used: " << (why ? why : "unknown");
-    plat::gpu::SetBackend(backend_);
-    g_RunnerWindow = {};
-    g_RunnerFrame = {};
-    ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
-    LoadTest::SetUp();
-    Startup_InstallHooks();
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
-      info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
-      info->generatedFunctions = datatest::RoutineTable().data();
-    };
-    GameData_InstallObjectReaders();
-    Runner_StartupFlags().noAudio = true;
-    Run_TestAids() = FrameTestAids{};
-    Run_TestAids().noPacing = true;
-    Runner_State() = RunnerState{};
-    Run_LoopState() = FrameLoopState{};
-    Room_PendingRequest() = kRoomRequestNone;
-  }
-  void TearDown() override {
-    if (!backend_) return;
-    Run_EndGame();
-    Room_PendingRequest() = kRoomRequestNone;
-    Startup_UnloadGame();
-    LoadTest::TearDown();
-    datatest::RoutineTable().clear();
-    BuiltinVariable_Clear();
-    Run_TestAids() = FrameTestAids{};
-    Graphics_Shutdown();
-    plat::gpu::SetBackend(nullptr);
-    delete backend_;
-  }
-
   // The page: a 26 x 37 sprite (orange above, blue below), a tileset of 8 x 8 tiles (green,
   // yellow, red after the empty first) and an 8 x 8 checker for the background.
   static std::vector<uint8_t> Page() {
@@ -139,8 +95,6 @@ class RoomFrame : public datatest::LoadTest {
     w.GeneralInfo().lastInstanceId = 100004;
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
   }
-
-  plat::gpu::Backend* backend_ = nullptr;
 };
 
 TEST_F(RoomFrame, TheFirstFrameMatchesTheStoredImage) {

@@ -11,6 +11,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
+#include "runtime/drawing/effects/effects.h"
 
 // Calls a method value's builtin routine with self = other = self (the code module's job in the
 // running game).
@@ -37,8 +38,9 @@ inline void ObjectWorld_TearDown() {
   GC_Shutdown();
   GC_Collect();
   GC_Reset();
-  // The audio structs' prototypes and main bus lived in that world.
+  // The audio structs' prototypes and main bus lived in that world, as did the filter hosts'.
   AudioStructs_Reset();
+  Effects_ForgetPrototypes();
 }
 
 inline TdObjectBase* ObjectWorld_SetUp() {
