@@ -2,6 +2,7 @@
 // variable (globals, instance and scope variables) and every builtin the routines call. A routine
 // reaches them as Var(V::name) and Fn(F::name).
 #pragma once
+#include "game/player_control_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -75,28 +76,22 @@
   X(growTime) X(isGrowing) X(sizeDif) X(maxSize) X(alpha) X(timer) X(phase) X(rotate)            \
   X(forenemy) X(playsound) X(c1) X(maxhp) X(hp) X(df_gold) X(fadeout) X(profile) X(enemyId)                                      \
   /* player objects: lifecycle, hits, heals, regeneration, held items, drawing */                \
-  X(delay) X(inv) X(healcd) X(cause) X(player_maxhp) X(prevhp) X(stam) X(maxstam)                \
-  X(abilitycooldown) X(hpTimer) X(hpTimerMax) X(frameDamage) X(totalDamage) X(invulnTime)        \
-  X(invulnTimeMax) X(regen_cooldown) X(crit) X(playerid) X(lightningtimer) X(killedby) X(r)      \
-  X(character) X(regenscale) X(shieldhp) X(shieldhpmax) X(shieldRegenCoolDown) X(grenades)       \
-  X(specialEarnNumber) X(xnb) X(ynb) X(heldsprite) X(subimage) X(tilt) X(drawx) X(drawy)         \
-  X(drawdirx) X(drawdiry) X(l) X(weapon) X(weaponanimationtime) X(maxweaponanimationtime)        \
-  X(startuptime) X(hasShield) X(fromheal) X(revivetime) X(revivetimemax) X(c) X(d) X(g) X(p)     \
-  X(gdamage) X(hurtsPlayers) X(heal) X(charge) X(chargelvl) X(changespeed) X(change)             \
-  X(maxswingtime) X(swingtime) X(dfspd) X(ronrange) X(dfdelay) X(shockcd) X(zoom_level)          \
-  X(default_zoom_width) X(default_zoom_height) X(forplayer) X(shieldOnTimer) X(shieldTimer)      \
-  X(keys) X(dfSpeed) X(lightningDrawTime) X(lightningDrawX) X(lightningDrawY)                    \
-  X(scr_knockback) X(scr_regen) X(scr_regenShield) X(scr_specialRegen) X(scr_holdingitem)        \
-  X(scr_draw_gun_in_hand) X(scr_holdingshield) X(scr_draw_shield_in_hand)                       \
-  X(scr_hitFlash) X(scr_dcalc) X(d3d_set_fog) X(scr_checkforMed) X(scr_shoot) X(specialRegenLvl)   \
-  X(scr_draw_playerstats) X(scr_draw_playerstatsOLD) X(scr_draw_lightning)                     \
-  X(scr_ronTrail) X(scr_sharp_1) X(scr_rad_1) X(scr_demo_1) X(scr_marks_1)      \
-  X(scr_medic_1) X(scr_sniper_1) X(scr_swordfighter_1) X(scr_magicboi_1) X(scr_sparrow_1)        \
-  X(scr_ninja_1) X(xprevious) X(yprevious) X(object_index) X(view_camera)                        \
+  X(healcd) X(regen_cooldown) X(lightningtimer) X(r) X(regenscale) X(xnb) X(ynb) X(heldsprite)   \
+  X(subimage) X(tilt) X(drawx) X(drawy) X(l) X(fromheal) X(revivetime) X(revivetimemax) X(c)     \
+  X(g) X(p) X(gdamage) X(hurtsPlayers) X(heal) X(charge) X(chargelvl) X(changespeed) X(change)   \
+  X(maxswingtime) X(swingtime) X(ronrange) X(dfdelay) X(shockcd) X(zoom_level)                   \
+  X(default_zoom_width) X(default_zoom_height) X(forplayer) X(dfSpeed) X(scr_knockback)          \
+  X(scr_regen) X(scr_regenShield) X(scr_specialRegen) X(scr_holdingitem)                         \
+  X(scr_draw_gun_in_hand) X(scr_holdingshield) X(scr_draw_shield_in_hand) X(scr_hitFlash)        \
+  X(scr_dcalc) X(d3d_set_fog) X(scr_checkforMed) X(scr_shoot) X(scr_draw_playerstats)            \
+  X(scr_draw_playerstatsOLD) X(scr_draw_lightning) X(scr_ronTrail) X(scr_sharp_1) X(scr_rad_1)   \
+  X(scr_demo_1) X(scr_marks_1) X(scr_medic_1) X(scr_sniper_1) X(scr_swordfighter_1)              \
+  X(scr_magicboi_1) X(scr_sparrow_1) X(scr_ninja_1) X(view_camera)                               \
   /* builtin variables */                                                                        \
   X(x) X(y) X(direction) X(speed) X(image_angle) X(image_xscale) X(image_yscale) X(image_speed)  \
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
-  X(room_height)
+  X(room_height)                                                                                  \
+  GAME_PLAYER_CONTROL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -122,7 +117,8 @@
   X(layer_create) X(layer_background_create)                                                     \
   /* player objects */                                                                           \
   X(draw_healthbar) X(draw_sprite) X(distance_to_point) X(camera_get_view_width)                 \
-  X(camera_get_view_height) X(gpu_set_fog)
+  X(camera_get_view_height) X(gpu_set_fog)                                                       \
+  GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on
 
 namespace game {

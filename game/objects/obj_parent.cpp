@@ -30,6 +30,9 @@ void bdl_Object_obj_parent_Create_0(CInstance* self, CInstance* other) {
   }
   BDL_LINE(4);
   SetMy(self, V::r, 0.0);
+  // The movement step of this object's own Step reads the base speed, which only the player
+  // objects' Creates give: without it the first step ends the game. The player objects' value.
+  SetMy(self, V::dfspd, 1.5);
 }
 
 void bdl_Object_obj_parent_Destroy_0(CInstance* self, CInstance* other) {

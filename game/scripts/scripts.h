@@ -69,19 +69,6 @@ GAME_SCRIPT(scr_swordfighter_1);
 GAME_SCRIPT(scr_magicboi_1);
 GAME_SCRIPT(scr_sparrow_1);
 GAME_SCRIPT(scr_ninja_1);
-// Player control scripts the player objects call (game/scripts/player1_pending.cpp until they land).
-GAME_SCRIPT(scr_player_initialize);
-GAME_SCRIPT(scr_checkshield);
-GAME_SCRIPT(scr_hitplayer);
-GAME_SCRIPT(scr_hitplayer2);
-GAME_SCRIPT(scr_hitplayer3);
-GAME_SCRIPT(scr_hitplayer4);
-GAME_SCRIPT(scr_movement);
-GAME_SCRIPT(scr_sprite_control);
-GAME_SCRIPT(scr_checkdeath);
-GAME_SCRIPT(scr_playerDeathLogic);
-GAME_SCRIPT(scr_dust);
-GAME_SCRIPT(scr_akbahboom);
 
 // The binder of a script: global `name` = a method value of the script bound to the global object.
 #define GAME_BINDER(name)                                                                               \
@@ -90,3 +77,36 @@ GAME_SCRIPT(scr_akbahboom);
     ::bdl::BindGlobalScript(self, ::game::Var(::game::V::name), bdl_Script_##name);                     \
     return result;                                                                                      \
   }
+
+// The shared player scripts.
+GAME_SCRIPT(scr_player_initialize);
+GAME_SCRIPT(scr_shieldIni);
+GAME_SCRIPT(scr_gun_initialize);
+GAME_SCRIPT(scr_powerup_check);
+GAME_SCRIPT(scr_player_macro);
+GAME_SCRIPT(scr_death_macros);
+GAME_SCRIPT(scr_movement);
+GAME_SCRIPT(scr_movement2);
+GAME_SCRIPT(scr_movement3);
+GAME_SCRIPT(scr_movement4);
+GAME_SCRIPT(scr_movement_forall);
+GAME_SCRIPT(scr_movement_test);
+GAME_SCRIPT(scr_dash);
+GAME_SCRIPT(scr_dashimpact);
+GAME_SCRIPT(scr_dodgeRoll);
+GAME_SCRIPT(scr_playerBlocking);
+GAME_SCRIPT(scr_guard);
+GAME_SCRIPT(scr_regenGuard);
+GAME_SCRIPT(scr_checkshield);
+GAME_SCRIPT(scr_checkdeath);
+GAME_SCRIPT(scr_death);
+GAME_SCRIPT(scr_playerDeathLogic);
+GAME_SCRIPT(scr_hitplayer);
+GAME_SCRIPT(scr_hitplayer2);
+GAME_SCRIPT(scr_hitplayer3);
+GAME_SCRIPT(scr_hitplayer4);
+GAME_SCRIPT(scr_sprite_control);
+GAME_SCRIPT(scr_zuvudo_body);
+GAME_SCRIPT(scr_player_bodyparts);
+GAME_SCRIPT(scr_akbahboom);
+GAME_SCRIPT(scr_dust);

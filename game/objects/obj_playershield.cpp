@@ -1,0 +1,40 @@
+// The guard shield: a short-lived image over a guarding player that enemy projectiles read
+// (`deflects`) in their own collision events. It counts its `life` down and goes at 0, and is
+// drawn in its blend colour (black while it deflects a parry).
+#include "game/scripts/player/player_control.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+void bdl_Object_obj_playershield_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_playershield_Create_0");
+  BDL_LINE(1);
+  SetMy(self, V::life, 120.0);
+  Set(self, other, SelfTarget(), V::image_xscale, 1.2);
+  Set(self, other, SelfTarget(), V::image_yscale, 1.2);
+  Set(self, other, SelfTarget(), V::sprite_index, Sprite(spr::kShield));
+  Set(self, other, SelfTarget(), V::image_index, Call(F::irandom, self, other, bdl::Value(2.0)));
+  SetMy(self, V::reduction, 0.0);
+  SetMy(self, V::damage, 0.0);
+  SetMy(self, V::playerid, 0.0);
+  SetMy(self, V::sprite, Sprite(spr::kShield));
+  SetMy(self, V::crit, false);
+  SetMy(self, V::deflects, false);
+  SetMy(self, V::color, 16776960.0);  // cyan
+  SetMy(self, V::mass, 20.0);
+}
+
+void bdl_Object_obj_playershield_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_playershield_Step_0");
+  BDL_LINE(1);
+  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+}
+
+void bdl_Object_obj_playershield_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_playershield_Draw_0");
+  BDL_LINE(1);
+  auto here = [&](V v) { return Get(self, other, SelfTarget(), v); };
+  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), here(V::image_index), here(V::x), here(V::y),
+       here(V::image_xscale), here(V::image_yscale), here(V::image_angle), My(self, V::color), here(V::image_alpha));
+}

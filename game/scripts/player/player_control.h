@@ -1,0 +1,49 @@
+// What the shared player scripts share: the assets they name by index, and the movement-step
+// family, which every slot's movement script runs with its own settings.
+#pragma once
+#include "game/common/access.h"
+
+namespace game {
+
+namespace obj {
+constexpr int32_t kExplosion = 24, kSolid = 26, kEmpWave = 32, kPlasmaRing = 53, kPlayerShield = 55,
+                  kEnemyProjectile = 58, kEnemyHurtbox = 74, kPlayer2 = 105, kPlayer3 = 106, kPlayer4 = 107,
+                  kDeathAnimation2 = 115, kWater = 116, kHitPlayer = 120, kDeathTimer = 224, kGuardBreak = 304,
+                  kTrail = 458;
+}  // namespace obj
+namespace spr {
+constexpr int32_t kPlayerStart = 123, kShield = 581;
+}  // namespace spr
+namespace snd {
+constexpr int32_t kPlasmaRing = 12;
+}  // namespace snd
+
+// Effect kinds, sizes and colours of effect_create_above as the player scripts use them.
+namespace effect {
+constexpr double kSmoke = 4, kSpark = 7, kMedium = 1, kLarge = 2, kGrey = 8421504, kYellow = 65535;
+}  // namespace effect
+
+// The class ids of the player record.
+namespace cls {
+constexpr double kDodize = 1, kRodez = 2, kDoz = 8, kQuest = 10;
+}  // namespace cls
+
+// One member of the movement-step family: where its input comes from and how its dash and
+// facing differ (the player-1 step is the model; the others differ only in these).
+struct MovementMember {
+  enum class Source { kPlayerOne, kPadWithDpad, kSlotIndependent, kSpeedBased };
+  enum class Guard { kNone, kPadOnly, kPadOrKey };
+  Source source;
+  Guard guard;         // the guard hand-off of the pad source (player 1's keyboard reads key 88)
+  int slot;            // 1-4: the class global, the controller global, `forp` and the throw-out
+  bool questDashes;    // Quest's dash start is tested (player 1 only)
+  double dodizeCost;   // stamina the Dodize dash spends (a fraction of `maxstam`; 0 for none)
+  double dodizeNeeds;  // stamina the Dodize dash needs (a fraction of `maxstam`; 0 for none)
+  double dodizeCooldown;
+  bool faceUnlessCause3;  // the walk leaves `direction` alone while `cause` is 3
+};
+
+// One movement step of `self` by the member; `player` is the slot-independent member's argument.
+void MovementStep(CInstance* self, CInstance* other, const MovementMember& member, const RValue& player);
+
+}  // namespace game

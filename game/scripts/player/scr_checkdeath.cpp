@@ -1,0 +1,15 @@
+// scr_checkdeath(): a player at 0 health or less dies (scr_death).
+#include "game/scripts/player/player_control.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_checkdeath(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_checkdeath", 1);
+  if (!bdl::LessEq(My(self, V::hp), 0.0)) return result;
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_death, self, other, ignored);
+  return result;
+}
+
+GAME_BINDER(scr_checkdeath)

@@ -1,0 +1,18 @@
+// scr_death(): leaves a death timer where the player stands and destroys the player, whose
+// Destroy event runs at once (the slot objects' Destroy leaves the downed body and the rest).
+#include "game/scripts/player/player_control.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_death(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_death", 1);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
+                  Get(self, other, SelfTarget(), V::y), Object(obj::kDeathTimer));
+  BDL_LINE(2);
+  Call(F::instance_destroy, self, other);
+  return result;
+}
+
+GAME_BINDER(scr_death)

@@ -1,0 +1,110 @@
+// scr_guard(canparry): one step of a raised guard: a 0.2 drain, the guard image over the player
+// (its size and spin by the guard left; black and deflecting in the parry window), the attacks
+// the image overlaps absorbed by the nearest obj_playerParent (outside the parry window), shards
+// for what was absorbed, and the absorbed amount taken off the guard.
+#include "game/scripts/player/player_control.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+
+// Guard colours (0x00BBGGRR) by class id, in the order the ids are tested.
+struct GuardColour {
+  double character, colour;
+};
+constexpr GuardColour kGuardColours[] = {{1, 32768},    {2, 8388736},  {3, 16711680}, {4, 8421376},
+                                         {5, 16777215}, {6, 16711935}, {7, 65535},    {8, 255},
+                                         {9, 128},      {11, 4235519}, {10, 8388608}};
+
+// What a guard image absorbs, in the order tested: the nearest overlapping instance of each.
+struct Absorbed {
+  int32_t object;
+  V amountOf;
+  double factor;
+  bool destroyed;
+};
+constexpr Absorbed kAbsorbed[] = {{obj::kEnemyProjectile, V::damage, 1, false},
+                                  {obj::kSpawnedCar, V::damage, 1, true},
+                                  {obj::kExplosion, V::damage, 0.1, false},
+                                  {obj::kEnemyHurtbox, V::damage, 1, true},
+                                  {obj::kEnemy, V::mass, 1.0 / 15, false}};
+
+// The image (self) hands what it overlaps to the nearest obj_playerParent. With no such player
+// there is nobody to take it: the image absorbs nothing and the attacks go on.
+void AbsorbAttacks(CInstance* self, CInstance* other) {
+  const bdl::Value parent = Object(obj::kPlayerParent);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, parent))) return;
+  auto x = [&] { return Get(self, other, SelfTarget(), V::x); };
+  auto y = [&] { return Get(self, other, SelfTarget(), V::y); };
+  SetMy(self, V::shield, Call(F::instance_nearest, self, other, x(), y(), parent));
+  for (const Absorbed& row : kAbsorbed) {
+    const bdl::Value object = Object(row.object);
+    if (!bdl::Truth(Call(F::place_meeting, self, other, x(), y(), object))) continue;
+    SetMy(self, V::a, Call(F::instance_nearest, self, other, x(), y(), object));
+    const bdl::Value attack = My(self, V::a), shield = My(self, V::shield);
+    const bdl::Value amount = row.factor == 1 ? GetOn(self, other, attack, row.amountOf)
+                                              : bdl::Mul(GetOn(self, other, attack, row.amountOf), row.factor);
+    SetOn(self, other, shield, V::reduction, bdl::Add(GetOn(self, other, shield, V::reduction), amount));
+    if (row.destroyed) Call(F::instance_destroy, self, other, attack);
+  }
+}
+
+}  // namespace
+
+RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_guard", 1);
+  const RValue& canparry = bdl::Arg(argc, argv, 0);
+  const bool parrying = bdl::Truth(canparry);
+  SetMy(self, V::guardHp, bdl::Sub(My(self, V::guardHp), 0.2));
+  BDL_LINE(2);
+  const bdl::Value share = bdl::Div(My(self, V::guardHp), My(self, V::guardHpMax));
+  const bdl::Value sc = bdl::Add(0.9, bdl::Mul(1.05, share));
+  BDL_LINE(3);
+  bdl::Value image;
+  bdl::CallScript(bdl_Script_instance_create, self, other, image, Get(self, other, SelfTarget(), V::x),
+                  bdl::Add(Get(self, other, SelfTarget(), V::y), 2.0), Object(obj::kPlayerShield));
+  SetMy(self, V::s, image);
+  BDL_LINE(4);
+  Set(self, other, image, V::image_xscale, sc);
+  Set(self, other, image, V::image_angle, bdl::Mul(share, 1300.0));
+  Set(self, other, image, V::image_yscale, sc);
+  SetOn(self, other, image, V::deflects, canparry);
+  BDL_LINE(5);
+  SetMy(self, V::reduction, 0.0);
+  BDL_LINE(6);
+  const bdl::Value character = My(self, V::character);
+  for (const GuardColour& c : kGuardColours)
+    if (bdl::Equal(character, c.character)) SetMy(self, V::backcol, c.colour);
+  BDL_LINE(7);
+  SetOn(self, other, image, V::color, My(self, V::backcol));
+  if (parrying) SetOn(self, other, image, V::color, 0.0);
+  BDL_LINE(8);
+  SetOn(self, other, image, V::damage, 0.0);
+  SetOn(self, other, image, V::life, 1.0);
+  SetMy(self, V::cd, 60.0);
+  BDL_LINE(9);
+  if (!parrying) {
+    BDL_WITH(image) { AbsorbAttacks(self, other); }
+  }
+  BDL_LINE(10);
+  SetMy(self, V::guardRegenCoolDown, 10.0);
+  BDL_LINE(11);
+  if (bdl::Greater(My(self, V::reduction), 0.0)) {
+    const bdl::Value r = bdl::Div(My(self, V::reduction), 2.0);
+    const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+    for (double i = 0; bdl::Less(bdl::Value(i), r); ++i) {
+      bdl::Value shard;
+      bdl::CallScript(bdl_Script_instance_create, self, other, shard, x, y, Object(obj::kGuardBreak));
+      SetMy(self, V::f, shard);
+      Set(self, other, shard, V::direction, Call(F::irandom, self, other, bdl::Value(360.0)));
+      SetOn(self, other, shard, V::drawColor, My(self, V::backcol));
+    }
+  }
+  BDL_LINE(12);
+  SetMy(self, V::guardHp, bdl::Sub(My(self, V::guardHp), My(self, V::reduction)));
+  if (bdl::LessEq(My(self, V::guardHp), 0.0)) SetMy(self, V::guardHp, 0.0);
+  return result;
+}
+
+GAME_BINDER(scr_guard)

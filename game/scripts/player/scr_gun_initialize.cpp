@@ -1,0 +1,13 @@
+// scr_gun_initialize(): the players' shared gun level starts over at 1.
+#include "game/names.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_gun_initialize(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_gun_initialize", 1);
+  SetGlobal(V::gunlvl, 1.0);
+  return result;
+}
+
+GAME_BINDER(scr_gun_initialize)

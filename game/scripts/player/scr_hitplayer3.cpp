@@ -1,0 +1,14 @@
+// scr_hitplayer3(): throws player 3 out of play while `hp` > 0: a flying body towards the room's
+// centre (`s` true) or a random nearby point, and obj_player3 deactivated meanwhile.
+#include "game/scripts/player/throw_out.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_hitplayer3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_hitplayer3", 1);
+  ThrowOut(self, other, 3);
+  return result;
+}
+
+GAME_BINDER(scr_hitplayer3)

@@ -1,0 +1,49 @@
+// scr_playerDeathLogic(slot, dropEssence, extra): what a dying player leaves behind: the body
+// effect of its cause of death (`killedby`), the Rodez blast when the slot's class is Rodez, a
+// death timer and, with dropEssence, half its essence. False for a slot outside 1-4 (after the
+// body effect); `extra` is not read.
+#include "game/scripts/player/player_control.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr V kDeathSlotClasses[] = {V::p1char, V::p2char, V::p3char, V::p4char};
+}  // namespace
+
+RValue& bdl_Script_scr_playerDeathLogic(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_playerDeathLogic", 1);
+  const RValue& slot = bdl::Arg(argc, argv, 0);
+  bdl::Value ignored;
+  const bdl::Value killedby = My(self, V::killedby);
+  if (bdl::Equal(killedby, 1.0)) bdl::CallScript(bdl_Script_scr_zuvudo_body, self, other, ignored);
+  if (bdl::Equal(killedby, 2.0)) {  // run over at full speed: the body is flung as one
+    bdl::Value body;
+    bdl::CallScript(bdl_Script_instance_create, self, other, body, Get(self, other, SelfTarget(), V::x),
+                    Get(self, other, SelfTarget(), V::y), Object(obj::kDeathAnimation2));
+    SetMy(self, V::f, body);
+    SetOn(self, other, body, V::player, 2.0);
+    SetOn(self, other, body, V::spin, 7.0);
+    Set(self, other, body, V::speed, 16.0);
+    Set(self, other, body, V::sprite_index, Get(self, other, SelfTarget(), V::sprite_index));
+    Set(self, other, body, V::direction, Call(F::random, self, other, bdl::Value(360.0)));
+  }
+  if (bdl::Equal(killedby, 3.0)) bdl::CallScript(bdl_Script_scr_player_bodyparts, self, other, ignored);
+  if (bdl::Equal(killedby, 4.0)) bdl::CallScript(bdl_Script_scr_dust, self, other, ignored);
+  BDL_LINE(2);
+  int index = 0;
+  for (int n = 1; n <= 4 && index == 0; ++n)
+    if (bdl::Equal(slot, double(n))) index = n;
+  if (index == 0) return bdl::Return(result, Bool(false));
+  if (bdl::Equal(GetGlobal(kDeathSlotClasses[index - 1]), cls::kRodez))
+    bdl::CallScript(bdl_Script_scr_akbahboom, self, other, ignored);
+  BDL_LINE(3);
+  bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
+                  Get(self, other, SelfTarget(), V::y), Object(obj::kDeathTimer));
+  BDL_LINE(4);
+  if (bdl::Truth(bdl::Arg(argc, argv, 1)))
+    bdl::CallScript(bdl_Script_scr_dropEssence, self, other, ignored, bdl::Value(0.5), bdl::Value(600.0));
+  return result;
+}
+
+GAME_BINDER(scr_playerDeathLogic)

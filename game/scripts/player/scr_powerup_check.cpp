@@ -1,0 +1,13 @@
+// scr_powerup_check(): raises the players' shared gun level by one.
+#include "game/names.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_powerup_check(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_powerup_check", 1);
+  SetGlobal(V::gunlvl, bdl::Add(GetGlobal(V::gunlvl), 1.0));
+  return result;
+}
+
+GAME_BINDER(scr_powerup_check)

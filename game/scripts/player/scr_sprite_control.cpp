@@ -1,0 +1,43 @@
+// scr_sprite_control(): the Dodize player's walking or standing sprite by facing and whether it
+// moved this step, with the held pose of action state 5, which ends (becomes 4) once `delay` has
+// run out. Other classes keep their sprite; the end of state 5 applies to them too.
+#include "game/scripts/player/player_control.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kStandSide = 367, kStandHeld = 368, kStandDown = 369, kStandUp = 371, kWalk = 374, kWalkUp = 375;
+}  // namespace
+
+RValue& bdl_Script_scr_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sprite_control", 1);
+  auto here = [&](V v) { return Get(self, other, SelfTarget(), v); };
+  auto show = [&](int32_t sprite, const RValue& speed) {
+    Set(self, other, SelfTarget(), V::sprite_index, Sprite(sprite));
+    Set(self, other, SelfTarget(), V::image_speed, speed);
+  };
+  if (bdl::Equal(My(self, V::character), cls::kDodize)) {
+    BDL_LINE(2);
+    const bool moved = bdl::Greater(here(V::x), here(V::xprevious)) || bdl::Less(here(V::x), here(V::xprevious)) ||
+                       bdl::Greater(here(V::y), here(V::yprevious)) || bdl::Less(here(V::y), here(V::yprevious));
+    const bdl::Value direction = here(V::direction);
+    if (moved) {
+      BDL_LINE(3);
+      const bdl::Value walking = bdl::Div(My(self, V::spd), 5.0);
+      show(bdl::Equal(direction, 90.0) ? kWalkUp : kWalk, walking);
+    } else {
+      BDL_LINE(4);
+      const int32_t stand = bdl::Equal(direction, 90.0)    ? kStandUp
+                            : bdl::Equal(direction, 270.0) ? kStandDown
+                                                           : kStandSide;
+      show(stand, bdl::Value(0.0));
+      if (bdl::Equal(My(self, V::cause), 5.0)) show(kStandHeld, bdl::Value(0.35));
+    }
+  }
+  BDL_LINE(5);
+  if (bdl::LessEq(My(self, V::delay), 0.0) && bdl::Equal(My(self, V::cause), 5.0)) SetMy(self, V::cause, 4.0);
+  return result;
+}
+
+GAME_BINDER(scr_sprite_control)

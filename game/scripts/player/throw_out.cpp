@@ -1,0 +1,32 @@
+#include "game/scripts/player/throw_out.h"
+
+#include "game/scripts/scripts.h"
+
+namespace game {
+
+namespace {
+constexpr int32_t kSlotObjects[] = {obj::kPlayer, obj::kPlayer2, obj::kPlayer3, obj::kPlayer4};
+}  // namespace
+
+void ThrowOut(CInstance* self, CInstance* other, int slot) {
+  // Only `s` == true counts: an instance a heal left there does not.
+  const bool toCentre = bdl::Equal(My(self, V::s), Bool(true));
+  if (!bdl::Greater(My(self, V::hp), 0.0) && !(slot == 1 && toCentre)) return;
+  SetMy(self, V::rf, 100.0);
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  bdl::Value flight;
+  bdl::CallScript(bdl_Script_instance_create, self, other, flight, x, y, Object(obj::kHitPlayer));
+  SetMy(self, V::f, flight);
+  const bdl::Value rf = My(self, V::rf), minusRf = bdl::Mul(rf, -1.0);
+  SetOn(self, other, flight, V::dirx, bdl::Add(x, Call(F::irandom_range, self, other, minusRf, rf)));
+  SetOn(self, other, flight, V::diry, bdl::Add(y, Call(F::irandom_range, self, other, minusRf, rf)));
+  if (toCentre) {
+    SetOn(self, other, flight, V::dirx, bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0));
+    SetOn(self, other, flight, V::diry, bdl::Div(Get(self, other, SelfTarget(), V::room_height), 2.0));
+  }
+  Set(self, other, flight, V::sprite_index, Get(self, other, SelfTarget(), V::sprite_index));
+  SetOn(self, other, flight, V::player, double(slot));
+  Call(F::instance_deactivate_object, self, other, Object(kSlotObjects[slot - 1]));
+}
+
+}  // namespace game
