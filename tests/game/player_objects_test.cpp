@@ -521,3 +521,96 @@ TEST_F(PlayerObjectsTest, ALightningStrikeTakesAQuarterOfTheGunDamagePerFrame) {
 }
 
 }  // namespace
+
+// ---- held items -----------------------------------------------------------------------------------
+
+class HeldItemsTest : public PlayerObjectsTest {
+ protected:
+  int32_t Ridudor(double direction, double weapon) {
+    const int32_t id = game.Create("obj_player", 640, 300);
+    game.SetInstanceVar(id, "character", 9.0);
+    game.SetInstanceVar(id, "direction", direction);
+    game.SetInstanceVar(id, "weapon", weapon);
+    game.SetInstanceVar(id, "maxweaponanimationtime", 10.0);
+    return id;
+  }
+};
+
+TEST_F(HeldItemsTest, TheWeaponSwingsAndPulsesAfterAnAttack) {
+  struct Case {
+    double weapon, direction, animation;  // weaponanimationtime before the call, of 10
+    double startup;                       // of startuptime 10
+    double tilt, size, sprite;
+  } const kCases[] = {
+      {1, 0, 11, -1, 0, 0.5, 469},     {1, 0, 6, -1, 10, 0.5, 469},     {1, 0, 0, -1, 20, 0.5, 469},
+      {1, 90, 11, -1, -40, 0.5, 469},  {2, 270, 11, -1, -140, 0.6, 470}, {2, 270, 6, -1, 40, 0.6, 470},
+      {2, 45, 6, -1, 20, 0.6, 470},    {3, 0, 11, 5, -32, 1.5, 76},     {3, 0, 0, 3, -48, 0.75, 76},
+      {3, 0, 0, 9.5, 0, 0.75, 76},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.weapon << " " << c.direction << " " << c.animation << " " << c.startup);
+    const int32_t id = Ridudor(c.direction, c.weapon);
+    game.SetInstanceVar(id, "weaponanimationtime", c.animation);
+    game.SetInstanceVar(id, "startup", c.startup);
+    game.SetInstanceVar(id, "startuptime", 10.0);
+    game.CallScript("scr_holdingitem", {}, id);
+    EXPECT_DOUBLE_EQ(Var(id, "tilt"), c.tilt);
+    EXPECT_DOUBLE_EQ(Var(id, "size"), c.size);
+    EXPECT_EQ(Var(id, "heldsprite"), c.sprite);
+    EXPECT_EQ(Var(id, "weaponanimationtime"), c.animation - 1);
+    Destroy(id);
+  }
+}
+
+TEST_F(HeldItemsTest, OnlyAStillPlayerShowsItsItemFacingUpBehindTheBodyAndTheChargeSpark) {
+  struct Case {
+    double direction, weapon, startup;
+    bool moved;
+    std::vector<std::string> draws;  // sprite:frame:x:y:xscale:yscale:angle
+  } const kCases[] = {
+      {90, 1, -1, false, {"469:0:646:293:0.5:0.5:80"}},
+      {0, 1, -1, false, {}},
+      {0, 3, 5, false, {"530:0:664:315:0.25:0.25:32"}},
+      {90, 1, -1, true, {}},
+      {0, 3, 5, true, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.direction << " " << c.weapon << " " << c.moved);
+    const int32_t id = Ridudor(c.direction, c.weapon);
+    game.SetInstanceVar(id, "weaponanimationtime", 0.0);
+    game.SetInstanceVar(id, "startup", c.startup);
+    game.SetInstanceVar(id, "startuptime", 10.0);
+    game.SetInstanceVar(id, "xprevious", c.moved ? 630.0 : 640.0);
+    game.SetInstanceVar(id, "yprevious", 300.0);
+    BuiltinSpy draws("draw_sprite_ext");
+    game.CallScript("scr_holdingitem", {}, id);
+    std::vector<std::string> got;
+    for (const std::string& line : draws.Lines()) got.push_back(line.substr(0, line.rfind(':', line.rfind(':') - 1)));
+    EXPECT_EQ(got, c.draws);
+    Destroy(id);
+  }
+}
+
+TEST_F(HeldItemsTest, ThePlayerObjectDrawsTheGunInFrontMirroredToTheLeftButNotFacingUp) {
+  game.SetGlobal("drawguimethod", 2.0);
+  struct Case {
+    double direction;
+    std::string gun;  // "" when none is drawn after the body
+  } const kCases[] = {{180, "469:0:624:307:-0.5:0.5:20"}, {0, "469:0:656:307:0.5:0.5:-20"}, {90, ""}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.direction);
+    const int32_t id = Ridudor(c.direction, 1);
+    game.SetInstanceVar(id, "weaponanimationtime", 0.0);
+    game.SetInstanceVar(id, "xprevious", 640.0);
+    game.SetInstanceVar(id, "yprevious", 300.0);
+    BuiltinSpy draws("draw_sprite_ext");
+    game.DrawEvents();
+    std::vector<std::string> mine;
+    for (const std::string& line : draws.Lines())
+      if (line.rfind("469:", 0) == 0) mine.push_back(line.substr(0, line.rfind(':', line.rfind(':') - 1)));
+    // Facing up the weapon is drawn once, behind the body, by the held-item step itself.
+    EXPECT_EQ(mine, c.gun.empty() ? std::vector<std::string>{"469:0:646:293:0.5:0.5:80"}
+                                  : std::vector<std::string>{c.gun});
+    Destroy(id);
+  }
+}
