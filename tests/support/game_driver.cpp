@@ -86,6 +86,8 @@ Injected g_injected;
 // axes 0, 1 (left) and 3, 4 (right).
 constexpr const char* kPadGuid = "030000005e0400008e02000000000000";
 constexpr int kPadAxisOf[4] = {0, 1, 3, 4};
+// Its triggers are axes 2 and 5, which rest at -1 as a real pad's do.
+constexpr int kPadTriggerAxes[2] = {2, 5};
 
 void InjectKeyboardMouse(const FrameInput& in) {
   auto* window = dynamic_cast<plat::window::NullWindowBackend*>(Window_Backend());
@@ -141,6 +143,7 @@ void InjectGamepads(const FrameInput& in) {
     }
     if (id < 0) id = g_joysticks.Plug(kPadGuid, "driven pad", 6, 11, 1);
     for (int a = 0; a < 4; ++a) g_joysticks.Axis(id, kPadAxisOf[a], pad.axes[a]);
+    for (int trigger : kPadTriggerAxes) g_joysticks.Axis(id, trigger, -1.0f);  // released
     for (int b = 0; b < 11; ++b) g_joysticks.Button(id, b, (pad.buttons >> b) & 1u ? 1.0f : 0.0f);
   }
 }

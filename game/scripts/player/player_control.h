@@ -43,6 +43,10 @@ struct MovementMember {
   bool faceUnlessCause3;  // the walk leaves `direction` alone while `cause` is 3
 };
 
+// The damage-number and invulnerability timers of the player record (and of a defense's subset)
+// at their start: 30-step spacing, nothing gathered, no invulnerability.
+void StartDamageNumbers(CInstance* self);
+
 // One movement step of `self` by the member; `player` is the slot-independent member's argument.
 void MovementStep(CInstance* self, CInstance* other, const MovementMember& member, const RValue& player);
 

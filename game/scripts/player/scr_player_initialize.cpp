@@ -24,15 +24,10 @@ struct Start {
   V name;
   double value;
 };
-// The record's constant start values, in the order they are set.
+// The record's constant start values, in the order they are set (the damage-number timers
+// come last, with StartDamageNumbers).
 const Start kStartValues[] = {
     {V::prevhp, 0},
-    {V::frameDamage, 0},
-    {V::totalDamage, 0},
-    {V::hpTimerMax, 30},
-    {V::hpTimer, 30},
-    {V::invulnTimeMax, 30},
-    {V::invulnTime, 0},
     {V::hpFlashTimeMax, 10},
     {V::hpFlashTime, 10},
     {V::d, 0},
@@ -124,12 +119,7 @@ RValue& bdl_Script_scr_player_initialize(CInstance* self, CInstance* other, RVal
   BDL_LINE(10);
   SetGlobal(V::playerspeed, bdl::Add(1.0, bdl::Mul(0.05, GetGlobal(V::playerspeedlevel))));
   BDL_LINE(11);
-  SetMy(self, V::hpTimerMax, 30.0);
-  SetMy(self, V::hpTimer, My(self, V::hpTimerMax));
-  SetMy(self, V::totalDamage, 0.0);
-  SetMy(self, V::frameDamage, 0.0);
-  SetMy(self, V::invulnTimeMax, 30.0);
-  SetMy(self, V::invulnTime, 0.0);
+  StartDamageNumbers(self);
   SetMy(self, V::lightningDrawX, 0.0);
   SetMy(self, V::lightningDrawY, 0.0);
   SetMy(self, V::lightningDrawTimeMax, 15.0);

@@ -23,12 +23,7 @@ RValue& bdl_Script_scr_shieldIni(CInstance* self, CInstance* other, RValue& resu
   SetMy(self, V::guardRegenCoolDownMax, 600.0);
   SetMy(self, V::guardRegenRate, 1.0);
   BDL_LINE(3);
-  SetMy(self, V::hpTimerMax, 30.0);
-  SetMy(self, V::hpTimer, My(self, V::hpTimerMax));
-  SetMy(self, V::totalDamage, 0.0);
-  SetMy(self, V::frameDamage, 0.0);
-  SetMy(self, V::invulnTimeMax, 30.0);
-  SetMy(self, V::invulnTime, 0.0);
+  StartDamageNumbers(self);
   return result;
 }
 

@@ -1,0 +1,50 @@
+// What the player-control tests share: a player made from its class by the record script, and
+// steps of a movement script with keys held.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/game/game_fixture.h"
+
+// Virtual keys of the player controls.
+constexpr int32_t kRightKey = 39, kLeftKey = 37, kUpKey = 38, kDownKey = 40, kShiftKey = 16, kDashKey = 90,
+                  kGuardKey = 88;
+
+class PlayerTest : public RoundLoopTest {
+ protected:
+  // Booted to the 1280 x 720 profile room with the upgrade globals of a fresh run and player 1
+  // on the keyboard.
+  void SetUp() override {
+    RoundLoopTest::SetUp();
+    game.SetGlobal("global_maxhp", 10.0);
+    game.SetGlobal("global_maxstam", 100.0);
+    game.SetGlobal("playerspeedlevel", 0.0);
+    game.SetGlobal("gunlvl", 1.0);
+    game.SetGlobal("p1keyboard", GameValue::Bool(true));
+    for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 1.0);
+  }
+  // A player of the class at (x, y) on an object with no events of its own, so that only the
+  // scripts under test act on it: a 32 x 32 mask centred on it, a walking speed `dfspd` of 1.5,
+  // facing right, and the record filled by scr_player_initialize.
+  int32_t MakePlayer(double character, double x, double y, const char* object = "AI_test_2") {
+    const int32_t id = game.Create(object, x, y);
+    game.SetInstanceVar(id, "sprite_index", 367.0);
+    game.SetInstanceVar(id, "direction", 0.0);
+    game.SetInstanceVar(id, "character", character);
+    game.SetInstanceVar(id, "dfspd", 1.5);
+    game.CallScript("scr_player_initialize", {}, id);
+    return id;
+  }
+  // One frame with these keys held (a key not held in the previous frame goes down in it), then
+  // one step of the movement script on the player.
+  void MoveStep(int32_t id, std::vector<int32_t> keys, const char* script = "scr_movement",
+                std::vector<GameValue> args = {}) {
+    FrameInput input;
+    input.keysDown = std::move(keys);
+    ASSERT_TRUE(game.SetInput(input));
+    ASSERT_TRUE(game.Step(1)) << game.Error();
+    game.CallScript(script, std::move(args), id);
+  }
+  double X(int32_t id) { return Var(id, "x"); }
+  double Y(int32_t id) { return Var(id, "y"); }
+};
