@@ -614,3 +614,82 @@ TEST_F(HeldItemsTest, ThePlayerObjectDrawsTheGunInFrontMirroredToTheLeftButNotFa
     Destroy(id);
   }
 }
+
+// ---- the player parent's steps ------------------------------------------------------------------
+
+TEST_F(PlayerObjectsTest, FarOutsideTheRoomAPlayerLosesAQuarterAndOnlySlotObjectsAreThrownBack) {
+  struct Case {
+    const char* object;
+    double beyond;  // pixels past 1.25 x room_width from the room centre
+    bool hurt;
+    size_t thrown;
+  } const kCases[] = {
+      {"obj_player", 0, false, 0}, {"obj_player", 1, true, 1}, {"obj_parent", 1, true, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.object << " " << c.beyond);
+    const int32_t p = Player(c.object, 0, 360, 8, 8);
+    const double reach = game.InstanceVar(p, "bbox_right").AsReal() - Var(p, "x");
+    game.SetInstanceVar(p, "x", 640 - 1.25 * 1280 - reach - c.beyond);
+    game.SetInstanceVar(p, "s", GameValue::Bool(false));
+    Step();
+    EXPECT_EQ(Var(p, "hp"), c.hurt ? 6 : 8);
+    EXPECT_EQ(game.InstanceVar(p, "s").AsReal() > 0.5, c.hurt);
+    EXPECT_EQ(game.Instances("obj_hitplayer").size(), c.thrown);
+    for (int32_t f : game.Instances("obj_hitplayer")) Destroy(f);
+    Destroy(p);
+  }
+}
+
+TEST_F(PlayerObjectsTest, AnyGuardShieldOnABiteLeavesTheBittenPlayerUntouched) {
+  for (bool shielded : {false, true}) {
+    SCOPED_TRACE(shielded);
+    const int32_t p = Player("obj_player", 640, 300);
+    const int32_t bite = Partner("obj_enemyhurtbox", 660, 300, {{"damage", 6.0}});
+    const int32_t shield = shielded ? game.Create("obj_playershield", 660, 300) : -1;
+    Step();
+    EXPECT_EQ(Var(p, "hp"), shielded ? 100 : 94);
+    EXPECT_EQ(Var(p, "delay"), shielded ? -1 : 20);
+    // Pushed away from the bite by its damage: (640 - 660) / 100 x 6, faded by one in the next step.
+    if (!shielded) EXPECT_DOUBLE_EQ(Var(p, "xnb"), -1.2);
+    if (shield >= 0) Destroy(shield);
+    Destroy(bite);
+    Destroy(p);
+  }
+}
+
+TEST_F(PlayerObjectsTest, ADyingSlotOnePlayerLeavesItsBodyForSlotOne) {
+  for (const char* object : {"obj_playerParent", "obj_player"}) {
+    SCOPED_TRACE(object);
+    const int32_t p = Player(object, 640, 300, 0, 10);
+    Step();
+    EXPECT_TRUE(game.Instances(object).empty());
+    const auto bodies = game.Instances("obj_playerdead");
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(Var(bodies[0], "forplayer"), 1);
+    EXPECT_FALSE(game.Instances("obj_death_timer").empty());
+    for (const char* left : {"obj_playerdead", "obj_death_timer"})
+      for (int32_t id : game.Instances(left)) Destroy(id);
+    (void)p;
+  }
+}
+
+TEST_F(PlayerObjectsTest, TheRunsProgressIsDrawnOnlyBesideAnExperienceAnchor) {
+  game.SetGlobal("rnd", 4.0);
+  Player("obj_parent", 640, 300, 10, 10);
+  for (bool anchor : {false, true}) {
+    const int32_t a = anchor ? game.Create("obj_exp_display", 0, 0) : -1;
+    if (anchor) Step();  // its Step holds it at (90, 85)
+    BuiltinSpy texts("draw_text"), bars("draw_healthbar");
+    game.DrawEvents();
+    bool round = false, progress = false, experience = false;
+    for (const auto& call : texts.calls) {
+      round = round || call.texts[2] == "Round:4";
+      progress = progress || call.texts[2].rfind("Progress:", 0) == 0;
+    }
+    for (const std::string& line : bars.Lines()) experience = experience || line.rfind("70:50:110:40:", 0) == 0;
+    EXPECT_EQ(round, anchor);
+    EXPECT_EQ(experience, anchor);
+    EXPECT_FALSE(progress);  // not a survival room
+    if (a >= 0) Destroy(a);
+  }
+}
