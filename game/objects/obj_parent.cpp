@@ -53,8 +53,8 @@ void bdl_Object_obj_parent_Step_1(CInstance* self, CInstance* other) {
     Call(F::gamepad_set_axis_deadzone, self, other, GetGlobal(pad), bdl::Value(0.5));
   BDL_LINE(4);  // far outside the room: a quarter of the health, and thrown back in
   const bdl::Value width = B(self, V::room_width);
-  const bdl::Value distance = Call(F::distance_to_point, self, other, bdl::Div(width, 2.0),
-                                   bdl::Div(B(self, V::room_height), 2.0));
+  const bdl::Value distance =
+      Call(F::distance_to_point, self, other, bdl::Div(width, 2.0), bdl::Div(B(self, V::room_height), 2.0));
   if (bdl::Greater(distance, bdl::Mul(width, 1.25))) {
     SubMy(self, V::hp, bdl::Div(My(self, V::player_maxhp), 4.0));
     SetMy(self, V::s, true);
@@ -77,8 +77,10 @@ void bdl_Object_obj_parent_Step_0(CInstance* self, CInstance* other) {
     Run(bdl_Script_scr_checkdeath, self, other);
     if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
     const bdl::Value x = B(self, V::x), xprevious = B(self, V::xprevious);
-    if (bdl::Greater(x, xprevious)) SetB(self, V::image_xscale, -1.0);
-    else if (bdl::Less(x, xprevious)) SetB(self, V::image_xscale, 1.0);
+    if (bdl::Greater(x, xprevious))
+      SetB(self, V::image_xscale, -1.0);
+    else if (bdl::Less(x, xprevious))
+      SetB(self, V::image_xscale, 1.0);
   } else {
     BDL_LINE(3);  // the pose of the action held
     const bdl::Value cause = My(self, V::cause);

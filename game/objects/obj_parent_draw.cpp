@@ -18,9 +18,7 @@ void Outlined(CInstance* self, CInstance* other, const RValue& x, const RValue& 
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, x, y, text, bdl::Value(16777215.0));
 }
-bdl::Value Text(CInstance* self, CInstance* other, const RValue& value) {
-  return Call(F::string, self, other, value);
-}
+bdl::Value Text(CInstance* self, CInstance* other, const RValue& value) { return Call(F::string, self, other, value); }
 bdl::Value Rounded(CInstance* self, CInstance* other, const RValue& value) {
   return Text(self, other, Call(F::round, self, other, value));
 }
@@ -68,8 +66,8 @@ void bdl_Object_obj_parent_Draw_64(CInstance* self, CInstance* other) {
   BDL_LINE(4);  // the round's progress, in the survival rooms only
   const bdl::Value here = B(self, V::room);
   bool survival = false;
-  for (int32_t r : {room::kSurvival, room::kSurvival2, room::kSurvival3, room::kSurvival4, room::kSurvival5,
-                    room::kSurvival6})
+  for (int32_t r :
+       {room::kSurvival, room::kSurvival2, room::kSurvival3, room::kSurvival4, room::kSurvival5, room::kSurvival6})
     survival = survival || bdl::Equal(here, double(r));
   if (!survival) return;
   const bdl::Value share = bdl::Div(GetGlobal(V::spawned), GetGlobal(V::req));
@@ -91,8 +89,7 @@ void bdl_Object_obj_parent_Draw_73(CInstance* self, CInstance* other) {
   BDL_LINE(2);  // a strike in progress: smoke above, the bolt, a quarter of the gun damage per frame
   if (bdl::Greater(My(self, V::lightningtimer), 0.0)) {
     const bdl::Value x = B(self, V::x), y = B(self, V::y);
-    Call(F::effect_create_above, self, other, bdl::Value(4.0), x, At(y, -128), bdl::Value(1.0),
-         bdl::Value(8421504.0));
+    Call(F::effect_create_above, self, other, bdl::Value(4.0), x, At(y, -128), bdl::Value(1.0), bdl::Value(8421504.0));
     const bdl::Value r = My(self, V::r);
     const bdl::Value from = bdl::Add(x, Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0)));
     bdl::Value ignored;

@@ -67,27 +67,11 @@ void bdl_Object_obj_parent_Collision_obj_ghost(CInstance* self, CInstance* other
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_ghost");
   if (!Exists(self, other, obj::kGhost)) return;
   BDL_LINE(1);
-  SetMy(self, V::g, Nearest(self, other, obj::kGhost));
-  const bdl::Value g = My(self, V::g);
-  // The weaker the ghost, the larger the share of its damage it drains.
-  struct Band {
-    double atMost, share, colour;
-  };
-  static const Band kBands[] = {{0.1, 0.5, 0}, {0.25, 0.3, 12632256}, {0.5, 0.2, 32896}, {0.75, 0.1, 255}};
-  const bdl::Value fraction = bdl::Div(GetOn(self, other, g, V::hp), GetOn(self, other, g, V::maxhp));
-  for (const Band& band : kBands) {
-    if (!bdl::LessEq(fraction, band.atMost)) continue;
-    BDL_LINE(2);
-    SubMy(self, V::hp, bdl::Mul(GetOn(self, other, g, V::damage), band.share));
-    const bdl::Value dx = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    const bdl::Value dy = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(B(self, V::x), dx),
-         bdl::Add(B(self, V::y), dy), bdl::Value(1.0), bdl::Value(band.colour));
-    SetMy(self, V::cause, 4.0);
-    SetMy(self, V::delay, 1.0);
-    SetMy(self, V::cooldown, 1.0);
-    return;
-  }
+  if (!GhostDrain(self, other)) return;
+  BDL_LINE(2);
+  SetMy(self, V::cause, 4.0);
+  SetMy(self, V::delay, 1.0);
+  SetMy(self, V::cooldown, 1.0);
 }
 
 void bdl_Object_obj_parent_Collision_obj_explosion(CInstance* self, CInstance* other) {
@@ -216,8 +200,8 @@ void bdl_Object_obj_parent_Collision_obj_enemyhurtbox(CInstance* self, CInstance
   if (Exists(self, other, asset::kPlayerShield)) {
     bool blocked = false;
     BDL_WITH(i) {
-      blocked = bdl::Truth(Call(F::place_meeting, self, other, B(self, V::x), B(self, V::y),
-                                Object(asset::kPlayerShield)));
+      blocked =
+          bdl::Truth(Call(F::place_meeting, self, other, B(self, V::x), B(self, V::y), Object(asset::kPlayerShield)));
     }
     if (blocked) return;
   }

@@ -81,10 +81,9 @@ void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   }
   // the class's step script, by slot one's chosen class
   static const TScriptRoutine kClassSteps[10] = {
-      bdl_Script_scr_sharp_1,  bdl_Script_scr_rad_1,          bdl_Script_scr_demo_1,
-      bdl_Script_scr_marks_1,  bdl_Script_scr_medic_1,        bdl_Script_scr_sniper_1,
-      bdl_Script_scr_swordfighter_1, bdl_Script_scr_magicboi_1, bdl_Script_scr_sparrow_1,
-      bdl_Script_scr_ninja_1};
+      bdl_Script_scr_sharp_1,   bdl_Script_scr_rad_1,    bdl_Script_scr_demo_1,         bdl_Script_scr_marks_1,
+      bdl_Script_scr_medic_1,   bdl_Script_scr_sniper_1, bdl_Script_scr_swordfighter_1, bdl_Script_scr_magicboi_1,
+      bdl_Script_scr_sparrow_1, bdl_Script_scr_ninja_1};
   const int classes = kind.dispatchesQuest ? 10 : 9;
   for (int id = 1; id <= classes; ++id)
     if (bdl::Equal(GetGlobal(V::p1char), double(id))) Run(kClassSteps[id - 1], self, other);
@@ -100,9 +99,9 @@ bool SlotOneRevivePause(CInstance* self) { return !bdl::LessEq(My(self, V::reviv
 
 void SlotOneDrawBody(CInstance* self, CInstance* other) {
   Run(bdl_Script_scr_holdingitem, self, other);
-  Call(F::draw_sprite_ext, self, other, B(self, V::sprite_index), B(self, V::image_index), B(self, V::x),
-       B(self, V::y), B(self, V::image_xscale), B(self, V::image_yscale), B(self, V::image_angle),
-       bdl::Value(16777215.0), B(self, V::image_alpha));
+  Call(F::draw_sprite_ext, self, other, B(self, V::sprite_index), B(self, V::image_index), B(self, V::x), B(self, V::y),
+       B(self, V::image_xscale), B(self, V::image_yscale), B(self, V::image_angle), bdl::Value(16777215.0),
+       B(self, V::image_alpha));
   if (bdl::Equal(My(self, V::character), 9.0) && bdl::NotEqual(B(self, V::direction), 90.0)) {
     bdl::Value ignored;
     const bdl::Value size = My(self, V::size);
@@ -123,9 +122,7 @@ void SlotOneDrawGui(CInstance* self, CInstance* other, TScriptRoutine panel) {
 }
 
 void SlotOneKeys(CInstance* self, CInstance*) { AddMy(self, V::keys, 1.0); }
-void SlotOneGotoShop(CInstance* self, CInstance* other) {
-  Call(F::room_goto, self, other, RoomRef(room::kShop));
-}
+void SlotOneGotoShop(CInstance* self, CInstance* other) { Call(F::room_goto, self, other, RoomRef(room::kShop)); }
 void SlotOneBoomerangShield(CInstance* self, CInstance* other) { CreateHere(self, other, asset::kBoomerangShield); }
 
 }  // namespace game::player
@@ -229,24 +226,8 @@ void bdl_Object_obj_playerParent_Collision_obj_arrow(CInstance* self, CInstance*
 
 void bdl_Object_obj_playerParent_Collision_obj_ghost(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playerParent_Collision_obj_ghost");
-  if (!Exists(self, other, obj::kGhost)) return;
-  SetMy(self, V::g, Nearest(self, other, obj::kGhost));
-  const bdl::Value g = My(self, V::g);
-  struct Band {
-    double atMost, share, colour;
-  };
-  static const Band kGhostBands[] = {{0.1, 0.5, 0}, {0.25, 0.3, 12632256}, {0.5, 0.2, 32896}, {0.75, 0.1, 255}};
-  const bdl::Value ratio = bdl::Div(GetOn(self, other, g, V::hp), GetOn(self, other, g, V::maxhp));
-  for (const Band& band : kGhostBands) {
-    if (!bdl::LessEq(ratio, band.atMost)) continue;
-    BDL_LINE(1);
-    SubMy(self, V::hp, bdl::Mul(GetOn(self, other, g, V::damage), band.share));
-    const bdl::Value r1 = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    const bdl::Value r2 = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(B(self, V::x), r1),
-         bdl::Add(B(self, V::y), r2), bdl::Value(1.0), bdl::Value(band.colour));
-    return;
-  }
+  // No guard or shield, and no pose.
+  if (Exists(self, other, obj::kGhost)) GhostDrain(self, other);
 }
 
 void bdl_Object_obj_playerParent_Draw_0(CInstance* self, CInstance* other) {
@@ -255,8 +236,7 @@ void bdl_Object_obj_playerParent_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   if (bdl::Equal(GetGlobal(V::drawguimethod), 1.0)) {
     bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, B(self, V::x),
-                    bdl::Sub(B(self, V::y), 8.0));
+    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, B(self, V::x), bdl::Sub(B(self, V::y), 8.0));
   }
   BDL_LINE(2);
   SlotOneDrawBody(self, other);

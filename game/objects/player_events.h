@@ -9,9 +9,8 @@ namespace game::player {
 
 namespace asset {
 constexpr int32_t kBlood = 151, kExpDisplay = 234, kDamageDisplay = 442, kHealDisplay = 5, kDeathTimer = 224,
-                  kPlayer2 = 105, kPlayer3 = 106, kPlayer4 = 107, kPlayerBounds = 366, kSolid = 26,
-                  kRevivewave = 122, kPlayerDummy = 109, kDisp = 118, kCrit = 441, kBoomerangShield = 54,
-                  kPlayerShield = 55;
+                  kPlayer2 = 105, kPlayer3 = 106, kPlayer4 = 107, kPlayerBounds = 366, kSolid = 26, kRevivewave = 122,
+                  kPlayerDummy = 109, kDisp = 118, kCrit = 441, kBoomerangShield = 54, kPlayerShield = 55;
 constexpr int32_t kHurtSound = 13;
 constexpr int32_t kStartSprite = 123, kSpecialIcon = 559;
 constexpr int32_t kControlsRoom = 4;
@@ -87,6 +86,29 @@ inline void Run(TScriptRoutine routine, CInstance* self, CInstance* other) {
 inline void PushFrom(CInstance* self, const RValue& px, const RValue& py, double k) {
   SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), py), k));
   SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), px), k));
+}
+
+// The ghost's drain: g = the nearest ghost; the weaker it is, the larger the share of its damage
+// taken off hp directly, with a spark of the band's colour at a random offset (x drawn first).
+// False, with nothing done, for a ghost above three quarters of its health.
+inline bool GhostDrain(CInstance* self, CInstance* other) {
+  SetMy(self, V::g, Nearest(self, other, obj::kGhost));
+  const bdl::Value g = My(self, V::g);
+  struct Band {
+    double atMost, share, colour;
+  };
+  static const Band kBands[] = {{0.1, 0.5, 0}, {0.25, 0.3, 12632256}, {0.5, 0.2, 32896}, {0.75, 0.1, 255}};
+  const bdl::Value fraction = bdl::Div(GetOn(self, other, g, V::hp), GetOn(self, other, g, V::maxhp));
+  for (const Band& band : kBands) {
+    if (!bdl::LessEq(fraction, band.atMost)) continue;
+    SubMy(self, V::hp, bdl::Mul(GetOn(self, other, g, V::damage), band.share));
+    const bdl::Value dx = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
+    const bdl::Value dy = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
+    Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(B(self, V::x), dx), bdl::Add(B(self, V::y), dy),
+         bdl::Value(1.0), bdl::Value(band.colour));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace game::player

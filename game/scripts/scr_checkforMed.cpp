@@ -1,5 +1,5 @@
-// scr_checkforMed(). PLACEHOLDER until the blast classes land: does nothing. Its script (Rur's healing aura (the calling player gains health near a Rur, by medlvl))
-// replaces this file.
+// scr_checkforMed(). PLACEHOLDER until the blast classes land: does nothing. Its script (Rur's healing aura (the
+// calling player gains health near a Rur, by medlvl)) replaces this file.
 #include "game/names.h"
 #include "game/scripts/scripts.h"
 

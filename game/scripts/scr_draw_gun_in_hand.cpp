@@ -7,8 +7,7 @@
 
 using namespace game;
 
-RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValue& result, int argc,
-                                        RValue** argv) {
+RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_gun_in_hand", 1);
   const bdl::Value x = bdl::GetBuiltin(self, Var(V::x)), y = bdl::GetBuiltin(self, Var(V::y));
   const bdl::Value direction = bdl::GetBuiltin(self, Var(V::direction));
@@ -25,9 +24,12 @@ RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValu
     SetMy(self, V::drawy, bdl::Add(y, p.dy));
     SetMy(self, V::drawdirx, p.dirx);
     if (p.setsDiry) SetMy(self, V::drawdiry, 1.0);
-    if (p.facing == 0) SetMy(self, V::l, bdl::Sub(0.0, tilt));
-    else if (p.facing == 180) SetMy(self, V::l, tilt);
-    else SetMy(self, V::l, bdl::Sub(p.facing, bdl::Div(tilt, 2.0)));
+    if (p.facing == 0)
+      SetMy(self, V::l, bdl::Sub(0.0, tilt));
+    else if (p.facing == 180)
+      SetMy(self, V::l, tilt);
+    else
+      SetMy(self, V::l, bdl::Sub(p.facing, bdl::Div(tilt, 2.0)));
   }
   BDL_LINE(2);  // only a player standing still shows what it holds
   if (My(self, V::drawx).Kind() == VALUE_UNDEFINED) return result;

@@ -1,5 +1,5 @@
-// scr_draw_lightning(). PLACEHOLDER until the effects land: does nothing. Its script (a jagged lightning bolt from (x1, y1) to (x2, y2))
-// replaces this file.
+// scr_draw_lightning(). PLACEHOLDER until the effects land: does nothing. Its script (a jagged lightning bolt from (x1,
+// y1) to (x2, y2)) replaces this file.
 #include "game/names.h"
 #include "game/scripts/scripts.h"
 

@@ -1,5 +1,5 @@
-// scr_draw_playerstats(). PLACEHOLDER until the HUD lands: does nothing. Its script (the player stat panel at (x, y) for a slot)
-// replaces this file.
+// scr_draw_playerstats(). PLACEHOLDER until the HUD lands: does nothing. Its script (the player stat panel at (x, y)
+// for a slot) replaces this file.
 #include "game/names.h"
 #include "game/scripts/scripts.h"
 

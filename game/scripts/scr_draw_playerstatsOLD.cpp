@@ -1,5 +1,5 @@
-// scr_draw_playerstatsOLD(). PLACEHOLDER until the HUD lands: does nothing. Its script (the calling player's own older stat panel at (x, y))
-// replaces this file.
+// scr_draw_playerstatsOLD(). PLACEHOLDER until the HUD lands: does nothing. Its script (the calling player's own older
+// stat panel at (x, y)) replaces this file.
 #include "game/names.h"
 #include "game/scripts/scripts.h"
 

@@ -9,8 +9,7 @@ namespace {
 constexpr int32_t kShieldInHandSprite = 169;
 }  // namespace
 
-RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RValue& result, int argc,
-                                           RValue** argv) {
+RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_shield_in_hand", 1);
   if (!bdl::Truth(My(self, V::hasShield))) return result;
   const bdl::Value x = bdl::GetBuiltin(self, Var(V::x)), y = bdl::GetBuiltin(self, Var(V::y));
@@ -20,8 +19,10 @@ RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RV
     V sign;
     double value;
   };
-  static const Placement kShieldPlacements[] = {
-      {0, 16, 7, V::drawdirx, -1}, {90, 6, -7, V::drawdiry, 1}, {180, -16, 7, V::drawdirx, 1}, {270, 0, 16, V::drawdiry, 1}};
+  static const Placement kShieldPlacements[] = {{0, 16, 7, V::drawdirx, -1},
+                                                {90, 6, -7, V::drawdiry, 1},
+                                                {180, -16, 7, V::drawdirx, 1},
+                                                {270, 0, 16, V::drawdiry, 1}};
   for (const Placement& p : kShieldPlacements) {
     if (!bdl::Equal(direction, p.facing)) continue;
     SetMy(self, V::drawx, bdl::Add(x, p.dx));

@@ -19,8 +19,8 @@ void Hold(CInstance* self, int32_t sprite, double size, double tilt) {
 void DrawHeld(CInstance* self, CInstance* other, const RValue& sprite, const RValue& dx, const RValue& dy,
               const RValue& scale) {
   bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, sprite, My(self, V::subimage), dx, dy,
-                  scale, scale, My(self, V::tilt));
+  bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, sprite, My(self, V::subimage), dx, dy, scale,
+                  scale, My(self, V::tilt));
 }
 
 }  // namespace
@@ -62,8 +62,10 @@ RValue& bdl_Script_scr_holdingitem(CInstance* self, CInstance* other, RValue& re
       const bdl::Value offset = bdl::Mul(p, 16.0);
       DrawHeld(self, other, Sprite(kChargeSpark), offset, offset, bdl::Div(p, 2.0));
     }
-    if (animating) SetMy(self, V::size, bdl::Add(0.75, bdl::Mul(w(), 0.75)));
-    else SetMy(self, V::size, 0.75);
+    if (animating)
+      SetMy(self, V::size, bdl::Add(0.75, bdl::Mul(w(), 0.75)));
+    else
+      SetMy(self, V::size, 0.75);
   }
   BDL_LINE(6);
   if (bdl::Equal(direction, 90.0))

@@ -1,5 +1,5 @@
-// scr_shoot(). PLACEHOLDER until the gun classes land: does nothing. Its script (slot one's Dodize attack step (fire input, cooldown, the gun script by gunlvl))
-// replaces this file.
+// scr_shoot(). PLACEHOLDER until the gun classes land: does nothing. Its script (slot one's Dodize attack step (fire
+// input, cooldown, the gun script by gunlvl)) replaces this file.
 #include "game/names.h"
 #include "game/scripts/scripts.h"
 

@@ -89,11 +89,9 @@ TEST_F(PlayerObjectsTest, RegenerationTicksEveryThreeHundredStepsUpToTheMaximum)
     double maxhp, level, hp, cooldown;
     double hpAfter, cooldownAfter;
   } const kCases[] = {
-      {10, 2, 5, 1, 5.4, 300},
-      {10, 2, 9.9, 1, 10, 300},
+      {10, 2, 5, 1, 5.4, 300},      {10, 2, 9.9, 1, 10, 300},
       {10, 2, 5, 250 + 60, 5, 300},  // a hit's 60 on top of 250: capped, not 249
-      {10, 2, 5, 5, 5, 4},
-      {10, 0, 5, 1, 5, 300},
+      {10, 2, 5, 5, 5, 4},          {10, 0, 5, 1, 5, 300},
   };
   const int32_t id = game.Create("obj_player", 640, 300);
   for (const Case& c : kCases) {
@@ -127,12 +125,9 @@ TEST_F(PlayerObjectsTest, EssenceBuysChargesAtARisingPriceUpToTheLimit) {
     double most, grenades, essence;
     double grenadesAfter, essenceAfter, price;
   } const kCases[] = {
-      {3, 1, 100, 2, 10, 90},
-      {3, 2, 10, 2, 10, 130},
-      {1, 0, 55, 1, 0, 50},  // the limit empties what is left
-      {5, 4, 300, 5, 0, 250},
-      {5, 7, 30, 7, 30, 50},  // above the limit: kept, and the essence is not emptied
-      {5, 7, 60, 5, 0, 50},   // until the next charge sets it back to the limit
+      {3, 1, 100, 2, 10, 90}, {3, 2, 10, 2, 10, 130}, {1, 0, 55, 1, 0, 50},  // the limit empties what is left
+      {5, 4, 300, 5, 0, 250}, {5, 7, 30, 7, 30, 50},  // above the limit: kept, and the essence is not emptied
+      {5, 7, 60, 5, 0, 50},                           // until the next charge sets it back to the limit
   };
   const int32_t id = game.Create("obj_player", 640, 300);
   for (const Case& c : kCases) {
@@ -165,9 +160,9 @@ TEST_F(PlayerObjectsTest, EnemyAttacksCostTheirDamageWithTheirFactor) {
     double damage, speed;
     double lost;
   } const kCases[] = {
-      {"obj_tank", 10, 0, 20},       {"obj_sphereboss", 3, 0, 6},     {"obj_cannonball", 10, 2, 20},
-      {"obj_cannonball", 10, 0.5, 0}, {"obj_sphereproj", 4, 1, 4},     {"obj_shadowball", 7, 0, 7},
-      {"obj_necroskull", 1, 0, 1},    {"obj_enemy_bullet", 4, 0, 4},   {"obj_enemyhurtbox", 6, 0, 6},
+      {"obj_tank", 10, 0, 20},        {"obj_sphereboss", 3, 0, 6},   {"obj_cannonball", 10, 2, 20},
+      {"obj_cannonball", 10, 0.5, 0}, {"obj_sphereproj", 4, 1, 4},   {"obj_shadowball", 7, 0, 7},
+      {"obj_necroskull", 1, 0, 1},    {"obj_enemy_bullet", 4, 0, 4}, {"obj_enemyhurtbox", 6, 0, 6},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.attacker) + " " + std::to_string(c.speed));
@@ -187,16 +182,21 @@ TEST_F(PlayerObjectsTest, AGhostDrainsMoreTheWeakerItIs) {
     double ghostHp;  // of 100
     double lost;
   } const kCases[] = {{10, 0.5}, {25, 0.3}, {60, 0.1}, {80, 0}};
-  for (const Case& c : kCases) {
-    const int32_t p = Player("obj_player", 640, 300);
-    game.SetInstanceVar(p, "cooldown", 9.0);
-    const int32_t g = Partner("obj_ghost", 640, 300, {{"hp", c.ghostHp}, {"maxhp", 100.0}, {"damage", 1.0}});
-    // obj_player inherits obj_playerParent's ghost event (no pose, no cooldown change).
-    Step();
-    EXPECT_NEAR(Var(p, "hp"), 100 - c.lost, 1e-9) << c.ghostHp;
-    Remove(g);
-    Destroy(p);
-  }
+  // obj_player inherits obj_playerParent's event (no pose, cooldown kept); the parent's own sets
+  // the pose for a step and cooldown 1.
+  for (const char* object : {"obj_player", "obj_parent"})
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(testing::Message() << object << " " << c.ghostHp);
+      const int32_t p = Player(object, 640, 300);
+      game.SetInstanceVar(p, "cooldown", 9.0);
+      const int32_t g = Partner("obj_ghost", 640, 300, {{"hp", c.ghostHp}, {"maxhp", 100.0}, {"damage", 1.0}});
+      Step();
+      EXPECT_NEAR(Var(p, "hp"), 100 - c.lost, 1e-9);
+      const bool parentDrained = std::string(object) == "obj_parent" && c.lost > 0;
+      EXPECT_EQ(Var(p, "cooldown"), parentDrained ? 1 : 9);
+      Remove(g);
+      Destroy(p);
+    }
 }
 
 TEST_F(PlayerObjectsTest, TheTrafficCarHitsHarderAtFullSpeedAndThrowsThePlayer) {
@@ -373,12 +373,9 @@ TEST_F(PlayerObjectsTest, InTeamAttackForeignAttacksHurtWithHeadshots) {
     double lost;
     double popupColour;  // 0: no pop-up
   } const kCases[] = {
-      {"obj_bullet", -3, 2, 1, 1, false, 7, 255},
-      {"obj_bullet", 0, 2, 1, 1, false, 1, 0},
-      {"obj_sniperbullet", 0, 10, 1, 1, false, 25, 0},
-      {"obj_sniperbullet", -2, 10, 1, 1, false, 200, 16777215},
-      {"obj_sward_hitbox", 0, 2, 2, 1, true, 41, 0},
-      {"obj_sward_hitbox", 0, 1, 1, 1, false, 2.5, 0},
+      {"obj_bullet", -3, 2, 1, 1, false, 7, 255},      {"obj_bullet", 0, 2, 1, 1, false, 1, 0},
+      {"obj_sniperbullet", 0, 10, 1, 1, false, 25, 0}, {"obj_sniperbullet", -2, 10, 1, 1, false, 200, 16777215},
+      {"obj_sward_hitbox", 0, 2, 2, 1, true, 41, 0},   {"obj_sward_hitbox", 0, 1, 1, 1, false, 2.5, 0},
   };
   game.SetGlobal("teamattack", GameValue::Bool(true));
   for (const Case& c : kCases) {
@@ -425,7 +422,8 @@ TEST_F(PlayerObjectsTest, MolotovFireMarkedForPlayersBurnsInAnyMode) {
   game.SetGlobal("teamattack", GameValue::Bool(false));
   for (bool hurts : {true, false}) {
     const int32_t p = Player("obj_player", 640, 300);
-    const int32_t fire = Partner("obj_molitov_fire", 640, 300, {{"playerid", 0.0}, {"hurtsPlayers", GameValue::Bool(hurts)}});
+    const int32_t fire =
+        Partner("obj_molitov_fire", 640, 300, {{"playerid", 0.0}, {"hurtsPlayers", GameValue::Bool(hurts)}});
     Step(3);
     EXPECT_NEAR(Var(p, "hp"), hurts ? 99.7 : 100, 1e-9);
     Destroy(fire);
@@ -542,9 +540,9 @@ TEST_F(HeldItemsTest, TheWeaponSwingsAndPulsesAfterAnAttack) {
     double startup;                       // of startuptime 10
     double tilt, size, sprite;
   } const kCases[] = {
-      {1, 0, 11, -1, 0, 0.5, 469},     {1, 0, 6, -1, 10, 0.5, 469},     {1, 0, 0, -1, 20, 0.5, 469},
-      {1, 90, 11, -1, -40, 0.5, 469},  {2, 270, 11, -1, -140, 0.6, 470}, {2, 270, 6, -1, 40, 0.6, 470},
-      {2, 45, 6, -1, 20, 0.6, 470},    {3, 0, 11, 5, -32, 1.5, 76},     {3, 0, 0, 3, -48, 0.75, 76},
+      {1, 0, 11, -1, 0, 0.5, 469},    {1, 0, 6, -1, 10, 0.5, 469},      {1, 0, 0, -1, 20, 0.5, 469},
+      {1, 90, 11, -1, -40, 0.5, 469}, {2, 270, 11, -1, -140, 0.6, 470}, {2, 270, 6, -1, 40, 0.6, 470},
+      {2, 45, 6, -1, 20, 0.6, 470},   {3, 0, 11, 5, -32, 1.5, 76},      {3, 0, 0, 3, -48, 0.75, 76},
       {3, 0, 0, 9.5, 0, 0.75, 76},
   };
   for (const Case& c : kCases) {
@@ -609,8 +607,8 @@ TEST_F(HeldItemsTest, ThePlayerObjectDrawsTheGunInFrontMirroredToTheLeftButNotFa
     for (const std::string& line : draws.Lines())
       if (line.rfind("469:", 0) == 0) mine.push_back(line.substr(0, line.rfind(':', line.rfind(':') - 1)));
     // Facing up the weapon is drawn once, behind the body, by the held-item step itself.
-    EXPECT_EQ(mine, c.gun.empty() ? std::vector<std::string>{"469:0:646:293:0.5:0.5:80"}
-                                  : std::vector<std::string>{c.gun});
+    EXPECT_EQ(mine,
+              c.gun.empty() ? std::vector<std::string>{"469:0:646:293:0.5:0.5:80"} : std::vector<std::string>{c.gun});
     Destroy(id);
   }
 }
@@ -623,8 +621,7 @@ TEST_F(PlayerObjectsTest, FarOutsideTheRoomAPlayerLosesAQuarterAndOnlySlotObject
     double beyond;  // pixels past 1.25 x room_width from the room centre
     bool hurt;
     size_t thrown;
-  } const kCases[] = {
-      {"obj_player", 0, false, 0}, {"obj_player", 1, true, 1}, {"obj_parent", 1, true, 0}};
+  } const kCases[] = {{"obj_player", 0, false, 0}, {"obj_player", 1, true, 1}, {"obj_parent", 1, true, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.object << " " << c.beyond);
     const int32_t p = Player(c.object, 0, 360, 8, 8);
