@@ -690,3 +690,29 @@ TEST_F(PlayerObjectsTest, TheRunsProgressIsDrawnOnlyBesideAnExperienceAnchor) {
     if (a >= 0) Destroy(a);
   }
 }
+
+// ---- developer keys -------------------------------------------------------------------------------
+
+TEST_F(PlayerObjectsTest, DeveloperKeysActOncePerPlayerInstance) {
+  struct Case {
+    int32_t key;
+    const char* global;
+    double before, after;  // with two players
+  } const kCases[] = {
+      {113, "rnd", 1, 21}, {115, "rnd", 1, 30}, {116, "gold", 5, 200000005}, {119, "p1char", 1, 10},
+      {117, "gold", 5, 5},  // F6 has no event
+  };
+  Player("obj_player", 600, 300);
+  Player("obj_parent", 700, 300, 10, 10);
+  for (const Case& c : kCases) {
+    game.SetGlobal(c.global, c.before);
+    FrameInput input;
+    input.keysDown = {c.key};
+    ASSERT_TRUE(game.SetInput(input));
+    Step();
+    ASSERT_TRUE(game.SetInput(FrameInput{}));
+    Step();
+    EXPECT_EQ(Global(c.global), c.after) << c.key;
+    game.SetGlobal("p1char", 1.0);
+  }
+}
