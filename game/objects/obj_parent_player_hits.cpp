@@ -227,11 +227,12 @@ void bdl_Object_obj_parent_Collision_obj_smokering(CInstance* self, CInstance* o
 
 void bdl_Object_obj_parent_Collision_obj_sniperbullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_sniperbullet");
-  if (!TeamAttack() || !Exists(self, other, kSniperBullet)) return;
+  if (!TeamAttack()) return;
   // The base damage comes before the owner test: it hurts the shooter too.
   GunLevelDamage(self, kSniperDamage);
   SubMy(self, V::hp, My(self, V::gdamage));
   BDL_LINE(1);
+  if (!Exists(self, other, kSniperBullet)) return;
   if (Foreign(self, other, V::g, kSniperBullet)) {
     Cause4(self);
     if (Headshot(self, other, My(self, V::g))) {
@@ -246,9 +247,10 @@ void bdl_Object_obj_parent_Collision_obj_sniperbullet(CInstance* self, CInstance
 
 void bdl_Object_obj_parent_Collision_obj_sword(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_sword");
-  if (!TeamAttack() || !Exists(self, other, kSword)) return;
+  if (!TeamAttack()) return;
   Cause4(self);
   BDL_LINE(1);
+  if (!Exists(self, other, kSword)) return;
   SetMy(self, V::i, Nearest(self, other, kSword));
   const bdl::Value i = My(self, V::i);
   // No owner test: a sword lying along an axis only sets the pose, any other hurts anyone.
