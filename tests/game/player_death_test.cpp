@@ -58,8 +58,7 @@ TEST_F(PlayerDeathTest, TheDeathLogicLeavesABodyATimerAndHalfTheEssence) {
     const std::vector<int32_t> pickups = game.Instances("obj_essence");
     ASSERT_EQ(int(pickups.size()), c.pickups);
     for (int32_t pickup : pickups) EXPECT_DOUBLE_EQ(Var(pickup, "essenceCount"), c.essence / 2);
-    for (const char* object : {"obj_death_animation2", "obj_death_timer", "obj_essence"})
-      for (int32_t gone : game.Instances(object)) game.Call("instance_destroy", {double(gone), GameValue::Bool(false)});
+    Remove({"obj_death_animation2", "obj_death_timer", "obj_essence"});
   }
 }
 
@@ -96,8 +95,8 @@ TEST_F(PlayerDeathTest, APlayerFoundInWaterIsThrownOutOnlyWhileTheSlotsGateHolds
     }
     EXPECT_EQ(game.Instances(c.slotObject).empty(), c.thrown);  // deactivated
     game.Call("instance_activate_all");
-    for (int32_t gone : {slotPlayer, id, water}) game.Call("instance_destroy", {double(gone), GameValue::Bool(false)});
-    for (int32_t gone : flights) game.Call("instance_destroy", {double(gone), GameValue::Bool(false)});
+    for (int32_t gone : {slotPlayer, id, water}) Remove(gone);
+    Remove({"obj_hitplayer"});
   }
 }
 
@@ -110,7 +109,7 @@ TEST_F(PlayerDeathTest, WithoutSTheFlightAimsAtAWholePixelPointWithinAHundredOnE
     const int32_t flight = int32_t(Var(id, "f"));
     dx.insert(Var(flight, "dirx") - 500);
     dy.insert(Var(flight, "diry") - 300);
-    game.Call("instance_destroy", {double(flight), GameValue::Bool(false)});
+    Remove(flight);
   }
   for (const std::set<double>* offsets : {&dx, &dy}) {
     EXPECT_GE(*offsets->begin(), -100);

@@ -1,6 +1,7 @@
 // What the player-control tests share: a player made from its class by the record script, and
 // steps of a movement script with keys held.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ class PlayerTest : public RoundLoopTest {
     ASSERT_TRUE(game.Step(1)) << game.Error();
     game.CallScript(script, std::move(args), id);
   }
+  // Removes every instance of the objects without their Destroy events, between the cases of a table.
+  void Remove(std::initializer_list<const char*> objects) {
+    for (const char* object : objects)
+      for (int32_t id : game.Instances(object)) Remove(id);
+  }
+  void Remove(int32_t id) { game.Call("instance_destroy", {double(id), GameValue::Bool(false)}); }
   double X(int32_t id) { return Var(id, "x"); }
   double Y(int32_t id) { return Var(id, "y"); }
 };

@@ -118,8 +118,7 @@ TEST_F(PlayerGuardTest, TheImageHandsOverlappingAttacksToTheNearestPlayerParent)
     EXPECT_EQ(Count("obj_guardBreak"), c.shards);
     EXPECT_EQ(game.Call("instance_exists", {double(attack)}).v.AsBool(), !c.destroyed);
     for (int32_t shard : game.Instances("obj_guardBreak")) EXPECT_DOUBLE_EQ(Var(shard, "drawColor"), 8421376);
-    for (const char* object : {c.attack, "obj_guardBreak", "obj_playershield", "obj_playerParent", "AI_test_2"})
-      for (int32_t gone : game.Instances(object)) game.Call("instance_destroy", {double(gone), GameValue::Bool(false)});
+    Remove({c.attack, "obj_guardBreak", "obj_playershield", "obj_playerParent", "AI_test_2"});
   }
 }
 

@@ -69,7 +69,7 @@ TEST_F(PlayerMovementTest, TheWalkMovesAFullStepPerAxisUnlessTheTargetIsBlocked)
     EXPECT_DOUBLE_EQ(Y(id), 300 + c.dy);
     EXPECT_DOUBLE_EQ(Var(id, "direction"), c.direction);
     EXPECT_DOUBLE_EQ(Var(id, "spd"), 1.5);
-    for (int32_t wall : game.Instances("obj_solid")) game.CallAs(wall, "instance_destroy");
+    Remove({"obj_solid"});
   }
 }
 
@@ -211,6 +211,80 @@ TEST_F(PlayerMovementTest, DozJumpsFiveTimesThenLeavesOneEmpWave) {
   EXPECT_DOUBLE_EQ(Var(wave, "y"), 400);
   for (int step = 0; step < 10; ++step) MoveStep(id, {});
   EXPECT_EQ(Count("obj_empwave"), 1);  // once per dash
+}
+
+TEST_F(PlayerMovementTest, EachClassDashesItsOwnWay) {
+  struct Case {
+    const char* what;
+    double forp, cls, direction;
+    double dx, dy, dashtimeLeft, trails;
+    bool frozen;  // the animation stops
+  } const kCases[] = {
+      {"Dodize", 1, 1, 0, 12, 0, 8, 0, true},
+      {"S. Ravu leaves a copy", 1, 7, 180, -12, 0, 9, 1, false},
+      {"Doz", 2, 8, 270, 0, 40, 4, 0, true},
+      {"Quest in slot 1", 1, 10, 90, 0, -12, 8, 0, true},
+      {"Quest in slot 2", 2, 10, 90, 0, -12, 9, 0, false},
+      {"a slot outside 1-4", 5, 1, 0, 12, 0, 9, 0, false},
+      {"a diagonal", 1, 1, 45, 0, 0, 8, 0, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    game.SetGlobal("p1char", c.forp == 1 ? c.cls : 1.0);
+    game.SetGlobal("p2char", c.forp == 2 ? c.cls : 1.0);
+    const int32_t id = MakePlayer(c.cls, 300, 300);
+    game.SetInstanceVar(id, "forp", c.forp);
+    game.SetInstanceVar(id, "direction", c.direction);
+    game.SetInstanceVar(id, "spd", 1.5);
+    game.SetInstanceVar(id, "dashtime", 9.0);
+    game.SetInstanceVar(id, "image_speed", 0.5);
+    game.CallScript("scr_dash", {}, id);
+    EXPECT_DOUBLE_EQ(X(id), 300 + c.dx);
+    EXPECT_DOUBLE_EQ(Y(id), 300 + c.dy);
+    EXPECT_DOUBLE_EQ(Var(id, "dashtime"), c.dashtimeLeft);
+    EXPECT_DOUBLE_EQ(Var(id, "dashdir"), c.direction);
+    EXPECT_EQ(Var(id, "image_speed") == 0, c.frozen);
+    const std::vector<int32_t> trails = game.Instances("obj_spin");
+    ASSERT_EQ(double(trails.size()), c.trails);
+    for (int32_t trail : trails) {
+      EXPECT_DOUBLE_EQ(Var(trail, "life"), 2);
+      EXPECT_DOUBLE_EQ(Var(trail, "sprite_index"), 123);
+      EXPECT_DOUBLE_EQ(Var(trail, "x"), 300);
+      Remove(trail);
+    }
+  }
+}
+
+TEST_F(PlayerMovementTest, QuestsDashRestartsOnEveryPress) {
+  game.SetGlobal("p1char", 10.0);
+  const int32_t id = MakePlayer(10, 200, 300);
+  MoveStep(id, {kDashKey});
+  MoveStep(id, {});
+  MoveStep(id, {});
+  EXPECT_DOUBLE_EQ(Var(id, "dashtime"), 25);  // the counter falls by 2 per step
+  MoveStep(id, {kDashKey});
+  EXPECT_DOUBLE_EQ(Var(id, "dashtime"), 29);
+  EXPECT_DOUBLE_EQ(Var(id, "dashcooldown"), 120);
+}
+
+TEST_F(PlayerMovementTest, TheSpeedBasedStepAcceleratesAlongEightDirections) {
+  struct Case {
+    std::vector<int32_t> keys;
+    double direction, speed;
+  } const kCases[] = {
+      {{kRightKey}, 0, 0.15},           // + spd / 5, - spd / 10
+      {{kRightKey, kUpKey}, 45, 0.15},  // the diagonal wins over the axes
+      {{kLeftKey, kDownKey}, 225, 0.15},
+      {{kShiftKey, kDownKey}, 270, 0.3},  // running doubles spd and with it both
+  };
+  for (const Case& c : kCases) {
+    const int32_t id = MakePlayer(1, 300, 300);
+    MoveStep(id, c.keys, "scr_movement_test");
+    EXPECT_DOUBLE_EQ(Var(id, "direction"), c.direction);
+    EXPECT_NEAR(Var(id, "speed"), c.speed, 1e-6);  // kept as a float
+    EXPECT_DOUBLE_EQ(X(id), 300);                  // the motion moves it, after the step
+    MoveStep(id, {}, "scr_movement_test");
+  }
 }
 
 TEST_F(PlayerMovementTest, AWallAtTheDestinationEndsTheDashTwoPixelsBack) {

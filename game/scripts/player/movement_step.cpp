@@ -118,19 +118,19 @@ void SmokePuff(CInstance* self, CInstance* other) {
        Get(self, other, SelfTarget(), V::y), bdl::Value(effect::kLarge), bdl::Value(effect::kGrey));
 }
 
-// Step 6: Quest (player 1), Doz and Dodize start (or restart) a dash.
-void StartDash(CInstance* self, CInstance* other, const MovementMember& m, const RValue& cls, bool dash, double forp) {
-  const bool quest = m.questDashes && bdl::Equal(cls, cls::kQuest);
-  if (dash && (quest || bdl::Equal(cls, cls::kDoz))) {
-    SetMy(self, V::forp, forp);
+// Step 6: Quest (player 1), Doz and Dodize start (or restart) a dash for the member's slot.
+void StartDash(CInstance* self, CInstance* other, const MovementMember& m, const RValue& classId, bool dash) {
+  const bool quest = m.questDashes && bdl::Equal(classId, cls::kQuest);
+  if (dash && (quest || bdl::Equal(classId, cls::kDoz))) {
+    SetMy(self, V::forp, double(m.slot));
     SmokePuff(self, other);
     SetMy(self, V::dashtime, My(self, V::dfdashtime));
     SetMy(self, V::dashcooldown, 120.0);
     return;
   }
-  if (!dash || !bdl::Equal(cls, cls::kDodize) || !bdl::LessEq(My(self, V::dashcooldown), 0.0)) return;
+  if (!dash || !bdl::Equal(classId, cls::kDodize) || !bdl::LessEq(My(self, V::dashcooldown), 0.0)) return;
   if (m.dodizeNeeds > 0 && !bdl::GreaterEq(My(self, V::stam), bdl::Mul(My(self, V::maxstam), m.dodizeNeeds))) return;
-  SetMy(self, V::forp, forp);
+  SetMy(self, V::forp, double(m.slot));
   SmokePuff(self, other);
   if (m.dodizeCost > 0) SetMy(self, V::stam, bdl::Sub(My(self, V::stam), bdl::Mul(My(self, V::maxstam), m.dodizeCost)));
   SetMy(self, V::cd, 60.0);
@@ -212,9 +212,8 @@ namespace game {
 
 void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, const RValue& player) {
   bdl::Value ignored;
-  const bool oneSlot = m.source == Source::kSlotIndependent || m.source == Source::kSpeedBased;
-  const TScriptRoutine throwOut = oneSlot ? bdl_Script_scr_hitplayer : kThrowOuts[m.slot - 1];
-  const double forp = oneSlot ? 1.0 : double(m.slot);
+  // The slot-independent and speed-based members act for slot 1 (`forp`, the throw-out).
+  const TScriptRoutine throwOut = kThrowOuts[m.slot - 1];
   // 1. Found in water: a quarter of the health and a throw towards the room's centre.
   if (bdl::Truth(Call(F::place_meeting, self, other, Get(self, other, SelfTarget(), V::x),
                       Get(self, other, SelfTarget(), V::y), Object(obj::kWater)))) {
@@ -237,20 +236,19 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
   SetMy(self, V::dashcooldown, bdl::Sub(My(self, V::dashcooldown), 1.0));
   // 6. Dash start, by the class of the member's source. (The slot-independent member's per-step
   // trail routine for class 8 is not called: nothing defines it.)
-  const bdl::Value cls = oneSlot && m.source == Source::kSlotIndependent ? My(self, V::character)
-                         : oneSlot                                       ? GetGlobal(V::p1char)
-                                                                         : GetGlobal(kClasses[m.slot - 1]);
-  StartDash(self, other, m, cls, in.dash, forp);
+  const bdl::Value classId =
+      m.source == Source::kSlotIndependent ? My(self, V::character) : GetGlobal(kClasses[m.slot - 1]);
+  StartDash(self, other, m, classId, in.dash);
   if (m.source == Source::kSpeedBased) {
     SpeedBasedMotion(self, other, in, accel);
-    if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(cls, cls::kDoz))
+    if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz))
       bdl::CallScript(bdl_Script_scr_dashimpact, self, other, ignored);
     return;
   }
   // 7. The dash in progress moves the player, in the step it starts too.
   if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) bdl::CallScript(bdl_Script_scr_dash, self, other, ignored);
   // 8. Doz's dash ends in an impact when its counter is exactly 0.
-  if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(cls, cls::kDoz))
+  if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz))
     bdl::CallScript(bdl_Script_scr_dashimpact, self, other, ignored);
   // 9. The walk, when no dash runs.
   if (!bdl::LessEq(My(self, V::dashtime), 0.0)) return;

@@ -20,13 +20,13 @@ ClassFactors FactorsOf(const RValue& character) {
   return {1, 1};
 }
 
-struct Start {
+struct RecordStart {
   V name;
   double value;
 };
 // The record's constant start values, in the order they are set (the damage-number timers
 // come last, with StartDamageNumbers).
-const Start kStartValues[] = {
+const RecordStart kStartValues[] = {
     {V::prevhp, 0},
     {V::hpFlashTimeMax, 10},
     {V::hpFlashTime, 10},
@@ -98,7 +98,7 @@ RValue& bdl_Script_scr_player_initialize(CInstance* self, CInstance* other, RVal
   SetMy(self, V::playerSize, 1.0);
   Set(self, other, SelfTarget(), V::image_xscale, bdl::Mul(My(self, V::playerSize), -1.0));
   BDL_LINE(7);
-  for (const Start& s : kStartValues) SetMy(self, s.name, s.value);
+  for (const RecordStart& s : kStartValues) SetMy(self, s.name, s.value);
   for (V flag : kStartFalse) SetMy(self, flag, false);
   SetMy(self, V::guardHp, My(self, V::guardHpMax));
   SetMy(self, V::hpFlashTime, My(self, V::hpFlashTimeMax));
