@@ -390,7 +390,9 @@ TEST_F(PlayerObjectsTest, InTeamAttackForeignAttacksHurtWithHeadshots) {
     const auto popups = game.Instances("obj_crit");
     EXPECT_EQ(popups.size(), c.popupColour ? 1u : 0u);
     for (int32_t f : popups) {
-      if (std::string(c.attack) == "obj_bullet") EXPECT_EQ(Var(f, "color"), c.popupColour);
+      if (std::string(c.attack) == "obj_bullet") {
+        EXPECT_EQ(Var(f, "color"), c.popupColour);
+      }
       EXPECT_DOUBLE_EQ(Var(f, "image_xscale"), 0.25);
       Destroy(f);
     }
@@ -646,8 +648,10 @@ TEST_F(PlayerObjectsTest, AnyGuardShieldOnABiteLeavesTheBittenPlayerUntouched) {
     Step();
     EXPECT_EQ(Var(p, "hp"), shielded ? 100 : 94);
     EXPECT_EQ(Var(p, "delay"), shielded ? -1 : 20);
-    // Pushed away from the bite by its damage: (640 - 660) / 100 x 6, faded by one in the next step.
-    if (!shielded) EXPECT_DOUBLE_EQ(Var(p, "xnb"), -1.2);
+    // Pushed away from the bite by its damage: (640 - 660) / 100 x 6, spent from the next step on.
+    if (!shielded) {
+      EXPECT_DOUBLE_EQ(Var(p, "xnb"), -1.2);
+    }
     if (shield >= 0) Destroy(shield);
     Destroy(bite);
     Destroy(p);
@@ -699,8 +703,8 @@ TEST_F(PlayerObjectsTest, DeveloperKeysActOncePerPlayerInstance) {
     const char* global;
     double before, after;  // with two players
   } const kCases[] = {
-      {113, "rnd", 1, 21}, {115, "rnd", 1, 30}, {116, "gold", 5, 200000005}, {119, "p1char", 1, 10},
-      {117, "gold", 5, 5},  // F6 has no event
+      {113, "rnd", 1, 21},    {115, "rnd", 1, 30}, {116, "gold", 5, 200000005},
+      {119, "p1char", 1, 10}, {117, "gold", 5, 5},  // F6 has no event
   };
   Player("obj_player", 600, 300);
   Player("obj_parent", 700, 300, 10, 10);
@@ -715,4 +719,27 @@ TEST_F(PlayerObjectsTest, DeveloperKeysActOncePerPlayerInstance) {
     EXPECT_EQ(Global(c.global), c.after) << c.key;
     game.SetGlobal("p1char", 1.0);
   }
+}
+
+TEST_F(PlayerObjectsTest, ATimedShieldIsHeldFullUntilItsTimeRunsOut) {
+  const int32_t p = Player("obj_player", 640, 300);
+  game.SetInstanceVar(p, "hasShield", GameValue::Bool(true));
+  game.SetInstanceVar(p, "shieldOnTimer", GameValue::Bool(true));
+  game.SetInstanceVar(p, "shieldTimer", 2.0);
+  game.SetInstanceVar(p, "shieldhp", 0.0);
+  Step();
+  EXPECT_EQ(Var(p, "shieldhp"), Var(p, "shieldhpmax"));
+  EXPECT_TRUE(game.InstanceVar(p, "hasShield").AsReal() > 0.5);
+  Step();
+  EXPECT_FALSE(game.InstanceVar(p, "hasShield").AsReal() > 0.5);
+  EXPECT_TRUE(game.InstanceVar(p, "shieldOnTimer").AsReal() > 0.5);  // not cleared here
+}
+
+TEST_F(PlayerObjectsTest, InTheShopHubOnlyTheParentsOwnStepHeals) {
+  Enter("rm_shop");
+  const int32_t parent = Player("obj_parent", 600, 300, 3, 10);
+  const int32_t player = Player("obj_player", 700, 300, 3, 10);
+  Step();
+  EXPECT_EQ(Var(parent, "hp"), 10);
+  EXPECT_EQ(Var(player, "hp"), 3);
 }
