@@ -743,3 +743,21 @@ TEST_F(PlayerObjectsTest, InTheShopHubOnlyTheParentsOwnStepHeals) {
   EXPECT_EQ(Var(parent, "hp"), 10);
   EXPECT_EQ(Var(player, "hp"), 3);
 }
+
+TEST_F(PlayerObjectsTest, AHitPlayerFlashesWhiteOnEveryFourthStepOfItsInvulnerability) {
+  int32_t fog = -1;
+  if (!BuiltinFunction_Find("gpu_set_fog", &fog) || fog < 0) GTEST_SKIP() << "gpu_set_fog is not registered yet";
+  const int32_t p = Player("obj_player", 640, 300);
+  game.SetInstanceVar(p, "invulnTime", 30.0);
+  BuiltinSpy selves("draw_self"), fogs("gpu_set_fog");
+  std::vector<double> flashedAt;
+  for (int frame = 0; frame < 32; ++frame) {
+    const size_t before = selves.calls.size();
+    game.DrawEvents();
+    if (selves.calls.size() > before) flashedAt.push_back(Var(p, "invulnTime"));
+  }
+  EXPECT_EQ(flashedAt, (std::vector<double>{28, 24, 20, 16, 12, 8, 4}));
+  ASSERT_EQ(fogs.calls.size(), 14u);
+  EXPECT_EQ(fogs.Lines()[0], "1:16777215:0:1");
+  EXPECT_EQ(fogs.Lines()[1].substr(0, 2), "0:");
+}
