@@ -758,6 +758,6 @@ TEST_F(PlayerObjectsTest, AHitPlayerFlashesWhiteOnEveryFourthStepOfItsInvulnerab
   }
   EXPECT_EQ(flashedAt, (std::vector<double>{28, 24, 20, 16, 12, 8, 4}));
   ASSERT_EQ(fogs.calls.size(), 14u);
-  EXPECT_EQ(fogs.Lines()[0], "1:16777215:0:1");
-  EXPECT_EQ(fogs.Lines()[1].substr(0, 2), "0:");
+  EXPECT_EQ(fogs.calls[0].args, (std::vector<double>{1, 16777215, 0, 1}));  // white over the whole range
+  EXPECT_EQ(fogs.calls[1].args[0], 0);                                      // and off again
 }
