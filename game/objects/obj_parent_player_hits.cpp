@@ -50,6 +50,17 @@ void GunLevelDamage(CInstance* self, const double (&table)[10]) {
   for (int n = 1; n <= 10; ++n)
     if (bdl::Equal(level, double(n))) SetMy(self, V::gdamage, table[n - 1]);
 }
+// The boomerang shield's and the sword's hit: pushed away, the attack's damage, held for
+// 3 x gunlvl steps and the attack cooldown raised by gunlvl, with the splash and the hurt sound.
+void BladeHit(CInstance* self, CInstance* other, const RValue& attack) {
+  PushFromAttack(self, other, attack);
+  SubMy(self, V::hp, GetOn(self, other, attack, V::damage));
+  SetMy(self, V::delay, bdl::Mul(3.0, GunLevel()));
+  AddMy(self, V::cooldown, GunLevel());
+  Splash(self, other);
+  HurtSound(self, other);
+}
+
 constexpr double kSmokeringDamage[10] = {0.5, 1, 1.5, 2.5, 3, 5, 6, 7.5, 10, 20};
 constexpr double kSniperDamage[10] = {1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 10, 25};
 
@@ -114,12 +125,7 @@ void bdl_Object_obj_parent_Collision_obj_boomerang_shield_hitbox(CInstance* self
   BDL_LINE(1);
   const bdl::Value i = My(self, V::i);
   Cause4(self);
-  PushFromAttack(self, other, i);
-  SubMy(self, V::hp, GetOn(self, other, i, V::damage));
-  SetMy(self, V::delay, bdl::Mul(3.0, GunLevel()));
-  AddMy(self, V::cooldown, GunLevel());
-  Splash(self, other);
-  HurtSound(self, other);
+  BladeHit(self, other, i);
   DeathTest(self, other);
 }
 
@@ -258,12 +264,7 @@ void bdl_Object_obj_parent_Collision_obj_sword(CInstance* self, CInstance* other
   for (double axis : {0.0, 90.0, 180.0, 270.0})
     if (bdl::Equal(direction, axis)) return;
   BDL_LINE(2);
-  PushFromAttack(self, other, i);
-  SubMy(self, V::hp, GetOn(self, other, i, V::damage));
-  SetMy(self, V::delay, bdl::Mul(3.0, GunLevel()));
-  AddMy(self, V::cooldown, GunLevel());
-  Splash(self, other);
-  HurtSound(self, other);
+  BladeHit(self, other, i);
 }
 
 void bdl_Object_obj_parent_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {

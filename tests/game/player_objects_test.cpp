@@ -761,3 +761,33 @@ TEST_F(PlayerObjectsTest, AHitPlayerFlashesWhiteOnEveryFourthStepOfItsInvulnerab
   EXPECT_EQ(fogs.calls[0].args, (std::vector<double>{1, 16777215, 0, 1}));  // white over the whole range
   EXPECT_EQ(fogs.calls[1].args[0], 0);                                      // and off again
 }
+
+TEST_F(PlayerObjectsTest, ASwordHurtsItsOwnWielderUnlessItLiesAlongAnAxis) {
+  game.SetGlobal("teamattack", GameValue::Bool(true));
+  game.SetGlobal("gunlvl", 2.0);
+  struct Case {
+    const char* attack;
+    double direction, owner;
+    double lost, delay, cooldown;
+  } const kCases[] = {
+      {"obj_sword", 45, 1, 5, 6, 2},
+      {"obj_sword", 90, 1, 0, -1, 0},
+      {"obj_boomerang_shield_hitbox", 0, 2, 5, 6, 2},
+      {"obj_boomerang_shield_hitbox", 0, 1, 0, -1, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.attack << " " << c.direction << " " << c.owner);
+    const int32_t p = Player("obj_player", 640, 300);
+    game.SetInstanceVar(p, "cooldown", 0.0);
+    game.SetInstanceVar(p, "cause", 1.0);
+    const int32_t a = Partner(c.attack, 640, 300, {{"damage", 5.0}, {"playerid", c.owner}});
+    game.SetInstanceVar(a, "direction", c.direction);
+    Step();
+    EXPECT_EQ(Var(p, "hp"), 100 - c.lost);
+    EXPECT_EQ(Var(p, "delay"), c.delay);
+    EXPECT_EQ(Var(p, "cooldown"), c.cooldown);
+    EXPECT_EQ(Var(p, "cause"), std::string(c.attack) == "obj_sword" || c.lost ? 4 : 1);
+    Destroy(a);
+    Destroy(p);
+  }
+}
