@@ -791,3 +791,23 @@ TEST_F(PlayerObjectsTest, ASwordHurtsItsOwnWielderUnlessItLiesAlongAnAxis) {
     Destroy(p);
   }
 }
+
+TEST_F(PlayerObjectsTest, WhileHeldTheParentShowsThePoseOfItsAction) {
+  struct Case {
+    double cause, direction;
+    double sprite, imageSpeed;
+  } const kCases[] = {{1, 0, 373, 1}, {1, 270, 370, 1}, {1, 90, 372, 1}, {2, 90, 374, 0.1}, {4, 90, 123, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.cause << " " << c.direction);
+    const int32_t p = Player("obj_parent", 640, 300, 10, 10);
+    game.SetInstanceVar(p, "image_speed", 1.0);
+    game.SetInstanceVar(p, "delay", 5.0);
+    game.SetInstanceVar(p, "cause", c.cause);
+    game.SetInstanceVar(p, "direction", c.direction);
+    Step();
+    EXPECT_EQ(Var(p, "delay"), 4);
+    EXPECT_EQ(Var(p, "sprite_index"), c.sprite);
+    EXPECT_NEAR(Var(p, "image_speed"), c.imageSpeed, 1e-6);
+    Destroy(p);
+  }
+}
