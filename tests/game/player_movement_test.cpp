@@ -298,6 +298,16 @@ TEST_F(PlayerMovementTest, AWallAtTheDestinationEndsTheDashTwoPixelsBack) {
   EXPECT_EQ(Count("obj_empwave"), 1);  // the impact fires in the same step
 }
 
+TEST_F(PlayerMovementTest, OnlyTheDashsDestinationIsProbed) {
+  game.SetGlobal("p1char", 8.0);
+  const int32_t id = MakePlayer(8, 300, 300);
+  const int32_t wall = game.Create("obj_solid", 320, 300);
+  game.SetInstanceVar(wall, "image_xscale", 0.2);  // 6 pixels wide, between the player and the landing
+  MoveStep(id, {kDashKey});
+  EXPECT_DOUBLE_EQ(X(id), 340);
+  EXPECT_DOUBLE_EQ(Var(id, "dashtime"), 25);  // not stopped
+}
+
 TEST_F(PlayerMovementTest, ADashEndingInWaterCostsAQuarterOfHealthAtTheNextStepAndThrowsThePlayerOut) {
   const int32_t id = MakePlayer(1, 200, 300);
   game.Create("obj_water", 405, 300);  // reached only by the last of the 15 dash steps
