@@ -811,3 +811,17 @@ TEST_F(PlayerObjectsTest, WhileHeldTheParentShowsThePoseOfItsAction) {
     Destroy(p);
   }
 }
+
+TEST_F(PlayerObjectsTest, ABiteBesideThePlayerPushesItAwayWhileTheHitHolds) {
+  const int32_t p = Player("obj_player", 640, 300);
+  // xnb = (640 - 630) / 100 x 20 = 2 on each bite.
+  Partner("obj_enemyhurtbox", 630, 300, {{"damage", 20.0}});
+  Step();
+  EXPECT_EQ(Var(p, "x"), 640);  // the first bite lands after this step's move
+  EXPECT_EQ(Var(p, "xnb"), 2);
+  EXPECT_EQ(Var(p, "hp"), 80);
+  Step(2);
+  // 2 faded to 1 moves it to 641, where the next bite gives 2.2, faded to 1.2.
+  EXPECT_NEAR(Var(p, "x"), 642.2, 1e-9);
+  EXPECT_EQ(Var(p, "y"), 300);
+}
