@@ -822,6 +822,6 @@ TEST_F(PlayerObjectsTest, ABiteBesideThePlayerPushesItAwayWhileTheHitHolds) {
   EXPECT_EQ(Var(p, "hp"), 80);
   Step(2);
   // 2 faded to 1 moves it to 641, where the next bite gives 2.2, faded to 1.2.
-  EXPECT_NEAR(Var(p, "x"), 642.2, 1e-9);
+  EXPECT_NEAR(Var(p, "x"), 642.2, 1e-4);  // positions are kept as floats
   EXPECT_EQ(Var(p, "y"), 300);
 }
