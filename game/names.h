@@ -76,6 +76,18 @@
   X(essenceObtained) X(slowtime) X(startup) X(dfscale) X(scale) X(fromdeath) X(growTimeMax)      \
   X(growTime) X(isGrowing) X(sizeDif) X(maxSize) X(alpha) X(timer) X(phase) X(rotate)            \
   X(forenemy) X(playsound) X(c1) X(maxhp) X(hp) X(df_gold) X(fadeout) X(profile) X(enemyId)                                      \
+  /* player objects: lifecycle, hits, heals, regeneration, held items, drawing */                \
+  X(healcd) X(regen_cooldown) X(lightningtimer) X(r) X(regenscale) X(xnb) X(ynb) X(heldsprite)   \
+  X(subimage) X(tilt) X(drawx) X(drawy) X(l) X(fromheal) X(revivetime) X(revivetimemax) X(c)     \
+  X(g) X(p) X(gdamage) X(hurtsPlayers) X(heal) X(charge) X(chargelvl) X(changespeed) X(change)   \
+  X(maxswingtime) X(swingtime) X(ronrange) X(dfdelay) X(shockcd) X(zoom_level)                   \
+  X(default_zoom_width) X(default_zoom_height) X(forplayer) X(dfSpeed) X(scr_knockback)          \
+  X(scr_regen) X(scr_regenShield) X(scr_specialRegen) X(scr_holdingitem)                         \
+  X(scr_draw_gun_in_hand) X(scr_holdingshield) X(scr_draw_shield_in_hand) X(scr_hitFlash)        \
+  X(scr_dcalc) X(d3d_set_fog) X(scr_checkforMed) X(scr_shoot) X(scr_draw_playerstats)            \
+  X(scr_draw_playerstatsOLD) X(scr_draw_lightning) X(scr_ronTrail) X(scr_sharp_1) X(scr_rad_1)   \
+  X(scr_demo_1) X(scr_marks_1) X(scr_medic_1) X(scr_sniper_1) X(scr_swordfighter_1)              \
+  X(scr_magicboi_1) X(scr_sparrow_1) X(scr_ninja_1) X(view_camera)                               \
   /* builtin variables */                                                                        \
   X(x) X(y) X(direction) X(speed) X(image_angle) X(image_xscale) X(image_yscale) X(image_speed)  \
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
@@ -105,6 +117,9 @@
   X(layer_background_stretch) X(layer_x) X(layer_y) X(layer_hspeed) X(layer_vspeed)              \
   X(sprite_get_width) X(sprite_get_height) X(layer_get_depth) X(layer_depth) X(layer_destroy)    \
   X(layer_create) X(layer_background_create) X(keyboard_check_pressed)                           \
+  /* player objects */                                                                           \
+  X(draw_healthbar) X(draw_sprite) X(distance_to_point) X(camera_get_view_width)                 \
+  X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_CAMERA_BUILTINS(X)                                                                        \
   GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on

@@ -38,6 +38,34 @@ GAME_SCRIPT(__background_get_element);
 GAME_SCRIPT(__background_get_internal);
 GAME_SCRIPT(__background_set_internal);
 GAME_SCRIPT(__background_set_element);
+// Player objects: knockback, regeneration, held items, the hit flash and the class steps.
+GAME_SCRIPT(scr_knockback);
+GAME_SCRIPT(scr_regen);
+GAME_SCRIPT(scr_regenShield);
+GAME_SCRIPT(scr_specialRegen);
+GAME_SCRIPT(scr_holdingitem);
+GAME_SCRIPT(scr_draw_gun_in_hand);
+GAME_SCRIPT(scr_holdingshield);
+GAME_SCRIPT(scr_draw_shield_in_hand);
+GAME_SCRIPT(scr_hitFlash);
+GAME_SCRIPT(scr_dcalc);
+GAME_SCRIPT(d3d_set_fog);
+GAME_SCRIPT(scr_checkforMed);
+GAME_SCRIPT(scr_shoot);
+GAME_SCRIPT(scr_draw_playerstats);
+GAME_SCRIPT(scr_draw_playerstatsOLD);
+GAME_SCRIPT(scr_draw_lightning);
+GAME_SCRIPT(scr_ronTrail);
+GAME_SCRIPT(scr_sharp_1);
+GAME_SCRIPT(scr_rad_1);
+GAME_SCRIPT(scr_demo_1);
+GAME_SCRIPT(scr_marks_1);
+GAME_SCRIPT(scr_medic_1);
+GAME_SCRIPT(scr_sniper_1);
+GAME_SCRIPT(scr_swordfighter_1);
+GAME_SCRIPT(scr_magicboi_1);
+GAME_SCRIPT(scr_sparrow_1);
+GAME_SCRIPT(scr_ninja_1);
 
 // The camera system (its interface scripts and the game's camera scripts).
 GAME_SCRIPT(uc_get_aspect_ratio);

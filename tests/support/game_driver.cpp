@@ -279,7 +279,9 @@ bool GameDriver::Step(int frames) {
 void GameDriver::DrawEvents() {
   if (!Running()) return;
   try {
+    Perform_Event_All(8, 72);
     Perform_Event_All(8, 0);
+    Perform_Event_All(8, 73);
     Perform_Event_All(8, 64);
   } catch (GameExited& e) {
     m_error = "the game ended with code " + std::to_string(e.code) + ":\n" + Console();

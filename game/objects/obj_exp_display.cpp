@@ -1,0 +1,10 @@
+// The anchor of the experience bar that the players draw on the GUI layer: held at (90, 85).
+#include "game/common/access.h"
+
+using namespace game;
+
+void bdl_Object_obj_exp_display_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_exp_display_Step_0");
+  bdl::SetBuiltin(self, Var(V::x), bdl::Value(90.0));
+  bdl::SetBuiltin(self, Var(V::y), bdl::Value(85.0));
+}

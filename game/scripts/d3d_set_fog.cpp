@@ -1,0 +1,15 @@
+// d3d_set_fog(enable, colour, start, end): the older name of gpu_set_fog, its four arguments
+// passed on unchanged (undefined for any missing).
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_d3d_set_fog(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_d3d_set_fog", 1);
+  Call(F::gpu_set_fog, self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2),
+       bdl::Arg(argc, argv, 3));
+  return result;
+}
+
+GAME_BINDER(d3d_set_fog)

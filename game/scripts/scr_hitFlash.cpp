@@ -1,0 +1,28 @@
+// scr_hitFlash(): counts the caller's invulnerability down by one and, on every fourth remaining
+// step, draws the caller once more in solid white (white fog over the depth range 0 to 1, which
+// turns every drawn pixel into the fog colour).
+#include <cmath>
+
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_hitFlash(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_hitFlash", 1);
+  SetMy(self, V::invulnTime, bdl::Sub(My(self, V::invulnTime), 1.0));
+  BDL_LINE(2);
+  const bdl::Value left = My(self, V::invulnTime);
+  if (!bdl::Greater(left, 0.0) || left.Kind() != VALUE_REAL) return result;
+  const double rest = std::fmod(left.val, 4.0);
+  if (rest > 1e-5 && rest < 4.0 - 1e-5) return result;
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_d3d_set_fog, self, other, ignored, Bool(true), bdl::Value(16777215.0), bdl::Value(0.0),
+                  bdl::Value(1.0));
+  Call(F::draw_self, self, other);
+  bdl::CallScript(bdl_Script_d3d_set_fog, self, other, ignored, Bool(false), bdl::Value(0.0), bdl::Value(0.0),
+                  bdl::Value(0.0));
+  return result;
+}
+
+GAME_BINDER(scr_hitFlash)

@@ -1,0 +1,30 @@
+// scr_holdingshield(): a carried shield as the held item (nothing calls it); facing up it is
+// drawn here, behind the body.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kHeldShieldSprite = 169;
+}  // namespace
+
+RValue& bdl_Script_scr_holdingshield(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_holdingshield", 1);
+  if (bdl::Truth(My(self, V::hasShield))) {
+    SetMy(self, V::heldsprite, Sprite(kHeldShieldSprite));
+    SetMy(self, V::subimage, 0.0);
+    SetMy(self, V::size, 0.75);
+    SetMy(self, V::tilt, 90.0);
+  }
+  BDL_LINE(2);
+  if (bdl::Equal(bdl::GetBuiltin(self, Var(V::direction)), 90.0)) {
+    bdl::Value ignored;
+    const bdl::Value size = My(self, V::size);
+    bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, My(self, V::heldsprite),
+                    My(self, V::subimage), bdl::Value(0.0), bdl::Value(0.0), size, size, My(self, V::tilt));
+  }
+  return result;
+}
+
+GAME_BINDER(scr_holdingshield)
