@@ -70,9 +70,10 @@ TEST_F(GraphicsFamilyTest, ThreeDFamilyFollowsTheBehaviourSwitch) {
 }
 
 TEST_F(GraphicsFamilyTest, ColourNamesHaveTheirColorTwins) {
-  // The graphics family: from the first colour builtin to the last debug-view builtin.
-  const int first = Id("colour_get_red"), last = Id("dbg_add_font_glyphs");
+  // The graphics family: from display_get_width to the last debug-view builtin.
+  const int first = Id("display_get_width"), last = Id("dbg_add_font_glyphs");
   ASSERT_LT(first, last);
+  EXPECT_STREQ(BuiltinFunction_Entry(first + 1)->name, "display_get_height");
   std::set<std::string> colourNames;
   for (int i = first; i <= last; ++i) {
     const BuiltinFunctionEntry* e = BuiltinFunction_Entry(i);
