@@ -40,7 +40,6 @@ void bdl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::delay, 1.0);
-  SubMy(self, V::o, 1.0);
   BDL_LINE(3);
   if (bdl::Equal(B(self, V::image_index), 12.0)) {
     SetMy(self, V::i, CreateHere(self, other, asset::kEnemyHurtbox));
