@@ -14,8 +14,9 @@
 //   zombies chasing the four players (Begin Step, Step with the behaviour, collisions, End Step,
 //   Draw and Draw End of every enemy) against the same frame with the enemies set aside, the
 //   difference against the 16.7 ms frame.
-#include <benchmark/benchmark.h>
+#include "game/game.h"
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,7 +26,6 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/run_program.h"
-#include "game/game.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance_walk.h"
@@ -225,7 +225,8 @@ void ArenaFrames(benchmark::State& state, bool enemies) {
   const double w = 2048, h = 2048;
   std::vector<int32_t> players;
   const char* kSlots[4] = {"obj_player", "obj_player2", "obj_player3", "obj_player4"};
-  for (int n = 0; n < 4; ++n) players.push_back(game.Create(kSlots[n], w * (1 + 2 * (n % 2)) / 4, h * (1 + 2 * (n / 2)) / 4));
+  for (int n = 0; n < 4; ++n)
+    players.push_back(game.Create(kSlots[n], w * (1 + 2 * (n % 2)) / 4, h * (1 + 2 * (n / 2)) / 4));
   game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy_spawner_better"))});
   if (!enemies) game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy"))});
   for (auto _ : state) {
@@ -267,17 +268,19 @@ int main(int argc, char** argv) {
     r.Ratio("the spawner's Step with 960 live enemies / a frame of the arena holding 960",
             "BM_Spawner_StepWith960/iterations:2000/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");
     r.Ratio("a frame with 960 zombies chasing four players / the same frame without them",
-            "BM_Enemies_FrameWith960Chasing/iterations:200/real_time", "BM_Enemies_FrameWithoutThem/iterations:200/real_time");
+            "BM_Enemies_FrameWith960Chasing/iterations:200/real_time",
+            "BM_Enemies_FrameWithoutThem/iterations:200/real_time");
     {
       auto with = reporter.perIteration.find("BM_Enemies_FrameWith960Chasing/iterations:200/real_time");
       auto without = reporter.perIteration.find("BM_Enemies_FrameWithoutThem/iterations:200/real_time");
       if (with != reporter.perIteration.end() && without != reporter.perIteration.end() && with->second > 0)
-        printf("the 960 enemies' events of one frame: %.3f ms = %.4fx the 16.7 ms frame\n", with->second - without->second,
-               (with->second - without->second) / (1000.0 / 60));
+        printf("the 960 enemies' events of one frame: %.3f ms = %.4fx the 16.7 ms frame\n",
+               with->second - without->second, (with->second - without->second) / (1000.0 / 60));
     }
     // Against the frame's budget at 60 frames per second (times in milliseconds).
-    for (const char* name : {"BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Spawner_StepWith960/iterations:2000/real_time",
-                             "BM_Frame_ArenaWith960/iterations:200/real_time"}) {
+    for (const char* name :
+         {"BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Spawner_StepWith960/iterations:2000/real_time",
+          "BM_Frame_ArenaWith960/iterations:200/real_time"}) {
       auto it = reporter.perIteration.find(name);
       if (it != reporter.perIteration.end() && it->second > 0)
         printf("%s / the 16.7 ms frame: %.4fx\n", name, it->second / (1000.0 / 60));

@@ -8,9 +8,9 @@
 #define GAME_ENEMY_VARIABLES(X)                                                                  \
   /* scripts */                                                                                  \
   X(scr_enemy_ini) X(scr_BasicCollision_init) X(scr_offset) X(scr_defense) X(scr_enemy_macro)    \
-  X(scr_enemy_ai) X(scr_enemy_chase) X(scr_enemybite) X(scr_enemy_ai_wander) X(scr_enemy_sprite)                      \
-  X(scr_BasicCollision) X(scr_hitByFireObject) X(scr_sprite_layering)  \
-  X(scr_deathdamage) X(scr_fade) X(scr_zuvudo_bodyparts) X(scr_item_drop_formula)                \
+  X(scr_enemy_ai) X(scr_enemy_chase) X(scr_enemybite) X(scr_enemy_ai_wander) X(scr_enemy_sprite) \
+  X(scr_BasicCollision) X(scr_hitByFireObject) X(scr_sprite_layering) X(scr_deathdamage)         \
+  X(scr_fade) X(scr_zuvudo_bodyparts) X(scr_item_drop_formula)                                   \
   /* the enemy record */                                                                         \
   X(defense) X(offsetx) X(offsety) X(countsaskill) X(isBounty) X(isOnFire) X(fireTimeMax)        \
   X(fireTime) X(canBurn) X(fireSubImage) X(fireImageSpeed) X(fireResistance) X(ww) X(dir)        \

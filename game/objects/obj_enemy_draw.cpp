@@ -11,8 +11,7 @@ void bdl_Object_obj_enemy_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Draw_0");
   Call(F::draw_self, self, other);
   BDL_LINE(2);
-  if (bdl::Equal(B(self, V::room), double(asset::kMenuRoom)) || bdl::Equal(My(self, V::hp), My(self, V::maxhp)))
-    return;
+  if (bdl::Equal(B(self, V::room), double(asset::kMenuRoom)) || bdl::Equal(My(self, V::hp), My(self, V::maxhp))) return;
   const bdl::Value x = B(self, V::x), y = B(self, V::y);
   Call(F::draw_healthbar, self, other, bdl::Sub(x, 20.0), bdl::Sub(y, 20.0), bdl::Add(x, 20.0), bdl::Sub(y, 30.0),
        bdl::Mul(bdl::Div(My(self, V::hp), My(self, V::maxhp)), 100.0), bdl::Value(0.0), bdl::Value(32768.0),

@@ -11,8 +11,8 @@ using namespace game::enemy;
 
 namespace {
 
-constexpr int32_t kBullet = 30, kSniperBullet = 31, kBigBullet = 40, kPlayerArrow = 49, kBullet4 = 50,
-                  kHealShot = 82, kCannonRain = 86;
+constexpr int32_t kBullet = 30, kSniperBullet = 31, kBigBullet = 40, kPlayerArrow = 49, kBullet4 = 50, kHealShot = 82,
+                  kCannonRain = 86;
 
 // The headshot: shot's y <= y - 2 takes `extra` x damage more, with the pop-up at quarter scale.
 void Headshot(CInstance* self, CInstance* other, const bdl::Value& shot, double extra) {
@@ -47,7 +47,6 @@ void DefenseDamage(CInstance* self, V level, const double (&factors)[9]) {
 }
 constexpr double kMachineGunFactors[9] = {0.75, 1.25, 1.5, 2, 2.75, 3, 4, 5, 7};
 constexpr double kGunmanFactors[9] = {1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 10};
-
 
 // The push away from a projectile's origin, a tenth of the distance (ynb first).
 void PushFromShot(CInstance* self, CInstance* other, const bdl::Value& shot) {

@@ -45,12 +45,12 @@ TEST_F(EnemyUnitsTest, StatisticsFollowTheKindTheRoundAndTheMultipliers) {
     double massFrom;
   } const kCases[] = {
       {1, 1, 1, 1, 1.05, 10, 10, 1, 0, true, 1},
-      {8, 20, 4, 1, 9, 1200, 1200, 1, 7, true, 7},     // the Tank
-      {17, 1, 1, 2, 1.05, 100, 100, 2, 3, true, 3},    // maxhp first, then hp
-      {15, 10, 1, 1, 3.5, -7, -7, 1, 0, false, 10},     // Vaz: defense only, hp as the caller left it
-      {14, 1, 1, 1, 0, -7, -7, 1, 0, false, 10},        // no defense row
+      {8, 20, 4, 1, 9, 1200, 1200, 1, 7, true, 7},   // the Tank
+      {17, 1, 1, 2, 1.05, 100, 100, 2, 3, true, 3},  // maxhp first, then hp
+      {15, 10, 1, 1, 3.5, -7, -7, 1, 0, false, 10},  // Vaz: defense only, hp as the caller left it
+      {14, 1, 1, 1, 0, -7, -7, 1, 0, false, 10},     // no defense row
       {20, 1, 1, 1, 0, -7, -7, 1, 0, false, 0},
-      {0, 5, 2, 1, 0, -7, -7, 1, 0, true, 1},           // the sphere boss's projectile: the defaults
+      {0, 5, 2, 1, 0, -7, -7, 1, 0, true, 1},  // the sphere boss's projectile: the defaults
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind);
@@ -96,10 +96,10 @@ TEST_F(EnemyUnitsTest, TheChaseCapsTheSpeedAndWalksBothAxesTowardThePlayer) {
     double dx, dy;  // the player's offset from the zombie
     double spdAfter, moveX, moveY, xscale;
   } const kCases[] = {
-      {1, 1, 100, -100, 0.75, 0.75, -0.75, -1},    // up and to the right: faces right
-      {1.5, 1, 100, -100, 1, 1, -1, -1},           // the cap 1.125 never raises spd
-      {1, 1, -100, 100, 0.75, 0, 0.75, 1},         // left: the Create's dir 1 steps right first, then back
-      {1, 0.5, 0.2, 0, 0.5, 0, 0, 1},              // within spd of the target's x: out and back
+      {1, 1, 100, -100, 0.75, 0.75, -0.75, -1},  // up and to the right: faces right
+      {1.5, 1, 100, -100, 1, 1, -1, -1},         // the cap 1.125 never raises spd
+      {1, 1, -100, 100, 0.75, 0, 0.75, 1},       // left: the Create's dir 1 steps right first, then back
+      {1, 0.5, 0.2, 0, 0.5, 0, 0, 1},            // within spd of the target's x: out and back
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.speedMultiplier << " " << c.dx << "," << c.dy);
@@ -212,10 +212,9 @@ TEST_F(EnemyUnitsTest, PlayerShotsCostTheirDamageWithHeadshotsAndStuns) {
     int crits;
     double killedby;
   } const kCases[] = {
-      {"obj_bullet", 0, 5, 10, 0, 1},         {"obj_bullet", 2, 20, 10, 1, 3},
-      {"obj_bullet", 1.9, 5, 10, 0, 1},       {"obj_sniperbullet", 2, 35, -1, 1, 3},
-      {"obj_sniperbullet", 0, 5, -1, 0, 1},   {"obj_player_arrow", 0, 5, 70, 0, 1},
-      {"obj_player_arrow", 3, 20, 70, 1, 3},  {"obj_bullet4", 0, 5, 10, 0, 1},
+      {"obj_bullet", 0, 5, 10, 0, 1},        {"obj_bullet", 2, 20, 10, 1, 3},      {"obj_bullet", 1.9, 5, 10, 0, 1},
+      {"obj_sniperbullet", 2, 35, -1, 1, 3}, {"obj_sniperbullet", 0, 5, -1, 0, 1}, {"obj_player_arrow", 0, 5, 70, 0, 1},
+      {"obj_player_arrow", 3, 20, 70, 1, 3}, {"obj_bullet4", 0, 5, 10, 0, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.shot << " " << c.above);
@@ -281,9 +280,8 @@ TEST_F(EnemyUnitsTest, EndStepEndsWhatRoundsToNoHitPointsAndPoisonTicksAfterward
     bool alive;
     double hpAfterTwoSteps;
   } const kCases[] = {
-      {0.4, 0, false, 0}, {0.6, 0, true, 0.6}, {-0.5, 0, false, 0},
-      {10, 2, true, 9.925},  // one tick of (2 + 1) / 40
-      {10, 1, true, 10},     // expires without a tick
+      {0.4, 0, false, 0}, {0.6, 0, true, 0.6}, {-0.5, 0, false, 0}, {10, 2, true, 9.925},  // one tick of (2 + 1) / 40
+      {10, 1, true, 10},                                                                   // expires without a tick
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.hp << " poison " << c.poison);

@@ -16,8 +16,8 @@ struct EnemyKind {
   double defense, hitPoints;
 };
 // The kinds with a defense row, in the order the statistics test them.
-constexpr EnemyKind kDefenseRows[] = {{1, 1, 10},   {17, 1, 100},   {21, 1, 300}, {6, 3, 140}, {2, 0.5, 6},
-                                      {3, 0, 8},    {4, 0, 40},     {5, 0, 120},  {8, 5, 300}, {9, 2.5, 200},
+constexpr EnemyKind kDefenseRows[] = {{1, 1, 10},    {17, 1, 100},   {21, 1, 300},  {6, 3, 140}, {2, 0.5, 6},
+                                      {3, 0, 8},     {4, 0, 40},     {5, 0, 120},   {8, 5, 300}, {9, 2.5, 200},
                                       {10, 2.5, 25}, {16, 5, kNone}, {15, 3, kNone}};
 struct FireAndMass {
   int id;
@@ -25,9 +25,10 @@ struct FireAndMass {
   double mass;
 };
 // The fire and mass rows, in the order the statistics test them.
-constexpr FireAndMass kFireRows[] = {{1, 0, 1},  {17, 3, 3},    {21, 5, 5},     {6, 1, 5},  {2, 0, 1},    {3, 1, 1},
-                                     {4, 5, 0},  {5, 6, 0},     {8, 7, 7},      {13, 8, 8}, {9, 2, 2},    {10, 3, 2},
-                                     {16, 9, 9}, {14, kNone, 10}, {19, 8, 10}, {20, kNone, 0}, {15, kNone, 10}};
+constexpr FireAndMass kFireRows[] = {{1, 0, 1},      {17, 3, 3},     {21, 5, 5}, {6, 1, 5},       {2, 0, 1},
+                                     {3, 1, 1},      {4, 5, 0},      {5, 6, 0},  {8, 7, 7},       {13, 8, 8},
+                                     {9, 2, 2},      {10, 3, 2},     {16, 9, 9}, {14, kNone, 10}, {19, 8, 10},
+                                     {20, kNone, 0}, {15, kNone, 10}};
 
 bool IsKind(CInstance* self, int id) { return bdl::Equal(My(self, V::enemy_id), double(id)); }
 
@@ -108,8 +109,7 @@ RValue& bdl_Script_scr_enemy_ini(CInstance* self, CInstance* other, RValue& resu
   return result;
 }
 
-RValue& bdl_Script_scr_BasicCollision_init(CInstance* self, CInstance* other, RValue& result, int argc,
-                                           RValue** argv) {
+RValue& bdl_Script_scr_BasicCollision_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_BasicCollision_init", 1);
   SetMy(self, V::mass, bdl::Add(bdl::Arg(argc, argv, 0), Call(F::random, self, other, bdl::Value(1.0))));
   return result;

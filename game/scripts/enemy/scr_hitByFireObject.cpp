@@ -19,7 +19,8 @@ RValue& bdl_Script_scr_hitByFireObject(CInstance* self, CInstance* other, RValue
   const bdl::Value most = My(self, V::fireTimeMax);
   AddMy(self, V::fireTime, bdl::Sub(most, bdl::Mul(My(self, V::fireResistance), bdl::Div(most, 15.0))));
   SetMy(self, V::isOnFire, true);
-  if (bdl::GreaterEq(My(self, V::fireTime), My(self, V::fireTimeMax))) SetMy(self, V::fireTime, My(self, V::fireTimeMax));
+  if (bdl::GreaterEq(My(self, V::fireTime), My(self, V::fireTimeMax)))
+    SetMy(self, V::fireTime, My(self, V::fireTimeMax));
   return result;
 }
 

@@ -41,9 +41,8 @@ RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& resul
   if (!wall && !player) return result;
   BDL_LINE(3);
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
-  const bool inReach =
-      bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), 1.0) ||
-      bdl::Less(Call(F::distance_to_object, self, other, My(self, V::ww)), 2.0);
+  const bool inReach = bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), 1.0) ||
+                       bdl::Less(Call(F::distance_to_object, self, other, My(self, V::ww)), 2.0);
   BDL_LINE(4);
   if (!inReach) {
     Run(bdl_Script_scr_enemy_chase, self, other);
