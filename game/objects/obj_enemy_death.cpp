@@ -12,11 +12,11 @@ using namespace game::enemy;
 void bdl_Object_obj_enemy_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Step_2");
   bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_sprite_layering, self, other, ignored, Object(asset::kSolid), bdl::Value(4.0));
+  bdl::CallScript(bdl_Script_scr_sprite_layering, self, other, ignored, Object(enemy_asset::kSolid), bdl::Value(4.0));
   BDL_LINE(2);
   const bool hurt = bdl::Greater(My(self, V::prevhp), My(self, V::hp));
   if (hurt && bdl::Truth(GetGlobal(V::Option_showdamage))) {
-    SetMy(self, V::a, CreateHere(self, other, asset::kDamageDisplay));
+    SetMy(self, V::a, CreateHere(self, other, enemy_asset::kDamageDisplay));
     const bdl::Value a = My(self, V::a);
     SetOn(self, other, a, V::damage, bdl::Sub(My(self, V::prevhp), My(self, V::hp)));
     SetOn(self, other, a, V::iscrit, Bool(false));
@@ -28,8 +28,8 @@ void bdl_Object_obj_enemy_Step_2(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   if (bdl::Greater(B(self, V::speed), 0.0)) SetB(self, V::speed, bdl::Sub(B(self, V::speed), 0.1));
   if (bdl::LessEq(B(self, V::speed), 0.0)) SetB(self, V::speed, 0.0);
-  if (Exists(self, other, asset::kSolid)) {
-    SetMy(self, V::f, Nearest(self, other, asset::kSolid));
+  if (Exists(self, other, enemy_asset::kSolid)) {
+    SetMy(self, V::f, Nearest(self, other, enemy_asset::kSolid));
     if (bdl::LessEq(Call(F::distance_to_object, self, other, My(self, V::f)), 3.0)) SetB(self, V::speed, 0.0);
   }
   BDL_LINE(5);
@@ -60,7 +60,7 @@ void bdl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other) {
   const bdl::Value cause = My(self, V::killedby);
   if (bdl::Equal(cause, 1.0)) Run(bdl_Script_scr_zuvudo_body, self, other);
   if (bdl::Equal(cause, 2.0)) {
-    SetMy(self, V::f, CreateHere(self, other, asset::kDeathAnimation2));
+    SetMy(self, V::f, CreateHere(self, other, enemy_asset::kDeathAnimation2));
     const bdl::Value f = My(self, V::f);
     SetOn(self, other, f, V::player, 2.0);
     SetOn(self, other, f, V::spin, 7.0);

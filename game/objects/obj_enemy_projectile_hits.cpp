@@ -11,14 +11,14 @@ using namespace game::enemy;
 
 namespace {
 
-constexpr int32_t kBullet = 30, kSniperBullet = 31, kBigBullet = 40, kPlayerArrow = 49, kBullet4 = 50, kHealShot = 82,
-                  kCannonRain = 86;
+constexpr int32_t kShotBullet = 30, kShotSniper = 31, kShotBig = 40, kShotArrow = 49, kShotBullet4 = 50, kShotHeal = 82,
+                  kShotCannonRain = 86;
 
 // The headshot: shot's y <= y - 2 takes `extra` x damage more, with the pop-up at quarter scale.
-void Headshot(CInstance* self, CInstance* other, const bdl::Value& shot, double extra) {
+void EnemyHeadshot(CInstance* self, CInstance* other, const bdl::Value& shot, double extra) {
   if (!bdl::LessEq(Get(self, other, shot, V::y), bdl::Sub(B(self, V::y), 2.0))) return;
   SubMy(self, V::hp, bdl::Mul(extra, GetOn(self, other, shot, V::damage)));
-  SetMy(self, V::f, CreateHere(self, other, asset::kCrit));
+  SetMy(self, V::f, CreateHere(self, other, enemy_asset::kCrit));
   const bdl::Value f = My(self, V::f);
   Set(self, other, f, V::image_xscale, 0.25);
   Set(self, other, f, V::image_yscale, 0.25);
@@ -29,7 +29,7 @@ void ShotDamage(CInstance* self, CInstance* other, int32_t object, double headsh
   SetMy(self, V::g, Nearest(self, other, object));
   const bdl::Value g = My(self, V::g);
   if (damageFirst) SubMy(self, V::hp, GetOn(self, other, g, V::damage));
-  Headshot(self, other, g, headshot);
+  EnemyHeadshot(self, other, g, headshot);
   if (!damageFirst) SubMy(self, V::hp, GetOn(self, other, g, V::damage));
 }
 
@@ -58,7 +58,7 @@ void PushFromShot(CInstance* self, CInstance* other, const bdl::Value& shot) {
 
 void bdl_Object_obj_enemy_Collision_obj_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_bullet");
-  if (Exists(self, other, kBullet)) ShotDamage(self, other, kBullet, 3, false);
+  if (Exists(self, other, kShotBullet)) ShotDamage(self, other, kShotBullet, 3, false);
   BDL_LINE(2);
   HurtSound(self, other);
   SetMy(self, V::delay, 10.0);
@@ -67,7 +67,7 @@ void bdl_Object_obj_enemy_Collision_obj_bullet(CInstance* self, CInstance* other
 
 void bdl_Object_obj_enemy_Collision_obj_sniperbullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_sniperbullet");
-  if (Exists(self, other, kSniperBullet)) ShotDamage(self, other, kSniperBullet, 6, true);
+  if (Exists(self, other, kShotSniper)) ShotDamage(self, other, kShotSniper, 6, true);
   BDL_LINE(2);
   HurtSound(self, other);
   DieIfSpent(self, other);
@@ -75,8 +75,8 @@ void bdl_Object_obj_enemy_Collision_obj_sniperbullet(CInstance* self, CInstance*
 
 void bdl_Object_obj_enemy_Collision_obj_player_arrow(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_player_arrow");
-  if (!Exists(self, other, kPlayerArrow)) return;
-  ShotDamage(self, other, kPlayerArrow, 3, true);
+  if (!Exists(self, other, kShotArrow)) return;
+  ShotDamage(self, other, kShotArrow, 3, true);
   BDL_LINE(2);
   if (bdl::Truth(GetOn(self, other, My(self, V::g), V::isfire))) Run(bdl_Script_scr_hitByFireObject, self, other);
   HurtSound(self, other);
@@ -86,8 +86,8 @@ void bdl_Object_obj_enemy_Collision_obj_player_arrow(CInstance* self, CInstance*
 
 void bdl_Object_obj_enemy_Collision_obj_bullet4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_bullet4");
-  if (!Exists(self, other, kBullet4)) return;
-  ShotDamage(self, other, kBullet4, 3, true);
+  if (!Exists(self, other, kShotBullet4)) return;
+  ShotDamage(self, other, kShotBullet4, 3, true);
   BDL_LINE(2);
   HurtSound(self, other);
   SetMy(self, V::delay, 10.0);
@@ -114,7 +114,7 @@ void bdl_Object_obj_enemy_Collision_obj_towerbullet(CInstance* self, CInstance* 
 
 void bdl_Object_obj_enemy_Collision_obj_big_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_big_bullet");
-  SetMy(self, V::i, Nearest(self, other, kBigBullet));
+  SetMy(self, V::i, Nearest(self, other, kShotBig));
   const bdl::Value i = My(self, V::i);
   const bdl::Value speed = Get(self, other, i, V::speed);
   if (!bdl::Greater(speed, 1.0)) return;
@@ -144,8 +144,8 @@ void bdl_Object_obj_enemy_Collision_obj_star(CInstance* self, CInstance* other) 
 
 void bdl_Object_obj_enemy_Collision_obj_heal_shot(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_heal_shot");
-  if (Exists(self, other, kHealShot)) {
-    SetMy(self, V::k, Nearest(self, other, kHealShot));
+  if (Exists(self, other, kShotHeal)) {
+    SetMy(self, V::k, Nearest(self, other, kShotHeal));
     SubMy(self, V::hp, bdl::Mul(GetOn(self, other, My(self, V::k), V::heal), 5.0));
   }
   BDL_LINE(2);
@@ -160,8 +160,8 @@ void bdl_Object_obj_enemy_Collision_obj_heal_shot(CInstance* self, CInstance* ot
 
 void bdl_Object_obj_enemy_Collision_obj_cannon_rain(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_cannon_rain");
-  if (!Exists(self, other, kCannonRain)) return;
-  SetMy(self, V::i, Nearest(self, other, kCannonRain));
+  if (!Exists(self, other, kShotCannonRain)) return;
+  SetMy(self, V::i, Nearest(self, other, kShotCannonRain));
   const bdl::Value i = My(self, V::i);
   PushFromShot(self, other, i);
   SubMy(self, V::hp, GetOn(self, other, i, V::damage));

@@ -251,6 +251,21 @@ TEST_F(EnemyUnitsTest, AShotThatSpendsTheHitPointsKillsInsideTheCollision) {
   EXPECT_EQ(Global("kills"), 1);
 }
 
+TEST_F(EnemyUnitsTest, EndStepSortsTheEnemyAgainstTheNearestSolid) {
+  struct Case {
+    double solidY;
+    double depth;  // the solid's depth is 10
+  } const kCases[] = {{298, 11}, {296, 9}, {290, 9}};  // behind while the solid's y + 4 lies below
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.solidY);
+    const int32_t e = game.Create("obj_enemy", 400, 300);
+    Make("obj_solid", 700, c.solidY, {{"depth", 10.0}});
+    Step();
+    EXPECT_EQ(Var(e, "depth"), c.depth);
+    Clear({"obj_enemy", "obj_solid"});
+  }
+}
+
 // ---- damage, death and rewards ------------------------------------------------------------------
 
 TEST_F(EnemyUnitsTest, TheHitsOfAStepShowAsOneNumberAndStartTheFlash) {

@@ -17,13 +17,13 @@ using player::Run;
 using player::SetB;
 using player::SubMy;
 
-namespace asset {
+namespace enemy_asset {
 constexpr int32_t kSolid = 26, kWallWood = 75, kEnemyHurtbox = 74, kPlayerShield = 55, kDeathAnimation2 = 115,
                   kCrit = 441, kDamageDisplay = 442;
 constexpr int32_t kWalkSprite = 33, kBiteSprite = 34, kFlameSprite = 354;
 constexpr int32_t kHitSound = 13;
 constexpr int32_t kMenuRoom = 3;
-}  // namespace asset
+}  // namespace enemy_asset
 
 // The instance itself as a value (for place_meeting against one instance).
 inline bdl::Value IdOf(CInstance* self, CInstance* other, const RValue& target) {

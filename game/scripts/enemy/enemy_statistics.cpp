@@ -10,7 +10,7 @@ using namespace game::enemy;
 
 namespace {
 
-constexpr double kNone = -1;  // no value of the kind's own in that column
+constexpr double kNoStat = -1;  // no value of the kind's own in that column
 struct EnemyKind {
   int id;
   double defense, hitPoints;
@@ -18,17 +18,17 @@ struct EnemyKind {
 // The kinds with a defense row, in the order the statistics test them.
 constexpr EnemyKind kDefenseRows[] = {{1, 1, 10},    {17, 1, 100},   {21, 1, 300},  {6, 3, 140}, {2, 0.5, 6},
                                       {3, 0, 8},     {4, 0, 40},     {5, 0, 120},   {8, 5, 300}, {9, 2.5, 200},
-                                      {10, 2.5, 25}, {16, 5, kNone}, {15, 3, kNone}};
+                                      {10, 2.5, 25}, {16, 5, kNoStat}, {15, 3, kNoStat}};
 struct FireAndMass {
   int id;
-  double fireResistance;  // kNone: the kind cannot burn
+  double fireResistance;  // kNoStat: the kind cannot burn
   double mass;
 };
 // The fire and mass rows, in the order the statistics test them.
 constexpr FireAndMass kFireRows[] = {{1, 0, 1},      {17, 3, 3},     {21, 5, 5}, {6, 1, 5},       {2, 0, 1},
                                      {3, 1, 1},      {4, 5, 0},      {5, 6, 0},  {8, 7, 7},       {13, 8, 8},
-                                     {9, 2, 2},      {10, 3, 2},     {16, 9, 9}, {14, kNone, 10}, {19, 8, 10},
-                                     {20, kNone, 0}, {15, kNone, 10}};
+                                     {9, 2, 2},      {10, 3, 2},     {16, 9, 9}, {14, kNoStat, 10}, {19, 8, 10},
+                                     {20, kNoStat, 0}, {15, kNoStat, 10}};
 
 bool IsKind(CInstance* self, int id) { return bdl::Equal(My(self, V::enemy_id), double(id)); }
 
@@ -63,8 +63,8 @@ void Defense(CInstance* self, const RValue& multiplier, bool variant) {
     SetMy(self, V::defense, bdl::Add(bdl::Value(kind.defense), bonus));
     double hitPoints = kind.hitPoints;
     if (variant && kind.id == 21) hitPoints = 500;
-    if (variant && kind.id == 3) hitPoints = kNone;
-    if (hitPoints == kNone) continue;
+    if (variant && kind.id == 3) hitPoints = kNoStat;
+    if (hitPoints == kNoStat) continue;
     const bdl::Value hp = bdl::Mul(hitPoints, multiplier);
     if (kind.id == 17 || kind.id == 21) {
       SetMy(self, V::maxhp, hp);
@@ -99,7 +99,7 @@ RValue& bdl_Script_scr_enemy_ini(CInstance* self, CInstance* other, RValue& resu
   double mass = 1;
   for (const FireAndMass& row : kFireRows) {
     if (!IsKind(self, row.id)) continue;
-    if (row.fireResistance == kNone)
+    if (row.fireResistance == kNoStat)
       SetMy(self, V::canBurn, false);
     else
       SetMy(self, V::fireResistance, row.fireResistance);

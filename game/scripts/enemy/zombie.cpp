@@ -17,7 +17,7 @@ void MoveIfFree(CInstance* self, CInstance* other, double dx, double dy) {
   const bdl::Value spd = My(self, V::spd);
   const bdl::Value x = bdl::Add(B(self, V::x), bdl::Mul(spd, dx));
   const bdl::Value y = bdl::Add(B(self, V::y), bdl::Mul(spd, dy));
-  if (MeetsAt(self, other, x, y, Object(asset::kSolid))) return;
+  if (MeetsAt(self, other, x, y, Object(enemy_asset::kSolid))) return;
   if (dx != 0) SetB(self, V::x, x);
   if (dy != 0) SetB(self, V::y, y);
 }
@@ -30,10 +30,10 @@ RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& resul
   BDL_SCRIPT("bdl_Script_scr_enemy_ai", 1);
   SubMy(self, V::cooldown, 1.0);
   BDL_LINE(2);
-  const bool wall = Exists(self, other, asset::kWallWood);
+  const bool wall = Exists(self, other, enemy_asset::kWallWood);
   const bool player = AnyPlayer(self, other);
   if (wall)
-    SetMy(self, V::ww, Nearest(self, other, asset::kWallWood));
+    SetMy(self, V::ww, Nearest(self, other, enemy_asset::kWallWood));
   else if (player)
     SetMy(self, V::ww, Nearest(self, other, obj::kParent));
   else
@@ -57,7 +57,7 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
   const bdl::Value cap = bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier));
   if (bdl::GreaterEq(My(self, V::spd), cap)) SetMy(self, V::spd, cap);
   BDL_LINE(2);
-  SetB(self, V::sprite_index, Sprite(asset::kWalkSprite));
+  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
   SetB(self, V::image_speed, 1.0);
   BDL_LINE(3);
   if (!AnyPlayer(self, other)) return result;
@@ -86,7 +86,7 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
 
 RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemybite", 1);
-  SetB(self, V::sprite_index, Sprite(asset::kBiteSprite));
+  SetB(self, V::sprite_index, Sprite(enemy_asset::kBiteSprite));
   SetB(self, V::image_index, 0.0);
   SetB(self, V::image_speed, 1.0);
   SetMy(self, V::o, 30.0);
@@ -98,7 +98,7 @@ RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& resu
 RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ai_wander", 1);
   SetMy(self, V::spd, 1.0);
-  SetB(self, V::sprite_index, Sprite(asset::kWalkSprite));
+  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
   SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   if (bdl::LessEq(My(self, V::i), 0.0)) {
     SetMy(self, V::i, bdl::Add(Call(F::irandom, self, other, bdl::Value(20.0)), 20.0));
@@ -117,7 +117,7 @@ RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue
 
 RValue& bdl_Script_scr_enemy_sprite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_sprite", 1);
-  SetB(self, V::sprite_index, Sprite(asset::kWalkSprite));
+  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
   SetB(self, V::image_speed, 0.2);
   return result;
 }
