@@ -343,6 +343,7 @@ TEST_F(EnemyUnitsTest, DrawEndBurnsByResistanceAndPutsOutASpentFire) {
     SCOPED_TRACE(testing::Message() << c.fireResistance << " " << c.fireTime);
     const int32_t e = game.Create("obj_enemy", 400, 300);
     game.SetInstanceVar(e, "hp", 10.0);
+    game.SetInstanceVar(e, "maxhp", 20.0);  // hurt: Draw shows the bar and the number too
     game.SetInstanceVar(e, "fireResistance", c.fireResistance);
     game.SetInstanceVar(e, "fireTime", c.fireTime);
     game.SetInstanceVar(e, "isOnFire", GameValue::Bool(true));
@@ -352,6 +353,7 @@ TEST_F(EnemyUnitsTest, DrawEndBurnsByResistanceAndPutsOutASpentFire) {
     EXPECT_EQ(Flag(e, "isOnFire"), c.stillBurning);
     EXPECT_EQ(Var(e, "fireSubImage"), 1);
     EXPECT_EQ(Var(e, "invulnTime"), 29);
+    EXPECT_TRUE(game.Running()) << game.Error();
     Clear({"obj_enemy"});
   }
 }
