@@ -9,9 +9,14 @@
 // - the wave spawner in the fullest arena (difficulty 8, four players, base 6, round 10: quota
 //   2400, 960 on screen): the step whose burst fills the empty arena to 960 enemies, and the
 //   spawner's own Step with 960 live enemies (the cap check that finds the screen full), both
-//   against the 16.7 ms frame and against a whole frame of that arena holding 960 enemies.
-#include <benchmark/benchmark.h>
+//   against the 16.7 ms frame and against a whole frame of that arena holding 960 enemies;
+// - the enemies' own share of a frame in that arena: a frame (steps and drawing) with 960
+//   zombies chasing the four players (Begin Step, Step with the behaviour, collisions, End Step,
+//   Draw and Draw End of every enemy) against the same frame with the enemies set aside, the
+//   difference against the 16.7 ms frame.
+#include "game/game.h"
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,7 +26,6 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/run_program.h"
-#include "game/game.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance_walk.h"
@@ -208,6 +212,38 @@ void BM_Frame_ArenaWith960(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame_ArenaWith960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
+// The arena of 960 enemies chasing the four players; with `enemies` false they are set aside
+// (deactivated) and the frame runs without them. The spawner is set aside in both, so that the
+// frame holds no burst, and the players cannot die while the enemies bite.
+void ArenaFrames(benchmark::State& state, bool enemies) {
+  GameDriver game;
+  if (!EnterFullArena(game) || !Burst(game) || Enemies(game) != 960) {
+    state.SkipWithError("the arena did not fill");
+    return;
+  }
+  // The four players at the quarter points of the 2048 x 2048 arena.
+  const double w = 2048, h = 2048;
+  std::vector<int32_t> players;
+  const char* kSlots[4] = {"obj_player", "obj_player2", "obj_player3", "obj_player4"};
+  for (int n = 0; n < 4; ++n)
+    players.push_back(game.Create(kSlots[n], w * (1 + 2 * (n % 2)) / 4, h * (1 + 2 * (n / 2)) / 4));
+  game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy_spawner_better"))});
+  if (!enemies) game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy"))});
+  for (auto _ : state) {
+    for (int32_t p : players) game.SetInstanceVar(p, "hp", 1e9);
+    if (!game.Step(1)) {
+      state.SkipWithError(game.Error().c_str());
+      return;
+    }
+    game.DrawEvents();
+  }
+  if (enemies && Enemies(game) != 960) state.SkipWithError("enemies died or spawned while chasing");
+}
+void BM_Enemies_FrameWith960Chasing(benchmark::State& state) { ArenaFrames(state, true); }
+BENCHMARK(BM_Enemies_FrameWith960Chasing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+void BM_Enemies_FrameWithoutThem(benchmark::State& state) { ArenaFrames(state, false); }
+BENCHMARK(BM_Enemies_FrameWithoutThem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
 int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
     // A benchmark that could not run (an error) has no time; its ratio is left out.
@@ -231,9 +267,20 @@ int main(int argc, char** argv) {
             "BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");
     r.Ratio("the spawner's Step with 960 live enemies / a frame of the arena holding 960",
             "BM_Spawner_StepWith960/iterations:2000/real_time", "BM_Frame_ArenaWith960/iterations:200/real_time");
+    r.Ratio("a frame with 960 zombies chasing four players / the same frame without them",
+            "BM_Enemies_FrameWith960Chasing/iterations:200/real_time",
+            "BM_Enemies_FrameWithoutThem/iterations:200/real_time");
+    {
+      auto with = reporter.perIteration.find("BM_Enemies_FrameWith960Chasing/iterations:200/real_time");
+      auto without = reporter.perIteration.find("BM_Enemies_FrameWithoutThem/iterations:200/real_time");
+      if (with != reporter.perIteration.end() && without != reporter.perIteration.end() && with->second > 0)
+        printf("the 960 enemies' events of one frame: %.3f ms = %.4fx the 16.7 ms frame\n",
+               with->second - without->second, (with->second - without->second) / (1000.0 / 60));
+    }
     // Against the frame's budget at 60 frames per second (times in milliseconds).
-    for (const char* name : {"BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Spawner_StepWith960/iterations:2000/real_time",
-                             "BM_Frame_ArenaWith960/iterations:200/real_time"}) {
+    for (const char* name :
+         {"BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Spawner_StepWith960/iterations:2000/real_time",
+          "BM_Frame_ArenaWith960/iterations:200/real_time"}) {
       auto it = reporter.perIteration.find(name);
       if (it != reporter.perIteration.end() && it->second > 0)
         printf("%s / the 16.7 ms frame: %.4fx\n", name, it->second / (1000.0 / 60));

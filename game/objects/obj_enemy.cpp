@@ -1,26 +1,69 @@
-// The zombie, parent of the foot enemies: its Destroy event counts the kill and pays the rewards
-// of its kind, and one zombie in 151 drops a gold pickup worth 1. (Its other events, and the
-// enemies' statistics set up by their Create events, come with the enemy units.)
-#include "game/common/access.h"
-#include "game/scripts/scripts.h"
+// The zombie ("Zuvudo", kind 1) and the parent of the foot enemies: its Create gives it its
+// record, Begin Step records hp for the step's damage number, Step counts the timers down, makes
+// the bite hitbox on frame 12 of the bite and runs the behaviour (or the knockback while stunned),
+// and overlaps with other enemies or a player's shield push the pair apart by their masses.
+#include "game/scripts/enemy/enemy.h"
 
 using namespace game;
+using namespace game::enemy;
 
-void bdl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_Object_obj_enemy_Destroy_0");
+void bdl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Create_0");
   BDL_LINE(1);
-  SetGlobal(V::kills, bdl::Add(GetGlobal(V::kills), 1.0));
+  SetMy(self, V::df_money, 5.0);
+  SetMy(self, V::enemy_id, 1.0);
+  SetMy(self, V::killedby, 1.0);
+  Run(bdl_Script_scr_enemy_ini, self, other);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_xpfromenemy, self, other, ignored, My(self, V::enemy_id));
-  bdl::CallScript(bdl_Script_scr_essenceFromEnemy, self, other, ignored, My(self, V::enemy_id));
-  bdl::CallScript(bdl_Script_scr_money_drop, self, other, ignored, My(self, V::df_money));
-  bdl::CallScript(bdl_Script_scr_addEnemyDeathCount, self, other, ignored);
+  SetMy(self, V::spd, 1.0);
+  SetMy(self, V::cooldown, 1.0);
+  SetMy(self, V::i, 0.0);
+  SetMy(self, V::dir, 1.0);
+  SetMy(self, V::damage, 1.0);
+  SetMy(self, V::fdamage, 1.0);
+  SetMy(self, V::gdamage, 1.0);
+  SetMy(self, V::xnb, 0.0);
+  SetMy(self, V::ynb, 0.0);
+  SetMy(self, V::dfscale, 1.0);
+  SetMy(self, V::delay, 0.0);
+  SetMy(self, V::poison, 0.0);
+}
+
+void bdl_Object_obj_enemy_Step_1(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Step_1");
+  SetMy(self, V::prevhp, My(self, V::hp));
+}
+
+void bdl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Step_0");
+  if (bdl::Truth(GetGlobal(V::debug))) return;
+  BDL_LINE(2);
+  SubMy(self, V::cooldown, 1.0);
+  SubMy(self, V::delay, 1.0);
   BDL_LINE(3);
-  if (bdl::Equal(Call(F::irandom, self, other, bdl::Value(150.0)), 150.0)) {
-    bdl::Value gold;
-    bdl::CallScript(bdl_Script_instance_create, self, other, gold, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kGoldGet));
-    SetOn(self, other, gold, V::amount, 1.0);
+  if (bdl::Equal(B(self, V::image_index), 12.0)) {
+    SetMy(self, V::i, CreateHere(self, other, enemy_asset::kEnemyHurtbox));
+    const bdl::Value bite = My(self, V::i);
+    Set(self, other, bite, V::image_xscale, bdl::Mul(B(self, V::image_xscale), 1.25));
+    Set(self, other, bite, V::image_yscale, bdl::Mul(B(self, V::image_yscale), 1.25));
+    SetOn(self, other, bite, V::damage, bdl::Mul(My(self, V::damage), GetGlobal(V::enemyDamageMultiplier)));
   }
+  BDL_LINE(4);
+  if (bdl::LessEq(My(self, V::delay), 0.0)) {
+    Run(bdl_Script_scr_enemy_ai, self, other);
+    SetMy(self, V::xnb, 0.0);
+    SetMy(self, V::ynb, 0.0);
+  } else {
+    Run(bdl_Script_scr_knockback, self, other);
+  }
+}
+
+void bdl_Object_obj_enemy_Collision_obj_enemy(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_enemy");
+  Run(bdl_Script_scr_BasicCollision, self, other);
+}
+
+void bdl_Object_obj_enemy_Collision_obj_playershield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_playershield");
+  Run(bdl_Script_scr_BasicCollision, self, other);
 }

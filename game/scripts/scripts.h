@@ -189,3 +189,23 @@ GAME_SCRIPT(scr_zuvudo_body);
 GAME_SCRIPT(scr_player_bodyparts);
 GAME_SCRIPT(scr_akbahboom);
 GAME_SCRIPT(scr_dust);
+
+// The enemy units: statistics, the zombie, body collision, fire, and the hit-flash, layering,
+// fade and death-number helpers.
+GAME_SCRIPT(scr_enemy_ini);
+GAME_SCRIPT(scr_BasicCollision_init);
+GAME_SCRIPT(scr_offset);
+GAME_SCRIPT(scr_defense);
+GAME_SCRIPT(scr_enemy_macro);
+GAME_SCRIPT(scr_enemy_ai);
+GAME_SCRIPT(scr_enemy_chase);
+GAME_SCRIPT(scr_enemybite);
+GAME_SCRIPT(scr_enemy_ai_wander);
+GAME_SCRIPT(scr_enemy_sprite);
+GAME_SCRIPT(scr_BasicCollision);
+GAME_SCRIPT(scr_hitByFireObject);
+GAME_SCRIPT(scr_sprite_layering);
+GAME_SCRIPT(scr_deathdamage);
+GAME_SCRIPT(scr_fade);
+GAME_SCRIPT(scr_zuvudo_bodyparts);
+GAME_SCRIPT(scr_item_drop_formula);

@@ -164,10 +164,13 @@ TEST_F(PlayerObjectsTest, EnemyAttacksCostTheirDamageWithTheirFactor) {
       {"obj_cannonball", 10, 0.5, 0}, {"obj_sphereproj", 4, 1, 4},   {"obj_shadowball", 7, 0, 7},
       {"obj_necroskull", 1, 0, 1},    {"obj_enemy_bullet", 4, 0, 4}, {"obj_enemyhurtbox", 6, 0, 6},
   };
+  // A bite hitbox ends at its first Step; these partners stand for one that lasts.
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.attacker) + " " + std::to_string(c.speed));
     const int32_t p = Player("obj_player", 640, 300);
     const int32_t a = Partner(c.attacker, 640, 300, {{"damage", c.damage}});
+    // A bite hitbox ends at its first Step; this one is kept for the step.
+    if (std::string(c.attacker) == "obj_enemyhurtbox") game.SetInstanceVar(a, "life", 1e9);
     game.SetInstanceVar(a, "speed", c.speed);
     game.SetInstanceVar(a, "direction", 90.0);  // moving up keeps it on the player for the step
     Step();
@@ -643,7 +646,7 @@ TEST_F(PlayerObjectsTest, AnyGuardShieldOnABiteLeavesTheBittenPlayerUntouched) {
   for (bool shielded : {false, true}) {
     SCOPED_TRACE(shielded);
     const int32_t p = Player("obj_player", 640, 300);
-    const int32_t bite = Partner("obj_enemyhurtbox", 660, 300, {{"damage", 6.0}});
+    const int32_t bite = Partner("obj_enemyhurtbox", 660, 300, {{"damage", 6.0}, {"life", 1e9}});
     const int32_t shield = shielded ? game.Create("obj_playershield", 660, 300) : -1;
     Step();
     EXPECT_EQ(Var(p, "hp"), shielded ? 100 : 94);
@@ -815,7 +818,7 @@ TEST_F(PlayerObjectsTest, WhileHeldTheParentShowsThePoseOfItsAction) {
 TEST_F(PlayerObjectsTest, ABiteBesideThePlayerPushesItAwayWhileTheHitHolds) {
   const int32_t p = Player("obj_player", 640, 300);
   // xnb = (640 - 630) / 100 x 20 = 2 on each bite.
-  Partner("obj_enemyhurtbox", 630, 300, {{"damage", 20.0}});
+  Partner("obj_enemyhurtbox", 630, 300, {{"damage", 20.0}, {"life", 1e9}});  // kept past its Step
   Step();
   EXPECT_EQ(Var(p, "x"), 640);  // the first bite lands after this step's move
   EXPECT_EQ(Var(p, "xnb"), 2);

@@ -1,0 +1,41 @@
+// What the enemy scripts and the enemy parent's events share: the generic instance helpers of the
+// player events (builtins of self, lookups by position, hit sounds), the enemy assets by index and
+// the per-kind statistics table.
+#pragma once
+#include "game/objects/player_events.h"
+
+namespace game::enemy {
+
+using player::AddMy;
+using player::B;
+using player::CreateHere;
+using player::Exists;
+using player::HurtSound;
+using player::HurtSoundCopy;
+using player::Nearest;
+using player::Run;
+using player::SetB;
+using player::SubMy;
+
+namespace enemy_asset {
+constexpr int32_t kSolid = 26, kWallWood = 75, kEnemyHurtbox = 74, kPlayerShield = 55, kDeathAnimation2 = 115,
+                  kCrit = 441, kDamageDisplay = 442;
+constexpr int32_t kWalkSprite = 33, kBiteSprite = 34, kFlameSprite = 354;
+constexpr int32_t kHitSound = 13;
+constexpr int32_t kMenuRoom = 3;
+}  // namespace enemy_asset
+
+// The instance itself as a value (for place_meeting against one instance).
+inline bdl::Value IdOf(CInstance* self, CInstance* other, const RValue& target) {
+  return Get(self, other, target, V::id);
+}
+// x and y of self at an offset, tested against the object (true when it would overlap).
+inline bool MeetsAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, const RValue& what) {
+  return bdl::Truth(Call(F::place_meeting, self, other, x, y, what));
+}
+// Death check of the hit events: at hp <= 0 the enemy is destroyed at once (Destroy runs inside).
+inline void DieIfSpent(CInstance* self, CInstance* other) {
+  if (bdl::LessEq(My(self, V::hp), 0.0)) Call(F::instance_destroy, self, other);
+}
+
+}  // namespace game::enemy

@@ -1,0 +1,129 @@
+// The zombie's behaviour: scr_enemy_ai picks the nearest player and the second reach reference
+// (the nearest base wall, else the nearest player) and bites what it reaches or chases the player;
+// scr_enemy_chase walks one step toward the nearest player at the capped speed, axis by axis,
+// refused where a solid would be met; scr_enemybite starts a bite and its 60-step recovery.
+// scr_enemy_ai_wander and scr_enemy_sprite have no caller.
+#include "game/scripts/enemy/enemy.h"
+
+using namespace game;
+using namespace game::enemy;
+
+namespace {
+
+bool DirIs(CInstance* self, double code) { return bdl::Equal(My(self, V::dir), code); }
+
+// One axis move by (dx, dy) when no solid would overlap the unit there.
+void MoveIfFree(CInstance* self, CInstance* other, double dx, double dy) {
+  const bdl::Value spd = My(self, V::spd);
+  const bdl::Value x = bdl::Add(B(self, V::x), bdl::Mul(spd, dx));
+  const bdl::Value y = bdl::Add(B(self, V::y), bdl::Mul(spd, dy));
+  if (MeetsAt(self, other, x, y, Object(enemy_asset::kSolid))) return;
+  if (dx != 0) SetB(self, V::x, x);
+  if (dy != 0) SetB(self, V::y, y);
+}
+
+bool AnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, obj::kParent); }
+
+}  // namespace
+
+RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_enemy_ai", 1);
+  SubMy(self, V::cooldown, 1.0);
+  BDL_LINE(2);
+  const bool wall = Exists(self, other, enemy_asset::kWallWood);
+  const bool player = AnyPlayer(self, other);
+  if (wall)
+    SetMy(self, V::ww, Nearest(self, other, enemy_asset::kWallWood));
+  else if (player)
+    SetMy(self, V::ww, Nearest(self, other, obj::kParent));
+  else
+    SetMy(self, V::ww, 0.0);
+  if (!wall && !player) return result;
+  BDL_LINE(3);
+  SetMy(self, V::target, Nearest(self, other, obj::kParent));
+  const bool inReach = bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), 1.0) ||
+                       bdl::Less(Call(F::distance_to_object, self, other, My(self, V::ww)), 2.0);
+  BDL_LINE(4);
+  if (!inReach) {
+    Run(bdl_Script_scr_enemy_chase, self, other);
+  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+    Run(bdl_Script_scr_enemybite, self, other);
+  }
+  return result;
+}
+
+RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_enemy_chase", 1);
+  const bdl::Value cap = bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier));
+  if (bdl::GreaterEq(My(self, V::spd), cap)) SetMy(self, V::spd, cap);
+  BDL_LINE(2);
+  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetB(self, V::image_speed, 1.0);
+  BDL_LINE(3);
+  if (!AnyPlayer(self, other)) return result;
+  SetMy(self, V::target, Nearest(self, other, obj::kParent));
+  const bdl::Value target = My(self, V::target);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
+  BDL_LINE(4);
+  const bdl::Value dfscale = My(self, V::dfscale);
+  if (bdl::Greater(Get(self, other, target, V::x), B(self, V::x))) {
+    SetMy(self, V::dir, 1.0);
+    SetB(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
+  }
+  if (DirIs(self, 1)) MoveIfFree(self, other, 1, 0);
+  if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
+    SetMy(self, V::dir, 2.0);
+    SetB(self, V::image_xscale, dfscale);
+  }
+  if (DirIs(self, 2)) MoveIfFree(self, other, -1, 0);
+  BDL_LINE(5);
+  if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 3.0);
+  if (DirIs(self, 3)) MoveIfFree(self, other, 0, 1);
+  if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 4.0);
+  if (DirIs(self, 4)) MoveIfFree(self, other, 0, -1);
+  return result;
+}
+
+RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_enemybite", 1);
+  SetB(self, V::sprite_index, Sprite(enemy_asset::kBiteSprite));
+  SetB(self, V::image_index, 0.0);
+  SetB(self, V::image_speed, 1.0);
+  SetMy(self, V::o, 30.0);
+  SetMy(self, V::delay, 60.0);
+  SetMy(self, V::cooldown, 60.0);
+  return result;
+}
+
+RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_enemy_ai_wander", 1);
+  SetMy(self, V::spd, 1.0);
+  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  if (bdl::LessEq(My(self, V::i), 0.0)) {
+    SetMy(self, V::i, bdl::Add(Call(F::irandom, self, other, bdl::Value(20.0)), 20.0));
+    SetMy(self, V::dir, Call(F::irandom, self, other, bdl::Value(4.0)));
+  }
+  SubMy(self, V::i, 1.0);
+  BDL_LINE(2);
+  static const double kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+  for (int code = 1; code <= 4; ++code)
+    if (DirIs(self, code)) {
+      MoveIfFree(self, other, kSteps[code - 1][0], kSteps[code - 1][1]);
+      break;
+    }
+  return result;
+}
+
+RValue& bdl_Script_scr_enemy_sprite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_enemy_sprite", 1);
+  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetB(self, V::image_speed, 0.2);
+  return result;
+}
+
+GAME_BINDER(scr_enemy_ai)
+GAME_BINDER(scr_enemy_chase)
+GAME_BINDER(scr_enemybite)
+GAME_BINDER(scr_enemy_ai_wander)
+GAME_BINDER(scr_enemy_sprite)

@@ -1,0 +1,32 @@
+// scr_fade(x, y, frames): one frame of the screen transition shape. It shrinks (fadeout true) or
+// grows by dfscale / frames per frame, the instance ends once the shape is gone or full, and the
+// shape is drawn at (x, y) in that frame too.
+#include "game/scripts/enemy/enemy.h"
+
+using namespace game;
+using namespace game::enemy;
+
+namespace {
+constexpr int32_t kTransitionSprite = 632;
+}
+
+RValue& bdl_Script_scr_fade(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_fade", 1);
+  const bdl::Value rate = bdl::Div(My(self, V::dfscale), bdl::Arg(argc, argv, 2));
+  if (bdl::Truth(My(self, V::fadeout))) {
+    SetMy(self, V::scale, bdl::Sub(My(self, V::scale), rate));
+    if (bdl::LessEq(My(self, V::scale), 0.0)) Call(F::instance_destroy, self, other);
+  } else {
+    SetMy(self, V::scale, bdl::Add(My(self, V::scale), rate));
+    if (bdl::GreaterEq(My(self, V::scale), My(self, V::dfscale))) Call(F::instance_destroy, self, other);
+  }
+  BDL_LINE(2);
+  SetB(self, V::image_xscale, My(self, V::scale));
+  SetB(self, V::image_yscale, My(self, V::scale));
+  Call(F::draw_sprite_ext, self, other, Sprite(kTransitionSprite), bdl::Value(0.0), bdl::Arg(argc, argv, 0),
+       bdl::Arg(argc, argv, 1), B(self, V::image_xscale), B(self, V::image_yscale), B(self, V::image_angle),
+       bdl::Value(16777215.0), B(self, V::image_alpha));
+  return result;
+}
+
+GAME_BINDER(scr_fade)

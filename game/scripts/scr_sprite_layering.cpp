@@ -1,0 +1,27 @@
+// scr_sprite_layering(object, spacing): sorts the caller just behind the nearest instance of the
+// object when that instance's y + spacing lies below the caller's y, else just in front of it, so
+// that what stands lower on the screen is drawn on top. Nothing changes when no such instance exists.
+#include "game/scripts/enemy/enemy.h"
+
+using namespace game;
+using namespace game::enemy;
+
+RValue& bdl_Script_scr_sprite_layering(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sprite_layering", 1);
+  SetMy(self, V::object, bdl::Arg(argc, argv, 0));
+  SetMy(self, V::spacing, bdl::Arg(argc, argv, 1));
+  BDL_LINE(2);
+  const bdl::Value object = My(self, V::object);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, object))) return result;
+  SetMy(self, V::no, Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y), object));
+  BDL_LINE(3);
+  const bdl::Value no = My(self, V::no);
+  const bdl::Value depth = Get(self, other, no, V::depth);
+  if (bdl::Greater(bdl::Add(Get(self, other, no, V::y), My(self, V::spacing)), B(self, V::y)))
+    SetB(self, V::depth, bdl::Add(depth, 1.0));
+  else
+    SetB(self, V::depth, bdl::Sub(depth, 1.0));
+  return result;
+}
+
+GAME_BINDER(scr_sprite_layering)
