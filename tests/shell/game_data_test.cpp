@@ -149,9 +149,10 @@ TEST_F(ShellGameDataTest, EachGameStartsWithTheDrawStateItsOptionsGive) {
 
 TEST_F(ShellGameDataTest, DrawingFamiliesRegisterAfterTheMathFamily) {
   Startup_RegisterBuiltins();
-  const char* inOrder[] = {"sqrt",     "make_colour_rgb", "merge_color",  "draw_set_colour", "draw_primitive_end",
-                           "draw_self", "draw_sprite_ext", "draw_surface_tiled_ext", "draw_text", "font_sdf_spread",
-                           "surface_create", "screen_save_part", "tileset_get_texture", "display_reset", "file_bin_open"};
+  const char* inOrder[] = {"sqrt",      "display_reset",   "make_colour_rgb",        "merge_color",
+                           "draw_set_colour", "draw_primitive_end", "draw_self",     "draw_sprite_ext",
+                           "draw_surface_tiled_ext", "draw_text", "font_sdf_spread", "surface_create",
+                           "screen_save_part", "tileset_get_texture", "file_bin_open"};
   int previous = -1;
   for (const char* name : inOrder) {
     int id = -1;
