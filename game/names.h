@@ -3,6 +3,7 @@
 // reaches them as Var(V::name) and Fn(F::name).
 #pragma once
 #include "game/camera_names.h"
+#include "game/hud_names.h"
 #include "game/player_control_names.h"
 #include "runtime/code/routine.h"
 
@@ -93,6 +94,7 @@
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_CAMERA_VARIABLES(X)                                                                       \
+  GAME_HUD_VARIABLES(X)                                                                          \
   GAME_PLAYER_CONTROL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
@@ -121,6 +123,7 @@
   X(draw_healthbar) X(draw_sprite) X(distance_to_point) X(camera_get_view_width)                 \
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_CAMERA_BUILTINS(X)                                                                        \
+  GAME_HUD_BUILTINS(X)                                                                           \
   GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on
 
