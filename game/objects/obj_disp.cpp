@@ -9,57 +9,49 @@ using namespace game;
 
 namespace {
 
-constexpr int32_t kMoneyIcon = 170, kGoldIcon = 350, kSandboxMarker = 591,
-                  kExpAnchor = 234;
+constexpr int32_t kMoneyIcon = 170, kGoldIcon = 350, kSandboxMarker = 591, kExpAnchor = 234;
 constexpr double kWhite = 16777215;
 // The arenas, in the order the event tests them.
-constexpr int32_t kProgressRooms[6] = {room::kSurvival,  room::kSurvival2,
-                                       room::kSurvival3, room::kSurvival4,
-                                       room::kSurvival5, room::kSurvival6};
+constexpr int32_t kProgressRooms[6] = {room::kSurvival,  room::kSurvival2, room::kSurvival3,
+                                       room::kSurvival4, room::kSurvival5, room::kSurvival6};
 
-void Outlined(CInstance *self, CInstance *other, double x, double y,
-              const RValue &text) {
+void Outlined(CInstance* self, CInstance* other, double x, double y, const RValue& text) {
   bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored,
-                  bdl::Value(x), bdl::Value(y), text, bdl::Value(kWhite));
+  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Value(x), bdl::Value(y), text,
+                  bdl::Value(kWhite));
 }
 
 // An amount with its thousands separated, or the sandbox marker.
-void Amount(CInstance *self, CInstance *other, const RValue &amount, double x,
-            double y, double markerY) {
+void Amount(CInstance* self, CInstance* other, const RValue& amount, double x, double y, double markerY) {
   if (bdl::Truth(GetGlobal(V::sandbox))) {
-    Call(F::draw_sprite, self, other, Sprite(kSandboxMarker), bdl::Value(0.0),
-         bdl::Value(75.0), bdl::Value(markerY));
+    Call(F::draw_sprite, self, other, Sprite(kSandboxMarker), bdl::Value(0.0), bdl::Value(75.0), bdl::Value(markerY));
     return;
   }
   static const bdl::ConstString kComma(",");
   bdl::Value text;
-  bdl::CallScript(bdl_Script_scr_addcommas, self, other, text,
-                  Call(F::round, self, other, amount), kComma, bdl::Value(3.0));
+  bdl::CallScript(bdl_Script_scr_addcommas, self, other, text, Call(F::round, self, other, amount), kComma,
+                  bdl::Value(3.0));
   Outlined(self, other, x, y, text);
 }
 
-void Icon(CInstance *self, CInstance *other, int32_t sprite, double y) {
-  Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(1.0),
-       bdl::Value(20.0), bdl::Value(y), bdl::Value(0.75), bdl::Value(0.75),
-       bdl::Value(0.0), bdl::Value(kWhite), bdl::Value(1.0));
+void Icon(CInstance* self, CInstance* other, int32_t sprite, double y) {
+  Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(1.0), bdl::Value(20.0), bdl::Value(y),
+       bdl::Value(0.75), bdl::Value(0.75), bdl::Value(0.0), bdl::Value(kWhite), bdl::Value(1.0));
 }
 
-void Bar(CInstance *self, CInstance *other, double x1, double y1, double x2,
-         double y2, const bdl::Value &amount, const RValue &colour) {
-  Call(F::draw_healthbar, self, other, bdl::Value(x1), bdl::Value(y1),
-       bdl::Value(x2), bdl::Value(y2), amount, bdl::Value(0.0), colour, colour,
-       bdl::Value(0.0), Bool(true), Bool(true));
+void Bar(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2, const bdl::Value& amount,
+         const RValue& colour) {
+  Call(F::draw_healthbar, self, other, bdl::Value(x1), bdl::Value(y1), bdl::Value(x2), bdl::Value(y2), amount,
+       bdl::Value(0.0), colour, colour, bdl::Value(0.0), Bool(true), Bool(true));
 }
 
-bdl::Value Labelled(CInstance *self, CInstance *other, const char *label, V v) {
-  return bdl::Add(bdl::ConstString(label),
-                  Call(F::string, self, other, GetGlobal(v)));
+bdl::Value Labelled(CInstance* self, CInstance* other, const char* label, V v) {
+  return bdl::Add(bdl::ConstString(label), Call(F::string, self, other, GetGlobal(v)));
 }
 
-} // namespace
+}  // namespace
 
-void bdl_Object_obj_disp_Draw_64(CInstance *self, CInstance *other) {
+void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_disp_Draw_64");
   BDL_LINE(1);
   Icon(self, other, kMoneyIcon, 20);
@@ -68,11 +60,9 @@ void bdl_Object_obj_disp_Draw_64(CInstance *self, CInstance *other) {
   Icon(self, other, kGoldIcon, 65);
   Amount(self, other, GetGlobal(V::gold), 45, 57, 75);
   BDL_LINE(3);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kExpAnchor))))
-    return;
+  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kExpAnchor)))) return;
   BDL_LINE(4);
-  Bar(self, other, 20, 125, 60, 115,
-      bdl::Mul(bdl::Div(GetGlobal(V::xp), GetGlobal(V::maxxp)), 100.0),
+  Bar(self, other, 20, 125, 60, 115, bdl::Mul(bdl::Div(GetGlobal(V::xp), GetGlobal(V::maxxp)), 100.0),
       bdl::Value(16711680.0));
   Outlined(self, other, 5, 95, Labelled(self, other, "Level: ", V::playerlvl));
   Outlined(self, other, 5, 80, Labelled(self, other, "Round:", V::rnd));
@@ -85,15 +75,11 @@ void bdl_Object_obj_disp_Draw_64(CInstance *self, CInstance *other) {
       break;
     }
   }
-  if (!arena)
-    return;
+  if (!arena) return;
   BDL_LINE(6);
   const bdl::Value req = GetGlobal(V::req);
-  SetMy(self, V::c,
-        bdl::LessEq(bdl::Div(GetGlobal(V::spawned), req), 1.0) ? 32768.0
-                                                               : 65535.0);
+  SetMy(self, V::c, bdl::LessEq(bdl::Div(GetGlobal(V::spawned), req), 1.0) ? 32768.0 : 65535.0);
   static const bdl::ConstString kProgress("Progress: ");
   Outlined(self, other, 5, 135, kProgress);
-  Bar(self, other, 10, 155, 90, 167,
-      bdl::Mul(bdl::Div(GetGlobal(V::kills), req), 100.0), My(self, V::c));
+  Bar(self, other, 10, 155, 90, 167, bdl::Mul(bdl::Div(GetGlobal(V::kills), req), 100.0), My(self, V::c));
 }

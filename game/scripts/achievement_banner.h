@@ -7,6 +7,6 @@
 
 namespace game {
 
-void DrawAchievementBanner(CInstance *self, CInstance *other, double textScale);
+void DrawAchievementBanner(CInstance* self, CInstance* other, double textScale);
 
-} // namespace game
+}  // namespace game

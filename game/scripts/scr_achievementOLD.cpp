@@ -5,8 +5,7 @@
 
 using namespace game;
 
-RValue &bdl_Script_scr_achievementOLD(CInstance *self, CInstance *other,
-                                      RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_achievementOLD(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_achievementOLD", 1);
   DrawAchievementBanner(self, other, 1.0);
   return result;

@@ -4,8 +4,7 @@
 
 using namespace game;
 
-RValue &bdl_Script_scr_health(CInstance *self, CInstance *other, RValue &result,
-                              int argc, RValue **argv) {
+RValue& bdl_Script_scr_health(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_health", 1);
   SetMy(self, V::hp, 2.0);
   SetMy(self, V::maxhp, 2.0);
