@@ -10,19 +10,19 @@ using namespace game;
 namespace {
 
 constexpr int32_t kMoneyIcon = 170, kGoldIcon = 350, kSandboxMarker = 591, kExpAnchor = 234;
-constexpr double kWhite = 16777215;
+constexpr double kCounterWhite = 16777215;
 // The arenas, in the order the event tests them.
 constexpr int32_t kProgressRooms[6] = {room::kSurvival,  room::kSurvival2, room::kSurvival3,
                                        room::kSurvival4, room::kSurvival5, room::kSurvival6};
 
-void Outlined(CInstance* self, CInstance* other, double x, double y, const RValue& text) {
+void CounterText(CInstance* self, CInstance* other, double x, double y, const RValue& text) {
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Value(x), bdl::Value(y), text,
-                  bdl::Value(kWhite));
+                  bdl::Value(kCounterWhite));
 }
 
 // An amount with its thousands separated, or the sandbox marker.
-void Amount(CInstance* self, CInstance* other, const RValue& amount, double x, double y, double markerY) {
+void CounterAmount(CInstance* self, CInstance* other, const RValue& amount, double x, double y, double markerY) {
   if (bdl::Truth(GetGlobal(V::sandbox))) {
     Call(F::draw_sprite, self, other, Sprite(kSandboxMarker), bdl::Value(0.0), bdl::Value(75.0), bdl::Value(markerY));
     return;
@@ -31,21 +31,21 @@ void Amount(CInstance* self, CInstance* other, const RValue& amount, double x, d
   bdl::Value text;
   bdl::CallScript(bdl_Script_scr_addcommas, self, other, text, Call(F::round, self, other, amount), kComma,
                   bdl::Value(3.0));
-  Outlined(self, other, x, y, text);
+  CounterText(self, other, x, y, text);
 }
 
-void Icon(CInstance* self, CInstance* other, int32_t sprite, double y) {
+void CounterIcon(CInstance* self, CInstance* other, int32_t sprite, double y) {
   Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(1.0), bdl::Value(20.0), bdl::Value(y),
-       bdl::Value(0.75), bdl::Value(0.75), bdl::Value(0.0), bdl::Value(kWhite), bdl::Value(1.0));
+       bdl::Value(0.75), bdl::Value(0.75), bdl::Value(0.0), bdl::Value(kCounterWhite), bdl::Value(1.0));
 }
 
-void Bar(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2, const bdl::Value& amount,
-         const RValue& colour) {
+void CounterBar(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2, const bdl::Value& amount,
+                const RValue& colour) {
   Call(F::draw_healthbar, self, other, bdl::Value(x1), bdl::Value(y1), bdl::Value(x2), bdl::Value(y2), amount,
        bdl::Value(0.0), colour, colour, bdl::Value(0.0), Bool(true), Bool(true));
 }
 
-bdl::Value Labelled(CInstance* self, CInstance* other, const char* label, V v) {
+bdl::Value CounterLabel(CInstance* self, CInstance* other, const char* label, V v) {
   return bdl::Add(bdl::ConstString(label), Call(F::string, self, other, GetGlobal(v)));
 }
 
@@ -54,18 +54,18 @@ bdl::Value Labelled(CInstance* self, CInstance* other, const char* label, V v) {
 void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_disp_Draw_64");
   BDL_LINE(1);
-  Icon(self, other, kMoneyIcon, 20);
-  Amount(self, other, GetGlobal(V::money), 40, 15, 30);
+  CounterIcon(self, other, kMoneyIcon, 20);
+  CounterAmount(self, other, GetGlobal(V::money), 40, 15, 30);
   BDL_LINE(2);
-  Icon(self, other, kGoldIcon, 65);
-  Amount(self, other, GetGlobal(V::gold), 45, 57, 75);
+  CounterIcon(self, other, kGoldIcon, 65);
+  CounterAmount(self, other, GetGlobal(V::gold), 45, 57, 75);
   BDL_LINE(3);
   if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kExpAnchor)))) return;
   BDL_LINE(4);
-  Bar(self, other, 20, 125, 60, 115, bdl::Mul(bdl::Div(GetGlobal(V::xp), GetGlobal(V::maxxp)), 100.0),
-      bdl::Value(16711680.0));
-  Outlined(self, other, 5, 95, Labelled(self, other, "Level: ", V::playerlvl));
-  Outlined(self, other, 5, 80, Labelled(self, other, "Round:", V::rnd));
+  CounterBar(self, other, 20, 125, 60, 115, bdl::Mul(bdl::Div(GetGlobal(V::xp), GetGlobal(V::maxxp)), 100.0),
+             bdl::Value(16711680.0));
+  CounterText(self, other, 5, 95, CounterLabel(self, other, "Level: ", V::playerlvl));
+  CounterText(self, other, 5, 80, CounterLabel(self, other, "Round:", V::rnd));
   BDL_LINE(5);
   const bdl::Value room = Get(self, other, SelfTarget(), V::room);
   bool arena = false;
@@ -80,6 +80,6 @@ void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   const bdl::Value req = GetGlobal(V::req);
   SetMy(self, V::c, bdl::LessEq(bdl::Div(GetGlobal(V::spawned), req), 1.0) ? 32768.0 : 65535.0);
   static const bdl::ConstString kProgress("Progress: ");
-  Outlined(self, other, 5, 135, kProgress);
-  Bar(self, other, 10, 155, 90, 167, bdl::Mul(bdl::Div(GetGlobal(V::kills), req), 100.0), My(self, V::c));
+  CounterText(self, other, 5, 135, kProgress);
+  CounterBar(self, other, 10, 155, 90, 167, bdl::Mul(bdl::Div(GetGlobal(V::kills), req), 100.0), My(self, V::c));
 }

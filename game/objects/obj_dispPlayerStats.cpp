@@ -14,16 +14,16 @@ void PanelAt(CInstance* self, CInstance* other, const RValue& at, double player)
                   Get(self, other, at, V::y), bdl::Value(player));
 }
 
-bool Exists(CInstance* self, CInstance* other, int32_t object) {
+bool PanelObjectExists(CInstance* self, CInstance* other, int32_t object) {
   return bdl::Truth(Call(F::instance_exists, self, other, Object(object)));
 }
 
 // The player's panel at its object's first instance, or at the first body when
 // that one is its.
 void PanelOrBody(CInstance* self, CInstance* other, int32_t object, double player) {
-  if (Exists(self, other, object)) {
+  if (PanelObjectExists(self, other, object)) {
     PanelAt(self, other, Object(object), player);
-  } else if (Exists(self, other, obj::kPlayerDead) &&
+  } else if (PanelObjectExists(self, other, obj::kPlayerDead) &&
              bdl::Equal(GetOn(self, other, Object(obj::kPlayerDead), V::forplayer), player)) {
     PanelAt(self, other, Object(obj::kPlayerDead), player);
   }
@@ -40,9 +40,9 @@ void bdl_Object_obj_dispPlayerStats_Draw_0(CInstance* self, CInstance* other) {
   const bdl::Value players = GetGlobal(V::players);
   if (bdl::Greater(players, 1.0)) PanelOrBody(self, other, 105, 2);
   BDL_LINE(3);
-  if (bdl::Greater(players, 2.0) && Exists(self, other, 106)) PanelAt(self, other, Object(106), 3);
+  if (bdl::Greater(players, 2.0) && PanelObjectExists(self, other, 106)) PanelAt(self, other, Object(106), 3);
   BDL_LINE(4);
-  if (bdl::Greater(players, 3.0) && Exists(self, other, 107)) PanelAt(self, other, Object(107), 4);
+  if (bdl::Greater(players, 3.0) && PanelObjectExists(self, other, 107)) PanelAt(self, other, Object(107), 4);
 }
 
 void bdl_Object_obj_dispPlayerStats_Draw_64(CInstance* self, CInstance* other) {

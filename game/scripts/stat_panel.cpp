@@ -6,13 +6,13 @@ namespace game {
 
 namespace {
 
-constexpr double kWhite = 16777215;
+constexpr double kPanelWhite = 16777215;
 
 // Class ids 1 to 11 (10 has no portrait of its own and keeps the first).
 constexpr int32_t kAlivePortraits[12] = {-1, 367, 398, 386, 391, 407, 422, 433, 458, 464, 367, 480};
 constexpr int32_t kDownedPortraits[12] = {-1, 378, 24, 650, 658, 677, 671, 595, 226, 297, 367, 480};
 
-bdl::Value Percent(const RValue& value, const RValue& max) { return bdl::Mul(bdl::Div(value, max), 100.0); }
+bdl::Value PanelPercent(const RValue& value, const RValue& max) { return bdl::Mul(bdl::Div(value, max), 100.0); }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ bdl::Value PanelPortrait(const RValue& character, bool alive) {
 
 void StatPanel::Sprite(const RValue& sprite, double dx, double dy, double xscale, double yscale) {
   Call(F::draw_sprite_ext, m_self, m_other, sprite, bdl::Value(0.0), X(dx), Y(dy), bdl::Value(xscale),
-       bdl::Value(yscale), bdl::Value(0.0), bdl::Value(kWhite), bdl::Value(1.0));
+       bdl::Value(yscale), bdl::Value(0.0), bdl::Value(kPanelWhite), bdl::Value(1.0));
 }
 
 void StatPanel::Bar(const bdl::Value& x1, const bdl::Value& y1, const bdl::Value& x2, const bdl::Value& y2,
@@ -42,19 +42,21 @@ void StatPanel::Portrait(const RValue& sprite) {
 }
 
 void StatPanel::Stamina(const PanelStats& s) {
-  Bar(X(-18), Y(-35), X(17), Y(-45), Percent(s.stam, s.maxstam), 65280, 0);
+  Bar(X(-18), Y(-35), X(17), Y(-45), PanelPercent(s.stam, s.maxstam), 65280, 0);
   Sprite(game::Sprite(623), 0, -40, 0.2, 0.4);
 }
 
-void StatPanel::HealthBar(const PanelStats& s) { Bar(X(-17), Y(-20), X(17), Y(-30), Percent(s.hp, s.maxhp), 255, 0); }
+void StatPanel::HealthBar(const PanelStats& s) {
+  Bar(X(-17), Y(-20), X(17), Y(-30), PanelPercent(s.hp, s.maxhp), 255, 0);
+}
 
 void StatPanel::ShieldAndFrame(const PanelStats& s) {
-  if (bdl::Truth(s.hasShield)) Bar(X(-17), Y(-25), X(17), Y(-30), Percent(s.shieldhp, s.shieldhpmax), 65535, 0);
+  if (bdl::Truth(s.hasShield)) Bar(X(-17), Y(-25), X(17), Y(-30), PanelPercent(s.shieldhp, s.shieldhpmax), 65535, 0);
   Sprite(game::Sprite(623), 0, -25, 0.2, 0.4);
 }
 
 void StatPanel::Gauge(const PanelStats& s, double foot) {
-  Bar(X(-39), Y(-foot), X(-21), Y(-34), Percent(s.hp, s.maxhp), 255, 2);
+  Bar(X(-39), Y(-foot), X(-21), Y(-34), PanelPercent(s.hp, s.maxhp), 255, 2);
   Sprite(game::Sprite(625), -30, -24, 0.54, 0.5);
 }
 
@@ -66,7 +68,7 @@ void StatPanel::Number(const RValue& value, double row) {
   const bdl::Value text = Call(F::string, m_self, m_other, Call(F::round, m_self, m_other, value));
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_outline_text_size, m_self, m_other, ignored, X(6 - shift), Y(row), text,
-                  bdl::Value(kWhite), bdl::Value(0.9));
+                  bdl::Value(kPanelWhite), bdl::Value(0.9));
 }
 
 void StatPanel::ShieldIcon(const PanelStats& s) {
@@ -91,7 +93,7 @@ void StatPanel::Charges(const PanelStats& s, const RValue& specialsMax) {
   i -= 1;
   SetMy(m_self, V::i, i);
   cell(i, [&](auto x1, auto y1, auto x2, auto y2) {
-    Bar(x1, y1, x2, y2, Percent(s.essence, s.essencePerCharge), 65535, 0);
+    Bar(x1, y1, x2, y2, PanelPercent(s.essence, s.essencePerCharge), 65535, 0);
   });
 }
 
