@@ -194,3 +194,26 @@ TEST_F(HudTest, BossBarHealthStripAndBannerColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HudTest, AnAchievementObjectDropsTheBannerInWhenOneIsHandedOver) {
+  const int32_t holder = game.Create("obj_achievement", 0, 0);
+  game.DrawEvents();
+  EXPECT_EQ(Var(holder, "y"), -32) << "parked above the top edge while idle";
+  game.SetGlobal("achievement_rarity", 2.0);
+  game.SetGlobal("icon_sprite", 568.0);
+  game.SetGlobal("achievement_text", GameValue::Text("Ouch!"));
+  game.SetGlobal("achievement_start", GameValue::Bool(true));
+  BuiltinSpy ellipse("draw_ellipse_color");
+  game.DrawEvents();
+  EXPECT_EQ(game.Global("achievement_start").AsReal(), 0);
+  EXPECT_EQ(Var(holder, "life"), 360);
+  EXPECT_EQ(Var(holder, "y"), -31);
+  ASSERT_EQ(ellipse.calls.size(), 1u);
+  EXPECT_EQ(ellipse.calls[0].args[4], 4235519);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(Var(holder, "life"), 359);
+}
+
+}  // namespace
