@@ -5,7 +5,7 @@
 namespace game::achievement {
 
 namespace {
-void Idle(CInstance* self, CInstance* other) {
+void BannerIdle(CInstance* self, CInstance* other) {
   SetMy(self, V::life, 0.0);
   Set(self, other, SelfTarget(), V::image_alpha, 0.0);
 }
@@ -18,7 +18,7 @@ void Create(CInstance* self) {
 
 void Step(CInstance* self, CInstance* other) {
   if (bdl::LessEq(My(self, V::life), 0.0))
-    Idle(self, other);
+    BannerIdle(self, other);
   else
     SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
 }
