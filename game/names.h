@@ -4,6 +4,7 @@
 #pragma once
 #include "game/camera_names.h"
 #include "game/enemy_names.h"
+#include "game/hud_names.h"
 #include "game/player_control_names.h"
 #include "runtime/code/routine.h"
 
@@ -95,6 +96,7 @@
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_CAMERA_VARIABLES(X)                                                                       \
   GAME_ENEMY_VARIABLES(X)                                                                        \
+  GAME_HUD_VARIABLES(X)                                                                          \
   GAME_PLAYER_CONTROL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
@@ -124,6 +126,7 @@
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_CAMERA_BUILTINS(X)                                                                        \
   GAME_ENEMY_BUILTINS(X)                                                                         \
+  GAME_HUD_BUILTINS(X)                                                                           \
   GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on
 

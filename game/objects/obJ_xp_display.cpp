@@ -1,12 +1,39 @@
-// The floating experience number. PLACEHOLDER until the HUD's floating numbers land: its Create
-// gives only the start size the kill rewards read (`initsize`); the HUD's own Create, Step and
-// Draw replace this file.
-#include "game/common/access.h"
+// The experience number: experience from a kill, in blue; it merges in its End Step only once a merge made it.
+#include "game/objects/floating_number.h"
 
 using namespace game;
 
+namespace {
+const number::Kind kobJ_xp_displayKind{379, V::Option_showxp};
+}  // namespace
+
 void bdl_Object_obJ_xp_display_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obJ_xp_display_Create_0");
-  BDL_LINE(1);
-  SetMy(self, V::initsize, 1.0);
+  number::Create(self);
+}
+
+void bdl_Object_obJ_xp_display_Step_1(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obJ_xp_display_Step_1");
+  number::BeginStep(self, other, kobJ_xp_displayKind);
+}
+
+void bdl_Object_obJ_xp_display_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obJ_xp_display_Step_0");
+  number::Step(self, other);
+}
+
+void bdl_Object_obJ_xp_display_Collision_obJ_xp_display(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obJ_xp_display_Collision_obJ_xp_display");
+  number::Merge(self, other, kobJ_xp_displayKind, false);
+}
+
+void bdl_Object_obJ_xp_display_Step_2(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obJ_xp_display_Step_2");
+  number::Merge(self, other, kobJ_xp_displayKind, true);
+}
+
+void bdl_Object_obJ_xp_display_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obJ_xp_display_Draw_0");
+  number::Draw(self, other,
+               Call(F::make_colour_rgb, self, other, bdl::Value(60.0), bdl::Value(130.0), bdl::Value(220.0)));
 }

@@ -31,6 +31,8 @@ GAME_SCRIPT(scr_outline_text_size);
 GAME_SCRIPT(scr_outline_text_size_rainbow);
 GAME_SCRIPT(scr_outline_text_size_dd);
 GAME_SCRIPT(scr_hurtsound);
+GAME_SCRIPT(draw_partial_circle_outline);
+GAME_SCRIPT(scr_achievement);
 GAME_SCRIPT(scr_music);
 GAME_SCRIPT(__background_get);
 GAME_SCRIPT(__background_set);

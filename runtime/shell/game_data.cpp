@@ -19,6 +19,7 @@
 #include "runtime/objects/timelines.h"
 #include "runtime/particles/particles.h"
 #include "runtime/rooms/room.h"
+#include "runtime/sequences/anim_curve.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/texture_groups.h"
@@ -40,6 +41,7 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("ROOM", Room_Load);
   LoadGame_SetChunkReader("PSEM", ParticleEmitterAsset_LoadChunk);
   LoadGame_SetChunkReader("PSYS", ParticleSystemAsset_LoadChunk);
+  LoadGame_SetChunkReader("ACRV", AnimCurve_Load);
 }
 
 void GameData_ResetObjectRegistries() {
@@ -50,6 +52,7 @@ void GameData_ResetObjectRegistries() {
   TimeLine_Init();
   Object_CreateRegistry();
   Path_InitRegistry();
+  AnimCurve_FreeAll();
 }
 
 void GameData_ResetAssetRegistries() {

@@ -8,6 +8,7 @@
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_audio.h"
 #include "tools/datafile/writer_backgrounds.h"
+#include "tools/datafile/writer_curves.h"
 #include "tools/datafile/writer_fonts.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -270,6 +271,22 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     paths.push_back(std::move(record));
   }
   datafile::AddPaths(w, paths);
+
+  // Curves in index order, so that curve i is asset i; linear channels.
+  std::vector<datafile::CurveSpec> curves;
+  for (const CurveEntry& e : m.curves) {
+    if (e.index < 0) continue;
+    if (size_t(e.index) >= curves.size()) curves.resize(size_t(e.index) + 1);
+    datafile::CurveSpec& curve = curves[size_t(e.index)];
+    curve.name = e.name;
+    for (const auto& [name, points] : e.channels) {
+      datafile::CurveChannelSpec ch;
+      ch.name = name;
+      for (const auto& [posx, value] : points) ch.points.push_back({posx, value, 0, 0, 0, 0});
+      curve.channels.push_back(std::move(ch));
+    }
+  }
+  datafile::AddCurves(w, curves);
 
   std::map<std::string, int32_t> objectIndex, spriteIndex;
   for (const ObjectEntry& o : m.objects) objectIndex[o.name] = o.index;

@@ -1,0 +1,41 @@
+#include "game/objects/achievement_object.h"
+
+#include "game/scripts/scripts.h"
+
+namespace game::achievement {
+
+namespace {
+void BannerIdle(CInstance* self, CInstance* other) {
+  SetMy(self, V::life, 0.0);
+  Set(self, other, SelfTarget(), V::image_alpha, 0.0);
+}
+}  // namespace
+
+void Create(CInstance* self) {
+  SetMy(self, V::lifemax, 360.0);
+  SetMy(self, V::life, 0.0);
+}
+
+void Step(CInstance* self, CInstance* other) {
+  if (bdl::LessEq(My(self, V::life), 0.0))
+    BannerIdle(self, other);
+  else
+    SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+}
+
+void DrawGui(CInstance* self, CInstance* other) {
+  if (bdl::Truth(GetGlobal(V::achievement_start))) {
+    SetMy(self, V::life, My(self, V::lifemax));
+    SetGlobal(V::achievement_start, false);
+  }
+  if (bdl::LessEq(My(self, V::life), 0.0)) {
+    Set(self, other, SelfTarget(), V::image_alpha, 0.0);
+    Set(self, other, SelfTarget(), V::x, bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0));
+    Set(self, other, SelfTarget(), V::y, -32.0);
+    return;
+  }
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_achievement, self, other, ignored);
+}
+
+}  // namespace game::achievement

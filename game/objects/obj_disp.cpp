@@ -1,0 +1,85 @@
+// The party's counters in the top-left corner of the GUI: money and gold beside
+// their icons (the sandbox marker in place of the amounts), and, while the
+// experience anchor exists, the experience bar, the level, the round and, in
+// the arenas, the round's progress.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+
+constexpr int32_t kMoneyIcon = 170, kGoldIcon = 350, kSandboxMarker = 591, kExpAnchor = 234;
+constexpr double kCounterWhite = 16777215;
+// The arenas, in the order the event tests them.
+constexpr int32_t kProgressRooms[6] = {room::kSurvival,  room::kSurvival2, room::kSurvival3,
+                                       room::kSurvival4, room::kSurvival5, room::kSurvival6};
+
+void CounterText(CInstance* self, CInstance* other, double x, double y, const RValue& text) {
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Value(x), bdl::Value(y), text,
+                  bdl::Value(kCounterWhite));
+}
+
+// An amount with its thousands separated, or the sandbox marker.
+void CounterAmount(CInstance* self, CInstance* other, const RValue& amount, double x, double y, double markerY) {
+  if (bdl::Truth(GetGlobal(V::sandbox))) {
+    Call(F::draw_sprite, self, other, Sprite(kSandboxMarker), bdl::Value(0.0), bdl::Value(75.0), bdl::Value(markerY));
+    return;
+  }
+  static const bdl::ConstString kComma(",");
+  bdl::Value text;
+  bdl::CallScript(bdl_Script_scr_addcommas, self, other, text, Call(F::round, self, other, amount), kComma,
+                  bdl::Value(3.0));
+  CounterText(self, other, x, y, text);
+}
+
+void CounterIcon(CInstance* self, CInstance* other, int32_t sprite, double y) {
+  Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(1.0), bdl::Value(20.0), bdl::Value(y),
+       bdl::Value(0.75), bdl::Value(0.75), bdl::Value(0.0), bdl::Value(kCounterWhite), bdl::Value(1.0));
+}
+
+void CounterBar(CInstance* self, CInstance* other, double x1, double y1, double x2, double y2, const bdl::Value& amount,
+                const RValue& colour) {
+  Call(F::draw_healthbar, self, other, bdl::Value(x1), bdl::Value(y1), bdl::Value(x2), bdl::Value(y2), amount,
+       bdl::Value(0.0), colour, colour, bdl::Value(0.0), Bool(true), Bool(true));
+}
+
+bdl::Value CounterLabel(CInstance* self, CInstance* other, const char* label, V v) {
+  return bdl::Add(bdl::ConstString(label), Call(F::string, self, other, GetGlobal(v)));
+}
+
+}  // namespace
+
+void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_disp_Draw_64");
+  BDL_LINE(1);
+  CounterIcon(self, other, kMoneyIcon, 20);
+  CounterAmount(self, other, GetGlobal(V::money), 40, 15, 30);
+  BDL_LINE(2);
+  CounterIcon(self, other, kGoldIcon, 65);
+  CounterAmount(self, other, GetGlobal(V::gold), 45, 57, 75);
+  BDL_LINE(3);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kExpAnchor)))) return;
+  BDL_LINE(4);
+  CounterBar(self, other, 20, 125, 60, 115, bdl::Mul(bdl::Div(GetGlobal(V::xp), GetGlobal(V::maxxp)), 100.0),
+             bdl::Value(16711680.0));
+  CounterText(self, other, 5, 95, CounterLabel(self, other, "Level: ", V::playerlvl));
+  CounterText(self, other, 5, 80, CounterLabel(self, other, "Round:", V::rnd));
+  BDL_LINE(5);
+  const bdl::Value room = Get(self, other, SelfTarget(), V::room);
+  bool arena = false;
+  for (int32_t r : kProgressRooms) {
+    if (bdl::Equal(room, RoomRef(r))) {
+      arena = true;
+      break;
+    }
+  }
+  if (!arena) return;
+  BDL_LINE(6);
+  const bdl::Value req = GetGlobal(V::req);
+  SetMy(self, V::c, bdl::LessEq(bdl::Div(GetGlobal(V::spawned), req), 1.0) ? 32768.0 : 65535.0);
+  static const bdl::ConstString kProgress("Progress: ");
+  CounterText(self, other, 5, 135, kProgress);
+  CounterBar(self, other, 10, 155, 90, 167, bdl::Mul(bdl::Div(GetGlobal(V::kills), req), 100.0), My(self, V::c));
+}
