@@ -9,9 +9,9 @@ namespace {
 constexpr int32_t kNumberCurve = 1;
 
 // The value of the curve's channel at the number's curve position, fetched anew for each use.
-bdl::Value Channel(CInstance* self, CInstance* other, const char* name) {
+bdl::Value Channel(CInstance* self, CInstance* other, const RValue& name) {
   const bdl::Value curve = Call(F::animcurve_get, self, other, My(self, V::curveAsset));
-  const bdl::Value channel = Call(F::animcurve_get_channel, self, other, curve, bdl::ConstString(name));
+  const bdl::Value channel = Call(F::animcurve_get_channel, self, other, curve, name);
   return Call(F::animcurve_channel_evaluate, self, other, channel, My(self, V::curvePosition));
 }
 
@@ -41,13 +41,14 @@ void BeginStep(CInstance* self, CInstance* other, const Kind& kind) {
 }
 
 void Step(CInstance* self, CInstance* other) {
+  static const bdl::ConstString kChannelX("x"), kChannelY("y"), kChannelSize("Size");
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
   SetMy(self, V::curvePosition, bdl::Add(My(self, V::curvePosition), My(self, V::curveSpeed)));
   if (bdl::Truth(My(self, V::hasAnimation))) {
-    Set(self, other, SelfTarget(), V::x, bdl::Add(Builtin(self, other, V::xstart), Channel(self, other, "x")));
-    Set(self, other, SelfTarget(), V::y, bdl::Add(Builtin(self, other, V::ystart), Channel(self, other, "y")));
+    Set(self, other, SelfTarget(), V::x, bdl::Add(Builtin(self, other, V::xstart), Channel(self, other, kChannelX)));
+    Set(self, other, SelfTarget(), V::y, bdl::Add(Builtin(self, other, V::ystart), Channel(self, other, kChannelY)));
   }
-  Set(self, other, SelfTarget(), V::image_xscale, bdl::Add(My(self, V::sizeStart), Channel(self, other, "Size")));
+  Set(self, other, SelfTarget(), V::image_xscale, bdl::Add(My(self, V::sizeStart), Channel(self, other, kChannelSize)));
   for (V scale : {V::image_xscale, V::image_yscale})
     if (bdl::LessEq(Builtin(self, other, scale), 0.0)) Set(self, other, SelfTarget(), scale, 0.0);
   if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);

@@ -45,8 +45,8 @@ void CounterBar(CInstance* self, CInstance* other, double x1, double y1, double 
        bdl::Value(0.0), colour, colour, bdl::Value(0.0), Bool(true), Bool(true));
 }
 
-bdl::Value CounterLabel(CInstance* self, CInstance* other, const char* label, V v) {
-  return bdl::Add(bdl::ConstString(label), Call(F::string, self, other, GetGlobal(v)));
+bdl::Value CounterLabel(CInstance* self, CInstance* other, const RValue& label, V v) {
+  return bdl::Add(label, Call(F::string, self, other, GetGlobal(v)));
 }
 
 }  // namespace
@@ -64,8 +64,9 @@ void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   CounterBar(self, other, 20, 125, 60, 115, bdl::Mul(bdl::Div(GetGlobal(V::xp), GetGlobal(V::maxxp)), 100.0),
              bdl::Value(16711680.0));
-  CounterText(self, other, 5, 95, CounterLabel(self, other, "Level: ", V::playerlvl));
-  CounterText(self, other, 5, 80, CounterLabel(self, other, "Round:", V::rnd));
+  static const bdl::ConstString kLevel("Level: "), kRound("Round:");
+  CounterText(self, other, 5, 95, CounterLabel(self, other, kLevel, V::playerlvl));
+  CounterText(self, other, 5, 80, CounterLabel(self, other, kRound, V::rnd));
   BDL_LINE(5);
   const bdl::Value room = Get(self, other, SelfTarget(), V::room);
   bool arena = false;
