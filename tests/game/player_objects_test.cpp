@@ -748,8 +748,6 @@ TEST_F(PlayerObjectsTest, InTheShopHubOnlyTheParentsOwnStepHeals) {
 }
 
 TEST_F(PlayerObjectsTest, AHitPlayerFlashesWhiteOnEveryFourthStepOfItsInvulnerability) {
-  int32_t fog = -1;
-  if (!BuiltinFunction_Find("gpu_set_fog", &fog) || fog < 0) GTEST_SKIP() << "gpu_set_fog is not registered yet";
   const int32_t p = Player("obj_player", 640, 300);
   game.SetInstanceVar(p, "invulnTime", 30.0);
   BuiltinSpy selves("draw_self"), fogs("gpu_set_fog");
