@@ -1,0 +1,234 @@
+// The archer through the driver: its windup and shot timing, the cooldown by round, the 175 px
+// range, the aim offset of its arrows and the first-step replacement by a laser gunner.
+#include <cmath>
+#include <string>
+
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+class ArcherTest : public RoundLoopTest {
+ protected:
+  // An empty room at difficulty 1, round 1.
+  void SetUp() override {
+    RoundLoopTest::SetUp();
+    Enter("rm_bonus");
+    for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty"})
+      game.SetGlobal(g, 1.0);
+  }
+  void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
+  void ClearAll() {
+    for (const char* object : {"obj_archer", "obj_player", "obj_arrow", "obj_laser_gunner"})
+      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+  }
+  // A player whose box starts `gap` px right of the archer's box.
+  int32_t PlayerAtGap(int32_t archer, double gap) {
+    const int32_t p = game.Create("obj_player", 900, 300);
+    const double offset = Var(p, "x") - Var(p, "bbox_left");
+    game.SetInstanceVar(p, "x", Var(archer, "bbox_right") + gap + offset);
+    return p;
+  }
+  size_t Arrows() { return game.Instances("obj_arrow").size(); }
+  // An instance given a 32 x 32 box when its object has no sprite of its own.
+  int32_t Boxed(const char* object, double x, double y) {
+    const int32_t id = game.Create(object, x, y);
+    if (Var(id, "sprite_index") < 0) game.SetInstanceVar(id, "sprite_index", 62.0);
+    return id;
+  }
+};
+
+TEST_F(ArcherTest, AWindupStartsInRangeWithACooldownSetByTheRound) {
+  struct Case {
+    double rnd, cooldown;
+  } const kCases[] = {{1, 239.5}, {100, 190}, {359, 60.5}, {360, 60}, {500, 60}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.rnd);
+    game.SetGlobal("rnd", c.rnd);
+    const int32_t a = game.Create("obj_archer", 400, 300);
+    PlayerAtGap(a, 100);
+    game.SetInstanceVar(a, "cooldown", 1.0);
+    game.CallScript("scr_archerai", {}, a);
+    EXPECT_EQ(Var(a, "cooldown"), c.cooldown);
+    EXPECT_EQ(Var(a, "windup"), 4);
+    EXPECT_EQ(Var(a, "delay"), 50);
+    EXPECT_EQ(Var(a, "sprite_index"), 3);
+    EXPECT_EQ(Var(a, "x"), 400);
+    ClearAll();
+  }
+}
+
+TEST_F(ArcherTest, At175PxItWalksAndAt174Point9ItStands) {
+  struct Case {
+    double gap;
+    bool walks;
+  } const kCases[] = {{175, true}, {174.9, false}, {300, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.gap);
+    const int32_t a = game.Create("obj_archer", 400, 300);
+    PlayerAtGap(a, c.gap);
+    game.CallScript("scr_archerai", {}, a);
+    EXPECT_EQ(Var(a, "x"), c.walks ? 402.5 : 400);
+    EXPECT_EQ(Var(a, "sprite_index"), c.walks ? 4 : 2);
+    EXPECT_EQ(Var(a, "cooldown"), 119);
+    EXPECT_EQ(Arrows(), 0u);
+    ClearAll();
+  }
+}
+
+TEST_F(ArcherTest, AnArrowFliesOnlyInTheStepTheWindupReachesZero) {
+  struct Case {
+    double windup, gap;
+    size_t arrows;
+  } const kCases[] = {{-1, 100, 0}, {0, 100, 0}, {2, 100, 0}, {1, 100, 1}, {1, 400, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.windup << " at " << c.gap);
+    const int32_t a = game.Create("obj_archer", 400, 300);
+    const int32_t p = PlayerAtGap(a, c.gap);
+    game.SetInstanceVar(a, "windup", c.windup);
+    game.CallScript("scr_archerai", {}, a);
+    ASSERT_EQ(Arrows(), c.arrows);
+    if (c.arrows == 1) {
+      const int32_t arrow = game.Instances("obj_arrow")[0];
+      EXPECT_EQ(Var(a, "stall"), 60);
+      EXPECT_EQ(Var(a, "cooldown"), 120);
+      EXPECT_EQ(Var(arrow, "speed"), 10);
+      const double r = Var(a, "randoms");
+      const double aim = game.Call("point_direction", {400.0, 300.0, Var(p, "x") + r, Var(p, "y") + r}).AsReal();
+      EXPECT_NEAR(Var(arrow, "direction"), aim, 1e-9);
+      EXPECT_NEAR(Var(arrow, "image_angle"), aim, 1e-9);
+    }
+    ClearAll();
+  }
+}
+
+TEST_F(ArcherTest, TheAimOffsetIsOneWholeNumberFromMinus5To10) {
+  const int32_t a = game.Create("obj_archer", 400, 300);
+  PlayerAtGap(a, 100);
+  double low = 100, high = -100;
+  for (int shot = 0; shot < 2000; ++shot) {  // each end comes once in 216 draws
+    game.CallScript("scr_archershoot", {}, a);
+    const double r = Var(a, "randoms");
+    EXPECT_EQ(r, std::floor(r));
+    low = std::min(low, r), high = std::max(high, r);
+  }
+  EXPECT_EQ(low, -5);
+  EXPECT_EQ(high, 10);
+}
+
+TEST_F(ArcherTest, AShotComes53StepsAfterTheWindupStartsThroughTheStep) {
+  const int32_t a = game.Create("obj_archer", 400, 300);
+  PlayerAtGap(a, 100);
+  game.SetInstanceVar(a, "checked", GameValue::Bool(true));
+  game.SetInstanceVar(a, "cooldown", 1.0);
+  Step();
+  ASSERT_EQ(Var(a, "windup"), 4);
+  int shotAt = 0;
+  for (int step = 1; step <= 60 && shotAt == 0; ++step) {
+    Step();
+    if (Arrows() > 0) shotAt = step;
+  }
+  EXPECT_EQ(shotAt, 53);
+  EXPECT_EQ(Var(a, "stall"), 60);
+}
+
+TEST_F(ArcherTest, TheFirstStepReplacesArchersByDifficultyAndRound) {
+  struct Case {
+    double difficulty, rnd;
+    int low, high;  // replaced archers of 200
+  } const kCases[] = {{1, 30, 0, 0}, {8, 15, 70, 130}, {8, 1, 8, 45}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "difficulty " << c.difficulty << " round " << c.rnd);
+    game.SetGlobal("difficulty", c.difficulty);
+    game.SetGlobal("rnd", c.rnd);
+    game.SetGlobal("kills", 0.0);
+    for (int n = 0; n < 200; ++n) game.Create("obj_archer", 100 + 4 * n, 600);
+    Step();
+    const int replaced = int(game.Instances("obj_laser_gunner").size());
+    EXPECT_GE(replaced, c.low);
+    EXPECT_LE(replaced, c.high);
+    EXPECT_EQ(int(game.Instances("obj_archer").size()), 200 - replaced);
+    EXPECT_EQ(Global("kills"), 0);  // a replaced archer is no kill
+    ClearAll();
+  }
+}
+
+}  // namespace
+
+// ---- the arrow and the enemy projectile parent
+// ----------------------------------------------------
+
+using ArrowTest = ArcherTest;
+
+TEST_F(ArrowTest, ItStandsForFiveTimesTheEnemyDamageFactor) {
+  for (const double factor : {0.5, 1.0, 30.0}) {
+    game.SetGlobal("enemyDamageMultiplier", factor);
+    const int32_t arrow = game.Create("obj_arrow", 100, 100);
+    EXPECT_EQ(Var(arrow, "damage"), 5 * factor);
+    EXPECT_EQ(Var(arrow, "life"), 60);
+  }
+}
+
+TEST_F(ArrowTest, TheAngleItStrikesAtDecidesTheCrit) {
+  struct Case {
+    double angle;
+    bool crit;
+  } const kCases[] = {{70, true}, {110, true}, {90, true}, {69.99, false}, {110.01, false}, {0, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.angle);
+    const int32_t p = game.Create("obj_player", 400, 300);
+    game.SetInstanceVar(p, "crit", GameValue::Bool(!c.crit));
+    const int32_t arrow = Boxed("obj_arrow", 400, 300);
+    game.SetInstanceVar(arrow, "image_angle", c.angle);
+    Step();
+    EXPECT_FALSE(game.Call("instance_exists", {double(arrow)}).AsReal() != 0);
+    EXPECT_EQ(game.InstanceVar(p, "crit").AsReal() != 0, c.crit);
+    const auto stuck = game.Instances("obj_arrow_stuck");
+    ASSERT_EQ(stuck.size(), 1u);
+    EXPECT_EQ(Var(stuck[0], "f"), p);
+    EXPECT_NEAR(Var(stuck[0], "image_angle"), c.angle, 1e-4);
+    ClearAll();
+    for (int32_t id : stuck) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+  }
+}
+
+TEST_F(ArrowTest, AnArrowTouchingTwoPlayersSticksOnceInTheNearest) {
+  const int32_t far = game.Create("obj_player", 410, 300);
+  const int32_t near = game.Create("obj_player", 402, 300);
+  Boxed("obj_arrow", 400, 300);
+  Step();
+  const auto stuck = game.Instances("obj_arrow_stuck");
+  ASSERT_EQ(stuck.size(), 1u);
+  EXPECT_EQ(Var(stuck[0], "f"), near);
+  EXPECT_NE(Var(stuck[0], "f"), far);
+}
+
+TEST_F(ArrowTest, UntouchedItExpiresOnItsSixtiethStepAndLeavesNothing) {
+  const int32_t arrow = game.Create("obj_arrow", 100, 100);
+  Step(59);
+  EXPECT_EQ(Var(arrow, "life"), 1);
+  Step();
+  EXPECT_EQ(Arrows(), 0u);
+  EXPECT_TRUE(game.Instances("obj_arrow_stuck").empty());
+}
+
+TEST_F(ArrowTest, AShotDownArrowLeavesNoStuckArrow) {
+  for (const char* shooter : {"obj_bullet", "obj_boomerang", "obj_demobomb"}) {
+    SCOPED_TRACE(shooter);
+    const int32_t s = Boxed(shooter, 100, 100);
+    Boxed("obj_arrow", 100, 100);
+    Step();
+    EXPECT_EQ(Arrows(), 0u);
+    EXPECT_TRUE(game.Instances("obj_arrow_stuck").empty());
+    game.Call("instance_destroy", {double(s), GameValue::Bool(false)});
+  }
+}
+
+TEST_F(ArrowTest, TheParentHitboxCarriesTheDifficultyForOneStep) {
+  for (const double difficulty : {1.0, 8.0}) {
+    game.SetGlobal("difficulty", difficulty);
+    const int32_t box = game.Create("obj_enemyprojectile", 100, 100);
+    EXPECT_EQ(Var(box, "damage"), difficulty);
+    Step();
+    EXPECT_TRUE(game.Instances("obj_enemyprojectile").empty());
+  }
+}
