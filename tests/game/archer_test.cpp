@@ -232,3 +232,100 @@ TEST_F(ArrowTest, TheParentHitboxCarriesTheDifficultyForOneStep) {
     EXPECT_TRUE(game.Instances("obj_enemyprojectile").empty());
   }
 }
+
+// ---- the bomber and its grenade -------------------------------------------------------------------
+
+class BomberTest : public ArcherTest {
+ protected:
+  void ClearBombers() {
+    for (const char* object :
+         {"obj_bomber", "obj_player", "obj_wallwood", "obj_grenade", "obj_explosion", "obj_cannoneer"})
+      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+  }
+  // An instance of `object` whose box starts `gap` px right of the unit's box.
+  int32_t AtGap(const char* object, int32_t unit, double gap) {
+    const int32_t id = Boxed(object, 900, 300);
+    const double offset = Var(id, "x") - Var(id, "bbox_left");
+    game.SetInstanceVar(id, "x", Var(unit, "bbox_right") + gap + offset);
+    return id;
+  }
+};
+
+TEST_F(BomberTest, ItWalksFrom100PxAndStandsOrWindsUpCloser) {
+  struct Case {
+    double gap, cooldown;
+    double x, sprite, windup;
+  } const kCases[] = {
+      {100, 1, 400.75, 17, -1},  // exactly 100 is out of range
+      {99.9, 5, 400, 16, -1},    // in range, cooling down
+      {99.9, 1, 400, 15, 4},     // in range, cooled down: a windup
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.gap);
+    const int32_t b = game.Create("obj_bomber", 400, 300);
+    AtGap("obj_player", b, c.gap);
+    game.SetInstanceVar(b, "cooldown", c.cooldown);
+    game.CallScript("scr_bomberai", {}, b);
+    EXPECT_EQ(Var(b, "x"), c.x);
+    EXPECT_EQ(Var(b, "sprite_index"), c.sprite);
+    EXPECT_EQ(Var(b, "windup"), c.windup);
+    ClearBombers();
+  }
+}
+
+TEST_F(BomberTest, WhileAnyWallStandsItIgnoresThePlayers) {
+  const int32_t b = game.Create("obj_bomber", 400, 300);
+  AtGap("obj_player", b, 10);                            // a player close by
+  const int32_t wall = Boxed("obj_wallwood", 100, 300);  // a wall far to the left
+  game.SetInstanceVar(b, "cooldown", 1.0);
+  game.SetInstanceVar(b, "dir", 2.0);  // already walking left: no step out and back
+  game.CallScript("scr_bomberai", {}, b);
+  EXPECT_EQ(Var(b, "target"), wall);
+  EXPECT_EQ(Var(b, "windup"), -1);  // no windup at the player
+  EXPECT_EQ(Var(b, "x"), 400 - 0.75);
+}
+
+TEST_F(BomberTest, ItsGrenadeThrownAt14MovesTenPxOnItsFirstStep) {
+  const int32_t b = game.Create("obj_bomber", 400, 300);
+  game.SetInstanceVar(b, "checked", GameValue::Bool(true));
+  AtGap("obj_player", b, 300);
+  game.SetInstanceVar(b, "windup", 1.0);
+  game.CallScript("scr_bomberai", {}, b);
+  const auto grenades = game.Instances("obj_grenade");
+  ASSERT_EQ(grenades.size(), 1u);
+  EXPECT_EQ(Var(grenades[0], "speed"), 14);
+  EXPECT_NEAR(Var(grenades[0], "direction"), 0, 1e-9);
+  Step();
+  EXPECT_NEAR(Var(grenades[0], "x"), 410, 1e-4);
+  EXPECT_EQ(Var(grenades[0], "speed"), 10);
+}
+
+TEST_F(BomberTest, AGrenadeEndedAnyWayLeavesItsExplosion) {
+  const int32_t g = game.Create("obj_grenade", 200, 200);
+  game.Call("instance_destroy", {double(g)});
+  EXPECT_EQ(game.Instances("obj_explosion").size(), 1u);
+  const int32_t fused = game.Create("obj_grenade", 300, 200);
+  game.SetInstanceVar(fused, "life", 1.0);
+  Step();
+  EXPECT_EQ(game.Instances("obj_explosion").size(), 2u);
+  EXPECT_TRUE(game.Instances("obj_grenade").empty());
+}
+
+TEST_F(BomberTest, TheFirstStepReplacesAboutOneBomberInTenAtDifficulty8) {
+  struct Case {
+    double difficulty;
+    int low, high;  // replaced bombers of 300
+  } const kCases[] = {{1, 0, 0}, {8, 12, 55}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.difficulty);
+    game.SetGlobal("difficulty", c.difficulty);
+    game.SetGlobal("kills", 0.0);
+    for (int n = 0; n < 300; ++n) game.Create("obj_bomber", 100 + 3 * n, 650);
+    Step();
+    const int replaced = int(game.Instances("obj_cannoneer").size());
+    EXPECT_GE(replaced, c.low);
+    EXPECT_LE(replaced, c.high);
+    EXPECT_EQ(Global("kills"), 0);
+    ClearBombers();
+  }
+}
