@@ -41,13 +41,7 @@ RValue& bdl_Script_scr_archerai(CInstance* self, CInstance* other, RValue& resul
   if (!ArcherInRange(self, other)) {
     ArcherWalk(self, other);
   } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
-    SetB(self, V::sprite_index, Sprite(kArcherShootSprite));
-    SetB(self, V::image_index, 0.0);
-    SetB(self, V::image_speed, 1.0);
-    SetMy(self, V::windup, 4.0);
-    SetMy(self, V::delay, 50.0);
-    SetMy(self, V::cooldown, bdl::Sub(240.0, bdl::Div(GetGlobal(V::rnd), 2.0)));
-    if (bdl::LessEq(My(self, V::cooldown), 60.0)) SetMy(self, V::cooldown, 60.0);
+    StartWindup(self, other, kArcherShootSprite, 1.0);
   } else {
     SetB(self, V::sprite_index, Sprite(kArcherAimSprite));
   }

@@ -37,13 +37,7 @@ RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& resul
     Run(bdl_Script_scr_bomber_chase, self, other);
     SetB(self, V::speed, 0.0);
   } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
-    SetB(self, V::sprite_index, Sprite(kBomberThrowSprite));
-    SetB(self, V::image_index, 0.0);
-    SetB(self, V::image_speed, 0.8);
-    SetMy(self, V::windup, 4.0);
-    SetMy(self, V::delay, 50.0);
-    SetMy(self, V::cooldown, bdl::Sub(240.0, bdl::Div(GetGlobal(V::rnd), 2.0)));
-    if (bdl::LessEq(My(self, V::cooldown), 60.0)) SetMy(self, V::cooldown, 60.0);
+    StartWindup(self, other, kBomberThrowSprite, 0.8);
   } else {
     SetB(self, V::sprite_index, Sprite(kBomberStandSprite));
   }

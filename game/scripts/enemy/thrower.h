@@ -1,5 +1,5 @@
-// What the archer and the bomber share: the walking step, first-step replacement by a stronger unit and
-// the death that pays the rewards and leaves the remains the cause of death calls for.
+// What the foot enemies share: the walking step, the windup of a shot or throw, the flying corpse,
+// the first-step replacement by a stronger unit and the death of the archer and the bomber.
 #pragma once
 #include "game/scripts/enemy/enemy.h"
 
@@ -17,6 +17,13 @@ inline void StepUnlessSolid(CInstance* self, CInstance* other, double dx, double
   if (dx != 0) SetB(self, V::x, x);
   if (dy != 0) SetB(self, V::y, y);
 }
+
+// The start of a shot or throw: the attack sprite from frame 0, `windup` 4, `delay` 50 and a
+// `cooldown` of 240 - round / 2, at least 60.
+void StartWindup(CInstance* self, CInstance* other, int32_t sprite, double imageSpeed);
+
+// The flying corpse of a death by a blade (killedby 2), kept in `f`.
+void FlingCorpse(CInstance* self, CInstance* other);
 
 // The first-step test: at difficulty 2 and up, when irandom_range(0, n) gives 0, the unit becomes
 // `replacement` and leaves without rewards or remains. `checked` is set in any case.
