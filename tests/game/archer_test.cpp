@@ -329,3 +329,42 @@ TEST_F(BomberTest, TheFirstStepReplacesAboutOneBomberInTenAtDifficulty8) {
     ClearBombers();
   }
 }
+
+TEST_F(BomberTest, AnExplosionHurtsWhatTouchesItInItsHitStepOnly) {
+  struct Case {
+    double factor, lost;
+  } const kCases[] = {{1, 10}, {3, 30}, {0, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.factor);
+    game.SetGlobal("enemyDamageMultiplier", c.factor);
+    const int32_t p = game.Create("obj_player", 640, 300);
+    game.SetInstanceVar(p, "hp", 100.0);
+    game.SetInstanceVar(p, "player_maxhp", 100.0);
+    game.SetInstanceVar(p, "sprite_index", 123.0);
+    const int32_t e = game.Create("obj_enemy", 640, 300);
+    const double enemyHp = Var(e, "hp");
+    const int32_t blast = game.Create("obj_explosion", 640, 300);
+    std::vector<double> hp;
+    for (int step = 1; step <= 5; ++step) {  // a frame: the steps, then the drawing
+      Step();
+      game.DrawEvents();
+      hp.push_back(Var(p, "hp"));
+    }
+    EXPECT_EQ(hp, (std::vector<double>{100, 100, 100 - c.lost, 100 - c.lost, 100 - c.lost}));
+    EXPECT_EQ(Var(e, "hp"), enemyHp);  // an enemy is never hurt by it
+    EXPECT_EQ(Var(blast, "damage"), 10 * c.factor);
+    for (const char* object : {"obj_player", "obj_enemy", "obj_explosion"})
+      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+  }
+}
+
+TEST_F(BomberTest, AnExplosionGrowsFadesAndEndsOnItsTwentyNinthStep) {
+  const int32_t blast = game.Create("obj_explosion", 100, 100);
+  Step(9);
+  EXPECT_NEAR(Var(blast, "image_xscale"), 2.55, 1e-6);
+  Step(19);
+  EXPECT_NEAR(Var(blast, "image_alpha"), 1 - 19 * 0.025, 1e-6);
+  EXPECT_EQ(game.Instances("obj_explosion").size(), 1u);
+  Step();
+  EXPECT_TRUE(game.Instances("obj_explosion").empty());
+}
