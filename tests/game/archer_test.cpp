@@ -368,3 +368,74 @@ TEST_F(BomberTest, AnExplosionGrowsFadesAndEndsOnItsTwentyNinthStep) {
   Step();
   EXPECT_TRUE(game.Instances("obj_explosion").empty());
 }
+
+// ---- hits by close attacks ------------------------------------------------------------------------
+
+TEST_F(BomberTest, ASwordSwingEndsAnEnemyLeftAtHalfAHitPointOrLess) {
+  struct Case {
+    double hpAfter;
+    bool dies;
+  } const kCases[] = {{0.3, true}, {0.5, true}, {0.51, false}, {-2, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.hpAfter);
+    const int32_t e = game.Create("obj_enemy", 400, 300);
+    game.SetInstanceVar(e, "hp", c.hpAfter + 10);  // the swing costs 10 at level 1
+    Boxed("obj_sward_hitbox", 400, 300);
+    game.SetGlobal("gunlvl", 1.0);
+    game.SetGlobal("penlvl", 1.0);
+    game.SetGlobal("kills", 0.0);
+    Step();
+    EXPECT_EQ(game.Call("instance_exists", {double(e)}).AsReal() != 0, !c.dies);
+    if (c.dies) EXPECT_EQ(Global("kills"), 1);
+    if (!c.dies) EXPECT_NEAR(Var(e, "hp"), c.hpAfter, 1e-9);
+    if (!c.dies) EXPECT_EQ(Var(e, "killedby"), 1);  // a hit that does not kill leaves the cause
+    for (const char* object : {"obj_enemy", "obj_sward_hitbox", "obj_death_animation2"})
+      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+  }
+}
+
+TEST_F(BomberTest, AThrownSwordAlongAnAxisDoesNothing) {
+  struct Case {
+    double direction, lost;
+  } const kCases[] = {{90, 0}, {90.5, 3}, {0, 0}, {45, 3}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.direction);
+    game.SetGlobal("gunlvl", 1.0);
+    const int32_t e = game.Create("obj_enemy", 400, 300);
+    game.SetInstanceVar(e, "hp", 50.0);
+    const int32_t s = Boxed("obj_sword", 380, 300);
+    game.SetInstanceVar(s, "direction", c.direction);
+    game.SetInstanceVar(s, "damage", 3.0);
+    game.SetInstanceVar(s, "speed", 0.0);
+    const double before = Var(e, "hp");
+    Step();
+    EXPECT_NEAR(before - Var(e, "hp"), c.lost, 1e-9);
+    if (c.lost > 0) EXPECT_NEAR(Var(e, "xnb"), 1, 1e-9);  // 20 px away: a push of 1 px a step
+    for (const char* object : {"obj_enemy", "obj_sword"})
+      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+  }
+}
+
+TEST_F(BomberTest, ABoomerangShieldAtTheZeroPushSpeedLeavesTheEnemyWhereItWas) {
+  struct Case {
+    double speed;
+    bool pushed;
+  } const kCases[] = {{20 / 2.3, false}, {0, true}, {5, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.speed);
+    const int32_t e = game.Create("obj_enemy", 400, 300);
+    game.SetInstanceVar(e, "hp", 50.0);
+    const int32_t s = Boxed("obj_boomerang_shield_hitbox", 390, 300);
+    game.SetInstanceVar(s, "damage", 2.0);
+    game.SetInstanceVar(s, "speed", c.speed);
+    game.SetInstanceVar(s, "direction", 90.0);
+    game.SetInstanceVar(s, "y", 300.0 - c.speed);  // it moves back onto the enemy within the step
+    Step(2);
+    EXPECT_TRUE(std::isfinite(Var(e, "x")));
+    EXPECT_TRUE(std::isfinite(Var(e, "y")));
+    EXPECT_EQ(Var(e, "xnb") != 0 || Var(e, "x") != 400, c.pushed);
+    EXPECT_LT(Var(e, "hp"), 50);
+    for (const char* object : {"obj_enemy", "obj_boomerang_shield_hitbox"})
+      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+  }
+}
