@@ -387,6 +387,8 @@ TEST_F(BomberTest, ASwordSwingEndsAnEnemyLeftAtHalfAHitPointOrLess) {
     Step();
     EXPECT_EQ(game.Call("instance_exists", {double(e)}).AsReal() != 0, !c.dies);
     if (c.dies) EXPECT_EQ(Global("kills"), 1);
+    // killedby 2: the flung corpse
+    EXPECT_EQ(game.Instances("obj_death_animation2").size(), c.dies ? 1u : 0u);
     if (!c.dies) EXPECT_NEAR(Var(e, "hp"), c.hpAfter, 1e-9);
     if (!c.dies) EXPECT_EQ(Var(e, "killedby"), 1);  // a hit that does not kill leaves the cause
     for (const char* object : {"obj_enemy", "obj_sward_hitbox", "obj_death_animation2"})
