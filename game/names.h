@@ -6,6 +6,7 @@
 #include "game/enemy_names.h"
 #include "game/hud_names.h"
 #include "game/player_control_names.h"
+#include "game/ranged_enemy_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -96,6 +97,7 @@
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_CAMERA_VARIABLES(X)                                                                       \
   GAME_ENEMY_VARIABLES(X)                                                                        \
+  GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
   GAME_PLAYER_CONTROL_VARIABLES(X)
 
@@ -126,6 +128,7 @@
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_CAMERA_BUILTINS(X)                                                                        \
   GAME_ENEMY_BUILTINS(X)                                                                         \
+  GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on

@@ -4,7 +4,7 @@
 // applies poison. Destroy counts the kill, pays experience, essence and money, shows the killing
 // blow, counts the kind, may give an item, leaves the remains the cause of death calls for and,
 // one time in 151, a gold piece.
-#include "game/scripts/enemy/enemy.h"
+#include "game/scripts/enemy/thrower.h"
 
 using namespace game;
 using namespace game::enemy;
@@ -59,15 +59,7 @@ void bdl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   const bdl::Value cause = My(self, V::killedby);
   if (bdl::Equal(cause, 1.0)) Run(bdl_Script_scr_zuvudo_body, self, other);
-  if (bdl::Equal(cause, 2.0)) {
-    SetMy(self, V::f, CreateHere(self, other, enemy_asset::kDeathAnimation2));
-    const bdl::Value f = My(self, V::f);
-    SetOn(self, other, f, V::player, 2.0);
-    SetOn(self, other, f, V::spin, 7.0);
-    Set(self, other, f, V::speed, 16.0);
-    Set(self, other, f, V::sprite_index, B(self, V::sprite_index));
-    Set(self, other, f, V::direction, Call(F::random, self, other, bdl::Value(360.0)));
-  }
+  if (bdl::Equal(cause, 2.0)) FlingCorpse(self, other);
   if (bdl::Equal(cause, 3.0)) Run(bdl_Script_scr_zuvudo_bodyparts, self, other);
   if (bdl::Equal(cause, 4.0)) Run(bdl_Script_scr_dust, self, other);
   BDL_LINE(4);

@@ -3,7 +3,7 @@
 // scr_enemy_chase walks one step toward the nearest player at the capped speed, axis by axis,
 // refused where a solid would be met; scr_enemybite starts a bite and its 60-step recovery.
 // scr_enemy_ai_wander and scr_enemy_sprite have no caller.
-#include "game/scripts/enemy/enemy.h"
+#include "game/scripts/enemy/thrower.h"
 
 using namespace game;
 using namespace game::enemy;
@@ -11,16 +11,6 @@ using namespace game::enemy;
 namespace {
 
 bool DirIs(CInstance* self, double code) { return bdl::Equal(My(self, V::dir), code); }
-
-// One axis move by (dx, dy) when no solid would overlap the unit there.
-void MoveIfFree(CInstance* self, CInstance* other, double dx, double dy) {
-  const bdl::Value spd = My(self, V::spd);
-  const bdl::Value x = bdl::Add(B(self, V::x), bdl::Mul(spd, dx));
-  const bdl::Value y = bdl::Add(B(self, V::y), bdl::Mul(spd, dy));
-  if (MeetsAt(self, other, x, y, Object(enemy_asset::kSolid))) return;
-  if (dx != 0) SetB(self, V::x, x);
-  if (dy != 0) SetB(self, V::y, y);
-}
 
 bool AnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, obj::kParent); }
 
@@ -70,17 +60,17 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
     SetMy(self, V::dir, 1.0);
     SetB(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
   }
-  if (DirIs(self, 1)) MoveIfFree(self, other, 1, 0);
+  if (DirIs(self, 1)) StepUnlessSolid(self, other, 1, 0);
   if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
     SetMy(self, V::dir, 2.0);
     SetB(self, V::image_xscale, dfscale);
   }
-  if (DirIs(self, 2)) MoveIfFree(self, other, -1, 0);
+  if (DirIs(self, 2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(5);
   if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 3.0);
-  if (DirIs(self, 3)) MoveIfFree(self, other, 0, 1);
+  if (DirIs(self, 3)) StepUnlessSolid(self, other, 0, 1);
   if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 4.0);
-  if (DirIs(self, 4)) MoveIfFree(self, other, 0, -1);
+  if (DirIs(self, 4)) StepUnlessSolid(self, other, 0, -1);
   return result;
 }
 
@@ -109,7 +99,7 @@ RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue
   static const double kSteps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
   for (int code = 1; code <= 4; ++code)
     if (DirIs(self, code)) {
-      MoveIfFree(self, other, kSteps[code - 1][0], kSteps[code - 1][1]);
+      StepUnlessSolid(self, other, kSteps[code - 1][0], kSteps[code - 1][1]);
       break;
     }
   return result;

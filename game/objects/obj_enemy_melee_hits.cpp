@@ -1,0 +1,86 @@
+// The enemy parent's hits by close attacks: the sword swing, the thrown sword, the boomerang's
+// shield and blade, and lightning. Each takes its damage, stuns, may push the enemy away from the
+// attacker (the nearest of its object) and may end the enemy at once.
+#include <cmath>
+
+#include "game/scripts/enemy/enemy.h"
+
+using namespace game;
+using namespace game::enemy;
+
+namespace {
+constexpr int32_t kSwardHitbox = 88, kSwordObject = 83, kBoomerangShieldHitbox = 44;
+
+// The push away from the attacker's origin, the offset divided by k; none when k is about 0,
+// where the division would give an infinite or undefined push.
+void MeleePush(CInstance* self, CInstance* other, const bdl::Value& attacker, double k) {
+  if (std::fabs(k) < 0.00001) return;
+  SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, attacker, V::y)), k));
+  SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, attacker, V::x)), k));
+}
+}  // namespace
+
+void bdl_Object_obj_enemy_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_sward_hitbox");
+  double crit = 1;
+  HurtSound(self, other);
+  SetMy(self, V::i, Nearest(self, other, kSwardHitbox));
+  if (bdl::Truth(GetOn(self, other, My(self, V::i), V::crit))) crit = bdl::Mul(4.0, GetGlobal(V::critbonus)).AsReal();
+  BDL_LINE(2);
+  const bdl::Value gunlvl = GetGlobal(V::gunlvl);
+  const bdl::Value hit =
+      bdl::Add(bdl::Mul(bdl::Mul(bdl::Mul(10.0, gunlvl), GetGlobal(V::penlvl)), crit), bdl::Sub(gunlvl, 1.0));
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), hit));
+  SetMy(self, V::delay, 20.0);
+  BDL_LINE(3);
+  if (bdl::LessEq(My(self, V::hp), 0.0) || bdl::Equal(Call(F::round, self, other, My(self, V::hp)), 0.0)) {
+    SetMy(self, V::killedby, 2.0);
+    Call(F::instance_destroy, self, other);
+  }
+}
+
+void bdl_Object_obj_enemy_Collision_obj_sword(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_sword");
+  if (bdl::Truth(Call(F::instance_exists, self, other, Object(kSwordObject))))
+    SetMy(self, V::i, Nearest(self, other, kSwordObject));
+  const bdl::Value sword = My(self, V::i);
+  const bdl::Value dir = Get(self, other, sword, V::direction);
+  for (double axis : {0.0, 90.0, 180.0, 270.0})
+    if (bdl::Equal(dir, axis)) return;
+  BDL_LINE(2);
+  MeleePush(self, other, sword, 20.0);
+  SetMy(self, V::killedby, 2.0);
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, sword, V::damage)));
+  SetMy(self, V::delay, bdl::Mul(3.0, GetGlobal(V::gunlvl)));
+  AddMy(self, V::cooldown, bdl::Mul(1.0, GetGlobal(V::gunlvl)));
+  HurtSound(self, other);
+}
+
+void bdl_Object_obj_enemy_Collision_obj_boomerang_shield_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_boomerang_shield_hitbox");
+  SetMy(self, V::i, Nearest(self, other, kBoomerangShieldHitbox));
+  const bdl::Value shield = My(self, V::i);
+  MeleePush(self, other, shield, bdl::Sub(20.0, bdl::Mul(2.3, Get(self, other, shield, V::speed))).AsReal());
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, shield, V::damage)));
+  SetMy(self, V::delay, bdl::Mul(3.0, GetGlobal(V::gunlvl)));
+  AddMy(self, V::cooldown, bdl::Mul(1.0, GetGlobal(V::gunlvl)));
+  HurtSound(self, other);
+  DieIfSpent(self, other);
+}
+
+void bdl_Object_obj_enemy_Collision_obj_boomerang_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_boomerang_hitbox");
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), 1.0));
+  SetMy(self, V::delay, bdl::Mul(10.0, GetGlobal(V::gunlvl)));
+  AddMy(self, V::cooldown, bdl::Mul(10.0, GetGlobal(V::gunlvl)));
+  HurtSound(self, other);
+  DieIfSpent(self, other);
+}
+
+void bdl_Object_obj_enemy_Collision_obj_lightning(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_lightning");
+  SetMy(self, V::killedby, 4.0);
+  Run(bdl_Script_scr_dcalc, self, other);
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Mul(My(self, V::d), 3.0)));
+  SetMy(self, V::delay, 30.0);
+}

@@ -1,0 +1,81 @@
+// The enemies' grenade: it slides, slowing by a fifteenth a step and capped at its top speed,
+// spins, turns back from walls and players (and from enemies once deflected), blinks through the
+// last quarter of its fuse and swells through the last tenth. However it ends, its Destroy leaves
+// an explosion: the enemies' own, or a player explosion once a player has deflected it.
+#include "game/scripts/enemy/enemy.h"
+
+using namespace game;
+using namespace game::enemy;
+
+namespace {
+constexpr int32_t kGrenadeExplosion = 24, kGrenadePlayerExplosion = 25, kGrenadeBoomSound = 27;
+
+// Back the way it came, a little off, losing speed / `loss`.
+void GrenadeBounce(CInstance* self, CInstance* other, double loss) {
+  const bdl::Value turn = bdl::Add(180.0, Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0)));
+  SetB(self, V::direction, bdl::Add(B(self, V::direction), turn));
+  SetB(self, V::speed, bdl::Sub(B(self, V::speed), bdl::Div(B(self, V::speed), loss)));
+}
+}  // namespace
+
+void bdl_Object_obj_grenade_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Create_0");
+  SetB(self, V::image_xscale, 0.5);
+  SetB(self, V::image_yscale, 0.5);
+  SetMy(self, V::damage, bdl::Mul(1.0, GetGlobal(V::enemyDamageMultiplier)));
+  SetMy(self, V::f, false);
+  SetMy(self, V::life, 60.0);
+  SetMy(self, V::maxlife, 60.0);
+  SetMy(self, V::maxspeed, 10.0);
+  SetMy(self, V::playerid, 0.0);
+}
+
+void bdl_Object_obj_grenade_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Step_0");
+  SetB(self, V::speed, bdl::Sub(B(self, V::speed), bdl::Div(B(self, V::speed), 15.0)));
+  if (bdl::LessEq(B(self, V::speed), 0.0)) SetB(self, V::speed, 0.0);
+  if (bdl::LessEq(B(self, V::speed), 2.0)) SetMy(self, V::damage, 0.0);
+  if (bdl::GreaterEq(B(self, V::speed), My(self, V::maxspeed))) SetB(self, V::speed, My(self, V::maxspeed));
+  SetB(self, V::image_angle, bdl::Add(B(self, V::image_angle), bdl::Div(B(self, V::speed), 2.0)));
+  BDL_LINE(2);
+  if (bdl::GreaterEq(My(self, V::life), My(self, V::maxlife))) SetMy(self, V::life, My(self, V::maxlife));
+  SubMy(self, V::life, 1.0);
+  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  BDL_LINE(3);
+  const bdl::Value left = bdl::Div(My(self, V::life), My(self, V::maxlife));
+  if (bdl::LessEq(left, 0.25))
+    SetB(self, V::image_alpha, bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  else
+    SetB(self, V::image_alpha, 1.0);
+  if (bdl::LessEq(left, 0.1)) {
+    SetB(self, V::image_xscale, bdl::Add(B(self, V::image_xscale), 0.1));
+    SetB(self, V::image_yscale, bdl::Add(B(self, V::image_yscale), 0.1));
+  }
+}
+
+void bdl_Object_obj_grenade_Destroy_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Destroy_0");
+  const bool deflected = bdl::Truth(My(self, V::f));
+  SetMy(self, V::i, CreateHere(self, other, deflected ? kGrenadePlayerExplosion : kGrenadeExplosion));
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kGrenadeBoomSound));
+}
+
+void bdl_Object_obj_grenade_Collision_obj_solid(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_solid");
+  if (!Exists(self, other, enemy_asset::kSolid)) return;
+  const bdl::Value wall = Nearest(self, other, enemy_asset::kSolid);
+  if (!bdl::LessEq(Call(F::distance_to_object, self, other, wall), B(self, V::speed))) return;
+  if (MeetsAt(self, other, B(self, V::x), B(self, V::y), Object(enemy_asset::kSolid))) return;
+  GrenadeBounce(self, other, 1.25);
+}
+
+void bdl_Object_obj_grenade_Collision_obj_parent(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_parent");
+  GrenadeBounce(self, other, 2.0);
+}
+
+void bdl_Object_obj_grenade_Collision_obj_enemy(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_enemy");
+  if (bdl::Truth(My(self, V::f))) GrenadeBounce(self, other, 2.0);
+}

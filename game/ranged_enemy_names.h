@@ -1,0 +1,18 @@
+// The names of the ranged enemies (the archer, its shield-bot variant and the bomber) and of their
+// projectiles, listed apart from the rest of game/names.h, which takes them into its two lists.
+#pragma once
+
+// clang-format off
+#define GAME_RANGED_ENEMY_VARIABLES(X)                                                           \
+  /* scripts */                                                                                  \
+  X(scr_archerai) X(scr_archershoot) X(scr_archer_chase) X(scr_shieldbot_ai)                     \
+  X(scr_bomberai) X(scr_bomberthrow) X(scr_bomber_chase)                                         \
+  /* the archer's record */                                                                      \
+  X(stall) X(randoms) X(makebody) X(checked)                                                     \
+  /* the arrow */                                                                                \
+  X(pierce)                                                                                      \
+  /* the grenade and the explosion */                                                            \
+  X(maxspeed) X(wavTimerMax) X(wavTimer) X(wavSize) X(imageIndex)
+
+#define GAME_RANGED_ENEMY_BUILTINS(X)
+// clang-format on

@@ -1,0 +1,138 @@
+// The archer's behaviour: scr_archerai counts its shot down and either shoots at the end of a
+// windup, starts a windup in range, stands aiming, or walks; scr_archershoot looses one arrow at
+// the nearest player with one aim offset on both axes; scr_archer_chase walks one step toward the
+// nearest player, axis by axis, refused where a solid would be met. scr_shieldbot_ai, the variant
+// without a windup, has no caller.
+#include "game/scripts/enemy/thrower.h"
+
+using namespace game;
+using namespace game::enemy;
+
+namespace {
+
+constexpr int32_t kArcherAimSprite = 2, kArcherShootSprite = 3, kArcherWalkSprite = 4, kArrowObject = 59;
+constexpr double kArcherRange = 175.0;
+
+bool ArcherAnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, obj::kParent); }
+
+bool ArcherInRange(CInstance* self, CInstance* other) {
+  return bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), kArcherRange);
+}
+
+// One axis move of spd in (dx, dy) when no solid would overlap the archer
+// there.
+void ArcherWalk(CInstance* self, CInstance* other) {
+  Run(bdl_Script_scr_archer_chase, self, other);
+  SetB(self, V::speed, 0.0);
+}
+
+}  // namespace
+
+RValue& bdl_Script_scr_archerai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_archerai", 1);
+  SubMy(self, V::cooldown, 1.0);
+  SubMy(self, V::windup, 1.0);
+  BDL_LINE(2);
+  if (!ArcherAnyPlayer(self, other)) return result;
+  SetMy(self, V::target, Nearest(self, other, obj::kParent));
+  BDL_LINE(3);
+  if (bdl::Equal(My(self, V::windup), 0.0)) Run(bdl_Script_scr_archershoot, self, other);
+  BDL_LINE(4);
+  if (!ArcherInRange(self, other)) {
+    ArcherWalk(self, other);
+  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+    StartWindup(self, other, kArcherShootSprite, 1.0);
+  } else {
+    SetB(self, V::sprite_index, Sprite(kArcherAimSprite));
+  }
+  return result;
+}
+
+RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_archershoot", 1);
+  if (ArcherAnyPlayer(self, other)) SetMy(self, V::target, Nearest(self, other, obj::kParent));
+  BDL_LINE(2);
+  const bdl::Value a = Call(F::irandom, self, other, bdl::Value(5.0));
+  const bdl::Value b = Call(F::irandom, self, other, bdl::Value(5.0));
+  const bdl::Value c = Call(F::irandom, self, other, bdl::Value(5.0));
+  SetMy(self, V::randoms, bdl::Sub(bdl::Add(a, b), c));
+  BDL_LINE(3);
+  SetMy(self, V::i, CreateHere(self, other, kArrowObject));
+  const bdl::Value arrow = My(self, V::i);
+  Set(self, other, arrow, V::speed, 10.0);
+  const bdl::Value target = My(self, V::target);
+  const bdl::Value offset = My(self, V::randoms);
+  const auto aim = [&] {
+    return Call(F::point_direction, self, other, B(self, V::x), B(self, V::y),
+                bdl::Add(Get(self, other, target, V::x), offset), bdl::Add(Get(self, other, target, V::y), offset));
+  };
+  Set(self, other, arrow, V::image_angle, aim());
+  Set(self, other, arrow, V::direction, aim());
+  BDL_LINE(4);
+  SetMy(self, V::stall, 60.0);
+  SetMy(self, V::cooldown, 120.0);
+  return result;
+}
+
+RValue& bdl_Script_scr_archer_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_archer_chase", 1);
+  SetMy(self, V::spd, bdl::Mul(2.5, GetGlobal(V::enemySpeedMultiplier)));
+  BDL_LINE(2);
+  SetB(self, V::sprite_index, Sprite(kArcherWalkSprite));
+  SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  BDL_LINE(3);
+  if (!ArcherAnyPlayer(self, other)) return result;
+  SetMy(self, V::target, Nearest(self, other, obj::kParent));
+  const bdl::Value target = My(self, V::target);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
+  BDL_LINE(4);
+  const auto dirIs = [&](double code) { return bdl::Equal(My(self, V::dir), code); };
+  if (bdl::Greater(Get(self, other, target, V::x), B(self, V::x))) {
+    SetMy(self, V::dir, 1.0);
+    SetB(self, V::direction, 0.0);
+    SetB(self, V::image_xscale, -1.0);
+  }
+  if (dirIs(1)) StepUnlessSolid(self, other, 1, 0);
+  if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
+    SetMy(self, V::dir, 2.0);
+    SetB(self, V::direction, 180.0);
+    SetB(self, V::image_xscale, 1.0);
+  }
+  if (dirIs(2)) StepUnlessSolid(self, other, -1, 0);
+  BDL_LINE(5);
+  if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) {
+    SetB(self, V::direction, 270.0);
+    SetMy(self, V::dir, 3.0);
+  }
+  if (dirIs(3)) StepUnlessSolid(self, other, 0, 1);
+  if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) {
+    SetMy(self, V::dir, 4.0);
+    SetB(self, V::direction, 90.0);
+  }
+  if (dirIs(4)) StepUnlessSolid(self, other, 0, -1);
+  return result;
+}
+
+RValue& bdl_Script_scr_shieldbot_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_shieldbot_ai", 1);
+  SubMy(self, V::cooldown, 1.0);
+  BDL_LINE(2);
+  if (!ArcherAnyPlayer(self, other)) return result;
+  SetMy(self, V::target, Nearest(self, other, obj::kParent));
+  BDL_LINE(3);
+  if (!ArcherInRange(self, other)) {
+    ArcherWalk(self, other);
+  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+    Run(bdl_Script_scr_archershoot, self, other);
+    SetB(self, V::sprite_index, Sprite(kArcherWalkSprite));
+    SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  } else {
+    SetB(self, V::sprite_index, Sprite(kArcherAimSprite));
+  }
+  return result;
+}
+
+GAME_BINDER(scr_archerai)
+GAME_BINDER(scr_archershoot)
+GAME_BINDER(scr_archer_chase)
+GAME_BINDER(scr_shieldbot_ai)
