@@ -224,3 +224,8 @@ GAME_SCRIPT(scr_gun7);
 GAME_SCRIPT(scr_gun8);
 GAME_SCRIPT(scr_gun9);
 GAME_SCRIPT(scr_gun10);
+GAME_SCRIPT(scr_sharpspecial0);
+GAME_SCRIPT(scr_sharpspecial1);
+GAME_SCRIPT(scr_sharpspecial2);
+GAME_SCRIPT(scr_sharpspecial3);
+GAME_SCRIPT(scr_sharpspecial4);
