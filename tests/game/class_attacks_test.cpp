@@ -37,8 +37,7 @@ TEST_F(ClassAttacksTest, ABulletStartsWithItsRecordAndGrowsInOverSevenSteps) {
     double penlvl, pierce, xscale, yscale, damage, life;
   } const kCases[] = {
       {"obj_bullet", 1, 3, 6.0 / 7, 4.0 / 7, 1, 60},  // penlvl counted twice: 1 + 1 + 1
-      {"obj_bullet", 0, 1, 6.0 / 7, 4.0 / 7, 1, 60},
-      {"obj_bullet", 3, 7, 6.0 / 7, 4.0 / 7, 1, 60},
+      {"obj_bullet", 0, 1, 6.0 / 7, 4.0 / 7, 1, 60}, {"obj_bullet", 3, 7, 6.0 / 7, 4.0 / 7, 1, 60},
       {"obj_bullet4", 1, 71, 0.5, 3.0 / 7, 9, 30},  // 20 + 50 x penlvl, then penlvl again
       {"obj_bullet4", 0, 20, 0.5, 3.0 / 7, 9, 30},
   };
@@ -69,9 +68,9 @@ TEST_F(ClassAttacksTest, EveryGunLevelFiresOneBulletOfItsTierFromAnyCaller) {
     const char* object;
     double speed, life, damage, delay;
   } const kCases[] = {
-      {1, "obj_bullet", 14, 20, 1.75, 5},  {2, "obj_bullet", 14, 20, 2.25, 5},  {3, "obj_bullet", 14, 20, 2.75, 5},
-      {4, "obj_bullet2", 13, 25, 3, 5},    {5, "obj_bullet2", 13, 25, 3.25, 5}, {6, "obj_bullet2", 13, 25, 4, 5},
-      {7, "obj_bullet3", 20, 20, 5, 5},    {8, "obj_bullet3", 20, 20, 5.75, 5}, {9, "obj_bullet3", 20, 20, 7.5, 5},
+      {1, "obj_bullet", 14, 20, 1.75, 5}, {2, "obj_bullet", 14, 20, 2.25, 5},  {3, "obj_bullet", 14, 20, 2.75, 5},
+      {4, "obj_bullet2", 13, 25, 3, 5},   {5, "obj_bullet2", 13, 25, 3.25, 5}, {6, "obj_bullet2", 13, 25, 4, 5},
+      {7, "obj_bullet3", 20, 20, 5, 5},   {8, "obj_bullet3", 20, 20, 5.75, 5}, {9, "obj_bullet3", 20, 20, 7.5, 5},
       {10, "obj_bullet4", 20, 30, 10, 2},
   };
   const int32_t shooter = Box("obj_mwall", 200, 300);

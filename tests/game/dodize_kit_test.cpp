@@ -1,6 +1,7 @@
 // Dodize's kit through the driver: slot one's class step firing on its cooldown from the held fire
 // key, the shot pose, and the special barrage started from a stored special.
 #include <set>
+#include <string>
 
 #include "tests/game/player_fixture.h"
 
@@ -113,6 +114,33 @@ TEST_F(DodizeKitTest, TheSpecialSpendsAChargeAndFiresSixtyBurstsOfThree) {
     EXPECT_EQ(Var(id, "loops"), 0);
     Remove({"AI_test_2", "obj_bullet", "obj_proj_disperse"});
   }
+}
+
+// One keyboard Dodize in round 1 of the first arena with the fire key held and homing owned, from
+// a new boot, stepped until the shop (at most four minutes); the room and globals at the end.
+std::string PlayRoundOne() {
+  GameDriver run;
+  if (!run.Boot("", true) || !run.StepUntilRoom("rm_profilemaker", 5)) return "no boot: " + run.Error();
+  run.SetGlobal("p1char", 1.0);
+  run.SetGlobal("players", 1.0);
+  run.SetGlobal("p1keyboard", GameValue::Bool(true));
+  run.GotoRoom("rm_survival");
+  if (!run.StepUntilRoom("rm_survival", 2)) return "no arena: " + run.Error();
+  run.SetGlobal("homing", GameValue::Bool(true));
+  FrameInput input;
+  input.keysDown = {kFireKey};
+  run.SetInput(input);
+  for (int frame = 0; frame < 60 * 240 && run.RoomName() != "rm_shop"; ++frame)
+    if (!run.Step(1)) return "failed: " + run.Error();
+  std::string globals = run.RoomName();
+  for (const char* name : {"rnd", "kills", "gold", "xp"}) globals += ":" + std::to_string(run.Global(name).AsReal());
+  return globals;
+}
+
+TEST(DodizeRoundTest, AFiringDodizeClearsRoundOneAndReachesTheShop) {
+  const std::string first = PlayRoundOne();
+  EXPECT_EQ(first.substr(0, first.find(':')), "rm_shop") << first;
+  EXPECT_EQ(PlayRoundOne(), first);  // the same input ends the same way
 }
 
 }  // namespace
