@@ -120,6 +120,49 @@ TEST_F(ClassAttacksTest, TheSpreadCoversElevenWholeDegreesAroundTheFacing) {
   EXPECT_EQ(seen, (std::set<double>{175, 176, 177, 178, 179, 180, 181, 182, 183, 184, 185}));
 }
 
+TEST_F(ClassAttacksTest, UpgradedBulletsLoseABlockOfPierceInTheirTenthStep) {
+  struct Case {
+    const char* script;
+    double before, after;
+  } const kCases[] = {
+      {"scr_gun4", 8, 5},
+      {"scr_gun7", 11, 6},  // 6 (9) + penlvl, then penlvl again
+      {"scr_gun1", 3, 2},
+      {"scr_gun10", 71, 71},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.script);
+    const int32_t shooter = Box("obj_mwall", 100, 300);
+    game.SetInstanceVar(shooter, "direction", 0.0);
+    game.CallScript(c.script, {}, shooter);
+    const int32_t b = int32_t(Var(shooter, "i"));
+    game.Call("instance_destroy", {double(shooter), GameValue::Bool(false)});
+    game.SetInstanceVar(b, "speed", 0.0);
+    Step(9);
+    EXPECT_EQ(Var(b, "pierce"), c.before);
+    Step();
+    EXPECT_EQ(Var(b, "pierce"), c.after);
+    game.Call("instance_destroy", {double(b), GameValue::Bool(false)});
+  }
+}
+
+TEST_F(ClassAttacksTest, AHeadshotByAnUpgradedBulletCostsFourTimesItsDamage) {
+  for (const char* script : {"scr_gun4", "scr_gun7"}) {
+    SCOPED_TRACE(script);
+    const int32_t enemy = Box("obj_enemy", 400, 300);
+    game.SetInstanceVar(enemy, "hp", 1000.0);
+    const int32_t shooter = Box("obj_mwall", 400, 290);  // 10 pixels above the enemy's origin
+    game.CallScript(script, {}, shooter);
+    const int32_t b = int32_t(Var(shooter, "i"));
+    game.Call("instance_destroy", {double(shooter), GameValue::Bool(false)});
+    game.SetInstanceVar(b, "speed", 0.0);
+    const double damage = Var(b, "damage");
+    Step();
+    EXPECT_EQ(Var(enemy, "hp"), 1000 - 4 * damage);
+    for (int32_t id : {b, enemy}) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+  }
+}
+
 TEST_F(ClassAttacksTest, ALevelOneBulletLosesAPierceByAgeAndBurstsInItsTwentiethStep) {
   const int32_t shooter = Box("obj_mwall", 100, 300);
   game.SetInstanceVar(shooter, "direction", 0.0);
