@@ -3,6 +3,7 @@
 // reaches them as Var(V::name) and Fn(F::name).
 #pragma once
 #include "game/camera_names.h"
+#include "game/class_attack_names.h"
 #include "game/enemy_names.h"
 #include "game/hud_names.h"
 #include "game/player_control_names.h"
@@ -96,6 +97,7 @@
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_CAMERA_VARIABLES(X)                                                                       \
+  GAME_CLASS_ATTACK_VARIABLES(X)                                                                 \
   GAME_ENEMY_VARIABLES(X)                                                                        \
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
@@ -127,6 +129,7 @@
   X(draw_healthbar) X(draw_sprite) X(distance_to_point) X(camera_get_view_width)                 \
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_CAMERA_BUILTINS(X)                                                                        \
+  GAME_CLASS_ATTACK_BUILTINS(X)                                                                  \
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \

@@ -181,6 +181,7 @@ TEST_F(PlayerObjectsTest, EnemyAttacksCostTheirDamageWithTheirFactor) {
 }
 
 TEST_F(PlayerObjectsTest, AGhostDrainsMoreTheWeakerItIs) {
+  game.SetGlobal("p1char", 0.0);  // no class step: the objects' own events alone
   struct Case {
     double ghostHp;  // of 100
     double lost;
@@ -476,6 +477,7 @@ TEST_F(PlayerObjectsTest, AHealthPackNeverHealsItsThrowerButHealsOthersEveryTwen
 }
 
 TEST_F(PlayerObjectsTest, HealShotsAndRingsHealPastTheMaximum) {
+  game.SetGlobal("p1char", 0.0);  // no class step: the objects' own events alone
   const int32_t p = Player("obj_player", 640, 300, 10, 10);
   game.SetInstanceVar(p, "healcd", 0.0);
   Partner("obj_heal_shot", 640, 300, {{"heal", 2.0}});
@@ -740,6 +742,7 @@ TEST_F(PlayerObjectsTest, ATimedShieldIsHeldFullUntilItsTimeRunsOut) {
 }
 
 TEST_F(PlayerObjectsTest, InTheShopHubOnlyTheParentsOwnStepHeals) {
+  game.SetGlobal("p1char", 0.0);  // no class step: the objects' own events alone
   Enter("rm_shop");
   const int32_t parent = Player("obj_parent", 600, 300, 3, 10);
   const int32_t player = Player("obj_player", 700, 300, 3, 10);
@@ -772,10 +775,11 @@ TEST_F(PlayerObjectsTest, ASwordHurtsItsOwnWielderUnlessItLiesAlongAnAxis) {
     double direction, owner;
     double lost, delay, cooldown;
   } const kCases[] = {
-      {"obj_sword", 45, 1, 5, 6, 2},
-      {"obj_sword", 90, 1, 0, -1, 0},
-      {"obj_boomerang_shield_hitbox", 0, 2, 5, 6, 2},
-      {"obj_boomerang_shield_hitbox", 0, 1, 0, -1, 0},
+      // the Dodize class step then counts delay and cooldown down once
+      {"obj_sword", 45, 1, 5, 6, 1},
+      {"obj_sword", 90, 1, 0, -1, -1},
+      {"obj_boomerang_shield_hitbox", 0, 2, 5, 6, 1},
+      {"obj_boomerang_shield_hitbox", 0, 1, 0, -1, -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.attack << " " << c.direction << " " << c.owner);

@@ -1,0 +1,50 @@
+// The heavy bullet of the top gun level: nothing stops it. It grows in, homes
+// while the homing perk is owned, passes every enemy and wall (each enemy it
+// overlaps is hurt in every step of the overlap, by the enemy's own event) and
+// bursts when its life runs out.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+bdl::Value Heavy(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
+}  // namespace
+
+void bdl_Object_obj_bullet4_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_bullet4_Create_0");
+  SetMy(self, V::life, 30.0);
+  SetMy(self, V::home, false);
+  SetMy(self, V::pierce, bdl::Add(bdl::Mul(50.0, GetGlobal(V::penlvl)), 20.0));
+  SetMy(self, V::damage, 9.0);
+  SetMy(self, V::playerid, 0.0);
+  Set(self, other, SelfTarget(), V::image_angle, Heavy(self, other, V::direction));
+  SetMy(self, V::playshootsound, true);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
+                  My(self, V::playerid), My(self, V::home), Heavy(self, other, V::sprite_index), My(self, V::pierce),
+                  bdl::Value(3.5), bdl::Value(3.0), My(self, V::playshootsound));
+}
+
+void bdl_Object_obj_bullet4_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_bullet4_Step_0");
+  Set(self, other, SelfTarget(), V::image_angle, Heavy(self, other, V::direction));
+  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+    const bdl::Value factor = My(self, V::df_factor);
+    Set(self, other, SelfTarget(), V::image_xscale,
+        bdl::Add(Heavy(self, other, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
+    Set(self, other, SelfTarget(), V::image_yscale,
+        bdl::Add(Heavy(self, other, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
+    SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
+  }
+  bdl::Value ignored;
+  if (bdl::Equal(GetGlobal(V::homing), true)) bdl::CallScript(bdl_Script_scr_homing, self, other, ignored);
+  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+}
+
+void bdl_Object_obj_bullet4_Destroy_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_bullet4_Destroy_0");
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_proj_disperse, self, other, ignored);
+}

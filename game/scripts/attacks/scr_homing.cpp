@@ -1,0 +1,28 @@
+// scr_homing(): the calling projectile snaps its heading to the enemy nearest
+// by origin when that enemy's box is within 150 pixels of its own. No turn rate
+// and no lock: the caller decides when.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kHomingEnemy = 87;
+constexpr double kHomingRadius = 150;
+}  // namespace
+
+RValue& bdl_Script_scr_homing(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_homing", 1);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kHomingEnemy)))) return result;
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  SetMy(self, V::target, Call(F::instance_nearest, self, other, x, y, Object(kHomingEnemy)));
+  const bdl::Value target = My(self, V::target);
+  if (bdl::LessEq(Call(F::distance_to_object, self, other, target), kHomingRadius)) {
+    Set(self, other, SelfTarget(), V::direction,
+        Call(F::point_direction, self, other, x, y, Get(self, other, target, V::x), Get(self, other, target, V::y)));
+    Set(self, other, SelfTarget(), V::image_angle, Get(self, other, SelfTarget(), V::direction));
+  }
+  return result;
+}
+
+GAME_BINDER(scr_homing)

@@ -1,0 +1,104 @@
+// scr_sharpspecial0() ... scr_sharpspecial4(): Dodize's special barrage. The entry point picks the
+// burst of the attack level's band; a burst counts the shooter's loops down and fires three bullets
+// with pierce 10 (the middle one straight along the facing, the outer two with a spread of up to 5
+// whole degrees) and holds the shooter in its shot pose for 4 steps. The callers keep calling the
+// entry point while loops >= 1.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+
+struct BarrageBand {
+  int32_t object;
+  double speed;  // the first two bands scatter it by a draw per bullet
+  bool scatter;
+  double life, damage;
+};
+constexpr BarrageBand kBarrageBands[4] = {
+    {30, 6, true, 30, 1}, {433, 11, true, 25, 2}, {434, 14, false, 30, 3}, {50, 14, false, 40, 5}};
+
+bdl::Value Spread(CInstance* self, CInstance* other) {
+  return Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0));
+}
+
+void BarrageBullet(CInstance* self, CInstance* other, const BarrageBand& band, bool spread) {
+  const RValue& me = SelfTarget();
+  bdl::Value made;
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, me, V::x), Get(self, other, me, V::y),
+                  Object(band.object));
+  SetMy(self, V::i, made);
+  const bdl::Value shot = My(self, V::i);
+  Set(self, other, shot, V::speed, band.scatter ? bdl::Add(band.speed, Spread(self, other)) : bdl::Value(band.speed));
+  SetOn(self, other, shot, V::life, band.life);
+  SetOn(self, other, shot, V::damage, band.damage);
+  const bdl::Value facing = Get(self, other, me, V::direction);
+  Set(self, other, shot, V::direction, spread ? bdl::Add(facing, Spread(self, other)) : facing);
+  Set(self, other, shot, V::image_angle, facing);
+  SetOn(self, other, shot, V::pierce, My(self, V::pierce));
+  SetOn(self, other, shot, V::playerid, My(self, V::playerid));
+}
+
+void BarrageBurst(CInstance* self, CInstance* other, const BarrageBand& band) {
+  SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
+  SetMy(self, V::pierce, 10.0);
+  BarrageBullet(self, other, band, true);
+  BarrageBullet(self, other, band, false);
+  BarrageBullet(self, other, band, true);
+  SetMy(self, V::cause, 1.0);
+  SetMy(self, V::delay, 4.0);
+}
+
+}  // namespace
+
+RValue& bdl_Script_scr_sharpspecial0(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharpspecial0", 1);
+  static const TScriptRoutine kBursts[4] = {bdl_Script_scr_sharpspecial1, bdl_Script_scr_sharpspecial2,
+                                            bdl_Script_scr_sharpspecial3, bdl_Script_scr_sharpspecial4};
+  // Four separate tests, each against gunlvl as it is then.
+  for (int band = 0; band < 4; ++band) {
+    const int first = 1 + 3 * band, last = band == 3 ? 10 : first + 2;
+    bool inBand = false;
+    for (int level = first; level <= last; ++level) inBand = inBand || bdl::Equal(GetGlobal(V::gunlvl), double(level));
+    if (inBand) {
+      bdl::Value ignored;
+      bdl::CallScript(kBursts[band], self, other, ignored);
+    }
+  }
+  return result;
+}
+
+GAME_BINDER(scr_sharpspecial0)
+
+RValue& bdl_Script_scr_sharpspecial1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharpspecial1", 1);
+  BarrageBurst(self, other, kBarrageBands[0]);
+  return result;
+}
+
+GAME_BINDER(scr_sharpspecial1)
+
+RValue& bdl_Script_scr_sharpspecial2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharpspecial2", 1);
+  BarrageBurst(self, other, kBarrageBands[1]);
+  return result;
+}
+
+GAME_BINDER(scr_sharpspecial2)
+
+RValue& bdl_Script_scr_sharpspecial3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharpspecial3", 1);
+  BarrageBurst(self, other, kBarrageBands[2]);
+  return result;
+}
+
+GAME_BINDER(scr_sharpspecial3)
+
+RValue& bdl_Script_scr_sharpspecial4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharpspecial4", 1);
+  BarrageBurst(self, other, kBarrageBands[3]);
+  return result;
+}
+
+GAME_BINDER(scr_sharpspecial4)
