@@ -5,6 +5,7 @@
 #include "game/camera_names.h"
 #include "game/enemy_names.h"
 #include "game/hud_names.h"
+#include "game/menu_names.h"
 #include "game/player_control_names.h"
 #include "runtime/code/routine.h"
 
@@ -97,6 +98,7 @@
   GAME_CAMERA_VARIABLES(X)                                                                       \
   GAME_ENEMY_VARIABLES(X)                                                                        \
   GAME_HUD_VARIABLES(X)                                                                          \
+  GAME_MENU_VARIABLES(X)                                                                         \
   GAME_PLAYER_CONTROL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
@@ -127,6 +129,7 @@
   GAME_CAMERA_BUILTINS(X)                                                                        \
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_HUD_BUILTINS(X)                                                                           \
+  GAME_MENU_BUILTINS(X)                                                                          \
   GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on
 

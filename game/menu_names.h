@@ -1,0 +1,12 @@
+// The names of the menus (splash, title, opening transition, cursors and the cards), listed apart
+// from the rest of game/names.h, which takes them into its two lists.
+#pragma once
+
+// clang-format off
+#define GAME_MENU_VARIABLES(X)                                                                   \
+  /* splash, title and transition */                                                             \
+  X(splashtime) X(bg_splash) X(bg_splash2) X(dfmovetime) X(movetime) X(b) X(fadetime)
+
+#define GAME_MENU_BUILTINS(X)                                                                    \
+  X(display_get_gui_width)
+// clang-format on
