@@ -96,7 +96,7 @@ TEST_F(TitleFlowTest, TheTransitionGrowsInTenFramesOrEndsAtOnceWithoutTheRoomsCo
       ASSERT_FALSE(game.Instances("obj_fadeout").empty()) << n;
       game.DrawEvents();
     }
-    EXPECT_TRUE(game.Instances("obj_fadeout").empty());
+    EXPECT_TRUE(game.Instances("obj_fadeout").empty()) << game.Error() << game.Console();
     std::vector<double> seen;
     for (const auto& call : drawn.calls)
       if (call.args.at(0) == 632) seen.push_back(call.args.at(4) / dfscale);
