@@ -10,7 +10,7 @@
   X(scr_shopSizeIni) X(scr_shopbuttons) X(scr_shop_shadow) X(scr_shopMessage) X(scr_growOnHover) \
   X(drawOverlay) X(dfSize) X(isSelected) X(morebuy) X(buy) X(reqlvl) X(maxlevel) X(price)        \
   X(realprice) X(descriptionLocationX) X(descriptionLocationY) X(priceLocationX)                 \
-  X(priceLocationY) X(sprite_width) X(sprite_height)
+  X(priceLocationY) X(sprite_width) X(sprite_height) X(reqlvltext) X(dispSprite)
 
 #define GAME_MENU_BUILTINS(X)                                                                    \
   X(display_get_gui_width)

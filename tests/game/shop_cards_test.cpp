@@ -14,7 +14,7 @@ class ShopCardsTest : public RoundLoopTest {
   }
   // A card with a sprite of its own, far from the room's cards.
   int32_t Card(double x, double y) {
-    const int32_t id = game.Create("obj_gunshop", x, y);
+    const int32_t id = game.Create("obj_shop_parent", x, y);
     game.SetInstanceVar(id, "sprite_index", 632.0);
     return id;
   }
