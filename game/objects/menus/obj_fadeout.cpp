@@ -1,13 +1,8 @@
 // The opening transition of the menu and shop rooms: its image grows to (or shrinks from) a
 // twentieth of the room's width over `fadetime` frames, centred on the view, above everything.
-#include "game/common/access.h"
-#include "game/scripts/scripts.h"
+#include "game/scripts/camera_interface.h"
 
 using namespace game;
-
-namespace {
-constexpr int32_t kCameraObject = 17;
-}
 
 void bdl_Object_obj_fadeout_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_fadeout_Create_0");
@@ -30,7 +25,7 @@ void bdl_Object_obj_fadeout_Draw_64(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   Call(F::display_set_gui_maximize, self, other, bdl::Value(1.25), bdl::Value(1.25));
   BDL_LINE(3);
-  const bdl::Value camera = Object(kCameraObject);
+  const bdl::Value camera = cam::CameraObject();
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_fade, self, other, ignored, bdl::Div(GetOn(self, other, camera, V::view_width), 2.0),
                   bdl::Div(GetOn(self, other, camera, V::view_height), 2.0), My(self, V::fadetime));
