@@ -6,6 +6,7 @@
 #include "game/class_attack_names.h"
 #include "game/enemy_names.h"
 #include "game/hud_names.h"
+#include "game/menu_names.h"
 #include "game/player_control_names.h"
 #include "game/ranged_enemy_names.h"
 #include "runtime/code/routine.h"
@@ -101,6 +102,7 @@
   GAME_ENEMY_VARIABLES(X)                                                                        \
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
+  GAME_MENU_VARIABLES(X)                                                                         \
   GAME_PLAYER_CONTROL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
@@ -133,6 +135,7 @@
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
+  GAME_MENU_BUILTINS(X)                                                                          \
   GAME_PLAYER_CONTROL_BUILTINS(X)
 // clang-format on
 

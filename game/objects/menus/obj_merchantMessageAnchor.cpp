@@ -1,0 +1,29 @@
+// Where the cards' texts go: the description at the anchor, the price 60 pixels below, over a
+// panel drawn behind the cards.
+#include "game/scripts/shop/shop_scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kMessagePanel = 632;
+}
+
+void bdl_Object_obj_merchantMessageAnchor_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_merchantMessageAnchor_Create_0");
+  BDL_LINE(1);
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  SetMy(self, V::descriptionLocationX, x);
+  SetMy(self, V::descriptionLocationY, y);
+  SetMy(self, V::priceLocationX, x);
+  SetMy(self, V::priceLocationY, bdl::Add(y, 60.0));
+}
+
+void bdl_Object_obj_merchantMessageAnchor_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_merchantMessageAnchor_Draw_0");
+  BDL_LINE(1);
+  Set(self, other, SelfTarget(), V::depth, 99.0);
+  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
+  Call(F::draw_sprite_ext, self, other, Sprite(kMessagePanel), bdl::Value(0.0), bdl::Value(x - 8), bdl::Value(y - 8),
+       bdl::Value(0.73), bdl::Value(0.55), bdl::Value(0.0), bdl::Value(16777215.0),
+       Get(self, other, SelfTarget(), V::image_alpha));
+}

@@ -1,0 +1,155 @@
+// The buttons that link the shop rooms and the new-game set-up rooms: on to the next fight, the gun,
+// defense and class shops, back to the main shop, and the set-up's next step. Each acts on a fresh
+// press while the cursor is over it; the gun and defense shops stand as level locks below their
+// player level.
+#include "game/scripts/shop/shop_scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kLockedCard = 289, kBoss4Room = 21, kGunShopRoom = 26, kTurretShopRoom = 27, kClassShopRoom = 9,
+                  kTitlePlayersRoom = 37, kDiffRoom = 7, kTitleClassShopRoom = 8, kVazRoom = 16;
+constexpr double kSpaceKey = 32, kBackspaceKey = 8;
+
+// The hover test and the activation input every card shares: true in the step of a press.
+bool Pressed(CInstance* self, CInstance* other) {
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  if (!bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)))) return false;
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_shopbuttons, self, other, ignored);
+  return bdl::Truth(My(self, V::buy));
+}
+
+// Below the required level the button gives way to a lock card that shows the level and its sprite.
+bool LockedBelow(CInstance* self, CInstance* other, double level) {
+  if (!bdl::Less(GetGlobal(V::playerlvl), level)) return false;
+  bdl::Value lock;
+  bdl::CallScript(bdl_Script_instance_create, self, other, lock, Get(self, other, SelfTarget(), V::x),
+                  Get(self, other, SelfTarget(), V::y), Object(kLockedCard));
+  SetMy(self, V::i, lock);
+  SetOn(self, other, lock, V::reqlvl, level);
+  SetOn(self, other, lock, V::reqlvltext, level);
+  SetOn(self, other, lock, V::dispSprite, Get(self, other, SelfTarget(), V::sprite_index));
+  Call(F::instance_destroy, self, other);
+  return true;
+}
+
+void GoTo(CInstance* self, CInstance* other, int32_t room) { Call(F::room_goto, self, other, RoomRef(room)); }
+
+// Shadow, own sprite and, on hover, the button's text at the description place.
+void DrawWithText(CInstance* self, CInstance* other, const RValue& text) {
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
+  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor))))
+    bdl::CallScript(bdl_Script_scr_shopMessage, self, other, ignored, text, bdl::Value(1.0));
+}
+
+int32_t CurrentRoom(CInstance* self, CInstance* other) { return Get(self, other, SelfTarget(), V::room).AsInt32(); }
+}  // namespace
+
+void bdl_Object_obj_exitshop_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_exitshop_Step_0");
+  BDL_LINE(1);
+  if (!Pressed(self, other)) return;
+  BDL_LINE(2);
+  SetGlobal(V::edit, false);
+  if (bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(kSpaceKey)))) {
+    GoTo(self, other, kBoss4Room);
+  } else {
+    bdl::Value ignored;
+    bdl::CallScript(bdl_Script_scr_survivalroom, self, other, ignored);
+  }
+}
+void bdl_Object_obj_exitshop_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_exitshop_Draw_0");
+  static const bdl::ConstString kText("Go On To Fight #The Next Round!");
+  DrawWithText(self, other, kText);
+}
+
+void bdl_Object_obj_gunshop_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_gunshop_Step_0");
+  BDL_LINE(1);
+  if (LockedBelow(self, other, 3)) return;
+  if (Pressed(self, other)) GoTo(self, other, kGunShopRoom);
+}
+void bdl_Object_obj_gunshop_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_gunshop_Draw_0");
+  static const bdl::ConstString kText("Upgrade Attacks!");
+  DrawWithText(self, other, kText);
+}
+
+void bdl_Object_obj_turretshop_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_turretshop_Step_0");
+  BDL_LINE(1);
+  if (LockedBelow(self, other, 2)) return;
+  if (Pressed(self, other)) GoTo(self, other, kTurretShopRoom);
+}
+void bdl_Object_obj_turretshop_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_turretshop_Draw_0");
+  static const bdl::ConstString kText("Buy Defenses");
+  DrawWithText(self, other, kText);
+}
+
+void bdl_Object_obj_shop_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_shop_Step_0");
+  BDL_LINE(1);
+  if (bdl::Truth(Call(F::keyboard_check_pressed, self, other, bdl::Value(kBackspaceKey))))
+    GoTo(self, other, room::kShop);
+  BDL_LINE(2);
+  const int32_t here = CurrentRoom(self, other);
+  const bool battle = here == room::kSurvival || here == room::kSurvival2 || here == room::kSurvival3 ||
+                      here == room::kSurvival4 || here == room::kSurvival5 || here == room::kSurvival6 ||
+                      here == kVazRoom;
+  if (battle && !bdl::Truth(GetGlobal(V::edit))) {
+    Call(F::instance_destroy, self, other);
+    return;
+  }
+  BDL_LINE(3);
+  if (Pressed(self, other)) GoTo(self, other, room::kShop);
+}
+void bdl_Object_obj_shop_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_shop_Draw_0");
+  static const bdl::ConstString kText("Return To The Shop");
+  DrawWithText(self, other, kText);
+}
+
+void bdl_Object_obj_classshop_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_classshop_Step_0");
+  BDL_LINE(1);
+  if (Pressed(self, other)) GoTo(self, other, kClassShopRoom);
+}
+void bdl_Object_obj_classshop_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_classshop_Draw_0");
+  static const bdl::ConstString kText("Switch Your Class");
+  DrawWithText(self, other, kText);
+  Set(self, other, SelfTarget(), V::depth, 11.0);
+}
+
+void bdl_Object_obj_next_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_next_Step_0");
+  BDL_LINE(1);
+  if (!Pressed(self, other)) return;
+  // Each test reads the room the step began in; a change asked for takes effect at its end.
+  const int32_t here = CurrentRoom(self, other);
+  BDL_LINE(2);
+  if (here == room::kShop) {
+    SetGlobal(V::ZiegeMode, true);
+    Call(F::room_goto_next, self, other);
+  }
+  BDL_LINE(3);
+  if (here == kTitlePlayersRoom) GoTo(self, other, kDiffRoom);
+  BDL_LINE(4);
+  if (here == kDiffRoom) GoTo(self, other, kTitleClassShopRoom);
+}
+void bdl_Object_obj_next_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_next_Draw_0");
+  BDL_LINE(1);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bool hovered = bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)));
+  Set(self, other, SelfTarget(), V::image_index, hovered ? 1.0 : 0.0);
+  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+}

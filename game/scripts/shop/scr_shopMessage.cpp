@@ -1,0 +1,25 @@
+// scr_shopMessage(text = "", description = false, colour = white): the text at the message anchor's
+// description place when the flag is true, else at its price place, scaled 1.25 with a black
+// outline.
+#include "game/scripts/shop/shop_scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_shopMessage(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_shopMessage", 1);
+  static const bdl::ConstString kEmpty("");
+  const bdl::Value text = argc > 0 ? bdl::Value(bdl::Arg(argc, argv, 0)) : bdl::Value(kEmpty);
+  const bool description = argc > 1 && bdl::Truth(bdl::Arg(argc, argv, 1));
+  const bdl::Value colour = argc > 2 ? bdl::Value(bdl::Arg(argc, argv, 2)) : bdl::Value(16777215.0);
+  BDL_LINE(2);
+  const bdl::Value anchor = Object(shop::kMessageAnchor);
+  const bdl::Value x = GetOn(self, other, anchor, description ? V::descriptionLocationX : V::priceLocationX);
+  const bdl::Value y = GetOn(self, other, anchor, description ? V::descriptionLocationY : V::priceLocationY);
+  BDL_LINE(3);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_outline_text_size_dd, self, other, ignored, x, y, text, bdl::Value(1.25),
+                  bdl::Value(0.0), colour);
+  return result;
+}
+
+GAME_BINDER(scr_shopMessage)

@@ -1,0 +1,28 @@
+// scr_shopbuttons(): this step's activation of the calling card. `buy` is a fresh press of the left
+// mouse button or of the first face button of the pad in slot `incontrol`; `morebuy` is Shift or
+// that pad's second face button held.
+#include "game/scripts/shop/shop_scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr double kLeftButton = 1, kShiftKey = 16, kFirstFace = 32769, kSecondFace = 32770;
+}
+
+RValue& bdl_Script_scr_shopbuttons(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_shopbuttons", 1);
+  SetMy(self, V::buy, false);
+  SetMy(self, V::morebuy, false);
+  BDL_LINE(2);
+  const bdl::Value pad = GetGlobal(V::incontrol);
+  const bool buy = bdl::Truth(Call(F::mouse_check_button_pressed, self, other, bdl::Value(kLeftButton))) ||
+                   bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, pad, bdl::Value(kFirstFace)));
+  SetMy(self, V::buy, buy);
+  BDL_LINE(3);
+  const bool more = bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(kShiftKey))) ||
+                    bdl::Truth(Call(F::gamepad_button_check, self, other, pad, bdl::Value(kSecondFace)));
+  SetMy(self, V::morebuy, more);
+  return result;
+}
+
+GAME_BINDER(scr_shopbuttons)
