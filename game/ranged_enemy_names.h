@@ -9,8 +9,7 @@
   X(scr_bomberai) X(scr_bomberthrow) X(scr_bomber_chase)                                         \
   /* the archer's record */                                                                      \
   X(stall) X(randoms) X(makebody) X(checked)                                                     \
-  /* the arrow */                                                                                \
-  X(pierce)                                                                                      \
+  /* the arrow (its pierce is in the class attacks list) */                                   \
   /* the grenade and the explosion */                                                            \
   X(maxspeed) X(wavTimerMax) X(wavTimer) X(wavSize) X(imageIndex)
 
