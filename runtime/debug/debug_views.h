@@ -54,7 +54,7 @@ struct DbgControl {
   std::vector<std::string> names;  // drop-downs: shown names and, side by side, the values
   std::vector<std::string> valueTexts;
   std::vector<double> values;  // numbers, or NaN where valueTexts holds a text value
-  std::string text;            // a fixed text line, or the drop-down specification
+  std::string text;            // a fixed text line, or the drop-down's values and names
   int32_t capacity = 0;        // text inputs: bytes
 };
 
