@@ -13,6 +13,7 @@
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "tests/support/graphics3d_names.h"
 
 namespace {
 
@@ -416,18 +417,7 @@ TEST_F(Graphics3DTest, LightTable) {
 // ---- the family's registration ----------------------------------------------------------------
 
 TEST_F(Graphics3DTest, RegistrationFollowsTheNewerBehaviour) {
-  const char* const always[] = {"matrix_get",
-                                "matrix_set",
-                                "matrix_build_identity",
-                                "matrix_build",
-                                "matrix_build_lookat",
-                                "matrix_build_projection_ortho",
-                                "matrix_build_projection_perspective",
-                                "matrix_build_projection_perspective_fov",
-                                "matrix_multiply",
-                                "matrix_transform_vertex",
-                                "draw_texture_flush",
-                                "draw_flush"};
+  const auto& always = kGraphics3DAlwaysNames;
   BuiltinFunction_Clear();
   Graphics_SetColour(0x123456);
   const uint32_t before = Graphics_GetColour();

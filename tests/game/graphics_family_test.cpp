@@ -12,6 +12,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_map.h"
 #include "tests/support/game_driver.h"
+#include "tests/support/graphics3d_names.h"
 
 namespace {
 
@@ -28,18 +29,7 @@ class GraphicsFamilyTest : public testing::Test {
 
 TEST_F(GraphicsFamilyTest, ThreeDFamilyFollowsTheBehaviourSwitch) {
   const int first = Id("matrix_get");
-  const char* const always[] = {"matrix_get",
-                                "matrix_set",
-                                "matrix_build_identity",
-                                "matrix_build",
-                                "matrix_build_lookat",
-                                "matrix_build_projection_ortho",
-                                "matrix_build_projection_perspective",
-                                "matrix_build_projection_perspective_fov",
-                                "matrix_multiply",
-                                "matrix_transform_vertex",
-                                "draw_texture_flush",
-                                "draw_flush"};
+  const auto& always = kGraphics3DAlwaysNames;
   for (int i = 0; i < 12; ++i) EXPECT_STREQ(BuiltinFunction_Entry(first + i)->name, always[i]);
   int id = -1;
   const bool newer = GeneralInfo_Get().newerBehaviour;
