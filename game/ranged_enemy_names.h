@@ -1,5 +1,6 @@
-// The names of the ranged enemies (the archer, its shield-bot variant and the bomber) and of their
-// projectiles, listed apart from the rest of game/names.h, which takes them into its two lists.
+// The names of the ranged enemies (the archer, its shield-bot variant and the bomber), of their
+// projectiles and of what the enemy's hit events read on their attackers, listed apart from the
+// rest of game/names.h, which takes them into its two lists.
 #pragma once
 
 // clang-format off
@@ -11,7 +12,9 @@
   X(stall) X(randoms) X(makebody) X(checked)                                                     \
   /* the arrow (its pierce is in the class attacks list) */                                   \
   /* the grenade and the explosion */                                                            \
-  X(maxspeed) X(wavTimerMax) X(wavTimer) X(wavSize) X(imageIndex)
+  X(maxspeed) X(wavTimerMax) X(wavTimer) X(wavSize) X(imageIndex)                                \
+  /* what the enemy's blast hits read on the attacker */                                         \
+  X(impactdamage)
 
 #define GAME_RANGED_ENEMY_BUILTINS(X)
 // clang-format on

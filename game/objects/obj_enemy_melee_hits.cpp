@@ -1,6 +1,7 @@
-// The enemy parent's hits by close attacks: the sword swing, the thrown sword, the boomerang's
-// shield and blade, and lightning. Each takes its damage, stuns, may push the enemy away from the
-// attacker (the nearest of its object) and may end the enemy at once.
+// The enemy parent's hits by close attacks: the sword swing and the prototype's sword, the thrown
+// sword, the boomerang's shield and blade, the counter, the mage shock and lightning. Each takes
+// its damage, stuns, may push the enemy away from the attacker (the nearest of its object) and may
+// end the enemy at once.
 #include <cmath>
 
 #include "game/scripts/enemy/enemy.h"
@@ -9,34 +10,51 @@ using namespace game;
 using namespace game::enemy;
 
 namespace {
-constexpr int32_t kSwardHitbox = 88, kSwordObject = 83, kBoomerangShieldHitbox = 44;
+constexpr int32_t kSwardHitbox = 88, kSwordHitbox = 84, kSwordObject = 83, kBoomerangShieldHitbox = 44,
+                  kCounterObject = 68, kMageshock = 81;
+constexpr int32_t kGoodTrickIcon = 436;
 
-// The push away from the attacker's origin, the offset divided by k; none when k is about 0,
-// where the division would give an infinite or undefined push.
+// The push away from the attacker's origin, the offset divided by k; none when k is about 0, where
+// the division would give an infinite or undefined push.
 void MeleePush(CInstance* self, CInstance* other, const bdl::Value& attacker, double k) {
   if (std::fabs(k) < 0.00001) return;
   SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, attacker, V::y)), k));
   SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, attacker, V::x)), k));
 }
-}  // namespace
 
-void bdl_Object_obj_enemy_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_sward_hitbox");
+// A swing of one of the two sword hitboxes: the sound, the nearest hitbox of the object and its
+// crit, the damage the caller works out from the crit factor, a stun of 20; an enemy left at half a
+// hit point or less (round takes 0.5 to 0) is flung dead at once.
+template <typename Damage>
+void MeleeSwing(CInstance* self, CInstance* other, int32_t object, Damage damage) {
   double crit = 1;
   HurtSound(self, other);
-  SetMy(self, V::i, Nearest(self, other, kSwardHitbox));
+  SetMy(self, V::i, Nearest(self, other, object));
   if (bdl::Truth(GetOn(self, other, My(self, V::i), V::crit))) crit = bdl::Mul(4.0, GetGlobal(V::critbonus)).AsReal();
-  BDL_LINE(2);
-  const bdl::Value gunlvl = GetGlobal(V::gunlvl);
-  const bdl::Value hit =
-      bdl::Add(bdl::Mul(bdl::Mul(bdl::Mul(10.0, gunlvl), GetGlobal(V::penlvl)), crit), bdl::Sub(gunlvl, 1.0));
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), hit));
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), damage(crit)));
   SetMy(self, V::delay, 20.0);
-  BDL_LINE(3);
   if (bdl::LessEq(My(self, V::hp), 0.0) || bdl::Equal(Call(F::round, self, other, My(self, V::hp)), 0.0)) {
     SetMy(self, V::killedby, 2.0);
     Call(F::instance_destroy, self, other);
   }
+}
+}  // namespace
+
+void bdl_Object_obj_enemy_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_sward_hitbox");
+  MeleeSwing(self, other, kSwardHitbox, [](double crit) {
+    const bdl::Value gunlvl = GetGlobal(V::gunlvl);
+    return bdl::Add(bdl::Mul(bdl::Mul(bdl::Mul(10.0, gunlvl), GetGlobal(V::penlvl)), crit), bdl::Sub(gunlvl, 1.0));
+  });
+}
+
+// The prototype's sword: its damage grows with the struck enemy's own damage.
+void bdl_Object_obj_enemy_Collision_obj_sword_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_sword_hitbox");
+  MeleeSwing(self, other, kSwordHitbox, [self](double crit) {
+    const bdl::Value own = My(self, V::damage);
+    return bdl::Add(bdl::Mul(bdl::Mul(bdl::Mul(0.5, own), GetGlobal(V::penlvl)), crit), bdl::Sub(own, 1.0));
+  });
 }
 
 void bdl_Object_obj_enemy_Collision_obj_sword(CInstance* self, CInstance* other) {
@@ -83,4 +101,33 @@ void bdl_Object_obj_enemy_Collision_obj_lightning(CInstance* self, CInstance* ot
   Run(bdl_Script_scr_dcalc, self, other);
   SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Mul(My(self, V::d), 3.0)));
   SetMy(self, V::delay, 30.0);
+}
+
+// S. Ravu's counter and spin: a short stun growing with the attack level, a push away, body parts
+// on death, and the Good Trick feat on the first counter hit outside the sandbox.
+void bdl_Object_obj_enemy_Collision_obj_counter(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_counter");
+  SetMy(self, V::i, Nearest(self, other, kCounterObject));
+  const bdl::Value gunlvl = GetGlobal(V::gunlvl);
+  SetMy(self, V::delay, bdl::Add(15.0, bdl::Mul(0.5, gunlvl)));
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Mul(gunlvl, 0.5)));
+  BDL_LINE(2);
+  MeleePush(self, other, My(self, V::i), 20.0);
+  SetMy(self, V::killedby, 3.0);
+  BDL_LINE(3);
+  if (bdl::Equal(GetGlobal(V::goodtrick), 0.0) && !bdl::Truth(GetGlobal(V::sandbox))) {
+    SetGlobal(V::goodtrick, true);
+    SetGlobal(V::achievement_start, true);
+    SetGlobal(V::achievement_rarity, 1.0);
+    SetGlobal(V::icon_sprite, Sprite(kGoodTrickIcon));
+    static const bdl::ConstString kGoodTrick("Spinning?# It's a great trick!");
+    SetGlobal(V::achievement_text, Call(F::string, self, other, kGoodTrick));
+  }
+}
+
+void bdl_Object_obj_enemy_Collision_obj_mageshock(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_mageshock");
+  SetMy(self, V::i, Nearest(self, other, kMageshock));
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, My(self, V::i), V::gdamage)));
+  HurtSound(self, other);
 }
