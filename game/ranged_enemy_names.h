@@ -8,6 +8,7 @@
   /* scripts */                                                                                  \
   X(scr_archerai) X(scr_archershoot) X(scr_archer_chase) X(scr_shieldbot_ai)                     \
   X(scr_bomberai) X(scr_bomberthrow) X(scr_bomber_chase)                                         \
+  X(scr_archer_bodyparts) X(scr_bomber_bodyparts)                                                \
   /* the archer's record */                                                                      \
   X(stall) X(randoms) X(makebody) X(checked)                                                     \
   /* the arrow (its pierce is in the class attacks list) */                                   \

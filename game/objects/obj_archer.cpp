@@ -74,7 +74,7 @@ void bdl_Object_obj_archer_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_archer_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_archer_Destroy_0");
-  RangedUnitDeath(self, other, 80.0);
+  RangedUnitDeath(self, other, 80.0, bdl_Script_scr_archer_bodyparts);
 }
 
 void bdl_Object_obj_archer_Collision_obj_spawned_car(CInstance* self, CInstance* other) {

@@ -56,5 +56,5 @@ void bdl_Object_obj_bomber_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_bomber_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bomber_Destroy_0");
-  RangedUnitDeath(self, other, 120.0);
+  RangedUnitDeath(self, other, 120.0, bdl_Script_scr_bomber_bodyparts);
 }

@@ -217,6 +217,8 @@ GAME_SCRIPT(scr_shieldbot_ai);
 GAME_SCRIPT(scr_bomberai);
 GAME_SCRIPT(scr_bomberthrow);
 GAME_SCRIPT(scr_bomber_chase);
+GAME_SCRIPT(scr_archer_bodyparts);
+GAME_SCRIPT(scr_bomber_bodyparts);
 GAME_SCRIPT(scr_item_drop_formula);
 GAME_SCRIPT(scr_bulletini);
 GAME_SCRIPT(scr_homing);

@@ -19,8 +19,7 @@ bool ArcherInRange(CInstance* self, CInstance* other) {
   return bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), kArcherRange);
 }
 
-// One axis move of spd in (dx, dy) when no solid would overlap the archer
-// there.
+// One step of the chase; the engine's own motion is stopped, so only the chase moves the archer.
 void ArcherWalk(CInstance* self, CInstance* other) {
   Run(bdl_Script_scr_archer_chase, self, other);
   SetB(self, V::speed, 0.0);

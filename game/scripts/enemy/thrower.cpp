@@ -34,7 +34,7 @@ void ReplaceOnFirstStep(CInstance* self, CInstance* other, double n, int32_t rep
   SetMy(self, V::checked, true);
 }
 
-void RangedUnitDeath(CInstance* self, CInstance* other, double goldOdds) {
+void RangedUnitDeath(CInstance* self, CInstance* other, double goldOdds, TScriptRoutine gibs) {
   if (!bdl::Truth(My(self, V::makebody))) return;
   if (bdl::Truth(My(self, V::countsaskill))) SetGlobal(V::kills, bdl::Add(GetGlobal(V::kills), 1.0));
   bdl::Value ignored;
@@ -53,6 +53,7 @@ void RangedUnitDeath(CInstance* self, CInstance* other, double goldOdds) {
   const bdl::Value cause = My(self, V::killedby);
   if (corpse && bdl::Equal(cause, 1.0)) Run(bdl_Script_scr_zuvudo_body, self, other);
   if (bdl::Equal(cause, 2.0)) FlingCorpse(self, other);
+  if (bdl::Equal(cause, 3.0)) Run(gibs, self, other);
   if (bdl::Equal(cause, 4.0)) Run(bdl_Script_scr_dust, self, other);
 }
 

@@ -31,7 +31,7 @@ void ReplaceOnFirstStep(CInstance* self, CInstance* other, double n, int32_t rep
 
 // Destroy of a unit that sets `makebody`: kill, money, damage number, experience, essence, death
 // count and item, a gold piece one time in goldOdds + 1, then the remains (a corpse half the
-// time for an ordinary death, the flying corpse, dust). Explosive deaths leave no gibs yet.
-void RangedUnitDeath(CInstance* self, CInstance* other, double goldOdds);
+// time for an ordinary death, the flying corpse, the unit's own gibs, dust).
+void RangedUnitDeath(CInstance* self, CInstance* other, double goldOdds, TScriptRoutine gibs);
 
 }  // namespace game::enemy
