@@ -224,6 +224,29 @@ TEST_F(EnemyHitFamiliesTest, ASmokeRingThatKillsStillLeavesDust) {
   EXPECT_TRUE(game.Instances("obj_death_animation2").empty());  // dust, not a flung corpse
 }
 
+TEST_F(EnemyHitFamiliesTest, HitsWithoutADeathCheckOfTheirOwnLeaveTheDeathToTheEndStep) {
+  struct Case {
+    const char* attacker;
+    const char* field;
+    bool flung;  // killedby 2 leaves the flying corpse
+  } const kCases[] = {
+      {"obj_empwave", "damage", true},     {"obj_waveofshock", "damage", true},   {"obj_healring", "heal", false},
+      {"obj_mageshock", "gdamage", false}, {"obj_molitov_fire", "damage", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.attacker);
+    game.SetGlobal("kills", 0.0);
+    const int32_t e = Enemy(5);
+    const int32_t a = Attacker(c.attacker);
+    game.SetInstanceVar(a, c.field, 50.0);
+    Step();
+    EXPECT_FALSE(Alive(e));  // settled by the End Step of the same frame
+    EXPECT_EQ(Global("kills"), 1);
+    EXPECT_EQ(game.Instances("obj_death_animation2").size(), c.flung ? 1u : 0u);
+    Clear({c.attacker, "obj_death_animation2"});
+  }
+}
+
 // ---- fire, poison and healing -------------------------------------------------------------------
 
 TEST_F(EnemyHitFamiliesTest, AHealthPackHurtsPuffsAndPoisonsWithoutStacking) {
