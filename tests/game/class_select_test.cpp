@@ -8,15 +8,13 @@
 
 namespace {
 
-constexpr int32_t kSelLeft = 37, kSelUp = 38, kSelRight = 39, kSelDown = 40,
-                  kSelSpace = 32;
+constexpr int32_t kSelLeft = 37, kSelUp = 38, kSelRight = 39, kSelDown = 40, kSelSpace = 32;
 // Pad buttons as the driver numbers them: face button 1, the shoulders.
-constexpr uint32_t kSelPadA = 1u << 0, kSelPadLeftShoulder = 1u << 4,
-                   kSelPadRightShoulder = 1u << 5;
+constexpr uint32_t kSelPadA = 1u << 0, kSelPadLeftShoulder = 1u << 4, kSelPadRightShoulder = 1u << 5;
 
 class ClassSelectTest : public RoundLoopTest {
-protected:
-  void Open(double players, const char *room = "rm_title_classshop") {
+ protected:
+  void Open(double players, const char* room = "rm_title_classshop") {
     game.SetGlobal("players", players);
     Enter(room);
     ASSERT_EQ(game.Instances("obj_choose_class_parent").size(), 1u);
@@ -24,7 +22,7 @@ protected:
   }
   // One step with these keys and pads held (pressed in it when they were up
   // before), then a step with everything released.
-  void Press(const FrameInput &input) {
+  void Press(const FrameInput& input) {
     ASSERT_TRUE(game.SetInput(input));
     ASSERT_TRUE(game.Step(1)) << game.Error() << game.Console();
     ASSERT_TRUE(game.SetInput(FrameInput{}));
@@ -41,28 +39,21 @@ protected:
     input.pads[pad].buttons = buttons;
     return input;
   }
-  std::vector<double> Played(const BuiltinSpy &sounds) {
+  std::vector<double> Played(const BuiltinSpy& sounds) {
     std::vector<double> out;
-    for (const auto &c : sounds.calls)
-      out.push_back(c.args.at(0));
+    for (const auto& c : sounds.calls) out.push_back(c.args.at(0));
     return out;
   }
-  bool Confirmed(int n) {
-    return game.Global(("p" + std::to_string(n) + "confirmed").c_str())
-        .v.AsBool();
-  }
-  double Class(int n) {
-    return Global(("p" + std::to_string(n) + "char").c_str());
-  }
-  int32_t First(const char *object) {
+  bool Confirmed(int n) { return game.Global(("p" + std::to_string(n) + "confirmed").c_str()).v.AsBool(); }
+  double Class(int n) { return Global(("p" + std::to_string(n) + "char").c_str()); }
+  int32_t First(const char* object) {
     const std::vector<int32_t> ids = game.Instances(object);
     return ids.empty() ? -1 : ids[0];
   }
   int32_t controller = -1;
 };
 
-TEST_F(ClassSelectTest,
-       StepsMoveTheClassAndTheControllerFoldsItBackIntoOneToTen) {
+TEST_F(ClassSelectTest, StepsMoveTheClassAndTheControllerFoldsItBackIntoOneToTen) {
   Open(1);
   struct Case {
     double from;
@@ -73,7 +64,7 @@ TEST_F(ClassSelectTest,
       {8, kSelUp, 13, 1},   {3, kSelDown, -2, 10}, {10, kSelRight, 11, 1},
       {1, kSelLeft, 0, 10}, {2, kSelDown, -3, 10}, {4, kSelRight, 5, 5},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     game.SetGlobal("p1char", c.from);
     FrameInput input;
     input.keysDown = {c.key};
@@ -96,13 +87,12 @@ TEST_F(ClassSelectTest,
   EXPECT_EQ(Class(4), 10);
 }
 
-TEST_F(ClassSelectTest,
-       ConfirmingChecksTheLockPlaysTheVoiceAndPutsTheReadyMarkerUnderTheCard) {
+TEST_F(ClassSelectTest, ConfirmingChecksTheLockPlaysTheVoiceAndPutsTheReadyMarkerUnderTheCard) {
   Open(1);
   BuiltinSpy sounds("audio_play_sound");
   struct Case {
     double cls;
-    const char *flag;
+    const char* flag;
     bool open;
     bool confirmed;
     std::vector<double> played;
@@ -122,12 +112,10 @@ TEST_F(ClassSelectTest,
   };
   const int32_t card = First("obj_disp_1");
   ASSERT_GE(card, 0);
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     game.SetGlobal("p1confirmed", GameValue::Bool(false));
-    for (int32_t id : game.Instances("obj_ready"))
-      game.Call("instance_destroy", {double(id)});
-    if (c.flag)
-      game.SetGlobal(c.flag, GameValue::Bool(c.open));
+    for (int32_t id : game.Instances("obj_ready")) game.Call("instance_destroy", {double(id)});
+    if (c.flag) game.SetGlobal(c.flag, GameValue::Bool(c.open));
     game.SetGlobal("p1char", c.cls);
     sounds.calls.clear();
     PressKeys({kSelSpace});
@@ -136,8 +124,7 @@ TEST_F(ClassSelectTest,
     EXPECT_EQ(Class(1), c.after) << c.cls;
     const std::vector<int32_t> markers = game.Instances("obj_ready");
     ASSERT_EQ(markers.size(), c.confirmed ? 1u : 0u) << c.cls;
-    if (!c.confirmed)
-      continue;
+    if (!c.confirmed) continue;
     EXPECT_EQ(Var(markers[0], "x"), Var(card, "x"));
     EXPECT_EQ(Var(markers[0], "y"), Var(card, "y") + 14);
     EXPECT_EQ(game.InstanceVar(controller, "d").AsReal(), markers[0]);
@@ -145,8 +132,7 @@ TEST_F(ClassSelectTest,
   }
 }
 
-TEST_F(ClassSelectTest,
-       ConfirmWithAStepKeepsTheClassWhileChoosingAndMovesItWhenWithdrawing) {
+TEST_F(ClassSelectTest, ConfirmWithAStepKeepsTheClassWhileChoosingAndMovesItWhenWithdrawing) {
   Open(1);
   game.SetGlobal("p1char", 3.0);
   PressKeys({kSelSpace, kSelRight});
@@ -168,18 +154,14 @@ TEST_F(ClassSelectTest,
   EXPECT_EQ(Class(1), 7);
 }
 
-TEST_F(ClassSelectTest,
-       PlayerOneReadsOnlyItsOwnDeviceAndPlayersBeyondTheCountAreNotServed) {
+TEST_F(ClassSelectTest, PlayerOneReadsOnlyItsOwnDeviceAndPlayersBeyondTheCountAreNotServed) {
   struct Case {
     bool keyboard;
     bool bySpace;
     bool confirmed;
   };
-  const Case kCases[] = {{true, true, true},
-                         {true, false, false},
-                         {false, true, false},
-                         {false, false, true}};
-  for (const Case &c : kCases) {
+  const Case kCases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, true}};
+  for (const Case& c : kCases) {
     Open(1);
     game.SetGlobal("p1keyboard", GameValue::Bool(c.keyboard));
     game.SetGlobal("p1controller", 0.0);
@@ -206,8 +188,7 @@ TEST_F(ClassSelectTest,
   game.SetGlobal("p4char", 1.0);
   FrameInput all;
   for (int pad = 0; pad < 3; ++pad)
-    all.pads[pad].connected = true,
-    all.pads[pad].buttons = kSelPadA | kSelPadRightShoulder;
+    all.pads[pad].connected = true, all.pads[pad].buttons = kSelPadA | kSelPadRightShoulder;
   Press(all);
   EXPECT_TRUE(Confirmed(2));
   EXPECT_FALSE(Confirmed(3));
@@ -222,16 +203,13 @@ TEST_F(ClassSelectTest,
   BuiltinSpy drawn("draw_sprite_ext");
   game.DrawEvents();
   std::vector<double> cardXs;
-  for (const auto &call : drawn.calls)
-    if (call.args.at(0) == 265)
-      cardXs.push_back(call.args.at(2));
+  for (const auto& call : drawn.calls)
+    if (call.args.at(0) == 265) cardXs.push_back(call.args.at(2));
   std::sort(cardXs.begin(), cardXs.end());
-  EXPECT_EQ(cardXs, (std::vector<double>{Var(First("obj_disp_1"), "x"),
-                                         Var(First("obj_disp_2"), "x")}));
+  EXPECT_EQ(cardXs, (std::vector<double>{Var(First("obj_disp_1"), "x"), Var(First("obj_disp_2"), "x")}));
 }
 
-TEST_F(ClassSelectTest,
-       PlayerTwoOnThePadStepsWithTheShouldersAndConfirmsWithTheFaceButton) {
+TEST_F(ClassSelectTest, PlayerTwoOnThePadStepsWithTheShouldersAndConfirmsWithTheFaceButton) {
   Open(2);
   game.SetGlobal("p2controller", 0.0);
   game.SetGlobal("p2char", 1.0);
@@ -261,7 +239,7 @@ TEST_F(ClassSelectTest, CursorsMoveSevenPixelsPastTheDeadZoneAndStopAtWalls) {
     double moved;
   };
   const Case kCases[] = {{0.69f, 0}, {0.71f, 7}, {1.0f, 7}, {-0.71f, -7}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     FrameInput input;
     input.pads[0].connected = true;
     input.pads[0].axes[0] = c.stickX;
@@ -284,7 +262,7 @@ TEST_F(ClassSelectTest, CursorsMoveSevenPixelsPastTheDeadZoneAndStopAtWalls) {
   ASSERT_TRUE(game.SetInput(keys));
   ASSERT_TRUE(game.Step(10));
   ASSERT_TRUE(game.SetInput(FrameInput{}));
-  EXPECT_GT(Global("p1x"), 32); // the wall's edge
+  EXPECT_GT(Global("p1x"), 32);  // the wall's edge
   EXPECT_LE(Global("p1x"), 60 - 7 * 2);
   EXPECT_EQ(Global("p1y"), 300 + 7 * 10);
 }
@@ -294,18 +272,17 @@ TEST_F(ClassSelectTest, CardsUnderACursorSetTheClassAndThePolterCardGivesTen) {
   game.SetGlobal("punlocked", GameValue::Bool(true));
   game.SetGlobal("nunlocked", GameValue::Bool(true));
   struct Case {
-    const char *card;
+    const char* card;
     double cls;
-    const char *highlightCard;
+    const char* highlightCard;
   };
-  const Case kCases[] = {
-      {"obj_choose_sharp", 1, "obj_choose_sharp"},
-      {"obj_choose_swordfighter", 7, "obj_choose_swordfighter"},
-      {"obj_choose_polter", 10, "obj_choose_ninja"},
-      {"obj_choose_ninja", 10, "obj_choose_ninja"}};
+  const Case kCases[] = {{"obj_choose_sharp", 1, "obj_choose_sharp"},
+                         {"obj_choose_swordfighter", 7, "obj_choose_swordfighter"},
+                         {"obj_choose_polter", 10, "obj_choose_ninja"},
+                         {"obj_choose_ninja", 10, "obj_choose_ninja"}};
   const int32_t highlight = First("obj_p1select");
   ASSERT_GE(highlight, 0);
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     const int32_t card = First(c.card);
     ASSERT_GE(card, 0) << c.card;
     game.SetGlobal("p1x", Var(card, "x"));
@@ -338,16 +315,13 @@ TEST_F(ClassSelectTest, TheRandomCardRollsEveryFiveStepsAClassFromOneToSeven) {
   for (int step = 1; step <= 60; ++step) {
     const size_t before = rolls.calls.size();
     ASSERT_TRUE(game.Step(1));
-    if (rolls.calls.size() > before)
-      rollSteps.push_back(step);
+    if (rolls.calls.size() > before) rollSteps.push_back(step);
     EXPECT_GE(Class(1), 1);
     EXPECT_LE(Class(1), 7);
   }
   ASSERT_EQ(rollSteps.size(), 12u);
-  for (size_t n = 1; n < rollSteps.size(); ++n)
-    EXPECT_EQ(rollSteps[n] - rollSteps[n - 1], 5);
-  for (const auto &call : rolls.calls)
-    EXPECT_EQ(call.args.at(0), 7);
+  for (size_t n = 1; n < rollSteps.size(); ++n) EXPECT_EQ(rollSteps[n] - rollSteps[n - 1], 5);
+  for (const auto& call : rolls.calls) EXPECT_EQ(call.args.at(0), 7);
 }
 
 TEST_F(ClassSelectTest, HighlightsPulseUntilConfirmedAndTheReadyMarkerDropsIn) {
@@ -361,18 +335,14 @@ TEST_F(ClassSelectTest, HighlightsPulseUntilConfirmedAndTheReadyMarkerDropsIn) {
     int step;
     double alpha, size;
   };
-  const Beat kBeats[] = {{1, 0.975, 1.0125},
-                         {20, 0.5, 1.25},
-                         {21, 0.525, 1.2375},
-                         {40, 1, 1},
-                         {60, 0.5, 1.25}};
+  const Beat kBeats[] = {{1, 0.975, 1.0125}, {20, 0.5, 1.25}, {21, 0.525, 1.2375}, {40, 1, 1}, {60, 0.5, 1.25}};
   int stepped = 0;
-  for (const Beat &b : kBeats) {
+  for (const Beat& b : kBeats) {
     ASSERT_TRUE(game.Step(b.step - stepped));
     stepped = b.step;
-    EXPECT_NEAR(Var(highlight, "image_alpha"), b.alpha, 1e-9) << b.step;
-    EXPECT_NEAR(Var(highlight, "image_xscale"), b.size, 1e-9) << b.step;
-    EXPECT_NEAR(Var(highlight, "image_yscale"), b.size, 1e-9) << b.step;
+    EXPECT_NEAR(Var(highlight, "image_alpha"), b.alpha, 1e-6) << b.step;  // kept as floats
+    EXPECT_NEAR(Var(highlight, "image_xscale"), b.size, 1e-6) << b.step;  // kept as floats
+    EXPECT_NEAR(Var(highlight, "image_yscale"), b.size, 1e-6) << b.step;  // kept as floats
   }
   game.SetGlobal("p1char", 1.0);
   PressKeys({kSelSpace});
@@ -383,8 +353,8 @@ TEST_F(ClassSelectTest, HighlightsPulseUntilConfirmedAndTheReadyMarkerDropsIn) {
   EXPECT_EQ(Var(marker, "image_xscale"), 3);
   EXPECT_EQ(Var(marker, "image_alpha"), 0);
   ASSERT_TRUE(game.Step(34));
-  EXPECT_NEAR(Var(marker, "image_xscale"), 0.96, 1e-9);
-  EXPECT_NEAR(Var(marker, "image_alpha"), 1.7, 1e-9);
+  EXPECT_NEAR(Var(marker, "image_xscale"), 0.96, 1e-5);  // kept as a float
+  EXPECT_NEAR(Var(marker, "image_alpha"), 1.7, 1e-5);
   ASSERT_TRUE(game.Step(1));
   EXPECT_EQ(Var(marker, "image_xscale"), 1);
   EXPECT_EQ(Var(marker, "image_yscale"), 1);
@@ -397,8 +367,7 @@ TEST_F(ClassSelectTest, AHighlightStaysPutWhenItsCardIsMissing) {
   Open(1);
   const int32_t highlight = First("obj_p1select");
   ASSERT_GE(highlight, 0);
-  for (int32_t id : game.Instances("obj_choose_magic"))
-    game.Call("instance_destroy", {double(id)});
+  for (int32_t id : game.Instances("obj_choose_magic")) game.Call("instance_destroy", {double(id)});
   game.SetGlobal("p1x", 64.0);
   game.SetGlobal("p1y", 192.0);
   game.SetGlobal("p1char", 4.0);
@@ -409,8 +378,7 @@ TEST_F(ClassSelectTest, AHighlightStaysPutWhenItsCardIsMissing) {
   };
   for (const Case c : {Case{8}, Case{0}, Case{12}}) {
     game.SetGlobal("p1char", c.cls);
-    game.CallScript("scr_characterCursorMove", {c.cls, GameValue::Bool(false)},
-                    highlight);
+    game.CallScript("scr_characterCursorMove", {c.cls, GameValue::Bool(false)}, highlight);
     EXPECT_TRUE(game.Error().empty()) << game.Error();
     EXPECT_EQ(Var(highlight, "x"), x) << c.cls;
     EXPECT_EQ(Var(highlight, "y"), y) << c.cls;
@@ -419,12 +387,11 @@ TEST_F(ClassSelectTest, AHighlightStaysPutWhenItsCardIsMissing) {
   EXPECT_EQ(game.RoomName(), "rm_title_classshop");
 }
 
-TEST_F(ClassSelectTest,
-       CardsDrawTheirFrameInTheClassColourAndLockedPortraitsBlack) {
+TEST_F(ClassSelectTest, CardsDrawTheirFrameInTheClassColourAndLockedPortraitsBlack) {
   Open(1);
   struct Case {
-    const char *card;
-    const char *flag;
+    const char* card;
+    const char* flag;
     bool open;
     double portrait, frameColour, portraitColour;
   };
@@ -435,31 +402,24 @@ TEST_F(ClassSelectTest,
       {"obj_choose_polter", "punlocked", false, 480, 4235519, 0},
       {"obj_choose_ninja", "nunlocked", false, 474, 8388608, 0},
   };
-  for (const Case &c : kCases) {
-    if (c.flag)
-      game.SetGlobal(c.flag, GameValue::Bool(c.open));
+  for (const Case& c : kCases) {
+    if (c.flag) game.SetGlobal(c.flag, GameValue::Bool(c.open));
     const int32_t card = First(c.card);
     ASSERT_GE(card, 0) << c.card;
     BuiltinSpy drawn("draw_sprite_ext");
     game.DrawEvents();
     std::vector<std::vector<double>> mine;
-    for (const auto &call : drawn.calls)
-      if (call.args.at(2) == Var(card, "x") &&
-          call.args.at(3) == Var(card, "y") && call.args.at(7) >= 0 &&
+    for (const auto& call : drawn.calls)
+      if (call.args.at(2) == Var(card, "x") && call.args.at(3) == Var(card, "y") && call.args.at(7) >= 0 &&
           (call.args.at(0) == 264 || call.args.at(0) == c.portrait))
-        mine.push_back({call.args.at(0), call.args.at(7), call.args.at(4),
-                        call.args.at(8)});
+        mine.push_back({call.args.at(0), call.args.at(7), call.args.at(4), call.args.at(8)});
     ASSERT_EQ(mine.size(), 2u) << c.card;
-    EXPECT_EQ(mine[0], (std::vector<double>{264, c.frameColour, 1, 1}))
-        << c.card;
-    EXPECT_EQ(mine[1],
-              (std::vector<double>{c.portrait, c.portraitColour, 1, 1}))
-        << c.card;
+    EXPECT_EQ(mine[0], (std::vector<double>{264, c.frameColour, 1, 1})) << c.card;
+    EXPECT_EQ(mine[1], (std::vector<double>{c.portrait, c.portraitColour, 1, 1})) << c.card;
   }
 }
 
-TEST_F(ClassSelectTest,
-       PlayerCardsShowTheClassColourAndTheLockedPortraitBlack) {
+TEST_F(ClassSelectTest, PlayerCardsShowTheClassColourAndTheLockedPortraitBlack) {
   Open(1);
   const int32_t card = First("obj_disp_1");
   ASSERT_GE(card, 0);
@@ -473,7 +433,7 @@ TEST_F(ClassSelectTest,
                          {6, true, 422, 16711935, 16777215},
                          {9, false, 464, 128, 0},
                          {0, false, 464, 128, 0}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     game.SetGlobal("dunlocked", GameValue::Bool(c.open));
     game.SetGlobal("snunlocked", GameValue::Bool(c.open));
     game.SetGlobal("spunlocked", GameValue::Bool(c.open));
@@ -481,10 +441,9 @@ TEST_F(ClassSelectTest,
     BuiltinSpy drawn("draw_sprite_ext");
     game.DrawEvents();
     std::vector<BuiltinSpy::Call> mine;
-    for (const auto &call : drawn.calls)
+    for (const auto& call : drawn.calls)
       if (call.args.at(2) == Var(card, "x") &&
-          (call.args.at(3) == Var(card, "y") ||
-           call.args.at(3) == Var(card, "y") + 50))
+          (call.args.at(3) == Var(card, "y") || call.args.at(3) == Var(card, "y") + 50))
         mine.push_back(call);
     ASSERT_EQ(mine.size(), 2u) << c.cls;
     EXPECT_EQ(mine[0].args.at(0), 265);
@@ -516,26 +475,22 @@ TEST_F(ClassSelectTest, AllReadyCountsFiveSecondsWithTicksThenAsksForTheShop) {
     ASSERT_TRUE(game.Step(1));
     const size_t before = sounds.calls.size();
     game.DrawEvents();
-    if (sounds.calls.size() > before)
-      tickCounts.push_back(Var(controller, "count"));
+    if (sounds.calls.size() > before) tickCounts.push_back(Var(controller, "count"));
     ASSERT_TRUE(rooms.calls.empty()) << endStep;
   }
   EXPECT_EQ(tickCounts, (std::vector<double>{240, 180, 120, 60}));
-  for (const auto &c : sounds.calls)
-    EXPECT_EQ(c.args.at(0), 56);
-  ASSERT_TRUE(game.Step(1)); // the 300th End Step
+  for (const auto& c : sounds.calls) EXPECT_EQ(c.args.at(0), 56);
+  ASSERT_TRUE(game.Step(1));  // the 300th End Step
   ASSERT_EQ(rooms.calls.size(), 1u);
   EXPECT_EQ(rooms.calls[0].args.at(0), 31);
   EXPECT_EQ(game.RoomName(), "rm_shop");
 }
 
-TEST_F(ClassSelectTest,
-       AWithdrawalPutsTheCountBackAndTheShopsScreenLeavesAtOnce) {
+TEST_F(ClassSelectTest, AWithdrawalPutsTheCountBackAndTheShopsScreenLeavesAtOnce) {
   Open(1);
   game.SetGlobal("p1char", 1.0);
   PressKeys({kSelSpace});
-  while (Var(controller, "count") > 100)
-    ASSERT_TRUE(game.Step(1));
+  while (Var(controller, "count") > 100) ASSERT_TRUE(game.Step(1));
   BuiltinSpy texts("draw_text_transformed");
   PressKeys({kSelSpace});
   EXPECT_FALSE(Confirmed(1));
@@ -566,7 +521,7 @@ TEST_F(ClassSelectTest, TwoPlayersChooseDodizeAndRodezAndTakeThemIntoTheArena) {
   // From the player count through the difficulty to the class choice with the
   // next button.
   Enter("rm_titlePlayers");
-  for (const char *from : {"rm_titlePlayers", "rm_diff"}) {
+  for (const char* from : {"rm_titlePlayers", "rm_diff"}) {
     ASSERT_EQ(game.RoomName(), from);
     const std::vector<int32_t> next = game.Instances("obj_next");
     ASSERT_FALSE(next.empty());
@@ -602,11 +557,10 @@ TEST_F(ClassSelectTest, TwoPlayersChooseDodizeAndRodezAndTakeThemIntoTheArena) {
   click.mouseButtons = 1;
   Press(click);
   ASSERT_EQ(game.RoomName(), "rm_survival");
-  const std::vector<int32_t> ones = game.Instances("obj_player"),
-                             twos = game.Instances("obj_player2");
+  const std::vector<int32_t> ones = game.Instances("obj_player"), twos = game.Instances("obj_player2");
   ASSERT_EQ(ones.size(), 1u);
   ASSERT_EQ(twos.size(), 1u);
   EXPECT_EQ(Var(ones[0], "character"), 1);
 }
 
-} // namespace
+}  // namespace

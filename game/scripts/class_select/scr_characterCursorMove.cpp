@@ -13,24 +13,19 @@ struct CursorMoveCard {
   int32_t card;
 };
 constexpr CursorMoveCard kCursorMoveCards[] = {
-    {1, classsel::kChooseSharp},        {2, classsel::kChooseRad},
-    {3, classsel::kChooseDemo},         {4, classsel::kChooseMarks},
-    {5, classsel::kChooseMedic},        {6, classsel::kChooseSniper},
-    {7, classsel::kChooseSwordfighter}, {8, classsel::kChooseMagic},
-    {9, classsel::kChooseSparrow},      {11, classsel::kChoosePolter},
-    {10, classsel::kChooseNinja},
+    {1, classsel::kChooseSharp},        {2, classsel::kChooseRad},    {3, classsel::kChooseDemo},
+    {4, classsel::kChooseMarks},        {5, classsel::kChooseMedic},  {6, classsel::kChooseSniper},
+    {7, classsel::kChooseSwordfighter}, {8, classsel::kChooseMagic},  {9, classsel::kChooseSparrow},
+    {11, classsel::kChoosePolter},      {10, classsel::kChooseNinja},
 };
-} // namespace
+}  // namespace
 
-RValue &bdl_Script_scr_characterCursorMove(CInstance *self, CInstance *other,
-                                           RValue &result, int argc,
-                                           RValue **argv) {
+RValue& bdl_Script_scr_characterCursorMove(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_characterCursorMove", 1);
-  const RValue &cls = bdl::Arg(argc, argv, 0);
+  const RValue& cls = bdl::Arg(argc, argv, 0);
   const bool confirmed = bdl::Truth(bdl::Arg(argc, argv, 1));
-  for (const CursorMoveCard &row : kCursorMoveCards) {
-    if (!bdl::Equal(cls, row.cls))
-      continue;
+  for (const CursorMoveCard& row : kCursorMoveCards) {
+    if (!bdl::Equal(cls, row.cls)) continue;
     // A room without that card leaves the highlight where it stands.
     bdl::Value x, y;
     if (classsel::PositionOf(self, other, row.card, &x, &y)) {
@@ -39,8 +34,7 @@ RValue &bdl_Script_scr_characterCursorMove(CInstance *self, CInstance *other,
     }
   }
   BDL_LINE(2);
-  bdl::Value alpha = Get(self, other, SelfTarget(), V::image_alpha),
-             size = My(self, V::size);
+  bdl::Value alpha = Get(self, other, SelfTarget(), V::image_alpha), size = My(self, V::size);
   const double step = bdl::Div(My(self, V::sizeDif), 20.0).AsReal();
   if (confirmed) {
     alpha = bdl::Value(1.0);
@@ -48,13 +42,11 @@ RValue &bdl_Script_scr_characterCursorMove(CInstance *self, CInstance *other,
   } else if (bdl::Equal(My(self, V::dir), 1.0)) {
     bdl::AddTo(alpha, 0.025);
     bdl::AddTo(size, -step);
-    if (bdl::GreaterEq(alpha, 1.0))
-      SetMy(self, V::dir, -1.0);
+    if (bdl::GreaterEq(alpha, 1.0)) SetMy(self, V::dir, -1.0);
   } else {
     bdl::AddTo(alpha, -0.025);
     bdl::AddTo(size, step);
-    if (bdl::LessEq(alpha, 0.5))
-      SetMy(self, V::dir, 1.0);
+    if (bdl::LessEq(alpha, 0.5)) SetMy(self, V::dir, 1.0);
   }
   Set(self, other, SelfTarget(), V::image_alpha, alpha);
   SetMy(self, V::size, size);

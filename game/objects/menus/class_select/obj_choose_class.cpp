@@ -6,30 +6,28 @@ using namespace game;
 
 namespace {
 const bdl::ConstString kSwitchHint1("Switch P1 Class");
-} // namespace
+}  // namespace
 
-void bdl_Object_obj_choose_class_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_class_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class_Step_0");
   BDL_LINE(1);
   classsel::SwitchButtonStep(self, other, 1);
 }
 
-void bdl_Object_obj_choose_class_Mouse_4(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_class_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class_Mouse_4");
   BDL_LINE(1);
   classsel::SwitchButtonClick(1);
 }
 
-void bdl_Object_obj_choose_class_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_class_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class_Draw_0");
   BDL_LINE(1);
   Call(F::draw_self, self, other);
   BDL_LINE(2);
-  if (!classsel::SwitchButtonHovered(self, other))
-    return;
+  if (!classsel::SwitchButtonHovered(self, other)) return;
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored,
                   bdl::Sub(Get(self, other, SelfTarget(), V::x), 25.0),
-                  bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0),
-                  kSwitchHint1);
+                  bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0), kSwitchHint1);
 }

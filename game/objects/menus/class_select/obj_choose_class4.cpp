@@ -6,27 +6,27 @@ using namespace game;
 
 namespace {
 const bdl::ConstString kSwitchHint4("Switch P4 Class");
-} // namespace
+}  // namespace
 
-void bdl_Object_obj_choose_class4_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_class4_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class4_Step_0");
   BDL_LINE(1);
   classsel::SwitchButtonStep(self, other, 4);
 }
 
-void bdl_Object_obj_choose_class4_Mouse_4(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_class4_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class4_Mouse_4");
   BDL_LINE(1);
   classsel::SwitchButtonClick(4);
 }
 
-void bdl_Object_obj_choose_class4_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_class4_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class4_Draw_0");
   BDL_LINE(1);
   Call(F::draw_self, self, other);
 }
 
-void bdl_Object_obj_choose_class4_Draw_64(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_class4_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class4_Draw_64");
   BDL_LINE(1);
   classsel::SwitchButtonHint(self, other, kSwitchHint4);

@@ -4,35 +4,31 @@
 
 using namespace game;
 
-void bdl_Object_obj_choose_ninja_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_ninja_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_ninja_Create_0");
   BDL_LINE(1);
   classsel::LockableCardCreate(self, other, V::nunlocked, 338, 95, true);
 }
 
-void bdl_Object_obj_choose_ninja_Collision_obj_cursor1(CInstance *self,
-                                                       CInstance *other) {
+void bdl_Object_obj_choose_ninja_Collision_obj_cursor1(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_ninja_Collision_obj_cursor1");
   BDL_LINE(1);
   classsel::CardTouch(1, 10.0);
 }
 
-void bdl_Object_obj_choose_ninja_Collision_obj_cursor2(CInstance *self,
-                                                       CInstance *other) {
+void bdl_Object_obj_choose_ninja_Collision_obj_cursor2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_ninja_Collision_obj_cursor2");
   BDL_LINE(1);
   classsel::CardTouch(2, 10.0);
 }
 
-void bdl_Object_obj_choose_ninja_Collision_obj_cursor3(CInstance *self,
-                                                       CInstance *other) {
+void bdl_Object_obj_choose_ninja_Collision_obj_cursor3(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_ninja_Collision_obj_cursor3");
   BDL_LINE(1);
   classsel::CardTouch(3, 10.0);
 }
 
-void bdl_Object_obj_choose_ninja_Collision_obj_cursor4(CInstance *self,
-                                                       CInstance *other) {
+void bdl_Object_obj_choose_ninja_Collision_obj_cursor4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_ninja_Collision_obj_cursor4");
   BDL_LINE(1);
   classsel::CardTouch(4, 10.0);

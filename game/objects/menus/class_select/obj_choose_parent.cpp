@@ -6,7 +6,7 @@
 
 using namespace game;
 
-void bdl_Object_obj_choose_parent_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_parent_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_parent_Create_0");
   BDL_LINE(1);
   SetMy(self, V::charId, 1.0);
@@ -14,12 +14,11 @@ void bdl_Object_obj_choose_parent_Create_0(CInstance *self, CInstance *other) {
   Set(self, other, SelfTarget(), V::depth, 30.0);
 }
 
-void bdl_Object_obj_choose_parent_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_choose_parent_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_parent_Draw_0");
   BDL_LINE(1);
   Set(self, other, SelfTarget(), V::depth,
-      bdl::Sub(bdl::Sub(0.0, Get(self, other, SelfTarget(), V::x)),
-               Get(self, other, SelfTarget(), V::y)));
+      bdl::Sub(bdl::Sub(0.0, Get(self, other, SelfTarget(), V::x)), Get(self, other, SelfTarget(), V::y)));
   BDL_LINE(2);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_charId, self, other, ignored);

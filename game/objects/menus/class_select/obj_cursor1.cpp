@@ -4,7 +4,7 @@
 
 using namespace game;
 
-void bdl_Object_obj_cursor1_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_cursor1_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor1_Step_0");
   BDL_LINE(1);
   classsel::CursorStep(self, other, 1, bdl_Script_scr_cursor_control_1);

@@ -5,13 +5,13 @@
 
 using namespace game;
 
-void bdl_Object_obj_cursor3_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_cursor3_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor3_Create_0");
   BDL_LINE(1);
   classsel::CursorCreate(self, other, 3);
 }
 
-void bdl_Object_obj_cursor3_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_cursor3_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor3_Step_0");
   BDL_LINE(1);
   classsel::CursorStep(self, other, 3, bdl_Script_scr_cursor_control_3);

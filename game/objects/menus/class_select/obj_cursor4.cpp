@@ -5,13 +5,13 @@
 
 using namespace game;
 
-void bdl_Object_obj_cursor4_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_cursor4_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor4_Create_0");
   BDL_LINE(1);
   classsel::CursorCreate(self, other, 4);
 }
 
-void bdl_Object_obj_cursor4_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_cursor4_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor4_Step_0");
   BDL_LINE(1);
   classsel::CursorStep(self, other, 4, bdl_Script_scr_cursor_control_4);

@@ -5,7 +5,7 @@
 
 using namespace game;
 
-void bdl_Object_obj_disp_4_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_disp_4_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_disp_4_Create_0");
   BDL_LINE(1);
   SetMy(self, V::sp, 38.0);
@@ -14,7 +14,7 @@ void bdl_Object_obj_disp_4_Create_0(CInstance *self, CInstance *other) {
   SetMy(self, V::backcol, classsel::kWhite);
 }
 
-void bdl_Object_obj_disp_4_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_disp_4_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_disp_4_Draw_0");
   BDL_LINE(1);
   classsel::PlayerCardDraw(self, other, 4);

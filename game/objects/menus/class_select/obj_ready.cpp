@@ -5,7 +5,7 @@
 
 using namespace game;
 
-void bdl_Object_obj_ready_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_ready_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_ready_Create_0");
   BDL_LINE(1);
   Set(self, other, SelfTarget(), V::image_xscale, 3.0);
@@ -15,7 +15,7 @@ void bdl_Object_obj_ready_Create_0(CInstance *self, CInstance *other) {
   SetMy(self, V::time, 35.0);
 }
 
-void bdl_Object_obj_ready_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_ready_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_ready_Step_0");
   BDL_LINE(1);
   bdl::Value time = My(self, V::time);
