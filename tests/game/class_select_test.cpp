@@ -454,6 +454,45 @@ TEST_F(ClassSelectTest, PlayerCardsShowTheClassColourAndTheLockedPortraitBlack) 
   }
 }
 
+TEST_F(ClassSelectTest, AClickOnTheSwitchButtonStepsTheClassAndItsPictureFollowsClassesOneToFive) {
+  Open(2);
+  struct Case {
+    const char* button;
+    const char* cls;
+  };
+  for (const Case& c : {Case{"obj_choose_class", "p1char"}, Case{"obj_choose_class2", "p2char"}}) {
+    const int32_t button = First(c.button);
+    ASSERT_GE(button, 0) << c.button;
+    game.SetGlobal(c.cls, 3.0);
+    ASSERT_TRUE(game.Step(1));
+    EXPECT_EQ(Var(button, "sprite_index"), 261) << c.button;
+    game.SetGlobal(c.cls, 10.0);
+    ASSERT_TRUE(game.Step(1));
+    EXPECT_EQ(Var(button, "sprite_index"), 261) << c.button;  // no picture of its own past class 5
+    game.CallAs(button, "event_perform", {6.0, 4.0});         // the left button pressed over it
+    EXPECT_EQ(Global(c.cls), 11) << c.button;
+    ASSERT_TRUE(game.Step(1));  // its Step sees 11; the controller's End Step makes it 1
+    EXPECT_EQ(Global(c.cls), 1) << c.button;
+    EXPECT_EQ(Var(button, "sprite_index"), 261) << c.button;
+    ASSERT_TRUE(game.Step(1));
+    EXPECT_EQ(Var(button, "sprite_index"), 263) << c.button;
+  }
+}
+
+TEST_F(ClassSelectTest, ThePlainPlayerCardDrawsItselfThenThePortraitBelowItsOrigin) {
+  Open(1);
+  game.SetGlobal("p1char", 8.0);
+  game.SetGlobal("munlocked", GameValue::Bool(false));
+  const int32_t card = game.Create("obj_disp_temp", 600, 200);
+  BuiltinSpy drawn("draw_sprite_ext");
+  game.DrawEvents();
+  std::vector<std::vector<double>> mine;
+  for (const auto& call : drawn.calls)
+    if (call.args.at(2) == 600) mine.push_back({call.args.at(0), call.args.at(3), call.args.at(7)});
+  EXPECT_EQ(mine, (std::vector<std::vector<double>>{{458, 238, 0}}));
+  EXPECT_EQ(Var(card, "sprite_index"), 265);
+}
+
 TEST_F(ClassSelectTest, AllReadyCountsFiveSecondsWithTicksThenAsksForTheShop) {
   Open(1);
   game.SetGlobal("p1char", 1.0);
