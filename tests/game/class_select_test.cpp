@@ -132,6 +132,23 @@ TEST_F(ClassSelectTest, ConfirmingChecksTheLockPlaysTheVoiceAndPutsTheReadyMarke
   }
 }
 
+TEST_F(ClassSelectTest, WithoutThePlayersCardTheReadyMarkerStaysAtTheController) {
+  Open(1);
+  for (int32_t id : game.Instances("obj_disp_1")) game.Call("instance_destroy", {double(id)});
+  game.SetGlobal("p1char", 1.0);
+  PressKeys({kSelSpace});
+  EXPECT_TRUE(game.Error().empty()) << game.Error();
+  EXPECT_TRUE(Confirmed(1));
+  const std::vector<int32_t> markers = game.Instances("obj_ready");
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(Var(markers[0], "x"), Var(controller, "x"));
+  EXPECT_EQ(Var(markers[0], "y"), Var(controller, "y"));
+  // Withdrawing destroys nothing without the card, and the marker stays.
+  PressKeys({kSelSpace});
+  EXPECT_FALSE(Confirmed(1));
+  EXPECT_EQ(game.Instances("obj_ready").size(), 1u);
+}
+
 TEST_F(ClassSelectTest, ConfirmWithAStepKeepsTheClassWhileChoosingAndMovesItWhenWithdrawing) {
   Open(1);
   game.SetGlobal("p1char", 3.0);
