@@ -1,0 +1,129 @@
+// What the class-select objects share: the class-switch buttons, the class
+// cards, the player cards and the highlights are families whose members differ
+// only in their player or class.
+#pragma once
+#include "game/scripts/class_select/class_select.h"
+
+void bdl_Object_obj_choose_parent_Create_0(CInstance* self, CInstance* other);
+
+namespace game::classsel {
+
+// The class-switch button of player n: its sprite shows classes 1 to 5; a click
+// steps the class.
+inline void SwitchButtonStep(CInstance* self, CInstance* other, int n) {
+  static constexpr int32_t kSwitchSprites[5] = {263, 258, 261, 252, 256};
+  const bdl::Value cls = GetGlobal(PlayerAt(n).chr);
+  for (int c = 1; c <= 5; ++c)
+    if (bdl::Equal(cls, double(c))) Set(self, other, SelfTarget(), V::sprite_index, Sprite(kSwitchSprites[c - 1]));
+}
+inline void SwitchButtonClick(int n) {
+  bdl::Value cls = GetGlobal(PlayerAt(n).chr);
+  bdl::AddTo(cls, 1.0);
+  SetGlobal(PlayerAt(n).chr, cls);
+}
+// True while the mouse is within 5 pixels of the button.
+inline bool SwitchButtonHovered(CInstance* self, CInstance* other) {
+  return bdl::Less(Call(F::distance_to_point, self, other, Get(self, other, SelfTarget(), V::mouse_x),
+                        Get(self, other, SelfTarget(), V::mouse_y)),
+                   5.0);
+}
+// Players 2 to 4 show their hint on the GUI layer, at the button's room
+// position.
+inline void SwitchButtonHint(CInstance* self, CInstance* other, const RValue& text) {
+  if (!SwitchButtonHovered(self, other)) return;
+  Call(F::draw_text, self, other, bdl::Sub(Get(self, other, SelfTarget(), V::x), 25.0),
+       bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0), Call(F::string_hash_to_newline, self, other, text));
+}
+
+// A card's touch by player n's cursor: the player's class is the card's, every
+// step of overlap.
+inline void CardTouch(int n, double cls) { SetGlobal(PlayerAt(n).chr, cls); }
+
+// A lockable card's face: the open picture while its flag equals true, else the
+// locked one; then the cards' common start values.
+inline void LockableCardCreate(CInstance* self, CInstance* other, V flag, int32_t open, int32_t locked, bool front) {
+  const bool isOpen = bdl::Equal(GetGlobal(flag), Bool(true));
+  Set(self, other, SelfTarget(), V::sprite_index, Sprite(isOpen ? open : locked));
+  if (front) Set(self, other, SelfTarget(), V::depth, 1.0);
+  bdl_Object_obj_choose_parent_Create_0(self, other);
+}
+
+// Player n's highlight: unconfirmed as the screen opens, gone when the player
+// does not play.
+inline void HighlightCreate(CInstance* self, CInstance* other, int n) {
+  Set(self, other, SelfTarget(), V::image_alpha, 1.0);
+  SetMy(self, V::dir, -1.0);
+  SetGlobal(PlayerAt(n).confirmed, false);
+  // The rest of the event still runs on the destroyed instance.
+  if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) Call(F::instance_destroy, self, other);
+  SetMy(self, V::sizeDefault, 1.0);
+  SetMy(self, V::size, My(self, V::sizeDefault));
+  SetMy(self, V::sizeDif, 0.25);
+}
+inline void HighlightStep(CInstance* self, CInstance* other, int n) {
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_characterCursorMove, self, other, ignored, GetGlobal(PlayerAt(n).chr),
+                  GetGlobal(PlayerAt(n).confirmed));
+}
+
+// Player n's free cursor (members 2 to 4 are gone when the player does not
+// play).
+inline void CursorCreate(CInstance* self, CInstance* other, int n) {
+  if (bdl::Less(GetGlobal(V::players), double(n))) Call(F::instance_destroy, self, other);
+}
+inline void CursorStep(CInstance* self, CInstance* other, int n, TScriptRoutine control) {
+  bdl::Value ignored;
+  bdl::CallScript(control, self, other, ignored);
+  Set(self, other, SelfTarget(), V::x, GetGlobal(PlayerAt(n).x));
+  Set(self, other, SelfTarget(), V::y, GetGlobal(PlayerAt(n).y));
+}
+
+// The class table of the player cards: portrait, card colour and unlock flag
+// (V::kCount: none).
+struct PlayerCardLook {
+  double cls;
+  int32_t portrait;
+  double colour;
+  V flag;
+};
+inline const PlayerCardLook* PlayerCardLookOf(const RValue& cls) {
+  static const PlayerCardLook kLooks[] = {
+      {1, 367, 32768, V::kCount},       {2, 398, 8388736, V::kCount},     {3, 386, 16711680, V::kCount},
+      {4, 391, 8421376, V::kCount},     {5, 407, 16777215, V::dunlocked}, {6, 422, 16711935, V::snunlocked},
+      {7, 433, 65535, V::sunlocked},    {8, 458, 255, V::munlocked},      {9, 464, 128, V::spunlocked},
+      {10, 474, 8388608, V::nunlocked}, {11, 480, 4235519, V::punlocked},
+  };
+  for (const PlayerCardLook& look : kLooks)
+    if (bdl::Equal(cls, look.cls)) return &look;
+  return nullptr;
+}
+constexpr int32_t kPlayerCardSprite = 265, kDefaultPortrait = 367;
+
+// White, or black while the class has an unlock flag that does not equal true.
+inline double PortraitTint(const PlayerCardLook& look) {
+  return look.flag != V::kCount && !bdl::Equal(GetGlobal(look.flag), Bool(true)) ? kBlack : kWhite;
+}
+
+// Player n's card: nothing while fewer than n play; else the card in the
+// class's colour and the portrait under it. A class without a row keeps the
+// last look.
+inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
+  if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) return;
+  if (const PlayerCardLook* look = PlayerCardLookOf(GetGlobal(PlayerAt(n).chr))) {
+    SetMy(self, V::sprite, Sprite(look->portrait));
+    SetMy(self, V::backcol, look->colour);
+    SetMy(self, V::playercol, PortraitTint(*look));
+  }
+  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kPlayerCardSprite));
+  const bdl::Value zero(0.0), x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value xscale = Get(self, other, SelfTarget(), V::image_xscale),
+                   yscale = Get(self, other, SelfTarget(), V::image_yscale),
+                   angle = Get(self, other, SelfTarget(), V::image_angle),
+                   alpha = Get(self, other, SelfTarget(), V::image_alpha);
+  Call(F::draw_sprite_ext, self, other, Get(self, other, SelfTarget(), V::sprite_index), zero, x, y, xscale, yscale,
+       angle, My(self, V::backcol), alpha);
+  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), zero, x, bdl::Add(y, 50.0), xscale, yscale, angle,
+       My(self, V::playercol), alpha);
+}
+
+}  // namespace game::classsel

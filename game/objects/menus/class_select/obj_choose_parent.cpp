@@ -1,0 +1,29 @@
+// The parent of the class cards: their start values, and each frame the card's
+// class, drop shadow and class frame, drawn front-most the further right and
+// down the card stands.
+#include "game/objects/menus/class_select/class_select_objects.h"
+#include "game/scripts/shop/shop_scripts.h"
+
+using namespace game;
+
+void bdl_Object_obj_choose_parent_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_choose_parent_Create_0");
+  BDL_LINE(1);
+  SetMy(self, V::charId, 1.0);
+  SetMy(self, V::selected, false);
+  Set(self, other, SelfTarget(), V::depth, 30.0);
+}
+
+void bdl_Object_obj_choose_parent_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_choose_parent_Draw_0");
+  BDL_LINE(1);
+  Set(self, other, SelfTarget(), V::depth,
+      bdl::Sub(bdl::Sub(0.0, Get(self, other, SelfTarget(), V::x)), Get(self, other, SelfTarget(), V::y)));
+  BDL_LINE(2);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_charId, self, other, ignored);
+  BDL_LINE(3);
+  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
+  BDL_LINE(4);
+  bdl::CallScript(bdl_Script_scr_draw_charFrame, self, other, ignored);
+}

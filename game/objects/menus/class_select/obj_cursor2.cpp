@@ -1,0 +1,18 @@
+// Player 2's class-select cursor: it stands where player 2's position globals
+// put it, moved by the player's control script, and is gone while fewer than 2
+// play.
+#include "game/objects/menus/class_select/class_select_objects.h"
+
+using namespace game;
+
+void bdl_Object_obj_cursor2_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cursor2_Create_0");
+  BDL_LINE(1);
+  classsel::CursorCreate(self, other, 2);
+}
+
+void bdl_Object_obj_cursor2_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cursor2_Step_0");
+  BDL_LINE(1);
+  classsel::CursorStep(self, other, 2, bdl_Script_scr_cursor_control_2);
+}

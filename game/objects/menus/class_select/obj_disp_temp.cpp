@@ -1,0 +1,32 @@
+// A plain card of player 1: its own sprite untinted, and over it the chosen
+// class's portrait, black while the class is locked.
+#include "game/objects/menus/class_select/class_select_objects.h"
+
+using namespace game;
+
+void bdl_Object_obj_disp_temp_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_disp_temp_Create_0");
+  BDL_LINE(1);
+  SetMy(self, V::sp, 38.0);
+  SetMy(self, V::sprite, Sprite(classsel::kDefaultPortrait));
+  SetMy(self, V::playercol, classsel::kWhite);
+}
+
+void bdl_Object_obj_disp_temp_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_disp_temp_Draw_0");
+  BDL_LINE(1);
+  Call(F::draw_self, self, other);
+  BDL_LINE(2);
+  if (const classsel::PlayerCardLook* look = classsel::PlayerCardLookOf(GetGlobal(V::p1char))) {
+    SetMy(self, V::sprite, Sprite(look->portrait));
+    SetMy(self, V::playercol, classsel::PortraitTint(*look));
+  }
+  BDL_LINE(3);
+  Set(self, other, SelfTarget(), V::sprite_index, Sprite(classsel::kPlayerCardSprite));
+  BDL_LINE(4);
+  const bdl::Value zero(0.0);
+  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), zero, Get(self, other, SelfTarget(), V::x),
+       bdl::Add(Get(self, other, SelfTarget(), V::y), My(self, V::sp)), Get(self, other, SelfTarget(), V::image_xscale),
+       Get(self, other, SelfTarget(), V::image_yscale), Get(self, other, SelfTarget(), V::image_angle),
+       My(self, V::playercol), Get(self, other, SelfTarget(), V::image_alpha));
+}

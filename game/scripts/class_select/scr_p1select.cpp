@@ -1,0 +1,15 @@
+// scr_p1select(): player 1's class choice for one step on the keyboard when
+// global.p1keyboard is true, else the pad in global.p1controller: step the
+// class (left/right by one, up/down by five), refuse a locked class, confirm or
+// withdraw with the class's voice and the ready marker under the player's card.
+#include "game/scripts/class_select/class_select.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_p1select(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_p1select", 1);
+  classsel::SelectClass(self, other, 1);
+  return result;
+}
+
+GAME_BINDER(scr_p1select)

@@ -1,0 +1,15 @@
+// scr_p3select(): player 3's class choice for one step on the pad in
+// global.p3controller: step the class (left/right by one, up/down by five),
+// refuse a locked class, confirm or withdraw with the class's voice and the
+// ready marker under the player's card.
+#include "game/scripts/class_select/class_select.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_p3select(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_p3select", 1);
+  classsel::SelectClass(self, other, 3);
+  return result;
+}
+
+GAME_BINDER(scr_p3select)
