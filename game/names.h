@@ -4,6 +4,7 @@
 #pragma once
 #include "game/camera_names.h"
 #include "game/class_attack_names.h"
+#include "game/class_slot_names.h"
 #include "game/enemy_names.h"
 #include "game/hud_names.h"
 #include "game/menu_names.h"
@@ -99,6 +100,7 @@
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_CAMERA_VARIABLES(X)                                                                       \
   GAME_CLASS_ATTACK_VARIABLES(X)                                                                 \
+  GAME_CLASS_SLOT_VARIABLES(X)                                                                   \
   GAME_ENEMY_VARIABLES(X)                                                                        \
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
@@ -132,6 +134,7 @@
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_CAMERA_BUILTINS(X)                                                                        \
   GAME_CLASS_ATTACK_BUILTINS(X)                                                                  \
+  GAME_CLASS_SLOT_BUILTINS(X)                                                                    \
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
