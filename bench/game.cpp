@@ -13,13 +13,18 @@
 // - the enemies' own share of a frame in that arena: a frame (steps and drawing) with 960
 //   zombies chasing the four players (Begin Step, Step with the behaviour, collisions, End Step,
 //   Draw and Draw End of every enemy) against the same frame with the enemies set aside, the
-//   difference against the 16.7 ms frame.
+//   difference against the 16.7 ms frame;
+// - four Dodize players firing their specials at once among 200 enemies (60 bursts of three
+//   bullets each, 720 bullets, and 30 more frames while the last ones fly): the mean frame
+//   against the 16.7 ms frame and against the same frames with the players not firing.
 #include "game/game.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,6 +249,97 @@ BENCHMARK(BM_Enemies_FrameWith960Chasing)->Unit(benchmark::kMillisecond)->UseRea
 void BM_Enemies_FrameWithoutThem(benchmark::State& state) { ArenaFrames(state, false); }
 BENCHMARK(BM_Enemies_FrameWithoutThem)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
+// Four Dodize players (slots 1 to 4) at the quarter points of the arena, each ringed by 50
+// enemies that cannot die, the spawner set aside. One iteration is one barrage: every player's
+// special started at once (`firing`), 60 bursts of three bullets each, then 30 frames while the
+// last bullets fly; without `firing` the same 90 frames run with no bullets. The players and
+// enemies are put back in place before each iteration, untimed.
+constexpr int kBarrageFrames = 90, kBarrageEnemies = 200;
+// The bursts' fragments have no events of their own yet, so nothing ends them: each is taken out
+// (untimed) after the 10 frames it lives in play, so that they do not pile up over the run.
+void ExpireFragments(GameDriver& game, std::map<int32_t, int>* ages) {
+  for (int32_t id : game.Instances("obj_proj_disperse")) ++(*ages)[id];
+  for (auto it = ages->begin(); it != ages->end();) {
+    if (it->second >= 10) {
+      game.Call("instance_destroy", {double(it->first), GameValue::Bool(false)});
+      it = ages->erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+void BarrageFrames(benchmark::State& state, bool firing) {
+  GameDriver game;
+  if (!game.Boot("", true) || !game.StepUntilRoom("rm_profilemaker", 5)) {
+    state.SkipWithError(game.Error().c_str());
+    return;
+  }
+  game.SetGlobal("players", 4.0);
+  for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 1.0);
+  game.SetGlobal("gunlvl", 1.0);
+  game.GotoRoom("rm_survival6");
+  if (!game.StepUntilRoom("rm_survival6", 2)) {
+    state.SkipWithError(game.Error().c_str());
+    return;
+  }
+  game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy_spawner_better"))});
+  const char* kSlots[4] = {"obj_player", "obj_player2", "obj_player3", "obj_player4"};
+  std::vector<int32_t> players;
+  for (const char* slot : kSlots) {
+    const std::vector<int32_t> found = game.Instances(slot);
+    if (found.size() != 1) {
+      state.SkipWithError("the arena has not one player of each slot");
+      return;
+    }
+    players.push_back(found[0]);
+  }
+  std::vector<int32_t> enemies;
+  for (int n = 0; n < kBarrageEnemies; ++n) enemies.push_back(game.Create("obj_enemy", 0, 0));
+  auto place = [&] {
+    for (int p = 0; p < 4; ++p) {
+      const double px = 2048.0 * (1 + 2 * (p % 2)) / 4, py = 2048.0 * (1 + 2 * (p / 2)) / 4;
+      game.SetInstanceVar(players[p], "x", px);
+      game.SetInstanceVar(players[p], "y", py);
+      game.SetInstanceVar(players[p], "direction", double(90 * p));
+      game.SetInstanceVar(players[p], "loops", firing ? 60.0 : 0.0);
+      for (int e = 0; e < kBarrageEnemies / 4; ++e) {  // a ring 80 to 200 pixels out
+        const double angle = e * 7.2 * M_PI / 180, r = 80 + 120.0 * (e % 5) / 4;
+        const int32_t id = enemies[p * (kBarrageEnemies / 4) + e];
+        game.SetInstanceVar(id, "x", px + r * std::cos(angle));
+        game.SetInstanceVar(id, "y", py - r * std::sin(angle));
+      }
+    }
+    for (int32_t id : enemies) game.SetInstanceVar(id, "hp", 1e9);
+  };
+  int64_t bullets = 0;
+  std::map<int32_t, int> fragments;
+  for (auto _ : state) {
+    state.PauseTiming();
+    place();
+    state.ResumeTiming();
+    for (int frame = 0; frame < kBarrageFrames; ++frame) {
+      for (int32_t p : players) game.SetInstanceVar(p, "hp", 1e9);
+      if (!game.Step(1)) {
+        state.SkipWithError(game.Error().c_str());
+        return;
+      }
+      game.DrawEvents();
+      state.PauseTiming();
+      if (frame == 0) bullets += game.Instances("obj_bullet").size();
+      ExpireFragments(game, &fragments);
+      state.ResumeTiming();
+    }
+  }
+  if (firing && bullets != 12 * int64_t(state.iterations()))
+    state.SkipWithError("the four specials did not fire their first bursts together");
+  if (Enemies(game) != kBarrageEnemies) state.SkipWithError("enemies died or spawned");
+  state.counters["frames"] = kBarrageFrames;
+}
+void BM_Barrage_FourSpecialsAmong200(benchmark::State& state) { BarrageFrames(state, true); }
+BENCHMARK(BM_Barrage_FourSpecialsAmong200)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+void BM_Barrage_SameFramesNotFiring(benchmark::State& state) { BarrageFrames(state, false); }
+BENCHMARK(BM_Barrage_SameFramesNotFiring)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 int main(int argc, char** argv) {
   return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
     // A benchmark that could not run (an error) has no time; its ratio is left out.
@@ -276,6 +372,16 @@ int main(int argc, char** argv) {
       if (with != reporter.perIteration.end() && without != reporter.perIteration.end() && with->second > 0)
         printf("the 960 enemies' events of one frame: %.3f ms = %.4fx the 16.7 ms frame\n",
                with->second - without->second, (with->second - without->second) / (1000.0 / 60));
+    }
+    r.Ratio("90 frames of four specials (720 bullets) among 200 enemies / the same frames not firing",
+            "BM_Barrage_FourSpecialsAmong200/iterations:10/real_time",
+            "BM_Barrage_SameFramesNotFiring/iterations:10/real_time");
+    for (const char* name : {"BM_Barrage_FourSpecialsAmong200/iterations:10/real_time",
+                             "BM_Barrage_SameFramesNotFiring/iterations:10/real_time"}) {
+      auto it = reporter.perIteration.find(name);
+      if (it != reporter.perIteration.end() && it->second > 0)
+        printf("%s: mean frame %.3f ms = %.4fx the 16.7 ms frame\n", name, it->second / kBarrageFrames,
+               it->second / kBarrageFrames / (1000.0 / 60));
     }
     // Against the frame's budget at 60 frames per second (times in milliseconds).
     for (const char* name :

@@ -5,6 +5,7 @@
 #include "game/camera_names.h"
 #include "game/class_attack_names.h"
 #include "game/class_select_names.h"
+#include "game/class_slot_names.h"
 #include "game/enemy_names.h"
 #include "game/hud_names.h"
 #include "game/menu_names.h"
@@ -101,6 +102,7 @@
   GAME_CAMERA_VARIABLES(X)                                                                       \
   GAME_CLASS_ATTACK_VARIABLES(X)                                                                 \
   GAME_CLASS_SELECT_VARIABLES(X)                                                                 \
+  GAME_CLASS_SLOT_VARIABLES(X)                                                                   \
   GAME_ENEMY_VARIABLES(X)                                                                        \
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
@@ -135,6 +137,7 @@
   GAME_CAMERA_BUILTINS(X)                                                                        \
   GAME_CLASS_ATTACK_BUILTINS(X)                                                                  \
   GAME_CLASS_SELECT_BUILTINS(X)                                                                  \
+  GAME_CLASS_SLOT_BUILTINS(X)                                                                    \
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \

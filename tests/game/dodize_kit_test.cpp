@@ -120,7 +120,10 @@ TEST_F(DodizeKitTest, TheSpecialSpendsAChargeAndFiresSixtyBurstsOfThree) {
 // a new boot, stepped until the shop (at most four minutes); the room and globals at the end.
 std::string PlayRoundOne() {
   GameDriver run;
-  if (!run.Boot("", true) || !run.StepUntilRoom("rm_profilemaker", 5)) return "no boot: " + run.Error();
+  if (!run.Boot("", true)) return "no boot: " + run.Error();
+  // The generator's state outlives a boot in one process: start it where a new process does.
+  run.Call("random_set_seed", {0.0});
+  if (!run.StepUntilRoom("rm_profilemaker", 5)) return "no boot: " + run.Error();
   run.SetGlobal("p1char", 1.0);
   run.SetGlobal("players", 1.0);
   run.SetGlobal("p1keyboard", GameValue::Bool(true));
@@ -133,7 +136,7 @@ std::string PlayRoundOne() {
   for (int frame = 0; frame < 60 * 240 && run.RoomName() != "rm_shop"; ++frame)
     if (!run.Step(1)) return "failed: " + run.Error();
   std::string globals = run.RoomName();
-  for (const char* name : {"rnd", "kills", "gold", "xp"}) globals += ":" + std::to_string(run.Global(name).AsReal());
+  for (const char* name : {"rnd", "kills", "gold", "xp", "playerlvl", "money"}) globals += ":" + std::to_string(run.Global(name).AsReal());
   return globals;
 }
 

@@ -105,6 +105,7 @@ TEST_F(HudTest, PlayerTwosPanelShowsPlayerTwosOwnStats) {
   game.SetGlobal("drawguimethod", 1.0);
   game.SetGlobal("specialsMax", 3.0);
   game.SetGlobal("p2char", 2.0);
+  game.SetGlobal("players", 2.0);  // a slot the run has no player for removes itself
   const int32_t p2 = game.Create("obj_player2", 100, 300);
   for (auto [name, value] : {std::pair{"hp", 7.0},
                              {"player_maxhp", 10.0},

@@ -73,6 +73,7 @@ TEST_F(PlayerDeathTest, APlayerFoundInWaterIsThrownOutOnlyWhileTheSlotsGateHolds
       {"scr_movement2", "obj_player2", 2, false},
       {"scr_movement3", "obj_player3", 4, true},
   };
+  game.SetGlobal("players", 3.0);  // the slot objects stay only for the run's players
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.script);
     const int32_t slotPlayer = game.Create(c.slotObject, 900, 600);

@@ -1,0 +1,165 @@
+// The player objects of slots 2 to 4 (obj_player2, obj_player3, obj_player4),
+// copies of one design that differ only by their slot. The Create fills the
+// record of the slot's class (with the revive pause and the edit-mode start
+// marker) and removes a slot that the run has no player for; the Step, after
+// the revive pause, keeps the stamina and a timed shield in bounds and hands
+// the step to the class step script of the slot's class; the Destroy leaves the
+// downed body of a slot in play. Their other events are obj_parent's.
+#include "game/objects/player_events.h"
+
+using namespace game;
+using namespace game::player;
+
+namespace {
+
+struct ExtraSlot {
+  int slot;
+  V classId, reviveRequest;
+  int32_t editMarker;
+  TScriptRoutine classSteps[9];  // by class id 1-9; Quest and Polter have none here
+};
+
+const ExtraSlot kExtraSlot2 = {2,
+                               V::p2char,
+                               V::p2revive,
+                               369,
+                               {bdl_Script_scr_sharp_2, bdl_Script_scr_rad_2, bdl_Script_scr_demo_2,
+                                bdl_Script_scr_marks_2, bdl_Script_scr_medic_2, bdl_Script_scr_sniper_2,
+                                bdl_Script_scr_swordfighter_2, bdl_Script_scr_magicboi_2, bdl_Script_scr_sparrow_2}};
+const ExtraSlot kExtraSlot3 = {3,
+                               V::p3char,
+                               V::p3revive,
+                               370,
+                               {bdl_Script_scr_sharp_3, bdl_Script_scr_rad_3, bdl_Script_scr_demo_3,
+                                bdl_Script_scr_marks_3, bdl_Script_scr_medic_3, bdl_Script_scr_sniper_3,
+                                bdl_Script_scr_swordfighter_3, bdl_Script_scr_magicboi_3, bdl_Script_scr_sparrow_3}};
+const ExtraSlot kExtraSlot4 = {4,
+                               V::p4char,
+                               V::p4revive,
+                               371,
+                               {bdl_Script_scr_sharp_4, bdl_Script_scr_rad_4, bdl_Script_scr_demo_4,
+                                bdl_Script_scr_marks_4, bdl_Script_scr_medic_4, bdl_Script_scr_sniper_4,
+                                bdl_Script_scr_swordfighter_4, bdl_Script_scr_magicboi_4, bdl_Script_scr_sparrow_4}};
+
+void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  SetMy(self, V::charge, 0.0);
+  SetMy(self, V::chargelvl, 1.0);
+  SetB(self, V::sprite_index, Sprite(asset::kStartSprite));
+  SetMy(self, V::changespeed, 6.0);
+  SetMy(self, V::change, 0.0);
+  SetMy(self, V::playerid, double(s.slot));
+  SetMy(self, V::shockcd, 0.0);
+  SetMy(self, V::lightningtimer, 0.0);
+  SetMy(self, V::crit, false);
+  SetMy(self, V::maxswingtime, 10.0);
+  SetMy(self, V::swingtime, 0.0);
+  SetMy(self, V::dfspd, 1.5);
+  SetMy(self, V::ronrange, bdl::Add(130.0, bdl::Mul(10.0, GetGlobal(V::gunlvl))));
+  SetMy(self, V::xnb, 0.0);
+  SetMy(self, V::ynb, 0.0);
+  // a revived player pauses before it acts
+  if (bdl::Equal(GetGlobal(s.reviveRequest), Bool(true))) {
+    SetMy(self, V::revivetime, 30.0);
+    CreateHere(self, other, asset::kRevivewave);
+    SetGlobal(s.reviveRequest, false);
+  } else {
+    SetMy(self, V::revivetime, 0.0);
+  }
+  SetMy(self, V::healcd, 60.0);
+  SetMy(self, V::dfdelay, 50.0);
+  SetMy(self, V::s, false);
+  SetMy(self, V::character, GetGlobal(s.classId));
+  if (bdl::NotEqual(GetGlobal(V::edit), Bool(false))) {
+    CreateHere(self, other, s.editMarker);
+    Call(F::instance_destroy, self, other);
+  } else {
+    Run(bdl_Script_scr_player_initialize, self, other);
+    SetMy(self, V::regen_cooldown, 0.0);
+    // A slot the run has no player for removes itself; its Destroy leaves
+    // nothing.
+    if (bdl::Less(GetGlobal(V::players), double(s.slot))) Call(F::instance_destroy, self, other);
+    SetMy(self, V::cooldown, 0.0);
+    if (bdl::Equal(GetGlobal(V::checkpointR), B(self, V::room))) {
+      SetB(self, V::x, GetGlobal(V::checkpointx));
+      SetB(self, V::y, GetGlobal(V::checkpointy));
+    }
+  }
+  SetMy(self, V::character, GetGlobal(s.classId));
+}
+
+void ExtraSlotStep(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  SubMy(self, V::revivetime, 1.0);
+  if (bdl::Greater(My(self, V::revivetime), 0.0)) {
+    Call(F::effect_create_above, self, other, bdl::Value(4.0), B(self, V::x), B(self, V::y), bdl::Value(1.0),
+         bdl::Value(16777215.0));
+    return;
+  }
+  if (bdl::Equal(B(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
+  if (bdl::GreaterEq(My(self, V::stam), My(self, V::maxstam))) SetMy(self, V::stam, My(self, V::maxstam));
+  if (bdl::LessEq(My(self, V::stam), 0.0)) SetMy(self, V::stam, 0.0);
+  // a timed shield is held full until its time runs out
+  if (bdl::Truth(My(self, V::shieldOnTimer))) {
+    SubMy(self, V::shieldTimer, 1.0);
+    SetMy(self, V::shieldhp, My(self, V::shieldhpmax));
+    if (bdl::LessEq(My(self, V::shieldTimer), 0.0)) SetMy(self, V::hasShield, false);
+  }
+  // the class's step script, by the slot's chosen class: nine tests, each
+  // reading the class anew
+  for (int id = 1; id <= 9; ++id)
+    if (bdl::Equal(GetGlobal(s.classId), double(id))) Run(s.classSteps[id - 1], self, other);
+}
+
+void ExtraSlotDestroy(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  if (!bdl::Greater(GetGlobal(V::players), double(s.slot - 1))) return;
+  SetMy(self, V::i, CreateHere(self, other, obj::kPlayerDead));
+  SetOn(self, other, My(self, V::i), V::forplayer, double(s.slot));
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_playerDeathLogic, self, other, ignored, bdl::Value(double(s.slot)), Bool(true));
+}
+
+}  // namespace
+
+void bdl_Object_obj_player2_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Create_0");
+  ExtraSlotCreate(self, other, kExtraSlot2);
+}
+
+void bdl_Object_obj_player2_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Step_0");
+  ExtraSlotStep(self, other, kExtraSlot2);
+}
+
+void bdl_Object_obj_player2_Destroy_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Destroy_0");
+  ExtraSlotDestroy(self, other, kExtraSlot2);
+}
+
+void bdl_Object_obj_player3_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Create_0");
+  ExtraSlotCreate(self, other, kExtraSlot3);
+}
+
+void bdl_Object_obj_player3_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Step_0");
+  ExtraSlotStep(self, other, kExtraSlot3);
+}
+
+void bdl_Object_obj_player3_Destroy_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Destroy_0");
+  ExtraSlotDestroy(self, other, kExtraSlot3);
+}
+
+void bdl_Object_obj_player4_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Create_0");
+  ExtraSlotCreate(self, other, kExtraSlot4);
+}
+
+void bdl_Object_obj_player4_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Step_0");
+  ExtraSlotStep(self, other, kExtraSlot4);
+}
+
+void bdl_Object_obj_player4_Destroy_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Destroy_0");
+  ExtraSlotDestroy(self, other, kExtraSlot4);
+}

@@ -1,0 +1,252 @@
+// Dodize's class steps, one per player slot and one for the slot-independent
+// player: scr_sharp_1 .. scr_sharp_4 and scr_sharp_forall. Each counts the
+// timers down, keeps the gunman's speed and a running barrage going, then
+// either gives control (special charge, regeneration, movement, the sprite and
+// the slot's shooting script unless dashing, the death check, facing) or holds
+// the pose of the action that set delay. A hurt player is slowed and knocked
+// back; in the room after class choice its health is kept full. The members
+// differ only as GunmanMember says.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr double kGunmanRefillRoom = 31;
+
+// Which pose tests a member makes while delay holds the player.
+enum class GunmanPoses {
+  kFull,        // shot, throw, pose 5, then the hurt blink or the angle and alpha
+                // reset
+  kShotOrRest,  // shot; otherwise throw, then the hurt blink or the reset (no
+                // pose 5)
+  kShotOrThrow  // shot; otherwise throw (no pose 5, no blink, no reset)
+};
+
+struct GunmanMember {
+  int32_t shotSide, shotDown, shotUp, throwPose, pose5;
+  TScriptRoutine shoot, movement;
+  bool slotArgument;   // shoot and movement take the player's slot (`player`)
+  bool countsStartup;  // startup is counted down with the other timers
+  bool specialRegen;   // essence turns into special charges while in control
+  bool parryAndGuard;  // the parry window and the guard stage
+  GunmanPoses poses;
+};
+
+const GunmanMember kSlotOne = {367,
+                               369,
+                               371,
+                               367,
+                               368,
+                               bdl_Script_scr_shoot,
+                               bdl_Script_scr_movement,
+                               false,
+                               true,
+                               true,
+                               false,
+                               GunmanPoses::kFull};
+const GunmanMember kSlotTwo = {373,
+                               370,
+                               372,
+                               374,
+                               0,
+                               bdl_Script_scr_shoot2,
+                               bdl_Script_scr_movement2,
+                               false,
+                               false,
+                               true,
+                               false,
+                               GunmanPoses::kShotOrRest};
+const GunmanMember kSlotThree = {373,
+                                 370,
+                                 372,
+                                 374,
+                                 0,
+                                 bdl_Script_scr_shoot3,
+                                 bdl_Script_scr_movement3,
+                                 false,
+                                 false,
+                                 true,
+                                 false,
+                                 GunmanPoses::kShotOrThrow};
+const GunmanMember kSlotFour = {373,
+                                370,
+                                372,
+                                374,
+                                0,
+                                bdl_Script_scr_shoot4,
+                                bdl_Script_scr_movement4,
+                                false,
+                                false,
+                                true,
+                                false,
+                                GunmanPoses::kShotOrThrow};
+const GunmanMember kForall = {359,
+                              360,
+                              357,
+                              356,
+                              368,
+                              bdl_Script_scr_dodize_shoot,
+                              bdl_Script_scr_movement_forall,
+                              true,
+                              true,
+                              false,
+                              true,
+                              GunmanPoses::kFull};
+
+bdl::Value Gunman(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
+void SetGunman(CInstance* self, CInstance* other, V v, const RValue& value) {
+  Set(self, other, SelfTarget(), v, value);
+}
+void GunmanRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
+  bdl::Value ignored;
+  bdl::CallScript(routine, self, other, ignored);
+}
+// The member's shooting or movement script, with the slot where the member
+// passes it.
+void GunmanRunSlot(const GunmanMember& m, TScriptRoutine routine, CInstance* self, CInstance* other) {
+  bdl::Value ignored;
+  if (m.slotArgument)
+    bdl::CallScript(routine, self, other, ignored, My(self, V::player));
+  else
+    bdl::CallScript(routine, self, other, ignored);
+}
+void GunmanCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
+
+void GunmanControl(const GunmanMember& m, CInstance* self, CInstance* other) {
+  if (m.specialRegen) GunmanRun(bdl_Script_scr_specialRegen, self, other);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
+  GunmanRunSlot(m, m.movement, self, other);
+  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
+    GunmanRun(bdl_Script_scr_sprite_control, self, other);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) GunmanRunSlot(m, m.shoot, self, other);
+  }
+  GunmanRun(bdl_Script_scr_checkdeath, self, other);
+  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  const bdl::Value x = Gunman(self, other, V::x), previous = Gunman(self, other, V::xprevious);
+  if (bdl::Greater(x, previous))
+    SetGunman(self, other, V::image_xscale, bdl::Value(-1.0));
+  else if (bdl::Less(x, previous))
+    SetGunman(self, other, V::image_xscale, bdl::Value(1.0));
+}
+
+void GunmanShotPose(const GunmanMember& m, CInstance* self, CInstance* other) {
+  SetGunman(self, other, V::sprite_index, Sprite(m.shotSide));
+  const bdl::Value direction = Gunman(self, other, V::direction);
+  if (bdl::Equal(direction, 270.0)) SetGunman(self, other, V::sprite_index, Sprite(m.shotDown));
+  if (bdl::Equal(direction, 90.0)) SetGunman(self, other, V::sprite_index, Sprite(m.shotUp));
+}
+
+void GunmanThrowPose(const GunmanMember& m, CInstance* self, CInstance* other) {
+  SetGunman(self, other, V::sprite_index, Sprite(m.throwPose));
+  SetGunman(self, other, V::image_speed, bdl::Value(0.1));
+}
+
+// Hurt: the player flickers every step; any other pose is drawn upright and
+// opaque.
+void GunmanBlinkOrReset(const bdl::Value& cause, CInstance* self, CInstance* other) {
+  if (bdl::Equal(cause, 4.0)) {
+    SetGunman(self, other, V::image_alpha,
+              bdl::Value(bdl::Equal(Gunman(self, other, V::image_alpha), 1.0) ? 0.0 : 1.0));
+  } else {
+    SetGunman(self, other, V::image_angle, bdl::Value(0.0));
+    SetGunman(self, other, V::image_alpha, bdl::Value(1.0));
+  }
+}
+
+void GunmanPose(const GunmanMember& m, CInstance* self, CInstance* other) {
+  const bdl::Value cause = My(self, V::cause);
+  if (m.poses != GunmanPoses::kFull) {
+    if (bdl::Equal(cause, 1.0)) {
+      GunmanShotPose(m, self, other);
+      return;
+    }
+    if (bdl::Equal(cause, 2.0)) GunmanThrowPose(m, self, other);
+    if (m.poses == GunmanPoses::kShotOrRest) GunmanBlinkOrReset(cause, self, other);
+    return;
+  }
+  if (bdl::Equal(cause, 1.0)) GunmanShotPose(m, self, other);
+  if (bdl::Equal(cause, 2.0)) GunmanThrowPose(m, self, other);
+  if (bdl::Equal(cause, 5.0)) {
+    SetGunman(self, other, V::sprite_index, Sprite(m.pose5));
+    SetGunman(self, other, V::image_speed, bdl::Value(0.0));
+  }
+  GunmanBlinkOrReset(cause, self, other);
+}
+
+// The slot-independent player's parry window and guard. True when the guard
+// took the step.
+bool GunmanGuard(const GunmanMember& m, CInstance* self, CInstance* other) {
+  GunmanCountDown(self, V::parrytime);
+  SetMy(self, V::canparry, !bdl::LessEq(My(self, V::parrytime), 0.0));
+  if (!bdl::Truth(My(self, V::guarding))) return false;
+  GunmanRunSlot(m, m.shoot, self, other);  // it lowers guarding again
+  GunmanRun(bdl_Script_scr_sprite_control, self, other);
+  return true;
+}
+
+void GunmanStep(const GunmanMember& m, CInstance* self, CInstance* other) {
+  for (V timer : {V::delay, V::cooldown, V::inv}) GunmanCountDown(self, timer);
+  if (m.countsStartup) GunmanCountDown(self, V::startup);
+  SetMy(self, V::dfspd, bdl::Mul(1.85, GetGlobal(V::playerspeed)));
+  SetMy(self, V::mdf, 2.5);
+  if (m.parryAndGuard && GunmanGuard(m, self, other)) return;
+  if (bdl::GreaterEq(My(self, V::loops), 1.0)) GunmanRun(bdl_Script_scr_sharpspecial0, self, other);
+  if (bdl::LessEq(My(self, V::delay), 0.0))
+    GunmanControl(m, self, other);
+  else
+    GunmanPose(m, self, other);
+  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
+    SetMy(self, V::dfspd, bdl::Div(My(self, V::dfspd), My(self, V::mdf)));
+    GunmanRunSlot(m, m.movement, self, other);
+    GunmanRun(bdl_Script_scr_knockback, self, other);
+  } else {
+    SetGunman(self, other, V::image_alpha, bdl::Value(1.0));
+    SetMy(self, V::xnb, 0.0);
+    SetMy(self, V::ynb, 0.0);
+  }
+  if (bdl::Equal(Gunman(self, other, V::room), kGunmanRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+}
+
+}  // namespace
+
+RValue& bdl_Script_scr_sharp_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharp_1", 1);
+  GunmanStep(kSlotOne, self, other);
+  return result;
+}
+
+GAME_BINDER(scr_sharp_1)
+
+RValue& bdl_Script_scr_sharp_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharp_2", 1);
+  GunmanStep(kSlotTwo, self, other);
+  return result;
+}
+
+GAME_BINDER(scr_sharp_2)
+
+RValue& bdl_Script_scr_sharp_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharp_3", 1);
+  GunmanStep(kSlotThree, self, other);
+  return result;
+}
+
+GAME_BINDER(scr_sharp_3)
+
+RValue& bdl_Script_scr_sharp_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharp_4", 1);
+  GunmanStep(kSlotFour, self, other);
+  return result;
+}
+
+GAME_BINDER(scr_sharp_4)
+
+RValue& bdl_Script_scr_sharp_forall(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharp_forall", 1);
+  GunmanStep(kForall, self, other);
+  return result;
+}
+
+GAME_BINDER(scr_sharp_forall)

@@ -1,0 +1,189 @@
+// The class step scripts of slots 2 to 4, one per class but Dodize's, that
+// obj_player2, obj_player3 and obj_player4 dispatch to. STAND-INS until each
+// class's kit lands: every one runs the part all classes share, in the order
+// the kits run it (the action hold, the slot's movement while free or knockback
+// while knocked back, regeneration, special charge, death check), and no attack
+// or special of its own. Each class's block goes when its own scripts land.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+
+void SlotStandinStep(CInstance* self, CInstance* other, TScriptRoutine movement) {
+  bdl::Value ignored;
+  SetMy(self, V::delay, bdl::Sub(My(self, V::delay), 1.0));
+  if (bdl::LessEq(My(self, V::delay), 0.0)) {
+    SetMy(self, V::xnb, 0.0);
+    SetMy(self, V::ynb, 0.0);
+    bdl::CallScript(movement, self, other, ignored);
+  } else if (bdl::Equal(My(self, V::cause), 4.0)) {
+    bdl::CallScript(bdl_Script_scr_knockback, self, other, ignored);
+  }
+  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
+  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
+  bdl::CallScript(bdl_Script_scr_checkdeath, self, other, ignored);
+}
+
+}  // namespace
+
+// Rodez (class 2)
+RValue& bdl_Script_scr_rad_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_rad_2", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_rad_2)
+RValue& bdl_Script_scr_rad_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_rad_3", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_rad_3)
+RValue& bdl_Script_scr_rad_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_rad_4", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_rad_4)
+
+// Rez (class 3)
+RValue& bdl_Script_scr_demo_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_2", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_demo_2)
+RValue& bdl_Script_scr_demo_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_3", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_demo_3)
+RValue& bdl_Script_scr_demo_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_4", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_demo_4)
+
+// Zivud (class 4)
+RValue& bdl_Script_scr_marks_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_marks_2", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_marks_2)
+RValue& bdl_Script_scr_marks_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_marks_3", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_marks_3)
+RValue& bdl_Script_scr_marks_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_marks_4", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_marks_4)
+
+// Rur (class 5)
+RValue& bdl_Script_scr_medic_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_medic_2", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_medic_2)
+RValue& bdl_Script_scr_medic_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_medic_3", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_medic_3)
+RValue& bdl_Script_scr_medic_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_medic_4", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_medic_4)
+
+// Snipe (class 6)
+RValue& bdl_Script_scr_sniper_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sniper_2", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_sniper_2)
+RValue& bdl_Script_scr_sniper_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sniper_3", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_sniper_3)
+RValue& bdl_Script_scr_sniper_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sniper_4", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_sniper_4)
+
+// S. Ravu (class 7)
+RValue& bdl_Script_scr_swordfighter_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_swordfighter_2", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_swordfighter_2)
+RValue& bdl_Script_scr_swordfighter_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_swordfighter_3", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_swordfighter_3)
+RValue& bdl_Script_scr_swordfighter_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_swordfighter_4", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_swordfighter_4)
+
+// Doz (class 8)
+RValue& bdl_Script_scr_magicboi_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_magicboi_2", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_magicboi_2)
+RValue& bdl_Script_scr_magicboi_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_magicboi_3", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_magicboi_3)
+RValue& bdl_Script_scr_magicboi_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_magicboi_4", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_magicboi_4)
+
+// Vavu & Ridudor (class 9)
+RValue& bdl_Script_scr_sparrow_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sparrow_2", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_sparrow_2)
+RValue& bdl_Script_scr_sparrow_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sparrow_3", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_sparrow_3)
+RValue& bdl_Script_scr_sparrow_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sparrow_4", 1);
+  SlotStandinStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_sparrow_4)
