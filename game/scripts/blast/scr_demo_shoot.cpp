@@ -1,0 +1,88 @@
+// scr_demo_shoot ... scr_demo_shoot4(): Rez's attack script of each slot. Slot
+// one reads the keyboard, or its gamepad with the keys as alternatives; slots
+// two to four read only their gamepad. A mine is laid first; then a throw, or,
+// without a throw, the special paid with a stored special (it runs in the next
+// step).
+#include "game/scripts/blast/blast.h"
+
+using namespace game;
+using namespace game::blast;
+
+namespace {
+
+struct RezInputs {
+  bool thrown, special, mine;
+};
+
+void RezAttack(CInstance *self, CInstance *other, const RezInputs &in) {
+  if (in.mine)
+    Run(bdl_Script_scr_place_mine, self, other);
+  if (in.thrown) {
+    Run(bdl_Script_scr_demothrow, self, other);
+  } else if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
+    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
+    SetMy(self, V::loops, 60.0);
+  }
+}
+
+void RezPadAttack(CInstance *self, CInstance *other, int slot) {
+  const V pad = SlotPad(slot);
+  RezInputs in;
+  in.thrown = PadHeld(self, other, pad, control::kFace1);
+  in.special = PadPressed(self, other, pad, control::kFace4);
+  in.mine = PadHeld(self, other, pad, control::kFace3);
+  RezAttack(self, other, in);
+}
+
+} // namespace
+
+RValue &bdl_Script_scr_demo_shoot(CInstance *self, CInstance *other,
+                                  RValue &result, int argc, RValue **argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_shoot", 1);
+  RezInputs in;
+  if (bdl::NotEqual(GetGlobal(V::p1keyboard), 1.0)) {
+    const V pad = V::p1controller;
+    in.thrown = PadHeld(self, other, pad, control::kFace1) ||
+                KeyHeld(self, other, control::kSpace);
+    in.special = PadPressed(self, other, pad, control::kFace4) ||
+                 KeyHeld(self, other, control::kCtrl);
+    in.mine = PadHeld(self, other, pad, control::kFace3) ||
+              KeyHeld(self, other, control::kZ);
+  } else {
+    in.thrown = KeyHeld(self, other, control::kSpace);
+    in.special = KeyHeld(self, other, control::kCtrl);
+    in.mine = KeyHeld(self, other, control::kZ);
+  }
+  BDL_LINE(2);
+  RezAttack(self, other, in);
+  return result;
+}
+
+GAME_BINDER(scr_demo_shoot)
+
+RValue &bdl_Script_scr_demo_shoot2(CInstance *self, CInstance *other,
+                                   RValue &result, int argc, RValue **argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_shoot2", 1);
+  RezPadAttack(self, other, 2);
+  return result;
+}
+
+GAME_BINDER(scr_demo_shoot2)
+
+RValue &bdl_Script_scr_demo_shoot3(CInstance *self, CInstance *other,
+                                   RValue &result, int argc, RValue **argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_shoot3", 1);
+  RezPadAttack(self, other, 3);
+  return result;
+}
+
+GAME_BINDER(scr_demo_shoot3)
+
+RValue &bdl_Script_scr_demo_shoot4(CInstance *self, CInstance *other,
+                                   RValue &result, int argc, RValue **argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_shoot4", 1);
+  RezPadAttack(self, other, 4);
+  return result;
+}
+
+GAME_BINDER(scr_demo_shoot4)

@@ -1,0 +1,90 @@
+// scr_det ... scr_det4(): Rodez's attack script of each slot. Slot one reads
+// the keyboard, or its gamepad with the keys as alternatives; slots two to four
+// read only their gamepad. A shot comes first; then the special (only while no
+// countdown runs), and only without the special input a drone launch paid with
+// a stored special.
+#include "game/scripts/blast/blast.h"
+
+using namespace game;
+using namespace game::blast;
+
+namespace {
+
+struct RodezInputs {
+  bool shot, drone, special;
+};
+
+void RodezAttack(CInstance *self, CInstance *other, const RodezInputs &in) {
+  if (in.shot)
+    Run(bdl_Script_scr_smokeshoot, self, other);
+  if (in.special) {
+    if (bdl::Less(My(self, V::loops), 0.0))
+      Run(bdl_Script_scr_rad_det, self, other);
+  } else if (in.drone && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
+    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
+    Run(bdl_Script_scr_drone, self, other);
+  }
+}
+
+// Slots two to four: the slot's gamepad only.
+void RodezPadAttack(CInstance *self, CInstance *other, int slot) {
+  const V pad = SlotPad(slot);
+  RodezInputs in;
+  in.shot = PadHeld(self, other, pad, control::kFace1);
+  in.special = PadPressed(self, other, pad, control::kFace3);
+  in.drone = PadPressed(self, other, pad, control::kFace4);
+  RodezAttack(self, other, in);
+}
+
+} // namespace
+
+RValue &bdl_Script_scr_det(CInstance *self, CInstance *other, RValue &result,
+                           int argc, RValue **argv) {
+  BDL_SCRIPT("bdl_Script_scr_det", 1);
+  RodezInputs in;
+  if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0)) {
+    in.shot = KeyHeld(self, other, control::kSpace);
+    in.drone = KeyHeld(self, other, control::kCtrl);
+    in.special = KeyHeld(self, other, control::kZ);
+  } else {
+    const V pad = V::p1controller;
+    in.shot = PadHeld(self, other, pad, control::kFace1) ||
+              KeyHeld(self, other, control::kSpace);
+    in.drone = PadPressed(self, other, pad, control::kFace4) ||
+               KeyHeld(self, other, control::kCtrl);
+    in.special = PadPressed(self, other, pad, control::kFace3) ||
+                 KeyHeld(self, other, control::kZ);
+  }
+  BDL_LINE(2);
+  RodezAttack(self, other, in);
+  return result;
+}
+
+GAME_BINDER(scr_det)
+
+RValue &bdl_Script_scr_det2(CInstance *self, CInstance *other, RValue &result,
+                            int argc, RValue **argv) {
+  BDL_SCRIPT("bdl_Script_scr_det2", 1);
+  RodezPadAttack(self, other, 2);
+  return result;
+}
+
+GAME_BINDER(scr_det2)
+
+RValue &bdl_Script_scr_det3(CInstance *self, CInstance *other, RValue &result,
+                            int argc, RValue **argv) {
+  BDL_SCRIPT("bdl_Script_scr_det3", 1);
+  RodezPadAttack(self, other, 3);
+  return result;
+}
+
+GAME_BINDER(scr_det3)
+
+RValue &bdl_Script_scr_det4(CInstance *self, CInstance *other, RValue &result,
+                            int argc, RValue **argv) {
+  BDL_SCRIPT("bdl_Script_scr_det4", 1);
+  RodezPadAttack(self, other, 4);
+  return result;
+}
+
+GAME_BINDER(scr_det4)
