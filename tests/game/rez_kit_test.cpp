@@ -11,24 +11,22 @@ namespace {
 constexpr int32_t kRezThrowKey = 32, kRezSpecialKey = 17;
 
 class RezKitTest : public PlayerTest {
-protected:
+ protected:
   void SetUp() override {
     PlayerTest::SetUp();
     game.SetGlobal("penlvl", 1.0);
     game.SetGlobal("cooldown_bonus", 0.0);
     game.SetGlobal("regenlvl", 0.0);
     game.SetGlobal("playerspeed", 1.0);
-    game.SetGlobal("p1char", 3.0);
+    for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 3.0);
   }
   int32_t MakeRez(double x, double y) {
     const int32_t id = MakePlayer(3, x, y);
-    for (const char *name : {"cooldown", "grenades", "regen_cooldown"})
-      game.SetInstanceVar(id, name, 0.0);
+    for (const char* name : {"cooldown", "grenades", "regen_cooldown"}) game.SetInstanceVar(id, name, 0.0);
     game.SetInstanceVar(id, "playerid", 2.0);
     return id;
   }
-  void RezStep(int32_t id, std::vector<int32_t> keys,
-               const char *script = "scr_demo_1") {
+  void RezStep(int32_t id, std::vector<int32_t> keys, const char* script = "scr_demo_1") {
     FrameInput input;
     input.keysDown = std::move(keys);
     ASSERT_TRUE(game.SetInput(input));
@@ -36,9 +34,7 @@ protected:
     game.CallScript(script, {}, id);
   }
   // The signed difference of two directions, in -180..180.
-  static double Off(double direction, double facing) {
-    return std::fmod(direction - facing + 540.0, 360.0) - 180.0;
-  }
+  static double Off(double direction, double facing) { return std::fmod(direction - facing + 540.0, 360.0) - 180.0; }
 };
 
 TEST_F(RezKitTest, TheSpecialSpendsAGrenadeAndShowersOnTheNextStep) {
@@ -46,9 +42,8 @@ TEST_F(RezKitTest, TheSpecialSpendsAGrenadeAndShowersOnTheNextStep) {
     double penlvl, grenades;
     size_t bombs;
   } const kCases[] = {{1, 1, 15}, {3, 2, 45}, {1, 0, 0}};
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(testing::Message()
-                 << "penlvl " << c.penlvl << " grenades " << c.grenades);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "penlvl " << c.penlvl << " grenades " << c.grenades);
     game.SetGlobal("penlvl", c.penlvl);
     const int32_t id = MakeRez(400, 300);
     game.SetInstanceVar(id, "grenades", c.grenades);
@@ -67,7 +62,7 @@ TEST_F(RezKitTest, TheSpecialSpendsAGrenadeAndShowersOnTheNextStep) {
       EXPECT_TRUE(life >= 225 && life <= 255) << life;
       EXPECT_EQ(Var(b, "maxlife"), life);
       EXPECT_EQ(Var(b, "pierce"),
-                c.penlvl); // the Create's, not set by the shower
+                c.penlvl);  // the Create's, not set by the shower
       EXPECT_EQ(Var(b, "playerid"), 2);
       EXPECT_LE(std::fabs(Off(Var(b, "direction"), 90)), 40);
       EXPECT_EQ(Var(b, "image_angle"), 90);
@@ -86,7 +81,7 @@ TEST_F(RezKitTest, AThrowMakesABombPerPierceLevelWithinTheWidenedSpread) {
     size_t bombs;
     double spread, cooldown;
   } const kCases[] = {{1, 0, 1, 6, 40}, {3, 4, 3, 8, 30}, {0.5, 0, 0, 0, 0}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "penlvl " << c.penlvl);
     game.SetGlobal("penlvl", c.penlvl);
     game.SetGlobal("cooldown_bonus", c.bonus);
@@ -114,17 +109,15 @@ TEST_F(RezKitTest, NoMineWithinEightPixelsOfRezsBoxOneAtEight) {
     double gap;
     int mines;
   } const kCases[] = {{7, 1}, {8, 2}, {20, 2}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "gap " << c.gap);
     const int32_t id = MakeRez(400, 300);
     const int32_t mine = game.Create("obj_landmine", 500, 300);
     const double objectIndex = ObjectIndex("obj_landmine");
     // put the lying mine `gap` pixels from Rez's box, whatever its own box is
-    const double far =
-        game.CallAs(id, "distance_to_object", {objectIndex}).AsReal();
+    const double far = game.CallAs(id, "distance_to_object", {objectIndex}).AsReal();
     game.SetInstanceVar(mine, "x", 500 - (far - c.gap));
-    ASSERT_NEAR(game.CallAs(id, "distance_to_object", {objectIndex}).AsReal(),
-                c.gap, 1e-9);
+    ASSERT_NEAR(game.CallAs(id, "distance_to_object", {objectIndex}).AsReal(), c.gap, 1e-9);
     game.CallScript("scr_place_mine", {}, id);
     EXPECT_EQ(Count("obj_landmine"), c.mines);
     if (c.mines == 2) {
@@ -142,21 +135,19 @@ TEST_F(RezKitTest, NoMineWithinEightPixelsOfRezsBoxOneAtEight) {
 TEST_F(RezKitTest, TheSpecialStepRunsNothingElseAndAThrowBlocksTheSpecial) {
   const int32_t id = MakeRez(400, 300);
   game.SetInstanceVar(id, "grenades", 1.0);
-  RezStep(id,
-          {kRezThrowKey, kRezSpecialKey}); // the throw wins; no grenade spent
+  RezStep(id, {kRezThrowKey, kRezSpecialKey});  // the throw wins; no grenade spent
   EXPECT_EQ(Count("obj_demobomb"), 1);
   EXPECT_EQ(Var(id, "grenades"), 1);
-  game.SetInstanceVar(id, "loops", 0.5); // below 1: not the special state
+  game.SetInstanceVar(id, "loops", 0.5);  // below 1: not the special state
   game.SetInstanceVar(id, "delay", 0.0);
   game.SetInstanceVar(id, "hp", 1000.0);
   RezStep(id, {});
-  EXPECT_EQ(Var(id, "hp"),
-            Var(id, "player_maxhp")); // a free step caps the health
+  EXPECT_EQ(Var(id, "hp"), Var(id, "player_maxhp"));  // a free step caps the health
   EXPECT_EQ(Var(id, "dfspd"), 1.75);
   game.SetInstanceVar(id, "loops", 1.0);
   game.SetInstanceVar(id, "hp", 1000.0);
   RezStep(id, {});
-  EXPECT_EQ(Var(id, "hp"), 1000); // the special's step: no cap
+  EXPECT_EQ(Var(id, "hp"), 1000);  // the special's step: no cap
   EXPECT_EQ(Var(id, "loops"), -59);
   EXPECT_EQ(Count("obj_demobomb"), 16);
 }
@@ -170,10 +161,11 @@ TEST_F(RezKitTest, SlotsTwoToFourLayMinesFromTheirGamepads) {
     game.SetGlobal(controller.c_str(), double(slot - 1));
     const int32_t id = MakeRez(400, 300);
     FrameInput input;
-    input.keysDown = {
-        90}; // the keyboard's mine key does nothing for these slots
-    input.pads[slot - 1].connected = true;
-    input.pads[slot - 1].buttons = 4; // face button 3
+    input.keysDown = {90};  // the keyboard's mine key does nothing for these slots
+    for (FrameInput::Pad& pad : input.pads) pad.connected = true;
+    ASSERT_TRUE(game.SetInput(input));
+    ASSERT_TRUE(game.Step(1)) << game.Error();  // the pad is there, nothing held
+    input.pads[slot - 1].buttons = 4;  // face button 3
     ASSERT_TRUE(game.SetInput(input));
     ASSERT_TRUE(game.Step(1)) << game.Error();
     game.CallScript(("scr_demo_" + std::to_string(slot)).c_str(), {}, id);
@@ -188,4 +180,4 @@ TEST_F(RezKitTest, SlotsTwoToFourLayMinesFromTheirGamepads) {
   }
 }
 
-} // namespace
+}  // namespace

@@ -16,7 +16,7 @@ constexpr double kBombDamage[10] = {15, 20, 30, 45, 60, 80, 100, 125, 175, 300};
 
 // One contact: a pierce spent; the last one bursts the bomb, any other leaves a
 // small blast.
-void BombContact(CInstance *self, CInstance *other, const RValue &smallScale) {
+void BombContact(CInstance* self, CInstance* other, const RValue& smallScale) {
   AddMy(self, V::pierce, -1.0);
   if (bdl::LessEq(My(self, V::pierce), 0.0)) {
     Call(F::instance_destroy, self, other);
@@ -28,23 +28,21 @@ void BombContact(CInstance *self, CInstance *other, const RValue &smallScale) {
   Set(self, other, i, V::image_yscale, smallScale);
   HurtSound(self, other, asset::kExplosionSound);
 }
-void BombContactByLevel(CInstance *self, CInstance *other) {
+void BombContactByLevel(CInstance* self, CInstance* other) {
   BombContact(self, other, bdl::Add(bdl::Mul(GetGlobal(V::gunlvl), 0.1), 0.5));
 }
-} // namespace
+}  // namespace
 
-void bdl_Object_obj_demobomb_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_demobomb_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Create_0");
   SetMy(self, V::pierce, bdl::Mul(1.0, GetGlobal(V::penlvl)));
-  SetMy(self, V::impactdamage,
-        bdl::Add(5.0, bdl::Mul(bdl::Sub(GetGlobal(V::gunlvl), 1.0), 2.5)));
+  SetMy(self, V::impactdamage, bdl::Add(5.0, bdl::Mul(bdl::Sub(GetGlobal(V::gunlvl), 1.0), 2.5)));
   SetMy(self, V::playerid, 0.0);
   BDL_LINE(4);
   SetMy(self, V::damage, kBombDamage[0]);
   const bdl::Value level = GetGlobal(V::gunlvl);
   for (int n = 1; n <= 10; ++n)
-    if (bdl::Equal(level, double(n)))
-      SetMy(self, V::damage, kBombDamage[n - 1]);
+    if (bdl::Equal(level, double(n))) SetMy(self, V::damage, kBombDamage[n - 1]);
   BDL_LINE(5);
   SetB(self, V::image_xscale, 0.5);
   SetB(self, V::image_yscale, 0.5);
@@ -52,52 +50,44 @@ void bdl_Object_obj_demobomb_Create_0(CInstance *self, CInstance *other) {
   SetMy(self, V::life, My(self, V::maxlife));
 }
 
-void bdl_Object_obj_demobomb_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_demobomb_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Step_0");
   SetB(self, V::image_speed, 0.0);
-  SetB(self, V::image_angle,
-       bdl::Add(B(self, V::image_angle), bdl::Mul(B(self, V::speed), 2.0)));
+  SetB(self, V::image_angle, bdl::Add(B(self, V::image_angle), bdl::Mul(B(self, V::speed), 2.0)));
   AddMy(self, V::life, -1.0);
   BDL_LINE(4);
   if (bdl::LessEq(My(self, V::life), bdl::Sub(My(self, V::maxlife), 10.0))) {
     AddB(self, V::speed, -0.1);
-    if (bdl::LessEq(B(self, V::speed), 0.0))
-      SetB(self, V::speed, 0.0);
+    if (bdl::LessEq(B(self, V::speed), 0.0)) SetB(self, V::speed, 0.0);
   }
   BDL_LINE(5);
   if (bdl::LessEq(My(self, V::life), 30.0))
-    SetB(self, V::image_alpha,
-         bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    SetB(self, V::image_alpha, bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   BDL_LINE(6);
-  if (bdl::LessEq(My(self, V::life), 0.0))
-    Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
 }
 
-void bdl_Object_obj_demobomb_Collision_obj_enemy(CInstance *self,
-                                                 CInstance *other) {
+void bdl_Object_obj_demobomb_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Collision_obj_enemy");
   BombContactByLevel(self, other);
 }
 
-void bdl_Object_obj_demobomb_Collision_obj_tree(CInstance *self,
-                                                CInstance *other) {
+void bdl_Object_obj_demobomb_Collision_obj_tree(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Collision_obj_tree");
   BombContactByLevel(self, other);
 }
 
-void bdl_Object_obj_demobomb_Collision_obj_woodenwall(CInstance *self,
-                                                      CInstance *other) {
+void bdl_Object_obj_demobomb_Collision_obj_woodenwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Collision_obj_woodenwall");
   BombContact(self, other, bdl::Value(0.6));
 }
 
-void bdl_Object_obj_demobomb_Collision_obj_enemy_base(CInstance *self,
-                                                      CInstance *other) {
+void bdl_Object_obj_demobomb_Collision_obj_enemy_base(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Collision_obj_enemy_base");
   Call(F::instance_destroy, self, other);
 }
 
-void bdl_Object_obj_demobomb_Destroy_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_demobomb_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Destroy_0");
   SetMy(self, V::i, CreateHere(self, other, asset::kPlayerExplosion));
   const bdl::Value i = My(self, V::i);

@@ -12,16 +12,14 @@ namespace {
 constexpr int32_t kDroneTypeSprites[3] = {404, 405, 406};
 
 // The hit of an enemy shot worth `hit` points on difficulty 1.
-void DroneHit(CInstance *self, double hit) {
-  if (!bdl::LessEq(My(self, V::inv), 0.0))
-    return;
-  SetMy(self, V::hp,
-        bdl::Sub(My(self, V::hp), bdl::Mul(hit, GetGlobal(V::difficulty))));
+void DroneHit(CInstance* self, double hit) {
+  if (!bdl::LessEq(My(self, V::inv), 0.0)) return;
+  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Mul(hit, GetGlobal(V::difficulty))));
   SetMy(self, V::inv, My(self, V::maxinv));
 }
-} // namespace
+}  // namespace
 
-void bdl_Object_obj_drone_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_drone_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_drone_Create_0");
   SetMy(self, V::maxhp, 100.0);
   SetMy(self, V::hp, My(self, V::maxhp));
@@ -52,50 +50,43 @@ void bdl_Object_obj_drone_Create_0(CInstance *self, CInstance *other) {
   SetB(self, V::image_yscale, 1.0);
 }
 
-void bdl_Object_obj_drone_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_drone_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_drone_Step_0");
-  static const TScriptRoutine kStats[3] = {bdl_Script_scr_dronestats1,
-                                           bdl_Script_scr_dronestats2,
+  static const TScriptRoutine kStats[3] = {bdl_Script_scr_dronestats1, bdl_Script_scr_dronestats2,
                                            bdl_Script_scr_dronestats3};
-  static const TScriptRoutine kBehaviour[3] = {
-      bdl_Script_scr_droneai, bdl_Script_scr_droneai2, bdl_Script_scr_droneai3};
+  static const TScriptRoutine kBehaviour[3] = {bdl_Script_scr_droneai, bdl_Script_scr_droneai2,
+                                               bdl_Script_scr_droneai3};
   if (bdl::Equal(My(self, V::init), 1.0)) {
     for (int type = 1; type <= 3; ++type)
-      if (bdl::Equal(My(self, V::type), double(type)))
-        Run(kStats[type - 1], self, other);
+      if (bdl::Equal(My(self, V::type), double(type))) Run(kStats[type - 1], self, other);
     SetMy(self, V::init, 0.0);
   }
   BDL_LINE(2);
   for (int type = 1; type <= 3; ++type)
-    if (bdl::Equal(My(self, V::type), double(type)))
-      Run(kBehaviour[type - 1], self, other);
+    if (bdl::Equal(My(self, V::type), double(type))) Run(kBehaviour[type - 1], self, other);
 }
 
-void bdl_Object_obj_drone_Collision_obj_arrow(CInstance *self,
-                                              CInstance *other) {
+void bdl_Object_obj_drone_Collision_obj_arrow(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_drone_Collision_obj_arrow");
   DroneHit(self, 5.0);
 }
 
-void bdl_Object_obj_drone_Collision_obj_explosion(CInstance *self,
-                                                  CInstance *other) {
+void bdl_Object_obj_drone_Collision_obj_explosion(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_drone_Collision_obj_explosion");
   DroneHit(self, 10.0);
 }
 
-void bdl_Object_obj_drone_Collision_obj_cannonball(CInstance *self,
-                                                   CInstance *other) {
+void bdl_Object_obj_drone_Collision_obj_cannonball(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_drone_Collision_obj_cannonball");
   DroneHit(self, 25.0);
 }
 
-void bdl_Object_obj_drone_Collision_obj_enemy_bullet(CInstance *self,
-                                                     CInstance *other) {
+void bdl_Object_obj_drone_Collision_obj_enemy_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_drone_Collision_obj_enemy_bullet");
   DroneHit(self, 25.0);
 }
 
-void bdl_Object_obj_drone_Destroy_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_drone_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_drone_Destroy_0");
   const bdl::Value level = GetGlobal(V::akbahlvl);
   const int32_t count = bdl::Mul(8.0, level).AsInt32();
@@ -105,45 +96,35 @@ void bdl_Object_obj_drone_Destroy_0(CInstance *self, CInstance *other) {
     SetOn(self, other, blast, V::life, bdl::Add(15.0, level));
     const bdl::Value xAdd = Call(F::random, self, other, reach);
     const bdl::Value xSub = Call(F::random, self, other, reach);
-    Set(self, other, blast, V::x,
-        bdl::Sub(bdl::Add(B(self, V::x), xAdd), xSub));
+    Set(self, other, blast, V::x, bdl::Sub(bdl::Add(B(self, V::x), xAdd), xSub));
     const bdl::Value yAdd = Call(F::random, self, other, reach);
     const bdl::Value ySub = Call(F::random, self, other, reach);
-    Set(self, other, blast, V::y,
-        bdl::Sub(bdl::Add(B(self, V::y), yAdd), ySub));
+    Set(self, other, blast, V::y, bdl::Sub(bdl::Add(B(self, V::y), yAdd), ySub));
     Set(self, other, blast, V::image_xscale, 1.0);
     Set(self, other, blast, V::image_yscale, 1.0);
   }
 }
 
-void bdl_Object_obj_drone_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_drone_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_drone_Draw_0");
   Call(F::draw_self, self, other);
   BDL_LINE(2);
   for (int type = 1; type <= 3; ++type)
-    if (bdl::Equal(My(self, V::type), double(type)))
-      SetB(self, V::sprite_index, Sprite(kDroneTypeSprites[type - 1]));
+    if (bdl::Equal(My(self, V::type), double(type))) SetB(self, V::sprite_index, Sprite(kDroneTypeSprites[type - 1]));
   BDL_LINE(3);
-  SetMy(self, V::a,
-        Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y),
-             bdl::Value(-3.0)));
-  SetB(self, V::depth,
-       bdl::Sub(Get(self, other, My(self, V::a), V::depth), 1.0));
+  SetMy(self, V::a, Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y), bdl::Value(-3.0)));
+  SetB(self, V::depth, bdl::Sub(Get(self, other, My(self, V::a), V::depth), 1.0));
   BDL_LINE(4);
   SetB(self, V::image_speed, 0.75);
   BDL_LINE(5);
   if (bdl::Greater(My(self, V::hp), 0.0)) {
     const bdl::Value x = B(self, V::x), y = B(self, V::y);
-    Call(F::draw_healthbar, self, other, bdl::Sub(x, 20.0), bdl::Sub(y, 20.0),
-         bdl::Add(x, 20.0), bdl::Sub(y, 30.0),
-         bdl::Mul(bdl::Div(My(self, V::hp), My(self, V::maxhp)), 100.0),
-         bdl::Value(0.0), bdl::Value(32768.0), bdl::Value(255.0),
-         bdl::Value(0.0), Bool(true), Bool(true));
-    const bdl::Value text = Call(F::string, self, other,
-                                 Call(F::round, self, other, My(self, V::hp)));
+    Call(F::draw_healthbar, self, other, bdl::Sub(x, 20.0), bdl::Sub(y, 20.0), bdl::Add(x, 20.0), bdl::Sub(y, 30.0),
+         bdl::Mul(bdl::Div(My(self, V::hp), My(self, V::maxhp)), 100.0), bdl::Value(0.0), bdl::Value(32768.0),
+         bdl::Value(255.0), bdl::Value(0.0), Bool(true), Bool(true));
+    const bdl::Value text = Call(F::string, self, other, Call(F::round, self, other, My(self, V::hp)));
     bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored,
-                    bdl::Sub(x, 45.0), bdl::Sub(y, 30.0), text,
+    bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Sub(x, 45.0), bdl::Sub(y, 30.0), text,
                     bdl::Value(16777215.0));
   }
 }

@@ -5,8 +5,7 @@
 using namespace game;
 using namespace game::blast;
 
-void bdl_Object_obj_explosion_hitbox_Create_0(CInstance *self,
-                                              CInstance *other) {
+void bdl_Object_obj_explosion_hitbox_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_hitbox_Create_0");
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::life, 5.0);
@@ -17,17 +16,14 @@ void bdl_Object_obj_explosion_hitbox_Create_0(CInstance *self,
   SetB(self, V::image_yscale, 0.6);
 }
 
-void bdl_Object_obj_explosion_hitbox_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_explosion_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_hitbox_Step_0");
   AddMy(self, V::life, -1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0))
-    Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
 }
 
-void bdl_Object_obj_explosion_hitbox_Collision_obj_enemy(CInstance *self,
-                                                         CInstance *other) {
+void bdl_Object_obj_explosion_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_hitbox_Collision_obj_enemy");
   AddMy(self, V::pierce, -1.0);
-  if (bdl::LessEq(My(self, V::pierce), 0.0))
-    Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::pierce), 0.0)) Call(F::instance_destroy, self, other);
 }

@@ -10,16 +10,14 @@ using namespace game;
 using namespace game::blast;
 
 namespace {
-void MineTrigger(CInstance *self, bool byPlayer) {
-  if (bdl::Truth(My(self, V::triggered)))
-    return;
+void MineTrigger(CInstance* self, bool byPlayer) {
+  if (bdl::Truth(My(self, V::triggered))) return;
   SetMy(self, V::triggered, true);
-  if (byPlayer)
-    SetMy(self, V::steppedonbyplayer, true);
+  if (byPlayer) SetMy(self, V::steppedonbyplayer, true);
 }
-} // namespace
+}  // namespace
 
-void bdl_Object_obj_landmine_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_landmine_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Create_0");
   SetMy(self, V::startup, 180.0);
   SetMy(self, V::sprite, Sprite(asset::kMineSprite));
@@ -35,64 +33,53 @@ void bdl_Object_obj_landmine_Create_0(CInstance *self, CInstance *other) {
   SetB(self, V::image_yscale, 0.5);
 }
 
-void bdl_Object_obj_landmine_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_landmine_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Step_0");
   AddMy(self, V::startup, -1.0);
   BDL_LINE(2);
   if (bdl::Truth(My(self, V::triggered))) {
-    const bdl::Value left = My(self, V::triggertime),
-                     full = My(self, V::maxtriggertime);
-    const bdl::Value beeps[3] = {
-        full, Call(F::round, self, other, bdl::Sub(full, bdl::Div(full, 3.0))),
-        Call(F::round, self, other, bdl::Div(full, 3.0))};
-    for (const bdl::Value &at : beeps)
-      if (bdl::Equal(left, at))
-        HurtSound(self, other, asset::kMineBeep);
+    const bdl::Value left = My(self, V::triggertime), full = My(self, V::maxtriggertime);
+    const bdl::Value beeps[3] = {full, Call(F::round, self, other, bdl::Sub(full, bdl::Div(full, 3.0))),
+                                 Call(F::round, self, other, bdl::Div(full, 3.0))};
+    for (const bdl::Value& at : beeps)
+      if (bdl::Equal(left, at)) HurtSound(self, other, asset::kMineBeep);
   }
   BDL_LINE(3);
   if (bdl::Truth(My(self, V::triggered))) {
     AddMy(self, V::triggertime, -1.0);
-    if (bdl::LessEq(My(self, V::triggertime), 0.0))
-      Call(F::instance_destroy, self, other);
+    if (bdl::LessEq(My(self, V::triggertime), 0.0)) Call(F::instance_destroy, self, other);
   }
 }
 
-void bdl_Object_obj_landmine_Collision_obj_enemy_base(CInstance *self,
-                                                      CInstance *other) {
+void bdl_Object_obj_landmine_Collision_obj_enemy_base(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Collision_obj_enemy_base");
   MineTrigger(self, false);
 }
 
-void bdl_Object_obj_landmine_Collision_obj_enemy(CInstance *self,
-                                                 CInstance *other) {
+void bdl_Object_obj_landmine_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Collision_obj_enemy");
   MineTrigger(self, false);
 }
 
-void bdl_Object_obj_landmine_Collision_obj_player_explosion(CInstance *self,
-                                                            CInstance *other) {
+void bdl_Object_obj_landmine_Collision_obj_player_explosion(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Collision_obj_player_explosion");
   MineTrigger(self, false);
 }
 
-void bdl_Object_obj_landmine_Collision_obj_parent(CInstance *self,
-                                                  CInstance *other) {
+void bdl_Object_obj_landmine_Collision_obj_parent(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Collision_obj_parent");
   MineTrigger(self, true);
 }
 
-void bdl_Object_obj_landmine_Collision_obj_spawned_car(CInstance *self,
-                                                       CInstance *other) {
+void bdl_Object_obj_landmine_Collision_obj_spawned_car(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Collision_obj_spawned_car");
   AddMy(self, V::pierce, -1.0);
-  if (bdl::LessEq(My(self, V::pierce), 0.0))
-    Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::pierce), 0.0)) Call(F::instance_destroy, self, other);
 }
 
-void bdl_Object_obj_landmine_Destroy_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_landmine_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Destroy_0");
-  if (bdl::Truth(My(self, V::steppedonbyplayer)))
-    SetMy(self, V::obj, Object(asset::kEnemyExplosion));
+  if (bdl::Truth(My(self, V::steppedonbyplayer))) SetMy(self, V::obj, Object(asset::kEnemyExplosion));
   BDL_LINE(2);
   Run(bdl_Script_uc_shake, self, other);
   Run(bdl_Script_uc_flash, self, other);
@@ -101,35 +88,28 @@ void bdl_Object_obj_landmine_Destroy_0(CInstance *self, CInstance *other) {
     const bdl::Value dx = IrandomRange(self, other, -30.0, 30.0);
     const bdl::Value dy = IrandomRange(self, other, -30.0, 30.0);
     bdl::Value made;
-    bdl::CallScript(bdl_Script_instance_create, self, other, made,
-                    bdl::Add(B(self, V::x), dx), bdl::Add(B(self, V::y), dy),
-                    My(self, V::obj));
+    bdl::CallScript(bdl_Script_instance_create, self, other, made, bdl::Add(B(self, V::x), dx),
+                    bdl::Add(B(self, V::y), dy), My(self, V::obj));
     SetMy(self, V::i, made);
     Set(self, other, made, V::image_xscale, 2.0);
     Set(self, other, made, V::image_yscale, 2.0);
     SetOn(self, other, made, V::damage, bdl::Mul(GetGlobal(V::gunlvl), 50.0));
   }
   BDL_LINE(4);
-  Call(F::audio_play_sound, self, other, Sound(asset::kExplosionSound),
-       bdl::Value(1.0), Bool(false));
+  Call(F::audio_play_sound, self, other, Sound(asset::kExplosionSound), bdl::Value(1.0), Bool(false));
 }
 
-void bdl_Object_obj_landmine_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_landmine_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Draw_0");
   const bdl::Value players = Object(obj::kParent);
   if (bdl::Truth(Call(F::instance_exists, self, other, players))) {
-    SetMy(self, V::f,
-          Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y),
-               players));
-    const bdl::Value distance =
-        Call(F::distance_to_object, self, other, My(self, V::f));
+    SetMy(self, V::f, Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y), players));
+    const bdl::Value distance = Call(F::distance_to_object, self, other, My(self, V::f));
     double n = 0;
     for (double t = 150; t >= 15; t -= 15)
-      if (bdl::LessEq(distance, t))
-        n += 1;
+      if (bdl::LessEq(distance, t)) n += 1;
     SetB(self, V::image_alpha, n * 0.25);
-    if (bdl::Truth(My(self, V::triggered)))
-      SetB(self, V::image_alpha, 1.0);
+    if (bdl::Truth(My(self, V::triggered))) SetB(self, V::image_alpha, 1.0);
   }
   BDL_LINE(2);
   if (bdl::LessEq(My(self, V::startup), 0.0)) {
@@ -145,8 +125,7 @@ void bdl_Object_obj_landmine_Draw_0(CInstance *self, CInstance *other) {
     AddB(self, V::image_yscale, 0.05);
   }
   BDL_LINE(4);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite),
-       B(self, V::image_index), B(self, V::x), B(self, V::y),
-       B(self, V::image_xscale), B(self, V::image_yscale), bdl::Value(0.0),
-       bdl::Value(16777215.0), B(self, V::image_alpha));
+  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), B(self, V::image_index), B(self, V::x), B(self, V::y),
+       B(self, V::image_xscale), B(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
+       B(self, V::image_alpha));
 }

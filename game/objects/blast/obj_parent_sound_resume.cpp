@@ -6,20 +6,19 @@
 using namespace game;
 
 namespace {
-void ResumeDetonationPause(CInstance *self, CInstance *other) {
-  if (!bdl::Truth(My(self, V::detpaused)))
-    return;
+void ResumeDetonationPause(CInstance* self, CInstance* other) {
+  if (!bdl::Truth(My(self, V::detpaused))) return;
   Call(F::audio_resume_all, self, other);
   SetMy(self, V::detpaused, false);
 }
-} // namespace
+}  // namespace
 
-void bdl_Object_obj_parent_Other_5(CInstance *self, CInstance *other) {
+void bdl_Object_obj_parent_Other_5(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Other_5");
   ResumeDetonationPause(self, other);
 }
 
-void bdl_Object_obj_parent_CleanUp_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_parent_CleanUp_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_CleanUp_0");
   ResumeDetonationPause(self, other);
 }

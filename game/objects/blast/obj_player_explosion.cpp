@@ -6,8 +6,7 @@
 using namespace game;
 using namespace game::blast;
 
-void bdl_Object_obj_player_explosion_Create_0(CInstance *self,
-                                              CInstance *other) {
+void bdl_Object_obj_player_explosion_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_explosion_Create_0");
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::damage, bdl::Add(10.0, bdl::Sub(GetGlobal(V::gunlvl), 1.0)));
@@ -34,7 +33,7 @@ void bdl_Object_obj_player_explosion_Create_0(CInstance *self,
   SetMy(self, V::imageIndex, 0.0);
 }
 
-void bdl_Object_obj_player_explosion_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_player_explosion_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_explosion_Step_0");
   AddMy(self, V::life, -1.0);
   BDL_LINE(2);
@@ -44,7 +43,6 @@ void bdl_Object_obj_player_explosion_Step_0(CInstance *self, CInstance *other) {
   } else {
     AddMy(self, V::d, -1.0);
     AddB(self, V::image_alpha, -0.05);
-    if (bdl::LessEq(My(self, V::d), -60.0))
-      Call(F::instance_destroy, self, other);
+    if (bdl::LessEq(My(self, V::d), -60.0)) Call(F::instance_destroy, self, other);
   }
 }

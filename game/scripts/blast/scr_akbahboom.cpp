@@ -8,8 +8,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue &bdl_Script_scr_akbahboom(CInstance *self, CInstance *other,
-                                 RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_akbahboom(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_akbahboom", 1);
   Call(F::audio_resume_all, self, other);
   SetMy(self, V::detpaused, false);

@@ -14,22 +14,17 @@ using namespace game::blast;
 namespace {
 constexpr int32_t kRezWalk = 387, kRezWalkUp = 388;
 
-void RezFree(CInstance *self, CInstance *other, TScriptRoutine movement,
-             TScriptRoutine attack) {
+void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
   bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored,
-                  My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored,
-                  GetGlobal(V::regenlvl));
+  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
+  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
   Run(movement, self, other);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
     Run(bdl_Script_scr_demo_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0))
-      Run(attack, self, other);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) Run(attack, self, other);
   }
   Run(bdl_Script_scr_checkdeath, self, other);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp)))
-    SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = B(self, V::x), previous = B(self, V::xprevious);
   if (bdl::Greater(x, previous))
     SetB(self, V::image_xscale, -1.0);
@@ -37,12 +32,10 @@ void RezFree(CInstance *self, CInstance *other, TScriptRoutine movement,
     SetB(self, V::image_xscale, 1.0);
 }
 
-void RezPose(CInstance *self) {
+void RezPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
-    SetB(self, V::sprite_index,
-         Sprite(bdl::Equal(B(self, V::direction), 90.0) ? kRezWalkUp
-                                                        : kRezWalk));
+    SetB(self, V::sprite_index, Sprite(bdl::Equal(B(self, V::direction), 90.0) ? kRezWalkUp : kRezWalk));
     return;
   }
   if (bdl::Equal(cause, 2.0)) {
@@ -50,18 +43,15 @@ void RezPose(CInstance *self) {
     SetB(self, V::image_speed, 0.1);
   }
   if (bdl::Equal(cause, 4.0)) {
-    SetB(self, V::image_alpha,
-         bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    SetB(self, V::image_alpha, bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   } else {
     SetB(self, V::image_angle, 0.0);
     SetB(self, V::image_alpha, 1.0);
   }
 }
 
-void RezStep(CInstance *self, CInstance *other, TScriptRoutine movement,
-             TScriptRoutine attack) {
-  for (V timer : {V::delay, V::inv, V::cooldown})
-    SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
+void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
+  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
   SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
   if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
     Run(bdl_Script_scr_demo_special, self, other);
@@ -71,22 +61,19 @@ void RezStep(CInstance *self, CInstance *other, TScriptRoutine movement,
     RezFree(self, other, movement, attack);
   else
     RezPose(self);
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) &&
-      bdl::Equal(My(self, V::cause), 4.0)) {
+  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
     Run(bdl_Script_scr_knockback, self, other);
   } else {
     SetB(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(B(self, V::room), double(asset::kShopRoom)))
-    SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(B(self, V::room), double(asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
-} // namespace
+}  // namespace
 
-RValue &bdl_Script_scr_demo_1(CInstance *self, CInstance *other, RValue &result,
-                              int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_1", 1);
   RezStep(self, other, bdl_Script_scr_movement, bdl_Script_scr_demo_shoot);
   return result;
@@ -94,8 +81,7 @@ RValue &bdl_Script_scr_demo_1(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_demo_1)
 
-RValue &bdl_Script_scr_demo_2(CInstance *self, CInstance *other, RValue &result,
-                              int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_2", 1);
   RezStep(self, other, bdl_Script_scr_movement2, bdl_Script_scr_demo_shoot2);
   return result;
@@ -103,8 +89,7 @@ RValue &bdl_Script_scr_demo_2(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_demo_2)
 
-RValue &bdl_Script_scr_demo_3(CInstance *self, CInstance *other, RValue &result,
-                              int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_3", 1);
   RezStep(self, other, bdl_Script_scr_movement3, bdl_Script_scr_demo_shoot3);
   return result;
@@ -112,8 +97,7 @@ RValue &bdl_Script_scr_demo_3(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_demo_3)
 
-RValue &bdl_Script_scr_demo_4(CInstance *self, CInstance *other, RValue &result,
-                              int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_4", 1);
   RezStep(self, other, bdl_Script_scr_movement4, bdl_Script_scr_demo_shoot4);
   return result;

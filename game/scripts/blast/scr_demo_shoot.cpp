@@ -14,9 +14,8 @@ struct RezInputs {
   bool thrown, special, mine;
 };
 
-void RezAttack(CInstance *self, CInstance *other, const RezInputs &in) {
-  if (in.mine)
-    Run(bdl_Script_scr_place_mine, self, other);
+void RezAttack(CInstance* self, CInstance* other, const RezInputs& in) {
+  if (in.mine) Run(bdl_Script_scr_place_mine, self, other);
   if (in.thrown) {
     Run(bdl_Script_scr_demothrow, self, other);
   } else if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
@@ -25,7 +24,7 @@ void RezAttack(CInstance *self, CInstance *other, const RezInputs &in) {
   }
 }
 
-void RezPadAttack(CInstance *self, CInstance *other, int slot) {
+void RezPadAttack(CInstance* self, CInstance* other, int slot) {
   const V pad = SlotPad(slot);
   RezInputs in;
   in.thrown = PadHeld(self, other, pad, control::kFace1);
@@ -34,20 +33,16 @@ void RezPadAttack(CInstance *self, CInstance *other, int slot) {
   RezAttack(self, other, in);
 }
 
-} // namespace
+}  // namespace
 
-RValue &bdl_Script_scr_demo_shoot(CInstance *self, CInstance *other,
-                                  RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot", 1);
   RezInputs in;
   if (bdl::NotEqual(GetGlobal(V::p1keyboard), 1.0)) {
     const V pad = V::p1controller;
-    in.thrown = PadHeld(self, other, pad, control::kFace1) ||
-                KeyHeld(self, other, control::kSpace);
-    in.special = PadPressed(self, other, pad, control::kFace4) ||
-                 KeyHeld(self, other, control::kCtrl);
-    in.mine = PadHeld(self, other, pad, control::kFace3) ||
-              KeyHeld(self, other, control::kZ);
+    in.thrown = PadHeld(self, other, pad, control::kFace1) || KeyHeld(self, other, control::kSpace);
+    in.special = PadPressed(self, other, pad, control::kFace4) || KeyHeld(self, other, control::kCtrl);
+    in.mine = PadHeld(self, other, pad, control::kFace3) || KeyHeld(self, other, control::kZ);
   } else {
     in.thrown = KeyHeld(self, other, control::kSpace);
     in.special = KeyHeld(self, other, control::kCtrl);
@@ -60,8 +55,7 @@ RValue &bdl_Script_scr_demo_shoot(CInstance *self, CInstance *other,
 
 GAME_BINDER(scr_demo_shoot)
 
-RValue &bdl_Script_scr_demo_shoot2(CInstance *self, CInstance *other,
-                                   RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_shoot2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot2", 1);
   RezPadAttack(self, other, 2);
   return result;
@@ -69,8 +63,7 @@ RValue &bdl_Script_scr_demo_shoot2(CInstance *self, CInstance *other,
 
 GAME_BINDER(scr_demo_shoot2)
 
-RValue &bdl_Script_scr_demo_shoot3(CInstance *self, CInstance *other,
-                                   RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_shoot3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot3", 1);
   RezPadAttack(self, other, 3);
   return result;
@@ -78,8 +71,7 @@ RValue &bdl_Script_scr_demo_shoot3(CInstance *self, CInstance *other,
 
 GAME_BINDER(scr_demo_shoot3)
 
-RValue &bdl_Script_scr_demo_shoot4(CInstance *self, CInstance *other,
-                                   RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_shoot4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot4", 1);
   RezPadAttack(self, other, 4);
   return result;

@@ -8,8 +8,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue &bdl_Script_scr_demo_special(CInstance *self, CInstance *other,
-                                    RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_demo_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_special", 1);
   SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 60.0));
   BDL_LINE(2);
@@ -22,12 +21,10 @@ RValue &bdl_Script_scr_demo_special(CInstance *self, CInstance *other,
     SetMy(self, V::i, CreateHere(self, other, asset::kDemoBomb));
     const bdl::Value i = My(self, V::i);
     Set(self, other, i, V::speed, bdl::Sub(10.0, Irandom(self, other, 3.0)));
-    SetOn(self, other, i, V::maxlife,
-          bdl::Add(IrandomRange(self, other, -15.0, 15.0), 240.0));
+    SetOn(self, other, i, V::maxlife, bdl::Add(IrandomRange(self, other, -15.0, 15.0), 240.0));
     SetOn(self, other, i, V::life, GetOn(self, other, i, V::maxlife));
     SetOn(self, other, i, V::playerid, My(self, V::playerid));
-    Set(self, other, i, V::direction,
-        bdl::Add(B(self, V::direction), My(self, V::randoms)));
+    Set(self, other, i, V::direction, bdl::Add(B(self, V::direction), My(self, V::randoms)));
     Set(self, other, i, V::image_angle, B(self, V::direction));
     SetMy(self, V::cause, 2.0);
     SetMy(self, V::delay, 60.0);

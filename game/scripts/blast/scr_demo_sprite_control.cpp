@@ -7,26 +7,21 @@ using namespace game;
 using namespace game::blast;
 
 namespace {
-constexpr int32_t kRezSpriteStand = 386, kRezSpriteWalk = 387,
-                  kRezSpriteWalkUp = 388, kRezSpriteStandUp = 389;
-} // namespace
+constexpr int32_t kRezSpriteStand = 386, kRezSpriteWalk = 387, kRezSpriteWalkUp = 388, kRezSpriteStandUp = 389;
+}  // namespace
 
-RValue &bdl_Script_scr_demo_sprite_control(CInstance *self, CInstance *other,
-                                           RValue &result, int argc,
-                                           RValue **argv) {
+RValue& bdl_Script_scr_demo_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_sprite_control", 1);
-  const bool moving = bdl::Greater(B(self, V::x), B(self, V::xprevious)) ||
-                      bdl::Less(B(self, V::x), B(self, V::xprevious)) ||
-                      bdl::Greater(B(self, V::y), B(self, V::yprevious)) ||
-                      bdl::Less(B(self, V::y), B(self, V::yprevious));
+  const bool moving =
+      bdl::Greater(B(self, V::x), B(self, V::xprevious)) || bdl::Less(B(self, V::x), B(self, V::xprevious)) ||
+      bdl::Greater(B(self, V::y), B(self, V::yprevious)) || bdl::Less(B(self, V::y), B(self, V::yprevious));
   const bool up = bdl::Equal(B(self, V::direction), 90.0);
   BDL_LINE(2);
   if (moving) {
     SetB(self, V::sprite_index, Sprite(up ? kRezSpriteWalkUp : kRezSpriteWalk));
     SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   } else {
-    SetB(self, V::sprite_index,
-         Sprite(up ? kRezSpriteStandUp : kRezSpriteStand));
+    SetB(self, V::sprite_index, Sprite(up ? kRezSpriteStandUp : kRezSpriteStand));
     SetB(self, V::image_speed, 0.0);
   }
   return result;

@@ -7,8 +7,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue &bdl_Script_scr_demothrow(CInstance *self, CInstance *other,
-                                 RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_demothrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demothrow", 1);
   const int32_t count = GetGlobal(V::penlvl).AsInt32();
   for (int32_t n = 0; n < count; ++n) {
@@ -16,18 +15,15 @@ RValue &bdl_Script_scr_demothrow(CInstance *self, CInstance *other,
     SetMy(self, V::i, CreateHere(self, other, asset::kDemoBomb));
     const bdl::Value i = My(self, V::i);
     SetOn(self, other, i, V::pierce, 1.0);
-    Set(self, other, i, V::speed,
-        bdl::Add(5.0, IrandomRange(self, other, 0.0, 2.0)));
+    Set(self, other, i, V::speed, bdl::Add(5.0, IrandomRange(self, other, 0.0, 2.0)));
     const bdl::Value penlvl = GetGlobal(V::penlvl);
-    const bdl::Value spread = IrandomRange(self, other, bdl::Sub(-5.0, penlvl),
-                                           bdl::Add(5.0, penlvl));
+    const bdl::Value spread = IrandomRange(self, other, bdl::Sub(-5.0, penlvl), bdl::Add(5.0, penlvl));
     Set(self, other, i, V::direction, bdl::Add(B(self, V::direction), spread));
     Set(self, other, i, V::image_angle, B(self, V::direction));
     SetOn(self, other, i, V::playerid, My(self, V::playerid));
     SetMy(self, V::cause, 2.0);
     SetMy(self, V::delay, 3.0);
-    SetMy(self, V::cooldown,
-          bdl::Sub(40.0, bdl::Mul(2.5, GetGlobal(V::cooldown_bonus))));
+    SetMy(self, V::cooldown, bdl::Sub(40.0, bdl::Mul(2.5, GetGlobal(V::cooldown_bonus))));
   }
   return result;
 }

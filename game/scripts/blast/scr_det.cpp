@@ -14,12 +14,10 @@ struct RodezInputs {
   bool shot, drone, special;
 };
 
-void RodezAttack(CInstance *self, CInstance *other, const RodezInputs &in) {
-  if (in.shot)
-    Run(bdl_Script_scr_smokeshoot, self, other);
+void RodezAttack(CInstance* self, CInstance* other, const RodezInputs& in) {
+  if (in.shot) Run(bdl_Script_scr_smokeshoot, self, other);
   if (in.special) {
-    if (bdl::Less(My(self, V::loops), 0.0))
-      Run(bdl_Script_scr_rad_det, self, other);
+    if (bdl::Less(My(self, V::loops), 0.0)) Run(bdl_Script_scr_rad_det, self, other);
   } else if (in.drone && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
     SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
     Run(bdl_Script_scr_drone, self, other);
@@ -27,7 +25,7 @@ void RodezAttack(CInstance *self, CInstance *other, const RodezInputs &in) {
 }
 
 // Slots two to four: the slot's gamepad only.
-void RodezPadAttack(CInstance *self, CInstance *other, int slot) {
+void RodezPadAttack(CInstance* self, CInstance* other, int slot) {
   const V pad = SlotPad(slot);
   RodezInputs in;
   in.shot = PadHeld(self, other, pad, control::kFace1);
@@ -36,10 +34,9 @@ void RodezPadAttack(CInstance *self, CInstance *other, int slot) {
   RodezAttack(self, other, in);
 }
 
-} // namespace
+}  // namespace
 
-RValue &bdl_Script_scr_det(CInstance *self, CInstance *other, RValue &result,
-                           int argc, RValue **argv) {
+RValue& bdl_Script_scr_det(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_det", 1);
   RodezInputs in;
   if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0)) {
@@ -48,12 +45,9 @@ RValue &bdl_Script_scr_det(CInstance *self, CInstance *other, RValue &result,
     in.special = KeyHeld(self, other, control::kZ);
   } else {
     const V pad = V::p1controller;
-    in.shot = PadHeld(self, other, pad, control::kFace1) ||
-              KeyHeld(self, other, control::kSpace);
-    in.drone = PadPressed(self, other, pad, control::kFace4) ||
-               KeyHeld(self, other, control::kCtrl);
-    in.special = PadPressed(self, other, pad, control::kFace3) ||
-                 KeyHeld(self, other, control::kZ);
+    in.shot = PadHeld(self, other, pad, control::kFace1) || KeyHeld(self, other, control::kSpace);
+    in.drone = PadPressed(self, other, pad, control::kFace4) || KeyHeld(self, other, control::kCtrl);
+    in.special = PadPressed(self, other, pad, control::kFace3) || KeyHeld(self, other, control::kZ);
   }
   BDL_LINE(2);
   RodezAttack(self, other, in);
@@ -62,8 +56,7 @@ RValue &bdl_Script_scr_det(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_det)
 
-RValue &bdl_Script_scr_det2(CInstance *self, CInstance *other, RValue &result,
-                            int argc, RValue **argv) {
+RValue& bdl_Script_scr_det2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_det2", 1);
   RodezPadAttack(self, other, 2);
   return result;
@@ -71,8 +64,7 @@ RValue &bdl_Script_scr_det2(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_det2)
 
-RValue &bdl_Script_scr_det3(CInstance *self, CInstance *other, RValue &result,
-                            int argc, RValue **argv) {
+RValue& bdl_Script_scr_det3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_det3", 1);
   RodezPadAttack(self, other, 3);
   return result;
@@ -80,8 +72,7 @@ RValue &bdl_Script_scr_det3(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_det3)
 
-RValue &bdl_Script_scr_det4(CInstance *self, CInstance *other, RValue &result,
-                            int argc, RValue **argv) {
+RValue& bdl_Script_scr_det4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_det4", 1);
   RodezPadAttack(self, other, 4);
   return result;

@@ -11,22 +11,18 @@ using namespace game::blast;
 namespace {
 constexpr double kPuffWhite = 16777215, kPuffGrey = 8421504, kPuffBlack = 0;
 constexpr double kRisingSmoke = 5;
-} // namespace
+}  // namespace
 
-RValue &bdl_Script_scr_det_countdown(CInstance *self, CInstance *other,
-                                     RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_det_countdown", 1);
-  if (bdl::LessEq(My(self, V::hp), 0.0))
-    SetMy(self, V::loops, 1.0);
+  if (bdl::LessEq(My(self, V::hp), 0.0)) SetMy(self, V::loops, 1.0);
   BDL_LINE(2);
   SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
   BDL_LINE(3);
   const bdl::Value loops = My(self, V::loops);
   if (bdl::GreaterEq(loops, 0.0) && bdl::Less(loops, 120.0)) {
-    const bdl::Value puffX =
-        bdl::Add(B(self, V::x), IrandomRange(self, other, -10.0, 10.0));
-    const bdl::Value puffY =
-        bdl::Add(B(self, V::y), IrandomRange(self, other, -10.0, 10.0));
+    const bdl::Value puffX = bdl::Add(B(self, V::x), IrandomRange(self, other, -10.0, 10.0));
+    const bdl::Value puffY = bdl::Add(B(self, V::y), IrandomRange(self, other, -10.0, 10.0));
     if (bdl::Equal(bdl::Mod(loops, bdl::Value(4.0)), 0.0)) {
       double colour = kPuffBlack;
       if (bdl::Greater(loops, 80.0)) {
@@ -35,11 +31,10 @@ RValue &bdl_Script_scr_det_countdown(CInstance *self, CInstance *other,
       } else if (bdl::Greater(loops, 40.0)) {
         colour = kPuffGrey;
       }
-      Call(F::effect_create_above, self, other, bdl::Value(kRisingSmoke), puffX,
-           puffY, bdl::Value(0.025), bdl::Value(colour));
+      Call(F::effect_create_above, self, other, bdl::Value(kRisingSmoke), puffX, puffY, bdl::Value(0.025),
+           bdl::Value(colour));
     }
-    if (bdl::Less(loops, 7.0))
-      SetB(self, V::image_yscale, My(self, V::playerSize));
+    if (bdl::Less(loops, 7.0)) SetB(self, V::image_yscale, My(self, V::playerSize));
   }
   BDL_LINE(4);
   if (bdl::Equal(My(self, V::loops), 0.0)) {

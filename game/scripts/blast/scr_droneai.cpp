@@ -13,61 +13,50 @@ using namespace game::blast;
 
 namespace {
 
-bdl::Value DroneDistance(CInstance *self, CInstance *other, const RValue &to) {
+bdl::Value DroneDistance(CInstance* self, CInstance* other, const RValue& to) {
   return Call(F::distance_to_object, self, other, to);
 }
 // direction = from the drone's station point to the instance
-void DroneSteer(CInstance *self, CInstance *other, const RValue &to) {
+void DroneSteer(CInstance* self, CInstance* other, const RValue& to) {
   const bdl::Value sx = bdl::Add(B(self, V::x), My(self, V::offsetx));
   const bdl::Value sy = bdl::Add(B(self, V::y), My(self, V::offsety));
   SetB(self, V::direction,
-       Call(F::point_direction, self, other, sx, sy, Get(self, other, to, V::x),
-            Get(self, other, to, V::y)));
+       Call(F::point_direction, self, other, sx, sy, Get(self, other, to, V::x), Get(self, other, to, V::y)));
 }
-void DroneAccelerate(CInstance *self) {
+void DroneAccelerate(CInstance* self) {
   AddB(self, V::speed, 0.5);
-  if (bdl::GreaterEq(B(self, V::speed), My(self, V::maxspeed)))
-    SetB(self, V::speed, My(self, V::maxspeed));
+  if (bdl::GreaterEq(B(self, V::speed), My(self, V::maxspeed))) SetB(self, V::speed, My(self, V::maxspeed));
   SetMy(self, V::contime, My(self, V::contimemax));
 }
-void DroneDepthBelow(CInstance *self, CInstance *other, const RValue &of) {
+void DroneDepthBelow(CInstance* self, CInstance* other, const RValue& of) {
   SetB(self, V::depth, bdl::Sub(Get(self, other, of, V::depth), 100.0));
 }
 
-void DroneAlive(CInstance *self, CInstance *other, TScriptRoutine fire,
-                double cooldownFactor) {
+void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
   const bdl::Value target = My(self, V::target);
   const bdl::Value enemyObject = Object(obj::kEnemy);
-  const bool enemies =
-      bdl::Truth(Call(F::instance_exists, self, other, enemyObject));
-  if (bdl::GreaterEq(DroneDistance(self, other, target),
-                     My(self, V::followdist)) &&
-      !enemies) {
+  const bool enemies = bdl::Truth(Call(F::instance_exists, self, other, enemyObject));
+  if (bdl::GreaterEq(DroneDistance(self, other, target), My(self, V::followdist)) && !enemies) {
     DroneSteer(self, other, target);
     DroneAccelerate(self);
     DroneDepthBelow(self, other, target);
   } else if (enemies) {
     const bdl::Value sx = bdl::Add(B(self, V::x), My(self, V::offsetx));
     const bdl::Value sy = bdl::Add(B(self, V::y), My(self, V::offsety));
-    SetMy(self, V::enemy,
-          Call(F::instance_nearest, self, other, sx, sy, enemyObject));
+    SetMy(self, V::enemy, Call(F::instance_nearest, self, other, sx, sy, enemyObject));
     const bdl::Value enemy = My(self, V::enemy);
     DroneSteer(self, other, enemy);
     DroneDepthBelow(self, other, enemy);
-    if (bdl::GreaterEq(DroneDistance(self, other, enemy),
-                       My(self, V::followdist)))
-      DroneAccelerate(self);
+    if (bdl::GreaterEq(DroneDistance(self, other, enemy), My(self, V::followdist))) DroneAccelerate(self);
     AddMy(self, V::cooldown, 1.0);
     if (bdl::GreaterEq(My(self, V::cooldown), My(self, V::maxcooldown)) &&
         bdl::LessEq(DroneDistance(self, other, enemy), My(self, V::range))) {
       Run(fire, self, other);
-      SetMy(self, V::cooldown,
-            bdl::Mul(cooldownFactor, GetGlobal(V::cooldown_bonus)));
+      SetMy(self, V::cooldown, bdl::Mul(cooldownFactor, GetGlobal(V::cooldown_bonus)));
     }
   }
   // the leash
-  if (bdl::GreaterEq(DroneDistance(self, other, target),
-                     bdl::Mul(4.0, My(self, V::followdist))))
+  if (bdl::GreaterEq(DroneDistance(self, other, target), bdl::Mul(4.0, My(self, V::followdist))))
     SetMy(self, V::forcetime, 120.0);
   else
     AddMy(self, V::forcetime, -1.0);
@@ -75,22 +64,18 @@ void DroneAlive(CInstance *self, CInstance *other, TScriptRoutine fire,
     DroneSteer(self, other, target);
     DroneAccelerate(self);
     DroneDepthBelow(self, other, target);
-    if (bdl::LessEq(DroneDistance(self, other, target), 30.0))
-      SetB(self, V::speed, 0.0);
+    if (bdl::LessEq(DroneDistance(self, other, target), 30.0)) SetB(self, V::speed, 0.0);
   }
 }
 
-void DroneDying(CInstance *self, CInstance *other) {
+void DroneDying(CInstance* self, CInstance* other) {
   if (!bdl::Greater(My(self, V::dietime), 1.0)) {
     Call(F::instance_destroy, self, other);
     return;
   }
-  const bdl::Value px =
-      bdl::Add(B(self, V::x), IrandomRange(self, other, -15.0, 15.0));
-  const bdl::Value py =
-      bdl::Add(B(self, V::y), IrandomRange(self, other, -15.0, 15.0));
-  Call(F::effect_create_above, self, other, bdl::Value(4.0), px, py,
-       bdl::Value(0.1), bdl::Value(0.0));
+  const bdl::Value px = bdl::Add(B(self, V::x), IrandomRange(self, other, -15.0, 15.0));
+  const bdl::Value py = bdl::Add(B(self, V::y), IrandomRange(self, other, -15.0, 15.0));
+  Call(F::effect_create_above, self, other, bdl::Value(4.0), px, py, bdl::Value(0.1), bdl::Value(0.0));
   AddB(self, V::image_xscale, -0.005);
   AddB(self, V::image_yscale, -0.005);
   AddB(self, V::image_speed, -0.05);
@@ -98,16 +83,13 @@ void DroneDying(CInstance *self, CInstance *other) {
   AddMy(self, V::dietime, -1.0);
 }
 
-void DroneStep(CInstance *self, CInstance *other, TScriptRoutine fire,
-               double cooldownFactor) {
-  if (bdl::Greater(My(self, V::startuptime), 1.0) &&
-      bdl::Equal(My(self, V::dietime), 30.0)) {
+void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
+  if (bdl::Greater(My(self, V::startuptime), 1.0) && bdl::Equal(My(self, V::dietime), 30.0)) {
     AddB(self, V::image_xscale, 0.05);
     AddB(self, V::image_yscale, 0.05);
     AddB(self, V::image_speed, 0.075);
     AddMy(self, V::startuptime, -1.0);
-  } else if (bdl::Truth(
-                 Call(F::instance_exists, self, other, My(self, V::target))) &&
+  } else if (bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target))) &&
              bdl::Greater(My(self, V::hp), 0.0)) {
     DroneAlive(self, other, fire, cooldownFactor);
   } else {
@@ -118,11 +100,9 @@ void DroneStep(CInstance *self, CInstance *other, TScriptRoutine fire,
   AddMy(self, V::contime, -1.0);
   if (bdl::Less(My(self, V::contime), 1.0)) {
     AddB(self, V::speed, -0.5);
-    if (bdl::LessEq(B(self, V::speed), 0.0))
-      SetB(self, V::speed, 0.0);
+    if (bdl::LessEq(B(self, V::speed), 0.0)) SetB(self, V::speed, 0.0);
   }
-  if (bdl::Greater(My(self, V::hp), My(self, V::maxhp)))
-    SetMy(self, V::hp, My(self, V::maxhp));
+  if (bdl::Greater(My(self, V::hp), My(self, V::maxhp))) SetMy(self, V::hp, My(self, V::maxhp));
   AddMy(self, V::inv, -1.0);
   const bdl::Value jx = IrandomRange(self, other, -1.0, 1.0);
   SetB(self, V::x, bdl::Add(B(self, V::x), jx));
@@ -130,10 +110,9 @@ void DroneStep(CInstance *self, CInstance *other, TScriptRoutine fire,
   SetB(self, V::y, bdl::Add(B(self, V::y), jy));
 }
 
-} // namespace
+}  // namespace
 
-RValue &bdl_Script_scr_droneai(CInstance *self, CInstance *other,
-                               RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_droneai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_droneai", 1);
   DroneStep(self, other, bdl_Script_scr_gun10, 5.0);
   return result;
@@ -141,8 +120,7 @@ RValue &bdl_Script_scr_droneai(CInstance *self, CInstance *other,
 
 GAME_BINDER(scr_droneai)
 
-RValue &bdl_Script_scr_droneai2(CInstance *self, CInstance *other,
-                                RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_droneai2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_droneai2", 1);
   DroneStep(self, other, bdl_Script_scr_rocket8, 5.0);
   return result;
@@ -150,8 +128,7 @@ RValue &bdl_Script_scr_droneai2(CInstance *self, CInstance *other,
 
 GAME_BINDER(scr_droneai2)
 
-RValue &bdl_Script_scr_droneai3(CInstance *self, CInstance *other,
-                                RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_droneai3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_droneai3", 1);
   DroneStep(self, other, bdl_Script_scr_gun3, 2.5);
   return result;

@@ -10,8 +10,7 @@ using namespace game::blast;
 namespace {
 
 struct DroneStats {
-  double hpFactor, followdist, contimemax, maxspeed, maxcooldown, range,
-      startuptime;
+  double hpFactor, followdist, contimemax, maxspeed, maxcooldown, range, startuptime;
 };
 constexpr DroneStats kDroneTypes[3] = {
     {10, 140, 4, 7, 100, 300, 10},
@@ -19,7 +18,7 @@ constexpr DroneStats kDroneTypes[3] = {
     {7.5, 60, 4, 10, 30, 100, 10},
 };
 
-void LoadDroneStats(CInstance *self, CInstance *other, const DroneStats &s) {
+void LoadDroneStats(CInstance* self, CInstance* other, const DroneStats& s) {
   SetMy(self, V::maxhp, bdl::Mul(GetGlobal(V::global_maxhp), s.hpFactor));
   SetMy(self, V::hp, My(self, V::maxhp));
   SetMy(self, V::maxlife, 1200.0);
@@ -42,10 +41,9 @@ void LoadDroneStats(CInstance *self, CInstance *other, const DroneStats &s) {
   SetB(self, V::image_yscale, 1.0);
 }
 
-} // namespace
+}  // namespace
 
-RValue &bdl_Script_scr_dronestats1(CInstance *self, CInstance *other,
-                                   RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_dronestats1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dronestats1", 1);
   LoadDroneStats(self, other, kDroneTypes[0]);
   return result;
@@ -53,8 +51,7 @@ RValue &bdl_Script_scr_dronestats1(CInstance *self, CInstance *other,
 
 GAME_BINDER(scr_dronestats1)
 
-RValue &bdl_Script_scr_dronestats2(CInstance *self, CInstance *other,
-                                   RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_dronestats2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dronestats2", 1);
   LoadDroneStats(self, other, kDroneTypes[1]);
   return result;
@@ -62,8 +59,7 @@ RValue &bdl_Script_scr_dronestats2(CInstance *self, CInstance *other,
 
 GAME_BINDER(scr_dronestats2)
 
-RValue &bdl_Script_scr_dronestats3(CInstance *self, CInstance *other,
-                                   RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_dronestats3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dronestats3", 1);
   LoadDroneStats(self, other, kDroneTypes[2]);
   return result;

@@ -5,8 +5,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue &bdl_Script_scr_place_mine(CInstance *self, CInstance *other,
-                                  RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_place_mine(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_place_mine", 1);
   const bdl::Value mine = Object(asset::kLandMine);
   if (bdl::Truth(Call(F::instance_exists, self, other, mine)) &&

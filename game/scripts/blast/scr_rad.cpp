@@ -12,28 +12,20 @@ using namespace game;
 using namespace game::blast;
 
 namespace {
-constexpr int32_t kRadStand = 398, kRadStandDown = 399, kRadFaceUp = 402,
-                  kRadThrowPose = 403;
+constexpr int32_t kRadStand = 398, kRadStandDown = 399, kRadFaceUp = 402, kRadThrowPose = 403;
 
-void RadCountDown(CInstance *self, V v) {
-  SetMy(self, v, bdl::Sub(My(self, v), 1.0));
-}
+void RadCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
 
-void RadFree(CInstance *self, CInstance *other, TScriptRoutine movement,
-             TScriptRoutine attack) {
+void RadFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
   bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored,
-                  My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored,
-                  GetGlobal(V::regenlvl));
+  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
+  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
   Run(movement, self, other);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
     Run(bdl_Script_scr_rad_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0))
-      Run(attack, self, other);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) Run(attack, self, other);
   }
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp)))
-    SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = B(self, V::x), previous = B(self, V::xprevious);
   if (bdl::Greater(x, previous))
     SetB(self, V::image_xscale, bdl::Sub(0.0, My(self, V::playerSize)));
@@ -41,15 +33,13 @@ void RadFree(CInstance *self, CInstance *other, TScriptRoutine movement,
     SetB(self, V::image_xscale, My(self, V::playerSize));
 }
 
-void RadPose(CInstance *self) {
+void RadPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
     SetB(self, V::sprite_index, Sprite(kRadStand));
     const bdl::Value direction = B(self, V::direction);
-    if (bdl::Equal(direction, 270.0))
-      SetB(self, V::sprite_index, Sprite(kRadStandDown));
-    if (bdl::Equal(direction, 90.0))
-      SetB(self, V::sprite_index, Sprite(kRadFaceUp));
+    if (bdl::Equal(direction, 270.0)) SetB(self, V::sprite_index, Sprite(kRadStandDown));
+    if (bdl::Equal(direction, 90.0)) SetB(self, V::sprite_index, Sprite(kRadFaceUp));
     return;
   }
   if (bdl::Equal(cause, 2.0)) {
@@ -57,41 +47,34 @@ void RadPose(CInstance *self) {
     SetB(self, V::image_speed, 0.1);
   }
   if (bdl::Equal(cause, 4.0)) {
-    SetB(self, V::image_alpha,
-         bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    SetB(self, V::image_alpha, bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   } else {
     SetB(self, V::image_angle, 0.0);
     SetB(self, V::image_alpha, 1.0);
   }
 }
 
-void RadStep(CInstance *self, CInstance *other, TScriptRoutine movement,
-             TScriptRoutine attack) {
+void RadStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
   Run(bdl_Script_scr_det_countdown, self, other);
-  if (bdl::LessEq(My(self, V::hp), 0.0))
-    Run(bdl_Script_scr_death, self, other);
-  for (V timer : {V::delay, V::inv, V::cooldown})
-    RadCountDown(self, timer);
+  if (bdl::LessEq(My(self, V::hp), 0.0)) Run(bdl_Script_scr_death, self, other);
+  for (V timer : {V::delay, V::inv, V::cooldown}) RadCountDown(self, timer);
   if (bdl::LessEq(My(self, V::delay), 0.0))
     RadFree(self, other, movement, attack);
   else
     RadPose(self);
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) &&
-      bdl::Equal(My(self, V::cause), 4.0)) {
+  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
     Run(bdl_Script_scr_knockback, self, other);
   } else {
     SetB(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(B(self, V::room), double(asset::kShopRoom)))
-    SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(B(self, V::room), double(asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
-} // namespace
+}  // namespace
 
-RValue &bdl_Script_scr_rad_1(CInstance *self, CInstance *other, RValue &result,
-                             int argc, RValue **argv) {
+RValue& bdl_Script_scr_rad_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rad_1", 1);
   RadStep(self, other, bdl_Script_scr_movement, bdl_Script_scr_det);
   return result;
@@ -99,8 +82,7 @@ RValue &bdl_Script_scr_rad_1(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_rad_1)
 
-RValue &bdl_Script_scr_rad_2(CInstance *self, CInstance *other, RValue &result,
-                             int argc, RValue **argv) {
+RValue& bdl_Script_scr_rad_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rad_2", 1);
   RadStep(self, other, bdl_Script_scr_movement2, bdl_Script_scr_det2);
   return result;
@@ -108,8 +90,7 @@ RValue &bdl_Script_scr_rad_2(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_rad_2)
 
-RValue &bdl_Script_scr_rad_3(CInstance *self, CInstance *other, RValue &result,
-                             int argc, RValue **argv) {
+RValue& bdl_Script_scr_rad_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rad_3", 1);
   RadStep(self, other, bdl_Script_scr_movement3, bdl_Script_scr_det3);
   return result;
@@ -117,8 +98,7 @@ RValue &bdl_Script_scr_rad_3(CInstance *self, CInstance *other, RValue &result,
 
 GAME_BINDER(scr_rad_3)
 
-RValue &bdl_Script_scr_rad_4(CInstance *self, CInstance *other, RValue &result,
-                             int argc, RValue **argv) {
+RValue& bdl_Script_scr_rad_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rad_4", 1);
   RadStep(self, other, bdl_Script_scr_movement4, bdl_Script_scr_det4);
   return result;

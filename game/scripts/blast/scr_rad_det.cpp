@@ -7,14 +7,12 @@
 using namespace game;
 using namespace game::blast;
 
-RValue &bdl_Script_scr_rad_det(CInstance *self, CInstance *other,
-                               RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_rad_det(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rad_det", 1);
   Call(F::audio_pause_all, self, other);
   SetMy(self, V::detpaused, true);
   BDL_LINE(2);
-  Call(F::audio_play_sound, self, other, Sound(asset::kDetonationSound),
-       bdl::Value(0.0), Bool(false));
+  Call(F::audio_play_sound, self, other, Sound(asset::kDetonationSound), bdl::Value(0.0), Bool(false));
   BDL_LINE(3);
   SetMy(self, V::loops, 120.0);
   return result;

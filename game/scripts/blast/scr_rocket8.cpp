@@ -7,8 +7,7 @@
 using namespace game;
 using namespace game::blast;
 
-RValue &bdl_Script_scr_rocket8(CInstance *self, CInstance *other,
-                               RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_rocket8(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rocket8", 1);
   SetMy(self, V::bullet, CreateHere(self, other, asset::kRocket));
   BDL_LINE(2);
@@ -21,11 +20,8 @@ RValue &bdl_Script_scr_rocket8(CInstance *self, CInstance *other,
   SetMy(self, V::gdamage, 20.0);
   BDL_LINE(4);
   const bdl::Value gdamage = My(self, V::gdamage);
-  if (bdl::Equal(GetGlobal(V::gentype), 2.0) &&
-      bdl::Equal(GetGlobal(V::genalive), true))
-    SetOn(self, other, bullet, V::damage,
-          bdl::Add(gdamage,
-                   bdl::Mul(bdl::Mul(gdamage, GetGlobal(V::genlvl)), 0.1)));
+  if (bdl::Equal(GetGlobal(V::gentype), 2.0) && bdl::Equal(GetGlobal(V::genalive), true))
+    SetOn(self, other, bullet, V::damage, bdl::Add(gdamage, bdl::Mul(bdl::Mul(gdamage, GetGlobal(V::genlvl)), 0.1)));
   else
     SetOn(self, other, bullet, V::damage, gdamage);
   BDL_LINE(5);

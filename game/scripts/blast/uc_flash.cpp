@@ -3,8 +3,7 @@
 // arguments.
 #include "game/scripts/blast/blast.h"
 
-RValue &bdl_Script_uc_flash(CInstance *self, CInstance *other, RValue &result,
-                            int argc, RValue **argv) {
+RValue& bdl_Script_uc_flash(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_flash", 1);
   return result;
 }

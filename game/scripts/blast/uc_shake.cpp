@@ -3,8 +3,7 @@
 // call it with or without its arguments.
 #include "game/scripts/blast/blast.h"
 
-RValue &bdl_Script_uc_shake(CInstance *self, CInstance *other, RValue &result,
-                            int argc, RValue **argv) {
+RValue& bdl_Script_uc_shake(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_shake", 1);
   return result;
 }
