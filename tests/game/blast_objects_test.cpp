@@ -3,6 +3,7 @@
 // the land mine's arming and its two kinds of explosion, the fire patch and the
 // player explosion.
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "tests/game/player_fixture.h"
@@ -100,6 +101,38 @@ TEST_F(BlastObjectsTest, ADestroyedDroneLeavesEightExplosionsPerPerkLevelNearby)
       EXPECT_EQ(Var(b, "image_xscale"), 1);
     }
     Remove({"obj_player_explosion"});
+  }
+}
+
+TEST_F(BlastObjectsTest, ADroneFiresOnTheNearestEnemyInRangeOnItsCooldown) {
+  struct Case {
+    double bonus;
+    int period;
+  } const kCases[] = {{2, 25}, {1, 28}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "cooldown_bonus " << c.bonus);
+    game.SetGlobal("cooldown_bonus", c.bonus);
+    const int32_t owner = MakePlayer(2, 400, 420);
+    const int32_t enemy = game.Create("obj_enemy", 400, 300);
+    game.SetInstanceVar(enemy, "hp", 1e9);
+    const int32_t drone = game.Create("obj_drone", 400, 350);
+    game.SetInstanceVar(drone, "type", 3.0);
+    game.SetInstanceVar(drone, "target", double(owner));
+    std::set<int32_t> seen;
+    std::vector<int> shotFrames;
+    for (int frame = 0; frame < 3 * c.period + 1; ++frame) {
+      game.SetInstanceVar(enemy, "x", 400.0);  // the enemy holds still
+      game.SetInstanceVar(enemy, "y", 300.0);
+      BlastFrame();
+      for (int32_t b : game.Instances("obj_bullet"))
+        if (seen.insert(b).second) shotFrames.push_back(frame);
+    }
+    EXPECT_EQ(Var(drone, "enemy"), enemy);
+    ASSERT_EQ(shotFrames.size(), 4u);
+    EXPECT_EQ(shotFrames[0], 0);  // a fresh drone fires at its first chance
+    for (size_t n = 1; n < shotFrames.size(); ++n) EXPECT_EQ(shotFrames[n] - shotFrames[n - 1], c.period);
+    Remove({"obj_drone", "obj_bullet", "obj_proj_disperse", "AI_test_2"});
+    Remove(enemy);
   }
 }
 
