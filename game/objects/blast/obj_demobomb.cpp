@@ -17,16 +17,16 @@ constexpr double kBombDamage[10] = {15, 20, 30, 45, 60, 80, 100, 125, 175, 300};
 // One contact: a pierce spent; the last one bursts the bomb, any other leaves a
 // small blast.
 void BombContact(CInstance* self, CInstance* other, const RValue& smallScale) {
-  AddMy(self, V::pierce, -1.0);
+  BlAddMy(self, V::pierce, -1.0);
   if (bdl::LessEq(My(self, V::pierce), 0.0)) {
     Call(F::instance_destroy, self, other);
     return;
   }
-  SetMy(self, V::i, CreateHere(self, other, asset::kPlayerExplosion));
+  SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kPlayerExplosion));
   const bdl::Value i = My(self, V::i);
   Set(self, other, i, V::image_xscale, smallScale);
   Set(self, other, i, V::image_yscale, smallScale);
-  HurtSound(self, other, asset::kExplosionSound);
+  BlHurtSound(self, other, blast_asset::kExplosionSound);
 }
 void BombContactByLevel(CInstance* self, CInstance* other) {
   BombContact(self, other, bdl::Add(bdl::Mul(GetGlobal(V::gunlvl), 0.1), 0.5));
@@ -44,25 +44,25 @@ void bdl_Object_obj_demobomb_Create_0(CInstance* self, CInstance* other) {
   for (int n = 1; n <= 10; ++n)
     if (bdl::Equal(level, double(n))) SetMy(self, V::damage, kBombDamage[n - 1]);
   BDL_LINE(5);
-  SetB(self, V::image_xscale, 0.5);
-  SetB(self, V::image_yscale, 0.5);
+  BlSetB(self, V::image_xscale, 0.5);
+  BlSetB(self, V::image_yscale, 0.5);
   SetMy(self, V::maxlife, 90.0);
   SetMy(self, V::life, My(self, V::maxlife));
 }
 
 void bdl_Object_obj_demobomb_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Step_0");
-  SetB(self, V::image_speed, 0.0);
-  SetB(self, V::image_angle, bdl::Add(B(self, V::image_angle), bdl::Mul(B(self, V::speed), 2.0)));
-  AddMy(self, V::life, -1.0);
+  BlSetB(self, V::image_speed, 0.0);
+  BlSetB(self, V::image_angle, bdl::Add(BlB(self, V::image_angle), bdl::Mul(BlB(self, V::speed), 2.0)));
+  BlAddMy(self, V::life, -1.0);
   BDL_LINE(4);
   if (bdl::LessEq(My(self, V::life), bdl::Sub(My(self, V::maxlife), 10.0))) {
-    AddB(self, V::speed, -0.1);
-    if (bdl::LessEq(B(self, V::speed), 0.0)) SetB(self, V::speed, 0.0);
+    BlAddB(self, V::speed, -0.1);
+    if (bdl::LessEq(BlB(self, V::speed), 0.0)) BlSetB(self, V::speed, 0.0);
   }
   BDL_LINE(5);
   if (bdl::LessEq(My(self, V::life), 30.0))
-    SetB(self, V::image_alpha, bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   BDL_LINE(6);
   if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
 }
@@ -89,16 +89,16 @@ void bdl_Object_obj_demobomb_Collision_obj_enemy_base(CInstance* self, CInstance
 
 void bdl_Object_obj_demobomb_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Destroy_0");
-  SetMy(self, V::i, CreateHere(self, other, asset::kPlayerExplosion));
+  SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kPlayerExplosion));
   const bdl::Value i = My(self, V::i);
   const bdl::Value scale = bdl::Add(bdl::Mul(GetGlobal(V::bperklvl), 0.4), 1.0);
   Set(self, other, i, V::image_xscale, scale);
   Set(self, other, i, V::image_yscale, scale);
   SetOn(self, other, i, V::damage, My(self, V::damage));
   BDL_LINE(4);
-  HurtSound(self, other, asset::kExplosionSound);
+  BlHurtSound(self, other, blast_asset::kExplosionSound);
   BDL_LINE(5);
-  ShrapnelRing(self, other);
+  BlShrapnelRing(self, other);
   BDL_LINE(9);
-  Shake(self, other, 0.1);
+  BlShake(self, other, 0.1);
 }

@@ -28,10 +28,10 @@ void bdl_Object_obj_drone_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::maxlife, 1200.0);
   SetMy(self, V::life, My(self, V::maxlife));
-  SetMy(self, V::target, B(self, V::id));
+  SetMy(self, V::target, BlB(self, V::id));
   SetMy(self, V::followdist, 80.0);
-  SetMy(self, V::offsetx, IrandomRange(self, other, -5.0, 5.0));
-  SetMy(self, V::offsety, IrandomRange(self, other, -5.0, 5.0));
+  SetMy(self, V::offsetx, BlIrandomRange(self, other, -5.0, 5.0));
+  SetMy(self, V::offsety, BlIrandomRange(self, other, -5.0, 5.0));
   SetMy(self, V::type, 1.0);
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::contimemax, 4.0);
@@ -44,10 +44,10 @@ void bdl_Object_obj_drone_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::dietime, 60.0);
   SetMy(self, V::forcetime, 0.0);
   SetMy(self, V::init, 1.0);
-  SetB(self, V::speed, 0.0);
-  SetB(self, V::image_speed, 0.25);
-  SetB(self, V::image_xscale, 1.0);
-  SetB(self, V::image_yscale, 1.0);
+  BlSetB(self, V::speed, 0.0);
+  BlSetB(self, V::image_speed, 0.25);
+  BlSetB(self, V::image_xscale, 1.0);
+  BlSetB(self, V::image_yscale, 1.0);
 }
 
 void bdl_Object_obj_drone_Step_0(CInstance* self, CInstance* other) {
@@ -58,12 +58,12 @@ void bdl_Object_obj_drone_Step_0(CInstance* self, CInstance* other) {
                                                bdl_Script_scr_droneai3};
   if (bdl::Equal(My(self, V::init), 1.0)) {
     for (int type = 1; type <= 3; ++type)
-      if (bdl::Equal(My(self, V::type), double(type))) Run(kStats[type - 1], self, other);
+      if (bdl::Equal(My(self, V::type), double(type))) BlRun(kStats[type - 1], self, other);
     SetMy(self, V::init, 0.0);
   }
   BDL_LINE(2);
   for (int type = 1; type <= 3; ++type)
-    if (bdl::Equal(My(self, V::type), double(type))) Run(kBehaviour[type - 1], self, other);
+    if (bdl::Equal(My(self, V::type), double(type))) BlRun(kBehaviour[type - 1], self, other);
 }
 
 void bdl_Object_obj_drone_Collision_obj_arrow(CInstance* self, CInstance* other) {
@@ -92,14 +92,14 @@ void bdl_Object_obj_drone_Destroy_0(CInstance* self, CInstance* other) {
   const int32_t count = bdl::Mul(8.0, level).AsInt32();
   const bdl::Value reach = bdl::Mul(25.0, level);
   for (int32_t n = 0; n < count; ++n) {
-    const bdl::Value blast = CreateHere(self, other, asset::kPlayerExplosion);
+    const bdl::Value blast = BlCreateHere(self, other, blast_asset::kPlayerExplosion);
     SetOn(self, other, blast, V::life, bdl::Add(15.0, level));
     const bdl::Value xAdd = Call(F::random, self, other, reach);
     const bdl::Value xSub = Call(F::random, self, other, reach);
-    Set(self, other, blast, V::x, bdl::Sub(bdl::Add(B(self, V::x), xAdd), xSub));
+    Set(self, other, blast, V::x, bdl::Sub(bdl::Add(BlB(self, V::x), xAdd), xSub));
     const bdl::Value yAdd = Call(F::random, self, other, reach);
     const bdl::Value ySub = Call(F::random, self, other, reach);
-    Set(self, other, blast, V::y, bdl::Sub(bdl::Add(B(self, V::y), yAdd), ySub));
+    Set(self, other, blast, V::y, bdl::Sub(bdl::Add(BlB(self, V::y), yAdd), ySub));
     Set(self, other, blast, V::image_xscale, 1.0);
     Set(self, other, blast, V::image_yscale, 1.0);
   }
@@ -110,15 +110,15 @@ void bdl_Object_obj_drone_Draw_0(CInstance* self, CInstance* other) {
   Call(F::draw_self, self, other);
   BDL_LINE(2);
   for (int type = 1; type <= 3; ++type)
-    if (bdl::Equal(My(self, V::type), double(type))) SetB(self, V::sprite_index, Sprite(kDroneTypeSprites[type - 1]));
+    if (bdl::Equal(My(self, V::type), double(type))) BlSetB(self, V::sprite_index, Sprite(kDroneTypeSprites[type - 1]));
   BDL_LINE(3);
-  SetMy(self, V::a, Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y), bdl::Value(-3.0)));
-  SetB(self, V::depth, bdl::Sub(Get(self, other, My(self, V::a), V::depth), 1.0));
+  SetMy(self, V::a, Call(F::instance_nearest, self, other, BlB(self, V::x), BlB(self, V::y), bdl::Value(-3.0)));
+  BlSetB(self, V::depth, bdl::Sub(Get(self, other, My(self, V::a), V::depth), 1.0));
   BDL_LINE(4);
-  SetB(self, V::image_speed, 0.75);
+  BlSetB(self, V::image_speed, 0.75);
   BDL_LINE(5);
   if (bdl::Greater(My(self, V::hp), 0.0)) {
-    const bdl::Value x = B(self, V::x), y = B(self, V::y);
+    const bdl::Value x = BlB(self, V::x), y = BlB(self, V::y);
     Call(F::draw_healthbar, self, other, bdl::Sub(x, 20.0), bdl::Sub(y, 20.0), bdl::Add(x, 20.0), bdl::Sub(y, 30.0),
          bdl::Mul(bdl::Div(My(self, V::hp), My(self, V::maxhp)), 100.0), bdl::Value(0.0), bdl::Value(32768.0),
          bdl::Value(255.0), bdl::Value(0.0), Bool(true), Bool(true));

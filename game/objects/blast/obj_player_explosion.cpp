@@ -15,34 +15,34 @@ void bdl_Object_obj_player_explosion_Create_0(CInstance* self, CInstance* other)
   SetMy(self, V::life, My(self, V::maxlife));
   SetMy(self, V::subimage, 0.0);
   BDL_LINE(4);
-  SetB(self, V::image_alpha, 1.0);
-  SetB(self, V::image_xscale, 0.75);
-  SetB(self, V::image_yscale, 0.75);
-  SetB(self, V::image_angle, Irandom(self, other, 360.0));
+  BlSetB(self, V::image_alpha, 1.0);
+  BlSetB(self, V::image_xscale, 0.75);
+  BlSetB(self, V::image_yscale, 0.75);
+  BlSetB(self, V::image_angle, BlIrandom(self, other, 360.0));
   BDL_LINE(5);
-  HurtSound(self, other, asset::kExplosionSound);
+  BlHurtSound(self, other, blast_asset::kExplosionSound);
   BDL_LINE(6);
   SetMy(self, V::alpha, 1.0);
   SetMy(self, V::d, 20.0);
   SetMy(self, V::color, 16777215.0);
-  SetMy(self, V::a, IrandomRange(self, other, 0.0, 2.0));
+  SetMy(self, V::a, BlIrandomRange(self, other, 0.0, 2.0));
   BDL_LINE(7);
   SetMy(self, V::wavTimerMax, 20.0);
   SetMy(self, V::wavTimer, My(self, V::wavTimerMax));
-  SetMy(self, V::wavSize, B(self, V::image_xscale));
+  SetMy(self, V::wavSize, BlB(self, V::image_xscale));
   SetMy(self, V::imageIndex, 0.0);
 }
 
 void bdl_Object_obj_player_explosion_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_explosion_Step_0");
-  AddMy(self, V::life, -1.0);
+  BlAddMy(self, V::life, -1.0);
   BDL_LINE(2);
   if (bdl::Greater(My(self, V::life), 0.0)) {
-    AddB(self, V::image_xscale, 0.2);
-    AddB(self, V::image_yscale, 0.2);
+    BlAddB(self, V::image_xscale, 0.2);
+    BlAddB(self, V::image_yscale, 0.2);
   } else {
-    AddMy(self, V::d, -1.0);
-    AddB(self, V::image_alpha, -0.05);
+    BlAddMy(self, V::d, -1.0);
+    BlAddB(self, V::image_alpha, -0.05);
     if (bdl::LessEq(My(self, V::d), -60.0)) Call(F::instance_destroy, self, other);
   }
 }

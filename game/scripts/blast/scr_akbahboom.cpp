@@ -13,9 +13,9 @@ RValue& bdl_Script_scr_akbahboom(CInstance* self, CInstance* other, RValue& resu
   Call(F::audio_resume_all, self, other);
   SetMy(self, V::detpaused, false);
   BDL_LINE(2);
-  HurtSound(self, other, asset::kExplosionSound);
+  BlHurtSound(self, other, blast_asset::kExplosionSound);
   BDL_LINE(3);
-  SetMy(self, V::i, CreateHere(self, other, asset::kPlayerExplosion));
+  SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kPlayerExplosion));
   const bdl::Value i = My(self, V::i);
   const bdl::Value level = GetGlobal(V::akbahlvl);
   const bdl::Value scale = bdl::Add(bdl::Mul(level, 0.5), 4.0);
@@ -23,9 +23,9 @@ RValue& bdl_Script_scr_akbahboom(CInstance* self, CInstance* other, RValue& resu
   Set(self, other, i, V::image_yscale, scale);
   SetOn(self, other, i, V::damage, bdl::Mul(400.0, level));
   BDL_LINE(6);
-  ShrapnelRing(self, other);
+  BlShrapnelRing(self, other);
   BDL_LINE(10);
-  Shake(self, other, 0.1);
+  BlShake(self, other, 0.1);
   return result;
 }
 

@@ -18,35 +18,35 @@ void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
   bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  Run(movement, self, other);
+  BlRun(movement, self, other);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    Run(bdl_Script_scr_demo_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) Run(attack, self, other);
+    BlRun(bdl_Script_scr_demo_sprite_control, self, other);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) BlRun(attack, self, other);
   }
-  Run(bdl_Script_scr_checkdeath, self, other);
+  BlRun(bdl_Script_scr_checkdeath, self, other);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = B(self, V::x), previous = B(self, V::xprevious);
+  const bdl::Value x = BlB(self, V::x), previous = BlB(self, V::xprevious);
   if (bdl::Greater(x, previous))
-    SetB(self, V::image_xscale, -1.0);
+    BlSetB(self, V::image_xscale, -1.0);
   else if (bdl::Less(x, previous))
-    SetB(self, V::image_xscale, 1.0);
+    BlSetB(self, V::image_xscale, 1.0);
 }
 
 void RezPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
-    SetB(self, V::sprite_index, Sprite(bdl::Equal(B(self, V::direction), 90.0) ? kRezWalkUp : kRezWalk));
+    BlSetB(self, V::sprite_index, Sprite(bdl::Equal(BlB(self, V::direction), 90.0) ? kRezWalkUp : kRezWalk));
     return;
   }
   if (bdl::Equal(cause, 2.0)) {
-    SetB(self, V::sprite_index, Sprite(kRezWalk));
-    SetB(self, V::image_speed, 0.1);
+    BlSetB(self, V::sprite_index, Sprite(kRezWalk));
+    BlSetB(self, V::image_speed, 0.1);
   }
   if (bdl::Equal(cause, 4.0)) {
-    SetB(self, V::image_alpha, bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   } else {
-    SetB(self, V::image_angle, 0.0);
-    SetB(self, V::image_alpha, 1.0);
+    BlSetB(self, V::image_angle, 0.0);
+    BlSetB(self, V::image_alpha, 1.0);
   }
 }
 
@@ -54,7 +54,7 @@ void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
   for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
   SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
   if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
-    Run(bdl_Script_scr_demo_special, self, other);
+    BlRun(bdl_Script_scr_demo_special, self, other);
     return;
   }
   if (bdl::LessEq(My(self, V::delay), 0.0))
@@ -62,13 +62,13 @@ void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
   else
     RezPose(self);
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    Run(bdl_Script_scr_knockback, self, other);
+    BlRun(bdl_Script_scr_knockback, self, other);
   } else {
-    SetB(self, V::image_alpha, 1.0);
+    BlSetB(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(B(self, V::room), double(asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(BlB(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace

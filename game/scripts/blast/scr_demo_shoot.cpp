@@ -15,9 +15,9 @@ struct RezInputs {
 };
 
 void RezAttack(CInstance* self, CInstance* other, const RezInputs& in) {
-  if (in.mine) Run(bdl_Script_scr_place_mine, self, other);
+  if (in.mine) BlRun(bdl_Script_scr_place_mine, self, other);
   if (in.thrown) {
-    Run(bdl_Script_scr_demothrow, self, other);
+    BlRun(bdl_Script_scr_demothrow, self, other);
   } else if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
     SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
     SetMy(self, V::loops, 60.0);
@@ -25,11 +25,11 @@ void RezAttack(CInstance* self, CInstance* other, const RezInputs& in) {
 }
 
 void RezPadAttack(CInstance* self, CInstance* other, int slot) {
-  const V pad = SlotPad(slot);
+  const V pad = BlSlotPad(slot);
   RezInputs in;
-  in.thrown = PadHeld(self, other, pad, control::kFace1);
-  in.special = PadPressed(self, other, pad, control::kFace4);
-  in.mine = PadHeld(self, other, pad, control::kFace3);
+  in.thrown = BlPadHeld(self, other, pad, blast_control::kFace1);
+  in.special = BlPadPressed(self, other, pad, blast_control::kFace4);
+  in.mine = BlPadHeld(self, other, pad, blast_control::kFace3);
   RezAttack(self, other, in);
 }
 
@@ -40,13 +40,13 @@ RValue& bdl_Script_scr_demo_shoot(CInstance* self, CInstance* other, RValue& res
   RezInputs in;
   if (bdl::NotEqual(GetGlobal(V::p1keyboard), 1.0)) {
     const V pad = V::p1controller;
-    in.thrown = PadHeld(self, other, pad, control::kFace1) || KeyHeld(self, other, control::kSpace);
-    in.special = PadPressed(self, other, pad, control::kFace4) || KeyHeld(self, other, control::kCtrl);
-    in.mine = PadHeld(self, other, pad, control::kFace3) || KeyHeld(self, other, control::kZ);
+    in.thrown = BlPadHeld(self, other, pad, blast_control::kFace1) || BlKeyHeld(self, other, blast_control::kSpace);
+    in.special = BlPadPressed(self, other, pad, blast_control::kFace4) || BlKeyHeld(self, other, blast_control::kCtrl);
+    in.mine = BlPadHeld(self, other, pad, blast_control::kFace3) || BlKeyHeld(self, other, blast_control::kZ);
   } else {
-    in.thrown = KeyHeld(self, other, control::kSpace);
-    in.special = KeyHeld(self, other, control::kCtrl);
-    in.mine = KeyHeld(self, other, control::kZ);
+    in.thrown = BlKeyHeld(self, other, blast_control::kSpace);
+    in.special = BlKeyHeld(self, other, blast_control::kCtrl);
+    in.mine = BlKeyHeld(self, other, blast_control::kZ);
   }
   BDL_LINE(2);
   RezAttack(self, other, in);

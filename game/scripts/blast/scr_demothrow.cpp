@@ -12,14 +12,14 @@ RValue& bdl_Script_scr_demothrow(CInstance* self, CInstance* other, RValue& resu
   const int32_t count = GetGlobal(V::penlvl).AsInt32();
   for (int32_t n = 0; n < count; ++n) {
     BDL_LINE(2);
-    SetMy(self, V::i, CreateHere(self, other, asset::kDemoBomb));
+    SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kDemoBomb));
     const bdl::Value i = My(self, V::i);
     SetOn(self, other, i, V::pierce, 1.0);
-    Set(self, other, i, V::speed, bdl::Add(5.0, IrandomRange(self, other, 0.0, 2.0)));
+    Set(self, other, i, V::speed, bdl::Add(5.0, BlIrandomRange(self, other, 0.0, 2.0)));
     const bdl::Value penlvl = GetGlobal(V::penlvl);
-    const bdl::Value spread = IrandomRange(self, other, bdl::Sub(-5.0, penlvl), bdl::Add(5.0, penlvl));
-    Set(self, other, i, V::direction, bdl::Add(B(self, V::direction), spread));
-    Set(self, other, i, V::image_angle, B(self, V::direction));
+    const bdl::Value spread = BlIrandomRange(self, other, bdl::Sub(-5.0, penlvl), bdl::Add(5.0, penlvl));
+    Set(self, other, i, V::direction, bdl::Add(BlB(self, V::direction), spread));
+    Set(self, other, i, V::image_angle, BlB(self, V::direction));
     SetOn(self, other, i, V::playerid, My(self, V::playerid));
     SetMy(self, V::cause, 2.0);
     SetMy(self, V::delay, 3.0);

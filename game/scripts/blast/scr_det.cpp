@@ -15,22 +15,22 @@ struct RodezInputs {
 };
 
 void RodezAttack(CInstance* self, CInstance* other, const RodezInputs& in) {
-  if (in.shot) Run(bdl_Script_scr_smokeshoot, self, other);
+  if (in.shot) BlRun(bdl_Script_scr_smokeshoot, self, other);
   if (in.special) {
-    if (bdl::Less(My(self, V::loops), 0.0)) Run(bdl_Script_scr_rad_det, self, other);
+    if (bdl::Less(My(self, V::loops), 0.0)) BlRun(bdl_Script_scr_rad_det, self, other);
   } else if (in.drone && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
     SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    Run(bdl_Script_scr_drone, self, other);
+    BlRun(bdl_Script_scr_drone, self, other);
   }
 }
 
 // Slots two to four: the slot's gamepad only.
 void RodezPadAttack(CInstance* self, CInstance* other, int slot) {
-  const V pad = SlotPad(slot);
+  const V pad = BlSlotPad(slot);
   RodezInputs in;
-  in.shot = PadHeld(self, other, pad, control::kFace1);
-  in.special = PadPressed(self, other, pad, control::kFace3);
-  in.drone = PadPressed(self, other, pad, control::kFace4);
+  in.shot = BlPadHeld(self, other, pad, blast_control::kFace1);
+  in.special = BlPadPressed(self, other, pad, blast_control::kFace3);
+  in.drone = BlPadPressed(self, other, pad, blast_control::kFace4);
   RodezAttack(self, other, in);
 }
 
@@ -40,14 +40,14 @@ RValue& bdl_Script_scr_det(CInstance* self, CInstance* other, RValue& result, in
   BDL_SCRIPT("bdl_Script_scr_det", 1);
   RodezInputs in;
   if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0)) {
-    in.shot = KeyHeld(self, other, control::kSpace);
-    in.drone = KeyHeld(self, other, control::kCtrl);
-    in.special = KeyHeld(self, other, control::kZ);
+    in.shot = BlKeyHeld(self, other, blast_control::kSpace);
+    in.drone = BlKeyHeld(self, other, blast_control::kCtrl);
+    in.special = BlKeyHeld(self, other, blast_control::kZ);
   } else {
     const V pad = V::p1controller;
-    in.shot = PadHeld(self, other, pad, control::kFace1) || KeyHeld(self, other, control::kSpace);
-    in.drone = PadPressed(self, other, pad, control::kFace4) || KeyHeld(self, other, control::kCtrl);
-    in.special = PadPressed(self, other, pad, control::kFace3) || KeyHeld(self, other, control::kZ);
+    in.shot = BlPadHeld(self, other, pad, blast_control::kFace1) || BlKeyHeld(self, other, blast_control::kSpace);
+    in.drone = BlPadPressed(self, other, pad, blast_control::kFace4) || BlKeyHeld(self, other, blast_control::kCtrl);
+    in.special = BlPadPressed(self, other, pad, blast_control::kFace3) || BlKeyHeld(self, other, blast_control::kZ);
   }
   BDL_LINE(2);
   RodezAttack(self, other, in);

@@ -21,12 +21,12 @@ RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& 
   BDL_LINE(3);
   const bdl::Value loops = My(self, V::loops);
   if (bdl::GreaterEq(loops, 0.0) && bdl::Less(loops, 120.0)) {
-    const bdl::Value puffX = bdl::Add(B(self, V::x), IrandomRange(self, other, -10.0, 10.0));
-    const bdl::Value puffY = bdl::Add(B(self, V::y), IrandomRange(self, other, -10.0, 10.0));
+    const bdl::Value puffX = bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -10.0, 10.0));
+    const bdl::Value puffY = bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -10.0, 10.0));
     if (bdl::Equal(bdl::Mod(loops, bdl::Value(4.0)), 0.0)) {
       double colour = kPuffBlack;
       if (bdl::Greater(loops, 80.0)) {
-        AddMy(self, V::dfspd, 0.25);
+        BlAddMy(self, V::dfspd, 0.25);
         colour = kPuffWhite;
       } else if (bdl::Greater(loops, 40.0)) {
         colour = kPuffGrey;
@@ -34,12 +34,12 @@ RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& 
       Call(F::effect_create_above, self, other, bdl::Value(kRisingSmoke), puffX, puffY, bdl::Value(0.025),
            bdl::Value(colour));
     }
-    if (bdl::Less(loops, 7.0)) SetB(self, V::image_yscale, My(self, V::playerSize));
+    if (bdl::Less(loops, 7.0)) BlSetB(self, V::image_yscale, My(self, V::playerSize));
   }
   BDL_LINE(4);
   if (bdl::Equal(My(self, V::loops), 0.0)) {
-    Run(bdl_Script_scr_akbahboom, self, other);
-    Run(bdl_Script_scr_death, self, other);
+    BlRun(bdl_Script_scr_akbahboom, self, other);
+    BlRun(bdl_Script_scr_death, self, other);
   }
   return result;
 }

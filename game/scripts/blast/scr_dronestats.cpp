@@ -24,8 +24,8 @@ void LoadDroneStats(CInstance* self, CInstance* other, const DroneStats& s) {
   SetMy(self, V::maxlife, 1200.0);
   SetMy(self, V::life, My(self, V::maxlife));
   SetMy(self, V::followdist, s.followdist);
-  SetMy(self, V::offsetx, IrandomRange(self, other, -5.0, 5.0));
-  SetMy(self, V::offsety, IrandomRange(self, other, -5.0, 5.0));
+  SetMy(self, V::offsetx, BlIrandomRange(self, other, -5.0, 5.0));
+  SetMy(self, V::offsety, BlIrandomRange(self, other, -5.0, 5.0));
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::contimemax, s.contimemax);
   SetMy(self, V::contime, 0.0);
@@ -36,9 +36,9 @@ void LoadDroneStats(CInstance* self, CInstance* other, const DroneStats& s) {
   SetMy(self, V::startuptime, s.startuptime);
   SetMy(self, V::dietime, 60.0);
   SetMy(self, V::forcetime, 0.0);
-  SetB(self, V::image_speed, 0.25);
-  SetB(self, V::image_xscale, 1.0);
-  SetB(self, V::image_yscale, 1.0);
+  BlSetB(self, V::image_speed, 0.25);
+  BlSetB(self, V::image_xscale, 1.0);
+  BlSetB(self, V::image_yscale, 1.0);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@ using namespace game::blast;
 
 RValue& bdl_Script_scr_place_mine(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_place_mine", 1);
-  const bdl::Value mine = Object(asset::kLandMine);
+  const bdl::Value mine = Object(blast_asset::kLandMine);
   if (bdl::Truth(Call(F::instance_exists, self, other, mine)) &&
       bdl::Less(Call(F::distance_to_object, self, other, mine), 8.0))
     return result;
   BDL_LINE(2);
-  SetMy(self, V::i, CreateHere(self, other, asset::kLandMine));
+  SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kLandMine));
   const bdl::Value i = My(self, V::i);
   SetOn(self, other, i, V::pierce, GetGlobal(V::penlvl));
   Set(self, other, i, V::speed, 0.0);

@@ -20,56 +20,56 @@ void RadFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
   bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  Run(movement, self, other);
+  BlRun(movement, self, other);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    Run(bdl_Script_scr_rad_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) Run(attack, self, other);
+    BlRun(bdl_Script_scr_rad_sprite_control, self, other);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) BlRun(attack, self, other);
   }
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = B(self, V::x), previous = B(self, V::xprevious);
+  const bdl::Value x = BlB(self, V::x), previous = BlB(self, V::xprevious);
   if (bdl::Greater(x, previous))
-    SetB(self, V::image_xscale, bdl::Sub(0.0, My(self, V::playerSize)));
+    BlSetB(self, V::image_xscale, bdl::Sub(0.0, My(self, V::playerSize)));
   else if (bdl::Less(x, previous))
-    SetB(self, V::image_xscale, My(self, V::playerSize));
+    BlSetB(self, V::image_xscale, My(self, V::playerSize));
 }
 
 void RadPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
-    SetB(self, V::sprite_index, Sprite(kRadStand));
-    const bdl::Value direction = B(self, V::direction);
-    if (bdl::Equal(direction, 270.0)) SetB(self, V::sprite_index, Sprite(kRadStandDown));
-    if (bdl::Equal(direction, 90.0)) SetB(self, V::sprite_index, Sprite(kRadFaceUp));
+    BlSetB(self, V::sprite_index, Sprite(kRadStand));
+    const bdl::Value direction = BlB(self, V::direction);
+    if (bdl::Equal(direction, 270.0)) BlSetB(self, V::sprite_index, Sprite(kRadStandDown));
+    if (bdl::Equal(direction, 90.0)) BlSetB(self, V::sprite_index, Sprite(kRadFaceUp));
     return;
   }
   if (bdl::Equal(cause, 2.0)) {
-    SetB(self, V::sprite_index, Sprite(kRadThrowPose));
-    SetB(self, V::image_speed, 0.1);
+    BlSetB(self, V::sprite_index, Sprite(kRadThrowPose));
+    BlSetB(self, V::image_speed, 0.1);
   }
   if (bdl::Equal(cause, 4.0)) {
-    SetB(self, V::image_alpha, bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   } else {
-    SetB(self, V::image_angle, 0.0);
-    SetB(self, V::image_alpha, 1.0);
+    BlSetB(self, V::image_angle, 0.0);
+    BlSetB(self, V::image_alpha, 1.0);
   }
 }
 
 void RadStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  Run(bdl_Script_scr_det_countdown, self, other);
-  if (bdl::LessEq(My(self, V::hp), 0.0)) Run(bdl_Script_scr_death, self, other);
+  BlRun(bdl_Script_scr_det_countdown, self, other);
+  if (bdl::LessEq(My(self, V::hp), 0.0)) BlRun(bdl_Script_scr_death, self, other);
   for (V timer : {V::delay, V::inv, V::cooldown}) RadCountDown(self, timer);
   if (bdl::LessEq(My(self, V::delay), 0.0))
     RadFree(self, other, movement, attack);
   else
     RadPose(self);
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    Run(bdl_Script_scr_knockback, self, other);
+    BlRun(bdl_Script_scr_knockback, self, other);
   } else {
-    SetB(self, V::image_alpha, 1.0);
+    BlSetB(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(B(self, V::room), double(asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(BlB(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace

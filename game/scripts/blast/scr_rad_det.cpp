@@ -12,7 +12,7 @@ RValue& bdl_Script_scr_rad_det(CInstance* self, CInstance* other, RValue& result
   Call(F::audio_pause_all, self, other);
   SetMy(self, V::detpaused, true);
   BDL_LINE(2);
-  Call(F::audio_play_sound, self, other, Sound(asset::kDetonationSound), bdl::Value(0.0), Bool(false));
+  Call(F::audio_play_sound, self, other, Sound(blast_asset::kDetonationSound), bdl::Value(0.0), Bool(false));
   BDL_LINE(3);
   SetMy(self, V::loops, 120.0);
   return result;

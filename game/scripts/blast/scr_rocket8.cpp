@@ -9,11 +9,11 @@ using namespace game::blast;
 
 RValue& bdl_Script_scr_rocket8(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rocket8", 1);
-  SetMy(self, V::bullet, CreateHere(self, other, asset::kRocket));
+  SetMy(self, V::bullet, BlCreateHere(self, other, blast_asset::kRocket));
   BDL_LINE(2);
   const bdl::Value bullet = My(self, V::bullet);
-  Set(self, other, bullet, V::direction, B(self, V::direction));
-  Set(self, other, bullet, V::image_angle, B(self, V::direction));
+  Set(self, other, bullet, V::direction, BlB(self, V::direction));
+  Set(self, other, bullet, V::image_angle, BlB(self, V::direction));
   Set(self, other, bullet, V::speed, 13.0);
   SetOn(self, other, bullet, V::pierce, 40.0);
   BDL_LINE(3);

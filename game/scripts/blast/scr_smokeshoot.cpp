@@ -9,14 +9,14 @@ using namespace game::blast;
 
 RValue& bdl_Script_scr_smokeshoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_smokeshoot", 1);
-  SetMy(self, V::i, CreateHere(self, other, asset::kFirePatch));
+  SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kFirePatch));
   BDL_LINE(2);
   const bdl::Value i = My(self, V::i);
-  Set(self, other, i, V::speed, bdl::Add(IrandomRange(self, other, -3.0, 5.0), 8.0));
+  Set(self, other, i, V::speed, bdl::Add(BlIrandomRange(self, other, -3.0, 5.0), 8.0));
   SetOn(self, other, i, V::life, 120.0);
   SetOn(self, other, i, V::damage, bdl::Mul(GetGlobal(V::gunlvl), 0.15));
   SetOn(self, other, i, V::playerid, My(self, V::playerid));
-  Set(self, other, i, V::direction, bdl::Add(B(self, V::direction), IrandomRange(self, other, -10.0, 10.0)));
+  Set(self, other, i, V::direction, bdl::Add(BlB(self, V::direction), BlIrandomRange(self, other, -10.0, 10.0)));
   BDL_LINE(3);
   const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
   SetMy(self, V::cause, 1.0);
