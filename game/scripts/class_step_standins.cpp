@@ -27,22 +27,6 @@ void SharedClassStep(CInstance* self, CInstance* other) {
 
 }  // namespace
 
-RValue& bdl_Script_scr_rad_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_rad_1", 1);
-  SharedClassStep(self, other);
-  return result;
-}
-
-GAME_BINDER(scr_rad_1)
-
-RValue& bdl_Script_scr_demo_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_demo_1", 1);
-  SharedClassStep(self, other);
-  return result;
-}
-
-GAME_BINDER(scr_demo_1)
-
 RValue& bdl_Script_scr_marks_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_1", 1);
   SharedClassStep(self, other);

@@ -28,46 +28,6 @@ void SlotStandinStep(CInstance* self, CInstance* other, TScriptRoutine movement)
 
 }  // namespace
 
-// Rodez (class 2)
-RValue& bdl_Script_scr_rad_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_rad_2", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement2);
-  return result;
-}
-GAME_BINDER(scr_rad_2)
-RValue& bdl_Script_scr_rad_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_rad_3", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement3);
-  return result;
-}
-GAME_BINDER(scr_rad_3)
-RValue& bdl_Script_scr_rad_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_rad_4", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement4);
-  return result;
-}
-GAME_BINDER(scr_rad_4)
-
-// Rez (class 3)
-RValue& bdl_Script_scr_demo_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_demo_2", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement2);
-  return result;
-}
-GAME_BINDER(scr_demo_2)
-RValue& bdl_Script_scr_demo_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_demo_3", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement3);
-  return result;
-}
-GAME_BINDER(scr_demo_3)
-RValue& bdl_Script_scr_demo_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_demo_4", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement4);
-  return result;
-}
-GAME_BINDER(scr_demo_4)
-
 // Zivud (class 4)
 RValue& bdl_Script_scr_marks_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_2", 1);

@@ -250,14 +250,6 @@ GAME_SCRIPT(scr_shoot4);
 GAME_SCRIPT(scr_dodize_shoot);
 
 // The other classes' class steps of slots 2 to 4 (stand-ins until each kit lands), a class a block.
-GAME_SCRIPT(scr_rad_2);
-GAME_SCRIPT(scr_rad_3);
-GAME_SCRIPT(scr_rad_4);
-
-GAME_SCRIPT(scr_demo_2);
-GAME_SCRIPT(scr_demo_3);
-GAME_SCRIPT(scr_demo_4);
-
 GAME_SCRIPT(scr_marks_2);
 GAME_SCRIPT(scr_marks_3);
 GAME_SCRIPT(scr_marks_4);
@@ -281,3 +273,37 @@ GAME_SCRIPT(scr_magicboi_4);
 GAME_SCRIPT(scr_sparrow_2);
 GAME_SCRIPT(scr_sparrow_3);
 GAME_SCRIPT(scr_sparrow_4);
+// The blast classes: Rodez's and Rez's step and attack scripts, the drones, the rocket the
+// second drone fires, and the camera's shake and flash.
+GAME_SCRIPT(scr_rad_2);
+GAME_SCRIPT(scr_rad_3);
+GAME_SCRIPT(scr_rad_4);
+GAME_SCRIPT(scr_rad_sprite_control);
+GAME_SCRIPT(scr_det_countdown);
+GAME_SCRIPT(scr_det);
+GAME_SCRIPT(scr_det2);
+GAME_SCRIPT(scr_det3);
+GAME_SCRIPT(scr_det4);
+GAME_SCRIPT(scr_smokeshoot);
+GAME_SCRIPT(scr_rad_det);
+GAME_SCRIPT(scr_drone);
+GAME_SCRIPT(scr_dronestats1);
+GAME_SCRIPT(scr_dronestats2);
+GAME_SCRIPT(scr_dronestats3);
+GAME_SCRIPT(scr_droneai);
+GAME_SCRIPT(scr_droneai2);
+GAME_SCRIPT(scr_droneai3);
+GAME_SCRIPT(scr_rocket8);
+GAME_SCRIPT(scr_demo_2);
+GAME_SCRIPT(scr_demo_3);
+GAME_SCRIPT(scr_demo_4);
+GAME_SCRIPT(scr_demo_sprite_control);
+GAME_SCRIPT(scr_demo_shoot);
+GAME_SCRIPT(scr_demo_shoot2);
+GAME_SCRIPT(scr_demo_shoot3);
+GAME_SCRIPT(scr_demo_shoot4);
+GAME_SCRIPT(scr_demothrow);
+GAME_SCRIPT(scr_place_mine);
+GAME_SCRIPT(scr_demo_special);
+GAME_SCRIPT(uc_shake);
+GAME_SCRIPT(uc_flash);

@@ -15,6 +15,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/language/random.h"
 #include "runtime/objects/cobject.h"
 #include "runtime/objects/dispatch/event_dispatch.h"
 #include "runtime/objects/instance.h"
@@ -218,6 +219,9 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   Code_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
   GameData_InstallChunkReaders();
   Startup_ResetSteps();
+  // A boot starts the random generator where a new process starts it, so what earlier boots in
+  // this process drew does not carry over into this game.
+  Random_SetSeed(0);
   Runner_StartupFlags() = RunnerStartupFlags{};
   Runner_StartupFlags().gamePath = dataFile.empty() ? SW_GAME_DATA_FILE : dataFile;
   Runner_StartupFlags().headless = true;

@@ -1,0 +1,50 @@
+// A burning patch: it slides out from where it was made and slows by a
+// fifteenth each step, grows to full size over its first seven steps, then
+// burns down by 0.01 a step and faster for every enemy standing in it, and is
+// gone once it has shrunk to a tenth. Enemies take its damage in their own
+// collision event.
+#include "game/scripts/blast/blast.h"
+
+using namespace game;
+using namespace game::blast;
+
+void bdl_Object_obj_molitov_fire_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_molitov_fire_Create_0");
+  SetMy(self, V::damage, 0.1);
+  SetMy(self, V::life, 60.0);
+  SetMy(self, V::playerid, 0.0);
+  SetMy(self, V::maxspeed, 14.0);
+  SetMy(self, V::hurtsPlayers, false);
+  BlSetB(self, V::image_speed, 0.25);
+  BlSetB(self, V::image_alpha, 0.5);
+  BDL_LINE(2);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
+                  bdl::Value(0.0), Bool(false), BlB(self, V::sprite_index), bdl::Value(1.0), bdl::Value(2.0),
+                  bdl::Value(2.0), Bool(false));
+}
+
+void bdl_Object_obj_molitov_fire_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_molitov_fire_Step_0");
+  BlAddB(self, V::image_xscale, -0.01);
+  BlAddB(self, V::image_yscale, -0.01);
+  BDL_LINE(2);
+  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+    const bdl::Value factor = My(self, V::df_factor);
+    BlSetB(self, V::image_xscale, bdl::Add(BlB(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
+    BlSetB(self, V::image_yscale, bdl::Add(BlB(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
+    BlAddMy(self, V::df_growtime, -1.0);
+  }
+  BDL_LINE(3);
+  BlSetB(self, V::speed, bdl::Sub(BlB(self, V::speed), bdl::Div(BlB(self, V::speed), 15.0)));
+  if (bdl::LessEq(BlB(self, V::speed), 0.0)) BlSetB(self, V::speed, 0.0);
+  if (bdl::GreaterEq(BlB(self, V::speed), My(self, V::maxspeed))) BlSetB(self, V::speed, My(self, V::maxspeed));
+  BDL_LINE(6);
+  if (bdl::LessEq(BlB(self, V::image_xscale), 0.1)) Call(F::instance_destroy, self, other);
+}
+
+void bdl_Object_obj_molitov_fire_Collision_obj_enemy(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_molitov_fire_Collision_obj_enemy");
+  BlAddB(self, V::image_xscale, -0.01);
+  BlAddB(self, V::image_yscale, -0.01);
+}

@@ -1,0 +1,107 @@
+// What Rodez's and Rez's kits and the objects they throw share: builtin access
+// on self, creation at a point, the random draws, the slot's controls, and the
+// ring of shrapnel a blast throws out.
+#pragma once
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+namespace game::blast {
+
+namespace blast_asset {
+constexpr int32_t kPlayerExplosion = 25, kEnemyExplosion = 24, kFirePatch = 46, kDrone = 61, kLandMine = 67,
+                  kRocket = 79, kDemoBomb = 80, kShrapnel = 171, kDeadBody = 224;
+constexpr int32_t kShrapnelSprite = 588, kMineSprite = 584;
+constexpr int32_t kDetonationSound = 20, kExplosionSound = 27, kMineBeep = 29;
+constexpr int32_t kShopRoom = 31;
+}  // namespace blast_asset
+
+// Key codes and gamepad buttons of the kits.
+namespace blast_control {
+constexpr double kCtrl = 17, kSpace = 32, kZ = 90;
+constexpr double kFace1 = 32769, kFace3 = 32771, kFace4 = 32772;
+}  // namespace blast_control
+
+// A builtin variable of self (x, y, speed, ...).
+inline bdl::Value BlB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+inline void BlSetB(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
+inline void BlSetB(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
+// self.v += amount, for instance variables.
+inline void BlAddMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
+inline void BlAddB(CInstance* self, V v, double amount) { BlSetB(self, v, bdl::Add(BlB(self, v), amount)); }
+
+// A script with no arguments whose result is not used.
+inline void BlRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
+  bdl::Value ignored;
+  bdl::CallScript(routine, self, other, ignored);
+}
+// An instance of the object made at (x, y) through instance_create; its Create
+// event has run.
+inline bdl::Value BlCreateAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, int32_t object) {
+  bdl::Value made;
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, x, y, Object(object));
+  return made;
+}
+inline bdl::Value BlCreateHere(CInstance* self, CInstance* other, int32_t object) {
+  return BlCreateAt(self, other, BlB(self, V::x), BlB(self, V::y), object);
+}
+
+inline bdl::Value BlIrandom(CInstance* self, CInstance* other, double n) {
+  return Call(F::irandom, self, other, bdl::Value(n));
+}
+inline bdl::Value BlIrandomRange(CInstance* self, CInstance* other, double a, double b) {
+  return Call(F::irandom_range, self, other, bdl::Value(a), bdl::Value(b));
+}
+inline bdl::Value BlIrandomRange(CInstance* self, CInstance* other, const RValue& a, const RValue& b) {
+  return Call(F::irandom_range, self, other, a, b);
+}
+
+inline void BlHurtSound(CInstance* self, CInstance* other, int32_t sound) {
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(sound));
+}
+inline void BlShake(CInstance* self, CInstance* other, double intensity) {
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_uc_shake, self, other, ignored, bdl::Value(intensity));
+}
+
+// The controls: a key held, a gamepad button held or pressed on the pad in
+// global `pad`.
+inline bool BlKeyHeld(CInstance* self, CInstance* other, double key) {
+  return bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)));
+}
+inline bool BlPadHeld(CInstance* self, CInstance* other, V pad, double button) {
+  return bdl::Truth(Call(F::gamepad_button_check, self, other, GetGlobal(pad), bdl::Value(button)));
+}
+inline bool BlPadPressed(CInstance* self, CInstance* other, V pad, double button) {
+  return bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, GetGlobal(pad), bdl::Value(button)));
+}
+// The gamepad of a slot (1 to 4).
+inline V BlSlotPad(int slot) {
+  static const V kPads[4] = {V::p1controller, V::p2controller, V::p3controller, V::p4controller};
+  return kPads[slot - 1];
+}
+
+// The ring of shrapnel of a blast at self's position: 4 to 8 pieces evenly
+// spaced from a random start direction (spacing is not wrapped), each with its
+// own speed, frame and life. Draws, in order: the count, the start, then per
+// piece its speed, frame and life.
+inline void BlShrapnelRing(CInstance* self, CInstance* other) {
+  SetMy(self, V::pieces, BlIrandomRange(self, other, 4.0, 8.0));
+  SetMy(self, V::spacingMax, bdl::Div(360.0, My(self, V::pieces)));
+  SetMy(self, V::spacing, BlIrandom(self, other, 360.0));
+  const int32_t count = My(self, V::pieces).AsInt32();
+  for (int32_t n = 0; n < count; ++n) {
+    SetMy(self, V::f, BlCreateHere(self, other, blast_asset::kShrapnel));
+    const bdl::Value f = My(self, V::f);
+    Set(self, other, f, V::direction, My(self, V::spacing));
+    Set(self, other, f, V::speed, BlIrandomRange(self, other, 5.0, 11.0));
+    Set(self, other, f, V::sprite_index, Sprite(blast_asset::kShrapnelSprite));
+    Set(self, other, f, V::image_index, BlIrandom(self, other, 5.0));
+    Set(self, other, f, V::image_speed, 0.0);
+    SetOn(self, other, f, V::spin, bdl::Mul(Get(self, other, f, V::speed), 2.0));
+    SetOn(self, other, f, V::life, BlIrandomRange(self, other, 25.0, 50.0));
+    SetMy(self, V::spacing, bdl::Add(My(self, V::spacing), My(self, V::spacingMax)));
+  }
+}
+
+}  // namespace game::blast

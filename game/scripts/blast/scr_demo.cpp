@@ -1,0 +1,106 @@
+// scr_demo_1 ... scr_demo_4(): Rez's step, one per player slot (they differ
+// only in the movement and attack scripts they call). The timers fall and the
+// base speed follows the speed upgrade; a requested special takes the whole
+// step. A free Rez earns specials, regenerates, moves, picks a sprite and
+// attacks (not while dashing, and only off cooldown), faces his motion and may
+// die; a locked one holds the pose its cause names. Knockback runs only for a
+// hit that still holds at least a whole step; in the shop the health is kept
+// full.
+#include "game/scripts/blast/blast.h"
+
+using namespace game;
+using namespace game::blast;
+
+namespace {
+constexpr int32_t kRezWalk = 387, kRezWalkUp = 388;
+
+void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
+  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
+  BlRun(movement, self, other);
+  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
+    BlRun(bdl_Script_scr_demo_sprite_control, self, other);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) BlRun(attack, self, other);
+  }
+  BlRun(bdl_Script_scr_checkdeath, self, other);
+  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  const bdl::Value x = BlB(self, V::x), previous = BlB(self, V::xprevious);
+  if (bdl::Greater(x, previous))
+    BlSetB(self, V::image_xscale, -1.0);
+  else if (bdl::Less(x, previous))
+    BlSetB(self, V::image_xscale, 1.0);
+}
+
+void RezPose(CInstance* self) {
+  const bdl::Value cause = My(self, V::cause);
+  if (bdl::Equal(cause, 1.0)) {
+    BlSetB(self, V::sprite_index, Sprite(bdl::Equal(BlB(self, V::direction), 90.0) ? kRezWalkUp : kRezWalk));
+    return;
+  }
+  if (bdl::Equal(cause, 2.0)) {
+    BlSetB(self, V::sprite_index, Sprite(kRezWalk));
+    BlSetB(self, V::image_speed, 0.1);
+  }
+  if (bdl::Equal(cause, 4.0)) {
+    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  } else {
+    BlSetB(self, V::image_angle, 0.0);
+    BlSetB(self, V::image_alpha, 1.0);
+  }
+}
+
+void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
+  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
+  SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
+  if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
+    BlRun(bdl_Script_scr_demo_special, self, other);
+    return;
+  }
+  if (bdl::LessEq(My(self, V::delay), 0.0))
+    RezFree(self, other, movement, attack);
+  else
+    RezPose(self);
+  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
+    BlRun(bdl_Script_scr_knockback, self, other);
+  } else {
+    BlSetB(self, V::image_alpha, 1.0);
+    SetMy(self, V::xnb, 0.0);
+    SetMy(self, V::ynb, 0.0);
+  }
+  if (bdl::Equal(BlB(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
+}
+
+}  // namespace
+
+RValue& bdl_Script_scr_demo_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_1", 1);
+  RezStep(self, other, bdl_Script_scr_movement, bdl_Script_scr_demo_shoot);
+  return result;
+}
+
+GAME_BINDER(scr_demo_1)
+
+RValue& bdl_Script_scr_demo_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_2", 1);
+  RezStep(self, other, bdl_Script_scr_movement2, bdl_Script_scr_demo_shoot2);
+  return result;
+}
+
+GAME_BINDER(scr_demo_2)
+
+RValue& bdl_Script_scr_demo_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_3", 1);
+  RezStep(self, other, bdl_Script_scr_movement3, bdl_Script_scr_demo_shoot3);
+  return result;
+}
+
+GAME_BINDER(scr_demo_3)
+
+RValue& bdl_Script_scr_demo_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_demo_4", 1);
+  RezStep(self, other, bdl_Script_scr_movement4, bdl_Script_scr_demo_shoot4);
+  return result;
+}
+
+GAME_BINDER(scr_demo_4)

@@ -1,0 +1,47 @@
+// scr_det_countdown(): Rodez's self-detonation countdown. loops falls every
+// step; from 119 down to 0 a puff position is drawn each step and every fourth
+// step puffs rising smoke (white and faster feet above 80, grey above 40, black
+// below); in the last steps the player stands at full height; at 0 the blast
+// goes off and the player dies. A player at no health detonates at once.
+#include "game/scripts/blast/blast.h"
+
+using namespace game;
+using namespace game::blast;
+
+namespace {
+constexpr double kPuffWhite = 16777215, kPuffGrey = 8421504, kPuffBlack = 0;
+constexpr double kRisingSmoke = 5;
+}  // namespace
+
+RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_det_countdown", 1);
+  if (bdl::LessEq(My(self, V::hp), 0.0)) SetMy(self, V::loops, 1.0);
+  BDL_LINE(2);
+  SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
+  BDL_LINE(3);
+  const bdl::Value loops = My(self, V::loops);
+  if (bdl::GreaterEq(loops, 0.0) && bdl::Less(loops, 120.0)) {
+    const bdl::Value puffX = bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -10.0, 10.0));
+    const bdl::Value puffY = bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -10.0, 10.0));
+    if (bdl::Equal(bdl::Mod(loops, bdl::Value(4.0)), 0.0)) {
+      double colour = kPuffBlack;
+      if (bdl::Greater(loops, 80.0)) {
+        BlAddMy(self, V::dfspd, 0.25);
+        colour = kPuffWhite;
+      } else if (bdl::Greater(loops, 40.0)) {
+        colour = kPuffGrey;
+      }
+      Call(F::effect_create_above, self, other, bdl::Value(kRisingSmoke), puffX, puffY, bdl::Value(0.025),
+           bdl::Value(colour));
+    }
+    if (bdl::Less(loops, 7.0)) BlSetB(self, V::image_yscale, My(self, V::playerSize));
+  }
+  BDL_LINE(4);
+  if (bdl::Equal(My(self, V::loops), 0.0)) {
+    BlRun(bdl_Script_scr_akbahboom, self, other);
+    BlRun(bdl_Script_scr_death, self, other);
+  }
+  return result;
+}
+
+GAME_BINDER(scr_det_countdown)

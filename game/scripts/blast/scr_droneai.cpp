@@ -1,0 +1,137 @@
+// scr_droneai, scr_droneai2, scr_droneai3(): a drone's step by type (they
+// differ only in the fire script and the cooldown left after a shot). A drone
+// swells once, halfway through dying; alive (its owner exists and it has
+// health) it follows its owner while no enemy is in the room, else hunts the
+// nearest enemy and fires when ready and in range, and is pulled home on its
+// leash; without owner or health it smokes, shrinks and spins, then destroys
+// itself. Every step it faces its flight, brakes once its thrust has run out,
+// and trembles by a pixel.
+#include "game/scripts/blast/blast.h"
+
+using namespace game;
+using namespace game::blast;
+
+namespace {
+
+bdl::Value DroneDistance(CInstance* self, CInstance* other, const RValue& to) {
+  return Call(F::distance_to_object, self, other, to);
+}
+// direction = from the drone's station point to the instance
+void DroneSteer(CInstance* self, CInstance* other, const RValue& to) {
+  const bdl::Value sx = bdl::Add(BlB(self, V::x), My(self, V::offsetx));
+  const bdl::Value sy = bdl::Add(BlB(self, V::y), My(self, V::offsety));
+  BlSetB(self, V::direction,
+         Call(F::point_direction, self, other, sx, sy, Get(self, other, to, V::x), Get(self, other, to, V::y)));
+}
+void DroneAccelerate(CInstance* self) {
+  BlAddB(self, V::speed, 0.5);
+  if (bdl::GreaterEq(BlB(self, V::speed), My(self, V::maxspeed))) BlSetB(self, V::speed, My(self, V::maxspeed));
+  SetMy(self, V::contime, My(self, V::contimemax));
+}
+void DroneDepthBelow(CInstance* self, CInstance* other, const RValue& of) {
+  BlSetB(self, V::depth, bdl::Sub(Get(self, other, of, V::depth), 100.0));
+}
+
+void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
+  const bdl::Value target = My(self, V::target);
+  const bdl::Value enemyObject = Object(obj::kEnemy);
+  const bool enemies = bdl::Truth(Call(F::instance_exists, self, other, enemyObject));
+  if (bdl::GreaterEq(DroneDistance(self, other, target), My(self, V::followdist)) && !enemies) {
+    DroneSteer(self, other, target);
+    DroneAccelerate(self);
+    DroneDepthBelow(self, other, target);
+  } else if (enemies) {
+    const bdl::Value sx = bdl::Add(BlB(self, V::x), My(self, V::offsetx));
+    const bdl::Value sy = bdl::Add(BlB(self, V::y), My(self, V::offsety));
+    SetMy(self, V::enemy, Call(F::instance_nearest, self, other, sx, sy, enemyObject));
+    const bdl::Value enemy = My(self, V::enemy);
+    DroneSteer(self, other, enemy);
+    DroneDepthBelow(self, other, enemy);
+    if (bdl::GreaterEq(DroneDistance(self, other, enemy), My(self, V::followdist))) DroneAccelerate(self);
+    BlAddMy(self, V::cooldown, 1.0);
+    if (bdl::GreaterEq(My(self, V::cooldown), My(self, V::maxcooldown)) &&
+        bdl::LessEq(DroneDistance(self, other, enemy), My(self, V::range))) {
+      BlRun(fire, self, other);
+      SetMy(self, V::cooldown, bdl::Mul(cooldownFactor, GetGlobal(V::cooldown_bonus)));
+    }
+  }
+  // the leash
+  if (bdl::GreaterEq(DroneDistance(self, other, target), bdl::Mul(4.0, My(self, V::followdist))))
+    SetMy(self, V::forcetime, 120.0);
+  else
+    BlAddMy(self, V::forcetime, -1.0);
+  if (bdl::Greater(My(self, V::forcetime), 0.0)) {
+    DroneSteer(self, other, target);
+    DroneAccelerate(self);
+    DroneDepthBelow(self, other, target);
+    if (bdl::LessEq(DroneDistance(self, other, target), 30.0)) BlSetB(self, V::speed, 0.0);
+  }
+}
+
+void DroneDying(CInstance* self, CInstance* other) {
+  if (!bdl::Greater(My(self, V::dietime), 1.0)) {
+    Call(F::instance_destroy, self, other);
+    return;
+  }
+  const bdl::Value px = bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -15.0, 15.0));
+  const bdl::Value py = bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -15.0, 15.0));
+  Call(F::effect_create_above, self, other, bdl::Value(4.0), px, py, bdl::Value(0.1), bdl::Value(0.0));
+  BlAddB(self, V::image_xscale, -0.005);
+  BlAddB(self, V::image_yscale, -0.005);
+  BlAddB(self, V::image_speed, -0.05);
+  BlSetB(self, V::direction, BlIrandom(self, other, 360.0));
+  BlAddMy(self, V::dietime, -1.0);
+}
+
+void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
+  if (bdl::Greater(My(self, V::startuptime), 1.0) && bdl::Equal(My(self, V::dietime), 30.0)) {
+    BlAddB(self, V::image_xscale, 0.05);
+    BlAddB(self, V::image_yscale, 0.05);
+    BlAddB(self, V::image_speed, 0.075);
+    BlAddMy(self, V::startuptime, -1.0);
+  } else if (bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target))) &&
+             bdl::Greater(My(self, V::hp), 0.0)) {
+    DroneAlive(self, other, fire, cooldownFactor);
+  } else {
+    DroneDying(self, other);
+  }
+  // every step
+  BlSetB(self, V::image_angle, bdl::Sub(BlB(self, V::direction), 90.0));
+  BlAddMy(self, V::contime, -1.0);
+  if (bdl::Less(My(self, V::contime), 1.0)) {
+    BlAddB(self, V::speed, -0.5);
+    if (bdl::LessEq(BlB(self, V::speed), 0.0)) BlSetB(self, V::speed, 0.0);
+  }
+  if (bdl::Greater(My(self, V::hp), My(self, V::maxhp))) SetMy(self, V::hp, My(self, V::maxhp));
+  BlAddMy(self, V::inv, -1.0);
+  const bdl::Value jx = BlIrandomRange(self, other, -1.0, 1.0);
+  BlSetB(self, V::x, bdl::Add(BlB(self, V::x), jx));
+  const bdl::Value jy = BlIrandomRange(self, other, -1.0, 1.0);
+  BlSetB(self, V::y, bdl::Add(BlB(self, V::y), jy));
+}
+
+}  // namespace
+
+RValue& bdl_Script_scr_droneai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_droneai", 1);
+  DroneStep(self, other, bdl_Script_scr_gun10, 5.0);
+  return result;
+}
+
+GAME_BINDER(scr_droneai)
+
+RValue& bdl_Script_scr_droneai2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_droneai2", 1);
+  DroneStep(self, other, bdl_Script_scr_rocket8, 5.0);
+  return result;
+}
+
+GAME_BINDER(scr_droneai2)
+
+RValue& bdl_Script_scr_droneai3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_droneai3", 1);
+  DroneStep(self, other, bdl_Script_scr_gun3, 2.5);
+  return result;
+}
+
+GAME_BINDER(scr_droneai3)

@@ -1,0 +1,30 @@
+// scr_place_mine(): Rez lays a land mine at his feet unless any mine lies
+// within 8 pixels of his box, and stands still over it for 60 steps.
+#include "game/scripts/blast/blast.h"
+
+using namespace game;
+using namespace game::blast;
+
+RValue& bdl_Script_scr_place_mine(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_place_mine", 1);
+  const bdl::Value mine = Object(blast_asset::kLandMine);
+  if (bdl::Truth(Call(F::instance_exists, self, other, mine)) &&
+      bdl::Less(Call(F::distance_to_object, self, other, mine), 8.0))
+    return result;
+  BDL_LINE(2);
+  SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kLandMine));
+  const bdl::Value i = My(self, V::i);
+  SetOn(self, other, i, V::pierce, GetGlobal(V::penlvl));
+  Set(self, other, i, V::speed, 0.0);
+  SetOn(self, other, i, V::life, 180.0);
+  Set(self, other, i, V::image_xscale, 0.75);
+  Set(self, other, i, V::image_yscale, 0.75);
+  SetOn(self, other, i, V::playerid, My(self, V::playerid));
+  Set(self, other, i, V::direction, 0.0);
+  Set(self, other, i, V::image_angle, 0.0);
+  SetMy(self, V::cause, 40.0);
+  SetMy(self, V::delay, 60.0);
+  return result;
+}
+
+GAME_BINDER(scr_place_mine)
