@@ -22,7 +22,7 @@
   X(followdist) X(contimemax) X(contime) X(maxcooldown) X(range) X(dietime) X(forcetime)         \
   X(type) X(init) X(enemy) X(maxinv) X(bullet) X(bullet_direction) X(CoolDown)                   \
   /* Rez's bomb and mine */                                                                      \
-  X(impactdamage) X(triggered) X(maxtriggertime) X(triggertime) X(obj) X(steppedonbyplayer)
+  X(triggered) X(maxtriggertime) X(triggertime) X(obj) X(steppedonbyplayer)
 
 #define GAME_BLAST_CLASS_BUILTINS(X)                                                             \
   X(audio_resume_all)

@@ -10,8 +10,6 @@
   X(scr_sharp_2) X(scr_sharp_3) X(scr_sharp_4) X(scr_sharp_forall)                               \
   X(scr_shoot2) X(scr_shoot3) X(scr_shoot4) X(scr_dodize_shoot)                                  \
   /* the other classes' slot steps, one class a line */                                          \
-  X(scr_rad_2) X(scr_rad_3) X(scr_rad_4)                                                         \
-  X(scr_demo_2) X(scr_demo_3) X(scr_demo_4)                                                      \
   X(scr_marks_2) X(scr_marks_3) X(scr_marks_4)                                                   \
   X(scr_medic_2) X(scr_medic_3) X(scr_medic_4)                                                   \
   X(scr_sniper_2) X(scr_sniper_3) X(scr_sniper_4)                                                \
