@@ -174,4 +174,36 @@ TEST_F(MenuCursorLocksTest, TheClassLockHoldsOffTheRoundsEndAndShowsItsTextBesid
   EXPECT_GE(Var(lock, "image_xscale"), 1) << "the class lock grows on hover like the other cards";
 }
 
+// The hover texts: an undefined text, place or colour counts as left out, so the text is empty,
+// goes to the price place and is white.
+TEST_F(MenuCursorLocksTest, AHoverTextLeftUndefinedTakesTheDefaults) {
+  Enter("rm_shop");
+  const int32_t anchor = FirstOf("obj_merchantMessageAnchor");
+  ASSERT_GE(anchor, 0);
+  const double x = Var(anchor, "x"), y = Var(anchor, "y");
+  struct Case {
+    const char* name;
+    std::vector<GameValue> args;
+    const char* text;
+    double atY, colour;
+  };
+  const Case kCases[] = {
+      {"nothing", {}, "", y + 60, 16777215},
+      {"all undefined", {GameValue(), GameValue(), GameValue()}, "", y + 60, 16777215},
+      {"description, colour undefined", {GameValue::Text("Hi"), 1.0, GameValue()}, "Hi", y, 16777215},
+      {"price in red", {GameValue::Text("Hi"), 0.0, 255.0}, "Hi", y + 60, 255},
+  };
+  for (const Case& c : kCases) {
+    BuiltinSpy colours("draw_set_colour");
+    BuiltinSpy texts("draw_text_transformed");
+    game.CallScript("scr_shopMessage", c.args, anchor);
+    ASSERT_FALSE(colours.calls.empty()) << c.name;
+    ASSERT_FALSE(texts.calls.empty()) << c.name;
+    EXPECT_EQ(colours.calls.back().args.at(0), c.colour) << c.name;
+    EXPECT_EQ(texts.calls.back().texts.at(2), c.text) << c.name;
+    EXPECT_EQ(texts.calls.back().args.at(0), x) << c.name;
+    EXPECT_EQ(texts.calls.back().args.at(1), c.atY) << c.name;
+  }
+}
+
 }  // namespace
