@@ -6,10 +6,10 @@ using namespace game;
 
 namespace {
 
-constexpr int32_t kMenuRoom = 3, kBonusRoom = 5, kFirstArena = 10, kSurvivalSetupRoom = 37;
+constexpr int32_t kModesMenuRoom = 3, kBonusRoom = 5, kFirstArena = 10, kSurvivalSetupRoom = 37;
 // The unlocked looks of the two locked toggles (their own sprites are the locked looks).
 constexpr int32_t kSandboxSprite = 712, kTeamAttackSprite = 714;
-constexpr double kSpaceKey = 32;
+constexpr double kQuickPlaySpaceKey = 32;
 constexpr double kToggleWhite = 16777215, kToggleGrey = 8421504;
 
 // Full size while the flag holds its on value; a press flips the flag.
@@ -133,8 +133,8 @@ void bdl_Object_obj_teamattack_Draw_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_bonus_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bonus_Mouse_4");
   BDL_LINE(1);
-  const bool inMenu = Get(self, other, SelfTarget(), V::room).AsInt32() == kMenuRoom;
-  GoToRoom(self, other, inMenu ? kBonusRoom : kMenuRoom);
+  const bool inMenu = Get(self, other, SelfTarget(), V::room).AsInt32() == kModesMenuRoom;
+  GoToRoom(self, other, inMenu ? kBonusRoom : kModesMenuRoom);
 }
 
 void bdl_Object_obj_survival_Step_0(CInstance* self, CInstance* other) {
@@ -163,7 +163,8 @@ void bdl_Object_obj_quickplay_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   SetGlobal(V::ZiegeMode, true);
   BDL_LINE(4);
-  if (!bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(kSpaceKey)))) GoToRoom(self, other, kFirstArena);
+  if (!bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(kQuickPlaySpaceKey))))
+    GoToRoom(self, other, kFirstArena);
 }
 void bdl_Object_obj_quickplay_Mouse_5(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_quickplay_Mouse_5");

@@ -8,7 +8,7 @@ using namespace game;
 
 namespace {
 constexpr int32_t kNameCreatorObject = 461, kCursorSprite = 171;
-constexpr double kCursorStep = 7, kKeyRight = 39, kKeyLeft = 37, kKeyUp = 38, kKeyDown = 40;
+constexpr double kCursorStep = 7, kCursorKeyRight = 39, kCursorKeyLeft = 37, kCursorKeyUp = 38, kCursorKeyDown = 40;
 constexpr double kStickX = 32785, kStickY = 32786;
 
 // The key held, or else the stick past its dead zone on the side given by `sign`.
@@ -30,10 +30,10 @@ void bdl_Object_obj_cursor_Step_0(CInstance* self, CInstance* other) {
   }
   BDL_LINE(3);
   const bdl::Value pad = GetGlobal(V::incontrol);
-  const bool right = CursorHeld(self, other, kKeyRight, pad, kStickX, 1);
-  const bool left = CursorHeld(self, other, kKeyLeft, pad, kStickX, -1);
-  const bool up = CursorHeld(self, other, kKeyUp, pad, kStickY, -1);
-  const bool down = CursorHeld(self, other, kKeyDown, pad, kStickY, 1);
+  const bool right = CursorHeld(self, other, kCursorKeyRight, pad, kStickX, 1);
+  const bool left = CursorHeld(self, other, kCursorKeyLeft, pad, kStickX, -1);
+  const bool up = CursorHeld(self, other, kCursorKeyUp, pad, kStickY, -1);
+  const bool down = CursorHeld(self, other, kCursorKeyDown, pad, kStickY, 1);
   BDL_LINE(4);
   SetMy(self, V::xmove, (double(left) - double(right)) * kCursorStep);
   SetMy(self, V::ymove, (double(up) - double(down)) * kCursorStep);
