@@ -1,5 +1,5 @@
-// The names of the menus (splash, title, opening transition, cursors and the cards), listed apart
-// from the rest of game/names.h, which takes them into its two lists.
+// The names of the menus (splash, title, opening transition, cursors, the cards and the locks),
+// listed apart from the rest of game/names.h, which takes them into its two lists.
 #pragma once
 
 // clang-format off
@@ -10,8 +10,10 @@
   X(scr_shopSizeIni) X(scr_shopbuttons) X(scr_shop_shadow) X(scr_shopMessage) X(scr_growOnHover) \
   X(drawOverlay) X(dfSize) X(isSelected) X(morebuy) X(buy) X(reqlvl) X(maxlevel) X(price)        \
   X(realprice) X(descriptionLocationX) X(descriptionLocationY) X(priceLocationX)                 \
-  X(priceLocationY) X(sprite_width) X(sprite_height) X(reqlvltext) X(dispSprite)
+  X(priceLocationY) X(sprite_width) X(sprite_height) X(reqlvltext) X(dispSprite)               \
+  /* menu cursor and lock cards */                                                               \
+  X(xmove) X(ymove) X(scr_showreq)
 
 #define GAME_MENU_BUILTINS(X)                                                                    \
-  X(display_get_gui_width)
+  X(display_get_gui_width) X(game_end) X(draw_set_font)
 // clang-format on

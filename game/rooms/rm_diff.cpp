@@ -8,3 +8,27 @@ void bdl_RoomCC_rm_diff_0_Create(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   InFront(self, other);
 }
+
+void bdl_RoomCC_rm_diff_11_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_diff_11_Create");
+  BDL_LINE(1);
+  MenuWallAlong(self, other, true);
+}
+
+void bdl_RoomCC_rm_diff_12_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_diff_12_Create");
+  BDL_LINE(1);
+  MenuWallAlong(self, other, true);
+}
+
+void bdl_RoomCC_rm_diff_13_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_diff_13_Create");
+  BDL_LINE(1);
+  MenuWallAlong(self, other, false);
+}
+
+void bdl_RoomCC_rm_diff_14_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_diff_14_Create");
+  BDL_LINE(1);
+  MenuWallAlong(self, other, false);
+}

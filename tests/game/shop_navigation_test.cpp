@@ -8,17 +8,20 @@ namespace {
 
 class ShopNavigationTest : public RoundLoopTest {
  protected:
-  // Puts the cursor on the button's first instance, presses the left button for one step and
-  // releases it in the next.
+  // Brings the room's menu cursor (it follows the mouse) onto the button's first instance,
+  // presses the left button for one step and releases it in the next.
   void Press(const char* button) {
     const std::vector<int32_t> ids = game.Instances(button);
     ASSERT_FALSE(ids.empty()) << button;
-    game.Create("obj_cursor", Var(ids[0], "x"), Var(ids[0], "y"));
     FrameInput input;
+    input.mouseX = Var(ids[0], "x"), input.mouseY = Var(ids[0], "y");
+    ASSERT_TRUE(game.SetInput(input));
+    ASSERT_TRUE(game.Step(1)) << game.Error() << game.Console();
     input.mouseButtons = 1;
     ASSERT_TRUE(game.SetInput(input));
     ASSERT_TRUE(game.Step(1)) << game.Error() << game.Console();
-    ASSERT_TRUE(game.SetInput(FrameInput{}));  // released in the next step
+    input.mouseButtons = 0;  // released in the next step
+    ASSERT_TRUE(game.SetInput(input));
     ASSERT_TRUE(game.Step(1)) << game.Error();
   }
 };

@@ -6,7 +6,7 @@ using namespace game;
 
 namespace {
 // The hover highlight and the lock overlay the cards draw over themselves.
-constexpr int32_t kHoverHighlight = 685, kLockOverlay = 171;
+constexpr int32_t kHoverHighlight = 685, kLockOverlay = 718;
 constexpr double kCardWhite = 16777215;
 }  // namespace
 

@@ -1,14 +1,15 @@
-// The buttons that link the shop rooms and the new-game set-up rooms: on to the next fight, the gun,
-// defense and class shops, back to the main shop, and the set-up's next step. Each acts on a fresh
-// press while the cursor is over it; the gun and defense shops stand as level locks below their
-// player level.
+// The buttons that link the shop rooms and the new-game set-up rooms: on to the next fight, the
+// gun, defense and class shops, back to the main shop, the players and difficulty, the perk shop,
+// and the set-up's next step. Each acts on a fresh press while the cursor is over it; the gun and
+// defense shops stand as level locks below their player level.
 #include "game/scripts/shop/shop_scripts.h"
 
 using namespace game;
 
 namespace {
 constexpr int32_t kLockedCard = 289, kBoss4Room = 21, kGunShopRoom = 26, kTurretShopRoom = 27, kClassShopRoom = 9,
-                  kTitlePlayersRoom = 37, kDiffRoom = 7, kTitleClassShopRoom = 8, kVazRoom = 16;
+                  kTitlePlayersRoom = 37, kDiffRoom = 7, kEditSetupRoom = kTitlePlayersRoom, kTitleClassShopRoom = 8,
+                  kVazRoom = 16;
 constexpr double kSpaceKey = 32, kBackspaceKey = 8;
 
 // The hover test and the activation input every card shares: true in the step of a press.
@@ -152,4 +153,34 @@ void bdl_Object_obj_next_Draw_0(CInstance* self, CInstance* other) {
   const bool hovered = bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)));
   Set(self, other, SelfTarget(), V::image_index, hovered ? 1.0 : 0.0);
   if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+}
+
+// Players and difficulty are edited on the set-up screens of a new game, from the player count on.
+void bdl_Object_obj_options_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_options_Step_0");
+  BDL_LINE(1);
+  if (Pressed(self, other)) GoTo(self, other, kEditSetupRoom);
+}
+void bdl_Object_obj_options_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_options_Draw_0");
+  static const bdl::ConstString kText("Edit Players/Difficulty");
+  DrawWithText(self, other, kText);
+}
+
+// The perk shop has no room in this game: a click on its button changes nothing (asking for a room
+// that does not exist would stop the game).
+void bdl_Object_obj_perkshop_Mouse_4(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_perkshop_Mouse_4");
+}
+void bdl_Object_obj_perkshop_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_perkshop_Draw_0");
+  static const bdl::ConstString kText("Apply Level Up");
+  BDL_LINE(1);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
+  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  BDL_LINE(2);
+  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor))))
+    bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Sub(x, 60.0), bdl::Sub(y, 65.0), kText);
 }

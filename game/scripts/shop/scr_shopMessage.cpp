@@ -1,6 +1,6 @@
-// scr_shopMessage(text = "", description = false, colour = white): the text at the message anchor's
-// description place when the flag is true, else at its price place, scaled 1.25 with a black
-// outline.
+// scr_shopMessage(text = "", description = false, colour = white): the text at the message
+// anchor's description place when the flag is true, else at its price place, scaled 1.25 with a
+// black outline. An undefined argument counts as a missing one.
 #include "game/scripts/shop/shop_scripts.h"
 
 using namespace game;
@@ -8,9 +8,11 @@ using namespace game;
 RValue& bdl_Script_scr_shopMessage(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shopMessage", 1);
   static const bdl::ConstString kEmpty("");
-  const bdl::Value text = argc > 0 ? bdl::Value(bdl::Arg(argc, argv, 0)) : bdl::Value(kEmpty);
-  const bool description = argc > 1 && bdl::Truth(bdl::Arg(argc, argv, 1));
-  const bdl::Value colour = argc > 2 ? bdl::Value(bdl::Arg(argc, argv, 2)) : bdl::Value(16777215.0);
+  // A missing or undefined argument takes its default.
+  auto given = [&](int n) { return argc > n && bdl::Arg(argc, argv, n).Kind() != VALUE_UNDEFINED; };
+  const bdl::Value text = given(0) ? bdl::Value(bdl::Arg(argc, argv, 0)) : bdl::Value(kEmpty);
+  const bool description = given(1) && bdl::Truth(bdl::Arg(argc, argv, 1));
+  const bdl::Value colour = given(2) ? bdl::Value(bdl::Arg(argc, argv, 2)) : bdl::Value(16777215.0);
   BDL_LINE(2);
   const bdl::Value anchor = Object(shop::kMessageAnchor);
   const bdl::Value x = GetOn(self, other, anchor, description ? V::descriptionLocationX : V::priceLocationX);

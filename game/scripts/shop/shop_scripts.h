@@ -9,6 +9,7 @@ GAME_SCRIPT(scr_shopbuttons);
 GAME_SCRIPT(scr_shop_shadow);
 GAME_SCRIPT(scr_shopMessage);
 GAME_SCRIPT(scr_growOnHover);
+GAME_SCRIPT(scr_showreq);
 
 namespace game::shop {
 constexpr int32_t kShopParent = 267, kCursor = 228, kMessageAnchor = 146;

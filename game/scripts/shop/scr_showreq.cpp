@@ -1,0 +1,26 @@
+// scr_showreq(level): the required level as a large white number with a black outline over the
+// calling lock card, in the number font; a two-digit level starts further left.
+#include "game/scripts/shop/shop_scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kNumberFont = 2;
+}
+
+RValue& bdl_Script_scr_showreq(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_showreq", 1);
+  const bdl::Value level(bdl::Arg(argc, argv, 0));
+  Call(F::draw_set_font, self, other, AssetRef(kNumberFont, REFTYPE_FONT));
+  Call(F::draw_set_colour, self, other, bdl::Value(16777215.0));
+  BDL_LINE(2);
+  const double left = bdl::Less(level, 10.0) ? 16 : 32;
+  const bdl::Value x = bdl::Sub(Get(self, other, SelfTarget(), V::x), left);
+  const bdl::Value y = bdl::Sub(Get(self, other, SelfTarget(), V::y), 24.0);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_outline_text_size, self, other, ignored, x, y, Call(F::string, self, other, level),
+                  bdl::Value(), bdl::Value(3.0));
+  return result;
+}
+
+GAME_BINDER(scr_showreq)
