@@ -331,6 +331,36 @@ TEST_F(RurKitTest, APlayerInARingForItsWholeLifeGainsTenPulsesAndNothingBetween)
   }
 }
 
+TEST_F(RurKitTest, ARingLaidInRursStepHealsHimTenTimesAndNotWhileItIsLaid) {
+  Enter("rm_bonus");
+  game.SetGlobal("p1char", 5.0);
+  game.SetGlobal("regenlvl", -1.0);  // regeneration at level 0: only the ring heals
+  const int32_t rur = game.Create("obj_player", 640, 300);
+  game.SetInstanceVar(rur, "player_maxhp", 100000.0);
+  game.SetInstanceVar(rur, "hp", 100.0);
+  game.SetInstanceVar(rur, "grenades", 1.0);
+  game.SetInstanceVar(rur, "abilitycooldown", 0.0);
+  FrameInput input;
+  input.keysDown = {kRurBombKey};
+  ASSERT_TRUE(game.SetInput(input));
+  Step();
+  ASSERT_TRUE(game.SetInput(FrameInput()));
+  const auto rings = game.Instances("obj_healring");
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_EQ(Var(rur, "hp"), 100);  // no collision shape until its first pulse
+  EXPECT_EQ(Var(rur, "grenades"), 0);
+  std::vector<int> pulses;
+  for (int step = 1; step <= 700; ++step) {
+    const double before = Var(rur, "hp");
+    Step();
+    if (Var(rur, "hp") != before) pulses.push_back(step);
+  }
+  EXPECT_TRUE(game.Instances("obj_healring").empty());
+  ASSERT_EQ(pulses.size(), 10u);
+  EXPECT_EQ(pulses[0], 47);
+  EXPECT_EQ(Var(rur, "hp"), 100 + 10 * 40);
+}
+
 TEST_F(RurKitTest, AHealShotAtTheTopLevelCostsAnEnemy1875AndHealsAPlayer375) {
   Enter("rm_bonus");
   game.SetGlobal("gunlvl", 10.0);
