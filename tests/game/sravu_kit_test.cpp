@@ -289,6 +289,88 @@ TEST_F(RavuKitTest, ThroughTheStepTheSpecialRunsToItsEndAndFreesHimAfterAHundred
   EXPECT_EQ(Var(ravu, "spcountdown"), -2);
 }
 
+TEST_F(RavuKitTest, SeveralInputsInOneCallEachActAndTheLastDecidesTheState) {
+  struct Case {
+    bool keyboard;
+    std::vector<int32_t> keys;
+    uint32_t buttons;  // player 1's pad: bit 0 face 1, bit 2 face 3, bit 3 face 4
+    double grenades;
+    size_t slashes, counters;
+    double cause, delay;
+  } const kCases[] = {
+      {true, {kRavuAttackKey, kRavuCounterKey}, 0, 0, 1, 1, 1, 25},  // the swing after the counter
+      {true, {kRavuAttackKey, kRavuCounterKey, kRavuSpecialKey}, 0, 1, 1, 1, 2, 120},
+      {true, {kRavuSpecialKey}, 0, 0, 0, 0, 0, 0},   // no special stored
+      {false, {kRavuAttackKey}, 0, 0, 1, 0, 1, 25},  // the keys count on a gamepad too
+      {false, {}, 1u | 4u, 0, 1, 1, 1, 25},
+      {false, {}, 8u, 1, 0, 0, 2, 120},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "keyboard " << c.keyboard << " keys " << c.keys.size() << " buttons "
+                                    << c.buttons);
+    game.SetGlobal("p1keyboard", GameValue::Bool(c.keyboard));
+    game.SetGlobal("p1controller", 0.0);
+    const int32_t ravu = MakeRavu(400, 300);
+    game.SetInstanceVar(ravu, "stam", 50.0);
+    game.SetInstanceVar(ravu, "cause", 0.0);
+    game.SetInstanceVar(ravu, "grenades", c.grenades);
+    FrameInput input;
+    for (FrameInput::Pad& pad : input.pads) pad.connected = true;
+    ASSERT_TRUE(game.SetInput(input));
+    Step();  // nothing down yet, so that this call's inputs are pressed now
+    input.keysDown = c.keys;
+    input.pads[0].buttons = c.buttons;
+    ASSERT_TRUE(game.SetInput(input));
+    Step();
+    game.CallScript("scr_swordfighter_stab", {}, ravu);
+    EXPECT_EQ(game.Instances("obj_sward_hitbox").size(), c.slashes);
+    EXPECT_EQ(game.Instances("obj_counter").size(), c.counters);
+    EXPECT_EQ(Var(ravu, "cause"), c.cause);
+    EXPECT_EQ(Var(ravu, "delay"), c.delay);
+    EXPECT_EQ(Var(ravu, "grenades"), c.grenades);  // the special is spent near its end, not here
+    Remove({"AI_test_2", "obj_sward_hitbox", "obj_counter"});
+  }
+}
+
+TEST_F(RavuKitTest, TheStandAloneSpinLocksLongerWithASmallerHitbox) {
+  game.SetGlobal("cooldown_bonus", 4.0);
+  const int32_t ravu = MakeRavu(400, 300, 3);
+  game.SetInstanceVar(ravu, "direction", 90.0);
+  game.CallScript("scr_swordspin", {}, ravu);
+  const auto made = game.Instances("obj_counter");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Var(made[0], "life"), 106);
+  EXPECT_NEAR(Var(made[0], "image_xscale"), 1.5, 1e-6);
+  EXPECT_EQ(Var(made[0], "image_angle"), 90);
+  EXPECT_EQ(Var(made[0], "playerid"), 3);
+  EXPECT_EQ(Var(ravu, "sprite_index"), 359);
+  EXPECT_EQ(Var(ravu, "cause"), 3);
+  EXPECT_EQ(Var(ravu, "delay"), 106);
+  EXPECT_EQ(Var(ravu, "cooldown"), 106);
+  EXPECT_EQ(Var(ravu, "change"), 6);
+}
+
+TEST_F(RavuKitTest, AHitPlayerFlipsBlinksAndWalksAtTwoThirdsUntilTheDelayRunsOut) {
+  const int32_t ravu = MakeRavu(400, 300);
+  game.SetInstanceVar(ravu, "cause", 4.0);
+  game.SetInstanceVar(ravu, "delay", 3.0);
+  game.SetInstanceVar(ravu, "image_xscale", 1.0);
+  game.SetInstanceVar(ravu, "image_alpha", 1.0);
+  game.SetInstanceVar(ravu, "xnb", 0.0);
+  game.SetInstanceVar(ravu, "ynb", 3.0);
+  struct Expected {
+    double xscale, alpha, x, y;
+  } const kSteps[] = {{-1, 0, 401, 302}, {1, 1, 402, 303}, {-1, 1, 403.5, 303}};
+  for (const Expected& e : kSteps) {
+    RavuStep(ravu, {kRightKey});
+    EXPECT_EQ(Var(ravu, "image_xscale"), e.xscale);
+    EXPECT_EQ(Var(ravu, "image_alpha"), e.alpha);
+    EXPECT_DOUBLE_EQ(Var(ravu, "x"), e.x);
+    EXPECT_DOUBLE_EQ(Var(ravu, "y"), e.y);
+  }
+  EXPECT_EQ(Var(ravu, "ynb"), 0);
+}
+
 TEST_F(RavuKitTest, SlotsTwoToFourSwingFromTheirOwnGamepad) {
   game.SetGlobal("p2controller", 1.0);
   game.SetGlobal("p3controller", 2.0);
