@@ -11,9 +11,7 @@
   X(scr_shoot2) X(scr_shoot3) X(scr_shoot4) X(scr_dodize_shoot)                                  \
   /* the other classes' slot steps, one class a line */                                          \
   X(scr_marks_2) X(scr_marks_3) X(scr_marks_4)                                                   \
-  X(scr_medic_2) X(scr_medic_3) X(scr_medic_4)                                                   \
   X(scr_sniper_2) X(scr_sniper_3) X(scr_sniper_4)                                                \
-  X(scr_swordfighter_2) X(scr_swordfighter_3) X(scr_swordfighter_4)                              \
   X(scr_magicboi_2) X(scr_magicboi_3) X(scr_magicboi_4)                                          \
   X(scr_sparrow_2) X(scr_sparrow_3) X(scr_sparrow_4)
 

@@ -12,6 +12,7 @@
 #include "game/menu_names.h"
 #include "game/player_control_names.h"
 #include "game/ranged_enemy_names.h"
+#include "game/rur_ravu_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -109,7 +110,8 @@
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
   GAME_MENU_VARIABLES(X)                                                                         \
-  GAME_PLAYER_CONTROL_VARIABLES(X)
+  GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
+  GAME_RUR_RAVU_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -145,7 +147,8 @@
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_MENU_BUILTINS(X)                                                                          \
-  GAME_PLAYER_CONTROL_BUILTINS(X)
+  GAME_PLAYER_CONTROL_BUILTINS(X)                                                                \
+  GAME_RUR_RAVU_BUILTINS(X)
 // clang-format on
 
 namespace game {

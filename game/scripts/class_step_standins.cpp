@@ -35,14 +35,6 @@ RValue& bdl_Script_scr_marks_1(CInstance* self, CInstance* other, RValue& result
 
 GAME_BINDER(scr_marks_1)
 
-RValue& bdl_Script_scr_medic_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_medic_1", 1);
-  SharedClassStep(self, other);
-  return result;
-}
-
-GAME_BINDER(scr_medic_1)
-
 RValue& bdl_Script_scr_sniper_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sniper_1", 1);
   SharedClassStep(self, other);
@@ -50,14 +42,6 @@ RValue& bdl_Script_scr_sniper_1(CInstance* self, CInstance* other, RValue& resul
 }
 
 GAME_BINDER(scr_sniper_1)
-
-RValue& bdl_Script_scr_swordfighter_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_swordfighter_1", 1);
-  SharedClassStep(self, other);
-  return result;
-}
-
-GAME_BINDER(scr_swordfighter_1)
 
 RValue& bdl_Script_scr_magicboi_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_magicboi_1", 1);

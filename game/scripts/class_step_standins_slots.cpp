@@ -48,26 +48,6 @@ RValue& bdl_Script_scr_marks_4(CInstance* self, CInstance* other, RValue& result
 }
 GAME_BINDER(scr_marks_4)
 
-// Rur (class 5)
-RValue& bdl_Script_scr_medic_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_medic_2", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement2);
-  return result;
-}
-GAME_BINDER(scr_medic_2)
-RValue& bdl_Script_scr_medic_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_medic_3", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement3);
-  return result;
-}
-GAME_BINDER(scr_medic_3)
-RValue& bdl_Script_scr_medic_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_medic_4", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement4);
-  return result;
-}
-GAME_BINDER(scr_medic_4)
-
 // Snipe (class 6)
 RValue& bdl_Script_scr_sniper_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sniper_2", 1);
@@ -87,26 +67,6 @@ RValue& bdl_Script_scr_sniper_4(CInstance* self, CInstance* other, RValue& resul
   return result;
 }
 GAME_BINDER(scr_sniper_4)
-
-// S. Ravu (class 7)
-RValue& bdl_Script_scr_swordfighter_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_swordfighter_2", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement2);
-  return result;
-}
-GAME_BINDER(scr_swordfighter_2)
-RValue& bdl_Script_scr_swordfighter_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_swordfighter_3", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement3);
-  return result;
-}
-GAME_BINDER(scr_swordfighter_3)
-RValue& bdl_Script_scr_swordfighter_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_swordfighter_4", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement4);
-  return result;
-}
-GAME_BINDER(scr_swordfighter_4)
 
 // Doz (class 8)
 RValue& bdl_Script_scr_magicboi_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {

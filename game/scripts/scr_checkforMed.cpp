@@ -1,10 +1,32 @@
-// scr_checkforMed(). PLACEHOLDER until the blast classes land: does nothing. Its script (Rur's healing aura (the
-// calling player gains health near a Rur, by medlvl)) replaces this file.
-#include "game/names.h"
+// scr_checkforMed(): Rur's healing aura, run by every player at the start of
+// its step. For each slot whose class is Rur, a player whose box is 25 pixels
+// or less from that slot's player gains 0.01 x the Rur perk level. A Rur never
+// counts himself (the distance skips the caller), two Rurs heal each other, and
+// a player near several is healed by each. hp is not capped here.
+#include "game/common/access.h"
 #include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kAuraPlayerParent = 97;
+constexpr double kAuraRange = 25, kAuraRurClass = 5;
+}  // namespace
 
 RValue& bdl_Script_scr_checkforMed(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_checkforMed", 1);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kAuraPlayerParent)))) return result;
+  struct Slot {
+    int32_t object;
+    V character;
+  };
+  static const Slot kSlots[4] = {{101, V::p1char}, {105, V::p2char}, {106, V::p3char}, {107, V::p4char}};
+  for (const Slot& slot : kSlots) {
+    SetMy(self, V::f, Object(slot.object));
+    if (bdl::Equal(GetGlobal(slot.character), kAuraRurClass) &&
+        bdl::LessEq(Call(F::distance_to_object, self, other, My(self, V::f)), kAuraRange))
+      SetMy(self, V::hp, bdl::Add(My(self, V::hp), bdl::Mul(GetGlobal(V::medlvl), 0.01)));
+  }
   return result;
 }
 

@@ -254,17 +254,9 @@ GAME_SCRIPT(scr_marks_2);
 GAME_SCRIPT(scr_marks_3);
 GAME_SCRIPT(scr_marks_4);
 
-GAME_SCRIPT(scr_medic_2);
-GAME_SCRIPT(scr_medic_3);
-GAME_SCRIPT(scr_medic_4);
-
 GAME_SCRIPT(scr_sniper_2);
 GAME_SCRIPT(scr_sniper_3);
 GAME_SCRIPT(scr_sniper_4);
-
-GAME_SCRIPT(scr_swordfighter_2);
-GAME_SCRIPT(scr_swordfighter_3);
-GAME_SCRIPT(scr_swordfighter_4);
 
 GAME_SCRIPT(scr_magicboi_2);
 GAME_SCRIPT(scr_magicboi_3);
@@ -273,6 +265,7 @@ GAME_SCRIPT(scr_magicboi_4);
 GAME_SCRIPT(scr_sparrow_2);
 GAME_SCRIPT(scr_sparrow_3);
 GAME_SCRIPT(scr_sparrow_4);
+
 // The blast classes: Rodez's and Rez's step and attack scripts, the drones, the rocket the
 // second drone fires, and the camera's shake and flash.
 GAME_SCRIPT(scr_rad_2);
@@ -307,3 +300,39 @@ GAME_SCRIPT(scr_place_mine);
 GAME_SCRIPT(scr_demo_special);
 GAME_SCRIPT(uc_shake);
 GAME_SCRIPT(uc_flash);
+// Rur's and S. Ravu's kits.
+GAME_SCRIPT(scr_medic_2);
+GAME_SCRIPT(scr_medic_3);
+GAME_SCRIPT(scr_medic_4);
+GAME_SCRIPT(scr_medic_sprite_control);
+GAME_SCRIPT(scr_medic_shoot);
+GAME_SCRIPT(scr_medic_shoot2);
+GAME_SCRIPT(scr_medic_shoot3);
+GAME_SCRIPT(scr_medic_shoot4);
+GAME_SCRIPT(scr_medic_throw);
+GAME_SCRIPT(scr_medic_throw2);
+GAME_SCRIPT(scr_medic_throw3);
+GAME_SCRIPT(scr_medic_throw4);
+GAME_SCRIPT(scr_medic_throw5);
+GAME_SCRIPT(scr_medic_throw6);
+GAME_SCRIPT(scr_medic_throw7);
+GAME_SCRIPT(scr_medic_throw8);
+GAME_SCRIPT(scr_medic_throw9);
+GAME_SCRIPT(scr_medic_throw10);
+GAME_SCRIPT(scr_medicbomb);
+GAME_SCRIPT(scr_medic_shot);
+GAME_SCRIPT(scr_swordfighter_2);
+GAME_SCRIPT(scr_swordfighter_3);
+GAME_SCRIPT(scr_swordfighter_4);
+GAME_SCRIPT(scr_sword_sprite_control);
+GAME_SCRIPT(scr_swordfighter_stab);
+GAME_SCRIPT(scr_swordfighter_stab2);
+GAME_SCRIPT(scr_swordfighter_stab3);
+GAME_SCRIPT(scr_swordfighter_stab4);
+GAME_SCRIPT(scr_swordfighter_shot);
+GAME_SCRIPT(scr_swordcounter);
+GAME_SCRIPT(scr_sword_sprites);
+GAME_SCRIPT(scr_sward_special);
+GAME_SCRIPT(scr_swardspin_fire);
+GAME_SCRIPT(scr_swordspin);
+GAME_SCRIPT(scr_emp);

@@ -380,7 +380,8 @@ TEST_F(BomberTest, ASwordSwingEndsAnEnemyLeftAtHalfAHitPointOrLess) {
     SCOPED_TRACE(c.hpAfter);
     const int32_t e = game.Create("obj_enemy", 400, 300);
     game.SetInstanceVar(e, "hp", c.hpAfter + 10);  // the swing costs 10 at level 1
-    Boxed("obj_sward_hitbox", 400, 300);
+    const int32_t slash = Boxed("obj_sward_hitbox", 400, 300);
+    game.SetInstanceVar(slash, "life", 2.0);  // made outside a frame, it steps before colliding
     game.SetGlobal("gunlvl", 1.0);
     game.SetGlobal("penlvl", 1.0);
     game.SetGlobal("kills", 0.0);
@@ -405,7 +406,10 @@ TEST_F(BomberTest, AThrownSwordAlongAnAxisDoesNothing) {
     game.SetGlobal("gunlvl", 1.0);
     const int32_t e = game.Create("obj_enemy", 400, 300);
     game.SetInstanceVar(e, "hp", 50.0);
-    const int32_t s = Boxed("obj_sword", 380, 300);
+    // its own Create removes a sword at once: a box changed into one without that event
+    const int32_t s = Boxed("AI_test_2", 380, 300);
+    game.CallAs(s, "instance_change", {double(ObjectIndex("obj_sword")), GameValue::Bool(false)});
+    game.SetInstanceVar(s, "target", -4.0);
     game.SetInstanceVar(s, "direction", c.direction);
     game.SetInstanceVar(s, "damage", 3.0);
     game.SetInstanceVar(s, "speed", 0.0);

@@ -28,6 +28,14 @@ class PlayerObjectsTest : public RoundLoopTest {
     for (auto& [name, value] : vars) game.SetInstanceVar(id, name, value);
     return id;
   }
+  // A sword object as the collision events meet it: its own Create removes it at once, so a box is
+  // changed into one without running that event (and with no target, so its Step does nothing).
+  int32_t UnmadeSword(double x, double y) {
+    const int32_t id = Partner("AI_test_2", x, y);
+    game.CallAs(id, "instance_change", {double(ObjectIndex("obj_sword")), GameValue::Bool(false)});
+    game.SetInstanceVar(id, "target", -4.0);
+    return id;
+  }
   void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
   void Destroy(int32_t id) { game.CallAs(id, "instance_destroy"); }
   // Out of everyone's way without dying (an enemy's Destroy hands out its rewards).
@@ -276,7 +284,9 @@ TEST_F(PlayerObjectsTest, HitsOnConsecutiveStepsShowOneDamageNumberOnceTheTimerR
 
 TEST_F(PlayerObjectsTest, AHealShowsAtOnceAsItsOwnNumber) {
   const int32_t p = Player("obj_player", 640, 300, 50, 100);
-  Partner("obj_healring", 640, 300, {{"heal", 2.0}});
+  // a grown ring on a pulse step
+  Partner("obj_healring", 640, 300,
+          {{"heal", 2.0}, {"startup", -1.0}, {"hp", 60.0}, {"image_xscale", 1.0}, {"image_yscale", 1.0}});
   Step();
   const auto numbers = game.Instances("obJ_heal_display");
   ASSERT_EQ(numbers.size(), 1u);
@@ -378,9 +388,13 @@ TEST_F(PlayerObjectsTest, InTeamAttackForeignAttacksHurtWithHeadshots) {
     double lost;
     double popupColour;  // 0: no pop-up
   } const kCases[] = {
-      {"obj_bullet", -3, 2, 1, 1, false, 7, 255},      {"obj_bullet", 0, 2, 1, 1, false, 1, 0},
-      {"obj_sniperbullet", 0, 10, 1, 1, false, 25, 0}, {"obj_sniperbullet", -2, 10, 1, 1, false, 200, 16777215},
-      {"obj_sward_hitbox", 0, 2, 2, 1, true, 41, 0},   {"obj_sward_hitbox", 0, 1, 1, 1, false, 2.5, 0},
+      {"obj_bullet", -3, 2, 1, 1, false, 7, 255},
+      {"obj_bullet", 0, 2, 1, 1, false, 1, 0},
+      {"obj_sniperbullet", 0, 10, 1, 1, false, 25, 0},
+      {"obj_sniperbullet", -2, 10, 1, 1, false, 200, 16777215},
+      // a critical slash shows its own pop-up (white) on the player it touches
+      {"obj_sward_hitbox", 0, 2, 2, 1, true, 41, 16777215},
+      {"obj_sward_hitbox", 0, 1, 1, 1, false, 2.5, 0},
   };
   game.SetGlobal("teamattack", GameValue::Bool(true));
   for (const Case& c : kCases) {
@@ -390,6 +404,8 @@ TEST_F(PlayerObjectsTest, InTeamAttackForeignAttacksHurtWithHeadshots) {
     game.SetGlobal("critbonus", c.critbonus);
     const int32_t p = Player("obj_player", 640, 300, 1000, 1000);
     const int32_t a = Partner(c.attack, 640, 300 + c.dy, {{"playerid", 2.0}, {"crit", GameValue::Bool(c.crit)}});
+    const bool slash = std::string(c.attack) == "obj_sward_hitbox";
+    if (slash) game.SetInstanceVar(a, "life", 2.0);  // made outside a frame, it steps before colliding
     Step();
     EXPECT_NEAR(Var(p, "hp"), 1000 - c.lost, 1e-9);
     const auto popups = game.Instances("obj_crit");
@@ -398,7 +414,7 @@ TEST_F(PlayerObjectsTest, InTeamAttackForeignAttacksHurtWithHeadshots) {
       if (std::string(c.attack) == "obj_bullet") {
         EXPECT_EQ(Var(f, "color"), c.popupColour);
       }
-      EXPECT_DOUBLE_EQ(Var(f, "image_xscale"), 0.25);
+      if (!slash) EXPECT_DOUBLE_EQ(Var(f, "image_xscale"), 0.25);  // the player's own pop-ups
       Destroy(f);
     }
     Destroy(a);
@@ -480,10 +496,11 @@ TEST_F(PlayerObjectsTest, HealShotsAndRingsHealPastTheMaximum) {
   game.SetGlobal("p1char", 0.0);  // no class step: the objects' own events alone
   const int32_t p = Player("obj_player", 640, 300, 10, 10);
   game.SetInstanceVar(p, "healcd", 0.0);
-  Partner("obj_heal_shot", 640, 300, {{"heal", 2.0}});
-  Partner("obj_healring", 640, 300, {{"heal", 0.5}});
-  Step(6);  // shots every 5 steps (twice), rings every step
-  EXPECT_DOUBLE_EQ(Var(p, "hp"), 10 + 2 * 2 + 6 * 0.5);
+  Partner("obj_heal_shot", 640, 300, {{"heal", 2.0}, {"life", 100.0}});  // kept past its one step
+  Partner("obj_healring", 640, 300,                                      // a grown ring, pulsing on the first step
+          {{"heal", 0.5}, {"startup", -1.0}, {"hp", 60.0}, {"image_xscale", 1.0}, {"image_yscale", 1.0}});
+  Step(6);  // shots every 5 steps (twice), the ring on its pulse whatever the cooldown
+  EXPECT_DOUBLE_EQ(Var(p, "hp"), 10 + 2 * 2 + 0.5);
 }
 
 // ---- drawing --------------------------------------------------------------------------------------
@@ -786,7 +803,10 @@ TEST_F(PlayerObjectsTest, ASwordHurtsItsOwnWielderUnlessItLiesAlongAnAxis) {
     const int32_t p = Player("obj_player", 640, 300);
     game.SetInstanceVar(p, "cooldown", 0.0);
     game.SetInstanceVar(p, "cause", 1.0);
-    const int32_t a = Partner(c.attack, 640, 300, {{"damage", 5.0}, {"playerid", c.owner}});
+    const bool sword = std::string(c.attack) == "obj_sword";
+    const int32_t a = sword ? UnmadeSword(640, 300) : Partner(c.attack, 640, 300);
+    game.SetInstanceVar(a, "damage", 5.0);
+    game.SetInstanceVar(a, "playerid", c.owner);
     game.SetInstanceVar(a, "direction", c.direction);
     Step();
     EXPECT_EQ(Var(p, "hp"), 100 - c.lost);

@@ -1,0 +1,62 @@
+// S. Ravu's spin hitbox: sits on the player nearest to where it was made for as
+// long as he keeps spinning with stamina left, at most 120 steps, and is
+// removed in the first step he does not. It deals nothing itself: enemies,
+// enemy missiles and, in team attack, other players answer it in their own
+// collision events.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kSpinPlayer = 97;
+bdl::Value SpinB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
+}  // namespace
+
+void bdl_Object_obj_counter_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_counter_Create_0");
+  SetMy(self, V::home, false);
+  SetMy(self, V::crit, false);
+  SetMy(self, V::life, 120.0);
+  SetMy(self, V::gdamage, bdl::Mul(0.005, GetGlobal(V::gunlvl)));
+  SetMy(self, V::damage, 1.0);
+  SetMy(self, V::playerid, 0.0);
+  if (bdl::Truth(Call(F::instance_exists, self, other, Object(kSpinPlayer))))
+    SetMy(self, V::target,
+          Call(F::instance_nearest, self, other, SpinB(self, other, V::x), SpinB(self, other, V::y),
+               Object(kSpinPlayer)));
+  // the limit is taken now: a life written later by the creator does not change
+  // it
+  Call(F::alarm_set, self, other, bdl::Value(0.0), My(self, V::life));
+  Call(F::alarm_set, self, other, bdl::Value(1.0), bdl::Value(0.0));
+}
+
+void bdl_Object_obj_counter_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_counter_Step_0");
+  const bdl::Value target = My(self, V::target);
+  if (bdl::Truth(Call(F::instance_exists, self, other, target)) &&
+      bdl::Greater(GetOn(self, other, target, V::stam), 0.0) && bdl::Equal(GetOn(self, other, target, V::cause), 3.0)) {
+    Set(self, other, SelfTarget(), V::x, Get(self, other, target, V::x));
+    Set(self, other, SelfTarget(), V::y, Get(self, other, target, V::y));
+  } else {
+    Call(F::instance_destroy, self, other);
+  }
+}
+
+void bdl_Object_obj_counter_Alarm_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_counter_Alarm_0");
+  Call(F::instance_destroy, self, other);
+}
+
+void bdl_Object_obj_counter_Alarm_1(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_counter_Alarm_1");
+  Call(F::effect_create_above, self, other, bdl::Value(7.0), SpinB(self, other, V::x), SpinB(self, other, V::y),
+       bdl::Value(3.0), bdl::Value(16776960.0));
+  Call(F::alarm_set, self, other, bdl::Value(1.0), bdl::Value(10.0));
+}
+
+void bdl_Object_obj_counter_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_counter_Draw_0");
+  Call(F::draw_set_colour, self, other, bdl::Value(32896.0));
+  Call(F::draw_self, self, other);
+}

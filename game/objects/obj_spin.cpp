@@ -1,0 +1,31 @@
+// The trail of S. Ravu's dash: a large sword image that lives two steps, its
+// picture following the attack level from its first Step. It touches nothing.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+void bdl_Object_obj_spin_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_spin_Create_0");
+  SetMy(self, V::life, 3.0);
+  SetMy(self, V::pierce,
+        bdl::Add(bdl::Add(20.0, bdl::Mul(8.0, GetGlobal(V::penlvl))), bdl::Mul(8.0, GetGlobal(V::gunlvl))));
+  Set(self, other, SelfTarget(), V::image_xscale, 2.6);
+  Set(self, other, SelfTarget(), V::image_yscale, 2.6);
+}
+
+void bdl_Object_obj_spin_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_spin_Step_0");
+  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+  // Destroying does not end the event: the picture is still chosen.
+  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  struct Band {
+    double level;
+    int32_t sprite;
+  };
+  static const Band kSpinBands[] = {{1, 560}, {2, 560}, {3, 560}, {4, 562}, {5, 562},
+                                    {6, 562}, {7, 563}, {8, 563}, {9, 563}};
+  for (const Band& band : kSpinBands)
+    if (bdl::Equal(GetGlobal(V::gunlvl), band.level))
+      Set(self, other, SelfTarget(), V::sprite_index, Sprite(band.sprite));
+}

@@ -1,0 +1,101 @@
+// S. Ravu's slash (and the cutlass's): created at the player, 32 pixels ahead
+// on the main facings. Its mask, fixed to the object's own sprite, is live only
+// in the step it is made in: its first Step collapses it, after which the drawn
+// arc fades over ten steps and the slash is removed. One slash in twenty is
+// critical. The mask grows with the swing perk; the arc's colour shows the
+// attack level. Receivers compute the damage in their own collision events; the
+// slash only shows the critical pop-up on an enemy, or on another player in
+// team attack.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kSlashArc = 582, kSlashSound = 28, kSlashCrit = 441, kSlashEnemy = 87, kSlashPlayer = 97;
+bdl::Value SlashB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
+void SetSlashB(CInstance* self, CInstance* other, V v, const RValue& value) {
+  Set(self, other, SelfTarget(), v, value);
+}
+}  // namespace
+
+// The pop-up of a critical slash at the instance of `object` nearest to it
+// (shared with the free-roam sword's slash).
+void SlashCritPopup(CInstance* self, CInstance* other, int32_t object) {
+  if (bdl::Truth(Call(F::instance_exists, self, other, Object(object))))
+    SetMy(self, V::i,
+          Call(F::instance_nearest, self, other, SlashB(self, other, V::x), SlashB(self, other, V::y), Object(object)));
+  if (bdl::Truth(
+          Call(F::place_meeting, self, other, SlashB(self, other, V::x), SlashB(self, other, V::y), Object(object))) &&
+      bdl::Truth(My(self, V::crit))) {
+    const bdl::Value i = My(self, V::i);
+    bdl::Value ignored;
+    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, i, V::x),
+                    Get(self, other, i, V::y), Object(kSlashCrit));
+  }
+}
+
+void bdl_Object_obj_sward_hitbox_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_sward_hitbox_Create_0");
+  SetMy(self, V::life, 1.0);
+  const double odds = 20;
+  SetMy(self, V::pierce,
+        bdl::Add(bdl::Add(20.0, bdl::Mul(8.0, GetGlobal(V::penlvl))), bdl::Mul(8.0, GetGlobal(V::gunlvl))));
+  const bdl::Value s = bdl::Mul(GetGlobal(V::critbonus), 0.35);
+  SetSlashB(self, other, V::image_xscale, bdl::Mul(3.2, s));
+  SetSlashB(self, other, V::image_yscale, bdl::Mul(2.8, s));
+  SetMy(self, V::damage, 1.0);
+  SetMy(self, V::color, 8388736.0);
+  SetMy(self, V::home, false);
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kSlashSound));
+  SetMy(self, V::crit, false);
+  if (bdl::Equal(Call(F::irandom_range, self, other, bdl::Value(1.0), bdl::Value(odds)), odds))
+    SetMy(self, V::crit, true);
+  SetMy(self, V::playerid, 0.0);
+  BDL_LINE(8);
+  static const double kSlashColours[10] = {65535, 4235519, 255, 32768, 65280, 8388608, 8388736, 128, 16711935, 0};
+  for (int level = 1; level <= 10; ++level)
+    if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) SetMy(self, V::color, kSlashColours[level - 1]);
+  SetSlashB(self, other, V::mask_index, SlashB(self, other, V::sprite_index));
+  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
+                  My(self, V::playerid), My(self, V::home), SlashB(self, other, V::sprite_index), My(self, V::pierce),
+                  SlashB(self, other, V::image_xscale), SlashB(self, other, V::image_yscale), Bool(false));
+  BDL_LINE(11);
+  SetSlashB(self, other, V::image_xscale, bdl::Add(3.2, s));
+  SetSlashB(self, other, V::image_yscale, bdl::Add(2.8, s));
+  SetMy(self, V::iimage_xscale, bdl::Add(2.0, s));
+  SetMy(self, V::iimage_yscale, bdl::Add(1.75, s));
+}
+
+void bdl_Object_obj_sward_hitbox_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_sward_hitbox_Step_0");
+  SetSlashB(self, other, V::image_speed, bdl::Value(1.0));
+  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+  if (bdl::LessEq(My(self, V::life),
+                  0.0)) {  // the mask covers nothing from now on
+    SetSlashB(self, other, V::image_xscale, bdl::Value(0.0));
+    SetSlashB(self, other, V::image_yscale, bdl::Value(0.0));
+    SetSlashB(self, other, V::image_alpha, bdl::Sub(SlashB(self, other, V::image_alpha), 0.1));
+  }
+  if (bdl::LessEq(My(self, V::life), -10.0)) Call(F::instance_destroy, self, other);
+}
+
+void bdl_Object_obj_sward_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_sward_hitbox_Collision_obj_enemy");
+  SlashCritPopup(self, other, kSlashEnemy);
+}
+
+void bdl_Object_obj_sward_hitbox_Collision_obj_parent(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_sward_hitbox_Collision_obj_parent");
+  if (!bdl::Truth(GetGlobal(V::teamattack))) return;
+  if (!bdl::NotEqual(bdl::GetVar(other, Var(V::playerid)), My(self, V::playerid))) return;
+  SlashCritPopup(self, other, kSlashPlayer);
+}
+
+void bdl_Object_obj_sward_hitbox_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_sward_hitbox_Draw_0");
+  Call(F::draw_sprite_ext, self, other, Sprite(kSlashArc), SlashB(self, other, V::image_index),
+       SlashB(self, other, V::x), SlashB(self, other, V::y), My(self, V::iimage_xscale), My(self, V::iimage_yscale),
+       SlashB(self, other, V::image_angle), My(self, V::color), SlashB(self, other, V::image_alpha));
+}

@@ -1,0 +1,153 @@
+// scr_medic_1() ... scr_medic_4(): Rur's step, one per player slot; they differ
+// only in the slot's movement and attack dispatch. Counts the timers down, sets
+// Rur's walking speed, then either gives control (special charge, regeneration
+// one level above the bought one, movement, the sprite and the attack dispatch
+// unless dashing, the death check, the health cap, facing) or holds the pose of
+// the action that set delay. A hurt player is knocked back; in the room after
+// class choice the health is kept full. scr_medic_sprite_control() picks the
+// standing or walking sprite.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kMedicStand = 407, kMedicShotDown = 408, kMedicShotSide = 409, kMedicUp = 410, kMedicWalk = 411,
+                  kMedicWalkUp = 413;
+constexpr double kMedicRefillRoom = 31;
+
+struct MedicSlot {
+  TScriptRoutine movement, dispatch;
+};
+
+bdl::Value MedicB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
+void SetMedicB(CInstance* self, CInstance* other, V v, const RValue& value) {
+  Set(self, other, SelfTarget(), v, value);
+}
+void MedicRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
+  bdl::Value ignored;
+  bdl::CallScript(routine, self, other, ignored);
+}
+
+void MedicControl(CInstance* self, CInstance* other, const MedicSlot& slot) {
+  bdl::Value ignored;
+  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
+  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, bdl::Add(GetGlobal(V::regenlvl), 1.0));
+  MedicRun(slot.movement, self, other);
+  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
+    MedicRun(bdl_Script_scr_medic_sprite_control, self, other);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) MedicRun(slot.dispatch, self, other);
+  }
+  MedicRun(bdl_Script_scr_checkdeath, self, other);
+  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  const bdl::Value x = MedicB(self, other, V::x), previous = MedicB(self, other, V::xprevious);
+  if (bdl::Greater(x, previous))
+    SetMedicB(self, other, V::image_xscale, bdl::Value(-1.0));
+  else if (bdl::Less(x, previous))
+    SetMedicB(self, other, V::image_xscale, bdl::Value(1.0));
+}
+
+void MedicPose(CInstance* self, CInstance* other) {
+  const bdl::Value cause = My(self, V::cause);
+  if (bdl::Equal(cause, 1.0)) {
+    SetMedicB(self, other, V::sprite_index, Sprite(kMedicShotSide));
+    if (bdl::Equal(MedicB(self, other, V::direction), 270.0))
+      SetMedicB(self, other, V::sprite_index, Sprite(kMedicShotDown));
+    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) SetMedicB(self, other, V::sprite_index, Sprite(kMedicUp));
+    return;
+  }
+  if (bdl::Equal(cause, 2.0)) {
+    SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
+    SetMedicB(self, other, V::image_speed, bdl::Value(0.1));
+  }
+  if (bdl::Equal(cause, 4.0)) {  // blinking while hurt
+    SetMedicB(self, other, V::image_alpha,
+              bdl::Value(bdl::Equal(MedicB(self, other, V::image_alpha), 1.0) ? 0.0 : 1.0));
+  } else {
+    SetMedicB(self, other, V::image_angle, bdl::Value(0.0));
+    SetMedicB(self, other, V::image_alpha, bdl::Value(1.0));
+  }
+}
+
+void MedicStep(CInstance* self, CInstance* other, const MedicSlot& slot) {
+  for (V timer : {V::delay, V::cooldown, V::inv}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
+  SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
+  if (bdl::LessEq(My(self, V::delay), 0.0))
+    MedicControl(self, other, slot);
+  else
+    MedicPose(self, other);
+  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
+    MedicRun(bdl_Script_scr_knockback, self, other);
+  } else {
+    SetMedicB(self, other, V::image_alpha, bdl::Value(1.0));
+    SetMy(self, V::xnb, 0.0);
+    SetMy(self, V::ynb, 0.0);
+  }
+  if (bdl::Equal(MedicB(self, other, V::room), kMedicRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+}
+
+}  // namespace
+
+RValue& bdl_Script_scr_medic_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_medic_1", 1);
+  MedicStep(self, other, {bdl_Script_scr_movement, bdl_Script_scr_medic_shoot});
+  return result;
+}
+
+GAME_BINDER(scr_medic_1)
+
+RValue& bdl_Script_scr_medic_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_medic_2", 1);
+  MedicStep(self, other, {bdl_Script_scr_movement2, bdl_Script_scr_medic_shoot2});
+  return result;
+}
+
+GAME_BINDER(scr_medic_2)
+
+RValue& bdl_Script_scr_medic_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_medic_3", 1);
+  MedicStep(self, other, {bdl_Script_scr_movement3, bdl_Script_scr_medic_shoot3});
+  return result;
+}
+
+GAME_BINDER(scr_medic_3)
+
+RValue& bdl_Script_scr_medic_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_medic_4", 1);
+  MedicStep(self, other, {bdl_Script_scr_movement4, bdl_Script_scr_medic_shoot4});
+  return result;
+}
+
+GAME_BINDER(scr_medic_4)
+
+RValue& bdl_Script_scr_medic_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
+                                            RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_medic_sprite_control", 1);
+  const bdl::Value x = MedicB(self, other, V::x), xprevious = MedicB(self, other, V::xprevious);
+  const bdl::Value y = MedicB(self, other, V::y), yprevious = MedicB(self, other, V::yprevious);
+  const bool moving =
+      bdl::Greater(x, xprevious) || bdl::Less(x, xprevious) || bdl::Greater(y, yprevious) || bdl::Less(y, yprevious);
+  if (moving) {
+    const bdl::Value speed = bdl::Div(My(self, V::spd), 1.6);
+    SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
+    SetMedicB(self, other, V::image_speed, speed);
+    if (bdl::Equal(MedicB(self, other, V::direction), 270.0)) {
+      SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
+      SetMedicB(self, other, V::image_speed, speed);
+    }
+    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) {
+      SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalkUp));
+      SetMedicB(self, other, V::image_speed, speed);
+    }
+  } else {
+    SetMedicB(self, other, V::sprite_index, Sprite(kMedicStand));
+    SetMedicB(self, other, V::image_speed, bdl::Value(0.0));
+    if (bdl::Equal(MedicB(self, other, V::direction), 270.0))
+      SetMedicB(self, other, V::sprite_index, Sprite(kMedicStand));
+    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) SetMedicB(self, other, V::sprite_index, Sprite(kMedicUp));
+    SetMedicB(self, other, V::image_speed, bdl::Value(0.0));
+  }
+  return result;
+}
+
+GAME_BINDER(scr_medic_sprite_control)
