@@ -9,6 +9,7 @@
 #include "game/menu_names.h"
 #include "game/player_control_names.h"
 #include "game/ranged_enemy_names.h"
+#include "game/skill_class_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -103,7 +104,8 @@
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
   GAME_MENU_VARIABLES(X)                                                                         \
-  GAME_PLAYER_CONTROL_VARIABLES(X)
+  GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
+  GAME_SKILL_CLASS_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -136,7 +138,8 @@
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_MENU_BUILTINS(X)                                                                          \
-  GAME_PLAYER_CONTROL_BUILTINS(X)
+  GAME_PLAYER_CONTROL_BUILTINS(X)                                                                \
+  GAME_SKILL_CLASS_BUILTINS(X)
 // clang-format on
 
 namespace game {

@@ -43,14 +43,6 @@ RValue& bdl_Script_scr_demo_1(CInstance* self, CInstance* other, RValue& result,
 
 GAME_BINDER(scr_demo_1)
 
-RValue& bdl_Script_scr_marks_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_marks_1", 1);
-  SharedClassStep(self, other);
-  return result;
-}
-
-GAME_BINDER(scr_marks_1)
-
 RValue& bdl_Script_scr_medic_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_medic_1", 1);
   SharedClassStep(self, other);

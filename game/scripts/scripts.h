@@ -236,3 +236,24 @@ GAME_SCRIPT(scr_sharpspecial1);
 GAME_SCRIPT(scr_sharpspecial2);
 GAME_SCRIPT(scr_sharpspecial3);
 GAME_SCRIPT(scr_sharpspecial4);
+
+// Zivud's kit: the class steps, the bow, the arrows, the arrow rain, the boomerangs and the shields.
+GAME_SCRIPT(scr_marks_2);
+GAME_SCRIPT(scr_marks_3);
+GAME_SCRIPT(scr_marks_4);
+GAME_SCRIPT(scr_marks_sprite_control);
+GAME_SCRIPT(scr_marks_shoot);
+GAME_SCRIPT(scr_marks_shoot2);
+GAME_SCRIPT(scr_marks_shoot3);
+GAME_SCRIPT(scr_marks_shoot4);
+GAME_SCRIPT(scr_calcFireOdds);
+GAME_SCRIPT(scr_charge);
+GAME_SCRIPT(scr_arrow_arked);
+GAME_SCRIPT(scr_arrow1);
+GAME_SCRIPT(scr_zivud_special);
+GAME_SCRIPT(scr_marks_shield);
+GAME_SCRIPT(scr_marks_special);
+GAME_SCRIPT(scr_boomerang1);
+GAME_SCRIPT(scr_shield_death);
+GAME_SCRIPT(scr_shield_death1);
+GAME_SCRIPT(scr_bshieldthrow);
