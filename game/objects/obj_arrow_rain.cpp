@@ -14,24 +14,24 @@ namespace {
 constexpr int32_t kRainSprite = 568, kRainFlame = 354, kRainShadow = 138, kRainStuck = 421, kRainFire = 46;
 constexpr double kRainWhite = 16777215;
 
-bdl::Value RainOwn(CInstance *self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetRainOwn(CInstance *self, V v, const RValue &value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetRainOwn(CInstance *self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-bdl::Value RainMakeHere(CInstance *self, CInstance *other, int32_t object) {
+bdl::Value RainOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+void SetRainOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
+void SetRainOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
+bdl::Value RainMakeHere(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
   bdl::CallScript(bdl_Script_instance_create, self, other, made, RainOwn(self, V::x), RainOwn(self, V::y),
                   Object(object));
   return made;
 }
-void RainDraw(CInstance *self, CInstance *other, int32_t sprite, const RValue &x, const RValue &y, double scale,
-              const RValue &angle, const RValue &alpha) {
+void RainDraw(CInstance* self, CInstance* other, int32_t sprite, const RValue& x, const RValue& y, double scale,
+              const RValue& angle, const RValue& alpha) {
   const bdl::Value s(scale);
   Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(0.0), x, y, s, s, angle, bdl::Value(kRainWhite),
        alpha);
 }
 }  // namespace
 
-void bdl_Object_obj_arrow_rain_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_arrow_rain_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_rain_Create_0");
   SetMy(self, V::checked, false);
   SetMy(self, V::isfire, false);
@@ -49,7 +49,7 @@ void bdl_Object_obj_arrow_rain_Create_0(CInstance *self, CInstance *other) {
   SetMy(self, V::height, My(self, V::maxheight));
 }
 
-void bdl_Object_obj_arrow_rain_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_arrow_rain_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_rain_Step_0");
   SetRainOwn(self, V::image_speed, 0.0);
   if (bdl::Equal(My(self, V::checked), Bool(false))) {
@@ -81,7 +81,7 @@ void bdl_Object_obj_arrow_rain_Step_0(CInstance *self, CInstance *other) {
   }
 }
 
-void bdl_Object_obj_arrow_rain_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_arrow_rain_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_rain_Draw_0");
   const bdl::Value x = RainOwn(self, V::x), y = RainOwn(self, V::y), one(1.0);
   if (std::fabs(bdl::Sub(y, My(self, V::landingY)).AsReal()) < 100)

@@ -11,10 +11,10 @@ using namespace game;
 namespace {
 constexpr int32_t kStuckWallObject = 75;
 
-bdl::Value StuckOwn(CInstance *self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+bdl::Value StuckOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
 
 // Removed when no placed wall exists or the nearest is 8 px or more away.
-void StuckInWall(CInstance *self, CInstance *other) {
+void StuckInWall(CInstance* self, CInstance* other) {
   if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kStuckWallObject)))) {
     Call(F::instance_destroy, self, other);
     return;
@@ -26,7 +26,7 @@ void StuckInWall(CInstance *self, CInstance *other) {
 }
 
 // Rides on `f` at its origin shifted by (dx, dy); removed once `f` is gone.
-void StuckOnBody(CInstance *self, CInstance *other, const RValue &dx, const RValue &dy) {
+void StuckOnBody(CInstance* self, CInstance* other, const RValue& dx, const RValue& dy) {
   const bdl::Value body = My(self, V::f);
   if (!bdl::Truth(Call(F::instance_exists, self, other, body))) {
     Call(F::instance_destroy, self, other);
@@ -38,13 +38,13 @@ void StuckOnBody(CInstance *self, CInstance *other, const RValue &dx, const RVal
 
 // The wall and body tests are two separate tests of `target`: a value that is
 // neither true nor false leaves the piece alone.
-void StuckHold(CInstance *self, CInstance *other, const RValue &dx, const RValue &dy) {
+void StuckHold(CInstance* self, CInstance* other, const RValue& dx, const RValue& dy) {
   if (bdl::Equal(My(self, V::target), Bool(false))) StuckInWall(self, other);
   if (bdl::Equal(My(self, V::target), Bool(true))) StuckOnBody(self, other, dx, dy);
 }
 }  // namespace
 
-void bdl_Object_obj_arrow_stuck_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_arrow_stuck_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_stuck_Create_0");
   SetMy(self, V::target, false);
   SetMy(self, V::f, false);
@@ -54,7 +54,7 @@ void bdl_Object_obj_arrow_stuck_Create_0(CInstance *self, CInstance *other) {
   SetMy(self, V::spin, 0.0);
 }
 
-void bdl_Object_obj_arrow_stuck_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_arrow_stuck_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_stuck_Step_0");
   // The body-part parent's step: slowing, spin and the fallen-object life.
   Call(F::event_inherited, self, other);
@@ -64,7 +64,7 @@ void bdl_Object_obj_arrow_stuck_Step_0(CInstance *self, CInstance *other) {
   StuckHold(self, other, kNoShift, kNoShift);
 }
 
-void bdl_Object_obj_starstuck_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_starstuck_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_starstuck_Create_0");
   Call(F::event_inherited, self, other);
   Set(self, other, SelfTarget(), V::depth, -10.0);
@@ -72,7 +72,7 @@ void bdl_Object_obj_starstuck_Create_0(CInstance *self, CInstance *other) {
   SetMy(self, V::offsety, 0.0);
 }
 
-void bdl_Object_obj_starstuck_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_starstuck_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_starstuck_Step_0");
   StuckHold(self, other, My(self, V::offsetx), My(self, V::offsety));
 }

@@ -13,12 +13,12 @@ using namespace game;
 namespace {
 constexpr int32_t kBoomerangHitbox = 43, kShieldHitbox = 44, kShieldSprite = 567;
 
-bdl::Value BoomOwn(CInstance *self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetBoomOwn(CInstance *self, V v, const RValue &value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetBoomOwn(CInstance *self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-void BoomAddOwn(CInstance *self, V v, double amount) { SetBoomOwn(self, v, bdl::Add(BoomOwn(self, v), amount)); }
-void BoomSubMy(CInstance *self, V v, double amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
-bdl::Value BoomMakeHere(CInstance *self, CInstance *other, int32_t object) {
+bdl::Value BoomOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+void SetBoomOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
+void SetBoomOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
+void BoomAddOwn(CInstance* self, V v, double amount) { SetBoomOwn(self, v, bdl::Add(BoomOwn(self, v), amount)); }
+void BoomSubMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
+bdl::Value BoomMakeHere(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
   bdl::CallScript(bdl_Script_instance_create, self, other, made, BoomOwn(self, V::x), BoomOwn(self, V::y),
                   Object(object));
@@ -26,13 +26,13 @@ bdl::Value BoomMakeHere(CInstance *self, CInstance *other, int32_t object) {
 }
 
 // A hitbox's two steps: `i` counts down from 2 and the hitbox goes at 0.
-void HitboxAge(CInstance *self, CInstance *other) {
+void HitboxAge(CInstance* self, CInstance* other) {
   BoomSubMy(self, V::i, 1.0);
   if (bdl::LessEq(My(self, V::i), 0.0)) Call(F::instance_destroy, self, other);
 }
 }  // namespace
 
-void bdl_Object_obj_boomerang_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_Create_0");
   SetMy(self, V::dfcd, 8.0);
   SetMy(self, V::cooldown, 0.0);
@@ -45,7 +45,7 @@ void bdl_Object_obj_boomerang_Create_0(CInstance *self, CInstance *other) {
   SetMy(self, V::timer, 20.0);
 }
 
-void bdl_Object_obj_boomerang_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_Step_0");
   BoomAddOwn(self, V::image_angle, 22.0);
   // Each leg: its length after the turn into it and the turn at its end. The
@@ -71,7 +71,7 @@ void bdl_Object_obj_boomerang_Step_0(CInstance *self, CInstance *other) {
   BoomSubMy(self, V::cooldown, 1.0);
 }
 
-void bdl_Object_obj_boomerang_Collision_obj_enemy(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_Collision_obj_enemy");
   if (!bdl::LessEq(My(self, V::cooldown), 0.0)) return;
   SetMy(self, V::f, BoomMakeHere(self, other, kBoomerangHitbox));
@@ -82,7 +82,7 @@ void bdl_Object_obj_boomerang_Collision_obj_enemy(CInstance *self, CInstance *ot
   SetMy(self, V::cooldown, My(self, V::dfcd));
 }
 
-void bdl_Object_obj_boomerang_hitbox_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_hitbox_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_hitbox_Create_0");
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::i, 2.0);
@@ -91,7 +91,7 @@ void bdl_Object_obj_boomerang_hitbox_Create_0(CInstance *self, CInstance *other)
   SetMy(self, V::playerid, 0.0);
 }
 
-void bdl_Object_obj_boomerang_hitbox_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_hitbox_Step_0");
   HitboxAge(self, other);
 }
@@ -101,17 +101,17 @@ void bdl_Object_obj_boomerang_hitbox_Step_0(CInstance *self, CInstance *other) {
 // rest of the room and keep hurting. It is not made a child of
 // obj_boomerang_hitbox, so that the contacts with that object do not answer to
 // it as well.
-void bdl_Object_obj_boomerang_shield_hitbox_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_shield_hitbox_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_hitbox_Create_0");
   SetMy(self, V::i, 2.0);
 }
 
-void bdl_Object_obj_boomerang_shield_hitbox_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_shield_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_hitbox_Step_0");
   HitboxAge(self, other);
 }
 
-void bdl_Object_obj_boomerang_shield_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_shield_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Create_0");
   SetMy(self, V::growframes, 7.0);
   SetMy(self, V::minsize, bdl::Div(1.0, My(self, V::growframes)));
@@ -128,7 +128,7 @@ void bdl_Object_obj_boomerang_shield_Create_0(CInstance *self, CInstance *other)
   SetMy(self, V::life, My(self, V::maxlife));
 }
 
-void bdl_Object_obj_boomerang_shield_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_shield_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Step_0");
   BoomSubMy(self, V::life, 1.0);
   if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
@@ -153,7 +153,7 @@ void bdl_Object_obj_boomerang_shield_Step_0(CInstance *self, CInstance *other) {
   SetOn(self, other, hitbox, V::playerid, My(self, V::playerid));
 }
 
-void bdl_Object_obj_boomerang_shield_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_boomerang_shield_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Draw_0");
   BoomAddOwn(self, V::image_angle, 8.0);
   if (bdl::GreaterEq(My(self, V::life), bdl::Sub(My(self, V::maxlife), My(self, V::growframes)))) {

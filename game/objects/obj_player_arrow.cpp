@@ -18,33 +18,33 @@ constexpr int32_t kPlayerArrowSprite = 568, kPlayerArrowFlame = 354, kPlayerArro
 constexpr int32_t kPlayerArrowStuck = 421, kPlayerArrowFire = 46, kPlayerArrowEnemy = 87;
 constexpr double kPlayerArrowWhite = 16777215;
 
-bdl::Value ArrowOwn(CInstance *self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetArrowOwn(CInstance *self, V v, const RValue &value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetArrowOwn(CInstance *self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-void ArrowAdd(CInstance *self, V v, const RValue &amount) { SetArrowOwn(self, v, bdl::Add(ArrowOwn(self, v), amount)); }
-void ArrowAddMy(CInstance *self, V v, const RValue &amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
+bdl::Value ArrowOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+void SetArrowOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
+void SetArrowOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
+void ArrowAdd(CInstance* self, V v, const RValue& amount) { SetArrowOwn(self, v, bdl::Add(ArrowOwn(self, v), amount)); }
+void ArrowAddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
 
-bool ArrowFacing(CInstance *self, double facing) { return bdl::Equal(My(self, V::dfdir), facing); }
-bool ArrowSideways(CInstance *self) { return ArrowFacing(self, 0.0) || ArrowFacing(self, 180.0); }
-bool ArrowUpright(CInstance *self) { return ArrowFacing(self, 90.0) || ArrowFacing(self, 270.0); }
-bool ArrowIs(CInstance *self, V v, bool value) { return bdl::Equal(My(self, v), Bool(value)); }
+bool ArrowFacing(CInstance* self, double facing) { return bdl::Equal(My(self, V::dfdir), facing); }
+bool ArrowSideways(CInstance* self) { return ArrowFacing(self, 0.0) || ArrowFacing(self, 180.0); }
+bool ArrowUpright(CInstance* self) { return ArrowFacing(self, 90.0) || ArrowFacing(self, 270.0); }
+bool ArrowIs(CInstance* self, V v, bool value) { return bdl::Equal(My(self, v), Bool(value)); }
 
-bdl::Value ArrowMakeHere(CInstance *self, CInstance *other, int32_t object) {
+bdl::Value ArrowMakeHere(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
   bdl::CallScript(bdl_Script_instance_create, self, other, made, ArrowOwn(self, V::x), ArrowOwn(self, V::y),
                   Object(object));
   return made;
 }
 
-void ArrowDraw(CInstance *self, CInstance *other, int32_t sprite, const RValue &x, const RValue &y,
-               const RValue &xscale, const RValue &yscale, const RValue &angle, const RValue &alpha) {
+void ArrowDraw(CInstance* self, CInstance* other, int32_t sprite, const RValue& x, const RValue& y,
+               const RValue& xscale, const RValue& yscale, const RValue& angle, const RValue& alpha) {
   Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(0.0), x, y, xscale, yscale, angle,
        bdl::Value(kPlayerArrowWhite), alpha);
 }
 
 // A sideways arrow: the first-step tilt, the turn down, and the end on the
 // landing line.
-void ArrowSidewaysStep(CInstance *self, CInstance *other, double sign) {
+void ArrowSidewaysStep(CInstance* self, CInstance* other, double sign) {
   if (bdl::Equal(My(self, V::phase), 0.0)) {
     ArrowAdd(self, V::direction, bdl::Mul(sign, My(self, V::dshift)));
     ArrowAddMy(self, V::phase, bdl::Value(1.0));
@@ -56,7 +56,7 @@ void ArrowSidewaysStep(CInstance *self, CInstance *other, double sign) {
 
 // An upright arrow: rises and grows, then falls and shrinks (the step that ends
 // the rise also starts the fall); the height stays within 0 and maxheight.
-void ArrowUprightStep(CInstance *self, CInstance *other, const bdl::Value &g) {
+void ArrowUprightStep(CInstance* self, CInstance* other, const bdl::Value& g) {
   const bdl::Value rise = bdl::Mul(2.0, g), fall = bdl::Mul(4.0, g);
   if (bdl::GreaterEq(My(self, V::phase), 0.0) && bdl::Less(My(self, V::phase), 1.0)) {
     ArrowAddMy(self, V::height, bdl::Div(My(self, V::maxheight), 20.0));
@@ -79,7 +79,7 @@ void ArrowUprightStep(CInstance *self, CInstance *other, const bdl::Value &g) {
 }
 }  // namespace
 
-void bdl_Object_obj_player_arrow_Create_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_player_arrow_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Create_0");
   SetMy(self, V::damage, GetGlobal(V::gunlvl));
   SetMy(self, V::pierce, GetGlobal(V::penlvl));
@@ -101,7 +101,7 @@ void bdl_Object_obj_player_arrow_Create_0(CInstance *self, CInstance *other) {
   SetArrowOwn(self, V::sprite_index, -1.0);
 }
 
-void bdl_Object_obj_player_arrow_Step_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_player_arrow_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Step_0");
   // Destroying runs the Destroy event at once; the rest of this event still
   // runs.
@@ -122,7 +122,7 @@ void bdl_Object_obj_player_arrow_Step_0(CInstance *self, CInstance *other) {
   SetArrowOwn(self, V::image_angle, ArrowOwn(self, V::direction));
 }
 
-void bdl_Object_obj_player_arrow_Collision_obj_enemy(CInstance *self, CInstance *other) {
+void bdl_Object_obj_player_arrow_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Collision_obj_enemy");
   if (bdl::Truth(Call(F::instance_exists, self, other, Object(kPlayerArrowEnemy)))) {
     const bdl::Value enemy =
@@ -144,7 +144,7 @@ void bdl_Object_obj_player_arrow_Collision_obj_enemy(CInstance *self, CInstance 
   }
 }
 
-void bdl_Object_obj_player_arrow_Collision_obj_mwall(CInstance *self, CInstance *other) {
+void bdl_Object_obj_player_arrow_Collision_obj_mwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Collision_obj_mwall");
   const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
   Set(self, other, stuck, V::image_angle, ArrowOwn(self, V::image_angle));
@@ -152,7 +152,7 @@ void bdl_Object_obj_player_arrow_Collision_obj_mwall(CInstance *self, CInstance 
   Call(F::instance_destroy, self, other);
 }
 
-void bdl_Object_obj_player_arrow_Destroy_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_player_arrow_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Destroy_0");
   if (!ArrowIs(self, V::inenemy, false)) return;
   const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
@@ -163,7 +163,7 @@ void bdl_Object_obj_player_arrow_Destroy_0(CInstance *self, CInstance *other) {
   if (ArrowIs(self, V::isfire, true)) ArrowMakeHere(self, other, kPlayerArrowFire);
 }
 
-void bdl_Object_obj_player_arrow_Draw_0(CInstance *self, CInstance *other) {
+void bdl_Object_obj_player_arrow_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Draw_0");
   const bdl::Value x = ArrowOwn(self, V::x), y = ArrowOwn(self, V::y), one(1.0), zero(0.0);
   ArrowDraw(self, other, kPlayerArrowSprite, x, y, ArrowOwn(self, V::image_xscale), ArrowOwn(self, V::image_yscale),

@@ -21,32 +21,32 @@ class ZivudKitTest : public PlayerTest {
     game.SetGlobal("cooldown_bonus", 0.0);
     game.SetGlobal("fireodds", 0.0);
     game.SetGlobal("playerspeed", 1.0);
-    for (const char *slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 4.0);
+    for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 4.0);
   }
   // A Zivud of the slot as the player objects' Create leaves the bow: slack, no
   // cooldown.
   int32_t MakeArcher(double x, double y, double slot = 1) {
     const int32_t id = MakePlayer(4, x, y);
-    for (const char *name : {"cooldown", "grenades", "charge", "regen_cooldown"}) game.SetInstanceVar(id, name, 0.0);
+    for (const char* name : {"cooldown", "grenades", "charge", "regen_cooldown"}) game.SetInstanceVar(id, name, 0.0);
     game.SetInstanceVar(id, "chargelvl", 1.0);
     game.SetInstanceVar(id, "playerid", slot);
     return id;
   }
   // One frame with the input, then the script on the archer (none: the frame
   // alone).
-  void PadFrame(int32_t id, const char *script, FrameInput input) {
+  void PadFrame(int32_t id, const char* script, FrameInput input) {
     ASSERT_TRUE(game.SetInput(input));
     ASSERT_TRUE(game.Step(1)) << game.Error();
     if (script) game.CallScript(script, {}, id);
   }
-  void Frame(int32_t id, const char *script, std::vector<int32_t> keys) {
+  void Frame(int32_t id, const char* script, std::vector<int32_t> keys) {
     FrameInput input;
     input.keysDown = std::move(keys);
     PadFrame(id, script, input);
   }
   // a - b as the shortest turn (the runtime keeps direction within 0 to 360)
   static double Turn(double a, double b) { return std::remainder(a - b, 360.0); }
-  std::vector<int32_t> Made(const char *object, std::set<int32_t> &seen) {
+  std::vector<int32_t> Made(const char* object, std::set<int32_t>& seen) {
     std::vector<int32_t> fresh;
     for (int32_t id : game.Instances(object))
       if (seen.insert(id).second) fresh.push_back(id);
@@ -73,7 +73,7 @@ TEST_F(ZivudKitTest, HoldingTheDrawRaisesTheLevelOnTheStepsOfTheUpgradeRate) {
       {7, 60, {60}, 60, 2},  // above 6 draws like no upgrade
   };
   const double kSizes[] = {0.25, 0.3, 0.35, 0.5}, kColours[] = {65535, 4235519, 255, 8388736};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "cooldown_bonus " << c.bonus << ", held " << c.held);
     game.SetGlobal("cooldown_bonus", c.bonus);
     const int32_t id = MakeArcher(400, 300);
@@ -111,7 +111,7 @@ TEST_F(ZivudKitTest, AReleaseLoosesFiveArcedArrowsPerChargeLevelAndSlackensTheBo
   } const kCases[] = {
       {1, 0, false, 5}, {1, 0, true, 5}, {4, 180, true, 20}, {10, 0, true, 50}, {2, 90, true, 10}, {3, 270, true, 15},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "chargelvl " << c.level << " facing " << c.direction);
     const int32_t id = MakeArcher(400, 300);
     game.SetInstanceVar(id, "chargelvl", c.level);
@@ -192,7 +192,7 @@ TEST_F(ZivudKitTest, TheFirePerkLevelSetsTheOddsOfABurningArrow) {
   struct Case {
     double firechance, fireodds;
   } const kCases[] = {{0, 0}, {1, 10}, {2, 15}, {3, 30}, {4, 40}, {5, 60}, {5.000001, 60}, {2.5, 99}, {6, 99}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.firechance);
     game.SetGlobal("fireodds", 99.0);
     game.SetGlobal("firechance", c.firechance);
@@ -207,7 +207,7 @@ TEST_F(ZivudKitTest, TheSpecialSpendsAChargeOnSixtyNineArrowsAroundTheArcherInOn
     size_t arrows;
     double damage;
   } const kCases[] = {{1, 1, 1, 69, 20}, {3, 2, 2, 69, 70}, {1, 1, 0, 0, 0}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "gunlvl " << c.gunlvl << " penlvl " << c.penlvl << " grenades " << c.grenades);
     game.SetGlobal("gunlvl", c.gunlvl);
     game.SetGlobal("penlvl", c.penlvl);
@@ -239,7 +239,7 @@ TEST_F(ZivudKitTest, AShieldLiesWhereAStillArcherSetsItAndSlidesFromAMovingOne) 
   struct Case {
     double dx, dy, speed;
   } const kCases[] = {{0, 0, 0}, {2, 0, 10}, {0, -3, 10}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
     const int32_t id = MakeArcher(400, 300);
     game.SetInstanceVar(id, "direction", 180.0);
@@ -316,7 +316,7 @@ TEST_F(ZivudKitTest, WhileLockedTheStepShowsThePoseOfTheCause) {
       {4, 0, 3, 391, 0, 3, 403},                               // blinks and is knocked back
       {4, 0, 1.5, 391, 1, 0, 400},                             // locked at 0.5: no knockback, alpha and push reset
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "cause " << c.cause << " direction " << c.direction << " delay " << c.delay);
     const int32_t id = MakeArcher(400, 300);
     game.SetInstanceVar(id, "sprite_index", 391.0);
@@ -347,7 +347,7 @@ TEST_F(ZivudKitTest, WhenFreeTheStepWalksPicksTheSpriteAndFacesTheWalk) {
       {{}, 90, 393, 0, -1},           {{}, 270, 391, 0, -1},        {{}, 0, 391, 0, -1},
       {{kRightKey}, 0, 395, 0.4, -1}, {{kLeftKey}, 0, 395, 0.4, 1}, {{kUpKey}, 0, 395, 0.4, -1},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.keys.size() << " " << c.direction);
     const int32_t id = MakeArcher(400, 300);
     game.SetInstanceVar(id, "image_xscale", -1.0);
@@ -365,10 +365,10 @@ TEST_F(ZivudKitTest, WhenFreeTheStepWalksPicksTheSpriteAndFacesTheWalk) {
 
 TEST_F(ZivudKitTest, AReleaseOnAStepThatDoesNotShootIsLostAndTheDrawWaits) {
   struct Case {
-    const char *var;
+    const char* var;
     double value;
   } const kCases[] = {{"cooldown", 5}, {"delay", 5}, {"dashtime", 5}, {"loops", 1}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.var);
     const int32_t id = MakeArcher(400, 300);
     game.SetInstanceVar(id, "chargelvl", 3.0);
@@ -385,7 +385,7 @@ TEST_F(ZivudKitTest, AReleaseOnAStepThatDoesNotShootIsLostAndTheDrawWaits) {
 
 TEST_F(ZivudKitTest, EverySlotDrawsAndLoosesOnItsOwnPadOnly) {
   struct Case {
-    const char *step;
+    const char* step;
     int pad;
     bool keyboard;  // player one off the keyboard still answers to Space
   } const kCases[] = {
@@ -394,13 +394,13 @@ TEST_F(ZivudKitTest, EverySlotDrawsAndLoosesOnItsOwnPadOnly) {
   };
   game.SetGlobal("p1keyboard", GameValue::Bool(false));
   game.SetGlobal("cooldown_bonus", 6.0);  // level 2 after six held steps
-  for (const char *pad : {"p1controller", "p2controller", "p3controller", "p4controller"})
+  for (const char* pad : {"p1controller", "p2controller", "p3controller", "p4controller"})
     game.SetGlobal(pad, double(pad[1] - '1'));
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.step);
     const int32_t id = MakeArcher(400, 300);
     FrameInput held, idle, other;
-    for (FrameInput::Pad &p : held.pads) p.connected = true;
+    for (FrameInput::Pad& p : held.pads) p.connected = true;
     idle = other = held;
     if (c.keyboard)
       held.keysDown = {kDrawKey};
@@ -427,7 +427,7 @@ TEST_F(ZivudKitTest, APadSpecialNeedsANewPressWhileTheHeldControlKeySpendsEveryR
   const int32_t pad = MakeArcher(400, 600, 2);
   game.SetInstanceVar(pad, "grenades", 3.0);
   FrameInput press;
-  for (FrameInput::Pad &p : press.pads) p.connected = true;
+  for (FrameInput::Pad& p : press.pads) p.connected = true;
   press.pads[1].buttons = kFace4;
   PadFrame(pad, "scr_marks_shoot2", press);
   PadFrame(pad, "scr_marks_shoot2", press);  // still held: no new press
@@ -441,6 +441,88 @@ TEST_F(ZivudKitTest, APadSpecialNeedsANewPressWhileTheHeldControlKeySpendsEveryR
   EXPECT_EQ(Var(keys, "grenades"), 1);
   EXPECT_EQ(game.Instances("obj_arrow_rain").size(), 138u);
   Clear();
+}
+
+TEST_F(ZivudKitTest, TheUnusedVariantsMakeTheirBoomerangsWaveAndToggle) {
+  game.SetGlobal("cooldown_bonus", 6.0);
+  const int32_t id = MakeArcher(400, 300, 3);
+  game.SetInstanceVar(id, "direction", 30.0);
+  game.CallScript("scr_boomerang1", {}, id);
+  std::vector<int32_t> made = game.Instances("obj_boomerang");
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Var(made[0], "speed"), 5);
+  EXPECT_EQ(Var(made[0], "dfcd"), 10);
+  EXPECT_EQ(Var(made[0], "playerid"), 0);  // not set
+  EXPECT_EQ(Var(id, "delay"), 45);
+  Clear();
+
+  const int32_t cross = MakeArcher(400, 300, 3);
+  game.SetInstanceVar(cross, "direction", 30.0);
+  game.CallScript("scr_shield_death1", {}, cross);
+  made = game.Instances("obj_boomerang");
+  ASSERT_EQ(made.size(), 4u);
+  std::set<double> headings;
+  for (int32_t b : made) {
+    headings.insert(Var(b, "direction"));
+    EXPECT_EQ(Var(b, "speed"), 15);
+    EXPECT_EQ(Var(b, "life"), 10);
+    EXPECT_EQ(Var(b, "dfcd"), 1);
+  }
+  EXPECT_EQ(headings, (std::set<double>{30, 120, 210, 300}));
+  EXPECT_EQ(Var(cross, "bullet4"), made.back());
+  EXPECT_EQ(Var(cross, "cause"), 1);
+  Clear();
+
+  struct Wave {
+    std::vector<GameValue> args;
+    bool undefinedDamage;
+  } const kWaves[] = {{{}, true}, {{7.0}, false}};
+  for (const Wave& w : kWaves) {
+    const int32_t caster = MakeArcher(400, 300, 3);
+    game.CallScript("scr_shield_death", w.args, caster);
+    const std::vector<int32_t> waves = game.Instances("obj_waveofshock");
+    ASSERT_EQ(waves.size(), 1u);
+    EXPECT_EQ(Var(waves[0], "dfsprite"), 567);
+    EXPECT_EQ(Var(waves[0], "playerid"), 3);
+    EXPECT_EQ(game.InstanceVar(waves[0], "pierce").Kind(), VALUE_INT64);
+    EXPECT_EQ(Var(waves[0], "pierce"), 99999999999999999.0);
+    if (w.undefinedDamage)
+      EXPECT_EQ(game.InstanceVar(waves[0], "dfdamage").Kind(), VALUE_UNDEFINED);
+    else
+      EXPECT_EQ(Var(waves[0], "dfdamage"), 7);
+    Remove({"AI_test_2", "obj_waveofshock"});
+  }
+}
+
+TEST_F(ZivudKitTest, TheThrowToggleFlipsOnAPressOfThePlayersOwnButton) {
+  struct Case {
+    double forp;
+    std::vector<int32_t> keys;
+    int pad;  // the pad pressing face button 3, -1 none
+    bool flips;
+  } const kCases[] = {
+      {1, {90}, -1, true}, {1, {}, 0, true}, {2, {}, 1, true}, {2, {90}, -1, false}, {3, {}, 1, false},
+  };
+  for (const char* pad : {"p1controller", "p2controller", "p3controller", "p4controller"})
+    game.SetGlobal(pad, double(pad[1] - '1'));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "forp " << c.forp << " pad " << c.pad);
+    const int32_t id = MakeArcher(400, 300);
+    game.SetInstanceVar(id, "forp", c.forp);
+    game.SetInstanceVar(id, "thrown", GameValue::Bool(false));
+    FrameInput idle;
+    for (FrameInput::Pad& p : idle.pads) p.connected = true;
+    FrameInput input = idle;
+    PadFrame(id, nullptr, idle);
+    input.keysDown = c.keys;
+    if (c.pad >= 0) input.pads[c.pad].buttons = 1u << 2;
+    PadFrame(id, "scr_bshieldthrow", input);
+    EXPECT_EQ(Var(id, "thrown") > 0.5, c.flips);
+    PadFrame(id, nullptr, idle);
+    PadFrame(id, "scr_bshieldthrow", input);  // a second press flips it back
+    EXPECT_FALSE(Var(id, "thrown") > 0.5);
+    Clear();
+  }
 }
 
 }  // namespace

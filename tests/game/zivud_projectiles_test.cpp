@@ -22,13 +22,13 @@ class ZivudProjectilesTest : public RoundLoopTest {
     game.SetGlobal("penlvl", 1.0);
     game.SetGlobal("gunlvl", 1.0);
     game.SetGlobal("fireodds", 0.0);
-    for (const char *g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty"})
+    for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty"})
       game.SetGlobal(g, 1.0);
   }
   void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
   bool Alive(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
-  bool Flag(int32_t id, const char *name) { return game.InstanceVar(id, name).AsReal() > 0.5; }
-  int32_t Boxed(const char *object, double x, double y) {
+  bool Flag(int32_t id, const char* name) { return game.InstanceVar(id, name).AsReal() > 0.5; }
+  int32_t Boxed(const char* object, double x, double y) {
     const int32_t id = game.Create(object, x, y);
     game.SetInstanceVar(id, "sprite_index", kZivudBox);
     return id;
@@ -50,7 +50,7 @@ class ZivudProjectilesTest : public RoundLoopTest {
     return id;
   }
   void Clear() {
-    for (const char *object : {"obj_player_arrow", "obj_arrow_rain", "obj_arrow_stuck", "obj_starstuck", "obj_enemy",
+    for (const char* object : {"obj_player_arrow", "obj_arrow_rain", "obj_arrow_stuck", "obj_starstuck", "obj_enemy",
                                "obj_mwall", "obj_wallwood", "obj_boomerang", "obj_boomerang_hitbox",
                                "obj_boomerang_shield", "obj_boomerang_shield_hitbox", "obj_molitov_fire"})
       for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
@@ -85,7 +85,7 @@ TEST_F(ZivudProjectilesTest, ASidewaysArrowOnItsLandingLineEndsInItsFirstStepAnd
     bool ends;
     double direction;  // after the first step's tilt and turn
   } const kCases[] = {{0, 0, true, 43}, {180, 0, true, 137}, {0, 64, false, 43}, {180, 64, false, 137}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.dfdir << " tol " << c.tol);
     const int32_t a = game.Create("obj_player_arrow", 400, 300);
     game.SetInstanceVar(a, "dfdir", c.dfdir);
@@ -154,7 +154,7 @@ TEST_F(ZivudProjectilesTest, AnArrowPaysOnePierceAStepOfEnemyContactAndSticksInA
     double pierce;
     int steps;  // steps of contact it lasts
   } const kCases[] = {{1, 1}, {3, 3}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.pierce);
     const int32_t e = Enemy(400, 300);
     const int32_t a = StillArrow(400, 300);
@@ -192,7 +192,7 @@ TEST_F(ZivudProjectilesTest, AWallContactLeavesTwoStuckArrowsAndTheWallOneNeedsA
     double wallwoodX;  // 0: none in the room
     bool wallArrowStays;
   } const kCases[] = {{0, false}, {420, true}, {460, false}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.wallwoodX);
     Boxed("obj_mwall", 400, 300);
     if (c.wallwoodX) Boxed("obj_wallwood", c.wallwoodX, 300);
@@ -219,10 +219,10 @@ TEST_F(ZivudProjectilesTest, AWallContactLeavesTwoStuckArrowsAndTheWallOneNeedsA
 
 TEST_F(ZivudProjectilesTest, TheFireRollIsMadeOnceInTheFirstStepAtOddsOutOf101) {
   struct Case {
-    const char *object;
+    const char* object;
     double odds;
   } const kCases[] = {{"obj_player_arrow", 0}, {"obj_player_arrow", 60}, {"obj_arrow_rain", 0}, {"obj_arrow_rain", 60}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.object << " " << c.odds);
     game.SetGlobal("fireodds", c.odds);
     std::vector<int32_t> shots;
@@ -240,7 +240,7 @@ TEST_F(ZivudProjectilesTest, TheFireRollIsMadeOnceInTheFirstStepAtOddsOutOf101) 
     {
       BuiltinSpy rolls("irandom");
       Step();
-      for (const BuiltinSpy::Call &call : rolls.calls)
+      for (const BuiltinSpy::Call& call : rolls.calls)
         if (call.args == std::vector<double>{100}) draws.push_back(call.result);
       Step(3);
       EXPECT_EQ(rolls.calls.size(), draws.size());  // not rolled again
@@ -263,10 +263,10 @@ TEST_F(ZivudProjectilesTest, TheFireRollIsMadeOnceInTheFirstStepAtOddsOutOf101) 
 
 TEST_F(ZivudProjectilesTest, ABurningArrowLeavesAFirePatchWhereItEnds) {
   struct Case {
-    const char *object;
+    const char* object;
     bool burning;
   } const kCases[] = {{"obj_player_arrow", true}, {"obj_player_arrow", false}, {"obj_arrow_rain", true}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.object << " " << c.burning);
     const int32_t id = game.Create(c.object, 400, 300);
     game.SetInstanceVar(id, "checked", GameValue::Bool(true));
@@ -293,7 +293,7 @@ TEST_F(ZivudProjectilesTest, ASidewaysArrowIsHittableOnlyNearItsLandingLineAndHi
     double tol, sprite;
   } const kCases[] = {{10, -1}, {30, kArrowSprite}};
   game.SetGlobal("gunlvl", 2.0);
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.tol);
     const int32_t a = game.Create("obj_player_arrow", 400, 300);
     game.SetInstanceVar(a, "tol", c.tol);
@@ -341,16 +341,17 @@ TEST_F(ZivudProjectilesTest, ARainArrowFallsDriftsAndLandsAtOrBelowItsLine) {
 
 TEST_F(ZivudProjectilesTest, AStuckArrowRidesOnItsBodyAndGoesWithIt) {
   struct Case {
-    const char *object;
+    const char* object;
     double dx, dy;
   } const kCases[] = {{"obj_arrow_stuck", 0, 0}, {"obj_starstuck", 5, -7}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.object);
     const int32_t body = Boxed("obj_mwall", 400, 300);
     const int32_t s = game.Create(c.object, 380, 290);
     game.SetInstanceVar(s, "target", GameValue::Bool(true));
     game.SetInstanceVar(s, "f", double(body));
     game.SetInstanceVar(s, "image_angle", 33.0);
+    EXPECT_EQ(Var(s, "life"), 120);  // the star's Create runs the arrow's first
     if (c.dx || c.dy) {
       EXPECT_EQ(Var(s, "depth"), -10);
       game.SetInstanceVar(s, "offsetx", c.dx);
@@ -413,7 +414,7 @@ TEST_F(ZivudProjectilesTest, ABoomerangOnAnEnemyDropsAHitboxEveryDfcdStepsThatLi
     double dfcd;
     std::vector<int> drops;
   } const kCases[] = {{1, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {8, {1, 9}}, {4, {1, 5, 9}}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.dfcd);
     Enemy(400, 300, 1e6);
     const int32_t b = game.Create("obj_boomerang", 400, 300);
@@ -435,7 +436,7 @@ TEST_F(ZivudProjectilesTest, ABoomerangOnAnEnemyDropsAHitboxEveryDfcdStepsThatLi
       }
     }
     EXPECT_EQ(drops, c.drops);
-    for (const auto &[h, seen] : life) {
+    for (const auto& [h, seen] : life) {
       EXPECT_LE(seen.second - seen.first, 1) << h;  // gone in its second step
     }
     Clear();
@@ -471,7 +472,7 @@ TEST_F(ZivudProjectilesTest, AShieldDropsThirtyThreeShortLivedHitboxesAndEndsInI
   }
   EXPECT_EQ(gone, 100);
   EXPECT_EQ(life.size(), 33u);
-  for (const auto &[h, seen] : life) {
+  for (const auto& [h, seen] : life) {
     EXPECT_LE(seen.second - seen.first, 1) << h;
   }
   EXPECT_TRUE(game.Instances("obj_boomerang_shield_hitbox").empty());
@@ -484,7 +485,7 @@ TEST_F(ZivudProjectilesTest, AThrownShieldSlowsByATwentiethAStepUnlessNeutral) {
     bool neutral;
     double after50;
   } const kCases[] = {{false, 10 * std::pow(0.95, 50)}, {true, 10}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.neutral);
     const int32_t s = game.Create("obj_boomerang_shield", 400, 300);
     game.SetInstanceVar(s, "speed", 10.0);

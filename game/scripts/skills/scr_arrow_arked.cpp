@@ -12,10 +12,10 @@ using namespace game;
 namespace {
 constexpr int32_t kPlayerArrowObject = 49;
 
-bdl::Value ArrowB(CInstance *self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+bdl::Value ArrowB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
 
 // A new arrow at the archer in `bullet`, with a fresh spread in `randoms`.
-bdl::Value ArrowLoose(CInstance *self, CInstance *other) {
+bdl::Value ArrowLoose(CInstance* self, CInstance* other) {
   bdl::Value made;
   bdl::CallScript(bdl_Script_instance_create, self, other, made, ArrowB(self, V::x), ArrowB(self, V::y),
                   Object(kPlayerArrowObject));
@@ -26,14 +26,14 @@ bdl::Value ArrowLoose(CInstance *self, CInstance *other) {
   return My(self, V::bullet);
 }
 
-void ArrowShotPose(CInstance *self) {
+void ArrowShotPose(CInstance* self) {
   SetMy(self, V::cause, 1.0);
   SetMy(self, V::cooldown, bdl::Sub(40.0, bdl::Mul(GetGlobal(V::cooldown_bonus), 3.0)));
   SetMy(self, V::delay, 5.0);
 }
 }  // namespace
 
-RValue &bdl_Script_scr_arrow_arked(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_arrow_arked(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_arrow_arked", 1);
   for (int n = 0; n < 5; ++n) {
     const bdl::Value arrow = ArrowLoose(self, other);
@@ -60,7 +60,7 @@ RValue &bdl_Script_scr_arrow_arked(CInstance *self, CInstance *other, RValue &re
 
 GAME_BINDER(scr_arrow_arked)
 
-RValue &bdl_Script_scr_arrow1(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_arrow1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_arrow1", 1);
   const bdl::Value arrow = ArrowLoose(self, other);
   const bdl::Value heading = bdl::Add(ArrowB(self, V::direction), My(self, V::randoms));

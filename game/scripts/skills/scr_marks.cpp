@@ -15,10 +15,10 @@ constexpr int32_t kMarksStand = 391, kMarksShotDown = 392, kMarksStandUp = 393, 
                   kMarksShotSide = 396;
 constexpr double kMarksRefillRoom = 31;
 
-bdl::Value MarksB(CInstance *self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetMarksB(CInstance *self, V v, const RValue &value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetMarksB(CInstance *self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-void MarksRun(TScriptRoutine routine, CInstance *self, CInstance *other) {
+bdl::Value MarksB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+void SetMarksB(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
+void SetMarksB(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
+void MarksRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
   bdl::Value ignored;
   bdl::CallScript(routine, self, other, ignored);
 }
@@ -27,7 +27,7 @@ struct MarksSlot {
   TScriptRoutine movement, shoot;
 };
 
-void MarksControl(CInstance *self, CInstance *other, const MarksSlot &slot) {
+void MarksControl(CInstance* self, CInstance* other, const MarksSlot& slot) {
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
   bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
@@ -46,7 +46,7 @@ void MarksControl(CInstance *self, CInstance *other, const MarksSlot &slot) {
     SetMarksB(self, V::image_xscale, 1.0);
 }
 
-void MarksPose(CInstance *self) {
+void MarksPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
     SetMarksB(self, V::sprite_index, Sprite(kMarksShotSide));
@@ -67,7 +67,7 @@ void MarksPose(CInstance *self) {
   }
 }
 
-void MarksStep(CInstance *self, CInstance *other, const MarksSlot &slot) {
+void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
   for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
   SetMy(self, V::dfspd, bdl::Mul(2.0, GetGlobal(V::playerspeed)));
   if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
@@ -91,7 +91,7 @@ void MarksStep(CInstance *self, CInstance *other, const MarksSlot &slot) {
 
 }  // namespace
 
-RValue &bdl_Script_scr_marks_1(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_1", 1);
   MarksStep(self, other, {bdl_Script_scr_movement, bdl_Script_scr_marks_shoot});
   return result;
@@ -99,7 +99,7 @@ RValue &bdl_Script_scr_marks_1(CInstance *self, CInstance *other, RValue &result
 
 GAME_BINDER(scr_marks_1)
 
-RValue &bdl_Script_scr_marks_2(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_2", 1);
   MarksStep(self, other, {bdl_Script_scr_movement2, bdl_Script_scr_marks_shoot2});
   return result;
@@ -107,7 +107,7 @@ RValue &bdl_Script_scr_marks_2(CInstance *self, CInstance *other, RValue &result
 
 GAME_BINDER(scr_marks_2)
 
-RValue &bdl_Script_scr_marks_3(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_3", 1);
   MarksStep(self, other, {bdl_Script_scr_movement3, bdl_Script_scr_marks_shoot3});
   return result;
@@ -115,7 +115,7 @@ RValue &bdl_Script_scr_marks_3(CInstance *self, CInstance *other, RValue &result
 
 GAME_BINDER(scr_marks_3)
 
-RValue &bdl_Script_scr_marks_4(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_4", 1);
   MarksStep(self, other, {bdl_Script_scr_movement4, bdl_Script_scr_marks_shoot4});
   return result;
@@ -123,8 +123,8 @@ RValue &bdl_Script_scr_marks_4(CInstance *self, CInstance *other, RValue &result
 
 GAME_BINDER(scr_marks_4)
 
-RValue &bdl_Script_scr_marks_sprite_control(CInstance *self, CInstance *other, RValue &result, int argc,
-                                            RValue **argv) {
+RValue& bdl_Script_scr_marks_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
+                                            RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_sprite_control", 1);
   const bdl::Value x = MarksB(self, V::x), y = MarksB(self, V::y);
   const bool moved = bdl::Greater(x, MarksB(self, V::xprevious)) || bdl::Less(x, MarksB(self, V::xprevious)) ||

@@ -22,14 +22,14 @@ struct MarksInputs {
   bool draw, loose, special, shield;
 };
 
-bool MarksKey(CInstance *self, CInstance *other, F check, double key) {
+bool MarksKey(CInstance* self, CInstance* other, F check, double key) {
   return bdl::Truth(Call(check, self, other, bdl::Value(key)));
 }
-bool MarksPad(CInstance *self, CInstance *other, F check, const bdl::Value &pad, double button) {
+bool MarksPad(CInstance* self, CInstance* other, F check, const bdl::Value& pad, double button) {
   return bdl::Truth(Call(check, self, other, pad, bdl::Value(button)));
 }
 
-MarksInputs MarksSlotOneInputs(CInstance *self, CInstance *other) {
+MarksInputs MarksSlotOneInputs(CInstance* self, CInstance* other) {
   if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0))
     return {MarksKey(self, other, F::keyboard_check, kMarksDrawKey),
             MarksKey(self, other, F::keyboard_check_released, kMarksDrawKey),
@@ -48,7 +48,7 @@ MarksInputs MarksSlotOneInputs(CInstance *self, CInstance *other) {
   return in;
 }
 
-MarksInputs MarksPadInputs(CInstance *self, CInstance *other, V controller) {
+MarksInputs MarksPadInputs(CInstance* self, CInstance* other, V controller) {
   const bdl::Value pad = GetGlobal(controller);
   return {MarksPad(self, other, F::gamepad_button_check, pad, kMarksFace1),
           MarksPad(self, other, F::gamepad_button_check_released, pad, kMarksFace1),
@@ -56,7 +56,7 @@ MarksInputs MarksPadInputs(CInstance *self, CInstance *other, V controller) {
           MarksPad(self, other, F::gamepad_button_check, pad, kMarksFace3)};
 }
 
-void MarksAct(CInstance *self, CInstance *other, const MarksInputs &in) {
+void MarksAct(CInstance* self, CInstance* other, const MarksInputs& in) {
   bdl::Value ignored;
   if (in.draw) bdl::CallScript(bdl_Script_scr_charge, self, other, ignored);
   if (in.shield) bdl::CallScript(bdl_Script_scr_marks_shield, self, other, ignored);
@@ -76,7 +76,7 @@ void MarksAct(CInstance *self, CInstance *other, const MarksInputs &in) {
 }
 }  // namespace
 
-RValue &bdl_Script_scr_marks_shoot(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_shoot", 1);
   MarksAct(self, other, MarksSlotOneInputs(self, other));
   return result;
@@ -84,7 +84,7 @@ RValue &bdl_Script_scr_marks_shoot(CInstance *self, CInstance *other, RValue &re
 
 GAME_BINDER(scr_marks_shoot)
 
-RValue &bdl_Script_scr_marks_shoot2(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_shoot2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_shoot2", 1);
   MarksAct(self, other, MarksPadInputs(self, other, V::p2controller));
   return result;
@@ -92,7 +92,7 @@ RValue &bdl_Script_scr_marks_shoot2(CInstance *self, CInstance *other, RValue &r
 
 GAME_BINDER(scr_marks_shoot2)
 
-RValue &bdl_Script_scr_marks_shoot3(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_shoot3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_shoot3", 1);
   MarksAct(self, other, MarksPadInputs(self, other, V::p3controller));
   return result;
@@ -100,7 +100,7 @@ RValue &bdl_Script_scr_marks_shoot3(CInstance *self, CInstance *other, RValue &r
 
 GAME_BINDER(scr_marks_shoot3)
 
-RValue &bdl_Script_scr_marks_shoot4(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_shoot4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_shoot4", 1);
   MarksAct(self, other, MarksPadInputs(self, other, V::p4controller));
   return result;
@@ -108,7 +108,7 @@ RValue &bdl_Script_scr_marks_shoot4(CInstance *self, CInstance *other, RValue &r
 
 GAME_BINDER(scr_marks_shoot4)
 
-RValue &bdl_Script_scr_calcFireOdds(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_calcFireOdds(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_calcFireOdds", 1);
   static const double kOdds[6] = {0, 10, 15, 30, 40, 60};
   // Six separate tests; a level outside 0 to 5 leaves the odds as they were.
@@ -122,7 +122,7 @@ GAME_BINDER(scr_calcFireOdds)
 // scr_charge: one draw step of the bow. The draw rate grows with the
 // faster-shooting upgrade; the charge levels are marked where the charge lands
 // exactly on 60, 120 and 180, and 360 is full.
-RValue &bdl_Script_scr_charge(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_charge(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_charge", 1);
   static const double kRates[6] = {2, 3, 4, 5, 6, 10};
   double rate = 1;
@@ -135,7 +135,7 @@ RValue &bdl_Script_scr_charge(CInstance *self, CInstance *other, RValue &result,
   static const Mark kMarks[4] = {
       {60, 0.25, 65535, 2}, {120, 0.3, 4235519, 3}, {180, 0.35, 255, 4}, {360, 0.5, 8388736, 0}};
   const bdl::Value x = bdl::GetBuiltin(self, Var(V::x)), y = bdl::GetBuiltin(self, Var(V::y));
-  for (const Mark &m : kMarks) {
+  for (const Mark& m : kMarks) {
     if (!bdl::Equal(My(self, V::charge), m.charge)) continue;
     Call(F::effect_create_above, self, other, bdl::Value(3.0), x, y, bdl::Value(m.size), bdl::Value(m.colour));
     if (m.level > 0) SetMy(self, V::chargelvl, m.level);

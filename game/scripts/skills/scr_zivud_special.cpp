@@ -14,13 +14,13 @@ constexpr int32_t kZivudWaveObject = 33, kZivudShieldObject = 54, kZivudBoomeran
 constexpr int32_t kZivudRainSprite = 568, kZivudShieldSprite = 567;
 constexpr double kZivudZKey = 90, kZivudFace3 = 32771;
 
-bdl::Value ZivudB(CInstance *self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-bdl::Value ZivudRange(CInstance *self, CInstance *other, double low, double high) {
+bdl::Value ZivudB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+bdl::Value ZivudRange(CInstance* self, CInstance* other, double low, double high) {
   return Call(F::irandom_range, self, other, bdl::Value(low), bdl::Value(high));
 }
 // A new instance of the object at the caller's position, kept in the caller's
 // variable `keep`.
-bdl::Value ZivudMake(CInstance *self, CInstance *other, int32_t object, V keep) {
+bdl::Value ZivudMake(CInstance* self, CInstance* other, int32_t object, V keep) {
   bdl::Value made;
   bdl::CallScript(bdl_Script_instance_create, self, other, made, ZivudB(self, V::x), ZivudB(self, V::y),
                   Object(object));
@@ -29,7 +29,7 @@ bdl::Value ZivudMake(CInstance *self, CInstance *other, int32_t object, V keep) 
 }
 }  // namespace
 
-RValue &bdl_Script_scr_zivud_special(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_zivud_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_zivud_special", 1);
   for (int n = 0; n < 69; ++n) {
     const bdl::Value rain = ZivudMake(self, other, kZivudRainObject, V::i);
@@ -50,7 +50,7 @@ RValue &bdl_Script_scr_zivud_special(CInstance *self, CInstance *other, RValue &
 
 GAME_BINDER(scr_zivud_special)
 
-RValue &bdl_Script_scr_marks_shield(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_shield(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_shield", 1);
   const bdl::Value shield = ZivudMake(self, other, kZivudShieldObject, V::i);
   SetMy(self, V::delay, 40.0);
@@ -67,7 +67,7 @@ RValue &bdl_Script_scr_marks_shield(CInstance *self, CInstance *other, RValue &r
 
 GAME_BINDER(scr_marks_shield)
 
-RValue &bdl_Script_scr_marks_special(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_marks_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_special", 1);
   SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
   const bdl::Value boomerang = ZivudMake(self, other, kZivudBoomerangObject, V::bullet);
@@ -84,7 +84,7 @@ RValue &bdl_Script_scr_marks_special(CInstance *self, CInstance *other, RValue &
 
 GAME_BINDER(scr_marks_special)
 
-RValue &bdl_Script_scr_boomerang1(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_boomerang1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_boomerang1", 1);
   const bdl::Value boomerang = ZivudMake(self, other, kZivudBoomerangObject, V::bullet);
   Set(self, other, boomerang, V::direction, ZivudB(self, V::direction));
@@ -98,7 +98,7 @@ RValue &bdl_Script_scr_boomerang1(CInstance *self, CInstance *other, RValue &res
 
 GAME_BINDER(scr_boomerang1)
 
-RValue &bdl_Script_scr_shield_death(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_shield_death(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shield_death", 1);
   const bdl::Value wave = ZivudMake(self, other, kZivudWaveObject, V::bullet);
   Set(self, other, wave, V::direction, ZivudB(self, V::direction));
@@ -114,7 +114,7 @@ RValue &bdl_Script_scr_shield_death(CInstance *self, CInstance *other, RValue &r
 
 GAME_BINDER(scr_shield_death)
 
-RValue &bdl_Script_scr_shield_death1(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_shield_death1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shield_death1", 1);
   SetMy(self, V::bullet_direction, ZivudB(self, V::direction));
   static const V kCross[4] = {V::bullet1, V::bullet2, V::bullet3, V::bullet4};
@@ -134,7 +134,7 @@ RValue &bdl_Script_scr_shield_death1(CInstance *self, CInstance *other, RValue &
 
 GAME_BINDER(scr_shield_death1)
 
-RValue &bdl_Script_scr_bshieldthrow(CInstance *self, CInstance *other, RValue &result, int argc, RValue **argv) {
+RValue& bdl_Script_scr_bshieldthrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bshieldthrow", 1);
   static const V kPads[4] = {V::p1controller, V::p2controller, V::p3controller, V::p4controller};
   bool pressed = false;
