@@ -525,4 +525,23 @@ TEST_F(ZivudKitTest, TheThrowToggleFlipsOnAPressOfThePlayersOwnButton) {
   }
 }
 
+TEST_F(ZivudKitTest, AFreeArcherAtNoHealthDiesAndTheShopRoomRefillsALockedOne) {
+  const int32_t dying = MakeArcher(400, 300);
+  game.SetInstanceVar(dying, "hp", 0.0);
+  game.SetInstanceVar(dying, "ynb", 0.0);
+  Frame(dying, "scr_marks_1", {});
+  EXPECT_FALSE(game.Call("instance_exists", {double(dying)}).AsReal() != 0);
+  EXPECT_EQ(game.Instances("obj_death_timer").size(), 1u);
+  Remove({"obj_death_timer"});
+
+  Enter("rm_shop");
+  const int32_t locked = MakeArcher(400, 300);
+  game.SetInstanceVar(locked, "hp", 0.0);
+  game.SetInstanceVar(locked, "delay", 10.0);
+  Frame(locked, "scr_marks_1", {});
+  EXPECT_EQ(Var(locked, "hp"), Var(locked, "player_maxhp"));  // never free this step: no death check
+  EXPECT_EQ(Var(locked, "delay"), 9);
+  Clear();
+}
+
 }  // namespace
