@@ -496,4 +496,38 @@ TEST_F(ZivudProjectilesTest, AThrownShieldSlowsByATwentiethAStepUnlessNeutral) {
   }
 }
 
+TEST_F(ZivudProjectilesTest, ARainArrowDrawsItsFlameItselfAndAShadowThatShrinksAsItFalls) {
+  const int32_t r = game.Create("obj_arrow_rain", 400, 100);
+  game.SetInstanceVar(r, "landingY", 220.0);  // 120 px below
+  game.SetInstanceVar(r, "image_angle", 268.0);
+  game.SetInstanceVar(r, "isfire", GameValue::Bool(true));
+  game.SetInstanceVar(r, "image_alpha", 0.5);
+  BuiltinSpy draws("draw_sprite_ext");
+  game.DrawEvents();
+  // sprite, frame, x, y, xscale, yscale, angle, colour, alpha
+  ASSERT_EQ(draws.calls.size(), 3u);
+  EXPECT_EQ(draws.calls[0].args, (std::vector<double>{354, 0, 400, 100, 0.3, 0.3, 0, 16777215, 1}));
+  EXPECT_EQ(draws.calls[1].args, (std::vector<double>{568, 0, 400, 100, 1, 1, 268, 16777215, 1}));  // always opaque
+  ASSERT_EQ(draws.calls[2].args.size(), 9u);
+  EXPECT_EQ(draws.calls[2].args[0], 138);
+  EXPECT_EQ(draws.calls[2].args[3], 220);
+  EXPECT_NEAR(draws.calls[2].args[4], 3, 1e-9);
+  EXPECT_NEAR(draws.calls[2].args[8], 0.2, 1e-9);
+  EXPECT_EQ(Var(r, "height"), -120);
+  Clear();
+}
+
+TEST_F(ZivudProjectilesTest, AShieldGrowsInOverItsFirstDrawsAndShrinksAndFadesInItsSecondHalf) {
+  const int32_t s = game.Create("obj_boomerang_shield", 400, 300);
+  game.DrawEvents();
+  EXPECT_EQ(Var(s, "image_angle"), 8);
+  EXPECT_NEAR(Var(s, "image_xscale"), 2.0 / 7, 1e-6);
+  game.SetInstanceVar(s, "life", 50.0);
+  game.DrawEvents();
+  EXPECT_NEAR(Var(s, "image_xscale"), 2.0 / 7 - 0.15, 1e-6);
+  EXPECT_NEAR(Var(s, "image_yscale"), 2.0 / 7 - 0.15, 1e-6);
+  EXPECT_NEAR(Var(s, "image_alpha"), 0.97, 1e-6);
+  Clear();
+}
+
 }  // namespace
