@@ -37,7 +37,7 @@ void StuckOnBody(CInstance* self, CInstance* other, const RValue& dx, const RVal
 }
 
 // The wall and body tests are two separate tests of `target`: a value that is
-// neither true nor false leaves the piece alone.
+// neither true nor false leaves the arrow alone.
 void StuckHold(CInstance* self, CInstance* other, const RValue& dx, const RValue& dy) {
   if (bdl::Equal(My(self, V::target), Bool(false))) StuckInWall(self, other);
   if (bdl::Equal(My(self, V::target), Bool(true))) StuckOnBody(self, other, dx, dy);
