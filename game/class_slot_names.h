@@ -10,7 +10,6 @@
   X(scr_sharp_2) X(scr_sharp_3) X(scr_sharp_4) X(scr_sharp_forall)                               \
   X(scr_shoot2) X(scr_shoot3) X(scr_shoot4) X(scr_dodize_shoot)                                  \
   /* the other classes' slot steps, one class a line */                                          \
-  X(scr_marks_2) X(scr_marks_3) X(scr_marks_4)                                                   \
   X(scr_sniper_2) X(scr_sniper_3) X(scr_sniper_4)                                                \
   X(scr_magicboi_2) X(scr_magicboi_3) X(scr_magicboi_4)                                          \
   X(scr_sparrow_2) X(scr_sparrow_3) X(scr_sparrow_4)

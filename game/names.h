@@ -13,6 +13,7 @@
 #include "game/player_control_names.h"
 #include "game/ranged_enemy_names.h"
 #include "game/rur_ravu_names.h"
+#include "game/skill_class_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -112,6 +113,7 @@
   GAME_MENU_VARIABLES(X)                                                                         \
   GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
   GAME_RUR_RAVU_VARIABLES(X)
+  GAME_SKILL_CLASS_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -149,6 +151,7 @@
   GAME_MENU_BUILTINS(X)                                                                          \
   GAME_PLAYER_CONTROL_BUILTINS(X)                                                                \
   GAME_RUR_RAVU_BUILTINS(X)
+  GAME_SKILL_CLASS_BUILTINS(X)
 // clang-format on
 
 namespace game {

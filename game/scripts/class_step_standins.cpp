@@ -1,4 +1,4 @@
-// The class step scripts of slot one, one per class but Dodize's, that the slot-one player objects dispatch
+// The class step scripts of slot one of the classes whose kits have not landed, that the slot-one player objects dispatch
 // to. STAND-INS until each class's kit lands: every one runs the part all classes share, in the
 // order the kits run it (the action hold, movement while free or knockback while knocked back,
 // regeneration, special charge, death check), and no attack or special of its own. Each class's
@@ -26,14 +26,6 @@ void SharedClassStep(CInstance* self, CInstance* other) {
 }
 
 }  // namespace
-
-RValue& bdl_Script_scr_marks_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_marks_1", 1);
-  SharedClassStep(self, other);
-  return result;
-}
-
-GAME_BINDER(scr_marks_1)
 
 RValue& bdl_Script_scr_sniper_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sniper_1", 1);

@@ -1,4 +1,4 @@
-// The class step scripts of slots 2 to 4, one per class but Dodize's, that
+// The class step scripts of slots 2 to 4 of the classes whose kits have not landed, that
 // obj_player2, obj_player3 and obj_player4 dispatch to. STAND-INS until each
 // class's kit lands: every one runs the part all classes share, in the order
 // the kits run it (the action hold, the slot's movement while free or knockback
@@ -27,26 +27,6 @@ void SlotStandinStep(CInstance* self, CInstance* other, TScriptRoutine movement)
 }
 
 }  // namespace
-
-// Zivud (class 4)
-RValue& bdl_Script_scr_marks_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_marks_2", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement2);
-  return result;
-}
-GAME_BINDER(scr_marks_2)
-RValue& bdl_Script_scr_marks_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_marks_3", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement3);
-  return result;
-}
-GAME_BINDER(scr_marks_3)
-RValue& bdl_Script_scr_marks_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_marks_4", 1);
-  SlotStandinStep(self, other, bdl_Script_scr_movement4);
-  return result;
-}
-GAME_BINDER(scr_marks_4)
 
 // Snipe (class 6)
 RValue& bdl_Script_scr_sniper_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {

@@ -250,10 +250,6 @@ GAME_SCRIPT(scr_shoot4);
 GAME_SCRIPT(scr_dodize_shoot);
 
 // The other classes' class steps of slots 2 to 4 (stand-ins until each kit lands), a class a block.
-GAME_SCRIPT(scr_marks_2);
-GAME_SCRIPT(scr_marks_3);
-GAME_SCRIPT(scr_marks_4);
-
 GAME_SCRIPT(scr_sniper_2);
 GAME_SCRIPT(scr_sniper_3);
 GAME_SCRIPT(scr_sniper_4);
@@ -336,3 +332,23 @@ GAME_SCRIPT(scr_sward_special);
 GAME_SCRIPT(scr_swardspin_fire);
 GAME_SCRIPT(scr_swordspin);
 GAME_SCRIPT(scr_emp);
+// Zivud's kit: the class steps, the bow, the arrows, the arrow rain, the boomerangs and the shields.
+GAME_SCRIPT(scr_marks_2);
+GAME_SCRIPT(scr_marks_3);
+GAME_SCRIPT(scr_marks_4);
+GAME_SCRIPT(scr_marks_sprite_control);
+GAME_SCRIPT(scr_marks_shoot);
+GAME_SCRIPT(scr_marks_shoot2);
+GAME_SCRIPT(scr_marks_shoot3);
+GAME_SCRIPT(scr_marks_shoot4);
+GAME_SCRIPT(scr_calcFireOdds);
+GAME_SCRIPT(scr_charge);
+GAME_SCRIPT(scr_arrow_arked);
+GAME_SCRIPT(scr_arrow1);
+GAME_SCRIPT(scr_zivud_special);
+GAME_SCRIPT(scr_marks_shield);
+GAME_SCRIPT(scr_marks_special);
+GAME_SCRIPT(scr_boomerang1);
+GAME_SCRIPT(scr_shield_death);
+GAME_SCRIPT(scr_shield_death1);
+GAME_SCRIPT(scr_bshieldthrow);

@@ -31,6 +31,16 @@ class EnemyUnitsTest : public RoundLoopTest {
       for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
   }
   bool Alive(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
+  // A player arrow kept where it was made for its first step: no speed, a facing without flight
+  // rules (which would tilt it or end it on its landing line), the fire roll already made, and a
+  // pierce that outlasts one contact, so that the enemy's response finds it whichever side of the
+  // pair the collision phase runs first.
+  void HoldArrow(int32_t id) {
+    game.SetInstanceVar(id, "pierce", 2.0);
+    game.SetInstanceVar(id, "speed", 0.0);
+    game.SetInstanceVar(id, "dfdir", 45.0);
+    game.SetInstanceVar(id, "checked", GameValue::Bool(true));
+  }
   double Var(int32_t id, const char* name) { return RoundLoopTest::Var(id, name); }
   bool Flag(int32_t id, const char* name) { return game.InstanceVar(id, name).AsReal() != 0; }
 };
@@ -220,7 +230,8 @@ TEST_F(EnemyUnitsTest, PlayerShotsCostTheirDamageWithHeadshotsAndStuns) {
     SCOPED_TRACE(testing::Message() << c.shot << " " << c.above);
     const int32_t e = game.Create("obj_enemy", 400, 300);
     game.SetInstanceVar(e, "hp", 100.0);
-    Make(c.shot, 400, 300 - c.above, {{"damage", 5.0}, {"isfire", GameValue::Bool(false)}});
+    const int32_t shot = Make(c.shot, 400, 300 - c.above, {{"damage", 5.0}, {"isfire", GameValue::Bool(false)}});
+    if (std::string(c.shot) == "obj_player_arrow") HoldArrow(shot);
     Step();
     EXPECT_EQ(Var(e, "hp"), 100 - c.lost);
     EXPECT_EQ(Var(e, "delay"), c.delay);
@@ -235,7 +246,7 @@ TEST_F(EnemyUnitsTest, PlayerShotsCostTheirDamageWithHeadshotsAndStuns) {
 TEST_F(EnemyUnitsTest, AFireArrowSetsItsTargetAlight) {
   const int32_t e = game.Create("obj_enemy", 400, 300);
   game.SetInstanceVar(e, "hp", 100.0);
-  Make("obj_player_arrow", 400, 300, {{"damage", 1.0}, {"isfire", GameValue::Bool(true)}});
+  HoldArrow(Make("obj_player_arrow", 400, 300, {{"damage", 1.0}, {"isfire", GameValue::Bool(true)}}));
   Step();
   EXPECT_TRUE(Flag(e, "isOnFire"));
   EXPECT_EQ(Var(e, "fireTime"), 600);

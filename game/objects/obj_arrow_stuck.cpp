@@ -1,0 +1,78 @@
+// What is left of an arrow once it stops. In a wall (`target` false) it stays
+// while a placed wall lies within 8 px; on a body (`target` true) it rides on
+// the body's origin and goes with it; on the ground (`ontimer` true) only the
+// body-part parent acts on it. The star (obj_starstuck) rides on its body with
+// an offset, drawn above the instances, and has no life of its own.
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+using namespace game;
+
+namespace {
+constexpr int32_t kStuckWallObject = 75;
+
+bdl::Value StuckOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+
+// Removed when no placed wall exists or the nearest is 8 px or more away.
+void StuckInWall(CInstance* self, CInstance* other) {
+  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kStuckWallObject)))) {
+    Call(F::instance_destroy, self, other);
+    return;
+  }
+  SetMy(self, V::wall,
+        Call(F::instance_nearest, self, other, StuckOwn(self, V::x), StuckOwn(self, V::y), Object(kStuckWallObject)));
+  if (bdl::GreaterEq(Call(F::distance_to_object, self, other, My(self, V::wall)), 8.0))
+    Call(F::instance_destroy, self, other);
+}
+
+// Rides on `f` at its origin shifted by (dx, dy); removed once `f` is gone.
+void StuckOnBody(CInstance* self, CInstance* other, const RValue& dx, const RValue& dy) {
+  const bdl::Value body = My(self, V::f);
+  if (!bdl::Truth(Call(F::instance_exists, self, other, body))) {
+    Call(F::instance_destroy, self, other);
+    return;
+  }
+  Set(self, other, SelfTarget(), V::x, bdl::Add(Get(self, other, body, V::x), dx));
+  Set(self, other, SelfTarget(), V::y, bdl::Add(Get(self, other, body, V::y), dy));
+}
+
+// The wall and body tests are two separate tests of `target`: a value that is
+// neither true nor false leaves the arrow alone.
+void StuckHold(CInstance* self, CInstance* other, const RValue& dx, const RValue& dy) {
+  if (bdl::Equal(My(self, V::target), Bool(false))) StuckInWall(self, other);
+  if (bdl::Equal(My(self, V::target), Bool(true))) StuckOnBody(self, other, dx, dy);
+}
+}  // namespace
+
+void bdl_Object_obj_arrow_stuck_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_arrow_stuck_Create_0");
+  SetMy(self, V::target, false);
+  SetMy(self, V::f, false);
+  SetMy(self, V::ontimer, false);
+  SetMy(self, V::life, 120.0);
+  SetMy(self, V::playerid, 0.0);
+  SetMy(self, V::spin, 0.0);
+}
+
+void bdl_Object_obj_arrow_stuck_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_arrow_stuck_Step_0");
+  // The body-part parent's step: slowing, spin and the fallen-object life.
+  Call(F::event_inherited, self, other);
+  if (bdl::Equal(My(self, V::ontimer), Bool(true))) return;
+  BDL_LINE(2);
+  static const bdl::Value kNoShift(0.0);
+  StuckHold(self, other, kNoShift, kNoShift);
+}
+
+void bdl_Object_obj_starstuck_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_starstuck_Create_0");
+  Call(F::event_inherited, self, other);
+  Set(self, other, SelfTarget(), V::depth, -10.0);
+  SetMy(self, V::offsetx, 0.0);
+  SetMy(self, V::offsety, 0.0);
+}
+
+void bdl_Object_obj_starstuck_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_starstuck_Step_0");
+  StuckHold(self, other, My(self, V::offsetx), My(self, V::offsety));
+}
