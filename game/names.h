@@ -112,7 +112,7 @@
   GAME_HUD_VARIABLES(X)                                                                          \
   GAME_MENU_VARIABLES(X)                                                                         \
   GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
-  GAME_RUR_RAVU_VARIABLES(X)
+  GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SKILL_CLASS_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
@@ -150,7 +150,7 @@
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_MENU_BUILTINS(X)                                                                          \
   GAME_PLAYER_CONTROL_BUILTINS(X)                                                                \
-  GAME_RUR_RAVU_BUILTINS(X)
+  GAME_RUR_RAVU_BUILTINS(X)                                                                      \
   GAME_SKILL_CLASS_BUILTINS(X)
 // clang-format on
 
