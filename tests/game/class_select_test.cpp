@@ -28,6 +28,16 @@ class ClassSelectTest : public RoundLoopTest {
     ASSERT_TRUE(game.SetInput(FrameInput{}));
     ASSERT_TRUE(game.Step(1)) << game.Error();
   }
+  // The room's own cursor follows the mouse: over the button, pressed, released there.
+  void ClickOn(int32_t button) {
+    FrameInput click;
+    click.mouseX = Var(button, "x"), click.mouseY = Var(button, "y");
+    for (uint32_t buttons : {0u, 1u, 0u}) {
+      click.mouseButtons = buttons;
+      ASSERT_TRUE(game.SetInput(click));
+      ASSERT_TRUE(game.Step(1)) << game.Error() << game.Console();
+    }
+  }
   void PressKeys(std::vector<int32_t> keys) {
     FrameInput input;
     input.keysDown = std::move(keys);
@@ -581,10 +591,7 @@ TEST_F(ClassSelectTest, TwoPlayersChooseDodizeAndRodezAndTakeThemIntoTheArena) {
     ASSERT_EQ(game.RoomName(), from);
     const std::vector<int32_t> next = game.Instances("obj_next");
     ASSERT_FALSE(next.empty());
-    game.Create("obj_cursor", Var(next[0], "x"), Var(next[0], "y"));
-    FrameInput click;
-    click.mouseButtons = 1;
-    Press(click);
+    ClickOn(next[0]);
   }
   ASSERT_EQ(game.RoomName(), "rm_title_classshop");
   game.SetGlobal("p2controller", 0.0);
@@ -608,15 +615,13 @@ TEST_F(ClassSelectTest, TwoPlayersChooseDodizeAndRodezAndTakeThemIntoTheArena) {
   game.SetGlobal("base", 1.0);
   const std::vector<int32_t> exits = game.Instances("obj_exitshop");
   ASSERT_FALSE(exits.empty());
-  game.Create("obj_cursor", Var(exits[0], "x"), Var(exits[0], "y"));
-  FrameInput click;
-  click.mouseButtons = 1;
-  Press(click);
+  ClickOn(exits[0]);
   ASSERT_EQ(game.RoomName(), "rm_survival");
   const std::vector<int32_t> ones = game.Instances("obj_player"), twos = game.Instances("obj_player2");
   ASSERT_EQ(ones.size(), 1u);
   ASSERT_EQ(twos.size(), 1u);
   EXPECT_EQ(Var(ones[0], "character"), 1);
+  EXPECT_EQ(Var(twos[0], "character"), 2);
 }
 
 }  // namespace

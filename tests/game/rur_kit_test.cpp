@@ -15,6 +15,7 @@ class RurKitTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
+    game.SetGlobal("players", 4.0);  // the slot objects of players 2 to 4 stay
     game.SetGlobal("penlvl", 1.0);
     game.SetGlobal("cooldown_bonus", 0.0);
     game.SetGlobal("medlvl", 0.0);
