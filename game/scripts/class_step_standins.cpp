@@ -1,8 +1,9 @@
-// The class step scripts of slot one of the classes whose kits have not landed, that the slot-one player objects dispatch
-// to. STAND-INS until each class's kit lands: every one runs the part all classes share, in the
-// order the kits run it (the action hold, movement while free or knockback while knocked back,
-// regeneration, special charge, death check), and no attack or special of its own. Each class's
-// own script replaces its line here.
+// The class step scripts of the classes whose kits have not landed, for slot one (which the slot-one
+// player objects dispatch to) and for slots 2 to 4 (which obj_player2, obj_player3 and obj_player4
+// dispatch to). STAND-INS until each class's kit lands: every one runs the part all classes share,
+// in the order the kits run it (the action hold, the slot's movement while free or knockback while
+// knocked back, regeneration, special charge, death check), and no attack or special of its own.
+// Each class's scripts go when its own kit lands.
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
@@ -10,13 +11,13 @@ using namespace game;
 
 namespace {
 
-void SharedClassStep(CInstance* self, CInstance* other) {
+void SharedClassStep(CInstance* self, CInstance* other, TScriptRoutine movement) {
   bdl::Value ignored;
   SetMy(self, V::delay, bdl::Sub(My(self, V::delay), 1.0));
   if (bdl::LessEq(My(self, V::delay), 0.0)) {
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
-    bdl::CallScript(bdl_Script_scr_movement, self, other, ignored);
+    bdl::CallScript(movement, self, other, ignored);
   } else if (bdl::Equal(My(self, V::cause), 4.0)) {
     bdl::CallScript(bdl_Script_scr_knockback, self, other, ignored);
   }
@@ -29,7 +30,7 @@ void SharedClassStep(CInstance* self, CInstance* other) {
 
 RValue& bdl_Script_scr_sniper_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sniper_1", 1);
-  SharedClassStep(self, other);
+  SharedClassStep(self, other, bdl_Script_scr_movement);
   return result;
 }
 
@@ -37,7 +38,7 @@ GAME_BINDER(scr_sniper_1)
 
 RValue& bdl_Script_scr_magicboi_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_magicboi_1", 1);
-  SharedClassStep(self, other);
+  SharedClassStep(self, other, bdl_Script_scr_movement);
   return result;
 }
 
@@ -45,7 +46,7 @@ GAME_BINDER(scr_magicboi_1)
 
 RValue& bdl_Script_scr_sparrow_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_1", 1);
-  SharedClassStep(self, other);
+  SharedClassStep(self, other, bdl_Script_scr_movement);
   return result;
 }
 
@@ -53,8 +54,70 @@ GAME_BINDER(scr_sparrow_1)
 
 RValue& bdl_Script_scr_ninja_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_ninja_1", 1);
-  SharedClassStep(self, other);
+  SharedClassStep(self, other, bdl_Script_scr_movement);
   return result;
 }
 
 GAME_BINDER(scr_ninja_1)
+
+// Slots 2 to 4
+
+// Snipe (class 6)
+RValue& bdl_Script_scr_sniper_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sniper_2", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_sniper_2)
+RValue& bdl_Script_scr_sniper_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sniper_3", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_sniper_3)
+RValue& bdl_Script_scr_sniper_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sniper_4", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_sniper_4)
+
+// Doz (class 8)
+RValue& bdl_Script_scr_magicboi_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_magicboi_2", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_magicboi_2)
+RValue& bdl_Script_scr_magicboi_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_magicboi_3", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_magicboi_3)
+RValue& bdl_Script_scr_magicboi_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_magicboi_4", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_magicboi_4)
+
+// Vavu & Ridudor (class 9)
+RValue& bdl_Script_scr_sparrow_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sparrow_2", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement2);
+  return result;
+}
+GAME_BINDER(scr_sparrow_2)
+RValue& bdl_Script_scr_sparrow_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sparrow_3", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement3);
+  return result;
+}
+GAME_BINDER(scr_sparrow_3)
+RValue& bdl_Script_scr_sparrow_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sparrow_4", 1);
+  SharedClassStep(self, other, bdl_Script_scr_movement4);
+  return result;
+}
+GAME_BINDER(scr_sparrow_4)

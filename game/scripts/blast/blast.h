@@ -36,6 +36,19 @@ inline void BlRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
 }
 // An instance of the object made at (x, y) through instance_create; its Create
 // event has run.
+// The end of both blast classes' steps: knocked back while a hit's hold runs, otherwise shown and
+// still; full health in the shop.
+inline void BlStepEnd(CInstance* self, CInstance* other) {
+  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
+    BlRun(bdl_Script_scr_knockback, self, other);
+  } else {
+    BlSetB(self, V::image_alpha, 1.0);
+    SetMy(self, V::xnb, 0.0);
+    SetMy(self, V::ynb, 0.0);
+  }
+  if (bdl::Equal(BlB(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
+}
+
 inline bdl::Value BlCreateAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, int32_t object) {
   bdl::Value made;
   bdl::CallScript(bdl_Script_instance_create, self, other, made, x, y, Object(object));

@@ -61,14 +61,7 @@ void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
     RezFree(self, other, movement, attack);
   else
     RezPose(self);
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    BlRun(bdl_Script_scr_knockback, self, other);
-  } else {
-    BlSetB(self, V::image_alpha, 1.0);
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-  }
-  if (bdl::Equal(BlB(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  BlStepEnd(self, other);
 }
 
 }  // namespace
