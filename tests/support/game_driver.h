@@ -89,7 +89,7 @@ class GameDriver {
   // Runs frames back to back; false once the game has ended.
   bool Step(int frames = 1);
   // Runs the Draw Begin, Draw, Draw End and then the Draw GUI events of every active instance,
-  // in the frame drawer's order (this runtime's frames do not draw the room yet).
+  // in the frame drawer's order (the driver's frames run with no drawing device, so they draw nothing).
   void DrawEvents();
   // Steps until the current room is `room` (at most `frames` frames); true when it got there.
   bool StepUntilRoom(const char* room, int frames);
