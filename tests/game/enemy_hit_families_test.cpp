@@ -35,6 +35,21 @@ class EnemyHitFamiliesTest : public RoundLoopTest {
     if (Var(id, "sprite_index") < 0) game.SetInstanceVar(id, "sprite_index", 62.0);
     return id;
   }
+  // The attacker as it stands when it reaches an enemy in the game, for the attackers whose own
+  // events would end or hide it first in a step that starts with it just made.
+  void Ready(int32_t id, const std::string& object) {
+    if (object == "obj_healring") {
+      // Past its growth (where it has no shape) at full size, on a pulse step.
+      game.SetInstanceVar(id, "startup", -1.0);
+      game.SetInstanceVar(id, "hp", 600.0);
+      game.SetInstanceVar(id, "image_xscale", Var(id, "maxsize"));
+      game.SetInstanceVar(id, "image_yscale", Var(id, "maxsize"));
+    } else if (object == "obj_demobomb") {
+      // Pierces to spare: the bomb's own event runs first and a bomb on its last pierce bursts
+      // there, before the enemy's impact event finds it.
+      game.SetInstanceVar(id, "pierce", 5.0);
+    }
+  }
   bool Alive(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
   void Clear(std::initializer_list<const char*> objects) {
     for (const char* object : objects)
@@ -61,7 +76,8 @@ TEST_F(EnemyHitFamiliesTest, ThePrototypeSwordEndsAnEnemyLeftAtHalfAHitPointOrLe
     const int32_t e = Enemy(c.hpAfter + cost);
     game.SetInstanceVar(e, "damage", c.ownDamage);  // the struck enemy's own damage sets the cost
     const int32_t sword = Attacker("obj_sword_hitbox");
-    game.SetInstanceVar(sword, "crit", GameValue::Bool(c.crit));
+    game.SetInstanceVar(sword, "crit", GameValue::Bool(c.crit));  // after the Create's own roll
+    game.SetInstanceVar(sword, "life", 2.0);  // its Step would end a life of 1 before the collisions
     game.SetGlobal("kills", 0.0);
     Step();
     EXPECT_EQ(Alive(e), !c.dies);
@@ -89,7 +105,12 @@ TEST_F(EnemyHitFamiliesTest, TheCounterPushesStunsAndGrantsTheGoodTrickOnceOutsi
     game.SetGlobal("achievement_start", GameValue::Bool(false));
     game.SetGlobal("achievement_text", GameValue::Text(""));
     const int32_t e = Enemy();
-    Attacker("obj_counter", 380, 300);  // 20 px to the left
+    // The spinning player the counter sits on, 20 px to the left: it leaves at once without one.
+    const int32_t spinner = game.Create("AI_test_2", 380, 300);
+    game.SetInstanceVar(spinner, "stam", 10.0);
+    game.SetInstanceVar(spinner, "cause", 3.0);
+    const int32_t counter = Attacker("obj_counter", 380, 300);
+    game.SetInstanceVar(counter, "target", double(spinner));
     Step();
     EXPECT_NEAR(Var(e, "hp"), 100 - 2, 1e-9);  // 0.5 x level 4
     EXPECT_EQ(Var(e, "delay"), 17);            // 15 + 0.5 x level 4
@@ -102,7 +123,7 @@ TEST_F(EnemyHitFamiliesTest, TheCounterPushesStunsAndGrantsTheGoodTrickOnceOutsi
       EXPECT_EQ(Global("achievement_rarity"), 1);
       EXPECT_EQ(Global("icon_sprite"), 436);
     }
-    Clear({"obj_enemy", "obj_counter"});
+    Clear({"obj_enemy", "obj_counter", "AI_test_2"});
   }
 }
 
@@ -178,6 +199,7 @@ TEST_F(EnemyHitFamiliesTest, EachAreaHitTakesItsDamageAndSetsItsStun) {
     game.SetInstanceVar(e, "gdamage", 1.0);
     const int32_t a = Attacker(c.attacker);
     if (c.field) game.SetInstanceVar(a, c.field, c.value);
+    Ready(a, c.attacker);
     Step();
     EXPECT_NEAR(100 - Var(e, "hp"), c.lost, 1e-9);
     if (!std::isnan(c.delay)) {
@@ -193,8 +215,8 @@ TEST_F(EnemyHitFamiliesTest, EachAreaHitTakesItsDamageAndSetsItsStun) {
     if (std::string(c.attacker) == "obj_smokering") {
       EXPECT_EQ(Var(e, "gdamage"), c.lost);
     }
-    EXPECT_EQ(Var(e, "xnb"), 0);  // none of these pushes
-    Clear({"obj_enemy", c.attacker});
+    EXPECT_EQ(Var(e, "xnb"), 0);                               // none of these pushes
+    Clear({"obj_enemy", c.attacker, "obj_player_explosion"});  // the bomb's contact leaves a small blast
     game.SetGlobal("gunlvl", 1.0);
     game.SetGlobal("difficulty", 1.0);
   }
@@ -239,6 +261,7 @@ TEST_F(EnemyHitFamiliesTest, HitsWithoutADeathCheckOfTheirOwnLeaveTheDeathToTheE
     const int32_t e = Enemy(5);
     const int32_t a = Attacker(c.attacker);
     game.SetInstanceVar(a, c.field, 50.0);
+    Ready(a, c.attacker);
     Step();
     EXPECT_FALSE(Alive(e));  // settled by the End Step of the same frame
     EXPECT_EQ(Global("kills"), 1);
