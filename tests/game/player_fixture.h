@@ -24,6 +24,13 @@ class PlayerTest : public RoundLoopTest {
     game.SetGlobal("p1keyboard", GameValue::Bool(true));
     for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 1.0);
   }
+  // The start the class kits' tests share: the first attack and cooldown upgrades, and one class in
+  // every slot (0: the slot objects' own steps run no class script, each test calls it itself).
+  void KitStart(double classInEverySlot) {
+    game.SetGlobal("penlvl", 1.0);
+    game.SetGlobal("cooldown_bonus", 0.0);
+    for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, classInEverySlot);
+  }
   // A player of the class at (x, y) on an object with no events of its own, so that only the
   // scripts under test act on it: a 32 x 32 mask centred on it, a walking speed `dfspd` of 1.5,
   // facing right, and the record filled by scr_player_initialize.

@@ -14,11 +14,9 @@ class RezKitTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    game.SetGlobal("penlvl", 1.0);
-    game.SetGlobal("cooldown_bonus", 0.0);
+    KitStart(3.0);
     game.SetGlobal("regenlvl", 0.0);
     game.SetGlobal("playerspeed", 1.0);
-    for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 3.0);
   }
   int32_t MakeRez(double x, double y) {
     const int32_t id = MakePlayer(3, x, y);

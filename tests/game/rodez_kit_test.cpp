@@ -16,11 +16,9 @@ class RodezKitTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    game.SetGlobal("penlvl", 1.0);
-    game.SetGlobal("cooldown_bonus", 0.0);
+    KitStart(2.0);
     game.SetGlobal("akbahlvl", 1.0);
     game.SetGlobal("regenlvl", 0.0);
-    for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 2.0);
   }
   int32_t MakeRodez(double x, double y) {
     const int32_t id = MakePlayer(2, x, y);

@@ -14,13 +14,10 @@ class RavuKitTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
+    KitStart(0.0);
     game.SetGlobal("players", 4.0);  // the slot objects of players 2 to 4 stay
-    game.SetGlobal("penlvl", 1.0);
-    game.SetGlobal("cooldown_bonus", 0.0);
     game.SetGlobal("critbonus", 1.0);
     game.SetGlobal("medlvl", 0.0);
-    // the slot objects' own steps run no class script; each test calls the script itself
-    for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 0.0);
   }
   // A slot's S. Ravu as his player object's Create leaves the sword variables,
   // on a plain instance.

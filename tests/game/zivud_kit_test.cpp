@@ -17,11 +17,9 @@ class ZivudKitTest : public PlayerTest {
  protected:
   void SetUp() override {
     PlayerTest::SetUp();
-    game.SetGlobal("penlvl", 1.0);
-    game.SetGlobal("cooldown_bonus", 0.0);
+    KitStart(4.0);
     game.SetGlobal("fireodds", 0.0);
     game.SetGlobal("playerspeed", 1.0);
-    for (const char* slot : {"p1char", "p2char", "p3char", "p4char"}) game.SetGlobal(slot, 4.0);
   }
   // A Zivud of the slot as the player objects' Create leaves the bow: slack, no
   // cooldown.
