@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "runtime/data/load_game.h"
-#include "runtime/objects/cobject.h"
+#include "runtime/world/instances/cobject.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tools/alloc_meter/alloc_meter.h"

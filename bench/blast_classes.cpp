@@ -10,7 +10,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "game/game.h"
-#include "runtime/objects/cobject.h"
+#include "runtime/world/instances/cobject.h"
 #include "tests/support/game_driver.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "runtime/data/data_image.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/objects/cobject.h"
-#include "runtime/objects/dispatch/event_dispatch.h"
-#include "runtime/objects/event.h"
-#include "runtime/objects/instance_life.h"
-#include "runtime/objects/objects_hooks.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/dispatch/event_dispatch.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/instances/instance_life.h"
+#include "runtime/world/world_hooks.h"
 #include "tools/datafile/writer_objects.h"
 
 namespace {

@@ -31,9 +31,9 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/run_program.h"
-#include "runtime/objects/cobject.h"
-#include "runtime/objects/dispatch/event_dispatch.h"
-#include "runtime/objects/instance_walk.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/dispatch/event_dispatch.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "tests/support/game_driver.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_rooms.h"

@@ -15,8 +15,8 @@
 
 #include "bench/ratio_reporter.h"
 #include "runtime/core/memory.h"
-#include "runtime/objects/motion/mp_grid.h"
-#include "runtime/objects/paths/path.h"
+#include "runtime/world/motion/mp_grid.h"
+#include "runtime/world/paths/path.h"
 
 namespace {
 

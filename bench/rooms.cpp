@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/room_services.h"
-#include "runtime/rooms/tilemap.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/tilemaps/tilemap.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #   colour, places the application surface for the window's mouse mapping and draws the cursor at
 #   the window mouse; the display builtins call the window services. Input never draws.
 # - particles use sprites: a particle type may draw a sprite's frames.
-# - physics uses objects: bodies belong to instances (objects reach physics through hooks).
+# - physics uses world: bodies belong to instances (the world reaches physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
 # - extensions uses input: the device builtins of the platform family read the mouse devices
@@ -41,14 +41,13 @@ sw_floor(audio       4)
 sw_floor(sequences   4)
 sw_floor(particles   4      sprites)
 sw_floor(fonts       4      sprites)
-sw_floor(objects     5)
-sw_floor(physics     5      objects)
-sw_floor(rooms       6)
-sw_floor(drawing     7      input)
-sw_floor(input       7)
-sw_floor(variables   7)
-sw_floor(vm          7      variables)
-sw_floor(debug       7      variables)
-sw_floor(extensions  7      input)
-sw_floor(resources   7)
-sw_floor(shell       8)
+sw_floor(world       5)
+sw_floor(physics     5      world)
+sw_floor(drawing     6      input)
+sw_floor(input       6)
+sw_floor(variables   6)
+sw_floor(vm          6      variables)
+sw_floor(debug       6      variables)
+sw_floor(extensions  6      input)
+sw_floor(resources   6)
+sw_floor(shell       7)

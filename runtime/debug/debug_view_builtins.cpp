@@ -19,8 +19,8 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/debug/debug_views.h"
 #include "runtime/files/save_area.h"
-#include "runtime/objects/instance.h"
-#include "runtime/objects/instance_walk.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_walk.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/textured_quads.h"
-#include "runtime/objects/paths/path.h"
+#include "runtime/world/paths/path.h"
 
 namespace {
 

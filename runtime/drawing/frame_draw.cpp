@@ -19,11 +19,11 @@
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/input/window_services.h"
-#include "runtime/objects/instance.h"
-#include "runtime/objects/instance_walk.h"
-#include "runtime/objects/cobject.h"
-#include "runtime/rooms/camera.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/cameras/camera.h"
+#include "runtime/world/rooms/room_services.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {

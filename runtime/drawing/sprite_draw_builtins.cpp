@@ -16,8 +16,8 @@
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/texture_page.h"
-#include "runtime/objects/instance.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/rooms/room_services.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/sprite.h"
 

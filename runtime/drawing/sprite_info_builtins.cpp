@@ -10,8 +10,8 @@
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/struct_results.h"
 #include "runtime/graphics/texture_page.h"
-#include "runtime/objects/game_builtin_routines.h"
-#include "runtime/objects/instance.h"
+#include "runtime/world/instances/game_builtin_routines.h"
+#include "runtime/world/instances/instance.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {

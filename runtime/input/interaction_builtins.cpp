@@ -17,7 +17,7 @@
 #include "runtime/input/window.h"
 #include "runtime/input/window_builtins.h"
 #include "runtime/input/window_services.h"
-#include "runtime/objects/high_score.h"
+#include "runtime/world/instances/high_score.h"
 
 namespace {
 

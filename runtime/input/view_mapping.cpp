@@ -5,8 +5,8 @@
 #include "platform/window/window.h"
 #include "runtime/input/window.h"
 #include "runtime/input/window_services.h"
-#include "runtime/rooms/camera.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/cameras/camera.h"
+#include "runtime/world/rooms/room_services.h"
 
 namespace {
 

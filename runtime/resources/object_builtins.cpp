@@ -1,7 +1,7 @@
 // The object builtins: an object is read as an object index; an index with no object gives the
 // getter's default and the setters do nothing.
 #include "runtime/code/arguments.h"
-#include "runtime/objects/cobject.h"
+#include "runtime/world/instances/cobject.h"
 #include "runtime/resources/resource_internal.h"
 
 using namespace res;

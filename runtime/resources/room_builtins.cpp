@@ -5,8 +5,8 @@
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
 #include "runtime/resources/resource_internal.h"
-#include "runtime/rooms/camera.h"
-#include "runtime/rooms/room.h"
+#include "runtime/world/cameras/camera.h"
+#include "runtime/world/rooms/room.h"
 
 using namespace res;
 

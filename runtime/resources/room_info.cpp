@@ -7,11 +7,11 @@
 #include "runtime/code/object_model.h"
 #include "runtime/core/object_services.h"
 #include "runtime/language/type_builtins.h"
-#include "runtime/objects/cobject.h"
+#include "runtime/world/instances/cobject.h"
 #include "runtime/resources/resource_internal.h"
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/layer_elements.h"
-#include "runtime/rooms/room.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_elements.h"
+#include "runtime/world/rooms/room.h"
 
 using namespace res;
 

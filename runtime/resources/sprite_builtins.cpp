@@ -2,7 +2,7 @@
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
-#include "runtime/objects/instance_life.h"
+#include "runtime/world/instances/instance_life.h"
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/sprite_args.h"
 #include "runtime/sprites/nine_slice.h"

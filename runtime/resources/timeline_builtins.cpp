@@ -4,7 +4,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/language/type_builtins.h"
-#include "runtime/objects/timelines.h"
+#include "runtime/world/dispatch/timelines.h"
 #include "runtime/resources/resource_internal.h"
 
 using namespace res;

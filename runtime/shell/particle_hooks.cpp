@@ -1,13 +1,13 @@
 // The particle systems' side of the rooms: their elements on the current room's layers, the
 // layers' effect systems, the room's size and the frame timing; the layer code's instantiation
 // of particle-system elements placed in rooms; the particle steps of a room change.
-#include "runtime/objects/objects_hooks.h"
+#include "runtime/world/world_hooks.h"
 #include "runtime/particles/particles.h"
 #include "runtime/particles/particles_hooks.h"
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/room.h"
-#include "runtime/rooms/room_change.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/room_change.h"
+#include "runtime/world/rooms/room_services.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/startup.h"
 

@@ -15,8 +15,8 @@
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/path_utils.h"
-#include "runtime/objects/event.h"
-#include "runtime/objects/dispatch/event_dispatch.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/runner.h"
 

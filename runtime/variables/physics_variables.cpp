@@ -6,10 +6,10 @@
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
 #include "runtime/data/game_data_services.h"
-#include "runtime/objects/cobject.h"
-#include "runtime/objects/instance.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
 #include "runtime/physics/physics_services.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/rooms/room_services.h"
 #include "runtime/variables/standin_variables.h"
 #include "runtime/variables/variables_hooks.h"
 

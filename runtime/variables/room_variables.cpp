@@ -1,5 +1,5 @@
 // Builtin variables of the rooms area, kept in this folder over its stand-in services
-// (runtime/rooms/room_services.h) until that area lands: the room, legacy backgrounds and views,
+// (runtime/world/rooms/room_services.h) until that area lands: the room, legacy backgrounds and views,
 // the room's instances, and an instance's depth and layer.
 #include <cmath>
 #include <cstring>
@@ -11,9 +11,9 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
 #include "runtime/data/game_data_services.h"
-#include "runtime/objects/instance.h"
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/rooms/room_services.h"
 #include "runtime/variables/standin_variables.h"
 #include "runtime/variables/variables_hooks.h"
 

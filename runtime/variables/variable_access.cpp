@@ -15,9 +15,9 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/value_binary.h"
-#include "runtime/objects/cobject.h"
-#include "runtime/objects/instance_walk.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/rooms/room_services.h"
 #include "runtime/variables/variables_hooks.h"
 
 bool g_NoInstanceError = false;

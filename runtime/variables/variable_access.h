@@ -6,7 +6,7 @@
 
 #include "runtime/core/object.h"
 #include "runtime/net/rollback_services.h"
-#include "runtime/objects/instance_walk.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "runtime/variables/builtin_variables.h"
 
 class IBuffer;

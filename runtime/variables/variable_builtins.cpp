@@ -18,9 +18,9 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/language/array_builtins.h"
 #include "runtime/language/scoped_value.h"
-#include "runtime/objects/cobject.h"
-#include "runtime/objects/instance.h"
-#include "runtime/objects/instance_walk.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/variable_access.h"
 

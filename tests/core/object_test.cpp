@@ -10,7 +10,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/objects/instance.h"
+#include "runtime/world/instances/instance.h"
 #include "tests/support/object_world.h"
 
 namespace {

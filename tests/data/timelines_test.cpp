@@ -5,8 +5,8 @@
 #include "runtime/code/error.h"
 #include "runtime/core/object_services.h"
 #include "runtime/data/scripts.h"
-#include "runtime/objects/event.h"
-#include "runtime/objects/timelines.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/dispatch/timelines.h"
 #include "tests/data/game_fixture.h"
 
 using datafile::DataFileWriter;

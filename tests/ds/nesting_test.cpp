@@ -13,7 +13,7 @@
 #include "runtime/ds/ds_queue.h"
 #include "runtime/ds/ds_stack.h"
 #include "runtime/language/random.h"
-#include "runtime/objects/event.h"
+#include "runtime/world/dispatch/event.h"
 #include "runtime/shell/startup.h"
 #include "tests/ds/ds_fixture.h"
 

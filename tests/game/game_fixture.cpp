@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "runtime/objects/cobject.h"
+#include "runtime/world/instances/cobject.h"
 
 namespace {
 std::map<int, std::pair<TRoutine, BuiltinSpy*>>& Spies() {

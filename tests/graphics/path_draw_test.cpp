@@ -5,7 +5,7 @@
 
 #include "graphics_fixture.h"
 #include "runtime/graphics/vertex_builder.h"
-#include "runtime/objects/paths/path.h"
+#include "runtime/world/paths/path.h"
 
 using plat::gpu::Rec;
 

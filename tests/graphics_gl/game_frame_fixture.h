@@ -3,7 +3,7 @@
 // routine table the test fills, and the frame loop's state reset around each test.
 #pragma once
 #include "gl_fixture.h"
-#include "runtime/rooms/room_change.h"
+#include "runtime/world/rooms/room_change.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"

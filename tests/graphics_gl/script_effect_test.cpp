@@ -10,9 +10,9 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
 #include "runtime/drawing/effects/effects.h"
-#include "runtime/objects/event.h"
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/rooms/room_services.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 

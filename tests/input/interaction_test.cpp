@@ -14,7 +14,7 @@
 #include "runtime/input/io_state.h"
 #include "runtime/input/window.h"
 #include "runtime/input/window_services.h"
-#include "runtime/objects/high_score.h"
+#include "runtime/world/instances/high_score.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "runtime/input/io_state.h"
 #include "runtime/input/window.h"
 #include "runtime/input/window_services.h"
-#include "runtime/rooms/camera.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/cameras/camera.h"
+#include "runtime/world/rooms/room_services.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // shapes.
 #include <cmath>
 
-#include "runtime/objects/instance_life.h"
-#include "runtime/objects/oriented_box.h"
+#include "runtime/world/instances/instance_life.h"
+#include "runtime/world/collision/oriented_box.h"
 #include "runtime/sprites/skeleton.h"
 #include "tests/objects/collision_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "runtime/objects/collision/collision_events.h"
+#include "runtime/world/collision/collision_events.h"
 #include "tests/objects/dispatch_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/ds_list.h"
-#include "runtime/objects/collision/collision_queries.h"
+#include "runtime/world/collision/collision_queries.h"
 #include "tests/objects/game_builtins_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/objects/cobject.h"
+#include "runtime/world/instances/cobject.h"
 #include "tests/data/game_fixture.h"
 
 using datafile::DataFileWriter;

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/objects/dispatch/event_dispatch.h"
-#include "runtime/objects/event.h"
-#include "runtime/objects/instance_life.h"
+#include "runtime/world/dispatch/event_dispatch.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/instances/instance_life.h"
 #include "tests/objects/collision_fixture.h"
 
 namespace dispatchtest {

@@ -17,8 +17,8 @@
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/http_requests.h"
-#include "runtime/objects/event_builtins.h"
-#include "runtime/objects/timelines.h"
+#include "runtime/world/dispatch/event_builtins.h"
+#include "runtime/world/dispatch/timelines.h"
 #include "tests/objects/dispatch_fixture.h"
 
 using namespace dispatchtest;

@@ -8,9 +8,9 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
-#include "runtime/objects/game_builtins.h"
-#include "runtime/objects/game_end.h"
-#include "runtime/objects/instance_walk.h"
+#include "runtime/world/instances/game_builtins.h"
+#include "runtime/world/instances/game_end.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "tests/objects/game_builtins_fixture.h"
 
 namespace {

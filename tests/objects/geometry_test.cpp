@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "runtime/objects/collision/geometry.h"
+#include "runtime/world/collision/geometry.h"
 #include "tests/objects/game_builtins_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "runtime/core/memory.h"
 #include "runtime/files/save_area.h"
-#include "runtime/objects/high_score.h"
+#include "runtime/world/instances/high_score.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "runtime/objects/instance_walk.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "tests/objects/game_builtins_fixture.h"
 
 namespace {

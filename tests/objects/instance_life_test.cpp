@@ -9,8 +9,8 @@
 #include "runtime/core/console.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
-#include "runtime/objects/event.h"
-#include "runtime/objects/instance_life.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/instances/instance_life.h"
 #include "tests/objects/collision_fixture.h"
 
 using namespace collisiontest;

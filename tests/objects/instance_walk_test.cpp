@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "runtime/core/gc.h"
-#include "runtime/objects/instance_walk.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "tests/objects/instance_world.h"
 #include "tests/support/object_world.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "runtime/core/object_classes.h"
-#include "runtime/objects/cobject.h"
-#include "runtime/objects/instance_walk.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/rooms/room_services.h"
 #include "tests/data/game_fixture.h"
 
 namespace testworld {

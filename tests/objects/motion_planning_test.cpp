@@ -10,9 +10,9 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
-#include "runtime/objects/motion/motion_planning.h"
-#include "runtime/objects/motion/mp_grid.h"
-#include "runtime/objects/paths/path.h"
+#include "runtime/world/motion/motion_planning.h"
+#include "runtime/world/motion/mp_grid.h"
+#include "runtime/world/paths/path.h"
 #include "tests/objects/game_builtins_fixture.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/data/general_info.h"
-#include "runtime/objects/motion/instance_motion.h"
-#include "runtime/objects/paths/path.h"
+#include "runtime/world/motion/instance_motion.h"
+#include "runtime/world/paths/path.h"
 #include "tests/objects/dispatch_fixture.h"
 
 using namespace dispatchtest;

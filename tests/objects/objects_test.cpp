@@ -3,7 +3,7 @@
 #include <set>
 
 #include "runtime/code/code_unit.h"
-#include "runtime/objects/cobject.h"
+#include "runtime/world/instances/cobject.h"
 #include "tests/data/game_fixture.h"
 
 using datafile::DataFileWriter;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runtime/code/error.h"
-#include "runtime/objects/paths/path.h"
+#include "runtime/world/paths/path.h"
 #include "tests/data/game_fixture.h"
 #include "tools/datafile/writer_objects.h"
 

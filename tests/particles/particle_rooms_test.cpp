@@ -7,7 +7,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/particles/particles.h"
-#include "runtime/rooms/layer.h"
+#include "runtime/world/layers/layer.h"
 #include "runtime/shell/frame_loop.h"
 #include "tests/rooms/room_game_fixture.h"
 #include "tests/support/builtin_call.h"

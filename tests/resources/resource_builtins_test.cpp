@@ -6,7 +6,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/core/error_report.h"
-#include "runtime/objects/timelines.h"
+#include "runtime/world/dispatch/timelines.h"
 #include "runtime/resources/resources.h"
 #include "tests/resources/resource_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"

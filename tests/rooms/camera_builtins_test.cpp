@@ -1,7 +1,7 @@
 // The camera and view builtins: cameras made with their defaults, matrices rebuilt before they
 // are read, copies, the active camera, and the views of the current room by index.
-#include "runtime/rooms/camera.h"
-#include "runtime/rooms/camera_builtins.h"
+#include "runtime/world/cameras/camera.h"
+#include "runtime/world/cameras/camera_builtins.h"
 #include "runtime/variables/standin_variables.h"
 #include "tests/rooms/rooms_fixture.h"
 

@@ -2,7 +2,7 @@
 // across rebuilds, and the saved room and camera state: a round trip keeping camera ids, views
 // and tiles, and damaged records abandoned with the running game left as it was.
 #include "runtime/files/buffers/buffer.h"
-#include "runtime/rooms/layer.h"
+#include "runtime/world/layers/layer.h"
 #include "tests/rooms/room_game_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "runtime/code/methods.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
-#include "runtime/rooms/layer_internal.h"
+#include "runtime/world/layers/layer_internal.h"
 #include "tests/rooms/rooms_fixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Per-step room animation: background, sprite and tilemap elements at their rates with one wrap
 // per step, a deactivated instance ending its layer's animation, layers and legacy backgrounds
 // scrolling.
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/tilemap.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/tilemaps/tilemap.h"
 #include "tests/rooms/room_game_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
 #include "tools/datafile/writer_sprites.h"

@@ -1,8 +1,8 @@
 // Rooms read from the data file: layers built from the room data and copied into the live room in
 // data order, the effect parameters, the layer id counter, placed instances missing at room start,
 // and damaged ROOM records failing the load by name.
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/tilemap.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/tilemaps/tilemap.h"
 #include "tests/rooms/room_game_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "runtime/code/error.h"
-#include "runtime/rooms/tilemap_collision.h"
+#include "runtime/world/tilemaps/tilemap_collision.h"
 #include "runtime/sprites/sprite.h"
 #include "tests/rooms/rooms_fixture.h"
 

@@ -5,7 +5,7 @@
 // family.
 #include <gtest/gtest.h>
 
-#include "runtime/objects/collision_tree.h"
+#include "runtime/world/collision/collision_tree.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "runtime/sprites/background.h"

@@ -12,10 +12,10 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/files/save_area.h"
-#include "runtime/objects/game_end.h"
-#include "runtime/objects/high_score.h"
-#include "runtime/objects/motion/mp_grid.h"
-#include "runtime/rooms/room_change.h"
+#include "runtime/world/instances/game_end.h"
+#include "runtime/world/instances/high_score.h"
+#include "runtime/world/motion/mp_grid.h"
+#include "runtime/world/rooms/room_change.h"
 #include "tests/rooms/room_game_fixture.h"
 #include "tools/datafile/writer_rooms.h"
 

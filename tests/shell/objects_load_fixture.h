@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "runtime/core/gc.h"
-#include "runtime/objects/instance_life.h"
-#include "runtime/objects/instance_walk.h"
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/instances/instance_life.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/rooms/room_services.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/data/game_fixture.h"

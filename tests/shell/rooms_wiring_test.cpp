@@ -5,8 +5,8 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
-#include "runtime/objects/instance_life.h"
-#include "runtime/rooms/layer.h"
+#include "runtime/world/instances/instance_life.h"
+#include "runtime/world/layers/layer.h"
 #include "tests/rooms/room_game_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // frames exist only as bitmaps, the product's hooks let sprite drawing read a real instance, and
 // the game's end releases the sprites' textures.
 #include "runtime/graphics/matrix.h"
-#include "runtime/objects/instance.h"
+#include "runtime/world/instances/instance.h"
 #include "runtime/shell/startup.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/sprites/sprite.h"

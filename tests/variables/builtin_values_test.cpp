@@ -1,6 +1,6 @@
 // Getters and setters of the builtin variables: conversions, slot and alarm indices, argument
 // access, room speed, legacy events, captions, image, depth, path, physics.
-#include "runtime/objects/dispatch/event_dispatch.h"
+#include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/physics/physics_services.h"
 #include "tests/variables/variables_fixture.h"
 

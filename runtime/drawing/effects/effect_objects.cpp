@@ -14,7 +14,7 @@
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/effects/effects_internal.h"
 #include "runtime/graphics/shader.h"
-#include "runtime/objects/instance.h"
+#include "runtime/world/instances/instance.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {

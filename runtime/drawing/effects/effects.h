@@ -21,7 +21,7 @@
 
 #include "runtime/core/object.h"
 #include "runtime/graphics/matrix.h"
-#include "runtime/rooms/layer_elements.h"
+#include "runtime/world/layers/layer_elements.h"
 
 class CInstance;
 class CShader;

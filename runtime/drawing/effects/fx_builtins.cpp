@@ -7,9 +7,9 @@
 #include "runtime/core/object_services.h"
 #include "runtime/data/general_info.h"
 #include "runtime/drawing/effects/effects.h"
-#include "runtime/rooms/layer.h"
-#include "runtime/rooms/room.h"
-#include "runtime/rooms/room_services.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/room_services.h"
 
 namespace {
 

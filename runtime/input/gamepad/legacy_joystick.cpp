@@ -5,9 +5,9 @@
 
 #include "platform/input/input.h"
 #include "runtime/input/gamepad/gamepad.h"
-#include "runtime/objects/cobject.h"
-#include "runtime/objects/dispatch/event_dispatch.h"
-#include "runtime/objects/event.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/dispatch/event_dispatch.h"
+#include "runtime/world/dispatch/event.h"
 
 namespace {
 

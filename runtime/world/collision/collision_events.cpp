@@ -1,0 +1,197 @@
+#include "runtime/world/collision/collision_events.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "runtime/core/console.h"
+#include "runtime/core/hash_map.h"
+#include "runtime/core/timing.h"
+#include "runtime/data/general_info.h"
+#include "runtime/net/rollback_services.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/collision/collision_tree.h"
+#include "runtime/world/dispatch/event_dispatch.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/world_hooks.h"
+#include "runtime/sprites/sprite.h"
+
+namespace {
+
+constexpr uint64_t kPairSetFeatureBit = uint64_t(1) << 57;
+
+// The object-pair set: membership by hash, iteration in insertion order.
+struct PairSet {
+  CHashMap<int64_t, int32_t> index;
+  std::vector<int64_t> order;
+  void Add(int64_t key) {
+    if (index.Contains(key)) return;
+    index.Insert(key, int32_t(order.size()));
+    order.push_back(key);
+  }
+  void Clear() {
+    index.Clear();
+    order.clear();
+  }
+};
+PairSet& Pairs() {
+  static PairSet* set = new PairSet();  // lives for the process (the hash map frees at exit otherwise)
+  return *set;
+}
+
+struct GatheredPair {
+  CInstance* first;
+  CInstance* second;
+};
+std::vector<GatheredPair> g_pairs;      // refilled every step, never shrunk
+std::vector<CInstance*> g_keepSearching;  // precise animated candidates kept for the next step
+int32_t g_stepStamp = 1;
+
+int64_t PairKey(int32_t a, int32_t b) {
+  const int32_t hi = std::max(a, b), lo = std::min(a, b);
+  return int64_t((uint64_t(uint32_t(hi)) << 32) | uint32_t(lo));
+}
+
+bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
+  const CObject* o = Object_FindByIndex(a->objectIndex);
+  return o && o->HasEvent(EVENT_COLLISION, b->objectIndex);
+}
+
+struct SearchContext {
+  CInstance* searched;
+};
+
+bool GatherVisitor(CInstance* v, void* ctx) {
+  CInstance* e = static_cast<SearchContext*>(ctx)->searched;
+  if (v == e || v->collisionStamp == g_stepStamp) return true;
+  if (HasCollisionEvent(e, v) || HasCollisionEvent(v, e)) g_pairs.push_back({e, v});
+  return true;
+}
+
+// Back to the previous position, and the path position with it.
+void MoveBack(CInstance* in) {
+  in->SetPosition(in->xprevious, in->yprevious);
+  if (in->pathBlock) in->pathBlock->pathPosition = in->pathBlock->pathPositionPrevious;
+}
+
+bool IsSolid(const CInstance* in) { return (in->instanceFlags & INSTANCE_FLAG_SOLID) != 0; }
+
+// Steps 3-6 of a dispatched pair, once it is known to collide.
+void HandleCollidingPair(CInstance* first, CInstance* second) {
+  const bool solid = IsSolid(first) || IsSolid(second);
+  if (solid) {
+    MoveBack(first);
+    MoveBack(second);
+  }
+  Perform_Event(first, second, EVENT_COLLISION, second->objectIndex);
+  Perform_Event(second, first, EVENT_COLLISION, first->objectIndex);
+  if (!solid) return;
+  first->AdvancePath();
+  second->AdvancePath();
+  first->SetPosition(first->x + first->hspeed, first->y + first->vspeed);
+  second->SetPosition(second->x + second->hspeed, second->y + second->vspeed);
+  // The boxes still stand where the instances were before the moves above: test with fresh ones.
+  if (first->CollideInstance(second, true)) {
+    MoveBack(first);
+    MoveBack(second);
+  }
+}
+
+// Managed instances stay out of the tree while a rollback game runs: their pairs are found by
+// walking both objects' own instances.
+void HandleManagedPairs() {
+  for (int64_t key : Pairs().order) {
+    CObject* a = Object_FindByIndex(int32_t(uint32_t(uint64_t(key))));
+    CObject* b = Object_FindByIndex(int32_t(uint32_t(uint64_t(key) >> 32)));
+    if (!a || !b || !((a->flags | b->flags) & OBJECT_MANAGED)) continue;
+    for (auto* na = a->instances.head; na; na = na->next) {
+      CInstance* c = na->item;
+      if (!Instance_IsActive(c)) continue;
+      for (auto* nb = b->instances.head; nb; nb = nb->next) {
+        CInstance* d = nb->item;
+        if (!Instance_IsActive(d) || !Instance_IsActive(c)) continue;
+        if (c->CollideInstance(d, true)) HandleCollidingPair(c, d);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void CreateColPairs() {
+  const int64_t start = Timing_Time();
+  const int32_t n = Object_GetCount();
+  bool buildSet = (GeneralInfo_Get().featureMask & kPairSetFeatureBit) != 0 || g_ManagedObjectsPresent;
+  for (int32_t i = 0; i < n && !buildSet; ++i)
+    if (CObject* o = Object_FindByIndex(i)) buildSet = o->usesPhysics || (o->flags & OBJECT_MANAGED);
+  Pairs().Clear();
+  int32_t counted = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    CObject* o = Object_FindByIndex(i);
+    if (!o) continue;
+    bool first = true;
+    std::vector<int32_t> others;
+    o->events->ForEach([&](CHashMap<int64_t, CEvent*>::Entry& e) {
+      if (Event_KeyType(e.key) == EVENT_COLLISION) others.push_back(Event_KeySubtype(e.key));
+    });
+    for (int32_t other : others) {
+      o->flags |= OBJECT_HAS_COLLISIONS;
+      if (CObject* t = Object_FindByIndex(other)) t->flags |= OBJECT_HAS_COLLISIONS;
+      if (!buildSet) continue;
+      Pairs().Add(PairKey(i, other));
+      if (first) ++counted;
+      first = false;
+    }
+  }
+  const int64_t us = Timing_Time() - start;
+  OutputConsole().Output(
+      "CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d physobjcount=%d resizes %d final "
+      "size %d\n",
+      double(us / 1000) / 1000.0, static_cast<long long>(us), n, 0, counted, 0, int32_t(Pairs().order.size()));
+}
+
+void Collision_FreePairs() { Pairs().Clear(); }
+int32_t Collision_PairCount() { return int32_t(Pairs().order.size()); }
+int64_t Collision_PairKey(int32_t i) { return Pairs().order[size_t(i)]; }
+int32_t Collision_StepStamp() { return g_stepStamp; }
+
+void Collision_HandleEvents() {
+  float scale = 0;
+  if (Objects_Hooks().roomPhysicsScale && Objects_Hooks().roomPhysicsScale(&scale)) return;
+  g_pairs.clear();
+  g_keepSearching.clear();
+  // Boxes first: refreshing an instance files it (and makes the tree on first use).
+  CollisionTree_FlushRefreshList();
+  if (RTree* tree = CollisionTree_Get()) {
+    CollisionList& candidates = CollisionTree_CandidateList();
+    while (CInstance* e = candidates.head) {
+      candidates.Unlink(e);
+      if (!Instance_IsActive(e)) continue;
+      SearchContext ctx{e};
+      const float min[2] = {std::min(e->bboxLeft, e->bboxRight), std::min(e->bboxTop, e->bboxBottom)};
+      const float max[2] = {std::max(e->bboxLeft, e->bboxRight), std::max(e->bboxTop, e->bboxBottom)};
+      tree->Search(min, max, GatherVisitor, &ctx);
+      // A precise instance with an animated mask may start touching while it stands still.
+      if (e->instanceFlags & INSTANCE_FLAG_PRECISE) {
+        const CSprite* s = e->CollisionSprite();
+        if (s && s->frameCount > 1) g_keepSearching.push_back(e);
+      }
+      e->collisionStamp = g_stepStamp;
+    }
+  }
+  ++g_stepStamp;
+  CollisionTree_CandidateList().Clear();
+  for (CInstance* in : g_keepSearching) CollisionTree_CandidateList().MoveToHead(in);
+  // Events may add pairs' instances to the candidate list again (the second of each pair, moved
+  // instances); the list built here is the next step's.
+  for (size_t i = 0; i < g_pairs.size(); ++i) Collision_DispatchPair(g_pairs[i].first, g_pairs[i].second);
+  if (g_RollbackActive) HandleManagedPairs();
+}
+
+void Collision_DispatchPair(CInstance* first, CInstance* second) {
+  // An earlier event of this step may have destroyed or deactivated either instance.
+  if (!Instance_IsActive(first) || !Instance_IsActive(second)) return;
+  if (!first->CollideInstance(second, false)) return;
+  second->MarkCollisionCandidate();
+  HandleCollidingPair(first, second);
+}

@@ -1,0 +1,209 @@
+#include "runtime/world/collision/collision_tree.h"
+
+#include <algorithm>
+
+#include "runtime/net/rollback_services.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/world_hooks.h"
+
+namespace {
+
+constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_DESTROYED | INSTANCE_FLAG_DEACTIVATED |
+                                    INSTANCE_FLAG_IN_COLLISION_TREE | INSTANCE_FLAG_DESTROY_PENDING;
+
+RTree* g_tree = nullptr;
+CollisionList g_refresh(&CInstance::refreshLink);
+CollisionList g_candidates(&CInstance::candidateLink);
+uint32_t g_exclusion = kBaseExclusion;
+bool g_allObjects = false;
+CollisionQueryState g_query;
+
+RTree* Tree() {
+  if (!g_tree) g_tree = new RTree();
+  return g_tree;
+}
+
+// The instance's box as a tree rectangle (min <= max).
+RTreeRect BoxRect(float l, float t, float r, float b) {
+  return RTreeRect{{std::min(l, r), std::min(t, b)}, {std::max(l, r), std::max(t, b)}};
+}
+RTreeRect BoxOf(const CInstance* in) { return BoxRect(in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom); }
+
+bool Filed(const CObject* o, const CInstance* in) {
+  return (o->flags & (OBJECT_HAS_COLLISIONS | OBJECT_TREE_POPULATED)) || (in->instanceFlags & INSTANCE_FLAG_SOLID);
+}
+
+// Files an instance a query needs, under its box (computed without a tree update when dirty).
+void FileForQuery(CInstance* in) {
+  RTree* t = Tree();
+  if (in->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) in->ComputeBBox(false);
+  t->Insert(BoxOf(in), in);
+  in->instanceFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+}
+
+}  // namespace
+
+// ---- lists ----
+void CollisionList::MoveToHead(CInstance* inst) {
+  if (Contains(inst)) Unlink(inst);
+  CollisionListLink& l = inst->*link;
+  l.previous = nullptr;
+  l.next = head;
+  l.list = this;
+  if (head) (head->*link).previous = inst;
+  head = inst;
+  ++count;
+}
+
+void CollisionList::Unlink(CInstance* inst) {
+  CollisionListLink& l = inst->*link;
+  if (l.list != this) return;
+  if (l.previous) (l.previous->*link).next = l.next;
+  else head = l.next;
+  if (l.next) (l.next->*link).previous = l.previous;
+  l = CollisionListLink{};
+  --count;
+}
+
+void CollisionList::Clear() {
+  while (head) Unlink(head);
+}
+
+RTree* CollisionTree_Get() { return g_tree; }
+CollisionList& CollisionTree_RefreshList() { return g_refresh; }
+CollisionList& CollisionTree_CandidateList() { return g_candidates; }
+uint32_t CollisionTree_ExclusionMask() { return g_exclusion; }
+bool CollisionTree_AllObjects() { return g_allObjects; }
+void CollisionTree_ClearAllObjects() { g_allObjects = false; }
+CollisionQueryState& CollisionTree_QueryState() { return g_query; }
+
+// ---- membership ----
+void CInstance::MarkCollisionDirty() {
+  CObject* o = Object_FindByIndex(objectIndex);
+  if (!o || !Filed(o, this)) return;
+  g_refresh.MoveToHead(this);
+  MarkCollisionCandidate();
+}
+
+void CInstance::MarkCollisionCandidate() {
+  CObject* o = Object_FindByIndex(objectIndex);
+  if (o && (o->flags & OBJECT_HAS_COLLISIONS)) g_candidates.MoveToHead(this);
+}
+
+void CInstance::UpdateCollisionTree(const float previous[4]) {
+  const bool inTree = (instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) != 0;
+  if (!inTree && (instanceFlags & INSTANCE_INACTIVE_MASK)) return;
+  CObject* o = Object_FindByIndex(objectIndex);
+  if (!o || !(o->flags & OBJECT_TREE_ALLOWED)) return;
+  if (!g_allObjects && !Filed(o, this)) return;
+  if ((instanceFlags & INSTANCE_FLAG_MANAGED) && g_RollbackActive) return;
+  RTree* t = Tree();
+  if (inTree) t->RemoveAnywhere(BoxRect(previous[0], previous[1], previous[2], previous[3]), this);
+  t->Insert(BoxOf(this), this);
+  instanceFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+}
+
+void CInstance::RemoveFromCollisionTree() {
+  if (g_tree && (instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE)) {
+    g_tree->RemoveAnywhere(BoxOf(this), this);
+    instanceFlags &= ~uint32_t(INSTANCE_FLAG_IN_COLLISION_TREE);
+  }
+  g_refresh.Unlink(this);
+  g_candidates.Unlink(this);
+}
+
+void CollisionTree_InsertInstance(CInstance* inst) {
+  Tree();
+  inst->ComputeBBox(true);
+  inst->MarkCollisionCandidate();
+}
+
+void CollisionTree_FlushRefreshList() {
+  while (CInstance* in = g_refresh.head) {
+    g_refresh.Unlink(in);
+    if (!(in->instanceFlags & INSTANCE_INACTIVE_MASK)) in->ComputeBBox(true);
+  }
+}
+
+// ---- queries ----
+int32_t CollisionTree_PrepareQuery(int32_t target, CObject** out) {
+  CObject* o = target >= 0 && target < 100000 ? Object_FindByIndex(target) : nullptr;
+  *out = o;
+  if (target >= 100000 || (o && (o->flags & OBJECT_MANAGED) && g_RollbackActive)) return COLLISION_QUERY_LISTS;
+  if (target == TARGET_ALL) {
+    if (g_allObjects) return COLLISION_QUERY_TREE;
+    g_allObjects = true;
+    const int32_t n = Object_GetCount();
+    for (int32_t i = 0; i < n; ++i) {
+      CObject* each = Object_FindByIndex(i);
+      if (!each || (each->flags & (OBJECT_HAS_COLLISIONS | OBJECT_TREE_POPULATED))) continue;
+      each->flags |= OBJECT_TREE_POPULATED;
+      if (each->instancesWithDescendants.count == 0) continue;
+      for (auto* node = each->instances.head; node; node = node->next) {
+        CInstance* in = node->item;
+        if (!(in->instanceFlags & g_exclusion) && in->CollisionSprite()) FileForQuery(in);
+      }
+    }
+    return COLLISION_QUERY_TREE;
+  }
+  if (!o || o->instancesWithDescendants.count == 0) return COLLISION_QUERY_NOTHING;
+  // Objects with fewer instances than the tree is high are cheaper to walk.
+  if (o->instancesWithDescendants.count < (g_tree ? g_tree->RootLevel() : 0)) return COLLISION_QUERY_LISTS;
+  if ((o->flags & (OBJECT_HAS_COLLISIONS | OBJECT_TREE_POPULATED)) || g_allObjects) return COLLISION_QUERY_TREE;
+  CObject::MarkTreePopulated(o);
+  for (auto* node = o->instancesWithDescendants.head; node; node = node->next)
+    if (!(node->item->instanceFlags & g_exclusion)) FileForQuery(node->item);
+  return COLLISION_QUERY_TREE;
+}
+
+// ---- whole-tree operations ----
+void CollisionTree_Reset() {
+  delete g_tree;
+  g_tree = new RTree();
+  g_refresh.Clear();
+  g_candidates.Clear();
+}
+
+void CollisionTree_Free() {
+  delete g_tree;
+  g_tree = nullptr;
+  g_refresh.Clear();
+  g_candidates.Clear();
+  g_allObjects = false;
+  g_query = CollisionQueryState{};
+}
+
+void CollisionTree_Rebuild(bool resetObjectFlags) {
+  delete g_tree;
+  g_tree = new RTree();
+  if (resetObjectFlags) {
+    const int32_t n = Object_GetCount();
+    for (int32_t i = 0; i < n; ++i)
+      if (CObject* o = Object_FindByIndex(i)) o->flags &= ~uint32_t(OBJECT_TREE_POPULATED);
+  }
+  CInstanceIterator it;
+  for (it.Begin(TARGET_ALL, nullptr, nullptr, 0); CInstance* in = it.Current(); it.Next()) {
+    in->instanceFlags &= ~uint32_t(INSTANCE_FLAG_IN_COLLISION_TREE);
+    in->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    CObject* o = Object_FindByIndex(in->objectIndex);
+    if (o && Filed(o, in)) {
+      g_refresh.MoveToHead(in);
+      in->MarkCollisionCandidate();
+    }
+    if (!(in->instanceFlags & g_exclusion) && o && (o->flags & OBJECT_TREE_ALLOWED)) in->ComputeBBox(true);
+  }
+  const InstanceList& deactivated = Instance_Deactivated();
+  for (int32_t i = 0; i < deactivated.count; ++i)
+    deactivated.items[i]->instanceFlags &= ~uint32_t(INSTANCE_FLAG_IN_COLLISION_TREE);
+}
+
+void CollisionTree_ExcludeManaged() {
+  g_exclusion |= INSTANCE_FLAG_MANAGED;
+  CollisionTree_Rebuild(true);
+}
+
+void CollisionTree_IncludeManaged() {
+  g_exclusion &= ~uint32_t(INSTANCE_FLAG_MANAGED);
+  CollisionTree_Rebuild(true);
+}

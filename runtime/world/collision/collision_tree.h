@@ -1,0 +1,76 @@
+// The collision tree: the room's spatial index of instance boxes (an RTree), brought up to date
+// lazily. A change of an instance's box only queues the instance on the refresh list; the list is
+// worked off before the tree is read. Instances of objects with collision events and solid
+// instances are always filed; the instances of other objects join the first time a query names
+// their object (or all objects) and stay until a rebuild resets the objects' flags.
+//
+// Main thread only; queries are not reentrant.
+#pragma once
+#include <cstdint>
+
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/collision/rtree.h"
+
+class CObject;
+
+// An intrusive list of instances through one of their CollisionListLink members; the newest
+// entry is at the head.
+struct CollisionList {
+  CInstance* head = nullptr;
+  int32_t count = 0;
+  CollisionListLink CInstance::*link;
+
+  explicit CollisionList(CollisionListLink CInstance::*l) : link(l) {}
+  bool Contains(const CInstance* inst) const { return (inst->*link).list == this; }
+  void MoveToHead(CInstance* inst);
+  void Unlink(CInstance* inst);
+  // Unlinks everything, resetting every member's links.
+  void Clear();
+};
+
+// The tree, or null before its first use.
+RTree* CollisionTree_Get();
+// Instances whose box must be recomputed before the tree is read, and the instances to test in
+// the next collision step.
+CollisionList& CollisionTree_RefreshList();
+CollisionList& CollisionTree_CandidateList();
+// Instance flags that keep an instance out of lazy insertion: deleted, deactivated, already in
+// the tree, destroy pending; managed while a rollback game runs.
+uint32_t CollisionTree_ExclusionMask();
+// Set once a query for all instances filed every object's instances; cleared by a room clear.
+bool CollisionTree_AllObjects();
+void CollisionTree_ClearAllObjects();
+
+// Files a new or newly placed instance: the tree is made when missing, the box computed with a
+// tree update, and the instance queued as a candidate.
+void CollisionTree_InsertInstance(CInstance* inst);
+// Recomputes the boxes of the refresh list (skipping inactive instances) and empties it.
+void CollisionTree_FlushRefreshList();
+
+enum : int32_t {
+  COLLISION_QUERY_NOTHING = -1,  // nothing to find
+  COLLISION_QUERY_TREE = 1,      // search the tree
+  COLLISION_QUERY_LISTS = 2,     // walk the instance lists
+};
+// How a query for a target (-3 all, an object index, an instance id) is answered. Files the
+// instances the query needs; *object gets the target's object (null for none).
+int32_t CollisionTree_PrepareQuery(int32_t target, CObject** object);
+
+// A new empty tree; both lists emptied (room end, game end).
+void CollisionTree_Reset();
+// A new tree filed from the current room's instances; with resetObjectFlags every object's
+// populated flag is cleared first.
+void CollisionTree_Rebuild(bool resetObjectFlags);
+// Keep managed instances out of the tree while a rollback game runs, and back again.
+void CollisionTree_ExcludeManaged();
+void CollisionTree_IncludeManaged();
+// Destroys the tree, empties both lists and forgets the all-objects flag (game end, tests).
+void CollisionTree_Free();
+
+// The state of the running tree search of the collision queries.
+struct CollisionQueryState {
+  int32_t objectFilter = -1;
+  CInstance* found = nullptr;
+  bool foundAny = false;
+};
+CollisionQueryState& CollisionTree_QueryState();

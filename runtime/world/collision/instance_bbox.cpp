@@ -1,0 +1,236 @@
+// An instance's bounding box: its collision sprite (or skeleton) turned, scaled and placed, kept
+// lazily through the dirty flag; the turned box of rotated-rectangle sprites; the skeleton poses
+// collision uses.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "runtime/data/general_info.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_life.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/world_hooks.h"
+#include "runtime/world/collision/oriented_box.h"
+#include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/sprite.h"
+
+namespace {
+
+CSprite* CollisionKindSprite(int32_t index, int32_t kind) {
+  CSprite* s = Sprite_Get(index);
+  return s && s->collisionKind == kind ? s : nullptr;
+}
+// The sprite's box relative to the origin, scaled (signed) and before any turn; right and bottom
+// one past the last pixel. A nine-slice sprite's box comes from its slices, its right and bottom
+// moved by `nineSliceExtra`.
+void ScaledExtents(const CSprite* s, float xs, float ys, float nineSliceExtra, float* L, float* T, float* R,
+                   float* B) {
+  if (s->HasNineSlice()) {
+    SpriteBox b;
+    s->ComputeInstanceBBox(&b, xs, ys);
+    *L = b.left;
+    *T = b.top;
+    *R = b.right + nineSliceExtra;
+    *B = b.bottom + nineSliceExtra;
+    return;
+  }
+  const float ox = float(s->xorigin), oy = float(s->yorigin);
+  *L = (std::min(s->bboxLeft, s->bboxRight) - ox) * xs;
+  *R = (std::max(s->bboxLeft, s->bboxRight) - ox + 1) * xs;
+  *T = (std::min(s->bboxTop, s->bboxBottom) - oy) * ys;
+  *B = (std::max(s->bboxTop, s->bboxBottom) - oy + 1) * ys;
+}
+}  // namespace
+
+CSprite* CInstance::CollisionSprite() const { return Sprite_Get(maskIndex >= 0 ? maskIndex : spriteIndex); }
+
+// ---- skeleton poses ----
+CSkeletonInstance* CInstance::GetSkeletonInstance() {
+  CSprite* s = Sprite_Get(spriteIndex);
+  const bool skeletal = s && s->kind == SPRITE_KIND_SKELETON && s->skeleton;
+  if (skeleton && !skeletal) {
+    delete skeleton;
+    skeleton = nullptr;
+  }
+  if (!skeleton && skeletal) skeleton = s->skeleton->CreateInstance();
+  return skeleton;
+}
+
+bool CInstance::ReleaseSpriteSkeleton() {
+  if (!skeleton) return false;
+  CSprite* s = Sprite_Get(spriteIndex);
+  if (s && s->kind == SPRITE_KIND_SKELETON) return true;
+  delete skeleton;
+  skeleton = nullptr;
+  return false;
+}
+
+CSkeletonInstance* CInstance::GetMaskSkeleton() {
+  CSprite* mask = maskIndex >= 0 ? CollisionKindSprite(maskIndex, COLLISION_KIND_SKELETON) : nullptr;
+  const CSkeletonSprite* data = mask ? mask->skeleton : nullptr;
+  if (maskSkeleton && (!data || maskSkeleton->Data() != data)) {
+    delete maskSkeleton;
+    maskSkeleton = nullptr;
+    instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    MarkCollisionDirty();
+  }
+  if (!maskSkeleton && data) {
+    maskSkeleton = data->CreateInstance();
+    instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    MarkCollisionDirty();
+  }
+  return maskSkeleton;
+}
+
+CSkeletonInstance* CInstance::GetCollisionSkeleton() {
+  if (maskIndex >= 0) return GetMaskSkeleton();
+  return CollisionKindSprite(spriteIndex, COLLISION_KIND_SKELETON) ? GetSkeletonInstance() : nullptr;
+}
+
+bool CInstance::UsesSkeletonCollision() {
+  if (maskIndex >= 0) return CollisionKindSprite(maskIndex, COLLISION_KIND_SKELETON) != nullptr;
+  return ReleaseSpriteSkeleton() && CollisionKindSprite(spriteIndex, COLLISION_KIND_SKELETON) != nullptr;
+}
+
+float CInstance::GetCollisionFrame() const {
+  if (maskIndex >= 0 && CollisionKindSprite(maskIndex, COLLISION_KIND_SKELETON)) return 0;
+  return image_index;
+}
+
+void CInstance::ReleaseSkeletons() {
+  delete skeleton;
+  delete maskSkeleton;
+  skeleton = maskSkeleton = nullptr;
+}
+
+// ---- the box ----
+void CInstance::ComputeBBox(bool updateTree) {
+  ObjectsProfilerScope scope(2);
+  const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
+  const bool whole = Options_Get().integerBoundingBoxes;
+
+  CSkeletonInstance* skel = GetMaskSkeleton();
+  const CSprite* timing = nullptr;
+  if (!skel && maskIndex < 0 && CollisionKindSprite(spriteIndex, COLLISION_KIND_SKELETON)) {
+    skel = GetSkeletonInstance();
+    timing = Sprite_Get(spriteIndex);
+  }
+  CSprite* s = CollisionSprite();
+  if (skel) {
+    SpriteBox b;
+    if (skel->GetBoundingBox(&b, SkeletonPose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle},
+                             timing)) {
+      bboxLeft = b.left;
+      bboxTop = b.top;
+      bboxRight = b.right;
+      bboxBottom = b.bottom;
+      instanceFlags |= INSTANCE_FLAG_PRECISE;
+    } else {
+      // No bounding-box attachments: the point box. The tree still follows it, so the entry
+      // always lies under the box it will be removed with.
+      bboxLeft = bboxRight = x;
+      bboxTop = bboxBottom = y;
+      instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
+    }
+  } else if (!s) {
+    bboxLeft = bboxRight = x;
+    bboxTop = bboxBottom = y;
+    instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY | INSTANCE_FLAG_PRECISE);
+    return;
+  } else {
+    const float ox = float(s->xorigin), oy = float(s->yorigin);
+    if (!(image_angle == 0.0f)) {  // NaN counts as turned
+      float L, T, R, B;
+      ScaledExtents(s, image_xscale, image_yscale, whole ? 1.0f : 0.0f, &L, &T, &R, &B);
+      const float a = image_angle * std::numbers::pi_v<float> / 180.0f, c = std::cos(a), sn = std::sin(a);
+      float left = x + std::min(c * L, c * R) + std::min(sn * T, sn * B);
+      float right = x + std::max(c * L, c * R) + std::max(sn * T, sn * B);
+      float top = y + std::min(c * T, c * B) - std::max(sn * L, sn * R);
+      float bottom = y + std::max(c * T, c * B) - std::min(sn * L, sn * R);
+      if (whole) {
+        left = Instance_Nearest(left);
+        right = Instance_Nearest(right) - 1;
+        top = Instance_Nearest(top);
+        bottom = Instance_Nearest(bottom) - 1;
+      }
+      bboxLeft = left;
+      bboxTop = top;
+      bboxRight = right;
+      bboxBottom = bottom;
+    } else if (s->HasNineSlice()) {
+      SpriteBox b;
+      s->ComputeInstanceBBox(&b, image_xscale, image_yscale);
+      bboxLeft = b.left + x;
+      bboxTop = b.top + y;
+      bboxRight = b.right + x;
+      bboxBottom = b.bottom + y;
+    } else {
+      float left = (s->bboxLeft - ox) * image_xscale + x;
+      float right = left + (s->bboxRight - s->bboxLeft + 1) * image_xscale;
+      float top = (s->bboxTop - oy) * image_yscale + y;
+      float bottom = top + (s->bboxBottom - s->bboxTop + 1) * image_yscale;
+      if (whole) {
+        left = Instance_Nearest(left);
+        right = Instance_Nearest(right);
+        top = Instance_Nearest(top);
+        bottom = Instance_Nearest(bottom);
+      }
+      if (left > right) std::swap(left, right);
+      if (top > bottom) std::swap(top, bottom);
+      if (whole) {
+        right -= 1;
+        bottom -= 1;
+      }
+      bboxLeft = left;
+      bboxTop = top;
+      bboxRight = right;
+      bboxBottom = bottom;
+    }
+    if (s->collisionKind == COLLISION_KIND_PRECISE) instanceFlags |= INSTANCE_FLAG_PRECISE;
+    else instanceFlags &= ~uint32_t(INSTANCE_FLAG_PRECISE);
+  }
+  instanceFlags &= ~uint32_t(INSTANCE_FLAG_BBOX_DIRTY);
+  if (updateTree) UpdateCollisionTree(previous);
+}
+
+void CInstance::RefreshBBox(bool updateTree) {
+  GetMaskSkeleton();
+  if (!(instanceFlags & INSTANCE_FLAG_BBOX_DIRTY)) {
+    if (!UsesSkeletonCollision()) return;
+    CSkeletonInstance* skel = GetCollisionSkeleton();
+    if (!skel || !skel->UpdatePose(SkeletonPose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle},
+                                   Sprite_Get(spriteIndex)))
+      return;
+  }
+  ComputeBBox(updateTree);
+}
+
+OrientedBox CInstance::GetOrientedBox() const {
+  OrientedBox o{};
+  const CSprite* s = CollisionSprite();
+  if (!s) {
+    for (int i = 0; i < 4; ++i) o.x[i] = x - 0.5f, o.y[i] = y - 0.5f;
+    return o;
+  }
+  float L, T, R, B;
+  ScaledExtents(s, image_xscale, image_yscale, 0, &L, &T, &R, &B);
+  const float a = -image_angle * std::numbers::pi_v<float> / 180.0f, c = std::cos(a), sn = std::sin(a);
+  const float us[4] = {L, R, R, L}, vs[4] = {T, T, B, B};
+  for (int i = 0; i < 4; ++i) {
+    o.x[i] = x - 0.5f + c * us[i] - sn * vs[i];
+    o.y[i] = y - 0.5f + sn * us[i] + c * vs[i];
+  }
+  return o;
+}
+
+void Sprite_RefreshInstanceBBoxes(int32_t sprite) {
+  auto refresh = [sprite](CInstance* in) {
+    if (in->spriteIndex != sprite && in->maskIndex != sprite) return;
+    in->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    in->MarkCollisionDirty();
+  };
+  CInstanceIterator it;
+  for (it.Begin(TARGET_ALL, nullptr, nullptr, 0); CInstance* in = it.Current(); it.Next()) refresh(in);
+  const InstanceList& deactivated = Instance_Deactivated();
+  for (int32_t i = 0; i < deactivated.count; ++i) refresh(deactivated.items[i]);
+}

@@ -1,0 +1,347 @@
+// The life of an instance: its object settings, creation with PreCreate and Create, destruction
+// with Destroy and CleanUp, change of object (the lists follow at the deferred flush), copying,
+// deactivation, and performing an event on it.
+#include "runtime/world/instances/instance_life.h"
+
+#include "runtime/code/error.h"
+#include "runtime/core/array.h"
+#include "runtime/core/console.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/data/general_info.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/collision/collision_tree.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/world_hooks.h"
+#include "runtime/sprites/skeleton.h"
+
+int64_t g_EventPhaseCounter = 0;
+
+namespace {
+
+// Whether an object a caller holds as an instance is one (self may be a struct inside `with`);
+// read through the object base, before any instance member is touched.
+bool IsInstance(const void* obj) {
+  return obj && static_cast<const TdObjectBase*>(obj)->objectKind == OBJECT_KIND_INSTANCE;
+}
+
+bool RoomRunning() {
+  auto f = Objects_Hooks().roomRunning;
+  return f && f();
+}
+
+void NotifyListsChanged() {
+  if (auto f = Objects_Hooks().roomListsChanged) f();
+}
+
+// The part of every creation after the room made the instance.
+CInstance* FinishCreation(CInstance* in, TdObjectBase* sequenceInstance, TdObjectBase* structValue) {
+  if (!in) return nullptr;
+  if (sequenceInstance) {
+    in->instanceFlags |= INSTANCE_FLAG_FROM_SEQUENCE | INSTANCE_FLAG_IN_SEQUENCE | INSTANCE_FLAG_SEQUENCE_OWNED;
+    in->sequenceInstance = sequenceInstance;
+    GC_WriteBarrier(in, sequenceInstance);
+  }
+  Perform_Event(in, in, EVENT_PRECREATE, 0);
+  if (structValue) Instance_ApplyStruct(in, structValue);
+  Perform_Event(in, in, EVENT_CREATE, 0);
+  in->instanceFlags |= INSTANCE_FLAG_CREATED;
+  return in;
+}
+
+bool ObjectMissing(int32_t objectIndex) {
+  if (Object_Exists(objectIndex)) return false;
+  Error_Report("Creating instance for non-existing object: %d", objectIndex);
+  return true;
+}
+
+
+
+}  // namespace
+
+// ---- object settings ----
+void CInstance::SetSolid(bool on) {
+  if (on) {
+    instanceFlags |= INSTANCE_FLAG_SOLID | INSTANCE_FLAG_BBOX_DIRTY;
+    MarkCollisionDirty();
+    return;
+  }
+  instanceFlags &= ~uint32_t(INSTANCE_FLAG_SOLID);
+  if (!CollisionTree_AllObjects() && !(object && (object->flags & (OBJECT_HAS_COLLISIONS | OBJECT_TREE_POPULATED))))
+    RemoveFromCollisionTree();
+}
+
+void CInstance::SetObjectIndex(int32_t index, bool add) {
+  objectIndex = index == -1 ? 0 : index;
+  if (object) CObject::RemoveInstance(object, this);
+  object = Object_FindByIndex(objectIndex);
+  if (!object) return;
+  if (add) CObject::AddInstance(object, this);
+  maskIndex = object->mask;
+  depth = float(object->depth);
+  SetSolid((object->flags & OBJECT_SOLID) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_VISIBLE, (object->flags & OBJECT_VISIBLE) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
+  SetSpriteIndex(object->sprite);
+  Instance_SetFlag(this, INSTANCE_FLAG_MANAGED, (object->flags & OBJECT_MANAGED) != 0);
+  instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+  MarkCollisionDirty();
+}
+
+CInstance* Instance_Construct(float x, float y, int32_t id, int32_t objectIndex) {
+  auto* in = new CInstance(x, y, id, -1);
+  in->instanceFlags = INSTANCE_FLAG_DRAWN_BY_SEQUENCE;
+  in->eventStamp = g_EventPhaseCounter;
+  in->UpdateSimpleDrawFlag();
+  in->SetObjectIndex(objectIndex, true);
+  return in;
+}
+
+// ---- creation ----
+CInstance* Instance_CreateAtDepth(int32_t objectIndex, float x, float y, int32_t depth, TdObjectBase* sequenceInstance,
+                                  TdObjectBase* structValue) {
+  if (ObjectMissing(objectIndex)) return nullptr;
+  auto create = Objects_Hooks().roomCreateInstanceAtDepth;
+  if (!create || !RoomRunning()) return nullptr;
+  return FinishCreation(create(x, y, depth, objectIndex), sequenceInstance, structValue);
+}
+
+CInstance* Instance_CreateOnLayerId(int32_t objectIndex, float x, float y, int32_t layerId,
+                                    TdObjectBase* sequenceInstance, TdObjectBase* structValue) {
+  if (ObjectMissing(objectIndex)) return nullptr;
+  const ObjectsHooks& h = Objects_Hooks();
+  if (!h.roomCreateInstanceOnLayer || !RoomRunning()) return nullptr;
+  if (!h.roomFindLayerId || h.roomFindLayerId(layerId) < 0) {
+    DebugConsole().Output("Specified layer does not exist\n");
+    return nullptr;
+  }
+  return FinishCreation(h.roomCreateInstanceOnLayer(x, y, layerId, objectIndex), sequenceInstance, structValue);
+}
+
+CInstance* Instance_CreateOnLayerName(int32_t objectIndex, float x, float y, const char* layerName,
+                                      TdObjectBase* sequenceInstance, TdObjectBase* structValue) {
+  if (ObjectMissing(objectIndex)) return nullptr;
+  const ObjectsHooks& h = Objects_Hooks();
+  if (!h.roomCreateInstanceOnLayer || !RoomRunning()) return nullptr;
+  const int32_t layer = h.roomFindLayerByName ? h.roomFindLayerByName(layerName) : -1;
+  if (layer < 0) {
+    Error_Report("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
+    return nullptr;
+  }
+  return FinishCreation(h.roomCreateInstanceOnLayer(x, y, layer, objectIndex), sequenceInstance, structValue);
+}
+
+void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
+  MemberMap* map = st ? st->members : nullptr;
+  auto setVariable = Objects_Hooks().setVariable;
+  if (!map || !setVariable) return;
+  for (int32_t i = 0; i < map->capacity; ++i) {
+    const MemberMapEntry& e = map->entries[i];
+    if (e.hash == 0) continue;
+    RValue value = *e.slot;  // a counted copy: the assignment may grow the struct's map
+    if (!setVariable(in, e.key, &value)) continue;
+    RValue* mine = in->FindOwnMember(e.key);
+    if (!mine || !Object_IsMethodValue(*mine)) continue;
+    auto* method = static_cast<CScriptRef*>(mine->pObj);
+    if (method->boundSelf.Kind() != VALUE_OBJECT || method->boundSelf.pObj != st) continue;
+    // A method bound to the struct is bound to the new instance, in both places.
+    auto* copy = new CScriptRef();
+    copy->codeRecord = method->codeRecord;
+    copy->builtinRoutine = method->builtinRoutine;
+    copy->scriptRoutine = method->scriptRoutine;
+    copy->methodName = method->methodName;
+    copy->staticStruct = method->staticStruct;
+    GC_PushRoot(copy);
+    RValue::Assign(copy->callValue, method->callValue);
+    RValue self;
+    self.v64 = 0;
+    self.ConstructFromObject(in);
+    RValue::Assign(copy->boundSelf, self);
+    GC_PopRoots(1);
+    if (copy->staticStruct) GC_WriteBarrier(copy, copy->staticStruct);
+    GC_PushRoot(method);
+    RValue::Assign(method->boundSelf, self);
+    GC_PopRoots(1);
+    RValue holder;
+    holder.v64 = 0;
+    holder.ConstructFromObject(copy);
+    GC_PushRoot(in);
+    RValue::Assign(*mine, holder);
+    GC_PopRoots(1);
+  }
+}
+
+// ---- destruction ----
+void Instance_Destroy(TdObjectBase* obj) {
+  if (!IsInstance(obj)) {
+    Error_Report("not an instance");
+    return;
+  }
+  static_cast<CInstance*>(obj)->Destroy();
+}
+
+void CInstance::Destroy() {
+  if (instanceFlags & INSTANCE_FLAG_BEING_DESTROYED) return;  // once only
+  instanceFlags |= INSTANCE_FLAG_BEING_DESTROYED;
+  Perform_Event(this, this, EVENT_DESTROY, 0);
+  Perform_Event(this, this, EVENT_CLEANUP, 0);
+  instanceFlags |= INSTANCE_FLAG_DESTROYED;
+  if (auto f = Objects_Hooks().roomInstanceDeleted) f(this);
+}
+
+namespace {
+// The room's active instances whose shape holds the point, in list order (taken before any
+// event runs).
+template <class Visit>
+void ForEachAtPoint(float x, float y, Visit visit) {
+  CInstanceIterator it;
+  for (it.Begin(TARGET_ALL, nullptr, nullptr, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next())
+    if (in->CollisionPoint(x, y, true)) visit(in);
+}
+}  // namespace
+
+void Instance_DestroyAtPoint(float x, float y) {
+  ForEachAtPoint(x, y, [](CInstance* in) { in->Destroy(); });
+}
+
+// ---- change of object ----
+void Instance_Change(TdObjectBase* obj, int32_t objectIndex, bool perform) {
+  if (!Object_Exists(objectIndex)) {
+    Error_Report("Asking to change into non-existing object: %d", objectIndex);
+    return;
+  }
+  if (!IsInstance(obj)) {
+    Error_Report("not an instance");
+    return;
+  }
+  auto* in = static_cast<CInstance*>(obj);
+  if (objectIndex == in->objectIndex) return;
+  if (!perform) {
+    in->ChangeObject(objectIndex);
+    return;
+  }
+  if (!(in->instanceFlags & INSTANCE_FLAG_BEING_DESTROYED)) {
+    Perform_Event(in, in, EVENT_DESTROY, 0);
+    Perform_Event(in, in, EVENT_CLEANUP, 0);
+  }
+  in->ChangeObject(objectIndex);
+  Perform_Event(in, in, EVENT_PRECREATE, 0);
+  Perform_Event(in, in, EVENT_CREATE, 0);
+}
+
+void Instance_ChangeAtPoint(float x, float y, int32_t objectIndex, bool perform) {
+  if (!Object_Exists(objectIndex)) {
+    Error_Report("Asking to change into non-existing object: %d", objectIndex);
+    return;
+  }
+  ForEachAtPoint(x, y, [&](CInstance* in) { Instance_Change(in, objectIndex, perform); });
+}
+
+void CInstance::ChangeObject(int32_t index) {
+  if (!Instance_ObjectChanges().Contains(this)) Instance_ObjectChanges().Add(this);
+  instanceFlags |= INSTANCE_FLAG_OBJECT_CHANGE_PENDING;
+  objectIndex = index;
+  if (!previousObject) previousObject = object;
+  object = Object_FindByIndex(index);
+  if (!object) return;
+  maskIndex = object->mask;
+  const bool newer = GeneralInfo_Get().newerBehaviour;
+  if (!newer) depth = float(object->depth);
+  SetSolid((object->flags & OBJECT_SOLID) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_VISIBLE, (object->flags & OBJECT_VISIBLE) != 0);
+  Instance_SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
+  SetSpriteIndex(object->sprite);
+  if (!newer)
+    if (auto f = Objects_Hooks().queueDepthChange) f(this);
+  if (auto f = Objects_Hooks().resetPhysicsBody) f(this);
+  instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+  MarkCollisionDirty();
+}
+
+void CInstance::FlushObjectChange() {
+  if (previousObject) CObject::RemoveInstance(previousObject, this);
+  if (object) CObject::AddInstance(object, this);
+  previousObject = nullptr;
+}
+
+// ---- copy ----
+void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
+  if (object) CObject::RemoveInstance(object, this);
+  lastFrameCount = -1;
+  id = src->id;
+  spriteIndex = src->spriteIndex;
+  sequenceHead = src->sequenceHead;
+  previousSequenceHead = src->previousSequenceHead;
+  sequenceSpeedFactor = src->sequenceSpeedFactor;
+  image_index = src->image_index;
+  image_speed = src->image_speed;
+  image_xscale = src->image_xscale;
+  image_yscale = src->image_yscale;
+  image_angle = src->image_angle;
+  image_alpha = src->image_alpha;
+  image_blend = src->image_blend;
+  maskIndex = src->maskIndex;
+  depth = src->depth;
+  x = src->x, y = src->y, xstart = src->xstart, ystart = src->ystart;
+  xprevious = src->xprevious, yprevious = src->yprevious;
+  direction = src->direction, speed = src->speed, friction = src->friction;
+  gravity_direction = src->gravity_direction, gravity = src->gravity;
+  hspeed = src->hspeed, vspeed = src->vspeed;
+  Instance_SetFlag(this, INSTANCE_FLAG_BBOX_DIRTY, (src->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) != 0);
+  if (instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) MarkCollisionDirty();
+  bboxLeft = src->bboxLeft, bboxTop = src->bboxTop, bboxRight = src->bboxRight, bboxBottom = src->bboxBottom;
+  objectIndex = src->objectIndex;
+  object = src->object;
+  if (addToObjectLists && object) CObject::AddInstance(object, this);
+  for (int i = 0; i < kInstanceAlarmCount; ++i) alarm[i] = src->alarm[i];
+  if (src->members && src->members->count > 0) {
+    // Every variable, by the same ids (values copied with their references counted).
+    GC_PushRoot(this);
+    for (int32_t i = 0; i < src->members->capacity; ++i) {
+      const MemberMapEntry& e = src->members->entries[i];
+      if (e.hash != 0) RValue::Assign(*FindOrAddOwnMember(e.key), *e.slot);
+    }
+    GC_PopRoots(1);
+  }
+  instanceFlags = src->instanceFlags;
+  if (const CInstancePathBlock* p = src->pathBlock) {
+    CInstancePathBlock* b = GetOrCreatePathBlock();
+    b->pathIndex = p->pathIndex;
+    b->pathPosition = p->pathPosition < 0 ? 0 : (p->pathPosition > 1 ? 1 : p->pathPosition);
+    b->pathSpeed = p->pathSpeed;
+    b->pathScale = p->pathScale;
+    b->pathOrientation = p->pathOrientation;
+    b->pathEndAction = p->pathEndAction;
+    b->pathPositionPrevious = p->pathPositionPrevious;
+    b->timelineIndex = p->timelineIndex;
+    b->timelinePrevPosition = p->timelinePrevPosition;
+    b->timelinePosition = p->timelinePosition;
+    b->timelineSpeed = p->timelineSpeed;
+  }
+  creationCode = src->creationCode;
+  preCreationCode = src->preCreationCode;
+  if (src->skeleton) {
+    delete skeleton;
+    skeleton = src->skeleton->Clone();
+  }
+  delete maskSkeleton;
+  maskSkeleton = src->maskSkeleton ? src->maskSkeleton->Clone() : nullptr;
+  layerId = src->layerId;
+}
+
+// ---- activation ----
+void CInstance::Activate() {
+  if (instanceFlags & INSTANCE_FLAG_ACTIVATION_PENDING) Instance_ActivationQueue().Remove(this);
+  const uint32_t before = instanceFlags;
+  if (instanceFlags & INSTANCE_FLAG_DEACTIVATED) MarkCollisionDirty();
+  instanceFlags &= ~uint32_t(INSTANCE_FLAG_DEACTIVATED);
+  if (instanceFlags != before) NotifyListsChanged();
+}
+
+void CInstance::SetDeactivated(bool on) {
+  const uint32_t before = instanceFlags;
+  if (!on && (instanceFlags & INSTANCE_FLAG_DEACTIVATED)) MarkCollisionDirty();
+  Instance_SetFlag(this, INSTANCE_FLAG_DEACTIVATED, on);
+  if (instanceFlags != before) NotifyListsChanged();
+}

@@ -1,0 +1,147 @@
+// The layer system's internals (rooms area only; tests read the pool statistics): the pools
+// layers, elements and tile blocks come from, the global state, and the element-list links.
+//
+// A pool is a free list with a count and a growth number. Taking from an empty pool first makes
+// as many records as the growth number (one memory-manager block), each at its kind's defaults,
+// then doubles the growth number; records are taken from and returned to the same end (last in,
+// first out). Records go back to the memory manager only when the program frees the pools.
+#pragma once
+#include <cstdint>
+#include <new>
+
+#include "runtime/core/memory.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/room_layers.h"
+
+struct LayerPoolStats {
+  int32_t freeCount;  // records waiting in the free list
+  int32_t growth;     // records the next growth makes
+  int32_t made;       // records made so far
+  int32_t blocks;     // memory-manager blocks behind them
+};
+
+template <class T>
+class LayerPool {
+ public:
+  // Makes `initial` records once; the growth number starts there. A second call does nothing.
+  void Fill(int32_t initial) {
+    if (m_growth) return;
+    m_growth = initial;
+    Grow(initial);
+  }
+
+  T* Take() {
+    if (!m_free) {
+      Grow(m_growth);
+      m_growth *= 2;
+    }
+    T* r = m_free;
+    m_free = static_cast<T*>(r->next);
+    --m_count;
+    r->next = nullptr;
+    return r;
+  }
+
+  // The record goes back at its kind's defaults; what it owned must already be released.
+  void Return(T* r) {
+    new (r) T();
+    r->next = m_free;
+    m_free = r;
+    ++m_count;
+  }
+
+  LayerPoolStats Stats() const { return {m_count, m_growth, m_made, m_blockCount}; }
+
+  // Program end: every record, free or in use, goes back to the memory manager.
+  void FreeStorage() {
+    while (m_blocks) {
+      Block* b = m_blocks;
+      m_blocks = b->next;
+      MemoryManager_Free(b);
+    }
+    m_free = nullptr;
+    m_count = m_growth = m_made = m_blockCount = 0;
+  }
+
+ private:
+  struct Block {
+    Block* next;
+  };
+
+  void Grow(int32_t n) {
+    // One block: a link to the previous block, then n records.
+    const size_t head = (sizeof(Block) + alignof(T) - 1) / alignof(T) * alignof(T);
+    auto* raw = static_cast<uint8_t*>(
+        MemoryManager_Alloc(uint64_t(head) + uint64_t(n) * sizeof(T), __FILE__, __LINE__, false));
+    auto* b = reinterpret_cast<Block*>(raw);
+    b->next = m_blocks;
+    m_blocks = b;
+    ++m_blockCount;
+    T* records = reinterpret_cast<T*>(raw + head);
+    for (int32_t i = n - 1; i >= 0; --i) Return(&records[i]);
+    m_made += n;
+  }
+
+  T* m_free = nullptr;
+  int32_t m_count = 0;
+  int32_t m_growth = 0;
+  int32_t m_made = 0;
+  int32_t m_blockCount = 0;
+  Block* m_blocks = nullptr;
+};
+
+// The layer system's global state: id counters, the builder's target room, the layer-script
+// instance and the pools (filled on first use).
+struct LayerSystem {
+  int32_t layerIdCounter = 0;
+  int32_t maxDataLayerId = 0;
+  int32_t elementIdCounter = 0;
+  int32_t targetRoom = -1;
+  bool drawDepthForced = false;
+  float forcedDepth = 0;
+  CInstance* scriptInstance = nullptr;
+  LayerPool<CLayer> layers;
+  LayerPool<CBackgroundElement> backgrounds;
+  LayerPool<CInstanceElement> instances;
+  LayerPool<CTileListElement> tileLists;
+  LayerPool<CSpriteElement> sprites;
+  LayerPool<CTilemapElement> tilemaps;
+  LayerPool<CParticleSystemElement> particleSystems;
+  LayerPool<CTileElement> tiles;
+  LayerPool<CSequenceElement> sequences;
+  LayerPool<TileBlock> tileBlocks;
+};
+LayerSystem& Layer_System();
+// Returns an element to its kind's pool (its owned parts already released).
+void Layer_ReturnElement(CLayerElement* element);
+// CRoom::DeleteElement on a room's layer state (the element's own layer is used).
+void Layer_DeleteElementIn(RoomLayers& rl, CLayerElement* element, bool destroyInstance);
+void Layer_ReleaseElementIn(RoomLayers& rl, CLayerElement* element);
+// Deletes every element (instances kept) and layer of a room; the maps keep their slots.
+void Layer_FreeLayerList(RoomLayers& rl);
+
+// ---- a layer's element list (doubly linked through the elements) ----
+// Links e into l before `before` (at the tail when null).
+inline void ElementList_LinkBefore(CLayer* l, CLayerElement* e, CLayerElement* before) {
+  e->next = before;
+  e->previous = before ? before->previous : l->elementTail;
+  (e->previous ? e->previous->next : l->elementHead) = e;
+  (before ? before->previous : l->elementTail) = e;
+  e->layer = l;
+  ++l->elementCount;
+}
+// Takes e out of its layer's list (its layer pointer stays).
+inline void ElementList_Unlink(CLayerElement* e) {
+  CLayer* l = e->layer;
+  (e->previous ? e->previous->next : l->elementHead) = e->next;
+  (e->next ? e->next->previous : l->elementTail) = e->previous;
+  e->next = e->previous = nullptr;
+  --l->elementCount;
+}
+
+// Pool statistics by kind: 0 layers, 1-8 the element kinds (3 = tile lists), 9 tile blocks.
+constexpr int kLayerPoolTileBlocks = 9;
+LayerPoolStats Layer_PoolStats(int pool);
+// Program end (and tests that need a fresh start): frees every pool's storage. Every layer and
+// element pointer is invalid afterwards; Layer_InitPools fills the pools again.
+void Layer_FreePools();

@@ -1,0 +1,124 @@
+// A layer's own values: its begin and end scripts and its effect, the collector proxy that keeps
+// them alive, the layer-script instance, and the release of a layer's owned parts.
+#include "runtime/code/error.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/object_classes.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_internal.h"
+#include "runtime/world/rooms/room_services.h"
+
+namespace {
+void InitValue(RValue& v, double d) {
+  v.v64 = 0;
+  v.flags = 0;
+  v.ConstructFromDouble(d);
+}
+
+bool IsNumber(const RValue& v) {
+  switch (v.Kind()) {
+    case VALUE_REAL:
+    case VALUE_INT32:
+    case VALUE_INT64:
+    case VALUE_BOOL: return true;
+    default: return false;
+  }
+}
+
+// Stores a counted copy of value into the layer's slot, the proxy made first for an object value
+// and the store seen by the write barrier with the proxy as holder.
+void StoreValue(CLayer* l, RValue& slot, const RValue& value) {
+  const bool object = value.Kind() == VALUE_OBJECT && value.pObj;
+  if (object && !l->gcProxy) {
+    l->gcProxy = new Layer_GCProxy(l);
+    GC_KeepAlive(l->gcProxy);
+  }
+  if (l->gcProxy) GC_PushRoot(l->gcProxy);
+  RValue::Assign(slot, value);
+  if (object && l->gcProxy) GC_WriteBarrier(GC_TopRoot(), value.pObj);
+  if (l->gcProxy) GC_PopRoots(1);
+}
+
+void SetScript(CLayer* l, RValue& slot, const RValue& value, const char* builtin) {
+  if (!IsNumber(value) && !Object_IsMethodValue(value)) {
+    Error_Report("%s :: invalid script reference", builtin);
+    return;
+  }
+  StoreValue(l, slot, value);
+}
+}  // namespace
+
+// ---- CLayer ------------------------------------------------------------------------------------
+
+CLayer::CLayer() {
+  InitValue(beginScript, -1);
+  InitValue(endScript, -1);
+  effect.v64 = 0;
+  effect.ConstructUndefined();
+}
+
+void CLayer::SetBeginScript(const RValue& value) { SetScript(this, beginScript, value, "layer_script_begin"); }
+void CLayer::SetEndScript(const RValue& value) { SetScript(this, endScript, value, "layer_script_end"); }
+void CLayer::SetEffect(const RValue& value) { StoreValue(this, effect, value); }
+
+void CLayer::Free() {
+  if (ownsName) MM_FREE(const_cast<char*>(name));
+  name = nullptr;
+  ownsName = false;
+  LayerEffectInfo::Free(effectInfo);
+  effectInfo = nullptr;
+  effectSystem = -1;
+  RValue::FreeIfOwning(beginScript);
+  RValue::FreeIfOwning(endScript);
+  RValue::FreeIfOwning(effect);
+  if (gcProxy) {
+    gcProxy->layer = nullptr;
+    GCObjectContainer_Remove(gcProxy);
+    gcProxy = nullptr;
+  }
+}
+
+// ---- Layer_GCProxy -------------------------------------------------------------------------------
+
+Layer_GCProxy::Layer_GCProxy(CLayer* owner) : TdObjectBase(0, VALUE_UNSET), layer(owner) {
+  GC_RegisterNewObject(this);
+  objectKind = OBJECT_KIND_CONTAINER;
+}
+
+bool Layer_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
+  if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
+  if (layer) {
+    GC_MarkValue(&layer->beginScript, this);
+    GC_MarkValue(&layer->endScript, this);
+    GC_MarkValue(&layer->effect, this);
+  }
+  return true;
+}
+
+// ---- the layer-script instance -------------------------------------------------------------------
+
+CInstance* Layer_GetScriptInstance() { return Layer_System().scriptInstance; }
+
+CInstance* Layer_EnsureScriptInstance() {
+  LayerSystem& s = Layer_System();
+  if (!s.scriptInstance) s.scriptInstance = new CInstance(0, 0, 0, Object_GetInternalIndex());
+  return s.scriptInstance;
+}
+
+bool Room_GCRoots(GCRoomRoots* out) {
+  if (!g_RunRoom) return false;
+  out->layerScriptInstance = Layer_System().scriptInstance;
+  return true;
+}
+
+void Layer_ReleaseRoom(CRoom* room) {
+  if (!room) return;
+  for (CLayer* l = room->layers.head; l; l = l->next)
+    for (CLayerElement* e = l->elementHead; e; e = e->next) Layer_ReleaseElementIn(room->layers, e);
+  LayerSystem& s = Layer_System();
+  // With the collector running the instance is only forgotten (the collector frees it once no
+  // root holds it); without it, it goes at once.
+  if (s.scriptInstance && !g_GCEnabled) GC_FreeObject(s.scriptInstance, false);
+  s.scriptInstance = nullptr;
+}

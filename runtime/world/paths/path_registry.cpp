@@ -1,0 +1,158 @@
+// The path registry: a slot array of paths with a parallel array of owned names, filled from the
+// PATH chunk and grown by Path_Add and Path_Duplicate.
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/code/error.h"
+#include "runtime/data/counted_list.h"
+#include "runtime/data/general_info.h"
+#include "runtime/world/paths/path.h"
+
+namespace {
+
+struct PathRegistry {
+  int32_t count = 0;
+  int32_t capacity = 0;
+  CPath** paths = nullptr;
+  char** names = nullptr;
+};
+PathRegistry g_paths;
+
+// Both arrays at `capacity` slots; new slots are empty.
+void Reserve(int32_t capacity) {
+  g_paths.paths = static_cast<CPath**>(MM_REALLOC(g_paths.paths, sizeof(CPath*) * size_t(capacity)));
+  g_paths.names = static_cast<char**>(MM_REALLOC(g_paths.names, sizeof(char*) * size_t(capacity)));
+  for (int32_t i = g_paths.capacity; i < capacity; ++i) {
+    g_paths.paths[i] = nullptr;
+    g_paths.names[i] = nullptr;
+  }
+  g_paths.capacity = capacity;
+}
+
+void FreePathSlot(int32_t i) {
+  delete g_paths.paths[i];
+  MM_FREE(g_paths.names[i]);
+  g_paths.paths[i] = nullptr;
+  g_paths.names[i] = nullptr;
+}
+
+void NameNewSlot(int32_t index) {
+  char name[256];
+  snprintf(name, sizeof name, "__newpath%d", index);
+  MM_FREE(g_paths.names[index]);
+  g_paths.names[index] = String_Duplicate(name);
+}
+
+}  // namespace
+
+void Path_InitRegistry() { Path_FreeAll(); }
+
+bool Path_LoadChunk(const DataChunk& c) {
+  CountedList list;
+  if (!list.Read(c, "path")) return false;
+  const int32_t n = int32_t(list.Count());
+  for (int32_t i = 0; i < g_paths.count; ++i) FreePathSlot(i);
+  if (n > g_paths.capacity) Reserve(n);
+  g_paths.count = n;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t record = list.Item(uint32_t(i));
+    if (record == 0) continue;
+    const char* name = nullptr;
+    if (!list.Name(uint32_t(i), &name)) return false;
+    auto* path = new CPath;
+    g_paths.paths[i] = path;
+    if (name) g_paths.names[i] = String_Duplicate(name);
+    if (!path->LoadFromChunk(c.image, c.imageSize, record)) {
+      LoadGame_ChunkError(c, "path %d: the point list at offset %u lies outside the file", i, record);
+      return false;
+    }
+  }
+  return true;
+}
+
+int32_t Path_Add() {
+  const int32_t index = g_paths.count;
+  const int32_t count = index + 1;
+  if (count > g_paths.capacity) {
+    const int32_t grown = g_paths.capacity * 3 / 2;
+    Reserve(grown >= count ? grown : count + 10);
+  }
+  g_paths.count = count;
+  NameNewSlot(index);
+  g_paths.paths[index] = new CPath;
+  return index;
+}
+
+int32_t Path_Duplicate(int32_t source) {
+  CPath* from = Path_Get(source);
+  if (!from) return -1;
+  const int32_t index = g_paths.count;
+  // Exactly the new count: the next addition reallocates again.
+  g_paths.paths = static_cast<CPath**>(MM_REALLOC(g_paths.paths, sizeof(CPath*) * size_t(index + 1)));
+  g_paths.names = static_cast<char**>(MM_REALLOC(g_paths.names, sizeof(char*) * size_t(index + 1)));
+  g_paths.paths[index] = nullptr;
+  g_paths.names[index] = nullptr;
+  g_paths.count = g_paths.capacity = index + 1;
+  NameNewSlot(index);
+  auto* path = new CPath;
+  path->Assign(*from);
+  g_paths.paths[index] = path;
+  return index;
+}
+
+bool Path_Assign(int32_t target, int32_t source) {
+  CPath* from = Path_Get(source);
+  if (!from || target < 0 || target >= g_paths.count) return false;
+  if (target == source) {
+    Error_Report("ERROR: Can not assign a path to itself!");
+    return false;
+  }
+  if (!g_paths.paths[target]) g_paths.paths[target] = new CPath;
+  g_paths.paths[target]->Assign(*from);
+  return true;
+}
+
+bool Path_Delete(int32_t index) {
+  if (!Path_Exists(index)) return false;
+  FreePathSlot(index);
+  return true;
+}
+
+CPath* Path_Get(int32_t index) {
+  if (index < 0 || index >= g_paths.count) return nullptr;
+  return g_paths.paths[index];
+}
+
+bool Path_Exists(int32_t index) { return Path_Get(index) != nullptr; }
+
+const char* Path_GetName(int32_t index) {
+  if (!Path_Exists(index) || !g_paths.names[index]) return "<undefined>";
+  return g_paths.names[index];
+}
+
+int32_t Path_GetCount() { return g_paths.count; }
+
+int32_t Path_CountExisting() {
+  int32_t n = 0;
+  for (int32_t i = 0; i < g_paths.count; ++i) n += g_paths.paths[i] != nullptr;
+  return n;
+}
+
+int32_t Path_FindByName(const char* name) {
+  if (!name) return -1;
+  for (int32_t i = 0; i < g_paths.count; ++i)
+    if (g_paths.paths[i] && g_paths.names[i] && strcmp(g_paths.names[i], name) == 0) return i;
+  return -1;
+}
+
+void Path_GetIds(std::vector<int32_t>& out) {
+  for (int32_t i = 0; i < g_paths.count; ++i)
+    if (g_paths.paths[i]) out.push_back(i);
+}
+
+void Path_FreeAll() {
+  for (int32_t i = 0; i < g_paths.count; ++i) FreePathSlot(i);
+  MM_FREE(g_paths.paths);
+  MM_FREE(g_paths.names);
+  g_paths = PathRegistry{};
+}
