@@ -2,9 +2,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "runtime/audio/audio_emitter.h"
-#include "runtime/audio/audio_voice.h"
-#include "runtime/audio/level_effects.h"
+#include "runtime/audio/core/audio_emitter.h"
+#include "runtime/audio/core/audio_voice.h"
+#include "runtime/audio/mixer/level_effects.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/audio/al_records.h"
-#include "runtime/audio/audio_emitter.h"
 #include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/emitters.h"
@@ -17,6 +16,7 @@
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
+#include "runtime/audio/mixer/al_records.h"
 #include "runtime/core/memory.h"
 #include "tests/audio/audio_fixture.h"
 #include "tools/soundfile/sound_files.h"

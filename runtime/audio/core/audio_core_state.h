@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/audio/al_mixer.h"
-#include "runtime/audio/audio_voice.h"
 #include "runtime/audio/core/audio_sound.h"
+#include "runtime/audio/core/audio_voice.h"
+#include "runtime/audio/mixer/al_mixer.h"
 
 class AudioEmitter;
 struct AudioGroup;

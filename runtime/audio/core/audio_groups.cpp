@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "platform/threads/threads.h"
-#include "runtime/audio/al.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/sound_decoders.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
+#include "runtime/audio/mixer/al.h"
 #include "runtime/core/console.h"
 
 namespace {

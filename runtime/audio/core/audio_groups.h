@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/audio/gain_ramp.h"
+#include "runtime/audio/core/gain_ramp.h"
 #include "runtime/core/memory.h"
 
 struct AudioSound;

@@ -1,9 +1,9 @@
 #include "runtime/audio/core/audio_sound.h"
 
-#include "runtime/audio/al.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/mixer/al.h"
 
 AudioSound::AudioSound() { gain.Init(1.0f); }
 

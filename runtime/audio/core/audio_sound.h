@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/audio/gain_ramp.h"
+#include "runtime/audio/core/gain_ramp.h"
 #include "runtime/core/memory.h"
 
 constexpr int32_t kAudioIdsPerTable = 100000;

@@ -2,9 +2,6 @@
 
 #include <mutex>
 
-#include "runtime/audio/al.h"
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_records.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_tick.h"
@@ -13,8 +10,11 @@
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/audio/mix_bus.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/mixer/al.h"
+#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/mix_bus.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 #include "runtime/core/console.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/audio/audio_effect.h"
+#include "runtime/audio/mixer/audio_effect.h"
 
 // Opens the default output device (or the silent one, with its line) and a current context,
 // makes the bus manager and the listener when missing, 128 sources, the inverse-distance model

@@ -1,14 +1,14 @@
 #include "runtime/audio/core/audio_tick.h"
 
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_mixer.h"
-#include "runtime/audio/audio_memory.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/al_mixer.h"
+#include "runtime/audio/mixer/audio_memory.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 #include "runtime/core/console.h"
 
 namespace {

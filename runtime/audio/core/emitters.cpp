@@ -1,11 +1,11 @@
 #include "runtime/audio/core/emitters.h"
 
-#include "runtime/audio/al.h"
-#include "runtime/audio/audio_emitter.h"
 #include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/audio/mix_bus.h"
+#include "runtime/audio/mixer/al.h"
+#include "runtime/audio/mixer/mix_bus.h"
 #include "runtime/core/console.h"
 
 namespace {

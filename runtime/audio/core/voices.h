@@ -24,9 +24,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/audio/audio_voice.h"
 #include "runtime/audio/core/audio_sound.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/core/audio_voice.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 
 class AudioEmitter;
 

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <string>
 
-#include "runtime/audio/audio_emitter.h"
 #include "runtime/audio/audio_hooks.h"
 #include "runtime/audio/core/audio_chunks.h"
+#include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_system.h"
 #include "runtime/audio/core/audio_tick.h"

@@ -1,9 +1,9 @@
 // The effect base and the factory.
-#include "runtime/audio/audio_effect.h"
+#include "runtime/audio/mixer/audio_effect.h"
 
-#include "runtime/audio/filter_effects.h"
-#include "runtime/audio/level_effects.h"
-#include "runtime/audio/time_effects.h"
+#include "runtime/audio/mixer/filter_effects.h"
+#include "runtime/audio/mixer/level_effects.h"
+#include "runtime/audio/mixer/time_effects.h"
 
 namespace {
 // Effect ids: incremented once per effect constructed. Constructors run on the main thread.

@@ -1,13 +1,13 @@
-#include "runtime/audio/al_device.h"
+#include "runtime/audio/mixer/al_device.h"
 
 #include <string>
 
 #include "platform/audio/audio.h"
-#include "runtime/audio/al_gains.h"
-#include "runtime/audio/al_mixer.h"
-#include "runtime/audio/al_records.h"
-#include "runtime/audio/mix_bus.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/mixer/al_gains.h"
+#include "runtime/audio/mixer/al_mixer.h"
+#include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/mix_bus.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 #include "runtime/core/console.h"
 
 namespace {

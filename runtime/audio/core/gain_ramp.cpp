@@ -1,4 +1,4 @@
-#include "runtime/audio/gain_ramp.h"
+#include "runtime/audio/core/gain_ramp.h"
 
 void GainRamp::Init(float value) {
   current = start = target = value;

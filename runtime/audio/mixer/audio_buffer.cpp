@@ -1,8 +1,8 @@
-#include "runtime/audio/audio_buffer.h"
+#include "runtime/audio/mixer/audio_buffer.h"
 
 #include <cstring>
 
-#include "runtime/audio/audio_memory.h"
+#include "runtime/audio/mixer/audio_memory.h"
 
 AudioBuffer::~AudioBuffer() { AudioFree(data_); }
 

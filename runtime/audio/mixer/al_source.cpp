@@ -2,8 +2,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "runtime/audio/al_mixer.h"
-#include "runtime/audio/al_records.h"
+#include "runtime/audio/mixer/al_mixer.h"
+#include "runtime/audio/mixer/al_records.h"
 
 namespace {
 

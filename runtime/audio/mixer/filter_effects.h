@@ -15,8 +15,8 @@
 #include <memory>
 #include <mutex>
 
-#include "runtime/audio/audio_buffer.h"
-#include "runtime/audio/audio_effect.h"
+#include "runtime/audio/mixer/audio_buffer.h"
+#include "runtime/audio/mixer/audio_effect.h"
 
 // The coefficients and channel memories of one biquad.
 struct BiquadState {

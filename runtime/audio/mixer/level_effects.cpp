@@ -1,4 +1,4 @@
-#include "runtime/audio/level_effects.h"
+#include "runtime/audio/mixer/level_effects.h"
 
 #include <cfloat>
 #include <cmath>

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <vector>
 
-#include "runtime/audio/al.h"
+#include "runtime/audio/mixer/al.h"
 
 struct PlaybackEndRecord {
   uint32_t voiceId;

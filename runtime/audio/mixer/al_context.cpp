@@ -1,8 +1,8 @@
 // The audio library's context, listener, error value and format table.
 #include <cstring>
 
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_records.h"
+#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/al_records.h"
 #include "runtime/core/console.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "runtime/audio/time_effects.h"
+#include "runtime/audio/mixer/time_effects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
-#include "runtime/audio/audio_memory.h"
+#include "runtime/audio/mixer/audio_memory.h"
 
 // ---- delay line -------------------------------------------------------------------------------
 

@@ -21,9 +21,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/audio/audio_buffer.h"
-#include "runtime/audio/audio_effect.h"
-#include "runtime/audio/level_effects.h"
+#include "runtime/audio/mixer/audio_buffer.h"
+#include "runtime/audio/mixer/audio_effect.h"
+#include "runtime/audio/mixer/level_effects.h"
 
 class AudioEmitter;
 

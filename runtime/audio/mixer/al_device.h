@@ -17,8 +17,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/audio/al.h"
-#include "runtime/audio/audio_effect.h"
+#include "runtime/audio/mixer/al.h"
+#include "runtime/audio/mixer/audio_effect.h"
 #include "runtime/core/memory.h"
 
 namespace plat {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "runtime/audio/al.h"
+#include "runtime/audio/mixer/al.h"
 #include "runtime/core/memory.h"
 
 struct ALbuffer {

@@ -1,13 +1,13 @@
 // Source gains, the panning table and the speaker layouts.
-#include "runtime/audio/al_gains.h"
+#include "runtime/audio/mixer/al_gains.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_records.h"
+#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/al_records.h"
 #include "runtime/core/console.h"
 
 namespace {

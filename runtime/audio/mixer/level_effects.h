@@ -2,7 +2,7 @@
 // and hold plus quantisation, blended with the dry signal) and compressor (feed-forward peak
 // compressor in decibels with attack and release smoothing).
 #pragma once
-#include "runtime/audio/audio_effect.h"
+#include "runtime/audio/mixer/audio_effect.h"
 
 class GainEffect final : public AudioEffect {
  public:

@@ -1,9 +1,9 @@
-#include "runtime/audio/audio_emitter.h"
+#include "runtime/audio/core/audio_emitter.h"
 
 #include <algorithm>
 
-#include "runtime/audio/audio_voice.h"
-#include "runtime/audio/mix_bus.h"
+#include "runtime/audio/core/audio_voice.h"
+#include "runtime/audio/mixer/mix_bus.h"
 
 uint32_t g_AudioDefaultListenerMask = 1;
 ALuint* g_AudioSourceNames = nullptr;

@@ -1,10 +1,10 @@
-#include "runtime/audio/mix_bus.h"
+#include "runtime/audio/mixer/mix_bus.h"
 
 #include <algorithm>
 
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_records.h"
-#include "runtime/audio/audio_emitter.h"
+#include "runtime/audio/core/audio_emitter.h"
+#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/al_records.h"
 
 namespace {
 uint32_t g_nextBusId = 0;  // main thread only

@@ -1,4 +1,4 @@
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 
 #include <algorithm>
 

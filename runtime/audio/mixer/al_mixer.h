@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/audio/al.h"
+#include "runtime/audio/mixer/al.h"
 
 // Mixes one period of `frames` frames into `block` in the device's format. `spatial` enables
 // panning and gain ramps (both device threads pass it). Does nothing without a current

@@ -1,8 +1,8 @@
 // Buffers of the audio library: sample data handed in by the caller, with loop points.
 #include <cstring>
 
-#include "runtime/audio/al_records.h"
-#include "runtime/audio/audio_memory.h"
+#include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/audio_memory.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/audio/al.h"
-#include "runtime/audio/gain_ramp.h"
+#include "runtime/audio/core/gain_ramp.h"
+#include "runtime/audio/mixer/al.h"
 #include "runtime/core/memory.h"
 
 class AudioEmitter;

@@ -1,4 +1,4 @@
-#include "runtime/audio/filter_effects.h"
+#include "runtime/audio/mixer/filter_effects.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -9,8 +9,8 @@
 #pragma once
 #include <vector>
 
-#include "runtime/audio/audio_buffer.h"
-#include "runtime/audio/audio_effect.h"
+#include "runtime/audio/mixer/audio_buffer.h"
+#include "runtime/audio/mixer/audio_effect.h"
 
 // Interleaved delay memory with one write position per channel.
 class DelayLine final : public AudioBuffer {

@@ -1,19 +1,19 @@
 // The mixer: fetch (resampling), gain ramps and panning, bus mixing, sample conversion, and the
 // advance of the sources after each period. Built with -ffp-contract=off (see CMakeLists.txt):
 // the float operations below run exactly as written.
-#include "runtime/audio/al_mixer.h"
+#include "runtime/audio/mixer/al_mixer.h"
 
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
 #include "platform/audio/audio.h"
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_gains.h"
-#include "runtime/audio/al_records.h"
-#include "runtime/audio/audio_memory.h"
-#include "runtime/audio/mix_bus.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/al_gains.h"
+#include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/audio_memory.h"
+#include "runtime/audio/mixer/mix_bus.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 #include "runtime/core/console.h"
 
 namespace {
