@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runtime/audio/mixer/effect_factory.h"
 #include "runtime/audio/mixer/filter_effects.h"
 #include "runtime/audio/mixer/time_effects.h"
 

@@ -14,8 +14,8 @@
 
 #include "platform/audio/audio.h"
 #include "runtime/audio/mixer/al.h"
-#include "runtime/audio/mixer/al_device.h"
 #include "runtime/audio/mixer/mix_bus.h"
+#include "runtime/audio/mixer/output_devices.h"
 #include "runtime/audio/mixer/playback_end_tracker.h"
 
 namespace {

@@ -1,30 +1,10 @@
 #include "runtime/audio/core/audio_emitter.h"
 
-#include <algorithm>
-
 #include "runtime/audio/core/audio_voice.h"
-#include "runtime/audio/mixer/mix_bus.h"
 
 uint32_t g_AudioDefaultListenerMask = 1;
-ALuint* g_AudioSourceNames = nullptr;
-int32_t g_AudioSourceCount = 0;
-
-ALuint Audio_GetVoiceSource(const AudioVoice* voice) {
-  if (!voice || voice->sourceIndex < 0 || voice->sourceIndex >= g_AudioSourceCount ||
-      !g_AudioSourceNames)
-    return 0;
-  return g_AudioSourceNames[voice->sourceIndex];
-}
 
 AudioEmitter::AudioEmitter() { Reset(); }
-
-AudioEmitter::~AudioEmitter() {
-  if (!bus_ || !AudioBusManager_Get()) return;
-  std::lock_guard<std::mutex> hold(AudioBus_Mutex());
-  auto& list = bus_->Emitters();
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it != list.end()) list.erase(it);
-}
 
 void AudioEmitter::SetDefaults() {
   x = y = z = 0.0f;
@@ -40,11 +20,14 @@ void AudioEmitter::SetDefaults() {
 void AudioEmitter::Reset() {
   SetDefaults();
   voices_.clear();
-  if (AudioBusManager* m = AudioBusManager_Get()) m->DetachEmitter(this);
+  if (AudioBusManager* m = AudioBusManager_Get()) SetBus(m->GetMainBus());
 }
 
 void AudioEmitter::SetBus(AudioMixBus* bus) {
-  bus_ = bus;
+  AudioBusManager* m = AudioBusManager_Get();
+  if (!m || GetBus() == bus) return;
+  std::lock_guard<std::mutex> hold(AudioBus_Mutex());
+  m->MoveEmitter(this, bus);
   for (AudioVoice* v : voices_)
     if (v) alSourceBus(Audio_GetVoiceSource(v), bus);
 }

@@ -1,33 +1,32 @@
 // An emitter: a point in space that voices play from, with its falloff, gain, pitch, listener
-// mask and the mix bus its voices go to. This file holds the record and its routing; the bus
-// manager moves emitters between buses (mix_bus.h).
+// mask and the mix bus its voices go to. This file holds the record and its routing: the bus
+// manager keeps the emitter's place in the buses' lists (its route, mix_bus.h) and the emitter
+// moves its voices' sources along with it.
+//
+// Main thread only.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "runtime/audio/mixer/mix_bus.h"
 #include "runtime/core/memory.h"
 
-class AudioMixBus;
 struct AudioVoice;
 
 // The listener mask new and reset emitters take (main thread only).
 extern uint32_t g_AudioDefaultListenerMask;
 
-class AudioEmitter {
+class AudioEmitter : public AudioEmitterRoute {
  public:
   SW_ENGINE_ALLOC
-  // Defaults, then routed to the main bus (when the bus manager exists).
+  // Defaults, then routed to the main bus (when the bus manager exists). Destroyed, it leaves
+  // its bus's emitter list.
   AudioEmitter();
-  // Leaves its bus's emitter list.
-  ~AudioEmitter();
-  AudioEmitter(const AudioEmitter&) = delete;
-  AudioEmitter& operator=(const AudioEmitter&) = delete;
 
   // Back to the defaults with an empty voice list, routed to the main bus.
   void Reset();
-  AudioMixBus* GetBus() const { return bus_; }
-  // Stores the bus and moves the source of every voice in the list to it. The bus manager
-  // calls it (bus lock held); it does not touch the buses' emitter lists.
+  // Moves the emitter to the bus, with the source of every voice in its list; nothing when it
+  // is there already or there is no bus manager.
   void SetBus(AudioMixBus* bus);
   // The voice takes the first slot that is empty or holds an inactive voice, else a new one
   // at the end; answers the slot.
@@ -49,5 +48,4 @@ class AudioEmitter {
  private:
   void SetDefaults();
   std::vector<AudioVoice*> voices_;
-  AudioMixBus* bus_ = nullptr;
 };

@@ -5,9 +5,9 @@
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/audio/mixer/al_device.h"
 #include "runtime/audio/mixer/al_mixer.h"
 #include "runtime/audio/mixer/audio_memory.h"
+#include "runtime/audio/mixer/output_devices.h"
 #include "runtime/audio/mixer/playback_end_tracker.h"
 #include "runtime/core/console.h"
 

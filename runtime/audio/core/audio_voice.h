@@ -1,6 +1,6 @@
 // The voice record: one playing instance of a sound, bound to one source of the audio library
 // (voice i always plays source i). The voice operations (allocation, stealing, start, stop)
-// belong to the audio core; the mix buses route voices through their emitters.
+// are in voices.h; a voice played on an emitter follows the emitter's bus (audio_emitter.h).
 #pragma once
 #include <cstdint>
 

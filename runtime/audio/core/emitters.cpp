@@ -35,10 +35,6 @@ void ForLiveVoices(AudioEmitter* e, F&& f) {
   }
 }
 
-void MoveToBus(AudioEmitter* e, AudioMixBus* bus) {
-  if (AudioBusManager* m = AudioBusManager_Get()) m->AttachEmitter(e, bus);
-}
-
 AudioMixBus* MainBus() {
   AudioBusManager* m = AudioBusManager_Get();
   return m ? m->GetMainBus() : nullptr;
@@ -81,7 +77,7 @@ int32_t Audio_FreeEmitter(int32_t index) {
   std::vector<int32_t> fading;
   ForLiveVoices(e, [&](AudioVoice* v, ALuint) { fading.push_back(int32_t(v->voiceId)); });
   for (int32_t id : fading) Audio_StopSound(id);
-  MoveToBus(e, MainBus());
+  e->SetBus(MainBus());
   e->active = 0;
   return 0;
 }
@@ -146,7 +142,7 @@ int32_t Audio_SetEmitterBus(int32_t index, uint32_t busId) {
   AudioBusManager* m = AudioBusManager_Get();
   AudioMixBus* bus = m ? m->FindBus(busId) : nullptr;
   if (!e || !bus) return 1;
-  m->AttachEmitter(e, bus);
+  e->SetBus(bus);
   return 0;
 }
 
@@ -197,7 +193,7 @@ void Audio_ClearBusEmitters(uint32_t busId) {
   AudioMixBus* bus = m ? m->FindBus(busId) : nullptr;
   if (!bus || bus == m->GetMainBus()) return;
   for (AudioEmitter* e : AudioCore().emitters)
-    if (e->active && e->GetBus() == bus) m->AttachEmitter(e, m->GetMainBus());
+    if (e->active && e->GetBus() == bus) e->SetBus(m->GetMainBus());
 }
 
 int32_t Audio_GetBusEmitterCount(uint32_t busId) {

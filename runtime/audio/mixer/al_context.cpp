@@ -176,6 +176,13 @@ void alcSetContextsDevice(ALCcontext* context, ALCdevice* device) {
   context->device = device;
 }
 
+AudioFormat TdAL_GetOutputFormat() {
+  ALCcontext* c = TdAL_CurrentContext();
+  ALCdevice* d = c ? alcGetContextsDevice(c) : nullptr;
+  if (!d) return {0, 0};
+  return {int32_t(d->frequency), d->outputChannelCount};
+}
+
 const ALCchar* alcGetString(ALCdevice* device, ALCenum param) {
   static const char kNoCaptureDevices[2] = {0, 0};
   switch (param) {

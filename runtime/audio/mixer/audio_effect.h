@@ -1,5 +1,6 @@
-// Audio effects: the base every bus effect derives from, the factory that makes one from its
-// type number, and the two parameter smoothers the effects share.
+// Audio effects: the base every bus effect derives from and the two parameter smoothers the
+// effects share. The effects themselves are in level_effects.h, filter_effects.h and
+// time_effects.h; effect_factory.h makes one from its type number.
 //
 // Contract: Process rewrites a block of interleaved float frames in place. Effects other than
 // gain (and the delay) keep state for exactly eight channels: they process the first
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 
 #include "runtime/core/memory.h"
 
@@ -54,30 +54,6 @@ class AudioEffect {
 
 // Effects other than gain and delay keep state for this many channels.
 constexpr int32_t kAudioEffectChannels = 8;
-
-// Effect type numbers.
-enum AudioEffectType : int32_t {
-  AUDIO_EFFECT_BITCRUSHER = 0,
-  AUDIO_EFFECT_DELAY = 1,
-  AUDIO_EFFECT_GAIN = 2,
-  AUDIO_EFFECT_HPF2 = 3,
-  AUDIO_EFFECT_LPF2 = 4,
-  AUDIO_EFFECT_REVERB1 = 5,
-  AUDIO_EFFECT_TREMOLO = 6,
-  AUDIO_EFFECT_PEAKEQ = 7,
-  AUDIO_EFFECT_HISHELF = 8,
-  AUDIO_EFFECT_LOSHELF = 9,
-  AUDIO_EFFECT_EQ = 10,
-  AUDIO_EFFECT_COMPRESSOR = 11,
-};
-
-// Makes an effect of `type` from its parameters (one real each, in table order, bypass first)
-// and the output format. Empty for an unknown type and when fewer parameters than the type
-// takes are given; an empty result takes no id.
-std::shared_ptr<AudioEffect> AudioEffect_Create(int32_t type, const double* params, int32_t count,
-                                                const AudioFormat& format);
-// The number of parameters (bypass included) an effect type takes; 0 for an unknown type.
-int32_t AudioEffect_ParamCount(int32_t type);
 
 // The effects' clamp: a value above hi becomes hi, then a value not above lo becomes lo (so
 // NaN becomes lo).

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/mixer/al_device.h"
 #include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/effect_factory.h"
 
 namespace {
 uint32_t g_nextBusId = 0;  // main thread only
@@ -19,6 +19,16 @@ void AddInto(float* dst, const float* src, size_t samples) {
 std::mutex& AudioBus_Mutex() {
   static std::mutex m;
   return m;
+}
+
+// ---- AudioEmitterRoute ------------------------------------------------------------------------
+
+AudioEmitterRoute::~AudioEmitterRoute() {
+  if (!bus_ || !AudioBusManager_Get()) return;
+  std::lock_guard<std::mutex> hold(AudioBus_Mutex());
+  auto& list = bus_->Emitters();
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it != list.end()) list.erase(it);
 }
 
 // ---- AudioMixBus ------------------------------------------------------------------------------
@@ -74,10 +84,10 @@ void AudioBusManager::DestroyBus(AudioMixBus* bus) {
     auto it = std::find(buses_.begin(), buses_.end(), bus);
     if (it == buses_.end()) return;
     // The emitters go to the main bus without joining its list.
-    for (AudioEmitter* e : bus->Emitters()) e->SetBus(main_);
+    for (AudioEmitterRoute* e : bus->Emitters()) e->bus_ = main_;
     buses_.erase(it);
-    // Sources routed here directly (not through an emitter) must not keep the pointer: they
-    // fall back to the main bus at their next period.
+    // No source may keep the pointer (an emitter's voices' sources included): they fall back to
+    // the main bus at their next period.
     if (ALCcontext* c = TdAL_CurrentContext()) {
       std::lock_guard<std::mutex> ctx(c->mutex);
       for (ALsource* s = c->sourceHead; s; s = s->next)
@@ -117,10 +127,8 @@ void AudioBusManager::SetFormat(const AudioFormat& format) {
   for (auto& entry : registry_) entry.second->SetFormat(format);
 }
 
-void AudioBusManager::AttachEmitter(AudioEmitter* emitter, AudioMixBus* bus) {
-  if (emitter->GetBus() == bus) return;
-  std::lock_guard<std::mutex> hold(AudioBus_Mutex());
-  if (AudioMixBus* old = emitter->GetBus()) {
+void AudioBusManager::MoveEmitter(AudioEmitterRoute* emitter, AudioMixBus* bus) {
+  if (AudioMixBus* old = emitter->bus_) {
     auto& list = old->Emitters();
     auto it = std::find(list.begin(), list.end(), emitter);
     if (it != list.end()) list.erase(it);
@@ -129,7 +137,7 @@ void AudioBusManager::AttachEmitter(AudioEmitter* emitter, AudioMixBus* bus) {
     auto& list = bus->Emitters();
     if (std::find(list.begin(), list.end(), emitter) == list.end()) list.push_back(emitter);
   }
-  emitter->SetBus(bus);
+  emitter->bus_ = bus;
 }
 
 void AudioBusManager::PrepareBuffers(int32_t sourceChannels, int32_t deviceChannels,

@@ -5,11 +5,12 @@
 //
 // A bus's effects run only while at least one emitter is routed to it (a reverb tail on a bus
 // without emitters stops); a bypassed bus passes its input on unchanged. The main bus always
-// runs.
+// runs. Emitters are the audio core's; what the buses know of one is its route (the bus it is
+// on), and its voices' sources are routed to that bus one by one (alSourceBus).
 //
 // Threads: the main thread creates, routes and configures; the mixer runs the buses for a
 // whole period holding the bus lock (AudioBus_Mutex), so CreateBus, DestroyBus, SetEffect,
-// AttachEmitter and SetFormat wait for the period to end and the mixer never sees a half-made
+// MoveEmitter and SetFormat wait for the period to end and the mixer never sees a half-made
 // change. Bypass and gain are single atomic values the mixer reads without the lock. The
 // effect registry and the bus counter are main-thread only. Lock order: the bus lock before
 // the audio library's context lock.
@@ -25,13 +26,29 @@
 #include "runtime/audio/mixer/audio_effect.h"
 #include "runtime/audio/mixer/level_effects.h"
 
-class AudioEmitter;
+class AudioMixBus;
 
 constexpr int32_t kAudioBusEffectSlots = 8;
 
 // The bus lock: guards every bus's effect slots and emitter list and the manager's bus array
 // against the mixer.
 std::mutex& AudioBus_Mutex();
+
+// An emitter's route: the bus it is on, set by the bus manager. An emitter starts on no bus
+// and leaves its bus's list when it is destroyed.
+class AudioEmitterRoute {
+ public:
+  AudioEmitterRoute() = default;
+  AudioEmitterRoute(const AudioEmitterRoute&) = delete;
+  AudioEmitterRoute& operator=(const AudioEmitterRoute&) = delete;
+  ~AudioEmitterRoute();
+
+  AudioMixBus* GetBus() const { return bus_; }
+
+ private:
+  friend class AudioBusManager;
+  AudioMixBus* bus_ = nullptr;
+};
 
 class AudioMixBus {
  public:
@@ -52,8 +69,8 @@ class AudioMixBus {
   void SetEffect(int32_t slot, std::shared_ptr<AudioEffect> effect);
 
   AudioBuffer& Input() { return input_; }
-  // The emitters routed here, in the order they were attached (bus lock).
-  std::vector<AudioEmitter*>& Emitters() { return emitters_; }
+  // The emitters routed here, in the order they were moved here (bus lock).
+  std::vector<AudioEmitterRoute*>& Emitters() { return emitters_; }
 
   // Runs the occupied slots in order, then the gain stage, on the input (mixer, bus lock).
   void RunEffects(int32_t channels, int32_t frames);
@@ -64,7 +81,7 @@ class AudioMixBus {
   GainEffect gainStage_;
   std::shared_ptr<AudioEffect> slots_[kAudioBusEffectSlots];
   AudioBuffer input_;
-  std::vector<AudioEmitter*> emitters_;
+  std::vector<AudioEmitterRoute*> emitters_;
 };
 
 class AudioBusManager {
@@ -77,8 +94,9 @@ class AudioBusManager {
 
   // A new bus at the end of the array; its id (ids count every bus ever made, from 0).
   uint32_t CreateBus();
-  // Routes the bus's emitters to the main bus, then destroys it (a bus not in the array, the
-  // main bus included, is left alone).
+  // Routes the bus's emitters to the main bus (without joining its list) and the sources routed
+  // to it back to the main bus, then destroys it (a bus not in the array, the main bus included,
+  // is left alone).
   void DestroyBus(AudioMixBus* bus);
   // The main bus for its id, else the first bus with the id, else null.
   AudioMixBus* FindBus(uint32_t id);
@@ -91,9 +109,10 @@ class AudioBusManager {
   void DestroyEffect(int32_t id);
   // Hands every registered effect the new output format (after the device was re-opened).
   void SetFormat(const AudioFormat& format);
-  // Moves an emitter (and its voices' sources) to a bus; nothing when it is there already.
-  void AttachEmitter(AudioEmitter* emitter, AudioMixBus* bus);
-  void DetachEmitter(AudioEmitter* emitter) { AttachEmitter(emitter, main_); }
+  // Moves an emitter from its bus's list to the end of this bus's. The caller holds the bus
+  // lock and moves the emitter's sources to the bus in the same step, so no period sees the
+  // one without the other.
+  void MoveEmitter(AudioEmitterRoute* emitter, AudioMixBus* bus);
   AudioBuffer& GetOutputBuffer() { return output_; }
 
   // Mixer side, bus lock held: the output buffer as the fetch scratch (source channels x

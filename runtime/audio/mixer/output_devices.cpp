@@ -1,4 +1,4 @@
-#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/output_devices.h"
 
 #include <string>
 
@@ -176,13 +176,6 @@ bool TdAL_FollowDefaultDevice() {
   alcSetContextsDevice(context, alcOpenDevice(nullptr));
   if (AudioBusManager* m = AudioBusManager_Get()) m->SetFormat(TdAL_GetOutputFormat());
   return true;
-}
-
-AudioFormat TdAL_GetOutputFormat() {
-  ALCcontext* c = TdAL_CurrentContext();
-  ALCdevice* d = c ? alcGetContextsDevice(c) : nullptr;
-  if (!d) return {0, 0};
-  return {int32_t(d->frequency), d->outputChannelCount};
 }
 
 void TdAL_Reset() {
