@@ -1,6 +1,8 @@
 #include "runtime/audio/core/audio_emitter.h"
 
+#include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_voice.h"
+#include "runtime/core/console.h"
 
 uint32_t g_AudioDefaultListenerMask = 1;
 
@@ -47,4 +49,15 @@ void AudioEmitter::RemoveVoice(AudioVoice* voice) {
   for (AudioVoice*& slot : voices_)
     if (slot == voice) slot = nullptr;
   if (voice) voice->emitter = nullptr;
+}
+
+AudioEmitter* Audio_GetEmitter(int32_t index) {
+  if (index == -1) return nullptr;
+  std::vector<AudioEmitter*>& table = AudioCore().emitters;
+  if (index < 0 || index >= int32_t(table.size())) {
+    StdoutConsole().Output("Warning: Invalid audio emitter index (%d)\n", index);
+    return nullptr;
+  }
+  AudioEmitter* e = table[size_t(index)];
+  return e && e->active ? e : nullptr;
 }

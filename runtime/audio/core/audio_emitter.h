@@ -1,7 +1,8 @@
 // An emitter: a point in space that voices play from, with its falloff, gain, pitch, listener
-// mask and the mix bus its voices go to. This file holds the record and its routing: the bus
-// manager keeps the emitter's place in the buses' lists (its route, mix_bus.h) and the emitter
-// moves its voices' sources along with it.
+// mask and the mix bus its voices go to. This file holds the record, its lookup by index and its
+// routing; the operations behind the emitter builtins are in emitters.h. The bus manager keeps
+// the emitter's place in the buses' lists (its route, mix_bus.h) and the emitter moves its
+// voices' sources along with it.
 //
 // Main thread only.
 #pragma once
@@ -49,3 +50,8 @@ class AudioEmitter : public AudioEmitterRoute {
   void SetDefaults();
   std::vector<AudioVoice*> voices_;
 };
+
+// The active emitter at an index of the emitter table (audio_core_state.h); null for -1, an
+// inactive emitter, or an index outside the table (which prints "Warning: Invalid audio emitter
+// index (%d)").
+AudioEmitter* Audio_GetEmitter(int32_t index);

@@ -2,10 +2,12 @@
 
 #include <mutex>
 
+#include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
@@ -21,10 +23,6 @@ namespace {
 
 constexpr int32_t kStartSources = 128;
 
-void PrintALError(const char* context) {
-  if (const ALenum e = alGetError()) StdoutConsole().Output("OpenAL error: %d (%s)\n", e, context);
-}
-
 ALCdevice* CurrentDevice() {
   ALCcontext* c = TdAL_CurrentContext();
   return c ? alcGetContextsDevice(c) : nullptr;
@@ -36,14 +34,14 @@ void Audio_Init() {
   ALCdevice* device = alcOpenDevice(nullptr);
   ALCcontext* context = alcCreateContext(device, nullptr);
   alcMakeContextCurrent(context);
-  PrintALError("Initialising AL");
+  Audio_CheckALError("Initialising AL");
   if (!AudioBusManager_Get()) AudioBusManager_Create();
   if (!AudioCore().listener) Audio_CreateListener();
   Audio_CreateSources(kStartSources);
   alDistanceModel(AL_INVERSE_DISTANCE);
   Audio_SetListenerPosition(0, 0, 0);
   Audio_SetListenerOrientation(0, 0, 1, 0, 1, 0);
-  PrintALError("Audio_Init");
+  Audio_CheckALError("Audio_Init");
 }
 
 void Audio_SetChannelCount(int32_t count) {

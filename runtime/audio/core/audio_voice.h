@@ -1,5 +1,5 @@
 // The voice record: one playing instance of a sound, bound to one source of the audio library
-// (voice i always plays source i). The voice operations (allocation, stealing, start, stop)
+// (voice i always plays source i), and the lookups of the voice table (audio_core_state.h). The voice operations (allocation, stealing, start, stop)
 // are in voices.h; a voice played on an emitter follows the emitter's bus (audio_emitter.h).
 #pragma once
 #include <cstdint>
@@ -37,3 +37,8 @@ extern int32_t g_AudioSourceCount;
 
 // The AL source a voice plays, or 0 when it has none.
 ALuint Audio_GetVoiceSource(const AudioVoice* voice);
+
+// The active voice with this id and no stop countdown, or null.
+AudioVoice* Audio_FindVoice(int32_t voiceId);
+// The first voice (table order) of the sound with no stop countdown, active or not, or null.
+AudioVoice* Audio_FindVoiceForSound(int32_t soundId);

@@ -4,6 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "runtime/audio/mixer/al_mixer.h"
+
+// The audio clock ramps run on, in nanoseconds (the mixer's clock).
+inline int64_t Audio_Now() { return TdAL_Now(); }
+
 struct GainRamp {
   float current;
   float start;

@@ -14,6 +14,7 @@
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/bus_front.h"
 #include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/interface/audio_structs.h"
