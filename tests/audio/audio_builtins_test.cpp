@@ -522,8 +522,8 @@ TEST_F(AudioBuiltinTest, ReleasesFromAnotherThreadWaitForTheFrameStep) {
   const double params[] = {0, 1};
   const int32_t effect = Audio_CreateEffect(2, params, 2);
   std::thread collector([&] {
-    AudioIF_BusRelease(busId);
-    AudioIF_EffectRelease(effect);
+    AudioStructs_ReleaseBus(busId);
+    AudioStructs_ReleaseEffect(effect);
   });
   collector.join();
   EXPECT_NE(AudioBusManager_Get()->FindBus(uint32_t(busId)), nullptr);

@@ -18,6 +18,7 @@
 #include "runtime/audio/mixer/mix_bus.h"
 #include "runtime/audio/mixer/playback_end_tracker.h"
 #include "runtime/core/console.h"
+#include "runtime/data/load_game.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ void Audio_Shutdown() {
   if (context) alcDestroyContext(context);
   AudioBusManager_Free();
 }
+
+bool Audio_IsOff() { return Runner_StartupFlags().noAudio; }
 
 bool Audio_IsSystemAvailable() { return true; }
 

@@ -23,6 +23,8 @@ void Audio_SetChannelCount(int32_t count);
 // listener, groups, emitters, sounds, voices' records, the context, the bus manager.
 void Audio_Shutdown();
 
+// -noaudio was given: the core is never started and the interface answers neutral values.
+bool Audio_IsOff();
 bool Audio_IsSystemAvailable();
 // The output device's rate, or 0 without one.
 int32_t Audio_GetOutputSampleRate();
