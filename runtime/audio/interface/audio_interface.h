@@ -4,6 +4,11 @@
 // that turns the core's finished work into asynchronous events (posted to the asynchronous
 // pass's queue) and the loading of audio group files.
 //
+// The audio area is built in three layers, each compiled against only the layers below it:
+// mixer/ (the mixing library: sources, buffers, output devices, buses and effects) < core/
+// (sounds, voices, emitters, the listener, groups and the per-frame tick) < interface/ (this
+// door, the builtins and the bus and effect structs). Nothing in the mixer calls upward.
+//
 // Main thread only.
 #pragma once
 #include <cstdint>
