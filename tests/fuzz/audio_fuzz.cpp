@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       sound.compressedSize = n;
       ALuint b = DecompressOgg(&sound);
       if (b) alDeleteBuffers(1, &b);
-      sound.GetLength();
+      Audio_SoundLength(&sound);
       MemoryManager_Free(block);
       break;
     }
