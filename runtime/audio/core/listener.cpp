@@ -19,8 +19,6 @@ constexpr ALenum kDistanceModels[] = {
 };
 constexpr int32_t kModelCount = int32_t(sizeof kDistanceModels / sizeof kDistanceModels[0]);
 
-float NotBelowZero(float v) { return v > 0.0f ? v : 0.0f; }  // NaN gives 0
-
 }  // namespace
 
 // ---- falloff ---------------------------------------------------------------------------------
@@ -79,7 +77,7 @@ void Audio_SetListenerOrientation(float atX, float atY, float atZ, float upX, fl
 void Audio_SetMasterGain(int32_t listener, float gain) {
   AudioListener* l = AudioCore().listener;
   if (listener != 0 || !l) return;
-  l->gain = NotBelowZero(gain);
+  l->gain = gain > 0.0f ? gain : 0.0f;  // NaN gives 0
   alListenerf(AL_GAIN, l->gain);
 }
 

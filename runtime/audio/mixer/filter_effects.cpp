@@ -6,7 +6,7 @@
 #include <cstring>
 
 namespace {
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kRadiansPerCycle = 6.2831855f;
 }  // namespace
 
 // ---- biquads ----------------------------------------------------------------------------------
@@ -48,7 +48,7 @@ void BiquadEffect::SetParam(int32_t index, float value) {
 void BiquadEffect::Recompute() {
   float b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
   if (rate_ > 0) {
-    const float w0 = freq_ * kTwoPi / float(rate_);
+    const float w0 = freq_ * kRadiansPerCycle / float(rate_);
     const float c = std::cos(w0), s = std::sin(w0);
     const float alpha = q_ > 0 ? s / (2.0f * q_) : 0.0f;
     const float A = std::sqrt(gain_);
