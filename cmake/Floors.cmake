@@ -51,3 +51,10 @@ sw_floor(debug       6      variables)
 sw_floor(extensions  6      input)
 sw_floor(resources   6)
 sw_floor(shell       7)
+
+# Areas built in layers, lowest first: a layer is a folder of the area, and its sources see the
+# layers below it but never one above (cmake/FloorLibraries.cmake).
+# - audio: the mixing library with its buses and effects (mixer) < the sounds, voices, emitters
+#   and groups (core) < the door for the rest of the runtime and the builtins (interface).
+#         area   layers
+sw_layers(audio  mixer core interface)

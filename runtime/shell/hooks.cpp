@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/audio/audio_hooks.h"
 #include "runtime/audio/interface/audio_structs.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
@@ -613,12 +612,6 @@ void Startup_InstallHooks() {
   sprites = SpritesHooks{};
   sprites.instanceDrawState = InstanceDrawState;
   sprites.instanceSkeleton = InstanceSkeleton;
-
-  // Audio's results (group loads, ended sounds, the system status) reach the game as async
-  // events through the asynchronous pass's queue.
-  AudioHooks& audio = Audio_Hooks();
-  audio = AudioHooks{};
-  audio.postAsyncEvent = AsyncEvent_Post;
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.

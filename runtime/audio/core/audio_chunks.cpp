@@ -6,6 +6,7 @@
 
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/core/audio_system.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
@@ -39,8 +40,6 @@ bool DataEntryFits(const uint8_t* base, uint32_t size, uint32_t offset) {
   return U32At(base + offset) <= size - offset - 4;
 }
 
-bool AudioOff() { return Runner_StartupFlags().noAudio; }
-
 // Binds entry i of a counted list of data entries (offsets from `base`, 0 = none) to the first
 // sound (table order) of `group` whose data index is i, in one pass over the sounds and one over
 // the entries (a sound per entry looked up by walking the table would make a big file's load
@@ -72,7 +71,7 @@ void RaiseAndGoOn(const char* format, const char* text) {
 }  // namespace
 
 bool Audio_LoadSOND(const DataChunk& c) {
-  if (AudioOff()) return true;
+  if (Audio_IsOff()) return true;
   CountedList list;
   if (!list.Read(c, "sound")) return false;
   for (uint32_t i = 0; i < list.Count(); ++i) {
@@ -104,7 +103,7 @@ bool Audio_LoadSOND(const DataChunk& c) {
 }
 
 bool Audio_LoadAUDO(const DataChunk& c) {
-  if (AudioOff()) return true;
+  if (Audio_IsOff()) return true;
   CountedList list;
   if (!list.Read(c, "audio data")) return false;
   // Everything is checked before anything is bound.
@@ -120,7 +119,7 @@ bool Audio_LoadAUDO(const DataChunk& c) {
 }
 
 bool Audio_LoadAGRP(const DataChunk& c) {
-  if (AudioOff()) return true;
+  if (Audio_IsOff()) return true;
   CountedList list;
   if (!list.Read(c, "audio group")) return false;
   std::vector<const char*> names(list.Count(), nullptr);
