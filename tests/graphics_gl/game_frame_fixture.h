@@ -29,6 +29,7 @@ class GameFrameGL : public datatest::LoadTest {
       info->generatedFunctions = datatest::RoutineTable().data();
     };
     GameData_InstallObjectReaders();
+    GameData_InstallTextureReaders();  // TXTR makes the pages
     GameData_InstallShaderAndFontReaders();
     Runner_StartupFlags().noAudio = true;
     Run_TestAids() = FrameTestAids{};

@@ -62,6 +62,7 @@ class RoomGameTest : public datatest::LoadTest {
       info->generatedFunctions = datatest::RoutineTable().data();
     };
     GameData_InstallObjectReaders();
+    GameData_InstallTextureReaders();  // TXTR makes the pages
     datatest::RoutineTable().clear();
     Trace().clear();
     Room_PendingRequest() = kRoomRequestNone;

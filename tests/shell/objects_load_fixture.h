@@ -26,6 +26,7 @@ class ObjectsLoadTest : public datatest::LoadTest {
       info->generatedFunctions = datatest::RoutineTable().data();
     };
     GameData_InstallObjectReaders();
+    GameData_InstallTextureReaders();  // TXTR makes the pages
     Layer_InitPools();
     Layer_ResetState();
   }
