@@ -8,6 +8,7 @@
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
+#include "tests/data/load_fixture.h"
 #include "tools/datafile/writer.h"
 
 namespace {
@@ -190,6 +191,10 @@ TEST_F(TexturePageTest, DataFilePagesEntriesAndEmbeddedFallback) {
 
 // The TXTR reader on its own: a page per record, the file's texture page entries pointed at the
 // pages' ids, and every record, its image data and every entry checked against the file.
+using datatest::FindChunk;
+using datatest::GetU32;
+using datatest::PatchU32;
+
 class TextureChunkTest : public TexturePageTest {
  protected:
   void SetUp() override {
@@ -217,21 +222,6 @@ class TextureChunkTest : public TexturePageTest {
     w.AddFeature("Box2D");
     return w.Build();
   }
-  static size_t Find(const std::vector<uint8_t>& b, const char* tag) {
-    for (size_t at = 8; at + 8 <= b.size();) {
-      uint32_t len;
-      memcpy(&len, b.data() + at + 4, 4);
-      if (memcmp(b.data() + at, tag, 4) == 0) return at + 8;
-      at += 8 + size_t(len);
-    }
-    return 0;
-  }
-  static uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-    uint32_t v;
-    memcpy(&v, b.data() + at, 4);
-    return v;
-  }
-  static void Put(std::vector<uint8_t>& b, size_t at, uint32_t v) { memcpy(b.data() + at, &v, 4); }
   static bool Load(std::vector<uint8_t>& file) {
     return LoadGame_PrepassChunks(file.data(), file.size()) && LoadGame_ProcessChunks(file.data(), file.size());
   }
@@ -247,10 +237,11 @@ TEST_F(TextureChunkTest, PagesAreMadeAndTheEntriesPointAtThem) {
   ASSERT_NE(Texture_Find(ids[0]), nullptr);
   EXPECT_EQ(Texture_Find(ids[0])->fileIndex, 0);
   EXPECT_EQ(Texture_Find(ids[1])->width, 64);
-  const size_t tpag = Find(file, "TPAG");
+  const size_t tpag = FindChunk(file, "TPAG");
   uint16_t page0, page1;
-  memcpy(&page0, file.data() + U32(file, tpag + 4) + 20, 2);
-  memcpy(&page1, file.data() + U32(file, tpag + 8) + 20, 2);
+  const uint8_t* image = file.data();
+  memcpy(&page0, image + GetU32(image + tpag + 4) + 20, 2);
+  memcpy(&page1, image + GetU32(image + tpag + 8) + 20, 2);
   EXPECT_EQ(page0, uint16_t(ids[1]));
   EXPECT_EQ(page1, 7);
 }
@@ -263,14 +254,19 @@ TEST_F(TextureChunkTest, RecordsDataAndEntriesOutsideTheirPlaceFailTheLoad) {
   };
   const Case cases[] = {
       {"a record past the end of the file",
-       [](std::vector<uint8_t>& b) { Put(b, Find(b, "TXTR") + 4, uint32_t(b.size()) - 8); },
+       [](std::vector<uint8_t>& b) { PatchU32(b, FindChunk(b, "TXTR") + 4, uint32_t(b.size()) - 8); },
        "chunk TXTR: texture 0 at"},
       {"image data past the end of the file",
-       [](std::vector<uint8_t>& b) { Put(b, U32(b, Find(b, "TXTR") + 4) + 8, 0x7FFFFFFF); },
+       [](std::vector<uint8_t>& b) {
+         PatchU32(b, GetU32(b.data() + FindChunk(b, "TXTR") + 4) + 8, 0x7FFFFFFF);  // its data length
+       },
        "chunk TXTR: texture 0 data"},
       // The rewrite would overwrite the NUL of text a reader already holds.
       {"an entry over the end of a feature name",
-       [](std::vector<uint8_t>& b) { Put(b, Find(b, "TPAG") + 4, U32(b, Find(b, "FEAT") + 4) + 5 - 20); },
+       [](std::vector<uint8_t>& b) {
+         const uint32_t text = GetU32(b.data() + FindChunk(b, "FEAT") + 4);
+         PatchU32(b, FindChunk(b, "TPAG") + 4, text + 5 - 20);  // the page index over the NUL
+       },
        "chunk TPAG: texture page entry 0 at"},
   };
   for (const Case& c : cases) {
