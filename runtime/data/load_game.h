@@ -1,5 +1,6 @@
-// Finding, reading and walking the game data file: the FORM container, its two chunk passes and
-// the preparation of the loaded game.
+// Walking the game data file: the FORM container, its two chunk passes with the readers other
+// areas register by tag, and the state of the loaded game. (The shell's start-up finds and reads
+// the file and runs the passes.)
 #pragma once
 #include <cstddef>
 #include <cstdint>
