@@ -126,7 +126,7 @@ bool StartGame() {
   }
   plat::gpu::SetBackend(gl);
   if (!Graphics_Init(nullptr, kW, kH, 0)) return false;
-  Data_Hooks().fillGameInfo = [](GameInfo* info) {
+  Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
     info->generatedFunctionCount = 1;
     info->generatedFunctions = g_routines;
   };

@@ -5,7 +5,7 @@
 # exist yet is skipped. platform/ is floor 0 and game/ sits above everything.
 #
 # Same-floor uses, one way each:
-# - data uses files: the loader reads options.ini with the files area's INI reader.
+# - data uses files: the settings of options.ini are applied from the files area's INI object.
 # - ds uses files: load_csv reads through the save area and the bundle, map keys hash with the
 #   files area's CRC-32 and compressed blocks inflate through its compression. The data
 #   structures stay on floor 3 (not floor 4, above files) so that the areas that fill async_load

@@ -196,6 +196,7 @@ void Options_SetDefaults() {
   o.versionMajor = o.versionMinor = o.versionBuild = o.versionRevision = 0;
   o.drawColourSet = false;
   o.drawColour = 0;
+  o.arrayCopyOnWrite = false;
   o.constantNames.clear();
   o.constantValues.clear();
 }
@@ -266,7 +267,7 @@ bool Options_Load(const DataChunk& c) {
     o.flag25 = bit(25);
     o.integerBoundingBoxes = bit(27);
     o.unrestrictedFileAccess = bit(28) && !flags.liveWallpaper;
-    if (Data_Hooks().setArrayCopyOnWrite) Data_Hooks().setArrayCopyOnWrite(bit(29));
+    o.arrayCopyOnWrite = bit(29);
     o.valueA = int32_t(U32(c, 16));
     o.windowColour = U32(c, 20) | 0xFF000000u;
     o.valueB = int32_t(U32(c, 36));

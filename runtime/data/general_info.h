@@ -100,6 +100,7 @@ struct GameOptions {
   int versionMajor, versionMinor, versionBuild, versionRevision;
   bool drawColourSet;
   uint32_t drawColour;
+  bool arrayCopyOnWrite;  // bit 29 of the newer flags word; read, not applied
   std::vector<std::string> constantNames;
   std::vector<std::string> constantValues;
 };
@@ -119,11 +120,10 @@ struct LanguageTable {
 LanguageTable& Language_Get();
 bool Language_Load(const DataChunk& chunk);
 
-// options.ini beside the data file.
+// The settings of options.ini beside the data file (the start-up reads it): the extensions'
+// pre-graphics calls, then the runner's own settings and the orientations.
 void Runner_ApplyPreGraphicsOptions(IniFile* ini);
 void Runner_ApplyStartupOptions(IniFile* ini);
-// The runner's INI object parsed from options.ini by RunnerLoadGame; null when there was none.
-IniFile* Runner_OptionsIni();
 // The orientation keys of the DEFAULT section as last read (no effect on this platform).
 struct Orientations {
   bool landscape = false, landscapeFlipped = false, portrait = false, portraitFlipped = false;

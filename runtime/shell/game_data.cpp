@@ -11,6 +11,7 @@
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/texture_chunk.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer.h"
 #include "runtime/graphics/vertex_format.h"
@@ -73,12 +74,15 @@ void GameData_FreeObjectRegistries() {
 }
 
 namespace {
-// The texture ids of the TXTR records of the game being read (for a TGIN chunk that follows).
-std::vector<int32_t> g_textureIds;
-bool g_texturesRead = false;
+bool g_texturesRead = false;  // the game being read had its TXTR chunk (for a TGIN that follows)
 }  // namespace
 
 void GameData_InstallTextureReaders() {
+  LoadGame_SetChunkReader("TXTR", [](const DataChunk& c) {
+    if (!Texture_LoadChunk(c)) return false;
+    GameData_TexturesRead(Texture_FilePageIds());
+    return true;
+  });
   LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
     TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
     return true;  // an entry outside the file is skipped, not a load failure
@@ -86,7 +90,7 @@ void GameData_InstallTextureReaders() {
   LoadGame_SetChunkReader("TGIN", [](const DataChunk& c) {
     if (!TextureGroup_LoadChunk(c)) return false;
     // The chunk may follow TXTR: then the pages are known already.
-    if (g_texturesRead) GameData_TexturesRead(g_textureIds);
+    if (g_texturesRead) GameData_TexturesRead(Texture_FilePageIds());
     return true;
   });
   LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
@@ -97,14 +101,13 @@ void GameData_InstallTextureReaders() {
 }
 
 void GameData_TexturesRead(const std::vector<int32_t>& textureIds) {
-  g_textureIds = textureIds;
   g_texturesRead = true;
   TextureGroup_RemapPages(textureIds);
   TextureGroup_BindPages();
 }
 
 void GameData_ResetTextureRegistries() {
-  g_textureIds.clear();
+  Texture_ForgetFilePages();
   g_texturesRead = false;
   TextureGroup_FreeAll();
   TPE_ClearRegistry();

@@ -495,16 +495,17 @@ void Startup_InstallHooks() {
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
-  data.messageBox = ShowLoaderMessage;
-  data.registerBuiltins = Startup_RegisterBuiltins;
-  data.fillGameInfo = Startup_FillGameInfo;
   data.setupVariables = Startup_SetupVariables;
   data.gameEndRequested = GameEndRequested;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
-  data.createTexture = Texture_LoadFileRecord;
   data.afterChunks = GameData_AfterChunks;
   data.setDrawColour = Drawing_SetStartColour;  // the options' "@@DrawColour"
-  data.afterTextures = GameData_TexturesRead;
+  // The start-up's side of loading (the process ends with std::exit).
+  StartupLoadWiring& load = Startup_LoadWiring();
+  load = StartupLoadWiring{};
+  load.showMessage = ShowLoaderMessage;
+  load.fillGameInfo = Startup_FillGameInfo;
+  load.registerBuiltins = Startup_RegisterBuiltins;
 
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};

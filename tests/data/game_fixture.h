@@ -23,7 +23,7 @@ class GameDataTest : public LoadTest {
   void SetUp() override {
     LoadTest::SetUp();
     RoutineTable().clear();
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(RoutineTable().size());
       info->generatedFunctions = RoutineTable().data();
     };

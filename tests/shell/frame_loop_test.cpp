@@ -73,7 +73,7 @@ class FrameLoopTest : public datatest::LoadTest {
  protected:
   void SetUp() override {
     LoadTest::SetUp();
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
       info->generatedFunctions = datatest::RoutineTable().data();
     };

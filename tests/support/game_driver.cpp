@@ -213,9 +213,9 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   for (int32_t i = 0; i < count; ++i) code.routines.push_back(GeneratedFunction{routines[i].name, routines[i].routine, nullptr});
   code.resolveNames = game::ResolveNames;
   Startup_SetGameCode(std::move(code));
-  Data_Hooks().registerBuiltins = RegisterWithStandIns;
-  Data_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
-  Data_Hooks().messageBox = [](const char*) {};
+  Startup_LoadWiring().registerBuiltins = RegisterWithStandIns;
+  Startup_LoadWiring().exitProcess = [](int c) { throw GameExited{c}; };
+  Startup_LoadWiring().showMessage = [](const char*) {};
   Code_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
   GameData_InstallChunkReaders();
   Startup_ResetSteps();
