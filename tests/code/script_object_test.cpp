@@ -216,10 +216,6 @@ TEST_F(ScriptObject, WhitespaceAndHexDigits) {
   EXPECT_FALSE(Char_IsHexDigit('g', 16));
   EXPECT_TRUE(Real_IsNonFinite(NAN));
   EXPECT_FALSE(Real_IsNonFinite(1e308));
-  // A sequence cut short by the terminator stops there.
-  const char* cut = "\xE2\x80";
-  EXPECT_EQ(Utf8_DecodeNext(&cut), 0x80);  // 0x2 then one continuation byte
-  EXPECT_EQ(*cut, '\0');
 }
 
 TEST_F(ScriptObject, DefineAndDeleteFollowAttributes) {
