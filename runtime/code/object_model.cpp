@@ -1,8 +1,7 @@
 // The script object model: hooks, property attributes, exotic objects, conversions, comparisons.
 #include "runtime/code/object_model.h"
 
-#include <unicode/uchar.h>
-
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
+#include "runtime/code/space_table.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
@@ -977,14 +977,12 @@ bool Char_IsHexDigit(int c, int n) {
 bool Char_IsWhitespace(int c) {
   if (c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0x2028) return true;
   if (c <= 0xA0 || c > 0x10FFFF) return false;
-  switch (u_charType(UChar32(c))) {
-    case U_COMBINING_SPACING_MARK: case U_SPACE_SEPARATOR: case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: case U_CONTROL_CHAR: case U_FORMAT_CHAR: case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-      return true;
-    default:
-      return false;
-  }
+  // Separators, controls, format characters, surrogates, private use and spacing marks.
+  const space_table::CodeRange* end = space_table::kSpaceRanges + space_table::kSpaceRangeCount;
+  const space_table::CodeRange* r = std::upper_bound(
+      space_table::kSpaceRanges, end, uint32_t(c),
+      [](uint32_t v, const space_table::CodeRange& range) { return v < range.first; });
+  return r != space_table::kSpaceRanges && uint32_t(c) <= r[-1].last;
 }
 
 bool Real_IsNonFinite(double x) {
