@@ -11,10 +11,10 @@
 #include "platform/window/window.h"
 #include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
+#include "runtime/core/utf8.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/input/window.h"
 #include "runtime/input/window_services.h"
-#include "runtime/language/utf8.h"
 #include "runtime/net/http_requests.h"
 
 namespace {
@@ -94,7 +94,7 @@ bool RunPrompt(DialogKind kind, const std::string& caption, const std::string& p
       case EventKind::Char:
         if (e.ch == 8) {
           // Drop the last character (its continuation bytes with it).
-          while (!edit.empty() && (uint8_t(edit.back()) & 0xC0) == 0x80) edit.pop_back();
+          while (!edit.empty() && UTF8_IsContinuation(uint8_t(edit.back()))) edit.pop_back();
           if (!edit.empty()) edit.pop_back();
         } else if (e.ch >= 32 && e.ch != 127) {
           char buf[4];
@@ -278,7 +278,7 @@ void Dialog_BoundUtf8(std::string& text, size_t maxBytes) {
   if (text.size() <= maxBytes) return;
   size_t cut = maxBytes;
   // Back off to the start of the character that would be split.
-  while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && UTF8_IsContinuation(uint8_t(text[cut]))) --cut;
   text.resize(cut);
 }
 

@@ -8,8 +8,8 @@
 #include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/utf8.h"
 #include "runtime/input/io_state.h"
-#include "runtime/language/utf8.h"
 
 namespace {
 using namespace bv;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runtime/language/utf8.h"
+#include "runtime/core/utf8.h"
 
 namespace {
 

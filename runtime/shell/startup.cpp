@@ -4,9 +4,6 @@
 #include "runtime/shell/startup.h"
 
 #include <clocale>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +13,7 @@
 #include "platform/fs/fs.h"
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/input/input.h"
+#include "platform/system/system.h"
 #include "platform/gpu/null/null_gpu.h"
 #include "platform/window/null/null_window.h"
 #include "platform/window/sdl/sdl_window.h"
@@ -85,13 +83,7 @@ void Startup_InitRuntime() {
   setlocale(LC_ALL, "C");
   Thread_MarkMainThread();
   MemoryManager_Init();
-#if defined(__GLIBC__) && !defined(SW_SANITIZE)
-  // The graphics driver frees its per-frame working memory at the end of each frame (a software
-  // rasteriser's binned commands reach megabytes); under glibc's default 128 KiB trim threshold
-  // the top of the heap went back to the system every frame and was faulted in again the next.
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
-#endif
+  plat::System_KeepFreedHeap();
   Startup_InstallHooks();
   Graphics_Hooks().createBackend =
       Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;

@@ -1,29 +1,29 @@
-#include "runtime/language/utf8.h"
+#include "runtime/core/utf8.h"
 
 #include <cstring>
 
-#include "runtime/language/case_table.h"
-
-uint32_t UTF8_PeekChar(const char* p) {
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(p);
-  int n = UTF8_SequenceLength(p);
-  // Bytes missing from a cut-off sequence decode as zero bits.
-  uint32_t b1 = n > 1 ? s[1] : 0, b2 = n > 2 ? s[2] : 0, b3 = n > 3 ? s[3] : 0;
-  switch (UTF8_LeadLength(s[0])) {
-    case 1:
-      return s[0];
-    case 2:
-      return (uint32_t(s[0] & 0x1F) << 6) | (b1 & 0x3F);
-    case 3:
-      return (uint32_t(s[0] & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-    default:
-      return (uint32_t(s[0] & 0x07) << 18) | ((b1 & 0x3F) << 12) | ((b2 & 0x3F) << 6) | (b3 & 0x3F);
+uint32_t UTF8_DecodeChar(const char** cursor, Utf8Malformed policy) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(*cursor);
+  const uint32_t lead = s[0];
+  if (lead < 0x80) {
+    if (lead) ++*cursor;
+    return lead;
   }
-}
-
-uint32_t UTF8_DecodeChar(const char** cursor) {
-  uint32_t c = UTF8_PeekChar(*cursor);
-  *cursor += UTF8_SequenceLength(*cursor);
+  const int n = policy == Utf8Malformed::kLeadLength ? UTF8_LeadLength(uint8_t(lead))
+                : lead >= 0xF0                       ? 4
+                : lead >= 0xE0                       ? 3
+                : lead >= 0xC0                       ? 2
+                                                     : 1;
+  if (n == 1) {
+    ++*cursor;
+    return lead;
+  }
+  uint32_t c = lead & (0x7Fu >> n);
+  int i = 1;
+  for (; i < n && s[i] != 0; ++i) c = (c << 6) | (s[i] & 0x3F);
+  *cursor += i;
+  // Bytes the terminator cut off read as zero bits under the lead-byte rule.
+  if (policy == Utf8Malformed::kLeadLength) c <<= 6 * (n - i);
   return c;
 }
 
@@ -54,7 +54,7 @@ int64_t UTF8_Length(const char* text) {
   // Byte by byte up to an 8-byte boundary, then a word at a time until a word holds a zero.
   while ((reinterpret_cast<uintptr_t>(p) & 7) != 0) {
     if (*p == 0) return (p - start) - continuation;
-    continuation += (*p & 0xC0) == 0x80;
+    continuation += UTF8_IsContinuation(*p);
     ++p;
   }
 #if !defined(SW_SANITIZE)
@@ -70,62 +70,10 @@ int64_t UTF8_Length(const char* text) {
   }
 #endif
   while (*p) {
-    continuation += (*p & 0xC0) == 0x80;
+    continuation += UTF8_IsContinuation(*p);
     ++p;
   }
   return (p - start) - continuation;
-}
-
-int UTF8_CompareN(const char* a, const char* b, int n) {
-  if (n < 1) n = 1;
-  for (int i = 0; i < n; ++i) {
-    if (*a == '\0' && *b == '\0') return 0;
-    uint32_t ca = UTF8_DecodeChar(&a), cb = UTF8_DecodeChar(&b);
-    if (ca != cb) return int(ca) - int(cb);
-  }
-  return 0;
-}
-
-int UTF8_CompareNoCase(const char* a, const char* b) {
-  for (;;) {
-    if (*a == '\0') return *b == '\0' ? 0 : -int(UTF8_PeekChar(b));
-    uint32_t ca = UTF8_DecodeChar(&a), cb = UTF8_DecodeChar(&b);
-    if (Case_ToLower(ca & 0xFFFF) != Case_ToLower(cb & 0xFFFF)) return int(ca) - int(cb);
-  }
-}
-
-const char* UTF8_FindLastOfTwo(const char* text, uint32_t c1, uint32_t c2) {
-  const char* p = text + strlen(text);
-  while (p > text) {
-    --p;
-    while (p > text && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) --p;
-    uint32_t c = UTF8_PeekChar(p);
-    if (c == c1 || c == c2) return p;
-  }
-  return nullptr;
-}
-
-bool UTF8_IsWhitespace(const char* p) {
-  uint32_t c = UTF8_PeekChar(p);
-  if (c == 0) return false;
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x20) return true;
-  if (c < 0x85) return false;
-  switch (c) {
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x180E:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x2060:
-    case 0x3000:
-    case 0xFEFF:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200D;
-  }
 }
 
 const char* UTF8_Skip(const char* p, int64_t n) {
@@ -161,7 +109,6 @@ inline const char* AdvanceToward(const char* p, const char* q) {
   }
   return p;
 }
-}  // namespace
 
 // A sequence start in [p, q], as late as a local test finds one: a position whose three
 // preceding bytes are ASCII and lie at or after p is a start, because the walk from p steps at
@@ -184,6 +131,7 @@ inline bool BytesEqual(const char* a, const char* b, size_t n) {
     if (a[i] != b[i]) return false;
   return true;
 }
+}  // namespace
 
 const char* UTF8_FindAtSequenceStart(const char* p, const char* end, const char* sub, size_t n) {
   // p stays on a sequence start; from is where the byte-wise search goes on. Only a full
