@@ -214,42 +214,25 @@ int32_t Window_ViewAtPoint(int32_t wx, int32_t wy) {
 }
 
 namespace {
-void DeviceRoom(int32_t d, float* x, float* y) {
-  *x = *y = 0;
-  if (d < 0 || d >= kIODeviceCount) return;
-  // Where no view maps it, the window position stands.
-  const int32_t wx = IO_DeviceWindowX(d), wy = IO_DeviceWindowY(d);
-  *x = float(wx);
-  *y = float(wy);
-  Window_ToRoomCoords(wx, wy, x, y);
-}
+struct RoomPoint {
+  float x = 0, y = 0;
+};
 
-void ViewMouse(int32_t view, float* x, float* y) {
-  const int32_t wx = IO_DeviceWindowX(0), wy = IO_DeviceWindowY(0);
-  *x = float(wx);
-  *y = float(wy);
-  View_WindowToRoom(view, wx, wy, x, y);
+// Device d's window position in the room through the views, or through the one view given.
+// Where no view maps it, the window position stands.
+RoomPoint DeviceRoom(int32_t d, bool oneView = false, int32_t view = 0) {
+  RoomPoint p;
+  if (d < 0 || d >= kIODeviceCount) return p;
+  const int32_t wx = IO_DeviceWindowX(d), wy = IO_DeviceWindowY(d);
+  p.x = float(wx);
+  p.y = float(wy);
+  if (oneView) View_WindowToRoom(view, wx, wy, &p.x, &p.y);
+  else Window_ToRoomCoords(wx, wy, &p.x, &p.y);
+  return p;
 }
 }  // namespace
 
-float View_DeviceMouseX(int32_t d) {
-  float x, y;
-  DeviceRoom(d, &x, &y);
-  return x;
-}
-float View_DeviceMouseY(int32_t d) {
-  float x, y;
-  DeviceRoom(d, &x, &y);
-  return y;
-}
-
-float Window_ViewMouseX(int32_t view) {
-  float x, y;
-  ViewMouse(view, &x, &y);
-  return x;
-}
-float Window_ViewMouseY(int32_t view) {
-  float x, y;
-  ViewMouse(view, &x, &y);
-  return y;
-}
+float View_DeviceMouseX(int32_t d) { return DeviceRoom(d).x; }
+float View_DeviceMouseY(int32_t d) { return DeviceRoom(d).y; }
+float Window_ViewMouseX(int32_t view) { return DeviceRoom(0, true, view).x; }
+float Window_ViewMouseY(int32_t view) { return DeviceRoom(0, true, view).y; }
