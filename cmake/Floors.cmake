@@ -16,16 +16,22 @@
 # - net uses ds and files: asynchronous results and HTTP responses are ds_maps; HTTP bodies go
 #   to save-area files and buffers.
 # - fonts use sprites: sprite fonts draw the frames of a sprite.
-# - drawing uses input: frame drawing sizes its passes by the window, clears to the window's
-#   colour, places the application surface for the window's mouse mapping and draws the cursor at
-#   the window mouse; the display builtins call the window services. Input never draws.
+# - drawing uses window: frame drawing sizes its passes by the window and clears to the window's
+#   colour; the display builtins read the window's size. The window never draws (its prompts
+#   would reach drawing through Dialog_Hooks), so the use runs one way. The view-port records
+#   and the application surface's placement that drawing sets for the mouse mapping are the
+#   world's (world/cameras/view_mapping.h), below both.
 # - particles use sprites: a particle type may draw a sprite's frames.
 # - physics uses world: bodies belong to instances (the world reaches physics through hooks).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
-# - extensions uses input: the device builtins of the platform family read the mouse devices
-#   and keep the virtual keys (input never calls the platform services; the window's pause
-#   request reaches them through a hook the shell fills).
+# - input sits below the world, window above it: a key press runs platform -> window pump
+#   (window/window.cpp) -> input state (input/io_state.cpp) -> the world's keyboard pass
+#   (world/dispatch/event_passes.cpp) -> the game's routine. Input reads its devices through the
+#   window back end the window hands it (platform/window), never the window area; the mouse's
+#   room position is the world's mapping of the input's window position.
+# - The window's pause request reaches the extensions' platform services through a hook the
+#   shell fills (Window_Hooks), so window and extensions do not use each other.
 #
 #        area        floor  may also use (same floor)
 sw_floor(core        1)
@@ -41,14 +47,15 @@ sw_floor(audio       4)
 sw_floor(sequences   4)
 sw_floor(particles   4      sprites)
 sw_floor(fonts       4      sprites)
+sw_floor(input       4)
 sw_floor(world       5)
 sw_floor(physics     5      world)
-sw_floor(drawing     6      input)
-sw_floor(input       6)
+sw_floor(window      6)
+sw_floor(drawing     6      window)
 sw_floor(variables   6)
 sw_floor(vm          6      variables)
 sw_floor(debug       6      variables)
-sw_floor(extensions  6      input)
+sw_floor(extensions  6)
 sw_floor(resources   6)
 sw_floor(shell       7)
 

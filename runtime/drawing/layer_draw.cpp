@@ -16,7 +16,7 @@
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window_services.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"

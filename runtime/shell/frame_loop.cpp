@@ -1,7 +1,7 @@
 #include "runtime/shell/frame_loop.h"
 
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +27,7 @@
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/input/gamepad/gamepad.h"
-#include "runtime/input/gamepad/legacy_joystick.h"
+#include "runtime/world/dispatch/legacy_joystick.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/world/collision/collision_events.h"
 #include "runtime/world/dispatch/event_dispatch.h"

@@ -2,7 +2,6 @@
 // provide (the process start-up, which also names the back ends, is startup.cpp).
 #include "runtime/shell/startup.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -40,13 +39,12 @@
 #include "runtime/extensions/platform_services.h"
 #include "runtime/net/http_client.h"
 #include "runtime/net/http_requests.h"
-#include "platform/window/window.h"
-#include "runtime/input/dialogs.h"
+#include "runtime/window/dialogs.h"
 #include "runtime/input/io_state.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_events.h"
 #include "runtime/world/dispatch/event.h"
@@ -172,124 +170,6 @@ int32_t RoomFindLayerByName(const char* name) {
 }
 TdObjectBase* AudioMainBus() { return AudioBus_GetMain(); }
 
-// ---- input: the step state as the event passes read it; the window the state needs ----
-uint32_t KeyStateBits(int32_t key) {
-  if (key < 0) {
-    const uint8_t* any = IO_AnyKeyFlags();
-    return (any[0] ? INPUT_HELD : 0) | (any[1] ? INPUT_PRESSED : 0) | (any[2] ? INPUT_RELEASED : 0);
-  }
-  return (IO_KeyDown(key) ? INPUT_HELD : 0) | (IO_KeyPressed(key) ? INPUT_PRESSED : 0) |
-         (IO_KeyReleased(key) ? INPUT_RELEASED : 0);
-}
-uint32_t MouseButtonBits(int32_t button) {
-  return (IO_MouseButtonDown(button, 0) ? INPUT_HELD : 0) | (IO_MouseButtonPressed(button, 0) ? INPUT_PRESSED : 0) |
-         (IO_MouseButtonReleased(button, 0) ? INPUT_RELEASED : 0);
-}
-uint32_t MouseWheelBits() { return (IO_MouseWheelUp(0) ? 1u : 0u) | (IO_MouseWheelDown(0) ? 2u : 0u); }
-void MouseRoomPosition(float* x, float* y) {
-  *x = std::trunc(IO_DeviceMouseX(0));
-  *y = std::trunc(IO_DeviceMouseY(0));
-}
-bool WindowKeyDown(int32_t vk) {
-  plat::window::WindowBackend* b = Window_Backend();
-  return b && b->KeyPhysicallyDown(vk);
-}
-void WindowClientSize(int32_t* w, int32_t* h) {
-  *w = *h = 0;
-  if (plat::window::WindowBackend* b = Window_Backend()) b->ClientSize(w, h);
-}
-void WindowWarpMouse(int32_t x, int32_t y) {
-  if (plat::window::WindowBackend* b = Window_Backend()) b->WarpMouse(x, y);
-}
-void WindowCursorScreen(int32_t* x, int32_t* y) {
-  *x = *y = 0;
-  if (plat::window::WindowBackend* b = Window_Backend()) b->GlobalMouse(x, y);
-}
-// The error path's message box and error dialog are the window's.
-bool WindowOnDisplay() {
-  plat::window::WindowBackend* b = Window_Backend();
-  return b && b->Exists() && b->NativeHandle();
-}
-int ErrorMessageBox(const char* text) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!WindowOnDisplay()) {
-    fprintf(stderr, "%s\n", text ? text : "");
-    return 1;
-  }
-  plat::window::MessageBoxRequest r;
-  r.text = text ? text : "";
-  r.buttons = {"OK"};
-  return b->ShowMessageBox(r) < 0 ? 0 : 1;
-}
-// Without a display nobody can answer: the text goes to standard error and nothing aborts.
-bool ErrorDialog(const char* text, bool withChoice) {
-  if (!WindowOnDisplay()) {
-    fprintf(stderr, "%s\n", text ? text : "");
-    return false;
-  }
-  return ErrorDialog_Show(text, withChoice) == 1;
-}
-
-// The display code's view of the window: styles, placement, the monitor and the cursor.
-void DisplaySetFullscreenStyle(bool fullscreen) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b) return;
-  b->SetFullscreen(fullscreen);
-  if (!fullscreen) b->Show();
-}
-bool DisplayClientPosition(int32_t* x, int32_t* y) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b || !b->Exists()) return false;
-  b->ClientPosition(x, y);
-  return true;
-}
-void DisplaySetClientRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b) return;
-  b->SetClientSize(w, h);
-  b->MoveClientTo(x, y);
-}
-// The monitor the window overlaps most (the first one when it lies on none).
-bool DisplayMonitorSize(int32_t* w, int32_t* h) {
-  const std::vector<WindowRect> monitors = Window_Monitors();
-  if (monitors.empty()) return false;
-  const WindowRect window{Window_GetX(), Window_GetY(), Window_GetX() + Window_GetWidth(),
-                          Window_GetY() + Window_GetHeight()};
-  bool overlaps = false;
-  int32_t m = Window_ChooseMonitor(monitors, window, &overlaps);
-  if (m < 0) m = 0;
-  const WindowRect& r = monitors[size_t(m)];
-  *w = r.right - r.left;
-  *h = r.bottom - r.top;
-  return true;
-}
-bool DisplayCursor(int32_t* x, int32_t* y) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b || !b->Exists()) return false;
-  b->GlobalMouse(x, y);
-  return true;
-}
-void DisplaySetCursor(int32_t x, int32_t y) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b) return;
-  int32_t cx = 0, cy = 0;
-  b->ClientPosition(&cx, &cy);
-  b->WarpMouse(x - cx, y - cy);
-}
-// The window's resize countdown ran out: the display takes the window's full-screen state and,
-// windowed, the size asked for, and resets this frame.
-void WindowDisplayReset() {
-  const bool fullscreen = Window_GetFullscreen();
-  g_RunnerWindow.fullscreenRequested = fullscreen;
-  int32_t w = -1, h = -1;
-  Window_GetRequestedSize(&w, &h);
-  if (!fullscreen && w > 0 && h > 0) {
-    g_Display.pendingWidth = w;
-    g_Display.pendingHeight = h;
-  }
-  Display_RequestReset();
-}
-
 // Freeing every data structure also frees the map async_load named.
 void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
@@ -297,7 +177,7 @@ void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 // error (the last one is remembered, so that Startup_Main does not print it twice).
 std::string g_lastShown;
 void ShowLoaderMessage(const char* text) {
-  if (Code_Hooks().messageBox && WindowOnDisplay()) {
+  if (Code_Hooks().messageBox && Window_OnDisplay()) {
     Error_MessageBox(text);
     return;
   }
@@ -467,30 +347,21 @@ void Startup_InstallHooks() {
   code.vmExecute = VM_ExecuteMethod;
   code.vmReleaseBuffer = VM_FreeHandlers;
   code.bytecodeLocation = VM_ErrorLocation;
-  code.messageBox = ErrorMessageBox;
-  code.showDialog = ErrorDialog;
+  code.messageBox = Dialog_ErrorMessageBox;
+  code.showDialog = ErrorDialog_Ask;
   code.clearInput = IO_Clear;
   code.builtinVariableGet = BuiltinVariableGet;
   code.builtinVariableSet = BuiltinVariableSet;
 
-  IOWindowLink& io = IO_WindowLink();
-  io = IOWindowLink{};
-  io.physicalKeyDown = WindowKeyDown;
-  io.clientSize = WindowClientSize;
-  io.warpMouse = WindowWarpMouse;
-  io.cursorScreenPosition = WindowCursorScreen;
-  io.toRoom = Window_ToRoomCoords;
-
   WindowServices& display = Window_Services();
   display = WindowServices{};
-  display.setFullscreenStyle = DisplaySetFullscreenStyle;
-  display.getClientPosition = DisplayClientPosition;
-  display.setClientRect = DisplaySetClientRect;
-  display.getMonitorSize = DisplayMonitorSize;
+  display.setFullscreenStyle = Window_ApplyFullscreenStyle;
+  display.getClientPosition = Window_ClientPositionOnDesktop;
+  display.setClientRect = Window_PlaceClientArea;
+  display.getMonitorSize = Window_MonitorSize;
   display.ensureOnScreen = Window_KeepOnMonitor;
-  display.getCursor = DisplayCursor;
-  display.setCursor = DisplaySetCursor;
-  Window_Hooks().displayReset = WindowDisplayReset;
+  display.getCursor = Window_DesktopCursor;
+  display.setCursor = Window_SetDesktopCursor;
   Window_Hooks().requestPause = OS_RequestPauseEvent;
 
   DataHooks& data = Data_Hooks();
@@ -548,7 +419,7 @@ void Startup_InstallHooks() {
 
   // The running room's side of instances: making them in the room, the purge and list moves, the
   // pending room change. Physics bodies come with the physics code (null until then); the
-  // profiler's scopes with the profiler; key, mouse and gesture state with the input devices.
+  // profiler's scopes with the profiler.
   ObjectsHooks& objects = Objects_Hooks();
   objects = ObjectsHooks{};
   objects.setVariable = SetInstanceVariable;
@@ -564,10 +435,6 @@ void Startup_InstallHooks() {
   objects.unqueueDepthChange = Room_UnqueueDepthChange;
   objects.roomPhysicsScale = RoomPhysicsScale;
   objects.gameSpeed = GameSpeed;
-  objects.keyState = KeyStateBits;
-  objects.mouseButtonState = MouseButtonBits;
-  objects.mouseWheel = MouseWheelBits;
-  objects.mousePosition = MouseRoomPosition;
   objects.tilemapCollideRect = Tilemap_CollisionRect;
   objects.tilemapCollideEllipse = Tilemap_CollisionEllipse;
   objects.tilemapCollideLine = Tilemap_CollisionLine;

@@ -27,8 +27,8 @@
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/gamepad/gamepad_builtins.h"
 #include "runtime/input/input_variables.h"
-#include "runtime/input/interaction_builtins.h"
-#include "runtime/input/window_builtins.h"
+#include "runtime/window/interaction_builtins.h"
+#include "runtime/window/window_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
 #include "runtime/net/rollback_services.h"
@@ -38,6 +38,7 @@
 #include "runtime/world/instances/instance_variables.h"
 #include "runtime/resources/resources.h"
 #include "runtime/world/cameras/camera_builtins.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/layers/layer_builtins.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/shell_variables.h"
@@ -125,8 +126,8 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count) {
   static const BuiltinVariableTable kTables[] = {
       Instance_BuiltinVariables(), Event_BuiltinVariables(),   Code_BuiltinVariables(),
       GameData_BuiltinVariables(), Room_BuiltinVariables(),    Physics_BuiltinVariables(),
-      Input_BuiltinVariables(),    Drawing_BuiltinVariables(), Shell_BuiltinVariables(),
-      Rollback_BuiltinVariables(), Platform_BuiltinVariables(),
+      Input_BuiltinVariables(),    View_MouseBuiltinVariables(), Drawing_BuiltinVariables(),
+      Shell_BuiltinVariables(),    Rollback_BuiltinVariables(),  Platform_BuiltinVariables(),
   };
   *count = int32_t(std::size(kTables));
   return kTables;

@@ -20,7 +20,7 @@
 #include "runtime/files/save_area.h"
 #include "platform/window/window.h"
 #include "runtime/graphics/display.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 #include "runtime/world/instances/game_end.h"
 #include "runtime/world/instances/high_score.h"
 #include "runtime/world/instances/instance_walk.h"

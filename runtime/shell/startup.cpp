@@ -40,11 +40,12 @@
 #include "runtime/files/ini/ini_file.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
-#include "runtime/input/dialogs.h"
+#include "runtime/window/dialogs.h"
 #include "runtime/input/gamepad/gamepad.h"
+#include "runtime/world/dispatch/legacy_joystick.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
@@ -462,6 +463,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
   IO_Init();
   Gamepad_SetWindowActiveQuery(&Window_HasFocus);
   Gamepad_Init(!Runner_Options().noDirectInput);
+  Joystick_Reset();
   ProgressConsole().Output("Process Messages\n");
   Runner_ProcessMessages();
   // The splash image comes with the window layer.

@@ -7,9 +7,6 @@
 class CInstance;
 struct RValue;
 
-// Input state bits of a key or mouse button for this step.
-enum : uint32_t { INPUT_HELD = 1, INPUT_PRESSED = 2, INPUT_RELEASED = 4 };
-
 // A view of the running room as the outside-view events need it. In the newer behaviour the
 // view's camera gives the four corners of what it shows, in room coordinates, in the order of
 // clip space (-1, 1), (1, 1), (1, -1), (-1, -1); without a camera `hasCorners` is false.
@@ -125,18 +122,6 @@ struct ObjectsHooks {
   // ---- the frame timer (shell) ----
   // Steps per second of the game speed; 0 when none is set.
   double (*gameSpeed)() = nullptr;
-
-  // ---- input (input area) ----
-  // INPUT_* bits of key 0-255 this step; key -1 gives the any-key marks. Null: nothing held.
-  uint32_t (*keyState)(int32_t key) = nullptr;
-  // INPUT_* bits of mouse button 1-3 (left, right, middle) of device 0 this step.
-  uint32_t (*mouseButtonState)(int32_t button) = nullptr;
-  // The wheel this step: bit 1 up, bit 2 down.
-  uint32_t (*mouseWheel)() = nullptr;
-  // Device 0's mouse position in the room (whole numbers).
-  void (*mousePosition)(float* x, float* y) = nullptr;
-  // The touch gesture step, run before the mouse events.
-  void (*gestureStep)() = nullptr;
 };
 ObjectsHooks& Objects_Hooks();
 

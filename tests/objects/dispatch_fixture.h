@@ -1,7 +1,8 @@
 // Fixture for the dispatch, motion and instance-state tests: objects whose events all run one
 // native routine that logs "<instance id>:<type>/<subtype>" and then runs the action a test gave
-// for (object, type, subtype); a stand-in running room that makes instances at its tail; key,
-// mouse, room-size and view state the tests set. Instances are entered in the id table.
+// for (object, type, subtype); a stand-in running room that makes instances at its tail; room-size
+// and view state the tests set; the keyboard and mouse state (no window, no room: window
+// positions are room positions) that the tests step. Instances are entered in the id table.
 #pragma once
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/input/io_state.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance_life.h"
@@ -22,10 +24,6 @@ using Action = std::function<void(CInstance* self)>;
 struct World {
   std::vector<std::string> log;
   std::map<std::tuple<int32_t, int32_t, int32_t>, Action> actions;  // (object, type, subtype)
-  std::map<int32_t, uint32_t> keys;  // key -> INPUT_* bits; -1 the any-key marks
-  std::map<int32_t, uint32_t> buttons;
-  uint32_t wheel = 0;
-  float mouseX = 0, mouseY = 0;
   bool changePending = false;
   int32_t roomWidth = 100, roomHeight = 100;
   bool viewsEnabled = false;
@@ -77,19 +75,6 @@ class DispatchTest : public collisiontest::CollisionTest {
       return in;
     };
     h.roomInstanceDeleted = [](CInstance*) { ++W().deleted; };
-    h.keyState = [](int32_t key) {
-      auto it = W().keys.find(key);
-      return it == W().keys.end() ? 0u : it->second;
-    };
-    h.mouseButtonState = [](int32_t b) {
-      auto it = W().buttons.find(b);
-      return it == W().buttons.end() ? 0u : it->second;
-    };
-    h.mouseWheel = [] { return W().wheel; };
-    h.mousePosition = [](float* x, float* y) {
-      *x = W().mouseX;
-      *y = W().mouseY;
-    };
     h.roomSize = [](int32_t* w, int32_t* hgt) {
       *w = W().roomWidth;
       *hgt = W().roomHeight;
@@ -102,6 +87,7 @@ class DispatchTest : public collisiontest::CollisionTest {
     };
   }
   void TearDown() override {
+    IO_Init();
     Instance_ObjectChanges().Clear();
     Instance_ActivationQueue().Clear();
     Instance_IdTableClear();
@@ -138,6 +124,7 @@ class DispatchTest : public collisiontest::CollisionTest {
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
     Object_BuildEventLists();
     Startup_RegisterBuiltins();
+    IO_Step();  // the start-up set the input state up: its first step takes it as it stands
   }
   // A created instance (PreCreate and Create run); the log starts empty afterwards.
   static CInstance* New(int32_t object, float x = 0, float y = 0) {

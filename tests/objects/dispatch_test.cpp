@@ -89,9 +89,12 @@ TEST_F(DispatchTest, KeyboardEventsOverPressHoldAndRelease) {
     for (int32_t key : {0, 1, int('A')}) events.push_back({type, key});
   LoadObjects({{"obj_keys", events}});
   New(0);
+  // Steps of the keyboard state: pressed (and held), held, released, nothing.
   std::vector<Log> steps;
-  for (uint32_t a : {uint32_t(INPUT_HELD | INPUT_PRESSED), uint32_t(INPUT_HELD), uint32_t(INPUT_RELEASED), 0u}) {
-    W().keys['A'] = a;
+  for (int step = 0; step < 4; ++step) {
+    if (step == 0) IO_OnKeyDown('A', 0, false);
+    if (step == 2) IO_OnKeyUp('A', 0);
+    IO_Step();
     Event_DispatchKeyboard();
     steps.push_back(TakeLog());
   }
@@ -101,9 +104,9 @@ TEST_F(DispatchTest, KeyboardEventsOverPressHoldAndRelease) {
                        {"100001:10/65", "100001:5/0", "100001:9/0", "100001:10/1"},
                        {"100001:5/0", "100001:9/0", "100001:10/0"},
                    }));
-  // The input layer's any-key marks count as a key for the any-key subtypes.
-  W().keys.clear();
-  W().keys[-1] = INPUT_PRESSED;
+  // The input layer's any-key marks (down, pressed, released) count as a key for the any-key
+  // subtypes.
+  IO_AnyKeyFlags()[1] = 1;
   Event_DispatchKeyboard();
   EXPECT_EQ(TakeLog(), (Log{"100001:5/1", "100001:9/1", "100001:10/0"}));
 }
@@ -117,27 +120,28 @@ TEST_F(DispatchTest, MouseButtonsNeedThePointerOverTheInstanceGlobalOnesDoNot) {
   GeneralInfo_Get().newerBehaviour = false;
   New(0, 0, 0);      // 100001 under the pointer
   New(0, 100, 100);  // 100002 elsewhere
-  W().mouseX = 5;
-  W().mouseY = 5;
-  W().buttons[1] = INPUT_HELD | INPUT_PRESSED;
+  IO_OnMouseMove(5, 5);
+  IO_OnMouseButtonDown(1, 5, 5);
+  IO_Step();
   Event_DispatchMouse();
   // Older behaviour: held buttons before presses; enter for the instance under the pointer.
   EXPECT_EQ(TakeLog(), (Log{"100001:6/0", "100001:6/50", "100002:6/50", "100001:6/4", "100001:6/12", "100002:6/12",
                             "100001:6/53", "100002:6/53", "100001:6/10"}));
-  W().buttons[1] = INPUT_RELEASED;
-  W().mouseX = 50;
-  W().wheel = 1;
+  IO_OnMouseMove(50, 5);
+  IO_OnMouseButtonUp(1, 50, 5);
+  IO_OnWheelUp();
+  IO_Step();
   Event_DispatchMouse();
   EXPECT_EQ(TakeLog(), (Log{"100001:6/56", "100002:6/56", "100001:6/11", "100001:6/60", "100002:6/60"}));
   // Nothing held and the pointer over the first instance: No Button for it alone. In the newer
   // behaviour the held buttons come after the presses.
-  W().buttons.clear();
-  W().wheel = 0;
-  W().mouseX = 5;
+  IO_OnMouseMove(5, 5);
+  IO_Step();
   Event_DispatchMouse();
   EXPECT_EQ(TakeLog(), (Log{"100001:6/3", "100001:6/10"}));
   GeneralInfo_Get().newerBehaviour = true;
-  W().buttons[1] = INPUT_HELD | INPUT_PRESSED;
+  IO_OnMouseButtonDown(1, 5, 5);
+  IO_Step();
   Event_DispatchMouse();
   EXPECT_EQ(TakeLog(), (Log{"100001:6/4", "100001:6/12", "100002:6/12", "100001:6/53", "100002:6/53", "100001:6/0",
                             "100001:6/50", "100002:6/50"}));

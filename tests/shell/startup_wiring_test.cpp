@@ -22,7 +22,7 @@
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/room_services.h"
 #include "runtime/extensions/platform_services.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"

@@ -32,7 +32,7 @@
 #include "platform/input/test/fake_joysticks.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/input/gamepad/gamepad.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 #include <algorithm>
 
 #ifndef SW_GAME_DATA_FILE

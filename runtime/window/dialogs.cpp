@@ -1,7 +1,8 @@
 // The dialogs: the prompt loop over the window's messages, message boxes, the asynchronous
 // queue over the request list, the file prompts and the error dialog.
-#include "runtime/input/dialogs.h"
+#include "runtime/window/dialogs.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -13,8 +14,8 @@
 #include "runtime/core/mutex.h"
 #include "runtime/core/utf8.h"
 #include "runtime/ds/ds_map.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
 
 namespace {
@@ -370,6 +371,22 @@ int32_t ErrorDialog_Show(const char* text, bool ignore) {
     if (chosen == "Copy") Clipboard_SetText(shown.c_str());
     else shown = " ";
   }
+}
+
+int Dialog_ErrorMessageBox(const char* text) {
+  if (!Window_OnDisplay()) {
+    fprintf(stderr, "%s\n", text ? text : "");
+    return 1;
+  }
+  return MessageBox("", text ? text : "", {"OK"}) < 0 ? 0 : 1;
+}
+
+bool ErrorDialog_Ask(const char* text, bool withChoice) {
+  if (!Window_OnDisplay()) {
+    fprintf(stderr, "%s\n", text ? text : "");
+    return false;
+  }
+  return ErrorDialog_Show(text, withChoice) == 1;
 }
 
 int32_t InputQuery_GetStringAsync(const char* caption, const char* prompt, const char* defaultText) {

@@ -1,5 +1,5 @@
 // The window, display-frequency, clipboard and direct keyboard and mouse builtins.
-#include "runtime/input/window_builtins.h"
+#include "runtime/window/window_builtins.h"
 
 #include <string>
 #include <vector>
@@ -7,16 +7,15 @@
 #include "platform/window/window.h"
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
-#include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
+#include "runtime/world/cameras/view_mapping.h"
 
 namespace {
 
 #define WIN_FN(name) void name(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args)
-
 
 void ResultIntArray(RValue& result, const std::vector<int32_t>& values) {
   RValue::FreeIfOwning(result);
@@ -72,8 +71,8 @@ WIN_FN(F_WindowGetCursor) { Builtin_ResultReal(result, Window_GetCursor()); }
 WIN_FN(F_WindowSetCursor) { Window_SetCursor(TdGI32(args, 0)); }
 WIN_FN(F_WindowViewMouseGetX) { Builtin_ResultReal(result, Window_ViewMouseX(TdGI32(args, 0))); }
 WIN_FN(F_WindowViewMouseGetY) { Builtin_ResultReal(result, Window_ViewMouseY(TdGI32(args, 0))); }
-WIN_FN(F_WindowViewsMouseGetX) { Builtin_ResultReal(result, IO_DeviceMouseX(0)); }
-WIN_FN(F_WindowViewsMouseGetY) { Builtin_ResultReal(result, IO_DeviceMouseY(0)); }
+WIN_FN(F_WindowViewsMouseGetX) { Builtin_ResultReal(result, View_DeviceMouseX(0)); }
+WIN_FN(F_WindowViewsMouseGetY) { Builtin_ResultReal(result, View_DeviceMouseY(0)); }
 
 // ---- clipboard ----
 WIN_FN(F_ClipboardHasText) { Builtin_ResultReal(result, Clipboard_HasText() ? 1 : 0); }
@@ -86,9 +85,7 @@ WIN_FN(F_ClipboardSetText) {
   Clipboard_SetText(RValue::GetString(args[0]));
 }
 
-}  // namespace
-
-// ---- keyboard routines of the interaction family (interaction_builtins.cpp lists them) ----
+// ---- the window's routines of the interaction family ----
 WIN_FN(F_KeyboardCheckDirect) {
   const int32_t key = TdGI32(args, 0);
   plat::window::WindowBackend* b = Window_Backend();
@@ -105,7 +102,7 @@ WIN_FN(F_KeyboardGetNumlock) {
   Builtin_ResultBool(result, b && b->NumLockOn());
 }
 // Synthesised keys go through the window's message handling, as typed ones do.
-static void SynthesiseKey(int32_t key, bool down) {
+void SynthesiseKey(int32_t key, bool down) {
   plat::window::Event e;
   e.kind = down ? plat::window::EventKind::KeyDown : plat::window::EventKind::KeyUp;
   e.key = key;
@@ -126,8 +123,40 @@ WIN_FN(F_KeyboardVirtualShow) {}
 WIN_FN(F_KeyboardVirtualHide) {}
 WIN_FN(F_KeyboardVirtualStatus) { Builtin_ResultBool(result, false); }
 WIN_FN(F_KeyboardVirtualHeight) { Builtin_ResultReal(result, 0); }
+// The clears first take the window's pending messages, so that they act on the newest input.
+WIN_FN(F_KeyboardClear) {
+  const int32_t key = TdGI32(args, 0);
+  Window_PumpMessages();
+  IO_ClearKey(key);
+}
+WIN_FN(F_MouseClear) {
+  const int32_t button = TdGI32(args, 0);
+  Window_PumpMessages();
+  if (button == -1) {
+    for (int32_t b = 1; b <= kIOButtonCount; ++b) IO_ClearMouseButton(b, 0);
+    return;
+  }
+  IO_ClearMouseButton(button, 0);
+}
+WIN_FN(F_IoClear) {
+  Window_PumpMessages();
+  IO_Clear();
+}
 
-namespace {
+const BuiltinFunctionEntry kWindowInteraction[] = {
+    {"keyboard_get_numlock", F_KeyboardGetNumlock, 0},
+    {"keyboard_set_numlock", F_KeyboardSetNumlock, 1},
+    {"keyboard_key_press", F_KeyboardKeyPress, 1},
+    {"keyboard_key_release", F_KeyboardKeyRelease, 1},
+    {"keyboard_check_direct", F_KeyboardCheckDirect, 1},
+    {"keyboard_virtual_show", F_KeyboardVirtualShow, 4},
+    {"keyboard_virtual_hide", F_KeyboardVirtualHide, 0},
+    {"keyboard_virtual_status", F_KeyboardVirtualStatus, 0},
+    {"keyboard_virtual_height", F_KeyboardVirtualHeight, 0},
+    {"keyboard_clear", F_KeyboardClear, 1},
+    {"mouse_clear", F_MouseClear, 1},
+    {"io_clear", F_IoClear, 0},
+};
 
 const BuiltinFunctionEntry kWindowBuiltins[] = {
     {"window_get_width", F_WindowGetWidth, 0},
@@ -173,7 +202,7 @@ const BuiltinFunctionEntry kWindowBuiltins[] = {
     {"clipboard_set_text", F_ClipboardSetText, 1},
 };
 
-
 }  // namespace
 
 void Window_RegisterBuiltins() { BuiltinFunction_RegisterTable(kWindowBuiltins); }
+BuiltinTable Window_InteractionBuiltins() { return BuiltinTable_Of(kWindowInteraction); }

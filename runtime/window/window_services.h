@@ -1,6 +1,7 @@
 // Window and display services: the window's size, position, full screen, border, size limits,
 // caption and colour; the monitors; the cursor and its table, the window mouse and its lock; the
-// clipboard; and the mapping of window positions to room positions through the views.
+// clipboard; and what the display code asks of the window (its WindowServices table). Window
+// positions map to room positions through the world's views (runtime/world/cameras/view_mapping.h).
 //
 // This is the face other areas call (the window builtins, display modes and window sizing, the
 // frame drawer). Changes that need the graphics device (size, full screen, border) are not
@@ -78,36 +79,16 @@ bool Clipboard_HasText();
 std::string Clipboard_GetText();
 void Clipboard_SetText(const char* text);
 
-// ---- the views -----------------------------------------------------------------------------------
-constexpr int kViewPortRecords = 32;
-struct ViewPortRecord {
-  bool active = false;
-  float viewX = 0, viewY = 0, viewW = 0, viewH = 0;
-  float portX = 0, portY = 0, portW = 0, portH = 0;
-  float angle = 0;
-  int32_t surfaceId = -1;
-  int32_t cameraId = -1;
-};
-// Pre-initialisation: aspect kept, all records inactive.
-void Window_MapInit();
-void View_SetPortRecord(int32_t index, const ViewPortRecord& record);
-void View_ClearPortRecord(int32_t index);
-const ViewPortRecord* View_PortRecord(int32_t index);
-int32_t View_ActivePortCount();
-// How the application surface is placed in the window (the frame drawer sets it): aspect kept,
-// the surface's size, the drawing (back-buffer) size and the drawer's two scale factors.
-struct AppSurfacePlacement {
-  bool keepAspect = true;
-  int32_t surfaceW = 0, surfaceH = 0;
-  int32_t drawW = 0, drawH = 0;
-  float scaleX = 1, scaleY = 1;
-};
-AppSurfacePlacement& Window_AppSurfacePlacement();
-void Window_GetAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
-bool View_WindowToRoom(int32_t view, int32_t wx, int32_t wy, float* rx, float* ry);
-bool View_RoomToWindow(int32_t view, float rx, float ry, int32_t* wx, int32_t* wy);
-void Window_ToRoomCoords(int32_t wx, int32_t wy, float* rx, float* ry);
-int32_t Window_ViewAtPoint(int32_t wx, int32_t wy);
-// device 0's window position through one view.
-float Window_ViewMouseX(int32_t view);
-float Window_ViewMouseY(int32_t view);
+// ---- for the display code (runtime/graphics/display_modes/display_modes.h) ---------------------
+// The window's style: full screen, or windowed and shown.
+void Window_ApplyFullscreenStyle(bool fullscreen);
+// The client area's top-left corner on the desktop; false without a window.
+bool Window_ClientPositionOnDesktop(int32_t* x, int32_t* y);
+// Sizes the client area, then moves it to (x, y).
+void Window_PlaceClientArea(int32_t x, int32_t y, int32_t w, int32_t h);
+// The size of the monitor the window overlaps most (the first one when it lies on none); false
+// without monitors.
+bool Window_MonitorSize(int32_t* w, int32_t* h);
+// The cursor on the desktop; false without a window. Setting it moves the cursor there.
+bool Window_DesktopCursor(int32_t* x, int32_t* y);
+void Window_SetDesktopCursor(int32_t x, int32_t y);

@@ -1,10 +1,14 @@
 // The game window: creation and sizing, the message handling and the input hand-off.
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 
 #include "platform/window/window.h"
 #include "runtime/core/console.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/display_modes/display_modes.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window_services.h"
+#include "runtime/world/cameras/view_mapping.h"
 
 namespace {
 
@@ -78,8 +82,16 @@ WindowHooks& Window_Hooks() {
   return hooks;
 }
 
-void Window_SetBackend(plat::window::WindowBackend* backend) { g_window.backend = backend; }
+void Window_SetBackend(plat::window::WindowBackend* backend) {
+  g_window.backend = backend;
+  IO_SetWindowBackend(backend);
+}
 plat::window::WindowBackend* Window_Backend() { return g_window.backend; }
+
+bool Window_OnDisplay() {
+  plat::window::WindowBackend* b = g_window.backend;
+  return b && b->Exists() && b->NativeHandle();
+}
 
 void Window_FitToScreen(int32_t* w, int32_t* h, int32_t sw, int32_t sh, int32_t frame, bool keepAspect) {
   if (sw > 0 && sw < *w) {
@@ -118,6 +130,7 @@ bool Window_Create(int32_t width, int32_t height, uint32_t flags) {
   Window_FitToScreen(&width, &height, sw, sh, frame, (flags & WINDOW_FLAG_KEEP_ASPECT) != 0);
   s.width = width;
   s.height = height;
+  Window_SetMapCreatedSize(width, height);
   plat::window::CreateParams p;
   p.width = width;
   p.height = height;
@@ -310,6 +323,11 @@ void Window_StepResizeCountdown() {
     if (!s.fullscreen && s.requestedWidth > 0 && s.requestedHeight > 0)
       s.backend->SetClientSize(s.requestedWidth, s.requestedHeight);
   }
-  if (Window_Hooks().displayReset) Window_Hooks().displayReset();
+  g_RunnerWindow.fullscreenRequested = s.fullscreen;
+  if (!s.fullscreen && s.requestedWidth > 0 && s.requestedHeight > 0) {
+    g_Display.pendingWidth = s.requestedWidth;
+    g_Display.pendingHeight = s.requestedHeight;
+  }
+  Display_RequestReset();
   s.lastFullscreen = s.fullscreen;
 }

@@ -1,17 +1,14 @@
-// The interaction family of builtins: message boxes and dialogs, the high-score builtins, text
-// and file queries, the keyboard and mouse checks, key maps and the input clears, from one table
-// in its registration order. The virtual-keyboard and gesture-setting builtins are registered
-// only with the newer data-file behaviour. Main thread only.
+// The keyboard and mouse builtins of the interaction family that read and change the step state
+// alone: the key and mouse-button checks, the wheel, key maps and the double-click flag. The
+// family itself, in its registration order, is the window's (runtime/window/interaction_builtins.h).
+// Main thread only.
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "runtime/code/builtins.h"
 
-// Sets the dialogs' caption to the game's display name, then registers the family.
-void Interaction_RegisterBuiltins();
-// The entries the family registers for the given behaviour, in order.
-std::vector<const BuiltinFunctionEntry*> Interaction_Builtins(bool newerBehaviour);
+// keyboard_set_map ... browser_input_capture, found by name by the family's registration.
+BuiltinTable Input_KeyMouseBuiltins();
 
 // The key checks: 0 no key held (pressed, released), 1 any key, 2-255 that key; anything else
 // false. keyboard_check's direct entry for compiled code takes the key unsigned.

@@ -1,13 +1,13 @@
-#include "runtime/input/gamepad/legacy_joystick.h"
+#include "runtime/world/dispatch/legacy_joystick.h"
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/input/input.h"
 #include "runtime/input/gamepad/gamepad.h"
-#include "runtime/world/instances/cobject.h"
-#include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"
+#include "runtime/world/dispatch/event_dispatch.h"
+#include "runtime/world/instances/cobject.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "runtime/core/mutex.h"
 #include "runtime/core/value.h"
 #include "runtime/ds/ds_map.h"
-#include "runtime/input/dialogs.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/dialogs.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
 
 namespace {

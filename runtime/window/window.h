@@ -4,11 +4,11 @@
 // keys (the generic Alt and Ctrl codes followed by their left or right code), characters, mouse
 // buttons with the capture count, the wheel, touch pointers, focus and activation, size changes
 // and the close request. Window_HandleInput applies an input message to the keyboard and mouse
-// state (io_state.h), or, in a runner that handed its game to another runner, writes it to the
+// state (runtime/input/io_state.h), or, in a runner that handed its game to another runner, writes it to the
 // private channel to that runner instead.
 //
-// The window's geometry, cursor, clipboard and the mapping to the room are window_services.h.
-// Main thread only.
+// The window's geometry, cursor and clipboard are window_services.h; the mapping of window
+// positions to the room is the world's (runtime/world/cameras/view_mapping.h). Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -69,17 +69,19 @@ struct WindowState {
 };
 WindowState& Window_State();
 
-// What the window needs of the areas above it (the shell fills them; null: done without).
+// What the window needs of the areas beside it (the shell fills them; null: done without).
 struct WindowHooks {
   void (*requestPause)() = nullptr;      // the window lost the activation to another process
   void (*devicesChanged)() = nullptr;    // rescan the gamepads
-  void (*displayReset)() = nullptr;      // the resize countdown reached 0
 };
 WindowHooks& Window_Hooks();
 
-// The back end the window runs on (owned by the caller; the shell's start-up sets it).
+// The back end the window runs on (owned by the caller; the shell's start-up sets it). The
+// keyboard and mouse state reads its devices through the same back end (IO_SetWindowBackend).
 void Window_SetBackend(plat::window::WindowBackend* backend);
 plat::window::WindowBackend* Window_Backend();
+// Whether the window is on a display, so that a message box can be answered.
+bool Window_OnDisplay();
 
 // Fits the game's window size to a screen of sw by sh with a frame allowance: too wide, it is
 // made as wide as the screen (its height scaled with keepAspect), then too tall, as tall as the
@@ -106,6 +108,7 @@ void Window_ForwardInputTo(int32_t end);
 // Forwarded input is read from `end` by the pump (-1: none).
 void Window_ReceiveInputFrom(int32_t end);
 
-// The frame loop's countdown: decrements a running countdown and runs the display reset when
-// it reaches 0.
+// The frame loop's countdown: decrements a running countdown; when it reaches 0 the window takes
+// its full-screen state and asked-for size, and the display follows it: it takes the same
+// full-screen state and, windowed, the size asked for, and resets at the start of the next frame.
 void Window_StepResizeCountdown();

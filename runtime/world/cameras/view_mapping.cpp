@@ -1,10 +1,10 @@
 // Window positions to room positions and back: the letterbox of the application surface, the
 // view-port records the frame drawer fills, views with and without cameras, rotated views.
+#include "runtime/world/cameras/view_mapping.h"
+
 #include <cmath>
 
-#include "platform/window/window.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/input/io_state.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/rooms/room_services.h"
 
@@ -13,16 +13,16 @@ namespace {
 ViewPortRecord g_records[kViewPortRecords];
 int32_t g_activeCount = 0;
 AppSurfacePlacement g_placement;
+int32_t g_createdWidth = 0, g_createdHeight = 0;
 
 // The client size the mapping divides by: the window's size at creation when the back end
 // cannot tell.
 void MapClientSize(float* w, float* h) {
   int32_t cw = 0, ch = 0;
-  const WindowState& s = Window_State();
-  if (s.created && s.backend) s.backend->ClientSize(&cw, &ch);
+  IO_ClientSize(&cw, &ch);
   if (cw <= 0 || ch <= 0) {
-    cw = Window_State().width;
-    ch = Window_State().height;
+    cw = g_createdWidth;
+    ch = g_createdHeight;
   }
   *w = float(cw);
   *h = float(ch);
@@ -95,6 +95,11 @@ const ViewPortRecord* View_PortRecord(int32_t index) {
 int32_t View_ActivePortCount() { return g_activeCount; }
 
 AppSurfacePlacement& Window_AppSurfacePlacement() { return g_placement; }
+
+void Window_SetMapCreatedSize(int32_t width, int32_t height) {
+  g_createdWidth = width;
+  g_createdHeight = height;
+}
 
 void Window_GetAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
   const AppSurfacePlacement& p = g_placement;
@@ -208,14 +213,26 @@ int32_t Window_ViewAtPoint(int32_t wx, int32_t wy) {
   return -1;
 }
 
-float Window_ViewMouseX(int32_t view) {
-  float x = float(Window_GetMouseX()), y = float(Window_GetMouseY());
-  View_WindowToRoom(view, Window_GetMouseX(), Window_GetMouseY(), &x, &y);
-  return x;
-}
+namespace {
+struct RoomPoint {
+  float x = 0, y = 0;
+};
 
-float Window_ViewMouseY(int32_t view) {
-  float x = float(Window_GetMouseX()), y = float(Window_GetMouseY());
-  View_WindowToRoom(view, Window_GetMouseX(), Window_GetMouseY(), &x, &y);
-  return y;
+// Device d's window position in the room through the views, or through the one view given.
+// Where no view maps it, the window position stands.
+RoomPoint DeviceRoom(int32_t d, bool oneView = false, int32_t view = 0) {
+  RoomPoint p;
+  if (d < 0 || d >= kIODeviceCount) return p;
+  const int32_t wx = IO_DeviceWindowX(d), wy = IO_DeviceWindowY(d);
+  p.x = float(wx);
+  p.y = float(wy);
+  if (oneView) View_WindowToRoom(view, wx, wy, &p.x, &p.y);
+  else Window_ToRoomCoords(wx, wy, &p.x, &p.y);
+  return p;
 }
+}  // namespace
+
+float View_DeviceMouseX(int32_t d) { return DeviceRoom(d).x; }
+float View_DeviceMouseY(int32_t d) { return DeviceRoom(d).y; }
+float Window_ViewMouseX(int32_t view) { return DeviceRoom(0, true, view).x; }
+float Window_ViewMouseY(int32_t view) { return DeviceRoom(0, true, view).y; }

@@ -7,9 +7,10 @@
 
 #include "platform/window/null/null_window.h"
 #include "runtime/core/console.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 
 namespace {
 
@@ -21,7 +22,6 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     Window_State() = WindowState{};
     Window_Hooks() = WindowHooks{};
-    IO_WindowLink() = IOWindowLink{};
     backend.monitors = {{{0, 0, 1920, 1080}, true, 60}};
     Window_SetBackend(&backend);
     ASSERT_TRUE(Window_Create(640, 480, WINDOW_FLAG_SHOW_CURSOR | WINDOW_FLAG_RESIZABLE));
@@ -168,10 +168,9 @@ TEST_F(WindowTest, FitToScreen) {
 }
 
 TEST_F(WindowTest, ResizeCountdowns) {
-  int resets = 0;
-  static int* resetCount;
-  resetCount = &resets;
-  Window_Hooks().displayReset = [] { ++*resetCount; };
+  // The display resets at the start of the frame after the countdown ran out.
+  g_RunnerFrame.displayChangeCountdown = 0;
+  g_RunnerWindow.fullscreenRequested = false;
   Event sized;
   sized.kind = EventKind::Resized;
   backend.clientW = 700;
@@ -201,11 +200,16 @@ TEST_F(WindowTest, ResizeCountdowns) {
   Window_SetFullscreen(true);
   EXPECT_EQ(Window_State().resizeCountdown, 4);
   EXPECT_EQ(Window_State().windowedWidth, 810);
-  for (int i = 0; i < 4; ++i) Window_StepResizeCountdown();
-  EXPECT_EQ(resets, 1);
-  EXPECT_TRUE(backend.fullscreen);
+  for (int i = 0; i < 3; ++i) Window_StepResizeCountdown();
+  EXPECT_EQ(g_RunnerFrame.displayChangeCountdown, 0);
   Window_StepResizeCountdown();
-  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(g_RunnerFrame.displayChangeCountdown, 1);
+  EXPECT_TRUE(g_RunnerWindow.fullscreenRequested);
+  EXPECT_TRUE(backend.fullscreen);
+  g_RunnerFrame.displayChangeCountdown = 0;
+  Window_StepResizeCountdown();
+  EXPECT_EQ(g_RunnerFrame.displayChangeCountdown, 0);
+  g_RunnerWindow.fullscreenRequested = false;
   // A resize message while full screen is not the user's.
   Send(sized);
   EXPECT_EQ(Window_State().resizeCountdown, 0);

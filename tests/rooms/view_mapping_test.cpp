@@ -4,9 +4,8 @@
 
 #include "platform/window/null/null_window.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
 #include "runtime/world/cameras/camera.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/rooms/room_services.h"
 
 namespace {
@@ -14,9 +13,12 @@ namespace {
 class ViewMappingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Window_State() = WindowState{};
-    Window_SetBackend(&backend);
-    ASSERT_TRUE(Window_Create(1280, 720, 0));
+    // A 1280 by 720 window, as the window area hands it to the input state.
+    backend.created = true;
+    backend.clientW = 1280;
+    backend.clientH = 720;
+    IO_SetWindowBackend(&backend);
+    Window_SetMapCreatedSize(1280, 720);
     Window_MapInit();
     Window_AppSurfacePlacement().keepAspect = false;
     room.width = 640;
@@ -26,9 +28,8 @@ class ViewMappingTest : public ::testing::Test {
   void TearDown() override {
     g_RunRoom = nullptr;
     Window_MapInit();
-    Window_Destroy();
-    Window_SetBackend(nullptr);
-    Window_State() = WindowState{};
+    IO_SetWindowBackend(nullptr);
+    Window_SetMapCreatedSize(0, 0);
   }
   // View v shows (vx, vy, vw, vh) of the room in the port (px, py, pw, ph).
   void ShowView(int32_t v, float vx, float vy, float vw, float vh, float px, float py, float pw, float ph,
@@ -140,14 +141,19 @@ TEST_F(ViewMappingTest, CameraViewsMapThroughTheInverseMatrix) {
 
 TEST_F(ViewMappingTest, MouseVariablesReadTheMappedPosition) {
   IO_Init();
-  IO_WindowLink() = IOWindowLink{};
-  IO_WindowLink().toRoom = Window_ToRoomCoords;
   IO_OnMouseMove(640, 360);
   IO_Step();
-  EXPECT_EQ(IO_DeviceMouseX(0), 320);
-  EXPECT_EQ(IO_DeviceMouseY(0), 180);
-  EXPECT_EQ(IO_DeviceMouseX(10), 0);
-  IO_WindowLink() = IOWindowLink{};
+  EXPECT_EQ(View_DeviceMouseX(0), 320);
+  EXPECT_EQ(View_DeviceMouseY(0), 180);
+  EXPECT_EQ(View_DeviceMouseX(10), 0);
+  // Mapped when read: a view shown since the step maps the same window position anew.
+  ShowView(0, 100, 50, 640, 360, 0, 0, 1280, 720);
+  EXPECT_EQ(View_DeviceMouseX(0), 420);
+  EXPECT_EQ(View_DeviceMouseY(0), 230);
+  // While the back end cannot tell the client size, the size at creation stands.
+  backend.created = false;
+  EXPECT_EQ(View_DeviceMouseX(0), 420);
+  IO_Init();
 }
 
 }  // namespace

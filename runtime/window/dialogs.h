@@ -49,6 +49,12 @@ std::string InputQuery_GetSaveFilename(const char* filter, const char* defaultNa
 // The error dialog: 1 for Abort, 0 for Ignore (offered only with `ignore`). Copy puts the text
 // on the clipboard, Clear blanks it; both keep the dialog open.
 int32_t ErrorDialog_Show(const char* text, bool ignore);
+// The error path's two questions (the code area's message box and dialog). Without a display
+// nobody can answer: the text goes to standard error, the box counts as shown (1) and the dialog
+// as not aborting. Dialog_ErrorMessageBox: 1 once the OK box was shown, 0 when it could not be.
+// ErrorDialog_Ask: whether Abort was chosen.
+int Dialog_ErrorMessageBox(const char* text);
+bool ErrorDialog_Ask(const char* text, bool withChoice);
 
 // ---- asynchronous (request ids) ----------------------------------------------------------------
 int32_t InputQuery_GetStringAsync(const char* caption, const char* prompt, const char* defaultText);

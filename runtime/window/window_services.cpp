@@ -1,6 +1,7 @@
 // Window and display services over the window back end: geometry, full screen and border with
-// the resize countdown, caption, colour, monitors, cursor, mouse lock and clipboard.
-#include "runtime/input/window_services.h"
+// the resize countdown, caption, colour, monitors, cursor, mouse lock and clipboard, and the
+// display code's view of the window.
+#include "runtime/window/window_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@
 #include "platform/window/window.h"
 #include "runtime/core/console.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 
 namespace {
 
@@ -99,17 +100,26 @@ void Window_SetRectangle(int32_t x, int32_t y, int32_t w, int32_t h) {
   Window_State().resizedByUser = true;
 }
 
+namespace {
+// The window's client rectangle on the desktop and the monitor it overlaps most (the first one
+// when it lies on none); false without monitors.
+bool CurrentMonitor(WindowRect* window, WindowRect* monitor) {
+  const std::vector<WindowRect> monitors = Window_Monitors();
+  if (monitors.empty()) return false;
+  *window = WindowRect{Window_GetX(), Window_GetY(), Window_GetX() + Window_GetWidth(),
+                       Window_GetY() + Window_GetHeight()};
+  bool overlaps = false;
+  const int32_t m = Window_ChooseMonitor(monitors, *window, &overlaps);
+  *monitor = monitors[size_t(m < 0 ? 0 : m)];
+  return true;
+}
+}  // namespace
+
 void Window_Center() {
   plat::window::WindowBackend* b = Live();
   if (!b || Window_State().fullscreen) return;
-  std::vector<WindowRect> monitors = Window_Monitors();
-  if (monitors.empty()) return;
-  bool overlaps = false;
-  const WindowRect cur{Window_GetX(), Window_GetY(), Window_GetX() + Window_GetWidth(),
-                       Window_GetY() + Window_GetHeight()};
-  int32_t m = Window_ChooseMonitor(monitors, cur, &overlaps);
-  if (m < 0) m = 0;
-  const WindowRect& d = monitors[size_t(m)];
+  WindowRect cur, d;
+  if (!CurrentMonitor(&cur, &d)) return;
   b->MoveClientTo(d.left + (d.right - d.left - (cur.right - cur.left)) / 2,
                   d.top + (d.bottom - d.top - (cur.bottom - cur.top)) / 2);
 }
@@ -351,4 +361,50 @@ std::string Clipboard_GetText() {
 
 void Clipboard_SetText(const char* text) {
   if (plat::window::WindowBackend* b = Window_State().backend) b->SetClipboardText(text ? text : "");
+}
+
+// ---- for the display code ------------------------------------------------------------------------
+
+void Window_ApplyFullscreenStyle(bool fullscreen) {
+  plat::window::WindowBackend* b = Window_State().backend;
+  if (!b) return;
+  b->SetFullscreen(fullscreen);
+  if (!fullscreen) b->Show();
+}
+
+bool Window_ClientPositionOnDesktop(int32_t* x, int32_t* y) {
+  plat::window::WindowBackend* b = Window_State().backend;
+  if (!b || !b->Exists()) return false;
+  b->ClientPosition(x, y);
+  return true;
+}
+
+void Window_PlaceClientArea(int32_t x, int32_t y, int32_t w, int32_t h) {
+  plat::window::WindowBackend* b = Window_State().backend;
+  if (!b) return;
+  b->SetClientSize(w, h);
+  b->MoveClientTo(x, y);
+}
+
+bool Window_MonitorSize(int32_t* w, int32_t* h) {
+  WindowRect window, r;
+  if (!CurrentMonitor(&window, &r)) return false;
+  *w = r.right - r.left;
+  *h = r.bottom - r.top;
+  return true;
+}
+
+bool Window_DesktopCursor(int32_t* x, int32_t* y) {
+  plat::window::WindowBackend* b = Window_State().backend;
+  if (!b || !b->Exists()) return false;
+  b->GlobalMouse(x, y);
+  return true;
+}
+
+void Window_SetDesktopCursor(int32_t x, int32_t y) {
+  plat::window::WindowBackend* b = Window_State().backend;
+  if (!b) return;
+  int32_t cx = 0, cy = 0;
+  b->ClientPosition(&cx, &cy);
+  b->WarpMouse(x - cx, y - cy);
 }

@@ -9,11 +9,12 @@
 #include "platform/window/null/null_window.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/error_report.h"
-#include "runtime/input/dialogs.h"
-#include "runtime/input/interaction_builtins.h"
+#include "runtime/window/dialogs.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/input/key_mouse_builtins.h"
+#include "runtime/window/interaction_builtins.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 #include "runtime/world/instances/high_score.h"
 
 namespace {
@@ -39,7 +40,6 @@ class InteractionTest : public ::testing::Test {
     Window_SetBackend(&backend);
     ASSERT_TRUE(Window_Create(640, 480, 0));
     Dialog_Reset();
-    IO_WindowLink() = IOWindowLink{};
     IO_Init();
     IO_Step();
     BuiltinFunction_Clear();
@@ -51,7 +51,6 @@ class InteractionTest : public ::testing::Test {
     Window_Destroy();
     Window_SetBackend(nullptr);
     Window_State() = WindowState{};
-    IO_WindowLink() = IOWindowLink{};
     BuiltinFunction_Clear();
     HighScore_Clear();
   }
