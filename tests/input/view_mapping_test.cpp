@@ -7,7 +7,7 @@
 #include "runtime/input/window.h"
 #include "runtime/input/window_services.h"
 #include "runtime/world/cameras/camera.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Fixture for the dispatch, motion and instance-state tests: objects whose events all run one
 // native routine that logs "<instance id>:<type>/<subtype>" and then runs the action a test gave
-// for (object, type, subtype); a stand-in running room that makes instances at its tail; key,
-// mouse, room-size and view state the tests set. Instances are entered in the id table.
+// for (object, type, subtype); the running room (100 x 100 unless a test sets its size and
+// views), which makes instances at its tail and enters them in the id table; key and mouse state
+// the tests set.
 #pragma once
 #include <functional>
 #include <map>
@@ -26,12 +27,6 @@ struct World {
   std::map<int32_t, uint32_t> buttons;
   uint32_t wheel = 0;
   float mouseX = 0, mouseY = 0;
-  bool changePending = false;
-  int32_t roomWidth = 100, roomHeight = 100;
-  bool viewsEnabled = false;
-  RoomViewShape views[8];
-  int32_t nextId = 100001;
-  int32_t deleted = 0;
 };
 inline World& W() {
   static World w;
@@ -65,18 +60,8 @@ class DispatchTest : public collisiontest::CollisionTest {
   void SetUp() override {
     CollisionTest::SetUp();
     W() = World{};
-    ObjectsHooks& h = Objects_Hooks();
-    h.roomRunning = [] { return true; };
-    h.roomChangePending = [] { return W().changePending; };
-    h.roomCreateInstanceAtDepth = [](float x, float y, int32_t depth, int32_t object) {
-      CInstance* in = Instance_Construct(x, y, W().nextId++, object);
-      in->depth = float(depth);
-      GC_KeepAlive(in);
-      Instance_IdTableAdd(in);
-      collisiontest::TheRoom().active.push_back(in);
-      return in;
-    };
-    h.roomInstanceDeleted = [](CInstance*) { ++W().deleted; };
+    collisiontest::TheRoom()->width = collisiontest::TheRoom()->height = 100;
+    WorldHooks& h = World_Hooks();
     h.keyState = [](int32_t key) {
       auto it = W().keys.find(key);
       return it == W().keys.end() ? 0u : it->second;
@@ -90,18 +75,9 @@ class DispatchTest : public collisiontest::CollisionTest {
       *x = W().mouseX;
       *y = W().mouseY;
     };
-    h.roomSize = [](int32_t* w, int32_t* hgt) {
-      *w = W().roomWidth;
-      *hgt = W().roomHeight;
-      return true;
-    };
-    h.roomViewsEnabled = [] { return W().viewsEnabled; };
-    h.roomView = [](int32_t v, RoomViewShape* out) {
-      *out = W().views[v];
-      return true;
-    };
   }
   void TearDown() override {
+    Room_PendingRequest() = kRoomRequestNone;
     Instance_ObjectChanges().Clear();
     Instance_ActivationQueue().Clear();
     Instance_IdTableClear();
@@ -136,6 +112,7 @@ class DispatchTest : public collisiontest::CollisionTest {
     datafile::AddSprites(w, {box});
     if (!timelines.empty()) datafile::AddTimelines(w, timelines);
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    Room_SetLastInstanceId(100000);  // the first instance made is 100001
     Object_BuildEventLists();
     Startup_RegisterBuiltins();
   }

@@ -9,7 +9,7 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "tests/data/game_fixture.h"
 
 namespace testworld {

@@ -56,11 +56,11 @@ void Event_DispatchAlarms() {
 
 namespace {
 uint32_t KeyState(int32_t key) {
-  auto f = Objects_Hooks().keyState;
+  auto f = World_Hooks().keyState;
   return f ? f(key) : 0;
 }
 uint32_t ButtonState(int32_t button) {
-  auto f = Objects_Hooks().mouseButtonState;
+  auto f = World_Hooks().mouseButtonState;
   return f ? f(button) : 0;
 }
 }  // namespace
@@ -105,7 +105,7 @@ enum : int32_t {
 float g_mouseX = 0, g_mouseY = 0;
 
 void ReadMouse() {
-  if (auto f = Objects_Hooks().mousePosition) f(&g_mouseX, &g_mouseY);
+  if (auto f = World_Hooks().mousePosition) f(&g_mouseX, &g_mouseY);
 }
 
 void HeldButtons() {
@@ -150,7 +150,7 @@ void Event_DispatchMouseHover() {
 }
 
 void Event_DispatchMouse() {
-  if (auto f = Objects_Hooks().gestureStep) f();
+  if (auto f = World_Hooks().gestureStep) f();
   ReadMouse();
   const bool newer = EventPass_NewerBehaviour();
   if (!newer) HeldButtons();
@@ -168,7 +168,7 @@ void Event_DispatchMouse() {
     Event_DispatchMouseEvent(b + 55);
   }
   Event_DispatchMouseHover();
-  const uint32_t wheel = Objects_Hooks().mouseWheel ? Objects_Hooks().mouseWheel() : 0;
+  const uint32_t wheel = World_Hooks().mouseWheel ? World_Hooks().mouseWheel() : 0;
   if (wheel & 1) Event_DispatchMouseEvent(MOUSE_WHEEL_UP);
   if (wheel & 2) Event_DispatchMouseEvent(MOUSE_WHEEL_DOWN);
 }

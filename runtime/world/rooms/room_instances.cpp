@@ -137,6 +137,7 @@ InstanceList& Room_InactiveList(CRoom* room) { return InactiveOf(room); }
 void Room_NoteInstanceDeleted() { ++g_deletedSincePurge; }
 void Room_NoteListsChanged() { g_listsChanged = true; }
 int32_t Room_DeletedSincePurge() { return g_deletedSincePurge; }
+bool Room_ListsChanged() { return g_listsChanged; }
 
 // ---- rooms ----
 
