@@ -20,7 +20,8 @@
 #   colour, places the application surface for the window's mouse mapping and draws the cursor at
 #   the window mouse; the display builtins call the window services. Input never draws.
 # - particles use sprites: a particle type may draw a sprite's frames.
-# - physics uses world: bodies belong to instances (the world reaches physics through hooks).
+# - physics uses world: bodies belong to instances and the room holds the physics world (the
+#   world reaches the bodies through its hook table, runtime/world/world_hooks.h).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
 # - extensions uses input: the device builtins of the platform family read the mouse devices

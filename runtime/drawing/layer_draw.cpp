@@ -515,3 +515,11 @@ void Graphics_DrawTile(const VisibleArea* area, int32_t tileset, uint32_t cell, 
   PutCell(v, m, ts, cell, tile, x, y, x + float(ts->tileWidth), y + float(ts->tileHeight), depth,
           (colour & 0xFFFFFF) | (a << 24));
 }
+
+void Graphics_DrawScriptTile(int32_t tileset, uint32_t cell, int32_t frame, float x, float y, float depth) {
+  Graphics_DrawTile(&FrameDraw_State().visible, tileset, cell, frame, x, y, depth);
+}
+
+void Graphics_DrawScriptTilemap(CTilemapElement* element, float x, float y, float depth) {
+  Graphics_DrawTilemap(nullptr, element, x, y, depth);
+}

@@ -271,13 +271,6 @@ bool BuiltinVariableSet(CInstance* self, int32_t id, RValue* value) {
 
 // Frame drawing's state for the graphics area and the builtin variables.
 bool DrawingGui() { return FrameDraw_State().inGuiPass; }
-// Script tile drawing goes into the view being drawn.
-void DrawScriptTile(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) {
-  Graphics_DrawTile(&FrameDraw_State().visible, tileset, tileData, frame, x, y, depth);
-}
-void DrawScriptTilemap(CTilemapElement* element, float x, float y, float depth) {
-  Graphics_DrawTilemap(nullptr, element, x, y, depth);
-}
 int32_t ViewCurrent() { return FrameDraw_State().viewCurrent; }
 int32_t ApplicationSurface() { return FrameDraw_State().appSurfaceId; }
 
@@ -434,9 +427,9 @@ void Startup_InstallHooks() {
   world.sleepMicroseconds = PlainSleep;
   world.schedulerResolution = Runner_GetSchedulerResolution;
   world.setSchedulerResolution = Runner_SetSchedulerResolution;
-  world.drawTile = DrawScriptTile;
-  world.drawTilemap = DrawScriptTilemap;
-  world.effectLayerHook = [](const char* hook) { FilterHost_CallRoomHooks(hook, nullptr, false); };
+  world.drawTile = Graphics_DrawScriptTile;
+  world.drawTilemap = Graphics_DrawScriptTilemap;
+  world.effectLayerHook = FilterHost_CallRoomHooks;
   // Key, mouse and gesture state from the input devices.
   world.keyState = KeyStateBits;
   world.mouseButtonState = MouseButtonBits;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CInstance;
+struct CRoom;
 struct CTilemapElement;
 struct RValue;
 
@@ -72,8 +73,9 @@ struct WorldHooks {
   // or a whole tilemap at a place and depth of the script's choosing, into the current view.
   void (*drawTile)(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) = nullptr;
   void (*drawTilemap)(CTilemapElement* element, float x, float y, float depth) = nullptr;
-  // The effect layers' "room_start" / "room_end" hook, named by `hook`, on the current room.
-  void (*effectLayerHook)(const char* hook) = nullptr;
+  // The effect layers' hook named `hook` ("room_start", "room_end") on every effect layer of the
+  // room (visible ones only when asked).
+  void (*effectLayerHook)(const char* hook, CRoom* room, bool visibleOnly) = nullptr;
 
   // ---- input (input area) ----
   // INPUT_* bits of key 0-255 this step; key -1 gives the any-key marks. Null: nothing held.

@@ -1,4 +1,4 @@
-// A small world over the objects area's real instance lists: the objects a test names (loaded
+// A small world over the world's real instance lists: the objects a test names (loaded
 // from a writer-built data file), a running room whose active list holds instances in the
 // order given, the lists of instances created this phase and waiting for activation, and the
 // id table. Everything is taken down again at the end of the test.

@@ -1,6 +1,6 @@
 // The composition root's collision wiring, in process: the collision pairs built with the
 // per-event object lists, the collision phase running a loaded object's event, the game builtins
-// in the registry, and the tilemap tests of the rooms area reached from the collision builtins.
+// in the registry, and the tilemap tests of the world reached from the collision builtins.
 #include <gtest/gtest.h>
 
 #include <string>

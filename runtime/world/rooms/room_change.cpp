@@ -189,7 +189,7 @@ void Room_EndRoom(bool gameEnd) {
   // Requests made by Room End and Game End are discarded.
   const int32_t request = g_request;
   g_request = kRoomRequestNone;
-  if (auto hook = World_Hooks().effectLayerHook) hook("room_end");
+  if (auto hook = World_Hooks().effectLayerHook) hook("room_end", room, false);
   Perform_Event_All(EVENT_OTHER, kOtherRoomEnd);
   if (gameEnd) {
     Perform_Event_All(EVENT_OTHER, kOtherGameEnd);
@@ -271,7 +271,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   }
   if (fresh) RunRoomCreationCode(room->creationCode);
   Perform_Event_All(EVENT_OTHER, kOtherRoomStart);
-  if (auto hook = World_Hooks().effectLayerHook) hook("room_start");
+  if (auto hook = World_Hooks().effectLayerHook) hook("room_start", room, false);
   FlushAndPurge();
   return true;
 }

@@ -73,7 +73,7 @@ struct CRoom {
   int32_t* createdPlaced = nullptr;
   int32_t createdPlacedCount = 0;
   // The deactivated instances of a kept (persistent, not running) room; while a room runs they
-  // are the objects area's Instance_Deactivated().
+  // are the world's Instance_Deactivated().
   InstanceList* keptInactive = nullptr;
   // Layers of this room that carry an effect.
   int32_t* effectLayers = nullptr;
