@@ -46,6 +46,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/standin_variables.h"
+#include "runtime/world/rooms/room_variables.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/vm/vm.h"
 

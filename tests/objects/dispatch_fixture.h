@@ -1,8 +1,8 @@
 // Fixture for the dispatch, motion and instance-state tests: objects whose events all run one
 // native routine that logs "<instance id>:<type>/<subtype>" and then runs the action a test gave
-// for (object, type, subtype); a stand-in running room that makes instances at its tail; room-size
-// and view state the tests set; the keyboard and mouse state (no window, no room: window
-// positions are room positions) that the tests step. Instances are entered in the id table.
+// for (object, type, subtype); the running room (100 x 100 unless a test sets its size and
+// views), which makes instances at its tail and enters them in the id table; the keyboard and
+// mouse state (no window: window positions are room positions) that the tests step.
 #pragma once
 #include <functional>
 #include <map>
@@ -24,12 +24,6 @@ using Action = std::function<void(CInstance* self)>;
 struct World {
   std::vector<std::string> log;
   std::map<std::tuple<int32_t, int32_t, int32_t>, Action> actions;  // (object, type, subtype)
-  bool changePending = false;
-  int32_t roomWidth = 100, roomHeight = 100;
-  bool viewsEnabled = false;
-  RoomViewShape views[8];
-  int32_t nextId = 100001;
-  int32_t deleted = 0;
 };
 inline World& W() {
   static World w;
@@ -63,30 +57,10 @@ class DispatchTest : public collisiontest::CollisionTest {
   void SetUp() override {
     CollisionTest::SetUp();
     W() = World{};
-    ObjectsHooks& h = Objects_Hooks();
-    h.roomRunning = [] { return true; };
-    h.roomChangePending = [] { return W().changePending; };
-    h.roomCreateInstanceAtDepth = [](float x, float y, int32_t depth, int32_t object) {
-      CInstance* in = Instance_Construct(x, y, W().nextId++, object);
-      in->depth = float(depth);
-      GC_KeepAlive(in);
-      Instance_IdTableAdd(in);
-      collisiontest::TheRoom().active.push_back(in);
-      return in;
-    };
-    h.roomInstanceDeleted = [](CInstance*) { ++W().deleted; };
-    h.roomSize = [](int32_t* w, int32_t* hgt) {
-      *w = W().roomWidth;
-      *hgt = W().roomHeight;
-      return true;
-    };
-    h.roomViewsEnabled = [] { return W().viewsEnabled; };
-    h.roomView = [](int32_t v, RoomViewShape* out) {
-      *out = W().views[v];
-      return true;
-    };
+    collisiontest::TheRoom()->width = collisiontest::TheRoom()->height = 100;
   }
   void TearDown() override {
+    Room_PendingRequest() = kRoomRequestNone;
     IO_Init();
     Instance_ObjectChanges().Clear();
     Instance_ActivationQueue().Clear();
@@ -122,6 +96,7 @@ class DispatchTest : public collisiontest::CollisionTest {
     datafile::AddSprites(w, {box});
     if (!timelines.empty()) datafile::AddTimelines(w, timelines);
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    Room_SetLastInstanceId(100000);  // the first instance made is 100001
     Object_BuildEventLists();
     Startup_RegisterBuiltins();
     IO_Step();  // the start-up set the input state up: its first step takes it as it stands

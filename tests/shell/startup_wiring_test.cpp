@@ -20,7 +20,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/window/window.h"
 #include "runtime/shell/game_data.h"

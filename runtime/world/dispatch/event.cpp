@@ -12,6 +12,7 @@ EventContext& Event_Context() {
   static EventContext context;
   return context;
 }
+void Event_ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
 CEvent::~CEvent() { delete code; }
 

@@ -78,6 +78,8 @@ struct EventContext {
   int32_t eventDataMap = -1;
 };
 EventContext& Event_Context();
+// Freeing every data structure also frees the map async_load named: it names none afterwards.
+void Event_ForgetAsyncLoadMap();
 
 // Display name of an event for error messages. The text lives in a shared buffer that the next
 // call overwrites.

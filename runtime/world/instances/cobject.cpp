@@ -9,6 +9,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
+#include "runtime/world/collision/collision_events.h"
 
 bool g_ManagedObjectsPresent = false;
 
@@ -20,8 +21,6 @@ int32_t g_internalIndex = -1;
 
 ObjectEventList g_lists[EVENT_TYPE_COUNT][256];
 int32_t g_listCounts[EVENT_TYPE_COUNT][256];
-ObjectCollisionPairsFn g_createPairs = nullptr;
-ObjectCollisionPairsFn g_clearPairs = nullptr;
 
 // The parent that the hierarchy links: an index 0-99999 naming an existing object.
 CObject* ParentOf(const CObject* o) {
@@ -534,7 +533,7 @@ void Object_BuildEventLists() {
     });
     for (int64_t k : keys) ListAppend(Event_KeyType(k), Event_KeySubtype(k), i);
   }
-  if (g_createPairs) g_createPairs();
+  CreateColPairs();
 }
 
 void Object_FreeEventLists() {
@@ -544,7 +543,7 @@ void Object_FreeEventLists() {
       l = ObjectEventList{0, nullptr};
     }
   memset(g_listCounts, 0, sizeof g_listCounts);
-  if (g_clearPairs) g_clearPairs();
+  Collision_FreePairs();
 }
 
 const int32_t* Object_GetEventList(int32_t type, int32_t subtype, int32_t* count) {
@@ -554,7 +553,3 @@ const int32_t* Object_GetEventList(int32_t type, int32_t subtype, int32_t* count
   return *count ? g_lists[type][subtype].objects : nullptr;
 }
 
-void Object_SetCollisionPairHooks(ObjectCollisionPairsFn create, ObjectCollisionPairsFn clear) {
-  g_createPairs = create;
-  g_clearPairs = clear;
-}
