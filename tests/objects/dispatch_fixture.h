@@ -2,7 +2,7 @@
 // native routine that logs "<instance id>:<type>/<subtype>" and then runs the action a test gave
 // for (object, type, subtype); the running room (100 x 100 unless a test sets its size and
 // views), which makes instances at its tail and enters them in the id table; the keyboard and
-// mouse state (no window: window positions are room positions) that the tests step.
+// mouse state (a window the room's size: window positions are room positions) that the tests step.
 #pragma once
 #include <functional>
 #include <map>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "runtime/input/io_state.h"
+#include "runtime/window/window.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance_life.h"
@@ -58,10 +60,15 @@ class DispatchTest : public collisiontest::CollisionTest {
     CollisionTest::SetUp();
     W() = World{};
     collisiontest::TheRoom()->width = collisiontest::TheRoom()->height = 100;
+    // No window back end and a created size of the room's: window positions are room positions.
+    IO_SetWindowBackend(nullptr);
+    Window_SetMapCreatedSize(100, 100);
   }
   void TearDown() override {
     Room_PendingRequest() = kRoomRequestNone;
     IO_Init();
+    Window_SetMapCreatedSize(0, 0);
+    IO_SetWindowBackend(Window_Backend());
     Instance_ObjectChanges().Clear();
     Instance_ActivationQueue().Clear();
     Instance_IdTableClear();
