@@ -77,10 +77,10 @@ void bdl_Object_Camera_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::aspect_ratio, 16.0 / 9.0);
   SetMy(self, V::port_width, CameraReal(self, V::port_height) * CameraReal(self, V::aspect_ratio));
   BDL_LINE(3);
-  Set(self, other, SelfTarget(), V::x, CameraReal(self, V::view_width) / 2);
-  Set(self, other, SelfTarget(), V::y, CameraReal(self, V::view_height) / 2);
+  SetOwn(self, V::x, CameraReal(self, V::view_width) / 2);
+  SetOwn(self, V::y, CameraReal(self, V::view_height) / 2);
   BDL_LINE(4);
-  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
+  const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
   SetMy(self, V::primitive_view_x, x - CameraReal(self, V::view_width) / 2);
   SetMy(self, V::primitive_view_y, y - CameraReal(self, V::view_height) / 2);
   SetMy(self, V::view_x, My(self, V::primitive_view_x));
@@ -88,10 +88,10 @@ void bdl_Object_Camera_Create_0(CInstance* self, CInstance* other) {
   BDL_LINE(5);
   const bdl::Value w = My(self, V::port_width), h = My(self, V::port_height);
   Call(F::window_set_size, self, other, w, h);
-  Call(F::surface_resize, self, other, Get(self, other, SelfTarget(), V::application_surface), w, h);
+  Call(F::surface_resize, self, other, Own(self, V::application_surface), w, h);
   bdl::CallScript(bdl_Script_uc_window_center, self, other, ignored);
   BDL_LINE(6);
-  SetMy(self, V::time_factor, Get(self, other, SelfTarget(), V::delta_time).AsReal() * 60 / 1000000);
+  SetMy(self, V::time_factor, Own(self, V::delta_time).AsReal() * 60 / 1000000);
   BDL_LINE(7);
   static const char* const kModeNames[] = {"STATIC",        "OBJECT_FOLLOWING", "OBJECT_BORDERS",
                                            "MOUSE_BORDERS", "MOUSE_SHOOTER",    "MOUSE_DRAG"};
@@ -128,7 +128,7 @@ void bdl_Object_Camera_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::error_list, Call(F::array_create, self, other, bdl::Value(0.0)));
   SetMy(self, V::debug_color, 16777215.0);
   BDL_LINE(16);
-  Set(self, other, SelfTarget(), V::image_alpha, 0.0);
+  SetOwn(self, V::image_alpha, 0.0);
 }
 
 // Drops the ids of instances gone before this step (survivors keep their order), then maps the
@@ -161,7 +161,7 @@ void bdl_Object_Camera_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_Camera_Other_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Other_4");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::view_enabled, Bool(true));
+  SetOwn(self, V::view_enabled, Bool(true));
   Call(F::view_set_visible, self, other, bdl::Value(0.0), Bool(true));
 }
 

@@ -9,15 +9,13 @@ using namespace game;
 
 namespace {
 
-// The End Step's view of its Camera (self): reals in and out, builtin calls, the easing.
+// The End Step's view of its Camera (self): its variables as reals, builtin calls, the easing.
 struct EndStep {
   CInstance* self;
   CInstance* other;
 
   double R(V v) const { return My(self, v).AsReal(); }
   void W(V v, double value) const { SetMy(self, v, value); }
-  double Pos(V v) const { return Get(self, other, SelfTarget(), v).AsReal(); }
-  void SetPos(V v, double value) const { Set(self, other, SelfTarget(), v, value); }
   template <typename... A>
   double Num(F f, const A&... args) const {
     return Call(f, self, other, bdl::Value(args)...).AsReal();
@@ -30,8 +28,8 @@ struct EndStep {
 
   // The centre eased toward the target, x first.
   void Approach(double amount) const {
-    SetPos(V::x, Ease(Pos(V::x), R(V::target_x), amount));
-    SetPos(V::y, Ease(Pos(V::y), R(V::target_y), amount));
+    SetOwn(self, V::x, Ease(Own(self, V::x).AsReal(), R(V::target_x), amount));
+    SetOwn(self, V::y, Ease(Own(self, V::y).AsReal(), R(V::target_y), amount));
   }
   // Modes 2 and 4 follow one instance: a longer list keeps only its last entry. The entry that
   // remains, or undefined when it is gone (destroyed after this frame's Begin Step) or the list is
@@ -80,7 +78,7 @@ struct EndStep {
       if (ListSize() < 0.5) Approach(R(V::cam_object_borders_acceleration));
       return;
     }
-    const double x = Pos(V::x), y = Pos(V::y);
+    const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
     const double ox = Get(self, other, e, V::x).AsReal(), oy = Get(self, other, e, V::y).AsReal();
     const double a = Num(F::point_direction, x, y, ox, oy) + R(V::view_inclination);
     const double d = Num(F::point_distance, x, y, ox, oy);
@@ -128,8 +126,8 @@ struct EndStep {
     }
     const double ox = Get(self, other, e, V::x).AsReal(), oy = Get(self, other, e, V::y).AsReal();
     const double p = R(V::cam_mouse_shooter_percentage);
-    W(V::target_x, ox + (Pos(V::mouse_x) - ox) * p);
-    W(V::target_y, oy + (Pos(V::mouse_y) - oy) * p);
+    W(V::target_x, ox + (Own(self, V::mouse_x).AsReal() - ox) * p);
+    W(V::target_y, oy + (Own(self, V::mouse_y).AsReal() - oy) * p);
     Approach(R(V::cam_mouse_shooter_acceleration));
   }
 
@@ -143,22 +141,22 @@ struct EndStep {
     if (bdl::Truth(Call(F::mouse_check_button_pressed, self, other, button))) {
       W(V::cam_mouse_drag_mx, rmx);
       W(V::cam_mouse_drag_my, rmy);
-      W(V::cam_mouse_drag_cx, Pos(V::x));
-      W(V::cam_mouse_drag_cy, Pos(V::y));
+      W(V::cam_mouse_drag_cx, Own(self, V::x).AsReal());
+      W(V::cam_mouse_drag_cy, Own(self, V::y).AsReal());
     }
     if (bdl::Truth(Call(F::mouse_check_button, self, other, button))) {
-      SetPos(V::x, R(V::cam_mouse_drag_cx) - (rmx - R(V::cam_mouse_drag_mx)) * ratio);
-      SetPos(V::y, R(V::cam_mouse_drag_cy) - (rmy - R(V::cam_mouse_drag_my)) * ratio);
-      W(V::cam_mouse_drag_hspd, Pos(V::x) - Pos(V::xprevious));
-      W(V::cam_mouse_drag_vspd, Pos(V::y) - Pos(V::yprevious));
+      SetOwn(self, V::x, R(V::cam_mouse_drag_cx) - (rmx - R(V::cam_mouse_drag_mx)) * ratio);
+      SetOwn(self, V::y, R(V::cam_mouse_drag_cy) - (rmy - R(V::cam_mouse_drag_my)) * ratio);
+      W(V::cam_mouse_drag_hspd, Own(self, V::x).AsReal() - Own(self, V::xprevious).AsReal());
+      W(V::cam_mouse_drag_vspd, Own(self, V::y).AsReal() - Own(self, V::yprevious).AsReal());
       return;
     }
     if (bdl::Truth(Call(F::mouse_check_button_released, self, other, button))) {
-      W(V::target_x, Pos(V::x));
-      W(V::target_y, Pos(V::y));
+      W(V::target_x, Own(self, V::x).AsReal());
+      W(V::target_y, Own(self, V::y).AsReal());
     }
-    SetPos(V::x, Pos(V::x) + R(V::cam_mouse_drag_hspd));
-    SetPos(V::y, Pos(V::y) + R(V::cam_mouse_drag_vspd));
+    SetOwn(self, V::x, Own(self, V::x).AsReal() + R(V::cam_mouse_drag_hspd));
+    SetOwn(self, V::y, Own(self, V::y).AsReal() + R(V::cam_mouse_drag_vspd));
     const double a = R(V::cam_mouse_drag_acceleration);
     W(V::cam_mouse_drag_hspd, Ease(R(V::cam_mouse_drag_hspd), 0, a));
     W(V::cam_mouse_drag_vspd, Ease(R(V::cam_mouse_drag_vspd), 0, a));
@@ -228,14 +226,14 @@ struct EndStep {
     if (bdl::Truth(My(self, V::room_bounds_enabled))) {
       // clamp(v, lo, hi) = min(max(v, lo), hi): a room smaller than the view gives hi.
       auto clampTo = [](double v, double lo, double hi) { return std::min(std::max(v, lo), hi); };
-      const double rw = Pos(V::room_width), rh = Pos(V::room_height);
-      SetPos(V::x, clampTo(Pos(V::x), W_ / 2, rw - W_ / 2));
-      SetPos(V::y, clampTo(Pos(V::y), H_ / 2, rh - H_ / 2));
+      const double rw = Own(self, V::room_width).AsReal(), rh = Own(self, V::room_height).AsReal();
+      SetOwn(self, V::x, clampTo(Own(self, V::x).AsReal(), W_ / 2, rw - W_ / 2));
+      SetOwn(self, V::y, clampTo(Own(self, V::y).AsReal(), H_ / 2, rh - H_ / 2));
       W(V::target_x, clampTo(R(V::target_x), W_ / 2, rw - W_ / 2));
       W(V::target_y, clampTo(R(V::target_y), H_ / 2, rh - H_ / 2));
     }
     SetMy(self, V::view, Call(F::view_get_camera, self, other, bdl::Value(0.0)));
-    const double x = Pos(V::x), y = Pos(V::y);
+    const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
     const double px = x - W_ / 2 + ox, py = y - H_ / 2 + oy;
     W(V::primitive_view_x, px);
     W(V::primitive_view_y, py);
@@ -256,7 +254,7 @@ void bdl_Object_Camera_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Step_2");
   const EndStep step{self, other};
   BDL_LINE(1);
-  step.W(V::time_factor, step.Pos(V::delta_time) * 60 / 1000000);
+  step.W(V::time_factor, Own(step.self, V::delta_time).AsReal() * 60 / 1000000);
   BDL_LINE(2);
   step.Move();
   BDL_LINE(3);

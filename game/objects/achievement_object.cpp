@@ -7,7 +7,7 @@ namespace game::achievement {
 namespace {
 void BannerIdle(CInstance* self, CInstance* other) {
   SetMy(self, V::life, 0.0);
-  Set(self, other, SelfTarget(), V::image_alpha, 0.0);
+  SetOwn(self, V::image_alpha, 0.0);
 }
 }  // namespace
 
@@ -29,9 +29,9 @@ void DrawGui(CInstance* self, CInstance* other) {
     SetGlobal(V::achievement_start, false);
   }
   if (bdl::LessEq(My(self, V::life), 0.0)) {
-    Set(self, other, SelfTarget(), V::image_alpha, 0.0);
-    Set(self, other, SelfTarget(), V::x, bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0));
-    Set(self, other, SelfTarget(), V::y, -32.0);
+    SetOwn(self, V::image_alpha, 0.0);
+    SetOwn(self, V::x, bdl::Div(Own(self, V::room_width), 2.0));
+    SetOwn(self, V::y, -32.0);
     return;
   }
   bdl::Value ignored;

@@ -6,10 +6,8 @@
 using namespace game;
 
 namespace {
-bdl::Value LevelUpBuiltin(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 void LevelUpGrow(CInstance* self, CInstance* other, double by) {
-  for (V scale : {V::image_xscale, V::image_yscale})
-    Set(self, other, SelfTarget(), scale, bdl::Add(LevelUpBuiltin(self, other, scale), by));
+  for (V scale : {V::image_xscale, V::image_yscale}) SetOwn(self, scale, bdl::Add(Own(self, scale), by));
 }
 }  // namespace
 
@@ -22,15 +20,15 @@ void bdl_Object_obJ_levelup_display_Create_0(CInstance* self, CInstance* other) 
   SetMy(self, V::upmomentum, 0.0);
   SetMy(self, V::upmomentum_max, 5.0);
   SetMy(self, V::rise, true);
-  Set(self, other, SelfTarget(), V::image_xscale, 0.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 0.0);
-  Set(self, other, SelfTarget(), V::depth, -100000.0);
+  SetOwn(self, V::image_xscale, 0.0);
+  SetOwn(self, V::image_yscale, 0.0);
+  SetOwn(self, V::depth, -100000.0);
 }
 
 void bdl_Object_obJ_levelup_display_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obJ_levelup_display_Step_0");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::y, bdl::Sub(LevelUpBuiltin(self, other, V::y), My(self, V::upmomentum)));
+  SetOwn(self, V::y, bdl::Sub(Own(self, V::y), My(self, V::upmomentum)));
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
   BDL_LINE(3);
   if (bdl::Greater(My(self, V::sizetimer), 0.0)) {
@@ -38,8 +36,7 @@ void bdl_Object_obJ_levelup_display_Step_0(CInstance* self, CInstance* other) {
     LevelUpGrow(self, other, 0.075);
   }
   BDL_LINE(4);
-  Set(self, other, SelfTarget(), V::x,
-      bdl::Add(LevelUpBuiltin(self, other, V::x), bdl::Div(My(self, V::falldir), 10.0)));
+  SetOwn(self, V::x, bdl::Add(Own(self, V::x), bdl::Div(My(self, V::falldir), 10.0)));
   BDL_LINE(5);
   const bdl::Value step = bdl::Div(My(self, V::upmomentum_max), 20.0);
   if (bdl::Truth(My(self, V::rise))) {
@@ -52,7 +49,7 @@ void bdl_Object_obJ_levelup_display_Step_0(CInstance* self, CInstance* other) {
   }
   BDL_LINE(6);
   for (V scale : {V::image_xscale, V::image_yscale})
-    if (bdl::LessEq(LevelUpBuiltin(self, other, scale), 0.0)) Set(self, other, SelfTarget(), scale, 0.0);
+    if (bdl::LessEq(Own(self, scale), 0.0)) SetOwn(self, scale, 0.0);
   BDL_LINE(7);
   if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
 }
@@ -62,7 +59,6 @@ void bdl_Object_obJ_levelup_display_Draw_0(CInstance* self, CInstance* other) {
   SetMy(self, V::color2, Call(F::make_colour_rgb, self, other, bdl::Value(60.0), bdl::Value(130.0), bdl::Value(220.0)));
   static const bdl::ConstString kText("level Up!");
   bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size_dd, self, other, ignored, LevelUpBuiltin(self, other, V::x),
-                  LevelUpBuiltin(self, other, V::y), kText, LevelUpBuiltin(self, other, V::image_xscale),
-                  My(self, V::color1), My(self, V::color2));
+  bdl::CallScript(bdl_Script_scr_outline_text_size_dd, self, other, ignored, Own(self, V::x), Own(self, V::y), kText,
+                  Own(self, V::image_xscale), My(self, V::color1), My(self, V::color2));
 }

@@ -14,8 +14,8 @@ void bdl_Object_obj_advanceround_Step_0(CInstance* self, CInstance* other) {
   SetGlobal(V::rnd, bdl::Add(GetGlobal(V::rnd), 1.0));
   BDL_LINE(3);
   bdl::Value countdown;
-  bdl::CallScript(bdl_Script_instance_create, self, other, countdown, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kSlowTime));
+  bdl::CallScript(bdl_Script_instance_create, self, other, countdown, Own(self, V::x), Own(self, V::y),
+                  Object(obj::kSlowTime));
   SetMy(self, V::f, countdown);
   SetOn(self, other, countdown, V::slowtime, 20.0);
   BDL_LINE(4);

@@ -44,7 +44,7 @@ void bdl_Object_obj_archer_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   const bdl::Value delay = My(self, V::delay);
   if (bdl::Truth(GetGlobal(V::debug))) {
-    SetB(self, V::speed, 0.0);
+    SetOwn(self, V::speed, 0.0);
   } else if (bdl::Greater(delay, 0.0) || std::isnan(delay.AsReal())) {
     Run(bdl_Script_scr_knockback, self, other);
   } else {
@@ -57,9 +57,9 @@ void bdl_Object_obj_archer_Step_0(CInstance* self, CInstance* other) {
       SubMy(self, V::inv, 1.0);
       SubMy(self, V::stall, 1.0);
       if (bdl::Truth(Call(F::instance_exists, self, other, target)))
-        SetB(self, V::image_xscale, bdl::Greater(Get(self, other, target, V::x), B(self, V::x)) ? -1.0 : 1.0);
+        SetOwn(self, V::image_xscale, bdl::Greater(Get(self, other, target, V::x), Own(self, V::x)) ? -1.0 : 1.0);
       if (bdl::Greater(My(self, V::stall), 0.0))
-        SetB(self, V::sprite_index, Sprite(kArcherShotSprite));
+        SetOwn(self, V::sprite_index, Sprite(kArcherShotSprite));
       else
         Run(bdl_Script_scr_archerai, self, other);
     }
@@ -96,8 +96,8 @@ void bdl_Object_obj_archer_Draw_0(CInstance* self, CInstance* other) {
   const bdl::Value white(kArcherWhite), zero(0.0), far(1000.0);
   Call(F::gpu_set_fog, self, other, Bool(true), white, zero, far);
   const bdl::Value ghost = bdl::Mul(0.05, My(self, V::delay));
-  Call(F::draw_sprite_ext, self, other, B(self, V::sprite_index), zero, B(self, V::x), B(self, V::y),
-       bdl::Mul(ghost, B(self, V::image_xscale)), bdl::Mul(ghost, B(self, V::image_yscale)), zero, white,
+  Call(F::draw_sprite_ext, self, other, Own(self, V::sprite_index), zero, Own(self, V::x), Own(self, V::y),
+       bdl::Mul(ghost, Own(self, V::image_xscale)), bdl::Mul(ghost, Own(self, V::image_yscale)), zero, white,
        bdl::Value(0.25));
   Call(F::gpu_set_fog, self, other, Bool(false), white, zero, far);
 }

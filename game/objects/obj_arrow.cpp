@@ -32,9 +32,9 @@ void bdl_Object_obj_arrow_Collision_obj_parent(CInstance* self, CInstance* other
   const bdl::Value stuck = ArrowStick(self, other);
   SetOn(self, other, stuck, V::target, Bool(true));
   SetOn(self, other, stuck, V::f, Nearest(self, other, obj::kParent));
-  Set(self, other, stuck, V::image_angle, B(self, V::image_angle));
+  Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   BDL_LINE(2);
-  const bdl::Value angle = B(self, V::image_angle);
+  const bdl::Value angle = Own(self, V::image_angle);
   const bool crit = bdl::GreaterEq(angle, 70.0) && bdl::LessEq(angle, 110.0);
   SetOn(self, other, GetOn(self, other, stuck, V::f), V::crit, Bool(crit));
   Call(F::instance_destroy, self, other);
@@ -43,7 +43,7 @@ void bdl_Object_obj_arrow_Collision_obj_parent(CInstance* self, CInstance* other
 void bdl_Object_obj_arrow_Collision_obj_wallwood(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_wallwood");
   const bdl::Value stuck = ArrowStick(self, other);
-  Set(self, other, stuck, V::image_angle, B(self, V::image_angle));
+  Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   Set(self, other, stuck, V::speed, 0.0);
   Call(F::instance_destroy, self, other);
 }

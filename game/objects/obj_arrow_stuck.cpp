@@ -11,8 +11,6 @@ using namespace game;
 namespace {
 constexpr int32_t kStuckWallObject = 75;
 
-bdl::Value StuckOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-
 // Removed when no placed wall exists or the nearest is 8 px or more away.
 void StuckInWall(CInstance* self, CInstance* other) {
   if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kStuckWallObject)))) {
@@ -20,7 +18,7 @@ void StuckInWall(CInstance* self, CInstance* other) {
     return;
   }
   SetMy(self, V::wall,
-        Call(F::instance_nearest, self, other, StuckOwn(self, V::x), StuckOwn(self, V::y), Object(kStuckWallObject)));
+        Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(kStuckWallObject)));
   if (bdl::GreaterEq(Call(F::distance_to_object, self, other, My(self, V::wall)), 8.0))
     Call(F::instance_destroy, self, other);
 }
@@ -32,8 +30,8 @@ void StuckOnBody(CInstance* self, CInstance* other, const RValue& dx, const RVal
     Call(F::instance_destroy, self, other);
     return;
   }
-  Set(self, other, SelfTarget(), V::x, bdl::Add(Get(self, other, body, V::x), dx));
-  Set(self, other, SelfTarget(), V::y, bdl::Add(Get(self, other, body, V::y), dy));
+  SetOwn(self, V::x, bdl::Add(Get(self, other, body, V::x), dx));
+  SetOwn(self, V::y, bdl::Add(Get(self, other, body, V::y), dy));
 }
 
 // The wall and body tests are two separate tests of `target`: a value that is
@@ -67,7 +65,7 @@ void bdl_Object_obj_arrow_stuck_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_starstuck_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_starstuck_Create_0");
   Call(F::event_inherited, self, other);
-  Set(self, other, SelfTarget(), V::depth, -10.0);
+  SetOwn(self, V::depth, -10.0);
   SetMy(self, V::offsetx, 0.0);
   SetMy(self, V::offsety, 0.0);
 }

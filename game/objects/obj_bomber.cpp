@@ -39,7 +39,7 @@ void bdl_Object_obj_bomber_Step_0(CInstance* self, CInstance* other) {
   SubMy(self, V::delay, 1.0);
   BDL_LINE(2);
   if (bdl::Truth(GetGlobal(V::debug))) {
-    SetB(self, V::speed, 0.0);
+    SetOwn(self, V::speed, 0.0);
   } else if (bdl::LessEq(My(self, V::delay), 0.0)) {
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);

@@ -18,7 +18,7 @@ void bdl_Object_obj_builder_spawner_Step_0(CInstance* self, CInstance* other) {
     SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
     BDL_LINE(2);
     if (bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kParent)))) {
-      const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+      const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
       SetMy(self, V::target, Call(F::instance_nearest, self, other, x, y, Object(obj::kParent)));
       BDL_LINE(3);
       if (bdl::LessEq(My(self, V::cooldown), 0.0) &&

@@ -10,7 +10,6 @@ using namespace game;
 
 namespace {
 constexpr int32_t kBulletSprite = 553;
-bdl::Value Own(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 void RunScript(TScriptRoutine routine, CInstance* self, CInstance* other) {
   bdl::Value ignored;
   bdl::CallScript(routine, self, other, ignored);
@@ -19,20 +18,20 @@ void RunScript(TScriptRoutine routine, CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_bullet_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet_Create_0");
-  Set(self, other, SelfTarget(), V::image_angle, Own(self, other, V::direction));
+  SetOwn(self, V::image_angle, Own(self, V::direction));
   SetMy(self, V::home, false);
   SetMy(self, V::life, 60.0);
   SetMy(self, V::pierce, bdl::Add(1.0, GetGlobal(V::penlvl)));
   SetMy(self, V::piercelife, 6.0);
   SetMy(self, V::damage, 1.0);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kBulletSprite));
+  SetOwn(self, V::sprite_index, Sprite(kBulletSprite));
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::df_factor, 6.0);
   SetMy(self, V::df_growtime, My(self, V::df_factor));
   SetMy(self, V::playshootsound, true);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), Own(self, other, V::sprite_index), My(self, V::pierce),
+                  My(self, V::playerid), My(self, V::home), Own(self, V::sprite_index), My(self, V::pierce),
                   bdl::Value(6.0), bdl::Value(4.0), My(self, V::playshootsound));
 }
 
@@ -45,13 +44,11 @@ void bdl_Object_obj_bullet_Step_0(CInstance* self, CInstance* other) {
   if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
   if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
     const bdl::Value factor = My(self, V::df_factor);
-    Set(self, other, SelfTarget(), V::image_xscale,
-        bdl::Add(Own(self, other, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    Set(self, other, SelfTarget(), V::image_yscale,
-        bdl::Add(Own(self, other, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
+    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
+    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
     SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
   }
-  Set(self, other, SelfTarget(), V::image_angle, Own(self, other, V::direction));
+  SetOwn(self, V::image_angle, Own(self, V::direction));
   if (bdl::Equal(GetGlobal(V::homing), true)) RunScript(bdl_Script_scr_homing, self, other);
 }
 

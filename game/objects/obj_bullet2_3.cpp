@@ -16,8 +16,6 @@ struct UpgradedBullet {
 constexpr UpgradedBullet kSecondTier = {6, 1, 3}, kThirdTier = {9, 2, 5};
 constexpr int32_t kOverlaySprite = 554;
 
-bdl::Value Upgraded(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-
 void UpgradedCreate(CInstance* self, CInstance* other, const UpgradedBullet& tier) {
   SetMy(self, V::pierce, bdl::Add(tier.pierceBase, GetGlobal(V::penlvl)));
   SetMy(self, V::damage, tier.damage);
@@ -26,18 +24,16 @@ void UpgradedCreate(CInstance* self, CInstance* other, const UpgradedBullet& tie
   SetMy(self, V::playshootsound, true);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), Bool(false), Upgraded(self, other, V::sprite_index), My(self, V::pierce),
-                  bdl::Value(3.5), bdl::Value(3.0), My(self, V::playshootsound));
+                  My(self, V::playerid), Bool(false), Own(self, V::sprite_index), My(self, V::pierce), bdl::Value(3.5),
+                  bdl::Value(3.0), My(self, V::playshootsound));
 }
 
 void UpgradedStep(CInstance* self, CInstance* other, const UpgradedBullet& tier) {
-  Set(self, other, SelfTarget(), V::image_angle, Upgraded(self, other, V::direction));
+  SetOwn(self, V::image_angle, Own(self, V::direction));
   if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
     const bdl::Value factor = My(self, V::df_factor);
-    Set(self, other, SelfTarget(), V::image_xscale,
-        bdl::Add(Upgraded(self, other, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    Set(self, other, SelfTarget(), V::image_yscale,
-        bdl::Add(Upgraded(self, other, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
+    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
+    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
     SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
   }
   bdl::Value ignored;
@@ -68,9 +64,9 @@ void bdl_Object_obj_bullet2_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_bullet2_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet2_Draw_0");
   Call(F::draw_self, self, other);
-  Call(F::draw_sprite_ext, self, other, Sprite(kOverlaySprite), bdl::Value(1.0), Upgraded(self, other, V::x),
-       Upgraded(self, other, V::y), Upgraded(self, other, V::image_xscale), Upgraded(self, other, V::image_yscale),
-       Upgraded(self, other, V::direction), bdl::Value(12632256.0), Upgraded(self, other, V::image_alpha));
+  Call(F::draw_sprite_ext, self, other, Sprite(kOverlaySprite), bdl::Value(1.0), Own(self, V::x), Own(self, V::y),
+       Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::direction), bdl::Value(12632256.0),
+       Own(self, V::image_alpha));
 }
 
 void bdl_Object_obj_bullet2_Destroy_0(CInstance* self, CInstance* other) {

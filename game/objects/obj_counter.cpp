@@ -10,7 +10,6 @@ using namespace game;
 
 namespace {
 constexpr int32_t kSpinPlayer = 97;
-bdl::Value SpinB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 }  // namespace
 
 void bdl_Object_obj_counter_Create_0(CInstance* self, CInstance* other) {
@@ -23,8 +22,7 @@ void bdl_Object_obj_counter_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::playerid, 0.0);
   if (bdl::Truth(Call(F::instance_exists, self, other, Object(kSpinPlayer))))
     SetMy(self, V::target,
-          Call(F::instance_nearest, self, other, SpinB(self, other, V::x), SpinB(self, other, V::y),
-               Object(kSpinPlayer)));
+          Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(kSpinPlayer)));
   // the limit is taken now: a life written later by the creator does not change
   // it
   Call(F::alarm_set, self, other, bdl::Value(0.0), My(self, V::life));
@@ -36,8 +34,8 @@ void bdl_Object_obj_counter_Step_0(CInstance* self, CInstance* other) {
   const bdl::Value target = My(self, V::target);
   if (bdl::Truth(Call(F::instance_exists, self, other, target)) &&
       bdl::Greater(GetOn(self, other, target, V::stam), 0.0) && bdl::Equal(GetOn(self, other, target, V::cause), 3.0)) {
-    Set(self, other, SelfTarget(), V::x, Get(self, other, target, V::x));
-    Set(self, other, SelfTarget(), V::y, Get(self, other, target, V::y));
+    SetOwn(self, V::x, Get(self, other, target, V::x));
+    SetOwn(self, V::y, Get(self, other, target, V::y));
   } else {
     Call(F::instance_destroy, self, other);
   }
@@ -50,8 +48,8 @@ void bdl_Object_obj_counter_Alarm_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_counter_Alarm_1(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_counter_Alarm_1");
-  Call(F::effect_create_above, self, other, bdl::Value(7.0), SpinB(self, other, V::x), SpinB(self, other, V::y),
-       bdl::Value(3.0), bdl::Value(16776960.0));
+  Call(F::effect_create_above, self, other, bdl::Value(7.0), Own(self, V::x), Own(self, V::y), bdl::Value(3.0),
+       bdl::Value(16776960.0));
   Call(F::alarm_set, self, other, bdl::Value(1.0), bdl::Value(10.0));
 }
 

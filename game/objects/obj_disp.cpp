@@ -68,7 +68,7 @@ void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   CounterText(self, other, 5, 95, CounterLabel(self, other, kLevel, V::playerlvl));
   CounterText(self, other, 5, 80, CounterLabel(self, other, kRound, V::rnd));
   BDL_LINE(5);
-  const bdl::Value room = Get(self, other, SelfTarget(), V::room);
+  const bdl::Value room = Own(self, V::room);
   bool arena = false;
   for (int32_t r : kProgressRooms) {
     if (bdl::Equal(room, RoomRef(r))) {

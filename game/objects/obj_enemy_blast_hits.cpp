@@ -24,8 +24,8 @@ void bdl_Object_obj_enemy_Collision_obj_player_explosion(CInstance* self, CInsta
   SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, blast, V::damage)));
   BDL_LINE(2);
   // Away from the blast's origin, 1 px a step for every 20 px between them.
-  SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, blast, V::y)), 20.0));
-  SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, blast, V::x)), 20.0));
+  SetMy(self, V::ynb, bdl::Div(bdl::Sub(Own(self, V::y), Get(self, other, blast, V::y)), 20.0));
+  SetMy(self, V::xnb, bdl::Div(bdl::Sub(Own(self, V::x), Get(self, other, blast, V::x)), 20.0));
   SetMy(self, V::killedby, 2.0);
   SetMy(self, V::cooldown, 0.0);
   SetMy(self, V::delay, BlastStun(60, 14));

@@ -12,7 +12,7 @@ constexpr double kContactRed = 255, kContactGreen = 32768;
 
 // The engine's explosion effect at the enemy, at the smallest size, in the colour.
 void ContactPuff(CInstance* self, CInstance* other, double colour) {
-  Call(F::effect_create_above, self, other, bdl::Value(0.0), B(self, V::x), B(self, V::y), bdl::Value(0.25),
+  Call(F::effect_create_above, self, other, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
        bdl::Value(colour));
 }
 }  // namespace

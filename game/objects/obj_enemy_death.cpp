@@ -26,11 +26,11 @@ void bdl_Object_obj_enemy_Step_2(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   Run(bdl_Script_scr_offset, self, other);
   BDL_LINE(4);
-  if (bdl::Greater(B(self, V::speed), 0.0)) SetB(self, V::speed, bdl::Sub(B(self, V::speed), 0.1));
-  if (bdl::LessEq(B(self, V::speed), 0.0)) SetB(self, V::speed, 0.0);
+  if (bdl::Greater(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), 0.1));
+  if (bdl::LessEq(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, 0.0);
   if (Exists(self, other, enemy_asset::kSolid)) {
     SetMy(self, V::f, Nearest(self, other, enemy_asset::kSolid));
-    if (bdl::LessEq(Call(F::distance_to_object, self, other, My(self, V::f)), 3.0)) SetB(self, V::speed, 0.0);
+    if (bdl::LessEq(Call(F::distance_to_object, self, other, My(self, V::f)), 3.0)) SetOwn(self, V::speed, 0.0);
   }
   BDL_LINE(5);
   if (bdl::Equal(Call(F::round, self, other, My(self, V::hp)), 0.0)) SetMy(self, V::hp, 0.0);

@@ -11,8 +11,9 @@ void bdl_Object_obj_enemy_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Draw_0");
   Call(F::draw_self, self, other);
   BDL_LINE(2);
-  if (bdl::Equal(B(self, V::room), double(enemy_asset::kMenuRoom)) || bdl::Equal(My(self, V::hp), My(self, V::maxhp))) return;
-  const bdl::Value x = B(self, V::x), y = B(self, V::y);
+  if (bdl::Equal(Own(self, V::room), double(enemy_asset::kMenuRoom)) || bdl::Equal(My(self, V::hp), My(self, V::maxhp)))
+    return;
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   Call(F::draw_healthbar, self, other, bdl::Sub(x, 20.0), bdl::Sub(y, 20.0), bdl::Add(x, 20.0), bdl::Sub(y, 30.0),
        bdl::Mul(bdl::Div(My(self, V::hp), My(self, V::maxhp)), 100.0), bdl::Value(0.0), bdl::Value(32768.0),
        bdl::Value(255.0), bdl::Value(0.0), Bool(true), Bool(true));
@@ -30,10 +31,10 @@ void bdl_Object_obj_enemy_Draw_73(CInstance* self, CInstance* other) {
   SubMy(self, V::fireTime, 1.0);
   if (bdl::LessEq(My(self, V::fireTime), 0.0)) SetMy(self, V::isOnFire, false);
   const bdl::Value scale =
-      bdl::Mul(bdl::Div(My(self, V::fireTime), My(self, V::fireTimeMax)), B(self, V::image_yscale));
+      bdl::Mul(bdl::Div(My(self, V::fireTime), My(self, V::fireTimeMax)), Own(self, V::image_yscale));
   AddMy(self, V::fireSubImage, My(self, V::fireImageSpeed));
-  Call(F::draw_sprite_ext, self, other, Sprite(enemy_asset::kFlameSprite), My(self, V::fireSubImage), B(self, V::x),
-       B(self, V::y), scale, scale, bdl::Value(0.0), bdl::Value(16777215.0), bdl::Value(0.65));
+  Call(F::draw_sprite_ext, self, other, Sprite(enemy_asset::kFlameSprite), My(self, V::fireSubImage), Own(self, V::x),
+       Own(self, V::y), scale, scale, bdl::Value(0.0), bdl::Value(16777215.0), bdl::Value(0.65));
   BDL_LINE(3);
   bdl::Value burn = bdl::Sub(0.15, bdl::Mul(0.025, My(self, V::fireResistance)));
   if (bdl::LessEq(burn, 0.0)) burn = bdl::Value(0.01);

@@ -18,8 +18,8 @@ constexpr int32_t kGoodTrickIcon = 436;
 // the division would give an infinite or undefined push.
 void MeleePush(CInstance* self, CInstance* other, const bdl::Value& attacker, double k) {
   if (std::fabs(k) < 0.00001) return;
-  SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, attacker, V::y)), k));
-  SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, attacker, V::x)), k));
+  SetMy(self, V::ynb, bdl::Div(bdl::Sub(Own(self, V::y), Get(self, other, attacker, V::y)), k));
+  SetMy(self, V::xnb, bdl::Div(bdl::Sub(Own(self, V::x), Get(self, other, attacker, V::x)), k));
 }
 
 // A swing of one of the two sword hitboxes: the sound, the nearest hitbox of the object and its

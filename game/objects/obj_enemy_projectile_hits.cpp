@@ -16,7 +16,7 @@ constexpr int32_t kShotBullet = 30, kShotSniper = 31, kShotBig = 40, kShotArrow 
 
 // The headshot: shot's y <= y - 2 takes `extra` x damage more, with the pop-up at quarter scale.
 void EnemyHeadshot(CInstance* self, CInstance* other, const bdl::Value& shot, double extra) {
-  if (!bdl::LessEq(Get(self, other, shot, V::y), bdl::Sub(B(self, V::y), 2.0))) return;
+  if (!bdl::LessEq(Get(self, other, shot, V::y), bdl::Sub(Own(self, V::y), 2.0))) return;
   SubMy(self, V::hp, bdl::Mul(extra, GetOn(self, other, shot, V::damage)));
   SetMy(self, V::f, CreateHere(self, other, enemy_asset::kCrit));
   const bdl::Value f = My(self, V::f);
@@ -50,8 +50,8 @@ constexpr double kGunmanFactors[9] = {1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 10};
 
 // The push away from a projectile's origin, a tenth of the distance (ynb first).
 void PushFromShot(CInstance* self, CInstance* other, const bdl::Value& shot) {
-  SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, shot, V::y)), 10.0));
-  SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, shot, V::x)), 10.0));
+  SetMy(self, V::ynb, bdl::Div(bdl::Sub(Own(self, V::y), Get(self, other, shot, V::y)), 10.0));
+  SetMy(self, V::xnb, bdl::Div(bdl::Sub(Own(self, V::x), Get(self, other, shot, V::x)), 10.0));
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ void bdl_Object_obj_enemy_Collision_obj_heal_shot(CInstance* self, CInstance* ot
   }
   BDL_LINE(2);
   HurtSound(self, other);
-  Call(F::effect_create_above, self, other, bdl::Value(0.0), B(self, V::x), B(self, V::y), bdl::Value(0.25),
+  Call(F::effect_create_above, self, other, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
        bdl::Value(32768.0));
   SetMy(self, V::poison, 1200.0);
   SetMy(self, V::delay, 10.0);

@@ -22,7 +22,7 @@ void bdl_Object_obj_enemy_spawner_Step_0(CInstance* self, CInstance* other) {
   bdl::Value odds = std::floor(bdl::Sub(8.0, GetGlobal(V::difficulty)).AsReal());
   if (!bdl::Equal(Call(F::irandom, self, other, odds), 0.0)) return;
   BDL_LINE(3);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   SetMy(self, V::target, Call(F::instance_nearest, self, other, x, y, Object(obj::kParent)));
   bdl::Value car;
   bdl::CallScript(bdl_Script_instance_create, self, other, car, x, y, Object(obj::kSpawnedCar));

@@ -25,11 +25,11 @@ void bdl_Object_obj_essence_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::imageTilt, 0.0);
   SetMy(self, V::color, 16777215.0);
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::image_speed, 0.5);
-  Set(self, other, SelfTarget(), V::image_xscale, My(self, V::size));
-  Set(self, other, SelfTarget(), V::image_yscale, My(self, V::size));
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kEssenceSprite));
-  Set(self, other, SelfTarget(), V::image_index, 0.0);
+  SetOwn(self, V::image_speed, 0.5);
+  SetOwn(self, V::image_xscale, My(self, V::size));
+  SetOwn(self, V::image_yscale, My(self, V::size));
+  SetOwn(self, V::sprite_index, Sprite(kEssenceSprite));
+  SetOwn(self, V::image_index, 0.0);
 }
 
 void bdl_Object_obj_essence_Step_0(CInstance* self, CInstance* other) {
@@ -37,8 +37,8 @@ void bdl_Object_obj_essence_Step_0(CInstance* self, CInstance* other) {
   const bdl::Value essence = Object(obj::kEssence);
   BDL_LINE(1);  // drawn to the nearest player within 150
   if (bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kPlayerParent)))) {
-    bdl::Value player = Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), V::x),
-                             Get(self, other, SelfTarget(), V::y), Object(obj::kPlayerParent));
+    bdl::Value player =
+        Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(obj::kPlayerParent));
     if (bdl::LessEq(Call(F::distance_to_object, self, other, player), 150.0)) {
       SetMy(self, V::moveSpeed, bdl::Add(My(self, V::moveSpeed), 0.1));
       SetMy(self, V::moveSpeed, Call(F::min, self, other, My(self, V::moveSpeed), bdl::Value(4.0)));
@@ -49,12 +49,11 @@ void bdl_Object_obj_essence_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);  // every pickup within 150 is pulled toward this one
   if (bdl::Truth(Call(F::instance_exists, self, other, essence))) {
     BDL_WITH(essence) {
-      if (bdl::NotEqual(Get(self, other, SelfTarget(), V::id), Get(self, other, OtherTarget(), V::id))) {
+      if (bdl::NotEqual(Own(self, V::id), Get(self, other, OtherTarget(), V::id))) {
         bdl::Value distance = Call(F::distance_to_object, self, other, Get(self, other, OtherTarget(), V::id));
         if (bdl::LessEq(distance, 150.0)) {
-          bdl::Value direction =
-              Call(F::point_direction, self, other, Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y),
-                   Get(self, other, OtherTarget(), V::x), Get(self, other, OtherTarget(), V::y));
+          bdl::Value direction = Call(F::point_direction, self, other, Own(self, V::x), Own(self, V::y),
+                                      Get(self, other, OtherTarget(), V::x), Get(self, other, OtherTarget(), V::y));
           bdl::Value strength = bdl::Mul(bdl::Mul(bdl::Sub(150.0, distance), 0.05), 0.1);
           Call(F::motion_add, self, other, direction, strength);
         }
@@ -62,13 +61,13 @@ void bdl_Object_obj_essence_Step_0(CInstance* self, CInstance* other) {
     }
   }
   BDL_LINE(3);  // friction
-  Set(self, other, SelfTarget(), V::speed, bdl::Sub(Get(self, other, SelfTarget(), V::speed), 0.25));
-  Set(self, other, SelfTarget(), V::speed, Call(F::max, self, other, bdl::Value(0.0), Get(self, other, SelfTarget(), V::speed)));
+  SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), 0.25));
+  SetOwn(self, V::speed, Call(F::max, self, other, bdl::Value(0.0), Own(self, V::speed)));
   BDL_LINE(4);  // merge into the pickup with index 1
   if (bdl::Truth(Call(F::instance_exists, self, other, essence))) {
     bdl::Value e = Call(F::instance_find, self, other, essence, bdl::Value(1.0));
     if (bdl::LessEq(Call(F::distance_to_object, self, other, e), 40.0) &&
-        bdl::Greater(Get(self, other, e, V::id), Get(self, other, SelfTarget(), V::id))) {
+        bdl::Greater(Get(self, other, e, V::id), Own(self, V::id))) {
       SetOn(self, other, e, V::essenceCount, bdl::Add(GetOn(self, other, e, V::essenceCount), My(self, V::essenceCount)));
       Call(F::instance_destroy, self, other);
     }
@@ -90,11 +89,10 @@ void bdl_Object_obj_essence_Collision_obj_essence(CInstance* self, CInstance* ot
   BDL_LINE(2);
   bdl::Value s = My(self, V::s);
   if (bdl::Truth(Call(F::instance_exists, self, other, s)) &&
-      bdl::Greater(Get(self, other, s, V::id), Get(self, other, SelfTarget(), V::id))) {
+      bdl::Greater(Get(self, other, s, V::id), Own(self, V::id))) {
     bdl::Value total = bdl::Add(GetOn(self, other, s, V::essenceCount), My(self, V::essenceCount));
     bdl::Value merged;
-    bdl::CallScript(bdl_Script_instance_create, self, other, merged, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), essence);
+    bdl::CallScript(bdl_Script_instance_create, self, other, merged, Own(self, V::x), Own(self, V::y), essence);
     SetMy(self, V::essence, merged);
     SetOn(self, other, merged, V::essenceCount, total);
     BDL_WITH(s) { Call(F::instance_destroy, self, other); }
@@ -106,8 +104,8 @@ void bdl_Object_obj_essence_Collision_obj_playerParent(CInstance* self, CInstanc
   BDL_EVENT("bdl_Object_obj_essence_Collision_obj_playerParent");
   BDL_LINE(1);
   if (bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kPlayerParent))))
-    SetMy(self, V::a, Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), V::x),
-                           Get(self, other, SelfTarget(), V::y), Object(obj::kPlayerParent)));
+    SetMy(self, V::a,
+          Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(obj::kPlayerParent)));
   BDL_LINE(2);
   bdl::Value player = My(self, V::a);
   SetOn(self, other, player, V::essenceObtained,
@@ -119,10 +117,9 @@ void bdl_Object_obj_essence_Collision_obj_playerParent(CInstance* self, CInstanc
 void bdl_Object_obj_essence_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_essence_Draw_0");
   BDL_LINE(1);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), Get(self, other, SelfTarget(), V::image_index),
-       bdl::Add(Get(self, other, SelfTarget(), V::x), My(self, V::xRez)),
-       bdl::Add(Get(self, other, SelfTarget(), V::y), My(self, V::yRez)), My(self, V::size), My(self, V::size),
-       My(self, V::imageTilt), My(self, V::color), bdl::Value(0.8));
+  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), Own(self, V::image_index),
+       bdl::Add(Own(self, V::x), My(self, V::xRez)), bdl::Add(Own(self, V::y), My(self, V::yRez)), My(self, V::size),
+       My(self, V::size), My(self, V::imageTilt), My(self, V::color), bdl::Value(0.8));
   BDL_LINE(2);  // jitter
   bdl::Value rx = Call(F::irandom_range, self, other, bdl::Value(-1.0), bdl::Value(1.0));
   bdl::Value ry = Call(F::irandom_range, self, other, bdl::Value(-1.0), bdl::Value(1.0));

@@ -19,11 +19,11 @@ void bdl_Object_obj_gameOverGrave_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::size, My(self, V::maxSize));
   SetMy(self, V::alpha, 1.0);
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::image_xscale, My(self, V::size));
-  Set(self, other, SelfTarget(), V::image_yscale, My(self, V::size));
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kGraveSprite));
-  Set(self, other, SelfTarget(), V::image_index, 0.0);
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
+  SetOwn(self, V::image_xscale, My(self, V::size));
+  SetOwn(self, V::image_yscale, My(self, V::size));
+  SetOwn(self, V::sprite_index, Sprite(kGraveSprite));
+  SetOwn(self, V::image_index, 0.0);
+  SetOwn(self, V::image_speed, 0.0);
 }
 
 void bdl_Object_obj_gameOverGrave_Draw_0(CInstance* self, CInstance* other) {
@@ -46,7 +46,7 @@ void bdl_Object_obj_gameOverGrave_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   SetMy(self, V::alpha, bdl::Add(0.6, bdl::Div(bdl::Mul(0.4, My(self, V::size)), My(self, V::maxSize))));
   BDL_LINE(5);
-  Call(F::draw_sprite_ext, self, other, Sprite(kGraveSprite), bdl::Value(1.0), Get(self, other, SelfTarget(), V::x),
-       bdl::Sub(Get(self, other, SelfTarget(), V::y), 120.0), My(self, V::size), My(self, V::size), bdl::Value(0.0),
-       bdl::Value(16777215.0), My(self, V::alpha));
+  Call(F::draw_sprite_ext, self, other, Sprite(kGraveSprite), bdl::Value(1.0), Own(self, V::x),
+       bdl::Sub(Own(self, V::y), 120.0), My(self, V::size), My(self, V::size), bdl::Value(0.0), bdl::Value(16777215.0),
+       My(self, V::alpha));
 }

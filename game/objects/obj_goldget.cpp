@@ -11,8 +11,8 @@ namespace {
 // The collecting events: sound, spark, gold, gone.
 void Collect(CInstance* self, CInstance* other, double sparkSize) {
   Call(F::audio_play_sound, self, other, Sound(snd::kGoldPickup), bdl::Value(1.0), Bool(false));
-  Call(F::effect_create_above, self, other, bdl::Value(7.0), Get(self, other, SelfTarget(), V::x),
-       Get(self, other, SelfTarget(), V::y), bdl::Value(sparkSize), bdl::Value(65535.0));
+  Call(F::effect_create_above, self, other, bdl::Value(7.0), Own(self, V::x), Own(self, V::y), bdl::Value(sparkSize),
+       bdl::Value(65535.0));
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_getGold, self, other, ignored, My(self, V::amount));
   Call(F::instance_destroy, self, other);
@@ -42,7 +42,7 @@ void bdl_Object_obj_goldget_Step_0(CInstance* self, CInstance* other) {
   }
   BDL_LINE(3);
   const double step = bdl::Equal(My(self, V::f), 1.0) ? -1.0 : 1.0;
-  Set(self, other, SelfTarget(), V::y, bdl::Add(Get(self, other, SelfTarget(), V::y), step));
+  SetOwn(self, V::y, bdl::Add(Own(self, V::y), step));
   BDL_LINE(4);
   if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
 }
@@ -81,7 +81,7 @@ void bdl_Object_obj_goldget_Draw_0(CInstance* self, CInstance* other) {
   if (bdl::Greater(value, 1.0)) {
     bdl::Value text = bdl::Add(kPrefix, Call(F::string, self, other, value));
     bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_outline_text_size_rainbow, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), text, bdl::Value(0.0), bdl::Value(1.5), bdl::Value(65535.0));
+    bdl::CallScript(bdl_Script_scr_outline_text_size_rainbow, self, other, ignored, Own(self, V::x), Own(self, V::y),
+                    text, bdl::Value(0.0), bdl::Value(1.5), bdl::Value(65535.0));
   }
 }

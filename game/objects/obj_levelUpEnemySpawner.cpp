@@ -14,8 +14,8 @@ void bdl_Object_obj_levelUpEnemySpawner_Create_0(CInstance* self, CInstance* oth
     bdl::Value dy = Call(F::irandom_range, self, other, bdl::Value(-100.0), bdl::Value(100.0));
     BDL_LINE(3);
     bdl::Value figure;
-    bdl::CallScript(bdl_Script_instance_create, self, other, figure, bdl::Add(Get(self, other, SelfTarget(), V::x), dx),
-                    bdl::Add(Get(self, other, SelfTarget(), V::y), dy), Object(obj::kLevelingUpEnemy));
+    bdl::CallScript(bdl_Script_instance_create, self, other, figure, bdl::Add(Own(self, V::x), dx),
+                    bdl::Add(Own(self, V::y), dy), Object(obj::kLevelingUpEnemy));
     SetMy(self, V::i, figure);
     BDL_LINE(4);
     Set(self, other, figure, V::image_alpha, 0.5);

@@ -8,9 +8,9 @@ using namespace game;
 void bdl_Object_obj_levelingUp_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUp_Create_0");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_speed, 1.0);
-  Set(self, other, SelfTarget(), V::image_xscale, 2.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 2.0);
+  SetOwn(self, V::image_speed, 1.0);
+  SetOwn(self, V::image_xscale, 2.0);
+  SetOwn(self, V::image_yscale, 2.0);
   SetMy(self, V::timer, 0.0);
   SetMy(self, V::phase, 0.0);
   BDL_LINE(2);

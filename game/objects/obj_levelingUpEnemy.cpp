@@ -14,8 +14,8 @@ constexpr int32_t kEnemySprites[10] = {33, 16, 2, 48, 48, 33, 54, 73, 51, 536};
 void bdl_Object_obj_levelingUpEnemy_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUpEnemy_Create_0");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_xscale, 1.25);
-  Set(self, other, SelfTarget(), V::image_yscale, 1.25);
+  SetOwn(self, V::image_xscale, 1.25);
+  SetOwn(self, V::image_yscale, 1.25);
   BDL_LINE(2);
   SetMy(self, V::rotate, Call(F::irandom_range, self, other, bdl::Value(-3.0), bdl::Value(3.0)));
   if (bdl::Equal(My(self, V::rotate), 0.0)) SetMy(self, V::rotate, -1.0);
@@ -26,16 +26,14 @@ void bdl_Object_obj_levelingUpEnemy_Create_0(CInstance* self, CInstance* other) 
   BDL_LINE(4);
   SetMy(self, V::forenemy, Call(F::irandom_range, self, other, bdl::Value(1.0), bdl::Value(10.0)));
   for (int k = 1; k <= 10; ++k)
-    if (bdl::Equal(My(self, V::forenemy), double(k)))
-      Set(self, other, SelfTarget(), V::sprite_index, Sprite(kEnemySprites[k - 1]));
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
+    if (bdl::Equal(My(self, V::forenemy), double(k))) SetOwn(self, V::sprite_index, Sprite(kEnemySprites[k - 1]));
+  SetOwn(self, V::image_speed, 0.0);
 }
 
 void bdl_Object_obj_levelingUpEnemy_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUpEnemy_Step_0");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_angle,
-      bdl::Add(Get(self, other, SelfTarget(), V::image_angle), bdl::Div(My(self, V::rotate), 3.0)));
+  SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), bdl::Div(My(self, V::rotate), 3.0)));
 }
 
 void bdl_Object_obj_levelingUpEnemy_Other_8(CInstance* self, CInstance* other) {

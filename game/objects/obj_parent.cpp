@@ -24,9 +24,9 @@ void bdl_Object_obj_parent_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::lightningtimer, 0.0);
   SetMy(self, V::killedby, 1.0);
   BDL_LINE(3);
-  if (bdl::Equal(GetGlobal(V::checkpointR), B(self, V::room))) {
-    SetB(self, V::x, GetGlobal(V::checkpointx));
-    SetB(self, V::y, GetGlobal(V::checkpointy));
+  if (bdl::Equal(GetGlobal(V::checkpointR), Own(self, V::room))) {
+    SetOwn(self, V::x, GetGlobal(V::checkpointx));
+    SetOwn(self, V::y, GetGlobal(V::checkpointy));
   }
   BDL_LINE(4);
   SetMy(self, V::r, 0.0);
@@ -52,9 +52,9 @@ void bdl_Object_obj_parent_Step_1(CInstance* self, CInstance* other) {
   for (V pad : {V::p1controller, V::p2controller, V::p3controller, V::p4controller})
     Call(F::gamepad_set_axis_deadzone, self, other, GetGlobal(pad), bdl::Value(0.5));
   BDL_LINE(4);  // far outside the room: a quarter of the health, and thrown back in
-  const bdl::Value width = B(self, V::room_width);
+  const bdl::Value width = Own(self, V::room_width);
   const bdl::Value distance =
-      Call(F::distance_to_point, self, other, bdl::Div(width, 2.0), bdl::Div(B(self, V::room_height), 2.0));
+      Call(F::distance_to_point, self, other, bdl::Div(width, 2.0), bdl::Div(Own(self, V::room_height), 2.0));
   if (bdl::Greater(distance, bdl::Mul(width, 1.25))) {
     SubMy(self, V::hp, bdl::Div(My(self, V::player_maxhp), 4.0));
     SetMy(self, V::s, true);
@@ -76,25 +76,25 @@ void bdl_Object_obj_parent_Step_0(CInstance* self, CInstance* other) {
     Run(bdl_Script_scr_shoot, self, other);
     Run(bdl_Script_scr_checkdeath, self, other);
     if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-    const bdl::Value x = B(self, V::x), xprevious = B(self, V::xprevious);
+    const bdl::Value x = Own(self, V::x), xprevious = Own(self, V::xprevious);
     if (bdl::Greater(x, xprevious))
-      SetB(self, V::image_xscale, -1.0);
+      SetOwn(self, V::image_xscale, -1.0);
     else if (bdl::Less(x, xprevious))
-      SetB(self, V::image_xscale, 1.0);
+      SetOwn(self, V::image_xscale, 1.0);
   } else {
     BDL_LINE(3);  // the pose of the action held
     const bdl::Value cause = My(self, V::cause);
     if (bdl::Equal(cause, 1.0)) {
-      SetB(self, V::sprite_index, Sprite(kShootSide));
-      if (bdl::Equal(B(self, V::direction), 270.0)) SetB(self, V::sprite_index, Sprite(kShootDown));
-      if (bdl::Equal(B(self, V::direction), 90.0)) SetB(self, V::sprite_index, Sprite(kShootUp));
+      SetOwn(self, V::sprite_index, Sprite(kShootSide));
+      if (bdl::Equal(Own(self, V::direction), 270.0)) SetOwn(self, V::sprite_index, Sprite(kShootDown));
+      if (bdl::Equal(Own(self, V::direction), 90.0)) SetOwn(self, V::sprite_index, Sprite(kShootUp));
     } else if (bdl::Equal(cause, 2.0)) {
-      SetB(self, V::sprite_index, Sprite(kWalk));
-      SetB(self, V::image_speed, 0.1);
+      SetOwn(self, V::sprite_index, Sprite(kWalk));
+      SetOwn(self, V::image_speed, 0.1);
     }
   }
   BDL_LINE(4);
-  if (bdl::Equal(B(self, V::room), double(room::kShop))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(Own(self, V::room), double(room::kShop))) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 void bdl_Object_obj_parent_Step_2(CInstance* self, CInstance* other) {

@@ -31,7 +31,7 @@ void bdl_Object_obj_parent_Draw_0(CInstance* self, CInstance* other) {
   // An instance whose Create never set revivetime is not in a revive pause.
   const bdl::Value revivetime = My(self, V::revivetime);
   if (revivetime.Kind() != VALUE_UNDEFINED && !bdl::LessEq(revivetime, 0.0)) return;
-  const bdl::Value x = B(self, V::x), y = B(self, V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   BDL_LINE(1);
   Bar(self, other, At(x, -20), At(y, -35), At(x, 20), At(y, -45),
       bdl::Mul(bdl::Div(My(self, V::stam), My(self, V::maxstam)), 100.0), 65280, 65280);
@@ -64,7 +64,7 @@ void bdl_Object_obj_parent_Draw_64(CInstance* self, CInstance* other) {
   static const bdl::ConstString kRound("Round:"), kProgress("Progress:"), kSlash("/");
   Outlined(self, other, bdl::Value(15.0), bdl::Value(80.0), bdl::Add(kRound, Text(self, other, GetGlobal(V::rnd))));
   BDL_LINE(4);  // the round's progress, in the survival rooms only
-  const bdl::Value here = B(self, V::room);
+  const bdl::Value here = Own(self, V::room);
   bool survival = false;
   for (int32_t r :
        {room::kSurvival, room::kSurvival2, room::kSurvival3, room::kSurvival4, room::kSurvival5, room::kSurvival6})
@@ -88,7 +88,7 @@ void bdl_Object_obj_parent_Draw_73(CInstance* self, CInstance* other) {
   if (bdl::Less(My(self, V::lightningtimer), 0.0)) SetMy(self, V::lightningtimer, 0.0);
   BDL_LINE(2);  // a strike in progress: smoke above, the bolt, a quarter of the gun damage per frame
   if (bdl::Greater(My(self, V::lightningtimer), 0.0)) {
-    const bdl::Value x = B(self, V::x), y = B(self, V::y);
+    const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
     Call(F::effect_create_above, self, other, bdl::Value(4.0), x, At(y, -128), bdl::Value(1.0), bdl::Value(8421504.0));
     const bdl::Value r = My(self, V::r);
     const bdl::Value from = bdl::Add(x, Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0)));

@@ -200,8 +200,8 @@ void bdl_Object_obj_parent_Collision_obj_enemyhurtbox(CInstance* self, CInstance
   if (Exists(self, other, asset::kPlayerShield)) {
     bool blocked = false;
     BDL_WITH(i) {
-      blocked =
-          bdl::Truth(Call(F::place_meeting, self, other, B(self, V::x), B(self, V::y), Object(asset::kPlayerShield)));
+      blocked = bdl::Truth(
+          Call(F::place_meeting, self, other, Own(self, V::x), Own(self, V::y), Object(asset::kPlayerShield)));
     }
     if (blocked) return;
   }
@@ -210,8 +210,8 @@ void bdl_Object_obj_parent_Collision_obj_enemyhurtbox(CInstance* self, CInstance
   SetMy(self, V::cause, 4.0);
   const bdl::Value damage = GetOn(self, other, i, V::damage);
   if (FilteredHit(self, other, damage)) {
-    SetMy(self, V::ynb, bdl::Mul(bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, i, V::y)), 100.0), damage));
-    SetMy(self, V::xnb, bdl::Mul(bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, i, V::x)), 100.0), damage));
+    SetMy(self, V::ynb, bdl::Mul(bdl::Div(bdl::Sub(Own(self, V::y), Get(self, other, i, V::y)), 100.0), damage));
+    SetMy(self, V::xnb, bdl::Mul(bdl::Div(bdl::Sub(Own(self, V::x), Get(self, other, i, V::x)), 100.0), damage));
   }
   SetMy(self, V::cooldown, 0.0);
   SetMy(self, V::delay, 20.0);

@@ -12,8 +12,8 @@ constexpr int32_t kHealring = 20, kHealShot = 82, kHealthpack = 42;
 
 void bdl_Object_obj_parent_Collision_obj_player_bounds(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_player_bounds");
-  SetB(self, V::x, bdl::Div(B(self, V::room_width), 2.0));
-  SetB(self, V::y, bdl::Div(B(self, V::room_height), 2.0));
+  SetOwn(self, V::x, bdl::Div(Own(self, V::room_width), 2.0));
+  SetOwn(self, V::y, bdl::Div(Own(self, V::room_height), 2.0));
   BDL_LINE(1);
   SubMy(self, V::hp, bdl::Div(My(self, V::player_maxhp), 4.0));
   // s is left as it is: the throw aims by whatever it holds.

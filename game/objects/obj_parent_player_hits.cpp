@@ -23,7 +23,7 @@ bool Foreign(CInstance* self, CInstance* other, V ref, int32_t object) {
 }
 // The attack's origin at least 2 pixels above the player's.
 bool Headshot(CInstance* self, CInstance* other, const RValue& attack) {
-  return bdl::LessEq(Get(self, other, attack, V::y), bdl::Sub(B(self, V::y), 2.0));
+  return bdl::LessEq(Get(self, other, attack, V::y), bdl::Sub(Own(self, V::y), 2.0));
 }
 // The critical-hit pop-up at a quarter size; the new instance.
 bdl::Value CritPopup(CInstance* self, CInstance* other) {
@@ -36,7 +36,7 @@ void QuarterSize(CInstance* self, CInstance* other, const RValue& popup) {
   Set(self, other, popup, V::image_yscale, 0.25);
 }
 void Burst(CInstance* self, CInstance* other) {
-  Call(F::effect_create_above, self, other, bdl::Value(0.0), B(self, V::x), B(self, V::y), bdl::Value(0.25),
+  Call(F::effect_create_above, self, other, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
        bdl::Value(255.0));
 }
 void PushFromAttack(CInstance* self, CInstance* other, const RValue& attack) {
@@ -283,8 +283,8 @@ void bdl_Object_obj_parent_Collision_obj_sward_hitbox(CInstance* self, CInstance
   BDL_LINE(2);  // pushed away from the nearest player, which is the victim itself unless one shares its point
   SetMy(self, V::i, Nearest(self, other, obj::kParent));
   const bdl::Value i = My(self, V::i);
-  const bdl::Value dx = bdl::Sub(Get(self, other, i, V::x), B(self, V::x));
-  const bdl::Value dy = bdl::Sub(Get(self, other, i, V::y), B(self, V::y));
+  const bdl::Value dx = bdl::Sub(Get(self, other, i, V::x), Own(self, V::x));
+  const bdl::Value dy = bdl::Sub(Get(self, other, i, V::y), Own(self, V::y));
   const bdl::Value a = bdl::Greater(dx, 0.0) ? bdl::Mul(-0.01, dx) : bdl::Mul(0.01, dx);
   const bdl::Value b = bdl::Greater(dy, 0.0) ? bdl::Mul(0.01, dy) : bdl::Mul(-0.01, dy);
   SetMy(self, V::ynb, bdl::Mul(bdl::Div(bdl::Sub(0.0, dy), 20.0), b));

@@ -53,15 +53,15 @@ void bdl_Object_obj_player_Draw_0(CInstance* self, CInstance* other) {
   if (bdl::Greater(My(self, V::lightningDrawTime), 0.0)) {
     SubMy(self, V::lightningDrawTime, 1.0);
     bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_draw_lightning, self, other, ignored, B(self, V::x), bdl::Add(B(self, V::y), 4.0),
-                    My(self, V::lightningDrawX), My(self, V::lightningDrawY), Bool(true), bdl::Value(2.0),
-                    bdl::Value(16776960.0));
+    bdl::CallScript(bdl_Script_scr_draw_lightning, self, other, ignored, Own(self, V::x),
+                    bdl::Add(Own(self, V::y), 4.0), My(self, V::lightningDrawX), My(self, V::lightningDrawY),
+                    Bool(true), bdl::Value(2.0), bdl::Value(16776960.0));
   }
   BDL_LINE(3);
   if (bdl::Equal(GetGlobal(V::drawguimethod), 1.0)) {
     bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_draw_playerstatsOLD, self, other, ignored, B(self, V::x),
-                    bdl::Sub(B(self, V::y), 8.0));
+    bdl::CallScript(bdl_Script_scr_draw_playerstatsOLD, self, other, ignored, Own(self, V::x),
+                    bdl::Sub(Own(self, V::y), 8.0));
   }
   BDL_LINE(4);
   SlotOneDrawBody(self, other);

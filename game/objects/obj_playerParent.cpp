@@ -11,7 +11,7 @@ namespace game::player {
 
 void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   SetMy(self, V::crit, false);
-  SetB(self, V::sprite_index, Sprite(asset::kStartSprite));
+  SetOwn(self, V::sprite_index, Sprite(asset::kStartSprite));
   SetMy(self, V::charge, 0.0);
   SetMy(self, V::chargelvl, 1.0);
   SetMy(self, V::changespeed, 6.0);
@@ -52,24 +52,24 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
     if (kind.carriesGrenades) SetMy(self, V::grenades, GetGlobal(V::p1grenades));
     SetMy(self, V::regen_cooldown, 0.0);
     SetMy(self, V::cooldown, 0.0);
-    if (bdl::Equal(GetGlobal(V::checkpointR), B(self, V::room))) {
-      SetB(self, V::x, GetGlobal(V::checkpointx));
-      SetB(self, V::y, GetGlobal(V::checkpointy));
+    if (bdl::Equal(GetGlobal(V::checkpointR), Own(self, V::room))) {
+      SetOwn(self, V::x, GetGlobal(V::checkpointx));
+      SetOwn(self, V::y, GetGlobal(V::checkpointy));
     }
   }
   CreateHere(self, other, asset::kDisp);
   SetMy(self, V::r, 0.0);
   SetMy(self, V::zoom_level, 1.0);
-  const bdl::Value camera = B(self, V::view_camera);
+  const bdl::Value camera = Own(self, V::view_camera);
   SetMy(self, V::default_zoom_width, Call(F::camera_get_view_width, self, other, camera));
   SetMy(self, V::default_zoom_height, Call(F::camera_get_view_height, self, other, camera));
 }
 
 void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind) {
-  if (bdl::Equal(B(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
+  if (bdl::Equal(Own(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
   SubMy(self, V::revivetime, 1.0);
   if (bdl::Greater(My(self, V::revivetime), 0.0)) {
-    Call(F::effect_create_above, self, other, bdl::Value(4.0), B(self, V::x), B(self, V::y), bdl::Value(1.0),
+    Call(F::effect_create_above, self, other, bdl::Value(4.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
          bdl::Value(16777215.0));
     return;
   }
@@ -99,10 +99,10 @@ bool SlotOneRevivePause(CInstance* self) { return !bdl::LessEq(My(self, V::reviv
 
 void SlotOneDrawBody(CInstance* self, CInstance* other) {
   Run(bdl_Script_scr_holdingitem, self, other);
-  Call(F::draw_sprite_ext, self, other, B(self, V::sprite_index), B(self, V::image_index), B(self, V::x), B(self, V::y),
-       B(self, V::image_xscale), B(self, V::image_yscale), B(self, V::image_angle), bdl::Value(16777215.0),
-       B(self, V::image_alpha));
-  if (bdl::Equal(My(self, V::character), 9.0) && bdl::NotEqual(B(self, V::direction), 90.0)) {
+  Call(F::draw_sprite_ext, self, other, Own(self, V::sprite_index), Own(self, V::image_index), Own(self, V::x),
+       Own(self, V::y), Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle),
+       bdl::Value(16777215.0), Own(self, V::image_alpha));
+  if (bdl::Equal(My(self, V::character), 9.0) && bdl::NotEqual(Own(self, V::direction), 90.0)) {
     bdl::Value ignored;
     const bdl::Value size = My(self, V::size);
     bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, My(self, V::heldsprite),
@@ -236,7 +236,8 @@ void bdl_Object_obj_playerParent_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   if (bdl::Equal(GetGlobal(V::drawguimethod), 1.0)) {
     bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, B(self, V::x), bdl::Sub(B(self, V::y), 8.0));
+    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, Own(self, V::x),
+                    bdl::Sub(Own(self, V::y), 8.0));
   }
   BDL_LINE(2);
   SlotOneDrawBody(self, other);

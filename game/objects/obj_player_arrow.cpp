@@ -18,10 +18,6 @@ constexpr int32_t kPlayerArrowSprite = 568, kPlayerArrowFlame = 354, kPlayerArro
 constexpr int32_t kPlayerArrowStuck = 421, kPlayerArrowFire = 46, kPlayerArrowEnemy = 87;
 constexpr double kPlayerArrowWhite = 16777215;
 
-bdl::Value ArrowOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetArrowOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetArrowOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-void ArrowAdd(CInstance* self, V v, const RValue& amount) { SetArrowOwn(self, v, bdl::Add(ArrowOwn(self, v), amount)); }
 void ArrowAddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
 
 bool ArrowFacing(CInstance* self, double facing) { return bdl::Equal(My(self, V::dfdir), facing); }
@@ -31,8 +27,7 @@ bool ArrowIs(CInstance* self, V v, bool value) { return bdl::Equal(My(self, v), 
 
 bdl::Value ArrowMakeHere(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, ArrowOwn(self, V::x), ArrowOwn(self, V::y),
-                  Object(object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
   return made;
 }
 
@@ -46,11 +41,12 @@ void ArrowDraw(CInstance* self, CInstance* other, int32_t sprite, const RValue& 
 // landing line.
 void ArrowSidewaysStep(CInstance* self, CInstance* other, double sign) {
   if (bdl::Equal(My(self, V::phase), 0.0)) {
-    ArrowAdd(self, V::direction, bdl::Mul(sign, My(self, V::dshift)));
+    SetOwn(self, V::direction, bdl::Add(Own(self, V::direction), bdl::Mul(sign, My(self, V::dshift))));
     ArrowAddMy(self, V::phase, bdl::Value(1.0));
   }
-  if (bdl::Equal(My(self, V::phase), 1.0)) ArrowAdd(self, V::direction, bdl::Mul(-sign, My(self, V::grav)));
-  if (bdl::LessEq(My(self, V::shoty), bdl::Sub(ArrowOwn(self, V::y), My(self, V::tol))))
+  if (bdl::Equal(My(self, V::phase), 1.0))
+    SetOwn(self, V::direction, bdl::Add(Own(self, V::direction), bdl::Mul(-sign, My(self, V::grav))));
+  if (bdl::LessEq(My(self, V::shoty), bdl::Sub(Own(self, V::y), My(self, V::tol))))
     Call(F::instance_destroy, self, other);
 }
 
@@ -61,14 +57,14 @@ void ArrowUprightStep(CInstance* self, CInstance* other, const bdl::Value& g) {
   if (bdl::GreaterEq(My(self, V::phase), 0.0) && bdl::Less(My(self, V::phase), 1.0)) {
     ArrowAddMy(self, V::height, bdl::Div(My(self, V::maxheight), 20.0));
     ArrowAddMy(self, V::phase, rise);
-    ArrowAdd(self, V::image_xscale, rise);
-    ArrowAdd(self, V::image_yscale, rise);
+    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), rise));
+    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), rise));
   }
   if (bdl::GreaterEq(My(self, V::phase), 1.0) && bdl::Less(My(self, V::phase), 2.0)) {
     SetMy(self, V::height, bdl::Sub(My(self, V::height), bdl::Div(My(self, V::maxheight), 10.0)));
     ArrowAddMy(self, V::phase, fall);
-    SetArrowOwn(self, V::image_xscale, bdl::Sub(ArrowOwn(self, V::image_xscale), fall));
-    SetArrowOwn(self, V::image_yscale, bdl::Sub(ArrowOwn(self, V::image_yscale), fall));
+    SetOwn(self, V::image_xscale, bdl::Sub(Own(self, V::image_xscale), fall));
+    SetOwn(self, V::image_yscale, bdl::Sub(Own(self, V::image_yscale), fall));
   }
   if (bdl::GreaterEq(My(self, V::phase), 2.5)) {
     ArrowAddMy(self, V::phase, g);
@@ -91,14 +87,14 @@ void bdl_Object_obj_player_arrow_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::maxheight, 60.0);
   SetMy(self, V::height, 0.0);
   SetMy(self, V::tol, bdl::Add(Call(F::irandom_range, self, other, bdl::Value(-32.0), bdl::Value(32.0)), 32.0));
-  SetMy(self, V::shoty, ArrowOwn(self, V::y));
+  SetMy(self, V::shoty, Own(self, V::y));
   SetMy(self, V::maxspeed, bdl::Add(Call(F::irandom_range, self, other, bdl::Value(-2.0), bdl::Value(2.0)), 8.0));
   SetMy(self, V::inenemy, false);
   SetMy(self, V::isfire, false);
   SetMy(self, V::checked, false);
-  SetArrowOwn(self, V::speed, My(self, V::maxspeed));
-  SetArrowOwn(self, V::depth, -10.0);
-  SetArrowOwn(self, V::sprite_index, -1.0);
+  SetOwn(self, V::speed, My(self, V::maxspeed));
+  SetOwn(self, V::depth, -10.0);
+  SetOwn(self, V::sprite_index, -1.0);
 }
 
 void bdl_Object_obj_player_arrow_Step_0(CInstance* self, CInstance* other) {
@@ -116,24 +112,24 @@ void bdl_Object_obj_player_arrow_Step_0(CInstance* self, CInstance* other) {
     SetMy(self, V::checked, true);
   }
   if (ArrowUpright(self)) {
-    SetArrowOwn(self, V::speed, bdl::Sub(ArrowOwn(self, V::speed), bdl::Div(My(self, V::maxspeed), 60.0)));
-    if (bdl::LessEq(ArrowOwn(self, V::speed), 0.0)) Call(F::instance_destroy, self, other);
+    SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), bdl::Div(My(self, V::maxspeed), 60.0)));
+    if (bdl::LessEq(Own(self, V::speed), 0.0)) Call(F::instance_destroy, self, other);
   }
-  SetArrowOwn(self, V::image_angle, ArrowOwn(self, V::direction));
+  SetOwn(self, V::image_angle, Own(self, V::direction));
 }
 
 void bdl_Object_obj_player_arrow_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Collision_obj_enemy");
   if (bdl::Truth(Call(F::instance_exists, self, other, Object(kPlayerArrowEnemy)))) {
     const bdl::Value enemy =
-        Call(F::instance_nearest, self, other, ArrowOwn(self, V::x), ArrowOwn(self, V::y), Object(kPlayerArrowEnemy));
+        Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(kPlayerArrowEnemy));
     // Only an enemy that survives the hit and is within 8 px carries the arrow.
     if (bdl::Greater(GetOn(self, other, enemy, V::hp), My(self, V::damage)) &&
         bdl::LessEq(Call(F::distance_to_object, self, other, enemy), 8.0)) {
       const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
       SetOn(self, other, stuck, V::target, Bool(true));
       SetOn(self, other, stuck, V::f, enemy);
-      Set(self, other, stuck, V::image_angle, ArrowOwn(self, V::image_angle));
+      Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
     }
   }
   BDL_LINE(2);
@@ -147,7 +143,7 @@ void bdl_Object_obj_player_arrow_Collision_obj_enemy(CInstance* self, CInstance*
 void bdl_Object_obj_player_arrow_Collision_obj_mwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Collision_obj_mwall");
   const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
-  Set(self, other, stuck, V::image_angle, ArrowOwn(self, V::image_angle));
+  Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   Set(self, other, stuck, V::speed, 0.0);
   Call(F::instance_destroy, self, other);
 }
@@ -156,8 +152,8 @@ void bdl_Object_obj_player_arrow_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Destroy_0");
   if (!ArrowIs(self, V::inenemy, false)) return;
   const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
-  Set(self, other, stuck, V::image_angle, ArrowOwn(self, V::image_angle));
-  Set(self, other, stuck, V::direction, ArrowOwn(self, V::direction));
+  Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
+  Set(self, other, stuck, V::direction, Own(self, V::direction));
   SetOn(self, other, stuck, V::ontimer, Bool(true));
   SetOn(self, other, stuck, V::spin, Call(F::irandom_range, self, other, bdl::Value(-3.0), bdl::Value(3.0)));
   if (ArrowIs(self, V::isfire, true)) ArrowMakeHere(self, other, kPlayerArrowFire);
@@ -165,9 +161,9 @@ void bdl_Object_obj_player_arrow_Destroy_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_player_arrow_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Draw_0");
-  const bdl::Value x = ArrowOwn(self, V::x), y = ArrowOwn(self, V::y), one(1.0), zero(0.0);
-  ArrowDraw(self, other, kPlayerArrowSprite, x, y, ArrowOwn(self, V::image_xscale), ArrowOwn(self, V::image_yscale),
-            ArrowOwn(self, V::direction), one);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y), one(1.0), zero(0.0);
+  ArrowDraw(self, other, kPlayerArrowSprite, x, y, Own(self, V::image_xscale), Own(self, V::image_yscale),
+            Own(self, V::direction), one);
   if (ArrowIs(self, V::isfire, true)) {
     const bdl::Value quarter(0.25);
     ArrowDraw(self, other, kPlayerArrowFlame, x, y, quarter, quarter, zero, one);
@@ -185,9 +181,9 @@ void bdl_Object_obj_player_arrow_Draw_0(CInstance* self, CInstance* other) {
     const bool low =
         bdl::Greater(y, bdl::Add(bdl::Sub(My(self, V::shoty), My(self, V::tol)), My(self, V::toldistance)));
     if (low)
-      SetArrowOwn(self, V::sprite_index, Sprite(kPlayerArrowSprite));
+      SetOwn(self, V::sprite_index, Sprite(kPlayerArrowSprite));
     else
-      SetArrowOwn(self, V::sprite_index, -1.0);
+      SetOwn(self, V::sprite_index, -1.0);
   }
   if (ArrowUpright(self)) {
     if (bdl::Greater(My(self, V::height), 0.0)) {
@@ -195,11 +191,11 @@ void bdl_Object_obj_player_arrow_Draw_0(CInstance* self, CInstance* other) {
       SetMy(self, V::sizedraw, bdl::Mul(bdl::Div(My(self, V::height), My(self, V::maxheight)), 3.0));
       const bdl::Value size = My(self, V::sizedraw);
       ArrowDraw(self, other, kPlayerArrowShadow, x, bdl::Add(y, My(self, V::height)), size, size,
-                ArrowOwn(self, V::direction), My(self, V::shadowalpha));
+                Own(self, V::direction), My(self, V::shadowalpha));
     }
     if (bdl::GreaterEq(My(self, V::phase), 2.0))
-      SetArrowOwn(self, V::sprite_index, Sprite(kPlayerArrowSprite));
+      SetOwn(self, V::sprite_index, Sprite(kPlayerArrowSprite));
     else
-      SetArrowOwn(self, V::sprite_index, -1.0);
+      SetOwn(self, V::sprite_index, -1.0);
   }
 }

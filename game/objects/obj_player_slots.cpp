@@ -44,7 +44,7 @@ const ExtraSlot kExtraSlot4 = {4,
 void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
   SetMy(self, V::charge, 0.0);
   SetMy(self, V::chargelvl, 1.0);
-  SetB(self, V::sprite_index, Sprite(asset::kStartSprite));
+  SetOwn(self, V::sprite_index, Sprite(asset::kStartSprite));
   SetMy(self, V::changespeed, 6.0);
   SetMy(self, V::change, 0.0);
   SetMy(self, V::playerid, double(s.slot));
@@ -79,9 +79,9 @@ void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
     // nothing.
     if (bdl::Less(GetGlobal(V::players), double(s.slot))) Call(F::instance_destroy, self, other);
     SetMy(self, V::cooldown, 0.0);
-    if (bdl::Equal(GetGlobal(V::checkpointR), B(self, V::room))) {
-      SetB(self, V::x, GetGlobal(V::checkpointx));
-      SetB(self, V::y, GetGlobal(V::checkpointy));
+    if (bdl::Equal(GetGlobal(V::checkpointR), Own(self, V::room))) {
+      SetOwn(self, V::x, GetGlobal(V::checkpointx));
+      SetOwn(self, V::y, GetGlobal(V::checkpointy));
     }
   }
   SetMy(self, V::character, GetGlobal(s.classId));
@@ -90,11 +90,11 @@ void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
 void ExtraSlotStep(CInstance* self, CInstance* other, const ExtraSlot& s) {
   SubMy(self, V::revivetime, 1.0);
   if (bdl::Greater(My(self, V::revivetime), 0.0)) {
-    Call(F::effect_create_above, self, other, bdl::Value(4.0), B(self, V::x), B(self, V::y), bdl::Value(1.0),
+    Call(F::effect_create_above, self, other, bdl::Value(4.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
          bdl::Value(16777215.0));
     return;
   }
-  if (bdl::Equal(B(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
+  if (bdl::Equal(Own(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
   if (bdl::GreaterEq(My(self, V::stam), My(self, V::maxstam))) SetMy(self, V::stam, My(self, V::maxstam));
   if (bdl::LessEq(My(self, V::stam), 0.0)) SetMy(self, V::stam, 0.0);
   // a timed shield is held full until its time runs out

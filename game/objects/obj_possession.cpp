@@ -16,9 +16,9 @@ void bdl_Object_obj_possession_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::life, 60.0);
   SetMy(self, V::pierce, 1.0);
   SetMy(self, V::damage, 3.0);
-  Set(self, other, SelfTarget(), V::image_xscale, 2.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 2.0);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kOrbSprite));
+  SetOwn(self, V::image_xscale, 2.0);
+  SetOwn(self, V::image_yscale, 2.0);
+  SetOwn(self, V::sprite_index, Sprite(kOrbSprite));
   Call(F::audio_play_sound, self, other, Sound(kOrbSound), bdl::Value(1.0), Bool(false));
 }
 

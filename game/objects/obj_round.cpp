@@ -11,8 +11,8 @@ void bdl_Object_obj_round_Step_0(CInstance* self, CInstance* other) {
   if (bdl::GreaterEq(GetGlobal(V::kills), bdl::Sub(GetGlobal(V::req), 1.0)) &&
       !bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kAdvanceRound)))) {
     bdl::Value ignored;
-    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kAdvanceRound));
+    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Own(self, V::x), Own(self, V::y),
+                    Object(obj::kAdvanceRound));
   }
 }
 

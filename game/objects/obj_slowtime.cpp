@@ -34,9 +34,8 @@ void bdl_Object_obj_slowtime_Draw_64(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_outline_text_size, self, other, ignored,
-                  bdl::Sub(bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0), 60.0),
-                  bdl::Sub(bdl::Div(Get(self, other, SelfTarget(), V::room_height), 2.0), 60.0), text, bdl::Value(0.0),
-                  bdl::Value(5.0));
+                  bdl::Sub(bdl::Div(Own(self, V::room_width), 2.0), 60.0),
+                  bdl::Sub(bdl::Div(Own(self, V::room_height), 2.0), 60.0), text, bdl::Value(0.0), bdl::Value(5.0));
   BDL_LINE(3);
   if (bdl::Equal(bdl::Mod(slowtime, bdl::Value(60.0)), 0.0) && bdl::NotEqual(slowtime, 0.0) &&
       bdl::NotEqual(slowtime, 300.0))

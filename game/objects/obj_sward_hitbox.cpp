@@ -13,20 +13,14 @@ using namespace game;
 
 namespace {
 constexpr int32_t kSlashArc = 582, kSlashSound = 28, kSlashCrit = 441, kSlashEnemy = 87, kSlashPlayer = 97;
-bdl::Value SlashB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetSlashB(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
 }  // namespace
 
 // The pop-up of a critical slash at the instance of `object` nearest to it
 // (shared with the free-roam sword's slash).
 void SlashCritPopup(CInstance* self, CInstance* other, int32_t object) {
   if (bdl::Truth(Call(F::instance_exists, self, other, Object(object))))
-    SetMy(self, V::i,
-          Call(F::instance_nearest, self, other, SlashB(self, other, V::x), SlashB(self, other, V::y), Object(object)));
-  if (bdl::Truth(
-          Call(F::place_meeting, self, other, SlashB(self, other, V::x), SlashB(self, other, V::y), Object(object))) &&
+    SetMy(self, V::i, Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(object)));
+  if (bdl::Truth(Call(F::place_meeting, self, other, Own(self, V::x), Own(self, V::y), Object(object))) &&
       bdl::Truth(My(self, V::crit))) {
     const bdl::Value i = My(self, V::i);
     bdl::Value ignored;
@@ -42,8 +36,8 @@ void bdl_Object_obj_sward_hitbox_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::pierce,
         bdl::Add(bdl::Add(20.0, bdl::Mul(8.0, GetGlobal(V::penlvl))), bdl::Mul(8.0, GetGlobal(V::gunlvl))));
   const bdl::Value s = bdl::Mul(GetGlobal(V::critbonus), 0.35);
-  SetSlashB(self, other, V::image_xscale, bdl::Mul(3.2, s));
-  SetSlashB(self, other, V::image_yscale, bdl::Mul(2.8, s));
+  SetOwn(self, V::image_xscale, bdl::Mul(3.2, s));
+  SetOwn(self, V::image_yscale, bdl::Mul(2.8, s));
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::color, 8388736.0);
   SetMy(self, V::home, false);
@@ -57,26 +51,26 @@ void bdl_Object_obj_sward_hitbox_Create_0(CInstance* self, CInstance* other) {
   static const double kSlashColours[10] = {65535, 4235519, 255, 32768, 65280, 8388608, 8388736, 128, 16711935, 0};
   for (int level = 1; level <= 10; ++level)
     if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) SetMy(self, V::color, kSlashColours[level - 1]);
-  SetSlashB(self, other, V::mask_index, SlashB(self, other, V::sprite_index));
+  SetOwn(self, V::mask_index, Own(self, V::sprite_index));
   bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), SlashB(self, other, V::sprite_index), My(self, V::pierce),
-                  SlashB(self, other, V::image_xscale), SlashB(self, other, V::image_yscale), Bool(false));
+                  My(self, V::playerid), My(self, V::home), Own(self, V::sprite_index), My(self, V::pierce),
+                  Own(self, V::image_xscale), Own(self, V::image_yscale), Bool(false));
   BDL_LINE(11);
-  SetSlashB(self, other, V::image_xscale, bdl::Add(3.2, s));
-  SetSlashB(self, other, V::image_yscale, bdl::Add(2.8, s));
+  SetOwn(self, V::image_xscale, bdl::Add(3.2, s));
+  SetOwn(self, V::image_yscale, bdl::Add(2.8, s));
   SetMy(self, V::iimage_xscale, bdl::Add(2.0, s));
   SetMy(self, V::iimage_yscale, bdl::Add(1.75, s));
 }
 
 void bdl_Object_obj_sward_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sward_hitbox_Step_0");
-  SetSlashB(self, other, V::image_speed, bdl::Value(1.0));
+  SetOwn(self, V::image_speed, bdl::Value(1.0));
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
   if (bdl::LessEq(My(self, V::life),
                   0.0)) {  // the mask covers nothing from now on
-    SetSlashB(self, other, V::image_xscale, bdl::Value(0.0));
-    SetSlashB(self, other, V::image_yscale, bdl::Value(0.0));
-    SetSlashB(self, other, V::image_alpha, bdl::Sub(SlashB(self, other, V::image_alpha), 0.1));
+    SetOwn(self, V::image_xscale, bdl::Value(0.0));
+    SetOwn(self, V::image_yscale, bdl::Value(0.0));
+    SetOwn(self, V::image_alpha, bdl::Sub(Own(self, V::image_alpha), 0.1));
   }
   if (bdl::LessEq(My(self, V::life), -10.0)) Call(F::instance_destroy, self, other);
 }
@@ -95,7 +89,7 @@ void bdl_Object_obj_sward_hitbox_Collision_obj_parent(CInstance* self, CInstance
 
 void bdl_Object_obj_sward_hitbox_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sward_hitbox_Draw_0");
-  Call(F::draw_sprite_ext, self, other, Sprite(kSlashArc), SlashB(self, other, V::image_index),
-       SlashB(self, other, V::x), SlashB(self, other, V::y), My(self, V::iimage_xscale), My(self, V::iimage_yscale),
-       SlashB(self, other, V::image_angle), My(self, V::color), SlashB(self, other, V::image_alpha));
+  Call(F::draw_sprite_ext, self, other, Sprite(kSlashArc), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+       My(self, V::iimage_xscale), My(self, V::iimage_yscale), Own(self, V::image_angle), My(self, V::color),
+       Own(self, V::image_alpha));
 }

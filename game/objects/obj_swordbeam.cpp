@@ -8,14 +8,13 @@ using namespace game;
 
 namespace {
 constexpr int32_t kBeamShotSound = 12;
-bdl::Value BeamB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 bdl::Value BeamDraw(CInstance* self, CInstance* other) { return Call(F::irandom, self, other, bdl::Value(20.0)); }
 void BeamPhase(CInstance* self, CInstance* other, double by) {
-  Set(self, other, SelfTarget(), V::image_xscale, bdl::Add(BeamB(self, other, V::image_xscale), by));
-  Set(self, other, SelfTarget(), V::image_yscale, bdl::Add(BeamB(self, other, V::image_yscale), by));
+  SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), by));
+  SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), by));
   const bdl::Value randoms = My(self, V::randoms);
-  Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(BeamB(self, other, V::x), randoms),
-       bdl::Add(BeamB(self, other, V::y), randoms), bdl::Value(2.0), bdl::Value(8388736.0));
+  Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(Own(self, V::x), randoms),
+       bdl::Add(Own(self, V::y), randoms), bdl::Value(2.0), bdl::Value(8388736.0));
 }
 }  // namespace
 
@@ -28,8 +27,8 @@ void bdl_Object_obj_swordbeam_Create_0(CInstance* self, CInstance* other) {
   const bdl::Value less = BeamDraw(self, other);  // the first draw is taken off, the second added
   const bdl::Value more = BeamDraw(self, other);
   SetMy(self, V::inc, bdl::Add(bdl::Sub(25.0, less), more));
-  Set(self, other, SelfTarget(), V::image_xscale, 1.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 1.0);
+  SetOwn(self, V::image_xscale, 1.0);
+  SetOwn(self, V::image_yscale, 1.0);
   SetMy(self, V::functionGun, false);
   const bdl::Value first = BeamDraw(self, other);
   const bdl::Value second = BeamDraw(self, other);

@@ -16,10 +16,6 @@ constexpr int32_t kStartSprite = 123, kSpecialIcon = 559;
 constexpr int32_t kControlsRoom = 4;
 }  // namespace asset
 
-// A builtin variable of self (x, y, object_index, ...).
-inline bdl::Value B(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-inline void SetB(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-inline void SetB(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
 // self.v += amount (and -=), for instance variables.
 inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
 inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
@@ -31,12 +27,12 @@ inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
 }
 // The instance of the object nearest to the player's own position (noone when there is none).
 inline bdl::Value Nearest(CInstance* self, CInstance* other, int32_t object) {
-  return Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y), Object(object));
+  return Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(object));
 }
 // An instance of the object created at the player's position; the new instance.
 inline bdl::Value CreateHere(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, B(self, V::x), B(self, V::y), Object(object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
   return made;
 }
 // The guard and shield filter: true when the amount is to be taken off hp.
@@ -63,7 +59,7 @@ inline void DeathTest(CInstance* self, CInstance* other) {
 }
 // The slot of a player object: 1 to 4 for the slot objects, 0 for any other.
 inline int Slot(CInstance* self) {
-  const bdl::Value object = B(self, V::object_index);
+  const bdl::Value object = Own(self, V::object_index);
   const int32_t kSlots[4] = {obj::kPlayer, asset::kPlayer2, asset::kPlayer3, asset::kPlayer4};
   for (int slot = 0; slot < 4; ++slot)
     if (bdl::Equal(object, double(kSlots[slot]))) return slot + 1;
@@ -84,8 +80,8 @@ inline void Run(TScriptRoutine routine, CInstance* self, CInstance* other) {
 }
 // Push away from a point: ynb = (y - py) / k, then xnb = (x - px) / k.
 inline void PushFrom(CInstance* self, const RValue& px, const RValue& py, double k) {
-  SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), py), k));
-  SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), px), k));
+  SetMy(self, V::ynb, bdl::Div(bdl::Sub(Own(self, V::y), py), k));
+  SetMy(self, V::xnb, bdl::Div(bdl::Sub(Own(self, V::x), px), k));
 }
 
 // The ghost's drain: g = the nearest ghost; the weaker it is, the larger the share of its damage
@@ -104,8 +100,8 @@ inline bool GhostDrain(CInstance* self, CInstance* other) {
     SubMy(self, V::hp, bdl::Mul(GetOn(self, other, g, V::damage), band.share));
     const bdl::Value dx = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
     const bdl::Value dy = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(B(self, V::x), dx), bdl::Add(B(self, V::y), dy),
-         bdl::Value(1.0), bdl::Value(band.colour));
+    Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(Own(self, V::x), dx),
+         bdl::Add(Own(self, V::y), dy), bdl::Value(1.0), bdl::Value(band.colour));
     return true;
   }
   return false;

@@ -53,13 +53,13 @@ inline void StartTransition(CInstance* self) {
 }
 
 // A menu room's front-most item.
-inline void InFront(CInstance* self, CInstance* other) { Set(self, other, SelfTarget(), V::depth, -1000.0); }
+inline void InFront(CInstance* self, CInstance* other) { SetOwn(self, V::depth, -1000.0); }
 
 // The walls that keep the cursors of a menu room inside it: one wall block stretched along each
 // edge, just outside the room.
 inline void MenuWallAlong(CInstance* self, CInstance* other, bool horizontal) {
-  Set(self, other, SelfTarget(), V::image_xscale, horizontal ? 42.0 : 1.0);
-  Set(self, other, SelfTarget(), V::image_yscale, horizontal ? 1.0 : 24.0);
+  SetOwn(self, V::image_xscale, horizontal ? 42.0 : 1.0);
+  SetOwn(self, V::image_yscale, horizontal ? 1.0 : 24.0);
 }
 
 }  // namespace game

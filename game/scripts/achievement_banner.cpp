@@ -13,7 +13,7 @@ void DrawAchievementBanner(CInstance* self, CInstance* other, double textScale) 
   if (bdl::Equal(rarity, 1.0)) colour = 32768;
   if (bdl::Equal(rarity, 2.0)) colour = 4235519;
   if (bdl::Equal(rarity, 3.0)) colour = 16711680;
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   Call(F::draw_ellipse_color, self, other, bdl::Sub(x, kSize), bdl::Sub(y, kSize / 4), bdl::Add(x, kSize),
        bdl::Add(y, kSize / 4), bdl::Value(colour), bdl::Value(colour), Bool(false));
   Call(F::draw_sprite, self, other, icon, bdl::Value(0.0), bdl::Add(x, kSize - kSize / 8), y);
@@ -24,13 +24,13 @@ void DrawAchievementBanner(CInstance* self, CInstance* other, double textScale) 
   // leaving below it.
   const bdl::Value r = bdl::Div(My(self, V::life), My(self, V::lifemax));
   auto slide = [&](double dy, double dalpha) {
-    Set(self, other, SelfTarget(), V::y, bdl::Add(Get(self, other, SelfTarget(), V::y), dy));
-    Set(self, other, SelfTarget(), V::image_alpha, bdl::Add(Get(self, other, SelfTarget(), V::image_alpha), dalpha));
+    SetOwn(self, V::y, bdl::Add(Own(self, V::y), dy));
+    SetOwn(self, V::image_alpha, bdl::Add(Own(self, V::image_alpha), dalpha));
   };
   if (bdl::GreaterEq(r, 0.75)) {
     slide(1, 0.033);
   } else {
-    if (bdl::GreaterEq(r, 0.25)) Set(self, other, SelfTarget(), V::image_alpha, 1.0);
+    if (bdl::GreaterEq(r, 0.25)) SetOwn(self, V::image_alpha, 1.0);
     if (bdl::Less(r, 0.25)) slide(-1, -0.033);
   }
 }

@@ -40,7 +40,7 @@ void Write(CInstance* self, CInstance* other, V v, const RValue& value) {
 void Write(CInstance* self, CInstance* other, V v, double value) { Write(self, other, v, bdl::Value(value)); }
 
 void WriteBuiltin(CInstance* self, CInstance* other, V v, const RValue& value) {
-  BDL_WITH(CameraObject()) { Set(self, other, SelfTarget(), v, value); }
+  BDL_WITH(CameraObject()) { SetOwn(self, v, value); }
 }
 
 bdl::Value InRange(CInstance* self, CInstance* other, const RValue& value, double lo, double hi, const char* message) {

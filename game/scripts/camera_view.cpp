@@ -19,7 +19,7 @@ double Dsin(double degrees) { return std::sin(degrees * M_PI / 180.0); }
 // `scale` (the Camera is self).
 void KeepMousePoint(CInstance* self, CInstance* other, double scale) {
   auto my = [&](V v) { return My(self, v).AsReal(); };
-  const bdl::Value mx = Get(self, other, SelfTarget(), V::mouse_x), my_ = Get(self, other, SelfTarget(), V::mouse_y);
+  const bdl::Value mx = Own(self, V::mouse_x), my_ = Own(self, V::mouse_y);
   const bdl::Value vx = My(self, V::view_x), vy = My(self, V::view_y);
   const double direction = Call(F::point_direction, self, other, vx, vy, mx, my_).AsReal();
   const double distance = Call(F::point_distance, self, other, vx, vy, mx, my_).AsReal();
@@ -120,7 +120,7 @@ RValue& bdl_Script_uc_set_window_size(CInstance* self, CInstance* other, RValue&
   }
   const bdl::Value w = cam::Read(self, other, V::port_width), h = cam::Read(self, other, V::port_height);
   Call(F::window_set_size, self, other, w, h);
-  Call(F::surface_resize, self, other, Get(self, other, SelfTarget(), V::application_surface), w, h);
+  Call(F::surface_resize, self, other, Own(self, V::application_surface), w, h);
   const bdl::Value guiHeight = Call(F::display_get_gui_height, self, other);
   Call(F::display_set_gui_size, self, other, bdl::Mul(guiHeight, cam::Read(self, other, V::aspect_ratio)), guiHeight);
   bdl::Value ignored;

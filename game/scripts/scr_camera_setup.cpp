@@ -11,8 +11,7 @@ RValue& bdl_Script_scr_objectCam(CInstance* self, CInstance* other, RValue& resu
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_uc_set_mode, self, other, ignored, bdl::Value(1.0));
   BDL_LINE(2);
-  bdl::CallScript(bdl_Script_uc_add_instance_following_list, self, other, ignored,
-                  Get(self, other, SelfTarget(), V::id));
+  bdl::CallScript(bdl_Script_uc_add_instance_following_list, self, other, ignored, Own(self, V::id));
   BDL_LINE(3);
   bdl::CallScript(bdl_Script_uc_init_object_following, self, other, ignored, bdl::Value(0.045));
   BDL_LINE(4);

@@ -12,8 +12,8 @@ constexpr int32_t kShieldInHandSprite = 169;
 RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_shield_in_hand", 1);
   if (!bdl::Truth(My(self, V::hasShield))) return result;
-  const bdl::Value x = bdl::GetBuiltin(self, Var(V::x)), y = bdl::GetBuiltin(self, Var(V::y));
-  const bdl::Value direction = bdl::GetBuiltin(self, Var(V::direction));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  const bdl::Value direction = Own(self, V::direction);
   struct Placement {
     double facing, dx, dy;
     V sign;
@@ -34,7 +34,7 @@ RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RV
   if (My(self, V::drawx).Kind() == VALUE_UNDEFINED) return result;
   Call(F::draw_sprite_ext, self, other, Sprite(kShieldInHandSprite), bdl::Value(0.0), My(self, V::drawx),
        My(self, V::drawy), bdl::Value(1.0), bdl::Value(1.0), My(self, V::l), bdl::Value(16777215.0),
-       bdl::GetBuiltin(self, Var(V::image_alpha)));
+       Own(self, V::image_alpha));
   return result;
 }
 

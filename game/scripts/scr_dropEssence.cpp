@@ -11,8 +11,8 @@ RValue& bdl_Script_scr_dropEssence(CInstance* self, CInstance* other, RValue& re
   BDL_LINE(2);
   const bdl::Value amount = bdl::Mul(My(self, V::essenceObtained), bdl::Arg(argc, argv, 0));
   bdl::Value pickup;
-  bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kEssence));
+  bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Own(self, V::x), Own(self, V::y),
+                  Object(obj::kEssence));
   SetMy(self, V::a, pickup);
   SetOn(self, other, pickup, V::essenceCount, amount);
   SetOn(self, other, pickup, V::life, bdl::Arg(argc, argv, 1));

@@ -15,11 +15,10 @@ RValue& bdl_Script_scr_emp(CInstance* self, CInstance* other, RValue& result, in
   BDL_SCRIPT("bdl_Script_scr_emp", 1);
   const bdl::Value damage(bdl::Arg(argc, argv, 0));
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(kEmpWave));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(kEmpWave));
   SetMy(self, V::bullet, made);
   const bdl::Value wave = My(self, V::bullet);
-  const bdl::Value facing = Get(self, other, SelfTarget(), V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, wave, V::direction, facing);
   Set(self, other, wave, V::image_angle, facing);
   bdl::Value pierce;

@@ -13,8 +13,8 @@ RValue& bdl_Script_scr_essenceFromEnemy(CInstance* self, CInstance* other, RValu
   BDL_LINE(22);
   if (bdl::Greater(amount, 0.0)) {
     bdl::Value pickup;
-    bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kEssence));
+    bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Own(self, V::x), Own(self, V::y),
+                    Object(obj::kEssence));
     SetMy(self, V::a, pickup);
     SetOn(self, other, pickup, V::essenceCount, amount);
   }

@@ -21,11 +21,11 @@ RValue& bdl_Script_scr_fade(CInstance* self, CInstance* other, RValue& result, i
     if (bdl::GreaterEq(My(self, V::scale), My(self, V::dfscale))) Call(F::instance_destroy, self, other);
   }
   BDL_LINE(2);
-  SetB(self, V::image_xscale, My(self, V::scale));
-  SetB(self, V::image_yscale, My(self, V::scale));
+  SetOwn(self, V::image_xscale, My(self, V::scale));
+  SetOwn(self, V::image_yscale, My(self, V::scale));
   Call(F::draw_sprite_ext, self, other, Sprite(kTransitionSprite), bdl::Value(0.0), bdl::Arg(argc, argv, 0),
-       bdl::Arg(argc, argv, 1), B(self, V::image_xscale), B(self, V::image_yscale), B(self, V::image_angle),
-       bdl::Value(16777215.0), B(self, V::image_alpha));
+       bdl::Arg(argc, argv, 1), Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle),
+       bdl::Value(16777215.0), Own(self, V::image_alpha));
   return result;
 }
 

@@ -33,7 +33,7 @@ RValue& bdl_Script_scr_holdingitem(CInstance* self, CInstance* other, RValue& re
   SetMy(self, V::tilt, 20.0);
   SetMy(self, V::size, 0.5);
   const bdl::Value weapon = My(self, V::weapon);
-  const bdl::Value direction = bdl::GetBuiltin(self, Var(V::direction));
+  const bdl::Value direction = Own(self, V::direction);
   const bool animating = bdl::Greater(My(self, V::weaponanimationtime), 0.0);
   const bool sideways = bdl::Equal(direction, 0.0) || bdl::Equal(direction, 180.0);
   const bool upright = bdl::Equal(direction, 90.0) || bdl::Equal(direction, 270.0);

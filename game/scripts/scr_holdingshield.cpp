@@ -18,7 +18,7 @@ RValue& bdl_Script_scr_holdingshield(CInstance* self, CInstance* other, RValue& 
     SetMy(self, V::tilt, 90.0);
   }
   BDL_LINE(2);
-  if (bdl::Equal(bdl::GetBuiltin(self, Var(V::direction)), 90.0)) {
+  if (bdl::Equal(Own(self, V::direction), 90.0)) {
     bdl::Value ignored;
     const bdl::Value size = My(self, V::size);
     bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, My(self, V::heldsprite),

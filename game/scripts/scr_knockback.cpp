@@ -33,14 +33,14 @@ RValue& bdl_Script_scr_knockback(CInstance* self, CInstance* other, RValue& resu
   BDL_LINE(3);
   const bdl::Value solid = Object(kSolidObject);
   const bdl::Value xnb = My(self, V::xnb);
-  if (!bdl::Truth(Call(F::place_meeting, self, other, bdl::Add(bdl::GetBuiltin(self, Var(V::x)), bdl::Mul(xnb, 3.0)),
-                       bdl::GetBuiltin(self, Var(V::y)), solid)))
-    bdl::SetBuiltin(self, Var(V::x), bdl::Add(bdl::GetBuiltin(self, Var(V::x)), xnb));
+  if (!bdl::Truth(
+          Call(F::place_meeting, self, other, bdl::Add(Own(self, V::x), bdl::Mul(xnb, 3.0)), Own(self, V::y), solid)))
+    SetOwn(self, V::x, bdl::Add(Own(self, V::x), xnb));
   BDL_LINE(4);
   const bdl::Value ynb = My(self, V::ynb);
-  if (!bdl::Truth(Call(F::place_meeting, self, other, bdl::GetBuiltin(self, Var(V::x)),
-                       bdl::Add(bdl::GetBuiltin(self, Var(V::y)), bdl::Mul(ynb, 3.0)), solid)))
-    bdl::SetBuiltin(self, Var(V::y), bdl::Add(bdl::GetBuiltin(self, Var(V::y)), ynb));
+  if (!bdl::Truth(
+          Call(F::place_meeting, self, other, Own(self, V::x), bdl::Add(Own(self, V::y), bdl::Mul(ynb, 3.0)), solid)))
+    SetOwn(self, V::y, bdl::Add(Own(self, V::y), ynb));
   return result;
 }
 

@@ -30,8 +30,7 @@ void CountOne() { SetGlobal(V::spawned, bdl::Add(GetGlobal(V::spawned), 1.0)); }
 // i = instance_create(x, y, object)
 void CreateAtSpawner(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, V::i, made);
 }
 
@@ -53,8 +52,7 @@ void Spawn(CInstance* self, CInstance* other, int32_t object) {
 
 // target = instance_nearest(x, y, obj_parent); false when there is none.
 bool FindPlayer(CInstance* self, CInstance* other) {
-  bdl::Value nearest = Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), V::x),
-                            Get(self, other, SelfTarget(), V::y), Object(obj::kParent));
+  bdl::Value nearest = Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(obj::kParent));
   SetMy(self, V::target, nearest);
   return bdl::Truth(Call(F::instance_exists, self, other, nearest));
 }
@@ -62,8 +60,8 @@ bool FindPlayer(CInstance* self, CInstance* other) {
 // point_direction(x, y, target.x, target.y)
 bdl::Value FacingPlayer(CInstance* self, CInstance* other) {
   bdl::Value target = My(self, V::target);
-  return Call(F::point_direction, self, other, Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y),
-              Get(self, other, target, V::x), Get(self, other, target, V::y));
+  return Call(F::point_direction, self, other, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
+              Get(self, other, target, V::y));
 }
 
 struct BossKind {

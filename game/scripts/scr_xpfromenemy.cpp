@@ -12,8 +12,8 @@ RValue& bdl_Script_scr_xpfromenemy(CInstance* self, CInstance* other, RValue& re
   SetGlobal(V::xp, bdl::Add(GetGlobal(V::xp), amount));
   BDL_LINE(23);
   bdl::Value shown;
-  bdl::CallScript(bdl_Script_instance_create, self, other, shown, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kXpDisplay));
+  bdl::CallScript(bdl_Script_instance_create, self, other, shown, Own(self, V::x), Own(self, V::y),
+                  Object(obj::kXpDisplay));
   SetMy(self, V::a, shown);
   SetOn(self, other, shown, V::damage, amount);
   SetOn(self, other, shown, V::falldir, 0.0);

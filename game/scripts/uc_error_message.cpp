@@ -32,7 +32,7 @@ RValue& bdl_Script_uc_error_message(CInstance* self, CInstance* other, RValue& r
   line = Join(line, cam::Text(" "));
   line = Join(line, Copy(self, other, message, 9, Call(F::string_length, self, other, message)));
   if (cam::Exists(self, other)) {
-    CInstance* camera = InstanceOf(self, other, cam::CameraObject());
+    CInstance* camera = bdl::InstanceOf(self, other, cam::CameraObject());
     const bdl::Value list = My(camera, V::error_list);
     const int32_t at = Call(F::array_length_1d, self, other, list).AsInt32();
     bdl::SetVarElement(camera, Var(V::error_list), at, line);
@@ -54,7 +54,7 @@ RValue& bdl_Script_uc_time(CInstance* self, CInstance* other, RValue& result, in
   const V fields[3] = {V::current_hour, V::current_minute, V::current_second};
   bdl::Value text = cam::Text("");
   for (int i = 0; i < 3; ++i) {
-    const bdl::Value field = Get(self, other, SelfTarget(), fields[i]);
+    const bdl::Value field = Own(self, fields[i]);
     if (i > 0) text = Join(text, cam::Text(":"));
     if (bdl::Less(field, 10.0)) text = Join(text, cam::Text("0"));
     text = Join(text, Call(F::string, self, other, field));

@@ -44,25 +44,25 @@ void bdl_Object_obj_demobomb_Create_0(CInstance* self, CInstance* other) {
   for (int n = 1; n <= 10; ++n)
     if (bdl::Equal(level, double(n))) SetMy(self, V::damage, kBombDamage[n - 1]);
   BDL_LINE(5);
-  BlSetB(self, V::image_xscale, 0.5);
-  BlSetB(self, V::image_yscale, 0.5);
+  SetOwn(self, V::image_xscale, 0.5);
+  SetOwn(self, V::image_yscale, 0.5);
   SetMy(self, V::maxlife, 90.0);
   SetMy(self, V::life, My(self, V::maxlife));
 }
 
 void bdl_Object_obj_demobomb_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Step_0");
-  BlSetB(self, V::image_speed, 0.0);
-  BlSetB(self, V::image_angle, bdl::Add(BlB(self, V::image_angle), bdl::Mul(BlB(self, V::speed), 2.0)));
+  SetOwn(self, V::image_speed, 0.0);
+  SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), bdl::Mul(Own(self, V::speed), 2.0)));
   BlAddMy(self, V::life, -1.0);
   BDL_LINE(4);
   if (bdl::LessEq(My(self, V::life), bdl::Sub(My(self, V::maxlife), 10.0))) {
-    BlAddB(self, V::speed, -0.1);
-    if (bdl::LessEq(BlB(self, V::speed), 0.0)) BlSetB(self, V::speed, 0.0);
+    SetOwn(self, V::speed, bdl::Add(Own(self, V::speed), -0.1));
+    if (bdl::LessEq(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, 0.0);
   }
   BDL_LINE(5);
   if (bdl::LessEq(My(self, V::life), 30.0))
-    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    SetOwn(self, V::image_alpha, bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   BDL_LINE(6);
   if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
 }

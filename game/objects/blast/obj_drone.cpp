@@ -28,7 +28,7 @@ void bdl_Object_obj_drone_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::maxlife, 1200.0);
   SetMy(self, V::life, My(self, V::maxlife));
-  SetMy(self, V::target, BlB(self, V::id));
+  SetMy(self, V::target, Own(self, V::id));
   SetMy(self, V::followdist, 80.0);
   SetMy(self, V::offsetx, BlIrandomRange(self, other, -5.0, 5.0));
   SetMy(self, V::offsety, BlIrandomRange(self, other, -5.0, 5.0));
@@ -44,10 +44,10 @@ void bdl_Object_obj_drone_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::dietime, 60.0);
   SetMy(self, V::forcetime, 0.0);
   SetMy(self, V::init, 1.0);
-  BlSetB(self, V::speed, 0.0);
-  BlSetB(self, V::image_speed, 0.25);
-  BlSetB(self, V::image_xscale, 1.0);
-  BlSetB(self, V::image_yscale, 1.0);
+  SetOwn(self, V::speed, 0.0);
+  SetOwn(self, V::image_speed, 0.25);
+  SetOwn(self, V::image_xscale, 1.0);
+  SetOwn(self, V::image_yscale, 1.0);
 }
 
 void bdl_Object_obj_drone_Step_0(CInstance* self, CInstance* other) {
@@ -96,10 +96,10 @@ void bdl_Object_obj_drone_Destroy_0(CInstance* self, CInstance* other) {
     SetOn(self, other, blast, V::life, bdl::Add(15.0, level));
     const bdl::Value xAdd = Call(F::random, self, other, reach);
     const bdl::Value xSub = Call(F::random, self, other, reach);
-    Set(self, other, blast, V::x, bdl::Sub(bdl::Add(BlB(self, V::x), xAdd), xSub));
+    Set(self, other, blast, V::x, bdl::Sub(bdl::Add(Own(self, V::x), xAdd), xSub));
     const bdl::Value yAdd = Call(F::random, self, other, reach);
     const bdl::Value ySub = Call(F::random, self, other, reach);
-    Set(self, other, blast, V::y, bdl::Sub(bdl::Add(BlB(self, V::y), yAdd), ySub));
+    Set(self, other, blast, V::y, bdl::Sub(bdl::Add(Own(self, V::y), yAdd), ySub));
     Set(self, other, blast, V::image_xscale, 1.0);
     Set(self, other, blast, V::image_yscale, 1.0);
   }
@@ -110,15 +110,15 @@ void bdl_Object_obj_drone_Draw_0(CInstance* self, CInstance* other) {
   Call(F::draw_self, self, other);
   BDL_LINE(2);
   for (int type = 1; type <= 3; ++type)
-    if (bdl::Equal(My(self, V::type), double(type))) BlSetB(self, V::sprite_index, Sprite(kDroneTypeSprites[type - 1]));
+    if (bdl::Equal(My(self, V::type), double(type))) SetOwn(self, V::sprite_index, Sprite(kDroneTypeSprites[type - 1]));
   BDL_LINE(3);
-  SetMy(self, V::a, Call(F::instance_nearest, self, other, BlB(self, V::x), BlB(self, V::y), bdl::Value(-3.0)));
-  BlSetB(self, V::depth, bdl::Sub(Get(self, other, My(self, V::a), V::depth), 1.0));
+  SetMy(self, V::a, Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), bdl::Value(-3.0)));
+  SetOwn(self, V::depth, bdl::Sub(Get(self, other, My(self, V::a), V::depth), 1.0));
   BDL_LINE(4);
-  BlSetB(self, V::image_speed, 0.75);
+  SetOwn(self, V::image_speed, 0.75);
   BDL_LINE(5);
   if (bdl::Greater(My(self, V::hp), 0.0)) {
-    const bdl::Value x = BlB(self, V::x), y = BlB(self, V::y);
+    const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
     Call(F::draw_healthbar, self, other, bdl::Sub(x, 20.0), bdl::Sub(y, 20.0), bdl::Add(x, 20.0), bdl::Sub(y, 30.0),
          bdl::Mul(bdl::Div(My(self, V::hp), My(self, V::maxhp)), 100.0), bdl::Value(0.0), bdl::Value(32768.0),
          bdl::Value(255.0), bdl::Value(0.0), Bool(true), Bool(true));

@@ -11,9 +11,9 @@ void bdl_Object_obj_explosion_hitbox_Create_0(CInstance* self, CInstance* other)
   SetMy(self, V::life, 5.0);
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::pierce, 2.0);
-  BlSetB(self, V::image_speed, 0.15);
-  BlSetB(self, V::image_xscale, 0.6);
-  BlSetB(self, V::image_yscale, 0.6);
+  SetOwn(self, V::image_speed, 0.15);
+  SetOwn(self, V::image_xscale, 0.6);
+  SetOwn(self, V::image_yscale, 0.6);
 }
 
 void bdl_Object_obj_explosion_hitbox_Step_0(CInstance* self, CInstance* other) {

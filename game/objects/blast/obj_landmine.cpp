@@ -28,9 +28,9 @@ void bdl_Object_obj_landmine_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::steppedonbyplayer, false);
   SetMy(self, V::pierce, bdl::Mul(1.0, GetGlobal(V::penlvl)));
   SetMy(self, V::playerid, 0.0);
-  BlSetB(self, V::image_index, 0.0);
-  BlSetB(self, V::image_xscale, 0.5);
-  BlSetB(self, V::image_yscale, 0.5);
+  SetOwn(self, V::image_index, 0.0);
+  SetOwn(self, V::image_xscale, 0.5);
+  SetOwn(self, V::image_yscale, 0.5);
 }
 
 void bdl_Object_obj_landmine_Step_0(CInstance* self, CInstance* other) {
@@ -88,8 +88,8 @@ void bdl_Object_obj_landmine_Destroy_0(CInstance* self, CInstance* other) {
     const bdl::Value dx = BlIrandomRange(self, other, -30.0, 30.0);
     const bdl::Value dy = BlIrandomRange(self, other, -30.0, 30.0);
     bdl::Value made;
-    bdl::CallScript(bdl_Script_instance_create, self, other, made, bdl::Add(BlB(self, V::x), dx),
-                    bdl::Add(BlB(self, V::y), dy), My(self, V::obj));
+    bdl::CallScript(bdl_Script_instance_create, self, other, made, bdl::Add(Own(self, V::x), dx),
+                    bdl::Add(Own(self, V::y), dy), My(self, V::obj));
     SetMy(self, V::i, made);
     Set(self, other, made, V::image_xscale, 2.0);
     Set(self, other, made, V::image_yscale, 2.0);
@@ -103,29 +103,29 @@ void bdl_Object_obj_landmine_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Draw_0");
   const bdl::Value players = Object(obj::kParent);
   if (bdl::Truth(Call(F::instance_exists, self, other, players))) {
-    SetMy(self, V::f, Call(F::instance_nearest, self, other, BlB(self, V::x), BlB(self, V::y), players));
+    SetMy(self, V::f, Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), players));
     const bdl::Value distance = Call(F::distance_to_object, self, other, My(self, V::f));
     double n = 0;
     for (double t = 150; t >= 15; t -= 15)
       if (bdl::LessEq(distance, t)) n += 1;
-    BlSetB(self, V::image_alpha, n * 0.25);
-    if (bdl::Truth(My(self, V::triggered))) BlSetB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_alpha, n * 0.25);
+    if (bdl::Truth(My(self, V::triggered))) SetOwn(self, V::image_alpha, 1.0);
   }
   BDL_LINE(2);
   if (bdl::LessEq(My(self, V::startup), 0.0)) {
-    BlSetB(self, V::sprite_index, Sprite(blast_asset::kMineSprite));
-    BlSetB(self, V::image_speed, 0.5);
+    SetOwn(self, V::sprite_index, Sprite(blast_asset::kMineSprite));
+    SetOwn(self, V::image_speed, 0.5);
   } else {
-    BlSetB(self, V::sprite_index, -1.0);
-    BlSetB(self, V::image_speed, 0.0);
+    SetOwn(self, V::sprite_index, -1.0);
+    SetOwn(self, V::image_speed, 0.0);
   }
   BDL_LINE(3);
   if (bdl::LessEq(My(self, V::triggertime), 10.0)) {
-    BlAddB(self, V::image_xscale, 0.05);
-    BlAddB(self, V::image_yscale, 0.05);
+    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), 0.05));
+    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), 0.05));
   }
   BDL_LINE(4);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), BlB(self, V::image_index), BlB(self, V::x),
-       BlB(self, V::y), BlB(self, V::image_xscale), BlB(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
-       BlB(self, V::image_alpha));
+  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), Own(self, V::image_index), Own(self, V::x),
+       Own(self, V::y), Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
+       Own(self, V::image_alpha));
 }

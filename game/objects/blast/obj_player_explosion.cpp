@@ -15,10 +15,10 @@ void bdl_Object_obj_player_explosion_Create_0(CInstance* self, CInstance* other)
   SetMy(self, V::life, My(self, V::maxlife));
   SetMy(self, V::subimage, 0.0);
   BDL_LINE(4);
-  BlSetB(self, V::image_alpha, 1.0);
-  BlSetB(self, V::image_xscale, 0.75);
-  BlSetB(self, V::image_yscale, 0.75);
-  BlSetB(self, V::image_angle, BlIrandom(self, other, 360.0));
+  SetOwn(self, V::image_alpha, 1.0);
+  SetOwn(self, V::image_xscale, 0.75);
+  SetOwn(self, V::image_yscale, 0.75);
+  SetOwn(self, V::image_angle, BlIrandom(self, other, 360.0));
   BDL_LINE(5);
   BlHurtSound(self, other, blast_asset::kExplosionSound);
   BDL_LINE(6);
@@ -29,7 +29,7 @@ void bdl_Object_obj_player_explosion_Create_0(CInstance* self, CInstance* other)
   BDL_LINE(7);
   SetMy(self, V::wavTimerMax, 20.0);
   SetMy(self, V::wavTimer, My(self, V::wavTimerMax));
-  SetMy(self, V::wavSize, BlB(self, V::image_xscale));
+  SetMy(self, V::wavSize, Own(self, V::image_xscale));
   SetMy(self, V::imageIndex, 0.0);
 }
 
@@ -38,11 +38,11 @@ void bdl_Object_obj_player_explosion_Step_0(CInstance* self, CInstance* other) {
   BlAddMy(self, V::life, -1.0);
   BDL_LINE(2);
   if (bdl::Greater(My(self, V::life), 0.0)) {
-    BlAddB(self, V::image_xscale, 0.2);
-    BlAddB(self, V::image_yscale, 0.2);
+    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), 0.2));
+    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), 0.2));
   } else {
     BlAddMy(self, V::d, -1.0);
-    BlAddB(self, V::image_alpha, -0.05);
+    SetOwn(self, V::image_alpha, bdl::Add(Own(self, V::image_alpha), -0.05));
     if (bdl::LessEq(My(self, V::d), -60.0)) Call(F::instance_destroy, self, other);
   }
 }

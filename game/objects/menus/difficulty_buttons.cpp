@@ -15,14 +15,14 @@ void DifficultyStep(CInstance* self, CInstance* other, double value, DifficultyL
   const bool current = bdl::Equal(GetGlobal(V::difficulty), value);
   menu::Look(self, other, current);
   if (kind == DifficultyLook::kFrame) {
-    Set(self, other, SelfTarget(), V::image_speed, 0.0);
-    Set(self, other, SelfTarget(), V::image_index, current ? 0.0 : 1.0);
+    SetOwn(self, V::image_speed, 0.0);
+    SetOwn(self, V::image_index, current ? 0.0 : 1.0);
   } else if (kind == DifficultyLook::kAnimated) {
     if (current) {
-      Set(self, other, SelfTarget(), V::image_speed, 1.0);
+      SetOwn(self, V::image_speed, 1.0);
     } else {
-      Set(self, other, SelfTarget(), V::image_index, 0.0);
-      Set(self, other, SelfTarget(), V::image_speed, 0.0);
+      SetOwn(self, V::image_index, 0.0);
+      SetOwn(self, V::image_speed, 0.0);
     }
   }
   if (menu::Pressed(self, other)) SetGlobal(V::difficulty, value);

@@ -12,13 +12,12 @@ constexpr int32_t kCardBack = 715, kLockOverlaySprite = 718;
 constexpr double kLockWhite = 16777215, kLockBlack = 0, kFarLockSpan = 5;
 
 void LockCardSprite(CInstance* self, CInstance* other, const RValue& sprite, double colour, double alpha) {
-  Call(F::draw_sprite_ext, self, other, sprite, bdl::Value(0.0), Get(self, other, SelfTarget(), V::x),
-       Get(self, other, SelfTarget(), V::y), bdl::Value(1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(colour),
-       bdl::Value(alpha));
+  Call(F::draw_sprite_ext, self, other, sprite, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
+       bdl::Value(1.0), bdl::Value(0.0), bdl::Value(colour), bdl::Value(alpha));
 }
 
 bool LockCardHovered(CInstance* self, CInstance* other) {
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   return bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)));
 }
 
@@ -45,7 +44,7 @@ void bdl_Object_obj_locked_Create_0(CInstance* self, CInstance* other) {
   static const bdl::ConstString kUnknownLevel("?");
   BDL_LINE(1);
   SetMy(self, V::reqlvl, 1.0);
-  SetMy(self, V::dispSprite, Get(self, other, SelfTarget(), V::sprite_index));
+  SetMy(self, V::dispSprite, Own(self, V::sprite_index));
   SetMy(self, V::reqlvltext, kUnknownLevel);
   SetMy(self, V::color, kLockWhite);
   BDL_LINE(2);
@@ -70,8 +69,8 @@ void bdl_Object_obj_locked_Draw_0(CInstance* self, CInstance* other) {
   // A level far out of reach shows as a faint card that hides the picture and the level.
   BDL_LINE(5);
   if (bdl::Greater(My(self, V::reqlvl), bdl::Add(GetGlobal(V::playerlvl), kFarLockSpan))) {
-    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(kFarLockObject));
+    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Own(self, V::x), Own(self, V::y),
+                    Object(kFarLockObject));
     Call(F::instance_destroy, self, other);
   }
 }
@@ -82,9 +81,8 @@ void bdl_Object_obj_locked_Draw_73(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   if (!bdl::Truth(My(self, V::drawOverlay))) return;
   const bdl::Value size = My(self, V::size);
-  Call(F::draw_sprite_ext, self, other, Sprite(kLockOverlaySprite), bdl::Value(0.0),
-       Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y), size, size, bdl::Value(0.0),
-       bdl::Value(kLockWhite), bdl::Value(0.75));
+  Call(F::draw_sprite_ext, self, other, Sprite(kLockOverlaySprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+       size, size, bdl::Value(0.0), bdl::Value(kLockWhite), bdl::Value(0.75));
 }
 
 void bdl_Object_obj_lockedTrans_Create_0(CInstance* self, CInstance* other) {
@@ -123,15 +121,14 @@ void bdl_Object_obj_class_locked_Draw_0(CInstance* self, CInstance* other) {
   Call(F::draw_self, self, other);
   BDL_LINE(2);
   if (LockCardHovered(self, other))
-    bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored,
-                    bdl::Sub(Get(self, other, SelfTarget(), V::x), 25.0),
-                    bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0), kText);
+    bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Sub(Own(self, V::x), 25.0),
+                    bdl::Sub(Own(self, V::y), 65.0), kText);
 }
 
 void bdl_Object_obj_very_locked_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_very_locked_Create_0");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
+  SetOwn(self, V::image_speed, 0.0);
   BDL_LINE(2);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_shopSizeIni, self, other, ignored);

@@ -11,7 +11,7 @@ constexpr double kOnScale = 1, kOffScale = 0.75;
 
 // The menu cursor overlaps the button at the button's own position.
 inline bool Hovered(CInstance* self, CInstance* other) {
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   return bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)));
 }
 
@@ -27,14 +27,14 @@ inline bool Pressed(CInstance* self, CInstance* other) {
 // The on look (full size) or the off look (three quarters).
 inline void Look(CInstance* self, CInstance* other, bool on) {
   const double scale = on ? kOnScale : kOffScale;
-  Set(self, other, SelfTarget(), V::image_xscale, scale);
-  Set(self, other, SelfTarget(), V::image_yscale, scale);
+  SetOwn(self, V::image_xscale, scale);
+  SetOwn(self, V::image_yscale, scale);
 }
 
 // An action button shows frame 1 while hovered and frame 0 otherwise; true when hovered.
 inline bool HoverFrame(CInstance* self, CInstance* other) {
   const bool hovered = Hovered(self, other);
-  Set(self, other, SelfTarget(), V::image_index, hovered ? 1.0 : 0.0);
+  SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
   return hovered;
 }
 

@@ -7,14 +7,14 @@ using namespace game;
 void bdl_Object_obj_fadeout_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_fadeout_Create_0");
   BDL_LINE(1);
-  SetMy(self, V::dfscale, bdl::Div(Get(self, other, SelfTarget(), V::room_width), 20.0));
+  SetMy(self, V::dfscale, bdl::Div(Own(self, V::room_width), 20.0));
   SetMy(self, V::scale, My(self, V::dfscale));
   SetMy(self, V::fadeout, false);
   SetMy(self, V::fadetime, 10.0);
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::image_xscale, My(self, V::dfscale));
-  Set(self, other, SelfTarget(), V::image_yscale, My(self, V::dfscale));
-  Set(self, other, SelfTarget(), V::depth, -1000000000.0);
+  SetOwn(self, V::image_xscale, My(self, V::dfscale));
+  SetOwn(self, V::image_yscale, My(self, V::dfscale));
+  SetOwn(self, V::depth, -1000000000.0);
 }
 
 void bdl_Object_obj_fadeout_Draw_64(CInstance* self, CInstance* other) {

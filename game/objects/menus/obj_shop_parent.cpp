@@ -13,10 +13,10 @@ constexpr double kCardWhite = 16777215;
 void bdl_Object_obj_shop_parent_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shop_parent_Create_0");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_speed, 0.15);
+  SetOwn(self, V::image_speed, 0.15);
   SetMy(self, V::reqlvl, 0.0);
   SetMy(self, V::maxlevel, 1.0);
-  Set(self, other, SelfTarget(), V::depth, 30.0);
+  SetOwn(self, V::depth, 30.0);
   SetMy(self, V::price, 1.0);
   SetMy(self, V::realprice, 1.0);
   SetMy(self, V::f, false);
@@ -32,13 +32,13 @@ void bdl_Object_obj_shop_parent_Draw_0(CInstance* self, CInstance* other) {
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
   // Cards placed without a sprite (buttons whose art the room draws) draw nothing themselves.
-  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  if (bdl::GreaterEq(Own(self, V::sprite_index), 0.0)) Call(F::draw_self, self, other);
 }
 
 void bdl_Object_obj_shop_parent_Draw_73(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shop_parent_Draw_73");
   BDL_LINE(1);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const double size = My(self, V::size).AsReal(), dfSize = My(self, V::dfSize).AsReal();
   bdl::Value ignored;
   if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)))) {

@@ -63,7 +63,7 @@ void bdl_Object_obj_title_Draw_0(CInstance* self, CInstance* other) {
   }
   BDL_LINE(3);
   const bdl::Value colour = Call(F::make_colour_rgb, self, other, My(self, V::r), My(self, V::g), My(self, V::b));
-  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
+  const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
   BDL_LINE(4);
   if (bdl::LessEq(My(self, V::movetime), 0.0)) {
     Call(F::draw_sprite_ext, self, other, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),

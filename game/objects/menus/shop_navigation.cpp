@@ -14,7 +14,7 @@ constexpr double kSpaceKey = 32, kBackspaceKey = 8;
 
 // The hover test and the activation input every card shares: true in the step of a press.
 bool Pressed(CInstance* self, CInstance* other) {
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   if (!bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)))) return false;
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_shopbuttons, self, other, ignored);
@@ -25,12 +25,11 @@ bool Pressed(CInstance* self, CInstance* other) {
 bool LockedBelow(CInstance* self, CInstance* other, double level) {
   if (!bdl::Less(GetGlobal(V::playerlvl), level)) return false;
   bdl::Value lock;
-  bdl::CallScript(bdl_Script_instance_create, self, other, lock, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(kLockedCard));
+  bdl::CallScript(bdl_Script_instance_create, self, other, lock, Own(self, V::x), Own(self, V::y), Object(kLockedCard));
   SetMy(self, V::i, lock);
   SetOn(self, other, lock, V::reqlvl, level);
   SetOn(self, other, lock, V::reqlvltext, level);
-  SetOn(self, other, lock, V::dispSprite, Get(self, other, SelfTarget(), V::sprite_index));
+  SetOn(self, other, lock, V::dispSprite, Own(self, V::sprite_index));
   Call(F::instance_destroy, self, other);
   return true;
 }
@@ -41,13 +40,13 @@ void GoTo(CInstance* self, CInstance* other, int32_t room) { Call(F::room_goto, 
 void DrawWithText(CInstance* self, CInstance* other, const RValue& text) {
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  if (bdl::GreaterEq(Own(self, V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor))))
     bdl::CallScript(bdl_Script_scr_shopMessage, self, other, ignored, text, bdl::Value(1.0));
 }
 
-int32_t CurrentRoom(CInstance* self, CInstance* other) { return Get(self, other, SelfTarget(), V::room).AsInt32(); }
+int32_t CurrentRoom(CInstance* self, CInstance* other) { return Own(self, V::room).AsInt32(); }
 }  // namespace
 
 void bdl_Object_obj_exitshop_Step_0(CInstance* self, CInstance* other) {
@@ -125,7 +124,7 @@ void bdl_Object_obj_classshop_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_classshop_Draw_0");
   static const bdl::ConstString kText("Switch Your Class");
   DrawWithText(self, other, kText);
-  Set(self, other, SelfTarget(), V::depth, 11.0);
+  SetOwn(self, V::depth, 11.0);
 }
 
 void bdl_Object_obj_next_Step_0(CInstance* self, CInstance* other) {
@@ -149,10 +148,10 @@ void bdl_Object_obj_next_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bool hovered = bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)));
-  Set(self, other, SelfTarget(), V::image_index, hovered ? 1.0 : 0.0);
-  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
+  if (bdl::GreaterEq(Own(self, V::sprite_index), 0.0)) Call(F::draw_self, self, other);
 }
 
 // Players and difficulty are edited on the set-up screens of a new game, from the player count on.
@@ -178,9 +177,9 @@ void bdl_Object_obj_perkshop_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  if (bdl::GreaterEq(Own(self, V::sprite_index), 0.0)) Call(F::draw_self, self, other);
   BDL_LINE(2);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor))))
     bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Sub(x, 60.0), bdl::Sub(y, 65.0), kText);
 }

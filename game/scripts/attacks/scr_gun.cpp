@@ -22,9 +22,8 @@ constexpr GunLevel kGunLevels[10] = {
 };
 
 void FireGun(CInstance* self, CInstance* other, const GunLevel& level) {
-  const RValue& me = SelfTarget();
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, me, V::x), Get(self, other, me, V::y),
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y),
                   Object(level.object));
   SetMy(self, V::i, made);
   const bdl::Value shot = My(self, V::i);
@@ -32,7 +31,7 @@ void FireGun(CInstance* self, CInstance* other, const GunLevel& level) {
   SetOn(self, other, shot, V::life, level.life);
   SetOn(self, other, shot, V::damage, level.damage);
   SetOn(self, other, shot, V::playerid, My(self, V::playerid));
-  const bdl::Value facing = Get(self, other, me, V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, shot, V::direction,
       bdl::Add(facing, Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0))));
   Set(self, other, shot, V::image_angle, facing);

@@ -20,10 +20,6 @@ struct MedicSlot {
   TScriptRoutine movement, dispatch;
 };
 
-bdl::Value MedicB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetMedicB(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
 void MedicRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
   bdl::Value ignored;
   bdl::CallScript(routine, self, other, ignored);
@@ -40,32 +36,30 @@ void MedicControl(CInstance* self, CInstance* other, const MedicSlot& slot) {
   }
   MedicRun(bdl_Script_scr_checkdeath, self, other);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = MedicB(self, other, V::x), previous = MedicB(self, other, V::xprevious);
+  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
-    SetMedicB(self, other, V::image_xscale, bdl::Value(-1.0));
+    SetOwn(self, V::image_xscale, bdl::Value(-1.0));
   else if (bdl::Less(x, previous))
-    SetMedicB(self, other, V::image_xscale, bdl::Value(1.0));
+    SetOwn(self, V::image_xscale, bdl::Value(1.0));
 }
 
 void MedicPose(CInstance* self, CInstance* other) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
-    SetMedicB(self, other, V::sprite_index, Sprite(kMedicShotSide));
-    if (bdl::Equal(MedicB(self, other, V::direction), 270.0))
-      SetMedicB(self, other, V::sprite_index, Sprite(kMedicShotDown));
-    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) SetMedicB(self, other, V::sprite_index, Sprite(kMedicUp));
+    SetOwn(self, V::sprite_index, Sprite(kMedicShotSide));
+    if (bdl::Equal(Own(self, V::direction), 270.0)) SetOwn(self, V::sprite_index, Sprite(kMedicShotDown));
+    if (bdl::Equal(Own(self, V::direction), 90.0)) SetOwn(self, V::sprite_index, Sprite(kMedicUp));
     return;
   }
   if (bdl::Equal(cause, 2.0)) {
-    SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
-    SetMedicB(self, other, V::image_speed, bdl::Value(0.1));
+    SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
+    SetOwn(self, V::image_speed, bdl::Value(0.1));
   }
   if (bdl::Equal(cause, 4.0)) {  // blinking while hurt
-    SetMedicB(self, other, V::image_alpha,
-              bdl::Value(bdl::Equal(MedicB(self, other, V::image_alpha), 1.0) ? 0.0 : 1.0));
+    SetOwn(self, V::image_alpha, bdl::Value(bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0));
   } else {
-    SetMedicB(self, other, V::image_angle, bdl::Value(0.0));
-    SetMedicB(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_angle, bdl::Value(0.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
   }
 }
 
@@ -79,11 +73,11 @@ void MedicStep(CInstance* self, CInstance* other, const MedicSlot& slot) {
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
     MedicRun(bdl_Script_scr_knockback, self, other);
   } else {
-    SetMedicB(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(MedicB(self, other, V::room), kMedicRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(Own(self, V::room), kMedicRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace
@@ -123,29 +117,28 @@ GAME_BINDER(scr_medic_4)
 RValue& bdl_Script_scr_medic_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_medic_sprite_control", 1);
-  const bdl::Value x = MedicB(self, other, V::x), xprevious = MedicB(self, other, V::xprevious);
-  const bdl::Value y = MedicB(self, other, V::y), yprevious = MedicB(self, other, V::yprevious);
+  const bdl::Value x = Own(self, V::x), xprevious = Own(self, V::xprevious);
+  const bdl::Value y = Own(self, V::y), yprevious = Own(self, V::yprevious);
   const bool moving =
       bdl::Greater(x, xprevious) || bdl::Less(x, xprevious) || bdl::Greater(y, yprevious) || bdl::Less(y, yprevious);
   if (moving) {
     const bdl::Value speed = bdl::Div(My(self, V::spd), 1.6);
-    SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
-    SetMedicB(self, other, V::image_speed, speed);
-    if (bdl::Equal(MedicB(self, other, V::direction), 270.0)) {
-      SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
-      SetMedicB(self, other, V::image_speed, speed);
+    SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
+    SetOwn(self, V::image_speed, speed);
+    if (bdl::Equal(Own(self, V::direction), 270.0)) {
+      SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
+      SetOwn(self, V::image_speed, speed);
     }
-    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) {
-      SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalkUp));
-      SetMedicB(self, other, V::image_speed, speed);
+    if (bdl::Equal(Own(self, V::direction), 90.0)) {
+      SetOwn(self, V::sprite_index, Sprite(kMedicWalkUp));
+      SetOwn(self, V::image_speed, speed);
     }
   } else {
-    SetMedicB(self, other, V::sprite_index, Sprite(kMedicStand));
-    SetMedicB(self, other, V::image_speed, bdl::Value(0.0));
-    if (bdl::Equal(MedicB(self, other, V::direction), 270.0))
-      SetMedicB(self, other, V::sprite_index, Sprite(kMedicStand));
-    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) SetMedicB(self, other, V::sprite_index, Sprite(kMedicUp));
-    SetMedicB(self, other, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::sprite_index, Sprite(kMedicStand));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
+    if (bdl::Equal(Own(self, V::direction), 270.0)) SetOwn(self, V::sprite_index, Sprite(kMedicStand));
+    if (bdl::Equal(Own(self, V::direction), 90.0)) SetOwn(self, V::sprite_index, Sprite(kMedicUp));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
   }
   return result;
 }

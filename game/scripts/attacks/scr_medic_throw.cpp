@@ -20,8 +20,7 @@ constexpr MedicThrowLevel kMedicThrows[10] = {{8, 30}, {8, 35}, {8, 40}, {8, 45}
 
 bdl::Value MedicCreate(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, V::i, made);
   return My(self, V::i);
 }
@@ -30,7 +29,7 @@ bdl::Value MedicCreate(CInstance* self, CInstance* other, int32_t object) {
 void MedicAim(CInstance* self, CInstance* other, const bdl::Value& made, double scale) {
   Set(self, other, made, V::image_xscale, scale);
   Set(self, other, made, V::image_yscale, scale);
-  const bdl::Value facing = Get(self, other, SelfTarget(), V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, made, V::direction, facing);
   Set(self, other, made, V::image_angle, facing);
   SetOn(self, other, made, V::playerid, My(self, V::playerid));

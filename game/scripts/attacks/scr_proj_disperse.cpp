@@ -17,15 +17,14 @@ RValue& bdl_Script_scr_proj_disperse(CInstance* self, CInstance* other, RValue& 
   bdl::Value angle = Call(F::irandom, self, other, bdl::Value(360.0));
   for (int n = 0; n < int(kFragments); ++n) {
     bdl::Value made;
-    bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(kFragment));
+    bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(kFragment));
     SetMy(self, V::f, made);
     const bdl::Value f = My(self, V::f);
     Set(self, other, f, V::direction, angle);
     Set(self, other, f, V::speed, kFragmentSpeed);
-    Set(self, other, f, V::sprite_index, Get(self, other, SelfTarget(), V::sprite_index));
+    Set(self, other, f, V::sprite_index, Own(self, V::sprite_index));
     Set(self, other, f, V::image_speed, 0.0);
-    SetOn(self, other, f, V::sizeMax, Get(self, other, SelfTarget(), V::image_xscale));
+    SetOn(self, other, f, V::sizeMax, Own(self, V::image_xscale));
     SetOn(self, other, f, V::size, GetOn(self, other, f, V::sizeMax));
     angle = bdl::Add(angle, step);
   }

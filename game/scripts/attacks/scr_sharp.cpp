@@ -94,10 +94,6 @@ const GunmanMember kForall = {359,
                               true,
                               GunmanPoses::kFull};
 
-bdl::Value Gunman(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetGunman(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
 void GunmanRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
   bdl::Value ignored;
   bdl::CallScript(routine, self, other, ignored);
@@ -124,34 +120,33 @@ void GunmanControl(const GunmanMember& m, CInstance* self, CInstance* other) {
   }
   GunmanRun(bdl_Script_scr_checkdeath, self, other);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = Gunman(self, other, V::x), previous = Gunman(self, other, V::xprevious);
+  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
-    SetGunman(self, other, V::image_xscale, bdl::Value(-1.0));
+    SetOwn(self, V::image_xscale, bdl::Value(-1.0));
   else if (bdl::Less(x, previous))
-    SetGunman(self, other, V::image_xscale, bdl::Value(1.0));
+    SetOwn(self, V::image_xscale, bdl::Value(1.0));
 }
 
 void GunmanShotPose(const GunmanMember& m, CInstance* self, CInstance* other) {
-  SetGunman(self, other, V::sprite_index, Sprite(m.shotSide));
-  const bdl::Value direction = Gunman(self, other, V::direction);
-  if (bdl::Equal(direction, 270.0)) SetGunman(self, other, V::sprite_index, Sprite(m.shotDown));
-  if (bdl::Equal(direction, 90.0)) SetGunman(self, other, V::sprite_index, Sprite(m.shotUp));
+  SetOwn(self, V::sprite_index, Sprite(m.shotSide));
+  const bdl::Value direction = Own(self, V::direction);
+  if (bdl::Equal(direction, 270.0)) SetOwn(self, V::sprite_index, Sprite(m.shotDown));
+  if (bdl::Equal(direction, 90.0)) SetOwn(self, V::sprite_index, Sprite(m.shotUp));
 }
 
 void GunmanThrowPose(const GunmanMember& m, CInstance* self, CInstance* other) {
-  SetGunman(self, other, V::sprite_index, Sprite(m.throwPose));
-  SetGunman(self, other, V::image_speed, bdl::Value(0.1));
+  SetOwn(self, V::sprite_index, Sprite(m.throwPose));
+  SetOwn(self, V::image_speed, bdl::Value(0.1));
 }
 
 // Hurt: the player flickers every step; any other pose is drawn upright and
 // opaque.
 void GunmanBlinkOrReset(const bdl::Value& cause, CInstance* self, CInstance* other) {
   if (bdl::Equal(cause, 4.0)) {
-    SetGunman(self, other, V::image_alpha,
-              bdl::Value(bdl::Equal(Gunman(self, other, V::image_alpha), 1.0) ? 0.0 : 1.0));
+    SetOwn(self, V::image_alpha, bdl::Value(bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0));
   } else {
-    SetGunman(self, other, V::image_angle, bdl::Value(0.0));
-    SetGunman(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_angle, bdl::Value(0.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
   }
 }
 
@@ -169,8 +164,8 @@ void GunmanPose(const GunmanMember& m, CInstance* self, CInstance* other) {
   if (bdl::Equal(cause, 1.0)) GunmanShotPose(m, self, other);
   if (bdl::Equal(cause, 2.0)) GunmanThrowPose(m, self, other);
   if (bdl::Equal(cause, 5.0)) {
-    SetGunman(self, other, V::sprite_index, Sprite(m.pose5));
-    SetGunman(self, other, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::sprite_index, Sprite(m.pose5));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
   }
   GunmanBlinkOrReset(cause, self, other);
 }
@@ -202,11 +197,11 @@ void GunmanStep(const GunmanMember& m, CInstance* self, CInstance* other) {
     GunmanRunSlot(m, m.movement, self, other);
     GunmanRun(bdl_Script_scr_knockback, self, other);
   } else {
-    SetGunman(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(Gunman(self, other, V::room), kGunmanRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(Own(self, V::room), kGunmanRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace

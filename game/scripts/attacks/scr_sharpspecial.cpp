@@ -24,16 +24,14 @@ bdl::Value Spread(CInstance* self, CInstance* other) {
 }
 
 void BarrageBullet(CInstance* self, CInstance* other, const BarrageBand& band, bool spread) {
-  const RValue& me = SelfTarget();
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, me, V::x), Get(self, other, me, V::y),
-                  Object(band.object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(band.object));
   SetMy(self, V::i, made);
   const bdl::Value shot = My(self, V::i);
   Set(self, other, shot, V::speed, band.scatter ? bdl::Add(band.speed, Spread(self, other)) : bdl::Value(band.speed));
   SetOn(self, other, shot, V::life, band.life);
   SetOn(self, other, shot, V::damage, band.damage);
-  const bdl::Value facing = Get(self, other, me, V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, shot, V::direction, spread ? bdl::Add(facing, Spread(self, other)) : facing);
   Set(self, other, shot, V::image_angle, facing);
   SetOn(self, other, shot, V::pierce, My(self, V::pierce));

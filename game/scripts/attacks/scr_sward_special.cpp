@@ -15,14 +15,9 @@ namespace {
 constexpr int32_t kStormCounter = 68, kStormFire = 46, kStormHitboxSprite = 580, kStormFinish = 456,
                   kStormSpinPose = 359, kStormSound = 28, kStormSwing = 439, kStormSwingDown = 435, kStormSwingUp = 446;
 
-bdl::Value StormB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetStormB(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
 bdl::Value StormCreate(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, StormB(self, other, V::x), StormB(self, other, V::y),
-                  Object(object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
   return made;
 }
 bdl::Value StormLife() { return bdl::Sub(120.0, bdl::Mul(3.5, GetGlobal(V::cooldown_bonus))); }
@@ -30,12 +25,11 @@ bdl::Value StormLife() { return bdl::Sub(120.0, bdl::Mul(3.5, GetGlobal(V::coold
 void StormWhirl(CInstance* self, CInstance* other) {
   SetMy(self, V::change, bdl::Sub(My(self, V::change), 1.0));
   if (bdl::LessEq(My(self, V::change), bdl::Div(My(self, V::changespeed), 2.0)))
-    SetStormB(self, other, V::image_xscale,
-              bdl::Value(bdl::Equal(StormB(self, other, V::image_xscale), 1.0) ? -1.0 : 1.0));
+    SetOwn(self, V::image_xscale, bdl::Value(bdl::Equal(Own(self, V::image_xscale), 1.0) ? -1.0 : 1.0));
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_swardspin_fire, self, other, ignored, bdl::Value(7.5));
   if (bdl::LessEq(My(self, V::change), 0.0)) {
-    const bdl::Value sprite = StormB(self, other, V::sprite_index);
+    const bdl::Value sprite = Own(self, V::sprite_index);
     int32_t next = -1;
     if (bdl::Equal(sprite, double(kStormSwing)))
       next = kStormSwingDown;
@@ -44,7 +38,7 @@ void StormWhirl(CInstance* self, CInstance* other) {
     else if (bdl::Equal(sprite, double(kStormSwingUp)))
       next = kStormSwing;
     if (next >= 0) {
-      SetStormB(self, other, V::sprite_index, Sprite(next));
+      SetOwn(self, V::sprite_index, Sprite(next));
       SetMy(self, V::change, My(self, V::changespeed));
     }
   }
@@ -59,7 +53,7 @@ void StormWhirl(CInstance* self, CInstance* other) {
   SetOn(self, other, hitbox, V::life, StormLife());
   Set(self, other, hitbox, V::image_xscale, 4.0);
   Set(self, other, hitbox, V::image_yscale, 4.0);
-  const bdl::Value facing = StormB(self, other, V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, hitbox, V::direction, facing);
   Set(self, other, hitbox, V::image_angle, facing);
 }
@@ -86,9 +80,9 @@ RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& 
   };
   for (const Frame& frame : kFrames) {
     if (!frame.holds) continue;
-    SetStormB(self, other, V::sprite_index, Sprite(kStormFinish));
-    SetStormB(self, other, V::image_speed, bdl::Value(0.0));
-    SetStormB(self, other, V::image_index, bdl::Value(frame.index));
+    SetOwn(self, V::sprite_index, Sprite(kStormFinish));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::image_index, bdl::Value(frame.index));
   }
   BDL_LINE(3);
   if (bdl::Equal(n, 10.0)) {
@@ -130,11 +124,11 @@ RValue& bdl_Script_scr_swordspin(CInstance* self, CInstance* other, RValue& resu
   SetOn(self, other, hitbox, V::life, StormLife());
   Set(self, other, hitbox, V::image_xscale, 1.5);
   Set(self, other, hitbox, V::image_yscale, 1.5);
-  const bdl::Value facing = StormB(self, other, V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, hitbox, V::direction, facing);
   Set(self, other, hitbox, V::image_angle, facing);
   SetOn(self, other, hitbox, V::playerid, My(self, V::playerid));
-  SetStormB(self, other, V::sprite_index, Sprite(kStormSpinPose));
+  SetOwn(self, V::sprite_index, Sprite(kStormSpinPose));
   SetMy(self, V::cause, 3.0);
   SetMy(self, V::change, My(self, V::changespeed));
   SetMy(self, V::cooldown, StormLife());

@@ -23,10 +23,6 @@ struct SwordSlot {
   TScriptRoutine movement, attack;
 };
 
-bdl::Value SwordB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetSwordB(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
 void SwordRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
   bdl::Value ignored;
   bdl::CallScript(routine, self, other, ignored);
@@ -35,15 +31,14 @@ void SwordCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v),
 
 // image_xscale = -1 after moving right, 1 after moving left.
 void SwordFacing(CInstance* self, CInstance* other) {
-  const bdl::Value x = SwordB(self, other, V::x), previous = SwordB(self, other, V::xprevious);
+  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
-    SetSwordB(self, other, V::image_xscale, bdl::Value(-1.0));
+    SetOwn(self, V::image_xscale, bdl::Value(-1.0));
   else if (bdl::Less(x, previous))
-    SetSwordB(self, other, V::image_xscale, bdl::Value(1.0));
+    SetOwn(self, V::image_xscale, bdl::Value(1.0));
 }
 void SwordFlip(CInstance* self, CInstance* other) {
-  SetSwordB(self, other, V::image_xscale,
-            bdl::Value(bdl::Equal(SwordB(self, other, V::image_xscale), 1.0) ? -1.0 : 1.0));
+  SetOwn(self, V::image_xscale, bdl::Value(bdl::Equal(Own(self, V::image_xscale), 1.0) ? -1.0 : 1.0));
 }
 
 void SwordControl(CInstance* self, CInstance* other, const SwordSlot& slot) {
@@ -70,7 +65,7 @@ void SwordSpin(CInstance* self, CInstance* other, const SwordSlot& slot) {
   if (bdl::Equal(My(self, V::cause), 1.0)) SwordFacing(self, other);
   if (bdl::LessEq(My(self, V::change), 0.0)) {
     // the rotation 439 -> 435 -> 446 -> 439; any other sprite stops it
-    const bdl::Value sprite = SwordB(self, other, V::sprite_index);
+    const bdl::Value sprite = Own(self, V::sprite_index);
     int32_t next = -1;
     if (bdl::Equal(sprite, double(kSwordSwing)))
       next = kSwordSwingDown;
@@ -79,7 +74,7 @@ void SwordSpin(CInstance* self, CInstance* other, const SwordSlot& slot) {
     else if (bdl::Equal(sprite, double(kSwordSwingUp)))
       next = kSwordSwing;
     if (next >= 0) {
-      SetSwordB(self, other, V::sprite_index, Sprite(next));
+      SetOwn(self, V::sprite_index, Sprite(next));
       SetMy(self, V::change, My(self, V::changespeed));
     }
   }
@@ -87,12 +82,10 @@ void SwordSpin(CInstance* self, CInstance* other, const SwordSlot& slot) {
 
 void SwordLocked(CInstance* self, CInstance* other, const SwordSlot& slot) {
   if (bdl::Equal(My(self, V::cause), 1.0)) {
-    SetSwordB(self, other, V::image_speed, bdl::Value(0.0));
-    SetSwordB(self, other, V::sprite_index, Sprite(kSwordSwing));
-    if (bdl::Equal(SwordB(self, other, V::direction), 270.0))
-      SetSwordB(self, other, V::sprite_index, Sprite(kSwordSwingDown));
-    if (bdl::Equal(SwordB(self, other, V::direction), 90.0))
-      SetSwordB(self, other, V::sprite_index, Sprite(kSwordSwingUp));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::sprite_index, Sprite(kSwordSwing));
+    if (bdl::Equal(Own(self, V::direction), 270.0)) SetOwn(self, V::sprite_index, Sprite(kSwordSwingDown));
+    if (bdl::Equal(Own(self, V::direction), 90.0)) SetOwn(self, V::sprite_index, Sprite(kSwordSwingUp));
     SwordCountDown(self, V::swingtime);
     if (bdl::LessEq(My(self, V::swingtime), 0.0)) SetMy(self, V::swingtime, 0.0);
   } else if (bdl::Equal(My(self, V::cause), 3.0) && bdl::Greater(My(self, V::stam), 0.0)) {
@@ -105,12 +98,11 @@ void SwordLocked(CInstance* self, CInstance* other, const SwordSlot& slot) {
       SetMy(self, V::cause, 4.0);
     }
     if (bdl::Equal(My(self, V::cause), 4.0)) {
-      SetSwordB(self, other, V::image_xscale, bdl::Sub(0.0, SwordB(self, other, V::image_xscale)));
-      SetSwordB(self, other, V::image_alpha,
-                bdl::Value(bdl::Equal(SwordB(self, other, V::image_alpha), 1.0) ? 0.0 : 1.0));
+      SetOwn(self, V::image_xscale, bdl::Sub(0.0, Own(self, V::image_xscale)));
+      SetOwn(self, V::image_alpha, bdl::Value(bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0));
     } else {
-      SetSwordB(self, other, V::image_angle, bdl::Value(0.0));
-      SetSwordB(self, other, V::image_alpha, bdl::Value(1.0));
+      SetOwn(self, V::image_angle, bdl::Value(0.0));
+      SetOwn(self, V::image_alpha, bdl::Value(1.0));
     }
   }
 }
@@ -131,11 +123,11 @@ void SwordStep(CInstance* self, CInstance* other, const SwordSlot& slot) {
     SwordRun(slot.movement, self, other);
     SwordRun(bdl_Script_scr_knockback, self, other);
   } else {
-    SetSwordB(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(SwordB(self, other, V::room), kSwordRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(Own(self, V::room), kSwordRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace
@@ -175,17 +167,17 @@ GAME_BINDER(scr_swordfighter_4)
 RValue& bdl_Script_scr_sword_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sword_sprite_control", 1);
-  const bool moved = bdl::NotEqual(SwordB(self, other, V::x), SwordB(self, other, V::xprevious)) ||
-                     bdl::NotEqual(SwordB(self, other, V::y), SwordB(self, other, V::yprevious));
-  const bool up = bdl::Equal(SwordB(self, other, V::direction), 90.0);
+  const bool moved = bdl::NotEqual(Own(self, V::x), Own(self, V::xprevious)) ||
+                     bdl::NotEqual(Own(self, V::y), Own(self, V::yprevious));
+  const bool up = bdl::Equal(Own(self, V::direction), 90.0);
   if (moved) {
-    SetSwordB(self, other, V::sprite_index, Sprite(kSwordWalk));
-    if (up) SetSwordB(self, other, V::sprite_index, Sprite(kSwordWalkUp));
-    SetSwordB(self, other, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+    SetOwn(self, V::sprite_index, Sprite(kSwordWalk));
+    if (up) SetOwn(self, V::sprite_index, Sprite(kSwordWalkUp));
+    SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   } else {
-    SetSwordB(self, other, V::sprite_index, Sprite(kSwordStand));
-    if (up) SetSwordB(self, other, V::sprite_index, Sprite(kSwordStandUp));
-    SetSwordB(self, other, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::sprite_index, Sprite(kSwordStand));
+    if (up) SetOwn(self, V::sprite_index, Sprite(kSwordStandUp));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
   }
   return result;
 }

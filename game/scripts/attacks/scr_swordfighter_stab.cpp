@@ -38,8 +38,7 @@ StabInputs StabPad(CInstance* self, CInstance* other, V controller) {
 
 bdl::Value StabCreate(CInstance* self, CInstance* other, int32_t object) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, V::i, made);
   return My(self, V::i);
 }
@@ -53,9 +52,9 @@ void StabAttack(CInstance* self, CInstance* other, const StabInputs& in) {
     // the special is spent near its end, not here
     SetMy(self, V::spcountdown, 120.0);
     SetMy(self, V::cause, 2.0);
-    Set(self, other, SelfTarget(), V::image_speed, 0.0);
-    Set(self, other, SelfTarget(), V::sprite_index, Sprite(kStabSpecialPose));
-    Set(self, other, SelfTarget(), V::image_index, 2.0);
+    SetOwn(self, V::image_speed, 0.0);
+    SetOwn(self, V::sprite_index, Sprite(kStabSpecialPose));
+    SetOwn(self, V::image_index, 2.0);
     SetMy(self, V::delay, My(self, V::spcountdown));
     SetMy(self, V::cooldown, My(self, V::spcountdown));
   }
@@ -112,11 +111,11 @@ RValue& bdl_Script_scr_swordfighter_shot(CInstance* self, CInstance* other, RVal
   Set(self, other, slash, V::speed, 0.0);
   SetOn(self, other, slash, V::life, 1.0);
   SetOn(self, other, slash, V::playerid, My(self, V::playerid));
-  const bdl::Value facing = Get(self, other, SelfTarget(), V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, slash, V::direction, facing);
   Set(self, other, slash, V::image_angle, facing);
   BDL_LINE(3);  // 32 pixels ahead on the four main facings only
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   if (bdl::Equal(facing, 0.0)) Set(self, other, slash, V::x, bdl::Add(x, 32.0));
   if (bdl::Equal(facing, 180.0)) Set(self, other, slash, V::x, bdl::Sub(x, 32.0));
   if (bdl::Equal(facing, 90.0)) Set(self, other, slash, V::y, bdl::Sub(y, 32.0));
@@ -142,10 +141,10 @@ RValue& bdl_Script_scr_swordcounter(CInstance* self, CInstance* other, RValue& r
   SetOn(self, other, hitbox, V::life, bdl::Sub(120.0, bdl::Mul(3.5, GetGlobal(V::cooldown_bonus))));
   Set(self, other, hitbox, V::image_xscale, 1.65);
   Set(self, other, hitbox, V::image_yscale, 1.65);
-  const bdl::Value facing = Get(self, other, SelfTarget(), V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, hitbox, V::direction, facing);
   Set(self, other, hitbox, V::image_angle, facing);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kStabSwingPose));
+  SetOwn(self, V::sprite_index, Sprite(kStabSwingPose));
   SetMy(self, V::cause, 3.0);
   SetMy(self, V::change, My(self, V::changespeed));
   SetMy(self, V::cooldown, 60.0);
@@ -164,8 +163,7 @@ RValue& bdl_Script_scr_sword_sprites(CInstance* self, CInstance* other, RValue& 
   static const Band kBands[] = {{1, 451}, {2, 451}, {3, 451}, {4, 452}, {5, 452},
                                 {6, 453}, {7, 453}, {8, 454}, {9, 454}, {10, 455}};
   for (const Band& band : kBands)
-    if (bdl::Equal(GetGlobal(V::gunlvl), band.level))
-      Set(self, other, SelfTarget(), V::sprite_index, Sprite(band.sprite));
+    if (bdl::Equal(GetGlobal(V::gunlvl), band.level)) SetOwn(self, V::sprite_index, Sprite(band.sprite));
   return result;
 }
 

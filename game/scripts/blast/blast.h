@@ -21,13 +21,8 @@ constexpr double kCtrl = 17, kSpace = 32, kZ = 90;
 constexpr double kFace1 = 32769, kFace3 = 32771, kFace4 = 32772;
 }  // namespace blast_control
 
-// A builtin variable of self (x, y, speed, ...).
-inline bdl::Value BlB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-inline void BlSetB(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-inline void BlSetB(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
 // self.v += amount, for instance variables.
 inline void BlAddMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
-inline void BlAddB(CInstance* self, V v, double amount) { BlSetB(self, v, bdl::Add(BlB(self, v), amount)); }
 
 // A script with no arguments whose result is not used.
 inline void BlRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
@@ -42,11 +37,11 @@ inline void BlStepEnd(CInstance* self, CInstance* other) {
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
     BlRun(bdl_Script_scr_knockback, self, other);
   } else {
-    BlSetB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(BlB(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(Own(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 inline bdl::Value BlCreateAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, int32_t object) {
@@ -55,7 +50,7 @@ inline bdl::Value BlCreateAt(CInstance* self, CInstance* other, const RValue& x,
   return made;
 }
 inline bdl::Value BlCreateHere(CInstance* self, CInstance* other, int32_t object) {
-  return BlCreateAt(self, other, BlB(self, V::x), BlB(self, V::y), object);
+  return BlCreateAt(self, other, Own(self, V::x), Own(self, V::y), object);
 }
 
 inline bdl::Value BlIrandom(CInstance* self, CInstance* other, double n) {

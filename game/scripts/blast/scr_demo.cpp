@@ -25,28 +25,28 @@ void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
   }
   BlRun(bdl_Script_scr_checkdeath, self, other);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = BlB(self, V::x), previous = BlB(self, V::xprevious);
+  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
-    BlSetB(self, V::image_xscale, -1.0);
+    SetOwn(self, V::image_xscale, -1.0);
   else if (bdl::Less(x, previous))
-    BlSetB(self, V::image_xscale, 1.0);
+    SetOwn(self, V::image_xscale, 1.0);
 }
 
 void RezPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
-    BlSetB(self, V::sprite_index, Sprite(bdl::Equal(BlB(self, V::direction), 90.0) ? kRezWalkUp : kRezWalk));
+    SetOwn(self, V::sprite_index, Sprite(bdl::Equal(Own(self, V::direction), 90.0) ? kRezWalkUp : kRezWalk));
     return;
   }
   if (bdl::Equal(cause, 2.0)) {
-    BlSetB(self, V::sprite_index, Sprite(kRezWalk));
-    BlSetB(self, V::image_speed, 0.1);
+    SetOwn(self, V::sprite_index, Sprite(kRezWalk));
+    SetOwn(self, V::image_speed, 0.1);
   }
   if (bdl::Equal(cause, 4.0)) {
-    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    SetOwn(self, V::image_alpha, bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   } else {
-    BlSetB(self, V::image_angle, 0.0);
-    BlSetB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
   }
 }
 

@@ -24,8 +24,8 @@ RValue& bdl_Script_scr_demo_special(CInstance* self, CInstance* other, RValue& r
     SetOn(self, other, i, V::maxlife, bdl::Add(BlIrandomRange(self, other, -15.0, 15.0), 240.0));
     SetOn(self, other, i, V::life, GetOn(self, other, i, V::maxlife));
     SetOn(self, other, i, V::playerid, My(self, V::playerid));
-    Set(self, other, i, V::direction, bdl::Add(BlB(self, V::direction), My(self, V::randoms)));
-    Set(self, other, i, V::image_angle, BlB(self, V::direction));
+    Set(self, other, i, V::direction, bdl::Add(Own(self, V::direction), My(self, V::randoms)));
+    Set(self, other, i, V::image_angle, Own(self, V::direction));
     SetMy(self, V::cause, 2.0);
     SetMy(self, V::delay, 60.0);
   }

@@ -18,8 +18,8 @@ RValue& bdl_Script_scr_demothrow(CInstance* self, CInstance* other, RValue& resu
     Set(self, other, i, V::speed, bdl::Add(5.0, BlIrandomRange(self, other, 0.0, 2.0)));
     const bdl::Value penlvl = GetGlobal(V::penlvl);
     const bdl::Value spread = BlIrandomRange(self, other, bdl::Sub(-5.0, penlvl), bdl::Add(5.0, penlvl));
-    Set(self, other, i, V::direction, bdl::Add(BlB(self, V::direction), spread));
-    Set(self, other, i, V::image_angle, BlB(self, V::direction));
+    Set(self, other, i, V::direction, bdl::Add(Own(self, V::direction), spread));
+    Set(self, other, i, V::image_angle, Own(self, V::direction));
     SetOn(self, other, i, V::playerid, My(self, V::playerid));
     SetMy(self, V::cause, 2.0);
     SetMy(self, V::delay, 3.0);

@@ -21,8 +21,8 @@ RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& 
   BDL_LINE(3);
   const bdl::Value loops = My(self, V::loops);
   if (bdl::GreaterEq(loops, 0.0) && bdl::Less(loops, 120.0)) {
-    const bdl::Value puffX = bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -10.0, 10.0));
-    const bdl::Value puffY = bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -10.0, 10.0));
+    const bdl::Value puffX = bdl::Add(Own(self, V::x), BlIrandomRange(self, other, -10.0, 10.0));
+    const bdl::Value puffY = bdl::Add(Own(self, V::y), BlIrandomRange(self, other, -10.0, 10.0));
     if (bdl::Equal(bdl::Mod(loops, bdl::Value(4.0)), 0.0)) {
       double colour = kPuffBlack;
       if (bdl::Greater(loops, 80.0)) {
@@ -34,7 +34,7 @@ RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& 
       Call(F::effect_create_above, self, other, bdl::Value(kRisingSmoke), puffX, puffY, bdl::Value(0.025),
            bdl::Value(colour));
     }
-    if (bdl::Less(loops, 7.0)) BlSetB(self, V::image_yscale, My(self, V::playerSize));
+    if (bdl::Less(loops, 7.0)) SetOwn(self, V::image_yscale, My(self, V::playerSize));
   }
   BDL_LINE(4);
   if (bdl::Equal(My(self, V::loops), 0.0)) {

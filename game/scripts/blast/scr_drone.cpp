@@ -12,12 +12,12 @@ namespace {
 void LaunchDrone(CInstance* self, CInstance* other, double type) {
   SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kDrone));
   const bdl::Value i = My(self, V::i);
-  SetOn(self, other, i, V::target, BlB(self, V::id));
+  SetOn(self, other, i, V::target, Own(self, V::id));
   SetOn(self, other, i, V::damage, 1.0);
   SetOn(self, other, i, V::type, type);
   Set(self, other, i, V::speed, 0.0);
-  Set(self, other, i, V::x, bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -25.0, 25.0)));
-  Set(self, other, i, V::y, bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -25.0, 25.0)));
+  Set(self, other, i, V::x, bdl::Add(Own(self, V::x), BlIrandomRange(self, other, -25.0, 25.0)));
+  Set(self, other, i, V::y, bdl::Add(Own(self, V::y), BlIrandomRange(self, other, -25.0, 25.0)));
   SetOn(self, other, i, V::playerid, My(self, V::playerid));
   SetMy(self, V::cause, 1.0);
   SetMy(self, V::delay, bdl::Sub(45.0, bdl::Mul(GetGlobal(V::cooldown_bonus), 2.5)));

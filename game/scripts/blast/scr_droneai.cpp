@@ -18,18 +18,18 @@ bdl::Value DroneDistance(CInstance* self, CInstance* other, const RValue& to) {
 }
 // direction = from the drone's station point to the instance
 void DroneSteer(CInstance* self, CInstance* other, const RValue& to) {
-  const bdl::Value sx = bdl::Add(BlB(self, V::x), My(self, V::offsetx));
-  const bdl::Value sy = bdl::Add(BlB(self, V::y), My(self, V::offsety));
-  BlSetB(self, V::direction,
+  const bdl::Value sx = bdl::Add(Own(self, V::x), My(self, V::offsetx));
+  const bdl::Value sy = bdl::Add(Own(self, V::y), My(self, V::offsety));
+  SetOwn(self, V::direction,
          Call(F::point_direction, self, other, sx, sy, Get(self, other, to, V::x), Get(self, other, to, V::y)));
 }
 void DroneAccelerate(CInstance* self) {
-  BlAddB(self, V::speed, 0.5);
-  if (bdl::GreaterEq(BlB(self, V::speed), My(self, V::maxspeed))) BlSetB(self, V::speed, My(self, V::maxspeed));
+  SetOwn(self, V::speed, bdl::Add(Own(self, V::speed), 0.5));
+  if (bdl::GreaterEq(Own(self, V::speed), My(self, V::maxspeed))) SetOwn(self, V::speed, My(self, V::maxspeed));
   SetMy(self, V::contime, My(self, V::contimemax));
 }
 void DroneDepthBelow(CInstance* self, CInstance* other, const RValue& of) {
-  BlSetB(self, V::depth, bdl::Sub(Get(self, other, of, V::depth), 100.0));
+  SetOwn(self, V::depth, bdl::Sub(Get(self, other, of, V::depth), 100.0));
 }
 
 void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
@@ -41,8 +41,8 @@ void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double c
     DroneAccelerate(self);
     DroneDepthBelow(self, other, target);
   } else if (enemies) {
-    const bdl::Value sx = bdl::Add(BlB(self, V::x), My(self, V::offsetx));
-    const bdl::Value sy = bdl::Add(BlB(self, V::y), My(self, V::offsety));
+    const bdl::Value sx = bdl::Add(Own(self, V::x), My(self, V::offsetx));
+    const bdl::Value sy = bdl::Add(Own(self, V::y), My(self, V::offsety));
     SetMy(self, V::enemy, Call(F::instance_nearest, self, other, sx, sy, enemyObject));
     const bdl::Value enemy = My(self, V::enemy);
     DroneSteer(self, other, enemy);
@@ -64,7 +64,7 @@ void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double c
     DroneSteer(self, other, target);
     DroneAccelerate(self);
     DroneDepthBelow(self, other, target);
-    if (bdl::LessEq(DroneDistance(self, other, target), 30.0)) BlSetB(self, V::speed, 0.0);
+    if (bdl::LessEq(DroneDistance(self, other, target), 30.0)) SetOwn(self, V::speed, 0.0);
   }
 }
 
@@ -73,21 +73,21 @@ void DroneDying(CInstance* self, CInstance* other) {
     Call(F::instance_destroy, self, other);
     return;
   }
-  const bdl::Value px = bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -15.0, 15.0));
-  const bdl::Value py = bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -15.0, 15.0));
+  const bdl::Value px = bdl::Add(Own(self, V::x), BlIrandomRange(self, other, -15.0, 15.0));
+  const bdl::Value py = bdl::Add(Own(self, V::y), BlIrandomRange(self, other, -15.0, 15.0));
   Call(F::effect_create_above, self, other, bdl::Value(4.0), px, py, bdl::Value(0.1), bdl::Value(0.0));
-  BlAddB(self, V::image_xscale, -0.005);
-  BlAddB(self, V::image_yscale, -0.005);
-  BlAddB(self, V::image_speed, -0.05);
-  BlSetB(self, V::direction, BlIrandom(self, other, 360.0));
+  SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), -0.005));
+  SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), -0.005));
+  SetOwn(self, V::image_speed, bdl::Add(Own(self, V::image_speed), -0.05));
+  SetOwn(self, V::direction, BlIrandom(self, other, 360.0));
   BlAddMy(self, V::dietime, -1.0);
 }
 
 void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
   if (bdl::Greater(My(self, V::startuptime), 1.0) && bdl::Equal(My(self, V::dietime), 30.0)) {
-    BlAddB(self, V::image_xscale, 0.05);
-    BlAddB(self, V::image_yscale, 0.05);
-    BlAddB(self, V::image_speed, 0.075);
+    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), 0.05));
+    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), 0.05));
+    SetOwn(self, V::image_speed, bdl::Add(Own(self, V::image_speed), 0.075));
     BlAddMy(self, V::startuptime, -1.0);
   } else if (bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target))) &&
              bdl::Greater(My(self, V::hp), 0.0)) {
@@ -96,18 +96,18 @@ void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double co
     DroneDying(self, other);
   }
   // every step
-  BlSetB(self, V::image_angle, bdl::Sub(BlB(self, V::direction), 90.0));
+  SetOwn(self, V::image_angle, bdl::Sub(Own(self, V::direction), 90.0));
   BlAddMy(self, V::contime, -1.0);
   if (bdl::Less(My(self, V::contime), 1.0)) {
-    BlAddB(self, V::speed, -0.5);
-    if (bdl::LessEq(BlB(self, V::speed), 0.0)) BlSetB(self, V::speed, 0.0);
+    SetOwn(self, V::speed, bdl::Add(Own(self, V::speed), -0.5));
+    if (bdl::LessEq(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, 0.0);
   }
   if (bdl::Greater(My(self, V::hp), My(self, V::maxhp))) SetMy(self, V::hp, My(self, V::maxhp));
   BlAddMy(self, V::inv, -1.0);
   const bdl::Value jx = BlIrandomRange(self, other, -1.0, 1.0);
-  BlSetB(self, V::x, bdl::Add(BlB(self, V::x), jx));
+  SetOwn(self, V::x, bdl::Add(Own(self, V::x), jx));
   const bdl::Value jy = BlIrandomRange(self, other, -1.0, 1.0);
-  BlSetB(self, V::y, bdl::Add(BlB(self, V::y), jy));
+  SetOwn(self, V::y, bdl::Add(Own(self, V::y), jy));
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ void LoadDroneStats(CInstance* self, CInstance* other, const DroneStats& s) {
   SetMy(self, V::startuptime, s.startuptime);
   SetMy(self, V::dietime, 60.0);
   SetMy(self, V::forcetime, 0.0);
-  BlSetB(self, V::image_speed, 0.25);
-  BlSetB(self, V::image_xscale, 1.0);
-  BlSetB(self, V::image_yscale, 1.0);
+  SetOwn(self, V::image_speed, 0.25);
+  SetOwn(self, V::image_xscale, 1.0);
+  SetOwn(self, V::image_yscale, 1.0);
 }
 
 }  // namespace

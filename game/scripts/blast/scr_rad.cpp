@@ -26,31 +26,31 @@ void RadFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
     if (bdl::LessEq(My(self, V::cooldown), 0.0)) BlRun(attack, self, other);
   }
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = BlB(self, V::x), previous = BlB(self, V::xprevious);
+  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
-    BlSetB(self, V::image_xscale, bdl::Sub(0.0, My(self, V::playerSize)));
+    SetOwn(self, V::image_xscale, bdl::Sub(0.0, My(self, V::playerSize)));
   else if (bdl::Less(x, previous))
-    BlSetB(self, V::image_xscale, My(self, V::playerSize));
+    SetOwn(self, V::image_xscale, My(self, V::playerSize));
 }
 
 void RadPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
-    BlSetB(self, V::sprite_index, Sprite(kRadStand));
-    const bdl::Value direction = BlB(self, V::direction);
-    if (bdl::Equal(direction, 270.0)) BlSetB(self, V::sprite_index, Sprite(kRadStandDown));
-    if (bdl::Equal(direction, 90.0)) BlSetB(self, V::sprite_index, Sprite(kRadFaceUp));
+    SetOwn(self, V::sprite_index, Sprite(kRadStand));
+    const bdl::Value direction = Own(self, V::direction);
+    if (bdl::Equal(direction, 270.0)) SetOwn(self, V::sprite_index, Sprite(kRadStandDown));
+    if (bdl::Equal(direction, 90.0)) SetOwn(self, V::sprite_index, Sprite(kRadFaceUp));
     return;
   }
   if (bdl::Equal(cause, 2.0)) {
-    BlSetB(self, V::sprite_index, Sprite(kRadThrowPose));
-    BlSetB(self, V::image_speed, 0.1);
+    SetOwn(self, V::sprite_index, Sprite(kRadThrowPose));
+    SetOwn(self, V::image_speed, 0.1);
   }
   if (bdl::Equal(cause, 4.0)) {
-    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    SetOwn(self, V::image_alpha, bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   } else {
-    BlSetB(self, V::image_angle, 0.0);
-    BlSetB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
   }
 }
 

@@ -12,8 +12,8 @@ RValue& bdl_Script_scr_rocket8(CInstance* self, CInstance* other, RValue& result
   SetMy(self, V::bullet, BlCreateHere(self, other, blast_asset::kRocket));
   BDL_LINE(2);
   const bdl::Value bullet = My(self, V::bullet);
-  Set(self, other, bullet, V::direction, BlB(self, V::direction));
-  Set(self, other, bullet, V::image_angle, BlB(self, V::direction));
+  Set(self, other, bullet, V::direction, Own(self, V::direction));
+  Set(self, other, bullet, V::image_angle, Own(self, V::direction));
   Set(self, other, bullet, V::speed, 13.0);
   SetOn(self, other, bullet, V::pierce, 40.0);
   BDL_LINE(3);

@@ -16,7 +16,7 @@ RValue& bdl_Script_scr_smokeshoot(CInstance* self, CInstance* other, RValue& res
   SetOn(self, other, i, V::life, 120.0);
   SetOn(self, other, i, V::damage, bdl::Mul(GetGlobal(V::gunlvl), 0.15));
   SetOn(self, other, i, V::playerid, My(self, V::playerid));
-  Set(self, other, i, V::direction, bdl::Add(BlB(self, V::direction), BlIrandomRange(self, other, -10.0, 10.0)));
+  Set(self, other, i, V::direction, bdl::Add(Own(self, V::direction), BlIrandomRange(self, other, -10.0, 10.0)));
   BDL_LINE(3);
   const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
   SetMy(self, V::cause, 1.0);

@@ -103,8 +103,8 @@ inline void SelectClass(CInstance* self, CInstance* other, int n) {
       SetMy(self, V::forp, double(n));
       bdl::CallScript(bdl_Script_scr_character_select_sound, self, other, ignored);
       bdl::Value marker;
-      bdl::CallScript(bdl_Script_instance_create, self, other, marker, Get(self, other, SelfTarget(), V::x),
-                      Get(self, other, SelfTarget(), V::y), Object(kReady));
+      bdl::CallScript(bdl_Script_instance_create, self, other, marker, Own(self, V::x), Own(self, V::y),
+                      Object(kReady));
       SetMy(self, V::d, marker);
       // Without the player's card the marker stays where it was made.
       bdl::Value x, y;
@@ -140,7 +140,7 @@ inline void ControlCursor(CInstance* self, CInstance* other, int n) {
   const bool down = held(40) || (stick && bdl::Greater(axis(32786), 0.0));
   SetMy(self, V::spd, 7.0);
   const double spd = 7;
-  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
+  const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
   const bdl::Value solid = Object(kSolid);
   auto free = [&](double px, double py) {
     return !bdl::Truth(Call(F::place_meeting, self, other, bdl::Value(px), bdl::Value(py), solid));
@@ -152,18 +152,18 @@ inline void ControlCursor(CInstance* self, CInstance* other, int n) {
   };
   if (up) {
     if (free(x, y - spd)) move(p.y, -spd);
-    Set(self, other, SelfTarget(), V::direction, 90.0);
+    SetOwn(self, V::direction, 90.0);
   }
   if (down) {
     if (free(x, y + spd)) move(p.y, spd);
-    Set(self, other, SelfTarget(), V::direction, 270.0);
+    SetOwn(self, V::direction, 270.0);
   }
   if (left && free(x - spd, y)) {
-    Set(self, other, SelfTarget(), V::direction, 180.0);
+    SetOwn(self, V::direction, 180.0);
     move(p.x, -spd);
   }
   if (right && free(x + spd, y)) {
-    Set(self, other, SelfTarget(), V::direction, 0.0);
+    SetOwn(self, V::direction, 0.0);
     move(p.x, spd);
   }
 }

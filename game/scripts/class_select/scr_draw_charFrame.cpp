@@ -28,7 +28,7 @@ RValue& bdl_Script_scr_draw_charFrame(CInstance* self, CInstance* other, RValue&
   double frameColour = classsel::kWhite;
   SetMy(self, V::color, classsel::kWhite);
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
+  SetOwn(self, V::image_speed, 0.0);
   BDL_LINE(3);
   const bdl::Value charId = My(self, V::charId);
   for (const CharFrameLook& look : kCharFrameLooks) {
@@ -38,7 +38,7 @@ RValue& bdl_Script_scr_draw_charFrame(CInstance* self, CInstance* other, RValue&
     frameColour = look.colour;
   }
   BDL_LINE(4);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bdl::Value zero(0.0), one(1.0);
   Call(F::draw_sprite_ext, self, other, Sprite(kCharFrameSprite), zero, x, y, one, one, zero, bdl::Value(frameColour),
        one);

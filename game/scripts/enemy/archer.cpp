@@ -22,7 +22,7 @@ bool ArcherInRange(CInstance* self, CInstance* other) {
 // One step of the chase; the engine's own motion is stopped, so only the chase moves the archer.
 void ArcherWalk(CInstance* self, CInstance* other) {
   Run(bdl_Script_scr_archer_chase, self, other);
-  SetB(self, V::speed, 0.0);
+  SetOwn(self, V::speed, 0.0);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ RValue& bdl_Script_scr_archerai(CInstance* self, CInstance* other, RValue& resul
   } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
     StartWindup(self, other, kArcherShootSprite, 1.0);
   } else {
-    SetB(self, V::sprite_index, Sprite(kArcherAimSprite));
+    SetOwn(self, V::sprite_index, Sprite(kArcherAimSprite));
   }
   return result;
 }
@@ -62,7 +62,7 @@ RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& re
   const bdl::Value target = My(self, V::target);
   const bdl::Value offset = My(self, V::randoms);
   const auto aim = [&] {
-    return Call(F::point_direction, self, other, B(self, V::x), B(self, V::y),
+    return Call(F::point_direction, self, other, Own(self, V::x), Own(self, V::y),
                 bdl::Add(Get(self, other, target, V::x), offset), bdl::Add(Get(self, other, target, V::y), offset));
   };
   Set(self, other, arrow, V::image_angle, aim());
@@ -77,8 +77,8 @@ RValue& bdl_Script_scr_archer_chase(CInstance* self, CInstance* other, RValue& r
   BDL_SCRIPT("bdl_Script_scr_archer_chase", 1);
   SetMy(self, V::spd, bdl::Mul(2.5, GetGlobal(V::enemySpeedMultiplier)));
   BDL_LINE(2);
-  SetB(self, V::sprite_index, Sprite(kArcherWalkSprite));
-  SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  SetOwn(self, V::sprite_index, Sprite(kArcherWalkSprite));
+  SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   BDL_LINE(3);
   if (!ArcherAnyPlayer(self, other)) return result;
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
@@ -86,27 +86,27 @@ RValue& bdl_Script_scr_archer_chase(CInstance* self, CInstance* other, RValue& r
   if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
   BDL_LINE(4);
   const auto dirIs = [&](double code) { return bdl::Equal(My(self, V::dir), code); };
-  if (bdl::Greater(Get(self, other, target, V::x), B(self, V::x))) {
+  if (bdl::Greater(Get(self, other, target, V::x), Own(self, V::x))) {
     SetMy(self, V::dir, 1.0);
-    SetB(self, V::direction, 0.0);
-    SetB(self, V::image_xscale, -1.0);
+    SetOwn(self, V::direction, 0.0);
+    SetOwn(self, V::image_xscale, -1.0);
   }
   if (dirIs(1)) StepUnlessSolid(self, other, 1, 0);
-  if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
+  if (bdl::Less(Get(self, other, target, V::x), Own(self, V::x))) {
     SetMy(self, V::dir, 2.0);
-    SetB(self, V::direction, 180.0);
-    SetB(self, V::image_xscale, 1.0);
+    SetOwn(self, V::direction, 180.0);
+    SetOwn(self, V::image_xscale, 1.0);
   }
   if (dirIs(2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(5);
-  if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) {
-    SetB(self, V::direction, 270.0);
+  if (bdl::Greater(Get(self, other, target, V::y), Own(self, V::y))) {
+    SetOwn(self, V::direction, 270.0);
     SetMy(self, V::dir, 3.0);
   }
   if (dirIs(3)) StepUnlessSolid(self, other, 0, 1);
-  if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) {
+  if (bdl::Less(Get(self, other, target, V::y), Own(self, V::y))) {
     SetMy(self, V::dir, 4.0);
-    SetB(self, V::direction, 90.0);
+    SetOwn(self, V::direction, 90.0);
   }
   if (dirIs(4)) StepUnlessSolid(self, other, 0, -1);
   return result;
@@ -123,10 +123,10 @@ RValue& bdl_Script_scr_shieldbot_ai(CInstance* self, CInstance* other, RValue& r
     ArcherWalk(self, other);
   } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
     Run(bdl_Script_scr_archershoot, self, other);
-    SetB(self, V::sprite_index, Sprite(kArcherWalkSprite));
-    SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+    SetOwn(self, V::sprite_index, Sprite(kArcherWalkSprite));
+    SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   } else {
-    SetB(self, V::sprite_index, Sprite(kArcherAimSprite));
+    SetOwn(self, V::sprite_index, Sprite(kArcherAimSprite));
   }
   return result;
 }

@@ -35,11 +35,11 @@ RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& resul
   SetMy(self, V::target, BomberTarget(self, other));
   if (!bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), 100.0)) {
     Run(bdl_Script_scr_bomber_chase, self, other);
-    SetB(self, V::speed, 0.0);
+    SetOwn(self, V::speed, 0.0);
   } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
     StartWindup(self, other, kBomberThrowSprite, 0.8);
   } else {
-    SetB(self, V::sprite_index, Sprite(kBomberStandSprite));
+    SetOwn(self, V::sprite_index, Sprite(kBomberStandSprite));
   }
   return result;
 }
@@ -55,7 +55,7 @@ RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& re
   const bdl::Value grenade = My(self, V::i);
   Set(self, other, grenade, V::speed, 14.0);
   const auto aim = [&] {
-    return Call(F::point_direction, self, other, B(self, V::x), B(self, V::y), Get(self, other, target, V::x),
+    return Call(F::point_direction, self, other, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
                 Get(self, other, target, V::y));
   };
   Set(self, other, grenade, V::image_angle, aim());
@@ -66,8 +66,8 @@ RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& re
 RValue& bdl_Script_scr_bomber_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bomber_chase", 1);
   SetMy(self, V::spd, bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier)));
-  SetB(self, V::sprite_index, Sprite(kBomberWalkSprite));
-  SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  SetOwn(self, V::sprite_index, Sprite(kBomberWalkSprite));
+  SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   BDL_LINE(2);
   SetMy(self, V::target, BomberTarget(self, other));
   if (!bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target)))) return result;
@@ -80,20 +80,20 @@ RValue& bdl_Script_scr_bomber_chase(CInstance* self, CInstance* other, RValue& r
   BDL_LINE(3);
   const auto dirIs = [&](double code) { return bdl::Equal(My(self, V::dir), code); };
   const bdl::Value dfscale = My(self, V::dfscale);
-  if (bdl::Greater(Get(self, other, target, V::x), B(self, V::x))) {
+  if (bdl::Greater(Get(self, other, target, V::x), Own(self, V::x))) {
     SetMy(self, V::dir, 1.0);
-    SetB(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
+    SetOwn(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
   }
   if (dirIs(1)) StepUnlessSolid(self, other, 1, 0);
-  if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
+  if (bdl::Less(Get(self, other, target, V::x), Own(self, V::x))) {
     SetMy(self, V::dir, 2.0);
-    SetB(self, V::image_xscale, dfscale);
+    SetOwn(self, V::image_xscale, dfscale);
   }
   if (dirIs(2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(4);
-  if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 3.0);
+  if (bdl::Greater(Get(self, other, target, V::y), Own(self, V::y))) SetMy(self, V::dir, 3.0);
   if (dirIs(3)) StepUnlessSolid(self, other, 0, 1);
-  if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 4.0);
+  if (bdl::Less(Get(self, other, target, V::y), Own(self, V::y))) SetMy(self, V::dir, 4.0);
   if (dirIs(4)) StepUnlessSolid(self, other, 0, -1);
   return result;
 }

@@ -7,14 +7,12 @@
 namespace game::enemy {
 
 using player::AddMy;
-using player::B;
 using player::CreateHere;
 using player::Exists;
 using player::HurtSound;
 using player::HurtSoundCopy;
 using player::Nearest;
 using player::Run;
-using player::SetB;
 using player::SubMy;
 
 namespace enemy_asset {

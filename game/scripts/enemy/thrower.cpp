@@ -4,9 +4,9 @@
 namespace game::enemy {
 
 void StartWindup(CInstance* self, CInstance* other, int32_t sprite, double imageSpeed) {
-  SetB(self, V::sprite_index, Sprite(sprite));
-  SetB(self, V::image_index, 0.0);
-  SetB(self, V::image_speed, imageSpeed);
+  SetOwn(self, V::sprite_index, Sprite(sprite));
+  SetOwn(self, V::image_index, 0.0);
+  SetOwn(self, V::image_speed, imageSpeed);
   SetMy(self, V::windup, 4.0);
   SetMy(self, V::delay, 50.0);
   SetMy(self, V::cooldown, bdl::Sub(240.0, bdl::Div(GetGlobal(V::rnd), 2.0)));
@@ -19,7 +19,7 @@ void FlingCorpse(CInstance* self, CInstance* other) {
   SetOn(self, other, f, V::player, 2.0);
   SetOn(self, other, f, V::spin, 7.0);
   Set(self, other, f, V::speed, 16.0);
-  Set(self, other, f, V::sprite_index, B(self, V::sprite_index));
+  Set(self, other, f, V::sprite_index, Own(self, V::sprite_index));
   Set(self, other, f, V::direction, Call(F::random, self, other, bdl::Value(360.0)));
 }
 

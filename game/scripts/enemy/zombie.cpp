@@ -47,8 +47,8 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
   const bdl::Value cap = bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier));
   if (bdl::GreaterEq(My(self, V::spd), cap)) SetMy(self, V::spd, cap);
   BDL_LINE(2);
-  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
-  SetB(self, V::image_speed, 1.0);
+  SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetOwn(self, V::image_speed, 1.0);
   BDL_LINE(3);
   if (!AnyPlayer(self, other)) return result;
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
@@ -56,29 +56,29 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
   if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
   BDL_LINE(4);
   const bdl::Value dfscale = My(self, V::dfscale);
-  if (bdl::Greater(Get(self, other, target, V::x), B(self, V::x))) {
+  if (bdl::Greater(Get(self, other, target, V::x), Own(self, V::x))) {
     SetMy(self, V::dir, 1.0);
-    SetB(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
+    SetOwn(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
   }
   if (DirIs(self, 1)) StepUnlessSolid(self, other, 1, 0);
-  if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
+  if (bdl::Less(Get(self, other, target, V::x), Own(self, V::x))) {
     SetMy(self, V::dir, 2.0);
-    SetB(self, V::image_xscale, dfscale);
+    SetOwn(self, V::image_xscale, dfscale);
   }
   if (DirIs(self, 2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(5);
-  if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 3.0);
+  if (bdl::Greater(Get(self, other, target, V::y), Own(self, V::y))) SetMy(self, V::dir, 3.0);
   if (DirIs(self, 3)) StepUnlessSolid(self, other, 0, 1);
-  if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 4.0);
+  if (bdl::Less(Get(self, other, target, V::y), Own(self, V::y))) SetMy(self, V::dir, 4.0);
   if (DirIs(self, 4)) StepUnlessSolid(self, other, 0, -1);
   return result;
 }
 
 RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemybite", 1);
-  SetB(self, V::sprite_index, Sprite(enemy_asset::kBiteSprite));
-  SetB(self, V::image_index, 0.0);
-  SetB(self, V::image_speed, 1.0);
+  SetOwn(self, V::sprite_index, Sprite(enemy_asset::kBiteSprite));
+  SetOwn(self, V::image_index, 0.0);
+  SetOwn(self, V::image_speed, 1.0);
   SetMy(self, V::o, 30.0);
   SetMy(self, V::delay, 60.0);
   SetMy(self, V::cooldown, 60.0);
@@ -88,8 +88,8 @@ RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& resu
 RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ai_wander", 1);
   SetMy(self, V::spd, 1.0);
-  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
-  SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   if (bdl::LessEq(My(self, V::i), 0.0)) {
     SetMy(self, V::i, bdl::Add(Call(F::irandom, self, other, bdl::Value(20.0)), 20.0));
     SetMy(self, V::dir, Call(F::irandom, self, other, bdl::Value(4.0)));
@@ -107,8 +107,8 @@ RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue
 
 RValue& bdl_Script_scr_enemy_sprite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_sprite", 1);
-  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
-  SetB(self, V::image_speed, 0.2);
+  SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetOwn(self, V::image_speed, 0.2);
   return result;
 }
 

@@ -114,8 +114,8 @@ bool Blocked(CInstance* self, CInstance* other, const RValue& x, const RValue& y
 }
 
 void SmokePuff(CInstance* self, CInstance* other) {
-  Call(F::effect_create_above, self, other, bdl::Value(effect::kSmoke), Get(self, other, SelfTarget(), V::x),
-       Get(self, other, SelfTarget(), V::y), bdl::Value(effect::kLarge), bdl::Value(effect::kGrey));
+  Call(F::effect_create_above, self, other, bdl::Value(effect::kSmoke), Own(self, V::x), Own(self, V::y),
+       bdl::Value(effect::kLarge), bdl::Value(effect::kGrey));
 }
 
 // Step 6: Quest (player 1), Doz and Dodize start (or restart) a dash for the member's slot.
@@ -160,33 +160,31 @@ void Walk(CInstance* self, CInstance* other, const MovementMember& m, const Move
   } const ways[] = {{in.up, 90, 0, -1}, {in.down, 270, 0, 1}, {in.left, 180, -1, 0}, {in.right, 0, 1, 0}};
   for (const Way& w : ways) {
     if (!w.held) continue;
-    if (!m.faceUnlessCause3 || bdl::NotEqual(My(self, V::cause), 3.0))
-      Set(self, other, SelfTarget(), V::direction, w.facing);
+    if (!m.faceUnlessCause3 || bdl::NotEqual(My(self, V::cause), 3.0)) SetOwn(self, V::direction, w.facing);
     const bdl::Value spd = My(self, V::spd);
-    const bdl::Value x = bdl::Add(Get(self, other, SelfTarget(), V::x), bdl::Mul(spd, w.dx));
-    const bdl::Value y = bdl::Add(Get(self, other, SelfTarget(), V::y), bdl::Mul(spd, w.dy));
+    const bdl::Value x = bdl::Add(Own(self, V::x), bdl::Mul(spd, w.dx));
+    const bdl::Value y = bdl::Add(Own(self, V::y), bdl::Mul(spd, w.dy));
     if (Blocked(self, other, x, y)) continue;
     if (w.dx != 0)
-      Set(self, other, SelfTarget(), V::x, x);
+      SetOwn(self, V::x, x);
     else
-      Set(self, other, SelfTarget(), V::y, y);
+      SetOwn(self, V::y, y);
   }
 }
 
 // The speed-based member after the dash: faces the input in eight directions and accelerates
 // the built-in motion along it; the position is left to the motion.
 void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, const RValue& accel) {
-  auto speed = [&] { return Get(self, other, SelfTarget(), V::speed); };
   const bdl::Value spd = My(self, V::spd);
   if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) {
     bdl::Value ignored;
     bdl::CallScript(bdl_Script_scr_dash, self, other, ignored);
-    if (bdl::GreaterEq(speed(), spd)) Set(self, other, SelfTarget(), V::speed, spd);
-  } else if (bdl::GreaterEq(speed(), bdl::Mul(spd, 4.0))) {
-    Set(self, other, SelfTarget(), V::speed, bdl::Mul(spd, 4.0));
+    if (bdl::GreaterEq(Own(self, V::speed), spd)) SetOwn(self, V::speed, spd);
+  } else if (bdl::GreaterEq(Own(self, V::speed), bdl::Mul(spd, 4.0))) {
+    SetOwn(self, V::speed, bdl::Mul(spd, 4.0));
   }
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    Set(self, other, SelfTarget(), V::image_angle, 0.0);
+    SetOwn(self, V::image_angle, 0.0);
     struct Facing {
       bool held;
       double direction;
@@ -199,11 +197,11 @@ void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, co
                          {in.left && in.up, 135},
                          {in.left && in.down, 225}};
     for (const Facing& f : facings)
-      if (f.held) Set(self, other, SelfTarget(), V::direction, f.direction);
+      if (f.held) SetOwn(self, V::direction, f.direction);
     StaminaAccount(self, in);
   }
-  if (in.AnyDirection()) Set(self, other, SelfTarget(), V::speed, bdl::Add(speed(), accel));
-  if (bdl::Greater(speed(), 0.0)) Set(self, other, SelfTarget(), V::speed, bdl::Sub(speed(), bdl::Div(spd, 10.0)));
+  if (in.AnyDirection()) SetOwn(self, V::speed, bdl::Add(Own(self, V::speed), accel));
+  if (bdl::Greater(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), bdl::Div(spd, 10.0)));
 }
 
 }  // namespace
@@ -215,8 +213,7 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
   // The slot-independent and speed-based members act for slot 1 (`forp`, the throw-out).
   const TScriptRoutine throwOut = kThrowOuts[m.slot - 1];
   // 1. Found in water: a quarter of the health and a throw towards the room's centre.
-  if (bdl::Truth(Call(F::place_meeting, self, other, Get(self, other, SelfTarget(), V::x),
-                      Get(self, other, SelfTarget(), V::y), Object(obj::kWater)))) {
+  if (bdl::Truth(Call(F::place_meeting, self, other, Own(self, V::x), Own(self, V::y), Object(obj::kWater)))) {
     SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Div(My(self, V::player_maxhp), 4.0)));
     SetMy(self, V::s, true);
     bdl::CallScript(throwOut, self, other, ignored);
@@ -252,7 +249,7 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
     bdl::CallScript(bdl_Script_scr_dashimpact, self, other, ignored);
   // 9. The walk, when no dash runs.
   if (!bdl::LessEq(My(self, V::dashtime), 0.0)) return;
-  Set(self, other, SelfTarget(), V::image_angle, 0.0);
+  SetOwn(self, V::image_angle, 0.0);
   Walk(self, other, m, in);
   StaminaAccount(self, in);
 }

@@ -28,22 +28,22 @@ RValue& bdl_Script_scr_dash(CInstance* self, CInstance* other, RValue& result, i
   const bool quickStep = bdl::Equal(cls, cls::kDodize) || (bdl::Equal(cls, cls::kQuest) && bdl::Equal(forp, 1.0));
   if (quickStep) {
     SetMy(self, V::dashtime, bdl::Sub(My(self, V::dashtime), 1.0));
-    Set(self, other, SelfTarget(), V::image_speed, 0.0);
+    SetOwn(self, V::image_speed, 0.0);
   } else if (bdl::Equal(cls, 7.0)) {  // S. Ravu leaves a short-lived copy behind
     bdl::Value copy;
-    bdl::CallScript(bdl_Script_instance_create, self, other, copy, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kTrail));
+    bdl::CallScript(bdl_Script_instance_create, self, other, copy, Own(self, V::x), Own(self, V::y),
+                    Object(obj::kTrail));
     SetMy(self, V::v, copy);
     Set(self, other, copy, V::sprite_index, Sprite(spr::kPlayerStart));
     SetOn(self, other, copy, V::life, 2.0);
   } else if (bdl::Equal(cls, cls::kDoz)) {
     SetMy(self, V::dashtime, bdl::Sub(My(self, V::dashtime), 5.0));
-    Set(self, other, SelfTarget(), V::sprite_index, Sprite(spr::kPlayerStart));
-    Set(self, other, SelfTarget(), V::image_speed, 0.0);
+    SetOwn(self, V::sprite_index, Sprite(spr::kPlayerStart));
+    SetOwn(self, V::image_speed, 0.0);
     dist = bdl::Value(40.0);
   }
   BDL_LINE(3);
-  SetMy(self, V::dashdir, Get(self, other, SelfTarget(), V::direction));
+  SetMy(self, V::dashdir, Own(self, V::direction));
   BDL_LINE(4);
   struct Axis {
     double dashdir, dx, dy;
@@ -51,21 +51,21 @@ RValue& bdl_Script_scr_dash(CInstance* self, CInstance* other, RValue& result, i
   const bdl::Value dashdir = My(self, V::dashdir);
   for (const Axis& a : kAxes) {
     if (!bdl::Equal(dashdir, a.dashdir)) continue;
-    Set(self, other, SelfTarget(), V::direction, a.dashdir);
+    SetOwn(self, V::direction, a.dashdir);
     const V along = a.dx != 0 ? V::x : V::y;
     const double sign = a.dx != 0 ? a.dx : a.dy;
-    const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+    const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
     const bdl::Value probeX = bdl::Add(x, bdl::Mul(dist, a.dx)), probeY = bdl::Add(y, bdl::Mul(dist, a.dy));
     if (bdl::Truth(Call(F::place_meeting, self, other, probeX, probeY, Object(obj::kSolid)))) {
       SetMy(self, V::spd, 0.0);
-      Set(self, other, SelfTarget(), along, bdl::Sub(Get(self, other, SelfTarget(), along), 2.0 * sign));
-      const bdl::Value sparkX = bdl::Add(Get(self, other, SelfTarget(), V::x), 4.0 * a.dx);
-      const bdl::Value sparkY = bdl::Add(Get(self, other, SelfTarget(), V::y), 4.0 * a.dy);
+      SetOwn(self, along, bdl::Sub(Own(self, along), 2.0 * sign));
+      const bdl::Value sparkX = bdl::Add(Own(self, V::x), 4.0 * a.dx);
+      const bdl::Value sparkY = bdl::Add(Own(self, V::y), 4.0 * a.dy);
       Call(F::effect_create_above, self, other, bdl::Value(effect::kSpark), sparkX, sparkY, bdl::Value(effect::kMedium),
            bdl::Value(effect::kYellow));
       SetMy(self, V::dashtime, 0.0);
     } else {
-      Set(self, other, SelfTarget(), along, a.dx != 0 ? probeX : probeY);
+      SetOwn(self, along, a.dx != 0 ? probeX : probeY);
     }
     break;
   }

@@ -7,7 +7,7 @@ using namespace game;
 
 RValue& bdl_Script_scr_dashimpact(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dashimpact", 1);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   Call(F::effect_create_above, self, other, bdl::Value(effect::kSmoke), x, y, bdl::Value(effect::kLarge),
        bdl::Value(effect::kGrey));
   BDL_LINE(2);

@@ -35,13 +35,11 @@ constexpr Absorbed kAbsorbed[] = {{obj::kEnemyProjectile, V::damage, 1, false},
 void AbsorbAttacks(CInstance* self, CInstance* other) {
   const bdl::Value parent = Object(obj::kPlayerParent);
   if (!bdl::Truth(Call(F::instance_exists, self, other, parent))) return;
-  auto x = [&] { return Get(self, other, SelfTarget(), V::x); };
-  auto y = [&] { return Get(self, other, SelfTarget(), V::y); };
-  SetMy(self, V::shield, Call(F::instance_nearest, self, other, x(), y(), parent));
+  SetMy(self, V::shield, Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), parent));
   for (const Absorbed& row : kAbsorbed) {
     const bdl::Value object = Object(row.object);
-    if (!bdl::Truth(Call(F::place_meeting, self, other, x(), y(), object))) continue;
-    SetMy(self, V::a, Call(F::instance_nearest, self, other, x(), y(), object));
+    if (!bdl::Truth(Call(F::place_meeting, self, other, Own(self, V::x), Own(self, V::y), object))) continue;
+    SetMy(self, V::a, Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), object));
     const bdl::Value attack = My(self, V::a), shield = My(self, V::shield);
     const bdl::Value amount = row.factor == 1 ? GetOn(self, other, attack, row.amountOf)
                                               : bdl::Mul(GetOn(self, other, attack, row.amountOf), row.factor);
@@ -62,8 +60,8 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
   const bdl::Value sc = bdl::Add(0.9, bdl::Mul(1.05, share));
   BDL_LINE(3);
   bdl::Value image;
-  bdl::CallScript(bdl_Script_instance_create, self, other, image, Get(self, other, SelfTarget(), V::x),
-                  bdl::Add(Get(self, other, SelfTarget(), V::y), 2.0), Object(obj::kPlayerShield));
+  bdl::CallScript(bdl_Script_instance_create, self, other, image, Own(self, V::x), bdl::Add(Own(self, V::y), 2.0),
+                  Object(obj::kPlayerShield));
   SetMy(self, V::s, image);
   BDL_LINE(4);
   Set(self, other, image, V::image_xscale, sc);
@@ -92,7 +90,7 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
   BDL_LINE(11);
   if (bdl::Greater(My(self, V::reduction), 0.0)) {
     const bdl::Value r = bdl::Div(My(self, V::reduction), 2.0);
-    const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+    const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
     for (double i = 0; bdl::Less(bdl::Value(i), r); ++i) {
       bdl::Value shard;
       bdl::CallScript(bdl_Script_instance_create, self, other, shard, x, y, Object(obj::kGuardBreak));

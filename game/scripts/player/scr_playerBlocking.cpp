@@ -18,7 +18,7 @@ RValue& bdl_Script_scr_playerBlocking(CInstance* self, CInstance* other, RValue&
   bdl::Value ignored;
   if (bdl::LessEq(My(self, V::guardHp), 0.0)) {
     if (!bdl::Truth(My(self, V::guardBroken))) {  // it breaks now
-      const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+      const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
       for (int i = 0; i < kBreakShards; ++i) {
         bdl::Value shard;
         bdl::CallScript(bdl_Script_instance_create, self, other, shard, x, y, Object(obj::kGuardBreak));

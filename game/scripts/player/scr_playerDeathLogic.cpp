@@ -19,13 +19,13 @@ RValue& bdl_Script_scr_playerDeathLogic(CInstance* self, CInstance* other, RValu
   if (bdl::Equal(killedby, 1.0)) bdl::CallScript(bdl_Script_scr_zuvudo_body, self, other, ignored);
   if (bdl::Equal(killedby, 2.0)) {  // run over at full speed: the body is flung as one
     bdl::Value body;
-    bdl::CallScript(bdl_Script_instance_create, self, other, body, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kDeathAnimation2));
+    bdl::CallScript(bdl_Script_instance_create, self, other, body, Own(self, V::x), Own(self, V::y),
+                    Object(obj::kDeathAnimation2));
     SetMy(self, V::f, body);
     SetOn(self, other, body, V::player, 2.0);
     SetOn(self, other, body, V::spin, 7.0);
     Set(self, other, body, V::speed, 16.0);
-    Set(self, other, body, V::sprite_index, Get(self, other, SelfTarget(), V::sprite_index));
+    Set(self, other, body, V::sprite_index, Own(self, V::sprite_index));
     Set(self, other, body, V::direction, Call(F::random, self, other, bdl::Value(360.0)));
   }
   if (bdl::Equal(killedby, 3.0)) bdl::CallScript(bdl_Script_scr_player_bodyparts, self, other, ignored);
@@ -38,8 +38,8 @@ RValue& bdl_Script_scr_playerDeathLogic(CInstance* self, CInstance* other, RValu
   if (bdl::Equal(GetGlobal(kDeathSlotClasses[index - 1]), cls::kRodez))
     bdl::CallScript(bdl_Script_scr_akbahboom, self, other, ignored);
   BDL_LINE(3);
-  bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kDeathTimer));
+  bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Own(self, V::x), Own(self, V::y),
+                  Object(obj::kDeathTimer));
   BDL_LINE(4);
   if (bdl::Truth(bdl::Arg(argc, argv, 1)))
     bdl::CallScript(bdl_Script_scr_dropEssence, self, other, ignored, bdl::Value(0.5), bdl::Value(600.0));

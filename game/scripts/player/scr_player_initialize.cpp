@@ -96,7 +96,7 @@ RValue& bdl_Script_scr_player_initialize(CInstance* self, CInstance* other, RVal
   SetMy(self, V::hp, My(self, V::player_maxhp));
   BDL_LINE(6);
   SetMy(self, V::playerSize, 1.0);
-  Set(self, other, SelfTarget(), V::image_xscale, bdl::Mul(My(self, V::playerSize), -1.0));
+  SetOwn(self, V::image_xscale, bdl::Mul(My(self, V::playerSize), -1.0));
   BDL_LINE(7);
   for (const RecordStart& s : kStartValues) SetMy(self, s.name, s.value);
   for (V flag : kStartFalse) SetMy(self, flag, false);

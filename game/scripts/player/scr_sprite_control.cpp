@@ -12,16 +12,16 @@ constexpr int32_t kStandSide = 367, kStandHeld = 368, kStandDown = 369, kStandUp
 
 RValue& bdl_Script_scr_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sprite_control", 1);
-  auto here = [&](V v) { return Get(self, other, SelfTarget(), v); };
   auto show = [&](int32_t sprite, const RValue& speed) {
-    Set(self, other, SelfTarget(), V::sprite_index, Sprite(sprite));
-    Set(self, other, SelfTarget(), V::image_speed, speed);
+    SetOwn(self, V::sprite_index, Sprite(sprite));
+    SetOwn(self, V::image_speed, speed);
   };
   if (bdl::Equal(My(self, V::character), cls::kDodize)) {
     BDL_LINE(2);
-    const bool moved = bdl::Greater(here(V::x), here(V::xprevious)) || bdl::Less(here(V::x), here(V::xprevious)) ||
-                       bdl::Greater(here(V::y), here(V::yprevious)) || bdl::Less(here(V::y), here(V::yprevious));
-    const bdl::Value direction = here(V::direction);
+    const bool moved =
+        bdl::Greater(Own(self, V::x), Own(self, V::xprevious)) || bdl::Less(Own(self, V::x), Own(self, V::xprevious)) ||
+        bdl::Greater(Own(self, V::y), Own(self, V::yprevious)) || bdl::Less(Own(self, V::y), Own(self, V::yprevious));
+    const bdl::Value direction = Own(self, V::direction);
     if (moved) {
       BDL_LINE(3);
       const bdl::Value walking = bdl::Div(My(self, V::spd), 5.0);

@@ -13,7 +13,7 @@ void ThrowOut(CInstance* self, CInstance* other, int slot) {
   const bool toCentre = bdl::Equal(My(self, V::s), Bool(true));
   if (!bdl::Greater(My(self, V::hp), 0.0) && !(slot == 1 && toCentre)) return;
   SetMy(self, V::rf, 100.0);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   bdl::Value flight;
   bdl::CallScript(bdl_Script_instance_create, self, other, flight, x, y, Object(obj::kHitPlayer));
   SetMy(self, V::f, flight);
@@ -21,10 +21,10 @@ void ThrowOut(CInstance* self, CInstance* other, int slot) {
   SetOn(self, other, flight, V::dirx, bdl::Add(x, Call(F::irandom_range, self, other, minusRf, rf)));
   SetOn(self, other, flight, V::diry, bdl::Add(y, Call(F::irandom_range, self, other, minusRf, rf)));
   if (toCentre) {
-    SetOn(self, other, flight, V::dirx, bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0));
-    SetOn(self, other, flight, V::diry, bdl::Div(Get(self, other, SelfTarget(), V::room_height), 2.0));
+    SetOn(self, other, flight, V::dirx, bdl::Div(Own(self, V::room_width), 2.0));
+    SetOn(self, other, flight, V::diry, bdl::Div(Own(self, V::room_height), 2.0));
   }
-  Set(self, other, flight, V::sprite_index, Get(self, other, SelfTarget(), V::sprite_index));
+  Set(self, other, flight, V::sprite_index, Own(self, V::sprite_index));
   SetOn(self, other, flight, V::player, double(slot));
   Call(F::instance_deactivate_object, self, other, Object(kSlotObjects[slot - 1]));
 }

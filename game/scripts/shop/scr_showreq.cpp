@@ -15,8 +15,8 @@ RValue& bdl_Script_scr_showreq(CInstance* self, CInstance* other, RValue& result
   Call(F::draw_set_colour, self, other, bdl::Value(16777215.0));
   BDL_LINE(2);
   const double left = bdl::Less(level, 10.0) ? 16 : 32;
-  const bdl::Value x = bdl::Sub(Get(self, other, SelfTarget(), V::x), left);
-  const bdl::Value y = bdl::Sub(Get(self, other, SelfTarget(), V::y), 24.0);
+  const bdl::Value x = bdl::Sub(Own(self, V::x), left);
+  const bdl::Value y = bdl::Sub(Own(self, V::y), 24.0);
   bdl::Value ignored;
   bdl::CallScript(bdl_Script_scr_outline_text_size, self, other, ignored, x, y, Call(F::string, self, other, level),
                   bdl::Value(), bdl::Value(3.0));

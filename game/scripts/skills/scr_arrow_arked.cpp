@@ -12,12 +12,10 @@ using namespace game;
 namespace {
 constexpr int32_t kPlayerArrowObject = 49;
 
-bdl::Value ArrowB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-
 // A new arrow at the archer in `bullet`, with a fresh spread in `randoms`.
 bdl::Value ArrowLoose(CInstance* self, CInstance* other) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, ArrowB(self, V::x), ArrowB(self, V::y),
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y),
                   Object(kPlayerArrowObject));
   SetMy(self, V::bullet, made);
   const bdl::Value first = Call(F::random, self, other, bdl::Value(6.0));
@@ -38,7 +36,7 @@ RValue& bdl_Script_scr_arrow_arked(CInstance* self, CInstance* other, RValue& re
   for (int n = 0; n < 5; ++n) {
     const bdl::Value arrow = ArrowLoose(self, other);
     const bdl::Value randoms = My(self, V::randoms), level = My(self, V::chargelvl);
-    const bdl::Value direction = ArrowB(self, V::direction);
+    const bdl::Value direction = Own(self, V::direction);
     Set(self, other, arrow, V::direction, bdl::Add(direction, randoms));
     SetOn(self, other, arrow, V::maxspeed, bdl::Add(6.0, bdl::Mul(level, 0.25)));
     SetOn(self, other, arrow, V::grav, bdl::Add(bdl::Sub(4.0, bdl::Mul(level, 0.2)), bdl::Mul(randoms, 0.25)));
@@ -63,7 +61,7 @@ GAME_BINDER(scr_arrow_arked)
 RValue& bdl_Script_scr_arrow1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_arrow1", 1);
   const bdl::Value arrow = ArrowLoose(self, other);
-  const bdl::Value heading = bdl::Add(ArrowB(self, V::direction), My(self, V::randoms));
+  const bdl::Value heading = bdl::Add(Own(self, V::direction), My(self, V::randoms));
   Set(self, other, arrow, V::direction, heading);
   Set(self, other, arrow, V::speed, 13.0);
   SetOn(self, other, arrow, V::damage, GetGlobal(V::gunlvl));

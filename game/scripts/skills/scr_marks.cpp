@@ -15,9 +15,6 @@ constexpr int32_t kMarksStand = 391, kMarksShotDown = 392, kMarksStandUp = 393, 
                   kMarksShotSide = 396;
 constexpr double kMarksRefillRoom = 31;
 
-bdl::Value MarksB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetMarksB(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetMarksB(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
 void MarksRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
   bdl::Value ignored;
   bdl::CallScript(routine, self, other, ignored);
@@ -39,31 +36,31 @@ void MarksControl(CInstance* self, CInstance* other, const MarksSlot& slot) {
   // A death here destroys the player; the rest of the step still runs on it.
   MarksRun(bdl_Script_scr_checkdeath, self, other);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = MarksB(self, V::x), previous = MarksB(self, V::xprevious);
+  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
-    SetMarksB(self, V::image_xscale, -1.0);
+    SetOwn(self, V::image_xscale, -1.0);
   else if (bdl::Less(x, previous))
-    SetMarksB(self, V::image_xscale, 1.0);
+    SetOwn(self, V::image_xscale, 1.0);
 }
 
 void MarksPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (bdl::Equal(cause, 1.0)) {
-    SetMarksB(self, V::sprite_index, Sprite(kMarksShotSide));
-    const bdl::Value direction = MarksB(self, V::direction);
-    if (bdl::Equal(direction, 270.0)) SetMarksB(self, V::sprite_index, Sprite(kMarksShotDown));
-    if (bdl::Equal(direction, 90.0)) SetMarksB(self, V::sprite_index, Sprite(kMarksShotUp));
+    SetOwn(self, V::sprite_index, Sprite(kMarksShotSide));
+    const bdl::Value direction = Own(self, V::direction);
+    if (bdl::Equal(direction, 270.0)) SetOwn(self, V::sprite_index, Sprite(kMarksShotDown));
+    if (bdl::Equal(direction, 90.0)) SetOwn(self, V::sprite_index, Sprite(kMarksShotUp));
     return;
   }
   if (bdl::Equal(cause, 2.0)) {
-    SetMarksB(self, V::sprite_index, Sprite(kMarksWalk));
-    SetMarksB(self, V::image_speed, 0.1);
+    SetOwn(self, V::sprite_index, Sprite(kMarksWalk));
+    SetOwn(self, V::image_speed, 0.1);
   }
   if (bdl::Equal(cause, 4.0)) {
-    SetMarksB(self, V::image_alpha, bdl::Equal(MarksB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+    SetOwn(self, V::image_alpha, bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   } else {
-    SetMarksB(self, V::image_angle, 0.0);
-    SetMarksB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
   }
 }
 
@@ -82,11 +79,11 @@ void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
     MarksRun(bdl_Script_scr_knockback, self, other);
   } else {
-    SetMarksB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(MarksB(self, V::room), kMarksRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (bdl::Equal(Own(self, V::room), kMarksRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace
@@ -126,19 +123,19 @@ GAME_BINDER(scr_marks_4)
 RValue& bdl_Script_scr_marks_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_sprite_control", 1);
-  const bdl::Value x = MarksB(self, V::x), y = MarksB(self, V::y);
-  const bool moved = bdl::Greater(x, MarksB(self, V::xprevious)) || bdl::Less(x, MarksB(self, V::xprevious)) ||
-                     bdl::Greater(y, MarksB(self, V::yprevious)) || bdl::Less(y, MarksB(self, V::yprevious));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  const bool moved = bdl::Greater(x, Own(self, V::xprevious)) || bdl::Less(x, Own(self, V::xprevious)) ||
+                     bdl::Greater(y, Own(self, V::yprevious)) || bdl::Less(y, Own(self, V::yprevious));
   if (moved) {
-    SetMarksB(self, V::sprite_index, Sprite(kMarksWalk));
-    SetMarksB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+    SetOwn(self, V::sprite_index, Sprite(kMarksWalk));
+    SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
     return result;
   }
-  SetMarksB(self, V::sprite_index, Sprite(kMarksStand));
-  const bdl::Value direction = MarksB(self, V::direction);
-  if (bdl::Equal(direction, 270.0)) SetMarksB(self, V::sprite_index, Sprite(kMarksStand));
-  if (bdl::Equal(direction, 90.0)) SetMarksB(self, V::sprite_index, Sprite(kMarksStandUp));
-  SetMarksB(self, V::image_speed, 0.0);
+  SetOwn(self, V::sprite_index, Sprite(kMarksStand));
+  const bdl::Value direction = Own(self, V::direction);
+  if (bdl::Equal(direction, 270.0)) SetOwn(self, V::sprite_index, Sprite(kMarksStand));
+  if (bdl::Equal(direction, 90.0)) SetOwn(self, V::sprite_index, Sprite(kMarksStandUp));
+  SetOwn(self, V::image_speed, 0.0);
   return result;
 }
 

@@ -134,7 +134,7 @@ RValue& bdl_Script_scr_charge(CInstance* self, CInstance* other, RValue& result,
   };
   static const Mark kMarks[4] = {
       {60, 0.25, 65535, 2}, {120, 0.3, 4235519, 3}, {180, 0.35, 255, 4}, {360, 0.5, 8388736, 0}};
-  const bdl::Value x = bdl::GetBuiltin(self, Var(V::x)), y = bdl::GetBuiltin(self, Var(V::y));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   for (const Mark& m : kMarks) {
     if (!bdl::Equal(My(self, V::charge), m.charge)) continue;
     Call(F::effect_create_above, self, other, bdl::Value(3.0), x, y, bdl::Value(m.size), bdl::Value(m.colour));

@@ -14,7 +14,6 @@ constexpr int32_t kZivudWaveObject = 33, kZivudShieldObject = 54, kZivudBoomeran
 constexpr int32_t kZivudRainSprite = 568, kZivudShieldSprite = 567;
 constexpr double kZivudZKey = 90, kZivudFace3 = 32771;
 
-bdl::Value ZivudB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
 bdl::Value ZivudRange(CInstance* self, CInstance* other, double low, double high) {
   return Call(F::irandom_range, self, other, bdl::Value(low), bdl::Value(high));
 }
@@ -22,8 +21,7 @@ bdl::Value ZivudRange(CInstance* self, CInstance* other, double low, double high
 // variable `keep`.
 bdl::Value ZivudMake(CInstance* self, CInstance* other, int32_t object, V keep) {
   bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, ZivudB(self, V::x), ZivudB(self, V::y),
-                  Object(object));
+  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, keep, made);
   return My(self, keep);
 }
@@ -33,9 +31,9 @@ RValue& bdl_Script_scr_zivud_special(CInstance* self, CInstance* other, RValue& 
   BDL_SCRIPT("bdl_Script_scr_zivud_special", 1);
   for (int n = 0; n < 69; ++n) {
     const bdl::Value rain = ZivudMake(self, other, kZivudRainObject, V::i);
-    Set(self, other, rain, V::x, bdl::Add(ZivudB(self, V::x), ZivudRange(self, other, -80, 80)));
-    Set(self, other, rain, V::y, bdl::Add(bdl::Sub(ZivudB(self, V::y), 360.0), ZivudRange(self, other, -60, -10)));
-    SetOn(self, other, rain, V::landingY, bdl::Add(ZivudB(self, V::y), ZivudRange(self, other, -150, 150)));
+    Set(self, other, rain, V::x, bdl::Add(Own(self, V::x), ZivudRange(self, other, -80, 80)));
+    Set(self, other, rain, V::y, bdl::Add(bdl::Sub(Own(self, V::y), 360.0), ZivudRange(self, other, -60, -10)));
+    SetOn(self, other, rain, V::landingY, bdl::Add(Own(self, V::y), ZivudRange(self, other, -150, 150)));
     Set(self, other, rain, V::sprite_index, Sprite(kZivudRainSprite));
     SetOn(self, other, rain, V::maxlife, 600.0);
     SetOn(self, other, rain, V::life, GetOn(self, other, rain, V::maxlife));
@@ -56,9 +54,9 @@ RValue& bdl_Script_scr_marks_shield(CInstance* self, CInstance* other, RValue& r
   SetMy(self, V::delay, 40.0);
   SetMy(self, V::cooldown, 70.0);
   SetMy(self, V::cause, 1.0);
-  Set(self, other, shield, V::direction, ZivudB(self, V::direction));
-  if (bdl::NotEqual(ZivudB(self, V::x), ZivudB(self, V::xprevious)) ||
-      bdl::NotEqual(ZivudB(self, V::y), ZivudB(self, V::yprevious))) {
+  Set(self, other, shield, V::direction, Own(self, V::direction));
+  if (bdl::NotEqual(Own(self, V::x), Own(self, V::xprevious)) ||
+      bdl::NotEqual(Own(self, V::y), Own(self, V::yprevious))) {
     Set(self, other, shield, V::speed, 10.0);
     SetOn(self, other, shield, V::neutral, Bool(false));
   }
@@ -72,7 +70,7 @@ RValue& bdl_Script_scr_marks_special(CInstance* self, CInstance* other, RValue& 
   SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
   const bdl::Value boomerang = ZivudMake(self, other, kZivudBoomerangObject, V::bullet);
   SetMy(self, V::cause, 1.0);
-  Set(self, other, boomerang, V::direction, ZivudB(self, V::direction));
+  Set(self, other, boomerang, V::direction, Own(self, V::direction));
   Set(self, other, boomerang, V::speed, 9.0);
   SetOn(self, other, boomerang, V::damage, 3.0);
   SetOn(self, other, boomerang, V::dfcd, 1.0);
@@ -87,7 +85,7 @@ GAME_BINDER(scr_marks_special)
 RValue& bdl_Script_scr_boomerang1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_boomerang1", 1);
   const bdl::Value boomerang = ZivudMake(self, other, kZivudBoomerangObject, V::bullet);
-  Set(self, other, boomerang, V::direction, ZivudB(self, V::direction));
+  Set(self, other, boomerang, V::direction, Own(self, V::direction));
   Set(self, other, boomerang, V::speed, 5.0);
   SetOn(self, other, boomerang, V::damage, 1.0);
   SetOn(self, other, boomerang, V::dfcd, 10.0);
@@ -101,8 +99,8 @@ GAME_BINDER(scr_boomerang1)
 RValue& bdl_Script_scr_shield_death(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shield_death", 1);
   const bdl::Value wave = ZivudMake(self, other, kZivudWaveObject, V::bullet);
-  Set(self, other, wave, V::direction, ZivudB(self, V::direction));
-  Set(self, other, wave, V::image_angle, ZivudB(self, V::direction));
+  Set(self, other, wave, V::direction, Own(self, V::direction));
+  Set(self, other, wave, V::image_angle, Own(self, V::direction));
   SetOn(self, other, wave, V::dfsprite, Sprite(kZivudShieldSprite));
   bdl::Value pierce;
   pierce.ConstructFromInt64(99999999999999999LL);
@@ -116,7 +114,7 @@ GAME_BINDER(scr_shield_death)
 
 RValue& bdl_Script_scr_shield_death1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shield_death1", 1);
-  SetMy(self, V::bullet_direction, ZivudB(self, V::direction));
+  SetMy(self, V::bullet_direction, Own(self, V::direction));
   static const V kCross[4] = {V::bullet1, V::bullet2, V::bullet3, V::bullet4};
   for (V keep : kCross) ZivudMake(self, other, kZivudBoomerangObject, keep);
   for (int n = 0; n < 4; ++n)

@@ -14,7 +14,7 @@ inline void SwitchButtonStep(CInstance* self, CInstance* other, int n) {
   static constexpr int32_t kSwitchSprites[5] = {263, 258, 261, 252, 256};
   const bdl::Value cls = GetGlobal(PlayerAt(n).chr);
   for (int c = 1; c <= 5; ++c)
-    if (bdl::Equal(cls, double(c))) Set(self, other, SelfTarget(), V::sprite_index, Sprite(kSwitchSprites[c - 1]));
+    if (bdl::Equal(cls, double(c))) SetOwn(self, V::sprite_index, Sprite(kSwitchSprites[c - 1]));
 }
 inline void SwitchButtonClick(int n) {
   bdl::Value cls = GetGlobal(PlayerAt(n).chr);
@@ -23,16 +23,14 @@ inline void SwitchButtonClick(int n) {
 }
 // True while the mouse is within 5 pixels of the button.
 inline bool SwitchButtonHovered(CInstance* self, CInstance* other) {
-  return bdl::Less(Call(F::distance_to_point, self, other, Get(self, other, SelfTarget(), V::mouse_x),
-                        Get(self, other, SelfTarget(), V::mouse_y)),
-                   5.0);
+  return bdl::Less(Call(F::distance_to_point, self, other, Own(self, V::mouse_x), Own(self, V::mouse_y)), 5.0);
 }
 // Players 2 to 4 show their hint on the GUI layer, at the button's room
 // position.
 inline void SwitchButtonHint(CInstance* self, CInstance* other, const RValue& text) {
   if (!SwitchButtonHovered(self, other)) return;
-  Call(F::draw_text, self, other, bdl::Sub(Get(self, other, SelfTarget(), V::x), 25.0),
-       bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0), Call(F::string_hash_to_newline, self, other, text));
+  Call(F::draw_text, self, other, bdl::Sub(Own(self, V::x), 25.0), bdl::Sub(Own(self, V::y), 65.0),
+       Call(F::string_hash_to_newline, self, other, text));
 }
 
 // A card's touch by player n's cursor: the player's class is the card's, every
@@ -43,15 +41,15 @@ inline void CardTouch(int n, double cls) { SetGlobal(PlayerAt(n).chr, cls); }
 // locked one; then the cards' common start values.
 inline void LockableCardCreate(CInstance* self, CInstance* other, V flag, int32_t open, int32_t locked, bool front) {
   const bool isOpen = bdl::Equal(GetGlobal(flag), Bool(true));
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(isOpen ? open : locked));
-  if (front) Set(self, other, SelfTarget(), V::depth, 1.0);
+  SetOwn(self, V::sprite_index, Sprite(isOpen ? open : locked));
+  if (front) SetOwn(self, V::depth, 1.0);
   bdl_Object_obj_choose_parent_Create_0(self, other);
 }
 
 // Player n's highlight: unconfirmed as the screen opens, gone when the player
 // does not play.
 inline void HighlightCreate(CInstance* self, CInstance* other, int n) {
-  Set(self, other, SelfTarget(), V::image_alpha, 1.0);
+  SetOwn(self, V::image_alpha, 1.0);
   SetMy(self, V::dir, -1.0);
   SetGlobal(PlayerAt(n).confirmed, false);
   // The rest of the event still runs on the destroyed instance.
@@ -74,8 +72,8 @@ inline void CursorCreate(CInstance* self, CInstance* other, int n) {
 inline void CursorStep(CInstance* self, CInstance* other, int n, TScriptRoutine control) {
   bdl::Value ignored;
   bdl::CallScript(control, self, other, ignored);
-  Set(self, other, SelfTarget(), V::x, GetGlobal(PlayerAt(n).x));
-  Set(self, other, SelfTarget(), V::y, GetGlobal(PlayerAt(n).y));
+  SetOwn(self, V::x, GetGlobal(PlayerAt(n).x));
+  SetOwn(self, V::y, GetGlobal(PlayerAt(n).y));
 }
 
 // The class table of the player cards: portrait, card colour and unlock flag
@@ -114,14 +112,12 @@ inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
     SetMy(self, V::backcol, look->colour);
     SetMy(self, V::playercol, PortraitTint(*look));
   }
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kPlayerCardSprite));
-  const bdl::Value zero(0.0), x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  const bdl::Value xscale = Get(self, other, SelfTarget(), V::image_xscale),
-                   yscale = Get(self, other, SelfTarget(), V::image_yscale),
-                   angle = Get(self, other, SelfTarget(), V::image_angle),
-                   alpha = Get(self, other, SelfTarget(), V::image_alpha);
-  Call(F::draw_sprite_ext, self, other, Get(self, other, SelfTarget(), V::sprite_index), zero, x, y, xscale, yscale,
-       angle, My(self, V::backcol), alpha);
+  SetOwn(self, V::sprite_index, Sprite(kPlayerCardSprite));
+  const bdl::Value zero(0.0), x = Own(self, V::x), y = Own(self, V::y);
+  const bdl::Value xscale = Own(self, V::image_xscale), yscale = Own(self, V::image_yscale),
+                   angle = Own(self, V::image_angle), alpha = Own(self, V::image_alpha);
+  Call(F::draw_sprite_ext, self, other, Own(self, V::sprite_index), zero, x, y, xscale, yscale, angle,
+       My(self, V::backcol), alpha);
   Call(F::draw_sprite_ext, self, other, My(self, V::sprite), zero, x, bdl::Add(y, 50.0), xscale, yscale, angle,
        My(self, V::playercol), alpha);
 }

@@ -27,7 +27,6 @@ void bdl_Object_obj_choose_class_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   if (!classsel::SwitchButtonHovered(self, other)) return;
   bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored,
-                  bdl::Sub(Get(self, other, SelfTarget(), V::x), 25.0),
-                  bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0), kSwitchHint1);
+  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Sub(Own(self, V::x), 25.0),
+                  bdl::Sub(Own(self, V::y), 65.0), kSwitchHint1);
 }

@@ -13,7 +13,7 @@ void bdl_Object_obj_choose_class_parent_Create_0(CInstance* self, CInstance* oth
   SetMy(self, V::forp, 1.0);
   SetMy(self, V::countdownmax, 300.0);
   SetMy(self, V::count, My(self, V::countdownmax));
-  Set(self, other, SelfTarget(), V::depth, -5000.0);
+  SetOwn(self, V::depth, -5000.0);
 }
 
 void bdl_Object_obj_choose_class_parent_Step_2(CInstance* self, CInstance* other) {
@@ -53,17 +53,16 @@ void bdl_Object_obj_choose_class_parent_Step_2(CInstance* self, CInstance* other
 void bdl_Object_obj_choose_class_parent_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class_parent_Draw_0");
   BDL_LINE(1);
-  const bdl::Value room = Get(self, other, SelfTarget(), V::room);
+  const bdl::Value room = Own(self, V::room);
   const bool ready = bdl::Truth(My(self, V::ready));
   if (bdl::Equal(room, double(classsel::kClassSelectRoom)) && ready) {
     BDL_LINE(2);
     const bdl::Value count = My(self, V::count);
     const bdl::Value seconds = Call(F::string, self, other, Call(F::round, self, other, bdl::Div(count, 60.0)));
     bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_outline_text_size, self, other, ignored,
-                    bdl::Sub(bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0), 60.0),
-                    bdl::Sub(bdl::Div(Get(self, other, SelfTarget(), V::room_height), 2.0), 60.0), seconds,
-                    bdl::Value(0.0), bdl::Value(5.0));
+    bdl::CallScript(
+        bdl_Script_scr_outline_text_size, self, other, ignored, bdl::Sub(bdl::Div(Own(self, V::room_width), 2.0), 60.0),
+        bdl::Sub(bdl::Div(Own(self, V::room_height), 2.0), 60.0), seconds, bdl::Value(0.0), bdl::Value(5.0));
     BDL_LINE(3);
     if (bdl::Equal(bdl::Mod(count, bdl::Value(60.0)), 0.0) && bdl::NotEqual(count, 0.0) && bdl::NotEqual(count, 300.0))
       bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(classsel::kTickSound));

@@ -22,11 +22,10 @@ void bdl_Object_obj_disp_temp_Draw_0(CInstance* self, CInstance* other) {
     SetMy(self, V::playercol, classsel::PortraitTint(*look));
   }
   BDL_LINE(3);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(classsel::kPlayerCardSprite));
+  SetOwn(self, V::sprite_index, Sprite(classsel::kPlayerCardSprite));
   BDL_LINE(4);
   const bdl::Value zero(0.0);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), zero, Get(self, other, SelfTarget(), V::x),
-       bdl::Add(Get(self, other, SelfTarget(), V::y), My(self, V::sp)), Get(self, other, SelfTarget(), V::image_xscale),
-       Get(self, other, SelfTarget(), V::image_yscale), Get(self, other, SelfTarget(), V::image_angle),
-       My(self, V::playercol), Get(self, other, SelfTarget(), V::image_alpha));
+  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), zero, Own(self, V::x),
+       bdl::Add(Own(self, V::y), My(self, V::sp)), Own(self, V::image_xscale), Own(self, V::image_yscale),
+       Own(self, V::image_angle), My(self, V::playercol), Own(self, V::image_alpha));
 }
