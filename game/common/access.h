@@ -45,14 +45,6 @@ inline void SetMy(CInstance* self, V v, const RValue& value) { bdl::SetVar(self,
 inline void SetMy(CInstance* self, V v, double value) { bdl::SetVar(self, Var(v), value); }
 inline void SetMy(CInstance* self, V v, bool value) { bdl::SetVar(self, Var(v), Bool(value)); }
 
-// Builtin calls the routines make everywhere.
-template <typename... A>
-inline bdl::Value Call(F f, CInstance* self, CInstance* other, const A&... args) {
-  bdl::Value out;
-  bdl::CallBuiltin(Fn(f), self, other, out, args...);
-  return out;
-}
-
 // Asset constants by pinned index (content/*.json).
 inline bdl::Value Object(int32_t index) { return AssetRef(index, REFTYPE_OBJECT); }
 inline bdl::Value Sound(int32_t index) { return AssetRef(index, REFTYPE_SOUND); }

@@ -11,20 +11,21 @@ namespace {
 
 // The End Step's view of its Camera (self): its variables as reals, builtin calls, the easing.
 struct EndStep {
-  CInstance* self;
-  CInstance* other;
+  CInstance*& self;
+  CInstance*& other;
+  const bdl::Ctx c{self, other};
 
   double R(V v) const { return My(self, v).AsReal(); }
   void W(V v, double value) const { SetMy(self, v, value); }
   template <typename... A>
   double Num(F f, const A&... args) const {
-    return Call(f, self, other, bdl::Value(args)...).AsReal();
+    return c.Call(f, bdl::Value(args)...).AsReal();
   }
   double Ease(double value, double goal, double amount) const { return cam::Ease(self, other, value, goal, amount); }
   bdl::Value List() const { return My(self, V::cam_following_list); }
-  double ListSize() const { return Call(F::ds_list_size, self, other, List()).AsReal(); }
-  bdl::Value Entry(double i) const { return Call(F::ds_list_find_value, self, other, List(), bdl::Value(i)); }
-  bool Alive(const RValue& entry) const { return bdl::Truth(Call(F::instance_exists, self, other, entry)); }
+  double ListSize() const { return c.Call(F::ds_list_size, List()).AsReal(); }
+  bdl::Value Entry(double i) const { return c.Call(F::ds_list_find_value, List(), bdl::Value(i)); }
+  bool Alive(const RValue& entry) const { return bdl::Truth(c.Call(F::instance_exists, entry)); }
 
   // The centre eased toward the target, x first.
   void Approach(double amount) const {
@@ -39,8 +40,8 @@ struct EndStep {
     if (n < 0.5) return bdl::Value();
     if (n > 1) {
       const bdl::Value last = Entry(n - 1);
-      Call(F::ds_list_clear, self, other, List());
-      Call(F::ds_list_set, self, other, List(), bdl::Value(0.0), last);
+      c.Call(F::ds_list_clear, List());
+      c.Call(F::ds_list_set, List(), bdl::Value(0.0), last);
     }
     bdl::Value first = Entry(0);
     return Alive(first) ? first : bdl::Value();
@@ -102,8 +103,7 @@ struct EndStep {
     const double w = Num(F::window_get_width), h = Num(F::window_get_height), b = R(V::cam_mouse_borders_size);
     double wantX = 0, wantY = 0;
     if (mx < b || mx > w - b || my < b || my > h - b) {
-      bdl::Value tilt;
-      bdl::CallScript(bdl_Script_uc_get_view_inclination, self, other, tilt);
+      bdl::Value tilt = c.Run(bdl_Script_uc_get_view_inclination);
       const double dir = Num(F::point_direction, w / 2, h / 2, mx, my) - tilt.AsReal();
       W(V::cam_mouse_borders_movdir, dir);
       const double s = R(V::cam_mouse_borders_maxspeed) * R(V::view_total_scale);
@@ -134,24 +134,24 @@ struct EndStep {
   void MouseDrag() const {
     const double w = Num(F::window_get_width), h = Num(F::window_get_height);
     const double cx = w / 2, cy = h / 2, mx = Num(F::window_mouse_get_x), my = Num(F::window_mouse_get_y);
-    const double t = R(V::view_inclination), c = Num(F::dcos, t), s = Num(F::dsin, t);
-    const double rmx = (mx - cx) * c - (my - cy) * s + cx, rmy = (mx - cx) * s + (my - cy) * c + cy;
+    const double t = R(V::view_inclination), cosT = Num(F::dcos, t), sinT = Num(F::dsin, t);
+    const double rmx = (mx - cx) * cosT - (my - cy) * sinT + cx, rmy = (mx - cx) * sinT + (my - cy) * cosT + cy;
     const double ratio = R(V::view_width) / w * R(V::view_total_scale);
     const bdl::Value button = My(self, V::cam_mouse_drag_button);
-    if (bdl::Truth(Call(F::mouse_check_button_pressed, self, other, button))) {
+    if (bdl::Truth(c.Call(F::mouse_check_button_pressed, button))) {
       W(V::cam_mouse_drag_mx, rmx);
       W(V::cam_mouse_drag_my, rmy);
       W(V::cam_mouse_drag_cx, Own(self, V::x).AsReal());
       W(V::cam_mouse_drag_cy, Own(self, V::y).AsReal());
     }
-    if (bdl::Truth(Call(F::mouse_check_button, self, other, button))) {
+    if (bdl::Truth(c.Call(F::mouse_check_button, button))) {
       SetOwn(self, V::x, R(V::cam_mouse_drag_cx) - (rmx - R(V::cam_mouse_drag_mx)) * ratio);
       SetOwn(self, V::y, R(V::cam_mouse_drag_cy) - (rmy - R(V::cam_mouse_drag_my)) * ratio);
       W(V::cam_mouse_drag_hspd, Own(self, V::x).AsReal() - Own(self, V::xprevious).AsReal());
       W(V::cam_mouse_drag_vspd, Own(self, V::y).AsReal() - Own(self, V::yprevious).AsReal());
       return;
     }
-    if (bdl::Truth(Call(F::mouse_check_button_released, self, other, button))) {
+    if (bdl::Truth(c.Call(F::mouse_check_button_released, button))) {
       W(V::target_x, Own(self, V::x).AsReal());
       W(V::target_y, Own(self, V::y).AsReal());
     }
@@ -232,19 +232,19 @@ struct EndStep {
       W(V::target_x, clampTo(R(V::target_x), W_ / 2, rw - W_ / 2));
       W(V::target_y, clampTo(R(V::target_y), H_ / 2, rh - H_ / 2));
     }
-    SetMy(self, V::view, Call(F::view_get_camera, self, other, bdl::Value(0.0)));
+    SetMy(self, V::view, c.Call(F::view_get_camera, bdl::Value(0.0)));
     const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
     const double px = x - W_ / 2 + ox, py = y - H_ / 2 + oy;
     W(V::primitive_view_x, px);
     W(V::primitive_view_y, py);
     // The corner turned about the centre by the tilt, view axes into room axes.
-    const double t = R(V::view_inclination), c = Num(F::dcos, t), s = Num(F::dsin, t);
-    W(V::view_x, x + (px - x) * c - (py - y) * s);
-    W(V::view_y, y + (px - x) * s + (py - y) * c);
+    const double t = R(V::view_inclination), cosT = Num(F::dcos, t), sinT = Num(F::dsin, t);
+    W(V::view_x, x + (px - x) * cosT - (py - y) * sinT);
+    W(V::view_y, y + (px - x) * sinT + (py - y) * cosT);
     const bdl::Value view = My(self, V::view);
-    Call(F::camera_set_view_pos, self, other, view, bdl::Value(px), bdl::Value(py));
-    Call(F::camera_set_view_size, self, other, view, bdl::Value(W_), bdl::Value(H_));
-    Call(F::camera_set_view_angle, self, other, view, My(self, V::view_inclination));
+    c.Call(F::camera_set_view_pos, view, bdl::Value(px), bdl::Value(py));
+    c.Call(F::camera_set_view_size, view, bdl::Value(W_), bdl::Value(H_));
+    c.Call(F::camera_set_view_angle, view, My(self, V::view_inclination));
   }
 };
 
@@ -252,9 +252,10 @@ struct EndStep {
 
 void bdl_Object_Camera_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Step_2");
+  const bdl::Ctx c{self, other};
   const EndStep step{self, other};
   BDL_LINE(1);
-  step.W(V::time_factor, Own(step.self, V::delta_time).AsReal() * 60 / 1000000);
+  step.W(V::time_factor, Own(self, V::delta_time).AsReal() * 60 / 1000000);
   BDL_LINE(2);
   step.Move();
   BDL_LINE(3);
@@ -262,9 +263,8 @@ void bdl_Object_Camera_Step_2(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   step.Output();
   BDL_LINE(5);
-  if (bdl::Truth(Call(F::keyboard_check_pressed, self, other, bdl::Value(123.0)))) {
-    bdl::Value on, ignored;
-    bdl::CallScript(bdl_Script_uc_get_debug_mode, self, other, on);
-    bdl::CallScript(bdl_Script_uc_set_debug_mode, self, other, ignored, Bool(!bdl::Truth(on)));
+  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(123.0)))) {
+    const bdl::Value on = c.Run(bdl_Script_uc_get_debug_mode);
+    c.Run(bdl_Script_uc_set_debug_mode, Bool(!bdl::Truth(on)));
   }
 }

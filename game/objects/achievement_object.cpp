@@ -24,6 +24,7 @@ void Step(CInstance* self, CInstance* other) {
 }
 
 void DrawGui(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   if (bdl::Truth(GetGlobal(V::achievement_start))) {
     SetMy(self, V::life, My(self, V::lifemax));
     SetGlobal(V::achievement_start, false);
@@ -34,8 +35,7 @@ void DrawGui(CInstance* self, CInstance* other) {
     SetOwn(self, V::y, -32.0);
     return;
   }
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_achievement, self, other, ignored);
+  c.Run(bdl_Script_scr_achievement);
 }
 
 }  // namespace game::achievement

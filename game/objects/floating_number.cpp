@@ -10,9 +10,10 @@ constexpr int32_t kNumberCurve = 1;
 
 // The value of the curve's channel at the number's curve position, fetched anew for each use.
 bdl::Value Channel(CInstance* self, CInstance* other, const RValue& name) {
-  const bdl::Value curve = Call(F::animcurve_get, self, other, My(self, V::curveAsset));
-  const bdl::Value channel = Call(F::animcurve_get_channel, self, other, curve, name);
-  return Call(F::animcurve_channel_evaluate, self, other, channel, My(self, V::curvePosition));
+  const bdl::Ctx c{self, other};
+  const bdl::Value curve = c.Call(F::animcurve_get, My(self, V::curveAsset));
+  const bdl::Value channel = c.Call(F::animcurve_get_channel, curve, name);
+  return c.Call(F::animcurve_channel_evaluate, channel, My(self, V::curvePosition));
 }
 
 }  // namespace
@@ -35,10 +36,12 @@ void Create(CInstance* self) {
 }
 
 void BeginStep(CInstance* self, CInstance* other, const Kind& kind) {
-  if (!bdl::Truth(GetGlobal(kind.option))) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (!bdl::Truth(GetGlobal(kind.option))) c.Call(F::instance_destroy);
 }
 
 void Step(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kChannelX("x"), kChannelY("y"), kChannelSize("Size");
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
   SetMy(self, V::curvePosition, bdl::Add(My(self, V::curvePosition), My(self, V::curveSpeed)));
@@ -49,33 +52,32 @@ void Step(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_xscale, bdl::Add(My(self, V::sizeStart), Channel(self, other, kChannelSize)));
   for (V scale : {V::image_xscale, V::image_yscale})
     if (bdl::LessEq(Own(self, scale), 0.0)) SetOwn(self, scale, 0.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
 }
 
 void Merge(CInstance* self, CInstance* other, const Kind& kind, bool endStep) {
+  const bdl::Ctx c{self, other};
   const bdl::Value object = Object(kind.object);
-  SetMy(self, V::s, Call(F::instance_find, self, other, object, bdl::Value(1.0)));
+  SetMy(self, V::s, c.Call(F::instance_find, object, bdl::Value(1.0)));
   const bdl::Value s = My(self, V::s);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, s))) return;
+  if (!bdl::Truth(c.Call(F::instance_exists, s))) return;
   if (!bdl::Greater(Get(self, other, s, V::id), Own(self, V::id))) return;
   if (endStep && bdl::Truth(My(self, V::isxp))) return;
-  if (!bdl::LessEq(Call(F::distance_to_object, self, other, s), 60.0)) return;
+  if (!bdl::LessEq(c.Call(F::distance_to_object, s), 60.0)) return;
   const bdl::Value sum = bdl::Add(GetOn(self, other, s, V::damage), My(self, V::damage));
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), object);
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), object);
   SetMy(self, V::damageDisp, made);
   SetOn(self, other, made, V::damage, sum);
   SetOn(self, other, made, V::hasAnimation, Bool(false));
-  BDL_WITH(s) { Call(F::instance_destroy, self, other); }
-  Call(F::instance_destroy, self, other);
+  BDL_WITH(s) { c.Call(F::instance_destroy); }
+  c.Call(F::instance_destroy);
 }
 
 void Draw(CInstance* self, CInstance* other, const RValue& fill) {
+  const bdl::Ctx c{self, other};
   SetMy(self, V::color2, fill);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size_dd, self, other, ignored, Own(self, V::x), Own(self, V::y),
-                  Call(F::string, self, other, My(self, V::damage)), Own(self, V::image_xscale), My(self, V::color1),
-                  My(self, V::color2));
+  c.Run(bdl_Script_scr_outline_text_size_dd, Own(self, V::x), Own(self, V::y), c.Call(F::string, My(self, V::damage)),
+        Own(self, V::image_xscale), My(self, V::color1), My(self, V::color2));
 }
 
 }  // namespace game::number

@@ -27,6 +27,7 @@ void bdl_Object_obJ_levelup_display_Create_0(CInstance* self, CInstance* other) 
 
 void bdl_Object_obJ_levelup_display_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obJ_levelup_display_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetOwn(self, V::y, bdl::Sub(Own(self, V::y), My(self, V::upmomentum)));
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
@@ -51,14 +52,14 @@ void bdl_Object_obJ_levelup_display_Step_0(CInstance* self, CInstance* other) {
   for (V scale : {V::image_xscale, V::image_yscale})
     if (bdl::LessEq(Own(self, scale), 0.0)) SetOwn(self, scale, 0.0);
   BDL_LINE(7);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obJ_levelup_display_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obJ_levelup_display_Draw_0");
-  SetMy(self, V::color2, Call(F::make_colour_rgb, self, other, bdl::Value(60.0), bdl::Value(130.0), bdl::Value(220.0)));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::color2, c.Call(F::make_colour_rgb, bdl::Value(60.0), bdl::Value(130.0), bdl::Value(220.0)));
   static const bdl::ConstString kText("level Up!");
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size_dd, self, other, ignored, Own(self, V::x), Own(self, V::y), kText,
-                  Own(self, V::image_xscale), My(self, V::color1), My(self, V::color2));
+  c.Run(bdl_Script_scr_outline_text_size_dd, Own(self, V::x), Own(self, V::y), kText, Own(self, V::image_xscale),
+        My(self, V::color1), My(self, V::color2));
 }

@@ -15,15 +15,14 @@ constexpr int32_t kRainSprite = 568, kRainFlame = 354, kRainShadow = 138, kRainS
 constexpr double kRainWhite = 16777215;
 
 bdl::Value RainMakeHere(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 void RainDraw(CInstance* self, CInstance* other, int32_t sprite, const RValue& x, const RValue& y, double scale,
               const RValue& angle, const RValue& alpha) {
+  const bdl::Ctx c{self, other};
   const bdl::Value s(scale);
-  Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(0.0), x, y, s, s, angle, bdl::Value(kRainWhite),
-       alpha);
+  c.Call(F::draw_sprite_ext, Sprite(sprite), bdl::Value(0.0), x, y, s, s, angle, bdl::Value(kRainWhite), alpha);
 }
 }  // namespace
 
@@ -47,10 +46,10 @@ void bdl_Object_obj_arrow_rain_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_arrow_rain_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_rain_Step_0");
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_speed, 0.0);
   if (bdl::Equal(My(self, V::checked), Bool(false))) {
-    if (bdl::Less(Call(F::irandom, self, other, bdl::Value(100.0)), GetGlobal(V::fireodds)))
-      SetMy(self, V::isfire, true);
+    if (bdl::Less(c.Call(F::irandom, bdl::Value(100.0)), GetGlobal(V::fireodds))) SetMy(self, V::isfire, true);
     SetMy(self, V::checked, true);
   }
   if (bdl::Greater(My(self, V::life), 30.0))
@@ -60,8 +59,7 @@ void bdl_Object_obj_arrow_rain_Step_0(CInstance* self, CInstance* other) {
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
   // Destroying runs the Destroy event at once; the rest of this event still
   // runs.
-  if (bdl::LessEq(My(self, V::life), 0.0) || bdl::LessEq(Own(self, V::image_alpha), 0.0))
-    Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0) || bdl::LessEq(Own(self, V::image_alpha), 0.0)) c.Call(F::instance_destroy);
   BDL_LINE(2);
   SetOwn(self, V::y, bdl::Add(Own(self, V::y), My(self, V::fallRate)));
   SetOwn(self, V::x, bdl::Add(Own(self, V::x), My(self, V::sideRate)));
@@ -71,9 +69,9 @@ void bdl_Object_obj_arrow_rain_Step_0(CInstance* self, CInstance* other) {
     Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
     Set(self, other, stuck, V::direction, Own(self, V::direction));
     SetOn(self, other, stuck, V::ontimer, Bool(true));
-    SetOn(self, other, stuck, V::spin, Call(F::irandom_range, self, other, bdl::Value(-2.0), bdl::Value(2.0)));
+    SetOn(self, other, stuck, V::spin, c.Call(F::irandom_range, bdl::Value(-2.0), bdl::Value(2.0)));
     if (bdl::Equal(My(self, V::isfire), Bool(true))) RainMakeHere(self, other, kRainFire);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   }
 }
 

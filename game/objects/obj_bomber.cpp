@@ -12,9 +12,10 @@ constexpr int32_t kCannoneerObject = 168;
 
 void bdl_Object_obj_bomber_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bomber_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::delay, 0.0);
   SetMy(self, V::enemy_id, 2.0);
-  Run(bdl_Script_scr_enemy_ini, self, other);
+  c.Run(bdl_Script_scr_enemy_ini);
   BDL_LINE(2);
   SetMy(self, V::poison, 0.0);
   SetMy(self, V::dfscale, 1.0);
@@ -36,6 +37,7 @@ void bdl_Object_obj_bomber_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_bomber_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bomber_Step_0");
+  const bdl::Ctx c{self, other};
   SubMy(self, V::delay, 1.0);
   BDL_LINE(2);
   if (bdl::Truth(GetGlobal(V::debug))) {
@@ -44,9 +46,9 @@ void bdl_Object_obj_bomber_Step_0(CInstance* self, CInstance* other) {
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
     SubMy(self, V::inv, 1.0);
-    Run(bdl_Script_scr_bomberai, self, other);
+    c.Run(bdl_Script_scr_bomberai);
   } else {
-    Run(bdl_Script_scr_knockback, self, other);
+    c.Run(bdl_Script_scr_knockback);
   }
   BDL_LINE(3);
   if (bdl::Truth(My(self, V::checked))) return;

@@ -15,15 +15,15 @@ constexpr int32_t kBoomerangHitbox = 43, kShieldHitbox = 44, kShieldSprite = 567
 
 void BoomSubMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
 bdl::Value BoomMakeHere(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 
 // A hitbox's two steps: `i` counts down from 2 and the hitbox goes at 0.
 void HitboxAge(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   BoomSubMy(self, V::i, 1.0);
-  if (bdl::LessEq(My(self, V::i), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::i), 0.0)) c.Call(F::instance_destroy);
 }
 }  // namespace
 
@@ -42,6 +42,7 @@ void bdl_Object_obj_boomerang_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_Step_0");
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), 22.0));
   // Each leg: its length after the turn into it and the turn at its end. The
   // legs are separate tests, so a leg just begun is counted down once in the
@@ -61,7 +62,7 @@ void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
   }
   if (bdl::Equal(My(self, V::phase), 4.0)) {
     BoomSubMy(self, V::timer, 1.0);
-    if (bdl::LessEq(My(self, V::timer), 0.0)) Call(F::instance_destroy, self, other);
+    if (bdl::LessEq(My(self, V::timer), 0.0)) c.Call(F::instance_destroy);
   }
   BoomSubMy(self, V::cooldown, 1.0);
 }
@@ -125,8 +126,9 @@ void bdl_Object_obj_boomerang_shield_Create_0(CInstance* self, CInstance* other)
 
 void bdl_Object_obj_boomerang_shield_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Step_0");
+  const bdl::Ctx c{self, other};
   BoomSubMy(self, V::life, 1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
   if (bdl::Equal(My(self, V::neutral), Bool(false))) {
     const bdl::Value speed = Own(self, V::speed);
     SetOwn(self, V::speed, bdl::Sub(speed, bdl::Div(speed, 20.0)));
@@ -150,14 +152,15 @@ void bdl_Object_obj_boomerang_shield_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_boomerang_shield_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Draw_0");
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), 8.0));
   if (bdl::GreaterEq(My(self, V::life), bdl::Sub(My(self, V::maxlife), My(self, V::growframes)))) {
     SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), My(self, V::minsize)));
     SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), My(self, V::minsize)));
   }
-  Call(F::draw_sprite_ext, self, other, Sprite(kShieldSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
-       Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
-       Own(self, V::image_alpha));
+  c.Call(F::draw_sprite_ext, Sprite(kShieldSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
+         Own(self, V::image_alpha));
   if (bdl::LessEq(My(self, V::life), bdl::Div(My(self, V::maxlife), 2.0))) {
     SetOwn(self, V::image_alpha, bdl::Add(Own(self, V::image_alpha), -0.03));
     const bdl::Value shrink = bdl::Div(15.0, My(self, V::maxlife));

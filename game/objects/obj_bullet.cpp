@@ -10,14 +10,11 @@ using namespace game;
 
 namespace {
 constexpr int32_t kBulletSprite = 553;
-void RunScript(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
 }  // namespace
 
 void bdl_Object_obj_bullet_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet_Create_0");
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_angle, Own(self, V::direction));
   SetMy(self, V::home, false);
   SetMy(self, V::life, 60.0);
@@ -29,19 +26,18 @@ void bdl_Object_obj_bullet_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::df_factor, 6.0);
   SetMy(self, V::df_growtime, My(self, V::df_factor));
   SetMy(self, V::playshootsound, true);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), Own(self, V::sprite_index), My(self, V::pierce),
-                  bdl::Value(6.0), bdl::Value(4.0), My(self, V::playshootsound));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), My(self, V::home),
+        Own(self, V::sprite_index), My(self, V::pierce), bdl::Value(6.0), bdl::Value(4.0), My(self, V::playshootsound));
 }
 
 void bdl_Object_obj_bullet_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet_Step_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::piercelife, bdl::Sub(My(self, V::piercelife), 1.0));
   if (bdl::Equal(My(self, V::piercelife), 0.0)) SetMy(self, V::pierce, bdl::Sub(My(self, V::pierce), 1.0));
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
   // Destroying does not end the event: the rest still runs for this instance.
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
   if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
     const bdl::Value factor = My(self, V::df_factor);
     SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
@@ -49,21 +45,24 @@ void bdl_Object_obj_bullet_Step_0(CInstance* self, CInstance* other) {
     SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
   }
   SetOwn(self, V::image_angle, Own(self, V::direction));
-  if (bdl::Equal(GetGlobal(V::homing), true)) RunScript(bdl_Script_scr_homing, self, other);
+  if (bdl::Equal(GetGlobal(V::homing), true)) c.Run(bdl_Script_scr_homing);
 }
 
 void bdl_Object_obj_bullet_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet_Collision_obj_enemy");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::pierce, bdl::Sub(My(self, V::pierce), 1.0));
-  if (bdl::LessEq(My(self, V::pierce), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::pierce), 0.0)) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_bullet_Collision_obj_mwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet_Collision_obj_mwall");
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_bullet_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet_Destroy_0");
-  RunScript(bdl_Script_scr_proj_disperse, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_proj_disperse);
 }

@@ -7,9 +7,10 @@ using namespace game;
 
 void bdl_Object_obj_checkpoint_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_checkpoint_Step_0");
+  const bdl::Ctx c{self, other};
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   BDL_LINE(1);
-  if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(obj::kPlayer)))) {
+  if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(obj::kPlayer)))) {
     SetGlobal(V::checkpoint, Own(self, V::id));
     SetGlobal(V::checkpointx, x);
     SetGlobal(V::checkpointy, y);

@@ -9,9 +9,9 @@ using namespace game;
 namespace {
 constexpr int32_t kWhitePopSound = 19, kRedPopSound = 25, kOuchIcon = 568;
 void CritSound(CInstance* self, CInstance* other, int32_t sound) {
-  Call(F::audio_sound_gain, self, other, Sound(sound), bdl::Value(10.0), bdl::Value(0.15));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(sound));
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_sound_gain, Sound(sound), bdl::Value(10.0), bdl::Value(0.15));
+  c.Run(bdl_Script_scr_hurtsound, Sound(sound));
 }
 }  // namespace
 
@@ -32,6 +32,7 @@ void bdl_Object_obj_crit_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_crit_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_crit_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetOwn(self, V::y, bdl::Sub(Own(self, V::y), 0.5));
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
@@ -53,21 +54,22 @@ void bdl_Object_obj_crit_Step_0(CInstance* self, CInstance* other) {
         SetGlobal(V::achievement_rarity, 1.0);
         SetGlobal(V::icon_sprite, Sprite(kOuchIcon));
         static const bdl::ConstString kOuch("Ouch!# That's gotta hurt!");
-        SetGlobal(V::achievement_text, Call(F::string, self, other, kOuch));
+        SetGlobal(V::achievement_text, c.Call(F::string, kOuch));
       }
     }
     SetMy(self, V::played, true);
   }
   BDL_LINE(6);
   SetOwn(self, V::image_speed, bdl::Div(16.0, My(self, V::maxlife)));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_crit_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_crit_Draw_0");
-  const bdl::Value spin = bdl::Add(Call(F::irandom_range, self, other, bdl::Value(1.0), bdl::Value(6.0)), 8.0);
+  const bdl::Ctx c{self, other};
+  const bdl::Value spin = bdl::Add(c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(6.0)), 8.0);
   SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), spin));
-  Call(F::draw_sprite_ext, self, other, Own(self, V::sprite_index), Own(self, V::image_index), Own(self, V::x),
-       Own(self, V::y), Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle),
-       My(self, V::color), Own(self, V::image_alpha));
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color),
+         Own(self, V::image_alpha));
 }

@@ -9,13 +9,13 @@ using namespace game;
 namespace {
 
 void PanelAt(CInstance* self, CInstance* other, const RValue& at, double player) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, Get(self, other, at, V::x),
-                  Get(self, other, at, V::y), bdl::Value(player));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_draw_playerstats, Get(self, other, at, V::x), Get(self, other, at, V::y), bdl::Value(player));
 }
 
 bool PanelObjectExists(CInstance* self, CInstance* other, int32_t object) {
-  return bdl::Truth(Call(F::instance_exists, self, other, Object(object)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::instance_exists, Object(object)));
 }
 
 // The player's panel at its object's first instance, or at the first body when
@@ -47,15 +47,14 @@ void bdl_Object_obj_dispPlayerStats_Draw_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_dispPlayerStats_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_dispPlayerStats_Draw_64");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bdl::Value method = GetGlobal(V::drawguimethod);
   const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
-  bdl::Value ignored;
   if (bdl::Equal(method, 2.0)) {
-    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, bdl::Sub(w, bdl::Div(w, 9.0)),
-                    bdl::Value(60.0), bdl::Value(1.0));
+    c.Run(bdl_Script_scr_draw_playerstats, bdl::Sub(w, bdl::Div(w, 9.0)), bdl::Value(60.0), bdl::Value(1.0));
   } else if (bdl::Equal(method, 3.0)) {
-    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, bdl::Sub(bdl::Div(w, 4.0), bdl::Div(w, 6.0)),
-                    bdl::Sub(h, bdl::Div(h, 15.0)), bdl::Value(1.0));
+    c.Run(bdl_Script_scr_draw_playerstats, bdl::Sub(bdl::Div(w, 4.0), bdl::Div(w, 6.0)), bdl::Sub(h, bdl::Div(h, 15.0)),
+          bdl::Value(1.0));
   }
 }

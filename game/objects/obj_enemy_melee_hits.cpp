@@ -27,15 +27,16 @@ void MeleePush(CInstance* self, CInstance* other, const bdl::Value& attacker, do
 // hit point or less (round takes 0.5 to 0) is flung dead at once.
 template <typename Damage>
 void MeleeSwing(CInstance* self, CInstance* other, int32_t object, Damage damage) {
+  const bdl::Ctx c{self, other};
   double crit = 1;
   HurtSound(self, other);
   SetMy(self, V::i, Nearest(self, other, object));
   if (bdl::Truth(GetOn(self, other, My(self, V::i), V::crit))) crit = bdl::Mul(4.0, GetGlobal(V::critbonus)).AsReal();
   SetMy(self, V::hp, bdl::Sub(My(self, V::hp), damage(crit)));
   SetMy(self, V::delay, 20.0);
-  if (bdl::LessEq(My(self, V::hp), 0.0) || bdl::Equal(Call(F::round, self, other, My(self, V::hp)), 0.0)) {
+  if (bdl::LessEq(My(self, V::hp), 0.0) || bdl::Equal(c.Call(F::round, My(self, V::hp)), 0.0)) {
     SetMy(self, V::killedby, 2.0);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   }
 }
 }  // namespace
@@ -59,7 +60,8 @@ void bdl_Object_obj_enemy_Collision_obj_sword_hitbox(CInstance* self, CInstance*
 
 void bdl_Object_obj_enemy_Collision_obj_sword(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_sword");
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(kSwordObject))))
+  const bdl::Ctx c{self, other};
+  if (bdl::Truth(c.Call(F::instance_exists, Object(kSwordObject))))
     SetMy(self, V::i, Nearest(self, other, kSwordObject));
   const bdl::Value sword = My(self, V::i);
   const bdl::Value dir = Get(self, other, sword, V::direction);
@@ -97,8 +99,9 @@ void bdl_Object_obj_enemy_Collision_obj_boomerang_hitbox(CInstance* self, CInsta
 
 void bdl_Object_obj_enemy_Collision_obj_lightning(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_lightning");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::killedby, 4.0);
-  Run(bdl_Script_scr_dcalc, self, other);
+  c.Run(bdl_Script_scr_dcalc);
   SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Mul(My(self, V::d), 3.0)));
   SetMy(self, V::delay, 30.0);
 }
@@ -107,6 +110,7 @@ void bdl_Object_obj_enemy_Collision_obj_lightning(CInstance* self, CInstance* ot
 // on death, and the Good Trick feat on the first counter hit outside the sandbox.
 void bdl_Object_obj_enemy_Collision_obj_counter(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_counter");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::i, Nearest(self, other, kCounterObject));
   const bdl::Value gunlvl = GetGlobal(V::gunlvl);
   SetMy(self, V::delay, bdl::Add(15.0, bdl::Mul(0.5, gunlvl)));
@@ -121,7 +125,7 @@ void bdl_Object_obj_enemy_Collision_obj_counter(CInstance* self, CInstance* othe
     SetGlobal(V::achievement_rarity, 1.0);
     SetGlobal(V::icon_sprite, Sprite(kGoodTrickIcon));
     static const bdl::ConstString kGoodTrick("Spinning?# It's a great trick!");
-    SetGlobal(V::achievement_text, Call(F::string, self, other, kGoodTrick));
+    SetGlobal(V::achievement_text, c.Call(F::string, kGoodTrick));
   }
 }
 

@@ -75,10 +75,11 @@ void bdl_Object_obj_enemy_Collision_obj_sniperbullet(CInstance* self, CInstance*
 
 void bdl_Object_obj_enemy_Collision_obj_player_arrow(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_player_arrow");
+  const bdl::Ctx c{self, other};
   if (!Exists(self, other, kShotArrow)) return;
   ShotDamage(self, other, kShotArrow, 3, true);
   BDL_LINE(2);
-  if (bdl::Truth(GetOn(self, other, My(self, V::g), V::isfire))) Run(bdl_Script_scr_hitByFireObject, self, other);
+  if (bdl::Truth(GetOn(self, other, My(self, V::g), V::isfire))) c.Run(bdl_Script_scr_hitByFireObject);
   HurtSound(self, other);
   SetMy(self, V::delay, bdl::Add(60.0, bdl::Mul(10.0, GetGlobal(V::gunlvl))));
   DieIfSpent(self, other);
@@ -114,6 +115,7 @@ void bdl_Object_obj_enemy_Collision_obj_towerbullet(CInstance* self, CInstance* 
 
 void bdl_Object_obj_enemy_Collision_obj_big_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_big_bullet");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::i, Nearest(self, other, kShotBig));
   const bdl::Value i = My(self, V::i);
   const bdl::Value speed = Get(self, other, i, V::speed);
@@ -125,7 +127,7 @@ void bdl_Object_obj_enemy_Collision_obj_big_bullet(CInstance* self, CInstance* o
   AddMy(self, V::cooldown, 5.0);
   HurtSoundCopy(self, other);
   BDL_LINE(3);
-  SetMy(self, V::p, Call(F::irandom, self, other, bdl::Value(2.0)));
+  SetMy(self, V::p, c.Call(F::irandom, bdl::Value(2.0)));
   const bool one = bdl::Equal(My(self, V::p), 1.0);
   if (bdl::GreaterEq(speed, 10.0))
     SetMy(self, V::killedby, one ? 3.0 : 2.0);
@@ -144,14 +146,15 @@ void bdl_Object_obj_enemy_Collision_obj_star(CInstance* self, CInstance* other) 
 
 void bdl_Object_obj_enemy_Collision_obj_heal_shot(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_heal_shot");
+  const bdl::Ctx c{self, other};
   if (Exists(self, other, kShotHeal)) {
     SetMy(self, V::k, Nearest(self, other, kShotHeal));
     SubMy(self, V::hp, bdl::Mul(GetOn(self, other, My(self, V::k), V::heal), 5.0));
   }
   BDL_LINE(2);
   HurtSound(self, other);
-  Call(F::effect_create_above, self, other, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
-       bdl::Value(32768.0));
+  c.Call(F::effect_create_above, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
+         bdl::Value(32768.0));
   SetMy(self, V::poison, 1200.0);
   SetMy(self, V::delay, 10.0);
   SetMy(self, V::killedby, 1.0);

@@ -36,18 +36,18 @@ void bdl_Object_obj_enemy_spawner_better_Create_0(CInstance* self, CInstance* ot
 
 void bdl_Object_obj_enemy_spawner_better_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_spawner_better_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   if (bdl::Truth(GetGlobal(V::edit))) return;
   SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
   BDL_LINE(2);
   if (!bdl::LessEq(My(self, V::cooldown), 0.0)) return;
-  auto onScreen = [&] { return Call(F::instance_number, self, other, Object(obj::kEnemy)); };
+  auto onScreen = [&] { return c.Call(F::instance_number, Object(obj::kEnemy)); };
   BDL_LINE(3);
   if (bdl::LessEq(GetGlobal(V::spawned), GetGlobal(V::req)) && bdl::Less(onScreen(), My(self, V::maxenemies))) {
     do {
       BDL_LINE(4);
-      bdl::Value ignored;
-      bdl::CallScript(bdl_Script_scr_spawnememyGOOD, self, other, ignored);
+      c.Run(bdl_Script_scr_spawnememyGOOD);
       SetMy(self, V::cooldown,
             bdl::Sub(120.0, bdl::Mul(bdl::Mul(GetGlobal(V::maxEnemiesOnScreenMultiplier), 40.0), GetGlobal(V::spawnspeed))));
     } while (!(bdl::GreaterEq(GetGlobal(V::spawned), GetGlobal(V::req)) ||

@@ -28,8 +28,9 @@ void bdl_Object_obj_gameOverGrave_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_gameOverGrave_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameOverGrave_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
   BDL_LINE(2);
   SetMy(self, V::growTime, bdl::Sub(My(self, V::growTime), 1.0));
   if (bdl::LessEq(My(self, V::growTime), 0.0)) {
@@ -46,7 +47,6 @@ void bdl_Object_obj_gameOverGrave_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   SetMy(self, V::alpha, bdl::Add(0.6, bdl::Div(bdl::Mul(0.4, My(self, V::size)), My(self, V::maxSize))));
   BDL_LINE(5);
-  Call(F::draw_sprite_ext, self, other, Sprite(kGraveSprite), bdl::Value(1.0), Own(self, V::x),
-       bdl::Sub(Own(self, V::y), 120.0), My(self, V::size), My(self, V::size), bdl::Value(0.0), bdl::Value(16777215.0),
-       My(self, V::alpha));
+  c.Call(F::draw_sprite_ext, Sprite(kGraveSprite), bdl::Value(1.0), Own(self, V::x), bdl::Sub(Own(self, V::y), 120.0),
+         My(self, V::size), My(self, V::size), bdl::Value(0.0), bdl::Value(16777215.0), My(self, V::alpha));
 }

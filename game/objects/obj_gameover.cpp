@@ -12,6 +12,7 @@ constexpr int32_t kCardSprite = 22;
 
 void bdl_Object_obj_gameover_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameover_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::startup, 140.0);
   SetMy(self, V::dfscale, bdl::Div(Own(self, V::room_width), 20.0));
@@ -22,15 +23,15 @@ void bdl_Object_obj_gameover_Create_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   SetOwn(self, V::depth, -1000000000.0);
   BDL_LINE(3);
-  Call(F::audio_pause_all, self, other);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(snd::kGameOver));
+  c.Call(F::audio_pause_all);
+  c.Run(bdl_Script_scr_hurtsound, Sound(snd::kGameOver));
 }
 
 void bdl_Object_obj_gameover_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameover_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (bdl::Equal(Own(self, V::room), RoomRef(room::kShop))) Call(F::instance_destroy, self, other);
+  if (bdl::Equal(Own(self, V::room), RoomRef(room::kShop))) c.Call(F::instance_destroy);
   BDL_LINE(2);
   SetMy(self, V::startup, bdl::Sub(My(self, V::startup), 1.0));
   const bdl::Value step = bdl::Div(My(self, V::dfscale), 60.0);
@@ -40,14 +41,14 @@ void bdl_Object_obj_gameover_Step_0(CInstance* self, CInstance* other) {
       SetMy(self, V::scale, bdl::Sub(My(self, V::scale), step));
       if (bdl::LessEq(My(self, V::scale), 0.0)) {
         SetMy(self, V::scale, 0.0);
-        Call(F::room_goto, self, other, RoomRef(room::kGameOver));
+        c.Call(F::room_goto, RoomRef(room::kGameOver));
       }
     }
   }
   BDL_LINE(4);
   if (!bdl::Truth(My(self, V::fromdeath))) {
     SetMy(self, V::scale, bdl::Add(My(self, V::scale), step));
-    if (bdl::GreaterEq(My(self, V::scale), My(self, V::dfscale))) Call(F::instance_destroy, self, other);
+    if (bdl::GreaterEq(My(self, V::scale), My(self, V::dfscale))) c.Call(F::instance_destroy);
   }
   BDL_LINE(5);
   SetOwn(self, V::image_xscale, My(self, V::scale));
@@ -56,10 +57,10 @@ void bdl_Object_obj_gameover_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_gameover_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameover_Draw_64");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   if (!bdl::LessEq(My(self, V::startup), 0.0)) return;
-  Call(F::draw_sprite_ext, self, other, Sprite(kCardSprite), bdl::Value(0.0),
-       bdl::Div(Call(F::display_get_width, self, other), 4.0), bdl::Div(Call(F::display_get_height, self, other), 4.0),
-       Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
-       Own(self, V::image_alpha));
+  c.Call(F::draw_sprite_ext, Sprite(kCardSprite), bdl::Value(0.0), bdl::Div(c.Call(F::display_get_width), 4.0),
+         bdl::Div(c.Call(F::display_get_height), 4.0), Own(self, V::image_xscale), Own(self, V::image_yscale),
+         Own(self, V::image_angle), bdl::Value(16777215.0), Own(self, V::image_alpha));
 }

@@ -12,7 +12,8 @@ constexpr int32_t kGrenadeExplosion = 24, kGrenadePlayerExplosion = 25, kGrenade
 
 // Back the way it came, a little off, losing speed / `loss`.
 void GrenadeBounce(CInstance* self, CInstance* other, double loss) {
-  const bdl::Value turn = bdl::Add(180.0, Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0)));
+  const bdl::Ctx c{self, other};
+  const bdl::Value turn = bdl::Add(180.0, c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0)));
   SetOwn(self, V::direction, bdl::Add(Own(self, V::direction), turn));
   SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), bdl::Div(Own(self, V::speed), loss)));
 }
@@ -32,6 +33,7 @@ void bdl_Object_obj_grenade_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_grenade_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Step_0");
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), bdl::Div(Own(self, V::speed), 15.0)));
   if (bdl::LessEq(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, 0.0);
   if (bdl::LessEq(Own(self, V::speed), 2.0)) SetMy(self, V::damage, 0.0);
@@ -40,7 +42,7 @@ void bdl_Object_obj_grenade_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   if (bdl::GreaterEq(My(self, V::life), My(self, V::maxlife))) SetMy(self, V::life, My(self, V::maxlife));
   SubMy(self, V::life, 1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
   BDL_LINE(3);
   const bdl::Value left = bdl::Div(My(self, V::life), My(self, V::maxlife));
   if (bdl::LessEq(left, 0.25))
@@ -55,17 +57,18 @@ void bdl_Object_obj_grenade_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_grenade_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Destroy_0");
+  const bdl::Ctx c{self, other};
   const bool deflected = bdl::Truth(My(self, V::f));
   SetMy(self, V::i, CreateHere(self, other, deflected ? kGrenadePlayerExplosion : kGrenadeExplosion));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kGrenadeBoomSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kGrenadeBoomSound));
 }
 
 void bdl_Object_obj_grenade_Collision_obj_solid(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_solid");
+  const bdl::Ctx c{self, other};
   if (!Exists(self, other, enemy_asset::kSolid)) return;
   const bdl::Value wall = Nearest(self, other, enemy_asset::kSolid);
-  if (!bdl::LessEq(Call(F::distance_to_object, self, other, wall), Own(self, V::speed))) return;
+  if (!bdl::LessEq(c.Call(F::distance_to_object, wall), Own(self, V::speed))) return;
   if (MeetsAt(self, other, Own(self, V::x), Own(self, V::y), Object(enemy_asset::kSolid))) return;
   GrenadeBounce(self, other, 1.25);
 }

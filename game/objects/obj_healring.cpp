@@ -38,6 +38,7 @@ void bdl_Object_obj_healring_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_healring_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_healring_Step_0");
+  const bdl::Ctx c{self, other};
   if (bdl::GreaterEq(My(self, V::startup), 0.0)) {
     SetMy(self, V::startup, bdl::Sub(My(self, V::startup), 1.0));
     RingGrow(self, other, V::startuptime, 1.0);
@@ -45,7 +46,7 @@ void bdl_Object_obj_healring_Step_0(CInstance* self, CInstance* other) {
     return;
   }
   BDL_LINE(2);  // a pulse on every whole second of the active time
-  const bdl::Value part = Call(F::frac, self, other, bdl::Div(My(self, V::hp), 60.0));
+  const bdl::Value part = c.Call(F::frac, bdl::Div(My(self, V::hp), 60.0));
   SetOwn(self, V::sprite_index, bdl::Equal(part, 0.0) ? Sprite(kRingSprite) : bdl::Value(-1.0));
   SetMy(self, V::hp, bdl::Sub(My(self, V::hp), 1.0));
   if (bdl::Less(My(self, V::hp), 0.0)) {
@@ -53,13 +54,14 @@ void bdl_Object_obj_healring_Step_0(CInstance* self, CInstance* other) {
     SetMy(self, V::shutdown, bdl::Sub(My(self, V::shutdown), 1.0));
     RingGrow(self, other, V::shutdowntime, -1.0);
     SetOwn(self, V::sprite_index, bdl::Value(-1.0));
-    if (bdl::Equal(My(self, V::shutdown), 0.0)) Call(F::instance_destroy, self, other);
+    if (bdl::Equal(My(self, V::shutdown), 0.0)) c.Call(F::instance_destroy);
   }
 }
 
 void bdl_Object_obj_healring_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_healring_Draw_0");
-  Call(F::draw_sprite_ext, self, other, Sprite(kRingSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
-       Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
-       Own(self, V::image_alpha));
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_sprite_ext, Sprite(kRingSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
+         Own(self, V::image_alpha));
 }

@@ -15,6 +15,7 @@ constexpr int32_t kPackSprite = 165, kPackShotSound = 12;
 
 void bdl_Object_obj_healthpack_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_healthpack_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::home, false);
   SetMy(self, V::life, 60.0);
   SetMy(self, V::pierce, bdl::Add(3.0, bdl::Mul(GetGlobal(V::penlvl), 2.0)));
@@ -23,20 +24,20 @@ void bdl_Object_obj_healthpack_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_yscale, 2.0);
   SetOwn(self, V::sprite_index, Sprite(kPackSprite));
   SetOwn(self, V::depth, -2000.0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kPackShotSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kPackShotSound));
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::heal, bdl::Mul(My(self, V::damage), 0.75));
   SetMy(self, V::playshootsound, true);
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), Own(self, V::sprite_index), My(self, V::pierce),
-                  Own(self, V::image_xscale), Own(self, V::image_yscale), My(self, V::playshootsound));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), My(self, V::home),
+        Own(self, V::sprite_index), My(self, V::pierce), Own(self, V::image_xscale), Own(self, V::image_yscale),
+        My(self, V::playshootsound));
 }
 
 void bdl_Object_obj_healthpack_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_healthpack_Step_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_healthpack_Step_2(CInstance* self, CInstance* other) {

@@ -14,8 +14,9 @@ constexpr int32_t kShootSide = 373, kShootDown = 370, kShootUp = 372, kWalk = 37
 
 void bdl_Object_obj_parent_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Run(bdl_Script_scr_player_initialize, self, other);
+  c.Run(bdl_Script_scr_player_initialize);
   BDL_LINE(2);
   SetMy(self, V::regen_cooldown, 0.0);
   SetMy(self, V::healcd, 60.0);
@@ -43,18 +44,19 @@ void bdl_Object_obj_parent_Destroy_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_parent_Step_1(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Step_1");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Run(bdl_Script_scr_checkforMed, self, other);
+  c.Run(bdl_Script_scr_checkforMed);
   BDL_LINE(2);
   SubMy(self, V::healcd, 1.0);
   SetMy(self, V::prevhp, My(self, V::hp));
   BDL_LINE(3);
   for (V pad : {V::p1controller, V::p2controller, V::p3controller, V::p4controller})
-    Call(F::gamepad_set_axis_deadzone, self, other, GetGlobal(pad), bdl::Value(0.5));
+    c.Call(F::gamepad_set_axis_deadzone, GetGlobal(pad), bdl::Value(0.5));
   BDL_LINE(4);  // far outside the room: a quarter of the health, and thrown back in
   const bdl::Value width = Own(self, V::room_width);
   const bdl::Value distance =
-      Call(F::distance_to_point, self, other, bdl::Div(width, 2.0), bdl::Div(Own(self, V::room_height), 2.0));
+      c.Call(F::distance_to_point, bdl::Div(width, 2.0), bdl::Div(Own(self, V::room_height), 2.0));
   if (bdl::Greater(distance, bdl::Mul(width, 1.25))) {
     SubMy(self, V::hp, bdl::Div(My(self, V::player_maxhp), 4.0));
     SetMy(self, V::s, true);
@@ -64,6 +66,7 @@ void bdl_Object_obj_parent_Step_1(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_parent_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SubMy(self, V::delay, 1.0);
   SubMy(self, V::inv, 1.0);
@@ -71,10 +74,10 @@ void bdl_Object_obj_parent_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   if (bdl::LessEq(My(self, V::delay), 0.0)) {
     SetGlobal(V::camera, 1.0);  // the camera-control body, carried in place
-    Run(bdl_Script_scr_movement, self, other);
-    Run(bdl_Script_scr_sprite_control, self, other);
-    Run(bdl_Script_scr_shoot, self, other);
-    Run(bdl_Script_scr_checkdeath, self, other);
+    c.Run(bdl_Script_scr_movement);
+    c.Run(bdl_Script_scr_sprite_control);
+    c.Run(bdl_Script_scr_shoot);
+    c.Run(bdl_Script_scr_checkdeath);
     if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
     const bdl::Value x = Own(self, V::x), xprevious = Own(self, V::xprevious);
     if (bdl::Greater(x, xprevious))
@@ -99,6 +102,7 @@ void bdl_Object_obj_parent_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_parent_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Step_2");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);  // damage numbers: a burst of hits is gathered into one
   const bdl::Value hp = My(self, V::hp), prevhp = My(self, V::prevhp);
   if (bdl::Less(hp, My(self, V::player_maxhp))) {
@@ -128,8 +132,7 @@ void bdl_Object_obj_parent_Step_2(CInstance* self, CInstance* other) {
   }
   BDL_LINE(3);  // a full experience bar: one level
   if (bdl::GreaterEq(GetGlobal(V::xp), GetGlobal(V::maxxp))) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(snd::kLevelUp));
+    c.Run(bdl_Script_scr_hurtsound, Sound(snd::kLevelUp));
     CreateHere(self, other, obj::kLevelUp);
     CreateHere(self, other, obj::kLevelUpDisplay);
   }

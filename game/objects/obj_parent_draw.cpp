@@ -11,16 +11,21 @@ namespace {
 // draw_healthbar with a black background, both flags on and the bar filling from the left.
 void Bar(CInstance* self, CInstance* other, const RValue& x1, const RValue& y1, const RValue& x2, const RValue& y2,
          const RValue& amount, double minColour, double maxColour) {
-  Call(F::draw_healthbar, self, other, x1, y1, x2, y2, amount, bdl::Value(0.0), bdl::Value(minColour),
-       bdl::Value(maxColour), bdl::Value(0.0), Bool(true), Bool(true));
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_healthbar, x1, y1, x2, y2, amount, bdl::Value(0.0), bdl::Value(minColour), bdl::Value(maxColour),
+         bdl::Value(0.0), Bool(true), Bool(true));
 }
 void Outlined(CInstance* self, CInstance* other, const RValue& x, const RValue& y, const RValue& text) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, x, y, text, bdl::Value(16777215.0));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_outline_text, x, y, text, bdl::Value(16777215.0));
 }
-bdl::Value Text(CInstance* self, CInstance* other, const RValue& value) { return Call(F::string, self, other, value); }
+bdl::Value Text(CInstance* self, CInstance* other, const RValue& value) {
+  const bdl::Ctx c{self, other};
+  return c.Call(F::string, value);
+}
 bdl::Value Rounded(CInstance* self, CInstance* other, const RValue& value) {
-  return Text(self, other, Call(F::round, self, other, value));
+  const bdl::Ctx c{self, other};
+  return Text(self, other, c.Call(F::round, value));
 }
 bdl::Value At(const RValue& base, double offset) { return bdl::Add(base, offset); }
 
@@ -28,6 +33,7 @@ bdl::Value At(const RValue& base, double offset) { return bdl::Add(base, offset)
 
 void bdl_Object_obj_parent_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Draw_0");
+  const bdl::Ctx c{self, other};
   // An instance whose Create never set revivetime is not in a revive pause.
   const bdl::Value revivetime = My(self, V::revivetime);
   if (revivetime.Kind() != VALUE_UNDEFINED && !bdl::LessEq(revivetime, 0.0)) return;
@@ -42,15 +48,16 @@ void bdl_Object_obj_parent_Draw_0(CInstance* self, CInstance* other) {
   Outlined(self, other, At(x, -45), At(y, -30), Rounded(self, other, My(self, V::hp)));
   BDL_LINE(3);
   if (bdl::Greater(My(self, V::grenades), 0.0)) {
-    Call(F::draw_sprite, self, other, Sprite(asset::kSpecialIcon), bdl::Value(1.0), At(x, 35), At(y, -30));
+    c.Call(F::draw_sprite, Sprite(asset::kSpecialIcon), bdl::Value(1.0), At(x, 35), At(y, -30));
     Outlined(self, other, At(x, 45), At(y, -20), Text(self, other, My(self, V::grenades)));
   }
   BDL_LINE(4);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
 }
 
 void bdl_Object_obj_parent_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Draw_64");
+  const bdl::Ctx c{self, other};
   if (!Exists(self, other, asset::kExpDisplay)) return;
   BDL_LINE(1);
   SetMy(self, V::target, Nearest(self, other, asset::kExpDisplay));
@@ -75,13 +82,14 @@ void bdl_Object_obj_parent_Draw_64(CInstance* self, CInstance* other) {
   const bdl::Value progress = bdl::Add(bdl::Add(bdl::Add(kProgress, Text(self, other, GetGlobal(V::kills))), kSlash),
                                        Text(self, other, GetGlobal(V::req)));
   Outlined(self, other, bdl::Value(15.0), bdl::Value(98.0), progress);
-  const bdl::Value c = My(self, V::c);
-  Call(F::draw_healthbar, self, other, bdl::Value(20.0), At(ty, 35), bdl::Value(80.0), At(ty, 47),
-       bdl::Mul(share, 100.0), bdl::Value(0.0), c, c, bdl::Value(0.0), Bool(true), Bool(true));
+  const bdl::Value colour = My(self, V::c);
+  c.Call(F::draw_healthbar, bdl::Value(20.0), At(ty, 35), bdl::Value(80.0), At(ty, 47), bdl::Mul(share, 100.0),
+         bdl::Value(0.0), colour, colour, bdl::Value(0.0), Bool(true), Bool(true));
 }
 
 void bdl_Object_obj_parent_Draw_73(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Draw_73");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SubMy(self, V::lightningtimer, 1.0);
   SetMy(self, V::r, bdl::Mul(GetGlobal(V::gunlvl), 3.0));
@@ -89,17 +97,15 @@ void bdl_Object_obj_parent_Draw_73(CInstance* self, CInstance* other) {
   BDL_LINE(2);  // a strike in progress: smoke above, the bolt, a quarter of the gun damage per frame
   if (bdl::Greater(My(self, V::lightningtimer), 0.0)) {
     const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-    Call(F::effect_create_above, self, other, bdl::Value(4.0), x, At(y, -128), bdl::Value(1.0), bdl::Value(8421504.0));
+    c.Call(F::effect_create_above, bdl::Value(4.0), x, At(y, -128), bdl::Value(1.0), bdl::Value(8421504.0));
     const bdl::Value r = My(self, V::r);
-    const bdl::Value from = bdl::Add(x, Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0)));
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_draw_lightning, self, other, ignored, from, At(y, -128), x, y, bdl::Value(0.0), r,
-                    bdl::Sub(0.0, r), r);
+    const bdl::Value from = bdl::Add(x, c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0)));
+    c.Run(bdl_Script_scr_draw_lightning, from, At(y, -128), x, y, bdl::Value(0.0), r, bdl::Sub(0.0, r), r);
     SetMy(self, V::killedby, 4.0);
-    Run(bdl_Script_scr_dcalc, self, other);
+    c.Run(bdl_Script_scr_dcalc);
     SubMy(self, V::hp, bdl::Div(My(self, V::d), 4.0));
     SetMy(self, V::delay, My(self, V::lightningtimer));
   }
   BDL_LINE(3);
-  Run(bdl_Script_scr_hitFlash, self, other);
+  c.Run(bdl_Script_scr_hitFlash);
 }

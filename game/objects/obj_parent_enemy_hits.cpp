@@ -192,6 +192,7 @@ void bdl_Object_obj_parent_Collision_obj_shadowball(CInstance* self, CInstance* 
 
 void bdl_Object_obj_parent_Collision_obj_enemyhurtbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_enemyhurtbox");
+  const bdl::Ctx c{self, other};
   if (!Exists(self, other, kEnemyHurtbox)) return;
   BDL_LINE(1);
   SetMy(self, V::i, Nearest(self, other, kEnemyHurtbox));
@@ -200,8 +201,7 @@ void bdl_Object_obj_parent_Collision_obj_enemyhurtbox(CInstance* self, CInstance
   if (Exists(self, other, asset::kPlayerShield)) {
     bool blocked = false;
     BDL_WITH(i) {
-      blocked = bdl::Truth(
-          Call(F::place_meeting, self, other, Own(self, V::x), Own(self, V::y), Object(asset::kPlayerShield)));
+      blocked = bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(asset::kPlayerShield)));
     }
     if (blocked) return;
   }

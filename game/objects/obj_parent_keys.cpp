@@ -11,7 +11,8 @@ constexpr int32_t kBossFiveRoom = 23;
 
 void bdl_Object_obj_parent_KeyPress_112(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_KeyPress_112");
-  Call(F::room_goto, self, other, RoomRef(kBossFiveRoom));
+  const bdl::Ctx c{self, other};
+  c.Call(F::room_goto, RoomRef(kBossFiveRoom));
 }
 
 void bdl_Object_obj_parent_KeyPress_113(CInstance* self, CInstance* other) {

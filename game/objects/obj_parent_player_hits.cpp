@@ -36,8 +36,9 @@ void QuarterSize(CInstance* self, CInstance* other, const RValue& popup) {
   Set(self, other, popup, V::image_yscale, 0.25);
 }
 void Burst(CInstance* self, CInstance* other) {
-  Call(F::effect_create_above, self, other, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
-       bdl::Value(255.0));
+  const bdl::Ctx c{self, other};
+  c.Call(F::effect_create_above, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
+         bdl::Value(255.0));
 }
 void PushFromAttack(CInstance* self, CInstance* other, const RValue& attack) {
   PushFrom(self, Get(self, other, attack, V::x), Get(self, other, attack, V::y), 20.0);
@@ -269,6 +270,7 @@ void bdl_Object_obj_parent_Collision_obj_sword(CInstance* self, CInstance* other
 
 void bdl_Object_obj_parent_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_sward_hitbox");
+  const bdl::Ctx c{self, other};
   if (!TeamAttack() || !Foreign(self, other, V::i, kSwardHitbox)) return;
   BDL_LINE(1);
   const bdl::Value level = GunLevel();
@@ -292,5 +294,5 @@ void bdl_Object_obj_parent_Collision_obj_sward_hitbox(CInstance* self, CInstance
   SetMy(self, V::delay, 20.0);
   BDL_LINE(3);
   const bdl::Value hp = My(self, V::hp);
-  if (bdl::LessEq(hp, 0.0) || bdl::Equal(Call(F::round, self, other, hp), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(hp, 0.0) || bdl::Equal(c.Call(F::round, hp), 0.0)) c.Call(F::instance_destroy);
 }

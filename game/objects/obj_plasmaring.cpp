@@ -8,13 +8,14 @@ using namespace game;
 
 void bdl_Object_obj_plasmaring_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_plasmaring_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::damage, 4.0);
   SetMy(self, V::life, 2.0);
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::grow, 0.1);
   BDL_LINE(2);
-  Call(F::audio_play_sound, self, other, Sound(snd::kPlasmaRing), bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(snd::kPlasmaRing), bdl::Value(1.0), Bool(false));
   BDL_LINE(3);
   SetOwn(self, V::image_xscale, 1.0);
   SetOwn(self, V::image_yscale, 1.0);
@@ -22,9 +23,10 @@ void bdl_Object_obj_plasmaring_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_plasmaring_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_plasmaring_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
   BDL_LINE(3);
   const bdl::Value grow = My(self, V::grow);
   SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), grow));

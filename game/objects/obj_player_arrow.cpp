@@ -26,33 +26,34 @@ bool ArrowUpright(CInstance* self) { return ArrowFacing(self, 90.0) || ArrowFaci
 bool ArrowIs(CInstance* self, V v, bool value) { return bdl::Equal(My(self, v), Bool(value)); }
 
 bdl::Value ArrowMakeHere(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 
 void ArrowDraw(CInstance* self, CInstance* other, int32_t sprite, const RValue& x, const RValue& y,
                const RValue& xscale, const RValue& yscale, const RValue& angle, const RValue& alpha) {
-  Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(0.0), x, y, xscale, yscale, angle,
-       bdl::Value(kPlayerArrowWhite), alpha);
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_sprite_ext, Sprite(sprite), bdl::Value(0.0), x, y, xscale, yscale, angle,
+         bdl::Value(kPlayerArrowWhite), alpha);
 }
 
 // A sideways arrow: the first-step tilt, the turn down, and the end on the
 // landing line.
 void ArrowSidewaysStep(CInstance* self, CInstance* other, double sign) {
+  const bdl::Ctx c{self, other};
   if (bdl::Equal(My(self, V::phase), 0.0)) {
     SetOwn(self, V::direction, bdl::Add(Own(self, V::direction), bdl::Mul(sign, My(self, V::dshift))));
     ArrowAddMy(self, V::phase, bdl::Value(1.0));
   }
   if (bdl::Equal(My(self, V::phase), 1.0))
     SetOwn(self, V::direction, bdl::Add(Own(self, V::direction), bdl::Mul(-sign, My(self, V::grav))));
-  if (bdl::LessEq(My(self, V::shoty), bdl::Sub(Own(self, V::y), My(self, V::tol))))
-    Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::shoty), bdl::Sub(Own(self, V::y), My(self, V::tol)))) c.Call(F::instance_destroy);
 }
 
 // An upright arrow: rises and grows, then falls and shrinks (the step that ends
 // the rise also starts the fall); the height stays within 0 and maxheight.
 void ArrowUprightStep(CInstance* self, CInstance* other, const bdl::Value& g) {
+  const bdl::Ctx c{self, other};
   const bdl::Value rise = bdl::Mul(2.0, g), fall = bdl::Mul(4.0, g);
   if (bdl::GreaterEq(My(self, V::phase), 0.0) && bdl::Less(My(self, V::phase), 1.0)) {
     ArrowAddMy(self, V::height, bdl::Div(My(self, V::maxheight), 20.0));
@@ -68,7 +69,7 @@ void ArrowUprightStep(CInstance* self, CInstance* other, const bdl::Value& g) {
   }
   if (bdl::GreaterEq(My(self, V::phase), 2.5)) {
     ArrowAddMy(self, V::phase, g);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   }
   if (bdl::Greater(My(self, V::height), My(self, V::maxheight))) SetMy(self, V::height, My(self, V::maxheight));
   if (bdl::Less(My(self, V::height), 0.0)) SetMy(self, V::height, 0.0);
@@ -77,6 +78,7 @@ void ArrowUprightStep(CInstance* self, CInstance* other, const bdl::Value& g) {
 
 void bdl_Object_obj_player_arrow_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::damage, GetGlobal(V::gunlvl));
   SetMy(self, V::pierce, GetGlobal(V::penlvl));
   SetMy(self, V::playerid, 0.0);
@@ -86,9 +88,9 @@ void bdl_Object_obj_player_arrow_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::dshift, 45.0);
   SetMy(self, V::maxheight, 60.0);
   SetMy(self, V::height, 0.0);
-  SetMy(self, V::tol, bdl::Add(Call(F::irandom_range, self, other, bdl::Value(-32.0), bdl::Value(32.0)), 32.0));
+  SetMy(self, V::tol, bdl::Add(c.Call(F::irandom_range, bdl::Value(-32.0), bdl::Value(32.0)), 32.0));
   SetMy(self, V::shoty, Own(self, V::y));
-  SetMy(self, V::maxspeed, bdl::Add(Call(F::irandom_range, self, other, bdl::Value(-2.0), bdl::Value(2.0)), 8.0));
+  SetMy(self, V::maxspeed, bdl::Add(c.Call(F::irandom_range, bdl::Value(-2.0), bdl::Value(2.0)), 8.0));
   SetMy(self, V::inenemy, false);
   SetMy(self, V::isfire, false);
   SetMy(self, V::checked, false);
@@ -99,6 +101,7 @@ void bdl_Object_obj_player_arrow_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_player_arrow_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Step_0");
+  const bdl::Ctx c{self, other};
   // Destroying runs the Destroy event at once; the rest of this event still
   // runs.
   if (ArrowFacing(self, 0.0)) ArrowSidewaysStep(self, other, 1.0);
@@ -107,25 +110,24 @@ void bdl_Object_obj_player_arrow_Step_0(CInstance* self, CInstance* other) {
   if (ArrowUpright(self)) ArrowUprightStep(self, other, g);
   BDL_LINE(2);
   if (ArrowIs(self, V::checked, false)) {
-    if (bdl::Less(Call(F::irandom, self, other, bdl::Value(100.0)), GetGlobal(V::fireodds)))
-      SetMy(self, V::isfire, true);
+    if (bdl::Less(c.Call(F::irandom, bdl::Value(100.0)), GetGlobal(V::fireodds))) SetMy(self, V::isfire, true);
     SetMy(self, V::checked, true);
   }
   if (ArrowUpright(self)) {
     SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), bdl::Div(My(self, V::maxspeed), 60.0)));
-    if (bdl::LessEq(Own(self, V::speed), 0.0)) Call(F::instance_destroy, self, other);
+    if (bdl::LessEq(Own(self, V::speed), 0.0)) c.Call(F::instance_destroy);
   }
   SetOwn(self, V::image_angle, Own(self, V::direction));
 }
 
 void bdl_Object_obj_player_arrow_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Collision_obj_enemy");
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(kPlayerArrowEnemy)))) {
-    const bdl::Value enemy =
-        Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(kPlayerArrowEnemy));
+  const bdl::Ctx c{self, other};
+  if (bdl::Truth(c.Call(F::instance_exists, Object(kPlayerArrowEnemy)))) {
+    const bdl::Value enemy = c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(kPlayerArrowEnemy));
     // Only an enemy that survives the hit and is within 8 px carries the arrow.
     if (bdl::Greater(GetOn(self, other, enemy, V::hp), My(self, V::damage)) &&
-        bdl::LessEq(Call(F::distance_to_object, self, other, enemy), 8.0)) {
+        bdl::LessEq(c.Call(F::distance_to_object, enemy), 8.0)) {
       const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
       SetOn(self, other, stuck, V::target, Bool(true));
       SetOn(self, other, stuck, V::f, enemy);
@@ -136,26 +138,28 @@ void bdl_Object_obj_player_arrow_Collision_obj_enemy(CInstance* self, CInstance*
   SetMy(self, V::pierce, bdl::Sub(My(self, V::pierce), 1.0));
   if (bdl::LessEq(My(self, V::pierce), 0.0)) {
     SetMy(self, V::inenemy, true);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   }
 }
 
 void bdl_Object_obj_player_arrow_Collision_obj_mwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Collision_obj_mwall");
+  const bdl::Ctx c{self, other};
   const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
   Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   Set(self, other, stuck, V::speed, 0.0);
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_player_arrow_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Destroy_0");
+  const bdl::Ctx c{self, other};
   if (!ArrowIs(self, V::inenemy, false)) return;
   const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
   Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   Set(self, other, stuck, V::direction, Own(self, V::direction));
   SetOn(self, other, stuck, V::ontimer, Bool(true));
-  SetOn(self, other, stuck, V::spin, Call(F::irandom_range, self, other, bdl::Value(-3.0), bdl::Value(3.0)));
+  SetOn(self, other, stuck, V::spin, c.Call(F::irandom_range, bdl::Value(-3.0), bdl::Value(3.0)));
   if (ArrowIs(self, V::isfire, true)) ArrowMakeHere(self, other, kPlayerArrowFire);
 }
 

@@ -42,6 +42,7 @@ const ExtraSlot kExtraSlot4 = {4,
                                 bdl_Script_scr_swordfighter_4, bdl_Script_scr_magicboi_4, bdl_Script_scr_sparrow_4}};
 
 void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  const bdl::Ctx c{self, other};
   SetMy(self, V::charge, 0.0);
   SetMy(self, V::chargelvl, 1.0);
   SetOwn(self, V::sprite_index, Sprite(asset::kStartSprite));
@@ -71,13 +72,13 @@ void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
   SetMy(self, V::character, GetGlobal(s.classId));
   if (bdl::NotEqual(GetGlobal(V::edit), Bool(false))) {
     CreateHere(self, other, s.editMarker);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   } else {
-    Run(bdl_Script_scr_player_initialize, self, other);
+    c.Run(bdl_Script_scr_player_initialize);
     SetMy(self, V::regen_cooldown, 0.0);
     // A slot the run has no player for removes itself; its Destroy leaves
     // nothing.
-    if (bdl::Less(GetGlobal(V::players), double(s.slot))) Call(F::instance_destroy, self, other);
+    if (bdl::Less(GetGlobal(V::players), double(s.slot))) c.Call(F::instance_destroy);
     SetMy(self, V::cooldown, 0.0);
     if (bdl::Equal(GetGlobal(V::checkpointR), Own(self, V::room))) {
       SetOwn(self, V::x, GetGlobal(V::checkpointx));
@@ -88,10 +89,11 @@ void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
 }
 
 void ExtraSlotStep(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  const bdl::Ctx c{self, other};
   SubMy(self, V::revivetime, 1.0);
   if (bdl::Greater(My(self, V::revivetime), 0.0)) {
-    Call(F::effect_create_above, self, other, bdl::Value(4.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
-         bdl::Value(16777215.0));
+    c.Call(F::effect_create_above, bdl::Value(4.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
+           bdl::Value(16777215.0));
     return;
   }
   if (bdl::Equal(Own(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
@@ -106,15 +108,15 @@ void ExtraSlotStep(CInstance* self, CInstance* other, const ExtraSlot& s) {
   // the class's step script, by the slot's chosen class: nine tests, each
   // reading the class anew
   for (int id = 1; id <= 9; ++id)
-    if (bdl::Equal(GetGlobal(s.classId), double(id))) Run(s.classSteps[id - 1], self, other);
+    if (bdl::Equal(GetGlobal(s.classId), double(id))) c.Run(s.classSteps[id - 1]);
 }
 
 void ExtraSlotDestroy(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  const bdl::Ctx c{self, other};
   if (!bdl::Greater(GetGlobal(V::players), double(s.slot - 1))) return;
   SetMy(self, V::i, CreateHere(self, other, obj::kPlayerDead));
   SetOn(self, other, My(self, V::i), V::forplayer, double(s.slot));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_playerDeathLogic, self, other, ignored, bdl::Value(double(s.slot)), Bool(true));
+  c.Run(bdl_Script_scr_playerDeathLogic, bdl::Value(double(s.slot)), Bool(true));
 }
 
 }  // namespace

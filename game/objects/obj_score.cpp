@@ -14,13 +14,14 @@ void bdl_Object_obj_score_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_score_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_score_Step_0");
-  auto playerAlive = [&] { return bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kParent))); };
+  const bdl::Ctx c{self, other};
+  auto playerAlive = [&] { return bdl::Truth(c.Call(F::instance_exists, Object(obj::kParent))); };
   BDL_LINE(1);
   if (!playerAlive()) {
     SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
     if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
       SetGlobal(V::points, 0.0);
-      Call(F::room_restart, self, other);
+      c.Call(F::room_restart);
     }
   }
   BDL_LINE(2);

@@ -16,9 +16,10 @@ void bdl_Object_obj_spin_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_spin_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_spin_Step_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
   // Destroying does not end the event: the picture is still chosen.
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
   struct Band {
     double level;
     int32_t sprite;

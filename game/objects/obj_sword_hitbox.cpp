@@ -16,6 +16,7 @@ constexpr int32_t kFreeSlashArc = 582, kFreeSlashSound = 28, kFreeSlashEnemy = 8
 
 void bdl_Object_obj_sword_hitbox_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_hitbox_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::life, 1.0);
   const bdl::Value odds = bdl::Sub(30.0, bdl::Mul(GetGlobal(V::critbonus), 5.0));
   SetMy(self, V::pierce,
@@ -23,22 +24,22 @@ void bdl_Object_obj_sword_hitbox_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_xscale, 1.6);
   SetOwn(self, V::image_yscale, 1.4);
   SetMy(self, V::color, 8388736.0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kFreeSlashSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kFreeSlashSound));
   SetMy(self, V::crit, false);
   SetMy(self, V::damage, 1.0);
-  if (bdl::Equal(Call(F::irandom_range, self, other, bdl::Value(1.0), odds), odds)) SetMy(self, V::crit, true);
+  if (bdl::Equal(c.Call(F::irandom_range, bdl::Value(1.0), odds), odds)) SetMy(self, V::crit, true);
   SetMy(self, V::playerid, 0.0);
   SetOwn(self, V::mask_index, Own(self, V::sprite_index));
   // home is never given a value here; the projectile start copies whatever it
   // holds
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), Own(self, V::sprite_index), My(self, V::pierce),
-                  Own(self, V::image_xscale), Own(self, V::image_yscale), Bool(true));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), My(self, V::home),
+        Own(self, V::sprite_index), My(self, V::pierce), Own(self, V::image_xscale), Own(self, V::image_yscale),
+        Bool(true));
 }
 
 void bdl_Object_obj_sword_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_hitbox_Step_0");
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_speed, 1.0);
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
   if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
@@ -47,7 +48,7 @@ void bdl_Object_obj_sword_hitbox_Step_0(CInstance* self, CInstance* other) {
     SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
     SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
   }
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_sword_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {
@@ -57,7 +58,8 @@ void bdl_Object_obj_sword_hitbox_Collision_obj_enemy(CInstance* self, CInstance*
 
 void bdl_Object_obj_sword_hitbox_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_hitbox_Draw_0");
-  Call(F::draw_sprite_ext, self, other, Sprite(kFreeSlashArc), Own(self, V::image_index), Own(self, V::x),
-       Own(self, V::y), Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle),
-       My(self, V::color), Own(self, V::image_alpha));
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_sprite_ext, Sprite(kFreeSlashArc), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color),
+         Own(self, V::image_alpha));
 }

@@ -8,18 +8,23 @@ using namespace game;
 
 namespace {
 constexpr int32_t kBeamShotSound = 12;
-bdl::Value BeamDraw(CInstance* self, CInstance* other) { return Call(F::irandom, self, other, bdl::Value(20.0)); }
+bdl::Value BeamDraw(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom, bdl::Value(20.0));
+}
 void BeamPhase(CInstance* self, CInstance* other, double by) {
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), by));
   SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), by));
   const bdl::Value randoms = My(self, V::randoms);
-  Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(Own(self, V::x), randoms),
-       bdl::Add(Own(self, V::y), randoms), bdl::Value(2.0), bdl::Value(8388736.0));
+  c.Call(F::effect_create_above, bdl::Value(7.0), bdl::Add(Own(self, V::x), randoms),
+         bdl::Add(Own(self, V::y), randoms), bdl::Value(2.0), bdl::Value(8388736.0));
 }
 }  // namespace
 
 void bdl_Object_obj_swordbeam_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_swordbeam_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::home, false);
   SetMy(self, V::pierce, bdl::Mul(GetGlobal(V::penlvl), 5.0));
   SetMy(self, V::damage, 3.0);
@@ -34,12 +39,13 @@ void bdl_Object_obj_swordbeam_Create_0(CInstance* self, CInstance* other) {
   const bdl::Value second = BeamDraw(self, other);
   SetMy(self, V::randoms, bdl::Sub(first, second));
   SetMy(self, V::f, My(self, V::inc));
-  Call(F::audio_play_sound, self, other, Sound(kBeamShotSound), bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(kBeamShotSound), bdl::Value(1.0), Bool(false));
   SetMy(self, V::playerid, 0.0);
 }
 
 void bdl_Object_obj_swordbeam_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_swordbeam_Step_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::f, bdl::Sub(My(self, V::f), 1.0));
   if (bdl::Equal(My(self, V::phase), 1.0)) BeamPhase(self, other, 0.05);
   if (bdl::Equal(My(self, V::phase), 2.0)) BeamPhase(self, other, -0.05);
@@ -48,14 +54,13 @@ void bdl_Object_obj_swordbeam_Step_0(CInstance* self, CInstance* other) {
     SetMy(self, V::f, My(self, V::inc));
     if (bdl::Greater(My(self, V::phase), 2.0)) SetMy(self, V::phase, 1.0);
   }
-  bdl::Value ignored;
-  if (bdl::Truth(GetGlobal(V::homing))) bdl::CallScript(bdl_Script_scr_homing, self, other, ignored);
+  if (bdl::Truth(GetGlobal(V::homing))) c.Run(bdl_Script_scr_homing);
   SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_swordbeam_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_swordbeam_Destroy_0");
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_proj_disperse, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_proj_disperse);
 }

@@ -23,22 +23,23 @@ inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, b
 inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
 
 inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
-  return bdl::Truth(Call(F::instance_exists, self, other, Object(object)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::instance_exists, Object(object)));
 }
 // The instance of the object nearest to the player's own position (noone when there is none).
 inline bdl::Value Nearest(CInstance* self, CInstance* other, int32_t object) {
-  return Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), Object(object));
+  const bdl::Ctx c{self, other};
+  return c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(object));
 }
 // An instance of the object created at the player's position; the new instance.
 inline bdl::Value CreateHere(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 // The guard and shield filter: true when the amount is to be taken off hp.
 inline bool PassesShield(CInstance* self, CInstance* other, const RValue& amount) {
-  bdl::Value passes;
-  bdl::CallScript(bdl_Script_scr_checkshield, self, other, passes, amount);
+  const bdl::Ctx c{self, other};
+  bdl::Value passes = c.Run(bdl_Script_scr_checkshield, amount);
   return bdl::Truth(passes);
 }
 inline bool PassesShield(CInstance* self, CInstance* other, double amount) {
@@ -47,15 +48,17 @@ inline bool PassesShield(CInstance* self, CInstance* other, double amount) {
 inline void Splash(CInstance* self, CInstance* other) { CreateHere(self, other, asset::kBlood); }
 // The hurt sound restarted (scr_hurtsound) or started beside any copy already playing.
 inline void HurtSound(CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(asset::kHurtSound));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_hurtsound, Sound(asset::kHurtSound));
 }
 inline void HurtSoundCopy(CInstance* self, CInstance* other) {
-  Call(F::audio_play_sound, self, other, Sound(asset::kHurtSound), bdl::Value(1.0), Bool(false));
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_play_sound, Sound(asset::kHurtSound), bdl::Value(1.0), Bool(false));
 }
 // The immediate death of the events that test it: at hp <= 0 the player is destroyed at once.
 inline void DeathTest(CInstance* self, CInstance* other) {
-  if (bdl::LessEq(My(self, V::hp), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (bdl::LessEq(My(self, V::hp), 0.0)) c.Call(F::instance_destroy);
 }
 // The slot of a player object: 1 to 4 for the slot objects, 0 for any other.
 inline int Slot(CInstance* self) {
@@ -67,16 +70,11 @@ inline int Slot(CInstance* self) {
 }
 // The thrown-out routine of the slot (none for slot 0).
 inline void ThrowBack(CInstance* self, CInstance* other, int slot) {
+  const bdl::Ctx c{self, other};
   static const TScriptRoutine kThrow[4] = {bdl_Script_scr_hitplayer, bdl_Script_scr_hitplayer2,
                                            bdl_Script_scr_hitplayer3, bdl_Script_scr_hitplayer4};
   if (slot < 1 || slot > 4) return;
-  bdl::Value ignored;
-  bdl::CallScript(kThrow[slot - 1], self, other, ignored);
-}
-// A script with no arguments whose result is not used.
-inline void Run(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
+  c.Run(kThrow[slot - 1]);
 }
 // Push away from a point: ynb = (y - py) / k, then xnb = (x - px) / k.
 inline void PushFrom(CInstance* self, const RValue& px, const RValue& py, double k) {
@@ -88,6 +86,7 @@ inline void PushFrom(CInstance* self, const RValue& px, const RValue& py, double
 // taken off hp directly, with a spark of the band's colour at a random offset (x drawn first).
 // False, with nothing done, for a ghost above three quarters of its health.
 inline bool GhostDrain(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   SetMy(self, V::g, Nearest(self, other, obj::kGhost));
   const bdl::Value g = My(self, V::g);
   struct Band {
@@ -98,10 +97,10 @@ inline bool GhostDrain(CInstance* self, CInstance* other) {
   for (const Band& band : kBands) {
     if (!bdl::LessEq(fraction, band.atMost)) continue;
     SubMy(self, V::hp, bdl::Mul(GetOn(self, other, g, V::damage), band.share));
-    const bdl::Value dx = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    const bdl::Value dy = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(Own(self, V::x), dx),
-         bdl::Add(Own(self, V::y), dy), bdl::Value(1.0), bdl::Value(band.colour));
+    const bdl::Value dx = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
+    const bdl::Value dy = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
+    c.Call(F::effect_create_above, bdl::Value(7.0), bdl::Add(Own(self, V::x), dx), bdl::Add(Own(self, V::y), dy),
+           bdl::Value(1.0), bdl::Value(band.colour));
     return true;
   }
   return false;

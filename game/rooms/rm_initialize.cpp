@@ -16,6 +16,7 @@ constexpr int32_t kRoomCredits = 36;
 
 void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Room_rm_initialize_Create");
+  const bdl::Ctx c{self, other};
   // Options, display, tax and revive defaults; the rooms the menu buttons return to.
   BDL_LINE(1);
   SetGlobal(V::Option_showbodyparts, true);
@@ -154,10 +155,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::enemyHPMultiplier, 0.0);
   SetGlobal(V::maxEnemiesOnScreenMultiplier, 0.0);
   SetGlobal(V::enemySpeedMultiplier, 1.0);
-  {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_difficultyStatsApply, self, other, ignored);
-  }
+  { c.Run(bdl_Script_scr_difficultyStatsApply); }
 
   // Class selection, class unlocks and game modes.
   BDL_LINE(7);
@@ -222,8 +220,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   // Gamepad dead zones, slots 0 to 3.
   BDL_LINE(10);
   for (double slot = 0; slot < 4; ++slot) {
-    bdl::Value ignored;
-    bdl::CallBuiltin(Fn(F::gamepad_set_axis_deadzone), self, other, ignored, bdl::Num(slot), bdl::Num(0.45));
+    c.Call(F::gamepad_set_axis_deadzone, bdl::Num(slot), bdl::Num(0.45));
   }
 
   // Achievements, feats, statistics and lifetime earnings.
@@ -247,6 +244,5 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::globalusername, kNoName);
 
   BDL_LINE(13);
-  bdl::Value ignored;
-  bdl::CallBuiltin(Fn(F::room_goto_next), self, other, ignored);
+  c.Call(F::room_goto_next);
 }

@@ -5,6 +5,7 @@
 namespace game {
 
 void DrawAchievementBanner(CInstance* self, CInstance* other, double textScale) {
+  const bdl::Ctx c{self, other};
   const bdl::Value rarity = GetGlobal(V::achievement_rarity);
   const bdl::Value icon = GetGlobal(V::icon_sprite);
   const bdl::Value text = GetGlobal(V::achievement_text);
@@ -14,12 +15,11 @@ void DrawAchievementBanner(CInstance* self, CInstance* other, double textScale) 
   if (bdl::Equal(rarity, 2.0)) colour = 4235519;
   if (bdl::Equal(rarity, 3.0)) colour = 16711680;
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-  Call(F::draw_ellipse_color, self, other, bdl::Sub(x, kSize), bdl::Sub(y, kSize / 4), bdl::Add(x, kSize),
-       bdl::Add(y, kSize / 4), bdl::Value(colour), bdl::Value(colour), Bool(false));
-  Call(F::draw_sprite, self, other, icon, bdl::Value(0.0), bdl::Add(x, kSize - kSize / 8), y);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size, self, other, ignored, bdl::Sub(x, 72.0), bdl::Sub(y, 16.0), text,
-                  bdl::Value(0.0), bdl::Value(textScale));
+  c.Call(F::draw_ellipse_color, bdl::Sub(x, kSize), bdl::Sub(y, kSize / 4), bdl::Add(x, kSize), bdl::Add(y, kSize / 4),
+         bdl::Value(colour), bdl::Value(colour), Bool(false));
+  c.Call(F::draw_sprite, icon, bdl::Value(0.0), bdl::Add(x, kSize - kSize / 8), y);
+  c.Run(bdl_Script_scr_outline_text_size, bdl::Sub(x, 72.0), bdl::Sub(y, 16.0), text, bdl::Value(0.0),
+        bdl::Value(textScale));
   // Entering above three quarters of the life, resting down to a quarter,
   // leaving below it.
   const bdl::Value r = bdl::Div(My(self, V::life), My(self, V::lifemax));

@@ -9,6 +9,7 @@ using namespace game;
 
 RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_gun_in_hand", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bdl::Value direction = Own(self, V::direction);
   const RValue& tilt = bdl::Arg(argc, argv, 6);
@@ -34,11 +35,11 @@ RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValu
   BDL_LINE(2);  // only a player standing still shows what it holds
   if (My(self, V::drawx).Kind() == VALUE_UNDEFINED) return result;
   if (bdl::Equal(x, Own(self, V::xprevious)) && bdl::Equal(y, Own(self, V::yprevious))) {
-    Call(F::draw_sprite_ext, self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1),
-         bdl::Add(My(self, V::drawx), bdl::Arg(argc, argv, 2)), bdl::Add(My(self, V::drawy), bdl::Arg(argc, argv, 3)),
-         bdl::Mul(bdl::Arg(argc, argv, 4), My(self, V::drawdirx)),
-         bdl::Mul(bdl::Arg(argc, argv, 5), My(self, V::drawdiry)), My(self, V::l), bdl::Value(16777215.0),
-         Own(self, V::image_alpha));
+    c.Call(F::draw_sprite_ext, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1),
+           bdl::Add(My(self, V::drawx), bdl::Arg(argc, argv, 2)), bdl::Add(My(self, V::drawy), bdl::Arg(argc, argv, 3)),
+           bdl::Mul(bdl::Arg(argc, argv, 4), My(self, V::drawdirx)),
+           bdl::Mul(bdl::Arg(argc, argv, 5), My(self, V::drawdiry)), My(self, V::l), bdl::Value(16777215.0),
+           Own(self, V::image_alpha));
   }
   return result;
 }

@@ -40,13 +40,13 @@ void AdvanceGuardPulse(CInstance* self) {
 }
 
 void DrawGuardRing(CInstance* self, CInstance* other, StatPanel& panel) {
+  const bdl::Ctx c{self, other};
   AdvanceGuardPulse(self);
   const bdl::Value end = bdl::Add(90.0, bdl::Mul(bdl::Div(My(self, V::guardHp), My(self, V::guardHpMax)), 360.0));
   const bdl::Value width = bdl::Add(2.5, My(self, V::guardDispGrowThickness));
   auto ring = [&](double colour) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_draw_partial_circle_outline, self, other, ignored, panel.X(-30.5), panel.Y(-24.75),
-                    bdl::Value(13.0), bdl::Value(90.0), end, bdl::Value(colour), width);
+    c.Run(bdl_Script_draw_partial_circle_outline, panel.X(-30.5), panel.Y(-24.75), bdl::Value(13.0), bdl::Value(90.0),
+          end, bdl::Value(colour), width);
   };
   if (!bdl::Truth(My(self, V::guardBroken))) {
     ring(8388608);

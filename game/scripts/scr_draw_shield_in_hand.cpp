@@ -11,6 +11,7 @@ constexpr int32_t kShieldInHandSprite = 169;
 
 RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_shield_in_hand", 1);
+  const bdl::Ctx c{self, other};
   if (!bdl::Truth(My(self, V::hasShield))) return result;
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bdl::Value direction = Own(self, V::direction);
@@ -32,9 +33,8 @@ RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RV
   BDL_LINE(2);
   SetMy(self, V::l, direction);
   if (My(self, V::drawx).Kind() == VALUE_UNDEFINED) return result;
-  Call(F::draw_sprite_ext, self, other, Sprite(kShieldInHandSprite), bdl::Value(0.0), My(self, V::drawx),
-       My(self, V::drawy), bdl::Value(1.0), bdl::Value(1.0), My(self, V::l), bdl::Value(16777215.0),
-       Own(self, V::image_alpha));
+  c.Call(F::draw_sprite_ext, Sprite(kShieldInHandSprite), bdl::Value(0.0), My(self, V::drawx), My(self, V::drawy),
+         bdl::Value(1.0), bdl::Value(1.0), My(self, V::l), bdl::Value(16777215.0), Own(self, V::image_alpha));
   return result;
 }
 

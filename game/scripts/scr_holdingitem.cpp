@@ -18,9 +18,8 @@ void Hold(CInstance* self, int32_t sprite, double size, double tilt) {
 }
 void DrawHeld(CInstance* self, CInstance* other, const RValue& sprite, const RValue& dx, const RValue& dy,
               const RValue& scale) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, sprite, My(self, V::subimage), dx, dy, scale,
-                  scale, My(self, V::tilt));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_draw_gun_in_hand, sprite, My(self, V::subimage), dx, dy, scale, scale, My(self, V::tilt));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ void Fade(CInstance* self, V v) {
 
 RValue& bdl_Script_scr_knockback(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_knockback", 1);
+  const bdl::Ctx c{self, other};
   ClampAndFade(self, V::xnb);
   ClampAndFade(self, V::ynb);
   BDL_LINE(2);
@@ -33,13 +34,11 @@ RValue& bdl_Script_scr_knockback(CInstance* self, CInstance* other, RValue& resu
   BDL_LINE(3);
   const bdl::Value solid = Object(kSolidObject);
   const bdl::Value xnb = My(self, V::xnb);
-  if (!bdl::Truth(
-          Call(F::place_meeting, self, other, bdl::Add(Own(self, V::x), bdl::Mul(xnb, 3.0)), Own(self, V::y), solid)))
+  if (!bdl::Truth(c.Call(F::place_meeting, bdl::Add(Own(self, V::x), bdl::Mul(xnb, 3.0)), Own(self, V::y), solid)))
     SetOwn(self, V::x, bdl::Add(Own(self, V::x), xnb));
   BDL_LINE(4);
   const bdl::Value ynb = My(self, V::ynb);
-  if (!bdl::Truth(
-          Call(F::place_meeting, self, other, Own(self, V::x), bdl::Add(Own(self, V::y), bdl::Mul(ynb, 3.0)), solid)))
+  if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), bdl::Add(Own(self, V::y), bdl::Mul(ynb, 3.0)), solid)))
     SetOwn(self, V::y, bdl::Add(Own(self, V::y), ynb));
   return result;
 }

@@ -8,12 +8,13 @@ using namespace game::enemy;
 
 RValue& bdl_Script_scr_sprite_layering(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sprite_layering", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::object, bdl::Arg(argc, argv, 0));
   SetMy(self, V::spacing, bdl::Arg(argc, argv, 1));
   BDL_LINE(2);
   const bdl::Value object = My(self, V::object);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, object))) return result;
-  SetMy(self, V::no, Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), object));
+  if (!bdl::Truth(c.Call(F::instance_exists, object))) return result;
+  SetMy(self, V::no, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), object));
   BDL_LINE(3);
   const bdl::Value no = My(self, V::no);
   const bdl::Value depth = Get(self, other, no, V::depth);

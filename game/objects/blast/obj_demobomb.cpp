@@ -17,9 +17,10 @@ constexpr double kBombDamage[10] = {15, 20, 30, 45, 60, 80, 100, 125, 175, 300};
 // One contact: a pierce spent; the last one bursts the bomb, any other leaves a
 // small blast.
 void BombContact(CInstance* self, CInstance* other, const RValue& smallScale) {
+  const bdl::Ctx c{self, other};
   BlAddMy(self, V::pierce, -1.0);
   if (bdl::LessEq(My(self, V::pierce), 0.0)) {
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
     return;
   }
   SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kPlayerExplosion));
@@ -52,6 +53,7 @@ void bdl_Object_obj_demobomb_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_demobomb_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Step_0");
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_speed, 0.0);
   SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), bdl::Mul(Own(self, V::speed), 2.0)));
   BlAddMy(self, V::life, -1.0);
@@ -64,7 +66,7 @@ void bdl_Object_obj_demobomb_Step_0(CInstance* self, CInstance* other) {
   if (bdl::LessEq(My(self, V::life), 30.0))
     SetOwn(self, V::image_alpha, bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
   BDL_LINE(6);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_demobomb_Collision_obj_enemy(CInstance* self, CInstance* other) {
@@ -84,7 +86,8 @@ void bdl_Object_obj_demobomb_Collision_obj_woodenwall(CInstance* self, CInstance
 
 void bdl_Object_obj_demobomb_Collision_obj_enemy_base(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Collision_obj_enemy_base");
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_demobomb_Destroy_0(CInstance* self, CInstance* other) {

@@ -10,6 +10,7 @@ using namespace game::blast;
 
 void bdl_Object_obj_molitov_fire_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_molitov_fire_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::damage, 0.1);
   SetMy(self, V::life, 60.0);
   SetMy(self, V::playerid, 0.0);
@@ -18,14 +19,13 @@ void bdl_Object_obj_molitov_fire_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_speed, 0.25);
   SetOwn(self, V::image_alpha, 0.5);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  bdl::Value(0.0), Bool(false), Own(self, V::sprite_index), bdl::Value(1.0), bdl::Value(2.0),
-                  bdl::Value(2.0), Bool(false));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), bdl::Value(0.0), Bool(false),
+        Own(self, V::sprite_index), bdl::Value(1.0), bdl::Value(2.0), bdl::Value(2.0), Bool(false));
 }
 
 void bdl_Object_obj_molitov_fire_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_molitov_fire_Step_0");
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), -0.01));
   SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), -0.01));
   BDL_LINE(2);
@@ -40,7 +40,7 @@ void bdl_Object_obj_molitov_fire_Step_0(CInstance* self, CInstance* other) {
   if (bdl::LessEq(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, 0.0);
   if (bdl::GreaterEq(Own(self, V::speed), My(self, V::maxspeed))) SetOwn(self, V::speed, My(self, V::maxspeed));
   BDL_LINE(6);
-  if (bdl::LessEq(Own(self, V::image_xscale), 0.1)) Call(F::instance_destroy, self, other);
+  if (bdl::LessEq(Own(self, V::image_xscale), 0.1)) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_molitov_fire_Collision_obj_enemy(CInstance* self, CInstance* other) {

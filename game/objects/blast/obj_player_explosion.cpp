@@ -35,6 +35,7 @@ void bdl_Object_obj_player_explosion_Create_0(CInstance* self, CInstance* other)
 
 void bdl_Object_obj_player_explosion_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_explosion_Step_0");
+  const bdl::Ctx c{self, other};
   BlAddMy(self, V::life, -1.0);
   BDL_LINE(2);
   if (bdl::Greater(My(self, V::life), 0.0)) {
@@ -43,6 +44,6 @@ void bdl_Object_obj_player_explosion_Step_0(CInstance* self, CInstance* other) {
   } else {
     BlAddMy(self, V::d, -1.0);
     SetOwn(self, V::image_alpha, bdl::Add(Own(self, V::image_alpha), -0.05));
-    if (bdl::LessEq(My(self, V::d), -60.0)) Call(F::instance_destroy, self, other);
+    if (bdl::LessEq(My(self, V::d), -60.0)) c.Call(F::instance_destroy);
   }
 }

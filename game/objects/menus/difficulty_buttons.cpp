@@ -120,11 +120,12 @@ void bdl_Object_obj_noeway_Draw_0(CInstance* self, CInstance* other) {
 // removed after them, since a removed instance meets nothing.)
 void bdl_Object_obj_vazMore_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_vazMore_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bool earned = bdl::Truth(GetGlobal(V::beatnoeway));
   BDL_LINE(2);
   DifficultyStep(self, other, 8, DifficultyLook::kAnimated);
-  if (!earned) Call(F::instance_destroy, self, other);
+  if (!earned) c.Call(F::instance_destroy);
 }
 void bdl_Object_obj_vazMore_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_vazMore_Draw_0");

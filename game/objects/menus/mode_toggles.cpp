@@ -39,11 +39,11 @@ void LockedToggleStep(CInstance* self, CInstance* other, V flag, V unlock, int32
 // white when unlocked and grey when locked.
 void LockedToggleDraw(CInstance* self, CInstance* other, V unlock, const RValue& first, const RValue& second,
                       const RValue& locked) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  Call(F::draw_sprite_ext, self, other, Own(self, V::sprite_index), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
-       Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), My(self, V::color),
-       Own(self, V::image_alpha));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_shop_shadow);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), My(self, V::color),
+         Own(self, V::image_alpha));
   if (!menu::Hovered(self, other)) return;
   if (bdl::Truth(GetGlobal(unlock))) {
     menu::HoverText(self, other, first, true);
@@ -53,7 +53,10 @@ void LockedToggleDraw(CInstance* self, CInstance* other, V unlock, const RValue&
   }
 }
 
-void GoToRoom(CInstance* self, CInstance* other, int32_t room) { Call(F::room_goto, self, other, RoomRef(room)); }
+void GoToRoom(CInstance* self, CInstance* other, int32_t room) {
+  const bdl::Ctx c{self, other};
+  c.Call(F::room_goto, RoomRef(room));
+}
 
 }  // namespace
 
@@ -155,6 +158,7 @@ void bdl_Object_obj_survival_Draw_0(CInstance* self, CInstance* other) {
 // alone the arena request, made last, still counts.
 void bdl_Object_obj_quickplay_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_quickplay_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   menu::HoverFrame(self, other);
   BDL_LINE(2);
@@ -162,8 +166,7 @@ void bdl_Object_obj_quickplay_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   SetGlobal(V::ZiegeMode, true);
   BDL_LINE(4);
-  if (!bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(kQuickPlaySpaceKey))))
-    GoToRoom(self, other, kFirstArena);
+  if (!bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kQuickPlaySpaceKey)))) GoToRoom(self, other, kFirstArena);
 }
 void bdl_Object_obj_quickplay_Mouse_5(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_quickplay_Mouse_5");

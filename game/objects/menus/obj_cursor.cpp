@@ -13,8 +13,9 @@ constexpr double kStickX = 32785, kStickY = 32786;
 
 // The key held, or else the stick past its dead zone on the side given by `sign`.
 bool CursorHeld(CInstance* self, CInstance* other, double key, const RValue& pad, double axis, int sign) {
-  if (bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)))) return true;
-  const bdl::Value value = Call(F::gamepad_axis_value, self, other, pad, bdl::Value(axis));
+  const bdl::Ctx c{self, other};
+  if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)))) return true;
+  const bdl::Value value = c.Call(F::gamepad_axis_value, pad, bdl::Value(axis));
   return sign > 0 ? bdl::Greater(value, 0.0) : bdl::Less(value, 0.0);
 }
 }  // namespace
@@ -45,14 +46,15 @@ void bdl_Object_obj_cursor_Step_0(CInstance* self, CInstance* other) {
 // Without a sprite the cursor also has no mask, so no button counts as hovered meanwhile.
 void bdl_Object_obj_cursor_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(kNameCreatorObject)))) {
+  if (bdl::Truth(c.Call(F::instance_exists, Object(kNameCreatorObject)))) {
     SetOwn(self, V::sprite_index, -1.0);
     return;
   }
   BDL_LINE(2);
   SetOwn(self, V::sprite_index, Sprite(kCursorSprite));
-  Call(F::draw_sprite_ext, self, other, Sprite(kCursorSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
-       Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
-       bdl::Value(1.0));
+  c.Call(F::draw_sprite_ext, Sprite(kCursorSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
+         bdl::Value(1.0));
 }

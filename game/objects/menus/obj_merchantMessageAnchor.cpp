@@ -20,9 +20,10 @@ void bdl_Object_obj_merchantMessageAnchor_Create_0(CInstance* self, CInstance* o
 
 void bdl_Object_obj_merchantMessageAnchor_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_merchantMessageAnchor_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetOwn(self, V::depth, 99.0);
   const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
-  Call(F::draw_sprite_ext, self, other, Sprite(kMessagePanel), bdl::Value(0.0), bdl::Value(x - 8), bdl::Value(y - 8),
-       bdl::Value(0.73), bdl::Value(0.55), bdl::Value(0.0), bdl::Value(16777215.0), Own(self, V::image_alpha));
+  c.Call(F::draw_sprite_ext, Sprite(kMessagePanel), bdl::Value(0.0), bdl::Value(x - 8), bdl::Value(y - 8),
+         bdl::Value(0.73), bdl::Value(0.55), bdl::Value(0.0), bdl::Value(16777215.0), Own(self, V::image_alpha));
 }

@@ -12,13 +12,13 @@ constexpr double kColourStep = 25.5, kWhite = 16777215, kBlack = 0;
 
 void TitleText(CInstance* self, CInstance* other, double x, double y, const RValue& text, double scale,
                const RValue& colour) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size_rainbow, self, other, ignored, bdl::Value(x), bdl::Value(y), text,
-                  bdl::Value(0.0), bdl::Value(scale), colour);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_outline_text_size_rainbow, bdl::Value(x), bdl::Value(y), text, bdl::Value(0.0),
+        bdl::Value(scale), colour);
 }
 void PlainText(CInstance* self, CInstance* other, double x, double y, const RValue& text) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Value(x), bdl::Value(y), text);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_outline_text, bdl::Value(x), bdl::Value(y), text);
 }
 
 // One channel of the colour cycle: raised while below 255, otherwise the phase
@@ -44,12 +44,14 @@ void bdl_Object_obj_title_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_title_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_title_Mouse_4");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::room_goto, self, other, RoomRef(kMainMenuRoom));
+  c.Call(F::room_goto, RoomRef(kMainMenuRoom));
 }
 
 void bdl_Object_obj_title_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_title_Draw_0");
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kName("Stonewake"), kFirstHalf("Stone"), kSecondHalf("wake"), kVersion("Version  "),
       kCredit("Hearthline Studio#2019");
   BDL_LINE(1);
@@ -62,14 +64,14 @@ void bdl_Object_obj_title_Draw_0(CInstance* self, CInstance* other) {
     if (bdl::Equal(My(self, V::phase), 2.0)) RaiseChannel(self, V::b, 0.0);
   }
   BDL_LINE(3);
-  const bdl::Value colour = Call(F::make_colour_rgb, self, other, My(self, V::r), My(self, V::g), My(self, V::b));
+  const bdl::Value colour = c.Call(F::make_colour_rgb, My(self, V::r), My(self, V::g), My(self, V::b));
   const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
   BDL_LINE(4);
   if (bdl::LessEq(My(self, V::movetime), 0.0)) {
-    Call(F::draw_sprite_ext, self, other, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),
-         bdl::Value(-1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kWhite), bdl::Value(1.0));
-    Call(F::draw_sprite_ext, self, other, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),
-         bdl::Value(-1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kBlack), bdl::Value(0.75));
+    c.Call(F::draw_sprite_ext, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),
+           bdl::Value(-1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kWhite), bdl::Value(1.0));
+    c.Call(F::draw_sprite_ext, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),
+           bdl::Value(-1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kBlack), bdl::Value(0.75));
     TitleText(self, other, x - 240, y - 40, kName, 5, colour);
     const bdl::Value line = bdl::Add(kVersion, version);
     PlainText(self, other, x - 174, y + 60, line);

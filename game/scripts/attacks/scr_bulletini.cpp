@@ -14,6 +14,7 @@ constexpr int32_t kShotSound = 12;
 
 RValue& bdl_Script_scr_bulletini(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bulletini", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::damage, bdl::Value(bdl::Arg(argc, argv, 0)));
   SetMy(self, V::life, bdl::Value(bdl::Arg(argc, argv, 1)));
   SetMy(self, V::playerid, bdl::Value(bdl::Arg(argc, argv, 2)));
@@ -30,8 +31,7 @@ RValue& bdl_Script_scr_bulletini(CInstance* self, CInstance* other, RValue& resu
   SetOwn(self, V::image_xscale, bdl::Div(My(self, V::dfxscale), My(self, V::df_factor)));
   SetOwn(self, V::image_yscale, bdl::Div(My(self, V::dfyscale), My(self, V::df_factor)));
   if (bdl::Truth(My(self, V::playshootsound))) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kShotSound));
+    c.Run(bdl_Script_scr_hurtsound, Sound(kShotSound));
   }
   return result;
 }

@@ -20,21 +20,16 @@ struct MedicSlot {
   TScriptRoutine movement, dispatch;
 };
 
-void MedicRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
-
 void MedicControl(CInstance* self, CInstance* other, const MedicSlot& slot) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, bdl::Add(GetGlobal(V::regenlvl), 1.0));
-  MedicRun(slot.movement, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, bdl::Add(GetGlobal(V::regenlvl), 1.0));
+  c.Run(slot.movement);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    MedicRun(bdl_Script_scr_medic_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) MedicRun(slot.dispatch, self, other);
+    c.Run(bdl_Script_scr_medic_sprite_control);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) c.Run(slot.dispatch);
   }
-  MedicRun(bdl_Script_scr_checkdeath, self, other);
+  c.Run(bdl_Script_scr_checkdeath);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
@@ -64,6 +59,7 @@ void MedicPose(CInstance* self, CInstance* other) {
 }
 
 void MedicStep(CInstance* self, CInstance* other, const MedicSlot& slot) {
+  const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::cooldown, V::inv}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
   SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
   if (bdl::LessEq(My(self, V::delay), 0.0))
@@ -71,7 +67,7 @@ void MedicStep(CInstance* self, CInstance* other, const MedicSlot& slot) {
   else
     MedicPose(self, other);
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    MedicRun(bdl_Script_scr_knockback, self, other);
+    c.Run(bdl_Script_scr_knockback);
   } else {
     SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);

@@ -19,8 +19,8 @@ constexpr MedicThrowLevel kMedicThrows[10] = {{8, 30}, {8, 35}, {8, 40}, {8, 45}
                                               {8, 45}, {8, 50}, {8, 55}, {6, 60}, {6, 80}};
 
 bdl::Value MedicCreate(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, V::i, made);
   return My(self, V::i);
 }

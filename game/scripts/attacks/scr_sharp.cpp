@@ -94,31 +94,27 @@ const GunmanMember kForall = {359,
                               true,
                               GunmanPoses::kFull};
 
-void GunmanRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
 // The member's shooting or movement script, with the slot where the member
 // passes it.
 void GunmanRunSlot(const GunmanMember& m, TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
+  const bdl::Ctx c{self, other};
   if (m.slotArgument)
-    bdl::CallScript(routine, self, other, ignored, My(self, V::player));
+    c.Run(routine, My(self, V::player));
   else
-    bdl::CallScript(routine, self, other, ignored);
+    c.Run(routine);
 }
 void GunmanCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
 
 void GunmanControl(const GunmanMember& m, CInstance* self, CInstance* other) {
-  if (m.specialRegen) GunmanRun(bdl_Script_scr_specialRegen, self, other);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
+  const bdl::Ctx c{self, other};
+  if (m.specialRegen) c.Run(bdl_Script_scr_specialRegen);
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
   GunmanRunSlot(m, m.movement, self, other);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    GunmanRun(bdl_Script_scr_sprite_control, self, other);
+    c.Run(bdl_Script_scr_sprite_control);
     if (bdl::LessEq(My(self, V::cooldown), 0.0)) GunmanRunSlot(m, m.shoot, self, other);
   }
-  GunmanRun(bdl_Script_scr_checkdeath, self, other);
+  c.Run(bdl_Script_scr_checkdeath);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
@@ -173,21 +169,23 @@ void GunmanPose(const GunmanMember& m, CInstance* self, CInstance* other) {
 // The slot-independent player's parry window and guard. True when the guard
 // took the step.
 bool GunmanGuard(const GunmanMember& m, CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   GunmanCountDown(self, V::parrytime);
   SetMy(self, V::canparry, !bdl::LessEq(My(self, V::parrytime), 0.0));
   if (!bdl::Truth(My(self, V::guarding))) return false;
   GunmanRunSlot(m, m.shoot, self, other);  // it lowers guarding again
-  GunmanRun(bdl_Script_scr_sprite_control, self, other);
+  c.Run(bdl_Script_scr_sprite_control);
   return true;
 }
 
 void GunmanStep(const GunmanMember& m, CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::cooldown, V::inv}) GunmanCountDown(self, timer);
   if (m.countsStartup) GunmanCountDown(self, V::startup);
   SetMy(self, V::dfspd, bdl::Mul(1.85, GetGlobal(V::playerspeed)));
   SetMy(self, V::mdf, 2.5);
   if (m.parryAndGuard && GunmanGuard(m, self, other)) return;
-  if (bdl::GreaterEq(My(self, V::loops), 1.0)) GunmanRun(bdl_Script_scr_sharpspecial0, self, other);
+  if (bdl::GreaterEq(My(self, V::loops), 1.0)) c.Run(bdl_Script_scr_sharpspecial0);
   if (bdl::LessEq(My(self, V::delay), 0.0))
     GunmanControl(m, self, other);
   else
@@ -195,7 +193,7 @@ void GunmanStep(const GunmanMember& m, CInstance* self, CInstance* other) {
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
     SetMy(self, V::dfspd, bdl::Div(My(self, V::dfspd), My(self, V::mdf)));
     GunmanRunSlot(m, m.movement, self, other);
-    GunmanRun(bdl_Script_scr_knockback, self, other);
+    c.Run(bdl_Script_scr_knockback);
   } else {
     SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);

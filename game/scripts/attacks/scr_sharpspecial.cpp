@@ -20,12 +20,13 @@ constexpr BarrageBand kBarrageBands[4] = {
     {30, 6, true, 30, 1}, {433, 11, true, 25, 2}, {434, 14, false, 30, 3}, {50, 14, false, 40, 5}};
 
 bdl::Value Spread(CInstance* self, CInstance* other) {
-  return Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0));
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0));
 }
 
 void BarrageBullet(CInstance* self, CInstance* other, const BarrageBand& band, bool spread) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(band.object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(band.object));
   SetMy(self, V::i, made);
   const bdl::Value shot = My(self, V::i);
   Set(self, other, shot, V::speed, band.scatter ? bdl::Add(band.speed, Spread(self, other)) : bdl::Value(band.speed));
@@ -52,6 +53,7 @@ void BarrageBurst(CInstance* self, CInstance* other, const BarrageBand& band) {
 
 RValue& bdl_Script_scr_sharpspecial0(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sharpspecial0", 1);
+  const bdl::Ctx c{self, other};
   static const TScriptRoutine kBursts[4] = {bdl_Script_scr_sharpspecial1, bdl_Script_scr_sharpspecial2,
                                             bdl_Script_scr_sharpspecial3, bdl_Script_scr_sharpspecial4};
   // Four separate tests, each against gunlvl as it is then.
@@ -60,8 +62,7 @@ RValue& bdl_Script_scr_sharpspecial0(CInstance* self, CInstance* other, RValue& 
     bool inBand = false;
     for (int level = first; level <= last; ++level) inBand = inBand || bdl::Equal(GetGlobal(V::gunlvl), double(level));
     if (inBand) {
-      bdl::Value ignored;
-      bdl::CallScript(kBursts[band], self, other, ignored);
+      c.Run(kBursts[band]);
     }
   }
   return result;

@@ -16,18 +16,17 @@ constexpr int32_t kStormCounter = 68, kStormFire = 46, kStormHitboxSprite = 580,
                   kStormSpinPose = 359, kStormSound = 28, kStormSwing = 439, kStormSwingDown = 435, kStormSwingUp = 446;
 
 bdl::Value StormCreate(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 bdl::Value StormLife() { return bdl::Sub(120.0, bdl::Mul(3.5, GetGlobal(V::cooldown_bonus))); }
 
 void StormWhirl(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   SetMy(self, V::change, bdl::Sub(My(self, V::change), 1.0));
   if (bdl::LessEq(My(self, V::change), bdl::Div(My(self, V::changespeed), 2.0)))
     SetOwn(self, V::image_xscale, bdl::Value(bdl::Equal(Own(self, V::image_xscale), 1.0) ? -1.0 : 1.0));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_swardspin_fire, self, other, ignored, bdl::Value(7.5));
+  c.Run(bdl_Script_scr_swardspin_fire, bdl::Value(7.5));
   if (bdl::LessEq(My(self, V::change), 0.0)) {
     const bdl::Value sprite = Own(self, V::sprite_index);
     int32_t next = -1;
@@ -62,10 +61,11 @@ void StormWhirl(CInstance* self, CInstance* other) {
 
 RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sward_special", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value countdown = My(self, V::spcountdown);
   if (bdl::Greater(countdown, 60.0) && bdl::Less(countdown, 120.0)) StormWhirl(self, other);
   BDL_LINE(2);  // the finishing pose: the last test that holds picks the frame
-  const bdl::Value n = Call(F::round, self, other, My(self, V::spcountdown));
+  const bdl::Value n = c.Call(F::round, My(self, V::spcountdown));
   struct Frame {
     bool holds;
     double index;
@@ -87,8 +87,7 @@ RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& 
   BDL_LINE(3);
   if (bdl::Equal(n, 10.0)) {
     SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_emp, self, other, ignored, bdl::Mul(100.0, GetGlobal(V::gunlvl)));
+    c.Run(bdl_Script_scr_emp, bdl::Mul(100.0, GetGlobal(V::gunlvl)));
   }
   SetMy(self, V::spcountdown, bdl::Sub(My(self, V::spcountdown), 2.0));
   return result;
@@ -98,13 +97,13 @@ GAME_BINDER(scr_sward_special)
 
 RValue& bdl_Script_scr_swardspin_fire(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_swardspin_fire", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value step(bdl::Arg(argc, argv, 0));
   for (int n = 0; n < 5; ++n) {
     SetMy(self, V::bullet, StormCreate(self, other, kStormFire));
     const bdl::Value fire = My(self, V::bullet);
     Set(self, other, fire, V::direction, bdl::Mul(My(self, V::spcountdown), step));
-    Set(self, other, fire, V::speed,
-        bdl::Add(6.0, Call(F::irandom_range, self, other, bdl::Value(-1.0), bdl::Value(3.0))));
+    Set(self, other, fire, V::speed, bdl::Add(6.0, c.Call(F::irandom_range, bdl::Value(-1.0), bdl::Value(3.0))));
     SetOn(self, other, fire, V::pierce, 120.0);
     SetOn(self, other, fire, V::damage, 0.25);
     SetOn(self, other, fire, V::playerid, My(self, V::playerid));
@@ -116,7 +115,8 @@ GAME_BINDER(scr_swardspin_fire)
 
 RValue& bdl_Script_scr_swordspin(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_swordspin", 1);
-  Call(F::audio_play_sound, self, other, Sound(kStormSound), bdl::Value(10.0), Bool(false));
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_play_sound, Sound(kStormSound), bdl::Value(10.0), Bool(false));
   SetMy(self, V::i, StormCreate(self, other, kStormCounter));
   const bdl::Value hitbox = My(self, V::i);
   Set(self, other, hitbox, V::sprite_index, Sprite(kStormHitboxSprite));

@@ -23,10 +23,6 @@ struct SwordSlot {
   TScriptRoutine movement, attack;
 };
 
-void SwordRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
 void SwordCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
 
 // image_xscale = -1 after moving right, 1 after moving left.
@@ -42,24 +38,25 @@ void SwordFlip(CInstance* self, CInstance* other) {
 }
 
 void SwordControl(CInstance* self, CInstance* other, const SwordSlot& slot) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  bdl::CallScript(bdl_Script_scr_regenShield, self, other, ignored, My(self, V::shieldRegenRate));
-  SwordRun(slot.movement, self, other);
-  SwordRun(bdl_Script_scr_sword_sprite_control, self, other);
-  if (bdl::Less(My(self, V::cooldown), 0.0)) SwordRun(slot.attack, self, other);
-  SwordRun(bdl_Script_scr_checkdeath, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(bdl_Script_scr_regenShield, My(self, V::shieldRegenRate));
+  c.Run(slot.movement);
+  c.Run(bdl_Script_scr_sword_sprite_control);
+  if (bdl::Less(My(self, V::cooldown), 0.0)) c.Run(slot.attack);
+  c.Run(bdl_Script_scr_checkdeath);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
   SwordFacing(self, other);
 }
 
 void SwordSpin(CInstance* self, CInstance* other, const SwordSlot& slot) {
+  const bdl::Ctx c{self, other};
   SwordCountDown(self, V::stam);
   SetMy(self, V::cd, 60.0);
   SetMy(self, V::dfspd, 6.0);
-  SwordRun(slot.attack, self, other);
-  SwordRun(slot.movement, self, other);
+  c.Run(slot.attack);
+  c.Run(slot.movement);
   SwordCountDown(self, V::change);
   if (bdl::Equal(My(self, V::change), bdl::Div(My(self, V::changespeed), 2.0))) SwordFlip(self, other);
   if (bdl::Equal(My(self, V::cause), 1.0)) SwordFacing(self, other);
@@ -108,6 +105,7 @@ void SwordLocked(CInstance* self, CInstance* other, const SwordSlot& slot) {
 }
 
 void SwordStep(CInstance* self, CInstance* other, const SwordSlot& slot) {
+  const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::inv, V::cooldown}) SwordCountDown(self, timer);
   SetMy(self, V::dfspd, bdl::Mul(1.5, GetGlobal(V::playerspeed)));
   SetMy(self, V::mdf, 1.5);
@@ -117,11 +115,11 @@ void SwordStep(CInstance* self, CInstance* other, const SwordSlot& slot) {
   else
     SwordLocked(self, other, slot);
   if (bdl::Equal(My(self, V::cause), 2.0) && bdl::GreaterEq(My(self, V::spcountdown), 0.0))
-    SwordRun(bdl_Script_scr_sward_special, self, other);
+    c.Run(bdl_Script_scr_sward_special);
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
     SetMy(self, V::dfspd, bdl::Div(My(self, V::dfspd), My(self, V::mdf)));
-    SwordRun(slot.movement, self, other);
-    SwordRun(bdl_Script_scr_knockback, self, other);
+    c.Run(slot.movement);
+    c.Run(bdl_Script_scr_knockback);
   } else {
     SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);

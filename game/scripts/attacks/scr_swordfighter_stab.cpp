@@ -24,30 +24,32 @@ struct StabInputs {
 };
 
 bool StabKeyHeld(CInstance* self, CInstance* other, double key) {
-  return bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)));
 }
 bool StabKeyPressed(CInstance* self, CInstance* other, double key) {
-  return bdl::Truth(Call(F::keyboard_check_pressed, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(key)));
 }
 StabInputs StabPad(CInstance* self, CInstance* other, V controller) {
+  const bdl::Ctx c{self, other};
   const bdl::Value pad = GetGlobal(controller);
-  return {bdl::Truth(Call(F::gamepad_button_check, self, other, pad, bdl::Value(kStabFace1))),
-          bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, pad, bdl::Value(kStabFace4))),
-          bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, pad, bdl::Value(kStabFace3)))};
+  return {bdl::Truth(c.Call(F::gamepad_button_check, pad, bdl::Value(kStabFace1))),
+          bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(kStabFace4))),
+          bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(kStabFace3)))};
 }
 
 bdl::Value StabCreate(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, V::i, made);
   return My(self, V::i);
 }
 
 void StabAttack(CInstance* self, CInstance* other, const StabInputs& in) {
-  bdl::Value ignored;
-  if (in.counter && bdl::Greater(My(self, V::stam), 0.0))
-    bdl::CallScript(bdl_Script_scr_swordcounter, self, other, ignored);
-  if (in.attack) bdl::CallScript(bdl_Script_scr_swordfighter_shot, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  if (in.counter && bdl::Greater(My(self, V::stam), 0.0)) c.Run(bdl_Script_scr_swordcounter);
+  if (in.attack) c.Run(bdl_Script_scr_swordfighter_shot);
   if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
     // the special is spent near its end, not here
     SetMy(self, V::spcountdown, 120.0);
@@ -133,7 +135,8 @@ GAME_BINDER(scr_swordfighter_shot)
 
 RValue& bdl_Script_scr_swordcounter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_swordcounter", 1);
-  Call(F::audio_play_sound, self, other, Sound(kStabSound), bdl::Value(10.0), Bool(false));
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_play_sound, Sound(kStabSound), bdl::Value(10.0), Bool(false));
   const bdl::Value hitbox = StabCreate(self, other, kStabCounter);
   Set(self, other, hitbox, V::sprite_index, Sprite(kStabHitboxSprite));
   SetOn(self, other, hitbox, V::playerid, My(self, V::playerid));

@@ -10,7 +10,8 @@ using namespace game::blast;
 
 RValue& bdl_Script_scr_akbahboom(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_akbahboom", 1);
-  Call(F::audio_resume_all, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_resume_all);
   SetMy(self, V::detpaused, false);
   BDL_LINE(2);
   BlHurtSound(self, other, blast_asset::kExplosionSound);

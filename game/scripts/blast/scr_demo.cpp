@@ -15,15 +15,15 @@ namespace {
 constexpr int32_t kRezWalk = 387, kRezWalkUp = 388;
 
 void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  BlRun(movement, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(movement);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    BlRun(bdl_Script_scr_demo_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) BlRun(attack, self, other);
+    c.Run(bdl_Script_scr_demo_sprite_control);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) c.Run(attack);
   }
-  BlRun(bdl_Script_scr_checkdeath, self, other);
+  c.Run(bdl_Script_scr_checkdeath);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
@@ -51,10 +51,11 @@ void RezPose(CInstance* self) {
 }
 
 void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
+  const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
   SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
   if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
-    BlRun(bdl_Script_scr_demo_special, self, other);
+    c.Run(bdl_Script_scr_demo_special);
     return;
   }
   if (bdl::LessEq(My(self, V::delay), 0.0))

@@ -15,9 +15,10 @@ struct RezInputs {
 };
 
 void RezAttack(CInstance* self, CInstance* other, const RezInputs& in) {
-  if (in.mine) BlRun(bdl_Script_scr_place_mine, self, other);
+  const bdl::Ctx c{self, other};
+  if (in.mine) c.Run(bdl_Script_scr_place_mine);
   if (in.thrown) {
-    BlRun(bdl_Script_scr_demothrow, self, other);
+    c.Run(bdl_Script_scr_demothrow);
   } else if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
     SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
     SetMy(self, V::loops, 60.0);

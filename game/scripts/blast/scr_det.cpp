@@ -15,12 +15,13 @@ struct RodezInputs {
 };
 
 void RodezAttack(CInstance* self, CInstance* other, const RodezInputs& in) {
-  if (in.shot) BlRun(bdl_Script_scr_smokeshoot, self, other);
+  const bdl::Ctx c{self, other};
+  if (in.shot) c.Run(bdl_Script_scr_smokeshoot);
   if (in.special) {
-    if (bdl::Less(My(self, V::loops), 0.0)) BlRun(bdl_Script_scr_rad_det, self, other);
+    if (bdl::Less(My(self, V::loops), 0.0)) c.Run(bdl_Script_scr_rad_det);
   } else if (in.drone && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
     SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    BlRun(bdl_Script_scr_drone, self, other);
+    c.Run(bdl_Script_scr_drone);
   }
 }
 

@@ -15,6 +15,7 @@ constexpr double kRisingSmoke = 5;
 
 RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_det_countdown", 1);
+  const bdl::Ctx c{self, other};
   if (bdl::LessEq(My(self, V::hp), 0.0)) SetMy(self, V::loops, 1.0);
   BDL_LINE(2);
   SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
@@ -31,15 +32,14 @@ RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& 
       } else if (bdl::Greater(loops, 40.0)) {
         colour = kPuffGrey;
       }
-      Call(F::effect_create_above, self, other, bdl::Value(kRisingSmoke), puffX, puffY, bdl::Value(0.025),
-           bdl::Value(colour));
+      c.Call(F::effect_create_above, bdl::Value(kRisingSmoke), puffX, puffY, bdl::Value(0.025), bdl::Value(colour));
     }
     if (bdl::Less(loops, 7.0)) SetOwn(self, V::image_yscale, My(self, V::playerSize));
   }
   BDL_LINE(4);
   if (bdl::Equal(My(self, V::loops), 0.0)) {
-    BlRun(bdl_Script_scr_akbahboom, self, other);
-    BlRun(bdl_Script_scr_death, self, other);
+    c.Run(bdl_Script_scr_akbahboom);
+    c.Run(bdl_Script_scr_death);
   }
   return result;
 }

@@ -14,14 +14,16 @@ using namespace game::blast;
 namespace {
 
 bdl::Value DroneDistance(CInstance* self, CInstance* other, const RValue& to) {
-  return Call(F::distance_to_object, self, other, to);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::distance_to_object, to);
 }
 // direction = from the drone's station point to the instance
 void DroneSteer(CInstance* self, CInstance* other, const RValue& to) {
+  const bdl::Ctx c{self, other};
   const bdl::Value sx = bdl::Add(Own(self, V::x), My(self, V::offsetx));
   const bdl::Value sy = bdl::Add(Own(self, V::y), My(self, V::offsety));
   SetOwn(self, V::direction,
-         Call(F::point_direction, self, other, sx, sy, Get(self, other, to, V::x), Get(self, other, to, V::y)));
+         c.Call(F::point_direction, sx, sy, Get(self, other, to, V::x), Get(self, other, to, V::y)));
 }
 void DroneAccelerate(CInstance* self) {
   SetOwn(self, V::speed, bdl::Add(Own(self, V::speed), 0.5));
@@ -33,9 +35,10 @@ void DroneDepthBelow(CInstance* self, CInstance* other, const RValue& of) {
 }
 
 void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
+  const bdl::Ctx c{self, other};
   const bdl::Value target = My(self, V::target);
   const bdl::Value enemyObject = Object(obj::kEnemy);
-  const bool enemies = bdl::Truth(Call(F::instance_exists, self, other, enemyObject));
+  const bool enemies = bdl::Truth(c.Call(F::instance_exists, enemyObject));
   if (bdl::GreaterEq(DroneDistance(self, other, target), My(self, V::followdist)) && !enemies) {
     DroneSteer(self, other, target);
     DroneAccelerate(self);
@@ -43,7 +46,7 @@ void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double c
   } else if (enemies) {
     const bdl::Value sx = bdl::Add(Own(self, V::x), My(self, V::offsetx));
     const bdl::Value sy = bdl::Add(Own(self, V::y), My(self, V::offsety));
-    SetMy(self, V::enemy, Call(F::instance_nearest, self, other, sx, sy, enemyObject));
+    SetMy(self, V::enemy, c.Call(F::instance_nearest, sx, sy, enemyObject));
     const bdl::Value enemy = My(self, V::enemy);
     DroneSteer(self, other, enemy);
     DroneDepthBelow(self, other, enemy);
@@ -51,7 +54,7 @@ void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double c
     BlAddMy(self, V::cooldown, 1.0);
     if (bdl::GreaterEq(My(self, V::cooldown), My(self, V::maxcooldown)) &&
         bdl::LessEq(DroneDistance(self, other, enemy), My(self, V::range))) {
-      BlRun(fire, self, other);
+      c.Run(fire);
       SetMy(self, V::cooldown, bdl::Mul(cooldownFactor, GetGlobal(V::cooldown_bonus)));
     }
   }
@@ -69,13 +72,14 @@ void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double c
 }
 
 void DroneDying(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   if (!bdl::Greater(My(self, V::dietime), 1.0)) {
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
     return;
   }
   const bdl::Value px = bdl::Add(Own(self, V::x), BlIrandomRange(self, other, -15.0, 15.0));
   const bdl::Value py = bdl::Add(Own(self, V::y), BlIrandomRange(self, other, -15.0, 15.0));
-  Call(F::effect_create_above, self, other, bdl::Value(4.0), px, py, bdl::Value(0.1), bdl::Value(0.0));
+  c.Call(F::effect_create_above, bdl::Value(4.0), px, py, bdl::Value(0.1), bdl::Value(0.0));
   SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), -0.005));
   SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), -0.005));
   SetOwn(self, V::image_speed, bdl::Add(Own(self, V::image_speed), -0.05));
@@ -84,13 +88,13 @@ void DroneDying(CInstance* self, CInstance* other) {
 }
 
 void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
+  const bdl::Ctx c{self, other};
   if (bdl::Greater(My(self, V::startuptime), 1.0) && bdl::Equal(My(self, V::dietime), 30.0)) {
     SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), 0.05));
     SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), 0.05));
     SetOwn(self, V::image_speed, bdl::Add(Own(self, V::image_speed), 0.075));
     BlAddMy(self, V::startuptime, -1.0);
-  } else if (bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target))) &&
-             bdl::Greater(My(self, V::hp), 0.0)) {
+  } else if (bdl::Truth(c.Call(F::instance_exists, My(self, V::target))) && bdl::Greater(My(self, V::hp), 0.0)) {
     DroneAlive(self, other, fire, cooldownFactor);
   } else {
     DroneDying(self, other);

@@ -17,13 +17,13 @@ constexpr int32_t kRadStand = 398, kRadStandDown = 399, kRadFaceUp = 402, kRadTh
 void RadCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
 
 void RadFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  BlRun(movement, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(movement);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    BlRun(bdl_Script_scr_rad_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) BlRun(attack, self, other);
+    c.Run(bdl_Script_scr_rad_sprite_control);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) c.Run(attack);
   }
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
@@ -55,8 +55,9 @@ void RadPose(CInstance* self) {
 }
 
 void RadStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  BlRun(bdl_Script_scr_det_countdown, self, other);
-  if (bdl::LessEq(My(self, V::hp), 0.0)) BlRun(bdl_Script_scr_death, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_det_countdown);
+  if (bdl::LessEq(My(self, V::hp), 0.0)) c.Run(bdl_Script_scr_death);
   for (V timer : {V::delay, V::inv, V::cooldown}) RadCountDown(self, timer);
   if (bdl::LessEq(My(self, V::delay), 0.0))
     RadFree(self, other, movement, attack);

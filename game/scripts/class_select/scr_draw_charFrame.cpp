@@ -24,6 +24,7 @@ const CharFrameLook kCharFrameLooks[] = {
 
 RValue& bdl_Script_scr_draw_charFrame(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_charFrame", 1);
+  const bdl::Ctx c{self, other};
   int32_t portrait = 367;
   double frameColour = classsel::kWhite;
   SetMy(self, V::color, classsel::kWhite);
@@ -40,10 +41,9 @@ RValue& bdl_Script_scr_draw_charFrame(CInstance* self, CInstance* other, RValue&
   BDL_LINE(4);
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bdl::Value zero(0.0), one(1.0);
-  Call(F::draw_sprite_ext, self, other, Sprite(kCharFrameSprite), zero, x, y, one, one, zero, bdl::Value(frameColour),
-       one);
+  c.Call(F::draw_sprite_ext, Sprite(kCharFrameSprite), zero, x, y, one, one, zero, bdl::Value(frameColour), one);
   BDL_LINE(5);
-  Call(F::draw_sprite_ext, self, other, Sprite(portrait), zero, x, y, one, one, zero, My(self, V::color), one);
+  c.Call(F::draw_sprite_ext, Sprite(portrait), zero, x, y, one, one, zero, My(self, V::color), one);
   return result;
 }
 

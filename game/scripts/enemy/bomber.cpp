@@ -24,17 +24,18 @@ bdl::Value BomberTarget(CInstance* self, CInstance* other) {
 
 RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bomberai", 1);
+  const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::delay, 1.0);
   SubMy(self, V::windup, 1.0);
   BDL_LINE(2);
   if (!BomberAnyPlayer(self, other)) return result;
-  if (bdl::Equal(My(self, V::windup), 0.0)) Run(bdl_Script_scr_bomberthrow, self, other);
+  if (bdl::Equal(My(self, V::windup), 0.0)) c.Run(bdl_Script_scr_bomberthrow);
   if (bdl::Greater(My(self, V::delay), 0.0)) return result;
   BDL_LINE(3);
   SetMy(self, V::target, BomberTarget(self, other));
-  if (!bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), 100.0)) {
-    Run(bdl_Script_scr_bomber_chase, self, other);
+  if (!bdl::Less(c.Call(F::distance_to_object, My(self, V::target)), 100.0)) {
+    c.Run(bdl_Script_scr_bomber_chase);
     SetOwn(self, V::speed, 0.0);
   } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
     StartWindup(self, other, kBomberThrowSprite, 0.8);
@@ -46,17 +47,18 @@ RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& resul
 
 RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bomberthrow", 1);
+  const bdl::Ctx c{self, other};
   if (!BomberAnyPlayer(self, other)) return result;
   SetMy(self, V::target, BomberTarget(self, other));
   const bdl::Value target = My(self, V::target);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
+  if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(2);
   SetMy(self, V::i, CreateHere(self, other, kGrenadeObject));
   const bdl::Value grenade = My(self, V::i);
   Set(self, other, grenade, V::speed, 14.0);
   const auto aim = [&] {
-    return Call(F::point_direction, self, other, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
-                Get(self, other, target, V::y));
+    return c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
+                  Get(self, other, target, V::y));
   };
   Set(self, other, grenade, V::image_angle, aim());
   Set(self, other, grenade, V::direction, aim());
@@ -65,12 +67,13 @@ RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& re
 
 RValue& bdl_Script_scr_bomber_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bomber_chase", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::spd, bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier)));
   SetOwn(self, V::sprite_index, Sprite(kBomberWalkSprite));
   SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   BDL_LINE(2);
   SetMy(self, V::target, BomberTarget(self, other));
-  if (!bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target)))) return result;
+  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return result;
   {
     const bdl::Value wall = My(self, V::target);
     if (bdl::Equal(Get(self, other, wall, V::x), 0.0) || bdl::Equal(Get(self, other, wall, V::y), 0.0))

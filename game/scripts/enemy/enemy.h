@@ -12,7 +12,6 @@ using player::Exists;
 using player::HurtSound;
 using player::HurtSoundCopy;
 using player::Nearest;
-using player::Run;
 using player::SubMy;
 
 namespace enemy_asset {
@@ -29,11 +28,13 @@ inline bdl::Value IdOf(CInstance* self, CInstance* other, const RValue& target) 
 }
 // x and y of self at an offset, tested against the object (true when it would overlap).
 inline bool MeetsAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, const RValue& what) {
-  return bdl::Truth(Call(F::place_meeting, self, other, x, y, what));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::place_meeting, x, y, what));
 }
 // Death check of the hit events: at hp <= 0 the enemy is destroyed at once (Destroy runs inside).
 inline void DieIfSpent(CInstance* self, CInstance* other) {
-  if (bdl::LessEq(My(self, V::hp), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (bdl::LessEq(My(self, V::hp), 0.0)) c.Call(F::instance_destroy);
 }
 
 }  // namespace game::enemy

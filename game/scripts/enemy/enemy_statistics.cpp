@@ -33,8 +33,9 @@ constexpr FireAndMass kFireRows[] = {{1, 0, 1},      {17, 3, 3},     {21, 5, 5},
 bool IsKind(CInstance* self, int id) { return bdl::Equal(My(self, V::enemy_id), double(id)); }
 
 void Jitter(CInstance* self, CInstance* other) {
-  SetMy(self, V::offsetx, Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0)));
-  SetMy(self, V::offsety, Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0)));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::offsetx, c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0)));
+  SetMy(self, V::offsety, c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0)));
 }
 
 // The damage-display bookkeeping that scr_enemy_ini and scr_offset both reset.
@@ -49,8 +50,8 @@ void ResetDisplayFields(CInstance* self) {
 }
 
 void DrawMass(CInstance* self, CInstance* other, double base) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_BasicCollision_init, self, other, ignored, bdl::Value(base));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_BasicCollision_init, bdl::Value(base));
 }
 
 // Steps 1 to 4 of the statistics with the multiplier given (enemyHPMultiplier, or the difficulty
@@ -111,7 +112,8 @@ RValue& bdl_Script_scr_enemy_ini(CInstance* self, CInstance* other, RValue& resu
 
 RValue& bdl_Script_scr_BasicCollision_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_BasicCollision_init", 1);
-  SetMy(self, V::mass, bdl::Add(bdl::Arg(argc, argv, 0), Call(F::random, self, other, bdl::Value(1.0))));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::mass, bdl::Add(bdl::Arg(argc, argv, 0), c.Call(F::random, bdl::Value(1.0))));
   return result;
 }
 

@@ -26,9 +26,10 @@ double MassOf(const RValue& mass) {
 
 RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_BasicCollision", 1);
+  const bdl::Ctx c{self, other};
   const RValue& them = OtherTarget();
-  const float d = float(Call(F::point_direction, self, other, Own(self, V::x), Own(self, V::y),
-                             Get(self, other, them, V::x), Get(self, other, them, V::y))
+  const float d = float(c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, them, V::x),
+                               Get(self, other, them, V::y))
                             .AsReal());
   const double lx = float(std::cos(d * float(M_PI / 180)));
   const double ly = float(-std::sin(d * float(M_PI / 180)));

@@ -10,10 +10,11 @@ using namespace game::enemy;
 
 RValue& bdl_Script_scr_hitByFireObject(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_hitByFireObject", 1);
+  const bdl::Ctx c{self, other};
   if (!bdl::Truth(My(self, V::canBurn))) return result;
   BDL_LINE(2);
   const double range = std::trunc(bdl::Mul(My(self, V::fireResistance), 50.0).AsReal());
-  const bdl::Value k = Call(F::irandom_range, self, other, bdl::Value(0.0), bdl::Value(range));
+  const bdl::Value k = c.Call(F::irandom_range, bdl::Value(0.0), bdl::Value(range));
   if (!bdl::Equal(k, 0.0)) return result;
   BDL_LINE(3);
   const bdl::Value most = My(self, V::fireTimeMax);

@@ -18,6 +18,7 @@ bool AnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, o
 
 RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ai", 1);
+  const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
   BDL_LINE(2);
   const bool wall = Exists(self, other, enemy_asset::kWallWood);
@@ -31,19 +32,20 @@ RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& resul
   if (!wall && !player) return result;
   BDL_LINE(3);
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
-  const bool inReach = bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), 1.0) ||
-                       bdl::Less(Call(F::distance_to_object, self, other, My(self, V::ww)), 2.0);
+  const bool inReach = bdl::Less(c.Call(F::distance_to_object, My(self, V::target)), 1.0) ||
+                       bdl::Less(c.Call(F::distance_to_object, My(self, V::ww)), 2.0);
   BDL_LINE(4);
   if (!inReach) {
-    Run(bdl_Script_scr_enemy_chase, self, other);
+    c.Run(bdl_Script_scr_enemy_chase);
   } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
-    Run(bdl_Script_scr_enemybite, self, other);
+    c.Run(bdl_Script_scr_enemybite);
   }
   return result;
 }
 
 RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_chase", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value cap = bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier));
   if (bdl::GreaterEq(My(self, V::spd), cap)) SetMy(self, V::spd, cap);
   BDL_LINE(2);
@@ -53,7 +55,7 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
   if (!AnyPlayer(self, other)) return result;
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
   const bdl::Value target = My(self, V::target);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
+  if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(4);
   const bdl::Value dfscale = My(self, V::dfscale);
   if (bdl::Greater(Get(self, other, target, V::x), Own(self, V::x))) {
@@ -87,12 +89,13 @@ RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& resu
 
 RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ai_wander", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::spd, 1.0);
   SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
   SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
   if (bdl::LessEq(My(self, V::i), 0.0)) {
-    SetMy(self, V::i, bdl::Add(Call(F::irandom, self, other, bdl::Value(20.0)), 20.0));
-    SetMy(self, V::dir, Call(F::irandom, self, other, bdl::Value(4.0)));
+    SetMy(self, V::i, bdl::Add(c.Call(F::irandom, bdl::Value(20.0)), 20.0));
+    SetMy(self, V::dir, c.Call(F::irandom, bdl::Value(4.0)));
   }
   SubMy(self, V::i, 1.0);
   BDL_LINE(2);

@@ -25,7 +25,8 @@ struct MoveInput {
 
 class InputReader {
  public:
-  InputReader(CInstance* self, CInstance* other) : m_self(self), m_other(other) {}
+  // Reads through the routine's own self and other.
+  InputReader(CInstance*& self, CInstance*& other) : m_ctx{self, other} {}
   bool Held(double key) const { return Check(F::keyboard_check, key); }
   bool Pressed(double key) const { return Check(F::keyboard_check_pressed, key); }
   bool PadHeld(const RValue& pad, double button) const { return PadCheck(F::gamepad_button_check, pad, button); }
@@ -33,17 +34,17 @@ class InputReader {
     return PadCheck(F::gamepad_button_check_pressed, pad, button);
   }
   bdl::Value Axis(const RValue& pad, double axis) const {
-    return Call(F::gamepad_axis_value, m_self, m_other, pad, bdl::Value(axis));
+    return m_ctx.Call(F::gamepad_axis_value, pad, bdl::Value(axis));
   }
 
   // The arrows, run and dash keys; the tap flags of the double-tap dash are set alongside.
   void Keyboard(MoveInput& in) const {
     in.right = Held(kKeyRight), in.left = Held(kKeyLeft), in.up = Held(kKeyUp), in.down = Held(kKeyDown);
     in.run = Held(kKeyRun), in.dash = Pressed(kKeyDash);
-    SetMy(m_self, V::righttap, Pressed(kKeyRight));
-    SetMy(m_self, V::lefttap, Pressed(kKeyLeft));
-    SetMy(m_self, V::uptap, Pressed(kKeyUp));
-    SetMy(m_self, V::downtap, Pressed(kKeyDown));
+    SetMy(m_ctx.self, V::righttap, Pressed(kKeyRight));
+    SetMy(m_ctx.self, V::lefttap, Pressed(kKeyLeft));
+    SetMy(m_ctx.self, V::uptap, Pressed(kKeyUp));
+    SetMy(m_ctx.self, V::downtap, Pressed(kKeyDown));
   }
   // The left stick (any value past the pad's dead zone counts), optionally the d-pad too.
   void Pad(MoveInput& in, const RValue& pad, bool dpad) const {
@@ -60,12 +61,11 @@ class InputReader {
   }
 
  private:
-  bool Check(F f, double key) const { return bdl::Truth(Call(f, m_self, m_other, bdl::Value(key))); }
+  bool Check(F f, double key) const { return bdl::Truth(m_ctx.Call(f, bdl::Value(key))); }
   bool PadCheck(F f, const RValue& pad, double button) const {
-    return bdl::Truth(Call(f, m_self, m_other, pad, bdl::Value(button)));
+    return bdl::Truth(m_ctx.Call(f, pad, bdl::Value(button)));
   }
-  CInstance* m_self;
-  CInstance* m_other;
+  const bdl::Ctx m_ctx;
 };
 
 constexpr V kControllers[] = {V::p1controller, V::p2controller, V::p3controller, V::p4controller};
@@ -109,13 +109,15 @@ MoveInput SampleInput(CInstance* self, CInstance* other, const MovementMember& m
 }
 
 bool Blocked(CInstance* self, CInstance* other, const RValue& x, const RValue& y) {
-  return bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(obj::kSolid))) ||
-         bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(obj::kWater)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::place_meeting, x, y, Object(obj::kSolid))) ||
+         bdl::Truth(c.Call(F::place_meeting, x, y, Object(obj::kWater)));
 }
 
 void SmokePuff(CInstance* self, CInstance* other) {
-  Call(F::effect_create_above, self, other, bdl::Value(effect::kSmoke), Own(self, V::x), Own(self, V::y),
-       bdl::Value(effect::kLarge), bdl::Value(effect::kGrey));
+  const bdl::Ctx c{self, other};
+  c.Call(F::effect_create_above, bdl::Value(effect::kSmoke), Own(self, V::x), Own(self, V::y),
+         bdl::Value(effect::kLarge), bdl::Value(effect::kGrey));
 }
 
 // Step 6: Quest (player 1), Doz and Dodize start (or restart) a dash for the member's slot.
@@ -175,10 +177,10 @@ void Walk(CInstance* self, CInstance* other, const MovementMember& m, const Move
 // The speed-based member after the dash: faces the input in eight directions and accelerates
 // the built-in motion along it; the position is left to the motion.
 void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, const RValue& accel) {
+  const bdl::Ctx c{self, other};
   const bdl::Value spd = My(self, V::spd);
   if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_dash, self, other, ignored);
+    c.Run(bdl_Script_scr_dash);
     if (bdl::GreaterEq(Own(self, V::speed), spd)) SetOwn(self, V::speed, spd);
   } else if (bdl::GreaterEq(Own(self, V::speed), bdl::Mul(spd, 4.0))) {
     SetOwn(self, V::speed, bdl::Mul(spd, 4.0));
@@ -209,14 +211,14 @@ void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, co
 namespace game {
 
 void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, const RValue& player) {
-  bdl::Value ignored;
+  const bdl::Ctx c{self, other};
   // The slot-independent and speed-based members act for slot 1 (`forp`, the throw-out).
   const TScriptRoutine throwOut = kThrowOuts[m.slot - 1];
   // 1. Found in water: a quarter of the health and a throw towards the room's centre.
-  if (bdl::Truth(Call(F::place_meeting, self, other, Own(self, V::x), Own(self, V::y), Object(obj::kWater)))) {
+  if (bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(obj::kWater)))) {
     SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Div(My(self, V::player_maxhp), 4.0)));
     SetMy(self, V::s, true);
-    bdl::CallScript(throwOut, self, other, ignored);
+    c.Run(throwOut);
   }
   // 2. Input.
   const MoveInput in = SampleInput(self, other, m, player);
@@ -227,7 +229,7 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
   const bdl::Value accel = bdl::Div(My(self, V::spd), 5.0);
   // 4. The guard, which may slow this step's walk.
   if (m.source == Source::kPlayerOne || m.source == Source::kPadWithDpad)
-    bdl::CallScript(bdl_Script_scr_playerBlocking, self, other, ignored, Bool(in.guardHeld), Bool(in.guardPressed));
+    c.Run(bdl_Script_scr_playerBlocking, Bool(in.guardHeld), Bool(in.guardPressed));
   // 5. Timers, with no floor.
   SetMy(self, V::dashtime, bdl::Sub(My(self, V::dashtime), 1.0));
   SetMy(self, V::dashcooldown, bdl::Sub(My(self, V::dashcooldown), 1.0));
@@ -238,15 +240,13 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
   StartDash(self, other, m, classId, in.dash);
   if (m.source == Source::kSpeedBased) {
     SpeedBasedMotion(self, other, in, accel);
-    if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz))
-      bdl::CallScript(bdl_Script_scr_dashimpact, self, other, ignored);
+    if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz)) c.Run(bdl_Script_scr_dashimpact);
     return;
   }
   // 7. The dash in progress moves the player, in the step it starts too.
-  if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) bdl::CallScript(bdl_Script_scr_dash, self, other, ignored);
+  if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) c.Run(bdl_Script_scr_dash);
   // 8. Doz's dash ends in an impact when its counter is exactly 0.
-  if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz))
-    bdl::CallScript(bdl_Script_scr_dashimpact, self, other, ignored);
+  if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz)) c.Run(bdl_Script_scr_dashimpact);
   // 9. The walk, when no dash runs.
   if (!bdl::LessEq(My(self, V::dashtime), 0.0)) return;
   SetOwn(self, V::image_angle, 0.0);

@@ -19,9 +19,9 @@ void Postpone(CInstance* self, V cooldown, V max, const RValue& hit) {
 }
 
 void HitSound(CInstance* self, CInstance* other, const int32_t (&sounds)[4]) {
-  const int pick = Call(F::irandom, self, other, bdl::Value(3.0)).AsInt32();
-  bdl::Value ignored;
-  if (pick >= 0 && pick <= 3) bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(sounds[pick]));
+  const bdl::Ctx c{self, other};
+  const int pick = c.Call(F::irandom, bdl::Value(3.0)).AsInt32();
+  if (pick >= 0 && pick <= 3) c.Run(bdl_Script_scr_hurtsound, Sound(sounds[pick]));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ bdl::Value SlotClass(const RValue& forp) {
 
 RValue& bdl_Script_scr_dash(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dash", 1);
+  const bdl::Ctx c{self, other};
   bdl::Value dist = bdl::Mul(My(self, V::spd), 8.0);
   BDL_LINE(2);
   const bdl::Value forp = My(self, V::forp);
@@ -30,9 +31,7 @@ RValue& bdl_Script_scr_dash(CInstance* self, CInstance* other, RValue& result, i
     SetMy(self, V::dashtime, bdl::Sub(My(self, V::dashtime), 1.0));
     SetOwn(self, V::image_speed, 0.0);
   } else if (bdl::Equal(cls, 7.0)) {  // S. Ravu leaves a short-lived copy behind
-    bdl::Value copy;
-    bdl::CallScript(bdl_Script_instance_create, self, other, copy, Own(self, V::x), Own(self, V::y),
-                    Object(obj::kTrail));
+    bdl::Value copy = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kTrail));
     SetMy(self, V::v, copy);
     Set(self, other, copy, V::sprite_index, Sprite(spr::kPlayerStart));
     SetOn(self, other, copy, V::life, 2.0);
@@ -56,13 +55,13 @@ RValue& bdl_Script_scr_dash(CInstance* self, CInstance* other, RValue& result, i
     const double sign = a.dx != 0 ? a.dx : a.dy;
     const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
     const bdl::Value probeX = bdl::Add(x, bdl::Mul(dist, a.dx)), probeY = bdl::Add(y, bdl::Mul(dist, a.dy));
-    if (bdl::Truth(Call(F::place_meeting, self, other, probeX, probeY, Object(obj::kSolid)))) {
+    if (bdl::Truth(c.Call(F::place_meeting, probeX, probeY, Object(obj::kSolid)))) {
       SetMy(self, V::spd, 0.0);
       SetOwn(self, along, bdl::Sub(Own(self, along), 2.0 * sign));
       const bdl::Value sparkX = bdl::Add(Own(self, V::x), 4.0 * a.dx);
       const bdl::Value sparkY = bdl::Add(Own(self, V::y), 4.0 * a.dy);
-      Call(F::effect_create_above, self, other, bdl::Value(effect::kSpark), sparkX, sparkY, bdl::Value(effect::kMedium),
-           bdl::Value(effect::kYellow));
+      c.Call(F::effect_create_above, bdl::Value(effect::kSpark), sparkX, sparkY, bdl::Value(effect::kMedium),
+             bdl::Value(effect::kYellow));
       SetMy(self, V::dashtime, 0.0);
     } else {
       SetOwn(self, along, a.dx != 0 ? probeX : probeY);

@@ -33,18 +33,19 @@ constexpr Absorbed kAbsorbed[] = {{obj::kEnemyProjectile, V::damage, 1, false},
 // The image (self) hands what it overlaps to the nearest obj_playerParent. With no such player
 // there is nobody to take it: the image absorbs nothing and the attacks go on.
 void AbsorbAttacks(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   const bdl::Value parent = Object(obj::kPlayerParent);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, parent))) return;
-  SetMy(self, V::shield, Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), parent));
+  if (!bdl::Truth(c.Call(F::instance_exists, parent))) return;
+  SetMy(self, V::shield, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), parent));
   for (const Absorbed& row : kAbsorbed) {
     const bdl::Value object = Object(row.object);
-    if (!bdl::Truth(Call(F::place_meeting, self, other, Own(self, V::x), Own(self, V::y), object))) continue;
-    SetMy(self, V::a, Call(F::instance_nearest, self, other, Own(self, V::x), Own(self, V::y), object));
+    if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), object))) continue;
+    SetMy(self, V::a, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), object));
     const bdl::Value attack = My(self, V::a), shield = My(self, V::shield);
     const bdl::Value amount = row.factor == 1 ? GetOn(self, other, attack, row.amountOf)
                                               : bdl::Mul(GetOn(self, other, attack, row.amountOf), row.factor);
     SetOn(self, other, shield, V::reduction, bdl::Add(GetOn(self, other, shield, V::reduction), amount));
-    if (row.destroyed) Call(F::instance_destroy, self, other, attack);
+    if (row.destroyed) c.Call(F::instance_destroy, attack);
   }
 }
 
@@ -52,6 +53,7 @@ void AbsorbAttacks(CInstance* self, CInstance* other) {
 
 RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_guard", 1);
+  const bdl::Ctx c{self, other};
   const RValue& canparry = bdl::Arg(argc, argv, 0);
   const bool parrying = bdl::Truth(canparry);
   SetMy(self, V::guardHp, bdl::Sub(My(self, V::guardHp), 0.2));
@@ -59,9 +61,8 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
   const bdl::Value share = bdl::Div(My(self, V::guardHp), My(self, V::guardHpMax));
   const bdl::Value sc = bdl::Add(0.9, bdl::Mul(1.05, share));
   BDL_LINE(3);
-  bdl::Value image;
-  bdl::CallScript(bdl_Script_instance_create, self, other, image, Own(self, V::x), bdl::Add(Own(self, V::y), 2.0),
-                  Object(obj::kPlayerShield));
+  bdl::Value image =
+      c.Run(bdl_Script_instance_create, Own(self, V::x), bdl::Add(Own(self, V::y), 2.0), Object(obj::kPlayerShield));
   SetMy(self, V::s, image);
   BDL_LINE(4);
   Set(self, other, image, V::image_xscale, sc);
@@ -92,10 +93,9 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
     const bdl::Value r = bdl::Div(My(self, V::reduction), 2.0);
     const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
     for (double i = 0; bdl::Less(bdl::Value(i), r); ++i) {
-      bdl::Value shard;
-      bdl::CallScript(bdl_Script_instance_create, self, other, shard, x, y, Object(obj::kGuardBreak));
+      bdl::Value shard = c.Run(bdl_Script_instance_create, x, y, Object(obj::kGuardBreak));
       SetMy(self, V::f, shard);
-      Set(self, other, shard, V::direction, Call(F::irandom, self, other, bdl::Value(360.0)));
+      Set(self, other, shard, V::direction, c.Call(F::irandom, bdl::Value(360.0)));
       SetOn(self, other, shard, V::drawColor, My(self, V::backcol));
     }
   }

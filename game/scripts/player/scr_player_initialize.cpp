@@ -82,8 +82,8 @@ constexpr double kGuardRingThickness = 7;
 
 RValue& bdl_Script_scr_player_initialize(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_player_initialize", 1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_objectCam, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_objectCam);
   BDL_LINE(2);
   // A class id outside 1-10 gets the factors of the plain classes, so the maxima are always set.
   const ClassFactors factors = FactorsOf(My(self, V::character));

@@ -14,12 +14,11 @@ constexpr int32_t kPlayerArrowObject = 49;
 
 // A new arrow at the archer in `bullet`, with a fresh spread in `randoms`.
 bdl::Value ArrowLoose(CInstance* self, CInstance* other) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y),
-                  Object(kPlayerArrowObject));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kPlayerArrowObject));
   SetMy(self, V::bullet, made);
-  const bdl::Value first = Call(F::random, self, other, bdl::Value(6.0));
-  const bdl::Value second = Call(F::random, self, other, bdl::Value(6.0));
+  const bdl::Value first = c.Call(F::random, bdl::Value(6.0));
+  const bdl::Value second = c.Call(F::random, bdl::Value(6.0));
   SetMy(self, V::randoms, bdl::Sub(first, second));
   return My(self, V::bullet);
 }
@@ -33,6 +32,7 @@ void ArrowShotPose(CInstance* self) {
 
 RValue& bdl_Script_scr_arrow_arked(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_arrow_arked", 1);
+  const bdl::Ctx c{self, other};
   for (int n = 0; n < 5; ++n) {
     const bdl::Value arrow = ArrowLoose(self, other);
     const bdl::Value randoms = My(self, V::randoms), level = My(self, V::chargelvl);
@@ -45,10 +45,10 @@ RValue& bdl_Script_scr_arrow_arked(CInstance* self, CInstance* other, RValue& re
     SetOn(self, other, arrow, V::playerid, My(self, V::playerid));
     SetOn(self, other, arrow, V::dfdir, direction);
     if (bdl::Equal(direction, 90.0) || bdl::Equal(direction, 270.0)) {
-      const bdl::Value launch = Call(F::irandom_range, self, other, bdl::Value(5.0), bdl::Value(7.0));
+      const bdl::Value launch = c.Call(F::irandom_range, bdl::Value(5.0), bdl::Value(7.0));
       SetOn(self, other, arrow, V::maxspeed, bdl::Add(launch, bdl::Mul(level, 0.25)));
       Set(self, other, arrow, V::speed, GetOn(self, other, arrow, V::maxspeed));
-      const bdl::Value turn = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
+      const bdl::Value turn = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
       Set(self, other, arrow, V::direction, bdl::Add(Get(self, other, arrow, V::direction), turn));
     }
     ArrowShotPose(self);

@@ -15,26 +15,21 @@ constexpr int32_t kMarksStand = 391, kMarksShotDown = 392, kMarksStandUp = 393, 
                   kMarksShotSide = 396;
 constexpr double kMarksRefillRoom = 31;
 
-void MarksRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
-
 struct MarksSlot {
   TScriptRoutine movement, shoot;
 };
 
 void MarksControl(CInstance* self, CInstance* other, const MarksSlot& slot) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  MarksRun(slot.movement, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(slot.movement);
   if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    MarksRun(bdl_Script_scr_marks_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) MarksRun(slot.shoot, self, other);
+    c.Run(bdl_Script_scr_marks_sprite_control);
+    if (bdl::LessEq(My(self, V::cooldown), 0.0)) c.Run(slot.shoot);
   }
   // A death here destroys the player; the rest of the step still runs on it.
-  MarksRun(bdl_Script_scr_checkdeath, self, other);
+  c.Run(bdl_Script_scr_checkdeath);
   if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
   if (bdl::Greater(x, previous))
@@ -65,10 +60,11 @@ void MarksPose(CInstance* self) {
 }
 
 void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
+  const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
   SetMy(self, V::dfspd, bdl::Mul(2.0, GetGlobal(V::playerspeed)));
   if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
-    MarksRun(bdl_Script_scr_marks_special, self, other);
+    c.Run(bdl_Script_scr_marks_special);
     return;
   }
   if (bdl::LessEq(My(self, V::delay), 0.0))
@@ -77,7 +73,7 @@ void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
     MarksPose(self);
   // delay between 0 and 1 holds the pose above without a knockback step.
   if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    MarksRun(bdl_Script_scr_knockback, self, other);
+    c.Run(bdl_Script_scr_knockback);
   } else {
     SetOwn(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);

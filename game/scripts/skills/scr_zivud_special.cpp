@@ -15,13 +15,14 @@ constexpr int32_t kZivudRainSprite = 568, kZivudShieldSprite = 567;
 constexpr double kZivudZKey = 90, kZivudFace3 = 32771;
 
 bdl::Value ZivudRange(CInstance* self, CInstance* other, double low, double high) {
-  return Call(F::irandom_range, self, other, bdl::Value(low), bdl::Value(high));
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom_range, bdl::Value(low), bdl::Value(high));
 }
 // A new instance of the object at the caller's position, kept in the caller's
 // variable `keep`.
 bdl::Value ZivudMake(CInstance* self, CInstance* other, int32_t object, V keep) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Own(self, V::x), Own(self, V::y), Object(object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, keep, made);
   return My(self, keep);
 }
@@ -67,6 +68,7 @@ GAME_BINDER(scr_marks_shield)
 
 RValue& bdl_Script_scr_marks_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_special", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
   const bdl::Value boomerang = ZivudMake(self, other, kZivudBoomerangObject, V::bullet);
   SetMy(self, V::cause, 1.0);
@@ -75,7 +77,7 @@ RValue& bdl_Script_scr_marks_special(CInstance* self, CInstance* other, RValue& 
   SetOn(self, other, boomerang, V::damage, 3.0);
   SetOn(self, other, boomerang, V::dfcd, 1.0);
   SetOn(self, other, boomerang, V::playerid, My(self, V::playerid));
-  Set(self, other, boomerang, V::image_angle, Call(F::irandom, self, other, bdl::Value(360.0)));
+  Set(self, other, boomerang, V::image_angle, c.Call(F::irandom, bdl::Value(360.0)));
   SetMy(self, V::delay, 60.0);
   return result;
 }
@@ -84,12 +86,13 @@ GAME_BINDER(scr_marks_special)
 
 RValue& bdl_Script_scr_boomerang1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_boomerang1", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value boomerang = ZivudMake(self, other, kZivudBoomerangObject, V::bullet);
   Set(self, other, boomerang, V::direction, Own(self, V::direction));
   Set(self, other, boomerang, V::speed, 5.0);
   SetOn(self, other, boomerang, V::damage, 1.0);
   SetOn(self, other, boomerang, V::dfcd, 10.0);
-  Set(self, other, boomerang, V::image_angle, Call(F::irandom, self, other, bdl::Value(360.0)));
+  Set(self, other, boomerang, V::image_angle, c.Call(F::irandom, bdl::Value(360.0)));
   SetMy(self, V::delay, bdl::Sub(60.0, bdl::Mul(GetGlobal(V::cooldown_bonus), 2.5)));
   return result;
 }
@@ -134,13 +137,14 @@ GAME_BINDER(scr_shield_death1)
 
 RValue& bdl_Script_scr_bshieldthrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bshieldthrow", 1);
+  const bdl::Ctx c{self, other};
   static const V kPads[4] = {V::p1controller, V::p2controller, V::p3controller, V::p4controller};
   bool pressed = false;
   for (int slot = 1; slot <= 4; ++slot) {
     if (!bdl::Equal(My(self, V::forp), double(slot))) continue;
-    if (slot == 1) pressed = bdl::Truth(Call(F::keyboard_check_pressed, self, other, bdl::Value(kZivudZKey)));
-    pressed = pressed || bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, GetGlobal(kPads[slot - 1]),
-                                         bdl::Value(kZivudFace3)));
+    if (slot == 1) pressed = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kZivudZKey)));
+    pressed = pressed ||
+              bdl::Truth(c.Call(F::gamepad_button_check_pressed, GetGlobal(kPads[slot - 1]), bdl::Value(kZivudFace3)));
   }
   if (pressed) SetMy(self, V::thrown, Bool(bdl::Equal(My(self, V::thrown), Bool(false))));
   return result;

@@ -23,14 +23,16 @@ inline void SwitchButtonClick(int n) {
 }
 // True while the mouse is within 5 pixels of the button.
 inline bool SwitchButtonHovered(CInstance* self, CInstance* other) {
-  return bdl::Less(Call(F::distance_to_point, self, other, Own(self, V::mouse_x), Own(self, V::mouse_y)), 5.0);
+  const bdl::Ctx c{self, other};
+  return bdl::Less(c.Call(F::distance_to_point, Own(self, V::mouse_x), Own(self, V::mouse_y)), 5.0);
 }
 // Players 2 to 4 show their hint on the GUI layer, at the button's room
 // position.
 inline void SwitchButtonHint(CInstance* self, CInstance* other, const RValue& text) {
+  const bdl::Ctx c{self, other};
   if (!SwitchButtonHovered(self, other)) return;
-  Call(F::draw_text, self, other, bdl::Sub(Own(self, V::x), 25.0), bdl::Sub(Own(self, V::y), 65.0),
-       Call(F::string_hash_to_newline, self, other, text));
+  c.Call(F::draw_text, bdl::Sub(Own(self, V::x), 25.0), bdl::Sub(Own(self, V::y), 65.0),
+         c.Call(F::string_hash_to_newline, text));
 }
 
 // A card's touch by player n's cursor: the player's class is the card's, every
@@ -49,29 +51,30 @@ inline void LockableCardCreate(CInstance* self, CInstance* other, V flag, int32_
 // Player n's highlight: unconfirmed as the screen opens, gone when the player
 // does not play.
 inline void HighlightCreate(CInstance* self, CInstance* other, int n) {
+  const bdl::Ctx c{self, other};
   SetOwn(self, V::image_alpha, 1.0);
   SetMy(self, V::dir, -1.0);
   SetGlobal(PlayerAt(n).confirmed, false);
   // The rest of the event still runs on the destroyed instance.
-  if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) Call(F::instance_destroy, self, other);
+  if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) c.Call(F::instance_destroy);
   SetMy(self, V::sizeDefault, 1.0);
   SetMy(self, V::size, My(self, V::sizeDefault));
   SetMy(self, V::sizeDif, 0.25);
 }
 inline void HighlightStep(CInstance* self, CInstance* other, int n) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_characterCursorMove, self, other, ignored, GetGlobal(PlayerAt(n).chr),
-                  GetGlobal(PlayerAt(n).confirmed));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_characterCursorMove, GetGlobal(PlayerAt(n).chr), GetGlobal(PlayerAt(n).confirmed));
 }
 
 // Player n's free cursor (members 2 to 4 are gone when the player does not
 // play).
 inline void CursorCreate(CInstance* self, CInstance* other, int n) {
-  if (bdl::Less(GetGlobal(V::players), double(n))) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (bdl::Less(GetGlobal(V::players), double(n))) c.Call(F::instance_destroy);
 }
 inline void CursorStep(CInstance* self, CInstance* other, int n, TScriptRoutine control) {
-  bdl::Value ignored;
-  bdl::CallScript(control, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(control);
   SetOwn(self, V::x, GetGlobal(PlayerAt(n).x));
   SetOwn(self, V::y, GetGlobal(PlayerAt(n).y));
 }
@@ -106,6 +109,7 @@ inline double PortraitTint(const PlayerCardLook& look) {
 // class's colour and the portrait under it. A class without a row keeps the
 // last look.
 inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
+  const bdl::Ctx c{self, other};
   if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) return;
   if (const PlayerCardLook* look = PlayerCardLookOf(GetGlobal(PlayerAt(n).chr))) {
     SetMy(self, V::sprite, Sprite(look->portrait));
@@ -116,10 +120,10 @@ inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
   const bdl::Value zero(0.0), x = Own(self, V::x), y = Own(self, V::y);
   const bdl::Value xscale = Own(self, V::image_xscale), yscale = Own(self, V::image_yscale),
                    angle = Own(self, V::image_angle), alpha = Own(self, V::image_alpha);
-  Call(F::draw_sprite_ext, self, other, Own(self, V::sprite_index), zero, x, y, xscale, yscale, angle,
-       My(self, V::backcol), alpha);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), zero, x, bdl::Add(y, 50.0), xscale, yscale, angle,
-       My(self, V::playercol), alpha);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), zero, x, y, xscale, yscale, angle, My(self, V::backcol),
+         alpha);
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, x, bdl::Add(y, 50.0), xscale, yscale, angle,
+         My(self, V::playercol), alpha);
 }
 
 }  // namespace game::classsel
