@@ -90,8 +90,8 @@ struct EndStep {
     const double vs = R(V::cam_object_borders_vertical_size) * R(V::view_total_scale);
     const bdl::Value rxv(rx), ryv(ry);
     double mx = 0, my = 0;
-    if (bdl::Greater(rxv, hs) || bdl::Less(rxv, -hs)) mx = std::copysign(1.0, rx) * (std::fabs(rx) - hs);
-    if (bdl::Greater(ryv, vs) || bdl::Less(ryv, -vs)) my = std::copysign(1.0, ry) * (std::fabs(ry) - vs);
+    if (rxv > hs || rxv < -hs) mx = std::copysign(1.0, rx) * (std::fabs(rx) - hs);
+    if (ryv > vs || ryv < -vs) my = std::copysign(1.0, ry) * (std::fabs(ry) - vs);
     const double t = R(V::view_inclination);
     W(V::target_x, x + mx * Num(F::dcos, t) - my * Num(F::dsin, t));
     W(V::target_y, y + mx * Num(F::dsin, t) + my * Num(F::dcos, t));
@@ -167,17 +167,17 @@ struct EndStep {
 
   void Move() const {
     const bdl::Value mode = My(self, V::cam_mode);
-    if (bdl::Equal(mode, 0.0))
+    if (mode == 0.0)
       Approach(R(V::cam_static_acceleration));
-    else if (bdl::Equal(mode, 1.0))
+    else if (mode == 1.0)
       Following();
-    else if (bdl::Equal(mode, 2.0))
+    else if (mode == 2.0)
       Borders();
-    else if (bdl::Equal(mode, 3.0))
+    else if (mode == 3.0)
       MouseBorders();
-    else if (bdl::Equal(mode, 4.0))
+    else if (mode == 4.0)
       MouseShooter();
-    else if (bdl::Equal(mode, 5.0))
+    else if (mode == 5.0)
       MouseDrag();
   }
 

@@ -17,10 +17,10 @@ void Create(CInstance* self) {
 }
 
 void Step(CInstance* self, CInstance* other) {
-  if (bdl::LessEq(My(self, V::life), 0.0))
+  if (My(self, V::life) <= 0.0)
     BannerIdle(self, other);
   else
-    SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+    SetMy(self, V::life, My(self, V::life) - 1.0);
 }
 
 void DrawGui(CInstance* self, CInstance* other) {
@@ -29,9 +29,9 @@ void DrawGui(CInstance* self, CInstance* other) {
     SetMy(self, V::life, My(self, V::lifemax));
     SetGlobal(V::achievement_start, false);
   }
-  if (bdl::LessEq(My(self, V::life), 0.0)) {
+  if (My(self, V::life) <= 0.0) {
     SetOwn(self, V::image_alpha, 0.0);
-    SetOwn(self, V::x, bdl::Div(Own(self, V::room_width), 2.0));
+    SetOwn(self, V::x, Own(self, V::room_width) / 2.0);
     SetOwn(self, V::y, -32.0);
     return;
   }

@@ -43,16 +43,16 @@ void BeginStep(CInstance* self, CInstance* other, const Kind& kind) {
 void Step(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kChannelX("x"), kChannelY("y"), kChannelSize("Size");
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  SetMy(self, V::curvePosition, bdl::Add(My(self, V::curvePosition), My(self, V::curveSpeed)));
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  SetMy(self, V::curvePosition, My(self, V::curvePosition) + My(self, V::curveSpeed));
   if (bdl::Truth(My(self, V::hasAnimation))) {
-    SetOwn(self, V::x, bdl::Add(Own(self, V::xstart), Channel(self, other, kChannelX)));
-    SetOwn(self, V::y, bdl::Add(Own(self, V::ystart), Channel(self, other, kChannelY)));
+    SetOwn(self, V::x, Own(self, V::xstart) + Channel(self, other, kChannelX));
+    SetOwn(self, V::y, Own(self, V::ystart) + Channel(self, other, kChannelY));
   }
-  SetOwn(self, V::image_xscale, bdl::Add(My(self, V::sizeStart), Channel(self, other, kChannelSize)));
+  SetOwn(self, V::image_xscale, My(self, V::sizeStart) + Channel(self, other, kChannelSize));
   for (V scale : {V::image_xscale, V::image_yscale})
-    if (bdl::LessEq(Own(self, scale), 0.0)) SetOwn(self, scale, 0.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+    if (Own(self, scale) <= 0.0) SetOwn(self, scale, 0.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void Merge(CInstance* self, CInstance* other, const Kind& kind, bool endStep) {
@@ -61,10 +61,10 @@ void Merge(CInstance* self, CInstance* other, const Kind& kind, bool endStep) {
   SetMy(self, V::s, c.Call(F::instance_find, object, bdl::Value(1.0)));
   const bdl::Value s = My(self, V::s);
   if (!bdl::Truth(c.Call(F::instance_exists, s))) return;
-  if (!bdl::Greater(Get(self, other, s, V::id), Own(self, V::id))) return;
+  if (!(Get(self, other, s, V::id) > Own(self, V::id))) return;
   if (endStep && bdl::Truth(My(self, V::isxp))) return;
-  if (!bdl::LessEq(c.Call(F::distance_to_object, s), 60.0)) return;
-  const bdl::Value sum = bdl::Add(GetOn(self, other, s, V::damage), My(self, V::damage));
+  if (!(c.Call(F::distance_to_object, s) <= 60.0)) return;
+  const bdl::Value sum = GetOn(self, other, s, V::damage) + My(self, V::damage);
   bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), object);
   SetMy(self, V::damageDisp, made);
   SetOn(self, other, made, V::damage, sum);

@@ -7,7 +7,7 @@ using namespace game;
 
 namespace {
 void LevelUpGrow(CInstance* self, CInstance* other, double by) {
-  for (V scale : {V::image_xscale, V::image_yscale}) SetOwn(self, scale, bdl::Add(Own(self, scale), by));
+  for (V scale : {V::image_xscale, V::image_yscale}) SetOwn(self, scale, Own(self, scale) + by);
 }
 }  // namespace
 
@@ -29,30 +29,30 @@ void bdl_Object_obJ_levelup_display_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obJ_levelup_display_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetOwn(self, V::y, bdl::Sub(Own(self, V::y), My(self, V::upmomentum)));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+  SetOwn(self, V::y, Own(self, V::y) - My(self, V::upmomentum));
+  SetMy(self, V::life, My(self, V::life) - 1.0);
   BDL_LINE(3);
-  if (bdl::Greater(My(self, V::sizetimer), 0.0)) {
-    SetMy(self, V::sizetimer, bdl::Sub(My(self, V::sizetimer), 1.0));
+  if (My(self, V::sizetimer) > 0.0) {
+    SetMy(self, V::sizetimer, My(self, V::sizetimer) - 1.0);
     LevelUpGrow(self, other, 0.075);
   }
   BDL_LINE(4);
-  SetOwn(self, V::x, bdl::Add(Own(self, V::x), bdl::Div(My(self, V::falldir), 10.0)));
+  SetOwn(self, V::x, Own(self, V::x) + My(self, V::falldir) / 10.0);
   BDL_LINE(5);
-  const bdl::Value step = bdl::Div(My(self, V::upmomentum_max), 20.0);
+  const bdl::Value step = My(self, V::upmomentum_max) / 20.0;
   if (bdl::Truth(My(self, V::rise))) {
-    SetMy(self, V::upmomentum, bdl::Add(My(self, V::upmomentum), step));
+    SetMy(self, V::upmomentum, My(self, V::upmomentum) + step);
     LevelUpGrow(self, other, 0.05);
-    if (bdl::GreaterEq(My(self, V::upmomentum), My(self, V::upmomentum_max))) SetMy(self, V::rise, false);
+    if (My(self, V::upmomentum) >= My(self, V::upmomentum_max)) SetMy(self, V::rise, false);
   } else {
-    SetMy(self, V::upmomentum, bdl::Sub(My(self, V::upmomentum), step));
+    SetMy(self, V::upmomentum, My(self, V::upmomentum) - step);
     LevelUpGrow(self, other, -0.05);
   }
   BDL_LINE(6);
   for (V scale : {V::image_xscale, V::image_yscale})
-    if (bdl::LessEq(Own(self, scale), 0.0)) SetOwn(self, scale, 0.0);
+    if (Own(self, scale) <= 0.0) SetOwn(self, scale, 0.0);
   BDL_LINE(7);
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obJ_levelup_display_Draw_0(CInstance* self, CInstance* other) {

@@ -12,7 +12,7 @@ void bdl_Object_obj_advanceround_Step_0(CInstance* self, CInstance* other) {
   if (bdl::Truth(c.Call(F::instance_exists, Object(obj::kEnemy)))) return;
   BDL_LINE(2);
   SetGlobal(V::kills, 0.0);
-  SetGlobal(V::rnd, bdl::Add(GetGlobal(V::rnd), 1.0));
+  SetGlobal(V::rnd, GetGlobal(V::rnd) + 1.0);
   BDL_LINE(3);
   bdl::Value countdown = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kSlowTime));
   SetMy(self, V::f, countdown);

@@ -47,7 +47,7 @@ void bdl_Object_obj_archer_Step_0(CInstance* self, CInstance* other) {
   const bdl::Value delay = My(self, V::delay);
   if (bdl::Truth(GetGlobal(V::debug))) {
     SetOwn(self, V::speed, 0.0);
-  } else if (bdl::Greater(delay, 0.0) || std::isnan(delay.AsReal())) {
+  } else if (delay > 0.0 || std::isnan(delay.AsReal())) {
     c.Run(bdl_Script_scr_knockback);
   } else {
     BDL_LINE(3);
@@ -59,8 +59,8 @@ void bdl_Object_obj_archer_Step_0(CInstance* self, CInstance* other) {
       SubMy(self, V::inv, 1.0);
       SubMy(self, V::stall, 1.0);
       if (bdl::Truth(c.Call(F::instance_exists, target)))
-        SetOwn(self, V::image_xscale, bdl::Greater(Get(self, other, target, V::x), Own(self, V::x)) ? -1.0 : 1.0);
-      if (bdl::Greater(My(self, V::stall), 0.0))
+        SetOwn(self, V::image_xscale, Get(self, other, target, V::x) > Own(self, V::x) ? -1.0 : 1.0);
+      if (My(self, V::stall) > 0.0)
         SetOwn(self, V::sprite_index, Sprite(kArcherShotSprite));
       else
         c.Run(bdl_Script_scr_archerai);
@@ -69,8 +69,7 @@ void bdl_Object_obj_archer_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   if (bdl::Truth(My(self, V::checked))) return;
   // One archer in n + 1 becomes a laser gunner, n = 25 - 2 x difficulty - round / 2, at least 1.
-  double n = std::floor(
-      bdl::Sub(bdl::Sub(25.0, bdl::Mul(2.0, GetGlobal(V::difficulty))), bdl::Div(GetGlobal(V::rnd), 2.0)).AsReal());
+  double n = std::floor((25.0 - 2.0 * GetGlobal(V::difficulty) - GetGlobal(V::rnd) / 2.0).AsReal());
   ReplaceOnFirstStep(self, other, n <= 1 ? 1 : n, kLaserGunnerObject);
 }
 
@@ -86,7 +85,7 @@ void bdl_Object_obj_archer_Collision_obj_spawned_car(CInstance* self, CInstance*
   const bdl::Value car = My(self, V::target);
   if (!bdl::Truth(GetOn(self, other, car, V::f))) return;
   HurtSound(self, other);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, car, V::damage)));
+  SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, car, V::damage));
   DieIfSpent(self, other);
 }
 
@@ -95,12 +94,11 @@ void bdl_Object_obj_archer_Draw_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   bdl_Object_obj_enemy_Draw_0(self, other);
   BDL_LINE(2);
-  if (!bdl::Greater(My(self, V::windup), 0.0)) return;
+  if (!(My(self, V::windup) > 0.0)) return;
   const bdl::Value white(kArcherWhite), zero(0.0), far(1000.0);
   c.Call(F::gpu_set_fog, Bool(true), white, zero, far);
-  const bdl::Value ghost = bdl::Mul(0.05, My(self, V::delay));
+  const bdl::Value ghost = 0.05 * My(self, V::delay);
   c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), zero, Own(self, V::x), Own(self, V::y),
-         bdl::Mul(ghost, Own(self, V::image_xscale)), bdl::Mul(ghost, Own(self, V::image_yscale)), zero, white,
-         bdl::Value(0.25));
+         ghost * Own(self, V::image_xscale), ghost * Own(self, V::image_yscale), zero, white, bdl::Value(0.25));
   c.Call(F::gpu_set_fog, Bool(false), white, zero, far);
 }

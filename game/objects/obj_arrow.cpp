@@ -21,7 +21,7 @@ void bdl_Object_obj_arrow_Create_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   SetMy(self, V::life, 60.0);
   SetMy(self, V::pierce, 1.0);
-  SetMy(self, V::damage, bdl::Mul(5.0, GetGlobal(V::enemyDamageMultiplier)));
+  SetMy(self, V::damage, 5.0 * GetGlobal(V::enemyDamageMultiplier));
   SetMy(self, V::f, false);
   c.Run(bdl_Script_scr_hurtsound, Sound(kArrowShotSound));
   SetMy(self, V::playerid, 0.0);
@@ -36,7 +36,7 @@ void bdl_Object_obj_arrow_Collision_obj_parent(CInstance* self, CInstance* other
   Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   BDL_LINE(2);
   const bdl::Value angle = Own(self, V::image_angle);
-  const bool crit = bdl::GreaterEq(angle, 70.0) && bdl::LessEq(angle, 110.0);
+  const bool crit = angle >= 70.0 && angle <= 110.0;
   SetOn(self, other, GetOn(self, other, stuck, V::f), V::crit, Bool(crit));
   c.Call(F::instance_destroy);
 }

@@ -48,29 +48,29 @@ void bdl_Object_obj_arrow_rain_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_rain_Step_0");
   const bdl::Ctx c{self, other};
   SetOwn(self, V::image_speed, 0.0);
-  if (bdl::Equal(My(self, V::checked), Bool(false))) {
-    if (bdl::Less(c.Call(F::irandom, bdl::Value(100.0)), GetGlobal(V::fireodds))) SetMy(self, V::isfire, true);
+  if (My(self, V::checked) == Bool(false)) {
+    if (c.Call(F::irandom, bdl::Value(100.0)) < GetGlobal(V::fireodds)) SetMy(self, V::isfire, true);
     SetMy(self, V::checked, true);
   }
-  if (bdl::Greater(My(self, V::life), 30.0))
+  if (My(self, V::life) > 30.0)
     SetOwn(self, V::image_alpha, 1.0);
   else
-    SetOwn(self, V::image_alpha, bdl::Sub(Own(self, V::image_alpha), 1.0 / 30.0));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 1.0 / 30.0);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
   // Destroying runs the Destroy event at once; the rest of this event still
   // runs.
-  if (bdl::LessEq(My(self, V::life), 0.0) || bdl::LessEq(Own(self, V::image_alpha), 0.0)) c.Call(F::instance_destroy);
+  if (My(self, V::life) <= 0.0 || Own(self, V::image_alpha) <= 0.0) c.Call(F::instance_destroy);
   BDL_LINE(2);
-  SetOwn(self, V::y, bdl::Add(Own(self, V::y), My(self, V::fallRate)));
-  SetOwn(self, V::x, bdl::Add(Own(self, V::x), My(self, V::sideRate)));
-  SetOwn(self, V::image_angle, bdl::Add(270.0, My(self, V::sideRate)));
-  if (bdl::GreaterEq(Own(self, V::y), My(self, V::landingY))) {
+  SetOwn(self, V::y, Own(self, V::y) + My(self, V::fallRate));
+  SetOwn(self, V::x, Own(self, V::x) + My(self, V::sideRate));
+  SetOwn(self, V::image_angle, 270.0 + My(self, V::sideRate));
+  if (Own(self, V::y) >= My(self, V::landingY)) {
     const bdl::Value stuck = RainMakeHere(self, other, kRainStuck);
     Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
     Set(self, other, stuck, V::direction, Own(self, V::direction));
     SetOn(self, other, stuck, V::ontimer, Bool(true));
     SetOn(self, other, stuck, V::spin, c.Call(F::irandom_range, bdl::Value(-2.0), bdl::Value(2.0)));
-    if (bdl::Equal(My(self, V::isfire), Bool(true))) RainMakeHere(self, other, kRainFire);
+    if (My(self, V::isfire) == Bool(true)) RainMakeHere(self, other, kRainFire);
     c.Call(F::instance_destroy);
   }
 }
@@ -78,14 +78,14 @@ void bdl_Object_obj_arrow_rain_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_arrow_rain_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_rain_Draw_0");
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y), one(1.0);
-  if (std::fabs(bdl::Sub(y, My(self, V::landingY)).AsReal()) < 100)
+  if (std::fabs((y - My(self, V::landingY)).AsReal()) < 100)
     SetOwn(self, V::sprite_index, Sprite(kRainSprite));
   else
     SetOwn(self, V::sprite_index, -1.0);
-  if (bdl::Equal(My(self, V::isfire), Bool(true))) RainDraw(self, other, kRainFlame, x, y, 0.3, bdl::Value(0.0), one);
+  if (My(self, V::isfire) == Bool(true)) RainDraw(self, other, kRainFlame, x, y, 0.3, bdl::Value(0.0), one);
   RainDraw(self, other, kRainSprite, x, y, 1, Own(self, V::image_angle), one);
-  SetMy(self, V::height, bdl::Sub(y, My(self, V::landingY)));
-  if (bdl::Less(My(self, V::height), 0.0)) {
+  SetMy(self, V::height, y - My(self, V::landingY));
+  if (My(self, V::height) < 0.0) {
     const double height = My(self, V::height).AsReal(), top = My(self, V::maxheight).AsReal();
     SetMy(self, V::shadowalpha, std::fabs(top / height) * 0.2);
     SetMy(self, V::sizedraw, std::fabs(height / top * 3));

@@ -19,7 +19,7 @@ void StuckInWall(CInstance* self, CInstance* other) {
     return;
   }
   SetMy(self, V::wall, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(kStuckWallObject)));
-  if (bdl::GreaterEq(c.Call(F::distance_to_object, My(self, V::wall)), 8.0)) c.Call(F::instance_destroy);
+  if (c.Call(F::distance_to_object, My(self, V::wall)) >= 8.0) c.Call(F::instance_destroy);
 }
 
 // Rides on `f` at its origin shifted by (dx, dy); removed once `f` is gone.
@@ -30,15 +30,15 @@ void StuckOnBody(CInstance* self, CInstance* other, const RValue& dx, const RVal
     c.Call(F::instance_destroy);
     return;
   }
-  SetOwn(self, V::x, bdl::Add(Get(self, other, body, V::x), dx));
-  SetOwn(self, V::y, bdl::Add(Get(self, other, body, V::y), dy));
+  SetOwn(self, V::x, Get(self, other, body, V::x) + dx);
+  SetOwn(self, V::y, Get(self, other, body, V::y) + dy);
 }
 
 // The wall and body tests are two separate tests of `target`: a value that is
 // neither true nor false leaves the arrow alone.
 void StuckHold(CInstance* self, CInstance* other, const RValue& dx, const RValue& dy) {
-  if (bdl::Equal(My(self, V::target), Bool(false))) StuckInWall(self, other);
-  if (bdl::Equal(My(self, V::target), Bool(true))) StuckOnBody(self, other, dx, dy);
+  if (My(self, V::target) == Bool(false)) StuckInWall(self, other);
+  if (My(self, V::target) == Bool(true)) StuckOnBody(self, other, dx, dy);
 }
 }  // namespace
 
@@ -57,7 +57,7 @@ void bdl_Object_obj_arrow_stuck_Step_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   // The body-part parent's step: slowing, spin and the fallen-object life.
   c.Call(F::event_inherited);
-  if (bdl::Equal(My(self, V::ontimer), Bool(true))) return;
+  if (My(self, V::ontimer) == Bool(true)) return;
   BDL_LINE(2);
   static const bdl::Value kNoShift(0.0);
   StuckHold(self, other, kNoShift, kNoShift);

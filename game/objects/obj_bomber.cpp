@@ -42,7 +42,7 @@ void bdl_Object_obj_bomber_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   if (bdl::Truth(GetGlobal(V::debug))) {
     SetOwn(self, V::speed, 0.0);
-  } else if (bdl::LessEq(My(self, V::delay), 0.0)) {
+  } else if (My(self, V::delay) <= 0.0) {
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
     SubMy(self, V::inv, 1.0);
@@ -53,7 +53,7 @@ void bdl_Object_obj_bomber_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   if (bdl::Truth(My(self, V::checked))) return;
   // One bomber in 26 - 2 x difficulty becomes a cannoneer.
-  ReplaceOnFirstStep(self, other, bdl::Sub(25.0, bdl::Mul(2.0, GetGlobal(V::difficulty))).AsReal(), kCannoneerObject);
+  ReplaceOnFirstStep(self, other, (25.0 - 2.0 * GetGlobal(V::difficulty)).AsReal(), kCannoneerObject);
 }
 
 void bdl_Object_obj_bomber_Destroy_0(CInstance* self, CInstance* other) {

@@ -13,7 +13,7 @@ using namespace game;
 namespace {
 constexpr int32_t kBoomerangHitbox = 43, kShieldHitbox = 44, kShieldSprite = 567;
 
-void BoomSubMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
+void BoomSubMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) - amount); }
 bdl::Value BoomMakeHere(CInstance* self, CInstance* other, int32_t object) {
   const bdl::Ctx c{self, other};
   return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
@@ -23,7 +23,7 @@ bdl::Value BoomMakeHere(CInstance* self, CInstance* other, int32_t object) {
 void HitboxAge(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   BoomSubMy(self, V::i, 1.0);
-  if (bdl::LessEq(My(self, V::i), 0.0)) c.Call(F::instance_destroy);
+  if (My(self, V::i) <= 0.0) c.Call(F::instance_destroy);
 }
 }  // namespace
 
@@ -43,7 +43,7 @@ void bdl_Object_obj_boomerang_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_Step_0");
   const bdl::Ctx c{self, other};
-  SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), 22.0));
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + 22.0);
   // Each leg: its length after the turn into it and the turn at its end. The
   // legs are separate tests, so a leg just begun is counted down once in the
   // same step.
@@ -52,24 +52,24 @@ void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
   };
   static const Leg kLegs[3] = {{10, 90}, {12, 90}, {10, 45}};
   for (int leg = 1; leg <= 3; ++leg) {
-    if (!bdl::Equal(My(self, V::phase), double(leg))) continue;
+    if (My(self, V::phase) != double(leg)) continue;
     BoomSubMy(self, V::timer, 1.0);
-    if (bdl::LessEq(My(self, V::timer), 0.0)) {
-      SetMy(self, V::phase, bdl::Add(My(self, V::phase), 1.0));
+    if (My(self, V::timer) <= 0.0) {
+      SetMy(self, V::phase, My(self, V::phase) + 1.0);
       SetMy(self, V::timer, kLegs[leg - 1].nextTimer);
-      SetOwn(self, V::direction, bdl::Add(Own(self, V::direction), kLegs[leg - 1].turn));
+      SetOwn(self, V::direction, Own(self, V::direction) + kLegs[leg - 1].turn);
     }
   }
-  if (bdl::Equal(My(self, V::phase), 4.0)) {
+  if (My(self, V::phase) == 4.0) {
     BoomSubMy(self, V::timer, 1.0);
-    if (bdl::LessEq(My(self, V::timer), 0.0)) c.Call(F::instance_destroy);
+    if (My(self, V::timer) <= 0.0) c.Call(F::instance_destroy);
   }
   BoomSubMy(self, V::cooldown, 1.0);
 }
 
 void bdl_Object_obj_boomerang_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_Collision_obj_enemy");
-  if (!bdl::LessEq(My(self, V::cooldown), 0.0)) return;
+  if (!(My(self, V::cooldown) <= 0.0)) return;
   SetMy(self, V::f, BoomMakeHere(self, other, kBoomerangHitbox));
   const bdl::Value hitbox = My(self, V::f);
   Set(self, other, hitbox, V::image_xscale, 1.0);
@@ -110,7 +110,7 @@ void bdl_Object_obj_boomerang_shield_hitbox_Step_0(CInstance* self, CInstance* o
 void bdl_Object_obj_boomerang_shield_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Create_0");
   SetMy(self, V::growframes, 7.0);
-  SetMy(self, V::minsize, bdl::Div(1.0, My(self, V::growframes)));
+  SetMy(self, V::minsize, 1.0 / My(self, V::growframes));
   SetOwn(self, V::image_xscale, My(self, V::minsize));
   SetOwn(self, V::image_yscale, My(self, V::minsize));
   SetMy(self, V::damage, 1.0);
@@ -128,19 +128,19 @@ void bdl_Object_obj_boomerang_shield_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Step_0");
   const bdl::Ctx c{self, other};
   BoomSubMy(self, V::life, 1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
-  if (bdl::Equal(My(self, V::neutral), Bool(false))) {
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
+  if (My(self, V::neutral) == Bool(false)) {
     const bdl::Value speed = Own(self, V::speed);
-    SetOwn(self, V::speed, bdl::Sub(speed, bdl::Div(speed, 20.0)));
-    if (bdl::LessEq(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, 0.0);
+    SetOwn(self, V::speed, speed - speed / 20.0);
+    if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
   }
   BDL_LINE(2);
-  if (!bdl::GreaterEq(My(self, V::life), bdl::Sub(bdl::Div(My(self, V::maxlife), 2.0), 16.0))) {
+  if (!(My(self, V::life) >= My(self, V::maxlife) / 2.0 - 16.0)) {
     SetOwn(self, V::sprite_index, -1.0);
     return;
   }
   SetOwn(self, V::sprite_index, Sprite(kShieldSprite));
-  if (!bdl::Equal(bdl::Mod(My(self, V::life), bdl::Value(2.0)), 0.0)) return;
+  if (My(self, V::life) % bdl::Value(2.0) != 0.0) return;
   SetMy(self, V::f, BoomMakeHere(self, other, kShieldHitbox));
   const bdl::Value hitbox = My(self, V::f);
   Set(self, other, hitbox, V::image_xscale, Own(self, V::image_xscale));
@@ -153,18 +153,18 @@ void bdl_Object_obj_boomerang_shield_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_boomerang_shield_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Draw_0");
   const bdl::Ctx c{self, other};
-  SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), 8.0));
-  if (bdl::GreaterEq(My(self, V::life), bdl::Sub(My(self, V::maxlife), My(self, V::growframes)))) {
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), My(self, V::minsize)));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), My(self, V::minsize)));
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + 8.0);
+  if (My(self, V::life) >= My(self, V::maxlife) - My(self, V::growframes)) {
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::minsize));
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::minsize));
   }
   c.Call(F::draw_sprite_ext, Sprite(kShieldSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
          Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
          Own(self, V::image_alpha));
-  if (bdl::LessEq(My(self, V::life), bdl::Div(My(self, V::maxlife), 2.0))) {
-    SetOwn(self, V::image_alpha, bdl::Add(Own(self, V::image_alpha), -0.03));
-    const bdl::Value shrink = bdl::Div(15.0, My(self, V::maxlife));
-    SetOwn(self, V::image_xscale, bdl::Sub(Own(self, V::image_xscale), shrink));
-    SetOwn(self, V::image_yscale, bdl::Sub(Own(self, V::image_yscale), shrink));
+  if (My(self, V::life) <= My(self, V::maxlife) / 2.0) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) + (-0.03));
+    const bdl::Value shrink = 15.0 / My(self, V::maxlife);
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) - shrink);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) - shrink);
   }
 }

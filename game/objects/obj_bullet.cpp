@@ -18,7 +18,7 @@ void bdl_Object_obj_bullet_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_angle, Own(self, V::direction));
   SetMy(self, V::home, false);
   SetMy(self, V::life, 60.0);
-  SetMy(self, V::pierce, bdl::Add(1.0, GetGlobal(V::penlvl)));
+  SetMy(self, V::pierce, 1.0 + GetGlobal(V::penlvl));
   SetMy(self, V::piercelife, 6.0);
   SetMy(self, V::damage, 1.0);
   SetOwn(self, V::sprite_index, Sprite(kBulletSprite));
@@ -33,26 +33,26 @@ void bdl_Object_obj_bullet_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_bullet_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet_Step_0");
   const bdl::Ctx c{self, other};
-  SetMy(self, V::piercelife, bdl::Sub(My(self, V::piercelife), 1.0));
-  if (bdl::Equal(My(self, V::piercelife), 0.0)) SetMy(self, V::pierce, bdl::Sub(My(self, V::pierce), 1.0));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+  SetMy(self, V::piercelife, My(self, V::piercelife) - 1.0);
+  if (My(self, V::piercelife) == 0.0) SetMy(self, V::pierce, My(self, V::pierce) - 1.0);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
   // Destroying does not end the event: the rest still runs for this instance.
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
-  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
+  if (My(self, V::df_growtime) > 0.0) {
     const bdl::Value factor = My(self, V::df_factor);
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
-    SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
+    SetMy(self, V::df_growtime, My(self, V::df_growtime) - 1.0);
   }
   SetOwn(self, V::image_angle, Own(self, V::direction));
-  if (bdl::Equal(GetGlobal(V::homing), true)) c.Run(bdl_Script_scr_homing);
+  if (GetGlobal(V::homing) == 1.0) c.Run(bdl_Script_scr_homing);
 }
 
 void bdl_Object_obj_bullet_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet_Collision_obj_enemy");
   const bdl::Ctx c{self, other};
-  SetMy(self, V::pierce, bdl::Sub(My(self, V::pierce), 1.0));
-  if (bdl::LessEq(My(self, V::pierce), 0.0)) c.Call(F::instance_destroy);
+  SetMy(self, V::pierce, My(self, V::pierce) - 1.0);
+  if (My(self, V::pierce) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_bullet_Collision_obj_mwall(CInstance* self, CInstance* other) {

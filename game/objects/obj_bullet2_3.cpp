@@ -18,7 +18,7 @@ constexpr int32_t kOverlaySprite = 554;
 
 void UpgradedCreate(CInstance* self, CInstance* other, const UpgradedBullet& tier) {
   const bdl::Ctx c{self, other};
-  SetMy(self, V::pierce, bdl::Add(tier.pierceBase, GetGlobal(V::penlvl)));
+  SetMy(self, V::pierce, tier.pierceBase + GetGlobal(V::penlvl));
   SetMy(self, V::damage, tier.damage);
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::life, 25.0);
@@ -30,17 +30,17 @@ void UpgradedCreate(CInstance* self, CInstance* other, const UpgradedBullet& tie
 void UpgradedStep(CInstance* self, CInstance* other, const UpgradedBullet& tier) {
   const bdl::Ctx c{self, other};
   SetOwn(self, V::image_angle, Own(self, V::direction));
-  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+  if (My(self, V::df_growtime) > 0.0) {
     const bdl::Value factor = My(self, V::df_factor);
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
-    SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
+    SetMy(self, V::df_growtime, My(self, V::df_growtime) - 1.0);
   }
-  if (bdl::Equal(GetGlobal(V::homing), true)) c.Run(bdl_Script_scr_homing);
-  SetMy(self, V::piercelife, bdl::Sub(My(self, V::piercelife), 1.0));
-  if (bdl::Equal(My(self, V::piercelife), 0.0)) SetMy(self, V::pierce, bdl::Sub(My(self, V::pierce), tier.pierceCut));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  if (GetGlobal(V::homing) == 1.0) c.Run(bdl_Script_scr_homing);
+  SetMy(self, V::piercelife, My(self, V::piercelife) - 1.0);
+  if (My(self, V::piercelife) == 0.0) SetMy(self, V::pierce, My(self, V::pierce) - tier.pierceCut);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void UpgradedBurst(CInstance* self, CInstance* other) {

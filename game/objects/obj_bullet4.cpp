@@ -14,7 +14,7 @@ void bdl_Object_obj_bullet4_Create_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   SetMy(self, V::life, 30.0);
   SetMy(self, V::home, false);
-  SetMy(self, V::pierce, bdl::Add(bdl::Mul(50.0, GetGlobal(V::penlvl)), 20.0));
+  SetMy(self, V::pierce, 50.0 * GetGlobal(V::penlvl) + 20.0);
   SetMy(self, V::damage, 9.0);
   SetMy(self, V::playerid, 0.0);
   SetOwn(self, V::image_angle, Own(self, V::direction));
@@ -27,15 +27,15 @@ void bdl_Object_obj_bullet4_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet4_Step_0");
   const bdl::Ctx c{self, other};
   SetOwn(self, V::image_angle, Own(self, V::direction));
-  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+  if (My(self, V::df_growtime) > 0.0) {
     const bdl::Value factor = My(self, V::df_factor);
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
-    SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
+    SetMy(self, V::df_growtime, My(self, V::df_growtime) - 1.0);
   }
-  if (bdl::Equal(GetGlobal(V::homing), true)) c.Run(bdl_Script_scr_homing);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  if (GetGlobal(V::homing) == 1.0) c.Run(bdl_Script_scr_homing);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_bullet4_Destroy_0(CInstance* self, CInstance* other) {

@@ -17,6 +17,6 @@ void bdl_Object_obj_checkpoint_Step_0(CInstance* self, CInstance* other) {
     SetGlobal(V::checkpointR, Own(self, V::room));
   }
   BDL_LINE(2);
-  if (bdl::Equal(GetGlobal(V::checkpointR), Own(self, V::room)))
-    SetOwn(self, V::image_index, bdl::Equal(GetGlobal(V::checkpoint), Own(self, V::id)) ? 1.0 : 0.0);
+  if (GetGlobal(V::checkpointR) == Own(self, V::room))
+    SetOwn(self, V::image_index, GetGlobal(V::checkpoint) == Own(self, V::id) ? 1.0 : 0.0);
 }

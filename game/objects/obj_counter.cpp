@@ -18,7 +18,7 @@ void bdl_Object_obj_counter_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::home, false);
   SetMy(self, V::crit, false);
   SetMy(self, V::life, 120.0);
-  SetMy(self, V::gdamage, bdl::Mul(0.005, GetGlobal(V::gunlvl)));
+  SetMy(self, V::gdamage, 0.005 * GetGlobal(V::gunlvl));
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::playerid, 0.0);
   if (bdl::Truth(c.Call(F::instance_exists, Object(kSpinPlayer))))
@@ -33,8 +33,8 @@ void bdl_Object_obj_counter_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_counter_Step_0");
   const bdl::Ctx c{self, other};
   const bdl::Value target = My(self, V::target);
-  if (bdl::Truth(c.Call(F::instance_exists, target)) && bdl::Greater(GetOn(self, other, target, V::stam), 0.0) &&
-      bdl::Equal(GetOn(self, other, target, V::cause), 3.0)) {
+  if (bdl::Truth(c.Call(F::instance_exists, target)) && GetOn(self, other, target, V::stam) > 0.0 &&
+      GetOn(self, other, target, V::cause) == 3.0) {
     SetOwn(self, V::x, Get(self, other, target, V::x));
     SetOwn(self, V::y, Get(self, other, target, V::y));
   } else {

@@ -27,26 +27,26 @@ void bdl_Object_obj_crit_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_yscale, 0.0);
   SetOwn(self, V::depth, -100000.0);
   BDL_LINE(2);
-  if (!bdl::Truth(GetGlobal(V::sandbox))) SetGlobal(V::headshots, bdl::Add(GetGlobal(V::headshots), 1.0));
+  if (!bdl::Truth(GetGlobal(V::sandbox))) SetGlobal(V::headshots, GetGlobal(V::headshots) + 1.0);
 }
 
 void bdl_Object_obj_crit_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_crit_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetOwn(self, V::y, bdl::Sub(Own(self, V::y), 0.5));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 20.0)) SetOwn(self, V::image_alpha, bdl::Sub(Own(self, V::image_alpha), 0.05));
+  SetOwn(self, V::y, Own(self, V::y) - 0.5);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 20.0) SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 0.05);
   BDL_LINE(4);
-  if (bdl::Greater(My(self, V::sizetimer), 0.0)) {
-    SetMy(self, V::sizetimer, bdl::Sub(My(self, V::sizetimer), 1.0));
-    for (V scale : {V::image_xscale, V::image_yscale}) SetOwn(self, scale, bdl::Add(Own(self, scale), 0.125));
+  if (My(self, V::sizetimer) > 0.0) {
+    SetMy(self, V::sizetimer, My(self, V::sizetimer) - 1.0);
+    for (V scale : {V::image_xscale, V::image_yscale}) SetOwn(self, scale, Own(self, scale) + 0.125);
   }
   BDL_LINE(5);
   if (!bdl::Truth(My(self, V::played))) {
     const bdl::Value colour = My(self, V::color);
-    if (bdl::Equal(colour, 16777215.0)) CritSound(self, other, kWhitePopSound);
-    if (bdl::Equal(colour, 255.0)) {
+    if (colour == 16777215.0) CritSound(self, other, kWhitePopSound);
+    if (colour == 255.0) {
       CritSound(self, other, kRedPopSound);
       if (!bdl::Truth(GetGlobal(V::nutarrow)) && !bdl::Truth(GetGlobal(V::sandbox))) {
         SetGlobal(V::nutarrow, true);
@@ -60,15 +60,15 @@ void bdl_Object_obj_crit_Step_0(CInstance* self, CInstance* other) {
     SetMy(self, V::played, true);
   }
   BDL_LINE(6);
-  SetOwn(self, V::image_speed, bdl::Div(16.0, My(self, V::maxlife)));
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  SetOwn(self, V::image_speed, 16.0 / My(self, V::maxlife));
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_crit_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_crit_Draw_0");
   const bdl::Ctx c{self, other};
-  const bdl::Value spin = bdl::Add(c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(6.0)), 8.0);
-  SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), spin));
+  const bdl::Value spin = c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(6.0)) + 8.0;
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + spin);
   c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
          Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color),
          Own(self, V::image_alpha));

@@ -47,7 +47,7 @@ void CounterBar(CInstance* self, CInstance* other, double x1, double y1, double 
 
 bdl::Value CounterLabel(CInstance* self, CInstance* other, const RValue& label, V v) {
   const bdl::Ctx c{self, other};
-  return bdl::Add(label, c.Call(F::string, GetGlobal(v)));
+  return label + c.Call(F::string, GetGlobal(v));
 }
 
 }  // namespace
@@ -64,8 +64,7 @@ void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   if (!bdl::Truth(c.Call(F::instance_exists, Object(kExpAnchor)))) return;
   BDL_LINE(4);
-  CounterBar(self, other, 20, 125, 60, 115, bdl::Mul(bdl::Div(GetGlobal(V::xp), GetGlobal(V::maxxp)), 100.0),
-             bdl::Value(16711680.0));
+  CounterBar(self, other, 20, 125, 60, 115, GetGlobal(V::xp) / GetGlobal(V::maxxp) * 100.0, bdl::Value(16711680.0));
   static const bdl::ConstString kLevel("Level: "), kRound("Round:");
   CounterText(self, other, 5, 95, CounterLabel(self, other, kLevel, V::playerlvl));
   CounterText(self, other, 5, 80, CounterLabel(self, other, kRound, V::rnd));
@@ -73,7 +72,7 @@ void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   const bdl::Value room = Own(self, V::room);
   bool arena = false;
   for (int32_t r : kProgressRooms) {
-    if (bdl::Equal(room, RoomRef(r))) {
+    if (room == RoomRef(r)) {
       arena = true;
       break;
     }
@@ -81,8 +80,8 @@ void bdl_Object_obj_disp_Draw_64(CInstance* self, CInstance* other) {
   if (!arena) return;
   BDL_LINE(6);
   const bdl::Value req = GetGlobal(V::req);
-  SetMy(self, V::c, bdl::LessEq(bdl::Div(GetGlobal(V::spawned), req), 1.0) ? 32768.0 : 65535.0);
+  SetMy(self, V::c, GetGlobal(V::spawned) / req <= 1.0 ? 32768.0 : 65535.0);
   static const bdl::ConstString kProgress("Progress: ");
   CounterText(self, other, 5, 135, kProgress);
-  CounterBar(self, other, 10, 155, 90, 167, bdl::Mul(bdl::Div(GetGlobal(V::kills), req), 100.0), My(self, V::c));
+  CounterBar(self, other, 10, 155, 90, 167, GetGlobal(V::kills) / req * 100.0, My(self, V::c));
 }

@@ -43,15 +43,15 @@ void bdl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other) {
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::delay, 1.0);
   BDL_LINE(3);
-  if (bdl::Equal(Own(self, V::image_index), 12.0)) {
+  if (Own(self, V::image_index) == 12.0) {
     SetMy(self, V::i, CreateHere(self, other, enemy_asset::kEnemyHurtbox));
     const bdl::Value bite = My(self, V::i);
-    Set(self, other, bite, V::image_xscale, bdl::Mul(Own(self, V::image_xscale), 1.25));
-    Set(self, other, bite, V::image_yscale, bdl::Mul(Own(self, V::image_yscale), 1.25));
-    SetOn(self, other, bite, V::damage, bdl::Mul(My(self, V::damage), GetGlobal(V::enemyDamageMultiplier)));
+    Set(self, other, bite, V::image_xscale, Own(self, V::image_xscale) * 1.25);
+    Set(self, other, bite, V::image_yscale, Own(self, V::image_yscale) * 1.25);
+    SetOn(self, other, bite, V::damage, My(self, V::damage) * GetGlobal(V::enemyDamageMultiplier));
   }
   BDL_LINE(4);
-  if (bdl::LessEq(My(self, V::delay), 0.0)) {
+  if (My(self, V::delay) <= 0.0) {
     c.Run(bdl_Script_scr_enemy_ai);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);

@@ -23,7 +23,7 @@ void ContactPuff(CInstance* self, CInstance* other, double colour) {
 void bdl_Object_obj_enemy_Collision_obj_healthpack(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_healthpack");
   ContactPuff(self, other, kContactRed);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Mul(5.0, GetGlobal(V::gunlvl))));
+  SetMy(self, V::hp, My(self, V::hp) - 5.0 * GetGlobal(V::gunlvl));
   HurtSound(self, other);
   ContactPuff(self, other, kContactGreen);
   BDL_LINE(2);
@@ -38,7 +38,7 @@ void bdl_Object_obj_enemy_Collision_obj_molitov_fire(CInstance* self, CInstance*
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_molitov_fire");
   const bdl::Ctx c{self, other};
   SetMy(self, V::f, Nearest(self, other, kContactFirePatch));
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, My(self, V::f), V::damage)));
+  SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, My(self, V::f), V::damage));
   SetMy(self, V::killedby, 4.0);
   SetMy(self, V::delay, 2.0);
   c.Run(bdl_Script_scr_hitByFireObject);
@@ -51,7 +51,7 @@ void bdl_Object_obj_enemy_Collision_obj_fire(CInstance* self, CInstance* other) 
   c.Run(bdl_Script_scr_hitByFireObject);
   HurtSound(self, other);
   SetMy(self, V::killedby, 4.0);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), 1.0));
+  SetMy(self, V::hp, My(self, V::hp) - 1.0);
   SetMy(self, V::delay, 15.0);
   DieIfSpent(self, other);
 }
@@ -61,7 +61,7 @@ void bdl_Object_obj_enemy_Collision_obj_healring(CInstance* self, CInstance* oth
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_healring");
   if (!Exists(self, other, kContactHealRing)) return;
   SetMy(self, V::s, Nearest(self, other, kContactHealRing));
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, My(self, V::s), V::heal)));
+  SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, My(self, V::s), V::heal));
   SetMy(self, V::delay, 40.0);
   HurtSound(self, other);
 }

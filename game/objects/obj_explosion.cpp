@@ -22,7 +22,7 @@ void bdl_Object_obj_explosion_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_alpha, 1.0);
   SetOwn(self, V::image_angle, c.Call(F::irandom, bdl::Value(360.0)));
   SetMy(self, V::subimage, 0.0);
-  SetMy(self, V::damage, bdl::Mul(10.0, GetGlobal(V::enemyDamageMultiplier)));
+  SetMy(self, V::damage, 10.0 * GetGlobal(V::enemyDamageMultiplier));
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::alpha, 1.0);
   SetMy(self, V::d, 20.0);
@@ -38,13 +38,13 @@ void bdl_Object_obj_explosion_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_Step_0");
   const bdl::Ctx c{self, other};
   SubMy(self, V::life, 1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) {
+  if (My(self, V::life) <= 0.0) {
     SubMy(self, V::d, 1.0);
-    SetOwn(self, V::image_alpha, bdl::Sub(Own(self, V::image_alpha), 0.025));
-    if (bdl::LessEq(My(self, V::d), 0.0)) c.Call(F::instance_destroy);
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 0.025);
+    if (My(self, V::d) <= 0.0) c.Call(F::instance_destroy);
   } else {
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), 0.2));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), 0.2));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.2);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.2);
   }
 }
 
@@ -52,29 +52,29 @@ void bdl_Object_obj_explosion_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_Draw_0");
   const bdl::Ctx c{self, other};
   const bdl::Value maxlife = My(self, V::maxlife);
-  const bdl::Value hitLife = c.Call(F::round, bdl::Sub(maxlife, bdl::Div(maxlife, 4.0)));
-  SetOwn(self, V::sprite_index, bdl::Equal(My(self, V::life), hitLife) ? Sprite(kBlastFireball) : bdl::Value(-1.0));
+  const bdl::Value hitLife = c.Call(F::round, maxlife - maxlife / 4.0);
+  SetOwn(self, V::sprite_index, My(self, V::life) == hitLife ? Sprite(kBlastFireball) : bdl::Value(-1.0));
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y), zero(0.0), white(kBlastWhite);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::subimage), 14.0)) {
-    SetMy(self, V::subimage, bdl::Add(My(self, V::subimage), 0.4));
-    SetMy(self, V::imageIndex, bdl::Sub(c.Call(F::round, My(self, V::subimage)), 1.0));
+  if (My(self, V::subimage) <= 14.0) {
+    SetMy(self, V::subimage, My(self, V::subimage) + 0.4);
+    SetMy(self, V::imageIndex, c.Call(F::round, My(self, V::subimage)) - 1.0);
     c.Call(F::draw_sprite_ext, Sprite(kBlastFireball), My(self, V::imageIndex), x, y, Own(self, V::image_xscale),
            Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color), Own(self, V::image_alpha));
   }
   BDL_LINE(3);
-  if (bdl::Greater(My(self, V::alpha), 0.0)) {
-    SetMy(self, V::alpha, bdl::Sub(My(self, V::alpha), 0.1));
-    c.Call(F::draw_sprite_ext, Sprite(kBlastFlash), zero, x, y, bdl::Div(Own(self, V::image_xscale), 1.5),
-           bdl::Div(Own(self, V::image_yscale), 1.5), zero, white, bdl::Div(My(self, V::alpha), 1.5));
+  if (My(self, V::alpha) > 0.0) {
+    SetMy(self, V::alpha, My(self, V::alpha) - 0.1);
+    c.Call(F::draw_sprite_ext, Sprite(kBlastFlash), zero, x, y, Own(self, V::image_xscale) / 1.5,
+           Own(self, V::image_yscale) / 1.5, zero, white, My(self, V::alpha) / 1.5);
   }
   BDL_LINE(4);
-  if (bdl::Greater(My(self, V::wavTimer), 0.0)) {
-    SetMy(self, V::wavSize, bdl::Add(My(self, V::wavSize), 0.5));
+  if (My(self, V::wavTimer) > 0.0) {
+    SetMy(self, V::wavSize, My(self, V::wavSize) + 0.5);
     SubMy(self, V::wavTimer, 1.0);
     const bdl::Value o = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
-    const bdl::Value ring = bdl::Div(My(self, V::wavSize), 1.5);
-    c.Call(F::draw_sprite_ext, Sprite(kBlastRing), zero, bdl::Add(x, o), bdl::Add(y, o), ring, ring, zero, white,
-           bdl::Div(bdl::Div(My(self, V::wavTimer), My(self, V::wavTimerMax)), 2.0));
+    const bdl::Value ring = My(self, V::wavSize) / 1.5;
+    c.Call(F::draw_sprite_ext, Sprite(kBlastRing), zero, x + o, y + o, ring, ring, zero, white,
+           My(self, V::wavTimer) / My(self, V::wavTimerMax) / 2.0);
   }
 }

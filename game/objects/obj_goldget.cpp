@@ -35,17 +35,17 @@ void bdl_Object_obj_goldget_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_goldget_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::i, bdl::Sub(My(self, V::i), 1.0));
+  SetMy(self, V::i, My(self, V::i) - 1.0);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::i), 0.0)) {
-    SetMy(self, V::f, bdl::Equal(My(self, V::f), 1.0) ? 2.0 : 1.0);
+  if (My(self, V::i) <= 0.0) {
+    SetMy(self, V::f, My(self, V::f) == 1.0 ? 2.0 : 1.0);
     SetMy(self, V::i, 10.0);
   }
   BDL_LINE(3);
-  const double step = bdl::Equal(My(self, V::f), 1.0) ? -1.0 : 1.0;
-  SetOwn(self, V::y, bdl::Add(Own(self, V::y), step));
+  const double step = My(self, V::f) == 1.0 ? -1.0 : 1.0;
+  SetOwn(self, V::y, Own(self, V::y) + step);
   BDL_LINE(4);
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_goldget_Collision_obj_parent(CInstance* self, CInstance* other) {
@@ -79,9 +79,9 @@ void bdl_Object_obj_goldget_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   c.Call(F::draw_self);
   BDL_LINE(2);
-  bdl::Value value = c.Call(F::round, bdl::Mul(My(self, V::amount), GetGlobal(V::moneybonus)));
-  if (bdl::Greater(value, 1.0)) {
-    bdl::Value text = bdl::Add(kPrefix, c.Call(F::string, value));
+  bdl::Value value = c.Call(F::round, My(self, V::amount) * GetGlobal(V::moneybonus));
+  if (value > 1.0) {
+    bdl::Value text = kPrefix + c.Call(F::string, value);
     c.Run(bdl_Script_scr_outline_text_size_rainbow, Own(self, V::x), Own(self, V::y), text, bdl::Value(0.0),
           bdl::Value(1.5), bdl::Value(65535.0));
   }

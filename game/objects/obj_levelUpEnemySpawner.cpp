@@ -14,8 +14,8 @@ void bdl_Object_obj_levelUpEnemySpawner_Create_0(CInstance* self, CInstance* oth
     bdl::Value dx = c.Call(F::irandom_range, bdl::Value(-240.0), bdl::Value(240.0));
     bdl::Value dy = c.Call(F::irandom_range, bdl::Value(-100.0), bdl::Value(100.0));
     BDL_LINE(3);
-    bdl::Value figure = c.Run(bdl_Script_instance_create, bdl::Add(Own(self, V::x), dx), bdl::Add(Own(self, V::y), dy),
-                              Object(obj::kLevelingUpEnemy));
+    bdl::Value figure =
+        c.Run(bdl_Script_instance_create, Own(self, V::x) + dx, Own(self, V::y) + dy, Object(obj::kLevelingUpEnemy));
     SetMy(self, V::i, figure);
     BDL_LINE(4);
     Set(self, other, figure, V::image_alpha, 0.5);

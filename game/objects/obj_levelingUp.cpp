@@ -23,14 +23,14 @@ void bdl_Object_obj_levelingUp_Step_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   static const int32_t kCounts[5] = {snd::kCountdownTick, snd::kCount2, snd::kCount3, snd::kCount4, snd::kCount5};
   BDL_LINE(1);
-  SetMy(self, V::timer, bdl::Sub(My(self, V::timer), 1.0));
-  if (!bdl::LessEq(My(self, V::timer), 0.0)) return;
+  SetMy(self, V::timer, My(self, V::timer) - 1.0);
+  if (!(My(self, V::timer) <= 0.0)) return;
   BDL_LINE(2);
   int32_t sound = kCounts[0];
   for (int p = 0; p < 5; ++p)
-    if (bdl::Equal(My(self, V::phase), double(p))) sound = kCounts[p];
+    if (My(self, V::phase) == double(p)) sound = kCounts[p];
   c.Run(bdl_Script_scr_hurtsound, Sound(sound));
-  SetMy(self, V::phase, bdl::Add(My(self, V::phase), 1.0));
+  SetMy(self, V::phase, My(self, V::phase) + 1.0);
   SetMy(self, V::timer, 60.0);
 }
 

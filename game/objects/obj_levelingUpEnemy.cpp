@@ -19,22 +19,21 @@ void bdl_Object_obj_levelingUpEnemy_Create_0(CInstance* self, CInstance* other) 
   SetOwn(self, V::image_yscale, 1.25);
   BDL_LINE(2);
   SetMy(self, V::rotate, c.Call(F::irandom_range, bdl::Value(-3.0), bdl::Value(3.0)));
-  if (bdl::Equal(My(self, V::rotate), 0.0)) SetMy(self, V::rotate, -1.0);
+  if (My(self, V::rotate) == 0.0) SetMy(self, V::rotate, -1.0);
   BDL_LINE(3);
-  bdl::Value speed = bdl::Mul(c.Call(F::irandom_range, bdl::Value(2.0), bdl::Value(8.0)), 0.2);
-  c.Call(F::path_start, AssetRef(path::kLevelUpParade, REFTYPE_PATH), bdl::Sub(0.0, speed), bdl::Value(0.0),
-         Bool(false));
+  bdl::Value speed = c.Call(F::irandom_range, bdl::Value(2.0), bdl::Value(8.0)) * 0.2;
+  c.Call(F::path_start, AssetRef(path::kLevelUpParade, REFTYPE_PATH), 0.0 - speed, bdl::Value(0.0), Bool(false));
   BDL_LINE(4);
   SetMy(self, V::forenemy, c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(10.0)));
   for (int k = 1; k <= 10; ++k)
-    if (bdl::Equal(My(self, V::forenemy), double(k))) SetOwn(self, V::sprite_index, Sprite(kEnemySprites[k - 1]));
+    if (My(self, V::forenemy) == double(k)) SetOwn(self, V::sprite_index, Sprite(kEnemySprites[k - 1]));
   SetOwn(self, V::image_speed, 0.0);
 }
 
 void bdl_Object_obj_levelingUpEnemy_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUpEnemy_Step_0");
   BDL_LINE(1);
-  SetOwn(self, V::image_angle, bdl::Add(Own(self, V::image_angle), bdl::Div(My(self, V::rotate), 3.0)));
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + My(self, V::rotate) / 3.0);
 }
 
 void bdl_Object_obj_levelingUpEnemy_Other_8(CInstance* self, CInstance* other) {

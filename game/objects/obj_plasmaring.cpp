@@ -25,13 +25,13 @@ void bdl_Object_obj_plasmaring_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_plasmaring_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
   BDL_LINE(3);
   const bdl::Value grow = My(self, V::grow);
-  SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), grow));
-  SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), grow));
-  SetMy(self, V::grow, bdl::Add(grow, 0.005));
+  SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + grow);
+  SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + grow);
+  SetMy(self, V::grow, grow + 0.005);
   // 5, not 0.05: the ring is invisible from its first Step on.
-  SetOwn(self, V::image_alpha, bdl::Sub(Own(self, V::image_alpha), 5.0));
+  SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 5.0);
 }

@@ -49,16 +49,16 @@ void bdl_Object_obj_player_Draw_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (SlotOneRevivePause(self)) return;
   BDL_LINE(1);
-  if (bdl::Equal(My(self, V::character), 8.0)) c.Run(bdl_Script_scr_ronTrail);
+  if (My(self, V::character) == 8.0) c.Run(bdl_Script_scr_ronTrail);
   BDL_LINE(2);  // Doz's bolt stays drawn for lightningDrawTime frames
-  if (bdl::Greater(My(self, V::lightningDrawTime), 0.0)) {
+  if (My(self, V::lightningDrawTime) > 0.0) {
     SubMy(self, V::lightningDrawTime, 1.0);
-    c.Run(bdl_Script_scr_draw_lightning, Own(self, V::x), bdl::Add(Own(self, V::y), 4.0), My(self, V::lightningDrawX),
+    c.Run(bdl_Script_scr_draw_lightning, Own(self, V::x), Own(self, V::y) + 4.0, My(self, V::lightningDrawX),
           My(self, V::lightningDrawY), Bool(true), bdl::Value(2.0), bdl::Value(16776960.0));
   }
   BDL_LINE(3);
-  if (bdl::Equal(GetGlobal(V::drawguimethod), 1.0)) {
-    c.Run(bdl_Script_scr_draw_playerstatsOLD, Own(self, V::x), bdl::Sub(Own(self, V::y), 8.0));
+  if (GetGlobal(V::drawguimethod) == 1.0) {
+    c.Run(bdl_Script_scr_draw_playerstatsOLD, Own(self, V::x), Own(self, V::y) - 8.0);
   }
   BDL_LINE(4);
   SlotOneDrawBody(self, other);

@@ -22,11 +22,11 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   SetMy(self, V::playerid, 1.0);
   SetMy(self, V::killedby, 1.0);
   SetMy(self, V::dfspd, 1.5);
-  SetMy(self, V::ronrange, bdl::Add(130.0, bdl::Mul(10.0, GetGlobal(V::gunlvl))));
+  SetMy(self, V::ronrange, 130.0 + 10.0 * GetGlobal(V::gunlvl));
   SetMy(self, V::xnb, 0.0);
   SetMy(self, V::ynb, 0.0);
   // a revived player pauses before it acts
-  if (bdl::Equal(GetGlobal(V::p1revive), Bool(true))) {
+  if (GetGlobal(V::p1revive) == Bool(true)) {
     if (kind.keepsRevivetimemax) {
       SetMy(self, V::revivetimemax, 30.0);
       SetMy(self, V::revivetime, My(self, V::revivetimemax));
@@ -45,7 +45,7 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   SetMy(self, V::lightningtimer, 0.0);
   // The trail set-up that would be called here names a routine that does not exist; none is made.
   SetMy(self, V::character, GetGlobal(V::p1char));
-  if (bdl::NotEqual(GetGlobal(V::edit), Bool(false))) {
+  if (GetGlobal(V::edit) != Bool(false)) {
     CreateHere(self, other, asset::kPlayerDummy);
     c.Call(F::instance_destroy);
   } else {
@@ -53,7 +53,7 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
     if (kind.carriesGrenades) SetMy(self, V::grenades, GetGlobal(V::p1grenades));
     SetMy(self, V::regen_cooldown, 0.0);
     SetMy(self, V::cooldown, 0.0);
-    if (bdl::Equal(GetGlobal(V::checkpointR), Own(self, V::room))) {
+    if (GetGlobal(V::checkpointR) == Own(self, V::room)) {
       SetOwn(self, V::x, GetGlobal(V::checkpointx));
       SetOwn(self, V::y, GetGlobal(V::checkpointy));
     }
@@ -68,9 +68,9 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
 
 void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   const bdl::Ctx c{self, other};
-  if (bdl::Equal(Own(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
+  if (Own(self, V::room) == double(asset::kControlsRoom)) SetMy(self, V::grenades, 1.0);
   SubMy(self, V::revivetime, 1.0);
-  if (bdl::Greater(My(self, V::revivetime), 0.0)) {
+  if (My(self, V::revivetime) > 0.0) {
     c.Call(F::effect_create_above, bdl::Value(4.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
            bdl::Value(16777215.0));
     return;
@@ -79,7 +79,7 @@ void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   if (bdl::Truth(My(self, V::shieldOnTimer))) {
     SubMy(self, V::shieldTimer, 1.0);
     SetMy(self, V::shieldhp, My(self, V::shieldhpmax));
-    if (bdl::LessEq(My(self, V::shieldTimer), 0.0)) SetMy(self, V::hasShield, false);
+    if (My(self, V::shieldTimer) <= 0.0) SetMy(self, V::hasShield, false);
   }
   // the class's step script, by slot one's chosen class
   static const TScriptRoutine kClassSteps[10] = {
@@ -88,16 +88,16 @@ void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind) {
       bdl_Script_scr_sparrow_1, bdl_Script_scr_ninja_1};
   const int classes = kind.dispatchesQuest ? 10 : 9;
   for (int id = 1; id <= classes; ++id)
-    if (bdl::Equal(GetGlobal(V::p1char), double(id))) c.Run(kClassSteps[id - 1]);
+    if (GetGlobal(V::p1char) == double(id)) c.Run(kClassSteps[id - 1]);
 }
 
 void SlotOneBounds(CInstance* self, CInstance* other) {
-  SubMy(self, V::hp, bdl::Div(My(self, V::player_maxhp), 4.0));
+  SubMy(self, V::hp, My(self, V::player_maxhp) / 4.0);
   SetMy(self, V::s, true);
   ThrowBack(self, other, 1);
 }
 
-bool SlotOneRevivePause(CInstance* self) { return !bdl::LessEq(My(self, V::revivetime), 0.0); }
+bool SlotOneRevivePause(CInstance* self) { return !(My(self, V::revivetime) <= 0.0); }
 
 void SlotOneDrawBody(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
@@ -105,7 +105,7 @@ void SlotOneDrawBody(CInstance* self, CInstance* other) {
   c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
          Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
          Own(self, V::image_alpha));
-  if (bdl::Equal(My(self, V::character), 9.0) && bdl::NotEqual(Own(self, V::direction), 90.0)) {
+  if (My(self, V::character) == 9.0 && Own(self, V::direction) != 90.0) {
     const bdl::Value size = My(self, V::size);
     c.Run(bdl_Script_scr_draw_gun_in_hand, My(self, V::heldsprite), My(self, V::subimage), bdl::Value(0.0),
           bdl::Value(0.0), size, size, My(self, V::tilt));
@@ -116,9 +116,8 @@ void SlotOneDrawGui(CInstance* self, CInstance* other, TScriptRoutine panel) {
   const bdl::Ctx c{self, other};
   const bdl::Value method = GetGlobal(V::drawguimethod);
   const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
-  if (bdl::Equal(method, 2.0)) c.Run(panel, bdl::Sub(w, bdl::Div(w, 9.0)), bdl::Value(60.0));
-  if (bdl::Equal(method, 3.0))
-    c.Run(panel, bdl::Sub(bdl::Div(w, 4.0), bdl::Div(w, 6.0)), bdl::Sub(h, bdl::Div(h, 15.0)));
+  if (method == 2.0) c.Run(panel, w - w / 9.0, bdl::Value(60.0));
+  if (method == 3.0) c.Run(panel, w / 4.0 - w / 6.0, h - h / 15.0);
 }
 
 void SlotOneKeys(CInstance* self, CInstance*) { AddMy(self, V::keys, 1.0); }
@@ -147,8 +146,8 @@ void bdl_Object_obj_playerParent_Destroy_0(CInstance* self, CInstance* other) {
   const bdl::Value body = CreateHere(self, other, obj::kPlayerDead);
   SetOn(self, other, body, V::forplayer, 1.0);
   BDL_LINE(2);
-  if (bdl::Equal(My(self, V::killedby), 4.0)) c.Run(bdl_Script_scr_dust);
-  if (bdl::Equal(GetGlobal(V::p1char), 2.0)) c.Run(bdl_Script_scr_akbahboom);
+  if (My(self, V::killedby) == 4.0) c.Run(bdl_Script_scr_dust);
+  if (GetGlobal(V::p1char) == 2.0) c.Run(bdl_Script_scr_akbahboom);
   BDL_LINE(3);
   CreateHere(self, other, asset::kDeathTimer);
 }
@@ -175,23 +174,23 @@ void bdl_Object_obj_playerParent_Collision_obj_spawned_car(CInstance* self, CIns
   const bdl::Value i = My(self, V::i);
   BDL_LINE(1);
   AddMy(self, V::regen_cooldown, 60.0);
-  if (!bdl::LessEq(My(self, V::invulnTime), 0.0)) return;
+  if (!(My(self, V::invulnTime) <= 0.0)) return;
   BDL_LINE(2);  // a car below its default speed hits for a quarter and does not throw
   bdl::Value damage = GetOn(self, other, i, V::damage);
   bool fullSpeed = true;
-  if (bdl::Less(Get(self, other, i, V::speed), GetOn(self, other, i, V::dfSpeed))) {
-    damage = bdl::Div(damage, 4.0);
+  if (Get(self, other, i, V::speed) < GetOn(self, other, i, V::dfSpeed)) {
+    damage = damage / 4.0;
     fullSpeed = false;
   }
   if (PassesShield(self, other, damage)) {
-    SubMy(self, V::hp, bdl::Mul(2.0, damage));
+    SubMy(self, V::hp, 2.0 * damage);
   } else {
     SubMy(self, V::hp, damage);
     SetMy(self, V::s, false);
     SetMy(self, V::delay, 15.0);
   }
   BDL_LINE(3);
-  if (bdl::LessEq(My(self, V::hp), 0.0)) {
+  if (My(self, V::hp) <= 0.0) {
     SetMy(self, V::killedby, fullSpeed ? 2.0 : 1.0);
     c.Call(F::instance_destroy);
   }
@@ -208,7 +207,7 @@ void bdl_Object_obj_playerParent_Collision_obj_arrow(CInstance* self, CInstance*
   AddMy(self, V::regen_cooldown, 60.0);
   BDL_LINE(1);
   if (bdl::Truth(My(self, V::crit))) {
-    const bdl::Value amount = bdl::Mul(10.0, GetGlobal(V::difficulty));
+    const bdl::Value amount = 10.0 * GetGlobal(V::difficulty);
     if (PassesShield(self, other, amount)) {
       SubMy(self, V::hp, amount);
       SetMy(self, V::delay, 30.0);
@@ -223,7 +222,7 @@ void bdl_Object_obj_playerParent_Collision_obj_arrow(CInstance* self, CInstance*
     BDL_LINE(2);
     SetMy(self, V::cause, 4.0);
     SetMy(self, V::delay, 15.0);
-    const bdl::Value amount = bdl::Mul(5.0, GetGlobal(V::difficulty));
+    const bdl::Value amount = 5.0 * GetGlobal(V::difficulty);
     if (PassesShield(self, other, amount)) SubMy(self, V::hp, amount);
   }
   SetMy(self, V::inv, 30.0);
@@ -240,8 +239,8 @@ void bdl_Object_obj_playerParent_Draw_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (SlotOneRevivePause(self)) return;
   BDL_LINE(1);
-  if (bdl::Equal(GetGlobal(V::drawguimethod), 1.0)) {
-    c.Run(bdl_Script_scr_draw_playerstats, Own(self, V::x), bdl::Sub(Own(self, V::y), 8.0));
+  if (GetGlobal(V::drawguimethod) == 1.0) {
+    c.Run(bdl_Script_scr_draw_playerstats, Own(self, V::x), Own(self, V::y) - 8.0);
   }
   BDL_LINE(2);
   SlotOneDrawBody(self, other);

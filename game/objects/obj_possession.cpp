@@ -26,6 +26,6 @@ void bdl_Object_obj_possession_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_possession_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_possession_Step_0");
   const bdl::Ctx c{self, other};
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }

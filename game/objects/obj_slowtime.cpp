@@ -23,9 +23,9 @@ void bdl_Object_obj_slowtime_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_slowtime_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::slowtime, bdl::Sub(My(self, V::slowtime), 1.0));
+  SetMy(self, V::slowtime, My(self, V::slowtime) - 1.0);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::slowtime), 0.0)) c.Call(F::room_goto, RoomRef(room::kPreShop));
+  if (My(self, V::slowtime) <= 0.0) c.Call(F::room_goto, RoomRef(room::kPreShop));
 }
 
 void bdl_Object_obj_slowtime_Draw_64(CInstance* self, CInstance* other) {
@@ -33,12 +33,11 @@ void bdl_Object_obj_slowtime_Draw_64(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bdl::Value slowtime = My(self, V::slowtime);
-  bdl::Value text = c.Call(F::string, c.Call(F::round, bdl::Div(slowtime, 60.0)));
+  bdl::Value text = c.Call(F::string, c.Call(F::round, slowtime / 60.0));
   BDL_LINE(2);
-  c.Run(bdl_Script_scr_outline_text_size, bdl::Sub(bdl::Div(Own(self, V::room_width), 2.0), 60.0),
-        bdl::Sub(bdl::Div(Own(self, V::room_height), 2.0), 60.0), text, bdl::Value(0.0), bdl::Value(5.0));
+  c.Run(bdl_Script_scr_outline_text_size, Own(self, V::room_width) / 2.0 - 60.0, Own(self, V::room_height) / 2.0 - 60.0,
+        text, bdl::Value(0.0), bdl::Value(5.0));
   BDL_LINE(3);
-  if (bdl::Equal(bdl::Mod(slowtime, bdl::Value(60.0)), 0.0) && bdl::NotEqual(slowtime, 0.0) &&
-      bdl::NotEqual(slowtime, 300.0))
+  if (slowtime % bdl::Value(60.0) == 0.0 && slowtime != 0.0 && slowtime != 300.0)
     c.Run(bdl_Script_scr_hurtsound, Sound(snd::kCountdownTick));
 }

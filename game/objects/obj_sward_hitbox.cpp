@@ -33,45 +33,43 @@ void bdl_Object_obj_sward_hitbox_Create_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   SetMy(self, V::life, 1.0);
   const double odds = 20;
-  SetMy(self, V::pierce,
-        bdl::Add(bdl::Add(20.0, bdl::Mul(8.0, GetGlobal(V::penlvl))), bdl::Mul(8.0, GetGlobal(V::gunlvl))));
-  const bdl::Value s = bdl::Mul(GetGlobal(V::critbonus), 0.35);
-  SetOwn(self, V::image_xscale, bdl::Mul(3.2, s));
-  SetOwn(self, V::image_yscale, bdl::Mul(2.8, s));
+  SetMy(self, V::pierce, 20.0 + 8.0 * GetGlobal(V::penlvl) + 8.0 * GetGlobal(V::gunlvl));
+  const bdl::Value s = GetGlobal(V::critbonus) * 0.35;
+  SetOwn(self, V::image_xscale, 3.2 * s);
+  SetOwn(self, V::image_yscale, 2.8 * s);
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::color, 8388736.0);
   SetMy(self, V::home, false);
   c.Run(bdl_Script_scr_hurtsound, Sound(kSlashSound));
   SetMy(self, V::crit, false);
-  if (bdl::Equal(c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(odds)), odds)) SetMy(self, V::crit, true);
+  if (c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(odds)) == odds) SetMy(self, V::crit, true);
   SetMy(self, V::playerid, 0.0);
   BDL_LINE(8);
   static const double kSlashColours[10] = {65535, 4235519, 255, 32768, 65280, 8388608, 8388736, 128, 16711935, 0};
   for (int level = 1; level <= 10; ++level)
-    if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) SetMy(self, V::color, kSlashColours[level - 1]);
+    if (GetGlobal(V::gunlvl) == double(level)) SetMy(self, V::color, kSlashColours[level - 1]);
   SetOwn(self, V::mask_index, Own(self, V::sprite_index));
   c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), My(self, V::home),
         Own(self, V::sprite_index), My(self, V::pierce), Own(self, V::image_xscale), Own(self, V::image_yscale),
         Bool(false));
   BDL_LINE(11);
-  SetOwn(self, V::image_xscale, bdl::Add(3.2, s));
-  SetOwn(self, V::image_yscale, bdl::Add(2.8, s));
-  SetMy(self, V::iimage_xscale, bdl::Add(2.0, s));
-  SetMy(self, V::iimage_yscale, bdl::Add(1.75, s));
+  SetOwn(self, V::image_xscale, 3.2 + s);
+  SetOwn(self, V::image_yscale, 2.8 + s);
+  SetMy(self, V::iimage_xscale, 2.0 + s);
+  SetMy(self, V::iimage_yscale, 1.75 + s);
 }
 
 void bdl_Object_obj_sward_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sward_hitbox_Step_0");
   const bdl::Ctx c{self, other};
   SetOwn(self, V::image_speed, bdl::Value(1.0));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life),
-                  0.0)) {  // the mask covers nothing from now on
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) {  // the mask covers nothing from now on
     SetOwn(self, V::image_xscale, bdl::Value(0.0));
     SetOwn(self, V::image_yscale, bdl::Value(0.0));
-    SetOwn(self, V::image_alpha, bdl::Sub(Own(self, V::image_alpha), 0.1));
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 0.1);
   }
-  if (bdl::LessEq(My(self, V::life), -10.0)) c.Call(F::instance_destroy);
+  if (My(self, V::life) <= -10.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_sward_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {
@@ -82,7 +80,7 @@ void bdl_Object_obj_sward_hitbox_Collision_obj_enemy(CInstance* self, CInstance*
 void bdl_Object_obj_sward_hitbox_Collision_obj_parent(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sward_hitbox_Collision_obj_parent");
   if (!bdl::Truth(GetGlobal(V::teamattack))) return;
-  if (!bdl::NotEqual(bdl::GetVar(other, Var(V::playerid)), My(self, V::playerid))) return;
+  if (bdl::GetVar(other, Var(V::playerid)) == My(self, V::playerid)) return;
   SlashCritPopup(self, other, kSlashPlayer);
 }
 

@@ -18,16 +18,15 @@ void bdl_Object_obj_sword_hitbox_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_hitbox_Create_0");
   const bdl::Ctx c{self, other};
   SetMy(self, V::life, 1.0);
-  const bdl::Value odds = bdl::Sub(30.0, bdl::Mul(GetGlobal(V::critbonus), 5.0));
-  SetMy(self, V::pierce,
-        bdl::Add(bdl::Add(20.0, bdl::Mul(8.0, GetGlobal(V::penlvl))), bdl::Mul(8.0, GetGlobal(V::gunlvl))));
+  const bdl::Value odds = 30.0 - GetGlobal(V::critbonus) * 5.0;
+  SetMy(self, V::pierce, 20.0 + 8.0 * GetGlobal(V::penlvl) + 8.0 * GetGlobal(V::gunlvl));
   SetOwn(self, V::image_xscale, 1.6);
   SetOwn(self, V::image_yscale, 1.4);
   SetMy(self, V::color, 8388736.0);
   c.Run(bdl_Script_scr_hurtsound, Sound(kFreeSlashSound));
   SetMy(self, V::crit, false);
   SetMy(self, V::damage, 1.0);
-  if (bdl::Equal(c.Call(F::irandom_range, bdl::Value(1.0), odds), odds)) SetMy(self, V::crit, true);
+  if (c.Call(F::irandom_range, bdl::Value(1.0), odds) == odds) SetMy(self, V::crit, true);
   SetMy(self, V::playerid, 0.0);
   SetOwn(self, V::mask_index, Own(self, V::sprite_index));
   // home is never given a value here; the projectile start copies whatever it
@@ -41,14 +40,14 @@ void bdl_Object_obj_sword_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_hitbox_Step_0");
   const bdl::Ctx c{self, other};
   SetOwn(self, V::image_speed, 1.0);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::df_growtime) > 0.0) {
     const bdl::Value factor = My(self, V::df_factor);
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
-    SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
+    SetMy(self, V::df_growtime, My(self, V::df_growtime) - 1.0);
   }
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_sword_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {

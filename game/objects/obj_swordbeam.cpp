@@ -14,11 +14,11 @@ bdl::Value BeamDraw(CInstance* self, CInstance* other) {
 }
 void BeamPhase(CInstance* self, CInstance* other, double by) {
   const bdl::Ctx c{self, other};
-  SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), by));
-  SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), by));
+  SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + by);
+  SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + by);
   const bdl::Value randoms = My(self, V::randoms);
-  c.Call(F::effect_create_above, bdl::Value(7.0), bdl::Add(Own(self, V::x), randoms),
-         bdl::Add(Own(self, V::y), randoms), bdl::Value(2.0), bdl::Value(8388736.0));
+  c.Call(F::effect_create_above, bdl::Value(7.0), Own(self, V::x) + randoms, Own(self, V::y) + randoms, bdl::Value(2.0),
+         bdl::Value(8388736.0));
 }
 }  // namespace
 
@@ -26,18 +26,18 @@ void bdl_Object_obj_swordbeam_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_swordbeam_Create_0");
   const bdl::Ctx c{self, other};
   SetMy(self, V::home, false);
-  SetMy(self, V::pierce, bdl::Mul(GetGlobal(V::penlvl), 5.0));
+  SetMy(self, V::pierce, GetGlobal(V::penlvl) * 5.0);
   SetMy(self, V::damage, 3.0);
   SetMy(self, V::phase, 1.0);
   const bdl::Value less = BeamDraw(self, other);  // the first draw is taken off, the second added
   const bdl::Value more = BeamDraw(self, other);
-  SetMy(self, V::inc, bdl::Add(bdl::Sub(25.0, less), more));
+  SetMy(self, V::inc, 25.0 - less + more);
   SetOwn(self, V::image_xscale, 1.0);
   SetOwn(self, V::image_yscale, 1.0);
   SetMy(self, V::functionGun, false);
   const bdl::Value first = BeamDraw(self, other);
   const bdl::Value second = BeamDraw(self, other);
-  SetMy(self, V::randoms, bdl::Sub(first, second));
+  SetMy(self, V::randoms, first - second);
   SetMy(self, V::f, My(self, V::inc));
   c.Call(F::audio_play_sound, Sound(kBeamShotSound), bdl::Value(1.0), Bool(false));
   SetMy(self, V::playerid, 0.0);
@@ -46,17 +46,17 @@ void bdl_Object_obj_swordbeam_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_swordbeam_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_swordbeam_Step_0");
   const bdl::Ctx c{self, other};
-  SetMy(self, V::f, bdl::Sub(My(self, V::f), 1.0));
-  if (bdl::Equal(My(self, V::phase), 1.0)) BeamPhase(self, other, 0.05);
-  if (bdl::Equal(My(self, V::phase), 2.0)) BeamPhase(self, other, -0.05);
-  if (bdl::LessEq(My(self, V::f), 0.0)) {
-    SetMy(self, V::phase, bdl::Add(My(self, V::phase), 1.0));
+  SetMy(self, V::f, My(self, V::f) - 1.0);
+  if (My(self, V::phase) == 1.0) BeamPhase(self, other, 0.05);
+  if (My(self, V::phase) == 2.0) BeamPhase(self, other, -0.05);
+  if (My(self, V::f) <= 0.0) {
+    SetMy(self, V::phase, My(self, V::phase) + 1.0);
     SetMy(self, V::f, My(self, V::inc));
-    if (bdl::Greater(My(self, V::phase), 2.0)) SetMy(self, V::phase, 1.0);
+    if (My(self, V::phase) > 2.0) SetMy(self, V::phase, 1.0);
   }
   if (bdl::Truth(GetGlobal(V::homing))) c.Run(bdl_Script_scr_homing);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) c.Call(F::instance_destroy);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_swordbeam_Destroy_0(CInstance* self, CInstance* other) {

@@ -17,10 +17,10 @@ constexpr int32_t kControlsRoom = 4;
 }  // namespace asset
 
 // self.v += amount (and -=), for instance variables.
-inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
-inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
-inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
-inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
+inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
+inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) + amount); }
+inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) - amount); }
+inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) - amount); }
 
 inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
   const bdl::Ctx c{self, other};
@@ -58,14 +58,14 @@ inline void HurtSoundCopy(CInstance* self, CInstance* other) {
 // The immediate death of the events that test it: at hp <= 0 the player is destroyed at once.
 inline void DeathTest(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  if (bdl::LessEq(My(self, V::hp), 0.0)) c.Call(F::instance_destroy);
+  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
 }
 // The slot of a player object: 1 to 4 for the slot objects, 0 for any other.
 inline int Slot(CInstance* self) {
   const bdl::Value object = Own(self, V::object_index);
   const int32_t kSlots[4] = {obj::kPlayer, asset::kPlayer2, asset::kPlayer3, asset::kPlayer4};
   for (int slot = 0; slot < 4; ++slot)
-    if (bdl::Equal(object, double(kSlots[slot]))) return slot + 1;
+    if (object == double(kSlots[slot])) return slot + 1;
   return 0;
 }
 // The thrown-out routine of the slot (none for slot 0).
@@ -78,8 +78,8 @@ inline void ThrowBack(CInstance* self, CInstance* other, int slot) {
 }
 // Push away from a point: ynb = (y - py) / k, then xnb = (x - px) / k.
 inline void PushFrom(CInstance* self, const RValue& px, const RValue& py, double k) {
-  SetMy(self, V::ynb, bdl::Div(bdl::Sub(Own(self, V::y), py), k));
-  SetMy(self, V::xnb, bdl::Div(bdl::Sub(Own(self, V::x), px), k));
+  SetMy(self, V::ynb, (Own(self, V::y) - py) / k);
+  SetMy(self, V::xnb, (Own(self, V::x) - px) / k);
 }
 
 // The ghost's drain: g = the nearest ghost; the weaker it is, the larger the share of its damage
@@ -93,14 +93,14 @@ inline bool GhostDrain(CInstance* self, CInstance* other) {
     double atMost, share, colour;
   };
   static const Band kBands[] = {{0.1, 0.5, 0}, {0.25, 0.3, 12632256}, {0.5, 0.2, 32896}, {0.75, 0.1, 255}};
-  const bdl::Value fraction = bdl::Div(GetOn(self, other, g, V::hp), GetOn(self, other, g, V::maxhp));
+  const bdl::Value fraction = GetOn(self, other, g, V::hp) / GetOn(self, other, g, V::maxhp);
   for (const Band& band : kBands) {
-    if (!bdl::LessEq(fraction, band.atMost)) continue;
-    SubMy(self, V::hp, bdl::Mul(GetOn(self, other, g, V::damage), band.share));
+    if (!(fraction <= band.atMost)) continue;
+    SubMy(self, V::hp, GetOn(self, other, g, V::damage) * band.share);
     const bdl::Value dx = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
     const bdl::Value dy = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
-    c.Call(F::effect_create_above, bdl::Value(7.0), bdl::Add(Own(self, V::x), dx), bdl::Add(Own(self, V::y), dy),
-           bdl::Value(1.0), bdl::Value(band.colour));
+    c.Call(F::effect_create_above, bdl::Value(7.0), Own(self, V::x) + dx, Own(self, V::y) + dy, bdl::Value(1.0),
+           bdl::Value(band.colour));
     return true;
   }
   return false;

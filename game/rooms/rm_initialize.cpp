@@ -59,7 +59,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::p3controller, 2.0);
   SetGlobal(V::p4controller, 3.0);
   SetGlobal(V::incontrol, 0.0);
-  if (bdl::Equal(GetGlobal(V::p1keyboard), Bool(true))) {
+  if (GetGlobal(V::p1keyboard) == Bool(true)) {
     SetGlobal(V::p1controller, 4.0);
     SetGlobal(V::p2controller, 0.0);
     SetGlobal(V::p3controller, 1.0);
@@ -75,9 +75,9 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   SetGlobal(V::enemyAmount, 30.0);
   bdl::SetVar(self, Var(V::i), 0.0);
-  while (bdl::Less(bdl::GetVar(self, Var(V::i)), GetGlobal(V::enemyAmount))) {
+  while (bdl::GetVar(self, Var(V::i)) < GetGlobal(V::enemyAmount)) {
     bdl::SetVarElement(Global(), Var(V::enenmyKilledAmount), bdl::GetVar(self, Var(V::i)).AsInt32(), bdl::Num(0));
-    bdl::Value next = bdl::Add(bdl::GetVar(self, Var(V::i)), 1.0);
+    bdl::Value next = bdl::GetVar(self, Var(V::i)) + 1.0;
     bdl::SetVar(self, Var(V::i), next);
   }
 
@@ -203,7 +203,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   BDL_LINE(8);
   SetGlobal(V::teleporter, true);
   SetGlobal(V::teleporterlvl, 1.0);
-  SetGlobal(V::maxtelecooldown, bdl::Sub(420.0, bdl::Mul(60.0, GetGlobal(V::teleporterlvl))));
+  SetGlobal(V::maxtelecooldown, 420.0 - 60.0 * GetGlobal(V::teleporterlvl));
   SetGlobal(V::telecooldown, GetGlobal(V::maxtelecooldown));
 
   // Perk levels.

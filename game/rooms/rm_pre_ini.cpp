@@ -11,7 +11,7 @@ void bdl_Room_rm_pre_ini_Create(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   SetGlobal(V::versionNumber, kNumber);
   BDL_LINE(2);
-  SetGlobal(V::version, c.Call(F::string, bdl::Add(GetGlobal(V::versionNumber), kSuffix)));
+  SetGlobal(V::version, c.Call(F::string, GetGlobal(V::versionNumber) + kSuffix));
   BDL_LINE(3);
   c.Call(F::room_goto_next);
 }

@@ -6,7 +6,7 @@ using namespace game;
 void bdl_Room_rm_shop_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Room_rm_shop_Create");
   BDL_LINE(1);
-  SetGlobal(V::shopmodifier, bdl::Mul(0.4, bdl::Mul(1.0, bdl::Div(GetGlobal(V::difficulty), 2.0))));
+  SetGlobal(V::shopmodifier, 0.4 * (1.0 * (GetGlobal(V::difficulty) / 2.0)));
 }
 
 // Its placed instances' creation code, by placement.

@@ -16,7 +16,7 @@ inline void ArenaStart(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   c.Run(bdl_Script_scr_music);
   BDL_LINE(3);
-  if (bdl::Equal(GetGlobal(V::mechmode), Bool(true)))
+  if (GetGlobal(V::mechmode) == Bool(true))
     c.Run(bdl_Script___background_set, bdl::Value(2.0), bdl::Value(0.0), AssetRef(kMechBackground, REFTYPE_BACKGROUND));
 }
 

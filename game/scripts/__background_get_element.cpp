@@ -26,20 +26,19 @@ RValue& bdl_Script___background_get_element(CInstance* self, CInstance* other, R
     bdl::Value number;
     if (!bg::SlotOfName(self, other, name, isForeground ? bg::ForegroundPrefix() : bg::BackgroundPrefix(), &number))
       continue;
-    if (bdl::Equal(number, slot)) {
+    if (number == slot) {
       layer = candidate;
       foreground = isForeground;
       break;
     }
   }
   BDL_LINE(4);
-  if (bdl::NotEqual(layer, -1.0)) {
+  if (layer != -1.0) {
     const bdl::Value elements = c.Call(F::layer_get_all_elements, layer);
     const int32_t n = bg::Length(self, other, elements);
     for (int32_t e = 0; e < n; ++e) {
       const bdl::Value element = bg::At(elements, e);
-      if (bdl::Equal(c.Call(F::layer_get_element_type, element), 1.0))
-        record = bg::Array({element, layer, Bool(foreground)});
+      if (c.Call(F::layer_get_element_type, element) == 1.0) record = bg::Array({element, layer, Bool(foreground)});
     }
     return bdl::Return(result, record);
   }

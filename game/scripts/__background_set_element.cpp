@@ -37,43 +37,43 @@ RValue& bdl_Script___background_set_element(CInstance* self, CInstance* other, R
       colour = layer;
     } else {
       const bdl::Value d = c.Call(F::layer_get_depth, layer);
-      if (bdl::Less(d, least)) least = d;
-      if (bdl::Greater(d, greatest)) greatest = d;
+      if (d < least) least = d;
+      if (d > greatest) greatest = d;
     }
   }
   BDL_LINE(3);
-  greatest = bdl::Add(greatest, step + 1000);
-  least = bdl::Sub(least, step);
+  greatest = greatest + (step + 1000);
+  least = least - step;
   BDL_LINE(4);
   greatest = c.Call(F::max, greatest, bdl::Value(2147483600.0));
   least = c.Call(F::min, least, bdl::Value(-2147482000.0));
   BDL_LINE(5);
   for (int32_t i = 0; i < 8; ++i) {
     const bdl::Value layer = bg::At(slots, i);
-    if (bdl::Equal(layer, -1.0)) continue;
-    const bdl::Value depth = bdl::Truth(bg::At(foregrounds, i)) ? bdl::Sub(least, double(i) * step)
-                                                                : bdl::Sub(bdl::Sub(greatest, step), double(i) * step);
+    if (layer == -1.0) continue;
+    const bdl::Value depth =
+        bdl::Truth(bg::At(foregrounds, i)) ? least - double(i) * step : greatest - step - double(i) * step;
     c.Call(F::layer_depth, layer, depth);
   }
   BDL_LINE(6);
-  if (bdl::NotEqual(colour, -1.0)) c.Call(F::layer_depth, colour, greatest);
+  if (colour != -1.0) c.Call(F::layer_depth, colour, greatest);
   BDL_LINE(7);
   bdl::Value name, depth, old;
   if (bdl::Equal(slot, -1.0)) {
     name = bg::ColourName();
     depth = greatest;
     old = colour;
-  } else if (bdl::Equal(arg(2), Bool(true))) {
+  } else if (arg(2) == Bool(true)) {
     name = bdl::Add(bg::ForegroundPrefix(), c.Call(F::string, slot));
-    depth = bdl::Sub(least, bdl::Mul(slot, step));
+    depth = least - bdl::Mul(slot, step);
     old = bg::At(slots, slot.AsInt32());
   } else {
     name = bdl::Add(bg::BackgroundPrefix(), c.Call(F::string, slot));
-    depth = bdl::Sub(bdl::Sub(greatest, step), bdl::Mul(slot, step));
+    depth = greatest - step - bdl::Mul(slot, step);
     old = bg::At(slots, slot.AsInt32());
   }
   BDL_LINE(8);
-  if (bdl::NotEqual(old, -1.0)) c.Call(F::layer_destroy, old);
+  if (old != -1.0) c.Call(F::layer_destroy, old);
   BDL_LINE(9);
   const bdl::Value layer = c.Call(F::layer_create, depth, name);
   c.Call(F::layer_x, layer, arg(4));

@@ -14,7 +14,7 @@ RValue& bdl_Script___background_set_internal(CInstance* self, CInstance* other, 
   const RValue& value = bdl::Arg(argc, argv, 2);
   const RValue& record = bdl::Arg(argc, argv, 3);
   const bdl::Value element = bg::At(record, 0), layer = bg::At(record, 1), foreground = bg::At(record, 2);
-  if (bdl::Equal(element, -1.0)) return bdl::Return(result, -1.0);
+  if (element == -1.0) return bdl::Return(result, -1.0);
   BDL_LINE(2);
   if (bdl::Equal(property, 1.0)) {
     if (bdl::NotEqual(c.Call(F::round, value), c.Call(F::round, foreground))) {

@@ -39,7 +39,7 @@ inline int32_t Length(CInstance* self, CInstance* other, const RValue& array) {
 // as a number; false when the name has no such character.
 inline bool SlotOfName(CInstance* self, CInstance* other, const RValue& name, const RValue& prefix, bdl::Value* slot) {
   const bdl::Ctx c{self, other};
-  bdl::Value at = bdl::Add(c.Call(F::string_length, prefix), 1.0);
+  bdl::Value at = c.Call(F::string_length, prefix) + 1.0;
   bdl::Value ch = c.Call(F::string_char_at, name, at);
   if (c.Call(F::string_length, ch).AsInt32() == 0) return false;
   *slot = c.Call(F::real, ch);
@@ -47,7 +47,7 @@ inline bool SlotOfName(CInstance* self, CInstance* other, const RValue& name, co
 }
 inline bool Contains(CInstance* self, CInstance* other, const RValue& name, const RValue& part) {
   const bdl::Ctx c{self, other};
-  return bdl::Greater(c.Call(F::string_pos, part, name), 0.0);
+  return c.Call(F::string_pos, part, name) > 0.0;
 }
 
 }  // namespace game::bg

@@ -25,7 +25,7 @@ void Report(CInstance* self, CInstance* other, const char* message) { Report(sel
 void ReportValue(CInstance* self, CInstance* other, const char* prefix, const RValue& value) {
   const bdl::Ctx c{self, other};
   const bdl::Value text = bdl::Add(Text(prefix), c.Call(F::string, value));
-  Report(self, other, bdl::Add(text, Text(".")));
+  Report(self, other, text + Text("."));
 }
 
 bool Present(CInstance* self, CInstance* other) {

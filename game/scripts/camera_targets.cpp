@@ -9,7 +9,7 @@ namespace {
 bdl::Value List(CInstance* self, CInstance* other) { return cam::Read(self, other, V::cam_following_list); }
 bool Listed(CInstance* self, CInstance* other, const RValue& list, const RValue& entry) {
   const bdl::Ctx c{self, other};
-  return bdl::NotEqual(c.Call(F::ds_list_find_index, list, entry), -1.0);
+  return c.Call(F::ds_list_find_index, list, entry) != -1.0;
 }
 void Append(CInstance* self, CInstance* other, const RValue& list, const RValue& entry) {
   const bdl::Ctx c{self, other};
@@ -111,7 +111,7 @@ RValue& bdl_Script_uc_set_instance_following_list(CInstance* self, CInstance* ot
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
   bdl::Value list = List(self, other);
-  if (bdl::Equal(list, -4.0)) {
+  if (list == -4.0) {
     list = c.Call(F::ds_list_create);
     cam::Write(self, other, V::cam_following_list, list);
   }
@@ -134,7 +134,7 @@ RValue& bdl_Script_uc_add_instance_following_list(CInstance* self, CInstance* ot
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
   const bdl::Value list = List(self, other);
-  if (bdl::Equal(list, -4.0)) {
+  if (list == -4.0) {
     c.Run(bdl_Script_uc_set_instance_following_list, instances);
     return result;
   }
@@ -156,13 +156,13 @@ RValue& bdl_Script_uc_delete_instance_following_list(CInstance* self, CInstance*
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
   const bdl::Value list = List(self, other);
-  if (bdl::Equal(list, -4.0)) {
+  if (list == -4.0) {
     cam::Report(self, other, cam::kNoneFound);
     return result;
   }
   EachGiven(self, other, instances, cam::kNoneFound, [&](const RValue& e) {
     const bdl::Value at = c.Call(F::ds_list_find_index, list, e);
-    if (bdl::Equal(at, -1.0)) return false;
+    if (at == -1.0) return false;
     c.Call(F::ds_list_delete, list, at);
     return true;
   });
@@ -180,7 +180,7 @@ RValue& bdl_Script_uc_get_instance_following_list(CInstance* self, CInstance* ot
   const bdl::Value list = List(self, other);
   if (argc == 0) return bdl::Return(result, list);
   const bdl::Value position = *argv[0];
-  if (bdl::GreaterEq(position, c.Call(F::ds_list_size, list)) || bdl::Less(position, 0.0)) {
+  if (position >= c.Call(F::ds_list_size, list) || position < 0.0) {
     cam::ReportValue(self, other,
                      "CODE 05 - There is no instance in the cam_following list within the index: ", position);
     return bdl::Return(result, -1.0);

@@ -46,7 +46,7 @@ RValue& bdl_Script_uc_set_view_size(CInstance* self, CInstance* other, RValue& r
   const bdl::Value height = cam::AtLeast(self, other, bdl::Arg(argc, argv, 1), 1, 1, kBadHeight);
   cam::Write(self, other, V::view_width, width);
   cam::Write(self, other, V::view_height, height);
-  cam::Write(self, other, V::aspect_ratio, bdl::Div(width, height));
+  cam::Write(self, other, V::aspect_ratio, width / height);
   return result;
 }
 GAME_BINDER(uc_set_view_size)
@@ -66,8 +66,8 @@ RValue& bdl_Script_uc_set_view_scale(CInstance* self, CInstance* other, RValue& 
   BDL_SCRIPT("bdl_Script_uc_set_view_scale", 14);
   if (!cam::Present(self, other)) return result;
   bdl::Value scale = bdl::Arg(argc, argv, 0);
-  if (bdl::Greater(scale, cam::Read(self, other, V::view_scale_max_limit)) ||
-      bdl::Less(scale, cam::Read(self, other, V::view_scale_min_limit))) {
+  if (scale > cam::Read(self, other, V::view_scale_max_limit) ||
+      scale < cam::Read(self, other, V::view_scale_min_limit)) {
     cam::Report(self, other, "CODE 02 - The given parameter (scale) is outside the boundaries. Value got clamped.");
     const double lo = cam::Read(self, other, V::view_scale_min_limit).AsReal();
     const double hi = cam::Read(self, other, V::view_scale_max_limit).AsReal();
@@ -124,7 +124,7 @@ RValue& bdl_Script_uc_set_window_size(CInstance* self, CInstance* other, RValue&
   c.Call(F::window_set_size, w, h);
   c.Call(F::surface_resize, Own(self, V::application_surface), w, h);
   const bdl::Value guiHeight = c.Call(F::display_get_gui_height);
-  c.Call(F::display_set_gui_size, bdl::Mul(guiHeight, cam::Read(self, other, V::aspect_ratio)), guiHeight);
+  c.Call(F::display_set_gui_size, guiHeight * cam::Read(self, other, V::aspect_ratio), guiHeight);
   c.Run(bdl_Script_uc_window_center);
   return result;
 }

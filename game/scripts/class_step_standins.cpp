@@ -13,12 +13,12 @@ namespace {
 
 void SharedClassStep(CInstance* self, CInstance* other, TScriptRoutine movement) {
   const bdl::Ctx c{self, other};
-  SetMy(self, V::delay, bdl::Sub(My(self, V::delay), 1.0));
-  if (bdl::LessEq(My(self, V::delay), 0.0)) {
+  SetMy(self, V::delay, My(self, V::delay) - 1.0);
+  if (My(self, V::delay) <= 0.0) {
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
     c.Run(movement);
-  } else if (bdl::Equal(My(self, V::cause), 4.0)) {
+  } else if (My(self, V::cause) == 4.0) {
     c.Run(bdl_Script_scr_knockback);
   }
   c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));

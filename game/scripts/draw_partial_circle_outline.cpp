@@ -22,7 +22,7 @@ RValue& bdl_Script_draw_partial_circle_outline(CInstance* self, CInstance* other
   const double span = bdl::Sub(bdl::Arg(argc, argv, 4), start).AsReal();
   const double segments = span > 0 ? std::ceil(span) : 0;
   auto point = [&](const bdl::Value& angle, F axis, const RValue& centre) {
-    return bdl::Add(centre, c.Call(axis, radius, angle));
+    return centre + c.Call(axis, radius, angle);
   };
   for (double k = 0; k < segments; ++k) {
     const bdl::Value a0 = bdl::Add(start, k), a1 = bdl::Add(start, k + 1);

@@ -26,11 +26,11 @@ RValue& bdl_Script___global_object_depths(CInstance* self, CInstance* other, RVa
   BDL_LINE(4);
   SetGlobal(V::__objectID2Depth, bdl::NewArray(0));
   BDL_LINE(5);
-  for (bdl::Value i = 0.0; bdl::Less(i, count); bdl::Inc(i)) {
+  for (bdl::Value i = 0.0; i < count; bdl::Inc(i)) {
     bdl::Value name;
     bdl::GetVarElement(global, Var(V::__objectNames), i.AsInt32(), name);
     const bdl::Value index = c.Call(F::asset_get_index, name);
-    if (bdl::GreaterEq(index, 0.0)) {
+    if (index >= 0.0) {
       bdl::Value depth;
       bdl::GetVarElement(global, Var(V::__objectDepths), i.AsInt32(), depth);
       bdl::SetVarElement(global, Var(V::__objectID2Depth), index.AsInt32(), depth);

@@ -13,7 +13,7 @@ RValue& bdl_Script_object_get_depth(CInstance* self, CInstance* other, RValue& r
   BDL_LINE(2);
   if (bdl::GreaterEq(object, 0.0)) {
     const bdl::Value length = c.Call(F::array_length_1d, GetGlobal(V::__objectID2Depth));
-    if (bdl::Less(object, length)) {
+    if (object < length) {
       BDL_LINE(3);
       bdl::GetVarElement(Global(), Var(V::__objectID2Depth), object.AsInt32(), depth);
     }

@@ -17,10 +17,10 @@ RValue& bdl_Script_scr_addcommas(CInstance* self, CInstance* other, RValue& resu
   double k = 0;
   BDL_LINE(3);
   for (int32_t i = c.Call(F::string_length, digits).AsInt32(); i >= 1; --i) {
-    text = bdl::Add(c.Call(F::string_char_at, digits, bdl::Value(double(i))), text);
-    if (bdl::Equal(n, k) && i > 1) {
+    text = c.Call(F::string_char_at, digits, bdl::Value(double(i))) + text;
+    if (n == k && i > 1) {
       k = 0;
-      text = bdl::Add(bdl::Arg(argc, argv, 1), text);
+      text = bdl::Arg(argc, argv, 1) + text;
     } else {
       k += 1;
     }

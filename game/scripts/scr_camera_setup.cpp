@@ -41,11 +41,11 @@ GAME_BINDER(scr_GUI_Size)
 RValue& bdl_Script_scr_set_resolution(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_scr_set_resolution", 1);
   const bdl::Ctx c{self, other};
-  if (bdl::GreaterEq(GetGlobal(V::Option_resolution), 10.0)) SetGlobal(V::Option_resolution, 10.0);
-  if (bdl::LessEq(GetGlobal(V::Option_resolution), 1.0)) SetGlobal(V::Option_resolution, 1.0);
+  if (GetGlobal(V::Option_resolution) >= 10.0) SetGlobal(V::Option_resolution, 10.0);
+  if (GetGlobal(V::Option_resolution) <= 1.0) SetGlobal(V::Option_resolution, 1.0);
   BDL_LINE(2);
-  SetGlobal(V::RES_W, bdl::Div(bdl::Mul(640.0, GetGlobal(V::Option_resolution)), 3.0));
-  SetGlobal(V::RES_H, bdl::Div(bdl::Mul(480.0, GetGlobal(V::Option_resolution)), 3.0));
+  SetGlobal(V::RES_W, 640.0 * GetGlobal(V::Option_resolution) / 3.0);
+  SetGlobal(V::RES_H, 480.0 * GetGlobal(V::Option_resolution) / 3.0);
   BDL_LINE(3);
   c.Call(F::display_set_gui_size, GetGlobal(V::RES_W), GetGlobal(V::RES_H));
   BDL_LINE(4);

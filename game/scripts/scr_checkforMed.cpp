@@ -24,9 +24,8 @@ RValue& bdl_Script_scr_checkforMed(CInstance* self, CInstance* other, RValue& re
   static const Slot kSlots[4] = {{101, V::p1char}, {105, V::p2char}, {106, V::p3char}, {107, V::p4char}};
   for (const Slot& slot : kSlots) {
     SetMy(self, V::f, Object(slot.object));
-    if (bdl::Equal(GetGlobal(slot.character), kAuraRurClass) &&
-        bdl::LessEq(c.Call(F::distance_to_object, My(self, V::f)), kAuraRange))
-      SetMy(self, V::hp, bdl::Add(My(self, V::hp), bdl::Mul(GetGlobal(V::medlvl), 0.01)));
+    if (GetGlobal(slot.character) == kAuraRurClass && c.Call(F::distance_to_object, My(self, V::f)) <= kAuraRange)
+      SetMy(self, V::hp, My(self, V::hp) + GetGlobal(V::medlvl) * 0.01);
   }
   return result;
 }

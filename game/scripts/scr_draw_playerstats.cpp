@@ -52,7 +52,7 @@ RValue& bdl_Script_scr_draw_playerstats(CInstance* self, CInstance* other, RValu
   BDL_LINE(6);
   StatPanel panel(self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1));
   const bdl::Value method = GetGlobal(V::drawguimethod);
-  if (bdl::Equal(method, 2.0) || bdl::Equal(method, 3.0)) panel.Portrait(portrait);
+  if (method == 2.0 || method == 3.0) panel.Portrait(portrait);
   panel.Stamina(s);
   panel.HealthBar(s);
   panel.ShieldAndFrame(s);

@@ -25,8 +25,8 @@ RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RV
                                                 {180, -16, 7, V::drawdirx, 1},
                                                 {270, 0, 16, V::drawdiry, 1}};
   for (const Placement& p : kShieldPlacements) {
-    if (!bdl::Equal(direction, p.facing)) continue;
-    SetMy(self, V::drawx, bdl::Add(x, p.dx));
+    if (direction != p.facing) continue;
+    SetMy(self, V::drawx, x + p.dx);
     SetMy(self, V::drawy, bdl::Add(y, p.dy));
     SetMy(self, p.sign, p.value);
   }

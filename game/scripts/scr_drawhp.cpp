@@ -12,12 +12,12 @@ RValue& bdl_Script_scr_drawhp(CInstance* self, CInstance* other, RValue& result,
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   auto strip = [&](const bdl::Value& right, double colour) {
     const bdl::Value fill(colour);
-    c.Call(F::draw_rectangle_color, bdl::Sub(x, 75.0), bdl::Add(y, 50.0), right, bdl::Add(y, 60.0), fill, fill, fill,
-           fill, Bool(false));
+    c.Call(F::draw_rectangle_color, x - 75.0, bdl::Add(y, 50.0), right, bdl::Add(y, 60.0), fill, fill, fill, fill,
+           Bool(false));
   };
-  strip(bdl::Add(x, 300.0), 0);
+  strip(x + 300.0, 0);
   BDL_LINE(2);
-  strip(bdl::Add(x, bdl::Mul(300.0, bdl::Div(My(self, V::hp), My(self, V::maxhp)))), 255);
+  strip(x + 300.0 * (My(self, V::hp) / My(self, V::maxhp)), 255);
   return result;
 }
 

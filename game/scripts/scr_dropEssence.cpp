@@ -8,9 +8,9 @@ using namespace game;
 RValue& bdl_Script_scr_dropEssence(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dropEssence", 1);
   const bdl::Ctx c{self, other};
-  if (!bdl::Greater(My(self, V::essenceObtained), 0.0)) return result;
+  if (!(My(self, V::essenceObtained) > 0.0)) return result;
   BDL_LINE(2);
-  const bdl::Value amount = bdl::Mul(My(self, V::essenceObtained), bdl::Arg(argc, argv, 0));
+  const bdl::Value amount = My(self, V::essenceObtained) * bdl::Arg(argc, argv, 0);
   bdl::Value pickup = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kEssence));
   SetMy(self, V::a, pickup);
   SetOn(self, other, pickup, V::essenceCount, amount);

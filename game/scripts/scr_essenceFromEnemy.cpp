@@ -12,7 +12,7 @@ RValue& bdl_Script_scr_essenceFromEnemy(CInstance* self, CInstance* other, RValu
   const bdl::Ctx c{self, other};
   const bdl::Value amount = RewardOf(bdl::Arg(argc, argv, 0)).essence;
   BDL_LINE(22);
-  if (bdl::Greater(amount, 0.0)) {
+  if (amount > 0.0) {
     bdl::Value pickup = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kEssence));
     SetMy(self, V::a, pickup);
     SetOn(self, other, pickup, V::essenceCount, amount);

@@ -13,13 +13,13 @@ constexpr int32_t kTransitionSprite = 632;
 RValue& bdl_Script_scr_fade(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_fade", 1);
   const bdl::Ctx c{self, other};
-  const bdl::Value rate = bdl::Div(My(self, V::dfscale), bdl::Arg(argc, argv, 2));
+  const bdl::Value rate = My(self, V::dfscale) / bdl::Arg(argc, argv, 2);
   if (bdl::Truth(My(self, V::fadeout))) {
-    SetMy(self, V::scale, bdl::Sub(My(self, V::scale), rate));
-    if (bdl::LessEq(My(self, V::scale), 0.0)) c.Call(F::instance_destroy);
+    SetMy(self, V::scale, My(self, V::scale) - rate);
+    if (My(self, V::scale) <= 0.0) c.Call(F::instance_destroy);
   } else {
-    SetMy(self, V::scale, bdl::Add(My(self, V::scale), rate));
-    if (bdl::GreaterEq(My(self, V::scale), My(self, V::dfscale))) c.Call(F::instance_destroy);
+    SetMy(self, V::scale, My(self, V::scale) + rate);
+    if (My(self, V::scale) >= My(self, V::dfscale)) c.Call(F::instance_destroy);
   }
   BDL_LINE(2);
   SetOwn(self, V::image_xscale, My(self, V::scale));

@@ -19,7 +19,7 @@ RValue& bdl_Script_scr_holdingshield(CInstance* self, CInstance* other, RValue& 
     SetMy(self, V::tilt, 90.0);
   }
   BDL_LINE(2);
-  if (bdl::Equal(Own(self, V::direction), 90.0)) {
+  if (Own(self, V::direction) == 90.0) {
     const bdl::Value size = My(self, V::size);
     c.Run(bdl_Script_scr_draw_gun_in_hand, My(self, V::heldsprite), My(self, V::subimage), bdl::Value(0.0),
           bdl::Value(0.0), size, size, My(self, V::tilt));

@@ -12,13 +12,13 @@ constexpr int32_t kSolidObject = 26;
 constexpr double kKnockbackLimit = 8;
 
 void ClampAndFade(CInstance* self, V v) {
-  if (bdl::GreaterEq(My(self, v), kKnockbackLimit)) SetMy(self, v, kKnockbackLimit);
-  if (bdl::LessEq(My(self, v), -kKnockbackLimit)) SetMy(self, v, -kKnockbackLimit);
+  if (My(self, v) >= kKnockbackLimit) SetMy(self, v, kKnockbackLimit);
+  if (My(self, v) <= -kKnockbackLimit) SetMy(self, v, -kKnockbackLimit);
 }
 // Both tests run on the updated value: a fraction between -1 and 0 comes back unchanged.
 void Fade(CInstance* self, V v) {
-  if (bdl::Less(My(self, v), 0.0)) SetMy(self, v, bdl::Add(My(self, v), 1.0));
-  if (bdl::Greater(My(self, v), 0.0)) SetMy(self, v, bdl::Sub(My(self, v), 1.0));
+  if (My(self, v) < 0.0) SetMy(self, v, My(self, v) + 1.0);
+  if (My(self, v) > 0.0) SetMy(self, v, My(self, v) - 1.0);
 }
 
 }  // namespace
@@ -34,12 +34,12 @@ RValue& bdl_Script_scr_knockback(CInstance* self, CInstance* other, RValue& resu
   BDL_LINE(3);
   const bdl::Value solid = Object(kSolidObject);
   const bdl::Value xnb = My(self, V::xnb);
-  if (!bdl::Truth(c.Call(F::place_meeting, bdl::Add(Own(self, V::x), bdl::Mul(xnb, 3.0)), Own(self, V::y), solid)))
-    SetOwn(self, V::x, bdl::Add(Own(self, V::x), xnb));
+  if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x) + xnb * 3.0, Own(self, V::y), solid)))
+    SetOwn(self, V::x, Own(self, V::x) + xnb);
   BDL_LINE(4);
   const bdl::Value ynb = My(self, V::ynb);
-  if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), bdl::Add(Own(self, V::y), bdl::Mul(ynb, 3.0)), solid)))
-    SetOwn(self, V::y, bdl::Add(Own(self, V::y), ynb));
+  if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y) + ynb * 3.0, solid)))
+    SetOwn(self, V::y, Own(self, V::y) + ynb);
   return result;
 }
 

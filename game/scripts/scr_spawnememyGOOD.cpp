@@ -12,22 +12,20 @@ namespace {
 
 bool CapReached(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  if (bdl::GreaterEq(GetGlobal(V::spawned), GetGlobal(V::req))) return true;
-  return bdl::GreaterEq(c.Call(F::instance_number, Object(obj::kEnemy)), My(self, V::maxenemies));
+  if (GetGlobal(V::spawned) >= GetGlobal(V::req)) return true;
+  return c.Call(F::instance_number, Object(obj::kEnemy)) >= My(self, V::maxenemies);
 }
 
 // rnd >= base - players - difficulty
-bool Eligible(double base) {
-  return bdl::GreaterEq(GetGlobal(V::rnd), bdl::Sub(bdl::Sub(base, GetGlobal(V::players)), GetGlobal(V::difficulty)));
-}
+bool Eligible(double base) { return GetGlobal(V::rnd) >= base - GetGlobal(V::players) - GetGlobal(V::difficulty); }
 
 // One chance in n + 1.
 bool Chance(CInstance* self, CInstance* other, double n) {
   const bdl::Ctx c{self, other};
-  return bdl::Equal(c.Call(F::irandom, bdl::Value(n)), n);
+  return c.Call(F::irandom, bdl::Value(n)) == n;
 }
 
-void CountOne() { SetGlobal(V::spawned, bdl::Add(GetGlobal(V::spawned), 1.0)); }
+void CountOne() { SetGlobal(V::spawned, GetGlobal(V::spawned) + 1.0); }
 
 // i = instance_create(x, y, object)
 void CreateAtSpawner(CInstance* self, CInstance* other, int32_t object) {
@@ -80,17 +78,15 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   const bdl::Ctx c{self, other};
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
   BDL_LINE(2);  // L.E.O.
-  if (bdl::Greater(GetGlobal(V::leoChance), 0.0) &&
-      bdl::Less(c.Call(F::random, bdl::Value(5.0)), GetGlobal(V::leoChance)))
+  if (GetGlobal(V::leoChance) > 0.0 && c.Call(F::random, bdl::Value(5.0)) < GetGlobal(V::leoChance))
     Spawn(self, other, obj::kLeo);
   BDL_LINE(3);  // Necro Master: no cap check before it
-  if (Eligible(50) && bdl::Greater(GetGlobal(V::bossprog), 5.0) && Chance(self, other, 500))
-    Spawn(self, other, obj::kNecroMaster);
+  if (Eligible(50) && GetGlobal(V::bossprog) > 5.0 && Chance(self, other, 500)) Spawn(self, other, obj::kNecroMaster);
   int line = 4;
   for (const BossKind& k : kBosses) {
     BDL_LINE(line++);
     if (CapReached(self, other)) return bdl::Return(result, 0.0);
-    if (Eligible(k.base) && bdl::Greater(GetGlobal(V::bossprog), k.progress) && Chance(self, other, k.chance))
+    if (Eligible(k.base) && GetGlobal(V::bossprog) > k.progress && Chance(self, other, k.chance))
       Spawn(self, other, k.object);
   }
   BDL_LINE(7);  // Big Ghost, facing the player

@@ -18,10 +18,10 @@ RValue& bdl_Script_scr_sprite_layering(CInstance* self, CInstance* other, RValue
   BDL_LINE(3);
   const bdl::Value no = My(self, V::no);
   const bdl::Value depth = Get(self, other, no, V::depth);
-  if (bdl::Greater(bdl::Add(Get(self, other, no, V::y), My(self, V::spacing)), Own(self, V::y)))
-    SetOwn(self, V::depth, bdl::Add(depth, 1.0));
+  if (Get(self, other, no, V::y) + My(self, V::spacing) > Own(self, V::y))
+    SetOwn(self, V::depth, depth + 1.0);
   else
-    SetOwn(self, V::depth, bdl::Sub(depth, 1.0));
+    SetOwn(self, V::depth, depth - 1.0);
   return result;
 }
 

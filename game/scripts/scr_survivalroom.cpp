@@ -13,7 +13,7 @@ RValue& bdl_Script_scr_survivalroom(CInstance* self, CInstance* other, RValue& r
   const bdl::Value base = GetGlobal(V::base);
   for (int b = 1; b <= 7; ++b) {
     BDL_LINE(1 + b);
-    if (bdl::Equal(base, double(b))) c.Call(F::room_goto, RoomRef(kArenas[b - 1]));
+    if (base == double(b)) c.Call(F::room_goto, RoomRef(kArenas[b - 1]));
   }
   return result;
 }

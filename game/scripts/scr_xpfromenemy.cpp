@@ -10,7 +10,7 @@ RValue& bdl_Script_scr_xpfromenemy(CInstance* self, CInstance* other, RValue& re
   const bdl::Ctx c{self, other};
   const bdl::Value amount = RewardOf(bdl::Arg(argc, argv, 0)).experience;
   BDL_LINE(22);
-  SetGlobal(V::xp, bdl::Add(GetGlobal(V::xp), amount));
+  SetGlobal(V::xp, GetGlobal(V::xp) + amount);
   BDL_LINE(23);
   bdl::Value shown = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kXpDisplay));
   SetMy(self, V::a, shown);

@@ -64,7 +64,7 @@ void StatPanel::Number(const RValue& value, double row) {
   const bdl::Value n = m_ctx.Call(F::round, value);
   double shift = 0;
   for (double digits : {10.0, 100.0, 1000.0})
-    if (bdl::GreaterEq(n, digits)) shift += 7;
+    if (n >= digits) shift += 7;
   const bdl::Value text = m_ctx.Call(F::string, m_ctx.Call(F::round, value));
   m_ctx.Run(bdl_Script_scr_outline_text_size, X(6 - shift), Y(row), text, bdl::Value(kPanelWhite), bdl::Value(0.9));
 }
@@ -79,11 +79,11 @@ void StatPanel::Charges(const PanelStats& s, const RValue& specialsMax) {
   // - 30.
   auto cell = [&](double k, auto&& draw) { draw(X(24 + 16 * k), Y(-25), X(36 + 16 * k), Y(-30)); };
   double i = 0;
-  for (; bdl::Less(bdl::Value(i), s.charges); i += 1)
+  for (; bdl::Value(i) < s.charges; i += 1)
     cell(i, [&](auto x1, auto y1, auto x2, auto y2) { Bar(x1, y1, x2, y2, bdl::Value(100.0), 16776960, 0); });
   const bdl::Value rowEnd = bdl::Add(s.charges, 1.0);
-  for (i = 0; bdl::Less(bdl::Value(i), rowEnd); i += 1) {
-    if (!bdl::Less(bdl::Value(i), specialsMax)) continue;
+  for (i = 0; bdl::Value(i) < rowEnd; i += 1) {
+    if (!(bdl::Value(i) < specialsMax)) continue;
     cell(i, [&](auto x1, auto y1, auto x2, auto y2) { m_ctx.Call(F::draw_rectangle, x1, y1, x2, y2, Bool(true)); });
   }
   i -= 1;

@@ -23,7 +23,7 @@ RValue& bdl_Script_uc_error_message(CInstance* self, CInstance* other, RValue& r
   bdl::Value stack = c.Call(F::debug_get_callstack);
   bdl::Value entry;
   bdl::GetElement(stack, 1, entry);
-  bdl::Value trimmed = Copy(self, other, entry, 0, bdl::Sub(c.Call(F::string_length, entry), 3.0));
+  bdl::Value trimmed = Copy(self, other, entry, 0, c.Call(F::string_length, entry) - 3.0);
   bdl::Value caller = Copy(self, other, trimmed, 12, c.Call(F::string_length, trimmed));
   bdl::Value line = c.Run(bdl_Script_uc_time);
   line = Join(line, cam::Text(" Davuriro Zuduzo Error "));
@@ -57,7 +57,7 @@ RValue& bdl_Script_uc_time(CInstance* self, CInstance* other, RValue& result, in
   for (int i = 0; i < 3; ++i) {
     const bdl::Value field = Own(self, fields[i]);
     if (i > 0) text = Join(text, cam::Text(":"));
-    if (bdl::Less(field, 10.0)) text = Join(text, cam::Text("0"));
+    if (field < 10.0) text = Join(text, cam::Text("0"));
     text = Join(text, c.Call(F::string, field));
   }
   return bdl::Return(result, text);

@@ -26,7 +26,7 @@ void bdl_Object_obj_landmine_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::triggertime, My(self, V::maxtriggertime));
   SetMy(self, V::obj, Object(blast_asset::kPlayerExplosion));
   SetMy(self, V::steppedonbyplayer, false);
-  SetMy(self, V::pierce, bdl::Mul(1.0, GetGlobal(V::penlvl)));
+  SetMy(self, V::pierce, 1.0 * GetGlobal(V::penlvl));
   SetMy(self, V::playerid, 0.0);
   SetOwn(self, V::image_index, 0.0);
   SetOwn(self, V::image_xscale, 0.5);
@@ -43,12 +43,12 @@ void bdl_Object_obj_landmine_Step_0(CInstance* self, CInstance* other) {
     const bdl::Value beeps[3] = {full, c.Call(F::round, bdl::Sub(full, bdl::Div(full, 3.0))),
                                  c.Call(F::round, bdl::Div(full, 3.0))};
     for (const bdl::Value& at : beeps)
-      if (bdl::Equal(left, at)) BlHurtSound(self, other, blast_asset::kMineBeep);
+      if (left == at) BlHurtSound(self, other, blast_asset::kMineBeep);
   }
   BDL_LINE(3);
   if (bdl::Truth(My(self, V::triggered))) {
     BlAddMy(self, V::triggertime, -1.0);
-    if (bdl::LessEq(My(self, V::triggertime), 0.0)) c.Call(F::instance_destroy);
+    if (My(self, V::triggertime) <= 0.0) c.Call(F::instance_destroy);
   }
 }
 
@@ -76,7 +76,7 @@ void bdl_Object_obj_landmine_Collision_obj_spawned_car(CInstance* self, CInstanc
   BDL_EVENT("bdl_Object_obj_landmine_Collision_obj_spawned_car");
   const bdl::Ctx c{self, other};
   BlAddMy(self, V::pierce, -1.0);
-  if (bdl::LessEq(My(self, V::pierce), 0.0)) c.Call(F::instance_destroy);
+  if (My(self, V::pierce) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_landmine_Destroy_0(CInstance* self, CInstance* other) {
@@ -90,12 +90,11 @@ void bdl_Object_obj_landmine_Destroy_0(CInstance* self, CInstance* other) {
   for (int n = 0; n < 5; ++n) {
     const bdl::Value dx = BlIrandomRange(self, other, -30.0, 30.0);
     const bdl::Value dy = BlIrandomRange(self, other, -30.0, 30.0);
-    bdl::Value made = c.Run(bdl_Script_instance_create, bdl::Add(Own(self, V::x), dx), bdl::Add(Own(self, V::y), dy),
-                            My(self, V::obj));
+    bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x) + dx, Own(self, V::y) + dy, My(self, V::obj));
     SetMy(self, V::i, made);
     Set(self, other, made, V::image_xscale, 2.0);
     Set(self, other, made, V::image_yscale, 2.0);
-    SetOn(self, other, made, V::damage, bdl::Mul(GetGlobal(V::gunlvl), 50.0));
+    SetOn(self, other, made, V::damage, GetGlobal(V::gunlvl) * 50.0);
   }
   BDL_LINE(4);
   c.Call(F::audio_play_sound, Sound(blast_asset::kExplosionSound), bdl::Value(1.0), Bool(false));
@@ -110,12 +109,12 @@ void bdl_Object_obj_landmine_Draw_0(CInstance* self, CInstance* other) {
     const bdl::Value distance = c.Call(F::distance_to_object, My(self, V::f));
     double n = 0;
     for (double t = 150; t >= 15; t -= 15)
-      if (bdl::LessEq(distance, t)) n += 1;
+      if (distance <= t) n += 1;
     SetOwn(self, V::image_alpha, n * 0.25);
     if (bdl::Truth(My(self, V::triggered))) SetOwn(self, V::image_alpha, 1.0);
   }
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::startup), 0.0)) {
+  if (My(self, V::startup) <= 0.0) {
     SetOwn(self, V::sprite_index, Sprite(blast_asset::kMineSprite));
     SetOwn(self, V::image_speed, 0.5);
   } else {
@@ -123,9 +122,9 @@ void bdl_Object_obj_landmine_Draw_0(CInstance* self, CInstance* other) {
     SetOwn(self, V::image_speed, 0.0);
   }
   BDL_LINE(3);
-  if (bdl::LessEq(My(self, V::triggertime), 10.0)) {
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), 0.05));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), 0.05));
+  if (My(self, V::triggertime) <= 10.0) {
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.05);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.05);
   }
   BDL_LINE(4);
   c.Call(F::draw_sprite_ext, My(self, V::sprite), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),

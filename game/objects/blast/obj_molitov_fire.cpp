@@ -26,25 +26,25 @@ void bdl_Object_obj_molitov_fire_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_molitov_fire_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_molitov_fire_Step_0");
   const bdl::Ctx c{self, other};
-  SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), -0.01));
-  SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), -0.01));
+  SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + (-0.01));
+  SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + (-0.01));
   BDL_LINE(2);
-  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+  if (My(self, V::df_growtime) > 0.0) {
     const bdl::Value factor = My(self, V::df_factor);
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
     BlAddMy(self, V::df_growtime, -1.0);
   }
   BDL_LINE(3);
-  SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), bdl::Div(Own(self, V::speed), 15.0)));
-  if (bdl::LessEq(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, 0.0);
-  if (bdl::GreaterEq(Own(self, V::speed), My(self, V::maxspeed))) SetOwn(self, V::speed, My(self, V::maxspeed));
+  SetOwn(self, V::speed, Own(self, V::speed) - Own(self, V::speed) / 15.0);
+  if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
+  if (Own(self, V::speed) >= My(self, V::maxspeed)) SetOwn(self, V::speed, My(self, V::maxspeed));
   BDL_LINE(6);
-  if (bdl::LessEq(Own(self, V::image_xscale), 0.1)) c.Call(F::instance_destroy);
+  if (Own(self, V::image_xscale) <= 0.1) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_molitov_fire_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_molitov_fire_Collision_obj_enemy");
-  SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), -0.01));
-  SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), -0.01));
+  SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + (-0.01));
+  SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + (-0.01));
 }

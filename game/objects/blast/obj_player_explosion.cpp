@@ -9,7 +9,7 @@ using namespace game::blast;
 void bdl_Object_obj_player_explosion_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_explosion_Create_0");
   SetMy(self, V::playerid, 0.0);
-  SetMy(self, V::damage, bdl::Add(10.0, bdl::Sub(GetGlobal(V::gunlvl), 1.0)));
+  SetMy(self, V::damage, 10.0 + (GetGlobal(V::gunlvl) - 1.0));
   SetMy(self, V::pierce, 20.0);
   SetMy(self, V::maxlife, 10.0);
   SetMy(self, V::life, My(self, V::maxlife));
@@ -38,12 +38,12 @@ void bdl_Object_obj_player_explosion_Step_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   BlAddMy(self, V::life, -1.0);
   BDL_LINE(2);
-  if (bdl::Greater(My(self, V::life), 0.0)) {
-    SetOwn(self, V::image_xscale, bdl::Add(Own(self, V::image_xscale), 0.2));
-    SetOwn(self, V::image_yscale, bdl::Add(Own(self, V::image_yscale), 0.2));
+  if (My(self, V::life) > 0.0) {
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.2);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.2);
   } else {
     BlAddMy(self, V::d, -1.0);
-    SetOwn(self, V::image_alpha, bdl::Add(Own(self, V::image_alpha), -0.05));
-    if (bdl::LessEq(My(self, V::d), -60.0)) c.Call(F::instance_destroy);
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) + (-0.05));
+    if (My(self, V::d) <= -60.0) c.Call(F::instance_destroy);
   }
 }

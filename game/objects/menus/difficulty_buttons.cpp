@@ -12,7 +12,7 @@ namespace {
 enum class DifficultyLook { kScale, kFrame, kAnimated };
 
 void DifficultyStep(CInstance* self, CInstance* other, double value, DifficultyLook kind) {
-  const bool current = bdl::Equal(GetGlobal(V::difficulty), value);
+  const bool current = GetGlobal(V::difficulty) == value;
   menu::Look(self, other, current);
   if (kind == DifficultyLook::kFrame) {
     SetOwn(self, V::image_speed, 0.0);

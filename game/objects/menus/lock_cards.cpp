@@ -28,7 +28,7 @@ void LockCardTexts(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kLocked("Locked!"), kLevel("Level "), kRequired(" Required!");
   c.Run(bdl_Script_scr_shopMessage, kLocked, bdl::Value(1.0));
-  const bdl::Value text = bdl::Add(bdl::Add(kLevel, c.Call(F::string, My(self, V::reqlvltext))), kRequired);
+  const bdl::Value text = kLevel + c.Call(F::string, My(self, V::reqlvltext)) + kRequired;
   c.Run(bdl_Script_scr_shopMessage, text, bdl::Value(0.0));
 }
 
@@ -70,7 +70,7 @@ void bdl_Object_obj_locked_Draw_0(CInstance* self, CInstance* other) {
   c.Run(bdl_Script_scr_showreq, My(self, V::reqlvl));
   // A level far out of reach shows as a faint card that hides the picture and the level.
   BDL_LINE(5);
-  if (bdl::Greater(My(self, V::reqlvl), bdl::Add(GetGlobal(V::playerlvl), kFarLockSpan))) {
+  if (My(self, V::reqlvl) > GetGlobal(V::playerlvl) + kFarLockSpan) {
     c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kFarLockObject));
     c.Call(F::instance_destroy);
   }
@@ -123,7 +123,7 @@ void bdl_Object_obj_class_locked_Draw_0(CInstance* self, CInstance* other) {
   c.Call(F::draw_self);
   BDL_LINE(2);
   if (LockCardHovered(self, other))
-    c.Run(bdl_Script_scr_outline_text, bdl::Sub(Own(self, V::x), 25.0), bdl::Sub(Own(self, V::y), 65.0), kText);
+    c.Run(bdl_Script_scr_outline_text, Own(self, V::x) - 25.0, Own(self, V::y) - 65.0, kText);
 }
 
 void bdl_Object_obj_very_locked_Create_0(CInstance* self, CInstance* other) {

@@ -14,7 +14,7 @@ constexpr double kToggleWhite = 16777215, kToggleGrey = 8421504;
 
 // Full size while the flag holds its on value; a press flips the flag.
 void ModeToggleStep(CInstance* self, CInstance* other, V flag, bool onValue, bool pressable) {
-  menu::Look(self, other, bdl::Equal(GetGlobal(flag), Bool(onValue)));
+  menu::Look(self, other, GetGlobal(flag) == Bool(onValue));
   if (pressable && menu::Pressed(self, other)) SetGlobal(flag, !bdl::Truth(GetGlobal(flag)));
 }
 

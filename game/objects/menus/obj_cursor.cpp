@@ -16,7 +16,7 @@ bool CursorHeld(CInstance* self, CInstance* other, double key, const RValue& pad
   const bdl::Ctx c{self, other};
   if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)))) return true;
   const bdl::Value value = c.Call(F::gamepad_axis_value, pad, bdl::Value(axis));
-  return sign > 0 ? bdl::Greater(value, 0.0) : bdl::Less(value, 0.0);
+  return sign > 0 ? value > 0.0 : value < 0.0;
 }
 }  // namespace
 
@@ -39,8 +39,8 @@ void bdl_Object_obj_cursor_Step_0(CInstance* self, CInstance* other) {
   SetMy(self, V::xmove, (double(left) - double(right)) * kCursorStep);
   SetMy(self, V::ymove, (double(up) - double(down)) * kCursorStep);
   BDL_LINE(5);
-  SetOwn(self, V::x, bdl::Sub(Own(self, V::x), My(self, V::xmove)));
-  SetOwn(self, V::y, bdl::Sub(Own(self, V::y), My(self, V::ymove)));
+  SetOwn(self, V::x, Own(self, V::x) - My(self, V::xmove));
+  SetOwn(self, V::y, Own(self, V::y) - My(self, V::ymove));
 }
 
 // Without a sprite the cursor also has no mask, so no button counts as hovered meanwhile.

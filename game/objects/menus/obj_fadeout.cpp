@@ -7,7 +7,7 @@ using namespace game;
 void bdl_Object_obj_fadeout_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_fadeout_Create_0");
   BDL_LINE(1);
-  SetMy(self, V::dfscale, bdl::Div(Own(self, V::room_width), 20.0));
+  SetMy(self, V::dfscale, Own(self, V::room_width) / 20.0);
   SetMy(self, V::scale, My(self, V::dfscale));
   SetMy(self, V::fadeout, false);
   SetMy(self, V::fadetime, 10.0);
@@ -27,8 +27,8 @@ void bdl_Object_obj_fadeout_Draw_64(CInstance* self, CInstance* other) {
   c.Call(F::display_set_gui_maximize, bdl::Value(1.25), bdl::Value(1.25));
   BDL_LINE(3);
   const bdl::Value camera = cam::CameraObject();
-  c.Run(bdl_Script_scr_fade, bdl::Div(GetOn(self, other, camera, V::view_width), 2.0),
-        bdl::Div(GetOn(self, other, camera, V::view_height), 2.0), My(self, V::fadetime));
+  c.Run(bdl_Script_scr_fade, GetOn(self, other, camera, V::view_width) / 2.0,
+        GetOn(self, other, camera, V::view_height) / 2.0, My(self, V::fadetime));
   BDL_LINE(4);
   c.Call(F::display_set_gui_size, width, height);
 }

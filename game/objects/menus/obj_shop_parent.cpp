@@ -32,7 +32,7 @@ void bdl_Object_obj_shop_parent_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   c.Run(bdl_Script_scr_shop_shadow);
   // Cards placed without a sprite (buttons whose art the room draws) draw nothing themselves.
-  if (bdl::GreaterEq(Own(self, V::sprite_index), 0.0)) c.Call(F::draw_self);
+  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
 }
 
 void bdl_Object_obj_shop_parent_Draw_73(CInstance* self, CInstance* other) {

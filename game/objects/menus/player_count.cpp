@@ -8,7 +8,7 @@ namespace {
 
 // The look follows `players` as it stood at the start of the step; a press shows in the next.
 void PlayerCountStep(CInstance* self, CInstance* other, double count) {
-  menu::Look(self, other, bdl::Equal(GetGlobal(V::players), count));
+  menu::Look(self, other, GetGlobal(V::players) == count);
   if (menu::Pressed(self, other)) SetGlobal(V::players, count);
 }
 

@@ -24,7 +24,7 @@ bool Pressed(CInstance* self, CInstance* other) {
 // Below the required level the button gives way to a lock card that shows the level and its sprite.
 bool LockedBelow(CInstance* self, CInstance* other, double level) {
   const bdl::Ctx c{self, other};
-  if (!bdl::Less(GetGlobal(V::playerlvl), level)) return false;
+  if (!(GetGlobal(V::playerlvl) < level)) return false;
   bdl::Value lock = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kLockedCard));
   SetMy(self, V::i, lock);
   SetOn(self, other, lock, V::reqlvl, level);
@@ -43,7 +43,7 @@ void GoTo(CInstance* self, CInstance* other, int32_t room) {
 void DrawWithText(CInstance* self, CInstance* other, const RValue& text) {
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_scr_shop_shadow);
-  if (bdl::GreaterEq(Own(self, V::sprite_index), 0.0)) c.Call(F::draw_self);
+  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor))))
     c.Run(bdl_Script_scr_shopMessage, text, bdl::Value(1.0));
@@ -155,7 +155,7 @@ void bdl_Object_obj_next_Draw_0(CInstance* self, CInstance* other) {
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bool hovered = bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)));
   SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
-  if (bdl::GreaterEq(Own(self, V::sprite_index), 0.0)) c.Call(F::draw_self);
+  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
 }
 
 // Players and difficulty are edited on the set-up screens of a new game, from the player count on.
@@ -181,9 +181,9 @@ void bdl_Object_obj_perkshop_Draw_0(CInstance* self, CInstance* other) {
   static const bdl::ConstString kText("Apply Level Up");
   BDL_LINE(1);
   c.Run(bdl_Script_scr_shop_shadow);
-  if (bdl::GreaterEq(Own(self, V::sprite_index), 0.0)) c.Call(F::draw_self);
+  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
   BDL_LINE(2);
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor))))
-    c.Run(bdl_Script_scr_outline_text, bdl::Sub(x, 60.0), bdl::Sub(y, 65.0), kText);
+    c.Run(bdl_Script_scr_outline_text, x - 60.0, bdl::Sub(y, 65.0), kText);
 }

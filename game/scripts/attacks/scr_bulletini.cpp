@@ -20,7 +20,7 @@ RValue& bdl_Script_scr_bulletini(CInstance* self, CInstance* other, RValue& resu
   SetMy(self, V::playerid, bdl::Value(bdl::Arg(argc, argv, 2)));
   SetMy(self, V::home, bdl::Value(bdl::Arg(argc, argv, 3)));
   SetOwn(self, V::sprite_index, bdl::Arg(argc, argv, 4));
-  SetMy(self, V::pierce, bdl::Add(bdl::Arg(argc, argv, 5), GetGlobal(V::penlvl)));
+  SetMy(self, V::pierce, bdl::Arg(argc, argv, 5) + GetGlobal(V::penlvl));
   SetMy(self, V::piercelife, 10.0);
   SetMy(self, V::dfxscale, bdl::Value(bdl::Arg(argc, argv, 6)));
   SetMy(self, V::dfyscale, bdl::Value(bdl::Arg(argc, argv, 7)));
@@ -28,8 +28,8 @@ RValue& bdl_Script_scr_bulletini(CInstance* self, CInstance* other, RValue& resu
   SetMy(self, V::df_growtime, My(self, V::df_factor));
   SetMy(self, V::playshootsound, bdl::Value(bdl::Arg(argc, argv, 8)));
   SetOwn(self, V::image_angle, Own(self, V::direction));
-  SetOwn(self, V::image_xscale, bdl::Div(My(self, V::dfxscale), My(self, V::df_factor)));
-  SetOwn(self, V::image_yscale, bdl::Div(My(self, V::dfyscale), My(self, V::df_factor)));
+  SetOwn(self, V::image_xscale, My(self, V::dfxscale) / My(self, V::df_factor));
+  SetOwn(self, V::image_yscale, My(self, V::dfyscale) / My(self, V::df_factor));
   if (bdl::Truth(My(self, V::playshootsound))) {
     c.Run(bdl_Script_scr_hurtsound, Sound(kShotSound));
   }

@@ -31,7 +31,7 @@ void FireGun(CInstance* self, CInstance* other, const GunLevel& level) {
   SetOn(self, other, shot, V::damage, level.damage);
   SetOn(self, other, shot, V::playerid, My(self, V::playerid));
   const bdl::Value facing = Own(self, V::direction);
-  Set(self, other, shot, V::direction, bdl::Add(facing, c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0))));
+  Set(self, other, shot, V::direction, facing + c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0)));
   Set(self, other, shot, V::image_angle, facing);
   SetMy(self, V::cause, 1.0);
   SetMy(self, V::delay, level.delay);

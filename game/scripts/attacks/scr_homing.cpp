@@ -18,7 +18,7 @@ RValue& bdl_Script_scr_homing(CInstance* self, CInstance* other, RValue& result,
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   SetMy(self, V::target, c.Call(F::instance_nearest, x, y, Object(kHomingEnemy)));
   const bdl::Value target = My(self, V::target);
-  if (bdl::LessEq(c.Call(F::distance_to_object, target), kHomingRadius)) {
+  if (c.Call(F::distance_to_object, target) <= kHomingRadius) {
     SetOwn(self, V::direction,
            c.Call(F::point_direction, x, y, Get(self, other, target, V::x), Get(self, other, target, V::y)));
     SetOwn(self, V::image_angle, Own(self, V::direction));

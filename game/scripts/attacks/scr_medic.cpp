@@ -23,35 +23,35 @@ struct MedicSlot {
 void MedicControl(CInstance* self, CInstance* other, const MedicSlot& slot) {
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
-  c.Run(bdl_Script_scr_regen, bdl::Add(GetGlobal(V::regenlvl), 1.0));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl) + 1.0);
   c.Run(slot.movement);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
+  if (My(self, V::dashtime) <= 0.0) {
     c.Run(bdl_Script_scr_medic_sprite_control);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) c.Run(slot.dispatch);
+    if (My(self, V::cooldown) <= 0.0) c.Run(slot.dispatch);
   }
   c.Run(bdl_Script_scr_checkdeath);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (bdl::Greater(x, previous))
+  if (x > previous)
     SetOwn(self, V::image_xscale, bdl::Value(-1.0));
-  else if (bdl::Less(x, previous))
+  else if (x < previous)
     SetOwn(self, V::image_xscale, bdl::Value(1.0));
 }
 
 void MedicPose(CInstance* self, CInstance* other) {
   const bdl::Value cause = My(self, V::cause);
-  if (bdl::Equal(cause, 1.0)) {
+  if (cause == 1.0) {
     SetOwn(self, V::sprite_index, Sprite(kMedicShotSide));
-    if (bdl::Equal(Own(self, V::direction), 270.0)) SetOwn(self, V::sprite_index, Sprite(kMedicShotDown));
-    if (bdl::Equal(Own(self, V::direction), 90.0)) SetOwn(self, V::sprite_index, Sprite(kMedicUp));
+    if (Own(self, V::direction) == 270.0) SetOwn(self, V::sprite_index, Sprite(kMedicShotDown));
+    if (Own(self, V::direction) == 90.0) SetOwn(self, V::sprite_index, Sprite(kMedicUp));
     return;
   }
-  if (bdl::Equal(cause, 2.0)) {
+  if (cause == 2.0) {
     SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
     SetOwn(self, V::image_speed, bdl::Value(0.1));
   }
-  if (bdl::Equal(cause, 4.0)) {  // blinking while hurt
-    SetOwn(self, V::image_alpha, bdl::Value(bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0));
+  if (cause == 4.0) {  // blinking while hurt
+    SetOwn(self, V::image_alpha, bdl::Value(Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0));
   } else {
     SetOwn(self, V::image_angle, bdl::Value(0.0));
     SetOwn(self, V::image_alpha, bdl::Value(1.0));
@@ -60,20 +60,20 @@ void MedicPose(CInstance* self, CInstance* other) {
 
 void MedicStep(CInstance* self, CInstance* other, const MedicSlot& slot) {
   const bdl::Ctx c{self, other};
-  for (V timer : {V::delay, V::cooldown, V::inv}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
-  SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  for (V timer : {V::delay, V::cooldown, V::inv}) SetMy(self, timer, My(self, timer) - 1.0);
+  SetMy(self, V::dfspd, 1.75 * GetGlobal(V::playerspeed));
+  if (My(self, V::delay) <= 0.0)
     MedicControl(self, other, slot);
   else
     MedicPose(self, other);
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
     c.Run(bdl_Script_scr_knockback);
   } else {
     SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(Own(self, V::room), kMedicRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == kMedicRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace
@@ -115,25 +115,24 @@ RValue& bdl_Script_scr_medic_sprite_control(CInstance* self, CInstance* other, R
   BDL_SCRIPT("bdl_Script_scr_medic_sprite_control", 1);
   const bdl::Value x = Own(self, V::x), xprevious = Own(self, V::xprevious);
   const bdl::Value y = Own(self, V::y), yprevious = Own(self, V::yprevious);
-  const bool moving =
-      bdl::Greater(x, xprevious) || bdl::Less(x, xprevious) || bdl::Greater(y, yprevious) || bdl::Less(y, yprevious);
+  const bool moving = x > xprevious || x < xprevious || y > yprevious || y < yprevious;
   if (moving) {
-    const bdl::Value speed = bdl::Div(My(self, V::spd), 1.6);
+    const bdl::Value speed = My(self, V::spd) / 1.6;
     SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
     SetOwn(self, V::image_speed, speed);
-    if (bdl::Equal(Own(self, V::direction), 270.0)) {
+    if (Own(self, V::direction) == 270.0) {
       SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
       SetOwn(self, V::image_speed, speed);
     }
-    if (bdl::Equal(Own(self, V::direction), 90.0)) {
+    if (Own(self, V::direction) == 90.0) {
       SetOwn(self, V::sprite_index, Sprite(kMedicWalkUp));
       SetOwn(self, V::image_speed, speed);
     }
   } else {
     SetOwn(self, V::sprite_index, Sprite(kMedicStand));
     SetOwn(self, V::image_speed, bdl::Value(0.0));
-    if (bdl::Equal(Own(self, V::direction), 270.0)) SetOwn(self, V::sprite_index, Sprite(kMedicStand));
-    if (bdl::Equal(Own(self, V::direction), 90.0)) SetOwn(self, V::sprite_index, Sprite(kMedicUp));
+    if (Own(self, V::direction) == 270.0) SetOwn(self, V::sprite_index, Sprite(kMedicStand));
+    if (Own(self, V::direction) == 90.0) SetOwn(self, V::sprite_index, Sprite(kMedicUp));
     SetOwn(self, V::image_speed, bdl::Value(0.0));
   }
   return result;

@@ -47,11 +47,11 @@ void MedicDispatch(CInstance* self, CInstance* other, const MedicInputs& in) {
                                                bdl_Script_scr_medic_throw9, bdl_Script_scr_medic_throw10};
     // Ten tests against gunlvl, one after another.
     for (int level = 1; level <= 10; ++level)
-      if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) c.Run(kThrows[level - 1]);
+      if (GetGlobal(V::gunlvl) == double(level)) c.Run(kThrows[level - 1]);
     return;
   }
-  if (in.bomb && bdl::GreaterEq(My(self, V::grenades), 1.0) && bdl::LessEq(My(self, V::abilitycooldown), 0.0)) {
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
+  if (in.bomb && My(self, V::grenades) >= 1.0 && My(self, V::abilitycooldown) <= 0.0) {
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
     c.Run(bdl_Script_scr_medicbomb);
   }
   if (in.shot) c.Run(bdl_Script_scr_medic_shot);
@@ -62,7 +62,7 @@ void MedicDispatch(CInstance* self, CInstance* other, const MedicInputs& in) {
 RValue& bdl_Script_scr_medic_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_medic_shoot", 1);
   MedicInputs in;
-  if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0)) {
+  if (GetGlobal(V::p1keyboard) == 1.0) {
     in = {MedicKey(self, other, kMedicSpace), MedicKey(self, other, kMedicCtrl), MedicKey(self, other, kMedicZ)};
   } else {
     in = MedicPad(self, other, V::p1controller);

@@ -26,7 +26,7 @@ RValue& bdl_Script_scr_proj_disperse(CInstance* self, CInstance* other, RValue& 
     Set(self, other, f, V::image_speed, 0.0);
     SetOn(self, other, f, V::sizeMax, Own(self, V::image_xscale));
     SetOn(self, other, f, V::size, GetOn(self, other, f, V::sizeMax));
-    angle = bdl::Add(angle, step);
+    angle = angle + step;
   }
   return result;
 }

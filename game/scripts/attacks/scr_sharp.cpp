@@ -103,31 +103,31 @@ void GunmanRunSlot(const GunmanMember& m, TScriptRoutine routine, CInstance* sel
   else
     c.Run(routine);
 }
-void GunmanCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
+void GunmanCountDown(CInstance* self, V v) { SetMy(self, v, My(self, v) - 1.0); }
 
 void GunmanControl(const GunmanMember& m, CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (m.specialRegen) c.Run(bdl_Script_scr_specialRegen);
   c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
   GunmanRunSlot(m, m.movement, self, other);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
+  if (My(self, V::dashtime) <= 0.0) {
     c.Run(bdl_Script_scr_sprite_control);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) GunmanRunSlot(m, m.shoot, self, other);
+    if (My(self, V::cooldown) <= 0.0) GunmanRunSlot(m, m.shoot, self, other);
   }
   c.Run(bdl_Script_scr_checkdeath);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (bdl::Greater(x, previous))
+  if (x > previous)
     SetOwn(self, V::image_xscale, bdl::Value(-1.0));
-  else if (bdl::Less(x, previous))
+  else if (x < previous)
     SetOwn(self, V::image_xscale, bdl::Value(1.0));
 }
 
 void GunmanShotPose(const GunmanMember& m, CInstance* self, CInstance* other) {
   SetOwn(self, V::sprite_index, Sprite(m.shotSide));
   const bdl::Value direction = Own(self, V::direction);
-  if (bdl::Equal(direction, 270.0)) SetOwn(self, V::sprite_index, Sprite(m.shotDown));
-  if (bdl::Equal(direction, 90.0)) SetOwn(self, V::sprite_index, Sprite(m.shotUp));
+  if (direction == 270.0) SetOwn(self, V::sprite_index, Sprite(m.shotDown));
+  if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(m.shotUp));
 }
 
 void GunmanThrowPose(const GunmanMember& m, CInstance* self, CInstance* other) {
@@ -138,8 +138,8 @@ void GunmanThrowPose(const GunmanMember& m, CInstance* self, CInstance* other) {
 // Hurt: the player flickers every step; any other pose is drawn upright and
 // opaque.
 void GunmanBlinkOrReset(const bdl::Value& cause, CInstance* self, CInstance* other) {
-  if (bdl::Equal(cause, 4.0)) {
-    SetOwn(self, V::image_alpha, bdl::Value(bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0));
+  if (cause == 4.0) {
+    SetOwn(self, V::image_alpha, bdl::Value(Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0));
   } else {
     SetOwn(self, V::image_angle, bdl::Value(0.0));
     SetOwn(self, V::image_alpha, bdl::Value(1.0));
@@ -149,17 +149,17 @@ void GunmanBlinkOrReset(const bdl::Value& cause, CInstance* self, CInstance* oth
 void GunmanPose(const GunmanMember& m, CInstance* self, CInstance* other) {
   const bdl::Value cause = My(self, V::cause);
   if (m.poses != GunmanPoses::kFull) {
-    if (bdl::Equal(cause, 1.0)) {
+    if (cause == 1.0) {
       GunmanShotPose(m, self, other);
       return;
     }
-    if (bdl::Equal(cause, 2.0)) GunmanThrowPose(m, self, other);
+    if (cause == 2.0) GunmanThrowPose(m, self, other);
     if (m.poses == GunmanPoses::kShotOrRest) GunmanBlinkOrReset(cause, self, other);
     return;
   }
-  if (bdl::Equal(cause, 1.0)) GunmanShotPose(m, self, other);
-  if (bdl::Equal(cause, 2.0)) GunmanThrowPose(m, self, other);
-  if (bdl::Equal(cause, 5.0)) {
+  if (cause == 1.0) GunmanShotPose(m, self, other);
+  if (cause == 2.0) GunmanThrowPose(m, self, other);
+  if (cause == 5.0) {
     SetOwn(self, V::sprite_index, Sprite(m.pose5));
     SetOwn(self, V::image_speed, bdl::Value(0.0));
   }
@@ -171,7 +171,7 @@ void GunmanPose(const GunmanMember& m, CInstance* self, CInstance* other) {
 bool GunmanGuard(const GunmanMember& m, CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   GunmanCountDown(self, V::parrytime);
-  SetMy(self, V::canparry, !bdl::LessEq(My(self, V::parrytime), 0.0));
+  SetMy(self, V::canparry, !(My(self, V::parrytime) <= 0.0));
   if (!bdl::Truth(My(self, V::guarding))) return false;
   GunmanRunSlot(m, m.shoot, self, other);  // it lowers guarding again
   c.Run(bdl_Script_scr_sprite_control);
@@ -182,16 +182,16 @@ void GunmanStep(const GunmanMember& m, CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::cooldown, V::inv}) GunmanCountDown(self, timer);
   if (m.countsStartup) GunmanCountDown(self, V::startup);
-  SetMy(self, V::dfspd, bdl::Mul(1.85, GetGlobal(V::playerspeed)));
+  SetMy(self, V::dfspd, 1.85 * GetGlobal(V::playerspeed));
   SetMy(self, V::mdf, 2.5);
   if (m.parryAndGuard && GunmanGuard(m, self, other)) return;
-  if (bdl::GreaterEq(My(self, V::loops), 1.0)) c.Run(bdl_Script_scr_sharpspecial0);
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  if (My(self, V::loops) >= 1.0) c.Run(bdl_Script_scr_sharpspecial0);
+  if (My(self, V::delay) <= 0.0)
     GunmanControl(m, self, other);
   else
     GunmanPose(m, self, other);
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    SetMy(self, V::dfspd, bdl::Div(My(self, V::dfspd), My(self, V::mdf)));
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
+    SetMy(self, V::dfspd, My(self, V::dfspd) / My(self, V::mdf));
     GunmanRunSlot(m, m.movement, self, other);
     c.Run(bdl_Script_scr_knockback);
   } else {
@@ -199,7 +199,7 @@ void GunmanStep(const GunmanMember& m, CInstance* self, CInstance* other) {
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(Own(self, V::room), kGunmanRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == kGunmanRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace

@@ -33,14 +33,14 @@ void BarrageBullet(CInstance* self, CInstance* other, const BarrageBand& band, b
   SetOn(self, other, shot, V::life, band.life);
   SetOn(self, other, shot, V::damage, band.damage);
   const bdl::Value facing = Own(self, V::direction);
-  Set(self, other, shot, V::direction, spread ? bdl::Add(facing, Spread(self, other)) : facing);
+  Set(self, other, shot, V::direction, spread ? facing + Spread(self, other) : facing);
   Set(self, other, shot, V::image_angle, facing);
   SetOn(self, other, shot, V::pierce, My(self, V::pierce));
   SetOn(self, other, shot, V::playerid, My(self, V::playerid));
 }
 
 void BarrageBurst(CInstance* self, CInstance* other, const BarrageBand& band) {
-  SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
+  SetMy(self, V::loops, My(self, V::loops) - 1.0);
   SetMy(self, V::pierce, 10.0);
   BarrageBullet(self, other, band, true);
   BarrageBullet(self, other, band, false);
@@ -60,7 +60,7 @@ RValue& bdl_Script_scr_sharpspecial0(CInstance* self, CInstance* other, RValue& 
   for (int band = 0; band < 4; ++band) {
     const int first = 1 + 3 * band, last = band == 3 ? 10 : first + 2;
     bool inBand = false;
-    for (int level = first; level <= last; ++level) inBand = inBand || bdl::Equal(GetGlobal(V::gunlvl), double(level));
+    for (int level = first; level <= last; ++level) inBand = inBand || GetGlobal(V::gunlvl) == double(level);
     if (inBand) {
       c.Run(kBursts[band]);
     }

@@ -35,17 +35,17 @@ RValue& bdl_Script_scr_shoot(CInstance* self, CInstance* other, RValue& result, 
   if (fire) {
     SetMy(self, V::charge, 0.0);
     SetMy(self, V::chargelvl, 1.0);
-    SetMy(self, V::cooldown, bdl::Sub(11.0, GetGlobal(V::cooldown_bonus)));
+    SetMy(self, V::cooldown, 11.0 - GetGlobal(V::cooldown_bonus));
     static const TScriptRoutine kGuns[10] = {
         bdl_Script_scr_gun1, bdl_Script_scr_gun2, bdl_Script_scr_gun3, bdl_Script_scr_gun4, bdl_Script_scr_gun5,
         bdl_Script_scr_gun6, bdl_Script_scr_gun7, bdl_Script_scr_gun8, bdl_Script_scr_gun9, bdl_Script_scr_gun10};
     // Ten tests against gunlvl, one after another.
     for (int level = 1; level <= 10; ++level)
-      if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) c.Run(kGuns[level - 1]);
+      if (GetGlobal(V::gunlvl) == double(level)) c.Run(kGuns[level - 1]);
   }
-  if (special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
+  if (special && My(self, V::grenades) >= 1.0) {
     SetMy(self, V::loops, 60.0);
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
     c.Run(bdl_Script_scr_sharpspecial0);
   }
   return result;

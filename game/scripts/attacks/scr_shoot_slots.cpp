@@ -41,23 +41,23 @@ void SlotShootFire(CInstance* self, CInstance* other, bool resetsCharge) {
     SetMy(self, V::charge, 0.0);
     SetMy(self, V::chargelvl, 1.0);
   }
-  SetMy(self, V::cooldown, bdl::Sub(17.0, bdl::Mul(2.0, GetGlobal(V::cooldown_bonus))));
+  SetMy(self, V::cooldown, 17.0 - 2.0 * GetGlobal(V::cooldown_bonus));
   static const TScriptRoutine kSlotGuns[10] = {
       bdl_Script_scr_gun1, bdl_Script_scr_gun2, bdl_Script_scr_gun3, bdl_Script_scr_gun4, bdl_Script_scr_gun5,
       bdl_Script_scr_gun6, bdl_Script_scr_gun7, bdl_Script_scr_gun8, bdl_Script_scr_gun9, bdl_Script_scr_gun10};
   // Ten tests against gunlvl, one after another; a level outside 1-10 fires
   // nothing.
   for (int level = 1; level <= 10; ++level)
-    if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) c.Run(kSlotGuns[level - 1]);
+    if (GetGlobal(V::gunlvl) == double(level)) c.Run(kSlotGuns[level - 1]);
 }
 
 // A stored special starts the barrage: 60 bursts, one charge, the first burst
 // now.
 void SlotShootSpecial(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  if (!bdl::GreaterEq(My(self, V::grenades), 1.0)) return;
+  if (!(My(self, V::grenades) >= 1.0)) return;
   SetMy(self, V::loops, 60.0);
-  SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
+  SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
   c.Run(bdl_Script_scr_sharpspecial0);
 }
 

@@ -19,22 +19,22 @@ bdl::Value StormCreate(CInstance* self, CInstance* other, int32_t object) {
   const bdl::Ctx c{self, other};
   return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
-bdl::Value StormLife() { return bdl::Sub(120.0, bdl::Mul(3.5, GetGlobal(V::cooldown_bonus))); }
+bdl::Value StormLife() { return 120.0 - 3.5 * GetGlobal(V::cooldown_bonus); }
 
 void StormWhirl(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  SetMy(self, V::change, bdl::Sub(My(self, V::change), 1.0));
-  if (bdl::LessEq(My(self, V::change), bdl::Div(My(self, V::changespeed), 2.0)))
-    SetOwn(self, V::image_xscale, bdl::Value(bdl::Equal(Own(self, V::image_xscale), 1.0) ? -1.0 : 1.0));
+  SetMy(self, V::change, My(self, V::change) - 1.0);
+  if (My(self, V::change) <= My(self, V::changespeed) / 2.0)
+    SetOwn(self, V::image_xscale, bdl::Value(Own(self, V::image_xscale) == 1.0 ? -1.0 : 1.0));
   c.Run(bdl_Script_scr_swardspin_fire, bdl::Value(7.5));
-  if (bdl::LessEq(My(self, V::change), 0.0)) {
+  if (My(self, V::change) <= 0.0) {
     const bdl::Value sprite = Own(self, V::sprite_index);
     int32_t next = -1;
-    if (bdl::Equal(sprite, double(kStormSwing)))
+    if (sprite == double(kStormSwing))
       next = kStormSwingDown;
-    else if (bdl::Equal(sprite, double(kStormSwingDown)))
+    else if (sprite == double(kStormSwingDown))
       next = kStormSwingUp;
-    else if (bdl::Equal(sprite, double(kStormSwingUp)))
+    else if (sprite == double(kStormSwingUp))
       next = kStormSwing;
     if (next >= 0) {
       SetOwn(self, V::sprite_index, Sprite(next));
@@ -63,7 +63,7 @@ RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& 
   BDL_SCRIPT("bdl_Script_scr_sward_special", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value countdown = My(self, V::spcountdown);
-  if (bdl::Greater(countdown, 60.0) && bdl::Less(countdown, 120.0)) StormWhirl(self, other);
+  if (countdown > 60.0 && countdown < 120.0) StormWhirl(self, other);
   BDL_LINE(2);  // the finishing pose: the last test that holds picks the frame
   const bdl::Value n = c.Call(F::round, My(self, V::spcountdown));
   struct Frame {
@@ -71,12 +71,10 @@ RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& 
     double index;
   };
   const Frame kFrames[] = {
-      {bdl::Equal(n, 60.0), 0},   {bdl::Equal(n, 56.0), 1},
-      {bdl::Equal(n, 52.0), 2},   {bdl::Equal(n, 48.0), 3},
-      {bdl::Equal(n, 44.0), 4},   {bdl::Less(n, 40.0) && bdl::Greater(My(self, V::spcountdown), 20.0), 5},
-      {bdl::LessEq(n, 18.0), 6},  {bdl::LessEq(n, 16.0), 7},
-      {bdl::LessEq(n, 14.0), 8},  {bdl::LessEq(n, 12.0), 9},
-      {bdl::LessEq(n, 10.0), 10},
+      {n == 60.0, 0}, {n == 56.0, 1},  {n == 52.0, 2},
+      {n == 48.0, 3}, {n == 44.0, 4},  {n < 40.0 && My(self, V::spcountdown) > 20.0, 5},
+      {n <= 18.0, 6}, {n <= 16.0, 7},  {n <= 14.0, 8},
+      {n <= 12.0, 9}, {n <= 10.0, 10},
   };
   for (const Frame& frame : kFrames) {
     if (!frame.holds) continue;
@@ -85,11 +83,11 @@ RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& 
     SetOwn(self, V::image_index, bdl::Value(frame.index));
   }
   BDL_LINE(3);
-  if (bdl::Equal(n, 10.0)) {
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    c.Run(bdl_Script_scr_emp, bdl::Mul(100.0, GetGlobal(V::gunlvl)));
+  if (n == 10.0) {
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
+    c.Run(bdl_Script_scr_emp, 100.0 * GetGlobal(V::gunlvl));
   }
-  SetMy(self, V::spcountdown, bdl::Sub(My(self, V::spcountdown), 2.0));
+  SetMy(self, V::spcountdown, My(self, V::spcountdown) - 2.0);
   return result;
 }
 
@@ -102,8 +100,8 @@ RValue& bdl_Script_scr_swardspin_fire(CInstance* self, CInstance* other, RValue&
   for (int n = 0; n < 5; ++n) {
     SetMy(self, V::bullet, StormCreate(self, other, kStormFire));
     const bdl::Value fire = My(self, V::bullet);
-    Set(self, other, fire, V::direction, bdl::Mul(My(self, V::spcountdown), step));
-    Set(self, other, fire, V::speed, bdl::Add(6.0, c.Call(F::irandom_range, bdl::Value(-1.0), bdl::Value(3.0))));
+    Set(self, other, fire, V::direction, My(self, V::spcountdown) * step);
+    Set(self, other, fire, V::speed, 6.0 + c.Call(F::irandom_range, bdl::Value(-1.0), bdl::Value(3.0)));
     SetOn(self, other, fire, V::pierce, 120.0);
     SetOn(self, other, fire, V::damage, 0.25);
     SetOn(self, other, fire, V::playerid, My(self, V::playerid));

@@ -48,9 +48,9 @@ bdl::Value StabCreate(CInstance* self, CInstance* other, int32_t object) {
 
 void StabAttack(CInstance* self, CInstance* other, const StabInputs& in) {
   const bdl::Ctx c{self, other};
-  if (in.counter && bdl::Greater(My(self, V::stam), 0.0)) c.Run(bdl_Script_scr_swordcounter);
+  if (in.counter && My(self, V::stam) > 0.0) c.Run(bdl_Script_scr_swordcounter);
   if (in.attack) c.Run(bdl_Script_scr_swordfighter_shot);
-  if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
+  if (in.special && My(self, V::grenades) >= 1.0) {
     // the special is spent near its end, not here
     SetMy(self, V::spcountdown, 120.0);
     SetMy(self, V::cause, 2.0);
@@ -67,7 +67,7 @@ void StabAttack(CInstance* self, CInstance* other, const StabInputs& in) {
 RValue& bdl_Script_scr_swordfighter_stab(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_stab", 1);
   StabInputs in;
-  if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0)) {
+  if (GetGlobal(V::p1keyboard) == 1.0) {
     in = {StabKeyHeld(self, other, kStabSpace), StabKeyHeld(self, other, kStabCtrl),
           StabKeyPressed(self, other, kStabZ)};
   } else {
@@ -118,16 +118,16 @@ RValue& bdl_Script_scr_swordfighter_shot(CInstance* self, CInstance* other, RVal
   Set(self, other, slash, V::image_angle, facing);
   BDL_LINE(3);  // 32 pixels ahead on the four main facings only
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-  if (bdl::Equal(facing, 0.0)) Set(self, other, slash, V::x, bdl::Add(x, 32.0));
-  if (bdl::Equal(facing, 180.0)) Set(self, other, slash, V::x, bdl::Sub(x, 32.0));
-  if (bdl::Equal(facing, 90.0)) Set(self, other, slash, V::y, bdl::Sub(y, 32.0));
-  if (bdl::Equal(facing, 270.0)) Set(self, other, slash, V::y, bdl::Add(y, 32.0));
+  if (facing == 0.0) Set(self, other, slash, V::x, x + 32.0);
+  if (facing == 180.0) Set(self, other, slash, V::x, x - 32.0);
+  if (facing == 90.0) Set(self, other, slash, V::y, bdl::Sub(y, 32.0));
+  if (facing == 270.0) Set(self, other, slash, V::y, bdl::Add(y, 32.0));
   SetMy(self, V::cause, 1.0);
-  const bdl::Value lock = bdl::Sub(25.0, bdl::Mul(2.0, GetGlobal(V::cooldown_bonus)));
+  const bdl::Value lock = 25.0 - 2.0 * GetGlobal(V::cooldown_bonus);
   SetMy(self, V::cooldown, lock);
   SetMy(self, V::delay, lock);
-  SetMy(self, V::maxswingtime, bdl::Div(My(self, V::delay), 2.0));
-  SetMy(self, V::swingtime, bdl::Div(My(self, V::delay), 2.0));
+  SetMy(self, V::maxswingtime, My(self, V::delay) / 2.0);
+  SetMy(self, V::swingtime, My(self, V::delay) / 2.0);
   return result;
 }
 
@@ -141,7 +141,7 @@ RValue& bdl_Script_scr_swordcounter(CInstance* self, CInstance* other, RValue& r
   Set(self, other, hitbox, V::sprite_index, Sprite(kStabHitboxSprite));
   SetOn(self, other, hitbox, V::playerid, My(self, V::playerid));
   Set(self, other, hitbox, V::speed, 0.0);
-  SetOn(self, other, hitbox, V::life, bdl::Sub(120.0, bdl::Mul(3.5, GetGlobal(V::cooldown_bonus))));
+  SetOn(self, other, hitbox, V::life, 120.0 - 3.5 * GetGlobal(V::cooldown_bonus));
   Set(self, other, hitbox, V::image_xscale, 1.65);
   Set(self, other, hitbox, V::image_yscale, 1.65);
   const bdl::Value facing = Own(self, V::direction);
@@ -166,7 +166,7 @@ RValue& bdl_Script_scr_sword_sprites(CInstance* self, CInstance* other, RValue& 
   static const Band kBands[] = {{1, 451}, {2, 451}, {3, 451}, {4, 452}, {5, 452},
                                 {6, 453}, {7, 453}, {8, 454}, {9, 454}, {10, 455}};
   for (const Band& band : kBands)
-    if (bdl::Equal(GetGlobal(V::gunlvl), band.level)) SetOwn(self, V::sprite_index, Sprite(band.sprite));
+    if (GetGlobal(V::gunlvl) == band.level) SetOwn(self, V::sprite_index, Sprite(band.sprite));
   return result;
 }
 

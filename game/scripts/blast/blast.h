@@ -22,7 +22,7 @@ constexpr double kFace1 = 32769, kFace3 = 32771, kFace4 = 32772;
 }  // namespace blast_control
 
 // self.v += amount, for instance variables.
-inline void BlAddMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
+inline void BlAddMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) + amount); }
 
 // An instance of the object made at (x, y) through instance_create; its Create
 // event has run.
@@ -30,14 +30,14 @@ inline void BlAddMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::A
 // still; full health in the shop.
 inline void BlStepEnd(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
     c.Run(bdl_Script_scr_knockback);
   } else {
     SetOwn(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(Own(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == double(blast_asset::kShopRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 inline bdl::Value BlCreateAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, int32_t object) {
@@ -96,7 +96,7 @@ inline V BlSlotPad(int slot) {
 // piece its speed, frame and life.
 inline void BlShrapnelRing(CInstance* self, CInstance* other) {
   SetMy(self, V::pieces, BlIrandomRange(self, other, 4.0, 8.0));
-  SetMy(self, V::spacingMax, bdl::Div(360.0, My(self, V::pieces)));
+  SetMy(self, V::spacingMax, 360.0 / My(self, V::pieces));
   SetMy(self, V::spacing, BlIrandom(self, other, 360.0));
   const int32_t count = My(self, V::pieces).AsInt32();
   for (int32_t n = 0; n < count; ++n) {
@@ -107,9 +107,9 @@ inline void BlShrapnelRing(CInstance* self, CInstance* other) {
     Set(self, other, f, V::sprite_index, Sprite(blast_asset::kShrapnelSprite));
     Set(self, other, f, V::image_index, BlIrandom(self, other, 5.0));
     Set(self, other, f, V::image_speed, 0.0);
-    SetOn(self, other, f, V::spin, bdl::Mul(Get(self, other, f, V::speed), 2.0));
+    SetOn(self, other, f, V::spin, Get(self, other, f, V::speed) * 2.0);
     SetOn(self, other, f, V::life, BlIrandomRange(self, other, 25.0, 50.0));
-    SetMy(self, V::spacing, bdl::Add(My(self, V::spacing), My(self, V::spacingMax)));
+    SetMy(self, V::spacing, My(self, V::spacing) + My(self, V::spacingMax));
   }
 }
 

@@ -19,31 +19,31 @@ void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
   c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
   c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
   c.Run(movement);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
+  if (My(self, V::dashtime) <= 0.0) {
     c.Run(bdl_Script_scr_demo_sprite_control);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) c.Run(attack);
+    if (My(self, V::cooldown) <= 0.0) c.Run(attack);
   }
   c.Run(bdl_Script_scr_checkdeath);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (bdl::Greater(x, previous))
+  if (x > previous)
     SetOwn(self, V::image_xscale, -1.0);
-  else if (bdl::Less(x, previous))
+  else if (x < previous)
     SetOwn(self, V::image_xscale, 1.0);
 }
 
 void RezPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
-  if (bdl::Equal(cause, 1.0)) {
-    SetOwn(self, V::sprite_index, Sprite(bdl::Equal(Own(self, V::direction), 90.0) ? kRezWalkUp : kRezWalk));
+  if (cause == 1.0) {
+    SetOwn(self, V::sprite_index, Sprite(Own(self, V::direction) == 90.0 ? kRezWalkUp : kRezWalk));
     return;
   }
-  if (bdl::Equal(cause, 2.0)) {
+  if (cause == 2.0) {
     SetOwn(self, V::sprite_index, Sprite(kRezWalk));
     SetOwn(self, V::image_speed, 0.1);
   }
-  if (bdl::Equal(cause, 4.0)) {
-    SetOwn(self, V::image_alpha, bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  if (cause == 4.0) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
   } else {
     SetOwn(self, V::image_angle, 0.0);
     SetOwn(self, V::image_alpha, 1.0);
@@ -52,13 +52,13 @@ void RezPose(CInstance* self) {
 
 void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
   const bdl::Ctx c{self, other};
-  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
-  SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
-  if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
+  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, My(self, timer) - 1.0);
+  SetMy(self, V::dfspd, 1.75 * GetGlobal(V::playerspeed));
+  if (My(self, V::loops) >= 1.0) {
     c.Run(bdl_Script_scr_demo_special);
     return;
   }
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  if (My(self, V::delay) <= 0.0)
     RezFree(self, other, movement, attack);
   else
     RezPose(self);

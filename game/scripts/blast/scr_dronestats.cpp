@@ -19,7 +19,7 @@ constexpr DroneStats kDroneTypes[3] = {
 };
 
 void LoadDroneStats(CInstance* self, CInstance* other, const DroneStats& s) {
-  SetMy(self, V::maxhp, bdl::Mul(GetGlobal(V::global_maxhp), s.hpFactor));
+  SetMy(self, V::maxhp, GetGlobal(V::global_maxhp) * s.hpFactor);
   SetMy(self, V::hp, My(self, V::maxhp));
   SetMy(self, V::maxlife, 1200.0);
   SetMy(self, V::life, My(self, V::maxlife));

@@ -55,7 +55,7 @@ inline bool ClassLocked(const RValue& cls) {
   static const Lock kLocks[] = {{8, V::munlocked},  {6, V::snunlocked}, {7, V::sunlocked}, {5, V::dunlocked},
                                 {9, V::spunlocked}, {11, V::punlocked}, {10, V::nunlocked}};
   for (const Lock& lock : kLocks)
-    if (bdl::Equal(cls, lock.cls) && bdl::Equal(GetGlobal(lock.flag), Bool(false))) return true;
+    if (bdl::Equal(cls, lock.cls) && GetGlobal(lock.flag) == Bool(false)) return true;
   return false;
 }
 
@@ -75,7 +75,7 @@ inline bool PositionOf(CInstance* self, CInstance* other, int32_t object, bdl::V
 inline void SelectClass(CInstance* self, CInstance* other, int n) {
   const bdl::Ctx c{self, other};
   const Player& p = PlayerAt(n);
-  const bool keyboard = n == 1 && bdl::Equal(GetGlobal(V::p1keyboard), Bool(true));
+  const bool keyboard = n == 1 && GetGlobal(V::p1keyboard) == Bool(true);
   const bdl::Value pad = GetGlobal(p.controller);
   auto key = [&](double code) { return bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(code))); };
   auto button = [&](double code) { return bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(code))); };
@@ -107,7 +107,7 @@ inline void SelectClass(CInstance* self, CInstance* other, int n) {
       bdl::Value x, y;
       if (PositionOf(self, other, p.disp, &x, &y)) {
         Set(self, other, marker, V::x, x);
-        Set(self, other, marker, V::y, bdl::Add(y, 14.0));
+        Set(self, other, marker, V::y, y + 14.0);
       }
     }
   }
@@ -128,7 +128,7 @@ inline void ControlCursor(CInstance* self, CInstance* other, int n) {
   const Player& p = PlayerAt(n);
   const bdl::Value pad = GetGlobal(p.controller);
   if (n > 1) c.Call(F::gamepad_set_axis_deadzone, pad, bdl::Value(0.7));
-  const bool keys = n == 1, stick = n > 1 || !bdl::Equal(GetGlobal(V::p1keyboard), Bool(true));
+  const bool keys = n == 1, stick = n > 1 || GetGlobal(V::p1keyboard) != Bool(true);
   auto held = [&](double code) { return keys && bdl::Truth(c.Call(F::keyboard_check, bdl::Value(code))); };
   auto axis = [&](double code) { return c.Call(F::gamepad_axis_value, pad, bdl::Value(code)); };
   // The stick is read only when the key of that direction is not held.

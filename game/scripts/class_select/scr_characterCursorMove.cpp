@@ -35,18 +35,18 @@ RValue& bdl_Script_scr_characterCursorMove(CInstance* self, CInstance* other, RV
   }
   BDL_LINE(2);
   bdl::Value alpha = Own(self, V::image_alpha), size = My(self, V::size);
-  const double step = bdl::Div(My(self, V::sizeDif), 20.0).AsReal();
+  const double step = (My(self, V::sizeDif) / 20.0).AsReal();
   if (confirmed) {
     alpha = bdl::Value(1.0);
     size = bdl::Value(1.0);
-  } else if (bdl::Equal(My(self, V::dir), 1.0)) {
+  } else if (My(self, V::dir) == 1.0) {
     bdl::AddTo(alpha, 0.025);
     bdl::AddTo(size, -step);
-    if (bdl::GreaterEq(alpha, 1.0)) SetMy(self, V::dir, -1.0);
+    if (alpha >= 1.0) SetMy(self, V::dir, -1.0);
   } else {
     bdl::AddTo(alpha, -0.025);
     bdl::AddTo(size, step);
-    if (bdl::LessEq(alpha, 0.5)) SetMy(self, V::dir, 1.0);
+    if (alpha <= 0.5) SetMy(self, V::dir, 1.0);
   }
   SetOwn(self, V::image_alpha, alpha);
   SetMy(self, V::size, size);

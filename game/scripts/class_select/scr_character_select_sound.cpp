@@ -15,10 +15,10 @@ RValue& bdl_Script_scr_character_select_sound(CInstance* self, CInstance* other,
   const bdl::Ctx c{self, other};
   const bdl::Value forp = My(self, V::forp);
   for (int n = 1; n <= 4; ++n) {
-    if (!bdl::Equal(forp, double(n))) continue;
+    if (forp != double(n)) continue;
     const bdl::Value cls = GetGlobal(classsel::PlayerAt(n).chr);
     for (int k = 1; k <= 9; ++k)
-      if (bdl::Equal(cls, double(k))) c.Run(bdl_Script_scr_hurtsound, Sound(kPickSoundOfClass[k - 1]));
+      if (cls == double(k)) c.Run(bdl_Script_scr_hurtsound, Sound(kPickSoundOfClass[k - 1]));
   }
   return result;
 }

@@ -33,7 +33,7 @@ RValue& bdl_Script_scr_draw_charFrame(CInstance* self, CInstance* other, RValue&
   BDL_LINE(3);
   const bdl::Value charId = My(self, V::charId);
   for (const CharFrameLook& look : kCharFrameLooks) {
-    if (!bdl::Equal(charId, look.cls)) continue;
+    if (charId != look.cls) continue;
     if (look.flag != V::kCount && !bdl::Truth(GetGlobal(look.flag))) SetMy(self, V::color, classsel::kBlack);
     portrait = look.portrait;
     frameColour = look.colour;

@@ -17,7 +17,7 @@ bool ArcherAnyPlayer(CInstance* self, CInstance* other) { return Exists(self, ot
 
 bool ArcherInRange(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  return bdl::Less(c.Call(F::distance_to_object, My(self, V::target)), kArcherRange);
+  return c.Call(F::distance_to_object, My(self, V::target)) < kArcherRange;
 }
 
 // One step of the chase; the engine's own motion is stopped, so only the chase moves the archer.
@@ -38,11 +38,11 @@ RValue& bdl_Script_scr_archerai(CInstance* self, CInstance* other, RValue& resul
   if (!ArcherAnyPlayer(self, other)) return result;
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
   BDL_LINE(3);
-  if (bdl::Equal(My(self, V::windup), 0.0)) c.Run(bdl_Script_scr_archershoot);
+  if (My(self, V::windup) == 0.0) c.Run(bdl_Script_scr_archershoot);
   BDL_LINE(4);
   if (!ArcherInRange(self, other)) {
     ArcherWalk(self, other);
-  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+  } else if (My(self, V::cooldown) <= 0.0) {
     StartWindup(self, other, kArcherShootSprite, 1.0);
   } else {
     SetOwn(self, V::sprite_index, Sprite(kArcherAimSprite));
@@ -58,7 +58,7 @@ RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& re
   const bdl::Value a = c.Call(F::irandom, bdl::Value(5.0));
   const bdl::Value b = c.Call(F::irandom, bdl::Value(5.0));
   const bdl::Value third = c.Call(F::irandom, bdl::Value(5.0));
-  SetMy(self, V::randoms, bdl::Sub(bdl::Add(a, b), third));
+  SetMy(self, V::randoms, a + b - third);
   BDL_LINE(3);
   SetMy(self, V::i, CreateHere(self, other, kArrowObject));
   const bdl::Value arrow = My(self, V::i);
@@ -66,8 +66,8 @@ RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& re
   const bdl::Value target = My(self, V::target);
   const bdl::Value offset = My(self, V::randoms);
   const auto aim = [&] {
-    return c.Call(F::point_direction, Own(self, V::x), Own(self, V::y),
-                  bdl::Add(Get(self, other, target, V::x), offset), bdl::Add(Get(self, other, target, V::y), offset));
+    return c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x) + offset,
+                  Get(self, other, target, V::y) + offset);
   };
   Set(self, other, arrow, V::image_angle, aim());
   Set(self, other, arrow, V::direction, aim());
@@ -80,36 +80,36 @@ RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& re
 RValue& bdl_Script_scr_archer_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_archer_chase", 1);
   const bdl::Ctx c{self, other};
-  SetMy(self, V::spd, bdl::Mul(2.5, GetGlobal(V::enemySpeedMultiplier)));
+  SetMy(self, V::spd, 2.5 * GetGlobal(V::enemySpeedMultiplier));
   BDL_LINE(2);
   SetOwn(self, V::sprite_index, Sprite(kArcherWalkSprite));
-  SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
   BDL_LINE(3);
   if (!ArcherAnyPlayer(self, other)) return result;
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
   const bdl::Value target = My(self, V::target);
   if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(4);
-  const auto dirIs = [&](double code) { return bdl::Equal(My(self, V::dir), code); };
-  if (bdl::Greater(Get(self, other, target, V::x), Own(self, V::x))) {
+  const auto dirIs = [&](double code) { return My(self, V::dir) == code; };
+  if (Get(self, other, target, V::x) > Own(self, V::x)) {
     SetMy(self, V::dir, 1.0);
     SetOwn(self, V::direction, 0.0);
     SetOwn(self, V::image_xscale, -1.0);
   }
   if (dirIs(1)) StepUnlessSolid(self, other, 1, 0);
-  if (bdl::Less(Get(self, other, target, V::x), Own(self, V::x))) {
+  if (Get(self, other, target, V::x) < Own(self, V::x)) {
     SetMy(self, V::dir, 2.0);
     SetOwn(self, V::direction, 180.0);
     SetOwn(self, V::image_xscale, 1.0);
   }
   if (dirIs(2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(5);
-  if (bdl::Greater(Get(self, other, target, V::y), Own(self, V::y))) {
+  if (Get(self, other, target, V::y) > Own(self, V::y)) {
     SetOwn(self, V::direction, 270.0);
     SetMy(self, V::dir, 3.0);
   }
   if (dirIs(3)) StepUnlessSolid(self, other, 0, 1);
-  if (bdl::Less(Get(self, other, target, V::y), Own(self, V::y))) {
+  if (Get(self, other, target, V::y) < Own(self, V::y)) {
     SetMy(self, V::dir, 4.0);
     SetOwn(self, V::direction, 90.0);
   }
@@ -127,10 +127,10 @@ RValue& bdl_Script_scr_shieldbot_ai(CInstance* self, CInstance* other, RValue& r
   BDL_LINE(3);
   if (!ArcherInRange(self, other)) {
     ArcherWalk(self, other);
-  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+  } else if (My(self, V::cooldown) <= 0.0) {
     c.Run(bdl_Script_scr_archershoot);
     SetOwn(self, V::sprite_index, Sprite(kArcherWalkSprite));
-    SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+    SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
   } else {
     SetOwn(self, V::sprite_index, Sprite(kArcherAimSprite));
   }

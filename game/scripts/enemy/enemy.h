@@ -34,7 +34,7 @@ inline bool MeetsAt(CInstance* self, CInstance* other, const RValue& x, const RV
 // Death check of the hit events: at hp <= 0 the enemy is destroyed at once (Destroy runs inside).
 inline void DieIfSpent(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  if (bdl::LessEq(My(self, V::hp), 0.0)) c.Call(F::instance_destroy);
+  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
 }
 
 }  // namespace game::enemy

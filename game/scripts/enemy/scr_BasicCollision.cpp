@@ -42,10 +42,10 @@ RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue&
   BDL_LINE(3);
   const bdl::Value otherId = IdOf(self, other, them);
   for (int pass = 0; pass < kMaxPushPasses && MeetsAt(self, other, Own(self, V::x), Own(self, V::y), otherId); ++pass) {
-    SetOwn(self, V::x, bdl::Sub(Own(self, V::x), lx * a));
-    SetOwn(self, V::y, bdl::Sub(Own(self, V::y), ly * a));
-    Set(self, other, them, V::x, bdl::Add(Get(self, other, them, V::x), lx * b));
-    Set(self, other, them, V::y, bdl::Add(Get(self, other, them, V::y), ly * b));
+    SetOwn(self, V::x, Own(self, V::x) - lx * a);
+    SetOwn(self, V::y, Own(self, V::y) - ly * a);
+    Set(self, other, them, V::x, Get(self, other, them, V::x) + lx * b);
+    Set(self, other, them, V::y, Get(self, other, them, V::y) + ly * b);
   }
   return result;
 }

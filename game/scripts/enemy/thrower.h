@@ -11,8 +11,8 @@ namespace game::enemy {
 // One walking step of spd along (dx, dy), refused when a solid would overlap the unit there.
 inline void StepUnlessSolid(CInstance* self, CInstance* other, double dx, double dy) {
   const bdl::Value spd = My(self, V::spd);
-  const bdl::Value x = bdl::Add(Own(self, V::x), bdl::Mul(spd, dx));
-  const bdl::Value y = bdl::Add(Own(self, V::y), bdl::Mul(spd, dy));
+  const bdl::Value x = Own(self, V::x) + spd * dx;
+  const bdl::Value y = Own(self, V::y) + spd * dy;
   if (MeetsAt(self, other, x, y, Object(enemy_asset::kSolid))) return;
   if (dx != 0) SetOwn(self, V::x, x);
   if (dy != 0) SetOwn(self, V::y, y);

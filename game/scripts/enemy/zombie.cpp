@@ -10,7 +10,7 @@ using namespace game::enemy;
 
 namespace {
 
-bool DirIs(CInstance* self, double code) { return bdl::Equal(My(self, V::dir), code); }
+bool DirIs(CInstance* self, double code) { return My(self, V::dir) == code; }
 
 bool AnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, obj::kParent); }
 
@@ -32,12 +32,12 @@ RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& resul
   if (!wall && !player) return result;
   BDL_LINE(3);
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
-  const bool inReach = bdl::Less(c.Call(F::distance_to_object, My(self, V::target)), 1.0) ||
-                       bdl::Less(c.Call(F::distance_to_object, My(self, V::ww)), 2.0);
+  const bool inReach =
+      c.Call(F::distance_to_object, My(self, V::target)) < 1.0 || c.Call(F::distance_to_object, My(self, V::ww)) < 2.0;
   BDL_LINE(4);
   if (!inReach) {
     c.Run(bdl_Script_scr_enemy_chase);
-  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+  } else if (My(self, V::cooldown) <= 0.0) {
     c.Run(bdl_Script_scr_enemybite);
   }
   return result;
@@ -46,8 +46,8 @@ RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& resul
 RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_chase", 1);
   const bdl::Ctx c{self, other};
-  const bdl::Value cap = bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier));
-  if (bdl::GreaterEq(My(self, V::spd), cap)) SetMy(self, V::spd, cap);
+  const bdl::Value cap = 0.75 * GetGlobal(V::enemySpeedMultiplier);
+  if (My(self, V::spd) >= cap) SetMy(self, V::spd, cap);
   BDL_LINE(2);
   SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
   SetOwn(self, V::image_speed, 1.0);
@@ -58,20 +58,20 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
   if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(4);
   const bdl::Value dfscale = My(self, V::dfscale);
-  if (bdl::Greater(Get(self, other, target, V::x), Own(self, V::x))) {
+  if (Get(self, other, target, V::x) > Own(self, V::x)) {
     SetMy(self, V::dir, 1.0);
-    SetOwn(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
+    SetOwn(self, V::image_xscale, dfscale * -1.0);
   }
   if (DirIs(self, 1)) StepUnlessSolid(self, other, 1, 0);
-  if (bdl::Less(Get(self, other, target, V::x), Own(self, V::x))) {
+  if (Get(self, other, target, V::x) < Own(self, V::x)) {
     SetMy(self, V::dir, 2.0);
     SetOwn(self, V::image_xscale, dfscale);
   }
   if (DirIs(self, 2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(5);
-  if (bdl::Greater(Get(self, other, target, V::y), Own(self, V::y))) SetMy(self, V::dir, 3.0);
+  if (Get(self, other, target, V::y) > Own(self, V::y)) SetMy(self, V::dir, 3.0);
   if (DirIs(self, 3)) StepUnlessSolid(self, other, 0, 1);
-  if (bdl::Less(Get(self, other, target, V::y), Own(self, V::y))) SetMy(self, V::dir, 4.0);
+  if (Get(self, other, target, V::y) < Own(self, V::y)) SetMy(self, V::dir, 4.0);
   if (DirIs(self, 4)) StepUnlessSolid(self, other, 0, -1);
   return result;
 }
@@ -92,9 +92,9 @@ RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue
   const bdl::Ctx c{self, other};
   SetMy(self, V::spd, 1.0);
   SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
-  SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
-  if (bdl::LessEq(My(self, V::i), 0.0)) {
-    SetMy(self, V::i, bdl::Add(c.Call(F::irandom, bdl::Value(20.0)), 20.0));
+  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
+  if (My(self, V::i) <= 0.0) {
+    SetMy(self, V::i, c.Call(F::irandom, bdl::Value(20.0)) + 20.0);
     SetMy(self, V::dir, c.Call(F::irandom, bdl::Value(4.0)));
   }
   SubMy(self, V::i, 1.0);

@@ -49,8 +49,8 @@ class InputReader {
   // The left stick (any value past the pad's dead zone counts), optionally the d-pad too.
   void Pad(MoveInput& in, const RValue& pad, bool dpad) const {
     const bdl::Value h = Axis(pad, kAxisH), v = Axis(pad, kAxisV);
-    in.right = bdl::Greater(h, 0.0) || (dpad && PadHeld(pad, kPadRight));
-    in.left = bdl::Less(h, 0.0) || (dpad && PadHeld(pad, kPadLeft));
+    in.right = h > 0.0 || (dpad && PadHeld(pad, kPadRight));
+    in.left = h < 0.0 || (dpad && PadHeld(pad, kPadLeft));
     in.up = bdl::Less(v, 0.0) || (dpad && PadHeld(pad, kPadUp));
     in.down = bdl::Greater(v, 0.0) || (dpad && PadHeld(pad, kPadDown));
     in.run = PadHeld(pad, kPadRun), in.dash = PadPressed(pad, kPadDash);
@@ -130,11 +130,11 @@ void StartDash(CInstance* self, CInstance* other, const MovementMember& m, const
     SetMy(self, V::dashcooldown, 120.0);
     return;
   }
-  if (!dash || !bdl::Equal(classId, cls::kDodize) || !bdl::LessEq(My(self, V::dashcooldown), 0.0)) return;
-  if (m.dodizeNeeds > 0 && !bdl::GreaterEq(My(self, V::stam), bdl::Mul(My(self, V::maxstam), m.dodizeNeeds))) return;
+  if (!dash || !bdl::Equal(classId, cls::kDodize) || !(My(self, V::dashcooldown) <= 0.0)) return;
+  if (m.dodizeNeeds > 0 && !(My(self, V::stam) >= My(self, V::maxstam) * m.dodizeNeeds)) return;
   SetMy(self, V::forp, double(m.slot));
   SmokePuff(self, other);
-  if (m.dodizeCost > 0) SetMy(self, V::stam, bdl::Sub(My(self, V::stam), bdl::Mul(My(self, V::maxstam), m.dodizeCost)));
+  if (m.dodizeCost > 0) SetMy(self, V::stam, My(self, V::stam) - My(self, V::maxstam) * m.dodizeCost);
   SetMy(self, V::cd, 60.0);
   SetMy(self, V::dashtime, My(self, V::dfdashtime));
   SetMy(self, V::dashcooldown, m.dodizeCooldown);
@@ -144,13 +144,12 @@ void StartDash(CInstance* self, CInstance* other, const MovementMember& m, const
 // step counts the delay down, and regenerates once it has run out.
 void StaminaAccount(CInstance* self, const MoveInput& in) {
   if (in.run && in.AnyDirection()) {
-    SetMy(self, V::stam, bdl::Sub(My(self, V::stam), 1.0));
+    SetMy(self, V::stam, My(self, V::stam) - 1.0);
     SetMy(self, V::cd, 60.0);
   } else {
-    SetMy(self, V::cd, bdl::Sub(My(self, V::cd), 1.0));
+    SetMy(self, V::cd, My(self, V::cd) - 1.0);
   }
-  if (bdl::LessEq(My(self, V::cd), 0.0))
-    SetMy(self, V::stam, bdl::Add(My(self, V::stam), bdl::Div(My(self, V::maxstam), 100.0)));
+  if (My(self, V::cd) <= 0.0) SetMy(self, V::stam, My(self, V::stam) + My(self, V::maxstam) / 100.0);
 }
 
 // Step 9.2: up, down, left, right, each a full `spd` on its own axis unless the target overlaps
@@ -162,10 +161,10 @@ void Walk(CInstance* self, CInstance* other, const MovementMember& m, const Move
   } const ways[] = {{in.up, 90, 0, -1}, {in.down, 270, 0, 1}, {in.left, 180, -1, 0}, {in.right, 0, 1, 0}};
   for (const Way& w : ways) {
     if (!w.held) continue;
-    if (!m.faceUnlessCause3 || bdl::NotEqual(My(self, V::cause), 3.0)) SetOwn(self, V::direction, w.facing);
+    if (!m.faceUnlessCause3 || My(self, V::cause) != 3.0) SetOwn(self, V::direction, w.facing);
     const bdl::Value spd = My(self, V::spd);
-    const bdl::Value x = bdl::Add(Own(self, V::x), bdl::Mul(spd, w.dx));
-    const bdl::Value y = bdl::Add(Own(self, V::y), bdl::Mul(spd, w.dy));
+    const bdl::Value x = Own(self, V::x) + spd * w.dx;
+    const bdl::Value y = Own(self, V::y) + spd * w.dy;
     if (Blocked(self, other, x, y)) continue;
     if (w.dx != 0)
       SetOwn(self, V::x, x);
@@ -179,13 +178,13 @@ void Walk(CInstance* self, CInstance* other, const MovementMember& m, const Move
 void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, const RValue& accel) {
   const bdl::Ctx c{self, other};
   const bdl::Value spd = My(self, V::spd);
-  if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) {
+  if (My(self, V::dashtime) >= 1.0) {
     c.Run(bdl_Script_scr_dash);
-    if (bdl::GreaterEq(Own(self, V::speed), spd)) SetOwn(self, V::speed, spd);
-  } else if (bdl::GreaterEq(Own(self, V::speed), bdl::Mul(spd, 4.0))) {
-    SetOwn(self, V::speed, bdl::Mul(spd, 4.0));
+    if (Own(self, V::speed) >= spd) SetOwn(self, V::speed, spd);
+  } else if (Own(self, V::speed) >= spd * 4.0) {
+    SetOwn(self, V::speed, spd * 4.0);
   }
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
+  if (My(self, V::dashtime) <= 0.0) {
     SetOwn(self, V::image_angle, 0.0);
     struct Facing {
       bool held;
@@ -202,8 +201,8 @@ void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, co
       if (f.held) SetOwn(self, V::direction, f.direction);
     StaminaAccount(self, in);
   }
-  if (in.AnyDirection()) SetOwn(self, V::speed, bdl::Add(Own(self, V::speed), accel));
-  if (bdl::Greater(Own(self, V::speed), 0.0)) SetOwn(self, V::speed, bdl::Sub(Own(self, V::speed), bdl::Div(spd, 10.0)));
+  if (in.AnyDirection()) SetOwn(self, V::speed, Own(self, V::speed) + accel);
+  if (Own(self, V::speed) > 0.0) SetOwn(self, V::speed, Own(self, V::speed) - spd / 10.0);
 }
 
 }  // namespace
@@ -216,7 +215,7 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
   const TScriptRoutine throwOut = kThrowOuts[m.slot - 1];
   // 1. Found in water: a quarter of the health and a throw towards the room's centre.
   if (bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(obj::kWater)))) {
-    SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Div(My(self, V::player_maxhp), 4.0)));
+    SetMy(self, V::hp, My(self, V::hp) - My(self, V::player_maxhp) / 4.0);
     SetMy(self, V::s, true);
     c.Run(throwOut);
   }
@@ -224,15 +223,15 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
   const MoveInput in = SampleInput(self, other, m, player);
   if (m.source != Source::kPadWithDpad) SetMy(self, V::dash, in.dash);
   // 3. Speed: running doubles it while there is stamina.
-  const bool runs = in.run && bdl::GreaterEq(My(self, V::stam), 1.0);
-  SetMy(self, V::spd, runs ? bdl::Mul(My(self, V::dfspd), 2.0) : My(self, V::dfspd));
-  const bdl::Value accel = bdl::Div(My(self, V::spd), 5.0);
+  const bool runs = in.run && My(self, V::stam) >= 1.0;
+  SetMy(self, V::spd, runs ? My(self, V::dfspd) * 2.0 : My(self, V::dfspd));
+  const bdl::Value accel = My(self, V::spd) / 5.0;
   // 4. The guard, which may slow this step's walk.
   if (m.source == Source::kPlayerOne || m.source == Source::kPadWithDpad)
     c.Run(bdl_Script_scr_playerBlocking, Bool(in.guardHeld), Bool(in.guardPressed));
   // 5. Timers, with no floor.
-  SetMy(self, V::dashtime, bdl::Sub(My(self, V::dashtime), 1.0));
-  SetMy(self, V::dashcooldown, bdl::Sub(My(self, V::dashcooldown), 1.0));
+  SetMy(self, V::dashtime, My(self, V::dashtime) - 1.0);
+  SetMy(self, V::dashcooldown, My(self, V::dashcooldown) - 1.0);
   // 6. Dash start, by the class of the member's source. (The slot-independent member's per-step
   // trail routine for class 8 is not called: nothing defines it.)
   const bdl::Value classId =
@@ -240,15 +239,15 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
   StartDash(self, other, m, classId, in.dash);
   if (m.source == Source::kSpeedBased) {
     SpeedBasedMotion(self, other, in, accel);
-    if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz)) c.Run(bdl_Script_scr_dashimpact);
+    if (My(self, V::dashtime) == 0.0 && classId == cls::kDoz) c.Run(bdl_Script_scr_dashimpact);
     return;
   }
   // 7. The dash in progress moves the player, in the step it starts too.
-  if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) c.Run(bdl_Script_scr_dash);
+  if (My(self, V::dashtime) >= 1.0) c.Run(bdl_Script_scr_dash);
   // 8. Doz's dash ends in an impact when its counter is exactly 0.
-  if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz)) c.Run(bdl_Script_scr_dashimpact);
+  if (My(self, V::dashtime) == 0.0 && classId == cls::kDoz) c.Run(bdl_Script_scr_dashimpact);
   // 9. The walk, when no dash runs.
-  if (!bdl::LessEq(My(self, V::dashtime), 0.0)) return;
+  if (!(My(self, V::dashtime) <= 0.0)) return;
   SetOwn(self, V::image_angle, 0.0);
   Walk(self, other, m, in);
   StaminaAccount(self, in);

@@ -15,7 +15,7 @@ RValue& bdl_Script_scr_dashimpact(CInstance* self, CInstance* other, RValue& res
   bdl::Value wave = c.Run(bdl_Script_instance_create, x, y, Object(obj::kEmpWave));
   SetMy(self, V::v, wave);
   BDL_LINE(3);
-  SetOn(self, other, wave, V::damage, bdl::Mul(10.0, GetGlobal(V::gunlvl)));
+  SetOn(self, other, wave, V::damage, 10.0 * GetGlobal(V::gunlvl));
   SetOn(self, other, wave, V::life, 15.0);
   return result;
 }

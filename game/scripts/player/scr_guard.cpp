@@ -43,8 +43,8 @@ void AbsorbAttacks(CInstance* self, CInstance* other) {
     SetMy(self, V::a, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), object));
     const bdl::Value attack = My(self, V::a), shield = My(self, V::shield);
     const bdl::Value amount = row.factor == 1 ? GetOn(self, other, attack, row.amountOf)
-                                              : bdl::Mul(GetOn(self, other, attack, row.amountOf), row.factor);
-    SetOn(self, other, shield, V::reduction, bdl::Add(GetOn(self, other, shield, V::reduction), amount));
+                                              : GetOn(self, other, attack, row.amountOf) * row.factor;
+    SetOn(self, other, shield, V::reduction, GetOn(self, other, shield, V::reduction) + amount);
     if (row.destroyed) c.Call(F::instance_destroy, attack);
   }
 }
@@ -56,17 +56,17 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
   const bdl::Ctx c{self, other};
   const RValue& canparry = bdl::Arg(argc, argv, 0);
   const bool parrying = bdl::Truth(canparry);
-  SetMy(self, V::guardHp, bdl::Sub(My(self, V::guardHp), 0.2));
+  SetMy(self, V::guardHp, My(self, V::guardHp) - 0.2);
   BDL_LINE(2);
-  const bdl::Value share = bdl::Div(My(self, V::guardHp), My(self, V::guardHpMax));
-  const bdl::Value sc = bdl::Add(0.9, bdl::Mul(1.05, share));
+  const bdl::Value share = My(self, V::guardHp) / My(self, V::guardHpMax);
+  const bdl::Value sc = 0.9 + 1.05 * share;
   BDL_LINE(3);
   bdl::Value image =
-      c.Run(bdl_Script_instance_create, Own(self, V::x), bdl::Add(Own(self, V::y), 2.0), Object(obj::kPlayerShield));
+      c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y) + 2.0, Object(obj::kPlayerShield));
   SetMy(self, V::s, image);
   BDL_LINE(4);
   Set(self, other, image, V::image_xscale, sc);
-  Set(self, other, image, V::image_angle, bdl::Mul(share, 1300.0));
+  Set(self, other, image, V::image_angle, share * 1300.0);
   Set(self, other, image, V::image_yscale, sc);
   SetOn(self, other, image, V::deflects, canparry);
   BDL_LINE(5);
@@ -74,7 +74,7 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
   BDL_LINE(6);
   const bdl::Value character = My(self, V::character);
   for (const GuardColour& c : kGuardColours)
-    if (bdl::Equal(character, c.character)) SetMy(self, V::backcol, c.colour);
+    if (character == c.character) SetMy(self, V::backcol, c.colour);
   BDL_LINE(7);
   SetOn(self, other, image, V::color, My(self, V::backcol));
   if (parrying) SetOn(self, other, image, V::color, 0.0);
@@ -89,10 +89,10 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
   BDL_LINE(10);
   SetMy(self, V::guardRegenCoolDown, 10.0);
   BDL_LINE(11);
-  if (bdl::Greater(My(self, V::reduction), 0.0)) {
-    const bdl::Value r = bdl::Div(My(self, V::reduction), 2.0);
+  if (My(self, V::reduction) > 0.0) {
+    const bdl::Value r = My(self, V::reduction) / 2.0;
     const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-    for (double i = 0; bdl::Less(bdl::Value(i), r); ++i) {
+    for (double i = 0; bdl::Value(i) < r; ++i) {
       bdl::Value shard = c.Run(bdl_Script_instance_create, x, y, Object(obj::kGuardBreak));
       SetMy(self, V::f, shard);
       Set(self, other, shard, V::direction, c.Call(F::irandom, bdl::Value(360.0)));
@@ -100,8 +100,8 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
     }
   }
   BDL_LINE(12);
-  SetMy(self, V::guardHp, bdl::Sub(My(self, V::guardHp), My(self, V::reduction)));
-  if (bdl::LessEq(My(self, V::guardHp), 0.0)) SetMy(self, V::guardHp, 0.0);
+  SetMy(self, V::guardHp, My(self, V::guardHp) - My(self, V::reduction));
+  if (My(self, V::guardHp) <= 0.0) SetMy(self, V::guardHp, 0.0);
   return result;
 }
 

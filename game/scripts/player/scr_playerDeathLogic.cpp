@@ -16,8 +16,8 @@ RValue& bdl_Script_scr_playerDeathLogic(CInstance* self, CInstance* other, RValu
   const bdl::Ctx c{self, other};
   const RValue& slot = bdl::Arg(argc, argv, 0);
   const bdl::Value killedby = My(self, V::killedby);
-  if (bdl::Equal(killedby, 1.0)) c.Run(bdl_Script_scr_zuvudo_body);
-  if (bdl::Equal(killedby, 2.0)) {  // run over at full speed: the body is flung as one
+  if (killedby == 1.0) c.Run(bdl_Script_scr_zuvudo_body);
+  if (killedby == 2.0) {  // run over at full speed: the body is flung as one
     bdl::Value body =
         c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kDeathAnimation2));
     SetMy(self, V::f, body);
@@ -27,14 +27,14 @@ RValue& bdl_Script_scr_playerDeathLogic(CInstance* self, CInstance* other, RValu
     Set(self, other, body, V::sprite_index, Own(self, V::sprite_index));
     Set(self, other, body, V::direction, c.Call(F::random, bdl::Value(360.0)));
   }
-  if (bdl::Equal(killedby, 3.0)) c.Run(bdl_Script_scr_player_bodyparts);
-  if (bdl::Equal(killedby, 4.0)) c.Run(bdl_Script_scr_dust);
+  if (killedby == 3.0) c.Run(bdl_Script_scr_player_bodyparts);
+  if (killedby == 4.0) c.Run(bdl_Script_scr_dust);
   BDL_LINE(2);
   int index = 0;
   for (int n = 1; n <= 4 && index == 0; ++n)
     if (bdl::Equal(slot, double(n))) index = n;
   if (index == 0) return bdl::Return(result, Bool(false));
-  if (bdl::Equal(GetGlobal(kDeathSlotClasses[index - 1]), cls::kRodez)) c.Run(bdl_Script_scr_akbahboom);
+  if (GetGlobal(kDeathSlotClasses[index - 1]) == cls::kRodez) c.Run(bdl_Script_scr_akbahboom);
   BDL_LINE(3);
   c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kDeathTimer));
   BDL_LINE(4);

@@ -16,27 +16,24 @@ RValue& bdl_Script_scr_sprite_control(CInstance* self, CInstance* other, RValue&
     SetOwn(self, V::sprite_index, Sprite(sprite));
     SetOwn(self, V::image_speed, speed);
   };
-  if (bdl::Equal(My(self, V::character), cls::kDodize)) {
+  if (My(self, V::character) == cls::kDodize) {
     BDL_LINE(2);
-    const bool moved =
-        bdl::Greater(Own(self, V::x), Own(self, V::xprevious)) || bdl::Less(Own(self, V::x), Own(self, V::xprevious)) ||
-        bdl::Greater(Own(self, V::y), Own(self, V::yprevious)) || bdl::Less(Own(self, V::y), Own(self, V::yprevious));
+    const bool moved = Own(self, V::x) > Own(self, V::xprevious) || Own(self, V::x) < Own(self, V::xprevious) ||
+                       Own(self, V::y) > Own(self, V::yprevious) || Own(self, V::y) < Own(self, V::yprevious);
     const bdl::Value direction = Own(self, V::direction);
     if (moved) {
       BDL_LINE(3);
-      const bdl::Value walking = bdl::Div(My(self, V::spd), 5.0);
-      show(bdl::Equal(direction, 90.0) ? kWalkUp : kWalk, walking);
+      const bdl::Value walking = My(self, V::spd) / 5.0;
+      show(direction == 90.0 ? kWalkUp : kWalk, walking);
     } else {
       BDL_LINE(4);
-      const int32_t stand = bdl::Equal(direction, 90.0)    ? kStandUp
-                            : bdl::Equal(direction, 270.0) ? kStandDown
-                                                           : kStandSide;
+      const int32_t stand = direction == 90.0 ? kStandUp : direction == 270.0 ? kStandDown : kStandSide;
       show(stand, bdl::Value(0.0));
-      if (bdl::Equal(My(self, V::cause), 5.0)) show(kStandHeld, bdl::Value(0.35));
+      if (My(self, V::cause) == 5.0) show(kStandHeld, bdl::Value(0.35));
     }
   }
   BDL_LINE(5);
-  if (bdl::LessEq(My(self, V::delay), 0.0) && bdl::Equal(My(self, V::cause), 5.0)) SetMy(self, V::cause, 4.0);
+  if (My(self, V::delay) <= 0.0 && My(self, V::cause) == 5.0) SetMy(self, V::cause, 4.0);
   return result;
 }
 

@@ -8,7 +8,7 @@ RValue& bdl_Script_scr_shopSizeIni(CInstance* self, CInstance* other, RValue& re
   SetMy(self, V::drawOverlay, false);
   SetMy(self, V::dfSize, Own(self, V::image_xscale));
   SetMy(self, V::size, My(self, V::dfSize));
-  SetMy(self, V::maxSize, bdl::Mul(My(self, V::dfSize), 1.1));
+  SetMy(self, V::maxSize, My(self, V::dfSize) * 1.1);
   SetMy(self, V::isSelected, false);
   return result;
 }

@@ -12,7 +12,7 @@ void BehindNearest(CInstance* self, CInstance* other, double px, double py) {
   const bdl::Ctx c{self, other};
   const bdl::Value neighbour = c.Call(F::instance_nearest, bdl::Value(px), bdl::Value(py), Object(shop::kShopParent));
   SetMy(self, V::a, neighbour);
-  SetOwn(self, V::depth, bdl::Add(Get(self, other, neighbour, V::depth), 1.0));
+  SetOwn(self, V::depth, Get(self, other, neighbour, V::depth) + 1.0);
 }
 }  // namespace
 
@@ -32,7 +32,7 @@ RValue& bdl_Script_scr_shop_shadow(CInstance* self, CInstance* other, RValue& re
   BDL_LINE(4);
   // A card placed without a sprite of its own has no shadow to draw.
   const bdl::Value sprite = Own(self, V::sprite_index);
-  if (bdl::Less(sprite, 0.0)) return result;
+  if (sprite < 0.0) return result;
   c.Call(F::draw_sprite_ext, sprite, Own(self, V::image_index), bdl::Value(x + kTouch), bdl::Value(y + kTouch),
          Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(0.0),
          bdl::Value(kShadowAlpha));

@@ -15,9 +15,9 @@ RValue& bdl_Script_scr_showreq(CInstance* self, CInstance* other, RValue& result
   c.Call(F::draw_set_font, AssetRef(kNumberFont, REFTYPE_FONT));
   c.Call(F::draw_set_colour, bdl::Value(16777215.0));
   BDL_LINE(2);
-  const double left = bdl::Less(level, 10.0) ? 16 : 32;
-  const bdl::Value x = bdl::Sub(Own(self, V::x), left);
-  const bdl::Value y = bdl::Sub(Own(self, V::y), 24.0);
+  const double left = level < 10.0 ? 16 : 32;
+  const bdl::Value x = Own(self, V::x) - left;
+  const bdl::Value y = Own(self, V::y) - 24.0;
   c.Run(bdl_Script_scr_outline_text_size, x, y, c.Call(F::string, level), bdl::Value(), bdl::Value(3.0));
   return result;
 }

@@ -24,35 +24,35 @@ void MarksControl(CInstance* self, CInstance* other, const MarksSlot& slot) {
   c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
   c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
   c.Run(slot.movement);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
+  if (My(self, V::dashtime) <= 0.0) {
     c.Run(bdl_Script_scr_marks_sprite_control);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) c.Run(slot.shoot);
+    if (My(self, V::cooldown) <= 0.0) c.Run(slot.shoot);
   }
   // A death here destroys the player; the rest of the step still runs on it.
   c.Run(bdl_Script_scr_checkdeath);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
   const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (bdl::Greater(x, previous))
+  if (x > previous)
     SetOwn(self, V::image_xscale, -1.0);
-  else if (bdl::Less(x, previous))
+  else if (x < previous)
     SetOwn(self, V::image_xscale, 1.0);
 }
 
 void MarksPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
-  if (bdl::Equal(cause, 1.0)) {
+  if (cause == 1.0) {
     SetOwn(self, V::sprite_index, Sprite(kMarksShotSide));
     const bdl::Value direction = Own(self, V::direction);
-    if (bdl::Equal(direction, 270.0)) SetOwn(self, V::sprite_index, Sprite(kMarksShotDown));
-    if (bdl::Equal(direction, 90.0)) SetOwn(self, V::sprite_index, Sprite(kMarksShotUp));
+    if (direction == 270.0) SetOwn(self, V::sprite_index, Sprite(kMarksShotDown));
+    if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kMarksShotUp));
     return;
   }
-  if (bdl::Equal(cause, 2.0)) {
+  if (cause == 2.0) {
     SetOwn(self, V::sprite_index, Sprite(kMarksWalk));
     SetOwn(self, V::image_speed, 0.1);
   }
-  if (bdl::Equal(cause, 4.0)) {
-    SetOwn(self, V::image_alpha, bdl::Equal(Own(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  if (cause == 4.0) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
   } else {
     SetOwn(self, V::image_angle, 0.0);
     SetOwn(self, V::image_alpha, 1.0);
@@ -61,25 +61,25 @@ void MarksPose(CInstance* self) {
 
 void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
   const bdl::Ctx c{self, other};
-  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
-  SetMy(self, V::dfspd, bdl::Mul(2.0, GetGlobal(V::playerspeed)));
-  if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
+  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, My(self, timer) - 1.0);
+  SetMy(self, V::dfspd, 2.0 * GetGlobal(V::playerspeed));
+  if (My(self, V::loops) >= 1.0) {
     c.Run(bdl_Script_scr_marks_special);
     return;
   }
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  if (My(self, V::delay) <= 0.0)
     MarksControl(self, other, slot);
   else
     MarksPose(self);
   // delay between 0 and 1 holds the pose above without a knockback step.
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
     c.Run(bdl_Script_scr_knockback);
   } else {
     SetOwn(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(Own(self, V::room), kMarksRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == kMarksRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace
@@ -120,17 +120,17 @@ RValue& bdl_Script_scr_marks_sprite_control(CInstance* self, CInstance* other, R
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_sprite_control", 1);
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-  const bool moved = bdl::Greater(x, Own(self, V::xprevious)) || bdl::Less(x, Own(self, V::xprevious)) ||
-                     bdl::Greater(y, Own(self, V::yprevious)) || bdl::Less(y, Own(self, V::yprevious));
+  const bool moved = x > Own(self, V::xprevious) || x < Own(self, V::xprevious) || y > Own(self, V::yprevious) ||
+                     y < Own(self, V::yprevious);
   if (moved) {
     SetOwn(self, V::sprite_index, Sprite(kMarksWalk));
-    SetOwn(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+    SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
     return result;
   }
   SetOwn(self, V::sprite_index, Sprite(kMarksStand));
   const bdl::Value direction = Own(self, V::direction);
-  if (bdl::Equal(direction, 270.0)) SetOwn(self, V::sprite_index, Sprite(kMarksStand));
-  if (bdl::Equal(direction, 90.0)) SetOwn(self, V::sprite_index, Sprite(kMarksStandUp));
+  if (direction == 270.0) SetOwn(self, V::sprite_index, Sprite(kMarksStand));
+  if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kMarksStandUp));
   SetOwn(self, V::image_speed, 0.0);
   return result;
 }

@@ -32,7 +32,7 @@ bool MarksPad(CInstance* self, CInstance* other, F check, const bdl::Value& pad,
 }
 
 MarksInputs MarksSlotOneInputs(CInstance* self, CInstance* other) {
-  if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0))
+  if (GetGlobal(V::p1keyboard) == 1.0)
     return {MarksKey(self, other, F::keyboard_check, kMarksDrawKey),
             MarksKey(self, other, F::keyboard_check_released, kMarksDrawKey),
             MarksKey(self, other, F::keyboard_check, kMarksSpecialKey),
@@ -71,8 +71,8 @@ void MarksAct(CInstance* self, CInstance* other, const MarksInputs& in) {
     SetMy(self, V::charge, 0.0);
     SetMy(self, V::chargelvl, 1.0);
   }
-  if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
+  if (in.special && My(self, V::grenades) >= 1.0) {
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
     c.Run(bdl_Script_scr_zivud_special);
   }
 }
@@ -115,7 +115,7 @@ RValue& bdl_Script_scr_calcFireOdds(CInstance* self, CInstance* other, RValue& r
   static const double kOdds[6] = {0, 10, 15, 30, 40, 60};
   // Six separate tests; a level outside 0 to 5 leaves the odds as they were.
   for (int level = 0; level < 6; ++level)
-    if (bdl::Equal(GetGlobal(V::firechance), double(level))) SetGlobal(V::fireodds, kOdds[level]);
+    if (GetGlobal(V::firechance) == double(level)) SetGlobal(V::fireodds, kOdds[level]);
   return result;
 }
 
@@ -130,8 +130,8 @@ RValue& bdl_Script_scr_charge(CInstance* self, CInstance* other, RValue& result,
   static const double kRates[6] = {2, 3, 4, 5, 6, 10};
   double rate = 1;
   for (int level = 1; level <= 6; ++level)
-    if (bdl::Equal(GetGlobal(V::cooldown_bonus), double(level))) rate = kRates[level - 1];
-  SetMy(self, V::charge, bdl::Add(My(self, V::charge), rate));
+    if (GetGlobal(V::cooldown_bonus) == double(level)) rate = kRates[level - 1];
+  SetMy(self, V::charge, My(self, V::charge) + rate);
   struct Mark {
     double charge, size, colour, level;
   };
@@ -139,11 +139,11 @@ RValue& bdl_Script_scr_charge(CInstance* self, CInstance* other, RValue& result,
       {60, 0.25, 65535, 2}, {120, 0.3, 4235519, 3}, {180, 0.35, 255, 4}, {360, 0.5, 8388736, 0}};
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   for (const Mark& m : kMarks) {
-    if (!bdl::Equal(My(self, V::charge), m.charge)) continue;
+    if (My(self, V::charge) != m.charge) continue;
     c.Call(F::effect_create_above, bdl::Value(3.0), x, y, bdl::Value(m.size), bdl::Value(m.colour));
     if (m.level > 0) SetMy(self, V::chargelvl, m.level);
   }
-  if (bdl::GreaterEq(My(self, V::charge), 360.0)) {
+  if (My(self, V::charge) >= 360.0) {
     SetMy(self, V::charge, 360.0);
     SetMy(self, V::chargelvl, 10.0);
   }

@@ -32,14 +32,13 @@ RValue& bdl_Script_scr_zivud_special(CInstance* self, CInstance* other, RValue& 
   BDL_SCRIPT("bdl_Script_scr_zivud_special", 1);
   for (int n = 0; n < 69; ++n) {
     const bdl::Value rain = ZivudMake(self, other, kZivudRainObject, V::i);
-    Set(self, other, rain, V::x, bdl::Add(Own(self, V::x), ZivudRange(self, other, -80, 80)));
-    Set(self, other, rain, V::y, bdl::Add(bdl::Sub(Own(self, V::y), 360.0), ZivudRange(self, other, -60, -10)));
-    SetOn(self, other, rain, V::landingY, bdl::Add(Own(self, V::y), ZivudRange(self, other, -150, 150)));
+    Set(self, other, rain, V::x, Own(self, V::x) + ZivudRange(self, other, -80, 80));
+    Set(self, other, rain, V::y, Own(self, V::y) - 360.0 + ZivudRange(self, other, -60, -10));
+    SetOn(self, other, rain, V::landingY, Own(self, V::y) + ZivudRange(self, other, -150, 150));
     Set(self, other, rain, V::sprite_index, Sprite(kZivudRainSprite));
     SetOn(self, other, rain, V::maxlife, 600.0);
     SetOn(self, other, rain, V::life, GetOn(self, other, rain, V::maxlife));
-    SetOn(self, other, rain, V::damage,
-          bdl::Add(10.0, bdl::Mul(bdl::Mul(GetGlobal(V::gunlvl), 10.0), GetGlobal(V::penlvl))));
+    SetOn(self, other, rain, V::damage, 10.0 + GetGlobal(V::gunlvl) * 10.0 * GetGlobal(V::penlvl));
     SetOn(self, other, rain, V::fallRate, bdl::Add(ZivudRange(self, other, -2, 4), 8.0));
     SetOn(self, other, rain, V::sideRate, ZivudRange(self, other, -3, 3));
   }
@@ -56,8 +55,7 @@ RValue& bdl_Script_scr_marks_shield(CInstance* self, CInstance* other, RValue& r
   SetMy(self, V::cooldown, 70.0);
   SetMy(self, V::cause, 1.0);
   Set(self, other, shield, V::direction, Own(self, V::direction));
-  if (bdl::NotEqual(Own(self, V::x), Own(self, V::xprevious)) ||
-      bdl::NotEqual(Own(self, V::y), Own(self, V::yprevious))) {
+  if (Own(self, V::x) != Own(self, V::xprevious) || Own(self, V::y) != Own(self, V::yprevious)) {
     Set(self, other, shield, V::speed, 10.0);
     SetOn(self, other, shield, V::neutral, Bool(false));
   }
@@ -69,7 +67,7 @@ GAME_BINDER(scr_marks_shield)
 RValue& bdl_Script_scr_marks_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_special", 1);
   const bdl::Ctx c{self, other};
-  SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
+  SetMy(self, V::loops, My(self, V::loops) - 1.0);
   const bdl::Value boomerang = ZivudMake(self, other, kZivudBoomerangObject, V::bullet);
   SetMy(self, V::cause, 1.0);
   Set(self, other, boomerang, V::direction, Own(self, V::direction));
@@ -93,7 +91,7 @@ RValue& bdl_Script_scr_boomerang1(CInstance* self, CInstance* other, RValue& res
   SetOn(self, other, boomerang, V::damage, 1.0);
   SetOn(self, other, boomerang, V::dfcd, 10.0);
   Set(self, other, boomerang, V::image_angle, c.Call(F::irandom, bdl::Value(360.0)));
-  SetMy(self, V::delay, bdl::Sub(60.0, bdl::Mul(GetGlobal(V::cooldown_bonus), 2.5)));
+  SetMy(self, V::delay, 60.0 - GetGlobal(V::cooldown_bonus) * 2.5);
   return result;
 }
 
@@ -121,7 +119,7 @@ RValue& bdl_Script_scr_shield_death1(CInstance* self, CInstance* other, RValue& 
   static const V kCross[4] = {V::bullet1, V::bullet2, V::bullet3, V::bullet4};
   for (V keep : kCross) ZivudMake(self, other, kZivudBoomerangObject, keep);
   for (int n = 0; n < 4; ++n)
-    Set(self, other, My(self, kCross[n]), V::direction, bdl::Add(My(self, V::bullet_direction), 90.0 * n));
+    Set(self, other, My(self, kCross[n]), V::direction, My(self, V::bullet_direction) + 90.0 * n);
   for (int n = 0; n < 4; ++n) {
     const bdl::Value boomerang = My(self, kCross[n]);
     Set(self, other, boomerang, V::speed, 15.0);
@@ -141,12 +139,12 @@ RValue& bdl_Script_scr_bshieldthrow(CInstance* self, CInstance* other, RValue& r
   static const V kPads[4] = {V::p1controller, V::p2controller, V::p3controller, V::p4controller};
   bool pressed = false;
   for (int slot = 1; slot <= 4; ++slot) {
-    if (!bdl::Equal(My(self, V::forp), double(slot))) continue;
+    if (My(self, V::forp) != double(slot)) continue;
     if (slot == 1) pressed = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kZivudZKey)));
     pressed = pressed ||
               bdl::Truth(c.Call(F::gamepad_button_check_pressed, GetGlobal(kPads[slot - 1]), bdl::Value(kZivudFace3)));
   }
-  if (pressed) SetMy(self, V::thrown, Bool(bdl::Equal(My(self, V::thrown), Bool(false))));
+  if (pressed) SetMy(self, V::thrown, Bool(My(self, V::thrown) == Bool(false)));
   return result;
 }
 

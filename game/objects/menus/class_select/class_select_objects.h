@@ -14,7 +14,7 @@ inline void SwitchButtonStep(CInstance* self, CInstance* other, int n) {
   static constexpr int32_t kSwitchSprites[5] = {263, 258, 261, 252, 256};
   const bdl::Value cls = GetGlobal(PlayerAt(n).chr);
   for (int c = 1; c <= 5; ++c)
-    if (bdl::Equal(cls, double(c))) SetOwn(self, V::sprite_index, Sprite(kSwitchSprites[c - 1]));
+    if (cls == double(c)) SetOwn(self, V::sprite_index, Sprite(kSwitchSprites[c - 1]));
 }
 inline void SwitchButtonClick(int n) {
   bdl::Value cls = GetGlobal(PlayerAt(n).chr);
@@ -24,15 +24,14 @@ inline void SwitchButtonClick(int n) {
 // True while the mouse is within 5 pixels of the button.
 inline bool SwitchButtonHovered(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  return bdl::Less(c.Call(F::distance_to_point, Own(self, V::mouse_x), Own(self, V::mouse_y)), 5.0);
+  return c.Call(F::distance_to_point, Own(self, V::mouse_x), Own(self, V::mouse_y)) < 5.0;
 }
 // Players 2 to 4 show their hint on the GUI layer, at the button's room
 // position.
 inline void SwitchButtonHint(CInstance* self, CInstance* other, const RValue& text) {
   const bdl::Ctx c{self, other};
   if (!SwitchButtonHovered(self, other)) return;
-  c.Call(F::draw_text, bdl::Sub(Own(self, V::x), 25.0), bdl::Sub(Own(self, V::y), 65.0),
-         c.Call(F::string_hash_to_newline, text));
+  c.Call(F::draw_text, Own(self, V::x) - 25.0, Own(self, V::y) - 65.0, c.Call(F::string_hash_to_newline, text));
 }
 
 // A card's touch by player n's cursor: the player's class is the card's, every
@@ -42,7 +41,7 @@ inline void CardTouch(int n, double cls) { SetGlobal(PlayerAt(n).chr, cls); }
 // A lockable card's face: the open picture while its flag equals true, else the
 // locked one; then the cards' common start values.
 inline void LockableCardCreate(CInstance* self, CInstance* other, V flag, int32_t open, int32_t locked, bool front) {
-  const bool isOpen = bdl::Equal(GetGlobal(flag), Bool(true));
+  const bool isOpen = GetGlobal(flag) == Bool(true);
   SetOwn(self, V::sprite_index, Sprite(isOpen ? open : locked));
   if (front) SetOwn(self, V::depth, 1.0);
   bdl_Object_obj_choose_parent_Create_0(self, other);
@@ -56,7 +55,7 @@ inline void HighlightCreate(CInstance* self, CInstance* other, int n) {
   SetMy(self, V::dir, -1.0);
   SetGlobal(PlayerAt(n).confirmed, false);
   // The rest of the event still runs on the destroyed instance.
-  if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) c.Call(F::instance_destroy);
+  if (n > 1 && GetGlobal(V::players) < double(n)) c.Call(F::instance_destroy);
   SetMy(self, V::sizeDefault, 1.0);
   SetMy(self, V::size, My(self, V::sizeDefault));
   SetMy(self, V::sizeDif, 0.25);
@@ -70,7 +69,7 @@ inline void HighlightStep(CInstance* self, CInstance* other, int n) {
 // play).
 inline void CursorCreate(CInstance* self, CInstance* other, int n) {
   const bdl::Ctx c{self, other};
-  if (bdl::Less(GetGlobal(V::players), double(n))) c.Call(F::instance_destroy);
+  if (GetGlobal(V::players) < double(n)) c.Call(F::instance_destroy);
 }
 inline void CursorStep(CInstance* self, CInstance* other, int n, TScriptRoutine control) {
   const bdl::Ctx c{self, other};
@@ -102,7 +101,7 @@ constexpr int32_t kPlayerCardSprite = 265, kDefaultPortrait = 367;
 
 // White, or black while the class has an unlock flag that does not equal true.
 inline double PortraitTint(const PlayerCardLook& look) {
-  return look.flag != V::kCount && !bdl::Equal(GetGlobal(look.flag), Bool(true)) ? kBlack : kWhite;
+  return look.flag != V::kCount && GetGlobal(look.flag) != Bool(true) ? kBlack : kWhite;
 }
 
 // Player n's card: nothing while fewer than n play; else the card in the
@@ -110,7 +109,7 @@ inline double PortraitTint(const PlayerCardLook& look) {
 // last look.
 inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
   const bdl::Ctx c{self, other};
-  if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) return;
+  if (n > 1 && GetGlobal(V::players) < double(n)) return;
   if (const PlayerCardLook* look = PlayerCardLookOf(GetGlobal(PlayerAt(n).chr))) {
     SetMy(self, V::sprite, Sprite(look->portrait));
     SetMy(self, V::backcol, look->colour);

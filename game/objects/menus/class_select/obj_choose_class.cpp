@@ -27,5 +27,5 @@ void bdl_Object_obj_choose_class_Draw_0(CInstance* self, CInstance* other) {
   c.Call(F::draw_self);
   BDL_LINE(2);
   if (!classsel::SwitchButtonHovered(self, other)) return;
-  c.Run(bdl_Script_scr_outline_text, bdl::Sub(Own(self, V::x), 25.0), bdl::Sub(Own(self, V::y), 65.0), kSwitchHint1);
+  c.Run(bdl_Script_scr_outline_text, Own(self, V::x) - 25.0, Own(self, V::y) - 65.0, kSwitchHint1);
 }

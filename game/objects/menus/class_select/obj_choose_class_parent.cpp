@@ -24,18 +24,18 @@ void bdl_Object_obj_choose_class_parent_Step_2(CInstance* self, CInstance* other
                                             bdl_Script_scr_p4select};
   c.Run(kSelect[0]);
   for (int n = 2; n <= 4; ++n)
-    if (bdl::GreaterEq(GetGlobal(V::players), double(n))) c.Run(kSelect[n - 1]);
+    if (GetGlobal(V::players) >= double(n)) c.Run(kSelect[n - 1]);
   BDL_LINE(2);
   // A reset to the other end, not a modulo: 13 becomes 1 and -3 becomes 10.
   for (int n = 1; n <= 4; ++n) {
     const V cls = classsel::PlayerAt(n).chr;
-    if (bdl::Greater(GetGlobal(cls), 10.0)) SetGlobal(cls, 1.0);
-    if (bdl::Less(GetGlobal(cls), 1.0)) SetGlobal(cls, 10.0);
+    if (GetGlobal(cls) > 10.0) SetGlobal(cls, 1.0);
+    if (GetGlobal(cls) < 1.0) SetGlobal(cls, 10.0);
   }
   BDL_LINE(3);
   bool ready = true;
   for (int n = 1; n <= 4; ++n) {
-    if (n > 1 && !bdl::Greater(GetGlobal(V::players), double(n - 1))) break;
+    if (n > 1 && !(GetGlobal(V::players) > double(n - 1))) break;
     ready = ready && bdl::Truth(GetGlobal(classsel::PlayerAt(n).confirmed));
   }
   SetMy(self, V::ready, ready);
@@ -44,7 +44,7 @@ void bdl_Object_obj_choose_class_parent_Step_2(CInstance* self, CInstance* other
     bdl::Value count = My(self, V::count);
     bdl::AddTo(count, -1.0);
     SetMy(self, V::count, count);
-    if (bdl::LessEq(count, 0.0)) c.Call(F::room_goto, RoomRef(classsel::kShopRoom));
+    if (count <= 0.0) c.Call(F::room_goto, RoomRef(classsel::kShopRoom));
   } else {
     SetMy(self, V::count, My(self, V::countdownmax));
   }
@@ -56,17 +56,16 @@ void bdl_Object_obj_choose_class_parent_Draw_0(CInstance* self, CInstance* other
   BDL_LINE(1);
   const bdl::Value room = Own(self, V::room);
   const bool ready = bdl::Truth(My(self, V::ready));
-  if (bdl::Equal(room, double(classsel::kClassSelectRoom)) && ready) {
+  if (room == double(classsel::kClassSelectRoom) && ready) {
     BDL_LINE(2);
     const bdl::Value count = My(self, V::count);
-    const bdl::Value seconds = c.Call(F::string, c.Call(F::round, bdl::Div(count, 60.0)));
-    c.Run(bdl_Script_scr_outline_text_size, bdl::Sub(bdl::Div(Own(self, V::room_width), 2.0), 60.0),
-          bdl::Sub(bdl::Div(Own(self, V::room_height), 2.0), 60.0), seconds, bdl::Value(0.0), bdl::Value(5.0));
+    const bdl::Value seconds = c.Call(F::string, c.Call(F::round, count / 60.0));
+    c.Run(bdl_Script_scr_outline_text_size, Own(self, V::room_width) / 2.0 - 60.0,
+          Own(self, V::room_height) / 2.0 - 60.0, seconds, bdl::Value(0.0), bdl::Value(5.0));
     BDL_LINE(3);
-    if (bdl::Equal(bdl::Mod(count, bdl::Value(60.0)), 0.0) && bdl::NotEqual(count, 0.0) && bdl::NotEqual(count, 300.0))
+    if (count % bdl::Value(60.0) == 0.0 && count != 0.0 && count != 300.0)
       c.Run(bdl_Script_scr_hurtsound, Sound(classsel::kTickSound));
   }
   BDL_LINE(4);
-  if (bdl::Equal(room, double(classsel::kShopClassSelectRoom)) && ready)
-    c.Call(F::room_goto, RoomRef(classsel::kShopRoom));
+  if (room == double(classsel::kShopClassSelectRoom) && ready) c.Call(F::room_goto, RoomRef(classsel::kShopRoom));
 }

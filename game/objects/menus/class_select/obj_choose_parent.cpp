@@ -18,7 +18,7 @@ void bdl_Object_obj_choose_parent_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_parent_Draw_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetOwn(self, V::depth, bdl::Sub(bdl::Sub(0.0, Own(self, V::x)), Own(self, V::y)));
+  SetOwn(self, V::depth, 0.0 - Own(self, V::x) - Own(self, V::y));
   BDL_LINE(2);
   c.Run(bdl_Script_scr_charId);
   BDL_LINE(3);

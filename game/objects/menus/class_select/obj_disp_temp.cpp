@@ -26,7 +26,7 @@ void bdl_Object_obj_disp_temp_Draw_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::sprite_index, Sprite(classsel::kPlayerCardSprite));
   BDL_LINE(4);
   const bdl::Value zero(0.0);
-  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, Own(self, V::x), bdl::Add(Own(self, V::y), My(self, V::sp)),
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, Own(self, V::x), Own(self, V::y) + My(self, V::sp),
          Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::playercol),
          Own(self, V::image_alpha));
 }

@@ -22,7 +22,7 @@ void bdl_Object_obj_ready_Step_0(CInstance* self, CInstance* other) {
   bdl::AddTo(time, -1.0);
   SetMy(self, V::time, time);
   BDL_LINE(2);
-  if (bdl::Greater(time, 0.0)) {
+  if (time > 0.0) {
     for (V scale : {V::image_xscale, V::image_yscale}) {
       bdl::Value v = Own(self, scale);
       bdl::AddTo(v, -0.06);
@@ -35,7 +35,7 @@ void bdl_Object_obj_ready_Step_0(CInstance* self, CInstance* other) {
     SetMy(self, V::time, 0.0);
   }
   BDL_LINE(3);
-  if (bdl::Equal(My(self, V::time), 0.0)) {
+  if (My(self, V::time) == 0.0) {
     SetOwn(self, V::image_xscale, 1.0);
     SetOwn(self, V::image_yscale, 1.0);
     SetOwn(self, V::image_alpha, 1.0);
