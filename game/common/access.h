@@ -44,6 +44,11 @@ inline bdl::Value My(CInstance* self, V v) { return bdl::GetVar(self, Var(v)); }
 inline void SetMy(CInstance* self, V v, const RValue& value) { bdl::SetVar(self, Var(v), value); }
 inline void SetMy(CInstance* self, V v, double value) { bdl::SetVar(self, Var(v), value); }
 inline void SetMy(CInstance* self, V v, bool value) { bdl::SetVar(self, Var(v), Bool(value)); }
+// self.name += amount, self.name -= amount
+inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
+inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) + amount); }
+inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) - amount); }
+inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) - amount); }
 
 // Asset constants by pinned index (content/*.json).
 inline bdl::Value Object(int32_t index) { return AssetRef(index, REFTYPE_OBJECT); }

@@ -13,7 +13,6 @@ using namespace game;
 namespace {
 constexpr int32_t kBoomerangHitbox = 43, kShieldHitbox = 44, kShieldSprite = 567;
 
-void BoomSubMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) - amount); }
 bdl::Value BoomMakeHere(CInstance* self, CInstance* other, int32_t object) {
   const bdl::Ctx c{self, other};
   return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
@@ -22,7 +21,7 @@ bdl::Value BoomMakeHere(CInstance* self, CInstance* other, int32_t object) {
 // A hitbox's two steps: `i` counts down from 2 and the hitbox goes at 0.
 void HitboxAge(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  BoomSubMy(self, V::i, 1.0);
+  SubMy(self, V::i, 1.0);
   if (My(self, V::i) <= 0.0) c.Call(F::instance_destroy);
 }
 }  // namespace
@@ -53,7 +52,7 @@ void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
   static const Leg kLegs[3] = {{10, 90}, {12, 90}, {10, 45}};
   for (int leg = 1; leg <= 3; ++leg) {
     if (My(self, V::phase) != double(leg)) continue;
-    BoomSubMy(self, V::timer, 1.0);
+    SubMy(self, V::timer, 1.0);
     if (My(self, V::timer) <= 0.0) {
       SetMy(self, V::phase, My(self, V::phase) + 1.0);
       SetMy(self, V::timer, kLegs[leg - 1].nextTimer);
@@ -61,10 +60,10 @@ void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
     }
   }
   if (My(self, V::phase) == 4.0) {
-    BoomSubMy(self, V::timer, 1.0);
+    SubMy(self, V::timer, 1.0);
     if (My(self, V::timer) <= 0.0) c.Call(F::instance_destroy);
   }
-  BoomSubMy(self, V::cooldown, 1.0);
+  SubMy(self, V::cooldown, 1.0);
 }
 
 void bdl_Object_obj_boomerang_Collision_obj_enemy(CInstance* self, CInstance* other) {
@@ -127,7 +126,7 @@ void bdl_Object_obj_boomerang_shield_Create_0(CInstance* self, CInstance* other)
 void bdl_Object_obj_boomerang_shield_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Step_0");
   const bdl::Ctx c{self, other};
-  BoomSubMy(self, V::life, 1.0);
+  SubMy(self, V::life, 1.0);
   if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
   if (My(self, V::neutral) == Bool(false)) {
     const bdl::Value speed = Own(self, V::speed);

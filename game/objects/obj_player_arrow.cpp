@@ -18,8 +18,6 @@ constexpr int32_t kPlayerArrowSprite = 568, kPlayerArrowFlame = 354, kPlayerArro
 constexpr int32_t kPlayerArrowStuck = 421, kPlayerArrowFire = 46, kPlayerArrowEnemy = 87;
 constexpr double kPlayerArrowWhite = 16777215;
 
-void ArrowAddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
-
 bool ArrowFacing(CInstance* self, double facing) { return My(self, V::dfdir) == facing; }
 bool ArrowSideways(CInstance* self) { return ArrowFacing(self, 0.0) || ArrowFacing(self, 180.0); }
 bool ArrowUpright(CInstance* self) { return ArrowFacing(self, 90.0) || ArrowFacing(self, 270.0); }
@@ -43,7 +41,7 @@ void ArrowSidewaysStep(CInstance* self, CInstance* other, double sign) {
   const bdl::Ctx c{self, other};
   if (My(self, V::phase) == 0.0) {
     SetOwn(self, V::direction, Own(self, V::direction) + sign * My(self, V::dshift));
-    ArrowAddMy(self, V::phase, bdl::Value(1.0));
+    AddMy(self, V::phase, bdl::Value(1.0));
   }
   if (My(self, V::phase) == 1.0) SetOwn(self, V::direction, Own(self, V::direction) + (-sign * My(self, V::grav)));
   if (My(self, V::shoty) <= Own(self, V::y) - My(self, V::tol)) c.Call(F::instance_destroy);
@@ -55,19 +53,19 @@ void ArrowUprightStep(CInstance* self, CInstance* other, const bdl::Value& g) {
   const bdl::Ctx c{self, other};
   const bdl::Value rise = 2.0 * g, fall = 4.0 * g;
   if (My(self, V::phase) >= 0.0 && My(self, V::phase) < 1.0) {
-    ArrowAddMy(self, V::height, My(self, V::maxheight) / 20.0);
-    ArrowAddMy(self, V::phase, rise);
+    AddMy(self, V::height, My(self, V::maxheight) / 20.0);
+    AddMy(self, V::phase, rise);
     SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + rise);
     SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + rise);
   }
   if (My(self, V::phase) >= 1.0 && My(self, V::phase) < 2.0) {
     SetMy(self, V::height, My(self, V::height) - My(self, V::maxheight) / 10.0);
-    ArrowAddMy(self, V::phase, fall);
+    AddMy(self, V::phase, fall);
     SetOwn(self, V::image_xscale, Own(self, V::image_xscale) - fall);
     SetOwn(self, V::image_yscale, Own(self, V::image_yscale) - fall);
   }
   if (My(self, V::phase) >= 2.5) {
-    ArrowAddMy(self, V::phase, g);
+    AddMy(self, V::phase, g);
     c.Call(F::instance_destroy);
   }
   if (My(self, V::height) > My(self, V::maxheight)) SetMy(self, V::height, My(self, V::maxheight));

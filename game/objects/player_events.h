@@ -16,12 +16,6 @@ constexpr int32_t kStartSprite = 123, kSpecialIcon = 559;
 constexpr int32_t kControlsRoom = 4;
 }  // namespace asset
 
-// self.v += amount (and -=), for instance variables.
-inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
-inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) + amount); }
-inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) - amount); }
-inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) - amount); }
-
 inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
   const bdl::Ctx c{self, other};
   return bdl::Truth(c.Call(F::instance_exists, Object(object)));

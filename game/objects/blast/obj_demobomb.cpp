@@ -18,7 +18,7 @@ constexpr double kBombDamage[10] = {15, 20, 30, 45, 60, 80, 100, 125, 175, 300};
 // small blast.
 void BombContact(CInstance* self, CInstance* other, const RValue& smallScale) {
   const bdl::Ctx c{self, other};
-  BlAddMy(self, V::pierce, -1.0);
+  AddMy(self, V::pierce, -1.0);
   if (My(self, V::pierce) <= 0.0) {
     c.Call(F::instance_destroy);
     return;
@@ -56,7 +56,7 @@ void bdl_Object_obj_demobomb_Step_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   SetOwn(self, V::image_speed, 0.0);
   SetOwn(self, V::image_angle, Own(self, V::image_angle) + Own(self, V::speed) * 2.0);
-  BlAddMy(self, V::life, -1.0);
+  AddMy(self, V::life, -1.0);
   BDL_LINE(4);
   if (My(self, V::life) <= My(self, V::maxlife) - 10.0) {
     SetOwn(self, V::speed, Own(self, V::speed) + (-0.1));

@@ -19,13 +19,13 @@ void bdl_Object_obj_explosion_hitbox_Create_0(CInstance* self, CInstance* other)
 void bdl_Object_obj_explosion_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_hitbox_Step_0");
   const bdl::Ctx c{self, other};
-  BlAddMy(self, V::life, -1.0);
+  AddMy(self, V::life, -1.0);
   if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_explosion_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_hitbox_Collision_obj_enemy");
   const bdl::Ctx c{self, other};
-  BlAddMy(self, V::pierce, -1.0);
+  AddMy(self, V::pierce, -1.0);
   if (My(self, V::pierce) <= 0.0) c.Call(F::instance_destroy);
 }

@@ -36,7 +36,7 @@ void bdl_Object_obj_landmine_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_landmine_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Step_0");
   const bdl::Ctx c{self, other};
-  BlAddMy(self, V::startup, -1.0);
+  AddMy(self, V::startup, -1.0);
   BDL_LINE(2);
   if (bdl::Truth(My(self, V::triggered))) {
     const bdl::Value left = My(self, V::triggertime), full = My(self, V::maxtriggertime);
@@ -47,7 +47,7 @@ void bdl_Object_obj_landmine_Step_0(CInstance* self, CInstance* other) {
   }
   BDL_LINE(3);
   if (bdl::Truth(My(self, V::triggered))) {
-    BlAddMy(self, V::triggertime, -1.0);
+    AddMy(self, V::triggertime, -1.0);
     if (My(self, V::triggertime) <= 0.0) c.Call(F::instance_destroy);
   }
 }
@@ -75,7 +75,7 @@ void bdl_Object_obj_landmine_Collision_obj_parent(CInstance* self, CInstance* ot
 void bdl_Object_obj_landmine_Collision_obj_spawned_car(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Collision_obj_spawned_car");
   const bdl::Ctx c{self, other};
-  BlAddMy(self, V::pierce, -1.0);
+  AddMy(self, V::pierce, -1.0);
   if (My(self, V::pierce) <= 0.0) c.Call(F::instance_destroy);
 }
 

@@ -33,7 +33,7 @@ void bdl_Object_obj_molitov_fire_Step_0(CInstance* self, CInstance* other) {
     const bdl::Value factor = My(self, V::df_factor);
     SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
     SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
-    BlAddMy(self, V::df_growtime, -1.0);
+    AddMy(self, V::df_growtime, -1.0);
   }
   BDL_LINE(3);
   SetOwn(self, V::speed, Own(self, V::speed) - Own(self, V::speed) / 15.0);

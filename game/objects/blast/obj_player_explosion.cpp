@@ -36,13 +36,13 @@ void bdl_Object_obj_player_explosion_Create_0(CInstance* self, CInstance* other)
 void bdl_Object_obj_player_explosion_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_explosion_Step_0");
   const bdl::Ctx c{self, other};
-  BlAddMy(self, V::life, -1.0);
+  AddMy(self, V::life, -1.0);
   BDL_LINE(2);
   if (My(self, V::life) > 0.0) {
     SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.2);
     SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.2);
   } else {
-    BlAddMy(self, V::d, -1.0);
+    AddMy(self, V::d, -1.0);
     SetOwn(self, V::image_alpha, Own(self, V::image_alpha) + (-0.05));
     if (My(self, V::d) <= -60.0) c.Call(F::instance_destroy);
   }

@@ -21,9 +21,6 @@ constexpr double kCtrl = 17, kSpace = 32, kZ = 90;
 constexpr double kFace1 = 32769, kFace3 = 32771, kFace4 = 32772;
 }  // namespace blast_control
 
-// self.v += amount, for instance variables.
-inline void BlAddMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) + amount); }
-
 // An instance of the object made at (x, y) through instance_create; its Create
 // event has run.
 // The end of both blast classes' steps: knocked back while a hit's hold runs, otherwise shown and

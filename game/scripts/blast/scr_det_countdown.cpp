@@ -27,7 +27,7 @@ RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& 
     if (loops % bdl::Value(4.0) == 0.0) {
       double colour = kPuffBlack;
       if (loops > 80.0) {
-        BlAddMy(self, V::dfspd, 0.25);
+        AddMy(self, V::dfspd, 0.25);
         colour = kPuffWhite;
       } else if (loops > 40.0) {
         colour = kPuffGrey;

@@ -51,7 +51,7 @@ void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double c
     DroneSteer(self, other, enemy);
     DroneDepthBelow(self, other, enemy);
     if (DroneDistance(self, other, enemy) >= My(self, V::followdist)) DroneAccelerate(self);
-    BlAddMy(self, V::cooldown, 1.0);
+    AddMy(self, V::cooldown, 1.0);
     if (My(self, V::cooldown) >= My(self, V::maxcooldown) && DroneDistance(self, other, enemy) <= My(self, V::range)) {
       c.Run(fire);
       SetMy(self, V::cooldown, cooldownFactor * GetGlobal(V::cooldown_bonus));
@@ -61,7 +61,7 @@ void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double c
   if (DroneDistance(self, other, target) >= 4.0 * My(self, V::followdist))
     SetMy(self, V::forcetime, 120.0);
   else
-    BlAddMy(self, V::forcetime, -1.0);
+    AddMy(self, V::forcetime, -1.0);
   if (My(self, V::forcetime) > 0.0) {
     DroneSteer(self, other, target);
     DroneAccelerate(self);
@@ -83,7 +83,7 @@ void DroneDying(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + (-0.005));
   SetOwn(self, V::image_speed, Own(self, V::image_speed) + (-0.05));
   SetOwn(self, V::direction, BlIrandom(self, other, 360.0));
-  BlAddMy(self, V::dietime, -1.0);
+  AddMy(self, V::dietime, -1.0);
 }
 
 void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
@@ -92,7 +92,7 @@ void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double co
     SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.05);
     SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.05);
     SetOwn(self, V::image_speed, Own(self, V::image_speed) + 0.075);
-    BlAddMy(self, V::startuptime, -1.0);
+    AddMy(self, V::startuptime, -1.0);
   } else if (bdl::Truth(c.Call(F::instance_exists, My(self, V::target))) && My(self, V::hp) > 0.0) {
     DroneAlive(self, other, fire, cooldownFactor);
   } else {
@@ -100,13 +100,13 @@ void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double co
   }
   // every step
   SetOwn(self, V::image_angle, Own(self, V::direction) - 90.0);
-  BlAddMy(self, V::contime, -1.0);
+  AddMy(self, V::contime, -1.0);
   if (My(self, V::contime) < 1.0) {
     SetOwn(self, V::speed, Own(self, V::speed) + (-0.5));
     if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
   }
   if (My(self, V::hp) > My(self, V::maxhp)) SetMy(self, V::hp, My(self, V::maxhp));
-  BlAddMy(self, V::inv, -1.0);
+  AddMy(self, V::inv, -1.0);
   const bdl::Value jx = BlIrandomRange(self, other, -1.0, 1.0);
   SetOwn(self, V::x, Own(self, V::x) + jx);
   const bdl::Value jy = BlIrandomRange(self, other, -1.0, 1.0);

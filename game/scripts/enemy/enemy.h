@@ -6,13 +6,11 @@
 
 namespace game::enemy {
 
-using player::AddMy;
 using player::CreateHere;
 using player::Exists;
 using player::HurtSound;
 using player::HurtSoundCopy;
 using player::Nearest;
-using player::SubMy;
 
 namespace enemy_asset {
 constexpr int32_t kSolid = 26, kWallWood = 75, kEnemyHurtbox = 74, kPlayerShield = 55, kDeathAnimation2 = 115,
