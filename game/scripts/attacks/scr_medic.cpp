@@ -7,6 +7,7 @@
 // class choice the health is kept full. scr_medic_sprite_control() picks the
 // standing or walking sprite.
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -29,13 +30,7 @@ void MedicControl(CInstance* self, CInstance* other, const MedicSlot& slot) {
     c.Run(bdl_Script_scr_medic_sprite_control);
     if (My(self, V::cooldown) <= 0.0) c.Run(slot.dispatch);
   }
-  c.Run(bdl_Script_scr_checkdeath);
-  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (x > previous)
-    SetOwn(self, V::image_xscale, bdl::Value(-1.0));
-  else if (x < previous)
-    SetOwn(self, V::image_xscale, bdl::Value(1.0));
+  KitStepEnd(self, other);
 }
 
 void MedicPose(CInstance* self, CInstance* other) {

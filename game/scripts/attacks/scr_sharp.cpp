@@ -7,6 +7,7 @@
 // back; in the room after class choice its health is kept full. The members
 // differ only as GunmanMember says.
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -114,13 +115,7 @@ void GunmanControl(const GunmanMember& m, CInstance* self, CInstance* other) {
     c.Run(bdl_Script_scr_sprite_control);
     if (My(self, V::cooldown) <= 0.0) GunmanRunSlot(m, m.shoot, self, other);
   }
-  c.Run(bdl_Script_scr_checkdeath);
-  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (x > previous)
-    SetOwn(self, V::image_xscale, bdl::Value(-1.0));
-  else if (x < previous)
-    SetOwn(self, V::image_xscale, bdl::Value(1.0));
+  KitStepEnd(self, other);
 }
 
 void GunmanShotPose(const GunmanMember& m, CInstance* self, CInstance* other) {

@@ -10,6 +10,7 @@
 // back; in the room after class choice the health is kept full.
 // scr_sword_sprite_control() picks the standing or walking sprite.
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -25,14 +26,6 @@ struct SwordSlot {
 
 void SwordCountDown(CInstance* self, V v) { SetMy(self, v, My(self, v) - 1.0); }
 
-// image_xscale = -1 after moving right, 1 after moving left.
-void SwordFacing(CInstance* self, CInstance* other) {
-  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (x > previous)
-    SetOwn(self, V::image_xscale, bdl::Value(-1.0));
-  else if (x < previous)
-    SetOwn(self, V::image_xscale, bdl::Value(1.0));
-}
 void SwordFlip(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_xscale, bdl::Value(Own(self, V::image_xscale) == 1.0 ? -1.0 : 1.0));
 }
@@ -47,7 +40,7 @@ void SwordControl(CInstance* self, CInstance* other, const SwordSlot& slot) {
   if (My(self, V::cooldown) < 0.0) c.Run(slot.attack);
   c.Run(bdl_Script_scr_checkdeath);
   if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
-  SwordFacing(self, other);
+  FaceMovement(self);
 }
 
 void SwordSpin(CInstance* self, CInstance* other, const SwordSlot& slot) {
@@ -59,7 +52,7 @@ void SwordSpin(CInstance* self, CInstance* other, const SwordSlot& slot) {
   c.Run(slot.movement);
   SwordCountDown(self, V::change);
   if (My(self, V::change) == My(self, V::changespeed) / 2.0) SwordFlip(self, other);
-  if (My(self, V::cause) == 1.0) SwordFacing(self, other);
+  if (My(self, V::cause) == 1.0) FaceMovement(self);
   if (My(self, V::change) <= 0.0) {
     // the rotation 439 -> 435 -> 446 -> 439; any other sprite stops it
     const bdl::Value sprite = Own(self, V::sprite_index);

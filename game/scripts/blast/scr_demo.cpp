@@ -7,6 +7,7 @@
 // hit that still holds at least a whole step; in the shop the health is kept
 // full.
 #include "game/scripts/blast/blast.h"
+#include "game/scripts/player/player_control.h"
 
 using namespace game;
 using namespace game::blast;
@@ -23,13 +24,7 @@ void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
     c.Run(bdl_Script_scr_demo_sprite_control);
     if (My(self, V::cooldown) <= 0.0) c.Run(attack);
   }
-  c.Run(bdl_Script_scr_checkdeath);
-  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (x > previous)
-    SetOwn(self, V::image_xscale, -1.0);
-  else if (x < previous)
-    SetOwn(self, V::image_xscale, 1.0);
+  KitStepEnd(self, other);
 }
 
 void RezPose(CInstance* self) {

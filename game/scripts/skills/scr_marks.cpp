@@ -6,6 +6,7 @@
 // blinks and knocks back; in the shop room health is kept full.
 // scr_marks_sprite_control picks the walking or standing sprite.
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -28,14 +29,7 @@ void MarksControl(CInstance* self, CInstance* other, const MarksSlot& slot) {
     c.Run(bdl_Script_scr_marks_sprite_control);
     if (My(self, V::cooldown) <= 0.0) c.Run(slot.shoot);
   }
-  // A death here destroys the player; the rest of the step still runs on it.
-  c.Run(bdl_Script_scr_checkdeath);
-  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
-  if (x > previous)
-    SetOwn(self, V::image_xscale, -1.0);
-  else if (x < previous)
-    SetOwn(self, V::image_xscale, 1.0);
+  KitStepEnd(self, other);
 }
 
 void MarksPose(CInstance* self) {
