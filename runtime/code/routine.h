@@ -11,6 +11,10 @@
 //     ...
 //   }
 //
+// A Value reads as in the script (`hp - amount <= 0.0` for a Value hp: the operators are the
+// functions below), and calls go through the routine's context (`const bdl::Ctx c{self, other};`,
+// `c.Call(F::instance_destroy)`, `c.Run(bdl_Script_fib, n)`).
+//
 // Rules the helpers keep: the stack-trace frame is linked on entry and unlinked on every exit,
 // unwinding included; locals (bdl::Value) release what they hold; values are stored into
 // objects only through SetVar (and binders through BindGlobalScript), which keep the holder on
