@@ -103,6 +103,9 @@ class DispatchTest : public collisiontest::CollisionTest {
     datafile::AddSprites(w, {box});
     if (!timelines.empty()) datafile::AddTimelines(w, timelines);
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    // The load made a window: input reads none, and the mapping takes the room's size (see SetUp).
+    IO_SetWindowBackend(nullptr);
+    Window_SetMapCreatedSize(100, 100);
     Room_SetLastInstanceId(100000);  // the first instance made is 100001
     Object_BuildEventLists();
     Startup_RegisterBuiltins();
