@@ -72,6 +72,7 @@
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprites_hooks.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/texture_groups.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/variable_builtins.h"
@@ -206,6 +207,15 @@ bool InstanceDrawState(CInstance* inst, SpriteInstanceState* out) {
   return true;
 }
 CSkeletonInstance* InstanceSkeleton(CInstance* inst) { return inst->GetSkeletonInstance(); }
+
+// A sprite's frame sequence: its record read by the sequences area, its origin the sprite's.
+TdObjectBase* LoadSpriteSequence(const DataChunk& chunk, uint32_t offset, float* originX, float* originY) {
+  CSequence* s = Sequence_ReadSpriteSequence(chunk, offset);
+  if (!s) return nullptr;
+  *originX = s->xorigin;
+  *originY = s->yorigin;
+  return s;
+}
 
 // Texture groups: what the graphics area asks of the load manager.
 bool ImplicitLoading() { return TextureLoadManager::implicit; }
@@ -474,12 +484,14 @@ void Startup_InstallHooks() {
   // The view builtins read and write the views through the view variables.
   Camera_SetViewVariables(Room_BuiltinVariables());
 
-  // Sprite drawing reads instances through the objects area; the profiler's scopes, vector
-  // sprites and sequences stay null until those areas land.
+  // Sprite drawing reads instances through the objects area, and a sprite's frame sequence is
+  // read by the sequences area; the profiler's scopes and vector sprites stay null until those
+  // areas land.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
   sprites.instanceDrawState = InstanceDrawState;
   sprites.instanceSkeleton = InstanceSkeleton;
+  sprites.loadSequence = LoadSpriteSequence;
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.
