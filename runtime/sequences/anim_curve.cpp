@@ -194,7 +194,7 @@ void CAnimCurveChannel::SampleCatmullRom() {
 float CAnimCurveChannel::Evaluate(float position) {
   if (NeedsRefresh()) {
     RebuildSamples();
-    modifiedStamp = Sequence_ChangeCounter();
+    modifiedStamp = Sequence_NewestStamp();
   }
   const int32_t n = sampleCount;
   if (n == 0) return 0;

@@ -16,7 +16,7 @@ void AppendChannelPoints(CAnimCurve* curve, CSequenceParameterTrack* track, int3
   if (!channel) return;
   if (channel->NeedsRefresh()) {
     channel->RebuildSamples();
-    channel->modifiedStamp = Sequence_ChangeCounter();
+    channel->modifiedStamp = Sequence_NewestStamp();
   }
   for (int32_t i = 0; i < channel->sampleCount; ++i) {
     CachePoint* p = track->AppendPoint(row);

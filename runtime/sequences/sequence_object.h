@@ -46,6 +46,10 @@ class CSequenceBaseClass : public TdObjectBase {
 
 // The current value of the change counter.
 int32_t Sequence_ChangeCounter();
+// The newest stamp any object can hold now (the counter less one): what a reader that has just
+// caught up with everything records, so that the very next change, which takes the counter's
+// current value, still counts as newer.
+inline int32_t Sequence_NewestStamp() { return Sequence_ChangeCounter() - 1; }
 
 // The object in a value when it is one of the sequence runtime's objects of that kind.
 template <class T>

@@ -43,19 +43,17 @@ struct SequenceSlotTable {
     if (g_GCEnabled) GC_KeepAlive(obj);
     return at;
   }
-  // Empties the object's slot; false when the table does not hold it. The object is not freed.
-  bool Forget(T* obj) {
+  // Empties the object's slot; false when the table does not hold it. The object is not freed,
+  // nor read: the collector's pre-free hooks ask with pointers to objects that may be dead.
+  bool Forget(const T* obj) {
     if (!obj) return false;
-    int32_t at = obj->index;
-    if (at < 0 || at >= capacity || slots[at] != obj) {
-      // The index field can be rewritten (the curve chunk writes its own positions over it).
-      for (at = 0; at < capacity && slots[at] != obj; ++at) {
+    for (int32_t at = 0; at < capacity; ++at)
+      if (slots[at] == obj) {
+        slots[at] = nullptr;
+        --count;
+        return true;
       }
-      if (at == capacity) return false;
-    }
-    slots[at] = nullptr;
-    --count;
-    return true;
+    return false;
   }
   // Empties the slot and hands the object to the collector, or deletes it.
   void Release(T* obj) {
