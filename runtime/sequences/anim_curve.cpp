@@ -202,10 +202,13 @@ float CAnimCurveChannel::Evaluate(float position) {
   float t = position;
   if (t < 0) t = 0;
   if (t > 1) t = 1;
+  // Bisection for the segment; the halves are chosen without a branch (the comparison is a
+  // coin toss for the predictor, and a channel has hundreds of samples).
   int32_t lo = 0, hi = n - 1, mid = hi / 2;
   while (mid != lo) {
-    if (samples[mid].x <= t) lo = mid;
-    else hi = mid;
+    const bool right = samples[mid].x <= t;
+    lo = right ? mid : lo;
+    hi = right ? hi : mid;
     mid = (lo + hi) / 2;
   }
   const CurveSample& a = samples[mid];

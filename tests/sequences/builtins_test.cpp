@@ -184,3 +184,46 @@ TEST_F(SequenceBuiltinsTest, AsequencesObjectsAreListedOnceInFirstSeenOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+using seqtest::SequenceTest;
+using CollectorTest = SequenceTest;
+
+// What the tables hold is marked down to the points of a key's own curve; what they let go is
+// freed, and its tracks leave the registry.
+TEST_F(CollectorTest, TheTablesKeepTheirObjectsAndLetGoOfDestroyedOnes) {
+  CSequence* kept = CSequenceManager::CreateSequence();
+  CSequenceBaseTrack* track = Track_Create(TRACK_REAL);
+  CSequenceBaseTrack* linked = Track_Create(TRACK_REAL);  // held only through the link
+  track->AddTag(new TagLink(linked->trackId));
+  kept->PushTrack(track);
+  ASSERT_EQ(track->GetLinkedTrack(), linked);
+  auto* key = new CRealTrackKey();
+  key->curveEmbedded = 1;
+  key->curve = new CAnimCurve();
+  auto* ch = new CAnimCurveChannel();
+  auto* point = new CCurvePoint();
+  point->value = 6;
+  ch->SetPoints(&point, 1);
+  key->curve->SetChannels(&ch, 1);
+  auto* map = new KeyChannelMap(1);
+  map->Insert(0, key);
+  linked->keyframeStore->AddKeyframe(0, 1, false, false, map);
+
+  CSequence* dropped = CSequenceManager::CreateSequence();
+  CSequenceBaseTrack* droppedTrack = Track_Create(TRACK_GROUP);
+  dropped->PushTrack(droppedTrack);
+  const int32_t droppedId = droppedTrack->trackId;
+  CSequenceManager::DestroySequence(dropped);
+
+  GC_Collect();
+  ExpectHeapOk();
+  EXPECT_EQ(TrackRegistry_Find(droppedId), nullptr);
+  EXPECT_EQ(TrackRegistry_Find(linked->trackId), linked);
+  const auto* survivor = static_cast<CRealTrackKey*>(track->GetEffectiveKeyframeStore()->keyframes[0]->GetFirstKey());
+  EXPECT_EQ(survivor->curve->channels[0]->Evaluate(0.5f), 6);
+  EXPECT_EQ(CSequenceManager::GetSequence(kept->index), kept);
+}
+
+}  // namespace
