@@ -341,15 +341,8 @@ bool AnimCurve_ReadChannels(RecordReader& r, CAnimCurve* curve) {
 
 bool AnimCurve_Load(const DataChunk& c) {
   int32_t count = 0;
-  if (!c.ReadI32(4, &count)) {
-    LoadGame_ChunkError(c, "the curve count lies outside the chunk");
-    return false;
-  }
+  if (!RecordTable_Count(c, "curve", &count)) return false;
   if (count <= 0) return true;
-  if (uint64_t(count) * 4 > c.length - 8) {
-    LoadGame_ChunkError(c, "%d curves do not fit in the chunk", count);
-    return false;
-  }
   for (int32_t i = 0; i < count; ++i) {
     uint32_t record = 0;
     c.ReadU32(8 + uint32_t(i) * 4, &record);

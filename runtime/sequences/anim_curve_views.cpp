@@ -2,7 +2,6 @@
 // and points ("CurvePoint"). Writes that change what a channel samples give it a new stamp, so
 // the caches built from it are rebuilt.
 #include <iterator>
-#include <string>
 #include <vector>
 
 #include "runtime/core/console.h"
@@ -31,13 +30,7 @@ RValue& ListProperty(RValue& r, int32_t index, TdObjectBase* const* items, int32
 // reported) otherwise.
 template <class T>
 bool ReadList(RValue** args, const char* property, int32_t kind, const char* what, std::vector<T*>* out) {
-  if (SetIndex(args) != INT_MIN) {
-    Error_Report("Can't currently set an individual element of the %s property", property);
-    return false;
-  }
-  const std::string invalid = std::string("Invalid array passed to ") + property + " property";
-  bool ok = true;
-  ArrayRecord* a = ListArray(*args[0], invalid.c_str(), &ok);
+  ArrayRecord* a = ListWrite(args, property);
   if (!a) return false;
   for (int32_t i = 0; i < a->length; ++i) {
     TdObjectBase* e = ElementOfKind(a, i, kind);

@@ -25,11 +25,7 @@ SEQ_GETTER(StoreKeyframesGet) {
 }
 
 SEQ_SETTER(StoreKeyframesSet) {
-  if (SetIndex(args) != INT_MIN) {
-    Error_Report("Can't currently set an individual element of the keyframes property");
-    return result;
-  }
-  SequenceView_WriteKeyframes(Self<IKeyframeStore>(selfInstance), *args[0]);
+  SequenceView_WriteKeyframes(Self<IKeyframeStore>(selfInstance), args);
   return result;
 }
 
@@ -72,12 +68,7 @@ SEQ_GETTER(KeyframeChannelsGet) {
 }
 
 SEQ_SETTER(KeyframeChannelsSet) {
-  if (SetIndex(args) != INT_MIN) {
-    Error_Report("Can't currently set an individual element of the channels property");
-    return result;
-  }
-  bool ok = true;
-  ArrayRecord* a = ListArray(*args[0], "Invalid array passed to channels property", &ok);
+  ArrayRecord* a = ListWrite(args, "channels");
   if (!a) return result;
   std::vector<CTrackKeyBase*> keys;
   for (int32_t i = 0; i < a->length; ++i) {
@@ -147,17 +138,7 @@ SEQ_GETTER(ColourGet) {
                            double((c >> 16) & 0xFF) / 255.0};
   const int32_t index = GetIndex(args);
   if (index == INT_MIN) {
-    RValue::FreeIfOwning(result);
-    ArrayRecord* rec = Array_Create();
-    ++rec->refCount;
-    RValue_InitArray(result, rec);
-    for (int32_t i = 3; i >= 0; --i) {
-      RValue v;
-      v.ConstructFromDouble(parts[i]);
-      v.flags = 0;
-      Array_SetElement(&result, &v, nullptr, i);
-    }
-    --rec->refCount;
+    BuildArray(result, 4, [&parts](int32_t i, RValue* v) { v->ConstructFromDouble(parts[i]); });
     return result;
   }
   if (index < 0 || index > 3) {
@@ -238,28 +219,13 @@ SEQ_GETTER(EventsGet) {
     }
     return Text(result, key->events[index]);
   }
-  RValue::FreeIfOwning(result);
-  ArrayRecord* rec = Array_Create();
-  ++rec->refCount;
-  RValue_InitArray(result, rec);
-  for (int32_t i = key->eventCount - 1; i >= 0; --i) {
-    RValue v;
-    v.ConstructUndefined();
-    RValue::InitString(v, key->events[i] ? key->events[i] : "");
-    Array_SetElement(&result, &v, nullptr, i);
-    RValue::FreeIfOwning(v);
-  }
-  --rec->refCount;
+  BuildArray(result, key->eventCount,
+             [key](int32_t i, RValue* v) { RValue::InitString(*v, key->events[i] ? key->events[i] : ""); });
   return result;
 }
 
 SEQ_SETTER(EventsSet) {
-  if (SetIndex(args) != INT_MIN) {
-    Error_Report("Can't currently set an individual element of the events property");
-    return result;
-  }
-  bool ok = true;
-  ArrayRecord* a = ListArray(*args[0], "Invalid array passed to events property", &ok);
+  ArrayRecord* a = ListWrite(args, "events");
   if (!a) return result;
   std::vector<const char*> names;
   for (int32_t i = 0; i < a->length; ++i) {
@@ -373,9 +339,8 @@ KeyView g_keyViews[] = {
 
 }  // namespace
 
-void SequenceView_WriteKeyframes(IKeyframeStore* store, const RValue& value) {
-  bool ok = true;
-  ArrayRecord* a = ListArray(value, nullptr, &ok);
+void SequenceView_WriteKeyframes(IKeyframeStore* store, RValue** args) {
+  ArrayRecord* a = ListWrite(args, "keyframes", false);
   if (!a) return;
   std::vector<KeyframeBase*> list;
   for (int32_t i = 0; i < a->length; ++i) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/data/data_image.h"
+#include "runtime/data/general_info.h"
 
 class RecordReader {
  public:
@@ -74,3 +75,18 @@ class RecordReader {
   uint32_t m_at;
   const char* m_why = nullptr;
 };
+
+// The record count of a chunk that begins {u32 version, i32 count, count x u32 record offset}:
+// false, with the load error naming `what` ("curve", "sequence"), when the table does not fit.
+inline bool RecordTable_Count(const DataChunk& c, const char* what, int32_t* count) {
+  *count = 0;
+  if (!c.ReadI32(4, count)) {
+    LoadGame_ChunkError(c, "the %s count lies outside the chunk", what);
+    return false;
+  }
+  if (*count > 0 && uint64_t(*count) * 4 > c.length - 8) {
+    LoadGame_ChunkError(c, "%d %ss do not fit in the chunk", *count, what);
+    return false;
+  }
+  return true;
+}

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "runtime/code/arguments.h"
-#include "runtime/code/builtin_result.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
@@ -13,21 +12,14 @@
 #include "runtime/ds/ds_map.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/sequences/view_support.h"
+
+using namespace seqview;
 
 namespace {
 
 #define SEQ_FN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
-void Real(RValue& r, double v) { Builtin_ResultReal(r, v); }
-void Text(RValue& r, const char* text) {
-  RValue::FreeIfOwning(r);
-  RValue::InitString(r, text ? text : "");
-}
-void Object(RValue& r, TdObjectBase* obj) {
-  RValue::FreeIfOwning(r);
-  r.ConstructFromObject(obj);
-  r.flags = 0;
-}
 
 // A count other than `n`: "<builtin>() - <message>", false.
 bool Count(int argc, int n, const char* message = "wrong number of arguments") {
@@ -38,18 +30,11 @@ bool Count(int argc, int n, const char* message = "wrong number of arguments") {
 
 // An array of numbers (reals, or references of `refType`).
 void NumberArray(RValue& r, const std::vector<int32_t>& values, int32_t refType) {
-  RValue::FreeIfOwning(r);
-  ArrayRecord* rec = Array_Create();
-  ++rec->refCount;
-  RValue_InitArray(r, rec);
-  for (int32_t i = int32_t(values.size()) - 1; i >= 0; --i) {
-    RValue v;
-    if (refType) v.ConstructRefTyped(values[size_t(i)], refType);
-    else v.ConstructFromDouble(values[size_t(i)]);
-    v.flags = 0;
-    Array_SetElement(&r, &v, nullptr, i);
-  }
-  --rec->refCount;
+  BuildArray(r, int32_t(values.size()), [&](int32_t i, RValue* v) {
+    if (refType) v->ConstructRefTyped(values[size_t(i)], refType);
+    else v->ConstructFromDouble(values[size_t(i)]);
+    v->flags = 0;
+  });
 }
 
 // A sequence given as its struct, its name or its index (reference or number).

@@ -229,15 +229,8 @@ bool Sequence_ReadRecord(CSequence* s, RecordReader& r) {
 
 bool Sequence_LoadChunk(const DataChunk& c) {
   int32_t count = 0;
-  if (!c.ReadI32(4, &count)) {
-    LoadGame_ChunkError(c, "the sequence count lies outside the chunk");
-    return false;
-  }
+  if (!RecordTable_Count(c, "sequence", &count)) return false;
   if (count <= 0) return true;
-  if (uint64_t(count) * 4 > c.length - 8) {
-    LoadGame_ChunkError(c, "%d sequences do not fit in the chunk", count);
-    return false;
-  }
   g_linkedTracks.clear();
   for (int32_t i = 0; i < count; ++i) {
     uint32_t record = 0;

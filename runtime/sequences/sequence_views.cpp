@@ -43,12 +43,7 @@ bool TreeHolds(const CSequenceBaseTrack* root, const CSequenceBaseTrack* wanted)
 // The checked elements of a tracks write to `owner` (a track, or null for a sequence); false
 // when there is nothing to do or an error was reported.
 bool ReadTrackList(RValue** args, const CSequenceBaseTrack* owner, std::vector<CSequenceBaseTrack*>* out) {
-  if (SetIndex(args) != INT_MIN) {
-    Error_Report("Can't currently set an individual element of the tracks property");
-    return false;
-  }
-  bool ok = true;
-  ArrayRecord* a = ListArray(*args[0], "Invalid array passed to tracks property", &ok);
+  ArrayRecord* a = ListWrite(args, "tracks");
   if (!a) return false;
   for (int32_t i = 0; i < a->length; ++i) {
     auto* t = static_cast<CSequenceBaseTrack*>(ElementOfKind(a, i, OBJECT_KIND_SEQUENCE_TRACK));
@@ -80,7 +75,7 @@ void WriteKeyframeList(RValue** args, IKeyframeStore* store, const char* corrupt
     Error_Report("%s", corrupted);
     return;
   }
-  SequenceView_WriteKeyframes(store, *args[0]);
+  SequenceView_WriteKeyframes(store, args);
 }
 
 RValue& KeyframeListProperty(RValue& r, int32_t index, IKeyframeStore* store) {

@@ -23,9 +23,9 @@ void SequenceView_InstallKeyframe(KeyframeBase* keyframe);
 // The shared plain-struct identity of a store and its own "keyframes" property.
 void SequenceView_InstallStore(IKeyframeStore* store);
 void SequenceView_InstallKey(CTrackKeyBase* key);
-// A whole-list write of a store's keyframes (every element a keyframe, else a runtime error and
-// nothing changes; a value that is no array is ignored).
-void SequenceView_WriteKeyframes(IKeyframeStore* store, const RValue& value);
+// A whole-list write of a store's keyframes, with the setter's arguments (every element a
+// keyframe, else a runtime error and nothing changes; a value that is no array is ignored).
+void SequenceView_WriteKeyframes(IKeyframeStore* store, RValue** args);
 void AnimCurveViews_ForgetPrototypes();
 void KeyframeViews_ForgetPrototypes();
 // Forgets every view prototype (the collector's world they lived in was torn down: tests).

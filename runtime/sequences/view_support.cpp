@@ -3,18 +3,11 @@
 namespace seqview {
 
 void ObjectArray(RValue& r, TdObjectBase* const* items, int32_t n) {
-  RValue::FreeIfOwning(r);
-  ArrayRecord* rec = Array_Create();
-  ++rec->refCount;
-  RValue_InitArray(r, rec);
-  for (int32_t i = n - 1; i >= 0; --i) {
-    RValue v;
-    if (items[i]) v.ConstructFromObject(items[i]);
-    else v.ConstructFromDouble(-1);
-    v.flags = 0;
-    Array_SetElement(&r, &v, nullptr, i);
-  }
-  --rec->refCount;
+  BuildArray(r, n, [items](int32_t i, RValue* v) {
+    if (items[i]) v->ConstructFromObject(items[i]);
+    else v->ConstructFromDouble(-1);
+    v->flags = 0;
+  });
 }
 
 RValue& ArrayProperty(RValue& r, int32_t index, TdObjectBase* const* items, int32_t n) {
@@ -29,15 +22,16 @@ RValue& ArrayProperty(RValue& r, int32_t index, TdObjectBase* const* items, int3
   return Object(r, items[index]);
 }
 
-ArrayRecord* ListArray(const RValue& v, const char* invalidArray, bool* ok) {
-  *ok = true;
+ArrayRecord* ListWrite(RValue** args, const char* property, bool checkStorage) {
+  if (SetIndex(args) != INT_MIN) {
+    Error_Report("Can't currently set an individual element of the %s property", property);
+    return nullptr;
+  }
+  const RValue& v = *args[0];
   if (v.Kind() != VALUE_ARRAY || !v.pArray) return nullptr;
   ArrayRecord* a = v.pArray;
   if (a->length > 0 && !a->items) {
-    if (invalidArray) {
-      *ok = false;
-      Error_Report("%s", invalidArray);
-    }
+    if (checkStorage) Error_Report("Invalid array passed to %s property", property);
     return nullptr;
   }
   return a;

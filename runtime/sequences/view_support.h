@@ -63,16 +63,32 @@ inline RValue& Object(RValue& r, TdObjectBase* obj) {
 // A copy of a written value's text (any kind converted), owned by the caller.
 inline char* CopyText(RValue** args) { return String_Duplicate(TdGS(args[0], 0)); }
 
+// A new array of n values, element i being what `element(i, &value)` constructs.
+template <class F>
+void BuildArray(RValue& r, int32_t n, F element) {
+  RValue::FreeIfOwning(r);
+  ArrayRecord* rec = Array_Create();
+  ++rec->refCount;
+  RValue_InitArray(r, rec);
+  for (int32_t i = n - 1; i >= 0; --i) {
+    RValue v;
+    v.ConstructUndefined();
+    element(i, &v);
+    Array_SetElement(&r, &v, nullptr, i);
+    RValue::FreeIfOwning(v);
+  }
+  --rec->refCount;
+}
 // A new array of n objects (null entries read as -1).
 void ObjectArray(RValue& r, TdObjectBase* const* items, int32_t n);
 // Reads an array-like property: the whole array (index INT_MIN) or element `index`, reporting
 // "trying to access index %d from an array with %d elements" past its ends.
 RValue& ArrayProperty(RValue& r, int32_t index, TdObjectBase* const* items, int32_t n);
 
-// The elements of a whole-list write, checked: null (nothing to do) when the value is no array
-// or has no record; an array with elements but no storage reports `invalidArray` (when given)
-// and gives null. *ok is false when an error was reported.
-ArrayRecord* ListArray(const RValue& v, const char* invalidArray, bool* ok);
+// The array of a whole-list write to `property` ("tracks", "channels" ...): null when there is
+// nothing to do (the value is no array, or has no record) or an error was reported (the write
+// has an index; the array has elements but no storage, when `checkStorage`).
+ArrayRecord* ListWrite(RValue** args, const char* property, bool checkStorage = true);
 // The object of element i when it is one of `kind`, else null.
 TdObjectBase* ElementOfKind(ArrayRecord* a, int32_t i, int32_t kind);
 

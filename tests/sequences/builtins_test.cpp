@@ -151,7 +151,28 @@ TEST_F(SequenceBuiltinsTest, TrackKeyframesComeAsMaps) {
   EXPECT_EQ(Call("sequence_track_get_name", {Val(-5)}).Real(), -1);
 }
 
-TEST_F(SequenceBuiltinsTest, AsequencesObjectsAreListedOnceInFirstSeenOrder) {
+TEST_F(SequenceBuiltinsTest, TrackListsAndCurvesComeAsIdsAndReferences) {
+  auto* s = static_cast<CSequence*>(Obj(Call("sequence_create")));
+  CSequenceBaseTrack* a = Track_Create(TRACK_GROUP);
+  CSequenceBaseTrack* b = Track_Create(TRACK_REAL);
+  Set(s, "tracks", Array({Val::Obj(a), Val::Obj(b)}));
+  const Val ids = Call("sequence_get_tracks", {Val::Obj(s)});
+  ASSERT_EQ(Length(ids), 2);
+  EXPECT_EQ(Element(ids, 0).val, b->trackId) << "in list order";
+  CSequenceBaseTrack* sub = Track_Create(TRACK_TEXT);
+  a->PushSubTrack(sub);
+  const Val subs = Call("sequence_track_get_tracks", {Val(a->trackId)});
+  ASSERT_EQ(Length(subs), 1);
+  EXPECT_EQ(Element(subs, 0).val, sub->trackId);
+  b->AddOwnedCurve(CAnimCurveManager::AddCurve());
+  const Val curves = Call("sequence_track_get_animcurves", {Val::Obj(b)});
+  ASSERT_EQ(Length(curves), 1);
+  EXPECT_EQ(RValue_RefType(Element(curves, 0)), REFTYPE_ANIMCURVE);
+  EXPECT_EQ(RValue_RefIndex(Element(curves, 0)), b->ownedCurves[0]->index);
+  EXPECT_EQ(Call("sequence_track_get_type", {Val::Obj(sub)}).Real(), TRACK_TEXT);
+}
+
+TEST_F(SequenceBuiltinsTest, ASequencesObjectsAreListedOnceInFirstSeenOrder) {
   const auto place = [](CSequenceBaseTrack* t, float frame, int32_t value) {
     CTrackKeyBase* key = TrackKey_Create(t->keyType);
     if (t->type == TRACK_INSTANCE) static_cast<CInstanceTrackKey*>(key)->objectIndex = value;

@@ -32,6 +32,20 @@ class ParameterTrackTest : public SequenceTest {
     k->colour = c;
     return k;
   }
+  // A table curve of one linear channel from (0, from) to (1, to); its two points.
+  static CAnimCurve* TableCurve(float from, float to, CCurvePoint** a = nullptr, CCurvePoint** b = nullptr) {
+    CAnimCurve* curve = CAnimCurveManager::AddCurve();
+    auto* ch = new CAnimCurveChannel();
+    CCurvePoint* pts[] = {new CCurvePoint(), new CCurvePoint()};
+    pts[0]->value = from;
+    pts[1]->posx = 1;
+    pts[1]->value = to;
+    ch->SetPoints(pts, 2);
+    curve->SetChannels(&ch, 1);
+    if (a) *a = pts[0];
+    if (b) *b = pts[1];
+    return curve;
+  }
   static std::vector<std::pair<float, float>> Points(CSequenceParameterTrack* t, int32_t row) {
     std::vector<std::pair<float, float>> out;
     for (int32_t i = 0; i < t->RowPointCount(row); ++i) out.emplace_back(t->RowPoints(row)[i].time, t->RowPoints(row)[i].value);
@@ -82,16 +96,8 @@ TEST_F(ParameterTrackTest, RowsAreBuiltFromTheKeyframesAsTheirTimingSays) {
 }
 
 TEST_F(ParameterTrackTest, ColoursPackClampedComponents) {
-  CAnimCurve* curve = CAnimCurveManager::AddCurve();
-  auto* ch = new CAnimCurveChannel();
-  auto* a = new CCurvePoint();
-  auto* b = new CCurvePoint();
-  a->posx = 0;
-  b->posx = 1;
-  CCurvePoint* pts[] = {a, b};
-  ch->SetPoints(pts, 2);
-  CAnimCurveChannel* chs[] = {ch};
-  curve->SetChannels(chs, 1);
+  CCurvePoint *a, *b;
+  CAnimCurve* curve = TableCurve(0, 0, &a, &b);
   auto* colour = NewTrack<CSequenceColorTrack>(TRACK_COLOUR);
   CColorTrackKey* key = Colour(0);
   key->curveIndex = curve->index;
@@ -120,16 +126,7 @@ TEST_F(ParameterTrackTest, ColoursPackClampedComponents) {
 }
 
 TEST_F(ParameterTrackTest, CurveKeysSampleTheirCurveAcrossTheKeyframe) {
-  CAnimCurve* curve = CAnimCurveManager::AddCurve();
-  auto* ch = new CAnimCurveChannel();
-  auto* a = new CCurvePoint();
-  auto* b = new CCurvePoint();
-  a->posx = 0, a->value = 0;
-  b->posx = 1, b->value = 8;
-  CCurvePoint* pts[] = {a, b};
-  ch->SetPoints(pts, 2);
-  CAnimCurveChannel* chs[] = {ch};
-  curve->SetChannels(chs, 1);
+  CAnimCurve* curve = TableCurve(0, 8);
   auto* real = NewTrack<CSequenceRealTrack>(TRACK_REAL);
   CRealTrackKey* key = Real(0);
   key->curveIndex = curve->index;

@@ -18,6 +18,7 @@
 #include "runtime/sequences/sequence_builtins.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/object_world.h"
+#include "tests/support/reported.h"
 
 namespace seqtest {
 
@@ -93,17 +94,6 @@ class SequenceTest : public ObjectWorld {
   }
   static int32_t Length(const Val& v) { return v.v.Kind() == VALUE_ARRAY && v.v.pArray ? v.v.pArray->length : -1; }
   static const RValue& Element(const Val& v, int32_t i) { return v.v.pArray->items[i]; }
-
-  template <typename F>
-  static std::string Reported(F&& f) {
-    try {
-      f();
-    } catch (TdBDLException& e) {
-      RValue::FreeIfOwning(e.value);
-      return Error_LastReport();
-    }
-    return "";
-  }
 };
 
 }  // namespace seqtest
