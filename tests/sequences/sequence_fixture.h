@@ -9,6 +9,7 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
+#include "runtime/code/object_model.h"
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/variable_ids.h"
@@ -28,6 +29,7 @@ class SequenceTest : public ObjectWorld {
  protected:
   void SetUp() override {
     ObjectWorld::SetUp();
+    ObjectModel_Install();  // the error structs' prototypes belong to this world
     Error_ResetState();
     GeneralInfo_Get().newerBehaviour = true;
     BuiltinFunction_Clear();
@@ -40,6 +42,7 @@ class SequenceTest : public ObjectWorld {
     BuiltinFunction_Clear();
     GeneralInfo_Get() = GeneralInfo{};
     ObjectWorld::TearDown();
+    ObjectModel_Install();  // nothing of this world stays cached
   }
 
   // What the output console printed since the last call.
