@@ -101,10 +101,10 @@ class SequenceChunkTest : public datatest::GameDataTest {
     GeneralInfo_Get().newerBehaviour = true;
   }
   // The file's bytes with the chunk at payload offset `payload`.
-  std::vector<uint8_t> Bytes(const std::vector<SequenceSpec>& specs, datafile::SequenceChunkLayout* layout,
+  std::vector<uint8_t> Bytes(const std::vector<SequenceSpec>& sequences, datafile::SequenceChunkLayout* layout,
                              size_t* payload) {
     datafile::DataFileWriter w;
-    w.AddChunk(datafile::BuildSequenceChunk(specs, layout));
+    w.AddChunk(datafile::BuildSequenceChunk(sequences, layout));
     std::vector<uint8_t> bytes = w.Build();
     *payload = size_t(static_cast<const uint8_t*>(memmem(bytes.data(), bytes.size(), "SEQN", 4)) - bytes.data()) + 8;
     return bytes;
