@@ -117,7 +117,7 @@ SEQ_GETTER(SeqIntGet) {
   return Real(result, Self<CSequence>(selfInstance)->*Field);
 }
 
-// A float property; `Floor`: values below it (not above it, for volume) store 0.
+// A float property; with a low bound, values below 0 (not above 0, for volume) store 0.
 enum class Low { Any, NotNegative, Positive };
 template <float CSequence::*Field, Low L>
 SEQ_SETTER(SeqFloatSet) {
