@@ -2,7 +2,7 @@
 // in id order. A new area adds its registration here.
 #include <iterator>
 
-#include "runtime/sequences/anim_curve_builtins.h"
+#include "runtime/sequences/sequence_builtins.h"
 #include "runtime/audio/interface/audio_builtins.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_variables.h"
@@ -86,7 +86,7 @@ void Startup_RegisterBuiltins() {
   Http_RegisterBuiltins();
   progress.Output("Resource..");
   Resource_RegisterBuiltins();
-  AnimCurveBuiltins_Register();  // the animation curves' asset builtins
+  SequenceBuiltins_Register();  // sequences and animation curves, newer behaviour only
   Effects_RegisterBuiltins();  // the fx and layer-fx names, newer behaviour only
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();

@@ -29,6 +29,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/ds/ds.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
@@ -193,6 +194,7 @@ void Startup_ResetSteps() {
   g_steps.scriptPrepare = Startup_PrepareScripts;
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
+  g_steps.sequencePrepare = Sequence_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
   g_steps.spriteInitTextures = Sprite_InitTextures;
   g_steps.audioStartup = AudioIF_Init;
