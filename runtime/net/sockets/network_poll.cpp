@@ -1,0 +1,249 @@
+#include "runtime/net/sockets/network_poll.h"
+
+#include <vector>
+
+#include "runtime/core/console.h"
+#include "runtime/core/mutex.h"
+#include "runtime/net/sockets/net_address.h"
+#include "runtime/net/sockets/network_events.h"
+#include "runtime/net/sockets/network_settings.h"
+#include "runtime/net/sockets/reliable_udp.h"
+#include "runtime/net/sockets/server.h"
+#include "runtime/net/sockets/socket.h"
+#include "runtime/net/sockets/socket_table.h"
+#include "runtime/net/websocket/websocket_client.h"
+
+namespace {
+
+constexpr int32_t kDatagramsPerStep = 4096;
+constexpr int64_t kDatagramGrowth = 32768;
+// How often the set of link-local interfaces is read again while a socket uses multicast.
+constexpr int64_t kInterfaceRefreshMicros = 5000000;
+
+bool TimedOut(const tdSocket* s) {
+  return Network_Now() - s->connectStart > int64_t(Network_Settings().connectTimeoutMs) * 1000;
+}
+
+void PostResult(tdSocket* s, bool succeeded) {
+  Network_PostConnectResult(s->slotIndex, succeeded, s->addressText, s->port);
+}
+
+bool ReadsThisStep(const SocketSlot& slot) {
+  const tdSocket* s = slot.socket;
+  return s && !slot.serverClient && !s->recvBuffer.empty() && !s->connectPending && !s->webSocketPending &&
+         !s->handshakePending;
+}
+
+// The multicast groups follow the interfaces: the set is read again now and then, and every
+// socket using multicast joins and leaves accordingly.
+void RefreshMulticast(SocketSlot* slots) {
+  static int64_t s_lastRefresh = -kInterfaceRefreshMicros - 1;
+  static std::vector<uint32_t> s_interfaces;
+  bool any = false;
+  for (int32_t i = 0; i < kSocketTableSize && !any; ++i) {
+    const tdSocket* s = slots[i].used ? SocketTable_SocketOrListener(i) : nullptr;
+    any = s && s->multicast;
+  }
+  const int64_t now = Network_Now();
+  if (!any || now - s_lastRefresh <= kInterfaceRefreshMicros) return;
+  s_lastRefresh = now;
+  uint32_t found[64];
+  const int n = plat::Socket_LinkLocalInterfaces(found, 64);
+  std::vector<uint32_t> interfaces(found, found + (n > 0 ? n : 0));
+  if (interfaces == s_interfaces) return;
+  s_interfaces = interfaces;
+  for (int32_t i = 0; i < kSocketTableSize; ++i) {
+    tdSocket* s = SocketTable_SocketOrListener(i);
+    if (s && s->multicast && s->type == kSocketUdp && s->osSocket != plat::kNoSocket) s->SyncMulticast(interfaces);
+  }
+}
+
+}  // namespace
+
+void Network_ProcessConnect(tdSocket* s) {
+  if (s->connectPending) {
+    const int32_t connected = s->CheckConnect();
+    if (connected == 0) {
+      if (!TimedOut(s)) return;
+      DebugConsole().Output("Socket(%d): Socket connection timed out (start=%lld, now=%lld)\n", s->slotIndex,
+                            static_cast<long long>(s->connectStart), static_cast<long long>(Network_Now()));
+      s->connectPending = false;
+      s->CloseOSSocket();
+      PostResult(s, false);
+      return;
+    }
+    s->connectPending = false;
+    if (connected < 0) {
+      s->CloseOSSocket();
+      PostResult(s, false);
+      return;
+    }
+    if (s->handshakeWanted) {
+      s->handshakeState = 0;
+      s->handshakePending = true;
+    } else {
+      PostResult(s, true);
+    }
+    return;
+  }
+  if (s->webSocketPending) {
+    const int32_t state = s->webSocketClient ? s->webSocketClient->State() : WebSocketClient::kFailed;
+    if (state == WebSocketClient::kConnecting) {
+      if (!TimedOut(s)) return;
+      DebugConsole().Output("Socket(%d): WebSocket connection timed out (start=%lld, now=%lld)\n", s->slotIndex,
+                            static_cast<long long>(s->connectStart), static_cast<long long>(Network_Now()));
+      s->DeleteWebSocketClient();
+      s->webSocketPending = false;
+      PostResult(s, false);
+      return;
+    }
+    s->webSocketPending = false;
+    if (state == WebSocketClient::kFailed) {
+      s->DeleteWebSocketClient();
+      PostResult(s, false);
+    } else if (s->handshakeWanted) {
+      s->handshakeState = 0;
+      s->handshakePending = true;
+    } else {
+      PostResult(s, true);
+    }
+    return;
+  }
+  if (s->handshakePending) {
+    const int32_t step = s->HandshakeStep();
+    if (step == 1) return;
+    s->handshakePending = false;
+    if (step == 0) {
+      s->DeleteWebSocketClient();
+      s->CloseOSSocket();
+    }
+    PostResult(s, step == 2);
+  }
+}
+
+bool Network_ReadStream(tdSocket* s) {
+  const int64_t maxSize = Network_Settings().maxMessageSize;
+  if (s->webSocketClient) {
+    std::vector<uint8_t> message;
+    bool text = false;
+    bool any = false;
+    while (s->webSocketClient->Receive(&message, &text)) {
+      any = true;
+      const int32_t kind = text ? kMessageText : kMessageBinary;
+      const uint8_t* packet = nullptr;
+      int64_t size = 0;
+      s->packets.Begin(message.data(), int64_t(message.size()));
+      const CutStatus cut = s->packets.Next(s->CurrentCutMode(), false, maxSize, &packet, &size);
+      if (cut == CutStatus::Packet) Network_Deliver(s, packet, size, kind);
+      else DebugConsole().Output("Got a WebSocket message, but UnpackBDS() didn't like it, dropping!\n");
+      // A message holds whole packets: nothing of it waits for the next one.
+      s->packets.End(false);
+    }
+    return any;
+  }
+  if (s->peerEnded) return false;
+  int64_t size = 0;
+  const ReadResult read = s->ReadAvailable(&size);
+  if (read == ReadResult::Ended) {
+    // The peer closed the connection: the socket stays in its slot, with nothing to read.
+    s->peerEnded = true;
+    return false;
+  }
+  if (read == ReadResult::Nothing) return false;
+  s->packets.Begin(s->recvBuffer.data(), size);
+  const uint8_t* packet = nullptr;
+  int64_t length = 0;
+  for (;;) {
+    switch (s->packets.Next(s->CurrentCutMode(), false, maxSize, &packet, &length)) {
+      case CutStatus::Packet:
+        Network_Deliver(s, packet, length, kMessageNone);
+        continue;
+      case CutStatus::More:
+        s->packets.End(true);
+        return true;
+      case CutStatus::Malformed:
+        DebugConsole().Output("WARNING: Discarding malformed data on socket %d - are you mixing raw/non-raw network APIs?\n",
+                              s->slotIndex);
+        s->packets.End(false);
+        return true;
+      case CutStatus::TooLarge:
+        s->packets.End(false);
+        DebugConsole().Output("Socket(%d): incoming data announces more than %lld bytes, dropping the connection\n",
+                              s->slotIndex, static_cast<long long>(maxSize));
+        s->CloseOSSocket();
+        return true;
+    }
+  }
+}
+
+void Network_ReadDatagrams(tdSocket* s) {
+  for (int32_t n = 0; n < kDatagramsPerStep; ++n) {
+    const int64_t waiting = s->BytesAvailable();
+    if (waiting > int64_t(s->recvBuffer.size())) s->recvBuffer.resize(s->recvBuffer.size() + kDatagramGrowth);
+    plat::SocketAddress from;
+    const int64_t got = plat::Socket_ReceiveFrom(s->osSocket, s->recvBuffer.data(), s->recvBuffer.size(), &from);
+    if (got <= 0) return;
+    Net_AddressToText(from, s->addressText, sizeof s->addressText);
+    s->port = plat::Address_Port(from);
+    const uint8_t* data = s->recvBuffer.data();
+    int64_t size = got;
+    if (s->reliable && !Rely_Unpack(s->slotIndex, data, size, s->addressText, s->port, &data, &size)) continue;
+    const uint8_t* packet = nullptr;
+    int64_t length = 0;
+    s->packets.Begin(data, size);
+    if (s->packets.Next(CutMode::Framed, true, Network_Settings().maxMessageSize, &packet, &length) == CutStatus::Packet)
+      Network_Deliver(s, packet, length, kMessageNone);
+    else DebugConsole().Output("Got a UDP packet, but UnpackBDS() didn't like it, dropping!\n");
+    s->packets.End(false);
+  }
+}
+
+void Network_Poll() {
+  MutexLock lock(Socket_Mutex());
+  SocketSlot* slots = SocketTable_Slot(0);
+  RefreshMulticast(slots);
+
+  // One poll over every socket the step may read.
+  static std::vector<plat::PollEntry> entries;
+  static std::vector<tdSocket*> owners;
+  entries.clear();
+  owners.clear();
+  for (int32_t i = 0; i < kSocketTableSize; ++i) {
+    const SocketSlot& slot = slots[i];
+    if (!slot.used) continue;
+    if (slot.server) {
+      slot.server->AddToPoll(&entries, &owners);
+    } else if (ReadsThisStep(slot) && slot.socket->osSocket != plat::kNoSocket && !slot.socket->webSocketClient &&
+               !slot.socket->peerEnded) {
+      slot.socket->ready = 0;
+      plat::PollEntry e;
+      e.socket = slot.socket->osSocket;
+      e.want = plat::kPollRead;
+      entries.push_back(e);
+      owners.push_back(slot.socket);
+    }
+  }
+  if (!entries.empty() && plat::Socket_Poll(entries.data(), entries.size(), 0) > 0)
+    for (size_t i = 0; i < entries.size(); ++i) owners[i]->ready = entries[i].got;
+
+  for (int32_t i = 0; i < kSocketTableSize; ++i) {
+    SocketSlot& slot = slots[i];
+    if (!slot.used) continue;
+    if (slot.server) {
+      slot.server->Process(false);
+      continue;
+    }
+    tdSocket* s = slot.socket;
+    if (!s) continue;
+    Network_ProcessConnect(s);
+    if (s->HasQueuedSend()) s->FlushSendQueue();
+    if (!ReadsThisStep(slot)) continue;
+    if (Socket_IsStreamType(s->type)) {
+      if (s->webSocketClient || s->ready) Network_ReadStream(s);
+    } else if (Socket_IsDatagramType(s->type) && s->osSocket != plat::kNoSocket && s->ready) {
+      Network_ReadDatagrams(s);
+    }
+    s->ready = 0;
+  }
+  Rely_Poll();
+}

@@ -1,0 +1,23 @@
+// The per-step network poll, run by the frame loop right after the Begin Step event. Sockets
+// never call the game back: the poll finishes connects and handshakes, accepts, reads what has
+// arrived, cuts it into packets and posts every packet, connection, disconnection and connect
+// outcome as a networking event (network_events.h), delivered later in the same step by the
+// asynchronous pass. It never waits: one poll of every socket with a zero time-out, then only
+// the sockets that are ready are read.
+//
+// Order: slots in index order; within a slot, connect progress before data; the reliable-UDP
+// step last. Main thread; holds the socket lock throughout.
+#pragma once
+
+class tdSocket;
+
+void Network_Poll();
+
+// The steps of one socket (exposed for tests).
+// Advances a pending connect, WebSocket connect or handshake.
+void Network_ProcessConnect(tdSocket* socket);
+// Reads a table socket of the stream family (a WebSocket client's messages, or bytes cut into
+// packets); whether anything was read.
+bool Network_ReadStream(tdSocket* socket);
+// Reads the datagrams waiting on a table socket of the datagram family.
+void Network_ReadDatagrams(tdSocket* socket);
