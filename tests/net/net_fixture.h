@@ -266,24 +266,25 @@ class NetTest : public testing::Test {
     }
     return -1;
   }
+  // Reads n bytes from a peer while the game steps (the engine's side answers in its steps).
+  std::string ReadStepping(RawPeer& peer, size_t n) {
+    std::string got;
+    StepUntil([&] {
+      got += peer.Read(n - got.size(), 5);
+      return got.size() >= n;
+    });
+    return got;
+  }
   // A plain peer that connects to a non-raw server and answers its handshake.
   bool Handshake(RawPeer& peer, int port) {
     if (!peer.Connect(port)) return false;
     // The server greets only once it has accepted: step until the greeting is there.
-    std::string greeting;
-    StepUntil([&] {
-      greeting += peer.Read(kHandshakeGreetingSize - greeting.size(), 5);
-      return greeting.size() == size_t(kHandshakeGreetingSize);
-    });
+    const std::string greeting = ReadStepping(peer, kHandshakeGreetingSize);
     if (greeting != std::string(kHandshakeGreeting, kHandshakeGreetingSize)) return false;
     std::string answer(kHandshakeAnswerSize, '\0');
     Handshake_WriteAnswer(reinterpret_cast<uint8_t*>(answer.data()));
     peer.Send(answer);
-    std::string confirmation;
-    StepUntil([&] {
-      confirmation += peer.Read(kHandshakeConfirmSize - confirmation.size(), 5);
-      return confirmation.size() == size_t(kHandshakeConfirmSize);
-    });
+    const std::string confirmation = ReadStepping(peer, kHandshakeConfirmSize);
     return Handshake_IsConfirmation(reinterpret_cast<const uint8_t*>(confirmation.data()),
                                     int64_t(confirmation.size()));
   }

@@ -261,11 +261,13 @@ void tdServer::ReadWebSocketClient(tdSocket* client, int64_t size) {
         if (e.closeCode >= 0)
           DebugConsole().Output("Socket(%d): Connection closed, error code %d.\n", client->slotIndex, e.closeCode);
         else DebugConsole().Output("Socket(%d): Connection closed, no error.\n", client->slotIndex);
-        // The closing handshake: the status goes back; the peer then ends the connection.
+        // The closing handshake: the status goes back, and the server ends the connection.
         std::vector<uint8_t> reply;
         WebSocket_AppendFrame(&reply, kWsClose, e.data, e.size >= 2 ? 2 : 0, nullptr);
         client->Write(reply.data(), int64_t(reply.size()));
-        break;
+        decoder.End();
+        DropClient(client);
+        return;
       }
       case WebSocketEvent::UnknownOpcode:
         DebugConsole().Output("Socket(%d): Unknown WebSocket opcode %d (header is 0x%x, length is %lld)\n",
