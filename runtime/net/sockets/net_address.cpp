@@ -47,7 +47,7 @@ const char* Net_SocketErrorText(plat::SocketError kind) {
   }
 }
 
-void Net_PrintSocketError() {
+void Net_PrintWSAError() {
   const char* text = Net_SocketErrorText(plat::Socket_LastError().kind);
   if (*text) DebugConsole().Output("%s", text);
 }

@@ -11,6 +11,6 @@ bool Net_Resolve(const char* name, plat::SocketAddress* out);
 // Numeric text of an address (see plat::Address_ToText); false and empty text otherwise.
 bool Net_AddressToText(const plat::SocketAddress& address, char* out, size_t room);
 // Prints the text of the calling thread's last socket error when it is one of the known ones.
-void Net_PrintSocketError();
-// The text Net_PrintSocketError prints for an error kind ("" for the others).
+void Net_PrintWSAError();
+// The text Net_PrintWSAError prints for an error kind ("" for the others).
 const char* Net_SocketErrorText(plat::SocketError kind);

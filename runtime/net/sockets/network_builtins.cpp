@@ -31,11 +31,11 @@ void Guard(const char* name) {
   if (Network_Settings().liveWallpaper) Error_Report("Error :: %s invalid in a Live Wallpaper\n", name);
 }
 
-bool IsBuffer(int32_t index) { return Buffer_Get(index) != nullptr; }
+bool IsNetworkBuffer(int32_t index) { return Buffer_Get(index) != nullptr; }
 
 // The buffer argument and how many of its bytes to send (the size argument, within the buffer).
 IBuffer* BufferBytes(Args args, int bufferArg, int sizeArg, int64_t* size) {
-  IBuffer* b = Buffer_Get(Arg_GetAssetIndexChecked(args, bufferArg, kBufferRefType, IsBuffer, true));
+  IBuffer* b = Buffer_Get(Arg_GetAssetIndexChecked(args, bufferArg, kBufferRefType, IsNetworkBuffer, true));
   if (!b) return nullptr;
   int64_t n = TdGI32(args, sizeArg);
   if (n < 0) n = 0;

@@ -4,12 +4,9 @@
 
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
-#include "runtime/files/buffers/buffer.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/net/sockets/network_settings.h"
-#include "runtime/net/sockets/packet_framing.h"
-#include "runtime/net/sockets/socket.h"
 
 void Network_PostConnectEvent(int32_t serverIndex, int32_t clientIndex, int32_t port, int32_t otherPort,
                               const char* address, bool connected) {
@@ -51,14 +48,4 @@ void Network_PostConnectResult(int32_t slotIndex, bool succeeded, const char* ad
     DSMap_AddRealByIndex(map, "port", double(port));
   }
   AsyncEvent_Post(map, kAsyncNetworkingEvent);
-}
-
-void Network_Deliver(tdSocket* socket, const uint8_t* data, int64_t size, int32_t messageType) {
-  Net_DebugDump("RCV : ", data, size);
-  const int32_t buffer = Buffer_Create(int32_t(size), eBuffer_Fixed, 1);
-  if (IBuffer* b = Buffer_Get(buffer)) {
-    if (size > 0 && b->Size() >= size) memcpy(b->Data(), data, size_t(size));
-    b->RaiseUsedSize(size);
-  }
-  Network_PostDataEvent(socket->slotIndex, buffer, size, messageType, socket->addressText, socket->port);
 }

@@ -13,13 +13,8 @@
 #pragma once
 #include <cstdint>
 
-class tdSocket;
-
 void Network_PostConnectEvent(int32_t serverIndex, int32_t clientIndex, int32_t port, int32_t otherPort,
                               const char* address, bool connected);
 void Network_PostDataEvent(int32_t slotIndex, int32_t buffer, int64_t size, int32_t messageType, const char* address,
                            int32_t port);
 void Network_PostConnectResult(int32_t slotIndex, bool succeeded, const char* address, int32_t port);
-// A packet for the game: a new fixed buffer holding the bytes, posted as a data event of the
-// socket's slot (with its address and port).
-void Network_Deliver(tdSocket* socket, const uint8_t* data, int64_t size, int32_t messageType);

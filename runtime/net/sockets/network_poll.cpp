@@ -1,9 +1,12 @@
 #include "runtime/net/sockets/network_poll.h"
 
+#include <cstring>
 #include <vector>
 
 #include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/sockets/net_address.h"
 #include "runtime/net/sockets/network_events.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -20,7 +23,7 @@ constexpr int64_t kDatagramGrowth = 32768;
 // How often the set of link-local interfaces is read again while a socket uses multicast.
 constexpr int64_t kInterfaceRefreshMicros = 5000000;
 
-bool TimedOut(const tdSocket* s) {
+bool ConnectTimedOut(const tdSocket* s) {
   return Network_Now() - s->connectStart > int64_t(Network_Settings().connectTimeoutMs) * 1000;
 }
 
@@ -60,141 +63,141 @@ void RefreshMulticast(SocketSlot* slots) {
 
 }  // namespace
 
-void Network_ProcessConnect(tdSocket* s) {
-  if (s->connectPending) {
-    const int32_t connected = s->CheckConnect();
+void tdSocket::ProcessConnect() {
+  if (connectPending) {
+    const int32_t connected = CheckConnect();
     if (connected == 0) {
-      if (!TimedOut(s)) return;
-      DebugConsole().Output("Socket(%d): Socket connection timed out (start=%lld, now=%lld)\n", s->slotIndex,
-                            static_cast<long long>(s->connectStart), static_cast<long long>(Network_Now()));
-      s->connectPending = false;
-      s->CloseOSSocket();
-      PostResult(s, false);
+      if (!ConnectTimedOut(this)) return;
+      DebugConsole().Output("Socket(%d): Socket connection timed out (start=%lld, now=%lld)\n", slotIndex,
+                            static_cast<long long>(connectStart), static_cast<long long>(Network_Now()));
+      connectPending = false;
+      CloseOSSocket();
+      PostResult(this, false);
       return;
     }
-    s->connectPending = false;
+    connectPending = false;
     if (connected < 0) {
-      s->CloseOSSocket();
-      PostResult(s, false);
+      CloseOSSocket();
+      PostResult(this, false);
       return;
     }
-    if (s->handshakeWanted) {
-      s->handshakeState = 0;
-      s->handshakePending = true;
+    if (handshakeWanted) {
+      handshakeState = 0;
+      handshakePending = true;
     } else {
-      PostResult(s, true);
+      PostResult(this, true);
     }
     return;
   }
-  if (s->webSocketPending) {
-    const int32_t state = s->webSocketClient ? s->webSocketClient->State() : WebSocketClient::kFailed;
-    if (state == WebSocketClient::kConnecting) {
-      if (!TimedOut(s)) return;
-      DebugConsole().Output("Socket(%d): WebSocket connection timed out (start=%lld, now=%lld)\n", s->slotIndex,
-                            static_cast<long long>(s->connectStart), static_cast<long long>(Network_Now()));
-      s->DeleteWebSocketClient();
-      s->webSocketPending = false;
-      PostResult(s, false);
+  if (webSocketPending) {
+    const int32_t progress = webSocketClient ? webSocketClient->State() : WebSocketClient::kFailed;
+    if (progress == WebSocketClient::kConnecting) {
+      if (!ConnectTimedOut(this)) return;
+      DebugConsole().Output("Socket(%d): WebSocket connection timed out (start=%lld, now=%lld)\n", slotIndex,
+                            static_cast<long long>(connectStart), static_cast<long long>(Network_Now()));
+      DeleteWebSocketClient();
+      webSocketPending = false;
+      PostResult(this, false);
       return;
     }
-    s->webSocketPending = false;
-    if (state == WebSocketClient::kFailed) {
-      s->DeleteWebSocketClient();
-      PostResult(s, false);
-    } else if (s->handshakeWanted) {
-      s->handshakeState = 0;
-      s->handshakePending = true;
+    webSocketPending = false;
+    if (progress == WebSocketClient::kFailed) {
+      DeleteWebSocketClient();
+      PostResult(this, false);
+    } else if (handshakeWanted) {
+      handshakeState = 0;
+      handshakePending = true;
     } else {
-      PostResult(s, true);
+      PostResult(this, true);
     }
     return;
   }
-  if (s->handshakePending) {
-    const int32_t step = s->HandshakeStep();
+  if (handshakePending) {
+    const int32_t step = HandshakeStep();
     if (step == 1) return;
-    s->handshakePending = false;
+    handshakePending = false;
     if (step == 0) {
-      s->DeleteWebSocketClient();
-      s->CloseOSSocket();
+      DeleteWebSocketClient();
+      CloseOSSocket();
     }
-    PostResult(s, step == 2);
+    PostResult(this, step == 2);
   }
 }
 
-bool Network_ReadStream(tdSocket* s) {
+bool tdSocket::ReadStream() {
   const int64_t maxSize = Network_Settings().maxMessageSize;
-  if (s->webSocketClient) {
+  if (webSocketClient) {
     std::vector<uint8_t> message;
     bool text = false;
     bool any = false;
-    while (s->webSocketClient->Receive(&message, &text)) {
+    while (webSocketClient->Receive(&message, &text)) {
       any = true;
       const int32_t kind = text ? kMessageText : kMessageBinary;
       const uint8_t* packet = nullptr;
       int64_t size = 0;
-      s->packets.Begin(message.data(), int64_t(message.size()));
-      const CutStatus cut = s->packets.Next(s->CurrentCutMode(), false, maxSize, &packet, &size);
-      if (cut == CutStatus::Packet) Network_Deliver(s, packet, size, kind);
+      packets.Begin(message.data(), int64_t(message.size()));
+      const CutStatus cut = packets.Next(CurrentCutMode(), false, maxSize, &packet, &size);
+      if (cut == CutStatus::Packet) Deliver(packet, size, kind);
       else DebugConsole().Output("Got a WebSocket message, but UnpackBDS() didn't like it, dropping!\n");
       // A message holds whole packets: nothing of it waits for the next one.
-      s->packets.End(false);
+      packets.End(false);
     }
     return any;
   }
-  if (s->peerEnded) return false;
+  if (peerEnded) return false;
   int64_t size = 0;
-  const ReadResult read = s->ReadAvailable(&size);
+  const ReadResult read = ReadAvailable(&size);
   if (read == ReadResult::Ended) {
     // The peer closed the connection: the socket stays in its slot, with nothing to read.
-    s->peerEnded = true;
+    peerEnded = true;
     return false;
   }
   if (read == ReadResult::Nothing) return false;
-  s->packets.Begin(s->recvBuffer.data(), size);
+  packets.Begin(recvBuffer.data(), size);
   const uint8_t* packet = nullptr;
   int64_t length = 0;
   for (;;) {
-    switch (s->packets.Next(s->CurrentCutMode(), false, maxSize, &packet, &length)) {
+    switch (packets.Next(CurrentCutMode(), false, maxSize, &packet, &length)) {
       case CutStatus::Packet:
-        Network_Deliver(s, packet, length, kMessageNone);
+        Deliver(packet, length, kMessageNone);
         continue;
       case CutStatus::More:
-        s->packets.End(true);
+        packets.End(true);
         return true;
       case CutStatus::Malformed:
         DebugConsole().Output("WARNING: Discarding malformed data on socket %d - are you mixing raw/non-raw network APIs?\n",
-                              s->slotIndex);
-        s->packets.End(false);
+                              slotIndex);
+        packets.End(false);
         return true;
       case CutStatus::TooLarge:
-        s->packets.End(false);
+        packets.End(false);
         DebugConsole().Output("Socket(%d): incoming data announces more than %lld bytes, dropping the connection\n",
-                              s->slotIndex, static_cast<long long>(maxSize));
-        s->CloseOSSocket();
+                              slotIndex, static_cast<long long>(maxSize));
+        CloseOSSocket();
         return true;
     }
   }
 }
 
-void Network_ReadDatagrams(tdSocket* s) {
+void tdSocket::ReadDatagrams() {
   for (int32_t n = 0; n < kDatagramsPerStep; ++n) {
-    const int64_t waiting = s->BytesAvailable();
-    if (waiting > int64_t(s->recvBuffer.size())) s->recvBuffer.resize(s->recvBuffer.size() + kDatagramGrowth);
+    const int64_t waiting = BytesAvailable();
+    if (waiting > int64_t(recvBuffer.size())) recvBuffer.resize(recvBuffer.size() + kDatagramGrowth);
     plat::SocketAddress from;
-    const int64_t got = plat::Socket_ReceiveFrom(s->osSocket, s->recvBuffer.data(), s->recvBuffer.size(), &from);
+    const int64_t got = plat::Socket_ReceiveFrom(osSocket, recvBuffer.data(), recvBuffer.size(), &from);
     if (got <= 0) return;
-    Net_AddressToText(from, s->addressText, sizeof s->addressText);
-    s->port = plat::Address_Port(from);
-    const uint8_t* data = s->recvBuffer.data();
+    Net_AddressToText(from, addressText, sizeof addressText);
+    port = plat::Address_Port(from);
+    const uint8_t* data = recvBuffer.data();
     int64_t size = got;
-    if (s->reliable && !Rely_Unpack(s->slotIndex, data, size, s->addressText, s->port, &data, &size)) continue;
+    if (reliable && !Rely_Unpack(slotIndex, data, size, addressText, port, &data, &size)) continue;
     const uint8_t* packet = nullptr;
     int64_t length = 0;
-    s->packets.Begin(data, size);
-    if (s->packets.Next(CutMode::Framed, true, Network_Settings().maxMessageSize, &packet, &length) == CutStatus::Packet)
-      Network_Deliver(s, packet, length, kMessageNone);
+    packets.Begin(data, size);
+    if (packets.Next(CutMode::Framed, true, Network_Settings().maxMessageSize, &packet, &length) == CutStatus::Packet)
+      Deliver(packet, length, kMessageNone);
     else DebugConsole().Output("Got a UDP packet, but UnpackBDS() didn't like it, dropping!\n");
-    s->packets.End(false);
+    packets.End(false);
   }
 }
 
@@ -235,15 +238,25 @@ void Network_Poll() {
     }
     tdSocket* s = slot.socket;
     if (!s) continue;
-    Network_ProcessConnect(s);
+    s->ProcessConnect();
     if (s->HasQueuedSend()) s->FlushSendQueue();
     if (!ReadsThisStep(slot)) continue;
     if (Socket_IsStreamType(s->type)) {
-      if (s->webSocketClient || s->ready) Network_ReadStream(s);
+      if (s->webSocketClient || s->ready) s->ReadStream();
     } else if (Socket_IsDatagramType(s->type) && s->osSocket != plat::kNoSocket && s->ready) {
-      Network_ReadDatagrams(s);
+      s->ReadDatagrams();
     }
     s->ready = 0;
   }
   Rely_Poll();
+}
+
+void tdSocket::Deliver(const uint8_t* data, int64_t size, int32_t messageType) {
+  Net_DebugDump("RCV : ", data, size);
+  const int32_t buffer = Buffer_Create(int32_t(size), eBuffer_Fixed, 1);
+  if (IBuffer* b = Buffer_Get(buffer)) {
+    if (size > 0 && b->Size() >= size) memcpy(b->Data(), data, size_t(size));
+    b->RaiseUsedSize(size);
+  }
+  Network_PostDataEvent(slotIndex, buffer, size, messageType, addressText, port);
 }

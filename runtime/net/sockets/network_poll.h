@@ -9,15 +9,5 @@
 // step last. Main thread; holds the socket lock throughout.
 #pragma once
 
-class tdSocket;
-
 void Network_Poll();
 
-// The steps of one socket (exposed for tests).
-// Advances a pending connect, WebSocket connect or handshake.
-void Network_ProcessConnect(tdSocket* socket);
-// Reads a table socket of the stream family (a WebSocket client's messages, or bytes cut into
-// packets); whether anything was read.
-bool Network_ReadStream(tdSocket* socket);
-// Reads the datagrams waiting on a table socket of the datagram family.
-void Network_ReadDatagrams(tdSocket* socket);

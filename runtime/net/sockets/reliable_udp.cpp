@@ -39,7 +39,7 @@ struct Resend {
 
 std::list<Peer> g_peers;      // in order of creation
 std::list<Resend> g_resends;  // oldest send first
-uint32_t g_nextId = 1;
+uint32_t g_nextRelyId = 1;
 
 uint32_t Checksum(const uint8_t* datagram, int64_t size) { return CRC32_Update(datagram + 4, int32_t(size - 4)); }
 
@@ -76,7 +76,7 @@ void SendAcks(Peer& peer) {
   std::vector<uint8_t> ids(size_t(pending) * 4);
   for (int32_t i = 0, at = peer.tail; i < pending; ++i, at = (at + 1) % kRelyRingSize)
     Net_WriteU32(ids.data() + i * 4, peer.ring[at]);
-  const uint32_t id = g_nextId++;
+  const uint32_t id = g_nextRelyId++;
   std::vector<uint8_t> d = Build(kKindAcks, id, ids.data(), int64_t(ids.size()));
   SendFrom(peer.socket, peer.address, peer.port, d);
   Queue(peer.socket, peer.address, peer.port, id, std::move(d));
@@ -97,7 +97,7 @@ void Malformed(const char* address, int32_t port, const char* why) {
 }  // namespace
 
 int64_t Rely_Send(int32_t socketIndex, const char* address, int32_t port, const void* data, int64_t size) {
-  const uint32_t id = g_nextId++;
+  const uint32_t id = g_nextRelyId++;
   std::vector<uint8_t> d = Build(kKindData, id, data, size);
   const int64_t sent = SendFrom(socketIndex, address, port, d);
   Queue(socketIndex, address, port, id, std::move(d));
@@ -198,7 +198,7 @@ void Rely_ForgetSocket(int32_t socketIndex) {
 void Rely_Reset() {
   g_peers.clear();
   g_resends.clear();
-  g_nextId = 1;
+  g_nextRelyId = 1;
 }
 
 int32_t Rely_PendingResends() { return int32_t(g_resends.size()); }

@@ -102,7 +102,7 @@ void tdServer::Process(bool pollFirst) {
     std::vector<tdSocket*> owners;
     AddToPoll(&entries, &owners);
     if (plat::Socket_Poll(entries.data(), entries.size(), 0) < 0) {
-      Net_PrintSocketError();
+      Net_PrintWSAError();
       return;
     }
     for (size_t i = 0; i < entries.size(); ++i) owners[i]->ready = entries[i].got;
@@ -344,7 +344,7 @@ bool tdServer::HandleData(tdSocket* client, const uint8_t* data, int64_t size, i
         size = payload;
       }
     }
-    Network_Deliver(client, data, size, messageType);
+    client->Deliver(data, size, messageType);
   }
   return true;
 }

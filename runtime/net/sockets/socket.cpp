@@ -192,7 +192,7 @@ int32_t tdSocket::SendTo(const char* address, int32_t toPort, const void* data, 
   plat::Address_SetPort(&to, uint16_t(toPort));
   const int64_t n = plat::Socket_SendTo(osSocket, data, size_t(length), to);
   if (n < 0) {
-    Net_PrintSocketError();
+    Net_PrintWSAError();
     return -2;
   }
   return n < length ? -3 : 0;

@@ -96,6 +96,18 @@ class tdSocket {
   // How this socket's bytes are cut now.
   CutMode CurrentCutMode() const;
 
+  // ---- the per-step poll's work on a table socket (network_poll.cpp) ------------------------------
+  // Advances a pending connect, WebSocket connect or handshake; its outcome is posted.
+  void ProcessConnect();
+  // Reads a stream socket: a WebSocket client's messages, or bytes cut into packets; whether
+  // anything was read.
+  bool ReadStream();
+  // Reads the datagrams waiting on a datagram socket.
+  void ReadDatagrams();
+  // A packet for the game: a new fixed buffer holding the bytes, posted as a data event of this
+  // socket's slot (with its address and port).
+  void Deliver(const uint8_t* data, int64_t size, int32_t messageType);
+
   // ---- fields ----------------------------------------------------------------------------------
   plat::SocketHandle osSocket = plat::kNoSocket;
   int32_t type = 0;

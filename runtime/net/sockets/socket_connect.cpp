@@ -11,7 +11,7 @@
 
 namespace {
 
-bool TimedOut(int64_t since) { return Network_Now() - since > int64_t(Network_Settings().connectTimeoutMs) * 1000; }
+bool StepTimedOut(int64_t since) { return Network_Now() - since > int64_t(Network_Settings().connectTimeoutMs) * 1000; }
 
 // Waits up to `ms` for the socket to become readable (a step of a waiting connect).
 void WaitReadable(plat::SocketHandle socket, int32_t ms) {
@@ -56,8 +56,8 @@ int32_t tdSocket::ConnectTcp(const char* address, int32_t toPort) {
   plat::PollEntry e;
   e.socket = osSocket;
   e.want = plat::kPollWrite;
-  const int ready = plat::Socket_Poll(&e, 1, Network_Settings().connectTimeoutMs);
-  if (ready > 0) {
+  const int polled = plat::Socket_Poll(&e, 1, Network_Settings().connectTimeoutMs);
+  if (polled > 0) {
     int32_t error = 0;
     const bool known = plat::Socket_PendingError(osSocket, &error) == 0;
     if (known && error == 0 && (e.got & plat::kPollWrite)) return 0;
@@ -109,13 +109,13 @@ int32_t tdSocket::Connect(const char* addressOrUrl, int32_t toPort, bool handsha
   if (Socket_IsWebSocketType(type)) {
     DebugConsole().Output("Socket(%d): Waiting for synchronous connection to %s to complete...\n", slotIndex,
                           webSocketUrl.host.c_str());
-    int32_t state = WebSocketClient::kConnecting;
-    while (state == WebSocketClient::kConnecting && !TimedOut(connectStart)) {
-      state = webSocketClient->Wait(50);
+    int32_t progress = WebSocketClient::kConnecting;
+    while (progress == WebSocketClient::kConnecting && !StepTimedOut(connectStart)) {
+      progress = webSocketClient->Wait(50);
       Network_PollServers();
     }
     webSocketPending = false;
-    if (state != WebSocketClient::kConnected) {
+    if (progress != WebSocketClient::kConnected) {
       DeleteWebSocketClient();
       return -1;
     }
@@ -190,7 +190,7 @@ int32_t tdSocket::HandshakeStep() {
       DebugConsole().Output("Socket(%d): Handshake step 1 failed (format mismatch).\n", slotIndex);
       return 0;
     }
-    if (TimedOut(handshakeStart)) {
+    if (StepTimedOut(handshakeStart)) {
       DebugConsole().Output("Socket(%d): Handshake step 1 timed out (start=%lld, now=%lld).\n", slotIndex,
                             static_cast<long long>(handshakeStart), static_cast<long long>(now));
       return 0;
@@ -214,7 +214,7 @@ int32_t tdSocket::HandshakeStep() {
     DebugConsole().Output("Socket(%d): Handshake step 2 failed (format mismatch).\n", slotIndex);
     return 0;
   }
-  if (TimedOut(handshakeStart)) {
+  if (StepTimedOut(handshakeStart)) {
     DebugConsole().Output("Socket(%d): Handshake step 2 timed out (start=%lld, now=%lld).\n", slotIndex,
                           static_cast<long long>(handshakeStart), static_cast<long long>(now));
     return 0;
