@@ -2,6 +2,7 @@
 // handshake, refusals, disconnects, packets cut from streams, UDP senders, the table's limits.
 #include <sys/resource.h>
 
+#include "runtime/net/sockets/net_address.h"
 #include "tests/net/net_fixture.h"
 
 namespace {
@@ -170,18 +171,34 @@ TEST_F(SocketsTest, AConnectToAFullServerFailsOnTheFarewell) {
   EXPECT_NE(Console().find("Handshake step 1 failed (format mismatch)"), std::string::npos);
 }
 
+TEST_F(SocketsTest, AServerThatNeverGreetsFailsTheWaitingConnectAfterTheTimeOut) {
+  RawPeer mute;
+  const int port = mute.Listen();
+  Call("network_set_config", {0, 300});
+  const int client = Create(kSocketTcp);
+  EXPECT_EQ(Call("network_connect", {client, "127.0.0.1", port}).Real(), -1);
+  EXPECT_NE(Console().find("Socket(" + std::to_string(client) + "): Handshake step 1 timed out"), std::string::npos);
+  EXPECT_EQ(Raised("network_connect", {-1, "127.0.0.1", port}), "Illegal socket index");
+  EXPECT_EQ(Raised("network_connect", {client, "127.0.0.1"}), "Illegal argument count");
+}
+
 TEST_F(SocketsTest, AClosedClientStillDeliversWhatItSentLast) {
   int port = 0;
   ASSERT_GE(ServerOnFreePort(kSocketTcp, 4, &port), 0);
   const int client = Create(kSocketTcp);
   ASSERT_EQ(Call("network_connect", {client, "127.0.0.1", port}).Real(), 0);
   ASSERT_TRUE(StepUntil([&] { return CountType(kNetEventConnect) == 1; }));
+  // (The abortive close is there for a game that asks for it.)
+  const int other = Create(kSocketTcp);
+  ASSERT_EQ(Call("network_connect", {other, "127.0.0.1", port}).Real(), 0);
+  EXPECT_EQ(Call("network_set_config", {4, other}).Real(), 0);
   const std::string big(100000, 'b');
   EXPECT_EQ(Call("network_send_packet", {client, Buffer(big), int(big.size())}).Real(), double(big.size() + 12));
   Call("network_destroy", {client});
   ASSERT_TRUE(StepUntil([&] { return CountType(kNetEventDisconnect) == 1; }));
   ASSERT_EQ(CountType(kNetEventData), 1u);
   EXPECT_EQ(OfType(kNetEventData)[0].bytes, big);
+  EXPECT_EQ(OfType(kNetEventDisconnect)[0].Num("socket"), OfType(kNetEventData)[0].Num("id"));
 }
 
 TEST_F(SocketsTest, AUdpServerTellsEachSenderApart) {
@@ -290,6 +307,33 @@ TEST_F(SocketsTest, AServerAtItsLargestMaximum) {
   const std::string farewell = ReadStepping(refused, 6);
   EXPECT_EQ(farewell, "Bd:BYE");
   EXPECT_EQ(CountType(kNetEventConnect), 1014u);
+}
+
+TEST(SocketAddresses, NumericText) {
+  struct Case {
+    const char* text;
+    uint32_t scope;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", 0, "127.0.0.1"},            // IPv4, held as an IPv4-mapped address
+      {"::ffff:10.1.2.3", 0, "10.1.2.3"},
+      {"::1", 0, "::1"},
+      {"fe80::1:2", 3, "fe80::1:2%3"},           // link-local: the interface too
+      {"2001:db8::5", 3, "2001:db8::5"},
+  };
+  for (const Case& c : cases) {
+    plat::SocketAddress a;
+    ASSERT_TRUE(plat::Address_FromText(c.text, 80, c.scope, &a)) << c.text;
+    char text[64];
+    ASSERT_TRUE(Net_AddressToText(a, text, sizeof text));
+    EXPECT_STREQ(text, c.shown);
+    EXPECT_EQ(plat::Address_Port(a), 80);
+  }
+  plat::SocketAddress a;
+  EXPECT_FALSE(plat::Address_FromText("localhost", 0, 0, &a));
+  ASSERT_TRUE(Net_Resolve("localhost", &a));
+  EXPECT_TRUE(plat::Address_IsIPv4Mapped(a));
 }
 
 }  // namespace
