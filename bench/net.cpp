@@ -33,6 +33,7 @@
 #include "runtime/net/sockets/server.h"
 #include "runtime/net/sockets/socket.h"
 #include "runtime/net/sockets/socket_table.h"
+#include "tests/support/loopback_port.h"
 
 namespace {
 
@@ -61,18 +62,6 @@ void Step() {
   AsyncRequests_Deliver(CountAndFree);
 }
 
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
 void Setup() {
   static bool done = false;
   if (done) return;
@@ -90,7 +79,7 @@ void Setup() {
 // A server of the table on a free port; its slot.
 int StartServer(bool raw, int* port) {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    *port = FreePort();
+    *port = Loopback_FreePort();
     auto* server = new tdServer(raw);
     if (server->Start(kSocketTcp, *port, kServerMaxClients) != 0) {
       delete server;

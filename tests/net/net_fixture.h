@@ -34,6 +34,7 @@
 #include "runtime/net/sockets/reliable_udp.h"
 #include "runtime/net/sockets/socket_table.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/loopback_port.h"
 
 namespace nettest {
 
@@ -182,10 +183,7 @@ class RawPeer {
 };
 
 // A port on 127.0.0.1 that nothing listens on.
-inline int ClosedPort() {
-  RawPeer p;
-  return p.Bind();
-}
+inline int ClosedPort() { return Loopback_FreePort(); }
 
 class NetTest : public testing::Test {
  protected:

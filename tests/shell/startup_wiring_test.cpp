@@ -1,10 +1,5 @@
 // The start-up's registrations reach a booted game: a writer-built game started through the
 // product's hooks, chunk readers and registration calls one builtin of each family by name.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -39,6 +34,7 @@
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_port.h"
 
 namespace {
 
@@ -81,18 +77,6 @@ void NoteNetworking(CInstance*, CInstance*) {
   g_netSeen.push_back(seen);
 }
 
-// A UDP port on 127.0.0.1 that nothing uses now.
-int FreeUdpPort() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  close(fd);
-  return ntohs(a.sin_port);
-}
 
 class StartupWiringTest : public shelltest::BootedGameTest {
  protected:
@@ -199,7 +183,7 @@ TEST_F(StartupWiringTest, ADatagramReachesTheNetworkingEventInTheNextStep) {
   double socket = -1;
   int port = 0;
   for (int attempt = 0; attempt < 20 && socket < 0; ++attempt) {
-    port = FreeUdpPort();
+    port = Loopback_FreePort(SOCK_DGRAM);
     socket = Call("network_create_socket_ext", {Num(1), Num(port)}).AsReal();
   }
   ASSERT_GE(socket, 0);

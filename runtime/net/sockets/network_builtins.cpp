@@ -144,67 +144,55 @@ tdSocket* ConnectTarget(int argc, Args args) {
   return SocketAt(index);
 }
 
-// Runs a connect with the non-blocking-connect flag set, then restores it.
-template <typename F>
-int32_t Async(F&& connect) {
+// The four connects: with or without the handshake (raw), waiting or not (async). The waiting
+// ones return the connect's result, the others the socket's index once the connect started.
+struct ConnectKind {
+  const char* name;
+  bool raw;
+  bool async;
+  bool checked;  // the argument count and a negative index are runtime errors
+};
+
+void Connect(RValue& result, int argc, Args args, const ConnectKind& kind) {
+  Guard(kind.name);
+  MutexLock lock(Socket_Mutex());
+  Builtin_ResultReal(result, -1);
+  tdSocket* s = kind.checked ? ConnectTarget(argc, args) : SocketAt(TdGI32(args, 0));
+  if (!s) return;
+  s->raw = kind.raw;
+  const char* address = TdGS(args, 1);
+  const int32_t port = TdGI32(args, 2);
+  if (!kind.async) {
+    if (kind.raw && !Socket_IsWebSocketType(s->type)) {
+      // The plain TCP connection.
+      s->handshakeWanted = s->handshakeArmed = false;
+      s->connectStart = Network_Now();
+      Builtin_ResultReal(result, s->ConnectTcp(address, port));
+    } else {
+      Builtin_ResultReal(result, s->Connect(address, port, !kind.raw));
+    }
+    return;
+  }
+  // The non-blocking-connect flag is lent to the call.
   bool& flag = Network_Settings().asyncConnect;
   const bool before = flag;
   flag = true;
-  const int32_t rc = connect();
+  const int32_t rc = s->Connect(address, port, !kind.raw);
   flag = before;
-  return rc;
+  if (rc >= 0) Builtin_ResultReal(result, s->slotIndex);
 }
 
 void Builtin_network_connect(RValue& result, CInstance*, CInstance*, int argc, Args args) {
-  Guard("network_connect");
-  MutexLock lock(Socket_Mutex());
-  Builtin_ResultReal(result, -1);
-  tdSocket* s = ConnectTarget(argc, args);
-  if (!s) return;
-  s->raw = false;
-  Builtin_ResultReal(result, s->Connect(TdGS(args, 1), TdGI32(args, 2), true));
+  Connect(result, argc, args, {"network_connect", false, false, true});
 }
-
 void Builtin_network_connect_async(RValue& result, CInstance*, CInstance*, int argc, Args args) {
-  Guard("network_connect_async");
-  MutexLock lock(Socket_Mutex());
-  Builtin_ResultReal(result, -1);
-  tdSocket* s = ConnectTarget(argc, args);
-  if (!s) return;
-  s->raw = false;
-  const char* address = TdGS(args, 1);
-  const int32_t port = TdGI32(args, 2);
-  if (Async([&] { return s->Connect(address, port, true); }) >= 0) Builtin_ResultReal(result, s->slotIndex);
+  Connect(result, argc, args, {"network_connect_async", false, true, true});
 }
-
-void Builtin_network_connect_raw(RValue& result, CInstance*, CInstance*, int, Args args) {
-  Guard("network_connect_raw");
-  MutexLock lock(Socket_Mutex());
-  Builtin_ResultReal(result, -1);
-  tdSocket* s = SocketAt(TdGI32(args, 0));
-  if (!s) return;
-  s->raw = true;
-  const char* address = TdGS(args, 1);
-  const int32_t port = TdGI32(args, 2);
-  if (Socket_IsWebSocketType(s->type)) {
-    Builtin_ResultReal(result, s->Connect(address, port, false));
-    return;
-  }
-  s->handshakeWanted = s->handshakeArmed = false;
-  s->connectStart = Network_Now();
-  Builtin_ResultReal(result, s->ConnectTcp(address, port));
+void Builtin_network_connect_raw(RValue& result, CInstance*, CInstance*, int argc, Args args) {
+  Connect(result, argc, args, {"network_connect_raw", true, false, false});
 }
-
-void Builtin_network_connect_raw_async(RValue& result, CInstance*, CInstance*, int, Args args) {
-  Guard("network_connect_raw_async");
-  MutexLock lock(Socket_Mutex());
-  Builtin_ResultReal(result, -1);
-  tdSocket* s = SocketAt(TdGI32(args, 0));
-  if (!s) return;
-  s->raw = true;
-  const char* address = TdGS(args, 1);
-  const int32_t port = TdGI32(args, 2);
-  if (Async([&] { return s->Connect(address, port, false); }) >= 0) Builtin_ResultReal(result, s->slotIndex);
+void Builtin_network_connect_raw_async(RValue& result, CInstance*, CInstance*, int argc, Args args) {
+  Connect(result, argc, args, {"network_connect_raw_async", true, true, false});
 }
 
 void Builtin_network_send_packet(RValue& result, CInstance*, CInstance*, int, Args args) {

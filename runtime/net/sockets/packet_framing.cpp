@@ -36,26 +36,15 @@ bool Handshake_IsConfirmation(const uint8_t* p, int64_t size) {
          Net_ReadU32(p + 4) == kHandshakeConfirm2 && Net_ReadU32(p + 8) == uint32_t(kHandshakeConfirmSize);
 }
 
-void PacketCutter::Begin(const uint8_t* bytes, int64_t size) {
-  if (!kept_.empty()) {
-    // The tail of an earlier read comes first; the new bytes join it.
-    kept_.insert(kept_.end(), bytes, bytes + size);
-    cursor_ = kept_.data();
-    end_ = kept_.data() + kept_.size();
-    inKept_ = true;
-  } else {
-    cursor_ = bytes;
-    end_ = bytes + size;
-    inKept_ = false;
-  }
-}
+void PacketCutter::Begin(const uint8_t* bytes, int64_t size) { read_.Begin(bytes, size); }
 
 CutStatus PacketCutter::Next(CutMode mode, bool datagram, int64_t maxSize, const uint8_t** packet, int64_t* size) {
-  const int64_t left = end_ - cursor_;
+  const uint8_t*& cursor = read_.cursor;
+  const int64_t left = read_.Left();
   auto yield = [&](int64_t n, int64_t skip, int64_t length) {
-    *packet = cursor_ + skip;
+    *packet = cursor + skip;
     *size = length;
-    cursor_ += n;
+    cursor += n;
     return CutStatus::Packet;
   };
   if (left <= 0) return CutStatus::More;
@@ -67,9 +56,9 @@ CutStatus PacketCutter::Next(CutMode mode, bool datagram, int64_t maxSize, const
   // Framed. A datagram that is not one whole packet is delivered as it came.
   auto incomplete = [&] { return datagram ? yield(left, 0, left) : CutStatus::More; };
   if (left < kPacketHeaderSize) return incomplete();
-  const uint32_t magic = Net_ReadU32(cursor_);
-  const uint32_t headerSize = Net_ReadU32(cursor_ + 4);
-  const uint32_t sizeWord = Net_ReadU32(cursor_ + 8);
+  const uint32_t magic = Net_ReadU32(cursor);
+  const uint32_t headerSize = Net_ReadU32(cursor + 4);
+  const uint32_t sizeWord = Net_ReadU32(cursor + 8);
   if (magic == kPacketMagic && headerSize == uint32_t(kPacketHeaderSize) && sizeWord < 0x80000000u) {
     const int64_t payload = sizeWord;
     if (!datagram && payload > maxSize) return CutStatus::TooLarge;
@@ -90,23 +79,8 @@ CutStatus PacketCutter::Next(CutMode mode, bool datagram, int64_t maxSize, const
 }
 
 void PacketCutter::End(bool keep) {
-  const int64_t left = end_ - cursor_;
-  if (!keep || left <= 0) {
-    kept_.clear();
-  } else if (inKept_) {
-    kept_.erase(kept_.begin(), kept_.begin() + (cursor_ - kept_.data()));
-  } else {
-    kept_.assign(cursor_, end_);
-  }
-  cursor_ = end_ = nullptr;
-  inKept_ = false;
-}
-
-void PacketCutter::Clear() {
-  kept_.clear();
-  kept_.shrink_to_fit();
-  cursor_ = end_ = nullptr;
-  inKept_ = false;
+  if (keep) read_.Keep();
+  else read_.Drop();
 }
 
 void Net_DebugDump(const char* label, const void* data, int64_t size) {

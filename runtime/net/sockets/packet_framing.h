@@ -14,7 +14,8 @@
 // malformed; a size above the configured maximum is refused before anything is buffered.
 #pragma once
 #include <cstdint>
-#include <vector>
+
+#include "runtime/net/sockets/joined_read.h"
 
 constexpr uint32_t kPacketMagic = 0xDEADC0DEu;
 constexpr uint32_t kDebugPacketMagic = 0xBE11C0DEu;
@@ -75,14 +76,11 @@ class PacketCutter {
   // Ends the read: with `keep`, the bytes not yet cut wait for the next read, else they are
   // dropped.
   void End(bool keep);
-  void Clear();
-  int64_t KeptBytes() const { return int64_t(kept_.size()); }
+  void Clear() { read_.Clear(); }
+  int64_t KeptBytes() const { return read_.KeptBytes(); }
 
  private:
-  std::vector<uint8_t> kept_;
-  const uint8_t* cursor_ = nullptr;
-  const uint8_t* end_ = nullptr;
-  bool inKept_ = false;
+  JoinedRead<const uint8_t> read_;
 };
 
 // With network debugging on, prints the label ("WRI : ", "RCV : ") and the bytes as rows of 16:

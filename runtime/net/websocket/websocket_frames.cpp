@@ -43,19 +43,12 @@ void WebSocket_AppendFrame(std::vector<uint8_t>* out, int32_t opcode, const void
 
 void WebSocketDecoder::Begin(uint8_t* bytes, int64_t size) {
   stopped_ = false;
-  if (!kept_.empty()) {
-    kept_.insert(kept_.end(), bytes, bytes + size);
-    cursor_ = kept_.data();
-    end_ = kept_.data() + kept_.size();
-    inKept_ = true;
-  } else {
-    cursor_ = bytes;
-    end_ = bytes + size;
-    inKept_ = false;
-  }
+  read_.Begin(bytes, size);
 }
 
 bool WebSocketDecoder::Next(int64_t maxSize, WebSocketEvent* e) {
+  uint8_t*& cursor = read_.cursor;
+  uint8_t* const end = read_.end;
   if (dropMessage_) {
     message_.clear();
     dropMessage_ = false;
@@ -63,25 +56,25 @@ bool WebSocketDecoder::Next(int64_t maxSize, WebSocketEvent* e) {
   auto stop = [&](WebSocketEvent::Kind kind) {
     e->kind = kind;
     stopped_ = true;
-    cursor_ = end_;
+    cursor = end;
     return true;
   };
-  while (!stopped_ && end_ - cursor_ >= 2) {
-    const int64_t left = end_ - cursor_;
-    const uint8_t first = cursor_[0];
+  while (!stopped_ && end - cursor >= 2) {
+    const int64_t left = end - cursor;
+    const uint8_t first = cursor[0];
     const int32_t opcode = first & 0x0F;
     const bool final = (first & 0x80) != 0;
-    const bool masked = (cursor_[1] & 0x80) != 0;
-    uint64_t length = cursor_[1] & 0x7F;
+    const bool masked = (cursor[1] & 0x80) != 0;
+    uint64_t length = cursor[1] & 0x7F;
     int64_t header = 2;
     if (length == 126) {
       if (left < 4) return false;
-      length = uint64_t(cursor_[2]) << 8 | cursor_[3];
+      length = uint64_t(cursor[2]) << 8 | cursor[3];
       header = 4;
     } else if (length == 127) {
       if (left < 10) return false;
       length = 0;
-      for (int i = 0; i < 8; ++i) length = length << 8 | cursor_[2 + i];
+      for (int i = 0; i < 8; ++i) length = length << 8 | cursor[2 + i];
       header = 10;
       if (length >> 63) return stop(WebSocketEvent::Malformed);
     }
@@ -97,12 +90,12 @@ bool WebSocketDecoder::Next(int64_t maxSize, WebSocketEvent* e) {
     if (int64_t(length) > maxSize || assembled + int64_t(length) > maxSize) return stop(WebSocketEvent::TooLarge);
     const int64_t frame = header + (masked ? 4 : 0) + int64_t(length);
     if (frame > left) return false;  // the rest of the frame comes with a later read
-    uint8_t* payload = cursor_ + header + (masked ? 4 : 0);
+    uint8_t* payload = cursor + header + (masked ? 4 : 0);
     if (masked) {
-      const uint8_t* key = cursor_ + header;
+      const uint8_t* key = cursor + header;
       for (uint64_t i = 0; i < length; ++i) payload[i] ^= key[i & 3];
     }
-    cursor_ += frame;
+    cursor += frame;
     e->data = payload;
     e->size = int64_t(length);
     switch (opcode) {
@@ -110,7 +103,7 @@ bool WebSocketDecoder::Next(int64_t maxSize, WebSocketEvent* e) {
         e->closeCode = length >= 2 ? int32_t(payload[0]) << 8 | payload[1] : -1;
         e->kind = WebSocketEvent::Close;
         stopped_ = true;
-        cursor_ = end_;
+        cursor = end;
         return true;
       case kWsPing:
         e->kind = WebSocketEvent::Ping;
@@ -143,19 +136,13 @@ bool WebSocketDecoder::Next(int64_t maxSize, WebSocketEvent* e) {
 }
 
 void WebSocketDecoder::End() {
-  const int64_t left = end_ - cursor_;
-  if (stopped_ || left <= 0) kept_.clear();
-  else if (inKept_) kept_.erase(kept_.begin(), kept_.begin() + (cursor_ - kept_.data()));
-  else kept_.assign(cursor_, end_);
-  cursor_ = end_ = nullptr;
-  inKept_ = false;
+  if (stopped_) read_.Drop();
+  else read_.Keep();
 }
 
 void WebSocketDecoder::Clear() {
-  kept_.clear();
+  read_.Clear();
   message_.clear();
   dropMessage_ = false;
   stopped_ = false;
-  cursor_ = end_ = nullptr;
-  inKept_ = false;
 }

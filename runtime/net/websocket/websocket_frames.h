@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/net/sockets/joined_read.h"
+
 enum : int32_t {
   kWsContinuation = 0,
   kWsText = 1,
@@ -61,12 +63,9 @@ class WebSocketDecoder {
   void Clear();
 
  private:
-  std::vector<uint8_t> kept_;     // an incomplete frame
+  JoinedRead<uint8_t> read_;      // keeps an incomplete frame
   std::vector<uint8_t> message_;  // fragments of a message being assembled
   bool messageText_ = false;
   bool dropMessage_ = false;      // the assembled message was returned: empty it on the next call
-  uint8_t* cursor_ = nullptr;
-  uint8_t* end_ = nullptr;
-  bool inKept_ = false;
   bool stopped_ = false;
 };
