@@ -196,6 +196,7 @@ class NetTest : public testing::Test {
   }
   void TearDown() override {
     Network_Shutdown();
+    EXPECT_EQ(SocketTable_UsedCount(), 0);
     Network_Settings() = NetworkSettings{};
     Http_FreeAll();
     Buffer_DeleteAll();

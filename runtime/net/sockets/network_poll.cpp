@@ -39,16 +39,11 @@ bool ReadsThisStep(const SocketSlot& slot) {
 
 // The multicast groups follow the interfaces: the set is read again now and then, and every
 // socket using multicast joins and leaves accordingly.
-void RefreshMulticast(SocketSlot* slots) {
+void RefreshMulticast() {
   static int64_t s_lastRefresh = -kInterfaceRefreshMicros - 1;
   static std::vector<uint32_t> s_interfaces;
-  bool any = false;
-  for (int32_t i = 0; i < kSocketTableSize && !any; ++i) {
-    const tdSocket* s = slots[i].used ? SocketTable_SocketOrListener(i) : nullptr;
-    any = s && s->multicast;
-  }
   const int64_t now = Network_Now();
-  if (!any || now - s_lastRefresh <= kInterfaceRefreshMicros) return;
+  if (now - s_lastRefresh <= kInterfaceRefreshMicros) return;
   s_lastRefresh = now;
   uint32_t found[64];
   const int n = plat::Socket_LinkLocalInterfaces(found, 64);
@@ -203,17 +198,23 @@ void tdSocket::ReadDatagrams() {
 
 void Network_Poll() {
   MutexLock lock(Socket_Mutex());
+  if (SocketTable_UsedCount() == 0) {
+    Rely_Poll();
+    return;
+  }
   SocketSlot* slots = SocketTable_Slot(0);
-  RefreshMulticast(slots);
 
   // One poll over every socket the step may read.
   static std::vector<plat::PollEntry> entries;
   static std::vector<tdSocket*> owners;
   entries.clear();
   owners.clear();
+  bool multicast = false;
   for (int32_t i = 0; i < kSocketTableSize; ++i) {
     const SocketSlot& slot = slots[i];
     if (!slot.used) continue;
+    const tdSocket* own = slot.socket ? slot.socket : (slot.server ? slot.server->listening : nullptr);
+    multicast = multicast || (own && own->multicast);
     if (slot.server) {
       slot.server->AddToPoll(&entries, &owners);
     } else if (ReadsThisStep(slot) && slot.socket->osSocket != plat::kNoSocket && !slot.socket->webSocketClient &&
@@ -226,6 +227,7 @@ void Network_Poll() {
       owners.push_back(slot.socket);
     }
   }
+  if (multicast) RefreshMulticast();
   if (!entries.empty() && plat::Socket_Poll(entries.data(), entries.size(), 0) > 0)
     for (size_t i = 0; i < entries.size(); ++i) owners[i]->ready = entries[i].got;
 

@@ -26,6 +26,8 @@ Mutex& Socket_Mutex();
 SocketSlot* SocketTable_Slot(int32_t index);
 // The socket of a used socket slot, or the listening socket of a used server slot; else null.
 tdSocket* SocketTable_SocketOrListener(int32_t index);
+// Slots in use.
+int32_t SocketTable_UsedCount();
 // Takes the lowest free slot (used, nothing in it yet); -1 when all are taken.
 int32_t SocketTable_AllocSlot();
 // Frees a slot: a server with every client slot it accepted, or a socket (closed, taken out of
