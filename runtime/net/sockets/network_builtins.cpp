@@ -51,7 +51,10 @@ tdSocket* SocketAt(int32_t index) {
 }
 
 int32_t NewSocket(int32_t type) {
-  if (type == kSocketBluetooth) Error_Report("Error: Bluetooth not yet implemented");
+  if (type == kSocketBluetooth) {
+    Error_Report("Error: Bluetooth not yet implemented");
+    return -1;
+  }
   const int32_t index = SocketTable_AllocSlot();
   if (index < 0) {
     Error_Report("Cannot allocate any more sockets");
