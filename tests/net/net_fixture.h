@@ -211,9 +211,9 @@ class NetTest : public testing::Test {
     DsLockScope ds;
     AsyncRequests_Deliver(RecordFire);
   }
-  // Steps (2 ms apart) until `done` holds; false after 15 s. Generous: CI machines are busy.
-  bool StepUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  // Steps (2 ms apart) until `done` holds; false after `seconds`. Generous: CI machines are busy.
+  bool StepUntil(const std::function<bool()>& done, int seconds = 15) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
       Step();
       if (done()) return true;
