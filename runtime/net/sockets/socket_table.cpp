@@ -10,7 +10,7 @@
 
 namespace {
 SocketSlot g_slots[kSocketTableSize];
-int32_t g_used = 0;
+int32_t g_usedSlots = 0;
 NetworkSettings g_settings;
 }  // namespace
 
@@ -33,7 +33,7 @@ tdSocket* SocketTable_SocketOrListener(int32_t index) {
   return slot->server ? slot->server->listening : nullptr;
 }
 
-int32_t SocketTable_UsedCount() { return g_used; }
+int32_t SocketTable_UsedCount() { return g_usedSlots; }
 
 int32_t SocketTable_AllocSlot() {
   MutexLock lock(Socket_Mutex());
@@ -41,7 +41,7 @@ int32_t SocketTable_AllocSlot() {
     if (g_slots[i].used) continue;
     g_slots[i] = SocketSlot{};
     g_slots[i].used = true;
-    ++g_used;
+    ++g_usedSlots;
     return i;
   }
   return -1;
@@ -57,7 +57,7 @@ void FreeSocket(int32_t index) {
   if (!slot.used) return;
   slot.used = false;
   slot.serverClient = false;
-  --g_used;
+  --g_usedSlots;
   if (tdServer* server = slot.server) {
     slot.server = nullptr;
     for (int32_t i = 0; i < kSocketTableSize; ++i) {
@@ -66,7 +66,7 @@ void FreeSocket(int32_t index) {
       server->RemoveClient(c.socket);
       delete c.socket;
       c = SocketSlot{};
-      --g_used;
+      --g_usedSlots;
     }
     delete server;
   }
