@@ -10,6 +10,7 @@
 #include "runtime/core/console.h"
 #include "runtime/data/game_variables.h"
 #include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
 #include "runtime/debug/debug_view_builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/csv/csv_builtins.h"
@@ -32,6 +33,9 @@
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
 #include "runtime/net/rollback_services.h"
+#include "runtime/net/sockets/network_builtins.h"
+#include "runtime/net/sockets/network_settings.h"
+#include "runtime/shell/command_line.h"
 #include "runtime/world/dispatch/event_builtins.h"
 #include "runtime/world/instances/game_builtins.h"
 #include "runtime/world/instances/high_score.h"
@@ -106,6 +110,9 @@ void Startup_RegisterBuiltins() {
   Buffer_RegisterBuiltins();
   VertexBuffer_RegisterBuiltins();
   progress.Output("Networking..");
+  Network_RegisterBuiltins();
+  Network_Settings().debug = Runner_Options().networkDebug;
+  Network_Settings().liveWallpaper = Runner_StartupFlags().liveWallpaper;
   progress.Output("Shaders..");
   VertexFormat_RegisterBuiltins();
   Shader_RegisterBuiltins();

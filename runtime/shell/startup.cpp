@@ -48,6 +48,7 @@
 #include "runtime/window/window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
+#include "runtime/net/sockets/socket_table.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/instances/high_score.h"
@@ -132,6 +133,7 @@ void Startup_ShutdownRuntime() {
     g_pJobManager = nullptr;
   }
   Support_DeleteTempDirectory();
+  Network_Shutdown();
   File_CloseAllBinary();
   Buffer_DeleteAll();
   GC_StopThread();
