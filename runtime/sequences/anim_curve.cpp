@@ -15,14 +15,14 @@ bool ReadName(const DataChunk& c, uint32_t offset, std::string* out) {
   out->clear();
   if (offset == 0) return true;
   DataText why;
-  const char* text = DataImage_Text(c.image, c.imageSize, offset, &why);
+  const char* text = c.Text(offset, &why);
   if (!text) return false;
   *out = text;
   return true;
 }
 
 bool ReadWord(const DataChunk& c, uint32_t* at, uint32_t* out) {
-  if (!DataImage_ReadU32(c.image, c.imageSize, *at, out)) return false;
+  if (!c.Word(*at, out)) return false;
   *at += 4;
   return true;
 }
@@ -36,9 +36,10 @@ bool ReadChannel(const DataChunk& c, uint32_t* at, AnimCurveChannel* ch) {
   ch->type = int32_t(type);
   ch->iterations = int32_t(iterations);
   if (int32_t(count) <= 0) return true;
-  if (count > c.imageSize / 24 || !DataImage_InRange(c.imageSize, *at, count * 24)) return false;
+  const uint8_t* points = c.Record(*at, uint64_t(count) * 24);
+  if (!points) return false;
   ch->points.resize(count);
-  memcpy(ch->points.data(), c.image + *at, size_t(count) * 24);
+  memcpy(ch->points.data(), points, size_t(count) * 24);
   *at += count * 24;
   return true;
 }
@@ -92,17 +93,19 @@ bool AnimCurve_Load(const DataChunk& c) {
     if (record == 0) continue;  // no record: an empty curve keeps the slot
     AnimCurve& curve = g_curves[size_t(i)];
     uint32_t at = record, name, graph, channels;
+    // Each channel record takes at least 16 bytes of the file: they are there before any is made.
     if (!ReadWord(c, &at, &name) || !ReadWord(c, &at, &graph) || !ReadWord(c, &at, &channels) ||
-        !ReadName(c, name, &curve.name) || int32_t(channels) < 0 || channels > c.imageSize / 16) {
+        !ReadName(c, name, &curve.name) || int32_t(channels) < 0 || !c.InImage(at, uint64_t(channels) * 16)) {
       LoadGame_ChunkError(c, "curve %d: its record at offset %u is not readable", i, record);
       return false;
     }
-    curve.channels.resize(channels);
-    for (AnimCurveChannel& ch : curve.channels) {
+    for (uint32_t k = 0; k < channels; ++k) {
+      AnimCurveChannel ch;
       if (!ReadChannel(c, &at, &ch)) {
         LoadGame_ChunkError(c, "curve %d: a channel record lies outside the file", i);
         return false;
       }
+      curve.channels.push_back(std::move(ch));
     }
   }
   return true;
