@@ -52,6 +52,10 @@ class DataChunk {
   // `bytes` bytes at an image offset; null when they do not lie in the image or the budget
   // refuses them. A record of 0 bytes inside the image (at <= size) is a valid position.
   uint8_t* Record(uint64_t at, uint64_t bytes) const;
+  // `bytes` bytes at an image offset that the reader keeps a reference to without reading them
+  // now (the texture page entry a sprite frame names, a sprite's masks): checked against the
+  // image, not charged. Null when they do not lie in the image.
+  uint8_t* Reference(uint64_t at, uint64_t bytes) const { return m_image && InImage(at, bytes) ? m_image + at : nullptr; }
   // The NUL-terminated text a string reference points at: DataImage_Text on the chunk's image.
   const char* Text(uint32_t offset, DataText* why) const;
   // The same with only whether it was accepted.

@@ -35,7 +35,7 @@ void SortGlyphs(std::vector<FontGlyph*>& g) {
 FontGlyph* GlyphAt(const DataChunk& c, uint32_t offset) {
   if (offset == 0 || (offset & 1)) return nullptr;
   auto* g = reinterpret_cast<FontGlyph*>(c.Record(offset, sizeof(FontGlyph)));
-  if (!g || g->kerningCount < 0 || !c.Record(uint64_t(offset) + sizeof(FontGlyph), 4u * uint32_t(g->kerningCount)))
+  if (!g || g->kerningCount < 0 || !c.Reference(uint64_t(offset) + sizeof(FontGlyph), 4u * uint32_t(g->kerningCount)))
     return nullptr;
   return g;
 }
@@ -57,7 +57,7 @@ bool LoadRecord(CFontBd* f, const DataChunk& c, uint32_t at, bool v17) {
   const char* faceName = c.String(w[1], &ok);
   if (!ok) return false;
   if (w[7] != 0) {
-    f->entry = reinterpret_cast<TexturePageEntry*>(c.Record(w[7], sizeof(TexturePageEntry)));
+    f->entry = reinterpret_cast<TexturePageEntry*>(c.Reference(w[7], sizeof(TexturePageEntry)));
     if (!f->entry) return false;
   }
   f->size = v17 ? std::fabs(F32(w[2])) : float(int32_t(w[2]));

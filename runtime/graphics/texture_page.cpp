@@ -105,7 +105,7 @@ int32_t TPE_RegisterChunk(const DataChunk& c) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = 0;
     c.ReadU32(4 + 4 * i, &at);
-    const uint8_t* entry = at ? c.Record(at, sizeof(TexturePageEntry)) : nullptr;
+    const uint8_t* entry = at ? c.Reference(at, sizeof(TexturePageEntry)) : nullptr;
     if (!entry) continue;
     TPE_Register(reinterpret_cast<const TexturePageEntry*>(entry));
     ++n;
@@ -344,7 +344,7 @@ bool EmbeddedImages_Load(const DataChunk& c) {
     e.name = c.String(name, &ok);  // the name must end inside the file
     if (!ok) return false;
     if (entry != 0) {
-      e.entry = reinterpret_cast<const TexturePageEntry*>(c.Record(entry, sizeof(TexturePageEntry)));
+      e.entry = reinterpret_cast<const TexturePageEntry*>(c.Reference(entry, sizeof(TexturePageEntry)));
       if (!e.entry) return false;
       TPE_Register(e.entry);
     }

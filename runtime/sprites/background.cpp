@@ -60,7 +60,7 @@ bool CBackground::LoadEntry(const DataChunk& c, uint32_t at, bool newerBehaviour
   }
   uint32_t page = uint32_t(ReadI32(e + 16));
   if (page != 0) {
-    pageEntry = reinterpret_cast<TexturePageEntry*>(c.Record(page, sizeof(TexturePageEntry)));
+    pageEntry = reinterpret_cast<TexturePageEntry*>(c.Reference(page, sizeof(TexturePageEntry)));
     if (!pageEntry) {
       *error = "its texture page entry lies outside the file";
       return false;
@@ -86,7 +86,7 @@ bool CBackground::LoadEntry(const DataChunk& c, uint32_t at, bool newerBehaviour
     return false;
   }
   const uint64_t tableBytes = uint64_t(uint32_t(v[5])) * uint64_t(uint32_t(v[6])) * 4;
-  const uint8_t* table = c.Record(uint64_t(at) + kEntryFrameTable, tableBytes);
+  const uint8_t* table = c.Reference(uint64_t(at) + kEntryFrameTable, tableBytes);
   if (!table) {
     *error = "its tile frame table runs past the end of the file";
     return false;

@@ -290,7 +290,7 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
       uint32_t e;
       memcpy(&e, list + 4 * i, 4);
       if (e == 0) continue;
-      frames[i] = reinterpret_cast<TexturePageEntry*>(c.Record(e, sizeof(TexturePageEntry)));
+      frames[i] = reinterpret_cast<TexturePageEntry*>(c.Reference(e, sizeof(TexturePageEntry)));
       if (!frames[i]) return r.Fail("a frame's page entry", e);
     }
     payload += 4 * n;
@@ -298,7 +298,7 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
     if (!r.ok) return false;
     if (m >= 1) {
       uint64_t bytes = uint64_t(uint32_t(m)) * uint64_t(MaskSize());
-      maskData = c.Record(uint64_t(payload) + 4, bytes);
+      maskData = c.Reference(uint64_t(payload) + 4, bytes);
       if (!maskData) {
         LoadGame_ChunkError(c, "sprite %d (%s): %d masks of %d x %d pixels at offset %u run past the end of the file",
                             slot, name ? name : "", m, width, height, payload + 4);

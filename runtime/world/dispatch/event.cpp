@@ -45,7 +45,9 @@ bool Event_ReadActionList(const DataChunk& c, uint32_t list, int32_t* codeIndex)
   uint32_t record = 0, code = 0;
   if (!c.Word(uint64_t(list) + 4, &record)) return false;
   if (record == 0) return true;  // an action without a record has no code
-  if (!c.InImage(record, 36) || !c.Word(uint64_t(record) + 32, &code)) return false;
+  const uint8_t* action = c.Record(record, 36);  // the code index is its last word
+  if (!action) return false;
+  memcpy(&code, action + 32, 4);
   *codeIndex = int32_t(code);
   return true;
 }
