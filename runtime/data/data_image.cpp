@@ -45,6 +45,10 @@ bool DataImage_ChargeRead(const uint8_t* image, uint64_t bytes) {
   return true;
 }
 
+uint64_t DataImage_ReadBudgetLeft(const uint8_t* image) {
+  return Guarded(image) ? g_guard.reads.Left() : UINT64_MAX;
+}
+
 uint64_t DataImage_LoadWork() { return g_guard.image ? g_guard.spent : g_lastWork; }
 
 uint64_t DataImage_ReadBudgetLimit() { return g_guard.limit; }

@@ -13,6 +13,8 @@ inline uint32_t DataImage_Tag(const char tag[4]) {
 // Why a text reference was refused.
 enum class DataText { Ok, Outside, Rewritten, OverBudget };
 
+uint64_t DataImage_ReadBudgetLeft(const uint8_t* image);
+
 // One chunk of the image, as the loader hands it to the chunk's reader. The chunk is the
 // reader's only way into the image: every byte it takes (a word, a record, a text, the payload)
 // goes through the chunk, which checks it against the image and, while the image's load runs,
@@ -68,6 +70,8 @@ class DataChunk {
   // Charges `bytes` a reader builds beyond what it read; false, with the load error naming the
   // index-th `what`, when that takes the load past its budget.
   bool Charge(uint64_t bytes, const char* what, uint32_t index) const;
+  // What the load may still read (no limit for an image no load guards).
+  uint64_t BudgetLeft() const { return DataImage_ReadBudgetLeft(m_image); }
 
   // The image itself, for a reader that keeps references into it and reads them after the load
   // (shader blobs are parsed again when the device is made anew). Nothing read through it is
@@ -133,6 +137,7 @@ void DataImage_EndLoad();
 // other image are free.
 bool DataImage_ChargeRead(const uint8_t* image, uint64_t bytes);
 uint64_t DataImage_ReadBudgetLimit();  // the budget the running load started with
+// What is left of it for the image (UINT64_MAX for an image no load guards): DataChunk::BudgetLeft.
 // The bytes charged so far by the running load, or by the last one once it ended: the work the
 // readers did, as a count (tests and benchmarks bound it by the file's size).
 uint64_t DataImage_LoadWork();

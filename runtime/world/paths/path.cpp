@@ -33,15 +33,15 @@ bool CPath::LoadFromChunk(const DataChunk& c, uint32_t record, uint32_t index) {
   Clear();
   m_kind = int32_t(words[0]);
   m_closed = words[1] != 0;
-  const int32_t precision = int32_t(words[2]);
-  m_precision = precision < 0 ? 0 : (precision > 8 ? 8 : precision);
+  m_precision = int32_t(words[2]);
   if (count > 0) {
     m_points = static_cast<PathPoint*>(MM_ALLOC(sizeof(PathPoint) * size_t(count), false));
     memcpy(m_points, points, sizeof(PathPoint) * size_t(count));
   }
   m_pointCount = m_pointCapacity = count;
-  // A smooth path makes up to 255 samples of each point: they are charged before they are made.
-  const int64_t samples = CountSamples();
+  // A smooth path makes up to 2^precision - 1 samples of each point: they are counted (no further
+  // than the budget could pay for) and charged before they are made.
+  const int64_t samples = CountSamples(int64_t(c.BudgetLeft() / sizeof(PathSample)));
   if (!c.Charge(uint64_t(samples) * sizeof(PathSample), "path", index)) return false;
   m_samples = static_cast<PathSample*>(MM_REALLOC(m_samples, sizeof(PathSample) * size_t(samples ? samples : 1)));
   m_sampleCapacity = int32_t(samples ? samples : 1);
@@ -183,8 +183,9 @@ void CPath::Rebuild() {
   m_length = m_sampleCount > 0 ? m_samples[m_sampleCount - 1].distance : 0.0f;
 }
 
-int64_t CPath::CountSamples() {
+int64_t CPath::CountSamples(int64_t limit) {
   m_counted = 0;
+  m_countLimit = limit;
   if (m_kind != PATH_SMOOTH)
     m_counted = m_pointCount + (m_closed && m_pointCount > 0 ? 1 : 0);
   else
@@ -219,7 +220,7 @@ void CPath::RebuildSmooth() {
 }
 
 void CPath::SubdividePiece(int32_t depth, PathPoint a, PathPoint b, PathPoint c) {
-  if (depth <= 0) return;
+  if (depth <= 0 || (m_counted >= 0 && m_counted > m_countLimit)) return;
   const PathPoint m{(a.x + b.x + b.x + c.x) * 0.25f, (a.y + b.y + b.y + c.y) * 0.25f,
                     (a.speed + b.speed + b.speed + c.speed) * 0.25f};
   if (DistanceSquared(a, b) > 16) SubdividePiece(depth - 1, a, Half(a, b), m);

@@ -33,10 +33,11 @@ class CPath {
   CPath(const CPath&) = delete;
   CPath& operator=(const CPath&) = delete;
 
-  // Kind, closed flag, precision (clamped to 0..8) and points from a PATH record at `record`
-  // (absolute in the image), the index-th of the chunk. The points read and the samples a smooth
-  // path makes of them are charged to the load before they are made. False when the record or
-  // its points do not lie in the image, or the load's budget refuses them.
+  // Kind, closed flag, precision and points from a PATH record at `record` (absolute in the
+  // image), the index-th of the chunk, as the record gives them. The points read and the samples
+  // a smooth path makes of them (up to 2^precision - 1 a point) are charged to the load before
+  // they are made. False when the record or its points do not lie in the image, or the load's
+  // budget refuses them.
   bool LoadFromChunk(const DataChunk& chunk, uint32_t record, uint32_t index);
   // Becomes a copy of the other path's kind, closed flag, precision and points.
   void Assign(const CPath& other);
@@ -96,8 +97,8 @@ class CPath {
   void RebuildSmooth();
   void SubdividePiece(int32_t depth, PathPoint a, PathPoint b, PathPoint c);
   void AppendSample(float x, float y, float speed);
-  // The samples Rebuild would make, counted without making them.
-  int64_t CountSamples();
+  // The samples Rebuild would make, counted without making them; the count stops past `limit`.
+  int64_t CountSamples(int64_t limit);
   template <class Edit>
   void EditAboutCentre(Edit edit);
 
@@ -112,6 +113,7 @@ class CPath {
   int32_t m_sampleCount = 0;
   float m_length = 0;
   int64_t m_counted = -1;  // >= 0 while CountSamples runs: AppendSample only counts
+  int64_t m_countLimit = 0;
 };
 
 // ---- registry ----------------------------------------------------------------------------------
