@@ -657,6 +657,9 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
         break;
       default:
         DebugConsole().Output("unknown Chunk %s:%d\n", c.name, int32_t(c.tag));
+        // The load fails after the walk; the failure names the first such chunk.
+        if (result && !g_budgetSpent && g_lastError.empty())
+          g_lastError = Format("Data file: unknown chunk %d at offset %u\n", int32_t(c.tag), c.start - 8);
         result = false;
         return true;
     }

@@ -93,8 +93,9 @@ TEST_P(SharedRecordTest, SharedRecordsCostWhatDistinctOnesDoPerByte) {
   ASSERT_TRUE(distinct.loaded) << distinct.error;
   const Cost shared = Load(kind.shared());
   // A reader that reads the shared list once per slot spends the budget: the load is refused.
-  if (!shared.loaded)
+  if (!shared.loaded) {
     EXPECT_NE(shared.error.find("takes the load past its read budget"), std::string::npos) << shared.error;
+  }
   const double distinctHeap = (distinct.heap - empty.heap) / distinct.bytes;
   const double sharedHeap = (shared.heap - empty.heap) / shared.bytes;
   EXPECT_LE(sharedHeap, kSharedPerByteMultiple * distinctHeap)

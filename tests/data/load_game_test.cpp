@@ -290,6 +290,9 @@ TEST_F(LoadGameTest, UnknownChunkIsReportedOnceAndFailsTheLoadAfterTheWalk) {
   EXPECT_TRUE(InOrder(progress, {"Process Chunk: TXTR", "Process Chunk: ZZZZ   8", "Process Chunk: STRG"}));
   EXPECT_EQ(GeneralInfo_Get().roomOrder.size(), 1u);
   EXPECT_TRUE(InOrder(debug, {"unknown Chunk", "Failed to load the game\n"}));
+  // The failure says why.
+  EXPECT_EQ(LoadGame_LastError(), "Data file: unknown chunk " + std::to_string(int32_t(tag)) + " at offset " +
+                                      std::to_string(FindChunk(w.Build(), "ZZZZ") - 8) + "\n");
 }
 
 TEST_F(LoadGameTest, EmptyChunkIsSkippedEvenWithAnUnknownTag) {

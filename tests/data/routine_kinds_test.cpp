@@ -106,7 +106,9 @@ TEST_F(RoutineKindsTest, NoCodeAndIndicesPastTheTablePass) {
   for (const Site& site : kSites) {
     SCOPED_TRACE(site.what);
     const bool list = site.right == 1 || site.right == 6;
-    if (!list) EXPECT_TRUE(LoadNaming(site, -1)) << LoadGame_LastError();
+    if (!list) {
+      EXPECT_TRUE(LoadNaming(site, -1)) << LoadGame_LastError();
+    }
     EXPECT_EQ(LoadNaming(site, 40), !list) << LoadGame_LastError();
   }
 }
