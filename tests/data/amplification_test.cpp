@@ -64,6 +64,10 @@ class SharedRecordTest : public GameDataTest, public testing::WithParamInterface
     bool loaded = false;
     std::string error;
   };
+  void TearDown() override {
+    FreeGame();
+    GameDataTest::TearDown();
+  }
   void SetUp() override {
     GameDataTest::SetUp();
     GameData_InstallChunkReaders();
@@ -77,8 +81,7 @@ class SharedRecordTest : public GameDataTest, public testing::WithParamInterface
     c.heap = double(allocmeter::Stop().allocated);
     c.work = double(DataImage_LoadWork());
     c.error = LoadGame_LastError();
-    GameData_FreeObjectRegistries();
-    LoadGame_Free();
+    FreeGame();
     return c;
   }
 };

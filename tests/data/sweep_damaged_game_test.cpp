@@ -158,6 +158,10 @@ std::vector<uint8_t> SmallGame() {
 
 class DamagedGameSweepTest : public GameDataTest {
  protected:
+  void TearDown() override {
+    FreeGame();
+    GameDataTest::TearDown();
+  }
   void SetUp() override {
     GameDataTest::SetUp();
     GameData_InstallChunkReaders();
@@ -181,8 +185,7 @@ class DamagedGameSweepTest : public GameDataTest {
     const allocmeter::Reading heap = allocmeter::Stop();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     const double work = double(DataImage_LoadWork());
-    GameData_FreeObjectRegistries();
-    LoadGame_Free();
+    FreeGame();
     if (!ok) {
       EXPECT_FALSE(LoadGame_LastError().empty()) << what << ": failed without a load error\n" << debug << output;
     }
@@ -212,13 +215,11 @@ TEST_F(DamagedGameSweepTest, EveryDamageLoadsOrFailsWithinBoundsOfItsSize) {
   // (measured on a second load: the first also makes what a process makes once).
   WriteBytes(game);
   ASSERT_TRUE(LoadPath((dir / "data.win").string())) << LoadGame_LastError();
-  GameData_FreeObjectRegistries();
-  LoadGame_Free();
+  FreeGame();
   allocmeter::Start();
   ASSERT_TRUE(LoadPath((dir / "data.win").string())) << LoadGame_LastError();
   allowance_ = double(allocmeter::Stop().allocated);
-  GameData_FreeObjectRegistries();
-  LoadGame_Free();
+  FreeGame();
 
   for (const ChunkAt& c : chunks) {
     const std::string tag(reinterpret_cast<const char*>(&game[c.header]), 4);
