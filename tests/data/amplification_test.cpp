@@ -57,21 +57,13 @@ constexpr double kSharedPerByteMultiple = 4;
 
 const std::vector<datafile::SharedRecordFiles>& Kinds() { return datafile::SharedRecordFileKinds(); }
 
-class SharedRecordTest : public GameDataTest, public testing::WithParamInterface<size_t> {
+class SharedRecordTest : public WholeGameTest, public testing::WithParamInterface<size_t> {
  protected:
   struct Cost {
     double bytes = 0, heap = 0, work = 0;
     bool loaded = false;
     std::string error;
   };
-  void TearDown() override {
-    FreeGame();
-    GameDataTest::TearDown();
-  }
-  void SetUp() override {
-    GameDataTest::SetUp();
-    GameData_InstallChunkReaders();
-  }
   Cost Load(const std::vector<uint8_t>& bytes) {
     WriteBytes(bytes);
     Cost c;

@@ -59,4 +59,18 @@ class GameDataTest : public LoadTest {
   }
 };
 
+// A game with every asset chunk: every product reader installed, and everything a load made
+// freed after each load (FreeGame) and at the end.
+class WholeGameTest : public GameDataTest {
+ protected:
+  void SetUp() override {
+    GameDataTest::SetUp();
+    GameData_InstallChunkReaders();
+  }
+  void TearDown() override {
+    FreeGame();
+    GameDataTest::TearDown();
+  }
+};
+
 }  // namespace datatest

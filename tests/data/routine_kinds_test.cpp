@@ -26,6 +26,17 @@ struct Site {
   void (*write)(DataFileWriter& w, int32_t code);
 };
 
+// A room "rm" with one placed instance, whose field (the room's or the instance's) is `code`.
+void WriteRoom(DataFileWriter& w, int32_t datafile::RoomSpec::*roomField,
+               int32_t datafile::PlacedInstanceSpec::*instanceField, int32_t code) {
+  datafile::RoomSpec r;
+  r.name = "rm";
+  r.instances.resize(1);
+  if (roomField) r.*roomField = code;
+  if (instanceField) r.instances[0].*instanceField = code;
+  datafile::AddRooms(w, {r});
+}
+
 const Site kSites[] = {
     {"global init", 1, "Data file chunk GLOB: entry 0: code index",
      [](DataFileWriter& w, int32_t code) { w.SetGlobalInit({code}); }},
@@ -41,29 +52,14 @@ const Site kSites[] = {
        datafile::AddObjects(w, {o});
      }},
     {"room creation", 3, "Data file chunk ROOM: room 0 (rm): creation code: code index",
-     [](DataFileWriter& w, int32_t code) {
-       datafile::RoomSpec r;
-       r.name = "rm";
-       r.creationCode = code;
-       datafile::AddRooms(w, {r});
-     }},
+     [](DataFileWriter& w, int32_t code) { WriteRoom(w, &datafile::RoomSpec::creationCode, nullptr, code); }},
     {"instance creation", 4, "Data file chunk ROOM: room 0 (rm): placed instance 0: creation code: code index",
      [](DataFileWriter& w, int32_t code) {
-       datafile::RoomSpec r;
-       r.name = "rm";
-       datafile::PlacedInstanceSpec p;
-       p.creationCode = code;
-       r.instances = {p};
-       datafile::AddRooms(w, {r});
+       WriteRoom(w, nullptr, &datafile::PlacedInstanceSpec::creationCode, code);
      }},
     {"instance pre-creation", 4, "Data file chunk ROOM: room 0 (rm): placed instance 0: pre-creation code: code index",
      [](DataFileWriter& w, int32_t code) {
-       datafile::RoomSpec r;
-       r.name = "rm";
-       datafile::PlacedInstanceSpec p;
-       p.preCreateCode = code;
-       r.instances = {p};
-       datafile::AddRooms(w, {r});
+       WriteRoom(w, nullptr, &datafile::PlacedInstanceSpec::preCreateCode, code);
      }},
     {"timeline moment", 5, "Data file chunk TMLN: timeline 0: moment 0: code index",
      [](DataFileWriter& w, int32_t code) { datafile::AddTimelines(w, {{true, "t", {{0, code, 1}}}}); }},

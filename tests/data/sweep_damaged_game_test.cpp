@@ -156,15 +156,10 @@ std::vector<uint8_t> SmallGame() {
   return w.Build();
 }
 
-class DamagedGameSweepTest : public GameDataTest {
+class DamagedGameSweepTest : public WholeGameTest {
  protected:
-  void TearDown() override {
-    FreeGame();
-    GameDataTest::TearDown();
-  }
   void SetUp() override {
-    GameDataTest::SetUp();
-    GameData_InstallChunkReaders();
+    WholeGameTest::SetUp();
     for (const char* name : {"bdl_GlobalScript_g", "bdl_GameEnd_0", "bdl_Script_s", "bdl_Object_o_Create_0",
                              "bdl_Room_rm_Create", "bdl_RoomCC_rm_0_Create", "bdl_Timeline_t_0"})
       RoutineTable().push_back(GeneratedFunction{name, nullptr, nullptr});

@@ -191,123 +191,99 @@ struct KindChunk {
   uint32_t list;  // the shared record's list length
 };
 
+// `n` records named prefix0, prefix1 ... each with a list of `list` items (fill makes them).
 template <class Spec>
-std::vector<Spec> Copies(uint32_t n, Spec (*make)(uint32_t index, uint32_t list), uint32_t list) {
-  std::vector<Spec> specs;
-  for (uint32_t i = 0; i < n; ++i) specs.push_back(make(i, list));
+std::vector<Spec> Records(uint32_t n, const char* prefix, std::string Spec::*name, void (*fill)(Spec&, uint32_t),
+                          uint32_t list) {
+  std::vector<Spec> specs(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    specs[i].*name = prefix + std::to_string(i);
+    fill(specs[i], list);
+  }
   return specs;
 }
 
 Chunk Paths(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildPathChunk(Copies<PathSpec>(records, [](uint32_t i, uint32_t n) {
-    PathSpec p;
-    p.name = "path" + std::to_string(i);
+  return BuildPathChunk(Records<PathSpec>(records, "path", &PathSpec::name, [](PathSpec& p, uint32_t n) {
     for (uint32_t k = 0; k < n; ++k) p.points.push_back({float(k), float(k % 7), 100});
-    return p;
   }, list));
 }
 
 Chunk Fonts(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildFontChunk(Copies<FontSpec>(records, [](uint32_t i, uint32_t n) {
-    FontSpec f;
-    f.assetName = "font" + std::to_string(i);
-    f.faceName = "face";
+  return BuildFontChunk(Records<FontSpec>(records, "font", &FontSpec::assetName, [](FontSpec& f, uint32_t n) {
     for (uint32_t k = 0; k < n; ++k) f.glyphs.push_back(FontGlyphSpec{uint16_t(32 + k), 0, 0, 4, 8, 4, 0, {}});
-    return f;
   }, list));
 }
 
 Chunk Curves(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildCurveChunk(Copies<CurveSpec>(records, [](uint32_t i, uint32_t n) {
-    CurveSpec c;
-    c.name = "curve" + std::to_string(i);
-    c.channels.resize(1);
-    c.channels[0].name = "x";
+  return BuildCurveChunk(Records<CurveSpec>(records, "curve", &CurveSpec::name, [](CurveSpec& c, uint32_t n) {
+    c.channels = {CurveChannelSpec{"x", 0, 16, {}}};
     for (uint32_t k = 0; k < n; ++k) c.channels[0].points.push_back({float(k) / float(n), 0, 0, 0, 0, 0});
-    return c;
   }, list));
 }
 
 Chunk Sprites(DataFileWriter& w, uint32_t records, uint32_t list) {
-  static int entry;
-  entry = w.AddTexturePageEntry(0);
-  return BuildSpriteChunk(Copies<SpriteSpec>(records, [](uint32_t i, uint32_t n) {
-    SpriteSpec s;
-    s.name = "sprite" + std::to_string(i);
-    s.frames.assign(n, entry);
-    return s;
+  w.AddTexturePageEntry(0);  // every frame names entry 0
+  return BuildSpriteChunk(Records<SpriteSpec>(records, "sprite", &SpriteSpec::name, [](SpriteSpec& s, uint32_t n) {
+    s.frames.assign(n, 0);
   }, list), true);
 }
 
 Chunk Backgrounds(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildBackgroundChunk(Copies<BackgroundSpec>(records, [](uint32_t i, uint32_t n) {
-    return TilesetSpec("tiles" + std::to_string(i), int32_t(n), 8, 8, 16);
+  return BuildBackgroundChunk(Records<BackgroundSpec>(records, "tiles", &BackgroundSpec::name,
+                                                      [](BackgroundSpec& b, uint32_t n) {
+    b = TilesetSpec(b.name, int32_t(n), 8, 8, 16);
   }, list));
 }
 
 Chunk Shaders(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildShaderChunk(Copies<ShaderSpec>(records, [](uint32_t i, uint32_t n) {
-    ShaderSpec s;
-    s.name = "shader" + std::to_string(i);
+  return BuildShaderChunk(Records<ShaderSpec>(records, "shader", &ShaderSpec::name, [](ShaderSpec& s, uint32_t n) {
     for (ShaderStageSpec* stage : {&s.vertex, &s.pixel}) {
       stage->source = "void main() {}";
       for (uint32_t k = 0; k < n; ++k) stage->uniforms.push_back({"u" + std::to_string(k), 0, 16 * k, 16});
     }
-    return s;
   }, list));
 }
 
 Chunk ParticleSystems(DataFileWriter& w, uint32_t records, uint32_t list) {
   w.AddChunk(BuildParticleEmitterChunk({ParticleEmitterSpec{}}));
-  return BuildParticleSystemChunk(Copies<ParticleSystemSpec>(records, [](uint32_t i, uint32_t n) {
-    ParticleSystemSpec p;
-    p.name = "system" + std::to_string(i);
+  return BuildParticleSystemChunk(Records<ParticleSystemSpec>(records, "system", &ParticleSystemSpec::name,
+                                                              [](ParticleSystemSpec& p, uint32_t n) {
     p.emitters.assign(n, 0);
-    return p;
   }, list));
 }
 
 Chunk TextureGroups(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildTextureGroupChunk(Copies<TextureGroupSpec>(records, [](uint32_t i, uint32_t n) {
-    TextureGroupSpec g;
-    g.name = "group" + std::to_string(i);
+  return BuildTextureGroupChunk(Records<TextureGroupSpec>(records, "group", &TextureGroupSpec::name,
+                                                          [](TextureGroupSpec& g, uint32_t n) {
     g.sprites.assign(n, 0);
-    return g;
   }, list));
 }
 
 Chunk Rooms(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildRoomChunk(Copies<RoomSpec>(records, [](uint32_t i, uint32_t n) {
-    RoomSpec r;
-    r.name = "room" + std::to_string(i);
+  return BuildRoomChunk(Records<RoomSpec>(records, "room", &RoomSpec::name, [](RoomSpec& r, uint32_t n) {
     r.instances.resize(n);
-    return r;
   }, list));
 }
 
 Chunk Timelines(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildTimelineChunk(Copies<TimelineSpec>(records, [](uint32_t i, uint32_t n) {
-    TimelineSpec t;
-    t.name = "timeline" + std::to_string(i);
+  return BuildTimelineChunk(Records<TimelineSpec>(records, "timeline", &TimelineSpec::name,
+                                                  [](TimelineSpec& t, uint32_t n) {
     for (uint32_t k = 0; k < n; ++k) t.moments.push_back({int32_t(k), -1, 1});
-    return t;
   }, list));
 }
 
 Chunk Objects(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildObjectChunk(Copies<ObjectSpec>(records, [](uint32_t i, uint32_t n) {
-    ObjectSpec o;
-    o.name = "object" + std::to_string(i);
+  return BuildObjectChunk(Records<ObjectSpec>(records, "object", &ObjectSpec::name, [](ObjectSpec& o, uint32_t n) {
     for (uint32_t k = 0; k < n; ++k) o.events.push_back(EventSpec{7, int32_t(k), -1, 1});
-    return o;
   }, list), 17);
 }
 
 Chunk Effects(DataFileWriter&, uint32_t records, uint32_t list) {
-  return BuildEffectChunk(Copies<EffectSpec>(records, [](uint32_t i, uint32_t n) {
-    std::string json = "{\"type\":\"filter\",\"name\":\"effect" + std::to_string(i) + "\",\"parameters\":[";
-    for (uint32_t k = 0; k < n; ++k) json += std::string(k ? "," : "") + "{\"name\":\"p\",\"type\":0}";
-    return EffectSpec{"effect" + std::to_string(i), json + "]}"};
+  return BuildEffectChunk(Records<EffectSpec>(records, "effect", &EffectSpec::name, [](EffectSpec& e, uint32_t n) {
+    e.definition = "{\"type\":\"filter\",\"name\":\"" + e.name + "\",\"parameters\":[";
+    for (uint32_t k = 0; k < n; ++k) e.definition += std::string(k ? "," : "") + "{\"name\":\"p\",\"type\":0}";
+    e.definition += "]}";
   }, list));
 }
 
