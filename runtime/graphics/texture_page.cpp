@@ -21,15 +21,6 @@ const EmbeddedImage* g_fallback = nullptr;
 const uint8_t* g_builtinTable = nullptr;
 uint64_t g_builtinBytes = 0;
 
-uint32_t U32(const uint8_t* p) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return v;
-}
-bool InRange(uint32_t size, uint32_t offset, uint32_t length) {
-  return offset <= size && length <= size - offset;
-}
-
 TexturePage* PageOf(int32_t id) {
   if (id < 0 || id >= int32_t(g_pages.size())) return nullptr;
   TexturePage* p = g_pages[size_t(id)];

@@ -195,12 +195,12 @@ struct KindChunk {
 template <class Spec>
 std::vector<Spec> Records(uint32_t n, const char* prefix, std::string Spec::*name, void (*fill)(Spec&, uint32_t),
                           uint32_t list) {
-  std::vector<Spec> specs(n);
+  std::vector<Spec> made(n);
   for (uint32_t i = 0; i < n; ++i) {
-    specs[i].*name = prefix + std::to_string(i);
-    fill(specs[i], list);
+    made[i].*name = prefix + std::to_string(i);
+    fill(made[i], list);
   }
-  return specs;
+  return made;
 }
 
 Chunk Paths(DataFileWriter&, uint32_t records, uint32_t list) {
