@@ -28,8 +28,11 @@ class RecordReader {
       Fail("runs past the end of the chunk");
       return 0;
     }
-    uint32_t v;
-    memcpy(&v, m_chunk.image + m_at, 4);
+    uint32_t v = 0;
+    if (!m_chunk.Word(m_at, &v)) {
+      Fail("spends the load budget");
+      return 0;
+    }
     m_at += 4;
     return v;
   }
@@ -45,7 +48,7 @@ class RecordReader {
     const uint32_t ref = U32();
     if (!Ok() || ref == 0) return nullptr;
     DataText why;
-    const char* text = DataImage_Text(m_chunk.image, m_chunk.imageSize, ref, &why);
+    const char* text = m_chunk.Text(ref, &why);
     if (!text) Fail(why == DataText::OverBudget ? "spends the load budget" : "names a text outside the file");
     return text;
   }

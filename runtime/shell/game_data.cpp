@@ -87,7 +87,7 @@ void GameData_InstallTextureReaders() {
     return true;
   });
   LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
-    TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
+    TPE_RegisterChunk(c);
     return true;  // an entry outside the file is skipped, not a load failure
   });
   LoadGame_SetChunkReader("TGIN", [](const DataChunk& c) {
@@ -97,7 +97,7 @@ void GameData_InstallTextureReaders() {
     return true;
   });
   LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
-    EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
+    EmbeddedImages_Load(c);
     Particle_BindShapeImages();  // embedded images named after a particle shape replace it
     return true;  // a list that does not hold is ignored (no embedded images)
   });

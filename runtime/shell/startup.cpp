@@ -432,6 +432,9 @@ bool Startup_Prepass() {
     // The builtins are registered as soon as the general information is read (the game's name
     // names the save area), before the rest of the pre-pass.
     ProgressConsole().Output("InitBDLFunctions\n");
+    // The graphics area's behaviour switch follows the file (set here: graphics does not read
+    // the general information).
+    g_NewerBehaviour = GeneralInfo_Get().newerBehaviour;
     if (g_wiring.registerBuiltins) g_wiring.registerBuiltins();
     step = LoadGame_ContinuePrepass();
   }

@@ -44,7 +44,7 @@ class ResourceBuiltinsTest : public ResourceTest {
     w.GeneralInfo().lastInstanceId = 100002;
     const int record = Routine(w, "bdl_Script_scr_record", reinterpret_cast<void*>(RecordArgs));
     const int other = Routine(w, "bdl_Script_scr_other", reinterpret_cast<void*>(Other));
-    const int cc = Routine(w, "bdl_RoomCC_rm_main_0_Create", reinterpret_cast<void*>(roomtest::RecordCode<1>));
+    const int cc = Routine(w, "bdl_Room_rm_main_Create", reinterpret_cast<void*>(roomtest::RecordCode<1>));
     datafile::ObjectSpec base, child, shared;
     base.name = "o_base";
     child.name = "o_child";
