@@ -795,8 +795,8 @@ TEST_F(DefensesTest, InEditModeEveryDefenseIsPickedUpDraggedAndDroppedClearOfOth
     SCOPED_TRACE(object);
     game.SetGlobal("edit", GameValue::Bool(true));
     const int32_t d = game.Create(object, 320, 320);
-    const int32_t wall = Boxed("obj_wallwood", 640, 320);
-    const int32_t tower = game.Create("obj_tower", 320, 576);
+    Boxed("obj_wallwood", 640, 320);
+    game.Create("obj_tower", 320, 576);
     // Picked up, it follows the mouse while the button is held.
     Input({}, 320, 320, true);
     Step();
@@ -837,8 +837,6 @@ TEST_F(DefensesTest, InEditModeEveryDefenseIsPickedUpDraggedAndDroppedClearOfOth
     Input({}, 700, 200, false);
     Step();
     EXPECT_FALSE(Flag(d, "selected"));
-    (void)wall;
-    (void)tower;
     Remove({object, "obj_wallwood", "obj_tower", "obj_tower_dead", "obj_death_timer", "obj_gen", "obj_towermod"});
   }
 }

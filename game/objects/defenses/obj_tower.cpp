@@ -68,8 +68,9 @@ void bdl_Object_obj_tower_Step_0(CInstance* self, CInstance* other) {
   // In range is the box distance to the closest enemy, which need not be the target.
   if (c.Call(F::distance_to_object, enemy) < My(self, V::atck_distance)) {
     const bdl::Value target = My(self, V::target);
-    SetOwn(self, V::direction, c.Call(F::point_direction, Own(self, V::x), Own(self, V::y),
-                                      Get(self, other, target, V::x), Get(self, other, target, V::y)));
+    SetOwn(self, V::direction,
+           c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
+                  Get(self, other, target, V::y)));
     if (My(self, V::CoolDown) <= 0.0) {
       c.Run(bdl_Script_scr_tower5);
       SetMy(self, V::CoolDown, 35.0);

@@ -41,8 +41,8 @@ void bdl_Object_obj_towermod_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   if (c.Call(F::distance_to_object, enemy) < My(self, V::atck_distance)) {
     const bdl::Value target = My(self, V::target);
-    const bdl::Value aim = c.Call(F::point_direction, Own(self, V::x), Own(self, V::y),
-                                  Get(self, other, target, V::x), Get(self, other, target, V::y));
+    const bdl::Value aim = c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
+                                  Get(self, other, target, V::y));
     SetOwn(self, V::direction, aim);
     SetOwn(self, V::image_angle, aim);
     if (My(self, V::CoolDown) >= 180.0) {
@@ -98,6 +98,7 @@ void bdl_Object_obj_towermod_Draw_0(CInstance* self, CInstance* other) {
          bdl::Value(def_asset::kRed), zero, Bool(true), Bool(true));
   c.Run(bdl_Script_scr_outline_text, x - 45.0, y - 30.0, c.Call(F::string, My(self, V::hp)));
   BDL_LINE(5);
-  c.Call(F::draw_healthbar, x - 20.0, y - 35.0, x + 20.0, y - 45.0, My(self, V::CoolDown) / My(self, V::maxcooldown) * 100.0,
-         black, green, green, zero, Bool(true), Bool(true));
+  const bdl::Value charge = My(self, V::CoolDown) / My(self, V::maxcooldown) * 100.0;
+  c.Call(F::draw_healthbar, x - 20.0, y - 35.0, x + 20.0, y - 45.0, charge, black, green, green, zero, Bool(true),
+         Bool(true));
 }

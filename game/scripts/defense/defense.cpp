@@ -66,8 +66,8 @@ void DrawDefense(CInstance* self, CInstance* other) {
            bdl::Value(kYellow), bdl::Value(kYellow), bdl::Value(0.0), Bool(true), Bool(true));
     text = kPlus + c.Call(F::string, c.Call(F::round, hp - maxhp));
   } else {
-    c.Call(F::draw_healthbar, left, top, right, bottom, hp / maxhp * 100.0, bdl::Value(kBlack),
-           bdl::Value(kDarkGreen), bdl::Value(kRed), bdl::Value(0.0), Bool(true), Bool(true));
+    c.Call(F::draw_healthbar, left, top, right, bottom, hp / maxhp * 100.0, bdl::Value(kBlack), bdl::Value(kDarkGreen),
+           bdl::Value(kRed), bdl::Value(0.0), Bool(true), Bool(true));
     text = c.Call(F::string, c.Call(F::round, hp));
   }
   c.Run(bdl_Script_scr_outline_text, x - 45.0, bottom, text);

@@ -42,9 +42,7 @@ constexpr double kBlack = 0, kRed = 255, kDarkGreen = 32768, kGreen = 65280, kYe
 }  // namespace def_asset
 
 // True while a generator stands and its bonus is of this type (1 range, 2 damage, 3 health).
-inline bool GenBonus(double type) {
-  return GetGlobal(V::gentype) == type && bdl::Truth(GetGlobal(V::genalive));
-}
+inline bool GenBonus(double type) { return GetGlobal(V::gentype) == type && bdl::Truth(GetGlobal(V::genalive)); }
 
 // Range and maximum health with the generator's bonus (10 % a generator level), for the towers
 // and turrets; back at their bases whenever that bonus is not in force.

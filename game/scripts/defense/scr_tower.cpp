@@ -100,7 +100,6 @@ RValue& bdl_Script_scr_tower8(CInstance* self, CInstance* other, RValue& result,
   return result;
 }
 
-
 GAME_BINDER(scr_tower)
 GAME_BINDER(scr_tower2)
 GAME_BINDER(scr_tower3)
