@@ -761,26 +761,30 @@ TEST_F(DefensesTest, ADestroyedTowerLeavesItsWreckAndTheDeathTimer) {
 TEST_F(DefensesTest, TheArenasPlaceTheirDefensesAndOnlyTheBoughtOnesStay) {
   struct Case {
     const char* what;
-    bool bought;
-  } const kCases[] = {{"nothing bought", false}, {"tower and generator bought", true}};
-  for (const char* room : {"rm_survival", "rm_survival2", "rm_survival3", "rm_survival4", "rm_survival5",
-                           "rm_survival6"})
+    bool towerAndGenerator, turrets;
+  } const kCases[] = {{"nothing bought", false, false},
+                      {"tower and generator bought", true, false},
+                      {"the turrets bought", false, true}};
+  const char* const kTurrets[] = {"obj_machinegun", "obj_rocket_launcher", "obj_shockwave", "obj_emp"};
+  for (const char* room :
+       {"rm_survival", "rm_survival2", "rm_survival3", "rm_survival4", "rm_survival5", "rm_survival6"})
     for (const Case& c : kCases) {
       SCOPED_TRACE(testing::Message() << room << ": " << c.what);
-      for (const char* flag : {"gunman", "gen", "machine", "rocket", "shockwave", "emp"})
-        game.SetGlobal(flag, GameValue::Bool(false));
-      game.SetGlobal("gunmanlvl", c.bought ? 2.0 : 0.0);
-      game.SetGlobal("genlvl", c.bought ? 1.0 : 0.0);
-      game.SetGlobal("gunman", GameValue::Bool(c.bought));
-      game.SetGlobal("gen", GameValue::Bool(c.bought));
+      game.SetGlobal("gunmanlvl", c.towerAndGenerator ? 2.0 : 0.0);
+      game.SetGlobal("genlvl", c.towerAndGenerator ? 1.0 : 0.0);
+      game.SetGlobal("gunman", GameValue::Bool(c.towerAndGenerator));
+      game.SetGlobal("gen", GameValue::Bool(c.towerAndGenerator));
       game.SetGlobal("genalive", GameValue::Bool(false));
+      for (const char* flag : {"machine", "rocket", "shockwave", "emp"})
+        game.SetGlobal(flag, GameValue::Bool(c.turrets));
       Enter(room);
-      EXPECT_EQ(game.Instances("obj_tower").size(), c.bought ? 2u : 0u);
-      EXPECT_EQ(game.Instances("obj_gen").size(), c.bought ? 1u : 0u);
-      EXPECT_EQ(game.Global("genalive").v.AsBool(), c.bought);
-      for (const char* gone : {"obj_tower_dead", "obj_gen_dead", "obj_machinegun", "obj_rocket_launcher",
-                               "obj_shockwave", "obj_emp"})
-        EXPECT_TRUE(game.Instances(gone).empty()) << gone;
+      EXPECT_EQ(game.Instances("obj_tower").size(), c.towerAndGenerator ? 2u : 0u);
+      EXPECT_EQ(game.Instances("obj_gen").size(), c.towerAndGenerator ? 1u : 0u);
+      EXPECT_EQ(game.Global("genalive").v.AsBool(), c.towerAndGenerator);
+      for (const char* turret : kTurrets) EXPECT_EQ(game.Instances(turret).size(), c.turrets ? 1u : 0u) << turret;
+      // An unbought defense leaves nothing behind, not even a wreck.
+      EXPECT_TRUE(game.Instances("obj_tower_dead").empty());
+      EXPECT_TRUE(game.Instances("obj_gen_dead").empty());
       Enter("rm_pshop");
     }
 }
