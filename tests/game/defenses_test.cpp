@@ -778,6 +778,7 @@ TEST_F(DefensesTest, TheArenasPlaceTheirDefensesAndOnlyTheBoughtOnesStay) {
       for (const char* flag : {"machine", "rocket", "shockwave", "emp"})
         game.SetGlobal(flag, GameValue::Bool(c.turrets));
       Enter(room);
+      Step(2);  // the bought ones keep standing
       EXPECT_EQ(game.Instances("obj_tower").size(), c.towerAndGenerator ? 2u : 0u);
       EXPECT_EQ(game.Instances("obj_gen").size(), c.towerAndGenerator ? 1u : 0u);
       EXPECT_EQ(game.Global("genalive").v.AsBool(), c.towerAndGenerator);
