@@ -22,6 +22,7 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/sequences/time_sources/time_source_layer.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/texture_groups.h"
@@ -56,6 +57,7 @@ void GameData_ResetObjectRegistries() {
   Object_CreateRegistry();
   Path_InitRegistry();
   Sequences_Shutdown();
+  TimeSource_Clear();  // the sources call the previous game's routines
 }
 
 void GameData_ResetAssetRegistries() {
@@ -74,6 +76,7 @@ void GameData_FreeObjectRegistries() {
   Script_Free();
   Path_FreeAll();
   Sequences_Shutdown();
+  TimeSource_Clear();
 }
 
 namespace {
