@@ -93,6 +93,7 @@ void Startup_RegisterBuiltins() {
   Resource_RegisterBuiltins();
   SequenceBuiltins_Register();  // sequences and animation curves, newer behaviour only
   Effects_RegisterBuiltins();  // the fx and layer-fx names, newer behaviour only
+  Resource_RegisterTagBuiltins();
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();
   progress.Output("3D..");
