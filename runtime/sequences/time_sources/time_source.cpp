@@ -172,7 +172,8 @@ void CTimeSource::MarkDestroyed(bool recursive) {
 }
 
 void CTimeSource::PropagateDelta() {
-  for (int32_t i = 0; i < m_childCount; ++i) m_children[i]->Advance(pendingDelta);
+  // Every child is configurable, and no kind of configurable source advances differently.
+  for (int32_t i = 0; i < m_childCount; ++i) m_children[i]->CConfigurableTimeSource::Advance(pendingDelta);
   pendingDelta = 0;
 }
 
@@ -181,7 +182,8 @@ void CTimeSource::UpdateChildren() {
   std::vector<WalkEntry>& stack = WalkStack();
   const size_t base = stack.size();
   const int32_t n = m_childCount;
-  for (int32_t i = 0; i < n; ++i) stack.push_back({m_children[i], m_children[i]->id});
+  stack.resize(base + size_t(n));
+  for (int32_t i = 0; i < n; ++i) stack[base + size_t(i)] = {m_children[i], m_children[i]->id};
   // The region is given back however the walk ends (a callback's error unwinds through here).
   struct Pop {
     std::vector<WalkEntry>& s;
@@ -199,7 +201,7 @@ void CTimeSource::UpdateChildren() {
       continue;
     }
     if (c->Due()) c->Expire();
-    c->UpdateChildren();
+    if (c->ChildCount()) c->UpdateChildren();
     if (c->destroyed) DestroyChild(c);
   }
 }
@@ -275,7 +277,7 @@ void CConfigurableTimeSource::DestroyChild(CTimeSource* child) { CTimeSource::De
 void CConfigurableTimeSource::Advance(int64_t delta) {
   pendingDelta = delta;
   if (state == TIMESOURCE_ACTIVE) elapsed += units == TIMESOURCE_SECONDS ? delta : 1;
-  for (int32_t i = 0; i < ChildCount(); ++i) Child(i)->Advance(delta);
+  for (int32_t i = 0; i < ChildCount(); ++i) Child(i)->CConfigurableTimeSource::Advance(delta);
 }
 
 CConfigurableTimeSource* CConfigurableTimeSource::FindRunning() {
