@@ -242,7 +242,12 @@ void Run_Update() {
     Event_DispatchTimeLines();
     if (FlushStops()) return;
   }
-  TimeSource_TickRoots(int64_t(Run_DeltaTime()));
+  // A callback's error is the game's runtime error; the sources not reached wait for the next tick.
+  try {
+    TimeSource_TickRoots(int64_t(Run_DeltaTime()));
+  } catch (TdBDLException& e) {
+    Exception_HandleUnhandled(&e);
+  }
   if (FlushStops()) return;
   Event_DispatchAlarms();
   if (FlushStops()) return;

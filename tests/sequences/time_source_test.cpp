@@ -290,6 +290,23 @@ TEST_F(TimeSourceTest, CallbacksMayDestroyOtherSourcesAndMakeNewOnes) {
   EXPECT_EQ(seen, (std::vector<double>{1, 1, 3}));
 }
 
+TEST_F(TimeSourceTest, ACallbacksErrorLeavesTheTreeReadyForTheNextFrame) {
+  const int32_t failing = Create(TIMESOURCE_GAME, 1, TIMESOURCE_FRAMES, {Array({Val(1)}), Val(-1)});
+  const int32_t after = Create(TIMESOURCE_GAME, 1, TIMESOURCE_FRAMES, {Array({Val(2)}), Val(-1)});
+  Call("time_source_start", {Id(failing)});
+  Call("time_source_start", {Id(after)});
+  std::vector<double> seen;
+  probe.hook = [&] {
+    seen.push_back(probe.lastArgs.at(0));
+    if (probe.calls == 1) Error_Report("callback failed");
+  };
+  EXPECT_EQ(Reported([] { Frame(); }), "callback failed");
+  EXPECT_EQ(seen, std::vector<double>{1});
+  EXPECT_EQ(TimeSource_Root(TIMESOURCE_GAME)->FindRunning(), nullptr) << "no source is left inside its call";
+  Frame();
+  EXPECT_EQ(seen, (std::vector<double>{1, 1, 2}));
+}
+
 TEST_F(TimeSourceTest, DestroyingASourceWithChildrenNeedsTheTreeFlag) {
   const int32_t parent = Create(TIMESOURCE_GAME, 1, TIMESOURCE_FRAMES, {Array({}), Val(2)});
   const int32_t child = Create(parent, 1, TIMESOURCE_FRAMES, {Array({}), Val(2)});
