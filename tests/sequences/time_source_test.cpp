@@ -311,6 +311,10 @@ TEST_F(TimeSourceTest, DestroyingASourceWithChildrenNeedsTheTreeFlag) {
   const int32_t parent = Create(TIMESOURCE_GAME, 1, TIMESOURCE_FRAMES, {Array({}), Val(2)});
   const int32_t child = Create(parent, 1, TIMESOURCE_FRAMES, {Array({}), Val(2)});
   EXPECT_EQ(Get("time_source_get_parent", child), parent);
+  const Val children = Call("time_source_get_children", {Id(parent)});
+  ASSERT_EQ(Length(children), 1);
+  EXPECT_EQ(Element(children, 0).Kind(), VALUE_REAL);
+  EXPECT_EQ(RValue_ToReal(&Element(children, 0)), child);
   Call("time_source_destroy", {Id(parent)});
   EXPECT_EQ(Printed(), "Error: Cannot destroy the time source (index " + std::to_string(parent) +
                            ") until its children have been destroyed\n");

@@ -5,9 +5,9 @@
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/builtins.h"
-#include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
 #include "runtime/sequences/time_sources/time_source_layer.h"
+#include "runtime/sequences/view_support.h"
 
 namespace {
 
@@ -98,17 +98,10 @@ TS_FN(F_TimeSourceGetChildren) {
     Undefined(result);
     return;
   }
-  RValue::FreeIfOwning(result);
-  ArrayRecord* rec = Array_Create();
-  ++rec->refCount;
-  RValue_InitArray(result, rec);
-  for (int32_t i = int32_t(ids.size()) - 1; i >= 0; --i) {
-    RValue v;
-    v.ConstructFromDouble(ids[size_t(i)]);
-    v.flags = 0;
-    Array_SetElement(&result, &v, nullptr, i);
-  }
-  --rec->refCount;
+  seqview::BuildArray(result, int32_t(ids.size()), [&](int32_t i, RValue* v) {
+    v->ConstructFromDouble(ids[size_t(i)]);
+    v->flags = 0;
+  });
 }
 
 TS_FN(F_TimeSourceExists) { Builtin_ResultBool(result, TimeSource_Exists(Arg_GetRef(args, 0, REFTYPE_TIME_SOURCE, true))); }
