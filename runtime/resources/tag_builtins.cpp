@@ -15,12 +15,12 @@ using namespace res;
 
 namespace {
 
-using TagList = std::optional<std::vector<const char*>>;
+using TagTextList = std::optional<std::vector<const char*>>;
 
 // A tag list argument at `position` (1-based): a string, or the strings of an array (other
 // elements skipped). None, after the family's notice, for an array without items or anything
 // else. The texts belong to the argument.
-TagList ReadTagList(RValue* args, int position, const char* name) {
+TagTextList Resource_ReadTagList(RValue* args, int position, const char* name) {
   const RValue& v = args[position - 1];
   if (v.Kind() == VALUE_STRING) return std::vector<const char*>{RValue::GetString(v)};
   if (v.Kind() == VALUE_ARRAY) {
@@ -38,7 +38,7 @@ TagList ReadTagList(RValue* args, int position, const char* name) {
   return std::nullopt;
 }
 
-struct AssetName {
+struct TaggedAssetArg {
   int32_t index = -1;
   int32_t kind = -1;
 };
@@ -46,7 +46,7 @@ struct AssetName {
 // (its own kind unless the kind argument is given), or an index whose kind is the argument at
 // `kindAt`. Without that argument a bare number cannot name an asset: "<name>() - asset type
 // argument is required"; false then.
-bool ReadAsset(RValue* args, int argc, int kindAt, const char* name, AssetName* out) {
+bool ReadTaggedAsset(RValue* args, int argc, int kindAt, const char* name, TaggedAssetArg* out) {
   const RValue& v = args[0];
   if (v.Kind() == VALUE_STRING) {
     out->index = Asset_FindByName(RValue::GetString(v), &out->kind);
@@ -66,21 +66,21 @@ bool ReadAsset(RValue* args, int argc, int kindAt, const char* name, AssetName* 
   return false;
 }
 
-bool CountIn(int argc, int low, int high, const char* name) {
+bool TagArgCountIn(int argc, int low, int high, const char* name) {
   if (argc >= low && argc <= high) return true;
   Error_Report("%s() - wrong number of arguments", name);
   return false;
 }
 
-void EmptyArray(RValue& r) {
+void EmptyTagArray(RValue& r) {
   RValue::FreeIfOwning(r);
   ArrayRecord* rec = Array_Create();
   RValue_InitArray(r, rec);
 }
 
 // r = a new array of the texts as strings.
-void TextArray(RValue& r, const std::vector<const char*>& texts) {
-  EmptyArray(r);
+void TagTextArray(RValue& r, const std::vector<const char*>& texts) {
+  EmptyTagArray(r);
   ++r.pArray->refCount;
   for (int32_t i = int32_t(texts.size()) - 1; i >= 0; --i) {
     RValue v;
@@ -96,19 +96,19 @@ void TextArray(RValue& r, const std::vector<const char*>& texts) {
 // the tags at position 2. `name` names the count and asset-type errors, `tagsName` the tag list's
 // notices (the two tests share "asset_has_tag").
 template <typename Op>
-void AssetTagsOp(RValue& result, int argc, RValue* args, const char* name, const char* tagsName, Op op) {
+void AssetTagsOperation(RValue& result, int argc, RValue* args, const char* name, const char* tagsName, Op op) {
   Real(result, 0);
-  if (!CountIn(argc, 2, 3, name)) return;
-  AssetName a;
-  if (!ReadAsset(args, argc, 2, name, &a)) return;
-  const TagList tags = ReadTagList(args, 2, tagsName);
+  if (!TagArgCountIn(argc, 2, 3, name)) return;
+  TaggedAssetArg a;
+  if (!ReadTaggedAsset(args, argc, 2, name, &a)) return;
+  const TagTextList tags = Resource_ReadTagList(args, 2, tagsName);
   if (!tags) return;
   Real(result, op(a, tags->data(), int32_t(tags->size())) ? 1 : 0);
 }
 
 void Resource_AssetHasTags(RValue& result, int argc, RValue* args, bool all) {
-  AssetTagsOp(result, argc, args, all ? "asset_has_tag" : "asset_has_any_tag", "asset_has_tag",
-              [all](const AssetName& a, const char* const* t, int32_t n) {
+  AssetTagsOperation(result, argc, args, all ? "asset_has_tag" : "asset_has_any_tag", "asset_has_tag",
+              [all](const TaggedAssetArg& a, const char* const* t, int32_t n) {
                 return TagManager_HasTags(a.index, a.kind, t, n, all);
               });
 }
@@ -117,14 +117,14 @@ void Resource_AssetHasTags(RValue& result, int argc, RValue* args, bool all) {
 
 RES_FN(F_AssetAddTags) {
   RES_UNUSED;
-  AssetTagsOp(result, argc, args, "asset_add_tags", "asset_add_tags", [](const AssetName& a, const char* const* t, int32_t n) {
+  AssetTagsOperation(result, argc, args, "asset_add_tags", "asset_add_tags", [](const TaggedAssetArg& a, const char* const* t, int32_t n) {
     return TagManager_AddTags(a.index, a.kind, t, n);
   });
 }
 
 RES_FN(F_AssetRemoveTags) {
   RES_UNUSED;
-  AssetTagsOp(result, argc, args, "asset_remove_tags", "asset_remove_tags", [](const AssetName& a, const char* const* t, int32_t n) {
+  AssetTagsOperation(result, argc, args, "asset_remove_tags", "asset_remove_tags", [](const TaggedAssetArg& a, const char* const* t, int32_t n) {
     return TagManager_RemoveTags(a.index, a.kind, t, n);
   });
 }
@@ -142,35 +142,35 @@ RES_FN(F_AssetHasAnyTag) {
 RES_FN(F_AssetClearTags) {
   RES_UNUSED;
   Real(result, 0);
-  if (!CountIn(argc, 1, 2, "asset_clear_tags")) return;
-  AssetName a;
-  if (!ReadAsset(args, argc, 1, "asset_clear_tags", &a)) return;
+  if (!TagArgCountIn(argc, 1, 2, "asset_clear_tags")) return;
+  TaggedAssetArg a;
+  if (!ReadTaggedAsset(args, argc, 1, "asset_clear_tags", &a)) return;
   Real(result, TagManager_ClearTags(a.index, a.kind) ? 1 : 0);
 }
 
 RES_FN(F_AssetGetTags) {
   RES_UNUSED;
-  EmptyArray(result);
-  if (!CountIn(argc, 1, 2, "asset_get_tags")) return;
-  AssetName a;
-  if (!ReadAsset(args, argc, 1, "asset_get_tags", &a)) return;
+  EmptyTagArray(result);
+  if (!TagArgCountIn(argc, 1, 2, "asset_get_tags")) return;
+  TaggedAssetArg a;
+  if (!ReadTaggedAsset(args, argc, 1, "asset_get_tags", &a)) return;
   const TagEntry* e = TagManager_GetTags(a.index, a.kind);
-  if (e) TextArray(result, std::vector<const char*>(e->tags, e->tags + e->count));
+  if (e) TagTextArray(result, std::vector<const char*>(e->tags, e->tags + e->count));
 }
 
 RES_FN(F_TagGetAssets) {
   RES_UNUSED;
-  EmptyArray(result);
-  if (!CountIn(argc, 1, 1, "tag_get_assets")) return;
-  const TagList tags = ReadTagList(args, 1, "tag_get_assets");
-  if (tags) TextArray(result, TagManager_GetAssets(tags->data(), int32_t(tags->size())));
+  EmptyTagArray(result);
+  if (!TagArgCountIn(argc, 1, 1, "tag_get_assets")) return;
+  const TagTextList tags = Resource_ReadTagList(args, 1, "tag_get_assets");
+  if (tags) TagTextArray(result, TagManager_GetAssets(tags->data(), int32_t(tags->size())));
 }
 
 RES_FN(F_TagGetAssetIds) {
   RES_UNUSED;
-  EmptyArray(result);
-  if (!CountIn(argc, 2, 2, "tag_get_asset_ids")) return;
-  const TagList tags = ReadTagList(args, 1, "tag_get_asset_ids");
+  EmptyTagArray(result);
+  if (!TagArgCountIn(argc, 2, 2, "tag_get_asset_ids")) return;
+  const TagTextList tags = Resource_ReadTagList(args, 1, "tag_get_asset_ids");
   const int32_t kind = TdGI32(args, 1);
   if (!tags) return;
   // Each element is a reference to the asset, of its own kind (so also with kind -1).

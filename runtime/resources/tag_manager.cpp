@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr uint32_t kTagsVersion = 1;
+constexpr uint32_t kTagsChunkVersion = 1;
 
-struct Tags {
+struct TagRegistry {
   // text -> the interned text (key and value are the same pointer)
   CHashMap<const char*, const char*, CHashMapStringTraits> table;
   // asset key -> its tags
@@ -20,44 +20,44 @@ struct Tags {
   // The texts first met at run time, copied (the others live in the data image).
   std::vector<char*> copies;
 };
-Tags& T() {
-  static Tags* t = new Tags;
+TagRegistry& TheTags() {
+  static TagRegistry* t = new TagRegistry;
   return *t;
 }
 
-int32_t Key(int32_t index, int32_t kind) { return int32_t((uint32_t(kind) << 24) | (uint32_t(index) & 0xFFFFFFu)); }
-int32_t KindOf(int32_t key) { return int32_t(uint32_t(key) >> 24); }
-int32_t IndexOf(int32_t key) { return int32_t(uint32_t(key) & 0xFFFFFFu); }
+int32_t TagAssetKey(int32_t index, int32_t kind) { return int32_t((uint32_t(kind) << 24) | (uint32_t(index) & 0xFFFFFFu)); }
+int32_t TagKeyKind(int32_t key) { return int32_t(uint32_t(key) >> 24); }
+int32_t TagKeyIndex(int32_t key) { return int32_t(uint32_t(key) & 0xFFFFFFu); }
 
-const char* Interned(const char* text) {
-  auto* e = T().table.Find(text);
+const char* InternedTag(const char* text) {
+  auto* e = TheTags().table.Find(text);
   return e ? e->value : nullptr;
 }
 
-const char* Intern(const char* text) {
-  if (const char* known = Interned(text)) return known;
-  T().table.Insert(text, text);
+const char* InternTag(const char* text) {
+  if (const char* known = InternedTag(text)) return known;
+  TheTags().table.Insert(text, text);
   return text;
 }
 
-bool Has(const TagEntry& e, const char* tag) {
+bool EntryHasTag(const TagEntry& e, const char* tag) {
   for (int32_t i = 0; i < e.count; ++i)
     if (e.tags[i] == tag) return true;
   return false;
 }
 
-TagEntry* EntryOf(int32_t index, int32_t kind) {
+TagEntry* TagEntryOf(int32_t index, int32_t kind) {
   if (index < 0) return nullptr;
-  auto* e = T().assets.Find(Key(index, kind));
+  auto* e = TheTags().assets.Find(TagAssetKey(index, kind));
   return e ? &e->value : nullptr;
 }
 
 // The interned pointers of the known texts (no copies made).
-std::vector<const char*> Known(const char* const* texts, int32_t n, int32_t* unknown = nullptr) {
+std::vector<const char*> KnownTags(const char* const* texts, int32_t n, int32_t* unknown = nullptr) {
   std::vector<const char*> known;
   int32_t missing = 0;
   for (int32_t i = 0; i < n; ++i) {
-    const char* t = texts[i] && *texts[i] ? Interned(texts[i]) : nullptr;
+    const char* t = texts[i] && *texts[i] ? InternedTag(texts[i]) : nullptr;
     if (t) known.push_back(t);
     else ++missing;
   }
@@ -65,19 +65,19 @@ std::vector<const char*> Known(const char* const* texts, int32_t n, int32_t* unk
   return known;
 }
 
-bool HasAny(const TagEntry& e, const std::vector<const char*>& tags) {
+bool EntryHasAnyTag(const TagEntry& e, const std::vector<const char*>& tags) {
   for (const char* t : tags)
-    if (Has(e, t)) return true;
+    if (EntryHasTag(e, t)) return true;
   return false;
 }
 
-void FreeEntries() {
-  T().assets.ForEach([](CHashMap<int32_t, TagEntry>::Entry& e) { MemoryManager_Free(e.value.tags); });
-  T().assets.Clear();
+void FreeTagEntries() {
+  TheTags().assets.ForEach([](CHashMap<int32_t, TagEntry>::Entry& e) { MemoryManager_Free(e.value.tags); });
+  TheTags().assets.Clear();
 }
 
 // One asset record of the chunk at image offset `at`; false when it does not lie in the file.
-bool ReadAssetRecord(const DataChunk& c, uint32_t at, uint32_t number) {
+bool ReadTaggedAssetRecord(const DataChunk& c, uint32_t at, uint32_t number) {
   uint32_t key = 0, n = 0;
   if (!c.Word(at, &key) || !c.Word(uint64_t(at) + 4, &n)) return false;
   const uint8_t* refs = c.Record(uint64_t(at) + 8, uint64_t(n) * 4);
@@ -93,29 +93,29 @@ bool ReadAssetRecord(const DataChunk& c, uint32_t at, uint32_t number) {
       return false;
     }
     // A text the tag list did not name is entered too, so that identity holds.
-    const char* tag = Intern(text);
-    if (!Has(entry, tag)) entry.tags[entry.count++] = tag;
+    const char* tag = InternTag(text);
+    if (!EntryHasTag(entry, tag)) entry.tags[entry.count++] = tag;
   }
-  if (auto* old = T().assets.Find(int32_t(key))) MemoryManager_Free(old->value.tags);  // listed twice: the later holds
-  T().assets.Insert(int32_t(key), entry);
+  if (auto* old = TheTags().assets.Find(int32_t(key))) MemoryManager_Free(old->value.tags);  // listed twice: the later holds
+  TheTags().assets.Insert(int32_t(key), entry);
   return true;
 }
 
 }  // namespace
 
 void TagManager_Clear() {
-  FreeEntries();
-  T().table.Clear();
-  for (char* copy : T().copies) MemoryManager_Free(copy);
-  T().copies.clear();
+  FreeTagEntries();
+  TheTags().table.Clear();
+  for (char* copy : TheTags().copies) MemoryManager_Free(copy);
+  TheTags().copies.clear();
 }
 
 TagsLoad TagManager_Load(const DataChunk& c) {
   TagManager_Clear();
   uint32_t version = 0, tagCount = 0;
   if (!c.ReadU32(0, &version)) return TagsLoad::Malformed;
-  if (version != kTagsVersion) {
-    OutputConsole().Output("unknown TAGS_VERSION:%d expected:%d\n", int32_t(version), int32_t(kTagsVersion));
+  if (version != kTagsChunkVersion) {
+    OutputConsole().Output("unknown TAGS_VERSION:%d expected:%d\n", int32_t(version), int32_t(kTagsChunkVersion));
     return TagsLoad::WrongVersion;
   }
   auto fail = [] {
@@ -130,14 +130,14 @@ TagsLoad TagManager_Load(const DataChunk& c) {
     if (!c.ReadU32(pos, &offset)) return fail();
     const char* text = c.String(offset, &ok);
     if (!ok || !text) return fail();
-    Intern(text);
+    InternTag(text);
   }
   uint32_t assetCount = 0;
   if (!c.ReadU32(pos, &assetCount) || uint64_t(assetCount) * 4 > c.length) return fail();
   pos += 4;
   for (uint32_t i = 0; i < assetCount; ++i, pos += 4) {
     uint32_t at = 0;
-    if (!c.ReadU32(pos, &at) || !ReadAssetRecord(c, at, i)) return fail();
+    if (!c.ReadU32(pos, &at) || !ReadTaggedAssetRecord(c, at, i)) return fail();
   }
   return TagsLoad::Ok;
 }
@@ -147,11 +147,11 @@ int32_t TagManager_InternTags(const char** texts, int32_t n, bool create) {
   for (int32_t i = 0; i < n; ++i) {
     const char* text = texts[i];
     if (!text || !*text) continue;
-    const char* tag = Interned(text);
+    const char* tag = InternedTag(text);
     if (!tag && create) {
       char* copy = String_Duplicate(text);
-      T().copies.push_back(copy);
-      tag = Intern(copy);
+      TheTags().copies.push_back(copy);
+      tag = InternTag(copy);
     }
     if (tag) texts[kept++] = tag;
   }
@@ -162,11 +162,11 @@ bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, i
   if (index < 0) return false;
   std::vector<const char*> tags(texts, texts + n);
   const int32_t kept = TagManager_InternTags(tags.data(), n, true);
-  const int32_t key = Key(index, kind);
-  auto* found = T().assets.Find(key);
+  const int32_t key = TagAssetKey(index, kind);
+  auto* found = TheTags().assets.Find(key);
   if (!found) {
-    T().assets.Insert(key, TagEntry{0, 0, nullptr});
-    found = T().assets.Find(key);
+    TheTags().assets.Insert(key, TagEntry{0, 0, nullptr});
+    found = TheTags().assets.Find(key);
   }
   TagEntry& e = found->value;
   if (e.capacity < e.count + kept) {
@@ -179,7 +179,7 @@ bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, i
   }
   bool added = false;
   for (int32_t i = 0; i < kept; ++i) {
-    if (Has(e, tags[size_t(i)])) continue;
+    if (EntryHasTag(e, tags[size_t(i)])) continue;
     e.tags[e.count++] = tags[size_t(i)];
     added = true;
   }
@@ -187,23 +187,23 @@ bool TagManager_AddTags(int32_t index, int32_t kind, const char* const* texts, i
 }
 
 bool TagManager_HasTags(int32_t index, int32_t kind, const char* const* texts, int32_t n, bool all) {
-  const TagEntry* e = EntryOf(index, kind);
+  const TagEntry* e = TagEntryOf(index, kind);
   if (!e) return false;
   int32_t unknown = 0;
-  const std::vector<const char*> known = Known(texts, n, &unknown);
+  const std::vector<const char*> known = KnownTags(texts, n, &unknown);
   if (all && unknown > 0) return false;
   if (known.empty()) return all;
-  if (!all) return HasAny(*e, known);
+  if (!all) return EntryHasAnyTag(*e, known);
   for (const char* t : known)
-    if (!Has(*e, t)) return false;
+    if (!EntryHasTag(*e, t)) return false;
   return true;
 }
 
 bool TagManager_RemoveTags(int32_t index, int32_t kind, const char* const* texts, int32_t n) {
-  TagEntry* e = EntryOf(index, kind);
+  TagEntry* e = TagEntryOf(index, kind);
   if (!e) return false;
   bool removed = false;
-  for (const char* t : Known(texts, n)) {
+  for (const char* t : KnownTags(texts, n)) {
     for (int32_t i = 0; i < e->count; ++i) {
       if (e->tags[i] != t) continue;
       e->tags[i] = e->tags[--e->count];
@@ -215,22 +215,22 @@ bool TagManager_RemoveTags(int32_t index, int32_t kind, const char* const* texts
 }
 
 bool TagManager_ClearTags(int32_t index, int32_t kind) {
-  TagEntry* e = EntryOf(index, kind);
+  TagEntry* e = TagEntryOf(index, kind);
   if (!e) return false;
   e->count = 0;
   return true;
 }
 
-const TagEntry* TagManager_GetTags(int32_t index, int32_t kind) { return EntryOf(index, kind); }
+const TagEntry* TagManager_GetTags(int32_t index, int32_t kind) { return TagEntryOf(index, kind); }
 
 std::vector<TaggedAsset> TagManager_GetAssetIds(const char* const* texts, int32_t n, int32_t kind) {
   std::vector<TaggedAsset> found;
-  const std::vector<const char*> known = Known(texts, n);
+  const std::vector<const char*> known = KnownTags(texts, n);
   if (known.empty()) return found;
   found.reserve(256);
-  T().assets.ForEach([&](CHashMap<int32_t, TagEntry>::Entry& e) {
-    if (kind != -1 && KindOf(e.key) != kind) return;
-    if (HasAny(e.value, known)) found.push_back({IndexOf(e.key), KindOf(e.key)});
+  TheTags().assets.ForEach([&](CHashMap<int32_t, TagEntry>::Entry& e) {
+    if (kind != -1 && TagKeyKind(e.key) != kind) return;
+    if (EntryHasAnyTag(e.value, known)) found.push_back({TagKeyIndex(e.key), TagKeyKind(e.key)});
   });
   return found;
 }

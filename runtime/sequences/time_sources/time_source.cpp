@@ -18,45 +18,45 @@ namespace {
 
 // The id counter: each root sets it to its own id + 1, every configurable or self-destructing
 // source takes its value and increments it.
-int32_t g_nextId = 0;
+int32_t g_nextSourceId = 0;
 
 // The largest double below 2^63: where a period in microseconds or frames saturates.
-constexpr double kMaxPeriod = 9223372036854774784.0;
+constexpr double kMaxSourcePeriod = 9223372036854774784.0;
 
 // The copies of the children lists that the walks of UpdateChildren go over, one region per
 // nesting level, kept between frames so that a steady tree walks without allocating. A copied
 // entry keeps the child's id too: a child deleted during the walk and a new one made at the same
 // address are told apart.
-struct WalkEntry {
+struct SourceWalkEntry {
   CConfigurableTimeSource* source;
   int32_t id;
 };
-std::vector<WalkEntry>& WalkStack() {
-  static std::vector<WalkEntry>* stack = new std::vector<WalkEntry>;
+std::vector<SourceWalkEntry>& SourceWalkStack() {
+  static std::vector<SourceWalkEntry>* stack = new std::vector<SourceWalkEntry>;
   return *stack;
 }
 
-struct Roots {
+struct SourceRoots {
   CTimeSource global{TIMESOURCE_ROOT, TIMESOURCE_GLOBAL};
   CStatefulTimeSource game{TIMESOURCE_STATEFUL_ROOT, TIMESOURCE_GAME, TIMESOURCE_ACTIVE};
   CTimeSource callLater{TIMESOURCE_ROOT, TIMESOURCE_CALL_LATER};
 };
 // Made once in the order 0, 1, 2 and never destroyed (a process-exit destructor would run the
 // callbacks' releases after the object world is gone).
-Roots& R() {
-  static Roots* roots = new Roots;
+SourceRoots& TheSourceRoots() {
+  static SourceRoots* roots = new SourceRoots;
   return *roots;
 }
 
-CInstance* GlobalSelf() {
+CInstance* SourceCallSelf() {
   auto global = Code_Hooks().globalObject;
   return global ? global() : nullptr;
 }
 
-void ForEachDescendant(CTimeSource* s, void (*f)(CConfigurableTimeSource*, int32_t), int32_t arg) {
+void ForEachDescendantSource(CTimeSource* s, void (*f)(CConfigurableTimeSource*, int32_t), int32_t arg) {
   for (int32_t i = 0; i < s->ChildCount(); ++i) {
     f(s->Child(i), arg);
-    ForEachDescendant(s->Child(i), f, arg);
+    ForEachDescendantSource(s->Child(i), f, arg);
   }
 }
 
@@ -103,7 +103,7 @@ void TSCallback_GCProxy::Release() {
 // ---- CTimeSource -----------------------------------------------------------------------------------
 
 CTimeSource::CTimeSource(int32_t type, int32_t sourceId) : sourceType(type), id(sourceId) {
-  if (type == TIMESOURCE_ROOT || type == TIMESOURCE_STATEFUL_ROOT) g_nextId = sourceId + 1;
+  if (type == TIMESOURCE_ROOT || type == TIMESOURCE_STATEFUL_ROOT) g_nextSourceId = sourceId + 1;
 }
 
 CTimeSource::~CTimeSource() {
@@ -179,21 +179,21 @@ void CTimeSource::PropagateDelta() {
 
 void CTimeSource::UpdateChildren() {
   if (m_childCount == 0) return;
-  std::vector<WalkEntry>& stack = WalkStack();
+  std::vector<SourceWalkEntry>& stack = SourceWalkStack();
   const size_t base = stack.size();
   const int32_t n = m_childCount;
   stack.resize(base + size_t(n));
   for (int32_t i = 0; i < n; ++i) stack[base + size_t(i)] = {m_children[i], m_children[i]->id};
   // The region is given back however the walk ends (a callback's error unwinds through here).
   struct Pop {
-    std::vector<WalkEntry>& s;
+    std::vector<SourceWalkEntry>& s;
     size_t base;
     ~Pop() { s.resize(base); }
   } pop{stack, base};
   const uint32_t removalsAtCopy = m_removals;
   for (int32_t i = 0; i < n; ++i) {
     // Indexed, not by reference: nested walks may move the stack's storage.
-    const WalkEntry e = stack[base + size_t(i)];
+    const SourceWalkEntry e = stack[base + size_t(i)];
     if (m_removals != removalsAtCopy && (!HasChild(e.source) || e.source->id != e.id)) continue;
     CConfigurableTimeSource* c = e.source;
     if (c->destroyed) {
@@ -241,19 +241,19 @@ void CStatefulTimeSource::Start() { SetStateTree(TIMESOURCE_ACTIVE); }
 
 void CStatefulTimeSource::SetStateTree(int32_t newState) {
   state = newState;
-  ForEachDescendant(this, [](CConfigurableTimeSource* c, int32_t s) { c->state = s; }, newState);
+  ForEachDescendantSource(this, [](CConfigurableTimeSource* c, int32_t s) { c->state = s; }, newState);
 }
 
 void CStatefulTimeSource::PauseTree() {
   if (state == TIMESOURCE_ACTIVE) state = TIMESOURCE_PAUSED;
-  ForEachDescendant(
+  ForEachDescendantSource(
       this, [](CConfigurableTimeSource* c, int32_t) { if (c->state == TIMESOURCE_ACTIVE) c->state = TIMESOURCE_PAUSED; },
       0);
 }
 
 void CStatefulTimeSource::ResumeTree() {
   if (state == TIMESOURCE_PAUSED) state = TIMESOURCE_ACTIVE;
-  ForEachDescendant(
+  ForEachDescendantSource(
       this, [](CConfigurableTimeSource* c, int32_t) { if (c->state == TIMESOURCE_PAUSED) c->state = TIMESOURCE_ACTIVE; },
       0);
 }
@@ -261,7 +261,7 @@ void CStatefulTimeSource::ResumeTree() {
 // ---- CConfigurableTimeSource -----------------------------------------------------------------------
 
 CConfigurableTimeSource::CConfigurableTimeSource(CTimeSource* parentSource, int32_t type, int32_t initialState)
-    : CStatefulTimeSource(type, g_nextId++, initialState), parent(parentSource) {
+    : CStatefulTimeSource(type, g_nextSourceId++, initialState), parent(parentSource) {
   callback.ConstructUnset();
 }
 
@@ -340,7 +340,7 @@ void CConfigurableTimeSource::Fire(bool selfDestructs) {
       s->ReleaseRetired();
     }
   } after{this, result};
-  CInstance* global = GlobalSelf();
+  CInstance* global = SourceCallSelf();
   Code_CallMethod(global, global, &result, argc, &method, argv);
 }
 
@@ -379,7 +379,7 @@ bool CConfigurableTimeSource::Configure(double periodValue, int32_t unitsValue, 
   }
 
   const double scaled = unitsValue == TIMESOURCE_SECONDS ? p * 1000000.0 : p;
-  period = scaled >= kMaxPeriod ? int64_t(kMaxPeriod) : int64_t(scaled);
+  period = scaled >= kMaxSourcePeriod ? int64_t(kMaxSourcePeriod) : int64_t(scaled);
   if (period < 1) period = 1;
   units = unitsValue;
   reps = repsValue;
@@ -452,7 +452,7 @@ void CConfigurableTimeSource::StopTree() {
     }
   };
   stop(this, 0);
-  ForEachDescendant(this, stop, 0);
+  ForEachDescendantSource(this, stop, 0);
 }
 
 void CConfigurableTimeSource::Reset() {
@@ -485,24 +485,24 @@ CSelfDestructingTimeSource::CSelfDestructingTimeSource(CTimeSource* parentSource
 
 CTimeSource* TimeSource_Root(int32_t rootId) {
   switch (rootId) {
-    case TIMESOURCE_GLOBAL: return &R().global;
-    case TIMESOURCE_GAME: return &R().game;
-    case TIMESOURCE_CALL_LATER: return &R().callLater;
+    case TIMESOURCE_GLOBAL: return &TheSourceRoots().global;
+    case TIMESOURCE_GAME: return &TheSourceRoots().game;
+    case TIMESOURCE_CALL_LATER: return &TheSourceRoots().callLater;
     default: return nullptr;
   }
 }
 
-CStatefulTimeSource& TimeSource_GameRoot() { return R().game; }
+CStatefulTimeSource& TimeSource_GameRoot() { return TheSourceRoots().game; }
 
-int32_t TimeSource_NextId() { return g_nextId; }
+int32_t TimeSource_NextId() { return g_nextSourceId; }
 
 void TimeSource_ResetTree() {
-  Roots& r = R();
+  SourceRoots& r = TheSourceRoots();
   for (CTimeSource* root : {static_cast<CTimeSource*>(&r.global), static_cast<CTimeSource*>(&r.game),
                             static_cast<CTimeSource*>(&r.callLater)}) {
     root->DestroyChild(root);
     root->pendingDelta = 0;
   }
   r.game.state = TIMESOURCE_ACTIVE;
-  g_nextId = TIMESOURCE_CALL_LATER + 1;
+  g_nextSourceId = TIMESOURCE_CALL_LATER + 1;
 }

@@ -13,28 +13,28 @@ namespace {
 
 #define TS_FN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
 
-void Undefined(RValue& r) { r.SetUndefined(); }
-void SourceRef(RValue& r, int32_t id) {
+void SourceUndefined(RValue& r) { r.SetUndefined(); }
+void SourceRefResult(RValue& r, int32_t id) {
   RValue::FreeIfOwning(r);
   r.ConstructRefTyped(id, REFTYPE_TIME_SOURCE);
   r.flags = 0;
 }
 // A query's answer: undefined where the layer answers -1.
-void RealOrUndefined(RValue& r, double v) {
-  if (v == -1) Undefined(r);
+void SourceRealOrUndefined(RValue& r, double v) {
+  if (v == -1) SourceUndefined(r);
   else Builtin_ResultReal(r, v);
 }
 
-int32_t SourceArg(RValue* args, int i) { return Arg_GetRef(args, i, REFTYPE_TIME_SOURCE, false); }
+int32_t SourceIdArg(RValue* args, int i) { return Arg_GetRef(args, i, REFTYPE_TIME_SOURCE, false); }
 
 // The optional tail of time_source_create and time_source_reconfigure (4 to 7 arguments): the
 // arguments array, the repetitions and the expiry type. False after the count error.
-struct Configuration {
+struct SourceConfiguration {
   const RValue* args = nullptr;
   int64_t reps = 1;
   int32_t expiryType = 1;
 };
-bool ReadConfiguration(const char* name, int argc, RValue* args, Configuration* c) {
+bool ReadSourceConfiguration(const char* name, int argc, RValue* args, SourceConfiguration* c) {
   if (argc < 4 || argc > 7) {
     Error_Report("%s: 4-7 arguments are required", name);
     return false;
@@ -47,12 +47,12 @@ bool ReadConfiguration(const char* name, int argc, RValue* args, Configuration* 
 
 TS_FN(F_TimeSourceCreate) {
   Builtin_ResultReal(result, -1);
-  Configuration c;
-  if (!ReadConfiguration("time_source_create", argc, args, &c)) return;
-  const int32_t parent = SourceArg(args, 0);
+  SourceConfiguration c;
+  if (!ReadSourceConfiguration("time_source_create", argc, args, &c)) return;
+  const int32_t parent = SourceIdArg(args, 0);
   const double period = TdGR(args, 1);
   const int32_t units = TdGI32(args, 2);
-  SourceRef(result, TimeSource_Create(parent, period, units, &args[3], c.args, c.reps, c.expiryType));
+  SourceRefResult(result, TimeSource_Create(parent, period, units, &args[3], c.args, c.reps, c.expiryType));
 }
 
 TS_FN(F_TimeSourceDestroy) {
@@ -60,42 +60,42 @@ TS_FN(F_TimeSourceDestroy) {
     Error_Report("%s() - wrong number of arguments", Function_GetName(g_CurrentBuiltin));
     return;
   }
-  const int32_t id = SourceArg(args, 0);
+  const int32_t id = SourceIdArg(args, 0);
   if (argc >= 2 && TdGB(args, 1)) TimeSource_DestroyTree(id);
   else TimeSource_Destroy(id);
 }
 
-TS_FN(F_TimeSourceStart) { TimeSource_Start(SourceArg(args, 0)); }
-TS_FN(F_TimeSourceStop) { TimeSource_Stop(SourceArg(args, 0)); }
-TS_FN(F_TimeSourcePause) { TimeSource_Pause(SourceArg(args, 0)); }
-TS_FN(F_TimeSourceResume) { TimeSource_Resume(SourceArg(args, 0)); }
-TS_FN(F_TimeSourceReset) { TimeSource_Reset(SourceArg(args, 0)); }
+TS_FN(F_TimeSourceStart) { TimeSource_Start(SourceIdArg(args, 0)); }
+TS_FN(F_TimeSourceStop) { TimeSource_Stop(SourceIdArg(args, 0)); }
+TS_FN(F_TimeSourcePause) { TimeSource_Pause(SourceIdArg(args, 0)); }
+TS_FN(F_TimeSourceResume) { TimeSource_Resume(SourceIdArg(args, 0)); }
+TS_FN(F_TimeSourceReset) { TimeSource_Reset(SourceIdArg(args, 0)); }
 
 TS_FN(F_TimeSourceReconfigure) {
-  Configuration c;
-  if (!ReadConfiguration("time_source_reconfigure", argc, args, &c)) return;
-  const int32_t id = SourceArg(args, 0);
+  SourceConfiguration c;
+  if (!ReadSourceConfiguration("time_source_reconfigure", argc, args, &c)) return;
+  const int32_t id = SourceIdArg(args, 0);
   const double period = TdGR(args, 1);
   const int32_t units = TdGI32(args, 2);
   TimeSource_Reconfigure(id, period, units, &args[3], c.args, c.reps, c.expiryType);
 }
 
-TS_FN(F_TimeSourceGetPeriod) { RealOrUndefined(result, TimeSource_GetPeriod(SourceArg(args, 0))); }
+TS_FN(F_TimeSourceGetPeriod) { SourceRealOrUndefined(result, TimeSource_GetPeriod(SourceIdArg(args, 0))); }
 TS_FN(F_TimeSourceGetRepsCompleted) {
-  RealOrUndefined(result, double(TimeSource_GetRepsCompleted(SourceArg(args, 0))));
+  SourceRealOrUndefined(result, double(TimeSource_GetRepsCompleted(SourceIdArg(args, 0))));
 }
 TS_FN(F_TimeSourceGetRepsRemaining) {
-  RealOrUndefined(result, double(TimeSource_GetRepsRemaining(SourceArg(args, 0))));
+  SourceRealOrUndefined(result, double(TimeSource_GetRepsRemaining(SourceIdArg(args, 0))));
 }
-TS_FN(F_TimeSourceGetUnits) { RealOrUndefined(result, TimeSource_GetUnits(SourceArg(args, 0))); }
-TS_FN(F_TimeSourceGetTimeRemaining) { RealOrUndefined(result, TimeSource_GetTimeRemaining(SourceArg(args, 0))); }
-TS_FN(F_TimeSourceGetState) { RealOrUndefined(result, TimeSource_GetState(SourceArg(args, 0))); }
-TS_FN(F_TimeSourceGetParent) { RealOrUndefined(result, TimeSource_GetParent(SourceArg(args, 0))); }
+TS_FN(F_TimeSourceGetUnits) { SourceRealOrUndefined(result, TimeSource_GetUnits(SourceIdArg(args, 0))); }
+TS_FN(F_TimeSourceGetTimeRemaining) { SourceRealOrUndefined(result, TimeSource_GetTimeRemaining(SourceIdArg(args, 0))); }
+TS_FN(F_TimeSourceGetState) { SourceRealOrUndefined(result, TimeSource_GetState(SourceIdArg(args, 0))); }
+TS_FN(F_TimeSourceGetParent) { SourceRealOrUndefined(result, TimeSource_GetParent(SourceIdArg(args, 0))); }
 
 TS_FN(F_TimeSourceGetChildren) {
   std::vector<int32_t> ids;
-  if (!TimeSource_GetChildren(SourceArg(args, 0), &ids)) {
-    Undefined(result);
+  if (!TimeSource_GetChildren(SourceIdArg(args, 0), &ids)) {
+    SourceUndefined(result);
     return;
   }
   seqview::BuildArray(result, int32_t(ids.size()), [&](int32_t i, RValue* v) {
@@ -119,10 +119,10 @@ TS_FN(F_CallLater) {
   const int32_t units = TdGI32(args, 1);
   const bool repeat = argc >= 4 && TdGB(args, 3);
   const int32_t id = TimeSource_CallLater(period, units, &args[2], repeat);
-  if (id >= 0) SourceRef(result, id);
+  if (id >= 0) SourceRefResult(result, id);
 }
 
-TS_FN(F_CallCancel) { TimeSource_CancelCallLater(SourceArg(args, 0)); }
+TS_FN(F_CallCancel) { TimeSource_CancelCallLater(SourceIdArg(args, 0)); }
 
 const BuiltinFunctionEntry kTime[] = {
     {"time_source_create", F_TimeSourceCreate, -1},
