@@ -8,6 +8,7 @@
 #include "game/class_select_names.h"
 #include "game/class_slot_names.h"
 #include "game/enemy_names.h"
+#include "game/extra_player_names.h"
 #include "game/hud_names.h"
 #include "game/menu_names.h"
 #include "game/player_control_names.h"
@@ -108,6 +109,7 @@
   GAME_CLASS_SELECT_VARIABLES(X)                                                                 \
   GAME_CLASS_SLOT_VARIABLES(X)                                                                   \
   GAME_ENEMY_VARIABLES(X)                                                                        \
+  GAME_EXTRA_PLAYER_VARIABLES(X)                                                                 \
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
   GAME_MENU_VARIABLES(X)                                                                         \
@@ -146,6 +148,7 @@
   GAME_CLASS_SELECT_BUILTINS(X)                                                                  \
   GAME_CLASS_SLOT_BUILTINS(X)                                                                    \
   GAME_ENEMY_BUILTINS(X)                                                                         \
+  GAME_EXTRA_PLAYER_BUILTINS(X)                                                                  \
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_MENU_BUILTINS(X)                                                                          \

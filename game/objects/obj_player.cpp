@@ -41,7 +41,7 @@ void bdl_Object_obj_player_Collision_obj_spread_up(CInstance* self, CInstance* o
 
 void bdl_Object_obj_player_Collision_obj_player_bounds(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_Collision_obj_player_bounds");
-  SlotOneBounds(self, other);
+  BoundsHit(self, other, 1);
 }
 
 void bdl_Object_obj_player_Draw_0(CInstance* self, CInstance* other) {

@@ -46,8 +46,10 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   // The trail set-up that would be called here names a routine that does not exist; none is made.
   SetMy(self, V::character, GetGlobal(V::p1char));
   if (GetGlobal(V::edit) != Bool(false)) {
+    // Nobody is in play while the base is arranged: the marker takes the player's place, and the
+    // player goes without its Destroy, so no downed body or death timer is left behind.
     CreateHere(self, other, asset::kPlayerDummy);
-    c.Call(F::instance_destroy);
+    c.Call(F::instance_destroy, Own(self, V::id), Bool(false));
   } else {
     c.Run(bdl_Script_scr_player_initialize);
     if (kind.carriesGrenades) SetMy(self, V::grenades, GetGlobal(V::p1grenades));
@@ -91,10 +93,38 @@ void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind) {
     if (GetGlobal(V::p1char) == double(id)) c.Run(kClassSteps[id - 1]);
 }
 
-void SlotOneBounds(CInstance* self, CInstance* other) {
+void CarHit(CInstance* self, CInstance* other, int slot) {
+  const bdl::Ctx c{self, other};
+  if (!Exists(self, other, obj::kSpawnedCar)) return;
+  SetMy(self, V::i, Nearest(self, other, obj::kSpawnedCar));
+  const bdl::Value i = My(self, V::i);
+  AddMy(self, V::regen_cooldown, 60.0);
+  if (!(My(self, V::invulnTime) <= 0.0)) return;
+  // a car below its default speed hits for a quarter and does not throw
+  bdl::Value damage = GetOn(self, other, i, V::damage);
+  bool fullSpeed = true;
+  if (Get(self, other, i, V::speed) < GetOn(self, other, i, V::dfSpeed)) {
+    damage = damage / 4.0;
+    fullSpeed = false;
+  }
+  if (PassesShield(self, other, damage)) {
+    SubMy(self, V::hp, 2.0 * damage);
+  } else {
+    SubMy(self, V::hp, damage);
+    SetMy(self, V::s, false);
+    SetMy(self, V::delay, 15.0);
+  }
+  if (My(self, V::hp) <= 0.0) {
+    SetMy(self, V::killedby, fullSpeed ? 2.0 : 1.0);
+    c.Call(F::instance_destroy);
+  }
+  if (fullSpeed) ThrowBack(self, other, slot);
+}
+
+void BoundsHit(CInstance* self, CInstance* other, int slot) {
   SubMy(self, V::hp, My(self, V::player_maxhp) / 4.0);
   SetMy(self, V::s, true);
-  ThrowBack(self, other, 1);
+  ThrowBack(self, other, slot);
 }
 
 bool SlotOneRevivePause(CInstance* self) { return !(My(self, V::revivetime) <= 0.0); }
@@ -168,38 +198,12 @@ void bdl_Object_obj_playerParent_Collision_obj_spread_up(CInstance* self, CInsta
 
 void bdl_Object_obj_playerParent_Collision_obj_spawned_car(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playerParent_Collision_obj_spawned_car");
-  const bdl::Ctx c{self, other};
-  if (!Exists(self, other, obj::kSpawnedCar)) return;
-  SetMy(self, V::i, Nearest(self, other, obj::kSpawnedCar));
-  const bdl::Value i = My(self, V::i);
-  BDL_LINE(1);
-  AddMy(self, V::regen_cooldown, 60.0);
-  if (!(My(self, V::invulnTime) <= 0.0)) return;
-  BDL_LINE(2);  // a car below its default speed hits for a quarter and does not throw
-  bdl::Value damage = GetOn(self, other, i, V::damage);
-  bool fullSpeed = true;
-  if (Get(self, other, i, V::speed) < GetOn(self, other, i, V::dfSpeed)) {
-    damage = damage / 4.0;
-    fullSpeed = false;
-  }
-  if (PassesShield(self, other, damage)) {
-    SubMy(self, V::hp, 2.0 * damage);
-  } else {
-    SubMy(self, V::hp, damage);
-    SetMy(self, V::s, false);
-    SetMy(self, V::delay, 15.0);
-  }
-  BDL_LINE(3);
-  if (My(self, V::hp) <= 0.0) {
-    SetMy(self, V::killedby, fullSpeed ? 2.0 : 1.0);
-    c.Call(F::instance_destroy);
-  }
-  if (fullSpeed) ThrowBack(self, other, 1);
+  CarHit(self, other, 1);
 }
 
 void bdl_Object_obj_playerParent_Collision_obj_player_bounds(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playerParent_Collision_obj_player_bounds");
-  SlotOneBounds(self, other);
+  BoundsHit(self, other, 1);
 }
 
 void bdl_Object_obj_playerParent_Collision_obj_arrow(CInstance* self, CInstance* other) {

@@ -4,8 +4,9 @@
 // marker) and removes a slot that the run has no player for; the Step, after
 // the revive pause, keeps the stamina and a timed shield in bounds and hands
 // the step to the class step script of the slot's class; the Destroy leaves the
-// downed body of a slot in play. Their other events are obj_parent's.
-#include "game/objects/player_events.h"
+// downed body of a slot in play. Cars and the play-area bounds hurt and throw them,
+// and they draw themselves and their stat panel. Their other events are obj_parent's.
+#include "game/objects/slot_one.h"
 
 using namespace game;
 using namespace game::player;
@@ -18,6 +19,13 @@ struct ExtraSlot {
   int32_t editMarker;
   TScriptRoutine classSteps[9];  // by class id 1-9; Quest and Polter have none here
 };
+
+// The stat panel's x in the bottom row of GUI width w: at 4/12, 7/12 and 10/12 of the width.
+bdl::Value BottomRowX(const bdl::Value& w, int slot) {
+  if (slot == 2) return w / 2.0 - w / 6.0;
+  if (slot == 3) return w - w / 4.0 - w / 6.0;
+  return w - w / 6.0;
+}
 
 const ExtraSlot kExtraSlot2 = {2,
                                V::p2char,
@@ -71,8 +79,10 @@ void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
   SetMy(self, V::s, false);
   SetMy(self, V::character, GetGlobal(s.classId));
   if (GetGlobal(V::edit) != Bool(false)) {
+    // Nobody is in play while the base is arranged: the marker takes the player's place, and the
+    // player goes without its Destroy, so no downed body or death timer is left behind.
     CreateHere(self, other, s.editMarker);
-    c.Call(F::instance_destroy);
+    c.Call(F::instance_destroy, Own(self, V::id), Bool(false));
   } else {
     c.Run(bdl_Script_scr_player_initialize);
     SetMy(self, V::regen_cooldown, 0.0);
@@ -117,6 +127,30 @@ void ExtraSlotDestroy(CInstance* self, CInstance* other, const ExtraSlot& s) {
   SetMy(self, V::i, CreateHere(self, other, obj::kPlayerDead));
   SetOn(self, other, My(self, V::i), V::forplayer, double(s.slot));
   c.Run(bdl_Script_scr_playerDeathLogic, bdl::Value(double(s.slot)), Bool(true));
+}
+
+// The body over Doz's trail and the world panel; drawn a second time over what the held item drew,
+// so Vavu & Ridudor's weapon lies behind the body when facing up and in front of it otherwise.
+void ExtraSlotDraw(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  if (SlotOneRevivePause(self)) return;
+  if (My(self, V::character) == 8.0) c.Run(bdl_Script_scr_ronTrail);
+  if (GetGlobal(V::drawguimethod) == 1.0) {
+    c.Run(bdl_Script_scr_draw_playerstatsOLD, Own(self, V::x), Own(self, V::y) - 8.0);
+  }
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
+         Own(self, V::image_alpha));
+  SlotOneDrawBody(self, other);
+}
+
+// The stat panel in the right-hand column (60 pixels apart by slot) or in the bottom row.
+void ExtraSlotDrawGui(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  const bdl::Ctx c{self, other};
+  const bdl::Value method = GetGlobal(V::drawguimethod);
+  const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
+  if (method == 2.0) c.Run(bdl_Script_scr_draw_playerstatsOLD, w - w / 9.0, bdl::Value(60.0 * s.slot));
+  if (method == 3.0) c.Run(bdl_Script_scr_draw_playerstatsOLD, BottomRowX(w, s.slot), h - h / 15.0);
 }
 
 }  // namespace
@@ -164,4 +198,91 @@ void bdl_Object_obj_player4_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_player4_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player4_Destroy_0");
   ExtraSlotDestroy(self, other, kExtraSlot4);
+}
+
+void bdl_Object_obj_player2_Collision_obj_spawned_car(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Collision_obj_spawned_car");
+  CarHit(self, other, 2);
+}
+
+void bdl_Object_obj_player2_Collision_obj_player_bounds(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Collision_obj_player_bounds");
+  BoundsHit(self, other, 2);
+}
+
+void bdl_Object_obj_player2_Collision_obj_key(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Collision_obj_key");
+  SlotOneKeys(self, other);
+}
+
+void bdl_Object_obj_player2_Collision_obj_spread_up(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Collision_obj_spread_up");
+}
+
+void bdl_Object_obj_player2_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Draw_0");
+  ExtraSlotDraw(self, other);
+}
+
+void bdl_Object_obj_player2_Draw_64(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player2_Draw_64");
+  ExtraSlotDrawGui(self, other, kExtraSlot2);
+}
+
+void bdl_Object_obj_player3_Collision_obj_spawned_car(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Collision_obj_spawned_car");
+  CarHit(self, other, 3);
+}
+
+void bdl_Object_obj_player3_Collision_obj_player_bounds(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Collision_obj_player_bounds");
+  BoundsHit(self, other, 3);
+}
+
+void bdl_Object_obj_player3_Collision_obj_key(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Collision_obj_key");
+  SlotOneKeys(self, other);
+}
+
+void bdl_Object_obj_player3_Collision_obj_spread_up(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Collision_obj_spread_up");
+}
+
+void bdl_Object_obj_player3_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Draw_0");
+  ExtraSlotDraw(self, other);
+}
+
+void bdl_Object_obj_player3_Draw_64(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player3_Draw_64");
+  ExtraSlotDrawGui(self, other, kExtraSlot3);
+}
+
+void bdl_Object_obj_player4_Collision_obj_spawned_car(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Collision_obj_spawned_car");
+  CarHit(self, other, 4);
+}
+
+void bdl_Object_obj_player4_Collision_obj_player_bounds(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Collision_obj_player_bounds");
+  BoundsHit(self, other, 4);
+}
+
+void bdl_Object_obj_player4_Collision_obj_key(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Collision_obj_key");
+  SlotOneKeys(self, other);
+}
+
+void bdl_Object_obj_player4_Collision_obj_spread_up(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Collision_obj_spread_up");
+}
+
+void bdl_Object_obj_player4_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Draw_0");
+  ExtraSlotDraw(self, other);
+}
+
+void bdl_Object_obj_player4_Draw_64(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_player4_Draw_64");
+  ExtraSlotDrawGui(self, other, kExtraSlot4);
 }

@@ -70,6 +70,12 @@ inline void ThrowBack(CInstance* self, CInstance* other, int slot) {
   if (slot < 1 || slot > 4) return;
   c.Run(kThrow[slot - 1]);
 }
+// A traffic car touched: regeneration held off; unless invulnerable, twice the car's damage (once
+// on guard or shield, with s = false and delay 15), a quarter of that from a slowed car, which
+// does not throw; a full-speed car throws the player of `slot`.
+void CarHit(CInstance* self, CInstance* other, int slot);
+// Leaving the play area: a quarter of the health, s = true, thrown back by the slot's routine.
+void BoundsHit(CInstance* self, CInstance* other, int slot);
 // Push away from a point: ynb = (y - py) / k, then xnb = (x - px) / k.
 inline void PushFrom(CInstance* self, const RValue& px, const RValue& py, double k) {
   SetMy(self, V::ynb, (Own(self, V::y) - py) / k);

@@ -14,8 +14,6 @@ struct SlotOneKind {
 
 void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind);
 void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind);
-// Leaving the play area: a quarter of the health, s = true, thrown back by slot one's routine.
-void SlotOneBounds(CInstance* self, CInstance* other);
 // The held item, the player's sprite and, for Vavu & Ridudor not facing up, the gun in hand.
 void SlotOneDrawBody(CInstance* self, CInstance* other);
 // The stat panel of Draw GUI methods 2 (top right) and 3 (bottom left), drawn by `panel`.

@@ -125,7 +125,7 @@ TEST_F(PlayerDeathTest, WithoutSTheFlightAimsAtAWholePixelPointWithinAHundredOnE
   EXPECT_EQ(Count("obj_hitplayer"), 0);
 }
 
-TEST_F(PlayerDeathTest, TheThrowDrawsTwoRandomNumbersAndNoMore) {
+TEST_F(PlayerDeathTest, TheThrowDrawsTheSpinThenTwoOffsetsAndNoMore) {
   const int32_t id = MakePlayer(1, 500, 300);
   game.SetInstanceVar(id, "s", GameValue::Bool(false));
   game.Call("random_set_seed", {1234.0});
@@ -133,6 +133,8 @@ TEST_F(PlayerDeathTest, TheThrowDrawsTwoRandomNumbersAndNoMore) {
   const int32_t flight = int32_t(Var(id, "f"));
   const double next = game.Call("irandom_range", {-100.0, 100.0}).AsReal();
   game.Call("random_set_seed", {1234.0});
+  // the flying body's Create draws its spin first
+  EXPECT_DOUBLE_EQ(Var(flight, "spin"), game.Call("irandom_range", {6.0, 18.0}).AsReal());
   EXPECT_DOUBLE_EQ(Var(flight, "dirx") - 500, game.Call("irandom_range", {-100.0, 100.0}).AsReal());
   EXPECT_DOUBLE_EQ(Var(flight, "diry") - 300, game.Call("irandom_range", {-100.0, 100.0}).AsReal());
   EXPECT_DOUBLE_EQ(next, game.Call("irandom_range", {-100.0, 100.0}).AsReal());

@@ -364,17 +364,16 @@ TEST_F(PlayerObjectsTest, TheSlotOneObjectsDifferInGrenadesAndQuest) {
   EXPECT_EQ(Var(parent, "regen_cooldown"), 0);
 }
 
-TEST_F(PlayerObjectsTest, InEditModeThePlayerLeavesItsDummyAndItsBody) {
+TEST_F(PlayerObjectsTest, InEditModeThePlayerLeavesItsDummyAndNoBody) {
   game.SetGlobal("edit", GameValue::Bool(true));
-  game.Create("obj_playerParent", 640, 300);
+  for (const char* object : {"obj_playerParent", "obj_player"}) game.Create(object, 640, 300);
   game.SetGlobal("edit", GameValue::Bool(false));
   EXPECT_TRUE(game.Instances("obj_playerParent").empty());
-  EXPECT_EQ(game.Instances("obj_playerdummy").size(), 1u);
-  const auto bodies = game.Instances("obj_playerdead");
-  ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_EQ(Var(bodies[0], "forplayer"), 1);
-  EXPECT_EQ(game.Instances("obj_death_timer").size(), 1u);
-  EXPECT_EQ(game.Instances("obj_disp").size(), 1u);
+  EXPECT_TRUE(game.Instances("obj_player").empty());
+  EXPECT_EQ(game.Instances("obj_playerdummy").size(), 2u);
+  EXPECT_TRUE(game.Instances("obj_playerdead").empty());
+  EXPECT_TRUE(game.Instances("obj_death_timer").empty());
+  EXPECT_EQ(game.Instances("obj_disp").size(), 2u);
 }
 
 // ---- hits from other players' attacks ---------------------------------------------------------
@@ -528,6 +527,8 @@ TEST_F(PlayerObjectsTest, TheParentDrawsNothingDuringARevivePause) {
       EXPECT_EQ(bars.Lines()[1], "620:280:660:270:100:0:32768:255:0:1:1");
     }
     Destroy(p);
+    // the death timer the parent leaves would draw its own bar in the next case
+    for (int32_t timer : game.Instances("obj_death_timer")) Remove(timer);
   }
 }
 
