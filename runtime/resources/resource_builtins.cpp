@@ -232,6 +232,14 @@ const ResourceEntry kResource[] = {
     {{"asset_get_ids", F_AssetGetIds, 1}, false},
 };
 
+// The family's last run, registered after the sequence, curve and effect names.
+const BuiltinFunctionEntry kTags[] = {
+    {"tag_get_asset_ids", F_TagGetAssetIds, 2}, {"tag_get_assets", F_TagGetAssets, 1},
+    {"asset_get_tags", F_AssetGetTags, 1},      {"asset_add_tags", F_AssetAddTags, 2},
+    {"asset_remove_tags", F_AssetRemoveTags, 2}, {"asset_has_tags", F_AssetHasTags, 2},
+    {"asset_has_any_tag", F_AssetHasAnyTag, 2}, {"asset_clear_tags", F_AssetClearTags, 1},
+};
+
 }  // namespace
 
 void Resource_RegisterBuiltins() {
@@ -239,3 +247,5 @@ void Resource_RegisterBuiltins() {
   for (const ResourceEntry& e : kResource)
     if (newer || !e.newerOnly) BuiltinFunction_Register(e.entry.name, e.entry.routine, e.entry.argc, 0);
 }
+
+void Resource_RegisterTagBuiltins() { BuiltinFunction_RegisterTable(kTags); }

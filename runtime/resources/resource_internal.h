@@ -67,6 +67,15 @@ RES_FN(F_ScriptExists);
 RES_FN(F_ScriptGetName);
 RES_FN(F_ScriptExecute);
 RES_FN(F_ScriptExecuteExt);
+// asset tags (tag_builtins.cpp)
+RES_FN(F_TagGetAssetIds);
+RES_FN(F_TagGetAssets);
+RES_FN(F_AssetGetTags);
+RES_FN(F_AssetAddTags);
+RES_FN(F_AssetRemoveTags);
+RES_FN(F_AssetHasTags);
+RES_FN(F_AssetHasAnyTag);
+RES_FN(F_AssetClearTags);
 // objects (object_builtins.cpp)
 RES_FN(F_ObjectExists);
 RES_FN(F_ObjectGetName);

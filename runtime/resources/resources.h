@@ -13,6 +13,9 @@
 // Registers the family's names in their fixed order; the names that belong to the newer
 // behaviour are registered only when the loaded game data has it on.
 void Resource_RegisterBuiltins();
+// The asset tag builtins, the family's last run: registered after the sequence, animation-curve
+// and effect names that the newer behaviour adds to the family.
+void Resource_RegisterTagBuiltins();
 
 // The first asset with exactly that name (byte for byte), looked up kind by kind: object, sprite,
 // sound (never while audio is off), background (kind 9 in the newer behaviour, else 4), path,

@@ -45,6 +45,7 @@
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
+#include "runtime/sequences/time_sources/time_source_layer.h"
 #include "runtime/sprites/texture_groups.h"
 
 namespace {
@@ -160,7 +161,12 @@ int32_t Run_Frame() {
 
   if (!run.running) return 60;
 
+  const int64_t previousFrameStart = g_loop.frameStartTime;
   g_loop.frameStartTime = Timing_Time();
+  // The wall-clock time sources get the time since the previous frame start (the fixed frame
+  // time of the test aids when one is set, so that driven runs fire them on the same frames).
+  TimeSource_AdvanceWallClock(g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime))
+                                                        : g_loop.frameStartTime - previousFrameStart);
   if (g_loop.secondStart > g_loop.frameStartTime) g_loop.secondStart = g_loop.frameStartTime;
   if (g_loop.frameStartTime / 1000000 > g_loop.secondStart / 1000000) {
     g_loop.fps = g_loop.framesThisSecond;
@@ -236,6 +242,13 @@ void Run_Update() {
     Event_DispatchTimeLines();
     if (FlushStops()) return;
   }
+  // A callback's error is the game's runtime error; the sources not reached wait for the next tick.
+  try {
+    TimeSource_TickRoots(int64_t(Run_DeltaTime()));
+  } catch (TdBDLException& e) {
+    Exception_HandleUnhandled(&e);
+  }
+  if (FlushStops()) return;
   Event_DispatchAlarms();
   if (FlushStops()) return;
   Event_DispatchKeyboard();

@@ -4,7 +4,7 @@
 // collector step), presents, and acts on a pending room change.
 //
 // Run_Update is the step, in its fixed order: previous positions and animation, Begin Step,
-// timelines, alarms, keyboard, mouse, Step, motion, outside-room and outside-view events,
+// timelines, time sources, alarms, keyboard, mouse, Step, motion, outside-room and outside-view events,
 // asynchronous results, End Step. After each phase the deferred lists are applied
 // (Run_FlushDeferredLists) and, once a room change is pending, the rest of the step and of the
 // frame body is skipped; the frame is still presented and the change happens after that.

@@ -20,8 +20,10 @@
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/particles/particles.h"
 #include "runtime/world/rooms/room.h"
+#include "runtime/resources/tag_manager.h"
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/sequences/time_sources/time_source_layer.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/texture_groups.h"
@@ -45,6 +47,8 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("PSYS", ParticleSystemAsset_LoadChunk);
   LoadGame_SetChunkReader("SEQN", Sequence_LoadChunk);
   LoadGame_SetChunkReader("ACRV", AnimCurve_Load);
+  // A chunk of another version leaves the assets untagged; only a damaged one fails the load.
+  LoadGame_SetChunkReader("TAGS", [](const DataChunk& c) { return TagManager_Load(c) != TagsLoad::Malformed; });
 }
 
 void GameData_ResetObjectRegistries() {
@@ -56,6 +60,8 @@ void GameData_ResetObjectRegistries() {
   Object_CreateRegistry();
   Path_InitRegistry();
   Sequences_Shutdown();
+  TimeSource_Clear();  // the sources call the previous game's routines
+  TagManager_Clear();
 }
 
 void GameData_ResetAssetRegistries() {
@@ -74,6 +80,8 @@ void GameData_FreeObjectRegistries() {
   Script_Free();
   Path_FreeAll();
   Sequences_Shutdown();
+  TimeSource_Clear();
+  TagManager_Clear();
 }
 
 namespace {

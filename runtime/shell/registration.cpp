@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "runtime/sequences/sequence_builtins.h"
+#include "runtime/sequences/time_sources/time_source_builtins.h"
 #include "runtime/audio/interface/audio_builtins.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_variables.h"
@@ -92,13 +93,16 @@ void Startup_RegisterBuiltins() {
   Resource_RegisterBuiltins();
   SequenceBuiltins_Register();  // sequences and animation curves, newer behaviour only
   Effects_RegisterBuiltins();  // the fx and layer-fx names, newer behaviour only
+  Resource_RegisterTagBuiltins();
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();
   progress.Output("3D..");
   Graphics3D_RegisterBuiltins(GeneralInfo_Get().newerBehaviour);
   progress.Output("Particle..");
   ParticleBuiltins_Register();  // particle types, systems, emitters, assets and legacy effects
-  for (const char* label : {"Misc..", "Time.."}) progress.Output("%s", label);
+  progress.Output("Misc..");
+  progress.Output("Time..");
+  TimeSource_RegisterBuiltins();
   progress.Output("DS..");
   DS_RegisterBuiltins();
   progress.Output("Sound..");

@@ -26,6 +26,10 @@
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
+#include "runtime/code/builtins.h"
+#include "runtime/core/array.h"
+#include "runtime/sequences/time_sources/time_source.h"
+#include "runtime/sequences/time_sources/time_source_layer.h"
 #include "tests/data/game_fixture.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
@@ -158,6 +162,52 @@ TEST_F(FrameLoopTest, EachFrameRunsTheStepInItsOrder) {
   }
   EXPECT_EQ(Run_LoopState().stepCounter, 3);
   EXPECT_EQ(CInstance_FindById(100001)->x, 13);
+}
+
+// A time source's callback: logs its first argument.
+void LogTimeSource(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
+  g_log.push_back(argc > 0 && args[0].Kind() == VALUE_STRING ? RValue::GetString(args[0]) : "(no argument)");
+}
+
+TEST_F(FrameLoopTest, TimeSourcesFireAfterTheBeginStepAndBeforeTheAlarms) {
+  BuiltinFunction_Register("test_log_time_source", LogTimeSource, -1, 0);
+  int index = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("test_log_time_source", &index));
+  RValue callback, args;
+  callback.ConstructFromDouble(index);
+  RValue_InitArray(args, Array_Create());
+  RValue text;
+  text.ConstructUndefined();
+  RValue::InitString(text, "game clock");
+  RValue_ArrayStore(&args, 0, text);
+  RValue::FreeIfOwning(text);
+  // Every second frame of the game clock, twice; and a call_later timer of 2.5 frame times on
+  // the wall clock, which the fixed frame time makes exact.
+  Run_TestAids().fixedFrameTime = 10000;
+  const int32_t id = TimeSource_Create(TIMESOURCE_GAME, 2, TIMESOURCE_FRAMES, &callback, &args, 2, 1);
+  RValue::FreeIfOwning(args);
+  TimeSource_Start(id);
+  Run_Start();
+  TimeSource_CallLater(0.025, TIMESOURCE_SECONDS, &callback, false);
+  Take();
+  std::vector<int> gameFrames, laterFrames;
+  for (int frame = 1; frame <= 6; ++frame) {
+    Run_Frame();
+    const Log log = Take();
+    if (std::count(log.begin(), log.end(), "game clock")) gameFrames.push_back(frame);
+    if (std::count(log.begin(), log.end(), "(no argument)")) laterFrames.push_back(frame);
+    if (frame == 2) {
+      EXPECT_EQ(Log(log.begin(), log.begin() + 4),
+                (Log{"walker:BeginStep", "plain:BeginStep", "game clock", "walker:Step"}));
+    }
+  }
+  EXPECT_EQ(gameFrames, (std::vector<int>{2, 4}));
+  EXPECT_EQ(laterFrames, std::vector<int>{3});
+  EXPECT_EQ(TimeSource_GetState(id), TIMESOURCE_STOPPED);
+  // Unloading the game takes the sources with it.
+  Run_EndGame();
+  Startup_UnloadGame();
+  EXPECT_FALSE(TimeSource_Exists(id));
 }
 
 TEST_F(FrameLoopTest, ARoomChangeInStepSkipsTheRestOfTheFrameAndCarriesThePersistentInstance) {
