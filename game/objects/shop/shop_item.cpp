@@ -1,0 +1,48 @@
+#include "game/objects/shop/shop_item.h"
+
+namespace game::shop {
+
+namespace {
+void Lock(CInstance* self, CInstance* other, const RValue& level, const double* colour) {
+  const bdl::Ctx c{self, other};
+  const bdl::Value lock = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kLockedCard));
+  SetMy(self, V::i, lock);
+  if (colour) SetOn(self, other, lock, V::color, *colour);
+  SetOn(self, other, lock, V::reqlvl, level);
+  SetOn(self, other, lock, V::reqlvltext, level);
+  SetOn(self, other, lock, V::dispSprite, Own(self, V::sprite_index));
+  c.Call(F::instance_destroy);
+}
+}  // namespace
+
+void LockInPlace(CInstance* self, CInstance* other, const RValue& level) { Lock(self, other, level, nullptr); }
+void LockInPlace(CInstance* self, CInstance* other, const RValue& level, double colour) {
+  Lock(self, other, level, &colour);
+}
+
+void MarkSoldOut(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  if (!bdl::Truth(c.Call(F::place_meeting, x, y, Object(kMaxFlames))))
+    c.Run(bdl_Script_instance_create, x, y, Object(kMaxFlames));
+}
+
+void PurchaseSound(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_play_sound, Sound(kPurchaseSound), bdl::Value(1.0), Bool(false));
+}
+
+bdl::Value Dollars(CInstance* self, CInstance* other, const RValue& amount) {
+  const bdl::Ctx c{self, other};
+  static const bdl::ConstString kDollar("$"), kComma(",");
+  return kDollar + c.Run(bdl_Script_scr_addcommas, c.Call(F::string, amount), kComma, bdl::Value(3.0));
+}
+
+bdl::Value Text(CInstance* self, CInstance* other, const RValue& value) {
+  const bdl::Ctx c{self, other};
+  return c.Call(F::string, value);
+}
+
+bdl::Value CursorDepth(CInstance* self, CInstance* other) { return Get(self, other, Object(kCursor), V::depth); }
+
+}  // namespace game::shop
