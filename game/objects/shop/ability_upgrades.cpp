@@ -9,25 +9,11 @@ using namespace game;
 
 namespace {
 
-struct Row {
-  double level, value;
-};
+using shop::ByLevel, shop::RoundPrice, shop::Row;
 
 constexpr Row kSpecialsPrices[] = {{4, 150}, {3, 75}, {2, 30}, {1, 10}, {0, 5}};
 constexpr Row kSpeedLevels[] = {{1, 7}, {2, 14}, {3, 21}, {4, 28}, {5, 35}, {6, 1}};
 constexpr Row kSpeedPrices[] = {{1, 2500}, {2, 10000}, {3, 25000}, {4, 100000}, {5, 250000}, {6, 1}};
-
-// `variable` takes the value of the row whose level equals `level`; no row leaves it alone.
-template <size_t N>
-void ByLevel(CInstance* self, V variable, const bdl::Value& level, const Row (&rows)[N]) {
-  for (const Row& row : rows)
-    if (level == row.level) SetMy(self, variable, row.value);
-}
-
-void RoundPrice(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::realprice, c.Call(F::round, My(self, V::price) * GetGlobal(V::shopmodifier)));
-}
 
 // On a press: the currency at least realprice and the level below `cap`; sound, level, then payment.
 void Buy(CInstance* self, CInstance* other, V level, V currency, const RValue& cap) {

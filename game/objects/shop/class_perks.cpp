@@ -9,18 +9,16 @@ using namespace game;
 
 namespace {
 
-struct Row {
-  double level, value;
-};
+using shop::ByLevel, shop::RoundPrice, shop::Row;
 
 struct PerkCard {
   V level;
   const V* unlock;  // the class's unlock flag, or none
   double maxlevel;
   const Row* required;
-  int requiredRows;
+  size_t requiredRows;
   const Row* prices;
-  int priceRows;
+  size_t priceRows;
   bool priceBeforeLock;  // the Rodez perk prices itself before it tests the lock
 };
 
@@ -45,17 +43,6 @@ constexpr PerkCard kDrone{V::akbahlvl, nullptr, 6, kDroneLevels, 5, kDronePrices
 constexpr PerkCard kShield{V::mperklvl, &kDozUnlock, 4, kShieldLevels, 3, kShieldPrices, 3, false};
 constexpr PerkCard kSword{V::critbonus, &kRavuUnlock, 5, kSwordLevels, 4, kSwordPrices, 4, false};
 constexpr PerkCard kAura{V::medlvl, &kRurUnlock, 5, kAuraLevels, 5, kAuraPrices, 4, false};
-
-// `variable` takes the value of the row whose level equals `level`; no row leaves it alone.
-void ByLevel(CInstance* self, V variable, const bdl::Value& level, const Row* rows, int count) {
-  for (int k = 0; k < count; ++k)
-    if (level == rows[k].level) SetMy(self, variable, rows[k].value);
-}
-
-void RoundPrice(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::realprice, c.Call(F::round, My(self, V::price) * GetGlobal(V::shopmodifier)));
-}
 
 // Below the required player level the perk gives way to a silver level lock.
 void LockBelowRequired(CInstance* self, CInstance* other, const RValue& required) {
@@ -211,9 +198,9 @@ void bdl_Object_obj_buy_archyperk_Step_0(CInstance* self, CInstance* other) {
     c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(shop::kMaxFlames));
   }
   BDL_LINE(3);
-  ByLevel(self, V::reqlvl, GetGlobal(V::firechance), kFireLevels, 5);
+  ByLevel(self, V::reqlvl, GetGlobal(V::firechance), kFireLevels);
   BDL_LINE(4);
-  ByLevel(self, V::price, GetGlobal(V::firechance), kFirePrices, 5);
+  ByLevel(self, V::price, GetGlobal(V::firechance), kFirePrices);
   BDL_LINE(5);
   RoundPrice(self, other);
   BDL_LINE(6);

@@ -8,8 +8,6 @@ using namespace game;
 
 namespace {
 
-constexpr double kShiftKey = 16, kSecondFace = 32770;
-
 struct Trade {
   double requiredLevel;
   V paid, got;
@@ -38,19 +36,13 @@ void TradeStep(CInstance* self, CInstance* other, const Trade& trade) {
   }
 }
 
-// The same input test the card input makes for `morebuy`, made again for the texts.
-bool TenfoldHeld(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kShiftKey))) ||
-         bdl::Truth(c.Call(F::gamepad_button_check, GetGlobal(V::incontrol), bdl::Value(kSecondFace)));
-}
-
 // The tenfold texts put the price first, the single ones the description first.
 void TradeTexts(CInstance* self, CInstance* other, const RValue& single, const RValue& singlePrice,
                 const RValue& tenfold, const RValue& tenfoldPrice) {
   menu::ShadowAndSelf(self, other);
   if (!menu::Hovered(self, other)) return;
-  if (TenfoldHeld(self, other)) {
+  // The same input test the card input makes for `morebuy`, made again for the texts.
+  if (shop::BulkKeyHeld(self, other)) {
     menu::HoverText(self, other, tenfoldPrice, false);
     menu::HoverText(self, other, tenfold, true);
   } else {

@@ -9,15 +9,6 @@ using namespace game;
 
 namespace {
 
-constexpr double kShiftKey = 16, kSecondFace = 32770;
-
-// The pack key: Shift, or the menu pad's second face button, held.
-bool PackKeyHeld(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kShiftKey))) ||
-         bdl::Truth(c.Call(F::gamepad_button_check, GetGlobal(V::incontrol), bdl::Value(kSecondFace)));
-}
-
 bool Affords(const RValue& price) { return GetGlobal(V::gold) >= price || bdl::Truth(GetGlobal(V::sandbox)); }
 
 // Three revives cost three times the single price plus three.
@@ -33,7 +24,6 @@ void AddSpecials(double amount) {
 
 void bdl_Object_obj_buy_revives_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_revives_Step_0");
-  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::price, 5.0 + 5.0 * GetGlobal(V::revives));
   BDL_LINE(2);
@@ -41,7 +31,7 @@ void bdl_Object_obj_buy_revives_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   if (My(self, V::price) == 0.0) SetMy(self, V::price, 5.0);
   BDL_LINE(4);
-  SetMy(self, V::realprice, c.Call(F::round, My(self, V::price) * GetGlobal(V::shopmodifier)));
+  shop::RoundPrice(self, other);
   BDL_LINE(5);
   if (!menu::Pressed(self, other)) return;
   if (bdl::Truth(My(self, V::morebuy))) {
@@ -67,7 +57,7 @@ void bdl_Object_obj_buy_revives_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   if (!menu::Hovered(self, other)) return;
   const bdl::Value held = shop::Text(self, other, GetGlobal(V::revives));
-  if (!PackKeyHeld(self, other)) {
+  if (!shop::BulkKeyHeld(self, other)) {
     menu::HoverText(self, other, kOne, true);
     menu::HoverText(self, other, shop::Text(self, other, My(self, V::realprice)) + kGold + kCurrent + held, false);
   } else {
@@ -82,7 +72,7 @@ void bdl_Object_obj_buy_grenades_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_grenades_Mouse_4");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  const double amount = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kShiftKey))) ? 10 : 1;
+  const double amount = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(shop::kShiftKey))) ? 10 : 1;
   if (!Affords(bdl::Value(amount))) return;
   BDL_LINE(2);
   shop::PurchaseSound(self, other);
@@ -102,7 +92,7 @@ void bdl_Object_obj_buy_grenades_Draw_0(CInstance* self, CInstance* other) {
   const bdl::Value x = Own(self, V::x) - 25.0, y = Own(self, V::y);
   const bdl::Value title = y - 65.0, price = y - 47.0;
   const bdl::Value held = shop::Text(self, other, GetGlobal(V::p1grenades));
-  if (!PackKeyHeld(self, other)) {
+  if (!shop::BulkKeyHeld(self, other)) {
     c.Run(bdl_Script_scr_outline_text, x, title, kOne);
     c.Run(bdl_Script_scr_outline_text, x, price, kOnePrice + held);
   } else {

@@ -45,4 +45,20 @@ bdl::Value Text(CInstance* self, CInstance* other, const RValue& value) {
 
 bdl::Value CursorDepth(CInstance* self, CInstance* other) { return Get(self, other, Object(kCursor), V::depth); }
 
+void ByLevel(CInstance* self, V variable, const RValue& level, const Row* rows, size_t count) {
+  for (size_t k = 0; k < count; ++k)
+    if (bdl::Value(level) == rows[k].level) SetMy(self, variable, rows[k].value);
+}
+
+void RoundPrice(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::realprice, c.Call(F::round, My(self, V::price) * GetGlobal(V::shopmodifier)));
+}
+
+bool BulkKeyHeld(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kShiftKey))) ||
+         bdl::Truth(c.Call(F::gamepad_button_check, GetGlobal(V::incontrol), bdl::Value(kSecondFace)));
+}
+
 }  // namespace game::shop

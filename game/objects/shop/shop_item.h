@@ -35,4 +35,24 @@ bdl::Value Text(CInstance* self, CInstance* other, const RValue& value);
 // The depth of the menu cursor.
 bdl::Value CursorDepth(CInstance* self, CInstance* other);
 
+// One row of a card's table: the value that goes with a level.
+struct Row {
+  double level, value;
+};
+
+// `variable` takes the value of the row whose level equals `level`; no row leaves it alone.
+void ByLevel(CInstance* self, V variable, const RValue& level, const Row* rows, size_t count);
+template <size_t N>
+void ByLevel(CInstance* self, V variable, const RValue& level, const Row (&rows)[N]) {
+  ByLevel(self, variable, level, rows, N);
+}
+
+// `realprice` = round(`price` x `shopmodifier`).
+void RoundPrice(CInstance* self, CInstance* other);
+
+constexpr double kShiftKey = 16, kSecondFace = 32770;
+
+// The bulk key, held: Shift, or the second face button of the menu pad.
+bool BulkKeyHeld(CInstance* self, CInstance* other);
+
 }  // namespace game::shop

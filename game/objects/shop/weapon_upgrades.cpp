@@ -9,34 +9,30 @@ using namespace game;
 
 namespace {
 
-struct PriceRow {
-  double level, price;
-};
+using shop::Row;
 
 struct WeaponCard {
   V level, currency;
   double maxlevel, gateFactor;
-  const PriceRow* prices;
-  int priceCount;
+  const Row* prices;
+  size_t priceCount;
 };
 
-constexpr PriceRow kGunPrices[] = {{1, 100},  {2, 250},  {3, 500},   {4, 750},   {5, 1500},
+constexpr Row kGunPrices[] = {{1, 100},  {2, 250},  {3, 500},   {4, 750},   {5, 1500},
                                    {6, 2500}, {7, 5000}, {8, 10000}, {9, 500000}};
-constexpr PriceRow kPenPrices[] = {{0, 10}, {1, 10}, {2, 25}, {3, 50}, {4, 100}};
+constexpr Row kPenPrices[] = {{0, 10}, {1, 10}, {2, 25}, {3, 50}, {4, 100}};
 
 constexpr WeaponCard kGun{V::gunlvl, V::money, 10, 3, kGunPrices, 9};
 constexpr WeaponCard kPen{V::penlvl, V::gold, 5, 5, kPenPrices, 5};
 
 void WeaponStep(CInstance* self, CInstance* other, const WeaponCard& card) {
-  const bdl::Ctx c{self, other};
   SetMy(self, V::maxlevel, card.maxlevel);
   const bdl::Value level = GetGlobal(card.level);
   const bdl::Value required = level * card.gateFactor;
   if (GetGlobal(V::playerlvl) < required && level != My(self, V::maxlevel)) shop::LockInPlace(self, other, required);
   if (My(self, V::maxlevel) == level) shop::MarkSoldOut(self, other);
-  for (int k = 0; k < card.priceCount; ++k)
-    if (level == card.prices[k].level) SetMy(self, V::price, card.prices[k].price);
-  SetMy(self, V::realprice, c.Call(F::round, My(self, V::price) * GetGlobal(V::shopmodifier)));
+  shop::ByLevel(self, V::price, level, card.prices, card.priceCount);
+  shop::RoundPrice(self, other);
   if (!menu::Pressed(self, other)) return;
   const bdl::Value realprice = My(self, V::realprice);
   if (GetGlobal(card.currency) >= realprice && level < My(self, V::maxlevel)) {
