@@ -81,10 +81,8 @@ void bdl_Object_obj_buy_max_specials_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_max_specials_Draw_0");
   static const bdl::ConstString kDescription("Increases Max Specials By One!"), kEmpty("");
   BDL_LINE(1);
-  menu::ShadowAndSelf(self, other);
+  if (!shop::DrawDescribed(self, other, kDescription)) return;
   BDL_LINE(2);
-  if (!menu::Hovered(self, other)) return;
-  menu::HoverText(self, other, kDescription, true);
   const bdl::Value level = GetGlobal(V::specialsMax), maxlevel = My(self, V::maxlevel);
   // Past the cap (set elsewhere) the price line is there but empty.
   bdl::Value line = kEmpty;

@@ -41,10 +41,8 @@ void bdl_Object_obj_buy_moneybonus_Draw_0(CInstance* self, CInstance* other) {
   static const bdl::ConstString kDescription("Enemies Give More Money"), kMax("MAX!  Current Bonus: X"), kGold("G"),
       kCurrent("  Current Bonus: "), kTimes("X");
   BDL_LINE(1);
-  menu::ShadowAndSelf(self, other);
+  if (!shop::DrawDescribed(self, other, kDescription)) return;
   BDL_LINE(2);
-  if (!menu::Hovered(self, other)) return;
-  menu::HoverText(self, other, kDescription, true);
   const bdl::Value bonus = shop::Text(self, other, GetGlobal(V::moneybonus));
   if (GetGlobal(V::moneybonus) >= My(self, V::maxlevel))
     menu::HoverText(self, other, kMax + bonus, false);

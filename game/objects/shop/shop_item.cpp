@@ -43,6 +43,13 @@ bdl::Value Text(CInstance* self, CInstance* other, const RValue& value) {
   return c.Call(F::string, value);
 }
 
+bool DrawDescribed(CInstance* self, CInstance* other, const RValue& description) {
+  menu::ShadowAndSelf(self, other);
+  if (!menu::Hovered(self, other)) return false;
+  menu::HoverText(self, other, description, true);
+  return true;
+}
+
 bdl::Value CursorDepth(CInstance* self, CInstance* other) { return Get(self, other, Object(kCursor), V::depth); }
 
 void ByLevel(CInstance* self, V variable, const RValue& level, const Row* rows, size_t count) {

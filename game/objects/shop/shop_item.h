@@ -32,6 +32,9 @@ bdl::Value Dollars(CInstance* self, CInstance* other, const RValue& amount);
 // A value as text.
 bdl::Value Text(CInstance* self, CInstance* other, const RValue& value);
 
+// The card's shadow and the card; while it is hovered, its description too. True when hovered.
+bool DrawDescribed(CInstance* self, CInstance* other, const RValue& description);
+
 // The depth of the menu cursor.
 bdl::Value CursorDepth(CInstance* self, CInstance* other);
 

@@ -54,10 +54,8 @@ void bdl_Object_obj_buy_gun_Draw_0(CInstance* self, CInstance* other) {
   static const bdl::ConstString kDescription("Power Up Your Main Attack!"), kCurrent("  Current Level: "),
       kMax("MAX!  Current Level: ");
   BDL_LINE(1);
-  menu::ShadowAndSelf(self, other);
+  if (!shop::DrawDescribed(self, other, kDescription)) return;
   BDL_LINE(2);
-  if (!menu::Hovered(self, other)) return;
-  menu::HoverText(self, other, kDescription, true);
   const bdl::Value level = GetGlobal(V::gunlvl);
   BDL_LINE(3);
   if (level < My(self, V::maxlevel))
@@ -78,10 +76,8 @@ void bdl_Object_obj_buy_pen_Draw_0(CInstance* self, CInstance* other) {
   static const bdl::ConstString kDescription("Bullets Pierce Enemies!"), kGold("G"), kCurrent("  Current Level: "),
       kMax("MAX!  Current Level: ");
   BDL_LINE(1);
-  menu::ShadowAndSelf(self, other);
+  if (!shop::DrawDescribed(self, other, kDescription)) return;
   BDL_LINE(2);
-  if (!menu::Hovered(self, other)) return;
-  menu::HoverText(self, other, kDescription, true);
   const bdl::Value level = GetGlobal(V::penlvl), maxlevel = My(self, V::maxlevel);
   bdl::Value text;
   if (level < maxlevel)
