@@ -1,5 +1,6 @@
 // The merchant's stand (the coins it sends, the taxes it collects and the L.E.O. chance it works
 // out), the coins' flight, the class cards and the ways between the shop rooms.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/game/shop_fixture.h"
@@ -149,6 +150,46 @@ TEST_F(MerchantStandTest, ClassCardsShowTheirTextsToTheMouseAndSellNothing) {
   Press(card);
   for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(Global(kWatched[k]), before[k]) << kWatched[k];
   EXPECT_EQ(game.RoomName(), "rm_pshop");
+}
+
+// A hovered card grows; the cards stand far enough apart that the grown card touches none of its
+// neighbours, so the depth sorting of touching cards never sends a card behind itself frame after
+// frame (and at last behind the room's background).
+TEST_F(MerchantStandTest, HoveringAnyCardForLongLeavesEveryDepthWhereItWas) {
+  game.SetGlobal("beatgame", GameValue::Bool(true));
+  const char* kCards[] = {"obj_buy_hp", "obj_buy_hp10", "obj_buy_hp_100", "obj_buy_stam", "obj_buy_regen",
+                          "obj_buy_speed", "obj_buy_max_specials", "obj_buy_revives", "obj_buy_grenades",
+                          "obj_buy_xp", "obj_buy_gold", "obj_buy_money", "obj_buy_moneybonus", "obj_buy_spawnspeed",
+                          "obj_buy_gun", "obj_buy_pen", "obj_buy_cooldown", "obj_buy_bperk", "obj_buy_akbahperk",
+                          "obj_buy_archyperk", "obj_buy_homing", "obj_buy_mperk", "obj_buy_swardperk",
+                          "obj_medicperk", "obj_exitshop", "obj_gunshop", "obj_turretshop", "obj_boss_shop",
+                          "obj_perkshop", "obj_classshop", "obj_options", "obj_next", "obj_shop"};
+  const auto exists = [&](int32_t id) { return game.Call("instance_exists", {double(id)}).v.AsBool(); };
+  for (const char* room : {"rm_shop", "rm_gunshop", "rm_pshop"}) {
+    Visit(room);
+    PointAt(0, 0);
+    game.DrawEvents();
+    std::vector<int32_t> cards;
+    for (const char* object : kCards)
+      for (int32_t id : game.Instances(object)) cards.push_back(id);
+    ASSERT_GE(cards.size(), 3u) << room;
+    std::vector<double> depths;
+    for (int32_t card : cards) depths.push_back(Var(card, "depth"));
+    for (int32_t card : cards) {
+      if (!exists(card)) continue;
+      for (int frame = 0; frame < 30; ++frame) {
+        PointAt(Var(card, "x"), Var(card, "y"));
+        game.DrawEvents();
+      }
+      PointAt(0, 0);
+      game.DrawEvents();
+    }
+    // Some cards come just behind the cursor while hovered, and stay there.
+    const double behindCursor = Var(First("obj_cursor"), "depth") + 1;
+    for (size_t k = 0; k < cards.size(); ++k)
+      if (exists(cards[k]))
+        EXPECT_LE(Var(cards[k], "depth"), std::max(depths[k], behindCursor) + 1) << room << " card " << k;
+  }
 }
 
 TEST_F(MerchantStandTest, TheShopRoomsLinkUp) {
