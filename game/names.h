@@ -15,6 +15,7 @@
 #include "game/player_control_names.h"
 #include "game/ranged_enemy_names.h"
 #include "game/rur_ravu_names.h"
+#include "game/shop_names.h"
 #include "game/skill_class_names.h"
 #include "runtime/code/routine.h"
 
@@ -117,6 +118,7 @@
   GAME_MENU_VARIABLES(X)                                                                         \
   GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
+  GAME_SHOP_VARIABLES(X)                                                                         \
   GAME_SKILL_CLASS_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
@@ -157,6 +159,7 @@
   GAME_MENU_BUILTINS(X)                                                                          \
   GAME_PLAYER_CONTROL_BUILTINS(X)                                                                \
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \
+  GAME_SHOP_BUILTINS(X)                                                                          \
   GAME_SKILL_CLASS_BUILTINS(X)
 // clang-format on
 

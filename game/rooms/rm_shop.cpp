@@ -9,7 +9,8 @@ void bdl_Room_rm_shop_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::shopmodifier, 0.4 * (1.0 * (GetGlobal(V::difficulty) / 2.0)));
 }
 
-// Its placed instances' creation code, by placement.
+// Its placed instances' creation code, by placement after the camera: the depths of the cards and
+// the stand (in front of everything, with the coins it sends), then the room-entry transition.
 void bdl_RoomCC_rm_shop_1_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_1_Create");
   BDL_LINE(1);

@@ -12,7 +12,7 @@ class ArcherTest : public RoundLoopTest {
   // An empty room at difficulty 1, round 1.
   void SetUp() override {
     RoundLoopTest::SetUp();
-    Enter("rm_pshop");
+    EnterBlankRoom();
     for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty"})
       game.SetGlobal(g, 1.0);
   }

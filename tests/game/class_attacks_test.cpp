@@ -15,7 +15,7 @@ class ClassAttacksTest : public RoundLoopTest {
   // An empty room at the start-up upgrade levels, homing off.
   void SetUp() override {
     RoundLoopTest::SetUp();
-    Enter("rm_pshop");
+    EnterBlankRoom();
     game.SetGlobal("penlvl", 1.0);
     game.SetGlobal("gunlvl", 1.0);
     game.SetGlobal("homing", GameValue::Bool(false));

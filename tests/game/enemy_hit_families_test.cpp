@@ -16,7 +16,7 @@ class EnemyHitFamiliesTest : public RoundLoopTest {
   // An empty room at difficulty 1, level 1.
   void SetUp() override {
     RoundLoopTest::SetUp();
-    Enter("rm_pshop");
+    EnterBlankRoom();
     for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty",
                           "gunlvl", "penlvl", "critbonus"})
       game.SetGlobal(g, 1.0);

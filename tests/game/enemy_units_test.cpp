@@ -13,7 +13,7 @@ class EnemyUnitsTest : public RoundLoopTest {
   // An empty 1280 x 720 room at difficulty 1, round 1.
   void SetUp() override {
     RoundLoopTest::SetUp();
-    Enter("rm_pshop");
+    EnterBlankRoom();
     for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "gunlvl"})
       game.SetGlobal(g, 1.0);
     game.SetGlobal("Option_showdamage", GameValue::Bool(true));

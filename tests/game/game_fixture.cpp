@@ -3,6 +3,7 @@
 #include <map>
 
 #include "runtime/world/instances/cobject.h"
+#include "runtime/world/rooms/room.h"
 
 namespace {
 std::map<int, std::pair<TRoutine, BuiltinSpy*>>& Spies() {
@@ -14,7 +15,9 @@ std::map<int, std::pair<TRoutine, BuiltinSpy*>>& Spies() {
 void Recorder(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
   const int index = int(g_CurrentBuiltin - g_BuiltinFunctions);
   auto& [real, spy] = Spies()[index];
+  static uint64_t order = 0;
   BuiltinSpy::Call call;
+  call.order = ++order;
   for (int i = 0; i < argc; ++i) {
     call.args.push_back(args[i].Kind() == VALUE_STRING ? 0 : args[i].AsReal());
     call.texts.push_back(args[i].Kind() == VALUE_STRING && RValue::GetString(args[i]) ? RValue::GetString(args[i]) : "");
@@ -63,3 +66,4 @@ std::vector<std::string> BuiltinSpy::Lines() const {
 }
 
 int32_t RoundLoopTest::ObjectIndex(const char* object) { return Object_FindIndexByName(object); }
+int32_t RoundLoopTest::RoomIndex(const char* room) { return Room_FindByName(room); }

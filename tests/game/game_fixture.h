@@ -18,6 +18,7 @@ class BuiltinSpy {
     std::vector<double> args;  // numbers (0 for other kinds)
     std::vector<std::string> texts;
     double result = 0;
+    uint64_t order = 0;  // rises with every call any spy records, so spies can be read together
   };
   explicit BuiltinSpy(const char* name);
   ~BuiltinSpy();
@@ -45,11 +46,22 @@ class RoundLoopTest : public testing::Test {
     game.GotoRoom(room);
     ASSERT_TRUE(game.StepUntilRoom(room, 2)) << game.Error() << game.Console();
   }
-  int32_t Count(const char* object) {
-    return game.Call("instance_number", {double(ObjectIndex(object))}).v.AsInt32();
+  // A blank room: a copy of the perk shop's room (the window's size, 60 steps a second, no code of
+  // its own) without its instances, made while the game runs. Tests of single objects run in it.
+  void EnterBlankRoom() {
+    if (blankRoom.empty()) {
+      const GameValue room = game.Call("room_duplicate", {double(RoomIndex("rm_pshop"))});
+      game.Call("room_instance_clear", {room});
+      blankRoom = game.Call("room_get_name", {room}).AsText();
+      ASSERT_FALSE(blankRoom.empty()) << game.Error();
+    }
+    Enter(blankRoom.c_str());
   }
+  int32_t Count(const char* object) { return game.Call("instance_number", {double(ObjectIndex(object))}).v.AsInt32(); }
   static int32_t ObjectIndex(const char* object);
+  static int32_t RoomIndex(const char* room);
   double Var(int32_t id, const char* name) { return game.InstanceVar(id, name).AsReal(); }
   double Global(const char* name) { return game.Global(name).AsReal(); }
   GameDriver game;
+  std::string blankRoom;  // the name of the blank room, once it is made
 };

@@ -8,7 +8,7 @@ namespace {
 class LevelUpTest : public RoundLoopTest {};
 
 TEST_F(LevelUpTest, AFullBarGainsOneLevelPerStep) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   game.SetGlobal("players", 1.0);
   game.SetGlobal("playerlvl", 1.0);
   game.SetGlobal("maxxp", 4.0);
@@ -73,7 +73,7 @@ TEST_F(LevelUpTest, TheParadeShowsOneFigurePerLevelAndReturnsToTheShop) {
 class GameOverTest : public RoundLoopTest {};
 
 TEST_F(GameOverTest, TheCardWaitsShrinksAndLeadsToTheGameOverRoom) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   game.SetGlobal("p1grenades", 3.0);
   game.SetGlobal("p4grenades", 2.0);
   const int32_t card = game.Create("obj_gameover", 0, 0);
@@ -107,7 +107,7 @@ TEST_F(GameOverTest, TheCardWaitsShrinksAndLeadsToTheGameOverRoom) {
 }
 
 TEST_F(GameOverTest, ACardNotFromDeathEndsOnItsFirstStepUndrawn) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   const int32_t card = game.Create("obj_gameover", 0, 0);
   game.SetInstanceVar(card, "fromdeath", 0.0);
   BuiltinSpy draws("draw_sprite_ext");
@@ -115,7 +115,7 @@ TEST_F(GameOverTest, ACardNotFromDeathEndsOnItsFirstStepUndrawn) {
   game.DrawEvents();
   EXPECT_TRUE(game.Instances("obj_gameover").empty());
   EXPECT_TRUE(draws.calls.empty());
-  EXPECT_EQ(game.RoomName(), "rm_pshop");
+  EXPECT_EQ(game.RoomName(), blankRoom);
 }
 
 }  // namespace

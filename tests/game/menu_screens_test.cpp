@@ -251,7 +251,6 @@ TEST_F(MenuScreensTest, ButtonsWithoutARoomSetTheirFlagsAndStay) {
        "rm_title"},
       {"quick play, Home", "rm_title", "obj_quickplay", {36}, 0, {"debug"}, "rm_title"},
       {"normal game", "rm_title", "obj_normal", {}, 1, {}, "rm_title"},
-      {"perk shop", "rm_shop", "obj_perkshop", {}, 1, {}, "rm_shop"},
       {"quick play with Shift", "rm_title", "obj_quickplay", {16}, 1, {"ZiegeMode"}, "rm_survival"},
       {"quick play", "rm_title", "obj_quickplay", {}, 1, {"ZiegeMode"}, "rm_survival"},
   };

@@ -11,7 +11,7 @@ class PlayerObjectsTest : public RoundLoopTest {
  protected:
   void SetUp() override {
     RoundLoopTest::SetUp();
-    Enter("rm_pshop");
+    EnterBlankRoom();
   }
   // A player of the object at (x, y) with the given health and maximum.
   int32_t Player(const char* object, double x, double y, double hp = 100, double maxhp = 100) {

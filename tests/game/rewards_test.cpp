@@ -9,7 +9,7 @@ class RewardsTest : public RoundLoopTest {
  protected:
   void SetUp() override {
     RoundLoopTest::SetUp();
-    Enter("rm_pshop");
+    EnterBlankRoom();
     for (const char* g : {"money", "xp", "kills", "owedTax", "moneyEarned", "gold", "goldEarned"}) game.SetGlobal(g, 0.0);
   }
   // An enemy of the kind, worth `money`, destroyed as a kill.

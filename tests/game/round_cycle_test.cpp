@@ -85,7 +85,7 @@ TEST_F(RoundCycleTest, TheShopPricesFollowTheDifficulty) {
     Enter(d % 2 ? "rm_shop" : "rm_preshop");  // the shop's entry from the round sets it too
     if (d % 2 == 0) ASSERT_TRUE(game.StepUntilRoom("rm_shop", 2));
     EXPECT_EQ(Global("shopmodifier"), kModifiers[d - 1]) << d;
-    Enter("rm_pshop");
+    EnterBlankRoom();
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(RoundCycleTest, TheArenasAndBossRoomsStartTheirMusicUnlessMuted) {
     ASSERT_EQ(plays.calls.size(), c.played ? 1u : 0u);
     if (c.played) EXPECT_EQ(plays.Lines()[0], c.played);
     if (std::string(c.room).rfind("rm_survival", 0) == 0) EXPECT_FALSE(game.Global("traincomp").v.AsBool());
-    Enter("rm_pshop");
+    EnterBlankRoom();
   }
 }
 
@@ -131,7 +131,7 @@ TEST_F(RoundCycleTest, PlacedInstancesTakeTheirRoomsSettings) {
       {"rm_profilemaker", "obj_delete", "profile", {1, 2, 3, 4, 5, 6}},
       {"rm_profilemaker", "obj_enemyCatPlayer", "depth", {-1000}},
       {"rm_enemyStats", "obj_enemyDispParent", "enemyId", {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19, 11, 20, 21}},
-      {"rm_shop", "obj_merchantMessageAnchor", "depth", {-1000}},
+      {"rm_shop", "obj_merchantStand", "depth", {-1000}},
       {"rm_shop", "obj_buy_max_specials", "depth", {-5}},
       {"rm_shop", "obj_fadeout", "scale", {0}},
       {"rm_gameover", "obj_fadeout", "scale", {0}},
@@ -143,7 +143,7 @@ TEST_F(RoundCycleTest, PlacedInstancesTakeTheirRoomsSettings) {
     auto ids = game.Instances(c.object);
     ASSERT_GE(ids.size(), c.values.size());
     for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(Var(ids[i], c.variable), c.values[i]) << i;
-    Enter("rm_pshop");
+    EnterBlankRoom();
   }
   // The statistics room's Zuvudo card has no code: its own default stays (unset here, as its
   // Create comes with the achievements).

@@ -297,7 +297,7 @@ TEST_F(RurAuraTest, TwoRursHealEachOtherAndAPlayerBesideBothGainsTwice) {
 // ----------------------------------------------------------
 
 TEST_F(RurKitTest, APlayerInARingForItsWholeLifeGainsTenPulsesAndNothingBetween) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   game.SetGlobal("p1char", 0.0);  // no class step: no cap on the health
   struct Case {
     double gunlvl, heal, maxsize;
@@ -331,7 +331,7 @@ TEST_F(RurKitTest, APlayerInARingForItsWholeLifeGainsTenPulsesAndNothingBetween)
 }
 
 TEST_F(RurKitTest, ARingLaidInRursStepHealsHimTenTimesAndNotWhileItIsLaid) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   game.SetGlobal("p1char", 5.0);
   game.SetGlobal("regenlvl", -1.0);  // regeneration at level 0: only the ring heals
   const int32_t rur = game.Create("obj_player", 640, 300);
@@ -361,7 +361,7 @@ TEST_F(RurKitTest, ARingLaidInRursStepHealsHimTenTimesAndNotWhileItIsLaid) {
 }
 
 TEST_F(RurKitTest, AHealShotAtTheTopLevelCostsAnEnemy1875AndHealsAPlayer375) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   game.SetGlobal("gunlvl", 10.0);
   game.SetGlobal("p1char", 5.0);
   const int32_t rur = game.Create("obj_player", 400, 300);
@@ -391,7 +391,7 @@ TEST_F(RurKitTest, AHealShotAtTheTopLevelCostsAnEnemy1875AndHealsAPlayer375) {
 }
 
 TEST_F(RurKitTest, APackStartsFromTheLevelsFadesFromLifeTwentyAndIsGoneTwentyStepsLater) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   struct Case {
     double gunlvl, penlvl, damage, heal, pierce;
   } const kCases[] = {{1, 1, 5, 3.75, 6}, {10, 0, 32, 24, 3}};
@@ -423,7 +423,7 @@ TEST_F(RurKitTest, APackStartsFromTheLevelsFadesFromLifeTwentyAndIsGoneTwentySte
 }
 
 TEST_F(RurKitTest, ARurThrowingForTwoThousandStepsLeavesNoPackPastItsLife) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   game.SetGlobal("p1char", 5.0);
   game.SetGlobal("gunlvl", 10.0);
   game.SetGlobal("cooldown_bonus", 6.0);

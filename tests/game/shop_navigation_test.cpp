@@ -8,6 +8,7 @@ namespace {
 
 class ShopNavigationTest : public RoundLoopTest {
  protected:
+  static constexpr double kButtonSprite = 685;
   // Brings the room's menu cursor (it follows the mouse) onto the button's first instance,
   // presses the left button for one step and releases it in the next.
   void Press(const char* button) {
@@ -42,6 +43,7 @@ TEST_F(ShopNavigationTest, TheGunAndDefenseShopsStandAsLocksBelowTheirLevel) {
     EXPECT_EQ(game.Instances("obj_turretshop").size(), c.turretshops) << c.playerlvl;
     std::vector<double> levels;
     for (int32_t lock : game.Instances("obj_locked")) {
+      if (Var(lock, "dispSprite") != kButtonSprite) continue;  // the locks of the shop's buy cards
       levels.push_back(Var(lock, "reqlvl"));
       EXPECT_EQ(Var(lock, "reqlvltext"), Var(lock, "reqlvl"));
     }

@@ -103,7 +103,7 @@ TEST_F(RavuKitTest, ASlashLiesThirtyTwoPixelsAheadOnTheMainFacingsOnly) {
 }
 
 TEST_F(RavuKitTest, ASlashMadeInTheStepHitsAStandingEnemyExactlyOnceThenFades) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   game.SetGlobal("p1char", 7.0);
   game.SetGlobal("critbonus", 0.25);  // a critical slash multiplies by 4 x 0.25:
                                       // every slash costs the same
@@ -402,7 +402,7 @@ TEST_F(RavuKitTest, SlotsTwoToFourSwingFromTheirOwnGamepad) {
 }
 
 TEST_F(RavuKitTest, TheSwordObjectsPicturesAndLives) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   // a sword's picture by attack level; other levels leave it
   const int32_t box = game.Create("AI_test_2", 100, 100);
   struct Level {
@@ -437,7 +437,7 @@ TEST_F(RavuKitTest, TheSwordObjectsPicturesAndLives) {
 }
 
 TEST_F(RavuKitTest, ASwordBeamSwellsAndShrinksInTurnsAndBurstsAtTheEnd) {
-  Enter("rm_pshop");
+  EnterBlankRoom();
   const int32_t beam = game.Create("obj_swordbeam", 300, 300);
   const double inc = Var(beam, "inc");
   EXPECT_GE(inc, 5);

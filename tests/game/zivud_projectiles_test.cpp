@@ -18,7 +18,7 @@ class ZivudProjectilesTest : public RoundLoopTest {
  protected:
   void SetUp() override {
     RoundLoopTest::SetUp();
-    Enter("rm_pshop");
+    EnterBlankRoom();
     game.SetGlobal("penlvl", 1.0);
     game.SetGlobal("gunlvl", 1.0);
     game.SetGlobal("fireodds", 0.0);

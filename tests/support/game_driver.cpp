@@ -153,6 +153,8 @@ void ResetInjectedInput() {
   for (int32_t id : g_injected.pads)
     if (id >= 0) g_joysticks.Unplug(id);
   g_injected = Injected{};
+  // The window keeps the mouse where the last boot left it: the first frame puts it in place.
+  g_injected.mouseX = g_injected.mouseY = INT32_MIN;
 }
 
 // Calls a builtin of the runtime by name; false when it is not registered.

@@ -2,14 +2,14 @@
 // gun, defense and class shops, back to the main shop, the players and difficulty, the perk shop,
 // and the set-up's next step. Each acts on a fresh press while the cursor is over it; the gun and
 // defense shops stand as level locks below their player level.
-#include "game/scripts/shop/shop_scripts.h"
+#include "game/objects/shop/shop_item.h"
 
 using namespace game;
 
 namespace {
-constexpr int32_t kLockedCard = 289, kBoss4Room = 21, kGunShopRoom = 26, kTurretShopRoom = 27, kClassShopRoom = 9,
+constexpr int32_t kBoss4Room = 21, kGunShopRoom = 26, kTurretShopRoom = 27, kClassShopRoom = 9,
                   kTitlePlayersRoom = 37, kDiffRoom = 7, kEditSetupRoom = kTitlePlayersRoom, kTitleClassShopRoom = 8,
-                  kVazRoom = 16;
+                  kVazRoom = 16, kPerkShopRoom = 30;
 constexpr double kSpaceKey = 32, kBackspaceKey = 8;
 
 // The hover test and the activation input every card shares: true in the step of a press.
@@ -23,14 +23,8 @@ bool Pressed(CInstance* self, CInstance* other) {
 
 // Below the required level the button gives way to a lock card that shows the level and its sprite.
 bool LockedBelow(CInstance* self, CInstance* other, double level) {
-  const bdl::Ctx c{self, other};
   if (!(GetGlobal(V::playerlvl) < level)) return false;
-  bdl::Value lock = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kLockedCard));
-  SetMy(self, V::i, lock);
-  SetOn(self, other, lock, V::reqlvl, level);
-  SetOn(self, other, lock, V::reqlvltext, level);
-  SetOn(self, other, lock, V::dispSprite, Own(self, V::sprite_index));
-  c.Call(F::instance_destroy);
+  shop::LockInPlace(self, other, bdl::Value(level));
   return true;
 }
 
@@ -170,10 +164,11 @@ void bdl_Object_obj_options_Draw_0(CInstance* self, CInstance* other) {
   DrawWithText(self, other, kText);
 }
 
-// The perk shop has no room in this game: a click on its button changes nothing (asking for a room
-// that does not exist would stop the game).
+// The perk shop holds the class perks.
 void bdl_Object_obj_perkshop_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_perkshop_Mouse_4");
+  BDL_LINE(1);
+  GoTo(self, other, kPerkShopRoom);
 }
 void bdl_Object_obj_perkshop_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_perkshop_Draw_0");

@@ -1,0 +1,90 @@
+// What the shop tests share: a game at difficulty 3 (the price factor 0.6 set by a first visit of
+// the main shop) and player level 30, fresh visits of the shop rooms, presses on a card (the cursor
+// over it and a left press) and the texts one frame draws, each with its colour.
+#pragma once
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/game/game_fixture.h"
+
+class ShopTest : public RoundLoopTest {
+ protected:
+  void SetUp() override {
+    RoundLoopTest::SetUp();
+    game.SetGlobal("difficulty", 3.0);
+    game.SetGlobal("playerlvl", 30.0);
+    Visit("rm_shop");
+  }
+  void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
+
+  // Enters the room afresh, so its cards are made anew and run none of their steps yet. Keys and
+  // buttons are let go first: a room change forgets what was held.
+  void Visit(const char* room) {
+    ASSERT_TRUE(game.SetInput(FrameInput{}));
+    EnterBlankRoom();
+    Enter(room);
+  }
+  int32_t First(const char* object) {
+    const std::vector<int32_t> ids = game.Instances(object);
+    return ids.empty() ? -1 : ids[0];
+  }
+  void SetGlobals(const std::vector<std::pair<const char*, double>>& globals) {
+    for (const auto& [name, value] : globals) game.SetGlobal(name, value);
+  }
+
+  // The mouse (and with it the menu cursor) at (x, y), keys held, for one step.
+  void PointAt(double x, double y, std::vector<int32_t> keys = {}, uint32_t buttons = 0) {
+    FrameInput input;
+    input.mouseX = x, input.mouseY = y;
+    input.keysDown = std::move(keys);
+    input.mouseButtons = buttons;
+    ASSERT_TRUE(game.SetInput(input));
+    Step();
+  }
+  // The cursor comes over (x, y), the left button goes down for one step (with the keys held)
+  // and comes up in the next.
+  void PressAt(double x, double y, const std::vector<int32_t>& keys = {}) {
+    PointAt(x, y, keys);
+    PointAt(x, y, keys, 1);
+    PointAt(x, y, keys);
+  }
+  void Press(int32_t card, const std::vector<int32_t>& keys = {}) {
+    ASSERT_GE(card, 0);
+    PressAt(Var(card, "x"), Var(card, "y"), keys);
+  }
+
+  struct Drawn {
+    std::string text;
+    double colour;
+  };
+  // The texts one frame's Draw events draw ("#" already a line break), each with the colour it
+  // was drawn in; an outlined text shows once in its outline colour per copy and once in its own.
+  std::vector<Drawn> Texts() {
+    BuiltinSpy colours("draw_set_colour");
+    BuiltinSpy scaled("draw_text_transformed");
+    BuiltinSpy plain("draw_text");
+    game.DrawEvents();
+    std::vector<BuiltinSpy::Call> texts = scaled.calls;
+    texts.insert(texts.end(), plain.calls.begin(), plain.calls.end());
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.order < b.order; });
+    std::vector<Drawn> drawn;
+    for (const BuiltinSpy::Call& t : texts) {
+      double colour = -1;
+      for (const BuiltinSpy::Call& c : colours.calls)
+        if (c.order < t.order) colour = c.args.at(0);
+      drawn.push_back({t.texts.at(2), colour});
+    }
+    return drawn;
+  }
+  static bool Shows(const std::vector<Drawn>& drawn, const std::string& text, double colour = -1) {
+    return std::any_of(drawn.begin(), drawn.end(),
+                       [&](const Drawn& d) { return d.text == text && (colour < 0 || d.colour == colour); });
+  }
+  static std::string All(const std::vector<Drawn>& drawn) {
+    std::string all;
+    for (const Drawn& d : drawn) all += "|" + d.text;
+    return all;
+  }
+};
