@@ -10,6 +10,8 @@
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/particles/particles.h"
 #include "runtime/shell/game_data.h"
+#include "runtime/sprites/background.h"
+#include "runtime/sprites/sprite.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_objects.h"
 
@@ -47,6 +49,8 @@ class GameDataTest : public LoadTest {
     GameData_FreeObjectRegistries();
     GameData_FreeAudioRegistries();
     GameData_FreeGraphics();
+    Sprite_FreeAll();
+    Background_Init();
     ParticleAssets_Free();
     EffectsManager::ClearInfos();
     LoadGame_Free();
