@@ -369,14 +369,11 @@ void Graphics_DeviceEndFrame() {
 }
 
 bool Graphics_BeginFrame() {
-  if (g_ProfilerOn) Graphics_Hooks().profilerPush(6, 25);
   Graphics_DeviceBeginFrame();
-  if (g_ProfilerOn) Graphics_Hooks().profilerPop();
   return g_Display.device != nullptr;
 }
 
 bool Graphics_EndFrame(bool present) {
-  if (g_ProfilerOn) Graphics_Hooks().profilerPush(6, 26);
   Graphics_DeviceEndFrame();
   if (g_Display.device) {
     if (present) {
@@ -386,7 +383,6 @@ bool Graphics_EndFrame(bool present) {
       g_Display.presentTime = 0;
     }
   }
-  if (g_ProfilerOn) Graphics_Hooks().profilerPop();
   return g_Display.device != nullptr;
 }
 

@@ -25,7 +25,6 @@ void SleepThunk(int64_t us, bool precise) {
 
 int64_t SpendIdleTime(int64_t us) { return us < 0 ? 0 : us; }
 void Nothing() {}
-void ProfilerPush(int, int) {}
 bool RefuseSaveFile(const char*, const void*, size_t) { return false; }
 bool No() { return false; }
 bool Yes() { return true; }

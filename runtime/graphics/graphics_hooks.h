@@ -47,7 +47,6 @@ void SurfaceView2D(float x, float y, float w, float h);
 void SleepThunk(int64_t microseconds, bool precise);
 int64_t SpendIdleTime(int64_t microseconds);
 void Nothing();
-void ProfilerPush(int kind, int index);
 bool RefuseSaveFile(const char* name, const void* data, size_t length);
 bool No();
 bool Yes();
@@ -66,9 +65,6 @@ struct GraphicsHooks {
   void (*sleepThunk)(int64_t microseconds, bool precise) = graphics_default::SleepThunk;
   int64_t (*spendIdleTime)(int64_t microseconds) = graphics_default::SpendIdleTime;
   void (*processMessages)() = graphics_default::Nothing;
-  // The profiler's scopes around the present (called only while g_ProfilerOn).
-  void (*profilerPush)(int kind, int index) = graphics_default::ProfilerPush;
-  void (*profilerPop)() = graphics_default::Nothing;
   // The debug overlay.
   void (*overlayInit)() = graphics_default::Nothing;
   void (*overlayBeginFrame)() = graphics_default::Nothing;

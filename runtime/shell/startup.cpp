@@ -120,11 +120,9 @@ void Startup_InitRuntime() {
 void Startup_PreInit(int argc, const char* const* argv) {
   Params_Set(argc, argv);
   Support_CreateTempDirectory();
-  if (Platform_Hooks().startupHook) Platform_Hooks().startupHook();
 }
 
 void Startup_ShutdownRuntime() {
-  if (Platform_Hooks().shutdownHook) Platform_Hooks().shutdownHook();
   LoadSave_SetJobQueue(nullptr);
   if (g_pJobManager) {
     delete g_pJobManager;  // stops and joins the workers first

@@ -10,11 +10,6 @@ class TdObjectBase;
 struct DataChunk;
 
 struct SpritesHooks {
-  // The profiler's scopes (called only while g_ProfilerOn): internal phase 6, node 3 is
-  // "PreciseCollision".
-  void (*profilerPush)(int kind, int index) = nullptr;
-  void (*profilerPop)() = nullptr;
-
   // Vector sprites: one frame with the origin, position, scales, angle (degrees), colour and
   // alpha; and the tiled form over an area.
   void (*drawVector)(const CSprite* sprite, int32_t frame, float originX, float originY, float x, float y,

@@ -31,12 +31,6 @@ struct WorldHooks {
   // through their setters; variables). Null: a creation struct's values are not applied.
   bool (*setVariable)(CInstance* inst, int32_t varId, RValue* value) = nullptr;
 
-  // ---- the profiler (debug) ----
-  // Its scopes (called only while g_ProfilerOn): internal phase 6, nodes 1 "Collision_Instance"
-  // and 2 "Compute_BoundingBox".
-  void (*profilerPush)(int kind, int index) = nullptr;
-  void (*profilerPop)() = nullptr;
-
   // ---- physics ----
   // The running room's physics world's pixel-to-metre scale; false when the room has none.
   bool (*physicsScale)(float* scale) = nullptr;
@@ -77,12 +71,3 @@ struct WorldHooks {
 
 };
 WorldHooks& World_Hooks();
-
-// A profiler scope of the world (phase 6, the given node).
-struct WorldProfilerScope {
-  bool on;
-  explicit WorldProfilerScope(int node);
-  ~WorldProfilerScope();
-  WorldProfilerScope(const WorldProfilerScope&) = delete;
-  WorldProfilerScope& operator=(const WorldProfilerScope&) = delete;
-};
