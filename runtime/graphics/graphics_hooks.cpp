@@ -37,7 +37,6 @@ const uint8_t* NoBuffer(int32_t, int32_t*) { return nullptr; }
 void GroupUnchanged(int32_t) {}
 bool NoActiveCamera(SurfaceSavedView*) { return false; }
 void RestoreView2D(const SurfaceSavedView& s) { Graphics_Set2DView(s.x, s.y, s.w, s.h, s.angle); }
-void SurfaceView2D(float x, float y, float w, float h) { Graphics_Set2DView(x, y, w, h, 0.0f); }
 
 }  // namespace graphics_default
 

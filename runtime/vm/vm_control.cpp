@@ -180,22 +180,12 @@ uint8_t* CallScriptIndex(VMExecContext& ctx, uint8_t* sp, int32_t scriptIndex, i
   return VM_PushUndefined(ctx, sp + 16 * n);
 }
 
+// This runtime loads no extension functions: calling one is a fatal error.
 uint8_t* CallExtension(VMExecContext& ctx, uint8_t* sp, int32_t index, int n) {
   if (!CheckArguments(ctx, sp, n)) return sp;
-  VMValue result;
-  bool called = false;
   ctx.sp = sp;
-  {
-    CallArguments args(ctx, sp, n);
-    if (VM_Hooks().callExtension)
-      called = VM_Hooks().callExtension(index, ctx.self, ctx.other, n, args.Values(), &result);
-  }
-  g_VMCurrent = &ctx;
-  if (!called) {
-    VM_FatalError(ctx, "DoCall :: extension function %d does not exist", index);
-    return sp;
-  }
-  return StoreCallResult(ctx, sp, n, result);
+  VM_FatalError(ctx, "DoCall :: extension function %d does not exist", index);
+  return sp;
 }
 
 uint8_t* CallByIndex(VMExecContext& ctx, uint8_t* sp, int32_t f, int n) {

@@ -668,8 +668,7 @@ void VM_FatalError(VMExecContext& ctx, const char* format, ...) {
   }
   Error_Report("%s", buffer);
   // Before the game's tables exist the report shows the error and returns: the process ends.
-  if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(-1);
-  else std::exit(-1);
+  std::exit(-1);
   ctx.stopped = true;
 }
 

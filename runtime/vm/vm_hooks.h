@@ -14,9 +14,6 @@ struct VMBreakpoint;
 struct VMHooks {
   // The runner's message pump, run every 4,096 executed branches.
   void (*processMessages)() = nullptr;
-  // Extension function `index` (function index - 500000); false when there is none.
-  bool (*callExtension)(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
-                        RValue* result) = nullptr;
   // The debugger link: whether its server object exists (the run then uses the debug loop),
   // the service tick, the pause loop, and the evaluation of a breakpoint condition (false when
   // it failed; the result is written to *result).

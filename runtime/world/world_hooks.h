@@ -52,13 +52,6 @@ struct WorldHooks {
   void (*sleepMicroseconds)(int64_t microseconds) = nullptr;
   int32_t (*schedulerResolution)() = nullptr;
   void (*setSchedulerResolution)(int32_t milliseconds) = nullptr;
-  // Game saves and loads by file or buffer, and starting another game. Null where the runtime
-  // has none: the builtins then do nothing.
-  void (*gameSave)(const char* file) = nullptr;
-  void (*gameLoad)(const char* file) = nullptr;
-  void (*gameSaveBuffer)(int32_t buffer) = nullptr;
-  void (*gameLoadBuffer)(int32_t buffer) = nullptr;
-  void (*changeGame)(const char* workingDirectory, const char* parameters) = nullptr;
 
   // ---- the frame's drawing ----
   // draw_tile and draw_tilemap: one tile of a tileset (its mirror, flip and turn bits honoured)
