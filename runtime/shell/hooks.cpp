@@ -65,6 +65,7 @@
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprites_hooks.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/texture_groups.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/variable_access.h"
@@ -303,9 +304,11 @@ void Startup_InstallHooks() {
   world.drawTilemap = Graphics_DrawScriptTilemap;
   world.effectLayerHook = FilterHost_CallRoomHooks;
 
-  // The profiler's scopes, vector sprites and sequences stay null until those areas land.
+  // A sprite's frame sequence is read by the sequences area; the profiler's scopes and vector
+  // sprites stay null until those areas land.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
+  sprites.loadSequence = Sequence_LoadSpriteFrames;
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.

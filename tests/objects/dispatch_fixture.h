@@ -81,6 +81,7 @@ class DispatchTest : public collisiontest::CollisionTest {
   void LoadObjects(const std::vector<Obj>& objects, std::vector<datafile::TimelineSpec> timelines = {}) {
     datafile::DataFileWriter w;
     const int code = AddRoutine(w, "bdl_Object_any_Event_0", reinterpret_cast<void*>(RunEvent));
+    const int moment = AddRoutine(w, "bdl_Timeline_any_0", reinterpret_cast<void*>(RunEvent));
     std::vector<datafile::ObjectSpec> records;
     for (const Obj& o : objects) {
       datafile::ObjectSpec s;
@@ -95,7 +96,7 @@ class DispatchTest : public collisiontest::CollisionTest {
     }
     for (auto& t : timelines)
       for (auto& m : t.moments)
-        if (m.codeIndex == 0) m.codeIndex = code;
+        if (m.codeIndex == 0) m.codeIndex = moment;
     const int32_t entry = w.AddTexturePageEntry(0);
     datafile::SpriteSpec box = collisiontest::BoxSpec("spr_box", 10, 10, 0, 0, 0);
     box.frames = {entry, entry, entry, entry};
@@ -103,6 +104,9 @@ class DispatchTest : public collisiontest::CollisionTest {
     datafile::AddSprites(w, {box});
     if (!timelines.empty()) datafile::AddTimelines(w, timelines);
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    // The load made a window: input reads none, and the mapping takes the room's size (see SetUp).
+    IO_SetWindowBackend(nullptr);
+    Window_SetMapCreatedSize(100, 100);
     Room_SetLastInstanceId(100000);  // the first instance made is 100001
     Object_BuildEventLists();
     Startup_RegisterBuiltins();

@@ -131,14 +131,11 @@ class RoomsTest : public testing::Test {
   bool ReadBackgrounds(std::vector<uint8_t> bytes, bool newer = true) {
     image = std::move(bytes);
     GeneralInfo_Get().newerBehaviour = newer;
-    DataChunk c{};
-    c.image = image.data();
-    c.imageSize = uint32_t(image.size());
-    c.tag = DataImage_Tag("BGND");
-    memcpy(c.name, "BGND", 5);
-    c.start = uint32_t(ChunkAt(image, "BGND"));
-    EXPECT_NE(c.start, 0u) << "no BGND chunk";
-    if (c.start) memcpy(&c.length, &image[c.start - 4], 4);
+    const uint32_t start = uint32_t(ChunkAt(image, "BGND"));
+    EXPECT_NE(start, 0u) << "no BGND chunk";
+    uint32_t length = 0;
+    if (start) memcpy(&length, &image[start - 4], 4);
+    DataChunk c(image.data(), uint32_t(image.size()), "BGND", start, length);
     bool ok = Background_Load(c);
     GeneralInfo_Get().newerBehaviour = true;
     return ok;
