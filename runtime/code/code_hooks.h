@@ -22,6 +22,8 @@ namespace code_default {
 int WithBegin(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot, const RValue* target);
 // Without the world a target id designates self (-1, -6), other (-2) or nothing.
 CInstance* InstanceForTarget(CInstance* self, CInstance* other, int32_t target);
+// The collector's global object.
+CInstance* GlobalObject();
 }  // namespace code_default
 
 struct CodeHooks {
@@ -36,7 +38,10 @@ struct CodeHooks {
   bool (*showDialog)(const char* layoutText, bool withChoice) = nullptr;
   void (*clearInput)() = nullptr;
   // The global object (self and other of the unhandled-exception handler and the binders).
-  CInstance* (*globalObject)() = nullptr;
+  CInstance* (*globalObject)() = code_default::GlobalObject;
+  // The process exit after a fatal error (null: std::exit; the game driver's tests end the game
+  // instead).
+  void (*exitProcess)(int code) = nullptr;
   // The bytecode location of an error while a bytecode frame is current (interpreter).
   bool (*bytecodeLocation)(BytecodeErrorLocation* out) = nullptr;
 

@@ -384,5 +384,6 @@ void Exception_HandleUnhandled(TdBDLException* e) {
   }
   fflush(stdout);
   fflush(stderr);
+  if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(exitCode);
   std::exit(exitCode);
 }

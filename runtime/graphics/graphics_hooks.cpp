@@ -33,7 +33,6 @@ bool GroupLoaded(int32_t) { return true; }
 int32_t NoPage() { return -1; }
 void NoRequest(int32_t, bool, bool) {}
 const char* NoGroupName(int32_t) { return nullptr; }
-const uint8_t* NoBuffer(int32_t, int32_t*) { return nullptr; }
 void GroupUnchanged(int32_t) {}
 bool NoActiveCamera(SurfaceSavedView*) { return false; }
 void RestoreView2D(const SurfaceSavedView& s) { Graphics_Set2DView(s.x, s.y, s.w, s.h, s.angle); }

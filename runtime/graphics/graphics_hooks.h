@@ -54,7 +54,6 @@ bool GroupLoaded(int32_t group);
 int32_t NoPage();
 void NoRequest(int32_t textureId, bool byGroup, bool synchronous);
 const char* NoGroupName(int32_t group);
-const uint8_t* NoBuffer(int32_t index, int32_t* size);
 void GroupUnchanged(int32_t group);
 }  // namespace graphics_default
 
@@ -71,9 +70,6 @@ struct GraphicsHooks {
   // Files: replaces a file of the save area with the bytes. Default: refuses (nothing written).
   bool (*writeSaveFile)(const char* name, const void* data, size_t length) =
       graphics_default::RefuseSaveFile;
-  // Files: the bytes and size of a binary buffer, null when there is none (the shader's
-  // buffer uniforms read them without moving the buffer's position). Default: none.
-  const uint8_t* (*bufferBytes)(int32_t index, int32_t* size) = graphics_default::NoBuffer;
   // Sprites: the texture id of the load manager's fallback sprite's first frame, -1 for none.
   int32_t (*fallbackSpritePage)() = graphics_default::NoPage;
 

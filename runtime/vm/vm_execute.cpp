@@ -647,7 +647,6 @@ void VM_TransferSlowPath() {
       return;
     }
   }
-  if (g_hooks.processMessages) g_hooks.processMessages();
   ResetCountdown();
 }
 
@@ -668,7 +667,8 @@ void VM_FatalError(VMExecContext& ctx, const char* format, ...) {
   }
   Error_Report("%s", buffer);
   // Before the game's tables exist the report shows the error and returns: the process ends.
-  std::exit(-1);
+  if (Code_Hooks().exitProcess) Code_Hooks().exitProcess(-1);
+  else std::exit(-1);
   ctx.stopped = true;
 }
 

@@ -12,8 +12,6 @@ struct VMExecContext;
 struct VMBreakpoint;
 
 struct VMHooks {
-  // The runner's message pump, run every 4,096 executed branches.
-  void (*processMessages)() = nullptr;
   // The debugger link: whether its server object exists (the run then uses the debug loop),
   // the service tick, the pause loop, and the evaluation of a breakpoint condition (false when
   // it failed; the result is written to *result).

@@ -36,11 +36,6 @@ struct WorldHooks {
   bool (*physicsScale)(float* scale) = nullptr;
   // Makes (or adds to) the instance's body in the room's world from the fixture.
   void (*bindPhysicsFixture)(CInstance* inst, const PhysicsFixtureSpec& fixture) = nullptr;
-  // Destroys the instance's physics body in the room's world and makes a new one when its
-  // object uses physics.
-  void (*resetPhysicsBody)(CInstance* inst) = nullptr;
-  // Releases an instance's native attachments before it is freed (null: it has none).
-  void (*releaseInstance)(CInstance* inst) = nullptr;
 
   // ---- frame timing and game control (shell) ----
   // Steps per second of the game speed; 0 when none is set.

@@ -41,7 +41,6 @@ void CInstance::PreFree() {
   // Native attachments are released once, whichever free path comes first.
   if (!(instanceFlags & 0x80000000u)) {
     instanceFlags |= 0x80000000u;
-    if (auto release = World_Hooks().releaseInstance) release(this);
     physicsObject = nullptr;
   }
   TdObjectBase::PreFree();
