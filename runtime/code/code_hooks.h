@@ -22,7 +22,7 @@ namespace code_default {
 int WithBegin(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot, const RValue* target);
 // Without the world a target id designates self (-1, -6), other (-2) or nothing.
 CInstance* InstanceForTarget(CInstance* self, CInstance* other, int32_t target);
-// The collector's global object.
+// The collector's global object (the shell installs it as globalObject).
 CInstance* GlobalObject();
 }  // namespace code_default
 
@@ -38,7 +38,7 @@ struct CodeHooks {
   bool (*showDialog)(const char* layoutText, bool withChoice) = nullptr;
   void (*clearInput)() = nullptr;
   // The global object (self and other of the unhandled-exception handler and the binders).
-  CInstance* (*globalObject)() = code_default::GlobalObject;
+  CInstance* (*globalObject)() = nullptr;
   // The process exit after a fatal error (null: std::exit; the game driver's tests end the game
   // instead).
   void (*exitProcess)(int code) = nullptr;

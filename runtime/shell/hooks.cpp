@@ -90,6 +90,7 @@ void Startup_InstallHooks() {
   code.objectName = Object_GetName;
   code.eventName = Event_GetName;
   code.timelineName = TimeLine_GetName;
+  code.globalObject = code_default::GlobalObject;
   code.scriptLookup = Script_FindByName;
   code.scriptByIndex = Script_View;
   code.scriptOfRoutine = Script_OfRoutine;
