@@ -18,7 +18,7 @@
 # - fonts use sprites: sprite fonts draw the frames of a sprite.
 # - drawing uses window: frame drawing sizes its passes by the window and clears to the window's
 #   colour; the display builtins read the window's size. The window never draws (its prompts
-#   would reach drawing through Dialog_Hooks), so the use runs one way. The view-port records
+#   show in the window's title), so the use runs one way. The view-port records
 #   and the application surface's placement that drawing sets for the mouse mapping are the
 #   world's (world/cameras/view_mapping.h), below both.
 # - particles use sprites: a particle type may draw a sprite's frames.

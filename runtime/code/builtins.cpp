@@ -55,13 +55,6 @@ bool BuiltinFunction_Find(const char* name, int* outId) {
       return true;
     }
   }
-  if (hooks.extensionLookup) {
-    int j = hooks.extensionLookup(name);
-    if (uint32_t(j) <= 2146983647u) {
-      *outId = kExtensionIdBase + j;
-      return true;
-    }
-  }
   int k = FindBuiltin(name);
   if (k >= 0) {
     *outId = k;

@@ -46,8 +46,7 @@ extern RValue* g_CurrentBuiltinArgs;
 extern int32_t g_CurrentBuiltinArgc;
 const char* Function_GetName(const BuiltinFunctionEntry* entry);
 
-// BuiltinFunction_Find consults the script names, then the extension functions, first
-// (Code_Hooks().scriptLookup and extensionLookup).
+// BuiltinFunction_Find consults the script names first (Code_Hooks().scriptLookup).
 
 constexpr int kScriptIdBase = 100000;
 constexpr int kExtensionIdBase = 500000;

@@ -1,5 +1,7 @@
 #include "runtime/code/code_hooks.h"
 
+#include "runtime/core/gc.h"
+
 CodeHooks& Code_Hooks() {
   static CodeHooks hooks;
   return hooks;
@@ -9,3 +11,5 @@ CInstance* code_default::InstanceForTarget(CInstance* self, CInstance* other, in
   if (target == -1 || target == -6) return self;
   return target == -2 ? other : nullptr;
 }
+
+CInstance* code_default::GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }

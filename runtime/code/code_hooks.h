@@ -22,10 +22,12 @@ namespace code_default {
 int WithBegin(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot, const RValue* target);
 // Without the world a target id designates self (-1, -6), other (-2) or nothing.
 CInstance* InstanceForTarget(CInstance* self, CInstance* other, int32_t target);
+// The collector's global object (the shell installs it as globalObject).
+CInstance* GlobalObject();
 }  // namespace code_default
 
 struct CodeHooks {
-  // ---- the error path (rooms, objects, timelines, window, debugger, input, shell) ----
+  // ---- the error path (rooms, objects, timelines, window, input) ----
   const char* (*roomName)(int32_t room) = nullptr;
   const char* (*objectName)(int32_t object) = nullptr;
   const char* (*eventName)(int32_t type, int32_t subtype) = nullptr;
@@ -34,33 +36,28 @@ struct CodeHooks {
   int (*messageBox)(const char* utf8Text) = nullptr;
   // The error dialog: returns true when the user chose to abort.
   bool (*showDialog)(const char* layoutText, bool withChoice) = nullptr;
-  bool (*debuggerConnected)() = nullptr;
-  void (*debuggerPause)(const char* text) = nullptr;
   void (*clearInput)() = nullptr;
-  // Ends the game: pending room change to the end-of-game code and a quit request.
-  void (*endGame)() = nullptr;
   // The global object (self and other of the unhandled-exception handler and the binders).
   CInstance* (*globalObject)() = nullptr;
-  // The process exit (null: std::exit).
+  // The process exit after a fatal error (null: std::exit; the game driver's tests end the game
+  // instead).
   void (*exitProcess)(int code) = nullptr;
   // The bytecode location of an error while a bytecode frame is current (interpreter).
   bool (*bytecodeLocation)(BytecodeErrorLocation* out) = nullptr;
 
-  // ---- the script and extension registries (data, extensions) ----
-  // Name lookups that BuiltinFunction_Find consults first: an index >= 0, or -1.
+  // ---- the script registry (data) ----
+  // The name lookup that BuiltinFunction_Find consults first: an index >= 0, or -1.
   int (*scriptLookup)(const char* name) = nullptr;
-  int (*extensionLookup)(const char* name) = nullptr;
   // A script by script index (code index - 100000); false when there is none.
   bool (*scriptByIndex)(int32_t scriptIndex, ScriptRecordView* out) = nullptr;
   // The script whose generated routine is `routine` (the registry caches the lookup).
   bool (*scriptOfRoutine)(TScriptRoutine routine, ScriptOfRoutine* out) = nullptr;
 
   // ---- the bytecode interpreter (vm) ----
-  // Runs a bytecode method (VM_Execute) and tells whether an exception is unwinding.
+  // Runs a bytecode method (VM_Execute).
   void (*vmExecute)(CInstance* self, CInstance* other, RValue* result, CCode* code,
                     TdObjectBase* locals, int argc, RValue* args,
                     RValue* argumentsObject) = nullptr;
-  bool (*vmUnwinding)() = nullptr;
   // Runs a code unit's bytecode: (self, other, unit, result, argument).
   void (*runBytecode)(CInstance* self, CInstance* other, CCode* unit, RValue* result,
                       int32_t argument) = nullptr;

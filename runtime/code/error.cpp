@@ -193,10 +193,7 @@ void Error_SetAndQuit(const char* text, bool abort) {
   g_lastErrorText = SharedString::Create(Safe(text));
   if (!Error_IsSuppressed()) OutputConsole().Output("ERROR!!! :: %s\n", Safe(text));
   g_errorHappened = true;
-  if (abort) {
-    g_abortInProgress = true;
-    if (Code_Hooks().endGame) Code_Hooks().endGame();
-  }
+  if (abort) g_abortInProgress = true;
 }
 
 char* Error_LayoutDialogText(const char* text) {
@@ -228,11 +225,7 @@ int Error_MessageBox(const char* utf8Text) {
 bool Error_ShowDialog(const char* text, bool withChoice) {
   char* layout = Error_LayoutDialogText(text);
   bool aborted = false;
-  if (Code_Hooks().debuggerConnected && Code_Hooks().debuggerConnected()) {
-    if (Code_Hooks().debuggerPause) Code_Hooks().debuggerPause(layout);
-  } else if (Code_Hooks().showDialog) {
-    aborted = Code_Hooks().showDialog(layout, withChoice);
-  }
+  if (Code_Hooks().showDialog) aborted = Code_Hooks().showDialog(layout, withChoice);
   MM_FREE(layout);
   return aborted;
 }

@@ -204,7 +204,7 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
       if (locals->flags & OBJECT_FLAG_REMEMBERED) GC_ForgetObject(locals);
       GC_FreeObject(locals, true);
     }
-    return (hooks.vmUnwinding && hooks.vmUnwinding()) ? 2 : 0;
+    return 0;
   }
   if (method->builtinRoutine) {
     GCRootScope root(Obj(self));
@@ -217,7 +217,7 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
     for (int i = 0; i < argc; ++i) ptrs[i] = &args[i];
     method->scriptRoutine(self, other, *result, argc, ptrs);
   }
-  return (Code_Hooks().vmUnwinding && Code_Hooks().vmUnwinding()) ? 2 : 0;
+  return 0;
 }
 
 int Code_CallValue(CInstance* self, CInstance* other, RValue* result, RValue* value, int argc,

@@ -11,20 +11,6 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 
-namespace {
-
-int32_t DefObjectKind(TdObjectBase* o) { return o->objectKind; }
-const char* DefClassName(TdObjectBase* o) { return o->className ? o->className : ""; }
-void DefSetClassName(TdObjectBase* o, const char* name) { o->className = name; }
-
-TdObjectBase* HookCreateStruct(RValue* out) { return Core_Hooks().createStruct(out); }
-double HookToNumber(TdObjectBase* obj) { return Core_Hooks().objectToNumber(obj); }
-int HookCallValue(CInstance* self, CInstance* other, RValue* result, RValue* value, int argc,
-                  RValue* args) {
-  return Core_Hooks().callValue(self, other, result, value, argc, args);
-}
-}  // namespace
-
 TdObjectBase* core_default::CreateStruct(RValue* out) {
   TdObjectBase* o = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
   out->SetUndefined();
@@ -52,30 +38,33 @@ bool ReadMember(TdObjectBase* o, int32_t id, RValue* out) {
   return true;
 }
 
-void DefSetMember(TdObjectBase* o, const char* name, const RValue* v, uint32_t flags) {
+}  // namespace
+
+int32_t ObjectServices::objectKind(TdObjectBase* o) { return o->objectKind; }
+const char* ObjectServices::className(TdObjectBase* o) { return o->className ? o->className : ""; }
+void ObjectServices::setClassName(TdObjectBase* o, const char* name) { o->className = name; }
+TdObjectBase* ObjectServices::createStruct(RValue* out) { return Core_Hooks().createStruct(out); }
+
+void ObjectServices::setMember(TdObjectBase* o, const char* name, const RValue* v, uint32_t flags) {
   o->SetMemberValue(name, *v, flags);
 }
-bool DefGetMember(TdObjectBase* o, const char* name, RValue* out) {
+bool ObjectServices::getMember(TdObjectBase* o, const char* name, RValue* out) {
   int32_t id = Variable_FindId(name);
   return id >= 0 && ReadMember(o, id, out);
 }
-bool DefGetMemberById(TdObjectBase* o, int32_t id, RValue* out) { return ReadMember(o, id, out); }
-void DefSetMemberById(TdObjectBase* o, int32_t id, const RValue* v) {
+bool ObjectServices::getMemberById(TdObjectBase* o, int32_t id, RValue* out) { return ReadMember(o, id, out); }
+void ObjectServices::setMemberById(TdObjectBase* o, int32_t id, const RValue* v) {
   RValue* slot = o->GetOrAddSlot(id);
   if (slot == nullptr) return;
   RValue_SetWithProperty(slot, const_cast<RValue*>(v), o, INT_MIN);
 }
-int32_t DefFindVariableId(const char* name) { return Variable_GetOrAddId(name); }
-TdObjectBase* DefCreatePrototypeStruct(const char* className) {
-  TdObjectBase* p = Method_CreatePrototype();
-  if (p) p->className = className;
-  return p;
-}
-const char* DefMethodName(TdObjectBase* o) {
+int32_t ObjectServices::findVariableId(const char* name) { return Variable_GetOrAddId(name); }
+const char* ObjectServices::methodName(TdObjectBase* o) {
   return o->objectKind == OBJECT_KIND_METHOD ? static_cast<CScriptRef*>(o)->methodName : nullptr;
 }
+double ObjectServices::toNumber(TdObjectBase* obj) { return Core_Hooks().objectToNumber(obj); }
 
-void DefCreateArray(RValue* out, int32_t length) {
+void ObjectServices::createArray(RValue* out, int32_t length) {
   out->SetUndefined();
   ArrayRecord* rec = Array_Create();
   RValue_InitArray(*out, rec);
@@ -83,19 +72,19 @@ void DefCreateArray(RValue* out, int32_t length) {
   u.ConstructUndefined();
   for (int32_t i = 0; i < length; ++i) Array_SetElement(out, &u, nullptr, i);
 }
-void DefSetElement(RValue* array, int32_t index, const RValue* value) {
+void ObjectServices::setElement(RValue* array, int32_t index, const RValue* value) {
   Array_SetElement(array, const_cast<RValue*>(value), nullptr, index);
 }
-int32_t DefArrayLength(ArrayRecord* a) { return a->length; }
-void DefReadElement(ArrayRecord* a, int32_t index, RValue* out) {
+int32_t ObjectServices::arrayLength(ArrayRecord* a) { return a->length; }
+void ObjectServices::readElement(ArrayRecord* a, int32_t index, RValue* out) {
   RValue arr;
   RValue_InitArray(arr, a);
   Variable_ReadIndexed(out, &arr, nullptr, index, false, false);
 }
-void* DefArrayItems(ArrayRecord* a) { return a->items; }
-bool DefArrayImmutable(ArrayRecord* a) { return (a->flags & ARRAY_FLAG_IMMUTABLE) != 0; }
+void* ObjectServices::arrayItems(ArrayRecord* a) { return a->items; }
+bool ObjectServices::arrayImmutable(ArrayRecord* a) { return (a->flags & ARRAY_FLAG_IMMUTABLE) != 0; }
 
-void DefCreateMethod(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf) {
+void ObjectServices::createMethod(RValue* out, TScriptRoutine routine, TdObjectBase* boundSelf) {
   auto* m = new CScriptRef();
   out->SetUndefined();
   out->ConstructFromObject(m);
@@ -109,8 +98,13 @@ void DefCreateMethod(RValue* out, TScriptRoutine routine, TdObjectBase* boundSel
   }
   m->scriptRoutine = routine;
 }
+int ObjectServices::callValue(CInstance* self, CInstance* other, RValue* result, RValue* value, int argc,
+                              RValue* args) {
+  return Core_Hooks().callValue(self, other, result, value, argc, args);
+}
 
-}  // namespace
+void ObjectServices::pushRoot(TdObjectBase* o) { GC_PushRoot(o); }
+void ObjectServices::popRoot() { GC_PopRoots(1); }
 
 // Calls a method value over a native or generated routine; bytecode methods are the
 // interpreter's (the object model's callValue reaches them).
@@ -136,20 +130,3 @@ int core_default::CallValue(CInstance* self, CInstance* other, RValue* result, R
   }
   return 0;
 }
-
-namespace {
-void DefPushRoot(TdObjectBase* o) { GC_PushRoot(o); }
-void DefPopRoot() { GC_PopRoots(1); }
-
-const ObjectServices kServices = {
-    DefObjectKind,     DefClassName,   DefSetClassName,          HookCreateStruct,
-    DefSetMember,      DefGetMember,   DefGetMemberById,         DefSetMemberById,
-    DefFindVariableId, DefCreatePrototypeStruct, DefMethodName, HookToNumber,
-    DefCreateArray,    DefSetElement,  DefArrayLength,           DefReadElement,
-    DefArrayItems,     DefArrayImmutable, DefCreateMethod,       HookCallValue,
-    DefPushRoot,       DefPopRoot,
-};
-
-}  // namespace
-
-const ObjectServices& Objects() { return kServices; }

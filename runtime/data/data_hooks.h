@@ -24,7 +24,6 @@ struct DataHooks {
   // The id of an instance (newer layout) or global (older layout) variable name, added when
   // new; negative when it cannot be had. Null: ids from the loader's own name table.
   int32_t (*getOrAddInstanceId)(const char* name, int32_t kindOrId) = nullptr;
-  int32_t (*addGlobalName)(const char* name) = nullptr;
 
   // ---- options (OPTN and options.ini) ----
   void (*setDrawColour)(uint32_t colour) = nullptr;  // the options' "@@DrawColour"

@@ -1,5 +1,5 @@
 // The least of the game-data area that the builtin variables read: the general-information
-// word, the frame-timer mode, the game identity and the background assets. The loader fills it.
+// word, the frame-timer mode, and the game identity. The loader fills it.
 #pragma once
 #include <cstdint>
 
@@ -9,7 +9,5 @@ struct GameDataServices {
   double gameId = 0;
   const char* displayName = nullptr;
   const char* projectName = nullptr;
-  // Width and height of a background asset; false when there is none.
-  bool (*backgroundSize)(int32_t index, int32_t* width, int32_t* height) = nullptr;
 };
 GameDataServices& GameData_Services();

@@ -232,7 +232,6 @@ int32_t InstanceVariableId(const char* name, int32_t hint) {
   return it->second;
 }
 int32_t GlobalVariableId(const char* name) {
-  if (Data_Hooks().addGlobalName) return Data_Hooks().addGlobalName(name);
   auto it = g_localVariableIds.emplace(name, 100000 + int32_t(g_localVariableIds.size())).first;
   return it->second;
 }

@@ -8,6 +8,7 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
+#include "runtime/code/methods.h"
 #include "runtime/core/console.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/object_classes.h"
@@ -221,4 +222,24 @@ void Script_Free() {
   FreeScripts();
   for (CCode* u : g_globUnits) delete u;
   g_globUnits.clear();
+}
+
+bool Script_View(int32_t index, ScriptRecordView* out) {
+  const CScript* s = Script_Get(index);
+  if (!s) return false;
+  out->name = s->name;
+  out->flags = uint32_t(s->codeIndex) & 0x80000000u;
+  out->routine = s->entry ? reinterpret_cast<TScriptRoutine>(s->entry->routine) : nullptr;
+  out->code = s->code;
+  out->staticStruct = nullptr;
+  return true;
+}
+
+bool Script_OfRoutine(TScriptRoutine routine, ScriptOfRoutine* out) {
+  const CScript* s = Script_FindByFunction(reinterpret_cast<const void*>(routine));
+  if (!s) return false;
+  out->flags = uint32_t(s->codeIndex) & 0x80000000u;
+  out->name = s->name;
+  out->staticStruct = nullptr;
+  return true;
 }

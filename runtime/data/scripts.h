@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "runtime/code/code_unit.h"
+#include "runtime/core/routine_types.h"
 #include "runtime/data/data_image.h"
 
 class CInstance;
 class TdObjectBase;
+struct ScriptRecordView;
+struct ScriptOfRoutine;
 
 class CScript {
  public:
@@ -40,6 +43,11 @@ const char* Script_GetName(int32_t id);
 int32_t Script_FindByName(const char* name);
 int32_t Script_FindIdByName(const char* name);
 CScript* Script_FindByFunction(const void* routine);
+// A script as the code area sees it: by script index (`new` by index reads its name), and the
+// script a generated routine belongs to (a method made over it is a constructor when the code
+// index carries bit 31). Scripts keep no static struct here. False when there is none.
+bool Script_View(int32_t index, ScriptRecordView* out);
+bool Script_OfRoutine(TScriptRoutine routine, ScriptOfRoutine* out);
 CScript* Script_FindByCodeIndex(int32_t codeIndex);
 void Script_ListIds(std::vector<int32_t>& out);
 // Calls script `index` (an id of 100000 or more is taken as one); false for an index without a

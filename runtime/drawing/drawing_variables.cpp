@@ -1,25 +1,23 @@
-// The drawing area's builtin variables (and the audio bus it hands over) over its stand-in
-// services (drawing_services.h) until frame drawing lands.
+// The drawing area's builtin variables (and the audio bus it hands over).
 #include "runtime/drawing/drawing_variables.h"
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
-#include "runtime/drawing/drawing_services.h"
+#include "runtime/audio/interface/audio_structs.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/world/rooms/running_room.h"
 
 namespace {
 using namespace bv;
 
 bool GV_ViewCurrent(CInstance*, int32_t, RValue* out) {
-  auto f = Drawing_Services().viewCurrent;
-  return Real(out, g_RunRoom ? (f ? f() : 0) : -1);
+  return Real(out, g_RunRoom ? FrameDraw_State().viewCurrent : -1);
 }
 
 bool GV_ApplicationSurface(CInstance*, int32_t, RValue* out) {
-  auto f = Drawing_Services().applicationSurface;
-  return Ref(out, f ? f() : -1, REFTYPE_SURFACE);
+  return Ref(out, FrameDraw_State().appSurfaceId, REFTYPE_SURFACE);
 }
 bool GV_FontTexturePageSize(CInstance*, int32_t, RValue* out) {
   RValue::FreeIfOwning(*out);
@@ -32,8 +30,7 @@ bool SV_FontTexturePageSize(CInstance*, int32_t, RValue* value) {
   return true;
 }
 bool GV_AudioBusMain(CInstance*, int32_t, RValue* out) {
-  auto f = Drawing_Services().audioMainBus;
-  TdObjectBase* bus = f ? f() : nullptr;
+  TdObjectBase* bus = AudioBus_GetMain();
   if (!bus) return Undefined(out);
   RValue v;
   v.v64 = 0;
@@ -43,10 +40,8 @@ bool GV_AudioBusMain(CInstance*, int32_t, RValue* out) {
   return true;
 }
 
-bool GV_DisplayAA(CInstance*, int32_t, RValue* out) {
-  auto f = Drawing_Services().displayAALevels;
-  return Real(out, f ? f() : 0);
-}
+// No anti-aliasing levels are offered.
+bool GV_DisplayAA(CInstance*, int32_t, RValue* out) { return Real(out, 0); }
 bool GV_WebGLEnabled(CInstance*, int32_t, RValue* out) { return Real(out, 1); }
 
 const BuiltinVariableDef kDrawingVariables[] = {

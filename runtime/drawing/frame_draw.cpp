@@ -552,3 +552,5 @@ void Graphics_DrawFrame() {
   VertexBuilder_Flush();
   f.viewCurrent = 0;
 }
+
+bool FrameDraw_InGuiPass() { return FrameDraw_State().inGuiPass; }

@@ -55,6 +55,8 @@ struct FrameDrawState {
   int64_t renderFrame = 0;  // camera-cache stamps
 };
 FrameDrawState& FrameDraw_State();
+// Whether the Draw GUI phase is running.
+bool FrameDraw_InGuiPass();
 // Game start: the application surface, GUI settings and camera cache back at their defaults.
 void FrameDraw_Reset();
 

@@ -115,32 +115,22 @@ void Platform_os_is_network_connected(RValue& result, CInstance*, CInstance*, in
   Builtin_ResultBool(result, plat::System_IsNetworkConnected());
 }
 
-void Platform_os_powersave_enable(RValue&, CInstance*, CInstance*, int, Args args) {
-  const bool on = TdGB(args, 0);
-  if (Platform_Hooks().powersaveEnable) Platform_Hooks().powersaveEnable(on);
-}
+// A desktop has no power saving, orientation lock or store rating: the arguments are read and
+// nothing happens.
+void Platform_os_powersave_enable(RValue&, CInstance*, CInstance*, int, Args args) { (void)TdGB(args, 0); }
 
 void Platform_os_lock_orientation(RValue& result, CInstance*, CInstance*, int, Args args) {
-  PlatformHooks& h = Platform_Hooks();
-  if (TdGI32(args, 0) > 0) {
-    const int32_t o = h.getOrientation ? h.getOrientation() : 0;
-    if (h.setOrientation) h.setOrientation(o == 0, o == 1, o == 2, o == 3);
-  } else if (h.setOrientation) {
-    const Orientations& g = Runner_Orientations();
-    h.setOrientation(g.landscape, g.portrait, g.landscapeFlipped, g.portraitFlipped);
-  }
+  (void)TdGI32(args, 0);
   Builtin_ResultReal(result, 0);
 }
 
 void Platform_os_set_orientation_lock(RValue& result, CInstance*, CInstance*, int, Args args) {
-  const bool landscape = TdGB(args, 0), portrait = TdGB(args, 1);
-  if (Platform_Hooks().setOrientation) Platform_Hooks().setOrientation(landscape, portrait, false, false);
+  (void)TdGB(args, 0), (void)TdGB(args, 1);
   Builtin_ResultReal(result, 0);
 }
 
 void Platform_shop_leave_rating(RValue&, CInstance*, CInstance*, int, Args args) {
-  const std::string a = TdGS(args, 0), b = TdGS(args, 1), c = TdGS(args, 2), d = TdGS(args, 3);
-  if (Platform_Hooks().leaveRating) Platform_Hooks().leaveRating(a.c_str(), b.c_str(), c.c_str(), d.c_str());
+  for (int i = 0; i < 4; ++i) (void)TdGS(args, i);
 }
 
 // Release mode binds the grid accessors and the vertex writers without their argument and

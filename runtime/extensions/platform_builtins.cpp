@@ -425,7 +425,6 @@ const BuiltinFunctionEntry kWindows8[] = {
 }  // namespace
 
 void Platform_RegisterBuiltins() {
-  if (Platform_Hooks().registerHook) Platform_Hooks().registerHook();
   // (The internal builtins register first of all families in this runtime.)
   BuiltinFunction_RegisterTable(kPlatform);
 }

@@ -31,14 +31,11 @@ PlatformHooks& Platform_Hooks() {
 
 double OS_GetType() { return 0; }
 
-int32_t OS_GetDeviceType() {
-  return Platform_Hooks().deviceType ? Platform_Hooks().deviceType() : -1;
-}
+int32_t OS_GetDeviceType() { return -1; }
 
 void OS_RequestPauseEvent() { g_pauseRequested = true; }
 
 void OS_UpdatePauseEvent() {
-  if (Platform_Hooks().pauseHook) Platform_Hooks().pauseHook();
   if (g_pauseRequested) {
     DebugConsole().Output("Pause event has been registered for this frame\n");
     g_pausedThisFrame = true;
@@ -53,8 +50,9 @@ bool OS_IsPaused() { return g_pausedThisFrame; }
 
 void OS_ResetPauseEvent() { g_pauseRequested = g_pausedThisFrame = false; }
 
-double Display_GetDpiX() { return Platform_Hooks().screenDpiX ? Platform_Hooks().screenDpiX() : 96.0; }
-double Display_GetDpiY() { return Platform_Hooks().screenDpiY ? Platform_Hooks().screenDpiY() : 96.0; }
+// The logical DPI a desktop reports for an unscaled screen.
+double Display_GetDpiX() { return 96.0; }
+double Display_GetDpiY() { return 96.0; }
 
 double OS_GetVersion() { return double(plat::System_Version()); }
 

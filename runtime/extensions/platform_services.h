@@ -1,38 +1,18 @@
 // Platform services: the operating-system type, the per-frame pause event, the screen's DPI,
 // the system version and machine identifier, opening URLs with the desktop's opener, and the
-// cloud-save completion. The services that other platforms provide (cloud saves, analytics,
-// orientation, power saving, ratings, the device type) go through the hook table below, whose
-// defaults are what this platform does: nothing, or a fixed answer.
+// cloud-save completion. The services other platforms have (cloud saves, analytics, orientation,
+// power saving, ratings) do nothing on this one, or give a fixed answer.
 #pragma once
 #include <cstdint>
 
 #include "runtime/code/builtin_variable_table.h"
 
+// The one inversion: tests put a recording opener in place of the desktop's, so that no browser
+// starts.
 struct PlatformHooks {
-  void (*registerHook)() = nullptr;   // before the platform family registers
-  void (*startupHook)() = nullptr;    // the runner's pre-initialisation
-  void (*shutdownHook)() = nullptr;   // the runner's shutdown
-  void (*pauseHook)() = nullptr;      // first thing of every OS_UpdatePauseEvent
-  // Hands a cloud save to the platform's service; `done` is never called on this platform.
-  void (*cloudSave)(const char* data, const char* description, int32_t (*done)(void* record, int32_t* asyncLoad)) =
-      nullptr;
-  void (*setOrientation)(bool landscape, bool portrait, bool landscapeFlipped, bool portraitFlipped) = nullptr;
-  int32_t (*getOrientation)() = nullptr;  // null: 0
-  void (*powersaveEnable)(bool on) = nullptr;
-  void (*analyticsEvent)(const char* name) = nullptr;
-  struct AnalyticsPair {
-    const char* name;
-    double value;
-  };
-  void (*analyticsEventExt)(const char* name, int32_t count, const AnalyticsPair* pairs) = nullptr;
-  void (*leaveRating)(const char* a, const char* b, const char* c, const char* d) = nullptr;
-  int32_t (*deviceType)() = nullptr;  // null: -1
   // Opens a URL (already checked and normalised) in the user's browser; true when the opener
   // started. Null: the desktop's opener (xdg-open) with an argument vector, never a shell.
   bool (*openUrl)(const char* url) = nullptr;
-  // The screen's logical pixels per inch, given by the window layer; null: 96.
-  double (*screenDpiX)() = nullptr;
-  double (*screenDpiY)() = nullptr;
 };
 PlatformHooks& Platform_Hooks();
 

@@ -138,8 +138,6 @@ bool CloudArguments(int argc, Args args) {
   return true;
 }
 
-int32_t CloudDone(void* record, int32_t* asyncLoad) { return CloudFuncAsync(record, asyncLoad); }
-
 }  // namespace
 
 void Platform_url_open(RValue& result, CInstance*, CInstance*, int argc, Args args) {
@@ -187,36 +185,18 @@ void Platform_base64_decode(RValue& result, CInstance*, CInstance*, int, Args ar
   SetText(result, reinterpret_cast<const char*>(out.data()));
 }
 
-void Platform_analytics_event(RValue&, CInstance*, CInstance*, int, Args args) {
-  const std::string name = TdGS(args, 0);
-  if (Platform_Hooks().analyticsEvent) Platform_Hooks().analyticsEvent(name.c_str());
-}
+// This platform has no analytics service: the event is read and dropped.
+void Platform_analytics_event(RValue&, CInstance*, CInstance*, int, Args args) { (void)TdGS(args, 0); }
 
 // (name, parameter name, number, ...): a last lone argument is ignored; any pair that is not a
-// text and a real makes the call malformed, and nothing is sent.
+// text and a real makes the call malformed.
 void Platform_analytics_event_ext(RValue&, CInstance*, CInstance*, int argc, Args args) {
-  const std::string name = TdGS(args, 0);
-  std::vector<std::string> names;
-  std::vector<PlatformHooks::AnalyticsPair> pairs;
-  bool malformed = false;
+  (void)TdGS(args, 0);
   for (int i = 1; i + 1 < argc; i += 2) {
     if (args[i].Kind() != VALUE_STRING || args[i + 1].Kind() != VALUE_REAL) {
-      malformed = true;
-      continue;
+      Error_Report("malformed analytics parameter must be string, number pair");
+      return;
     }
-    names.push_back(RValue::GetString(args[i]));
-    pairs.push_back({nullptr, args[i + 1].val});
-  }
-  if (malformed) {
-    Error_Report("malformed analytics parameter must be string, number pair");
-    return;
-  }
-  for (size_t i = 0; i < pairs.size(); ++i) pairs[i].name = names[i].c_str();
-  PlatformHooks& h = Platform_Hooks();
-  if (pairs.empty()) {
-    if (h.analyticsEvent) h.analyticsEvent(name.c_str());
-  } else if (h.analyticsEventExt) {
-    h.analyticsEventExt(name.c_str(), int32_t(pairs.size()), pairs.data());
   }
 }
 
@@ -230,19 +210,14 @@ void Platform_cloud_file_save(RValue& result, CInstance*, CInstance*, int argc, 
     return;
   }
   bytes.push_back(0);
-  const int32_t counter = Cloud_RequestCounter();
-  if (Platform_Hooks().cloudSave)
-    Platform_Hooks().cloudSave(reinterpret_cast<const char*>(bytes.data()), description.c_str(), CloudDone);
-  Builtin_ResultReal(result, counter);
+  // No cloud service here: the request is counted and never delivered.
+  Builtin_ResultReal(result, Cloud_RequestCounter());
 }
 
 void Platform_cloud_string_save(RValue& result, CInstance*, CInstance*, int argc, Args args) {
   Builtin_ResultReal(result, 0);
   if (!CloudArguments(argc, args)) return;
-  const std::string data = TdGS(args, 0), description = TdGS(args, 1);
-  const int32_t counter = Cloud_RequestCounter();
-  if (Platform_Hooks().cloudSave) Platform_Hooks().cloudSave(data.c_str(), description.c_str(), CloudDone);
-  Builtin_ResultReal(result, counter);
+  Builtin_ResultReal(result, Cloud_RequestCounter());
 }
 
 void Platform_cloud_synchronise(RValue& result, CInstance*, CInstance*, int, Args) {

@@ -488,3 +488,7 @@ FILE* LoadSave_FOpen(const char* fullPath, const char* mode) {
 // Options and cloud storage have nothing to set up on this platform.
 void LoadSave_InitFromOptions(IniFile*) {}
 void LoadSave_CloudSynchronise(void (*done)(void*), void* user) { (void)done; (void)user; }
+
+bool LoadSave_WriteWholeFile(const char* name, const void* data, size_t length) {
+  return length <= size_t(INT32_MAX) && LoadSave_WriteSaveFile(name, data, int32_t(length));
+}

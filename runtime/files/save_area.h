@@ -92,6 +92,8 @@ void LoadSave_SetJobQueue(LoadSave_JobPush push);
 // file stays whole until the new one is complete on disk; false, with a console line, when the
 // name is refused or any step of the write fails.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
+// The same for a whole file of any size (false past 2 GiB).
+bool LoadSave_WriteWholeFile(const char* name, const void* data, size_t length);
 bool LoadSave_DeleteSaveFile(const char* name);
 // fopen of a full path, no area mapping.
 FILE* LoadSave_FOpen(const char* fullPath, const char* mode);

@@ -285,7 +285,6 @@ bool Graphics_Init(void* window, int32_t width, int32_t height, uint32_t flags) 
     Graphics_SetViewport(0, 0, g_Display.requestedWidth, g_Display.requestedHeight);
   }
   Graphics_Set2DView(0, 0, float(g_Display.requestedWidth), float(g_Display.requestedHeight), 0);
-  Graphics_Hooks().overlayInit();
   return result;
 }
 
@@ -355,12 +354,10 @@ void Graphics_DeviceBeginFrame() {
   g_Display.bufferIndex ^= 1;
   RenderTargetStack_SetTarget(0, ScreenTexture);
   g_Display.inFrame = true;
-  Graphics_Hooks().overlayBeginFrame();
 }
 
 void Graphics_DeviceEndFrame() {
   if (!g_Display.inFrame) return;
-  Graphics_Hooks().overlayDraw();
   if (g_Display.device) {
     VertexBuilder_Flush();
     VertexBuilder_EndFrame();
@@ -369,14 +366,11 @@ void Graphics_DeviceEndFrame() {
 }
 
 bool Graphics_BeginFrame() {
-  if (g_ProfilerOn) Graphics_Hooks().profilerPush(6, 25);
   Graphics_DeviceBeginFrame();
-  if (g_ProfilerOn) Graphics_Hooks().profilerPop();
   return g_Display.device != nullptr;
 }
 
 bool Graphics_EndFrame(bool present) {
-  if (g_ProfilerOn) Graphics_Hooks().profilerPush(6, 26);
   Graphics_DeviceEndFrame();
   if (g_Display.device) {
     if (present) {
@@ -386,7 +380,6 @@ bool Graphics_EndFrame(bool present) {
       g_Display.presentTime = 0;
     }
   }
-  if (g_ProfilerOn) Graphics_Hooks().profilerPop();
   return g_Display.device != nullptr;
 }
 

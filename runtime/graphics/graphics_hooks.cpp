@@ -25,7 +25,6 @@ void SleepThunk(int64_t us, bool precise) {
 
 int64_t SpendIdleTime(int64_t us) { return us < 0 ? 0 : us; }
 void Nothing() {}
-void ProfilerPush(int, int) {}
 bool RefuseSaveFile(const char*, const void*, size_t) { return false; }
 bool No() { return false; }
 bool Yes() { return true; }
@@ -34,11 +33,9 @@ bool GroupLoaded(int32_t) { return true; }
 int32_t NoPage() { return -1; }
 void NoRequest(int32_t, bool, bool) {}
 const char* NoGroupName(int32_t) { return nullptr; }
-const uint8_t* NoBuffer(int32_t, int32_t*) { return nullptr; }
 void GroupUnchanged(int32_t) {}
 bool NoActiveCamera(SurfaceSavedView*) { return false; }
 void RestoreView2D(const SurfaceSavedView& s) { Graphics_Set2DView(s.x, s.y, s.w, s.h, s.angle); }
-void SurfaceView2D(float x, float y, float w, float h) { Graphics_Set2DView(x, y, w, h, 0.0f); }
 
 }  // namespace graphics_default
 

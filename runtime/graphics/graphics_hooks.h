@@ -43,11 +43,9 @@ struct SurfaceSavedView {
 namespace graphics_default {
 bool NoActiveCamera(SurfaceSavedView* out);
 void RestoreView2D(const SurfaceSavedView& saved);
-void SurfaceView2D(float x, float y, float w, float h);
 void SleepThunk(int64_t microseconds, bool precise);
 int64_t SpendIdleTime(int64_t microseconds);
 void Nothing();
-void ProfilerPush(int kind, int index);
 bool RefuseSaveFile(const char* name, const void* data, size_t length);
 bool No();
 bool Yes();
@@ -56,7 +54,6 @@ bool GroupLoaded(int32_t group);
 int32_t NoPage();
 void NoRequest(int32_t textureId, bool byGroup, bool synchronous);
 const char* NoGroupName(int32_t group);
-const uint8_t* NoBuffer(int32_t index, int32_t* size);
 void GroupUnchanged(int32_t group);
 }  // namespace graphics_default
 
@@ -66,13 +63,6 @@ struct GraphicsHooks {
   void (*sleepThunk)(int64_t microseconds, bool precise) = graphics_default::SleepThunk;
   int64_t (*spendIdleTime)(int64_t microseconds) = graphics_default::SpendIdleTime;
   void (*processMessages)() = graphics_default::Nothing;
-  // The profiler's scopes around the present (called only while g_ProfilerOn).
-  void (*profilerPush)(int kind, int index) = graphics_default::ProfilerPush;
-  void (*profilerPop)() = graphics_default::Nothing;
-  // The debug overlay.
-  void (*overlayInit)() = graphics_default::Nothing;
-  void (*overlayBeginFrame)() = graphics_default::Nothing;
-  void (*overlayDraw)() = graphics_default::Nothing;
   // Makes the device back end for a window when none is set (the shell names the back end);
   // null here: Graphics_InitDisplay fails without a back end.
   plat::gpu::Backend* (*createBackend)(void* window, const char** why) = nullptr;
@@ -80,11 +70,6 @@ struct GraphicsHooks {
   // Files: replaces a file of the save area with the bytes. Default: refuses (nothing written).
   bool (*writeSaveFile)(const char* name, const void* data, size_t length) =
       graphics_default::RefuseSaveFile;
-  // Files: the bytes and size of a binary buffer, null when there is none (the shader's
-  // buffer uniforms read them without moving the buffer's position). Default: none.
-  const uint8_t* (*bufferBytes)(int32_t index, int32_t* size) = graphics_default::NoBuffer;
-  // Rooms: true when the active camera exists and its view is not axis-aligned. Default false.
-  bool (*activeCameraRotated)() = graphics_default::No;
   // Sprites: the texture id of the load manager's fallback sprite's first frame, -1 for none.
   int32_t (*fallbackSpritePage)() = graphics_default::NoPage;
 
@@ -107,9 +92,7 @@ struct GraphicsHooks {
   // Defaults: no camera; the restore sets the saved rectangle as the 2-D view.
   bool (*saveActiveCamera)(SurfaceSavedView* out) = graphics_default::NoActiveCamera;
   void (*restoreCameraView)(const SurfaceSavedView& saved) = graphics_default::RestoreView2D;
-  // Frame drawing: the 2-D view of a surface made a target while cameras are in use (default:
-  // Graphics_Set2DView), whether the Draw GUI phase is running, and its projection.
-  void (*setSurfaceView)(float x, float y, float w, float h) = graphics_default::SurfaceView2D;
+  // Frame drawing: whether the Draw GUI phase is running, and its projection.
   bool (*drawingGui)() = graphics_default::No;
   void (*setupGuiProjection)() = graphics_default::Nothing;
 };

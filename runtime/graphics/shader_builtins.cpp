@@ -8,6 +8,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
@@ -123,7 +124,7 @@ void F_SetUniformFBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
   int32_t offset = TdGI32(args, 2);
   int32_t count = TdGI32(args, 3);
   int32_t size = 0;
-  const uint8_t* bytes = Graphics_Hooks().bufferBytes(index, &size);
+  const uint8_t* bytes = Buffer_Bytes(index, &size);
   if (!bytes) {
     Error_Report("Illegal Buffer Index %d", index);
     return;

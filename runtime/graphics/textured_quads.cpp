@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "runtime/data/general_info.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
@@ -340,8 +339,7 @@ bool Graphics_TPEDrawTiled(TexturePageEntry* e, float ox, float oy, float x, flo
   if (!e || fabsf(xs) < 0.0001f || fabsf(ys) < 0.0001f) return false;
   TexturePage* p = EntryPage(e);
   if (!p) return false;
-  if ((!tileH && !tileV) ||
-      (GeneralInfo_Get().formatVersion >= 2 && Graphics_Hooks().activeCameraRotated())) {
+  if (!tileH && !tileV) {
     Graphics_TPEDraw(e, ox, oy, x, y, xs, ys, 0, colour, alpha);
     return true;
   }

@@ -1,6 +1,5 @@
 // The least of the physics area that the instance builtin variables read and write: an
-// instance's body state and the room's world. The physics area owns both and installs the
-// operations over its library.
+// instance's body state and the room's world, and the operations on them.
 #pragma once
 #include <cstdint>
 
@@ -33,20 +32,16 @@ class CPhysicsWorld {
   float scale = 1;  // pixels to metres
 };
 
-// Body operations (they set the state and wake the body); unset entries store the field.
-struct PhysicsServices {
-  void (*setRotation)(CPhysicsObject* body, float degrees) = nullptr;
-  void (*setAngularVelocity)(CPhysicsObject* body, float degrees) = nullptr;
-  void (*setPosition)(CPhysicsObject* body, float x, float y) = nullptr;
-  void (*setLinearVelocity)(CPhysicsObject* body, float x, float y) = nullptr;
-  void (*setActive)(CPhysicsObject* body, bool on) = nullptr;
-  void (*setFixedRotation)(CPhysicsObject* body, bool on) = nullptr;
-  // The n-th point or normal of the contact being dispatched for the instance.
-  bool (*collisionPoint)(CPhysicsWorld* w, CInstance* inst, int32_t n, float* x, float* y) = nullptr;
-  bool (*collisionNormal)(CPhysicsWorld* w, CInstance* inst, int32_t n, float* x, float* y) = nullptr;
-  int32_t (*collisionPointCount)(CPhysicsWorld* w, CInstance* inst) = nullptr;
-};
-PhysicsServices& Physics_Services();
+// Body operations: they store the state on the body. Angles are in degrees.
+void PhysicsBody_SetRotation(CPhysicsObject* body, float degrees);
+void PhysicsBody_SetAngularVelocity(CPhysicsObject* body, float degrees);
+void PhysicsBody_SetPosition(CPhysicsObject* body, float x, float y);
+void PhysicsBody_SetLinearVelocity(CPhysicsObject* body, float x, float y);
+void PhysicsBody_SetFlag(CPhysicsObject* body, uint32_t flag, bool on);
+// The contact being dispatched for the instance: its point count, and its n-th point or normal
+// (false when there is none). No contacts are kept, so there are none to read.
+int32_t PhysicsWorld_CollisionPointCount(CPhysicsWorld* world, CInstance* inst);
+bool PhysicsWorld_CollisionPoint(CPhysicsWorld* world, CInstance* inst, int32_t n, bool normal, float* x, float* y);
 
 // The running room's physics world's pixel-to-metre scale; false when the room has none (the
 // world's physicsScale hook).

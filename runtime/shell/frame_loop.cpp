@@ -312,3 +312,7 @@ bool Run_HandleRoomChange() {
   request = kRoomRequestNone;  // no such request
   return false;
 }
+
+double Run_TargetFps() { return double(Run_LoopState().targetFramesPerSecond); }
+double Run_Fps() { return double(Run_LoopState().fps); }
+int64_t Run_MeasuredDeltaTime() { return Run_LoopState().deltaTime; }

@@ -39,6 +39,11 @@ struct FrameLoopState {
   int64_t framesRun = 0;        // frames whose body ran in this pass
 };
 FrameLoopState& Run_LoopState();
+// The loop's target frames per second, its measured rate and the last frame's measured time
+// (us, without the fixed frame time of the testing aids).
+double Run_TargetFps();
+double Run_Fps();
+int64_t Run_MeasuredDeltaTime();
 // delta_time: the measured time between the last two frame bodies in microseconds, or the fixed
 // frame time of the test aids when one is set.
 double Run_DeltaTime();

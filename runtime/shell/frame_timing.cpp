@@ -1,9 +1,13 @@
 #include "runtime/shell/frame_timing.h"
 
 #include "runtime/core/console.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/job_manager.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
+#include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/shell/runner.h"
 
 namespace {
@@ -93,4 +97,19 @@ void CFrameTimer::Tick() {
 CFrameTimer& FrameTimer() {
   static CFrameTimer timer;
   return timer;
+}
+
+double FrameTimer_TargetFPS() { return FrameTimer().TargetFPS(); }
+double FrameTimer_FPS() { return FrameTimer().GetFPS(); }
+void FrameTimer_SetFPS(double fps) { FrameTimer().SetFPS(fps); }
+
+double Timing_GameSpeed() {
+  return GameData_Services().frameTimerMode ? FrameTimer().GetFPS() : double(g_RunnerFrame.targetFrameRate);
+}
+
+void Timing_SleepPlain(int64_t microseconds) { Timing_Sleep(microseconds, false); }
+
+int64_t Timing_SpendIdleTime(int64_t us) {
+  if (g_pJobManager) us = g_pJobManager->RunMainThreadJobs(us);
+  return us > 0 ? ObjectRecycler_Trim(us) : 0;
 }

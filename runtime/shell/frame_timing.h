@@ -54,3 +54,16 @@ class CFrameTimer {
   std::atomic<int64_t> m_lastDelta{0};
 };
 CFrameTimer& FrameTimer();
+
+// The frame timer's target, rate and setting it (game_set_speed/game_get_speed, and room_speed
+// on a frame-timer game).
+double FrameTimer_TargetFPS();
+double FrameTimer_FPS();
+void FrameTimer_SetFPS(double fps);
+// The game speed: the frame timer's rate on a frame-timer game, else the loop's target rate.
+double Timing_GameSpeed();
+// An imprecise sleep (the sleep builtin).
+void Timing_SleepPlain(int64_t microseconds);
+// Idle time before a frame's sleep: the main thread's jobs, then the object recycler's trim with
+// what is left; the time still left.
+int64_t Timing_SpendIdleTime(int64_t microseconds);

@@ -3,69 +3,47 @@
 #include "runtime/shell/startup.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
-#include "runtime/audio/interface/audio_structs.h"
+#include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
+#include "runtime/code/game_state.h"
 #include "runtime/code/internal_builtins.h"
-#include "runtime/code/code_call.h"
 #include "runtime/code/methods.h"
 #include "runtime/code/object_model.h"
-#include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
-#include "runtime/core/job_manager.h"
-#include "runtime/code/game_state.h"
-#include "runtime/data/game_data_services.h"
 #include "runtime/data/data_hooks.h"
+#include "runtime/data/game_data_services.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/draw_state.h"
-#include "runtime/drawing/drawing_services.h"
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
-#include "runtime/files/buffers/buffer.h"
+#include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
-#include "runtime/graphics/graphics_hooks.h"
-#include "runtime/graphics/texture_page.h"
-#include "runtime/language/date_builtins.h"
-#include "runtime/language/language_hooks.h"
-#include "runtime/language/random.h"
-#include "runtime/extensions/platform_services.h"
-#include "runtime/net/http_client.h"
-#include "runtime/net/http_requests.h"
-#include "runtime/window/dialogs.h"
-#include "runtime/input/io_state.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
-#include "runtime/window/window.h"
-#include "runtime/window/window_services.h"
-#include "runtime/world/instances/cobject.h"
-#include "runtime/world/dispatch/event.h"
-#include "runtime/world/instances/instance.h"
-#include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/motion/mp_grid.h"
-#include "runtime/world/world_hooks.h"
-#include "runtime/world/dispatch/timelines.h"
-#include "runtime/world/instances/with.h"
-#include "runtime/physics/physics_services.h"
+#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
-#include "runtime/world/layers/layer.h"
-#include "runtime/world/cameras/camera.h"
-#include "runtime/world/rooms/room_change.h"
+#include "runtime/input/io_state.h"
+#include "runtime/language/language_hooks.h"
+#include "runtime/language/random.h"
+#include "runtime/net/http_client.h"
+#include "runtime/net/http_requests.h"
+#include "runtime/particles/particles_hooks.h"
+#include "runtime/physics/physics_services.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/game_data.h"
-#include "runtime/sprites/sprite.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
-#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/texture_groups.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/variable_access.h"
@@ -73,114 +51,22 @@
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_hooks.h"
-
-namespace {
-
-// ---- small adapters between areas ----------------------------------------------------------
-
-CInstance* GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }
-void PlainSleep(int64_t microseconds) { Timing_Sleep(microseconds, false); }
-// The game speed: the frame timer's rate on a frame-timer game, else the loop's target rate.
-double GameSpeed() {
-  return GameData_Services().frameTimerMode ? FrameTimer().GetFPS() : double(g_RunnerFrame.targetFrameRate);
-}
-// game_set_speed/game_get_speed and room_speed (on a frame-timer game) share the frame timer.
-double FrameTimerTarget() { return FrameTimer().TargetFPS(); }
-double FrameTimerFPS() { return FrameTimer().GetFPS(); }
-void SetFrameTimerFPS(double fps) { FrameTimer().SetFPS(fps); }
-int64_t SpendIdleTime(int64_t us) {
-  if (g_pJobManager) us = g_pJobManager->RunMainThreadJobs(us);
-  return us > 0 ? ObjectRecycler_Trim(us) : 0;
-}
-double CollectorFps() { return double(Run_LoopState().targetFramesPerSecond); }
-TdObjectBase* AudioMainBus() { return AudioBus_GetMain(); }
-
-
-// The loader's messages go to the window layer's message box; without a window, to standard
-// error (the last one is remembered, so that Startup_Main does not print it twice).
-std::string g_lastShown;
-void ShowLoaderMessage(const char* text) {
-  if (Code_Hooks().messageBox && Window_OnDisplay()) {
-    Error_MessageBox(text);
-    return;
-  }
-  fprintf(stderr, "%s\n", text);
-  g_lastShown = text;
-}
-
-// Graphics writes whole files (PNG screenshots and surfaces) into the save area.
-// Shader uniforms read binary buffers in place.
-const uint8_t* BufferBytes(int32_t index, int32_t* size) {
-  IBuffer* b = Buffer_Get(index);
-  if (!b || !b->Data()) return nullptr;
-  *size = b->Size();
-  return b->Data();
-}
-
-bool WriteSaveFile(const char* name, const void* data, size_t length) {
-  return length <= size_t(INT32_MAX) && LoadSave_WriteSaveFile(name, data, int32_t(length));
-}
-
-// Texture groups: what the graphics area asks of the load manager.
-bool ImplicitLoading() { return TextureLoadManager::implicit; }
-bool GroupIsDynamic(int32_t group) {
-  const TextureGroup* g = TextureGroup_Get(group);
-  return g && g->type == TEXGROUP_DYNAMIC;
-}
-bool GroupLoaded(int32_t group) {
-  const TextureGroup* g = TextureGroup_Get(group);
-  return !g || g->loaded;
-}
-const char* GroupName(int32_t group) {
-  const TextureGroup* g = TextureGroup_Get(group);
-  return g ? g->name : nullptr;
-}
-void GroupStatusChanged(int32_t group) { TextureGroup_UpdateStatus(TextureGroup_Get(group)); }
-int32_t FallbackSpritePage() {
-  const CSprite* s = Sprite_Get(TextureLoadManager::fallbackSprite);
-  const TexturePageEntry* e = s && s->frameCount > 0 && s->frames ? s->frames[0] : nullptr;
-  return e ? e->page : -1;
-}
-
-// The game routines' builtin variables (x, y, room_width, ...): the registry by builtin id.
-bool BuiltinVariableGet(CInstance* self, int32_t id, RValue* out) {
-  return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Get(self, id, kNoIndex, out);
-}
-bool BuiltinVariableSet(CInstance* self, int32_t id, RValue* value) {
-  return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Set(self, id, kNoIndex, value);
-}
-
-// Frame drawing's state for the graphics area and the builtin variables.
-bool DrawingGui() { return FrameDraw_State().inGuiPass; }
-int32_t ViewCurrent() { return FrameDraw_State().viewCurrent; }
-int32_t ApplicationSurface() { return FrameDraw_State().appSurfaceId; }
-
-// A script of the registry as the code area sees it (`new` by script index reads its name).
-bool ScriptByIndex(int32_t index, ScriptRecordView* out) {
-  const CScript* s = Script_Get(index);
-  if (!s) return false;
-  out->name = s->name;
-  out->flags = uint32_t(s->codeIndex) & 0x80000000u;
-  out->routine = s->entry ? reinterpret_cast<TScriptRoutine>(s->entry->routine) : nullptr;
-  out->code = s->code;
-  out->staticStruct = nullptr;
-  return true;
-}
-
-// The script a generated routine belongs to: a method made over it is a constructor when the
-// script's code index carries bit 31. Scripts keep no static struct here.
-bool ScriptOfRoutineHook(TScriptRoutine routine, ScriptOfRoutine* out) {
-  const CScript* s = Script_FindByFunction(reinterpret_cast<const void*>(routine));
-  if (!s) return false;
-  out->flags = uint32_t(s->codeIndex) & 0x80000000u;
-  out->name = s->name;
-  out->staticStruct = nullptr;
-  return true;
-}
-
-}  // namespace
-
-const std::string& Startup_LastShownMessage() { return g_lastShown; }
+#include "runtime/window/dialogs.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
+#include "runtime/world/cameras/camera.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/dispatch/timelines.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/instances/with.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/particle_elements.h"
+#include "runtime/world/motion/mp_grid.h"
+#include "runtime/world/rooms/room_change.h"
+#include "runtime/world/rooms/running_room.h"
+#include "runtime/world/world_hooks.h"
 
 // ---- hook tables ---------------------------------------------------------------------------------
 
@@ -197,17 +83,17 @@ void Startup_InstallHooks() {
   core.callValueSelf = ObjectModel_CallValueSelf;
   core.createStruct = Struct_CreateNew;
   core.roomRoots = Room_GCRoots;
-  core.fps = CollectorFps;
+  core.fps = Run_TargetFps;
 
   CodeHooks& code = Code_Hooks();
   code = CodeHooks{};
   code.objectName = Object_GetName;
   code.eventName = Event_GetName;
   code.timelineName = TimeLine_GetName;
-  code.globalObject = GlobalObject;
+  code.globalObject = code_default::GlobalObject;
   code.scriptLookup = Script_FindByName;
-  code.scriptByIndex = ScriptByIndex;
-  code.scriptOfRoutine = ScriptOfRoutineHook;
+  code.scriptByIndex = Script_View;
+  code.scriptOfRoutine = Script_OfRoutine;
   code.instanceForTarget = Instance_FindForTarget;
   code.withBegin = With_Begin;
   code.makeMethodFromIndex = Method_CreateFromIndex;
@@ -219,8 +105,8 @@ void Startup_InstallHooks() {
   code.messageBox = Dialog_ErrorMessageBox;
   code.showDialog = ErrorDialog_Ask;
   code.clearInput = IO_Clear;
-  code.builtinVariableGet = BuiltinVariableGet;
-  code.builtinVariableSet = BuiltinVariableSet;
+  code.builtinVariableGet = BuiltinVariable_GetById;
+  code.builtinVariableSet = BuiltinVariable_SetById;
 
   WindowServices& display = Window_Services();
   display = WindowServices{};
@@ -243,7 +129,7 @@ void Startup_InstallHooks() {
   // The start-up's side of loading (the process ends with std::exit).
   StartupLoadWiring& load = Startup_LoadWiring();
   load = StartupLoadWiring{};
-  load.showMessage = ShowLoaderMessage;
+  load.showMessage = Startup_ShowLoaderMessage;
   load.fillGameInfo = Startup_FillGameInfo;
   load.registerBuiltins = Startup_RegisterBuiltins;
 
@@ -258,27 +144,26 @@ void Startup_InstallHooks() {
   language.targetObject = Variable_TargetObject;
   language.instanceId = Variable_InstanceId;
   language.instanceObjectName = Variable_InstanceObjectName;
-  language.targetFrameRate = FrameTimerTarget;
-  language.setFrameRate = SetFrameTimerFPS;
+  language.targetFrameRate = FrameTimer_TargetFPS;
+  language.setFrameRate = FrameTimer_SetFPS;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
   GraphicsHooks& graphics = Graphics_Hooks();
   graphics = GraphicsHooks{};
-  graphics.writeSaveFile = WriteSaveFile;
-  graphics.bufferBytes = BufferBytes;
+  graphics.writeSaveFile = LoadSave_WriteWholeFile;
   graphics.sleepThunk = Timing_SleepThunk;
-  graphics.spendIdleTime = SpendIdleTime;
+  graphics.spendIdleTime = Timing_SpendIdleTime;
   graphics.processMessages = Runner_ProcessMessages;
-  graphics.implicitLoading = ImplicitLoading;
-  graphics.groupIsDynamic = GroupIsDynamic;
-  graphics.groupLoaded = GroupLoaded;
+  graphics.implicitLoading = TextureGroup_ImplicitLoading;
+  graphics.groupIsDynamic = TextureGroup_IsDynamic;
+  graphics.groupLoaded = TextureGroup_IsLoaded;
   graphics.requestLoad = TextureLoadManager::RequestTexture;
-  graphics.groupName = GroupName;
-  graphics.groupStatusChanged = GroupStatusChanged;
-  graphics.fallbackSpritePage = FallbackSpritePage;
+  graphics.groupName = TextureGroup_Name;
+  graphics.groupStatusChanged = TextureGroup_StatusChanged;
+  graphics.fallbackSpritePage = TextureGroup_FallbackSpritePage;
   graphics.saveActiveCamera = Camera_SaveActiveView;
   graphics.restoreCameraView = Camera_RestoreView;
-  graphics.drawingGui = DrawingGui;
+  graphics.drawingGui = FrameDraw_InGuiPass;
   graphics.setupGuiProjection = Graphics_SetupGUIProjection;
   FrameDrawHooks& frame = FrameDraw_Hooks();
   frame = FrameDrawHooks{};
@@ -286,26 +171,24 @@ void Startup_InstallHooks() {
   frame.getSleepMargin = Timing_SleepMargin;
   frame.setSleepMargin = Timing_SetSleepMargin;
 
-  // What the world asks of the areas above it: assignments, the frame timing, sleeping and the
-  // scheduler resolution, the drawing of script tiles and the effect layers' room hooks. Physics
-  // bodies come with the physics code (null until then), the profiler's scopes with the profiler;
-  // saved games and starting another game have no back end yet (null).
+  // What the world asks of the areas above it: assignments, the physics scale, the frame timing,
+  // sleeping and the scheduler resolution, the drawing of script tiles and the effect layers'
+  // room hooks.
   WorldHooks& world = World_Hooks();
   world = WorldHooks{};
   world.setVariable = Variable_SetOnInstance;
   world.physicsScale = Physics_RoomScale;
-  world.gameSpeed = GameSpeed;
-  world.frameTimerFps = FrameTimerFPS;
-  world.setFrameTimerFps = SetFrameTimerFPS;
-  world.sleepMicroseconds = PlainSleep;
+  world.gameSpeed = Timing_GameSpeed;
+  world.frameTimerFps = FrameTimer_FPS;
+  world.setFrameTimerFps = FrameTimer_SetFPS;
+  world.sleepMicroseconds = Timing_SleepPlain;
   world.schedulerResolution = Runner_GetSchedulerResolution;
   world.setSchedulerResolution = Runner_SetSchedulerResolution;
   world.drawTile = Graphics_DrawScriptTile;
   world.drawTilemap = Graphics_DrawScriptTilemap;
   world.effectLayerHook = FilterHost_CallRoomHooks;
 
-  // A sprite's frame sequence is read by the sequences area; the profiler's scopes and vector
-  // sprites stay null until those areas land.
+  // A sprite's frame sequence is read by the sequences area; vector sprites draw nothing.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
   sprites.loadSequence = Sequence_LoadSpriteFrames;
@@ -322,17 +205,26 @@ void Startup_InstallHooks() {
   variables = VariablesHooks{};
   variables.currentSelf = VM_CurrentSelf;
   variables.currentStaticStruct = VM_CurrentStaticStruct;
-  variables.getFPS = FrameTimerFPS;
+  variables.getFPS = FrameTimer_FPS;
 
-  // The interpreter's own table: no message pump, debugger link or profiler yet.
+  // The interpreter's own table: no debugger link yet.
   VM_Hooks() = VMHooks{};
 
-  DrawingServices& drawing = Drawing_Services();
-  drawing = DrawingServices{};
-  drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
-  drawing.audioMainBus = AudioMainBus;
-  drawing.viewCurrent = ViewCurrent;
-  drawing.applicationSurface = ApplicationSurface;
-
-  Startup_InstallParticleHooks();
+  // The particle systems' elements live on the current room's layers and the layers' effect
+  // systems (the world's); the frame timing is the shell's.
+  ParticleHooks& particles = Particle_Hooks();
+  particles = ParticleHooks{};
+  particles.addElement = Layer_AddParticleElement;
+  particles.addElementAtDepth = Layer_AddParticleElementAtDepth;
+  particles.addElementToLayer = Layer_AddParticleElementToLayer;
+  particles.addElementToNamedLayer = Layer_AddParticleElementToNamedLayer;
+  particles.findElement = Layer_FindParticleElement;
+  particles.deleteElement = Layer_DeleteParticleElement;
+  particles.unbindElement = Layer_UnbindParticleElement;
+  particles.layerEffectSystem = Layer_EffectSystemSlot;
+  particles.findLayer = Layer_FindTargetLayer;
+  particles.roomSize = Room_RunningSize;
+  particles.gameSpeed = Timing_GameSpeed;
+  particles.framesPerSecond = Run_Fps;
+  particles.deltaTime = Run_MeasuredDeltaTime;
 }

@@ -12,7 +12,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/timing.h"
-#include "runtime/drawing/drawing_services.h"
+#include "runtime/language/date_builtins.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/path_utils.h"
 #include "runtime/world/dispatch/event.h"
@@ -105,9 +105,7 @@ bool GV_FpsReal(CInstance*, int32_t, RValue* out) {
 bool GV_CurrentTime(CInstance*, int32_t, RValue* out) { return Real(out, double(Timing_Time() / 1000)); }
 struct tm CurrentTm() {
   struct tm t {};
-  if (auto f = Drawing_Services().currentTm) {
-    if (f(&t)) return t;
-  }
+  if (Date_GetCurrentTm(&t)) return t;
   time_t now = time(nullptr);
   localtime_r(&now, &t);
   return t;

@@ -18,6 +18,7 @@
 #include "platform/window/null/null_window.h"
 #include "platform/window/sdl/sdl_window.h"
 #include "runtime/audio/interface/audio_interface.h"
+#include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
@@ -122,11 +123,9 @@ void Startup_InitRuntime() {
 void Startup_PreInit(int argc, const char* const* argv) {
   Params_Set(argc, argv);
   Support_CreateTempDirectory();
-  if (Platform_Hooks().startupHook) Platform_Hooks().startupHook();
 }
 
 void Startup_ShutdownRuntime() {
-  if (Platform_Hooks().shutdownHook) Platform_Hooks().shutdownHook();
   LoadSave_SetJobQueue(nullptr);
   if (g_pJobManager) {
     delete g_pJobManager;  // stops and joins the workers first
@@ -150,6 +149,21 @@ GameCode g_gameCode;
 }  // namespace
 
 StartupLoadWiring& Startup_LoadWiring() { return g_wiring; }
+
+namespace {
+std::string g_lastShown;
+}  // namespace
+
+void Startup_ShowLoaderMessage(const char* text) {
+  if (Code_Hooks().messageBox && Window_OnDisplay()) {
+    Error_MessageBox(text);
+    return;
+  }
+  fprintf(stderr, "%s\n", text);
+  g_lastShown = text;
+}
+
+const std::string& Startup_LastShownMessage() { return g_lastShown; }
 
 void Startup_SetGameCode(GameCode code) { g_gameCode = std::move(code); }
 const GameCode& Startup_GameCode() { return g_gameCode; }

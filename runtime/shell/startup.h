@@ -21,9 +21,6 @@ struct GameInfo;
 // above provide; entries whose area is not built keep their defaults. Safe to call again: tests
 // put the product's wiring back with it. (hooks.cpp)
 void Startup_InstallHooks();
-// The particle systems' side of the rooms and frame timing (runtime/shell/particle_hooks.cpp),
-// the layer code's particle elements and the room changes' particle steps.
-void Startup_InstallParticleHooks();
 
 // Registers every builtin family and every builtin variable, in id order (the registries are
 // emptied first). The start-up calls it when the loader's pre-pass has read the general
@@ -136,6 +133,9 @@ void Startup_FrameAudioStep();
 void Startup_CreateWindow();
 void Startup_DestroyWindow();
 
+// The loader's messages go to the window's message box; without a window, to standard error
+// (the last one is remembered, so that Startup_Main does not print it twice).
+void Startup_ShowLoaderMessage(const char* text);
 // The last loader message shown on standard error (without a window's message box).
 const std::string& Startup_LastShownMessage();
 

@@ -87,7 +87,6 @@ bool AnySample(const SpriteBox& box, float x1, float y1, float x2, float y2, Hit
 }  // namespace
 
 bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* other, const SpritePose& b) const {
-  PreciseCollisionScope scope;
   if (!other || frameCount <= 0 || other->frameCount <= 0) return false;
   if (a.xscale == 0 || a.yscale == 0 || b.xscale == 0 || b.yscale == 0) return false;
   const int32_t x0 = Trunc(std::max(a.box.left, b.box.left)), x1 = Trunc(std::min(a.box.right, b.box.right));
@@ -142,7 +141,6 @@ bool CSprite::CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* oth
 }
 
 bool CSprite::CollideSprite(const SpritePose& a, const CSprite* other, const SpritePose& b) const {
-  PreciseCollisionScope scope;
   if (!other) return false;
   if (a.xscale == 0 || a.yscale == 0 || b.xscale == 0 || b.yscale == 0) return false;
   const float xs = Collision_FloorEdge(std::max(a.box.left, b.box.left)) + 0.5f, xe = Collision_CeilEdge(std::min(a.box.right, b.box.right));

@@ -282,13 +282,7 @@ void CSprite::DrawTiled(int32_t subimg, float x, float y, float xs, float ys, bo
                         float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) const {
   if (frameCount <= 0 || (sequence && subimg < 0)) return;
   const int32_t f = Sprite_WrapFrame(subimg, frameCount);
-  if (kind == SPRITE_KIND_VECTOR) {
-    if (Sprites_Hooks().drawVectorTiled)
-      Sprites_Hooks().drawVectorTiled(this, f, x, y, xs, ys, tileH, tileV, areaLeft, areaTop, areaWidth, areaHeight,
-                                      colour, alpha);
-    return;
-  }
-  if (kind != SPRITE_KIND_BITMAP) return;
+  if (kind != SPRITE_KIND_BITMAP) return;  // a vector sprite draws no tiles
   if (RefusedAsNineSlice(this)) return;
   if (frames) {
     if (!Graphics_TPEDrawTiled(frames[f], float(xorigin), float(yorigin), x, y, xs, ys, tileH, tileV, areaLeft,

@@ -64,7 +64,6 @@ bool StepAlong(const TileQuad& c, float x1, float y1, float x2, float y2, At at)
 }  // namespace
 
 bool CSprite::CollideTile(const SpritePose& p, const TileQuad& c, const TileQuad& q, const TileMask& tm) const {
-  PreciseCollisionScope scope;
   const float xs = Collision_FloorEdge(std::max(p.box.left, c.x0)) + 0.5f, xe = Collision_CeilEdge(std::min(p.box.right, c.x2));
   const float ys = Collision_FloorEdge(std::max(p.box.top, c.y0)) + 0.5f, ye = Collision_CeilEdge(std::min(p.box.bottom, c.y2));
   float wl = bboxLeft, wt = bboxTop, wr = bboxRight + 1, wb = bboxBottom + 1;
@@ -100,7 +99,6 @@ bool CSprite::CollideTile(const SpritePose& p, const TileQuad& c, const TileQuad
 
 bool Sprite_TileCollideRectangle(const TileMask& m, const TileQuad& c, const TileQuad& q, float x1, float y1, float x2,
                                  float y2) {
-  PreciseCollisionScope scope;
   const float xs = Collision_FloorEdge(std::max(x1, c.x0)) + 0.5f, xe = Collision_CeilEdge(std::min(x2, c.x2));
   const float ys = Collision_FloorEdge(std::max(y1, c.y0)) + 0.5f, ye = Collision_CeilEdge(std::min(y2, c.y2));
   for (float x = xs; x < xe; x += 1.0f)
@@ -111,7 +109,6 @@ bool Sprite_TileCollideRectangle(const TileMask& m, const TileQuad& c, const Til
 
 bool Sprite_TileCollideEllipse(const TileMask& m, const TileQuad& c, const TileQuad& q, float x1, float y1, float x2,
                                float y2) {
-  PreciseCollisionScope scope;
   const float fx = Collision_FloorEdge(std::max(x1, c.x0)) + 0.5f, fy = Collision_FloorEdge(std::max(y1, c.y0)) + 0.5f;
   const float xEnd = Collision_CeilEdge(std::min(x2, c.x2)), yEnd = Collision_CeilEdge(std::min(y2, c.y2));
   for (int32_t x = int32_t(fx); float(x) <= xEnd; ++x) {
@@ -129,7 +126,6 @@ bool Sprite_TileCollideLine(const TileMask& m, const TileQuad& c, const TileQuad
 }
 
 bool Sprite_CellCollideEllipse(const TileQuad& c, float x1, float y1, float x2, float y2) {
-  PreciseCollisionScope scope;
   const int32_t xs = int32_t(Collision_FloorEdge(std::max(x1, c.x0)) + 0.5f), ys = int32_t(Collision_FloorEdge(std::max(y1, c.y0)) + 0.5f);
   const float xEnd = Collision_CeilEdge(std::min(x2, c.x2)), yEnd = Collision_CeilEdge(std::min(y2, c.y2));
   for (int32_t x = xs; float(x) <= xEnd; ++x)

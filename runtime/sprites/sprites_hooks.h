@@ -10,18 +10,10 @@ class TdObjectBase;
 struct DataChunk;
 
 struct SpritesHooks {
-  // The profiler's scopes (called only while g_ProfilerOn): internal phase 6, node 3 is
-  // "PreciseCollision".
-  void (*profilerPush)(int kind, int index) = nullptr;
-  void (*profilerPop)() = nullptr;
-
   // Vector sprites: one frame with the origin, position, scales, angle (degrees), colour and
-  // alpha; and the tiled form over an area.
+  // alpha (their tiled form draws nothing).
   void (*drawVector)(const CSprite* sprite, int32_t frame, float originX, float originY, float x, float y,
                      float xscale, float yscale, float angle, uint32_t colour, float alpha) = nullptr;
-  void (*drawVectorTiled)(const CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale,
-                          bool tileH, bool tileV, float areaLeft, float areaTop, float areaWidth,
-                          float areaHeight, uint32_t colour, float alpha) = nullptr;
 
   // Sequences: reads the sequence record at `offset` of the chunk's image (the bytes after the
   // block's first word) and gives its origin; null when the record cannot be read. The sprite

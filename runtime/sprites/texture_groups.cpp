@@ -168,3 +168,17 @@ void TextureGroup_DropAll() {
   for (TextureGroup* g : g_textureGroups) delete g;
   g_textureGroups.clear();
 }
+
+bool TextureGroup_IsDynamic(int32_t index) {
+  const TextureGroup* g = TextureGroup_Get(index);
+  return g && g->type == TEXGROUP_DYNAMIC;
+}
+bool TextureGroup_IsLoaded(int32_t index) {
+  const TextureGroup* g = TextureGroup_Get(index);
+  return !g || g->loaded;
+}
+const char* TextureGroup_Name(int32_t index) {
+  const TextureGroup* g = TextureGroup_Get(index);
+  return g ? g->name : nullptr;
+}
+void TextureGroup_StatusChanged(int32_t index) { TextureGroup_UpdateStatus(TextureGroup_Get(index)); }

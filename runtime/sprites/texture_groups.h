@@ -60,6 +60,16 @@ TextureGroup* TextureGroup_Get(int32_t index);
 TextureGroup* TextureGroup_FindByName(const char* name, int32_t* index = nullptr);
 TextureGroup* TextureGroup_FindByTexture(int32_t textureId);
 void TextureGroup_UpdateStatus(TextureGroup* group);
+// By index, for the graphics area: dynamic; loaded (true for no group); the name (null for
+// none); the status brought up to date.
+bool TextureGroup_IsDynamic(int32_t index);
+bool TextureGroup_IsLoaded(int32_t index);
+const char* TextureGroup_Name(int32_t index);
+void TextureGroup_StatusChanged(int32_t index);
+// Whether pages load when drawn (the load manager's implicit mode).
+bool TextureGroup_ImplicitLoading();
+// The texture id of the fallback sprite's first frame; -1 for none.
+int32_t TextureGroup_FallbackSpritePage();
 // -1 unknown, 0 unloaded, 1 loading, 2 loaded, 3 fetched.
 int32_t TextureGroup_GetStatus(int32_t index);
 // The page file name of a texture id (empty when the id names no page).

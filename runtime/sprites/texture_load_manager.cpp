@@ -18,6 +18,7 @@
 #include "runtime/graphics/images/image_decode.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/sprites/texture_groups.h"
 
 void TextureGroup_DropAll();
@@ -508,4 +509,12 @@ void TextureGroup_FreeAll() {
     Thread_SleepUs(1000);
   }
   TextureGroup_DropAll();
+}
+
+bool TextureGroup_ImplicitLoading() { return TextureLoadManager::implicit; }
+
+int32_t TextureGroup_FallbackSpritePage() {
+  const CSprite* s = Sprite_Get(TextureLoadManager::fallbackSprite);
+  const TexturePageEntry* e = s && s->frameCount > 0 && s->frames ? s->frames[0] : nullptr;
+  return e ? e->page : -1;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
+#include "runtime/core/array.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/variables/variable_access.h"
 
@@ -49,4 +50,11 @@ void BuiltinVariable_Clear() {
   g_BuiltinVariableCount = 0;
   g_InstanceBuiltinCount = 0;
   GlobalVariable_FreeFlags();
+}
+
+bool BuiltinVariable_GetById(CInstance* self, int32_t id, RValue* out) {
+  return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Get(self, id, kNoIndex, out);
+}
+bool BuiltinVariable_SetById(CInstance* self, int32_t id, RValue* value) {
+  return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Set(self, id, kNoIndex, value);
 }

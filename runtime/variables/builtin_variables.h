@@ -35,5 +35,9 @@ bool BuiltinVariable_Get(CInstance* self, int32_t index, int32_t arrayIndex, RVa
 // False for an index without an entry; a read-only entry reports
 // "unable to set built in variable %s\n" and gives false.
 bool BuiltinVariable_Set(CInstance* self, int32_t index, int32_t arrayIndex, RValue* value);
+// The game routines' reads and writes by builtin id, without an array index (false for an id
+// outside the registry).
+bool BuiltinVariable_GetById(CInstance* self, int32_t id, RValue* out);
+bool BuiltinVariable_SetById(CInstance* self, int32_t id, RValue* value);
 // Shutdown: forgets the names, zeroes the entries and the count, frees the globalvar flags.
 void BuiltinVariable_Clear();

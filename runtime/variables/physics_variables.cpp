@@ -60,8 +60,7 @@ PHY_GET(PhyKinematic, false, b->type == 1 ? 1 : 0)
 bool GV_PhyCollisionPoints(CInstance* s, int32_t, RValue* out) {
   CPhysicsWorld* w = RoomWorld();
   if (!w) return Undefined(out);
-  auto f = Physics_Services().collisionPointCount;
-  return Real(out, f ? f(w, s) : 0);
+  return Real(out, PhysicsWorld_CollisionPointCount(w, s));
 }
 bool CollisionValue(CInstance* s, int32_t n, RValue* out, const char* name, bool normal, bool yAxis) {
   CPhysicsWorld* w = RoomWorld();
@@ -70,9 +69,8 @@ bool CollisionValue(CInstance* s, int32_t n, RValue* out, const char* name, bool
     Error_Report("Invalid index passed to %s %d", name, n);
     return false;
   }
-  auto f = normal ? Physics_Services().collisionNormal : Physics_Services().collisionPoint;
   float x = 0, y = 0;
-  if (f && f(w, s, n, &x, &y)) Real(out, yAxis ? y : x);
+  if (PhysicsWorld_CollisionPoint(w, s, n, normal, &x, &y)) Real(out, yAxis ? y : x);
   return true;
 }
 bool GV_PhyCollisionX(CInstance* s, int32_t n, RValue* out) { return CollisionValue(s, n, out, "phy_collision_x", false, false); }
@@ -99,31 +97,18 @@ CPhysicsWorld* WorldForSet(bool* ok) {
   }
   return g_RunRoom->physicsWorld;
 }
-void SetBodyFlag(CPhysicsObject* b, uint32_t f, bool on) {
-  if (on) b->flags |= f;
-  else b->flags &= ~f;
-}
-// The body's active or fixed-rotation switch through the physics library, when installed.
-bool SetBodySwitch(CInstance* s, RValue* v, void (*op)(CPhysicsObject*, bool), uint32_t flag) {
+// One of the body's switches (active, fixed rotation, bullet).
+bool SetBodySwitch(CInstance* s, RValue* v, uint32_t flag) {
   CPhysicsObject* b = BodyForSet(s);
   if (!b) return false;
-  bool on = Num(v) > 0.5;
-  if (op) op(b, on);
-  else SetBodyFlag(b, flag, on);
+  PhysicsBody_SetFlag(b, flag, Num(v) > 0.5);
   return true;
 }
-bool SV_PhyActive(CInstance* s, int32_t, RValue* v) {
-  return SetBodySwitch(s, v, Physics_Services().setActive, PHYSICS_BODY_ACTIVE);
-}
+bool SV_PhyActive(CInstance* s, int32_t, RValue* v) { return SetBodySwitch(s, v, PHYSICS_BODY_ACTIVE); }
 bool SV_PhyFixedRotation(CInstance* s, int32_t, RValue* v) {
-  return SetBodySwitch(s, v, Physics_Services().setFixedRotation, PHYSICS_BODY_FIXED_ROTATION);
+  return SetBodySwitch(s, v, PHYSICS_BODY_FIXED_ROTATION);
 }
-bool SV_PhyBullet(CInstance* s, int32_t, RValue* v) {
-  CPhysicsObject* b = BodyForSet(s);
-  if (!b) return false;
-  SetBodyFlag(b, PHYSICS_BODY_BULLET, Num(v) > 0.5);
-  return true;
-}
+bool SV_PhyBullet(CInstance* s, int32_t, RValue* v) { return SetBodySwitch(s, v, PHYSICS_BODY_BULLET); }
 bool SV_PhyAngularDamping(CInstance* s, int32_t, RValue* v) {
   CPhysicsObject* b = BodyForSet(s);
   if (!b) return false;
@@ -139,15 +124,13 @@ bool SV_PhyLinearDamping(CInstance* s, int32_t, RValue* v) {
 bool SV_PhyRotation(CInstance* s, int32_t, RValue* v) {
   CPhysicsObject* b = BodyForSet(s);
   if (!b) return false;
-  if (auto f = Physics_Services().setRotation) f(b, Float(v));
-  else b->angle = Float(v) / kRadToDeg;
+  PhysicsBody_SetRotation(b, Float(v));
   return true;
 }
 bool SV_PhyAngularVelocity(CInstance* s, int32_t, RValue* v) {
   CPhysicsObject* b = BodyForSet(s);
   if (!b) return false;
-  if (auto f = Physics_Services().setAngularVelocity) f(b, Float(v));
-  else b->angularVelocity = Float(v) / kRadToDeg;
+  PhysicsBody_SetAngularVelocity(b, Float(v));
   return true;
 }
 // Position (kind 0), linear velocity (1) or speed (2) on one axis, in pixels.
@@ -162,12 +145,10 @@ bool SetBodyVector(CInstance* s, RValue* v, int kind, bool yAxis) {
   if (kind == 2) m *= GameSpeed();
   if (kind == 0) {
     float x = yAxis ? b->x : float(m), y = yAxis ? float(m) : b->y;
-    if (auto f = Physics_Services().setPosition) f(b, x, y);
-    else b->x = x, b->y = y;
+    PhysicsBody_SetPosition(b, x, y);
   } else {
     float x = yAxis ? b->vx : float(m), y = yAxis ? float(m) : b->vy;
-    if (auto f = Physics_Services().setLinearVelocity) f(b, x, y);
-    else b->vx = x, b->vy = y;
+    PhysicsBody_SetLinearVelocity(b, x, y);
   }
   return true;
 }

@@ -432,10 +432,6 @@ bool GlobalVariable_Get(int32_t id, int32_t arrayIndex, RValue* out, bool forWri
         m->methodName = g_BuiltinFunctions[fn].name;
         return true;
       }
-      if (auto make = Variables_Hooks().makeScriptMethod) {
-        make(out, fn);
-        return true;
-      }
     }
   }
   return ok;

@@ -13,8 +13,6 @@ struct VariablesHooks {
   CInstance* (*currentSelf)() = nullptr;
   // The static struct of the running code unit (the last stop of a member search).
   TdObjectBase* (*currentStaticStruct)() = nullptr;
-  // out = a method value for a script id (100000 + index) named by an unset global.
-  void (*makeScriptMethod)(RValue* out, int32_t scriptId) = nullptr;
 
   // ---- the frame timer (shell) ----
   // The game speed of a game on the frame timer (CFrameTimer::GetFPS).

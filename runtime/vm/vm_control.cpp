@@ -87,10 +87,6 @@ class BuiltinCallScope {
  public:
   BuiltinCallScope(const BuiltinFunctionEntry* entry, int32_t index, bool rootMarker)
       : m_saved(g_CurrentBuiltin), m_marker(rootMarker) {
-    if (g_ProfilerOn && VM_Hooks().profilerEnter) {
-      VM_Hooks().profilerEnter(1, index);
-      m_profiled = true;
-    }
     g_CurrentBuiltin = entry;
     m_frame.previous = StackTrace_Top();
     m_frame.functionName = entry->name;
@@ -102,7 +98,6 @@ class BuiltinCallScope {
     if (m_marker) GC_PopRoots(1);
     StackTrace_Pop(&m_frame);
     g_CurrentBuiltin = m_saved;
-    if (m_profiled && VM_Hooks().profilerLeave) VM_Hooks().profilerLeave();
   }
   BuiltinCallScope(const BuiltinCallScope&) = delete;
   BuiltinCallScope& operator=(const BuiltinCallScope&) = delete;
@@ -111,7 +106,6 @@ class BuiltinCallScope {
   const BuiltinFunctionEntry* m_saved;
   StackTraceFrame m_frame;
   bool m_marker;
-  bool m_profiled = false;
 };
 
 // n arguments in, one value out: the arguments are released and the result takes the slot of
@@ -186,22 +180,12 @@ uint8_t* CallScriptIndex(VMExecContext& ctx, uint8_t* sp, int32_t scriptIndex, i
   return VM_PushUndefined(ctx, sp + 16 * n);
 }
 
+// This runtime loads no extension functions: calling one is a fatal error.
 uint8_t* CallExtension(VMExecContext& ctx, uint8_t* sp, int32_t index, int n) {
   if (!CheckArguments(ctx, sp, n)) return sp;
-  VMValue result;
-  bool called = false;
   ctx.sp = sp;
-  {
-    CallArguments args(ctx, sp, n);
-    if (VM_Hooks().callExtension)
-      called = VM_Hooks().callExtension(index, ctx.self, ctx.other, n, args.Values(), &result);
-  }
-  g_VMCurrent = &ctx;
-  if (!called) {
-    VM_FatalError(ctx, "DoCall :: extension function %d does not exist", index);
-    return sp;
-  }
-  return StoreCallResult(ctx, sp, n, result);
+  VM_FatalError(ctx, "DoCall :: extension function %d does not exist", index);
+  return sp;
 }
 
 uint8_t* CallByIndex(VMExecContext& ctx, uint8_t* sp, int32_t f, int n) {

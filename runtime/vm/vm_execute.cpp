@@ -647,7 +647,6 @@ void VM_TransferSlowPath() {
       return;
     }
   }
-  if (g_hooks.processMessages) g_hooks.processMessages();
   ResetCountdown();
 }
 

@@ -74,8 +74,6 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
     ctx.localsSupplied = 0;
   }
   ++ctx.depth;
-  if (g_ProfilerOn && VM_Hooks().profilerEnter) [[unlikely]]
-    VM_Hooks().profilerEnter(0, script->index);
   auto* sp = reinterpret_cast<uint8_t*>(frame);
   ctx.sp = sp;
   VM_Jump(ctx, script->isScript);

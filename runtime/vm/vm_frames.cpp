@@ -97,7 +97,6 @@ uint8_t* VM_PopFrame(uint8_t* sp, VMExecContext& ctx) {
     VM_FatalError(ctx, "VM stack corrupted :: call frame guard %08x", frame ? frame->guard : 0u);
     return sp;
   }
-  if (g_ProfilerOn && VM_Hooks().profilerLeave) VM_Hooks().profilerLeave();
   uint8_t* argsEnd = header + kFrameSize + 16 * frame->calleeArgc + frame->argShift;
   if (!frame->code) return header + kFrameSize;  // the run's first frame
   --ctx.depth;

@@ -12,14 +12,6 @@ struct VMExecContext;
 struct VMBreakpoint;
 
 struct VMHooks {
-  // The runner's message pump, run every 4,096 executed branches.
-  void (*processMessages)() = nullptr;
-  // Profiler nodes of bytecode functions (kind 0) and builtins (kind 1) while profiling.
-  void (*profilerEnter)(int32_t kind, int32_t index) = nullptr;
-  void (*profilerLeave)() = nullptr;
-  // Extension function `index` (function index - 500000); false when there is none.
-  bool (*callExtension)(int32_t index, CInstance* self, CInstance* other, int argc, RValue* args,
-                        RValue* result) = nullptr;
   // The debugger link: whether its server object exists (the run then uses the debug loop),
   // the service tick, the pause loop, and the evaluation of a breakpoint condition (false when
   // it failed; the result is written to *result).

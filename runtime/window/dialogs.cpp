@@ -57,23 +57,18 @@ bool RunPrompt(DialogKind kind, const std::string& caption, const std::string& p
   plat::window::WindowBackend* b = Backend();
   if (!b) return false;
   int32_t field = 0;
-  // Without a drawer the window's title shows the prompt and what has been typed (the
-  // password as stars); it is given back afterwards.
+  // The window's title shows the prompt and what has been typed (the password as stars); it is
+  // given back afterwards.
   struct TitleBack {
     plat::window::WindowBackend* b;
     ~TitleBack() { b->SetTitle(Window_GetCaption()); }
   } titleBack{b};
   std::string shown;
   for (;;) {
-    if (Dialog_Hooks().drawPrompt) {
-      DialogPromptView view{kind, &caption, &prompt, &a->text, &a->password, field};
-      Dialog_Hooks().drawPrompt(view);
-    } else {
-      std::string title = caption + " - " + (kind == DIALOG_LOGIN ? std::string("Username") : prompt) + " " + a->text;
-      if (kind == DIALOG_LOGIN) title += "  Password " + std::string(a->password.size(), '*');
-      if (title != shown) b->SetTitle(title);
-      shown = title;
-    }
+    std::string title = caption + " - " + (kind == DIALOG_LOGIN ? std::string("Username") : prompt) + " " + a->text;
+    if (kind == DIALOG_LOGIN) title += "  Password " + std::string(a->password.size(), '*');
+    if (title != shown) b->SetTitle(title);
+    shown = title;
     Event e;
     if (!b->WaitEvent(&e, 50)) {
       if (!b->Exists() || !b->NativeHandle()) return false;  // nothing will ever answer
@@ -269,11 +264,6 @@ int32_t Enqueue(DialogKind kind, const char* caption, const char* prompt, const 
 }
 
 }  // namespace
-
-DialogHooks& Dialog_Hooks() {
-  static DialogHooks hooks;
-  return hooks;
-}
 
 void Dialog_BoundUtf8(std::string& text, size_t maxBytes) {
   if (text.size() <= maxBytes) return;

@@ -16,20 +16,6 @@ constexpr size_t kDialogBufferBytes = 8194;
 
 enum DialogKind : int32_t { DIALOG_QUERY = 0, DIALOG_QUESTION = 1, DIALOG_MESSAGE = 2, DIALOG_LOGIN = 3 };
 
-// What the in-window prompt shows (the shell may draw it; without a drawer the prompt still
-// reads its answer).
-struct DialogPromptView {
-  DialogKind kind;
-  const std::string* caption;
-  const std::string* prompt;
-  const std::string* text;      // the answer being typed (the user name for the login)
-  const std::string* password;  // the login's second field (never drawn in the clear)
-  int32_t field;                // 0 first field, 1 password
-};
-struct DialogHooks {
-  void (*drawPrompt)(const DialogPromptView& view) = nullptr;
-};
-DialogHooks& Dialog_Hooks();
 
 // Cuts UTF-8 text to at most maxBytes bytes, at a character boundary.
 void Dialog_BoundUtf8(std::string& text, size_t maxBytes);

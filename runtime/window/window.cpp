@@ -249,9 +249,7 @@ void Window_HandleInput(uint32_t message, uint64_t wParam, int64_t lParam) {
       else if (delta < 0) IO_OnWheelDown();
       return;
     }
-    case WM_DEVICECHANGE:
-      if (Window_Hooks().devicesChanged) Window_Hooks().devicesChanged();
-      return;
+    case WM_DEVICECHANGE: return;
     case WM_USER: IO_OnKeyDown(int32_t(wParam), uint32_t(lParam & 7), (lParam & KEY_REPEAT_BIT) != 0); return;
     case WM_USER_KEYUP: IO_OnKeyUp(int32_t(wParam), uint32_t(lParam & 7)); return;
     case WM_USER_BUTTONDOWN: IO_OnMouseButtonDown(int32_t(wParam), LowWord(lParam), HighWord(lParam)); return;

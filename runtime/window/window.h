@@ -72,7 +72,6 @@ WindowState& Window_State();
 // What the window needs of the areas beside it (the shell fills them; null: done without).
 struct WindowHooks {
   void (*requestPause)() = nullptr;      // the window lost the activation to another process
-  void (*devicesChanged)() = nullptr;    // rescan the gamepads
 };
 WindowHooks& Window_Hooks();
 

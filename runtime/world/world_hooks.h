@@ -31,22 +31,11 @@ struct WorldHooks {
   // through their setters; variables). Null: a creation struct's values are not applied.
   bool (*setVariable)(CInstance* inst, int32_t varId, RValue* value) = nullptr;
 
-  // ---- the profiler (debug) ----
-  // Its scopes (called only while g_ProfilerOn): internal phase 6, nodes 1 "Collision_Instance"
-  // and 2 "Compute_BoundingBox".
-  void (*profilerPush)(int kind, int index) = nullptr;
-  void (*profilerPop)() = nullptr;
-
   // ---- physics ----
   // The running room's physics world's pixel-to-metre scale; false when the room has none.
   bool (*physicsScale)(float* scale) = nullptr;
   // Makes (or adds to) the instance's body in the room's world from the fixture.
   void (*bindPhysicsFixture)(CInstance* inst, const PhysicsFixtureSpec& fixture) = nullptr;
-  // Destroys the instance's physics body in the room's world and makes a new one when its
-  // object uses physics.
-  void (*resetPhysicsBody)(CInstance* inst) = nullptr;
-  // Releases an instance's native attachments before it is freed (null: it has none).
-  void (*releaseInstance)(CInstance* inst) = nullptr;
 
   // ---- frame timing and game control (shell) ----
   // Steps per second of the game speed; 0 when none is set.
@@ -58,13 +47,6 @@ struct WorldHooks {
   void (*sleepMicroseconds)(int64_t microseconds) = nullptr;
   int32_t (*schedulerResolution)() = nullptr;
   void (*setSchedulerResolution)(int32_t milliseconds) = nullptr;
-  // Game saves and loads by file or buffer, and starting another game. Null where the runtime
-  // has none: the builtins then do nothing.
-  void (*gameSave)(const char* file) = nullptr;
-  void (*gameLoad)(const char* file) = nullptr;
-  void (*gameSaveBuffer)(int32_t buffer) = nullptr;
-  void (*gameLoadBuffer)(int32_t buffer) = nullptr;
-  void (*changeGame)(const char* workingDirectory, const char* parameters) = nullptr;
 
   // ---- the frame's drawing ----
   // draw_tile and draw_tilemap: one tile of a tileset (its mirror, flip and turn bits honoured)
@@ -77,12 +59,3 @@ struct WorldHooks {
 
 };
 WorldHooks& World_Hooks();
-
-// A profiler scope of the world (phase 6, the given node).
-struct WorldProfilerScope {
-  bool on;
-  explicit WorldProfilerScope(int node);
-  ~WorldProfilerScope();
-  WorldProfilerScope(const WorldProfilerScope&) = delete;
-  WorldProfilerScope& operator=(const WorldProfilerScope&) = delete;
-};

@@ -37,7 +37,6 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
-#include "runtime/drawing/drawing_services.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/save_area.h"
@@ -151,7 +150,7 @@ class AudioBuiltinTest : public ::testing::Test {
 TEST_F(AudioBuiltinTest, NoAudioAnswersNeutrallyWhileBadReferencesStillRaise) {
   ASSERT_TRUE(LoadGame(true));
   EXPECT_EQ(Audio_GetSoundCount(), 0);  // the chunks were left unread
-  EXPECT_EQ(Drawing_Services().audioMainBus(), nullptr);
+  EXPECT_EQ(AudioBus_GetMain(), nullptr);
   const struct {
     const char* name;
     std::vector<Val> args;
@@ -190,7 +189,7 @@ TEST_F(AudioBuiltinTest, NoAudioAnswersNeutrallyWhileBadReferencesStillRaise) {
 
 TEST_F(AudioBuiltinTest, PlaySoundArgumentsDefaultsAndClamping) {
   ASSERT_TRUE(LoadGame());
-  ASSERT_NE(Drawing_Services().audioMainBus(), nullptr);  // started: the main bus exists
+  ASSERT_NE(AudioBus_GetMain(), nullptr);  // started: the main bus exists
   EXPECT_EQ(MapText(Events(AUDIO_EVENT_SYSTEM).at(0), "status"), "available");
   const Val undef;
   const struct {

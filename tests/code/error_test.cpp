@@ -53,20 +53,16 @@ TEST_F(Errors, ContextMessageByEventKind) {
 bool g_dialogShown = false;
 bool g_dialogWithChoice = true;
 std::string g_dialogText;
-int g_endGameCalls = 0;
 bool Dialog(const char* text, bool withChoice) {
   g_dialogShown = true;
   g_dialogWithChoice = withChoice;
   g_dialogText = text;
   return false;
 }
-void EndGame() { ++g_endGameCalls; }
 
-TEST_F(Errors, BeforeTheVariableTablesExistErrorsAreShownRecordedAndEndTheGame) {
+TEST_F(Errors, BeforeTheVariableTablesExistErrorsAreShownRecordedAndAbort) {
   g_dialogShown = false;
-  g_endGameCalls = 0;
   Code_Hooks().showDialog = Dialog;
-  Code_Hooks().endGame = EndGame;
   Code_Hooks().eventName = EventName;
   Code_Hooks().objectName = ObjectName;
   Error_SetVariableTablesExist(false);
@@ -83,13 +79,11 @@ TEST_F(Errors, BeforeTheVariableTablesExistErrorsAreShownRecordedAndEndTheGame) 
   EXPECT_EQ(g_dialogText.substr(0, head.size()), head);
   EXPECT_TRUE(Error_ErrorHappened());
   EXPECT_TRUE(Error_AbortInProgress());
-  EXPECT_EQ(g_endGameCalls, 1);
   // A second error while the abort is in progress shows and records nothing.
   g_dialogShown = false;
   Error_Report("second");
   EXPECT_FALSE(g_dialogShown);
   EXPECT_STREQ(Error_LastErrorText(), text.c_str());
-  EXPECT_EQ(g_endGameCalls, 1);
 }
 
 TEST_F(Errors, NoErrorsOptionLogsWithoutDialog) {

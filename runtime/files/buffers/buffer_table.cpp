@@ -187,3 +187,10 @@ int32_t Buffer_GetStats(int32_t* lastIndex, int32_t* tableLength) {
   if (tableLength) *tableLength = length;
   return live;
 }
+
+const uint8_t* Buffer_Bytes(int32_t index, int32_t* size) {
+  IBuffer* b = Buffer_Get(index);
+  if (!b || !b->Data()) return nullptr;
+  *size = b->Size();
+  return b->Data();
+}

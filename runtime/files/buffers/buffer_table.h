@@ -28,6 +28,9 @@ int32_t Buffer_CreateFromMemory(void* memory, int32_t size, bool owns, int32_t t
 int32_t Buffer_Insert(IBuffer* buffer);
 // The buffer of a slot, or null (outside the table, empty or still being built).
 IBuffer* Buffer_Get(int32_t index);
+// The bytes and size of buffer `index` (read in place, the position kept); null when there is
+// none or it holds no memory.
+const uint8_t* Buffer_Bytes(int32_t index, int32_t* size);
 // The table's length (the bound of buffer indices).
 int32_t Buffer_TableLength();
 // Deletes the slot's buffer (if any) and empties the slot; no reference-count check.

@@ -106,7 +106,6 @@ bool Graphics_ApplyDisplayMode() {
     if (leaving && services.setFullscreenStyle) services.setFullscreenStyle(false);
     if (leaving) g_RunnerFrame.fullscreenMarker = false;
     if (!pending && !same) win.clientWidth = m.savedWidth, win.clientHeight = m.savedHeight;
-    if (services.refreshIcons) services.refreshIcons();
     if (pending) {
       bw = pw, bh = ph;
       m.savedWidth = pw, m.savedHeight = ph;

@@ -25,8 +25,6 @@ struct WindowServices {
   bool (*getMonitorSize)(int32_t* width, int32_t* height) = nullptr;
   // Moves a window lying outside every display back onto one.
   void (*ensureOnScreen)() = nullptr;
-  // Sets the window's icons again (after a style change).
-  void (*refreshIcons)() = nullptr;
   // The cursor on the desktop.
   bool (*getCursor)(int32_t* x, int32_t* y) = nullptr;
   void (*setCursor)(int32_t x, int32_t y) = nullptr;

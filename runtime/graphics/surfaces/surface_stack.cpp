@@ -96,10 +96,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     ++g_surfaceDepth;
     RenderTargetStack_SetTarget(0, texture);
     Graphics_SetViewport(0, 0, s->width, s->height);
-    if (g_NewerBehaviour)
-      Graphics_Hooks().setSurfaceView(0, 0, float(s->width), float(s->height));
-    else
-      Graphics_Set2DView(0, 0, float(s->width), float(s->height), 0);
+    Graphics_Set2DView(0, 0, float(s->width), float(s->height), 0);
     g_surfaceTargets[0] = id;
   } else {
     ++g_surfaceDepth;

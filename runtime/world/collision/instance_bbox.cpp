@@ -110,7 +110,6 @@ void CInstance::ReleaseSkeletons() {
 
 // ---- the box ----
 void CInstance::ComputeBBox(bool updateTree) {
-  WorldProfilerScope scope(2);
   const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
   const bool whole = Options_Get().integerBoundingBoxes;
 

@@ -41,8 +41,6 @@ void CInstance::PreFree() {
   // Native attachments are released once, whichever free path comes first.
   if (!(instanceFlags & 0x80000000u)) {
     instanceFlags |= 0x80000000u;
-    if (auto release = World_Hooks().releaseInstance) release(this);
-    if (physicsObject && Core_Hooks().destroyPhysicsBody) Core_Hooks().destroyPhysicsBody(physicsObject);
     physicsObject = nullptr;
   }
   TdObjectBase::PreFree();

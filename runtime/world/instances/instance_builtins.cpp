@@ -252,28 +252,14 @@ void F_InstanceActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args
 
 // ---- the game ----
 
-void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* file = TdGS(args, 0);
-  if (auto f = World_Hooks().gameSave) f(file);
-}
-void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* file = TdGS(args, 0);
-  if (auto f = World_Hooks().gameLoad) f(file);
-}
-void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t buffer = TdGI32(args, 0);
-  if (auto f = World_Hooks().gameSaveBuffer) f(buffer);
-}
-void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t buffer = TdGI32(args, 0);
-  if (auto f = World_Hooks().gameLoadBuffer) f(buffer);
-}
+// Whole-game saves and loads (by file or buffer) and starting another game are not part of this
+// runtime: the builtins check their arguments and do nothing.
+void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGS(args, 0); }
+void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGS(args, 0); }
+void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGI32(args, 0); }
+void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGI32(args, 0); }
 // (working directory, launch parameters)
-void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const char* directory = TdGS(args, 0);
-  const char* parameters = TdGS(args, 1);
-  if (auto f = World_Hooks().changeGame) f(directory, parameters);
-}
+void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGS(args, 0), (void)TdGS(args, 1); }
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);
   if (auto f = World_Hooks().sleepMicroseconds) f(int64_t(ms) * 1000);

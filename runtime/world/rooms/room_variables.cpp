@@ -136,15 +136,9 @@ BG_VAR(BackgroundVSpeed, vspeed, Float)
 BG_VAR(BackgroundBlend, blend, Int)
 BG_VAR(BackgroundAlpha, alpha, Float)
 
-bool BackgroundDimension(int32_t i, RValue* out, bool width) {
-  if (!g_RunRoom) return Real(out, 0);
-  int32_t w = 0, h = 0;
-  auto f = GameData_Services().backgroundSize;
-  if (!f || !f(g_RunRoom->backgrounds[Slot(i)].index, &w, &h)) return Real(out, 0);
-  return Real(out, width ? w : h);
-}
-bool GV_BackgroundWidth(CInstance*, int32_t i, RValue* out) { return BackgroundDimension(i, out, true); }
-bool GV_BackgroundHeight(CInstance*, int32_t i, RValue* out) { return BackgroundDimension(i, out, false); }
+// The game data keeps no background assets: their sizes read 0.
+bool GV_BackgroundWidth(CInstance*, int32_t, RValue* out) { return Real(out, 0); }
+bool GV_BackgroundHeight(CInstance*, int32_t, RValue* out) { return Real(out, 0); }
 
 VIEW_VAR(ViewVisible, visible, FlagByte)
 VIEW_VAR(ViewXView, xview, Float)

@@ -1,6 +1,0 @@
-#include "runtime/drawing/drawing_services.h"
-
-DrawingServices& Drawing_Services() {
-  static DrawingServices s;
-  return s;
-}
