@@ -21,7 +21,7 @@ class DefensesTest : public RoundLoopTest {
   // damage 3), no generator, enemies that hold still.
   void SetUp() override {
     RoundLoopTest::SetUp();
-    Enter("rm_pshop");
+    EnterBlankRoom();
     game.SetGlobal("gunman", GameValue::Bool(true));
     game.SetGlobal("gunmanlvl", 1.0);
     game.SetGlobal("towermod", GameValue::Bool(false));
@@ -786,7 +786,7 @@ TEST_F(DefensesTest, TheArenasPlaceTheirDefensesAndOnlyTheBoughtOnesStay) {
       // An unbought defense leaves nothing behind, not even a wreck.
       EXPECT_TRUE(game.Instances("obj_tower_dead").empty());
       EXPECT_TRUE(game.Instances("obj_gen_dead").empty());
-      Enter("rm_pshop");
+      EnterBlankRoom();
     }
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 // Pad buttons as the driver injects them (bit i is the pad's button i).
 constexpr uint32_t kPadStart = 1u << 7;
-// The test room, rm_pshop.
+// The test room (a blank copy of rm_pshop).
 constexpr double kRoomWidth = 1280, kRoomHeight = 720;
 
 class ExtraPlayersTest : public PlayerTest {
@@ -23,7 +23,7 @@ class ExtraPlayersTest : public PlayerTest {
     game.SetGlobal("p2controller", 1.0);
     game.SetGlobal("p3controller", 2.0);
     game.SetGlobal("p4controller", 3.0);
-    Enter("rm_pshop");
+    EnterBlankRoom();
   }
   void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
   // Frames with these pads (1-4 by slot index 0-3) connected, buttons and stick as given.
@@ -66,12 +66,13 @@ TEST_F(ExtraPlayersTest, PlacedSlotsBeyondThePlayerCountGoWithoutABody) {
     SCOPED_TRACE(c.players);
     game.SetGlobal("players", c.players);
     Enter("rm_survival");
+    Step();  // the timers the arena's unbought defenses leave end while a player stands
     EXPECT_EQ(N("obj_player2"), c.p2);
     EXPECT_EQ(N("obj_player3"), c.p3);
     EXPECT_EQ(N("obj_player4"), c.p4);
     EXPECT_EQ(N("obj_playerdead"), 0u);
     EXPECT_EQ(N("obj_death_timer"), 0u);
-    Enter("rm_pshop");
+    EnterBlankRoom();
   }
 }
 
@@ -285,10 +286,12 @@ TEST_F(ExtraPlayersTest, ArrangingTheBaseLeavesNoBodyNoTimerAndNoGameOver) {
   Enter("rm_survival");
   EXPECT_EQ(N("obj_playerdummy2"), 1u);
   EXPECT_EQ(N("obj_playerdummy4"), 1u);
-  const int32_t timer = game.Create("obj_death_timer", 0, 0);  // as a defense destroyed meanwhile
+  game.Create("obj_death_timer", 0, 0);  // as a defense destroyed meanwhile
+  // The arena's unbought defenses left theirs on entering; none counts down or goes.
+  const std::vector<int32_t> timers = game.Instances("obj_death_timer");
   Step(2000);
   EXPECT_EQ(N("obj_playerdead"), 0u);
-  EXPECT_EQ(game.Instances("obj_death_timer"), std::vector<int32_t>{timer});
+  EXPECT_EQ(game.Instances("obj_death_timer"), timers);
   EXPECT_EQ(N("obj_gameover"), 0u);
   EXPECT_EQ(Global("deathtime"), 600);
   game.SetGlobal("edit", GameValue::Bool(false));
