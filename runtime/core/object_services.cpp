@@ -56,7 +56,7 @@ void DefSetMember(TdObjectBase* o, const char* name, const RValue* v, uint32_t f
   o->SetMemberValue(name, *v, flags);
 }
 bool DefGetMember(TdObjectBase* o, const char* name, RValue* out) {
-  int32_t id = Variable_FindId(name);
+  int32_t id = Variable_FindMemberId(name);
   return id >= 0 && ReadMember(o, id, out);
 }
 bool DefGetMemberById(TdObjectBase* o, int32_t id, RValue* out) { return ReadMember(o, id, out); }
