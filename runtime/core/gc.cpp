@@ -70,6 +70,7 @@ int64_t g_stepDeadline = 0;
 int32_t g_passMaxAge = 0;
 uint32_t g_lastFinishedEpoch = 0;  // epoch of the last finished pass (heap checks)
 
+uint32_t g_worldEpoch = 1;
 TdObjectBase** g_rootStack = nullptr;
 uint32_t g_rootDepth = 0;
 uint32_t g_rootCapacity = 0;
@@ -777,8 +778,13 @@ void GC_Reset() {
   for (auto& r : g_GCGenerations) r.Reset();
 }
 
+uint32_t GC_WorldEpoch() { return g_worldEpoch; }
+
 void GC_Shutdown() {
   WaitAndSettle();
+  ++g_worldEpoch;
+  // Whatever was left on the root stack belonged to the world that ends.
+  g_rootDepth = 0;
   if (g_globalObject) GC_ForgetObject(g_globalObject);
   if (GCObjectContainer* c = GC_GlobalContainer()) GC_ForgetObject(c);
   g_globalObject = nullptr;
