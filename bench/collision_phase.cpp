@@ -18,7 +18,8 @@
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance_life.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/room_change.h"
 #include "runtime/sprites/sprite.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_sprites.h"
@@ -129,9 +130,8 @@ World& TheWorld() {
   Object_CreateRegistry();
   if (!Object_Load(Bench_ChunkOf(w.image, "OBJT"))) abort();
   if (!Sprite_LoadChunk(Bench_ChunkOf(w.image, "SPRT"))) abort();
-  Object_SetCollisionPairHooks(CreateColPairs, Collision_FreePairs);
   Object_BuildEventLists();
-  Objects_Hooks().roomRunning = [] { return true; };
+  Room_SetCurrent(Room_New(), 0);  // a running room: its instances' events run
 
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> pos(0, kRoom - 16), dir(-3, 3);

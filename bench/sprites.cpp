@@ -30,7 +30,7 @@
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/rooms/room.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"

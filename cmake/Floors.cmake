@@ -22,7 +22,8 @@
 #   and the application surface's placement that drawing sets for the mouse mapping are the
 #   world's (world/cameras/view_mapping.h), below both.
 # - particles use sprites: a particle type may draw a sprite's frames.
-# - physics uses world: bodies belong to instances (the world reaches physics through hooks).
+# - physics uses world: bodies belong to instances and the room holds the physics world (the
+#   world reaches the bodies through its hook table, runtime/world/world_hooks.h).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
 # - input sits below the world, window above it: a key press runs platform -> window pump

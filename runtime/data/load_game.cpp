@@ -22,6 +22,7 @@ LoadGameState g_state;
 std::string g_lastError;
 int g_chunkErrors = 0;
 int g_fatalExitCode = 0;
+bool g_budgetSpent = false;  // the running load's read budget refused a read (LoadGame_BudgetRefused)
 GameInfo* g_gameInfo = nullptr;
 RunnerStartupFlags g_flags;
 std::map<uint32_t, LoadGameChunkReader> g_readers[2];  // by LoadPass
@@ -42,7 +43,9 @@ constexpr uint32_t TAG(const char (&t)[5]) {
 }
 
 void SetError(const std::string& text) {
-  g_lastError = text;
+  // Once the read budget is spent, readers fail one after another for want of it: the budget's
+  // error stays the one the load reports.
+  if (!g_budgetSpent) g_lastError = text;
   ++g_chunkErrors;
   DebugConsole().Output("%s", text.c_str());
 }
@@ -79,16 +82,6 @@ namespace {
 
 // ---- Chunk walking ---------------------------------------------------------------------------
 
-void MakeChunk(DataChunk* c, uint8_t* image, uint32_t size, uint32_t headerAt) {
-  c->image = image;
-  c->imageSize = size;
-  memcpy(&c->tag, image + headerAt, 4);
-  memcpy(&c->length, image + headerAt + 4, 4);
-  memcpy(c->name, image + headerAt, 4);
-  c->name[4] = 0;
-  c->start = headerAt + 8;
-}
-
 // The FORM container holds when the image is exactly its length + 8 bytes.
 bool FormSizeMatches(const uint8_t* image, size_t size, uint32_t* formLength) {
   *formLength = 0;
@@ -104,7 +97,7 @@ bool ChunkAt(uint8_t* image, uint32_t size, uint32_t at, DataChunk* c) {
     SetError(Format("Data file: chunk header at offset %u is cut off by the end of the file\n", at));
     return false;
   }
-  MakeChunk(c, image, size, at);
+  *c = DataChunk(image, size, at);
   if (c->length > size - c->start) {
     SetError(Format("Data file chunk %s: length %u at offset %u runs past the end of the file\n", c->name,
                     c->length, at));
@@ -154,8 +147,9 @@ void GuardImage(uint8_t* image, uint32_t size) {
   }
 }
 
-// A u32 count followed by count i32 code indices, each checked against the routine table.
-bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
+// A u32 count followed by count i32 code indices, each checked against the routine table and
+// to name a routine of the kind the list runs.
+bool ReadCodeIndexList(const DataChunk& c, RoutineKind kind, std::vector<int32_t>* out) {
   CountedList indices;
   if (!indices.Read(c, "code index")) return false;
   const uint32_t count = indices.Count();
@@ -167,6 +161,7 @@ bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
       LoadGame_ChunkError(c, "code index %d is outside the game's %d routines", list[i], routines);
       return false;
     }
+    if (!LoadGame_CheckCodeIndex(c, list[i], kind, "entry %u", i)) return false;
   }
   out->swap(list);
   return true;
@@ -188,7 +183,7 @@ bool ReadFeatures(const DataChunk& c) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t off = features.Item(i);
     DataText why;
-    list[i] = DataImage_Text(c.image, c.imageSize, off, &why);
+    list[i] = c.Text(off, &why);
     if (why != DataText::Ok) {
       LoadGame_ChunkError(c, "feature %u has a bad string offset %u: it %s", i, off, DataImage_TextRefusal(why));
       return false;
@@ -222,10 +217,10 @@ bool PatchVariableChain(const DataChunk& c, const char* name, uint32_t count, ui
       return false;
     }
     uint32_t w;
-    memcpy(&w, c.image + at + 4, 4);
+    memcpy(&w, c.Image() + at + 4, 4);
     int32_t dist = SignExtend(w, distanceBits);
     w = (w & 0xF8000000u) | (uint32_t(id) & 0x07FFFFFFu);
-    memcpy(c.image + at + 4, &w, 4);
+    memcpy(c.Image() + at + 4, &w, 4);
     at = uint64_t(int64_t(at) + dist);
   }
   return true;
@@ -268,7 +263,7 @@ bool ReadVariables(const DataChunk& c) {
       c.ReadI32(pos + 8, &id);
       c.ReadU32(pos + 12, &count);
       c.ReadU32(pos + 16, &first);
-      const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+      const char* name = c.String(nameOff, &ok);
       if (!ok) {
         LoadGame_ChunkError(c, "variable name at %u has a bad string offset %u", pos, nameOff);
         return false;
@@ -283,7 +278,7 @@ bool ReadVariables(const DataChunk& c) {
       c.ReadU32(pos, &nameOff);
       c.ReadU32(pos + 4, &count);
       c.ReadU32(pos + 8, &first);
-      const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+      const char* name = c.String(nameOff, &ok);
       if (!ok || !name) {
         LoadGame_ChunkError(c, "variable name at %u has a bad string offset %u", pos, nameOff);
         return false;
@@ -315,7 +310,7 @@ bool ReadFunctions(const DataChunk& c) {
     c.ReadU32(pos + 4, &occurrences);
     c.ReadU32(pos + 8, &at);
     bool ok;
-    const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+    const char* name = c.String(nameOff, &ok);
     if (!ok || !name) {
       LoadGame_ChunkError(c, "function %u has a bad string offset %u", i, nameOff);
       return false;
@@ -334,15 +329,15 @@ bool ReadFunctions(const DataChunk& c) {
         return false;
       }
       uint32_t w;
-      memcpy(&w, c.image + word, 4);
+      memcpy(&w, c.Image() + word, 4);
       int32_t dist = int32_t(w);
       uint32_t v = uint32_t(id);
       if (newer) {
         uint32_t before;
-        memcpy(&before, c.image + word - 4, 4);
+        memcpy(&before, c.Image() + word - 4, 4);
         if ((before & 0xFFFF) == 0xFFF5) v |= 0x6000000;
       }
-      memcpy(c.image + word, &v, 4);
+      memcpy(c.Image() + word, &v, 4);
       occ = uint64_t(int64_t(occ) + dist);
     }
   }
@@ -368,7 +363,7 @@ bool NormaliseCode(const DataChunk& c) {
       LoadGame_ChunkError(c, "code entry %u at %u lies outside the chunk", i, entry);
       return false;
     }
-    memcpy(&length, c.image + entry + 4, 4);
+    memcpy(&length, c.Image() + entry + 4, 4);
     if (uint64_t(entry) + 8 + length > end) {
       LoadGame_ChunkError(c, "code entry %u at %u runs past the chunk", i, entry);
       return false;
@@ -386,7 +381,7 @@ bool NormaliseCode(const DataChunk& c) {
   for (const auto& span : spans) {
     uint32_t entry = uint32_t(span.first);
     uint32_t length = uint32_t(span.second - span.first - 8);
-    uint8_t* p = c.image + entry + 8;
+    uint8_t* p = c.Image() + entry + 8;
     uint32_t pos = 0;
     while (length - pos >= 4) {
       uint32_t ins;
@@ -489,12 +484,31 @@ const std::string& LoadGame_LastError() { return g_lastError; }
 void LoadGame_SetLastError(const char* text) { g_lastError = text ? text : ""; }
 int LoadGame_FatalExitCode() { return g_fatalExitCode; }
 
-bool LoadGame_ChargeRecord(const DataChunk& chunk, uint64_t bytes, const char* what, uint32_t index) {
-  if (DataImage_ChargeRead(chunk.image, bytes)) return true;
-  LoadGame_ChunkError(chunk,
-                      "%s %u: reading it takes the load past %llu bytes, twice the file's size (the "
-                      "file's references lead to the same data again and again)",
-                      what, index, (unsigned long long)DataImage_ReadBudgetLimit());
+void LoadGame_BudgetRefused(const DataChunk& chunk, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string what = FormatV(fmt, ap);
+  va_end(ap);
+  if (g_budgetSpent) return;  // the first refusal is the load's error
+  SetError(Format("Data file chunk %s: reading %s takes the load past its read budget of %llu bytes (the file's "
+                  "references lead to the same data again and again)\n",
+                  chunk.name, what.c_str(), (unsigned long long)DataImage_ReadBudgetLimit()));
+  g_budgetSpent = true;
+}
+
+bool LoadGame_CheckCodeIndex(const DataChunk& chunk, int32_t codeIndex, RoutineKind kind, const char* fmt, ...) {
+  const RoutineKind found = codeIndex == -1 ? RoutineKind::None : Code_RoutineKind(codeIndex);
+  if (found == RoutineKind::None || found == kind) return true;
+  va_list ap;
+  va_start(ap, fmt);
+  std::string record = FormatV(fmt, ap);
+  va_end(ap);
+  const GameInfo* info = g_gameInfo;
+  const int32_t at = int32_t(uint32_t(codeIndex) & 0x7FFFFFFFu);
+  const char* name = info && at < info->generatedFunctionCount ? info->generatedFunctions[at].name : nullptr;
+  LoadGame_ChunkError(chunk, "%s: code index %d names %s, %s, not %s", record.c_str(), codeIndex,
+                      name ? name : "a routine without a name", RoutineKind_Describe(found),
+                      RoutineKind_Describe(kind));
   return false;
 }
 
@@ -508,6 +522,7 @@ void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) {
 
 void LoadGame_Begin(const GameInfo& info) {
   g_lastError.clear();
+  g_budgetSpent = false;
   g_chunkErrors = 0;
   g_fatalExitCode = 0;
   if (!g_gameInfo) g_gameInfo = new GameInfo;
@@ -536,6 +551,7 @@ PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size) {
   g_fatalExitCode = 0;
   g_codeStart = g_codeLength = 0;
   g_referenceBudget.Reset(0);
+  g_budgetSpent = false;
   uint32_t form = 0;
   if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form)) {
     std::string msg = Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
@@ -600,9 +616,9 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
       case TAG("GEN8"):
         return LoadGame_ReadGeneralInfo(c);
       case TAG("GLOB"):
-        return ReadCodeIndexList(c, &g_state.globalInitCode);
+        return ReadCodeIndexList(c, RoutineKind::GlobalScript, &g_state.globalInitCode);
       case TAG("BdEN"):
-        return ReadCodeIndexList(c, &g_state.gameEndCode);
+        return ReadCodeIndexList(c, RoutineKind::GameEnd, &g_state.gameEndCode);
       case TAG("FUNC"):
         return ReadFunctions(c);
       case TAG("CODE"):
@@ -641,6 +657,9 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
         break;
       default:
         DebugConsole().Output("unknown Chunk %s:%d\n", c.name, int32_t(c.tag));
+        // The load fails after the walk; the failure names the first such chunk.
+        if (result && !g_budgetSpent && g_lastError.empty())
+          g_lastError = Format("Data file: unknown chunk %d at offset %u\n", int32_t(c.tag), c.start - 8);
         result = false;
         return true;
     }

@@ -24,7 +24,7 @@
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/cameras/view_mapping.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {

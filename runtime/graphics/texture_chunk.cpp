@@ -4,7 +4,7 @@
 
 #include "runtime/core/console.h"
 #include "runtime/data/counted_list.h"
-#include "runtime/data/general_info.h"  // LoadGame_ChunkError, LoadGame_ChargeRecord
+#include "runtime/data/general_info.h"  // LoadGame_ChunkError
 #include "runtime/data/load_game.h"
 #include "runtime/graphics/texture_page.h"
 
@@ -37,14 +37,16 @@ bool RemapEntries(const DataChunk& txtr, const std::vector<int32_t>& ids) {
       LoadGame_ChunkError(t, "texture page entry %u at %u lies outside the chunk", i, entry);
       return false;
     }
+    uint8_t* at = t.Record(uint64_t(entry) + kEntryPageAt, 2);
+    if (!at) return false;
     uint16_t page;
-    memcpy(&page, t.image + entry + kEntryPageAt, 2);
+    memcpy(&page, at, 2);
     if (page >= ids.size()) {
       DebugConsole().Output("what!!!!\n");
       continue;
     }
     uint16_t id = uint16_t(ids[page]);
-    memcpy(t.image + entry + kEntryPageAt, &id, 2);
+    memcpy(at, &id, 2);
   }
   return true;
 }
@@ -59,23 +61,25 @@ bool Texture_LoadChunk(const DataChunk& c) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = records.Item(i);
     if (at == 0) continue;
-    if (!DataImage_InRange(c.imageSize, at, kRecordSize)) {
+    if (!c.InImage(at, kRecordSize)) {
       LoadGame_ChunkError(c, "texture %u at %u runs past the end of the file", i, at);
       return false;
     }
+    const uint8_t* record = c.Record(at, kRecordSize);
+    if (!record) return false;  // the budget refused it (its error is recorded)
     uint32_t f[7];  // flags, mips, data length, width, height, group, data offset
-    memcpy(f, c.image + at, kRecordSize);
+    memcpy(f, record, kRecordSize);
     const uint8_t* data = nullptr;
     if (f[6] != 0) {
-      if (!DataImage_InRange(c.imageSize, f[6], f[2])) {
+      // Each page is made from its own image data: pages that share it would make the same image
+      // over and over, so the data is charged in full.
+      if (!c.InImage(f[6], f[2])) {
         LoadGame_ChunkError(c, "texture %u data (%u bytes at %u) runs past the end of the file", i, f[2], f[6]);
         return false;
       }
-      data = c.image + f[6];
+      data = c.Record(f[6], f[2]);
+      if (!data) return false;
     }
-    // Each page is made from its own record and image data; pages that share them would make
-    // the same image over and over.
-    if (!LoadGame_ChargeRecord(c, kRecordSize + (data ? uint64_t(f[2]) : 0), "texture", i)) return false;
     ids[i] = Texture_LoadFileRecord(int(i), f[0], f[1], data, data ? f[2] : 0, f[3], f[4], f[5]);
   }
   g_pageIds = ids;

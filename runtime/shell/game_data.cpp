@@ -21,6 +21,7 @@
 #include "runtime/particles/particles.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/texture_groups.h"
@@ -42,6 +43,7 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("ROOM", Room_Load);
   LoadGame_SetChunkReader("PSEM", ParticleEmitterAsset_LoadChunk);
   LoadGame_SetChunkReader("PSYS", ParticleSystemAsset_LoadChunk);
+  LoadGame_SetChunkReader("SEQN", Sequence_LoadChunk);
   LoadGame_SetChunkReader("ACRV", AnimCurve_Load);
 }
 
@@ -53,7 +55,7 @@ void GameData_ResetObjectRegistries() {
   TimeLine_Init();
   Object_CreateRegistry();
   Path_InitRegistry();
-  AnimCurve_FreeAll();
+  Sequences_Shutdown();
 }
 
 void GameData_ResetAssetRegistries() {
@@ -71,6 +73,7 @@ void GameData_FreeObjectRegistries() {
   TimeLine_Free();
   Script_Free();
   Path_FreeAll();
+  Sequences_Shutdown();
 }
 
 namespace {
@@ -84,7 +87,7 @@ void GameData_InstallTextureReaders() {
     return true;
   });
   LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
-    TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
+    TPE_RegisterChunk(c);
     return true;  // an entry outside the file is skipped, not a load failure
   });
   LoadGame_SetChunkReader("TGIN", [](const DataChunk& c) {
@@ -94,7 +97,7 @@ void GameData_InstallTextureReaders() {
     return true;
   });
   LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
-    EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
+    EmbeddedImages_Load(c);
     Particle_BindShapeImages();  // embedded images named after a particle shape replace it
     return true;  // a list that does not hold is ignored (no embedded images)
   });

@@ -46,7 +46,6 @@
 #include "runtime/window/window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/instances/cobject.h"
-#include "runtime/world/collision/collision_events.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
@@ -55,25 +54,21 @@
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/world/instances/with.h"
 #include "runtime/physics/physics_services.h"
-#include "runtime/graphics/matrix.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/cameras/camera.h"
-#include "runtime/world/cameras/camera_builtins.h"
-#include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
-#include "runtime/variables/standin_variables.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
-#include "runtime/world/tilemaps/tilemap_collision.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprites_hooks.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/texture_groups.h"
 #include "runtime/variables/builtin_variables.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm.h"
@@ -84,68 +79,7 @@ namespace {
 // ---- small adapters between areas ----------------------------------------------------------
 
 CInstance* GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }
-CInstance* RoomFirstActive() { return g_RunRoom ? g_RunRoom->activeHead : nullptr; }
-bool SetInstanceVariable(CInstance* inst, int32_t varId, RValue* value) {
-  return inst->SetVariable(varId, kNoIndex, value);
-}
-bool RoomRunning() { return g_RunRoom != nullptr; }
-// The start-up list stops once start-up code has asked for the game's end.
-bool GameEndRequested() { return Room_PendingRequest() == kRoomRequestEnd; }
-bool RoomSize(int32_t* width, int32_t* height) {
-  if (!g_RunRoom) return false;
-  *width = g_RunRoom->width;
-  *height = g_RunRoom->height;
-  return true;
-}
-bool RoomViewsEnabled() { return g_RunRoom && g_RunRoom->viewsEnabled; }
-// The room's view as set; in the newer behaviour its camera's corners (clip space back into the
-// room through the inverse of view x projection).
-bool RoomViewOf(int32_t v, RoomViewShape* out) {
-  if (!g_RunRoom || v < 0 || v >= kRoomViews) return false;
-  const ::RoomView& view = g_RunRoom->views[v];
-  out->visible = view.visible != 0;
-  out->x = view.xview;
-  out->y = view.yview;
-  out->width = view.wview;
-  out->height = view.hview;
-  out->angle = view.angle;
-  out->hasCorners = false;
-  CCamera* camera = CCameraManager::FindById(view.camera);
-  if (!camera || !GeneralInfo_Get().newerBehaviour) return true;
-  if (camera->viewDirty) camera->Update();
-  static const float kClip[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
-  const float* m = camera->invViewProj.m;
-  for (int i = 0; i < 4; ++i) {
-    const float cx = kClip[2 * i], cy = kClip[2 * i + 1];
-    const float w = cx * m[3] + cy * m[7] + m[15];
-    const float inv = w != 0 ? 1 / w : 1;
-    out->corners[2 * i] = (cx * m[0] + cy * m[4] + m[12]) * inv;
-    out->corners[2 * i + 1] = (cx * m[1] + cy * m[5] + m[13]) * inv;
-  }
-  out->hasCorners = true;
-  return true;
-}
-bool RoomChangePending() { return Room_ChangePending(); }
-CInstance* RoomCreateAtDepth(float x, float y, int32_t depth, int32_t object) {
-  return Room_CreateInstanceAtDepth(g_RunRoom, x, y, depth, object);
-}
-CInstance* RoomCreateOnLayer(float x, float y, int32_t layerId, int32_t object) {
-  return Room_CreateInstanceOnLayer(g_RunRoom, x, y, Layer_FindById(g_RunRoom, layerId), object);
-}
-void RoomInstanceDeleted(CInstance*) { Room_NoteInstanceDeleted(); }
-void GotoRoom(int32_t index, int32_t) { Room_Goto(index); }
-// The objects area's room requests: -100 ends the game, anything else is a room change.
-void RequestRoom(int32_t room) {
-  if (room == kRoomRequestEnd) Game_RequestEnd();
-  else Room_Goto(room);
-}
-int32_t CurrentRoomIndex() { return g_RunRoom ? g_CurrentRoomIndex : -1; }
 void PlainSleep(int64_t microseconds) { Timing_Sleep(microseconds, false); }
-bool RoomPhysicsScale(float* scale) {
-  if (!g_RunRoom || !g_RunRoom->physicsWorld) return false;
-  *scale = g_RunRoom->physicsWorld->scale;
-  return true;
-}
 // The game speed: the frame timer's rate on a frame-timer game, else the loop's target rate.
 double GameSpeed() {
   return GameData_Services().frameTimerMode ? FrameTimer().GetFPS() : double(g_RunnerFrame.targetFrameRate);
@@ -159,19 +93,8 @@ int64_t SpendIdleTime(int64_t us) {
   return us > 0 ? ObjectRecycler_Trim(us) : 0;
 }
 double CollectorFps() { return double(Run_LoopState().targetFramesPerSecond); }
-bool RoomPersistent() { return g_RunRoom && g_RunRoom->persistent; }
-int32_t RoomFindLayerId(int32_t id) {
-  CLayer* l = g_RunRoom ? Layer_FindById(g_RunRoom, id) : nullptr;
-  return l ? l->id : -1;
-}
-int32_t RoomFindLayerByName(const char* name) {
-  CLayer* l = g_RunRoom && name ? Layer_FindByName(g_RunRoom, name) : nullptr;
-  return l ? l->id : -1;
-}
 TdObjectBase* AudioMainBus() { return AudioBus_GetMain(); }
 
-// Freeing every data structure also frees the map async_load named.
-void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
 // The loader's messages go to the window layer's message box; without a window, to standard
 // error (the last one is remembered, so that Startup_Main does not print it twice).
@@ -198,15 +121,6 @@ bool WriteSaveFile(const char* name, const void* data, size_t length) {
   return length <= size_t(INT32_MAX) && LoadSave_WriteSaveFile(name, data, int32_t(length));
 }
 
-// What sprite drawing reads of an instance.
-bool InstanceDrawState(CInstance* inst, SpriteInstanceState* out) {
-  if (!inst) return false;
-  *out = SpriteInstanceState{double(inst->GetImageIndex()), inst->x, inst->y, inst->image_xscale, inst->image_yscale,
-                             inst->image_angle, uint32_t(inst->image_blend), inst->image_alpha};
-  return true;
-}
-CSkeletonInstance* InstanceSkeleton(CInstance* inst) { return inst->GetSkeletonInstance(); }
-
 // Texture groups: what the graphics area asks of the load manager.
 bool ImplicitLoading() { return TextureLoadManager::implicit; }
 bool GroupIsDynamic(int32_t group) {
@@ -228,44 +142,6 @@ int32_t FallbackSpritePage() {
   return e ? e->page : -1;
 }
 
-// The surface stack's cameras (while cameras are in use).
-bool SaveActiveCamera(SurfaceSavedView* out) {
-  const CCamera* c = CCameraManager::GetActive();
-  if (!c) return false;
-  *out = SurfaceSavedView{c->viewX, c->viewY, c->viewWidth, c->viewHeight, c->angle, {}, {}, c->id};
-  memcpy(out->view, c->view.m, sizeof out->view);
-  memcpy(out->projection, c->proj.m, sizeof out->projection);
-  return true;
-}
-void GiveMatrices(CCamera* c, const SurfaceSavedView& s) {
-  Matrix44 view, projection;
-  memcpy(view.m, s.view, sizeof view.m);
-  memcpy(projection.m, s.projection, sizeof projection.m);
-  c->SetViewMat(view);
-  c->SetProjMat(projection);
-}
-// The saved camera comes back when it still exists (and is not the default camera); otherwise
-// the saved rectangle goes to the active camera, with the saved matrices when a camera was saved.
-void RestoreCameraView(const SurfaceSavedView& s) {
-  CCamera* saved = s.camera >= 0 ? CCameraManager::FindById(s.camera) : nullptr;
-  if (saved && s.camera != Camera_DefaultId()) {
-    CCameraManager::SetActive(s.camera);
-    GiveMatrices(saved, s);
-    saved->Apply(true);  // as frame drawing applies cameras: the device's targets run y down
-    return;
-  }
-  CCamera* active = CCameraManager::GetActive();
-  if (!active) {
-    Graphics_Set2DView(s.x, s.y, s.w, s.h, s.angle);
-    return;
-  }
-  active->viewX = s.x, active->viewY = s.y, active->viewWidth = s.w, active->viewHeight = s.h;
-  active->angle = s.angle;
-  active->Rebuild();
-  if (s.camera != -1) GiveMatrices(active, s);
-  active->Apply(true);
-}
-
 // The game routines' builtin variables (x, y, room_width, ...): the registry by builtin id.
 bool BuiltinVariableGet(CInstance* self, int32_t id, RValue* out) {
   return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Get(self, id, kNoIndex, out);
@@ -276,13 +152,6 @@ bool BuiltinVariableSet(CInstance* self, int32_t id, RValue* value) {
 
 // Frame drawing's state for the graphics area and the builtin variables.
 bool DrawingGui() { return FrameDraw_State().inGuiPass; }
-// Script tile drawing goes into the view being drawn.
-void DrawScriptTile(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) {
-  Graphics_DrawTile(&FrameDraw_State().visible, tileset, tileData, frame, x, y, depth);
-}
-void DrawScriptTilemap(CTilemapElement* element, float x, float y, float depth) {
-  Graphics_DrawTilemap(nullptr, element, x, y, depth);
-}
 int32_t ViewCurrent() { return FrameDraw_State().viewCurrent; }
 int32_t ApplicationSurface() { return FrameDraw_State().appSurfaceId; }
 
@@ -367,7 +236,7 @@ void Startup_InstallHooks() {
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
   data.setupVariables = Startup_SetupVariables;
-  data.gameEndRequested = GameEndRequested;
+  data.gameEndRequested = Room_GameEndRequested;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
   data.afterChunks = GameData_AfterChunks;
   data.setDrawColour = Drawing_SetStartColour;  // the options' "@@DrawColour"
@@ -381,7 +250,7 @@ void Startup_InstallHooks() {
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};
   ds.randomIntBelow = Random_IntBelow;
-  ds.onFreeAll = ForgetAsyncLoadMap;
+  ds.onFreeAll = Event_ForgetAsyncLoadMap;
   ds.mpGridFromDSGrid = MPGrid_FromDSGrid;
 
   LanguageHooks& language = Language_Hooks();
@@ -407,8 +276,8 @@ void Startup_InstallHooks() {
   graphics.groupName = GroupName;
   graphics.groupStatusChanged = GroupStatusChanged;
   graphics.fallbackSpritePage = FallbackSpritePage;
-  graphics.saveActiveCamera = SaveActiveCamera;
-  graphics.restoreCameraView = RestoreCameraView;
+  graphics.saveActiveCamera = Camera_SaveActiveView;
+  graphics.restoreCameraView = Camera_RestoreView;
   graphics.drawingGui = DrawingGui;
   graphics.setupGuiProjection = Graphics_SetupGUIProjection;
   FrameDrawHooks& frame = FrameDraw_Hooks();
@@ -417,69 +286,29 @@ void Startup_InstallHooks() {
   frame.getSleepMargin = Timing_SleepMargin;
   frame.setSleepMargin = Timing_SetSleepMargin;
 
-  // The running room's side of instances: making them in the room, the purge and list moves, the
-  // pending room change. Physics bodies come with the physics code (null until then); the
-  // profiler's scopes with the profiler.
-  ObjectsHooks& objects = Objects_Hooks();
-  objects = ObjectsHooks{};
-  objects.setVariable = SetInstanceVariable;
-  objects.roomRunning = RoomRunning;
-  objects.roomPersistent = RoomPersistent;
-  objects.roomFindLayerId = RoomFindLayerId;
-  objects.roomFindLayerByName = RoomFindLayerByName;
-  objects.queueDepthChange = Room_QueueDepthChange;
-  objects.roomFirstActive = RoomFirstActive;
-  objects.roomSize = RoomSize;
-  objects.roomViewsEnabled = RoomViewsEnabled;
-  objects.roomView = RoomViewOf;
-  objects.unqueueDepthChange = Room_UnqueueDepthChange;
-  objects.roomPhysicsScale = RoomPhysicsScale;
-  objects.gameSpeed = GameSpeed;
-  objects.tilemapCollideRect = Tilemap_CollisionRect;
-  objects.tilemapCollideEllipse = Tilemap_CollisionEllipse;
-  objects.tilemapCollideLine = Tilemap_CollisionLine;
-  objects.tilemapPointPlace = Tilemap_PointPlace;
-  objects.tilemapInstancePlace = Tilemap_InstancePlace;
-  objects.tilemapPosition = Tilemap_ElementPosition;
-  // The collision events' object pairs are built with the per-event object lists.
-  Object_SetCollisionPairHooks(CreateColPairs, Collision_FreePairs);
-  objects.roomChangePending = RoomChangePending;
-  objects.roomCreateInstanceAtDepth = RoomCreateAtDepth;
-  objects.roomCreateInstanceOnLayer = RoomCreateOnLayer;
-  objects.roomInstanceDeleted = RoomInstanceDeleted;
-  objects.roomListsChanged = Room_NoteListsChanged;
-  // Room changes, game restarts and ends, sleeping and the scheduler resolution of the game
-  // family. Saved games and starting another game have no back end yet (null).
-  objects.requestRoom = RequestRoom;
-  objects.roomGoto = Room_Goto;
-  objects.roomGotoNext = Room_GotoNext;
-  objects.roomGotoPrevious = Room_GotoPrevious;
-  objects.roomNext = Room_Next;
-  objects.roomPrevious = Room_Previous;
-  objects.roomCurrent = CurrentRoomIndex;
-  objects.roomCount = Room_GetCount;
-  objects.gameRestart = Game_RequestRestart;
-  objects.sleepMicroseconds = PlainSleep;
-  objects.schedulerResolution = Runner_GetSchedulerResolution;
-  objects.setSchedulerResolution = Runner_SetSchedulerResolution;
+  // What the world asks of the areas above it: assignments, the frame timing, sleeping and the
+  // scheduler resolution, the drawing of script tiles and the effect layers' room hooks. Physics
+  // bodies come with the physics code (null until then), the profiler's scopes with the profiler;
+  // saved games and starting another game have no back end yet (null).
+  WorldHooks& world = World_Hooks();
+  world = WorldHooks{};
+  world.setVariable = Variable_SetOnInstance;
+  world.physicsScale = Physics_RoomScale;
+  world.gameSpeed = GameSpeed;
+  world.frameTimerFps = FrameTimerFPS;
+  world.setFrameTimerFps = SetFrameTimerFPS;
+  world.sleepMicroseconds = PlainSleep;
+  world.schedulerResolution = Runner_GetSchedulerResolution;
+  world.setSchedulerResolution = Runner_SetSchedulerResolution;
+  world.drawTile = Graphics_DrawScriptTile;
+  world.drawTilemap = Graphics_DrawScriptTilemap;
+  world.effectLayerHook = FilterHost_CallRoomHooks;
 
-  // The rooms area's side of the room variables.
-  RoomServices& rooms = Room_Services();
-  rooms = RoomServices{};
-  rooms.gotoRoom = GotoRoom;
-  rooms.roomFirst = Room_First;
-  rooms.roomLast = Room_Last;
-  rooms.liveRoom = Room_GetLive;
-  rooms.roomAsset = Room_GetByIndex;
-  // The view builtins read and write the views through the view variables.
-  Camera_SetViewVariables(Room_BuiltinVariables());
-
-  // Sprite drawing reads instances through the objects area; the profiler's scopes, vector
-  // sprites and sequences stay null until those areas land.
+  // A sprite's frame sequence is read by the sequences area; the profiler's scopes and vector
+  // sprites stay null until those areas land.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
-  sprites.instanceDrawState = InstanceDrawState;
-  sprites.instanceSkeleton = InstanceSkeleton;
+  sprites.loadSequence = Sequence_LoadSpriteFrames;
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.
@@ -494,7 +323,6 @@ void Startup_InstallHooks() {
   variables.currentSelf = VM_CurrentSelf;
   variables.currentStaticStruct = VM_CurrentStaticStruct;
   variables.getFPS = FrameTimerFPS;
-  variables.setFPS = SetFrameTimerFPS;
 
   // The interpreter's own table: no message pump, debugger link or profiler yet.
   VM_Hooks() = VMHooks{};
@@ -504,10 +332,7 @@ void Startup_InstallHooks() {
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
   drawing.audioMainBus = AudioMainBus;
   drawing.viewCurrent = ViewCurrent;
-  Layer_Services().drawTile = DrawScriptTile;
-  Layer_Services().drawTilemap = DrawScriptTilemap;
   drawing.applicationSurface = ApplicationSurface;
 
   Startup_InstallParticleHooks();
-  Room_ChangeHooks().effectLayerHook = [](const char* hook) { FilterHost_CallRoomHooks(hook, nullptr, false); };
 }

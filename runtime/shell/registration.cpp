@@ -2,7 +2,7 @@
 // in id order. A new area adds its registration here.
 #include <iterator>
 
-#include "runtime/sequences/anim_curve_builtins.h"
+#include "runtime/sequences/sequence_builtins.h"
 #include "runtime/audio/interface/audio_builtins.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_variables.h"
@@ -10,6 +10,7 @@
 #include "runtime/core/console.h"
 #include "runtime/data/game_variables.h"
 #include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
 #include "runtime/debug/debug_view_builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/csv/csv_builtins.h"
@@ -33,6 +34,9 @@
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
 #include "runtime/net/rollback_services.h"
+#include "runtime/net/sockets/network_builtins.h"
+#include "runtime/net/sockets/network_settings.h"
+#include "runtime/shell/command_line.h"
 #include "runtime/world/dispatch/event_builtins.h"
 #include "runtime/world/instances/game_builtins.h"
 #include "runtime/world/instances/high_score.h"
@@ -47,6 +51,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/standin_variables.h"
+#include "runtime/world/rooms/room_variables.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/vm/vm.h"
 
@@ -86,7 +91,7 @@ void Startup_RegisterBuiltins() {
   Http_RegisterBuiltins();
   progress.Output("Resource..");
   Resource_RegisterBuiltins();
-  AnimCurveBuiltins_Register();  // the animation curves' asset builtins
+  SequenceBuiltins_Register();  // sequences and animation curves, newer behaviour only
   Effects_RegisterBuiltins();  // the fx and layer-fx names, newer behaviour only
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();
@@ -106,6 +111,9 @@ void Startup_RegisterBuiltins() {
   Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins()});
   VertexBuffer_RegisterBuiltins();
   progress.Output("Networking..");
+  Network_RegisterBuiltins();
+  Network_Settings().debug = Runner_Options().networkDebug;
+  Network_Settings().liveWallpaper = Runner_StartupFlags().liveWallpaper;
   progress.Output("Shaders..");
   VertexFormat_RegisterBuiltins();
   Shader_RegisterBuiltins();

@@ -25,7 +25,7 @@
 #include "runtime/world/instances/high_score.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"

@@ -29,6 +29,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/ds/ds.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
@@ -47,6 +48,7 @@
 #include "runtime/window/window.h"
 #include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
+#include "runtime/net/sockets/socket_table.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/instances/high_score.h"
@@ -131,6 +133,7 @@ void Startup_ShutdownRuntime() {
     g_pJobManager = nullptr;
   }
   Support_DeleteTempDirectory();
+  Network_Shutdown();
   File_CloseAllBinary();
   Buffer_DeleteAll();
   GC_StopThread();
@@ -193,6 +196,7 @@ void Startup_ResetSteps() {
   g_steps.scriptPrepare = Startup_PrepareScripts;
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
+  g_steps.sequencePrepare = Sequence_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
   g_steps.spriteInitTextures = Sprite_InitTextures;
   g_steps.audioStartup = AudioIF_Init;
@@ -435,6 +439,9 @@ bool Startup_Prepass() {
     // The builtins are registered as soon as the general information is read (the game's name
     // names the save area), before the rest of the pre-pass.
     ProgressConsole().Output("InitBDLFunctions\n");
+    // The graphics area's behaviour switch follows the file (set here: graphics does not read
+    // the general information).
+    g_NewerBehaviour = GeneralInfo_Get().newerBehaviour;
     if (g_wiring.registerBuiltins) g_wiring.registerBuiltins();
     step = LoadGame_ContinuePrepass();
   }

@@ -3,6 +3,7 @@
 
 #include "load_fixture.h"
 #include "runtime/code/builtins.h"
+#include "runtime/graphics/graphics_hooks.h"
 
 using datafile::DataFileWriter;
 using namespace datatest;
@@ -12,7 +13,7 @@ namespace {
 int32_t g_routineIds[3];
 GeneratedFunction g_routines[3] = {
     {"bdl_GlobalScript_init", nullptr, &g_routineIds[0]},
-    {"bdl_Object_player_Create_0", nullptr, &g_routineIds[1]},
+    {"bdl_GameEnd_0", nullptr, &g_routineIds[1]},
     {"show_debug_message", nullptr, &g_routineIds[2]},
 };
 GameInfoFunction g_funcRecord = {"show_debug_message", -1};
@@ -49,7 +50,7 @@ class LoadGameTest : public LoadTest {
     l.languages = {{{"English", "en"}, {"Hello", "Bye"}}, {{"Deutsch", "de"}, {"Hallo", "Tschuess"}}};
     w.SetLanguages(l);
     w.AddCode("bdl_GlobalScript_init");
-    w.AddCode("bdl_Object_player_Create_0");
+    w.AddCode("bdl_GameEnd_0");
     w.AddVariable({"hp", 0, 0});
     w.AddFunction("show_debug_message");
     w.SetGlobalInit({0});
@@ -215,6 +216,22 @@ TEST_F(LoadGameTest, GeneralInformationReadsBackAsWritten) {
   EXPECT_EQ(gi.roomOrder, (std::vector<int32_t>{3, 0, 2}));
 }
 
+// The graphics area's newer-behaviour switch follows the file that was read, both ways.
+TEST_F(LoadGameTest, TheGraphicsBehaviourSwitchFollowsTheFile) {
+  for (int32_t behaviour : {1, 2, 0, 3}) {
+    SCOPED_TRACE(behaviour);
+    Reset();
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
+    g_NewerBehaviour = behaviour < 2;  // the opposite of what the file says
+    DataFileWriter w = Game();
+    w.GeneralInfo().behaviour = behaviour;
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    EXPECT_EQ(GeneralInfo_Get().newerBehaviour, behaviour >= 2);
+    EXPECT_EQ(g_NewerBehaviour, behaviour >= 2);
+  }
+  g_NewerBehaviour = true;
+}
+
 // Fields that depend on the format version, and the room order at the version's place.
 TEST_F(LoadGameTest, FormatVersionsPlaceTheRoomOrderAndGateFields) {
   struct Case {
@@ -273,6 +290,9 @@ TEST_F(LoadGameTest, UnknownChunkIsReportedOnceAndFailsTheLoadAfterTheWalk) {
   EXPECT_TRUE(InOrder(progress, {"Process Chunk: TXTR", "Process Chunk: ZZZZ   8", "Process Chunk: STRG"}));
   EXPECT_EQ(GeneralInfo_Get().roomOrder.size(), 1u);
   EXPECT_TRUE(InOrder(debug, {"unknown Chunk", "Failed to load the game\n"}));
+  // The failure says why.
+  EXPECT_EQ(LoadGame_LastError(), "Data file: unknown chunk " + std::to_string(int32_t(tag)) + " at offset " +
+                                      std::to_string(FindChunk(w.Build(), "ZZZZ") - 8) + "\n");
 }
 
 TEST_F(LoadGameTest, EmptyChunkIsSkippedEvenWithAnUnknownTag) {

@@ -283,14 +283,14 @@ TEST_F(TexturePageTest, EmbeddedListsThatDoNotHoldAreIgnored) {
   uint8_t image[64] = {};
   const uint32_t version2[2] = {2, 0};
   memcpy(image, version2, 8);
-  EXPECT_FALSE(EmbeddedImages_Load(image, sizeof image, 0, 8));
+  EXPECT_FALSE(EmbeddedImages_Load(DataChunk(image, sizeof image, "EMBI", 0, 8)));
   const uint32_t tooMany[2] = {1, 1000};
   memcpy(image, tooMany, 8);
-  EXPECT_FALSE(EmbeddedImages_Load(image, sizeof image, 0, 16));
+  EXPECT_FALSE(EmbeddedImages_Load(DataChunk(image, sizeof image, "EMBI", 0, 16)));
   const uint32_t unterminated[4] = {1, 1, 60, 0};  // the name runs to the end of the image
   memcpy(image, unterminated, 16);
   memset(image + 60, 'x', 4);
-  EXPECT_FALSE(EmbeddedImages_Load(image, sizeof image, 0, 16));
+  EXPECT_FALSE(EmbeddedImages_Load(DataChunk(image, sizeof image, "EMBI", 0, 16)));
   EXPECT_EQ(EmbeddedImages_Find("x", true), nullptr);
 }
 

@@ -3,6 +3,7 @@
 // event builtins and the asynchronous pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "runtime/code/builtins.h"
@@ -18,6 +19,7 @@
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/world/dispatch/event_builtins.h"
+#include "runtime/world/cameras/camera.h"
 #include "runtime/world/dispatch/timelines.h"
 #include "tests/objects/dispatch_fixture.h"
 
@@ -245,15 +247,19 @@ TEST_F(DispatchTest, OutsideViewEveryStepAndTurnedViewsByTheirQuadrilateral) {
   CInstance* far = New(0, 500, 500);
   CInstance* edge = New(0, 45, 20);
   CInstance* dot = New(1, 20, 20);
-  W().viewsEnabled = true;
-  W().views[0] = RoomViewShape{true, 0, 0, 50, 50, 0};
+  CRoom* room = collisiontest::TheRoom();
+  room->viewsEnabled = true;
+  RoomView& view = room->views[0];
+  view.visible = 1;
+  view.xview = view.yview = 0;
+  view.wview = view.hview = 50;
   for (int i = 0; i < 2; ++i) {
     Event_DispatchOutside();
     EXPECT_EQ(TakeLog(), (Log{"100001:7/40", "100002:7/50"}));
   }
   // The view turned by 45 degrees about its centre (25, 25) is a diamond: a point in a corner of
   // its bounds lies outside it, the centre inside.
-  W().views[0].angle = 45;
+  view.angle = 45;
   far->SetPosition(25, 25);
   edge->SetPosition(20, 20);
   dot->SetPosition(2, 2);
@@ -263,13 +269,21 @@ TEST_F(DispatchTest, OutsideViewEveryStepAndTurnedViewsByTheirQuadrilateral) {
   GeneralInfo_Get().newerBehaviour = true;
   Event_DispatchOutside();
   EXPECT_EQ(TakeLog(), (Log{}));
-  W().views[0].hasCorners = true;
-  const float corners[8] = {0, 0, 50, 0, 50, 50, 0, 50};
-  std::copy(corners, corners + 8, W().views[0].corners);
+  // A camera showing (0, 0)-(50, 50) unturned.
+  CCamera* camera = CCameraManager::Create();
+  camera->viewWidth = camera->viewHeight = 50;
+  camera->Rebuild();
+  view.camera = camera->id;
+  RoomViewShape shape;
+  ASSERT_TRUE(Room_RunningView(0, &shape));
+  ASSERT_TRUE(shape.hasCorners);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_TRUE(std::fabs(shape.corners[i]) < 1e-3f || std::fabs(shape.corners[i] - 50) < 1e-3f) << i;
   dot->SetPosition(60, 20);
   edge->SetPosition(45, 20);  // box 45..55 crosses the right edge
   Event_DispatchOutside();
   EXPECT_EQ(TakeLog(), (Log{"100003:7/40", "100002:7/50"}));
+  CCameraManager::FreeAll();
 }
 
 // ---- the room-change gate, all instances, nesting ----
@@ -281,7 +295,7 @@ TEST_F(DispatchTest, WhileARoomChangeWaitsOnlyKeptInstancesRunLifeCycleEvents) {
   CInstance* kept = New(1);
   plain->SetAlarm(0, 1);
   kept->SetAlarm(0, 1);
-  W().changePending = true;
+  Room_PendingRequest() = 0;  // a room change waits
   Event_DispatchStep(0);
   Event_DispatchAlarms();
   Perform_Event_All(kOther, 4);
@@ -289,7 +303,7 @@ TEST_F(DispatchTest, WhileARoomChangeWaitsOnlyKeptInstancesRunLifeCycleEvents) {
   // The asynchronous pass performs without the gate.
   Event_DispatchAsync(70);
   EXPECT_EQ(TakeLog(), (Log{"100001:7/70"}));
-  W().changePending = false;
+  Room_PendingRequest() = kRoomRequestNone;
   Perform_Event_All(kOther, 4);
   EXPECT_EQ(TakeLog(), (Log{"100001:7/4"}));
 }

@@ -6,7 +6,7 @@
 #include "runtime/input/io_state.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/cameras/view_mapping.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"

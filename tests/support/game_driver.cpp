@@ -23,7 +23,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"

@@ -1,6 +1,7 @@
-// Builtin variables of the rooms area, kept in this folder over its stand-in services
-// (runtime/world/rooms/room_services.h) until that area lands: the room, legacy backgrounds and views,
-// the room's instances, and an instance's depth and layer.
+// The rooms' builtin variables: the running room, its legacy backgrounds and views, its
+// instances, the room order and the pending change, and an instance's depth and layer.
+#include "runtime/world/rooms/room_variables.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -13,9 +14,9 @@
 #include "runtime/data/game_data_services.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"
-#include "runtime/world/rooms/room_services.h"
-#include "runtime/variables/standin_variables.h"
-#include "runtime/variables/variables_hooks.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/room_change.h"
+#include "runtime/world/world_hooks.h"
 
 namespace {
 using namespace bv;
@@ -23,18 +24,11 @@ using namespace bv;
 // ---- room ----
 bool GV_Room(CInstance*, int32_t, RValue* out) { return Ref(out, g_CurrentRoomIndex, REFTYPE_ROOM); }
 bool SV_Room(CInstance*, int32_t, RValue* value) {
-  int32_t index = TdGI32(value, 0);
-  if (auto f = Room_Services().gotoRoom) f(index, g_TransitionKind);
+  Room_Goto(TdGI32(value, 0));
   return true;
 }
-bool GV_RoomFirst(CInstance*, int32_t, RValue* out) {
-  auto f = Room_Services().roomFirst;
-  return Ref(out, f ? f() : -1, REFTYPE_ROOM);
-}
-bool GV_RoomLast(CInstance*, int32_t, RValue* out) {
-  auto f = Room_Services().roomLast;
-  return Ref(out, f ? f() : -1, REFTYPE_ROOM);
-}
+bool GV_RoomFirst(CInstance*, int32_t, RValue* out) { return Ref(out, Room_First(), REFTYPE_ROOM); }
+bool GV_RoomLast(CInstance*, int32_t, RValue* out) { return Ref(out, Room_Last(), REFTYPE_ROOM); }
 
 #define ROOM_INT_VAR(Name, field)                                                    \
   bool GV_##Name(CInstance*, int32_t, RValue* out) {                                 \
@@ -77,7 +71,7 @@ bool SV_RoomCaption(CInstance*, int32_t, RValue* value) {
 }
 
 bool GV_RoomSpeed(CInstance*, int32_t, RValue* out) {
-  if (auto f = Variables_Hooks().getFPS) return Real(out, f());
+  if (auto f = World_Hooks().frameTimerFps) return Real(out, f());
   return Real(out, g_RunRoom ? double(g_RunRoom->speed) : -1.0);
 }
 bool SV_RoomSpeed(CInstance*, int32_t, RValue* value) {
@@ -86,7 +80,7 @@ bool SV_RoomSpeed(CInstance*, int32_t, RValue* value) {
     return false;
   }
   if (GameData_Services().frameTimerMode) {
-    if (auto f = Variables_Hooks().setFPS) f(Num(value));
+    if (auto f = World_Hooks().setFrameTimerFps) f(Num(value));
   } else if (g_RunRoom) {
     g_RunRoom->speed = Trunc(value);
   }
@@ -115,21 +109,17 @@ bool GV_InstanceId(CInstance*, int32_t n, RValue* out) {
   return Real(out, in ? double(in->id) : -4.0);
 }
 // ---- legacy background slots and views (slot index rule; -1 and nothing written without a room) ----
-void MarkViewsChanged() {
-  if (auto f = Variables_Hooks().markViewsChanged) f();
-}
-#define SLOT_VAR(Name, slots, field, Write, marks)                                   \
+#define SLOT_VAR(Name, slots, field, Write)                                          \
   bool GV_##Name(CInstance*, int32_t i, RValue* out) {                               \
     if (!g_RunRoom) return Real(out, -1);                                            \
     return Real(out, double(g_RunRoom->slots[Slot(i)].field));                       \
   }                                                                                  \
   bool SV_##Name(CInstance*, int32_t i, RValue* value) {                             \
     if (g_RunRoom) g_RunRoom->slots[Slot(i)].field = Write(value);                   \
-    if (marks) MarkViewsChanged();                                                   \
     return true;                                                                     \
   }
-#define BG_VAR(Name, field, Write) SLOT_VAR(Name, backgrounds, field, Write, false)
-#define VIEW_VAR(Name, field, Write, marks) SLOT_VAR(Name, views, field, Write, marks)
+#define BG_VAR(Name, field, Write) SLOT_VAR(Name, backgrounds, field, Write)
+#define VIEW_VAR(Name, field, Write) SLOT_VAR(Name, views, field, Write)
 inline uint8_t FlagByte(const RValue* v) { return Flag(v) ? 1 : 0; }
 inline float Float(const RValue* v) { return float(Num(v)); }
 BG_VAR(BackgroundVisible, visible, FlagByte)
@@ -156,21 +146,21 @@ bool BackgroundDimension(int32_t i, RValue* out, bool width) {
 bool GV_BackgroundWidth(CInstance*, int32_t i, RValue* out) { return BackgroundDimension(i, out, true); }
 bool GV_BackgroundHeight(CInstance*, int32_t i, RValue* out) { return BackgroundDimension(i, out, false); }
 
-VIEW_VAR(ViewVisible, visible, FlagByte, false)
-VIEW_VAR(ViewXView, xview, Float, true)
-VIEW_VAR(ViewYView, yview, Float, true)
-VIEW_VAR(ViewWView, wview, Float, true)
-VIEW_VAR(ViewHView, hview, Float, true)
-VIEW_VAR(ViewXPort, xport, Int, true)
-VIEW_VAR(ViewYPort, yport, Int, true)
-VIEW_VAR(ViewWPort, wport, Int, true)
-VIEW_VAR(ViewHPort, hport, Int, true)
-VIEW_VAR(ViewAngle, angle, Float, true)
-VIEW_VAR(ViewHBorder, hborder, Int, false)
-VIEW_VAR(ViewVBorder, vborder, Int, false)
-VIEW_VAR(ViewHSpeed, hspeed, Int, false)
-VIEW_VAR(ViewVSpeed, vspeed, Int, false)
-VIEW_VAR(ViewObject, object, Int, false)
+VIEW_VAR(ViewVisible, visible, FlagByte)
+VIEW_VAR(ViewXView, xview, Float)
+VIEW_VAR(ViewYView, yview, Float)
+VIEW_VAR(ViewWView, wview, Float)
+VIEW_VAR(ViewHView, hview, Float)
+VIEW_VAR(ViewXPort, xport, Int)
+VIEW_VAR(ViewYPort, yport, Int)
+VIEW_VAR(ViewWPort, wport, Int)
+VIEW_VAR(ViewHPort, hport, Int)
+VIEW_VAR(ViewAngle, angle, Float)
+VIEW_VAR(ViewHBorder, hborder, Int)
+VIEW_VAR(ViewVBorder, vborder, Int)
+VIEW_VAR(ViewHSpeed, hspeed, Int)
+VIEW_VAR(ViewVSpeed, vspeed, Int)
+VIEW_VAR(ViewObject, object, Int)
 
 // Without a room the camera reads 0 and writes nothing; the surface id follows the other room
 // variables (-1, nothing written).

@@ -1,6 +1,6 @@
-// The least of the rooms area that variable access and the builtin variables need: the current
-// room record with its active-instance list, legacy backgrounds and views, and the room, layer
-// and depth services. The rooms area owns all of it and completes it.
+// The room record and the running room: the current room with its active-instance list, legacy
+// backgrounds and views, the queue of depth changes, and the queries the rest of the world asks of
+// the running room (runtime/world/rooms/room.h has the rooms' operations). Main thread only.
 #pragma once
 #include <cstdint>
 
@@ -73,7 +73,7 @@ struct CRoom {
   int32_t* createdPlaced = nullptr;
   int32_t createdPlacedCount = 0;
   // The deactivated instances of a kept (persistent, not running) room; while a room runs they
-  // are the objects area's Instance_Deactivated().
+  // are the world's Instance_Deactivated().
   InstanceList* keptInactive = nullptr;
   // Layers of this room that carry an effect.
   int32_t* effectLayers = nullptr;
@@ -99,16 +99,31 @@ extern int32_t g_CurrentRoomIndex;
 void Room_AddActiveInstance(CRoom* room, CInstance* inst);
 void Room_RemoveActiveInstance(CRoom* room, CInstance* inst);
 
-// Services the rooms area provides; unset entries do nothing (finders find nothing).
-struct RoomServices {
-  void (*gotoRoom)(int32_t index, int32_t transitionKind);
-  int32_t (*roomFirst)();
-  int32_t (*roomLast)();
-  // The live copy of a room index kept for a persistent room, and the room asset of an index.
-  CRoom* (*liveRoom)(int32_t index);
-  CRoom* (*roomAsset)(int32_t index);
+// ---- the running room as the rest of the world reads it ----
+// Whether a room runs.
+inline bool Room_Running() { return g_RunRoom != nullptr; }
+// The first instance of the running room's active list, linked through CInstance::nextActive;
+// null when no room runs. (The deactivated ones are Instance_Deactivated().)
+inline CInstance* Room_FirstActive() { return g_RunRoom ? g_RunRoom->activeHead : nullptr; }
+// The running room's index, -1 when none runs.
+inline int32_t Room_CurrentIndex() { return g_RunRoom ? g_CurrentRoomIndex : -1; }
+// The running room's size; false without a room.
+bool Room_RunningSize(int32_t* width, int32_t* height);
+// Whether the running room is persistent / has its views enabled (false without a room).
+inline bool Room_RunningPersistent() { return g_RunRoom && g_RunRoom->persistent; }
+inline bool Room_RunningViewsEnabled() { return g_RunRoom && g_RunRoom->viewsEnabled; }
+
+// A view of the running room as the outside-view events need it. In the newer behaviour the
+// view's camera gives the four corners of what it shows, in room coordinates, in the order of
+// clip space (-1, 1), (1, 1), (1, -1), (-1, -1); without a camera `hasCorners` is false.
+struct RoomViewShape {
+  bool visible = false;
+  float x = 0, y = 0, width = 0, height = 0, angle = 0;
+  bool hasCorners = false;
+  float corners[8] = {};
 };
-RoomServices& Room_Services();
+// View v (0-7) of the running room; false without a room or for another v.
+bool Room_RunningView(int32_t v, RoomViewShape* out);
 
 // Instances whose depth changed this step (each at most once), moved between layers by the
 // frame's deferred-list step.
