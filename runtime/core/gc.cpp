@@ -776,6 +776,12 @@ void GC_Reset() {
   g_GCNextGeneration = 0;
   g_GCFrame = 0;
   for (auto& r : g_GCGenerations) r.Reset();
+  // Objects still in the table stay in their generation's range: an object the collector cannot
+  // see again would never be freed once it becomes unreachable.
+  const ObjectTable& t = g_ObjectTable;
+  for (int32_t i = 0; i < t.capacity; ++i)
+    if (TdObjectBase* o = t.objects[i]; o && o->generation >= 0 && o->generation < kGCGenerations)
+      g_GCGenerations[o->generation].ExtendSlotRange(i);
 }
 
 uint32_t GC_WorldEpoch() { return g_worldEpoch; }

@@ -187,6 +187,8 @@ void GC_Step(int32_t generation);
 // the pass's statistics.
 void GC_MarkAndSweep(int32_t generation, int32_t frame, bool complete);
 void GC_Collect();
+// Starts the collector over (no pass in progress, statistics and remembered sets cleared); the
+// objects left in the table stay within reach of the next collections.
 void GC_Reset();
 // Ends the object world: the global object and the global container are forgotten, so the next
 // collection frees everything they kept (the shared prototypes GC_KeepAlive keeps among them).
