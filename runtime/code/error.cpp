@@ -2,6 +2,7 @@
 // text and the unhandled-exception path.
 #include "runtime/code/error.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,37 +71,44 @@ const RValue* Exception_GetUnhandledHandler() { return &g_unhandledHandler; }
 
 namespace {
 
+// The message is cut at 32767 bytes, as the fixed buffer it was once composed in cut it; it is
+// composed at its own length, so a short error costs no more than its text.
+constexpr size_t kContextMessageLimit = 32768;
+
+__attribute__((format(printf, 1, 2))) std::string Compose(const char* fmt, ...) {
+  va_list args, again;
+  va_start(args, fmt);
+  va_copy(again, args);
+  const int n = vsnprintf(nullptr, 0, fmt, args);
+  va_end(args);
+  std::string out(n > 0 ? size_t(n) : 0, '\0');
+  if (n > 0) vsnprintf(out.data(), out.size() + 1, fmt, again);
+  va_end(again);
+  if (out.size() >= kContextMessageLimit) out.resize(kContextMessageLimit - 1);
+  return out;
+}
+
 std::string ContextMessage(const char* t, int action) {
   const ErrorEventContext& c = g_context;
-  std::string out;
-  char* buf = static_cast<char*>(MM_ALLOC(32768, true));
   switch (c.eventType) {
     case -2:
-      snprintf(buf, 32768, "%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
-               Code_Hooks().roomName ? Safe(Code_Hooks().roomName(c.roomIndex)) : "", t);
-      break;
+      return Compose("%sFATAL ERROR in Room Creation Code for room %s\n\n\n%s\n", "",
+                     Code_Hooks().roomName ? Safe(Code_Hooks().roomName(c.roomIndex)) : "", t);
     case -1: {
       const char* header = c.fragmentShader
                                ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
                                : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
-      snprintf(buf, 32768, "%s%s\n\n\n%s\n", header, Safe(c.shaderName), t);
-      break;
+      return Compose("%s%s\n\n\n%s\n", header, Safe(c.shaderName), t);
     }
     case 100000:
-      snprintf(buf, 32768, "%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-               "", action, c.eventSubtype,
-               Code_Hooks().timelineName ? Safe(Code_Hooks().timelineName(c.objectIndex)) : "", t);
-      break;
+      return Compose("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", "", action,
+                     c.eventSubtype,
+                     Code_Hooks().timelineName ? Safe(Code_Hooks().timelineName(c.objectIndex)) : "", t);
     default:
-      snprintf(buf, 32768, "%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "",
-               action,
-               Code_Hooks().eventName ? Safe(Code_Hooks().eventName(c.eventType, c.eventSubtype)) : "",
-               Code_Hooks().objectName ? Safe(Code_Hooks().objectName(c.objectIndex)) : "", t);
-      break;
+      return Compose("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", "", action,
+                     Code_Hooks().eventName ? Safe(Code_Hooks().eventName(c.eventType, c.eventSubtype)) : "",
+                     Code_Hooks().objectName ? Safe(Code_Hooks().objectName(c.objectIndex)) : "", t);
   }
-  out = buf;
-  MM_FREE(buf);
-  return out;
 }
 
 }  // namespace

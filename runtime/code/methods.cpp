@@ -20,8 +20,10 @@
 namespace {
 int32_t g_localsCount = 0;
 // Static structs by code index - 100000. The structs themselves are kept alive by their
-// script record or code unit (and the global container); this only finds them again.
+// script record or code unit (and the global container); this only finds them again. It holds
+// the structs of one object world (GC_WorldEpoch) and starts over in the next.
 std::unordered_map<int32_t, TdObjectBase*>* g_staticCache = nullptr;
+uint32_t g_staticCacheWorld = 0;
 
 inline bool HasBoundSelf(const CScriptRef* m) {
   return m->boundSelf.Kind() == VALUE_OBJECT && m->boundSelf.pObj;
@@ -282,7 +284,11 @@ TdObjectBase* Locals_Create(int slots) {
 TdObjectBase* Script_GetStaticStruct(int codeIndex) {
   if (codeIndex < kScriptIdBase) return nullptr;
   int32_t i = codeIndex - kScriptIdBase;
-  if (!g_staticCache) g_staticCache = new std::unordered_map<int32_t, TdObjectBase*>();
+  if (g_staticCache && g_staticCacheWorld != GC_WorldEpoch()) Script_ClearStaticStructCache();
+  if (!g_staticCache) {
+    g_staticCache = new std::unordered_map<int32_t, TdObjectBase*>();
+    g_staticCacheWorld = GC_WorldEpoch();
+  }
   auto it = g_staticCache->find(i);
   if (it != g_staticCache->end()) return it->second;
   TdObjectBase* st = nullptr;

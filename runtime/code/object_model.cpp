@@ -21,8 +21,19 @@
 
 namespace {
 
-TdObjectBase* g_objectPrototype = nullptr;
-TdObjectBase* g_functionPrototype = nullptr;
+// The "Object" and "Function" prototypes of the current object world, made on first use; a
+// prototype of an earlier world (GC_WorldEpoch moved on) went with it and is made again.
+struct WorldPrototype {
+  TdObjectBase* object = nullptr;
+  uint32_t world = 0;
+  TdObjectBase* Get() const { return world == GC_WorldEpoch() ? object : nullptr; }
+  void Set(TdObjectBase* p) {
+    object = p;
+    world = GC_WorldEpoch();
+  }
+};
+WorldPrototype g_objectPrototype;
+WorldPrototype g_functionPrototype;
 
 inline TGetOwnPropertyHook GetHook(TdObjectBase* o) {
   return reinterpret_cast<TGetOwnPropertyHook>(o->getOwnPropertyHook);
@@ -112,8 +123,8 @@ int ObjectModel_CallValueSelf(TdObjectBase* self, RValue* result, RValue* value,
 
 void ObjectModel_Install() {
   // The prototypes belong to the object world being set up.
-  g_objectPrototype = nullptr;
-  g_functionPrototype = nullptr;
+  g_objectPrototype = WorldPrototype{};
+  g_functionPrototype = WorldPrototype{};
   Script_ClearStaticStructCache();
 }
 
@@ -249,21 +260,21 @@ void Struct_DeleteProperty(TdObjectBase* obj, RValue* out, const char* name, boo
 TdObjectBase* Struct_CreateRootPrototype() { return MakeObjectPrototype(); }
 
 TdObjectBase* ObjectModel_ObjectPrototype() {
-  if (!g_objectPrototype) g_objectPrototype = MakeObjectPrototype();
-  return g_objectPrototype;
+  if (!g_objectPrototype.Get()) g_objectPrototype.Set(MakeObjectPrototype());
+  return g_objectPrototype.Get();
 }
 
 TdObjectBase* ObjectModel_FunctionPrototype() {
-  if (!g_functionPrototype) {
+  if (!g_functionPrototype.Get()) {
     TdObjectBase* p = Struct_Allocate(0, VALUE_UNSET, OBJECT_KIND_STRUCT);
     GC_KeepAlive(p);
     p->objectKind = OBJECT_KIND_PROTOTYPE;
     p->className = "Function";
     p->flags |= OBJECT_FLAG_EXTENSIBLE;
     InstallStandardHooks(p);
-    g_functionPrototype = p;
+    g_functionPrototype.Set(p);
   }
-  return g_functionPrototype;
+  return g_functionPrototype.Get();
 }
 
 TdObjectBase* Struct_CreateNew(RValue* out) {

@@ -139,16 +139,18 @@ TConsole& StdoutConsole() {
   return c;
 }
 
-TErrStreamConsole::TErrStreamConsole() : m_capacity(102400), m_length(0) {
-  m_text = static_cast<char*>(MM_ALLOC(m_capacity, true));
-}
+TErrStreamConsole::TErrStreamConsole() : m_capacity(0), m_length(0), m_text(nullptr) {}
 TErrStreamConsole::~TErrStreamConsole() { MM_FREE(m_text); }
 
 void TErrStreamConsole::Write(const char* text, size_t len) {
   std::lock_guard<std::recursive_mutex> hold(g_consoleLock);
-  if (m_length + len + 2 >= m_capacity) {
-    m_capacity += len + 1024;
-    m_text = static_cast<char*>(MM_REALLOC(m_text, m_capacity));
+  // The block is made by the first write and doubles, so an error message of a few lines costs
+  // a few hundred bytes and a long report still grows in O(log n) steps.
+  if (m_length + len + 1 > m_capacity) {
+    size_t capacity = m_capacity ? m_capacity : 256;
+    while (capacity < m_length + len + 1) capacity *= 2;
+    m_text = static_cast<char*>(MM_REALLOC(m_text, capacity));
+    m_capacity = capacity;
   }
   memcpy(m_text + m_length, text, len);
   m_length += len;

@@ -71,8 +71,8 @@ int Console_StdoutPrintf(const char* fmt, ...) __attribute__((format(printf, 1, 
 // one LF, lone CRs and LFs stay.
 std::string Console_CollapseLineBreaks(const char* text, size_t len);
 
-// A console that prints nothing and keeps what it is sent, in a memory-manager text that grows
-// as needed (starting at 100 KiB).
+// A console that prints nothing and keeps what it is sent, in a memory-manager text made by the
+// first write and grown as needed.
 class TErrStreamConsole : public TConsole {
  public:
   TErrStreamConsole();
@@ -80,7 +80,7 @@ class TErrStreamConsole : public TConsole {
   TErrStreamConsole(const TErrStreamConsole&) = delete;
   TErrStreamConsole& operator=(const TErrStreamConsole&) = delete;
   // The text so far; read it on the thread that prints to this console.
-  const char* Text() const { return m_text; }
+  const char* Text() const { return m_text ? m_text : ""; }
 
  protected:
   void Write(const char* text, size_t len) override;

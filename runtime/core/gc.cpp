@@ -70,6 +70,7 @@ int64_t g_stepDeadline = 0;
 int32_t g_passMaxAge = 0;
 uint32_t g_lastFinishedEpoch = 0;  // epoch of the last finished pass (heap checks)
 
+uint32_t g_worldEpoch = 1;
 TdObjectBase** g_rootStack = nullptr;
 uint32_t g_rootDepth = 0;
 uint32_t g_rootCapacity = 0;
@@ -775,10 +776,21 @@ void GC_Reset() {
   g_GCNextGeneration = 0;
   g_GCFrame = 0;
   for (auto& r : g_GCGenerations) r.Reset();
+  // Objects still in the table stay in their generation's range: an object the collector cannot
+  // see again would never be freed once it becomes unreachable.
+  const ObjectTable& t = g_ObjectTable;
+  for (int32_t i = 0; i < t.capacity; ++i)
+    if (TdObjectBase* o = t.objects[i]; o && o->generation >= 0 && o->generation < kGCGenerations)
+      g_GCGenerations[o->generation].ExtendSlotRange(i);
 }
+
+uint32_t GC_WorldEpoch() { return g_worldEpoch; }
 
 void GC_Shutdown() {
   WaitAndSettle();
+  ++g_worldEpoch;
+  // Whatever was left on the root stack belonged to the world that ends.
+  g_rootDepth = 0;
   if (g_globalObject) GC_ForgetObject(g_globalObject);
   if (GCObjectContainer* c = GC_GlobalContainer()) GC_ForgetObject(c);
   g_globalObject = nullptr;

@@ -187,8 +187,16 @@ void GC_Step(int32_t generation);
 // the pass's statistics.
 void GC_MarkAndSweep(int32_t generation, int32_t frame, bool complete);
 void GC_Collect();
+// Starts the collector over (no pass in progress, statistics and remembered sets cleared); the
+// objects left in the table stay within reach of the next collections.
 void GC_Reset();
+// Ends the object world: the global object and the global container are forgotten, so the next
+// collection frees everything they kept (the shared prototypes GC_KeepAlive keeps among them).
 void GC_Shutdown();
+// The object world's number, raised by every GC_Shutdown. A cache of an object kept alive for
+// the world (a prototype made on first use) records it beside the object, and takes the object
+// for gone once the number has moved on: no cache hands out an object of a world that ended.
+uint32_t GC_WorldEpoch();
 void GC_StartThread();
 // Stops and joins the collector's thread (registered for exit; safe to call twice).
 void GC_StopThread();

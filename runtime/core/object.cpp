@@ -280,15 +280,18 @@ RValue* TdObjectBase::GetMemberByName(const char* name) {
 }
 
 RValue* TdObjectBase::FindMemberByName(const char* name) {
-  int32_t id = Variable_FindId(name);
+  int32_t id = Variable_FindMemberId(name);
   return id < 0 ? nullptr : GetOrAddSlot(id);
 }
 
+RValue* TdObjectBase::FindOwnMemberByName(const char* name) const {
+  if (!members) return nullptr;
+  int32_t id = Variable_FindMemberId(name);
+  return id < 0 ? nullptr : members->Find(id);
+}
+
 bool TdObjectBase::HasMember(const char* name) const {
-  if (!members) return false;
-  int32_t id = Variable_FindId(name);
-  if (id < 0) return false;
-  RValue* s = members->Find(id);
+  RValue* s = FindOwnMemberByName(name);
   return s && s->Kind() != VALUE_UNSET;
 }
 

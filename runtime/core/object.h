@@ -172,6 +172,8 @@ class TdObjectBase : public CInstanceBase {
   RValue* FindOwnMember(int32_t id) const { return members ? members->Find(id) : nullptr; }
   RValue* GetMemberByName(const char* name);
   RValue* FindMemberByName(const char* name);
+  // The own member of that name, or null; nothing is added.
+  RValue* FindOwnMemberByName(const char* name) const;
   bool IsExtensible() const { return (flags & OBJECT_FLAG_EXTENSIBLE) != 0; }
   bool HasMember(const char* name) const;
 

@@ -49,7 +49,7 @@ void ObjectServices::setMember(TdObjectBase* o, const char* name, const RValue* 
   o->SetMemberValue(name, *v, flags);
 }
 bool ObjectServices::getMember(TdObjectBase* o, const char* name, RValue* out) {
-  int32_t id = Variable_FindId(name);
+  int32_t id = Variable_FindMemberId(name);
   return id >= 0 && ReadMember(o, id, out);
 }
 bool ObjectServices::getMemberById(TdObjectBase* o, int32_t id, RValue* out) { return ReadMember(o, id, out); }

@@ -246,11 +246,16 @@ void Variable_AddName(const char* name, int32_t id) {
   VariableMap()->Insert(String_Duplicate(name), id);
 }
 
-int32_t Variable_GetOrAddId(const char* name) {
+int32_t Variable_FindMemberId(const char* name) {
   if (!name) return -1;
   if (const NameMapEntry* e = VariableMap()->Find(name)) return e->id;
-  int32_t builtin = BuiltinVariable_Find(name);
-  if (builtin >= 0) return builtin;
+  return BuiltinVariable_Find(name);
+}
+
+int32_t Variable_GetOrAddId(const char* name) {
+  if (!name) return -1;
+  int32_t known = Variable_FindMemberId(name);
+  if (known >= 0) return known;
   int32_t index = g_firstHole;
   while (index < g_VariableNames.count && g_VariableNames.items[index] != nullptr) ++index;
   g_firstHole = index + 1;

@@ -70,9 +70,14 @@ void Variable_InitTables(int32_t globalCount, int32_t variableCount);
 int32_t Variable_GetOrAddInstanceId(const char* name);
 int32_t Variable_AddGlobalName(const char* name);
 void Variable_AddName(const char* name, int32_t id);
-// The id of a member name, creating a new id when the name is new (builtin names give their
-// builtin index).
+// The id a member of that name is keyed by, creating a new id when the name is new: a builtin
+// variable's name keys its members by the builtin index (compiled code names such a member by
+// that index too).
 int32_t Variable_GetOrAddId(const char* name);
+// The same key without creating anything: -1 when no member can have that name yet. Every
+// lookup of a member by its name goes through this, so that a member stored by name (a struct
+// literal's `x`, a JSON key `id`) is found by the same name.
+int32_t Variable_FindMemberId(const char* name);
 // The id of a known variable name or -1; builtin names are not searched, nothing is created.
 int32_t Variable_FindId(const char* name);
 int32_t Variable_FindIdForObject(void* object, const char* name);

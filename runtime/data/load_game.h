@@ -47,6 +47,7 @@ const GameInfo* GameInfo_Get();
 
 struct RunnerStartupFlags {
   std::string gamePath;  // -game, or "data.win" beside the executable
+  bool gameOption = false;  // -game given (with or without a file name)
   std::string exePath;   // the executable's full path
   bool headless = false;
   bool inAWindow = false;

@@ -5,6 +5,7 @@
 
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
+#include "runtime/graphics/state_manager.h"
 
 namespace {
 LightTable g_lightTable = [] {
@@ -22,6 +23,10 @@ const LightTable& LightTable_Get() { return g_lightTable; }
 void LightTable_Reset() {
   g_lightTable = LightTable{};
   g_lightTable.ambient = 0xFFFFFFFFu;
+  // The default shading's lights start over with it (zero ambient, every slot empty and off).
+  static const float kNoAmbient[4] = {};
+  StateManager_SetAmbient(kNoAmbient);
+  for (int i = 0; i < 8; ++i) StateManager_SetLight(i, GraphicsLight{});
 }
 
 void LightTable_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour) {

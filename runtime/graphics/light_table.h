@@ -16,7 +16,8 @@ struct LightTable {
   uint32_t ambient;  // 0xAABBGGRR exactly as the script gave it; 0xFFFFFFFF at start
 };
 const LightTable& LightTable_Get();
-// Back to the start values (all lights off and zero, ambient 0xFFFFFFFF, lighting off).
+// Back to the start values (all lights off and zero, ambient 0xFFFFFFFF, lighting off), the
+// default shading's lights with them.
 void LightTable_Reset();
 
 // Indices outside 0-7 change nothing (the builtins report them first). Light colours are

@@ -302,8 +302,8 @@ void IO_OnMouseButtonDown(int32_t button, int32_t x, int32_t y) {
 void IO_OnMouseButtonUp(int32_t button, int32_t x, int32_t y) {
   if (!ButtonOk(button)) return;
   g_raw.mouseButton = 0;
+  // A press earlier in the same frame stays: the step reports both (a quick click).
   g_raw.mouseDown[button - 1] = 0;
-  g_raw.mousePressed[button - 1] = 0;
   g_raw.mouseReleased[button - 1] = 1;
   if (button != 1) return;
   const int32_t r = FindPointer(0, kIODeviceCount);

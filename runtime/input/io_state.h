@@ -4,8 +4,11 @@
 // Live side: the IO_On* operations, called by the window's message handling
 // (runtime/window/window.h) on the main thread. Step side: the accessors below, read by builtins,
 // builtin variables and the world's keyboard and mouse events (positions here are the window's;
-// the world maps them into the room through its views). "Pressed" and "released" mean it happened during the frame before
-// the step: the step clears them, then takes what the live state gathered; "down" is copied.
+// the world maps them into the room through its views). "Pressed" and "released" mean it happened
+// during the frame before the step: the step clears them, then takes what the live state
+// gathered; "down" is copied. The frame keeps every press and release it saw, so a key or button
+// pressed and released within one frame is both pressed and released in the next step (and not
+// down), never lost.
 //
 // Indexes are range-tested everywhere: a key outside 0-255, a button outside 1-5 or a device
 // outside 0-9 reads as 0 (false) and writes nothing. Main thread only.

@@ -48,9 +48,13 @@ int32_t Number(const std::string& s) { return int32_t(strtol(s.c_str(), nullptr,
 RunnerOptions& Runner_Options() { return g_options; }
 const std::vector<std::string>& Runner_KeptTokens() { return g_kept; }
 
-std::string Runner_DefaultGameFile(const std::string& exePath) {
+std::string Runner_DefaultGameFilePath(const std::string& exePath) {
   size_t sep = exePath.find_last_of('/');
-  std::string path = (sep == std::string::npos ? std::string("./") : exePath.substr(0, sep + 1)) + "data.win";
+  return (sep == std::string::npos ? std::string("./") : exePath.substr(0, sep + 1)) + "data.win";
+}
+
+std::string Runner_DefaultGameFile(const std::string& exePath) {
+  std::string path = Runner_DefaultGameFilePath(exePath);
   FILE* f = fopen(path.c_str(), "rb");
   if (!f) return std::string();
   fclose(f);
@@ -67,6 +71,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
   o.playback = false;
   f.noAudio = false;
   f.inAWindow = false;
+  f.gameOption = false;
   if (words.empty()) return;
   g_kept.clear();
 
@@ -76,6 +81,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
     const std::string t = in.Next();
     if (t == "-game") {
       f.gamePath = in.Next();
+      f.gameOption = true;
     } else if (t == "-exit") {
       o.exitGame = in.Next();
     } else if (t == "-dir") {

@@ -55,3 +55,5 @@ const std::vector<std::string>& Runner_KeptTokens();
 // The game file before a parse: `exeDir` + "data.win" when that file opens for reading, else
 // empty (no game file yet).
 std::string Runner_DefaultGameFile(const std::string& exePath);
+// Where that file is looked for.
+std::string Runner_DefaultGameFilePath(const std::string& exePath);

@@ -25,6 +25,7 @@
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/shader.h"
+#include "runtime/graphics/surfaces/surface_buffer_builtins.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/gamepad/gamepad_builtins.h"
@@ -111,7 +112,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Gamepad..");
   Gamepad_RegisterBuiltins();
   progress.Output("Buffers..");
-  Buffer_RegisterBuiltins();
+  Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins()});
   VertexBuffer_RegisterBuiltins();
   progress.Output("Networking..");
   Network_RegisterBuiltins();

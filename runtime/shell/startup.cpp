@@ -382,6 +382,15 @@ void LoadDebugFile(const std::string& gameFile) {
   free(data);
 }
 
+// The start-up cannot go on without a game: the message goes where the loader's messages go
+// (standard error before a window exists) and the process ends with 1.
+bool GameNotFound(const std::string& msg) {
+  LoadGame_SetLastError(msg.c_str());
+  if (g_wiring.showMessage) g_wiring.showMessage(msg.c_str());
+  ExitProcess(1);
+  return false;
+}
+
 }  // namespace
 
 IniFile* Runner_OptionsIni() { return g_optionsIni.get(); }
@@ -397,9 +406,13 @@ bool RunnerLoadGame() {
   if (embedded) {
     path = f.exePath;
   } else if (path.empty()) {
-    // No game beside the program and none named: there is no file prompt, the start-up ends.
-    ExitProcess(1);
-    return false;
+    // No game beside the program and none named: there is no file prompt, so the start-up says
+    // what it looked for and ends.
+    std::string msg = f.gameOption
+                          ? std::string("Unable to find game!!: -game was given without a file name")
+                          : "Unable to find game!!: no data.win beside the program (looked for " +
+                                Runner_DefaultGameFilePath(f.exePath) + ") and no -game <file> given";
+    return GameNotFound(msg);
   } else if (!FileExists(path)) {
     ProgressConsole().Output("not in bundle\n");
   }
@@ -429,13 +442,7 @@ bool RunnerLoadGame() {
       LoadGame_SetImage(nullptr, 0, false);
     }
   }
-  if (!LoadGame_State().image) {
-    std::string msg = "Unable to find game!!: " + f.gamePath;
-    LoadGame_SetLastError(msg.c_str());
-    if (g_wiring.showMessage) g_wiring.showMessage(msg.c_str());
-    ExitProcess(1);
-    return false;
-  }
+  if (!LoadGame_State().image) return GameNotFound("Unable to find game!!: " + f.gamePath);
   return true;
 }
 

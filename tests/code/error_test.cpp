@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -133,6 +134,35 @@ TEST(ErrorDialog, LayoutOfBreaksAndTabs) {
   char* got = Error_LayoutDialogText(tabs.c_str());
   EXPECT_EQ(strlen(got), 47u + 20000u * 7u);
   MM_FREE(got);
+}
+
+// The largest block asked of the C heap while the recording heap is installed.
+size_t g_largestHeapRequest = 0;
+void* LargestRecordingAlloc(size_t n) {
+  if (n > g_largestHeapRequest) g_largestHeapRequest = n;
+  return malloc(n);
+}
+
+TEST_F(Errors, ACaughtErrorAllocatesOnlyWhatItsTextNeeds) {
+  auto raiseAndCatch = [] {
+    try {
+      Error_Report("%s", "out of range");
+      ADD_FAILURE() << "no throw";
+    } catch (TdBDLException& e) {
+      EXPECT_EQ(testobj::MemberText(e.value.pObj, "message"), "out of range");
+      RValue::FreeIfOwning(e.value);
+    }
+  };
+  raiseAndCatch();  // the pools the exception struct uses are made once
+  g_largestHeapRequest = 0;
+  MemoryManagerHeapFunctions fns{LargestRecordingAlloc, free};
+  MemoryManager_SetHeapFunctions(&fns);
+  raiseAndCatch();
+  MemoryManager_SetHeapFunctions(nullptr);
+  EXPECT_LT(g_largestHeapRequest, 4096u);
+
+  TErrStreamConsole unused;
+  EXPECT_STREQ(unused.Text(), "");
 }
 
 TEST(ErrStreamConsole, GrowsPastItsFirstCapacity) {

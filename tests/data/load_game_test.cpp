@@ -411,12 +411,15 @@ TEST_F(LoadGameTest, MissingGameFileShowsAMessageAndExits) {
   ASSERT_EQ(MessageBoxes().size(), 1u);
   EXPECT_EQ(MessageBoxes()[0], "Unable to find game!!: " + (dir / "nothing.win").string());
   EXPECT_EQ(ExitCodes(), std::vector<int>{1});
-  // Headless without a game path: exit code 1 without a dialog.
+  // Without a game path (none beside the program, none named): exit code 1, and the message
+  // says where the default file was looked for.
   Reset();
   Runner_StartupFlags().headless = true;
+  Runner_StartupFlags().exePath = "/opt/games/stonewake";
   EXPECT_FALSE(LoadPath(""));
   EXPECT_EQ(ExitCodes(), std::vector<int>{1});
-  EXPECT_TRUE(MessageBoxes().empty());
+  EXPECT_EQ(MessageBoxes(), std::vector<std::string>{"Unable to find game!!: no data.win beside the program "
+                                                     "(looked for /opt/games/data.win) and no -game <file> given"});
 }
 
 TEST_F(LoadGameTest, FailingPrepareStepShowsItsMessageAndStops) {

@@ -184,13 +184,8 @@ TEST_F(BufferBuiltins, SaveAndLoad) {
   EXPECT_EQ(OutputConsole().TakeCapture(), "ERROR!!! :: Failed to open file: nope.bin for buffer_load()\n");
 }
 
-TEST_F(BufferBuiltins, GraphicsAndAsynchronousCallsAreRefusedClearly) {
+TEST_F(BufferBuiltins, AsynchronousCallsAreRefusedClearly) {
   ScriptValue b = NewBuffer(4, eBuffer_Fixed);
-  EXPECT_EQ(ErrorOf("buffer_get_surface", {b, 0, 0}),
-            "buffer_get_surface :: surfaces and vertex buffers are not available in this runtime yet");
-  EXPECT_EQ(ErrorOf("buffer_create_from_vertex_buffer", {0, eBuffer_Grow, 1}),
-            "buffer_create_from_vertex_buffer :: surfaces and vertex buffers are not available in this "
-            "runtime yet");
   ScriptValue r;
   EXPECT_EQ(ErrorOf("buffer_save_async", {b, "a.bin", 0, -1}, &r),
             "buffer_save_async :: asynchronous buffer save and load are not available in this runtime yet");

@@ -177,7 +177,7 @@ TEST_F(ArrowTest, TheAngleItStrikesAtDecidesTheCrit) {
     SCOPED_TRACE(c.angle);
     const int32_t p = game.Create("obj_player", 400, 300);
     game.SetInstanceVar(p, "crit", GameValue::Bool(!c.crit));
-    const int32_t arrow = Boxed("obj_arrow", 400, 300);
+    const int32_t arrow = game.Create("obj_arrow", 400, 300);
     game.SetInstanceVar(arrow, "image_angle", c.angle);
     Step();
     EXPECT_FALSE(game.Call("instance_exists", {double(arrow)}).AsReal() != 0);
@@ -194,7 +194,7 @@ TEST_F(ArrowTest, TheAngleItStrikesAtDecidesTheCrit) {
 TEST_F(ArrowTest, AnArrowTouchingTwoPlayersSticksOnceInTheNearest) {
   const int32_t far = game.Create("obj_player", 410, 300);
   const int32_t near = game.Create("obj_player", 402, 300);
-  Boxed("obj_arrow", 400, 300);
+  game.Create("obj_arrow", 400, 300);
   Step();
   const auto stuck = game.Instances("obj_arrow_stuck");
   ASSERT_EQ(stuck.size(), 1u);
@@ -215,7 +215,7 @@ TEST_F(ArrowTest, AShotDownArrowLeavesNoStuckArrow) {
   for (const char* shooter : {"obj_bullet", "obj_boomerang", "obj_demobomb"}) {
     SCOPED_TRACE(shooter);
     const int32_t s = Boxed(shooter, 100, 100);
-    Boxed("obj_arrow", 100, 100);
+    game.Create("obj_arrow", 100, 100);
     Step();
     EXPECT_EQ(Arrows(), 0u);
     EXPECT_TRUE(game.Instances("obj_arrow_stuck").empty());
@@ -298,6 +298,30 @@ TEST_F(BomberTest, ItsGrenadeThrownAt14MovesTenPxOnItsFirstStep) {
   Step();
   EXPECT_NEAR(Var(grenades[0], "x"), 410, 1e-4);
   EXPECT_EQ(Var(grenades[0], "speed"), 10);
+}
+
+// The grenade's own sprite is its collision shape: a grenade sliding into a player turns back
+// and loses half its speed, and its burst beside the player hurts them.
+TEST_F(BomberTest, AGrenadeTurnsBackFromAPlayerAndItsBurstHurtsThem) {
+  const int32_t p = game.Create("obj_player", 400, 300);
+  game.SetInstanceVar(p, "hp", 100.0);
+  game.SetInstanceVar(p, "player_maxhp", 100.0);
+  const int32_t g = game.Create("obj_grenade", 385, 300);
+  game.SetInstanceVar(g, "speed", 10.0);
+  game.SetInstanceVar(g, "direction", 0.0);
+  Step();
+  const double turned = Var(g, "direction");
+  EXPECT_GE(turned, 170);
+  EXPECT_LE(turned, 190);
+  EXPECT_NEAR(Var(g, "speed"), 10 * 14.0 / 15.0 / 2, 1e-5);
+  game.SetInstanceVar(g, "speed", 0.0);
+  game.SetInstanceVar(g, "x", 400.0);
+  game.SetInstanceVar(g, "life", 1.0);
+  for (int frame = 0; frame < 5; ++frame) {
+    Step();
+    game.DrawEvents();
+  }
+  EXPECT_LT(Var(p, "hp"), 100);
 }
 
 TEST_F(BomberTest, AGrenadeEndedAnyWayLeavesItsExplosion) {

@@ -27,11 +27,11 @@ class BlastObjectsTest : public PlayerTest {
     ASSERT_TRUE(game.Step(1)) << game.Error();
     if (draw) game.DrawEvents();
   }
-  // An instance of an object with no events of its own, given a 32 x 32 mask so
-  // that it collides.
+  // An instance standing still, given a 32 x 32 mask so that it collides when
+  // its object has no sprite (objects whose events are not written yet).
   int32_t Solid(const char* object, double x, double y) {
     const int32_t id = game.Create(object, x, y);
-    game.SetInstanceVar(id, "sprite_index", 367.0);
+    if (Var(id, "sprite_index") < 0) game.SetInstanceVar(id, "sprite_index", 367.0);
     game.SetInstanceVar(id, "speed", 0.0);
     return id;
   }

@@ -240,7 +240,7 @@ TEST_F(PlayerObjectsTest, AnArrowCostsFiveOrTenTimesTheDifficulty) {
     SCOPED_TRACE(crit);
     const int32_t p = Player("obj_player", 640, 300);
     game.SetInstanceVar(p, "crit", GameValue::Bool(crit));
-    const int32_t arrow = Partner("obj_arrow", 640, 300);
+    const int32_t arrow = game.Create("obj_arrow", 640, 300);
     game.SetInstanceVar(arrow, "image_angle", crit ? 90.0 : 0.0);  // the arrow marks the crit by its angle
     Step();
     EXPECT_EQ(Var(p, "hp"), crit ? 70 : 85);

@@ -8,6 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/light_table.h"
 #include "runtime/graphics/render_state.h"
 
 #include <string>
@@ -51,6 +52,7 @@ class RecordingDisplay : public ::testing::Test {
   }
   void TearDown() override {
     while (RenderStateManager::StackDepth() > 0) RenderStateManager::PopState(false);
+    LightTable_Reset();  // lights outlive the device
     DebugConsole().TakeCapture();
     Graphics_Shutdown();
     plat::gpu::SetBackend(nullptr);

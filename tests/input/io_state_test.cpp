@@ -112,11 +112,11 @@ TEST_F(IOStateTest, KeyMapAndRanges) {
 }
 
 TEST_F(IOStateTest, MouseButtons) {
-  // Down and up between two steps reports the release only.
+  // Down and up between two steps reports both, as for keys.
   IO_OnMouseButtonDown(2, 5, 5);
   IO_OnMouseButtonUp(2, 5, 5);
   IO_Step();
-  EXPECT_FALSE(IO_MouseButtonPressed(2, 0));
+  EXPECT_TRUE(IO_MouseButtonPressed(2, 0));
   EXPECT_TRUE(IO_MouseButtonReleased(2, 0));
   EXPECT_FALSE(IO_MouseButtonDown(2, 0));
   EXPECT_EQ(IO_GetMouseLastButton(0), 2);

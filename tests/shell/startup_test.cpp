@@ -48,8 +48,9 @@ class StonewakeProcess : public testing::Test {
 
   // Runs the real executable with the arguments and this process's environment plus `env`
   // ("NAME=value" entries, which win); standard output and error go to files.
-  ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-    std::vector<std::string> argv{SW_STONEWAKE};
+  ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                      const std::string& program = SW_STONEWAKE) {
+    std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
@@ -66,7 +67,7 @@ class StonewakeProcess : public testing::Test {
     envp.push_back(nullptr);
     pid_t pid = 0;
     ProcessResult r;
-    int rc = posix_spawn(&pid, SW_STONEWAKE, &actions, nullptr, raw.data(), envp.data());
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0);
     if (rc != 0) return r;
@@ -226,6 +227,28 @@ TEST_F(StonewakeProcess, DamagedOrMissingFileGivesTheLoadersMessageAndFails) {
   ProcessResult missing = Start({"-headless", "-game", (dir / "absent.win").string()});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("Unable to find game!!: "), std::string::npos) << missing.err;
+}
+
+// Without a game the start-up says what it looked for and where before it ends.
+TEST_F(StonewakeProcess, NoGameFileSaysWhatWasLookedFor) {
+  const std::filesystem::path program = dir / "stonewake";
+  std::error_code ec;
+  std::filesystem::create_hard_link(SW_STONEWAKE, program, ec);
+  if (ec) std::filesystem::copy_file(SW_STONEWAKE, program);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } kCases[] = {
+      {{}, "Unable to find game!!: no data.win beside the program (looked for " + (dir / "data.win").string() +
+               ") and no -game <file> given"},
+      {{"-headless"}, "no data.win beside the program (looked for " + (dir / "data.win").string() + ")"},
+      {{"-game"}, "Unable to find game!!: -game was given without a file name"},
+  };
+  for (const auto& c : kCases) {
+    ProcessResult r = Start(c.args, {}, program.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(StonewakeProcess, ARunLeavesNothingInTheTemporaryFolder) {

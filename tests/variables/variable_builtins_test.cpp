@@ -3,10 +3,12 @@
 // wiring connects of these families.
 #include <pthread.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -375,4 +377,40 @@ TEST_F(VariableBuiltinsTest, ProductWiringReachesTheFamilies) {
   EXPECT_EQ(utc.variable, utc.expected);
   EXPECT_EQ(local.variable, local.expected);
   EXPECT_NE(utc.variable, local.variable);
+}
+
+// Members whose names are also builtin variables (x, id, speed) are members like any other: the
+// variable builtins, a struct literal, the runtime's own lookups by name and the names listing
+// all find them, while the same names on an instance still reach its builtins.
+TEST_F(VariableBuiltinsTest, MembersNamedLikeBuiltinVariablesAreFoundByName) {
+  Value literal = Call("@@NewObject@@", {Str("x"), 3, Str("id"), 4});
+  ASSERT_EQ(literal.Kind(), VALUE_OBJECT);
+  TdObjectBase* st = literal.pObj;
+  EXPECT_EQ(Num("variable_struct_get", {literal, Str("x")}), 3);
+  EXPECT_EQ(Num("variable_struct_get", {literal, Str("id")}), 4);
+  EXPECT_EQ(Num("variable_struct_exists", {literal, Str("x")}), 1);
+  std::vector<std::string> names = Names(literal);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"id", "x"}));
+
+  Call("variable_struct_set", {structValue, Str("speed"), 9});
+  EXPECT_EQ(Num("variable_struct_get", {structValue, Str("speed")}), 9);
+  for (auto [obj, name, value] : {std::tuple{st, "x", 3.0}, std::tuple{st, "id", 4.0}, std::tuple{s, "speed", 9.0}}) {
+    EXPECT_TRUE(obj->HasMember(name)) << name;
+    RValue* own = obj->FindOwnMemberByName(name);
+    ASSERT_NE(own, nullptr) << name;
+    EXPECT_EQ(RealOf(*own), value) << name;
+    Value read;
+    EXPECT_TRUE(Objects().getMember(obj, name, &read)) << name;
+    EXPECT_EQ(RealOf(read), value) << name;
+  }
+  EXPECT_FALSE(st->HasMember("y"));
+
+  // On an instance the names are its builtins, not members.
+  Call("variable_instance_set", {Obj(a), Str("x"), 50});
+  Call("variable_struct_set", {Obj(a), Str("speed"), 2});
+  EXPECT_EQ(a->x, 50);
+  EXPECT_EQ(Num("variable_instance_get", {Obj(a), Str("speed")}), 2);
+  EXPECT_EQ(Num("variable_instance_get", {Obj(a), Str("id")}), a->id);
+  EXPECT_EQ(Num("variable_instance_names_count", {Obj(a)}), 0);
 }

@@ -110,6 +110,30 @@ TEST_F(WindowTest, CharsWheelMoveAndActivation) {
   EXPECT_EQ(pauses, 1);
 }
 
+// A click or key tap whose press and release arrive within one frame: the next step sees both
+// the press and the release (and nothing held), the step after sees neither.
+TEST_F(WindowTest, PressAndReleaseInOneFrameAreBothSeen) {
+  for (int32_t button : {1, 2}) {
+    Send(Button(EventKind::ButtonDown, button));
+    Send(Button(EventKind::ButtonUp, button));
+  }
+  Send(Key(EventKind::KeyDown, 'Z'));
+  Send(Key(EventKind::KeyUp, 'Z'));
+  IO_Step();
+  for (int32_t button : {1, 2}) {
+    EXPECT_TRUE(IO_MouseButtonPressed(button, 0)) << button;
+    EXPECT_TRUE(IO_MouseButtonReleased(button, 0)) << button;
+    EXPECT_FALSE(IO_MouseButtonDown(button, 0)) << button;
+  }
+  EXPECT_TRUE(IO_KeyPressed('Z'));
+  EXPECT_TRUE(IO_KeyReleased('Z'));
+  EXPECT_FALSE(IO_KeyDown('Z'));
+  IO_Step();
+  EXPECT_FALSE(IO_MouseButtonPressed(1, 0));
+  EXPECT_FALSE(IO_MouseButtonReleased(1, 0));
+  EXPECT_FALSE(IO_KeyPressed('Z'));
+}
+
 TEST_F(WindowTest, CaptureFollowsButtonsAndCloseQuits) {
   Send(Button(EventKind::ButtonDown, 1));
   Send(Button(EventKind::ButtonDown, 2));

@@ -27,9 +27,7 @@ InfoMap& Infos() {
 
 // An own member of a struct by name, or null (nothing is added).
 const RValue* StructMember(TdObjectBase* obj, const char* name) {
-  const int32_t id = Variable_FindId(name);
-  if (!obj || id < 0) return nullptr;
-  const RValue* v = obj->FindOwnMember(id);
+  const RValue* v = obj ? obj->FindOwnMemberByName(name) : nullptr;
   return v && v->Kind() != VALUE_UNSET ? v : nullptr;
 }
 

@@ -6,7 +6,6 @@
 #include "runtime/core/array.h"
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
-#include "runtime/core/variable_ids.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/timing.h"
@@ -141,8 +140,7 @@ FilterHost* FilterHost_From(TdObjectBase* obj) {
 
 bool FilterHost_CallHook(TdObjectBase* host, const char* name, int argc, RValue* args) {
   if (!host || !name) return false;
-  const int32_t id = Variable_FindId(name);
-  RValue* member = id >= 0 ? host->FindOwnMember(id) : nullptr;
+  RValue* member = host->FindOwnMemberByName(name);
   if (!member || !Object_IsMethodValue(*member)) return false;
   RValue method, result;
   method.ConstructUndefined();
@@ -235,8 +233,7 @@ bool EffectInstance::GetParameters(RValue& result) {
   RValue::FreeIfOwning(protoValue);
   for (int32_t i = 0; i < info->paramCount; ++i) {
     const char* name = info->params[i].name;
-    const int32_t id = name ? Variable_FindId(name) : -1;
-    const RValue* v = id >= 0 ? host->FindOwnMember(id) : nullptr;
+    const RValue* v = name ? host->FindOwnMemberByName(name) : nullptr;
     if (v && v->Kind() != VALUE_UNSET) out->SetMemberValue(name, *v, MEMBER_ATTR_ALL);
   }
   return true;
@@ -252,16 +249,14 @@ bool EffectInstance::SetParameters(TdObjectBase* values) {
   if (!host || !info || info->paramCount == 0 || !values) return false;
   for (int32_t i = 0; i < info->paramCount; ++i) {
     const char* name = info->params[i].name;
-    const int32_t id = name ? Variable_FindId(name) : -1;
-    const RValue* v = id >= 0 ? values->FindOwnMember(id) : nullptr;
+    const RValue* v = name ? values->FindOwnMemberByName(name) : nullptr;
     if (v && v->Kind() != VALUE_UNSET) host->SetMemberValue(name, *v, MEMBER_ATTR_ALL);
   }
   return true;
 }
 
 RValue* EffectInstance::GetHostMember(const char* name) {
-  const int32_t id = host && name ? Variable_FindId(name) : -1;
-  RValue* v = id >= 0 ? host->FindOwnMember(id) : nullptr;
+  RValue* v = host && name ? host->FindOwnMemberByName(name) : nullptr;
   return v && v->Kind() != VALUE_UNSET ? v : nullptr;
 }
 

@@ -5,7 +5,6 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/gc.h"
-#include "runtime/core/variable_ids.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
 #include "runtime/drawing/effects/effects.h"
@@ -118,8 +117,7 @@ void UploadParameters(const FilterHost* host) {
   if (!info || !host->paramHandles) return;
   for (int32_t i = 0; i < info->paramCount; ++i) {
     const EffectParameter& p = info->params[i];
-    const int32_t id = p.name ? Variable_FindId(p.name) : -1;
-    const RValue* v = id >= 0 ? host->FindOwnMember(id) : nullptr;
+    const RValue* v = p.name ? host->FindOwnMemberByName(p.name) : nullptr;
     if (!v || v->Kind() == VALUE_UNSET) continue;
     const int32_t handle = host->paramHandles[i];
     if (v->Kind() == VALUE_ARRAY) {
@@ -199,8 +197,7 @@ void FilterHost_CallRoomHooks(const char* name, CRoom* room, bool visibleOnly) {
 
 void FilterHost::LayerBegin() {
   if (!InPlainDrawEvent()) return;
-  const int32_t id = Variable_FindId("bdAffectsSingleLayerOnly");
-  const RValue* single = id >= 0 ? FindOwnMember(id) : nullptr;
+  const RValue* single = FindOwnMemberByName("bdAffectsSingleLayerOnly");
   if (!single || single->Kind() == VALUE_UNSET || !single->AsBool()) return;
   int32_t w = g_Display.backBufferWidth, h = g_Display.backBufferHeight;
   if (const int32_t target = Surface_GetTarget(); target != -1) {

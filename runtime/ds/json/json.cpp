@@ -177,7 +177,12 @@ class KeyText {
       return;
     }
     int position = 0;
-    RValue_AppendText(position, buffer_, capacity_, &key);
+    try {
+      RValue_AppendText(position, buffer_, capacity_, &key);
+    } catch (...) {
+      MM_FREE(buffer_);  // an unfinished constructor runs no destructor
+      throw;
+    }
     text_ = buffer_ ? buffer_ : "";
   }
   ~KeyText() { MM_FREE(buffer_); }

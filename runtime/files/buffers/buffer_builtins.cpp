@@ -3,6 +3,8 @@
 #include "runtime/files/buffers/buffer_builtins.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/code/builtins.h"
@@ -13,17 +15,7 @@
 #include "runtime/files/buffers/buffer_async_options.h"
 #include "runtime/files/buffers/buffer_table.h"
 
-namespace {
-using Args = RValue*;
-
-void SetRef(RValue& result, int32_t index) {
-  result.SetUndefined();
-  result.ConstructRefTyped(index, kBufferRefType);
-}
-
-// The buffer named by argument i: a reference or number inside the table ("... invalid
-// reference to ..." otherwise) whose slot holds a buffer ("Illegal Buffer Index %d").
-IBuffer* ArgBuffer(Args args, int i) {
+IBuffer* Buffer_ArgBuffer(RValue* args, int i) {
   // A buffer reference to a filled slot, the usual case, needs no reader.
   if (args[i].Kind() == VALUE_REF && RValue_RefType(args[i]) == kBufferRefType)
     if (IBuffer* b = Buffer_Get(RValue_RefIndex(args[i]))) return b;
@@ -33,6 +25,14 @@ IBuffer* ArgBuffer(Args args, int i) {
   IBuffer* b = Buffer_Get(index);
   if (!b) Error_Report("Illegal Buffer Index %d", index);
   return b;
+}
+
+namespace {
+using Args = RValue*;
+
+void SetRef(RValue& result, int32_t index) {
+  result.SetUndefined();
+  result.ConstructRefTyped(index, kBufferRefType);
 }
 
 // The slot index of a buffer argument read without the table check (the builtins that report
@@ -115,14 +115,14 @@ void F_BufferDelete(RValue&, CInstance*, CInstance*, int, Args args) {
 // ---- typed access -------------------------------------------------------------------------
 
 void F_BufferWrite(RValue& result, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   int32_t type = TdGI32(args, 1);
   result.SetReal(b->Write(type, ArgValue(args, 2, type)));
 }
 
 void F_BufferRead(RValue& result, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   int32_t type = TdGI32(args, 1);
   if (b->Read(type, &result) != eBufferStatus_Ok && result.Kind() == VALUE_REAL &&
@@ -133,7 +133,7 @@ void F_BufferRead(RValue& result, CInstance*, CInstance*, int, Args args) {
 }
 
 void F_BufferPoke(RValue&, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   int32_t offset = TdGI32(args, 1);
   int32_t type = TdGI32(args, 2);
@@ -141,7 +141,7 @@ void F_BufferPoke(RValue&, CInstance*, CInstance*, int, Args args) {
 }
 
 void F_BufferPeek(RValue& result, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   int32_t offset = TdGI32(args, 1);
   b->Peek(offset, TdGI32(args, 2), &result);
@@ -149,7 +149,7 @@ void F_BufferPeek(RValue& result, CInstance*, CInstance*, int, Args args) {
 
 void F_BufferSeek(RValue& result, CInstance*, CInstance*, int, Args args) {
   result.SetReal(-1);
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   int32_t base = TdGI32(args, 1);
   result.SetReal(b->Seek(base, TdGI32(args, 2)));
@@ -159,12 +159,12 @@ void F_BufferSeek(RValue& result, CInstance*, CInstance*, int, Args args) {
 
 void F_BufferSave(RValue& result, CInstance*, CInstance*, int, Args args) {
   result.SetReal(0);
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (b) b->Save(TdGS(args, 1), 0, -1);
 }
 
 void F_BufferSaveExt(RValue&, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   const char* name = TdGS(args, 1);
   int32_t offset = TdGI32(args, 2);
@@ -185,14 +185,14 @@ void F_BufferLoad(RValue& result, CInstance*, CInstance*, int, Args args) {
 }
 
 void F_BufferLoadExt(RValue&, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   const char* name = TdGS(args, 1);
   b->Load(name, 0, -1, TdGI32(args, 2));
 }
 
 void F_BufferLoadPartial(RValue&, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   const char* name = TdGS(args, 1);
   int32_t sourceOffset = TdGI32(args, 2);
@@ -288,7 +288,7 @@ void F_BufferCopyStride(RValue& result, CInstance*, CInstance*, int, Args args) 
 }
 
 void F_BufferFill(RValue&, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   int32_t offset = TdGI32(args, 1);
   int32_t type = TdGI32(args, 2);
@@ -297,7 +297,7 @@ void F_BufferFill(RValue&, CInstance*, CInstance*, int, Args args) {
 }
 
 void F_BufferResize(RValue&, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   int32_t size = TdGI32(args, 1);
   if (size < 0) {
@@ -309,7 +309,7 @@ void F_BufferResize(RValue&, CInstance*, CInstance*, int, Args args) {
 
 // The range operations that give their result through an out value: (buffer, offset, size).
 void CallRangeOperation(RValue& result, Args args, void (IBuffer::*operation)(RValue*, int32_t, int32_t)) {
-  if (IBuffer* b = ArgBuffer(args, 0)) {
+  if (IBuffer* b = Buffer_ArgBuffer(args, 0)) {
     int32_t offset = TdGI32(args, 1);
     (b->*operation)(&result, offset, TdGI32(args, 2));
   }
@@ -341,7 +341,7 @@ void F_BufferBase64Decode(RValue& result, CInstance*, CInstance*, int, Args args
 }
 
 void F_BufferBase64DecodeExt(RValue&, CInstance*, CInstance*, int, Args args) {
-  if (IBuffer* b = ArgBuffer(args, 0)) {
+  if (IBuffer* b = Buffer_ArgBuffer(args, 0)) {
     const char* text = TdGS(args, 1);
     b->Base64Decode(text, TdGI32(args, 2), -1);
   }
@@ -405,12 +405,12 @@ void F_BufferGetAlignment(RValue& result, CInstance*, CInstance*, int, Args args
 
 void F_BufferGetSize(RValue& result, CInstance*, CInstance*, int, Args args) {
   result.SetReal(-1);
-  if (IBuffer* b = ArgBuffer(args, 0)) result.SetReal(b->Size());
+  if (IBuffer* b = Buffer_ArgBuffer(args, 0)) result.SetReal(b->Size());
 }
 
 void F_BufferTell(RValue& result, CInstance*, CInstance*, int, Args args) {
   result.SetReal(-1);
-  if (IBuffer* b = ArgBuffer(args, 0)) result.SetReal(b->Position());
+  if (IBuffer* b = Buffer_ArgBuffer(args, 0)) result.SetReal(b->Position());
 }
 
 void F_BufferSizeof(RValue& result, CInstance*, CInstance*, int, Args args) {
@@ -419,7 +419,7 @@ void F_BufferSizeof(RValue& result, CInstance*, CInstance*, int, Args args) {
 }
 
 void F_BufferGetAddress(RValue& result, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   result.SetUndefined();
   result.ptr = b->Data();
@@ -427,7 +427,7 @@ void F_BufferGetAddress(RValue& result, CInstance*, CInstance*, int, Args args) 
 }
 
 void F_BufferSetUsedSize(RValue&, CInstance*, CInstance*, int, Args args) {
-  IBuffer* b = ArgBuffer(args, 0);
+  IBuffer* b = Buffer_ArgBuffer(args, 0);
   if (!b) return;
   int32_t size = TdGI32(args, 1);
   if (size < 0) {
@@ -435,13 +435,6 @@ void F_BufferSetUsedSize(RValue&, CInstance*, CInstance*, int, Args args) {
     return;
   }
   b->RaiseUsedSize(size);
-}
-
-// Surfaces and vertex buffers belong to the graphics core, which does not offer them to this
-// area yet: the calls are refused with a clear message rather than doing nothing silently.
-void F_BufferGraphicsUnavailable(RValue& result, CInstance*, CInstance*, int, Args) {
-  Error_Report("%s :: surfaces and vertex buffers are not available in this runtime yet",
-               Function_GetName(g_CurrentBuiltin));
 }
 
 const BuiltinFunctionEntry kBufferBuiltins[] = {
@@ -479,20 +472,30 @@ const BuiltinFunctionEntry kBufferBuiltins[] = {
     {"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3},
     {"buffer_sizeof", F_BufferSizeof, 1},
     {"buffer_get_address", F_BufferGetAddress, 1},
-    {"buffer_get_surface", F_BufferGraphicsUnavailable, 3},
-    {"buffer_set_surface", F_BufferGraphicsUnavailable, 3},
+    {"buffer_get_surface", nullptr, 3},  // the graphics area fills it
+    {"buffer_set_surface", nullptr, 3},  // the graphics area fills it
     {"buffer_set_used_size", F_BufferSetUsedSize, 2},
-    {"buffer_create_from_vertex_buffer", F_BufferGraphicsUnavailable, 3},
-    {"buffer_create_from_vertex_buffer_ext", F_BufferGraphicsUnavailable, 5},
-    {"buffer_copy_from_vertex_buffer", F_BufferGraphicsUnavailable, 5},
+    {"buffer_create_from_vertex_buffer", nullptr, 3},  // the graphics area fills it
+    {"buffer_create_from_vertex_buffer_ext", nullptr, 5},  // the graphics area fills it
+    {"buffer_copy_from_vertex_buffer", nullptr, 5},  // the graphics area fills it
     {"buffer_compress", F_BufferCompress, 3},
     {"buffer_decompress", F_BufferDecompress, 1},
 };
 }  // namespace
 
-void Buffer_RegisterBuiltins() {
+void Buffer_RegisterBuiltins(std::initializer_list<BuiltinTable> graphics) {
   Buffer_AllocMutex();
   Buffer_FrameMutex();
-  for (const BuiltinFunctionEntry& e : kBufferBuiltins)
-    BuiltinFunction_Register(e.name, e.routine, e.argc, 0);
+  for (const BuiltinFunctionEntry& e : kBufferBuiltins) {
+    TRoutine routine = e.routine;
+    for (const BuiltinTable& t : graphics)
+      if (const BuiltinFunctionEntry* provided = routine ? nullptr : BuiltinTable_Find(t, e.name))
+        routine = provided->routine;
+    if (!routine && graphics.size() > 0) {
+      // A place of the family that no table fills is a build mistake: every later id would shift.
+      fprintf(stderr, "Buffer family: no routine for %s\n", e.name);
+      abort();
+    }
+    if (routine) BuiltinFunction_Register(e.name, routine, e.argc, 0);
+  }
 }

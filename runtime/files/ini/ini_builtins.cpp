@@ -39,7 +39,12 @@ void SetDefaultText(RValue& result, RValue* args, int i) {
   }
   int position = 0, capacity = 0;
   char* buffer = nullptr;
-  RValue_AppendText(position, buffer, capacity, &args[i]);
+  try {
+    RValue_AppendText(position, buffer, capacity, &args[i]);
+  } catch (...) {
+    MM_FREE(buffer);
+    throw;
+  }
   RValue::SetString(result, buffer ? buffer : "");
   MM_FREE(buffer);
 }

@@ -3,6 +3,7 @@
 #include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "runtime/code/arguments.h"
@@ -501,6 +502,141 @@ void VB_UpdateFromVertex(RValue&, CInstance*, CInstance*, int argc, RValue* args
   VB_CopyIn(vb, f, destinationVertex * s, source->data + sourceVertex * s, n);
 }
 
+// ---- vertex data into binary buffers (places of the buffer family) ----
+
+// The vertices a buffer_*_vertex_buffer call reads. The checks run in the order of their
+// messages, each ending the call after its report.
+struct VertexSource {
+  const CVertexBuffer* vb = nullptr;
+  int64_t first = 0, count = 0;  // vertices
+  int64_t stride = 0;            // bytes per vertex
+};
+
+// The vertex buffer of argument 0: it exists, is not frozen and holds vertices.
+bool VB_SourceArg(RValue* args, const char* name, const char* missing, const char* verb, VertexSource* out) {
+  const int32_t slot = Arg_GetAssetIndexChecked(args, 0, REFTYPE_VERTEX_BUFFER, nullptr, false);
+  const CVertexBuffer* vb = VertexBuffer_GetByIndex(slot);
+  if (!vb) {
+    Error_Report("%s: %s", name, missing);
+    return false;
+  }
+  if (vb->frozen) {
+    Error_Report("%s: Can't %s frozen vertex buffer.", name, verb);
+    return false;
+  }
+  if (vb->vertexCount == 0 || vb->contentFormatId < 0) {
+    Error_Report("%s: Can't %s empty vertex buffer.", name, verb);
+    return false;
+  }
+  out->vb = vb;
+  out->count = vb->vertexCount;
+  return true;
+}
+
+bool VB_AlignmentArg(RValue* args, int i, const char* name) {
+  const int32_t alignment = TdGI32(args, i);
+  if (alignment >= 1 && alignment <= 1024) return true;
+  Error_Report("%s: Illegal alignment size", name);
+  return false;
+}
+
+// The range of arguments i (first vertex) and i + 1 (count), the count clipped to the end.
+bool VB_RangeArgs(RValue* args, int i, const char* name, VertexSource* src) {
+  const int64_t first = TdGI32(args, i);
+  const int64_t count = TdGI32(args, i + 1);
+  if (count <= 0) {
+    Error_Report("%s: Specified number of verts invalid.", name);
+    return false;
+  }
+  if (first < 0 || first >= src->count) {
+    Error_Report("%s: Specified start vertex out of range.", name);
+    return false;
+  }
+  src->first = first;
+  src->count = std::min(count, src->count - first);
+  return true;
+}
+
+// The stride of the data's format; never more vertices than the data holds.
+bool VB_FormatOf(const char* name, VertexSource* src) {
+  const VertexFormat* f = VertexFormat_Find(src->vb->contentFormatId);
+  if (!f || f->stride <= 0) {
+    Error_Report("%s: vertex format is invalid.", name);
+    return false;
+  }
+  src->stride = f->stride;
+  const int64_t held = src->vb->capacity / uint32_t(f->stride);
+  src->count = std::max<int64_t>(0, std::min(src->count, held - src->first));
+  return true;
+}
+
+// The source's bytes copied into `b` at `offset` (a grow or empty buffer grows to fit).
+void VB_CopyInto(IBuffer* b, const VertexSource& src, int32_t offset) {
+  const int64_t end = (src.first + src.count) * src.stride;
+  if (src.count <= 0 || end > INT32_MAX) return;
+  Buffer_CopyIn(b, src.vb->data, int32_t(end), int32_t(src.first * src.stride), int32_t(src.count * src.stride),
+                offset, b->Type() == eBuffer_Grow || b->Size() == 0, b->Type() == eBuffer_Wrap, false);
+}
+
+// A new buffer of the type and alignment of arguments 1 and 2 holding the source's vertices.
+void VB_NewBuffer(RValue& r, RValue* args, const VertexSource& src) {
+  constexpr const char* kFailed = "buffer_create_from_vertex_buffer: Error occurred created buffer";
+  const int64_t bytes = src.stride * src.count;
+  if (bytes > INT32_MAX) {
+    Error_Report("%s", kFailed);
+    return;
+  }
+  const int32_t index = Buffer_Create(int32_t(bytes), TdGI32(args, 1), TdGI32(args, 2));
+  RValue::FreeIfOwning(r);
+  r.ConstructRefTyped(index, REFTYPE_BUFFER);
+  IBuffer* b = Buffer_Get(index);
+  if (!b) {
+    Error_Report("%s", kFailed);
+    return;
+  }
+  VB_CopyInto(b, src, 0);
+}
+
+void VB_BufferFromVertexBuffer(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  constexpr const char* kName = "buffer_create_from_vertex_buffer";
+  r.SetReal(-1);
+  VertexSource src;
+  if (!VB_SourceArg(args, kName, "Specified vertex buffer doesn't exist.", "create buffer from", &src) ||
+      !VB_AlignmentArg(args, 2, kName) || !VB_FormatOf(kName, &src))
+    return;
+  VB_NewBuffer(r, args, src);
+}
+
+void VB_BufferFromVertexBufferExt(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  constexpr const char* kName = "buffer_create_from_vertex_buffer_ext";
+  r.SetReal(-1);
+  VertexSource src;
+  if (!VB_SourceArg(args, kName, "Specified vertex buffer doesn't exist.", "create buffer from", &src) ||
+      !VB_AlignmentArg(args, 2, kName) || !VB_RangeArgs(args, 3, kName, &src) || !VB_FormatOf(kName, &src))
+    return;
+  VB_NewBuffer(r, args, src);
+}
+
+void VB_CopyFromVertexBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  constexpr const char* kName = "buffer_copy_from_vertex_buffer";
+  VertexSource src;
+  if (!VB_SourceArg(args, kName, "Illegal Vertex Buffer Index", "copy from", &src) ||
+      !VB_RangeArgs(args, 1, kName, &src) || !VB_FormatOf(kName, &src))
+    return;
+  IBuffer* destination = Buffer_Get(Arg_GetRef(args, 3, REFTYPE_BUFFER, false));
+  if (!destination) {
+    Error_Report("%s: Illegal Destination Buffer Index", kName);
+    return;
+  }
+  VB_CopyInto(destination, src, TdGI32(args, 4));
+}
+
+const BuiltinFunctionEntry kVertexBufferBufferBuiltins[] = {
+    {"buffer_create_from_vertex_buffer", VB_BufferFromVertexBuffer, 3},
+    {"buffer_create_from_vertex_buffer_ext", VB_BufferFromVertexBufferExt, 5},
+    {"buffer_copy_from_vertex_buffer", VB_CopyFromVertexBuffer, 5},
+};
+
 const BuiltinFunctionEntry kVertexBufferBuiltins[] = {
     {"vertex_create_buffer", VB_Create, 0},
     {"vertex_create_buffer_ext", VB_CreateExt, 1},
@@ -547,6 +683,7 @@ const VB_Swap kReleaseSwaps[] = {
 }  // namespace
 
 void VertexBuffer_RegisterBuiltins() { BuiltinFunction_RegisterTable(kVertexBufferBuiltins); }
+BuiltinTable VertexBuffer_BufferBuiltins() { return BuiltinTable_Of(kVertexBufferBufferBuiltins); }
 
 void VertexBuffer_SetReleaseMode(bool on) {
   for (const VB_Swap& s : kReleaseSwaps) BuiltinFunction_Replace(s.name, on ? s.unchecked : s.checked);
