@@ -36,15 +36,13 @@ void InstallReaders() {
   Startup_InstallHooks();
   GameData_InstallObjectReaders();
   Data_Hooks().resetAssetRegistries = GameData_ResetObjectRegistries;
-  Data_Hooks().exitProcess = [](int) {};
+  Startup_LoadWiring().exitProcess = [](int) {};
 }
 
 // The loader's part of the start-up on a file; false when it refuses the file.
 bool LoadFile(const std::string& path) {
   Runner_StartupFlags().gamePath = path;
-  bool ok = RunnerLoadGame();
-  LoadGameState& st = LoadGame_State();
-  ok = ok && LoadGame_PrepassChunks(st.image, st.size) && LoadGameData();
+  bool ok = RunnerLoadGame() && Startup_Prepass() && LoadGameData();
   GameData_FreeObjectRegistries();
   LoadGame_Free();
   return ok;
@@ -104,8 +102,7 @@ void BM_ObjectLookup(benchmark::State& state) {
   const std::string path = TempPath("objects_" + std::to_string(n));
   if (!w.WriteFile(path)) abort();
   Runner_StartupFlags().gamePath = path;
-  LoadGameState& st = LoadGame_State();
-  if (!RunnerLoadGame() || !LoadGame_PrepassChunks(st.image, st.size) || !LoadGameData()) {
+  if (!RunnerLoadGame() || !Startup_Prepass() || !LoadGameData()) {
     state.SkipWithError(LoadGame_LastError().c_str());
     return;
   }

@@ -27,9 +27,7 @@ inline DataChunk Bench_ChunkOf(std::vector<uint8_t>& image, const char* tag) {
     uint32_t len;
     memcpy(&len, &image[at + 4], 4);
     if (memcmp(&image[at], tag, 4) == 0) {
-      DataChunk c{image.data(), uint32_t(image.size()), DataImage_Tag(tag), at + 8, len, {}};
-      memcpy(c.name, tag, 5);
-      return c;
+      return DataChunk(image.data(), uint32_t(image.size()), tag, at + 8, len);
     }
     at += 8 + len;
   }

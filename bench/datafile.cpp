@@ -16,6 +16,7 @@
 #include "runtime/code/error.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
+#include "runtime/shell/startup.h"
 #include "tools/datafile/writer.h"
 
 namespace {
@@ -85,7 +86,7 @@ BENCHMARK(BM_ReadWithRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadAndWalkChunks(benchmark::State& state) {
   const std::string& path = DataFilePath();
-  Data_Hooks().exitProcess = [](int) {};
+  Startup_LoadWiring().exitProcess = [](int) {};
   size_t bytes = 0;
   double total = 0;
   for (auto _ : state) {
@@ -94,7 +95,7 @@ void BM_LoadAndWalkChunks(benchmark::State& state) {
     bool ok = RunnerLoadGame();
     LoadGameState& st = LoadGame_State();
     bytes += st.size;
-    ok = ok && LoadGame_PrepassChunks(st.image, st.size) && LoadGameData();
+    ok = ok && Startup_Prepass() && LoadGameData();
     if (!ok) state.SkipWithError(LoadGame_LastError().c_str());
     LoadGame_Free();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
@@ -116,7 +117,7 @@ void BM_WalkChunksInMemory(benchmark::State& state) {
     if (fread(image.data(), 1, image.size(), f) != image.size()) abort();
     fclose(f);
   }
-  Data_Hooks().exitProcess = [](int) {};
+  Startup_LoadWiring().exitProcess = [](int) {};
   for (auto _ : state) {
     bool ok = LoadGame_PrepassChunks(image.data(), image.size()) && LoadGame_ProcessChunks(image.data(), image.size());
     if (!ok) state.SkipWithError(LoadGame_LastError().c_str());

@@ -19,7 +19,8 @@
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance_life.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/room_change.h"
 #include "tools/datafile/writer_objects.h"
 
 namespace {
@@ -64,7 +65,7 @@ World& TheWorld() {
   Object_CreateRegistry();
   if (!Object_Load(Bench_ChunkOf(w.image, "OBJT"))) abort();
   Object_BuildEventLists();
-  Objects_Hooks().roomRunning = [] { return true; };
+  Room_SetCurrent(Room_New(), 0);  // a running room: its instances' events run
   for (int i = 0; i < kInstances; ++i) {
     CInstance* in = Instance_Construct(float(i % 100), float(i / 100), 100001 + i, i % kObjects);
     GC_KeepAlive(in);

@@ -9,7 +9,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "runtime/world/layers/layer.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "runtime/core/console.h"
 #include "runtime/data/load_game.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"

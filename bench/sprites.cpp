@@ -30,7 +30,7 @@
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/rooms/room.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
@@ -126,7 +126,7 @@ bool StartGame() {
   }
   plat::gpu::SetBackend(gl);
   if (!Graphics_Init(nullptr, kW, kH, 0)) return false;
-  Data_Hooks().fillGameInfo = [](GameInfo* info) {
+  Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
     info->generatedFunctionCount = 1;
     info->generatedFunctions = g_routines;
   };

@@ -5,7 +5,8 @@
 # view under the build tree, a folder of symbolic links runtime/<area> to the real folders it may
 # use and platform/<subsystem>/<file>.h to the platform interfaces. An include that points up a
 # floor is then "No such file or directory". Only the shell's view holds the platform's back
-# ends. The game (game/) sees runtime/code/routine.h and the headers it includes, nothing else.
+# ends. An area built in layers (sw_layers) gets one view per layer, holding the layers up to
+# that one. The game (game/) sees runtime/code/routine.h and the headers it includes, nothing else.
 #
 # Results: sw_platform, sw_<area> for every listed area whose folder exists, sw_game, and
 # sw_runtime (every area, for tools, tests and benchmarks, which see the whole source tree).
@@ -15,6 +16,9 @@ macro(sw_floor area floor)
   list(APPEND SW_AREAS ${area})
   set(SW_FLOOR_${area} ${floor})
   set(SW_USES_${area} ${ARGN})
+endmacro()
+macro(sw_layers area)
+  set(SW_LAYERS_${area} ${ARGN})
 endmacro()
 include(${CMAKE_SOURCE_DIR}/cmake/Floors.cmake)
 
@@ -84,6 +88,44 @@ function(sw_uses_packages name library)
   endforeach()
 endfunction()
 
+# An area built in layers (sw_layers): each layer folder is an object library compiled in a view
+# of its own that holds what the area's view holds, except that of the area itself it holds only
+# the layers up to this one; so a layer that includes a layer above it does not build. The
+# area's library is the layers' objects together; every layer takes its compile options and its
+# links (for the packages' headers).
+function(sw_add_layers area view)
+  set(library sw_${area})
+  set(root ${CMAKE_SOURCE_DIR}/runtime/${area})
+  file(GLOB loose CONFIGURE_DEPENDS ${root}/*.h ${root}/*.cpp)
+  if(loose)
+    message(FATAL_ERROR "runtime/${area}: files belong in a layer folder (${SW_LAYERS_${area}}): ${loose}")
+  endif()
+  file(GLOB entries RELATIVE ${view} ${view}/platform ${view}/runtime/*)
+  list(REMOVE_ITEM entries runtime/${area})
+  get_target_property(links ${library} LINK_LIBRARIES)
+  set(layers "")
+  foreach(layer ${SW_LAYERS_${area}})
+    list(APPEND layers ${layer})
+    set(target ${library}_${layer})
+    set(layer_view ${view}.${layer})
+    foreach(entry ${entries})
+      sw_link(${layer_view}/${entry} ${view}/${entry})
+    endforeach()
+    foreach(below ${layers})
+      sw_link(${layer_view}/runtime/${area}/${below} ${root}/${below})
+    endforeach()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${root}/${layer}/*.cpp)
+    add_library(${target} OBJECT ${srcs})
+    if(SW_UNITY)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+    target_include_directories(${target} PRIVATE ${layer_view})
+    target_compile_options(${target} PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS>)
+    target_link_libraries(${target} PRIVATE ${links})
+    target_sources(${library} PRIVATE $<TARGET_OBJECTS:${target}>)
+  endforeach()
+endfunction()
+
 # ---- platform ----------------------------------------------------------------------------------
 sw_add_library(sw_platform ${CMAKE_SOURCE_DIR}/platform)
 sw_link(${SW_VIEWS}/platform/platform ${CMAKE_SOURCE_DIR}/platform)
@@ -109,7 +151,11 @@ file(GLOB SW_AREA_FOLDERS CONFIGURE_DEPENDS LIST_DIRECTORIES true ${CMAKE_SOURCE
 foreach(area ${SW_BUILT_AREAS})
   set(library sw_${area})
   set(view ${SW_VIEWS}/${area})
-  sw_add_library(${library} ${CMAKE_SOURCE_DIR}/runtime/${area})
+  if(SW_LAYERS_${area})
+    add_library(${library} STATIC)  # its layers' objects, added below
+  else()
+    sw_add_library(${library} ${CMAKE_SOURCE_DIR}/runtime/${area})
+  endif()
   sw_link(${view}/runtime/${area} ${CMAKE_SOURCE_DIR}/runtime/${area})
   foreach(other ${SW_BUILT_AREAS})
     list(FIND SW_USES_${area} ${other} lateral)
@@ -129,6 +175,9 @@ foreach(area ${SW_BUILT_AREAS})
   sw_compile_in_view(${library} ${view})
   sw_uses(${library} sw_platform)
   sw_uses_packages(${area} ${library})
+  if(SW_LAYERS_${area})
+    sw_add_layers(${area} ${view})
+  endif()
 endforeach()
 
 # ---- the game ----------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 # exist yet is skipped. platform/ is floor 0 and game/ sits above everything.
 #
 # Same-floor uses, one way each:
-# - data uses files: the loader reads options.ini with the files area's INI reader.
+# - data uses files: the settings of options.ini are applied from the files area's INI object.
 # - ds uses files: load_csv reads through the save area and the bundle, map keys hash with the
 #   files area's CRC-32 and compressed blocks inflate through its compression. The data
 #   structures stay on floor 3 (not floor 4, above files) so that the areas that fill async_load
@@ -16,16 +16,23 @@
 # - net uses ds and files: asynchronous results and HTTP responses are ds_maps; HTTP bodies go
 #   to save-area files and buffers.
 # - fonts use sprites: sprite fonts draw the frames of a sprite.
-# - drawing uses input: frame drawing sizes its passes by the window, clears to the window's
-#   colour, places the application surface for the window's mouse mapping and draws the cursor at
-#   the window mouse; the display builtins call the window services. Input never draws.
+# - drawing uses window: frame drawing sizes its passes by the window and clears to the window's
+#   colour; the display builtins read the window's size. The window never draws (its prompts
+#   would reach drawing through Dialog_Hooks), so the use runs one way. The view-port records
+#   and the application surface's placement that drawing sets for the mouse mapping are the
+#   world's (world/cameras/view_mapping.h), below both.
 # - particles use sprites: a particle type may draw a sprite's frames.
-# - physics uses world: bodies belong to instances (the world reaches physics through hooks).
+# - physics uses world: bodies belong to instances and the room holds the physics world (the
+#   world reaches the bodies through its hook table, runtime/world/world_hooks.h).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
-# - extensions uses input: the device builtins of the platform family read the mouse devices
-#   and keep the virtual keys (input never calls the platform services; the window's pause
-#   request reaches them through a hook the shell fills).
+# - input sits below the world, window above it: a key press runs platform -> window pump
+#   (window/window.cpp) -> input state (input/io_state.cpp) -> the world's keyboard pass
+#   (world/dispatch/event_passes.cpp) -> the game's routine. Input reads its devices through the
+#   window back end the window hands it (platform/window), never the window area; the mouse's
+#   room position is the world's mapping of the input's window position.
+# - The window's pause request reaches the extensions' platform services through a hook the
+#   shell fills (Window_Hooks), so window and extensions do not use each other.
 #
 #        area        floor  may also use (same floor)
 sw_floor(core        1)
@@ -41,13 +48,21 @@ sw_floor(audio       4)
 sw_floor(sequences   4)
 sw_floor(particles   4      sprites)
 sw_floor(fonts       4      sprites)
+sw_floor(input       4)
 sw_floor(world       5)
 sw_floor(physics     5      world)
-sw_floor(drawing     6      input)
-sw_floor(input       6)
+sw_floor(window      6)
+sw_floor(drawing     6      window)
 sw_floor(variables   6)
 sw_floor(vm          6      variables)
 sw_floor(debug       6      variables)
-sw_floor(extensions  6      input)
+sw_floor(extensions  6)
 sw_floor(resources   6)
 sw_floor(shell       7)
+
+# Areas built in layers, lowest first: a layer is a folder of the area, and its sources see the
+# layers below it but never one above (cmake/FloorLibraries.cmake).
+# - audio: the mixing library with its buses and effects (mixer) < the sounds, voices, emitters
+#   and groups (core) < the door for the rest of the runtime and the builtins (interface).
+#         area   layers
+sw_layers(audio  mixer core interface)

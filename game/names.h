@@ -175,7 +175,7 @@ inline const bdl::VarCell& Var(V v) { return g_Variables[int(v)]; }
 inline const bdl::BuiltinCell& Fn(F f) { return g_Builtins[int(f)]; }
 
 // The global object (`global`), which holds every game global.
-inline CInstance* Global() { return Code_Hooks().globalObject(); }
+inline CInstance* Global() { return bdl::GlobalObject(); }
 
 // Constants as the game's code writes them.
 inline bdl::Value Bool(bool b) {
@@ -191,6 +191,27 @@ inline bdl::Value AssetRef(int32_t index, int32_t refType) {
   v.ConstructRefTyped(index, refType);
   return v;
 }
+
+// Operators on two plain values (RValue) are the core's, whose owning result nothing releases;
+// the game holds one side in a bdl::Value, whose operators are the routine layer's.
+#define GAME_NO_PLAIN_OPERATOR(op, Result)                  \
+  Result operator op(const RValue&, const RValue&) = delete; \
+  Result operator op(const RValue&, double) = delete;        \
+  Result operator op(double, const RValue&) = delete;        \
+  Result operator op(const RValue&, int) = delete;           \
+  Result operator op(int, const RValue&) = delete;
+GAME_NO_PLAIN_OPERATOR(+, RValue)
+GAME_NO_PLAIN_OPERATOR(-, RValue)
+GAME_NO_PLAIN_OPERATOR(*, RValue)
+GAME_NO_PLAIN_OPERATOR(/, RValue)
+GAME_NO_PLAIN_OPERATOR(%, RValue)
+GAME_NO_PLAIN_OPERATOR(<, bool)
+GAME_NO_PLAIN_OPERATOR(<=, bool)
+GAME_NO_PLAIN_OPERATOR(>, bool)
+GAME_NO_PLAIN_OPERATOR(>=, bool)
+GAME_NO_PLAIN_OPERATOR(==, bool)
+GAME_NO_PLAIN_OPERATOR(!=, bool)
+#undef GAME_NO_PLAIN_OPERATOR
 
 // global.name = value
 inline void SetGlobal(V v, const RValue& value) { bdl::SetVar(Global(), Var(v), value); }

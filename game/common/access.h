@@ -8,38 +8,34 @@
 
 namespace game {
 
-// Target of an access: the calling instance (-1), the other instance (-2) or an instance value.
-inline const RValue& SelfTarget() {
-  static const bdl::Value kSelf(-1.0);
-  return kSelf;
-}
+// A builtin variable of self (x, y, speed, image_angle, room_width, ...): self.name, and
+// self.name = value.
+inline bdl::Value Own(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
+inline void SetOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
+inline void SetOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
+
+// Target of an access to another instance: the other instance (-2) or an instance value.
 inline const RValue& OtherTarget() {
   static const bdl::Value kOther(-2.0);
   return kOther;
 }
 
-// The instance an instance value designates (null when there is none).
-inline CInstance* InstanceOf(CInstance* self, CInstance* other, const RValue& target) {
-  if (target.Kind() == VALUE_UNDEFINED) return nullptr;
-  return Code_Hooks().instanceForTarget(self, other, target.AsInt32());
-}
-
-// target.name for a builtin variable (x, y, speed, room_width, ...).
+// target.name for a builtin variable of the instance a value designates.
 inline bdl::Value Get(CInstance* self, CInstance* other, const RValue& target, V v) {
-  return bdl::GetBuiltin(InstanceOf(self, other, target), Var(v));
+  return bdl::GetBuiltin(bdl::InstanceOf(self, other, target), Var(v));
 }
 inline void Set(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
-  bdl::SetBuiltin(InstanceOf(self, other, target), Var(v), value);
+  bdl::SetBuiltin(bdl::InstanceOf(self, other, target), Var(v), value);
 }
 inline void Set(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
   Set(self, other, target, v, bdl::Value(value));
 }
 // holder.name for an instance variable of the instance a value designates (undefined when none).
 inline bdl::Value GetOn(CInstance* self, CInstance* other, const RValue& target, V v) {
-  return bdl::GetVar(InstanceOf(self, other, target), Var(v));
+  return bdl::GetVar(bdl::InstanceOf(self, other, target), Var(v));
 }
 inline void SetOn(CInstance* self, CInstance* other, const RValue& target, V v, const RValue& value) {
-  bdl::SetVar(InstanceOf(self, other, target), Var(v), value);
+  bdl::SetVar(bdl::InstanceOf(self, other, target), Var(v), value);
 }
 inline void SetOn(CInstance* self, CInstance* other, const RValue& target, V v, double value) {
   SetOn(self, other, target, v, bdl::Value(value));
@@ -48,14 +44,11 @@ inline bdl::Value My(CInstance* self, V v) { return bdl::GetVar(self, Var(v)); }
 inline void SetMy(CInstance* self, V v, const RValue& value) { bdl::SetVar(self, Var(v), value); }
 inline void SetMy(CInstance* self, V v, double value) { bdl::SetVar(self, Var(v), value); }
 inline void SetMy(CInstance* self, V v, bool value) { bdl::SetVar(self, Var(v), Bool(value)); }
-
-// Builtin calls the routines make everywhere.
-template <typename... A>
-inline bdl::Value Call(F f, CInstance* self, CInstance* other, const A&... args) {
-  bdl::Value out;
-  bdl::CallBuiltin(Fn(f), self, other, out, args...);
-  return out;
-}
+// self.name += amount, self.name -= amount
+inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
+inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) + amount); }
+inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) - amount); }
+inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) - amount); }
 
 // Asset constants by pinned index (content/*.json).
 inline bdl::Value Object(int32_t index) { return AssetRef(index, REFTYPE_OBJECT); }

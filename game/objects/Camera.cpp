@@ -72,35 +72,35 @@ void bdl_Object_Camera_PreCreate_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_Camera_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Create_0");
-  bdl::Value ignored;
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::aspect_ratio, 16.0 / 9.0);
   SetMy(self, V::port_width, CameraReal(self, V::port_height) * CameraReal(self, V::aspect_ratio));
   BDL_LINE(3);
-  Set(self, other, SelfTarget(), V::x, CameraReal(self, V::view_width) / 2);
-  Set(self, other, SelfTarget(), V::y, CameraReal(self, V::view_height) / 2);
+  SetOwn(self, V::x, CameraReal(self, V::view_width) / 2);
+  SetOwn(self, V::y, CameraReal(self, V::view_height) / 2);
   BDL_LINE(4);
-  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
+  const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
   SetMy(self, V::primitive_view_x, x - CameraReal(self, V::view_width) / 2);
   SetMy(self, V::primitive_view_y, y - CameraReal(self, V::view_height) / 2);
   SetMy(self, V::view_x, My(self, V::primitive_view_x));
   SetMy(self, V::view_y, My(self, V::primitive_view_y));
   BDL_LINE(5);
   const bdl::Value w = My(self, V::port_width), h = My(self, V::port_height);
-  Call(F::window_set_size, self, other, w, h);
-  Call(F::surface_resize, self, other, Get(self, other, SelfTarget(), V::application_surface), w, h);
-  bdl::CallScript(bdl_Script_uc_window_center, self, other, ignored);
+  c.Call(F::window_set_size, w, h);
+  c.Call(F::surface_resize, Own(self, V::application_surface), w, h);
+  c.Run(bdl_Script_uc_window_center);
   BDL_LINE(6);
-  SetMy(self, V::time_factor, Get(self, other, SelfTarget(), V::delta_time).AsReal() * 60 / 1000000);
+  SetMy(self, V::time_factor, Own(self, V::delta_time).AsReal() * 60 / 1000000);
   BDL_LINE(7);
   static const char* const kModeNames[] = {"STATIC",        "OBJECT_FOLLOWING", "OBJECT_BORDERS",
                                            "MOUSE_BORDERS", "MOUSE_SHOOTER",    "MOUSE_DRAG"};
   for (int32_t i = 5; i >= 0; --i) bdl::SetVarElement(self, Var(V::cam_mode_string_list), i, cam::Text(kModeNames[i]));
   BDL_LINE(8);
-  bdl::CallScript(bdl_Script_uc_set_target_x, self, other, ignored, bdl::Value(x));
-  bdl::CallScript(bdl_Script_uc_set_target_y, self, other, ignored, bdl::Value(y));
+  c.Run(bdl_Script_uc_set_target_x, bdl::Value(x));
+  c.Run(bdl_Script_uc_set_target_y, bdl::Value(y));
   BDL_LINE(9);
-  SetMy(self, V::cam_following_list, Call(F::ds_list_create, self, other));
+  SetMy(self, V::cam_following_list, c.Call(F::ds_list_create));
   BDL_LINE(10);
   SetMy(self, V::cam_object_borders_rx, 128.0);
   SetMy(self, V::cam_object_borders_ry, 128.0);
@@ -109,7 +109,7 @@ void bdl_Object_Camera_Create_0(CInstance* self, CInstance* other) {
               V::cam_mouse_drag_vspd})
     SetMy(self, v, 0.0);
   BDL_LINE(11);
-  bdl::CallScript(bdl_Script_uc_set_mouse_drag_button, self, other, ignored, bdl::Value(3.0));
+  c.Run(bdl_Script_uc_set_mouse_drag_button, bdl::Value(3.0));
   BDL_LINE(12);
   SetMy(self, V::view_scale_target, My(self, V::view_scale));
   SetMy(self, V::avg_dis_to_center, 0.0);
@@ -124,55 +124,59 @@ void bdl_Object_Camera_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::flash_threshold, 0.01);
   SetMy(self, V::flash_enable, false);
   BDL_LINE(15);
-  bdl::CallScript(bdl_Script_uc_set_debug_mode, self, other, ignored, Bool(false));
-  SetMy(self, V::error_list, Call(F::array_create, self, other, bdl::Value(0.0)));
+  c.Run(bdl_Script_uc_set_debug_mode, Bool(false));
+  SetMy(self, V::error_list, c.Call(F::array_create, bdl::Value(0.0)));
   SetMy(self, V::debug_color, 16777215.0);
   BDL_LINE(16);
-  Set(self, other, SelfTarget(), V::image_alpha, 0.0);
+  SetOwn(self, V::image_alpha, 0.0);
 }
 
 // Drops the ids of instances gone before this step (survivors keep their order), then maps the
 // GUI layer onto the window at 1.85 in full screen and 1.575 in a window.
 void bdl_Object_Camera_Step_1(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Step_1");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bdl::Value list = My(self, V::cam_following_list);
-  const int32_t n = Call(F::ds_list_size, self, other, list).AsInt32();
+  const int32_t n = c.Call(F::ds_list_size, list).AsInt32();
   double i = 0;
   for (int32_t k = 0; k < n; ++k) {
-    const bdl::Value entry = Call(F::ds_list_find_value, self, other, list, bdl::Value(i));
-    if (bdl::Truth(Call(F::instance_exists, self, other, entry)))
+    const bdl::Value entry = c.Call(F::ds_list_find_value, list, bdl::Value(i));
+    if (bdl::Truth(c.Call(F::instance_exists, entry)))
       i += 1;
     else
-      Call(F::ds_list_delete, self, other, list, bdl::Value(i));
+      c.Call(F::ds_list_delete, list, bdl::Value(i));
   }
   BDL_LINE(2);
-  const double scale = bdl::Truth(Call(F::window_get_fullscreen, self, other)) ? 1.85 : 1.575;
-  Call(F::display_set_gui_maximize, self, other, bdl::Value(scale), bdl::Value(scale));
+  const double scale = bdl::Truth(c.Call(F::window_get_fullscreen)) ? 1.85 : 1.575;
+  c.Call(F::display_set_gui_maximize, bdl::Value(scale), bdl::Value(scale));
 }
 
 void bdl_Object_Camera_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_difficultyStatsApply, self, other, ignored);
+  c.Run(bdl_Script_scr_difficultyStatsApply);
 }
 
 void bdl_Object_Camera_Other_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Other_4");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::view_enabled, Bool(true));
-  Call(F::view_set_visible, self, other, bdl::Value(0.0), Bool(true));
+  SetOwn(self, V::view_enabled, Bool(true));
+  c.Call(F::view_set_visible, bdl::Value(0.0), Bool(true));
 }
 
 void bdl_Object_Camera_Alarm_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Alarm_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::window_center, self, other);
+  c.Call(F::window_center);
 }
 
 void bdl_Object_Camera_CleanUp_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_CleanUp_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::ds_list_destroy, self, other, My(self, V::cam_following_list));
+  c.Call(F::ds_list_destroy, My(self, V::cam_following_list));
 }

@@ -9,29 +9,28 @@ using namespace game;
 
 namespace {
 
-// The End Step's view of its Camera (self): reals in and out, builtin calls, the easing.
+// The End Step's view of its Camera (self): its variables as reals, builtin calls, the easing.
 struct EndStep {
-  CInstance* self;
-  CInstance* other;
+  CInstance*& self;
+  CInstance*& other;
+  const bdl::Ctx c{self, other};
 
   double R(V v) const { return My(self, v).AsReal(); }
   void W(V v, double value) const { SetMy(self, v, value); }
-  double Pos(V v) const { return Get(self, other, SelfTarget(), v).AsReal(); }
-  void SetPos(V v, double value) const { Set(self, other, SelfTarget(), v, value); }
   template <typename... A>
   double Num(F f, const A&... args) const {
-    return Call(f, self, other, bdl::Value(args)...).AsReal();
+    return c.Call(f, bdl::Value(args)...).AsReal();
   }
   double Ease(double value, double goal, double amount) const { return cam::Ease(self, other, value, goal, amount); }
   bdl::Value List() const { return My(self, V::cam_following_list); }
-  double ListSize() const { return Call(F::ds_list_size, self, other, List()).AsReal(); }
-  bdl::Value Entry(double i) const { return Call(F::ds_list_find_value, self, other, List(), bdl::Value(i)); }
-  bool Alive(const RValue& entry) const { return bdl::Truth(Call(F::instance_exists, self, other, entry)); }
+  double ListSize() const { return c.Call(F::ds_list_size, List()).AsReal(); }
+  bdl::Value Entry(double i) const { return c.Call(F::ds_list_find_value, List(), bdl::Value(i)); }
+  bool Alive(const RValue& entry) const { return bdl::Truth(c.Call(F::instance_exists, entry)); }
 
   // The centre eased toward the target, x first.
   void Approach(double amount) const {
-    SetPos(V::x, Ease(Pos(V::x), R(V::target_x), amount));
-    SetPos(V::y, Ease(Pos(V::y), R(V::target_y), amount));
+    SetOwn(self, V::x, Ease(Own(self, V::x).AsReal(), R(V::target_x), amount));
+    SetOwn(self, V::y, Ease(Own(self, V::y).AsReal(), R(V::target_y), amount));
   }
   // Modes 2 and 4 follow one instance: a longer list keeps only its last entry. The entry that
   // remains, or undefined when it is gone (destroyed after this frame's Begin Step) or the list is
@@ -41,8 +40,8 @@ struct EndStep {
     if (n < 0.5) return bdl::Value();
     if (n > 1) {
       const bdl::Value last = Entry(n - 1);
-      Call(F::ds_list_clear, self, other, List());
-      Call(F::ds_list_set, self, other, List(), bdl::Value(0.0), last);
+      c.Call(F::ds_list_clear, List());
+      c.Call(F::ds_list_set, List(), bdl::Value(0.0), last);
     }
     bdl::Value first = Entry(0);
     return Alive(first) ? first : bdl::Value();
@@ -80,7 +79,7 @@ struct EndStep {
       if (ListSize() < 0.5) Approach(R(V::cam_object_borders_acceleration));
       return;
     }
-    const double x = Pos(V::x), y = Pos(V::y);
+    const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
     const double ox = Get(self, other, e, V::x).AsReal(), oy = Get(self, other, e, V::y).AsReal();
     const double a = Num(F::point_direction, x, y, ox, oy) + R(V::view_inclination);
     const double d = Num(F::point_distance, x, y, ox, oy);
@@ -91,8 +90,8 @@ struct EndStep {
     const double vs = R(V::cam_object_borders_vertical_size) * R(V::view_total_scale);
     const bdl::Value rxv(rx), ryv(ry);
     double mx = 0, my = 0;
-    if (bdl::Greater(rxv, hs) || bdl::Less(rxv, -hs)) mx = std::copysign(1.0, rx) * (std::fabs(rx) - hs);
-    if (bdl::Greater(ryv, vs) || bdl::Less(ryv, -vs)) my = std::copysign(1.0, ry) * (std::fabs(ry) - vs);
+    if (rxv > hs || rxv < -hs) mx = std::copysign(1.0, rx) * (std::fabs(rx) - hs);
+    if (ryv > vs || ryv < -vs) my = std::copysign(1.0, ry) * (std::fabs(ry) - vs);
     const double t = R(V::view_inclination);
     W(V::target_x, x + mx * Num(F::dcos, t) - my * Num(F::dsin, t));
     W(V::target_y, y + mx * Num(F::dsin, t) + my * Num(F::dcos, t));
@@ -104,8 +103,7 @@ struct EndStep {
     const double w = Num(F::window_get_width), h = Num(F::window_get_height), b = R(V::cam_mouse_borders_size);
     double wantX = 0, wantY = 0;
     if (mx < b || mx > w - b || my < b || my > h - b) {
-      bdl::Value tilt;
-      bdl::CallScript(bdl_Script_uc_get_view_inclination, self, other, tilt);
+      bdl::Value tilt = c.Run(bdl_Script_uc_get_view_inclination);
       const double dir = Num(F::point_direction, w / 2, h / 2, mx, my) - tilt.AsReal();
       W(V::cam_mouse_borders_movdir, dir);
       const double s = R(V::cam_mouse_borders_maxspeed) * R(V::view_total_scale);
@@ -128,37 +126,37 @@ struct EndStep {
     }
     const double ox = Get(self, other, e, V::x).AsReal(), oy = Get(self, other, e, V::y).AsReal();
     const double p = R(V::cam_mouse_shooter_percentage);
-    W(V::target_x, ox + (Pos(V::mouse_x) - ox) * p);
-    W(V::target_y, oy + (Pos(V::mouse_y) - oy) * p);
+    W(V::target_x, ox + (Own(self, V::mouse_x).AsReal() - ox) * p);
+    W(V::target_y, oy + (Own(self, V::mouse_y).AsReal() - oy) * p);
     Approach(R(V::cam_mouse_shooter_acceleration));
   }
 
   void MouseDrag() const {
     const double w = Num(F::window_get_width), h = Num(F::window_get_height);
     const double cx = w / 2, cy = h / 2, mx = Num(F::window_mouse_get_x), my = Num(F::window_mouse_get_y);
-    const double t = R(V::view_inclination), c = Num(F::dcos, t), s = Num(F::dsin, t);
-    const double rmx = (mx - cx) * c - (my - cy) * s + cx, rmy = (mx - cx) * s + (my - cy) * c + cy;
+    const double t = R(V::view_inclination), cosT = Num(F::dcos, t), sinT = Num(F::dsin, t);
+    const double rmx = (mx - cx) * cosT - (my - cy) * sinT + cx, rmy = (mx - cx) * sinT + (my - cy) * cosT + cy;
     const double ratio = R(V::view_width) / w * R(V::view_total_scale);
     const bdl::Value button = My(self, V::cam_mouse_drag_button);
-    if (bdl::Truth(Call(F::mouse_check_button_pressed, self, other, button))) {
+    if (bdl::Truth(c.Call(F::mouse_check_button_pressed, button))) {
       W(V::cam_mouse_drag_mx, rmx);
       W(V::cam_mouse_drag_my, rmy);
-      W(V::cam_mouse_drag_cx, Pos(V::x));
-      W(V::cam_mouse_drag_cy, Pos(V::y));
+      W(V::cam_mouse_drag_cx, Own(self, V::x).AsReal());
+      W(V::cam_mouse_drag_cy, Own(self, V::y).AsReal());
     }
-    if (bdl::Truth(Call(F::mouse_check_button, self, other, button))) {
-      SetPos(V::x, R(V::cam_mouse_drag_cx) - (rmx - R(V::cam_mouse_drag_mx)) * ratio);
-      SetPos(V::y, R(V::cam_mouse_drag_cy) - (rmy - R(V::cam_mouse_drag_my)) * ratio);
-      W(V::cam_mouse_drag_hspd, Pos(V::x) - Pos(V::xprevious));
-      W(V::cam_mouse_drag_vspd, Pos(V::y) - Pos(V::yprevious));
+    if (bdl::Truth(c.Call(F::mouse_check_button, button))) {
+      SetOwn(self, V::x, R(V::cam_mouse_drag_cx) - (rmx - R(V::cam_mouse_drag_mx)) * ratio);
+      SetOwn(self, V::y, R(V::cam_mouse_drag_cy) - (rmy - R(V::cam_mouse_drag_my)) * ratio);
+      W(V::cam_mouse_drag_hspd, Own(self, V::x).AsReal() - Own(self, V::xprevious).AsReal());
+      W(V::cam_mouse_drag_vspd, Own(self, V::y).AsReal() - Own(self, V::yprevious).AsReal());
       return;
     }
-    if (bdl::Truth(Call(F::mouse_check_button_released, self, other, button))) {
-      W(V::target_x, Pos(V::x));
-      W(V::target_y, Pos(V::y));
+    if (bdl::Truth(c.Call(F::mouse_check_button_released, button))) {
+      W(V::target_x, Own(self, V::x).AsReal());
+      W(V::target_y, Own(self, V::y).AsReal());
     }
-    SetPos(V::x, Pos(V::x) + R(V::cam_mouse_drag_hspd));
-    SetPos(V::y, Pos(V::y) + R(V::cam_mouse_drag_vspd));
+    SetOwn(self, V::x, Own(self, V::x).AsReal() + R(V::cam_mouse_drag_hspd));
+    SetOwn(self, V::y, Own(self, V::y).AsReal() + R(V::cam_mouse_drag_vspd));
     const double a = R(V::cam_mouse_drag_acceleration);
     W(V::cam_mouse_drag_hspd, Ease(R(V::cam_mouse_drag_hspd), 0, a));
     W(V::cam_mouse_drag_vspd, Ease(R(V::cam_mouse_drag_vspd), 0, a));
@@ -169,17 +167,17 @@ struct EndStep {
 
   void Move() const {
     const bdl::Value mode = My(self, V::cam_mode);
-    if (bdl::Equal(mode, 0.0))
+    if (mode == 0.0)
       Approach(R(V::cam_static_acceleration));
-    else if (bdl::Equal(mode, 1.0))
+    else if (mode == 1.0)
       Following();
-    else if (bdl::Equal(mode, 2.0))
+    else if (mode == 2.0)
       Borders();
-    else if (bdl::Equal(mode, 3.0))
+    else if (mode == 3.0)
       MouseBorders();
-    else if (bdl::Equal(mode, 4.0))
+    else if (mode == 4.0)
       MouseShooter();
-    else if (bdl::Equal(mode, 5.0))
+    else if (mode == 5.0)
       MouseDrag();
   }
 
@@ -228,25 +226,25 @@ struct EndStep {
     if (bdl::Truth(My(self, V::room_bounds_enabled))) {
       // clamp(v, lo, hi) = min(max(v, lo), hi): a room smaller than the view gives hi.
       auto clampTo = [](double v, double lo, double hi) { return std::min(std::max(v, lo), hi); };
-      const double rw = Pos(V::room_width), rh = Pos(V::room_height);
-      SetPos(V::x, clampTo(Pos(V::x), W_ / 2, rw - W_ / 2));
-      SetPos(V::y, clampTo(Pos(V::y), H_ / 2, rh - H_ / 2));
+      const double rw = Own(self, V::room_width).AsReal(), rh = Own(self, V::room_height).AsReal();
+      SetOwn(self, V::x, clampTo(Own(self, V::x).AsReal(), W_ / 2, rw - W_ / 2));
+      SetOwn(self, V::y, clampTo(Own(self, V::y).AsReal(), H_ / 2, rh - H_ / 2));
       W(V::target_x, clampTo(R(V::target_x), W_ / 2, rw - W_ / 2));
       W(V::target_y, clampTo(R(V::target_y), H_ / 2, rh - H_ / 2));
     }
-    SetMy(self, V::view, Call(F::view_get_camera, self, other, bdl::Value(0.0)));
-    const double x = Pos(V::x), y = Pos(V::y);
+    SetMy(self, V::view, c.Call(F::view_get_camera, bdl::Value(0.0)));
+    const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
     const double px = x - W_ / 2 + ox, py = y - H_ / 2 + oy;
     W(V::primitive_view_x, px);
     W(V::primitive_view_y, py);
     // The corner turned about the centre by the tilt, view axes into room axes.
-    const double t = R(V::view_inclination), c = Num(F::dcos, t), s = Num(F::dsin, t);
-    W(V::view_x, x + (px - x) * c - (py - y) * s);
-    W(V::view_y, y + (px - x) * s + (py - y) * c);
+    const double t = R(V::view_inclination), cosT = Num(F::dcos, t), sinT = Num(F::dsin, t);
+    W(V::view_x, x + (px - x) * cosT - (py - y) * sinT);
+    W(V::view_y, y + (px - x) * sinT + (py - y) * cosT);
     const bdl::Value view = My(self, V::view);
-    Call(F::camera_set_view_pos, self, other, view, bdl::Value(px), bdl::Value(py));
-    Call(F::camera_set_view_size, self, other, view, bdl::Value(W_), bdl::Value(H_));
-    Call(F::camera_set_view_angle, self, other, view, My(self, V::view_inclination));
+    c.Call(F::camera_set_view_pos, view, bdl::Value(px), bdl::Value(py));
+    c.Call(F::camera_set_view_size, view, bdl::Value(W_), bdl::Value(H_));
+    c.Call(F::camera_set_view_angle, view, My(self, V::view_inclination));
   }
 };
 
@@ -254,9 +252,10 @@ struct EndStep {
 
 void bdl_Object_Camera_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_Camera_Step_2");
+  const bdl::Ctx c{self, other};
   const EndStep step{self, other};
   BDL_LINE(1);
-  step.W(V::time_factor, step.Pos(V::delta_time) * 60 / 1000000);
+  step.W(V::time_factor, Own(self, V::delta_time).AsReal() * 60 / 1000000);
   BDL_LINE(2);
   step.Move();
   BDL_LINE(3);
@@ -264,9 +263,8 @@ void bdl_Object_Camera_Step_2(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   step.Output();
   BDL_LINE(5);
-  if (bdl::Truth(Call(F::keyboard_check_pressed, self, other, bdl::Value(123.0)))) {
-    bdl::Value on, ignored;
-    bdl::CallScript(bdl_Script_uc_get_debug_mode, self, other, on);
-    bdl::CallScript(bdl_Script_uc_set_debug_mode, self, other, ignored, Bool(!bdl::Truth(on)));
+  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(123.0)))) {
+    const bdl::Value on = c.Run(bdl_Script_uc_get_debug_mode);
+    c.Run(bdl_Script_uc_set_debug_mode, Bool(!bdl::Truth(on)));
   }
 }

@@ -7,7 +7,7 @@ namespace game::achievement {
 namespace {
 void BannerIdle(CInstance* self, CInstance* other) {
   SetMy(self, V::life, 0.0);
-  Set(self, other, SelfTarget(), V::image_alpha, 0.0);
+  SetOwn(self, V::image_alpha, 0.0);
 }
 }  // namespace
 
@@ -17,25 +17,25 @@ void Create(CInstance* self) {
 }
 
 void Step(CInstance* self, CInstance* other) {
-  if (bdl::LessEq(My(self, V::life), 0.0))
+  if (My(self, V::life) <= 0.0)
     BannerIdle(self, other);
   else
-    SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+    SetMy(self, V::life, My(self, V::life) - 1.0);
 }
 
 void DrawGui(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   if (bdl::Truth(GetGlobal(V::achievement_start))) {
     SetMy(self, V::life, My(self, V::lifemax));
     SetGlobal(V::achievement_start, false);
   }
-  if (bdl::LessEq(My(self, V::life), 0.0)) {
-    Set(self, other, SelfTarget(), V::image_alpha, 0.0);
-    Set(self, other, SelfTarget(), V::x, bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0));
-    Set(self, other, SelfTarget(), V::y, -32.0);
+  if (My(self, V::life) <= 0.0) {
+    SetOwn(self, V::image_alpha, 0.0);
+    SetOwn(self, V::x, Own(self, V::room_width) / 2.0);
+    SetOwn(self, V::y, -32.0);
     return;
   }
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_achievement, self, other, ignored);
+  c.Run(bdl_Script_scr_achievement);
 }
 
 }  // namespace game::achievement

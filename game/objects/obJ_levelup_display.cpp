@@ -6,10 +6,8 @@
 using namespace game;
 
 namespace {
-bdl::Value LevelUpBuiltin(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 void LevelUpGrow(CInstance* self, CInstance* other, double by) {
-  for (V scale : {V::image_xscale, V::image_yscale})
-    Set(self, other, SelfTarget(), scale, bdl::Add(LevelUpBuiltin(self, other, scale), by));
+  for (V scale : {V::image_xscale, V::image_yscale}) SetOwn(self, scale, Own(self, scale) + by);
 }
 }  // namespace
 
@@ -22,47 +20,46 @@ void bdl_Object_obJ_levelup_display_Create_0(CInstance* self, CInstance* other) 
   SetMy(self, V::upmomentum, 0.0);
   SetMy(self, V::upmomentum_max, 5.0);
   SetMy(self, V::rise, true);
-  Set(self, other, SelfTarget(), V::image_xscale, 0.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 0.0);
-  Set(self, other, SelfTarget(), V::depth, -100000.0);
+  SetOwn(self, V::image_xscale, 0.0);
+  SetOwn(self, V::image_yscale, 0.0);
+  SetOwn(self, V::depth, -100000.0);
 }
 
 void bdl_Object_obJ_levelup_display_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obJ_levelup_display_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::y, bdl::Sub(LevelUpBuiltin(self, other, V::y), My(self, V::upmomentum)));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+  SetOwn(self, V::y, Own(self, V::y) - My(self, V::upmomentum));
+  SetMy(self, V::life, My(self, V::life) - 1.0);
   BDL_LINE(3);
-  if (bdl::Greater(My(self, V::sizetimer), 0.0)) {
-    SetMy(self, V::sizetimer, bdl::Sub(My(self, V::sizetimer), 1.0));
+  if (My(self, V::sizetimer) > 0.0) {
+    SetMy(self, V::sizetimer, My(self, V::sizetimer) - 1.0);
     LevelUpGrow(self, other, 0.075);
   }
   BDL_LINE(4);
-  Set(self, other, SelfTarget(), V::x,
-      bdl::Add(LevelUpBuiltin(self, other, V::x), bdl::Div(My(self, V::falldir), 10.0)));
+  SetOwn(self, V::x, Own(self, V::x) + My(self, V::falldir) / 10.0);
   BDL_LINE(5);
-  const bdl::Value step = bdl::Div(My(self, V::upmomentum_max), 20.0);
+  const bdl::Value step = My(self, V::upmomentum_max) / 20.0;
   if (bdl::Truth(My(self, V::rise))) {
-    SetMy(self, V::upmomentum, bdl::Add(My(self, V::upmomentum), step));
+    SetMy(self, V::upmomentum, My(self, V::upmomentum) + step);
     LevelUpGrow(self, other, 0.05);
-    if (bdl::GreaterEq(My(self, V::upmomentum), My(self, V::upmomentum_max))) SetMy(self, V::rise, false);
+    if (My(self, V::upmomentum) >= My(self, V::upmomentum_max)) SetMy(self, V::rise, false);
   } else {
-    SetMy(self, V::upmomentum, bdl::Sub(My(self, V::upmomentum), step));
+    SetMy(self, V::upmomentum, My(self, V::upmomentum) - step);
     LevelUpGrow(self, other, -0.05);
   }
   BDL_LINE(6);
   for (V scale : {V::image_xscale, V::image_yscale})
-    if (bdl::LessEq(LevelUpBuiltin(self, other, scale), 0.0)) Set(self, other, SelfTarget(), scale, 0.0);
+    if (Own(self, scale) <= 0.0) SetOwn(self, scale, 0.0);
   BDL_LINE(7);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obJ_levelup_display_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obJ_levelup_display_Draw_0");
-  SetMy(self, V::color2, Call(F::make_colour_rgb, self, other, bdl::Value(60.0), bdl::Value(130.0), bdl::Value(220.0)));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::color2, c.Call(F::make_colour_rgb, bdl::Value(60.0), bdl::Value(130.0), bdl::Value(220.0)));
   static const bdl::ConstString kText("level Up!");
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size_dd, self, other, ignored, LevelUpBuiltin(self, other, V::x),
-                  LevelUpBuiltin(self, other, V::y), kText, LevelUpBuiltin(self, other, V::image_xscale),
-                  My(self, V::color1), My(self, V::color2));
+  c.Run(bdl_Script_scr_outline_text_size_dd, Own(self, V::x), Own(self, V::y), kText, Own(self, V::image_xscale),
+        My(self, V::color1), My(self, V::color2));
 }

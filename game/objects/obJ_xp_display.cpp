@@ -34,6 +34,6 @@ void bdl_Object_obJ_xp_display_Step_2(CInstance* self, CInstance* other) {
 
 void bdl_Object_obJ_xp_display_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obJ_xp_display_Draw_0");
-  number::Draw(self, other,
-               Call(F::make_colour_rgb, self, other, bdl::Value(60.0), bdl::Value(130.0), bdl::Value(220.0)));
+  const bdl::Ctx c{self, other};
+  number::Draw(self, other, c.Call(F::make_colour_rgb, bdl::Value(60.0), bdl::Value(130.0), bdl::Value(220.0)));
 }

@@ -7,17 +7,16 @@ using namespace game;
 
 void bdl_Object_obj_advanceround_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_advanceround_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kEnemy)))) return;
+  if (bdl::Truth(c.Call(F::instance_exists, Object(obj::kEnemy)))) return;
   BDL_LINE(2);
   SetGlobal(V::kills, 0.0);
-  SetGlobal(V::rnd, bdl::Add(GetGlobal(V::rnd), 1.0));
+  SetGlobal(V::rnd, GetGlobal(V::rnd) + 1.0);
   BDL_LINE(3);
-  bdl::Value countdown;
-  bdl::CallScript(bdl_Script_instance_create, self, other, countdown, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kSlowTime));
+  bdl::Value countdown = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kSlowTime));
   SetMy(self, V::f, countdown);
   SetOn(self, other, countdown, V::slowtime, 20.0);
   BDL_LINE(4);
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
 }

@@ -17,10 +17,11 @@ constexpr double kArcherWhite = 16777215.0;
 
 void bdl_Object_obj_archer_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_archer_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::delay, 0.0);
   SetMy(self, V::enemy_id, 3.0);
   SetMy(self, V::poison, 0.0);
-  Run(bdl_Script_scr_enemy_ini, self, other);
+  c.Run(bdl_Script_scr_enemy_ini);
   BDL_LINE(2);
   SetMy(self, V::f, 0.0);
   SetMy(self, V::stall, 0.0);
@@ -40,13 +41,14 @@ void bdl_Object_obj_archer_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_archer_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_archer_Step_0");
+  const bdl::Ctx c{self, other};
   SubMy(self, V::delay, 1.0);
   BDL_LINE(2);
   const bdl::Value delay = My(self, V::delay);
   if (bdl::Truth(GetGlobal(V::debug))) {
-    SetB(self, V::speed, 0.0);
-  } else if (bdl::Greater(delay, 0.0) || std::isnan(delay.AsReal())) {
-    Run(bdl_Script_scr_knockback, self, other);
+    SetOwn(self, V::speed, 0.0);
+  } else if (delay > 0.0 || std::isnan(delay.AsReal())) {
+    c.Run(bdl_Script_scr_knockback);
   } else {
     BDL_LINE(3);
     SetMy(self, V::xnb, 0.0);
@@ -56,19 +58,18 @@ void bdl_Object_obj_archer_Step_0(CInstance* self, CInstance* other) {
       const bdl::Value target = My(self, V::target);
       SubMy(self, V::inv, 1.0);
       SubMy(self, V::stall, 1.0);
-      if (bdl::Truth(Call(F::instance_exists, self, other, target)))
-        SetB(self, V::image_xscale, bdl::Greater(Get(self, other, target, V::x), B(self, V::x)) ? -1.0 : 1.0);
-      if (bdl::Greater(My(self, V::stall), 0.0))
-        SetB(self, V::sprite_index, Sprite(kArcherShotSprite));
+      if (bdl::Truth(c.Call(F::instance_exists, target)))
+        SetOwn(self, V::image_xscale, Get(self, other, target, V::x) > Own(self, V::x) ? -1.0 : 1.0);
+      if (My(self, V::stall) > 0.0)
+        SetOwn(self, V::sprite_index, Sprite(kArcherShotSprite));
       else
-        Run(bdl_Script_scr_archerai, self, other);
+        c.Run(bdl_Script_scr_archerai);
     }
   }
   BDL_LINE(4);
   if (bdl::Truth(My(self, V::checked))) return;
   // One archer in n + 1 becomes a laser gunner, n = 25 - 2 x difficulty - round / 2, at least 1.
-  double n = std::floor(
-      bdl::Sub(bdl::Sub(25.0, bdl::Mul(2.0, GetGlobal(V::difficulty))), bdl::Div(GetGlobal(V::rnd), 2.0)).AsReal());
+  double n = std::floor((25.0 - 2.0 * GetGlobal(V::difficulty) - GetGlobal(V::rnd) / 2.0).AsReal());
   ReplaceOnFirstStep(self, other, n <= 1 ? 1 : n, kLaserGunnerObject);
 }
 
@@ -84,20 +85,20 @@ void bdl_Object_obj_archer_Collision_obj_spawned_car(CInstance* self, CInstance*
   const bdl::Value car = My(self, V::target);
   if (!bdl::Truth(GetOn(self, other, car, V::f))) return;
   HurtSound(self, other);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, car, V::damage)));
+  SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, car, V::damage));
   DieIfSpent(self, other);
 }
 
 void bdl_Object_obj_archer_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_archer_Draw_0");
+  const bdl::Ctx c{self, other};
   bdl_Object_obj_enemy_Draw_0(self, other);
   BDL_LINE(2);
-  if (!bdl::Greater(My(self, V::windup), 0.0)) return;
+  if (!(My(self, V::windup) > 0.0)) return;
   const bdl::Value white(kArcherWhite), zero(0.0), far(1000.0);
-  Call(F::gpu_set_fog, self, other, Bool(true), white, zero, far);
-  const bdl::Value ghost = bdl::Mul(0.05, My(self, V::delay));
-  Call(F::draw_sprite_ext, self, other, B(self, V::sprite_index), zero, B(self, V::x), B(self, V::y),
-       bdl::Mul(ghost, B(self, V::image_xscale)), bdl::Mul(ghost, B(self, V::image_yscale)), zero, white,
-       bdl::Value(0.25));
-  Call(F::gpu_set_fog, self, other, Bool(false), white, zero, far);
+  c.Call(F::gpu_set_fog, Bool(true), white, zero, far);
+  const bdl::Value ghost = 0.05 * My(self, V::delay);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), zero, Own(self, V::x), Own(self, V::y),
+         ghost * Own(self, V::image_xscale), ghost * Own(self, V::image_yscale), zero, white, bdl::Value(0.25));
+  c.Call(F::gpu_set_fog, Bool(false), white, zero, far);
 }

@@ -18,47 +18,52 @@ bdl::Value ArrowStick(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_arrow_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::life, 60.0);
   SetMy(self, V::pierce, 1.0);
-  SetMy(self, V::damage, bdl::Mul(5.0, GetGlobal(V::enemyDamageMultiplier)));
+  SetMy(self, V::damage, 5.0 * GetGlobal(V::enemyDamageMultiplier));
   SetMy(self, V::f, false);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kArrowShotSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kArrowShotSound));
   SetMy(self, V::playerid, 0.0);
 }
 
 void bdl_Object_obj_arrow_Collision_obj_parent(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_parent");
+  const bdl::Ctx c{self, other};
   const bdl::Value stuck = ArrowStick(self, other);
   SetOn(self, other, stuck, V::target, Bool(true));
   SetOn(self, other, stuck, V::f, Nearest(self, other, obj::kParent));
-  Set(self, other, stuck, V::image_angle, B(self, V::image_angle));
+  Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   BDL_LINE(2);
-  const bdl::Value angle = B(self, V::image_angle);
-  const bool crit = bdl::GreaterEq(angle, 70.0) && bdl::LessEq(angle, 110.0);
+  const bdl::Value angle = Own(self, V::image_angle);
+  const bool crit = angle >= 70.0 && angle <= 110.0;
   SetOn(self, other, GetOn(self, other, stuck, V::f), V::crit, Bool(crit));
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_arrow_Collision_obj_wallwood(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_wallwood");
+  const bdl::Ctx c{self, other};
   const bdl::Value stuck = ArrowStick(self, other);
-  Set(self, other, stuck, V::image_angle, B(self, V::image_angle));
+  Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   Set(self, other, stuck, V::speed, 0.0);
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_arrow_Collision_obj_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_bullet");
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_arrow_Collision_obj_boomerang(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_boomerang");
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_arrow_Collision_obj_demobomb(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_demobomb");
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::instance_destroy);
 }

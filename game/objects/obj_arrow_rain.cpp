@@ -14,20 +14,15 @@ namespace {
 constexpr int32_t kRainSprite = 568, kRainFlame = 354, kRainShadow = 138, kRainStuck = 421, kRainFire = 46;
 constexpr double kRainWhite = 16777215;
 
-bdl::Value RainOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetRainOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetRainOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
 bdl::Value RainMakeHere(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, RainOwn(self, V::x), RainOwn(self, V::y),
-                  Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 void RainDraw(CInstance* self, CInstance* other, int32_t sprite, const RValue& x, const RValue& y, double scale,
               const RValue& angle, const RValue& alpha) {
+  const bdl::Ctx c{self, other};
   const bdl::Value s(scale);
-  Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(0.0), x, y, s, s, angle, bdl::Value(kRainWhite),
-       alpha);
+  c.Call(F::draw_sprite_ext, Sprite(sprite), bdl::Value(0.0), x, y, s, s, angle, bdl::Value(kRainWhite), alpha);
 }
 }  // namespace
 
@@ -39,9 +34,9 @@ void bdl_Object_obj_arrow_rain_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::life, My(self, V::maxlife));
   SetMy(self, V::damage, 3.0);
   SetMy(self, V::landingY, 0.0);
-  SetRainOwn(self, V::image_xscale, 0.8);
-  SetRainOwn(self, V::image_yscale, 0.8);
-  SetRainOwn(self, V::sprite_index, Sprite(kRainSprite));
+  SetOwn(self, V::image_xscale, 0.8);
+  SetOwn(self, V::image_yscale, 0.8);
+  SetOwn(self, V::sprite_index, Sprite(kRainSprite));
   SetMy(self, V::fallRate, 8.0);
   SetMy(self, V::shadowalpha, 1.0);
   SetMy(self, V::sizedraw, 0.0);
@@ -51,52 +46,51 @@ void bdl_Object_obj_arrow_rain_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_arrow_rain_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_rain_Step_0");
-  SetRainOwn(self, V::image_speed, 0.0);
-  if (bdl::Equal(My(self, V::checked), Bool(false))) {
-    if (bdl::Less(Call(F::irandom, self, other, bdl::Value(100.0)), GetGlobal(V::fireodds)))
-      SetMy(self, V::isfire, true);
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_speed, 0.0);
+  if (My(self, V::checked) == Bool(false)) {
+    if (c.Call(F::irandom, bdl::Value(100.0)) < GetGlobal(V::fireodds)) SetMy(self, V::isfire, true);
     SetMy(self, V::checked, true);
   }
-  if (bdl::Greater(My(self, V::life), 30.0))
-    SetRainOwn(self, V::image_alpha, 1.0);
+  if (My(self, V::life) > 30.0)
+    SetOwn(self, V::image_alpha, 1.0);
   else
-    SetRainOwn(self, V::image_alpha, bdl::Sub(RainOwn(self, V::image_alpha), 1.0 / 30.0));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 1.0 / 30.0);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
   // Destroying runs the Destroy event at once; the rest of this event still
   // runs.
-  if (bdl::LessEq(My(self, V::life), 0.0) || bdl::LessEq(RainOwn(self, V::image_alpha), 0.0))
-    Call(F::instance_destroy, self, other);
+  if (My(self, V::life) <= 0.0 || Own(self, V::image_alpha) <= 0.0) c.Call(F::instance_destroy);
   BDL_LINE(2);
-  SetRainOwn(self, V::y, bdl::Add(RainOwn(self, V::y), My(self, V::fallRate)));
-  SetRainOwn(self, V::x, bdl::Add(RainOwn(self, V::x), My(self, V::sideRate)));
-  SetRainOwn(self, V::image_angle, bdl::Add(270.0, My(self, V::sideRate)));
-  if (bdl::GreaterEq(RainOwn(self, V::y), My(self, V::landingY))) {
+  SetOwn(self, V::y, Own(self, V::y) + My(self, V::fallRate));
+  SetOwn(self, V::x, Own(self, V::x) + My(self, V::sideRate));
+  SetOwn(self, V::image_angle, 270.0 + My(self, V::sideRate));
+  if (Own(self, V::y) >= My(self, V::landingY)) {
     const bdl::Value stuck = RainMakeHere(self, other, kRainStuck);
-    Set(self, other, stuck, V::image_angle, RainOwn(self, V::image_angle));
-    Set(self, other, stuck, V::direction, RainOwn(self, V::direction));
+    Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
+    Set(self, other, stuck, V::direction, Own(self, V::direction));
     SetOn(self, other, stuck, V::ontimer, Bool(true));
-    SetOn(self, other, stuck, V::spin, Call(F::irandom_range, self, other, bdl::Value(-2.0), bdl::Value(2.0)));
-    if (bdl::Equal(My(self, V::isfire), Bool(true))) RainMakeHere(self, other, kRainFire);
-    Call(F::instance_destroy, self, other);
+    SetOn(self, other, stuck, V::spin, c.Call(F::irandom_range, bdl::Value(-2.0), bdl::Value(2.0)));
+    if (My(self, V::isfire) == Bool(true)) RainMakeHere(self, other, kRainFire);
+    c.Call(F::instance_destroy);
   }
 }
 
 void bdl_Object_obj_arrow_rain_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_rain_Draw_0");
-  const bdl::Value x = RainOwn(self, V::x), y = RainOwn(self, V::y), one(1.0);
-  if (std::fabs(bdl::Sub(y, My(self, V::landingY)).AsReal()) < 100)
-    SetRainOwn(self, V::sprite_index, Sprite(kRainSprite));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y), one(1.0);
+  if (std::fabs((y - My(self, V::landingY)).AsReal()) < 100)
+    SetOwn(self, V::sprite_index, Sprite(kRainSprite));
   else
-    SetRainOwn(self, V::sprite_index, -1.0);
-  if (bdl::Equal(My(self, V::isfire), Bool(true))) RainDraw(self, other, kRainFlame, x, y, 0.3, bdl::Value(0.0), one);
-  RainDraw(self, other, kRainSprite, x, y, 1, RainOwn(self, V::image_angle), one);
-  SetMy(self, V::height, bdl::Sub(y, My(self, V::landingY)));
-  if (bdl::Less(My(self, V::height), 0.0)) {
+    SetOwn(self, V::sprite_index, -1.0);
+  if (My(self, V::isfire) == Bool(true)) RainDraw(self, other, kRainFlame, x, y, 0.3, bdl::Value(0.0), one);
+  RainDraw(self, other, kRainSprite, x, y, 1, Own(self, V::image_angle), one);
+  SetMy(self, V::height, y - My(self, V::landingY));
+  if (My(self, V::height) < 0.0) {
     const double height = My(self, V::height).AsReal(), top = My(self, V::maxheight).AsReal();
     SetMy(self, V::shadowalpha, std::fabs(top / height) * 0.2);
     SetMy(self, V::sizedraw, std::fabs(height / top * 3));
     const double size = My(self, V::sizedraw).AsReal();
-    RainDraw(self, other, kRainShadow, x, My(self, V::landingY), size, RainOwn(self, V::direction),
+    RainDraw(self, other, kRainShadow, x, My(self, V::landingY), size, Own(self, V::direction),
              My(self, V::shadowalpha));
   }
 }

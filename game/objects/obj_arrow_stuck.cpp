@@ -11,36 +11,34 @@ using namespace game;
 namespace {
 constexpr int32_t kStuckWallObject = 75;
 
-bdl::Value StuckOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-
 // Removed when no placed wall exists or the nearest is 8 px or more away.
 void StuckInWall(CInstance* self, CInstance* other) {
-  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kStuckWallObject)))) {
-    Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (!bdl::Truth(c.Call(F::instance_exists, Object(kStuckWallObject)))) {
+    c.Call(F::instance_destroy);
     return;
   }
-  SetMy(self, V::wall,
-        Call(F::instance_nearest, self, other, StuckOwn(self, V::x), StuckOwn(self, V::y), Object(kStuckWallObject)));
-  if (bdl::GreaterEq(Call(F::distance_to_object, self, other, My(self, V::wall)), 8.0))
-    Call(F::instance_destroy, self, other);
+  SetMy(self, V::wall, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(kStuckWallObject)));
+  if (c.Call(F::distance_to_object, My(self, V::wall)) >= 8.0) c.Call(F::instance_destroy);
 }
 
 // Rides on `f` at its origin shifted by (dx, dy); removed once `f` is gone.
 void StuckOnBody(CInstance* self, CInstance* other, const RValue& dx, const RValue& dy) {
+  const bdl::Ctx c{self, other};
   const bdl::Value body = My(self, V::f);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, body))) {
-    Call(F::instance_destroy, self, other);
+  if (!bdl::Truth(c.Call(F::instance_exists, body))) {
+    c.Call(F::instance_destroy);
     return;
   }
-  Set(self, other, SelfTarget(), V::x, bdl::Add(Get(self, other, body, V::x), dx));
-  Set(self, other, SelfTarget(), V::y, bdl::Add(Get(self, other, body, V::y), dy));
+  SetOwn(self, V::x, Get(self, other, body, V::x) + dx);
+  SetOwn(self, V::y, Get(self, other, body, V::y) + dy);
 }
 
 // The wall and body tests are two separate tests of `target`: a value that is
 // neither true nor false leaves the arrow alone.
 void StuckHold(CInstance* self, CInstance* other, const RValue& dx, const RValue& dy) {
-  if (bdl::Equal(My(self, V::target), Bool(false))) StuckInWall(self, other);
-  if (bdl::Equal(My(self, V::target), Bool(true))) StuckOnBody(self, other, dx, dy);
+  if (My(self, V::target) == Bool(false)) StuckInWall(self, other);
+  if (My(self, V::target) == Bool(true)) StuckOnBody(self, other, dx, dy);
 }
 }  // namespace
 
@@ -56,9 +54,10 @@ void bdl_Object_obj_arrow_stuck_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_arrow_stuck_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_stuck_Step_0");
+  const bdl::Ctx c{self, other};
   // The body-part parent's step: slowing, spin and the fallen-object life.
-  Call(F::event_inherited, self, other);
-  if (bdl::Equal(My(self, V::ontimer), Bool(true))) return;
+  c.Call(F::event_inherited);
+  if (My(self, V::ontimer) == Bool(true)) return;
   BDL_LINE(2);
   static const bdl::Value kNoShift(0.0);
   StuckHold(self, other, kNoShift, kNoShift);
@@ -66,8 +65,9 @@ void bdl_Object_obj_arrow_stuck_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_starstuck_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_starstuck_Create_0");
-  Call(F::event_inherited, self, other);
-  Set(self, other, SelfTarget(), V::depth, -10.0);
+  const bdl::Ctx c{self, other};
+  c.Call(F::event_inherited);
+  SetOwn(self, V::depth, -10.0);
   SetMy(self, V::offsetx, 0.0);
   SetMy(self, V::offsety, 0.0);
 }

@@ -12,9 +12,10 @@ constexpr int32_t kCannoneerObject = 168;
 
 void bdl_Object_obj_bomber_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bomber_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::delay, 0.0);
   SetMy(self, V::enemy_id, 2.0);
-  Run(bdl_Script_scr_enemy_ini, self, other);
+  c.Run(bdl_Script_scr_enemy_ini);
   BDL_LINE(2);
   SetMy(self, V::poison, 0.0);
   SetMy(self, V::dfscale, 1.0);
@@ -36,22 +37,23 @@ void bdl_Object_obj_bomber_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_bomber_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bomber_Step_0");
+  const bdl::Ctx c{self, other};
   SubMy(self, V::delay, 1.0);
   BDL_LINE(2);
   if (bdl::Truth(GetGlobal(V::debug))) {
-    SetB(self, V::speed, 0.0);
-  } else if (bdl::LessEq(My(self, V::delay), 0.0)) {
+    SetOwn(self, V::speed, 0.0);
+  } else if (My(self, V::delay) <= 0.0) {
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
     SubMy(self, V::inv, 1.0);
-    Run(bdl_Script_scr_bomberai, self, other);
+    c.Run(bdl_Script_scr_bomberai);
   } else {
-    Run(bdl_Script_scr_knockback, self, other);
+    c.Run(bdl_Script_scr_knockback);
   }
   BDL_LINE(3);
   if (bdl::Truth(My(self, V::checked))) return;
   // One bomber in 26 - 2 x difficulty becomes a cannoneer.
-  ReplaceOnFirstStep(self, other, bdl::Sub(25.0, bdl::Mul(2.0, GetGlobal(V::difficulty))).AsReal(), kCannoneerObject);
+  ReplaceOnFirstStep(self, other, (25.0 - 2.0 * GetGlobal(V::difficulty)).AsReal(), kCannoneerObject);
 }
 
 void bdl_Object_obj_bomber_Destroy_0(CInstance* self, CInstance* other) {

@@ -13,22 +13,16 @@ using namespace game;
 namespace {
 constexpr int32_t kBoomerangHitbox = 43, kShieldHitbox = 44, kShieldSprite = 567;
 
-bdl::Value BoomOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetBoomOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetBoomOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-void BoomAddOwn(CInstance* self, V v, double amount) { SetBoomOwn(self, v, bdl::Add(BoomOwn(self, v), amount)); }
-void BoomSubMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
 bdl::Value BoomMakeHere(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, BoomOwn(self, V::x), BoomOwn(self, V::y),
-                  Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 
 // A hitbox's two steps: `i` counts down from 2 and the hitbox goes at 0.
 void HitboxAge(CInstance* self, CInstance* other) {
-  BoomSubMy(self, V::i, 1.0);
-  if (bdl::LessEq(My(self, V::i), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  SubMy(self, V::i, 1.0);
+  if (My(self, V::i) <= 0.0) c.Call(F::instance_destroy);
 }
 }  // namespace
 
@@ -39,15 +33,16 @@ void bdl_Object_obj_boomerang_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::pierce, 5.0);
   SetMy(self, V::playerid, 0.0);
-  SetBoomOwn(self, V::image_xscale, 1.0);
-  SetBoomOwn(self, V::image_yscale, 1.0);
+  SetOwn(self, V::image_xscale, 1.0);
+  SetOwn(self, V::image_yscale, 1.0);
   SetMy(self, V::phase, 1.0);
   SetMy(self, V::timer, 20.0);
 }
 
 void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_Step_0");
-  BoomAddOwn(self, V::image_angle, 22.0);
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + 22.0);
   // Each leg: its length after the turn into it and the turn at its end. The
   // legs are separate tests, so a leg just begun is counted down once in the
   // same step.
@@ -56,24 +51,24 @@ void bdl_Object_obj_boomerang_Step_0(CInstance* self, CInstance* other) {
   };
   static const Leg kLegs[3] = {{10, 90}, {12, 90}, {10, 45}};
   for (int leg = 1; leg <= 3; ++leg) {
-    if (!bdl::Equal(My(self, V::phase), double(leg))) continue;
-    BoomSubMy(self, V::timer, 1.0);
-    if (bdl::LessEq(My(self, V::timer), 0.0)) {
-      SetMy(self, V::phase, bdl::Add(My(self, V::phase), 1.0));
+    if (My(self, V::phase) != double(leg)) continue;
+    SubMy(self, V::timer, 1.0);
+    if (My(self, V::timer) <= 0.0) {
+      SetMy(self, V::phase, My(self, V::phase) + 1.0);
       SetMy(self, V::timer, kLegs[leg - 1].nextTimer);
-      BoomAddOwn(self, V::direction, kLegs[leg - 1].turn);
+      SetOwn(self, V::direction, Own(self, V::direction) + kLegs[leg - 1].turn);
     }
   }
-  if (bdl::Equal(My(self, V::phase), 4.0)) {
-    BoomSubMy(self, V::timer, 1.0);
-    if (bdl::LessEq(My(self, V::timer), 0.0)) Call(F::instance_destroy, self, other);
+  if (My(self, V::phase) == 4.0) {
+    SubMy(self, V::timer, 1.0);
+    if (My(self, V::timer) <= 0.0) c.Call(F::instance_destroy);
   }
-  BoomSubMy(self, V::cooldown, 1.0);
+  SubMy(self, V::cooldown, 1.0);
 }
 
 void bdl_Object_obj_boomerang_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_Collision_obj_enemy");
-  if (!bdl::LessEq(My(self, V::cooldown), 0.0)) return;
+  if (!(My(self, V::cooldown) <= 0.0)) return;
   SetMy(self, V::f, BoomMakeHere(self, other, kBoomerangHitbox));
   const bdl::Value hitbox = My(self, V::f);
   Set(self, other, hitbox, V::image_xscale, 1.0);
@@ -114,12 +109,12 @@ void bdl_Object_obj_boomerang_shield_hitbox_Step_0(CInstance* self, CInstance* o
 void bdl_Object_obj_boomerang_shield_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Create_0");
   SetMy(self, V::growframes, 7.0);
-  SetMy(self, V::minsize, bdl::Div(1.0, My(self, V::growframes)));
-  SetBoomOwn(self, V::image_xscale, My(self, V::minsize));
-  SetBoomOwn(self, V::image_yscale, My(self, V::minsize));
+  SetMy(self, V::minsize, 1.0 / My(self, V::growframes));
+  SetOwn(self, V::image_xscale, My(self, V::minsize));
+  SetOwn(self, V::image_yscale, My(self, V::minsize));
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::pierce, 1.0);
-  SetBoomOwn(self, V::sprite_index, Sprite(kShieldSprite));
+  SetOwn(self, V::sprite_index, Sprite(kShieldSprite));
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::thrown, false);
   SetMy(self, V::throwdir, 0.0);
@@ -130,43 +125,45 @@ void bdl_Object_obj_boomerang_shield_Create_0(CInstance* self, CInstance* other)
 
 void bdl_Object_obj_boomerang_shield_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Step_0");
-  BoomSubMy(self, V::life, 1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
-  if (bdl::Equal(My(self, V::neutral), Bool(false))) {
-    const bdl::Value speed = BoomOwn(self, V::speed);
-    SetBoomOwn(self, V::speed, bdl::Sub(speed, bdl::Div(speed, 20.0)));
-    if (bdl::LessEq(BoomOwn(self, V::speed), 0.0)) SetBoomOwn(self, V::speed, 0.0);
+  const bdl::Ctx c{self, other};
+  SubMy(self, V::life, 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
+  if (My(self, V::neutral) == Bool(false)) {
+    const bdl::Value speed = Own(self, V::speed);
+    SetOwn(self, V::speed, speed - speed / 20.0);
+    if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
   }
   BDL_LINE(2);
-  if (!bdl::GreaterEq(My(self, V::life), bdl::Sub(bdl::Div(My(self, V::maxlife), 2.0), 16.0))) {
-    SetBoomOwn(self, V::sprite_index, -1.0);
+  if (!(My(self, V::life) >= My(self, V::maxlife) / 2.0 - 16.0)) {
+    SetOwn(self, V::sprite_index, -1.0);
     return;
   }
-  SetBoomOwn(self, V::sprite_index, Sprite(kShieldSprite));
-  if (!bdl::Equal(bdl::Mod(My(self, V::life), bdl::Value(2.0)), 0.0)) return;
+  SetOwn(self, V::sprite_index, Sprite(kShieldSprite));
+  if (My(self, V::life) % bdl::Value(2.0) != 0.0) return;
   SetMy(self, V::f, BoomMakeHere(self, other, kShieldHitbox));
   const bdl::Value hitbox = My(self, V::f);
-  Set(self, other, hitbox, V::image_xscale, BoomOwn(self, V::image_xscale));
-  Set(self, other, hitbox, V::image_yscale, BoomOwn(self, V::image_yscale));
-  Set(self, other, hitbox, V::speed, BoomOwn(self, V::speed));
+  Set(self, other, hitbox, V::image_xscale, Own(self, V::image_xscale));
+  Set(self, other, hitbox, V::image_yscale, Own(self, V::image_yscale));
+  Set(self, other, hitbox, V::speed, Own(self, V::speed));
   SetOn(self, other, hitbox, V::damage, My(self, V::damage));
   SetOn(self, other, hitbox, V::playerid, My(self, V::playerid));
 }
 
 void bdl_Object_obj_boomerang_shield_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boomerang_shield_Draw_0");
-  BoomAddOwn(self, V::image_angle, 8.0);
-  if (bdl::GreaterEq(My(self, V::life), bdl::Sub(My(self, V::maxlife), My(self, V::growframes)))) {
-    SetBoomOwn(self, V::image_xscale, bdl::Add(BoomOwn(self, V::image_xscale), My(self, V::minsize)));
-    SetBoomOwn(self, V::image_yscale, bdl::Add(BoomOwn(self, V::image_yscale), My(self, V::minsize)));
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + 8.0);
+  if (My(self, V::life) >= My(self, V::maxlife) - My(self, V::growframes)) {
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::minsize));
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::minsize));
   }
-  Call(F::draw_sprite_ext, self, other, Sprite(kShieldSprite), bdl::Value(0.0), BoomOwn(self, V::x),
-       BoomOwn(self, V::y), BoomOwn(self, V::image_xscale), BoomOwn(self, V::image_yscale),
-       BoomOwn(self, V::image_angle), bdl::Value(16777215.0), BoomOwn(self, V::image_alpha));
-  if (bdl::LessEq(My(self, V::life), bdl::Div(My(self, V::maxlife), 2.0))) {
-    BoomAddOwn(self, V::image_alpha, -0.03);
-    const bdl::Value shrink = bdl::Div(15.0, My(self, V::maxlife));
-    SetBoomOwn(self, V::image_xscale, bdl::Sub(BoomOwn(self, V::image_xscale), shrink));
-    SetBoomOwn(self, V::image_yscale, bdl::Sub(BoomOwn(self, V::image_yscale), shrink));
+  c.Call(F::draw_sprite_ext, Sprite(kShieldSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
+         Own(self, V::image_alpha));
+  if (My(self, V::life) <= My(self, V::maxlife) / 2.0) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) + (-0.03));
+    const bdl::Value shrink = 15.0 / My(self, V::maxlife);
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) - shrink);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) - shrink);
   }
 }

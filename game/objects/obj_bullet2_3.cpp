@@ -16,41 +16,36 @@ struct UpgradedBullet {
 constexpr UpgradedBullet kSecondTier = {6, 1, 3}, kThirdTier = {9, 2, 5};
 constexpr int32_t kOverlaySprite = 554;
 
-bdl::Value Upgraded(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-
 void UpgradedCreate(CInstance* self, CInstance* other, const UpgradedBullet& tier) {
-  SetMy(self, V::pierce, bdl::Add(tier.pierceBase, GetGlobal(V::penlvl)));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::pierce, tier.pierceBase + GetGlobal(V::penlvl));
   SetMy(self, V::damage, tier.damage);
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::life, 25.0);
   SetMy(self, V::playshootsound, true);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), Bool(false), Upgraded(self, other, V::sprite_index), My(self, V::pierce),
-                  bdl::Value(3.5), bdl::Value(3.0), My(self, V::playshootsound));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), Bool(false),
+        Own(self, V::sprite_index), My(self, V::pierce), bdl::Value(3.5), bdl::Value(3.0), My(self, V::playshootsound));
 }
 
 void UpgradedStep(CInstance* self, CInstance* other, const UpgradedBullet& tier) {
-  Set(self, other, SelfTarget(), V::image_angle, Upgraded(self, other, V::direction));
-  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_angle, Own(self, V::direction));
+  if (My(self, V::df_growtime) > 0.0) {
     const bdl::Value factor = My(self, V::df_factor);
-    Set(self, other, SelfTarget(), V::image_xscale,
-        bdl::Add(Upgraded(self, other, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    Set(self, other, SelfTarget(), V::image_yscale,
-        bdl::Add(Upgraded(self, other, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
-    SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
+    SetMy(self, V::df_growtime, My(self, V::df_growtime) - 1.0);
   }
-  bdl::Value ignored;
-  if (bdl::Equal(GetGlobal(V::homing), true)) bdl::CallScript(bdl_Script_scr_homing, self, other, ignored);
-  SetMy(self, V::piercelife, bdl::Sub(My(self, V::piercelife), 1.0));
-  if (bdl::Equal(My(self, V::piercelife), 0.0)) SetMy(self, V::pierce, bdl::Sub(My(self, V::pierce), tier.pierceCut));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (GetGlobal(V::homing) == 1.0) c.Run(bdl_Script_scr_homing);
+  SetMy(self, V::piercelife, My(self, V::piercelife) - 1.0);
+  if (My(self, V::piercelife) == 0.0) SetMy(self, V::pierce, My(self, V::pierce) - tier.pierceCut);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void UpgradedBurst(CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_proj_disperse, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_proj_disperse);
 }
 
 }  // namespace
@@ -67,10 +62,11 @@ void bdl_Object_obj_bullet2_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_bullet2_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet2_Draw_0");
-  Call(F::draw_self, self, other);
-  Call(F::draw_sprite_ext, self, other, Sprite(kOverlaySprite), bdl::Value(1.0), Upgraded(self, other, V::x),
-       Upgraded(self, other, V::y), Upgraded(self, other, V::image_xscale), Upgraded(self, other, V::image_yscale),
-       Upgraded(self, other, V::direction), bdl::Value(12632256.0), Upgraded(self, other, V::image_alpha));
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_self);
+  c.Call(F::draw_sprite_ext, Sprite(kOverlaySprite), bdl::Value(1.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::direction), bdl::Value(12632256.0),
+         Own(self, V::image_alpha));
 }
 
 void bdl_Object_obj_bullet2_Destroy_0(CInstance* self, CInstance* other) {

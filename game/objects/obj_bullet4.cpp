@@ -7,44 +7,39 @@
 
 using namespace game;
 
-namespace {
-bdl::Value Heavy(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-}  // namespace
+namespace {}  // namespace
 
 void bdl_Object_obj_bullet4_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet4_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::life, 30.0);
   SetMy(self, V::home, false);
-  SetMy(self, V::pierce, bdl::Add(bdl::Mul(50.0, GetGlobal(V::penlvl)), 20.0));
+  SetMy(self, V::pierce, 50.0 * GetGlobal(V::penlvl) + 20.0);
   SetMy(self, V::damage, 9.0);
   SetMy(self, V::playerid, 0.0);
-  Set(self, other, SelfTarget(), V::image_angle, Heavy(self, other, V::direction));
+  SetOwn(self, V::image_angle, Own(self, V::direction));
   SetMy(self, V::playshootsound, true);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), Heavy(self, other, V::sprite_index), My(self, V::pierce),
-                  bdl::Value(3.5), bdl::Value(3.0), My(self, V::playshootsound));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), My(self, V::home),
+        Own(self, V::sprite_index), My(self, V::pierce), bdl::Value(3.5), bdl::Value(3.0), My(self, V::playshootsound));
 }
 
 void bdl_Object_obj_bullet4_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet4_Step_0");
-  Set(self, other, SelfTarget(), V::image_angle, Heavy(self, other, V::direction));
-  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_angle, Own(self, V::direction));
+  if (My(self, V::df_growtime) > 0.0) {
     const bdl::Value factor = My(self, V::df_factor);
-    Set(self, other, SelfTarget(), V::image_xscale,
-        bdl::Add(Heavy(self, other, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    Set(self, other, SelfTarget(), V::image_yscale,
-        bdl::Add(Heavy(self, other, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
-    SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
+    SetMy(self, V::df_growtime, My(self, V::df_growtime) - 1.0);
   }
-  bdl::Value ignored;
-  if (bdl::Equal(GetGlobal(V::homing), true)) bdl::CallScript(bdl_Script_scr_homing, self, other, ignored);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (GetGlobal(V::homing) == 1.0) c.Run(bdl_Script_scr_homing);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_bullet4_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bullet4_Destroy_0");
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_proj_disperse, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_proj_disperse);
 }

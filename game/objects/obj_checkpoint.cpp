@@ -7,16 +7,16 @@ using namespace game;
 
 void bdl_Object_obj_checkpoint_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_checkpoint_Step_0");
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   BDL_LINE(1);
-  if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(obj::kPlayer)))) {
-    SetGlobal(V::checkpoint, Get(self, other, SelfTarget(), V::id));
+  if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(obj::kPlayer)))) {
+    SetGlobal(V::checkpoint, Own(self, V::id));
     SetGlobal(V::checkpointx, x);
     SetGlobal(V::checkpointy, y);
-    SetGlobal(V::checkpointR, Get(self, other, SelfTarget(), V::room));
+    SetGlobal(V::checkpointR, Own(self, V::room));
   }
   BDL_LINE(2);
-  if (bdl::Equal(GetGlobal(V::checkpointR), Get(self, other, SelfTarget(), V::room)))
-    Set(self, other, SelfTarget(), V::image_index,
-        bdl::Equal(GetGlobal(V::checkpoint), Get(self, other, SelfTarget(), V::id)) ? 1.0 : 0.0);
+  if (GetGlobal(V::checkpointR) == Own(self, V::room))
+    SetOwn(self, V::image_index, GetGlobal(V::checkpoint) == Own(self, V::id) ? 1.0 : 0.0);
 }

@@ -10,53 +10,55 @@ using namespace game;
 
 namespace {
 constexpr int32_t kSpinPlayer = 97;
-bdl::Value SpinB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 }  // namespace
 
 void bdl_Object_obj_counter_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_counter_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::home, false);
   SetMy(self, V::crit, false);
   SetMy(self, V::life, 120.0);
-  SetMy(self, V::gdamage, bdl::Mul(0.005, GetGlobal(V::gunlvl)));
+  SetMy(self, V::gdamage, 0.005 * GetGlobal(V::gunlvl));
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::playerid, 0.0);
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(kSpinPlayer))))
-    SetMy(self, V::target,
-          Call(F::instance_nearest, self, other, SpinB(self, other, V::x), SpinB(self, other, V::y),
-               Object(kSpinPlayer)));
+  if (bdl::Truth(c.Call(F::instance_exists, Object(kSpinPlayer))))
+    SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(kSpinPlayer)));
   // the limit is taken now: a life written later by the creator does not change
   // it
-  Call(F::alarm_set, self, other, bdl::Value(0.0), My(self, V::life));
-  Call(F::alarm_set, self, other, bdl::Value(1.0), bdl::Value(0.0));
+  c.Call(F::alarm_set, bdl::Value(0.0), My(self, V::life));
+  c.Call(F::alarm_set, bdl::Value(1.0), bdl::Value(0.0));
 }
 
 void bdl_Object_obj_counter_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_counter_Step_0");
+  const bdl::Ctx c{self, other};
   const bdl::Value target = My(self, V::target);
-  if (bdl::Truth(Call(F::instance_exists, self, other, target)) &&
-      bdl::Greater(GetOn(self, other, target, V::stam), 0.0) && bdl::Equal(GetOn(self, other, target, V::cause), 3.0)) {
-    Set(self, other, SelfTarget(), V::x, Get(self, other, target, V::x));
-    Set(self, other, SelfTarget(), V::y, Get(self, other, target, V::y));
+  if (bdl::Truth(c.Call(F::instance_exists, target)) && GetOn(self, other, target, V::stam) > 0.0 &&
+      GetOn(self, other, target, V::cause) == 3.0) {
+    SetOwn(self, V::x, Get(self, other, target, V::x));
+    SetOwn(self, V::y, Get(self, other, target, V::y));
   } else {
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   }
 }
 
 void bdl_Object_obj_counter_Alarm_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_counter_Alarm_0");
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_counter_Alarm_1(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_counter_Alarm_1");
-  Call(F::effect_create_above, self, other, bdl::Value(7.0), SpinB(self, other, V::x), SpinB(self, other, V::y),
-       bdl::Value(3.0), bdl::Value(16776960.0));
-  Call(F::alarm_set, self, other, bdl::Value(1.0), bdl::Value(10.0));
+  const bdl::Ctx c{self, other};
+  c.Call(F::effect_create_above, bdl::Value(7.0), Own(self, V::x), Own(self, V::y), bdl::Value(3.0),
+         bdl::Value(16776960.0));
+  c.Call(F::alarm_set, bdl::Value(1.0), bdl::Value(10.0));
 }
 
 void bdl_Object_obj_counter_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_counter_Draw_0");
-  Call(F::draw_set_colour, self, other, bdl::Value(32896.0));
-  Call(F::draw_self, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_set_colour, bdl::Value(32896.0));
+  c.Call(F::draw_self);
 }

@@ -8,11 +8,10 @@ using namespace game;
 
 namespace {
 constexpr int32_t kWhitePopSound = 19, kRedPopSound = 25, kOuchIcon = 568;
-bdl::Value CritBuiltin(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 void CritSound(CInstance* self, CInstance* other, int32_t sound) {
-  Call(F::audio_sound_gain, self, other, Sound(sound), bdl::Value(10.0), bdl::Value(0.15));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(sound));
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_sound_gain, Sound(sound), bdl::Value(10.0), bdl::Value(0.15));
+  c.Run(bdl_Script_scr_hurtsound, Sound(sound));
 }
 }  // namespace
 
@@ -23,32 +22,31 @@ void bdl_Object_obj_crit_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::color, 16777215.0);
   SetMy(self, V::sizetimer, 10.0);
   SetMy(self, V::played, false);
-  Set(self, other, SelfTarget(), V::image_alpha, 1.0);
-  Set(self, other, SelfTarget(), V::image_xscale, 0.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 0.0);
-  Set(self, other, SelfTarget(), V::depth, -100000.0);
+  SetOwn(self, V::image_alpha, 1.0);
+  SetOwn(self, V::image_xscale, 0.0);
+  SetOwn(self, V::image_yscale, 0.0);
+  SetOwn(self, V::depth, -100000.0);
   BDL_LINE(2);
-  if (!bdl::Truth(GetGlobal(V::sandbox))) SetGlobal(V::headshots, bdl::Add(GetGlobal(V::headshots), 1.0));
+  if (!bdl::Truth(GetGlobal(V::sandbox))) SetGlobal(V::headshots, GetGlobal(V::headshots) + 1.0);
 }
 
 void bdl_Object_obj_crit_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_crit_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::y, bdl::Sub(CritBuiltin(self, other, V::y), 0.5));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 20.0))
-    Set(self, other, SelfTarget(), V::image_alpha, bdl::Sub(CritBuiltin(self, other, V::image_alpha), 0.05));
+  SetOwn(self, V::y, Own(self, V::y) - 0.5);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 20.0) SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 0.05);
   BDL_LINE(4);
-  if (bdl::Greater(My(self, V::sizetimer), 0.0)) {
-    SetMy(self, V::sizetimer, bdl::Sub(My(self, V::sizetimer), 1.0));
-    for (V scale : {V::image_xscale, V::image_yscale})
-      Set(self, other, SelfTarget(), scale, bdl::Add(CritBuiltin(self, other, scale), 0.125));
+  if (My(self, V::sizetimer) > 0.0) {
+    SetMy(self, V::sizetimer, My(self, V::sizetimer) - 1.0);
+    for (V scale : {V::image_xscale, V::image_yscale}) SetOwn(self, scale, Own(self, scale) + 0.125);
   }
   BDL_LINE(5);
   if (!bdl::Truth(My(self, V::played))) {
     const bdl::Value colour = My(self, V::color);
-    if (bdl::Equal(colour, 16777215.0)) CritSound(self, other, kWhitePopSound);
-    if (bdl::Equal(colour, 255.0)) {
+    if (colour == 16777215.0) CritSound(self, other, kWhitePopSound);
+    if (colour == 255.0) {
       CritSound(self, other, kRedPopSound);
       if (!bdl::Truth(GetGlobal(V::nutarrow)) && !bdl::Truth(GetGlobal(V::sandbox))) {
         SetGlobal(V::nutarrow, true);
@@ -56,21 +54,22 @@ void bdl_Object_obj_crit_Step_0(CInstance* self, CInstance* other) {
         SetGlobal(V::achievement_rarity, 1.0);
         SetGlobal(V::icon_sprite, Sprite(kOuchIcon));
         static const bdl::ConstString kOuch("Ouch!# That's gotta hurt!");
-        SetGlobal(V::achievement_text, Call(F::string, self, other, kOuch));
+        SetGlobal(V::achievement_text, c.Call(F::string, kOuch));
       }
     }
     SetMy(self, V::played, true);
   }
   BDL_LINE(6);
-  Set(self, other, SelfTarget(), V::image_speed, bdl::Div(16.0, My(self, V::maxlife)));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  SetOwn(self, V::image_speed, 16.0 / My(self, V::maxlife));
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_crit_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_crit_Draw_0");
-  const bdl::Value spin = bdl::Add(Call(F::irandom_range, self, other, bdl::Value(1.0), bdl::Value(6.0)), 8.0);
-  Set(self, other, SelfTarget(), V::image_angle, bdl::Add(CritBuiltin(self, other, V::image_angle), spin));
-  auto b = [&](V v) { return CritBuiltin(self, other, v); };
-  Call(F::draw_sprite_ext, self, other, b(V::sprite_index), b(V::image_index), b(V::x), b(V::y), b(V::image_xscale),
-       b(V::image_yscale), b(V::image_angle), My(self, V::color), b(V::image_alpha));
+  const bdl::Ctx c{self, other};
+  const bdl::Value spin = c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(6.0)) + 8.0;
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + spin);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color),
+         Own(self, V::image_alpha));
 }

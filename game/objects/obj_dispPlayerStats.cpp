@@ -9,13 +9,13 @@ using namespace game;
 namespace {
 
 void PanelAt(CInstance* self, CInstance* other, const RValue& at, double player) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, Get(self, other, at, V::x),
-                  Get(self, other, at, V::y), bdl::Value(player));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_draw_playerstats, Get(self, other, at, V::x), Get(self, other, at, V::y), bdl::Value(player));
 }
 
 bool PanelObjectExists(CInstance* self, CInstance* other, int32_t object) {
-  return bdl::Truth(Call(F::instance_exists, self, other, Object(object)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::instance_exists, Object(object)));
 }
 
 // The player's panel at its object's first instance, or at the first body when
@@ -24,7 +24,7 @@ void PanelOrBody(CInstance* self, CInstance* other, int32_t object, double playe
   if (PanelObjectExists(self, other, object)) {
     PanelAt(self, other, Object(object), player);
   } else if (PanelObjectExists(self, other, obj::kPlayerDead) &&
-             bdl::Equal(GetOn(self, other, Object(obj::kPlayerDead), V::forplayer), player)) {
+             GetOn(self, other, Object(obj::kPlayerDead), V::forplayer) == player) {
     PanelAt(self, other, Object(obj::kPlayerDead), player);
   }
 }
@@ -34,28 +34,26 @@ void PanelOrBody(CInstance* self, CInstance* other, int32_t object, double playe
 void bdl_Object_obj_dispPlayerStats_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_dispPlayerStats_Draw_0");
   BDL_LINE(1);
-  if (!bdl::Equal(GetGlobal(V::drawguimethod), 1.0)) return;
+  if (GetGlobal(V::drawguimethod) != 1.0) return;
   PanelOrBody(self, other, obj::kPlayer, 1);
   BDL_LINE(2);
   const bdl::Value players = GetGlobal(V::players);
-  if (bdl::Greater(players, 1.0)) PanelOrBody(self, other, 105, 2);
+  if (players > 1.0) PanelOrBody(self, other, 105, 2);
   BDL_LINE(3);
-  if (bdl::Greater(players, 2.0) && PanelObjectExists(self, other, 106)) PanelAt(self, other, Object(106), 3);
+  if (players > 2.0 && PanelObjectExists(self, other, 106)) PanelAt(self, other, Object(106), 3);
   BDL_LINE(4);
-  if (bdl::Greater(players, 3.0) && PanelObjectExists(self, other, 107)) PanelAt(self, other, Object(107), 4);
+  if (players > 3.0 && PanelObjectExists(self, other, 107)) PanelAt(self, other, Object(107), 4);
 }
 
 void bdl_Object_obj_dispPlayerStats_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_dispPlayerStats_Draw_64");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bdl::Value method = GetGlobal(V::drawguimethod);
   const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
-  bdl::Value ignored;
-  if (bdl::Equal(method, 2.0)) {
-    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, bdl::Sub(w, bdl::Div(w, 9.0)),
-                    bdl::Value(60.0), bdl::Value(1.0));
-  } else if (bdl::Equal(method, 3.0)) {
-    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, bdl::Sub(bdl::Div(w, 4.0), bdl::Div(w, 6.0)),
-                    bdl::Sub(h, bdl::Div(h, 15.0)), bdl::Value(1.0));
+  if (method == 2.0) {
+    c.Run(bdl_Script_scr_draw_playerstats, w - w / 9.0, bdl::Value(60.0), bdl::Value(1.0));
+  } else if (method == 3.0) {
+    c.Run(bdl_Script_scr_draw_playerstats, w / 4.0 - w / 6.0, h - h / 15.0, bdl::Value(1.0));
   }
 }

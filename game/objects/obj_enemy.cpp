@@ -9,11 +9,12 @@ using namespace game::enemy;
 
 void bdl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::df_money, 5.0);
   SetMy(self, V::enemy_id, 1.0);
   SetMy(self, V::killedby, 1.0);
-  Run(bdl_Script_scr_enemy_ini, self, other);
+  c.Run(bdl_Script_scr_enemy_ini);
   BDL_LINE(2);
   SetMy(self, V::spd, 1.0);
   SetMy(self, V::cooldown, 1.0);
@@ -36,34 +37,37 @@ void bdl_Object_obj_enemy_Step_1(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_enemy_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Step_0");
+  const bdl::Ctx c{self, other};
   if (bdl::Truth(GetGlobal(V::debug))) return;
   BDL_LINE(2);
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::delay, 1.0);
   BDL_LINE(3);
-  if (bdl::Equal(B(self, V::image_index), 12.0)) {
+  if (Own(self, V::image_index) == 12.0) {
     SetMy(self, V::i, CreateHere(self, other, enemy_asset::kEnemyHurtbox));
     const bdl::Value bite = My(self, V::i);
-    Set(self, other, bite, V::image_xscale, bdl::Mul(B(self, V::image_xscale), 1.25));
-    Set(self, other, bite, V::image_yscale, bdl::Mul(B(self, V::image_yscale), 1.25));
-    SetOn(self, other, bite, V::damage, bdl::Mul(My(self, V::damage), GetGlobal(V::enemyDamageMultiplier)));
+    Set(self, other, bite, V::image_xscale, Own(self, V::image_xscale) * 1.25);
+    Set(self, other, bite, V::image_yscale, Own(self, V::image_yscale) * 1.25);
+    SetOn(self, other, bite, V::damage, My(self, V::damage) * GetGlobal(V::enemyDamageMultiplier));
   }
   BDL_LINE(4);
-  if (bdl::LessEq(My(self, V::delay), 0.0)) {
-    Run(bdl_Script_scr_enemy_ai, self, other);
+  if (My(self, V::delay) <= 0.0) {
+    c.Run(bdl_Script_scr_enemy_ai);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   } else {
-    Run(bdl_Script_scr_knockback, self, other);
+    c.Run(bdl_Script_scr_knockback);
   }
 }
 
 void bdl_Object_obj_enemy_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_enemy");
-  Run(bdl_Script_scr_BasicCollision, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_BasicCollision);
 }
 
 void bdl_Object_obj_enemy_Collision_obj_playershield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_playershield");
-  Run(bdl_Script_scr_BasicCollision, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_BasicCollision);
 }

@@ -12,7 +12,7 @@ constexpr int32_t kBlastPlayerExplosion = 25, kBlastEmpWave = 32, kBlastShockWav
 
 // The stun of a hit that loses `perLevel` steps for every difficulty level above 1.
 bdl::Value BlastStun(double atLevelOne, double perLevel) {
-  return bdl::Sub(atLevelOne, bdl::Mul(bdl::Sub(GetGlobal(V::difficulty), 1.0), perLevel));
+  return atLevelOne - (GetGlobal(V::difficulty) - 1.0) * perLevel;
 }
 }  // namespace
 
@@ -21,11 +21,11 @@ void bdl_Object_obj_enemy_Collision_obj_player_explosion(CInstance* self, CInsta
   HurtSound(self, other);
   SetMy(self, V::i, Nearest(self, other, kBlastPlayerExplosion));
   const bdl::Value blast = My(self, V::i);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, blast, V::damage)));
+  SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, blast, V::damage));
   BDL_LINE(2);
   // Away from the blast's origin, 1 px a step for every 20 px between them.
-  SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, blast, V::y)), 20.0));
-  SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, blast, V::x)), 20.0));
+  SetMy(self, V::ynb, (Own(self, V::y) - Get(self, other, blast, V::y)) / 20.0);
+  SetMy(self, V::xnb, (Own(self, V::x) - Get(self, other, blast, V::x)) / 20.0);
   SetMy(self, V::killedby, 2.0);
   SetMy(self, V::cooldown, 0.0);
   SetMy(self, V::delay, BlastStun(60, 14));
@@ -39,7 +39,7 @@ void bdl_Object_obj_enemy_Collision_obj_empwave(CInstance* self, CInstance* othe
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_empwave");
   if (Exists(self, other, kBlastEmpWave)) SetMy(self, V::target, Nearest(self, other, kBlastEmpWave));
   HurtSound(self, other);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, My(self, V::target), V::damage)));
+  SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, My(self, V::target), V::damage));
   SetMy(self, V::cooldown, 300.0);
   SetMy(self, V::delay, 300.0);
   SetMy(self, V::killedby, 2.0);
@@ -51,7 +51,7 @@ void bdl_Object_obj_enemy_Collision_obj_waveofshock(CInstance* self, CInstance* 
   if (!Exists(self, other, kBlastShockWave)) return;
   SetMy(self, V::target, Nearest(self, other, kBlastShockWave));
   const bdl::Value wave = GetOn(self, other, My(self, V::target), V::damage);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Mul(wave, GetGlobal(V::defenseDamageeMultiplier))));
+  SetMy(self, V::hp, My(self, V::hp) - wave * GetGlobal(V::defenseDamageeMultiplier));
   SetMy(self, V::cooldown, 60.0);
   HurtSound(self, other);
   SetMy(self, V::delay, 60.0);
@@ -65,12 +65,12 @@ void bdl_Object_obj_enemy_Collision_obj_smokering(CInstance* self, CInstance* ot
   static const double kBlastSmokeDamage[10] = {0.5, 1, 1.5, 2.5, 3, 5, 6, 7.5, 10, 20};
   const bdl::Value gunlvl = GetGlobal(V::gunlvl);
   for (int level = 1; level <= 10; ++level)
-    if (bdl::Equal(gunlvl, double(level))) {
+    if (gunlvl == double(level)) {
       SetMy(self, V::gdamage, kBlastSmokeDamage[level - 1]);
       break;
     }
   BDL_LINE(2);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), My(self, V::gdamage)));
+  SetMy(self, V::hp, My(self, V::hp) - My(self, V::gdamage));
   SetMy(self, V::killedby, 4.0);
   DieIfSpent(self, other);
   // These two run on an enemy just destroyed as well.
@@ -83,7 +83,7 @@ void bdl_Object_obj_enemy_Collision_obj_demobomb(CInstance* self, CInstance* oth
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_demobomb");
   if (Exists(self, other, kBlastDemoBomb)) {
     SetMy(self, V::p, Nearest(self, other, kBlastDemoBomb));
-    SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, My(self, V::p), V::impactdamage)));
+    SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, My(self, V::p), V::impactdamage));
   }
   BDL_LINE(2);
   SetMy(self, V::delay, BlastStun(40, 9));

@@ -12,8 +12,9 @@ constexpr double kContactRed = 255, kContactGreen = 32768;
 
 // The engine's explosion effect at the enemy, at the smallest size, in the colour.
 void ContactPuff(CInstance* self, CInstance* other, double colour) {
-  Call(F::effect_create_above, self, other, bdl::Value(0.0), B(self, V::x), B(self, V::y), bdl::Value(0.25),
-       bdl::Value(colour));
+  const bdl::Ctx c{self, other};
+  c.Call(F::effect_create_above, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
+         bdl::Value(colour));
 }
 }  // namespace
 
@@ -22,7 +23,7 @@ void ContactPuff(CInstance* self, CInstance* other, double colour) {
 void bdl_Object_obj_enemy_Collision_obj_healthpack(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_healthpack");
   ContactPuff(self, other, kContactRed);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Mul(5.0, GetGlobal(V::gunlvl))));
+  SetMy(self, V::hp, My(self, V::hp) - 5.0 * GetGlobal(V::gunlvl));
   HurtSound(self, other);
   ContactPuff(self, other, kContactGreen);
   BDL_LINE(2);
@@ -35,20 +36,22 @@ void bdl_Object_obj_enemy_Collision_obj_healthpack(CInstance* self, CInstance* o
 // A burning patch: its damage, dust on death, a short stun and a chance to catch fire; silent.
 void bdl_Object_obj_enemy_Collision_obj_molitov_fire(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_molitov_fire");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::f, Nearest(self, other, kContactFirePatch));
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, My(self, V::f), V::damage)));
+  SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, My(self, V::f), V::damage));
   SetMy(self, V::killedby, 4.0);
   SetMy(self, V::delay, 2.0);
-  Run(bdl_Script_scr_hitByFireObject, self, other);
+  c.Run(bdl_Script_scr_hitByFireObject);
 }
 
 // The wall fire: a chance to catch fire, then one hit point a step.
 void bdl_Object_obj_enemy_Collision_obj_fire(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_fire");
-  Run(bdl_Script_scr_hitByFireObject, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_hitByFireObject);
   HurtSound(self, other);
   SetMy(self, V::killedby, 4.0);
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), 1.0));
+  SetMy(self, V::hp, My(self, V::hp) - 1.0);
   SetMy(self, V::delay, 15.0);
   DieIfSpent(self, other);
 }
@@ -58,7 +61,7 @@ void bdl_Object_obj_enemy_Collision_obj_healring(CInstance* self, CInstance* oth
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_healring");
   if (!Exists(self, other, kContactHealRing)) return;
   SetMy(self, V::s, Nearest(self, other, kContactHealRing));
-  SetMy(self, V::hp, bdl::Sub(My(self, V::hp), GetOn(self, other, My(self, V::s), V::heal)));
+  SetMy(self, V::hp, My(self, V::hp) - GetOn(self, other, My(self, V::s), V::heal));
   SetMy(self, V::delay, 40.0);
   HurtSound(self, other);
 }

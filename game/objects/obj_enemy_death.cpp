@@ -11,59 +11,58 @@ using namespace game::enemy;
 
 void bdl_Object_obj_enemy_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Step_2");
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_sprite_layering, self, other, ignored, Object(enemy_asset::kSolid), bdl::Value(4.0));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_sprite_layering, Object(enemy_asset::kSolid), bdl::Value(4.0));
   BDL_LINE(2);
-  const bool hurt = bdl::Greater(My(self, V::prevhp), My(self, V::hp));
+  const bool hurt = My(self, V::prevhp) > My(self, V::hp);
   if (hurt && bdl::Truth(GetGlobal(V::Option_showdamage))) {
     SetMy(self, V::a, CreateHere(self, other, enemy_asset::kDamageDisplay));
     const bdl::Value a = My(self, V::a);
-    SetOn(self, other, a, V::damage, bdl::Sub(My(self, V::prevhp), My(self, V::hp)));
+    SetOn(self, other, a, V::damage, My(self, V::prevhp) - My(self, V::hp));
     SetOn(self, other, a, V::iscrit, Bool(false));
     SetOn(self, other, a, V::combineId, -4.0);
   }
   if (hurt) SetMy(self, V::invulnTime, My(self, V::invulnTimeMax));
   BDL_LINE(3);
-  Run(bdl_Script_scr_offset, self, other);
+  c.Run(bdl_Script_scr_offset);
   BDL_LINE(4);
-  if (bdl::Greater(B(self, V::speed), 0.0)) SetB(self, V::speed, bdl::Sub(B(self, V::speed), 0.1));
-  if (bdl::LessEq(B(self, V::speed), 0.0)) SetB(self, V::speed, 0.0);
+  if (Own(self, V::speed) > 0.0) SetOwn(self, V::speed, Own(self, V::speed) - 0.1);
+  if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
   if (Exists(self, other, enemy_asset::kSolid)) {
     SetMy(self, V::f, Nearest(self, other, enemy_asset::kSolid));
-    if (bdl::LessEq(Call(F::distance_to_object, self, other, My(self, V::f)), 3.0)) SetB(self, V::speed, 0.0);
+    if (c.Call(F::distance_to_object, My(self, V::f)) <= 3.0) SetOwn(self, V::speed, 0.0);
   }
   BDL_LINE(5);
-  if (bdl::Equal(Call(F::round, self, other, My(self, V::hp)), 0.0)) SetMy(self, V::hp, 0.0);
+  if (c.Call(F::round, My(self, V::hp)) == 0.0) SetMy(self, V::hp, 0.0);
   DieIfSpent(self, other);
   BDL_LINE(6);
   SubMy(self, V::poison, 1.0);
-  if (bdl::GreaterEq(My(self, V::poison), 1.0)) {
+  if (My(self, V::poison) >= 1.0) {
     SetMy(self, V::killedby, 1.0);
-    SubMy(self, V::hp, bdl::Div(bdl::Add(2.0, GetGlobal(V::gunlvl)), 40.0));
+    SubMy(self, V::hp, (2.0 + GetGlobal(V::gunlvl)) / 40.0);
   }
 }
 
 void bdl_Object_obj_enemy_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Destroy_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetGlobal(V::kills, bdl::Add(GetGlobal(V::kills), 1.0));
+  SetGlobal(V::kills, GetGlobal(V::kills) + 1.0);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_xpfromenemy, self, other, ignored, My(self, V::enemy_id));
-  bdl::CallScript(bdl_Script_scr_essenceFromEnemy, self, other, ignored, My(self, V::enemy_id));
-  bdl::CallScript(bdl_Script_scr_money_drop, self, other, ignored, My(self, V::df_money));
-  Run(bdl_Script_scr_deathdamage, self, other);
-  Run(bdl_Script_scr_addEnemyDeathCount, self, other);
-  if (bdl::Truth(GetGlobal(V::enemies_drop_items)))
-    bdl::CallScript(bdl_Script_scr_item_drop_formula, self, other, ignored, My(self, V::enemy_id));
+  c.Run(bdl_Script_scr_xpfromenemy, My(self, V::enemy_id));
+  c.Run(bdl_Script_scr_essenceFromEnemy, My(self, V::enemy_id));
+  c.Run(bdl_Script_scr_money_drop, My(self, V::df_money));
+  c.Run(bdl_Script_scr_deathdamage);
+  c.Run(bdl_Script_scr_addEnemyDeathCount);
+  if (bdl::Truth(GetGlobal(V::enemies_drop_items))) c.Run(bdl_Script_scr_item_drop_formula, My(self, V::enemy_id));
   BDL_LINE(3);
   const bdl::Value cause = My(self, V::killedby);
-  if (bdl::Equal(cause, 1.0)) Run(bdl_Script_scr_zuvudo_body, self, other);
-  if (bdl::Equal(cause, 2.0)) FlingCorpse(self, other);
-  if (bdl::Equal(cause, 3.0)) Run(bdl_Script_scr_zuvudo_bodyparts, self, other);
-  if (bdl::Equal(cause, 4.0)) Run(bdl_Script_scr_dust, self, other);
+  if (cause == 1.0) c.Run(bdl_Script_scr_zuvudo_body);
+  if (cause == 2.0) FlingCorpse(self, other);
+  if (cause == 3.0) c.Run(bdl_Script_scr_zuvudo_bodyparts);
+  if (cause == 4.0) c.Run(bdl_Script_scr_dust);
   BDL_LINE(4);
-  if (bdl::Equal(Call(F::irandom, self, other, bdl::Value(150.0)), 150.0)) {
+  if (c.Call(F::irandom, bdl::Value(150.0)) == 150.0) {
     SetMy(self, V::g, CreateHere(self, other, obj::kGoldGet));
     SetOn(self, other, My(self, V::g), V::amount, 1.0);
   }

@@ -9,33 +9,33 @@ using namespace game::enemy;
 
 void bdl_Object_obj_enemy_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Draw_0");
-  Call(F::draw_self, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_self);
   BDL_LINE(2);
-  if (bdl::Equal(B(self, V::room), double(enemy_asset::kMenuRoom)) || bdl::Equal(My(self, V::hp), My(self, V::maxhp))) return;
-  const bdl::Value x = B(self, V::x), y = B(self, V::y);
-  Call(F::draw_healthbar, self, other, bdl::Sub(x, 20.0), bdl::Sub(y, 20.0), bdl::Add(x, 20.0), bdl::Sub(y, 30.0),
-       bdl::Mul(bdl::Div(My(self, V::hp), My(self, V::maxhp)), 100.0), bdl::Value(0.0), bdl::Value(32768.0),
-       bdl::Value(255.0), bdl::Value(0.0), Bool(true), Bool(true));
+  if (Own(self, V::room) == double(enemy_asset::kMenuRoom) || My(self, V::hp) == My(self, V::maxhp)) return;
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  c.Call(F::draw_healthbar, x - 20.0, bdl::Sub(y, 20.0), x + 20.0, bdl::Sub(y, 30.0),
+         My(self, V::hp) / My(self, V::maxhp) * 100.0, bdl::Value(0.0), bdl::Value(32768.0), bdl::Value(255.0),
+         bdl::Value(0.0), Bool(true), Bool(true));
   BDL_LINE(3);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Sub(x, 45.0), bdl::Sub(y, 30.0),
-                  Call(F::string, self, other, Call(F::round, self, other, My(self, V::hp))), bdl::Value(16777215.0));
+  c.Run(bdl_Script_scr_outline_text, x - 45.0, bdl::Sub(y, 30.0), c.Call(F::string, c.Call(F::round, My(self, V::hp))),
+        bdl::Value(16777215.0));
 }
 
 void bdl_Object_obj_enemy_Draw_73(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Draw_73");
-  Run(bdl_Script_scr_hitFlash, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_hitFlash);
   BDL_LINE(2);
   if (!bdl::Truth(My(self, V::isOnFire))) return;
   SubMy(self, V::fireTime, 1.0);
-  if (bdl::LessEq(My(self, V::fireTime), 0.0)) SetMy(self, V::isOnFire, false);
-  const bdl::Value scale =
-      bdl::Mul(bdl::Div(My(self, V::fireTime), My(self, V::fireTimeMax)), B(self, V::image_yscale));
+  if (My(self, V::fireTime) <= 0.0) SetMy(self, V::isOnFire, false);
+  const bdl::Value scale = My(self, V::fireTime) / My(self, V::fireTimeMax) * Own(self, V::image_yscale);
   AddMy(self, V::fireSubImage, My(self, V::fireImageSpeed));
-  Call(F::draw_sprite_ext, self, other, Sprite(enemy_asset::kFlameSprite), My(self, V::fireSubImage), B(self, V::x),
-       B(self, V::y), scale, scale, bdl::Value(0.0), bdl::Value(16777215.0), bdl::Value(0.65));
+  c.Call(F::draw_sprite_ext, Sprite(enemy_asset::kFlameSprite), My(self, V::fireSubImage), Own(self, V::x),
+         Own(self, V::y), scale, scale, bdl::Value(0.0), bdl::Value(16777215.0), bdl::Value(0.65));
   BDL_LINE(3);
-  bdl::Value burn = bdl::Sub(0.15, bdl::Mul(0.025, My(self, V::fireResistance)));
-  if (bdl::LessEq(burn, 0.0)) burn = bdl::Value(0.01);
+  bdl::Value burn = 0.15 - 0.025 * My(self, V::fireResistance);
+  if (burn <= 0.0) burn = bdl::Value(0.01);
   SubMy(self, V::hp, burn);
 }

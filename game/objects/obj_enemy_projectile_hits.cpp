@@ -16,8 +16,8 @@ constexpr int32_t kShotBullet = 30, kShotSniper = 31, kShotBig = 40, kShotArrow 
 
 // The headshot: shot's y <= y - 2 takes `extra` x damage more, with the pop-up at quarter scale.
 void EnemyHeadshot(CInstance* self, CInstance* other, const bdl::Value& shot, double extra) {
-  if (!bdl::LessEq(Get(self, other, shot, V::y), bdl::Sub(B(self, V::y), 2.0))) return;
-  SubMy(self, V::hp, bdl::Mul(extra, GetOn(self, other, shot, V::damage)));
+  if (!(Get(self, other, shot, V::y) <= Own(self, V::y) - 2.0)) return;
+  SubMy(self, V::hp, extra * GetOn(self, other, shot, V::damage));
   SetMy(self, V::f, CreateHere(self, other, enemy_asset::kCrit));
   const bdl::Value f = My(self, V::f);
   Set(self, other, f, V::image_xscale, 0.25);
@@ -37,11 +37,10 @@ void ShotDamage(CInstance* self, CInstance* other, int32_t object, double headsh
 // then the damage generator's bonus into gdamage.
 void DefenseDamage(CInstance* self, V level, const double (&factors)[9]) {
   for (int n = 1; n <= 9; ++n)
-    if (bdl::Equal(GetGlobal(level), double(n)))
-      SetMy(self, V::fdamage, bdl::Mul(factors[n - 1], GetGlobal(V::defenseDamageeMultiplier)));
+    if (GetGlobal(level) == double(n)) SetMy(self, V::fdamage, factors[n - 1] * GetGlobal(V::defenseDamageeMultiplier));
   const bdl::Value f = My(self, V::fdamage);
-  if (bdl::Equal(GetGlobal(V::gentype), 2.0) && bdl::Truth(GetGlobal(V::genalive)))
-    SetMy(self, V::gdamage, bdl::Add(f, bdl::Mul(bdl::Mul(GetGlobal(V::genlvl), f), 0.2)));
+  if (GetGlobal(V::gentype) == 2.0 && bdl::Truth(GetGlobal(V::genalive)))
+    SetMy(self, V::gdamage, f + GetGlobal(V::genlvl) * f * 0.2);
   else
     SetMy(self, V::gdamage, f);
 }
@@ -50,8 +49,8 @@ constexpr double kGunmanFactors[9] = {1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 10};
 
 // The push away from a projectile's origin, a tenth of the distance (ynb first).
 void PushFromShot(CInstance* self, CInstance* other, const bdl::Value& shot) {
-  SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, shot, V::y)), 10.0));
-  SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, shot, V::x)), 10.0));
+  SetMy(self, V::ynb, (Own(self, V::y) - Get(self, other, shot, V::y)) / 10.0);
+  SetMy(self, V::xnb, (Own(self, V::x) - Get(self, other, shot, V::x)) / 10.0);
 }
 
 }  // namespace
@@ -75,12 +74,13 @@ void bdl_Object_obj_enemy_Collision_obj_sniperbullet(CInstance* self, CInstance*
 
 void bdl_Object_obj_enemy_Collision_obj_player_arrow(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_player_arrow");
+  const bdl::Ctx c{self, other};
   if (!Exists(self, other, kShotArrow)) return;
   ShotDamage(self, other, kShotArrow, 3, true);
   BDL_LINE(2);
-  if (bdl::Truth(GetOn(self, other, My(self, V::g), V::isfire))) Run(bdl_Script_scr_hitByFireObject, self, other);
+  if (bdl::Truth(GetOn(self, other, My(self, V::g), V::isfire))) c.Run(bdl_Script_scr_hitByFireObject);
   HurtSound(self, other);
-  SetMy(self, V::delay, bdl::Add(60.0, bdl::Mul(10.0, GetGlobal(V::gunlvl))));
+  SetMy(self, V::delay, 60.0 + 10.0 * GetGlobal(V::gunlvl));
   DieIfSpent(self, other);
 }
 
@@ -114,20 +114,21 @@ void bdl_Object_obj_enemy_Collision_obj_towerbullet(CInstance* self, CInstance* 
 
 void bdl_Object_obj_enemy_Collision_obj_big_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_big_bullet");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::i, Nearest(self, other, kShotBig));
   const bdl::Value i = My(self, V::i);
   const bdl::Value speed = Get(self, other, i, V::speed);
-  if (!bdl::Greater(speed, 1.0)) return;
+  if (!(speed > 1.0)) return;
   BDL_LINE(2);
   PushFromShot(self, other, i);
-  SubMy(self, V::hp, bdl::Mul(GetOn(self, other, i, V::damage), bdl::Div(speed, 2.0)));
+  SubMy(self, V::hp, GetOn(self, other, i, V::damage) * (speed / 2.0));
   SetMy(self, V::delay, 5.0);
   AddMy(self, V::cooldown, 5.0);
   HurtSoundCopy(self, other);
   BDL_LINE(3);
-  SetMy(self, V::p, Call(F::irandom, self, other, bdl::Value(2.0)));
-  const bool one = bdl::Equal(My(self, V::p), 1.0);
-  if (bdl::GreaterEq(speed, 10.0))
+  SetMy(self, V::p, c.Call(F::irandom, bdl::Value(2.0)));
+  const bool one = My(self, V::p) == 1.0;
+  if (speed >= 10.0)
     SetMy(self, V::killedby, one ? 3.0 : 2.0);
   else if (one)
     SetMy(self, V::killedby, 1.0);
@@ -137,21 +138,22 @@ void bdl_Object_obj_enemy_Collision_obj_big_bullet(CInstance* self, CInstance* o
 void bdl_Object_obj_enemy_Collision_obj_star(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_star");
   HurtSound(self, other);
-  SubMy(self, V::hp, bdl::Div(GetGlobal(V::gunlvl), 2.0));
+  SubMy(self, V::hp, GetGlobal(V::gunlvl) / 2.0);
   SetMy(self, V::delay, 10.0);
   DieIfSpent(self, other);
 }
 
 void bdl_Object_obj_enemy_Collision_obj_heal_shot(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_Collision_obj_heal_shot");
+  const bdl::Ctx c{self, other};
   if (Exists(self, other, kShotHeal)) {
     SetMy(self, V::k, Nearest(self, other, kShotHeal));
-    SubMy(self, V::hp, bdl::Mul(GetOn(self, other, My(self, V::k), V::heal), 5.0));
+    SubMy(self, V::hp, GetOn(self, other, My(self, V::k), V::heal) * 5.0);
   }
   BDL_LINE(2);
   HurtSound(self, other);
-  Call(F::effect_create_above, self, other, bdl::Value(0.0), B(self, V::x), B(self, V::y), bdl::Value(0.25),
-       bdl::Value(32768.0));
+  c.Call(F::effect_create_above, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
+         bdl::Value(32768.0));
   SetMy(self, V::poison, 1200.0);
   SetMy(self, V::delay, 10.0);
   SetMy(self, V::killedby, 1.0);

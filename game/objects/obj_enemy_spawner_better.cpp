@@ -8,8 +8,8 @@ using namespace game;
 namespace {
 // cooldown = 400 - spawnspeed * 50, at least 60
 void StartCooldown(CInstance* self) {
-  bdl::Value cooldown = bdl::Sub(400.0, bdl::Mul(GetGlobal(V::spawnspeed), 50.0));
-  if (bdl::Less(cooldown, 60.0)) cooldown = 60.0;
+  bdl::Value cooldown = 400.0 - GetGlobal(V::spawnspeed) * 50.0;
+  if (cooldown < 60.0) cooldown = 60.0;
   SetMy(self, V::cooldown, cooldown);
 }
 }  // namespace
@@ -18,9 +18,8 @@ void bdl_Object_obj_enemy_spawner_better_Create_0(CInstance* self, CInstance* ot
   BDL_EVENT("bdl_Object_obj_enemy_spawner_better_Create_0");
   BDL_LINE(1);
   if (!bdl::Truth(GetGlobal(V::edit))) {
-    SetGlobal(V::req, bdl::Mul(bdl::Mul(bdl::Mul(bdl::Mul(2.0, GetGlobal(V::rnd)), GetGlobal(V::players)),
-                                        GetGlobal(V::base)),
-                               GetGlobal(V::maxEnemiesOnScreenMultiplier)));
+    SetGlobal(V::req, 2.0 * GetGlobal(V::rnd) * GetGlobal(V::players) * GetGlobal(V::base) *
+                          GetGlobal(V::maxEnemiesOnScreenMultiplier));
     SetGlobal(V::spawned, 0.0);
   }
   // The cooldown is given in edit mode too: a spawner whose room leaves edit mode counts down
@@ -29,30 +28,27 @@ void bdl_Object_obj_enemy_spawner_better_Create_0(CInstance* self, CInstance* ot
   BDL_LINE(2);
   SetGlobal(V::spawned, 0.0);
   SetMy(self, V::maxenemies,
-        bdl::Mul(bdl::Mul(bdl::Mul(bdl::Mul(GetGlobal(V::players), GetGlobal(V::base)), 8.0),
-                          GetGlobal(V::maxEnemiesOnScreenMultiplier)),
-                 GetGlobal(V::spawnspeed)));
+        GetGlobal(V::players) * GetGlobal(V::base) * 8.0 * GetGlobal(V::maxEnemiesOnScreenMultiplier) *
+            GetGlobal(V::spawnspeed));
 }
 
 void bdl_Object_obj_enemy_spawner_better_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_spawner_better_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   if (bdl::Truth(GetGlobal(V::edit))) return;
-  SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
+  SetMy(self, V::cooldown, My(self, V::cooldown) - 1.0);
   BDL_LINE(2);
-  if (!bdl::LessEq(My(self, V::cooldown), 0.0)) return;
-  auto onScreen = [&] { return Call(F::instance_number, self, other, Object(obj::kEnemy)); };
+  if (!(My(self, V::cooldown) <= 0.0)) return;
+  auto onScreen = [&] { return c.Call(F::instance_number, Object(obj::kEnemy)); };
   BDL_LINE(3);
-  if (bdl::LessEq(GetGlobal(V::spawned), GetGlobal(V::req)) && bdl::Less(onScreen(), My(self, V::maxenemies))) {
+  if (GetGlobal(V::spawned) <= GetGlobal(V::req) && onScreen() < My(self, V::maxenemies)) {
     do {
       BDL_LINE(4);
-      bdl::Value ignored;
-      bdl::CallScript(bdl_Script_scr_spawnememyGOOD, self, other, ignored);
-      SetMy(self, V::cooldown,
-            bdl::Sub(120.0, bdl::Mul(bdl::Mul(GetGlobal(V::maxEnemiesOnScreenMultiplier), 40.0), GetGlobal(V::spawnspeed))));
-    } while (!(bdl::GreaterEq(GetGlobal(V::spawned), GetGlobal(V::req)) ||
-               bdl::GreaterEq(onScreen(), My(self, V::maxenemies))));
+      c.Run(bdl_Script_scr_spawnememyGOOD);
+      SetMy(self, V::cooldown, 120.0 - GetGlobal(V::maxEnemiesOnScreenMultiplier) * 40.0 * GetGlobal(V::spawnspeed));
+    } while (!(GetGlobal(V::spawned) >= GetGlobal(V::req) || onScreen() >= My(self, V::maxenemies)));
   }
   BDL_LINE(5);
-  if (bdl::Less(My(self, V::cooldown), 5.0)) SetMy(self, V::cooldown, 5.0);
+  if (My(self, V::cooldown) < 5.0) SetMy(self, V::cooldown, 5.0);
 }

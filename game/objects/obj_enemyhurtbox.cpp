@@ -14,6 +14,7 @@ void bdl_Object_obj_enemyhurtbox_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_enemyhurtbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemyhurtbox_Step_0");
+  const bdl::Ctx c{self, other};
   SubMy(self, V::life, 1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }

@@ -25,118 +25,114 @@ void bdl_Object_obj_essence_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::imageTilt, 0.0);
   SetMy(self, V::color, 16777215.0);
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::image_speed, 0.5);
-  Set(self, other, SelfTarget(), V::image_xscale, My(self, V::size));
-  Set(self, other, SelfTarget(), V::image_yscale, My(self, V::size));
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kEssenceSprite));
-  Set(self, other, SelfTarget(), V::image_index, 0.0);
+  SetOwn(self, V::image_speed, 0.5);
+  SetOwn(self, V::image_xscale, My(self, V::size));
+  SetOwn(self, V::image_yscale, My(self, V::size));
+  SetOwn(self, V::sprite_index, Sprite(kEssenceSprite));
+  SetOwn(self, V::image_index, 0.0);
 }
 
 void bdl_Object_obj_essence_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_essence_Step_0");
+  const bdl::Ctx c{self, other};
   const bdl::Value essence = Object(obj::kEssence);
   BDL_LINE(1);  // drawn to the nearest player within 150
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kPlayerParent)))) {
-    bdl::Value player = Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), V::x),
-                             Get(self, other, SelfTarget(), V::y), Object(obj::kPlayerParent));
-    if (bdl::LessEq(Call(F::distance_to_object, self, other, player), 150.0)) {
-      SetMy(self, V::moveSpeed, bdl::Add(My(self, V::moveSpeed), 0.1));
-      SetMy(self, V::moveSpeed, Call(F::min, self, other, My(self, V::moveSpeed), bdl::Value(4.0)));
-      Call(F::move_towards_point, self, other, Get(self, other, player, V::x), Get(self, other, player, V::y),
-           My(self, V::moveSpeed));
+  if (bdl::Truth(c.Call(F::instance_exists, Object(obj::kPlayerParent)))) {
+    bdl::Value player = c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(obj::kPlayerParent));
+    if (c.Call(F::distance_to_object, player) <= 150.0) {
+      SetMy(self, V::moveSpeed, My(self, V::moveSpeed) + 0.1);
+      SetMy(self, V::moveSpeed, c.Call(F::min, My(self, V::moveSpeed), bdl::Value(4.0)));
+      c.Call(F::move_towards_point, Get(self, other, player, V::x), Get(self, other, player, V::y),
+             My(self, V::moveSpeed));
     }
   }
   BDL_LINE(2);  // every pickup within 150 is pulled toward this one
-  if (bdl::Truth(Call(F::instance_exists, self, other, essence))) {
+  if (bdl::Truth(c.Call(F::instance_exists, essence))) {
     BDL_WITH(essence) {
-      if (bdl::NotEqual(Get(self, other, SelfTarget(), V::id), Get(self, other, OtherTarget(), V::id))) {
-        bdl::Value distance = Call(F::distance_to_object, self, other, Get(self, other, OtherTarget(), V::id));
-        if (bdl::LessEq(distance, 150.0)) {
-          bdl::Value direction =
-              Call(F::point_direction, self, other, Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y),
-                   Get(self, other, OtherTarget(), V::x), Get(self, other, OtherTarget(), V::y));
-          bdl::Value strength = bdl::Mul(bdl::Mul(bdl::Sub(150.0, distance), 0.05), 0.1);
-          Call(F::motion_add, self, other, direction, strength);
+      if (Own(self, V::id) != Get(self, other, OtherTarget(), V::id)) {
+        bdl::Value distance = c.Call(F::distance_to_object, Get(self, other, OtherTarget(), V::id));
+        if (distance <= 150.0) {
+          bdl::Value direction = c.Call(F::point_direction, Own(self, V::x), Own(self, V::y),
+                                        Get(self, other, OtherTarget(), V::x), Get(self, other, OtherTarget(), V::y));
+          bdl::Value strength = (150.0 - distance) * 0.05 * 0.1;
+          c.Call(F::motion_add, direction, strength);
         }
       }
     }
   }
   BDL_LINE(3);  // friction
-  Set(self, other, SelfTarget(), V::speed, bdl::Sub(Get(self, other, SelfTarget(), V::speed), 0.25));
-  Set(self, other, SelfTarget(), V::speed, Call(F::max, self, other, bdl::Value(0.0), Get(self, other, SelfTarget(), V::speed)));
+  SetOwn(self, V::speed, Own(self, V::speed) - 0.25);
+  SetOwn(self, V::speed, c.Call(F::max, bdl::Value(0.0), Own(self, V::speed)));
   BDL_LINE(4);  // merge into the pickup with index 1
-  if (bdl::Truth(Call(F::instance_exists, self, other, essence))) {
-    bdl::Value e = Call(F::instance_find, self, other, essence, bdl::Value(1.0));
-    if (bdl::LessEq(Call(F::distance_to_object, self, other, e), 40.0) &&
-        bdl::Greater(Get(self, other, e, V::id), Get(self, other, SelfTarget(), V::id))) {
-      SetOn(self, other, e, V::essenceCount, bdl::Add(GetOn(self, other, e, V::essenceCount), My(self, V::essenceCount)));
-      Call(F::instance_destroy, self, other);
+  if (bdl::Truth(c.Call(F::instance_exists, essence))) {
+    bdl::Value e = c.Call(F::instance_find, essence, bdl::Value(1.0));
+    if (c.Call(F::distance_to_object, e) <= 40.0 && Get(self, other, e, V::id) > Own(self, V::id)) {
+      SetOn(self, other, e, V::essenceCount, GetOn(self, other, e, V::essenceCount) + My(self, V::essenceCount));
+      c.Call(F::instance_destroy);
     }
   }
   BDL_LINE(5);  // lifetime
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) {
-    SetMy(self, V::essenceCount, bdl::Sub(My(self, V::essenceCount), 0.2));
-    if (bdl::LessEq(My(self, V::essenceCount), 0.0)) Call(F::instance_destroy, self, other);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) {
+    SetMy(self, V::essenceCount, My(self, V::essenceCount) - 0.2);
+    if (My(self, V::essenceCount) <= 0.0) c.Call(F::instance_destroy);
   }
 }
 
 void bdl_Object_obj_essence_Collision_obj_essence(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_essence_Collision_obj_essence");
+  const bdl::Ctx c{self, other};
   const bdl::Value essence = Object(obj::kEssence);
   BDL_LINE(1);
-  if (bdl::Truth(Call(F::instance_exists, self, other, essence)))
-    SetMy(self, V::s, Call(F::instance_find, self, other, essence, bdl::Value(1.0)));
+  if (bdl::Truth(c.Call(F::instance_exists, essence)))
+    SetMy(self, V::s, c.Call(F::instance_find, essence, bdl::Value(1.0)));
   BDL_LINE(2);
   bdl::Value s = My(self, V::s);
-  if (bdl::Truth(Call(F::instance_exists, self, other, s)) &&
-      bdl::Greater(Get(self, other, s, V::id), Get(self, other, SelfTarget(), V::id))) {
-    bdl::Value total = bdl::Add(GetOn(self, other, s, V::essenceCount), My(self, V::essenceCount));
-    bdl::Value merged;
-    bdl::CallScript(bdl_Script_instance_create, self, other, merged, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), essence);
+  if (bdl::Truth(c.Call(F::instance_exists, s)) && Get(self, other, s, V::id) > Own(self, V::id)) {
+    bdl::Value total = GetOn(self, other, s, V::essenceCount) + My(self, V::essenceCount);
+    bdl::Value merged = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), essence);
     SetMy(self, V::essence, merged);
     SetOn(self, other, merged, V::essenceCount, total);
-    BDL_WITH(s) { Call(F::instance_destroy, self, other); }
-    Call(F::instance_destroy, self, other);
+    BDL_WITH(s) { c.Call(F::instance_destroy); }
+    c.Call(F::instance_destroy);
   }
 }
 
 void bdl_Object_obj_essence_Collision_obj_playerParent(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_essence_Collision_obj_playerParent");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kPlayerParent))))
-    SetMy(self, V::a, Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), V::x),
-                           Get(self, other, SelfTarget(), V::y), Object(obj::kPlayerParent)));
+  if (bdl::Truth(c.Call(F::instance_exists, Object(obj::kPlayerParent))))
+    SetMy(self, V::a, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(obj::kPlayerParent)));
   BDL_LINE(2);
   bdl::Value player = My(self, V::a);
   SetOn(self, other, player, V::essenceObtained,
-        bdl::Add(GetOn(self, other, player, V::essenceObtained), My(self, V::essenceCount)));
+        GetOn(self, other, player, V::essenceObtained) + My(self, V::essenceCount));
   BDL_LINE(3);
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_essence_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_essence_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), Get(self, other, SelfTarget(), V::image_index),
-       bdl::Add(Get(self, other, SelfTarget(), V::x), My(self, V::xRez)),
-       bdl::Add(Get(self, other, SelfTarget(), V::y), My(self, V::yRez)), My(self, V::size), My(self, V::size),
-       My(self, V::imageTilt), My(self, V::color), bdl::Value(0.8));
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), Own(self, V::image_index), Own(self, V::x) + My(self, V::xRez),
+         Own(self, V::y) + My(self, V::yRez), My(self, V::size), My(self, V::size), My(self, V::imageTilt),
+         My(self, V::color), bdl::Value(0.8));
   BDL_LINE(2);  // jitter
-  bdl::Value rx = Call(F::irandom_range, self, other, bdl::Value(-1.0), bdl::Value(1.0));
-  bdl::Value ry = Call(F::irandom_range, self, other, bdl::Value(-1.0), bdl::Value(1.0));
-  SetMy(self, V::xRez, bdl::Add(My(self, V::xRez), bdl::Div(rx, 10.0)));
-  SetMy(self, V::yRez, bdl::Add(My(self, V::yRez), bdl::Div(ry, 10.0)));
+  bdl::Value rx = c.Call(F::irandom_range, bdl::Value(-1.0), bdl::Value(1.0));
+  bdl::Value ry = c.Call(F::irandom_range, bdl::Value(-1.0), bdl::Value(1.0));
+  SetMy(self, V::xRez, My(self, V::xRez) + rx / 10.0);
+  SetMy(self, V::yRez, My(self, V::yRez) + ry / 10.0);
   BDL_LINE(3);
   const V kRez[2][2] = {{V::xRez, V::xRezRange}, {V::yRez, V::yRezRange}};
   for (const auto& pair : kRez) {
     bdl::Value range = My(self, pair[1]);
-    if (bdl::Greater(My(self, pair[0]), range)) SetMy(self, pair[0], range);
-    bdl::Value low = bdl::Sub(0.0, range);
-    if (bdl::Less(My(self, pair[0]), low)) SetMy(self, pair[0], low);
+    if (My(self, pair[0]) > range) SetMy(self, pair[0], range);
+    bdl::Value low = 0.0 - range;
+    if (My(self, pair[0]) < low) SetMy(self, pair[0], low);
   }
   BDL_LINE(4);
-  SetMy(self, V::size, bdl::Add(0.8, bdl::Mul(My(self, V::essenceCount), 0.05)));
-  if (bdl::GreaterEq(My(self, V::size), 15.0)) SetMy(self, V::size, 15.0);
+  SetMy(self, V::size, 0.8 + My(self, V::essenceCount) * 0.05);
+  if (My(self, V::size) >= 15.0) SetMy(self, V::size, 15.0);
 }

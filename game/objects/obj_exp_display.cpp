@@ -5,6 +5,6 @@ using namespace game;
 
 void bdl_Object_obj_exp_display_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_exp_display_Step_0");
-  bdl::SetBuiltin(self, Var(V::x), bdl::Value(90.0));
-  bdl::SetBuiltin(self, Var(V::y), bdl::Value(85.0));
+  SetOwn(self, V::x, bdl::Value(90.0));
+  SetOwn(self, V::y, bdl::Value(85.0));
 }

@@ -14,66 +14,67 @@ constexpr double kBlastWhite = 16777215.0;
 
 void bdl_Object_obj_explosion_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::maxlife, 10.0);
   SetMy(self, V::life, My(self, V::maxlife));
-  SetB(self, V::image_xscale, 0.75);
-  SetB(self, V::image_yscale, 0.75);
-  SetB(self, V::image_alpha, 1.0);
-  SetB(self, V::image_angle, Call(F::irandom, self, other, bdl::Value(360.0)));
+  SetOwn(self, V::image_xscale, 0.75);
+  SetOwn(self, V::image_yscale, 0.75);
+  SetOwn(self, V::image_alpha, 1.0);
+  SetOwn(self, V::image_angle, c.Call(F::irandom, bdl::Value(360.0)));
   SetMy(self, V::subimage, 0.0);
-  SetMy(self, V::damage, bdl::Mul(10.0, GetGlobal(V::enemyDamageMultiplier)));
+  SetMy(self, V::damage, 10.0 * GetGlobal(V::enemyDamageMultiplier));
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::alpha, 1.0);
   SetMy(self, V::d, 20.0);
   SetMy(self, V::color, kBlastWhite);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kBlastSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kBlastSound));
   SetMy(self, V::wavTimerMax, 20.0);
   SetMy(self, V::wavTimer, My(self, V::wavTimerMax));
-  SetMy(self, V::wavSize, B(self, V::image_xscale));
+  SetMy(self, V::wavSize, Own(self, V::image_xscale));
   SetMy(self, V::imageIndex, 0.0);
 }
 
 void bdl_Object_obj_explosion_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_Step_0");
+  const bdl::Ctx c{self, other};
   SubMy(self, V::life, 1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) {
+  if (My(self, V::life) <= 0.0) {
     SubMy(self, V::d, 1.0);
-    SetB(self, V::image_alpha, bdl::Sub(B(self, V::image_alpha), 0.025));
-    if (bdl::LessEq(My(self, V::d), 0.0)) Call(F::instance_destroy, self, other);
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 0.025);
+    if (My(self, V::d) <= 0.0) c.Call(F::instance_destroy);
   } else {
-    SetB(self, V::image_xscale, bdl::Add(B(self, V::image_xscale), 0.2));
-    SetB(self, V::image_yscale, bdl::Add(B(self, V::image_yscale), 0.2));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.2);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.2);
   }
 }
 
 void bdl_Object_obj_explosion_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_Draw_0");
+  const bdl::Ctx c{self, other};
   const bdl::Value maxlife = My(self, V::maxlife);
-  const bdl::Value hitLife = Call(F::round, self, other, bdl::Sub(maxlife, bdl::Div(maxlife, 4.0)));
-  SetB(self, V::sprite_index, bdl::Equal(My(self, V::life), hitLife) ? Sprite(kBlastFireball) : bdl::Value(-1.0));
-  const bdl::Value x = B(self, V::x), y = B(self, V::y), zero(0.0), white(kBlastWhite);
+  const bdl::Value hitLife = c.Call(F::round, maxlife - maxlife / 4.0);
+  SetOwn(self, V::sprite_index, My(self, V::life) == hitLife ? Sprite(kBlastFireball) : bdl::Value(-1.0));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y), zero(0.0), white(kBlastWhite);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::subimage), 14.0)) {
-    SetMy(self, V::subimage, bdl::Add(My(self, V::subimage), 0.4));
-    SetMy(self, V::imageIndex, bdl::Sub(Call(F::round, self, other, My(self, V::subimage)), 1.0));
-    Call(F::draw_sprite_ext, self, other, Sprite(kBlastFireball), My(self, V::imageIndex), x, y,
-         B(self, V::image_xscale), B(self, V::image_yscale), B(self, V::image_angle), My(self, V::color),
-         B(self, V::image_alpha));
+  if (My(self, V::subimage) <= 14.0) {
+    SetMy(self, V::subimage, My(self, V::subimage) + 0.4);
+    SetMy(self, V::imageIndex, c.Call(F::round, My(self, V::subimage)) - 1.0);
+    c.Call(F::draw_sprite_ext, Sprite(kBlastFireball), My(self, V::imageIndex), x, y, Own(self, V::image_xscale),
+           Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color), Own(self, V::image_alpha));
   }
   BDL_LINE(3);
-  if (bdl::Greater(My(self, V::alpha), 0.0)) {
-    SetMy(self, V::alpha, bdl::Sub(My(self, V::alpha), 0.1));
-    Call(F::draw_sprite_ext, self, other, Sprite(kBlastFlash), zero, x, y, bdl::Div(B(self, V::image_xscale), 1.5),
-         bdl::Div(B(self, V::image_yscale), 1.5), zero, white, bdl::Div(My(self, V::alpha), 1.5));
+  if (My(self, V::alpha) > 0.0) {
+    SetMy(self, V::alpha, My(self, V::alpha) - 0.1);
+    c.Call(F::draw_sprite_ext, Sprite(kBlastFlash), zero, x, y, Own(self, V::image_xscale) / 1.5,
+           Own(self, V::image_yscale) / 1.5, zero, white, My(self, V::alpha) / 1.5);
   }
   BDL_LINE(4);
-  if (bdl::Greater(My(self, V::wavTimer), 0.0)) {
-    SetMy(self, V::wavSize, bdl::Add(My(self, V::wavSize), 0.5));
+  if (My(self, V::wavTimer) > 0.0) {
+    SetMy(self, V::wavSize, My(self, V::wavSize) + 0.5);
     SubMy(self, V::wavTimer, 1.0);
-    const bdl::Value o = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    const bdl::Value ring = bdl::Div(My(self, V::wavSize), 1.5);
-    Call(F::draw_sprite_ext, self, other, Sprite(kBlastRing), zero, bdl::Add(x, o), bdl::Add(y, o), ring, ring, zero,
-         white, bdl::Div(bdl::Div(My(self, V::wavTimer), My(self, V::wavTimerMax)), 2.0));
+    const bdl::Value o = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
+    const bdl::Value ring = My(self, V::wavSize) / 1.5;
+    c.Call(F::draw_sprite_ext, Sprite(kBlastRing), zero, x + o, y + o, ring, ring, zero, white,
+           My(self, V::wavTimer) / My(self, V::wavTimerMax) / 2.0);
   }
 }

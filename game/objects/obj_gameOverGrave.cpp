@@ -19,34 +19,34 @@ void bdl_Object_obj_gameOverGrave_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::size, My(self, V::maxSize));
   SetMy(self, V::alpha, 1.0);
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::image_xscale, My(self, V::size));
-  Set(self, other, SelfTarget(), V::image_yscale, My(self, V::size));
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kGraveSprite));
-  Set(self, other, SelfTarget(), V::image_index, 0.0);
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
+  SetOwn(self, V::image_xscale, My(self, V::size));
+  SetOwn(self, V::image_yscale, My(self, V::size));
+  SetOwn(self, V::sprite_index, Sprite(kGraveSprite));
+  SetOwn(self, V::image_index, 0.0);
+  SetOwn(self, V::image_speed, 0.0);
 }
 
 void bdl_Object_obj_gameOverGrave_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameOverGrave_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
   BDL_LINE(2);
-  SetMy(self, V::growTime, bdl::Sub(My(self, V::growTime), 1.0));
-  if (bdl::LessEq(My(self, V::growTime), 0.0)) {
+  SetMy(self, V::growTime, My(self, V::growTime) - 1.0);
+  if (My(self, V::growTime) <= 0.0) {
     SetMy(self, V::growTime, My(self, V::growTimeMax));
     // Negation of the flag: true becomes -1, -1 becomes 1.
-    SetMy(self, V::isGrowing, bdl::Sub(0.0, My(self, V::isGrowing)));
+    SetMy(self, V::isGrowing, 0.0 - My(self, V::isGrowing));
   }
   BDL_LINE(3);
-  const bdl::Value change = bdl::Div(My(self, V::sizeDif), My(self, V::growTimeMax));
+  const bdl::Value change = My(self, V::sizeDif) / My(self, V::growTimeMax);
   if (bdl::Truth(My(self, V::isGrowing)))
-    SetMy(self, V::size, bdl::Add(My(self, V::size), change));
+    SetMy(self, V::size, My(self, V::size) + change);
   else
-    SetMy(self, V::size, bdl::Sub(My(self, V::size), change));
+    SetMy(self, V::size, My(self, V::size) - change);
   BDL_LINE(4);
-  SetMy(self, V::alpha, bdl::Add(0.6, bdl::Div(bdl::Mul(0.4, My(self, V::size)), My(self, V::maxSize))));
+  SetMy(self, V::alpha, 0.6 + 0.4 * My(self, V::size) / My(self, V::maxSize));
   BDL_LINE(5);
-  Call(F::draw_sprite_ext, self, other, Sprite(kGraveSprite), bdl::Value(1.0), Get(self, other, SelfTarget(), V::x),
-       bdl::Sub(Get(self, other, SelfTarget(), V::y), 120.0), My(self, V::size), My(self, V::size), bdl::Value(0.0),
-       bdl::Value(16777215.0), My(self, V::alpha));
+  c.Call(F::draw_sprite_ext, Sprite(kGraveSprite), bdl::Value(1.0), Own(self, V::x), Own(self, V::y) - 120.0,
+         My(self, V::size), My(self, V::size), bdl::Value(0.0), bdl::Value(16777215.0), My(self, V::alpha));
 }

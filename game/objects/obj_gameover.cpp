@@ -12,54 +12,55 @@ constexpr int32_t kCardSprite = 22;
 
 void bdl_Object_obj_gameover_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameover_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::startup, 140.0);
-  SetMy(self, V::dfscale, bdl::Div(Get(self, other, SelfTarget(), V::room_width), 20.0));
+  SetMy(self, V::dfscale, Own(self, V::room_width) / 20.0);
   SetMy(self, V::scale, My(self, V::dfscale));
   SetMy(self, V::fromdeath, true);
-  Set(self, other, SelfTarget(), V::image_xscale, My(self, V::dfscale));
-  Set(self, other, SelfTarget(), V::image_yscale, My(self, V::dfscale));
+  SetOwn(self, V::image_xscale, My(self, V::dfscale));
+  SetOwn(self, V::image_yscale, My(self, V::dfscale));
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::depth, -1000000000.0);
+  SetOwn(self, V::depth, -1000000000.0);
   BDL_LINE(3);
-  Call(F::audio_pause_all, self, other);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(snd::kGameOver));
+  c.Call(F::audio_pause_all);
+  c.Run(bdl_Script_scr_hurtsound, Sound(snd::kGameOver));
 }
 
 void bdl_Object_obj_gameover_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameover_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (bdl::Equal(Get(self, other, SelfTarget(), V::room), RoomRef(room::kShop))) Call(F::instance_destroy, self, other);
+  if (Own(self, V::room) == RoomRef(room::kShop)) c.Call(F::instance_destroy);
   BDL_LINE(2);
-  SetMy(self, V::startup, bdl::Sub(My(self, V::startup), 1.0));
-  const bdl::Value step = bdl::Div(My(self, V::dfscale), 60.0);
+  SetMy(self, V::startup, My(self, V::startup) - 1.0);
+  const bdl::Value step = My(self, V::dfscale) / 60.0;
   BDL_LINE(3);
   if (bdl::Truth(My(self, V::fromdeath))) {
-    if (bdl::LessEq(My(self, V::startup), 0.0)) {
-      SetMy(self, V::scale, bdl::Sub(My(self, V::scale), step));
-      if (bdl::LessEq(My(self, V::scale), 0.0)) {
+    if (My(self, V::startup) <= 0.0) {
+      SetMy(self, V::scale, My(self, V::scale) - step);
+      if (My(self, V::scale) <= 0.0) {
         SetMy(self, V::scale, 0.0);
-        Call(F::room_goto, self, other, RoomRef(room::kGameOver));
+        c.Call(F::room_goto, RoomRef(room::kGameOver));
       }
     }
   }
   BDL_LINE(4);
   if (!bdl::Truth(My(self, V::fromdeath))) {
-    SetMy(self, V::scale, bdl::Add(My(self, V::scale), step));
-    if (bdl::GreaterEq(My(self, V::scale), My(self, V::dfscale))) Call(F::instance_destroy, self, other);
+    SetMy(self, V::scale, My(self, V::scale) + step);
+    if (My(self, V::scale) >= My(self, V::dfscale)) c.Call(F::instance_destroy);
   }
   BDL_LINE(5);
-  Set(self, other, SelfTarget(), V::image_xscale, My(self, V::scale));
-  Set(self, other, SelfTarget(), V::image_yscale, My(self, V::scale));
+  SetOwn(self, V::image_xscale, My(self, V::scale));
+  SetOwn(self, V::image_yscale, My(self, V::scale));
 }
 
 void bdl_Object_obj_gameover_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_gameover_Draw_64");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (!bdl::LessEq(My(self, V::startup), 0.0)) return;
-  Call(F::draw_sprite_ext, self, other, Sprite(kCardSprite), bdl::Value(0.0),
-       bdl::Div(Call(F::display_get_width, self, other), 4.0), bdl::Div(Call(F::display_get_height, self, other), 4.0),
-       Get(self, other, SelfTarget(), V::image_xscale), Get(self, other, SelfTarget(), V::image_yscale),
-       Get(self, other, SelfTarget(), V::image_angle), bdl::Value(16777215.0), Get(self, other, SelfTarget(), V::image_alpha));
+  if (!(My(self, V::startup) <= 0.0)) return;
+  c.Call(F::draw_sprite_ext, Sprite(kCardSprite), bdl::Value(0.0), c.Call(F::display_get_width) / 4.0,
+         c.Call(F::display_get_height) / 4.0, Own(self, V::image_xscale), Own(self, V::image_yscale),
+         Own(self, V::image_angle), bdl::Value(16777215.0), Own(self, V::image_alpha));
 }

@@ -10,41 +10,42 @@ namespace {
 
 // The collecting events: sound, spark, gold, gone.
 void Collect(CInstance* self, CInstance* other, double sparkSize) {
-  Call(F::audio_play_sound, self, other, Sound(snd::kGoldPickup), bdl::Value(1.0), Bool(false));
-  Call(F::effect_create_above, self, other, bdl::Value(7.0), Get(self, other, SelfTarget(), V::x),
-       Get(self, other, SelfTarget(), V::y), bdl::Value(sparkSize), bdl::Value(65535.0));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_getGold, self, other, ignored, My(self, V::amount));
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_play_sound, Sound(snd::kGoldPickup), bdl::Value(1.0), Bool(false));
+  c.Call(F::effect_create_above, bdl::Value(7.0), Own(self, V::x), Own(self, V::y), bdl::Value(sparkSize),
+         bdl::Value(65535.0));
+  c.Run(bdl_Script_scr_getGold, My(self, V::amount));
+  c.Call(F::instance_destroy);
 }
 }  // namespace
 
 void bdl_Object_obj_goldget_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_goldget_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::life, 480.0);
   SetMy(self, V::i, 0.0);
   SetMy(self, V::f, 1.0);
   SetMy(self, V::amount, 1.0);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_objectCam, self, other, ignored);
+  c.Run(bdl_Script_scr_objectCam);
 }
 
 void bdl_Object_obj_goldget_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_goldget_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::i, bdl::Sub(My(self, V::i), 1.0));
+  SetMy(self, V::i, My(self, V::i) - 1.0);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::i), 0.0)) {
-    SetMy(self, V::f, bdl::Equal(My(self, V::f), 1.0) ? 2.0 : 1.0);
+  if (My(self, V::i) <= 0.0) {
+    SetMy(self, V::f, My(self, V::f) == 1.0 ? 2.0 : 1.0);
     SetMy(self, V::i, 10.0);
   }
   BDL_LINE(3);
-  const double step = bdl::Equal(My(self, V::f), 1.0) ? -1.0 : 1.0;
-  Set(self, other, SelfTarget(), V::y, bdl::Add(Get(self, other, SelfTarget(), V::y), step));
+  const double step = My(self, V::f) == 1.0 ? -1.0 : 1.0;
+  SetOwn(self, V::y, Own(self, V::y) + step);
   BDL_LINE(4);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_goldget_Collision_obj_parent(CInstance* self, CInstance* other) {
@@ -73,15 +74,15 @@ void bdl_Object_obj_goldget_Other_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_goldget_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_goldget_Draw_0");
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kPrefix("X");
   BDL_LINE(1);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
   BDL_LINE(2);
-  bdl::Value value = Call(F::round, self, other, bdl::Mul(My(self, V::amount), GetGlobal(V::moneybonus)));
-  if (bdl::Greater(value, 1.0)) {
-    bdl::Value text = bdl::Add(kPrefix, Call(F::string, self, other, value));
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_outline_text_size_rainbow, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), text, bdl::Value(0.0), bdl::Value(1.5), bdl::Value(65535.0));
+  bdl::Value value = c.Call(F::round, My(self, V::amount) * GetGlobal(V::moneybonus));
+  if (value > 1.0) {
+    bdl::Value text = kPrefix + c.Call(F::string, value);
+    c.Run(bdl_Script_scr_outline_text_size_rainbow, Own(self, V::x), Own(self, V::y), text, bdl::Value(0.0),
+          bdl::Value(1.5), bdl::Value(65535.0));
   }
 }

@@ -12,17 +12,18 @@ constexpr int32_t kGrenadeExplosion = 24, kGrenadePlayerExplosion = 25, kGrenade
 
 // Back the way it came, a little off, losing speed / `loss`.
 void GrenadeBounce(CInstance* self, CInstance* other, double loss) {
-  const bdl::Value turn = bdl::Add(180.0, Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0)));
-  SetB(self, V::direction, bdl::Add(B(self, V::direction), turn));
-  SetB(self, V::speed, bdl::Sub(B(self, V::speed), bdl::Div(B(self, V::speed), loss)));
+  const bdl::Ctx c{self, other};
+  const bdl::Value turn = 180.0 + c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
+  SetOwn(self, V::direction, Own(self, V::direction) + turn);
+  SetOwn(self, V::speed, Own(self, V::speed) - Own(self, V::speed) / loss);
 }
 }  // namespace
 
 void bdl_Object_obj_grenade_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Create_0");
-  SetB(self, V::image_xscale, 0.5);
-  SetB(self, V::image_yscale, 0.5);
-  SetMy(self, V::damage, bdl::Mul(1.0, GetGlobal(V::enemyDamageMultiplier)));
+  SetOwn(self, V::image_xscale, 0.5);
+  SetOwn(self, V::image_yscale, 0.5);
+  SetMy(self, V::damage, 1.0 * GetGlobal(V::enemyDamageMultiplier));
   SetMy(self, V::f, false);
   SetMy(self, V::life, 60.0);
   SetMy(self, V::maxlife, 60.0);
@@ -32,41 +33,43 @@ void bdl_Object_obj_grenade_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_grenade_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Step_0");
-  SetB(self, V::speed, bdl::Sub(B(self, V::speed), bdl::Div(B(self, V::speed), 15.0)));
-  if (bdl::LessEq(B(self, V::speed), 0.0)) SetB(self, V::speed, 0.0);
-  if (bdl::LessEq(B(self, V::speed), 2.0)) SetMy(self, V::damage, 0.0);
-  if (bdl::GreaterEq(B(self, V::speed), My(self, V::maxspeed))) SetB(self, V::speed, My(self, V::maxspeed));
-  SetB(self, V::image_angle, bdl::Add(B(self, V::image_angle), bdl::Div(B(self, V::speed), 2.0)));
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::speed, Own(self, V::speed) - Own(self, V::speed) / 15.0);
+  if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
+  if (Own(self, V::speed) <= 2.0) SetMy(self, V::damage, 0.0);
+  if (Own(self, V::speed) >= My(self, V::maxspeed)) SetOwn(self, V::speed, My(self, V::maxspeed));
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + Own(self, V::speed) / 2.0);
   BDL_LINE(2);
-  if (bdl::GreaterEq(My(self, V::life), My(self, V::maxlife))) SetMy(self, V::life, My(self, V::maxlife));
+  if (My(self, V::life) >= My(self, V::maxlife)) SetMy(self, V::life, My(self, V::maxlife));
   SubMy(self, V::life, 1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
   BDL_LINE(3);
-  const bdl::Value left = bdl::Div(My(self, V::life), My(self, V::maxlife));
-  if (bdl::LessEq(left, 0.25))
-    SetB(self, V::image_alpha, bdl::Equal(B(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  const bdl::Value left = My(self, V::life) / My(self, V::maxlife);
+  if (left <= 0.25)
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
   else
-    SetB(self, V::image_alpha, 1.0);
-  if (bdl::LessEq(left, 0.1)) {
-    SetB(self, V::image_xscale, bdl::Add(B(self, V::image_xscale), 0.1));
-    SetB(self, V::image_yscale, bdl::Add(B(self, V::image_yscale), 0.1));
+    SetOwn(self, V::image_alpha, 1.0);
+  if (left <= 0.1) {
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.1);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.1);
   }
 }
 
 void bdl_Object_obj_grenade_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Destroy_0");
+  const bdl::Ctx c{self, other};
   const bool deflected = bdl::Truth(My(self, V::f));
   SetMy(self, V::i, CreateHere(self, other, deflected ? kGrenadePlayerExplosion : kGrenadeExplosion));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kGrenadeBoomSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kGrenadeBoomSound));
 }
 
 void bdl_Object_obj_grenade_Collision_obj_solid(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_solid");
+  const bdl::Ctx c{self, other};
   if (!Exists(self, other, enemy_asset::kSolid)) return;
   const bdl::Value wall = Nearest(self, other, enemy_asset::kSolid);
-  if (!bdl::LessEq(Call(F::distance_to_object, self, other, wall), B(self, V::speed))) return;
-  if (MeetsAt(self, other, B(self, V::x), B(self, V::y), Object(enemy_asset::kSolid))) return;
+  if (!(c.Call(F::distance_to_object, wall) <= Own(self, V::speed))) return;
+  if (MeetsAt(self, other, Own(self, V::x), Own(self, V::y), Object(enemy_asset::kSolid))) return;
   GrenadeBounce(self, other, 1.25);
 }
 

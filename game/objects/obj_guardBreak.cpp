@@ -8,6 +8,7 @@ using namespace game;
 
 void bdl_Object_obj_guardBreak_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_guardBreak_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::dirOffset, bdl::Add(45.0, Call(F::irandom, self, other, bdl::Value(15.0))));
+  SetMy(self, V::dirOffset, 45.0 + c.Call(F::irandom, bdl::Value(15.0)));
 }

@@ -11,38 +11,36 @@ using namespace game;
 
 namespace {
 constexpr int32_t kPackSprite = 165, kPackShotSound = 12;
-bdl::Value PackB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 }  // namespace
 
 void bdl_Object_obj_healthpack_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_healthpack_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::home, false);
   SetMy(self, V::life, 60.0);
-  SetMy(self, V::pierce, bdl::Add(3.0, bdl::Mul(GetGlobal(V::penlvl), 2.0)));
-  SetMy(self, V::damage, bdl::Add(2.0, bdl::Mul(GetGlobal(V::gunlvl), 3.0)));
-  Set(self, other, SelfTarget(), V::image_xscale, 2.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 2.0);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kPackSprite));
-  Set(self, other, SelfTarget(), V::depth, -2000.0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kPackShotSound));
+  SetMy(self, V::pierce, 3.0 + GetGlobal(V::penlvl) * 2.0);
+  SetMy(self, V::damage, 2.0 + GetGlobal(V::gunlvl) * 3.0);
+  SetOwn(self, V::image_xscale, 2.0);
+  SetOwn(self, V::image_yscale, 2.0);
+  SetOwn(self, V::sprite_index, Sprite(kPackSprite));
+  SetOwn(self, V::depth, -2000.0);
+  c.Run(bdl_Script_scr_hurtsound, Sound(kPackShotSound));
   SetMy(self, V::playerid, 0.0);
-  SetMy(self, V::heal, bdl::Mul(My(self, V::damage), 0.75));
+  SetMy(self, V::heal, My(self, V::damage) * 0.75);
   SetMy(self, V::playshootsound, true);
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), PackB(self, other, V::sprite_index), My(self, V::pierce),
-                  PackB(self, other, V::image_xscale), PackB(self, other, V::image_yscale),
-                  My(self, V::playshootsound));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), My(self, V::home),
+        Own(self, V::sprite_index), My(self, V::pierce), Own(self, V::image_xscale), Own(self, V::image_yscale),
+        My(self, V::playshootsound));
 }
 
 void bdl_Object_obj_healthpack_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_healthpack_Step_0");
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_healthpack_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_healthpack_Step_2");
-  if (bdl::LessEq(My(self, V::life), 20.0))
-    Set(self, other, SelfTarget(), V::image_alpha, bdl::Sub(PackB(self, other, V::image_alpha), 0.05));
+  if (My(self, V::life) <= 20.0) SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 0.05);
 }

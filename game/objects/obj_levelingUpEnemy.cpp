@@ -13,33 +13,32 @@ constexpr int32_t kEnemySprites[10] = {33, 16, 2, 48, 48, 33, 54, 73, 51, 536};
 
 void bdl_Object_obj_levelingUpEnemy_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUpEnemy_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_xscale, 1.25);
-  Set(self, other, SelfTarget(), V::image_yscale, 1.25);
+  SetOwn(self, V::image_xscale, 1.25);
+  SetOwn(self, V::image_yscale, 1.25);
   BDL_LINE(2);
-  SetMy(self, V::rotate, Call(F::irandom_range, self, other, bdl::Value(-3.0), bdl::Value(3.0)));
-  if (bdl::Equal(My(self, V::rotate), 0.0)) SetMy(self, V::rotate, -1.0);
+  SetMy(self, V::rotate, c.Call(F::irandom_range, bdl::Value(-3.0), bdl::Value(3.0)));
+  if (My(self, V::rotate) == 0.0) SetMy(self, V::rotate, -1.0);
   BDL_LINE(3);
-  bdl::Value speed = bdl::Mul(Call(F::irandom_range, self, other, bdl::Value(2.0), bdl::Value(8.0)), 0.2);
-  Call(F::path_start, self, other, AssetRef(path::kLevelUpParade, REFTYPE_PATH), bdl::Sub(0.0, speed), bdl::Value(0.0),
-       Bool(false));
+  bdl::Value speed = c.Call(F::irandom_range, bdl::Value(2.0), bdl::Value(8.0)) * 0.2;
+  c.Call(F::path_start, AssetRef(path::kLevelUpParade, REFTYPE_PATH), 0.0 - speed, bdl::Value(0.0), Bool(false));
   BDL_LINE(4);
-  SetMy(self, V::forenemy, Call(F::irandom_range, self, other, bdl::Value(1.0), bdl::Value(10.0)));
+  SetMy(self, V::forenemy, c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(10.0)));
   for (int k = 1; k <= 10; ++k)
-    if (bdl::Equal(My(self, V::forenemy), double(k)))
-      Set(self, other, SelfTarget(), V::sprite_index, Sprite(kEnemySprites[k - 1]));
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
+    if (My(self, V::forenemy) == double(k)) SetOwn(self, V::sprite_index, Sprite(kEnemySprites[k - 1]));
+  SetOwn(self, V::image_speed, 0.0);
 }
 
 void bdl_Object_obj_levelingUpEnemy_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUpEnemy_Step_0");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_angle,
-      bdl::Add(Get(self, other, SelfTarget(), V::image_angle), bdl::Div(My(self, V::rotate), 3.0)));
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + My(self, V::rotate) / 3.0);
 }
 
 void bdl_Object_obj_levelingUpEnemy_Other_8(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelingUpEnemy_Other_8");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
 }

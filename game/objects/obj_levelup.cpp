@@ -6,15 +6,16 @@ using namespace game;
 
 void bdl_Object_obj_levelup_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelup_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_levelup, self, other, ignored);
+  c.Run(bdl_Script_scr_levelup);
   BDL_LINE(2);
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_levelup_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_levelup_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
 }

@@ -14,8 +14,9 @@ constexpr int32_t kShootSide = 373, kShootDown = 370, kShootUp = 372, kWalk = 37
 
 void bdl_Object_obj_parent_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Run(bdl_Script_scr_player_initialize, self, other);
+  c.Run(bdl_Script_scr_player_initialize);
   BDL_LINE(2);
   SetMy(self, V::regen_cooldown, 0.0);
   SetMy(self, V::healcd, 60.0);
@@ -24,9 +25,9 @@ void bdl_Object_obj_parent_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::lightningtimer, 0.0);
   SetMy(self, V::killedby, 1.0);
   BDL_LINE(3);
-  if (bdl::Equal(GetGlobal(V::checkpointR), B(self, V::room))) {
-    SetB(self, V::x, GetGlobal(V::checkpointx));
-    SetB(self, V::y, GetGlobal(V::checkpointy));
+  if (GetGlobal(V::checkpointR) == Own(self, V::room)) {
+    SetOwn(self, V::x, GetGlobal(V::checkpointx));
+    SetOwn(self, V::y, GetGlobal(V::checkpointy));
   }
   BDL_LINE(4);
   SetMy(self, V::r, 0.0);
@@ -43,20 +44,20 @@ void bdl_Object_obj_parent_Destroy_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_parent_Step_1(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Step_1");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Run(bdl_Script_scr_checkforMed, self, other);
+  c.Run(bdl_Script_scr_checkforMed);
   BDL_LINE(2);
   SubMy(self, V::healcd, 1.0);
   SetMy(self, V::prevhp, My(self, V::hp));
   BDL_LINE(3);
   for (V pad : {V::p1controller, V::p2controller, V::p3controller, V::p4controller})
-    Call(F::gamepad_set_axis_deadzone, self, other, GetGlobal(pad), bdl::Value(0.5));
+    c.Call(F::gamepad_set_axis_deadzone, GetGlobal(pad), bdl::Value(0.5));
   BDL_LINE(4);  // far outside the room: a quarter of the health, and thrown back in
-  const bdl::Value width = B(self, V::room_width);
-  const bdl::Value distance =
-      Call(F::distance_to_point, self, other, bdl::Div(width, 2.0), bdl::Div(B(self, V::room_height), 2.0));
-  if (bdl::Greater(distance, bdl::Mul(width, 1.25))) {
-    SubMy(self, V::hp, bdl::Div(My(self, V::player_maxhp), 4.0));
+  const bdl::Value width = Own(self, V::room_width);
+  const bdl::Value distance = c.Call(F::distance_to_point, width / 2.0, Own(self, V::room_height) / 2.0);
+  if (distance > width * 1.25) {
+    SubMy(self, V::hp, My(self, V::player_maxhp) / 4.0);
     SetMy(self, V::s, true);
     ThrowBack(self, other, Slot(self));
   }
@@ -64,51 +65,52 @@ void bdl_Object_obj_parent_Step_1(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_parent_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SubMy(self, V::delay, 1.0);
   SubMy(self, V::inv, 1.0);
   SubMy(self, V::healcd, 1.0);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::delay), 0.0)) {
+  if (My(self, V::delay) <= 0.0) {
     SetGlobal(V::camera, 1.0);  // the camera-control body, carried in place
-    Run(bdl_Script_scr_movement, self, other);
-    Run(bdl_Script_scr_sprite_control, self, other);
-    Run(bdl_Script_scr_shoot, self, other);
-    Run(bdl_Script_scr_checkdeath, self, other);
-    if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-    const bdl::Value x = B(self, V::x), xprevious = B(self, V::xprevious);
-    if (bdl::Greater(x, xprevious))
-      SetB(self, V::image_xscale, -1.0);
-    else if (bdl::Less(x, xprevious))
-      SetB(self, V::image_xscale, 1.0);
+    c.Run(bdl_Script_scr_movement);
+    c.Run(bdl_Script_scr_sprite_control);
+    c.Run(bdl_Script_scr_shoot);
+    c.Run(bdl_Script_scr_checkdeath);
+    if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
+    const bdl::Value x = Own(self, V::x), xprevious = Own(self, V::xprevious);
+    if (x > xprevious)
+      SetOwn(self, V::image_xscale, -1.0);
+    else if (x < xprevious)
+      SetOwn(self, V::image_xscale, 1.0);
   } else {
     BDL_LINE(3);  // the pose of the action held
     const bdl::Value cause = My(self, V::cause);
-    if (bdl::Equal(cause, 1.0)) {
-      SetB(self, V::sprite_index, Sprite(kShootSide));
-      if (bdl::Equal(B(self, V::direction), 270.0)) SetB(self, V::sprite_index, Sprite(kShootDown));
-      if (bdl::Equal(B(self, V::direction), 90.0)) SetB(self, V::sprite_index, Sprite(kShootUp));
-    } else if (bdl::Equal(cause, 2.0)) {
-      SetB(self, V::sprite_index, Sprite(kWalk));
-      SetB(self, V::image_speed, 0.1);
+    if (cause == 1.0) {
+      SetOwn(self, V::sprite_index, Sprite(kShootSide));
+      if (Own(self, V::direction) == 270.0) SetOwn(self, V::sprite_index, Sprite(kShootDown));
+      if (Own(self, V::direction) == 90.0) SetOwn(self, V::sprite_index, Sprite(kShootUp));
+    } else if (cause == 2.0) {
+      SetOwn(self, V::sprite_index, Sprite(kWalk));
+      SetOwn(self, V::image_speed, 0.1);
     }
   }
   BDL_LINE(4);
-  if (bdl::Equal(B(self, V::room), double(room::kShop))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == double(room::kShop)) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 void bdl_Object_obj_parent_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Step_2");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);  // damage numbers: a burst of hits is gathered into one
   const bdl::Value hp = My(self, V::hp), prevhp = My(self, V::prevhp);
-  if (bdl::Less(hp, My(self, V::player_maxhp))) {
+  if (hp < My(self, V::player_maxhp)) {
     SubMy(self, V::hpTimer, 1.0);
-    if (bdl::Less(hp, prevhp)) {
-      SetMy(self, V::frameDamage, bdl::Sub(prevhp, hp));
+    if (hp < prevhp) {
+      SetMy(self, V::frameDamage, prevhp - hp);
       AddMy(self, V::totalDamage, My(self, V::frameDamage));
       SetMy(self, V::invulnTime, My(self, V::invulnTimeMax));
-    } else if (bdl::Equal(prevhp, hp) && bdl::LessEq(My(self, V::hpTimer), 0.0) &&
-               bdl::NotEqual(My(self, V::totalDamage), 0.0)) {
+    } else if (prevhp == hp && My(self, V::hpTimer) <= 0.0 && My(self, V::totalDamage) != 0.0) {
       SetMy(self, V::a, CreateHere(self, other, asset::kDamageDisplay));
       const bdl::Value a = My(self, V::a);
       SetOn(self, other, a, V::damage, My(self, V::totalDamage));
@@ -119,17 +121,16 @@ void bdl_Object_obj_parent_Step_2(CInstance* self, CInstance* other) {
     }
   }
   BDL_LINE(2);  // a heal shows at once
-  if (bdl::Greater(My(self, V::hp), prevhp)) {
+  if (My(self, V::hp) > prevhp) {
     SetMy(self, V::a, CreateHere(self, other, asset::kHealDisplay));
     const bdl::Value a = My(self, V::a);
-    SetOn(self, other, a, V::damage, bdl::Sub(My(self, V::hp), prevhp));
+    SetOn(self, other, a, V::damage, My(self, V::hp) - prevhp);
     SetOn(self, other, a, V::fromheal, Bool(true));
     SetOn(self, other, a, V::iscrit, Bool(false));
   }
   BDL_LINE(3);  // a full experience bar: one level
-  if (bdl::GreaterEq(GetGlobal(V::xp), GetGlobal(V::maxxp))) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(snd::kLevelUp));
+  if (GetGlobal(V::xp) >= GetGlobal(V::maxxp)) {
+    c.Run(bdl_Script_scr_hurtsound, Sound(snd::kLevelUp));
     CreateHere(self, other, obj::kLevelUp);
     CreateHere(self, other, obj::kLevelUpDisplay);
   }
@@ -140,8 +141,8 @@ void bdl_Object_obj_parent_Step_2(CInstance* self, CInstance* other) {
     SetGlobal(V::playerlvl, 100.0);
   }
   BDL_LINE(5);
-  if (bdl::GreaterEq(My(self, V::stam), My(self, V::maxstam))) SetMy(self, V::stam, My(self, V::maxstam));
-  if (bdl::LessEq(My(self, V::stam), 0.0)) SetMy(self, V::stam, 0.0);
+  if (My(self, V::stam) >= My(self, V::maxstam)) SetMy(self, V::stam, My(self, V::maxstam));
+  if (My(self, V::stam) <= 0.0) SetMy(self, V::stam, 0.0);
   BDL_LINE(6);
   SubMy(self, V::abilitycooldown, 1.0);
 }

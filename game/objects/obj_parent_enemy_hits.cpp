@@ -45,7 +45,7 @@ void SkullHit(CInstance* self, CInstance* other, int32_t object, double k) {
 void bdl_Object_obj_parent_Collision_obj_rainbowcar(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_rainbowcar");
   AddMy(self, V::regen_cooldown, 60.0);
-  SubMy(self, V::hp, bdl::Mul(2000.0, GetGlobal(V::enemyDamageMultiplier)));
+  SubMy(self, V::hp, 2000.0 * GetGlobal(V::enemyDamageMultiplier));
 }
 
 void bdl_Object_obj_parent_Collision_obj_omegadrill(CInstance* self, CInstance* other) {
@@ -112,7 +112,7 @@ void bdl_Object_obj_parent_Collision_obj_cannonball(CInstance* self, CInstance* 
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_cannonball");
   SetMy(self, V::i, Nearest(self, other, kCannonball));
   const bdl::Value i = My(self, V::i);
-  if (!bdl::GreaterEq(Get(self, other, i, V::speed), 1.0)) return;
+  if (!(Get(self, other, i, V::speed) >= 1.0)) return;
   BDL_LINE(1);
   SetMy(self, V::cause, 4.0);
   if (FilteredHit(self, other, GetOn(self, other, i, V::damage), 2.0)) {
@@ -139,7 +139,7 @@ void bdl_Object_obj_parent_Collision_obj_arrow(CInstance* self, CInstance* other
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_arrow");
   AddMy(self, V::regen_cooldown, 60.0);
   SetMy(self, V::delay, 15.0);
-  FilteredHit(self, other, bdl::Mul(5.0, GetGlobal(V::enemyDamageMultiplier)));
+  FilteredHit(self, other, 5.0 * GetGlobal(V::enemyDamageMultiplier));
   SetMy(self, V::inv, 30.0);
 }
 
@@ -163,7 +163,7 @@ void bdl_Object_obj_parent_Collision_obj_sphereproj(CInstance* self, CInstance* 
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_sphereproj");
   SetMy(self, V::i, Nearest(self, other, kSphereProj));
   const bdl::Value i = My(self, V::i);
-  if (!bdl::GreaterEq(Get(self, other, i, V::speed), 1.0)) return;
+  if (!(Get(self, other, i, V::speed) >= 1.0)) return;
   BDL_LINE(1);
   SetMy(self, V::cause, 4.0);
   FilteredHit(self, other, GetOn(self, other, i, V::damage));
@@ -192,6 +192,7 @@ void bdl_Object_obj_parent_Collision_obj_shadowball(CInstance* self, CInstance* 
 
 void bdl_Object_obj_parent_Collision_obj_enemyhurtbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_enemyhurtbox");
+  const bdl::Ctx c{self, other};
   if (!Exists(self, other, kEnemyHurtbox)) return;
   BDL_LINE(1);
   SetMy(self, V::i, Nearest(self, other, kEnemyHurtbox));
@@ -200,8 +201,7 @@ void bdl_Object_obj_parent_Collision_obj_enemyhurtbox(CInstance* self, CInstance
   if (Exists(self, other, asset::kPlayerShield)) {
     bool blocked = false;
     BDL_WITH(i) {
-      blocked =
-          bdl::Truth(Call(F::place_meeting, self, other, B(self, V::x), B(self, V::y), Object(asset::kPlayerShield)));
+      blocked = bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(asset::kPlayerShield)));
     }
     if (blocked) return;
   }
@@ -210,8 +210,8 @@ void bdl_Object_obj_parent_Collision_obj_enemyhurtbox(CInstance* self, CInstance
   SetMy(self, V::cause, 4.0);
   const bdl::Value damage = GetOn(self, other, i, V::damage);
   if (FilteredHit(self, other, damage)) {
-    SetMy(self, V::ynb, bdl::Mul(bdl::Div(bdl::Sub(B(self, V::y), Get(self, other, i, V::y)), 100.0), damage));
-    SetMy(self, V::xnb, bdl::Mul(bdl::Div(bdl::Sub(B(self, V::x), Get(self, other, i, V::x)), 100.0), damage));
+    SetMy(self, V::ynb, (Own(self, V::y) - Get(self, other, i, V::y)) / 100.0 * damage);
+    SetMy(self, V::xnb, (Own(self, V::x) - Get(self, other, i, V::x)) / 100.0 * damage);
   }
   SetMy(self, V::cooldown, 0.0);
   SetMy(self, V::delay, 20.0);

@@ -12,10 +12,10 @@ constexpr int32_t kHealring = 20, kHealShot = 82, kHealthpack = 42;
 
 void bdl_Object_obj_parent_Collision_obj_player_bounds(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_player_bounds");
-  SetB(self, V::x, bdl::Div(B(self, V::room_width), 2.0));
-  SetB(self, V::y, bdl::Div(B(self, V::room_height), 2.0));
+  SetOwn(self, V::x, Own(self, V::room_width) / 2.0);
+  SetOwn(self, V::y, Own(self, V::room_height) / 2.0);
   BDL_LINE(1);
-  SubMy(self, V::hp, bdl::Div(My(self, V::player_maxhp), 4.0));
+  SubMy(self, V::hp, My(self, V::player_maxhp) / 4.0);
   // s is left as it is: the throw aims by whatever it holds.
   ThrowBack(self, other, Slot(self));
 }
@@ -29,7 +29,7 @@ void bdl_Object_obj_parent_Collision_obj_healring(CInstance* self, CInstance* ot
 
 void bdl_Object_obj_parent_Collision_obj_heal_shot(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_heal_shot");
-  if (!bdl::LessEq(My(self, V::healcd), 0.0)) return;
+  if (!(My(self, V::healcd) <= 0.0)) return;
   if (Exists(self, other, kHealShot)) SetMy(self, V::target, Nearest(self, other, kHealShot));
   AddMy(self, V::hp, GetOn(self, other, My(self, V::target), V::heal));
   SetMy(self, V::healcd, 5.0);
@@ -40,8 +40,7 @@ void bdl_Object_obj_parent_Collision_obj_healthpack(CInstance* self, CInstance* 
   if (!Exists(self, other, kHealthpack)) return;
   SetMy(self, V::s, Nearest(self, other, kHealthpack));
   BDL_LINE(1);  // a pack never heals the player who threw it
-  if (bdl::LessEq(My(self, V::healcd), 0.0) &&
-      bdl::NotEqual(GetOn(self, other, My(self, V::s), V::playerid), My(self, V::playerid))) {
+  if (My(self, V::healcd) <= 0.0 && GetOn(self, other, My(self, V::s), V::playerid) != My(self, V::playerid)) {
     SetMy(self, V::target, Nearest(self, other, kHealthpack));
     AddMy(self, V::hp, GetOn(self, other, My(self, V::target), V::heal));
     SetMy(self, V::healcd, 20.0);

@@ -11,12 +11,13 @@ constexpr int32_t kBossFiveRoom = 23;
 
 void bdl_Object_obj_parent_KeyPress_112(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_KeyPress_112");
-  Call(F::room_goto, self, other, RoomRef(kBossFiveRoom));
+  const bdl::Ctx c{self, other};
+  c.Call(F::room_goto, RoomRef(kBossFiveRoom));
 }
 
 void bdl_Object_obj_parent_KeyPress_113(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_KeyPress_113");
-  SetGlobal(V::rnd, bdl::Add(GetGlobal(V::rnd), 10.0));
+  SetGlobal(V::rnd, GetGlobal(V::rnd) + 10.0);
 }
 
 void bdl_Object_obj_parent_KeyPress_114(CInstance* self, CInstance* other) {
@@ -31,7 +32,7 @@ void bdl_Object_obj_parent_KeyPress_115(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_parent_KeyPress_116(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_KeyPress_116");
-  SetGlobal(V::gold, bdl::Add(GetGlobal(V::gold), 100000000.0));
+  SetGlobal(V::gold, GetGlobal(V::gold) + 100000000.0);
 }
 
 void bdl_Object_obj_parent_KeyPress_118(CInstance* self, CInstance* other) {

@@ -19,11 +19,11 @@ bdl::Value GunLevel() { return GetGlobal(V::gunlvl); }
 // ref = the nearest instance of the attack; false when it is the player's own (same owner).
 bool Foreign(CInstance* self, CInstance* other, V ref, int32_t object) {
   SetMy(self, ref, Nearest(self, other, object));
-  return bdl::NotEqual(GetOn(self, other, My(self, ref), V::playerid), My(self, V::playerid));
+  return GetOn(self, other, My(self, ref), V::playerid) != My(self, V::playerid);
 }
 // The attack's origin at least 2 pixels above the player's.
 bool Headshot(CInstance* self, CInstance* other, const RValue& attack) {
-  return bdl::LessEq(Get(self, other, attack, V::y), bdl::Sub(B(self, V::y), 2.0));
+  return Get(self, other, attack, V::y) <= Own(self, V::y) - 2.0;
 }
 // The critical-hit pop-up at a quarter size; the new instance.
 bdl::Value CritPopup(CInstance* self, CInstance* other) {
@@ -36,8 +36,9 @@ void QuarterSize(CInstance* self, CInstance* other, const RValue& popup) {
   Set(self, other, popup, V::image_yscale, 0.25);
 }
 void Burst(CInstance* self, CInstance* other) {
-  Call(F::effect_create_above, self, other, bdl::Value(0.0), B(self, V::x), B(self, V::y), bdl::Value(0.25),
-       bdl::Value(255.0));
+  const bdl::Ctx c{self, other};
+  c.Call(F::effect_create_above, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(0.25),
+         bdl::Value(255.0));
 }
 void PushFromAttack(CInstance* self, CInstance* other, const RValue& attack) {
   PushFrom(self, Get(self, other, attack, V::x), Get(self, other, attack, V::y), 20.0);
@@ -48,7 +49,7 @@ void Cause4(CInstance* self) { SetMy(self, V::cause, 4.0); }
 void GunLevelDamage(CInstance* self, const double (&table)[10]) {
   const bdl::Value level = GunLevel();
   for (int n = 1; n <= 10; ++n)
-    if (bdl::Equal(level, double(n))) SetMy(self, V::gdamage, table[n - 1]);
+    if (level == double(n)) SetMy(self, V::gdamage, table[n - 1]);
 }
 // The boomerang shield's and the sword's hit: pushed away, the attack's damage, held for
 // 3 x gunlvl steps and the attack cooldown raised by gunlvl, with the splash and the hurt sound.
@@ -101,7 +102,7 @@ void bdl_Object_obj_parent_Collision_obj_bullet4(CInstance* self, CInstance* oth
   SetMy(self, V::delay, 10.0);
   if (PassesShield(self, other, damage)) SubMy(self, V::hp, damage);
   if (Headshot(self, other, g) && PassesShield(self, other, damage)) {
-    SubMy(self, V::hp, bdl::Mul(3.0, damage));
+    SubMy(self, V::hp, 3.0 * damage);
     QuarterSize(self, other, CritPopup(self, other));
   }
   BDL_LINE(2);
@@ -174,7 +175,7 @@ void bdl_Object_obj_parent_Collision_obj_molitov_fire(CInstance* self, CInstance
   const bdl::Value l = My(self, V::l);
   if (!TeamAttack() && !bdl::Truth(GetOn(self, other, l, V::hurtsPlayers))) return;
   BDL_LINE(1);
-  if (bdl::NotEqual(GetOn(self, other, l, V::playerid), My(self, V::playerid))) {
+  if (GetOn(self, other, l, V::playerid) != My(self, V::playerid)) {
     Cause4(self);
     SubMy(self, V::hp, 0.1);
   }
@@ -190,7 +191,7 @@ void bdl_Object_obj_parent_Collision_obj_player_arrow(CInstance* self, CInstance
   Cause4(self);
   SubMy(self, V::hp, damage);
   if (Headshot(self, other, g)) {
-    SubMy(self, V::hp, bdl::Mul(3.0, damage));
+    SubMy(self, V::hp, 3.0 * damage);
     QuarterSize(self, other, CritPopup(self, other));
   }
   BDL_LINE(2);
@@ -242,7 +243,7 @@ void bdl_Object_obj_parent_Collision_obj_sniperbullet(CInstance* self, CInstance
   if (Foreign(self, other, V::g, kSniperBullet)) {
     Cause4(self);
     if (Headshot(self, other, My(self, V::g))) {
-      SubMy(self, V::hp, bdl::Mul(7.0, My(self, V::gdamage)));
+      SubMy(self, V::hp, 7.0 * My(self, V::gdamage));
       QuarterSize(self, other, CritPopup(self, other));
     }
   }
@@ -262,35 +263,35 @@ void bdl_Object_obj_parent_Collision_obj_sword(CInstance* self, CInstance* other
   // No owner test: a sword lying along an axis only sets the pose, any other hurts anyone.
   const bdl::Value direction = Get(self, other, i, V::direction);
   for (double axis : {0.0, 90.0, 180.0, 270.0})
-    if (bdl::Equal(direction, axis)) return;
+    if (direction == axis) return;
   BDL_LINE(2);
   BladeHit(self, other, i);
 }
 
 void bdl_Object_obj_parent_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_parent_Collision_obj_sward_hitbox");
+  const bdl::Ctx c{self, other};
   if (!TeamAttack() || !Foreign(self, other, V::i, kSwardHitbox)) return;
   BDL_LINE(1);
   const bdl::Value level = GunLevel();
   bdl::Value m(1.0);
-  if (bdl::Truth(GetOn(self, other, My(self, V::i), V::crit))) m = bdl::Mul(4.0, GetGlobal(V::critbonus));
+  if (bdl::Truth(GetOn(self, other, My(self, V::i), V::crit))) m = 4.0 * GetGlobal(V::critbonus);
   Burst(self, other);
   HurtSound(self, other);
   Cause4(self);
-  const bdl::Value damage =
-      bdl::Add(bdl::Sub(level, 1.0), bdl::Mul(bdl::Mul(bdl::Mul(level, 2.5), GetGlobal(V::penlvl)), m));
+  const bdl::Value damage = level - 1.0 + level * 2.5 * GetGlobal(V::penlvl) * m;
   SubMy(self, V::hp, damage);
   BDL_LINE(2);  // pushed away from the nearest player, which is the victim itself unless one shares its point
   SetMy(self, V::i, Nearest(self, other, obj::kParent));
   const bdl::Value i = My(self, V::i);
-  const bdl::Value dx = bdl::Sub(Get(self, other, i, V::x), B(self, V::x));
-  const bdl::Value dy = bdl::Sub(Get(self, other, i, V::y), B(self, V::y));
-  const bdl::Value a = bdl::Greater(dx, 0.0) ? bdl::Mul(-0.01, dx) : bdl::Mul(0.01, dx);
-  const bdl::Value b = bdl::Greater(dy, 0.0) ? bdl::Mul(0.01, dy) : bdl::Mul(-0.01, dy);
-  SetMy(self, V::ynb, bdl::Mul(bdl::Div(bdl::Sub(0.0, dy), 20.0), b));
-  SetMy(self, V::xnb, bdl::Mul(bdl::Div(bdl::Sub(0.0, dx), 20.0), a));
+  const bdl::Value dx = Get(self, other, i, V::x) - Own(self, V::x);
+  const bdl::Value dy = Get(self, other, i, V::y) - Own(self, V::y);
+  const bdl::Value a = dx > 0.0 ? -0.01 * dx : 0.01 * dx;
+  const bdl::Value b = dy > 0.0 ? 0.01 * dy : -0.01 * dy;
+  SetMy(self, V::ynb, (0.0 - dy) / 20.0 * b);
+  SetMy(self, V::xnb, (0.0 - dx) / 20.0 * a);
   SetMy(self, V::delay, 20.0);
   BDL_LINE(3);
   const bdl::Value hp = My(self, V::hp);
-  if (bdl::LessEq(hp, 0.0) || bdl::Equal(Call(F::round, self, other, hp), 0.0)) Call(F::instance_destroy, self, other);
+  if (hp <= 0.0 || c.Call(F::round, hp) == 0.0) c.Call(F::instance_destroy);
 }

@@ -8,28 +8,30 @@ using namespace game;
 
 void bdl_Object_obj_plasmaring_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_plasmaring_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::damage, 4.0);
   SetMy(self, V::life, 2.0);
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::grow, 0.1);
   BDL_LINE(2);
-  Call(F::audio_play_sound, self, other, Sound(snd::kPlasmaRing), bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(snd::kPlasmaRing), bdl::Value(1.0), Bool(false));
   BDL_LINE(3);
-  Set(self, other, SelfTarget(), V::image_xscale, 1.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 1.0);
+  SetOwn(self, V::image_xscale, 1.0);
+  SetOwn(self, V::image_yscale, 1.0);
 }
 
 void bdl_Object_obj_plasmaring_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_plasmaring_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
   BDL_LINE(3);
   const bdl::Value grow = My(self, V::grow);
-  Set(self, other, SelfTarget(), V::image_xscale, bdl::Add(Get(self, other, SelfTarget(), V::image_xscale), grow));
-  Set(self, other, SelfTarget(), V::image_yscale, bdl::Add(Get(self, other, SelfTarget(), V::image_yscale), grow));
-  SetMy(self, V::grow, bdl::Add(grow, 0.005));
+  SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + grow);
+  SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + grow);
+  SetMy(self, V::grow, grow + 0.005);
   // 5, not 0.05: the ring is invisible from its first Step on.
-  Set(self, other, SelfTarget(), V::image_alpha, bdl::Sub(Get(self, other, SelfTarget(), V::image_alpha), 5.0));
+  SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 5.0);
 }

@@ -17,12 +17,12 @@ void bdl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_player_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_Destroy_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bdl::Value body = CreateHere(self, other, obj::kPlayerDead);
   SetOn(self, other, body, V::forplayer, 1.0);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_playerDeathLogic, self, other, ignored, bdl::Value(1.0), Bool(true), Bool(false));
+  c.Run(bdl_Script_scr_playerDeathLogic, bdl::Value(1.0), Bool(true), Bool(false));
 }
 
 void bdl_Object_obj_player_Step_0(CInstance* self, CInstance* other) {
@@ -46,22 +46,19 @@ void bdl_Object_obj_player_Collision_obj_player_bounds(CInstance* self, CInstanc
 
 void bdl_Object_obj_player_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_Draw_0");
+  const bdl::Ctx c{self, other};
   if (SlotOneRevivePause(self)) return;
   BDL_LINE(1);
-  if (bdl::Equal(My(self, V::character), 8.0)) Run(bdl_Script_scr_ronTrail, self, other);
+  if (My(self, V::character) == 8.0) c.Run(bdl_Script_scr_ronTrail);
   BDL_LINE(2);  // Doz's bolt stays drawn for lightningDrawTime frames
-  if (bdl::Greater(My(self, V::lightningDrawTime), 0.0)) {
+  if (My(self, V::lightningDrawTime) > 0.0) {
     SubMy(self, V::lightningDrawTime, 1.0);
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_draw_lightning, self, other, ignored, B(self, V::x), bdl::Add(B(self, V::y), 4.0),
-                    My(self, V::lightningDrawX), My(self, V::lightningDrawY), Bool(true), bdl::Value(2.0),
-                    bdl::Value(16776960.0));
+    c.Run(bdl_Script_scr_draw_lightning, Own(self, V::x), Own(self, V::y) + 4.0, My(self, V::lightningDrawX),
+          My(self, V::lightningDrawY), Bool(true), bdl::Value(2.0), bdl::Value(16776960.0));
   }
   BDL_LINE(3);
-  if (bdl::Equal(GetGlobal(V::drawguimethod), 1.0)) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_draw_playerstatsOLD, self, other, ignored, B(self, V::x),
-                    bdl::Sub(B(self, V::y), 8.0));
+  if (GetGlobal(V::drawguimethod) == 1.0) {
+    c.Run(bdl_Script_scr_draw_playerstatsOLD, Own(self, V::x), Own(self, V::y) - 8.0);
   }
   BDL_LINE(4);
   SlotOneDrawBody(self, other);

@@ -10,8 +10,9 @@ using namespace game::player;
 namespace game::player {
 
 void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
+  const bdl::Ctx c{self, other};
   SetMy(self, V::crit, false);
-  SetB(self, V::sprite_index, Sprite(asset::kStartSprite));
+  SetOwn(self, V::sprite_index, Sprite(asset::kStartSprite));
   SetMy(self, V::charge, 0.0);
   SetMy(self, V::chargelvl, 1.0);
   SetMy(self, V::changespeed, 6.0);
@@ -21,11 +22,11 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   SetMy(self, V::playerid, 1.0);
   SetMy(self, V::killedby, 1.0);
   SetMy(self, V::dfspd, 1.5);
-  SetMy(self, V::ronrange, bdl::Add(130.0, bdl::Mul(10.0, GetGlobal(V::gunlvl))));
+  SetMy(self, V::ronrange, 130.0 + 10.0 * GetGlobal(V::gunlvl));
   SetMy(self, V::xnb, 0.0);
   SetMy(self, V::ynb, 0.0);
   // a revived player pauses before it acts
-  if (bdl::Equal(GetGlobal(V::p1revive), Bool(true))) {
+  if (GetGlobal(V::p1revive) == Bool(true)) {
     if (kind.keepsRevivetimemax) {
       SetMy(self, V::revivetimemax, 30.0);
       SetMy(self, V::revivetime, My(self, V::revivetimemax));
@@ -44,40 +45,41 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
   SetMy(self, V::lightningtimer, 0.0);
   // The trail set-up that would be called here names a routine that does not exist; none is made.
   SetMy(self, V::character, GetGlobal(V::p1char));
-  if (bdl::NotEqual(GetGlobal(V::edit), Bool(false))) {
+  if (GetGlobal(V::edit) != Bool(false)) {
     CreateHere(self, other, asset::kPlayerDummy);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   } else {
-    Run(bdl_Script_scr_player_initialize, self, other);
+    c.Run(bdl_Script_scr_player_initialize);
     if (kind.carriesGrenades) SetMy(self, V::grenades, GetGlobal(V::p1grenades));
     SetMy(self, V::regen_cooldown, 0.0);
     SetMy(self, V::cooldown, 0.0);
-    if (bdl::Equal(GetGlobal(V::checkpointR), B(self, V::room))) {
-      SetB(self, V::x, GetGlobal(V::checkpointx));
-      SetB(self, V::y, GetGlobal(V::checkpointy));
+    if (GetGlobal(V::checkpointR) == Own(self, V::room)) {
+      SetOwn(self, V::x, GetGlobal(V::checkpointx));
+      SetOwn(self, V::y, GetGlobal(V::checkpointy));
     }
   }
   CreateHere(self, other, asset::kDisp);
   SetMy(self, V::r, 0.0);
   SetMy(self, V::zoom_level, 1.0);
-  const bdl::Value camera = B(self, V::view_camera);
-  SetMy(self, V::default_zoom_width, Call(F::camera_get_view_width, self, other, camera));
-  SetMy(self, V::default_zoom_height, Call(F::camera_get_view_height, self, other, camera));
+  const bdl::Value camera = Own(self, V::view_camera);
+  SetMy(self, V::default_zoom_width, c.Call(F::camera_get_view_width, camera));
+  SetMy(self, V::default_zoom_height, c.Call(F::camera_get_view_height, camera));
 }
 
 void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind) {
-  if (bdl::Equal(B(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
+  const bdl::Ctx c{self, other};
+  if (Own(self, V::room) == double(asset::kControlsRoom)) SetMy(self, V::grenades, 1.0);
   SubMy(self, V::revivetime, 1.0);
-  if (bdl::Greater(My(self, V::revivetime), 0.0)) {
-    Call(F::effect_create_above, self, other, bdl::Value(4.0), B(self, V::x), B(self, V::y), bdl::Value(1.0),
-         bdl::Value(16777215.0));
+  if (My(self, V::revivetime) > 0.0) {
+    c.Call(F::effect_create_above, bdl::Value(4.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
+           bdl::Value(16777215.0));
     return;
   }
   // a timed shield is held full until its time runs out
   if (bdl::Truth(My(self, V::shieldOnTimer))) {
     SubMy(self, V::shieldTimer, 1.0);
     SetMy(self, V::shieldhp, My(self, V::shieldhpmax));
-    if (bdl::LessEq(My(self, V::shieldTimer), 0.0)) SetMy(self, V::hasShield, false);
+    if (My(self, V::shieldTimer) <= 0.0) SetMy(self, V::hasShield, false);
   }
   // the class's step script, by slot one's chosen class
   static const TScriptRoutine kClassSteps[10] = {
@@ -86,43 +88,43 @@ void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind) {
       bdl_Script_scr_sparrow_1, bdl_Script_scr_ninja_1};
   const int classes = kind.dispatchesQuest ? 10 : 9;
   for (int id = 1; id <= classes; ++id)
-    if (bdl::Equal(GetGlobal(V::p1char), double(id))) Run(kClassSteps[id - 1], self, other);
+    if (GetGlobal(V::p1char) == double(id)) c.Run(kClassSteps[id - 1]);
 }
 
 void SlotOneBounds(CInstance* self, CInstance* other) {
-  SubMy(self, V::hp, bdl::Div(My(self, V::player_maxhp), 4.0));
+  SubMy(self, V::hp, My(self, V::player_maxhp) / 4.0);
   SetMy(self, V::s, true);
   ThrowBack(self, other, 1);
 }
 
-bool SlotOneRevivePause(CInstance* self) { return !bdl::LessEq(My(self, V::revivetime), 0.0); }
+bool SlotOneRevivePause(CInstance* self) { return !(My(self, V::revivetime) <= 0.0); }
 
 void SlotOneDrawBody(CInstance* self, CInstance* other) {
-  Run(bdl_Script_scr_holdingitem, self, other);
-  Call(F::draw_sprite_ext, self, other, B(self, V::sprite_index), B(self, V::image_index), B(self, V::x), B(self, V::y),
-       B(self, V::image_xscale), B(self, V::image_yscale), B(self, V::image_angle), bdl::Value(16777215.0),
-       B(self, V::image_alpha));
-  if (bdl::Equal(My(self, V::character), 9.0) && bdl::NotEqual(B(self, V::direction), 90.0)) {
-    bdl::Value ignored;
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_holdingitem);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(16777215.0),
+         Own(self, V::image_alpha));
+  if (My(self, V::character) == 9.0 && Own(self, V::direction) != 90.0) {
     const bdl::Value size = My(self, V::size);
-    bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, My(self, V::heldsprite),
-                    My(self, V::subimage), bdl::Value(0.0), bdl::Value(0.0), size, size, My(self, V::tilt));
+    c.Run(bdl_Script_scr_draw_gun_in_hand, My(self, V::heldsprite), My(self, V::subimage), bdl::Value(0.0),
+          bdl::Value(0.0), size, size, My(self, V::tilt));
   }
 }
 
 void SlotOneDrawGui(CInstance* self, CInstance* other, TScriptRoutine panel) {
+  const bdl::Ctx c{self, other};
   const bdl::Value method = GetGlobal(V::drawguimethod);
   const bdl::Value w = GetGlobal(V::RES_W), h = GetGlobal(V::RES_H);
-  bdl::Value ignored;
-  if (bdl::Equal(method, 2.0))
-    bdl::CallScript(panel, self, other, ignored, bdl::Sub(w, bdl::Div(w, 9.0)), bdl::Value(60.0));
-  if (bdl::Equal(method, 3.0))
-    bdl::CallScript(panel, self, other, ignored, bdl::Sub(bdl::Div(w, 4.0), bdl::Div(w, 6.0)),
-                    bdl::Sub(h, bdl::Div(h, 15.0)));
+  if (method == 2.0) c.Run(panel, w - w / 9.0, bdl::Value(60.0));
+  if (method == 3.0) c.Run(panel, w / 4.0 - w / 6.0, h - h / 15.0);
 }
 
 void SlotOneKeys(CInstance* self, CInstance*) { AddMy(self, V::keys, 1.0); }
-void SlotOneGotoShop(CInstance* self, CInstance* other) { Call(F::room_goto, self, other, RoomRef(room::kShop)); }
+void SlotOneGotoShop(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  c.Call(F::room_goto, RoomRef(room::kShop));
+}
 void SlotOneBoomerangShield(CInstance* self, CInstance* other) { CreateHere(self, other, asset::kBoomerangShield); }
 
 }  // namespace game::player
@@ -139,12 +141,13 @@ void bdl_Object_obj_playerParent_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_playerParent_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playerParent_Destroy_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bdl::Value body = CreateHere(self, other, obj::kPlayerDead);
   SetOn(self, other, body, V::forplayer, 1.0);
   BDL_LINE(2);
-  if (bdl::Equal(My(self, V::killedby), 4.0)) Run(bdl_Script_scr_dust, self, other);
-  if (bdl::Equal(GetGlobal(V::p1char), 2.0)) Run(bdl_Script_scr_akbahboom, self, other);
+  if (My(self, V::killedby) == 4.0) c.Run(bdl_Script_scr_dust);
+  if (GetGlobal(V::p1char) == 2.0) c.Run(bdl_Script_scr_akbahboom);
   BDL_LINE(3);
   CreateHere(self, other, asset::kDeathTimer);
 }
@@ -165,30 +168,31 @@ void bdl_Object_obj_playerParent_Collision_obj_spread_up(CInstance* self, CInsta
 
 void bdl_Object_obj_playerParent_Collision_obj_spawned_car(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playerParent_Collision_obj_spawned_car");
+  const bdl::Ctx c{self, other};
   if (!Exists(self, other, obj::kSpawnedCar)) return;
   SetMy(self, V::i, Nearest(self, other, obj::kSpawnedCar));
   const bdl::Value i = My(self, V::i);
   BDL_LINE(1);
   AddMy(self, V::regen_cooldown, 60.0);
-  if (!bdl::LessEq(My(self, V::invulnTime), 0.0)) return;
+  if (!(My(self, V::invulnTime) <= 0.0)) return;
   BDL_LINE(2);  // a car below its default speed hits for a quarter and does not throw
   bdl::Value damage = GetOn(self, other, i, V::damage);
   bool fullSpeed = true;
-  if (bdl::Less(Get(self, other, i, V::speed), GetOn(self, other, i, V::dfSpeed))) {
-    damage = bdl::Div(damage, 4.0);
+  if (Get(self, other, i, V::speed) < GetOn(self, other, i, V::dfSpeed)) {
+    damage = damage / 4.0;
     fullSpeed = false;
   }
   if (PassesShield(self, other, damage)) {
-    SubMy(self, V::hp, bdl::Mul(2.0, damage));
+    SubMy(self, V::hp, 2.0 * damage);
   } else {
     SubMy(self, V::hp, damage);
     SetMy(self, V::s, false);
     SetMy(self, V::delay, 15.0);
   }
   BDL_LINE(3);
-  if (bdl::LessEq(My(self, V::hp), 0.0)) {
+  if (My(self, V::hp) <= 0.0) {
     SetMy(self, V::killedby, fullSpeed ? 2.0 : 1.0);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   }
   if (fullSpeed) ThrowBack(self, other, 1);
 }
@@ -203,7 +207,7 @@ void bdl_Object_obj_playerParent_Collision_obj_arrow(CInstance* self, CInstance*
   AddMy(self, V::regen_cooldown, 60.0);
   BDL_LINE(1);
   if (bdl::Truth(My(self, V::crit))) {
-    const bdl::Value amount = bdl::Mul(10.0, GetGlobal(V::difficulty));
+    const bdl::Value amount = 10.0 * GetGlobal(V::difficulty);
     if (PassesShield(self, other, amount)) {
       SubMy(self, V::hp, amount);
       SetMy(self, V::delay, 30.0);
@@ -218,7 +222,7 @@ void bdl_Object_obj_playerParent_Collision_obj_arrow(CInstance* self, CInstance*
     BDL_LINE(2);
     SetMy(self, V::cause, 4.0);
     SetMy(self, V::delay, 15.0);
-    const bdl::Value amount = bdl::Mul(5.0, GetGlobal(V::difficulty));
+    const bdl::Value amount = 5.0 * GetGlobal(V::difficulty);
     if (PassesShield(self, other, amount)) SubMy(self, V::hp, amount);
   }
   SetMy(self, V::inv, 30.0);
@@ -232,11 +236,11 @@ void bdl_Object_obj_playerParent_Collision_obj_ghost(CInstance* self, CInstance*
 
 void bdl_Object_obj_playerParent_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playerParent_Draw_0");
+  const bdl::Ctx c{self, other};
   if (SlotOneRevivePause(self)) return;
   BDL_LINE(1);
-  if (bdl::Equal(GetGlobal(V::drawguimethod), 1.0)) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_draw_playerstats, self, other, ignored, B(self, V::x), bdl::Sub(B(self, V::y), 8.0));
+  if (GetGlobal(V::drawguimethod) == 1.0) {
+    c.Run(bdl_Script_scr_draw_playerstats, Own(self, V::x), Own(self, V::y) - 8.0);
   }
   BDL_LINE(2);
   SlotOneDrawBody(self, other);

@@ -18,69 +18,64 @@ constexpr int32_t kPlayerArrowSprite = 568, kPlayerArrowFlame = 354, kPlayerArro
 constexpr int32_t kPlayerArrowStuck = 421, kPlayerArrowFire = 46, kPlayerArrowEnemy = 87;
 constexpr double kPlayerArrowWhite = 16777215;
 
-bdl::Value ArrowOwn(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetArrowOwn(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetArrowOwn(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-void ArrowAdd(CInstance* self, V v, const RValue& amount) { SetArrowOwn(self, v, bdl::Add(ArrowOwn(self, v), amount)); }
-void ArrowAddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
-
-bool ArrowFacing(CInstance* self, double facing) { return bdl::Equal(My(self, V::dfdir), facing); }
+bool ArrowFacing(CInstance* self, double facing) { return My(self, V::dfdir) == facing; }
 bool ArrowSideways(CInstance* self) { return ArrowFacing(self, 0.0) || ArrowFacing(self, 180.0); }
 bool ArrowUpright(CInstance* self) { return ArrowFacing(self, 90.0) || ArrowFacing(self, 270.0); }
-bool ArrowIs(CInstance* self, V v, bool value) { return bdl::Equal(My(self, v), Bool(value)); }
+bool ArrowIs(CInstance* self, V v, bool value) { return My(self, v) == Bool(value); }
 
 bdl::Value ArrowMakeHere(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, ArrowOwn(self, V::x), ArrowOwn(self, V::y),
-                  Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 
 void ArrowDraw(CInstance* self, CInstance* other, int32_t sprite, const RValue& x, const RValue& y,
                const RValue& xscale, const RValue& yscale, const RValue& angle, const RValue& alpha) {
-  Call(F::draw_sprite_ext, self, other, Sprite(sprite), bdl::Value(0.0), x, y, xscale, yscale, angle,
-       bdl::Value(kPlayerArrowWhite), alpha);
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_sprite_ext, Sprite(sprite), bdl::Value(0.0), x, y, xscale, yscale, angle,
+         bdl::Value(kPlayerArrowWhite), alpha);
 }
 
 // A sideways arrow: the first-step tilt, the turn down, and the end on the
 // landing line.
 void ArrowSidewaysStep(CInstance* self, CInstance* other, double sign) {
-  if (bdl::Equal(My(self, V::phase), 0.0)) {
-    ArrowAdd(self, V::direction, bdl::Mul(sign, My(self, V::dshift)));
-    ArrowAddMy(self, V::phase, bdl::Value(1.0));
+  const bdl::Ctx c{self, other};
+  if (My(self, V::phase) == 0.0) {
+    SetOwn(self, V::direction, Own(self, V::direction) + sign * My(self, V::dshift));
+    AddMy(self, V::phase, bdl::Value(1.0));
   }
-  if (bdl::Equal(My(self, V::phase), 1.0)) ArrowAdd(self, V::direction, bdl::Mul(-sign, My(self, V::grav)));
-  if (bdl::LessEq(My(self, V::shoty), bdl::Sub(ArrowOwn(self, V::y), My(self, V::tol))))
-    Call(F::instance_destroy, self, other);
+  if (My(self, V::phase) == 1.0) SetOwn(self, V::direction, Own(self, V::direction) + (-sign * My(self, V::grav)));
+  if (My(self, V::shoty) <= Own(self, V::y) - My(self, V::tol)) c.Call(F::instance_destroy);
 }
 
 // An upright arrow: rises and grows, then falls and shrinks (the step that ends
 // the rise also starts the fall); the height stays within 0 and maxheight.
 void ArrowUprightStep(CInstance* self, CInstance* other, const bdl::Value& g) {
-  const bdl::Value rise = bdl::Mul(2.0, g), fall = bdl::Mul(4.0, g);
-  if (bdl::GreaterEq(My(self, V::phase), 0.0) && bdl::Less(My(self, V::phase), 1.0)) {
-    ArrowAddMy(self, V::height, bdl::Div(My(self, V::maxheight), 20.0));
-    ArrowAddMy(self, V::phase, rise);
-    ArrowAdd(self, V::image_xscale, rise);
-    ArrowAdd(self, V::image_yscale, rise);
+  const bdl::Ctx c{self, other};
+  const bdl::Value rise = 2.0 * g, fall = 4.0 * g;
+  if (My(self, V::phase) >= 0.0 && My(self, V::phase) < 1.0) {
+    AddMy(self, V::height, My(self, V::maxheight) / 20.0);
+    AddMy(self, V::phase, rise);
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + rise);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + rise);
   }
-  if (bdl::GreaterEq(My(self, V::phase), 1.0) && bdl::Less(My(self, V::phase), 2.0)) {
-    SetMy(self, V::height, bdl::Sub(My(self, V::height), bdl::Div(My(self, V::maxheight), 10.0)));
-    ArrowAddMy(self, V::phase, fall);
-    SetArrowOwn(self, V::image_xscale, bdl::Sub(ArrowOwn(self, V::image_xscale), fall));
-    SetArrowOwn(self, V::image_yscale, bdl::Sub(ArrowOwn(self, V::image_yscale), fall));
+  if (My(self, V::phase) >= 1.0 && My(self, V::phase) < 2.0) {
+    SetMy(self, V::height, My(self, V::height) - My(self, V::maxheight) / 10.0);
+    AddMy(self, V::phase, fall);
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) - fall);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) - fall);
   }
-  if (bdl::GreaterEq(My(self, V::phase), 2.5)) {
-    ArrowAddMy(self, V::phase, g);
-    Call(F::instance_destroy, self, other);
+  if (My(self, V::phase) >= 2.5) {
+    AddMy(self, V::phase, g);
+    c.Call(F::instance_destroy);
   }
-  if (bdl::Greater(My(self, V::height), My(self, V::maxheight))) SetMy(self, V::height, My(self, V::maxheight));
-  if (bdl::Less(My(self, V::height), 0.0)) SetMy(self, V::height, 0.0);
+  if (My(self, V::height) > My(self, V::maxheight)) SetMy(self, V::height, My(self, V::maxheight));
+  if (My(self, V::height) < 0.0) SetMy(self, V::height, 0.0);
 }
 }  // namespace
 
 void bdl_Object_obj_player_arrow_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::damage, GetGlobal(V::gunlvl));
   SetMy(self, V::pierce, GetGlobal(V::penlvl));
   SetMy(self, V::playerid, 0.0);
@@ -90,116 +85,116 @@ void bdl_Object_obj_player_arrow_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::dshift, 45.0);
   SetMy(self, V::maxheight, 60.0);
   SetMy(self, V::height, 0.0);
-  SetMy(self, V::tol, bdl::Add(Call(F::irandom_range, self, other, bdl::Value(-32.0), bdl::Value(32.0)), 32.0));
-  SetMy(self, V::shoty, ArrowOwn(self, V::y));
-  SetMy(self, V::maxspeed, bdl::Add(Call(F::irandom_range, self, other, bdl::Value(-2.0), bdl::Value(2.0)), 8.0));
+  SetMy(self, V::tol, c.Call(F::irandom_range, bdl::Value(-32.0), bdl::Value(32.0)) + 32.0);
+  SetMy(self, V::shoty, Own(self, V::y));
+  SetMy(self, V::maxspeed, c.Call(F::irandom_range, bdl::Value(-2.0), bdl::Value(2.0)) + 8.0);
   SetMy(self, V::inenemy, false);
   SetMy(self, V::isfire, false);
   SetMy(self, V::checked, false);
-  SetArrowOwn(self, V::speed, My(self, V::maxspeed));
-  SetArrowOwn(self, V::depth, -10.0);
-  SetArrowOwn(self, V::sprite_index, -1.0);
+  SetOwn(self, V::speed, My(self, V::maxspeed));
+  SetOwn(self, V::depth, -10.0);
+  SetOwn(self, V::sprite_index, -1.0);
 }
 
 void bdl_Object_obj_player_arrow_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Step_0");
+  const bdl::Ctx c{self, other};
   // Destroying runs the Destroy event at once; the rest of this event still
   // runs.
   if (ArrowFacing(self, 0.0)) ArrowSidewaysStep(self, other, 1.0);
   if (ArrowFacing(self, 180.0)) ArrowSidewaysStep(self, other, -1.0);
-  const bdl::Value g = bdl::Mul(My(self, V::grav), 0.01);
+  const bdl::Value g = My(self, V::grav) * 0.01;
   if (ArrowUpright(self)) ArrowUprightStep(self, other, g);
   BDL_LINE(2);
   if (ArrowIs(self, V::checked, false)) {
-    if (bdl::Less(Call(F::irandom, self, other, bdl::Value(100.0)), GetGlobal(V::fireodds)))
-      SetMy(self, V::isfire, true);
+    if (c.Call(F::irandom, bdl::Value(100.0)) < GetGlobal(V::fireodds)) SetMy(self, V::isfire, true);
     SetMy(self, V::checked, true);
   }
   if (ArrowUpright(self)) {
-    SetArrowOwn(self, V::speed, bdl::Sub(ArrowOwn(self, V::speed), bdl::Div(My(self, V::maxspeed), 60.0)));
-    if (bdl::LessEq(ArrowOwn(self, V::speed), 0.0)) Call(F::instance_destroy, self, other);
+    SetOwn(self, V::speed, Own(self, V::speed) - My(self, V::maxspeed) / 60.0);
+    if (Own(self, V::speed) <= 0.0) c.Call(F::instance_destroy);
   }
-  SetArrowOwn(self, V::image_angle, ArrowOwn(self, V::direction));
+  SetOwn(self, V::image_angle, Own(self, V::direction));
 }
 
 void bdl_Object_obj_player_arrow_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Collision_obj_enemy");
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(kPlayerArrowEnemy)))) {
-    const bdl::Value enemy =
-        Call(F::instance_nearest, self, other, ArrowOwn(self, V::x), ArrowOwn(self, V::y), Object(kPlayerArrowEnemy));
+  const bdl::Ctx c{self, other};
+  if (bdl::Truth(c.Call(F::instance_exists, Object(kPlayerArrowEnemy)))) {
+    const bdl::Value enemy = c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(kPlayerArrowEnemy));
     // Only an enemy that survives the hit and is within 8 px carries the arrow.
-    if (bdl::Greater(GetOn(self, other, enemy, V::hp), My(self, V::damage)) &&
-        bdl::LessEq(Call(F::distance_to_object, self, other, enemy), 8.0)) {
+    if (GetOn(self, other, enemy, V::hp) > My(self, V::damage) && c.Call(F::distance_to_object, enemy) <= 8.0) {
       const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
       SetOn(self, other, stuck, V::target, Bool(true));
       SetOn(self, other, stuck, V::f, enemy);
-      Set(self, other, stuck, V::image_angle, ArrowOwn(self, V::image_angle));
+      Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
     }
   }
   BDL_LINE(2);
-  SetMy(self, V::pierce, bdl::Sub(My(self, V::pierce), 1.0));
-  if (bdl::LessEq(My(self, V::pierce), 0.0)) {
+  SetMy(self, V::pierce, My(self, V::pierce) - 1.0);
+  if (My(self, V::pierce) <= 0.0) {
     SetMy(self, V::inenemy, true);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   }
 }
 
 void bdl_Object_obj_player_arrow_Collision_obj_mwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Collision_obj_mwall");
+  const bdl::Ctx c{self, other};
   const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
-  Set(self, other, stuck, V::image_angle, ArrowOwn(self, V::image_angle));
+  Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
   Set(self, other, stuck, V::speed, 0.0);
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_player_arrow_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Destroy_0");
+  const bdl::Ctx c{self, other};
   if (!ArrowIs(self, V::inenemy, false)) return;
   const bdl::Value stuck = ArrowMakeHere(self, other, kPlayerArrowStuck);
-  Set(self, other, stuck, V::image_angle, ArrowOwn(self, V::image_angle));
-  Set(self, other, stuck, V::direction, ArrowOwn(self, V::direction));
+  Set(self, other, stuck, V::image_angle, Own(self, V::image_angle));
+  Set(self, other, stuck, V::direction, Own(self, V::direction));
   SetOn(self, other, stuck, V::ontimer, Bool(true));
-  SetOn(self, other, stuck, V::spin, Call(F::irandom_range, self, other, bdl::Value(-3.0), bdl::Value(3.0)));
+  SetOn(self, other, stuck, V::spin, c.Call(F::irandom_range, bdl::Value(-3.0), bdl::Value(3.0)));
   if (ArrowIs(self, V::isfire, true)) ArrowMakeHere(self, other, kPlayerArrowFire);
 }
 
 void bdl_Object_obj_player_arrow_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_arrow_Draw_0");
-  const bdl::Value x = ArrowOwn(self, V::x), y = ArrowOwn(self, V::y), one(1.0), zero(0.0);
-  ArrowDraw(self, other, kPlayerArrowSprite, x, y, ArrowOwn(self, V::image_xscale), ArrowOwn(self, V::image_yscale),
-            ArrowOwn(self, V::direction), one);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y), one(1.0), zero(0.0);
+  ArrowDraw(self, other, kPlayerArrowSprite, x, y, Own(self, V::image_xscale), Own(self, V::image_yscale),
+            Own(self, V::direction), one);
   if (ArrowIs(self, V::isfire, true)) {
     const bdl::Value quarter(0.25);
     ArrowDraw(self, other, kPlayerArrowFlame, x, y, quarter, quarter, zero, one);
   }
   if (ArrowSideways(self)) {
     // Height above the landing line, negative while the arrow is above it.
-    const bdl::Value above = bdl::Sub(bdl::Sub(y, My(self, V::shoty)), My(self, V::tol));
-    SetMy(self, V::sizedraw, bdl::Div(above, 70.0));
-    SetMy(self, V::shadowalpha, bdl::Div(bdl::Value(std::fabs(above.AsReal())), 256.0));
+    const bdl::Value above = y - My(self, V::shoty) - My(self, V::tol);
+    SetMy(self, V::sizedraw, above / 70.0);
+    SetMy(self, V::shadowalpha, bdl::Value(std::fabs(above.AsReal())) / 256.0);
     SetMy(self, V::toldistance, 18.0);
-    SetMy(self, V::damage, bdl::Mul(GetGlobal(V::gunlvl), 3.0));
+    SetMy(self, V::damage, GetGlobal(V::gunlvl) * 3.0);
     const bdl::Value size = My(self, V::sizedraw);
-    ArrowDraw(self, other, kPlayerArrowShadow, x, bdl::Add(My(self, V::shoty), My(self, V::tol)), size, size, zero,
+    ArrowDraw(self, other, kPlayerArrowShadow, x, My(self, V::shoty) + My(self, V::tol), size, size, zero,
               My(self, V::shadowalpha));
-    const bool low =
-        bdl::Greater(y, bdl::Add(bdl::Sub(My(self, V::shoty), My(self, V::tol)), My(self, V::toldistance)));
+    const bool low = y > My(self, V::shoty) - My(self, V::tol) + My(self, V::toldistance);
     if (low)
-      SetArrowOwn(self, V::sprite_index, Sprite(kPlayerArrowSprite));
+      SetOwn(self, V::sprite_index, Sprite(kPlayerArrowSprite));
     else
-      SetArrowOwn(self, V::sprite_index, -1.0);
+      SetOwn(self, V::sprite_index, -1.0);
   }
   if (ArrowUpright(self)) {
-    if (bdl::Greater(My(self, V::height), 0.0)) {
-      SetMy(self, V::shadowalpha, bdl::Div(bdl::Div(My(self, V::height), My(self, V::maxheight)), 2.0));
-      SetMy(self, V::sizedraw, bdl::Mul(bdl::Div(My(self, V::height), My(self, V::maxheight)), 3.0));
+    if (My(self, V::height) > 0.0) {
+      SetMy(self, V::shadowalpha, My(self, V::height) / My(self, V::maxheight) / 2.0);
+      SetMy(self, V::sizedraw, My(self, V::height) / My(self, V::maxheight) * 3.0);
       const bdl::Value size = My(self, V::sizedraw);
-      ArrowDraw(self, other, kPlayerArrowShadow, x, bdl::Add(y, My(self, V::height)), size, size,
-                ArrowOwn(self, V::direction), My(self, V::shadowalpha));
+      ArrowDraw(self, other, kPlayerArrowShadow, x, y + My(self, V::height), size, size, Own(self, V::direction),
+                My(self, V::shadowalpha));
     }
-    if (bdl::GreaterEq(My(self, V::phase), 2.0))
-      SetArrowOwn(self, V::sprite_index, Sprite(kPlayerArrowSprite));
+    if (My(self, V::phase) >= 2.0)
+      SetOwn(self, V::sprite_index, Sprite(kPlayerArrowSprite));
     else
-      SetArrowOwn(self, V::sprite_index, -1.0);
+      SetOwn(self, V::sprite_index, -1.0);
   }
 }

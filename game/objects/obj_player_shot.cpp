@@ -12,12 +12,12 @@ constexpr int32_t kPlayerShotSound = 12;
 
 void bdl_Object_obj_player_shot_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_player_shot_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::life, 60.0);
   SetMy(self, V::pierce, 1.0);
   SetMy(self, V::damage, 1.0);
-  Set(self, other, SelfTarget(), V::image_xscale, 2.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 2.0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kPlayerShotSound));
+  SetOwn(self, V::image_xscale, 2.0);
+  SetOwn(self, V::image_yscale, 2.0);
+  c.Run(bdl_Script_scr_hurtsound, Sound(kPlayerShotSound));
   SetMy(self, V::playerid, 0.0);
 }

@@ -42,9 +42,10 @@ const ExtraSlot kExtraSlot4 = {4,
                                 bdl_Script_scr_swordfighter_4, bdl_Script_scr_magicboi_4, bdl_Script_scr_sparrow_4}};
 
 void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  const bdl::Ctx c{self, other};
   SetMy(self, V::charge, 0.0);
   SetMy(self, V::chargelvl, 1.0);
-  SetB(self, V::sprite_index, Sprite(asset::kStartSprite));
+  SetOwn(self, V::sprite_index, Sprite(asset::kStartSprite));
   SetMy(self, V::changespeed, 6.0);
   SetMy(self, V::change, 0.0);
   SetMy(self, V::playerid, double(s.slot));
@@ -54,11 +55,11 @@ void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
   SetMy(self, V::maxswingtime, 10.0);
   SetMy(self, V::swingtime, 0.0);
   SetMy(self, V::dfspd, 1.5);
-  SetMy(self, V::ronrange, bdl::Add(130.0, bdl::Mul(10.0, GetGlobal(V::gunlvl))));
+  SetMy(self, V::ronrange, 130.0 + 10.0 * GetGlobal(V::gunlvl));
   SetMy(self, V::xnb, 0.0);
   SetMy(self, V::ynb, 0.0);
   // a revived player pauses before it acts
-  if (bdl::Equal(GetGlobal(s.reviveRequest), Bool(true))) {
+  if (GetGlobal(s.reviveRequest) == Bool(true)) {
     SetMy(self, V::revivetime, 30.0);
     CreateHere(self, other, asset::kRevivewave);
     SetGlobal(s.reviveRequest, false);
@@ -69,52 +70,53 @@ void ExtraSlotCreate(CInstance* self, CInstance* other, const ExtraSlot& s) {
   SetMy(self, V::dfdelay, 50.0);
   SetMy(self, V::s, false);
   SetMy(self, V::character, GetGlobal(s.classId));
-  if (bdl::NotEqual(GetGlobal(V::edit), Bool(false))) {
+  if (GetGlobal(V::edit) != Bool(false)) {
     CreateHere(self, other, s.editMarker);
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
   } else {
-    Run(bdl_Script_scr_player_initialize, self, other);
+    c.Run(bdl_Script_scr_player_initialize);
     SetMy(self, V::regen_cooldown, 0.0);
     // A slot the run has no player for removes itself; its Destroy leaves
     // nothing.
-    if (bdl::Less(GetGlobal(V::players), double(s.slot))) Call(F::instance_destroy, self, other);
+    if (GetGlobal(V::players) < double(s.slot)) c.Call(F::instance_destroy);
     SetMy(self, V::cooldown, 0.0);
-    if (bdl::Equal(GetGlobal(V::checkpointR), B(self, V::room))) {
-      SetB(self, V::x, GetGlobal(V::checkpointx));
-      SetB(self, V::y, GetGlobal(V::checkpointy));
+    if (GetGlobal(V::checkpointR) == Own(self, V::room)) {
+      SetOwn(self, V::x, GetGlobal(V::checkpointx));
+      SetOwn(self, V::y, GetGlobal(V::checkpointy));
     }
   }
   SetMy(self, V::character, GetGlobal(s.classId));
 }
 
 void ExtraSlotStep(CInstance* self, CInstance* other, const ExtraSlot& s) {
+  const bdl::Ctx c{self, other};
   SubMy(self, V::revivetime, 1.0);
-  if (bdl::Greater(My(self, V::revivetime), 0.0)) {
-    Call(F::effect_create_above, self, other, bdl::Value(4.0), B(self, V::x), B(self, V::y), bdl::Value(1.0),
-         bdl::Value(16777215.0));
+  if (My(self, V::revivetime) > 0.0) {
+    c.Call(F::effect_create_above, bdl::Value(4.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
+           bdl::Value(16777215.0));
     return;
   }
-  if (bdl::Equal(B(self, V::room), double(asset::kControlsRoom))) SetMy(self, V::grenades, 1.0);
-  if (bdl::GreaterEq(My(self, V::stam), My(self, V::maxstam))) SetMy(self, V::stam, My(self, V::maxstam));
-  if (bdl::LessEq(My(self, V::stam), 0.0)) SetMy(self, V::stam, 0.0);
+  if (Own(self, V::room) == double(asset::kControlsRoom)) SetMy(self, V::grenades, 1.0);
+  if (My(self, V::stam) >= My(self, V::maxstam)) SetMy(self, V::stam, My(self, V::maxstam));
+  if (My(self, V::stam) <= 0.0) SetMy(self, V::stam, 0.0);
   // a timed shield is held full until its time runs out
   if (bdl::Truth(My(self, V::shieldOnTimer))) {
     SubMy(self, V::shieldTimer, 1.0);
     SetMy(self, V::shieldhp, My(self, V::shieldhpmax));
-    if (bdl::LessEq(My(self, V::shieldTimer), 0.0)) SetMy(self, V::hasShield, false);
+    if (My(self, V::shieldTimer) <= 0.0) SetMy(self, V::hasShield, false);
   }
   // the class's step script, by the slot's chosen class: nine tests, each
   // reading the class anew
   for (int id = 1; id <= 9; ++id)
-    if (bdl::Equal(GetGlobal(s.classId), double(id))) Run(s.classSteps[id - 1], self, other);
+    if (GetGlobal(s.classId) == double(id)) c.Run(s.classSteps[id - 1]);
 }
 
 void ExtraSlotDestroy(CInstance* self, CInstance* other, const ExtraSlot& s) {
-  if (!bdl::Greater(GetGlobal(V::players), double(s.slot - 1))) return;
+  const bdl::Ctx c{self, other};
+  if (!(GetGlobal(V::players) > double(s.slot - 1))) return;
   SetMy(self, V::i, CreateHere(self, other, obj::kPlayerDead));
   SetOn(self, other, My(self, V::i), V::forplayer, double(s.slot));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_playerDeathLogic, self, other, ignored, bdl::Value(double(s.slot)), Bool(true));
+  c.Run(bdl_Script_scr_playerDeathLogic, bdl::Value(double(s.slot)), Bool(true));
 }
 
 }  // namespace

@@ -8,12 +8,13 @@ using namespace game;
 
 void bdl_Object_obj_playershield_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playershield_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetMy(self, V::life, 120.0);
-  Set(self, other, SelfTarget(), V::image_xscale, 1.2);
-  Set(self, other, SelfTarget(), V::image_yscale, 1.2);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(spr::kShield));
-  Set(self, other, SelfTarget(), V::image_index, Call(F::irandom, self, other, bdl::Value(2.0)));
+  SetOwn(self, V::image_xscale, 1.2);
+  SetOwn(self, V::image_yscale, 1.2);
+  SetOwn(self, V::sprite_index, Sprite(spr::kShield));
+  SetOwn(self, V::image_index, c.Call(F::irandom, bdl::Value(2.0)));
   SetMy(self, V::reduction, 0.0);
   SetMy(self, V::damage, 0.0);
   SetMy(self, V::playerid, 0.0);
@@ -26,15 +27,17 @@ void bdl_Object_obj_playershield_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_playershield_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playershield_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_playershield_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_playershield_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  auto here = [&](V v) { return Get(self, other, SelfTarget(), v); };
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), here(V::image_index), here(V::x), here(V::y),
-       here(V::image_xscale), here(V::image_yscale), here(V::image_angle), My(self, V::color), here(V::image_alpha));
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color),
+         Own(self, V::image_alpha));
 }

@@ -7,12 +7,11 @@ using namespace game;
 
 void bdl_Object_obj_round_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_round_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (bdl::GreaterEq(GetGlobal(V::kills), bdl::Sub(GetGlobal(V::req), 1.0)) &&
-      !bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kAdvanceRound)))) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kAdvanceRound));
+  if (GetGlobal(V::kills) >= GetGlobal(V::req) - 1.0 &&
+      !bdl::Truth(c.Call(F::instance_exists, Object(obj::kAdvanceRound)))) {
+    c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kAdvanceRound));
   }
 }
 

@@ -14,21 +14,22 @@ void bdl_Object_obj_score_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_score_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_score_Step_0");
-  auto playerAlive = [&] { return bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kParent))); };
+  const bdl::Ctx c{self, other};
+  auto playerAlive = [&] { return bdl::Truth(c.Call(F::instance_exists, Object(obj::kParent))); };
   BDL_LINE(1);
   if (!playerAlive()) {
-    SetMy(self, V::cooldown, bdl::Sub(My(self, V::cooldown), 1.0));
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+    SetMy(self, V::cooldown, My(self, V::cooldown) - 1.0);
+    if (My(self, V::cooldown) <= 0.0) {
       SetGlobal(V::points, 0.0);
-      Call(F::room_restart, self, other);
+      c.Call(F::room_restart);
     }
   }
   BDL_LINE(2);
-  if (bdl::Greater(GetGlobal(V::points), GetGlobal(V::maxpoints))) SetGlobal(V::maxpoints, GetGlobal(V::points));
+  if (GetGlobal(V::points) > GetGlobal(V::maxpoints)) SetGlobal(V::maxpoints, GetGlobal(V::points));
   BDL_LINE(3);
-  SetMy(self, V::f, bdl::Sub(My(self, V::f), 1.0));
-  if (bdl::LessEq(My(self, V::f), 0.0) && playerAlive()) {
-    SetGlobal(V::points, bdl::Add(GetGlobal(V::points), 1.0));
+  SetMy(self, V::f, My(self, V::f) - 1.0);
+  if (My(self, V::f) <= 0.0 && playerAlive()) {
+    SetGlobal(V::points, GetGlobal(V::points) + 1.0);
     SetMy(self, V::f, 30.0);
   }
 }

@@ -7,8 +7,9 @@ using namespace game;
 
 void bdl_Object_obj_slowtime_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_slowtime_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::alarm_set, self, other, bdl::Value(0.0), bdl::Value(1.0));
+  c.Call(F::alarm_set, bdl::Value(0.0), bdl::Value(1.0));
   SetMy(self, V::slowtime, 300.0);
 }
 
@@ -20,25 +21,23 @@ void bdl_Object_obj_slowtime_Alarm_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_slowtime_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_slowtime_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::slowtime, bdl::Sub(My(self, V::slowtime), 1.0));
+  SetMy(self, V::slowtime, My(self, V::slowtime) - 1.0);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::slowtime), 0.0)) Call(F::room_goto, self, other, RoomRef(room::kPreShop));
+  if (My(self, V::slowtime) <= 0.0) c.Call(F::room_goto, RoomRef(room::kPreShop));
 }
 
 void bdl_Object_obj_slowtime_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_slowtime_Draw_64");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bdl::Value slowtime = My(self, V::slowtime);
-  bdl::Value text = Call(F::string, self, other, Call(F::round, self, other, bdl::Div(slowtime, 60.0)));
+  bdl::Value text = c.Call(F::string, c.Call(F::round, slowtime / 60.0));
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size, self, other, ignored,
-                  bdl::Sub(bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0), 60.0),
-                  bdl::Sub(bdl::Div(Get(self, other, SelfTarget(), V::room_height), 2.0), 60.0), text, bdl::Value(0.0),
-                  bdl::Value(5.0));
+  c.Run(bdl_Script_scr_outline_text_size, Own(self, V::room_width) / 2.0 - 60.0, Own(self, V::room_height) / 2.0 - 60.0,
+        text, bdl::Value(0.0), bdl::Value(5.0));
   BDL_LINE(3);
-  if (bdl::Equal(bdl::Mod(slowtime, bdl::Value(60.0)), 0.0) && bdl::NotEqual(slowtime, 0.0) &&
-      bdl::NotEqual(slowtime, 300.0))
-    bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(snd::kCountdownTick));
+  if (slowtime % bdl::Value(60.0) == 0.0 && slowtime != 0.0 && slowtime != 300.0)
+    c.Run(bdl_Script_scr_hurtsound, Sound(snd::kCountdownTick));
 }

@@ -13,72 +13,63 @@ using namespace game;
 
 namespace {
 constexpr int32_t kSlashArc = 582, kSlashSound = 28, kSlashCrit = 441, kSlashEnemy = 87, kSlashPlayer = 97;
-bdl::Value SlashB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetSlashB(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
 }  // namespace
 
 // The pop-up of a critical slash at the instance of `object` nearest to it
 // (shared with the free-roam sword's slash).
 void SlashCritPopup(CInstance* self, CInstance* other, int32_t object) {
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(object))))
-    SetMy(self, V::i,
-          Call(F::instance_nearest, self, other, SlashB(self, other, V::x), SlashB(self, other, V::y), Object(object)));
-  if (bdl::Truth(
-          Call(F::place_meeting, self, other, SlashB(self, other, V::x), SlashB(self, other, V::y), Object(object))) &&
+  const bdl::Ctx c{self, other};
+  if (bdl::Truth(c.Call(F::instance_exists, Object(object))))
+    SetMy(self, V::i, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(object)));
+  if (bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(object))) &&
       bdl::Truth(My(self, V::crit))) {
     const bdl::Value i = My(self, V::i);
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, i, V::x),
-                    Get(self, other, i, V::y), Object(kSlashCrit));
+    c.Run(bdl_Script_instance_create, Get(self, other, i, V::x), Get(self, other, i, V::y), Object(kSlashCrit));
   }
 }
 
 void bdl_Object_obj_sward_hitbox_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sward_hitbox_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::life, 1.0);
   const double odds = 20;
-  SetMy(self, V::pierce,
-        bdl::Add(bdl::Add(20.0, bdl::Mul(8.0, GetGlobal(V::penlvl))), bdl::Mul(8.0, GetGlobal(V::gunlvl))));
-  const bdl::Value s = bdl::Mul(GetGlobal(V::critbonus), 0.35);
-  SetSlashB(self, other, V::image_xscale, bdl::Mul(3.2, s));
-  SetSlashB(self, other, V::image_yscale, bdl::Mul(2.8, s));
+  SetMy(self, V::pierce, 20.0 + 8.0 * GetGlobal(V::penlvl) + 8.0 * GetGlobal(V::gunlvl));
+  const bdl::Value s = GetGlobal(V::critbonus) * 0.35;
+  SetOwn(self, V::image_xscale, 3.2 * s);
+  SetOwn(self, V::image_yscale, 2.8 * s);
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::color, 8388736.0);
   SetMy(self, V::home, false);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kSlashSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kSlashSound));
   SetMy(self, V::crit, false);
-  if (bdl::Equal(Call(F::irandom_range, self, other, bdl::Value(1.0), bdl::Value(odds)), odds))
-    SetMy(self, V::crit, true);
+  if (c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(odds)) == odds) SetMy(self, V::crit, true);
   SetMy(self, V::playerid, 0.0);
   BDL_LINE(8);
   static const double kSlashColours[10] = {65535, 4235519, 255, 32768, 65280, 8388608, 8388736, 128, 16711935, 0};
   for (int level = 1; level <= 10; ++level)
-    if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) SetMy(self, V::color, kSlashColours[level - 1]);
-  SetSlashB(self, other, V::mask_index, SlashB(self, other, V::sprite_index));
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), SlashB(self, other, V::sprite_index), My(self, V::pierce),
-                  SlashB(self, other, V::image_xscale), SlashB(self, other, V::image_yscale), Bool(false));
+    if (GetGlobal(V::gunlvl) == double(level)) SetMy(self, V::color, kSlashColours[level - 1]);
+  SetOwn(self, V::mask_index, Own(self, V::sprite_index));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), My(self, V::home),
+        Own(self, V::sprite_index), My(self, V::pierce), Own(self, V::image_xscale), Own(self, V::image_yscale),
+        Bool(false));
   BDL_LINE(11);
-  SetSlashB(self, other, V::image_xscale, bdl::Add(3.2, s));
-  SetSlashB(self, other, V::image_yscale, bdl::Add(2.8, s));
-  SetMy(self, V::iimage_xscale, bdl::Add(2.0, s));
-  SetMy(self, V::iimage_yscale, bdl::Add(1.75, s));
+  SetOwn(self, V::image_xscale, 3.2 + s);
+  SetOwn(self, V::image_yscale, 2.8 + s);
+  SetMy(self, V::iimage_xscale, 2.0 + s);
+  SetMy(self, V::iimage_yscale, 1.75 + s);
 }
 
 void bdl_Object_obj_sward_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sward_hitbox_Step_0");
-  SetSlashB(self, other, V::image_speed, bdl::Value(1.0));
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life),
-                  0.0)) {  // the mask covers nothing from now on
-    SetSlashB(self, other, V::image_xscale, bdl::Value(0.0));
-    SetSlashB(self, other, V::image_yscale, bdl::Value(0.0));
-    SetSlashB(self, other, V::image_alpha, bdl::Sub(SlashB(self, other, V::image_alpha), 0.1));
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_speed, bdl::Value(1.0));
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) {  // the mask covers nothing from now on
+    SetOwn(self, V::image_xscale, bdl::Value(0.0));
+    SetOwn(self, V::image_yscale, bdl::Value(0.0));
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 0.1);
   }
-  if (bdl::LessEq(My(self, V::life), -10.0)) Call(F::instance_destroy, self, other);
+  if (My(self, V::life) <= -10.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_sward_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {
@@ -89,13 +80,14 @@ void bdl_Object_obj_sward_hitbox_Collision_obj_enemy(CInstance* self, CInstance*
 void bdl_Object_obj_sward_hitbox_Collision_obj_parent(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sward_hitbox_Collision_obj_parent");
   if (!bdl::Truth(GetGlobal(V::teamattack))) return;
-  if (!bdl::NotEqual(bdl::GetVar(other, Var(V::playerid)), My(self, V::playerid))) return;
+  if (bdl::GetVar(other, Var(V::playerid)) == My(self, V::playerid)) return;
   SlashCritPopup(self, other, kSlashPlayer);
 }
 
 void bdl_Object_obj_sward_hitbox_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sward_hitbox_Draw_0");
-  Call(F::draw_sprite_ext, self, other, Sprite(kSlashArc), SlashB(self, other, V::image_index),
-       SlashB(self, other, V::x), SlashB(self, other, V::y), My(self, V::iimage_xscale), My(self, V::iimage_yscale),
-       SlashB(self, other, V::image_angle), My(self, V::color), SlashB(self, other, V::image_alpha));
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_sprite_ext, Sprite(kSlashArc), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         My(self, V::iimage_xscale), My(self, V::iimage_yscale), Own(self, V::image_angle), My(self, V::color),
+         Own(self, V::image_alpha));
 }

@@ -8,12 +8,13 @@ using namespace game;
 
 void bdl_Object_obj_sword_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_Create_0");
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_sword_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_Step_0");
-  if (!bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target)))) return;
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_sword_sprites, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return;
+  c.Run(bdl_Script_scr_sword_sprites);
 }

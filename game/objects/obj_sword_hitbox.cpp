@@ -12,46 +12,42 @@ void SlashCritPopup(CInstance* self, CInstance* other,
 
 namespace {
 constexpr int32_t kFreeSlashArc = 582, kFreeSlashSound = 28, kFreeSlashEnemy = 87;
-bdl::Value FreeSlashB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
 }  // namespace
 
 void bdl_Object_obj_sword_hitbox_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_hitbox_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::life, 1.0);
-  const bdl::Value odds = bdl::Sub(30.0, bdl::Mul(GetGlobal(V::critbonus), 5.0));
-  SetMy(self, V::pierce,
-        bdl::Add(bdl::Add(20.0, bdl::Mul(8.0, GetGlobal(V::penlvl))), bdl::Mul(8.0, GetGlobal(V::gunlvl))));
-  Set(self, other, SelfTarget(), V::image_xscale, 1.6);
-  Set(self, other, SelfTarget(), V::image_yscale, 1.4);
+  const bdl::Value odds = 30.0 - GetGlobal(V::critbonus) * 5.0;
+  SetMy(self, V::pierce, 20.0 + 8.0 * GetGlobal(V::penlvl) + 8.0 * GetGlobal(V::gunlvl));
+  SetOwn(self, V::image_xscale, 1.6);
+  SetOwn(self, V::image_yscale, 1.4);
   SetMy(self, V::color, 8388736.0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kFreeSlashSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kFreeSlashSound));
   SetMy(self, V::crit, false);
   SetMy(self, V::damage, 1.0);
-  if (bdl::Equal(Call(F::irandom_range, self, other, bdl::Value(1.0), odds), odds)) SetMy(self, V::crit, true);
+  if (c.Call(F::irandom_range, bdl::Value(1.0), odds) == odds) SetMy(self, V::crit, true);
   SetMy(self, V::playerid, 0.0);
-  Set(self, other, SelfTarget(), V::mask_index, FreeSlashB(self, other, V::sprite_index));
+  SetOwn(self, V::mask_index, Own(self, V::sprite_index));
   // home is never given a value here; the projectile start copies whatever it
   // holds
-  bdl::CallScript(bdl_Script_scr_bulletini, self, other, ignored, My(self, V::damage), My(self, V::life),
-                  My(self, V::playerid), My(self, V::home), FreeSlashB(self, other, V::sprite_index),
-                  My(self, V::pierce), FreeSlashB(self, other, V::image_xscale),
-                  FreeSlashB(self, other, V::image_yscale), Bool(true));
+  c.Run(bdl_Script_scr_bulletini, My(self, V::damage), My(self, V::life), My(self, V::playerid), My(self, V::home),
+        Own(self, V::sprite_index), My(self, V::pierce), Own(self, V::image_xscale), Own(self, V::image_yscale),
+        Bool(true));
 }
 
 void bdl_Object_obj_sword_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_hitbox_Step_0");
-  Set(self, other, SelfTarget(), V::image_speed, 1.0);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::Greater(My(self, V::df_growtime), 0.0)) {
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_speed, 1.0);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::df_growtime) > 0.0) {
     const bdl::Value factor = My(self, V::df_factor);
-    Set(self, other, SelfTarget(), V::image_xscale,
-        bdl::Add(FreeSlashB(self, other, V::image_xscale), bdl::Div(My(self, V::dfxscale), factor)));
-    Set(self, other, SelfTarget(), V::image_yscale,
-        bdl::Add(FreeSlashB(self, other, V::image_yscale), bdl::Div(My(self, V::dfyscale), factor)));
-    SetMy(self, V::df_growtime, bdl::Sub(My(self, V::df_growtime), 1.0));
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + My(self, V::dfxscale) / factor);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + My(self, V::dfyscale) / factor);
+    SetMy(self, V::df_growtime, My(self, V::df_growtime) - 1.0);
   }
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_sword_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {
@@ -61,8 +57,8 @@ void bdl_Object_obj_sword_hitbox_Collision_obj_enemy(CInstance* self, CInstance*
 
 void bdl_Object_obj_sword_hitbox_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sword_hitbox_Draw_0");
-  Call(F::draw_sprite_ext, self, other, Sprite(kFreeSlashArc), FreeSlashB(self, other, V::image_index),
-       FreeSlashB(self, other, V::x), FreeSlashB(self, other, V::y), FreeSlashB(self, other, V::image_xscale),
-       FreeSlashB(self, other, V::image_yscale), FreeSlashB(self, other, V::image_angle), My(self, V::color),
-       FreeSlashB(self, other, V::image_alpha));
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_sprite_ext, Sprite(kFreeSlashArc), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color),
+         Own(self, V::image_alpha));
 }

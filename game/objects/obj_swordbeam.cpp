@@ -8,55 +8,59 @@ using namespace game;
 
 namespace {
 constexpr int32_t kBeamShotSound = 12;
-bdl::Value BeamB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-bdl::Value BeamDraw(CInstance* self, CInstance* other) { return Call(F::irandom, self, other, bdl::Value(20.0)); }
+bdl::Value BeamDraw(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom, bdl::Value(20.0));
+}
 void BeamPhase(CInstance* self, CInstance* other, double by) {
-  Set(self, other, SelfTarget(), V::image_xscale, bdl::Add(BeamB(self, other, V::image_xscale), by));
-  Set(self, other, SelfTarget(), V::image_yscale, bdl::Add(BeamB(self, other, V::image_yscale), by));
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + by);
+  SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + by);
   const bdl::Value randoms = My(self, V::randoms);
-  Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(BeamB(self, other, V::x), randoms),
-       bdl::Add(BeamB(self, other, V::y), randoms), bdl::Value(2.0), bdl::Value(8388736.0));
+  c.Call(F::effect_create_above, bdl::Value(7.0), Own(self, V::x) + randoms, Own(self, V::y) + randoms, bdl::Value(2.0),
+         bdl::Value(8388736.0));
 }
 }  // namespace
 
 void bdl_Object_obj_swordbeam_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_swordbeam_Create_0");
+  const bdl::Ctx c{self, other};
   SetMy(self, V::home, false);
-  SetMy(self, V::pierce, bdl::Mul(GetGlobal(V::penlvl), 5.0));
+  SetMy(self, V::pierce, GetGlobal(V::penlvl) * 5.0);
   SetMy(self, V::damage, 3.0);
   SetMy(self, V::phase, 1.0);
   const bdl::Value less = BeamDraw(self, other);  // the first draw is taken off, the second added
   const bdl::Value more = BeamDraw(self, other);
-  SetMy(self, V::inc, bdl::Add(bdl::Sub(25.0, less), more));
-  Set(self, other, SelfTarget(), V::image_xscale, 1.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 1.0);
+  SetMy(self, V::inc, 25.0 - less + more);
+  SetOwn(self, V::image_xscale, 1.0);
+  SetOwn(self, V::image_yscale, 1.0);
   SetMy(self, V::functionGun, false);
   const bdl::Value first = BeamDraw(self, other);
   const bdl::Value second = BeamDraw(self, other);
-  SetMy(self, V::randoms, bdl::Sub(first, second));
+  SetMy(self, V::randoms, first - second);
   SetMy(self, V::f, My(self, V::inc));
-  Call(F::audio_play_sound, self, other, Sound(kBeamShotSound), bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(kBeamShotSound), bdl::Value(1.0), Bool(false));
   SetMy(self, V::playerid, 0.0);
 }
 
 void bdl_Object_obj_swordbeam_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_swordbeam_Step_0");
-  SetMy(self, V::f, bdl::Sub(My(self, V::f), 1.0));
-  if (bdl::Equal(My(self, V::phase), 1.0)) BeamPhase(self, other, 0.05);
-  if (bdl::Equal(My(self, V::phase), 2.0)) BeamPhase(self, other, -0.05);
-  if (bdl::LessEq(My(self, V::f), 0.0)) {
-    SetMy(self, V::phase, bdl::Add(My(self, V::phase), 1.0));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::f, My(self, V::f) - 1.0);
+  if (My(self, V::phase) == 1.0) BeamPhase(self, other, 0.05);
+  if (My(self, V::phase) == 2.0) BeamPhase(self, other, -0.05);
+  if (My(self, V::f) <= 0.0) {
+    SetMy(self, V::phase, My(self, V::phase) + 1.0);
     SetMy(self, V::f, My(self, V::inc));
-    if (bdl::Greater(My(self, V::phase), 2.0)) SetMy(self, V::phase, 1.0);
+    if (My(self, V::phase) > 2.0) SetMy(self, V::phase, 1.0);
   }
-  bdl::Value ignored;
-  if (bdl::Truth(GetGlobal(V::homing))) bdl::CallScript(bdl_Script_scr_homing, self, other, ignored);
-  SetMy(self, V::life, bdl::Sub(My(self, V::life), 1.0));
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (bdl::Truth(GetGlobal(V::homing))) c.Run(bdl_Script_scr_homing);
+  SetMy(self, V::life, My(self, V::life) - 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_swordbeam_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_swordbeam_Destroy_0");
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_proj_disperse, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_proj_disperse);
 }

@@ -16,33 +16,24 @@ constexpr int32_t kStartSprite = 123, kSpecialIcon = 559;
 constexpr int32_t kControlsRoom = 4;
 }  // namespace asset
 
-// A builtin variable of self (x, y, object_index, ...).
-inline bdl::Value B(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-inline void SetB(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-inline void SetB(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-// self.v += amount (and -=), for instance variables.
-inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
-inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
-inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
-inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Sub(My(self, v), amount)); }
-
 inline bool Exists(CInstance* self, CInstance* other, int32_t object) {
-  return bdl::Truth(Call(F::instance_exists, self, other, Object(object)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::instance_exists, Object(object)));
 }
 // The instance of the object nearest to the player's own position (noone when there is none).
 inline bdl::Value Nearest(CInstance* self, CInstance* other, int32_t object) {
-  return Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y), Object(object));
+  const bdl::Ctx c{self, other};
+  return c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(object));
 }
 // An instance of the object created at the player's position; the new instance.
 inline bdl::Value CreateHere(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, B(self, V::x), B(self, V::y), Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
 // The guard and shield filter: true when the amount is to be taken off hp.
 inline bool PassesShield(CInstance* self, CInstance* other, const RValue& amount) {
-  bdl::Value passes;
-  bdl::CallScript(bdl_Script_scr_checkshield, self, other, passes, amount);
+  const bdl::Ctx c{self, other};
+  bdl::Value passes = c.Run(bdl_Script_scr_checkshield, amount);
   return bdl::Truth(passes);
 }
 inline bool PassesShield(CInstance* self, CInstance* other, double amount) {
@@ -51,61 +42,59 @@ inline bool PassesShield(CInstance* self, CInstance* other, double amount) {
 inline void Splash(CInstance* self, CInstance* other) { CreateHere(self, other, asset::kBlood); }
 // The hurt sound restarted (scr_hurtsound) or started beside any copy already playing.
 inline void HurtSound(CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(asset::kHurtSound));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_hurtsound, Sound(asset::kHurtSound));
 }
 inline void HurtSoundCopy(CInstance* self, CInstance* other) {
-  Call(F::audio_play_sound, self, other, Sound(asset::kHurtSound), bdl::Value(1.0), Bool(false));
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_play_sound, Sound(asset::kHurtSound), bdl::Value(1.0), Bool(false));
 }
 // The immediate death of the events that test it: at hp <= 0 the player is destroyed at once.
 inline void DeathTest(CInstance* self, CInstance* other) {
-  if (bdl::LessEq(My(self, V::hp), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
 }
 // The slot of a player object: 1 to 4 for the slot objects, 0 for any other.
 inline int Slot(CInstance* self) {
-  const bdl::Value object = B(self, V::object_index);
+  const bdl::Value object = Own(self, V::object_index);
   const int32_t kSlots[4] = {obj::kPlayer, asset::kPlayer2, asset::kPlayer3, asset::kPlayer4};
   for (int slot = 0; slot < 4; ++slot)
-    if (bdl::Equal(object, double(kSlots[slot]))) return slot + 1;
+    if (object == double(kSlots[slot])) return slot + 1;
   return 0;
 }
 // The thrown-out routine of the slot (none for slot 0).
 inline void ThrowBack(CInstance* self, CInstance* other, int slot) {
+  const bdl::Ctx c{self, other};
   static const TScriptRoutine kThrow[4] = {bdl_Script_scr_hitplayer, bdl_Script_scr_hitplayer2,
                                            bdl_Script_scr_hitplayer3, bdl_Script_scr_hitplayer4};
   if (slot < 1 || slot > 4) return;
-  bdl::Value ignored;
-  bdl::CallScript(kThrow[slot - 1], self, other, ignored);
-}
-// A script with no arguments whose result is not used.
-inline void Run(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
+  c.Run(kThrow[slot - 1]);
 }
 // Push away from a point: ynb = (y - py) / k, then xnb = (x - px) / k.
 inline void PushFrom(CInstance* self, const RValue& px, const RValue& py, double k) {
-  SetMy(self, V::ynb, bdl::Div(bdl::Sub(B(self, V::y), py), k));
-  SetMy(self, V::xnb, bdl::Div(bdl::Sub(B(self, V::x), px), k));
+  SetMy(self, V::ynb, (Own(self, V::y) - py) / k);
+  SetMy(self, V::xnb, (Own(self, V::x) - px) / k);
 }
 
 // The ghost's drain: g = the nearest ghost; the weaker it is, the larger the share of its damage
 // taken off hp directly, with a spark of the band's colour at a random offset (x drawn first).
 // False, with nothing done, for a ghost above three quarters of its health.
 inline bool GhostDrain(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   SetMy(self, V::g, Nearest(self, other, obj::kGhost));
   const bdl::Value g = My(self, V::g);
   struct Band {
     double atMost, share, colour;
   };
   static const Band kBands[] = {{0.1, 0.5, 0}, {0.25, 0.3, 12632256}, {0.5, 0.2, 32896}, {0.75, 0.1, 255}};
-  const bdl::Value fraction = bdl::Div(GetOn(self, other, g, V::hp), GetOn(self, other, g, V::maxhp));
+  const bdl::Value fraction = GetOn(self, other, g, V::hp) / GetOn(self, other, g, V::maxhp);
   for (const Band& band : kBands) {
-    if (!bdl::LessEq(fraction, band.atMost)) continue;
-    SubMy(self, V::hp, bdl::Mul(GetOn(self, other, g, V::damage), band.share));
-    const bdl::Value dx = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    const bdl::Value dy = Call(F::irandom_range, self, other, bdl::Value(-10.0), bdl::Value(10.0));
-    Call(F::effect_create_above, self, other, bdl::Value(7.0), bdl::Add(B(self, V::x), dx), bdl::Add(B(self, V::y), dy),
-         bdl::Value(1.0), bdl::Value(band.colour));
+    if (!(fraction <= band.atMost)) continue;
+    SubMy(self, V::hp, GetOn(self, other, g, V::damage) * band.share);
+    const bdl::Value dx = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
+    const bdl::Value dy = c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
+    c.Call(F::effect_create_above, bdl::Value(7.0), Own(self, V::x) + dx, Own(self, V::y) + dy, bdl::Value(1.0),
+           bdl::Value(band.colour));
     return true;
   }
   return false;

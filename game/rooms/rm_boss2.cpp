@@ -8,12 +8,11 @@ void bdl_Room_rm_boss2_Create(CInstance* self, CInstance* other) { game::BossMus
 // Its placed instances' creation code, by placement.
 void bdl_RoomCC_rm_boss2_0_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_boss2_0_Create");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kBossEnd));
+  c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kBossEnd));
   BDL_LINE(2);
-  SetMy(self, V::maxhp, bdl::Mul(1000.0, GetGlobal(V::difficulty)));
+  SetMy(self, V::maxhp, 1000.0 * GetGlobal(V::difficulty));
   SetMy(self, V::hp, My(self, V::maxhp));
   SetMy(self, V::df_money, 0.0);
   SetMy(self, V::df_gold, 3.0);

@@ -16,6 +16,7 @@ constexpr int32_t kRoomCredits = 36;
 
 void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Room_rm_initialize_Create");
+  const bdl::Ctx c{self, other};
   // Options, display, tax and revive defaults; the rooms the menu buttons return to.
   BDL_LINE(1);
   SetGlobal(V::Option_showbodyparts, true);
@@ -58,7 +59,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::p3controller, 2.0);
   SetGlobal(V::p4controller, 3.0);
   SetGlobal(V::incontrol, 0.0);
-  if (bdl::Equal(GetGlobal(V::p1keyboard), Bool(true))) {
+  if (GetGlobal(V::p1keyboard) == Bool(true)) {
     SetGlobal(V::p1controller, 4.0);
     SetGlobal(V::p2controller, 0.0);
     SetGlobal(V::p3controller, 1.0);
@@ -74,9 +75,9 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   SetGlobal(V::enemyAmount, 30.0);
   bdl::SetVar(self, Var(V::i), 0.0);
-  while (bdl::Less(bdl::GetVar(self, Var(V::i)), GetGlobal(V::enemyAmount))) {
+  while (bdl::GetVar(self, Var(V::i)) < GetGlobal(V::enemyAmount)) {
     bdl::SetVarElement(Global(), Var(V::enenmyKilledAmount), bdl::GetVar(self, Var(V::i)).AsInt32(), bdl::Num(0));
-    bdl::Value next = bdl::Add(bdl::GetVar(self, Var(V::i)), 1.0);
+    bdl::Value next = bdl::GetVar(self, Var(V::i)) + 1.0;
     bdl::SetVar(self, Var(V::i), next);
   }
 
@@ -154,10 +155,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::enemyHPMultiplier, 0.0);
   SetGlobal(V::maxEnemiesOnScreenMultiplier, 0.0);
   SetGlobal(V::enemySpeedMultiplier, 1.0);
-  {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_difficultyStatsApply, self, other, ignored);
-  }
+  { c.Run(bdl_Script_scr_difficultyStatsApply); }
 
   // Class selection, class unlocks and game modes.
   BDL_LINE(7);
@@ -205,7 +203,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   BDL_LINE(8);
   SetGlobal(V::teleporter, true);
   SetGlobal(V::teleporterlvl, 1.0);
-  SetGlobal(V::maxtelecooldown, bdl::Sub(420.0, bdl::Mul(60.0, GetGlobal(V::teleporterlvl))));
+  SetGlobal(V::maxtelecooldown, 420.0 - 60.0 * GetGlobal(V::teleporterlvl));
   SetGlobal(V::telecooldown, GetGlobal(V::maxtelecooldown));
 
   // Perk levels.
@@ -222,8 +220,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   // Gamepad dead zones, slots 0 to 3.
   BDL_LINE(10);
   for (double slot = 0; slot < 4; ++slot) {
-    bdl::Value ignored;
-    bdl::CallBuiltin(Fn(F::gamepad_set_axis_deadzone), self, other, ignored, bdl::Num(slot), bdl::Num(0.45));
+    c.Call(F::gamepad_set_axis_deadzone, bdl::Num(slot), bdl::Num(0.45));
   }
 
   // Achievements, feats, statistics and lifetime earnings.
@@ -247,6 +244,5 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   SetGlobal(V::globalusername, kNoName);
 
   BDL_LINE(13);
-  bdl::Value ignored;
-  bdl::CallBuiltin(Fn(F::room_goto_next), self, other, ignored);
+  c.Call(F::room_goto_next);
 }

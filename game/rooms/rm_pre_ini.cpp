@@ -5,15 +5,13 @@ using namespace game;
 
 void bdl_Room_rm_pre_ini_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Room_rm_pre_ini_Create");
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kNumber("1.4.56");
   static const bdl::ConstString kSuffix(" BETA 2023 Early Access");
   BDL_LINE(1);
   SetGlobal(V::versionNumber, kNumber);
   BDL_LINE(2);
-  bdl::Value text;
-  bdl::CallBuiltin(Fn(F::string), self, other, text, bdl::Add(GetGlobal(V::versionNumber), kSuffix));
-  SetGlobal(V::version, text);
+  SetGlobal(V::version, c.Call(F::string, GetGlobal(V::versionNumber) + kSuffix));
   BDL_LINE(3);
-  bdl::Value ignored;
-  bdl::CallBuiltin(Fn(F::room_goto_next), self, other, ignored);
+  c.Call(F::room_goto_next);
 }

@@ -6,80 +6,80 @@ using namespace game;
 void bdl_Room_rm_shop_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Room_rm_shop_Create");
   BDL_LINE(1);
-  SetGlobal(V::shopmodifier, bdl::Mul(0.4, bdl::Mul(1.0, bdl::Div(GetGlobal(V::difficulty), 2.0))));
+  SetGlobal(V::shopmodifier, 0.4 * (1.0 * (GetGlobal(V::difficulty) / 2.0)));
 }
 
 // Its placed instances' creation code, by placement.
 void bdl_RoomCC_rm_shop_1_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_1_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -3.0);
+  SetOwn(self, V::depth, -3.0);
 }
 
 void bdl_RoomCC_rm_shop_2_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_2_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -4.0);
+  SetOwn(self, V::depth, -4.0);
 }
 
 void bdl_RoomCC_rm_shop_3_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_3_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -2.0);
+  SetOwn(self, V::depth, -2.0);
 }
 
 void bdl_RoomCC_rm_shop_4_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_4_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -2.0);
+  SetOwn(self, V::depth, -2.0);
 }
 
 void bdl_RoomCC_rm_shop_5_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_5_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1.0);
+  SetOwn(self, V::depth, -1.0);
 }
 
 void bdl_RoomCC_rm_shop_6_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_6_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1.0);
+  SetOwn(self, V::depth, -1.0);
 }
 
 void bdl_RoomCC_rm_shop_7_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_7_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1.0);
+  SetOwn(self, V::depth, -1.0);
 }
 
 void bdl_RoomCC_rm_shop_8_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_8_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -2.0);
+  SetOwn(self, V::depth, -2.0);
 }
 
 void bdl_RoomCC_rm_shop_9_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_9_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -5.0);
+  SetOwn(self, V::depth, -5.0);
 }
 
 void bdl_RoomCC_rm_shop_10_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_10_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -4.0);
+  SetOwn(self, V::depth, -4.0);
 }
 
 void bdl_RoomCC_rm_shop_11_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_11_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -5.0);
+  SetOwn(self, V::depth, -5.0);
 }
 
 void bdl_RoomCC_rm_shop_12_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_12_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -3.0);
+  SetOwn(self, V::depth, -3.0);
 }
 
 void bdl_RoomCC_rm_shop_13_Create(CInstance* self, CInstance* other) {
@@ -91,7 +91,7 @@ void bdl_RoomCC_rm_shop_13_Create(CInstance* self, CInstance* other) {
 void bdl_RoomCC_rm_shop_14_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_shop_14_Create");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -4.0);
+  SetOwn(self, V::depth, -4.0);
 }
 
 void bdl_RoomCC_rm_shop_15_Create(CInstance* self, CInstance* other) {

@@ -11,7 +11,7 @@ void bdl_RoomCC_rm_title_classshop_0_Create(CInstance* self, CInstance* other) {
 
 void bdl_RoomCC_rm_title_classshop_1_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_RoomCC_rm_title_classshop_1_Create");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_uc_set_view_scale, self, other, ignored, bdl::Value(0.65));
+  c.Run(bdl_Script_uc_set_view_scale, bdl::Value(0.65));
 }

@@ -8,41 +8,40 @@ namespace game {
 // The survival arenas: the train state restarts, the arena music starts, and in mech mode
 // background slot 0 shows the mech arena.
 inline void ArenaStart(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   constexpr int32_t kMechBackground = 2;
   BDL_EVENT("arena start");
   BDL_LINE(1);
   SetGlobal(V::traincomp, false);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_music, self, other, ignored);
+  c.Run(bdl_Script_scr_music);
   BDL_LINE(3);
-  if (bdl::Equal(GetGlobal(V::mechmode), Bool(true)))
-    bdl::CallScript(bdl_Script___background_set, self, other, ignored, bdl::Value(2.0), bdl::Value(0.0),
-                    AssetRef(kMechBackground, REFTYPE_BACKGROUND));
+  if (GetGlobal(V::mechmode) == Bool(true))
+    c.Run(bdl_Script___background_set, bdl::Value(2.0), bdl::Value(0.0), AssetRef(kMechBackground, REFTYPE_BACKGROUND));
 }
 
 // The boss rooms: every sound stops and, unless muted, the boss music loops.
 inline void BossMusic(CInstance* self, CInstance* other) {
   BDL_EVENT("boss music");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::audio_stop_all, self, other);
+  c.Call(F::audio_stop_all);
   BDL_LINE(2);
   if (!bdl::Truth(GetGlobal(V::mute)))
-    Call(F::audio_play_sound, self, other, Sound(snd::kBossMusic), bdl::Value(10.0), Bool(true));
+    c.Call(F::audio_play_sound, Sound(snd::kBossMusic), bdl::Value(10.0), Bool(true));
 }
 
 // The title, player-count and game-over rooms: no grenades, and the one pause controller.
 inline void MenuRoomStart(CInstance* self, CInstance* other) {
   BDL_EVENT("menu room start");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   for (V grenades : {V::p1grenades, V::p2grenades, V::p3grenades, V::p4grenades}) SetGlobal(grenades, 0.0);
   BDL_LINE(2);
   // The room's code has no position of its own: the controller (drawn on the GUI layer) goes to
   // the room's origin.
-  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(obj::kPauseGameBetter)))) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, bdl::Value(0.0), bdl::Value(0.0),
-                    Object(obj::kPauseGameBetter));
+  if (!bdl::Truth(c.Call(F::instance_exists, Object(obj::kPauseGameBetter)))) {
+    c.Run(bdl_Script_instance_create, bdl::Value(0.0), bdl::Value(0.0), Object(obj::kPauseGameBetter));
   }
 }
 
@@ -53,13 +52,13 @@ inline void StartTransition(CInstance* self) {
 }
 
 // A menu room's front-most item.
-inline void InFront(CInstance* self, CInstance* other) { Set(self, other, SelfTarget(), V::depth, -1000.0); }
+inline void InFront(CInstance* self, CInstance* other) { SetOwn(self, V::depth, -1000.0); }
 
 // The walls that keep the cursors of a menu room inside it: one wall block stretched along each
 // edge, just outside the room.
 inline void MenuWallAlong(CInstance* self, CInstance* other, bool horizontal) {
-  Set(self, other, SelfTarget(), V::image_xscale, horizontal ? 42.0 : 1.0);
-  Set(self, other, SelfTarget(), V::image_yscale, horizontal ? 1.0 : 24.0);
+  SetOwn(self, V::image_xscale, horizontal ? 42.0 : 1.0);
+  SetOwn(self, V::image_yscale, horizontal ? 1.0 : 24.0);
 }
 
 }  // namespace game

@@ -6,11 +6,11 @@ using namespace game;
 
 RValue& bdl_Script___background_get(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script___background_get", 1);
-  bdl::Value record;
-  bdl::CallScript(bdl_Script___background_get_element, self, other, record, bdl::Arg(argc, argv, 1));
+  const bdl::Ctx c{self, other};
+  const bdl::Value record = c.Run(bdl_Script___background_get_element, bdl::Arg(argc, argv, 1));
   BDL_LINE(2);
-  return bdl::CallScript(bdl_Script___background_get_internal, self, other, result, bdl::Arg(argc, argv, 0),
-                         bdl::Arg(argc, argv, 1), record);
+  return bdl::Return(
+      result, c.Run(bdl_Script___background_get_internal, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), record));
 }
 
 GAME_BINDER(__background_get)

@@ -8,11 +8,12 @@ using namespace game;
 RValue& bdl_Script___background_get_internal(CInstance* self, CInstance* other, RValue& result, int argc,
                                              RValue** argv) {
   BDL_SCRIPT("bdl_Script___background_get_internal", 1);
+  const bdl::Ctx c{self, other};
   const RValue& property = bdl::Arg(argc, argv, 0);
   bdl::Value record = bdl::Arg(argc, argv, 2);
   if (bdl::Equal(bg::At(record, 0), -1.0) ||
-      !bdl::Truth(Call(F::layer_background_exists, self, other, bg::At(record, 1), bg::At(record, 0)))) {
-    bdl::CallScript(bdl_Script___background_get_element, self, other, record, bdl::Arg(argc, argv, 1));
+      !bdl::Truth(c.Call(F::layer_background_exists, bg::At(record, 1), bg::At(record, 0)))) {
+    record = c.Run(bdl_Script___background_get_element, bdl::Arg(argc, argv, 1));
     if (bdl::Equal(bg::At(record, 0), -1.0)) return bdl::Return(result, -1.0);
   }
   BDL_LINE(2);
@@ -32,13 +33,13 @@ RValue& bdl_Script___background_get_internal(CInstance* self, CInstance* other, 
       {F::layer_get_vspeed, true},              {F::layer_background_get_blend, false},
       {F::layer_background_get_alpha, false},
   };
-  for (int c = 0; c < 15; ++c) {
-    if (!bdl::Equal(property, double(c))) continue;
-    BDL_LINE(3 + c);
-    if (c == 1) return bdl::Return(result, foreground);
-    if (c == 5 || c == 6)
-      return bdl::Return(result, Call(kCodes[c].read, self, other, Call(F::layer_background_get_sprite, self, other, element)));
-    return bdl::Return(result, Call(kCodes[c].read, self, other, kCodes[c].ofLayer ? layer : element));
+  for (int code = 0; code < 15; ++code) {
+    if (!bdl::Equal(property, double(code))) continue;
+    BDL_LINE(3 + code);
+    if (code == 1) return bdl::Return(result, foreground);
+    if (code == 5 || code == 6)
+      return bdl::Return(result, c.Call(kCodes[code].read, c.Call(F::layer_background_get_sprite, element)));
+    return bdl::Return(result, c.Call(kCodes[code].read, kCodes[code].ofLayer ? layer : element));
   }
   return bdl::Return(result, -1.0);
 }

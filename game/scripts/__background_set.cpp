@@ -7,14 +7,14 @@ using namespace game;
 
 RValue& bdl_Script___background_set(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script___background_set", 1);
-  bdl::Value record, ignored;
-  bdl::CallScript(bdl_Script___background_get_element, self, other, record, bdl::Arg(argc, argv, 1));
+  const bdl::Ctx c{self, other};
+  const bdl::Value record = c.Run(bdl_Script___background_get_element, bdl::Arg(argc, argv, 1));
   BDL_LINE(2);
-  bdl::CallScript(bdl_Script___background_set_internal, self, other, ignored, bdl::Arg(argc, argv, 0),
-                  bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2), record);
+  c.Run(bdl_Script___background_set_internal, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2),
+        record);
   BDL_LINE(3);
-  return bdl::CallScript(bdl_Script___background_get_internal, self, other, result, bdl::Arg(argc, argv, 0),
-                         bdl::Arg(argc, argv, 1), record);
+  return bdl::Return(
+      result, c.Run(bdl_Script___background_get_internal, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), record));
 }
 
 GAME_BINDER(__background_set)

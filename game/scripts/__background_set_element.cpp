@@ -11,6 +11,7 @@ using namespace game;
 RValue& bdl_Script___background_set_element(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script___background_set_element", 1);
+  const bdl::Ctx c{self, other};
   auto arg = [&](int i) -> const RValue& { return bdl::Arg(argc, argv, i); };
   const RValue& slot = arg(0);
   bdl::Value least = 1000000000.0, greatest = -1000000000.0;
@@ -20,76 +21,75 @@ RValue& bdl_Script___background_set_element(CInstance* self, CInstance* other, R
   bdl::Value foregrounds = bg::Array({Bool(false), Bool(false), Bool(false), Bool(false), Bool(false), Bool(false),
                                       Bool(false), Bool(false)});
   bdl::Value colour = -1.0;
-  const bdl::Value layers = Call(F::layer_get_all, self, other);
+  const bdl::Value layers = c.Call(F::layer_get_all);
   const int32_t count = bg::Length(self, other, layers);
   for (int32_t i = 0; i < count; ++i) {
     const bdl::Value layer = bg::At(layers, i);
-    const bdl::Value name = Call(F::layer_get_name, self, other, layer);
+    const bdl::Value name = c.Call(F::layer_get_name, layer);
     const bool isForeground = bg::Contains(self, other, name, bg::ForegroundPrefix());
     if (isForeground || bg::Contains(self, other, name, bg::BackgroundPrefix())) {
       bdl::Value number;
       if (!bg::SlotOfName(self, other, name, isForeground ? bg::ForegroundPrefix() : bg::BackgroundPrefix(), &number))
         continue;
-      Objects().setElement(&slots, number.AsInt32(), &layer);
-      const bdl::Value flag = Bool(isForeground);
-      Objects().setElement(&foregrounds, number.AsInt32(), &flag);
+      bdl::SetElement(slots, number.AsInt32(), layer);
+      bdl::SetElement(foregrounds, number.AsInt32(), Bool(isForeground));
     } else if (bg::Contains(self, other, name, bg::ColourName())) {
       colour = layer;
     } else {
-      const bdl::Value d = Call(F::layer_get_depth, self, other, layer);
-      if (bdl::Less(d, least)) least = d;
-      if (bdl::Greater(d, greatest)) greatest = d;
+      const bdl::Value d = c.Call(F::layer_get_depth, layer);
+      if (d < least) least = d;
+      if (d > greatest) greatest = d;
     }
   }
   BDL_LINE(3);
-  greatest = bdl::Add(greatest, step + 1000);
-  least = bdl::Sub(least, step);
+  greatest = greatest + (step + 1000);
+  least = least - step;
   BDL_LINE(4);
-  greatest = Call(F::max, self, other, greatest, bdl::Value(2147483600.0));
-  least = Call(F::min, self, other, least, bdl::Value(-2147482000.0));
+  greatest = c.Call(F::max, greatest, bdl::Value(2147483600.0));
+  least = c.Call(F::min, least, bdl::Value(-2147482000.0));
   BDL_LINE(5);
   for (int32_t i = 0; i < 8; ++i) {
     const bdl::Value layer = bg::At(slots, i);
-    if (bdl::Equal(layer, -1.0)) continue;
-    const bdl::Value depth = bdl::Truth(bg::At(foregrounds, i)) ? bdl::Sub(least, double(i) * step)
-                                                                : bdl::Sub(bdl::Sub(greatest, step), double(i) * step);
-    Call(F::layer_depth, self, other, layer, depth);
+    if (layer == -1.0) continue;
+    const bdl::Value depth =
+        bdl::Truth(bg::At(foregrounds, i)) ? least - double(i) * step : greatest - step - double(i) * step;
+    c.Call(F::layer_depth, layer, depth);
   }
   BDL_LINE(6);
-  if (bdl::NotEqual(colour, -1.0)) Call(F::layer_depth, self, other, colour, greatest);
+  if (colour != -1.0) c.Call(F::layer_depth, colour, greatest);
   BDL_LINE(7);
   bdl::Value name, depth, old;
   if (bdl::Equal(slot, -1.0)) {
     name = bg::ColourName();
     depth = greatest;
     old = colour;
-  } else if (bdl::Equal(arg(2), Bool(true))) {
-    name = bdl::Add(bg::ForegroundPrefix(), Call(F::string, self, other, slot));
-    depth = bdl::Sub(least, bdl::Mul(slot, step));
+  } else if (arg(2) == Bool(true)) {
+    name = bdl::Add(bg::ForegroundPrefix(), c.Call(F::string, slot));
+    depth = least - bdl::Mul(slot, step);
     old = bg::At(slots, slot.AsInt32());
   } else {
-    name = bdl::Add(bg::BackgroundPrefix(), Call(F::string, self, other, slot));
-    depth = bdl::Sub(bdl::Sub(greatest, step), bdl::Mul(slot, step));
+    name = bdl::Add(bg::BackgroundPrefix(), c.Call(F::string, slot));
+    depth = greatest - step - bdl::Mul(slot, step);
     old = bg::At(slots, slot.AsInt32());
   }
   BDL_LINE(8);
-  if (bdl::NotEqual(old, -1.0)) Call(F::layer_destroy, self, other, old);
+  if (old != -1.0) c.Call(F::layer_destroy, old);
   BDL_LINE(9);
-  const bdl::Value layer = Call(F::layer_create, self, other, depth, name);
-  Call(F::layer_x, self, other, layer, arg(4));
-  Call(F::layer_y, self, other, layer, arg(5));
-  Call(F::layer_hspeed, self, other, layer, arg(11));
-  Call(F::layer_vspeed, self, other, layer, arg(12));
+  const bdl::Value layer = c.Call(F::layer_create, depth, name);
+  c.Call(F::layer_x, layer, arg(4));
+  c.Call(F::layer_y, layer, arg(5));
+  c.Call(F::layer_hspeed, layer, arg(11));
+  c.Call(F::layer_vspeed, layer, arg(12));
   BDL_LINE(10);
-  const bdl::Value element = Call(F::layer_background_create, self, other, layer, arg(3));
-  Call(F::layer_background_visible, self, other, element, arg(1));
-  Call(F::layer_background_htiled, self, other, element, arg(6));
-  Call(F::layer_background_vtiled, self, other, element, arg(7));
-  Call(F::layer_background_xscale, self, other, element, arg(8));
-  Call(F::layer_background_yscale, self, other, element, arg(9));
-  Call(F::layer_background_stretch, self, other, element, arg(10));
-  Call(F::layer_background_blend, self, other, element, arg(13));
-  Call(F::layer_background_alpha, self, other, element, arg(14));
+  const bdl::Value element = c.Call(F::layer_background_create, layer, arg(3));
+  c.Call(F::layer_background_visible, element, arg(1));
+  c.Call(F::layer_background_htiled, element, arg(6));
+  c.Call(F::layer_background_vtiled, element, arg(7));
+  c.Call(F::layer_background_xscale, element, arg(8));
+  c.Call(F::layer_background_yscale, element, arg(9));
+  c.Call(F::layer_background_stretch, element, arg(10));
+  c.Call(F::layer_background_blend, element, arg(13));
+  c.Call(F::layer_background_alpha, element, arg(14));
   BDL_LINE(11);
   return bdl::Return(result, bg::Array({element, layer}));
 }

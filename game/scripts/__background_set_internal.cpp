@@ -9,29 +9,29 @@ using namespace game;
 RValue& bdl_Script___background_set_internal(CInstance* self, CInstance* other, RValue& result, int argc,
                                              RValue** argv) {
   BDL_SCRIPT("bdl_Script___background_set_internal", 1);
+  const bdl::Ctx c{self, other};
   const RValue& property = bdl::Arg(argc, argv, 0);
   const RValue& value = bdl::Arg(argc, argv, 2);
   const RValue& record = bdl::Arg(argc, argv, 3);
   const bdl::Value element = bg::At(record, 0), layer = bg::At(record, 1), foreground = bg::At(record, 2);
-  if (bdl::Equal(element, -1.0)) return bdl::Return(result, -1.0);
+  if (element == -1.0) return bdl::Return(result, -1.0);
   BDL_LINE(2);
   if (bdl::Equal(property, 1.0)) {
-    if (bdl::NotEqual(Call(F::round, self, other, value), Call(F::round, self, other, foreground))) {
-      const bdl::Value visible = Call(F::layer_background_get_visible, self, other, element);
-      const bdl::Value sprite = Call(F::layer_background_get_sprite, self, other, element);
-      const bdl::Value htiled = Call(F::layer_background_get_htiled, self, other, element);
-      const bdl::Value vtiled = Call(F::layer_background_get_vtiled, self, other, element);
-      const bdl::Value stretch = Call(F::layer_background_get_stretch, self, other, element);
-      const bdl::Value blend = Call(F::layer_background_get_blend, self, other, element);
-      const bdl::Value alpha = Call(F::layer_background_get_alpha, self, other, element);
-      const bdl::Value xscale = Call(F::layer_background_get_xscale, self, other, element);
-      const bdl::Value yscale = Call(F::layer_background_get_yscale, self, other, element);
-      const bdl::Value x = Call(F::layer_get_x, self, other, layer), y = Call(F::layer_get_y, self, other, layer);
-      const bdl::Value hspeed = Call(F::layer_get_hspeed, self, other, layer);
-      const bdl::Value vspeed = Call(F::layer_get_vspeed, self, other, layer);
-      bdl::Value ignored;
-      bdl::CallScript(bdl_Script___background_set_element, self, other, ignored, bdl::Arg(argc, argv, 1), visible, value,
-                      sprite, x, y, htiled, vtiled, xscale, yscale, stretch, hspeed, vspeed, blend, alpha);
+    if (bdl::NotEqual(c.Call(F::round, value), c.Call(F::round, foreground))) {
+      const bdl::Value visible = c.Call(F::layer_background_get_visible, element);
+      const bdl::Value sprite = c.Call(F::layer_background_get_sprite, element);
+      const bdl::Value htiled = c.Call(F::layer_background_get_htiled, element);
+      const bdl::Value vtiled = c.Call(F::layer_background_get_vtiled, element);
+      const bdl::Value stretch = c.Call(F::layer_background_get_stretch, element);
+      const bdl::Value blend = c.Call(F::layer_background_get_blend, element);
+      const bdl::Value alpha = c.Call(F::layer_background_get_alpha, element);
+      const bdl::Value xscale = c.Call(F::layer_background_get_xscale, element);
+      const bdl::Value yscale = c.Call(F::layer_background_get_yscale, element);
+      const bdl::Value x = c.Call(F::layer_get_x, layer), y = c.Call(F::layer_get_y, layer);
+      const bdl::Value hspeed = c.Call(F::layer_get_hspeed, layer);
+      const bdl::Value vspeed = c.Call(F::layer_get_vspeed, layer);
+      c.Run(bdl_Script___background_set_element, bdl::Arg(argc, argv, 1), visible, value, sprite, x, y, htiled, vtiled,
+            xscale, yscale, stretch, hspeed, vspeed, blend, alpha);
     }
     return bdl::Return(result, -1.0);
   }
@@ -49,9 +49,9 @@ RValue& bdl_Script___background_set_internal(CInstance* self, CInstance* other, 
       {11, F::layer_hspeed, true},             {12, F::layer_vspeed, true},
       {13, F::layer_background_blend, false},  {14, F::layer_background_alpha, false},
   };
-  for (const Code& c : kCodes)
-    if (bdl::Equal(property, c.code)) {
-      Call(c.write, self, other, c.ofLayer ? layer : element, value);
+  for (const Code& entry : kCodes)
+    if (bdl::Equal(property, entry.code)) {
+      c.Call(entry.write, entry.ofLayer ? layer : element, value);
       break;
     }
   return bdl::Return(result, -1.0);

@@ -19,10 +19,9 @@ inline const bdl::ConstString& ColourName() {
 
 // A new array of the given values.
 inline bdl::Value Array(std::initializer_list<bdl::Value> items) {
-  bdl::Value out;
-  Objects().createArray(&out, int32_t(items.size()));
+  bdl::Value out = bdl::NewArray(int32_t(items.size()));
   int32_t i = 0;
-  for (const bdl::Value& v : items) Objects().setElement(&out, i++, &v);
+  for (const bdl::Value& v : items) bdl::SetElement(out, i++, v);
   return out;
 }
 // array[i]: the runtime's index errors for a bad index or a value that is no array.
@@ -32,20 +31,23 @@ inline bdl::Value At(const RValue& array, int32_t i) {
   return out;
 }
 inline int32_t Length(CInstance* self, CInstance* other, const RValue& array) {
-  return Call(F::array_length_1d, self, other, array).AsInt32();
+  const bdl::Ctx c{self, other};
+  return c.Call(F::array_length_1d, array).AsInt32();
 }
 
 // The slot a layer name stands for: the character after the prefix (position prefix length + 1),
 // as a number; false when the name has no such character.
 inline bool SlotOfName(CInstance* self, CInstance* other, const RValue& name, const RValue& prefix, bdl::Value* slot) {
-  bdl::Value at = bdl::Add(Call(F::string_length, self, other, prefix), 1.0);
-  bdl::Value ch = Call(F::string_char_at, self, other, name, at);
-  if (Call(F::string_length, self, other, ch).AsInt32() == 0) return false;
-  *slot = Call(F::real, self, other, ch);
+  const bdl::Ctx c{self, other};
+  bdl::Value at = c.Call(F::string_length, prefix) + 1.0;
+  bdl::Value ch = c.Call(F::string_char_at, name, at);
+  if (c.Call(F::string_length, ch).AsInt32() == 0) return false;
+  *slot = c.Call(F::real, ch);
   return true;
 }
 inline bool Contains(CInstance* self, CInstance* other, const RValue& name, const RValue& part) {
-  return bdl::Greater(Call(F::string_pos, self, other, part, name), 0.0);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::string_pos, part, name) > 0.0;
 }
 
 }  // namespace game::bg

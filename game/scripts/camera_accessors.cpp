@@ -238,10 +238,11 @@ GAME_BINDER(uc_get_y)
 // A new two-element array [flash_in_speed, flash_out_speed] on every call.
 RValue& bdl_Script_uc_get_flash_speed(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_uc_get_flash_speed", 14);
+  const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
-  bdl::Value speeds = Call(F::array_create, self, other, bdl::Value(2.0));
-  Call(F::array_set, self, other, speeds, bdl::Value(0.0), cam::Read(self, other, V::flash_in_speed));
-  Call(F::array_set, self, other, speeds, bdl::Value(1.0), cam::Read(self, other, V::flash_out_speed));
+  bdl::Value speeds = c.Call(F::array_create, bdl::Value(2.0));
+  c.Call(F::array_set, speeds, bdl::Value(0.0), cam::Read(self, other, V::flash_in_speed));
+  c.Call(F::array_set, speeds, bdl::Value(1.0), cam::Read(self, other, V::flash_out_speed));
   return bdl::Return(result, speeds);
 }
 GAME_BINDER(uc_get_flash_speed)

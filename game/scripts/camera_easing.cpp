@@ -25,16 +25,16 @@ RValue& bdl_Script_uc_wrap(CInstance* self, CInstance* other, RValue& result, in
   (void)self, (void)other;
   bdl::Value value = bdl::Arg(argc, argv, 0);
   const bdl::Value low = bdl::Arg(argc, argv, 1), high = bdl::Arg(argc, argv, 2);
-  if (!bdl::Less(low, high)) return bdl::Return(result, value);
-  const bdl::Value range = bdl::Sub(high, low);
+  if (!(low < high)) return bdl::Return(result, value);
+  const bdl::Value range = high - low;
   // Whole turns in one go first, so a far value costs no long loop; the loops then settle the
   // last turn with the runtime's comparisons.
   if (value.kind == VALUE_REAL && range.kind == VALUE_REAL && std::isfinite(value.val)) {
     const double turns = std::floor((value.val - low.AsReal()) / range.val);
     if (std::fabs(turns) > 1) value = value.val - (turns - std::copysign(1.0, turns)) * range.val;
   }
-  while (bdl::GreaterEq(value, high)) value = bdl::Sub(value, range);
-  while (bdl::Less(value, low)) value = bdl::Add(value, range);
+  while (value >= high) value = value - range;
+  while (value < low) value = value + range;
   return bdl::Return(result, value);
 }
 GAME_BINDER(uc_wrap)

@@ -11,19 +11,21 @@ bdl::Value Text(const char* text) {
 }
 
 bool Exists(CInstance* self, CInstance* other) {
-  return bdl::Truth(Call(F::instance_exists, self, other, CameraObject()));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::instance_exists, CameraObject()));
 }
 
 void Report(CInstance* self, CInstance* other, const RValue& message) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_uc_error_message, self, other, ignored, message);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_uc_error_message, message);
 }
 
 void Report(CInstance* self, CInstance* other, const char* message) { Report(self, other, Text(message)); }
 
 void ReportValue(CInstance* self, CInstance* other, const char* prefix, const RValue& value) {
-  const bdl::Value text = bdl::Add(Text(prefix), Call(F::string, self, other, value));
-  Report(self, other, bdl::Add(text, Text(".")));
+  const bdl::Ctx c{self, other};
+  const bdl::Value text = bdl::Add(Text(prefix), c.Call(F::string, value));
+  Report(self, other, text + Text("."));
 }
 
 bool Present(CInstance* self, CInstance* other) {
@@ -40,7 +42,7 @@ void Write(CInstance* self, CInstance* other, V v, const RValue& value) {
 void Write(CInstance* self, CInstance* other, V v, double value) { Write(self, other, v, bdl::Value(value)); }
 
 void WriteBuiltin(CInstance* self, CInstance* other, V v, const RValue& value) {
-  BDL_WITH(CameraObject()) { Set(self, other, SelfTarget(), v, value); }
+  BDL_WITH(CameraObject()) { SetOwn(self, v, value); }
 }
 
 bdl::Value InRange(CInstance* self, CInstance* other, const RValue& value, double lo, double hi, const char* message) {
@@ -62,19 +64,19 @@ RValue& Getter(CInstance* self, CInstance* other, RValue& result, V v) {
 }
 
 void SetSwitch(CInstance* self, CInstance* other, int argc, RValue** argv, V v, TScriptRoutine getter) {
+  const bdl::Ctx c{self, other};
   if (!Present(self, other)) return;
   if (argc > 0) {
     Write(self, other, v, InRange(self, other, *argv[0], 0, 1, kBadEnable));
     return;
   }
-  bdl::Value now;
-  bdl::CallScript(getter, self, other, now);
+  bdl::Value now = c.Run(getter);
   Write(self, other, v, Bool(!bdl::Truth(now)));
 }
 
 double Ease(CInstance* self, CInstance* other, double value, double goal, double amount) {
-  bdl::Value out;
-  bdl::CallScript(bdl_Script_uc_fixed_lerp, self, other, out, bdl::Value(value), bdl::Value(goal), bdl::Value(amount));
+  const bdl::Ctx c{self, other};
+  bdl::Value out = c.Run(bdl_Script_uc_fixed_lerp, bdl::Value(value), bdl::Value(goal), bdl::Value(amount));
   return out.AsReal();
 }
 

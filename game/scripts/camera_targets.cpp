@@ -8,16 +8,20 @@ using namespace game;
 namespace {
 bdl::Value List(CInstance* self, CInstance* other) { return cam::Read(self, other, V::cam_following_list); }
 bool Listed(CInstance* self, CInstance* other, const RValue& list, const RValue& entry) {
-  return bdl::NotEqual(Call(F::ds_list_find_index, self, other, list, entry), -1.0);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::ds_list_find_index, list, entry) != -1.0;
 }
 void Append(CInstance* self, CInstance* other, const RValue& list, const RValue& entry) {
-  Call(F::ds_list_set, self, other, list, Call(F::ds_list_size, self, other, list), entry);
+  const bdl::Ctx c{self, other};
+  c.Call(F::ds_list_set, list, c.Call(F::ds_list_size, list), entry);
 }
 bool Alive(CInstance* self, CInstance* other, const RValue& entry) {
-  return bdl::Truth(Call(F::instance_exists, self, other, entry));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::instance_exists, entry));
 }
 int32_t Length(CInstance* self, CInstance* other, const RValue& array) {
-  return Call(F::array_length_1d, self, other, array).AsInt32();
+  const bdl::Ctx c{self, other};
+  return c.Call(F::array_length_1d, array).AsInt32();
 }
 bdl::Value Element(const RValue& array, int32_t i) {
   bdl::Value e;
@@ -29,7 +33,8 @@ bdl::Value Element(const RValue& array, int32_t i) {
 // that names none) reports `nothingInArray`.
 template <typename Change>
 void EachGiven(CInstance* self, CInstance* other, const RValue& instances, const char* nothingInArray, Change change) {
-  if (bdl::Truth(Call(F::is_array, self, other, instances))) {
+  const bdl::Ctx c{self, other};
+  if (bdl::Truth(c.Call(F::is_array, instances))) {
     int32_t changed = 0;
     for (int32_t i = 0, n = Length(self, other, instances); i < n; ++i) {
       const bdl::Value e = Element(instances, i);
@@ -79,20 +84,20 @@ GAME_BINDER(uc_set_y)
 
 RValue& bdl_Script_uc_set_target_position(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_set_target_position", 14);
+  const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_uc_set_target_x, self, other, ignored, bdl::Arg(argc, argv, 0));
-  bdl::CallScript(bdl_Script_uc_set_target_y, self, other, ignored, bdl::Arg(argc, argv, 1));
+  c.Run(bdl_Script_uc_set_target_x, bdl::Arg(argc, argv, 0));
+  c.Run(bdl_Script_uc_set_target_y, bdl::Arg(argc, argv, 1));
   return result;
 }
 GAME_BINDER(uc_set_target_position)
 
 RValue& bdl_Script_uc_set_position(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_set_position", 14);
+  const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_uc_set_x, self, other, ignored, bdl::Arg(argc, argv, 0));
-  bdl::CallScript(bdl_Script_uc_set_y, self, other, ignored, bdl::Arg(argc, argv, 1));
+  c.Run(bdl_Script_uc_set_x, bdl::Arg(argc, argv, 0));
+  c.Run(bdl_Script_uc_set_y, bdl::Arg(argc, argv, 1));
   return result;
 }
 GAME_BINDER(uc_set_position)
@@ -102,14 +107,15 @@ GAME_BINDER(uc_set_position)
 RValue& bdl_Script_uc_set_instance_following_list(CInstance* self, CInstance* other, RValue& result, int argc,
                                                   RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_set_instance_following_list", 14);
+  const bdl::Ctx c{self, other};
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
   bdl::Value list = List(self, other);
-  if (bdl::Equal(list, -4.0)) {
-    list = Call(F::ds_list_create, self, other);
+  if (list == -4.0) {
+    list = c.Call(F::ds_list_create);
     cam::Write(self, other, V::cam_following_list, list);
   }
-  Call(F::ds_list_clear, self, other, list);
+  c.Call(F::ds_list_clear, list);
   EachGiven(self, other, instances, "CODE 03 - No instance/s found to add to the cam_following list.",
             [&](const RValue& e) {
               Append(self, other, list, e);
@@ -124,12 +130,12 @@ GAME_BINDER(uc_set_instance_following_list)
 RValue& bdl_Script_uc_add_instance_following_list(CInstance* self, CInstance* other, RValue& result, int argc,
                                                   RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_add_instance_following_list", 14);
+  const bdl::Ctx c{self, other};
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
   const bdl::Value list = List(self, other);
-  if (bdl::Equal(list, -4.0)) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_uc_set_instance_following_list, self, other, ignored, instances);
+  if (list == -4.0) {
+    c.Run(bdl_Script_uc_set_instance_following_list, instances);
     return result;
   }
   EachGiven(self, other, instances, cam::kNoneFound, [&](const RValue& e) {
@@ -146,17 +152,18 @@ GAME_BINDER(uc_add_instance_following_list)
 RValue& bdl_Script_uc_delete_instance_following_list(CInstance* self, CInstance* other, RValue& result, int argc,
                                                      RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_delete_instance_following_list", 14);
+  const bdl::Ctx c{self, other};
   const bdl::Value instances = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
   const bdl::Value list = List(self, other);
-  if (bdl::Equal(list, -4.0)) {
+  if (list == -4.0) {
     cam::Report(self, other, cam::kNoneFound);
     return result;
   }
   EachGiven(self, other, instances, cam::kNoneFound, [&](const RValue& e) {
-    const bdl::Value at = Call(F::ds_list_find_index, self, other, list, e);
-    if (bdl::Equal(at, -1.0)) return false;
-    Call(F::ds_list_delete, self, other, list, at);
+    const bdl::Value at = c.Call(F::ds_list_find_index, list, e);
+    if (at == -1.0) return false;
+    c.Call(F::ds_list_delete, list, at);
     return true;
   });
   return result;
@@ -168,16 +175,17 @@ GAME_BINDER(uc_delete_instance_following_list)
 RValue& bdl_Script_uc_get_instance_following_list(CInstance* self, CInstance* other, RValue& result, int argc,
                                                   RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_get_instance_following_list", 14);
+  const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
   const bdl::Value list = List(self, other);
   if (argc == 0) return bdl::Return(result, list);
   const bdl::Value position = *argv[0];
-  if (bdl::GreaterEq(position, Call(F::ds_list_size, self, other, list)) || bdl::Less(position, 0.0)) {
+  if (position >= c.Call(F::ds_list_size, list) || position < 0.0) {
     cam::ReportValue(self, other,
                      "CODE 05 - There is no instance in the cam_following list within the index: ", position);
     return bdl::Return(result, -1.0);
   }
-  return bdl::Return(result, Call(F::ds_list_find_value, self, other, list, position));
+  return bdl::Return(result, c.Call(F::ds_list_find_value, list, position));
 }
 GAME_BINDER(uc_get_instance_following_list)
 
@@ -208,8 +216,9 @@ GAME_BINDER(uc_set_scale_relative_to_mouse_enabled)
 // The window is centred by the Camera's alarm 0, one step later (after a resize has applied).
 RValue& bdl_Script_uc_window_center(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_uc_window_center", 14);
+  const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
-  BDL_WITH(cam::CameraObject()) { Call(F::alarm_set, self, other, bdl::Value(0.0), bdl::Value(1.0)); }
+  BDL_WITH(cam::CameraObject()) { c.Call(F::alarm_set, bdl::Value(0.0), bdl::Value(1.0)); }
   return result;
 }
 GAME_BINDER(uc_window_center)

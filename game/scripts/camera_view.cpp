@@ -18,14 +18,15 @@ double Dsin(double degrees) { return std::sin(degrees * M_PI / 180.0); }
 // Moves the target so that the room point under the mouse keeps its place once the zoom reaches
 // `scale` (the Camera is self).
 void KeepMousePoint(CInstance* self, CInstance* other, double scale) {
+  const bdl::Ctx c{self, other};
   auto my = [&](V v) { return My(self, v).AsReal(); };
-  const bdl::Value mx = Get(self, other, SelfTarget(), V::mouse_x), my_ = Get(self, other, SelfTarget(), V::mouse_y);
+  const bdl::Value mx = Own(self, V::mouse_x), my_ = Own(self, V::mouse_y);
   const bdl::Value vx = My(self, V::view_x), vy = My(self, V::view_y);
-  const double direction = Call(F::point_direction, self, other, vx, vy, mx, my_).AsReal();
-  const double distance = Call(F::point_distance, self, other, vx, vy, mx, my_).AsReal();
-  const double relX = Call(F::lengthdir_x, self, other, bdl::Value(distance), bdl::Value(direction)).AsReal() /
+  const double direction = c.Call(F::point_direction, vx, vy, mx, my_).AsReal();
+  const double distance = c.Call(F::point_distance, vx, vy, mx, my_).AsReal();
+  const double relX = c.Call(F::lengthdir_x, bdl::Value(distance), bdl::Value(direction)).AsReal() /
                       (my(V::view_width) * my(V::view_total_scale));
-  const double relY = Call(F::lengthdir_y, self, other, bdl::Value(distance), bdl::Value(direction)).AsReal() /
+  const double relY = c.Call(F::lengthdir_y, bdl::Value(distance), bdl::Value(direction)).AsReal() /
                       (my(V::view_height) * my(V::view_total_scale));
   const double shownW = my(V::view_width) * my(V::view_auto_scale) * scale;
   const double shownH = my(V::view_height) * my(V::view_auto_scale) * scale;
@@ -45,7 +46,7 @@ RValue& bdl_Script_uc_set_view_size(CInstance* self, CInstance* other, RValue& r
   const bdl::Value height = cam::AtLeast(self, other, bdl::Arg(argc, argv, 1), 1, 1, kBadHeight);
   cam::Write(self, other, V::view_width, width);
   cam::Write(self, other, V::view_height, height);
-  cam::Write(self, other, V::aspect_ratio, bdl::Div(width, height));
+  cam::Write(self, other, V::aspect_ratio, width / height);
   return result;
 }
 GAME_BINDER(uc_set_view_size)
@@ -65,8 +66,8 @@ RValue& bdl_Script_uc_set_view_scale(CInstance* self, CInstance* other, RValue& 
   BDL_SCRIPT("bdl_Script_uc_set_view_scale", 14);
   if (!cam::Present(self, other)) return result;
   bdl::Value scale = bdl::Arg(argc, argv, 0);
-  if (bdl::Greater(scale, cam::Read(self, other, V::view_scale_max_limit)) ||
-      bdl::Less(scale, cam::Read(self, other, V::view_scale_min_limit))) {
+  if (scale > cam::Read(self, other, V::view_scale_max_limit) ||
+      scale < cam::Read(self, other, V::view_scale_min_limit)) {
     cam::Report(self, other, "CODE 02 - The given parameter (scale) is outside the boundaries. Value got clamped.");
     const double lo = cam::Read(self, other, V::view_scale_min_limit).AsReal();
     const double hi = cam::Read(self, other, V::view_scale_max_limit).AsReal();
@@ -86,6 +87,7 @@ GAME_BINDER(uc_set_view_scale)
 RValue& bdl_Script_uc_set_auto_scale_enabled(CInstance* self, CInstance* other, RValue& result, int argc,
                                              RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_set_auto_scale_enabled", 14);
+  const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
   bdl::Value enable, factor;
   if (argc >= 1) enable = cam::InRange(self, other, *argv[0], 0, 1, cam::kBadEnable);
@@ -95,8 +97,7 @@ RValue& bdl_Script_uc_set_auto_scale_enabled(CInstance* self, CInstance* other, 
   if (argc >= 1) {
     cam::Write(self, other, V::view_auto_scale_enabled, enable);
   } else {
-    bdl::Value now;
-    bdl::CallScript(bdl_Script_uc_get_view_auto_scale_enabled, self, other, now);
+    bdl::Value now = c.Run(bdl_Script_uc_get_view_auto_scale_enabled);
     cam::Write(self, other, V::view_auto_scale_enabled, Bool(!bdl::Truth(now)));
   }
   if (argc == 2) cam::Write(self, other, V::view_auto_scale_factor, factor);
@@ -108,6 +109,7 @@ GAME_BINDER(uc_set_auto_scale_enabled)
 // pixel); the GUI layer keeps its height at the view's aspect; the window is centred a step later.
 RValue& bdl_Script_uc_set_window_size(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_set_window_size", 14);
+  const bdl::Ctx c{self, other};
   if (!cam::Present(self, other)) return result;
   if (argc == 2) {
     const bdl::Value width = cam::AtLeast(self, other, *argv[0], 1, 1, kBadWidth);
@@ -119,12 +121,11 @@ RValue& bdl_Script_uc_set_window_size(CInstance* self, CInstance* other, RValue&
     cam::Write(self, other, V::port_height, cam::Read(self, other, V::view_height));
   }
   const bdl::Value w = cam::Read(self, other, V::port_width), h = cam::Read(self, other, V::port_height);
-  Call(F::window_set_size, self, other, w, h);
-  Call(F::surface_resize, self, other, Get(self, other, SelfTarget(), V::application_surface), w, h);
-  const bdl::Value guiHeight = Call(F::display_get_gui_height, self, other);
-  Call(F::display_set_gui_size, self, other, bdl::Mul(guiHeight, cam::Read(self, other, V::aspect_ratio)), guiHeight);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_uc_window_center, self, other, ignored);
+  c.Call(F::window_set_size, w, h);
+  c.Call(F::surface_resize, Own(self, V::application_surface), w, h);
+  const bdl::Value guiHeight = c.Call(F::display_get_gui_height);
+  c.Call(F::display_set_gui_size, guiHeight * cam::Read(self, other, V::aspect_ratio), guiHeight);
+  c.Run(bdl_Script_uc_window_center);
   return result;
 }
 GAME_BINDER(uc_set_window_size)

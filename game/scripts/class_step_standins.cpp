@@ -12,18 +12,18 @@ using namespace game;
 namespace {
 
 void SharedClassStep(CInstance* self, CInstance* other, TScriptRoutine movement) {
-  bdl::Value ignored;
-  SetMy(self, V::delay, bdl::Sub(My(self, V::delay), 1.0));
-  if (bdl::LessEq(My(self, V::delay), 0.0)) {
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::delay, My(self, V::delay) - 1.0);
+  if (My(self, V::delay) <= 0.0) {
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
-    bdl::CallScript(movement, self, other, ignored);
-  } else if (bdl::Equal(My(self, V::cause), 4.0)) {
-    bdl::CallScript(bdl_Script_scr_knockback, self, other, ignored);
+    c.Run(movement);
+  } else if (My(self, V::cause) == 4.0) {
+    c.Run(bdl_Script_scr_knockback);
   }
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_checkdeath, self, other, ignored);
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_checkdeath);
 }
 
 }  // namespace

@@ -7,18 +7,19 @@ using namespace game;
 
 RValue& bdl_Script_draw_text_outlined(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_draw_text_outlined", 1);
+  const bdl::Ctx c{self, other};
   static const int kOffsets[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
   const RValue& x = bdl::Arg(argc, argv, 0);
   const RValue& y = bdl::Arg(argc, argv, 1);
-  const bdl::Value text = Call(F::string_hash_to_newline, self, other, bdl::Arg(argc, argv, 2));
-  Call(F::draw_set_colour, self, other, bdl::Arg(argc, argv, 4));
+  const bdl::Value text = c.Call(F::string_hash_to_newline, bdl::Arg(argc, argv, 2));
+  c.Call(F::draw_set_colour, bdl::Arg(argc, argv, 4));
   BDL_LINE(2);
-  for (const auto& o : kOffsets) Call(F::draw_text, self, other, bdl::Add(x, double(o[0])), bdl::Add(y, double(o[1])), text);
+  for (const auto& o : kOffsets) c.Call(F::draw_text, bdl::Add(x, double(o[0])), bdl::Add(y, double(o[1])), text);
   BDL_LINE(3);
-  Call(F::draw_set_colour, self, other, bdl::Arg(argc, argv, 3));
-  Call(F::draw_text, self, other, x, y, text);
+  c.Call(F::draw_set_colour, bdl::Arg(argc, argv, 3));
+  c.Call(F::draw_text, x, y, text);
   BDL_LINE(4);
-  Call(F::draw_set_colour, self, other, bdl::Value(16777215.0));
+  c.Call(F::draw_set_colour, bdl::Value(16777215.0));
   return result;
 }
 

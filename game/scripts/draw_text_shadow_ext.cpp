@@ -7,11 +7,12 @@ using namespace game;
 
 RValue& bdl_Script_draw_text_shadow_ext(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_draw_text_shadow_ext", 1);
+  const bdl::Ctx c{self, other};
   const RValue& direction = bdl::Arg(argc, argv, 5);
   const RValue& distance = bdl::Arg(argc, argv, 6);
   DrawShadowed(self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2),
                bdl::Arg(argc, argv, 3), bdl::Arg(argc, argv, 4), bdl::Arg(argc, argv, 7),
-               Call(F::lengthdir_x, self, other, distance, direction), Call(F::lengthdir_y, self, other, distance, direction));
+               c.Call(F::lengthdir_x, distance, direction), c.Call(F::lengthdir_y, distance, direction));
   return result;
 }
 

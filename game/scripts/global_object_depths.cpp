@@ -16,24 +16,21 @@ constexpr int kDepthRows = 7;
 RValue& bdl_Script___global_object_depths(CInstance* self, CInstance* other, RValue& result, int argc,
                                           RValue** argv) {
   BDL_SCRIPT("bdl_Script___global_object_depths", 1);
+  const bdl::Ctx c{self, other};
   CInstance* global = Global();
   for (int row = 0; row < kDepthRows; ++row) bdl::SetVarElement(global, Var(V::__objectDepths), row, bdl::Num(0));
   BDL_LINE(2);
   for (int row = 0; row < kDepthRows; ++row) bdl::SetVarElement(global, Var(V::__objectNames), row, kDepthRowNames[row]);
   BDL_LINE(3);
-  bdl::Value count;
-  bdl::CallBuiltin(Fn(F::array_length_1d), self, other, count, GetGlobal(V::__objectDepths));
+  const bdl::Value count = c.Call(F::array_length_1d, GetGlobal(V::__objectDepths));
   BDL_LINE(4);
-  bdl::Value empty;
-  empty.SetUndefined();
-  Objects().createArray(&empty, 0);
-  SetGlobal(V::__objectID2Depth, empty);
+  SetGlobal(V::__objectID2Depth, bdl::NewArray(0));
   BDL_LINE(5);
-  for (bdl::Value i = 0.0; bdl::Less(i, count); bdl::Inc(i)) {
-    bdl::Value name, index;
+  for (bdl::Value i = 0.0; i < count; bdl::Inc(i)) {
+    bdl::Value name;
     bdl::GetVarElement(global, Var(V::__objectNames), i.AsInt32(), name);
-    bdl::CallBuiltin(Fn(F::asset_get_index), self, other, index, name);
-    if (bdl::GreaterEq(index, 0.0)) {
+    const bdl::Value index = c.Call(F::asset_get_index, name);
+    if (index >= 0.0) {
       bdl::Value depth;
       bdl::GetVarElement(global, Var(V::__objectDepths), i.AsInt32(), depth);
       bdl::SetVarElement(global, Var(V::__objectID2Depth), index.AsInt32(), depth);
@@ -52,7 +49,7 @@ RValue& bdl_GlobalScript___global_object_depths(CInstance* self, CInstance* othe
 // Start-up runner 0.
 RValue& bdl_GlobalScript_0(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_GlobalScript_0", 0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script___global_object_depths, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script___global_object_depths);
   return result;
 }

@@ -14,10 +14,10 @@ RValue& bdl_Script___init_action(CInstance* self, CInstance* other, RValue& resu
 
 RValue& bdl_Script___init_global(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script___init_global", 1);
-  bdl::Value ignored;
-  bdl::CallBuiltin(Fn(F::layer_force_draw_depth), self, other, ignored, Bool(true), bdl::Num(0));
+  const bdl::Ctx c{self, other};
+  c.Call(F::layer_force_draw_depth, Bool(true), bdl::Num(0));
   BDL_LINE(2);
-  bdl::CallBuiltin(Fn(F::draw_set_colour), self, other, ignored, bdl::Num(0));
+  c.Call(F::draw_set_colour, bdl::Num(0));
   return result;
 }
 
@@ -38,14 +38,14 @@ RValue& bdl_GlobalScript___init_global(CInstance* self, CInstance* other, RValue
 // Start-up runners 2 and 3.
 RValue& bdl_GlobalScript_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_GlobalScript_2", 0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script___init_action, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script___init_action);
   return result;
 }
 
 RValue& bdl_GlobalScript_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_GlobalScript_3", 0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script___init_global, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script___init_global);
   return result;
 }

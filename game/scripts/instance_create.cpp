@@ -7,12 +7,12 @@ using namespace game;
 
 RValue& bdl_Script_instance_create(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_instance_create", 1);
-  bdl::Value depth;
-  bdl::CallScript(bdl_Script_object_get_depth, self, other, depth, bdl::Arg(argc, argv, 2));
+  const bdl::Ctx c{self, other};
+  bdl::Value depth = c.Run(bdl_Script_object_get_depth, bdl::Arg(argc, argv, 2));
   BDL_LINE(2);
   // Arguments pass on unchanged, undefined ones included.
-  return bdl::CallBuiltin(Fn(F::instance_create_depth), self, other, result, bdl::Arg(argc, argv, 0),
-                          bdl::Arg(argc, argv, 1), depth, bdl::Arg(argc, argv, 2));
+  return bdl::Return(result, c.Call(F::instance_create_depth, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), depth,
+                                    bdl::Arg(argc, argv, 2)));
 }
 
 RValue& bdl_GlobalScript_instance_create(CInstance* self, CInstance* other, RValue& result, int argc,

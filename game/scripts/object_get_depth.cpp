@@ -7,14 +7,13 @@ using namespace game;
 
 RValue& bdl_Script_object_get_depth(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_object_get_depth", 1);
+  const bdl::Ctx c{self, other};
   const RValue& object = bdl::Arg(argc, argv, 0);
   bdl::Value depth = 0.0;
   BDL_LINE(2);
   if (bdl::GreaterEq(object, 0.0)) {
-    bdl::Value table = GetGlobal(V::__objectID2Depth);
-    bdl::Value length;
-    bdl::CallBuiltin(Fn(F::array_length_1d), self, other, length, table);
-    if (bdl::Less(object, length)) {
+    const bdl::Value length = c.Call(F::array_length_1d, GetGlobal(V::__objectID2Depth));
+    if (object < length) {
       BDL_LINE(3);
       bdl::GetVarElement(Global(), Var(V::__objectID2Depth), object.AsInt32(), depth);
     }

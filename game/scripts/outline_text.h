@@ -8,17 +8,18 @@ namespace game {
 
 inline void DrawOutlined(CInstance* self, CInstance* other, const RValue& x, const RValue& y, const RValue& text,
                          const RValue& outline, const RValue& colour, const RValue* scale) {
+  const bdl::Ctx c{self, other};
   static const int kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
   auto draw = [&](const RValue& dx, const RValue& dy) {
-    bdl::Value converted = Call(F::string_hash_to_newline, self, other, text);
+    bdl::Value converted = c.Call(F::string_hash_to_newline, text);
     if (scale)
-      Call(F::draw_text_transformed, self, other, dx, dy, converted, *scale, *scale, bdl::Value(0.0));
+      c.Call(F::draw_text_transformed, dx, dy, converted, *scale, *scale, bdl::Value(0.0));
     else
-      Call(F::draw_text, self, other, dx, dy, converted);
+      c.Call(F::draw_text, dx, dy, converted);
   };
-  Call(F::draw_set_colour, self, other, outline);
+  c.Call(F::draw_set_colour, outline);
   for (const auto& o : kOffsets) draw(bdl::Add(x, double(o[0])), bdl::Add(y, double(o[1])));
-  Call(F::draw_set_colour, self, other, colour);
+  c.Call(F::draw_set_colour, colour);
   draw(x, y);
 }
 

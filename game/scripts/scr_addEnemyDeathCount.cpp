@@ -11,7 +11,7 @@ RValue& bdl_Script_scr_addEnemyDeathCount(CInstance* self, CInstance* other, RVa
   BDL_LINE(2);
   bdl::Value count;
   bdl::GetVarElement(Global(), Var(V::enenmyKilledAmount), index, count);
-  bdl::SetVarElement(Global(), Var(V::enenmyKilledAmount), index, bdl::Add(count, 1.0));
+  bdl::SetVarElement(Global(), Var(V::enenmyKilledAmount), index, count + 1.0);
   return result;
 }
 

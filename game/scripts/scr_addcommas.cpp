@@ -8,18 +8,19 @@ using namespace game;
 
 RValue& bdl_Script_scr_addcommas(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_addcommas", 1);
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kEmpty("");
-  const bdl::Value digits = Call(F::string, self, other, Call(F::round, self, other, bdl::Arg(argc, argv, 0)));
+  const bdl::Value digits = c.Call(F::string, c.Call(F::round, bdl::Arg(argc, argv, 0)));
   BDL_LINE(2);
   const bdl::Value n = bdl::Sub(bdl::Arg(argc, argv, 2), 1.0);
   bdl::Value text = kEmpty;
   double k = 0;
   BDL_LINE(3);
-  for (int32_t i = Call(F::string_length, self, other, digits).AsInt32(); i >= 1; --i) {
-    text = bdl::Add(Call(F::string_char_at, self, other, digits, bdl::Value(double(i))), text);
-    if (bdl::Equal(n, k) && i > 1) {
+  for (int32_t i = c.Call(F::string_length, digits).AsInt32(); i >= 1; --i) {
+    text = c.Call(F::string_char_at, digits, bdl::Value(double(i))) + text;
+    if (n == k && i > 1) {
       k = 0;
-      text = bdl::Add(bdl::Arg(argc, argv, 1), text);
+      text = bdl::Arg(argc, argv, 1) + text;
     } else {
       k += 1;
     }

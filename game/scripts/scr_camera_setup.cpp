@@ -8,17 +8,16 @@ using namespace game;
 
 RValue& bdl_Script_scr_objectCam(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_scr_objectCam", 1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_uc_set_mode, self, other, ignored, bdl::Value(1.0));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_uc_set_mode, bdl::Value(1.0));
   BDL_LINE(2);
-  bdl::CallScript(bdl_Script_uc_add_instance_following_list, self, other, ignored,
-                  Get(self, other, SelfTarget(), V::id));
+  c.Run(bdl_Script_uc_add_instance_following_list, Own(self, V::id));
   BDL_LINE(3);
-  bdl::CallScript(bdl_Script_uc_init_object_following, self, other, ignored, bdl::Value(0.045));
+  c.Run(bdl_Script_uc_init_object_following, bdl::Value(0.045));
   BDL_LINE(4);
-  bdl::CallScript(bdl_Script_uc_set_auto_scale_enabled, self, other, ignored, Bool(true), bdl::Value(0.002));
+  c.Run(bdl_Script_uc_set_auto_scale_enabled, Bool(true), bdl::Value(0.002));
   BDL_LINE(5);
-  bdl::CallScript(bdl_Script_uc_set_view_size, self, other, ignored, bdl::Value(1280.0), bdl::Value(720.0));
+  c.Run(bdl_Script_uc_set_view_size, bdl::Value(1280.0), bdl::Value(720.0));
   return result;
 }
 GAME_BINDER(scr_objectCam)
@@ -33,27 +32,28 @@ GAME_BINDER(scr_camera_control)
 
 RValue& bdl_Script_scr_GUI_Size(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_scr_GUI_Size", 1);
-  Call(F::display_set_gui_maximize, self, other, bdl::Value(3.0), bdl::Value(3.0), bdl::Value(128.0), bdl::Value(0.0));
+  const bdl::Ctx c{self, other};
+  c.Call(F::display_set_gui_maximize, bdl::Value(3.0), bdl::Value(3.0), bdl::Value(128.0), bdl::Value(0.0));
   return result;
 }
 GAME_BINDER(scr_GUI_Size)
 
 RValue& bdl_Script_scr_set_resolution(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_scr_set_resolution", 1);
-  if (bdl::GreaterEq(GetGlobal(V::Option_resolution), 10.0)) SetGlobal(V::Option_resolution, 10.0);
-  if (bdl::LessEq(GetGlobal(V::Option_resolution), 1.0)) SetGlobal(V::Option_resolution, 1.0);
+  const bdl::Ctx c{self, other};
+  if (GetGlobal(V::Option_resolution) >= 10.0) SetGlobal(V::Option_resolution, 10.0);
+  if (GetGlobal(V::Option_resolution) <= 1.0) SetGlobal(V::Option_resolution, 1.0);
   BDL_LINE(2);
-  SetGlobal(V::RES_W, bdl::Div(bdl::Mul(640.0, GetGlobal(V::Option_resolution)), 3.0));
-  SetGlobal(V::RES_H, bdl::Div(bdl::Mul(480.0, GetGlobal(V::Option_resolution)), 3.0));
+  SetGlobal(V::RES_W, 640.0 * GetGlobal(V::Option_resolution) / 3.0);
+  SetGlobal(V::RES_H, 480.0 * GetGlobal(V::Option_resolution) / 3.0);
   BDL_LINE(3);
-  Call(F::display_set_gui_size, self, other, GetGlobal(V::RES_W), GetGlobal(V::RES_H));
+  c.Call(F::display_set_gui_size, GetGlobal(V::RES_W), GetGlobal(V::RES_H));
   BDL_LINE(4);
   SetMy(self, V::cam,
-        Call(F::camera_create_view, self, other, bdl::Value(0.0), bdl::Value(0.0), GetGlobal(V::RES_W),
-             GetGlobal(V::RES_H)));
+        c.Call(F::camera_create_view, bdl::Value(0.0), bdl::Value(0.0), GetGlobal(V::RES_W), GetGlobal(V::RES_H)));
   SetMy(self, V::distance, 0.0);
   BDL_LINE(5);
-  Call(F::view_set_camera, self, other, bdl::Value(0.0), My(self, V::cam));
+  c.Call(F::view_set_camera, bdl::Value(0.0), My(self, V::cam));
   return result;
 }
 GAME_BINDER(scr_set_resolution)

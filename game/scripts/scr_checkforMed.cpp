@@ -15,7 +15,8 @@ constexpr double kAuraRange = 25, kAuraRurClass = 5;
 
 RValue& bdl_Script_scr_checkforMed(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_checkforMed", 1);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kAuraPlayerParent)))) return result;
+  const bdl::Ctx c{self, other};
+  if (!bdl::Truth(c.Call(F::instance_exists, Object(kAuraPlayerParent)))) return result;
   struct Slot {
     int32_t object;
     V character;
@@ -23,9 +24,8 @@ RValue& bdl_Script_scr_checkforMed(CInstance* self, CInstance* other, RValue& re
   static const Slot kSlots[4] = {{101, V::p1char}, {105, V::p2char}, {106, V::p3char}, {107, V::p4char}};
   for (const Slot& slot : kSlots) {
     SetMy(self, V::f, Object(slot.object));
-    if (bdl::Equal(GetGlobal(slot.character), kAuraRurClass) &&
-        bdl::LessEq(Call(F::distance_to_object, self, other, My(self, V::f)), kAuraRange))
-      SetMy(self, V::hp, bdl::Add(My(self, V::hp), bdl::Mul(GetGlobal(V::medlvl), 0.01)));
+    if (GetGlobal(slot.character) == kAuraRurClass && c.Call(F::distance_to_object, My(self, V::f)) <= kAuraRange)
+      SetMy(self, V::hp, My(self, V::hp) + GetGlobal(V::medlvl) * 0.01);
   }
   return result;
 }

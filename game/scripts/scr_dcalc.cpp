@@ -9,7 +9,7 @@ RValue& bdl_Script_scr_dcalc(CInstance* self, CInstance* other, RValue& result, 
   static const double kGunDamage[10] = {1, 1.5, 2.5, 3.5, 5, 7.5, 8.5, 10, 15, 30};
   const bdl::Value level = GetGlobal(V::gunlvl);
   for (int n = 1; n <= 10; ++n)
-    if (bdl::Equal(level, double(n))) SetMy(self, V::d, kGunDamage[n - 1]);
+    if (level == double(n)) SetMy(self, V::d, kGunDamage[n - 1]);
   return result;
 }
 

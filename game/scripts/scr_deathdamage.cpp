@@ -7,11 +7,11 @@ using namespace game::enemy;
 
 RValue& bdl_Script_scr_deathdamage(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_deathdamage", 1);
-  if (!bdl::Less(My(self, V::hp), My(self, V::prevhp)) || !bdl::Truth(GetGlobal(V::Option_showdamage))) return result;
+  if (!(My(self, V::hp) < My(self, V::prevhp)) || !bdl::Truth(GetGlobal(V::Option_showdamage))) return result;
   BDL_LINE(2);
   SetMy(self, V::a, CreateHere(self, other, enemy_asset::kDamageDisplay));
   const bdl::Value a = My(self, V::a);
-  SetOn(self, other, a, V::damage, bdl::Sub(My(self, V::prevhp), My(self, V::hp)));
+  SetOn(self, other, a, V::damage, My(self, V::prevhp) - My(self, V::hp));
   SetOn(self, other, a, V::iscrit, Bool(false));
   return result;
 }

@@ -23,7 +23,7 @@ RValue& bdl_Script_scr_difficultyStatsApply(CInstance* self, CInstance* other, R
   BDL_SCRIPT("bdl_Script_scr_difficultyStatsApply", 1);
   bdl::Value difficulty = GetGlobal(V::difficulty);
   for (int c = 0; c < 9; ++c) {
-    if (!bdl::Equal(difficulty, double(c))) continue;
+    if (difficulty != double(c)) continue;
     BDL_LINE(2 + c);
     const DifficultyRow& row = kDifficultyRows[c];
     SetGlobal(V::enemyDamageMultiplier, row.damage);

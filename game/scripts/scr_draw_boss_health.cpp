@@ -8,20 +8,20 @@ using namespace game;
 
 RValue& bdl_Script_scr_draw_boss_health(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_boss_health", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value w = GetGlobal(V::RES_W);
-  const bdl::Value top = bdl::Div(GetGlobal(V::RES_H), 20.0);
-  const bdl::Value frameX = bdl::Sub(w, bdl::Div(w, 3.0));
+  const bdl::Value top = GetGlobal(V::RES_H) / 20.0;
+  const bdl::Value frameX = w - w / 3.0;
   const bdl::Value red(255.0), white(16777215.0), none(0.0);
   BDL_LINE(2);
-  Call(F::draw_healthbar, self, other, bdl::Add(bdl::Div(w, 2.0), 2.0), top, bdl::Div(w, 1.5), bdl::Sub(top, 16.0),
-       bdl::Mul(bdl::Div(My(self, V::hp), My(self, V::maxhp)), 100.0), none, red, red, none, Bool(false), Bool(false));
+  c.Call(F::draw_healthbar, w / 2.0 + 2.0, top, w / 1.5, top - 16.0, My(self, V::hp) / My(self, V::maxhp) * 100.0, none,
+         red, red, none, Bool(false), Bool(false));
   BDL_LINE(3);
-  Call(F::draw_sprite_ext, self, other, Sprite(623), none, bdl::Sub(frameX, 55.0), bdl::Sub(top, 10.0), bdl::Value(0.6),
-       bdl::Value(0.52), none, white, bdl::Value(1.0));
+  c.Call(F::draw_sprite_ext, Sprite(623), none, frameX - 55.0, top - 10.0, bdl::Value(0.6), bdl::Value(0.52), none,
+         white, bdl::Value(1.0));
   BDL_LINE(4);
-  Call(F::draw_sprite_ext, self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1),
-       bdl::Sub(bdl::Div(w, 2.0), 8.0), bdl::Sub(top, 3.0), bdl::Value(0.5), bdl::Value(0.5), none, white,
-       bdl::Value(1.0));
+  c.Call(F::draw_sprite_ext, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1), w / 2.0 - 8.0, top - 3.0,
+         bdl::Value(0.5), bdl::Value(0.5), none, white, bdl::Value(1.0));
   return result;
 }
 

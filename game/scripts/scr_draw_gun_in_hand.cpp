@@ -9,8 +9,9 @@ using namespace game;
 
 RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_gun_in_hand", 1);
-  const bdl::Value x = bdl::GetBuiltin(self, Var(V::x)), y = bdl::GetBuiltin(self, Var(V::y));
-  const bdl::Value direction = bdl::GetBuiltin(self, Var(V::direction));
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  const bdl::Value direction = Own(self, V::direction);
   const RValue& tilt = bdl::Arg(argc, argv, 6);
   struct Placement {
     double facing, dx, dy, dirx;
@@ -19,8 +20,8 @@ RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValu
   static const Placement kPlacements[] = {
       {0, 16, 7, 1, false}, {90, 6, -7, 1, true}, {180, -16, 7, -1, false}, {270, 0, 16, 1, true}};
   for (const Placement& p : kPlacements) {
-    if (!bdl::Equal(direction, p.facing)) continue;
-    SetMy(self, V::drawx, bdl::Add(x, p.dx));
+    if (direction != p.facing) continue;
+    SetMy(self, V::drawx, x + p.dx);
     SetMy(self, V::drawy, bdl::Add(y, p.dy));
     SetMy(self, V::drawdirx, p.dirx);
     if (p.setsDiry) SetMy(self, V::drawdiry, 1.0);
@@ -33,13 +34,11 @@ RValue& bdl_Script_scr_draw_gun_in_hand(CInstance* self, CInstance* other, RValu
   }
   BDL_LINE(2);  // only a player standing still shows what it holds
   if (My(self, V::drawx).Kind() == VALUE_UNDEFINED) return result;
-  if (bdl::Equal(x, bdl::GetBuiltin(self, Var(V::xprevious))) &&
-      bdl::Equal(y, bdl::GetBuiltin(self, Var(V::yprevious)))) {
-    Call(F::draw_sprite_ext, self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1),
-         bdl::Add(My(self, V::drawx), bdl::Arg(argc, argv, 2)), bdl::Add(My(self, V::drawy), bdl::Arg(argc, argv, 3)),
-         bdl::Mul(bdl::Arg(argc, argv, 4), My(self, V::drawdirx)),
-         bdl::Mul(bdl::Arg(argc, argv, 5), My(self, V::drawdiry)), My(self, V::l), bdl::Value(16777215.0),
-         bdl::GetBuiltin(self, Var(V::image_alpha)));
+  if (x == Own(self, V::xprevious) && y == Own(self, V::yprevious)) {
+    c.Call(F::draw_sprite_ext, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1),
+           My(self, V::drawx) + bdl::Arg(argc, argv, 2), My(self, V::drawy) + bdl::Arg(argc, argv, 3),
+           bdl::Arg(argc, argv, 4) * My(self, V::drawdirx), bdl::Arg(argc, argv, 5) * My(self, V::drawdiry),
+           My(self, V::l), bdl::Value(16777215.0), Own(self, V::image_alpha));
   }
   return result;
 }

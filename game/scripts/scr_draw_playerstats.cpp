@@ -17,6 +17,7 @@ const V kPanelChars[4] = {V::p1char, V::p2char, V::p3char, V::p4char};
 
 RValue& bdl_Script_scr_draw_playerstats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_playerstats", 1);
+  const bdl::Ctx c{self, other};
   const RValue& player = bdl::Arg(argc, argv, 2);
   PanelStats s{bdl::Value(1.0), bdl::Value(1.0), bdl::Value(1.0), bdl::Value(1.0), bdl::Value(0.0),
                bdl::Value(1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(0.0), bdl::Value(0.0)};
@@ -29,7 +30,7 @@ RValue& bdl_Script_scr_draw_playerstats(CInstance* self, CInstance* other, RValu
     SetMy(self, V::character, 1.0);
   } else {
     const bdl::Value object = Object(kPanelPlayerObjects[slot]);
-    if (bdl::Truth(Call(F::instance_exists, self, other, object))) {
+    if (bdl::Truth(c.Call(F::instance_exists, object))) {
       SetMy(self, V::pStatToDisp, object);
       found = true;
     } else {
@@ -51,7 +52,7 @@ RValue& bdl_Script_scr_draw_playerstats(CInstance* self, CInstance* other, RValu
   BDL_LINE(6);
   StatPanel panel(self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1));
   const bdl::Value method = GetGlobal(V::drawguimethod);
-  if (bdl::Equal(method, 2.0) || bdl::Equal(method, 3.0)) panel.Portrait(portrait);
+  if (method == 2.0 || method == 3.0) panel.Portrait(portrait);
   panel.Stamina(s);
   panel.HealthBar(s);
   panel.ShieldAndFrame(s);

@@ -12,9 +12,9 @@ namespace {
 // The low-health blink: true when the health bar shows on this call.
 bool LowHealthBarShown(CInstance* self, bool low) {
   if (!low) return true;
-  bdl::Value time = bdl::Sub(My(self, V::hpFlashTime), 1.0);
+  bdl::Value time = My(self, V::hpFlashTime) - 1.0;
   SetMy(self, V::hpFlashTime, time);
-  if (bdl::LessEq(time, 0.0)) {
+  if (time <= 0.0) {
     SetMy(self, V::hpIsFlash, !bdl::Truth(My(self, V::hpIsFlash)));
     SetMy(self, V::hpFlashTime, My(self, V::hpFlashTimeMax));
   }
@@ -24,38 +24,35 @@ bool LowHealthBarShown(CInstance* self, bool low) {
 // The ring's pulse: grows while guardDispGrowTime runs, then shrinks for
 // guardDispShrinkTimeMax calls.
 void AdvanceGuardPulse(CInstance* self) {
-  if (bdl::Greater(My(self, V::guardDispGrowTime), 0.0)) {
-    SetMy(self, V::guardDispGrowTime, bdl::Sub(My(self, V::guardDispGrowTime), 1.0));
-    SetMy(self, V::guardDispGrowThickness,
-          bdl::Add(My(self, V::guardDispGrowThickness), My(self, V::guardDispGrowRate)));
-    if (bdl::Equal(My(self, V::guardDispGrowTime), 0.0))
-      SetMy(self, V::guardDispShrinkTime, My(self, V::guardDispShrinkTimeMax));
-  } else if (bdl::Greater(My(self, V::guardDispShrinkTime), 0.0)) {
-    SetMy(self, V::guardDispShrinkTime, bdl::Sub(My(self, V::guardDispShrinkTime), 1.0));
-    SetMy(self, V::guardDispGrowThickness,
-          bdl::Sub(My(self, V::guardDispGrowThickness), My(self, V::guardDispShrinkRate)));
+  if (My(self, V::guardDispGrowTime) > 0.0) {
+    SetMy(self, V::guardDispGrowTime, My(self, V::guardDispGrowTime) - 1.0);
+    SetMy(self, V::guardDispGrowThickness, My(self, V::guardDispGrowThickness) + My(self, V::guardDispGrowRate));
+    if (My(self, V::guardDispGrowTime) == 0.0) SetMy(self, V::guardDispShrinkTime, My(self, V::guardDispShrinkTimeMax));
+  } else if (My(self, V::guardDispShrinkTime) > 0.0) {
+    SetMy(self, V::guardDispShrinkTime, My(self, V::guardDispShrinkTime) - 1.0);
+    SetMy(self, V::guardDispGrowThickness, My(self, V::guardDispGrowThickness) - My(self, V::guardDispShrinkRate));
   } else {
     SetMy(self, V::guardDispGrowThickness, 0.0);
   }
 }
 
 void DrawGuardRing(CInstance* self, CInstance* other, StatPanel& panel) {
+  const bdl::Ctx c{self, other};
   AdvanceGuardPulse(self);
-  const bdl::Value end = bdl::Add(90.0, bdl::Mul(bdl::Div(My(self, V::guardHp), My(self, V::guardHpMax)), 360.0));
-  const bdl::Value width = bdl::Add(2.5, My(self, V::guardDispGrowThickness));
+  const bdl::Value end = 90.0 + My(self, V::guardHp) / My(self, V::guardHpMax) * 360.0;
+  const bdl::Value width = 2.5 + My(self, V::guardDispGrowThickness);
   auto ring = [&](double colour) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_draw_partial_circle_outline, self, other, ignored, panel.X(-30.5), panel.Y(-24.75),
-                    bdl::Value(13.0), bdl::Value(90.0), end, bdl::Value(colour), width);
+    c.Run(bdl_Script_draw_partial_circle_outline, panel.X(-30.5), panel.Y(-24.75), bdl::Value(13.0), bdl::Value(90.0),
+          end, bdl::Value(colour), width);
   };
   if (!bdl::Truth(My(self, V::guardBroken))) {
     ring(8388608);
   } else {
-    const bdl::Value timer = bdl::Add(My(self, V::guardFlashTimer), 1.0);
+    const bdl::Value timer = My(self, V::guardFlashTimer) + 1.0;
     SetMy(self, V::guardFlashTimer, timer);
-    if (bdl::NotEqual(bdl::Mod(timer, My(self, V::guardFlashRate)), 0.0)) ring(255);
+    if (timer % My(self, V::guardFlashRate) != 0.0) ring(255);
   }
-  if (bdl::GreaterEq(My(self, V::guardFlashTimer), My(self, V::guardFlashRate))) SetMy(self, V::guardFlashTimer, 0.0);
+  if (My(self, V::guardFlashTimer) >= My(self, V::guardFlashRate)) SetMy(self, V::guardFlashTimer, 0.0);
 }
 
 }  // namespace
@@ -64,7 +61,7 @@ RValue& bdl_Script_scr_draw_playerstatsOLD(CInstance* self, CInstance* other, RV
   BDL_SCRIPT("bdl_Script_scr_draw_playerstatsOLD", 1);
   const bdl::Value method = GetGlobal(V::drawguimethod);
   const bdl::Value specialsMax = GetGlobal(V::specialsMax);
-  const bdl::Value threshold = bdl::Mul(My(self, V::player_maxhp), 0.1);
+  const bdl::Value threshold = My(self, V::player_maxhp) * 0.1;
   BDL_LINE(2);
   const PanelStats s{My(self, V::stam),         My(self, V::maxstam),         My(self, V::hp),
                      My(self, V::player_maxhp), My(self, V::hasShield),       My(self, V::shieldhp),
@@ -72,9 +69,9 @@ RValue& bdl_Script_scr_draw_playerstatsOLD(CInstance* self, CInstance* other, RV
                      My(self, V::grenades)};
   StatPanel panel(self, other, bdl::Arg(argc, argv, 0), bdl::Arg(argc, argv, 1));
   BDL_LINE(3);
-  if (bdl::Equal(method, 2.0) || bdl::Equal(method, 3.0)) panel.Portrait(PanelPortrait(My(self, V::character), true));
+  if (method == 2.0 || method == 3.0) panel.Portrait(PanelPortrait(My(self, V::character), true));
   panel.Stamina(s);
-  const bool low = bdl::LessEq(s.hp, threshold);
+  const bool low = s.hp <= threshold;
   if (LowHealthBarShown(self, low)) panel.HealthBar(s);
   panel.ShieldAndFrame(s);
   panel.Gauge(s, 15.75);

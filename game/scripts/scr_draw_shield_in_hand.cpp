@@ -11,9 +11,10 @@ constexpr int32_t kShieldInHandSprite = 169;
 
 RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_shield_in_hand", 1);
+  const bdl::Ctx c{self, other};
   if (!bdl::Truth(My(self, V::hasShield))) return result;
-  const bdl::Value x = bdl::GetBuiltin(self, Var(V::x)), y = bdl::GetBuiltin(self, Var(V::y));
-  const bdl::Value direction = bdl::GetBuiltin(self, Var(V::direction));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  const bdl::Value direction = Own(self, V::direction);
   struct Placement {
     double facing, dx, dy;
     V sign;
@@ -24,17 +25,16 @@ RValue& bdl_Script_scr_draw_shield_in_hand(CInstance* self, CInstance* other, RV
                                                 {180, -16, 7, V::drawdirx, 1},
                                                 {270, 0, 16, V::drawdiry, 1}};
   for (const Placement& p : kShieldPlacements) {
-    if (!bdl::Equal(direction, p.facing)) continue;
-    SetMy(self, V::drawx, bdl::Add(x, p.dx));
+    if (direction != p.facing) continue;
+    SetMy(self, V::drawx, x + p.dx);
     SetMy(self, V::drawy, bdl::Add(y, p.dy));
     SetMy(self, p.sign, p.value);
   }
   BDL_LINE(2);
   SetMy(self, V::l, direction);
   if (My(self, V::drawx).Kind() == VALUE_UNDEFINED) return result;
-  Call(F::draw_sprite_ext, self, other, Sprite(kShieldInHandSprite), bdl::Value(0.0), My(self, V::drawx),
-       My(self, V::drawy), bdl::Value(1.0), bdl::Value(1.0), My(self, V::l), bdl::Value(16777215.0),
-       bdl::GetBuiltin(self, Var(V::image_alpha)));
+  c.Call(F::draw_sprite_ext, Sprite(kShieldInHandSprite), bdl::Value(0.0), My(self, V::drawx), My(self, V::drawy),
+         bdl::Value(1.0), bdl::Value(1.0), My(self, V::l), bdl::Value(16777215.0), Own(self, V::image_alpha));
   return result;
 }
 

@@ -8,15 +8,16 @@ using namespace game;
 
 RValue& bdl_Script_scr_drawhp(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_drawhp", 1);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   auto strip = [&](const bdl::Value& right, double colour) {
-    const bdl::Value c(colour);
-    Call(F::draw_rectangle_color, self, other, bdl::Sub(x, 75.0), bdl::Add(y, 50.0), right, bdl::Add(y, 60.0), c, c, c,
-         c, Bool(false));
+    const bdl::Value fill(colour);
+    c.Call(F::draw_rectangle_color, x - 75.0, bdl::Add(y, 50.0), right, bdl::Add(y, 60.0), fill, fill, fill, fill,
+           Bool(false));
   };
-  strip(bdl::Add(x, 300.0), 0);
+  strip(x + 300.0, 0);
   BDL_LINE(2);
-  strip(bdl::Add(x, bdl::Mul(300.0, bdl::Div(My(self, V::hp), My(self, V::maxhp)))), 255);
+  strip(x + 300.0 * (My(self, V::hp) / My(self, V::maxhp)), 255);
   return result;
 }
 

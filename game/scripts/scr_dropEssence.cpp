@@ -7,12 +7,11 @@ using namespace game;
 
 RValue& bdl_Script_scr_dropEssence(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dropEssence", 1);
-  if (!bdl::Greater(My(self, V::essenceObtained), 0.0)) return result;
+  const bdl::Ctx c{self, other};
+  if (!(My(self, V::essenceObtained) > 0.0)) return result;
   BDL_LINE(2);
-  const bdl::Value amount = bdl::Mul(My(self, V::essenceObtained), bdl::Arg(argc, argv, 0));
-  bdl::Value pickup;
-  bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kEssence));
+  const bdl::Value amount = My(self, V::essenceObtained) * bdl::Arg(argc, argv, 0);
+  bdl::Value pickup = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kEssence));
   SetMy(self, V::a, pickup);
   SetOn(self, other, pickup, V::essenceCount, amount);
   SetOn(self, other, pickup, V::life, bdl::Arg(argc, argv, 1));

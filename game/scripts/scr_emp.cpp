@@ -13,13 +13,12 @@ constexpr int64_t kEmpPierce = 99999999999999999LL;
 
 RValue& bdl_Script_scr_emp(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_emp", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value damage(bdl::Arg(argc, argv, 0));
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(kEmpWave));
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kEmpWave));
   SetMy(self, V::bullet, made);
   const bdl::Value wave = My(self, V::bullet);
-  const bdl::Value facing = Get(self, other, SelfTarget(), V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, wave, V::direction, facing);
   Set(self, other, wave, V::image_angle, facing);
   bdl::Value pierce;

@@ -9,12 +9,11 @@ using namespace game;
 RValue& bdl_Script_scr_essenceFromEnemy(CInstance* self, CInstance* other, RValue& result, int argc,
                                         RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_essenceFromEnemy", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value amount = RewardOf(bdl::Arg(argc, argv, 0)).essence;
   BDL_LINE(22);
-  if (bdl::Greater(amount, 0.0)) {
-    bdl::Value pickup;
-    bdl::CallScript(bdl_Script_instance_create, self, other, pickup, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kEssence));
+  if (amount > 0.0) {
+    bdl::Value pickup = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kEssence));
     SetMy(self, V::a, pickup);
     SetOn(self, other, pickup, V::essenceCount, amount);
   }

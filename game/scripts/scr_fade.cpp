@@ -12,20 +12,21 @@ constexpr int32_t kTransitionSprite = 632;
 
 RValue& bdl_Script_scr_fade(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_fade", 1);
-  const bdl::Value rate = bdl::Div(My(self, V::dfscale), bdl::Arg(argc, argv, 2));
+  const bdl::Ctx c{self, other};
+  const bdl::Value rate = My(self, V::dfscale) / bdl::Arg(argc, argv, 2);
   if (bdl::Truth(My(self, V::fadeout))) {
-    SetMy(self, V::scale, bdl::Sub(My(self, V::scale), rate));
-    if (bdl::LessEq(My(self, V::scale), 0.0)) Call(F::instance_destroy, self, other);
+    SetMy(self, V::scale, My(self, V::scale) - rate);
+    if (My(self, V::scale) <= 0.0) c.Call(F::instance_destroy);
   } else {
-    SetMy(self, V::scale, bdl::Add(My(self, V::scale), rate));
-    if (bdl::GreaterEq(My(self, V::scale), My(self, V::dfscale))) Call(F::instance_destroy, self, other);
+    SetMy(self, V::scale, My(self, V::scale) + rate);
+    if (My(self, V::scale) >= My(self, V::dfscale)) c.Call(F::instance_destroy);
   }
   BDL_LINE(2);
-  SetB(self, V::image_xscale, My(self, V::scale));
-  SetB(self, V::image_yscale, My(self, V::scale));
-  Call(F::draw_sprite_ext, self, other, Sprite(kTransitionSprite), bdl::Value(0.0), bdl::Arg(argc, argv, 0),
-       bdl::Arg(argc, argv, 1), B(self, V::image_xscale), B(self, V::image_yscale), B(self, V::image_angle),
-       bdl::Value(16777215.0), B(self, V::image_alpha));
+  SetOwn(self, V::image_xscale, My(self, V::scale));
+  SetOwn(self, V::image_yscale, My(self, V::scale));
+  c.Call(F::draw_sprite_ext, Sprite(kTransitionSprite), bdl::Value(0.0), bdl::Arg(argc, argv, 0),
+         bdl::Arg(argc, argv, 1), Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle),
+         bdl::Value(16777215.0), Own(self, V::image_alpha));
   return result;
 }
 

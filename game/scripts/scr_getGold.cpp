@@ -6,10 +6,11 @@ using namespace game;
 
 RValue& bdl_Script_scr_getGold(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_getGold", 1);
-  const bdl::Value value = Call(F::round, self, other, bdl::Mul(bdl::Arg(argc, argv, 0), GetGlobal(V::moneybonus)));
+  const bdl::Ctx c{self, other};
+  const bdl::Value value = c.Call(F::round, bdl::Arg(argc, argv, 0) * GetGlobal(V::moneybonus));
   BDL_LINE(2);
-  SetGlobal(V::gold, bdl::Add(GetGlobal(V::gold), value));
-  SetGlobal(V::goldEarned, bdl::Add(GetGlobal(V::goldEarned), value));
+  SetGlobal(V::gold, GetGlobal(V::gold) + value);
+  SetGlobal(V::goldEarned, GetGlobal(V::goldEarned) + value);
   return result;
 }
 

@@ -10,18 +10,16 @@ using namespace game;
 
 RValue& bdl_Script_scr_hitFlash(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_hitFlash", 1);
-  SetMy(self, V::invulnTime, bdl::Sub(My(self, V::invulnTime), 1.0));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::invulnTime, My(self, V::invulnTime) - 1.0);
   BDL_LINE(2);
   const bdl::Value left = My(self, V::invulnTime);
-  if (!bdl::Greater(left, 0.0) || left.Kind() != VALUE_REAL) return result;
+  if (!(left > 0.0) || left.Kind() != VALUE_REAL) return result;
   const double rest = std::fmod(left.val, 4.0);
   if (rest > 1e-5 && rest < 4.0 - 1e-5) return result;
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_d3d_set_fog, self, other, ignored, Bool(true), bdl::Value(16777215.0), bdl::Value(0.0),
-                  bdl::Value(1.0));
-  Call(F::draw_self, self, other);
-  bdl::CallScript(bdl_Script_d3d_set_fog, self, other, ignored, Bool(false), bdl::Value(0.0), bdl::Value(0.0),
-                  bdl::Value(0.0));
+  c.Run(bdl_Script_d3d_set_fog, Bool(true), bdl::Value(16777215.0), bdl::Value(0.0), bdl::Value(1.0));
+  c.Call(F::draw_self);
+  c.Run(bdl_Script_d3d_set_fog, Bool(false), bdl::Value(0.0), bdl::Value(0.0), bdl::Value(0.0));
   return result;
 }
 

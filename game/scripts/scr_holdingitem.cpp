@@ -18,49 +18,48 @@ void Hold(CInstance* self, int32_t sprite, double size, double tilt) {
 }
 void DrawHeld(CInstance* self, CInstance* other, const RValue& sprite, const RValue& dx, const RValue& dy,
               const RValue& scale) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, sprite, My(self, V::subimage), dx, dy, scale,
-                  scale, My(self, V::tilt));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_draw_gun_in_hand, sprite, My(self, V::subimage), dx, dy, scale, scale, My(self, V::tilt));
 }
 
 }  // namespace
 
 RValue& bdl_Script_scr_holdingitem(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_holdingitem", 1);
-  if (!bdl::Equal(My(self, V::character), 9.0)) return result;
+  if (My(self, V::character) != 9.0) return result;
   BDL_LINE(2);
-  SetMy(self, V::weaponanimationtime, bdl::Sub(My(self, V::weaponanimationtime), 1.0));
+  SetMy(self, V::weaponanimationtime, My(self, V::weaponanimationtime) - 1.0);
   SetMy(self, V::tilt, 20.0);
   SetMy(self, V::size, 0.5);
   const bdl::Value weapon = My(self, V::weapon);
-  const bdl::Value direction = bdl::GetBuiltin(self, Var(V::direction));
-  const bool animating = bdl::Greater(My(self, V::weaponanimationtime), 0.0);
-  const bool sideways = bdl::Equal(direction, 0.0) || bdl::Equal(direction, 180.0);
-  const bool upright = bdl::Equal(direction, 90.0) || bdl::Equal(direction, 270.0);
+  const bdl::Value direction = Own(self, V::direction);
+  const bool animating = My(self, V::weaponanimationtime) > 0.0;
+  const bool sideways = direction == 0.0 || direction == 180.0;
+  const bool upright = direction == 90.0 || direction == 270.0;
   // w: the share of the attack animation still to run.
-  auto w = [&] { return bdl::Div(My(self, V::weaponanimationtime), My(self, V::maxweaponanimationtime)); };
+  auto w = [&] { return My(self, V::weaponanimationtime) / My(self, V::maxweaponanimationtime); };
   BDL_LINE(3);
-  if (bdl::Equal(weapon, 1.0)) {
+  if (weapon == 1.0) {
     Hold(self, kFlintlockSprite, 0.5, 20);
     if (animating && sideways) SetMy(self, V::tilt, bdl::Sub(20.0, bdl::Mul(w(), 20.0)));
     if (animating && upright) SetMy(self, V::tilt, bdl::Sub(0.0, bdl::Mul(w(), 40.0)));
   }
   BDL_LINE(4);
-  if (bdl::Equal(weapon, 2.0)) {
+  if (weapon == 2.0) {
     Hold(self, kCutlassSprite, 0.6, 20);
     if (animating && sideways) SetMy(self, V::tilt, bdl::Sub(110.0, bdl::Mul(w(), 180.0)));
     if (animating && upright) SetMy(self, V::tilt, bdl::Sub(220.0, bdl::Mul(w(), 360.0)));
   }
   BDL_LINE(5);
-  if (bdl::Equal(weapon, 3.0)) {
+  if (weapon == 3.0) {
     Hold(self, kCannonSprite, 0.75, 0);
-    if (bdl::Greater(My(self, V::startup), 0.0)) {
-      const bdl::Value p = bdl::Div(My(self, V::startup), My(self, V::startuptime));
+    if (My(self, V::startup) > 0.0) {
+      const bdl::Value p = My(self, V::startup) / My(self, V::startuptime);
       SetMy(self, V::tilt, 0.0);
       for (double threshold : {0.9, 0.8, 0.7, 0.6, 0.5, 0.4})
-        if (bdl::Less(p, threshold)) SetMy(self, V::tilt, bdl::Add(My(self, V::tilt), -8.0));
-      const bdl::Value offset = bdl::Mul(p, 16.0);
-      DrawHeld(self, other, Sprite(kChargeSpark), offset, offset, bdl::Div(p, 2.0));
+        if (p < threshold) SetMy(self, V::tilt, My(self, V::tilt) + (-8.0));
+      const bdl::Value offset = p * 16.0;
+      DrawHeld(self, other, Sprite(kChargeSpark), offset, offset, p / 2.0);
     }
     if (animating)
       SetMy(self, V::size, bdl::Add(0.75, bdl::Mul(w(), 0.75)));
@@ -68,7 +67,7 @@ RValue& bdl_Script_scr_holdingitem(CInstance* self, CInstance* other, RValue& re
       SetMy(self, V::size, 0.75);
   }
   BDL_LINE(6);
-  if (bdl::Equal(direction, 90.0))
+  if (direction == 90.0)
     DrawHeld(self, other, My(self, V::heldsprite), bdl::Value(0.0), bdl::Value(0.0), My(self, V::size));
   return result;
 }

@@ -11,6 +11,7 @@ constexpr int32_t kHeldShieldSprite = 169;
 
 RValue& bdl_Script_scr_holdingshield(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_holdingshield", 1);
+  const bdl::Ctx c{self, other};
   if (bdl::Truth(My(self, V::hasShield))) {
     SetMy(self, V::heldsprite, Sprite(kHeldShieldSprite));
     SetMy(self, V::subimage, 0.0);
@@ -18,11 +19,10 @@ RValue& bdl_Script_scr_holdingshield(CInstance* self, CInstance* other, RValue& 
     SetMy(self, V::tilt, 90.0);
   }
   BDL_LINE(2);
-  if (bdl::Equal(bdl::GetBuiltin(self, Var(V::direction)), 90.0)) {
-    bdl::Value ignored;
+  if (Own(self, V::direction) == 90.0) {
     const bdl::Value size = My(self, V::size);
-    bdl::CallScript(bdl_Script_scr_draw_gun_in_hand, self, other, ignored, My(self, V::heldsprite),
-                    My(self, V::subimage), bdl::Value(0.0), bdl::Value(0.0), size, size, My(self, V::tilt));
+    c.Run(bdl_Script_scr_draw_gun_in_hand, My(self, V::heldsprite), My(self, V::subimage), bdl::Value(0.0),
+          bdl::Value(0.0), size, size, My(self, V::tilt));
   }
   return result;
 }

@@ -7,10 +7,11 @@ using namespace game;
 
 RValue& bdl_Script_scr_hurtsound(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_hurtsound", 1);
+  const bdl::Ctx c{self, other};
   const RValue& sound = bdl::Arg(argc, argv, 0);
-  if (bdl::Truth(Call(F::audio_exists, self, other, sound))) Call(F::audio_stop_sound, self, other, sound);
+  if (bdl::Truth(c.Call(F::audio_exists, sound))) c.Call(F::audio_stop_sound, sound);
   BDL_LINE(2);
-  Call(F::audio_play_sound, self, other, sound, bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, sound, bdl::Value(1.0), Bool(false));
   return result;
 }
 

@@ -12,19 +12,20 @@ constexpr int32_t kSolidObject = 26;
 constexpr double kKnockbackLimit = 8;
 
 void ClampAndFade(CInstance* self, V v) {
-  if (bdl::GreaterEq(My(self, v), kKnockbackLimit)) SetMy(self, v, kKnockbackLimit);
-  if (bdl::LessEq(My(self, v), -kKnockbackLimit)) SetMy(self, v, -kKnockbackLimit);
+  if (My(self, v) >= kKnockbackLimit) SetMy(self, v, kKnockbackLimit);
+  if (My(self, v) <= -kKnockbackLimit) SetMy(self, v, -kKnockbackLimit);
 }
 // Both tests run on the updated value: a fraction between -1 and 0 comes back unchanged.
 void Fade(CInstance* self, V v) {
-  if (bdl::Less(My(self, v), 0.0)) SetMy(self, v, bdl::Add(My(self, v), 1.0));
-  if (bdl::Greater(My(self, v), 0.0)) SetMy(self, v, bdl::Sub(My(self, v), 1.0));
+  if (My(self, v) < 0.0) SetMy(self, v, My(self, v) + 1.0);
+  if (My(self, v) > 0.0) SetMy(self, v, My(self, v) - 1.0);
 }
 
 }  // namespace
 
 RValue& bdl_Script_scr_knockback(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_knockback", 1);
+  const bdl::Ctx c{self, other};
   ClampAndFade(self, V::xnb);
   ClampAndFade(self, V::ynb);
   BDL_LINE(2);
@@ -33,14 +34,12 @@ RValue& bdl_Script_scr_knockback(CInstance* self, CInstance* other, RValue& resu
   BDL_LINE(3);
   const bdl::Value solid = Object(kSolidObject);
   const bdl::Value xnb = My(self, V::xnb);
-  if (!bdl::Truth(Call(F::place_meeting, self, other, bdl::Add(bdl::GetBuiltin(self, Var(V::x)), bdl::Mul(xnb, 3.0)),
-                       bdl::GetBuiltin(self, Var(V::y)), solid)))
-    bdl::SetBuiltin(self, Var(V::x), bdl::Add(bdl::GetBuiltin(self, Var(V::x)), xnb));
+  if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x) + xnb * 3.0, Own(self, V::y), solid)))
+    SetOwn(self, V::x, Own(self, V::x) + xnb);
   BDL_LINE(4);
   const bdl::Value ynb = My(self, V::ynb);
-  if (!bdl::Truth(Call(F::place_meeting, self, other, bdl::GetBuiltin(self, Var(V::x)),
-                       bdl::Add(bdl::GetBuiltin(self, Var(V::y)), bdl::Mul(ynb, 3.0)), solid)))
-    bdl::SetBuiltin(self, Var(V::y), bdl::Add(bdl::GetBuiltin(self, Var(V::y)), ynb));
+  if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y) + ynb * 3.0, solid)))
+    SetOwn(self, V::y, Own(self, V::y) + ynb);
   return result;
 }
 

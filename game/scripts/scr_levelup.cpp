@@ -7,12 +7,12 @@ using namespace game;
 
 RValue& bdl_Script_scr_levelup(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_levelup", 1);
-  SetGlobal(V::playerlvl, bdl::Add(GetGlobal(V::playerlvl), 1.0));
+  SetGlobal(V::playerlvl, GetGlobal(V::playerlvl) + 1.0);
   BDL_LINE(2);
-  SetGlobal(V::xp, bdl::Sub(GetGlobal(V::xp), GetGlobal(V::maxxp)));
+  SetGlobal(V::xp, GetGlobal(V::xp) - GetGlobal(V::maxxp));
   BDL_LINE(3);
   const bdl::Value level = GetGlobal(V::playerlvl);
-  SetGlobal(V::maxxp, bdl::Mul(bdl::Mul(bdl::Mul(level, level), 5.0), GetGlobal(V::players)));
+  SetGlobal(V::maxxp, level * level * 5.0 * GetGlobal(V::players));
   return result;
 }
 

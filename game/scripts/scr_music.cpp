@@ -6,10 +6,11 @@ using namespace game;
 
 RValue& bdl_Script_scr_music(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_music", 1);
-  Call(F::audio_stop_all, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_stop_all);
   BDL_LINE(2);
   if (!bdl::Truth(GetGlobal(V::mute)))
-    Call(F::audio_play_sound, self, other, Sound(snd::kArenaMusic), bdl::Value(10.0), Bool(true));
+    c.Call(F::audio_play_sound, Sound(snd::kArenaMusic), bdl::Value(10.0), Bool(true));
   return result;
 }
 

@@ -8,17 +8,17 @@ using namespace game;
 
 RValue& bdl_Script_scr_regen(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_regen", 1);
-  SetMy(self, V::regen_cooldown, bdl::Sub(My(self, V::regen_cooldown), 1.0));
+  SetMy(self, V::regen_cooldown, My(self, V::regen_cooldown) - 1.0);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::regen_cooldown), 0.0)) {
+  if (My(self, V::regen_cooldown) <= 0.0) {
     const bdl::Value maxhp = My(self, V::player_maxhp);
-    SetMy(self, V::regenscale, bdl::Div(bdl::Mul(bdl::Mul(maxhp, bdl::Arg(argc, argv, 0)), 2.0), 100.0));
-    SetMy(self, V::hp, bdl::Add(My(self, V::hp), My(self, V::regenscale)));
-    if (bdl::Greater(My(self, V::hp), maxhp)) SetMy(self, V::hp, maxhp);
+    SetMy(self, V::regenscale, maxhp * bdl::Arg(argc, argv, 0) * 2.0 / 100.0);
+    SetMy(self, V::hp, My(self, V::hp) + My(self, V::regenscale));
+    if (My(self, V::hp) > maxhp) SetMy(self, V::hp, maxhp);
     SetMy(self, V::regen_cooldown, 300.0);
   }
   BDL_LINE(3);
-  if (bdl::GreaterEq(My(self, V::regen_cooldown), 300.0)) SetMy(self, V::regen_cooldown, 300.0);
+  if (My(self, V::regen_cooldown) >= 300.0) SetMy(self, V::regen_cooldown, 300.0);
   return result;
 }
 

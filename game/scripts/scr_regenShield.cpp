@@ -7,14 +7,14 @@ using namespace game;
 
 RValue& bdl_Script_scr_regenShield(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_regenShield", 1);
-  const double step = bdl::Greater(My(self, V::shieldhp), 0.0) ? 1.0 : 0.5;
-  SetMy(self, V::shieldRegenCoolDown, bdl::Sub(My(self, V::shieldRegenCoolDown), step));
+  const double step = My(self, V::shieldhp) > 0.0 ? 1.0 : 0.5;
+  SetMy(self, V::shieldRegenCoolDown, My(self, V::shieldRegenCoolDown) - step);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::shieldRegenCoolDown), 0.0)) {
+  if (My(self, V::shieldRegenCoolDown) <= 0.0) {
     const bdl::Value full = My(self, V::shieldhpmax);
-    const bdl::Value amount = bdl::Div(bdl::Mul(bdl::Mul(full, bdl::Arg(argc, argv, 0)), 2.0), 400.0);
-    SetMy(self, V::shieldhp, bdl::Add(My(self, V::shieldhp), amount));
-    if (bdl::Greater(My(self, V::shieldhp), full)) SetMy(self, V::shieldhp, full);
+    const bdl::Value amount = full * bdl::Arg(argc, argv, 0) * 2.0 / 400.0;
+    SetMy(self, V::shieldhp, My(self, V::shieldhp) + amount);
+    if (My(self, V::shieldhp) > full) SetMy(self, V::shieldhp, full);
     SetMy(self, V::shieldRegenCoolDown, 20.0);
   }
   return result;

@@ -11,37 +11,34 @@ namespace {
 
 
 bool CapReached(CInstance* self, CInstance* other) {
-  if (bdl::GreaterEq(GetGlobal(V::spawned), GetGlobal(V::req))) return true;
-  return bdl::GreaterEq(Call(F::instance_number, self, other, Object(obj::kEnemy)), My(self, V::maxenemies));
+  const bdl::Ctx c{self, other};
+  if (GetGlobal(V::spawned) >= GetGlobal(V::req)) return true;
+  return c.Call(F::instance_number, Object(obj::kEnemy)) >= My(self, V::maxenemies);
 }
 
 // rnd >= base - players - difficulty
-bool Eligible(double base) {
-  return bdl::GreaterEq(GetGlobal(V::rnd), bdl::Sub(bdl::Sub(base, GetGlobal(V::players)), GetGlobal(V::difficulty)));
-}
+bool Eligible(double base) { return GetGlobal(V::rnd) >= base - GetGlobal(V::players) - GetGlobal(V::difficulty); }
 
 // One chance in n + 1.
 bool Chance(CInstance* self, CInstance* other, double n) {
-  return bdl::Equal(Call(F::irandom, self, other, bdl::Value(n)), n);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom, bdl::Value(n)) == n;
 }
 
-void CountOne() { SetGlobal(V::spawned, bdl::Add(GetGlobal(V::spawned), 1.0)); }
+void CountOne() { SetGlobal(V::spawned, GetGlobal(V::spawned) + 1.0); }
 
 // i = instance_create(x, y, object)
 void CreateAtSpawner(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, V::i, made);
 }
 
 // with (i) scr_spawntheorum();
 void PlaceLast(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   bdl::Value last = My(self, V::i);
-  BDL_WITH(last) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_spawntheorum, self, other, ignored);
-  }
+  BDL_WITH(last) { c.Run(bdl_Script_scr_spawntheorum); }
 }
 
 // The usual creation: the enemy, its count, its placement.
@@ -53,17 +50,18 @@ void Spawn(CInstance* self, CInstance* other, int32_t object) {
 
 // target = instance_nearest(x, y, obj_parent); false when there is none.
 bool FindPlayer(CInstance* self, CInstance* other) {
-  bdl::Value nearest = Call(F::instance_nearest, self, other, Get(self, other, SelfTarget(), V::x),
-                            Get(self, other, SelfTarget(), V::y), Object(obj::kParent));
+  const bdl::Ctx c{self, other};
+  bdl::Value nearest = c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(obj::kParent));
   SetMy(self, V::target, nearest);
-  return bdl::Truth(Call(F::instance_exists, self, other, nearest));
+  return bdl::Truth(c.Call(F::instance_exists, nearest));
 }
 
 // point_direction(x, y, target.x, target.y)
 bdl::Value FacingPlayer(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   bdl::Value target = My(self, V::target);
-  return Call(F::point_direction, self, other, Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y),
-              Get(self, other, target, V::x), Get(self, other, target, V::y));
+  return c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
+                Get(self, other, target, V::y));
 }
 
 struct BossKind {
@@ -77,19 +75,18 @@ constexpr BossKind kBosses[] = {
 
 RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_spawnememyGOOD", 1);
+  const bdl::Ctx c{self, other};
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
   BDL_LINE(2);  // L.E.O.
-  if (bdl::Greater(GetGlobal(V::leoChance), 0.0) &&
-      bdl::Less(Call(F::random, self, other, bdl::Value(5.0)), GetGlobal(V::leoChance)))
+  if (GetGlobal(V::leoChance) > 0.0 && c.Call(F::random, bdl::Value(5.0)) < GetGlobal(V::leoChance))
     Spawn(self, other, obj::kLeo);
   BDL_LINE(3);  // Necro Master: no cap check before it
-  if (Eligible(50) && bdl::Greater(GetGlobal(V::bossprog), 5.0) && Chance(self, other, 500))
-    Spawn(self, other, obj::kNecroMaster);
+  if (Eligible(50) && GetGlobal(V::bossprog) > 5.0 && Chance(self, other, 500)) Spawn(self, other, obj::kNecroMaster);
   int line = 4;
   for (const BossKind& k : kBosses) {
     BDL_LINE(line++);
     if (CapReached(self, other)) return bdl::Return(result, 0.0);
-    if (Eligible(k.base) && bdl::Greater(GetGlobal(V::bossprog), k.progress) && Chance(self, other, k.chance))
+    if (Eligible(k.base) && GetGlobal(V::bossprog) > k.progress && Chance(self, other, k.chance))
       Spawn(self, other, k.object);
   }
   BDL_LINE(7);  // Big Ghost, facing the player

@@ -7,16 +7,15 @@ using namespace game;
 
 RValue& bdl_Script_scr_spawntheorum(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_spawntheorum", 1);
-  const bdl::Value length = bdl::Mul(Get(self, other, SelfTarget(), V::room_width), 1.3);
+  const bdl::Ctx c{self, other};
+  const bdl::Value length = Own(self, V::room_width) * 1.3;
   do {
     BDL_LINE(3);
-    bdl::Value angle = Call(F::irandom, self, other, bdl::Value(360.0));
-    Set(self, other, SelfTarget(), V::x,
-        bdl::Add(Get(self, other, SelfTarget(), V::x), Call(F::lengthdir_x, self, other, length, angle)));
-    Set(self, other, SelfTarget(), V::y,
-        bdl::Add(Get(self, other, SelfTarget(), V::y), Call(F::lengthdir_y, self, other, length, angle)));
+    bdl::Value angle = c.Call(F::irandom, bdl::Value(360.0));
+    SetOwn(self, V::x, Own(self, V::x) + c.Call(F::lengthdir_x, length, angle));
+    SetOwn(self, V::y, Own(self, V::y) + c.Call(F::lengthdir_y, length, angle));
     BDL_LINE(4);
-  } while (bdl::Less(Call(F::distance_to_object, self, other, Object(obj::kParent)), 300.0));
+  } while (c.Call(F::distance_to_object, Object(obj::kParent)) < 300.0);
   return result;
 }
 

@@ -11,17 +11,17 @@ RValue& bdl_Script_scr_specialRegen(CInstance* self, CInstance* other, RValue& r
   double price = 50;
   const bdl::Value held = My(self, V::grenades);
   for (int n = 0; n < 6; ++n)
-    if (bdl::Equal(held, double(n))) price = kPrices[n];
+    if (held == double(n)) price = kPrices[n];
   SetMy(self, V::specialEarnNumber, price);
   BDL_LINE(2);
-  if (bdl::GreaterEq(My(self, V::essenceObtained), My(self, V::specialEarnNumber))) {
-    SetMy(self, V::grenades, bdl::Add(My(self, V::grenades), 1.0));
+  if (My(self, V::essenceObtained) >= My(self, V::specialEarnNumber)) {
+    SetMy(self, V::grenades, My(self, V::grenades) + 1.0);
     const bdl::Value most = GetGlobal(V::specialsMax);
-    if (bdl::Greater(My(self, V::grenades), most)) SetMy(self, V::grenades, most);
-    SetMy(self, V::essenceObtained, bdl::Sub(My(self, V::essenceObtained), My(self, V::specialEarnNumber)));
+    if (My(self, V::grenades) > most) SetMy(self, V::grenades, most);
+    SetMy(self, V::essenceObtained, My(self, V::essenceObtained) - My(self, V::specialEarnNumber));
   }
   BDL_LINE(3);
-  if (bdl::Equal(My(self, V::grenades), GetGlobal(V::specialsMax))) SetMy(self, V::essenceObtained, 0.0);
+  if (My(self, V::grenades) == GetGlobal(V::specialsMax)) SetMy(self, V::essenceObtained, 0.0);
   return result;
 }
 

@@ -8,19 +8,20 @@ using namespace game::enemy;
 
 RValue& bdl_Script_scr_sprite_layering(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sprite_layering", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::object, bdl::Arg(argc, argv, 0));
   SetMy(self, V::spacing, bdl::Arg(argc, argv, 1));
   BDL_LINE(2);
   const bdl::Value object = My(self, V::object);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, object))) return result;
-  SetMy(self, V::no, Call(F::instance_nearest, self, other, B(self, V::x), B(self, V::y), object));
+  if (!bdl::Truth(c.Call(F::instance_exists, object))) return result;
+  SetMy(self, V::no, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), object));
   BDL_LINE(3);
   const bdl::Value no = My(self, V::no);
   const bdl::Value depth = Get(self, other, no, V::depth);
-  if (bdl::Greater(bdl::Add(Get(self, other, no, V::y), My(self, V::spacing)), B(self, V::y)))
-    SetB(self, V::depth, bdl::Add(depth, 1.0));
+  if (Get(self, other, no, V::y) + My(self, V::spacing) > Own(self, V::y))
+    SetOwn(self, V::depth, depth + 1.0);
   else
-    SetB(self, V::depth, bdl::Sub(depth, 1.0));
+    SetOwn(self, V::depth, depth - 1.0);
   return result;
 }
 

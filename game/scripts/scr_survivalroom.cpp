@@ -7,12 +7,13 @@ using namespace game;
 
 RValue& bdl_Script_scr_survivalroom(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_survivalroom", 1);
+  const bdl::Ctx c{self, other};
   static const int32_t kArenas[7] = {room::kSurvival,  room::kSurvival2, room::kSurvival3, room::kSurvival4,
                                      room::kSurvival5, room::kSurvival6, room::kSurvival6};
   const bdl::Value base = GetGlobal(V::base);
   for (int b = 1; b <= 7; ++b) {
     BDL_LINE(1 + b);
-    if (bdl::Equal(base, double(b))) Call(F::room_goto, self, other, RoomRef(kArenas[b - 1]));
+    if (base == double(b)) c.Call(F::room_goto, RoomRef(kArenas[b - 1]));
   }
   return result;
 }

@@ -7,13 +7,12 @@ using namespace game;
 
 RValue& bdl_Script_scr_xpfromenemy(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_xpfromenemy", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value amount = RewardOf(bdl::Arg(argc, argv, 0)).experience;
   BDL_LINE(22);
-  SetGlobal(V::xp, bdl::Add(GetGlobal(V::xp), amount));
+  SetGlobal(V::xp, GetGlobal(V::xp) + amount);
   BDL_LINE(23);
-  bdl::Value shown;
-  bdl::CallScript(bdl_Script_instance_create, self, other, shown, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kXpDisplay));
+  bdl::Value shown = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kXpDisplay));
   SetMy(self, V::a, shown);
   SetOn(self, other, shown, V::damage, amount);
   SetOn(self, other, shown, V::falldir, 0.0);

@@ -8,14 +8,15 @@ namespace game {
 inline void DrawShadowed(CInstance* self, CInstance* other, const RValue& x, const RValue& y, const RValue& text,
                          const RValue& colour, const RValue& shadowColour, const RValue& shadowAlpha,
                          const RValue& dx, const RValue& dy) {
-  const bdl::Value converted = Call(F::string_hash_to_newline, self, other, text);
-  Call(F::draw_set_colour, self, other, shadowColour);
-  Call(F::draw_set_alpha, self, other, shadowAlpha);
-  Call(F::draw_text, self, other, bdl::Add(x, dx), bdl::Add(y, dy), converted);
-  Call(F::draw_set_colour, self, other, colour);
-  Call(F::draw_set_alpha, self, other, bdl::Value(1.0));
-  Call(F::draw_text, self, other, x, y, converted);
-  Call(F::draw_set_colour, self, other, bdl::Value(16777215.0));
+  const bdl::Ctx c{self, other};
+  const bdl::Value converted = c.Call(F::string_hash_to_newline, text);
+  c.Call(F::draw_set_colour, shadowColour);
+  c.Call(F::draw_set_alpha, shadowAlpha);
+  c.Call(F::draw_text, bdl::Add(x, dx), bdl::Add(y, dy), converted);
+  c.Call(F::draw_set_colour, colour);
+  c.Call(F::draw_set_alpha, bdl::Value(1.0));
+  c.Call(F::draw_text, x, y, converted);
+  c.Call(F::draw_set_colour, bdl::Value(16777215.0));
 }
 
 }  // namespace game

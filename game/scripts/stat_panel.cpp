@@ -26,14 +26,14 @@ bdl::Value PanelPortrait(const RValue& character, bool alive) {
 }
 
 void StatPanel::Sprite(const RValue& sprite, double dx, double dy, double xscale, double yscale) {
-  Call(F::draw_sprite_ext, m_self, m_other, sprite, bdl::Value(0.0), X(dx), Y(dy), bdl::Value(xscale),
-       bdl::Value(yscale), bdl::Value(0.0), bdl::Value(kPanelWhite), bdl::Value(1.0));
+  m_ctx.Call(F::draw_sprite_ext, sprite, bdl::Value(0.0), X(dx), Y(dy), bdl::Value(xscale), bdl::Value(yscale),
+             bdl::Value(0.0), bdl::Value(kPanelWhite), bdl::Value(1.0));
 }
 
 void StatPanel::Bar(const bdl::Value& x1, const bdl::Value& y1, const bdl::Value& x2, const bdl::Value& y2,
                     const bdl::Value& amount, double colour, double direction) {
-  Call(F::draw_healthbar, m_self, m_other, x1, y1, x2, y2, amount, bdl::Value(0.0), bdl::Value(colour),
-       bdl::Value(colour), bdl::Value(direction), Bool(false), Bool(false));
+  m_ctx.Call(F::draw_healthbar, x1, y1, x2, y2, amount, bdl::Value(0.0), bdl::Value(colour), bdl::Value(colour),
+             bdl::Value(direction), Bool(false), Bool(false));
 }
 
 void StatPanel::Portrait(const RValue& sprite) {
@@ -61,14 +61,12 @@ void StatPanel::Gauge(const PanelStats& s, double foot) {
 }
 
 void StatPanel::Number(const RValue& value, double row) {
-  const bdl::Value n = Call(F::round, m_self, m_other, value);
+  const bdl::Value n = m_ctx.Call(F::round, value);
   double shift = 0;
   for (double digits : {10.0, 100.0, 1000.0})
-    if (bdl::GreaterEq(n, digits)) shift += 7;
-  const bdl::Value text = Call(F::string, m_self, m_other, Call(F::round, m_self, m_other, value));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size, m_self, m_other, ignored, X(6 - shift), Y(row), text,
-                  bdl::Value(kPanelWhite), bdl::Value(0.9));
+    if (n >= digits) shift += 7;
+  const bdl::Value text = m_ctx.Call(F::string, m_ctx.Call(F::round, value));
+  m_ctx.Run(bdl_Script_scr_outline_text_size, X(6 - shift), Y(row), text, bdl::Value(kPanelWhite), bdl::Value(0.9));
 }
 
 void StatPanel::ShieldIcon(const PanelStats& s) {
@@ -81,17 +79,15 @@ void StatPanel::Charges(const PanelStats& s, const RValue& specialsMax) {
   // - 30.
   auto cell = [&](double k, auto&& draw) { draw(X(24 + 16 * k), Y(-25), X(36 + 16 * k), Y(-30)); };
   double i = 0;
-  for (; bdl::Less(bdl::Value(i), s.charges); i += 1)
+  for (; bdl::Value(i) < s.charges; i += 1)
     cell(i, [&](auto x1, auto y1, auto x2, auto y2) { Bar(x1, y1, x2, y2, bdl::Value(100.0), 16776960, 0); });
   const bdl::Value rowEnd = bdl::Add(s.charges, 1.0);
-  for (i = 0; bdl::Less(bdl::Value(i), rowEnd); i += 1) {
-    if (!bdl::Less(bdl::Value(i), specialsMax)) continue;
-    cell(i, [&](auto x1, auto y1, auto x2, auto y2) {
-      Call(F::draw_rectangle, m_self, m_other, x1, y1, x2, y2, Bool(true));
-    });
+  for (i = 0; bdl::Value(i) < rowEnd; i += 1) {
+    if (!(bdl::Value(i) < specialsMax)) continue;
+    cell(i, [&](auto x1, auto y1, auto x2, auto y2) { m_ctx.Call(F::draw_rectangle, x1, y1, x2, y2, Bool(true)); });
   }
   i -= 1;
-  SetMy(m_self, V::i, i);
+  SetMy(m_ctx.self, V::i, i);
   cell(i, [&](auto x1, auto y1, auto x2, auto y2) {
     Bar(x1, y1, x2, y2, PanelPercent(s.essence, s.essencePerCharge), 65535, 0);
   });

@@ -15,7 +15,8 @@ struct PanelStats {
 
 class StatPanel {
  public:
-  StatPanel(CInstance* self, CInstance* other, const RValue& x, const RValue& y) : m_self(self), m_other(other) {
+  // Draws through the routine's own self and other.
+  StatPanel(CInstance*& self, CInstance*& other, const RValue& x, const RValue& y) : m_ctx{self, other} {
     m_x = x;
     m_y = y;
   }
@@ -46,8 +47,7 @@ class StatPanel {
  private:
   void Bar(const bdl::Value& x1, const bdl::Value& y1, const bdl::Value& x2, const bdl::Value& y2,
            const bdl::Value& amount, double colour, double direction);
-  CInstance* m_self;
-  CInstance* m_other;
+  const bdl::Ctx m_ctx;
   bdl::Value m_x, m_y;
 };
 

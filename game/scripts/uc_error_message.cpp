@@ -11,39 +11,39 @@ namespace {
 bdl::Value Join(const RValue& a, const RValue& b) { return bdl::Add(a, b); }
 // string_copy(text, from, count).
 bdl::Value Copy(CInstance* self, CInstance* other, const RValue& text, double from, const RValue& count) {
-  return Call(F::string_copy, self, other, text, bdl::Value(from), count);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::string_copy, text, bdl::Value(from), count);
 }
 }  // namespace
 
 RValue& bdl_Script_uc_error_message(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_uc_error_message", 14);
+  const bdl::Ctx c{self, other};
   const bdl::Value message = bdl::Arg(argc, argv, 0);
-  bdl::Value stack = Call(F::debug_get_callstack, self, other);
+  bdl::Value stack = c.Call(F::debug_get_callstack);
   bdl::Value entry;
   bdl::GetElement(stack, 1, entry);
-  bdl::Value trimmed = Copy(self, other, entry, 0, bdl::Sub(Call(F::string_length, self, other, entry), 3.0));
-  bdl::Value caller = Copy(self, other, trimmed, 12, Call(F::string_length, self, other, trimmed));
-  bdl::Value time;
-  bdl::Value line = bdl::CallScript(bdl_Script_uc_time, self, other, time);
+  bdl::Value trimmed = Copy(self, other, entry, 0, c.Call(F::string_length, entry) - 3.0);
+  bdl::Value caller = Copy(self, other, trimmed, 12, c.Call(F::string_length, trimmed));
+  bdl::Value line = c.Run(bdl_Script_uc_time);
   line = Join(line, cam::Text(" Davuriro Zuduzo Error "));
   line = Join(line, Copy(self, other, message, 0, bdl::Value(7.0)));
   line = Join(line, cam::Text(" at "));
   line = Join(line, caller);
   line = Join(line, cam::Text(" "));
-  line = Join(line, Copy(self, other, message, 9, Call(F::string_length, self, other, message)));
+  line = Join(line, Copy(self, other, message, 9, c.Call(F::string_length, message)));
   if (cam::Exists(self, other)) {
-    CInstance* camera = InstanceOf(self, other, cam::CameraObject());
+    CInstance* camera = bdl::InstanceOf(self, other, cam::CameraObject());
     const bdl::Value list = My(camera, V::error_list);
-    const int32_t at = Call(F::array_length_1d, self, other, list).AsInt32();
+    const int32_t at = c.Call(F::array_length_1d, list).AsInt32();
     bdl::SetVarElement(camera, Var(V::error_list), at, line);
-    Call(F::show_debug_message, self, other, line);
+    c.Call(F::show_debug_message, line);
   } else {
-    bdl::Value fixed;
-    bdl::CallScript(bdl_Script_uc_time, self, other, fixed);
+    bdl::Value fixed = c.Run(bdl_Script_uc_time);
     fixed = Join(fixed, cam::Text("Davuriro Zuduzo Error CODE 01 at "));
     fixed = Join(fixed, caller);
     fixed = Join(fixed, cam::Text("  - The Camera instance does not exist in the room."));
-    Call(F::show_debug_message, self, other, fixed);
+    c.Call(F::show_debug_message, fixed);
   }
   return result;
 }
@@ -51,13 +51,14 @@ GAME_BINDER(uc_error_message)
 
 RValue& bdl_Script_uc_time(CInstance* self, CInstance* other, RValue& result, int, RValue**) {
   BDL_SCRIPT("bdl_Script_uc_time", 1);
+  const bdl::Ctx c{self, other};
   const V fields[3] = {V::current_hour, V::current_minute, V::current_second};
   bdl::Value text = cam::Text("");
   for (int i = 0; i < 3; ++i) {
-    const bdl::Value field = Get(self, other, SelfTarget(), fields[i]);
+    const bdl::Value field = Own(self, fields[i]);
     if (i > 0) text = Join(text, cam::Text(":"));
-    if (bdl::Less(field, 10.0)) text = Join(text, cam::Text("0"));
-    text = Join(text, Call(F::string, self, other, field));
+    if (field < 10.0) text = Join(text, cam::Text("0"));
+    text = Join(text, c.Call(F::string, field));
   }
   return bdl::Return(result, text);
 }

@@ -18,6 +18,8 @@ bool Fs_GetCurrentDirectory(std::string& out);
 bool Fs_MakeDirectory(const char* path);
 // rename(2): 0 on success, else errno.
 int Fs_Rename(const char* oldPath, const char* newPath);
+// Fs_Rename that never replaces: EEXIST when something already has the new name.
+int Fs_RenameNoReplace(const char* oldPath, const char* newPath);
 // Removes a file (not a folder). True on success.
 bool Fs_RemoveFile(const char* path);
 // True when the path itself (not followed) is a symbolic link.

@@ -1,12 +1,20 @@
-// Platform layer for the few operating-system questions and actions of the platform services:
-// the machine's identifier, the user's locale, the system version, whether a network is up,
-// and starting a program detached from the runner. platform/system/posix implements them.
+// Platform layer for what the runtime asks of the operating system beyond files, clocks and
+// threads: the machine and the user (identifier, locale, system version, network), the process
+// (its own file, its environment, children, the heap), memory shared with a child runner, and
+// the report of a fatal fault. platform/system/posix implements them.
+//
+// Threads: the machine questions, Process_SpawnDetached, System_ExecutablePath and
+// System_RandomBytes may be called from any thread. The environment, the heap setting, shared
+// memory and the fault handler's installation belong to the main thread. The System_Fault*
+// calls are made from inside the fault handler, on the faulting thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
+// ---- the machine and the user -----------------------------------------------------------------
 // The machine's stable identifier (a hexadecimal text); false when the system has none.
 bool System_MachineId(char* out, size_t room);
 // The user's language (ISO 639 letters) and country (ISO 3166 letters) from the locale the user
@@ -16,9 +24,70 @@ void System_UserLocale(char language[16], char region[16]);
 int64_t System_Version();
 // True when an interface other than loopback is up and has an address.
 bool System_IsNetworkConnected();
+
+// ---- the process ------------------------------------------------------------------------------
 // Starts the program named argv[0] (looked up on PATH) with the argument vector, never through
 // a shell, and does not wait for it (it is reaped when it ends). False with the system error in
 // *error when it could not be started.
 bool Process_SpawnDetached(const char* const* argv, int* error);
+// The running program's own file, absolute; empty when the system does not say.
+std::string System_ExecutablePath();
+// Sets a variable of the process's environment (value null: removes it); programs started
+// afterwards inherit it. The environment has no lock: main thread, with no other thread
+// reading it.
+void System_SetEnvironment(const char* name, const char* value);
+// Keeps the memory freed at the end of a frame in the process instead of returning the top of
+// the heap to the system and faulting it in again the next frame. Call once, at start-up.
+void System_KeepFreedHeap();
+// n random bytes from the system; where it has none at hand, bytes made from the time and the
+// process id (distinct between processes, not secret).
+void System_RandomBytes(void* out, size_t n);
+
+// ---- memory shared with a child runner --------------------------------------------------------
+// A block of fixed size, sealed at that size so that neither side can grow or shrink it. A child
+// finds it through its handle, a number the parent passes down (the environment), and the block
+// reaches the child only while it is marked inherited.
+struct SharedMemory {
+  int handle = -1;
+  void* data = nullptr;  // size bytes, read-write, once mapped
+  size_t size = 0;
+};
+// Makes a block of `size` bytes named `name`, not inherited and not yet mapped. 0 on success,
+// else the system error (nothing is left open).
+int SharedMemory_Create(const char* name, size_t size, SharedMemory* out);
+// Takes the block a parent handed down as `handle` when it is one that SharedMemory_Create made
+// with the same name and size and it is sealed; not mapped yet. 0 on success, else the system
+// error (EBADF for another kind of handle or a block of another name, EINVAL for another size,
+// EPERM for a block not sealed).
+int SharedMemory_Adopt(int handle, const char* name, size_t size, SharedMemory* out);
+// Maps the block; 0 on success, else the system error.
+int SharedMemory_Map(SharedMemory* block);
+// Whether programs started from now on inherit the block.
+void SharedMemory_SetInherited(const SharedMemory& block, bool inherited);
+// Unmaps the block when mapped and closes it.
+void SharedMemory_Close(SharedMemory* block);
+
+// ---- fatal faults -----------------------------------------------------------------------------
+// Called on the faulting thread, on a stack of its own, for a segmentation or bus fault, an
+// illegal instruction, an arithmetic fault or an abort: `code` is the signal's number and
+// `address` the faulting address (null when there is none). It runs inside a signal handler, so
+// it may only format text itself and call the System_Fault* functions: no allocation, no lock,
+// no stdio. It should end with System_FaultExit.
+typedef void (*FatalFaultHandler)(int code, const void* address);
+// Routes those faults to the handler, once each (a second fault of a kind ends the process the
+// system's way), and loads now what System_FaultWriteBacktrace needs, so that the handler's call
+// allocates nothing.
+void System_InstallFatalFaultHandler(FatalFaultHandler handler);
+// Where the fault calls write: standard output, standard error, or a file they created.
+enum : int { kFaultOutput = 1, kFaultError = 2 };
+void System_FaultWrite(int file, const char* text);
+// Makes the folder (its last level) when missing and creates or empties the file at path; the
+// file to write, or -1 when it cannot be created.
+int System_FaultCreateFile(const char* folder, const char* path);
+// The calling thread's stack, one frame a line.
+void System_FaultWriteBacktrace(int file);
+void System_FaultCloseFile(int file);
+// Ends the process at once with the exit code (no exit handlers, no flushing).
+[[noreturn]] void System_FaultExit(int code);
 
 }  // namespace plat

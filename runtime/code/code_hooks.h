@@ -18,9 +18,9 @@ struct json_object;
 class TdObjectBase;
 
 namespace code_default {
-// `with` without the objects area: nothing is visited.
+// `with` without the world: nothing is visited.
 int WithBegin(WithIterator* it, CInstance** selfSlot, CInstance** otherSlot, const RValue* target);
-// Without the objects area a target id designates self (-1, -6), other (-2) or nothing.
+// Without the world a target id designates self (-1, -6), other (-2) or nothing.
 CInstance* InstanceForTarget(CInstance* self, CInstance* other, int32_t target);
 }  // namespace code_default
 
@@ -81,7 +81,7 @@ struct CodeHooks {
 
   // ---- instances (objects) ----
   // The first instance a target id designates for (self, other), as `@@GetInstance@@` gives it
-  // (Instance_FindForTarget of the objects area).
+  // (Instance_FindForTarget of the world).
   CInstance* (*instanceForTarget)(CInstance* self, CInstance* other, int32_t target) =
       code_default::InstanceForTarget;
   // Takes the snapshot of what a with statement's target designates (With_Begin of the objects

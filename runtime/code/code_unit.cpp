@@ -35,6 +35,41 @@ void Code_SetGeneratedFunctions(const GeneratedFunction* table, int32_t count) {
   g_functionCount = table ? count : 0;
 }
 int32_t Code_GeneratedFunctionCount() { return g_functionCount; }
+
+RoutineKind Code_RoutineKind(int32_t codeIndex) {
+  const int32_t at = int32_t(uint32_t(codeIndex) & 0x7FFFFFFFu);
+  if (!g_functions || at >= g_functionCount) return RoutineKind::None;
+  const char* name = g_functions[at].name;
+  if (!name) return RoutineKind::Unknown;
+  static const struct {
+    const char* prefix;
+    RoutineKind kind;
+  } kPrefixes[] = {{"bdl_Script_", RoutineKind::Script},
+                   {"bdl_GlobalScript_", RoutineKind::GlobalScript},
+                   {"bdl_Object_", RoutineKind::ObjectEvent},
+                   {"bdl_Room_", RoutineKind::RoomCreation},
+                   {"bdl_RoomCC_", RoutineKind::InstanceCreation},
+                   {"bdl_Timeline_", RoutineKind::TimelineMoment},
+                   {"bdl_GameEnd_", RoutineKind::GameEnd}};
+  for (const auto& p : kPrefixes)
+    if (strncmp(name, p.prefix, strlen(p.prefix)) == 0) return p.kind;
+  return RoutineKind::Unknown;
+}
+
+const char* RoutineKind_Describe(RoutineKind kind) {
+  switch (kind) {
+    case RoutineKind::None: return "no routine";
+    case RoutineKind::Unknown: return "a routine of no known kind";
+    case RoutineKind::Script: return "a script";
+    case RoutineKind::GlobalScript: return "a global-script binder";
+    case RoutineKind::ObjectEvent: return "an object event";
+    case RoutineKind::RoomCreation: return "room creation code";
+    case RoutineKind::InstanceCreation: return "instance creation code";
+    case RoutineKind::TimelineMoment: return "a timeline moment";
+    case RoutineKind::GameEnd: return "game-end code";
+  }
+  return "";
+}
 void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count) {
   g_entryLookup = lookup;
   g_entryCount = lookup ? count : 0;

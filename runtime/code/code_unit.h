@@ -23,6 +23,25 @@ static_assert(sizeof(GeneratedFunction) == 24, "generated-function entry is 24 b
 void Code_SetGeneratedFunctions(const GeneratedFunction* table, int32_t count);
 int32_t Code_GeneratedFunctionCount();
 
+// What a routine of the table is, and so where the data file may name it: the generated code
+// names every routine after its kind, and each kind runs with its own self (an instance for
+// object events, instance creation code and timeline moments; the global object for room
+// creation code, global-script binders and game-end code) and signature (scripts).
+//   bdl_Script_<name>                 Script
+//   bdl_GlobalScript_<name>           GlobalScript    (the GLOB list)
+//   bdl_Object_<object>_<Event>_<n>   ObjectEvent
+//   bdl_Room_<room>_Create            RoomCreation
+//   bdl_RoomCC_<room>_<n>_Create      InstanceCreation (placed instances' creation code)
+//   bdl_Timeline_<timeline>_<moment>  TimelineMoment
+//   bdl_GameEnd_<n>                   GameEnd         (the BdEN list)
+enum class RoutineKind { None, Unknown, Script, GlobalScript, ObjectEvent, RoomCreation, InstanceCreation,
+                         TimelineMoment, GameEnd };
+// The kind of the routine a code index names (bit 31 ignored): None past the table, Unknown for a
+// name of no kind.
+RoutineKind Code_RoutineKind(int32_t codeIndex);
+// "a script", "an object event", ... (for messages).
+const char* RoutineKind_Describe(RoutineKind kind);
+
 // Bytecode units, for a data file without compiled code: the data file's code entries, handed
 // over by the loader like the generated-function table. A unit's bytecode runs through
 // Code_Hooks().runBytecode (the interpreter).

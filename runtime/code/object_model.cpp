@@ -1,8 +1,7 @@
 // The script object model: hooks, property attributes, exotic objects, conversions, comparisons.
 #include "runtime/code/object_model.h"
 
-#include <unicode/uchar.h>
-
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -13,9 +12,11 @@
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
+#include "runtime/code/space_table.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
+#include "runtime/core/utf8.h"
 #include "runtime/core/variable_ids.h"
 
 namespace {
@@ -587,7 +588,7 @@ void SetNaNResult(RValue* out, bool wantInt64) {
 const char* SkipSpace(const char* p) {
   while (*p) {
     const char* q = p;
-    int c = Utf8_DecodeNext(&q);
+    int c = int(UTF8_DecodeChar(&q, Utf8Malformed::kByteAlone));
     if (!Char_IsWhitespace(c)) break;
     p = q;
   }
@@ -904,8 +905,8 @@ int JS_LessThan(RValue* out, RValue* x, RValue* y, bool leftFirst) {
     else {
       int ca = 0, cb = 0;
       while (*a && *b) {
-        ca = Utf8_DecodeNext(&a);
-        cb = Utf8_DecodeNext(&b);
+        ca = int(UTF8_DecodeChar(&a, Utf8Malformed::kByteAlone));
+        cb = int(UTF8_DecodeChar(&b, Utf8Malformed::kByteAlone));
         if (ca != cb) break;
       }
       less = ca < cb;
@@ -976,33 +977,16 @@ bool Char_IsHexDigit(int c, int n) {
 bool Char_IsWhitespace(int c) {
   if (c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || c == 0x2028) return true;
   if (c <= 0xA0 || c > 0x10FFFF) return false;
-  switch (u_charType(UChar32(c))) {
-    case U_COMBINING_SPACING_MARK: case U_SPACE_SEPARATOR: case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR: case U_CONTROL_CHAR: case U_FORMAT_CHAR: case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-      return true;
-    default:
-      return false;
-  }
+  // Separators, controls, format characters, surrogates, private use and spacing marks.
+  const space_table::CodeRange* end = space_table::kSpaceRanges + space_table::kSpaceRangeCount;
+  const space_table::CodeRange* r = std::upper_bound(
+      space_table::kSpaceRanges, end, uint32_t(c),
+      [](uint32_t v, const space_table::CodeRange& range) { return v < range.first; });
+  return r != space_table::kSpaceRanges && uint32_t(c) <= r[-1].last;
 }
 
 bool Real_IsNonFinite(double x) {
   uint64_t bits;
   memcpy(&bits, &x, sizeof bits);
   return ((bits >> 52) & 0x7FF) == 0x7FF;
-}
-
-int Utf8_DecodeNext(const char** text) {
-  auto* p = reinterpret_cast<const uint8_t*>(*text);
-  int c = p[0];
-  int extra = 0;
-  if (c == 0) return 0;
-  if (c >= 0xF0) c &= 0x07, extra = 3;
-  else if (c >= 0xE0) c &= 0x0F, extra = 2;
-  else if (c >= 0xC0) c &= 0x1F, extra = 1;
-  int i = 1;
-  // Never steps over the terminator of a truncated sequence.
-  for (; i <= extra && p[i] != 0; ++i) c = (c << 6) | (p[i] & 0x3F);
-  *text = reinterpret_cast<const char*>(p + i);
-  return c;
 }

@@ -88,8 +88,6 @@ bool JS_SameValue(RValue* x, RValue* y);
 bool Char_IsHexDigit(int c, int n);
 bool Char_IsWhitespace(int codePoint);
 bool Real_IsNonFinite(double x);
-// Next code point of UTF-8 text (1 to 4 bytes, no validation); *text moves past it.
-int Utf8_DecodeNext(const char** text);
 // The shortest text that reads back to the same double ("NaN", "Infinity", "0" for zeros).
 // buffer must hold at least 32 bytes; returns buffer.
 char* Real_ToShortestText(double d, char* buffer);

@@ -102,6 +102,16 @@ void GetElement(const RValue& array, int32_t index, RValue& out) {
   if (element != nullptr && element != &copy) RValue::Assign(out, *element);
 }
 
+Value NewArray(int32_t length) {
+  Value out;
+  Objects().createArray(&out, length);
+  return out;
+}
+
+void SetElement(RValue& array, int32_t index, const RValue& value) {
+  Objects().setElement(&array, index, &value);
+}
+
 Value GetBuiltin(CInstance* inst, const VarCell& cell) {
   Value v;
   if (inst == nullptr) {

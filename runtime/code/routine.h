@@ -11,6 +11,10 @@
 //     ...
 //   }
 //
+// A Value reads as in the script (`hp - amount <= 0.0` for a Value hp: the operators are the
+// functions below), and calls go through the routine's context (`const bdl::Ctx c{self, other};`,
+// `c.Call(F::instance_destroy)`, `c.Run(bdl_Script_fib, n)`).
+//
 // Rules the helpers keep: the stack-trace frame is linked on entry and unlinked on every exit,
 // unwinding included; locals (bdl::Value) release what they hold; values are stored into
 // objects only through SetVar (and binders through BindGlobalScript), which keep the holder on
@@ -19,6 +23,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
@@ -90,8 +95,10 @@ class Value : public RValue {
     SetReal(d);
     return *this;
   }
-  // Takes over a value that owns its payload (the result of a binary operator).
+  // Takes over a value that owns its payload (the result of a core binary operator). A Value
+  // releases its own payload, so it is never adopted.
   static Value Adopt(const RValue& owned) { return Adopt(ValueWords{owned.v64, owned.flags, owned.kind}); }
+  static Value Adopt(const Value&) = delete;
   static Value Adopt(ValueWords owned) {
     Value v;
     v.v64 = owned.payload;
@@ -190,6 +197,8 @@ BDL_ARITH(Div, /, SlowDiv)
 #undef BDL_ARITH
 
 inline Value Mod(const RValue& a, const RValue& b) { return Value::Adopt(SlowMod(a, b)); }
+inline Value Mod(const RValue& a, double b) { return Mod(a, Value(b)); }
+inline Value Mod(double a, const RValue& b) { return Mod(Value(a), b); }
 
 // In place: dst += b and the like (the compound operators of the runtime).
 inline void AddTo(RValue& dst, const RValue& b) {
@@ -260,9 +269,48 @@ BDL_CMP(GreaterEq, 1, c == 0 || c == 1)
 BDL_CMP(Equal, 0, c == 0)
 BDL_CMP(NotEqual, 0, c != 0)
 #undef BDL_CMP
+// A number on the left is compared as the value it makes.
+#define BDL_CMP_LEFT(Name) \
+  inline bool Name(double a, const RValue& b) { return Name(Value(a), b); }
+BDL_CMP_LEFT(Less)
+BDL_CMP_LEFT(LessEq)
+BDL_CMP_LEFT(Greater)
+BDL_CMP_LEFT(GreaterEq)
+BDL_CMP_LEFT(Equal)
+BDL_CMP_LEFT(NotEqual)
+#undef BDL_CMP_LEFT
 
 // Truth of a condition: a real is true above 0.5; other kinds through the bool conversion.
 inline bool Truth(const RValue& v) { return v.kind == VALUE_REAL ? v.val > 0.5 : RValue_ToBool(&v); }
+
+// ---- operators --------------------------------------------------------------------------------------
+// `a + b`, `a < b` and the rest, with at least one side a Value, are the functions above: the same
+// fast paths, epsilon, string and array rules and errors. A number on either side is a real (an
+// int is widened; a bool is refused, since a boolean value compares differently). Two plain
+// values (RValue) keep the core operators, whose owning result nothing releases: hold one side in
+// a Value.
+#define BDL_OPERATOR(op, Name, Result)                                                   \
+  inline Result operator op(const Value& a, const Value& b) { return Name(a, b); }        \
+  inline Result operator op(const Value& a, const RValue& b) { return Name(a, b); }       \
+  inline Result operator op(const RValue& a, const Value& b) { return Name(a, b); }       \
+  inline Result operator op(const Value& a, double b) { return Name(a, b); }              \
+  inline Result operator op(double a, const Value& b) { return Name(a, b); }              \
+  inline Result operator op(const Value& a, int b) { return Name(a, double(b)); }         \
+  inline Result operator op(int a, const Value& b) { return Name(double(a), b); }         \
+  Result operator op(const Value& a, bool b) = delete;                                     \
+  Result operator op(bool a, const Value& b) = delete;
+BDL_OPERATOR(+, Add, Value)
+BDL_OPERATOR(-, Sub, Value)
+BDL_OPERATOR(*, Mul, Value)
+BDL_OPERATOR(/, Div, Value)
+BDL_OPERATOR(%, Mod, Value)
+BDL_OPERATOR(<, Less, bool)
+BDL_OPERATOR(<=, LessEq, bool)
+BDL_OPERATOR(>, Greater, bool)
+BDL_OPERATOR(>=, GreaterEq, bool)
+BDL_OPERATOR(==, Equal, bool)
+BDL_OPERATOR(!=, NotEqual, bool)
+#undef BDL_OPERATOR
 
 // ---- name-resolved cells -----------------------------------------------------------------------------
 
@@ -288,6 +336,18 @@ inline TdObjectBase* AsObject(CInstance* inst) { return reinterpret_cast<TdObjec
 inline bool IsInstance(CInstance* inst) {
   return inst != nullptr && Objects().objectKind(AsObject(inst)) == OBJECT_KIND_INSTANCE;
 }
+// The instance a target value designates for (self, other): -1 self, -2 other, an instance id,
+// or an object (its first instance); null when there is none, undefined included.
+inline CInstance* InstanceOf(CInstance* self, CInstance* other, const RValue& target) {
+  if (target.Kind() == VALUE_UNDEFINED) return nullptr;
+  return Code_Hooks().instanceForTarget(self, other, target.AsInt32());
+}
+// The global object (`global`), which holds the game's globals; null before start-up has set it.
+inline CInstance* GlobalObject() {
+  auto global = Code_Hooks().globalObject;
+  return global ? global() : nullptr;
+}
+
 // Reads a member into out; an absent member reads undefined.
 void GetVar(CInstance* holder, const VarCell& cell, RValue& out);
 inline Value GetVar(CInstance* holder, const VarCell& cell) {
@@ -309,6 +369,10 @@ void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const 
 void GetVarElement(CInstance* holder, const VarCell& cell, int32_t index, RValue& out);
 // out = array[index] for an array value held in a local; the same errors as GetVarElement.
 void GetElement(const RValue& array, int32_t index, RValue& out);
+// A new array of `length` undefined elements, as an array literal makes it.
+Value NewArray(int32_t length);
+// array[index] = value for an array value held in a local.
+void SetElement(RValue& array, int32_t index, const RValue& value);
 
 // ---- builtin variables (x, y, speed, room_width, ...) ------------------------------------------------
 // Of an instance (or the room's, for the global ones), by the id the cell resolved to; the
@@ -379,6 +443,35 @@ inline RValue& CallMethod(CInstance* self, CInstance* other, RValue& result, RVa
   Code_CallMethod(self, other, &result, int(sizeof...(A)), &method, argv);
   return result;
 }
+
+// ---- the routine's context ------------------------------------------------------------------------
+// self and other of a routine, held by reference so that a with statement, which moves them,
+// moves the context too: `const bdl::Ctx c{self, other};` then `c.Call(F::instance_destroy)`.
+// A builtin is named by its resolved cell or by a name of the caller's table, which a `Fn(name)`
+// beside the name's type turns into the cell.
+struct Ctx {
+  CInstance*& self;
+  CInstance*& other;
+
+  template <typename... A>
+  Value Call(const BuiltinCell& cell, const A&... args) const {
+    Value out;
+    CallBuiltin(cell, self, other, out, args...);
+    return out;
+  }
+  template <typename Name, typename... A>
+    requires std::is_enum_v<Name>
+  Value Call(Name name, const A&... args) const {
+    return Call(Fn(name), args...);
+  }
+  // A script called directly; its result.
+  template <typename... A>
+  Value Run(TScriptRoutine routine, const A&... args) const {
+    Value out;
+    CallScript(routine, self, other, out, args...);
+    return out;
+  }
+};
 
 // ---- with -------------------------------------------------------------------------------------------
 // One with statement: self and other are the routine's own variables; they are put back when the

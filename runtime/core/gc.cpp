@@ -417,14 +417,25 @@ static void PromoteAndCompact(int32_t g) {
   t.hint = 0;
 }
 
-void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
-  if (!g_GCEnabled) {
-    g_GCPassFinishedThisStep = true;
-    return;
-  }
+namespace {
+// What the phases of one step share.
+struct PassStep {
+  int32_t generation;     // the pass collects generations 0..generation
+  GCGeneration* record;   // that generation's record (statistics, root list)
+  int64_t start;          // when this step began
+  int32_t liveAtStart;    // live objects when this step began: the sweep stops once it saw them all
+};
+}  // namespace
+
+// Marking. Sizes the bitmap (one bit per table entry), starts a pass when none is in progress
+// (its remembered set gives the first roots), queues the running room's engine roots, then traces
+// the mark stack under the step's budget, or to the end when `complete`. True when marking is
+// done and the collector's thread has handed back its previous batch, so the sweep may run; false
+// when the step ends here (no pass for that generation, the budget ran out, or the thread is still
+// freeing and the step is not complete).
+static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
   ObjectTable& table = g_ObjectTable;
   if (!table.capacity) ObjectTable_Init();
-  // 2. Bitmap: one bit per table entry.
   int32_t words = (table.capacity + 31) / 32;
   if (words != g_bitmapWords) {
     g_bitmap = static_cast<uint32_t*>(MM_REALLOC(g_bitmap, sizeof(uint32_t) * size_t(words)));
@@ -437,8 +448,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
 
   GCGeneration* r;
   if (!g_GCPassInProgress) {
-    // 3. Start of a pass.
-    if (g > 4) return;
+    if (g > 4) return false;
     ++g_GCEpoch;
     g_GCPassGeneration = g;
     r = &g_GCGenerations[g];
@@ -475,7 +485,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
   }
   const int64_t t0 = g_stepT0;
 
-  // 4. Engine roots of the running room, every step.
+  // Engine roots of the running room, every step.
   r->rootList.Clear();
   GCRoomRoots rr{};
   if (Core_Hooks().roomRoots && Core_Hooks().roomRoots(&rr)) {
@@ -485,7 +495,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     for (int32_t i = 0; i < r->rootList.count; ++i) PushRootForced(r->rootList.items[i]);
   }
 
-  // 5. Minimum work per step, growing with allocation since the previous step.
+  // Minimum work per step, growing with allocation since the previous step.
   int32_t minimum = 0;
   if (g_prevObjectCount >= 0) {
     g_minEntries = float(std::max(0, table.liveCount - g_prevObjectCount)) * 3.0f * 0.02f +
@@ -493,9 +503,9 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     minimum = int32_t(g_minEntries);
   }
   g_prevObjectCount = table.liveCount;
-  const int32_t liveAtStart = table.liveCount;
+  *step = PassStep{g, r, t0, table.liveCount};
 
-  // 6. Mark under the budget; the clock is read every 32 entries.
+  // Mark under the budget; the clock is read every 32 entries.
   int32_t processed = 0;
   for (int32_t i = g_nextMarkEntry; i < g_markCount;) {
     MarkEntry e = g_markStack[i];
@@ -509,24 +519,33 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
       if (now > g_stepDeadline) {
         r->traversal_time += now - t0;
         g_nextMarkEntry = i;
-        return;
+        return false;
       }
     }
   }
-  // 7. Marking finished.
   g_nextMarkEntry = g_markCount;
   if (Multithreaded()) {
-    if (!complete && ThreadBusy()) return;
+    if (!complete && ThreadBusy()) return false;
     WaitAndSettle();
   }
   g_GCMultithreadActive = g_GCMultithreadRequested;
   g_GCMarkingLimit = 5;
+  return true;
+}
 
+// Sweeping the window of the collected generations. First the "dispose" members of their
+// unreachable objects are called; any call abandons the pass (it starts again, and what the calls
+// revived is marked then). Otherwise every unmarked object of those generations is freed, on this
+// thread or by the collector's thread, to which the batch is handed at the end. False when the
+// pass was abandoned.
+static bool SweepPhase(const PassStep& step) {
+  const int32_t g = step.generation;
+  GCGeneration* r = step.record;
+  ObjectTable& table = g_ObjectTable;
   const int32_t ws = g_GCSweepWindowStart;
   const int32_t we = std::min(g_GCSweepWindowEnd, table.capacity);
   auto bitSet = [](int32_t i) { return (g_bitmap[i >> 5] >> (i & 31)) & 1u; };
 
-  // 8. Dispose members of unreachable objects; any call abandons the pass.
   if (g_GCDisposeId < 0) g_GCDisposeId = Variable_FindId("@@Dispose@@");
   auto call = Core_Hooks().callValueSelf;
   if (g_GCDisposeId >= 0 && call) {
@@ -553,11 +572,10 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     }
     if (called) {
       EndPass();
-      return;
+      return false;
     }
   }
 
-  // 9. Sweep the window.
   const bool mt = Multithreaded();
   // Plain structs are asked for "dispose" during the walk and freed after it (a prototype may die
   // in the same pass); when no such name exists, dead objects are freed as the walk meets them.
@@ -601,7 +619,7 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
         ++r->objects_collected;
       }
     }
-    if (seen >= liveAtStart) break;
+    if (seen >= step.liveAtStart) break;
   }
   // Main-thread freeing with "dispose" reads: they ran during the walk, before anything was freed,
   // since they look through prototypes that may be dead in this very pass; now the frees.
@@ -614,7 +632,6 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     }
     g_sweepDeadCount = 0;
   }
-  // 10. Hand the batch over.
   if (mt) {
     if (g_threadQueueCount > 0) {
       g_handedOver = g_threadQueueCount;
@@ -623,12 +640,20 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
       g_GCCollectionTime = 0;
     }
   }
-  // 11-12. Shift remembered sets, promote and compact.
-  if (g >= 2) {
-    ShiftRememberedSets(g);
-    PromoteAndCompact(g);
-  }
-  // 13. Statistics.
+  return true;
+}
+
+// Promotion after a swept pass over generations 0..g with g >= 2: the remembered sets move up one
+// generation, the survivors below g - 1 age by one and the swept slot range is compacted.
+static void PromotePhase(int32_t g) {
+  ShiftRememberedSets(g);
+  PromoteAndCompact(g);
+}
+
+// The pass's statistics (what the promotion decision of GC_Step reads), then the pass's end.
+static void FinishPass(const PassStep& step, int32_t frame) {
+  const int32_t g = step.generation;
+  GCGeneration* r = step.record;
   const int32_t q = g_GCObjectsTouchedInPass;
   if (r->lastStatsPass == -1) {
     r->baselineCollected = r->objects_collected;
@@ -648,11 +673,22 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
   r->maxAge = g_passMaxAge;
   r->lastStatsPass = frame;
   r->objects_touched = q;
-  r->traversal_time += Timing_Time() - t0;
-  // 14.
+  r->traversal_time += Timing_Time() - step.start;
   g_GCPassFinishedThisStep = true;
   g_lastFinishedEpoch = g_GCEpoch;
   EndPass();
+}
+
+void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
+  if (!g_GCEnabled) {
+    g_GCPassFinishedThisStep = true;
+    return;
+  }
+  PassStep step{};
+  if (!MarkPhase(g, complete, &step)) return;
+  if (!SweepPhase(step)) return;
+  if (step.generation >= 2) PromotePhase(step.generation);
+  FinishPass(step, frame);
 }
 
 void GC_Step(int32_t generation) {

@@ -182,6 +182,9 @@ void GC_ForgetObject(TdObjectBase* obj);
 
 // ---- the collector ---------------------------------------------------------------------------------
 void GC_Step(int32_t generation);
+// One step of a pass over generations 0..generation: marking under the step budget (to the end
+// when `complete`); once marking is done, the sweep, the promotion (generation 2 and up) and
+// the pass's statistics.
 void GC_MarkAndSweep(int32_t generation, int32_t frame, bool complete);
 void GC_Collect();
 void GC_Reset();

@@ -56,7 +56,7 @@ class GCObjectContainer : public TdObjectBase {
 extern uint32_t g_InstanceVariableCount;
 
 // What the core and code areas may read of an instance: its id, its object's index, its flags
-// word and its physics body. The objects area's CInstance (runtime/world/instances/instance.h) derives
+// word and its physics body. The world's CInstance (runtime/world/instances/instance.h) derives
 // from it and owns the rest of the instance's state; an object of kind OBJECT_KIND_INSTANCE is
 // always one.
 class CInstanceHeader : public TdObjectBase {

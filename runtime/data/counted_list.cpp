@@ -23,9 +23,7 @@ uint32_t CountedList::Item(uint32_t i) const {
 
 bool CountedList::Word(uint32_t i, uint32_t at, uint32_t* out) const {
   uint32_t entry = Item(i);
-  if (uint64_t(entry) + at <= 0xFFFFFFFFu &&
-      DataImage_ReadU32(m_chunk->image, m_chunk->imageSize, entry + at, out))
-    return true;
+  if (m_chunk->Word(uint64_t(entry) + at, out)) return true;
   LoadGame_ChunkError(*m_chunk, "%s %u: the entry at offset %u lies outside the file", m_what, i, entry);
   *out = 0;
   return false;
@@ -35,7 +33,7 @@ bool CountedList::Name(uint32_t i, const char** name, uint32_t word) const {
   uint32_t at = 0;
   if (!Word(i, word, &at)) return false;
   DataText why;
-  *name = DataImage_Text(m_chunk->image, m_chunk->imageSize, at, &why);
+  *name = m_chunk->Text(at, &why);
   if (why == DataText::Ok) return true;
   LoadGame_ChunkError(*m_chunk, "%s %u: the name at offset %u %s", m_what, i, at, DataImage_TextRefusal(why));
   return false;

@@ -10,35 +10,77 @@ inline uint32_t DataImage_Tag(const char tag[4]) {
          uint32_t(uint8_t(tag[3])) << 24;
 }
 
-// One chunk of the image: where its payload lies (offsets from the image start).
-struct DataChunk {
-  uint8_t* image;       // whole image (chunk readers resolve offsets against it)
-  uint32_t imageSize;
-  uint32_t tag;
-  uint32_t start;       // offset of the first payload byte
-  uint32_t length;      // payload length
-  char name[5];         // the tag as text (NUL-terminated)
+// Why a text reference was refused.
+enum class DataText { Ok, Outside, Rewritten, OverBudget };
 
-  uint8_t* Payload() const { return image + start; }
+uint64_t DataImage_ReadBudgetLeft(const uint8_t* image);
+
+// One chunk of the image, as the loader hands it to the chunk's reader. The chunk is the
+// reader's only way into the image: every byte it takes (a word, a record, a text, the payload)
+// goes through the chunk, which checks it against the image and, while the image's load runs,
+// charges it to the load's read budget in the same step (see "The image being loaded" below).
+// Following a reference therefore always costs what it reads, so slots that share one record,
+// or records that overlap, spend the budget instead of multiplying the work. What a reader
+// builds beyond what it read (a table sized by a count, entries it derives) it charges with
+// Charge. A refusal for the budget records the load error itself ("takes the load past ...").
+class DataChunk {
+ public:
+  uint32_t tag = 0;
+  uint32_t start = 0;   // offset of the first payload byte
+  uint32_t length = 0;  // payload length
+  char name[5] = {};    // the tag as text (NUL-terminated)
+
+  DataChunk() = default;
+  // The chunk whose 8-byte header lies at `headerAt` (the caller checked that the header fits;
+  // the payload is checked by every read).
+  DataChunk(uint8_t* image, uint32_t imageSize, uint32_t headerAt);
+  // A chunk with the given tag and payload (tests, tools).
+  DataChunk(uint8_t* image, uint32_t imageSize, const char tag[4], uint32_t start, uint32_t length);
+
   uint32_t End() const { return start + length; }
+  uint32_t ImageSize() const { return m_imageSize; }
+  // Whether [at, at + bytes) lies inside the image (nothing is read or charged).
+  bool InImage(uint64_t at, uint64_t bytes) const { return at <= m_imageSize && m_imageSize - at >= bytes; }
 
-  // Reads the u32 at a payload-relative position; false when it does not lie in the payload.
-  bool ReadU32(uint32_t pos, uint32_t* out) const {
-    if (pos > length || length - pos < 4) return false;
-    memcpy(out, image + start + pos, 4);
-    return true;
+  // The u32/i32/u64 at a payload-relative position; false when it does not lie in the payload.
+  bool ReadU32(uint32_t pos, uint32_t* out) const;
+  bool ReadI32(uint32_t pos, int32_t* out) const;
+  bool ReadU64(uint32_t pos, uint64_t* out) const;
+  // The whole payload (charged once per call); null when the budget refuses it.
+  uint8_t* Payload() const { return Record(start, length); }
+
+  // The u32 at an image offset; false when it does not lie in the image or the budget refuses it.
+  bool Word(uint64_t at, uint32_t* out) const;
+  // `bytes` bytes at an image offset; null when they do not lie in the image or the budget
+  // refuses them. A record of 0 bytes inside the image (at <= size) is a valid position.
+  uint8_t* Record(uint64_t at, uint64_t bytes) const;
+  // `bytes` bytes at an image offset that the reader keeps a reference to without reading them
+  // now (the texture page entry a sprite frame names, a sprite's masks): checked against the
+  // image, not charged. Null when they do not lie in the image.
+  uint8_t* Reference(uint64_t at, uint64_t bytes) const { return m_image && InImage(at, bytes) ? m_image + at : nullptr; }
+  // The NUL-terminated text a string reference points at: DataImage_Text on the chunk's image.
+  const char* Text(uint32_t offset, DataText* why) const;
+  // The same with only whether it was accepted.
+  const char* String(uint32_t offset, bool* ok) const {
+    DataText why;
+    const char* text = Text(offset, &why);
+    *ok = why == DataText::Ok;
+    return text;
   }
-  bool ReadI32(uint32_t pos, int32_t* out) const {
-    uint32_t v;
-    if (!ReadU32(pos, &v)) return false;
-    *out = int32_t(v);
-    return true;
-  }
-  bool ReadU64(uint32_t pos, uint64_t* out) const {
-    if (pos > length || length - pos < 8) return false;
-    memcpy(out, image + start + pos, 8);
-    return true;
-  }
+  // Charges `bytes` a reader builds beyond what it read; false, with the load error naming the
+  // index-th `what`, when that takes the load past its budget.
+  bool Charge(uint64_t bytes, const char* what, uint32_t index) const;
+  // What the load may still read (no limit for an image no load guards).
+  uint64_t BudgetLeft() const { return DataImage_ReadBudgetLeft(m_image); }
+
+  // The image itself, for a reader that keeps references into it and reads them after the load
+  // (shader blobs are parsed again when the device is made anew). Nothing read through it is
+  // charged: such a reader charges what it reads during the load with Charge.
+  uint8_t* Image() const { return m_image; }
+
+ private:
+  uint8_t* m_image = nullptr;
+  uint32_t m_imageSize = 0;
 };
 
 // Whole-image reads (absolute offsets).
@@ -74,28 +116,32 @@ class LoadBudget {
 
 // ---- The image being loaded ------------------------------------------------------------------
 // While a load runs (DataImage_BeginLoad .. DataImage_EndLoad) its image is guarded:
-// - every text handed out of it costs its length (with the NUL) from the load's read budget,
-//   since scanning, copying and hashing a text all cost that much; records that readers take
-//   from the image, and what readers make of them beyond the records (the events objects
-//   inherit), are charged to the same budget (DataImage_ChargeRead);
+// - every byte a chunk reader takes from it through its DataChunk (words, records, texts, the
+//   payload) costs its length from the load's read budget, and so does what readers build
+//   beyond what they read (the events objects inherit), charged with DataChunk::Charge;
 // - no text is handed out of a region the loader rewrites in place during the load (the code,
 //   the texture page entries), so a rewrite can neither change nor unterminate text that a
 //   reader already holds.
 // Other images (a debug file, a test's buffer) and reads after the load are not guarded.
-// The read budget is twice the image's size: records never share bytes in a well-formed file,
-// a text is read about once per record that names it, and inheritance adds a few entries per
-// event of the file.
+// The read budget is twice the image's size: a well-formed file's records do not share bytes,
+// so a load reads each chunk about once, each text once per record that names it, and
+// inheritance adds a few entries per event of the file (the game's own file takes 0.7 times
+// its size), with a fixed allowance on top, so that the general information a tiny file's two
+// passes both read fits.
 constexpr uint64_t kDataImageReadBudgetPerByte = 2;
+constexpr uint64_t kDataImageReadBudgetAllowance = 64 * 1024;
 void DataImage_BeginLoad(const uint8_t* image, uint32_t imageSize);
 void DataImage_AddRewrittenRegion(uint32_t start, uint32_t end);
 void DataImage_EndLoad();
-// Charges bytes read from the image for a record; false when that goes past the read budget.
-// Reads of any other image are free.
+// Charges bytes read from the image; false when that goes past the read budget. Reads of any
+// other image are free.
 bool DataImage_ChargeRead(const uint8_t* image, uint64_t bytes);
 uint64_t DataImage_ReadBudgetLimit();  // the budget the running load started with
+// What is left of it for the image (UINT64_MAX for an image no load guards): DataChunk::BudgetLeft.
+// The bytes charged so far by the running load, or by the last one once it ended: the work the
+// readers did, as a count (tests and benchmarks bound it by the file's size).
+uint64_t DataImage_LoadWork();
 
-// Why a text reference was refused.
-enum class DataText { Ok, Outside, Rewritten, OverBudget };
 // The end of a message about a refused reference: "lies outside the file", ...
 const char* DataImage_TextRefusal(DataText why);
 

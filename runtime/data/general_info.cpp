@@ -40,7 +40,7 @@ bool ChunkString(const DataChunk& c, uint32_t pos, const char** out, const char*
     return false;
   }
   DataText why;
-  *out = DataImage_Text(c.image, c.imageSize, off, &why);
+  *out = c.Text(off, &why);
   if (why != DataText::Ok)
     LoadGame_ChunkError(c, "%s has a bad string offset %u: it %s", what, off, DataImage_TextRefusal(why));
   return why == DataText::Ok;
@@ -75,6 +75,7 @@ bool LoadGame_ReadGeneralInfoPrepass(const DataChunk& c) {
     return false;
   }
   const uint8_t* p = c.Payload();
+  if (!p) return false;
   int version = p[GEN8_FORMAT_VERSION];
   if (c.length < RequiredGeneralInfoSize(version)) {
     LoadGame_ChunkError(c, "general information of %u bytes is too short for format version %d", c.length,
@@ -134,7 +135,9 @@ bool LoadGame_ReadGeneralInfo(const DataChunk& c) {
     return false;
   }
   GeneralInfo& g = g_info;
-  int version = c.Payload()[GEN8_FORMAT_VERSION];
+  const uint8_t* p = c.Payload();
+  if (!p) return false;
+  int version = p[GEN8_FORMAT_VERSION];
   uint32_t orderAt = GeneralInfo_RoomOrderOffset(version);
   uint32_t need = RequiredGeneralInfoSize(version);
   if (need < orderAt + 4) need = orderAt + 4;
@@ -168,7 +171,7 @@ bool LoadGame_ReadGeneralInfo(const DataChunk& c) {
     return false;
   }
   g.roomOrder.resize(count);
-  memcpy(g.roomOrder.data(), c.Payload() + orderAt + 4, size_t(count) * 4);
+  memcpy(g.roomOrder.data(), p + orderAt + 4, size_t(count) * 4);
   return true;
 }
 
@@ -196,6 +199,7 @@ void Options_SetDefaults() {
   o.versionMajor = o.versionMinor = o.versionBuild = o.versionRevision = 0;
   o.drawColourSet = false;
   o.drawColour = 0;
+  o.arrayCopyOnWrite = false;
   o.constantNames.clear();
   o.constantValues.clear();
 }
@@ -266,7 +270,7 @@ bool Options_Load(const DataChunk& c) {
     o.flag25 = bit(25);
     o.integerBoundingBoxes = bit(27);
     o.unrestrictedFileAccess = bit(28) && !flags.liveWallpaper;
-    if (Data_Hooks().setArrayCopyOnWrite) Data_Hooks().setArrayCopyOnWrite(bit(29));
+    o.arrayCopyOnWrite = bit(29);
     o.valueA = int32_t(U32(c, 16));
     o.windowColour = U32(c, 20) | 0xFF000000u;
     o.valueB = int32_t(U32(c, 36));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/code/code_unit.h"
 #include "runtime/data/data_image.h"
 
 class IniFile;
@@ -100,6 +101,7 @@ struct GameOptions {
   int versionMajor, versionMinor, versionBuild, versionRevision;
   bool drawColourSet;
   uint32_t drawColour;
+  bool arrayCopyOnWrite;  // bit 29 of the newer flags word; read, not applied
   std::vector<std::string> constantNames;
   std::vector<std::string> constantValues;
 };
@@ -119,11 +121,10 @@ struct LanguageTable {
 LanguageTable& Language_Get();
 bool Language_Load(const DataChunk& chunk);
 
-// options.ini beside the data file.
+// The settings of options.ini beside the data file (the start-up reads it): the extensions'
+// pre-graphics calls, then the runner's own settings and the orientations.
 void Runner_ApplyPreGraphicsOptions(IniFile* ini);
 void Runner_ApplyStartupOptions(IniFile* ini);
-// The runner's INI object parsed from options.ini by RunnerLoadGame; null when there was none.
-IniFile* Runner_OptionsIni();
 // The orientation keys of the DEFAULT section as last read (no effect on this platform).
 struct Orientations {
   bool landscape = false, landscapeFlipped = false, portrait = false, portraitFlipped = false;
@@ -134,8 +135,19 @@ bool OptionsIni_ToBool(const char* text);
 
 // Records a load failure naming the chunk and prints it on the debug console.
 void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// Charges the bytes of a record a reader takes from the image (the index-th `what` of the chunk)
-// to the load's read budget (data_image.h). A reader charges every record a slot of its list
-// leads to, so slots that share a record, or records that overlap, soon spend the budget: false,
-// with the load error, when it is spent.
-bool LoadGame_ChargeRecord(const DataChunk& chunk, uint64_t bytes, const char* what, uint32_t index);
+// A code index the chunk names for a record must name a routine of `kind` (code_unit.h), since
+// the routine runs with that kind's self and signature. -1 (no code) and indices past the
+// routine table pass: they run nothing. Any other kind fails the load naming the record (its
+// description made from fmt): "room 3 (rm_a): code index 5 names bdl_Object_o_Draw_0, an object
+// event, not room creation code".
+bool LoadGame_CheckCodeIndex(const DataChunk& chunk, int32_t codeIndex, RoutineKind kind, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
+// Records that reading the chunk took the load past its read budget (data_image.h), naming what
+// was being read: "Data file chunk PATH: the 96 bytes at offset 1234 take the load past ...".
+// The first such error stays the load's error: what readers report after it is its consequence.
+void LoadGame_BudgetRefused(const DataChunk& chunk, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Charges the bytes of a record a reader builds or takes from the image (the index-th `what` of
+// the chunk) to the load's read budget: DataChunk::Charge.
+inline bool LoadGame_ChargeRecord(const DataChunk& chunk, uint64_t bytes, const char* what, uint32_t index) {
+  return chunk.Charge(bytes, what, index);
+}

@@ -9,24 +9,27 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/fs/fs.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
-#include "runtime/files/ini/ini_file.h"
 
 namespace {
 
 LoadGameState g_state;
 std::string g_lastError;
 int g_chunkErrors = 0;
-IniFile* g_optionsIni = nullptr;  // the runner's INI object from options.ini
+int g_fatalExitCode = 0;
+bool g_budgetSpent = false;  // the running load's read budget refused a read (LoadGame_BudgetRefused)
 GameInfo* g_gameInfo = nullptr;
 RunnerStartupFlags g_flags;
-std::map<uint32_t, LoadGameChunkReader> g_readers;
+std::map<uint32_t, LoadGameChunkReader> g_readers[2];  // by LoadPass
+// The pre-pass in progress: where its next chunk lies, and the error count it started with.
+bool g_prepassRunning = false;
+uint32_t g_prepassAt = 0;
+int g_prepassErrorsBefore = 0;
 uint32_t g_codeStart = 0, g_codeLength = 0;  // CODE payload, where bytecode references may point
 // References left to patch: every reference is a distinct code word, so all chains together
 // have at most one per word of the CODE payload. Bounds the work a hostile chain can cause.
@@ -34,16 +37,15 @@ LoadBudget g_referenceBudget;
 // Stand-in name tables for variable ids while the variable service is not installed.
 std::unordered_map<std::string, int32_t> g_localVariableIds;
 
-// A texture page entry: ten i16 placement fields and the i16 page index at byte 20.
-constexpr uint32_t kTexturePageEntrySize = 22;
-
 constexpr uint32_t TAG(const char (&t)[5]) {
   return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
          uint32_t(uint8_t(t[3])) << 24;
 }
 
 void SetError(const std::string& text) {
-  g_lastError = text;
+  // Once the read budget is spent, readers fail one after another for want of it: the budget's
+  // error stays the one the load reports.
+  if (!g_budgetSpent) g_lastError = text;
   ++g_chunkErrors;
   DebugConsole().Output("%s", text.c_str());
 }
@@ -71,72 +73,6 @@ std::string Format(const char* fmt, ...) {
 
 }  // namespace
 
-// ---- Default hooks -------------------------------------------------------------------------------
-
-// Only regular files count: a folder opens for reading, and a FIFO would block the reader.
-bool data_default::FileExists(const char* name) {
-  if (plat::Fs_Kind(name) != plat::FsKind::File) return false;
-  FILE* f = fopen(name, "rb");
-  if (!f) return false;
-  fclose(f);
-  return true;
-}
-std::string data_default::Resolve(const char* name) { return name; }
-
-uint8_t* data_default::ReadFile(const char* path, size_t* outSize, size_t maxSize) {
-  *outSize = 0;
-  if (plat::Fs_Kind(path) != plat::FsKind::File) return nullptr;
-  FILE* f = fopen(path, "rb");
-  if (!f) return nullptr;
-  uint8_t* buf = nullptr;
-  size_t size = 0, cap = 0;
-  // One allocation of the file's size when it can be had; the loop below still copes with a
-  // file that grows or cannot seek.
-  if (fseek(f, 0, SEEK_END) == 0) {
-    long end = ftell(f);
-    if (end > 0 && uint64_t(end) <= maxSize) {
-      buf = static_cast<uint8_t*>(malloc(size_t(end) + 2));
-      if (buf) cap = size_t(end) + 1;  // one spare byte shows whether the file grew
-    } else if (end > 0) {
-      fclose(f);
-      return nullptr;
-    }
-  }
-  rewind(f);
-  for (;;) {
-    if (size == cap) {
-      size_t want = cap ? cap * 2 : 1 << 16;
-      if (want > maxSize + 1) want = maxSize + 1;
-      if (want <= cap) {  // larger than allowed
-        free(buf);
-        fclose(f);
-        return nullptr;
-      }
-      uint8_t* nb = static_cast<uint8_t*>(realloc(buf, want + 1));
-      if (!nb) {
-        free(buf);
-        fclose(f);
-        return nullptr;
-      }
-      buf = nb;
-      cap = want;
-    }
-    size_t n = fread(buf + size, 1, cap - size, f);
-    if (n == 0) break;
-    size += n;
-  }
-  fclose(f);
-  if (size > maxSize) {
-    free(buf);
-    return nullptr;
-  }
-  buf[size] = 0;  // NUL-terminated block
-  *outSize = size;
-  return buf;
-}
-
-void data_default::Exit(int code) { std::exit(code); }
-
 DataHooks& Data_Hooks() {
   static DataHooks hooks;
   return hooks;
@@ -144,23 +80,7 @@ DataHooks& Data_Hooks() {
 
 namespace {
 
-constexpr size_t kMaxOptionsIniSize = 16u << 20;
-
-void Exit(int code) {
-  if (Data_Hooks().exitProcess) Data_Hooks().exitProcess(code);
-}
-
 // ---- Chunk walking ---------------------------------------------------------------------------
-
-void MakeChunk(DataChunk* c, uint8_t* image, uint32_t size, uint32_t headerAt) {
-  c->image = image;
-  c->imageSize = size;
-  memcpy(&c->tag, image + headerAt, 4);
-  memcpy(&c->length, image + headerAt + 4, 4);
-  memcpy(c->name, image + headerAt, 4);
-  c->name[4] = 0;
-  c->start = headerAt + 8;
-}
 
 // The FORM container holds when the image is exactly its length + 8 bytes.
 bool FormSizeMatches(const uint8_t* image, size_t size, uint32_t* formLength) {
@@ -170,25 +90,44 @@ bool FormSizeMatches(const uint8_t* image, size_t size, uint32_t* formLength) {
   return memcmp(image, "FORM", 4) == 0 && size - 8 == *formLength;
 }
 
+// The chunk whose header lies at `at` (< size); false, with the load error naming the chunk,
+// when its header or payload does not fit in the image.
+bool ChunkAt(uint8_t* image, uint32_t size, uint32_t at, DataChunk* c) {
+  if (size - at < 8) {
+    SetError(Format("Data file: chunk header at offset %u is cut off by the end of the file\n", at));
+    return false;
+  }
+  *c = DataChunk(image, size, at);
+  if (c->length > size - c->start) {
+    SetError(Format("Data file chunk %s: length %u at offset %u runs past the end of the file\n", c->name,
+                    c->length, at));
+    return false;
+  }
+  return true;
+}
+
 // Walks the chunks from byte 8. The visitor returns false to stop. Returns false when a chunk
-// header or payload does not fit in the image (the load error names the chunk).
+// does not fit in the image or the visitor stopped.
 template <class F>
 bool WalkChunks(uint8_t* image, uint32_t size, F&& visit) {
-  uint32_t at = 8;
-  while (at < size) {
-    if (size - at < 8) {
-      SetError(Format("Data file: chunk header at offset %u is cut off by the end of the file\n", at));
-      return false;
-    }
+  for (uint32_t at = 8; at < size;) {
     DataChunk c;
-    MakeChunk(&c, image, size, at);
-    if (c.length > size - c.start) {
-      SetError(Format("Data file chunk %s: length %u at offset %u runs past the end of the file\n", c.name,
-                      c.length, at));
-      return false;
-    }
-    if (!visit(c)) return false;
+    if (!ChunkAt(image, size, at, &c) || !visit(c)) return false;
     at = c.start + c.length;
+  }
+  return true;
+}
+
+// The one place the readers other areas registered are called: the reader of the chunk's tag
+// in the pass, if any.
+bool CallReader(const DataChunk& c, LoadPass pass) {
+  const auto& readers = g_readers[int(pass)];
+  auto it = readers.find(c.tag);
+  if (it == readers.end()) return true;
+  int before = g_chunkErrors;
+  if (!it->second(c)) {
+    if (g_chunkErrors == before) LoadGame_ChunkError(c, "the chunk could not be read");
+    return false;
   }
   return true;
 }
@@ -208,8 +147,9 @@ void GuardImage(uint8_t* image, uint32_t size) {
   }
 }
 
-// A u32 count followed by count i32 code indices, each checked against the routine table.
-bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
+// A u32 count followed by count i32 code indices, each checked against the routine table and
+// to name a routine of the kind the list runs.
+bool ReadCodeIndexList(const DataChunk& c, RoutineKind kind, std::vector<int32_t>* out) {
   CountedList indices;
   if (!indices.Read(c, "code index")) return false;
   const uint32_t count = indices.Count();
@@ -221,6 +161,7 @@ bool ReadCodeIndexList(const DataChunk& c, std::vector<int32_t>* out) {
       LoadGame_ChunkError(c, "code index %d is outside the game's %d routines", list[i], routines);
       return false;
     }
+    if (!LoadGame_CheckCodeIndex(c, list[i], kind, "entry %u", i)) return false;
   }
   out->swap(list);
   return true;
@@ -242,7 +183,7 @@ bool ReadFeatures(const DataChunk& c) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t off = features.Item(i);
     DataText why;
-    list[i] = DataImage_Text(c.image, c.imageSize, off, &why);
+    list[i] = c.Text(off, &why);
     if (why != DataText::Ok) {
       LoadGame_ChunkError(c, "feature %u has a bad string offset %u: it %s", i, off, DataImage_TextRefusal(why));
       return false;
@@ -276,10 +217,10 @@ bool PatchVariableChain(const DataChunk& c, const char* name, uint32_t count, ui
       return false;
     }
     uint32_t w;
-    memcpy(&w, c.image + at + 4, 4);
+    memcpy(&w, c.Image() + at + 4, 4);
     int32_t dist = SignExtend(w, distanceBits);
     w = (w & 0xF8000000u) | (uint32_t(id) & 0x07FFFFFFu);
-    memcpy(c.image + at + 4, &w, 4);
+    memcpy(c.Image() + at + 4, &w, 4);
     at = uint64_t(int64_t(at) + dist);
   }
   return true;
@@ -296,9 +237,10 @@ int32_t GlobalVariableId(const char* name) {
   return it->second;
 }
 
+// A name the game uses that this runtime does not have: the load fails and the process ends.
 bool UnresolvedName(const char* what, const char* name) {
   SetError(Format("Error on load\nUnable to find %s %s\n", what, name));
-  Exit(1);
+  g_fatalExitCode = 1;
   return false;
 }
 
@@ -321,7 +263,7 @@ bool ReadVariables(const DataChunk& c) {
       c.ReadI32(pos + 8, &id);
       c.ReadU32(pos + 12, &count);
       c.ReadU32(pos + 16, &first);
-      const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+      const char* name = c.String(nameOff, &ok);
       if (!ok) {
         LoadGame_ChunkError(c, "variable name at %u has a bad string offset %u", pos, nameOff);
         return false;
@@ -336,7 +278,7 @@ bool ReadVariables(const DataChunk& c) {
       c.ReadU32(pos, &nameOff);
       c.ReadU32(pos + 4, &count);
       c.ReadU32(pos + 8, &first);
-      const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+      const char* name = c.String(nameOff, &ok);
       if (!ok || !name) {
         LoadGame_ChunkError(c, "variable name at %u has a bad string offset %u", pos, nameOff);
         return false;
@@ -368,7 +310,7 @@ bool ReadFunctions(const DataChunk& c) {
     c.ReadU32(pos + 4, &occurrences);
     c.ReadU32(pos + 8, &at);
     bool ok;
-    const char* name = DataImage_String(c.image, c.imageSize, nameOff, &ok);
+    const char* name = c.String(nameOff, &ok);
     if (!ok || !name) {
       LoadGame_ChunkError(c, "function %u has a bad string offset %u", i, nameOff);
       return false;
@@ -387,15 +329,15 @@ bool ReadFunctions(const DataChunk& c) {
         return false;
       }
       uint32_t w;
-      memcpy(&w, c.image + word, 4);
+      memcpy(&w, c.Image() + word, 4);
       int32_t dist = int32_t(w);
       uint32_t v = uint32_t(id);
       if (newer) {
         uint32_t before;
-        memcpy(&before, c.image + word - 4, 4);
+        memcpy(&before, c.Image() + word - 4, 4);
         if ((before & 0xFFFF) == 0xFFF5) v |= 0x6000000;
       }
-      memcpy(c.image + word, &v, 4);
+      memcpy(c.Image() + word, &v, 4);
       occ = uint64_t(int64_t(occ) + dist);
     }
   }
@@ -421,7 +363,7 @@ bool NormaliseCode(const DataChunk& c) {
       LoadGame_ChunkError(c, "code entry %u at %u lies outside the chunk", i, entry);
       return false;
     }
-    memcpy(&length, c.image + entry + 4, 4);
+    memcpy(&length, c.Image() + entry + 4, 4);
     if (uint64_t(entry) + 8 + length > end) {
       LoadGame_ChunkError(c, "code entry %u at %u runs past the chunk", i, entry);
       return false;
@@ -439,7 +381,7 @@ bool NormaliseCode(const DataChunk& c) {
   for (const auto& span : spans) {
     uint32_t entry = uint32_t(span.first);
     uint32_t length = uint32_t(span.second - span.first - 8);
-    uint8_t* p = c.image + entry + 8;
+    uint8_t* p = c.Image() + entry + 8;
     uint32_t pos = 0;
     while (length - pos >= 4) {
       uint32_t ins;
@@ -464,158 +406,109 @@ bool NormaliseCode(const DataChunk& c) {
   return true;
 }
 
-// TXTR (pass 2), then the page indices of the texture page entries.
-bool ReadTextures(const DataChunk& c) {
-  CountedList textures;
-  if (!textures.Read(c, "texture")) return false;
-  const uint32_t count = textures.Count();
-  std::vector<int32_t> ids(count, -1);
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t entry = textures.Item(i);
-    if (entry == 0) continue;
-    uint32_t f[7];
-    if (!DataImage_InRange(c.imageSize, entry, 28)) {
-      LoadGame_ChunkError(c, "texture %u at %u runs past the end of the file", i, entry);
-      return false;
-    }
-    memcpy(f, c.image + entry, 28);
-    const uint8_t* data = nullptr;
-    if (f[6] != 0) {
-      if (!DataImage_InRange(c.imageSize, f[6], f[2])) {
-        LoadGame_ChunkError(c, "texture %u data (%u bytes at %u) runs past the end of the file", i, f[2], f[6]);
-        return false;
-      }
-      data = c.image + f[6];
-    }
-    // Each page is made from its own record and image data; pages that share them would make
-    // the same image over and over.
-    if (!LoadGame_ChargeRecord(c, 28 + (data ? uint64_t(f[2]) : 0), "texture", i)) return false;
-    ids[i] = Data_Hooks().createTexture
-                 ? Data_Hooks().createTexture(int(i), f[0], f[1], data, data ? f[2] : 0, f[3], f[4], f[5])
-                 : int32_t(i);
+// One pre-pass chunk. Sets *generalInfo when it was a general-information chunk.
+bool PrepassChunk(const DataChunk& c, bool* generalInfo) {
+  if (c.length == 0) return true;
+  switch (c.tag) {
+    case TAG("STRG"):
+      ProgressConsole().Output("ID_STRG\n");
+      return ReadStrings(c);
+    case TAG("CODE"):
+      ProgressConsole().Output("Code_Load()\n");
+      g_state.codePresent = true;
+      g_codeStart = c.start;
+      g_codeLength = c.length;
+      g_referenceBudget.Reset(c.length / 4);
+      return true;
+    case TAG("VARI"):
+      ProgressConsole().Output("VARI_Load()\n");
+      return ReadVariables(c);
+    case TAG("GEN7"):
+    case TAG("GEN8"):
+    case TAG("GENL"):
+      ProgressConsole().Output("Get Header Information\n");
+      if (!LoadGame_ReadGeneralInfoPrepass(c)) return false;
+      g_state.gen8 = c.start;
+      g_state.gen8Length = c.length;
+      *generalInfo = true;
+      return true;
+    default:
+      return CallReader(c, LoadPass::Prepass);
   }
-  g_state.textureIds = ids;
-  if (g_state.tpag) {
-    DataChunk t = c;
-    t.start = g_state.tpag;
-    t.length = g_state.tpagLength;
-    memcpy(t.name, "TPAG", 5);
-    CountedList pages;
-    if (!pages.Read(t, "texture page entry")) return false;
-    for (uint32_t i = 0; i < pages.Count(); ++i) {
-      uint32_t entry = pages.Item(i);
-      if (entry == 0) continue;
-      // The page index is rewritten in place, so the entry must be TPAG's own bytes: no text is
-      // ever handed out of the TPAG chunk (the image guard), so the rewrite cannot reach text a
-      // reader already holds.
-      if (entry < t.start || uint64_t(entry) + kTexturePageEntrySize > t.End()) {
-        LoadGame_ChunkError(t, "texture page entry %u at %u lies outside the chunk", i, entry);
-        return false;
-      }
-      uint16_t page;
-      memcpy(&page, c.image + entry + 20, 2);
-      if (page >= count) {
-        DebugConsole().Output("what!!!!\n");
-        continue;
-      }
-      uint16_t id = uint16_t(ids[page]);
-      memcpy(c.image + entry + 20, &id, 2);
-    }
-  }
-  if (Data_Hooks().afterTextures) Data_Hooks().afterTextures(ids);
-  return true;
 }
 
-// The debug-information file beside the data file.
-void LoadDebugFile(const std::string& path) {
-  std::string dbg = path;
-  size_t dot = dbg.find_last_of('.');
-  size_t sep = dbg.find_last_of("/\\");
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
-    dbg += ".tddebug";
-  else
-    dbg.replace(dot, std::string::npos, ".tddebug");
-  if (!Data_Hooks().fileExists || !Data_Hooks().fileExists(dbg.c_str())) return;
-  size_t size = 0;
-  std::string full = Data_Hooks().resolveBundlePath(dbg.c_str());
-  uint8_t* data = Data_Hooks().readFile(full.c_str(), &size, 0xFFFFFFFFu);
-  if (!data) return;
-  uint32_t form = 0;
-  if (FormSizeMatches(data, size, &form)) {
-    g_state.debugFile.assign(data, data + size);
-    uint8_t* img = g_state.debugFile.data();
-    uint32_t n = uint32_t(size);
-    bool good = true;
-    auto offsets = [&](const DataChunk& c, uint32_t pos, std::vector<uint32_t>* out, uint32_t* next) {
-      uint32_t count;
-      if (!c.ReadU32(pos, &count) || count > (c.length - pos - 4) / 4) return false;
-      out->resize(count);
-      for (uint32_t i = 0; i < count; ++i) c.ReadU32(pos + 4 + 4 * i, &(*out)[i]);
-      if (next) *next = pos + 4 + 4 * count;
-      return true;
-    };
-    int saved = g_chunkErrors;
-    std::string savedError = g_lastError;
-    bool walked = WalkChunks(img, n, [&](const DataChunk& c) {
-      ProgressConsole().Output("Process Chunk: %s   %d\n", c.name, int(c.length));
-      if (c.length == 0) return true;
-      if (c.tag == TAG("DBGI")) {
-        std::vector<uint32_t> map;
-        uint32_t next = 0;
-        good = offsets(c, 0, &map, &next) && offsets(c, next, &g_state.debugSources, nullptr);
-        g_state.debugCodeToSource.assign(map.begin(), map.end());
-      } else if (c.tag == TAG("SCPT")) {
-        good = offsets(c, 0, &g_state.debugScriptTexts, nullptr);
-      } else if (c.tag == TAG("INST")) {
-        good = offsets(c, 0, &g_state.debugInstances, nullptr);
-      }
-      return good;
-    });
-    g_chunkErrors = saved;  // a broken debug file is ignored, never a load failure
-    g_lastError = savedError;
-    if (!walked || !good) {
-      g_state.debugFile.clear();
-      g_state.debugCodeToSource.clear();
-      g_state.debugSources.clear();
-      g_state.debugScriptTexts.clear();
-      g_state.debugInstances.clear();
-    }
+// Ends a failed pre-pass: the image guard goes, and the failure is raised unless it ends the
+// process (there is then nobody left to catch it).
+PrepassResult FailPrepass() {
+  g_prepassRunning = false;
+  DataImage_EndLoad();
+  if (!g_fatalExitCode) Error_Report("%s", g_lastError.c_str());
+  return PrepassResult::Failed;
+}
+
+// Reads pre-pass chunks from where the pre-pass stopped, up to the end or the next general
+// information.
+PrepassResult RunPrepass() {
+  if (!g_prepassRunning) return PrepassResult::Failed;
+  uint8_t* image = g_state.image;
+  const uint32_t size = g_state.size;
+  while (g_prepassAt < size) {
+    DataChunk c;
+    bool generalInfo = false;
+    if (!ChunkAt(image, size, g_prepassAt, &c) || !PrepassChunk(c, &generalInfo)) return FailPrepass();
+    g_prepassAt = c.start + c.length;
+    if (generalInfo) return PrepassResult::GeneralInfoRead;
   }
-  free(data);
+  if (g_chunkErrors != g_prepassErrorsBefore) return FailPrepass();
+  g_prepassRunning = false;
+  g_state.prepassDone = true;
+  return PrepassResult::Finished;
 }
 
 }  // namespace
 
 // ---- Public ------------------------------------------------------------------------------------
 
-void GameInfo_Init(GameInfo* info) {
-  *info = GameInfo{};
-  if (Data_Hooks().fillGameInfo) Data_Hooks().fillGameInfo(info);
-  if (info->generatedFunctionCount < 0 || !info->generatedFunctions) info->generatedFunctionCount = 0;
-  // Code units bind to the table by code index.
-  Code_SetGeneratedFunctions(info->generatedFunctions, info->generatedFunctionCount);
-}
 const GameInfo* GameInfo_Get() { return g_gameInfo; }
 
 RunnerStartupFlags& Runner_StartupFlags() { return g_flags; }
 void LoadGame_ResetHooks() {
   Data_Hooks() = DataHooks{};
-  g_readers.clear();
+  for (auto& readers : g_readers) readers.clear();
 }
-void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader) {
-  g_readers[DataImage_Tag(tag)] = reader;
+void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader, LoadPass pass) {
+  g_readers[int(pass)][DataImage_Tag(tag)] = reader;
 }
 LoadGameState& LoadGame_State() { return g_state; }
-IniFile* Runner_OptionsIni() { return g_optionsIni; }
 const std::string& LoadGame_LastError() { return g_lastError; }
 void LoadGame_SetLastError(const char* text) { g_lastError = text ? text : ""; }
+int LoadGame_FatalExitCode() { return g_fatalExitCode; }
 
-bool LoadGame_ChargeRecord(const DataChunk& chunk, uint64_t bytes, const char* what, uint32_t index) {
-  if (DataImage_ChargeRead(chunk.image, bytes)) return true;
-  LoadGame_ChunkError(chunk,
-                      "%s %u: reading it takes the load past %llu bytes, twice the file's size (the "
-                      "file's references lead to the same data again and again)",
-                      what, index, (unsigned long long)DataImage_ReadBudgetLimit());
+void LoadGame_BudgetRefused(const DataChunk& chunk, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string what = FormatV(fmt, ap);
+  va_end(ap);
+  if (g_budgetSpent) return;  // the first refusal is the load's error
+  SetError(Format("Data file chunk %s: reading %s takes the load past its read budget of %llu bytes (the file's "
+                  "references lead to the same data again and again)\n",
+                  chunk.name, what.c_str(), (unsigned long long)DataImage_ReadBudgetLimit()));
+  g_budgetSpent = true;
+}
+
+bool LoadGame_CheckCodeIndex(const DataChunk& chunk, int32_t codeIndex, RoutineKind kind, const char* fmt, ...) {
+  const RoutineKind found = codeIndex == -1 ? RoutineKind::None : Code_RoutineKind(codeIndex);
+  if (found == RoutineKind::None || found == kind) return true;
+  va_list ap;
+  va_start(ap, fmt);
+  std::string record = FormatV(fmt, ap);
+  va_end(ap);
+  const GameInfo* info = g_gameInfo;
+  const int32_t at = int32_t(uint32_t(codeIndex) & 0x7FFFFFFFu);
+  const char* name = info && at < info->generatedFunctionCount ? info->generatedFunctions[at].name : nullptr;
+  LoadGame_ChunkError(chunk, "%s: code index %d names %s, %s, not %s", record.c_str(), codeIndex,
+                      name ? name : "a routine without a name", RoutineKind_Describe(found),
+                      RoutineKind_Describe(kind));
   return false;
 }
 
@@ -627,6 +520,20 @@ void LoadGame_ChunkError(const DataChunk& chunk, const char* fmt, ...) {
   SetError(Format("Data file chunk %s: %s\n", chunk.name, msg.c_str()));
 }
 
+void LoadGame_Begin(const GameInfo& info) {
+  g_lastError.clear();
+  g_budgetSpent = false;
+  g_chunkErrors = 0;
+  g_fatalExitCode = 0;
+  if (!g_gameInfo) g_gameInfo = new GameInfo;
+  *g_gameInfo = info;
+  if (g_gameInfo->generatedFunctionCount < 0 || !g_gameInfo->generatedFunctions)
+    g_gameInfo->generatedFunctionCount = 0;
+  // Code units bind to the table by code index.
+  Code_SetGeneratedFunctions(g_gameInfo->generatedFunctions, g_gameInfo->generatedFunctionCount);
+  if (g_gameInfo->stackTraceSlot) StackTrace_SetTopAddress(g_gameInfo->stackTraceSlot);
+}
+
 void LoadGame_SetImage(uint8_t* image, size_t size, bool owns) {
   if (image != g_state.image) DataImage_EndLoad();  // a guard never outlives its image
   if (g_state.ownsImage) free(g_state.image);
@@ -635,154 +542,37 @@ void LoadGame_SetImage(uint8_t* image, size_t size, bool owns) {
   g_state.ownsImage = owns;
 }
 
-bool RunnerLoadGame() {
-  RunnerStartupFlags& f = g_flags;
-  ProgressConsole().Output("RunnerLoadGame: %s\n", f.gamePath.c_str());
-  g_lastError.clear();
-  g_chunkErrors = 0;
-  if (!g_gameInfo) g_gameInfo = new GameInfo;
-  GameInfo_Init(g_gameInfo);
-  if (g_gameInfo->stackTraceSlot) StackTrace_SetTopAddress(g_gameInfo->stackTraceSlot);
-  bool embedded = g_gameInfo->embeddedImage != nullptr;
-  bool fromBundle = true;
-  std::string path = f.gamePath;
-  if (embedded) {
-    path = f.exePath;
-  } else if (!path.empty()) {
-    if (Data_Hooks().fileExists && Data_Hooks().fileExists(path.c_str())) {
-      path = Data_Hooks().resolveBundlePath(path.c_str());
-    } else {
-      path = Data_Hooks().resolveSavePath(path.c_str());
-      ProgressConsole().Output("not in bundle\n");
-      fromBundle = false;
-    }
-  } else {
-    if (f.headless || !Data_Hooks().askForGameFile) {
-      Exit(1);
-      return false;
-    }
-    path = Data_Hooks().askForGameFile();
-    if (path.empty()) {
-      Exit(1);
-      return false;
-    }
-  }
-  if (!embedded) ProgressConsole().Output("RunnerLoadGame() - %s\n", path.c_str());
-  g_state.currentGameFile = path;
-  if (g_state.workingDirectory.empty()) {
-    size_t sep = path.find_last_of("/\\");
-    g_state.workingDirectory = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
-    std::string line(73, '#');
-    ProgressConsole().Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", line.c_str(), g_state.workingDirectory.c_str(),
-                             line.c_str());
-  }
-  ProgressConsole().Output("TdG Game launching. Game file: %s\n", path.c_str());
-
-  // options.ini beside the game file.
-  size_t sep = path.find_last_of('/');
-  if (sep == std::string::npos) sep = path.find_last_of('\\');
-  if (sep != std::string::npos) {
-    std::string ini = path.substr(0, sep) + "/options.ini";
-    ProgressConsole().Output("Checking if INIFile exists at %s\n", ini.c_str());
-    if (data_default::FileExists(ini.c_str())) {
-      ProgressConsole().Output("INIFile %s Exists, loading....\n", ini.c_str());
-      size_t len = 0;
-      uint8_t* text = data_default::ReadFile(ini.c_str(), &len, kMaxOptionsIniSize);
-      delete g_optionsIni;
-      g_optionsIni = new IniFile();
-      g_optionsIni->SetText(text ? reinterpret_cast<const char*>(text) : "");
-      free(text);
-      Runner_ApplyStartupOptions(g_optionsIni);
-    }
-  }
-
-  LoadDebugFile(path);
-
-  ProgressConsole().Output("Reading File %s\n", path.c_str());
-  if (embedded) {
-    LoadGame_SetImage(g_gameInfo->embeddedImage, g_gameInfo->embeddedImageSize, false);
-  } else {
-    size_t size = 0;
-    uint8_t* data = Data_Hooks().readFile ? Data_Hooks().readFile(path.c_str(), &size, size_t(0xFFFFFFFFu) + 8) : nullptr;
-    if (data) {
-      ProgressConsole().Output("Loaded File %s(%d)\n", path.c_str(), int(size));
-      LoadGame_SetImage(data, size, true);
-    } else {
-      ProgressConsole().Output("FAILED to load File %s\n", path.c_str());
-      LoadGame_SetImage(nullptr, 0, false);
-    }
-    (void)fromBundle;
-  }
-  if (!g_state.image) {
-    std::string msg = Format("Unable to find game!!: %s", f.gamePath.c_str());
-    g_lastError = msg;
-    if (Data_Hooks().messageBox) Data_Hooks().messageBox(msg.c_str());
-    Exit(1);
-    return false;
-  }
-  return true;
-}
-
-bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
+PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size) {
   g_state.image = image;
   g_state.size = uint32_t(size);
   g_state.codePresent = false;
   g_state.prepassDone = false;
+  g_prepassRunning = false;
+  g_fatalExitCode = 0;
   g_codeStart = g_codeLength = 0;
   g_referenceBudget.Reset(0);
+  g_budgetSpent = false;
   uint32_t form = 0;
   if (!image || size > 0xFFFFFFFFu || !FormSizeMatches(image, size, &form)) {
     std::string msg = Format("Error attempting to load wad file with unexpected size %d szFORM %d\n", int(size),
                              int(form));
     SetError(msg);
     Error_Report("%s", msg.c_str());
-    return false;
+    return PrepassResult::Failed;
   }
   GuardImage(image, uint32_t(size));
-  int errorsBefore = g_chunkErrors;
-  bool walked = WalkChunks(image, uint32_t(size), [](const DataChunk& c) {
-    if (c.length == 0) return true;
-    switch (c.tag) {
-      case TAG("STRG"):
-        ProgressConsole().Output("ID_STRG\n");
-        return ReadStrings(c);
-      case TAG("CODE"):
-        ProgressConsole().Output("Code_Load()\n");
-        g_state.codePresent = true;
-        g_codeStart = c.start;
-        g_codeLength = c.length;
-        g_referenceBudget.Reset(c.length / 4);
-        return true;
-      case TAG("VARI"):
-        ProgressConsole().Output("VARI_Load()\n");
-        return ReadVariables(c);
-      case TAG("GEN7"):
-      case TAG("GEN8"):
-      case TAG("GENL"):
-        ProgressConsole().Output("Get Header Information\n");
-        if (!LoadGame_ReadGeneralInfoPrepass(c)) return false;
-        g_state.gen8 = c.start;
-        g_state.gen8Length = c.length;
-        ProgressConsole().Output("InitBDLFunctions\n");
-        if (Data_Hooks().registerBuiltins) Data_Hooks().registerBuiltins();
-        return true;
-      case TAG("EXTN"):
-        if (Data_Hooks().extensionLoadChunk && !Data_Hooks().extensionLoadChunk(c)) {
-          if (g_chunkErrors == 0) LoadGame_ChunkError(c, "the extensions could not be read");
-          return false;
-        }
-        return true;
-      default:
-        return true;
-    }
-  });
-  if (!walked || g_chunkErrors != errorsBefore) {
-    DataImage_EndLoad();
-    Error_Report("%s", g_lastError.c_str());
-    return false;
-  }
-  g_state.prepassDone = true;
-  return true;
+  g_prepassRunning = true;
+  g_prepassAt = 8;
+  g_prepassErrorsBefore = g_chunkErrors;
+  return RunPrepass();
+}
+
+PrepassResult LoadGame_ContinuePrepass() { return RunPrepass(); }
+
+bool LoadGame_PrepassChunks(uint8_t* image, size_t size) {
+  PrepassResult r = LoadGame_StartPrepass(image, size);
+  while (r == PrepassResult::GeneralInfoRead) r = LoadGame_ContinuePrepass();
+  return r == PrepassResult::Finished;
 }
 
 bool LoadGameData() {
@@ -798,7 +588,6 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   } endGuard;
   if (Data_Hooks().resetAssetRegistries) Data_Hooks().resetAssetRegistries();
   Options_SetDefaults();
-  if (GeneralInfo_Get().newerBehaviour && Data_Hooks().resetCameras) Data_Hooks().resetCameras();
   if (Data_Hooks().setupVariables) Data_Hooks().setupVariables(g_gameInfo);
   g_state.tpag = g_state.tpagLength = 0;
   g_state.globalInitCode.clear();
@@ -827,9 +616,9 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
       case TAG("GEN8"):
         return LoadGame_ReadGeneralInfo(c);
       case TAG("GLOB"):
-        return ReadCodeIndexList(c, &g_state.globalInitCode);
+        return ReadCodeIndexList(c, RoutineKind::GlobalScript, &g_state.globalInitCode);
       case TAG("BdEN"):
-        return ReadCodeIndexList(c, &g_state.gameEndCode);
+        return ReadCodeIndexList(c, RoutineKind::GameEnd, &g_state.gameEndCode);
       case TAG("FUNC"):
         return ReadFunctions(c);
       case TAG("CODE"):
@@ -838,9 +627,10 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
         DebugConsole().Output("Nine-slice resource type not handled yet\n");
         return true;
       case TAG("TPAG"):
+        // Kept for the TXTR reader, which points the entries at their pages.
         g_state.tpag = c.start;
         g_state.tpagLength = c.length;
-        break;  // Part of sprites may read it too
+        break;
       case TAG("LANG"):
         return Language_Load(c);
       case TAG("OPTN"): {
@@ -848,8 +638,6 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
         Options_Load(c);  // an unknown layout version leaves the defaults; a bad offset fails
         return g_chunkErrors == before;
       }
-      case TAG("TXTR"):
-        return ReadTextures(c);
       case TAG("FEAT"):
         return ReadFeatures(c);
       case TAG("STRG"):
@@ -865,20 +653,17 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
       case TAG("ROOM"): case TAG("TGIN"): case TAG("TMLN"): case TAG("SEQN"): case TAG("AUDO"):
       case TAG("AGRP"): case TAG("SHDR"): case TAG("FEDS"): case TAG("TAGS"): case TAG("PSYS"):
       case TAG("OBJT"): case TAG("FONT"): case TAG("SCPT"): case TAG("SPRT"): case TAG("ACRV"):
+      case TAG("TXTR"):
         break;
       default:
         DebugConsole().Output("unknown Chunk %s:%d\n", c.name, int32_t(c.tag));
+        // The load fails after the walk; the failure names the first such chunk.
+        if (result && !g_budgetSpent && g_lastError.empty())
+          g_lastError = Format("Data file: unknown chunk %d at offset %u\n", int32_t(c.tag), c.start - 8);
         result = false;
         return true;
     }
-    auto it = g_readers.find(c.tag);
-    if (it == g_readers.end()) return true;
-    int before = g_chunkErrors;
-    if (!it->second(c)) {
-      if (g_chunkErrors == before) LoadGame_ChunkError(c, "the chunk could not be read");
-      return false;
-    }
-    return true;
+    return CallReader(c, LoadPass::Main);
   });
   if (!walked || g_chunkErrors != errorsBefore) return false;
   if (GeneralInfo_Get().roomOrder.empty() || g_state.gen8 == 0) {
@@ -887,9 +672,8 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   }
   if (Data_Hooks().afterChunks) Data_Hooks().afterChunks();
 
-  // Name linking through GameInfo.
+  // The game's function records and routine table learn the ids of the builtins they name.
   if (g_gameInfo) {
-    if (g_gameInfo->variableNames && Data_Hooks().linkVariableNames) Data_Hooks().linkVariableNames(g_gameInfo);
     if (g_gameInfo->functionNames) {
       for (GameInfoFunction** p = g_gameInfo->functionNames; *p; ++p) {
         int id = -1;
@@ -905,17 +689,60 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
   return result;
 }
 
+void LoadGame_ReadDebugFile(const uint8_t* data, size_t size) {
+  g_state.debugFile.clear();
+  g_state.debugCodeToSource.clear();
+  g_state.debugSources.clear();
+  g_state.debugScriptTexts.clear();
+  g_state.debugInstances.clear();
+  uint32_t form = 0;
+  if (!data || size > 0xFFFFFFFFu || !FormSizeMatches(data, size, &form)) return;
+  g_state.debugFile.assign(data, data + size);
+  bool good = true;
+  // A u32 count and that many u32 offsets at a payload position.
+  auto offsets = [&](const DataChunk& c, uint32_t pos, std::vector<uint32_t>* out, uint32_t* next) {
+    uint32_t count;
+    if (!c.ReadU32(pos, &count) || count > (c.length - pos - 4) / 4) return false;
+    out->resize(count);
+    for (uint32_t i = 0; i < count; ++i) c.ReadU32(pos + 4 + 4 * i, &(*out)[i]);
+    if (next) *next = pos + 4 + 4 * count;
+    return true;
+  };
+  const int savedErrors = g_chunkErrors;
+  const std::string savedError = g_lastError;
+  bool walked = WalkChunks(g_state.debugFile.data(), uint32_t(size), [&](const DataChunk& c) {
+    ProgressConsole().Output("Process Chunk: %s   %d\n", c.name, int(c.length));
+    if (c.length == 0) return true;
+    if (c.tag == TAG("DBGI")) {
+      std::vector<uint32_t> map;
+      uint32_t next = 0;
+      good = offsets(c, 0, &map, &next) && offsets(c, next, &g_state.debugSources, nullptr);
+      g_state.debugCodeToSource.assign(map.begin(), map.end());
+    } else if (c.tag == TAG("SCPT")) {
+      good = offsets(c, 0, &g_state.debugScriptTexts, nullptr);
+    } else if (c.tag == TAG("INST")) {
+      good = offsets(c, 0, &g_state.debugInstances, nullptr);
+    }
+    return good;
+  });
+  g_chunkErrors = savedErrors;  // a broken debug file is ignored, never a load failure
+  g_lastError = savedError;
+  if (!walked || !good) {
+    g_state.debugFile.clear();
+    g_state.debugCodeToSource.clear();
+    g_state.debugSources.clear();
+    g_state.debugScriptTexts.clear();
+    g_state.debugInstances.clear();
+  }
+}
+
 void LoadGame_Free() {
-  if (Data_Hooks().freePathsAndTimelines) Data_Hooks().freePathsAndTimelines();
   delete g_gameInfo;
   g_gameInfo = nullptr;
-  delete g_optionsIni;
-  g_optionsIni = nullptr;
   LoadGame_SetImage(nullptr, 0, false);
-  std::string wd;  // the working directory is computed once per process
-  wd.swap(g_state.workingDirectory);
   g_state = LoadGameState{};
-  g_state.workingDirectory.swap(wd);
+  g_prepassRunning = false;
+  g_fatalExitCode = 0;
   g_localVariableIds.clear();
   g_codeStart = g_codeLength = 0;
   g_referenceBudget.Reset(0);

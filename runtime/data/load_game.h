@@ -1,5 +1,6 @@
-// Finding, reading and walking the game data file: the FORM container, its two chunk passes and
-// the preparation of the loaded game.
+// Walking the game data file: the FORM container, its two chunk passes with the readers other
+// areas register by tag, and the state of the loaded game. (The shell's start-up finds and reads
+// the file and runs the passes.)
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,10 +40,8 @@ struct GameInfo {
   StackTraceFrame** stackTraceSlot;  // the generated side's stack-trace top, or null
 };
 
-// Fills the record through Data_Hooks().fillGameInfo (the game's generated code); without it
-// the record is empty.
-void GameInfo_Init(GameInfo* info);
-const GameInfo* GameInfo_Get();  // null before RunnerLoadGame
+// The record of the game being loaded (LoadGame_Begin's copy); null before the first load.
+const GameInfo* GameInfo_Get();
 
 // ---- Runner settings the loader reads and options.ini may set --------------------------------
 
@@ -69,9 +68,17 @@ struct RunnerStartupFlags {
 };
 RunnerStartupFlags& Runner_StartupFlags();
 
-// Chunk readers of other areas (SPRT, ROOM, OBJT ...), dispatched in pass 2 by tag.
+// ---- Chunk readers ---------------------------------------------------------------------------
+
+// The areas that own an asset read its chunk (SPRT, ROOM, TXTR ...): a reader is registered by
+// tag and called for every non-empty chunk with that tag, in file order, in the pass it names.
+// The main pass calls readers of the chunks it knows (an unknown tag fails the load); the
+// pre-pass calls readers of chunks needed before the window exists (EXTN). A reader returns
+// false to fail the load; when it recorded no error itself, the loader records one naming the
+// chunk. Registering a tag again replaces the reader.
 typedef bool (*LoadGameChunkReader)(const DataChunk& chunk);
-void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader);
+enum class LoadPass { Prepass, Main };
+void LoadGame_SetChunkReader(const char tag[4], LoadGameChunkReader reader, LoadPass pass = LoadPass::Main);
 
 // ---- Load-time state -------------------------------------------------------------------------
 
@@ -79,8 +86,6 @@ struct LoadGameState {
   uint8_t* image = nullptr;
   uint32_t size = 0;
   bool ownsImage = false;
-  std::string currentGameFile;
-  std::string workingDirectory;
   uint32_t gen8 = 0;        // payload offset of the general information
   uint32_t gen8Length = 0;
   uint32_t tpag = 0;        // TPAG payload offset, 0 none
@@ -90,12 +95,11 @@ struct LoadGameState {
   std::vector<int32_t> globalInitCode;  // GLOB code indices
   std::vector<int32_t> gameEndCode;     // BdEN code indices
   std::vector<const char*> features;    // FEAT
-  std::vector<int32_t> textureIds;      // TXTR index -> engine texture id
   uint32_t variableChunk = 0;
   uint32_t variableWords = 0;
   bool codePresent = false;
   bool prepassDone = false;  // the pre-pass read the whole container
-  // Debug-information file.
+  // The debug-information file (LoadGame_ReadDebugFile).
   std::vector<uint8_t> debugFile;
   std::vector<int32_t> debugCodeToSource;
   std::vector<uint32_t> debugSources;
@@ -108,17 +112,47 @@ LoadGameState& LoadGame_State();
 const std::string& LoadGame_LastError();
 // Records a failure of a later start-up step (PrepareGame) as the load failure.
 void LoadGame_SetLastError(const char* text);
+// Non-zero when the load failed in a way the process does not survive: the game names a
+// variable or function this runtime does not have ("Error on load\nUnable to find ..."). The
+// exit code the start-up ends the process with; 0 otherwise.
+int LoadGame_FatalExitCode();
 
 // ---- The steps ---------------------------------------------------------------------------------
 
-// The loader's part of the start-up sequence (the shell's Startup_LoadGame runs them in order):
-// find and read the file, the chunk pre-pass, then every chunk.
-bool RunnerLoadGame();
+// A load is a sequence the shell's start-up runs (Startup_LoadGame): LoadGame_Begin, the image
+// (LoadGame_SetImage), the pre-pass, and after the window and graphics, the main pass. Finding
+// and reading the files, options.ini, registering the builtins and ending the process on a
+// failure are the start-up's.
+//
+// Starts a load: forgets the last failure and keeps a copy of the game's record, binding the
+// code units to its routine table and the stack trace to its slot.
+void LoadGame_Begin(const GameInfo& info);
+// Takes an image the caller allocated with malloc (owns) or that outlives the load.
+void LoadGame_SetImage(uint8_t* image, size_t size, bool owns);
+
+// The pre-pass: checks the container and reads what the window and the builtins need before the
+// rest (the general information, strings, code, variables, the pre-pass readers). It stops
+// right after each general-information chunk (GeneralInfoRead), so that the start-up can
+// register the builtins against it; LoadGame_ContinuePrepass goes on from there. A bad container
+// or chunk records why and raises it (Error_Report), unless the failure ends the process
+// (LoadGame_FatalExitCode), which is not raised.
+enum class PrepassResult { Failed, Finished, GeneralInfoRead };
+PrepassResult LoadGame_StartPrepass(uint8_t* image, size_t size);
+PrepassResult LoadGame_ContinuePrepass();
+// The whole pre-pass without stopping (tools and tests that register what they need first).
 bool LoadGame_PrepassChunks(uint8_t* image, size_t size);
+
+// The main pass over the loaded image ("LoadGameData()"): every chunk, by its reader, then the
+// names of the game's record linked to the builtins. False when the pre-pass did not finish,
+// a chunk is bad or unknown, or there is no general information with a room order.
 bool LoadGameData();
 bool LoadGame_ProcessChunks(uint8_t* image, size_t size);
+
+// Reads a debug-information file (a FORM container of DBGI, SCPT and INST chunks) into the load
+// state. A container or chunk that does not hold leaves no debug information and is no load
+// failure.
+void LoadGame_ReadDebugFile(const uint8_t* data, size_t size);
+
 void LoadGame_Free();
 // Puts every data hook back to its default and forgets the chunk readers (tests).
 void LoadGame_ResetHooks();
-// Takes an image the caller allocated with malloc (tests and tools that build one in memory).
-void LoadGame_SetImage(uint8_t* image, size_t size, bool owns);

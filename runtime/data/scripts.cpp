@@ -99,7 +99,8 @@ bool Script_Load(const DataChunk& c) {
     if (list.Item(i) == 0) continue;
     const char* name = nullptr;
     uint32_t code = 0;
-    if (!LoadGame_ChargeRecord(c, 8, "script", i) || !list.Name(i, &name) || !list.Word(i, 4, &code))
+    if (!LoadGame_ChargeRecord(c, 8, "script", i) || !list.Name(i, &name) || !list.Word(i, 4, &code) ||
+        !LoadGame_CheckCodeIndex(c, int32_t(code), RoutineKind::Script, "script %u (%s)", i, name ? name : ""))
       return false;
     g_scripts[i] = new CScript(name, int32_t(code));
     MM_FREE(g_names[i]);

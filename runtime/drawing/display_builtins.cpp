@@ -10,8 +10,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/surfaces/surface.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window_services.h"
 
 namespace {
 

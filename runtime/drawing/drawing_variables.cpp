@@ -7,7 +7,7 @@
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
 #include "runtime/drawing/drawing_services.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 using namespace bv;

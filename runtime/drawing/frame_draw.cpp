@@ -18,12 +18,13 @@
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window_services.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/cameras/camera.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/cameras/view_mapping.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {

@@ -95,4 +95,8 @@ void Graphics_DrawBackgroundElement(CLayer* layer, CBackgroundElement* element);
 void Graphics_DrawTilemap(CLayer* layer, CTilemapElement* element, float x, float y, float depth);
 void Graphics_DrawTile(const VisibleArea* area, int32_t tileset, uint32_t cell, int32_t frame, float x, float y,
                        float depth);
+// draw_tile and draw_tilemap of scripts (the world's drawTile and drawTilemap hooks): one tile
+// into the view being drawn, or a whole tilemap, at a place and depth of the script's choosing.
+void Graphics_DrawScriptTile(int32_t tileset, uint32_t cell, int32_t frame, float x, float y, float depth);
+void Graphics_DrawScriptTilemap(CTilemapElement* element, float x, float y, float depth);
 

@@ -16,14 +16,15 @@
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window_services.h"
+#include "runtime/particles/particles.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/layers/layer.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/skeleton.h"
@@ -43,16 +44,17 @@ bool Deactivated(const CInstance* i) { return (i->instanceFlags & INSTANCE_FLAG_
 
 void DrawInstance(CInstance* inst) {
   if (inst->object->HasEvent(DRAW_EVENT_TYPE, DRAW_EV_DRAW)) {
-    CInstance*& drawing = Skeleton_CurrentDrawInstance();
-    CInstance* previous = drawing;
-    drawing = inst;
+    SkeletonDrawMark& drawing = Skeleton_CurrentDraw();
+    const SkeletonDrawMark previous = drawing;
+    drawing = SkeletonDrawMark{inst, inst->GetSkeletonInstance()};
     Perform_Event(inst, inst, DRAW_EVENT_TYPE, DRAW_EV_DRAW);
     drawing = previous;
     return;
   }
   if (CSprite* s = Sprite_Get(inst->spriteIndex)) {
-    if (inst->instanceFlags & INSTANCE_FLAG_SIMPLE_DRAW) s->DrawInstanceSimple(inst);
-    else s->DrawInstance(inst);
+    const SpriteInstanceState st = inst->SpriteDrawState(s);
+    if (inst->instanceFlags & INSTANCE_FLAG_SIMPLE_DRAW) s->DrawInstanceSimple(st);
+    else s->DrawInstance(st);
   }
 }
 
@@ -94,9 +96,14 @@ void DrawElement(CRoom* room, CLayer* layer, CLayerElement* e, const VisibleArea
     case LAYER_ELEMENT_TILEMAP:
       Graphics_DrawTilemap(layer, static_cast<CTilemapElement*>(e), 0, 0, 0);
       break;
-    case LAYER_ELEMENT_PARTICLESYSTEM:
-      if (auto draw = Layer_Services().drawParticleSystem) draw(static_cast<CParticleSystemElement*>(e));
+    case LAYER_ELEMENT_PARTICLESYSTEM: {
+      // The live system, when it draws itself automatically, with the element's placement, blend
+      // and alpha.
+      auto* p = static_cast<CParticleSystemElement*>(e);
+      ParticleSystem_DrawElement(p->systemIndex, p->x, p->y, p->xscale, p->yscale, p->angle, int32_t(p->blend),
+                                 p->alpha);
       break;
+    }
     case LAYER_ELEMENT_TILE: {
       auto* t = static_cast<CTileElement*>(e);
       if (t->visible)
@@ -104,10 +111,7 @@ void DrawElement(CRoom* room, CLayer* layer, CLayerElement* e, const VisibleArea
                      t->height, t->xscale, t->yscale, t->blend, t->alpha, 0, 0);
       break;
     }
-    case LAYER_ELEMENT_SEQUENCE:
-      if (auto draw = Layer_Services().drawSequence) draw(layer, static_cast<CSequenceElement*>(e));
-      break;
-    default: break;
+    default: break;  // sequence elements draw once sequences play in rooms
   }
   (void)room;
 }
@@ -510,4 +514,12 @@ void Graphics_DrawTile(const VisibleArea* area, int32_t tileset, uint32_t cell, 
   const uint32_t a = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
   PutCell(v, m, ts, cell, tile, x, y, x + float(ts->tileWidth), y + float(ts->tileHeight), depth,
           (colour & 0xFFFFFF) | (a << 24));
+}
+
+void Graphics_DrawScriptTile(int32_t tileset, uint32_t cell, int32_t frame, float x, float y, float depth) {
+  Graphics_DrawTile(&FrameDraw_State().visible, tileset, cell, frame, x, y, depth);
+}
+
+void Graphics_DrawScriptTilemap(CTilemapElement* element, float x, float y, float depth) {
+  Graphics_DrawTilemap(nullptr, element, x, y, depth);
 }

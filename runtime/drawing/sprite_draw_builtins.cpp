@@ -17,7 +17,7 @@
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/world/instances/instance.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/sprite.h"
 
@@ -59,16 +59,17 @@ int32_t WholeFrame(CInstance* self, int32_t subimg) {
 // previous mark back afterwards.
 class DrawingSelfScope {
  public:
-  DrawingSelfScope(CInstance* self, int32_t sprite) : saved_(Skeleton_CurrentDrawInstance()) {
+  DrawingSelfScope(CInstance* self, int32_t sprite) : saved_(Skeleton_CurrentDraw()) {
     CInstance* inst = AsInstance(self);
-    Skeleton_CurrentDrawInstance() = inst && inst->spriteIndex == sprite ? inst : nullptr;
+    if (inst && inst->spriteIndex == sprite) Skeleton_CurrentDraw() = SkeletonDrawMark{inst, inst->GetSkeletonInstance()};
+    else Skeleton_CurrentDraw() = SkeletonDrawMark{};
   }
-  ~DrawingSelfScope() { Skeleton_CurrentDrawInstance() = saved_; }
+  ~DrawingSelfScope() { Skeleton_CurrentDraw() = saved_; }
   DrawingSelfScope(const DrawingSelfScope&) = delete;
   DrawingSelfScope& operator=(const DrawingSelfScope&) = delete;
 
  private:
-  CInstance* saved_;
+  SkeletonDrawMark saved_;
 };
 
 int32_t SpriteArg(RValue* a) { return Arg_GetAssetIndex(a, 0, REFTYPE_SPRITE, Sprite_Count(), nullptr, false); }

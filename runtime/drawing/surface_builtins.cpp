@@ -18,8 +18,8 @@
 #include "runtime/graphics/surfaces/surface.h"
 #include "runtime/graphics/surfaces/texture_readback.h"
 #include "runtime/graphics/texture_page.h"
-#include "runtime/input/window_services.h"
 #include "runtime/sprites/background.h"
+#include "runtime/world/cameras/view_mapping.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/object_services.h"
+#include "runtime/core/utf8.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/struct_results.h"
@@ -177,15 +178,10 @@ void EntryOffset(const CFontBd* f, float* x, float* y) {
 }
 
 std::string Utf8(uint32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += char(c);
-  } else if (c < 0x800) {
-    s += char(0xC0 | (c >> 6)), s += char(0x80 | (c & 0x3F));
-  } else {
-    s += char(0xE0 | (c >> 12)), s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F));
-  }
-  return s;
+  char bytes[4];
+  char* end = bytes;
+  UTF8_EncodeChar(&end, c);
+  return std::string(bytes, end);
 }
 
 void FillEffectParams(TdObjectBase* s, const FontEffectParams& e) {

@@ -5,9 +5,10 @@
 #include "runtime/core/error_report.h"
 #include "runtime/extensions/platform_routines.h"
 #include "runtime/extensions/platform_services.h"
-#include "runtime/input/interaction_builtins.h"
 #include "runtime/input/io_state.h"
+#include "runtime/input/key_mouse_builtins.h"
 #include "runtime/input/virtual_keys.h"
+#include "runtime/world/cameras/view_mapping.h"
 
 #include <cmath>
 
@@ -44,10 +45,10 @@ DEVICE_FN(Platform_device_mouse_check_button_released) {
 }
 // Room positions are whole numbers, as mouse_x and mouse_y give them.
 DEVICE_FN(Platform_device_mouse_x) {
-  Builtin_ResultReal(result, std::trunc(IO_DeviceMouseX(TdGI32(args, 0))));
+  Builtin_ResultReal(result, std::trunc(View_DeviceMouseX(TdGI32(args, 0))));
 }
 DEVICE_FN(Platform_device_mouse_y) {
-  Builtin_ResultReal(result, std::trunc(IO_DeviceMouseY(TdGI32(args, 0))));
+  Builtin_ResultReal(result, std::trunc(View_DeviceMouseY(TdGI32(args, 0))));
 }
 DEVICE_FN(Platform_device_mouse_raw_x) {
   Builtin_ResultReal(result, IO_DeviceMouseRawX(TdGI32(args, 0)));

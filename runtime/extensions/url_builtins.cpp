@@ -8,11 +8,11 @@
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/utf8.h"
 #include "runtime/extensions/platform_routines.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/files/digest.h"
 #include "runtime/files/save_area.h"
-#include "runtime/language/utf8.h"
 
 namespace {
 using Args = RValue*;

@@ -32,11 +32,10 @@ void SortGlyphs(std::vector<FontGlyph*>& g) {
 
 // A glyph record at `offset` with its kerning pairs inside the image, or null. Records lie on
 // 16-bit boundaries (their kerning pairs are read as 16-bit words).
-FontGlyph* GlyphAt(uint8_t* image, uint32_t size, uint32_t offset) {
-  if (offset == 0 || (offset & 1) || !DataImage_InRange(size, offset, sizeof(FontGlyph))) return nullptr;
-  auto* g = reinterpret_cast<FontGlyph*>(image + offset);
-  if (g->kerningCount < 0 ||
-      !DataImage_InRange(size, offset, uint32_t(sizeof(FontGlyph)) + 4u * uint32_t(g->kerningCount)))
+FontGlyph* GlyphAt(const DataChunk& c, uint32_t offset) {
+  if (offset == 0 || (offset & 1)) return nullptr;
+  auto* g = reinterpret_cast<FontGlyph*>(c.Record(offset, sizeof(FontGlyph)));
+  if (!g || g->kerningCount < 0 || !c.Reference(uint64_t(offset) + sizeof(FontGlyph), 4u * uint32_t(g->kerningCount)))
     return nullptr;
   return g;
 }
@@ -48,17 +47,18 @@ float F32(uint32_t w) {
 }
 
 // Reads one record; false when a field, name or glyph lies outside the image.
-bool LoadRecord(CFontBd* f, uint8_t* image, uint32_t size, uint32_t at, bool v17) {
+bool LoadRecord(CFontBd* f, const DataChunk& c, uint32_t at, bool v17) {
   uint32_t w[15] = {};
   const int words = v17 ? 15 : 11;
-  for (int i = 0; i < words; ++i)
-    if (!DataImage_ReadU32(image, size, at + 4u * uint32_t(i), &w[i])) return false;
+  const uint8_t* record = c.Record(at, 4u * uint32_t(words));
+  if (!record) return false;
+  memcpy(w, record, 4u * uint32_t(words));
   bool ok = false;
-  const char* faceName = DataImage_String(image, size, w[1], &ok);
+  const char* faceName = c.String(w[1], &ok);
   if (!ok) return false;
   if (w[7] != 0) {
-    if (!DataImage_InRange(size, w[7], sizeof(TexturePageEntry))) return false;
-    f->entry = reinterpret_cast<TexturePageEntry*>(image + w[7]);
+    f->entry = reinterpret_cast<TexturePageEntry*>(c.Reference(w[7], sizeof(TexturePageEntry)));
+    if (!f->entry) return false;
   }
   f->size = v17 ? std::fabs(F32(w[2])) : float(int32_t(w[2]));
   f->bold = w[3] != 0;
@@ -83,12 +83,14 @@ bool LoadRecord(CFontBd* f, uint8_t* image, uint32_t size, uint32_t at, bool v17
     count = w[10];
     list = at + 44;
   }
-  if (!DataImage_InRange(size, list, 4 * count) || count > 0x10000) return false;
+  const uint8_t* offsets = count <= 0x10000 ? c.Record(list, 4 * uint64_t(count)) : nullptr;
+  if (!offsets) return false;
   f->name = CopyText(faceName);
+  f->glyphs.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t off = 0;
-    DataImage_ReadU32(image, size, list + 4 * i, &off);
-    FontGlyph* g = GlyphAt(image, size, off);
+    memcpy(&off, offsets + 4 * i, 4);
+    FontGlyph* g = GlyphAt(c, off);
     if (!g) return false;
     f->glyphs.push_back(g);
   }
@@ -318,11 +320,9 @@ bool Font_LoadChunk(const DataChunk& chunk) {
     if (at == 0) continue;
     uint32_t nameRef = 0;
     bool ok = false;
-    const char* asset = DataImage_ReadU32(chunk.image, chunk.imageSize, at, &nameRef)
-                            ? DataImage_String(chunk.image, chunk.imageSize, nameRef, &ok)
-                            : nullptr;
+    const char* asset = chunk.Word(at, &nameRef) ? chunk.String(nameRef, &ok) : nullptr;
     auto* f = new CFontBd;
-    if (!ok || !asset || !LoadRecord(f, chunk.image, chunk.imageSize, at, v17)) {
+    if (!ok || !asset || !LoadRecord(f, chunk, at, v17)) {
       delete f;
       return false;
     }

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/core/utf8.h"
 #include "runtime/fonts/font_internal.h"
 #include "runtime/graphics/texture_page.h"
-#include "runtime/language/utf8.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include "runtime/code/code_call.h"
 #include "runtime/core/console.h"
+#include "runtime/core/utf8.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/shader.h"
-#include "runtime/language/utf8.h"
 
 namespace {
 

@@ -67,5 +67,5 @@ extern ProjectionRecord g_ProjectionRecord;
 extern bool g_SkipVisibleAreaTest;
 bool Graphics_ViewChanged();
 
-// Room size for a perspective camera's visible area; the rooms area sets it (0 = no room).
+// Room size for a perspective camera's visible area; the world sets it (0 = no room).
 extern int32_t g_ViewRoomWidth, g_ViewRoomHeight;

@@ -27,12 +27,13 @@ bool ReadU32(const uint8_t* image, uint32_t size, uint64_t at, uint32_t* out) {
   return DataImage_ReadU32(image, size, uint32_t(at), out);
 }
 
-// A NUL-terminated name at blob offset `rel`; false when it runs off the image.
+// A NUL-terminated name at blob offset `rel`; false when it runs off the image or the load's
+// budget refuses it.
 bool ReadName(const uint8_t* image, uint32_t size, uint32_t blob, uint32_t rel, std::string* out) {
   uint64_t at = uint64_t(blob) + rel;
   if (rel == 0 || at >= size) return false;
   const void* end = memchr(image + at, 0, size - at);
-  if (!end) return false;
+  if (!end || !DataImage_ChargeRead(image, uint64_t(static_cast<const uint8_t*>(end) - image) - at + 1)) return false;
   out->assign(reinterpret_cast<const char*>(image + at));
   return true;
 }
@@ -45,7 +46,7 @@ bool TableAt(const uint8_t* image, uint32_t size, uint32_t blob, uint32_t count,
   if (rel == 0 || count > kMaxTableEntries) return false;
   uint64_t at = uint64_t(blob) + rel;
   uint64_t bytes = uint64_t(count) * words * 4;
-  if (at > size || size - at < bytes) return false;
+  if (at > size || size - at < bytes || !DataImage_ChargeRead(image, bytes)) return false;
   out->resize(size_t(count) * words);
   memcpy(out->data(), image + at, size_t(bytes));
   return true;
@@ -128,6 +129,7 @@ bool ShaderBlob_Parse(const uint8_t* image, uint32_t size, uint32_t blob, Shader
   uint32_t h[13];
   for (int i = 0; i < 13; ++i)
     if (!ReadU32(image, size, uint64_t(blob) + 4u * uint32_t(i), &h[i])) return false;
+  if (!DataImage_ChargeRead(image, sizeof h)) return false;
   const uint32_t nBuffers = h[1], nUniforms = h[2], nSamplers = h[3], nInputs = h[5];
   const uint32_t codeSize = h[6];
   std::vector<uint32_t> t;
@@ -165,7 +167,7 @@ bool ShaderBlob_Parse(const uint8_t* image, uint32_t size, uint32_t blob, Shader
     r.inputs.push_back(std::move(in));
   }
   uint64_t code = uint64_t(blob) + h[12];
-  if (h[12] == 0 || code > size || size - code < codeSize) return false;
+  if (h[12] == 0 || code > size || size - code < codeSize || !DataImage_ChargeRead(image, codeSize)) return false;
   r.bytecode.assign(reinterpret_cast<const char*>(image + code), codeSize);
   *out = std::move(r);
   return true;
@@ -184,9 +186,14 @@ int32_t GPUShader_Create(const uint8_t* image, uint32_t size, uint32_t vblob, ui
     return -2;
   }
   for (int32_t stage = 0; stage < 2; ++stage)
-    for (const auto& b : (stage == 0 ? s->vertex : s->pixel).buffers)
+    for (const auto& b : (stage == 0 ? s->vertex : s->pixel).buffers) {
+      if (!DataImage_ChargeRead(image, uint64_t(b.size))) {
+        delete s;
+        return stage == 0 ? -1 : -2;
+      }
       s->buffers.push_back({b.slot, b.size, stage, std::vector<uint8_t>(size_t(b.size), 0), nullptr,
                             true});
+    }
   if (int32_t code = CreatePrograms(s); code < 0) {
     ReleaseObjects(s);
     delete s;
@@ -384,21 +391,23 @@ bool Shader_Load(const DataChunk& chunk) {
   uint32_t count = 0;
   if (!chunk.ReadU32(0, &count)) return chunk.length == 0;
   if (count > (chunk.length - 4) / 4) return false;
-  const uint8_t* image = g_image = chunk.image;
-  const uint32_t size = g_imageSize = chunk.imageSize;
+  // The records keep their blobs in the image, which are parsed again when the device is made
+  // anew; the parse charges what it reads while the load runs.
+  g_image = chunk.Image();
+  g_imageSize = chunk.ImageSize();
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = 0;
     chunk.ReadU32(4 + 4 * i, &at);
     if (at == 0) continue;  // takes no slot
     uint32_t w[11];
-    for (int k = 0; k < 11; ++k)
-      if (!ReadU32(image, size, uint64_t(at) + 4u * uint32_t(k), &w[k])) return false;
+    const uint8_t* record = chunk.Record(at, sizeof w);
+    if (!record) return false;
+    memcpy(w, record, sizeof w);
     bool ok = false;
-    const char* name = DataImage_String(image, size, w[0], &ok);
+    const char* name = chunk.String(w[0], &ok);
     if (!ok || !name) return false;
     int32_t attributes = int32_t(w[10]);
-    if (attributes < 0 || attributes > 0xFFFF ||
-        !DataImage_InRange(size, at, 44 + 4 * uint32_t(attributes)))
+    if (attributes < 0 || attributes > 0xFFFF || !chunk.Record(uint64_t(at) + sizeof w, 4 * uint64_t(attributes)))
       return false;
     auto* c = new CShader;
     c->index = int32_t(g_shaders.size());

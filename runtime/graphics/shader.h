@@ -54,7 +54,9 @@ struct ShaderReflection {
 };
 
 // Parses a blob at `offset` of the image; false (nothing kept) when a count, offset, name or the
-// program lies outside the image or a table with entries has no offset.
+// program lies outside the image or a table with entries has no offset. While the image's load
+// runs, what the parse reads is charged to the load's read budget (data_image.h), and a refusal
+// fails the parse.
 bool ShaderBlob_Parse(const uint8_t* image, uint32_t imageSize, uint32_t offset, ShaderReflection* out);
 
 struct ShaderConstantBuffer {
@@ -133,6 +135,7 @@ void Shader_FreeAll();
 
 // ---- the GPU shader table ----
 // Index of the new record, -1 when the vertex program was refused, -2 for the pixel program.
+// The constant buffers it makes are charged like the blobs (ShaderBlob_Parse).
 int32_t GPUShader_Create(const uint8_t* image, uint32_t imageSize, uint32_t vertexBlob,
                          uint32_t pixelBlob);
 GPUShaderRecord* GPUShader_Get(int32_t index);

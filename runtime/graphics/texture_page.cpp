@@ -21,15 +21,6 @@ const EmbeddedImage* g_fallback = nullptr;
 const uint8_t* g_builtinTable = nullptr;
 uint64_t g_builtinBytes = 0;
 
-uint32_t U32(const uint8_t* p) {
-  uint32_t v;
-  memcpy(&v, p, 4);
-  return v;
-}
-bool InRange(uint32_t size, uint32_t offset, uint32_t length) {
-  return offset <= size && length <= size - offset;
-}
-
 TexturePage* PageOf(int32_t id) {
   if (id < 0 || id >= int32_t(g_pages.size())) return nullptr;
   TexturePage* p = g_pages[size_t(id)];
@@ -98,15 +89,16 @@ void TPE_Register(const TexturePageEntry* e) {
 void TPE_Unregister(const TexturePageEntry* e) { g_liveEntries.erase(reinterpret_cast<uintptr_t>(e)); }
 void TPE_ClearRegistry() { g_liveEntries.clear(); }
 
-int32_t TPE_RegisterChunk(const uint8_t* image, uint32_t imageSize, uint32_t start, uint32_t length) {
-  if (!image || !InRange(imageSize, start, length) || length < 4) return 0;
-  uint32_t count = U32(image + start);
-  if (count > (length - 4) / 4) return 0;
+int32_t TPE_RegisterChunk(const DataChunk& c) {
+  uint32_t count = 0;
+  if (!c.ReadU32(0, &count) || count > (c.length - 4) / 4) return 0;
   int32_t n = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = U32(image + start + 4 + 4 * i);
-    if (at == 0 || !InRange(imageSize, at, sizeof(TexturePageEntry))) continue;
-    TPE_Register(reinterpret_cast<const TexturePageEntry*>(image + at));
+    uint32_t at = 0;
+    c.ReadU32(4 + 4 * i, &at);
+    const uint8_t* entry = at ? c.Reference(at, sizeof(TexturePageEntry)) : nullptr;
+    if (!entry) continue;
+    TPE_Register(reinterpret_cast<const TexturePageEntry*>(entry));
     ++n;
   }
   return n;
@@ -329,24 +321,22 @@ void Texture_ReportFlushed(const GPUTexture* t) { Report(t, "Texture flushed"); 
 
 // ---- embedded images ------------------------------------------------------------------------
 
-bool EmbeddedImages_Load(const uint8_t* image, uint32_t imageSize, uint32_t start, uint32_t length) {
+bool EmbeddedImages_Load(const DataChunk& c) {
   EmbeddedImages_Clear();
-  if (!image || !InRange(imageSize, start, length) || length < 8 || U32(image + start) != 1)
-    return false;
-  uint32_t count = U32(image + start + 4);
-  if (count > (length - 8) / 8) return false;
+  uint32_t version = 0, count = 0;
+  if (!c.ReadU32(0, &version) || version != 1 || !c.ReadU32(4, &count) || count > (c.length - 8) / 8) return false;
   std::vector<EmbeddedImage> list;
   for (uint32_t i = 0; i < count; ++i) {
-    uint32_t name = U32(image + start + 8 + 8 * i), entry = U32(image + start + 12 + 8 * i);
+    uint32_t name = 0, entry = 0;
+    c.ReadU32(8 + 8 * i, &name);
+    c.ReadU32(12 + 8 * i, &entry);
     EmbeddedImage e{nullptr, nullptr};
-    if (name != 0) {
-      // The name must end inside the file.
-      if (name >= imageSize || !memchr(image + name, 0, imageSize - name)) return false;
-      e.name = reinterpret_cast<const char*>(image + name);
-    }
+    bool ok = true;
+    e.name = c.String(name, &ok);  // the name must end inside the file
+    if (!ok) return false;
     if (entry != 0) {
-      if (!InRange(imageSize, entry, sizeof(TexturePageEntry))) return false;
-      e.entry = reinterpret_cast<const TexturePageEntry*>(image + entry);
+      e.entry = reinterpret_cast<const TexturePageEntry*>(c.Reference(entry, sizeof(TexturePageEntry)));
+      if (!e.entry) return false;
       TPE_Register(e.entry);
     }
     list.push_back(e);

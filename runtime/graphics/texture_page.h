@@ -9,6 +9,7 @@
 //
 // Threads: main thread only. The texture load manager's requests go through Graphics_Hooks().
 #pragma once
+#include "runtime/data/data_image.h"
 #include <cstdint>
 
 #include "runtime/core/memory.h"
@@ -48,7 +49,7 @@ void TPE_Register(const TexturePageEntry* entry);
 void TPE_Unregister(const TexturePageEntry* entry);
 // Registers every entry of a TPAG chunk {u32 count; u32 offset[count]} of a data image; entries
 // that lie outside the image are skipped. Returns the number registered.
-int32_t TPE_RegisterChunk(const uint8_t* image, uint32_t imageSize, uint32_t start, uint32_t length);
+int32_t TPE_RegisterChunk(const DataChunk& chunk);
 void TPE_ClearRegistry();
 // The number scripts see for an entry, and the entry a number names (null when none lives).
 int64_t TPE_Handle(const TexturePageEntry* entry);
@@ -109,7 +110,7 @@ struct EmbeddedImage {
 };
 // Reads {u32 version; u32 count; count x {u32 name, u32 entry}}; false (nothing kept) for a
 // version other than 1 or a chunk that does not hold.
-bool EmbeddedImages_Load(const uint8_t* image, uint32_t imageSize, uint32_t start, uint32_t length);
+bool EmbeddedImages_Load(const DataChunk& chunk);
 const EmbeddedImage* EmbeddedImages_Find(const char* name, bool partial);
 void EmbeddedImages_FindFallback();
 const EmbeddedImage* EmbeddedImages_Fallback();

@@ -1,15 +1,14 @@
-// The input area's builtin variables (mouse, keyboard, cursor) over the keyboard and mouse
-// state (io_state.h).
+// The input area's builtin variables (mouse buttons, keyboard, cursor) over the keyboard and
+// mouse state (io_state.h). The mouse's room position, mouse_x and mouse_y, is the world's
+// (runtime/world/cameras/view_mapping.h).
 #include "runtime/input/input_variables.h"
-
-#include <cmath>
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/game_state.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/utf8.h"
 #include "runtime/input/io_state.h"
-#include "runtime/language/utf8.h"
 
 namespace {
 using namespace bv;
@@ -36,8 +35,6 @@ bool SV_KeyboardLastKey(CInstance*, int32_t, RValue* value) {
   return true;
 }
 
-bool GV_MouseX(CInstance*, int32_t, RValue* out) { return Real(out, std::trunc(IO_DeviceMouseX(0))); }
-bool GV_MouseY(CInstance*, int32_t, RValue* out) { return Real(out, std::trunc(IO_DeviceMouseY(0))); }
 bool GV_KeyboardLastChar(CInstance*, int32_t, RValue* out) {
   // A negative code (an 8-bit character set from a script) reads as its byte.
   const uint32_t c = uint32_t(IO_GetLastChar()) & (IO_GetLastChar() < 0 ? 0xFFu : 0x1FFFFFu);
@@ -63,8 +60,6 @@ bool SV_CursorSprite(CInstance*, int32_t, RValue* value) {
 }
 
 const BuiltinVariableDef kInputVariables[] = {
-    {"mouse_x", GV_MouseX, nullptr},
-    {"mouse_y", GV_MouseY, nullptr},
     {"mouse_button", GV_MouseButton, SV_MouseButton},
     {"mouse_lastbutton", GV_MouseLastButton, SV_MouseLastButton},
     {"keyboard_key", GV_KeyboardKey, SV_KeyboardKey},

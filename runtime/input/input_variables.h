@@ -4,5 +4,5 @@
 
 #include "runtime/code/builtin_variable_table.h"
 
-// mouse_*, keyboard_*, cursor_sprite.
+// mouse_button, mouse_lastbutton, keyboard_*, cursor_sprite.
 BuiltinVariableTable Input_BuiltinVariables();

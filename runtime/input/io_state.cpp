@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "runtime/language/utf8.h"
+#include "platform/window/window.h"
+#include "runtime/core/utf8.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ struct RawInputState {
 
 InputState g_in;
 RawInputState g_raw;
+plat::window::WindowBackend* g_window = nullptr;
 TouchPoint g_touch[kTouchRecordCount];
 TouchPoint g_touchFrame[kTouchRecordCount];
 bool g_firstPoll = true;
@@ -123,8 +125,9 @@ void ApplyMouseToDevice(int32_t d) {
   }
 }
 
+bool PhysicallyDown(int32_t vk) { return g_window && g_window->KeyPhysicallyDown(vk); }
+
 void Poll() {
-  IOWindowLink& link = IO_WindowLink();
   if (g_firstPoll) {
     g_firstPoll = false;
     g_raw.text = g_in.text;
@@ -140,7 +143,7 @@ void Poll() {
   }
   // The side shift keys come from the keyboard itself: the messages carry only VK_SHIFT.
   for (int32_t side : {VK_LSHIFT, VK_RSHIFT}) {
-    const bool physical = link.physicalKeyDown && link.physicalKeyDown(side);
+    const bool physical = PhysicallyDown(side);
     if (physical && g_raw.keys.down[VK_SHIFT]) {
       g_raw.keys.down[side] = 1;
       g_raw.keys.released[side] = 0;
@@ -165,7 +168,8 @@ void Poll() {
   std::memcpy(g_in.mouseDown[0], g_raw.mouseDown, kIOButtonCount);
   g_in.wheelUp[0] = g_raw.wheelUp;
   g_in.wheelDown[0] = g_raw.wheelDown;
-  if (link.cursorScreenPosition) link.cursorScreenPosition(&g_in.cursorX, &g_in.cursorY);
+  g_in.cursorX = g_in.cursorY = 0;
+  if (g_window) g_window->GlobalMouse(&g_in.cursorX, &g_in.cursorY);
   g_in.windowMouseX = g_raw.mouseX;
   g_in.windowMouseY = g_raw.mouseY;
 
@@ -207,10 +211,9 @@ void Poll() {
 }
 
 void MouseDelta() {
-  IOWindowLink& link = IO_WindowLink();
   if (g_in.mouseLocked) {
     int32_t w = 0, h = 0;
-    if (link.clientSize) link.clientSize(&w, &h);
+    IO_ClientSize(&w, &h);
     if (g_in.lockSkip > 0) {
       --g_in.lockSkip;
       g_in.deltaX = g_in.deltaY = 0;
@@ -218,7 +221,7 @@ void MouseDelta() {
       g_in.deltaX = g_in.windowMouseX - w / 2;
       g_in.deltaY = g_in.windowMouseY - h / 2;
     }
-    if (link.warpMouse) link.warpMouse(w / 2, h / 2);
+    if (g_window) g_window->WarpMouse(w / 2, h / 2);
   } else {
     g_in.deltaX = g_in.windowMouseX - g_in.previousX;
     g_in.deltaY = g_in.windowMouseY - g_in.previousY;
@@ -238,9 +241,13 @@ void EncodeText(const TypedText& t, std::string& out) {
 
 }  // namespace
 
-IOWindowLink& IO_WindowLink() {
-  static IOWindowLink link;
-  return link;
+void IO_SetWindowBackend(plat::window::WindowBackend* backend) { g_window = backend; }
+
+bool IO_ClientSize(int32_t* w, int32_t* h) {
+  *w = *h = 0;
+  if (g_window && g_window->ClientSize(w, h)) return true;
+  *w = *h = 0;
+  return false;
 }
 
 // ---- live side ---------------------------------------------------------------------------------
@@ -267,7 +274,6 @@ void IO_OnKeyUp(int32_t key, uint32_t) {
 }
 
 void IO_OnChar(uint32_t ch) {
-  if (IO_WindowLink().overlayChar) IO_WindowLink().overlayChar(ch);
   g_raw.lastChar = int32_t(ch);
   TypedText& t = g_raw.text;
   if (ch == uint32_t(VK_BACK)) {
@@ -475,27 +481,6 @@ int32_t IO_DeviceWindowX(int32_t d) { return DeviceOk(d) ? g_in.deviceX[d] : 0; 
 int32_t IO_DeviceWindowY(int32_t d) { return DeviceOk(d) ? g_in.deviceY[d] : 0; }
 int32_t IO_MouseDeltaX() { return g_in.deltaX; }
 int32_t IO_MouseDeltaY() { return g_in.deltaY; }
-
-namespace {
-void DeviceRoom(int32_t d, float* x, float* y) {
-  *x = *y = 0;
-  if (!DeviceOk(d)) return;
-  *x = float(g_in.deviceX[d]);
-  *y = float(g_in.deviceY[d]);
-  if (IO_WindowLink().toRoom) IO_WindowLink().toRoom(g_in.deviceX[d], g_in.deviceY[d], x, y);
-}
-}  // namespace
-
-float IO_DeviceMouseX(int32_t d) {
-  float x, y;
-  DeviceRoom(d, &x, &y);
-  return x;
-}
-float IO_DeviceMouseY(int32_t d) {
-  float x, y;
-  DeviceRoom(d, &x, &y);
-  return y;
-}
 
 bool IO_MouseLocked() { return g_in.mouseLocked; }
 void IO_SetMouseLocked(bool on) {

@@ -1,9 +1,10 @@
 // The runner's keyboard and mouse: a live state written as window messages arrive, rolled once a
 // frame (IO_Step) into the step state that game code reads for the whole step.
 //
-// Live side: the IO_On* operations, called by the window's message handling (window.h) on the
-// main thread. Step side: the accessors below, read by builtins, builtin variables and the
-// keyboard and mouse events. "Pressed" and "released" mean it happened during the frame before
+// Live side: the IO_On* operations, called by the window's message handling
+// (runtime/window/window.h) on the main thread. Step side: the accessors below, read by builtins,
+// builtin variables and the world's keyboard and mouse events (positions here are the window's;
+// the world maps them into the room through its views). "Pressed" and "released" mean it happened during the frame before
 // the step: the step clears them, then takes what the live state gathered; "down" is copied.
 //
 // Indexes are range-tested everywhere: a key outside 0-255, a button outside 1-5 or a device
@@ -11,6 +12,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+
+namespace plat::window {
+class WindowBackend;
+}  // namespace plat::window
 
 constexpr int kIOKeyCount = 256;
 constexpr int kIODeviceCount = 10;
@@ -44,19 +49,14 @@ struct TouchPoint {
   int32_t pointerId = -1;  // 0 stands for the mouse; -1 when free
 };
 
-// What the state asks of the window (filled by window.cpp; tests may replace entries). Null
-// entries: the physical key is up, the client size is 0 by 0, the cursor stays put.
-struct IOWindowLink {
-  bool (*physicalKeyDown)(int32_t vk) = nullptr;    // the side shift keys
-  void (*clientSize)(int32_t* w, int32_t* h) = nullptr;
-  void (*warpMouse)(int32_t x, int32_t y) = nullptr;  // client coordinates
-  void (*cursorScreenPosition)(int32_t* x, int32_t* y) = nullptr;
-  // Maps a window position of the given device to the room (Window_ToRoomCoords); null: as is.
-  void (*toRoom)(int32_t wx, int32_t wy, float* rx, float* ry) = nullptr;
-  // Hands a typed character to the debug overlay's text input first.
-  void (*overlayChar)(uint32_t ch) = nullptr;
-};
-IOWindowLink& IO_WindowLink();
+// The window back end the keyboard and mouse are read from: whether a key is physically down
+// (the side shift keys), the client size (the mouse lock's centre), where the cursor is on the
+// desktop, and the cursor put back at the centre while locked. The window hands over its back end
+// (Window_SetBackend); without one the physical keys are up, the client size is 0 by 0 and the
+// cursor stays put.
+void IO_SetWindowBackend(plat::window::WindowBackend* backend);
+// The client size through the back end; false, and 0 by 0, while it cannot tell (no window).
+bool IO_ClientSize(int32_t* w, int32_t* h);
 
 // ---- the live side (message handling) --------------------------------------------------------
 void IO_OnKeyDown(int32_t key, uint32_t modifiers, bool repeat);
@@ -120,16 +120,14 @@ void IO_SetKeyMap(int32_t key, int32_t mapped);
 void IO_ClearKey(int32_t key);
 void IO_ClearMouseButton(int32_t button, int32_t device);
 
-// Positions in client coordinates: the window mouse, each device, the last frame's movement.
+// Positions in client coordinates: the window mouse, each device, the last frame's movement
+// (runtime/world/cameras/view_mapping.h gives them in the room).
 int32_t IO_WindowMouseX();
 int32_t IO_WindowMouseY();
 int32_t IO_DeviceWindowX(int32_t device);
 int32_t IO_DeviceWindowY(int32_t device);
 int32_t IO_MouseDeltaX();
 int32_t IO_MouseDeltaY();
-// Device positions mapped to the room (mouse_x, device_mouse_x, ...): 0 for a device above 9.
-float IO_DeviceMouseX(int32_t device);
-float IO_DeviceMouseY(int32_t device);
 
 // The mouse lock (window_mouse_set_locked): while locked the step reports the movement from the
 // client centre and puts the cursor back there; every change skips the next 10 deltas.

@@ -9,9 +9,9 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/utf8.h"
 #include "runtime/core/value_ops.h"
 #include "runtime/language/text_buffer.h"
-#include "runtime/language/utf8.h"
 
 
 namespace {

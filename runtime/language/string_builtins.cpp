@@ -10,10 +10,11 @@
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/object_services.h"
+#include "runtime/core/utf8.h"
 #include "runtime/language/case_table.h"
+#include "runtime/language/code_points.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
-#include "runtime/language/utf8.h"
 
 
 namespace {

@@ -5,9 +5,9 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/error.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/utf8.h"
 #include "runtime/language/string_builtins.h"
 #include "runtime/language/text_buffer.h"
-#include "runtime/language/utf8.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int64_t SearchForward(const char* p, const char* end, const char* sub, size_t n,
 inline const char* StepBack(const char* text, const char* p) {
   if (p <= text) return text;
   --p;
-  while (p > text && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) --p;
+  while (p > text && UTF8_IsContinuation(static_cast<unsigned char>(*p))) --p;
   return p;
 }
 

@@ -2,7 +2,7 @@
 
 #include "runtime/code/error.h"
 #include "runtime/core/memory.h"
-#include "runtime/language/utf8.h"
+#include "runtime/core/utf8.h"
 
 TextBuffer::TextBuffer(size_t reserve) : m_len(0), m_cap(reserve < 16 ? 16 : reserve + 1) {
   m_data = static_cast<char*>(MM_ALLOC(m_cap, false));

@@ -11,9 +11,9 @@
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/object_services.h"
+#include "runtime/core/utf8.h"
 #include "runtime/language/scoped_value.h"
 #include "runtime/language/text_buffer.h"
-#include "runtime/language/utf8.h"
 
 namespace {
 

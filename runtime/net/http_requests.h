@@ -1,6 +1,6 @@
 // Pending asynchronous results: the request record every poster makes (HTTP requests, dialogs,
 // buffer save/load groups, posted events), the one list of them that the asynchronous pass
-// (Event_DispatchHTTP, objects area) drains once per step, and the two posting calls.
+// (Event_DispatchHTTP, the world) drains once per step, and the two posting calls.
 //
 // Contract for posters: build the event's ds_map, then post it. From then on the map (and the
 // buffer of AsyncEvent_PostWithBuffer) belong to the pass, which frees them after the event

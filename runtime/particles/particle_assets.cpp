@@ -30,8 +30,14 @@ bool Fail(const DataChunk& chunk, const char* what, uint32_t index) {
   return false;
 }
 
-// The record offsets of a chunk, each checked to leave `size` bytes in the file.
-bool RecordOffsets(const DataChunk& chunk, uint32_t size, std::vector<uint32_t>* out) {
+// A record of a chunk: its offset in the image and its bytes.
+struct RecordAt {
+  uint32_t at;
+  const uint8_t* bytes;
+};
+
+// The records of a chunk, `size` bytes each, read (and charged) once.
+bool ReadRecords(const DataChunk& chunk, uint32_t size, std::vector<RecordAt>* out) {
   uint32_t count = 0;
   if (!chunk.ReadU32(4, &count)) return chunk.length == 0 ? true : Fail(chunk, "no record count", 0);
   if (count > (chunk.length - 8) / 4) return Fail(chunk, "record count past the chunk", count);
@@ -39,8 +45,8 @@ bool RecordOffsets(const DataChunk& chunk, uint32_t size, std::vector<uint32_t>*
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = 0;
     chunk.ReadU32(8 + 4 * i, &at);
-    if (!DataImage_InRange(chunk.imageSize, at, size)) return Fail(chunk, "record outside the file", i);
-    (*out)[i] = at;
+    (*out)[i] = {at, chunk.Record(at, size)};
+    if (!(*out)[i].bytes) return Fail(chunk, "record outside the file", i);
   }
   return true;
 }
@@ -76,12 +82,12 @@ void FreeSystemAssets() {
 }  // namespace
 
 bool ParticleEmitterAsset_LoadChunk(const DataChunk& chunk) {
-  std::vector<uint32_t> at;
-  if (!RecordOffsets(chunk, kEmitterRecordSize, &at)) return false;
+  std::vector<RecordAt> at;
+  if (!ReadRecords(chunk, kEmitterRecordSize, &at)) return false;
   std::vector<const char*> names(at.size());
   for (size_t i = 0; i < at.size(); ++i) {
     bool ok = false;
-    names[i] = DataImage_String(chunk.image, chunk.imageSize, Reader{chunk.image + at[i]}.U32(0), &ok);
+    names[i] = chunk.String(Reader{at[i].bytes}.U32(0), &ok);
     if (!ok) return Fail(chunk, "bad name", uint32_t(i));
   }
   FreeEmitterAssets();
@@ -93,7 +99,7 @@ bool ParticleEmitterAsset_LoadChunk(const DataChunk& chunk) {
     return record >= 0 && size_t(record) < typeIds.size() ? typeIds[size_t(record)] : record;
   };
   for (size_t i = 0; i < at.size(); ++i) {
-    const Reader r{chunk.image + at[i]};
+    const Reader r{at[i].bytes};
     EmitterAsset& a = g_emitterAssets[i];
     memset(&a.emitter, 0, sizeof a.emitter);
     a.name = names[i] ? MemoryManager_StrDup(names[i]) : nullptr;
@@ -139,8 +145,8 @@ bool ParticleEmitterAsset_LoadChunk(const DataChunk& chunk) {
 }
 
 bool ParticleSystemAsset_LoadChunk(const DataChunk& chunk) {
-  std::vector<uint32_t> at;
-  if (!RecordOffsets(chunk, kSystemRecordHead, &at)) return false;
+  std::vector<RecordAt> at;
+  if (!ReadRecords(chunk, kSystemRecordHead, &at)) return false;
   std::vector<ParticleSystemAsset> made;
   auto discard = [&made]() {
     for (ParticleSystemAsset& a : made) {
@@ -149,14 +155,13 @@ bool ParticleSystemAsset_LoadChunk(const DataChunk& chunk) {
     }
   };
   for (size_t i = 0; i < at.size(); ++i) {
-    const Reader r{chunk.image + at[i]};
+    const Reader r{at[i].bytes};
     bool ok = false;
-    const char* name = DataImage_String(chunk.image, chunk.imageSize, r.U32(0), &ok);
+    const char* name = chunk.String(r.U32(0), &ok);
     const int32_t n = r.I32(20);
-    const char* bad = !ok ? "bad name"
-                      : n < 0 || !DataImage_InRange(chunk.imageSize, at[i] + kSystemRecordHead, uint32_t(n) * 4u)
-                          ? "emitter list outside the file"
-                          : nullptr;
+    const uint64_t list = uint64_t(at[i].at) + kSystemRecordHead;
+    const uint8_t* emitters = ok && n >= 0 ? chunk.Record(list, uint64_t(n) * 4) : nullptr;
+    const char* bad = !ok ? "bad name" : !emitters ? "emitter list outside the file" : nullptr;
     for (int32_t k = 0; !bad && k < n; ++k) {
       const int32_t e = r.I32(kSystemRecordHead + 4 * uint32_t(k));
       if (e < 0 || size_t(e) >= g_emitterAssets.size()) bad = "emitter index past the emitter records";

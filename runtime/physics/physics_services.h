@@ -47,3 +47,7 @@ struct PhysicsServices {
   int32_t (*collisionPointCount)(CPhysicsWorld* w, CInstance* inst) = nullptr;
 };
 PhysicsServices& Physics_Services();
+
+// The running room's physics world's pixel-to-metre scale; false when the room has none (the
+// world's physicsScale hook).
+bool Physics_RoomScale(float* scale);

@@ -18,6 +18,8 @@
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/resources.h"
 #include "runtime/world/rooms/room.h"
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 
@@ -112,7 +114,9 @@ RES_FN(F_AssetGetIds) {
     case ASSET_SHADER: Shader_CollectIds(ids); break;
     case ASSET_BACKGROUND:
     case ASSET_TILESET: Background_ListIds(ids); break;
-    default: break;  // sequences, curves and particle systems have no assets; other kinds none
+    case ASSET_SEQUENCE: Sequence_ListIndices(ids); break;
+    case ASSET_ANIMCURVE: AnimCurve_ListIds(ids); break;
+    default: break;  // particle systems have no assets; other kinds none
   }
   IndexArray(result, ids.data(), int32_t(ids.size()), kAssetRefBase + (kind & 0xFF));
 }

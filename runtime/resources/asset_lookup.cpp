@@ -12,6 +12,8 @@
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/resources.h"
 #include "runtime/world/rooms/room.h"
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 
@@ -37,9 +39,9 @@ int32_t Asset_FindByName(const char* name, int32_t* kind) {
       {ASSET_PATH, Path_FindByName},          {ASSET_FONT, Font_FindByName},
       {ASSET_TIMELINE, TimeLine_FindByName},  {ASSET_SCRIPT, Script_FindIdByName},
       {ASSET_ROOM, Room_FindByName},          {ASSET_SHADER, Shader_FindByName},
+      {ASSET_SEQUENCE, Sequence_FindIndexByName}, {ASSET_ANIMCURVE, AnimCurve_FindByName},
   };
-  // Sequences, animation curves and particle systems have no assets in this runtime: nothing
-  // after the shaders can know the name.
+  // Particle systems have no assets in this runtime: nothing after the curves can know the name.
   for (const auto& k : kOrder) {
     const int32_t index = k.find(name);
     if (index >= 0) {
@@ -64,6 +66,8 @@ const char* Asset_GetNameByKind(int32_t index, int32_t kind) {
     case ASSET_FONT: return Known(Font_Exists(index), Font_GetName(index));
     case ASSET_TIMELINE: return Known(TimeLine_Exists(index), TimeLine_GetName(index));
     case ASSET_SHADER: return Known(Shader_Exists(index), Shader_GetName(index));
-    default: return nullptr;  // sequences, curves and particle systems: none exist
+    case ASSET_SEQUENCE: return Known(Sequence_Exists(index), Sequence_GetName(index));
+    case ASSET_ANIMCURVE: return Known(AnimCurve_Exists(index), AnimCurve_GetName(index));
+    default: return nullptr;  // particle systems: none exist
   }
 }

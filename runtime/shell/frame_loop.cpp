@@ -1,7 +1,7 @@
 #include "runtime/shell/frame_loop.h"
 
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +27,8 @@
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/input/gamepad/gamepad.h"
-#include "runtime/input/gamepad/legacy_joystick.h"
+#include "runtime/net/sockets/network_poll.h"
+#include "runtime/world/dispatch/legacy_joystick.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/world/collision/collision_events.h"
 #include "runtime/world/dispatch/event_dispatch.h"
@@ -39,7 +40,7 @@
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
@@ -229,6 +230,7 @@ void Run_Update() {
   if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, g_loop.targetFramesPerSecond);
 
   Event_DispatchStep(1);  // Begin Step
+  Network_Poll();  // sockets and servers: their events come with this step's asynchronous pass
   if (FlushStops()) return;
   if (timelines) {
     Event_DispatchTimeLines();

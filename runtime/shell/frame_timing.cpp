@@ -1,9 +1,7 @@
 #include "runtime/shell/frame_timing.h"
 
-#include <cerrno>
-#include <ctime>
-
 #include "runtime/core/console.h"
+#include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/runner.h"
@@ -17,13 +15,6 @@ struct SchedulerResolution {
 };
 SchedulerResolution g_resolution;
 
-// The calling thread's own relative sleep on the monotonic clock, resumed after a signal.
-void SleepMicros(int64_t us) {
-  timespec left{time_t(us / 1000000), long(us % 1000000) * 1000};
-  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
-  }
-}
-
 }  // namespace
 
 int32_t Timing_SleepMargin() { return Runner_StartupFlags().sleepMargin; }
@@ -33,12 +24,12 @@ void Timing_Sleep(int64_t t, bool precise) {
   if (t <= 0) return;
   if (t > kMaxSleepMicros) t = kMaxSleepMicros;
   if (!precise) {
-    SleepMicros(t);
+    Thread_SleepUs(t);
     return;
   }
   const int64_t start = Timing_Time();
   const int64_t ms = (t - int64_t(Timing_SleepMargin()) * 1000) / 1000;
-  if (ms > 0) SleepMicros(ms * 1000);
+  if (ms > 0) Thread_SleepUs(ms * 1000);
   int64_t now;
   do {
     Runner_ProcessMessages();
@@ -57,8 +48,8 @@ void Runner_SetSchedulerResolution(int32_t p) {
   if (p <= 0) return;
   if (p > kMaxSchedulerPeriod) p = kMaxSchedulerPeriod;
   if (p < kMinSchedulerPeriod) p = kMinSchedulerPeriod;
-  // Linux has no process-wide timer period: every clock_nanosleep already ends within tens of
-  // microseconds. The period is kept for the queries and for the sleep margin.
+  // Linux has no process-wide timer period: every sleep on the monotonic clock already ends
+  // within tens of microseconds. The period is kept for the queries and for the sleep margin.
   g_resolution.period = p;
   g_resolution.set = true;
   DebugConsole().Output("Setting scheduler resolution to %d\n", p);

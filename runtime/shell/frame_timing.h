@@ -2,9 +2,9 @@
 // clock CFrameTimer. The microsecond clock itself is Timing_Time (runtime/core/timing.h).
 //
 // A sleep is at most three seconds per call. The precise form sleeps all but the sleep margin
-// with the calling thread's own clock_nanosleep and spins the rest on the clock, pumping the main
-// thread's messages, so it ends within microseconds of its due time. Any thread may sleep; only
-// the main thread pumps.
+// (the calling thread's own sleep on the monotonic clock) and spins the rest on the clock,
+// pumping the main thread's messages, so it ends within microseconds of its due time. Any thread
+// may sleep; only the main thread pumps.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/texture_chunk.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer.h"
 #include "runtime/graphics/vertex_format.h"
@@ -20,6 +21,7 @@
 #include "runtime/particles/particles.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/texture_groups.h"
@@ -41,6 +43,7 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("ROOM", Room_Load);
   LoadGame_SetChunkReader("PSEM", ParticleEmitterAsset_LoadChunk);
   LoadGame_SetChunkReader("PSYS", ParticleSystemAsset_LoadChunk);
+  LoadGame_SetChunkReader("SEQN", Sequence_LoadChunk);
   LoadGame_SetChunkReader("ACRV", AnimCurve_Load);
 }
 
@@ -52,7 +55,7 @@ void GameData_ResetObjectRegistries() {
   TimeLine_Init();
   Object_CreateRegistry();
   Path_InitRegistry();
-  AnimCurve_FreeAll();
+  Sequences_Shutdown();
 }
 
 void GameData_ResetAssetRegistries() {
@@ -70,41 +73,44 @@ void GameData_FreeObjectRegistries() {
   TimeLine_Free();
   Script_Free();
   Path_FreeAll();
+  Sequences_Shutdown();
 }
 
 namespace {
-// The texture ids of the TXTR records of the game being read (for a TGIN chunk that follows).
-std::vector<int32_t> g_textureIds;
-bool g_texturesRead = false;
+bool g_texturesRead = false;  // the game being read had its TXTR chunk (for a TGIN that follows)
 }  // namespace
 
 void GameData_InstallTextureReaders() {
+  LoadGame_SetChunkReader("TXTR", [](const DataChunk& c) {
+    if (!Texture_LoadChunk(c)) return false;
+    GameData_TexturesRead(Texture_FilePageIds());
+    return true;
+  });
   LoadGame_SetChunkReader("TPAG", [](const DataChunk& c) {
-    TPE_RegisterChunk(c.image, c.imageSize, c.start, c.length);
+    TPE_RegisterChunk(c);
     return true;  // an entry outside the file is skipped, not a load failure
   });
   LoadGame_SetChunkReader("TGIN", [](const DataChunk& c) {
     if (!TextureGroup_LoadChunk(c)) return false;
     // The chunk may follow TXTR: then the pages are known already.
-    if (g_texturesRead) GameData_TexturesRead(g_textureIds);
+    if (g_texturesRead) GameData_TexturesRead(Texture_FilePageIds());
     return true;
   });
   LoadGame_SetChunkReader("EMBI", [](const DataChunk& c) {
-    EmbeddedImages_Load(c.image, c.imageSize, c.start, c.length);
+    EmbeddedImages_Load(c);
     Particle_BindShapeImages();  // embedded images named after a particle shape replace it
     return true;  // a list that does not hold is ignored (no embedded images)
   });
 }
 
 void GameData_TexturesRead(const std::vector<int32_t>& textureIds) {
-  g_textureIds = textureIds;
   g_texturesRead = true;
   TextureGroup_RemapPages(textureIds);
   TextureGroup_BindPages();
 }
 
 void GameData_ResetTextureRegistries() {
-  g_textureIds.clear();
+  Texture_ForgetFilePages();
   g_texturesRead = false;
   TextureGroup_FreeAll();
   TPE_ClearRegistry();

@@ -21,12 +21,12 @@ void GameData_ResetAssetRegistries();
 // lists (shutdown).
 void GameData_FreeObjectRegistries();
 
-// Registers the TPAG, TGIN and EMBI chunk readers (the TXTR records come through
-// Data_Hooks().createTexture): the texture-page entries become live for scripts' texture
-// handles, and the embedded-image list names entries of the data file.
+// Registers the TPAG, TXTR, TGIN and EMBI chunk readers: the texture pages are made, the
+// texture-page entries become live for scripts' texture handles, and the embedded-image list
+// names entries of the data file.
 void GameData_InstallTextureReaders();
-// After TXTR: the texture groups' pages become those texture ids and learn their groups (the
-// loader's afterTextures hook; TGIN read later does the same with the ids kept here).
+// After TXTR: the texture groups' pages become those texture ids and learn their groups (TGIN
+// read later does the same with the graphics area's page ids).
 void GameData_TexturesRead(const std::vector<int32_t>& textureIds);
 // Forgets the live texture-page entries, the embedded images and the texture groups, which point
 // into the data file of the previous load (the loader's registry reset).

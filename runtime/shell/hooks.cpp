@@ -2,12 +2,10 @@
 // provide (the process start-up, which also names the back ends, is startup.cpp).
 #include "runtime/shell/startup.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "runtime/audio/audio_hooks.h"
 #include "runtime/audio/interface/audio_structs.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
@@ -41,15 +39,13 @@
 #include "runtime/extensions/platform_services.h"
 #include "runtime/net/http_client.h"
 #include "runtime/net/http_requests.h"
-#include "platform/window/window.h"
-#include "runtime/input/dialogs.h"
+#include "runtime/window/dialogs.h"
 #include "runtime/input/io_state.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 #include "runtime/world/instances/cobject.h"
-#include "runtime/world/collision/collision_events.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
@@ -58,25 +54,21 @@
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/world/instances/with.h"
 #include "runtime/physics/physics_services.h"
-#include "runtime/graphics/matrix.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/cameras/camera.h"
-#include "runtime/world/cameras/camera_builtins.h"
-#include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
-#include "runtime/variables/standin_variables.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
-#include "runtime/world/tilemaps/tilemap_collision.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/transitions.h"
 #include "runtime/sprites/sprites_hooks.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/texture_groups.h"
 #include "runtime/variables/builtin_variables.h"
+#include "runtime/variables/variable_access.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm.h"
@@ -87,68 +79,7 @@ namespace {
 // ---- small adapters between areas ----------------------------------------------------------
 
 CInstance* GlobalObject() { return reinterpret_cast<CInstance*>(GC_GlobalObject()); }
-CInstance* RoomFirstActive() { return g_RunRoom ? g_RunRoom->activeHead : nullptr; }
-bool SetInstanceVariable(CInstance* inst, int32_t varId, RValue* value) {
-  return inst->SetVariable(varId, kNoIndex, value);
-}
-bool RoomRunning() { return g_RunRoom != nullptr; }
-// The start-up list stops once start-up code has asked for the game's end.
-bool GameEndRequested() { return Room_PendingRequest() == kRoomRequestEnd; }
-bool RoomSize(int32_t* width, int32_t* height) {
-  if (!g_RunRoom) return false;
-  *width = g_RunRoom->width;
-  *height = g_RunRoom->height;
-  return true;
-}
-bool RoomViewsEnabled() { return g_RunRoom && g_RunRoom->viewsEnabled; }
-// The room's view as set; in the newer behaviour its camera's corners (clip space back into the
-// room through the inverse of view x projection).
-bool RoomViewOf(int32_t v, RoomViewShape* out) {
-  if (!g_RunRoom || v < 0 || v >= kRoomViews) return false;
-  const ::RoomView& view = g_RunRoom->views[v];
-  out->visible = view.visible != 0;
-  out->x = view.xview;
-  out->y = view.yview;
-  out->width = view.wview;
-  out->height = view.hview;
-  out->angle = view.angle;
-  out->hasCorners = false;
-  CCamera* camera = CCameraManager::FindById(view.camera);
-  if (!camera || !GeneralInfo_Get().newerBehaviour) return true;
-  if (camera->viewDirty) camera->Update();
-  static const float kClip[8] = {-1, 1, 1, 1, 1, -1, -1, -1};
-  const float* m = camera->invViewProj.m;
-  for (int i = 0; i < 4; ++i) {
-    const float cx = kClip[2 * i], cy = kClip[2 * i + 1];
-    const float w = cx * m[3] + cy * m[7] + m[15];
-    const float inv = w != 0 ? 1 / w : 1;
-    out->corners[2 * i] = (cx * m[0] + cy * m[4] + m[12]) * inv;
-    out->corners[2 * i + 1] = (cx * m[1] + cy * m[5] + m[13]) * inv;
-  }
-  out->hasCorners = true;
-  return true;
-}
-bool RoomChangePending() { return Room_ChangePending(); }
-CInstance* RoomCreateAtDepth(float x, float y, int32_t depth, int32_t object) {
-  return Room_CreateInstanceAtDepth(g_RunRoom, x, y, depth, object);
-}
-CInstance* RoomCreateOnLayer(float x, float y, int32_t layerId, int32_t object) {
-  return Room_CreateInstanceOnLayer(g_RunRoom, x, y, Layer_FindById(g_RunRoom, layerId), object);
-}
-void RoomInstanceDeleted(CInstance*) { Room_NoteInstanceDeleted(); }
-void GotoRoom(int32_t index, int32_t) { Room_Goto(index); }
-// The objects area's room requests: -100 ends the game, anything else is a room change.
-void RequestRoom(int32_t room) {
-  if (room == kRoomRequestEnd) Game_RequestEnd();
-  else Room_Goto(room);
-}
-int32_t CurrentRoomIndex() { return g_RunRoom ? g_CurrentRoomIndex : -1; }
 void PlainSleep(int64_t microseconds) { Timing_Sleep(microseconds, false); }
-bool RoomPhysicsScale(float* scale) {
-  if (!g_RunRoom || !g_RunRoom->physicsWorld) return false;
-  *scale = g_RunRoom->physicsWorld->scale;
-  return true;
-}
 // The game speed: the frame timer's rate on a frame-timer game, else the loop's target rate.
 double GameSpeed() {
   return GameData_Services().frameTimerMode ? FrameTimer().GetFPS() : double(g_RunnerFrame.targetFrameRate);
@@ -162,143 +93,14 @@ int64_t SpendIdleTime(int64_t us) {
   return us > 0 ? ObjectRecycler_Trim(us) : 0;
 }
 double CollectorFps() { return double(Run_LoopState().targetFramesPerSecond); }
-bool RoomPersistent() { return g_RunRoom && g_RunRoom->persistent; }
-int32_t RoomFindLayerId(int32_t id) {
-  CLayer* l = g_RunRoom ? Layer_FindById(g_RunRoom, id) : nullptr;
-  return l ? l->id : -1;
-}
-int32_t RoomFindLayerByName(const char* name) {
-  CLayer* l = g_RunRoom && name ? Layer_FindByName(g_RunRoom, name) : nullptr;
-  return l ? l->id : -1;
-}
 TdObjectBase* AudioMainBus() { return AudioBus_GetMain(); }
 
-// ---- input: the step state as the event passes read it; the window the state needs ----
-uint32_t KeyStateBits(int32_t key) {
-  if (key < 0) {
-    const uint8_t* any = IO_AnyKeyFlags();
-    return (any[0] ? INPUT_HELD : 0) | (any[1] ? INPUT_PRESSED : 0) | (any[2] ? INPUT_RELEASED : 0);
-  }
-  return (IO_KeyDown(key) ? INPUT_HELD : 0) | (IO_KeyPressed(key) ? INPUT_PRESSED : 0) |
-         (IO_KeyReleased(key) ? INPUT_RELEASED : 0);
-}
-uint32_t MouseButtonBits(int32_t button) {
-  return (IO_MouseButtonDown(button, 0) ? INPUT_HELD : 0) | (IO_MouseButtonPressed(button, 0) ? INPUT_PRESSED : 0) |
-         (IO_MouseButtonReleased(button, 0) ? INPUT_RELEASED : 0);
-}
-uint32_t MouseWheelBits() { return (IO_MouseWheelUp(0) ? 1u : 0u) | (IO_MouseWheelDown(0) ? 2u : 0u); }
-void MouseRoomPosition(float* x, float* y) {
-  *x = std::trunc(IO_DeviceMouseX(0));
-  *y = std::trunc(IO_DeviceMouseY(0));
-}
-bool WindowKeyDown(int32_t vk) {
-  plat::window::WindowBackend* b = Window_Backend();
-  return b && b->KeyPhysicallyDown(vk);
-}
-void WindowClientSize(int32_t* w, int32_t* h) {
-  *w = *h = 0;
-  if (plat::window::WindowBackend* b = Window_Backend()) b->ClientSize(w, h);
-}
-void WindowWarpMouse(int32_t x, int32_t y) {
-  if (plat::window::WindowBackend* b = Window_Backend()) b->WarpMouse(x, y);
-}
-void WindowCursorScreen(int32_t* x, int32_t* y) {
-  *x = *y = 0;
-  if (plat::window::WindowBackend* b = Window_Backend()) b->GlobalMouse(x, y);
-}
-// The error path's message box and error dialog are the window's.
-bool WindowOnDisplay() {
-  plat::window::WindowBackend* b = Window_Backend();
-  return b && b->Exists() && b->NativeHandle();
-}
-int ErrorMessageBox(const char* text) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!WindowOnDisplay()) {
-    fprintf(stderr, "%s\n", text ? text : "");
-    return 1;
-  }
-  plat::window::MessageBoxRequest r;
-  r.text = text ? text : "";
-  r.buttons = {"OK"};
-  return b->ShowMessageBox(r) < 0 ? 0 : 1;
-}
-// Without a display nobody can answer: the text goes to standard error and nothing aborts.
-bool ErrorDialog(const char* text, bool withChoice) {
-  if (!WindowOnDisplay()) {
-    fprintf(stderr, "%s\n", text ? text : "");
-    return false;
-  }
-  return ErrorDialog_Show(text, withChoice) == 1;
-}
-
-// The display code's view of the window: styles, placement, the monitor and the cursor.
-void DisplaySetFullscreenStyle(bool fullscreen) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b) return;
-  b->SetFullscreen(fullscreen);
-  if (!fullscreen) b->Show();
-}
-bool DisplayClientPosition(int32_t* x, int32_t* y) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b || !b->Exists()) return false;
-  b->ClientPosition(x, y);
-  return true;
-}
-void DisplaySetClientRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b) return;
-  b->SetClientSize(w, h);
-  b->MoveClientTo(x, y);
-}
-// The monitor the window overlaps most (the first one when it lies on none).
-bool DisplayMonitorSize(int32_t* w, int32_t* h) {
-  const std::vector<WindowRect> monitors = Window_Monitors();
-  if (monitors.empty()) return false;
-  const WindowRect window{Window_GetX(), Window_GetY(), Window_GetX() + Window_GetWidth(),
-                          Window_GetY() + Window_GetHeight()};
-  bool overlaps = false;
-  int32_t m = Window_ChooseMonitor(monitors, window, &overlaps);
-  if (m < 0) m = 0;
-  const WindowRect& r = monitors[size_t(m)];
-  *w = r.right - r.left;
-  *h = r.bottom - r.top;
-  return true;
-}
-bool DisplayCursor(int32_t* x, int32_t* y) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b || !b->Exists()) return false;
-  b->GlobalMouse(x, y);
-  return true;
-}
-void DisplaySetCursor(int32_t x, int32_t y) {
-  plat::window::WindowBackend* b = Window_Backend();
-  if (!b) return;
-  int32_t cx = 0, cy = 0;
-  b->ClientPosition(&cx, &cy);
-  b->WarpMouse(x - cx, y - cy);
-}
-// The window's resize countdown ran out: the display takes the window's full-screen state and,
-// windowed, the size asked for, and resets this frame.
-void WindowDisplayReset() {
-  const bool fullscreen = Window_GetFullscreen();
-  g_RunnerWindow.fullscreenRequested = fullscreen;
-  int32_t w = -1, h = -1;
-  Window_GetRequestedSize(&w, &h);
-  if (!fullscreen && w > 0 && h > 0) {
-    g_Display.pendingWidth = w;
-    g_Display.pendingHeight = h;
-  }
-  Display_RequestReset();
-}
-
-// Freeing every data structure also frees the map async_load named.
-void ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
 // The loader's messages go to the window layer's message box; without a window, to standard
 // error (the last one is remembered, so that Startup_Main does not print it twice).
 std::string g_lastShown;
 void ShowLoaderMessage(const char* text) {
-  if (Code_Hooks().messageBox && WindowOnDisplay()) {
+  if (Code_Hooks().messageBox && Window_OnDisplay()) {
     Error_MessageBox(text);
     return;
   }
@@ -318,15 +120,6 @@ const uint8_t* BufferBytes(int32_t index, int32_t* size) {
 bool WriteSaveFile(const char* name, const void* data, size_t length) {
   return length <= size_t(INT32_MAX) && LoadSave_WriteSaveFile(name, data, int32_t(length));
 }
-
-// What sprite drawing reads of an instance.
-bool InstanceDrawState(CInstance* inst, SpriteInstanceState* out) {
-  if (!inst) return false;
-  *out = SpriteInstanceState{double(inst->GetImageIndex()), inst->x, inst->y, inst->image_xscale, inst->image_yscale,
-                             inst->image_angle, uint32_t(inst->image_blend), inst->image_alpha};
-  return true;
-}
-CSkeletonInstance* InstanceSkeleton(CInstance* inst) { return inst->GetSkeletonInstance(); }
 
 // Texture groups: what the graphics area asks of the load manager.
 bool ImplicitLoading() { return TextureLoadManager::implicit; }
@@ -349,44 +142,6 @@ int32_t FallbackSpritePage() {
   return e ? e->page : -1;
 }
 
-// The surface stack's cameras (while cameras are in use).
-bool SaveActiveCamera(SurfaceSavedView* out) {
-  const CCamera* c = CCameraManager::GetActive();
-  if (!c) return false;
-  *out = SurfaceSavedView{c->viewX, c->viewY, c->viewWidth, c->viewHeight, c->angle, {}, {}, c->id};
-  memcpy(out->view, c->view.m, sizeof out->view);
-  memcpy(out->projection, c->proj.m, sizeof out->projection);
-  return true;
-}
-void GiveMatrices(CCamera* c, const SurfaceSavedView& s) {
-  Matrix44 view, projection;
-  memcpy(view.m, s.view, sizeof view.m);
-  memcpy(projection.m, s.projection, sizeof projection.m);
-  c->SetViewMat(view);
-  c->SetProjMat(projection);
-}
-// The saved camera comes back when it still exists (and is not the default camera); otherwise
-// the saved rectangle goes to the active camera, with the saved matrices when a camera was saved.
-void RestoreCameraView(const SurfaceSavedView& s) {
-  CCamera* saved = s.camera >= 0 ? CCameraManager::FindById(s.camera) : nullptr;
-  if (saved && s.camera != Camera_DefaultId()) {
-    CCameraManager::SetActive(s.camera);
-    GiveMatrices(saved, s);
-    saved->Apply(true);  // as frame drawing applies cameras: the device's targets run y down
-    return;
-  }
-  CCamera* active = CCameraManager::GetActive();
-  if (!active) {
-    Graphics_Set2DView(s.x, s.y, s.w, s.h, s.angle);
-    return;
-  }
-  active->viewX = s.x, active->viewY = s.y, active->viewWidth = s.w, active->viewHeight = s.h;
-  active->angle = s.angle;
-  active->Rebuild();
-  if (s.camera != -1) GiveMatrices(active, s);
-  active->Apply(true);
-}
-
 // The game routines' builtin variables (x, y, room_width, ...): the registry by builtin id.
 bool BuiltinVariableGet(CInstance* self, int32_t id, RValue* out) {
   return id >= 0 && id < g_BuiltinVariableCount && BuiltinVariable_Get(self, id, kNoIndex, out);
@@ -397,13 +152,6 @@ bool BuiltinVariableSet(CInstance* self, int32_t id, RValue* value) {
 
 // Frame drawing's state for the graphics area and the builtin variables.
 bool DrawingGui() { return FrameDraw_State().inGuiPass; }
-// Script tile drawing goes into the view being drawn.
-void DrawScriptTile(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) {
-  Graphics_DrawTile(&FrameDraw_State().visible, tileset, tileData, frame, x, y, depth);
-}
-void DrawScriptTilemap(CTilemapElement* element, float x, float y, float depth) {
-  Graphics_DrawTilemap(nullptr, element, x, y, depth);
-}
 int32_t ViewCurrent() { return FrameDraw_State().viewCurrent; }
 int32_t ApplicationSurface() { return FrameDraw_State().appSurfaceId; }
 
@@ -468,49 +216,41 @@ void Startup_InstallHooks() {
   code.vmExecute = VM_ExecuteMethod;
   code.vmReleaseBuffer = VM_FreeHandlers;
   code.bytecodeLocation = VM_ErrorLocation;
-  code.messageBox = ErrorMessageBox;
-  code.showDialog = ErrorDialog;
+  code.messageBox = Dialog_ErrorMessageBox;
+  code.showDialog = ErrorDialog_Ask;
   code.clearInput = IO_Clear;
   code.builtinVariableGet = BuiltinVariableGet;
   code.builtinVariableSet = BuiltinVariableSet;
 
-  IOWindowLink& io = IO_WindowLink();
-  io = IOWindowLink{};
-  io.physicalKeyDown = WindowKeyDown;
-  io.clientSize = WindowClientSize;
-  io.warpMouse = WindowWarpMouse;
-  io.cursorScreenPosition = WindowCursorScreen;
-  io.toRoom = Window_ToRoomCoords;
-
   WindowServices& display = Window_Services();
   display = WindowServices{};
-  display.setFullscreenStyle = DisplaySetFullscreenStyle;
-  display.getClientPosition = DisplayClientPosition;
-  display.setClientRect = DisplaySetClientRect;
-  display.getMonitorSize = DisplayMonitorSize;
+  display.setFullscreenStyle = Window_ApplyFullscreenStyle;
+  display.getClientPosition = Window_ClientPositionOnDesktop;
+  display.setClientRect = Window_PlaceClientArea;
+  display.getMonitorSize = Window_MonitorSize;
   display.ensureOnScreen = Window_KeepOnMonitor;
-  display.getCursor = DisplayCursor;
-  display.setCursor = DisplaySetCursor;
-  Window_Hooks().displayReset = WindowDisplayReset;
+  display.getCursor = Window_DesktopCursor;
+  display.setCursor = Window_SetDesktopCursor;
   Window_Hooks().requestPause = OS_RequestPauseEvent;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};
-  data.messageBox = ShowLoaderMessage;
-  data.registerBuiltins = Startup_RegisterBuiltins;
-  data.fillGameInfo = Startup_FillGameInfo;
   data.setupVariables = Startup_SetupVariables;
-  data.gameEndRequested = GameEndRequested;
+  data.gameEndRequested = Room_GameEndRequested;
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
-  data.createTexture = Texture_LoadFileRecord;
   data.afterChunks = GameData_AfterChunks;
   data.setDrawColour = Drawing_SetStartColour;  // the options' "@@DrawColour"
-  data.afterTextures = GameData_TexturesRead;
+  // The start-up's side of loading (the process ends with std::exit).
+  StartupLoadWiring& load = Startup_LoadWiring();
+  load = StartupLoadWiring{};
+  load.showMessage = ShowLoaderMessage;
+  load.fillGameInfo = Startup_FillGameInfo;
+  load.registerBuiltins = Startup_RegisterBuiltins;
 
   DsHooks& ds = DS_Hooks();
   ds = DsHooks{};
   ds.randomIntBelow = Random_IntBelow;
-  ds.onFreeAll = ForgetAsyncLoadMap;
+  ds.onFreeAll = Event_ForgetAsyncLoadMap;
   ds.mpGridFromDSGrid = MPGrid_FromDSGrid;
 
   LanguageHooks& language = Language_Hooks();
@@ -536,8 +276,8 @@ void Startup_InstallHooks() {
   graphics.groupName = GroupName;
   graphics.groupStatusChanged = GroupStatusChanged;
   graphics.fallbackSpritePage = FallbackSpritePage;
-  graphics.saveActiveCamera = SaveActiveCamera;
-  graphics.restoreCameraView = RestoreCameraView;
+  graphics.saveActiveCamera = Camera_SaveActiveView;
+  graphics.restoreCameraView = Camera_RestoreView;
   graphics.drawingGui = DrawingGui;
   graphics.setupGuiProjection = Graphics_SetupGUIProjection;
   FrameDrawHooks& frame = FrameDraw_Hooks();
@@ -546,79 +286,29 @@ void Startup_InstallHooks() {
   frame.getSleepMargin = Timing_SleepMargin;
   frame.setSleepMargin = Timing_SetSleepMargin;
 
-  // The running room's side of instances: making them in the room, the purge and list moves, the
-  // pending room change. Physics bodies come with the physics code (null until then); the
-  // profiler's scopes with the profiler; key, mouse and gesture state with the input devices.
-  ObjectsHooks& objects = Objects_Hooks();
-  objects = ObjectsHooks{};
-  objects.setVariable = SetInstanceVariable;
-  objects.roomRunning = RoomRunning;
-  objects.roomPersistent = RoomPersistent;
-  objects.roomFindLayerId = RoomFindLayerId;
-  objects.roomFindLayerByName = RoomFindLayerByName;
-  objects.queueDepthChange = Room_QueueDepthChange;
-  objects.roomFirstActive = RoomFirstActive;
-  objects.roomSize = RoomSize;
-  objects.roomViewsEnabled = RoomViewsEnabled;
-  objects.roomView = RoomViewOf;
-  objects.unqueueDepthChange = Room_UnqueueDepthChange;
-  objects.roomPhysicsScale = RoomPhysicsScale;
-  objects.gameSpeed = GameSpeed;
-  objects.keyState = KeyStateBits;
-  objects.mouseButtonState = MouseButtonBits;
-  objects.mouseWheel = MouseWheelBits;
-  objects.mousePosition = MouseRoomPosition;
-  objects.tilemapCollideRect = Tilemap_CollisionRect;
-  objects.tilemapCollideEllipse = Tilemap_CollisionEllipse;
-  objects.tilemapCollideLine = Tilemap_CollisionLine;
-  objects.tilemapPointPlace = Tilemap_PointPlace;
-  objects.tilemapInstancePlace = Tilemap_InstancePlace;
-  objects.tilemapPosition = Tilemap_ElementPosition;
-  // The collision events' object pairs are built with the per-event object lists.
-  Object_SetCollisionPairHooks(CreateColPairs, Collision_FreePairs);
-  objects.roomChangePending = RoomChangePending;
-  objects.roomCreateInstanceAtDepth = RoomCreateAtDepth;
-  objects.roomCreateInstanceOnLayer = RoomCreateOnLayer;
-  objects.roomInstanceDeleted = RoomInstanceDeleted;
-  objects.roomListsChanged = Room_NoteListsChanged;
-  // Room changes, game restarts and ends, sleeping and the scheduler resolution of the game
-  // family. Saved games and starting another game have no back end yet (null).
-  objects.requestRoom = RequestRoom;
-  objects.roomGoto = Room_Goto;
-  objects.roomGotoNext = Room_GotoNext;
-  objects.roomGotoPrevious = Room_GotoPrevious;
-  objects.roomNext = Room_Next;
-  objects.roomPrevious = Room_Previous;
-  objects.roomCurrent = CurrentRoomIndex;
-  objects.roomCount = Room_GetCount;
-  objects.gameRestart = Game_RequestRestart;
-  objects.sleepMicroseconds = PlainSleep;
-  objects.schedulerResolution = Runner_GetSchedulerResolution;
-  objects.setSchedulerResolution = Runner_SetSchedulerResolution;
+  // What the world asks of the areas above it: assignments, the frame timing, sleeping and the
+  // scheduler resolution, the drawing of script tiles and the effect layers' room hooks. Physics
+  // bodies come with the physics code (null until then), the profiler's scopes with the profiler;
+  // saved games and starting another game have no back end yet (null).
+  WorldHooks& world = World_Hooks();
+  world = WorldHooks{};
+  world.setVariable = Variable_SetOnInstance;
+  world.physicsScale = Physics_RoomScale;
+  world.gameSpeed = GameSpeed;
+  world.frameTimerFps = FrameTimerFPS;
+  world.setFrameTimerFps = SetFrameTimerFPS;
+  world.sleepMicroseconds = PlainSleep;
+  world.schedulerResolution = Runner_GetSchedulerResolution;
+  world.setSchedulerResolution = Runner_SetSchedulerResolution;
+  world.drawTile = Graphics_DrawScriptTile;
+  world.drawTilemap = Graphics_DrawScriptTilemap;
+  world.effectLayerHook = FilterHost_CallRoomHooks;
 
-  // The rooms area's side of the room variables.
-  RoomServices& rooms = Room_Services();
-  rooms = RoomServices{};
-  rooms.gotoRoom = GotoRoom;
-  rooms.roomFirst = Room_First;
-  rooms.roomLast = Room_Last;
-  rooms.liveRoom = Room_GetLive;
-  rooms.roomAsset = Room_GetByIndex;
-  // The view builtins read and write the views through the view variables.
-  Camera_SetViewVariables(Room_BuiltinVariables());
-
-  // Sprite drawing reads instances through the objects area; the profiler's scopes, vector
-  // sprites and sequences stay null until those areas land.
+  // A sprite's frame sequence is read by the sequences area; the profiler's scopes and vector
+  // sprites stay null until those areas land.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
-  sprites.instanceDrawState = InstanceDrawState;
-  sprites.instanceSkeleton = InstanceSkeleton;
-
-  // Audio's results (group loads, ended sounds, the system status) reach the game as async
-  // events through the asynchronous pass's queue.
-  AudioHooks& audio = Audio_Hooks();
-  audio = AudioHooks{};
-  audio.postAsyncEvent = AsyncEvent_Post;
+  sprites.loadSequence = Sequence_LoadSpriteFrames;
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.
@@ -633,7 +323,6 @@ void Startup_InstallHooks() {
   variables.currentSelf = VM_CurrentSelf;
   variables.currentStaticStruct = VM_CurrentStaticStruct;
   variables.getFPS = FrameTimerFPS;
-  variables.setFPS = SetFrameTimerFPS;
 
   // The interpreter's own table: no message pump, debugger link or profiler yet.
   VM_Hooks() = VMHooks{};
@@ -643,10 +332,7 @@ void Startup_InstallHooks() {
   drawing.currentTm = Date_GetCurrentTm;  // current_year ... follow date_set_timezone
   drawing.audioMainBus = AudioMainBus;
   drawing.viewCurrent = ViewCurrent;
-  Layer_Services().drawTile = DrawScriptTile;
-  Layer_Services().drawTilemap = DrawScriptTilemap;
   drawing.applicationSurface = ApplicationSurface;
 
   Startup_InstallParticleHooks();
-  Room_ChangeHooks().effectLayerHook = [](const char* hook) { FilterHost_CallRoomHooks(hook, nullptr, false); };
 }

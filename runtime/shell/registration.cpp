@@ -2,7 +2,7 @@
 // in id order. A new area adds its registration here.
 #include <iterator>
 
-#include "runtime/sequences/anim_curve_builtins.h"
+#include "runtime/sequences/sequence_builtins.h"
 #include "runtime/audio/interface/audio_builtins.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_variables.h"
@@ -10,6 +10,7 @@
 #include "runtime/core/console.h"
 #include "runtime/data/game_variables.h"
 #include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
 #include "runtime/debug/debug_view_builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/csv/csv_builtins.h"
@@ -27,17 +28,21 @@
 #include "runtime/graphics/vertex_format_builtins.h"
 #include "runtime/input/gamepad/gamepad_builtins.h"
 #include "runtime/input/input_variables.h"
-#include "runtime/input/interaction_builtins.h"
-#include "runtime/input/window_builtins.h"
+#include "runtime/window/interaction_builtins.h"
+#include "runtime/window/window_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
 #include "runtime/net/rollback_services.h"
+#include "runtime/net/sockets/network_builtins.h"
+#include "runtime/net/sockets/network_settings.h"
+#include "runtime/shell/command_line.h"
 #include "runtime/world/dispatch/event_builtins.h"
 #include "runtime/world/instances/game_builtins.h"
 #include "runtime/world/instances/high_score.h"
 #include "runtime/world/instances/instance_variables.h"
 #include "runtime/resources/resources.h"
 #include "runtime/world/cameras/camera_builtins.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/layers/layer_builtins.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/shell_variables.h"
@@ -45,6 +50,7 @@
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/variables/standin_variables.h"
+#include "runtime/world/rooms/room_variables.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/vm/vm.h"
 
@@ -84,7 +90,7 @@ void Startup_RegisterBuiltins() {
   Http_RegisterBuiltins();
   progress.Output("Resource..");
   Resource_RegisterBuiltins();
-  AnimCurveBuiltins_Register();  // the animation curves' asset builtins
+  SequenceBuiltins_Register();  // sequences and animation curves, newer behaviour only
   Effects_RegisterBuiltins();  // the fx and layer-fx names, newer behaviour only
   progress.Output("Interaction..");
   Interaction_RegisterBuiltins();
@@ -104,6 +110,9 @@ void Startup_RegisterBuiltins() {
   Buffer_RegisterBuiltins();
   VertexBuffer_RegisterBuiltins();
   progress.Output("Networking..");
+  Network_RegisterBuiltins();
+  Network_Settings().debug = Runner_Options().networkDebug;
+  Network_Settings().liveWallpaper = Runner_StartupFlags().liveWallpaper;
   progress.Output("Shaders..");
   VertexFormat_RegisterBuiltins();
   Shader_RegisterBuiltins();
@@ -125,8 +134,8 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count) {
   static const BuiltinVariableTable kTables[] = {
       Instance_BuiltinVariables(), Event_BuiltinVariables(),   Code_BuiltinVariables(),
       GameData_BuiltinVariables(), Room_BuiltinVariables(),    Physics_BuiltinVariables(),
-      Input_BuiltinVariables(),    Drawing_BuiltinVariables(), Shell_BuiltinVariables(),
-      Rollback_BuiltinVariables(), Platform_BuiltinVariables(),
+      Input_BuiltinVariables(),    View_MouseBuiltinVariables(), Drawing_BuiltinVariables(),
+      Shell_BuiltinVariables(),    Rollback_BuiltinVariables(),  Platform_BuiltinVariables(),
   };
   *count = int32_t(std::size(kTables));
   return kTables;

@@ -1,15 +1,12 @@
 // The runner process: the outer loop of passes, the pre-initialisation, start-up and shutdown
 // around the main loop, the folders a pass computes and what it frees at its end.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <thread>
 
+#include "platform/fs/fs.h"
+#include "platform/system/system.h"
 #include "runtime/code/code_unit.h"
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
@@ -23,12 +20,12 @@
 #include "runtime/files/save_area.h"
 #include "platform/window/window.h"
 #include "runtime/graphics/display.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 #include "runtime/world/instances/game_end.h"
 #include "runtime/world/instances/high_score.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
@@ -70,9 +67,9 @@ void InstallCrashHandler() {
   Runner_InstallCrashHandler(folder.empty() ? "." : folder, o.fullMinidump);
 }
 
+// A folder itself, not a link to one.
 bool IsRealFolder(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !plat::Fs_IsSymlink(path.c_str()) && plat::Fs_Kind(path.c_str()) == plat::FsKind::Directory;
 }
 
 // The device draws into the game window; without one (no display, -headless) off screen (EGL),
@@ -108,11 +105,7 @@ void Runner_ProcessMessages() {
 bool Runner_IsMainThread() { return Thread_IsMainThread(); }
 
 const std::string& Runner_GetExePath() {
-  if (g_exePath.empty()) {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) g_exePath.assign(buf, size_t(n));
-  }
+  if (g_exePath.empty()) g_exePath = plat::System_ExecutablePath();
   return g_exePath;
 }
 
@@ -138,21 +131,16 @@ const std::string& Runner_GetSaveDirectory() {
 }
 
 void Runner_MoveAtNamedFiles(const std::string& directory) {
-  DIR* d = opendir(directory.c_str());
-  if (!d) return;
+  std::vector<plat::FsEntry> entries;
+  if (!plat::Fs_FindMatches(directory.c_str(), "*", entries)) return;
   const std::string base = directory.empty() || directory.back() == '/' ? directory : directory + "/";
-  std::vector<std::string> names;
-  while (dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
+  for (const plat::FsEntry& entry : entries) {
+    const std::string& name = entry.name;
     if (name.empty() || name[0] == '.' || name.find('@') == std::string::npos) continue;
     if (name.size() >= kMaxMoveNameBytes || name.find('\\') != std::string::npos) continue;
-    names.push_back(name);
-  }
-  closedir(d);
-  for (const std::string& name : names) {
-    struct stat st;
+    // Only a regular file (not a link) its owner may write.
+    if (!(entry.attributes & plat::kFsAttrArchive) || (entry.attributes & plat::kFsAttrReadOnly)) continue;
     const std::string from = base + name;
-    if (lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) continue;
     // Every component must name something: no empty, "." or ".." parts.
     std::vector<std::string> parts;
     size_t at = 0;
@@ -169,13 +157,13 @@ void Runner_MoveAtNamedFiles(const std::string& directory) {
     std::string to = base;
     for (size_t i = 0; i + 1 < parts.size() && sound; ++i) {
       to += parts[i];
-      mkdir(to.c_str(), 0777);  // an existing folder is no error
+      plat::Fs_MakeDirectory(to.c_str());  // an existing folder is no error
       sound = IsRealFolder(to);  // never through a link or a file
       to += '/';
     }
     if (!sound) continue;
     to += parts.back();
-    renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);  // failures ignored
+    plat::Fs_RenameNoReplace(from.c_str(), to.c_str());  // failures ignored
   }
 }
 

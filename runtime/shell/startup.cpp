@@ -4,16 +4,16 @@
 #include "runtime/shell/startup.h"
 
 #include <clocale>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-#include <memory>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/fs/fs.h"
 #include "platform/gpu/gl/gl_backend.h"
 #include "platform/input/input.h"
+#include "platform/system/system.h"
 #include "platform/gpu/null/null_gpu.h"
 #include "platform/window/null/null_window.h"
 #include "platform/window/sdl/sdl_window.h"
@@ -26,10 +26,10 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/mutex.h"
-#include "runtime/data/data_hooks.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/ds/ds.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
@@ -38,14 +38,17 @@
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/open_files.h"
 #include "runtime/files/file_system/support_folders.h"
+#include "runtime/files/ini/ini_file.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/graphics_hooks.h"
-#include "runtime/input/dialogs.h"
+#include "runtime/window/dialogs.h"
 #include "runtime/input/gamepad/gamepad.h"
+#include "runtime/world/dispatch/legacy_joystick.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 #include "runtime/net/http_requests.h"
+#include "runtime/net/sockets/socket_table.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/instances/high_score.h"
@@ -83,13 +86,7 @@ void Startup_InitRuntime() {
   setlocale(LC_ALL, "C");
   Thread_MarkMainThread();
   MemoryManager_Init();
-#if defined(__GLIBC__) && !defined(SW_SANITIZE)
-  // The graphics driver frees its per-frame working memory at the end of each frame (a software
-  // rasteriser's binned commands reach megabytes); under glibc's default 128 KiB trim threshold
-  // the top of the heap went back to the system every frame and was faulted in again the next.
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
-#endif
+  plat::System_KeepFreedHeap();
   Startup_InstallHooks();
   Graphics_Hooks().createBackend =
       Runner_StartupFlags().headless ? CreateHeadlessBackend : plat::gpu::CreateGLBackend;
@@ -136,6 +133,7 @@ void Startup_ShutdownRuntime() {
     g_pJobManager = nullptr;
   }
   Support_DeleteTempDirectory();
+  Network_Shutdown();
   File_CloseAllBinary();
   Buffer_DeleteAll();
   GC_StopThread();
@@ -147,8 +145,11 @@ void Startup_ShutdownRuntime() {
 
 namespace {
 StartupSteps g_steps;
+StartupLoadWiring g_wiring;
 GameCode g_gameCode;
 }  // namespace
+
+StartupLoadWiring& Startup_LoadWiring() { return g_wiring; }
 
 void Startup_SetGameCode(GameCode code) { g_gameCode = std::move(code); }
 const GameCode& Startup_GameCode() { return g_gameCode; }
@@ -195,6 +196,7 @@ void Startup_ResetSteps() {
   g_steps.scriptPrepare = Startup_PrepareScripts;
   g_steps.timelinePrepare = TimeLine_Prepare;
   g_steps.objectPrepare = Object_Prepare;
+  g_steps.sequencePrepare = Sequence_Prepare;
   g_steps.backgroundInitTextures = Background_InitTextures;
   g_steps.spriteInitTextures = Sprite_InitTextures;
   g_steps.audioStartup = AudioIF_Init;
@@ -227,7 +229,7 @@ bool PrepareGame() {
     if (!s.run) continue;
     bool (*fn)() = g_steps.*s.run;
     if (fn && !fn()) {
-      if (Data_Hooks().messageBox) Data_Hooks().messageBox(s.failure);
+      if (g_wiring.showMessage) g_wiring.showMessage(s.failure);
       LoadGame_SetLastError(s.failure);
       return false;
     }
@@ -252,6 +254,193 @@ bool Runner_InitGraphics() {
   return true;
 }
 
+// ---- finding and reading the game ----------------------------------------------------------------
+
+namespace {
+
+constexpr size_t kMaxOptionsIniSize = 16u << 20;
+
+// The runner's INI object parsed from options.ini beside the game; null when there was none.
+std::unique_ptr<IniFile> g_optionsIni;
+// The game's folder as first loaded, printed once per process.
+std::string g_workingDirectory;
+
+void ExitProcess(int code) {
+  if (g_wiring.exitProcess)
+    g_wiring.exitProcess(code);
+  else
+    std::exit(code);
+}
+
+// Only regular files count: a folder opens for reading, and a FIFO would block the reader.
+bool FileExists(const std::string& name) {
+  if (plat::Fs_Kind(name.c_str()) != plat::FsKind::File) return false;
+  FILE* f = fopen(name.c_str(), "rb");
+  if (!f) return false;
+  fclose(f);
+  return true;
+}
+
+// A malloc'd block holding the file and a NUL, or null (a file larger than maxSize included).
+uint8_t* ReadFile(const std::string& path, size_t* outSize, size_t maxSize) {
+  *outSize = 0;
+  if (plat::Fs_Kind(path.c_str()) != plat::FsKind::File) return nullptr;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  uint8_t* buf = nullptr;
+  size_t size = 0, cap = 0;
+  // One allocation of the file's size when it can be had; the loop below still copes with a
+  // file that grows or cannot seek.
+  if (fseek(f, 0, SEEK_END) == 0) {
+    long end = ftell(f);
+    if (end > 0 && uint64_t(end) <= maxSize) {
+      buf = static_cast<uint8_t*>(malloc(size_t(end) + 2));
+      if (buf) cap = size_t(end) + 1;  // one spare byte shows whether the file grew
+    } else if (end > 0) {
+      fclose(f);
+      return nullptr;
+    }
+  }
+  rewind(f);
+  for (;;) {
+    if (size == cap) {
+      size_t want = cap ? cap * 2 : 1 << 16;
+      if (want > maxSize + 1) want = maxSize + 1;
+      if (want <= cap) {  // larger than allowed
+        free(buf);
+        fclose(f);
+        return nullptr;
+      }
+      uint8_t* nb = static_cast<uint8_t*>(realloc(buf, want + 1));
+      if (!nb) {
+        free(buf);
+        fclose(f);
+        return nullptr;
+      }
+      buf = nb;
+      cap = want;
+    }
+    size_t n = fread(buf + size, 1, cap - size, f);
+    if (n == 0) break;
+    size += n;
+  }
+  fclose(f);
+  if (size > maxSize) {
+    free(buf);
+    return nullptr;
+  }
+  buf[size] = 0;  // NUL-terminated block
+  *outSize = size;
+  return buf;
+}
+
+// options.ini beside the game file: parsed into the runner's INI object and applied.
+void LoadOptionsIni(const std::string& gameFile) {
+  size_t sep = gameFile.find_last_of('/');
+  if (sep == std::string::npos) sep = gameFile.find_last_of('\\');
+  if (sep == std::string::npos) return;
+  std::string ini = gameFile.substr(0, sep) + "/options.ini";
+  ProgressConsole().Output("Checking if INIFile exists at %s\n", ini.c_str());
+  if (!FileExists(ini)) return;
+  ProgressConsole().Output("INIFile %s Exists, loading....\n", ini.c_str());
+  size_t len = 0;
+  uint8_t* text = ReadFile(ini, &len, kMaxOptionsIniSize);
+  g_optionsIni = std::make_unique<IniFile>();
+  g_optionsIni->SetText(text ? reinterpret_cast<const char*>(text) : "");
+  free(text);
+  Runner_ApplyStartupOptions(g_optionsIni.get());
+}
+
+// The debug-information file beside the game file: its name with the extension ".tddebug".
+void LoadDebugFile(const std::string& gameFile) {
+  std::string dbg = gameFile;
+  size_t dot = dbg.find_last_of('.');
+  size_t sep = dbg.find_last_of("/\\");
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
+    dbg += ".tddebug";
+  else
+    dbg.replace(dot, std::string::npos, ".tddebug");
+  if (!FileExists(dbg)) return;
+  size_t size = 0;
+  uint8_t* data = ReadFile(dbg, &size, 0xFFFFFFFFu);
+  if (!data) return;
+  LoadGame_ReadDebugFile(data, size);
+  free(data);
+}
+
+}  // namespace
+
+IniFile* Runner_OptionsIni() { return g_optionsIni.get(); }
+
+bool RunnerLoadGame() {
+  const RunnerStartupFlags& f = Runner_StartupFlags();
+  ProgressConsole().Output("RunnerLoadGame: %s\n", f.gamePath.c_str());
+  GameInfo info{};
+  if (g_wiring.fillGameInfo) g_wiring.fillGameInfo(&info);
+  LoadGame_Begin(info);
+  const bool embedded = info.embeddedImage != nullptr;
+  std::string path = f.gamePath;
+  if (embedded) {
+    path = f.exePath;
+  } else if (path.empty()) {
+    // No game beside the program and none named: there is no file prompt, the start-up ends.
+    ExitProcess(1);
+    return false;
+  } else if (!FileExists(path)) {
+    ProgressConsole().Output("not in bundle\n");
+  }
+  if (!embedded) ProgressConsole().Output("RunnerLoadGame() - %s\n", path.c_str());
+  if (g_workingDirectory.empty()) {
+    size_t sep = path.find_last_of("/\\");
+    g_workingDirectory = sep == std::string::npos ? std::string() : path.substr(0, sep + 1);
+    std::string line(73, '#');
+    ProgressConsole().Output("%s\n####!!!!$$$$$$ pwd - %s\n%s\n", line.c_str(), g_workingDirectory.c_str(),
+                             line.c_str());
+  }
+  ProgressConsole().Output("TdG Game launching. Game file: %s\n", path.c_str());
+  LoadOptionsIni(path);
+  LoadDebugFile(path);
+
+  ProgressConsole().Output("Reading File %s\n", path.c_str());
+  if (embedded) {
+    LoadGame_SetImage(info.embeddedImage, info.embeddedImageSize, false);
+  } else {
+    size_t size = 0;
+    uint8_t* data = ReadFile(path, &size, size_t(0xFFFFFFFFu) + 8);
+    if (data) {
+      ProgressConsole().Output("Loaded File %s(%d)\n", path.c_str(), int(size));
+      LoadGame_SetImage(data, size, true);
+    } else {
+      ProgressConsole().Output("FAILED to load File %s\n", path.c_str());
+      LoadGame_SetImage(nullptr, 0, false);
+    }
+  }
+  if (!LoadGame_State().image) {
+    std::string msg = "Unable to find game!!: " + f.gamePath;
+    LoadGame_SetLastError(msg.c_str());
+    if (g_wiring.showMessage) g_wiring.showMessage(msg.c_str());
+    ExitProcess(1);
+    return false;
+  }
+  return true;
+}
+
+bool Startup_Prepass() {
+  const LoadGameState& st = LoadGame_State();
+  PrepassResult step = LoadGame_StartPrepass(st.image, st.size);
+  while (step == PrepassResult::GeneralInfoRead) {
+    // The builtins are registered as soon as the general information is read (the game's name
+    // names the save area), before the rest of the pre-pass.
+    ProgressConsole().Output("InitBDLFunctions\n");
+    // The graphics area's behaviour switch follows the file (set here: graphics does not read
+    // the general information).
+    g_NewerBehaviour = GeneralInfo_Get().newerBehaviour;
+    if (g_wiring.registerBuiltins) g_wiring.registerBuiltins();
+    step = LoadGame_ContinuePrepass();
+  }
+  return step == PrepassResult::Finished;
+}
+
 bool Startup_LoadGame(bool* prepassRaised) {
   if (prepassRaised) *prepassRaised = false;
   // The draw state starts over with every game; the options read by the pre-pass may set the
@@ -260,14 +449,17 @@ bool Startup_LoadGame(bool* prepassRaised) {
   FrameDraw_Reset();
   if (!RunnerLoadGame()) return false;
   ProgressConsole().Output("Get Resolution\n");
-  LoadGameState& st = LoadGame_State();
   try {
-    LoadGame_PrepassChunks(st.image, st.size);
+    Startup_Prepass();
   } catch (TdBDLException& e) {
     // The pre-pass recorded why; the chunks that follow find the pre-pass unfinished.
     RValue::FreeIfOwningNoThrow(e.value);
     if (prepassRaised) *prepassRaised = true;
   }
+  // A game naming a variable or function this runtime lacks ends the process (where the exit
+  // returns, in tests, the main pass then finds the pre-pass unfinished).
+  const int prepassExit = LoadGame_FatalExitCode();
+  if (prepassExit) ExitProcess(prepassExit);
   // The game's name names its cache folder from here on.
   Support_SetGameName(GeneralInfo_Get().gameName.c_str());
   ProgressConsole().Output("Create Window\n");
@@ -278,6 +470,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
   IO_Init();
   Gamepad_SetWindowActiveQuery(&Window_HasFocus);
   Gamepad_Init(!Runner_Options().noDirectInput);
+  Joystick_Reset();
   ProgressConsole().Output("Process Messages\n");
   Runner_ProcessMessages();
   // The splash image comes with the window layer.
@@ -292,6 +485,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
   ProgressConsole().Output("Create Load Form\n");
   ProgressConsole().Output("Do The Work\n");
   if (!LoadGameData()) {
+    if (!prepassExit && LoadGame_FatalExitCode()) ExitProcess(LoadGame_FatalExitCode());
     DebugConsole().Output("Failed to load the game\n");
     return false;
   }
@@ -358,6 +552,7 @@ void Startup_UnloadGame() {
   Sprite_Shutdown();
   GameData_FreeGraphics();
   LoadGame_Free();
+  g_optionsIni.reset();
   // The next game starts with a global object of its own; the collector frees this one.
   if (g_madeGlobal && GC_GlobalObject() == g_madeGlobal) GC_SetGlobalObject(nullptr);
   g_madeGlobal = nullptr;

@@ -8,13 +8,14 @@
 // in Startup_Steps.
 #pragma once
 #include <cstdint>
-
-struct GameInfo;
 #include <string>
+#include <vector>
 
 #include "runtime/code/builtin_variable_table.h"
 #include "runtime/code/code_unit.h"
-#include <vector>
+
+class IniFile;
+struct GameInfo;
 
 // Fills every hook table (core, code, data, graphics, objects, variables) with what the areas
 // above provide; entries whose area is not built keep their defaults. Safe to call again: tests
@@ -25,8 +26,8 @@ void Startup_InstallHooks();
 void Startup_InstallParticleHooks();
 
 // Registers every builtin family and every builtin variable, in id order (the registries are
-// emptied first). The loader calls it once it has read the general information.
-// (registration.cpp)
+// emptied first). The start-up calls it when the loader's pre-pass has read the general
+// information. (registration.cpp)
 void Startup_RegisterBuiltins();
 // Every area's builtin-variable table, as Startup_RegisterBuiltins hands them to the registry.
 const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count);
@@ -58,7 +59,8 @@ struct GameCode {
 };
 void Startup_SetGameCode(GameCode code);
 const GameCode& Startup_GameCode();
-// The data hook that hands the game's routine table to the loader (hooks.cpp installs it).
+// Fills the game's record the loader is started with: the routine table (the product's
+// StartupLoadWiring::fillGameInfo).
 void Startup_FillGameInfo(GameInfo* info);
 // The data hook that makes the game's global object (the holder of every global variable) when
 // none exists; the game's unload lets it go.
@@ -90,10 +92,38 @@ void Startup_ResetSteps();
 bool PrepareGame();
 bool Runner_InitGraphics();
 
-// Loads and prepares the game named by Runner_StartupFlags().gamePath: RunnerLoadGame, the chunk
-// pre-pass ("Get Resolution"), graphics ("Init Graphics"), every chunk ("Do The Work"),
-// PrepareGame (audio starts there unless -noaudio), then the audio system-status event. False when the game cannot start; LoadGame_LastError() then says why.
-// prepassRaised (optional) tells whether the pre-pass raised a runtime error.
+// What the start-up's loading calls that a test replaces. Startup_InstallHooks puts the
+// product's in with the hook tables; where an entry is null nothing is shown, the process ends
+// with std::exit, the game's record is empty and nothing is registered.
+struct StartupLoadWiring {
+  void (*showMessage)(const char* text) = nullptr;  // a start-up failure, shown to the player
+  void (*exitProcess)(int code) = nullptr;
+  void (*fillGameInfo)(GameInfo* info) = nullptr;   // the record the loader is started with
+  void (*registerBuiltins)() = nullptr;             // once the general information is read
+};
+StartupLoadWiring& Startup_LoadWiring();
+
+// Finds and reads the game named by Runner_StartupFlags().gamePath (or the one embedded in the
+// game's record): starts the loader with the game's record, reads options.ini beside the file
+// (applied with Runner_ApplyStartupOptions) and the debug-information file ("<name>.tddebug"),
+// then the file itself. Without a game path the process ends with code 1; a file that cannot be
+// read shows "Unable to find game!!: <path>" and ends it with code 1. False then (when the
+// process goes on: tests).
+bool RunnerLoadGame();
+// The runner's INI object parsed from options.ini; null when there was none.
+IniFile* Runner_OptionsIni();
+// The loader's pre-pass over the image RunnerLoadGame read, with the builtins registered each
+// time it has read a general-information chunk ("InitBDLFunctions"). False when it failed (a
+// bad container or chunk raises the runtime error, Error_Report).
+bool Startup_Prepass();
+
+// Loads and prepares the game: RunnerLoadGame, the loader's pre-pass ("Get Resolution") with
+// the builtins registered once it has read the general information ("InitBDLFunctions"), the
+// window and graphics ("Init Graphics"), the loader's main pass ("Do The Work"), PrepareGame
+// (audio starts there unless -noaudio), then the audio system-status event. False when the game
+// cannot start; LoadGame_LastError() then says why. A game naming a variable or function this
+// runtime lacks ends the process (LoadGame_FatalExitCode). prepassRaised (optional) tells
+// whether the pre-pass raised a runtime error.
 bool Startup_LoadGame(bool* prepassRaised = nullptr);
 
 // The frame loop calls this once per frame before the frame body: the audio tick, then the

@@ -12,7 +12,7 @@
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/runner.h"

@@ -53,19 +53,18 @@ void CBackground::Reset() {
 
 bool CBackground::LoadEntry(const DataChunk& c, uint32_t at, bool newerBehaviour, const char** error) {
   Reset();
-  const uint8_t* image = c.image;
-  if (!DataImage_InRange(c.imageSize, at, kEntryBaseSize)) {
+  const uint8_t* e = c.Record(at, kEntryBaseSize);
+  if (!e) {
     *error = "the entry lies outside the file";
     return false;
   }
-  const uint8_t* e = image + at;
   uint32_t page = uint32_t(ReadI32(e + 16));
   if (page != 0) {
-    if (!DataImage_InRange(c.imageSize, page, sizeof(TexturePageEntry))) {
+    pageEntry = reinterpret_cast<TexturePageEntry*>(c.Reference(page, sizeof(TexturePageEntry)));
+    if (!pageEntry) {
       *error = "its texture page entry lies outside the file";
       return false;
     }
-    pageEntry = reinterpret_cast<TexturePageEntry*>(c.image + page);
     width = int16_t(pageEntry->frameWidth);
     height = int16_t(pageEntry->frameHeight);
   } else {
@@ -76,7 +75,7 @@ bool CBackground::LoadEntry(const DataChunk& c, uint32_t at, bool newerBehaviour
   preload = ReadI32(e + 12) != 0;
   if (!newerBehaviour || ReadI32(e + 20) < 2) return true;
 
-  if (!DataImage_InRange(c.imageSize, at, kEntryFrameTable)) {
+  if (!c.Record(uint64_t(at) + kEntryBaseSize, kEntryFrameTable - kEntryBaseSize)) {
     *error = "its tileset description lies outside the file";
     return false;
   }
@@ -87,7 +86,8 @@ bool CBackground::LoadEntry(const DataChunk& c, uint32_t at, bool newerBehaviour
     return false;
   }
   const uint64_t tableBytes = uint64_t(uint32_t(v[5])) * uint64_t(uint32_t(v[6])) * 4;
-  if (tableBytes > c.imageSize || !DataImage_InRange(c.imageSize, at + kEntryFrameTable, uint32_t(tableBytes))) {
+  const uint8_t* table = c.Reference(uint64_t(at) + kEntryFrameTable, tableBytes);
+  if (!table) {
     *error = "its tile frame table runs past the end of the file";
     return false;
   }
@@ -100,7 +100,7 @@ bool CBackground::LoadEntry(const DataChunk& c, uint32_t at, bool newerBehaviour
   tileCount = v[6];
   collisionSprite = v[7];
   memcpy(&frameLength, e + 56, 8);
-  frameTable = e + kEntryFrameTable;
+  frameTable = table;
   return true;
 }
 
@@ -114,9 +114,10 @@ void CBackground::MakePageEntry() {
   if (pageEntry && !ownsPageEntry) return;  // the data file's entry
   if (!bitmap) return;
   if (ownsPageEntry) MM_FREE(pageEntry);
-  const auto w = uint16_t(bitmap->GetWidth()), h = uint16_t(bitmap->GetHeight());
+  // The entry's fields are 16-bit, as in the file.
+  const auto w = int16_t(bitmap->GetWidth()), h = int16_t(bitmap->GetHeight());
   pageEntry = static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), false));
-  *pageEntry = TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, uint16_t(textureId)};
+  *pageEntry = TexturePageEntry{0, 0, w, h, 0, 0, w, h, w, h, int16_t(textureId)};
   ownsPageEntry = true;
 }
 
@@ -161,9 +162,9 @@ bool Background_Load(const DataChunk& c) {
     c.ReadU32(4 + 4 * i, &at);
     if (at == 0) continue;
     uint32_t nameAt = 0;
-    DataImage_ReadU32(c.image, c.imageSize, at, &nameAt);
+    c.Word(at, &nameAt);  // an entry outside the file is LoadEntry's to report
     bool ok = true;
-    const char* name = DataImage_String(c.image, c.imageSize, nameAt, &ok);
+    const char* name = c.String(nameAt, &ok);
     const char* error = ok ? nullptr : "its name lies outside the file";
     auto* b = new CBackground;
     if (!error) b->LoadEntry(c, at, newer, &error);

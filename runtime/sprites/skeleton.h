@@ -59,7 +59,13 @@ class CSkeletonSprite {
   virtual float FirstAnimationDuration() const { return 0; }
 };
 
-// The instance whose skeleton state a skeleton draw uses, or null: set by the instance drawing
-// operations for the length of the draw, and by draw_sprite_ext for the calling instance's own
-// sprite.
-CInstance*& Skeleton_CurrentDrawInstance();
+// The instance whose skeleton a skeleton draw uses, with its pose state (null: the draw follows
+// the sprite's own playback): set by the instance drawing operations for the length of the draw,
+// by draw_sprite_ext for the calling instance's own sprite, and by the frame's drawing for the
+// length of an instance's Draw event. Whoever replaces the pose state of the marked instance puts
+// the new one here.
+struct SkeletonDrawMark {
+  CInstance* instance = nullptr;
+  CSkeletonInstance* state = nullptr;
+};
+SkeletonDrawMark& Skeleton_CurrentDraw();

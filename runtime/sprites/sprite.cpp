@@ -195,7 +195,7 @@ struct RecordReader {
   }
   uint32_t U32(uint32_t at, const char* what) {
     uint32_t v = 0;
-    if (!DataImage_ReadU32(c.image, c.imageSize, at, &v)) Fail(what, at);
+    if (ok && !c.Word(at, &v)) Fail(what, at);
     return v;
   }
   int32_t I32(uint32_t at, const char* what) { return int32_t(U32(at, what)); }
@@ -218,7 +218,7 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
   Free();
   RecordReader r{c, slot};
   bool nameOk;
-  name = DataImage_String(c.image, c.imageSize, r.U32(at, "the record"), &nameOk);
+  name = c.String(r.U32(at, "the record"), &nameOk);
   if (r.ok && !nameOk) return r.Fail("the name", at);
   width = r.I32(at + 4, "the record");
   height = r.I32(at + 8, "the record");
@@ -276,7 +276,8 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
       payload += 4;
     }
     if (!r.ok) return false;
-    if (legacyFrames < -1 || !DataImage_InRange(c.imageSize, payload, 0) || n > (c.imageSize - payload) / 4) {
+    const uint8_t* list = legacyFrames >= -1 ? c.Record(payload, uint64_t(n) * 4) : nullptr;
+    if (!list) {
       LoadGame_ChunkError(c, "sprite %d (%s): frame list of %u entries at offset %u runs past the end of the file",
                           slot, name ? name : "", n, payload);
       return false;
@@ -286,23 +287,24 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
     }
     frameCount = int32_t(n);
     for (uint32_t i = 0; i < n; ++i) {
-      uint32_t e = r.U32(payload + 4 * i, "the frame list");
+      uint32_t e;
+      memcpy(&e, list + 4 * i, 4);
       if (e == 0) continue;
-      if (!DataImage_InRange(c.imageSize, e, sizeof(TexturePageEntry))) return r.Fail("a frame's page entry", e);
-      frames[i] = reinterpret_cast<TexturePageEntry*>(c.image + e);
+      frames[i] = reinterpret_cast<TexturePageEntry*>(c.Reference(e, sizeof(TexturePageEntry)));
+      if (!frames[i]) return r.Fail("a frame's page entry", e);
     }
     payload += 4 * n;
     int32_t m = r.I32(payload, "the mask count");
     if (!r.ok) return false;
     if (m >= 1) {
       uint64_t bytes = uint64_t(uint32_t(m)) * uint64_t(MaskSize());
-      if (!DataImage_InRange(c.imageSize, payload + 4, 0) || bytes > uint64_t(c.imageSize - (payload + 4))) {
+      maskData = c.Reference(uint64_t(payload) + 4, bytes);
+      if (!maskData) {
         LoadGame_ChunkError(c, "sprite %d (%s): %d masks of %d x %d pixels at offset %u run past the end of the file",
                             slot, name ? name : "", m, width, height, payload + 4);
         return false;
       }
       maskCount = m;
-      maskData = c.image + payload + 4;
     }
     separateMasks = m == frameCount;
     boundingRadius = 0;

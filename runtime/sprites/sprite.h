@@ -27,6 +27,7 @@
 
 class CBitmap32;
 class CInstance;
+class CSkeletonInstance;
 class CSkeletonSprite;
 class Sprite_GCProxy;
 class TdObjectBase;
@@ -68,8 +69,8 @@ inline int32_t Sprite_WrapFrame(int64_t frame, int32_t count) {
   return int32_t(f < 0 ? f + count : f);
 }
 
-// What the instance drawing operations read of an instance (filled through
-// Sprites_Hooks().instanceDrawState).
+// What the instance drawing operations read of an instance; the caller fills it (the world's
+// Instance_SpriteDrawState).
 struct SpriteInstanceState {
   double imageIndex;
   float x, y;
@@ -77,6 +78,10 @@ struct SpriteInstanceState {
   float angle;  // degrees
   uint32_t blend;
   float alpha;
+  // The instance drawn (the skeleton draw's current one while it draws) and, for a skeleton
+  // sprite, its pose state (null: none).
+  CInstance* instance = nullptr;
+  CSkeletonInstance* skeleton = nullptr;
 };
 
 // Where an instance shows a sprite frame, as the collision tests receive it: the frame (wrapped by
@@ -141,9 +146,9 @@ class CSprite {
   // runtime error.
   void DrawExt(float subimg, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                float alpha) const;
-  void DrawInstance(CInstance* instance) const;
+  void DrawInstance(const SpriteInstanceState& instance) const;
   void DrawSimple(float subimg, float x, float y) const;
-  void DrawInstanceSimple(CInstance* instance) const;
+  void DrawInstanceSimple(const SpriteInstanceState& instance) const;
   void DrawStretched(int32_t subimg, float x, float y, float width, float height, uint32_t colour, float alpha) const;
   void DrawPart(int32_t subimg, float left, float top, float width, float height, float x, float y, float xscale,
                 float yscale, uint32_t colour, float alpha) const;

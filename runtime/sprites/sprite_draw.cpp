@@ -1,6 +1,7 @@
 // Sprite drawing: every way of putting a sprite frame on screen picks the frame, culls against
 // the view where it applies and hands the frame to the path of the sprite's kind (textured quads
-// for bitmap frames, the nine-slice drawing, vector and skeleton drawing through the hooks).
+// for bitmap frames, the nine-slice drawing, vector drawing through the hooks, skeletons with
+// the pose state the caller gives).
 #include <algorithm>
 #include <cmath>
 
@@ -53,10 +54,6 @@ float SkeletonFrameCount(const CSprite* s, CSkeletonInstance* state) {
   return state ? float(state->GetFrameCount(s, 0)) : 0.0f;
 }
 
-CSkeletonInstance* SkeletonStateOf(CInstance* instance) {
-  return instance && Sprites_Hooks().instanceSkeleton ? Sprites_Hooks().instanceSkeleton(instance) : nullptr;
-}
-
 void DrawVector(const CSprite* s, int32_t frame, float ox, float oy, float x, float y, float xs, float ys,
                 float angle, uint32_t colour, float alpha) {
   if (Sprites_Hooks().drawVector) Sprites_Hooks().drawVector(s, frame, ox, oy, x, y, xs, ys, angle, colour, alpha);
@@ -64,24 +61,19 @@ void DrawVector(const CSprite* s, int32_t frame, float ox, float oy, float x, fl
 
 // The instance operations' skeleton draw: the instance is the current skeleton instance for the
 // length of the draw, and none afterwards.
-void DrawInstanceSkeleton(const CSprite* s, CInstance* instance, const SpriteInstanceState& st, float xs, float ys,
-                          float angle, uint32_t colour, float alpha) {
+void DrawInstanceSkeleton(const CSprite* s, const SpriteInstanceState& st, float xs, float ys, float angle,
+                          uint32_t colour, float alpha) {
   if (!s->skeleton) return;
-  Skeleton_CurrentDrawInstance() = instance;
-  CSkeletonInstance* state = SkeletonStateOf(instance);
-  const float position = WrapPosition(float(st.imageIndex), SkeletonFrameCount(s, state));
-  s->skeleton->DrawForInstance(state, position, st.x, st.y, xs, ys, angle, colour, alpha);
-  Skeleton_CurrentDrawInstance() = nullptr;
-}
-
-bool ReadInstance(CInstance* instance, SpriteInstanceState* st) {
-  return instance && Sprites_Hooks().instanceDrawState && Sprites_Hooks().instanceDrawState(instance, st);
+  Skeleton_CurrentDraw() = SkeletonDrawMark{st.instance, st.skeleton};
+  const float position = WrapPosition(float(st.imageIndex), SkeletonFrameCount(s, st.skeleton));
+  s->skeleton->DrawForInstance(st.skeleton, position, st.x, st.y, xs, ys, angle, colour, alpha);
+  Skeleton_CurrentDraw() = SkeletonDrawMark{};
 }
 
 }  // namespace
 
-CInstance*& Skeleton_CurrentDrawInstance() {
-  static CInstance* current = nullptr;
+SkeletonDrawMark& Skeleton_CurrentDraw() {
+  static SkeletonDrawMark current;
   return current;
 }
 
@@ -113,7 +105,7 @@ void CSprite::DrawExt(float subimg, float x, float y, float xs, float ys, float 
       return;
     case SPRITE_KIND_SKELETON: {
       if (!skeleton) return;
-      CSkeletonInstance* state = SkeletonStateOf(Skeleton_CurrentDrawInstance());
+      CSkeletonInstance* state = Skeleton_CurrentDraw().state;
       float position;
       if (state) {
         position = WrapPosition(subimg, SkeletonFrameCount(this, state));
@@ -140,9 +132,8 @@ void CSprite::DrawExt(float subimg, float x, float y, float xs, float ys, float 
   }
 }
 
-void CSprite::DrawInstance(CInstance* instance) const {
-  SpriteInstanceState st;
-  if (frameCount <= 0 || !ReadInstance(instance, &st)) return;
+void CSprite::DrawInstance(const SpriteInstanceState& st) const {
+  if (frameCount <= 0) return;
   const int32_t f = Sprite_WrapFrame(WholeFrame(st.imageIndex), frameCount);
   if (Culled(this, st.x, st.y, float(boundingRadius) * std::max(std::fabs(st.xscale), std::fabs(st.yscale)))) return;
   switch (kind) {
@@ -151,7 +142,7 @@ void CSprite::DrawInstance(CInstance* instance) const {
                  st.alpha);
       return;
     case SPRITE_KIND_SKELETON:
-      DrawInstanceSkeleton(this, instance, st, st.xscale, st.yscale, st.angle, st.blend, st.alpha);
+      DrawInstanceSkeleton(this, st, st.xscale, st.yscale, st.angle, st.blend, st.alpha);
       return;
     case SPRITE_KIND_BITMAP:
       if (HasNineSlice()) {
@@ -197,9 +188,8 @@ void CSprite::DrawSimple(float subimg, float x, float y) const {
   }
 }
 
-void CSprite::DrawInstanceSimple(CInstance* instance) const {
-  SpriteInstanceState st;
-  if (frameCount <= 0 || !ReadInstance(instance, &st)) return;
+void CSprite::DrawInstanceSimple(const SpriteInstanceState& st) const {
+  if (frameCount <= 0) return;
   const int32_t f = Sprite_WrapFrame(WholeFrame(st.imageIndex), frameCount);
   if (Culled(this, st.x, st.y, float(boundingRadius))) return;
   switch (kind) {
@@ -207,7 +197,7 @@ void CSprite::DrawInstanceSimple(CInstance* instance) const {
       DrawVector(this, f, float(xorigin), float(yorigin), st.x, st.y, 1, 1, 0, kAllBits, 1);
       return;
     case SPRITE_KIND_SKELETON:
-      DrawInstanceSkeleton(this, instance, st, 1, 1, 0, kAllBits, 1);
+      DrawInstanceSkeleton(this, st, 1, 1, 0, kAllBits, 1);
       return;
     case SPRITE_KIND_BITMAP:
       if (HasNineSlice()) {

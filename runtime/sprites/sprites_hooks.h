@@ -1,27 +1,19 @@
 // What the sprites area needs of the areas above it and beside it, as one hook table the shell's
 // start-up fills. Every entry starts at null: without the area behind it, the caller does
-// without (an instance draw draws nothing, a vector sprite draws nothing, a sequence block is
-// skipped and the record's origin kept).
+// without (a vector sprite draws nothing, a sequence block is skipped and the record's origin
+// kept). An instance's drawing state comes from the caller (SpriteInstanceState).
 #pragma once
 #include <cstdint>
 
-class CInstance;
-class CSkeletonInstance;
 class CSprite;
 class TdObjectBase;
 struct DataChunk;
-struct SpriteInstanceState;
 
 struct SpritesHooks {
   // The profiler's scopes (called only while g_ProfilerOn): internal phase 6, node 3 is
   // "PreciseCollision".
   void (*profilerPush)(int kind, int index) = nullptr;
   void (*profilerPop)() = nullptr;
-
-  // Objects: the fields the instance drawing operations read; false when `instance` is none.
-  bool (*instanceDrawState)(CInstance* instance, SpriteInstanceState* out) = nullptr;
-  // Objects: the instance's skeleton state for its sprite (made on demand), or null.
-  CSkeletonInstance* (*instanceSkeleton)(CInstance* instance) = nullptr;
 
   // Vector sprites: one frame with the origin, position, scales, angle (degrees), colour and
   // alpha; and the tiled form over an area.

@@ -15,12 +15,10 @@ std::vector<TextureGroup*> g_textureGroups;
 // A NUL-terminated text at an offset of the image; null for offset 0 or text that does not end
 // inside the image.
 const char* GroupText(const DataChunk& c, uint32_t offset, bool* ok) {
-  if (offset == 0) return nullptr;
-  if (offset >= c.imageSize || !memchr(c.image + offset, 0, c.imageSize - offset)) {
-    *ok = false;
-    return nullptr;
-  }
-  return reinterpret_cast<const char*>(c.image + offset);
+  bool good = true;
+  const char* text = c.String(offset, &good);
+  if (!good) *ok = false;
+  return text;
 }
 
 // {u32 n; u32 item[n]} at an offset of the image; offset 0 is an empty list.
@@ -28,10 +26,11 @@ bool GroupList(const DataChunk& c, uint32_t offset, std::vector<int32_t>* out) {
   out->clear();
   if (offset == 0) return true;
   uint32_t n;
-  if (!DataImage_ReadU32(c.image, c.imageSize, offset, &n)) return false;
-  if (n > (c.imageSize - offset - 4) / 4) return false;
+  if (!c.Word(offset, &n)) return false;
+  const uint8_t* items = c.Record(uint64_t(offset) + 4, uint64_t(n) * 4);
+  if (!items) return false;
   out->resize(n);
-  if (n) memcpy(out->data(), c.image + offset + 4, size_t(n) * 4);
+  if (n) memcpy(out->data(), items, size_t(n) * 4);
   return true;
 }
 
@@ -51,11 +50,12 @@ bool TextureGroup_LoadChunk(const DataChunk& c) {
   for (uint32_t i = 0; i < count && ok; ++i) {
     uint32_t at = 0, f[8];
     c.ReadU32(8 + 4 * i, &at);
-    if (!DataImage_InRange(c.imageSize, at, sizeof f)) {
+    const uint8_t* record = c.Record(at, sizeof f);
+    if (!record) {
       ok = false;
       break;
     }
-    memcpy(f, c.image + at, sizeof f);
+    memcpy(f, record, sizeof f);
     auto* g = new TextureGroup;
     groups.push_back(g);
     g->name = GroupText(c, f[0], &ok);

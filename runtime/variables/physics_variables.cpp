@@ -9,7 +9,7 @@
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/physics/physics_services.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/variables/standin_variables.h"
 #include "runtime/variables/variables_hooks.h"
 

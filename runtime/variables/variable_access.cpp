@@ -17,7 +17,7 @@
 #include "runtime/files/value_binary.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/variables/variables_hooks.h"
 
 bool g_NoInstanceError = false;
@@ -289,6 +289,10 @@ bool Variable_GetOnTargetSelfOther(const RValue* target, int32_t varId, int32_t 
 }
 
 // ---- writes ---------------------------------------------------------------------------------------
+
+bool Variable_SetOnInstance(CInstance* inst, int32_t varId, RValue* value) {
+  return inst->SetVariable(varId, kNoIndex, value);
+}
 
 bool TdObjectBase::SetVariable(int32_t varId, int32_t arrayIndex, RValue* value) {
   if (g_RollbackActive && IsInstanceObject(this)) {

@@ -54,6 +54,9 @@ bool Variable_SetById(int32_t target, int32_t varId, int32_t arrayIndex, RValue*
 bool Variable_SetMemberOnTarget(const RValue* target, int32_t varId, int32_t arrayIndex,
                                 RValue* value);
 bool Variable_SetMemberById(int32_t target, int32_t varId, int32_t arrayIndex, RValue* value);
+// The whole variable of the instance, as an assignment in a script writes it (the world's
+// setVariable hook).
+bool Variable_SetOnInstance(CInstance* inst, int32_t varId, RValue* value);
 
 // Globals.
 bool GlobalVariable_Get(int32_t id, int32_t arrayIndex, RValue* out, bool forWrite, bool grow);

@@ -16,13 +16,8 @@ struct VariablesHooks {
   // out = a method value for a script id (100000 + index) named by an unset global.
   void (*makeScriptMethod)(RValue* out, int32_t scriptId) = nullptr;
 
-  // ---- the views (drawing) ----
-  // The view setters tell drawing that the views changed (Graphics_MarkViewsChanged).
-  void (*markViewsChanged)() = nullptr;
-
   // ---- the frame timer (shell) ----
-  // The game speed of a game on the frame timer (CFrameTimer::GetFPS / SetFPS).
+  // The game speed of a game on the frame timer (CFrameTimer::GetFPS).
   double (*getFPS)() = nullptr;
-  void (*setFPS)(double fps) = nullptr;
 };
 VariablesHooks& Variables_Hooks();

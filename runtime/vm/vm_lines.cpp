@@ -2,9 +2,9 @@
 // position) and the "#line" directives of its generated source text.
 #include <cstring>
 
-#include "runtime/code/object_model.h"
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/utf8.h"
 #include "runtime/vm/vm.h"
 
 namespace {
@@ -68,7 +68,7 @@ DirectiveTable* Parse(const char* text, size_t length) {
   int32_t index = 0;
   for (const char* p = text; *p;) {
     const char* at = p;
-    int c = Utf8_DecodeNext(&p);
+    int c = int(UTF8_DecodeChar(&p, Utf8Malformed::kByteAlone));
     if (c == '\n') {
       const char* next = at + 1;
       if (strncmp(next, "#line ", 6) == 0) {
@@ -149,12 +149,12 @@ const char* VM_GetSourceLineText(const int32_t* pair, const char* sourceText) {
   int32_t position;
   memcpy(&position, pair + 1, 4);
   int32_t count = 0;
-  for (const char* p = sourceText; *p; ++count) Utf8_DecodeNext(&p);
+  for (const char* p = sourceText; *p; ++count) UTF8_DecodeChar(&p, Utf8Malformed::kByteAlone);
   if (position > count) position = count - 1;
   const char* lineStart = sourceText;
   const char* p = sourceText;
   for (int32_t i = 0; i < position && *p; ++i) {
-    int c = Utf8_DecodeNext(&p);
+    int c = int(UTF8_DecodeChar(&p, Utf8Malformed::kByteAlone));
     if (c == '\n') lineStart = p;
   }
   size_t n = 0;

@@ -2,14 +2,14 @@
 
 #include "runtime/code/code_unit.h"
 
-ObjectsHooks& Objects_Hooks() {
-  static ObjectsHooks hooks;
+WorldHooks& World_Hooks() {
+  static WorldHooks hooks;
   return hooks;
 }
 
-ObjectsProfilerScope::ObjectsProfilerScope(int node) : on(g_ProfilerOn && Objects_Hooks().profilerPush) {
-  if (on) Objects_Hooks().profilerPush(6, node);
+WorldProfilerScope::WorldProfilerScope(int node) : on(g_ProfilerOn && World_Hooks().profilerPush) {
+  if (on) World_Hooks().profilerPush(6, node);
 }
-ObjectsProfilerScope::~ObjectsProfilerScope() {
-  if (on && Objects_Hooks().profilerPop) Objects_Hooks().profilerPop();
+WorldProfilerScope::~WorldProfilerScope() {
+  if (on && World_Hooks().profilerPop) World_Hooks().profilerPop();
 }

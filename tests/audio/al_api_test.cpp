@@ -3,8 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "runtime/audio/al_records.h"
-#include "runtime/audio/audio_memory.h"
+#include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/audio_memory.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {

@@ -15,37 +15,37 @@
 #include <vector>
 
 #include "platform/audio/test/test_output.h"
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_records.h"
-#include "runtime/audio/audio_emitter.h"
 #include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/bus_front.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
 #include "runtime/audio/interface/audio_interface.h"
 #include "runtime/audio/interface/audio_structs.h"
-#include "runtime/audio/mix_bus.h"
-#include "runtime/audio/time_effects.h"
+#include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/mix_bus.h"
+#include "runtime/audio/mixer/output_devices.h"
+#include "runtime/audio/mixer/time_effects.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/core/mutex.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/data/general_info.h"
-#include "tests/support/builtin_call.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/drawing_services.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/save_area.h"
-#include "runtime/core/mutex.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/audio/product_wiring.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/object_world.h"
 #include "tools/datafile/writer_audio.h"
 #include "tools/soundfile/sound_files.h"
@@ -522,8 +522,8 @@ TEST_F(AudioBuiltinTest, ReleasesFromAnotherThreadWaitForTheFrameStep) {
   const double params[] = {0, 1};
   const int32_t effect = Audio_CreateEffect(2, params, 2);
   std::thread collector([&] {
-    AudioIF_BusRelease(busId);
-    AudioIF_EffectRelease(effect);
+    AudioStructs_ReleaseBus(busId);
+    AudioStructs_ReleaseEffect(effect);
   });
   collector.join();
   EXPECT_NE(AudioBusManager_Get()->FindBus(uint32_t(busId)), nullptr);

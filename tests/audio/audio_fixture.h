@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/audio/test/test_output.h"
-#include "runtime/audio/al.h"
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_mixer.h"
-#include "runtime/audio/mix_bus.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/mixer/al.h"
+#include "runtime/audio/mixer/al_mixer.h"
+#include "runtime/audio/mixer/mix_bus.h"
+#include "runtime/audio/mixer/output_devices.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 
 class AudioTest : public ::testing::Test {
  public:

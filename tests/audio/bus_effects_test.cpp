@@ -2,9 +2,10 @@
 #include <cfloat>
 #include <cmath>
 
-#include "runtime/audio/audio_emitter.h"
-#include "runtime/audio/audio_voice.h"
-#include "runtime/audio/level_effects.h"
+#include "runtime/audio/core/audio_emitter.h"
+#include "runtime/audio/core/audio_voice.h"
+#include "runtime/audio/mixer/effect_factory.h"
+#include "runtime/audio/mixer/level_effects.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {
@@ -214,8 +215,8 @@ TEST_F(BusTest, BusesRunIntoTheMainBus) {
   EXPECT_EQ(level(), 0.5f);  // no emitter: the effects do not run
   AudioEmitter emitter;      // starts on the main bus
   EXPECT_EQ(emitter.GetBus(), m->GetMainBus());
-  m->AttachEmitter(&emitter, bus);
-  m->AttachEmitter(&emitter, bus);
+  emitter.SetBus(bus);
+  emitter.SetBus(bus);
   EXPECT_EQ(bus->Emitters().size(), 1u);
   EXPECT_TRUE(m->GetMainBus()->Emitters().empty());
   EXPECT_EQ(level(), 0.125f);  // effect 0.5 then gain 0.5
@@ -233,7 +234,7 @@ TEST_F(BusTest, BusesRunIntoTheMainBus) {
   m->DestroyBus(bus);
   EXPECT_EQ(emitter.GetBus(), m->GetMainBus());
   EXPECT_EQ(level(), 0.5f);
-  m->DetachEmitter(&emitter);
+  emitter.SetBus(m->GetMainBus());
 }
 
 // Voices follow their emitter's bus.
@@ -259,21 +260,21 @@ TEST_F(BusTest, EmitterMovesItsVoicesSources) {
   alSourcei(names[1], AL_BUFFER, ALint(b));
   alSourcei(names[1], AL_NO_PANNING, 1);
   alSourcePlay(names[1]);
-  m->AttachEmitter(&emitter, bus);
+  emitter.SetBus(bus);
   EXPECT_EQ(MixFloat(16)[0], 0.125f);
-  m->DetachEmitter(&emitter);
+  emitter.SetBus(m->GetMainBus());
   EXPECT_EQ(MixFloat(16)[0], 0.5f);  // the voice's source followed to the main bus
 
   // A voice taken off the emitter no longer follows it (another emitter keeps the bus
   // running, so where the source is can be heard).
   AudioEmitter keeper;
-  m->AttachEmitter(&keeper, bus);
-  m->AttachEmitter(&emitter, bus);
+  keeper.SetBus(bus);
+  emitter.SetBus(bus);
   EXPECT_EQ(MixFloat(16)[0], 0.125f);
   voice.emitter = &emitter;
   emitter.RemoveVoice(&voice);
   EXPECT_EQ(voice.emitter, nullptr);
-  m->DetachEmitter(&emitter);
+  emitter.SetBus(m->GetMainBus());
   EXPECT_EQ(MixFloat(16)[0], 0.125f);
   g_AudioSourceNames = nullptr;
   g_AudioSourceCount = 0;

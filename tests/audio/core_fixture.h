@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "runtime/audio/al_records.h"
-#include "runtime/audio/audio_emitter.h"
 #include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
+#include "runtime/audio/mixer/al_records.h"
 #include "runtime/core/memory.h"
 #include "tests/audio/audio_fixture.h"
 #include "tools/soundfile/sound_files.h"

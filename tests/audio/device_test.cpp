@@ -1,6 +1,6 @@
 // Output devices on the test back end: the format chosen for an endpoint, silence where
 // nothing can be mixed, and following a default-device change.
-#include "runtime/audio/al_records.h"
+#include "runtime/audio/mixer/al_records.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {

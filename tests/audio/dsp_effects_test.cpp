@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "runtime/audio/filter_effects.h"
-#include "runtime/audio/time_effects.h"
+#include "runtime/audio/mixer/effect_factory.h"
+#include "runtime/audio/mixer/filter_effects.h"
+#include "runtime/audio/mixer/time_effects.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Source gains: distance models, cone, limits, Doppler and the panning table.
 #include <cmath>
 
-#include "runtime/audio/al_gains.h"
-#include "runtime/audio/al_records.h"
+#include "runtime/audio/mixer/al_gains.h"
+#include "runtime/audio/mixer/al_records.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // late starts, channel maps, ramps and clipping.
 #include <cmath>
 
-#include "runtime/audio/al_records.h"
+#include "runtime/audio/mixer/al_records.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace {

@@ -27,8 +27,8 @@ inline std::filesystem::path AudioTest_InstallProductWiring(const char* prefix) 
   Startup_InstallHooks();
   GameData_InstallChunkReaders();
   Startup_ResetSteps();
-  Data_Hooks().exitProcess = [](int) {};
-  Data_Hooks().messageBox = [](const char*) {};
+  Startup_LoadWiring().exitProcess = [](int) {};
+  Startup_LoadWiring().showMessage = [](const char*) {};
   Runner_StartupFlags() = RunnerStartupFlags{};
   GeneralInfo_Get() = GeneralInfo{};
   Options_SetDefaults();

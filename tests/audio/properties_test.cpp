@@ -168,8 +168,8 @@ TEST_F(PropertiesTest, StreamedAndCompressedSoundsAreMeasuredFromTheirStream) {
   const int32_t compressed = AddAsset("snd_c.ogg", ogg, 102);
   EXPECT_EQ(Audio_GetType(compressed), 0);
   EXPECT_NEAR(Audio_GetLength(compressed), 0.5, 1e-6);
-  EXPECT_EQ(Audio_GetSound(compressed)->GetSampleRate(), 22050);
-  EXPECT_EQ(Audio_GetSound(compressed)->GetChannels(), 2);
+  EXPECT_EQ(Audio_SoundSampleRate(Audio_GetSound(compressed)), 22050);
+  EXPECT_EQ(Audio_SoundChannels(Audio_GetSound(compressed)), 2);
   // A streamed sound whose file was not found can be neither measured nor played.
   const int32_t streamed = AddAsset("snd_s.ogg", {}, 100);
   EXPECT_EQ(Audio_GetType(streamed), 1);

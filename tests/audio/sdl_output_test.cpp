@@ -13,10 +13,10 @@
 #include <unistd.h>
 
 #include "platform/audio/audio.h"
-#include "runtime/audio/al.h"
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/mix_bus.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/mixer/al.h"
+#include "runtime/audio/mixer/mix_bus.h"
+#include "runtime/audio/mixer/output_devices.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 
 namespace {
 

@@ -1,5 +1,8 @@
 // The example game routines run through the helper layer: recursion, arguments, variables,
 // builtin calls by index, a binder and an error raised three scripts deep from a Step event.
+#include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "runtime/core/console.h"
@@ -283,6 +286,149 @@ TEST_F(Routines, InlineFastPathsAgreeWithTheGeneralRoutines) {
   bdl::AddTo(acc, 2.5);
   EXPECT_EQ(acc.Kind(), VALUE_REAL);
   EXPECT_EQ(acc.val, 3.5);
+}
+
+// ---- operators ----------------------------------------------------------------------------------
+
+// The same kind and the same printed value (NaN included); a reported error counts as its text.
+std::string Outcome(const std::function<Value()>& f) {
+  Value v;
+  std::string msg = Reported([&] { v = f(); });
+  if (!msg.empty()) return "error: " + msg;
+  return std::to_string(v.Kind()) + ":" + TextOf(v);
+}
+std::string Outcome(const std::function<bool()>& f) {
+  bool b = false;
+  std::string msg = Reported([&] { b = f(); });
+  return msg.empty() ? (b ? "true" : "false") : "error: " + msg;
+}
+
+template <typename T>
+concept ComparesWithBool = requires(const T& v) { v == true; };
+template <typename T>
+concept AddsBool = requires(const T& v) { v + false; };
+
+// Every operator form on a Value is the helper function of the same name: epsilon edges, NaN and
+// infinities, strings, undefined, int32/int64 and booleans, errors included.
+TEST_F(Routines, OperatorsAreTheHelperFunctions) {
+  struct Pair {
+    const char* what;
+    Value a, b;
+  };
+  const Pair pairs[] = {
+      {"within epsilon", Real(1), Real(1.000001)},
+      {"beyond epsilon", Real(1), Real(1.00002)},
+      {"0.1 + 0.2 vs 0.3", Real(0.1 + 0.2), Real(0.3)},
+      {"NaN vs 1", Real(NAN), Real(1)},
+      {"NaN vs NaN", Real(NAN), Real(NAN)},
+      {"inf vs inf", Real(INFINITY), Real(INFINITY)},
+      {"-inf vs 0", Real(-INFINITY), Real(0)},
+      {"strings", Str("ab"), Str("b")},
+      {"equal strings", Str("ab"), Str("ab")},
+      {"numeric string vs real", Str("10"), Real(10)},
+      {"text vs real", Str("abc"), Real(3)},
+      {"undefined vs 0", Undef(), Real(0)},
+      {"0 vs undefined", Real(0), Undef()},
+      {"int64 vs real", I64((int64_t(1) << 53) + 1), Real(9007199254740992.0)},
+      {"int32 vs int64", I32(7), I64(4)},
+      {"bool vs real", Bool(true), Real(1)},
+      {"mod by zero", Real(5), Real(0)},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.what);
+    const Value& a = p.a;
+    const Value& b = p.b;
+    const RValue& ra = a;
+    const RValue& rb = b;
+    using V = std::function<Value()>;
+    using B = std::function<bool()>;
+    EXPECT_EQ(Outcome(V([&] { return a + b; })), Outcome(V([&] { return bdl::Add(a, b); })));
+    EXPECT_EQ(Outcome(V([&] { return a - b; })), Outcome(V([&] { return bdl::Sub(a, b); })));
+    EXPECT_EQ(Outcome(V([&] { return a * b; })), Outcome(V([&] { return bdl::Mul(a, b); })));
+    EXPECT_EQ(Outcome(V([&] { return a / b; })), Outcome(V([&] { return bdl::Div(a, b); })));
+    EXPECT_EQ(Outcome(V([&] { return a % b; })), Outcome(V([&] { return bdl::Mod(a, b); })));
+    EXPECT_EQ(Outcome(B([&] { return a < b; })), Outcome(B([&] { return bdl::Less(a, b); })));
+    EXPECT_EQ(Outcome(B([&] { return a <= b; })), Outcome(B([&] { return bdl::LessEq(a, b); })));
+    EXPECT_EQ(Outcome(B([&] { return a > b; })), Outcome(B([&] { return bdl::Greater(a, b); })));
+    EXPECT_EQ(Outcome(B([&] { return a >= b; })), Outcome(B([&] { return bdl::GreaterEq(a, b); })));
+    EXPECT_EQ(Outcome(B([&] { return a == b; })), Outcome(B([&] { return bdl::Equal(a, b); })));
+    EXPECT_EQ(Outcome(B([&] { return a != b; })), Outcome(B([&] { return bdl::NotEqual(a, b); })));
+    // A plain value on one side.
+    EXPECT_EQ(Outcome(V([&] { return ra - b; })), Outcome(V([&] { return bdl::Sub(a, b); })));
+    EXPECT_EQ(Outcome(B([&] { return a < rb; })), Outcome(B([&] { return bdl::Less(a, b); })));
+    EXPECT_EQ(Outcome(B([&] { return ra >= b; })), Outcome(B([&] { return bdl::GreaterEq(a, b); })));
+    // A number on one side: the number forms, and on the left the number taken as a value.
+    if (b.Kind() == VALUE_REAL) {
+      const double n = b.val;
+      EXPECT_EQ(Outcome(V([&] { return a - n; })), Outcome(V([&] { return bdl::Sub(a, b); })));
+      EXPECT_EQ(Outcome(V([&] { return a % n; })), Outcome(V([&] { return bdl::Mod(a, b); })));
+      EXPECT_EQ(Outcome(B([&] { return a < n; })), Outcome(B([&] { return bdl::Less(a, b); })));
+      EXPECT_EQ(Outcome(B([&] { return a != n; })), Outcome(B([&] { return bdl::NotEqual(a, b); })));
+    }
+    if (a.Kind() == VALUE_REAL) {
+      const double n = a.val;
+      EXPECT_EQ(Outcome(V([&] { return n / b; })), Outcome(V([&] { return bdl::Div(a, b); })));
+      EXPECT_EQ(Outcome(B([&] { return n <= b; })), Outcome(B([&] { return bdl::LessEq(a, b); })));
+      EXPECT_EQ(Outcome(B([&] { return n > b; })), Outcome(B([&] { return bdl::Greater(a, b); })));
+    }
+  }
+  // An int is a real; a bool is refused (a boolean value compares as a boolean).
+  EXPECT_EQ(TextOf(Real(2) * 3), "6");
+  EXPECT_TRUE(1 < Real(1.5));
+  static_assert(!ComparesWithBool<Value> && !AddsBool<Value>);
+  // The runtime's epsilon is read at each comparison.
+  Math_SetEpsilon(0.01);
+  EXPECT_TRUE(Real(1) == Real(1.001));
+  EXPECT_FALSE(Real(1) < 1.001);
+}
+
+// The context holds self and other by reference: a with statement that moves them moves the
+// calls made through it.
+enum class ProbeName { probe };
+bdl::BuiltinCell g_probeCell = {"probe", -1};
+const bdl::BuiltinCell& Fn(ProbeName) { return g_probeCell; }
+CInstance* g_seenSelf = nullptr;
+void F_seeSelf(RValue& result, CInstance* self, CInstance*, int argc, RValue*) {
+  g_seenSelf = self;
+  result = double(argc);
+}
+
+TEST_F(Routines, ContextCallsWithTheCurrentSelfAndOther) {
+  BuiltinFunction_Register("probe", F_seeSelf, -1, 0);
+  ASSERT_TRUE(bdl::ResolveBuiltinCells(&g_probeCell, 1, nullptr));
+  Value otherValue;
+  CInstance* first = Self();
+  CInstance* second = reinterpret_cast<CInstance*>(testobj::NewObject(OBJECT_KIND_INSTANCE, &otherValue, "obj_other"));
+  CInstance* self = first;
+  CInstance* other = first;
+  const bdl::Ctx c{self, other};
+  EXPECT_EQ(c.Call(ProbeName::probe, Real(1), Str("a")).val, 2.0);
+  EXPECT_EQ(g_seenSelf, first);
+  self = second;  // what a with statement does to the routine's self
+  EXPECT_EQ(c.Call(g_probeCell).val, 0.0);
+  EXPECT_EQ(g_seenSelf, second);
+  EXPECT_EQ(c.Run(bdl_Script_fib, Real(10)).val, 55.0);
+  EXPECT_EQ(g_StackTraceTop, nullptr);
+}
+
+CInstance* g_global = nullptr;
+
+TEST_F(Routines, TargetsArraysAndTheGlobalObject) {
+  Value otherValue;
+  CInstance* other = reinterpret_cast<CInstance*>(testobj::NewObject(OBJECT_KIND_INSTANCE, &otherValue, "obj_other"));
+  EXPECT_EQ(bdl::InstanceOf(Self(), other, Undef()), nullptr);
+  EXPECT_EQ(bdl::InstanceOf(Self(), other, Real(-1)), Self());
+  EXPECT_EQ(bdl::InstanceOf(Self(), other, Real(-2)), other);
+  EXPECT_EQ(bdl::GlobalObject(), nullptr);  // before start-up sets the global object
+  g_global = reinterpret_cast<CInstance*>(global);
+  Code_Hooks().globalObject = [] { return g_global; };
+  EXPECT_EQ(bdl::GlobalObject(), g_global);
+
+  Value array = bdl::NewArray(2);
+  EXPECT_EQ(TextOf(array), "[ undefined,undefined ]");
+  bdl::SetElement(array, 0, Real(1));
+  bdl::SetElement(array, 1, Str("a"));
+  EXPECT_EQ(TextOf(array), "[ 1,\"a\" ]");
 }
 
 }  // namespace

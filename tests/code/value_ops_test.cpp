@@ -8,6 +8,10 @@ namespace {
 
 using Make = std::function<Value()>;
 
+// These tests are of the core operators, which take plain values; on a Value the routine
+// layer's operators (tested with the routines) are chosen.
+const RValue& Core(const Value& v) { return v; }
+
 struct CompareCase {
   const char* what;
   Make a, b;
@@ -85,18 +89,18 @@ TEST_F(Compare, ArraysCompareByRecordAndUndefinedIsNeverOrdered) {
   Value one = Real(1), two = Real(2);
   Value a = ArrayOf({&one, &two}), b = ArrayOf({&one, &two});
   Value a2 = a;
-  EXPECT_FALSE(a == b);
-  EXPECT_TRUE(a == a2);
+  EXPECT_FALSE(Core(a) == Core(b));
+  EXPECT_TRUE(Core(a) == Core(a2));
   Value u;
   Value nullArray;
   nullArray.kind = VALUE_ARRAY;
-  EXPECT_TRUE(nullArray == u);
-  EXPECT_FALSE(a == u);
+  EXPECT_TRUE(Core(nullArray) == Core(u));
+  EXPECT_FALSE(Core(a) == Core(u));
 
-  EXPECT_FALSE(u == 0);
-  EXPECT_TRUE(u != 0);
-  EXPECT_FALSE(u < 0);
-  EXPECT_FALSE(u >= 0);
+  EXPECT_FALSE(Core(u) == 0);
+  EXPECT_TRUE(Core(u) != 0);
+  EXPECT_FALSE(Core(u) < 0);
+  EXPECT_FALSE(Core(u) >= 0);
   EXPECT_FALSE(bdl::Less(u, 0.0));
   EXPECT_FALSE(bdl::GreaterEq(u, 0.0));
   EXPECT_TRUE(bdl::NotEqual(u, 0.0));
@@ -104,9 +108,9 @@ TEST_F(Compare, ArraysCompareByRecordAndUndefinedIsNeverOrdered) {
 
 TEST_F(Compare, EpsilonIsRuntimeWide) {
   Value a = Real(1), b = Real(1.001);
-  EXPECT_FALSE(a == b);
+  EXPECT_FALSE(Core(a) == Core(b));
   Math_SetEpsilon(0.01);
-  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(Core(a) == Core(b));
   EXPECT_TRUE(bdl::Equal(a, b));
   EXPECT_FALSE(bdl::Less(a, b));
   EXPECT_TRUE(bdl::LessEq(b, a));
@@ -230,15 +234,15 @@ TEST_F(Operators, IncrementDecrementAndPlainNumberForms) {
 
   // Binary forms: a new value, the operands untouched.
   Value a = Real(2);
-  Value sum = Value::Adopt(a + 3);
+  Value sum = Value::Adopt(Core(a) + 3);
   EXPECT_EQ(sum.val, 5.0);
   EXPECT_EQ(a.val, 2.0);
-  Value diff = Value::Adopt(10 - a);
+  Value diff = Value::Adopt(10 - Core(a));
   EXPECT_EQ(diff.val, 8.0);
-  Value q = Value::Adopt(1.0 / a);
+  Value q = Value::Adopt(1.0 / Core(a));
   EXPECT_EQ(q.val, 0.5);
-  EXPECT_TRUE(I64(3) == int64_t(3));
-  EXPECT_TRUE(1 < a);
+  EXPECT_TRUE(Core(I64(3)) == int64_t(3));
+  EXPECT_TRUE(1 < Core(a));
 }
 
 TEST_F(Operators, StringRepetitionSizeIsCheckedIn64Bits) {
@@ -253,7 +257,7 @@ TEST_F(Operators, StringRepetitionSizeIsCheckedIn64Bits) {
 
   // The copy of a binary operator is released when the operator throws.
   Value left = Str("keep");
-  EXPECT_EQ(Reported([&] { Value r = Value::Adopt(left * Real(2)); }),
+  EXPECT_EQ(Reported([&] { Value r = Value::Adopt(Core(left) * Core(Real(2))); }),
             "invalid type for *= lhs=keep (type=1), rhs=2 (type=0)");
   EXPECT_EQ(left.pString->refCount, 1);
 }

@@ -7,6 +7,8 @@
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
+#include "runtime/drawing/effects/effects.h"
+#include "runtime/particles/particles.h"
 #include "runtime/shell/game_data.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_objects.h"
@@ -23,7 +25,7 @@ class GameDataTest : public LoadTest {
   void SetUp() override {
     LoadTest::SetUp();
     RoutineTable().clear();
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(RoutineTable().size());
       info->generatedFunctions = RoutineTable().data();
     };
@@ -33,16 +35,41 @@ class GameDataTest : public LoadTest {
   }
   void TearDown() override {
     GameData_FreeObjectRegistries();
+    GameData_FreeAudioRegistries();
     LoadTest::TearDown();
     Code_SetGeneratedFunctions(nullptr, 0);
     RoutineTable().clear();
     Error_ResetState();
+  }
+  // Frees what a load made, the sounds too (they point into the image), so that the next load
+  // starts from nothing.
+  void FreeGame() {
+    GameData_FreeObjectRegistries();
+    GameData_FreeAudioRegistries();
+    GameData_FreeGraphics();
+    ParticleAssets_Free();
+    EffectsManager::ClearInfos();
+    LoadGame_Free();
   }
   // Appends a routine; returns its code index. The writer gets a code entry of the same name so
   // that the data file's code table matches.
   int AddRoutine(datafile::DataFileWriter& w, const char* name, void* routine) {
     RoutineTable().push_back(GeneratedFunction{name, routine, nullptr});
     return w.AddCode(name);
+  }
+};
+
+// A game with every asset chunk: every product reader installed, and everything a load made
+// freed after each load (FreeGame) and at the end.
+class WholeGameTest : public GameDataTest {
+ protected:
+  void SetUp() override {
+    GameDataTest::SetUp();
+    GameData_InstallChunkReaders();
+  }
+  void TearDown() override {
+    FreeGame();
+    GameDataTest::TearDown();
   }
 };
 

@@ -51,13 +51,15 @@ class LoadTest : public testing::Test {
     LoadGame_Free();
     LoadGame_ResetHooks();
     Startup_ResetSteps();
-    Data_Hooks().exitProcess = [](int code) { ExitCodes().push_back(code); };
-    Data_Hooks().messageBox = [](const char* t) { MessageBoxes().push_back(t); };
+    // No registration and no game record unless a test sets them: the tests register the
+    // builtins their files name.
+    Startup_LoadWiring() = StartupLoadWiring{};
+    Startup_LoadWiring().exitProcess = [](int code) { ExitCodes().push_back(code); };
+    Startup_LoadWiring().showMessage = [](const char* t) { MessageBoxes().push_back(t); };
     Runner_StartupFlags() = RunnerStartupFlags{};
     GeneralInfo_Get() = GeneralInfo{};
     Options_SetDefaults();
     Language_Get() = LanguageTable{};
-    Data_Hooks().fillGameInfo = nullptr;
     ExitCodes().clear();
     MessageBoxes().clear();
   }

@@ -3,6 +3,7 @@
 
 #include "load_fixture.h"
 #include "runtime/code/builtins.h"
+#include "runtime/graphics/graphics_hooks.h"
 
 using datafile::DataFileWriter;
 using namespace datatest;
@@ -12,7 +13,7 @@ namespace {
 int32_t g_routineIds[3];
 GeneratedFunction g_routines[3] = {
     {"bdl_GlobalScript_init", nullptr, &g_routineIds[0]},
-    {"bdl_Object_player_Create_0", nullptr, &g_routineIds[1]},
+    {"bdl_GameEnd_0", nullptr, &g_routineIds[1]},
     {"show_debug_message", nullptr, &g_routineIds[2]},
 };
 GameInfoFunction g_funcRecord = {"show_debug_message", -1};
@@ -25,10 +26,6 @@ void FillGameInfo(GameInfo* info) {
 }
 void Builtin(RValue&, CInstance*, CInstance*, int, RValue*) {}
 
-int32_t CreateTexture(int index, uint32_t, uint32_t, const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t) {
-  return 40 + index;
-}
-
 class LoadGameTest : public LoadTest {
  protected:
   void SetUp() override {
@@ -36,7 +33,7 @@ class LoadGameTest : public LoadTest {
     BuiltinFunction_Clear();
     BuiltinFunction_Register("dummy", Builtin, 0, 0);
     BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
-    Data_Hooks().fillGameInfo = FillGameInfo;
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
   }
   void TearDown() override {
     BuiltinFunction_Clear();
@@ -53,7 +50,7 @@ class LoadGameTest : public LoadTest {
     l.languages = {{{"English", "en"}, {"Hello", "Bye"}}, {{"Deutsch", "de"}, {"Hallo", "Tschuess"}}};
     w.SetLanguages(l);
     w.AddCode("bdl_GlobalScript_init");
-    w.AddCode("bdl_Object_player_Create_0");
+    w.AddCode("bdl_GameEnd_0");
     w.AddVariable({"hp", 0, 0});
     w.AddFunction("show_debug_message");
     w.SetGlobalInit({0});
@@ -74,7 +71,6 @@ class LoadGameTest : public LoadTest {
 };
 
 TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
-  Data_Hooks().createTexture = CreateTexture;
   DataFileWriter w = Game();
   std::string path = (dir / "data.win").string();
   ASSERT_TRUE(Load(w));
@@ -100,8 +96,8 @@ TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
   EXPECT_NE(progress.find("Process Chunk: GEN8   136  (0.00MB)\n"), std::string::npos) << progress;
   EXPECT_EQ(Count(progress, "INIFile"), 1u);  // checked for, not found
   EXPECT_EQ(output, "Variable_Global_Init()\nPrepareGame()\n");
-  // The gamepad table is built at "IO Init" (12 slots).
-  EXPECT_EQ(debug, "Attempting to set gamepadcount to 12\nwhat!!!!\n");
+  // The gamepad table is built at "IO Init" (12 slots). (TXTR has no reader here.)
+  EXPECT_EQ(debug, "Attempting to set gamepadcount to 12\n");
 
   const LoadGameState& st = LoadGame_State();
   EXPECT_TRUE(st.codePresent);
@@ -109,16 +105,7 @@ TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
   EXPECT_EQ(st.gameEndCode, std::vector<int32_t>{1});
   ASSERT_EQ(st.features.size(), 1u);
   EXPECT_STREQ(st.features[0], "Box2D");
-  EXPECT_EQ(st.textureIds, (std::vector<int32_t>{40, 41}));
-  // The texture page entries: page 1 became texture id 41; page 7 kept its index.
-  uint32_t e0, e1;
-  memcpy(&e0, st.image + st.tpag + 4, 4);
-  memcpy(&e1, st.image + st.tpag + 8, 4);
-  uint16_t p0, p1;
-  memcpy(&p0, st.image + e0 + 20, 2);
-  memcpy(&p1, st.image + e1 + 20, 2);
-  EXPECT_EQ(p0, 41);
-  EXPECT_EQ(p1, 7);
+  EXPECT_NE(st.tpag, 0u);  // kept for the TXTR reader
   // Name linking: function records and the routine table's id records get the builtin's id.
   EXPECT_EQ(g_funcRecord.id, 1);
   EXPECT_EQ(g_routineIds[2], 1);
@@ -131,6 +118,56 @@ TEST_F(LoadGameTest, WriterBuiltGameLoadsWithTheStartUpLinesInOrder) {
   EXPECT_STREQ(lang.entryNames[1], "bye");
   EXPECT_STREQ(lang.languages[1].header[0], "Deutsch");
   EXPECT_STREQ(lang.languages[1].texts[1], "Tschuess");
+}
+
+// The start-up registers the builtins as soon as the pre-pass has read the general information
+// (the game's name is known), before the rest of the pre-pass (CODE follows GEN8).
+TEST_F(LoadGameTest, BuiltinsAreRegisteredOnceTheGeneralInformationIsRead) {
+  static int calls;
+  static std::string name;
+  static bool codeSeen;
+  calls = 0;
+  Startup_LoadWiring().registerBuiltins = [] {
+    ++calls;
+    name = GeneralInfo_Get().gameName;
+    codeSeen = LoadGame_State().codePresent;
+  };
+  DataFileWriter w = Game();
+  w.GeneralInfo().gameName = "Registered";
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(name, "Registered");
+  EXPECT_FALSE(codeSeen);
+}
+
+// Readers registered for the pre-pass are called there, before the window, and only there; one
+// that fails fails the pre-pass, naming the chunk.
+TEST_F(LoadGameTest, PrepassReadersRunBeforeTheWindowAndCanFailTheLoad) {
+  static int calls;
+  for (bool good : {true, false}) {
+    SCOPED_TRACE(good);
+    Reset();
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
+    calls = 0;
+    LoadGame_SetChunkReader(
+        "EXTN",
+        [](const DataChunk& c) {
+          ++calls;
+          ProgressConsole().Output("EXTN read\n");
+          return c.Payload()[0] == 1;
+        },
+        LoadPass::Prepass);
+    DataFileWriter w = Game();
+    w.AddRawChunk("EXTN", {uint8_t(good ? 1 : 0), 2, 3, 4});
+    EXPECT_EQ(Load(w), good) << LoadGame_LastError();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(prepassThrew, !good);
+    if (good) {
+      EXPECT_TRUE(InOrder(progress, {"Get Resolution\n", "EXTN read\n", "Init Graphics\n"}));
+    } else {
+      EXPECT_EQ(LoadGame_LastError(), "Data file chunk EXTN: the chunk could not be read\n");
+    }
+  }
 }
 
 TEST_F(LoadGameTest, GeneralInformationReadsBackAsWritten) {
@@ -177,6 +214,22 @@ TEST_F(LoadGameTest, GeneralInformationReadsBackAsWritten) {
   EXPECT_EQ(gi.value120, 5u);
   EXPECT_EQ(gi.value124, 6u);
   EXPECT_EQ(gi.roomOrder, (std::vector<int32_t>{3, 0, 2}));
+}
+
+// The graphics area's newer-behaviour switch follows the file that was read, both ways.
+TEST_F(LoadGameTest, TheGraphicsBehaviourSwitchFollowsTheFile) {
+  for (int32_t behaviour : {1, 2, 0, 3}) {
+    SCOPED_TRACE(behaviour);
+    Reset();
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
+    g_NewerBehaviour = behaviour < 2;  // the opposite of what the file says
+    DataFileWriter w = Game();
+    w.GeneralInfo().behaviour = behaviour;
+    ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    EXPECT_EQ(GeneralInfo_Get().newerBehaviour, behaviour >= 2);
+    EXPECT_EQ(g_NewerBehaviour, behaviour >= 2);
+  }
+  g_NewerBehaviour = true;
 }
 
 // Fields that depend on the format version, and the room order at the version's place.
@@ -237,6 +290,9 @@ TEST_F(LoadGameTest, UnknownChunkIsReportedOnceAndFailsTheLoadAfterTheWalk) {
   EXPECT_TRUE(InOrder(progress, {"Process Chunk: TXTR", "Process Chunk: ZZZZ   8", "Process Chunk: STRG"}));
   EXPECT_EQ(GeneralInfo_Get().roomOrder.size(), 1u);
   EXPECT_TRUE(InOrder(debug, {"unknown Chunk", "Failed to load the game\n"}));
+  // The failure says why.
+  EXPECT_EQ(LoadGame_LastError(), "Data file: unknown chunk " + std::to_string(int32_t(tag)) + " at offset " +
+                                      std::to_string(FindChunk(w.Build(), "ZZZZ") - 8) + "\n");
 }
 
 TEST_F(LoadGameTest, EmptyChunkIsSkippedEvenWithAnUnknownTag) {
@@ -278,7 +334,7 @@ TEST_F(LoadGameTest, KnownChunksWithoutAReaderArePassedOverAndReadersAreDispatch
   EXPECT_EQ(seenLength, 4u);
   // A reader that fails fails the load, naming the chunk.
   Reset();
-  Data_Hooks().fillGameInfo = FillGameInfo;
+  Startup_LoadWiring().fillGameInfo = FillGameInfo;
   LoadGame_SetChunkReader("ROOM", [](const DataChunk&) { return false; });
   EXPECT_FALSE(Load(w));
   EXPECT_NE(LoadGame_LastError().find("chunk ROOM"), std::string::npos);
@@ -319,13 +375,6 @@ TEST_F(LoadGameTest, BadOffsetsLengthsAndCountsFailTheLoadNamingTheChunk) {
        [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "OPTN") + 60, 1000); }},
       {"option constant name outside the file", "OPTN", nullptr,
        [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "OPTN") + 64, uint32_t(b.size())); }},
-      {"texture data past the end", "TXTR", nullptr,
-       [&](std::vector<uint8_t>& b) {
-         size_t p = findChunk(b, "TXTR");
-         uint32_t entry;
-         memcpy(&entry, b.data() + p + 4, 4);
-         patchU32(b, entry + 8, 0x7FFFFFFF);
-       }},
       {"feature string outside the file", "FEAT", nullptr,
        [&](std::vector<uint8_t>& b) { patchU32(b, findChunk(b, "FEAT") + 4, 0xFFFFFFFF); }},
       {"chunk length past the end of the file", "STRG", nullptr,
@@ -334,7 +383,7 @@ TEST_F(LoadGameTest, BadOffsetsLengthsAndCountsFailTheLoadNamingTheChunk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Reset();
-    Data_Hooks().fillGameInfo = FillGameInfo;
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
     DataFileWriter w = Game();
     if (c.edit) c.edit(w);
     std::vector<uint8_t> bytes = w.Build();
@@ -384,7 +433,7 @@ TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
   for (bool noAudio : {false, true}) {
     SCOPED_TRACE(noAudio);
     Reset();
-    Data_Hooks().fillGameInfo = FillGameInfo;
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
     audioCalls = 0;
     Runner_StartupFlags().noAudio = noAudio;
     Startup_Steps().audioStartup = [] { ++audioCalls; };
@@ -398,7 +447,7 @@ TEST_F(LoadGameTest, NoAudioSkipsTheAudioSteps) {
 TEST_F(LoadGameTest, EmbeddedImageIsTakenFromGameInfo) {
   static std::vector<uint8_t> image;
   image = Game().Build();
-  Data_Hooks().fillGameInfo = [](GameInfo* info) {
+  Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
     FillGameInfo(info);
     info->embeddedImage = image.data();
     info->embeddedImageSize = uint32_t(image.size());
@@ -420,7 +469,7 @@ TEST_F(LoadGameTest, OlderCodeIsNormalisedInPlace) {
   for (int version : {14, 17}) {
     SCOPED_TRACE(version);
     Reset();
-    Data_Hooks().fillGameInfo = FillGameInfo;
+    Startup_LoadWiring().fillGameInfo = FillGameInfo;
     DataFileWriter w;
     w.GeneralInfo().formatVersion = uint8_t(version);
     w.AddCode("bdl_Script_a", code);
@@ -456,37 +505,17 @@ TEST_F(LoadGameTest, OlderCodeEntriesSharingBytesFailTheLoad) {
   EXPECT_NE(LoadGame_LastError().find("chunk CODE"), std::string::npos) << LoadGame_LastError();
 }
 
-// The texture page patch writes each entry's page index into the image: an entry must lie inside
-// TPAG, and no text may be handed out from under one, or the patch would change text a reader
-// already holds or overwrite its NUL.
-TEST_F(LoadGameTest, TexturePagePatchNeverReachesTextHandedOut) {
-  struct Case {
-    const char* name;
-    bool entryOverText;  // else the text over an entry
-    const char* error;
-  };
-  const Case cases[] = {
-      {"an entry over the end of a feature name", true, "chunk TPAG: texture page entry 0 at"},
-      {"a feature name over an entry's page index", false,
-       "chunk FEAT: feature 0 has a bad string offset"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    Data_Hooks().fillGameInfo = FillGameInfo;
-    Data_Hooks().createTexture = CreateTexture;
-    std::vector<uint8_t> b = Game().Build();
-    size_t feat = FindChunk(b, "FEAT"), tpag = FindChunk(b, "TPAG");
-    uint32_t text = GetU32(b.data() + feat + 4), entry = GetU32(b.data() + tpag + 4);
-    ASSERT_STREQ(reinterpret_cast<const char*>(b.data() + text), "Box2D");
-    if (c.entryOverText)
-      PatchU32(b, tpag + 4, text + 5 - 20);  // the page index lies over the NUL
-    else
-      PatchU32(b, feat + 4, entry + 20);  // the text is the page index
-    WriteBytes(b);
-    EXPECT_FALSE(LoadPath((dir / "data.win").string()));
-    EXPECT_NE(LoadGame_LastError().find(c.error), std::string::npos) << LoadGame_LastError();
-  }
+// The TXTR reader rewrites each texture page entry's page index in place, so no text may be
+// handed out of TPAG: a feature name lying over an entry's page index is refused.
+TEST_F(LoadGameTest, TextIsNeverHandedOutOfTheTexturePageEntries) {
+  std::vector<uint8_t> b = Game().Build();
+  size_t feat = FindChunk(b, "FEAT"), tpag = FindChunk(b, "TPAG");
+  uint32_t entry = GetU32(b.data() + tpag + 4);
+  PatchU32(b, feat + 4, entry + 20);  // the text is the page index
+  WriteBytes(b);
+  EXPECT_FALSE(LoadPath((dir / "data.win").string()));
+  EXPECT_NE(LoadGame_LastError().find("chunk FEAT: feature 0 has a bad string offset"), std::string::npos)
+      << LoadGame_LastError();
 }
 
 TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
@@ -519,7 +548,7 @@ TEST_F(LoadGameTest, DebugInformationFileIsReadOnlyWhenItsContainerHolds) {
   EXPECT_EQ(LoadGame_State().debugScriptTexts, std::vector<uint32_t>{55});
 
   Reset();
-  Data_Hooks().fillGameInfo = FillGameInfo;
+  Startup_LoadWiring().fillGameInfo = FillGameInfo;
   WriteBytes(container(false), "data.tddebug");
   ASSERT_TRUE(Load(Game()));
   EXPECT_EQ(Count(progress, "Process Chunk: DBGI"), 0u);
@@ -609,6 +638,7 @@ TEST_F(ReferenceChainTest, UnresolvableVariableEndsTheProcess) {
   EXPECT_FALSE(LoadPath((dir / "data.win").string()));
   EXPECT_EQ(LoadGame_LastError(), "Error on load\nUnable to find variable hp\n");
   EXPECT_EQ(ExitCodes(), std::vector<int>{1});
+  EXPECT_FALSE(prepassThrew) << "a failure that ends the process is not raised first";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/world/instances/instance.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/sprite.h"
 #include "tests/graphics/builtin_calls.h"
@@ -38,7 +38,7 @@ class DrawingBuiltinsTest : public spritedraw::SpriteDrawTest {
   }
   void TearDown() override {
     Error_SetSuppressed(false);
-    Skeleton_CurrentDrawInstance() = nullptr;
+    Skeleton_CurrentDraw() = SkeletonDrawMark{};
     Font_Shutdown();
     Sprite_Shutdown();
     BuiltinFunction_Clear();

@@ -15,7 +15,7 @@
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window_services.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/tilemaps/tilemap.h"
 #include "runtime/sprites/background.h"

@@ -21,7 +21,7 @@ struct VectorDraw {
 VectorDraw g_vector;
 void RecordVector(const CSprite*, int32_t, float, float, float, float, float, float, float, uint32_t colour, float) {
   ++g_vector.calls;
-  g_vector.markDuring = Skeleton_CurrentDrawInstance();
+  g_vector.markDuring = Skeleton_CurrentDraw().instance;
   g_vector.colour = colour;
 }
 
@@ -78,11 +78,7 @@ TEST_F(SpriteBuiltins, FrameMinusOneFollowsEachBuiltinsRule) {
     ASSERT_EQ(CallAs(self, c.name, ArgsOf(c.name, spr, c.subimg)), "") << c.name;
     EXPECT_EQ(DrawnFrame(), c.frame) << c.name << " at image index " << c.imageIndex;
   }
-  // draw_self draws the caller's own frame (read through the sprites' instance hook).
-  Sprites_Hooks().instanceDrawState = [](CInstance* inst, SpriteInstanceState* out) {
-    *out = SpriteInstanceState{inst->image_index, 10, 10, 1, 1, 0, 0xFFFFFF, 1};
-    return true;
-  };
+  // draw_self draws the caller's own frame.
   ASSERT_EQ(CallAs(Instance(spr, 2.2f), "draw_self", {}), "");
   EXPECT_EQ(DrawnFrame(), 2);
   // The typed entries truncate a negative frame's image index.
@@ -153,22 +149,22 @@ TEST_F(SpriteBuiltins, DrawingSelfMarkAndColourOfTheExtForms) {
   const int32_t own = TableSprite(SPRITE_KIND_VECTOR), other = TableSprite(SPRITE_KIND_VECTOR);
   CInstance* self = Instance(own, 0);
   CInstance* before = Instance(-1, 0);
-  Skeleton_CurrentDrawInstance() = before;
+  Skeleton_CurrentDraw() = SkeletonDrawMark{before, nullptr};
   std::vector<Arg> args = ArgsOf("draw_sprite_ext", own, 0);
   args[7] = Arg(double(0x7F123456));
   ASSERT_EQ(CallAs(self, "draw_sprite_ext", args), "");
   EXPECT_EQ(g_vector.markDuring, self) << "its own sprite: the caller draws itself";
   EXPECT_EQ(g_vector.colour, 0x7F123456u) << "the builtin passes the colour on unchanged";
-  EXPECT_EQ(Skeleton_CurrentDrawInstance(), before) << "and restores the mark";
+  EXPECT_EQ(Skeleton_CurrentDraw().instance, before) << "and restores the mark";
   args[0] = Arg(other);
   ASSERT_EQ(CallAs(self, "draw_sprite_ext", args), "");
   EXPECT_EQ(g_vector.markDuring, nullptr) << "another sprite: nobody draws itself";
-  EXPECT_EQ(Skeleton_CurrentDrawInstance(), before);
+  EXPECT_EQ(Skeleton_CurrentDraw().instance, before);
 
   Graphics_DrawSpriteExt(self, own, 0, 10, 10, 1, 1, 0, 0x7F123456, 1);
   EXPECT_EQ(g_vector.markDuring, self);
   EXPECT_EQ(g_vector.colour, 0x123456u) << "the typed entry masks the colour to 24 bits";
-  EXPECT_EQ(Skeleton_CurrentDrawInstance(), before);
+  EXPECT_EQ(Skeleton_CurrentDraw().instance, before);
 }
 
 TEST_F(SpriteBuiltins, TiledDrawsOnlyInARoom) {

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/audio/al.h"
 #include "runtime/audio/core/audio_chunks.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/sound_decoders.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
+#include "runtime/audio/mixer/al.h"
 #include "runtime/core/memory.h"
 
 namespace {
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       sound.compressedSize = n;
       ALuint b = DecompressOgg(&sound);
       if (b) alDeleteBuffers(1, &b);
-      sound.GetLength();
+      Audio_SoundLength(&sound);
       MemoryManager_Free(block);
       break;
     }

@@ -34,21 +34,14 @@ void Fill(GameInfo* info) {
 
 bool Init() {
   DataHooks& s = Data_Hooks();
-  s.exitProcess = [](int) {};
-  s.messageBox = [](const char*) {};
-  s.createTexture = [](int index, uint32_t, uint32_t, const uint8_t* data, uint32_t size, uint32_t, uint32_t,
-                       uint32_t) {
-    // Touch every byte the loader hands over: it must all lie inside the image.
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < size; ++i) sum += data[i];
-    return int32_t(index + (sum & 1));
-  };
+  Startup_LoadWiring().exitProcess = [](int) {};
+  Startup_LoadWiring().showMessage = [](const char*) {};
   BuiltinFunction_Register("show_debug_message", Builtin, 1, 0);
   BuiltinFunction_Register("instance_create", Builtin, 3, 0);
-  Data_Hooks().fillGameInfo = Fill;
+  Startup_LoadWiring().fillGameInfo = Fill;
   Startup_ResetSteps();
   // The product's game-data readers and asset reset: sprites, backgrounds, scripts, timelines,
-  // objects, texture-page entries and embedded images are read too.
+  // objects, texture pages and their entries and embedded images are read too.
   GameData_InstallObjectReaders();
   GameData_InstallTextureReaders();
   s.resetAssetRegistries = GameData_ResetAssetRegistries;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/drawing/frame_draw.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "tests/game/game_fixture.h"
 
 namespace {

@@ -193,7 +193,7 @@ TEST(GameDriverTest, KeysMouseAndPadsReachTheNextStep) {
 TEST(GameWiringTest, TheStartUpHooksCarryTheGame) {
   Startup_InstallHooks();
   Startup_ResetSteps();  // the product's preparation steps
-  EXPECT_EQ(Data_Hooks().fillGameInfo, &Startup_FillGameInfo);
+  EXPECT_EQ(Startup_LoadWiring().fillGameInfo, &Startup_FillGameInfo);
   EXPECT_EQ(Data_Hooks().setupVariables, &Startup_SetupVariables);
   EXPECT_EQ(Startup_Steps().scriptPrepare, &Startup_PrepareScripts);
 }

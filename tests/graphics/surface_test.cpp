@@ -139,7 +139,7 @@ TEST_F(SurfaceTest, SetAndResetSwapViewportViewAndTargets) {
 }
 
 // Cameras in use: the stack saves the active camera and hands it back at the reset; a camera
-// destroyed meanwhile comes back as -2, so the rooms area restores the rectangle through the
+// destroyed meanwhile comes back as -2, so the world restores the rectangle through the
 // default camera.
 struct CameraCalls {
   static inline SurfaceSavedView restored{};

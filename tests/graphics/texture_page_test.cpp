@@ -1,11 +1,14 @@
 // Texture pages: the table and its slots, handles in scripts, on-demand loading with fallbacks,
 // and the data file's TXTR, TPAG and EMBI chunks read through the loader as start-up wires them.
 #include "drawing_fixture.h"
+#include "runtime/core/console.h"
 #include "runtime/data/load_game.h"
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/graphics/texture_chunk.h"
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
+#include "tests/data/load_fixture.h"
 #include "tools/datafile/writer.h"
 
 namespace {
@@ -134,14 +137,14 @@ TEST_F(TexturePageTest, DataFilePagesEntriesAndEmbeddedFallback) {
   w.AddEmbeddedImage("pt_shape_disk", first);
   std::vector<uint8_t> file = w.Build();
 
-  // The product's wiring: the loader's TXTR service and after-walk step, and the TPAG and EMBI
-  // readers the start-up registers.
+  // The product's wiring: the loader's after-walk step, and the TPAG, TXTR and EMBI readers the
+  // start-up registers.
   Startup_InstallHooks();
   GameData_InstallTextureReaders();
   ASSERT_TRUE(LoadGame_PrepassChunks(file.data(), file.size())) << LoadGame_LastError();
   ASSERT_TRUE(LoadGame_ProcessChunks(file.data(), file.size())) << LoadGame_LastError();
 
-  const std::vector<int32_t> ids = LoadGame_State().textureIds;
+  const std::vector<int32_t> ids = Texture_FilePageIds();
   ASSERT_EQ(ids.size(), 3u);
   TexturePage* page0 = Texture_Find(ids[0]);
   ASSERT_NE(page0, nullptr);
@@ -186,18 +189,108 @@ TEST_F(TexturePageTest, DataFilePagesEntriesAndEmbeddedFallback) {
   EXPECT_EQ(EmbeddedImages_Find("shape_disk", true), nullptr);
 }
 
+// The TXTR reader on its own: a page per record, the file's texture page entries pointed at the
+// pages' ids, and every record, its image data and every entry checked against the file.
+using datatest::FindChunk;
+using datatest::GetU32;
+using datatest::PatchU32;
+
+class TextureChunkTest : public TexturePageTest {
+ protected:
+  void SetUp() override {
+    TexturePageTest::SetUp();
+    LoadGame_ResetHooks();
+    LoadGame_SetChunkReader("TXTR", Texture_LoadChunk);
+  }
+  void TearDown() override {
+    LoadGame_Free();
+    Texture_ForgetFilePages();
+    LoadGame_ResetHooks();
+    Startup_InstallHooks();
+    TexturePageTest::TearDown();
+  }
+  // Two pages (one with its image in the file, one external), an entry on each of pages 1 and
+  // 7 (there is no page 7), and a feature name.
+  static std::vector<uint8_t> File() {
+    datafile::DataFileWriter w;
+    w.AddTexture(datafile::PngPage(std::vector<uint8_t>(2 * 2 * 4, 255), 2, 2));
+    datafile::TextureSpec external;
+    external.width = 64, external.height = 32, external.hasData = false;
+    w.AddTexture(external);
+    w.AddTexturePageEntry(1);
+    w.AddTexturePageEntry(7);
+    w.AddFeature("Box2D");
+    return w.Build();
+  }
+  static bool Load(std::vector<uint8_t>& file) {
+    return LoadGame_PrepassChunks(file.data(), file.size()) && LoadGame_ProcessChunks(file.data(), file.size());
+  }
+};
+
+TEST_F(TextureChunkTest, PagesAreMadeAndTheEntriesPointAtThem) {
+  std::vector<uint8_t> file = File();
+  DebugConsole().StartCapture();
+  ASSERT_TRUE(Load(file)) << LoadGame_LastError();
+  EXPECT_EQ(DebugConsole().TakeCapture(), "what!!!!\n");  // the entry on page 7 is left alone
+  const std::vector<int32_t> ids = Texture_FilePageIds();
+  ASSERT_EQ(ids.size(), 2u);
+  ASSERT_NE(Texture_Find(ids[0]), nullptr);
+  EXPECT_EQ(Texture_Find(ids[0])->fileIndex, 0);
+  EXPECT_EQ(Texture_Find(ids[1])->width, 64);
+  const size_t tpag = FindChunk(file, "TPAG");
+  uint16_t page0, page1;
+  const uint8_t* image = file.data();
+  memcpy(&page0, image + GetU32(image + tpag + 4) + 20, 2);
+  memcpy(&page1, image + GetU32(image + tpag + 8) + 20, 2);
+  EXPECT_EQ(page0, uint16_t(ids[1]));
+  EXPECT_EQ(page1, 7);
+}
+
+TEST_F(TextureChunkTest, RecordsDataAndEntriesOutsideTheirPlaceFailTheLoad) {
+  struct Case {
+    const char* what;
+    void (*patch)(std::vector<uint8_t>& b);
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a record past the end of the file",
+       [](std::vector<uint8_t>& b) { PatchU32(b, FindChunk(b, "TXTR") + 4, uint32_t(b.size()) - 8); },
+       "chunk TXTR: texture 0 at"},
+      {"image data past the end of the file",
+       [](std::vector<uint8_t>& b) {
+         PatchU32(b, GetU32(b.data() + FindChunk(b, "TXTR") + 4) + 8, 0x7FFFFFFF);  // its data length
+       },
+       "chunk TXTR: texture 0 data"},
+      // The rewrite would overwrite the NUL of text a reader already holds.
+      {"an entry over the end of a feature name",
+       [](std::vector<uint8_t>& b) {
+         const uint32_t text = GetU32(b.data() + FindChunk(b, "FEAT") + 4);
+         PatchU32(b, FindChunk(b, "TPAG") + 4, text + 5 - 20);  // the page index over the NUL
+       },
+       "chunk TPAG: texture page entry 0 at"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> file = File();
+    c.patch(file);
+    EXPECT_FALSE(Load(file));
+    EXPECT_NE(LoadGame_LastError().find(c.error), std::string::npos) << LoadGame_LastError();
+    LoadGame_Free();
+  }
+}
+
 TEST_F(TexturePageTest, EmbeddedListsThatDoNotHoldAreIgnored) {
   uint8_t image[64] = {};
   const uint32_t version2[2] = {2, 0};
   memcpy(image, version2, 8);
-  EXPECT_FALSE(EmbeddedImages_Load(image, sizeof image, 0, 8));
+  EXPECT_FALSE(EmbeddedImages_Load(DataChunk(image, sizeof image, "EMBI", 0, 8)));
   const uint32_t tooMany[2] = {1, 1000};
   memcpy(image, tooMany, 8);
-  EXPECT_FALSE(EmbeddedImages_Load(image, sizeof image, 0, 16));
+  EXPECT_FALSE(EmbeddedImages_Load(DataChunk(image, sizeof image, "EMBI", 0, 16)));
   const uint32_t unterminated[4] = {1, 1, 60, 0};  // the name runs to the end of the image
   memcpy(image, unterminated, 16);
   memset(image + 60, 'x', 4);
-  EXPECT_FALSE(EmbeddedImages_Load(image, sizeof image, 0, 16));
+  EXPECT_FALSE(EmbeddedImages_Load(DataChunk(image, sizeof image, "EMBI", 0, 16)));
   EXPECT_EQ(EmbeddedImages_Find("x", true), nullptr);
 }
 

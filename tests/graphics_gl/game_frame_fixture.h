@@ -24,11 +24,12 @@ class GameFrameGL : public datatest::LoadTest {
     ASSERT_TRUE(Graphics_Init(nullptr, 640, 480, 0));
     LoadTest::SetUp();
     Startup_InstallHooks();
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
       info->generatedFunctions = datatest::RoutineTable().data();
     };
     GameData_InstallObjectReaders();
+    GameData_InstallTextureReaders();  // TXTR makes the pages
     GameData_InstallShaderAndFontReaders();
     Runner_StartupFlags().noAudio = true;
     Run_TestAids() = FrameTestAids{};

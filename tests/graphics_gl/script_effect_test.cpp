@@ -12,7 +12,7 @@
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/layers/layer.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 

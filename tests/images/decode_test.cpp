@@ -19,6 +19,7 @@
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/images/image_decode.h"
 #include "tests/images/image_files.h"
+#include "tools/alloc_meter/alloc_meter.h"
 
 namespace {
 
@@ -348,6 +349,21 @@ TEST(GifDecoding, LocalTableInterlaceAndFailures) {
   EXPECT_FALSE(Gif(cut).ok);
   EXPECT_EQ(OutputConsole().TakeCapture(), "ReadGIF :: a GIF error occured\n");
   EXPECT_FALSE(Gif({'G', 'I', 'F', '8'}).ok);
+}
+
+TEST(GifDecoding, AFrameLargerThanItsDataCostsOnlyTheData) {
+  // 29 bytes: a 60000 x 2000 screen and first image whose LZW data is two bytes long.
+  const Bytes tiny = {'G', 'I', 'F', '8', '9', 'a', 0x60, 0xEA, 0xD0, 0x07, 0x00, 0, 0,  // screen
+                      ',', 0, 0, 0, 0, 0x60, 0xEA, 0xD0, 0x07, 0x00,                    // image
+                      2, 2, 0x44, 0x01, 0, ';'};                                         // data
+  ASSERT_EQ(tiny.size(), 29u);
+  OutputConsole().StartCapture();
+  allocmeter::Start();
+  const Decoded d = Gif(tiny);
+  const allocmeter::Reading heap = allocmeter::Stop();
+  OutputConsole().TakeCapture();
+  EXPECT_FALSE(d.ok);
+  EXPECT_LT(heap.peak, 1u << 20) << heap.allocated << " bytes in " << heap.allocations << " allocations";
 }
 
 // ---- JPEG ----

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/window/null/null_window.h"
 #include "runtime/input/io_state.h"
 
 namespace {
@@ -10,11 +11,19 @@ namespace {
 class IOStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    IO_WindowLink() = IOWindowLink{};
+    IO_SetWindowBackend(nullptr);
     IO_Init();
     IO_Step();  // the first poll copies the (empty) step state into the live one
   }
-  void TearDown() override { IO_WindowLink() = IOWindowLink{}; }
+  void TearDown() override { IO_SetWindowBackend(nullptr); }
+  // A window of w by h whose devices the state reads.
+  void UseWindow(int32_t w, int32_t h) {
+    window.created = true;
+    window.clientW = w;
+    window.clientH = h;
+    IO_SetWindowBackend(&window);
+  }
+  plat::window::NullWindowBackend window;
   static void Type(const std::u32string& text) {
     for (char32_t c : text) IO_OnChar(uint32_t(c));
   }
@@ -182,11 +191,9 @@ TEST_F(IOStateTest, ClearsAndActivation) {
   EXPECT_EQ(IO_GetMouseLastButton(0), 0);
 }
 
-bool g_leftShiftPhysical = false;
-
 TEST_F(IOStateTest, SideShiftKeysFollowTheKeyboard) {
-  IO_WindowLink().physicalKeyDown = [](int32_t vk) { return vk == VK_LSHIFT && g_leftShiftPhysical; };
-  g_leftShiftPhysical = true;
+  UseWindow(640, 480);
+  window.physicalKeys = {VK_LSHIFT};
   IO_OnKeyDown(VK_SHIFT, 0, false);
   IO_Step();
   EXPECT_TRUE(IO_KeyDown(VK_LSHIFT));
@@ -194,7 +201,7 @@ TEST_F(IOStateTest, SideShiftKeysFollowTheKeyboard) {
   EXPECT_FALSE(IO_KeyDown(VK_RSHIFT));
   IO_Step();
   EXPECT_FALSE(IO_KeyPressed(VK_LSHIFT));
-  g_leftShiftPhysical = false;
+  window.physicalKeys.clear();
   IO_OnKeyUp(VK_SHIFT, 0);
   IO_Step();
   EXPECT_FALSE(IO_KeyDown(VK_LSHIFT));
@@ -233,34 +240,40 @@ TEST_F(IOStateTest, MouseIsDeviceZeroUntilAFingerTakesRecordZero) {
 }
 
 TEST_F(IOStateTest, MouseDeltaAndLock) {
-  IO_WindowLink().clientSize = [](int32_t* w, int32_t* h) { *w = 200, *h = 100; };
-  static int warps = 0;
-  warps = 0;
-  IO_WindowLink().warpMouse = [](int32_t x, int32_t y) {
+  UseWindow(200, 100);
+  int warps = 0;
+  // A step that put the cursor back at the centre: the window reports the move it made.
+  auto step = [&] {
+    window.warpX = window.warpY = -1;
+    IO_Step();
+    if (window.warpX < 0) return;
     ++warps;
-    IO_OnMouseMove(x, y);
+    IO_OnMouseMove(window.warpX, window.warpY);
   };
   IO_OnMouseMove(10, 10);
-  IO_Step();
+  step();
   IO_OnMouseMove(15, 7);
-  IO_Step();
+  step();
   EXPECT_EQ(IO_MouseDeltaX(), 5);
   EXPECT_EQ(IO_MouseDeltaY(), -3);
+  EXPECT_EQ(warps, 0);
 
   IO_SetMouseLocked(true);
   for (int i = 0; i < 10; ++i) {
     IO_OnMouseMove(130, 50);
-    IO_Step();
+    step();
     EXPECT_EQ(IO_MouseDeltaX(), 0) << i;
   }
   IO_OnMouseMove(130, 45);
-  IO_Step();
+  step();
   EXPECT_EQ(IO_MouseDeltaX(), 30);
   EXPECT_EQ(IO_MouseDeltaY(), -5);
   EXPECT_EQ(warps, 11);
+  EXPECT_EQ(window.warpX, 100);
+  EXPECT_EQ(window.warpY, 50);
   IO_SetMouseLocked(true);  // unchanged: the skip does not start again
   IO_OnMouseMove(101, 50);
-  IO_Step();
+  step();
   EXPECT_EQ(IO_MouseDeltaX(), 1);
 }
 

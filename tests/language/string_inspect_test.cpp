@@ -1,25 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
-#include <random>
 #include <string>
+#include <vector>
 
-#include "runtime/language/utf8.h"
+#include "runtime/core/utf8.h"
+#include "runtime/language/code_points.h"
 #include "tests/language/lang_fixture.h"
+#include "tests/support/exact_text.h"
 
 namespace {
 // "héllo": é is two bytes.
 const char* const kHello = "h\xC3\xA9llo";
-
-// Text in a heap block of exactly its size, so reading past the terminator is caught by the
-// address sanitizer.
-std::unique_ptr<char[]> Exact(const char* bytes, size_t n) {
-  std::unique_ptr<char[]> p(new char[n + 1]);
-  memcpy(p.get(), bytes, n);
-  p[n] = '\0';
-  return p;
-}
 
 class StringInspect : public LangTest {
  protected:
@@ -36,88 +27,6 @@ class StringInspect : public LangTest {
 };
 }  // namespace
 
-TEST(Utf8, DecodeEncodeAndLength) {
-  const char* p = "\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
-  const char* cur = p;
-  EXPECT_EQ(UTF8_DecodeChar(&cur), 0x41u);
-  EXPECT_EQ(UTF8_DecodeChar(&cur), 0xE9u);
-  EXPECT_EQ(UTF8_PeekChar(cur), 0x20ACu);
-  EXPECT_EQ(UTF8_DecodeChar(&cur), 0x20ACu);
-  EXPECT_EQ(UTF8_DecodeChar(&cur), 0x1F600u);
-  EXPECT_EQ(*cur, '\0');
-  EXPECT_EQ(UTF8_Length(p), 4);
-
-  char buf[16];
-  char* w = buf;
-  for (uint32_t c : {0x41u, 0xE9u, 0x20ACu, 0x1F600u, 0xD800u}) UTF8_EncodeChar(&w, c);
-  *w = '\0';
-  EXPECT_EQ(std::string(buf), std::string(p) + "\xED\xA0\x80");
-
-  // The word-at-a-time count agrees with a byte count at every alignment and length.
-  std::string mixed;
-  for (int i = 0; i < 40; ++i)
-    mixed += (i % 3 == 0) ? "\xC3\xA9" : (i % 5 == 0 ? "\xE2\x82\xAC" : "x");
-  for (size_t start = 0; start < 8; ++start) {
-    for (size_t len = 0; start + len <= mixed.size(); len += 3) {
-      std::string piece = mixed.substr(start, len);
-      int64_t expected = 0;
-      for (unsigned char c : piece) expected += (c & 0xC0) != 0x80;
-      auto exact = Exact(piece.data(), piece.size());
-      ASSERT_EQ(UTF8_Length(exact.get()), expected) << start << "+" << len;
-    }
-  }
-}
-
-TEST(Utf8, CutOffSequenceStopsAtTheTerminator) {
-  // Lead bytes that announce more bytes than remain.
-  for (const char* bytes : {"ab\xE2", "ab\xF0\x9F", "\xC3", "a\xF8\x80"}) {
-    size_t n = strlen(bytes);
-    auto t = Exact(bytes, n);
-    const char* end = t.get() + n;
-    const char* p = t.get();
-    int chars = 0;
-    while (*p) {
-      UTF8_DecodeChar(&p);
-      ++chars;
-      ASSERT_LE(p, end);
-    }
-    EXPECT_EQ(p, end);
-    EXPECT_EQ(UTF8_Skip(t.get(), 100), end);
-    EXPECT_EQ(UTF8_SequenceLength(end), 0);
-    EXPECT_GE(chars, 1);
-  }
-  auto t = Exact("ab\xE2", 3);
-  EXPECT_EQ(UTF8_CompareN(t.get(), "ab\xE2\x82\xAC", 5), int(0x2000) - int(0x20AC));
-  EXPECT_EQ(UTF8_FindLastOfTwo(t.get(), 'a', 'b'), t.get() + 1);
-}
-
-TEST(Utf8, SearchFindsExactlyTheMatchesAWalkFinds) {
-  // Malformed text on purpose: stray continuation bytes and leads that swallow ASCII.
-  const unsigned char alphabet[] = {'a', 'b', 'a', 'b', ' ', 0x80, 0xA9, 0xC3, 0xE2, 0xF0, 0xF8};
-  std::mt19937 gen(20261216);
-  for (int round = 0; round < 3000; ++round) {
-    size_t len = gen() % (round % 2 ? 40 : 300);
-    std::string text;
-    for (size_t i = 0; i < len; ++i) text += char(alphabet[gen() % sizeof alphabet]);
-    std::string sub;
-    for (size_t i = 0, n = 1 + gen() % 3; i < n; ++i)
-      sub += char(alphabet[gen() % sizeof alphabet]);
-    auto t = Exact(text.data(), text.size());
-    const char* end = t.get() + text.size();
-
-    std::vector<size_t> walked;
-    for (const char* p = t.get(); *p; p += UTF8_SequenceLength(p))
-      if (size_t(end - p) >= sub.size() && memcmp(p, sub.data(), sub.size()) == 0)
-        walked.push_back(size_t(p - t.get()));
-    std::vector<size_t> found;
-    for (const char* p = t.get();
-         (p = UTF8_FindAtSequenceStart(p, end, sub.data(), sub.size())) != nullptr;
-         p += UTF8_SequenceLength(p))
-      found.push_back(size_t(p - t.get()));
-    ASSERT_EQ(found, walked) << "round " << round;
-  }
-}
-
 TEST(Utf8, Comparisons) {
   EXPECT_EQ(UTF8_CompareN("abc", "abd", 2), 0);
   EXPECT_LT(UTF8_CompareN("abc", "abd", 3), 0);
@@ -132,6 +41,10 @@ TEST(Utf8, Comparisons) {
   EXPECT_NE(UTF8_CompareNoCase("abc", "abd"), 0);
   EXPECT_NE(UTF8_CompareNoCase("ab", "abc"), 0);
   EXPECT_NE(UTF8_CompareNoCase("abc", "ab"), 0);
+  // A sequence cut short by the terminator compares and searches without reading past it.
+  auto t = ExactText("ab\xE2", 3);
+  EXPECT_EQ(UTF8_CompareN(t.get(), "ab\xE2\x82\xAC", 5), int(0x2000) - int(0x20AC));
+  EXPECT_EQ(UTF8_FindLastOfTwo(t.get(), 'a', 'b'), t.get() + 1);
 }
 
 TEST(Utf8, FindLastOfTwoAndWhitespace) {

@@ -27,6 +27,7 @@
 #include "tests/files/files_fixture.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_port.h"
 
 namespace {
 
@@ -72,18 +73,6 @@ void RecordFire(int32_t map, int32_t subtype) {
   if (map >= 0) DSMap_DestroyByIndex(map);
 }
 
-// A port on 127.0.0.1 that nothing listens on (bound, then closed again).
-int ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
 
 // One asynchronous pass: reap, then the delivery walk under both locks.
 void Pass() {
@@ -229,7 +218,7 @@ TEST_F(HttpTest, WaitingRequestsStartAfterManyEndAtOnceAndAfterAFailedThreadStar
 }
 
 TEST_F(HttpTest, AnUnreachablePortEndsWithStatusMinusOneAndAnHttpErrorLine) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/text";
+  const std::string url = "http://127.0.0.1:" + std::to_string(Loopback_FreePort()) + "/text";
   const double id = Call("http_get", {url}).Real();
   const Fired* f = AwaitResult(id);
   ASSERT_NE(f, nullptr);

@@ -308,4 +308,28 @@ TEST_F(BBoxTest, SkeletonMasksGiveTheBoxAndFollowTheirPose) {
   EXPECT_EQ(Box(i), (std::vector<float>{34, 44, 66, 76}));
 }
 
+// The frame's drawing marks an instance with its pose for the length of its Draw event; whatever
+// replaces that pose meanwhile replaces it in the mark, so a skeleton draw never uses a freed one.
+TEST_F(BBoxTest, TheSkeletonDrawMarkFollowsTheMarkedInstancesPose) {
+  for (int32_t s : {kSkeleton, kBar}) {
+    Sprite_Get(s)->kind = SPRITE_KIND_SKELETON;
+    Sprite_Get(s)->skeleton = new FakeSkeletonSprite();  // owned by the sprite
+  }
+  CInstance* i = Make(0, 0, -1);
+  CInstance* other = Make(0, 0, -1);
+  i->SetSpriteIndex(kSkeleton);
+  Skeleton_CurrentDraw() = SkeletonDrawMark{i, i->GetSkeletonInstance()};
+  ASSERT_NE(Skeleton_CurrentDraw().state, nullptr);
+  i->SetSpriteIndex(kBar);  // a new sprite: a new pose
+  ASSERT_NE(i->skeleton, nullptr);
+  EXPECT_EQ(Skeleton_CurrentDraw().state, i->skeleton);
+  EXPECT_EQ(i->skeleton->Data(), Sprite_Get(kBar)->skeleton);
+  other->SetSpriteIndex(kSkeleton);  // another instance's pose leaves the mark alone
+  EXPECT_EQ(Skeleton_CurrentDraw().state, i->skeleton);
+  i->SetSpriteIndex(kBox32);  // no skeleton: no pose
+  EXPECT_EQ(Skeleton_CurrentDraw().instance, i);
+  EXPECT_EQ(Skeleton_CurrentDraw().state, nullptr);
+  Skeleton_CurrentDraw() = SkeletonDrawMark{};
+}
+
 }  // namespace

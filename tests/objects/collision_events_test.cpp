@@ -38,7 +38,7 @@ TEST_F(CollisionEventsTest, ALastingOverlapRaisesTheEventsOnBothSidesEveryStep) 
   EXPECT_TRUE(TakeLog().empty());
   // A room with a physics world raises its collision events from its contacts instead.
   a->SetPosition(0, 0);
-  Objects_Hooks().roomPhysicsScale = [](float* s) {
+  World_Hooks().physicsScale = [](float* s) {
     *s = 0.1f;
     return true;
   };

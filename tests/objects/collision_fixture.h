@@ -1,6 +1,7 @@
 // Fixture for the bounding-box, collision and collision-tree tests: objects and sprites loaded
-// from a writer-built data file through the product's chunk readers, instances made directly (kept alive by the global container) in
-// a stand-in room list, and the whole-number bounds option set per test.
+// from a writer-built data file through the product's chunk readers, a running room made for the
+// test, instances made directly (kept alive by the global container) in its active list, and the
+// whole-number bounds option set per test.
 #pragma once
 #include <algorithm>
 #include <functional>
@@ -14,8 +15,10 @@
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/room_change.h"
 #include "runtime/world/world_hooks.h"
-#include "runtime/world/rooms/room_services.h"
 #include "runtime/shell/startup.h"
 #include "runtime/sprites/sprite.h"
 #include "tests/data/game_fixture.h"
@@ -24,13 +27,11 @@
 
 namespace collisiontest {
 
-// The stand-in room's active list (its deactivated instances are Instance_Deactivated()).
-struct Room {
-  std::vector<CInstance*> active;
-};
-inline Room& TheRoom() {
-  static Room r;
-  return r;
+// The running room of the test: a room with the defaults (640 x 480), current while the test
+// runs (its deactivated instances are Instance_Deactivated()).
+inline CRoom*& TheRoom() {
+  static CRoom* room = nullptr;
+  return room;
 }
 
 // A sprite spec of a w x h box, origin as given, box the whole image, no masks.
@@ -55,22 +56,28 @@ class CollisionTest : public datatest::GameDataTest {
     GameDataTest::SetUp();
     ObjectWorld_SetUp();
     ObjectModel_Install();  // the prototypes a test made went with the last world
-    TheRoom() = Room{};
     Instance_Deactivated().Clear();
-    // The product's objects hooks, with the running room's list from the stand-in room. The active
-    // list is linked through nextActive, as a room links it.
-    ObjectsHooks& h = Objects_Hooks();
-    h.roomFirstActive = [] {
-      std::vector<CInstance*>& a = TheRoom().active;
-      for (size_t i = 0; i < a.size(); ++i) a[i]->nextActive = i + 1 < a.size() ? a[i + 1] : nullptr;
-      return a.empty() ? nullptr : a[0];
-    };
+    Layer_ResetState();
+    Layer_InitPools();
+    TheRoom() = Room_New();
+    Room_SetCurrent(TheRoom(), 0);
+    Room_SetLastInstanceId(100000);
     Options_Get().integerBoundingBoxes = false;
   }
   void TearDown() override {
+    CRoom* room = TheRoom();
+    // The room's pending list upkeep is done, so that the next test starts without any.
+    Room_PurgeDestroyedInstances(room, false);
+    Room_ApplyActivationChanges(room);
     CollisionTree_Free();
-    for (CInstance* i : TheRoom().active) i->ReleaseSkeletons();
-    TheRoom() = Room{};
+    for (CInstance* i = room->activeHead; i; i = i->nextActive) i->ReleaseSkeletons();
+    // The collector takes the instances with the world; the room only lets go of them.
+    room->activeHead = room->activeTail = nullptr;
+    room->activeCount = 0;
+    Layer_FreeAll(room);
+    Room_SetCurrent(nullptr, -1);
+    delete room;
+    TheRoom() = nullptr;
     Instance_Deactivated().Clear();
     Room_ClearDepthChanges();
     Options_Get().integerBoundingBoxes = false;
@@ -97,7 +104,7 @@ class CollisionTest : public datatest::GameDataTest {
     i->spriteIndex = sprite;
     i->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     if (CObject* o = Object_FindByIndex(object)) CObject::AddInstance(o, i);
-    TheRoom().active.push_back(i);
+    Room_AddActiveInstance(TheRoom(), i);
     return i;
   }
   // The report of the runtime error f raised, or "(nothing raised)".

@@ -59,8 +59,9 @@ TEST_F(CollisionQueriesTest, TargetsDescendantsIdsAndNotme) {
   EXPECT_EQ(Found(Call("instance_position", a, {Num(45), Num(5), Num(-3)})), -4);
   EXPECT_EQ(Found(Call("collision_line", a, {Num(0), Num(5), Num(55), Num(5), Num(2), Num(0), Num(0)})), -4);
   b->SetDeactivated(false);
-  Objects_Hooks().roomRunning = [] { return false; };
+  g_RunRoom = nullptr;
   EXPECT_EQ(Found(Call("collision_point", a, {Num(45), Num(5), Num(-3), Num(0), Num(0)})), -4);
+  g_RunRoom = collisiontest::TheRoom();
 }
 
 TEST_F(CollisionQueriesTest, ACircleIsTheEllipseOfItsBoundingSquare) {

@@ -316,7 +316,7 @@ TEST_F(CollisionTreeTest, RebuildFilesTheRoomAndSkipsInactiveInstances) {
   CInstance* away = Place(40, 0, kSolid, true);
   gone->instanceFlags |= INSTANCE_FLAG_DESTROYED;
   away->instanceFlags |= INSTANCE_FLAG_DEACTIVATED;
-  TheRoom().active.erase(std::find(TheRoom().active.begin(), TheRoom().active.end(), away));
+  Room_RemoveActiveInstance(TheRoom(), away);
   Instance_Deactivated().Add(away);
   CollisionTree_Rebuild(false);
   EXPECT_TRUE(InTree(a));

@@ -22,6 +22,8 @@ class DamagedDataTest : public GameDataTest {
   std::vector<uint8_t> Game(bool twice) {
     DataFileWriter w;
     int code = AddRoutine(w, "bdl_Object_a_Step_0", reinterpret_cast<void*>(&Routine));
+    int script = AddRoutine(w, "bdl_Script_x", reinterpret_cast<void*>(&Routine));
+    int moment = AddRoutine(w, "bdl_Timeline_t_5", reinterpret_cast<void*>(&Routine));
     std::vector<ObjectSpec> objects(4);
     objects[0].name = "base";
     objects[0].events = {EventSpec{4, 2, code}, EventSpec{3, 0, code}};
@@ -33,11 +35,11 @@ class DamagedDataTest : public GameDataTest {
     objects[2].parent = 1;
     objects[3].present = false;
     datafile::AddObjects(w, objects);
-    datafile::AddScripts(w, {{true, "bdl_Script_x", code}, {false, "", 0}});
-    datafile::AddTimelines(w, {{true, "t", {{5, code}, {9, -1, 2}}}, {false, "", {}}});
+    datafile::AddScripts(w, {{true, "bdl_Script_x", script}, {false, "", 0}});
+    datafile::AddTimelines(w, {{true, "t", {{5, moment}, {9, -1, 2}}}, {false, "", {}}});
     if (twice) {
       datafile::AddObjects(w, objects);
-      datafile::AddTimelines(w, {{true, "u", {{1, code}}}});
+      datafile::AddTimelines(w, {{true, "u", {{1, moment}}}});
     }
     return w.Build();
   }

@@ -1,7 +1,8 @@
 // Fixture for the dispatch, motion and instance-state tests: objects whose events all run one
 // native routine that logs "<instance id>:<type>/<subtype>" and then runs the action a test gave
-// for (object, type, subtype); a stand-in running room that makes instances at its tail; key,
-// mouse, room-size and view state the tests set. Instances are entered in the id table.
+// for (object, type, subtype); the running room (100 x 100 unless a test sets its size and
+// views), which makes instances at its tail and enters them in the id table; the keyboard and
+// mouse state (a window the room's size: window positions are room positions) that the tests step.
 #pragma once
 #include <functional>
 #include <map>
@@ -10,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/input/io_state.h"
+#include "runtime/window/window.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance_life.h"
@@ -22,16 +26,6 @@ using Action = std::function<void(CInstance* self)>;
 struct World {
   std::vector<std::string> log;
   std::map<std::tuple<int32_t, int32_t, int32_t>, Action> actions;  // (object, type, subtype)
-  std::map<int32_t, uint32_t> keys;  // key -> INPUT_* bits; -1 the any-key marks
-  std::map<int32_t, uint32_t> buttons;
-  uint32_t wheel = 0;
-  float mouseX = 0, mouseY = 0;
-  bool changePending = false;
-  int32_t roomWidth = 100, roomHeight = 100;
-  bool viewsEnabled = false;
-  RoomViewShape views[8];
-  int32_t nextId = 100001;
-  int32_t deleted = 0;
 };
 inline World& W() {
   static World w;
@@ -65,43 +59,16 @@ class DispatchTest : public collisiontest::CollisionTest {
   void SetUp() override {
     CollisionTest::SetUp();
     W() = World{};
-    ObjectsHooks& h = Objects_Hooks();
-    h.roomRunning = [] { return true; };
-    h.roomChangePending = [] { return W().changePending; };
-    h.roomCreateInstanceAtDepth = [](float x, float y, int32_t depth, int32_t object) {
-      CInstance* in = Instance_Construct(x, y, W().nextId++, object);
-      in->depth = float(depth);
-      GC_KeepAlive(in);
-      Instance_IdTableAdd(in);
-      collisiontest::TheRoom().active.push_back(in);
-      return in;
-    };
-    h.roomInstanceDeleted = [](CInstance*) { ++W().deleted; };
-    h.keyState = [](int32_t key) {
-      auto it = W().keys.find(key);
-      return it == W().keys.end() ? 0u : it->second;
-    };
-    h.mouseButtonState = [](int32_t b) {
-      auto it = W().buttons.find(b);
-      return it == W().buttons.end() ? 0u : it->second;
-    };
-    h.mouseWheel = [] { return W().wheel; };
-    h.mousePosition = [](float* x, float* y) {
-      *x = W().mouseX;
-      *y = W().mouseY;
-    };
-    h.roomSize = [](int32_t* w, int32_t* hgt) {
-      *w = W().roomWidth;
-      *hgt = W().roomHeight;
-      return true;
-    };
-    h.roomViewsEnabled = [] { return W().viewsEnabled; };
-    h.roomView = [](int32_t v, RoomViewShape* out) {
-      *out = W().views[v];
-      return true;
-    };
+    collisiontest::TheRoom()->width = collisiontest::TheRoom()->height = 100;
+    // No window back end and a created size of the room's: window positions are room positions.
+    IO_SetWindowBackend(nullptr);
+    Window_SetMapCreatedSize(100, 100);
   }
   void TearDown() override {
+    Room_PendingRequest() = kRoomRequestNone;
+    IO_Init();
+    Window_SetMapCreatedSize(0, 0);
+    IO_SetWindowBackend(Window_Backend());
     Instance_ObjectChanges().Clear();
     Instance_ActivationQueue().Clear();
     Instance_IdTableClear();
@@ -114,6 +81,7 @@ class DispatchTest : public collisiontest::CollisionTest {
   void LoadObjects(const std::vector<Obj>& objects, std::vector<datafile::TimelineSpec> timelines = {}) {
     datafile::DataFileWriter w;
     const int code = AddRoutine(w, "bdl_Object_any_Event_0", reinterpret_cast<void*>(RunEvent));
+    const int moment = AddRoutine(w, "bdl_Timeline_any_0", reinterpret_cast<void*>(RunEvent));
     std::vector<datafile::ObjectSpec> records;
     for (const Obj& o : objects) {
       datafile::ObjectSpec s;
@@ -128,7 +96,7 @@ class DispatchTest : public collisiontest::CollisionTest {
     }
     for (auto& t : timelines)
       for (auto& m : t.moments)
-        if (m.codeIndex == 0) m.codeIndex = code;
+        if (m.codeIndex == 0) m.codeIndex = moment;
     const int32_t entry = w.AddTexturePageEntry(0);
     datafile::SpriteSpec box = collisiontest::BoxSpec("spr_box", 10, 10, 0, 0, 0);
     box.frames = {entry, entry, entry, entry};
@@ -136,8 +104,13 @@ class DispatchTest : public collisiontest::CollisionTest {
     datafile::AddSprites(w, {box});
     if (!timelines.empty()) datafile::AddTimelines(w, timelines);
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+    // The load made a window: input reads none, and the mapping takes the room's size (see SetUp).
+    IO_SetWindowBackend(nullptr);
+    Window_SetMapCreatedSize(100, 100);
+    Room_SetLastInstanceId(100000);  // the first instance made is 100001
     Object_BuildEventLists();
     Startup_RegisterBuiltins();
+    IO_Step();  // the start-up set the input state up: its first step takes it as it stands
   }
   // A created instance (PreCreate and Create run); the log starts empty afterwards.
   static CInstance* New(int32_t object, float x = 0, float y = 0) {

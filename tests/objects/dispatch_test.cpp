@@ -3,6 +3,7 @@
 // event builtins and the asynchronous pass.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "runtime/code/builtins.h"
@@ -18,6 +19,7 @@
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/world/dispatch/event_builtins.h"
+#include "runtime/world/cameras/camera.h"
 #include "runtime/world/dispatch/timelines.h"
 #include "tests/objects/dispatch_fixture.h"
 
@@ -89,9 +91,12 @@ TEST_F(DispatchTest, KeyboardEventsOverPressHoldAndRelease) {
     for (int32_t key : {0, 1, int('A')}) events.push_back({type, key});
   LoadObjects({{"obj_keys", events}});
   New(0);
+  // Steps of the keyboard state: pressed (and held), held, released, nothing.
   std::vector<Log> steps;
-  for (uint32_t a : {uint32_t(INPUT_HELD | INPUT_PRESSED), uint32_t(INPUT_HELD), uint32_t(INPUT_RELEASED), 0u}) {
-    W().keys['A'] = a;
+  for (int step = 0; step < 4; ++step) {
+    if (step == 0) IO_OnKeyDown('A', 0, false);
+    if (step == 2) IO_OnKeyUp('A', 0);
+    IO_Step();
     Event_DispatchKeyboard();
     steps.push_back(TakeLog());
   }
@@ -101,9 +106,9 @@ TEST_F(DispatchTest, KeyboardEventsOverPressHoldAndRelease) {
                        {"100001:10/65", "100001:5/0", "100001:9/0", "100001:10/1"},
                        {"100001:5/0", "100001:9/0", "100001:10/0"},
                    }));
-  // The input layer's any-key marks count as a key for the any-key subtypes.
-  W().keys.clear();
-  W().keys[-1] = INPUT_PRESSED;
+  // The input layer's any-key marks (down, pressed, released) count as a key for the any-key
+  // subtypes.
+  IO_AnyKeyFlags()[1] = 1;
   Event_DispatchKeyboard();
   EXPECT_EQ(TakeLog(), (Log{"100001:5/1", "100001:9/1", "100001:10/0"}));
 }
@@ -117,27 +122,28 @@ TEST_F(DispatchTest, MouseButtonsNeedThePointerOverTheInstanceGlobalOnesDoNot) {
   GeneralInfo_Get().newerBehaviour = false;
   New(0, 0, 0);      // 100001 under the pointer
   New(0, 100, 100);  // 100002 elsewhere
-  W().mouseX = 5;
-  W().mouseY = 5;
-  W().buttons[1] = INPUT_HELD | INPUT_PRESSED;
+  IO_OnMouseMove(5, 5);
+  IO_OnMouseButtonDown(1, 5, 5);
+  IO_Step();
   Event_DispatchMouse();
   // Older behaviour: held buttons before presses; enter for the instance under the pointer.
   EXPECT_EQ(TakeLog(), (Log{"100001:6/0", "100001:6/50", "100002:6/50", "100001:6/4", "100001:6/12", "100002:6/12",
                             "100001:6/53", "100002:6/53", "100001:6/10"}));
-  W().buttons[1] = INPUT_RELEASED;
-  W().mouseX = 50;
-  W().wheel = 1;
+  IO_OnMouseMove(50, 5);
+  IO_OnMouseButtonUp(1, 50, 5);
+  IO_OnWheelUp();
+  IO_Step();
   Event_DispatchMouse();
   EXPECT_EQ(TakeLog(), (Log{"100001:6/56", "100002:6/56", "100001:6/11", "100001:6/60", "100002:6/60"}));
   // Nothing held and the pointer over the first instance: No Button for it alone. In the newer
   // behaviour the held buttons come after the presses.
-  W().buttons.clear();
-  W().wheel = 0;
-  W().mouseX = 5;
+  IO_OnMouseMove(5, 5);
+  IO_Step();
   Event_DispatchMouse();
   EXPECT_EQ(TakeLog(), (Log{"100001:6/3", "100001:6/10"}));
   GeneralInfo_Get().newerBehaviour = true;
-  W().buttons[1] = INPUT_HELD | INPUT_PRESSED;
+  IO_OnMouseButtonDown(1, 5, 5);
+  IO_Step();
   Event_DispatchMouse();
   EXPECT_EQ(TakeLog(), (Log{"100001:6/4", "100001:6/12", "100002:6/12", "100001:6/53", "100002:6/53", "100001:6/0",
                             "100001:6/50", "100002:6/50"}));
@@ -241,15 +247,19 @@ TEST_F(DispatchTest, OutsideViewEveryStepAndTurnedViewsByTheirQuadrilateral) {
   CInstance* far = New(0, 500, 500);
   CInstance* edge = New(0, 45, 20);
   CInstance* dot = New(1, 20, 20);
-  W().viewsEnabled = true;
-  W().views[0] = RoomViewShape{true, 0, 0, 50, 50, 0};
+  CRoom* room = collisiontest::TheRoom();
+  room->viewsEnabled = true;
+  RoomView& view = room->views[0];
+  view.visible = 1;
+  view.xview = view.yview = 0;
+  view.wview = view.hview = 50;
   for (int i = 0; i < 2; ++i) {
     Event_DispatchOutside();
     EXPECT_EQ(TakeLog(), (Log{"100001:7/40", "100002:7/50"}));
   }
   // The view turned by 45 degrees about its centre (25, 25) is a diamond: a point in a corner of
   // its bounds lies outside it, the centre inside.
-  W().views[0].angle = 45;
+  view.angle = 45;
   far->SetPosition(25, 25);
   edge->SetPosition(20, 20);
   dot->SetPosition(2, 2);
@@ -259,13 +269,21 @@ TEST_F(DispatchTest, OutsideViewEveryStepAndTurnedViewsByTheirQuadrilateral) {
   GeneralInfo_Get().newerBehaviour = true;
   Event_DispatchOutside();
   EXPECT_EQ(TakeLog(), (Log{}));
-  W().views[0].hasCorners = true;
-  const float corners[8] = {0, 0, 50, 0, 50, 50, 0, 50};
-  std::copy(corners, corners + 8, W().views[0].corners);
+  // A camera showing (0, 0)-(50, 50) unturned.
+  CCamera* camera = CCameraManager::Create();
+  camera->viewWidth = camera->viewHeight = 50;
+  camera->Rebuild();
+  view.camera = camera->id;
+  RoomViewShape shape;
+  ASSERT_TRUE(Room_RunningView(0, &shape));
+  ASSERT_TRUE(shape.hasCorners);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_TRUE(std::fabs(shape.corners[i]) < 1e-3f || std::fabs(shape.corners[i] - 50) < 1e-3f) << i;
   dot->SetPosition(60, 20);
   edge->SetPosition(45, 20);  // box 45..55 crosses the right edge
   Event_DispatchOutside();
   EXPECT_EQ(TakeLog(), (Log{"100003:7/40", "100002:7/50"}));
+  CCameraManager::FreeAll();
 }
 
 // ---- the room-change gate, all instances, nesting ----
@@ -277,7 +295,7 @@ TEST_F(DispatchTest, WhileARoomChangeWaitsOnlyKeptInstancesRunLifeCycleEvents) {
   CInstance* kept = New(1);
   plain->SetAlarm(0, 1);
   kept->SetAlarm(0, 1);
-  W().changePending = true;
+  Room_PendingRequest() = 0;  // a room change waits
   Event_DispatchStep(0);
   Event_DispatchAlarms();
   Perform_Event_All(kOther, 4);
@@ -285,7 +303,7 @@ TEST_F(DispatchTest, WhileARoomChangeWaitsOnlyKeptInstancesRunLifeCycleEvents) {
   // The asynchronous pass performs without the gate.
   Event_DispatchAsync(70);
   EXPECT_EQ(TakeLog(), (Log{"100001:7/70"}));
-  W().changePending = false;
+  Room_PendingRequest() = kRoomRequestNone;
   Perform_Event_All(kOther, 4);
   EXPECT_EQ(TakeLog(), (Log{"100001:7/4"}));
 }

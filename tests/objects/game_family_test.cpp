@@ -128,14 +128,15 @@ TEST_F(GameFamilyTest, CreationTakesAStructAndFailsWithItsOwnNoOneValue) {
   // A fifth argument that is not a struct is an error.
   EXPECT_EQ(Raised([&] { Call("instance_create_depth", nullptr, {Num(0), Num(0), Num(0), Num(0), Num(1)}); }),
             "argument 5 needs to be a struct");
-  // Failures: depth answers a reference to -1, layer one to -4 (noone).
-  Objects_Hooks().roomCreateInstanceAtDepth = nullptr;
+  // Failures (no room runs): depth answers a reference to -1, layer one to -4 (noone).
+  g_RunRoom = nullptr;
   const RValue depthFailed = Call("instance_create_depth", nullptr, {Num(0), Num(0), Num(0), Num(0)});
   EXPECT_EQ(depthFailed.Kind(), uint32_t(VALUE_REF));
   EXPECT_EQ(RValue_RefIndex(depthFailed), -1);
   const RValue layerFailed = Call("instance_create_layer", nullptr, {Num(0), Num(0), Num(7), Num(0)});
   EXPECT_EQ(layerFailed.Kind(), uint32_t(VALUE_REF));
   EXPECT_EQ(RValue_RefIndex(layerFailed), TARGET_NOONE);
+  g_RunRoom = collisiontest::TheRoom();
 }
 
 TEST_F(GameFamilyTest, CopiesDestructionAndActivation) {
@@ -175,8 +176,8 @@ TEST_F(GameFamilyTest, CopiesDestructionAndActivation) {
 
 TEST_F(GameFamilyTest, MoveWrapAndMoveAndCollide) {
   SetUpWorld();
-  dispatchtest::W().roomWidth = 640;
-  dispatchtest::W().roomHeight = 480;
+  collisiontest::TheRoom()->width = 640;
+  collisiontest::TheRoom()->height = 480;
   CInstance* m = New(0, -5, 10);
   struct Wrap {
     float x, y;
@@ -223,15 +224,11 @@ TEST_F(GameFamilyTest, MoveWrapAndMoveAndCollide) {
 TEST_F(GameFamilyTest, GameEndKeepsTheExitCodeAndSaysSo) {
   SetUpWorld();
   Run_ResetGameEnd();
-  std::vector<int32_t> requested;
-  static std::vector<int32_t>* seen;
-  seen = &requested;
-  Objects_Hooks().requestRoom = [](int32_t room) { seen->push_back(room); };
   DebugConsole().StartCapture();
   Call("game_end", nullptr, {Num(3)});
   const std::string lines = DebugConsole().TakeCapture();
   EXPECT_EQ(Run_ExitCode(), 3);
-  EXPECT_EQ(requested, (std::vector<int32_t>{-100}));
+  EXPECT_EQ(Room_PendingRequest(), kRoomRequestEnd);
   EXPECT_NE(lines.find("###game_end###3\n"), std::string::npos) << lines;
   // The direct entry converts its argument the same way.
   Run_ResetGameEnd();

@@ -163,7 +163,7 @@ TEST_F(InstanceCommandsTest, RandomPlacesAreOnTheGridAndAnEmptyRangeLeavesTheIns
     EXPECT_FALSE(m->x == 32 && m->y == 32);
   }
   // A room no wider than the box: nothing to pick from, the instance stays.
-  dispatchtest::W().roomWidth = 10;
+  collisiontest::TheRoom()->width = 10;
   Place(m, 3, 4);
   Call("move_random", m, {Num(0), Num(0)});
   EXPECT_EQ(m->x, 3.0f);

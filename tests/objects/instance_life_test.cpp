@@ -18,8 +18,6 @@ using namespace collisiontest;
 namespace {
 
 std::vector<std::string> g_events;
-int32_t g_nextId = 100001;
-int32_t g_deleted = 0;
 
 std::string Describe(const CInstance* self) {
   const EventContext& c = Event_Context();
@@ -54,8 +52,6 @@ class InstanceLifeTest : public CollisionTest {
   void SetUp() override {
     CollisionTest::SetUp();
     g_events.clear();
-    g_nextId = 100001;
-    g_deleted = 0;
     datafile::DataFileWriter w;
     auto code = [&](const char* name, void (*routine)(CInstance*, CInstance*)) {
       names.push_back(name);
@@ -94,26 +90,8 @@ class InstanceLifeTest : public CollisionTest {
     datafile::AddSprites(w, {four, box});
     ASSERT_TRUE(Load(w)) << LoadGame_LastError();
 
-    ObjectsHooks& h = Objects_Hooks();
-    h.roomRunning = [] { return true; };
-    h.roomCreateInstanceAtDepth = [](float x, float y, int32_t depth, int32_t object) {
-      CInstance* in = Instance_Construct(x, y, g_nextId++, object);
-      in->depth = float(depth);
-      GC_KeepAlive(in);
-      TheRoom().active.push_back(in);
-      CollisionTree_InsertInstance(in);
-      return in;
-    };
-    h.roomCreateInstanceOnLayer = [](float x, float y, int32_t layer, int32_t object) {
-      CInstance* in = Instance_Construct(x, y, g_nextId++, object);
-      in->layerId = layer;
-      GC_KeepAlive(in);
-      TheRoom().active.push_back(in);
-      return in;
-    };
-    h.roomFindLayerId = [](int32_t id) { return id == 5 ? 5 : -1; };
-    h.roomFindLayerByName = [](const char* name) { return std::string(name) == "Instances" ? 5 : -1; };
-    h.roomInstanceDeleted = [](CInstance*) { ++g_deleted; };
+    // The room has one layer of its own.
+    instances = Layer_Create(TheRoom(), 0, "Instances");
   }
   void TearDown() override {
     Instance_ObjectChanges().Clear();
@@ -124,6 +102,7 @@ class InstanceLifeTest : public CollisionTest {
     return Instance_CreateAtDepth(object, x, y, 0, nullptr, st);
   }
   std::deque<std::string> names;
+  CLayer* instances = nullptr;
 };
 
 TEST_F(InstanceLifeTest, CreationRunsPreCreateThenCreateWithTheObjectsSettings) {
@@ -167,10 +146,12 @@ TEST_F(InstanceLifeTest, CreationFailuresReportAndGiveNothing) {
   EXPECT_TRUE(g_events.empty());
   CInstance* onLayer = Instance_CreateOnLayerName(kB, 0, 0, "Instances", nullptr, nullptr);
   ASSERT_NE(onLayer, nullptr);
-  EXPECT_EQ(onLayer->layerId, 5);
+  EXPECT_EQ(onLayer->layerId, instances->id);
+  EXPECT_EQ(Instance_CreateOnLayerId(kB, 0, 0, instances->id, nullptr, nullptr)->layerId, instances->id);
   // Without a room nothing is made.
-  Objects_Hooks().roomRunning = [] { return false; };
+  g_RunRoom = nullptr;
   EXPECT_EQ(Create(kA), nullptr);
+  g_RunRoom = TheRoom();
 }
 
 TEST_F(InstanceLifeTest, DestroyRunsDestroyThenCleanUpOnce) {
@@ -180,14 +161,14 @@ TEST_F(InstanceLifeTest, DestroyRunsDestroyThenCleanUpOnce) {
   in->Destroy();
   EXPECT_EQ(g_events, (std::vector<std::string>{"obj_a.Destroy@obj_a", "obj_a.CleanUp@obj_a"}));
   EXPECT_TRUE(in->instanceFlags & INSTANCE_FLAG_DESTROYED);
-  EXPECT_EQ(g_deleted, 1);
+  EXPECT_EQ(Room_DeletedSincePurge(), 1);
   // Destroying an instance inside its own Destroy event does not run Destroy again.
   CInstance* twice = Create(kDestroyAgain);
   g_events.clear();
   twice->Destroy();
   EXPECT_EQ(g_events, (std::vector<std::string>{"obj_destroy_again.Destroy@obj_destroy_again",
                                                 "obj_destroy_again.CleanUp@obj_destroy_again"}));
-  EXPECT_EQ(g_deleted, 2);
+  EXPECT_EQ(Room_DeletedSincePurge(), 2);
   // A struct is not an instance.
   TdObjectBase* st = ObjectWorld_NewStruct();
   EXPECT_EQ(Raised([&] { Instance_Destroy(st); }), "not an instance");
@@ -344,20 +325,19 @@ TEST_F(InstanceLifeTest, CopyKeepsStateButNotThePathStart) {
 }
 
 TEST_F(InstanceLifeTest, DeactivationMarksTheListsAndReactivationTheTree) {
-  static int changes;
-  changes = 0;
-  Objects_Hooks().roomListsChanged = [] { ++changes; };
   CInstance* wall = Create(kSolidWall);
   CollisionTree_FlushRefreshList();
+  ASSERT_FALSE(Room_ListsChanged());
   wall->SetDeactivated(true);
   EXPECT_TRUE(wall->instanceFlags & INSTANCE_FLAG_DEACTIVATED);
-  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(Room_ListsChanged());
+  Room_ApplyActivationChanges(g_RunRoom);  // the room moves it to its inactive list
   wall->SetDeactivated(true);
-  EXPECT_EQ(changes, 1);  // no change, no mark
+  EXPECT_FALSE(Room_ListsChanged()) << "no change, no mark";
   EXPECT_FALSE(CollisionTree_RefreshList().Contains(wall));
   wall->Activate();
   EXPECT_FALSE(wall->instanceFlags & INSTANCE_FLAG_DEACTIVATED);
-  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(Room_ListsChanged());
   EXPECT_TRUE(CollisionTree_RefreshList().Contains(wall));
 }
 

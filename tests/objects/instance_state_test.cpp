@@ -157,7 +157,7 @@ TEST_F(InstanceStateTest, DestroyTargetLeavesDeactivatedAndDeletedAlone) {
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{"100001:12/0", "100003:12/0"}));
   EXPECT_TRUE(a->instanceFlags & INSTANCE_FLAG_DESTROYED);
   EXPECT_FALSE(asleep->instanceFlags & INSTANCE_FLAG_DESTROYED);
-  EXPECT_EQ(W().deleted, 2);
+  EXPECT_EQ(Room_DeletedSincePurge(), 2);
   Instance_DestroyTarget(nullptr, nullptr, 0, true, false);  // only the deactivated one is left
   EXPECT_EQ(TakeLog(), (std::vector<std::string>{}));
   CInstance* c = New(0);
@@ -188,18 +188,16 @@ TEST_F(InstanceStateTest, DestroyTargetLeavesDeactivatedAndDeletedAlone) {
 }
 
 TEST_F(InstanceStateTest, DeactivateQueuesOnceAndUnlinkLeavesEveryList) {
-  int changes = 0;
-  static int* counter = nullptr;
-  counter = &changes;
-  Objects_Hooks().roomListsChanged = [] { ++*counter; };
   CInstance* in = New(0, 5, 5);
   in->SetSolid(true);
   in->ComputeBBox(true);
-  in->Deactivate();
+  ASSERT_FALSE(Room_ListsChanged());
   in->Deactivate();
   EXPECT_TRUE(in->instanceFlags & INSTANCE_FLAG_DEACTIVATED);
-  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(Room_ListsChanged()) << "the room moves it between its lists later";
   EXPECT_EQ(Instance_ActivationQueue().count, 1);
+  in->Deactivate();
+  EXPECT_EQ(Instance_ActivationQueue().count, 1) << "queued once";
   Instance_ObjectChanges().Add(in);
   ASSERT_TRUE(in->instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE);
   in->Unlink();
@@ -215,15 +213,15 @@ TEST_F(InstanceStateTest, PhysicsBodiesFollowTheObjectsShape) {
   static std::vector<std::vector<float>> points;
   bound.clear();
   points.clear();
-  Objects_Hooks().roomPhysicsScale = [](float* s) {
+  CInstance* ball = New(2);  // made while the room has no physics world: no body
+  World_Hooks().physicsScale = [](float* s) {
     *s = 0.5f;
     return true;
   };
-  Objects_Hooks().bindPhysicsFixture = [](CInstance*, const PhysicsFixtureSpec& f) {
+  World_Hooks().bindPhysicsFixture = [](CInstance*, const PhysicsFixtureSpec& f) {
     bound.push_back(f);
     points.emplace_back(f.points, f.points + 2 * f.pointCount);
   };
-  CInstance* ball = New(2);
   ball->image_xscale = ball->image_yscale = 2;
   ball->CreatePhysicsBody();
   ASSERT_EQ(bound.size(), 1u);
@@ -247,7 +245,7 @@ TEST_F(InstanceStateTest, PhysicsBodiesFollowTheObjectsShape) {
   DebugConsole().StartCapture();
   ball->CreatePhysicsBody();
   EXPECT_EQ(DebugConsole().TakeCapture(), "Physics data with no vertices found, ignoring\n");
-  Objects_Hooks().roomPhysicsScale = [](float*) { return false; };
+  World_Hooks().physicsScale = [](float*) { return false; };
   body->physicsPointCount = 2;
   ball->CreatePhysicsBody();
   New(0)->CreatePhysicsBody();  // an object without physics

@@ -1,4 +1,4 @@
-// The instance walk over the objects area's lists.
+// The instance walk over the world's lists.
 #include <vector>
 
 #include "runtime/core/gc.h"

@@ -1,4 +1,4 @@
-// A small world over the objects area's real instance lists: the objects a test names (loaded
+// A small world over the world's real instance lists: the objects a test names (loaded
 // from a writer-built data file), a running room whose active list holds instances in the
 // order given, the lists of instances created this phase and waiting for activation, and the
 // id table. Everything is taken down again at the end of the test.
@@ -9,7 +9,7 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "tests/data/game_fixture.h"
 
 namespace testworld {

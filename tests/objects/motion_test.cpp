@@ -19,9 +19,8 @@ class MotionTest : public DispatchTest {
     DispatchTest::SetUp();
     LoadObjects({{"obj_mover", {{EVENT_OTHER, kAnimationEnd}, {EVENT_OTHER, kEndOfPath}}, -1, 0}});
     GeneralInfo_Get().newerBehaviour = false;
-    Objects_Hooks().gameSpeed = [] { return 60.0; };
-    in = New(0, 10, 10);
-    collisiontest::TheRoom().active = {in};
+    World_Hooks().gameSpeed = [] { return 60.0; };
+    in = New(0, 10, 10);  // the room's one instance
   }
   void TearDown() override {
     Path_FreeAll();
@@ -107,7 +106,7 @@ TEST_F(MotionTest, NewerBehaviourAnimatesBySpriteSpeed) {
   in->image_speed = 2;
   Instance_StepAnimation();
   EXPECT_FLOAT_EQ(in->image_index, 1.25f);
-  Objects_Hooks().gameSpeed = [] { return 0.0; };
+  World_Hooks().gameSpeed = [] { return 0.0; };
   s->playbackSpeedType = 0;
   Instance_StepAnimation();
   EXPECT_FLOAT_EQ(in->image_index, 1.25f);

@@ -8,6 +8,7 @@
 #include "runtime/code/error.h"
 #include "runtime/world/paths/path.h"
 #include "tests/data/game_fixture.h"
+#include "tools/alloc_meter/alloc_meter.h"
 #include "tools/datafile/writer_objects.h"
 
 namespace {
@@ -238,6 +239,27 @@ TEST_F(PathRegistryTest, ThePathChunkFillsTheRegistry) {
   datafile::AddPaths(bad, {broken});
   EXPECT_FALSE(Load(bad));
   EXPECT_NE(LoadGame_LastError().find("path 0"), std::string::npos) << LoadGame_LastError();
+}
+
+// A smooth path's precision is kept as the file gives it, but the samples it makes are paid for
+// before they are made: three points far apart at precision 40 would make some 50,000 samples
+// from 36 bytes of points.
+TEST_F(PathRegistryTest, TheSamplesOfAPathArePaidForBeforeTheyAreMade) {
+  datafile::DataFileWriter w;
+  datafile::PathSpec deep;
+  deep.name = "pth_deep";
+  deep.kind = 1;
+  deep.closed = true;
+  deep.precision = 40;
+  deep.points = {{0, 0, 100}, {100000, 0, 100}, {100000, 100000, 100}};
+  datafile::AddPaths(w, {deep});
+  allocmeter::Start();
+  const bool loaded = Load(w);
+  const allocmeter::Reading heap = allocmeter::Stop();
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(LoadGame_LastError().find("PATH: reading path 0 takes the load past"), std::string::npos)
+      << LoadGame_LastError();
+  EXPECT_LT(heap.allocated, 4u << 20) << heap.allocations << " allocations";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// With statements through the routine helper layer over the objects area's instance lists.
+// With statements through the routine helper layer over the world's instance lists.
 #include <functional>
 #include <vector>
 

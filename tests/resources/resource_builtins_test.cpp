@@ -44,7 +44,7 @@ class ResourceBuiltinsTest : public ResourceTest {
     w.GeneralInfo().lastInstanceId = 100002;
     const int record = Routine(w, "bdl_Script_scr_record", reinterpret_cast<void*>(RecordArgs));
     const int other = Routine(w, "bdl_Script_scr_other", reinterpret_cast<void*>(Other));
-    const int cc = Routine(w, "bdl_RoomCC_rm_main_0_Create", reinterpret_cast<void*>(roomtest::RecordCode<1>));
+    const int cc = Routine(w, "bdl_Room_rm_main_Create", reinterpret_cast<void*>(roomtest::RecordCode<1>));
     datafile::ObjectSpec base, child, shared;
     base.name = "o_base";
     child.name = "o_child";
@@ -130,7 +130,8 @@ TEST_F(ResourceBuiltinsTest, TheSwitchDecidesWhichNamesExistInTheFixedOrder) {
     EXPECT_EQ(FamilySize(), newer ? 152 : 132);
     for (const char* name : {"sprite_set_speed", "sprite_get_speed", "room_get_viewport", "room_set_camera"})
       EXPECT_EQ(Registered(name), newer) << name;
-    EXPECT_FALSE(Registered("sequence_create"));
+    EXPECT_EQ(Registered("sequence_create"), newer);
+    if (newer) EXPECT_EQ(Id("animcurve_get"), Id("sequence_track_get_tracks") + 1) << "the sequence and curve run";
     // The runs follow each other: the nine-slice names after the speed names (or after the
     // flush names without them), the views' names inside the room run.
     EXPECT_EQ(Id("sprite_get_nineslice"), Id(newer ? "sprite_get_speed" : "sprite_flush_multi") + 1);

@@ -2,7 +2,6 @@
 // are read, copies, the active camera, and the views of the current room by index.
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/cameras/camera_builtins.h"
-#include "runtime/variables/standin_variables.h"
 #include "tests/rooms/rooms_fixture.h"
 
 namespace {
@@ -16,7 +15,6 @@ class CameraBuiltinsTest : public RoomsTest {
       Camera_RegisterBuiltins();
       registered = true;
     }
-    Camera_SetViewVariables(Room_BuiltinVariables());
     CCameraManager::FreeAll();
   }
   void TearDown() override {

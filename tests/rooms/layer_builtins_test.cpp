@@ -171,28 +171,20 @@ TEST_F(LayerBuiltinsTest, ForcedDrawDepthIsClampedAndKeptWhileForcingIsOff) {
 }
 
 TEST_F(LayerBuiltinsTest, TheTargetRoomIsTheCurrentOneAPersistentLiveRoomOrTheAsset) {
-  static CRoom* asset;
-  static CRoom* live;
-  CRoom assetRoom, liveRoom;
-  asset = &assetRoom;
-  live = &liveRoom;
-  Room_Services().roomAsset = [](int32_t i) { return i == 3 || i == 4 ? asset : nullptr; };
-  Room_Services().liveRoom = [](int32_t i) { return i == 3 || i == 4 ? live : nullptr; };
+  RegisterRooms(5, {{3, false}, {4, true}});
   Layer_Create(room, 0, "Here");
   struct Case {
     int32_t target;
-    bool livePersistent;
     CRoom* actedOn;
   };
   const Case cases[] = {
-      {3, false, asset},   // a live copy that is not persistent: the asset
-      {4, true, live},     // a persistent live room
-      {-5, false, room},   // no such room: the current one
-      {1000, false, room},
-      {-1, false, room},
+      {3, Room_GetByIndex(3)},  // a live copy that is not persistent: the asset
+      {4, Room_GetLive(4)},     // a persistent live room
+      {-5, room},               // no such room: the current one
+      {1000, room},
+      {-1, room},
   };
   for (const Case& c : cases) {
-    live->persistent = c.livePersistent;
     Do("layer_set_target_room", {c.target});
     EXPECT_EQ(Num("layer_get_target_room"), c.target);
     const double id = Num("layer_create", {7, "Made"});
@@ -202,8 +194,6 @@ TEST_F(LayerBuiltinsTest, TheTargetRoomIsTheCurrentOneAPersistentLiveRoomOrTheAs
   Do("layer_set_target_room", {3});
   Do("layer_reset_target_room");
   EXPECT_EQ(Num("layer_get_target_room"), -1);
-  Layer_FreeAll(asset);
-  Layer_FreeAll(live);
 }
 
 TEST_F(LayerBuiltinsTest, ElementsListActiveInstancesFirstThenTheNewestOtherElements) {
@@ -427,10 +417,8 @@ TEST_F(LayerBuiltinsTest, InstancesJoinLeaveAndChangeStateByLayer) {
 }
 
 TEST_F(LayerBuiltinsTest, AnInstanceAddedToAnotherRoomsLayerWaitsForItsId) {
-  static CRoom* asset;
-  CRoom assetRoom;
-  asset = &assetRoom;
-  Room_Services().roomAsset = [](int32_t i) { return i == 2 ? asset : nullptr; };
+  RegisterRooms(3);
+  CRoom* asset = Room_GetByIndex(2);
   CLayer* a = Layer_Create(asset, 0, "A");
   CLayer* b = Layer_Create(asset, 5, "B");
   Do("layer_set_target_room", {2});
@@ -443,7 +431,6 @@ TEST_F(LayerBuiltinsTest, AnInstanceAddedToAnotherRoomsLayerWaitsForItsId) {
   EXPECT_EQ(e->instanceId, 100500);
   EXPECT_EQ(e->instance, nullptr);
   Do("layer_reset_target_room");
-  Layer_FreeAll(asset);
 }
 
 }  // namespace

@@ -317,14 +317,13 @@ TEST_F(LayerTest, ScriptsMustBeNumbersOrMethods) {
 }
 
 TEST_F(LayerTest, TheTargetRoomIsTheCurrentOneUnlessAKeptPersistentOrAssetRoomIsNamed) {
-  static CRoom asset, live;
-  Room_Services().roomAsset = [](int32_t i) { return i == 3 ? &asset : nullptr; };
-  Room_Services().liveRoom = [](int32_t i) { return i == 3 ? &live : nullptr; };
+  RegisterRooms(4, {{3, false}});
+  CRoom* live = Room_GetLive(3);
   EXPECT_EQ(Layer_GetTargetRoom(), room);
   Layer_TargetRoomIndex() = 3;
-  EXPECT_EQ(Layer_GetTargetRoom(), &asset);  // the live copy is not persistent
-  live.persistent = true;
-  EXPECT_EQ(Layer_GetTargetRoom(), &live);
+  EXPECT_EQ(Layer_GetTargetRoom(), Room_GetByIndex(3));  // the live copy is not persistent
+  live->persistent = true;
+  EXPECT_EQ(Layer_GetTargetRoom(), live);
   Layer_TargetRoomIndex() = 4;
   EXPECT_EQ(Layer_GetTargetRoom(), room);
 }

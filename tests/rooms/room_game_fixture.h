@@ -56,12 +56,13 @@ class RoomGameTest : public datatest::LoadTest {
     ObjectModel_Install();  // the struct prototypes of this world
     LoadTest::SetUp();
     Startup_InstallHooks();
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
       info->generatedFunctions = datatest::RoutineTable().data();
     };
     GameData_InstallObjectReaders();
+    GameData_InstallTextureReaders();  // TXTR makes the pages
     datatest::RoutineTable().clear();
     Trace().clear();
     Room_PendingRequest() = kRoomRequestNone;

@@ -20,7 +20,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_builtins.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 #include "runtime/sprites/background.h"
 #include "tests/support/object_world.h"
@@ -51,10 +51,10 @@ class RoomsTest : public testing::Test {
     RValue::FreeIfOwning(last);
     last.ConstructUndefined();
     OutputConsole().TakeCapture();
+    if (Room_GetCount() || Room_LiveSlotCount()) Room_FreeAll();  // the rooms a test registered
     Layer_FreeAll(room);
     g_RunRoom = nullptr;
     delete room;
-    Room_Services() = RoomServices{};
     Background_Shutdown();
     Instance_IdTableClear();
     Tilemap_SetGlobalMask(kTilemapDefaultMask);
@@ -62,6 +62,17 @@ class RoomsTest : public testing::Test {
     // The collector's world is gone: a later game must not reuse the audio structs' prototypes
     // made in it (a game loaded by an earlier test of this program made them).
     AudioIF_Reset();
+  }
+
+  // Room assets 0 .. n-1 in the registry and, for each index in `kept`, a live room kept for it
+  // (persistent as asked); all freed at the end of the test.
+  static void RegisterRooms(int32_t n, std::vector<std::pair<int32_t, bool>> kept = {}) {
+    while (Room_GetCount() < n) Room_Add();
+    for (auto [index, persistent] : kept) {
+      CRoom* live = Room_New();
+      live->persistent = persistent;
+      Room_SetLive(index, live);
+    }
   }
 
   // ---- layers and elements ----
@@ -120,14 +131,11 @@ class RoomsTest : public testing::Test {
   bool ReadBackgrounds(std::vector<uint8_t> bytes, bool newer = true) {
     image = std::move(bytes);
     GeneralInfo_Get().newerBehaviour = newer;
-    DataChunk c{};
-    c.image = image.data();
-    c.imageSize = uint32_t(image.size());
-    c.tag = DataImage_Tag("BGND");
-    memcpy(c.name, "BGND", 5);
-    c.start = uint32_t(ChunkAt(image, "BGND"));
-    EXPECT_NE(c.start, 0u) << "no BGND chunk";
-    if (c.start) memcpy(&c.length, &image[c.start - 4], 4);
+    const uint32_t start = uint32_t(ChunkAt(image, "BGND"));
+    EXPECT_NE(start, 0u) << "no BGND chunk";
+    uint32_t length = 0;
+    if (start) memcpy(&length, &image[start - 4], 4);
+    DataChunk c(image.data(), uint32_t(image.size()), "BGND", start, length);
     bool ok = Background_Load(c);
     GeneralInfo_Get().newerBehaviour = true;
     return ok;

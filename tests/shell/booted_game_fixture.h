@@ -23,8 +23,8 @@ class BootedGameTest : public datatest::LoadTest {
   void SetUp() override {
     LoadTest::SetUp();
     Startup_InstallHooks();  // the product's wiring, registration included
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
       info->generatedFunctions = datatest::RoutineTable().data();
     };

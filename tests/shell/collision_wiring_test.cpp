@@ -1,6 +1,6 @@
 // The composition root's collision wiring, in process: the collision pairs built with the
 // per-event object lists, the collision phase running a loaded object's event, the game builtins
-// in the registry, and the tilemap tests of the rooms area reached from the collision builtins.
+// in the registry, and the tilemap tests of the world reached from the collision builtins.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +18,8 @@
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/room_change.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
@@ -126,7 +127,6 @@ TEST_F(ShellCollisionTest, CollisionEventsQueriesAndTilemapsReachTheirCodeThroug
 
 // game_end: the data file's game-end code runs once in the program's life, a game_end inside
 // it does nothing, the exit code is kept and the end of the game is asked for.
-std::vector<int32_t> g_rooms;
 void CallGameEndAgain(CInstance*, CInstance*) {
   g_ran.push_back("end code");
   int id = -1;
@@ -147,8 +147,7 @@ TEST_F(ShellCollisionTest, GameEndRunsTheGameEndCodeOnceAndAsksForTheEnd) {
   a.name = "obj_a";
   datafile::AddObjects(w, {a});
   ASSERT_TRUE(Load(w)) << LoadGame_LastError();
-  g_rooms.clear();
-  Objects_Hooks().requestRoom = [](int32_t room) { g_rooms.push_back(room); };
+  Room_PendingRequest() = kRoomRequestNone;
   DebugConsole().StartCapture();
   RValue exitCode;
   exitCode.ConstructFromDouble(3);
@@ -156,7 +155,8 @@ TEST_F(ShellCollisionTest, GameEndRunsTheGameEndCodeOnceAndAsksForTheEnd) {
   CallBuiltin("game_end", nullptr, {});
   EXPECT_EQ(DebugConsole().TakeCapture(), "###game_end###3\n###game_end###3\n");
   EXPECT_EQ(g_ran, (std::vector<std::string>{"end code"}));
-  EXPECT_EQ(g_rooms, (std::vector<int32_t>{-100, -100}));
+  EXPECT_EQ(Room_PendingRequest(), kRoomRequestEnd);
+  Room_PendingRequest() = kRoomRequestNone;
   EXPECT_EQ(Run_ExitCode(), 3);
   Run_ResetGameEnd();
 }

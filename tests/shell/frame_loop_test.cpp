@@ -20,7 +20,7 @@
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
@@ -73,7 +73,7 @@ class FrameLoopTest : public datatest::LoadTest {
  protected:
   void SetUp() override {
     LoadTest::SetUp();
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
       info->generatedFunctions = datatest::RoutineTable().data();
     };

@@ -42,7 +42,7 @@ class ShellGameDataTest : public datatest::LoadTest {
     // The product's hooks and the chunk readers Startup_InitRuntime installs; a failed load is
     // recorded instead of ending the process.
     Startup_InstallHooks();
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
+    Startup_LoadWiring().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
     GameData_InstallChunkReaders();
   }
   void TearDown() override {

@@ -1,5 +1,5 @@
 // The composition root's wiring of the game family on a writer-built game: its builtins in the
-// registry under the "Game.." label, room changes and the room order through the rooms area,
+// registry under the "Game.." label, room changes and the room order through the world's rooms,
 // game_end's request, ds_grid_to_mp_grid reaching the grids, the high-score file read at
 // registration and written at the game's end, and the grids freed there.
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST_F(ShellGameFamilyTest, RoomsGridsScoresAndTheEndReachTheirAreas) {
   EXPECT_EQ(Call("instance_number", {Num(0)}).val, 1);
   EXPECT_NE(RValue_RefIndex(made), -1);
 
-  // The room order and room changes are the rooms area's.
+  // The room order and room changes are the world's.
   EXPECT_EQ(Call("room_next", {Num(0)}).val, 1);
   EXPECT_EQ(Call("room_next", {Num(1)}).val, -1);
   EXPECT_EQ(Call("room_previous", {Num(0)}).val, -1);
@@ -101,7 +101,7 @@ TEST_F(ShellGameFamilyTest, RoomsGridsScoresAndTheEndReachTheirAreas) {
   EXPECT_EQ(MPGrid_GetCell(grid, 1, 0), -1);
   EXPECT_EQ(MPGrid_GetCell(grid, 0, 0), 0);
 
-  // game_end asks the rooms area for the end of the game and keeps the exit code.
+  // game_end asks the world's rooms for the end of the game and keeps the exit code.
   Call("game_end", {Num(4)});
   EXPECT_EQ(Room_PendingRequest(), kRoomRequestEnd);
   EXPECT_EQ(Run_ExitCode(), 4);

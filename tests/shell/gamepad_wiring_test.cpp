@@ -15,7 +15,7 @@
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
@@ -39,8 +39,8 @@ class GamepadWiringTest : public datatest::LoadTest {
   void SetUp() override {
     LoadTest::SetUp();
     Startup_InstallHooks();
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
       info->generatedFunctions = datatest::RoutineTable().data();
     };

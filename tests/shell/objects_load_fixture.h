@@ -8,7 +8,7 @@
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/data/game_fixture.h"
@@ -20,12 +20,13 @@ class ObjectsLoadTest : public datatest::LoadTest {
   void SetUp() override {
     LoadTest::SetUp();
     Startup_InstallHooks();
-    Data_Hooks().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
-    Data_Hooks().fillGameInfo = [](GameInfo* info) {
+    Startup_LoadWiring().exitProcess = [](int code) { datatest::ExitCodes().push_back(code); };
+    Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
       info->generatedFunctionCount = int32_t(datatest::RoutineTable().size());
       info->generatedFunctions = datatest::RoutineTable().data();
     };
     GameData_InstallObjectReaders();
+    GameData_InstallTextureReaders();  // TXTR makes the pages
     Layer_InitPools();
     Layer_ResetState();
   }

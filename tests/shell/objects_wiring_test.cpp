@@ -16,7 +16,7 @@
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/paths/path.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"

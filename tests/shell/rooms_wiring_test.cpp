@@ -1,5 +1,5 @@
 // The composition root's rooms wiring, end to end on a writer-built game: the ROOM reader, the
-// room start with every creation step in its order, the objects area's instance creation reaching
+// room start with every creation step in its order, the world's instance creation reaching
 // the running room through the hooks, three frames of step events, and the game's end.
 #include <gtest/gtest.h>
 

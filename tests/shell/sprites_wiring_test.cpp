@@ -1,12 +1,11 @@
 // The composition root's side of sprites: the graphics start-up makes textures for sprites whose
-// frames exist only as bitmaps, the product's hooks let sprite drawing read a real instance, and
-// the game's end releases the sprites' textures.
+// frames exist only as bitmaps, a real instance draws its sprite with its own state, and the
+// game's end releases the sprites' textures.
 #include "runtime/graphics/matrix.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/shell/startup.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/sprites/sprite.h"
-#include "runtime/sprites/sprites_hooks.h"
 #include "tests/graphics/drawing_fixture.h"
 #include "runtime/code/object_model.h"
 #include "tests/support/object_world.h"
@@ -32,7 +31,7 @@ class SpritesWiringTest : public DrawingTest {
   }
 };
 
-TEST_F(SpritesWiringTest, BitmapFramesGetTexturesAtGraphicsStartAndInstancesDrawThroughTheHooks) {
+TEST_F(SpritesWiringTest, BitmapFramesGetTexturesAtGraphicsStartAndInstancesDrawWithTheirState) {
   const int32_t i = Sprite_AddEmpty();
   CSprite* s = Sprite_Get(i);
   s->width = s->height = 4;
@@ -60,7 +59,7 @@ TEST_F(SpritesWiringTest, BitmapFramesGetTexturesAtGraphicsStartAndInstancesDraw
   inst->image_xscale = 2;
   inst->image_blend = 0x00FFFF;
   inst->image_alpha = 0.5f;
-  s->DrawInstance(inst);
+  inst->DrawSelf();
   auto d = Drawn();
   ASSERT_EQ(d.size(), 1u);
   ASSERT_EQ(d[0].Count(), 6u);

@@ -14,15 +14,17 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/value.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/extensions/platform_services.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
@@ -32,6 +34,7 @@
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_port.h"
 
 namespace {
 
@@ -48,6 +51,32 @@ void NoteHttp(CInstance*, CInstance*) {
   if (DSMapEntry* e = m->Find(key)) g_httpResults.push_back(RValue::GetString(e->value));
   RValue::FreeIfOwning(key);
 }
+
+// What an instance's Networking event (Other 68) saw: "type", "size" and the buffer's bytes.
+struct NetSeen {
+  double type = -1, size = -1;
+  std::string bytes;
+};
+std::vector<NetSeen> g_netSeen;
+void NoteNetworking(CInstance*, CInstance*) {
+  CDS_Map* m = DSMap_Get(Event_Context().asyncLoadMap);
+  if (!m) return;
+  NetSeen seen;
+  auto find = [&](const char* name) {
+    RValue key;
+    RValue::InitString(key, name);
+    DSMapEntry* e = m->Find(key);
+    RValue::FreeIfOwning(key);
+    return e;
+  };
+  if (DSMapEntry* e = find("type")) seen.type = e->value.AsReal();
+  if (DSMapEntry* e = find("size")) seen.size = e->value.AsReal();
+  if (DSMapEntry* e = find("buffer"))
+    if (IBuffer* b = Buffer_Get(RValue_RefIndex(e->value)))
+      seen.bytes.assign(reinterpret_cast<const char*>(b->Data()), size_t(b->UsedSize()));
+  g_netSeen.push_back(seen);
+}
+
 
 class StartupWiringTest : public shelltest::BootedGameTest {
  protected:
@@ -144,6 +173,29 @@ TEST_F(StartupWiringTest, PlatformAndHttpBuiltinsReachTheGame) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(g_httpResults, (std::vector<std::string>{"hello"}));
+}
+
+// The network builtins are registered and the frame's update polls the sockets: a datagram
+// that has arrived reaches the instance's Networking event in the next step, its buffer with it.
+TEST_F(StartupWiringTest, ADatagramReachesTheNetworkingEventInTheNextStep) {
+  ASSERT_TRUE(StartOneInstance("obj_udp", 68, NoteNetworking));
+  g_netSeen.clear();
+  double socket = -1;
+  int port = 0;
+  for (int attempt = 0; attempt < 20 && socket < 0; ++attempt) {
+    port = Loopback_FreePort(SOCK_DGRAM);
+    socket = Call("network_create_socket_ext", {Num(1), Num(port)}).AsReal();
+  }
+  ASSERT_GE(socket, 0);
+  const double buffer = Call("buffer_create", {Num(5), Num(0), Num(1)}).AsReal();
+  Call("buffer_write", {Num(buffer), Num(11), Text("ping")});
+  EXPECT_EQ(Call("network_send_udp", {Num(socket), Text("127.0.0.1"), Num(port), Num(buffer), Num(5)}).AsReal(), 17);
+  Run_Update();
+  ASSERT_EQ(g_netSeen.size(), 1u);
+  EXPECT_EQ(g_netSeen[0].type, 3);
+  EXPECT_EQ(g_netSeen[0].size, 5);
+  EXPECT_EQ(g_netSeen[0].bytes, std::string("ping\0", 5));
+  Call("network_destroy", {Num(socket)});
 }
 
 }  // namespace

@@ -21,11 +21,8 @@ uint32_t FrameColour(int32_t x, int32_t) {
   return (x % 16) < 8 ? c : (c & 0xFF7F7F7Fu);
 }
 
+// What the instance drawing operations are given of the instance drawn.
 SpriteInstanceState g_instance;
-bool FakeInstanceState(CInstance*, SpriteInstanceState* out) {
-  *out = g_instance;
-  return true;
-}
 CInstance* const kInstance = reinterpret_cast<CInstance*>(uintptr_t(0x1000));
 
 class SpriteDrawing : public SpriteDrawTest {
@@ -34,8 +31,8 @@ class SpriteDrawing : public SpriteDrawTest {
     SpriteDrawTest::SetUp();
     page = Page(64, 16, FrameColour);
     strip = Strip(page, 4, 16, 16);
-    Sprites_Hooks().instanceDrawState = FakeInstanceState;
     g_instance = SpriteInstanceState{0, 100, 100, 1, 1, 0, 0xFFFFFF, 1};
+    g_instance.instance = kInstance;
   }
   // The frame the last draw showed, read from the smallest u it used.
   int DrawnFrame() {
@@ -53,9 +50,9 @@ TEST_F(SpriteDrawing, EveryOperationWrapsItsFrameIndex) {
   using Draw = std::function<void(const CSprite*, float)>;
   const Draw ext = [](const CSprite* s, float i) { s->DrawExt(i, 100, 100, 1, 1, 0, 0xFFFFFF, 1); };
   const Draw simple = [](const CSprite* s, float i) { s->DrawSimple(i, 100, 100); };
-  const Draw instance = [](const CSprite* s, float i) { g_instance.imageIndex = i, s->DrawInstance(kInstance); };
+  const Draw instance = [](const CSprite* s, float i) { g_instance.imageIndex = i, s->DrawInstance(g_instance); };
   const Draw instanceSimple = [](const CSprite* s, float i) {
-    g_instance.imageIndex = i, s->DrawInstanceSimple(kInstance);
+    g_instance.imageIndex = i, s->DrawInstanceSimple(g_instance);
   };
   const Draw stretched = [](const CSprite* s, float i) { s->DrawStretched(int32_t(i), 10, 10, 40, 20, 0xFFFFFF, 1); };
   const Draw part = [](const CSprite* s, float i) { s->DrawPart(int32_t(i), 0, 0, 8, 8, 10, 10, 1, 1, 0xFFFFFF, 1); };
@@ -103,8 +100,8 @@ TEST_F(SpriteDrawing, CullingUsesTheBoundingRadiusScaledUnlessSwitchedOff) {
   EXPECT_EQ(Drawn().size(), 1u) << "the larger scale by size counts";
   s->DrawSimple(0, -30, 100);
   g_instance.x = -30;
-  s->DrawInstance(kInstance);
-  s->DrawInstanceSimple(kInstance);
+  s->DrawInstance(g_instance);
+  s->DrawInstanceSimple(g_instance);
   s->DrawGeneral(0, 0, 0, 16, 16, -40, 100, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
   EXPECT_TRUE(Drawn().empty());
   // The view moved: the same place is now inside it.
@@ -122,7 +119,7 @@ TEST_F(SpriteDrawing, CullingUsesTheBoundingRadiusScaledUnlessSwitchedOff) {
   g_SkipVisibleAreaTest = true;
   s->DrawExt(0, -30, 100, 1, 1, 0, 0xFFFFFF, 1);
   s->DrawSimple(0, -30, 100);
-  s->DrawInstance(kInstance);
+  s->DrawInstance(g_instance);
   auto d = Drawn();
   ASSERT_EQ(d.size(), 1u);
   EXPECT_EQ(d[0].Count(), 18u) << "nothing culled while the switch is set";
@@ -140,7 +137,7 @@ TEST_F(SpriteDrawing, SequencesStretchedSizesAndKindsThatDrawNothing) {
   strip->DrawTiled(-1, 0, 0, 1, 1, true, true, 0, 0, 32, 32, 0xFFFFFF, 1);
   EXPECT_TRUE(Drawn().empty()) << "a sprite with a sequence draws nothing for a negative subimg";
   g_instance.imageIndex = -1;
-  strip->DrawInstance(kInstance);
+  strip->DrawInstance(g_instance);
   EXPECT_EQ(DrawnFrame(), 3) << "the instance operations still draw";
   strip->sequence = nullptr;
 
@@ -212,7 +209,7 @@ TEST_F(SpriteDrawing, FailuresArePrintedWithTheSpriteName) {
     const char* text;
   } cases[] = {
       {[&] { strip->DrawExt(2, 100, 100, 1, 1, 0, 0xFFFFFF, 1); }, "Error attempting to draw sprite spr_strip\n"},
-      {[&] { g_instance.imageIndex = 2, strip->DrawInstance(kInstance); }, "Error attempting to draw sprite (3) spr_strip\n"},
+      {[&] { g_instance.imageIndex = 2, strip->DrawInstance(g_instance); }, "Error attempting to draw sprite (3) spr_strip\n"},
       {[&] { strip->DrawSimple(2, 100, 100); }, "Error attempting to draw sprite (7) spr_strip\n"},
       {[&] { strip->DrawStretched(2, 0, 0, 4, 4, 0xFFFFFF, 1); }, "Error attempting to draw sprite (10) spr_strip\n"},
       {[&] { strip->DrawPart(2, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1); }, "Error attempting to draw sprite (12) spr_strip\n"},
@@ -235,7 +232,7 @@ TEST_F(SpriteDrawing, FailuresArePrintedWithTheSpriteName) {
   t->DrawSimple(0, 10, 10);
   EXPECT_EQ(Printed(), "Error attempting to draw sprite (6) spr_made\n");
   g_instance.imageIndex = 0;
-  t->DrawInstanceSimple(kInstance);
+  t->DrawInstanceSimple(g_instance);
   EXPECT_EQ(Printed(), "Error attempting to draw sprite (8) spr_made\n");
   EXPECT_TRUE(Drawn().empty());
 }
@@ -271,7 +268,7 @@ class FakeSkeleton : public CSkeletonSprite {
   CSkeletonInstance* CreateInstance() const override { return nullptr; }
   void DrawForInstance(CSkeletonInstance* state, float position, float, float, float, float, float, uint32_t,
                        float) const override {
-    g_skeletonDraw = {position, Skeleton_CurrentDrawInstance(), state};
+    g_skeletonDraw = {position, Skeleton_CurrentDraw().instance, state};
   }
   float FirstAnimationDuration() const override { return 2.0f; }
 };
@@ -283,26 +280,26 @@ TEST_F(SpriteDrawing, SkeletonsDrawAtTheirAnimationPositionWithTheInstanceCurren
   s->frameCount = 2147483647;
   s->skeleton = new FakeSkeleton();
   s->playbackSpeed = 5;
-  Sprites_Hooks().instanceSkeleton = [](CInstance*) -> CSkeletonInstance* { return &g_state; };
+  g_instance.skeleton = &g_state;
   g_instance.imageIndex = 12.5;
   g_instance.x = -5000;  // skeletons are never culled
-  s->DrawInstance(kInstance);
+  s->DrawInstance(g_instance);
   EXPECT_FLOAT_EQ(g_skeletonDraw.position, 2.5f) << "image_index wrapped into the track's 10 frames";
   EXPECT_EQ(g_skeletonDraw.currentDuring, kInstance);
   EXPECT_EQ(g_skeletonDraw.state, &g_state);
-  EXPECT_EQ(Skeleton_CurrentDrawInstance(), nullptr);
-  s->DrawInstanceSimple(kInstance);
+  EXPECT_EQ(Skeleton_CurrentDraw().instance, nullptr);
+  s->DrawInstanceSimple(g_instance);
   EXPECT_EQ(g_skeletonDraw.currentDuring, kInstance);
-  EXPECT_EQ(Skeleton_CurrentDrawInstance(), nullptr);
+  EXPECT_EQ(Skeleton_CurrentDraw().instance, nullptr);
   // Without a current instance the position follows the playback speed: 5 frames a second over a
   // 2-second animation, wrapped into [0, 10), then times the game speed.
   s->DrawExt(13, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_FLOAT_EQ(g_skeletonDraw.position, 3.0f * float(g_RunnerFrame.targetFrameRate));
   EXPECT_EQ(g_skeletonDraw.state, nullptr);
   // With one, its state's frame count.
-  Skeleton_CurrentDrawInstance() = kInstance;
+  Skeleton_CurrentDraw() = SkeletonDrawMark{kInstance, &g_state};
   s->DrawExt(13, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
-  Skeleton_CurrentDrawInstance() = nullptr;
+  Skeleton_CurrentDraw() = SkeletonDrawMark{};
   EXPECT_FLOAT_EQ(g_skeletonDraw.position, 3.0f);
   s->DrawSimple(7.5f, 0, 0);
   EXPECT_FLOAT_EQ(g_skeletonDraw.position, 7.5f) << "the simple draw hands the subimg over unchanged";
@@ -339,11 +336,11 @@ TEST_F(SpriteDrawing, PixelsOfFramesScaleRotationAndBlendColour) {
   EXPECT_EQ(img.At(25, 20), 0xFF0000FFu);
   // The instance's blend colour and alpha multiply the frame: green through a cyan blend.
   g_instance = SpriteInstanceState{1.2, 20, 20, 1, 1, 0, 0xFFFF00 /* cyan, BBGGRR */, 0.5f};
-  s->DrawInstance(kInstance);
+  s->DrawInstance(g_instance);
   img = Paint(40, 40);
   EXPECT_EQ(img.At(14, 20), 0x7F00FF00u);
   g_instance.blend = 0x0000FF;  // red: nothing of the green frame stays
-  s->DrawInstance(kInstance);
+  s->DrawInstance(g_instance);
   img = Paint(40, 40);
   EXPECT_EQ(img.At(14, 20), 0x7F000000u);
 }

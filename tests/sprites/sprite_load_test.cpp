@@ -255,7 +255,7 @@ TEST_F(SpriteLoadTest, ASequenceBlockGivesTheSpriteItsSequenceAndOrigin) {
   // The stand-in sequence reader: the record is two floats, the origin.
   Sprites_Hooks().loadSequence = [](const DataChunk& c, uint32_t at, float* ox, float* oy) -> TdObjectBase* {
     uint32_t x = 0, y = 0;
-    if (!DataImage_ReadU32(c.image, c.imageSize, at, &x) || !DataImage_ReadU32(c.image, c.imageSize, at + 4, &y))
+    if (!c.Word(at, &x) || !c.Word(uint64_t(at) + 4, &y))
       return nullptr;
     memcpy(ox, &x, 4);
     memcpy(oy, &y, 4);

@@ -62,13 +62,7 @@ struct TginBuilder {
       for (uint32_t v : {name, dir, ext, g.type, list, 0u, 0u, 0u}) U32(v);
       Put(table + 4 * i, record);
     }
-    DataChunk c{};
-    c.image = image.data();
-    c.imageSize = uint32_t(image.size());
-    c.start = start;
-    c.length = uint32_t(image.size()) - start;
-    memcpy(c.name, "TGIN", 5);
-    return c;
+    return DataChunk(image.data(), uint32_t(image.size()), "TGIN", start, uint32_t(image.size()) - start);
   }
 };
 
@@ -162,7 +156,7 @@ TEST_F(TextureGroupTest, ChunkLookupsAndPageFileNames) {
   EXPECT_EQ(TextureGroup_Count(), 0);
   TginBuilder broken;
   DataChunk c = broken.Build({{"a", nullptr, ".png", 1, {}}});
-  memset(c.image + c.start + 8, 0xFF, 4);
+  memset(c.Image() + c.start + 8, 0xFF, 4);
   EXPECT_FALSE(TextureGroup_LoadChunk(c));
 }
 

@@ -23,7 +23,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
@@ -32,7 +32,7 @@
 #include "platform/input/test/fake_joysticks.h"
 #include "platform/window/null/null_window.h"
 #include "runtime/input/gamepad/gamepad.h"
-#include "runtime/input/window.h"
+#include "runtime/window/window.h"
 #include <algorithm>
 
 #ifndef SW_GAME_DATA_FILE
@@ -213,9 +213,9 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   for (int32_t i = 0; i < count; ++i) code.routines.push_back(GeneratedFunction{routines[i].name, routines[i].routine, nullptr});
   code.resolveNames = game::ResolveNames;
   Startup_SetGameCode(std::move(code));
-  Data_Hooks().registerBuiltins = RegisterWithStandIns;
-  Data_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
-  Data_Hooks().messageBox = [](const char*) {};
+  Startup_LoadWiring().registerBuiltins = RegisterWithStandIns;
+  Startup_LoadWiring().exitProcess = [](int c) { throw GameExited{c}; };
+  Startup_LoadWiring().showMessage = [](const char*) {};
   Code_Hooks().exitProcess = [](int c) { throw GameExited{c}; };
   GameData_InstallChunkReaders();
   Startup_ResetSteps();

@@ -12,6 +12,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/drawing/effects/effects.h"
+#include "runtime/sequences/sequence.h"
 
 // Calls a method value's builtin routine with self = other = self (the code module's job in the
 // running game).
@@ -41,6 +42,7 @@ inline void ObjectWorld_TearDown() {
   // The audio structs' prototypes and main bus lived in that world, as did the filter hosts'.
   AudioStructs_Reset();
   Effects_ForgetPrototypes();
+  Sequences_ForgetAll();  // the sequence tables and views
 }
 
 inline TdObjectBase* ObjectWorld_SetUp() {

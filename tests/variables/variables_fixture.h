@@ -16,7 +16,7 @@
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/variable_access.h"
 #include "tests/code/code_fixture.h"
@@ -98,7 +98,6 @@ class VariablesTest : public CodeTest {
     g_RunRoom = nullptr;
     g_CurrentRoomIndex = -1;
     Room_ClearDepthChanges();
-    Room_Services() = RoomServices{};
     g_ArgumentContext = {nullptr, 0};
     g_RollbackActive = false;
     g_ManagedReadOnlyDepth = 0;

@@ -279,7 +279,7 @@ TEST_F(Frames, AnExceptionCrossesANestedRunToTheOuterTry) {
 
 // ---- with ------------------------------------------------------------------------------------------
 
-// Objects 0 and 1 (a child of 0) over the objects area's instance lists.
+// Objects 0 and 1 (a child of 0) over the world's instance lists.
 class With : public Frames {
  protected:
   void SetUp() override {

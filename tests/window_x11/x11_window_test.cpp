@@ -16,8 +16,9 @@
 
 #include "platform/window/sdl/sdl_window.h"
 #include "runtime/input/io_state.h"
-#include "runtime/input/window.h"
-#include "runtime/input/window_services.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
+#include "runtime/world/cameras/view_mapping.h"
 
 // X last: its macros (None, KeyPress, ...) would clash with the names above.
 #include <X11/Xlib.h>
@@ -91,8 +92,6 @@ TEST(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
   Window_State() = WindowState{};
   Window_SetBackend(backend.get());
   ASSERT_TRUE(Window_Create(320, 240, 0));
-  IO_WindowLink() = IOWindowLink{};
-  IO_WindowLink().toRoom = Window_ToRoomCoords;  // without a room: window positions
   IO_Init();
   Window_SetPosition(100, 100);
   backend->Show();
@@ -110,8 +109,9 @@ TEST(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
   const int wx = Window_GetX(), wy = Window_GetY();
   XTestFakeMotionEvent(x, 0, wx + 40, wy + 30, CurrentTime);
   XFlush(x);
-  ASSERT_TRUE(PumpUntil([] { return IO_DeviceMouseX(0) == 40 && IO_DeviceMouseY(0) == 30; }))
-      << "mouse at " << IO_DeviceMouseX(0) << "," << IO_DeviceMouseY(0) << " window at " << wx << "," << wy;
+  // Without a room, room positions are window positions.
+  ASSERT_TRUE(PumpUntil([] { return View_DeviceMouseX(0) == 40 && View_DeviceMouseY(0) == 30; }))
+      << "mouse at " << View_DeviceMouseX(0) << "," << View_DeviceMouseY(0) << " window at " << wx << "," << wy;
 
   XTestFakeButtonEvent(x, 3, True, CurrentTime);  // the right button
   XFlush(x);

@@ -1,7 +1,18 @@
 #include "tools/datafile/amplification.h"
 
+#include <string>
+
 #include "tools/datafile/writer.h"
+#include "tools/datafile/writer_backgrounds.h"
+#include "tools/datafile/writer_curves.h"
+#include "tools/datafile/writer_effects.h"
+#include "tools/datafile/writer_fonts.h"
 #include "tools/datafile/writer_objects.h"
+#include "tools/datafile/writer_particles.h"
+#include "tools/datafile/writer_rooms.h"
+#include "tools/datafile/writer_shaders.h"
+#include "tools/datafile/writer_sprites.h"
+#include "tools/datafile/writer_texture_groups.h"
 
 namespace datafile {
 namespace {
@@ -158,7 +169,188 @@ std::vector<uint8_t> CollisionFanOut() {
   return w.Build();
 }
 
+// ---- one record shared by many slots, per asset kind ----------------------------------------
+
+// Slots of both files: in the shared one they all name one record, in the distinct one each its
+// own, with a list kSlots times shorter than the shared record's.
+constexpr uint32_t kSlots = 512;
+
+// A chunk of `records` records whose lists hold `list` items each (anything else the records
+// name is added to the writer), and where its slot count lies.
+struct KindChunk {
+  Chunk (*build)(DataFileWriter& w, uint32_t records, uint32_t list);
+  uint32_t countAt;
+  uint32_t list;  // the shared record's list length
+};
+
+// `n` records named prefix0, prefix1 ... each with a list of `list` items (fill makes them).
+template <class Spec>
+std::vector<Spec> Records(uint32_t n, const char* prefix, std::string Spec::*name, void (*fill)(Spec&, uint32_t),
+                          uint32_t list) {
+  std::vector<Spec> made(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    made[i].*name = prefix + std::to_string(i);
+    fill(made[i], list);
+  }
+  return made;
+}
+
+Chunk Paths(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildPathChunk(Records<PathSpec>(records, "path", &PathSpec::name, [](PathSpec& p, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) p.points.push_back({float(k), float(k % 7), 100});
+  }, list));
+}
+
+Chunk Fonts(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildFontChunk(Records<FontSpec>(records, "font", &FontSpec::assetName, [](FontSpec& f, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) f.glyphs.push_back(FontGlyphSpec{uint16_t(32 + k), 0, 0, 4, 8, 4, 0, {}});
+  }, list));
+}
+
+Chunk Curves(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildCurveChunk(Records<CurveSpec>(records, "curve", &CurveSpec::name, [](CurveSpec& c, uint32_t n) {
+    c.channels = {CurveChannelSpec{"x", 0, 16, {}}};
+    for (uint32_t k = 0; k < n; ++k) c.channels[0].points.push_back({float(k) / float(n), 0, 0, 0, 0, 0});
+  }, list));
+}
+
+Chunk Sprites(DataFileWriter& w, uint32_t records, uint32_t list) {
+  w.AddTexturePageEntry(0);  // every frame names entry 0
+  return BuildSpriteChunk(Records<SpriteSpec>(records, "sprite", &SpriteSpec::name, [](SpriteSpec& s, uint32_t n) {
+    s.frames.assign(n, 0);
+  }, list), true);
+}
+
+Chunk Backgrounds(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildBackgroundChunk(Records<BackgroundSpec>(records, "tiles", &BackgroundSpec::name,
+                                                      [](BackgroundSpec& b, uint32_t n) {
+    b = TilesetSpec(b.name, int32_t(n), 8, 8, 16);
+  }, list));
+}
+
+Chunk Shaders(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildShaderChunk(Records<ShaderSpec>(records, "shader", &ShaderSpec::name, [](ShaderSpec& s, uint32_t n) {
+    for (ShaderStageSpec* stage : {&s.vertex, &s.pixel}) {
+      stage->source = "void main() {}";
+      for (uint32_t k = 0; k < n; ++k) stage->uniforms.push_back({"u" + std::to_string(k), 0, 16 * k, 16});
+    }
+  }, list));
+}
+
+Chunk ParticleSystems(DataFileWriter& w, uint32_t records, uint32_t list) {
+  w.AddChunk(BuildParticleEmitterChunk({ParticleEmitterSpec{}}));
+  return BuildParticleSystemChunk(Records<ParticleSystemSpec>(records, "system", &ParticleSystemSpec::name,
+                                                              [](ParticleSystemSpec& p, uint32_t n) {
+    p.emitters.assign(n, 0);
+  }, list));
+}
+
+Chunk TextureGroups(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildTextureGroupChunk(Records<TextureGroupSpec>(records, "group", &TextureGroupSpec::name,
+                                                          [](TextureGroupSpec& g, uint32_t n) {
+    g.sprites.assign(n, 0);
+  }, list));
+}
+
+Chunk Rooms(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildRoomChunk(Records<RoomSpec>(records, "room", &RoomSpec::name, [](RoomSpec& r, uint32_t n) {
+    r.instances.resize(n);
+  }, list));
+}
+
+Chunk Timelines(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildTimelineChunk(Records<TimelineSpec>(records, "timeline", &TimelineSpec::name,
+                                                  [](TimelineSpec& t, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) t.moments.push_back({int32_t(k), -1, 1});
+  }, list));
+}
+
+Chunk Objects(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildObjectChunk(Records<ObjectSpec>(records, "object", &ObjectSpec::name, [](ObjectSpec& o, uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k) o.events.push_back(EventSpec{7, int32_t(k), -1, 1});
+  }, list), 17);
+}
+
+Chunk Effects(DataFileWriter&, uint32_t records, uint32_t list) {
+  return BuildEffectChunk(Records<EffectSpec>(records, "effect", &EffectSpec::name, [](EffectSpec& e, uint32_t n) {
+    e.definition = "{\"type\":\"filter\",\"name\":\"" + e.name + "\",\"parameters\":[";
+    for (uint32_t k = 0; k < n; ++k) e.definition += std::string(k ? "," : "") + "{\"name\":\"p\",\"type\":0}";
+    e.definition += "]}";
+  }, list));
+}
+
+std::vector<uint8_t> SharedFile(const KindChunk& k) {
+  DataFileWriter w;
+  w.AddChunk(ShareFirstRecord(k.build(w, 1, k.list), k.countAt, kSlots));
+  return w.Build();
+}
+
+std::vector<uint8_t> DistinctFile(const KindChunk& k) {
+  DataFileWriter w;
+  w.AddChunk(k.build(w, kSlots, k.list / kSlots));
+  return w.Build();
+}
+
+template <const KindChunk& K>
+std::vector<uint8_t> Shared() {
+  return SharedFile(K);
+}
+template <const KindChunk& K>
+std::vector<uint8_t> Distinct() {
+  return DistinctFile(K);
+}
+
+// List lengths: the shared record is a few hundred KB.
+constexpr KindChunk kPaths{Paths, 0, 16384};
+constexpr KindChunk kFonts{Fonts, 0, 12288};
+constexpr KindChunk kCurves{Curves, 4, 8192};
+constexpr KindChunk kSprites{Sprites, 0, 65536};
+constexpr KindChunk kBackgrounds{Backgrounds, 0, 65536};
+constexpr KindChunk kShaders{Shaders, 0, 4096};
+constexpr KindChunk kParticleSystems{ParticleSystems, 4, 65536};
+constexpr KindChunk kTextureGroups{TextureGroups, 4, 65536};
+constexpr KindChunk kRooms{Rooms, 0, 4096};
+constexpr KindChunk kTimelines{Timelines, 0, 4096};
+constexpr KindChunk kObjects{Objects, 0, 4096};
+constexpr KindChunk kEffects{Effects, 4, 8192};
+
 }  // namespace
+
+Chunk ShareFirstRecord(Chunk c, uint32_t countAt, uint32_t slots) {
+  uint32_t count = 0;
+  memcpy(&count, &c.bytes[countAt], 4);
+  if (count != 1 || slots < 1) return c;
+  const uint32_t first = countAt + 4, at = first + 4, added = 4 * (slots - 1);
+  uint32_t record = 0;
+  for (const auto& [pos, target] : c.locals)
+    if (pos == first) record = target;
+  c.bytes.insert(c.bytes.begin() + at, added, 0);
+  auto moved = [&](uint32_t pos) { return pos >= at ? pos + added : pos; };
+  for (auto& [pos, target] : c.locals) pos = moved(pos), target = moved(target);
+  for (auto& entry : c.strings) entry.first = moved(entry.first);
+  for (auto& entry : c.pageEntries) entry.first = moved(entry.first);
+  c.SetU32(countAt, slots);
+  for (uint32_t i = 1; i < slots; ++i) c.SetLocal(first + 4 * i, moved(record));
+  return c;
+}
+
+const std::vector<SharedRecordFiles>& SharedRecordFileKinds() {
+  static const std::vector<SharedRecordFiles> kinds = {
+      {"paths", Shared<kPaths>, Distinct<kPaths>},
+      {"fonts", Shared<kFonts>, Distinct<kFonts>},
+      {"curves", Shared<kCurves>, Distinct<kCurves>},
+      {"sprites", Shared<kSprites>, Distinct<kSprites>},
+      {"backgrounds", Shared<kBackgrounds>, Distinct<kBackgrounds>},
+      {"shaders", Shared<kShaders>, Distinct<kShaders>},
+      {"particle_systems", Shared<kParticleSystems>, Distinct<kParticleSystems>},
+      {"texture_groups", Shared<kTextureGroups>, Distinct<kTextureGroups>},
+      {"rooms", Shared<kRooms>, Distinct<kRooms>},
+      {"timelines", Shared<kTimelines>, Distinct<kTimelines>},
+      {"objects", Shared<kObjects>, Distinct<kObjects>},
+      {"effects", Shared<kEffects>, Distinct<kEffects>},
+  };
+  return kinds;
+}
 
 const std::vector<AmplificationFile>& AmplificationFiles() {
   static const std::vector<AmplificationFile> files = {

@@ -126,7 +126,9 @@ void AddTimelines(DataFileWriter& w, const std::vector<TimelineSpec>& timelines)
   w.AddChunk(BuildTimelineChunk(timelines));
 }
 
-void AddPaths(DataFileWriter& w, const std::vector<PathSpec>& paths) {
+void AddPaths(DataFileWriter& w, const std::vector<PathSpec>& paths) { w.AddChunk(BuildPathChunk(paths)); }
+
+Chunk BuildPathChunk(const std::vector<PathSpec>& paths) {
   Chunk c("PATH");
   uint32_t table = PutTable(c, paths.size());
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -141,7 +143,7 @@ void AddPaths(DataFileWriter& w, const std::vector<PathSpec>& paths) {
     for (const auto& pt : p.points)
       for (float f : pt) c.PutU32(F32(f));
   }
-  w.AddChunk(c);
+  return c;
 }
 
 }  // namespace datafile

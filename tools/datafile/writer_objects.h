@@ -94,6 +94,7 @@ struct PathSpec {
 Chunk BuildObjectChunk(const std::vector<ObjectSpec>& objects, int formatVersion);
 Chunk BuildScriptChunk(const std::vector<ScriptSpec>& scripts);
 Chunk BuildTimelineChunk(const std::vector<TimelineSpec>& timelines);
+Chunk BuildPathChunk(const std::vector<PathSpec>& paths);
 
 // Adds the chunk to the writer (objects use the writer's format version).
 void AddObjects(DataFileWriter& w, const std::vector<ObjectSpec>& objects);

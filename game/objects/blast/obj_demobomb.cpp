@@ -17,9 +17,10 @@ constexpr double kBombDamage[10] = {15, 20, 30, 45, 60, 80, 100, 125, 175, 300};
 // One contact: a pierce spent; the last one bursts the bomb, any other leaves a
 // small blast.
 void BombContact(CInstance* self, CInstance* other, const RValue& smallScale) {
-  BlAddMy(self, V::pierce, -1.0);
-  if (bdl::LessEq(My(self, V::pierce), 0.0)) {
-    Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  AddMy(self, V::pierce, -1.0);
+  if (My(self, V::pierce) <= 0.0) {
+    c.Call(F::instance_destroy);
     return;
   }
   SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kPlayerExplosion));
@@ -29,42 +30,42 @@ void BombContact(CInstance* self, CInstance* other, const RValue& smallScale) {
   BlHurtSound(self, other, blast_asset::kExplosionSound);
 }
 void BombContactByLevel(CInstance* self, CInstance* other) {
-  BombContact(self, other, bdl::Add(bdl::Mul(GetGlobal(V::gunlvl), 0.1), 0.5));
+  BombContact(self, other, GetGlobal(V::gunlvl) * 0.1 + 0.5);
 }
 }  // namespace
 
 void bdl_Object_obj_demobomb_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Create_0");
-  SetMy(self, V::pierce, bdl::Mul(1.0, GetGlobal(V::penlvl)));
-  SetMy(self, V::impactdamage, bdl::Add(5.0, bdl::Mul(bdl::Sub(GetGlobal(V::gunlvl), 1.0), 2.5)));
+  SetMy(self, V::pierce, 1.0 * GetGlobal(V::penlvl));
+  SetMy(self, V::impactdamage, 5.0 + (GetGlobal(V::gunlvl) - 1.0) * 2.5);
   SetMy(self, V::playerid, 0.0);
   BDL_LINE(4);
   SetMy(self, V::damage, kBombDamage[0]);
   const bdl::Value level = GetGlobal(V::gunlvl);
   for (int n = 1; n <= 10; ++n)
-    if (bdl::Equal(level, double(n))) SetMy(self, V::damage, kBombDamage[n - 1]);
+    if (level == double(n)) SetMy(self, V::damage, kBombDamage[n - 1]);
   BDL_LINE(5);
-  BlSetB(self, V::image_xscale, 0.5);
-  BlSetB(self, V::image_yscale, 0.5);
+  SetOwn(self, V::image_xscale, 0.5);
+  SetOwn(self, V::image_yscale, 0.5);
   SetMy(self, V::maxlife, 90.0);
   SetMy(self, V::life, My(self, V::maxlife));
 }
 
 void bdl_Object_obj_demobomb_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Step_0");
-  BlSetB(self, V::image_speed, 0.0);
-  BlSetB(self, V::image_angle, bdl::Add(BlB(self, V::image_angle), bdl::Mul(BlB(self, V::speed), 2.0)));
-  BlAddMy(self, V::life, -1.0);
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_speed, 0.0);
+  SetOwn(self, V::image_angle, Own(self, V::image_angle) + Own(self, V::speed) * 2.0);
+  AddMy(self, V::life, -1.0);
   BDL_LINE(4);
-  if (bdl::LessEq(My(self, V::life), bdl::Sub(My(self, V::maxlife), 10.0))) {
-    BlAddB(self, V::speed, -0.1);
-    if (bdl::LessEq(BlB(self, V::speed), 0.0)) BlSetB(self, V::speed, 0.0);
+  if (My(self, V::life) <= My(self, V::maxlife) - 10.0) {
+    SetOwn(self, V::speed, Own(self, V::speed) + (-0.1));
+    if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
   }
   BDL_LINE(5);
-  if (bdl::LessEq(My(self, V::life), 30.0))
-    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  if (My(self, V::life) <= 30.0) SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
   BDL_LINE(6);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_demobomb_Collision_obj_enemy(CInstance* self, CInstance* other) {
@@ -84,14 +85,15 @@ void bdl_Object_obj_demobomb_Collision_obj_woodenwall(CInstance* self, CInstance
 
 void bdl_Object_obj_demobomb_Collision_obj_enemy_base(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Collision_obj_enemy_base");
-  Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_demobomb_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_demobomb_Destroy_0");
   SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kPlayerExplosion));
   const bdl::Value i = My(self, V::i);
-  const bdl::Value scale = bdl::Add(bdl::Mul(GetGlobal(V::bperklvl), 0.4), 1.0);
+  const bdl::Value scale = GetGlobal(V::bperklvl) * 0.4 + 1.0;
   Set(self, other, i, V::image_xscale, scale);
   Set(self, other, i, V::image_yscale, scale);
   SetOn(self, other, i, V::damage, My(self, V::damage));

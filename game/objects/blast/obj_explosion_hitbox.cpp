@@ -11,19 +11,21 @@ void bdl_Object_obj_explosion_hitbox_Create_0(CInstance* self, CInstance* other)
   SetMy(self, V::life, 5.0);
   SetMy(self, V::damage, 1.0);
   SetMy(self, V::pierce, 2.0);
-  BlSetB(self, V::image_speed, 0.15);
-  BlSetB(self, V::image_xscale, 0.6);
-  BlSetB(self, V::image_yscale, 0.6);
+  SetOwn(self, V::image_speed, 0.15);
+  SetOwn(self, V::image_xscale, 0.6);
+  SetOwn(self, V::image_yscale, 0.6);
 }
 
 void bdl_Object_obj_explosion_hitbox_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_hitbox_Step_0");
-  BlAddMy(self, V::life, -1.0);
-  if (bdl::LessEq(My(self, V::life), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  AddMy(self, V::life, -1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_explosion_hitbox_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_explosion_hitbox_Collision_obj_enemy");
-  BlAddMy(self, V::pierce, -1.0);
-  if (bdl::LessEq(My(self, V::pierce), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  AddMy(self, V::pierce, -1.0);
+  if (My(self, V::pierce) <= 0.0) c.Call(F::instance_destroy);
 }

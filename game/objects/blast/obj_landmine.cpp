@@ -26,28 +26,29 @@ void bdl_Object_obj_landmine_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::triggertime, My(self, V::maxtriggertime));
   SetMy(self, V::obj, Object(blast_asset::kPlayerExplosion));
   SetMy(self, V::steppedonbyplayer, false);
-  SetMy(self, V::pierce, bdl::Mul(1.0, GetGlobal(V::penlvl)));
+  SetMy(self, V::pierce, 1.0 * GetGlobal(V::penlvl));
   SetMy(self, V::playerid, 0.0);
-  BlSetB(self, V::image_index, 0.0);
-  BlSetB(self, V::image_xscale, 0.5);
-  BlSetB(self, V::image_yscale, 0.5);
+  SetOwn(self, V::image_index, 0.0);
+  SetOwn(self, V::image_xscale, 0.5);
+  SetOwn(self, V::image_yscale, 0.5);
 }
 
 void bdl_Object_obj_landmine_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Step_0");
-  BlAddMy(self, V::startup, -1.0);
+  const bdl::Ctx c{self, other};
+  AddMy(self, V::startup, -1.0);
   BDL_LINE(2);
   if (bdl::Truth(My(self, V::triggered))) {
     const bdl::Value left = My(self, V::triggertime), full = My(self, V::maxtriggertime);
-    const bdl::Value beeps[3] = {full, Call(F::round, self, other, bdl::Sub(full, bdl::Div(full, 3.0))),
-                                 Call(F::round, self, other, bdl::Div(full, 3.0))};
+    const bdl::Value beeps[3] = {full, c.Call(F::round, bdl::Sub(full, bdl::Div(full, 3.0))),
+                                 c.Call(F::round, bdl::Div(full, 3.0))};
     for (const bdl::Value& at : beeps)
-      if (bdl::Equal(left, at)) BlHurtSound(self, other, blast_asset::kMineBeep);
+      if (left == at) BlHurtSound(self, other, blast_asset::kMineBeep);
   }
   BDL_LINE(3);
   if (bdl::Truth(My(self, V::triggered))) {
-    BlAddMy(self, V::triggertime, -1.0);
-    if (bdl::LessEq(My(self, V::triggertime), 0.0)) Call(F::instance_destroy, self, other);
+    AddMy(self, V::triggertime, -1.0);
+    if (My(self, V::triggertime) <= 0.0) c.Call(F::instance_destroy);
   }
 }
 
@@ -73,59 +74,60 @@ void bdl_Object_obj_landmine_Collision_obj_parent(CInstance* self, CInstance* ot
 
 void bdl_Object_obj_landmine_Collision_obj_spawned_car(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Collision_obj_spawned_car");
-  BlAddMy(self, V::pierce, -1.0);
-  if (bdl::LessEq(My(self, V::pierce), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  AddMy(self, V::pierce, -1.0);
+  if (My(self, V::pierce) <= 0.0) c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_landmine_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Destroy_0");
+  const bdl::Ctx c{self, other};
   if (bdl::Truth(My(self, V::steppedonbyplayer))) SetMy(self, V::obj, Object(blast_asset::kEnemyExplosion));
   BDL_LINE(2);
-  BlRun(bdl_Script_uc_shake, self, other);
-  BlRun(bdl_Script_uc_flash, self, other);
+  c.Run(bdl_Script_uc_shake);
+  c.Run(bdl_Script_uc_flash);
   BDL_LINE(3);
   for (int n = 0; n < 5; ++n) {
     const bdl::Value dx = BlIrandomRange(self, other, -30.0, 30.0);
     const bdl::Value dy = BlIrandomRange(self, other, -30.0, 30.0);
-    bdl::Value made;
-    bdl::CallScript(bdl_Script_instance_create, self, other, made, bdl::Add(BlB(self, V::x), dx),
-                    bdl::Add(BlB(self, V::y), dy), My(self, V::obj));
+    bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x) + dx, Own(self, V::y) + dy, My(self, V::obj));
     SetMy(self, V::i, made);
     Set(self, other, made, V::image_xscale, 2.0);
     Set(self, other, made, V::image_yscale, 2.0);
-    SetOn(self, other, made, V::damage, bdl::Mul(GetGlobal(V::gunlvl), 50.0));
+    SetOn(self, other, made, V::damage, GetGlobal(V::gunlvl) * 50.0);
   }
   BDL_LINE(4);
-  Call(F::audio_play_sound, self, other, Sound(blast_asset::kExplosionSound), bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(blast_asset::kExplosionSound), bdl::Value(1.0), Bool(false));
 }
 
 void bdl_Object_obj_landmine_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_landmine_Draw_0");
+  const bdl::Ctx c{self, other};
   const bdl::Value players = Object(obj::kParent);
-  if (bdl::Truth(Call(F::instance_exists, self, other, players))) {
-    SetMy(self, V::f, Call(F::instance_nearest, self, other, BlB(self, V::x), BlB(self, V::y), players));
-    const bdl::Value distance = Call(F::distance_to_object, self, other, My(self, V::f));
+  if (bdl::Truth(c.Call(F::instance_exists, players))) {
+    SetMy(self, V::f, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), players));
+    const bdl::Value distance = c.Call(F::distance_to_object, My(self, V::f));
     double n = 0;
     for (double t = 150; t >= 15; t -= 15)
-      if (bdl::LessEq(distance, t)) n += 1;
-    BlSetB(self, V::image_alpha, n * 0.25);
-    if (bdl::Truth(My(self, V::triggered))) BlSetB(self, V::image_alpha, 1.0);
+      if (distance <= t) n += 1;
+    SetOwn(self, V::image_alpha, n * 0.25);
+    if (bdl::Truth(My(self, V::triggered))) SetOwn(self, V::image_alpha, 1.0);
   }
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::startup), 0.0)) {
-    BlSetB(self, V::sprite_index, Sprite(blast_asset::kMineSprite));
-    BlSetB(self, V::image_speed, 0.5);
+  if (My(self, V::startup) <= 0.0) {
+    SetOwn(self, V::sprite_index, Sprite(blast_asset::kMineSprite));
+    SetOwn(self, V::image_speed, 0.5);
   } else {
-    BlSetB(self, V::sprite_index, -1.0);
-    BlSetB(self, V::image_speed, 0.0);
+    SetOwn(self, V::sprite_index, -1.0);
+    SetOwn(self, V::image_speed, 0.0);
   }
   BDL_LINE(3);
-  if (bdl::LessEq(My(self, V::triggertime), 10.0)) {
-    BlAddB(self, V::image_xscale, 0.05);
-    BlAddB(self, V::image_yscale, 0.05);
+  if (My(self, V::triggertime) <= 10.0) {
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.05);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.05);
   }
   BDL_LINE(4);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), BlB(self, V::image_index), BlB(self, V::x),
-       BlB(self, V::y), BlB(self, V::image_xscale), BlB(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
-       BlB(self, V::image_alpha));
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), Own(self, V::image_index), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
+         Own(self, V::image_alpha));
 }

@@ -7,8 +7,9 @@ using namespace game;
 
 namespace {
 void ResumeDetonationPause(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   if (!bdl::Truth(My(self, V::detpaused))) return;
-  Call(F::audio_resume_all, self, other);
+  c.Call(F::audio_resume_all);
   SetMy(self, V::detpaused, false);
 }
 }  // namespace

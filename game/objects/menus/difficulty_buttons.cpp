@@ -12,17 +12,17 @@ namespace {
 enum class DifficultyLook { kScale, kFrame, kAnimated };
 
 void DifficultyStep(CInstance* self, CInstance* other, double value, DifficultyLook kind) {
-  const bool current = bdl::Equal(GetGlobal(V::difficulty), value);
+  const bool current = GetGlobal(V::difficulty) == value;
   menu::Look(self, other, current);
   if (kind == DifficultyLook::kFrame) {
-    Set(self, other, SelfTarget(), V::image_speed, 0.0);
-    Set(self, other, SelfTarget(), V::image_index, current ? 0.0 : 1.0);
+    SetOwn(self, V::image_speed, 0.0);
+    SetOwn(self, V::image_index, current ? 0.0 : 1.0);
   } else if (kind == DifficultyLook::kAnimated) {
     if (current) {
-      Set(self, other, SelfTarget(), V::image_speed, 1.0);
+      SetOwn(self, V::image_speed, 1.0);
     } else {
-      Set(self, other, SelfTarget(), V::image_index, 0.0);
-      Set(self, other, SelfTarget(), V::image_speed, 0.0);
+      SetOwn(self, V::image_index, 0.0);
+      SetOwn(self, V::image_speed, 0.0);
     }
   }
   if (menu::Pressed(self, other)) SetGlobal(V::difficulty, value);
@@ -120,11 +120,12 @@ void bdl_Object_obj_noeway_Draw_0(CInstance* self, CInstance* other) {
 // removed after them, since a removed instance meets nothing.)
 void bdl_Object_obj_vazMore_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_vazMore_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   const bool earned = bdl::Truth(GetGlobal(V::beatnoeway));
   BDL_LINE(2);
   DifficultyStep(self, other, 8, DifficultyLook::kAnimated);
-  if (!earned) Call(F::instance_destroy, self, other);
+  if (!earned) c.Call(F::instance_destroy);
 }
 void bdl_Object_obj_vazMore_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_vazMore_Draw_0");

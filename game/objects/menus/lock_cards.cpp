@@ -12,23 +12,24 @@ constexpr int32_t kCardBack = 715, kLockOverlaySprite = 718;
 constexpr double kLockWhite = 16777215, kLockBlack = 0, kFarLockSpan = 5;
 
 void LockCardSprite(CInstance* self, CInstance* other, const RValue& sprite, double colour, double alpha) {
-  Call(F::draw_sprite_ext, self, other, sprite, bdl::Value(0.0), Get(self, other, SelfTarget(), V::x),
-       Get(self, other, SelfTarget(), V::y), bdl::Value(1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(colour),
-       bdl::Value(alpha));
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_sprite_ext, sprite, bdl::Value(0.0), Own(self, V::x), Own(self, V::y), bdl::Value(1.0),
+         bdl::Value(1.0), bdl::Value(0.0), bdl::Value(colour), bdl::Value(alpha));
 }
 
 bool LockCardHovered(CInstance* self, CInstance* other) {
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  return bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)));
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  return bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)));
 }
 
 // "Locked!" at the description place and "Level <n> Required!" at the price place.
 void LockCardTexts(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kLocked("Locked!"), kLevel("Level "), kRequired(" Required!");
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopMessage, self, other, ignored, kLocked, bdl::Value(1.0));
-  const bdl::Value text = bdl::Add(bdl::Add(kLevel, Call(F::string, self, other, My(self, V::reqlvltext))), kRequired);
-  bdl::CallScript(bdl_Script_scr_shopMessage, self, other, ignored, text, bdl::Value(0.0));
+  c.Run(bdl_Script_scr_shopMessage, kLocked, bdl::Value(1.0));
+  const bdl::Value text = kLevel + c.Call(F::string, My(self, V::reqlvltext)) + kRequired;
+  c.Run(bdl_Script_scr_shopMessage, text, bdl::Value(0.0));
 }
 
 void LockCardStart(CInstance* self, CInstance* other) {
@@ -42,23 +43,23 @@ void LockCardStart(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_locked_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_locked_Create_0");
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kUnknownLevel("?");
   BDL_LINE(1);
   SetMy(self, V::reqlvl, 1.0);
-  SetMy(self, V::dispSprite, Get(self, other, SelfTarget(), V::sprite_index));
+  SetMy(self, V::dispSprite, Own(self, V::sprite_index));
   SetMy(self, V::reqlvltext, kUnknownLevel);
   SetMy(self, V::color, kLockWhite);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopSizeIni, self, other, ignored);
+  c.Run(bdl_Script_scr_shopSizeIni);
   SetMy(self, V::drawOverlay, true);
 }
 
 void bdl_Object_obj_locked_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_locked_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
+  c.Run(bdl_Script_scr_shop_shadow);
   BDL_LINE(2);
   LockCardSprite(self, other, Sprite(kCardBack), My(self, V::color).AsReal(), 1);
   LockCardSprite(self, other, My(self, V::dispSprite), kLockWhite, 1);
@@ -66,34 +67,33 @@ void bdl_Object_obj_locked_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   if (LockCardHovered(self, other)) LockCardTexts(self, other);
   BDL_LINE(4);
-  bdl::CallScript(bdl_Script_scr_showreq, self, other, ignored, My(self, V::reqlvl));
+  c.Run(bdl_Script_scr_showreq, My(self, V::reqlvl));
   // A level far out of reach shows as a faint card that hides the picture and the level.
   BDL_LINE(5);
-  if (bdl::Greater(My(self, V::reqlvl), bdl::Add(GetGlobal(V::playerlvl), kFarLockSpan))) {
-    bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(kFarLockObject));
-    Call(F::instance_destroy, self, other);
+  if (My(self, V::reqlvl) > GetGlobal(V::playerlvl) + kFarLockSpan) {
+    c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kFarLockObject));
+    c.Call(F::instance_destroy);
   }
 }
 
 // The lock overlay at the card's size; a level lock neither grows nor lights up on hover.
 void bdl_Object_obj_locked_Draw_73(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_locked_Draw_73");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   if (!bdl::Truth(My(self, V::drawOverlay))) return;
   const bdl::Value size = My(self, V::size);
-  Call(F::draw_sprite_ext, self, other, Sprite(kLockOverlaySprite), bdl::Value(0.0),
-       Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y), size, size, bdl::Value(0.0),
-       bdl::Value(kLockWhite), bdl::Value(0.75));
+  c.Call(F::draw_sprite_ext, Sprite(kLockOverlaySprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y), size, size,
+         bdl::Value(0.0), bdl::Value(kLockWhite), bdl::Value(0.75));
 }
 
 void bdl_Object_obj_lockedTrans_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_lockedTrans_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   LockCardStart(self, other);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopSizeIni, self, other, ignored);
+  c.Run(bdl_Script_scr_shopSizeIni);
 }
 
 void bdl_Object_obj_lockedTrans_Draw_0(CInstance* self, CInstance* other) {
@@ -107,38 +107,37 @@ void bdl_Object_obj_lockedTrans_Draw_0(CInstance* self, CInstance* other) {
 // A class lock stops the round counter short of ending a round while it stands.
 void bdl_Object_obj_class_locked_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_class_locked_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   SetGlobal(V::req, 9001.0);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopSizeIni, self, other, ignored);
+  c.Run(bdl_Script_scr_shopSizeIni);
 }
 
 void bdl_Object_obj_class_locked_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_class_locked_Draw_0");
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kText("Beat game on normal or harder");
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  Call(F::draw_self, self, other);
+  c.Run(bdl_Script_scr_shop_shadow);
+  c.Call(F::draw_self);
   BDL_LINE(2);
   if (LockCardHovered(self, other))
-    bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored,
-                    bdl::Sub(Get(self, other, SelfTarget(), V::x), 25.0),
-                    bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0), kText);
+    c.Run(bdl_Script_scr_outline_text, Own(self, V::x) - 25.0, Own(self, V::y) - 65.0, kText);
 }
 
 void bdl_Object_obj_very_locked_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_very_locked_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
+  SetOwn(self, V::image_speed, 0.0);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopSizeIni, self, other, ignored);
+  c.Run(bdl_Script_scr_shopSizeIni);
 }
 
 void bdl_Object_obj_very_locked_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_very_locked_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
 }

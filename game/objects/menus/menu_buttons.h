@@ -11,44 +11,45 @@ constexpr double kOnScale = 1, kOffScale = 0.75;
 
 // The menu cursor overlaps the button at the button's own position.
 inline bool Hovered(CInstance* self, CInstance* other) {
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  return bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)));
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  return bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)));
 }
 
 // Hovered, then the card input of this step: true when the button was pressed. A button that is not
 // hovered reads no input.
 inline bool Pressed(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   if (!Hovered(self, other)) return false;
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopbuttons, self, other, ignored);
+  c.Run(bdl_Script_scr_shopbuttons);
   return bdl::Truth(My(self, V::buy));
 }
 
 // The on look (full size) or the off look (three quarters).
 inline void Look(CInstance* self, CInstance* other, bool on) {
   const double scale = on ? kOnScale : kOffScale;
-  Set(self, other, SelfTarget(), V::image_xscale, scale);
-  Set(self, other, SelfTarget(), V::image_yscale, scale);
+  SetOwn(self, V::image_xscale, scale);
+  SetOwn(self, V::image_yscale, scale);
 }
 
 // An action button shows frame 1 while hovered and frame 0 otherwise; true when hovered.
 inline bool HoverFrame(CInstance* self, CInstance* other) {
   const bool hovered = Hovered(self, other);
-  Set(self, other, SelfTarget(), V::image_index, hovered ? 1.0 : 0.0);
+  SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
   return hovered;
 }
 
 // The drop shadow, then the button itself.
 inline void ShadowAndSelf(CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  Call(F::draw_self, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_shop_shadow);
+  c.Call(F::draw_self);
 }
 
 // One hover text, white, at the description place or at the price place.
 inline void HoverText(CInstance* self, CInstance* other, const RValue& text, bool description) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopMessage, self, other, ignored, text, Bool(description));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_shopMessage, text, Bool(description));
 }
 
 }  // namespace game::menu

@@ -14,7 +14,7 @@ constexpr double kToggleWhite = 16777215, kToggleGrey = 8421504;
 
 // Full size while the flag holds its on value; a press flips the flag.
 void ModeToggleStep(CInstance* self, CInstance* other, V flag, bool onValue, bool pressable) {
-  menu::Look(self, other, bdl::Equal(GetGlobal(flag), Bool(onValue)));
+  menu::Look(self, other, GetGlobal(flag) == Bool(onValue));
   if (pressable && menu::Pressed(self, other)) SetGlobal(flag, !bdl::Truth(GetGlobal(flag)));
 }
 
@@ -22,7 +22,7 @@ void ModeToggleStep(CInstance* self, CInstance* other, V flag, bool onValue, boo
 // is set after the press, so a press shows in the same step.
 void LockedToggleStep(CInstance* self, CInstance* other, V flag, V unlock, int32_t unlockedSprite) {
   if (bdl::Truth(GetGlobal(unlock))) {
-    Set(self, other, SelfTarget(), V::sprite_index, Sprite(unlockedSprite));
+    SetOwn(self, V::sprite_index, Sprite(unlockedSprite));
     SetMy(self, V::color, kToggleWhite);
     if (menu::Pressed(self, other)) SetGlobal(flag, !bdl::Truth(GetGlobal(flag)));
   } else {
@@ -31,20 +31,19 @@ void LockedToggleStep(CInstance* self, CInstance* other, V flag, V unlock, int32
   }
   const bool on = bdl::Truth(GetGlobal(flag));
   menu::Look(self, other, on);
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
-  Set(self, other, SelfTarget(), V::image_index, on ? 0.0 : 1.0);
+  SetOwn(self, V::image_speed, 0.0);
+  SetOwn(self, V::image_index, on ? 0.0 : 1.0);
 }
 
 // The shadow follows the frame that shows the state; the button itself always shows frame 0, tinted
 // white when unlocked and grey when locked.
 void LockedToggleDraw(CInstance* self, CInstance* other, V unlock, const RValue& first, const RValue& second,
                       const RValue& locked) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  Call(F::draw_sprite_ext, self, other, Get(self, other, SelfTarget(), V::sprite_index), bdl::Value(0.0),
-       Get(self, other, SelfTarget(), V::x), Get(self, other, SelfTarget(), V::y),
-       Get(self, other, SelfTarget(), V::image_xscale), Get(self, other, SelfTarget(), V::image_yscale),
-       bdl::Value(0.0), My(self, V::color), Get(self, other, SelfTarget(), V::image_alpha));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_shop_shadow);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), My(self, V::color),
+         Own(self, V::image_alpha));
   if (!menu::Hovered(self, other)) return;
   if (bdl::Truth(GetGlobal(unlock))) {
     menu::HoverText(self, other, first, true);
@@ -54,7 +53,10 @@ void LockedToggleDraw(CInstance* self, CInstance* other, V unlock, const RValue&
   }
 }
 
-void GoToRoom(CInstance* self, CInstance* other, int32_t room) { Call(F::room_goto, self, other, RoomRef(room)); }
+void GoToRoom(CInstance* self, CInstance* other, int32_t room) {
+  const bdl::Ctx c{self, other};
+  c.Call(F::room_goto, RoomRef(room));
+}
 
 }  // namespace
 
@@ -133,7 +135,7 @@ void bdl_Object_obj_teamattack_Draw_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_bonus_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bonus_Mouse_4");
   BDL_LINE(1);
-  const bool inMenu = Get(self, other, SelfTarget(), V::room).AsInt32() == kModesMenuRoom;
+  const bool inMenu = Own(self, V::room).AsInt32() == kModesMenuRoom;
   GoToRoom(self, other, inMenu ? kBonusRoom : kModesMenuRoom);
 }
 
@@ -156,6 +158,7 @@ void bdl_Object_obj_survival_Draw_0(CInstance* self, CInstance* other) {
 // alone the arena request, made last, still counts.
 void bdl_Object_obj_quickplay_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_quickplay_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   menu::HoverFrame(self, other);
   BDL_LINE(2);
@@ -163,8 +166,7 @@ void bdl_Object_obj_quickplay_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(3);
   SetGlobal(V::ZiegeMode, true);
   BDL_LINE(4);
-  if (!bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(kQuickPlaySpaceKey))))
-    GoToRoom(self, other, kFirstArena);
+  if (!bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kQuickPlaySpaceKey)))) GoToRoom(self, other, kFirstArena);
 }
 void bdl_Object_obj_quickplay_Mouse_5(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_quickplay_Mouse_5");

@@ -13,9 +13,10 @@ constexpr double kStickX = 32785, kStickY = 32786;
 
 // The key held, or else the stick past its dead zone on the side given by `sign`.
 bool CursorHeld(CInstance* self, CInstance* other, double key, const RValue& pad, double axis, int sign) {
-  if (bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)))) return true;
-  const bdl::Value value = Call(F::gamepad_axis_value, self, other, pad, bdl::Value(axis));
-  return sign > 0 ? bdl::Greater(value, 0.0) : bdl::Less(value, 0.0);
+  const bdl::Ctx c{self, other};
+  if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)))) return true;
+  const bdl::Value value = c.Call(F::gamepad_axis_value, pad, bdl::Value(axis));
+  return sign > 0 ? value > 0.0 : value < 0.0;
 }
 }  // namespace
 
@@ -24,8 +25,8 @@ void bdl_Object_obj_cursor_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   if (bdl::Truth(GetGlobal(V::p1keyboard))) {
     BDL_LINE(2);
-    Set(self, other, SelfTarget(), V::x, Get(self, other, SelfTarget(), V::mouse_x));
-    Set(self, other, SelfTarget(), V::y, Get(self, other, SelfTarget(), V::mouse_y));
+    SetOwn(self, V::x, Own(self, V::mouse_x));
+    SetOwn(self, V::y, Own(self, V::mouse_y));
     return;
   }
   BDL_LINE(3);
@@ -38,21 +39,22 @@ void bdl_Object_obj_cursor_Step_0(CInstance* self, CInstance* other) {
   SetMy(self, V::xmove, (double(left) - double(right)) * kCursorStep);
   SetMy(self, V::ymove, (double(up) - double(down)) * kCursorStep);
   BDL_LINE(5);
-  Set(self, other, SelfTarget(), V::x, bdl::Sub(Get(self, other, SelfTarget(), V::x), My(self, V::xmove)));
-  Set(self, other, SelfTarget(), V::y, bdl::Sub(Get(self, other, SelfTarget(), V::y), My(self, V::ymove)));
+  SetOwn(self, V::x, Own(self, V::x) - My(self, V::xmove));
+  SetOwn(self, V::y, Own(self, V::y) - My(self, V::ymove));
 }
 
 // Without a sprite the cursor also has no mask, so no button counts as hovered meanwhile.
 void bdl_Object_obj_cursor_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cursor_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (bdl::Truth(Call(F::instance_exists, self, other, Object(kNameCreatorObject)))) {
-    Set(self, other, SelfTarget(), V::sprite_index, -1.0);
+  if (bdl::Truth(c.Call(F::instance_exists, Object(kNameCreatorObject)))) {
+    SetOwn(self, V::sprite_index, -1.0);
     return;
   }
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kCursorSprite));
-  Call(F::draw_sprite_ext, self, other, Sprite(kCursorSprite), bdl::Value(0.0), Get(self, other, SelfTarget(), V::x),
-       Get(self, other, SelfTarget(), V::y), Get(self, other, SelfTarget(), V::image_xscale),
-       Get(self, other, SelfTarget(), V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0), bdl::Value(1.0));
+  SetOwn(self, V::sprite_index, Sprite(kCursorSprite));
+  c.Call(F::draw_sprite_ext, Sprite(kCursorSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), bdl::Value(0.0), bdl::Value(16777215.0),
+         bdl::Value(1.0));
 }

@@ -11,7 +11,7 @@ constexpr int32_t kMessagePanel = 632;
 void bdl_Object_obj_merchantMessageAnchor_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_merchantMessageAnchor_Create_0");
   BDL_LINE(1);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   SetMy(self, V::descriptionLocationX, x);
   SetMy(self, V::descriptionLocationY, y);
   SetMy(self, V::priceLocationX, x);
@@ -20,10 +20,10 @@ void bdl_Object_obj_merchantMessageAnchor_Create_0(CInstance* self, CInstance* o
 
 void bdl_Object_obj_merchantMessageAnchor_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_merchantMessageAnchor_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, 99.0);
-  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
-  Call(F::draw_sprite_ext, self, other, Sprite(kMessagePanel), bdl::Value(0.0), bdl::Value(x - 8), bdl::Value(y - 8),
-       bdl::Value(0.73), bdl::Value(0.55), bdl::Value(0.0), bdl::Value(16777215.0),
-       Get(self, other, SelfTarget(), V::image_alpha));
+  SetOwn(self, V::depth, 99.0);
+  const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
+  c.Call(F::draw_sprite_ext, Sprite(kMessagePanel), bdl::Value(0.0), bdl::Value(x - 8), bdl::Value(y - 8),
+         bdl::Value(0.73), bdl::Value(0.55), bdl::Value(0.0), bdl::Value(16777215.0), Own(self, V::image_alpha));
 }

@@ -12,48 +12,46 @@ constexpr double kCardWhite = 16777215;
 
 void bdl_Object_obj_shop_parent_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shop_parent_Create_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_speed, 0.15);
+  SetOwn(self, V::image_speed, 0.15);
   SetMy(self, V::reqlvl, 0.0);
   SetMy(self, V::maxlevel, 1.0);
-  Set(self, other, SelfTarget(), V::depth, 30.0);
+  SetOwn(self, V::depth, 30.0);
   SetMy(self, V::price, 1.0);
   SetMy(self, V::realprice, 1.0);
   SetMy(self, V::f, false);
   SetMy(self, V::buy, false);
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopSizeIni, self, other, ignored);
+  c.Run(bdl_Script_scr_shopSizeIni);
 }
 
 void bdl_Object_obj_shop_parent_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shop_parent_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
+  c.Run(bdl_Script_scr_shop_shadow);
   // Cards placed without a sprite (buttons whose art the room draws) draw nothing themselves.
-  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
 }
 
 void bdl_Object_obj_shop_parent_Draw_73(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shop_parent_Draw_73");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const double size = My(self, V::size).AsReal(), dfSize = My(self, V::dfSize).AsReal();
-  bdl::Value ignored;
-  if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)))) {
+  if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)))) {
     BDL_LINE(2);
-    Call(F::draw_sprite_ext, self, other, Sprite(kHoverHighlight), bdl::Value(0.0), x, y, bdl::Value(size * 1.5),
-         bdl::Value(size), bdl::Value(0.0), bdl::Value(kCardWhite), bdl::Value(0.25 * size / dfSize));
-    bdl::CallScript(bdl_Script_scr_growOnHover, self, other, ignored, Bool(true), bdl::Value(1.0), bdl::Value(1.1),
-                    bdl::Value(30.0));
+    c.Call(F::draw_sprite_ext, Sprite(kHoverHighlight), bdl::Value(0.0), x, y, bdl::Value(size * 1.5), bdl::Value(size),
+           bdl::Value(0.0), bdl::Value(kCardWhite), bdl::Value(0.25 * size / dfSize));
+    c.Run(bdl_Script_scr_growOnHover, Bool(true), bdl::Value(1.0), bdl::Value(1.1), bdl::Value(30.0));
   } else {
     BDL_LINE(3);
-    bdl::CallScript(bdl_Script_scr_growOnHover, self, other, ignored, Bool(false), bdl::Value(dfSize),
-                    bdl::Value(dfSize * 1.1), bdl::Value(30.0));
+    c.Run(bdl_Script_scr_growOnHover, Bool(false), bdl::Value(dfSize), bdl::Value(dfSize * 1.1), bdl::Value(30.0));
   }
   BDL_LINE(4);
   if (bdl::Truth(My(self, V::drawOverlay)))
-    Call(F::draw_sprite_ext, self, other, Sprite(kLockOverlay), bdl::Value(0.0), x, y, bdl::Value(size),
-         bdl::Value(size), bdl::Value(0.0), bdl::Value(kCardWhite), bdl::Value(0.75));
+    c.Call(F::draw_sprite_ext, Sprite(kLockOverlay), bdl::Value(0.0), x, y, bdl::Value(size), bdl::Value(size),
+           bdl::Value(0.0), bdl::Value(kCardWhite), bdl::Value(0.75));
 }

@@ -24,23 +24,20 @@ void bdl_Object_obj_splash_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_splash_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_splash_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::delay, bdl::Sub(My(self, V::delay), 1.0));
-  if (bdl::LessEq(My(self, V::delay), 0.0)) {
+  SetMy(self, V::delay, My(self, V::delay) - 1.0);
+  if (My(self, V::delay) <= 0.0) {
     BDL_LINE(2);
-    bdl::Value shown;
-    bdl::CallScript(bdl_Script___background_get, self, other, shown, bdl::Value(kBackgroundImage), bdl::Value(0.0));
-    const bdl::Value next =
-        bdl::Equal(shown, My(self, V::bg_splash)) ? My(self, V::bg_splash2) : My(self, V::bg_splash);
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script___background_set, self, other, ignored, bdl::Value(kBackgroundImage), bdl::Value(0.0),
-                    next);
+    bdl::Value shown = c.Run(bdl_Script___background_get, bdl::Value(kBackgroundImage), bdl::Value(0.0));
+    const bdl::Value next = shown == My(self, V::bg_splash) ? My(self, V::bg_splash2) : My(self, V::bg_splash);
+    c.Run(bdl_Script___background_set, bdl::Value(kBackgroundImage), bdl::Value(0.0), next);
     SetMy(self, V::delay, kSwapSteps);
   }
   BDL_LINE(3);
-  SetMy(self, V::splashtime, bdl::Sub(My(self, V::splashtime), 1.0));
-  if (bdl::LessEq(My(self, V::splashtime), 0.0)) {
+  SetMy(self, V::splashtime, My(self, V::splashtime) - 1.0);
+  if (My(self, V::splashtime) <= 0.0) {
     BDL_LINE(4);
-    Call(F::room_goto, self, other, RoomRef(kPreIniRoom));
+    c.Call(F::room_goto, RoomRef(kPreIniRoom));
   }
 }

@@ -12,20 +12,20 @@ constexpr double kColourStep = 25.5, kWhite = 16777215, kBlack = 0;
 
 void TitleText(CInstance* self, CInstance* other, double x, double y, const RValue& text, double scale,
                const RValue& colour) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size_rainbow, self, other, ignored, bdl::Value(x), bdl::Value(y), text,
-                  bdl::Value(0.0), bdl::Value(scale), colour);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_outline_text_size_rainbow, bdl::Value(x), bdl::Value(y), text, bdl::Value(0.0),
+        bdl::Value(scale), colour);
 }
 void PlainText(CInstance* self, CInstance* other, double x, double y, const RValue& text) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Value(x), bdl::Value(y), text);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_outline_text, bdl::Value(x), bdl::Value(y), text);
 }
 
 // One channel of the colour cycle: raised while below 255, otherwise the phase
 // moves on.
 void RaiseChannel(CInstance* self, V channel, double next) {
-  if (bdl::Less(My(self, channel), 255.0))
-    SetMy(self, channel, bdl::Add(My(self, channel), kColourStep));
+  if (My(self, channel) < 255.0)
+    SetMy(self, channel, My(self, channel) + kColourStep);
   else
     SetMy(self, V::phase, next);
 }
@@ -44,40 +44,42 @@ void bdl_Object_obj_title_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_title_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_title_Mouse_4");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::room_goto, self, other, RoomRef(kMainMenuRoom));
+  c.Call(F::room_goto, RoomRef(kMainMenuRoom));
 }
 
 void bdl_Object_obj_title_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_title_Draw_0");
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kName("Stonewake"), kFirstHalf("Stone"), kSecondHalf("wake"), kVersion("Version  "),
       kCredit("Hearthline Studio#2019");
   BDL_LINE(1);
   const bdl::Value version = GetGlobal(V::version);
   BDL_LINE(2);
-  if (bdl::LessEq(My(self, V::movetime), 0.0)) {
+  if (My(self, V::movetime) <= 0.0) {
     // The three phases are checked one after the other within the same frame.
-    if (bdl::Equal(My(self, V::phase), 0.0)) RaiseChannel(self, V::r, 1.0);
-    if (bdl::Equal(My(self, V::phase), 1.0)) RaiseChannel(self, V::g, 2.0);
-    if (bdl::Equal(My(self, V::phase), 2.0)) RaiseChannel(self, V::b, 0.0);
+    if (My(self, V::phase) == 0.0) RaiseChannel(self, V::r, 1.0);
+    if (My(self, V::phase) == 1.0) RaiseChannel(self, V::g, 2.0);
+    if (My(self, V::phase) == 2.0) RaiseChannel(self, V::b, 0.0);
   }
   BDL_LINE(3);
-  const bdl::Value colour = Call(F::make_colour_rgb, self, other, My(self, V::r), My(self, V::g), My(self, V::b));
-  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
+  const bdl::Value colour = c.Call(F::make_colour_rgb, My(self, V::r), My(self, V::g), My(self, V::b));
+  const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
   BDL_LINE(4);
-  if (bdl::LessEq(My(self, V::movetime), 0.0)) {
-    Call(F::draw_sprite_ext, self, other, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),
-         bdl::Value(-1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kWhite), bdl::Value(1.0));
-    Call(F::draw_sprite_ext, self, other, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),
-         bdl::Value(-1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kBlack), bdl::Value(0.75));
+  if (My(self, V::movetime) <= 0.0) {
+    c.Call(F::draw_sprite_ext, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),
+           bdl::Value(-1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kWhite), bdl::Value(1.0));
+    c.Call(F::draw_sprite_ext, Sprite(kTitlePicture), bdl::Value(0.0), bdl::Value(x - 33), bdl::Value(y + 5),
+           bdl::Value(-1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kBlack), bdl::Value(0.75));
     TitleText(self, other, x - 240, y - 40, kName, 5, colour);
-    const bdl::Value line = bdl::Add(kVersion, version);
+    const bdl::Value line = kVersion + version;
     PlainText(self, other, x - 174, y + 60, line);
     PlainText(self, other, x - 120, y + 80, kCredit);
   }
   BDL_LINE(5);
-  if (bdl::Greater(My(self, V::movetime), 0.0)) {
-    SetMy(self, V::movetime, bdl::Sub(My(self, V::movetime), 1.0));
+  if (My(self, V::movetime) > 0.0) {
+    SetMy(self, V::movetime, My(self, V::movetime) - 1.0);
     const double left = My(self, V::movetime).AsReal();
     TitleText(self, other, x - 240 - 5 * left, y - 40, kFirstHalf, 5 - left / 10, colour);
     TitleText(self, other, x - 60 + 5 * left, y - 40, kSecondHalf, 5 + left / 10, colour);

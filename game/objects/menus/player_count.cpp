@@ -8,7 +8,7 @@ namespace {
 
 // The look follows `players` as it stood at the start of the step; a press shows in the next.
 void PlayerCountStep(CInstance* self, CInstance* other, double count) {
-  menu::Look(self, other, bdl::Equal(GetGlobal(V::players), count));
+  menu::Look(self, other, GetGlobal(V::players) == count);
   if (menu::Pressed(self, other)) SetGlobal(V::players, count);
 }
 
@@ -61,16 +61,18 @@ void bdl_Object_obj_4player_Draw_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_exit_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_exit_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   menu::HoverFrame(self, other);
   BDL_LINE(2);
-  if (menu::Pressed(self, other)) Call(F::game_end, self, other);
+  if (menu::Pressed(self, other)) c.Call(F::game_end);
 }
 // A left click on the button itself ends the game wherever the menu cursor stands.
 void bdl_Object_obj_exit_Mouse_4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_exit_Mouse_4");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::game_end, self, other);
+  c.Call(F::game_end);
 }
 void bdl_Object_obj_exit_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_exit_Draw_0");

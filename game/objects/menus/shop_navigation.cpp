@@ -14,53 +14,55 @@ constexpr double kSpaceKey = 32, kBackspaceKey = 8;
 
 // The hover test and the activation input every card shares: true in the step of a press.
 bool Pressed(CInstance* self, CInstance* other) {
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  if (!bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)))) return false;
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shopbuttons, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  if (!bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)))) return false;
+  c.Run(bdl_Script_scr_shopbuttons);
   return bdl::Truth(My(self, V::buy));
 }
 
 // Below the required level the button gives way to a lock card that shows the level and its sprite.
 bool LockedBelow(CInstance* self, CInstance* other, double level) {
-  if (!bdl::Less(GetGlobal(V::playerlvl), level)) return false;
-  bdl::Value lock;
-  bdl::CallScript(bdl_Script_instance_create, self, other, lock, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(kLockedCard));
+  const bdl::Ctx c{self, other};
+  if (!(GetGlobal(V::playerlvl) < level)) return false;
+  bdl::Value lock = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kLockedCard));
   SetMy(self, V::i, lock);
   SetOn(self, other, lock, V::reqlvl, level);
   SetOn(self, other, lock, V::reqlvltext, level);
-  SetOn(self, other, lock, V::dispSprite, Get(self, other, SelfTarget(), V::sprite_index));
-  Call(F::instance_destroy, self, other);
+  SetOn(self, other, lock, V::dispSprite, Own(self, V::sprite_index));
+  c.Call(F::instance_destroy);
   return true;
 }
 
-void GoTo(CInstance* self, CInstance* other, int32_t room) { Call(F::room_goto, self, other, RoomRef(room)); }
+void GoTo(CInstance* self, CInstance* other, int32_t room) {
+  const bdl::Ctx c{self, other};
+  c.Call(F::room_goto, RoomRef(room));
+}
 
 // Shadow, own sprite and, on hover, the button's text at the description place.
 void DrawWithText(CInstance* self, CInstance* other, const RValue& text) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor))))
-    bdl::CallScript(bdl_Script_scr_shopMessage, self, other, ignored, text, bdl::Value(1.0));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_shop_shadow);
+  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor))))
+    c.Run(bdl_Script_scr_shopMessage, text, bdl::Value(1.0));
 }
 
-int32_t CurrentRoom(CInstance* self, CInstance* other) { return Get(self, other, SelfTarget(), V::room).AsInt32(); }
+int32_t CurrentRoom(CInstance* self, CInstance* other) { return Own(self, V::room).AsInt32(); }
 }  // namespace
 
 void bdl_Object_obj_exitshop_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_exitshop_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   if (!Pressed(self, other)) return;
   BDL_LINE(2);
   SetGlobal(V::edit, false);
-  if (bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(kSpaceKey)))) {
+  if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kSpaceKey)))) {
     GoTo(self, other, kBoss4Room);
   } else {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_survivalroom, self, other, ignored);
+    c.Run(bdl_Script_scr_survivalroom);
   }
 }
 void bdl_Object_obj_exitshop_Draw_0(CInstance* self, CInstance* other) {
@@ -95,16 +97,16 @@ void bdl_Object_obj_turretshop_Draw_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_shop_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shop_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (bdl::Truth(Call(F::keyboard_check_pressed, self, other, bdl::Value(kBackspaceKey))))
-    GoTo(self, other, room::kShop);
+  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kBackspaceKey)))) GoTo(self, other, room::kShop);
   BDL_LINE(2);
   const int32_t here = CurrentRoom(self, other);
   const bool battle = here == room::kSurvival || here == room::kSurvival2 || here == room::kSurvival3 ||
                       here == room::kSurvival4 || here == room::kSurvival5 || here == room::kSurvival6 ||
                       here == kVazRoom;
   if (battle && !bdl::Truth(GetGlobal(V::edit))) {
-    Call(F::instance_destroy, self, other);
+    c.Call(F::instance_destroy);
     return;
   }
   BDL_LINE(3);
@@ -125,11 +127,12 @@ void bdl_Object_obj_classshop_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_classshop_Draw_0");
   static const bdl::ConstString kText("Switch Your Class");
   DrawWithText(self, other, kText);
-  Set(self, other, SelfTarget(), V::depth, 11.0);
+  SetOwn(self, V::depth, 11.0);
 }
 
 void bdl_Object_obj_next_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_next_Step_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   if (!Pressed(self, other)) return;
   // Each test reads the room the step began in; a change asked for takes effect at its end.
@@ -137,7 +140,7 @@ void bdl_Object_obj_next_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   if (here == room::kShop) {
     SetGlobal(V::ZiegeMode, true);
-    Call(F::room_goto_next, self, other);
+    c.Call(F::room_goto_next);
   }
   BDL_LINE(3);
   if (here == kTitlePlayersRoom) GoTo(self, other, kDiffRoom);
@@ -146,13 +149,13 @@ void bdl_Object_obj_next_Step_0(CInstance* self, CInstance* other) {
 }
 void bdl_Object_obj_next_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_next_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  const bool hovered = bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor)));
-  Set(self, other, SelfTarget(), V::image_index, hovered ? 1.0 : 0.0);
-  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  c.Run(bdl_Script_scr_shop_shadow);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  const bool hovered = bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor)));
+  SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
+  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
 }
 
 // Players and difficulty are edited on the set-up screens of a new game, from the player count on.
@@ -174,13 +177,13 @@ void bdl_Object_obj_perkshop_Mouse_4(CInstance* self, CInstance* other) {
 }
 void bdl_Object_obj_perkshop_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_perkshop_Draw_0");
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kText("Apply Level Up");
   BDL_LINE(1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
-  if (bdl::GreaterEq(Get(self, other, SelfTarget(), V::sprite_index), 0.0)) Call(F::draw_self, self, other);
+  c.Run(bdl_Script_scr_shop_shadow);
+  if (Own(self, V::sprite_index) >= 0.0) c.Call(F::draw_self);
   BDL_LINE(2);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  if (bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(shop::kCursor))))
-    bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored, bdl::Sub(x, 60.0), bdl::Sub(y, 65.0), kText);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  if (bdl::Truth(c.Call(F::place_meeting, x, y, Object(shop::kCursor))))
+    c.Run(bdl_Script_scr_outline_text, x - 60.0, bdl::Sub(y, 65.0), kText);
 }

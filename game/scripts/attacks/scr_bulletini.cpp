@@ -14,24 +14,24 @@ constexpr int32_t kShotSound = 12;
 
 RValue& bdl_Script_scr_bulletini(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bulletini", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::damage, bdl::Value(bdl::Arg(argc, argv, 0)));
   SetMy(self, V::life, bdl::Value(bdl::Arg(argc, argv, 1)));
   SetMy(self, V::playerid, bdl::Value(bdl::Arg(argc, argv, 2)));
   SetMy(self, V::home, bdl::Value(bdl::Arg(argc, argv, 3)));
-  Set(self, other, SelfTarget(), V::sprite_index, bdl::Arg(argc, argv, 4));
-  SetMy(self, V::pierce, bdl::Add(bdl::Arg(argc, argv, 5), GetGlobal(V::penlvl)));
+  SetOwn(self, V::sprite_index, bdl::Arg(argc, argv, 4));
+  SetMy(self, V::pierce, bdl::Arg(argc, argv, 5) + GetGlobal(V::penlvl));
   SetMy(self, V::piercelife, 10.0);
   SetMy(self, V::dfxscale, bdl::Value(bdl::Arg(argc, argv, 6)));
   SetMy(self, V::dfyscale, bdl::Value(bdl::Arg(argc, argv, 7)));
   SetMy(self, V::df_factor, 7.0);
   SetMy(self, V::df_growtime, My(self, V::df_factor));
   SetMy(self, V::playshootsound, bdl::Value(bdl::Arg(argc, argv, 8)));
-  Set(self, other, SelfTarget(), V::image_angle, Get(self, other, SelfTarget(), V::direction));
-  Set(self, other, SelfTarget(), V::image_xscale, bdl::Div(My(self, V::dfxscale), My(self, V::df_factor)));
-  Set(self, other, SelfTarget(), V::image_yscale, bdl::Div(My(self, V::dfyscale), My(self, V::df_factor)));
+  SetOwn(self, V::image_angle, Own(self, V::direction));
+  SetOwn(self, V::image_xscale, My(self, V::dfxscale) / My(self, V::df_factor));
+  SetOwn(self, V::image_yscale, My(self, V::dfyscale) / My(self, V::df_factor));
   if (bdl::Truth(My(self, V::playshootsound))) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kShotSound));
+    c.Run(bdl_Script_scr_hurtsound, Sound(kShotSound));
   }
   return result;
 }

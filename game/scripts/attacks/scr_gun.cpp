@@ -22,19 +22,16 @@ constexpr GunLevel kGunLevels[10] = {
 };
 
 void FireGun(CInstance* self, CInstance* other, const GunLevel& level) {
-  const RValue& me = SelfTarget();
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, me, V::x), Get(self, other, me, V::y),
-                  Object(level.object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(level.object));
   SetMy(self, V::i, made);
   const bdl::Value shot = My(self, V::i);
   Set(self, other, shot, V::speed, level.speed);
   SetOn(self, other, shot, V::life, level.life);
   SetOn(self, other, shot, V::damage, level.damage);
   SetOn(self, other, shot, V::playerid, My(self, V::playerid));
-  const bdl::Value facing = Get(self, other, me, V::direction);
-  Set(self, other, shot, V::direction,
-      bdl::Add(facing, Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0))));
+  const bdl::Value facing = Own(self, V::direction);
+  Set(self, other, shot, V::direction, facing + c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0)));
   Set(self, other, shot, V::image_angle, facing);
   SetMy(self, V::cause, 1.0);
   SetMy(self, V::delay, level.delay);

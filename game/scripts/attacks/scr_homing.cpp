@@ -13,14 +13,15 @@ constexpr double kHomingRadius = 150;
 
 RValue& bdl_Script_scr_homing(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_homing", 1);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, Object(kHomingEnemy)))) return result;
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  SetMy(self, V::target, Call(F::instance_nearest, self, other, x, y, Object(kHomingEnemy)));
+  const bdl::Ctx c{self, other};
+  if (!bdl::Truth(c.Call(F::instance_exists, Object(kHomingEnemy)))) return result;
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  SetMy(self, V::target, c.Call(F::instance_nearest, x, y, Object(kHomingEnemy)));
   const bdl::Value target = My(self, V::target);
-  if (bdl::LessEq(Call(F::distance_to_object, self, other, target), kHomingRadius)) {
-    Set(self, other, SelfTarget(), V::direction,
-        Call(F::point_direction, self, other, x, y, Get(self, other, target, V::x), Get(self, other, target, V::y)));
-    Set(self, other, SelfTarget(), V::image_angle, Get(self, other, SelfTarget(), V::direction));
+  if (c.Call(F::distance_to_object, target) <= kHomingRadius) {
+    SetOwn(self, V::direction,
+           c.Call(F::point_direction, x, y, Get(self, other, target, V::x), Get(self, other, target, V::y)));
+    SetOwn(self, V::image_angle, Own(self, V::direction));
   }
   return result;
 }

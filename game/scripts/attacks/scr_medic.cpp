@@ -7,6 +7,7 @@
 // class choice the health is kept full. scr_medic_sprite_control() picks the
 // standing or walking sprite.
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -20,70 +21,54 @@ struct MedicSlot {
   TScriptRoutine movement, dispatch;
 };
 
-bdl::Value MedicB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetMedicB(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
-void MedicRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
-
 void MedicControl(CInstance* self, CInstance* other, const MedicSlot& slot) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, bdl::Add(GetGlobal(V::regenlvl), 1.0));
-  MedicRun(slot.movement, self, other);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    MedicRun(bdl_Script_scr_medic_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) MedicRun(slot.dispatch, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl) + 1.0);
+  c.Run(slot.movement);
+  if (My(self, V::dashtime) <= 0.0) {
+    c.Run(bdl_Script_scr_medic_sprite_control);
+    if (My(self, V::cooldown) <= 0.0) c.Run(slot.dispatch);
   }
-  MedicRun(bdl_Script_scr_checkdeath, self, other);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = MedicB(self, other, V::x), previous = MedicB(self, other, V::xprevious);
-  if (bdl::Greater(x, previous))
-    SetMedicB(self, other, V::image_xscale, bdl::Value(-1.0));
-  else if (bdl::Less(x, previous))
-    SetMedicB(self, other, V::image_xscale, bdl::Value(1.0));
+  KitStepEnd(self, other);
 }
 
 void MedicPose(CInstance* self, CInstance* other) {
   const bdl::Value cause = My(self, V::cause);
-  if (bdl::Equal(cause, 1.0)) {
-    SetMedicB(self, other, V::sprite_index, Sprite(kMedicShotSide));
-    if (bdl::Equal(MedicB(self, other, V::direction), 270.0))
-      SetMedicB(self, other, V::sprite_index, Sprite(kMedicShotDown));
-    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) SetMedicB(self, other, V::sprite_index, Sprite(kMedicUp));
+  if (cause == 1.0) {
+    SetOwn(self, V::sprite_index, Sprite(kMedicShotSide));
+    if (Own(self, V::direction) == 270.0) SetOwn(self, V::sprite_index, Sprite(kMedicShotDown));
+    if (Own(self, V::direction) == 90.0) SetOwn(self, V::sprite_index, Sprite(kMedicUp));
     return;
   }
-  if (bdl::Equal(cause, 2.0)) {
-    SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
-    SetMedicB(self, other, V::image_speed, bdl::Value(0.1));
+  if (cause == 2.0) {
+    SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
+    SetOwn(self, V::image_speed, bdl::Value(0.1));
   }
-  if (bdl::Equal(cause, 4.0)) {  // blinking while hurt
-    SetMedicB(self, other, V::image_alpha,
-              bdl::Value(bdl::Equal(MedicB(self, other, V::image_alpha), 1.0) ? 0.0 : 1.0));
+  if (cause == 4.0) {  // blinking while hurt
+    SetOwn(self, V::image_alpha, bdl::Value(Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0));
   } else {
-    SetMedicB(self, other, V::image_angle, bdl::Value(0.0));
-    SetMedicB(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_angle, bdl::Value(0.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
   }
 }
 
 void MedicStep(CInstance* self, CInstance* other, const MedicSlot& slot) {
-  for (V timer : {V::delay, V::cooldown, V::inv}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
-  SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  const bdl::Ctx c{self, other};
+  for (V timer : {V::delay, V::cooldown, V::inv}) SetMy(self, timer, My(self, timer) - 1.0);
+  SetMy(self, V::dfspd, 1.75 * GetGlobal(V::playerspeed));
+  if (My(self, V::delay) <= 0.0)
     MedicControl(self, other, slot);
   else
     MedicPose(self, other);
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    MedicRun(bdl_Script_scr_knockback, self, other);
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
+    c.Run(bdl_Script_scr_knockback);
   } else {
-    SetMedicB(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(MedicB(self, other, V::room), kMedicRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == kMedicRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace
@@ -123,29 +108,27 @@ GAME_BINDER(scr_medic_4)
 RValue& bdl_Script_scr_medic_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_medic_sprite_control", 1);
-  const bdl::Value x = MedicB(self, other, V::x), xprevious = MedicB(self, other, V::xprevious);
-  const bdl::Value y = MedicB(self, other, V::y), yprevious = MedicB(self, other, V::yprevious);
-  const bool moving =
-      bdl::Greater(x, xprevious) || bdl::Less(x, xprevious) || bdl::Greater(y, yprevious) || bdl::Less(y, yprevious);
+  const bdl::Value x = Own(self, V::x), xprevious = Own(self, V::xprevious);
+  const bdl::Value y = Own(self, V::y), yprevious = Own(self, V::yprevious);
+  const bool moving = x > xprevious || x < xprevious || y > yprevious || y < yprevious;
   if (moving) {
-    const bdl::Value speed = bdl::Div(My(self, V::spd), 1.6);
-    SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
-    SetMedicB(self, other, V::image_speed, speed);
-    if (bdl::Equal(MedicB(self, other, V::direction), 270.0)) {
-      SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalk));
-      SetMedicB(self, other, V::image_speed, speed);
+    const bdl::Value speed = My(self, V::spd) / 1.6;
+    SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
+    SetOwn(self, V::image_speed, speed);
+    if (Own(self, V::direction) == 270.0) {
+      SetOwn(self, V::sprite_index, Sprite(kMedicWalk));
+      SetOwn(self, V::image_speed, speed);
     }
-    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) {
-      SetMedicB(self, other, V::sprite_index, Sprite(kMedicWalkUp));
-      SetMedicB(self, other, V::image_speed, speed);
+    if (Own(self, V::direction) == 90.0) {
+      SetOwn(self, V::sprite_index, Sprite(kMedicWalkUp));
+      SetOwn(self, V::image_speed, speed);
     }
   } else {
-    SetMedicB(self, other, V::sprite_index, Sprite(kMedicStand));
-    SetMedicB(self, other, V::image_speed, bdl::Value(0.0));
-    if (bdl::Equal(MedicB(self, other, V::direction), 270.0))
-      SetMedicB(self, other, V::sprite_index, Sprite(kMedicStand));
-    if (bdl::Equal(MedicB(self, other, V::direction), 90.0)) SetMedicB(self, other, V::sprite_index, Sprite(kMedicUp));
-    SetMedicB(self, other, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::sprite_index, Sprite(kMedicStand));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
+    if (Own(self, V::direction) == 270.0) SetOwn(self, V::sprite_index, Sprite(kMedicStand));
+    if (Own(self, V::direction) == 90.0) SetOwn(self, V::sprite_index, Sprite(kMedicUp));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
   }
   return result;
 }

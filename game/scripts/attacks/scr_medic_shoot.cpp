@@ -19,13 +19,16 @@ struct MedicInputs {
 };
 
 bool MedicKey(CInstance* self, CInstance* other, double key) {
-  return bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)));
 }
 bool MedicPadHeld(CInstance* self, CInstance* other, const bdl::Value& pad, double button) {
-  return bdl::Truth(Call(F::gamepad_button_check, self, other, pad, bdl::Value(button)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::gamepad_button_check, pad, bdl::Value(button)));
 }
 bool MedicPadPressed(CInstance* self, CInstance* other, const bdl::Value& pad, double button) {
-  return bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, pad, bdl::Value(button)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(button)));
 }
 
 MedicInputs MedicPad(CInstance* self, CInstance* other, V controller) {
@@ -35,7 +38,7 @@ MedicInputs MedicPad(CInstance* self, CInstance* other, V controller) {
 }
 
 void MedicDispatch(CInstance* self, CInstance* other, const MedicInputs& in) {
-  bdl::Value ignored;
+  const bdl::Ctx c{self, other};
   if (in.thrown) {
     static const TScriptRoutine kThrows[10] = {bdl_Script_scr_medic_throw,  bdl_Script_scr_medic_throw2,
                                                bdl_Script_scr_medic_throw3, bdl_Script_scr_medic_throw4,
@@ -44,14 +47,14 @@ void MedicDispatch(CInstance* self, CInstance* other, const MedicInputs& in) {
                                                bdl_Script_scr_medic_throw9, bdl_Script_scr_medic_throw10};
     // Ten tests against gunlvl, one after another.
     for (int level = 1; level <= 10; ++level)
-      if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) bdl::CallScript(kThrows[level - 1], self, other, ignored);
+      if (GetGlobal(V::gunlvl) == double(level)) c.Run(kThrows[level - 1]);
     return;
   }
-  if (in.bomb && bdl::GreaterEq(My(self, V::grenades), 1.0) && bdl::LessEq(My(self, V::abilitycooldown), 0.0)) {
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    bdl::CallScript(bdl_Script_scr_medicbomb, self, other, ignored);
+  if (in.bomb && My(self, V::grenades) >= 1.0 && My(self, V::abilitycooldown) <= 0.0) {
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
+    c.Run(bdl_Script_scr_medicbomb);
   }
-  if (in.shot) bdl::CallScript(bdl_Script_scr_medic_shot, self, other, ignored);
+  if (in.shot) c.Run(bdl_Script_scr_medic_shot);
 }
 
 }  // namespace
@@ -59,7 +62,7 @@ void MedicDispatch(CInstance* self, CInstance* other, const MedicInputs& in) {
 RValue& bdl_Script_scr_medic_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_medic_shoot", 1);
   MedicInputs in;
-  if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0)) {
+  if (GetGlobal(V::p1keyboard) == 1.0) {
     in = {MedicKey(self, other, kMedicSpace), MedicKey(self, other, kMedicCtrl), MedicKey(self, other, kMedicZ)};
   } else {
     in = MedicPad(self, other, V::p1controller);

@@ -19,9 +19,8 @@ constexpr MedicThrowLevel kMedicThrows[10] = {{8, 30}, {8, 35}, {8, 40}, {8, 45}
                                               {8, 45}, {8, 50}, {8, 55}, {6, 60}, {6, 80}};
 
 bdl::Value MedicCreate(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, V::i, made);
   return My(self, V::i);
 }
@@ -30,7 +29,7 @@ bdl::Value MedicCreate(CInstance* self, CInstance* other, int32_t object) {
 void MedicAim(CInstance* self, CInstance* other, const bdl::Value& made, double scale) {
   Set(self, other, made, V::image_xscale, scale);
   Set(self, other, made, V::image_yscale, scale);
-  const bdl::Value facing = Get(self, other, SelfTarget(), V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, made, V::direction, facing);
   Set(self, other, made, V::image_angle, facing);
   SetOn(self, other, made, V::playerid, My(self, V::playerid));
@@ -44,7 +43,7 @@ void MedicThrow(CInstance* self, CInstance* other, const MedicThrowLevel& level)
   SetOn(self, other, pack, V::life, level.life);
   MedicAim(self, other, pack, 0.6);
   SetMy(self, V::cause, 2.0);
-  SetMy(self, V::delay, bdl::Sub(My(self, V::dfdelay), bdl::Mul(bonus, 2.5)));
+  SetMy(self, V::delay, My(self, V::dfdelay) - bonus * 2.5);
 }
 
 }  // namespace
@@ -132,11 +131,11 @@ GAME_BINDER(scr_medic_throw10)
 RValue& bdl_Script_scr_medicbomb(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_medicbomb", 1);
   const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
-  if (bdl::LessEq(My(self, V::abilitycooldown), 0.0)) {
+  if (My(self, V::abilitycooldown) <= 0.0) {
     const bdl::Value ring = MedicCreate(self, other, kMedicRing);
     SetOn(self, other, ring, V::playerid, My(self, V::playerid));
     SetMy(self, V::cause, 2.0);
-    SetMy(self, V::delay, bdl::Sub(60.0, bdl::Mul(bonus, 5.0)));
+    SetMy(self, V::delay, 60.0 - bonus * 5.0);
     SetMy(self, V::abilitycooldown, My(self, V::maxabilitycooldown));
   }
   return result;
@@ -153,8 +152,8 @@ RValue& bdl_Script_scr_medic_shot(CInstance* self, CInstance* other, RValue& res
   SetOn(self, other, shot, V::life, 1.0);
   MedicAim(self, other, shot, 1.25);
   SetMy(self, V::cause, 1.0);
-  SetMy(self, V::cooldown, bdl::Sub(100.0, bdl::Mul(bonus, 5.0)));
-  SetMy(self, V::delay, bdl::Sub(40.0, bdl::Mul(bonus, 5.0)));
+  SetMy(self, V::cooldown, 100.0 - bonus * 5.0);
+  SetMy(self, V::delay, 40.0 - bonus * 5.0);
   return result;
 }
 

@@ -13,21 +13,20 @@ constexpr double kFragments = 4, kFragmentSpeed = 5;
 
 RValue& bdl_Script_scr_proj_disperse(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_proj_disperse", 1);
+  const bdl::Ctx c{self, other};
   const double step = 360 / kFragments;
-  bdl::Value angle = Call(F::irandom, self, other, bdl::Value(360.0));
+  bdl::Value angle = c.Call(F::irandom, bdl::Value(360.0));
   for (int n = 0; n < int(kFragments); ++n) {
-    bdl::Value made;
-    bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(kFragment));
+    bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kFragment));
     SetMy(self, V::f, made);
     const bdl::Value f = My(self, V::f);
     Set(self, other, f, V::direction, angle);
     Set(self, other, f, V::speed, kFragmentSpeed);
-    Set(self, other, f, V::sprite_index, Get(self, other, SelfTarget(), V::sprite_index));
+    Set(self, other, f, V::sprite_index, Own(self, V::sprite_index));
     Set(self, other, f, V::image_speed, 0.0);
-    SetOn(self, other, f, V::sizeMax, Get(self, other, SelfTarget(), V::image_xscale));
+    SetOn(self, other, f, V::sizeMax, Own(self, V::image_xscale));
     SetOn(self, other, f, V::size, GetOn(self, other, f, V::sizeMax));
-    angle = bdl::Add(angle, step);
+    angle = angle + step;
   }
   return result;
 }

@@ -7,6 +7,7 @@
 // back; in the room after class choice its health is kept full. The members
 // differ only as GunmanMember says.
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -94,83 +95,68 @@ const GunmanMember kForall = {359,
                               true,
                               GunmanPoses::kFull};
 
-bdl::Value Gunman(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetGunman(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
-void GunmanRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
 // The member's shooting or movement script, with the slot where the member
 // passes it.
 void GunmanRunSlot(const GunmanMember& m, TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
+  const bdl::Ctx c{self, other};
   if (m.slotArgument)
-    bdl::CallScript(routine, self, other, ignored, My(self, V::player));
+    c.Run(routine, My(self, V::player));
   else
-    bdl::CallScript(routine, self, other, ignored);
+    c.Run(routine);
 }
-void GunmanCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
+void GunmanCountDown(CInstance* self, V v) { SetMy(self, v, My(self, v) - 1.0); }
 
 void GunmanControl(const GunmanMember& m, CInstance* self, CInstance* other) {
-  if (m.specialRegen) GunmanRun(bdl_Script_scr_specialRegen, self, other);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
+  const bdl::Ctx c{self, other};
+  if (m.specialRegen) c.Run(bdl_Script_scr_specialRegen);
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
   GunmanRunSlot(m, m.movement, self, other);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    GunmanRun(bdl_Script_scr_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) GunmanRunSlot(m, m.shoot, self, other);
+  if (My(self, V::dashtime) <= 0.0) {
+    c.Run(bdl_Script_scr_sprite_control);
+    if (My(self, V::cooldown) <= 0.0) GunmanRunSlot(m, m.shoot, self, other);
   }
-  GunmanRun(bdl_Script_scr_checkdeath, self, other);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = Gunman(self, other, V::x), previous = Gunman(self, other, V::xprevious);
-  if (bdl::Greater(x, previous))
-    SetGunman(self, other, V::image_xscale, bdl::Value(-1.0));
-  else if (bdl::Less(x, previous))
-    SetGunman(self, other, V::image_xscale, bdl::Value(1.0));
+  KitStepEnd(self, other);
 }
 
 void GunmanShotPose(const GunmanMember& m, CInstance* self, CInstance* other) {
-  SetGunman(self, other, V::sprite_index, Sprite(m.shotSide));
-  const bdl::Value direction = Gunman(self, other, V::direction);
-  if (bdl::Equal(direction, 270.0)) SetGunman(self, other, V::sprite_index, Sprite(m.shotDown));
-  if (bdl::Equal(direction, 90.0)) SetGunman(self, other, V::sprite_index, Sprite(m.shotUp));
+  SetOwn(self, V::sprite_index, Sprite(m.shotSide));
+  const bdl::Value direction = Own(self, V::direction);
+  if (direction == 270.0) SetOwn(self, V::sprite_index, Sprite(m.shotDown));
+  if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(m.shotUp));
 }
 
 void GunmanThrowPose(const GunmanMember& m, CInstance* self, CInstance* other) {
-  SetGunman(self, other, V::sprite_index, Sprite(m.throwPose));
-  SetGunman(self, other, V::image_speed, bdl::Value(0.1));
+  SetOwn(self, V::sprite_index, Sprite(m.throwPose));
+  SetOwn(self, V::image_speed, bdl::Value(0.1));
 }
 
 // Hurt: the player flickers every step; any other pose is drawn upright and
 // opaque.
 void GunmanBlinkOrReset(const bdl::Value& cause, CInstance* self, CInstance* other) {
-  if (bdl::Equal(cause, 4.0)) {
-    SetGunman(self, other, V::image_alpha,
-              bdl::Value(bdl::Equal(Gunman(self, other, V::image_alpha), 1.0) ? 0.0 : 1.0));
+  if (cause == 4.0) {
+    SetOwn(self, V::image_alpha, bdl::Value(Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0));
   } else {
-    SetGunman(self, other, V::image_angle, bdl::Value(0.0));
-    SetGunman(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_angle, bdl::Value(0.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
   }
 }
 
 void GunmanPose(const GunmanMember& m, CInstance* self, CInstance* other) {
   const bdl::Value cause = My(self, V::cause);
   if (m.poses != GunmanPoses::kFull) {
-    if (bdl::Equal(cause, 1.0)) {
+    if (cause == 1.0) {
       GunmanShotPose(m, self, other);
       return;
     }
-    if (bdl::Equal(cause, 2.0)) GunmanThrowPose(m, self, other);
+    if (cause == 2.0) GunmanThrowPose(m, self, other);
     if (m.poses == GunmanPoses::kShotOrRest) GunmanBlinkOrReset(cause, self, other);
     return;
   }
-  if (bdl::Equal(cause, 1.0)) GunmanShotPose(m, self, other);
-  if (bdl::Equal(cause, 2.0)) GunmanThrowPose(m, self, other);
-  if (bdl::Equal(cause, 5.0)) {
-    SetGunman(self, other, V::sprite_index, Sprite(m.pose5));
-    SetGunman(self, other, V::image_speed, bdl::Value(0.0));
+  if (cause == 1.0) GunmanShotPose(m, self, other);
+  if (cause == 2.0) GunmanThrowPose(m, self, other);
+  if (cause == 5.0) {
+    SetOwn(self, V::sprite_index, Sprite(m.pose5));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
   }
   GunmanBlinkOrReset(cause, self, other);
 }
@@ -178,35 +164,37 @@ void GunmanPose(const GunmanMember& m, CInstance* self, CInstance* other) {
 // The slot-independent player's parry window and guard. True when the guard
 // took the step.
 bool GunmanGuard(const GunmanMember& m, CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   GunmanCountDown(self, V::parrytime);
-  SetMy(self, V::canparry, !bdl::LessEq(My(self, V::parrytime), 0.0));
+  SetMy(self, V::canparry, !(My(self, V::parrytime) <= 0.0));
   if (!bdl::Truth(My(self, V::guarding))) return false;
   GunmanRunSlot(m, m.shoot, self, other);  // it lowers guarding again
-  GunmanRun(bdl_Script_scr_sprite_control, self, other);
+  c.Run(bdl_Script_scr_sprite_control);
   return true;
 }
 
 void GunmanStep(const GunmanMember& m, CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::cooldown, V::inv}) GunmanCountDown(self, timer);
   if (m.countsStartup) GunmanCountDown(self, V::startup);
-  SetMy(self, V::dfspd, bdl::Mul(1.85, GetGlobal(V::playerspeed)));
+  SetMy(self, V::dfspd, 1.85 * GetGlobal(V::playerspeed));
   SetMy(self, V::mdf, 2.5);
   if (m.parryAndGuard && GunmanGuard(m, self, other)) return;
-  if (bdl::GreaterEq(My(self, V::loops), 1.0)) GunmanRun(bdl_Script_scr_sharpspecial0, self, other);
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  if (My(self, V::loops) >= 1.0) c.Run(bdl_Script_scr_sharpspecial0);
+  if (My(self, V::delay) <= 0.0)
     GunmanControl(m, self, other);
   else
     GunmanPose(m, self, other);
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    SetMy(self, V::dfspd, bdl::Div(My(self, V::dfspd), My(self, V::mdf)));
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
+    SetMy(self, V::dfspd, My(self, V::dfspd) / My(self, V::mdf));
     GunmanRunSlot(m, m.movement, self, other);
-    GunmanRun(bdl_Script_scr_knockback, self, other);
+    c.Run(bdl_Script_scr_knockback);
   } else {
-    SetGunman(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(Gunman(self, other, V::room), kGunmanRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == kGunmanRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace

@@ -20,28 +20,27 @@ constexpr BarrageBand kBarrageBands[4] = {
     {30, 6, true, 30, 1}, {433, 11, true, 25, 2}, {434, 14, false, 30, 3}, {50, 14, false, 40, 5}};
 
 bdl::Value Spread(CInstance* self, CInstance* other) {
-  return Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0));
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0));
 }
 
 void BarrageBullet(CInstance* self, CInstance* other, const BarrageBand& band, bool spread) {
-  const RValue& me = SelfTarget();
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, me, V::x), Get(self, other, me, V::y),
-                  Object(band.object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(band.object));
   SetMy(self, V::i, made);
   const bdl::Value shot = My(self, V::i);
   Set(self, other, shot, V::speed, band.scatter ? bdl::Add(band.speed, Spread(self, other)) : bdl::Value(band.speed));
   SetOn(self, other, shot, V::life, band.life);
   SetOn(self, other, shot, V::damage, band.damage);
-  const bdl::Value facing = Get(self, other, me, V::direction);
-  Set(self, other, shot, V::direction, spread ? bdl::Add(facing, Spread(self, other)) : facing);
+  const bdl::Value facing = Own(self, V::direction);
+  Set(self, other, shot, V::direction, spread ? facing + Spread(self, other) : facing);
   Set(self, other, shot, V::image_angle, facing);
   SetOn(self, other, shot, V::pierce, My(self, V::pierce));
   SetOn(self, other, shot, V::playerid, My(self, V::playerid));
 }
 
 void BarrageBurst(CInstance* self, CInstance* other, const BarrageBand& band) {
-  SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
+  SetMy(self, V::loops, My(self, V::loops) - 1.0);
   SetMy(self, V::pierce, 10.0);
   BarrageBullet(self, other, band, true);
   BarrageBullet(self, other, band, false);
@@ -54,16 +53,16 @@ void BarrageBurst(CInstance* self, CInstance* other, const BarrageBand& band) {
 
 RValue& bdl_Script_scr_sharpspecial0(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sharpspecial0", 1);
+  const bdl::Ctx c{self, other};
   static const TScriptRoutine kBursts[4] = {bdl_Script_scr_sharpspecial1, bdl_Script_scr_sharpspecial2,
                                             bdl_Script_scr_sharpspecial3, bdl_Script_scr_sharpspecial4};
   // Four separate tests, each against gunlvl as it is then.
   for (int band = 0; band < 4; ++band) {
     const int first = 1 + 3 * band, last = band == 3 ? 10 : first + 2;
     bool inBand = false;
-    for (int level = first; level <= last; ++level) inBand = inBand || bdl::Equal(GetGlobal(V::gunlvl), double(level));
+    for (int level = first; level <= last; ++level) inBand = inBand || GetGlobal(V::gunlvl) == double(level);
     if (inBand) {
-      bdl::Value ignored;
-      bdl::CallScript(kBursts[band], self, other, ignored);
+      c.Run(kBursts[band]);
     }
   }
   return result;

@@ -11,15 +11,18 @@ namespace {
 constexpr double kSpaceKey = 32, kCtrlKey = 17, kFace1 = 32769, kFace4 = 32772;
 
 bool KeyHeld(CInstance* self, CInstance* other, double key) {
-  return bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)));
 }
 bool PadHeld(CInstance* self, CInstance* other, const bdl::Value& device, double button) {
-  return bdl::Truth(Call(F::gamepad_button_check, self, other, device, bdl::Value(button)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::gamepad_button_check, device, bdl::Value(button)));
 }
 }  // namespace
 
 RValue& bdl_Script_scr_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shoot", 1);
+  const bdl::Ctx c{self, other};
   bool fire, special;
   if (bdl::Truth(GetGlobal(V::p1keyboard))) {
     fire = KeyHeld(self, other, kSpaceKey);
@@ -29,22 +32,21 @@ RValue& bdl_Script_scr_shoot(CInstance* self, CInstance* other, RValue& result, 
     fire = PadHeld(self, other, pad, kFace1) || KeyHeld(self, other, kSpaceKey);
     special = PadHeld(self, other, pad, kFace4) || KeyHeld(self, other, kCtrlKey);
   }
-  bdl::Value ignored;
   if (fire) {
     SetMy(self, V::charge, 0.0);
     SetMy(self, V::chargelvl, 1.0);
-    SetMy(self, V::cooldown, bdl::Sub(11.0, GetGlobal(V::cooldown_bonus)));
+    SetMy(self, V::cooldown, 11.0 - GetGlobal(V::cooldown_bonus));
     static const TScriptRoutine kGuns[10] = {
         bdl_Script_scr_gun1, bdl_Script_scr_gun2, bdl_Script_scr_gun3, bdl_Script_scr_gun4, bdl_Script_scr_gun5,
         bdl_Script_scr_gun6, bdl_Script_scr_gun7, bdl_Script_scr_gun8, bdl_Script_scr_gun9, bdl_Script_scr_gun10};
     // Ten tests against gunlvl, one after another.
     for (int level = 1; level <= 10; ++level)
-      if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) bdl::CallScript(kGuns[level - 1], self, other, ignored);
+      if (GetGlobal(V::gunlvl) == double(level)) c.Run(kGuns[level - 1]);
   }
-  if (special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
+  if (special && My(self, V::grenades) >= 1.0) {
     SetMy(self, V::loops, 60.0);
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    bdl::CallScript(bdl_Script_scr_sharpspecial0, self, other, ignored);
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
+    c.Run(bdl_Script_scr_sharpspecial0);
   }
   return result;
 }

@@ -21,41 +21,44 @@ struct SlotShootInput {
 };
 
 bool SlotShootKey(CInstance* self, CInstance* other, double key) {
-  return bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)));
 }
 bool SlotShootPad(CInstance* self, CInstance* other, const bdl::Value& device, double button) {
-  return bdl::Truth(Call(F::gamepad_button_check, self, other, device, bdl::Value(button)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::gamepad_button_check, device, bdl::Value(button)));
 }
 bool SlotShootPadPressed(CInstance* self, CInstance* other, const bdl::Value& device, double button) {
-  return bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, device, bdl::Value(button)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::gamepad_button_check_pressed, device, bdl::Value(button)));
 }
 
 // The fire block: the charge reset where the member has one, the cooldown, the
 // gun of the level.
 void SlotShootFire(CInstance* self, CInstance* other, bool resetsCharge) {
+  const bdl::Ctx c{self, other};
   if (resetsCharge) {
     SetMy(self, V::charge, 0.0);
     SetMy(self, V::chargelvl, 1.0);
   }
-  SetMy(self, V::cooldown, bdl::Sub(17.0, bdl::Mul(2.0, GetGlobal(V::cooldown_bonus))));
+  SetMy(self, V::cooldown, 17.0 - 2.0 * GetGlobal(V::cooldown_bonus));
   static const TScriptRoutine kSlotGuns[10] = {
       bdl_Script_scr_gun1, bdl_Script_scr_gun2, bdl_Script_scr_gun3, bdl_Script_scr_gun4, bdl_Script_scr_gun5,
       bdl_Script_scr_gun6, bdl_Script_scr_gun7, bdl_Script_scr_gun8, bdl_Script_scr_gun9, bdl_Script_scr_gun10};
-  bdl::Value ignored;
   // Ten tests against gunlvl, one after another; a level outside 1-10 fires
   // nothing.
   for (int level = 1; level <= 10; ++level)
-    if (bdl::Equal(GetGlobal(V::gunlvl), double(level))) bdl::CallScript(kSlotGuns[level - 1], self, other, ignored);
+    if (GetGlobal(V::gunlvl) == double(level)) c.Run(kSlotGuns[level - 1]);
 }
 
 // A stored special starts the barrage: 60 bursts, one charge, the first burst
 // now.
 void SlotShootSpecial(CInstance* self, CInstance* other) {
-  if (!bdl::GreaterEq(My(self, V::grenades), 1.0)) return;
+  const bdl::Ctx c{self, other};
+  if (!(My(self, V::grenades) >= 1.0)) return;
   SetMy(self, V::loops, 60.0);
-  SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_sharpspecial0, self, other, ignored);
+  SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
+  c.Run(bdl_Script_scr_sharpspecial0);
 }
 
 // A slot 2-4 pad: fire face1 held, special face4 pressed.

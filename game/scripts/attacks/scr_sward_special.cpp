@@ -15,36 +15,29 @@ namespace {
 constexpr int32_t kStormCounter = 68, kStormFire = 46, kStormHitboxSprite = 580, kStormFinish = 456,
                   kStormSpinPose = 359, kStormSound = 28, kStormSwing = 439, kStormSwingDown = 435, kStormSwingUp = 446;
 
-bdl::Value StormB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetStormB(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
 bdl::Value StormCreate(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, StormB(self, other, V::x), StormB(self, other, V::y),
-                  Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
 }
-bdl::Value StormLife() { return bdl::Sub(120.0, bdl::Mul(3.5, GetGlobal(V::cooldown_bonus))); }
+bdl::Value StormLife() { return 120.0 - 3.5 * GetGlobal(V::cooldown_bonus); }
 
 void StormWhirl(CInstance* self, CInstance* other) {
-  SetMy(self, V::change, bdl::Sub(My(self, V::change), 1.0));
-  if (bdl::LessEq(My(self, V::change), bdl::Div(My(self, V::changespeed), 2.0)))
-    SetStormB(self, other, V::image_xscale,
-              bdl::Value(bdl::Equal(StormB(self, other, V::image_xscale), 1.0) ? -1.0 : 1.0));
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_swardspin_fire, self, other, ignored, bdl::Value(7.5));
-  if (bdl::LessEq(My(self, V::change), 0.0)) {
-    const bdl::Value sprite = StormB(self, other, V::sprite_index);
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::change, My(self, V::change) - 1.0);
+  if (My(self, V::change) <= My(self, V::changespeed) / 2.0)
+    SetOwn(self, V::image_xscale, bdl::Value(Own(self, V::image_xscale) == 1.0 ? -1.0 : 1.0));
+  c.Run(bdl_Script_scr_swardspin_fire, bdl::Value(7.5));
+  if (My(self, V::change) <= 0.0) {
+    const bdl::Value sprite = Own(self, V::sprite_index);
     int32_t next = -1;
-    if (bdl::Equal(sprite, double(kStormSwing)))
+    if (sprite == double(kStormSwing))
       next = kStormSwingDown;
-    else if (bdl::Equal(sprite, double(kStormSwingDown)))
+    else if (sprite == double(kStormSwingDown))
       next = kStormSwingUp;
-    else if (bdl::Equal(sprite, double(kStormSwingUp)))
+    else if (sprite == double(kStormSwingUp))
       next = kStormSwing;
     if (next >= 0) {
-      SetStormB(self, other, V::sprite_index, Sprite(next));
+      SetOwn(self, V::sprite_index, Sprite(next));
       SetMy(self, V::change, My(self, V::changespeed));
     }
   }
@@ -59,7 +52,7 @@ void StormWhirl(CInstance* self, CInstance* other) {
   SetOn(self, other, hitbox, V::life, StormLife());
   Set(self, other, hitbox, V::image_xscale, 4.0);
   Set(self, other, hitbox, V::image_yscale, 4.0);
-  const bdl::Value facing = StormB(self, other, V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, hitbox, V::direction, facing);
   Set(self, other, hitbox, V::image_angle, facing);
 }
@@ -68,35 +61,33 @@ void StormWhirl(CInstance* self, CInstance* other) {
 
 RValue& bdl_Script_scr_sward_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sward_special", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value countdown = My(self, V::spcountdown);
-  if (bdl::Greater(countdown, 60.0) && bdl::Less(countdown, 120.0)) StormWhirl(self, other);
+  if (countdown > 60.0 && countdown < 120.0) StormWhirl(self, other);
   BDL_LINE(2);  // the finishing pose: the last test that holds picks the frame
-  const bdl::Value n = Call(F::round, self, other, My(self, V::spcountdown));
+  const bdl::Value n = c.Call(F::round, My(self, V::spcountdown));
   struct Frame {
     bool holds;
     double index;
   };
   const Frame kFrames[] = {
-      {bdl::Equal(n, 60.0), 0},   {bdl::Equal(n, 56.0), 1},
-      {bdl::Equal(n, 52.0), 2},   {bdl::Equal(n, 48.0), 3},
-      {bdl::Equal(n, 44.0), 4},   {bdl::Less(n, 40.0) && bdl::Greater(My(self, V::spcountdown), 20.0), 5},
-      {bdl::LessEq(n, 18.0), 6},  {bdl::LessEq(n, 16.0), 7},
-      {bdl::LessEq(n, 14.0), 8},  {bdl::LessEq(n, 12.0), 9},
-      {bdl::LessEq(n, 10.0), 10},
+      {n == 60.0, 0}, {n == 56.0, 1},  {n == 52.0, 2},
+      {n == 48.0, 3}, {n == 44.0, 4},  {n < 40.0 && My(self, V::spcountdown) > 20.0, 5},
+      {n <= 18.0, 6}, {n <= 16.0, 7},  {n <= 14.0, 8},
+      {n <= 12.0, 9}, {n <= 10.0, 10},
   };
   for (const Frame& frame : kFrames) {
     if (!frame.holds) continue;
-    SetStormB(self, other, V::sprite_index, Sprite(kStormFinish));
-    SetStormB(self, other, V::image_speed, bdl::Value(0.0));
-    SetStormB(self, other, V::image_index, bdl::Value(frame.index));
+    SetOwn(self, V::sprite_index, Sprite(kStormFinish));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::image_index, bdl::Value(frame.index));
   }
   BDL_LINE(3);
-  if (bdl::Equal(n, 10.0)) {
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_emp, self, other, ignored, bdl::Mul(100.0, GetGlobal(V::gunlvl)));
+  if (n == 10.0) {
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
+    c.Run(bdl_Script_scr_emp, 100.0 * GetGlobal(V::gunlvl));
   }
-  SetMy(self, V::spcountdown, bdl::Sub(My(self, V::spcountdown), 2.0));
+  SetMy(self, V::spcountdown, My(self, V::spcountdown) - 2.0);
   return result;
 }
 
@@ -104,13 +95,13 @@ GAME_BINDER(scr_sward_special)
 
 RValue& bdl_Script_scr_swardspin_fire(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_swardspin_fire", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value step(bdl::Arg(argc, argv, 0));
   for (int n = 0; n < 5; ++n) {
     SetMy(self, V::bullet, StormCreate(self, other, kStormFire));
     const bdl::Value fire = My(self, V::bullet);
-    Set(self, other, fire, V::direction, bdl::Mul(My(self, V::spcountdown), step));
-    Set(self, other, fire, V::speed,
-        bdl::Add(6.0, Call(F::irandom_range, self, other, bdl::Value(-1.0), bdl::Value(3.0))));
+    Set(self, other, fire, V::direction, My(self, V::spcountdown) * step);
+    Set(self, other, fire, V::speed, 6.0 + c.Call(F::irandom_range, bdl::Value(-1.0), bdl::Value(3.0)));
     SetOn(self, other, fire, V::pierce, 120.0);
     SetOn(self, other, fire, V::damage, 0.25);
     SetOn(self, other, fire, V::playerid, My(self, V::playerid));
@@ -122,7 +113,8 @@ GAME_BINDER(scr_swardspin_fire)
 
 RValue& bdl_Script_scr_swordspin(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_swordspin", 1);
-  Call(F::audio_play_sound, self, other, Sound(kStormSound), bdl::Value(10.0), Bool(false));
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_play_sound, Sound(kStormSound), bdl::Value(10.0), Bool(false));
   SetMy(self, V::i, StormCreate(self, other, kStormCounter));
   const bdl::Value hitbox = My(self, V::i);
   Set(self, other, hitbox, V::sprite_index, Sprite(kStormHitboxSprite));
@@ -130,11 +122,11 @@ RValue& bdl_Script_scr_swordspin(CInstance* self, CInstance* other, RValue& resu
   SetOn(self, other, hitbox, V::life, StormLife());
   Set(self, other, hitbox, V::image_xscale, 1.5);
   Set(self, other, hitbox, V::image_yscale, 1.5);
-  const bdl::Value facing = StormB(self, other, V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, hitbox, V::direction, facing);
   Set(self, other, hitbox, V::image_angle, facing);
   SetOn(self, other, hitbox, V::playerid, My(self, V::playerid));
-  SetStormB(self, other, V::sprite_index, Sprite(kStormSpinPose));
+  SetOwn(self, V::sprite_index, Sprite(kStormSpinPose));
   SetMy(self, V::cause, 3.0);
   SetMy(self, V::change, My(self, V::changespeed));
   SetMy(self, V::cooldown, StormLife());

@@ -10,6 +10,7 @@
 // back; in the room after class choice the health is kept full.
 // scr_sword_sprite_control() picks the standing or walking sprite.
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -23,119 +24,99 @@ struct SwordSlot {
   TScriptRoutine movement, attack;
 };
 
-bdl::Value SwordB(CInstance* self, CInstance* other, V v) { return Get(self, other, SelfTarget(), v); }
-void SetSwordB(CInstance* self, CInstance* other, V v, const RValue& value) {
-  Set(self, other, SelfTarget(), v, value);
-}
-void SwordRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
-void SwordCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
+void SwordCountDown(CInstance* self, V v) { SetMy(self, v, My(self, v) - 1.0); }
 
-// image_xscale = -1 after moving right, 1 after moving left.
-void SwordFacing(CInstance* self, CInstance* other) {
-  const bdl::Value x = SwordB(self, other, V::x), previous = SwordB(self, other, V::xprevious);
-  if (bdl::Greater(x, previous))
-    SetSwordB(self, other, V::image_xscale, bdl::Value(-1.0));
-  else if (bdl::Less(x, previous))
-    SetSwordB(self, other, V::image_xscale, bdl::Value(1.0));
-}
 void SwordFlip(CInstance* self, CInstance* other) {
-  SetSwordB(self, other, V::image_xscale,
-            bdl::Value(bdl::Equal(SwordB(self, other, V::image_xscale), 1.0) ? -1.0 : 1.0));
+  SetOwn(self, V::image_xscale, bdl::Value(Own(self, V::image_xscale) == 1.0 ? -1.0 : 1.0));
 }
 
 void SwordControl(CInstance* self, CInstance* other, const SwordSlot& slot) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  bdl::CallScript(bdl_Script_scr_regenShield, self, other, ignored, My(self, V::shieldRegenRate));
-  SwordRun(slot.movement, self, other);
-  SwordRun(bdl_Script_scr_sword_sprite_control, self, other);
-  if (bdl::Less(My(self, V::cooldown), 0.0)) SwordRun(slot.attack, self, other);
-  SwordRun(bdl_Script_scr_checkdeath, self, other);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  SwordFacing(self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(bdl_Script_scr_regenShield, My(self, V::shieldRegenRate));
+  c.Run(slot.movement);
+  c.Run(bdl_Script_scr_sword_sprite_control);
+  if (My(self, V::cooldown) < 0.0) c.Run(slot.attack);
+  c.Run(bdl_Script_scr_checkdeath);
+  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  FaceMovement(self);
 }
 
 void SwordSpin(CInstance* self, CInstance* other, const SwordSlot& slot) {
+  const bdl::Ctx c{self, other};
   SwordCountDown(self, V::stam);
   SetMy(self, V::cd, 60.0);
   SetMy(self, V::dfspd, 6.0);
-  SwordRun(slot.attack, self, other);
-  SwordRun(slot.movement, self, other);
+  c.Run(slot.attack);
+  c.Run(slot.movement);
   SwordCountDown(self, V::change);
-  if (bdl::Equal(My(self, V::change), bdl::Div(My(self, V::changespeed), 2.0))) SwordFlip(self, other);
-  if (bdl::Equal(My(self, V::cause), 1.0)) SwordFacing(self, other);
-  if (bdl::LessEq(My(self, V::change), 0.0)) {
+  if (My(self, V::change) == My(self, V::changespeed) / 2.0) SwordFlip(self, other);
+  if (My(self, V::cause) == 1.0) FaceMovement(self);
+  if (My(self, V::change) <= 0.0) {
     // the rotation 439 -> 435 -> 446 -> 439; any other sprite stops it
-    const bdl::Value sprite = SwordB(self, other, V::sprite_index);
+    const bdl::Value sprite = Own(self, V::sprite_index);
     int32_t next = -1;
-    if (bdl::Equal(sprite, double(kSwordSwing)))
+    if (sprite == double(kSwordSwing))
       next = kSwordSwingDown;
-    else if (bdl::Equal(sprite, double(kSwordSwingDown)))
+    else if (sprite == double(kSwordSwingDown))
       next = kSwordSwingUp;
-    else if (bdl::Equal(sprite, double(kSwordSwingUp)))
+    else if (sprite == double(kSwordSwingUp))
       next = kSwordSwing;
     if (next >= 0) {
-      SetSwordB(self, other, V::sprite_index, Sprite(next));
+      SetOwn(self, V::sprite_index, Sprite(next));
       SetMy(self, V::change, My(self, V::changespeed));
     }
   }
 }
 
 void SwordLocked(CInstance* self, CInstance* other, const SwordSlot& slot) {
-  if (bdl::Equal(My(self, V::cause), 1.0)) {
-    SetSwordB(self, other, V::image_speed, bdl::Value(0.0));
-    SetSwordB(self, other, V::sprite_index, Sprite(kSwordSwing));
-    if (bdl::Equal(SwordB(self, other, V::direction), 270.0))
-      SetSwordB(self, other, V::sprite_index, Sprite(kSwordSwingDown));
-    if (bdl::Equal(SwordB(self, other, V::direction), 90.0))
-      SetSwordB(self, other, V::sprite_index, Sprite(kSwordSwingUp));
+  if (My(self, V::cause) == 1.0) {
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::sprite_index, Sprite(kSwordSwing));
+    if (Own(self, V::direction) == 270.0) SetOwn(self, V::sprite_index, Sprite(kSwordSwingDown));
+    if (Own(self, V::direction) == 90.0) SetOwn(self, V::sprite_index, Sprite(kSwordSwingUp));
     SwordCountDown(self, V::swingtime);
-    if (bdl::LessEq(My(self, V::swingtime), 0.0)) SetMy(self, V::swingtime, 0.0);
-  } else if (bdl::Equal(My(self, V::cause), 3.0) && bdl::Greater(My(self, V::stam), 0.0)) {
+    if (My(self, V::swingtime) <= 0.0) SetMy(self, V::swingtime, 0.0);
+  } else if (My(self, V::cause) == 3.0 && My(self, V::stam) > 0.0) {
     SwordSpin(self, other, slot);
   } else {
-    if (bdl::Equal(My(self, V::cause),
-                   3.0)) {  // the stamina ran out: free on the next step
+    if (My(self, V::cause) == 3.0) {  // the stamina ran out: free on the next step
       SetMy(self, V::cooldown, 0.0);
       SetMy(self, V::delay, 0.0);
       SetMy(self, V::cause, 4.0);
     }
-    if (bdl::Equal(My(self, V::cause), 4.0)) {
-      SetSwordB(self, other, V::image_xscale, bdl::Sub(0.0, SwordB(self, other, V::image_xscale)));
-      SetSwordB(self, other, V::image_alpha,
-                bdl::Value(bdl::Equal(SwordB(self, other, V::image_alpha), 1.0) ? 0.0 : 1.0));
+    if (My(self, V::cause) == 4.0) {
+      SetOwn(self, V::image_xscale, 0.0 - Own(self, V::image_xscale));
+      SetOwn(self, V::image_alpha, bdl::Value(Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0));
     } else {
-      SetSwordB(self, other, V::image_angle, bdl::Value(0.0));
-      SetSwordB(self, other, V::image_alpha, bdl::Value(1.0));
+      SetOwn(self, V::image_angle, bdl::Value(0.0));
+      SetOwn(self, V::image_alpha, bdl::Value(1.0));
     }
   }
 }
 
 void SwordStep(CInstance* self, CInstance* other, const SwordSlot& slot) {
+  const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::inv, V::cooldown}) SwordCountDown(self, timer);
-  SetMy(self, V::dfspd, bdl::Mul(1.5, GetGlobal(V::playerspeed)));
+  SetMy(self, V::dfspd, 1.5 * GetGlobal(V::playerspeed));
   SetMy(self, V::mdf, 1.5);
   SetMy(self, V::hasShield, true);
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  if (My(self, V::delay) <= 0.0)
     SwordControl(self, other, slot);
   else
     SwordLocked(self, other, slot);
-  if (bdl::Equal(My(self, V::cause), 2.0) && bdl::GreaterEq(My(self, V::spcountdown), 0.0))
-    SwordRun(bdl_Script_scr_sward_special, self, other);
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    SetMy(self, V::dfspd, bdl::Div(My(self, V::dfspd), My(self, V::mdf)));
-    SwordRun(slot.movement, self, other);
-    SwordRun(bdl_Script_scr_knockback, self, other);
+  if (My(self, V::cause) == 2.0 && My(self, V::spcountdown) >= 0.0) c.Run(bdl_Script_scr_sward_special);
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
+    SetMy(self, V::dfspd, My(self, V::dfspd) / My(self, V::mdf));
+    c.Run(slot.movement);
+    c.Run(bdl_Script_scr_knockback);
   } else {
-    SetSwordB(self, other, V::image_alpha, bdl::Value(1.0));
+    SetOwn(self, V::image_alpha, bdl::Value(1.0));
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(SwordB(self, other, V::room), kSwordRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == kSwordRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace
@@ -175,17 +156,16 @@ GAME_BINDER(scr_swordfighter_4)
 RValue& bdl_Script_scr_sword_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sword_sprite_control", 1);
-  const bool moved = bdl::NotEqual(SwordB(self, other, V::x), SwordB(self, other, V::xprevious)) ||
-                     bdl::NotEqual(SwordB(self, other, V::y), SwordB(self, other, V::yprevious));
-  const bool up = bdl::Equal(SwordB(self, other, V::direction), 90.0);
+  const bool moved = Own(self, V::x) != Own(self, V::xprevious) || Own(self, V::y) != Own(self, V::yprevious);
+  const bool up = Own(self, V::direction) == 90.0;
   if (moved) {
-    SetSwordB(self, other, V::sprite_index, Sprite(kSwordWalk));
-    if (up) SetSwordB(self, other, V::sprite_index, Sprite(kSwordWalkUp));
-    SetSwordB(self, other, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+    SetOwn(self, V::sprite_index, Sprite(kSwordWalk));
+    if (up) SetOwn(self, V::sprite_index, Sprite(kSwordWalkUp));
+    SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
   } else {
-    SetSwordB(self, other, V::sprite_index, Sprite(kSwordStand));
-    if (up) SetSwordB(self, other, V::sprite_index, Sprite(kSwordStandUp));
-    SetSwordB(self, other, V::image_speed, bdl::Value(0.0));
+    SetOwn(self, V::sprite_index, Sprite(kSwordStand));
+    if (up) SetOwn(self, V::sprite_index, Sprite(kSwordStandUp));
+    SetOwn(self, V::image_speed, bdl::Value(0.0));
   }
   return result;
 }

@@ -24,38 +24,39 @@ struct StabInputs {
 };
 
 bool StabKeyHeld(CInstance* self, CInstance* other, double key) {
-  return bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)));
 }
 bool StabKeyPressed(CInstance* self, CInstance* other, double key) {
-  return bdl::Truth(Call(F::keyboard_check_pressed, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(key)));
 }
 StabInputs StabPad(CInstance* self, CInstance* other, V controller) {
+  const bdl::Ctx c{self, other};
   const bdl::Value pad = GetGlobal(controller);
-  return {bdl::Truth(Call(F::gamepad_button_check, self, other, pad, bdl::Value(kStabFace1))),
-          bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, pad, bdl::Value(kStabFace4))),
-          bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, pad, bdl::Value(kStabFace3)))};
+  return {bdl::Truth(c.Call(F::gamepad_button_check, pad, bdl::Value(kStabFace1))),
+          bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(kStabFace4))),
+          bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(kStabFace3)))};
 }
 
 bdl::Value StabCreate(CInstance* self, CInstance* other, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(object));
+  const bdl::Ctx c{self, other};
+  bdl::Value made = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
   SetMy(self, V::i, made);
   return My(self, V::i);
 }
 
 void StabAttack(CInstance* self, CInstance* other, const StabInputs& in) {
-  bdl::Value ignored;
-  if (in.counter && bdl::Greater(My(self, V::stam), 0.0))
-    bdl::CallScript(bdl_Script_scr_swordcounter, self, other, ignored);
-  if (in.attack) bdl::CallScript(bdl_Script_scr_swordfighter_shot, self, other, ignored);
-  if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
+  const bdl::Ctx c{self, other};
+  if (in.counter && My(self, V::stam) > 0.0) c.Run(bdl_Script_scr_swordcounter);
+  if (in.attack) c.Run(bdl_Script_scr_swordfighter_shot);
+  if (in.special && My(self, V::grenades) >= 1.0) {
     // the special is spent near its end, not here
     SetMy(self, V::spcountdown, 120.0);
     SetMy(self, V::cause, 2.0);
-    Set(self, other, SelfTarget(), V::image_speed, 0.0);
-    Set(self, other, SelfTarget(), V::sprite_index, Sprite(kStabSpecialPose));
-    Set(self, other, SelfTarget(), V::image_index, 2.0);
+    SetOwn(self, V::image_speed, 0.0);
+    SetOwn(self, V::sprite_index, Sprite(kStabSpecialPose));
+    SetOwn(self, V::image_index, 2.0);
     SetMy(self, V::delay, My(self, V::spcountdown));
     SetMy(self, V::cooldown, My(self, V::spcountdown));
   }
@@ -66,7 +67,7 @@ void StabAttack(CInstance* self, CInstance* other, const StabInputs& in) {
 RValue& bdl_Script_scr_swordfighter_stab(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_swordfighter_stab", 1);
   StabInputs in;
-  if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0)) {
+  if (GetGlobal(V::p1keyboard) == 1.0) {
     in = {StabKeyHeld(self, other, kStabSpace), StabKeyHeld(self, other, kStabCtrl),
           StabKeyPressed(self, other, kStabZ)};
   } else {
@@ -112,21 +113,21 @@ RValue& bdl_Script_scr_swordfighter_shot(CInstance* self, CInstance* other, RVal
   Set(self, other, slash, V::speed, 0.0);
   SetOn(self, other, slash, V::life, 1.0);
   SetOn(self, other, slash, V::playerid, My(self, V::playerid));
-  const bdl::Value facing = Get(self, other, SelfTarget(), V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, slash, V::direction, facing);
   Set(self, other, slash, V::image_angle, facing);
   BDL_LINE(3);  // 32 pixels ahead on the four main facings only
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  if (bdl::Equal(facing, 0.0)) Set(self, other, slash, V::x, bdl::Add(x, 32.0));
-  if (bdl::Equal(facing, 180.0)) Set(self, other, slash, V::x, bdl::Sub(x, 32.0));
-  if (bdl::Equal(facing, 90.0)) Set(self, other, slash, V::y, bdl::Sub(y, 32.0));
-  if (bdl::Equal(facing, 270.0)) Set(self, other, slash, V::y, bdl::Add(y, 32.0));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  if (facing == 0.0) Set(self, other, slash, V::x, x + 32.0);
+  if (facing == 180.0) Set(self, other, slash, V::x, x - 32.0);
+  if (facing == 90.0) Set(self, other, slash, V::y, bdl::Sub(y, 32.0));
+  if (facing == 270.0) Set(self, other, slash, V::y, bdl::Add(y, 32.0));
   SetMy(self, V::cause, 1.0);
-  const bdl::Value lock = bdl::Sub(25.0, bdl::Mul(2.0, GetGlobal(V::cooldown_bonus)));
+  const bdl::Value lock = 25.0 - 2.0 * GetGlobal(V::cooldown_bonus);
   SetMy(self, V::cooldown, lock);
   SetMy(self, V::delay, lock);
-  SetMy(self, V::maxswingtime, bdl::Div(My(self, V::delay), 2.0));
-  SetMy(self, V::swingtime, bdl::Div(My(self, V::delay), 2.0));
+  SetMy(self, V::maxswingtime, My(self, V::delay) / 2.0);
+  SetMy(self, V::swingtime, My(self, V::delay) / 2.0);
   return result;
 }
 
@@ -134,18 +135,19 @@ GAME_BINDER(scr_swordfighter_shot)
 
 RValue& bdl_Script_scr_swordcounter(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_swordcounter", 1);
-  Call(F::audio_play_sound, self, other, Sound(kStabSound), bdl::Value(10.0), Bool(false));
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_play_sound, Sound(kStabSound), bdl::Value(10.0), Bool(false));
   const bdl::Value hitbox = StabCreate(self, other, kStabCounter);
   Set(self, other, hitbox, V::sprite_index, Sprite(kStabHitboxSprite));
   SetOn(self, other, hitbox, V::playerid, My(self, V::playerid));
   Set(self, other, hitbox, V::speed, 0.0);
-  SetOn(self, other, hitbox, V::life, bdl::Sub(120.0, bdl::Mul(3.5, GetGlobal(V::cooldown_bonus))));
+  SetOn(self, other, hitbox, V::life, 120.0 - 3.5 * GetGlobal(V::cooldown_bonus));
   Set(self, other, hitbox, V::image_xscale, 1.65);
   Set(self, other, hitbox, V::image_yscale, 1.65);
-  const bdl::Value facing = Get(self, other, SelfTarget(), V::direction);
+  const bdl::Value facing = Own(self, V::direction);
   Set(self, other, hitbox, V::direction, facing);
   Set(self, other, hitbox, V::image_angle, facing);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kStabSwingPose));
+  SetOwn(self, V::sprite_index, Sprite(kStabSwingPose));
   SetMy(self, V::cause, 3.0);
   SetMy(self, V::change, My(self, V::changespeed));
   SetMy(self, V::cooldown, 60.0);
@@ -164,8 +166,7 @@ RValue& bdl_Script_scr_sword_sprites(CInstance* self, CInstance* other, RValue& 
   static const Band kBands[] = {{1, 451}, {2, 451}, {3, 451}, {4, 452}, {5, 452},
                                 {6, 453}, {7, 453}, {8, 454}, {9, 454}, {10, 455}};
   for (const Band& band : kBands)
-    if (bdl::Equal(GetGlobal(V::gunlvl), band.level))
-      Set(self, other, SelfTarget(), V::sprite_index, Sprite(band.sprite));
+    if (GetGlobal(V::gunlvl) == band.level) SetOwn(self, V::sprite_index, Sprite(band.sprite));
   return result;
 }
 

@@ -21,72 +21,65 @@ constexpr double kCtrl = 17, kSpace = 32, kZ = 90;
 constexpr double kFace1 = 32769, kFace3 = 32771, kFace4 = 32772;
 }  // namespace blast_control
 
-// A builtin variable of self (x, y, speed, ...).
-inline bdl::Value BlB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-inline void BlSetB(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-inline void BlSetB(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-// self.v += amount, for instance variables.
-inline void BlAddMy(CInstance* self, V v, double amount) { SetMy(self, v, bdl::Add(My(self, v), amount)); }
-inline void BlAddB(CInstance* self, V v, double amount) { BlSetB(self, v, bdl::Add(BlB(self, v), amount)); }
-
-// A script with no arguments whose result is not used.
-inline void BlRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
 // An instance of the object made at (x, y) through instance_create; its Create
 // event has run.
 // The end of both blast classes' steps: knocked back while a hit's hold runs, otherwise shown and
 // still; full health in the shop.
 inline void BlStepEnd(CInstance* self, CInstance* other) {
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    BlRun(bdl_Script_scr_knockback, self, other);
+  const bdl::Ctx c{self, other};
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
+    c.Run(bdl_Script_scr_knockback);
   } else {
-    BlSetB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(BlB(self, V::room), double(blast_asset::kShopRoom))) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == double(blast_asset::kShopRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 inline bdl::Value BlCreateAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, int32_t object) {
-  bdl::Value made;
-  bdl::CallScript(bdl_Script_instance_create, self, other, made, x, y, Object(object));
-  return made;
+  const bdl::Ctx c{self, other};
+  return c.Run(bdl_Script_instance_create, x, y, Object(object));
 }
 inline bdl::Value BlCreateHere(CInstance* self, CInstance* other, int32_t object) {
-  return BlCreateAt(self, other, BlB(self, V::x), BlB(self, V::y), object);
+  return BlCreateAt(self, other, Own(self, V::x), Own(self, V::y), object);
 }
 
 inline bdl::Value BlIrandom(CInstance* self, CInstance* other, double n) {
-  return Call(F::irandom, self, other, bdl::Value(n));
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom, bdl::Value(n));
 }
 inline bdl::Value BlIrandomRange(CInstance* self, CInstance* other, double a, double b) {
-  return Call(F::irandom_range, self, other, bdl::Value(a), bdl::Value(b));
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom_range, bdl::Value(a), bdl::Value(b));
 }
 inline bdl::Value BlIrandomRange(CInstance* self, CInstance* other, const RValue& a, const RValue& b) {
-  return Call(F::irandom_range, self, other, a, b);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::irandom_range, a, b);
 }
 
 inline void BlHurtSound(CInstance* self, CInstance* other, int32_t sound) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(sound));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_hurtsound, Sound(sound));
 }
 inline void BlShake(CInstance* self, CInstance* other, double intensity) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_uc_shake, self, other, ignored, bdl::Value(intensity));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_uc_shake, bdl::Value(intensity));
 }
 
 // The controls: a key held, a gamepad button held or pressed on the pad in
 // global `pad`.
 inline bool BlKeyHeld(CInstance* self, CInstance* other, double key) {
-  return bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key)));
 }
 inline bool BlPadHeld(CInstance* self, CInstance* other, V pad, double button) {
-  return bdl::Truth(Call(F::gamepad_button_check, self, other, GetGlobal(pad), bdl::Value(button)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::gamepad_button_check, GetGlobal(pad), bdl::Value(button)));
 }
 inline bool BlPadPressed(CInstance* self, CInstance* other, V pad, double button) {
-  return bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, GetGlobal(pad), bdl::Value(button)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::gamepad_button_check_pressed, GetGlobal(pad), bdl::Value(button)));
 }
 // The gamepad of a slot (1 to 4).
 inline V BlSlotPad(int slot) {
@@ -100,7 +93,7 @@ inline V BlSlotPad(int slot) {
 // piece its speed, frame and life.
 inline void BlShrapnelRing(CInstance* self, CInstance* other) {
   SetMy(self, V::pieces, BlIrandomRange(self, other, 4.0, 8.0));
-  SetMy(self, V::spacingMax, bdl::Div(360.0, My(self, V::pieces)));
+  SetMy(self, V::spacingMax, 360.0 / My(self, V::pieces));
   SetMy(self, V::spacing, BlIrandom(self, other, 360.0));
   const int32_t count = My(self, V::pieces).AsInt32();
   for (int32_t n = 0; n < count; ++n) {
@@ -111,9 +104,9 @@ inline void BlShrapnelRing(CInstance* self, CInstance* other) {
     Set(self, other, f, V::sprite_index, Sprite(blast_asset::kShrapnelSprite));
     Set(self, other, f, V::image_index, BlIrandom(self, other, 5.0));
     Set(self, other, f, V::image_speed, 0.0);
-    SetOn(self, other, f, V::spin, bdl::Mul(Get(self, other, f, V::speed), 2.0));
+    SetOn(self, other, f, V::spin, Get(self, other, f, V::speed) * 2.0);
     SetOn(self, other, f, V::life, BlIrandomRange(self, other, 25.0, 50.0));
-    SetMy(self, V::spacing, bdl::Add(My(self, V::spacing), My(self, V::spacingMax)));
+    SetMy(self, V::spacing, My(self, V::spacing) + My(self, V::spacingMax));
   }
 }
 

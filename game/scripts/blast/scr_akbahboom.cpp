@@ -10,7 +10,8 @@ using namespace game::blast;
 
 RValue& bdl_Script_scr_akbahboom(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_akbahboom", 1);
-  Call(F::audio_resume_all, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_resume_all);
   SetMy(self, V::detpaused, false);
   BDL_LINE(2);
   BlHurtSound(self, other, blast_asset::kExplosionSound);
@@ -18,10 +19,10 @@ RValue& bdl_Script_scr_akbahboom(CInstance* self, CInstance* other, RValue& resu
   SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kPlayerExplosion));
   const bdl::Value i = My(self, V::i);
   const bdl::Value level = GetGlobal(V::akbahlvl);
-  const bdl::Value scale = bdl::Add(bdl::Mul(level, 0.5), 4.0);
+  const bdl::Value scale = level * 0.5 + 4.0;
   Set(self, other, i, V::image_xscale, scale);
   Set(self, other, i, V::image_yscale, scale);
-  SetOn(self, other, i, V::damage, bdl::Mul(400.0, level));
+  SetOn(self, other, i, V::damage, 400.0 * level);
   BDL_LINE(6);
   BlShrapnelRing(self, other);
   BDL_LINE(10);

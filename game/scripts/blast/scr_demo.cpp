@@ -7,6 +7,7 @@
 // hit that still holds at least a whole step; in the shop the health is kept
 // full.
 #include "game/scripts/blast/blast.h"
+#include "game/scripts/player/player_control.h"
 
 using namespace game;
 using namespace game::blast;
@@ -15,49 +16,44 @@ namespace {
 constexpr int32_t kRezWalk = 387, kRezWalkUp = 388;
 
 void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  BlRun(movement, self, other);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    BlRun(bdl_Script_scr_demo_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) BlRun(attack, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(movement);
+  if (My(self, V::dashtime) <= 0.0) {
+    c.Run(bdl_Script_scr_demo_sprite_control);
+    if (My(self, V::cooldown) <= 0.0) c.Run(attack);
   }
-  BlRun(bdl_Script_scr_checkdeath, self, other);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = BlB(self, V::x), previous = BlB(self, V::xprevious);
-  if (bdl::Greater(x, previous))
-    BlSetB(self, V::image_xscale, -1.0);
-  else if (bdl::Less(x, previous))
-    BlSetB(self, V::image_xscale, 1.0);
+  KitStepEnd(self, other);
 }
 
 void RezPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
-  if (bdl::Equal(cause, 1.0)) {
-    BlSetB(self, V::sprite_index, Sprite(bdl::Equal(BlB(self, V::direction), 90.0) ? kRezWalkUp : kRezWalk));
+  if (cause == 1.0) {
+    SetOwn(self, V::sprite_index, Sprite(Own(self, V::direction) == 90.0 ? kRezWalkUp : kRezWalk));
     return;
   }
-  if (bdl::Equal(cause, 2.0)) {
-    BlSetB(self, V::sprite_index, Sprite(kRezWalk));
-    BlSetB(self, V::image_speed, 0.1);
+  if (cause == 2.0) {
+    SetOwn(self, V::sprite_index, Sprite(kRezWalk));
+    SetOwn(self, V::image_speed, 0.1);
   }
-  if (bdl::Equal(cause, 4.0)) {
-    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  if (cause == 4.0) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
   } else {
-    BlSetB(self, V::image_angle, 0.0);
-    BlSetB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
   }
 }
 
 void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
-  SetMy(self, V::dfspd, bdl::Mul(1.75, GetGlobal(V::playerspeed)));
-  if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
-    BlRun(bdl_Script_scr_demo_special, self, other);
+  const bdl::Ctx c{self, other};
+  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, My(self, timer) - 1.0);
+  SetMy(self, V::dfspd, 1.75 * GetGlobal(V::playerspeed));
+  if (My(self, V::loops) >= 1.0) {
+    c.Run(bdl_Script_scr_demo_special);
     return;
   }
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  if (My(self, V::delay) <= 0.0)
     RezFree(self, other, movement, attack);
   else
     RezPose(self);

@@ -15,11 +15,12 @@ struct RezInputs {
 };
 
 void RezAttack(CInstance* self, CInstance* other, const RezInputs& in) {
-  if (in.mine) BlRun(bdl_Script_scr_place_mine, self, other);
+  const bdl::Ctx c{self, other};
+  if (in.mine) c.Run(bdl_Script_scr_place_mine);
   if (in.thrown) {
-    BlRun(bdl_Script_scr_demothrow, self, other);
-  } else if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
+    c.Run(bdl_Script_scr_demothrow);
+  } else if (in.special && My(self, V::grenades) >= 1.0) {
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
     SetMy(self, V::loops, 60.0);
   }
 }
@@ -38,7 +39,7 @@ void RezPadAttack(CInstance* self, CInstance* other, int slot) {
 RValue& bdl_Script_scr_demo_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_shoot", 1);
   RezInputs in;
-  if (bdl::NotEqual(GetGlobal(V::p1keyboard), 1.0)) {
+  if (GetGlobal(V::p1keyboard) != 1.0) {
     const V pad = V::p1controller;
     in.thrown = BlPadHeld(self, other, pad, blast_control::kFace1) || BlKeyHeld(self, other, blast_control::kSpace);
     in.special = BlPadPressed(self, other, pad, blast_control::kFace4) || BlKeyHeld(self, other, blast_control::kCtrl);

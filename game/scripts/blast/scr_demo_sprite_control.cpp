@@ -12,17 +12,16 @@ constexpr int32_t kRezSpriteStand = 386, kRezSpriteWalk = 387, kRezSpriteWalkUp 
 
 RValue& bdl_Script_scr_demo_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_demo_sprite_control", 1);
-  const bool moving =
-      bdl::Greater(BlB(self, V::x), BlB(self, V::xprevious)) || bdl::Less(BlB(self, V::x), BlB(self, V::xprevious)) ||
-      bdl::Greater(BlB(self, V::y), BlB(self, V::yprevious)) || bdl::Less(BlB(self, V::y), BlB(self, V::yprevious));
-  const bool up = bdl::Equal(BlB(self, V::direction), 90.0);
+  const bool moving = Own(self, V::x) > Own(self, V::xprevious) || Own(self, V::x) < Own(self, V::xprevious) ||
+                      Own(self, V::y) > Own(self, V::yprevious) || Own(self, V::y) < Own(self, V::yprevious);
+  const bool up = Own(self, V::direction) == 90.0;
   BDL_LINE(2);
   if (moving) {
-    BlSetB(self, V::sprite_index, Sprite(up ? kRezSpriteWalkUp : kRezSpriteWalk));
-    BlSetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+    SetOwn(self, V::sprite_index, Sprite(up ? kRezSpriteWalkUp : kRezSpriteWalk));
+    SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
   } else {
-    BlSetB(self, V::sprite_index, Sprite(up ? kRezSpriteStandUp : kRezSpriteStand));
-    BlSetB(self, V::image_speed, 0.0);
+    SetOwn(self, V::sprite_index, Sprite(up ? kRezSpriteStandUp : kRezSpriteStand));
+    SetOwn(self, V::image_speed, 0.0);
   }
   return result;
 }

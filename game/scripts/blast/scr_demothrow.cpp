@@ -17,13 +17,13 @@ RValue& bdl_Script_scr_demothrow(CInstance* self, CInstance* other, RValue& resu
     SetOn(self, other, i, V::pierce, 1.0);
     Set(self, other, i, V::speed, bdl::Add(5.0, BlIrandomRange(self, other, 0.0, 2.0)));
     const bdl::Value penlvl = GetGlobal(V::penlvl);
-    const bdl::Value spread = BlIrandomRange(self, other, bdl::Sub(-5.0, penlvl), bdl::Add(5.0, penlvl));
-    Set(self, other, i, V::direction, bdl::Add(BlB(self, V::direction), spread));
-    Set(self, other, i, V::image_angle, BlB(self, V::direction));
+    const bdl::Value spread = BlIrandomRange(self, other, -5.0 - penlvl, 5.0 + penlvl);
+    Set(self, other, i, V::direction, Own(self, V::direction) + spread);
+    Set(self, other, i, V::image_angle, Own(self, V::direction));
     SetOn(self, other, i, V::playerid, My(self, V::playerid));
     SetMy(self, V::cause, 2.0);
     SetMy(self, V::delay, 3.0);
-    SetMy(self, V::cooldown, bdl::Sub(40.0, bdl::Mul(2.5, GetGlobal(V::cooldown_bonus))));
+    SetMy(self, V::cooldown, 40.0 - 2.5 * GetGlobal(V::cooldown_bonus));
   }
   return result;
 }

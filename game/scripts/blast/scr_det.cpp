@@ -15,12 +15,13 @@ struct RodezInputs {
 };
 
 void RodezAttack(CInstance* self, CInstance* other, const RodezInputs& in) {
-  if (in.shot) BlRun(bdl_Script_scr_smokeshoot, self, other);
+  const bdl::Ctx c{self, other};
+  if (in.shot) c.Run(bdl_Script_scr_smokeshoot);
   if (in.special) {
-    if (bdl::Less(My(self, V::loops), 0.0)) BlRun(bdl_Script_scr_rad_det, self, other);
-  } else if (in.drone && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    BlRun(bdl_Script_scr_drone, self, other);
+    if (My(self, V::loops) < 0.0) c.Run(bdl_Script_scr_rad_det);
+  } else if (in.drone && My(self, V::grenades) >= 1.0) {
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
+    c.Run(bdl_Script_scr_drone);
   }
 }
 
@@ -39,7 +40,7 @@ void RodezPadAttack(CInstance* self, CInstance* other, int slot) {
 RValue& bdl_Script_scr_det(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_det", 1);
   RodezInputs in;
-  if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0)) {
+  if (GetGlobal(V::p1keyboard) == 1.0) {
     in.shot = BlKeyHeld(self, other, blast_control::kSpace);
     in.drone = BlKeyHeld(self, other, blast_control::kCtrl);
     in.special = BlKeyHeld(self, other, blast_control::kZ);

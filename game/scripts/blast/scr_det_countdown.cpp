@@ -15,31 +15,31 @@ constexpr double kRisingSmoke = 5;
 
 RValue& bdl_Script_scr_det_countdown(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_det_countdown", 1);
-  if (bdl::LessEq(My(self, V::hp), 0.0)) SetMy(self, V::loops, 1.0);
+  const bdl::Ctx c{self, other};
+  if (My(self, V::hp) <= 0.0) SetMy(self, V::loops, 1.0);
   BDL_LINE(2);
-  SetMy(self, V::loops, bdl::Sub(My(self, V::loops), 1.0));
+  SetMy(self, V::loops, My(self, V::loops) - 1.0);
   BDL_LINE(3);
   const bdl::Value loops = My(self, V::loops);
-  if (bdl::GreaterEq(loops, 0.0) && bdl::Less(loops, 120.0)) {
-    const bdl::Value puffX = bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -10.0, 10.0));
-    const bdl::Value puffY = bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -10.0, 10.0));
-    if (bdl::Equal(bdl::Mod(loops, bdl::Value(4.0)), 0.0)) {
+  if (loops >= 0.0 && loops < 120.0) {
+    const bdl::Value puffX = Own(self, V::x) + BlIrandomRange(self, other, -10.0, 10.0);
+    const bdl::Value puffY = Own(self, V::y) + BlIrandomRange(self, other, -10.0, 10.0);
+    if (loops % bdl::Value(4.0) == 0.0) {
       double colour = kPuffBlack;
-      if (bdl::Greater(loops, 80.0)) {
-        BlAddMy(self, V::dfspd, 0.25);
+      if (loops > 80.0) {
+        AddMy(self, V::dfspd, 0.25);
         colour = kPuffWhite;
-      } else if (bdl::Greater(loops, 40.0)) {
+      } else if (loops > 40.0) {
         colour = kPuffGrey;
       }
-      Call(F::effect_create_above, self, other, bdl::Value(kRisingSmoke), puffX, puffY, bdl::Value(0.025),
-           bdl::Value(colour));
+      c.Call(F::effect_create_above, bdl::Value(kRisingSmoke), puffX, puffY, bdl::Value(0.025), bdl::Value(colour));
     }
-    if (bdl::Less(loops, 7.0)) BlSetB(self, V::image_yscale, My(self, V::playerSize));
+    if (loops < 7.0) SetOwn(self, V::image_yscale, My(self, V::playerSize));
   }
   BDL_LINE(4);
-  if (bdl::Equal(My(self, V::loops), 0.0)) {
-    BlRun(bdl_Script_scr_akbahboom, self, other);
-    BlRun(bdl_Script_scr_death, self, other);
+  if (My(self, V::loops) == 0.0) {
+    c.Run(bdl_Script_scr_akbahboom);
+    c.Run(bdl_Script_scr_death);
   }
   return result;
 }

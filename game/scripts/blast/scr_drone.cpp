@@ -12,15 +12,15 @@ namespace {
 void LaunchDrone(CInstance* self, CInstance* other, double type) {
   SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kDrone));
   const bdl::Value i = My(self, V::i);
-  SetOn(self, other, i, V::target, BlB(self, V::id));
+  SetOn(self, other, i, V::target, Own(self, V::id));
   SetOn(self, other, i, V::damage, 1.0);
   SetOn(self, other, i, V::type, type);
   Set(self, other, i, V::speed, 0.0);
-  Set(self, other, i, V::x, bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -25.0, 25.0)));
-  Set(self, other, i, V::y, bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -25.0, 25.0)));
+  Set(self, other, i, V::x, Own(self, V::x) + BlIrandomRange(self, other, -25.0, 25.0));
+  Set(self, other, i, V::y, Own(self, V::y) + BlIrandomRange(self, other, -25.0, 25.0));
   SetOn(self, other, i, V::playerid, My(self, V::playerid));
   SetMy(self, V::cause, 1.0);
-  SetMy(self, V::delay, bdl::Sub(45.0, bdl::Mul(GetGlobal(V::cooldown_bonus), 2.5)));
+  SetMy(self, V::delay, 45.0 - GetGlobal(V::cooldown_bonus) * 2.5);
 }
 
 }  // namespace
@@ -29,9 +29,9 @@ RValue& bdl_Script_scr_drone(CInstance* self, CInstance* other, RValue& result, 
   BDL_SCRIPT("bdl_Script_scr_drone", 1);
   LaunchDrone(self, other, 1.0);
   BDL_LINE(2);
-  if (bdl::GreaterEq(GetGlobal(V::akbahlvl), 3.0)) LaunchDrone(self, other, 2.0);
+  if (GetGlobal(V::akbahlvl) >= 3.0) LaunchDrone(self, other, 2.0);
   BDL_LINE(3);
-  if (bdl::GreaterEq(GetGlobal(V::akbahlvl), 5.0)) LaunchDrone(self, other, 3.0);
+  if (GetGlobal(V::akbahlvl) >= 5.0) LaunchDrone(self, other, 3.0);
   return result;
 }
 

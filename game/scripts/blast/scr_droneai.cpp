@@ -14,100 +14,103 @@ using namespace game::blast;
 namespace {
 
 bdl::Value DroneDistance(CInstance* self, CInstance* other, const RValue& to) {
-  return Call(F::distance_to_object, self, other, to);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::distance_to_object, to);
 }
 // direction = from the drone's station point to the instance
 void DroneSteer(CInstance* self, CInstance* other, const RValue& to) {
-  const bdl::Value sx = bdl::Add(BlB(self, V::x), My(self, V::offsetx));
-  const bdl::Value sy = bdl::Add(BlB(self, V::y), My(self, V::offsety));
-  BlSetB(self, V::direction,
-         Call(F::point_direction, self, other, sx, sy, Get(self, other, to, V::x), Get(self, other, to, V::y)));
+  const bdl::Ctx c{self, other};
+  const bdl::Value sx = Own(self, V::x) + My(self, V::offsetx);
+  const bdl::Value sy = Own(self, V::y) + My(self, V::offsety);
+  SetOwn(self, V::direction,
+         c.Call(F::point_direction, sx, sy, Get(self, other, to, V::x), Get(self, other, to, V::y)));
 }
 void DroneAccelerate(CInstance* self) {
-  BlAddB(self, V::speed, 0.5);
-  if (bdl::GreaterEq(BlB(self, V::speed), My(self, V::maxspeed))) BlSetB(self, V::speed, My(self, V::maxspeed));
+  SetOwn(self, V::speed, Own(self, V::speed) + 0.5);
+  if (Own(self, V::speed) >= My(self, V::maxspeed)) SetOwn(self, V::speed, My(self, V::maxspeed));
   SetMy(self, V::contime, My(self, V::contimemax));
 }
 void DroneDepthBelow(CInstance* self, CInstance* other, const RValue& of) {
-  BlSetB(self, V::depth, bdl::Sub(Get(self, other, of, V::depth), 100.0));
+  SetOwn(self, V::depth, Get(self, other, of, V::depth) - 100.0);
 }
 
 void DroneAlive(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
+  const bdl::Ctx c{self, other};
   const bdl::Value target = My(self, V::target);
   const bdl::Value enemyObject = Object(obj::kEnemy);
-  const bool enemies = bdl::Truth(Call(F::instance_exists, self, other, enemyObject));
-  if (bdl::GreaterEq(DroneDistance(self, other, target), My(self, V::followdist)) && !enemies) {
+  const bool enemies = bdl::Truth(c.Call(F::instance_exists, enemyObject));
+  if (DroneDistance(self, other, target) >= My(self, V::followdist) && !enemies) {
     DroneSteer(self, other, target);
     DroneAccelerate(self);
     DroneDepthBelow(self, other, target);
   } else if (enemies) {
-    const bdl::Value sx = bdl::Add(BlB(self, V::x), My(self, V::offsetx));
-    const bdl::Value sy = bdl::Add(BlB(self, V::y), My(self, V::offsety));
-    SetMy(self, V::enemy, Call(F::instance_nearest, self, other, sx, sy, enemyObject));
+    const bdl::Value sx = Own(self, V::x) + My(self, V::offsetx);
+    const bdl::Value sy = Own(self, V::y) + My(self, V::offsety);
+    SetMy(self, V::enemy, c.Call(F::instance_nearest, sx, sy, enemyObject));
     const bdl::Value enemy = My(self, V::enemy);
     DroneSteer(self, other, enemy);
     DroneDepthBelow(self, other, enemy);
-    if (bdl::GreaterEq(DroneDistance(self, other, enemy), My(self, V::followdist))) DroneAccelerate(self);
-    BlAddMy(self, V::cooldown, 1.0);
-    if (bdl::GreaterEq(My(self, V::cooldown), My(self, V::maxcooldown)) &&
-        bdl::LessEq(DroneDistance(self, other, enemy), My(self, V::range))) {
-      BlRun(fire, self, other);
-      SetMy(self, V::cooldown, bdl::Mul(cooldownFactor, GetGlobal(V::cooldown_bonus)));
+    if (DroneDistance(self, other, enemy) >= My(self, V::followdist)) DroneAccelerate(self);
+    AddMy(self, V::cooldown, 1.0);
+    if (My(self, V::cooldown) >= My(self, V::maxcooldown) && DroneDistance(self, other, enemy) <= My(self, V::range)) {
+      c.Run(fire);
+      SetMy(self, V::cooldown, cooldownFactor * GetGlobal(V::cooldown_bonus));
     }
   }
   // the leash
-  if (bdl::GreaterEq(DroneDistance(self, other, target), bdl::Mul(4.0, My(self, V::followdist))))
+  if (DroneDistance(self, other, target) >= 4.0 * My(self, V::followdist))
     SetMy(self, V::forcetime, 120.0);
   else
-    BlAddMy(self, V::forcetime, -1.0);
-  if (bdl::Greater(My(self, V::forcetime), 0.0)) {
+    AddMy(self, V::forcetime, -1.0);
+  if (My(self, V::forcetime) > 0.0) {
     DroneSteer(self, other, target);
     DroneAccelerate(self);
     DroneDepthBelow(self, other, target);
-    if (bdl::LessEq(DroneDistance(self, other, target), 30.0)) BlSetB(self, V::speed, 0.0);
+    if (bdl::LessEq(DroneDistance(self, other, target), 30.0)) SetOwn(self, V::speed, 0.0);
   }
 }
 
 void DroneDying(CInstance* self, CInstance* other) {
-  if (!bdl::Greater(My(self, V::dietime), 1.0)) {
-    Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (!(My(self, V::dietime) > 1.0)) {
+    c.Call(F::instance_destroy);
     return;
   }
-  const bdl::Value px = bdl::Add(BlB(self, V::x), BlIrandomRange(self, other, -15.0, 15.0));
-  const bdl::Value py = bdl::Add(BlB(self, V::y), BlIrandomRange(self, other, -15.0, 15.0));
-  Call(F::effect_create_above, self, other, bdl::Value(4.0), px, py, bdl::Value(0.1), bdl::Value(0.0));
-  BlAddB(self, V::image_xscale, -0.005);
-  BlAddB(self, V::image_yscale, -0.005);
-  BlAddB(self, V::image_speed, -0.05);
-  BlSetB(self, V::direction, BlIrandom(self, other, 360.0));
-  BlAddMy(self, V::dietime, -1.0);
+  const bdl::Value px = Own(self, V::x) + BlIrandomRange(self, other, -15.0, 15.0);
+  const bdl::Value py = Own(self, V::y) + BlIrandomRange(self, other, -15.0, 15.0);
+  c.Call(F::effect_create_above, bdl::Value(4.0), px, py, bdl::Value(0.1), bdl::Value(0.0));
+  SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + (-0.005));
+  SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + (-0.005));
+  SetOwn(self, V::image_speed, Own(self, V::image_speed) + (-0.05));
+  SetOwn(self, V::direction, BlIrandom(self, other, 360.0));
+  AddMy(self, V::dietime, -1.0);
 }
 
 void DroneStep(CInstance* self, CInstance* other, TScriptRoutine fire, double cooldownFactor) {
-  if (bdl::Greater(My(self, V::startuptime), 1.0) && bdl::Equal(My(self, V::dietime), 30.0)) {
-    BlAddB(self, V::image_xscale, 0.05);
-    BlAddB(self, V::image_yscale, 0.05);
-    BlAddB(self, V::image_speed, 0.075);
-    BlAddMy(self, V::startuptime, -1.0);
-  } else if (bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target))) &&
-             bdl::Greater(My(self, V::hp), 0.0)) {
+  const bdl::Ctx c{self, other};
+  if (My(self, V::startuptime) > 1.0 && My(self, V::dietime) == 30.0) {
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.05);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.05);
+    SetOwn(self, V::image_speed, Own(self, V::image_speed) + 0.075);
+    AddMy(self, V::startuptime, -1.0);
+  } else if (bdl::Truth(c.Call(F::instance_exists, My(self, V::target))) && My(self, V::hp) > 0.0) {
     DroneAlive(self, other, fire, cooldownFactor);
   } else {
     DroneDying(self, other);
   }
   // every step
-  BlSetB(self, V::image_angle, bdl::Sub(BlB(self, V::direction), 90.0));
-  BlAddMy(self, V::contime, -1.0);
-  if (bdl::Less(My(self, V::contime), 1.0)) {
-    BlAddB(self, V::speed, -0.5);
-    if (bdl::LessEq(BlB(self, V::speed), 0.0)) BlSetB(self, V::speed, 0.0);
+  SetOwn(self, V::image_angle, Own(self, V::direction) - 90.0);
+  AddMy(self, V::contime, -1.0);
+  if (My(self, V::contime) < 1.0) {
+    SetOwn(self, V::speed, Own(self, V::speed) + (-0.5));
+    if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
   }
-  if (bdl::Greater(My(self, V::hp), My(self, V::maxhp))) SetMy(self, V::hp, My(self, V::maxhp));
-  BlAddMy(self, V::inv, -1.0);
+  if (My(self, V::hp) > My(self, V::maxhp)) SetMy(self, V::hp, My(self, V::maxhp));
+  AddMy(self, V::inv, -1.0);
   const bdl::Value jx = BlIrandomRange(self, other, -1.0, 1.0);
-  BlSetB(self, V::x, bdl::Add(BlB(self, V::x), jx));
+  SetOwn(self, V::x, Own(self, V::x) + jx);
   const bdl::Value jy = BlIrandomRange(self, other, -1.0, 1.0);
-  BlSetB(self, V::y, bdl::Add(BlB(self, V::y), jy));
+  SetOwn(self, V::y, Own(self, V::y) + jy);
 }
 
 }  // namespace

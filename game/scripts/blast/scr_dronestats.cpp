@@ -19,7 +19,7 @@ constexpr DroneStats kDroneTypes[3] = {
 };
 
 void LoadDroneStats(CInstance* self, CInstance* other, const DroneStats& s) {
-  SetMy(self, V::maxhp, bdl::Mul(GetGlobal(V::global_maxhp), s.hpFactor));
+  SetMy(self, V::maxhp, GetGlobal(V::global_maxhp) * s.hpFactor);
   SetMy(self, V::hp, My(self, V::maxhp));
   SetMy(self, V::maxlife, 1200.0);
   SetMy(self, V::life, My(self, V::maxlife));
@@ -36,9 +36,9 @@ void LoadDroneStats(CInstance* self, CInstance* other, const DroneStats& s) {
   SetMy(self, V::startuptime, s.startuptime);
   SetMy(self, V::dietime, 60.0);
   SetMy(self, V::forcetime, 0.0);
-  BlSetB(self, V::image_speed, 0.25);
-  BlSetB(self, V::image_xscale, 1.0);
-  BlSetB(self, V::image_yscale, 1.0);
+  SetOwn(self, V::image_speed, 0.25);
+  SetOwn(self, V::image_xscale, 1.0);
+  SetOwn(self, V::image_yscale, 1.0);
 }
 
 }  // namespace

@@ -7,10 +7,9 @@ using namespace game::blast;
 
 RValue& bdl_Script_scr_place_mine(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_place_mine", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value mine = Object(blast_asset::kLandMine);
-  if (bdl::Truth(Call(F::instance_exists, self, other, mine)) &&
-      bdl::Less(Call(F::distance_to_object, self, other, mine), 8.0))
-    return result;
+  if (bdl::Truth(c.Call(F::instance_exists, mine)) && c.Call(F::distance_to_object, mine) < 8.0) return result;
   BDL_LINE(2);
   SetMy(self, V::i, BlCreateHere(self, other, blast_asset::kLandMine));
   const bdl::Value i = My(self, V::i);

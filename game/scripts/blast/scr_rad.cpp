@@ -14,51 +14,52 @@ using namespace game::blast;
 namespace {
 constexpr int32_t kRadStand = 398, kRadStandDown = 399, kRadFaceUp = 402, kRadThrowPose = 403;
 
-void RadCountDown(CInstance* self, V v) { SetMy(self, v, bdl::Sub(My(self, v), 1.0)); }
+void RadCountDown(CInstance* self, V v) { SetMy(self, v, My(self, v) - 1.0); }
 
 void RadFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  BlRun(movement, self, other);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    BlRun(bdl_Script_scr_rad_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) BlRun(attack, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(movement);
+  if (My(self, V::dashtime) <= 0.0) {
+    c.Run(bdl_Script_scr_rad_sprite_control);
+    if (My(self, V::cooldown) <= 0.0) c.Run(attack);
   }
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = BlB(self, V::x), previous = BlB(self, V::xprevious);
-  if (bdl::Greater(x, previous))
-    BlSetB(self, V::image_xscale, bdl::Sub(0.0, My(self, V::playerSize)));
-  else if (bdl::Less(x, previous))
-    BlSetB(self, V::image_xscale, My(self, V::playerSize));
+  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
+  if (x > previous)
+    SetOwn(self, V::image_xscale, 0.0 - My(self, V::playerSize));
+  else if (x < previous)
+    SetOwn(self, V::image_xscale, My(self, V::playerSize));
 }
 
 void RadPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
-  if (bdl::Equal(cause, 1.0)) {
-    BlSetB(self, V::sprite_index, Sprite(kRadStand));
-    const bdl::Value direction = BlB(self, V::direction);
-    if (bdl::Equal(direction, 270.0)) BlSetB(self, V::sprite_index, Sprite(kRadStandDown));
-    if (bdl::Equal(direction, 90.0)) BlSetB(self, V::sprite_index, Sprite(kRadFaceUp));
+  if (cause == 1.0) {
+    SetOwn(self, V::sprite_index, Sprite(kRadStand));
+    const bdl::Value direction = Own(self, V::direction);
+    if (direction == 270.0) SetOwn(self, V::sprite_index, Sprite(kRadStandDown));
+    if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kRadFaceUp));
     return;
   }
-  if (bdl::Equal(cause, 2.0)) {
-    BlSetB(self, V::sprite_index, Sprite(kRadThrowPose));
-    BlSetB(self, V::image_speed, 0.1);
+  if (cause == 2.0) {
+    SetOwn(self, V::sprite_index, Sprite(kRadThrowPose));
+    SetOwn(self, V::image_speed, 0.1);
   }
-  if (bdl::Equal(cause, 4.0)) {
-    BlSetB(self, V::image_alpha, bdl::Equal(BlB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  if (cause == 4.0) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
   } else {
-    BlSetB(self, V::image_angle, 0.0);
-    BlSetB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
   }
 }
 
 void RadStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  BlRun(bdl_Script_scr_det_countdown, self, other);
-  if (bdl::LessEq(My(self, V::hp), 0.0)) BlRun(bdl_Script_scr_death, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_det_countdown);
+  if (My(self, V::hp) <= 0.0) c.Run(bdl_Script_scr_death);
   for (V timer : {V::delay, V::inv, V::cooldown}) RadCountDown(self, timer);
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  if (My(self, V::delay) <= 0.0)
     RadFree(self, other, movement, attack);
   else
     RadPose(self);

@@ -9,10 +9,11 @@ using namespace game::blast;
 
 RValue& bdl_Script_scr_rad_det(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rad_det", 1);
-  Call(F::audio_pause_all, self, other);
+  const bdl::Ctx c{self, other};
+  c.Call(F::audio_pause_all);
   SetMy(self, V::detpaused, true);
   BDL_LINE(2);
-  Call(F::audio_play_sound, self, other, Sound(blast_asset::kDetonationSound), bdl::Value(0.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(blast_asset::kDetonationSound), bdl::Value(0.0), Bool(false));
   BDL_LINE(3);
   SetMy(self, V::loops, 120.0);
   return result;

@@ -13,15 +13,13 @@ constexpr int32_t kRadSpriteStand = 398, kRadSpriteStandDown = 399, kRadSpriteWa
 
 RValue& bdl_Script_scr_rad_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_rad_sprite_control", 1);
-  const bool still =
-      bdl::Equal(BlB(self, V::x), BlB(self, V::xprevious)) && bdl::Equal(BlB(self, V::y), BlB(self, V::yprevious));
-  const bdl::Value direction = BlB(self, V::direction);
-  BlSetB(self, V::sprite_index, Sprite(still ? kRadSpriteStand : kRadSpriteWalk));
-  if (bdl::Equal(direction, 270.0))
-    BlSetB(self, V::sprite_index, Sprite(still ? kRadSpriteStandDown : kRadSpriteWalkDown));
-  if (bdl::Equal(direction, 90.0)) BlSetB(self, V::sprite_index, Sprite(kRadSpriteUp));
+  const bool still = Own(self, V::x) == Own(self, V::xprevious) && Own(self, V::y) == Own(self, V::yprevious);
+  const bdl::Value direction = Own(self, V::direction);
+  SetOwn(self, V::sprite_index, Sprite(still ? kRadSpriteStand : kRadSpriteWalk));
+  if (direction == 270.0) SetOwn(self, V::sprite_index, Sprite(still ? kRadSpriteStandDown : kRadSpriteWalkDown));
+  if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kRadSpriteUp));
   BDL_LINE(2);
-  BlSetB(self, V::image_speed, still ? bdl::Value(0.0) : bdl::Div(My(self, V::spd), 5.0));
+  SetOwn(self, V::image_speed, still ? bdl::Value(0.0) : My(self, V::spd) / 5.0);
   return result;
 }
 

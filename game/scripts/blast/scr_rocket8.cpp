@@ -12,16 +12,16 @@ RValue& bdl_Script_scr_rocket8(CInstance* self, CInstance* other, RValue& result
   SetMy(self, V::bullet, BlCreateHere(self, other, blast_asset::kRocket));
   BDL_LINE(2);
   const bdl::Value bullet = My(self, V::bullet);
-  Set(self, other, bullet, V::direction, BlB(self, V::direction));
-  Set(self, other, bullet, V::image_angle, BlB(self, V::direction));
+  Set(self, other, bullet, V::direction, Own(self, V::direction));
+  Set(self, other, bullet, V::image_angle, Own(self, V::direction));
   Set(self, other, bullet, V::speed, 13.0);
   SetOn(self, other, bullet, V::pierce, 40.0);
   BDL_LINE(3);
   SetMy(self, V::gdamage, 20.0);
   BDL_LINE(4);
   const bdl::Value gdamage = My(self, V::gdamage);
-  if (bdl::Equal(GetGlobal(V::gentype), 2.0) && bdl::Equal(GetGlobal(V::genalive), true))
-    SetOn(self, other, bullet, V::damage, bdl::Add(gdamage, bdl::Mul(bdl::Mul(gdamage, GetGlobal(V::genlvl)), 0.1)));
+  if (GetGlobal(V::gentype) == 2.0 && GetGlobal(V::genalive) == 1.0)
+    SetOn(self, other, bullet, V::damage, gdamage + gdamage * GetGlobal(V::genlvl) * 0.1);
   else
     SetOn(self, other, bullet, V::damage, gdamage);
   BDL_LINE(5);

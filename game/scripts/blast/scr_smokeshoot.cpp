@@ -14,14 +14,14 @@ RValue& bdl_Script_scr_smokeshoot(CInstance* self, CInstance* other, RValue& res
   const bdl::Value i = My(self, V::i);
   Set(self, other, i, V::speed, bdl::Add(BlIrandomRange(self, other, -3.0, 5.0), 8.0));
   SetOn(self, other, i, V::life, 120.0);
-  SetOn(self, other, i, V::damage, bdl::Mul(GetGlobal(V::gunlvl), 0.15));
+  SetOn(self, other, i, V::damage, GetGlobal(V::gunlvl) * 0.15);
   SetOn(self, other, i, V::playerid, My(self, V::playerid));
-  Set(self, other, i, V::direction, bdl::Add(BlB(self, V::direction), BlIrandomRange(self, other, -10.0, 10.0)));
+  Set(self, other, i, V::direction, Own(self, V::direction) + BlIrandomRange(self, other, -10.0, 10.0));
   BDL_LINE(3);
   const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
   SetMy(self, V::cause, 1.0);
-  SetMy(self, V::cooldown, bdl::Sub(8.0, bdl::Mul(bonus, 0.5)));
-  SetMy(self, V::delay, bdl::Sub(3.0, bdl::Mul(bonus, 0.25)));
+  SetMy(self, V::cooldown, 8.0 - bonus * 0.5);
+  SetMy(self, V::delay, 3.0 - bonus * 0.25);
   return result;
 }
 

@@ -55,15 +55,16 @@ inline bool ClassLocked(const RValue& cls) {
   static const Lock kLocks[] = {{8, V::munlocked},  {6, V::snunlocked}, {7, V::sunlocked}, {5, V::dunlocked},
                                 {9, V::spunlocked}, {11, V::punlocked}, {10, V::nunlocked}};
   for (const Lock& lock : kLocks)
-    if (bdl::Equal(cls, lock.cls) && bdl::Equal(GetGlobal(lock.flag), Bool(false))) return true;
+    if (bdl::Equal(cls, lock.cls) && GetGlobal(lock.flag) == Bool(false)) return true;
   return false;
 }
 
 // x, y of the first instance of the object; false (nothing read) when the
 // object has none.
 inline bool PositionOf(CInstance* self, CInstance* other, int32_t object, bdl::Value* x, bdl::Value* y) {
+  const bdl::Ctx c{self, other};
   const bdl::Value target = Object(object);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return false;
+  if (!bdl::Truth(c.Call(F::instance_exists, target))) return false;
   *x = Get(self, other, target, V::x);
   *y = Get(self, other, target, V::y);
   return true;
@@ -72,45 +73,41 @@ inline bool PositionOf(CInstance* self, CInstance* other, int32_t object, bdl::V
 // Player n's class choice for one step, with the class-select controller as
 // self.
 inline void SelectClass(CInstance* self, CInstance* other, int n) {
+  const bdl::Ctx c{self, other};
   const Player& p = PlayerAt(n);
-  const bool keyboard = n == 1 && bdl::Equal(GetGlobal(V::p1keyboard), Bool(true));
+  const bool keyboard = n == 1 && GetGlobal(V::p1keyboard) == Bool(true);
   const bdl::Value pad = GetGlobal(p.controller);
-  auto key = [&](double code) { return bdl::Truth(Call(F::keyboard_check_pressed, self, other, bdl::Value(code))); };
-  auto button = [&](double code) {
-    return bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, pad, bdl::Value(code)));
-  };
+  auto key = [&](double code) { return bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(code))); };
+  auto button = [&](double code) { return bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(code))); };
   const bool right = keyboard ? key(39) : button(32784) || button(32774);
   const bool left = keyboard ? key(37) : button(32783) || button(32773);
   const bool up = keyboard ? key(38) : button(32781);
   const bool down = keyboard ? key(40) : button(32782);
   const bool confirm = keyboard ? key(32) : button(32769);
-  bdl::Value ignored;
   if (confirm) {
     if (ClassLocked(GetGlobal(p.chr))) {
-      bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kLockedSound));
+      c.Run(bdl_Script_scr_hurtsound, Sound(kLockedSound));
     } else if (bdl::Truth(GetGlobal(p.confirmed))) {
       SetGlobal(p.confirmed, false);
       const bdl::Value disp = Object(p.disp), ready = Object(kReady);
-      const int32_t cards = Call(F::instance_number, self, other, disp).AsInt32();
+      const int32_t cards = c.Call(F::instance_number, disp).AsInt32();
       for (int32_t i = 0; i < cards; ++i) {
-        const bdl::Value card = Call(F::instance_find, self, other, disp, bdl::Value(double(i)));
+        const bdl::Value card = c.Call(F::instance_find, disp, bdl::Value(double(i)));
         const bdl::Value marker =
-            Call(F::instance_nearest, self, other, Get(self, other, card, V::x), Get(self, other, card, V::y), ready);
-        if (bdl::Truth(Call(F::instance_exists, self, other, marker))) Call(F::instance_destroy, self, other, marker);
+            c.Call(F::instance_nearest, Get(self, other, card, V::x), Get(self, other, card, V::y), ready);
+        if (bdl::Truth(c.Call(F::instance_exists, marker))) c.Call(F::instance_destroy, marker);
       }
     } else {
       SetGlobal(p.confirmed, true);
       SetMy(self, V::forp, double(n));
-      bdl::CallScript(bdl_Script_scr_character_select_sound, self, other, ignored);
-      bdl::Value marker;
-      bdl::CallScript(bdl_Script_instance_create, self, other, marker, Get(self, other, SelfTarget(), V::x),
-                      Get(self, other, SelfTarget(), V::y), Object(kReady));
+      c.Run(bdl_Script_scr_character_select_sound);
+      bdl::Value marker = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kReady));
       SetMy(self, V::d, marker);
       // Without the player's card the marker stays where it was made.
       bdl::Value x, y;
       if (PositionOf(self, other, p.disp, &x, &y)) {
         Set(self, other, marker, V::x, x);
-        Set(self, other, marker, V::y, bdl::Add(y, 14.0));
+        Set(self, other, marker, V::y, y + 14.0);
       }
     }
   }
@@ -127,12 +124,13 @@ inline void SelectClass(CInstance* self, CInstance* other, int n) {
 // direction moves the player's position globals 7 pixels unless a wall stands
 // there; the wall tests use the cursor's position as the step began.
 inline void ControlCursor(CInstance* self, CInstance* other, int n) {
+  const bdl::Ctx c{self, other};
   const Player& p = PlayerAt(n);
   const bdl::Value pad = GetGlobal(p.controller);
-  if (n > 1) Call(F::gamepad_set_axis_deadzone, self, other, pad, bdl::Value(0.7));
-  const bool keys = n == 1, stick = n > 1 || !bdl::Equal(GetGlobal(V::p1keyboard), Bool(true));
-  auto held = [&](double code) { return keys && bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(code))); };
-  auto axis = [&](double code) { return Call(F::gamepad_axis_value, self, other, pad, bdl::Value(code)); };
+  if (n > 1) c.Call(F::gamepad_set_axis_deadzone, pad, bdl::Value(0.7));
+  const bool keys = n == 1, stick = n > 1 || GetGlobal(V::p1keyboard) != Bool(true);
+  auto held = [&](double code) { return keys && bdl::Truth(c.Call(F::keyboard_check, bdl::Value(code))); };
+  auto axis = [&](double code) { return c.Call(F::gamepad_axis_value, pad, bdl::Value(code)); };
   // The stick is read only when the key of that direction is not held.
   const bool right = held(39) || (stick && bdl::Greater(axis(32785), 0.0));
   const bool left = held(37) || (stick && bdl::Less(axis(32785), 0.0));
@@ -140,10 +138,10 @@ inline void ControlCursor(CInstance* self, CInstance* other, int n) {
   const bool down = held(40) || (stick && bdl::Greater(axis(32786), 0.0));
   SetMy(self, V::spd, 7.0);
   const double spd = 7;
-  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
+  const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
   const bdl::Value solid = Object(kSolid);
   auto free = [&](double px, double py) {
-    return !bdl::Truth(Call(F::place_meeting, self, other, bdl::Value(px), bdl::Value(py), solid));
+    return !bdl::Truth(c.Call(F::place_meeting, bdl::Value(px), bdl::Value(py), solid));
   };
   auto move = [&](V global, double by) {
     bdl::Value v = GetGlobal(global);
@@ -152,18 +150,18 @@ inline void ControlCursor(CInstance* self, CInstance* other, int n) {
   };
   if (up) {
     if (free(x, y - spd)) move(p.y, -spd);
-    Set(self, other, SelfTarget(), V::direction, 90.0);
+    SetOwn(self, V::direction, 90.0);
   }
   if (down) {
     if (free(x, y + spd)) move(p.y, spd);
-    Set(self, other, SelfTarget(), V::direction, 270.0);
+    SetOwn(self, V::direction, 270.0);
   }
   if (left && free(x - spd, y)) {
-    Set(self, other, SelfTarget(), V::direction, 180.0);
+    SetOwn(self, V::direction, 180.0);
     move(p.x, -spd);
   }
   if (right && free(x + spd, y)) {
-    Set(self, other, SelfTarget(), V::direction, 0.0);
+    SetOwn(self, V::direction, 0.0);
     move(p.x, spd);
   }
 }

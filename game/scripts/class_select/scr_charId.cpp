@@ -19,9 +19,9 @@ constexpr CharIdCard kCharIdCards[] = {
 
 RValue& bdl_Script_scr_charId(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_charId", 1);
-  const bdl::Value object = Get(self, other, SelfTarget(), V::object_index);
+  const bdl::Value object = Own(self, V::object_index);
   for (const CharIdCard& row : kCharIdCards)
-    if (bdl::Equal(object, double(row.card))) SetMy(self, V::charId, row.cls);
+    if (object == double(row.card)) SetMy(self, V::charId, row.cls);
   return result;
 }
 

@@ -29,30 +29,30 @@ RValue& bdl_Script_scr_characterCursorMove(CInstance* self, CInstance* other, RV
     // A room without that card leaves the highlight where it stands.
     bdl::Value x, y;
     if (classsel::PositionOf(self, other, row.card, &x, &y)) {
-      Set(self, other, SelfTarget(), V::x, x);
-      Set(self, other, SelfTarget(), V::y, y);
+      SetOwn(self, V::x, x);
+      SetOwn(self, V::y, y);
     }
   }
   BDL_LINE(2);
-  bdl::Value alpha = Get(self, other, SelfTarget(), V::image_alpha), size = My(self, V::size);
-  const double step = bdl::Div(My(self, V::sizeDif), 20.0).AsReal();
+  bdl::Value alpha = Own(self, V::image_alpha), size = My(self, V::size);
+  const double step = (My(self, V::sizeDif) / 20.0).AsReal();
   if (confirmed) {
     alpha = bdl::Value(1.0);
     size = bdl::Value(1.0);
-  } else if (bdl::Equal(My(self, V::dir), 1.0)) {
+  } else if (My(self, V::dir) == 1.0) {
     bdl::AddTo(alpha, 0.025);
     bdl::AddTo(size, -step);
-    if (bdl::GreaterEq(alpha, 1.0)) SetMy(self, V::dir, -1.0);
+    if (alpha >= 1.0) SetMy(self, V::dir, -1.0);
   } else {
     bdl::AddTo(alpha, -0.025);
     bdl::AddTo(size, step);
-    if (bdl::LessEq(alpha, 0.5)) SetMy(self, V::dir, 1.0);
+    if (alpha <= 0.5) SetMy(self, V::dir, 1.0);
   }
-  Set(self, other, SelfTarget(), V::image_alpha, alpha);
+  SetOwn(self, V::image_alpha, alpha);
   SetMy(self, V::size, size);
   BDL_LINE(3);
-  Set(self, other, SelfTarget(), V::image_xscale, size);
-  Set(self, other, SelfTarget(), V::image_yscale, size);
+  SetOwn(self, V::image_xscale, size);
+  SetOwn(self, V::image_yscale, size);
   return result;
 }
 

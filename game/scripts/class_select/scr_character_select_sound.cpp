@@ -12,15 +12,13 @@ constexpr int32_t kPickSoundOfClass[9] = {46, 47, 48, 49, 52, 51, 50, 53, 54};
 RValue& bdl_Script_scr_character_select_sound(CInstance* self, CInstance* other, RValue& result, int argc,
                                               RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_character_select_sound", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value forp = My(self, V::forp);
   for (int n = 1; n <= 4; ++n) {
-    if (!bdl::Equal(forp, double(n))) continue;
+    if (forp != double(n)) continue;
     const bdl::Value cls = GetGlobal(classsel::PlayerAt(n).chr);
-    for (int c = 1; c <= 9; ++c)
-      if (bdl::Equal(cls, double(c))) {
-        bdl::Value ignored;
-        bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kPickSoundOfClass[c - 1]));
-      }
+    for (int k = 1; k <= 9; ++k)
+      if (cls == double(k)) c.Run(bdl_Script_scr_hurtsound, Sound(kPickSoundOfClass[k - 1]));
   }
   return result;
 }

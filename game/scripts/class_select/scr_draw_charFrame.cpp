@@ -24,26 +24,26 @@ const CharFrameLook kCharFrameLooks[] = {
 
 RValue& bdl_Script_scr_draw_charFrame(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_draw_charFrame", 1);
+  const bdl::Ctx c{self, other};
   int32_t portrait = 367;
   double frameColour = classsel::kWhite;
   SetMy(self, V::color, classsel::kWhite);
   BDL_LINE(2);
-  Set(self, other, SelfTarget(), V::image_speed, 0.0);
+  SetOwn(self, V::image_speed, 0.0);
   BDL_LINE(3);
   const bdl::Value charId = My(self, V::charId);
   for (const CharFrameLook& look : kCharFrameLooks) {
-    if (!bdl::Equal(charId, look.cls)) continue;
+    if (charId != look.cls) continue;
     if (look.flag != V::kCount && !bdl::Truth(GetGlobal(look.flag))) SetMy(self, V::color, classsel::kBlack);
     portrait = look.portrait;
     frameColour = look.colour;
   }
   BDL_LINE(4);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   const bdl::Value zero(0.0), one(1.0);
-  Call(F::draw_sprite_ext, self, other, Sprite(kCharFrameSprite), zero, x, y, one, one, zero, bdl::Value(frameColour),
-       one);
+  c.Call(F::draw_sprite_ext, Sprite(kCharFrameSprite), zero, x, y, one, one, zero, bdl::Value(frameColour), one);
   BDL_LINE(5);
-  Call(F::draw_sprite_ext, self, other, Sprite(portrait), zero, x, y, one, one, zero, My(self, V::color), one);
+  c.Call(F::draw_sprite_ext, Sprite(portrait), zero, x, y, one, one, zero, My(self, V::color), one);
   return result;
 }
 

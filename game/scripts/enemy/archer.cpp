@@ -16,45 +16,49 @@ constexpr double kArcherRange = 175.0;
 bool ArcherAnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, obj::kParent); }
 
 bool ArcherInRange(CInstance* self, CInstance* other) {
-  return bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), kArcherRange);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::distance_to_object, My(self, V::target)) < kArcherRange;
 }
 
 // One step of the chase; the engine's own motion is stopped, so only the chase moves the archer.
 void ArcherWalk(CInstance* self, CInstance* other) {
-  Run(bdl_Script_scr_archer_chase, self, other);
-  SetB(self, V::speed, 0.0);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_archer_chase);
+  SetOwn(self, V::speed, 0.0);
 }
 
 }  // namespace
 
 RValue& bdl_Script_scr_archerai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_archerai", 1);
+  const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::windup, 1.0);
   BDL_LINE(2);
   if (!ArcherAnyPlayer(self, other)) return result;
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
   BDL_LINE(3);
-  if (bdl::Equal(My(self, V::windup), 0.0)) Run(bdl_Script_scr_archershoot, self, other);
+  if (My(self, V::windup) == 0.0) c.Run(bdl_Script_scr_archershoot);
   BDL_LINE(4);
   if (!ArcherInRange(self, other)) {
     ArcherWalk(self, other);
-  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+  } else if (My(self, V::cooldown) <= 0.0) {
     StartWindup(self, other, kArcherShootSprite, 1.0);
   } else {
-    SetB(self, V::sprite_index, Sprite(kArcherAimSprite));
+    SetOwn(self, V::sprite_index, Sprite(kArcherAimSprite));
   }
   return result;
 }
 
 RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_archershoot", 1);
+  const bdl::Ctx c{self, other};
   if (ArcherAnyPlayer(self, other)) SetMy(self, V::target, Nearest(self, other, obj::kParent));
   BDL_LINE(2);
-  const bdl::Value a = Call(F::irandom, self, other, bdl::Value(5.0));
-  const bdl::Value b = Call(F::irandom, self, other, bdl::Value(5.0));
-  const bdl::Value c = Call(F::irandom, self, other, bdl::Value(5.0));
-  SetMy(self, V::randoms, bdl::Sub(bdl::Add(a, b), c));
+  const bdl::Value a = c.Call(F::irandom, bdl::Value(5.0));
+  const bdl::Value b = c.Call(F::irandom, bdl::Value(5.0));
+  const bdl::Value third = c.Call(F::irandom, bdl::Value(5.0));
+  SetMy(self, V::randoms, a + b - third);
   BDL_LINE(3);
   SetMy(self, V::i, CreateHere(self, other, kArrowObject));
   const bdl::Value arrow = My(self, V::i);
@@ -62,8 +66,8 @@ RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& re
   const bdl::Value target = My(self, V::target);
   const bdl::Value offset = My(self, V::randoms);
   const auto aim = [&] {
-    return Call(F::point_direction, self, other, B(self, V::x), B(self, V::y),
-                bdl::Add(Get(self, other, target, V::x), offset), bdl::Add(Get(self, other, target, V::y), offset));
+    return c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x) + offset,
+                  Get(self, other, target, V::y) + offset);
   };
   Set(self, other, arrow, V::image_angle, aim());
   Set(self, other, arrow, V::direction, aim());
@@ -75,38 +79,39 @@ RValue& bdl_Script_scr_archershoot(CInstance* self, CInstance* other, RValue& re
 
 RValue& bdl_Script_scr_archer_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_archer_chase", 1);
-  SetMy(self, V::spd, bdl::Mul(2.5, GetGlobal(V::enemySpeedMultiplier)));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::spd, 2.5 * GetGlobal(V::enemySpeedMultiplier));
   BDL_LINE(2);
-  SetB(self, V::sprite_index, Sprite(kArcherWalkSprite));
-  SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  SetOwn(self, V::sprite_index, Sprite(kArcherWalkSprite));
+  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
   BDL_LINE(3);
   if (!ArcherAnyPlayer(self, other)) return result;
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
   const bdl::Value target = My(self, V::target);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
+  if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(4);
-  const auto dirIs = [&](double code) { return bdl::Equal(My(self, V::dir), code); };
-  if (bdl::Greater(Get(self, other, target, V::x), B(self, V::x))) {
+  const auto dirIs = [&](double code) { return My(self, V::dir) == code; };
+  if (Get(self, other, target, V::x) > Own(self, V::x)) {
     SetMy(self, V::dir, 1.0);
-    SetB(self, V::direction, 0.0);
-    SetB(self, V::image_xscale, -1.0);
+    SetOwn(self, V::direction, 0.0);
+    SetOwn(self, V::image_xscale, -1.0);
   }
   if (dirIs(1)) StepUnlessSolid(self, other, 1, 0);
-  if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
+  if (Get(self, other, target, V::x) < Own(self, V::x)) {
     SetMy(self, V::dir, 2.0);
-    SetB(self, V::direction, 180.0);
-    SetB(self, V::image_xscale, 1.0);
+    SetOwn(self, V::direction, 180.0);
+    SetOwn(self, V::image_xscale, 1.0);
   }
   if (dirIs(2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(5);
-  if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) {
-    SetB(self, V::direction, 270.0);
+  if (Get(self, other, target, V::y) > Own(self, V::y)) {
+    SetOwn(self, V::direction, 270.0);
     SetMy(self, V::dir, 3.0);
   }
   if (dirIs(3)) StepUnlessSolid(self, other, 0, 1);
-  if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) {
+  if (Get(self, other, target, V::y) < Own(self, V::y)) {
     SetMy(self, V::dir, 4.0);
-    SetB(self, V::direction, 90.0);
+    SetOwn(self, V::direction, 90.0);
   }
   if (dirIs(4)) StepUnlessSolid(self, other, 0, -1);
   return result;
@@ -114,6 +119,7 @@ RValue& bdl_Script_scr_archer_chase(CInstance* self, CInstance* other, RValue& r
 
 RValue& bdl_Script_scr_shieldbot_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shieldbot_ai", 1);
+  const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
   BDL_LINE(2);
   if (!ArcherAnyPlayer(self, other)) return result;
@@ -121,12 +127,12 @@ RValue& bdl_Script_scr_shieldbot_ai(CInstance* self, CInstance* other, RValue& r
   BDL_LINE(3);
   if (!ArcherInRange(self, other)) {
     ArcherWalk(self, other);
-  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
-    Run(bdl_Script_scr_archershoot, self, other);
-    SetB(self, V::sprite_index, Sprite(kArcherWalkSprite));
-    SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  } else if (My(self, V::cooldown) <= 0.0) {
+    c.Run(bdl_Script_scr_archershoot);
+    SetOwn(self, V::sprite_index, Sprite(kArcherWalkSprite));
+    SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
   } else {
-    SetB(self, V::sprite_index, Sprite(kArcherAimSprite));
+    SetOwn(self, V::sprite_index, Sprite(kArcherAimSprite));
   }
   return result;
 }

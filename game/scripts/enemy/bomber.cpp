@@ -24,39 +24,41 @@ bdl::Value BomberTarget(CInstance* self, CInstance* other) {
 
 RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bomberai", 1);
+  const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::delay, 1.0);
   SubMy(self, V::windup, 1.0);
   BDL_LINE(2);
   if (!BomberAnyPlayer(self, other)) return result;
-  if (bdl::Equal(My(self, V::windup), 0.0)) Run(bdl_Script_scr_bomberthrow, self, other);
-  if (bdl::Greater(My(self, V::delay), 0.0)) return result;
+  if (My(self, V::windup) == 0.0) c.Run(bdl_Script_scr_bomberthrow);
+  if (My(self, V::delay) > 0.0) return result;
   BDL_LINE(3);
   SetMy(self, V::target, BomberTarget(self, other));
-  if (!bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), 100.0)) {
-    Run(bdl_Script_scr_bomber_chase, self, other);
-    SetB(self, V::speed, 0.0);
-  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
+  if (!(c.Call(F::distance_to_object, My(self, V::target)) < 100.0)) {
+    c.Run(bdl_Script_scr_bomber_chase);
+    SetOwn(self, V::speed, 0.0);
+  } else if (My(self, V::cooldown) <= 0.0) {
     StartWindup(self, other, kBomberThrowSprite, 0.8);
   } else {
-    SetB(self, V::sprite_index, Sprite(kBomberStandSprite));
+    SetOwn(self, V::sprite_index, Sprite(kBomberStandSprite));
   }
   return result;
 }
 
 RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bomberthrow", 1);
+  const bdl::Ctx c{self, other};
   if (!BomberAnyPlayer(self, other)) return result;
   SetMy(self, V::target, BomberTarget(self, other));
   const bdl::Value target = My(self, V::target);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
+  if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(2);
   SetMy(self, V::i, CreateHere(self, other, kGrenadeObject));
   const bdl::Value grenade = My(self, V::i);
   Set(self, other, grenade, V::speed, 14.0);
   const auto aim = [&] {
-    return Call(F::point_direction, self, other, B(self, V::x), B(self, V::y), Get(self, other, target, V::x),
-                Get(self, other, target, V::y));
+    return c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
+                  Get(self, other, target, V::y));
   };
   Set(self, other, grenade, V::image_angle, aim());
   Set(self, other, grenade, V::direction, aim());
@@ -65,35 +67,36 @@ RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& re
 
 RValue& bdl_Script_scr_bomber_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bomber_chase", 1);
-  SetMy(self, V::spd, bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier)));
-  SetB(self, V::sprite_index, Sprite(kBomberWalkSprite));
-  SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::spd, 0.75 * GetGlobal(V::enemySpeedMultiplier));
+  SetOwn(self, V::sprite_index, Sprite(kBomberWalkSprite));
+  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
   BDL_LINE(2);
   SetMy(self, V::target, BomberTarget(self, other));
-  if (!bdl::Truth(Call(F::instance_exists, self, other, My(self, V::target)))) return result;
+  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return result;
   {
     const bdl::Value wall = My(self, V::target);
-    if (bdl::Equal(Get(self, other, wall, V::x), 0.0) || bdl::Equal(Get(self, other, wall, V::y), 0.0))
+    if (Get(self, other, wall, V::x) == 0.0 || Get(self, other, wall, V::y) == 0.0)
       SetMy(self, V::target, Nearest(self, other, obj::kParent));
   }
   const bdl::Value target = My(self, V::target);
   BDL_LINE(3);
-  const auto dirIs = [&](double code) { return bdl::Equal(My(self, V::dir), code); };
+  const auto dirIs = [&](double code) { return My(self, V::dir) == code; };
   const bdl::Value dfscale = My(self, V::dfscale);
-  if (bdl::Greater(Get(self, other, target, V::x), B(self, V::x))) {
+  if (Get(self, other, target, V::x) > Own(self, V::x)) {
     SetMy(self, V::dir, 1.0);
-    SetB(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
+    SetOwn(self, V::image_xscale, dfscale * -1.0);
   }
   if (dirIs(1)) StepUnlessSolid(self, other, 1, 0);
-  if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
+  if (Get(self, other, target, V::x) < Own(self, V::x)) {
     SetMy(self, V::dir, 2.0);
-    SetB(self, V::image_xscale, dfscale);
+    SetOwn(self, V::image_xscale, dfscale);
   }
   if (dirIs(2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(4);
-  if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 3.0);
+  if (Get(self, other, target, V::y) > Own(self, V::y)) SetMy(self, V::dir, 3.0);
   if (dirIs(3)) StepUnlessSolid(self, other, 0, 1);
-  if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 4.0);
+  if (Get(self, other, target, V::y) < Own(self, V::y)) SetMy(self, V::dir, 4.0);
   if (dirIs(4)) StepUnlessSolid(self, other, 0, -1);
   return result;
 }

@@ -6,16 +6,11 @@
 
 namespace game::enemy {
 
-using player::AddMy;
-using player::B;
 using player::CreateHere;
 using player::Exists;
 using player::HurtSound;
 using player::HurtSoundCopy;
 using player::Nearest;
-using player::Run;
-using player::SetB;
-using player::SubMy;
 
 namespace enemy_asset {
 constexpr int32_t kSolid = 26, kWallWood = 75, kEnemyHurtbox = 74, kPlayerShield = 55, kDeathAnimation2 = 115,
@@ -31,11 +26,13 @@ inline bdl::Value IdOf(CInstance* self, CInstance* other, const RValue& target) 
 }
 // x and y of self at an offset, tested against the object (true when it would overlap).
 inline bool MeetsAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, const RValue& what) {
-  return bdl::Truth(Call(F::place_meeting, self, other, x, y, what));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::place_meeting, x, y, what));
 }
 // Death check of the hit events: at hp <= 0 the enemy is destroyed at once (Destroy runs inside).
 inline void DieIfSpent(CInstance* self, CInstance* other) {
-  if (bdl::LessEq(My(self, V::hp), 0.0)) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
 }
 
 }  // namespace game::enemy

@@ -30,11 +30,12 @@ constexpr FireAndMass kFireRows[] = {{1, 0, 1},      {17, 3, 3},     {21, 5, 5},
                                      {9, 2, 2},      {10, 3, 2},     {16, 9, 9}, {14, kNoStat, 10}, {19, 8, 10},
                                      {20, kNoStat, 0}, {15, kNoStat, 10}};
 
-bool IsKind(CInstance* self, int id) { return bdl::Equal(My(self, V::enemy_id), double(id)); }
+bool IsKind(CInstance* self, int id) { return My(self, V::enemy_id) == double(id); }
 
 void Jitter(CInstance* self, CInstance* other) {
-  SetMy(self, V::offsetx, Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0)));
-  SetMy(self, V::offsety, Call(F::irandom_range, self, other, bdl::Value(-5.0), bdl::Value(5.0)));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::offsetx, c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0)));
+  SetMy(self, V::offsety, c.Call(F::irandom_range, bdl::Value(-5.0), bdl::Value(5.0)));
 }
 
 // The damage-display bookkeeping that scr_enemy_ini and scr_offset both reset.
@@ -49,18 +50,18 @@ void ResetDisplayFields(CInstance* self) {
 }
 
 void DrawMass(CInstance* self, CInstance* other, double base) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_BasicCollision_init, self, other, ignored, bdl::Value(base));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_BasicCollision_init, bdl::Value(base));
 }
 
 // Steps 1 to 4 of the statistics with the multiplier given (enemyHPMultiplier, or the difficulty
 // for scr_defense); `variant` gives scr_defense its own hit points for kinds 21 and 3.
 void Defense(CInstance* self, const RValue& multiplier, bool variant) {
   SetMy(self, V::defense, 0.0);
-  const bdl::Value bonus = bdl::Mul(bdl::Mul(GetGlobal(V::rnd), multiplier), 0.05);
+  const bdl::Value bonus = GetGlobal(V::rnd) * multiplier * 0.05;
   for (const EnemyKind& kind : kDefenseRows) {
     if (!IsKind(self, kind.id)) continue;
-    SetMy(self, V::defense, bdl::Add(bdl::Value(kind.defense), bonus));
+    SetMy(self, V::defense, bdl::Value(kind.defense) + bonus);
     double hitPoints = kind.hitPoints;
     if (variant && kind.id == 21) hitPoints = 500;
     if (variant && kind.id == 3) hitPoints = kNoStat;
@@ -74,7 +75,7 @@ void Defense(CInstance* self, const RValue& multiplier, bool variant) {
       SetMy(self, V::maxhp, hp);
     }
   }
-  if (bdl::Less(My(self, V::defense), 0.0)) SetMy(self, V::defense, 0.0);
+  if (My(self, V::defense) < 0.0) SetMy(self, V::defense, 0.0);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ RValue& bdl_Script_scr_enemy_ini(CInstance* self, CInstance* other, RValue& resu
   Defense(self, GetGlobal(V::enemyHPMultiplier), false);
   BDL_LINE(2);
   Jitter(self, other);
-  SetMy(self, V::damage, bdl::Mul(1.0, GetGlobal(V::enemyDamageMultiplier)));
+  SetMy(self, V::damage, 1.0 * GetGlobal(V::enemyDamageMultiplier));
   ResetDisplayFields(self);
   SetMy(self, V::invulnTimeMax, 30.0);
   SetMy(self, V::invulnTime, 0.0);
@@ -111,7 +112,8 @@ RValue& bdl_Script_scr_enemy_ini(CInstance* self, CInstance* other, RValue& resu
 
 RValue& bdl_Script_scr_BasicCollision_init(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_BasicCollision_init", 1);
-  SetMy(self, V::mass, bdl::Add(bdl::Arg(argc, argv, 0), Call(F::random, self, other, bdl::Value(1.0))));
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::mass, bdl::Arg(argc, argv, 0) + c.Call(F::random, bdl::Value(1.0)));
   return result;
 }
 

@@ -26,9 +26,10 @@ double MassOf(const RValue& mass) {
 
 RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_BasicCollision", 1);
+  const bdl::Ctx c{self, other};
   const RValue& them = OtherTarget();
-  const float d = float(Call(F::point_direction, self, other, B(self, V::x), B(self, V::y),
-                             Get(self, other, them, V::x), Get(self, other, them, V::y))
+  const float d = float(c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, them, V::x),
+                               Get(self, other, them, V::y))
                             .AsReal());
   const double lx = float(std::cos(d * float(M_PI / 180)));
   const double ly = float(-std::sin(d * float(M_PI / 180)));
@@ -40,11 +41,11 @@ RValue& bdl_Script_scr_BasicCollision(CInstance* self, CInstance* other, RValue&
   b /= n;
   BDL_LINE(3);
   const bdl::Value otherId = IdOf(self, other, them);
-  for (int pass = 0; pass < kMaxPushPasses && MeetsAt(self, other, B(self, V::x), B(self, V::y), otherId); ++pass) {
-    SetB(self, V::x, bdl::Sub(B(self, V::x), lx * a));
-    SetB(self, V::y, bdl::Sub(B(self, V::y), ly * a));
-    Set(self, other, them, V::x, bdl::Add(Get(self, other, them, V::x), lx * b));
-    Set(self, other, them, V::y, bdl::Add(Get(self, other, them, V::y), ly * b));
+  for (int pass = 0; pass < kMaxPushPasses && MeetsAt(self, other, Own(self, V::x), Own(self, V::y), otherId); ++pass) {
+    SetOwn(self, V::x, Own(self, V::x) - lx * a);
+    SetOwn(self, V::y, Own(self, V::y) - ly * a);
+    Set(self, other, them, V::x, Get(self, other, them, V::x) + lx * b);
+    Set(self, other, them, V::y, Get(self, other, them, V::y) + ly * b);
   }
   return result;
 }

@@ -10,17 +10,17 @@ using namespace game::enemy;
 
 RValue& bdl_Script_scr_hitByFireObject(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_hitByFireObject", 1);
+  const bdl::Ctx c{self, other};
   if (!bdl::Truth(My(self, V::canBurn))) return result;
   BDL_LINE(2);
-  const double range = std::trunc(bdl::Mul(My(self, V::fireResistance), 50.0).AsReal());
-  const bdl::Value k = Call(F::irandom_range, self, other, bdl::Value(0.0), bdl::Value(range));
-  if (!bdl::Equal(k, 0.0)) return result;
+  const double range = std::trunc((My(self, V::fireResistance) * 50.0).AsReal());
+  const bdl::Value k = c.Call(F::irandom_range, bdl::Value(0.0), bdl::Value(range));
+  if (k != 0.0) return result;
   BDL_LINE(3);
   const bdl::Value most = My(self, V::fireTimeMax);
-  AddMy(self, V::fireTime, bdl::Sub(most, bdl::Mul(My(self, V::fireResistance), bdl::Div(most, 15.0))));
+  AddMy(self, V::fireTime, most - My(self, V::fireResistance) * (most / 15.0));
   SetMy(self, V::isOnFire, true);
-  if (bdl::GreaterEq(My(self, V::fireTime), My(self, V::fireTimeMax)))
-    SetMy(self, V::fireTime, My(self, V::fireTimeMax));
+  if (My(self, V::fireTime) >= My(self, V::fireTimeMax)) SetMy(self, V::fireTime, My(self, V::fireTimeMax));
   return result;
 }
 

@@ -11,11 +11,11 @@ namespace game::enemy {
 // One walking step of spd along (dx, dy), refused when a solid would overlap the unit there.
 inline void StepUnlessSolid(CInstance* self, CInstance* other, double dx, double dy) {
   const bdl::Value spd = My(self, V::spd);
-  const bdl::Value x = bdl::Add(B(self, V::x), bdl::Mul(spd, dx));
-  const bdl::Value y = bdl::Add(B(self, V::y), bdl::Mul(spd, dy));
+  const bdl::Value x = Own(self, V::x) + spd * dx;
+  const bdl::Value y = Own(self, V::y) + spd * dy;
   if (MeetsAt(self, other, x, y, Object(enemy_asset::kSolid))) return;
-  if (dx != 0) SetB(self, V::x, x);
-  if (dy != 0) SetB(self, V::y, y);
+  if (dx != 0) SetOwn(self, V::x, x);
+  if (dy != 0) SetOwn(self, V::y, y);
 }
 
 // The start of a shot or throw: the attack sprite from frame 0, `windup` 4, `delay` 50 and a

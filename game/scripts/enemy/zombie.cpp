@@ -10,7 +10,7 @@ using namespace game::enemy;
 
 namespace {
 
-bool DirIs(CInstance* self, double code) { return bdl::Equal(My(self, V::dir), code); }
+bool DirIs(CInstance* self, double code) { return My(self, V::dir) == code; }
 
 bool AnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, obj::kParent); }
 
@@ -18,6 +18,7 @@ bool AnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, o
 
 RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ai", 1);
+  const bdl::Ctx c{self, other};
   SubMy(self, V::cooldown, 1.0);
   BDL_LINE(2);
   const bool wall = Exists(self, other, enemy_asset::kWallWood);
@@ -31,54 +32,55 @@ RValue& bdl_Script_scr_enemy_ai(CInstance* self, CInstance* other, RValue& resul
   if (!wall && !player) return result;
   BDL_LINE(3);
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
-  const bool inReach = bdl::Less(Call(F::distance_to_object, self, other, My(self, V::target)), 1.0) ||
-                       bdl::Less(Call(F::distance_to_object, self, other, My(self, V::ww)), 2.0);
+  const bool inReach =
+      c.Call(F::distance_to_object, My(self, V::target)) < 1.0 || c.Call(F::distance_to_object, My(self, V::ww)) < 2.0;
   BDL_LINE(4);
   if (!inReach) {
-    Run(bdl_Script_scr_enemy_chase, self, other);
-  } else if (bdl::LessEq(My(self, V::cooldown), 0.0)) {
-    Run(bdl_Script_scr_enemybite, self, other);
+    c.Run(bdl_Script_scr_enemy_chase);
+  } else if (My(self, V::cooldown) <= 0.0) {
+    c.Run(bdl_Script_scr_enemybite);
   }
   return result;
 }
 
 RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_chase", 1);
-  const bdl::Value cap = bdl::Mul(0.75, GetGlobal(V::enemySpeedMultiplier));
-  if (bdl::GreaterEq(My(self, V::spd), cap)) SetMy(self, V::spd, cap);
+  const bdl::Ctx c{self, other};
+  const bdl::Value cap = 0.75 * GetGlobal(V::enemySpeedMultiplier);
+  if (My(self, V::spd) >= cap) SetMy(self, V::spd, cap);
   BDL_LINE(2);
-  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
-  SetB(self, V::image_speed, 1.0);
+  SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetOwn(self, V::image_speed, 1.0);
   BDL_LINE(3);
   if (!AnyPlayer(self, other)) return result;
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
   const bdl::Value target = My(self, V::target);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, target))) return result;
+  if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(4);
   const bdl::Value dfscale = My(self, V::dfscale);
-  if (bdl::Greater(Get(self, other, target, V::x), B(self, V::x))) {
+  if (Get(self, other, target, V::x) > Own(self, V::x)) {
     SetMy(self, V::dir, 1.0);
-    SetB(self, V::image_xscale, bdl::Mul(dfscale, -1.0));
+    SetOwn(self, V::image_xscale, dfscale * -1.0);
   }
   if (DirIs(self, 1)) StepUnlessSolid(self, other, 1, 0);
-  if (bdl::Less(Get(self, other, target, V::x), B(self, V::x))) {
+  if (Get(self, other, target, V::x) < Own(self, V::x)) {
     SetMy(self, V::dir, 2.0);
-    SetB(self, V::image_xscale, dfscale);
+    SetOwn(self, V::image_xscale, dfscale);
   }
   if (DirIs(self, 2)) StepUnlessSolid(self, other, -1, 0);
   BDL_LINE(5);
-  if (bdl::Greater(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 3.0);
+  if (Get(self, other, target, V::y) > Own(self, V::y)) SetMy(self, V::dir, 3.0);
   if (DirIs(self, 3)) StepUnlessSolid(self, other, 0, 1);
-  if (bdl::Less(Get(self, other, target, V::y), B(self, V::y))) SetMy(self, V::dir, 4.0);
+  if (Get(self, other, target, V::y) < Own(self, V::y)) SetMy(self, V::dir, 4.0);
   if (DirIs(self, 4)) StepUnlessSolid(self, other, 0, -1);
   return result;
 }
 
 RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemybite", 1);
-  SetB(self, V::sprite_index, Sprite(enemy_asset::kBiteSprite));
-  SetB(self, V::image_index, 0.0);
-  SetB(self, V::image_speed, 1.0);
+  SetOwn(self, V::sprite_index, Sprite(enemy_asset::kBiteSprite));
+  SetOwn(self, V::image_index, 0.0);
+  SetOwn(self, V::image_speed, 1.0);
   SetMy(self, V::o, 30.0);
   SetMy(self, V::delay, 60.0);
   SetMy(self, V::cooldown, 60.0);
@@ -87,12 +89,13 @@ RValue& bdl_Script_scr_enemybite(CInstance* self, CInstance* other, RValue& resu
 
 RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_ai_wander", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::spd, 1.0);
-  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
-  SetB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
-  if (bdl::LessEq(My(self, V::i), 0.0)) {
-    SetMy(self, V::i, bdl::Add(Call(F::irandom, self, other, bdl::Value(20.0)), 20.0));
-    SetMy(self, V::dir, Call(F::irandom, self, other, bdl::Value(4.0)));
+  SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
+  if (My(self, V::i) <= 0.0) {
+    SetMy(self, V::i, c.Call(F::irandom, bdl::Value(20.0)) + 20.0);
+    SetMy(self, V::dir, c.Call(F::irandom, bdl::Value(4.0)));
   }
   SubMy(self, V::i, 1.0);
   BDL_LINE(2);
@@ -107,8 +110,8 @@ RValue& bdl_Script_scr_enemy_ai_wander(CInstance* self, CInstance* other, RValue
 
 RValue& bdl_Script_scr_enemy_sprite(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_sprite", 1);
-  SetB(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
-  SetB(self, V::image_speed, 0.2);
+  SetOwn(self, V::sprite_index, Sprite(enemy_asset::kWalkSprite));
+  SetOwn(self, V::image_speed, 0.2);
   return result;
 }
 

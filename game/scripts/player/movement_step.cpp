@@ -25,7 +25,8 @@ struct MoveInput {
 
 class InputReader {
  public:
-  InputReader(CInstance* self, CInstance* other) : m_self(self), m_other(other) {}
+  // Reads through the routine's own self and other.
+  InputReader(CInstance*& self, CInstance*& other) : m_ctx{self, other} {}
   bool Held(double key) const { return Check(F::keyboard_check, key); }
   bool Pressed(double key) const { return Check(F::keyboard_check_pressed, key); }
   bool PadHeld(const RValue& pad, double button) const { return PadCheck(F::gamepad_button_check, pad, button); }
@@ -33,23 +34,23 @@ class InputReader {
     return PadCheck(F::gamepad_button_check_pressed, pad, button);
   }
   bdl::Value Axis(const RValue& pad, double axis) const {
-    return Call(F::gamepad_axis_value, m_self, m_other, pad, bdl::Value(axis));
+    return m_ctx.Call(F::gamepad_axis_value, pad, bdl::Value(axis));
   }
 
   // The arrows, run and dash keys; the tap flags of the double-tap dash are set alongside.
   void Keyboard(MoveInput& in) const {
     in.right = Held(kKeyRight), in.left = Held(kKeyLeft), in.up = Held(kKeyUp), in.down = Held(kKeyDown);
     in.run = Held(kKeyRun), in.dash = Pressed(kKeyDash);
-    SetMy(m_self, V::righttap, Pressed(kKeyRight));
-    SetMy(m_self, V::lefttap, Pressed(kKeyLeft));
-    SetMy(m_self, V::uptap, Pressed(kKeyUp));
-    SetMy(m_self, V::downtap, Pressed(kKeyDown));
+    SetMy(m_ctx.self, V::righttap, Pressed(kKeyRight));
+    SetMy(m_ctx.self, V::lefttap, Pressed(kKeyLeft));
+    SetMy(m_ctx.self, V::uptap, Pressed(kKeyUp));
+    SetMy(m_ctx.self, V::downtap, Pressed(kKeyDown));
   }
   // The left stick (any value past the pad's dead zone counts), optionally the d-pad too.
   void Pad(MoveInput& in, const RValue& pad, bool dpad) const {
     const bdl::Value h = Axis(pad, kAxisH), v = Axis(pad, kAxisV);
-    in.right = bdl::Greater(h, 0.0) || (dpad && PadHeld(pad, kPadRight));
-    in.left = bdl::Less(h, 0.0) || (dpad && PadHeld(pad, kPadLeft));
+    in.right = h > 0.0 || (dpad && PadHeld(pad, kPadRight));
+    in.left = h < 0.0 || (dpad && PadHeld(pad, kPadLeft));
     in.up = bdl::Less(v, 0.0) || (dpad && PadHeld(pad, kPadUp));
     in.down = bdl::Greater(v, 0.0) || (dpad && PadHeld(pad, kPadDown));
     in.run = PadHeld(pad, kPadRun), in.dash = PadPressed(pad, kPadDash);
@@ -60,12 +61,11 @@ class InputReader {
   }
 
  private:
-  bool Check(F f, double key) const { return bdl::Truth(Call(f, m_self, m_other, bdl::Value(key))); }
+  bool Check(F f, double key) const { return bdl::Truth(m_ctx.Call(f, bdl::Value(key))); }
   bool PadCheck(F f, const RValue& pad, double button) const {
-    return bdl::Truth(Call(f, m_self, m_other, pad, bdl::Value(button)));
+    return bdl::Truth(m_ctx.Call(f, pad, bdl::Value(button)));
   }
-  CInstance* m_self;
-  CInstance* m_other;
+  const bdl::Ctx m_ctx;
 };
 
 constexpr V kControllers[] = {V::p1controller, V::p2controller, V::p3controller, V::p4controller};
@@ -109,13 +109,15 @@ MoveInput SampleInput(CInstance* self, CInstance* other, const MovementMember& m
 }
 
 bool Blocked(CInstance* self, CInstance* other, const RValue& x, const RValue& y) {
-  return bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(obj::kSolid))) ||
-         bdl::Truth(Call(F::place_meeting, self, other, x, y, Object(obj::kWater)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::place_meeting, x, y, Object(obj::kSolid))) ||
+         bdl::Truth(c.Call(F::place_meeting, x, y, Object(obj::kWater)));
 }
 
 void SmokePuff(CInstance* self, CInstance* other) {
-  Call(F::effect_create_above, self, other, bdl::Value(effect::kSmoke), Get(self, other, SelfTarget(), V::x),
-       Get(self, other, SelfTarget(), V::y), bdl::Value(effect::kLarge), bdl::Value(effect::kGrey));
+  const bdl::Ctx c{self, other};
+  c.Call(F::effect_create_above, bdl::Value(effect::kSmoke), Own(self, V::x), Own(self, V::y),
+         bdl::Value(effect::kLarge), bdl::Value(effect::kGrey));
 }
 
 // Step 6: Quest (player 1), Doz and Dodize start (or restart) a dash for the member's slot.
@@ -128,11 +130,11 @@ void StartDash(CInstance* self, CInstance* other, const MovementMember& m, const
     SetMy(self, V::dashcooldown, 120.0);
     return;
   }
-  if (!dash || !bdl::Equal(classId, cls::kDodize) || !bdl::LessEq(My(self, V::dashcooldown), 0.0)) return;
-  if (m.dodizeNeeds > 0 && !bdl::GreaterEq(My(self, V::stam), bdl::Mul(My(self, V::maxstam), m.dodizeNeeds))) return;
+  if (!dash || !bdl::Equal(classId, cls::kDodize) || !(My(self, V::dashcooldown) <= 0.0)) return;
+  if (m.dodizeNeeds > 0 && !(My(self, V::stam) >= My(self, V::maxstam) * m.dodizeNeeds)) return;
   SetMy(self, V::forp, double(m.slot));
   SmokePuff(self, other);
-  if (m.dodizeCost > 0) SetMy(self, V::stam, bdl::Sub(My(self, V::stam), bdl::Mul(My(self, V::maxstam), m.dodizeCost)));
+  if (m.dodizeCost > 0) SetMy(self, V::stam, My(self, V::stam) - My(self, V::maxstam) * m.dodizeCost);
   SetMy(self, V::cd, 60.0);
   SetMy(self, V::dashtime, My(self, V::dfdashtime));
   SetMy(self, V::dashcooldown, m.dodizeCooldown);
@@ -142,13 +144,12 @@ void StartDash(CInstance* self, CInstance* other, const MovementMember& m, const
 // step counts the delay down, and regenerates once it has run out.
 void StaminaAccount(CInstance* self, const MoveInput& in) {
   if (in.run && in.AnyDirection()) {
-    SetMy(self, V::stam, bdl::Sub(My(self, V::stam), 1.0));
+    SetMy(self, V::stam, My(self, V::stam) - 1.0);
     SetMy(self, V::cd, 60.0);
   } else {
-    SetMy(self, V::cd, bdl::Sub(My(self, V::cd), 1.0));
+    SetMy(self, V::cd, My(self, V::cd) - 1.0);
   }
-  if (bdl::LessEq(My(self, V::cd), 0.0))
-    SetMy(self, V::stam, bdl::Add(My(self, V::stam), bdl::Div(My(self, V::maxstam), 100.0)));
+  if (My(self, V::cd) <= 0.0) SetMy(self, V::stam, My(self, V::stam) + My(self, V::maxstam) / 100.0);
 }
 
 // Step 9.2: up, down, left, right, each a full `spd` on its own axis unless the target overlaps
@@ -160,33 +161,31 @@ void Walk(CInstance* self, CInstance* other, const MovementMember& m, const Move
   } const ways[] = {{in.up, 90, 0, -1}, {in.down, 270, 0, 1}, {in.left, 180, -1, 0}, {in.right, 0, 1, 0}};
   for (const Way& w : ways) {
     if (!w.held) continue;
-    if (!m.faceUnlessCause3 || bdl::NotEqual(My(self, V::cause), 3.0))
-      Set(self, other, SelfTarget(), V::direction, w.facing);
+    if (!m.faceUnlessCause3 || My(self, V::cause) != 3.0) SetOwn(self, V::direction, w.facing);
     const bdl::Value spd = My(self, V::spd);
-    const bdl::Value x = bdl::Add(Get(self, other, SelfTarget(), V::x), bdl::Mul(spd, w.dx));
-    const bdl::Value y = bdl::Add(Get(self, other, SelfTarget(), V::y), bdl::Mul(spd, w.dy));
+    const bdl::Value x = Own(self, V::x) + spd * w.dx;
+    const bdl::Value y = Own(self, V::y) + spd * w.dy;
     if (Blocked(self, other, x, y)) continue;
     if (w.dx != 0)
-      Set(self, other, SelfTarget(), V::x, x);
+      SetOwn(self, V::x, x);
     else
-      Set(self, other, SelfTarget(), V::y, y);
+      SetOwn(self, V::y, y);
   }
 }
 
 // The speed-based member after the dash: faces the input in eight directions and accelerates
 // the built-in motion along it; the position is left to the motion.
 void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, const RValue& accel) {
-  auto speed = [&] { return Get(self, other, SelfTarget(), V::speed); };
+  const bdl::Ctx c{self, other};
   const bdl::Value spd = My(self, V::spd);
-  if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) {
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_dash, self, other, ignored);
-    if (bdl::GreaterEq(speed(), spd)) Set(self, other, SelfTarget(), V::speed, spd);
-  } else if (bdl::GreaterEq(speed(), bdl::Mul(spd, 4.0))) {
-    Set(self, other, SelfTarget(), V::speed, bdl::Mul(spd, 4.0));
+  if (My(self, V::dashtime) >= 1.0) {
+    c.Run(bdl_Script_scr_dash);
+    if (Own(self, V::speed) >= spd) SetOwn(self, V::speed, spd);
+  } else if (Own(self, V::speed) >= spd * 4.0) {
+    SetOwn(self, V::speed, spd * 4.0);
   }
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    Set(self, other, SelfTarget(), V::image_angle, 0.0);
+  if (My(self, V::dashtime) <= 0.0) {
+    SetOwn(self, V::image_angle, 0.0);
     struct Facing {
       bool held;
       double direction;
@@ -199,11 +198,11 @@ void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, co
                          {in.left && in.up, 135},
                          {in.left && in.down, 225}};
     for (const Facing& f : facings)
-      if (f.held) Set(self, other, SelfTarget(), V::direction, f.direction);
+      if (f.held) SetOwn(self, V::direction, f.direction);
     StaminaAccount(self, in);
   }
-  if (in.AnyDirection()) Set(self, other, SelfTarget(), V::speed, bdl::Add(speed(), accel));
-  if (bdl::Greater(speed(), 0.0)) Set(self, other, SelfTarget(), V::speed, bdl::Sub(speed(), bdl::Div(spd, 10.0)));
+  if (in.AnyDirection()) SetOwn(self, V::speed, Own(self, V::speed) + accel);
+  if (Own(self, V::speed) > 0.0) SetOwn(self, V::speed, Own(self, V::speed) - spd / 10.0);
 }
 
 }  // namespace
@@ -211,29 +210,28 @@ void SpeedBasedMotion(CInstance* self, CInstance* other, const MoveInput& in, co
 namespace game {
 
 void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, const RValue& player) {
-  bdl::Value ignored;
+  const bdl::Ctx c{self, other};
   // The slot-independent and speed-based members act for slot 1 (`forp`, the throw-out).
   const TScriptRoutine throwOut = kThrowOuts[m.slot - 1];
   // 1. Found in water: a quarter of the health and a throw towards the room's centre.
-  if (bdl::Truth(Call(F::place_meeting, self, other, Get(self, other, SelfTarget(), V::x),
-                      Get(self, other, SelfTarget(), V::y), Object(obj::kWater)))) {
-    SetMy(self, V::hp, bdl::Sub(My(self, V::hp), bdl::Div(My(self, V::player_maxhp), 4.0)));
+  if (bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(obj::kWater)))) {
+    SetMy(self, V::hp, My(self, V::hp) - My(self, V::player_maxhp) / 4.0);
     SetMy(self, V::s, true);
-    bdl::CallScript(throwOut, self, other, ignored);
+    c.Run(throwOut);
   }
   // 2. Input.
   const MoveInput in = SampleInput(self, other, m, player);
   if (m.source != Source::kPadWithDpad) SetMy(self, V::dash, in.dash);
   // 3. Speed: running doubles it while there is stamina.
-  const bool runs = in.run && bdl::GreaterEq(My(self, V::stam), 1.0);
-  SetMy(self, V::spd, runs ? bdl::Mul(My(self, V::dfspd), 2.0) : My(self, V::dfspd));
-  const bdl::Value accel = bdl::Div(My(self, V::spd), 5.0);
+  const bool runs = in.run && My(self, V::stam) >= 1.0;
+  SetMy(self, V::spd, runs ? My(self, V::dfspd) * 2.0 : My(self, V::dfspd));
+  const bdl::Value accel = My(self, V::spd) / 5.0;
   // 4. The guard, which may slow this step's walk.
   if (m.source == Source::kPlayerOne || m.source == Source::kPadWithDpad)
-    bdl::CallScript(bdl_Script_scr_playerBlocking, self, other, ignored, Bool(in.guardHeld), Bool(in.guardPressed));
+    c.Run(bdl_Script_scr_playerBlocking, Bool(in.guardHeld), Bool(in.guardPressed));
   // 5. Timers, with no floor.
-  SetMy(self, V::dashtime, bdl::Sub(My(self, V::dashtime), 1.0));
-  SetMy(self, V::dashcooldown, bdl::Sub(My(self, V::dashcooldown), 1.0));
+  SetMy(self, V::dashtime, My(self, V::dashtime) - 1.0);
+  SetMy(self, V::dashcooldown, My(self, V::dashcooldown) - 1.0);
   // 6. Dash start, by the class of the member's source. (The slot-independent member's per-step
   // trail routine for class 8 is not called: nothing defines it.)
   const bdl::Value classId =
@@ -241,18 +239,16 @@ void MovementStep(CInstance* self, CInstance* other, const MovementMember& m, co
   StartDash(self, other, m, classId, in.dash);
   if (m.source == Source::kSpeedBased) {
     SpeedBasedMotion(self, other, in, accel);
-    if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz))
-      bdl::CallScript(bdl_Script_scr_dashimpact, self, other, ignored);
+    if (My(self, V::dashtime) == 0.0 && classId == cls::kDoz) c.Run(bdl_Script_scr_dashimpact);
     return;
   }
   // 7. The dash in progress moves the player, in the step it starts too.
-  if (bdl::GreaterEq(My(self, V::dashtime), 1.0)) bdl::CallScript(bdl_Script_scr_dash, self, other, ignored);
+  if (My(self, V::dashtime) >= 1.0) c.Run(bdl_Script_scr_dash);
   // 8. Doz's dash ends in an impact when its counter is exactly 0.
-  if (bdl::Equal(My(self, V::dashtime), 0.0) && bdl::Equal(classId, cls::kDoz))
-    bdl::CallScript(bdl_Script_scr_dashimpact, self, other, ignored);
+  if (My(self, V::dashtime) == 0.0 && classId == cls::kDoz) c.Run(bdl_Script_scr_dashimpact);
   // 9. The walk, when no dash runs.
-  if (!bdl::LessEq(My(self, V::dashtime), 0.0)) return;
-  Set(self, other, SelfTarget(), V::image_angle, 0.0);
+  if (!(My(self, V::dashtime) <= 0.0)) return;
+  SetOwn(self, V::image_angle, 0.0);
   Walk(self, other, m, in);
   StaminaAccount(self, in);
 }

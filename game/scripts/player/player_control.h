@@ -2,6 +2,7 @@
 // family, which every slot's movement script runs with its own settings.
 #pragma once
 #include "game/common/access.h"
+#include "game/scripts/scripts.h"
 
 namespace game {
 
@@ -49,5 +50,22 @@ void StartDamageNumbers(CInstance* self);
 
 // One movement step of `self` by the member; `player` is the slot-independent member's argument.
 void MovementStep(CInstance* self, CInstance* other, const MovementMember& member, const RValue& player);
+
+// image_xscale -1 after moving right, 1 after moving left (kept when x did not change).
+inline void FaceMovement(CInstance* self) {
+  const bdl::Value x = Own(self, V::x), previous = Own(self, V::xprevious);
+  if (x > previous)
+    SetOwn(self, V::image_xscale, -1.0);
+  else if (x < previous)
+    SetOwn(self, V::image_xscale, 1.0);
+}
+// The end of a class kit's free step: the death check (a death destroys the player; the rest still
+// runs on it), hp capped at player_maxhp, the facing.
+inline void KitStepEnd(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_checkdeath);
+  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  FaceMovement(self);
+}
 
 }  // namespace game

@@ -6,9 +6,9 @@ using namespace game;
 
 RValue& bdl_Script_scr_checkdeath(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_checkdeath", 1);
-  if (!bdl::LessEq(My(self, V::hp), 0.0)) return result;
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_death, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  if (!(My(self, V::hp) <= 0.0)) return result;
+  c.Run(bdl_Script_scr_death);
   return result;
 }
 

@@ -14,14 +14,14 @@ constexpr int32_t kShieldHitSounds[] = {14, 15, 16, 17};
 
 // cooldown += hit x 10, capped at its maximum.
 void Postpone(CInstance* self, V cooldown, V max, const RValue& hit) {
-  SetMy(self, cooldown, bdl::Add(My(self, cooldown), bdl::Mul(hit, 10.0)));
-  if (bdl::GreaterEq(My(self, cooldown), My(self, max))) SetMy(self, cooldown, My(self, max));
+  SetMy(self, cooldown, My(self, cooldown) + bdl::Mul(hit, 10.0));
+  if (My(self, cooldown) >= My(self, max)) SetMy(self, cooldown, My(self, max));
 }
 
 void HitSound(CInstance* self, CInstance* other, const int32_t (&sounds)[4]) {
-  const int pick = Call(F::irandom, self, other, bdl::Value(3.0)).AsInt32();
-  bdl::Value ignored;
-  if (pick >= 0 && pick <= 3) bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(sounds[pick]));
+  const bdl::Ctx c{self, other};
+  const int pick = c.Call(F::irandom, bdl::Value(3.0)).AsInt32();
+  if (pick >= 0 && pick <= 3) c.Run(bdl_Script_scr_hurtsound, Sound(sounds[pick]));
 }
 
 }  // namespace
@@ -30,18 +30,18 @@ RValue& bdl_Script_scr_checkshield(CInstance* self, CInstance* other, RValue& re
   BDL_SCRIPT("bdl_Script_scr_checkshield", 1);
   bdl::Value hit(bdl::Arg(argc, argv, 0));
   if (bdl::Truth(My(self, V::guarding))) {
-    if (!bdl::Greater(My(self, V::guardHp), 0.0)) return bdl::Return(result, 1.0);
+    if (!(My(self, V::guardHp) > 0.0)) return bdl::Return(result, 1.0);
     Postpone(self, V::guardRegenCoolDown, V::guardRegenCoolDownMax, hit);
     HitSound(self, other, kGuardHitSounds);
     return bdl::Return(result, 0.0);
   }
   BDL_LINE(2);
   if (!bdl::Truth(My(self, V::hasShield))) return bdl::Return(result, 1.0);
-  hit = bdl::Mul(hit, 0.6);
-  if (!bdl::Greater(My(self, V::shieldhp), 0.0)) return bdl::Return(result, 1.0);
-  SetMy(self, V::shieldhp, bdl::Sub(My(self, V::shieldhp), hit));
+  hit = hit * 0.6;
+  if (!(My(self, V::shieldhp) > 0.0)) return bdl::Return(result, 1.0);
+  SetMy(self, V::shieldhp, My(self, V::shieldhp) - hit);
   Postpone(self, V::shieldRegenCoolDown, V::shieldRegenCoolDownMax, hit);
-  if (bdl::Less(My(self, V::shieldhp), 0.0)) {
+  if (My(self, V::shieldhp) < 0.0) {
     SetMy(self, V::shieldhp, 0.0);
     SetMy(self, V::shieldRegenCoolDown, My(self, V::shieldRegenCoolDownMax));
   }

@@ -21,51 +21,50 @@ bdl::Value SlotClass(const RValue& forp) {
 
 RValue& bdl_Script_scr_dash(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dash", 1);
-  bdl::Value dist = bdl::Mul(My(self, V::spd), 8.0);
+  const bdl::Ctx c{self, other};
+  bdl::Value dist = My(self, V::spd) * 8.0;
   BDL_LINE(2);
   const bdl::Value forp = My(self, V::forp);
   const bdl::Value cls = SlotClass(forp);
-  const bool quickStep = bdl::Equal(cls, cls::kDodize) || (bdl::Equal(cls, cls::kQuest) && bdl::Equal(forp, 1.0));
+  const bool quickStep = cls == cls::kDodize || (cls == cls::kQuest && forp == 1.0);
   if (quickStep) {
-    SetMy(self, V::dashtime, bdl::Sub(My(self, V::dashtime), 1.0));
-    Set(self, other, SelfTarget(), V::image_speed, 0.0);
-  } else if (bdl::Equal(cls, 7.0)) {  // S. Ravu leaves a short-lived copy behind
-    bdl::Value copy;
-    bdl::CallScript(bdl_Script_instance_create, self, other, copy, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kTrail));
+    SetMy(self, V::dashtime, My(self, V::dashtime) - 1.0);
+    SetOwn(self, V::image_speed, 0.0);
+  } else if (cls == 7.0) {  // S. Ravu leaves a short-lived copy behind
+    bdl::Value copy = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kTrail));
     SetMy(self, V::v, copy);
     Set(self, other, copy, V::sprite_index, Sprite(spr::kPlayerStart));
     SetOn(self, other, copy, V::life, 2.0);
-  } else if (bdl::Equal(cls, cls::kDoz)) {
-    SetMy(self, V::dashtime, bdl::Sub(My(self, V::dashtime), 5.0));
-    Set(self, other, SelfTarget(), V::sprite_index, Sprite(spr::kPlayerStart));
-    Set(self, other, SelfTarget(), V::image_speed, 0.0);
+  } else if (cls == cls::kDoz) {
+    SetMy(self, V::dashtime, My(self, V::dashtime) - 5.0);
+    SetOwn(self, V::sprite_index, Sprite(spr::kPlayerStart));
+    SetOwn(self, V::image_speed, 0.0);
     dist = bdl::Value(40.0);
   }
   BDL_LINE(3);
-  SetMy(self, V::dashdir, Get(self, other, SelfTarget(), V::direction));
+  SetMy(self, V::dashdir, Own(self, V::direction));
   BDL_LINE(4);
   struct Axis {
     double dashdir, dx, dy;
   } constexpr kAxes[] = {{90, 0, -1}, {270, 0, 1}, {180, -1, 0}, {0, 1, 0}};
   const bdl::Value dashdir = My(self, V::dashdir);
   for (const Axis& a : kAxes) {
-    if (!bdl::Equal(dashdir, a.dashdir)) continue;
-    Set(self, other, SelfTarget(), V::direction, a.dashdir);
+    if (dashdir != a.dashdir) continue;
+    SetOwn(self, V::direction, a.dashdir);
     const V along = a.dx != 0 ? V::x : V::y;
     const double sign = a.dx != 0 ? a.dx : a.dy;
-    const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-    const bdl::Value probeX = bdl::Add(x, bdl::Mul(dist, a.dx)), probeY = bdl::Add(y, bdl::Mul(dist, a.dy));
-    if (bdl::Truth(Call(F::place_meeting, self, other, probeX, probeY, Object(obj::kSolid)))) {
+    const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+    const bdl::Value probeX = x + dist * a.dx, probeY = y + dist * a.dy;
+    if (bdl::Truth(c.Call(F::place_meeting, probeX, probeY, Object(obj::kSolid)))) {
       SetMy(self, V::spd, 0.0);
-      Set(self, other, SelfTarget(), along, bdl::Sub(Get(self, other, SelfTarget(), along), 2.0 * sign));
-      const bdl::Value sparkX = bdl::Add(Get(self, other, SelfTarget(), V::x), 4.0 * a.dx);
-      const bdl::Value sparkY = bdl::Add(Get(self, other, SelfTarget(), V::y), 4.0 * a.dy);
-      Call(F::effect_create_above, self, other, bdl::Value(effect::kSpark), sparkX, sparkY, bdl::Value(effect::kMedium),
-           bdl::Value(effect::kYellow));
+      SetOwn(self, along, Own(self, along) - 2.0 * sign);
+      const bdl::Value sparkX = Own(self, V::x) + 4.0 * a.dx;
+      const bdl::Value sparkY = Own(self, V::y) + 4.0 * a.dy;
+      c.Call(F::effect_create_above, bdl::Value(effect::kSpark), sparkX, sparkY, bdl::Value(effect::kMedium),
+             bdl::Value(effect::kYellow));
       SetMy(self, V::dashtime, 0.0);
     } else {
-      Set(self, other, SelfTarget(), along, a.dx != 0 ? probeX : probeY);
+      SetOwn(self, along, a.dx != 0 ? probeX : probeY);
     }
     break;
   }

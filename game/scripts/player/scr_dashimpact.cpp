@@ -7,15 +7,15 @@ using namespace game;
 
 RValue& bdl_Script_scr_dashimpact(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_dashimpact", 1);
-  const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  Call(F::effect_create_above, self, other, bdl::Value(effect::kSmoke), x, y, bdl::Value(effect::kLarge),
-       bdl::Value(effect::kGrey));
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  c.Call(F::effect_create_above, bdl::Value(effect::kSmoke), x, y, bdl::Value(effect::kLarge),
+         bdl::Value(effect::kGrey));
   BDL_LINE(2);
-  bdl::Value wave;
-  bdl::CallScript(bdl_Script_instance_create, self, other, wave, x, y, Object(obj::kEmpWave));
+  bdl::Value wave = c.Run(bdl_Script_instance_create, x, y, Object(obj::kEmpWave));
   SetMy(self, V::v, wave);
   BDL_LINE(3);
-  SetOn(self, other, wave, V::damage, bdl::Mul(10.0, GetGlobal(V::gunlvl)));
+  SetOn(self, other, wave, V::damage, 10.0 * GetGlobal(V::gunlvl));
   SetOn(self, other, wave, V::life, 15.0);
   return result;
 }

@@ -7,11 +7,10 @@ using namespace game;
 
 RValue& bdl_Script_scr_death(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_death", 1);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kDeathTimer));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kDeathTimer));
   BDL_LINE(2);
-  Call(F::instance_destroy, self, other);
+  c.Call(F::instance_destroy);
   return result;
 }
 

@@ -33,20 +33,19 @@ constexpr Absorbed kAbsorbed[] = {{obj::kEnemyProjectile, V::damage, 1, false},
 // The image (self) hands what it overlaps to the nearest obj_playerParent. With no such player
 // there is nobody to take it: the image absorbs nothing and the attacks go on.
 void AbsorbAttacks(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   const bdl::Value parent = Object(obj::kPlayerParent);
-  if (!bdl::Truth(Call(F::instance_exists, self, other, parent))) return;
-  auto x = [&] { return Get(self, other, SelfTarget(), V::x); };
-  auto y = [&] { return Get(self, other, SelfTarget(), V::y); };
-  SetMy(self, V::shield, Call(F::instance_nearest, self, other, x(), y(), parent));
+  if (!bdl::Truth(c.Call(F::instance_exists, parent))) return;
+  SetMy(self, V::shield, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), parent));
   for (const Absorbed& row : kAbsorbed) {
     const bdl::Value object = Object(row.object);
-    if (!bdl::Truth(Call(F::place_meeting, self, other, x(), y(), object))) continue;
-    SetMy(self, V::a, Call(F::instance_nearest, self, other, x(), y(), object));
+    if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), object))) continue;
+    SetMy(self, V::a, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), object));
     const bdl::Value attack = My(self, V::a), shield = My(self, V::shield);
     const bdl::Value amount = row.factor == 1 ? GetOn(self, other, attack, row.amountOf)
-                                              : bdl::Mul(GetOn(self, other, attack, row.amountOf), row.factor);
-    SetOn(self, other, shield, V::reduction, bdl::Add(GetOn(self, other, shield, V::reduction), amount));
-    if (row.destroyed) Call(F::instance_destroy, self, other, attack);
+                                              : GetOn(self, other, attack, row.amountOf) * row.factor;
+    SetOn(self, other, shield, V::reduction, GetOn(self, other, shield, V::reduction) + amount);
+    if (row.destroyed) c.Call(F::instance_destroy, attack);
   }
 }
 
@@ -54,20 +53,20 @@ void AbsorbAttacks(CInstance* self, CInstance* other) {
 
 RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_guard", 1);
+  const bdl::Ctx c{self, other};
   const RValue& canparry = bdl::Arg(argc, argv, 0);
   const bool parrying = bdl::Truth(canparry);
-  SetMy(self, V::guardHp, bdl::Sub(My(self, V::guardHp), 0.2));
+  SetMy(self, V::guardHp, My(self, V::guardHp) - 0.2);
   BDL_LINE(2);
-  const bdl::Value share = bdl::Div(My(self, V::guardHp), My(self, V::guardHpMax));
-  const bdl::Value sc = bdl::Add(0.9, bdl::Mul(1.05, share));
+  const bdl::Value share = My(self, V::guardHp) / My(self, V::guardHpMax);
+  const bdl::Value sc = 0.9 + 1.05 * share;
   BDL_LINE(3);
-  bdl::Value image;
-  bdl::CallScript(bdl_Script_instance_create, self, other, image, Get(self, other, SelfTarget(), V::x),
-                  bdl::Add(Get(self, other, SelfTarget(), V::y), 2.0), Object(obj::kPlayerShield));
+  bdl::Value image =
+      c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y) + 2.0, Object(obj::kPlayerShield));
   SetMy(self, V::s, image);
   BDL_LINE(4);
   Set(self, other, image, V::image_xscale, sc);
-  Set(self, other, image, V::image_angle, bdl::Mul(share, 1300.0));
+  Set(self, other, image, V::image_angle, share * 1300.0);
   Set(self, other, image, V::image_yscale, sc);
   SetOn(self, other, image, V::deflects, canparry);
   BDL_LINE(5);
@@ -75,7 +74,7 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
   BDL_LINE(6);
   const bdl::Value character = My(self, V::character);
   for (const GuardColour& c : kGuardColours)
-    if (bdl::Equal(character, c.character)) SetMy(self, V::backcol, c.colour);
+    if (character == c.character) SetMy(self, V::backcol, c.colour);
   BDL_LINE(7);
   SetOn(self, other, image, V::color, My(self, V::backcol));
   if (parrying) SetOn(self, other, image, V::color, 0.0);
@@ -90,20 +89,19 @@ RValue& bdl_Script_scr_guard(CInstance* self, CInstance* other, RValue& result, 
   BDL_LINE(10);
   SetMy(self, V::guardRegenCoolDown, 10.0);
   BDL_LINE(11);
-  if (bdl::Greater(My(self, V::reduction), 0.0)) {
-    const bdl::Value r = bdl::Div(My(self, V::reduction), 2.0);
-    const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-    for (double i = 0; bdl::Less(bdl::Value(i), r); ++i) {
-      bdl::Value shard;
-      bdl::CallScript(bdl_Script_instance_create, self, other, shard, x, y, Object(obj::kGuardBreak));
+  if (My(self, V::reduction) > 0.0) {
+    const bdl::Value r = My(self, V::reduction) / 2.0;
+    const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+    for (double i = 0; bdl::Value(i) < r; ++i) {
+      bdl::Value shard = c.Run(bdl_Script_instance_create, x, y, Object(obj::kGuardBreak));
       SetMy(self, V::f, shard);
-      Set(self, other, shard, V::direction, Call(F::irandom, self, other, bdl::Value(360.0)));
+      Set(self, other, shard, V::direction, c.Call(F::irandom, bdl::Value(360.0)));
       SetOn(self, other, shard, V::drawColor, My(self, V::backcol));
     }
   }
   BDL_LINE(12);
-  SetMy(self, V::guardHp, bdl::Sub(My(self, V::guardHp), My(self, V::reduction)));
-  if (bdl::LessEq(My(self, V::guardHp), 0.0)) SetMy(self, V::guardHp, 0.0);
+  SetMy(self, V::guardHp, My(self, V::guardHp) - My(self, V::reduction));
+  if (My(self, V::guardHp) <= 0.0) SetMy(self, V::guardHp, 0.0);
   return result;
 }
 

@@ -14,43 +14,41 @@ constexpr int kBreakShards = 25;
 
 RValue& bdl_Script_scr_playerBlocking(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_playerBlocking", 1);
+  const bdl::Ctx c{self, other};
   const bool held = bdl::Truth(bdl::Arg(argc, argv, 0)), pressed = bdl::Truth(bdl::Arg(argc, argv, 1));
-  bdl::Value ignored;
-  if (bdl::LessEq(My(self, V::guardHp), 0.0)) {
+  if (My(self, V::guardHp) <= 0.0) {
     if (!bdl::Truth(My(self, V::guardBroken))) {  // it breaks now
-      const bdl::Value x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
+      const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
       for (int i = 0; i < kBreakShards; ++i) {
-        bdl::Value shard;
-        bdl::CallScript(bdl_Script_instance_create, self, other, shard, x, y, Object(obj::kGuardBreak));
+        bdl::Value shard = c.Run(bdl_Script_instance_create, x, y, Object(obj::kGuardBreak));
         SetMy(self, V::f, shard);
-        Set(self, other, shard, V::direction, bdl::Mul(GetOn(self, other, shard, V::dirOffset), double(i)));
+        Set(self, other, shard, V::direction, GetOn(self, other, shard, V::dirOffset) * double(i));
         SetOn(self, other, shard, V::drawColor, My(self, V::backcol));
       }
-      const bdl::Value draw = Call(F::irandom_range, self, other, bdl::Value(1.0), bdl::Value(7.0));
+      const bdl::Value draw = c.Call(F::irandom_range, bdl::Value(1.0), bdl::Value(7.0));
       const int pick = draw.AsInt32();
-      if (pick >= 1 && pick <= 7)
-        bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(kBreakSounds[pick - 1]));
+      if (pick >= 1 && pick <= 7) c.Run(bdl_Script_scr_hurtsound, Sound(kBreakSounds[pick - 1]));
     }
     SetMy(self, V::guardBroken, true);
     SetMy(self, V::guardFlashRate, 4.0);
     SetMy(self, V::guarding, false);
   }
   BDL_LINE(2);
-  bdl::CallScript(bdl_Script_scr_regenGuard, self, other, ignored, My(self, V::guardRegenRate));
+  c.Run(bdl_Script_scr_regenGuard, My(self, V::guardRegenRate));
   BDL_LINE(3);
   if (!bdl::Truth(My(self, V::guardBroken))) {
-    SetMy(self, V::parrytime, bdl::Sub(My(self, V::parrytime), 1.0));
+    SetMy(self, V::parrytime, My(self, V::parrytime) - 1.0);
     // The window is worked out before a press sets it: it opens in the step after the press.
-    SetMy(self, V::canparry, !bdl::LessEq(My(self, V::parrytime), 0.0));
+    SetMy(self, V::canparry, !(My(self, V::parrytime) <= 0.0));
     if (pressed && !bdl::Truth(My(self, V::guarding))) SetMy(self, V::parrytime, 15.0);
-    if (held && bdl::Greater(My(self, V::guardHp), 0.0)) {
+    if (held && My(self, V::guardHp) > 0.0) {
       SetMy(self, V::guarding, true);
-      SetMy(self, V::spd, bdl::Mul(My(self, V::spd), 0.33));
-      bdl::CallScript(bdl_Script_scr_guard, self, other, ignored, My(self, V::canparry));
+      SetMy(self, V::spd, My(self, V::spd) * 0.33);
+      c.Run(bdl_Script_scr_guard, My(self, V::canparry));
     } else {
       SetMy(self, V::guarding, false);
     }
-  } else if (bdl::Equal(My(self, V::guardHp), My(self, V::guardHpMax))) {
+  } else if (My(self, V::guardHp) == My(self, V::guardHpMax)) {
     SetMy(self, V::guardDispGrowTime, My(self, V::guardDispGrowTimeMax));
     SetMy(self, V::guardBroken, false);
   }

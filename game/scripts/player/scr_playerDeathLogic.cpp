@@ -13,36 +13,32 @@ constexpr V kDeathSlotClasses[] = {V::p1char, V::p2char, V::p3char, V::p4char};
 
 RValue& bdl_Script_scr_playerDeathLogic(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_playerDeathLogic", 1);
+  const bdl::Ctx c{self, other};
   const RValue& slot = bdl::Arg(argc, argv, 0);
-  bdl::Value ignored;
   const bdl::Value killedby = My(self, V::killedby);
-  if (bdl::Equal(killedby, 1.0)) bdl::CallScript(bdl_Script_scr_zuvudo_body, self, other, ignored);
-  if (bdl::Equal(killedby, 2.0)) {  // run over at full speed: the body is flung as one
-    bdl::Value body;
-    bdl::CallScript(bdl_Script_instance_create, self, other, body, Get(self, other, SelfTarget(), V::x),
-                    Get(self, other, SelfTarget(), V::y), Object(obj::kDeathAnimation2));
+  if (killedby == 1.0) c.Run(bdl_Script_scr_zuvudo_body);
+  if (killedby == 2.0) {  // run over at full speed: the body is flung as one
+    bdl::Value body =
+        c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kDeathAnimation2));
     SetMy(self, V::f, body);
     SetOn(self, other, body, V::player, 2.0);
     SetOn(self, other, body, V::spin, 7.0);
     Set(self, other, body, V::speed, 16.0);
-    Set(self, other, body, V::sprite_index, Get(self, other, SelfTarget(), V::sprite_index));
-    Set(self, other, body, V::direction, Call(F::random, self, other, bdl::Value(360.0)));
+    Set(self, other, body, V::sprite_index, Own(self, V::sprite_index));
+    Set(self, other, body, V::direction, c.Call(F::random, bdl::Value(360.0)));
   }
-  if (bdl::Equal(killedby, 3.0)) bdl::CallScript(bdl_Script_scr_player_bodyparts, self, other, ignored);
-  if (bdl::Equal(killedby, 4.0)) bdl::CallScript(bdl_Script_scr_dust, self, other, ignored);
+  if (killedby == 3.0) c.Run(bdl_Script_scr_player_bodyparts);
+  if (killedby == 4.0) c.Run(bdl_Script_scr_dust);
   BDL_LINE(2);
   int index = 0;
   for (int n = 1; n <= 4 && index == 0; ++n)
     if (bdl::Equal(slot, double(n))) index = n;
   if (index == 0) return bdl::Return(result, Bool(false));
-  if (bdl::Equal(GetGlobal(kDeathSlotClasses[index - 1]), cls::kRodez))
-    bdl::CallScript(bdl_Script_scr_akbahboom, self, other, ignored);
+  if (GetGlobal(kDeathSlotClasses[index - 1]) == cls::kRodez) c.Run(bdl_Script_scr_akbahboom);
   BDL_LINE(3);
-  bdl::CallScript(bdl_Script_instance_create, self, other, ignored, Get(self, other, SelfTarget(), V::x),
-                  Get(self, other, SelfTarget(), V::y), Object(obj::kDeathTimer));
+  c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kDeathTimer));
   BDL_LINE(4);
-  if (bdl::Truth(bdl::Arg(argc, argv, 1)))
-    bdl::CallScript(bdl_Script_scr_dropEssence, self, other, ignored, bdl::Value(0.5), bdl::Value(600.0));
+  if (bdl::Truth(bdl::Arg(argc, argv, 1))) c.Run(bdl_Script_scr_dropEssence, bdl::Value(0.5), bdl::Value(600.0));
   return result;
 }
 

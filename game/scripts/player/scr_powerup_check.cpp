@@ -6,7 +6,7 @@ using namespace game;
 
 RValue& bdl_Script_scr_powerup_check(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_powerup_check", 1);
-  SetGlobal(V::gunlvl, bdl::Add(GetGlobal(V::gunlvl), 1.0));
+  SetGlobal(V::gunlvl, GetGlobal(V::gunlvl) + 1.0);
   return result;
 }
 

@@ -9,14 +9,14 @@ RValue& bdl_Script_scr_regenGuard(CInstance* self, CInstance* other, RValue& res
   BDL_SCRIPT("bdl_Script_scr_regenGuard", 1);
   if (bdl::Truth(My(self, V::guarding))) return result;
   BDL_LINE(2);
-  const double countdown = bdl::Greater(My(self, V::guardHp), 0.0) ? 1.0 : 0.5;
-  SetMy(self, V::guardRegenCoolDown, bdl::Sub(My(self, V::guardRegenCoolDown), countdown));
-  if (!bdl::LessEq(My(self, V::guardRegenCoolDown), 0.0)) return result;
+  const double countdown = My(self, V::guardHp) > 0.0 ? 1.0 : 0.5;
+  SetMy(self, V::guardRegenCoolDown, My(self, V::guardRegenCoolDown) - countdown);
+  if (!(My(self, V::guardRegenCoolDown) <= 0.0)) return result;
   BDL_LINE(3);
-  bdl::Value amount = bdl::Div(bdl::Mul(bdl::Mul(My(self, V::guardHpMax), bdl::Arg(argc, argv, 0)), 2.0), 60.0);
-  if (bdl::Truth(My(self, V::guardBroken))) amount = bdl::Div(amount, 2.0);
-  SetMy(self, V::guardHp, bdl::Add(My(self, V::guardHp), amount));
-  if (bdl::Greater(My(self, V::guardHp), My(self, V::guardHpMax))) SetMy(self, V::guardHp, My(self, V::guardHpMax));
+  bdl::Value amount = My(self, V::guardHpMax) * bdl::Arg(argc, argv, 0) * 2.0 / 60.0;
+  if (bdl::Truth(My(self, V::guardBroken))) amount = amount / 2.0;
+  SetMy(self, V::guardHp, My(self, V::guardHp) + amount);
+  if (My(self, V::guardHp) > My(self, V::guardHpMax)) SetMy(self, V::guardHp, My(self, V::guardHpMax));
   SetMy(self, V::guardRegenCoolDown, 10.0);
   return result;
 }

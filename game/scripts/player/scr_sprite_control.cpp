@@ -12,31 +12,28 @@ constexpr int32_t kStandSide = 367, kStandHeld = 368, kStandDown = 369, kStandUp
 
 RValue& bdl_Script_scr_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sprite_control", 1);
-  auto here = [&](V v) { return Get(self, other, SelfTarget(), v); };
   auto show = [&](int32_t sprite, const RValue& speed) {
-    Set(self, other, SelfTarget(), V::sprite_index, Sprite(sprite));
-    Set(self, other, SelfTarget(), V::image_speed, speed);
+    SetOwn(self, V::sprite_index, Sprite(sprite));
+    SetOwn(self, V::image_speed, speed);
   };
-  if (bdl::Equal(My(self, V::character), cls::kDodize)) {
+  if (My(self, V::character) == cls::kDodize) {
     BDL_LINE(2);
-    const bool moved = bdl::Greater(here(V::x), here(V::xprevious)) || bdl::Less(here(V::x), here(V::xprevious)) ||
-                       bdl::Greater(here(V::y), here(V::yprevious)) || bdl::Less(here(V::y), here(V::yprevious));
-    const bdl::Value direction = here(V::direction);
+    const bool moved = Own(self, V::x) > Own(self, V::xprevious) || Own(self, V::x) < Own(self, V::xprevious) ||
+                       Own(self, V::y) > Own(self, V::yprevious) || Own(self, V::y) < Own(self, V::yprevious);
+    const bdl::Value direction = Own(self, V::direction);
     if (moved) {
       BDL_LINE(3);
-      const bdl::Value walking = bdl::Div(My(self, V::spd), 5.0);
-      show(bdl::Equal(direction, 90.0) ? kWalkUp : kWalk, walking);
+      const bdl::Value walking = My(self, V::spd) / 5.0;
+      show(direction == 90.0 ? kWalkUp : kWalk, walking);
     } else {
       BDL_LINE(4);
-      const int32_t stand = bdl::Equal(direction, 90.0)    ? kStandUp
-                            : bdl::Equal(direction, 270.0) ? kStandDown
-                                                           : kStandSide;
+      const int32_t stand = direction == 90.0 ? kStandUp : direction == 270.0 ? kStandDown : kStandSide;
       show(stand, bdl::Value(0.0));
-      if (bdl::Equal(My(self, V::cause), 5.0)) show(kStandHeld, bdl::Value(0.35));
+      if (My(self, V::cause) == 5.0) show(kStandHeld, bdl::Value(0.35));
     }
   }
   BDL_LINE(5);
-  if (bdl::LessEq(My(self, V::delay), 0.0) && bdl::Equal(My(self, V::cause), 5.0)) SetMy(self, V::cause, 4.0);
+  if (My(self, V::delay) <= 0.0 && My(self, V::cause) == 5.0) SetMy(self, V::cause, 4.0);
   return result;
 }
 

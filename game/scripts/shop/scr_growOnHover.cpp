@@ -16,8 +16,8 @@ RValue& bdl_Script_scr_growOnHover(CInstance* self, CInstance* other, RValue& re
   const double size = My(self, V::size).AsReal();
   const double next = selected ? std::min(size + rate, My(self, V::maxSize).AsReal()) : std::max(size - rate, low);
   SetMy(self, V::size, next);
-  Set(self, other, SelfTarget(), V::image_xscale, next);
-  Set(self, other, SelfTarget(), V::image_yscale, next);
+  SetOwn(self, V::image_xscale, next);
+  SetOwn(self, V::image_yscale, next);
   return result;
 }
 

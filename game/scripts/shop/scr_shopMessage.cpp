@@ -7,6 +7,7 @@ using namespace game;
 
 RValue& bdl_Script_scr_shopMessage(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shopMessage", 1);
+  const bdl::Ctx c{self, other};
   static const bdl::ConstString kEmpty("");
   // A missing or undefined argument takes its default.
   auto given = [&](int n) { return argc > n && bdl::Arg(argc, argv, n).Kind() != VALUE_UNDEFINED; };
@@ -18,9 +19,7 @@ RValue& bdl_Script_scr_shopMessage(CInstance* self, CInstance* other, RValue& re
   const bdl::Value x = GetOn(self, other, anchor, description ? V::descriptionLocationX : V::priceLocationX);
   const bdl::Value y = GetOn(self, other, anchor, description ? V::descriptionLocationY : V::priceLocationY);
   BDL_LINE(3);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size_dd, self, other, ignored, x, y, text, bdl::Value(1.25),
-                  bdl::Value(0.0), colour);
+  c.Run(bdl_Script_scr_outline_text_size_dd, x, y, text, bdl::Value(1.25), bdl::Value(0.0), colour);
   return result;
 }
 

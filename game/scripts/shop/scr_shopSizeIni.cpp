@@ -6,9 +6,9 @@ using namespace game;
 RValue& bdl_Script_scr_shopSizeIni(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shopSizeIni", 1);
   SetMy(self, V::drawOverlay, false);
-  SetMy(self, V::dfSize, Get(self, other, SelfTarget(), V::image_xscale));
+  SetMy(self, V::dfSize, Own(self, V::image_xscale));
   SetMy(self, V::size, My(self, V::dfSize));
-  SetMy(self, V::maxSize, bdl::Mul(My(self, V::dfSize), 1.1));
+  SetMy(self, V::maxSize, My(self, V::dfSize) * 1.1);
   SetMy(self, V::isSelected, false);
   return result;
 }

@@ -9,33 +9,33 @@ constexpr double kTouch = 6, kShadowAlpha = 0.3;
 
 // Behind the shop card nearest to (px, py).
 void BehindNearest(CInstance* self, CInstance* other, double px, double py) {
-  const bdl::Value neighbour =
-      Call(F::instance_nearest, self, other, bdl::Value(px), bdl::Value(py), Object(shop::kShopParent));
+  const bdl::Ctx c{self, other};
+  const bdl::Value neighbour = c.Call(F::instance_nearest, bdl::Value(px), bdl::Value(py), Object(shop::kShopParent));
   SetMy(self, V::a, neighbour);
-  Set(self, other, SelfTarget(), V::depth, bdl::Add(Get(self, other, neighbour, V::depth), 1.0));
+  SetOwn(self, V::depth, Get(self, other, neighbour, V::depth) + 1.0);
 }
 }  // namespace
 
 RValue& bdl_Script_scr_shop_shadow(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shop_shadow", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value parent = Object(shop::kShopParent);
-  const double x = Get(self, other, SelfTarget(), V::x).AsReal(), y = Get(self, other, SelfTarget(), V::y).AsReal();
-  if (bdl::Truth(Call(F::instance_exists, self, other, parent))) {
+  const double x = Own(self, V::x).AsReal(), y = Own(self, V::y).AsReal();
+  if (bdl::Truth(c.Call(F::instance_exists, parent))) {
     BDL_LINE(2);
-    if (bdl::Truth(Call(F::place_meeting, self, other, bdl::Value(x), bdl::Value(y + kTouch), parent)))
-      BehindNearest(self, other, x, y + Get(self, other, SelfTarget(), V::sprite_height).AsReal() + kTouch);
+    if (bdl::Truth(c.Call(F::place_meeting, bdl::Value(x), bdl::Value(y + kTouch), parent)))
+      BehindNearest(self, other, x, y + Own(self, V::sprite_height).AsReal() + kTouch);
     BDL_LINE(3);
-    if (bdl::Truth(Call(F::place_meeting, self, other, bdl::Value(x + kTouch), bdl::Value(y), parent)))
-      BehindNearest(self, other, x + Get(self, other, SelfTarget(), V::sprite_width).AsReal() + kTouch, y);
+    if (bdl::Truth(c.Call(F::place_meeting, bdl::Value(x + kTouch), bdl::Value(y), parent)))
+      BehindNearest(self, other, x + Own(self, V::sprite_width).AsReal() + kTouch, y);
   }
   BDL_LINE(4);
   // A card placed without a sprite of its own has no shadow to draw.
-  const bdl::Value sprite = Get(self, other, SelfTarget(), V::sprite_index);
-  if (bdl::Less(sprite, 0.0)) return result;
-  Call(F::draw_sprite_ext, self, other, sprite, Get(self, other, SelfTarget(), V::image_index), bdl::Value(x + kTouch),
-       bdl::Value(y + kTouch), Get(self, other, SelfTarget(), V::image_xscale),
-       Get(self, other, SelfTarget(), V::image_yscale), Get(self, other, SelfTarget(), V::image_angle), bdl::Value(0.0),
-       bdl::Value(kShadowAlpha));
+  const bdl::Value sprite = Own(self, V::sprite_index);
+  if (sprite < 0.0) return result;
+  c.Call(F::draw_sprite_ext, sprite, Own(self, V::image_index), bdl::Value(x + kTouch), bdl::Value(y + kTouch),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(0.0),
+         bdl::Value(kShadowAlpha));
   return result;
 }
 

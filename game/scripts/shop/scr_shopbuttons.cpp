@@ -11,16 +11,17 @@ constexpr double kLeftButton = 1, kShiftKey = 16, kFirstFace = 32769, kSecondFac
 
 RValue& bdl_Script_scr_shopbuttons(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_shopbuttons", 1);
+  const bdl::Ctx c{self, other};
   SetMy(self, V::buy, false);
   SetMy(self, V::morebuy, false);
   BDL_LINE(2);
   const bdl::Value pad = GetGlobal(V::incontrol);
-  const bool buy = bdl::Truth(Call(F::mouse_check_button_pressed, self, other, bdl::Value(kLeftButton))) ||
-                   bdl::Truth(Call(F::gamepad_button_check_pressed, self, other, pad, bdl::Value(kFirstFace)));
+  const bool buy = bdl::Truth(c.Call(F::mouse_check_button_pressed, bdl::Value(kLeftButton))) ||
+                   bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(kFirstFace)));
   SetMy(self, V::buy, buy);
   BDL_LINE(3);
-  const bool more = bdl::Truth(Call(F::keyboard_check, self, other, bdl::Value(kShiftKey))) ||
-                    bdl::Truth(Call(F::gamepad_button_check, self, other, pad, bdl::Value(kSecondFace)));
+  const bool more = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kShiftKey))) ||
+                    bdl::Truth(c.Call(F::gamepad_button_check, pad, bdl::Value(kSecondFace)));
   SetMy(self, V::morebuy, more);
   return result;
 }

@@ -10,16 +10,15 @@ constexpr int32_t kNumberFont = 2;
 
 RValue& bdl_Script_scr_showreq(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_showreq", 1);
+  const bdl::Ctx c{self, other};
   const bdl::Value level(bdl::Arg(argc, argv, 0));
-  Call(F::draw_set_font, self, other, AssetRef(kNumberFont, REFTYPE_FONT));
-  Call(F::draw_set_colour, self, other, bdl::Value(16777215.0));
+  c.Call(F::draw_set_font, AssetRef(kNumberFont, REFTYPE_FONT));
+  c.Call(F::draw_set_colour, bdl::Value(16777215.0));
   BDL_LINE(2);
-  const double left = bdl::Less(level, 10.0) ? 16 : 32;
-  const bdl::Value x = bdl::Sub(Get(self, other, SelfTarget(), V::x), left);
-  const bdl::Value y = bdl::Sub(Get(self, other, SelfTarget(), V::y), 24.0);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text_size, self, other, ignored, x, y, Call(F::string, self, other, level),
-                  bdl::Value(), bdl::Value(3.0));
+  const double left = level < 10.0 ? 16 : 32;
+  const bdl::Value x = Own(self, V::x) - left;
+  const bdl::Value y = Own(self, V::y) - 24.0;
+  c.Run(bdl_Script_scr_outline_text_size, x, y, c.Call(F::string, level), bdl::Value(), bdl::Value(3.0));
   return result;
 }
 

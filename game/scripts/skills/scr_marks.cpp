@@ -6,6 +6,7 @@
 // blinks and knocks back; in the shop room health is kept full.
 // scr_marks_sprite_control picks the walking or standing sprite.
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 using namespace game;
@@ -15,78 +16,64 @@ constexpr int32_t kMarksStand = 391, kMarksShotDown = 392, kMarksStandUp = 393, 
                   kMarksShotSide = 396;
 constexpr double kMarksRefillRoom = 31;
 
-bdl::Value MarksB(CInstance* self, V v) { return bdl::GetBuiltin(self, Var(v)); }
-void SetMarksB(CInstance* self, V v, const RValue& value) { bdl::SetBuiltin(self, Var(v), value); }
-void SetMarksB(CInstance* self, V v, double value) { bdl::SetBuiltin(self, Var(v), bdl::Value(value)); }
-void MarksRun(TScriptRoutine routine, CInstance* self, CInstance* other) {
-  bdl::Value ignored;
-  bdl::CallScript(routine, self, other, ignored);
-}
-
 struct MarksSlot {
   TScriptRoutine movement, shoot;
 };
 
 void MarksControl(CInstance* self, CInstance* other, const MarksSlot& slot) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_specialRegen, self, other, ignored, My(self, V::specialRegenLvl));
-  bdl::CallScript(bdl_Script_scr_regen, self, other, ignored, GetGlobal(V::regenlvl));
-  MarksRun(slot.movement, self, other);
-  if (bdl::LessEq(My(self, V::dashtime), 0.0)) {
-    MarksRun(bdl_Script_scr_marks_sprite_control, self, other);
-    if (bdl::LessEq(My(self, V::cooldown), 0.0)) MarksRun(slot.shoot, self, other);
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(slot.movement);
+  if (My(self, V::dashtime) <= 0.0) {
+    c.Run(bdl_Script_scr_marks_sprite_control);
+    if (My(self, V::cooldown) <= 0.0) c.Run(slot.shoot);
   }
-  // A death here destroys the player; the rest of the step still runs on it.
-  MarksRun(bdl_Script_scr_checkdeath, self, other);
-  if (bdl::Greater(My(self, V::hp), My(self, V::player_maxhp))) SetMy(self, V::hp, My(self, V::player_maxhp));
-  const bdl::Value x = MarksB(self, V::x), previous = MarksB(self, V::xprevious);
-  if (bdl::Greater(x, previous))
-    SetMarksB(self, V::image_xscale, -1.0);
-  else if (bdl::Less(x, previous))
-    SetMarksB(self, V::image_xscale, 1.0);
+  KitStepEnd(self, other);
 }
 
 void MarksPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
-  if (bdl::Equal(cause, 1.0)) {
-    SetMarksB(self, V::sprite_index, Sprite(kMarksShotSide));
-    const bdl::Value direction = MarksB(self, V::direction);
-    if (bdl::Equal(direction, 270.0)) SetMarksB(self, V::sprite_index, Sprite(kMarksShotDown));
-    if (bdl::Equal(direction, 90.0)) SetMarksB(self, V::sprite_index, Sprite(kMarksShotUp));
+  if (cause == 1.0) {
+    SetOwn(self, V::sprite_index, Sprite(kMarksShotSide));
+    const bdl::Value direction = Own(self, V::direction);
+    if (direction == 270.0) SetOwn(self, V::sprite_index, Sprite(kMarksShotDown));
+    if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kMarksShotUp));
     return;
   }
-  if (bdl::Equal(cause, 2.0)) {
-    SetMarksB(self, V::sprite_index, Sprite(kMarksWalk));
-    SetMarksB(self, V::image_speed, 0.1);
+  if (cause == 2.0) {
+    SetOwn(self, V::sprite_index, Sprite(kMarksWalk));
+    SetOwn(self, V::image_speed, 0.1);
   }
-  if (bdl::Equal(cause, 4.0)) {
-    SetMarksB(self, V::image_alpha, bdl::Equal(MarksB(self, V::image_alpha), 1.0) ? 0.0 : 1.0);
+  if (cause == 4.0) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
   } else {
-    SetMarksB(self, V::image_angle, 0.0);
-    SetMarksB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
   }
 }
 
 void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
-  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, bdl::Sub(My(self, timer), 1.0));
-  SetMy(self, V::dfspd, bdl::Mul(2.0, GetGlobal(V::playerspeed)));
-  if (bdl::GreaterEq(My(self, V::loops), 1.0)) {
-    MarksRun(bdl_Script_scr_marks_special, self, other);
+  const bdl::Ctx c{self, other};
+  for (V timer : {V::delay, V::inv, V::cooldown}) SetMy(self, timer, My(self, timer) - 1.0);
+  SetMy(self, V::dfspd, 2.0 * GetGlobal(V::playerspeed));
+  if (My(self, V::loops) >= 1.0) {
+    c.Run(bdl_Script_scr_marks_special);
     return;
   }
-  if (bdl::LessEq(My(self, V::delay), 0.0))
+  if (My(self, V::delay) <= 0.0)
     MarksControl(self, other, slot);
   else
     MarksPose(self);
   // delay between 0 and 1 holds the pose above without a knockback step.
-  if (bdl::GreaterEq(My(self, V::delay), 1.0) && bdl::Equal(My(self, V::cause), 4.0)) {
-    MarksRun(bdl_Script_scr_knockback, self, other);
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
+    c.Run(bdl_Script_scr_knockback);
   } else {
-    SetMarksB(self, V::image_alpha, 1.0);
+    SetOwn(self, V::image_alpha, 1.0);
     SetMy(self, V::xnb, 0.0);
     SetMy(self, V::ynb, 0.0);
   }
-  if (bdl::Equal(MarksB(self, V::room), kMarksRefillRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  if (Own(self, V::room) == kMarksRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
 }
 
 }  // namespace
@@ -126,19 +113,19 @@ GAME_BINDER(scr_marks_4)
 RValue& bdl_Script_scr_marks_sprite_control(CInstance* self, CInstance* other, RValue& result, int argc,
                                             RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_marks_sprite_control", 1);
-  const bdl::Value x = MarksB(self, V::x), y = MarksB(self, V::y);
-  const bool moved = bdl::Greater(x, MarksB(self, V::xprevious)) || bdl::Less(x, MarksB(self, V::xprevious)) ||
-                     bdl::Greater(y, MarksB(self, V::yprevious)) || bdl::Less(y, MarksB(self, V::yprevious));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  const bool moved = x > Own(self, V::xprevious) || x < Own(self, V::xprevious) || y > Own(self, V::yprevious) ||
+                     y < Own(self, V::yprevious);
   if (moved) {
-    SetMarksB(self, V::sprite_index, Sprite(kMarksWalk));
-    SetMarksB(self, V::image_speed, bdl::Div(My(self, V::spd), 5.0));
+    SetOwn(self, V::sprite_index, Sprite(kMarksWalk));
+    SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
     return result;
   }
-  SetMarksB(self, V::sprite_index, Sprite(kMarksStand));
-  const bdl::Value direction = MarksB(self, V::direction);
-  if (bdl::Equal(direction, 270.0)) SetMarksB(self, V::sprite_index, Sprite(kMarksStand));
-  if (bdl::Equal(direction, 90.0)) SetMarksB(self, V::sprite_index, Sprite(kMarksStandUp));
-  SetMarksB(self, V::image_speed, 0.0);
+  SetOwn(self, V::sprite_index, Sprite(kMarksStand));
+  const bdl::Value direction = Own(self, V::direction);
+  if (direction == 270.0) SetOwn(self, V::sprite_index, Sprite(kMarksStand));
+  if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kMarksStandUp));
+  SetOwn(self, V::image_speed, 0.0);
   return result;
 }
 

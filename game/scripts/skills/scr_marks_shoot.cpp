@@ -23,14 +23,16 @@ struct MarksInputs {
 };
 
 bool MarksKey(CInstance* self, CInstance* other, F check, double key) {
-  return bdl::Truth(Call(check, self, other, bdl::Value(key)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(check, bdl::Value(key)));
 }
 bool MarksPad(CInstance* self, CInstance* other, F check, const bdl::Value& pad, double button) {
-  return bdl::Truth(Call(check, self, other, pad, bdl::Value(button)));
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(check, pad, bdl::Value(button)));
 }
 
 MarksInputs MarksSlotOneInputs(CInstance* self, CInstance* other) {
-  if (bdl::Equal(GetGlobal(V::p1keyboard), 1.0))
+  if (GetGlobal(V::p1keyboard) == 1.0)
     return {MarksKey(self, other, F::keyboard_check, kMarksDrawKey),
             MarksKey(self, other, F::keyboard_check_released, kMarksDrawKey),
             MarksKey(self, other, F::keyboard_check, kMarksSpecialKey),
@@ -57,21 +59,21 @@ MarksInputs MarksPadInputs(CInstance* self, CInstance* other, V controller) {
 }
 
 void MarksAct(CInstance* self, CInstance* other, const MarksInputs& in) {
-  bdl::Value ignored;
-  if (in.draw) bdl::CallScript(bdl_Script_scr_charge, self, other, ignored);
-  if (in.shield) bdl::CallScript(bdl_Script_scr_marks_shield, self, other, ignored);
+  const bdl::Ctx c{self, other};
+  if (in.draw) c.Run(bdl_Script_scr_charge);
+  if (in.shield) c.Run(bdl_Script_scr_marks_shield);
   if (in.loose) {
-    Call(F::audio_play_sound, self, other, Sound(kMarksReleaseSound), bdl::Value(1.0), Bool(false));
+    c.Call(F::audio_play_sound, Sound(kMarksReleaseSound), bdl::Value(1.0), Bool(false));
     // One volley per whole charge level; chargelvl stays as drawn until all
     // have flown.
     const double level = std::trunc(My(self, V::chargelvl).AsReal());
-    for (double n = 0; n < level; ++n) bdl::CallScript(bdl_Script_scr_arrow_arked, self, other, ignored);
+    for (double n = 0; n < level; ++n) c.Run(bdl_Script_scr_arrow_arked);
     SetMy(self, V::charge, 0.0);
     SetMy(self, V::chargelvl, 1.0);
   }
-  if (in.special && bdl::GreaterEq(My(self, V::grenades), 1.0)) {
-    SetMy(self, V::grenades, bdl::Sub(My(self, V::grenades), 1.0));
-    bdl::CallScript(bdl_Script_scr_zivud_special, self, other, ignored);
+  if (in.special && My(self, V::grenades) >= 1.0) {
+    SetMy(self, V::grenades, My(self, V::grenades) - 1.0);
+    c.Run(bdl_Script_scr_zivud_special);
   }
 }
 }  // namespace
@@ -113,7 +115,7 @@ RValue& bdl_Script_scr_calcFireOdds(CInstance* self, CInstance* other, RValue& r
   static const double kOdds[6] = {0, 10, 15, 30, 40, 60};
   // Six separate tests; a level outside 0 to 5 leaves the odds as they were.
   for (int level = 0; level < 6; ++level)
-    if (bdl::Equal(GetGlobal(V::firechance), double(level))) SetGlobal(V::fireodds, kOdds[level]);
+    if (GetGlobal(V::firechance) == double(level)) SetGlobal(V::fireodds, kOdds[level]);
   return result;
 }
 
@@ -124,23 +126,24 @@ GAME_BINDER(scr_calcFireOdds)
 // exactly on 60, 120 and 180, and 360 is full.
 RValue& bdl_Script_scr_charge(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_charge", 1);
+  const bdl::Ctx c{self, other};
   static const double kRates[6] = {2, 3, 4, 5, 6, 10};
   double rate = 1;
   for (int level = 1; level <= 6; ++level)
-    if (bdl::Equal(GetGlobal(V::cooldown_bonus), double(level))) rate = kRates[level - 1];
-  SetMy(self, V::charge, bdl::Add(My(self, V::charge), rate));
+    if (GetGlobal(V::cooldown_bonus) == double(level)) rate = kRates[level - 1];
+  SetMy(self, V::charge, My(self, V::charge) + rate);
   struct Mark {
     double charge, size, colour, level;
   };
   static const Mark kMarks[4] = {
       {60, 0.25, 65535, 2}, {120, 0.3, 4235519, 3}, {180, 0.35, 255, 4}, {360, 0.5, 8388736, 0}};
-  const bdl::Value x = bdl::GetBuiltin(self, Var(V::x)), y = bdl::GetBuiltin(self, Var(V::y));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   for (const Mark& m : kMarks) {
-    if (!bdl::Equal(My(self, V::charge), m.charge)) continue;
-    Call(F::effect_create_above, self, other, bdl::Value(3.0), x, y, bdl::Value(m.size), bdl::Value(m.colour));
+    if (My(self, V::charge) != m.charge) continue;
+    c.Call(F::effect_create_above, bdl::Value(3.0), x, y, bdl::Value(m.size), bdl::Value(m.colour));
     if (m.level > 0) SetMy(self, V::chargelvl, m.level);
   }
-  if (bdl::GreaterEq(My(self, V::charge), 360.0)) {
+  if (My(self, V::charge) >= 360.0) {
     SetMy(self, V::charge, 360.0);
     SetMy(self, V::chargelvl, 10.0);
   }

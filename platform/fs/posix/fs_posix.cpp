@@ -49,6 +49,11 @@ int Fs_Rename(const char* oldPath, const char* newPath) {
   return rename(oldPath, newPath) == 0 ? 0 : errno;
 }
 
+int Fs_RenameNoReplace(const char* oldPath, const char* newPath) {
+  if (!oldPath || !newPath) return EINVAL;
+  return renameat2(AT_FDCWD, oldPath, AT_FDCWD, newPath, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
 bool Fs_RemoveFile(const char* path) { return path && unlink(path) == 0; }
 
 bool Fs_IsSymlink(const char* path) {

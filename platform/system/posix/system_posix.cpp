@@ -1,13 +1,19 @@
+// POSIX (Linux) implementation of the machine, user and process questions of platform/system.
 #include <ifaddrs.h>
+#include <malloc.h>
 #include <net/if.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "platform/system/system.h"
@@ -92,6 +98,43 @@ bool Process_SpawnDetached(const char* const* argv, int* error) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+}
+
+std::string System_ExecutablePath() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+void System_SetEnvironment(const char* name, const char* value) {
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+}
+
+void System_KeepFreedHeap() {
+#if defined(__GLIBC__) && !defined(SW_SANITIZE)
+  // The graphics driver frees its per-frame working memory at the end of each frame (a software
+  // rasteriser's binned commands reach megabytes); under glibc's default 128 KiB trim threshold
+  // the top of the heap went back to the system every frame and was faulted in again the next.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
+void System_RandomBytes(void* out, size_t n) {
+  auto* bytes = static_cast<unsigned char*>(out);
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = getrandom(bytes + got, n - got, 0);
+    if (r <= 0) break;
+    got += size_t(r);
+  }
+  if (got == n) return;
+  memset(bytes, 0, n);
+  const uint64_t t = uint64_t(time(nullptr)) ^ (uint64_t(getpid()) << 32);
+  memcpy(bytes, &t, std::min(n, sizeof t));
 }
 
 }  // namespace plat

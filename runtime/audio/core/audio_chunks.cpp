@@ -6,6 +6,7 @@
 
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
+#include "runtime/audio/core/audio_system.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
@@ -39,24 +40,21 @@ bool DataEntryFits(const uint8_t* base, uint32_t size, uint32_t offset) {
   return U32At(base + offset) <= size - offset - 4;
 }
 
-bool AudioOff() { return Runner_StartupFlags().noAudio; }
-
-// Binds entry i of a counted list of data entries (offsets from `base`, 0 = none) to the first
-// sound (table order) of `group` whose data index is i, in one pass over the sounds and one over
-// the entries (a sound per entry looked up by walking the table would make a big file's load
-// quadratic).
-void AttachEntries(int32_t group, const uint8_t* base, const uint8_t* offsets, uint32_t count) {
+// Binds data entry i (null: none) to the first sound (table order) of `group` whose data index
+// is i, in one pass over the sounds and one over the entries (a sound per entry looked up by
+// walking the table would make a big file's load quadratic).
+void AttachEntries(int32_t group, const std::vector<const uint8_t*>& entries) {
+  const size_t count = entries.size();
   std::vector<AudioSound*> first(count, nullptr);
   for (AudioSound* s : AudioCore().assets) {
     if (!s || s->group != group || s->groupEntry < 0 || uint32_t(s->groupEntry) >= count) continue;
     if (!first[size_t(s->groupEntry)]) first[size_t(s->groupEntry)] = s;
   }
-  for (uint32_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     AudioSound* s = first[i];
     if (!s) continue;
-    const uint32_t offset = U32At(offsets + 4 * size_t(i));
-    s->data = offset ? base + offset : nullptr;
-    s->dataSize = offset ? U32At(base + offset) : 0;
+    s->data = entries[i];
+    s->dataSize = entries[i] ? U32At(entries[i]) : 0;
   }
 }
 
@@ -72,7 +70,7 @@ void RaiseAndGoOn(const char* format, const char* text) {
 }  // namespace
 
 bool Audio_LoadSOND(const DataChunk& c) {
-  if (AudioOff()) return true;
+  if (Audio_IsOff()) return true;
   CountedList list;
   if (!list.Read(c, "sound")) return false;
   for (uint32_t i = 0; i < list.Count(); ++i) {
@@ -104,23 +102,27 @@ bool Audio_LoadSOND(const DataChunk& c) {
 }
 
 bool Audio_LoadAUDO(const DataChunk& c) {
-  if (AudioOff()) return true;
+  if (Audio_IsOff()) return true;
   CountedList list;
   if (!list.Read(c, "audio data")) return false;
-  // Everything is checked before anything is bound.
+  // Everything is checked before anything is bound. The sounds keep their data in the image:
+  // only the entries' byte counts are read.
+  std::vector<const uint8_t*> entries(list.Count(), nullptr);
   for (uint32_t i = 0; i < list.Count(); ++i) {
     const uint32_t offset = list.Item(i);
-    if (offset != 0 && !DataEntryFits(c.image, c.imageSize, offset)) {
+    if (offset == 0) continue;
+    entries[i] = c.Record(offset, 4);
+    if (!entries[i] || !c.InImage(uint64_t(offset) + 4, U32At(entries[i]))) {
       LoadGame_ChunkError(c, "audio data %u: the entry at offset %u does not fit in the file", i, offset);
       return false;
     }
   }
-  AttachEntries(0, c.image, c.Payload() + 4, list.Count());
+  AttachEntries(0, entries);
   return true;
 }
 
 bool Audio_LoadAGRP(const DataChunk& c) {
-  if (AudioOff()) return true;
+  if (Audio_IsOff()) return true;
   CountedList list;
   if (!list.Read(c, "audio group")) return false;
   std::vector<const char*> names(list.Count(), nullptr);
@@ -164,6 +166,9 @@ bool Audio_ReadGroupFile(const char* fileName, int32_t group, uint8_t* bytes, ui
     return false;
   }
   if (!Audio_CanLoadGroup(group)) return false;
-  AttachEntries(group, bytes, bytes + 20, count);
+  std::vector<const uint8_t*> entries(count, nullptr);
+  for (uint32_t i = 0; i < count; ++i)
+    if (const uint32_t offset = U32At(bytes + 20 + 4 * i)) entries[i] = bytes + offset;
+  AttachEntries(group, entries);
   return Audio_LoadGroup(group, bytes, size);
 }

@@ -1,7 +1,7 @@
 // The audio core's shared state: the sound tables, asset names, voices, emitters, listener,
 // groups and the small globals beside them. Internal to the audio area: other areas use the
-// operation headers (sound_tables.h, voices.h, sound_properties.h, emitters.h,
-// audio_groups.h, audio_tick.h).
+// operation headers (sound_tables.h, voices.h, sound_properties.h, emitters.h, listener.h,
+// group_table.h, audio_groups.h, audio_tick.h).
 //
 // Threads: main thread only, except what audio_groups.h says of a group's loader.
 #pragma once
@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "runtime/audio/al_mixer.h"
-#include "runtime/audio/audio_voice.h"
 #include "runtime/audio/core/audio_sound.h"
 
 class AudioEmitter;
 struct AudioGroup;
+struct AudioVoice;
 
 // The one listener: position, velocity, orientation (at and up) and the master gain.
 struct AudioListener {
@@ -48,6 +47,3 @@ struct AudioCoreState {
 AudioCoreState& AudioCore();
 // Back to the state of a fresh process (tests): everything must have been freed before.
 void AudioCore_ResetState();
-
-// The audio clock, in nanoseconds (ramps, the tick time).
-inline int64_t Audio_Now() { return TdAL_Now(); }

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "platform/threads/threads.h"
-#include "runtime/audio/al.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/sound_decoders.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
+#include "runtime/audio/mixer/al.h"
 #include "runtime/core/console.h"
 
 namespace {
@@ -15,11 +15,6 @@ namespace {
 const char* const kStateNames[] = {"Unloaded", "Loading...", "Loaded", "Unloading..."};
 
 std::vector<AudioGroup*>& Groups() { return AudioCore().groups; }
-
-AudioGroup* Group(int32_t index) {
-  if (index < 0 || index >= int32_t(Groups().size())) return nullptr;
-  return Groups()[size_t(index)];
-}
 
 void SetState(AudioGroup* g, int32_t state) {
   if (g->state == state) return;
@@ -89,10 +84,10 @@ void Audio_PrepareGroups() {
       g->sounds.clear();
     }
     for (AudioSound* s : assets)
-      if (AudioGroup* g = s ? Group(s->group) : nullptr) ++g->soundCount;
+      if (AudioGroup* g = s ? Audio_FindGroup(s->group) : nullptr) ++g->soundCount;
     for (AudioGroup* g : Groups()) g->sounds.reserve(size_t(g->soundCount));
     for (AudioSound* s : assets)
-      if (AudioGroup* g = s ? Group(s->group) : nullptr) g->sounds.push_back(s);
+      if (AudioGroup* g = s ? Audio_FindGroup(s->group) : nullptr) g->sounds.push_back(s);
     for (AudioGroup* g : Groups()) g->soundsListed = int32_t(g->sounds.size());
   }
   for (AudioSound* s : assets)
@@ -123,13 +118,13 @@ void Audio_LoadSoundData(AudioSound* sound, int32_t group) {
 }
 
 bool Audio_CanLoadGroup(int32_t group) {
-  const AudioGroup* g = Group(group);
+  const AudioGroup* g = Audio_FindGroup(group);
   return group > 0 && g && g->soundCount > 0 && g->state == kAudioGroupUnloaded;
 }
 
 bool Audio_LoadGroup(int32_t group, uint8_t* block, uint32_t size) {
   if (!Audio_CanLoadGroup(group)) return false;
-  AudioGroup* g = Group(group);
+  AudioGroup* g = Audio_FindGroup(group);
   g->dataBlock = block;
   g->dataSize = size;
   SetState(g, kAudioGroupLoading);
@@ -148,7 +143,7 @@ bool Audio_LoadGroup(int32_t group, uint8_t* block, uint32_t size) {
 }
 
 bool Audio_UnloadGroup(int32_t group) {
-  AudioGroup* g = Group(group);
+  AudioGroup* g = Audio_FindGroup(group);
   if (group <= 0 || !g || g->state != kAudioGroupLoaded) return false;
   SetState(g, kAudioGroupUnloading);
   Audio_StopGroup(group);
@@ -160,61 +155,11 @@ void Audio_StopGroup(int32_t group) {
     if (v->active && SoundInGroup(Audio_GetSound(v->soundId), group)) Audio_StopVoice(v, false);
 }
 
-bool Audio_IsGroupLoaded(int32_t group) {
-  if (group == 0) return true;
-  const AudioGroup* g = Group(group);
-  return g && g->state == kAudioGroupLoaded;
-}
-
-bool Audio_IsGroupLoading(int32_t group) {
-  const AudioGroup* g = Group(group);
-  return group > 0 && g && g->state == kAudioGroupLoading;
-}
-
-double Audio_GetGroupProgress(int32_t group) {
-  const AudioGroup* g = Group(group);
-  if (group == 0) return 100.0;
-  if (!g) return 0.0;
-  if (g->state == kAudioGroupLoaded) return 100.0;
-  if (g->state == kAudioGroupLoading) return double(g->progress.load(std::memory_order_relaxed));
-  return 0.0;
-}
-
-const char* Audio_GetGroupName(int32_t group) {
-  const AudioGroup* g = Group(group);
-  return g && !g->name.empty() ? g->name.c_str() : "<undefined>";
-}
-
-int32_t Audio_GetGroupCount() { return int32_t(Groups().size()); }
-
-int32_t Audio_GetGroupSoundCount(int32_t group) {
-  const AudioGroup* g = Group(group);
-  return g ? g->soundCount : 0;
-}
-
-void Audio_GetGroupSounds(int32_t group, std::vector<int32_t>* assetIndices) {
-  assetIndices->clear();
-  const std::vector<AudioSound*>& assets = AudioCore().assets;
-  for (size_t i = 0; i < assets.size(); ++i)
-    if (SoundInGroup(assets[i], group)) assetIndices->push_back(int32_t(i));
-}
-
-void Audio_SetGroupGain(int32_t group, float gain, int32_t milliseconds) {
-  AudioGroup* g = Group(group);
-  if (!g) return;
-  g->gain.Set(gain > 0.0f ? gain : 0.0f, milliseconds > 0 ? milliseconds : 0, Audio_Now());
-}
-
-float Audio_GetGroupGain(int32_t group) {
-  const AudioGroup* g = Group(group);
-  return g ? g->gain.Get() : 1.0f;
-}
-
 int32_t Audio_CountGroupDataUsers(int32_t group) {
   int32_t users = 0;
   for (const AudioVoice* v : AudioCore().voices)
     if (v->active && SoundInGroup(Audio_GetSound(v->soundId), group)) ++users;
-  if (const AudioGroup* g = Group(group))
+  if (const AudioGroup* g = Audio_FindGroup(group))
     for (const AudioSound* s : g->sounds) users += s->dataUsers;
   return users;
 }

@@ -17,41 +17,12 @@
 // group's sounds while the group is "Loading..." (its sounds cannot be played or measured
 // then) and publishes its progress and its end through atomics. The loader is joined before
 // the group loads again, when it becomes "Loaded", and when the groups are freed.
+//
+// The group records and the queries on them are group_table.h's; this file is their lifecycle.
 #pragma once
-#include <atomic>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "runtime/audio/gain_ramp.h"
-#include "runtime/core/memory.h"
-
-struct AudioSound;
-
-enum AudioGroupState : int32_t {
-  kAudioGroupUnloaded = 0,
-  kAudioGroupLoading = 1,
-  kAudioGroupLoaded = 2,
-  kAudioGroupUnloading = 3,
-};
-
-struct AudioGroup {
-  SW_ENGINE_ALLOC
-  int32_t state = kAudioGroupUnloaded;
-  int32_t index = 0;
-  int32_t soundCount = 0;
-  int32_t soundsListed = 0;
-  std::atomic<int32_t> soundsLoaded{0};
-  std::atomic<int32_t> progress{0};  // percent
-  bool loaderStarted = false;
-  std::atomic<bool> loaderDone{false};
-  uint8_t* dataBlock = nullptr;  // the group file's bytes, the owner's until handed back
-  uint32_t dataSize = 0;
-  std::string name;
-  void* loaderThread = nullptr;  // joinable until joined
-  std::vector<AudioSound*> sounds;
-  GainRamp gain;
-};
+#include "runtime/audio/core/group_table.h"
 
 // Appends a group (unloaded, gain 1); its index is the previous count.
 void Audio_AddGroup(const char* name);
@@ -69,16 +40,6 @@ bool Audio_LoadGroup(int32_t group, uint8_t* block, uint32_t size);
 // Index above 0 and loaded: "Unloading...", and every active voice of the group stops softly.
 bool Audio_UnloadGroup(int32_t group);
 void Audio_StopGroup(int32_t group);
-bool Audio_IsGroupLoaded(int32_t group);
-bool Audio_IsGroupLoading(int32_t group);
-double Audio_GetGroupProgress(int32_t group);
-// Its name, or "<undefined>" for a negative, unknown or unnamed group.
-const char* Audio_GetGroupName(int32_t group);
-int32_t Audio_GetGroupCount();
-int32_t Audio_GetGroupSoundCount(int32_t group);
-void Audio_GetGroupSounds(int32_t group, std::vector<int32_t>* assetIndices);
-void Audio_SetGroupGain(int32_t group, float gain, int32_t milliseconds);
-float Audio_GetGroupGain(int32_t group);
 // The voices and other readers still using the data of a group's sounds.
 int32_t Audio_CountGroupDataUsers(int32_t group);
 

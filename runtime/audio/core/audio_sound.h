@@ -1,7 +1,7 @@
 // The sound record: one per sound asset, buffer sound, play queue or stream. It holds what
 // every voice of the sound starts from (gain, pitch, loop points, start offset) and where its
 // sound comes from (an AL buffer, Ogg Vorbis bytes decoded while playing, or a file streamed
-// from disk).
+// from disk). Its length, rate and channels are measured on first use (sound_properties.h).
 //
 // Sound ids: a signed 32-bit id whose quotient by 100000 names the table (sound_tables.h);
 // from 400000 on an id is a voice id (voices.h).
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/audio/gain_ramp.h"
+#include "runtime/audio/core/gain_ramp.h"
 #include "runtime/core/memory.h"
 
 constexpr int32_t kAudioIdsPerTable = 100000;
@@ -51,16 +51,6 @@ struct AudioSound {
   // Streamed for playing purposes: read from a file or decoded while playing, so it never has
   // an AL buffer on the voice's source.
   bool IsStreamed() const { return streamed || compressed; }
-
-  // Length in seconds, found on first use (stored); -1 when it cannot be known.
-  float GetLength();
-  // Sample rate and channel count: stored, else from the stream or the AL buffer; 0 when
-  // neither exists.
-  int32_t GetSampleRate();
-  int32_t GetChannels();
-  // Loop points in seconds, kept within 0 .. length; a loop end of 0 or less means the end.
-  void SetLoopStart(double seconds);
-  void SetLoopEnd(double seconds);
 
   // The bound data: the sound's entry in its group's data block, length-prefixed.
   const uint8_t* DataBytes() const { return data ? data + 4 : nullptr; }

@@ -2,28 +2,27 @@
 
 #include <mutex>
 
-#include "runtime/audio/al.h"
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_records.h"
+#include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/audio/mix_bus.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/mixer/al.h"
+#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/mix_bus.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 #include "runtime/core/console.h"
+#include "runtime/data/load_game.h"
 
 namespace {
 
 constexpr int32_t kStartSources = 128;
-
-void PrintALError(const char* context) {
-  if (const ALenum e = alGetError()) StdoutConsole().Output("OpenAL error: %d (%s)\n", e, context);
-}
 
 ALCdevice* CurrentDevice() {
   ALCcontext* c = TdAL_CurrentContext();
@@ -36,14 +35,14 @@ void Audio_Init() {
   ALCdevice* device = alcOpenDevice(nullptr);
   ALCcontext* context = alcCreateContext(device, nullptr);
   alcMakeContextCurrent(context);
-  PrintALError("Initialising AL");
+  Audio_CheckALError("Initialising AL");
   if (!AudioBusManager_Get()) AudioBusManager_Create();
   if (!AudioCore().listener) Audio_CreateListener();
   Audio_CreateSources(kStartSources);
   alDistanceModel(AL_INVERSE_DISTANCE);
   Audio_SetListenerPosition(0, 0, 0);
   Audio_SetListenerOrientation(0, 0, 1, 0, 1, 0);
-  PrintALError("Audio_Init");
+  Audio_CheckALError("Audio_Init");
 }
 
 void Audio_SetChannelCount(int32_t count) {
@@ -80,6 +79,8 @@ void Audio_Shutdown() {
   if (context) alcDestroyContext(context);
   AudioBusManager_Free();
 }
+
+bool Audio_IsOff() { return Runner_StartupFlags().noAudio; }
 
 bool Audio_IsSystemAvailable() { return true; }
 

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/audio/audio_effect.h"
+#include "runtime/audio/mixer/audio_effect.h"
 
 // Opens the default output device (or the silent one, with its line) and a current context,
 // makes the bus manager and the listener when missing, 128 sources, the inverse-distance model
@@ -23,6 +23,8 @@ void Audio_SetChannelCount(int32_t count);
 // listener, groups, emitters, sounds, voices' records, the context, the bus manager.
 void Audio_Shutdown();
 
+// -noaudio was given: the core is never started and the interface answers neutral values.
+bool Audio_IsOff();
 bool Audio_IsSystemAvailable();
 // The output device's rate, or 0 without one.
 int32_t Audio_GetOutputSampleRate();

@@ -1,15 +1,16 @@
 #include "runtime/audio/core/audio_tick.h"
 
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/al_mixer.h"
-#include "runtime/audio/audio_memory.h"
+#include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/audio/playback_end_tracker.h"
-#include "runtime/core/console.h"
+#include "runtime/audio/mixer/al_mixer.h"
+#include "runtime/audio/mixer/audio_memory.h"
+#include "runtime/audio/mixer/output_devices.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void Audio_CreateSources(int32_t count) {
   core.maxVoices = count > 0 ? count - 1 : 0;
   g_AudioSourceNames = static_cast<ALuint*>(AudioAlloc(uint64_t(count) * sizeof(ALuint)));
   alGenSources(count, g_AudioSourceNames);
-  if (const ALenum e = alGetError()) StdoutConsole().Output("OpenAL error: %d (%s)\n", e, "Generating AL sources");
+  Audio_CheckALError("Generating AL sources");
   COggAudio_Get().Init(kChannelGroups, count);
   core.maxVoices = count;
 }
@@ -37,7 +38,7 @@ void Audio_CreateSources(int32_t count) {
 void Audio_DeleteSources() {
   if (g_AudioSourceNames) {
     alDeleteSources(g_AudioSourceCount, g_AudioSourceNames);
-    if (const ALenum e = alGetError()) StdoutConsole().Output("OpenAL error: %d (%s)\n", e, "Deleting AL sources");
+    Audio_CheckALError("Deleting AL sources");
   }
   AudioFree(g_AudioSourceNames);
   g_AudioSourceNames = nullptr;

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <mutex>
 
-#include "runtime/audio/al_device.h"
-#include "runtime/audio/filter_effects.h"
-#include "runtime/audio/mix_bus.h"
+#include "runtime/audio/mixer/al_device.h"
+#include "runtime/audio/mixer/filter_effects.h"
+#include "runtime/audio/mixer/mix_bus.h"
 
 namespace {
 AudioMixBus* FindBus(int32_t id) {

@@ -5,8 +5,8 @@
 #include <vorbis/vorbisfile.h>
 
 #include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_voice.h"
 #include "runtime/audio/core/ogg_memory_source.h"
-#include "runtime/audio/core/voices.h"
 #include "runtime/core/console.h"
 #include "runtime/files/save_area.h"
 

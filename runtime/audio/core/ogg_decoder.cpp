@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/audio/audio_memory.h"
+#include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_sound.h"
 #include "runtime/audio/core/ogg_memory_source.h"
 #include "runtime/audio/core/sound_decoders.h"
-#include "runtime/audio/core/voices.h"
+#include "runtime/audio/mixer/audio_memory.h"
 #include "runtime/core/console.h"
 
 namespace {

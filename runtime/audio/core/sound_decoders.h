@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/audio/al.h"
+#include "runtime/audio/mixer/al.h"
 
 struct AudioSound;
 

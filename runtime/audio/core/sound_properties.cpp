@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/group_table.h"
 #include "runtime/audio/core/ogg_audio.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
@@ -27,9 +29,37 @@ bool PlayingOrPaused(const AudioVoice* v) {
   return s == AL_PLAYING || s == AL_PAUSED;
 }
 
+// Size, bits, channels and rate of an AL buffer; false on an AL error or a buffer that has no
+// length (no channels, no bits or no rate).
+bool BufferShape(int32_t buffer, ALint* size, ALint* bits, ALint* channels, ALint* rate) {
+  alGetError();
+  alGetBufferi(ALuint(buffer), AL_SIZE, size);
+  alGetBufferi(ALuint(buffer), AL_BITS, bits);
+  alGetBufferi(ALuint(buffer), AL_CHANNELS, channels);
+  alGetBufferi(ALuint(buffer), AL_FREQUENCY, rate);
+  if (alGetError() != AL_NO_ERROR) return false;
+  return *channels > 0 && *bits >= 8 && *rate > 0;
+}
+
 float SoundLength(const AudioVoice* v) {
   AudioSound* s = Audio_GetSound(v->soundId);
-  return s ? s->GetLength() : -1.0f;
+  return s ? Audio_SoundLength(s) : -1.0f;
+}
+
+// A sound's loop points, kept within 0 .. length; a loop end of 0 or less means the end.
+void SoundSetLoopStart(AudioSound* s, double seconds) {
+  const double upper = s->loopEnd > 0.0 ? s->loopEnd : double(Audio_SoundLength(s));
+  double v = seconds > 0.0 ? seconds : 0.0;
+  s->loopStart = v < upper ? v : upper;
+  if (s->loopStart < 0.0) s->loopStart = 0.0;  // an unknown length (-1) is no upper bound below 0
+}
+
+void SoundSetLoopEnd(AudioSound* s, double seconds) {
+  const double lower = seconds > 0.0 ? s->loopStart : 0.0;
+  double v = seconds > lower ? seconds : lower;
+  const double len = double(Audio_SoundLength(s));
+  s->loopEnd = v < len ? v : len;
+  if (s->loopEnd < 0.0) s->loopEnd = 0.0;
 }
 
 void VoiceSetLoopStart(AudioVoice* v, double seconds) {
@@ -58,6 +88,47 @@ void VoiceSetLoopEnd(AudioVoice* v, double seconds) {
 }
 
 }  // namespace
+
+// ---- sound records -----------------------------------------------------------------------------
+
+float Audio_SoundLength(AudioSound* sound) {
+  if (sound->length > 0.0f) return sound->length;
+  // The loader is filling the sound's data: nothing to measure yet.
+  if (Audio_IsGroupLoading(sound->group)) return -1.0f;
+  if (sound->IsStreamed()) {
+    COggAudio_Get().LoadStreamInfo(sound);
+  } else if (sound->alBuffer > 0) {
+    ALint size = 0, bits = 0, ch = 0, rate = 0;
+    if (!BufferShape(sound->alBuffer, &size, &bits, &ch, &rate)) return -1.0f;
+    sound->length = float(size / ch / (bits / 8)) / float(rate);
+  }
+  return sound->length;
+}
+
+int32_t Audio_SoundSampleRate(AudioSound* sound) {
+  if (sound->sampleRate > 0) return sound->sampleRate;
+  if (Audio_IsGroupLoading(sound->group)) return 0;
+  if (sound->IsStreamed()) {
+    COggAudio_Get().LoadStreamInfo(sound);
+    return sound->sampleRate > 0 ? sound->sampleRate : 0;
+  }
+  ALint size = 0, bits = 0, ch = 0, rate = 0;
+  if (sound->alBuffer > 0 && BufferShape(sound->alBuffer, &size, &bits, &ch, &rate)) return rate;
+  return 0;
+}
+
+// The stored channel count counts once the stream has been measured (a new sound says 1).
+int32_t Audio_SoundChannels(AudioSound* sound) {
+  if (sound->sampleRate > 0 && sound->channels > 0) return sound->channels;
+  if (Audio_IsGroupLoading(sound->group)) return 0;
+  if (sound->IsStreamed()) {
+    COggAudio_Get().LoadStreamInfo(sound);
+    return sound->sampleRate > 0 ? sound->channels : 0;
+  }
+  ALint size = 0, bits = 0, ch = 0, rate = 0;
+  if (sound->alBuffer > 0 && BufferShape(sound->alBuffer, &size, &bits, &ch, &rate)) return ch;
+  return 0;
+}
 
 // ---- control -----------------------------------------------------------------------------------
 
@@ -173,7 +244,7 @@ void Audio_SetLoopStart(int32_t id, double seconds) {
   }
   AudioSound* s = Audio_GetSound(id);
   if (!s || s->isQueue) return;
-  s->SetLoopStart(seconds);
+  SoundSetLoopStart(s, seconds);
   const double start = s->loopStart;
   ForVoicesOf(id, [start](AudioVoice* v) { VoiceSetLoopStart(v, start); });
 }
@@ -186,7 +257,7 @@ void Audio_SetLoopEnd(int32_t id, double seconds) {
   }
   AudioSound* s = Audio_GetSound(id);
   if (!s || s->isQueue) return;
-  s->SetLoopEnd(seconds);
+  SoundSetLoopEnd(s, seconds);
   const double end = s->loopEnd;
   ForVoicesOf(id, [end](AudioVoice* v) { VoiceSetLoopEnd(v, end); });
 }
@@ -253,15 +324,6 @@ int32_t Audio_GetGroup(int32_t id) {
   return s ? s->group : -1;
 }
 
-const char* Audio_GetName(int32_t id) {
-  if (Audio_IsVoiceId(id)) {
-    const AudioVoice* v = Audio_FindVoice(id);
-    if (!v) return nullptr;
-    id = v->soundId;
-  }
-  return Audio_GetAssetName(id);
-}
-
 int32_t Audio_GetType(int32_t id) {
   const AudioSound* s = Audio_GetSound(id);
   return s ? (s->streamed ? 1 : 0) : -1;
@@ -274,7 +336,7 @@ float Audio_GetLength(int32_t id) {
     id = v->soundId;
   }
   AudioSound* s = Audio_GetSound(id);
-  return s ? s->GetLength() : -1.0f;
+  return s ? Audio_SoundLength(s) : -1.0f;
 }
 
 float Audio_GetTrackPosition(int32_t id) {

@@ -9,6 +9,17 @@
 #pragma once
 #include <cstdint>
 
+struct AudioSound;
+
+// ---- sound records -----------------------------------------------------------------------------
+// Length in seconds, found on first use (stored); -1 when it cannot be known (its group is
+// loading, or its data cannot be measured).
+float Audio_SoundLength(AudioSound* sound);
+// Sample rate and channel count: stored, else from the stream or the AL buffer; 0 when neither
+// exists or its group is loading.
+int32_t Audio_SoundSampleRate(AudioSound* sound);
+int32_t Audio_SoundChannels(AudioSound* sound);
+
 // ---- control -----------------------------------------------------------------------------------
 // Voice: soft stop. Sound: soft stop of each of its voices not already stopped by request.
 void Audio_StopSound(int32_t id);
@@ -40,7 +51,6 @@ float Audio_GetGain(int32_t id);                  // 0
 float Audio_GetPitch(int32_t id);                 // 1
 uint32_t Audio_GetListenerMask(int32_t id);       // 1
 int32_t Audio_GetGroup(int32_t id);               // -1
-const char* Audio_GetName(int32_t id);            // null
 int32_t Audio_GetType(int32_t id);                // -1; 1 streamed, 0 not
 float Audio_GetLength(int32_t id);                // -1
 float Audio_GetTrackPosition(int32_t id);         // 0

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/audio/core/audio_core_state.h"
+#include "runtime/audio/core/audio_voice.h"
 #include "runtime/core/console.h"
 
 namespace {
@@ -71,6 +72,15 @@ const char* Audio_GetAssetName(int32_t index) {
   if (index < 0 || index >= int32_t(g_core.assets.size()) || !g_core.assets[size_t(index)])
     return nullptr;
   return g_core.assetNames[size_t(index)].c_str();
+}
+
+const char* Audio_GetName(int32_t id) {
+  if (Audio_IsVoiceId(id)) {
+    const AudioVoice* v = Audio_FindVoice(id);
+    if (!v) return nullptr;
+    id = v->soundId;
+  }
+  return Audio_GetAssetName(id);
 }
 
 int32_t Audio_FindAssetByName(const char* name) {

@@ -19,6 +19,9 @@ AudioSound* Audio_GetSound(int32_t id);
 int32_t Audio_AddSoundAsset(const AudioSoundEntry& entry);
 // The asset name of an index, or null outside the table or for an empty slot.
 const char* Audio_GetAssetName(int32_t index);
+// The asset name of a sound id, or of the sound of the voice a voice id names (null without
+// one).
+const char* Audio_GetName(int32_t id);
 // The index of the last asset whose name equals the text exactly, else -1.
 int32_t Audio_FindAssetByName(const char* name);
 int32_t Audio_GetAssetCount();  // table size, empty slots included

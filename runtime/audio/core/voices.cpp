@@ -1,13 +1,13 @@
 #include "runtime/audio/core/voices.h"
 
-#include "runtime/audio/audio_emitter.h"
+#include "runtime/audio/core/al_errors.h"
 #include "runtime/audio/core/audio_core_state.h"
-#include "runtime/audio/core/audio_groups.h"
-#include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/audio_emitter.h"
+#include "runtime/audio/core/group_table.h"
+#include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
-#include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
-#include "runtime/audio/mix_bus.h"
+#include "runtime/audio/mixer/mix_bus.h"
 #include "runtime/core/console.h"
 
 namespace {
@@ -23,10 +23,7 @@ ALint SourceInt(ALuint source, ALenum param) {
 }
 
 float SoundGroupGain(const AudioSound* sound) {
-  if (!sound) return 1.0f;
-  const std::vector<AudioGroup*>& groups = AudioCore().groups;
-  if (sound->group < 0 || sound->group >= int32_t(groups.size())) return 1.0f;
-  return groups[size_t(sound->group)]->gain.Get();
+  return sound ? Audio_GetGroupGain(sound->group) : 1.0f;
 }
 
 // The source's settings for the voice's kind of play.
@@ -124,20 +121,6 @@ bool Audio_IsVoicePlaying(const AudioVoice* voice) {
   if (sound->IsStreamed()) return true;
   const ALint state = Audio_VoiceSourceState(voice);
   return state == AL_PLAYING || state == AL_PAUSED;
-}
-
-// ---- lookup ----------------------------------------------------------------------------------
-
-AudioVoice* Audio_FindVoice(int32_t voiceId) {
-  for (AudioVoice* v : AudioCore().voices)
-    if (v->active && v->stopCountdown == 0 && v->voiceId == uint32_t(voiceId)) return v;
-  return nullptr;
-}
-
-AudioVoice* Audio_FindVoiceForSound(int32_t soundId) {
-  for (AudioVoice* v : AudioCore().voices)
-    if (v->soundId == soundId && v->stopCountdown == 0) return v;
-  return nullptr;
 }
 
 // ---- playing ---------------------------------------------------------------------------------
@@ -365,17 +348,6 @@ void Audio_TakeEndedPlays(std::vector<PlaybackEndRecord>* out) {
   PlaybackEndTracker& t = PlaybackEndTracker_Get();
   out->assign(t.Ready().begin(), t.Ready().end());
   t.ClearReady();
-}
-
-int32_t Audio_CheckALError(const char* context) {
-  const ALenum e = alGetError();
-  if (e != AL_NO_ERROR) {
-    if (context)
-      StdoutConsole().Output("OpenAL error: %d (%s)\n", e, context);
-    else
-      StdoutConsole().Output("OpenAL error: %d\n", e);
-  }
-  return e;
 }
 
 void Audio_FreeVoices() {

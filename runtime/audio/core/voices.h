@@ -24,9 +24,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/audio/audio_voice.h"
 #include "runtime/audio/core/audio_sound.h"
-#include "runtime/audio/playback_end_tracker.h"
+#include "runtime/audio/core/audio_voice.h"
+#include "runtime/audio/mixer/playback_end_tracker.h"
 
 class AudioEmitter;
 
@@ -73,11 +73,6 @@ struct AudioVoiceRequest {
 
 int32_t Audio_PlaySound(const AudioPlayRequest& request);
 
-// The active voice with this id and no stop countdown, or null.
-AudioVoice* Audio_FindVoice(int32_t voiceId);
-// The first voice (table order) of the sound with no stop countdown, active or not, or null.
-AudioVoice* Audio_FindVoiceForSound(int32_t soundId);
-
 // A voice ready to be set up for the sound at this priority, or null (the steps are in
 // voices.cpp).
 AudioVoice* Audio_AllocateVoice(int32_t soundId, float priority);
@@ -105,10 +100,6 @@ ALint Audio_VoiceSourceState(const AudioVoice* voice);
 int32_t Audio_GetEndedPlayCount();
 // Copies the ended plays out, oldest first, and empties the list.
 void Audio_TakeEndedPlays(std::vector<PlaybackEndRecord>* out);
-
-// Reads the audio library's error; prints "OpenAL error: %d (%s)" (or without the text) when
-// there is one; answers the code.
-int32_t Audio_CheckALError(const char* context);
 
 // Frees every voice and empties the table.
 void Audio_FreeVoices();

@@ -3,32 +3,25 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <mutex>
 #include <string>
 
-#include "runtime/audio/audio_emitter.h"
-#include "runtime/audio/audio_hooks.h"
 #include "runtime/audio/core/audio_chunks.h"
+#include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/audio_groups.h"
 #include "runtime/audio/core/audio_system.h"
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/bus_front.h"
 #include "runtime/audio/core/emitters.h"
+#include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/interface/audio_structs.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/mutex.h"
-#include "runtime/data/load_game.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/save_area.h"
-
-AudioHooks& Audio_Hooks() {
-  static AudioHooks hooks;
-  return hooks;
-}
+#include "runtime/net/http_requests.h"
 
 namespace {
 
@@ -46,18 +39,8 @@ std::vector<PendingGroupFile> g_pendingGroups;  // oldest first
 uint32_t g_debugFlags = 0;
 bool g_started = false;  // AudioIF_Init ran (and AudioIF_Shutdown has not)
 
-// Releases asked for off the main thread (bus and effect structs freed by the collector's
-// thread), performed by the next frame step.
-std::mutex g_releaseLock;
-std::vector<int32_t> g_queuedBusReleases;
-std::vector<int32_t> g_queuedEffectReleases;
-
-void Post(int32_t map, int32_t subtype) {
-  if (Audio_Hooks().postAsyncEvent)
-    Audio_Hooks().postAsyncEvent(map, subtype);
-  else
-    DSMap_DestroyByIndex(map);
-}
+// The asynchronous pass fires the event with the map in async_load and frees the map.
+void Post(int32_t map, int32_t subtype) { AsyncEvent_Post(map, subtype); }
 
 bool MissingEmitter(int32_t e, int32_t failed) {
   if (!failed) return false;
@@ -72,7 +55,7 @@ int32_t BusIdOf(TdObjectBase* busStruct) {
 
 }  // namespace
 
-bool AudioIF_IsOff() { return Runner_StartupFlags().noAudio; }
+bool AudioIF_IsOff() { return Audio_IsOff(); }
 
 // ---- the runner's calls ----------------------------------------------------------------------
 
@@ -93,37 +76,6 @@ void AudioIF_PostSystemStatus() {
   Post(map, AUDIO_EVENT_SYSTEM);
 }
 
-void AudioIF_PerformQueuedReleases() {
-  std::vector<int32_t> buses, effects;
-  {
-    std::lock_guard<std::mutex> hold(g_releaseLock);
-    buses.swap(g_queuedBusReleases);
-    effects.swap(g_queuedEffectReleases);
-  }
-  for (int32_t id : effects) AudioIF_EffectRelease(id);
-  for (int32_t id : buses) AudioIF_BusRelease(id);
-}
-
-void AudioIF_BusRelease(int32_t busId) {
-  if (!Thread_IsMainThread()) {
-    std::lock_guard<std::mutex> hold(g_releaseLock);
-    g_queuedBusReleases.push_back(busId);
-    return;
-  }
-  if (AudioIF_IsOff()) return;
-  Audio_DestroyBus(busId);
-  AudioBusRegistry_Remove(busId);
-}
-
-void AudioIF_EffectRelease(int32_t effectId) {
-  if (!Thread_IsMainThread()) {
-    std::lock_guard<std::mutex> hold(g_releaseLock);
-    g_queuedEffectReleases.push_back(effectId);
-    return;
-  }
-  Audio_DestroyEffect(effectId);
-}
-
 namespace {
 void ProcessGroupLoads() {
   std::vector<PendingGroupFile> pending;
@@ -141,7 +93,7 @@ void ProcessGroupLoads() {
 }  // namespace
 
 void AudioIF_Update() {
-  AudioIF_PerformQueuedReleases();
+  AudioStructs_PerformQueuedReleases();
   if (AudioIF_IsOff()) return;
   Audio_Tick();
   if (Audio_GetEndedPlayCount() > 0) {
@@ -176,9 +128,6 @@ void AudioIF_Reset() {
   for (PendingGroupFile& p : g_pendingGroups) MemoryManager_Free(p.bytes);
   g_pendingGroups.clear();
   g_debugFlags = 0;
-  std::lock_guard<std::mutex> hold(g_releaseLock);
-  g_queuedBusReleases.clear();
-  g_queuedEffectReleases.clear();
 }
 
 // ---- sounds and voices -----------------------------------------------------------------------

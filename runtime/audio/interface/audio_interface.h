@@ -1,10 +1,15 @@
 // The audio interface layer: the one door into audio for the rest of the runtime (the
-// builtins, the start-up and the frame loop). It owns the audio-off rule (-noaudio: every
-// wrapper answers its neutral value and the core never starts), the per-frame step that turns
-// the core's finished work into asynchronous events, the loading of audio group files, and the
-// queued releases of bus and effect structs freed on the collector's thread.
+// builtins, the start-up and the frame loop). It applies the audio-off rule (-noaudio: every
+// wrapper answers its neutral value and the core never starts), and owns the per-frame step
+// that turns the core's finished work into asynchronous events (posted to the asynchronous
+// pass's queue) and the loading of audio group files.
 //
-// Main thread only, except AudioIF_QueueRelease (any thread).
+// The audio area is built in three layers, each compiled against only the layers below it:
+// mixer/ (the mixing library: sources, buffers, output devices, buses and effects) < core/
+// (sounds, voices, emitters, the listener, groups and the per-frame tick) < interface/ (this
+// door, the builtins and the bus and effect structs). Nothing in the mixer calls upward.
+//
+// Main thread only.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -137,12 +142,6 @@ TdObjectBase* AudioIF_BusCreate();
 // Effect struct of the type, parameters from `params` (a struct, or null); null for a bad type
 // or with audio off.
 TdObjectBase* AudioIF_EffectCreate(int32_t type, TdObjectBase* params);
-// The struct side's release of a mixer bus and of effect instances. On the main thread they run
-// at once; from another thread (the collector's) they are queued for the next AudioIF_Update.
-void AudioIF_BusRelease(int32_t busId);
-void AudioIF_EffectRelease(int32_t effectId);
-// Runs the queued releases (AudioIF_Update does this first).
-void AudioIF_PerformQueuedReleases();
 
 // Back to a fresh process (tests): also forgets the structs' prototypes, so call it whenever the
 // collector's world is reset.

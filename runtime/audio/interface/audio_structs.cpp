@@ -8,7 +8,6 @@
 
 #include "runtime/audio/core/audio_system.h"
 #include "runtime/audio/core/bus_front.h"
-#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
@@ -261,6 +260,12 @@ std::mutex g_registryLock;
 std::unordered_map<int32_t, AudioBusStruct*> g_registry;
 AudioBusStruct* g_mainBus = nullptr;
 
+// Releases asked for off the main thread (bus and effect structs freed by the collector's
+// thread), performed by the next frame step.
+std::mutex g_releaseLock;
+std::vector<int32_t> g_queuedBusReleases;
+std::vector<int32_t> g_queuedEffectReleases;
+
 }  // namespace
 
 const AudioEffectParamInfo* AudioEffect_ParamInfo(int32_t type, int32_t* count) {
@@ -304,13 +309,13 @@ bool AudioBusStruct::Mark(uint32_t* bitmap, int32_t bitCount) {
 void AudioBusStruct::Free(bool recycle) {
   PreFree();
   FreeMembers(recycle, nullptr);
-  AudioIF_BusRelease(busId);
+  AudioStructs_ReleaseBus(busId);
   delete this;
 }
 
 void AudioBusStruct::FreeOnGCThread(bool recycle, GCDeferralList* list) {
   FreeMembers(recycle, list);
-  AudioIF_BusRelease(busId);  // queued for the next frame step
+  AudioStructs_ReleaseBus(busId);  // queued for the next frame step
   delete this;
 }
 
@@ -358,13 +363,51 @@ void AudioStructs_Reset() {
   for (TdObjectBase*& p : g_effectPrototypes) p = nullptr;
   g_busPrototype = nullptr;
   g_mainBus = nullptr;
-  std::lock_guard<std::mutex> hold(g_registryLock);
-  g_registry.clear();
+  {
+    std::lock_guard<std::mutex> hold(g_registryLock);
+    g_registry.clear();
+  }
+  std::lock_guard<std::mutex> hold(g_releaseLock);
+  g_queuedBusReleases.clear();
+  g_queuedEffectReleases.clear();
 }
 
 void AudioBusRegistry_Remove(int32_t busId) {
   std::lock_guard<std::mutex> hold(g_registryLock);
   g_registry.erase(busId);
+}
+
+// ---- releases ----------------------------------------------------------------------------------
+
+void AudioStructs_ReleaseBus(int32_t busId) {
+  if (!Thread_IsMainThread()) {
+    std::lock_guard<std::mutex> hold(g_releaseLock);
+    g_queuedBusReleases.push_back(busId);
+    return;
+  }
+  if (Audio_IsOff()) return;
+  Audio_DestroyBus(busId);
+  AudioBusRegistry_Remove(busId);
+}
+
+void AudioStructs_ReleaseEffect(int32_t effectId) {
+  if (!Thread_IsMainThread()) {
+    std::lock_guard<std::mutex> hold(g_releaseLock);
+    g_queuedEffectReleases.push_back(effectId);
+    return;
+  }
+  Audio_DestroyEffect(effectId);
+}
+
+void AudioStructs_PerformQueuedReleases() {
+  std::vector<int32_t> buses, effects;
+  {
+    std::lock_guard<std::mutex> hold(g_releaseLock);
+    buses.swap(g_queuedBusReleases);
+    effects.swap(g_queuedEffectReleases);
+  }
+  for (int32_t id : effects) AudioStructs_ReleaseEffect(id);
+  for (int32_t id : buses) AudioStructs_ReleaseBus(id);
 }
 
 // ---- AudioEffectStruct -------------------------------------------------------------------------
@@ -380,7 +423,7 @@ AudioEffectStruct::AudioEffectStruct(int32_t t) : TdObjectBase(0, VALUE_UNSET), 
 }
 
 AudioEffectStruct::~AudioEffectStruct() {
-  for (int32_t h : handles) AudioIF_EffectRelease(h);
+  for (int32_t h : handles) AudioStructs_ReleaseEffect(h);
 }
 
 void AudioEffectStruct::SetParam(int32_t index, float value) {
@@ -411,7 +454,7 @@ int32_t AudioEffectStruct::Instantiate() {
 void AudioEffectStruct::ReleaseInstance(int32_t handle) {
   for (size_t i = 0; i < handles.size(); ++i) {
     if (handles[i] != handle) continue;
-    AudioIF_EffectRelease(handle);
+    AudioStructs_ReleaseEffect(handle);
     handles.erase(handles.begin() + long(i));
     return;
   }
@@ -425,7 +468,7 @@ EQEffectStruct::~EQEffectStruct() {
   // The band structs may be freed in the same sweep: release their instances by id.
   for (const std::vector<int32_t>& placed : bandHandles)
     for (int32_t h : placed)
-      if (h != -1) AudioIF_EffectRelease(h);
+      if (h != -1) AudioStructs_ReleaseEffect(h);
 }
 
 bool EQEffectStruct::Mark(uint32_t* bitmap, int32_t bitCount) {

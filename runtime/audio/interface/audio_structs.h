@@ -14,8 +14,8 @@
 // placement releases the band instances with it.
 //
 // Threads: main thread, except that the collector's thread may free a struct: its mixer
-// releases then go through AudioIF_BusRelease / AudioIF_EffectRelease, which queue them for the
-// next frame step.
+// releases then go through AudioStructs_ReleaseBus / AudioStructs_ReleaseEffect, which queue
+// them for the next frame step.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -100,6 +100,14 @@ void AudioBus_FreeMain();
 // The main bus struct for 0, else the registry's struct, else null.
 AudioBusStruct* AudioBusRegistry_Find(int32_t busId);
 void AudioBusRegistry_Remove(int32_t busId);
-// Forgets the class prototypes, the main bus and the registry: the collector's world they lived
-// in was reset (tests).
+
+// The struct side's release of a mixer bus (and its registry entry) and of an effect instance.
+// On the main thread they run at once (nothing for a bus with the audio off); from another
+// thread (the collector's) they are queued for AudioStructs_PerformQueuedReleases, which the
+// interface's frame step runs first.
+void AudioStructs_ReleaseBus(int32_t busId);
+void AudioStructs_ReleaseEffect(int32_t effectId);
+void AudioStructs_PerformQueuedReleases();
+// Forgets the class prototypes, the main bus, the registry and the queued releases: the
+// collector's world they lived in was reset (tests).
 void AudioStructs_Reset();

@@ -260,12 +260,10 @@ bool LoadChunk(const DataChunk& chunk) {
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = 0, nameAt = 0, textAt = 0;
     chunk.ReadU32(8 + 4 * i, &at);
-    if (!DataImage_ReadU32(chunk.image, chunk.imageSize, at, &nameAt) ||
-        !DataImage_ReadU32(chunk.image, chunk.imageSize, at + 4, &textAt))
-      return false;
+    if (!chunk.Word(at, &nameAt) || !chunk.Word(uint64_t(at) + 4, &textAt)) return false;
     bool nameOk = false, textOk = false;
-    const char* name = DataImage_String(chunk.image, chunk.imageSize, nameAt, &nameOk);
-    const char* text = DataImage_String(chunk.image, chunk.imageSize, textAt, &textOk);
+    const char* name = chunk.String(nameAt, &nameOk);
+    const char* text = nameOk ? chunk.String(textAt, &textOk) : nullptr;
     if (!nameOk || !textOk || !name || !text) return false;
     auto* info = new EffectInfo;
     try {

@@ -9,7 +9,7 @@
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 

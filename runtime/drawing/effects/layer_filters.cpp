@@ -24,7 +24,7 @@
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 
 #include <cstring>
+#include <vector>
 
 #include "runtime/core/memory.h"
 #include "runtime/core/console.h"
@@ -44,20 +45,42 @@ bool ScreenSizeOk(const GifFileType* gif) {
 }
 
 // The first image of the file: its descriptor, its colour table, its indices (Width x Height,
-// rows in display order) and the transparent index of the graphics control block before it.
+// rows in the order the file stores them: see Row) and the transparent index of the graphics
+// control block before it.
 struct FirstImage {
   GifImageDesc desc{};
   ColorMapObject* localMap = nullptr;
   uint8_t* indices = nullptr;
+  std::vector<int32_t> storedRow;  // display row -> stored row, for an interlaced image
   int transparent = -1;
   ~FirstImage() {
     if (localMap) GifFreeMapObject(localMap);
     MM_FREE(indices);
   }
+  // The indices of display row y.
+  const uint8_t* Row(int y) const {
+    const int stored = storedRow.empty() ? y : storedRow[size_t(y)];
+    return indices + size_t(stored) * size_t(desc.Width);
+  }
 };
 
-// Reads records up to and including the first image. The image is read row by row into a
-// buffer whose size is checked first, so a small file cannot ask for a huge allocation.
+// An interlaced image stores every eighth row from row 0, then every eighth from row 4, every
+// fourth from row 2 and every second from row 1: the stored row of each display row.
+std::vector<int32_t> InterlacedRows(int h) {
+  static const int kOffset[4] = {0, 4, 2, 1}, kJump[4] = {8, 8, 4, 2};
+  std::vector<int32_t> rows(size_t(h), 0);
+  int32_t stored = 0;
+  for (int pass = 0; pass < 4; ++pass)
+    for (int y = kOffset[pass]; y < h; y += kJump[pass]) rows[size_t(y)] = stored++;
+  return rows;
+}
+
+// Pixels decoded per call while an image's indices are read: the buffer grows by what arrived.
+constexpr size_t kDecodeStep = 64 * 1024;
+
+// Reads records up to and including the first image. The image's size is only a claim: its
+// indices are decoded in steps into a buffer that grows with what the data held, so a small
+// file that claims a huge image costs what it holds, not what it claims.
 bool ReadFirstImage(GifFileType* gif, FirstImage* out) {
   for (;;) {
     GifRecordType type;
@@ -83,17 +106,20 @@ bool ReadFirstImage(GifFileType* gif, FirstImage* out) {
     gif->Image.ColorMap = nullptr;
     const int w = out->desc.Width, h = out->desc.Height;
     if (w <= 0 || h <= 0 || int64_t(w) * int64_t(h) > kImageMaxPixels) return false;
-    out->indices = static_cast<uint8_t*>(MM_ALLOC(size_t(w) * size_t(h), true));
-    if (!out->indices) return false;
-    if (out->desc.Interlace) {
-      static const int kOffset[4] = {0, 4, 2, 1}, kJump[4] = {8, 8, 4, 2};
-      for (int pass = 0; pass < 4; ++pass)
-        for (int y = kOffset[pass]; y < h; y += kJump[pass])
-          if (DGifGetLine(gif, out->indices + size_t(y) * size_t(w), w) != GIF_OK) return false;
-    } else {
-      for (int y = 0; y < h; ++y)
-        if (DGifGetLine(gif, out->indices + size_t(y) * size_t(w), w) != GIF_OK) return false;
+    const size_t total = size_t(w) * size_t(h);
+    size_t capacity = 0;
+    for (size_t done = 0; done < total;) {
+      const size_t step = total - done < kDecodeStep ? total - done : kDecodeStep;
+      if (done + step > capacity) {
+        capacity = capacity * 2 > done + step ? capacity * 2 : done + step;
+        if (capacity > total) capacity = total;
+        out->indices = static_cast<uint8_t*>(MM_REALLOC(out->indices, capacity));
+        if (!out->indices) return false;
+      }
+      if (DGifGetLine(gif, out->indices + done, int(step)) != GIF_OK) return false;
+      done += step;
     }
+    if (out->desc.Interlace) out->storedRow = InterlacedRows(h);
     return true;
   }
 }
@@ -156,7 +182,7 @@ uint8_t* ReadGIF(const uint8_t* bytes, uint32_t length, int* width, int* height,
       for (int ix = 0; ix < d.Width; ++ix) {
         int x = d.Left + ix;
         if (x < 0 || x >= w) continue;
-        int index = image.indices[size_t(iy) * size_t(d.Width) + size_t(ix)];
+        int index = image.Row(iy)[ix];
         if (index >= map->ColorCount) continue;
         uint8_t* p = px + (size_t(y) * size_t(w) + size_t(x)) * 4;
         const GifColorType& c = map->Colors[index];

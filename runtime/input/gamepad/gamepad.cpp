@@ -11,7 +11,6 @@
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/input/gamepad/gamepad_mapping.h"
-#include "runtime/input/gamepad/legacy_joystick.h"
 #include "runtime/net/http_requests.h"
 
 namespace {
@@ -275,7 +274,6 @@ void Gamepad_Init(bool directInput) {
   DebugConsole().Output("Attempting to set gamepadcount to %d\n", count);
   for (int32_t i = 0; i < count; ++i)
     g_table.push_back(i < kGamepadXInputSlots ? new CGamepad(16, 4) : new CGamepad(128, 40));
-  Joystick_Reset();
 }
 
 void Gamepad_Update() {

@@ -117,3 +117,12 @@ bool Load(IBuffer* buffer);
 int32_t& Camera_DefaultId();
 // The newer behaviour's load step: every camera freed, the default camera made.
 void Camera_CreateDefault();
+
+// The surface stack's side of cameras (the shell hands these to the graphics hooks): the active
+// camera's view and matrices (false when none is active), and the restore of a saved view at
+// surface_reset_target: the saved camera when it still exists and is not the default camera;
+// otherwise the saved rectangle through the active camera, with the saved matrices when a camera
+// was saved, or as the 2-D view when no camera is active. (camera_surface_views.cpp)
+struct SurfaceSavedView;
+bool Camera_SaveActiveView(SurfaceSavedView* out);
+void Camera_RestoreView(const SurfaceSavedView& saved);

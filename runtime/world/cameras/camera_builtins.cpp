@@ -12,6 +12,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/object_services.h"
 #include "runtime/world/cameras/camera.h"
+#include "runtime/world/rooms/room_variables.h"
 
 // Named apart from every other file's helpers: the sanitizer builds compile the area as one unit.
 namespace camera_builtins {
@@ -288,22 +289,40 @@ void F_CameraGetViewTarget(RValue& r, CInstance*, CInstance*, int argc, RValue* 
 enum ViewVariable { kCamera, kVisible, kXPort, kYPort, kWPort, kHPort, kSurfaceId, kViewVariables };
 const char* const kViewVariableNames[kViewVariables] = {"view_camera", "view_visible", "view_xport", "view_yport",
                                                         "view_wport",  "view_hport",   "view_surface_id"};
-TBuiltinGetter g_viewGet[kViewVariables];
-TBuiltinSetter g_viewSet[kViewVariables];
+// The view builtins read and write through the room variables of the same names, which hold the
+// slot-index rule and what a write without a room does.
+struct ViewAccess {
+  TBuiltinGetter get[kViewVariables];
+  TBuiltinSetter set[kViewVariables];
+};
+const ViewAccess& Views() {
+  static const ViewAccess access = [] {
+    ViewAccess a{};
+    const BuiltinVariableTable table = Room_BuiltinVariables();
+    for (int v = 0; v < kViewVariables; ++v)
+      for (int32_t i = 0; i < table.count; ++i)
+        if (strcmp(table.entries[i].name, kViewVariableNames[v]) == 0) {
+          a.get[v] = table.entries[i].getter;
+          a.set[v] = table.entries[i].setter;
+        }
+    return a;
+  }();
+  return access;
+}
 
 void ViewGet(RValue& r, int argc, RValue* args, ViewVariable v, const char* name) {
   Real(r, -1);
-  if (!CountIs(argc, 1, name) || !g_viewGet[v]) return;
+  if (!CountIs(argc, 1, name) || !Views().get[v]) return;
   RValue out;
   out.ConstructUndefined();
-  g_viewGet[v](nullptr, TdGI32(args, 0), &out);
+  Views().get[v](nullptr, TdGI32(args, 0), &out);
   RValue::Assign(r, out);
   RValue::FreeIfOwning(out);
 }
 void ViewSet(RValue& r, int argc, RValue* args, ViewVariable v, const char* name) {
   Real(r, -1);
-  if (!CountIs(argc, 2, name) || !g_viewSet[v]) return;
-  g_viewSet[v](nullptr, TdGI32(args, 0), &args[1]);
+  if (!CountIs(argc, 2, name) || !Views().set[v]) return;
+  Views().set[v](nullptr, TdGI32(args, 0), &args[1]);
 }
 
 void F_ViewGetCamera(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
@@ -330,11 +349,11 @@ void F_ViewGetSurfaceId(RValue& r, CInstance*, CInstance*, int argc, RValue* arg
 // The camera id is read as a real (the setter takes the nearest id).
 void F_ViewSetCamera(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   Real(r, -1);
-  if (!CountIs(argc, 2, "view_set_camera") || !g_viewSet[kCamera]) return;
+  if (!CountIs(argc, 2, "view_set_camera") || !Views().set[kCamera]) return;
   RValue id;
   id.ConstructUndefined();
   id.SetReal(TdGR(args, 1));
-  g_viewSet[kCamera](nullptr, TdGI32(args, 0), &id);
+  Views().set[kCamera](nullptr, TdGI32(args, 0), &id);
 }
 void F_ViewSetVisible(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   ViewSet(r, argc, args, kVisible, "view_set_visible");
@@ -410,16 +429,3 @@ const BuiltinFunctionEntry kCameraBuiltins[] = {
 }  // namespace camera_builtins
 
 void Camera_RegisterBuiltins() { BuiltinFunction_RegisterTable(camera_builtins::kCameraBuiltins); }
-
-void Camera_SetViewVariables(const BuiltinVariableTable& table) {
-  using namespace camera_builtins;
-  for (int v = 0; v < kViewVariables; ++v) {
-    g_viewGet[v] = nullptr;
-    g_viewSet[v] = nullptr;
-    for (int32_t i = 0; i < table.count; ++i) {
-      if (strcmp(table.entries[i].name, kViewVariableNames[v]) != 0) continue;
-      g_viewGet[v] = table.entries[i].getter;
-      g_viewSet[v] = table.entries[i].setter;
-    }
-  }
-}

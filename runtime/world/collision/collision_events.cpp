@@ -157,7 +157,7 @@ int32_t Collision_StepStamp() { return g_stepStamp; }
 
 void Collision_HandleEvents() {
   float scale = 0;
-  if (Objects_Hooks().roomPhysicsScale && Objects_Hooks().roomPhysicsScale(&scale)) return;
+  if (World_Hooks().physicsScale && World_Hooks().physicsScale(&scale)) return;
   g_pairs.clear();
   g_keepSearching.clear();
   // Boxes first: refreshing an instance files it (and makes the tree on first use).

@@ -16,7 +16,7 @@ class CInstance;
 
 // Marks the objects taking part (object flag 0x8 on both sides of every collision event) and,
 // when the game needs it (feature bit 57, managed or physics objects), builds the object-pair set.
-// Installed as the objects area's pair builder; runs when the per-event lists are built.
+// Runs when the per-event lists are built (Object_BuildEventLists).
 void CreateColPairs();
 // Empties the object-pair set (the per-event lists were freed).
 void Collision_FreePairs();

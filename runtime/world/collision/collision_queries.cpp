@@ -8,7 +8,7 @@
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 
@@ -159,10 +159,7 @@ InstancePlacement::~InstancePlacement() {
   if (!m_inCandidates) CollisionTree_CandidateList().Unlink(m_self);
 }
 
-bool Collision_RoomRunning() {
-  auto running = Objects_Hooks().roomRunning;
-  return running && running();
-}
+bool Collision_RoomRunning() { return Room_Running(); }
 
 CInstance* Collision_RequireInstance(CInstance* self) {
   auto* o = reinterpret_cast<TdObjectBase*>(self);

@@ -45,14 +45,20 @@ void ScaledExtents(const CSprite* s, float xs, float ys, float nineSliceExtra, f
 CSprite* CInstance::CollisionSprite() const { return Sprite_Get(maskIndex >= 0 ? maskIndex : spriteIndex); }
 
 // ---- skeleton poses ----
+void CInstance::SetSpriteSkeleton(CSkeletonInstance* state) {
+  if (state == skeleton) return;
+  delete skeleton;
+  skeleton = state;
+  // A skeleton draw that marks this instance (its Draw event) draws with the new pose.
+  SkeletonDrawMark& mark = Skeleton_CurrentDraw();
+  if (mark.instance == this) mark.state = state;
+}
+
 CSkeletonInstance* CInstance::GetSkeletonInstance() {
   CSprite* s = Sprite_Get(spriteIndex);
   const bool skeletal = s && s->kind == SPRITE_KIND_SKELETON && s->skeleton;
-  if (skeleton && !skeletal) {
-    delete skeleton;
-    skeleton = nullptr;
-  }
-  if (!skeleton && skeletal) skeleton = s->skeleton->CreateInstance();
+  if (skeleton && !skeletal) SetSpriteSkeleton(nullptr);
+  if (!skeleton && skeletal) SetSpriteSkeleton(s->skeleton->CreateInstance());
   return skeleton;
 }
 
@@ -60,8 +66,7 @@ bool CInstance::ReleaseSpriteSkeleton() {
   if (!skeleton) return false;
   CSprite* s = Sprite_Get(spriteIndex);
   if (s && s->kind == SPRITE_KIND_SKELETON) return true;
-  delete skeleton;
-  skeleton = nullptr;
+  SetSpriteSkeleton(nullptr);
   return false;
 }
 
@@ -98,14 +103,14 @@ float CInstance::GetCollisionFrame() const {
 }
 
 void CInstance::ReleaseSkeletons() {
-  delete skeleton;
+  SetSpriteSkeleton(nullptr);
   delete maskSkeleton;
-  skeleton = maskSkeleton = nullptr;
+  maskSkeleton = nullptr;
 }
 
 // ---- the box ----
 void CInstance::ComputeBBox(bool updateTree) {
-  ObjectsProfilerScope scope(2);
+  WorldProfilerScope scope(2);
   const float previous[4] = {bboxLeft, bboxTop, bboxRight, bboxBottom};
   const bool whole = Options_Get().integerBoundingBoxes;
 

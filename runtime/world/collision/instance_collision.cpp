@@ -145,7 +145,7 @@ bool CInstance::CollideLine(float x1, float y1, float x2, float y2, bool prec) {
 }
 
 bool CInstance::CollideInstance(CInstance* other, bool refresh) {
-  ObjectsProfilerScope scope(1);
+  WorldProfilerScope scope(1);
   if (other == this || Gone(this) || Gone(other)) return false;
   if (UsesSkeletonCollision()) return CollideSkeleton(other, true);
   if (other->UsesSkeletonCollision()) return other->CollideSkeleton(this, true);

@@ -9,7 +9,7 @@
 #include "runtime/world/collision/collision_queries.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
@@ -161,8 +161,7 @@ int32_t Instance_Count(int32_t target) {
 
 void Instance_MoveRandom(CInstance* inst, int32_t hsnap, int32_t vsnap) {
   int32_t width = 0, height = 0;
-  auto size = Objects_Hooks().roomSize;
-  if (!size || !size(&width, &height)) return;
+  if (!Room_RunningSize(&width, &height)) return;
   float lowX = 0, highX = float(width), lowY = 0, highY = float(height);
   if (Sprite_Exists(inst->spriteIndex) || Sprite_Exists(inst->maskIndex)) {
     inst->RefreshBBox(true);

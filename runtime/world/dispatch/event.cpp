@@ -12,6 +12,7 @@ EventContext& Event_Context() {
   static EventContext context;
   return context;
 }
+void Event_ForgetAsyncLoadMap() { Event_Context().asyncLoadMap = -1; }
 
 CEvent::~CEvent() { delete code; }
 
@@ -37,22 +38,17 @@ bool CEvent::Execute(CInstance* self, CInstance* other) {
   return ok;
 }
 
-bool Event_ReadActionList(const uint8_t* image, uint32_t size, uint32_t list, int32_t* codeIndex,
-                          uint32_t* bytesRead) {
+bool Event_ReadActionList(const DataChunk& c, uint32_t list, int32_t* codeIndex) {
   *codeIndex = -1;
-  uint32_t unused;
-  uint32_t& read = bytesRead ? *bytesRead : unused;
-  read = 4;
   uint32_t count = 0;
-  if (!DataImage_ReadU32(image, size, list, &count)) return false;
-  if (count > (size - list - 4) / 4) return false;
+  if (!c.Word(list, &count) || !c.InImage(uint64_t(list) + 4, uint64_t(count) * 4)) return false;
   if (count == 0) return true;
   uint32_t record = 0, code = 0;
-  read += 4;
-  if (!DataImage_ReadU32(image, size, list + 4, &record)) return false;
+  if (!c.Word(uint64_t(list) + 4, &record)) return false;
   if (record == 0) return true;  // an action without a record has no code
-  read += 36;
-  if (!DataImage_InRange(size, record, 36) || !DataImage_ReadU32(image, size, record + 32, &code)) return false;
+  const uint8_t* action = c.Record(record, 36);  // the code index is its last word
+  if (!action) return false;
+  memcpy(&code, action + 32, 4);
   *codeIndex = int32_t(code);
   return true;
 }

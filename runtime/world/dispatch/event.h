@@ -59,10 +59,9 @@ class CEvent {
 
 // Reads an action list at an absolute image offset: u32 action count, then that many offsets of
 // action records; only the first record is read, its word at 32 being the code index. A list
-// without actions gives -1. False when an offset or the count does not fit in the image.
-// bytesRead (optional) receives how many bytes of the image were read, for the load's budget.
-bool Event_ReadActionList(const uint8_t* image, uint32_t size, uint32_t list, int32_t* codeIndex,
-                          uint32_t* bytesRead = nullptr);
+// without actions gives -1. False when an offset or the count does not fit in the image, or
+// the load's budget refuses what is read (the chunk charges it).
+bool Event_ReadActionList(const DataChunk& chunk, uint32_t list, int32_t* codeIndex);
 
 // The runtime's in-event flag (saved, cleared and restored around event code).
 extern bool g_InEvent;
@@ -78,6 +77,8 @@ struct EventContext {
   int32_t eventDataMap = -1;
 };
 EventContext& Event_Context();
+// Freeing every data structure also frees the map async_load named: it names none afterwards.
+void Event_ForgetAsyncLoadMap();
 
 // Display name of an event for error messages. The text lives in a shared buffer that the next
 // call overwrites.

@@ -4,13 +4,14 @@
 #include <initializer_list>
 
 #include "runtime/data/general_info.h"
+#include "runtime/input/io_state.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event_pass.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/world_hooks.h"
 #include "runtime/world/dispatch/timelines.h"
 
 void EventPass_Perform(int32_t type, int32_t subtype) {
@@ -54,39 +55,31 @@ void Event_DispatchAlarms() {
 
 // ---- keyboard ----
 
-namespace {
-uint32_t KeyState(int32_t key) {
-  auto f = Objects_Hooks().keyState;
-  return f ? f(key) : 0;
-}
-uint32_t ButtonState(int32_t button) {
-  auto f = Objects_Hooks().mouseButtonState;
-  return f ? f(button) : 0;
-}
-}  // namespace
-
 void Event_DispatchKeyboard() {
   bool held = false, pressed = false, released = false;
   for (int32_t key = 8; key <= 255; ++key) {
-    const uint32_t s = KeyState(key);
-    if (s & (INPUT_HELD | INPUT_PRESSED)) {
+    // A key's three states are read before its events run (they may clear them).
+    const bool isDown = IO_KeyDown(key), isPressed = IO_KeyPressed(key), isReleased = IO_KeyReleased(key);
+    if (isDown || isPressed) {
       EventPass_Perform(EVENT_KEYBOARD, key);
       held = true;
     }
-    if (s & INPUT_PRESSED) {
+    if (isPressed) {
       EventPass_Perform(EVENT_KEYPRESS, key);
       pressed = true;
     }
-    if (s & INPUT_RELEASED) {
+    if (isReleased) {
       EventPass_Perform(EVENT_KEYRELEASE, key);
       released = true;
     }
   }
-  // Subtype 1 is "any key", 0 "no key": one of the two runs every step.
-  const uint32_t marks = KeyState(-1);
-  EventPass_Perform(EVENT_KEYBOARD, held || (marks & (INPUT_HELD | INPUT_PRESSED)) ? 1 : 0);
-  EventPass_Perform(EVENT_KEYPRESS, pressed || (marks & INPUT_PRESSED) ? 1 : 0);
-  EventPass_Perform(EVENT_KEYRELEASE, released || (marks & INPUT_RELEASED) ? 1 : 0);
+  // Subtype 1 is "any key", 0 "no key": one of the two runs every step. The any-key marks
+  // (down, pressed, released) that input playback sets count as a key.
+  const uint8_t* flags = IO_AnyKeyFlags();
+  const bool markDown = flags[0], markPressed = flags[1], markReleased = flags[2];
+  EventPass_Perform(EVENT_KEYBOARD, held || markDown || markPressed ? 1 : 0);
+  EventPass_Perform(EVENT_KEYPRESS, pressed || markPressed ? 1 : 0);
+  EventPass_Perform(EVENT_KEYRELEASE, released || markReleased ? 1 : 0);
 }
 
 // ---- mouse ----
@@ -104,14 +97,19 @@ enum : int32_t {
 
 float g_mouseX = 0, g_mouseY = 0;
 
+// Device 0's position in the room, whole numbers, read once per pass.
 void ReadMouse() {
-  if (auto f = Objects_Hooks().mousePosition) f(&g_mouseX, &g_mouseY);
+  g_mouseX = std::trunc(View_DeviceMouseX(0));
+  g_mouseY = std::trunc(View_DeviceMouseY(0));
 }
+
+// Buttons 1-3 (left, right, middle) of device 0.
+bool ButtonHeld(int32_t b) { return IO_MouseButtonDown(b, 0) || IO_MouseButtonPressed(b, 0); }
 
 void HeldButtons() {
   bool any = false;
   for (int32_t b = 1; b <= 3; ++b) {
-    if (!(ButtonState(b) & (INPUT_HELD | INPUT_PRESSED))) continue;
+    if (!ButtonHeld(b)) continue;
     any = true;
     Event_DispatchMouseButton(b - 1);
     Event_DispatchMouseEvent(b + 49);
@@ -150,27 +148,26 @@ void Event_DispatchMouseHover() {
 }
 
 void Event_DispatchMouse() {
-  if (auto f = Objects_Hooks().gestureStep) f();
   ReadMouse();
   const bool newer = EventPass_NewerBehaviour();
   if (!newer) HeldButtons();
   for (int32_t b = 1; b <= 3; ++b) {
-    if (!(ButtonState(b) & INPUT_PRESSED)) continue;
+    if (!IO_MouseButtonPressed(b, 0)) continue;
     Event_DispatchMouseButton(b + 3);
     Event_DispatchMouseEvent(MOUSE_ANY_PRESSED);
     Event_DispatchMouseEvent(b + 52);
   }
   if (newer) HeldButtons();
   for (int32_t b = 1; b <= 3; ++b) {
-    if (!(ButtonState(b) & INPUT_RELEASED)) continue;
+    if (!IO_MouseButtonReleased(b, 0)) continue;
     Event_DispatchMouseButton(b + 6);
     Event_DispatchMouseEvent(MOUSE_ANY_RELEASED);
     Event_DispatchMouseEvent(b + 55);
   }
   Event_DispatchMouseHover();
-  const uint32_t wheel = Objects_Hooks().mouseWheel ? Objects_Hooks().mouseWheel() : 0;
-  if (wheel & 1) Event_DispatchMouseEvent(MOUSE_WHEEL_UP);
-  if (wheel & 2) Event_DispatchMouseEvent(MOUSE_WHEEL_DOWN);
+  const bool wheelUp = IO_MouseWheelUp(0), wheelDown = IO_MouseWheelDown(0);
+  if (wheelUp) Event_DispatchMouseEvent(MOUSE_WHEEL_UP);
+  if (wheelDown) Event_DispatchMouseEvent(MOUSE_WHEEL_DOWN);
 }
 
 // ---- timelines ----

@@ -6,7 +6,7 @@
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event_pass.h"
 #include "runtime/world/dispatch/event.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
@@ -149,9 +149,8 @@ void PerformOther(CInstance* in, int32_t subtype) { Perform_Event(in, in, EVENT_
 }  // namespace
 
 void Event_DispatchOutside() {
-  const ObjectsHooks& h = Objects_Hooks();
   int32_t width = 0, height = 0;
-  if (!h.roomSize || !h.roomSize(&width, &height)) return;
+  if (!Room_RunningSize(&width, &height)) return;
   const float w = float(width), hgt = float(height);
 
   EventPass_Walk(EVENT_OTHER, OTHER_OUTSIDE_ROOM, EventPass_TakeStamp(), [=](CInstance* in) {
@@ -183,13 +182,13 @@ void Event_DispatchOutside() {
     if (crossing) PerformOther(in, OTHER_INTERSECT_BOUNDARY);
   });
 
-  if (!h.roomViewsEnabled || !h.roomViewsEnabled() || !h.roomView) return;
+  if (!Room_RunningViewsEnabled()) return;
   ViewArea views[8];
   bool shown[8] = {};
   const bool newer = EventPass_NewerBehaviour();
   for (int32_t v = 0; v < 8; ++v) {
     RoomViewShape s;
-    shown[v] = h.roomView(v, &s) && s.visible && MakeViewArea(s, newer, &views[v]);
+    shown[v] = Room_RunningView(v, &s) && s.visible && MakeViewArea(s, newer, &views[v]);
   }
   for (int32_t v = 0; v < 8; ++v) {
     if (!shown[v]) continue;

@@ -8,7 +8,8 @@
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/room_change.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/dispatch/timelines.h"
 
 namespace {
@@ -18,11 +19,6 @@ int32_t g_eventDepth = 0;
 
 bool IsInstanceObject(const CInstance* obj) {
   return obj && reinterpret_cast<const TdObjectBase*>(obj)->objectKind == OBJECT_KIND_INSTANCE;
-}
-
-bool RoomChangePending() {
-  auto pending = Objects_Hooks().roomChangePending;
-  return pending && pending();
 }
 
 // The event variables, restored however the event ends (a script error unwinds through here).
@@ -60,14 +56,12 @@ void RunObjectEvent(CInstance* self, CInstance* other, int32_t objectIndex, int3
 
 // Steps 2 and 3: whether an event of this type may run on the instance now.
 bool MayRun(const CInstance* self, int32_t type) {
-  auto running = Objects_Hooks().roomRunning;
-  if (!running || !running()) return false;
+  if (!Room_Running()) return false;
   if (type == EVENT_CLEANUP) return !Error_ErrorHappened();
-  if (!RoomChangePending()) return true;
+  if (!Room_ChangePending()) return true;
   // While a room change waits only the life-cycle, alarm and other events of instances that
   // survive the change run.
-  auto roomPersistent = Objects_Hooks().roomPersistent;
-  const bool kept = (self->instanceFlags & INSTANCE_FLAG_PERSISTENT) || (roomPersistent && roomPersistent());
+  const bool kept = (self->instanceFlags & INSTANCE_FLAG_PERSISTENT) || Room_RunningPersistent();
   return kept && (type == EVENT_CREATE || type == EVENT_DESTROY || type == EVENT_ALARM || type == EVENT_OTHER ||
                   type == EVENT_PRECREATE);
 }
@@ -117,15 +111,14 @@ void Perform_Event_Object(CInstance* self, CInstance* other, int32_t objectIndex
 }
 
 void Perform_Event_All(int32_t type, int32_t subtype) {
-  auto running = Objects_Hooks().roomRunning;
-  if (!running || !running() || RoomChangePending()) return;
+  if (!Room_Running() || Room_ChangePending()) return;
   CInstanceIterator it;
   for (it.Begin(TARGET_ALL, nullptr, nullptr, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next())
     Perform_Event(in, in, type, subtype);
 }
 
 void Perform_Event_TimeLine(CInstance* self, CInstance* other, int32_t timeline, int32_t moment) {
-  if (RoomChangePending()) return;
+  if (Room_ChangePending()) return;
   CTimeLine* t = TimeLine_Get(timeline);
   if (!t || moment < 0 || moment >= t->GetCount()) return;
   EventVariablesScope variables;

@@ -55,7 +55,7 @@ void CTimeLine::Clear() {
 
 bool CTimeLine::Load(const DataChunk& c, int32_t index, uint32_t pairs, uint32_t count) {
   Clear();
-  if (pairs > c.imageSize || uint64_t(count) * 8 > c.imageSize - pairs) {
+  if (pairs > c.ImageSize() || uint64_t(count) * 8 > c.ImageSize() - pairs) {
     LoadGame_ChunkError(c, "timeline %d: %u moments at offset %u run past the end of the file", index, count, pairs);
     return false;
   }
@@ -65,15 +65,15 @@ bool CTimeLine::Load(const DataChunk& c, int32_t index, uint32_t pairs, uint32_t
   m_times.assign(count, 0);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t time = 0, list = 0;
-    DataImage_ReadU32(c.image, c.imageSize, pairs + 8 * i, &time);
-    DataImage_ReadU32(c.image, c.imageSize, pairs + 8 * i + 4, &list);
+    c.Word(pairs + 8 * i, &time);
+    c.Word(pairs + 8 * i + 4, &list);
     int32_t code = -1;
-    uint32_t read = 0;
-    if (list != 0 && !Event_ReadActionList(c.image, c.imageSize, list, &code, &read)) {
+    if (list != 0 && !Event_ReadActionList(c, list, &code)) {
       LoadGame_ChunkError(c, "timeline %d: the actions of moment %u lie outside the file", index, i);
       return false;
     }
-    if (!LoadGame_ChargeRecord(c, read, "timeline", uint32_t(index))) return false;
+    if (!LoadGame_CheckCodeIndex(c, code, RoutineKind::TimelineMoment, "timeline %d: moment %u", index, i))
+      return false;
     m_times[i] = int32_t(time);
     CEvent* e = new CEvent;
     e->Load(code);

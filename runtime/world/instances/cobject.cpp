@@ -9,6 +9,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
+#include "runtime/world/collision/collision_events.h"
 
 bool g_ManagedObjectsPresent = false;
 
@@ -20,8 +21,6 @@ int32_t g_internalIndex = -1;
 
 ObjectEventList g_lists[EVENT_TYPE_COUNT][256];
 int32_t g_listCounts[EVENT_TYPE_COUNT][256];
-ObjectCollisionPairsFn g_createPairs = nullptr;
-ObjectCollisionPairsFn g_clearPairs = nullptr;
 
 // The parent that the hierarchy links: an index 0-99999 naming an existing object.
 CObject* ParentOf(const CObject* o) {
@@ -37,7 +36,7 @@ struct RecordReader {
   bool ok = true;
 
   bool U32(uint32_t at, uint32_t* out, const char* what) {
-    if (ok && DataImage_ReadU32(c.image, c.imageSize, at, out)) return true;
+    if (ok && c.Word(at, out)) return true;
     if (ok) LoadGame_ChunkError(c, "object %d: %s at offset %u lies outside the file", index, what, at);
     ok = false;
     *out = 0;
@@ -58,7 +57,7 @@ struct RecordReader {
   // A count of `unit`-byte items that must fit in the file after `at`.
   bool Fits(uint32_t at, uint32_t count, uint32_t unit, const char* what) {
     if (!ok) return false;
-    if (at <= c.imageSize && uint64_t(count) * unit <= c.imageSize - at) return true;
+    if (at <= c.ImageSize() && uint64_t(count) * unit <= c.ImageSize() - at) return true;
     LoadGame_ChunkError(c, "object %d: %s of %u entries at offset %u runs past the end of the file", index,
                         what, count, at);
     ok = false;
@@ -103,15 +102,18 @@ bool ReadEvents(RecordReader& r, CObject* o, uint32_t at) {
       if (!r.U32(list + 4 + 4 * k, &entry, "event entry offset")) return false;
       int32_t subtype = r.I32(entry, "event subtype");
       int32_t code = -1;
-      uint32_t read = 0;
       if (!r.ok) return false;
-      if (!Event_ReadActionList(r.c.image, r.c.imageSize, entry + 4, &code, &read)) {
+      if (!Event_ReadActionList(r.c, entry + 4, &code)) {
         LoadGame_ChunkError(r.c, "object %d: the actions of event (%u, %d) lie outside the file", r.index, t,
                             subtype);
         r.ok = false;
         return false;
       }
-      if (!r.Charge(4 + uint64_t(read))) return false;
+      if (!LoadGame_CheckCodeIndex(r.c, code, RoutineKind::ObjectEvent, "object %d: event (%u, %d)", r.index, t,
+                                   subtype)) {
+        r.ok = false;
+        return false;
+      }
       CEvent* e = new CEvent;
       e->owner = o->index;
       e->Load(code);
@@ -178,8 +180,10 @@ bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_
     }
     if (!r.Fits(at, uint32_t(points), 8, "shape points")) return false;
     if (points > 0) {
+      const uint8_t* bytes = c.Record(at, uint64_t(points) * 8);
+      if (!bytes) return false;
       o->physicsPoints = static_cast<PhysicsPoint*>(MM_ALLOC(uint64_t(points) * sizeof(PhysicsPoint), false));
-      memcpy(o->physicsPoints, c.image + at, size_t(points) * 8);
+      memcpy(o->physicsPoints, bytes, size_t(points) * 8);
     }
     o->physicsPointCount = points;
     at += uint32_t(points) * 8;
@@ -534,7 +538,7 @@ void Object_BuildEventLists() {
     });
     for (int64_t k : keys) ListAppend(Event_KeyType(k), Event_KeySubtype(k), i);
   }
-  if (g_createPairs) g_createPairs();
+  CreateColPairs();
 }
 
 void Object_FreeEventLists() {
@@ -544,7 +548,7 @@ void Object_FreeEventLists() {
       l = ObjectEventList{0, nullptr};
     }
   memset(g_listCounts, 0, sizeof g_listCounts);
-  if (g_clearPairs) g_clearPairs();
+  Collision_FreePairs();
 }
 
 const int32_t* Object_GetEventList(int32_t type, int32_t subtype, int32_t* count) {
@@ -554,7 +558,3 @@ const int32_t* Object_GetEventList(int32_t type, int32_t subtype, int32_t* count
   return *count ? g_lists[type][subtype].objects : nullptr;
 }
 
-void Object_SetCollisionPairHooks(ObjectCollisionPairsFn create, ObjectCollisionPairsFn clear) {
-  g_createPairs = create;
-  g_clearPairs = clear;
-}

@@ -107,13 +107,11 @@ struct ObjectEventList {
   int32_t capacity;
   int32_t* objects;  // object indices, ascending
 };
+// Building the lists builds the collision events' object pairs with them; freeing them empties
+// the pairs (collision/collision_events.h).
 void Object_BuildEventLists();
 void Object_FreeEventLists();
 // The objects whose event (type, subtype) has code (Alarm entries without code too); null with
 // a count of 0 for an empty list or a pair outside 0-14 x 0-255.
 const int32_t* Object_GetEventList(int32_t type, int32_t subtype, int32_t* count);
 
-// Builds and empties the collision pair table (the collision module installs them); called
-// after the lists are built and when they are freed.
-typedef void (*ObjectCollisionPairsFn)();
-void Object_SetCollisionPairHooks(ObjectCollisionPairsFn create, ObjectCollisionPairsFn clear);

@@ -1,6 +1,7 @@
-// The routines of the game family that live beside the engine code they bind (instances and
-// rooms in instance_builtins.cpp, motion, paths and motion planning in
-// motion/motion_builtins.cpp); the family's one table (game_builtins.cpp) lists them in order.
+// The routines of the game family that live beside the engine code they bind (instances and game
+// control in instance_builtins.cpp, room changes in rooms/room_builtins.cpp, motion, paths and
+// motion planning in motion/motion_builtins.cpp); the family's one table (game_builtins.cpp)
+// lists them in order.
 // Binding files only.
 #pragma once
 #include "runtime/code/builtin_result.h"

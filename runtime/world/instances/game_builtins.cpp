@@ -20,7 +20,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/tilemaps/tilemap_collision.h"
 
 namespace {
 
@@ -93,24 +93,16 @@ bool QueryTarget(const GameQuery& q, int32_t target, CollisionHits* list, Collis
 }
 
 bool QueryTilemap(const GameQuery& q, int32_t element, CollisionHits* list, CollisionHit* hit) {
-  const ObjectsHooks& h = Objects_Hooks();
   bool touched = false;
   switch (q.shape) {
     case GQ_POINT:
     case GQ_POSITION:
-    case GQ_POSITION_MEETING: touched = h.tilemapPointPlace && h.tilemapPointPlace(q.x1, q.y1, element); break;
-    case GQ_RECTANGLE:
-      touched = h.tilemapCollideRect && h.tilemapCollideRect(q.x1, q.y1, q.x2, q.y2, element, q.prec);
-      break;
-    case GQ_ELLIPSE:
-      touched = h.tilemapCollideEllipse && h.tilemapCollideEllipse(q.x1, q.y1, q.x2, q.y2, element, q.prec);
-      break;
-    case GQ_LINE:
-      touched = h.tilemapCollideLine && h.tilemapCollideLine(q.x1, q.y1, q.x2, q.y2, element, q.prec);
-      break;
+    case GQ_POSITION_MEETING: touched = Tilemap_PointPlace(q.x1, q.y1, element); break;
+    case GQ_RECTANGLE: touched = Tilemap_CollisionRect(q.x1, q.y1, q.x2, q.y2, element, q.prec); break;
+    case GQ_ELLIPSE: touched = Tilemap_CollisionEllipse(q.x1, q.y1, q.x2, q.y2, element, q.prec); break;
+    case GQ_LINE: touched = Tilemap_CollisionLine(q.x1, q.y1, q.x2, q.y2, element, q.prec); break;
     case GQ_PLACE:
-      touched = h.tilemapInstancePlace && Collision_RequireInstance(q.self) &&
-                h.tilemapInstancePlace(q.self, q.x1, q.y1, element, true);
+      touched = Collision_RequireInstance(q.self) && Tilemap_InstancePlace(q.self, q.x1, q.y1, element, true);
       break;
   }
   if (!touched) return false;
@@ -174,7 +166,7 @@ void ListResult(RValue& result, const GameQuery& q, RValue* args, int handleArg,
       if (h.instance) {
         x = h.instance->x;
         y = h.instance->y;
-      } else if (auto position = Objects_Hooks().tilemapPosition; !position || !position(h.tilemap, &x, &y)) {
+      } else if (!Tilemap_ElementPosition(h.tilemap, &x, &y)) {
         x = y = 0;
       }
       keyed.push_back({(x - rx) * (x - rx) + (y - ry) * (y - ry), h});

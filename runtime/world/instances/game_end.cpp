@@ -5,7 +5,7 @@
 #include "runtime/code/code_unit.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/load_game.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/room_change.h"
 
 namespace {
 bool g_ending = false;
@@ -40,5 +40,5 @@ void Run_RequestGameEnd() {
       }
     }
   }
-  if (auto request = Objects_Hooks().requestRoom) request(-100);
+  Game_RequestEnd();
 }

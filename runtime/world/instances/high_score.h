@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/code/builtins.h"
+
 constexpr int32_t kHighScoreRanks = 10;
 
 // Every entry "<nobody>" and 0; the changed flag is left as it is.
@@ -32,3 +34,7 @@ std::vector<uint8_t> HighScore_Serialise();
 bool HighScore_Parse(const uint8_t* data, int32_t size);
 // Draws the ten names at x1 and the scores right-aligned at x2, rows (y2 - y1) / 10 apart.
 void HighScore_Draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// highscore_clear, highscore_add, highscore_value, highscore_name, draw_highscore (of the
+// interaction family, which registers them in its order).
+BuiltinTable HighScore_Builtins();

@@ -41,7 +41,7 @@ void CInstance::PreFree() {
   // Native attachments are released once, whichever free path comes first.
   if (!(instanceFlags & 0x80000000u)) {
     instanceFlags |= 0x80000000u;
-    if (auto release = Objects_Hooks().releaseInstance) release(this);
+    if (auto release = World_Hooks().releaseInstance) release(this);
     if (physicsObject && Core_Hooks().destroyPhysicsBody) Core_Hooks().destroyPhysicsBody(physicsObject);
     physicsObject = nullptr;
   }
@@ -166,8 +166,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
   if (sprite == spriteIndex) return;
   lastFrameCount = -1;
   spriteIndex = sprite;
-  delete skeleton;
-  skeleton = nullptr;
+  SetSpriteSkeleton(nullptr);
   const CSprite* s = Sprite_Get(sprite);
   if (s && s->kind == SPRITE_KIND_SKELETON) GetSkeletonInstance();
   const int32_t frames = s ? s->frameCount : 0;

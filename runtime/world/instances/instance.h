@@ -14,6 +14,7 @@ struct CCode;
 class CSkeletonInstance;
 class CSprite;
 struct CollisionList;
+struct SpriteInstanceState;
 struct OrientedBox;
 
 // Instance flags word.
@@ -129,6 +130,9 @@ class CInstance : public CInstanceHeader {
   // blend and alpha, the instance marked as drawing itself; raises "Trying to draw non-existing
   // sprite." when sprite_index names no sprite. (instance_draw.cpp)
   void DrawSelf();
+  // What a sprite's instance drawing reads of this instance (the pose state for a skeleton
+  // sprite made on demand). (instance_draw.cpp)
+  SpriteInstanceState SpriteDrawState(const CSprite* sprite);
   int32_t GetImageNumber() const;
   // A new sprite: image_index back to 0 when it lies past the new sprite's frames.
   void SetSpriteIndex(int32_t sprite);
@@ -241,6 +245,8 @@ class CInstance : public CInstanceHeader {
   OrientedBox GetOrientedBox() const;
   // Skeleton poses: the sprite's (made on demand), the mask's, the one collision uses.
   CSkeletonInstance* GetSkeletonInstance();
+  // Replaces the sprite's pose (the old one deleted); the skeleton draw mark follows.
+  void SetSpriteSkeleton(CSkeletonInstance* state);
   bool ReleaseSpriteSkeleton();
   CSkeletonInstance* GetMaskSkeleton();
   CSkeletonInstance* GetCollisionSkeleton();

@@ -1,5 +1,6 @@
-// The game family's instance, room and game-control builtins (listed in game_builtins.cpp) and
-// the direct entries compiled game code calls with typed arguments.
+// The game family's instance and game-control builtins (listed in game_builtins.cpp) and the
+// direct entries compiled game code calls with typed arguments. The room changes are beside the
+// rooms (runtime/world/rooms/room_builtins.cpp).
 #include <vector>
 
 #include "runtime/code/arguments.h"
@@ -13,6 +14,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/world_hooks.h"
 
 namespace {
@@ -40,9 +42,7 @@ void QueueActivation(CInstance* in) {
 std::vector<CInstance*>& ActiveList() {
   static std::vector<CInstance*> list;
   list.clear();
-  auto first = Objects_Hooks().roomFirstActive;
-  if (!first) return list;
-  for (CInstance* in = first(); in; in = in->nextActive)
+  for (CInstance* in = Room_FirstActive(); in; in = in->nextActive)
     if (Instance_IsActive(in)) list.push_back(in);
   if (Instance_ActivationQueue().count > 0) {
     const InstanceList& inactive = Instance_Deactivated();
@@ -56,10 +56,8 @@ std::vector<CInstance*>& ActiveList() {
 std::vector<CInstance*>& DeactivatedList() {
   static std::vector<CInstance*> list;
   list.clear();
-  auto first = Objects_Hooks().roomFirstActive;
-  if (!first) return list;
   if (Instance_ActivationQueue().count > 0)
-    for (CInstance* in = first(); in; in = in->nextActive)
+    for (CInstance* in = Room_FirstActive(); in; in = in->nextActive)
       if (IsDeactivated(in)) list.push_back(in);
   const InstanceList& inactive = Instance_Deactivated();
   for (int32_t i = 0; i < inactive.count; ++i)
@@ -84,11 +82,6 @@ TdObjectBase* CreationStruct(int argc, RValue* args) {
   if (args[4].Kind() == VALUE_OBJECT && args[4].pObj) return args[4].pObj;
   Error_Report("argument 5 needs to be a struct");
   return nullptr;
-}
-
-int32_t RoomArgument(RValue* args, int i) {
-  auto count = Objects_Hooks().roomCount;
-  return Arg_GetAssetIndex(args, i, REFTYPE_ROOM, count ? count() : 0, nullptr, true);
 }
 
 }  // namespace
@@ -162,14 +155,14 @@ void F_InstanceCreateLayer(RValue& result, CInstance*, CInstance*, int argc, RVa
 void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   const bool perform = TdGB(args, 0);
   Builtin_ResultReal(result, -1);
-  const ObjectsHooks& h = Objects_Hooks();
-  if (!h.roomRunning || !h.roomRunning() || !h.roomCreateInstanceAtDepth) return;
+  if (!Room_Running()) return;
   CInstance* source = Game_AsInstance(self);
   if (!source) {
     Error_Report("instance_copy : source is not an instance");
     return;
   }
-  CInstance* copy = h.roomCreateInstanceAtDepth(source->x, source->y, int32_t(source->depth), source->objectIndex);
+  CInstance* copy =
+      Room_CreateInstanceAtDepth(g_RunRoom, source->x, source->y, int32_t(source->depth), source->objectIndex);
   if (!copy) return;
   // The copy keeps its own id, layer and the flags that say which engine lists hold it.
   constexpr uint32_t kListFlags = INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_IN_COLLISION_TREE |
@@ -209,9 +202,8 @@ void F_InstanceDestroy(RValue&, CInstance* self, CInstance* other, int argc, RVa
 void F_InstanceIdGet(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const int32_t n = TdGI32(args, 0);
   Builtin_ResultReal(result, TARGET_NOONE);
-  auto first = Objects_Hooks().roomFirstActive;
-  if (!first || n < 0) return;
-  CInstance* in = first();
+  if (n < 0) return;
+  CInstance* in = Room_FirstActive();
   for (int32_t i = 0; i < n && in; ++i) in = in->nextActive;
   if (in) Builtin_ResultReal(result, in->id);
 }
@@ -258,74 +250,44 @@ void F_InstanceActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args
   for (CInstance* in : DeactivatedList()) Instance_InRegionTest(in, region);
 }
 
-// ---- rooms ----
-
-void F_RoomGoto(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t room = RoomArgument(args, 0);
-  if (auto f = Objects_Hooks().roomGoto) f(room);
-}
-void F_RoomRestart(RValue&, CInstance*, CInstance*, int, RValue*) {
-  const ObjectsHooks& h = Objects_Hooks();
-  if (h.roomGoto && h.roomCurrent) h.roomGoto(h.roomCurrent());
-}
-void F_RoomGotoNext(RValue&, CInstance*, CInstance*, int, RValue*) { Game_RoomGotoNext(); }
-void F_RoomGotoPrevious(RValue&, CInstance*, CInstance*, int, RValue*) {
-  if (auto f = Objects_Hooks().roomGotoPrevious) f();
-}
-void F_RoomNext(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t room = RoomArgument(args, 0);
-  auto next = Objects_Hooks().roomNext;
-  Builtin_ResultReal(result, next ? next(room) : -1);
-}
-void F_RoomPrevious(RValue& result, CInstance*, CInstance*, int, RValue* args) {
-  const int32_t room = RoomArgument(args, 0);
-  auto previous = Objects_Hooks().roomPrevious;
-  Builtin_ResultReal(result, previous ? previous(room) : -1);
-}
-
 // ---- the game ----
 
-void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Game_Restart(); }
 void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* file = TdGS(args, 0);
-  if (auto f = Objects_Hooks().gameSave) f(file);
+  if (auto f = World_Hooks().gameSave) f(file);
 }
 void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* file = TdGS(args, 0);
-  if (auto f = Objects_Hooks().gameLoad) f(file);
+  if (auto f = World_Hooks().gameLoad) f(file);
 }
 void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t buffer = TdGI32(args, 0);
-  if (auto f = Objects_Hooks().gameSaveBuffer) f(buffer);
+  if (auto f = World_Hooks().gameSaveBuffer) f(buffer);
 }
 void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t buffer = TdGI32(args, 0);
-  if (auto f = Objects_Hooks().gameLoadBuffer) f(buffer);
+  if (auto f = World_Hooks().gameLoadBuffer) f(buffer);
 }
 // (working directory, launch parameters)
 void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* directory = TdGS(args, 0);
   const char* parameters = TdGS(args, 1);
-  if (auto f = Objects_Hooks().changeGame) f(directory, parameters);
+  if (auto f = World_Hooks().changeGame) f(directory, parameters);
 }
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);
-  if (auto f = Objects_Hooks().sleepMicroseconds) f(int64_t(ms) * 1000);
+  if (auto f = World_Hooks().sleepMicroseconds) f(int64_t(ms) * 1000);
 }
 void F_SchedulerResolutionSet(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);
-  if (auto f = Objects_Hooks().setSchedulerResolution) f(ms);
+  if (auto f = World_Hooks().setSchedulerResolution) f(ms);
 }
 void F_SchedulerResolutionGet(RValue& result, CInstance*, CInstance*, int, RValue*) {
-  auto f = Objects_Hooks().schedulerResolution;
+  auto f = World_Hooks().schedulerResolution;
   Builtin_ResultReal(result, f ? f() : -1);
 }
 
 // ---- direct entries ----
-
-void Game_Restart() {
-  if (auto f = Objects_Hooks().gameRestart) f();
-}
 
 void Game_InstanceActivateObject(CInstance* self, CInstance* other, int32_t target) {
   if (target == TARGET_SELF || target == TARGET_OTHER) {
@@ -368,6 +330,3 @@ void Game_MoveSnap(CInstance* inst, float hsnap, float vsnap) {
   if (CInstance* in = Game_AsInstance(inst)) in->MoveSnap(hsnap, vsnap);
 }
 
-void Game_RoomGotoNext() {
-  if (auto f = Objects_Hooks().roomGotoNext) f();
-}

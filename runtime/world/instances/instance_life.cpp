@@ -13,6 +13,8 @@
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/world_hooks.h"
 #include "runtime/sprites/skeleton.h"
 
@@ -24,15 +26,6 @@ namespace {
 // read through the object base, before any instance member is touched.
 bool IsInstance(const void* obj) {
   return obj && static_cast<const TdObjectBase*>(obj)->objectKind == OBJECT_KIND_INSTANCE;
-}
-
-bool RoomRunning() {
-  auto f = Objects_Hooks().roomRunning;
-  return f && f();
-}
-
-void NotifyListsChanged() {
-  if (auto f = Objects_Hooks().roomListsChanged) f();
 }
 
 // The part of every creation after the room made the instance.
@@ -102,39 +95,40 @@ CInstance* Instance_Construct(float x, float y, int32_t id, int32_t objectIndex)
 CInstance* Instance_CreateAtDepth(int32_t objectIndex, float x, float y, int32_t depth, TdObjectBase* sequenceInstance,
                                   TdObjectBase* structValue) {
   if (ObjectMissing(objectIndex)) return nullptr;
-  auto create = Objects_Hooks().roomCreateInstanceAtDepth;
-  if (!create || !RoomRunning()) return nullptr;
-  return FinishCreation(create(x, y, depth, objectIndex), sequenceInstance, structValue);
+  if (!Room_Running()) return nullptr;
+  return FinishCreation(Room_CreateInstanceAtDepth(g_RunRoom, x, y, depth, objectIndex), sequenceInstance,
+                        structValue);
 }
 
 CInstance* Instance_CreateOnLayerId(int32_t objectIndex, float x, float y, int32_t layerId,
                                     TdObjectBase* sequenceInstance, TdObjectBase* structValue) {
   if (ObjectMissing(objectIndex)) return nullptr;
-  const ObjectsHooks& h = Objects_Hooks();
-  if (!h.roomCreateInstanceOnLayer || !RoomRunning()) return nullptr;
-  if (!h.roomFindLayerId || h.roomFindLayerId(layerId) < 0) {
+  if (!Room_Running()) return nullptr;
+  CLayer* layer = Layer_FindById(g_RunRoom, layerId);
+  if (!layer) {
     DebugConsole().Output("Specified layer does not exist\n");
     return nullptr;
   }
-  return FinishCreation(h.roomCreateInstanceOnLayer(x, y, layerId, objectIndex), sequenceInstance, structValue);
+  return FinishCreation(Room_CreateInstanceOnLayer(g_RunRoom, x, y, layer, objectIndex), sequenceInstance,
+                        structValue);
 }
 
 CInstance* Instance_CreateOnLayerName(int32_t objectIndex, float x, float y, const char* layerName,
                                       TdObjectBase* sequenceInstance, TdObjectBase* structValue) {
   if (ObjectMissing(objectIndex)) return nullptr;
-  const ObjectsHooks& h = Objects_Hooks();
-  if (!h.roomCreateInstanceOnLayer || !RoomRunning()) return nullptr;
-  const int32_t layer = h.roomFindLayerByName ? h.roomFindLayerByName(layerName) : -1;
-  if (layer < 0) {
+  if (!Room_Running()) return nullptr;
+  CLayer* layer = layerName ? Layer_FindByName(g_RunRoom, layerName) : nullptr;
+  if (!layer) {
     Error_Report("instance_create_layer :: specified layer \"%s\" does not exist", layerName ? layerName : "");
     return nullptr;
   }
-  return FinishCreation(h.roomCreateInstanceOnLayer(x, y, layer, objectIndex), sequenceInstance, structValue);
+  return FinishCreation(Room_CreateInstanceOnLayer(g_RunRoom, x, y, layer, objectIndex), sequenceInstance,
+                        structValue);
 }
 
 void Instance_ApplyStruct(CInstance* in, TdObjectBase* st) {
   MemberMap* map = st ? st->members : nullptr;
-  auto setVariable = Objects_Hooks().setVariable;
+  auto setVariable = World_Hooks().setVariable;
   if (!map || !setVariable) return;
   for (int32_t i = 0; i < map->capacity; ++i) {
     const MemberMapEntry& e = map->entries[i];
@@ -187,7 +181,7 @@ void CInstance::Destroy() {
   Perform_Event(this, this, EVENT_DESTROY, 0);
   Perform_Event(this, this, EVENT_CLEANUP, 0);
   instanceFlags |= INSTANCE_FLAG_DESTROYED;
-  if (auto f = Objects_Hooks().roomInstanceDeleted) f(this);
+  Room_NoteInstanceDeleted();
 }
 
 namespace {
@@ -252,9 +246,8 @@ void CInstance::ChangeObject(int32_t index) {
   Instance_SetFlag(this, INSTANCE_FLAG_VISIBLE, (object->flags & OBJECT_VISIBLE) != 0);
   Instance_SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
   SetSpriteIndex(object->sprite);
-  if (!newer)
-    if (auto f = Objects_Hooks().queueDepthChange) f(this);
-  if (auto f = Objects_Hooks().resetPhysicsBody) f(this);
+  if (!newer) Room_QueueDepthChange(this);
+  if (auto f = World_Hooks().resetPhysicsBody) f(this);
   instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   MarkCollisionDirty();
 }
@@ -321,10 +314,7 @@ void CInstance::CopyFrom(CInstance* src, bool addToObjectLists) {
   }
   creationCode = src->creationCode;
   preCreationCode = src->preCreationCode;
-  if (src->skeleton) {
-    delete skeleton;
-    skeleton = src->skeleton->Clone();
-  }
+  if (src->skeleton) SetSpriteSkeleton(src->skeleton->Clone());
   delete maskSkeleton;
   maskSkeleton = src->maskSkeleton ? src->maskSkeleton->Clone() : nullptr;
   layerId = src->layerId;
@@ -336,12 +326,12 @@ void CInstance::Activate() {
   const uint32_t before = instanceFlags;
   if (instanceFlags & INSTANCE_FLAG_DEACTIVATED) MarkCollisionDirty();
   instanceFlags &= ~uint32_t(INSTANCE_FLAG_DEACTIVATED);
-  if (instanceFlags != before) NotifyListsChanged();
+  if (instanceFlags != before) Room_NoteListsChanged();
 }
 
 void CInstance::SetDeactivated(bool on) {
   const uint32_t before = instanceFlags;
   if (!on && (instanceFlags & INSTANCE_FLAG_DEACTIVATED)) MarkCollisionDirty();
   Instance_SetFlag(this, INSTANCE_FLAG_DEACTIVATED, on);
-  if (instanceFlags != before) NotifyListsChanged();
+  if (instanceFlags != before) Room_NoteListsChanged();
 }

@@ -11,6 +11,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/world_hooks.h"
 #include "runtime/sprites/sprite.h"
 
@@ -20,15 +21,14 @@ void CInstance::Deactivate() {
   const bool was = (instanceFlags & INSTANCE_FLAG_DEACTIVATED) != 0;
   if (!was && !(instanceFlags & INSTANCE_FLAG_ACTIVATION_PENDING)) Instance_ActivationQueue().Add(this);
   instanceFlags |= INSTANCE_FLAG_DEACTIVATED;
-  if (!was)
-    if (auto f = Objects_Hooks().roomListsChanged) f();
+  if (!was) Room_NoteListsChanged();
 }
 
 void CInstance::Unlink() {
   Instance_ObjectChanges().Remove(this);
   Instance_ActivationQueue().Remove(this);
   Instance_CreatedThisPhase().Remove(this);
-  if (auto f = Objects_Hooks().unqueueDepthChange) f(this);
+  Room_UnqueueDepthChange(this);
   RemoveFromCollisionTree();
   if (previousObject) CObject::RemoveInstance(previousObject, this);
   if (object) CObject::RemoveInstance(object, this);
@@ -64,15 +64,15 @@ void Instance_DestroyTarget(CInstance* self, CInstance* other, int32_t target, b
     }
     Perform_Event(in, in, EVENT_CLEANUP, 0);
     in->instanceFlags |= INSTANCE_FLAG_DESTROYED;
-    if (auto f = Objects_Hooks().roomInstanceDeleted) f(in);
+    Room_NoteInstanceDeleted();
   }
 }
 
 void CInstance::CreatePhysicsBody() {
-  const ObjectsHooks& h = Objects_Hooks();
+  const WorldHooks& h = World_Hooks();
   float scale = 0;
-  if (!object || !object->usesPhysics || !Sprite_Exists(spriteIndex) || !h.roomPhysicsScale ||
-      !h.roomPhysicsScale(&scale))
+  if (!object || !object->usesPhysics || !Sprite_Exists(spriteIndex) || !h.physicsScale ||
+      !h.physicsScale(&scale))
     return;
   const CObject* o = object;
   if (o->physicsPointCount <= 0 || !o->physicsPoints) {

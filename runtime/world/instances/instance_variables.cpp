@@ -1,4 +1,4 @@
-// The instance builtin variables of the objects area: fields of the CInstance given as self
+// The instance builtin variables of the world: fields of the CInstance given as self
 // (position, motion, flags, sprite and image, bounding box, path and timeline, event context,
 // sequence state).
 #include "runtime/world/instances/instance_variables.h"

@@ -1,4 +1,4 @@
-// The builtin variables of the objects area (handed to the registry by the shell's start-up).
+// The instance and event builtin variables of the world (handed to the registry by the shell's start-up).
 #pragma once
 
 #include "runtime/code/builtin_variable_table.h"

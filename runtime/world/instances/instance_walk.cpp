@@ -6,7 +6,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
 #include "runtime/world/instances/cobject.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/running_room.h"
 
 // ---- lists ---------------------------------------------------------------------------------------
 
@@ -138,9 +138,8 @@ void CInstanceIterator::Begin(int32_t target, CInstance* self, CInstance* other,
                                          : reinterpret_cast<CInstance*>(GC_GlobalObject());
     if (!m_current) m_state = kDone;
   } else if (target == TARGET_ALL) {
-    auto first = Objects_Hooks().roomFirstActive;
     m_state = kRoom;
-    m_roomNext = first ? first() : nullptr;
+    m_roomNext = Room_FirstActive();
     Next();
   } else if (target >= 0 && target <= 99999) {
     CObject* object = Object_FindByIndex(target);

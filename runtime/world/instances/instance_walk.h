@@ -1,10 +1,9 @@
 // The one way to walk instances: what a target designates (-1 self, -2 other, -3 all, -5 global,
-// an object index with its descendants, or an instance id) over the lists the objects area
-// keeps. `with`, variable access by target and the internal builtins all walk through here.
+// an object index with its descendants, or an instance id) over the lists the world keeps.
+// `with`, variable access by target and the internal builtins all walk through here.
 //
-// The lists: each object's instance lists (CObject), the running room's active list (the rooms
-// area's, reached through Objects_Hooks().roomFirstActive and linked by CInstance::nextActive),
-// and the four below. Main thread only.
+// The lists: each object's instance lists (CObject), the running room's active list
+// (Room_FirstActive, linked by CInstance::nextActive), and the four below. Main thread only.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// The snapshot a with statement visits: what its target designates (the objects area's part of
+// The snapshot a with statement visits: what its target designates (the world's part of
 // `with`; stepping through it is the code area's, runtime/code/with.h). The shell installs
 // With_Begin as Code_Hooks().withBegin.
 #pragma once

@@ -123,33 +123,12 @@ CLayerElement* Layer_FindElement(CRoom* room, int32_t id, CLayer** outLayer = nu
 int32_t Layer_GetInstanceLayerId(CRoom* room, int32_t instanceId);
 void Layer_DeleteElementById(CRoom* room, int32_t id, bool removeEmptyDynamic, bool destroyInstance);
 // Makes the element's run-time part once: binds an instance element's instance, builds a tile
-// list's blocks; the other kinds are only marked.
+// list's blocks, makes a particle-system element's system from its asset; a sequence element stays
+// unmade; the other kinds are only marked.
 void Layer_InstantiateElement(CRoom* room, CLayer* layer, CLayerElement* element);
 // Releases the run-time part: unbinds an instance, returns a tile list's blocks, takes a
 // sequence element out of the room's list.
 void Layer_ReleaseElement(CRoom* room, CLayerElement* element);
-
-// What the layer code needs of the particle and sequence systems and of frame drawing; unset
-// entries do nothing (such elements then stay uninstantiated, such drawing draws nothing).
-struct LayerServices {
-  // Makes the run-time part of a particle-system (6) or sequence (8) element; false when it
-  // cannot be made.
-  bool (*instantiateElement)(CRoom* room, CLayer* layer, CLayerElement* element) = nullptr;
-  // Runs the CleanUp event of a sequence instance and frees it.
-  void (*freeSequenceInstance)(int32_t index) = nullptr;
-  // Layer drawing of a particle-system element: when the live system exists and draws itself
-  // automatically, the world matrix becomes T(-system x, -system y) x S(element scales) x
-  // Rz(system angle + element angle) x T(element x + system x, element y + system y) for the draw
-  // with the element's blend and alpha, and is put back afterwards.
-  void (*drawParticleSystem)(CParticleSystemElement* element) = nullptr;
-  // Layer drawing of a sequence element: the element's sequence is updated and its tracks drawn.
-  void (*drawSequence)(CLayer* layer, CSequenceElement* element) = nullptr;
-  // draw_tile and draw_tilemap: one tile of a tileset (its mirror, flip and turn bits honoured)
-  // or a whole tilemap at a place and depth of the script's choosing, into the current view.
-  void (*drawTile)(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) = nullptr;
-  void (*drawTilemap)(CTilemapElement* element, float x, float y, float depth) = nullptr;
-};
-LayerServices& Layer_Services();
 
 // ---- instances ----
 // Puts an instance that is on no layer onto its layer (its own `layer` when that exists, else a

@@ -1,4 +1,4 @@
-// The rules every layer builtin follows (rooms area only): the result is set to its default
+// The rules every layer builtin follows (the layer code only): the result is set to its default
 // first, then the argument count is checked (a wrong count is a runtime error that changes
 // nothing); layers and elements are looked up afresh in the target room on every call; a lookup
 // that fails leaves the default. Element ids go through the room's id map, so any number a

@@ -20,8 +20,9 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_builtin_support.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
+#include "runtime/world/world_hooks.h"
 #include "runtime/sprites/background.h"
 
 // Named apart from every other file's helpers: the sanitizer builds compile the area as one unit.
@@ -64,7 +65,7 @@ void F_DrawTile(RValue& r, CInstance* self, CInstance*, int argc, RValue* args) 
   }
   const int32_t frame = TdGI32(args, 2);
   const float x = TdGF(args, 3), y = TdGF(args, 4);
-  if (auto draw = Layer_Services().drawTile) draw(tileset, t, frame, x, y, ScriptDrawDepth(self));
+  if (auto draw = World_Hooks().drawTile) draw(tileset, t, frame, x, y, ScriptDrawDepth(self));
 }
 
 void F_DrawTilemap(RValue& r, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -80,7 +81,7 @@ void F_DrawTilemap(RValue& r, CInstance* self, CInstance*, int argc, RValue* arg
     return;
   }
   const float x = TdGF(args, 1), y = TdGF(args, 2);
-  if (auto draw = Layer_Services().drawTilemap) draw(t, x, y, ScriptDrawDepth(self));
+  if (auto draw = World_Hooks().drawTilemap) draw(t, x, y, ScriptDrawDepth(self));
 }
 
 // ---- tile data ----

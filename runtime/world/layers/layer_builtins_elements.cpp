@@ -11,7 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/hash.h"
 #include "runtime/world/layers/layer_builtin_support.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 
 namespace layer_builtins {

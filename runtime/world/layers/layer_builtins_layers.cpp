@@ -14,7 +14,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer_builtin_support.h"
 #include "runtime/world/layers/layer_internal.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/sprites/sprite.h"
 
 namespace layer_builtins {

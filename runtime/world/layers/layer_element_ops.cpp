@@ -3,15 +3,14 @@
 #include <cstring>
 
 #include "runtime/core/memory.h"
+#include "runtime/particles/particles.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 
 namespace {
-LayerServices g_services;
-
 // The leading run of elements whose instance is bound and not deactivated.
 bool IsActiveBoundInstance(const CLayerElement* e) {
   if (e->kind != LAYER_ELEMENT_INSTANCE) return false;
@@ -68,8 +67,6 @@ void BuildTileBlocks(CTileListElement* t) {
   }
 }
 }  // namespace
-
-LayerServices& Layer_Services() { return g_services; }
 
 // ---- pools ----
 CLayerElement* Layer_NewElement(int32_t kind) {
@@ -172,11 +169,16 @@ void Layer_InstantiateElement(CRoom* room, CLayer* layer, CLayerElement* e) {
     case LAYER_ELEMENT_TILELIST:
       BuildTileBlocks(static_cast<CTileListElement*>(e));
       break;
-    case LAYER_ELEMENT_PARTICLESYSTEM:
-    case LAYER_ELEMENT_SEQUENCE:
-      // Their run-time parts come from the particle and sequence systems.
-      if (!g_services.instantiateElement || !g_services.instantiateElement(room, layer, e)) return;
+    case LAYER_ELEMENT_PARTICLESYSTEM: {
+      // A particle-system element placed in a room becomes a system built from its asset.
+      auto* pe = static_cast<CParticleSystemElement*>(e);
+      pe->systemIndex = ParticleSystem_CreateFromAsset(pe->assetIndex, -1, false, pe->id);
+      if (pe->systemIndex < 0) return;
       break;
+    }
+    case LAYER_ELEMENT_SEQUENCE:
+      // Sequence elements get their run-time part once sequences play in rooms.
+      return;
     default:
       break;
   }
@@ -200,7 +202,6 @@ void Layer_ReleaseElementIn(RoomLayers& rl, CLayerElement* e) {
     case LAYER_ELEMENT_SEQUENCE: {
       auto* se = static_cast<CSequenceElement*>(e);
       rl.RemoveSequenceElement(se->id);
-      if (se->instanceIndex >= 0 && g_services.freeSequenceInstance) g_services.freeSequenceInstance(se->instanceIndex);
       se->instanceIndex = -1;
       break;
     }

@@ -8,7 +8,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 // The layer depth of an instance depth: truncated toward zero (-0.5 gives 0), clamped to int32.

@@ -1,4 +1,4 @@
-// The layer system's internals (rooms area only; tests read the pool statistics): the pools
+// The layer system's internals (the layer code only; tests read the pool statistics): the pools
 // layers, elements and tile blocks come from, the global state, and the element-list links.
 //
 // A pool is a free list with a count and a growth number. Taking from an empty pool first makes

@@ -7,7 +7,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 void InitValue(RValue& v, double d) {

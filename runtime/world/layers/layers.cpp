@@ -7,7 +7,7 @@
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 
 namespace {
@@ -173,10 +173,9 @@ void Layer_ForceDrawDepth(bool force, int32_t depth) {
 CRoom* Layer_GetTargetRoom() {
   int32_t index = Layer_System().targetRoom;
   if (index == -1) return g_RunRoom;
-  RoomServices& rs = Room_Services();
-  if (CRoom* live = rs.liveRoom ? rs.liveRoom(index) : nullptr)
+  if (CRoom* live = Room_GetLive(index))
     if (live->persistent) return live;
-  if (CRoom* asset = rs.roomAsset ? rs.roomAsset(index) : nullptr) return asset;
+  if (CRoom* asset = Room_GetByIndex(index)) return asset;
   return g_RunRoom;
 }
 

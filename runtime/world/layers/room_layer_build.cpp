@@ -26,7 +26,7 @@ struct In {
   bool ok = true;
   uint32_t U32(uint32_t at) {
     uint32_t v = 0;
-    if (!DataImage_ReadU32(c.image, c.imageSize, at, &v)) ok = false;
+    if (!c.Word(at, &v)) ok = false;
     return v;
   }
   int32_t I32(uint32_t at) { return int32_t(U32(at)); }
@@ -38,7 +38,7 @@ struct In {
   }
   const char* Text(uint32_t at) {
     bool good = true;
-    const char* t = DataImage_String(c.image, c.imageSize, at, &good);
+    const char* t = c.String(at, &good);
     if (!good) ok = false;
     return t;
   }
@@ -49,7 +49,7 @@ struct In {
     if (at == 0) return 0;
     const int32_t n = I32(at);
     if (!ok || n <= 0) return 0;
-    if (uint32_t(n) > (c.imageSize - at - 4) / 4) {
+    if (uint32_t(n) > (c.ImageSize() - at - 4) / 4) {
       ok = false;
       return 0;
     }
@@ -57,7 +57,7 @@ struct In {
     return n;
   }
   bool Record(uint32_t at, uint32_t size) {
-    if (!DataImage_InRange(c.imageSize, at, size)) ok = false;
+    if (!c.InImage(at, size)) ok = false;
     return ok;
   }
 };
@@ -221,7 +221,7 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
     const uint32_t at = in.U32(first + 4 * uint32_t(i));
     if (!in.Record(at, 48) || !LoadGame_ChargeRecord(c, 48, "layer", uint32_t(i))) break;
     const int32_t paramCount = in.I32(at + 44);
-    if (paramCount < 0 || uint64_t(paramCount) * 12 > c.imageSize - at - 48) {
+    if (paramCount < 0 || uint64_t(paramCount) * 12 > c.ImageSize() - at - 48) {
       in.ok = false;
       break;
     }
@@ -264,7 +264,7 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
       }
       case 2: {
         const int32_t n = in.I32(data);
-        if (!in.ok || n < 0 || uint32_t(n) > (c.imageSize - data - 4) / 4) {
+        if (!in.ok || n < 0 || uint32_t(n) > (c.ImageSize() - data - 4) / 4) {
           in.ok = false;
           break;
         }
@@ -282,13 +282,15 @@ bool Layer_BuildFromRoomData(CRoom* room, const DataChunk& c, uint32_t listOffse
         const int32_t tileset = in.I32(data), w = in.I32(data + 4), h = in.I32(data + 8);
         if (!in.ok || tileset < 0) break;
         const int64_t cells = int64_t(w) * int64_t(h);
-        if (w < 0 || h < 0 || cells > kTilemapMaxCells || !in.Record(data + 12, uint32_t(cells * 4))) {
+        const uint8_t* cellBytes =
+            w < 0 || h < 0 || cells > kTilemapMaxCells ? nullptr : c.Record(uint64_t(data) + 12, uint64_t(cells) * 4);
+        if (!cellBytes) {
           in.ok = false;
           break;
         }
         auto* t = static_cast<CTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
         t->tileset = tileset;
-        if (cells > 0 && Tilemap_CreateCells(t, w, h)) memcpy(t->cells, c.image + data + 12, size_t(cells) * 4);
+        if (cells > 0 && Tilemap_CreateCells(t, w, h)) memcpy(t->cells, cellBytes, size_t(cells) * 4);
         t->width = w;
         t->height = h;
         t->name = l->name;

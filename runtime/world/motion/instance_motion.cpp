@@ -21,7 +21,7 @@ enum : int32_t { OTHER_ANIMATION_END = 7, OTHER_END_OF_PATH = 8 };
 enum : int32_t { PATH_END_STOP = 0, PATH_END_RESTART = 1, PATH_END_CONTINUE = 2, PATH_END_REVERSE = 3 };
 
 double GameSpeed() {
-  auto f = Objects_Hooks().gameSpeed;
+  auto f = World_Hooks().gameSpeed;
   return f ? f() : 0.0;
 }
 

@@ -9,7 +9,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/motion/motion_planning.h"
 #include "runtime/world/motion/mp_grid.h"
-#include "runtime/world/world_hooks.h"
+#include "runtime/world/rooms/running_room.h"
 #include "runtime/world/paths/path.h"
 
 namespace {
@@ -35,8 +35,7 @@ void F_MoveWrap(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const float margin = TdGF(args, 2);
   CInstance* in = Game_AsInstance(self);
   int32_t width = 0, height = 0;
-  auto size = Objects_Hooks().roomSize;
-  if (!in || !size || !size(&width, &height)) return;
+  if (!in || !Room_RunningSize(&width, &height)) return;
   if (hor) {
     if (in->x < -margin) in->SetPosition(float(width) + in->x + 2 * margin, in->y);
     if (in->x > float(width) + margin) in->SetPosition(in->x - float(width) - 2 * margin, in->y);

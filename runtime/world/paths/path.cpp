@@ -22,23 +22,29 @@ float DistanceSquared(const PathPoint& a, const PathPoint& b) {
 }
 }  // namespace
 
-bool CPath::LoadFromChunk(const uint8_t* image, uint32_t imageSize, uint32_t record) {
+bool CPath::LoadFromChunk(const DataChunk& c, uint32_t record, uint32_t index) {
+  const uint8_t* head = c.Record(uint64_t(record) + 4, 16);
+  if (!head) return false;
   uint32_t words[4];
-  for (int i = 0; i < 4; ++i)
-    if (!DataImage_ReadU32(image, imageSize, record + 4 + 4 * uint32_t(i), &words[i])) return false;
+  memcpy(words, head, sizeof words);
   const int32_t count = int32_t(words[3]);
-  if (count < 0 || uint64_t(count) * 12u > imageSize ||
-      !DataImage_InRange(imageSize, record + 20, uint32_t(count) * 12u))
-    return false;
+  const uint8_t* points = count >= 0 ? c.Record(uint64_t(record) + 20, uint64_t(count) * sizeof(PathPoint)) : nullptr;
+  if (!points) return false;
   Clear();
   m_kind = int32_t(words[0]);
   m_closed = words[1] != 0;
   m_precision = int32_t(words[2]);
   if (count > 0) {
     m_points = static_cast<PathPoint*>(MM_ALLOC(sizeof(PathPoint) * size_t(count), false));
-    memcpy(m_points, image + record + 20, sizeof(PathPoint) * size_t(count));
+    memcpy(m_points, points, sizeof(PathPoint) * size_t(count));
   }
   m_pointCount = m_pointCapacity = count;
+  // A smooth path makes up to 2^precision - 1 samples of each point: they are counted (no further
+  // than the budget could pay for) and charged before they are made.
+  const int64_t samples = CountSamples(int64_t(c.BudgetLeft() / sizeof(PathSample)));
+  if (!c.Charge(uint64_t(samples) * sizeof(PathSample), "path", index)) return false;
+  m_samples = static_cast<PathSample*>(MM_REALLOC(m_samples, sizeof(PathSample) * size_t(samples ? samples : 1)));
+  m_sampleCapacity = int32_t(samples ? samples : 1);
   Rebuild();
   return true;
 }
@@ -147,6 +153,10 @@ void CPath::SetPrecision(int32_t precision) {
 // ---- samples ----
 
 void CPath::AppendSample(float x, float y, float speed) {
+  if (m_counted >= 0) {
+    ++m_counted;
+    return;
+  }
   if (m_sampleCount >= m_sampleCapacity) {
     m_sampleCapacity = m_sampleCount + 1 + 10;
     m_samples = static_cast<PathSample*>(MM_REALLOC(m_samples, sizeof(PathSample) * size_t(m_sampleCapacity)));
@@ -173,6 +183,18 @@ void CPath::Rebuild() {
   m_length = m_sampleCount > 0 ? m_samples[m_sampleCount - 1].distance : 0.0f;
 }
 
+int64_t CPath::CountSamples(int64_t limit) {
+  m_counted = 0;
+  m_countLimit = limit;
+  if (m_kind != PATH_SMOOTH)
+    m_counted = m_pointCount + (m_closed && m_pointCount > 0 ? 1 : 0);
+  else
+    RebuildSmooth();
+  const int64_t n = m_counted;
+  m_counted = -1;
+  return n;
+}
+
 void CPath::RebuildSmooth() {
   const int32_t n = m_pointCount;
   if (n == 0) return;
@@ -185,7 +207,9 @@ void CPath::RebuildSmooth() {
     SubdividePiece(m_precision, Mid(p0, p1), p1, Mid(p1, p2));
   }
   if (m_closed) {
-    if (m_sampleCount > 0) {
+    if (m_counted >= 0) {
+      if (m_counted > 0) ++m_counted;  // counting: the first sample again
+    } else if (m_sampleCount > 0) {
       const PathSample first = m_samples[0];
       AppendSample(first.x, first.y, first.speed);
     }
@@ -196,7 +220,7 @@ void CPath::RebuildSmooth() {
 }
 
 void CPath::SubdividePiece(int32_t depth, PathPoint a, PathPoint b, PathPoint c) {
-  if (depth <= 0) return;
+  if (depth <= 0 || (m_counted >= 0 && m_counted > m_countLimit)) return;
   const PathPoint m{(a.x + b.x + b.x + c.x) * 0.25f, (a.y + b.y + b.y + c.y) * 0.25f,
                     (a.speed + b.speed + b.speed + c.speed) * 0.25f};
   if (DistanceSquared(a, b) > 16) SubdividePiece(depth - 1, a, Half(a, b), m);

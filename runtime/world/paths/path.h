@@ -34,8 +34,11 @@ class CPath {
   CPath& operator=(const CPath&) = delete;
 
   // Kind, closed flag, precision and points from a PATH record at `record` (absolute in the
-  // image). False when the record or its points do not lie in the image.
-  bool LoadFromChunk(const uint8_t* image, uint32_t imageSize, uint32_t record);
+  // image), the index-th of the chunk, as the record gives them. The points read and the samples
+  // a smooth path makes of them (up to 2^precision - 1 a point) are charged to the load before
+  // they are made. False when the record or its points do not lie in the image, or the load's
+  // budget refuses them.
+  bool LoadFromChunk(const DataChunk& chunk, uint32_t record, uint32_t index);
   // Becomes a copy of the other path's kind, closed flag, precision and points.
   void Assign(const CPath& other);
   // Appends the other path's points (itself included: the points double).
@@ -94,6 +97,8 @@ class CPath {
   void RebuildSmooth();
   void SubdividePiece(int32_t depth, PathPoint a, PathPoint b, PathPoint c);
   void AppendSample(float x, float y, float speed);
+  // The samples Rebuild would make, counted without making them; the count stops past `limit`.
+  int64_t CountSamples(int64_t limit);
   template <class Edit>
   void EditAboutCentre(Edit edit);
 
@@ -107,6 +112,8 @@ class CPath {
   int32_t m_precision = 4;
   int32_t m_sampleCount = 0;
   float m_length = 0;
+  int64_t m_counted = -1;  // >= 0 while CountSamples runs: AppendSample only counts
+  int64_t m_countLimit = 0;
 };
 
 // ---- registry ----------------------------------------------------------------------------------

@@ -62,7 +62,7 @@ bool Path_LoadChunk(const DataChunk& c) {
     auto* path = new CPath;
     g_paths.paths[i] = path;
     if (name) g_paths.names[i] = String_Duplicate(name);
-    if (!path->LoadFromChunk(c.image, c.imageSize, record)) {
+    if (!path->LoadFromChunk(c, record, uint32_t(i))) {
       LoadGame_ChunkError(c, "path %d: the point list at offset %u lies outside the file", i, record);
       return false;
     }

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runtime/world/rooms/room_services.h"
+#include "runtime/world/rooms/running_room.h"
 
 struct CCode;
 struct DataChunk;
@@ -140,6 +140,8 @@ void Room_FlushDeferredLists(CRoom* room);
 void Room_NoteInstanceDeleted();
 void Room_NoteListsChanged();
 int32_t Room_DeletedSincePurge();
+// Whether an activation pass is due (cleared by Room_ApplyActivationChanges).
+bool Room_ListsChanged();
 
 // The room's effect-layer list (no duplicates; removal moves the last id into the hole).
 void Room_AddEffectLayer(CRoom* room, int32_t id);

@@ -9,6 +9,7 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/general_info.h"
+#include "runtime/particles/particles.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/dispatch/event_dispatch.h"
@@ -19,6 +20,7 @@
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_internal.h"
+#include "runtime/world/world_hooks.h"
 
 namespace {
 int32_t g_request = kRoomRequestNone;
@@ -131,12 +133,9 @@ void Arrive(CRoom* room) {
 
 int32_t& Room_PendingRequest() { return g_request; }
 
-RoomChangeHooks& Room_ChangeHooks() {
-  static RoomChangeHooks hooks;
-  return hooks;
-}
 int32_t& Room_TransitionKind() { return g_TransitionKind; }
 bool Room_ChangePending() { return g_request != kRoomRequestNone; }
+bool Room_GameEndRequested() { return g_request == kRoomRequestEnd; }
 
 void Room_Goto(int32_t index) {
   if (g_request == kRoomRequestAbort || g_request == kRoomRequestEnd) {
@@ -190,7 +189,7 @@ void Room_EndRoom(bool gameEnd) {
   // Requests made by Room End and Game End are discarded.
   const int32_t request = g_request;
   g_request = kRoomRequestNone;
-  if (Room_ChangeHooks().effectLayerHook) Room_ChangeHooks().effectLayerHook("room_end");
+  if (auto hook = World_Hooks().effectLayerHook) hook("room_end", room, false);
   Perform_Event_All(EVENT_OTHER, kOtherRoomEnd);
   if (gameEnd) {
     Perform_Event_All(EVENT_OTHER, kOtherGameEnd);
@@ -208,7 +207,7 @@ void Room_EndRoom(bool gameEnd) {
     }
     for (const CarriedInstance& c : Room_Carried()) Room_RemoveInstance(room, c.inst, true, true);
   }
-  if (Room_ChangeHooks().roomEnding) Room_ChangeHooks().roomEnding();
+  ParticleSystem_RoomEnd();  // the room's particle systems leave with it or wait for the next
   if (room->persistent && !gameEnd) {
     PutAway(room);
     Layer_ReleaseRoom(room);
@@ -226,7 +225,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   CRoom* asset = Room_GetByIndex(index);
   CRoom* kept = Room_GetLive(index);
   if (!asset && !kept) return false;
-  if (Room_ChangeHooks().roomStarting) Room_ChangeHooks().roomStarting();
+  Effect_Clear();  // the legacy effects' particles do not carry over
   g_request = kRoomRequestNone;
   g_CurrentRoomIndex = index;
   const bool fresh = kept == nullptr;
@@ -245,7 +244,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   if (GeneralInfo_Get().newerBehaviour) CCameraManager::PrepareRoom();
   Arrive(room);
   Room_InstantiateLayers(room);
-  if (Room_ChangeHooks().layersReady) Room_ChangeHooks().layersReady();
+  ParticleSystem_RoomStart();  // carried particle systems find their layers
   if (fresh) {
     for (int32_t i = 0; i < room->createdPlacedCount; ++i) {
       CInstance* in = CInstance_FindById(room->createdPlaced[i]);
@@ -272,7 +271,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   }
   if (fresh) RunRoomCreationCode(room->creationCode);
   Perform_Event_All(EVENT_OTHER, kOtherRoomStart);
-  if (Room_ChangeHooks().effectLayerHook) Room_ChangeHooks().effectLayerHook("room_start");
+  if (auto hook = World_Hooks().effectLayerHook) hook("room_start", room, false);
   FlushAndPurge();
   return true;
 }

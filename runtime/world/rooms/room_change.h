@@ -35,20 +35,10 @@ void Room_GotoPrevious();
 void Game_RequestRestart();
 void Game_RequestEnd();
 bool Room_ChangePending();
+// Whether game code asked for the game's end (the loader's start-up list stops then).
+bool Room_GameEndRequested();
 // The transition kind scripts set (every request puts it back to 0).
 int32_t& Room_TransitionKind();
-
-// What a room change tells the areas below the rooms (the shell fills it; unset entries do
-// nothing): before the new room is built, once its layers exist, and at room end before the
-// ending room's layers are released.
-struct RoomChangeHooks {
-  void (*roomStarting)() = nullptr;
-  void (*layersReady)() = nullptr;
-  void (*roomEnding)() = nullptr;
-  // The effect layers' "room_start" / "room_end" hook, named by `hook`, on the current room.
-  void (*effectLayerHook)(const char* hook) = nullptr;
-};
-RoomChangeHooks& Room_ChangeHooks();
 
 // Makes the room the current one.
 void Room_SetCurrent(CRoom* room, int32_t index);

@@ -2,9 +2,9 @@
 // instances in a room and taking them out; the purge of destroyed instances and the moves of
 // (de)activated ones between the active and the inactive list.
 //
-// The running room's inactive list is the objects area's Instance_Deactivated(); a kept room that
+// The running room's inactive list is the world's Instance_Deactivated(); a kept room that
 // does not run holds its deactivated instances in keptInactive. Bit 0x80000 of an instance means
-// one thing throughout: the instance sits in its room's inactive list (the objects area names it
+// one thing throughout: the instance sits in its room's inactive list (the instance code names it
 // INSTANCE_FLAG_ACTIVATION_PENDING for the activation queue's walk, which yields exactly those
 // queued instances that are still in the inactive list).
 #include <cstring>
@@ -137,6 +137,7 @@ InstanceList& Room_InactiveList(CRoom* room) { return InactiveOf(room); }
 void Room_NoteInstanceDeleted() { ++g_deletedSincePurge; }
 void Room_NoteListsChanged() { g_listsChanged = true; }
 int32_t Room_DeletedSincePurge() { return g_deletedSincePurge; }
+bool Room_ListsChanged() { return g_listsChanged; }
 
 // ---- rooms ----
 

@@ -1,4 +1,4 @@
-// The rooms area's own shared state (not for other areas).
+// The rooms' own shared state (not for the rest of the world).
 #pragma once
 #include <vector>
 
@@ -14,7 +14,7 @@ struct CarriedInstance {
 };
 std::vector<CarriedInstance>& Room_Carried();
 
-// The room whose deactivated instances are the objects area's Instance_Deactivated() (the room
+// The room whose deactivated instances are the world's Instance_Deactivated() (the room
 // started last; null: the current room's). Other rooms keep theirs in keptInactive.
 void Room_SetInactiveOwner(CRoom* room);
 InstanceList& Room_InactiveList(CRoom* room);

@@ -40,7 +40,7 @@ bool Valid(int32_t index) {
 // Reads at absolute offsets of the image; every read is checked.
 struct ImageReader {
   const DataChunk& c;
-  bool U32(uint32_t at, uint32_t* out) const { return DataImage_ReadU32(c.image, c.imageSize, at, out); }
+  bool U32(uint32_t at, uint32_t* out) const { return c.Word(at, out); }
   int32_t I32(uint32_t at, bool* ok) const {
     uint32_t v = 0;
     if (!U32(at, &v)) *ok = false;
@@ -60,7 +60,7 @@ struct ImageReader {
     *first = 0;
     if (at == 0) return true;
     if (!U32(at, count)) return false;
-    if (*count > (c.imageSize - at - 4) / 4) return false;
+    if (*count > (c.ImageSize() - at - 4) / 4) return false;
     *first = at + 4;
     return true;
   }
@@ -71,17 +71,20 @@ CCode* CodeUnit(int32_t index) {
   return Code_GetCode(Code_AddCode(index, 0));
 }
 
-const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at) {
+// ReadEntry's answer for a code index of the wrong kind, whose error is recorded already.
+const char kCodeKindRecorded[] = "";
+
+const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at, uint32_t index) {
   ImageReader in{c};
-  bool ok = DataImage_InRange(c.imageSize, at, 88);
+  bool ok = c.InImage(at, 88);
   if (!ok) return "its record lies outside the file";
   uint32_t nameAt = 0, captionAt = 0;
   in.U32(at, &nameAt);
   in.U32(at + 4, &captionAt);
   bool textOk = true;
-  const char* name = DataImage_String(c.image, c.imageSize, nameAt, &textOk);
+  const char* name = c.String(nameAt, &textOk);
   if (!textOk) return "its name lies outside the file";
-  const char* caption = DataImage_String(c.image, c.imageSize, captionAt, &textOk);
+  const char* caption = c.String(captionAt, &textOk);
   if (!textOk) return "its caption lies outside the file";
   room->name = MemoryManager_StrDup(name ? name : "");
   room->caption = caption ? MemoryManager_StrDup(caption) : nullptr;
@@ -99,6 +102,10 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at) {
   room->viewsEnabled = (flags & 1) != 0;
   room->clearViewBackground = (flags & 2) != 0;
   room->clearDisplayBuffer = (flags & 4) != 0;
+  if (!ok) return "a field lies outside the file";
+  if (!LoadGame_CheckCodeIndex(c, codeIndex, RoutineKind::RoomCreation, "room %u (%s): creation code", index,
+                               room->name))
+    return kCodeKindRecorded;
   if (LoadGame_State().codePresent || Code_GeneratedFunctionCount() > 0) {
     room->creationCodeText = MemoryManager_StrDup("");
     room->creationCode = CodeUnit(codeIndex);
@@ -116,7 +123,7 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at) {
   if (!in.List(in.I32(at + 40, &ok), &count, &first)) return "its background list lies outside the file";
   for (uint32_t i = 0; i < count && i < uint32_t(kRoomBackgroundSlots); ++i) {
     const uint32_t rec = uint32_t(in.I32(first + 4 * i, &ok));
-    if (!DataImage_InRange(c.imageSize, rec, 40) || !LoadGame_ChargeRecord(c, 40, "room background", i))
+    if (!c.InImage(rec, 40) || !LoadGame_ChargeRecord(c, 40, "room background", i))
       return "a background record lies outside the file";
     RoomBackground& b = room->backgrounds[i];
     b.visible = in.I32(rec, &ok) != 0;
@@ -141,7 +148,7 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at) {
   if (!in.List(in.I32(at + 44, &ok), &count, &first)) return "its view list lies outside the file";
   for (uint32_t i = 0; i < count && i < uint32_t(kRoomViews); ++i) {
     const uint32_t rec = uint32_t(in.I32(first + 4 * i, &ok));
-    if (!DataImage_InRange(c.imageSize, rec, 56) || !LoadGame_ChargeRecord(c, 56, "room view", i))
+    if (!c.InImage(rec, 56) || !LoadGame_ChargeRecord(c, 56, "room view", i))
       return "a view record lies outside the file";
     RoomView& v = room->views[i];
     v.visible = in.I32(rec, &ok) != 0;
@@ -169,28 +176,34 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at) {
   room->data->instances.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t rec = uint32_t(in.I32(first + 4 * i, &ok));
-    if (!DataImage_InRange(c.imageSize, rec, 48) || !LoadGame_ChargeRecord(c, 48, "placed instance", i))
+    if (!c.InImage(rec, 48) || !LoadGame_ChargeRecord(c, 48, "placed instance", i))
       return "a placed instance record lies outside the file";
     RoomInstanceRecord r;
     r.x = in.I32(rec, &ok);
     r.y = in.I32(rec + 4, &ok);
     r.object = in.I32(rec + 8, &ok);
     r.id = in.I32(rec + 12, &ok);
-    r.creationCode = CodeUnit(in.I32(rec + 16, &ok));
+    const int32_t creation = in.I32(rec + 16, &ok), preCreate = in.I32(rec + 44, &ok);
+    if (!LoadGame_CheckCodeIndex(c, creation, RoutineKind::InstanceCreation,
+                                 "room %u (%s): placed instance %u: creation code", index, room->name, i) ||
+        !LoadGame_CheckCodeIndex(c, preCreate, RoutineKind::InstanceCreation,
+                                 "room %u (%s): placed instance %u: pre-creation code", index, room->name, i))
+      return kCodeKindRecorded;
+    r.creationCode = CodeUnit(creation);
     r.xscale = in.F32(rec + 20, &ok);
     r.yscale = in.F32(rec + 24, &ok);
     r.imageSpeed = in.F32(rec + 28, &ok);
     r.imageIndex = in.I32(rec + 32, &ok);
     r.colour = uint32_t(in.I32(rec + 36, &ok));
     r.angle = in.F32(rec + 40, &ok);
-    r.preCreateCode = CodeUnit(in.I32(rec + 44, &ok));
+    r.preCreateCode = CodeUnit(preCreate);
     room->data->instances.push_back(r);
   }
   if (!in.List(in.I32(at + 52, &ok), &count, &first)) return "its tile list lies outside the file";
   room->data->tiles.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t rec = uint32_t(in.I32(first + 4 * i, &ok));
-    if (!DataImage_InRange(c.imageSize, rec, 48) || !LoadGame_ChargeRecord(c, 48, "legacy tile", i))
+    if (!c.InImage(rec, 48) || !LoadGame_ChargeRecord(c, 48, "legacy tile", i))
       return "a tile record lies outside the file";
     RoomTileRecord t;
     t.x = in.I32(rec, &ok);
@@ -216,7 +229,7 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at) {
   }
   if (roomVersion >= 3) {
     uint32_t sequences = 0;
-    if (!DataImage_InRange(c.imageSize, at, 96) || !in.U32(at + 92, &sequences))
+    if (!c.InImage(at, 96) || !in.U32(at + 92, &sequences))
       return "its sequence list lies outside the file";
     if (!in.List(sequences, &count, &first)) return "its sequence list lies outside the file";
     // No sequence asset exists in this runtime, so the layer holds no elements.
@@ -314,10 +327,10 @@ bool Room_Load(const DataChunk& c) {
     c.ReadU32(4 + 4 * i, &at);
     if (at == 0) continue;
     CRoom* room = Room_New();
-    const char* error = LoadGame_ChargeRecord(c, 96, "room", i) ? ReadEntry(room, c, at) : "the load budget is spent";
+    const char* error = LoadGame_ChargeRecord(c, 96, "room", i) ? ReadEntry(room, c, at, i) : "the load budget is spent";
     if (error) {
       Room_Delete(room);
-      LoadGame_ChunkError(c, "room %u at offset %u: %s", i, at, error);
+      if (error != kCodeKindRecorded) LoadGame_ChunkError(c, "room %u at offset %u: %s", i, at, error);
       return false;
     }
     R().assets[i] = room;

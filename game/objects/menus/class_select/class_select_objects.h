@@ -14,7 +14,7 @@ inline void SwitchButtonStep(CInstance* self, CInstance* other, int n) {
   static constexpr int32_t kSwitchSprites[5] = {263, 258, 261, 252, 256};
   const bdl::Value cls = GetGlobal(PlayerAt(n).chr);
   for (int c = 1; c <= 5; ++c)
-    if (bdl::Equal(cls, double(c))) Set(self, other, SelfTarget(), V::sprite_index, Sprite(kSwitchSprites[c - 1]));
+    if (cls == double(c)) SetOwn(self, V::sprite_index, Sprite(kSwitchSprites[c - 1]));
 }
 inline void SwitchButtonClick(int n) {
   bdl::Value cls = GetGlobal(PlayerAt(n).chr);
@@ -23,16 +23,15 @@ inline void SwitchButtonClick(int n) {
 }
 // True while the mouse is within 5 pixels of the button.
 inline bool SwitchButtonHovered(CInstance* self, CInstance* other) {
-  return bdl::Less(Call(F::distance_to_point, self, other, Get(self, other, SelfTarget(), V::mouse_x),
-                        Get(self, other, SelfTarget(), V::mouse_y)),
-                   5.0);
+  const bdl::Ctx c{self, other};
+  return c.Call(F::distance_to_point, Own(self, V::mouse_x), Own(self, V::mouse_y)) < 5.0;
 }
 // Players 2 to 4 show their hint on the GUI layer, at the button's room
 // position.
 inline void SwitchButtonHint(CInstance* self, CInstance* other, const RValue& text) {
+  const bdl::Ctx c{self, other};
   if (!SwitchButtonHovered(self, other)) return;
-  Call(F::draw_text, self, other, bdl::Sub(Get(self, other, SelfTarget(), V::x), 25.0),
-       bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0), Call(F::string_hash_to_newline, self, other, text));
+  c.Call(F::draw_text, Own(self, V::x) - 25.0, Own(self, V::y) - 65.0, c.Call(F::string_hash_to_newline, text));
 }
 
 // A card's touch by player n's cursor: the player's class is the card's, every
@@ -42,40 +41,41 @@ inline void CardTouch(int n, double cls) { SetGlobal(PlayerAt(n).chr, cls); }
 // A lockable card's face: the open picture while its flag equals true, else the
 // locked one; then the cards' common start values.
 inline void LockableCardCreate(CInstance* self, CInstance* other, V flag, int32_t open, int32_t locked, bool front) {
-  const bool isOpen = bdl::Equal(GetGlobal(flag), Bool(true));
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(isOpen ? open : locked));
-  if (front) Set(self, other, SelfTarget(), V::depth, 1.0);
+  const bool isOpen = GetGlobal(flag) == Bool(true);
+  SetOwn(self, V::sprite_index, Sprite(isOpen ? open : locked));
+  if (front) SetOwn(self, V::depth, 1.0);
   bdl_Object_obj_choose_parent_Create_0(self, other);
 }
 
 // Player n's highlight: unconfirmed as the screen opens, gone when the player
 // does not play.
 inline void HighlightCreate(CInstance* self, CInstance* other, int n) {
-  Set(self, other, SelfTarget(), V::image_alpha, 1.0);
+  const bdl::Ctx c{self, other};
+  SetOwn(self, V::image_alpha, 1.0);
   SetMy(self, V::dir, -1.0);
   SetGlobal(PlayerAt(n).confirmed, false);
   // The rest of the event still runs on the destroyed instance.
-  if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) Call(F::instance_destroy, self, other);
+  if (n > 1 && GetGlobal(V::players) < double(n)) c.Call(F::instance_destroy);
   SetMy(self, V::sizeDefault, 1.0);
   SetMy(self, V::size, My(self, V::sizeDefault));
   SetMy(self, V::sizeDif, 0.25);
 }
 inline void HighlightStep(CInstance* self, CInstance* other, int n) {
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_characterCursorMove, self, other, ignored, GetGlobal(PlayerAt(n).chr),
-                  GetGlobal(PlayerAt(n).confirmed));
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_characterCursorMove, GetGlobal(PlayerAt(n).chr), GetGlobal(PlayerAt(n).confirmed));
 }
 
 // Player n's free cursor (members 2 to 4 are gone when the player does not
 // play).
 inline void CursorCreate(CInstance* self, CInstance* other, int n) {
-  if (bdl::Less(GetGlobal(V::players), double(n))) Call(F::instance_destroy, self, other);
+  const bdl::Ctx c{self, other};
+  if (GetGlobal(V::players) < double(n)) c.Call(F::instance_destroy);
 }
 inline void CursorStep(CInstance* self, CInstance* other, int n, TScriptRoutine control) {
-  bdl::Value ignored;
-  bdl::CallScript(control, self, other, ignored);
-  Set(self, other, SelfTarget(), V::x, GetGlobal(PlayerAt(n).x));
-  Set(self, other, SelfTarget(), V::y, GetGlobal(PlayerAt(n).y));
+  const bdl::Ctx c{self, other};
+  c.Run(control);
+  SetOwn(self, V::x, GetGlobal(PlayerAt(n).x));
+  SetOwn(self, V::y, GetGlobal(PlayerAt(n).y));
 }
 
 // The class table of the player cards: portrait, card colour and unlock flag
@@ -101,29 +101,28 @@ constexpr int32_t kPlayerCardSprite = 265, kDefaultPortrait = 367;
 
 // White, or black while the class has an unlock flag that does not equal true.
 inline double PortraitTint(const PlayerCardLook& look) {
-  return look.flag != V::kCount && !bdl::Equal(GetGlobal(look.flag), Bool(true)) ? kBlack : kWhite;
+  return look.flag != V::kCount && GetGlobal(look.flag) != Bool(true) ? kBlack : kWhite;
 }
 
 // Player n's card: nothing while fewer than n play; else the card in the
 // class's colour and the portrait under it. A class without a row keeps the
 // last look.
 inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
-  if (n > 1 && bdl::Less(GetGlobal(V::players), double(n))) return;
+  const bdl::Ctx c{self, other};
+  if (n > 1 && GetGlobal(V::players) < double(n)) return;
   if (const PlayerCardLook* look = PlayerCardLookOf(GetGlobal(PlayerAt(n).chr))) {
     SetMy(self, V::sprite, Sprite(look->portrait));
     SetMy(self, V::backcol, look->colour);
     SetMy(self, V::playercol, PortraitTint(*look));
   }
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(kPlayerCardSprite));
-  const bdl::Value zero(0.0), x = Get(self, other, SelfTarget(), V::x), y = Get(self, other, SelfTarget(), V::y);
-  const bdl::Value xscale = Get(self, other, SelfTarget(), V::image_xscale),
-                   yscale = Get(self, other, SelfTarget(), V::image_yscale),
-                   angle = Get(self, other, SelfTarget(), V::image_angle),
-                   alpha = Get(self, other, SelfTarget(), V::image_alpha);
-  Call(F::draw_sprite_ext, self, other, Get(self, other, SelfTarget(), V::sprite_index), zero, x, y, xscale, yscale,
-       angle, My(self, V::backcol), alpha);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), zero, x, bdl::Add(y, 50.0), xscale, yscale, angle,
-       My(self, V::playercol), alpha);
+  SetOwn(self, V::sprite_index, Sprite(kPlayerCardSprite));
+  const bdl::Value zero(0.0), x = Own(self, V::x), y = Own(self, V::y);
+  const bdl::Value xscale = Own(self, V::image_xscale), yscale = Own(self, V::image_yscale),
+                   angle = Own(self, V::image_angle), alpha = Own(self, V::image_alpha);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), zero, x, y, xscale, yscale, angle, My(self, V::backcol),
+         alpha);
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, x, bdl::Add(y, 50.0), xscale, yscale, angle,
+         My(self, V::playercol), alpha);
 }
 
 }  // namespace game::classsel

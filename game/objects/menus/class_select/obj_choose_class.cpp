@@ -22,12 +22,10 @@ void bdl_Object_obj_choose_class_Mouse_4(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_choose_class_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
   BDL_LINE(2);
   if (!classsel::SwitchButtonHovered(self, other)) return;
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_outline_text, self, other, ignored,
-                  bdl::Sub(Get(self, other, SelfTarget(), V::x), 25.0),
-                  bdl::Sub(Get(self, other, SelfTarget(), V::y), 65.0), kSwitchHint1);
+  c.Run(bdl_Script_scr_outline_text, Own(self, V::x) - 25.0, Own(self, V::y) - 65.0, kSwitchHint1);
 }

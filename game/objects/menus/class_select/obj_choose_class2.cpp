@@ -22,8 +22,9 @@ void bdl_Object_obj_choose_class2_Mouse_4(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_choose_class2_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class2_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
 }
 
 void bdl_Object_obj_choose_class2_Draw_64(CInstance* self, CInstance* other) {

@@ -13,29 +13,29 @@ void bdl_Object_obj_choose_class_parent_Create_0(CInstance* self, CInstance* oth
   SetMy(self, V::forp, 1.0);
   SetMy(self, V::countdownmax, 300.0);
   SetMy(self, V::count, My(self, V::countdownmax));
-  Set(self, other, SelfTarget(), V::depth, -5000.0);
+  SetOwn(self, V::depth, -5000.0);
 }
 
 void bdl_Object_obj_choose_class_parent_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class_parent_Step_2");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
   static const TScriptRoutine kSelect[4] = {bdl_Script_scr_p1select, bdl_Script_scr_p2select, bdl_Script_scr_p3select,
                                             bdl_Script_scr_p4select};
-  bdl::Value ignored;
-  bdl::CallScript(kSelect[0], self, other, ignored);
+  c.Run(kSelect[0]);
   for (int n = 2; n <= 4; ++n)
-    if (bdl::GreaterEq(GetGlobal(V::players), double(n))) bdl::CallScript(kSelect[n - 1], self, other, ignored);
+    if (GetGlobal(V::players) >= double(n)) c.Run(kSelect[n - 1]);
   BDL_LINE(2);
   // A reset to the other end, not a modulo: 13 becomes 1 and -3 becomes 10.
   for (int n = 1; n <= 4; ++n) {
     const V cls = classsel::PlayerAt(n).chr;
-    if (bdl::Greater(GetGlobal(cls), 10.0)) SetGlobal(cls, 1.0);
-    if (bdl::Less(GetGlobal(cls), 1.0)) SetGlobal(cls, 10.0);
+    if (GetGlobal(cls) > 10.0) SetGlobal(cls, 1.0);
+    if (GetGlobal(cls) < 1.0) SetGlobal(cls, 10.0);
   }
   BDL_LINE(3);
   bool ready = true;
   for (int n = 1; n <= 4; ++n) {
-    if (n > 1 && !bdl::Greater(GetGlobal(V::players), double(n - 1))) break;
+    if (n > 1 && !(GetGlobal(V::players) > double(n - 1))) break;
     ready = ready && bdl::Truth(GetGlobal(classsel::PlayerAt(n).confirmed));
   }
   SetMy(self, V::ready, ready);
@@ -44,7 +44,7 @@ void bdl_Object_obj_choose_class_parent_Step_2(CInstance* self, CInstance* other
     bdl::Value count = My(self, V::count);
     bdl::AddTo(count, -1.0);
     SetMy(self, V::count, count);
-    if (bdl::LessEq(count, 0.0)) Call(F::room_goto, self, other, RoomRef(classsel::kShopRoom));
+    if (count <= 0.0) c.Call(F::room_goto, RoomRef(classsel::kShopRoom));
   } else {
     SetMy(self, V::count, My(self, V::countdownmax));
   }
@@ -52,23 +52,20 @@ void bdl_Object_obj_choose_class_parent_Step_2(CInstance* self, CInstance* other
 
 void bdl_Object_obj_choose_class_parent_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_class_parent_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  const bdl::Value room = Get(self, other, SelfTarget(), V::room);
+  const bdl::Value room = Own(self, V::room);
   const bool ready = bdl::Truth(My(self, V::ready));
-  if (bdl::Equal(room, double(classsel::kClassSelectRoom)) && ready) {
+  if (room == double(classsel::kClassSelectRoom) && ready) {
     BDL_LINE(2);
     const bdl::Value count = My(self, V::count);
-    const bdl::Value seconds = Call(F::string, self, other, Call(F::round, self, other, bdl::Div(count, 60.0)));
-    bdl::Value ignored;
-    bdl::CallScript(bdl_Script_scr_outline_text_size, self, other, ignored,
-                    bdl::Sub(bdl::Div(Get(self, other, SelfTarget(), V::room_width), 2.0), 60.0),
-                    bdl::Sub(bdl::Div(Get(self, other, SelfTarget(), V::room_height), 2.0), 60.0), seconds,
-                    bdl::Value(0.0), bdl::Value(5.0));
+    const bdl::Value seconds = c.Call(F::string, c.Call(F::round, count / 60.0));
+    c.Run(bdl_Script_scr_outline_text_size, Own(self, V::room_width) / 2.0 - 60.0,
+          Own(self, V::room_height) / 2.0 - 60.0, seconds, bdl::Value(0.0), bdl::Value(5.0));
     BDL_LINE(3);
-    if (bdl::Equal(bdl::Mod(count, bdl::Value(60.0)), 0.0) && bdl::NotEqual(count, 0.0) && bdl::NotEqual(count, 300.0))
-      bdl::CallScript(bdl_Script_scr_hurtsound, self, other, ignored, Sound(classsel::kTickSound));
+    if (count % bdl::Value(60.0) == 0.0 && count != 0.0 && count != 300.0)
+      c.Run(bdl_Script_scr_hurtsound, Sound(classsel::kTickSound));
   }
   BDL_LINE(4);
-  if (bdl::Equal(room, double(classsel::kShopClassSelectRoom)) && ready)
-    Call(F::room_goto, self, other, RoomRef(classsel::kShopRoom));
+  if (room == double(classsel::kShopClassSelectRoom) && ready) c.Call(F::room_goto, RoomRef(classsel::kShopRoom));
 }

@@ -11,19 +11,18 @@ void bdl_Object_obj_choose_parent_Create_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   SetMy(self, V::charId, 1.0);
   SetMy(self, V::selected, false);
-  Set(self, other, SelfTarget(), V::depth, 30.0);
+  SetOwn(self, V::depth, 30.0);
 }
 
 void bdl_Object_obj_choose_parent_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_choose_parent_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth,
-      bdl::Sub(bdl::Sub(0.0, Get(self, other, SelfTarget(), V::x)), Get(self, other, SelfTarget(), V::y)));
+  SetOwn(self, V::depth, 0.0 - Own(self, V::x) - Own(self, V::y));
   BDL_LINE(2);
-  bdl::Value ignored;
-  bdl::CallScript(bdl_Script_scr_charId, self, other, ignored);
+  c.Run(bdl_Script_scr_charId);
   BDL_LINE(3);
-  bdl::CallScript(bdl_Script_scr_shop_shadow, self, other, ignored);
+  c.Run(bdl_Script_scr_shop_shadow);
   BDL_LINE(4);
-  bdl::CallScript(bdl_Script_scr_draw_charFrame, self, other, ignored);
+  c.Run(bdl_Script_scr_draw_charFrame);
 }

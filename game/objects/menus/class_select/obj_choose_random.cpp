@@ -22,12 +22,13 @@ void bdl_Object_obj_choose_random_Step_0(CInstance* self, CInstance* other) {
 
 namespace {
 void RandomCardTouch(CInstance* self, CInstance* other, int n) {
+  const bdl::Ctx c{self, other};
   const V cls = classsel::PlayerAt(n).chr;
-  if (bdl::LessEq(My(self, V::cd), 0.0)) {
+  if (My(self, V::cd) <= 0.0) {
     SetMy(self, V::cd, My(self, V::dfcd));
-    SetGlobal(cls, Call(F::irandom, self, other, bdl::Value(7.0)));
+    SetGlobal(cls, c.Call(F::irandom, bdl::Value(7.0)));
   }
-  if (bdl::Equal(GetGlobal(cls), 0.0)) SetGlobal(cls, 1.0);
+  if (GetGlobal(cls) == 0.0) SetGlobal(cls, 1.0);
 }
 }  // namespace
 

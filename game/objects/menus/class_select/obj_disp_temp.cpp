@@ -14,19 +14,19 @@ void bdl_Object_obj_disp_temp_Create_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_disp_temp_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_disp_temp_Draw_0");
+  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  Call(F::draw_self, self, other);
+  c.Call(F::draw_self);
   BDL_LINE(2);
   if (const classsel::PlayerCardLook* look = classsel::PlayerCardLookOf(GetGlobal(V::p1char))) {
     SetMy(self, V::sprite, Sprite(look->portrait));
     SetMy(self, V::playercol, classsel::PortraitTint(*look));
   }
   BDL_LINE(3);
-  Set(self, other, SelfTarget(), V::sprite_index, Sprite(classsel::kPlayerCardSprite));
+  SetOwn(self, V::sprite_index, Sprite(classsel::kPlayerCardSprite));
   BDL_LINE(4);
   const bdl::Value zero(0.0);
-  Call(F::draw_sprite_ext, self, other, My(self, V::sprite), zero, Get(self, other, SelfTarget(), V::x),
-       bdl::Add(Get(self, other, SelfTarget(), V::y), My(self, V::sp)), Get(self, other, SelfTarget(), V::image_xscale),
-       Get(self, other, SelfTarget(), V::image_yscale), Get(self, other, SelfTarget(), V::image_angle),
-       My(self, V::playercol), Get(self, other, SelfTarget(), V::image_alpha));
+  c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, Own(self, V::x), Own(self, V::y) + My(self, V::sp),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::playercol),
+         Own(self, V::image_alpha));
 }

@@ -13,7 +13,7 @@ void bdl_Object_obj_p1select_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_p1select_Step_1(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_p1select_Step_1");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::depth, -1000.0);
+  SetOwn(self, V::depth, -1000.0);
 }
 
 void bdl_Object_obj_p1select_Step_0(CInstance* self, CInstance* other) {

@@ -8,10 +8,10 @@ using namespace game;
 void bdl_Object_obj_ready_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_ready_Create_0");
   BDL_LINE(1);
-  Set(self, other, SelfTarget(), V::image_xscale, 3.0);
-  Set(self, other, SelfTarget(), V::image_yscale, 3.0);
-  Set(self, other, SelfTarget(), V::image_alpha, 0.0);
-  Set(self, other, SelfTarget(), V::image_angle, 0.0);
+  SetOwn(self, V::image_xscale, 3.0);
+  SetOwn(self, V::image_yscale, 3.0);
+  SetOwn(self, V::image_alpha, 0.0);
+  SetOwn(self, V::image_angle, 0.0);
   SetMy(self, V::time, 35.0);
 }
 
@@ -22,22 +22,22 @@ void bdl_Object_obj_ready_Step_0(CInstance* self, CInstance* other) {
   bdl::AddTo(time, -1.0);
   SetMy(self, V::time, time);
   BDL_LINE(2);
-  if (bdl::Greater(time, 0.0)) {
+  if (time > 0.0) {
     for (V scale : {V::image_xscale, V::image_yscale}) {
-      bdl::Value v = Get(self, other, SelfTarget(), scale);
+      bdl::Value v = Own(self, scale);
       bdl::AddTo(v, -0.06);
-      Set(self, other, SelfTarget(), scale, v);
+      SetOwn(self, scale, v);
     }
-    bdl::Value alpha = Get(self, other, SelfTarget(), V::image_alpha);
+    bdl::Value alpha = Own(self, V::image_alpha);
     bdl::AddTo(alpha, 0.05);
-    Set(self, other, SelfTarget(), V::image_alpha, alpha);
+    SetOwn(self, V::image_alpha, alpha);
   } else {
     SetMy(self, V::time, 0.0);
   }
   BDL_LINE(3);
-  if (bdl::Equal(My(self, V::time), 0.0)) {
-    Set(self, other, SelfTarget(), V::image_xscale, 1.0);
-    Set(self, other, SelfTarget(), V::image_yscale, 1.0);
-    Set(self, other, SelfTarget(), V::image_alpha, 1.0);
+  if (My(self, V::time) == 0.0) {
+    SetOwn(self, V::image_xscale, 1.0);
+    SetOwn(self, V::image_yscale, 1.0);
+    SetOwn(self, V::image_alpha, 1.0);
   }
 }

@@ -1,0 +1,181 @@
+#include "runtime/sequences/sequence.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/core/gc.h"
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence_views.h"
+
+namespace {
+
+SequenceSlotTable<CSequence> g_sequences;
+SequenceSlotTable<CSequenceInstance> g_instances;
+
+const char* const kEventMembers[] = {"event_create",    "event_destroy",      "event_clean_up",
+                                     "event_step",      "event_step_begin",   "event_step_end",
+                                     "event_async_system", "event_broadcast_message"};
+
+void CollectFrom(const CSequenceBaseTrack* tracks, std::vector<int32_t>& objects,
+                 std::vector<const CSequence*>& visited) {
+  for (const CSequenceBaseTrack* t = tracks; t; t = t->next) {
+    const IKeyframeStore* store = t->keyframeStore;
+    if (store && (t->type == TRACK_INSTANCE || t->type == TRACK_SEQUENCE)) {
+      for (int32_t i = 0; i < store->keyframeCount; ++i) {
+        store->keyframes[i]->channels->ForEach([&](KeyChannelMap::Entry& e) {
+          if (!e.value) return;
+          if (t->type == TRACK_INSTANCE) {
+            const int32_t object = static_cast<CInstanceTrackKey*>(e.value)->objectIndex;
+            if (object != -1 && std::find(objects.begin(), objects.end(), object) == objects.end())
+              objects.push_back(object);
+            return;
+          }
+          const CSequence* nested = CSequenceManager::GetSequence(static_cast<CSequenceTrackKey*>(e.value)->sequence);
+          // A sequence is walked once: sequences that name each other still end.
+          if (!nested || std::find(visited.begin(), visited.end(), nested) != visited.end()) return;
+          visited.push_back(nested);
+          CollectFrom(nested->tracks, objects, visited);
+        });
+      }
+    }
+    CollectFrom(t->tracks, objects, visited);
+  }
+}
+
+}  // namespace
+
+// ---- sequences ---------------------------------------------------------------------------------
+
+CSequence::CSequence() {
+  objectKind = OBJECT_KIND_SEQUENCE;
+  messageEventKeyframes = new CKeyFrameStore<CMessageEventKey>();
+  GC_WriteBarrier(this, messageEventKeyframes);
+  momentKeyframes = new CKeyFrameStore<CMomentEventKey>();
+  GC_WriteBarrier(this, momentKeyframes);
+  for (const char* member : kEventMembers) SetMemberReal(member, -1, 0);
+  SequenceView_InstallSequence(this);
+}
+
+CSequence::~CSequence() {
+  if (!g_GCEnabled) {
+    delete messageEventKeyframes;
+    delete momentKeyframes;
+    for (CSequenceBaseTrack* t = tracks; t;) {
+      CSequenceBaseTrack* following = t->next;
+      delete t;
+      t = following;
+    }
+  }
+  MM_FREE(name);
+}
+
+bool CSequence::Mark(uint32_t* bitmap, int32_t bitCount) {
+  if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
+  if (messageEventKeyframes) GC_PushMark(messageEventKeyframes, false);
+  if (momentKeyframes) GC_PushMark(momentKeyframes, false);
+  for (CSequenceBaseTrack* t = tracks; t; t = t->next) GC_PushMark(t, false);
+  return true;
+}
+
+void CSequence::PreFree() {
+  g_sequences.Forget(this);
+  TdObjectBase::PreFree();
+}
+
+void CSequence::PushTrack(CSequenceBaseTrack* track) { Track_LinkAtHead(this, &tracks, &lastTrack, track); }
+
+int32_t CSequence::TrackCount() const {
+  int32_t n = 0;
+  for (const CSequenceBaseTrack* t = tracks; t; t = t->next) ++n;
+  return n;
+}
+
+std::vector<int32_t> CSequence::CollectObjects() const {
+  std::vector<int32_t> objects;
+  std::vector<const CSequence*> visited{this};
+  CollectFrom(tracks, objects, visited);
+  return objects;
+}
+
+// ---- instances ---------------------------------------------------------------------------------
+
+CSequenceInstance::CSequenceInstance() { objectKind = OBJECT_KIND_SEQUENCE_INSTANCE; }
+
+bool CSequenceInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
+  if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
+  if (CSequence* s = g_sequences.Get(sequenceIndex)) GC_PushMark(s, false);
+  return true;
+}
+
+void CSequenceInstance::PreFree() {
+  g_instances.Forget(this);
+  TdObjectBase::PreFree();
+}
+
+// ---- the manager -------------------------------------------------------------------------------
+
+SequenceSlotTable<CSequence>& CSequenceManager::Sequences() { return g_sequences; }
+
+CSequence* CSequenceManager::CreateSequence() {
+  auto* s = new CSequence();
+  g_sequences.Add(s);
+  return s;
+}
+
+CSequenceInstance* CSequenceManager::CreateInstance() {
+  auto* instance = new CSequenceInstance();
+  g_instances.Add(instance);
+  return instance;
+}
+
+void CSequenceManager::DestroySequence(CSequence* sequence) { g_sequences.Release(sequence); }
+void CSequenceManager::DestroyInstance(CSequenceInstance* instance) { g_instances.Release(instance); }
+CSequence* CSequenceManager::GetSequence(int32_t index) { return g_sequences.Get(index); }
+CSequenceInstance* CSequenceManager::GetInstance(int32_t index) { return g_instances.Get(index); }
+bool CSequenceManager::ContainsSequence(const CSequence* sequence) { return g_sequences.Contains(sequence); }
+int32_t CSequenceManager::SequenceCapacity() { return g_sequences.capacity; }
+int32_t CSequenceManager::InstanceCapacity() { return g_instances.capacity; }
+
+CSequence* CSequenceManager::FindSequenceByName(const char* name) {
+  if (!name) return nullptr;
+  for (int32_t i = 0; i < g_sequences.capacity; ++i) {
+    CSequence* s = g_sequences.slots[i];
+    if (s && s->name && strcmp(s->name, name) == 0) return s;
+  }
+  return nullptr;
+}
+
+void CSequenceManager::Clear() {
+  g_sequences.Clear();
+  g_instances.Clear();
+}
+
+bool Sequence_Exists(int32_t index) { return g_sequences.Get(index) != nullptr; }
+
+const char* Sequence_GetName(int32_t index) {
+  const CSequence* s = g_sequences.Get(index);
+  return s ? s->name : nullptr;
+}
+
+int32_t Sequence_FindIndexByName(const char* name) {
+  const CSequence* s = CSequenceManager::FindSequenceByName(name);
+  return s ? s->index : -1;
+}
+
+void Sequence_ListIndices(std::vector<int32_t>& out) {
+  for (int32_t i = 0; i < g_sequences.capacity; ++i)
+    if (g_sequences.slots[i]) out.push_back(i);
+}
+
+void Sequences_Shutdown() {
+  CSequenceManager::Clear();
+  CAnimCurveManager::Table().Clear();
+}
+
+void Sequences_ForgetAll() {
+  g_sequences.Abandon();
+  g_instances.Abandon();
+  CAnimCurveManager::Table().Abandon();
+  TrackRegistry_Reset();
+  SequenceViews_ForgetPrototypes();
+}

@@ -1,0 +1,25 @@
+#include "runtime/sequences/sequence_object.h"
+
+#include "runtime/core/gc.h"
+
+namespace {
+int32_t g_changeCounter = 1;
+}  // namespace
+
+int32_t Sequence_ChangeCounter() { return g_changeCounter; }
+
+CSequenceBaseClass::CSequenceBaseClass() : TdObjectBase(0, VALUE_UNSET) {
+  GC_RegisterNewObject(this);
+  modifiedStamp = refreshStamp = g_changeCounter++;
+  objectKind = 0;
+}
+
+bool CSequenceBaseClass::IsModifiedSince(int32_t stamp) {
+  if (refreshStamp < g_changeCounter) {
+    Refresh();
+    refreshStamp = g_changeCounter;
+  }
+  return stamp < modifiedStamp;
+}
+
+void CSequenceBaseClass::MarkModified() { modifiedStamp = g_changeCounter++; }

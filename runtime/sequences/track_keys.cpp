@@ -1,0 +1,77 @@
+#include "runtime/sequences/track_keys.h"
+
+#include "runtime/core/gc.h"
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/sequences/sequence_views.h"
+
+CTrackKeyBase::CTrackKeyBase(int32_t type) : keyType(type) {
+  objectKind = OBJECT_KIND_TRACK_KEY;
+  SequenceView_InstallKey(this);
+}
+
+void CTrackKeyBase::RegisterProperties() { SequenceView_InstallKey(this); }
+
+bool CCurveTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {
+  if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
+  if (CAnimCurve* table = CAnimCurveManager::GetCurve(curveIndex)) GC_PushMark(table, false);
+  if (curve) GC_PushMark(curve, false);
+  return true;
+}
+
+CAnimCurve* CCurveTrackKey::Curve() const {
+  if (curveEmbedded && curve) return curve;
+  return CAnimCurveManager::GetCurve(curveIndex);
+}
+
+bool CSequenceTrackKey::Mark(uint32_t* bitmap, int32_t bitCount) {
+  if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
+  if (CSequence* s = CSequenceManager::GetSequence(sequence)) GC_PushMark(s, false);
+  return true;
+}
+
+CMessageEventKey::~CMessageEventKey() { SetEvents(nullptr, 0); }
+
+void CMessageEventKey::SetEvents(const char* const* names, int32_t n) {
+  for (int32_t i = 0; i < eventCount; ++i) MM_FREE(events[i]);
+  MM_FREE(events);
+  events = nullptr;
+  eventCount = n > 0 ? n : 0;
+  if (eventCount == 0) return;
+  events = static_cast<char**>(MM_ALLOC(sizeof(char*) * size_t(eventCount), true));
+  for (int32_t i = 0; i < eventCount; ++i) events[i] = String_Duplicate(names[i]);
+}
+
+CMomentEventKey::CMomentEventKey() : CTrackKeyBase(kType) { SetMemberReal("event", -1, 0); }
+CMomentEventKey::~CMomentEventKey() { MM_FREE(eventName); }
+CStringTrackKey::~CStringTrackKey() { MM_FREE(value); }
+CTextTrackKey::~CTextTrackKey() { MM_FREE(text); }
+
+CTrackKeyBase* TrackKey_Create(int32_t keyType) {
+  switch (keyType) {
+    case KEY_AUDIO: return new CAudioTrackKey();
+    case KEY_BOOL: return new CBoolTrackKey();
+    case KEY_COLOUR: return new CColorTrackKey();
+    case KEY_GRAPHIC: return new CGraphicTrackKey();
+    case KEY_INSTANCE: return new CInstanceTrackKey();
+    case KEY_MESSAGE_EVENT: return new CMessageEventKey();
+    case KEY_MOMENT_EVENT: return new CMomentEventKey();
+    case KEY_PARTICLE: return new CParticleTrackKey();
+    case KEY_REAL: return new CRealTrackKey();
+    case KEY_SEQUENCE: return new CSequenceTrackKey();
+    case KEY_SPRITE_FRAMES: return new CSpriteFramesTrackKey();
+    case KEY_STRING: return new CStringTrackKey();
+    case KEY_TEXT: return new CTextTrackKey();
+    default: return nullptr;
+  }
+}
+
+bool TrackKey_TypeExists(int32_t keyType) {
+  switch (keyType) {
+    case KEY_AUDIO: case KEY_BOOL: case KEY_COLOUR: case KEY_GRAPHIC: case KEY_INSTANCE: case KEY_MESSAGE_EVENT:
+    case KEY_MOMENT_EVENT: case KEY_PARTICLE: case KEY_REAL: case KEY_SEQUENCE: case KEY_SPRITE_FRAMES:
+    case KEY_STRING: case KEY_TEXT:
+      return true;
+    default: return false;
+  }
+}

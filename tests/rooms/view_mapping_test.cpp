@@ -1,0 +1,159 @@
+// Window positions to room positions: without views, through views (plain, rotated, with a
+// camera), with and without the letterbox, and back.
+#include <gtest/gtest.h>
+
+#include "platform/window/null/null_window.h"
+#include "runtime/input/io_state.h"
+#include "runtime/world/cameras/camera.h"
+#include "runtime/world/cameras/view_mapping.h"
+#include "runtime/world/rooms/running_room.h"
+
+namespace {
+
+class ViewMappingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A 1280 by 720 window, as the window area hands it to the input state.
+    backend.created = true;
+    backend.clientW = 1280;
+    backend.clientH = 720;
+    IO_SetWindowBackend(&backend);
+    Window_SetMapCreatedSize(1280, 720);
+    Window_MapInit();
+    Window_AppSurfacePlacement().keepAspect = false;
+    room.width = 640;
+    room.height = 360;
+    g_RunRoom = &room;
+  }
+  void TearDown() override {
+    g_RunRoom = nullptr;
+    Window_MapInit();
+    IO_SetWindowBackend(nullptr);
+    Window_SetMapCreatedSize(0, 0);
+  }
+  // View v shows (vx, vy, vw, vh) of the room in the port (px, py, pw, ph).
+  void ShowView(int32_t v, float vx, float vy, float vw, float vh, float px, float py, float pw, float ph,
+                float angle = 0, int32_t camera = -1) {
+    room.views[v].visible = 1;
+    room.views[v].surfaceId = -1;
+    ViewPortRecord r;
+    r.active = true;
+    r.viewX = vx, r.viewY = vy, r.viewW = vw, r.viewH = vh;
+    r.portX = px, r.portY = py, r.portW = pw, r.portH = ph;
+    r.angle = angle;
+    r.cameraId = camera;
+    View_SetPortRecord(v, r);
+  }
+  plat::window::NullWindowBackend backend;
+  CRoom room;
+};
+
+TEST_F(ViewMappingTest, WithoutViewsTheRoomIsStretchedOverTheWindow) {
+  float x = 0, y = 0;
+  Window_ToRoomCoords(640, 360, &x, &y);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 180);
+  // Without a room, window positions are room positions.
+  g_RunRoom = nullptr;
+  Window_ToRoomCoords(640, 360, &x, &y);
+  EXPECT_EQ(x, 640);
+  EXPECT_EQ(Window_ViewAtPoint(10, 10), -1);
+}
+
+TEST_F(ViewMappingTest, LetterboxedSurface) {
+  // A 4:3 surface in the 16:9 window: bars of 160 pixels left and right.
+  AppSurfacePlacement& p = Window_AppSurfacePlacement();
+  p.keepAspect = true;
+  p.surfaceW = 640;
+  p.surfaceH = 480;
+  p.drawW = 1280;
+  p.drawH = 720;
+  int32_t l, t, r, b;
+  Window_GetAppSurfaceRect(&l, &t, &r, &b);
+  EXPECT_EQ(l, 160);
+  EXPECT_EQ(r, 1120);
+  EXPECT_EQ(t, 0);
+  EXPECT_EQ(b, 720);
+  float x = 0, y = 0;
+  Window_ToRoomCoords(160 + 480, 360, &x, &y);  // the surface's centre
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 180);
+  ShowView(0, 0, 0, 640, 480, 0, 0, 640, 480);
+  Window_ToRoomCoords(160 + 480, 360, &x, &y);
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 240);
+}
+
+TEST_F(ViewMappingTest, ViewsHighestIndexFirstAndRotation) {
+  Window_AppSurfacePlacement().surfaceW = 1280;
+  Window_AppSurfacePlacement().surfaceH = 720;
+  // View 0 fills the window with the room at half scale; view 1 is a minimap in the corner.
+  ShowView(0, 0, 0, 640, 360, 0, 0, 1280, 720);
+  ShowView(1, 0, 0, 640, 360, 1080, 0, 200, 112.5f);
+  float x = 0, y = 0;
+  Window_ToRoomCoords(100, 100, &x, &y);
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(y, 50);
+  EXPECT_EQ(Window_ViewAtPoint(100, 100), 0);
+  Window_ToRoomCoords(1180, 50, &x, &y);  // inside the minimap
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 160);
+  EXPECT_EQ(Window_ViewAtPoint(1180, 50), 1);
+  int32_t wx = 0, wy = 0;
+  ASSERT_TRUE(View_RoomToWindow(1, 320, 160, &wx, &wy));
+  EXPECT_EQ(wx, 1180);
+  EXPECT_EQ(wy, 50);
+
+  // Rotated by 90 degrees, the port's top-left corner lands on an edge of the view's
+  // rectangle, not on its top-left corner.
+  View_ClearPortRecord(1);
+  room.views[1].visible = 0;
+  ShowView(0, 100, 100, 200, 200, 0, 0, 1280, 720, 90);
+  ASSERT_TRUE(View_WindowToRoom(0, 0, 0, &x, &y));
+  EXPECT_FALSE(x == 100 && y == 100);
+  EXPECT_TRUE(x == 100 || x == 300 || y == 100 || y == 300) << x << "," << y;
+  EXPECT_EQ(View_ActivePortCount(), 1);
+}
+
+TEST_F(ViewMappingTest, CameraViewsMapThroughTheInverseMatrix) {
+  Window_AppSurfacePlacement().surfaceW = 1280;
+  Window_AppSurfacePlacement().surfaceH = 720;
+  CCamera* cam = CCameraManager::Create();
+  ASSERT_NE(cam, nullptr);
+  cam->viewX = 1000;
+  cam->viewY = 500;
+  cam->viewWidth = 640;
+  cam->viewHeight = 360;
+  cam->BuildAround(1000 + 320, 500 + 180);
+  ShowView(0, 1000, 500, 640, 360, 0, 0, 1280, 720, 0, cam->id);
+  float x = 0, y = 0;
+  Window_ToRoomCoords(640, 360, &x, &y);
+  EXPECT_NEAR(x, 1320, 1);
+  EXPECT_NEAR(y, 680, 1);
+  Window_ToRoomCoords(0, 0, &x, &y);
+  EXPECT_NEAR(x, 1000, 1);
+  EXPECT_NEAR(y, 500, 1);
+  int32_t wx = 0, wy = 0;
+  ASSERT_TRUE(View_RoomToWindow(0, 1320, 680, &wx, &wy));
+  EXPECT_NEAR(wx, 640, 1);
+  EXPECT_NEAR(wy, 360, 1);
+}
+
+TEST_F(ViewMappingTest, MouseVariablesReadTheMappedPosition) {
+  IO_Init();
+  IO_OnMouseMove(640, 360);
+  IO_Step();
+  EXPECT_EQ(View_DeviceMouseX(0), 320);
+  EXPECT_EQ(View_DeviceMouseY(0), 180);
+  EXPECT_EQ(View_DeviceMouseX(10), 0);
+  // Mapped when read: a view shown since the step maps the same window position anew.
+  ShowView(0, 100, 50, 640, 360, 0, 0, 1280, 720);
+  EXPECT_EQ(View_DeviceMouseX(0), 420);
+  EXPECT_EQ(View_DeviceMouseY(0), 230);
+  // While the back end cannot tell the client size, the size at creation stands.
+  backend.created = false;
+  EXPECT_EQ(View_DeviceMouseX(0), 420);
+  IO_Init();
+}
+
+}  // namespace
