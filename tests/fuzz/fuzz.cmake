@@ -15,9 +15,14 @@ if(TARGET sw_tools)
 
   add_executable(fuzz_datafile_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
   target_link_libraries(fuzz_datafile_replay PRIVATE sw_runtime)
-  add_test(NAME fuzz_datafile_replay COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions -runs=5000)
-  set_tests_properties(fuzz_datafile_replay PROPERTIES FIXTURES_REQUIRED datafile_corpus LABELS "data;fuzz"
-    TIMEOUT 300)
+  # The longest replay (two minutes under the address sanitizer) runs as three tests that share
+  # its inputs out, so `ctest -j` spreads it over the cores.
+  foreach(shard RANGE 2)
+    add_test(NAME fuzz_datafile_replay_shard${shard} COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS}
+      ${SW_FUZZ_SRC}/regressions -runs=5000 -shard=${shard}/3)
+    set_tests_properties(fuzz_datafile_replay_shard${shard} PROPERTIES FIXTURES_REQUIRED datafile_corpus
+      LABELS "data;fuzz" TIMEOUT 300)
+  endforeach()
 endif()
 
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
