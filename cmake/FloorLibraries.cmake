@@ -205,11 +205,13 @@ sw_link(${SW_GAME_VIEW}/game ${CMAKE_SOURCE_DIR}/game)
 # added to any file is in the table of the next build.
 file(GLOB_RECURSE SW_GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
 set(SW_GAME_TABLE ${CMAKE_BINARY_DIR}/generated/game_routine_table.cpp)
-add_custom_command(OUTPUT ${SW_GAME_TABLE}
-  COMMAND ${CMAKE_COMMAND} "-DSOURCES=${SW_GAME_SOURCES}" -DOUTPUT=${SW_GAME_TABLE}
-          -P ${CMAKE_SOURCE_DIR}/cmake/GameRoutineTable.cmake
-  DEPENDS ${SW_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/GameRoutineTable.cmake
-  COMMENT "Game routine table" VERBATIM)
+if(NOT SW_GENERATED_FROM)  # else copied from that build (CMakeLists.txt)
+  add_custom_command(OUTPUT ${SW_GAME_TABLE}
+    COMMAND ${CMAKE_COMMAND} "-DSOURCES=${SW_GAME_SOURCES}" -DOUTPUT=${SW_GAME_TABLE}
+            -P ${CMAKE_SOURCE_DIR}/cmake/GameRoutineTable.cmake
+    DEPENDS ${SW_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/cmake/GameRoutineTable.cmake
+    COMMENT "Game routine table" VERBATIM)
+endif()
 add_library(sw_game STATIC ${SW_GAME_SOURCES} ${SW_GAME_TABLE})
 if(SW_UNITY)
   set_target_properties(sw_game PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)

@@ -9,3 +9,12 @@ endif()
 if(TARGET test_input)
   target_link_libraries(test_input PRIVATE PkgConfig::sdl2)
 endif()
+# The fuzz runs are among the longest tests and are defined last: a cost makes `ctest -j` start
+# them first, so no job waits on one of them at the end of the run. (After its first run CTest
+# orders by the times it measured.)
+get_property(SW_DEFINED_TESTS DIRECTORY PROPERTY TESTS)
+foreach(test ${SW_DEFINED_TESTS})
+  if(test MATCHES "^fuzz_.*_(replay|libfuzzer)(_shard[0-9]+)?$")
+    set_tests_properties(${test} PROPERTIES COST 30)
+  endif()
+endforeach()

@@ -1,6 +1,8 @@
 // The experience and essence each enemy kind pays (ids 1-20; any other id pays 1 and 1).
 #pragma once
 
+#include "runtime/code/routine.h"
+
 namespace game {
 struct EnemyReward {
   double experience, essence;

@@ -15,9 +15,14 @@ if(TARGET sw_tools)
 
   add_executable(fuzz_datafile_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
   target_link_libraries(fuzz_datafile_replay PRIVATE sw_runtime)
-  add_test(NAME fuzz_datafile_replay COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS} ${SW_FUZZ_SRC}/regressions -runs=5000)
-  set_tests_properties(fuzz_datafile_replay PROPERTIES FIXTURES_REQUIRED datafile_corpus LABELS "data;fuzz"
-    TIMEOUT 300)
+  # The longest replay (two minutes under the address sanitizer) runs as three tests that share
+  # its inputs out, so `ctest -j` spreads it over the cores.
+  foreach(shard RANGE 2)
+    add_test(NAME fuzz_datafile_replay_shard${shard} COMMAND fuzz_datafile_replay ${SW_FUZZ_CORPUS}
+      ${SW_FUZZ_SRC}/regressions -runs=5000 -shard=${shard}/3)
+    set_tests_properties(fuzz_datafile_replay_shard${shard} PROPERTIES FIXTURES_REQUIRED datafile_corpus
+      LABELS "data;fuzz" TIMEOUT 300)
+  endforeach()
 endif()
 
 # libFuzzer needs clang; the main build may use another compiler. The loader's own sources and
@@ -44,25 +49,49 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
       endif()
     endforeach()
     get_property(SW_FUZZ_LIBS GLOBAL PROPERTY SW_PACKAGE_LDFLAGS)
+    # Every source is compiled by clang once, in a job of its own, and its object is shared by
+    # the targets that take it (the four image decoders' targets share the decoders). Line
+    # tables are all the debug information a crash's stack trace needs.
+    set(SW_FUZZ_FLAGS -std=c++20 -O1 -g1 -fsanitize=fuzzer,address,undefined
+        -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR})
+    function(sw_fuzz_object source tag out)
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
+      set(obj ${SW_FUZZ_OUT}/obj/${rel}${tag}.o)
+      get_property(made GLOBAL PROPERTY SW_FUZZ_OBJECTS)
+      if(NOT obj IN_LIST made)
+        add_custom_command(OUTPUT ${obj}
+          COMMAND ${SW_CLANGXX} ${SW_FUZZ_FLAGS} ${ARGN} -MD -MF ${obj}.d -c ${source} -o ${obj}
+          DEPENDS ${source} DEPFILE ${obj}.d
+          COMMENT "Building ${rel} for the fuzz targets with clang" VERBATIM)
+        set_property(GLOBAL APPEND PROPERTY SW_FUZZ_OBJECTS ${obj})
+      endif()
+      set(${out} ${obj} PARENT_SCOPE)
+    endfunction()
     # A libFuzzer target: the entry and the area's own sources built by clang, the rest of the
     # runtime from the normal build's libraries; a CTest run of `seconds` over its seed corpus.
     # Further arguments are more input folders; after them, optionally, DEFINES (compile
-    # definitions), OPTIONS (more libFuzzer options) and FIXTURE (the corpus fixture, by default
-    # <name>_corpus).
+    # definitions of the entry), OPTIONS (more libFuzzer options) and FIXTURE (the corpus
+    # fixture, by default <name>_corpus).
     function(sw_libfuzzer name entry sources corpus work seconds labels)
       cmake_parse_arguments(PARSE_ARGV 7 F "" "FIXTURE" "DEFINES;OPTIONS")
       if(NOT F_FIXTURE)
         set(F_FIXTURE ${name}_corpus)
       endif()
       list(TRANSFORM F_DEFINES PREPEND -D)
+      # The area library compiles these sources one by one even in a unity build, so that its
+      # archive holds each as a member of its own, which the link then leaves out.
+      set_source_files_properties(${sources} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      sw_fuzz_object(${entry} .${name} objects ${F_DEFINES})
+      foreach(src ${sources})
+        sw_fuzz_object(${src} "" obj)
+        list(APPEND objects ${obj})
+      endforeach()
       set(bin ${SW_FUZZ_OUT}/fuzz_${name})
       add_custom_command(OUTPUT ${bin}
-        COMMAND ${SW_CLANGXX} -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined
-                -fno-sanitize-recover=undefined ${F_DEFINES} -I${CMAKE_SOURCE_DIR}
-                ${entry} ${sources} ${SW_FUZZ_ARCHIVES}
-                ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
-        DEPENDS ${entry} ${sources} ${SW_FUZZ_TARGETS}
-        COMMENT "Building the ${name} fuzz target with clang"
+        COMMAND ${SW_CLANGXX} -fsanitize=fuzzer,address,undefined ${SW_LINKER_FLAG}
+                ${objects} ${SW_FUZZ_ARCHIVES} ${SW_FUZZ_LIBS} -lpthread -ldl -o ${bin}
+        DEPENDS ${objects} ${SW_FUZZ_TARGETS}
+        COMMENT "Linking the ${name} fuzz target with clang"
         VERBATIM)
       add_custom_target(fuzz_${name} ALL DEPENDS ${bin})
       add_test(NAME fuzz_${name}_libfuzzer

@@ -1,6 +1,7 @@
 // Stand-alone driver for the data-file fuzz entry (used where libFuzzer is not available, and
 // as a quick regression run in every build): replays each seed file and a fixed series of
-// mutations of it.
+// mutations of it. -shard=K/N replays only every Nth of those inputs, from the Kth (counted from
+// 0 over all seeds), so a long replay can run as N tests at once; the inputs are the same.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -69,14 +70,22 @@ std::vector<uint8_t> Mutate(const std::vector<uint8_t>& seed, Rng& rng) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    fprintf(stderr, "usage: %s corpus-folder-or-file... [-runs=N]\n", argv[0]);
+    fprintf(stderr, "usage: %s corpus-folder-or-file... [-runs=N] [-shard=K/N]\n", argv[0]);
     return 2;
   }
   int runs = 20000;
+  size_t shard = 0, shards = 1;
   std::vector<std::filesystem::path> seeds;
   for (int i = 1; i < argc; ++i) {
     if (strncmp(argv[i], "-runs=", 6) == 0) {
       runs = atoi(argv[i] + 6);
+      continue;
+    }
+    if (strncmp(argv[i], "-shard=", 7) == 0) {
+      if (sscanf(argv[i] + 7, "%zu/%zu", &shard, &shards) != 2 || shards == 0 || shard >= shards) {
+        fprintf(stderr, "bad %s: expected -shard=K/N with K < N\n", argv[i]);
+        return 2;
+      }
       continue;
     }
     std::filesystem::path p = argv[i];
@@ -92,18 +101,28 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::sort(seeds.begin(), seeds.end());
-  size_t total = 0;
+  size_t input = 0, total = 0;
+  auto mine = [&] { return input++ % shards == shard; };
   for (size_t k = 0; k < seeds.size(); ++k) {
     std::ifstream in(seeds[k], std::ios::binary);
     std::vector<uint8_t> seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(seed.data(), seed.size());
+    if (mine()) {
+      LLVMFuzzerTestOneInput(seed.data(), seed.size());
+      ++total;
+    }
     Rng rng{0x9E3779B97F4A7C15ull + k};
     for (int r = 0; r < runs; ++r) {
+      // Every mutation is drawn, so each shard's inputs are those of the whole run.
       std::vector<uint8_t> m = Mutate(seed, rng);
-      LLVMFuzzerTestOneInput(m.data(), m.size());
+      if (mine()) {
+        LLVMFuzzerTestOneInput(m.data(), m.size());
+        ++total;
+      }
     }
-    total += size_t(runs) + 1;
   }
-  printf("replayed %zu inputs from %zu seeds\n", total, seeds.size());
+  if (shards > 1)
+    printf("replayed %zu inputs from %zu seeds (shard %zu of %zu)\n", total, seeds.size(), shard, shards);
+  else
+    printf("replayed %zu inputs from %zu seeds\n", total, seeds.size());
   return 0;
 }

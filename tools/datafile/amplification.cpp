@@ -19,14 +19,6 @@ namespace {
 
 const std::string kLongText(64 * 1024, 'n');
 
-// A table of `count` empty slots (its count written before it); returns the table's position.
-uint32_t PutTable(Chunk& c, uint32_t count) {
-  c.PutU32(count);
-  uint32_t table = c.Size();
-  c.Grow(4 * size_t(count));
-  return table;
-}
-
 // The slots of the table at `table` all lead to what is written next.
 void PointTableHere(Chunk& c, uint32_t table, uint32_t count) {
   uint32_t here = c.Size();

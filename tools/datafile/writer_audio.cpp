@@ -6,13 +6,6 @@
 namespace datafile {
 namespace {
 
-uint32_t PutTable(Chunk& c, size_t n) {
-  c.PutU32(uint32_t(n));
-  const uint32_t at = c.Size();
-  c.Grow(4 * n);
-  return at;
-}
-
 // The AUDO payload with entry offsets relative to its own start (the caller makes them
 // absolute); `base` is where the payload will start in its file.
 std::vector<uint8_t> AudioPayload(const std::vector<AudioDataSpec>& entries, uint32_t base) {

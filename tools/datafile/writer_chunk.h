@@ -57,4 +57,13 @@ struct Chunk {
   void PutBytes(const std::vector<uint8_t>& b) { bytes.insert(bytes.end(), b.begin(), b.end()); }
 };
 
+// An offset table of n empty entries at the chunk's end, its count written before it; returns
+// the table's position.
+inline uint32_t PutTable(Chunk& c, size_t n) {
+  c.PutU32(uint32_t(n));
+  const uint32_t at = c.Size();
+  c.Grow(4 * n);
+  return at;
+}
+
 }  // namespace datafile

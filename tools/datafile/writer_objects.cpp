@@ -12,14 +12,6 @@ uint32_t F32(float f) {
   return u;
 }
 
-// An offset table of n entries at the current end; returns its position.
-uint32_t PutTable(Chunk& c, size_t n) {
-  c.PutU32(uint32_t(n));
-  uint32_t at = c.Size();
-  c.Grow(4 * n);
-  return at;
-}
-
 // Action-record offsets at `table`, then the records: the first carries the code index.
 void PutActions(Chunk& c, uint32_t table, uint32_t count, int32_t codeIndex) {
   for (uint32_t a = 0; a < count; ++a) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kFullTurn = 6.2831855f;
 
 const char* DefaultLookup(const char*, const char* fallback) { return fallback; }
 TdAL_ConfigLookup g_lookup = &DefaultLookup;  // main thread only
@@ -287,8 +287,8 @@ void TdAL_InitPanning(ALCdevice* device) {
     }
     if (placed) continue;
     // Between the last speaker and the first, round the back.
-    if (theta < angles[0]) theta += kTwoPi;
-    const float alpha = kHalfPi * (theta - angles[n - 1]) / (kTwoPi + angles[0] - angles[n - 1]);
+    if (theta < angles[0]) theta += kFullTurn;
+    const float alpha = kHalfPi * (theta - angles[n - 1]) / (kFullTurn + angles[0] - angles[n - 1]);
     gains[set.speakers[n - 1]] = std::cos(alpha);
     gains[set.speakers[0]] = std::sin(alpha);
   }

@@ -1,0 +1,2 @@
+# Loading the data file with every word overwritten in turn runs for many seconds.
+set(SW_AREA_LONG_TESTS "DamagedDataTest[.]EveryWordOverwrittenLoadsOrFailsCleanly")
