@@ -53,7 +53,7 @@
 #include "runtime/world/world_hooks.h"
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/world/instances/with.h"
-#include "runtime/physics/physics_services.h"
+#include "runtime/physics/physics.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/cameras/camera.h"
@@ -197,6 +197,7 @@ void Startup_InstallHooks() {
   core.callValueSelf = ObjectModel_CallValueSelf;
   core.createStruct = Struct_CreateNew;
   core.roomRoots = Room_GCRoots;
+  core.destroyPhysicsBody = Physics_DestroyBody;
   core.fps = CollectorFps;
 
   CodeHooks& code = Code_Hooks();
@@ -287,13 +288,19 @@ void Startup_InstallHooks() {
   frame.setSleepMargin = Timing_SetSleepMargin;
 
   // What the world asks of the areas above it: assignments, the frame timing, sleeping and the
-  // scheduler resolution, the drawing of script tiles and the effect layers' room hooks. Physics
-  // bodies come with the physics code (null until then), the profiler's scopes with the profiler;
+  // scheduler resolution, the drawing of script tiles and the effect layers' room hooks, the
+  // rooms' physics worlds and the instances' bodies; the profiler's scopes come with the profiler;
   // saved games and starting another game have no back end yet (null).
   WorldHooks& world = World_Hooks();
   world = WorldHooks{};
   world.setVariable = Variable_SetOnInstance;
   world.physicsScale = Physics_RoomScale;
+  world.bindPhysicsFixture = Physics_BindObjectFixture;
+  world.resetPhysicsBody = Physics_ResetBody;
+  world.createPhysicsWorld = Physics_CreateRoomWorld;
+  world.copyPhysicsWorld = Physics_CopyRoomWorld;
+  world.freePhysicsWorld = Physics_FreeRoomWorld;
+  world.endRoomPhysics = Physics_EndRoom;
   world.gameSpeed = GameSpeed;
   world.frameTimerFps = FrameTimerFPS;
   world.setFrameTimerFps = SetFrameTimerFPS;

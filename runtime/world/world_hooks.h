@@ -45,6 +45,13 @@ struct WorldHooks {
   // Destroys the instance's physics body in the room's world and makes a new one when its
   // object uses physics.
   void (*resetPhysicsBody)(CInstance* inst) = nullptr;
+  // The room's world: made from its physics settings when a room is set up, copied when a room
+  // with a world is copied, freed with the room; at room end every instance of the room's
+  // active list loses its body.
+  void (*createPhysicsWorld)(CRoom* room) = nullptr;
+  void (*copyPhysicsWorld)(CRoom* room, const CRoom* source) = nullptr;
+  void (*freePhysicsWorld)(CRoom* room) = nullptr;
+  void (*endRoomPhysics)(CRoom* room) = nullptr;
   // Releases an instance's native attachments before it is freed (null: it has none).
   void (*releaseInstance)(CInstance* inst) = nullptr;
 

@@ -1,0 +1,90 @@
+#include "runtime/physics/physics_contacts.h"
+
+#include <cstring>
+
+#include "runtime/core/console.h"
+#include "runtime/core/memory.h"
+#include "runtime/physics/physics_world.h"
+
+CPhysicsContactStack::CPhysicsContactStack() {
+  m_records = static_cast<PhysicsContactRecord*>(MM_ALLOC(sizeof(PhysicsContactRecord) * 10, true));
+  m_capacity = 10;
+}
+
+CPhysicsContactStack::~CPhysicsContactStack() { MM_FREE(m_records); }
+
+void CPhysicsContactStack::Push(b2Contact* contact) {
+  b2Fixture* a = contact->GetFixtureA();
+  b2Fixture* b = contact->GetFixtureB();
+  const b2Manifold* m = contact->GetManifold();
+  b2WorldManifold wm;
+  wm.Initialize(m, a->GetBody()->GetTransform(), a->GetShape()->m_radius, b->GetBody()->GetTransform(),
+                b->GetShape()->m_radius);
+  PhysicsWorldManifold entry;
+  entry.normal = wm.normal;
+  for (int32_t i = 0; i < b2_maxManifoldPoints; ++i) entry.points[i] = wm.points[i];
+
+  for (int32_t i = 0; i < m_count; ++i) {
+    PhysicsContactRecord& r = m_records[i];
+    if (!((r.fixtureA == a && r.fixtureB == b) || (r.fixtureA == b && r.fixtureB == a))) continue;
+    if (r.manifoldCount >= 8) {
+      DebugConsole().Output("WARNING: Too many manifolds in collision\n");
+      return;
+    }
+    r.manifolds[r.manifoldCount] = *m;
+    r.worldManifolds[r.manifoldCount] = entry;
+    ++r.manifoldCount;
+    return;
+  }
+  if (m_count == m_capacity) {
+    auto* grown = static_cast<PhysicsContactRecord*>(
+        MM_ALLOC(sizeof(PhysicsContactRecord) * size_t(m_capacity + 10), true));
+    memcpy(static_cast<void*>(grown), m_records, sizeof(PhysicsContactRecord) * size_t(m_count));
+    MM_FREE(m_records);
+    m_records = grown;
+    m_capacity += 10;
+  }
+  PhysicsContactRecord& r = m_records[m_count++];
+  r.manifoldCount = 1;
+  r.fixtureA = a;
+  r.fixtureB = b;
+  r.manifolds[0] = *m;
+  r.worldManifolds[0] = entry;
+}
+
+PhysicsContactRecord* CPhysicsContactStack::Pop() { return m_count > 0 ? &m_records[--m_count] : nullptr; }
+
+void CPhysicsContactStack::ForgetFixture(b2Fixture* fixture) {
+  for (int32_t i = 0; i < m_count; ++i) {
+    if (m_records[i].fixtureA == fixture) m_records[i].fixtureA = nullptr;
+    if (m_records[i].fixtureB == fixture) m_records[i].fixtureB = nullptr;
+  }
+}
+
+void CRunnerContactListener::BeginContact(b2Contact* contact) {
+  if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) m_world->RecordContact(contact);
+}
+
+void CRunnerContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse*) {
+  m_world->RecordContact(contact);
+}
+
+bool CPhysicsContactFilter::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  const int16_t ga = a->GetFilterData().groupIndex;
+  if (ga != 0 && ga == b->GetFilterData().groupIndex) return ga > 0;
+  return (PhysicsFilter_Category(a) & PhysicsFilter_Mask(b)) != 0 &&
+         (PhysicsFilter_Category(b) & PhysicsFilter_Mask(a)) != 0;
+}
+
+void PhysicsFilter_Set(b2Fixture* fixture, uint32_t category, uint32_t mask, int16_t group) {
+  fixture->GetUserData().pointer = uintptr_t(category) | (uintptr_t(mask) << 32);
+  b2Filter f = fixture->GetFilterData();
+  f.groupIndex = group;
+  fixture->SetFilterData(f);  // also marks the fixture's contacts for filtering again
+}
+uint32_t PhysicsFilter_Category(const b2Fixture* fixture) {
+  return uint32_t(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);
+}
+uint32_t PhysicsFilter_Mask(const b2Fixture* fixture) {
+  return uint32_t(const_cast<b2Fixture*>(fixture)->GetUserData().pointer >> 32);
+}
