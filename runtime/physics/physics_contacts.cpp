@@ -1,6 +1,7 @@
 #include "runtime/physics/physics_contacts.h"
 
 #include <cstring>
+#include <utility>
 
 #include "runtime/core/console.h"
 #include "runtime/core/memory.h"
@@ -24,9 +25,8 @@ void CPhysicsContactStack::Push(b2Contact* contact) {
   entry.normal = wm.normal;
   for (int32_t i = 0; i < b2_maxManifoldPoints; ++i) entry.points[i] = wm.points[i];
 
-  for (int32_t i = 0; i < m_count; ++i) {
+  if (const int32_t i = Find(a, b); i >= 0) {
     PhysicsContactRecord& r = m_records[i];
-    if (!((r.fixtureA == a && r.fixtureB == b) || (r.fixtureA == b && r.fixtureB == a))) continue;
     if (r.manifoldCount >= 8) {
       DebugConsole().Output("WARNING: Too many manifolds in collision\n");
       return;
@@ -50,14 +50,66 @@ void CPhysicsContactStack::Push(b2Contact* contact) {
   r.fixtureB = b;
   r.manifolds[0] = *m;
   r.worldManifolds[0] = entry;
+  Index(m_count - 1);
 }
 
-PhysicsContactRecord* CPhysicsContactStack::Pop() { return m_count > 0 ? &m_records[--m_count] : nullptr; }
+PhysicsContactRecord* CPhysicsContactStack::Pop() {
+  if (m_count == 0) return nullptr;
+  m_indexValid = false;
+  return &m_records[--m_count];
+}
 
 void CPhysicsContactStack::ForgetFixture(b2Fixture* fixture) {
   for (int32_t i = 0; i < m_count; ++i) {
     if (m_records[i].fixtureA == fixture) m_records[i].fixtureA = nullptr;
     if (m_records[i].fixtureB == fixture) m_records[i].fixtureB = nullptr;
+  }
+  m_indexValid = false;
+}
+
+namespace {
+size_t PairHash(const b2Fixture* a, const b2Fixture* b) {
+  uintptr_t x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+  if (x > y) std::swap(x, y);
+  uint64_t h = uint64_t(x) * 0x9E3779B97F4A7C15ull ^ (uint64_t(y) + 0x7F4A7C15ull + (uint64_t(x) << 6));
+  return size_t(h ^ (h >> 29));
+}
+}  // namespace
+
+int32_t CPhysicsContactStack::Find(const b2Fixture* a, const b2Fixture* b) {
+  if (!m_indexValid) Reindex();
+  if (m_index.empty()) return -1;
+  const size_t mask = m_index.size() - 1;
+  for (size_t i = PairHash(a, b) & mask;; i = (i + 1) & mask) {
+    const int32_t r = m_index[i];
+    if (r < 0) return -1;
+    const PhysicsContactRecord& rec = m_records[r];
+    if ((rec.fixtureA == a && rec.fixtureB == b) || (rec.fixtureA == b && rec.fixtureB == a)) return r;
+  }
+}
+
+void CPhysicsContactStack::Index(int32_t record) {
+  if (size_t(m_count) * 2 > m_index.size()) {
+    Reindex();
+    return;
+  }
+  const size_t mask = m_index.size() - 1;
+  const PhysicsContactRecord& r = m_records[record];
+  size_t i = PairHash(r.fixtureA, r.fixtureB) & mask;
+  while (m_index[i] >= 0) i = (i + 1) & mask;
+  m_index[i] = record;
+}
+
+void CPhysicsContactStack::Reindex() {
+  size_t size = m_index.empty() ? 64 : m_index.size();
+  while (size_t(m_count) * 2 > size) size *= 2;
+  m_index.assign(size, -1);
+  m_indexValid = true;
+  const size_t mask = size - 1;
+  for (int32_t k = 0; k < m_count; ++k) {
+    size_t i = PairHash(m_records[k].fixtureA, m_records[k].fixtureB) & mask;
+    while (m_index[i] >= 0) i = (i + 1) & mask;
+    m_index[i] = k;
   }
 }
 

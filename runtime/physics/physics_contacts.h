@@ -6,6 +6,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <vector>
 
 class CPhysicsWorld;
 
@@ -37,9 +38,18 @@ class CPhysicsContactStack {
   int32_t Capacity() const { return m_capacity; }
 
  private:
+  int32_t Find(const b2Fixture* a, const b2Fixture* b);
+  void Index(int32_t record);
+  void Reindex();
+
   PhysicsContactRecord* m_records = nullptr;  // memory manager; grows by 10
   int32_t m_count = 0;
   int32_t m_capacity = 0;
+  // Record indices by unordered fixture pair (open addressing, -1 empty), so that a frame with
+  // thousands of contacts does not search the records for every solve. Rebuilt after pops and
+  // forgotten fixtures, which change what the records hold.
+  std::vector<int32_t> m_index;
+  bool m_indexValid = true;
 };
 
 // Records into its world: begin contact for sensors, post-solve for everything.
