@@ -40,6 +40,7 @@ void LoadObject() {
   datafile::AddObjects(writer, {box});
   g_image = writer.Build();
   GeneralInfo_Get().newerBehaviour = true;
+  GeneralInfo_Get().formatVersion = writer.GeneralInfo().formatVersion;  // objects carry physics settings from 6
   Object_Load(Bench_ChunkOf(g_image, "OBJT"));
   Object_BuildEventLists();
 }
@@ -83,6 +84,7 @@ void BM_LayerStep(benchmark::State& state) {
     state.ResumeTiming();
     for (int f = 0; f < kFrames; ++f) world->Update(60, false);
     state.PauseTiming();
+    state.counters["contacts"] = world->world.GetContactCount();
     delete world;  // the instances lose their bodies with it
     state.ResumeTiming();
   }
@@ -114,6 +116,7 @@ void BM_SolverStep(benchmark::State& state) {
       world->ClearForces();
     }
     state.PauseTiming();
+    state.counters["contacts"] = world->GetContactCount();
     delete world;
     state.ResumeTiming();
   }

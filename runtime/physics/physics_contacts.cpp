@@ -1,5 +1,6 @@
 #include "runtime/physics/physics_contacts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -37,12 +38,15 @@ void CPhysicsContactStack::Push(b2Contact* contact) {
     return;
   }
   if (m_count == m_capacity) {
+    // Grows by half (at least 10 records): a record is close to a kilobyte, and a first frame
+    // with thousands of contacts would otherwise copy the stack over and over.
+    const int32_t grownCapacity = m_capacity + std::max(10, m_capacity / 2);
     auto* grown = static_cast<PhysicsContactRecord*>(
-        MM_ALLOC(sizeof(PhysicsContactRecord) * size_t(m_capacity + 10), true));
+        MM_ALLOC(sizeof(PhysicsContactRecord) * size_t(grownCapacity), false));
     memcpy(static_cast<void*>(grown), m_records, sizeof(PhysicsContactRecord) * size_t(m_count));
     MM_FREE(m_records);
     m_records = grown;
-    m_capacity += 10;
+    m_capacity = grownCapacity;
   }
   PhysicsContactRecord& r = m_records[m_count++];
   r.manifoldCount = 1;

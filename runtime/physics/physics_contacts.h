@@ -42,7 +42,7 @@ class CPhysicsContactStack {
   void Index(int32_t record);
   void Reindex();
 
-  PhysicsContactRecord* m_records = nullptr;  // memory manager; grows by 10
+  PhysicsContactRecord* m_records = nullptr;  // memory manager; room for 10 at first
   int32_t m_count = 0;
   int32_t m_capacity = 0;
   // Record indices by unordered fixture pair (open addressing, -1 empty), so that a frame with

@@ -187,6 +187,7 @@ int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
     if (slots[j].object == -1) {
       slots[j] = PhysicsCategorySlot{owner, 1u << j, 0};
       slot = j;
+      m_filtersStale = true;
     }
   if (slot < 0) {
     Error_Report(
@@ -197,9 +198,10 @@ int32_t CPhysicsWorld::AssignCollisionCategory(int32_t objectIndex) {
   }
   for (int32_t p : partners)
     for (PhysicsCategorySlot& other : slots)
-      if (other.object == p) {
+      if (other.object == p && ((slots[slot].mask & other.category) == 0 || (other.mask & slots[slot].category) == 0)) {
         slots[slot].mask |= other.category;
         other.mask |= slots[slot].category;
+        m_filtersStale = true;
       }
   return slot;
 }
@@ -259,8 +261,11 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
   return id;
 }
 
-// Earlier bodies' masks catch up with the categories handed out since they were bound.
+// Earlier bodies' masks catch up with the categories handed out since they were bound (only
+// when something changed: binding many bodies of known objects stays linear).
 void CPhysicsWorld::RefreshFilters() {
+  if (!m_filtersStale) return;
+  m_filtersStale = false;
   for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
     const CInstance* inst = InstanceOf(b);
     if (!inst || !inst->physicsObject || inst->physicsObject->category < 0) continue;

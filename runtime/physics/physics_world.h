@@ -144,6 +144,8 @@ class CPhysicsWorld {
   PhysicsCategorySlot slots[32];
 
  private:
+  // Set when a slot is handed out or a mask gains a bit: the bodies' filters are behind.
+  bool m_filtersStale = false;
   void Initialise();
   void RefreshFilters();
   // The instance of a body, or null.
