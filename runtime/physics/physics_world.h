@@ -98,7 +98,7 @@ class CPhysicsWorld {
   int32_t BindFixture(CPhysicsFixture* fixture, CInstance* inst, float ox, float oy, bool offsetMovesBody);
   // Whether a's fixtures, placed at (x, y, angle) in metres and radians, overlap b's.
   bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) const;
-  // LiquidFun-style debug drawing of the whole world: 1 shapes, 2 joints, 4 centres of mass,
+  // The solver's debug drawing of the whole world: 1 shapes, 2 joints, 4 centres of mass,
   // 8 bounding boxes, 64 contact pairs.
   void DrawDebug(uint32_t flags);
 
