@@ -13,20 +13,12 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr const char* kNoWorld = "The current room does not have a physics world representation";
 
-void SetReal(RValue& r, double d) {
-  RValue::FreeIfOwning(r);
-  r.val = d;
-  r.flags = 0;
-  r.kind = VALUE_REAL;
-}
 
 // Steps 1-6 of a create: the two bodies and the world, or a report and false (result -1).
 bool Prepare(RValue& r, CInstance* self, CInstance* other, RValue* args, const char* name, CPhysicsObject** a,
              CPhysicsObject** b, CPhysicsWorld** w) {
-  SetReal(r, -1);
+  Physics_SetReal(r, -1);
   CInstance* ia = nullptr;
   for (int i = 0; i < 2; ++i) {
     const int32_t id = TdGI32(args, i);
@@ -45,14 +37,14 @@ bool Prepare(RValue& r, CInstance* self, CInstance* other, RValue* args, const c
   }
   *w = g_RunRoom ? g_RunRoom->physicsWorld : nullptr;
   if (!*a || !*b || !(*a)->body || !(*b)->body) {
-    if (!*w) Error_Report("%s", kNoWorld);
+    if (!*w) Error_Report("%s", kPhysicsNoWorld);
     else Error_Report("%s: An instance does not have an associated physics representation", name);
     return false;
   }
   return true;
 }
 bool NeedWorld(CPhysicsWorld* w) {
-  if (!w) Error_Report("%s", kNoWorld);
+  if (!w) Error_Report("%s", kPhysicsNoWorld);
   return w != nullptr;
 }
 CPhysicsJoint* Joint(int32_t id) {
@@ -66,7 +58,7 @@ CPhysicsJoint* Joint(int32_t id) {
     CPhysicsObject *a, *b;                                                        \
     CPhysicsWorld* w;                                                             \
     if (!Prepare(r, self, other, args, name, &a, &b, &w) || !NeedWorld(w)) return; \
-    SetReal(r, __VA_ARGS__);                                                      \
+    Physics_SetReal(r, __VA_ARGS__);                                                      \
   }
 #define F(i) TdGF(args, i)
 #define B(i) TdGB(args, i)
@@ -74,7 +66,7 @@ JOINT_CREATE(F_Distance, "physics_joint_distance_create",
              w->CreateDistanceJoint(a, b, F(2), F(3), F(4), F(5), B(6)))
 JOINT_CREATE(F_Rope, "physics_rope_distance_create", w->CreateRopeJoint(a, b, F(2), F(3), F(4), F(5), F(6), B(7)))
 JOINT_CREATE(F_Revolute, "physics_joint_revolute_create",
-             w->CreateRevoluteJoint(a, b, F(2), F(3), F(4) * kPi / 180.0f, F(5) * kPi / 180.0f, B(6), F(7), F(8),
+             w->CreateRevoluteJoint(a, b, F(2), F(3), F(4) * kPhysicsPi / 180.0f, F(5) * kPhysicsPi / 180.0f, B(6), F(7), F(8),
                                     B(9), B(10)))
 JOINT_CREATE(F_Prismatic, "physics_joint_prismatic_create",
              w->CreatePrismaticJoint(a, b, F(2), F(3), F(4), F(5), F(6), F(7), B(8), F(9), F(10), B(11), B(12)))
@@ -97,7 +89,7 @@ void F_Gear(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
     return;
   }
   if (!NeedWorld(w)) return;
-  SetReal(r, w->CreateGearJoint(a, b, j1, j2, F(4)));
+  Physics_SetReal(r, w->CreateGearJoint(a, b, j1, j2, F(4)));
 }
 #undef F
 #undef B
@@ -106,8 +98,8 @@ void F_EnableMotor(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CPhysicsJoint* j = Joint(TdGI32(args, 0))) j->EnableMotor(TdGB(args, 1));
 }
 void F_GetValue(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  SetReal(r, 0);
-  if (CPhysicsJoint* j = Joint(TdGI32(args, 0))) SetReal(r, double(j->GetValue(TdGI32(args, 1))));
+  Physics_SetReal(r, 0);
+  if (CPhysicsJoint* j = Joint(TdGI32(args, 0))) Physics_SetReal(r, double(j->GetValue(TdGI32(args, 1))));
 }
 void F_SetValue(RValue&, CInstance*, CInstance*, int, RValue* args) {
   if (CPhysicsJoint* j = Joint(TdGI32(args, 0))) j->SetValue(TdGI32(args, 1), TdGF(args, 2));

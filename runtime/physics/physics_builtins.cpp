@@ -20,27 +20,19 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr const char* kNoRoom = "No room is available to create a physics world for";
-constexpr const char* kNoWorld = "The current room does not have a physics world representation";
 constexpr const char* kNoBody = "The instance does not have an associated physics representation";
 constexpr const char* kNoFixture = "The physics fixture does not exist";
 constexpr const char* kNoBindWorld = "Cannot bind a fixture if no physics world exists for the current room";
 
-void SetReal(RValue& r, double d) {
-  RValue::FreeIfOwning(r);
-  r.val = d;
-  r.flags = 0;
-  r.kind = VALUE_REAL;
-}
 
 // The room's world, or a report (no room, then no world) and null.
-CPhysicsWorld* RoomWorld() {
+CPhysicsWorld* WorldOfRoom() {
   if (!g_RunRoom) {
     Error_Report("%s", kNoRoom);
     return nullptr;
   }
-  if (!g_RunRoom->physicsWorld) Error_Report("%s", kNoWorld);
+  if (!g_RunRoom->physicsWorld) Error_Report("%s", kPhysicsNoWorld);
   return g_RunRoom->physicsWorld;
 }
 CPhysicsWorld* WorldOrReport(const char* message) {
@@ -61,7 +53,7 @@ CPhysicsFixture* Fixture(RValue* args) {
   if (!f) Error_Report("%s", kNoFixture);
   return f;
 }
-int32_t StepsPerSecond() {
+int32_t RoomStepsPerSecond() {
   if (GameData_Services().frameTimerMode && World_Hooks().frameTimerFps) return int32_t(World_Hooks().frameTimerFps());
   return g_RunRoom ? g_RunRoom->speed : 0;
 }
@@ -76,26 +68,26 @@ void F_WorldCreate(RValue&, CInstance*, CInstance*, int, RValue* args) {
   }
   if (CPhysicsWorld* w = g_RunRoom->physicsWorld) {
     w->scale = scale;
-    w->updateSpeed = StepsPerSecond();
+    w->updateSpeed = RoomStepsPerSecond();
   } else {
-    g_RunRoom->physicsWorld = new CPhysicsWorld(scale, StepsPerSecond());
+    g_RunRoom->physicsWorld = new CPhysicsWorld(scale, RoomStepsPerSecond());
   }
 }
 void F_WorldGravity(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const float x = TdGF(args, 0), y = TdGF(args, 1);
-  if (CPhysicsWorld* w = RoomWorld()) w->SetGravity(x, y);
+  if (CPhysicsWorld* w = WorldOfRoom()) w->SetGravity(x, y);
 }
 void F_WorldUpdateSpeed(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t speed = TdGI32(args, 0);
-  if (CPhysicsWorld* w = RoomWorld()) w->updateSpeed = speed;
+  if (CPhysicsWorld* w = WorldOfRoom()) w->updateSpeed = speed;
 }
 void F_WorldUpdateIterations(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t n = TdGI32(args, 0);
-  if (CPhysicsWorld* w = RoomWorld()) w->iterations = n;
+  if (CPhysicsWorld* w = WorldOfRoom()) w->iterations = n;
 }
 void F_WorldDrawDebug(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const uint32_t flags = TdGU32(args, 0);
-  if (CPhysicsWorld* w = WorldOrReport(kNoWorld)) w->DrawDebug(flags);
+  if (CPhysicsWorld* w = WorldOrReport(kPhysicsNoWorld)) w->DrawDebug(flags);
 }
 void F_PauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const bool pause = TdGB(args, 0);
@@ -105,25 +97,25 @@ void F_PauseEnable(RValue&, CInstance*, CInstance*, int, RValue* args) {
 
 // ---- fixture definitions ----
 
-void F_FixtureCreate(RValue& r, CInstance*, CInstance*, int, RValue*) { SetReal(r, PhysicsFixture_Create()->id); }
+void F_FixtureCreate(RValue& r, CInstance*, CInstance*, int, RValue*) { Physics_SetReal(r, PhysicsFixture_Create()->id); }
 void F_FixtureDelete(RValue&, CInstance*, CInstance*, int, RValue* args) { PhysicsFixture_Delete(TdGI32(args, 0)); }
 
 void F_FixtureCircle(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPhysicsFixture* f = Fixture(args);
   if (!f) return;
-  CPhysicsWorld* w = WorldOrReport(kNoWorld);
+  CPhysicsWorld* w = WorldOrReport(kPhysicsNoWorld);
   if (w) f->SetCircleShape(TdGF(args, 1) * w->scale);
 }
 void F_FixtureBox(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPhysicsFixture* f = Fixture(args);
   if (!f) return;
-  CPhysicsWorld* w = WorldOrReport(kNoWorld);
+  CPhysicsWorld* w = WorldOrReport(kPhysicsNoWorld);
   if (w) f->SetBoxShape(TdGF(args, 1) * w->scale, TdGF(args, 2) * w->scale);
 }
 void F_FixtureEdge(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPhysicsFixture* f = Fixture(args);
   if (!f) return;
-  CPhysicsWorld* w = WorldOrReport(kNoWorld);
+  CPhysicsWorld* w = WorldOrReport(kPhysicsNoWorld);
   if (!w) return;
   const float s = w->scale;
   f->SetEdgeShape(TdGF(args, 1) * s, TdGF(args, 2) * s, TdGF(args, 3) * s, TdGF(args, 4) * s);
@@ -137,7 +129,7 @@ void F_FixtureChain(RValue&, CInstance*, CInstance*, int, RValue* args) {
 void F_FixtureAddPoint(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPhysicsFixture* f = Fixture(args);
   if (!f) return;
-  CPhysicsWorld* w = WorldOrReport(kNoWorld);
+  CPhysicsWorld* w = WorldOrReport(kPhysicsNoWorld);
   if (!w) return;
   if (!f->AddPoint(TdGF(args, 1) * w->scale, TdGF(args, 2) * w->scale))
     Error_Report("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
@@ -172,10 +164,10 @@ int32_t BindFixture(CInstance* self, int32_t definition, int32_t target, float o
   return id;
 }
 void F_FixtureBind(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
-  SetReal(r, BindFixture(self, TdGI32(args, 0), TdGI32(args, 1), 0, 0));
+  Physics_SetReal(r, BindFixture(self, TdGI32(args, 0), TdGI32(args, 1), 0, 0));
 }
 void F_FixtureBindExt(RValue& r, CInstance* self, CInstance*, int, RValue* args) {
-  SetReal(r, BindFixture(self, TdGI32(args, 0), TdGI32(args, 1), TdGF(args, 2), TdGF(args, 3)));
+  Physics_SetReal(r, BindFixture(self, TdGI32(args, 0), TdGI32(args, 1), TdGF(args, 2), TdGF(args, 3)));
 }
 
 // ---- bodies ----
@@ -184,7 +176,7 @@ void F_FixtureBindExt(RValue& r, CInstance* self, CInstance*, int, RValue* args)
 bool BodyAndWorld(CInstance* self, CPhysicsObject** o, CPhysicsWorld** w) {
   *o = SelfBody(self);
   if (!*o) return false;
-  *w = WorldOrReport(kNoWorld);
+  *w = WorldOrReport(kPhysicsNoWorld);
   return *w != nullptr;
 }
 #define BODY_VECTOR(Name, call)                                                               \
@@ -216,15 +208,15 @@ void F_MassProperties(RValue&, CInstance* self, CInstance*, int, RValue* args) {
 
 #define MATERIAL_GET(Name, getter)                                   \
   void Name(RValue& r, CInstance* self, CInstance*, int, RValue* args) { \
-    SetReal(r, -1);                                                  \
-    if (CPhysicsObject* o = SelfBody(self)) SetReal(r, o->getter(TdGI32(args, 0))); \
+    Physics_SetReal(r, -1);                                                  \
+    if (CPhysicsObject* o = SelfBody(self)) Physics_SetReal(r, o->getter(TdGI32(args, 0))); \
   }
 MATERIAL_GET(F_GetFriction, GetFriction)
 MATERIAL_GET(F_GetDensity, GetDensity)
 MATERIAL_GET(F_GetRestitution, GetRestitution)
 #define MATERIAL_SET(Name, setter, value)                            \
   void Name(RValue& r, CInstance* self, CInstance*, int, RValue* args) { \
-    SetReal(r, 0);                                                   \
+    Physics_SetReal(r, 0);                                                   \
     if (CPhysicsObject* o = SelfBody(self)) o->setter(TdGI32(args, 0), value); \
   }
 MATERIAL_SET(F_SetFriction, SetFriction, std::max(0.0f, TdGF(args, 1)))
@@ -232,36 +224,36 @@ MATERIAL_SET(F_SetDensity, SetDensity, TdGF(args, 1))
 MATERIAL_SET(F_SetRestitution, SetRestitution, TdGF(args, 1))
 
 void F_DrawDebug(RValue&, CInstance* self, CInstance*, int, RValue*) {
-  CPhysicsWorld* w = WorldOrReport(kNoWorld);
+  CPhysicsWorld* w = WorldOrReport(kPhysicsNoWorld);
   if (!w || !self || !self->physicsObject) return;
   self->physicsObject->DrawDebug(1.0f / w->scale);
 }
 
 void F_TestOverlap(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  SetReal(r, 0);
+  Physics_SetReal(r, 0);
   if (!SelfBody(self)) return;
   const float x = TdGF(args, 0), y = TdGF(args, 1), angle = TdGF(args, 2);
   int32_t object = TdGI32(args, 3);
   if (object == -1) object = self->id;
-  CPhysicsWorld* w = RoomWorld();
+  CPhysicsWorld* w = WorldOfRoom();
   if (!w) return;
   CInstanceIterator it;
   for (it.Begin(object, self, other, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next()) {
-    if (w->TestOverlap(self, in, x * w->scale, y * w->scale, angle * kPi / 180.0f)) {
-      SetReal(r, 1);
+    if (w->TestOverlap(self, in, x * w->scale, y * w->scale, angle * kPhysicsPi / 180.0f)) {
+      Physics_SetReal(r, 1);
       return;
     }
   }
 }
 
 void F_RemoveFixture(RValue& r, CInstance* self, CInstance* other, int, RValue* args) {
-  SetReal(r, -1);
+  Physics_SetReal(r, -1);
   const int32_t target = TdGI32(args, 0), id = TdGI32(args, 1);
   if (!WorldOrReport(kNoBindWorld)) return;
   CInstanceIterator it;
   for (it.Begin(target, self, other, 0); CInstance* in = it.Current(); it.Next())
     if (Instance_IsActive(in) && in->physicsObject && in->physicsObject->body)
-      SetReal(r, in->physicsObject->RemoveFixture(id) ? 1 : 0);
+      Physics_SetReal(r, in->physicsObject->RemoveFixture(id) ? 1 : 0);
 }
 
 const BuiltinFunctionEntry kBodyBuiltins[] = {

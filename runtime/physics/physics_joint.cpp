@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 struct JointRegistry {
   std::map<int32_t, CPhysicsJoint*> byId;
@@ -224,7 +223,7 @@ int32_t CPhysicsWorld::CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, flo
   Wake(a, b);
   b2WeldJointDef d;
   d.Initialize(a->body, b->body, Scaled(this, x, y));
-  d.referenceAngle = -referenceAngle * kPi / 180.0f;
+  d.referenceAngle = -referenceAngle * kPhysicsPi / 180.0f;
   d.collideConnected = collide;
   return Add(this, d, PhysicsJointKind::Weld, frequency, dampingRatio);
 }
@@ -349,8 +348,8 @@ float CPhysicsJoint::GetValue(int32_t selector) const {
       if (kind == PhysicsJointKind::Distance || kind == PhysicsJointKind::Wheel || kind == PhysicsJointKind::Weld)
         return selector == JOINT_FREQUENCY ? frequency : dampingRatio;
       return 0;
-    case JOINT_LOWER_ANGLE_LIMIT: return type == e_revoluteJoint ? rev->GetLowerLimit() * 180.0f / kPi : 0;
-    case JOINT_UPPER_ANGLE_LIMIT: return type == e_revoluteJoint ? rev->GetUpperLimit() * 180.0f / kPi : 0;
+    case JOINT_LOWER_ANGLE_LIMIT: return type == e_revoluteJoint ? rev->GetLowerLimit() * 180.0f / kPhysicsPi : 0;
+    case JOINT_UPPER_ANGLE_LIMIT: return type == e_revoluteJoint ? rev->GetUpperLimit() * 180.0f / kPhysicsPi : 0;
     case JOINT_ANGLE_LIMITS: return type == e_revoluteJoint ? (rev->IsLimitEnabled() ? 1 : 0) : 0;
     case JOINT_MAX_LENGTH: return kind == PhysicsJointKind::Rope ? dis->GetMaxLength() / s : 0;
     case JOINT_MAX_TORQUE:
@@ -395,7 +394,7 @@ void CPhysicsJoint::SetValue(int32_t selector, float value) {
     case JOINT_LOWER_ANGLE_LIMIT:
     case JOINT_UPPER_ANGLE_LIMIT: {
       if (type != e_revoluteJoint) return;
-      const float v = value * kPi / 180.0f;
+      const float v = value * kPhysicsPi / 180.0f;
       const float lower = selector == JOINT_LOWER_ANGLE_LIMIT ? v : rev->GetLowerLimit();
       const float upper = selector == JOINT_UPPER_ANGLE_LIMIT ? v : rev->GetUpperLimit();
       CheckedAssert(lower <= upper, "lower <= upper");

@@ -7,7 +7,6 @@
 #include "runtime/physics/physics_world.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
 bool Dynamic(const b2Body* b) { return b && b->GetType() == b2_dynamicBody; }
 }  // namespace
 
@@ -88,7 +87,7 @@ void CPhysicsObject::SetLinearVelocity(float x, float y) {
 
 void CPhysicsObject::SetAngularVelocity(float degreesPerSecond) {
   if (body->GetType() != b2_staticBody) {
-    const float w = degreesPerSecond * kPi / 180.0f;
+    const float w = degreesPerSecond * kPhysicsPi / 180.0f;
     if (w * w > 0) body->SetAwake(true);
     body->SetAngularVelocity(w);
   }
@@ -101,7 +100,7 @@ void CPhysicsObject::SetPosition(float x, float y) {
 }
 
 void CPhysicsObject::SetRotation(float degrees) {
-  body->SetTransform(body->GetPosition(), degrees * kPi / 180.0f);
+  body->SetTransform(body->GetPosition(), degrees * kPhysicsPi / 180.0f);
   body->SetAwake(true);
 }
 

@@ -16,9 +16,9 @@ namespace {
 using namespace bv;
 
 constexpr float kRadToDeg = 180.0f / 3.1415927f;
-CPhysicsWorld* RoomWorld() { return g_RunRoom ? g_RunRoom->physicsWorld : nullptr; }
+CPhysicsWorld* RunRoomWorld() { return g_RunRoom ? g_RunRoom->physicsWorld : nullptr; }
 // Steps per second: the frame timer's rate on a game run by it, else the room's speed.
-double StepsPerSecond() {
+double VariableStepsPerSecond() {
   if (GameData_Services().frameTimerMode)
     if (auto f = World_Hooks().frameTimerFps) return f();
   return g_RunRoom ? g_RunRoom->speed : 0;
@@ -27,7 +27,7 @@ double StepsPerSecond() {
 #define PHY_GET(Name, world, expr)                                                   \
   bool GV_##Name(CInstance* s, int32_t, RValue* out) {                               \
     CPhysicsObject* o = s->physicsObject;                                            \
-    CPhysicsWorld* w = RoomWorld();                                                  \
+    CPhysicsWorld* w = RunRoomWorld();                                                  \
     if (!o || !o->body || ((world) && !w)) return Undefined(out);                    \
     const b2Body* b = o->body;                                                       \
     (void)w;                                                                         \
@@ -44,9 +44,9 @@ PHY_GET(PhyComX, true, b->GetWorldCenter().x / w->scale)
 PHY_GET(PhyComY, true, b->GetWorldCenter().y / w->scale)
 PHY_GET(PhyLinearVelocityX, true, b->GetLinearVelocity().x / w->scale)
 PHY_GET(PhyLinearVelocityY, true, b->GetLinearVelocity().y / w->scale)
-PHY_GET(PhySpeedX, true, b->GetLinearVelocity().x / w->scale / StepsPerSecond())
-PHY_GET(PhySpeedY, true, b->GetLinearVelocity().y / w->scale / StepsPerSecond())
-PHY_GET(PhySpeed, true, b->GetLinearVelocity().Length() / w->scale / StepsPerSecond())
+PHY_GET(PhySpeedX, true, b->GetLinearVelocity().x / w->scale / VariableStepsPerSecond())
+PHY_GET(PhySpeedY, true, b->GetLinearVelocity().y / w->scale / VariableStepsPerSecond())
+PHY_GET(PhySpeed, true, b->GetLinearVelocity().Length() / w->scale / VariableStepsPerSecond())
 PHY_GET(PhyAngularDamping, false, b->GetAngularDamping())
 PHY_GET(PhyLinearDamping, false, b->GetLinearDamping())
 PHY_GET(PhyMass, false, b->GetMass())
@@ -60,12 +60,12 @@ PHY_GET(PhyDynamic, false, b->GetType() == b2_dynamicBody ? 1 : 0)
 PHY_GET(PhyKinematic, false, b->GetType() == b2_kinematicBody ? 1 : 0)
 
 bool GV_PhyCollisionPoints(CInstance* s, int32_t, RValue* out) {
-  CPhysicsWorld* w = RoomWorld();
+  CPhysicsWorld* w = RunRoomWorld();
   if (!w) return Undefined(out);
   return Real(out, w->GetCollisionPointCount(s));
 }
 bool CollisionValue(CInstance* s, int32_t n, RValue* out, const char* name, bool normal, bool yAxis) {
-  CPhysicsWorld* w = RoomWorld();
+  CPhysicsWorld* w = RunRoomWorld();
   if (!w) return Undefined(out);
   if (n < 0) {
     Error_Report("Invalid index passed to %s %d", name, n);
@@ -128,7 +128,7 @@ bool SetBodyVector(CInstance* s, RValue* v, int kind, bool yAxis) {
   if (!ok) return false;
   if (!w) return true;
   double m = Num(v) * w->scale;
-  if (kind == 2) m *= StepsPerSecond();
+  if (kind == 2) m *= VariableStepsPerSecond();
   const b2Vec2 now = kind == 0 ? o->body->GetPosition() : o->body->GetLinearVelocity();
   const float x = yAxis ? now.x : float(m), y = yAxis ? float(m) : now.y;
   if (kind == 0) o->SetPosition(x, y);

@@ -19,7 +19,6 @@
 
 namespace {
 constexpr int32_t kOtherEndOfPath = 8;
-constexpr float kPi = 3.1415927f;
 
 b2Vec2 Rotated(b2Vec2 v, float a) {
   if (v.x == 0 && v.y == 0) return v;
@@ -127,7 +126,7 @@ void CPhysicsWorld::Update(int32_t roomSpeed, bool anyInstanceOnPath) {
     const b2Vec2 off = Rotated(b2Vec2(o->offsetX, o->offsetY), a);
     inst->x = b->GetPosition().x / scale + off.x;
     inst->y = b->GetPosition().y / scale + off.y;
-    inst->SetImageAngle(-a * 180.0f / kPi);
+    inst->SetImageAngle(-a * 180.0f / kPhysicsPi);
     inst->instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
     inst->MarkCollisionDirty();
   }
@@ -217,7 +216,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
   const uint32_t mask = slot >= 0 ? slots[slot].mask : 0;
   f->def.userData.pointer = uintptr_t(category) | (uintptr_t(mask) << 32);
   const b2BodyType type = f->def.density > 0 ? b2_dynamicBody : f->kinematic ? b2_kinematicBody : b2_staticBody;
-  const float a = -inst->image_angle * kPi / 180.0f;
+  const float a = -inst->image_angle * kPhysicsPi / 180.0f;
 
   if (CPhysicsObject* o = inst->physicsObject) {
     if (!o->body->GetFixtureList()) o->body->SetType(type);

@@ -24,6 +24,9 @@ class CPhysicsFixture;
 class CPhysicsJoint;
 class CPhysicsWorld;
 
+// Pi in single precision, as the degree and radian conversions of the layer use it.
+inline constexpr float kPhysicsPi = 3.1415927f;
+
 class CPhysicsObject {
  public:
   SW_ENGINE_ALLOC
