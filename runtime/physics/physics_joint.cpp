@@ -299,10 +299,10 @@ float CPhysicsJoint::GetValue(int32_t selector) const {
   // The reaction and motor queries take the step length as their multiplier.
   const float step = world->updateSpeed > 0 ? 1.0f / float(world->updateSpeed) : 0.0f;
   const b2JointType type = joint->GetType();
-  auto* rev = static_cast<b2RevoluteJoint*>(joint);
-  auto* pri = static_cast<b2PrismaticJoint*>(joint);
-  auto* whe = static_cast<b2WheelJoint*>(joint);
-  auto* dis = static_cast<b2DistanceJoint*>(joint);
+  auto rev = [this] { return static_cast<b2RevoluteJoint*>(joint); };  // only once the type is known
+  auto pri = [this] { return static_cast<b2PrismaticJoint*>(joint); };  // only once the type is known
+  auto whe = [this] { return static_cast<b2WheelJoint*>(joint); };  // only once the type is known
+  auto dis = [this] { return static_cast<b2DistanceJoint*>(joint); };  // only once the type is known
   switch (selector) {
     case JOINT_ANCHOR_A_X: return joint->GetAnchorA().x / s;
     case JOINT_ANCHOR_A_Y: return joint->GetAnchorA().y / s;
@@ -312,34 +312,34 @@ float CPhysicsJoint::GetValue(int32_t selector) const {
     case JOINT_REACTION_FORCE_Y: return joint->GetReactionForce(step).y;
     case JOINT_REACTION_TORQUE: return joint->GetReactionTorque(step);
     case JOINT_MOTOR_SPEED:
-      if (type == e_revoluteJoint) return rev->GetMotorSpeed();
-      if (type == e_prismaticJoint) return pri->GetMotorSpeed();
-      if (type == e_wheelJoint) return whe->GetMotorSpeed();
+      if (type == e_revoluteJoint) return rev()->GetMotorSpeed();
+      if (type == e_prismaticJoint) return pri()->GetMotorSpeed();
+      if (type == e_wheelJoint) return whe()->GetMotorSpeed();
       return 0;
     case JOINT_ANGLE:
-      if (type == e_revoluteJoint) return rev->GetJointAngle();
+      if (type == e_revoluteJoint) return rev()->GetJointAngle();
       if (type == e_weldJoint) return static_cast<b2WeldJoint*>(joint)->GetReferenceAngle();
       return 0;
     case JOINT_MOTOR_TORQUE:
-      if (type == e_revoluteJoint) return rev->GetMotorTorque(step);
-      if (type == e_wheelJoint) return whe->GetMotorTorque(step);
+      if (type == e_revoluteJoint) return rev()->GetMotorTorque(step);
+      if (type == e_wheelJoint) return whe()->GetMotorTorque(step);
       return 0;
     case JOINT_MAX_MOTOR_TORQUE:
-      if (type == e_revoluteJoint) return rev->GetMaxMotorTorque();
-      if (type == e_wheelJoint) return whe->GetMaxMotorTorque();
+      if (type == e_revoluteJoint) return rev()->GetMaxMotorTorque();
+      if (type == e_wheelJoint) return whe()->GetMaxMotorTorque();
       return 0;
     case JOINT_TRANSLATION:
-      if (type == e_prismaticJoint) return pri->GetJointTranslation() / s;
-      if (type == e_wheelJoint) return whe->GetJointTranslation() / s;
+      if (type == e_prismaticJoint) return pri()->GetJointTranslation() / s;
+      if (type == e_wheelJoint) return whe()->GetJointTranslation() / s;
       return 0;
     case JOINT_SPEED:
-      if (type == e_prismaticJoint) return pri->GetJointSpeed();
-      if (type == e_wheelJoint) return whe->GetJointAngularSpeed();
+      if (type == e_prismaticJoint) return pri()->GetJointSpeed();
+      if (type == e_wheelJoint) return whe()->GetJointAngularSpeed();
       return 0;
-    case JOINT_MOTOR_FORCE: return type == e_prismaticJoint ? pri->GetMotorForce(step) : 0;
-    case JOINT_MAX_MOTOR_FORCE: return type == e_prismaticJoint ? pri->GetMaxMotorForce() : 0;
+    case JOINT_MOTOR_FORCE: return type == e_prismaticJoint ? pri()->GetMotorForce(step) : 0;
+    case JOINT_MAX_MOTOR_FORCE: return type == e_prismaticJoint ? pri()->GetMaxMotorForce() : 0;
     case JOINT_LENGTH_1:
-      if (kind == PhysicsJointKind::Distance) return dis->GetLength() / s;
+      if (kind == PhysicsJointKind::Distance) return dis()->GetLength() / s;
       if (type == e_pulleyJoint) return static_cast<b2PulleyJoint*>(joint)->GetLengthA() / s;
       return 0;
     case JOINT_LENGTH_2: return type == e_pulleyJoint ? static_cast<b2PulleyJoint*>(joint)->GetLengthB() / s : 0;
@@ -348,10 +348,10 @@ float CPhysicsJoint::GetValue(int32_t selector) const {
       if (kind == PhysicsJointKind::Distance || kind == PhysicsJointKind::Wheel || kind == PhysicsJointKind::Weld)
         return selector == JOINT_FREQUENCY ? frequency : dampingRatio;
       return 0;
-    case JOINT_LOWER_ANGLE_LIMIT: return type == e_revoluteJoint ? rev->GetLowerLimit() * 180.0f / kPhysicsPi : 0;
-    case JOINT_UPPER_ANGLE_LIMIT: return type == e_revoluteJoint ? rev->GetUpperLimit() * 180.0f / kPhysicsPi : 0;
-    case JOINT_ANGLE_LIMITS: return type == e_revoluteJoint ? (rev->IsLimitEnabled() ? 1 : 0) : 0;
-    case JOINT_MAX_LENGTH: return kind == PhysicsJointKind::Rope ? dis->GetMaxLength() / s : 0;
+    case JOINT_LOWER_ANGLE_LIMIT: return type == e_revoluteJoint ? rev()->GetLowerLimit() * 180.0f / kPhysicsPi : 0;
+    case JOINT_UPPER_ANGLE_LIMIT: return type == e_revoluteJoint ? rev()->GetUpperLimit() * 180.0f / kPhysicsPi : 0;
+    case JOINT_ANGLE_LIMITS: return type == e_revoluteJoint ? (rev()->IsLimitEnabled() ? 1 : 0) : 0;
+    case JOINT_MAX_LENGTH: return kind == PhysicsJointKind::Rope ? dis()->GetMaxLength() / s : 0;
     case JOINT_MAX_TORQUE:
       return type == e_frictionJoint ? static_cast<b2FrictionJoint*>(joint)->GetMaxTorque() : 0;
     case JOINT_MAX_FORCE: return type == e_frictionJoint ? static_cast<b2FrictionJoint*>(joint)->GetMaxForce() : 0;
@@ -361,19 +361,19 @@ float CPhysicsJoint::GetValue(int32_t selector) const {
 
 void CPhysicsJoint::SetValue(int32_t selector, float value) {
   const b2JointType type = joint->GetType();
-  auto* rev = static_cast<b2RevoluteJoint*>(joint);
-  auto* dis = static_cast<b2DistanceJoint*>(joint);
+  auto rev = [this] { return static_cast<b2RevoluteJoint*>(joint); };  // only once the type is known
+  auto dis = [this] { return static_cast<b2DistanceJoint*>(joint); };  // only once the type is known
   switch (selector) {
     case JOINT_MOTOR_SPEED:
       if (type != e_revoluteJoint && type != e_prismaticJoint && type != e_wheelJoint) return;
       joint->GetBodyA()->SetAwake(true);
       joint->GetBodyB()->SetAwake(true);
-      if (type == e_revoluteJoint) rev->SetMotorSpeed(value);
+      if (type == e_revoluteJoint) rev()->SetMotorSpeed(value);
       else if (type == e_prismaticJoint) static_cast<b2PrismaticJoint*>(joint)->SetMotorSpeed(value);
       else static_cast<b2WheelJoint*>(joint)->SetMotorSpeed(value);
       return;
     case JOINT_MAX_MOTOR_TORQUE:
-      if (type == e_revoluteJoint) rev->SetMaxMotorTorque(value);
+      if (type == e_revoluteJoint) rev()->SetMaxMotorTorque(value);
       else if (type == e_wheelJoint) static_cast<b2WheelJoint*>(joint)->SetMaxMotorTorque(value);
       return;
     case JOINT_MAX_MOTOR_FORCE:
@@ -381,7 +381,7 @@ void CPhysicsJoint::SetValue(int32_t selector, float value) {
       return;
     case JOINT_LENGTH_1:
       if (kind != PhysicsJointKind::Distance) return;
-      dis->SetLength(value);
+      dis()->SetLength(value);
       ApplySpring();
       return;
     case JOINT_DAMPING_RATIO:
@@ -395,19 +395,19 @@ void CPhysicsJoint::SetValue(int32_t selector, float value) {
     case JOINT_UPPER_ANGLE_LIMIT: {
       if (type != e_revoluteJoint) return;
       const float v = value * kPhysicsPi / 180.0f;
-      const float lower = selector == JOINT_LOWER_ANGLE_LIMIT ? v : rev->GetLowerLimit();
-      const float upper = selector == JOINT_UPPER_ANGLE_LIMIT ? v : rev->GetUpperLimit();
+      const float lower = selector == JOINT_LOWER_ANGLE_LIMIT ? v : rev()->GetLowerLimit();
+      const float upper = selector == JOINT_UPPER_ANGLE_LIMIT ? v : rev()->GetUpperLimit();
       CheckedAssert(lower <= upper, "lower <= upper");
-      rev->SetLimits(lower, upper);
+      rev()->SetLimits(lower, upper);
       return;
     }
     case JOINT_ANGLE_LIMITS:
-      if (type == e_revoluteJoint) rev->EnableLimit(value > 0.5f);
+      if (type == e_revoluteJoint) rev()->EnableLimit(value > 0.5f);
       return;
     case JOINT_MAX_LENGTH:
       if (kind != PhysicsJointKind::Rope) return;
-      dis->SetMaxLength(value);
-      dis->SetLength(dis->GetMaxLength());
+      dis()->SetMaxLength(value);
+      dis()->SetLength(dis()->GetMaxLength());
       return;
     case JOINT_MAX_TORQUE:
       if (type != e_frictionJoint) return;
