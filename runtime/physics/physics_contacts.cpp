@@ -1,66 +1,63 @@
 #include "runtime/physics/physics_contacts.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "runtime/core/console.h"
-#include "runtime/core/memory.h"
 #include "runtime/physics/physics_world.h"
-
-CPhysicsContactStack::CPhysicsContactStack() {
-  m_records = static_cast<PhysicsContactRecord*>(MM_ALLOC(sizeof(PhysicsContactRecord) * 10, true));
-  m_capacity = 10;
-}
-
-CPhysicsContactStack::~CPhysicsContactStack() { MM_FREE(m_records); }
 
 void CPhysicsContactStack::Push(b2Contact* contact) {
   b2Fixture* a = contact->GetFixtureA();
   b2Fixture* b = contact->GetFixtureB();
+  int32_t record = m_count > 0 ? Find(a, b) : -1;
+  if (record >= 0 && m_records[size_t(record)].manifoldCount >= 8) {
+    DebugConsole().Output("WARNING: Too many manifolds in collision\n");
+    return;
+  }
+  if (m_count == 0) {
+    // Nothing waits any more: the manifolds and the index start over.
+    m_manifoldCount = 0;
+    if (!m_indexValid) Reindex();
+  }
+
   const b2Manifold* m = contact->GetManifold();
   b2WorldManifold wm;
   wm.Initialize(m, a->GetBody()->GetTransform(), a->GetShape()->m_radius, b->GetBody()->GetTransform(),
                 b->GetShape()->m_radius);
-  PhysicsWorldManifold entry;
-  entry.normal = wm.normal;
-  for (int32_t i = 0; i < b2_maxManifoldPoints; ++i) entry.points[i] = wm.points[i];
+  if (size_t(m_manifoldCount) == m_manifolds.size()) m_manifolds.emplace_back();
+  const int32_t entry = m_manifoldCount++;
+  PhysicsContactManifold& e = m_manifolds[size_t(entry)];
+  e.normal = wm.normal;
+  for (int32_t i = 0; i < b2_maxManifoldPoints; ++i) e.points[i] = wm.points[i];
+  e.pointCount = m->pointCount;
+  e.next = -1;
 
-  if (const int32_t i = Find(a, b); i >= 0) {
-    PhysicsContactRecord& r = m_records[i];
-    if (r.manifoldCount >= 8) {
-      DebugConsole().Output("WARNING: Too many manifolds in collision\n");
-      return;
-    }
-    r.manifolds[r.manifoldCount] = *m;
-    r.worldManifolds[r.manifoldCount] = entry;
+  if (record >= 0) {
+    PhysicsContactRecord& r = m_records[size_t(record)];
+    m_manifolds[size_t(r.lastManifold)].next = entry;
+    r.lastManifold = entry;
     ++r.manifoldCount;
     return;
   }
-  if (m_count == m_capacity) {
-    // Grows by half (at least 10 records): a record is close to a kilobyte, and a first frame
-    // with thousands of contacts would otherwise copy the stack over and over.
-    const int32_t grownCapacity = m_capacity + std::max(10, m_capacity / 2);
-    auto* grown = static_cast<PhysicsContactRecord*>(
-        MM_ALLOC(sizeof(PhysicsContactRecord) * size_t(grownCapacity), false));
-    memcpy(static_cast<void*>(grown), m_records, sizeof(PhysicsContactRecord) * size_t(m_count));
-    MM_FREE(m_records);
-    m_records = grown;
-    m_capacity = grownCapacity;
-  }
-  PhysicsContactRecord& r = m_records[m_count++];
-  r.manifoldCount = 1;
+  if (size_t(m_count) == m_records.size()) m_records.emplace_back();
+  record = m_count++;
+  PhysicsContactRecord& r = m_records[size_t(record)];
   r.fixtureA = a;
   r.fixtureB = b;
-  r.manifolds[0] = *m;
-  r.worldManifolds[0] = entry;
-  Index(m_count - 1);
+  r.manifoldCount = 1;
+  r.firstManifold = r.lastManifold = entry;
+  Index(record);
 }
 
 PhysicsContactRecord* CPhysicsContactStack::Pop() {
   if (m_count == 0) return nullptr;
   m_indexValid = false;
-  return &m_records[--m_count];
+  return &m_records[size_t(--m_count)];
+}
+
+const PhysicsContactManifold& CPhysicsContactStack::Manifold(const PhysicsContactRecord& record, int32_t i) const {
+  int32_t k = record.firstManifold;
+  while (i-- > 0) k = m_manifolds[size_t(k)].next;
+  return m_manifolds[size_t(k)];
 }
 
 void CPhysicsContactStack::ForgetFixture(b2Fixture* fixture) {

@@ -10,41 +10,46 @@
 
 class CPhysicsWorld;
 
-struct PhysicsWorldManifold {
+// One solve's view of a contact, in world coordinates (metres).
+struct PhysicsContactManifold {
   b2Vec2 normal;
   b2Vec2 points[b2_maxManifoldPoints];
+  int32_t pointCount = 0;
+  int32_t next = -1;  // the record's next manifold, -1 after its last
 };
 
 struct PhysicsContactRecord {
-  int32_t manifoldCount = 0;  // 1-8
   b2Fixture* fixtureA = nullptr;  // null once the fixture was removed while the record waited
   b2Fixture* fixtureB = nullptr;
-  b2Manifold manifolds[8];
-  PhysicsWorldManifold worldManifolds[8];
+  int32_t manifoldCount = 0;  // 1-8
+  int32_t firstManifold = -1;
+  int32_t lastManifold = -1;
 };
 
 class CPhysicsContactStack {
  public:
-  CPhysicsContactStack();
-  ~CPhysicsContactStack();
-  CPhysicsContactStack(const CPhysicsContactStack&) = delete;
-  CPhysicsContactStack& operator=(const CPhysicsContactStack&) = delete;
-
   void Push(b2Contact* contact);
-  // The top record (valid until the next push), or null when the stack is empty.
+  // The top record (valid, with its manifolds, until the next push), or null when the stack is
+  // empty.
   PhysicsContactRecord* Pop();
+  // The record's manifold i (0 to manifoldCount - 1), in the order of the solves.
+  const PhysicsContactManifold& Manifold(const PhysicsContactRecord& record, int32_t i) const;
   void ForgetFixture(b2Fixture* fixture);
   int32_t Count() const { return m_count; }
-  int32_t Capacity() const { return m_capacity; }
 
  private:
   int32_t Find(const b2Fixture* a, const b2Fixture* b);
   void Index(int32_t record);
   void Reindex();
 
-  PhysicsContactRecord* m_records = nullptr;  // memory manager; room for 10 at first
+  // The first m_count records and m_manifoldCount manifolds are in use; both arrays keep their
+  // size between updates, so that a steady frame allocates nothing. The records stay small (the
+  // manifolds of all of them share one array, chained per record): a frame with thousands of
+  // contacts writes only what its solves produced.
+  std::vector<PhysicsContactRecord> m_records;
+  std::vector<PhysicsContactManifold> m_manifolds;
   int32_t m_count = 0;
-  int32_t m_capacity = 0;
+  int32_t m_manifoldCount = 0;  // back to 0 when a push finds no record left
   // Record indices by unordered fixture pair (open addressing, -1 empty), so that a frame with
   // thousands of contacts does not search the records for every solve. Rebuilt after pops and
   // forgotten fixtures, which change what the records hold.

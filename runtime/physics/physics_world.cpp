@@ -316,7 +316,7 @@ int32_t CPhysicsWorld::GetCollisionPointCount(const CInstance* inst) const {
   const PhysicsContactRecord* r = ContactOf(inst);
   if (!r) return 0;
   int32_t total = 0;
-  for (int32_t i = 0; i < r->manifoldCount; ++i) total += r->manifolds[i].pointCount;
+  for (int32_t i = 0; i < r->manifoldCount; ++i) total += contacts.Manifold(*r, i).pointCount;
   return total;
 }
 
@@ -325,7 +325,7 @@ bool CPhysicsWorld::ContactPoint(const CInstance* inst, int32_t n, int32_t* mani
   if (!r || n < 0) return false;
   int32_t before = 0;
   for (int32_t i = 0; i < r->manifoldCount; ++i) {
-    const int32_t c = r->manifolds[i].pointCount;
+    const int32_t c = contacts.Manifold(*r, i).pointCount;
     if (before + c > n) {
       *manifold = i;
       *point = n - before;
@@ -339,7 +339,7 @@ bool CPhysicsWorld::ContactPoint(const CInstance* inst, int32_t n, int32_t* mani
 bool CPhysicsWorld::GetCollisionPoint(const CInstance* inst, int32_t n, float* x, float* y) const {
   int32_t m, p;
   if (!ContactPoint(inst, n, &m, &p)) return false;
-  const b2Vec2 v = currentContact->worldManifolds[m].points[p];
+  const b2Vec2 v = contacts.Manifold(*currentContact, m).points[p];
   *x = v.x / scale;
   *y = v.y / scale;
   return true;
@@ -348,8 +348,9 @@ bool CPhysicsWorld::GetCollisionPoint(const CInstance* inst, int32_t n, float* x
 bool CPhysicsWorld::GetCollisionNormal(const CInstance* inst, int32_t n, float* x, float* y) const {
   int32_t m, p;
   if (!ContactPoint(inst, n, &m, &p)) return false;
-  *x = currentContact->worldManifolds[m].normal.x;
-  *y = currentContact->worldManifolds[m].normal.y;
+  const b2Vec2 normal = contacts.Manifold(*currentContact, m).normal;
+  *x = normal.x;
+  *y = normal.y;
   return true;
 }
 
