@@ -20,11 +20,12 @@
 namespace {
 constexpr int32_t kOtherEndOfPath = 8;
 
-b2Vec2 Rotated(b2Vec2 v, float a) {
-  if (v.x == 0 && v.y == 0) return v;
+b2Vec2 Turned(b2Vec2 v, float a) {
   const float c = std::cos(a), s = std::sin(a);
   return b2Vec2(v.x * c - v.y * s, v.x * s + v.y * c);
 }
+// Inline for the common zero offset, which every body of the frame update passes.
+inline b2Vec2 Rotated(b2Vec2 v, float a) { return v.x == 0 && v.y == 0 ? v : Turned(v, a); }
 }  // namespace
 
 // ---- life ----
