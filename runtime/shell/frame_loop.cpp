@@ -36,6 +36,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/motion/instance_motion.h"
 #include "runtime/particles/particles.h"
+#include "runtime/physics/physics.h"
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
@@ -229,9 +230,11 @@ void Run_FrameBody() {
 void Run_Update() {
   if (!g_RunRoom) return;
   // Previous positions and path positions, animation; whether any timeline runs.
-  bool timelines = false;
-  for (CInstance* i = g_RunRoom->activeHead; i; i = i->nextActive)
+  bool timelines = false, onPath = false;
+  for (CInstance* i = g_RunRoom->activeHead; i; i = i->nextActive) {
     if (Instance_IsActive(i) && (i->instanceFlags & INSTANCE_FLAG_TIMELINE_RUNNING)) timelines = true;
+    if (i->pathBlock && i->pathBlock->pathIndex >= 0) onPath = true;
+  }
   Instance_StepAnimation();
   if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, g_loop.targetFramesPerSecond);
 
@@ -260,8 +263,11 @@ void Run_Update() {
   EffectsManager::Step(nullptr);  // the effect layers' step, once per frame
   Event_DispatchStep(0);  // Step
   if (FlushStops()) return;
-  // Motion (a room with a physics world moves its bodies instead, with the physics area).
-  if (!g_RunRoom->physicsWorld) Instance_StepMotion();
+  // Motion; a room with a physics world steps its bodies instead (paths included).
+  if (g_RunRoom->physicsWorld)
+    Physics_Update(g_RunRoom, FrameTimerInUse() ? int32_t(FrameTimer().GetFPS()) : g_RunRoom->speed, onPath);
+  else
+    Instance_StepMotion();
   if (FlushStops()) return;
   Event_DispatchOutside();
   if (FlushStops()) return;

@@ -35,7 +35,7 @@
 #include "runtime/net/http_client.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/particles/particles_hooks.h"
-#include "runtime/physics/physics_services.h"
+#include "runtime/physics/physics.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
@@ -83,6 +83,7 @@ void Startup_InstallHooks() {
   core.callValueSelf = ObjectModel_CallValueSelf;
   core.createStruct = Struct_CreateNew;
   core.roomRoots = Room_GCRoots;
+  core.destroyPhysicsBody = Physics_DestroyBody;
   core.fps = Run_TargetFps;
 
   CodeHooks& code = Code_Hooks();
@@ -171,13 +172,19 @@ void Startup_InstallHooks() {
   frame.getSleepMargin = Timing_SleepMargin;
   frame.setSleepMargin = Timing_SetSleepMargin;
 
-  // What the world asks of the areas above it: assignments, the physics scale, the frame timing,
-  // sleeping and the scheduler resolution, the drawing of script tiles and the effect layers'
-  // room hooks.
+  // What the world asks of the areas above it: assignments, the physics scale, the rooms' physics
+  // worlds and the instances' bodies, the frame timing, sleeping and the scheduler resolution, the
+  // drawing of script tiles and the effect layers' room hooks.
   WorldHooks& world = World_Hooks();
   world = WorldHooks{};
   world.setVariable = Variable_SetOnInstance;
   world.physicsScale = Physics_RoomScale;
+  world.bindPhysicsFixture = Physics_BindObjectFixture;
+  world.resetPhysicsBody = Physics_ResetBody;
+  world.createPhysicsWorld = Physics_CreateRoomWorld;
+  world.copyPhysicsWorld = Physics_CopyRoomWorld;
+  world.freePhysicsWorld = Physics_FreeRoomWorld;
+  world.endRoomPhysics = Physics_EndRoom;
   world.gameSpeed = Timing_GameSpeed;
   world.frameTimerFps = FrameTimer_FPS;
   world.setFrameTimerFps = FrameTimer_SetFPS;

@@ -49,9 +49,9 @@
 #include "runtime/shell/runner.h"
 #include "runtime/shell/shell_variables.h"
 #include "runtime/particles/particle_builtins.h"
+#include "runtime/physics/physics.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
-#include "runtime/variables/standin_variables.h"
 #include "runtime/world/rooms/room_variables.h"
 #include "runtime/variables/variable_builtins.h"
 #include "runtime/vm/vm.h"
@@ -109,6 +109,8 @@ void Startup_RegisterBuiltins() {
   progress.Output("Sound..");
   Audio_RegisterBuiltins();
   progress.Output("Physics..");
+  if (Runner_StartupFlags().debugOption || Runner_StartupFlags().debugMode) Physics_EnableAsserts();
+  Physics_RegisterBuiltins();
   progress.Output("Gamepad..");
   Gamepad_RegisterBuiltins();
   progress.Output("Buffers..");

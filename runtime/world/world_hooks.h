@@ -36,6 +36,16 @@ struct WorldHooks {
   bool (*physicsScale)(float* scale) = nullptr;
   // Makes (or adds to) the instance's body in the room's world from the fixture.
   void (*bindPhysicsFixture)(CInstance* inst, const PhysicsFixtureSpec& fixture) = nullptr;
+  // Destroys the instance's physics body in the room's world and makes a new one when its
+  // object uses physics.
+  void (*resetPhysicsBody)(CInstance* inst) = nullptr;
+  // The room's world: made from its physics settings when a room is set up, copied when a room
+  // with a world is copied, freed with the room; at room end every instance of the room's
+  // active list loses its body.
+  void (*createPhysicsWorld)(CRoom* room) = nullptr;
+  void (*copyPhysicsWorld)(CRoom* room, const CRoom* source) = nullptr;
+  void (*freePhysicsWorld)(CRoom* room) = nullptr;
+  void (*endRoomPhysics)(CRoom* room) = nullptr;
 
   // ---- frame timing and game control (shell) ----
   // Steps per second of the game speed; 0 when none is set.

@@ -1,7 +1,6 @@
 // Getters and setters of the builtin variables: conversions, slot and alarm indices, argument
 // access, room speed, legacy events, captions, image, depth, path, physics.
 #include "runtime/world/dispatch/event_dispatch.h"
-#include "runtime/physics/physics_services.h"
 #include "tests/variables/variables_fixture.h"
 
 namespace {
@@ -160,31 +159,6 @@ TEST_F(BuiltinValuesTest, PathAndTimelineDefaultsBeforeTheBlockExists) {
   SetBuiltin("path_position", Real(1.5), in);
   EXPECT_EQ(RealOf(GetBuiltin("path_position", in)), 1.0);
   EXPECT_EQ(RealOf(GetBuiltin("timeline_speed", in)), 1.0);
-}
-
-TEST_F(BuiltinValuesTest, PhysicsWithoutBodyOrWorld) {
-  CInstance* in = NewInstance(100001, 1);
-  EXPECT_EQ(GetBuiltin("phy_speed_x", in).Kind(), VALUE_UNDEFINED);
-  EXPECT_EQ(Reported([&] { EXPECT_FALSE(SetBuiltin("phy_speed_x", Real(1), in)); }),
-            "Can not set the physics property for object \"obj_enemy\", as physics have not been "
-            "enabled for this object.");
-  CPhysicsWorld world;
-  world.scale = 0.5f;
-  room.physicsWorld = &world;
-  Value scratch;
-  EXPECT_EQ(Reported([&] { EXPECT_FALSE(BuiltinVariable_Get(in, Builtin("phy_collision_x"), -1, &scratch)); }),
-            "Invalid index passed to phy_collision_x -1");
-  CPhysicsObject body;
-  body.vx = 2;
-  in->physicsObject = &body;
-  room.speed = 4;
-  EXPECT_EQ(RealOf(GetBuiltin("phy_speed_x", in)), 1.0);  // 2 / 0.5 / 4
-  SetBuiltin("phy_linear_velocity_x", Real(10), in);
-  EXPECT_EQ(body.vx, 5.0f);
-  room.physicsWorld = nullptr;
-  EXPECT_EQ(Reported([&] { EXPECT_FALSE(SetBuiltin("phy_position_x", Real(1), in)); }),
-            "Can not set any physics properties as physics has not been in this room.");
-  in->physicsObject = nullptr;
 }
 
 TEST(WorkingDirectoryTest, FolderOfTheDataFile) {

@@ -247,6 +247,7 @@ void CInstance::ChangeObject(int32_t index) {
   Instance_SetFlag(this, INSTANCE_FLAG_PERSISTENT, (object->flags & OBJECT_PERSISTENT) != 0);
   SetSpriteIndex(object->sprite);
   if (!newer) Room_QueueDepthChange(this);
+  if (auto f = World_Hooks().resetPhysicsBody) f(this);
   instanceFlags |= INSTANCE_FLAG_BBOX_DIRTY;
   MarkCollisionDirty();
 }

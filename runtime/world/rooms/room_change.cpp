@@ -197,6 +197,7 @@ void Room_EndRoom(bool gameEnd) {
   }
   g_request = request;
   FlushAndPurge();
+  if (auto f = World_Hooks().endRoomPhysics) f(room);
   if (!gameEnd) {
     FreeCarried();
     for (CInstance* in = room->activeHead; in; in = in->nextActive) {

@@ -22,6 +22,7 @@
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
+#include "runtime/world/world_hooks.h"
 #include "runtime/world/rooms/room_internal.h"
 
 static_assert(kInstanceFlagInactiveInRoom == INSTANCE_FLAG_ACTIVATION_PENDING, "one bit, one meaning");
@@ -149,6 +150,8 @@ CRoom* Room_New() {
 
 void Room_Clear(CRoom* r) {
   if (!r) return;
+  // The world first: the instances' bodies go with it.
+  if (auto f = World_Hooks().freePhysicsWorld) f(r);
   SetDefaults(r);
   Room_FreeActiveInstances(r);
   Room_FreeInactiveInstances(r);
@@ -222,6 +225,12 @@ void Room_CopyFrom(CRoom* r, const CRoom* src, bool clearFirst, bool createInsta
   r->gravityX = src->gravityX;
   r->gravityY = src->gravityY;
   r->pixelsToMetres = src->pixelsToMetres;
+  // The world comes before the instances, whose bodies it holds.
+  if (src->physicsWorld) {
+    if (auto f = World_Hooks().copyPhysicsWorld) f(r, src);
+  } else if (createInstances) {
+    if (auto f = World_Hooks().createPhysicsWorld) f(r);
+  }
   memcpy(r->backgrounds, src->backgrounds, sizeof r->backgrounds);
   r->viewsEnabled = src->viewsEnabled;
   r->clearViewBackground = src->clearViewBackground;

@@ -1,76 +1,79 @@
-// Builtin variables of the physics area, kept in this folder over its stand-in services
-// (runtime/physics/physics_services.h) until that area lands: an instance's body and contacts.
+// The instances' physics builtin variables: their body's state read and written in pixels and
+// degrees, and the contact data of the Collision event being performed.
 #include <cmath>
 
-#include "runtime/code/arguments.h"
 #include "runtime/code/variable_conventions.h"
 #include "runtime/core/error_report.h"
 #include "runtime/data/game_data_services.h"
+#include "runtime/physics/physics.h"
+#include "runtime/physics/physics_world.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
-#include "runtime/physics/physics_services.h"
 #include "runtime/world/rooms/running_room.h"
-#include "runtime/variables/standin_variables.h"
-#include "runtime/variables/variables_hooks.h"
+#include "runtime/world/world_hooks.h"
 
 namespace {
 using namespace bv;
 
 constexpr float kRadToDeg = 180.0f / 3.1415927f;
-CPhysicsWorld* RoomWorld() { return g_RunRoom ? g_RunRoom->physicsWorld : nullptr; }
-double GameSpeed() {
+CPhysicsWorld* RunRoomWorld() { return g_RunRoom ? g_RunRoom->physicsWorld : nullptr; }
+// Steps per second: the frame timer's rate on a game run by it, else the room's speed.
+double VariableStepsPerSecond() {
   if (GameData_Services().frameTimerMode)
-    if (auto f = Variables_Hooks().getFPS) return f();
+    if (auto f = World_Hooks().frameTimerFps) return f();
   return g_RunRoom ? g_RunRoom->speed : 0;
 }
 
 #define PHY_GET(Name, world, expr)                                                   \
   bool GV_##Name(CInstance* s, int32_t, RValue* out) {                               \
-    CPhysicsObject* b = s->physicsObject;                                            \
-    CPhysicsWorld* w = RoomWorld();                                                  \
-    if (!b || ((world) && !w)) return Undefined(out);                                \
+    CPhysicsObject* o = s->physicsObject;                                            \
+    CPhysicsWorld* w = RunRoomWorld();                                                  \
+    if (!o || !o->body || ((world) && !w)) return Undefined(out);                    \
+    const b2Body* b = o->body;                                                       \
     (void)w;                                                                         \
+    (void)b;                                                                         \
     return Real(out, (expr));                                                        \
   }
-PHY_GET(PhyRotation, false, b->angle * kRadToDeg)
-PHY_GET(PhyAngularVelocity, false, b->angularVelocity * kRadToDeg)
-PHY_GET(PhyPositionX, true, b->x / w->scale)
-PHY_GET(PhyPositionY, true, b->y / w->scale)
-PHY_GET(PhyPositionXPrevious, true, b->previousX / w->scale)
-PHY_GET(PhyPositionYPrevious, true, b->previousY / w->scale)
-PHY_GET(PhyComX, true, b->worldCentreX / w->scale)
-PHY_GET(PhyComY, true, b->worldCentreY / w->scale)
-PHY_GET(PhyLinearVelocityX, true, b->vx / w->scale)
-PHY_GET(PhyLinearVelocityY, true, b->vy / w->scale)
-PHY_GET(PhySpeedX, true, b->vx / w->scale / GameSpeed())
-PHY_GET(PhySpeedY, true, b->vy / w->scale / GameSpeed())
-PHY_GET(PhySpeed, true, std::hypot(b->vx / w->scale / GameSpeed(), b->vy / w->scale / GameSpeed()))
-PHY_GET(PhyAngularDamping, false, b->angularDamping)
-PHY_GET(PhyLinearDamping, false, b->linearDamping)
-PHY_GET(PhyMass, false, b->mass)
-PHY_GET(PhyInertia, false,
-        b->inertia + b->mass * (b->localCentreX * b->localCentreX + b->localCentreY * b->localCentreY))
-PHY_GET(PhyBullet, false, (b->flags & PHYSICS_BODY_BULLET) ? 1 : 0)
-PHY_GET(PhyFixedRotation, false, (b->flags & PHYSICS_BODY_FIXED_ROTATION) ? 1 : 0)
-PHY_GET(PhyActive, false, (b->flags & PHYSICS_BODY_ACTIVE) ? 1 : 0)
-PHY_GET(PhySleeping, false, (b->flags & PHYSICS_BODY_AWAKE) ? 0 : 1)
-PHY_GET(PhyDynamic, false, b->type == 2 ? 1 : 0)
-PHY_GET(PhyKinematic, false, b->type == 1 ? 1 : 0)
+PHY_GET(PhyRotation, false, b->GetAngle() * kRadToDeg)
+PHY_GET(PhyAngularVelocity, false, b->GetAngularVelocity() * kRadToDeg)
+PHY_GET(PhyPositionX, true, b->GetPosition().x / w->scale)
+PHY_GET(PhyPositionY, true, b->GetPosition().y / w->scale)
+PHY_GET(PhyPositionXPrevious, true, o->previousX / w->scale)
+PHY_GET(PhyPositionYPrevious, true, o->previousY / w->scale)
+PHY_GET(PhyComX, true, b->GetWorldCenter().x / w->scale)
+PHY_GET(PhyComY, true, b->GetWorldCenter().y / w->scale)
+PHY_GET(PhyLinearVelocityX, true, b->GetLinearVelocity().x / w->scale)
+PHY_GET(PhyLinearVelocityY, true, b->GetLinearVelocity().y / w->scale)
+PHY_GET(PhySpeedX, true, b->GetLinearVelocity().x / w->scale / VariableStepsPerSecond())
+PHY_GET(PhySpeedY, true, b->GetLinearVelocity().y / w->scale / VariableStepsPerSecond())
+PHY_GET(PhySpeed, true, b->GetLinearVelocity().Length() / w->scale / VariableStepsPerSecond())
+PHY_GET(PhyAngularDamping, false, b->GetAngularDamping())
+PHY_GET(PhyLinearDamping, false, b->GetLinearDamping())
+PHY_GET(PhyMass, false, b->GetMass())
+// The solver's inertia is about the body's origin already (I + mass * |local centre|^2).
+PHY_GET(PhyInertia, false, b->GetInertia())
+PHY_GET(PhyBullet, false, b->IsBullet() ? 1 : 0)
+PHY_GET(PhyFixedRotation, false, b->IsFixedRotation() ? 1 : 0)
+PHY_GET(PhyActive, false, b->IsEnabled() ? 1 : 0)
+PHY_GET(PhySleeping, false, b->IsAwake() ? 0 : 1)
+PHY_GET(PhyDynamic, false, b->GetType() == b2_dynamicBody ? 1 : 0)
+PHY_GET(PhyKinematic, false, b->GetType() == b2_kinematicBody ? 1 : 0)
 
 bool GV_PhyCollisionPoints(CInstance* s, int32_t, RValue* out) {
-  CPhysicsWorld* w = RoomWorld();
+  CPhysicsWorld* w = RunRoomWorld();
   if (!w) return Undefined(out);
-  return Real(out, PhysicsWorld_CollisionPointCount(w, s));
+  return Real(out, w->GetCollisionPointCount(s));
 }
 bool CollisionValue(CInstance* s, int32_t n, RValue* out, const char* name, bool normal, bool yAxis) {
-  CPhysicsWorld* w = RoomWorld();
+  CPhysicsWorld* w = RunRoomWorld();
   if (!w) return Undefined(out);
   if (n < 0) {
     Error_Report("Invalid index passed to %s %d", name, n);
     return false;
   }
   float x = 0, y = 0;
-  if (PhysicsWorld_CollisionPoint(w, s, n, normal, &x, &y)) Real(out, yAxis ? y : x);
+  const bool found = normal ? w->GetCollisionNormal(s, n, &x, &y) : w->GetCollisionPoint(s, n, &x, &y);
+  if (found) Real(out, yAxis ? y : x);
   return true;
 }
 bool GV_PhyCollisionX(CInstance* s, int32_t n, RValue* out) { return CollisionValue(s, n, out, "phy_collision_x", false, false); }
@@ -80,14 +83,16 @@ bool GV_PhyColNormalY(CInstance* s, int32_t n, RValue* out) { return CollisionVa
 
 // The instance's body, or a report and null.
 CPhysicsObject* BodyForSet(CInstance* s) {
-  if (!s->physicsObject)
+  if (!s->physicsObject || !s->physicsObject->body) {
     Error_Report(
         "Can not set the physics property for object \"%s\", as physics have not been enabled for this object.",
         Object_GetName(s->objectIndex));
+    return nullptr;
+  }
   return s->physicsObject;
 }
-// For the position, velocity and speed setters: the room's world; *done when nothing is to be
-// written (no room), a report when the room has no world.
+// For the position, velocity and speed setters: the room's world; *ok false after a report when
+// the room has none (with no room at all there is nothing to write).
 CPhysicsWorld* WorldForSet(bool* ok) {
   *ok = true;
   if (!g_RunRoom) return nullptr;
@@ -97,59 +102,37 @@ CPhysicsWorld* WorldForSet(bool* ok) {
   }
   return g_RunRoom->physicsWorld;
 }
-// One of the body's switches (active, fixed rotation, bullet).
-bool SetBodySwitch(CInstance* s, RValue* v, uint32_t flag) {
-  CPhysicsObject* b = BodyForSet(s);
-  if (!b) return false;
-  PhysicsBody_SetFlag(b, flag, Num(v) > 0.5);
-  return true;
-}
-bool SV_PhyActive(CInstance* s, int32_t, RValue* v) { return SetBodySwitch(s, v, PHYSICS_BODY_ACTIVE); }
-bool SV_PhyFixedRotation(CInstance* s, int32_t, RValue* v) {
-  return SetBodySwitch(s, v, PHYSICS_BODY_FIXED_ROTATION);
-}
-bool SV_PhyBullet(CInstance* s, int32_t, RValue* v) { return SetBodySwitch(s, v, PHYSICS_BODY_BULLET); }
-bool SV_PhyAngularDamping(CInstance* s, int32_t, RValue* v) {
-  CPhysicsObject* b = BodyForSet(s);
-  if (!b) return false;
-  b->angularDamping = Float(v);
-  return true;
-}
-bool SV_PhyLinearDamping(CInstance* s, int32_t, RValue* v) {
-  CPhysicsObject* b = BodyForSet(s);
-  if (!b) return false;
-  b->linearDamping = Float(v);
-  return true;
-}
-bool SV_PhyRotation(CInstance* s, int32_t, RValue* v) {
-  CPhysicsObject* b = BodyForSet(s);
-  if (!b) return false;
-  PhysicsBody_SetRotation(b, Float(v));
-  return true;
-}
-bool SV_PhyAngularVelocity(CInstance* s, int32_t, RValue* v) {
-  CPhysicsObject* b = BodyForSet(s);
-  if (!b) return false;
-  PhysicsBody_SetAngularVelocity(b, Float(v));
-  return true;
-}
+#define PHY_SET(Name, stmt)                                \
+  bool SV_##Name(CInstance* s, int32_t, RValue* v) {       \
+    CPhysicsObject* o = BodyForSet(s);                     \
+    if (!o) return false;                                  \
+    b2Body* b = o->body;                                   \
+    (void)b;                                               \
+    stmt;                                                  \
+    return true;                                           \
+  }
+PHY_SET(PhyActive, b->SetEnabled(Num(v) > 0.5))
+PHY_SET(PhyFixedRotation, b->SetFixedRotation(Num(v) > 0.5))
+PHY_SET(PhyBullet, b->SetBullet(Num(v) > 0.5))
+PHY_SET(PhyAngularDamping, b->SetAngularDamping(Float(v)))
+PHY_SET(PhyLinearDamping, b->SetLinearDamping(Float(v)))
+PHY_SET(PhyRotation, o->SetRotation(Float(v)))
+PHY_SET(PhyAngularVelocity, o->SetAngularVelocity(Float(v)))
+
 // Position (kind 0), linear velocity (1) or speed (2) on one axis, in pixels.
 bool SetBodyVector(CInstance* s, RValue* v, int kind, bool yAxis) {
-  CPhysicsObject* b = BodyForSet(s);
-  if (!b) return false;
+  CPhysicsObject* o = BodyForSet(s);
+  if (!o) return false;
   bool ok;
   CPhysicsWorld* w = WorldForSet(&ok);
   if (!ok) return false;
   if (!w) return true;
   double m = Num(v) * w->scale;
-  if (kind == 2) m *= GameSpeed();
-  if (kind == 0) {
-    float x = yAxis ? b->x : float(m), y = yAxis ? float(m) : b->y;
-    PhysicsBody_SetPosition(b, x, y);
-  } else {
-    float x = yAxis ? b->vx : float(m), y = yAxis ? float(m) : b->vy;
-    PhysicsBody_SetLinearVelocity(b, x, y);
-  }
+  if (kind == 2) m *= VariableStepsPerSecond();
+  const b2Vec2 now = kind == 0 ? o->body->GetPosition() : o->body->GetLinearVelocity();
+  const float x = yAxis ? now.x : float(m), y = yAxis ? float(m) : now.y;
+  if (kind == 0) o->SetPosition(x, y);
+  else o->SetLinearVelocity(x, y);
   return true;
 }
 bool SV_PhyPositionX(CInstance* s, int32_t, RValue* v) { return SetBodyVector(s, v, 0, false); }

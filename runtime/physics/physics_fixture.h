@@ -1,0 +1,64 @@
+// Fixture definitions: a shape with its points and the material, group, damping, sensor, awake
+// and kinematic settings that binding (CPhysicsWorld::BindFixture) copies onto a body. Game code
+// makes them with physics_fixture_create and may bind one to any number of instances; they live in
+// one table for the whole program under ids from 1 that are never reused, independent of rooms.
+// Lengths are metres (the builtins convert from pixels). Main thread only.
+#pragma once
+#include <box2d/box2d.h>
+
+#include <cstdint>
+
+#include "runtime/core/memory.h"
+
+class CInstance;
+
+enum PhysicsShapeKind : int32_t {
+  PHYSICS_SHAPE_CIRCLE = 0,
+  PHYSICS_SHAPE_EDGE = 1,
+  PHYSICS_SHAPE_POLYGON = 2,  // also a box (no point list)
+  PHYSICS_SHAPE_CHAIN = 3,
+};
+
+class CPhysicsFixture {
+ public:
+  SW_ENGINE_ALLOC
+  CPhysicsFixture();
+  ~CPhysicsFixture();
+  CPhysicsFixture(const CPhysicsFixture&) = delete;
+  CPhysicsFixture& operator=(const CPhysicsFixture&) = delete;
+
+  void SetCircleShape(float radius);
+  void SetBoxShape(float halfWidth, float halfHeight);
+  void SetEdgeShape(float x1, float y1, float x2, float y2);
+  void SetPolygonShape();
+  void SetChainShape(bool closed);
+  // Appends a point to a polygon (at most 8, kept convex and clockwise on screen) or a chain
+  // (any number). False, with a runtime error where one applies, when the point is refused; a
+  // point that breaks convexity stays in the list.
+  bool AddPoint(float x, float y);
+  // Builds the shape from the point list before a binding; false (after a runtime error naming
+  // the instance's object) when the points make no shape.
+  bool FinalizeShape(CInstance* inst);
+  // Shifts the shape in place by (dx, dy) metres (a polygon's centroid stays where it was).
+  void TranslateShape(float dx, float dy);
+
+  float linearDamping = 0, angularDamping = 0;
+  bool awake = true;
+  int32_t pointCount = 0, pointCapacity = 0;
+  b2Vec2* points = nullptr;  // memory manager; none for circles and boxes
+  bool kinematic = false;
+  bool chainClosed = false;
+  int32_t id = 0;
+  // friction 0.2, restitution 0, density 0, not a sensor, group 0; the shape is owned.
+  b2FixtureDef def;
+
+ private:
+  void FreeShape();
+  void ResetPoints(int32_t capacity);
+};
+
+CPhysicsFixture* PhysicsFixture_Create();
+CPhysicsFixture* PhysicsFixture_Find(int32_t id);
+bool PhysicsFixture_Delete(int32_t id);
+// Frees every definition (program end, tests); the id counter keeps counting.
+void PhysicsFixture_FreeAll();

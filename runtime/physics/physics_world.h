@@ -1,0 +1,165 @@
+// A room's physics world and the bodies of its instances, over the solver's own world.
+//
+// Units: the solver works in metres, seconds and radians, the game in pixels, steps and degrees.
+// A length in pixels times `scale` gives metres. The y axis points down in both, so a positive
+// body angle turns clockwise on screen and an instance's image_angle is the body angle negated,
+// in degrees; phy_rotation and the angle arguments of the builtins keep the body's sense.
+//
+// A body names its instance in its user data; the instance refers to its CPhysicsObject. Only
+// objects that share a Collision event collide: each one that takes part holds one of 32
+// category slots, and its mask collects the bits of its partners (physics_contacts.h carries the
+// 32-bit filter). Main thread only; nothing here locks.
+#pragma once
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "runtime/core/memory.h"
+#include "runtime/physics/physics_contacts.h"
+#include "runtime/physics/physics_debug_draw.h"
+
+class CInstance;
+class CPhysicsFixture;
+class CPhysicsJoint;
+class CPhysicsWorld;
+
+// Pi in single precision, as the degree and radian conversions of the layer use it.
+inline constexpr float kPhysicsPi = 3.1415927f;
+
+class CPhysicsObject {
+ public:
+  SW_ENGINE_ALLOC
+  CPhysicsObject(CPhysicsWorld* world, b2Body* body) : world(world), body(body) {}
+
+  // The next fixture id (ids are never reused); the fixture is recorded when it is the body's.
+  int32_t AddFixture(b2Fixture* fixture);
+  bool RemoveFixture(int32_t id);
+  b2Fixture* FindFixture(int32_t id) const;
+  float GetDensity(int32_t id) const;
+  float GetFriction(int32_t id) const;
+  float GetRestitution(int32_t id) const;
+  void SetDensity(int32_t id, float value);
+  void SetFriction(int32_t id, float value);
+  void SetRestitution(int32_t id, float value);
+
+  // Metres, newtons, kilograms; dynamic bodies only for forces and impulses.
+  void ApplyForce(float x, float y, float fx, float fy);
+  void ApplyImpulse(float x, float y, float ix, float iy);
+  void ApplyLocalForce(float x, float y, float fx, float fy);
+  void ApplyLocalImpulse(float x, float y, float ix, float iy);
+  void ApplyTorque(float torque);
+  void ApplyAngularImpulse(float impulse);
+  void SetLinearVelocity(float x, float y);
+  void SetAngularVelocity(float degreesPerSecond);
+  void SetPosition(float x, float y);
+  void SetRotation(float degrees);
+  void SetMassProperties(float mass, float centreX, float centreY, float inertia);
+  // Deletes the body's joints through the joint registry, then the body with its fixtures.
+  void Destroy();
+  // The body's circles and polygons and its joints, in the current draw colour; k is pixels per
+  // metre.
+  void DrawDebug(float k) const;
+
+  CPhysicsWorld* world;
+  b2Body* body;
+  float offsetX = 0, offsetY = 0;      // pixels, in the body's frame
+  float previousX = 0, previousY = 0;  // metres, before the last step
+  int32_t category = -1;
+  int32_t nextFixtureId = 0;
+  std::unordered_map<int32_t, b2Fixture*> fixtures;
+};
+
+struct PhysicsCategorySlot {
+  int32_t object = -1;  // -1: free
+  uint32_t category = 0;
+  uint32_t mask = 0;
+};
+
+class CPhysicsWorld {
+ public:
+  SW_ENGINE_ALLOC
+  CPhysicsWorld(float scale, int32_t updateSpeed);
+  // Scale, update speed, iterations and gravity; no bodies, joints or contacts.
+  CPhysicsWorld(const CPhysicsWorld& source);
+  ~CPhysicsWorld();
+  CPhysicsWorld& operator=(const CPhysicsWorld&) = delete;
+
+  // Metres per second squared; any gravity but (0, 0) wakes every dynamic body.
+  void SetGravity(float x, float y);
+  // One frame: paths, the steps that cover 1 / roomSpeed seconds in steps of 1 / updateSpeed,
+  // the instances' positions and angles, then the Collision events of the recorded contacts.
+  void Update(int32_t roomSpeed, bool anyInstanceOnPath);
+  void DestroyBody(CPhysicsObject* object);
+
+  // The category slot of an object (0-31), or -1 when it takes part in no collision pair or no
+  // slot is left (a runtime error).
+  int32_t AssignCollisionCategory(int32_t objectIndex);
+  // Puts the definition on the instance (making its body on first use) at the offset in pixels;
+  // the fixture's id within the body, or -1. With offsetMovesBody the body is placed so that the
+  // instance sits at the offset from the body's origin, otherwise the shape is shifted.
+  int32_t BindFixture(CPhysicsFixture* fixture, CInstance* inst, float ox, float oy, bool offsetMovesBody);
+  // Whether a's fixtures, placed at (x, y, angle) in metres and radians, overlap b's.
+  bool TestOverlap(CInstance* a, CInstance* b, float x, float y, float angle) const;
+  // The solver's debug drawing of the whole world: 1 shapes, 2 joints, 4 centres of mass,
+  // 8 bounding boxes, 64 contact pairs.
+  void DrawDebug(uint32_t flags);
+
+  void RecordContact(b2Contact* contact) { contacts.Push(contact); }
+  int32_t GetCollisionPointCount(const CInstance* inst) const;
+  bool GetCollisionPoint(const CInstance* inst, int32_t n, float* x, float* y) const;
+  bool GetCollisionNormal(const CInstance* inst, int32_t n, float* x, float* y) const;
+
+  // Joints (physics_joints.cpp): positions in pixels, angles in radians; each returns the new
+  // joint's id (the gear joint -1 over joints that are not revolute or prismatic).
+  int32_t CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float bx, float by,
+                              bool collide);
+  int32_t CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, float ax, float ay, float bx, float by,
+                          float maxLength, bool collide);
+  int32_t CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float lower, float upper,
+                              bool enableLimit, float maxMotorTorque, float motorSpeed, bool enableMotor,
+                              bool collide);
+  int32_t CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX, float axisY,
+                               float lower, float upper, bool enableLimit, float maxMotorForce, float motorSpeed,
+                               bool enableMotor, bool collide);
+  int32_t CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, float gax, float gay, float gbx, float gby,
+                            float lax, float lay, float lbx, float lby, float ratio, bool collide);
+  int32_t CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float axisX, float axisY,
+                           bool enableMotor, float maxMotorTorque, float motorSpeed, float frequency,
+                           float dampingRatio, bool collide);
+  int32_t CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysicsJoint* j1, CPhysicsJoint* j2, float ratio);
+  int32_t CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float referenceAngle,
+                          float frequency, float dampingRatio, bool collide);
+  int32_t CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, float x, float y, float maxForce,
+                              float maxTorque, bool collide);
+  bool DeleteJoint(int32_t id);
+
+  CPhysicsContactStack contacts;
+  const PhysicsContactRecord* currentContact = nullptr;
+  b2World world;
+  CPhysicsDebugRender debugRender;
+  CRunnerContactListener contactListener;
+  CPhysicsContactFilter contactFilter;
+  int32_t updateSpeed;
+  int32_t iterations = 10;
+  float scale;
+  bool paused = false;
+  PhysicsCategorySlot slots[32];
+
+ private:
+  // Set when a slot is handed out or a mask gains a bit: the bodies' filters are behind.
+  bool m_filtersStale = false;
+  void Initialise();
+  void RefreshFilters();
+  // The instance of a body, or null.
+  static CInstance* InstanceOf(const b2Body* body) {
+    return reinterpret_cast<CInstance*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+  }
+  const PhysicsContactRecord* ContactOf(const CInstance* inst) const;
+  bool ContactPoint(const CInstance* inst, int32_t n, int32_t* manifold, int32_t* point) const;
+};
+
+// The instance's physics object destroyed (joints, body) and freed; the reference cleared.
+void Physics_ReleaseBody(CInstance* inst);
+// Routes the solver's argument checks that this layer makes to runtime errors.
+bool Physics_AssertsEnabled();
