@@ -428,7 +428,10 @@ void GCObjectContainer_Remove(TdObjectBase* obj) {
   GCObjectContainer* c = g_globalContainer;
   if (!c || !obj) return;
   if (CInstanceHeader* inst = Instance_Header(obj)) {
-    inst->physicsObject = nullptr;
+    if (inst->physicsObject) {
+      if (auto destroy = Core_Hooks().destroyPhysicsBody) destroy(inst->physicsObject);
+      inst->physicsObject = nullptr;
+    }
   }
   GCPointerSet* s = c->set;
   s->Remove(obj);

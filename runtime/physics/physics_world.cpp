@@ -89,7 +89,6 @@ void CPhysicsWorld::DestroyBody(CPhysicsObject* object) {
 // ---- the frame ----
 
 void CPhysicsWorld::Update(int32_t roomSpeed, bool anyInstanceOnPath) {
-  WorldProfilerScope profile(6);
   if (roomSpeed <= 0) return;
   if (anyInstanceOnPath && g_RunRoom) {
     for (CInstance* in = g_RunRoom->activeHead; in; in = in->nextActive) {
