@@ -48,9 +48,10 @@ class GameDataTest : public LoadTest {
   void FreeGame() {
     GameData_FreeObjectRegistries();
     GameData_FreeAudioRegistries();
+    // In the order the game's unload frees them.
+    Background_Shutdown();
+    Sprite_Shutdown();
     GameData_FreeGraphics();
-    Sprite_FreeAll();
-    Background_Init();
     ParticleAssets_Free();
     EffectsManager::ClearInfos();
     LoadGame_Free();
