@@ -43,6 +43,16 @@ void System_KeepFreedHeap();
 // process id (distinct between processes, not secret).
 void System_RandomBytes(void* out, size_t n);
 
+// ---- stop requests ----------------------------------------------------------------------------
+// Catches the terminal's interrupt and the system's terminate request (SIGINT, SIGTERM) so the
+// main loop can end the way closing the window does. The first of them only marks the request;
+// one that comes a quarter second or more later ends the process at once, the system's way (one
+// sooner is the same request arriving twice, directly and through the process group). Main
+// thread, before the window back end starts (it leaves caught signals alone).
+void System_CatchStopSignals();
+// True once a stop signal came since the catch was installed; stays true.
+bool System_StopRequested();
+
 // ---- memory shared with a child runner --------------------------------------------------------
 // A block of fixed size, sealed at that size so that neither side can grow or shrink it. A child
 // finds it through its handle, a number the parent passes down (the environment), and the block

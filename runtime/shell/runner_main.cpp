@@ -94,8 +94,9 @@ RunnerState& Runner_State() { return g_state; }
 void Runner_ProcessMessages() {
   if (!Runner_IsMainThread()) return;
   Window_PumpMessages();
-  // A quit message (the window was closed) ends the main loop.
-  if (Window_TakeQuit()) {
+  // A quit message (the window was closed) ends the main loop; so does Ctrl-C or a terminate
+  // request, with or without a window.
+  if (Window_TakeQuit() || plat::System_StopRequested()) {
     g_state.quitRequested = true;
     g_state.running = false;
   }
@@ -256,6 +257,7 @@ int Runner_Main(int argc, char** argv) {
   g_state = RunnerState{};
   Run_ResetGameEnd();
   Thread_MarkMainThread();
+  plat::System_CatchStopSignals();  // before the window back end, which keeps caught signals
   g_commandLine.assign(argv, argv + argc);
   if (g_commandLine.empty()) g_commandLine.push_back(Runner_GetExePath());
   Runner_MoveAtNamedFiles(".");

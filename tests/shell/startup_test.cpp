@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,16 +47,17 @@ class StonewakeProcess : public testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  // Runs the real executable with the arguments and this process's environment plus `env`
-  // ("NAME=value" entries, which win); standard output and error go to files.
-  ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                      const std::string& program = SW_STONEWAKE) {
+  // Starts the real executable with the arguments and this process's environment plus `env`
+  // ("NAME=value" entries, which win); standard output and error go to files. 0 when it could
+  // not be started.
+  pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+              const std::string& program = SW_STONEWAKE) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (std::string& a : argv) raw.push_back(a.data());
     raw.push_back(nullptr);
-    std::string outPath = (dir / "out.txt").string(), errPath = (dir / "err.txt").string();
+    const std::string outPath = OutPath(), errPath = ErrPath();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -66,18 +68,31 @@ class StonewakeProcess : public testing::Test {
     for (char** e = environ; *e; ++e) envp.push_back(*e);  // getenv takes the first match
     envp.push_back(nullptr);
     pid_t pid = 0;
-    ProcessResult r;
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0);
-    if (rc != 0) return r;
+    return rc == 0 ? pid : 0;
+  }
+
+  // Waits for the process and gathers what it wrote.
+  ProcessResult Wait(pid_t pid) {
+    ProcessResult r;
+    if (pid == 0) return r;
     int status = 0;
     waitpid(pid, &status, 0);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadAll(outPath);
-    r.err = ReadAll(errPath);
+    r.out = ReadAll(OutPath());
+    r.err = ReadAll(ErrPath());
     return r;
   }
+
+  ProcessResult Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                      const std::string& program = SW_STONEWAKE) {
+    return Wait(Spawn(args, env, program));
+  }
+
+  std::string OutPath() const { return (dir / "out.txt").string(); }
+  std::string ErrPath() const { return (dir / "err.txt").string(); }
 
   std::string Write(const datafile::DataFileWriter& w) {
     std::string path = (dir / "game.win").string();
@@ -281,6 +296,35 @@ TEST_F(StonewakeProcess, TheGameReachesTheProfileRoomThroughTheStartUpRooms) {
   ASSERT_NE(second, std::string::npos) << file;
   EXPECT_LT(first, second);
   EXPECT_EQ(file.find("Room switch from rm_profilemaker"), std::string::npos) << "the profile room stays";
+}
+
+// Ctrl-C and a terminate request end the game the way closing its window does: the main loop
+// stops, the shutdown runs and the exit code is 0. A signal sent twice at once (to the process
+// and to its group) is one request.
+TEST_F(StonewakeProcess, InterruptAndTerminateEndTheGameLikeClosingItsWindow) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = Spawn({"-noaudio", "-game", SW_GAME_DATA_FILE},
+                            {"DISPLAY=", "WAYLAND_DISPLAY=", "LSAN_OPTIONS=detect_leaks=0"});
+    ASSERT_NE(pid, 0);
+    // Wait for the main loop (up to a minute on a loaded machine), then signal.
+    bool looping = false;
+    for (int i = 0; i < 600 && !looping; ++i) {
+      looping = ReadAll(OutPath()).find("Entering main loop") != std::string::npos;
+      if (!looping) usleep(100 * 1000);
+    }
+    if (!looping) {
+      kill(pid, SIGKILL);
+      ProcessResult r = Wait(pid);
+      GTEST_SKIP() << "no off-screen graphics device here: " << r.out << r.err;
+    }
+    kill(pid, sig);
+    kill(pid, sig);
+    const ProcessResult r = Wait(pid);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Unsetting previous scheduler resolution"), std::string::npos)
+        << "the runner's own end did not run:\n" << r.out;
+  }
 }
 
 }  // namespace

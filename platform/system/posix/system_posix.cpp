@@ -1,6 +1,7 @@
 // POSIX (Linux) implementation of the machine, user and process questions of platform/system.
 #include <ifaddrs.h>
 #include <malloc.h>
+#include <signal.h>
 #include <net/if.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -136,5 +137,46 @@ void System_RandomBytes(void* out, size_t n) {
   const uint64_t t = uint64_t(time(nullptr)) ^ (uint64_t(getpid()) << 32);
   memcpy(bytes, &t, std::min(n, sizeof t));
 }
+
+namespace {
+volatile sig_atomic_t g_stopRequested = 0;
+volatile sig_atomic_t g_firstStopMs = 0;  // since g_catchOriginMs
+int64_t g_catchOriginMs = 0;
+
+int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A signal within a quarter second of the first is the same request delivered twice (a process
+// group's signal reaches the process both directly and through its group); a later one is the
+// user insisting, and takes the system's way: the process ends at once.
+void OnStopSignal(int sig) {
+  const int64_t now = MonotonicMs() - g_catchOriginMs;
+  if (!g_stopRequested) {
+    g_firstStopMs = sig_atomic_t(now);
+    g_stopRequested = 1;
+    return;
+  }
+  if (now - int64_t(g_firstStopMs) < 250) return;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+}  // namespace
+
+void System_CatchStopSignals() {
+  g_catchOriginMs = MonotonicMs();
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool System_StopRequested() { return g_stopRequested != 0; }
 
 }  // namespace plat
