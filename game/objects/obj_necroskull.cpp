@@ -120,13 +120,7 @@ void bdl_Object_obj_necroskull_Destroy_0(CInstance* self, CInstance* other) {
     for (V copied : {V::image_index, V::image_xscale, V::image_yscale}) Set(self, other, f, copied, Own(self, copied));
     Set(self, other, f, V::image_speed, 0.0);
   } else if (cause == 2.0) {
-    SetMy(self, V::f, enemy::CreateHere(self, other, boss_asset::kDeathAnimation2));
-    const bdl::Value f = My(self, V::f);
-    SetOn(self, other, f, V::player, 2.0);
-    SetOn(self, other, f, V::spin, 7.0);
-    Set(self, other, f, V::speed, 16.0);
-    Set(self, other, f, V::sprite_index, Own(self, V::sprite_index));
-    Set(self, other, f, V::direction, c.Call(F::random, bdl::Value(360.0)));
+    enemy::FlingCorpse(self, other);
   } else if (cause == 3.0) {
     SetMy(self, V::f, enemy::CreateHere(self, other, boss_asset::kZuvudoHead));
     const bdl::Value f = My(self, V::f);

@@ -298,6 +298,29 @@ TEST_F(BossTest, TheHealthLockHoldsTheThresholdOfThePhaseWhilePaused) {
   }
 }
 
+TEST_F(BossTest, ASkullFliesStraightOutThenHomesAndBobsWhileItsHitsLandAtItsPosition) {
+  Player(700, 220);
+  const int32_t skull = game.Create("obj_necroskull", 400, 300);
+  for (auto [name, value] : {std::pair{"direction", 90.0}, {"speed", 2.0}, {"startuptime", 40.0},
+                             {"maxhp", 50.0}, {"hp", 50.0}})
+    game.SetInstanceVar(skull, name, value);
+  Step(40);
+  EXPECT_NEAR(Var(skull, "x"), 400, 1e-6);
+  EXPECT_NEAR(Var(skull, "y"), 220, 1e-6);  // 40 steps of 2 px straight up
+  Step();
+  EXPECT_GE(Var(skull, "speed"), 0.75);  // full health: 0.75 to 1
+  EXPECT_LE(Var(skull, "speed"), 1);
+  EXPECT_EQ(Var(skull, "direction"), 0);  // the bearing 0, scaled
+  EXPECT_EQ(Var(skull, "drawy"), Var(skull, "y") + Var(skull, "rez"));
+  EXPECT_NE(Var(skull, "rez"), -20);
+  Make("obj_bullet", Var(skull, "x"), Var(skull, "y"), {{"damage", 60.0}, {"speed", 0.0}});
+  Step();
+  EXPECT_FALSE(Alive(skull));
+  const auto remains = game.Instances("obj_zuvudo_body");
+  ASSERT_EQ(remains.size(), 1u);
+  EXPECT_EQ(Var(remains[0], "sprite_index"), 769);
+}
+
 // ---- the attacks -----------------------------------------------------------------------------------
 
 TEST_F(BossTest, TheFireAttackMarksTheFourCornersAimedAtThePlayer) {
