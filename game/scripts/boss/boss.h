@@ -28,12 +28,12 @@ constexpr int32_t kBullet = 30, kBullet4 = 50, kPlayerExplosion = 25, kSwardHitb
                   kBigEnemy = 112, kGoodBigEnemy = 454, kBlood = 151, kNecroSkull = 66, kShadowBall = 96,
                   kQueueBall = 145, kQueueFire = 374, kQueueLightning = 375, kNecroFire = 331,
                   kNecroLightning = 332, kMWall = 27, kZuvudoBody = 175, kZuvudoHead = 172,
-                  kDeathAnimation2 = 115, kDamageDisplay = 442;
+                  kDamageDisplay = 442;
 // Sprites.
 constexpr int32_t kZombieWalk = 33, kZombieBite = 34;
-constexpr int32_t kNecroBody = 764, kNecroActive = 765, kNecroRing = 766, kSkull = 767, kSkullUnder = 768,
-                  kSkullDeath = 769, kLightningMark = 770, kBallMark = 771, kFireMark = 772, kNecroBolt = 773,
-                  kNecroFireball = 774, kShadowBallSprite = 775;
+// (The summoning ring, the fire and the shadow ball draw their objects' own sprites, 766, 774, 775.)
+constexpr int32_t kNecroBody = 764, kNecroActive = 765, kSkull = 767, kSkullUnder = 768, kSkullDeath = 769,
+                  kLightningMark = 770, kBallMark = 771, kFireMark = 772, kNecroBolt = 773;
 // Sounds.
 constexpr int32_t kHitSound = 13, kFireSound = 76, kPhaseSound = 77, kSkullBurstSound = 78;
 // Animation curves.
