@@ -8,7 +8,7 @@ using namespace game::boss;
 
 void bdl_Object_obj_bosstank_Collision_obj_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bosstank_Collision_obj_bullet");
-  ShotIntake(self, other, boss_asset::kBullet, V::i, Guard::kWholeHit, bdl::Value(10.0));
+  ShotIntake(self, other, boss_asset::kBullet, V::i, AttackerGuard::kWholeHit, bdl::Value(10.0));
 }
 
 void bdl_Object_obj_bosstank_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {

@@ -10,7 +10,7 @@ using namespace game::boss;
 
 namespace {
 
-constexpr double kWhite = 16777215;
+constexpr double kNecroWhite = 16777215;
 
 void PassPhase(CInstance* self, const bdl::Value& threshold, double phase) {
   if (My(self, V::hp) <= threshold && My(self, V::phase) < phase) {
@@ -24,7 +24,7 @@ void DrawBody(CInstance* self, CInstance* other, const bdl::Value& x, const bdl:
   const bdl::Ctx c{self, other};
   c.Call(F::draw_sprite_ext, My(self, V::sprite), Own(self, V::image_index), x, y,
          Own(self, V::image_xscale) * My(self, V::xdir), Own(self, V::image_yscale), Own(self, V::image_angle),
-         bdl::Value(kWhite), Own(self, V::image_alpha));
+         bdl::Value(kNecroWhite), Own(self, V::image_alpha));
 }
 
 // The intro: ten copies of the object's own sprite on a turning ring that widens along the ring
@@ -40,7 +40,7 @@ void DrawSummoningRing(CInstance* self, CInstance* other) {
     const bdl::Value theta = c.Call(F::degtorad, My(self, V::i) * 360.0 / 10.0 + My(self, V::drawAngle));
     c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), bdl::Value(0.0),
            Own(self, V::x) + radius * c.Call(F::cos, theta), Own(self, V::y) + radius * c.Call(F::sin, theta),
-           bdl::Value(1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kWhite), My(self, V::percent) / 1.5);
+           bdl::Value(1.0), bdl::Value(1.0), bdl::Value(0.0), bdl::Value(kNecroWhite), My(self, V::percent) / 1.5);
   }
 }
 
@@ -229,5 +229,5 @@ void bdl_Object_obj_necromaster_Collision_obj_player_explosion(CInstance* self, 
 
 void bdl_Object_obj_necromaster_Collision_obj_bullet4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_necromaster_Collision_obj_bullet4");
-  ShotIntake(self, other, boss_asset::kBullet4, V::g, Guard::kWholeHit, bdl::Value(10.0));
+  ShotIntake(self, other, boss_asset::kBullet4, V::g, AttackerGuard::kWholeHit, bdl::Value(10.0));
 }

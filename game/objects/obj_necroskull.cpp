@@ -138,10 +138,10 @@ void bdl_Object_obj_necroskull_Destroy_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_necroskull_Collision_obj_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_necroskull_Collision_obj_bullet");
-  ShotIntake(self, other, boss_asset::kBullet, V::g, Guard::kDamageOnly, std::nullopt);
+  ShotIntake(self, other, boss_asset::kBullet, V::g, AttackerGuard::kDamageOnly, std::nullopt);
 }
 
 void bdl_Object_obj_necroskull_Collision_obj_bullet4(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_necroskull_Collision_obj_bullet4");
-  ShotIntake(self, other, boss_asset::kBullet4, V::g, Guard::kDamageOnly, std::nullopt);
+  ShotIntake(self, other, boss_asset::kBullet4, V::g, AttackerGuard::kDamageOnly, std::nullopt);
 }

@@ -49,17 +49,17 @@ void RestartHitSound(CInstance* self, CInstance* other);
 void PlayHitSound(CInstance* self, CInstance* other);
 // The members' last step: the victim is destroyed (its Destroy runs at once) when hp <= 0, or,
 // with `roundedToo`, also when hp rounds to 0.
-void DeathTest(CInstance* self, CInstance* other, bool roundedToo = false);
+void VictimDeathTest(CInstance* self, CInstance* other, bool roundedToo = false);
 
 // How a member treats a room without any instance of its attacker's object.
-enum class Guard {
+enum class AttackerGuard {
   kNone,        // no test: the overlapping attacker is always found
   kWholeHit,    // nothing at all happens
   kDamageOnly,  // the damage is skipped; the sound and the death test still run
 };
 // A shot (bullet, arrow): `holder` = the nearest attacker; hp -= its damage; the hit sound is
 // restarted; `delay` is set when given; then the death test.
-void ShotIntake(CInstance* self, CInstance* other, int32_t attacker, V holder, Guard guard,
+void ShotIntake(CInstance* self, CInstance* other, int32_t attacker, V holder, AttackerGuard guard,
                 std::optional<bdl::Value> delay);
 // A player explosion: i = the nearest; hp -= its damage / divisor; the hit sound is restarted;
 // with `cooldown` given, cooldown = it and delay = 60; then the death test.

@@ -14,23 +14,23 @@ void PlayHitSound(CInstance* self, CInstance* other) {
   c.Call(F::audio_play_sound, Sound(boss_asset::kHitSound), bdl::Value(1.0), Bool(false));
 }
 
-void DeathTest(CInstance* self, CInstance* other, bool roundedToo) {
+void VictimDeathTest(CInstance* self, CInstance* other, bool roundedToo) {
   const bdl::Ctx c{self, other};
   const bdl::Value hp = My(self, V::hp);
   if (hp <= 0.0 || (roundedToo && c.Call(F::round, hp) == 0.0)) c.Call(F::instance_destroy);
 }
 
-void ShotIntake(CInstance* self, CInstance* other, int32_t attacker, V holder, Guard guard,
+void ShotIntake(CInstance* self, CInstance* other, int32_t attacker, V holder, AttackerGuard guard,
                 std::optional<bdl::Value> delay) {
-  const bool any = guard == Guard::kNone || enemy::Exists(self, other, attacker);
-  if (!any && guard == Guard::kWholeHit) return;
+  const bool any = guard == AttackerGuard::kNone || enemy::Exists(self, other, attacker);
+  if (!any && guard == AttackerGuard::kWholeHit) return;
   if (any) {
     SetMy(self, holder, enemy::Nearest(self, other, attacker));
     SubMy(self, V::hp, GetOn(self, other, My(self, holder), V::damage));
   }
   RestartHitSound(self, other);
   if (delay) SetMy(self, V::delay, *delay);
-  DeathTest(self, other);
+  VictimDeathTest(self, other);
 }
 
 void ExplosionIntake(CInstance* self, CInstance* other, double divisor, std::optional<double> cooldown) {
@@ -41,7 +41,7 @@ void ExplosionIntake(CInstance* self, CInstance* other, double divisor, std::opt
     SetMy(self, V::cooldown, *cooldown);
     SetMy(self, V::delay, 60.0);
   }
-  DeathTest(self, other);
+  VictimDeathTest(self, other);
 }
 
 void SwordIntake(CInstance* self, CInstance* other, double factor, bool crits) {
@@ -52,7 +52,7 @@ void SwordIntake(CInstance* self, CInstance* other, double factor, bool crits) {
   const bdl::Value gunlvl = GetGlobal(V::gunlvl);
   SubMy(self, V::hp, (gunlvl - 1.0) + gunlvl * factor * GetGlobal(V::penlvl) * c);
   SetMy(self, V::delay, 20.0);
-  DeathTest(self, other, true);
+  VictimDeathTest(self, other, true);
 }
 
 void SmallHealthBar(CInstance* self, CInstance* other) {
