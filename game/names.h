@@ -3,6 +3,7 @@
 // reaches them as Var(V::name) and Fn(F::name).
 #pragma once
 #include "game/blast_class_names.h"
+#include "game/boss_names.h"
 #include "game/camera_names.h"
 #include "game/class_attack_names.h"
 #include "game/class_select_names.h"
@@ -106,6 +107,7 @@
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_BLAST_CLASS_VARIABLES(X)                                                                  \
+  GAME_BOSS_VARIABLES(X)                                                                         \
   GAME_CAMERA_VARIABLES(X)                                                                       \
   GAME_CLASS_ATTACK_VARIABLES(X)                                                                 \
   GAME_CLASS_SELECT_VARIABLES(X)                                                                 \
@@ -147,6 +149,7 @@
   X(draw_healthbar) X(draw_sprite) X(distance_to_point) X(camera_get_view_width)                 \
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_BLAST_CLASS_BUILTINS(X)                                                                   \
+  GAME_BOSS_BUILTINS(X)                                                                          \
   GAME_CAMERA_BUILTINS(X)                                                                        \
   GAME_CLASS_ATTACK_BUILTINS(X)                                                                  \
   GAME_CLASS_SELECT_BUILTINS(X)                                                                  \

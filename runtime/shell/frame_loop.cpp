@@ -110,6 +110,11 @@ void Run_ReadTestAids() {
     if (end != v && *end == '\0' && n >= 0) g_aids.maxFrames = n;
   }
   if (const char* v = getenv("STONEWAKE_NO_PACING")) g_aids.noPacing = strcmp(v, "1") == 0;
+  if (const char* v = getenv("STONEWAKE_ROOM")) {
+    char* end = nullptr;
+    const long long frame = strtoll(v, &end, 10);
+    if (end != v && *end == ':' && frame > 0 && end[1] != '\0') g_aids.startRoom = {frame, end + 1};
+  }
   if (const char* v = getenv("STONEWAKE_SCREENSHOT")) {
     std::string list = v;
     size_t at = 0;
@@ -188,6 +193,10 @@ int32_t Run_Frame() {
     }
     Run_FrameBody();
     ++g_loop.framesRun;
+    if (g_aids.startRoom.first == g_loop.framesRun && !Room_ChangePending()) {
+      const int32_t room = Room_FindByName(g_aids.startRoom.second.c_str());
+      if (room >= 0) Room_Goto(room);
+    }
     if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
       Room_PendingRequest() = kRoomRequestEnd;
     if (device) {

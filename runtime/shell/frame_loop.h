@@ -58,7 +58,8 @@ struct FrameTestAids {
   bool noPacing = false;
   double fixedFrameTime = 0;
   std::vector<std::pair<int64_t, std::string>> screenshots;
+  std::pair<int64_t, std::string> startRoom{0, ""};  // frame 0: none
 };
 FrameTestAids& Run_TestAids();
-// Reads the three variables (anything malformed in one of them leaves that aid off).
+// Reads the four variables (anything malformed in one of them leaves that aid off).
 void Run_ReadTestAids();

@@ -65,8 +65,8 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   std::string error;
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 463u);
-  EXPECT_EQ(m.sprites.size(), 764u);
-  EXPECT_EQ(m.sounds.size(), 76u);
+  EXPECT_EQ(m.sprites.size(), 776u);
+  EXPECT_EQ(m.sounds.size(), 79u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
   EXPECT_EQ(m.rooms[m.roomOrder[1]].name, "rm_initialize");
@@ -93,6 +93,7 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"objects.json", "{\"index\": 0, \"name\": \"AI_avoid\"", "{\"index\": 0, \"name\": \"AI_avoid\", \"parent\": \"AI_test_2\"",
        nullptr},  // a parent is fine ...
       {"sprites.json", "\"width\": 32,", "\"width\": 0,", "size 1..2048"},
+      {"sprites.json", "\"frames\": 13, \"fps\": 20,", "\"frames\": 13, \"fps\": 0,", "fps above 0"},
       {"fonts.json", "DejaVuSans.ttf", "../../etc/passwd", "plain font file name"},
       {"rooms.json", "\"order\": [0,", "\"order\": [77,", "names room 77, which does not exist"},
       {"rooms.json", "\"object\": \"obj_username\"", "\"object\": \"obj_gone\"", "places \"obj_gone\""},

@@ -277,6 +277,18 @@ TEST_F(FrameLoopTest, MaxFramesEndsTheGameAsGameEndWould) {
   EXPECT_EQ(Run_LoopState().framesRun, 2);
 }
 
+TEST_F(FrameLoopTest, TheStartRoomAidGoesToTheNamedRoomAtTheEndOfItsFrame) {
+  Run_TestAids().startRoom = {2, "rm_nowhere"};  // an unknown name changes nothing
+  Run_Start();
+  for (int frame = 1; frame <= 3; ++frame) Run_Frame();
+  EXPECT_EQ(g_CurrentRoomIndex, 0);
+  Run_TestAids().startRoom = {5, "rm_second"};
+  Run_Frame();
+  EXPECT_EQ(g_CurrentRoomIndex, 0);  // frame 4
+  Run_Frame();
+  EXPECT_EQ(g_CurrentRoomIndex, 1);  // changed after frame 5
+}
+
 }  // namespace
 
 namespace {

@@ -153,6 +153,11 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
           s.width = int32_t(Number(e, "width", 0));
           s.height = int32_t(Number(e, "height", 0));
           s.frames = int32_t(Number(e, "frames", 1));
+          s.fps = Number(e, "fps", 15);
+          if (!(s.fps > 0 && s.fps <= 1000)) {
+            *err = what + ": fps above 0 and at most 1000 expected";
+            return false;
+          }
           if (s.width < 1 || s.height < 1 || s.width > 2048 || s.height > 2048 || s.frames < 1 || s.frames > 256) {
             *err = what + ": size 1..2048 and 1..256 frames expected";
             return false;

@@ -27,6 +27,7 @@ struct SpriteEntry {
   int32_t width = 1, height = 1, originX = 0, originY = 0, frames = 1;
   int32_t bbox[4] = {0, 0, 0, 0};  // left, top, right, bottom
   std::string collision = "rectangle";
+  double fps = 15;  // animation frames per second at the room's speed
   PlaceholderLook look;
 };
 
