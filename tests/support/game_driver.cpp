@@ -388,6 +388,19 @@ std::string GameDriver::RoomName() const { return Room() >= 0 ? Room_GetName(Roo
 
 void GameDriver::GotoRoom(const char* room) { Room_Goto(Room_FindByName(room)); }
 
+void GameDriver::AnswerDialogs(const std::vector<int32_t>& buttons) {
+  auto* window = dynamic_cast<plat::window::NullWindowBackend*>(Window_Backend());
+  if (window) window->messageBoxAnswers.insert(window->messageBoxAnswers.end(), buttons.begin(), buttons.end());
+}
+
+std::vector<std::string> GameDriver::DialogTexts() const {
+  std::vector<std::string> texts;
+  auto* window = dynamic_cast<plat::window::NullWindowBackend*>(Window_Backend());
+  if (window)
+    for (const plat::window::MessageBoxRequest& box : window->messageBoxes) texts.push_back(box.text);
+  return texts;
+}
+
 void GameDriver::Shutdown() {
   if (!m_booted) return;
   m_booted = false;
