@@ -2,8 +2,8 @@
 // has arrived, tells whether its "Version"/"number" is newer than this game's version 1. The
 // server's address is a setting (the environment variable STONEWAKE_UPDATE_SERVER, e.g.
 // "http://host:port"); unset, there is no check. The download is read only in the HTTP event of
-// its own request, and only when it succeeded; a version that does not start with a number cannot
-// be compared and gets the error text.
+// its own request, and only when it succeeded (a failed download's file is removed); a version that
+// does not start with a number cannot be compared and gets the error text.
 #include <cctype>
 
 #include "game/objects/profile/profile_objects.h"
@@ -61,6 +61,7 @@ void bdl_Object_obj_checkUpdate_Other_62(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   const bdl::Value file = My(self, V::ini_file);
   if (!(status == 0.0 && c.Call(F::ds_map_find_value, map, kHttpStatus) == 200.0) || !FileExists(c, file)) {
+    c.Call(F::file_delete, file);  // an error page is no version file
     TellError(c);
     return;
   }
