@@ -450,6 +450,20 @@ TEST_F(ProfilesTest, ActivatingAnUnnamedCardAgainClosesTheGridWithoutSaving) {
   EXPECT_EQ(game.InstanceVar(Card(1), "username").AsText(), "New Profile");
 }
 
+TEST_F(ProfilesTest, WhileTheGridIsOpenTheCardsAndDeleteButtonsStepAside) {
+  EnterProfiles();
+  ClickCard(5);
+  ASSERT_EQ(game.Instances("obj_name_creator").size(), 1u);
+  BuiltinSpy sprites("draw_sprite_ext");
+  game.DrawEvents();
+  for (const auto& c : sprites.calls) EXPECT_TRUE(c.args.at(0) != 609 && c.args.at(0) != 80) << c.args.at(0);
+  for (int32_t id : game.Instances("obj_username")) EXPECT_EQ(Var(id, "sprite_index"), -1);
+  for (int32_t id : game.Instances("obj_delete")) EXPECT_EQ(Var(id, "sprite_index"), -1);
+  // Without a sprite a card has no mask: clicking where it was leaves the grid open.
+  ClickCard(5);
+  EXPECT_EQ(game.Instances("obj_name_creator").size(), 1u);
+}
+
 TEST_F(ProfilesTest, DeletingAProfileAsksAndOnYesResetsItsSlotAndRestarts) {
   Write("4unlocks.sav", "[User]\nName=\"Dee\"\n[Unlocks]\nDoz=\"1.000000\"\n");
   Write("4save.sav", "[User]\nMoney=\"9.000000\"\n");
