@@ -97,7 +97,8 @@ std::span<const Key> UnlockKeys();
 // "Achievements" in the order written; "MaxHP" (second) is written but never read.
 std::span<const Key> AchievementKeys();
 constexpr size_t kMaxHpKey = 1;
-// "User": the last run's summary, each beside the caller's preview variable in `previews`.
+// "User": the last run's summary, each beside the caller's preview variable in `previews` (the run
+// save keeps the same keys, followed by "PrevRound").
 std::span<const Key> SummaryKeys();
 std::span<const V> SummaryPreviews();
 // "Settings" and "Misc".
@@ -113,8 +114,6 @@ inline bool CountsTowardsCompletion(V var) {
 }
 
 // ---- the run save ----
-// "User" from "P1Character" to "PrevRound" (loader default 1).
-std::span<const Key> RunPlayers();
 // "Player", "Perks" up to and after the fire odds, "Misc" and "Defense".
 std::span<const Key> RunUpgrades();
 std::span<const Key> RunPerksBeforeOdds();

@@ -78,15 +78,6 @@ std::span<const Key> MiscKeys() {
   return kKeys;
 }
 
-std::span<const Key> RunPlayers() {
-  static const K kKeys[] = {{ConstString("P1Character"), V::p1char}, {ConstString("P2Character"), V::p2char},
-                            {ConstString("P3Character"), V::p3char}, {ConstString("P4Character"), V::p4char},
-                            {ConstString("Players"), V::players},    {ConstString("Level"), V::playerlvl},
-                            {ConstString("Round"), V::rnd},          {ConstString("Max Round"), V::maxrnd},
-                            {ConstString("PrevRound"), V::prevrnd}};
-  return kKeys;
-}
-
 std::span<const Key> RunUpgrades() {
   static const K kKeys[] = {{ConstString("Hp"), V::global_maxhp},          {ConstString("Stam"), V::global_maxstam},
                             {ConstString("RegenLvl"), V::regenlvl},        {ConstString("Revives"), V::revives},

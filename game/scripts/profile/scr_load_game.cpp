@@ -10,7 +10,7 @@ using namespace game::profile;
 RValue& bdl_Script_scr_load_game(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_load_game", 1);
   const bdl::Ctx c{self, other};
-  static const bdl::ConstString kMoney("Money"), kGold("Gold"), kMoneyEarned("MONEYEARNED"),
+  static const bdl::ConstString kPrevRound("PrevRound"), kMoney("Money"), kGold("Gold"), kMoneyEarned("MONEYEARNED"),
       kGoldEarned("GOLDEARNED"), kXp("Xp"), kMaxXp("MaxXp"), kMult("MoneyMult"), kTaxes("TaxesOwed"),
       kSince("RoundSincePayingTaxes");
   SetGlobal(V::kills, 0.0);
@@ -21,7 +21,8 @@ RValue& bdl_Script_scr_load_game(CInstance* self, CInstance* other, RValue& resu
   c.Call(F::ini_open, file);
   BDL_LINE(4);
   const bdl::Value one(1.0);
-  ReadGlobals(c, User(), RunPlayers(), &one);
+  ReadGlobals(c, User(), SummaryKeys(), &one);
+  SetGlobal(V::prevrnd, ReadReal(c, User(), kPrevRound, one));
   BDL_LINE(5);
   const struct {
     const RValue& section;

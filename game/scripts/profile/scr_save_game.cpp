@@ -9,7 +9,7 @@ using namespace game::profile;
 RValue& bdl_Script_scr_save_game(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_save_game", 1);
   const bdl::Ctx c{self, other};
-  static const bdl::ConstString kName("Name"), kProfile("Profile"), kMoney("Money"), kGold("Gold"),
+  static const bdl::ConstString kName("Name"), kProfile("Profile"), kPrevRound("PrevRound"), kMoney("Money"), kGold("Gold"),
       kMoneyEarned("MONEYEARNED"), kGoldEarned("GOLDEARNED"), kXp("Xp"), kMaxXp("MaxXp"), kMult("MoneyMult"),
       kTaxes("TaxesOwed"), kSince("RoundSincePayingTaxes"), kSnipe("SnipePerk");
   const bdl::Value file = My(self, V::saveName);
@@ -19,7 +19,8 @@ RValue& bdl_Script_scr_save_game(CInstance* self, CInstance* other, RValue& resu
   BDL_LINE(3);
   c.Call(F::ini_write_string, User(), kName, NewProfile());
   WriteReal(c, User(), kProfile, My(self, V::profile));
-  WriteGlobals(c, User(), RunPlayers());
+  WriteGlobals(c, User(), SummaryKeys());
+  WriteReal(c, User(), kPrevRound, GetGlobal(V::prevrnd));
   WriteReal(c, User(), kMoney, GetGlobal(V::money));
   WriteReal(c, Achievements(), kMoneyEarned, GetGlobal(V::moneyEarned));
   WriteReal(c, User(), kGold, GetGlobal(V::gold));
