@@ -14,6 +14,7 @@
 #include "game/hud_names.h"
 #include "game/menu_names.h"
 #include "game/player_control_names.h"
+#include "game/profile_names.h"
 #include "game/ranged_enemy_names.h"
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
@@ -119,6 +120,7 @@
   GAME_HUD_VARIABLES(X)                                                                          \
   GAME_MENU_VARIABLES(X)                                                                         \
   GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
+  GAME_PROFILE_VARIABLES(X)                                                                      \
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
   GAME_SKILL_CLASS_VARIABLES(X)
@@ -161,6 +163,7 @@
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_MENU_BUILTINS(X)                                                                          \
   GAME_PLAYER_CONTROL_BUILTINS(X)                                                                \
+  GAME_PROFILE_BUILTINS(X)                                                                       \
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \
   GAME_SHOP_BUILTINS(X)                                                                          \
   GAME_SKILL_CLASS_BUILTINS(X)

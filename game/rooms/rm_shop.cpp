@@ -1,5 +1,7 @@
-// rm_shop's creation code: the price factor of the shop buttons, from the difficulty.
+// rm_shop's creation code: the price factor of the shop buttons, from the difficulty; with
+// autosave on, the run is saved.
 #include "game/rooms/room_code.h"
+#include "game/scripts/profile/profile_files.h"
 
 using namespace game;
 
@@ -7,6 +9,8 @@ void bdl_Room_rm_shop_Create(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Room_rm_shop_Create");
   BDL_LINE(1);
   SetGlobal(V::shopmodifier, 0.4 * (1.0 * (GetGlobal(V::difficulty) / 2.0)));
+  BDL_LINE(2);
+  profile::AutoSaveRun(self, other);
 }
 
 // Its placed instances' creation code, by placement after the camera: the depths of the cards and

@@ -301,6 +301,11 @@ bool InputQuery_ShowQuestion(const char* caption, const char* prompt) {
   return RunDialog(DIALOG_QUESTION, caption ? caption : "", prompt ? prompt : "", "", "", &a) && a.ok;
 }
 
+bool InputQuery_ShowMessage(const char* caption, const char* text) {
+  Answer a;
+  return RunDialog(DIALOG_MESSAGE, caption ? caption : "", text ? text : "", "", "", &a);
+}
+
 namespace {
 std::string FilePrompt(const char* title, const char* defaultName, const char* directory, bool save,
                        const char* filter) {

@@ -26,6 +26,8 @@ std::string Dialog_DefaultExtension(const char* filter);
 // ---- modal ---------------------------------------------------------------------------------------
 bool InputQuery_GetString(const char* caption, const char* prompt, const char* defaultText, std::string* result);
 bool InputQuery_ShowQuestion(const char* caption, const char* prompt);
+// A message with an OK button; false when it could not be shown.
+bool InputQuery_ShowMessage(const char* caption, const char* text);
 // Paths chosen through the file prompt; empty when cancelled. The process's current folder is
 // never changed.
 std::string InputQuery_GetOpenFilename(const char* filter, const char* defaultName, const char* directory,

@@ -27,9 +27,11 @@ const char* Caption() { return Window_GetCaption().c_str(); }
 
 // ---- dialogs ----
 
+// The message goes through the window's message box (the one a test answers); with no window to
+// show it, the error path's box (standard error without a display) still shows the text.
 void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* text = TdGS(args, 0);
-  Error_MessageBox(text);
+  if (!InputQuery_ShowMessage(Caption(), text)) Error_MessageBox(text);
   IO_Clear();
 }
 void F_ShowQuestion(RValue& result, CInstance*, CInstance*, int, RValue* args) {

@@ -186,6 +186,7 @@ TEST_F(PlayerGuardTest, AShieldAndAPlasmaRingLiveTheirStepsOut) {
 }
 
 TEST_F(PlayerGuardTest, AShieldIsDrawnInItsBlendColour) {
+  EnterBlankRoom();  // the profile room's cards draw too
   const int32_t shield = game.Create("obj_playershield", 100, 120);
   game.SetInstanceVar(shield, "color", 0.0);
   BuiltinSpy draws("draw_sprite_ext");

@@ -1,6 +1,8 @@
 #include "tests/support/game_driver.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "game/game.h"
 #include "runtime/code/builtins.h"
@@ -13,6 +15,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/data/data_hooks.h"
 #include "runtime/data/load_game.h"
+#include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/language/random.h"
@@ -243,6 +246,18 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   ProgressConsole().StartCapture();
   DebugConsole().StartCapture();
   OutputConsole().StartCapture();
+  // Each boot saves into a folder of its own, empty at the start and removed at shutdown, so that
+  // what one test saves (profiles, run saves) never reaches another test or the user's saves.
+  m_previousSaveArea = LoadSave_GetSaveDirectory();
+  char folder[] = "/tmp/stonewake_saves_XXXXXX";
+  if (mkdtemp(folder)) {
+    m_saveArea = folder;
+    LoadSave_SetSaveDirectory(folder);
+  }
+  if (auto* window = dynamic_cast<plat::window::NullWindowBackend*>(Window_Backend())) {
+    window->messageBoxes.clear();
+    window->messageBoxAnswers.clear();
+  }
   m_booted = true;
   try {
     if (!Startup_LoadGame()) {
@@ -388,6 +403,19 @@ std::string GameDriver::RoomName() const { return Room() >= 0 ? Room_GetName(Roo
 
 void GameDriver::GotoRoom(const char* room) { Room_Goto(Room_FindByName(room)); }
 
+void GameDriver::AnswerDialogs(const std::vector<int32_t>& buttons) {
+  auto* window = dynamic_cast<plat::window::NullWindowBackend*>(Window_Backend());
+  if (window) window->messageBoxAnswers.insert(window->messageBoxAnswers.end(), buttons.begin(), buttons.end());
+}
+
+std::vector<std::string> GameDriver::DialogTexts() const {
+  std::vector<std::string> texts;
+  auto* window = dynamic_cast<plat::window::NullWindowBackend*>(Window_Backend());
+  if (window)
+    for (const plat::window::MessageBoxRequest& box : window->messageBoxes) texts.push_back(box.text);
+  return texts;
+}
+
 void GameDriver::Shutdown() {
   if (!m_booted) return;
   m_booted = false;
@@ -414,4 +442,10 @@ void GameDriver::Shutdown() {
   Startup_InstallHooks();
   Startup_ResetSteps();
   Error_ResetState();
+  if (!m_saveArea.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_saveArea, ignored);
+    m_saveArea.clear();
+    LoadSave_SetSaveDirectory(m_previousSaveArea.c_str());
+  }
 }

@@ -120,6 +120,14 @@ class GameDriver {
   // Asks for a room change as room_goto does; it happens at the end of the next frame.
   void GotoRoom(const char* room);
 
+  // Modal dialogs (show_message, show_question) are the window's message boxes: the buttons the
+  // next ones answer with, oldest first (0 is the first button, OK or Yes; 1 is No; with none
+  // queued a box answers 0), and the texts of the boxes shown since Boot.
+  void AnswerDialogs(const std::vector<int32_t>& buttons);
+  std::vector<std::string> DialogTexts() const;
+  // The folder of this boot's save area (a fresh temporary folder per boot).
+  const std::string& SaveArea() const { return m_saveArea; }
+
   // Stand-ins registered for this boot, and what those without an engine side were given:
   // "layer_force_draw_depth" -> "force:depth", "effect_create_above" -> "kind:x:y:size:colour".
   static const std::vector<std::string>& StandIns();
@@ -130,4 +138,5 @@ class GameDriver {
   bool m_booted = false;
   FrameInput m_input;
   std::string m_error;
+  std::string m_saveArea, m_previousSaveArea;
 };

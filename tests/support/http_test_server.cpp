@@ -76,6 +76,11 @@ void HttpTestServer::AcceptLoop() {
   }
 }
 
+void HttpTestServer::ServeFile(const std::string& path, const std::string& body) {
+  std::lock_guard<std::mutex> hold(m_lock);
+  m_served[path] = body;
+}
+
 void HttpTestServer::Serve(int fd) {
   // Read the head, then as many body bytes as Content-Length says.
   std::string request;
@@ -102,7 +107,16 @@ void HttpTestServer::Serve(int fd) {
   const size_t space = request.find(' ');
   const std::string path =
       space == std::string::npos ? "" : request.substr(space + 1, request.find(' ', space + 1) - space - 1);
-  if (path == "/text") {
+  std::string served;
+  bool isServed = false;
+  {
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto it = m_served.find(path);
+    if (it != m_served.end()) served = it->second, isServed = true;
+  }
+  if (isServed) {
+    SendAll(fd, Response(served));
+  } else if (path == "/text") {
     SendAll(fd, Response("hello"));
   } else if (path == "/big") {
     std::string body(kBigBodyBytes, 0);

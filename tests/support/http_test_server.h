@@ -7,10 +7,11 @@
 //   /hold        waits until Release(), then "held"
 //   /huge        announces 3,000,000,000 bytes, sends five, closes
 //   /echo        the request as received (request line, headers, body) as the body
-// Anything else: 404 "missing". Every request's raw text is kept for the test to read.
+// and any path given to ServeFile, with its body. Anything else: 404 "missing". Every request's raw text is kept for the test to read.
 #pragma once
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,8 @@ class HttpTestServer {
   ~HttpTestServer();
   int Port() const { return m_port; }
   std::string Url(const char* path) const;
+  // Serves the body at the path (200, with Content-Length) from now on.
+  void ServeFile(const std::string& path, const std::string& body);
   // Lets every /hold request answer (and those that come later).
   void Release();
   // Requests that are waiting in /hold now.
@@ -44,4 +47,5 @@ class HttpTestServer {
   bool m_isReleased = false;
   std::vector<std::thread> m_connections;
   std::vector<std::string> m_requests;
+  std::map<std::string, std::string> m_served;
 };

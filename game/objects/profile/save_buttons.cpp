@@ -1,0 +1,149 @@
+// The shop's save, load and delete buttons and the "saved" pop-up. Save writes the active
+// profile's unlocks file and then its run save, shows the pop-up and restarts the room; load reads
+// the run save back and goes to the main shop; delete, after a question, writes the profile's
+// unlocks file fresh (the run save stays). The file names are fixed when a button is created.
+#include "game/objects/profile/profile_objects.h"
+
+using namespace game;
+using namespace game::profile;
+
+void bdl_Object_obj_savegame_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_savegame_Create_0");
+  const bdl::Ctx c{self, other};
+  BDL_LINE(1);
+  SetMy(self, V::profile, GetGlobal(V::globalprofile));
+  SetMy(self, V::name, FileName(c, GetGlobal(V::globalprofile), UnlocksSuffix()));
+  SetMy(self, V::saveName, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()));
+  c.Run(bdl_Script_scr_shopSizeIni);
+}
+
+void bdl_Object_obj_savegame_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_savegame_Step_0");
+  const bdl::Ctx c{self, other};
+  BDL_LINE(1);
+  if (!menu::Pressed(self, other)) return;
+  BDL_LINE(2);
+  c.Call(F::audio_play_sound, Sound(kButtonSound), bdl::Value(1.0), Bool(false));
+  c.Run(bdl_Script_scr_unlocks_save);
+  c.Run(bdl_Script_scr_save_game);
+  c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kSavedObject));
+  c.Call(F::room_restart);
+}
+
+void bdl_Object_obj_savegame_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_savegame_Draw_0");
+  const bdl::Ctx c{self, other};
+  static const bdl::ConstString kText("Save Your Progress");
+  BDL_LINE(1);
+  c.Run(bdl_Script_scr_shop_shadow);
+  BDL_LINE(2);
+  const bool hovered = menu::Hovered(self, other);
+  if (hovered) {
+    c.Run(bdl_Script_scr_outline_text, Own(self, V::x) - 25.0, Own(self, V::y) - 65.0, kText);
+    c.Run(bdl_Script_scr_shopMessage, kText, bdl::Value(1.0), bdl::Value());
+  }
+  BDL_LINE(3);
+  SetOwn(self, V::image_index, hovered ? 1.0 : 0.0);
+  c.Call(F::draw_self);
+}
+
+void bdl_Object_obj_loadgame_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_loadgame_Create_0");
+  const bdl::Ctx c{self, other};
+  BDL_LINE(1);
+  SetMy(self, V::saveName, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()));
+  SetOwn(self, V::image_speed, 0.0);
+  c.Run(bdl_Script_scr_shopSizeIni);
+}
+
+void bdl_Object_obj_loadgame_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_loadgame_Step_0");
+  const bdl::Ctx c{self, other};
+  BDL_LINE(1);
+  if (!menu::Hovered(self, other)) {
+    SetOwn(self, V::image_index, 0.0);
+    return;
+  }
+  c.Run(bdl_Script_scr_shopbuttons);
+  if (bdl::Truth(My(self, V::buy)) && bdl::Truth(c.Run(bdl_Script_scr_load_game)))
+    c.Call(F::room_goto, RoomRef(room::kShop));
+  SetOwn(self, V::image_index, 1.0);
+}
+
+void bdl_Object_obj_loadgame_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_loadgame_Draw_0");
+  menu::ShadowAndSelf(self, other);
+}
+
+void bdl_Object_obj_deletegame_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_deletegame_Create_0");
+  const bdl::Ctx c{self, other};
+  BDL_LINE(1);
+  SetMy(self, V::profile, GetGlobal(V::globalprofile));
+  c.Run(bdl_Script_scr_shopSizeIni);
+}
+
+// Only a left mouse press on the button asks; the pad cannot delete.
+void bdl_Object_obj_deletegame_Mouse_4(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_deletegame_Mouse_4");
+  const bdl::Ctx c{self, other};
+  static const bdl::ConstString kAsk("Are you sure you want to delete progress for "), kMark(" ?");
+  BDL_LINE(1);
+  c.Call(F::audio_play_sound, Sound(kButtonSound), bdl::Value(1.0), Bool(false));
+  SetMy(self, V::name, FileName(c, My(self, V::profile), UnlocksSuffix()));
+  BDL_LINE(2);
+  const bdl::Value question = kAsk + c.Call(F::string, GetGlobal(V::globalusername)) + kMark;
+  if (bdl::Truth(c.Call(F::show_question, question))) {
+    BDL_LINE(3);
+    c.Run(bdl_Script_scr_unlocks_save_initialize);
+    c.Call(F::room_restart);
+  }
+}
+
+void bdl_Object_obj_deletegame_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_deletegame_Draw_0");
+  const bdl::Ctx c{self, other};
+  BDL_LINE(1);
+  c.Run(bdl_Script_scr_shop_shadow);
+  menu::HoverFrame(self, other);
+  c.Call(F::draw_self);
+}
+
+// The pop-up grows for 10 steps, rises half a pixel a step, fades from its tenth step and is gone
+// after 60. It is persistent, so it shows over the restarted room.
+void bdl_Object_obj_saved_Create_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_saved_Create_0");
+  BDL_LINE(1);
+  SetMy(self, V::life, 60.0);
+  SetMy(self, V::color, 16777215.0);
+  SetMy(self, V::sizetimer, 10.0);
+  SetOwn(self, V::image_alpha, 1.0);
+  SetOwn(self, V::image_xscale, 0.0);
+  SetOwn(self, V::image_yscale, 0.0);
+  SetOwn(self, V::depth, -100000.0);
+}
+
+void bdl_Object_obj_saved_Step_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_saved_Step_0");
+  const bdl::Ctx c{self, other};
+  BDL_LINE(1);
+  SetOwn(self, V::y, Own(self, V::y) - 0.5);
+  SubMy(self, V::life, 1.0);
+  if (My(self, V::life) <= 50.0) SetOwn(self, V::image_alpha, Own(self, V::image_alpha) - 0.02);
+  if (My(self, V::sizetimer) > 0.0) {
+    SubMy(self, V::sizetimer, 1.0);
+    SetOwn(self, V::image_xscale, Own(self, V::image_xscale) + 0.1);
+    SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + 0.1);
+  }
+  BDL_LINE(2);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
+}
+
+void bdl_Object_obj_saved_Draw_0(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_saved_Draw_0");
+  const bdl::Ctx c{self, other};
+  BDL_LINE(1);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::color),
+         Own(self, V::image_alpha));
+}

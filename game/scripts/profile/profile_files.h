@@ -1,0 +1,124 @@
+// What the profile scripts share: the six slots' file names, one INI read or write as the scripts
+// write it, and the keys of the unlocks file and of the run save, each beside the global it keeps.
+// The files are the compatibility surface: keys, sections and the "%f" number form stay as they are.
+#pragma once
+#include <span>
+
+#include "game/common/access.h"
+#include "game/scripts/scripts.h"
+
+GAME_SCRIPT(scr_unlocks_save_initialize);
+GAME_SCRIPT(scr_unlocks_save_load);
+GAME_SCRIPT(scr_unlocks_save);
+GAME_SCRIPT(scr_completePercent);
+GAME_SCRIPT(scr_profilePreview);
+GAME_SCRIPT(scr_save_game);
+GAME_SCRIPT(scr_load_game);
+GAME_SCRIPT(scr_check_for_update);
+
+namespace game::profile {
+
+// One key of a section and the variable that it keeps.
+struct Key {
+  bdl::ConstString key;
+  V var;
+};
+
+// The slot's file: string(slot) followed by the suffix ("unlocks.sav", "save.sav").
+inline bdl::Value FileName(const bdl::Ctx& c, const RValue& slot, const RValue& suffix) {
+  return c.Call(F::string, slot) + suffix;
+}
+inline const RValue& UnlocksSuffix() {
+  static const bdl::ConstString kSuffix("unlocks.sav");
+  return kSuffix;
+}
+inline const RValue& SaveSuffix() {
+  static const bdl::ConstString kSuffix("save.sav");
+  return kSuffix;
+}
+// The text an unnamed slot carries.
+inline const RValue& NewProfile() {
+  static const bdl::ConstString kName("New Profile");
+  return kName;
+}
+
+inline bool FileExists(const bdl::Ctx& c, const RValue& file) { return bdl::Truth(c.Call(F::file_exists, file)); }
+inline void WriteReal(const bdl::Ctx& c, const RValue& section, const RValue& key, const RValue& value) {
+  c.Call(F::ini_write_real, section, key, value);
+}
+inline bdl::Value ReadReal(const bdl::Ctx& c, const RValue& section, const RValue& key, const RValue& fallback) {
+  return c.Call(F::ini_read_real, section, key, fallback);
+}
+// Every global of the keys written under the section.
+inline void WriteGlobals(const bdl::Ctx& c, const RValue& section, std::span<const Key> keys) {
+  for (const Key& k : keys) WriteReal(c, section, k.key, GetGlobal(k.var));
+}
+// Every global of the keys read back, each with its current value (or `fallback`) as the default.
+inline void ReadGlobals(const bdl::Ctx& c, const RValue& section, std::span<const Key> keys,
+                        const RValue* fallback = nullptr) {
+  for (const Key& k : keys) SetGlobal(k.var, ReadReal(c, section, k.key, fallback ? *fallback : GetGlobal(k.var)));
+}
+
+// "Killed Amount: " followed by string(index).
+inline bdl::Value KillKey(const bdl::Ctx& c, const RValue& index) {
+  static const bdl::ConstString kPrefix("Killed Amount: ");
+  return kPrefix + c.Call(F::string, index);
+}
+
+// Entering the shop or the level-up room with `autosave` on saves the run of the active profile,
+// as its save button would (the caller's `profile` and `saveName` name it).
+inline void AutoSaveRun(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  if (!bdl::Truth(GetGlobal(V::autosave))) return;
+  SetMy(self, V::profile, GetGlobal(V::globalprofile));
+  SetMy(self, V::saveName, FileName(c, GetGlobal(V::globalprofile), SaveSuffix()));
+  c.Run(bdl_Script_scr_save_game);
+}
+
+// ---- sections ----
+#define GAME_PROFILE_SECTION(fn, text)            \
+  inline const RValue& fn() {                     \
+    static const bdl::ConstString kSection(text); \
+    return kSection;                              \
+  }
+GAME_PROFILE_SECTION(Unlocks, "Unlocks")
+GAME_PROFILE_SECTION(Achievements, "Achievements")
+GAME_PROFILE_SECTION(User, "User")
+GAME_PROFILE_SECTION(Settings, "Settings")
+GAME_PROFILE_SECTION(Misc, "Misc")
+GAME_PROFILE_SECTION(Player, "Player")
+GAME_PROFILE_SECTION(Perks, "Perks")
+GAME_PROFILE_SECTION(Defense, "Defense")
+#undef GAME_PROFILE_SECTION
+
+// ---- the unlocks file ----
+// "Unlocks": one flag per class that can be unlocked.
+std::span<const Key> UnlockKeys();
+// "Achievements" in the order written; "MaxHP" (second) is written but never read.
+std::span<const Key> AchievementKeys();
+constexpr size_t kMaxHpKey = 1;
+// "User": the last run's summary, each beside the caller's preview variable in `previews` (the run
+// save keeps the same keys, followed by "PrevRound").
+std::span<const Key> SummaryKeys();
+std::span<const V> SummaryPreviews();
+// "Settings" and "Misc".
+std::span<const Key> SettingKeys();
+std::span<const Key> MiscKeys();
+// Whether a flag of "Unlocks" or "Achievements" counts towards a profile's completion: all but the
+// Rodez and Quest unlocks, the feat "Almost Died" and the counters (27 flags in all).
+inline bool CountsTowardsCompletion(V var) {
+  for (V left : {V::aunlocked, V::nunlocked, V::almostdead, V::headshots, V::global_maxhp, V::moneyEarned,
+                 V::goldEarned})
+    if (var == left) return false;
+  return true;
+}
+
+// ---- the run save ----
+// "Player", "Perks" up to and after the fire odds, "Misc" and "Defense".
+std::span<const Key> RunUpgrades();
+std::span<const Key> RunPerksBeforeOdds();
+std::span<const Key> RunPerksAfterOdds();
+std::span<const Key> RunDefenses();
+std::span<const Key> RunGrenades();
+
+}  // namespace game::profile

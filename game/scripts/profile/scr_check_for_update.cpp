@@ -1,0 +1,9 @@
+// scr_check_for_update(): the version check lives in obj_checkUpdate; the script does nothing.
+#include "game/scripts/profile/profile_files.h"
+
+RValue& bdl_Script_scr_check_for_update(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_check_for_update", 1);
+  return result;
+}
+
+GAME_BINDER(scr_check_for_update)

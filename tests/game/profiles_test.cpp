@@ -1,0 +1,552 @@
+// The profiles: the six unlocks files the profile room writes, the completion they show, the run
+// save written and read by the shop's buttons, the cards and the name grid that lead out of the
+// first screen, deleting a profile, and the version check against a served version file. Every
+// boot saves into a temporary folder of its own (the driver's save area).
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "tests/game/game_fixture.h"
+#include "tests/support/http_test_server.h"
+
+namespace {
+
+using Ini = std::map<std::string, std::map<std::string, std::string>>;
+
+constexpr int32_t kBackspace = 8, kEnter = 13, kLeft = 37, kUp = 38;
+
+class ProfilesTest : public RoundLoopTest {
+ protected:
+  std::string Path(const std::string& file) const { return game.SaveArea() + "/" + file; }
+  bool Exists(const std::string& file) const { return std::ifstream(Path(file)).good(); }
+  std::string Text(const std::string& file) const {
+    std::stringstream text;
+    text << std::ifstream(Path(file)).rdbuf();
+    return text.str();
+  }
+  void Write(const std::string& file, const std::string& text) const { std::ofstream(Path(file)) << text; }
+  // The file as sections of keys with their values as written (quotes taken off).
+  Ini Read(const std::string& file) const {
+    Ini ini;
+    std::istringstream in(Text(file));
+    std::string line, section;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.size() > 1 && line.front() == '[') {
+        section = line.substr(1, line.find(']') - 1);
+      } else if (const size_t eq = line.find('='); eq != std::string::npos) {
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        ini[section][line.substr(0, eq)] = value;
+      }
+    }
+    return ini;
+  }
+  // Enters the profile room anew (at the end of the first frame) and runs the new cards' first
+  // Step, in which each reads or writes its file.
+  void EnterProfiles() {
+    game.GotoRoom("rm_profilemaker");
+    ASSERT_TRUE(game.Step(2)) << game.Error();
+  }
+  int32_t Card(int slot) {
+    for (int32_t id : game.Instances("obj_username"))
+      if (Var(id, "profile") == slot) return id;
+    return -1;
+  }
+  // The mouse over (x, y) for two frames (the cursor takes its place), pressed for one, let go.
+  void ClickAt(double x, double y) {
+    FrameInput input;
+    input.mouseX = x, input.mouseY = y;
+    for (uint32_t buttons : {0u, 0u, 1u, 0u}) {
+      input.mouseButtons = buttons;
+      ASSERT_TRUE(game.SetInput(input));
+      ASSERT_TRUE(game.Step(1)) << game.Error() << game.Console();
+    }
+  }
+  void ClickOn(int32_t id, double dx = 0, double dy = 0) { ClickAt(Var(id, "x") + dx, Var(id, "y") + dy); }
+  void ClickCard(int slot) { ClickOn(Card(slot), 100, 30); }
+  // Each key pressed in a frame of its own, with a frame of release after it.
+  void Press(std::initializer_list<int32_t> keys) {
+    for (int32_t key : keys) {
+      FrameInput input;
+      input.keysDown = {key};
+      for (bool down : {true, false}) {
+        if (!down) input.keysDown.clear();
+        ASSERT_TRUE(game.SetInput(input));
+        ASSERT_TRUE(game.Step(1)) << game.Error();
+      }
+    }
+  }
+  // An instance that calls the profile scripts, with the variables the scripts read set on it.
+  int32_t Caller(int slot) {
+    const int32_t id = game.Create("obj_enemyCatPlayer", 0, 0);
+    game.SetInstanceVar(id, "profile", double(slot));
+    game.SetInstanceVar(id, "name", GameValue::Text((std::to_string(slot) + "unlocks.sav").c_str()));
+    game.SetInstanceVar(id, "saveName", GameValue::Text((std::to_string(slot) + "save.sav").c_str()));
+    return id;
+  }
+  // An unlocks file with the given "Unlocks" and "Achievements" keys (the rest missing).
+  void WriteFlags(const std::string& file, const std::vector<std::string>& unlocks,
+                  const std::vector<std::string>& feats, const char* value = "1.000000") {
+    std::string text = "[Unlocks]\n";
+    for (const std::string& k : unlocks) text += k + "=\"" + value + "\"\n";
+    text += "[Achievements]\n";
+    for (const std::string& k : feats) text += k + "=\"" + value + "\"\n";
+    Write(file, text);
+  }
+};
+
+const std::vector<std::string> kCountedUnlocks = {"Doz", "Sward", "Snipe", "Rur", "Vavu"};
+const std::vector<std::string> kCountedFeats = {
+    "Almost Carred", "Nut Arrow",   "Good Trick",       "Dont Even",    "Vaz Way",        "Beat Game",
+    "POCKETCHANGE",  "SPENDINGCASH", "BANKER",          "CASHCOW",      "ENTREPENEUR",    "MILLIONAIRE",
+    "MULTIMILLIONAIRE", "BILLIONAIRE", "FORGOODLUCK",   "SMALLTIMECRIME", "PICKPOCKET",   "MONEYBAGS",
+    "GOLDHOARDER",   "BANKVAULT",   "THEGOLDENTOUCH",   "TOOMUCHGOLDONMYHANDS"};
+
+// ---- the unlocks file ----
+
+TEST_F(ProfilesTest, TheFirstFrameOfAnEmptySaveAreaWritesSixFreshUnlocksFiles) {
+  EnterProfiles();
+  for (int slot = 1; slot <= 6; ++slot) {
+    const std::string file = std::to_string(slot) + "unlocks.sav";
+    ASSERT_TRUE(Exists(file)) << file;
+    const Ini ini = Read(file);
+    ASSERT_EQ(ini.at("Unlocks").size(), 7u) << file;
+    for (const auto& [key, value] : ini.at("Unlocks")) EXPECT_EQ(value, "0.000000") << key;
+    EXPECT_EQ(ini.at("Achievements").size(), 27u);
+    EXPECT_EQ(ini.at("User").at("Name"), "New Profile");
+    EXPECT_EQ(ini.at("User").at("Profile"), std::to_string(slot) + ".000000");
+    for (int kind = 0; kind <= 30; ++kind)
+      EXPECT_EQ(ini.at("User").at("Killed Amount: " + std::to_string(kind)), "0.000000") << kind;
+    EXPECT_EQ(ini.at("User").count("Killed Amount: 31"), 0u);
+    EXPECT_EQ(ini.count("Settings"), 0u);
+    EXPECT_EQ(Var(Card(slot), "completePercent"), 0);
+  }
+}
+
+TEST_F(ProfilesTest, SavingAndLoadingTheUnlocksFileKeepsEverythingButTheMaximumHealth) {
+  const int32_t caller = Caller(4);
+  game.CallScript("scr_unlocks_save_initialize", {}, caller);
+  game.SetGlobal("munlocked", GameValue::Bool(true));
+  game.SetGlobal("headshots", 12.0);
+  game.SetGlobal("A_banker", GameValue::Bool(true));
+  game.SetGlobal("vol", 0.25);
+  game.SetGlobal("global_maxhp", 50.0);
+  game.SetGlobal("globalusername", GameValue::Text("Ada"));
+  game.SetGlobal("playerlvl", 7.0);
+  game.SetGlobal("sandbox", GameValue::Bool(true));
+  game.CallScript("scr_unlocks_save", {}, caller);
+  EXPECT_EQ(Var(caller, "i"), 30);  // the saver counts 0 to enemyAmount - 1
+  const Ini saved = Read("4unlocks.sav");
+  EXPECT_EQ(saved.at("Unlocks").at("Doz"), "1.000000");
+  EXPECT_EQ(saved.at("Achievements").at("MaxHP"), "50.000000");
+  EXPECT_EQ(saved.at("Settings").at("Volume"), "0.250000");
+  EXPECT_EQ(saved.at("Misc").at("SandBox"), "1.000000");
+  EXPECT_EQ(saved.at("User").at("Name"), "Ada");
+  // The key of index enemyAmount keeps the initialiser's 0.
+  EXPECT_EQ(saved.at("User").at("Killed Amount: 30"), "0.000000");
+
+  for (const char* g : {"munlocked", "headshots", "A_banker"}) game.SetGlobal(g, 0.0);
+  game.SetGlobal("vol", 1.0);
+  game.SetGlobal("global_maxhp", 10.0);
+  game.CallScript("scr_unlocks_save_load", {}, caller);
+  EXPECT_EQ(Global("munlocked"), 1);
+  EXPECT_EQ(Global("headshots"), 12);
+  EXPECT_EQ(Global("A_banker"), 1);
+  EXPECT_EQ(Global("vol"), 0.25);
+  EXPECT_EQ(Global("global_maxhp"), 10);  // never read back
+  EXPECT_EQ(game.InstanceVar(caller, "username").AsText(), "Ada");
+  EXPECT_EQ(Var(caller, "playerlevel"), 7);
+  EXPECT_EQ(Var(caller, "sandboxa"), 1);
+  EXPECT_EQ(Var(caller, "i"), 31);
+}
+
+TEST_F(ProfilesTest, TheSaverCreatesItsOwnFileAndLeavesAnotherOpenFileAlone) {
+  EnterProfiles();
+  ASSERT_TRUE(std::remove(Path("1unlocks.sav").c_str()) == 0);
+  const std::string before = Text("3unlocks.sav");
+  // Another profile's file left open, as a preview once left it.
+  game.Call("ini_open", {GameValue::Text("3unlocks.sav")});
+  game.SetGlobal("globalusername", GameValue::Text("Bea"));
+  game.SetGlobal("headshots", 5.0);
+  game.CallScript("scr_unlocks_save", {}, Caller(1));
+  ASSERT_TRUE(Exists("1unlocks.sav"));
+  EXPECT_EQ(Read("1unlocks.sav").at("User").at("Name"), "Bea");
+  EXPECT_EQ(Read("1unlocks.sav").at("Achievements").at("Headshots"), "5.000000");
+  EXPECT_EQ(Text("3unlocks.sav"), before);
+}
+
+// ---- completion ----
+
+TEST_F(ProfilesTest, CompletionCountsTheTwentySevenFlagsOnly) {
+  const int32_t caller = Caller(5);
+  EXPECT_EQ(game.CallScript("scr_completePercent", {}, caller).Kind(), VALUE_UNDEFINED);  // no file
+  std::vector<std::string> all = kCountedUnlocks;
+  all.insert(all.end(), kCountedFeats.begin(), kCountedFeats.end());
+  ASSERT_EQ(all.size(), 27u);
+  struct Case {
+    size_t counted;
+    double percent;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 4}, Case{7, 26}, Case{14, 52}, Case{21, 78}, Case{25, 93},
+                        Case{26, 96}, Case{27, 100}}) {
+    std::vector<std::string> unlocks, feats;
+    for (size_t k = 0; k < c.counted; ++k) (k < 5 ? unlocks : feats).push_back(all[k]);
+    WriteFlags("5unlocks.sav", unlocks, feats);
+    EXPECT_EQ(game.CallScript("scr_completePercent", {}, caller).AsReal(), c.percent) << c.counted;
+  }
+  // Counters, Rodez, Quest and "Almost Died" never count; 3 counts once; 0.5 does not count.
+  WriteFlags("5unlocks.sav", {"Rodez", "Ninja"}, {"Almost Died", "Headshots", "MaxHP", "MONEYEARNED", "GOLDEARNED"});
+  EXPECT_EQ(game.CallScript("scr_completePercent", {}, caller).AsReal(), 0);
+  WriteFlags("5unlocks.sav", {"Doz"}, {}, "3.000000");
+  EXPECT_EQ(game.CallScript("scr_completePercent", {}, caller).AsReal(), 4);
+  WriteFlags("5unlocks.sav", {"Doz"}, {}, "0.500000");
+  EXPECT_EQ(game.CallScript("scr_completePercent", {}, caller).AsReal(), 0);
+}
+
+TEST_F(ProfilesTest, ACardShowsItsCompletionInTheColourOfItsTier) {
+  std::vector<std::string> seven(kCountedFeats.begin(), kCountedFeats.begin() + 7);
+  WriteFlags("2unlocks.sav", {}, seven);
+  EnterProfiles();
+  const int32_t card = Card(2);
+  game.DrawEvents();
+  EXPECT_EQ(Var(card, "completePercent"), 26);
+  auto rgb = [](double r, double g, double b) { return r + g * 256 + b * 65536; };
+  EXPECT_EQ(Var(card, "textColor"), rgb(120, 95, 95));
+  struct Case {
+    double percent, colour;
+  };
+  const Case kTiers[] = {{-5, rgb(255, 160, 64)},  {24, rgb(255, 160, 64)},  {25, rgb(120, 95, 95)},
+                         {49, rgb(120, 95, 95)},   {50, rgb(230, 180, 40)},  {74, rgb(230, 180, 40)},
+                         {75, rgb(107, 166, 206)}, {89, rgb(107, 166, 206)}, {90, rgb(106, 75, 179)},
+                         {99, rgb(106, 75, 179)},  {105, rgb(106, 75, 179)}};
+  for (const Case& c : kTiers) {
+    game.SetInstanceVar(card, "completePercent", c.percent);
+    game.DrawEvents();
+    EXPECT_EQ(Var(card, "textColor"), c.colour) << c.percent;
+  }
+  // A complete profile keeps its colour for nine drawn frames, then cycles every ten; the three
+  // components always add up to 255 before they are cut.
+  game.SetInstanceVar(card, "completePercent", 100.0);
+  game.SetInstanceVar(card, "textColor", 16711680.0);
+  game.SetInstanceVar(card, "cycletimer", 10.0);
+  for (int frame = 1; frame <= 9; ++frame) game.DrawEvents();
+  EXPECT_EQ(Var(card, "textColor"), 16711680);
+  game.DrawEvents();
+  EXPECT_EQ(Var(card, "cycletimer"), 10);
+  EXPECT_NEAR(Var(card, "r") + Var(card, "g") + Var(card, "b"), 255, 1e-9);
+  // Keypad plus and minus move every card's percentage by 5.
+  Press({107});
+  for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(Var(Card(slot), "completePercent"), slot == 2 ? 105 : 5) << slot;
+}
+
+// ---- the run save and the shop's buttons ----
+
+class RunSaveTest : public ProfilesTest {
+ protected:
+  void SetUp() override {
+    ProfilesTest::SetUp();
+    game.SetGlobal("globalprofile", 2.0);
+    game.SetGlobal("globalusername", GameValue::Text("Cal"));
+  }
+  int32_t Button(const char* object) {
+    const std::vector<int32_t> ids = game.Instances(object);
+    return ids.empty() ? -1 : ids[0];
+  }
+};
+
+TEST_F(RunSaveTest, TheSaveButtonWritesBothFilesAndTheLoadButtonRestoresTheRun) {
+  Enter("rm_shop");
+  game.SetGlobal("money", 1500.0);
+  game.SetGlobal("gold", 3.0);
+  game.SetGlobal("firechance", 3.0);
+  game.SetGlobal("emplvl", 2.0);
+  game.SetGlobal("emp", GameValue::Bool(true));
+  game.SetGlobal("modbought", GameValue::Bool(true));
+  game.SetGlobal("towermod", 3.0);
+  game.SetGlobal("p3grenades", 4.0);
+  game.SetGlobal("rnd", 6.0);
+  ClickOn(Button("obj_savegame"));
+  ASSERT_TRUE(Exists("2save.sav"));
+  ASSERT_TRUE(Exists("2unlocks.sav"));
+  EXPECT_EQ(Read("2unlocks.sav").at("User").at("Name"), "Cal");
+  const Ini run = Read("2save.sav");
+  EXPECT_EQ(run.at("User").at("Money"), "1500.000000");
+  EXPECT_EQ(run.at("User").at("Gold"), "3.000000");
+  EXPECT_EQ(run.at("User").at("Name"), "New Profile");
+  EXPECT_EQ(run.at("User").at("Profile"), "2.000000");
+  EXPECT_EQ(run.at("Perks").at("ZivudPerk"), "3.000000");
+  EXPECT_EQ(run.at("Perks").at("SnipePerk"), "0.000000");
+  EXPECT_EQ(run.at("Defense").at("Emplvl"), "2.000000");
+  EXPECT_EQ(run.at("Defense").at("ModBought"), "1.000000");
+  EXPECT_EQ(run.at("Player").at("P3Grenades"), "4.000000");
+  EXPECT_TRUE(run.at("Achievements").count("MONEYEARNED"));
+  // The pop-up outlives the room's restart.
+  ASSERT_EQ(game.Instances("obj_saved").size(), 1u);
+  EXPECT_EQ(game.RoomName(), "rm_shop");
+
+  for (const char* g : {"money", "gold", "firechance", "fireodds", "emplvl", "emp", "modbought", "towermod",
+                        "p3grenades"})
+    game.SetGlobal(g, 0.0);
+  game.SetGlobal("kills", 9.0);
+  game.SetGlobal("rnd", 1.0);
+  ClickOn(Button("obj_loadgame"));
+  EXPECT_EQ(Global("money"), 1500);
+  EXPECT_EQ(Global("gold"), 3);
+  EXPECT_EQ(Global("fireodds"), 30);
+  EXPECT_EQ(Global("kills"), 0);
+  EXPECT_EQ(Global("rnd"), 6);
+  EXPECT_EQ(Global("emplvl"), 2);
+  EXPECT_EQ(Global("emp"), 1);
+  EXPECT_EQ(Global("modbought"), 1);
+  EXPECT_EQ(Global("towermod"), 3);
+  EXPECT_EQ(Global("p3grenades"), 4);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(game.Room(), 31);
+}
+
+TEST_F(RunSaveTest, AFileWithoutTheNewerKeysLoadsWithDefaults) {
+  Write("2save.sav", "[User]\nMoney=\"5.000000\"\n[Perks]\nZivudPerk=\"1.000000\"\n");
+  game.SetGlobal("emplvl", 3.0);
+  game.SetGlobal("modbought", GameValue::Bool(true));
+  game.SetGlobal("p1grenades", 2.0);
+  game.SetGlobal("specialsMax", 7.0);
+  game.SetGlobal("rnd", 9.0);
+  game.SetGlobal("gold", 11.0);
+  const GameValue loaded = game.CallScript("scr_load_game", {}, Caller(2));
+  EXPECT_EQ(loaded.AsReal(), 1);
+  EXPECT_EQ(Global("money"), 5);
+  EXPECT_EQ(Global("fireodds"), 10);
+  EXPECT_EQ(Global("emplvl"), 3);
+  EXPECT_EQ(Global("modbought"), 1);
+  EXPECT_EQ(Global("gold"), 11);
+  EXPECT_EQ(Global("rnd"), 1);          // the players and rounds default to 1
+  EXPECT_EQ(Global("specialsMax"), 2);  // player 1's grenades
+  // No file: false, and only the round's kills change.
+  game.SetGlobal("kills", 4.0);
+  EXPECT_EQ(game.CallScript("scr_load_game", {}, Caller(3)).AsReal(), 0);
+  EXPECT_EQ(Global("kills"), 0);
+  EXPECT_EQ(Global("money"), 5);
+}
+
+TEST_F(RunSaveTest, TheResetButtonAsksAndOnYesRewritesOnlyTheUnlocksFile) {
+  Enter("rm_shop");
+  ClickOn(Button("obj_savegame"));
+  ASSERT_TRUE(Exists("2save.sav"));
+  const std::string run = Text("2save.sav");
+  game.SetGlobal("munlocked", GameValue::Bool(true));
+  game.CallScript("scr_unlocks_save", {}, Caller(2));
+  ASSERT_EQ(Read("2unlocks.sav").at("Unlocks").at("Doz"), "1.000000");
+  const std::string unlocks = Text("2unlocks.sav");
+
+  game.AnswerDialogs({1});  // no
+  ClickOn(Button("obj_deletegame"));
+  EXPECT_EQ(Text("2unlocks.sav"), unlocks);
+  game.AnswerDialogs({0});  // yes
+  ClickOn(Button("obj_deletegame"));
+  EXPECT_EQ(Read("2unlocks.sav").at("Unlocks").at("Doz"), "0.000000");
+  EXPECT_EQ(Read("2unlocks.sav").at("User").at("Name"), "New Profile");
+  EXPECT_EQ(Text("2save.sav"), run);
+  const std::vector<std::string> asked = game.DialogTexts();
+  ASSERT_EQ(asked.size(), 2u);
+  for (const std::string& text : asked) EXPECT_EQ(text, "Are you sure you want to delete progress for Cal ?");
+}
+
+TEST_F(RunSaveTest, EnteringTheShopOrTheLevelUpSavesTheRunOnlyWithAutosaveOn) {
+  for (const char* room : {"rm_shop", "rm_lvlup"}) {
+    std::remove(Path("2save.sav").c_str());
+    game.SetGlobal("autosave", GameValue::Bool(false));
+    Enter(room);
+    EXPECT_FALSE(Exists("2save.sav")) << room;
+    Enter("rm_title");
+    game.SetGlobal("autosave", GameValue::Bool(true));
+    game.SetGlobal("money", 77.0);
+    Enter(room);
+    ASSERT_TRUE(Exists("2save.sav")) << room;
+    EXPECT_EQ(Read("2save.sav").at("User").at("Money"), "77.000000") << room;
+    Enter("rm_title");
+  }
+}
+
+// ---- cards, names and deletion ----
+
+TEST_F(ProfilesTest, ANamedCardMakesItsSlotTheActiveProfileAndGoesOn) {
+  Write("2unlocks.sav", "[User]\nName=\"Zed\"\nLevel=\"4.000000\"\n[Unlocks]\nDoz=\"1.000000\"\n");
+  EnterProfiles();
+  EXPECT_EQ(game.InstanceVar(Card(2), "username").AsText(), "Zed");
+  EXPECT_EQ(Var(Card(2), "playerlevel"), 4);
+  game.SetGlobal("munlocked", 0.0);
+  ClickCard(2);
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(Global("globalprofile"), 2);
+  EXPECT_EQ(game.Global("globalusername").AsText(), "Zed");
+  EXPECT_EQ(Global("munlocked"), 1);  // the chosen profile's unlocks
+  EXPECT_EQ(game.RoomName(), "rm_title");
+}
+
+TEST_F(ProfilesTest, TypingANameOnTheGridAndChoosingOkNamesTheSlot) {
+  EnterProfiles();
+  ClickCard(3);
+  ASSERT_EQ(game.Instances("obj_name_creator").size(), 1u);
+  const int32_t grid = game.Instances("obj_name_creator")[0];
+  EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "New Profile");
+  EXPECT_EQ(Var(Card(3), "forprofile"), 3);
+  for (int n = 0; n < 12; ++n) Press({kBackspace});  // the twelfth finds the name empty
+  EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "");
+  Press({kEnter, 39, kEnter});  // A, right, B
+  // Up from row 0 is row 2; left twice from column 1 is column 9: "OK".
+  Press({kUp, kLeft, kLeft});
+  EXPECT_EQ(Var(grid, "gridX"), 9);
+  EXPECT_EQ(Var(grid, "gridY"), 2);
+  EXPECT_EQ(Read("3unlocks.sav").at("User").at("Name"), "New Profile");  // nothing saved until OK
+  Press({kEnter});
+  EXPECT_TRUE(game.Instances("obj_name_creator").empty());
+  EXPECT_EQ(Read("3unlocks.sav").at("User").at("Name"), "AB");
+  EXPECT_EQ(Read("3unlocks.sav").at("User").at("Profile"), "3.000000");
+  EXPECT_EQ(game.Global("globalusername").AsText(), "AB");
+  EXPECT_EQ(game.InstanceVar(Card(3), "username").AsText(), "AB");
+  EXPECT_EQ(game.RoomName(), "rm_profilemaker");
+}
+
+TEST_F(ProfilesTest, TheGridWrapsAndHoldsAtMostFourteenCharacters) {
+  const int32_t grid = game.Create("obj_name_creator", 0, 0);
+  struct Case {
+    double x, y;
+    int32_t key;
+    double toX, toY;
+  };
+  const Case kMoves[] = {{0, 1, kLeft, 9, 1}, {9, 1, 39, 0, 1}, {4, 0, kUp, 4, 2}, {4, 2, 40, 4, 0},
+                         {4, 1, kLeft, 3, 1}, {4, 1, 40, 4, 2}};
+  for (const Case& c : kMoves) {
+    game.SetInstanceVar(grid, "gridX", c.x);
+    game.SetInstanceVar(grid, "gridY", c.y);
+    Press({c.key});
+    EXPECT_EQ(Var(grid, "gridX"), c.toX) << c.x << "," << c.y << " key " << c.key;
+    EXPECT_EQ(Var(grid, "gridY"), c.toY) << c.x << "," << c.y << " key " << c.key;
+  }
+  game.SetInstanceVar(grid, "gridX", 2.0);
+  game.SetInstanceVar(grid, "gridY", 0.0);
+  game.SetInstanceVar(grid, "currentName", GameValue::Text("ABCDEFGHIJKLM"));
+  Press({kEnter});
+  EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "ABCDEFGHIJKLMC");
+  Press({kEnter});
+  EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "ABCDEFGHIJKLMC");
+  // Small letters: a letter cell types its small letter, the case key switches back.
+  game.SetInstanceVar(grid, "currentName", GameValue::Text(""));
+  Press({16, kEnter, 16, kEnter});
+  EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "cC");
+}
+
+TEST_F(ProfilesTest, ActivatingAnUnnamedCardAgainClosesTheGridWithoutSaving) {
+  EnterProfiles();
+  const std::string before = Text("1unlocks.sav");
+  ClickCard(1);
+  ASSERT_EQ(game.Instances("obj_name_creator").size(), 1u);
+  ClickCard(1);
+  EXPECT_TRUE(game.Instances("obj_name_creator").empty());
+  EXPECT_EQ(Text("1unlocks.sav"), before);
+  EXPECT_EQ(game.InstanceVar(Card(1), "username").AsText(), "New Profile");
+}
+
+TEST_F(ProfilesTest, WhileTheGridIsOpenTheCardsAndDeleteButtonsStepAside) {
+  EnterProfiles();
+  ClickCard(5);
+  ASSERT_EQ(game.Instances("obj_name_creator").size(), 1u);
+  BuiltinSpy sprites("draw_sprite_ext");
+  game.DrawEvents();
+  for (const auto& c : sprites.calls) EXPECT_TRUE(c.args.at(0) != 609 && c.args.at(0) != 80) << c.args.at(0);
+  for (int32_t id : game.Instances("obj_username")) EXPECT_EQ(Var(id, "sprite_index"), -1);
+  for (int32_t id : game.Instances("obj_delete")) EXPECT_EQ(Var(id, "sprite_index"), -1);
+  // Without a sprite a card has no mask: clicking where it was leaves the grid open.
+  ClickCard(5);
+  EXPECT_EQ(game.Instances("obj_name_creator").size(), 1u);
+}
+
+TEST_F(ProfilesTest, DeletingAProfileAsksAndOnYesResetsItsSlotAndRestarts) {
+  Write("4unlocks.sav", "[User]\nName=\"Dee\"\n[Unlocks]\nDoz=\"1.000000\"\n");
+  Write("4save.sav", "[User]\nMoney=\"9.000000\"\n");
+  EnterProfiles();
+  int32_t button = -1;
+  for (int32_t id : game.Instances("obj_delete"))
+    if (Var(id, "profile") == 4) button = id;
+  ASSERT_GE(button, 0);
+  ASSERT_TRUE(game.Step(1));  // the buttons step before the cards: the name arrives a frame later
+  EXPECT_EQ(game.InstanceVar(button, "username").AsText(), "Dee");
+  game.AnswerDialogs({1});
+  ClickOn(button);
+  EXPECT_EQ(Read("4unlocks.sav").at("User").at("Name"), "Dee");
+  game.AnswerDialogs({0});
+  ClickOn(button);
+  ASSERT_EQ(game.DialogTexts().size(), 2u);
+  EXPECT_EQ(game.DialogTexts()[1], "DELETE PROGRESS? Are you sure you want to delete the save file for Dee?");
+  EXPECT_EQ(Read("4unlocks.sav").at("User").at("Name"), "New Profile");
+  EXPECT_EQ(Read("4unlocks.sav").at("Unlocks").at("Doz"), "0.000000");
+  EXPECT_EQ(Text("4save.sav"), "[User]\nMoney=\"9.000000\"\n");
+  // The restart leaves the room and comes back to it through the start-up rooms.
+  for (int frame = 0; frame < 5 && game.RoomName() == "rm_profilemaker"; ++frame) ASSERT_TRUE(game.Step(1));
+  ASSERT_TRUE(game.StepUntilRoom("rm_profilemaker", 10)) << game.Error();
+  ASSERT_TRUE(game.Step(1));
+  EXPECT_EQ(game.InstanceVar(Card(4), "username").AsText(), "New Profile");
+}
+
+// ---- the version check ----
+
+class VersionCheckTest : public ProfilesTest {
+ protected:
+  void TearDown() override { unsetenv("STONEWAKE_UPDATE_SERVER"); }
+  // Starts a check against the server and runs frames until it has said something (the download
+  // arrives on a worker thread; frames keep running meanwhile).
+  std::vector<std::string> Check(const std::string& server) {
+    setenv("STONEWAKE_UPDATE_SERVER", server.c_str(), 1);
+    const size_t before = game.DialogTexts().size();
+    game.Create("obj_checkUpdate", 0, 0);
+    for (int frame = 0; frame < 5000 && game.DialogTexts().size() == before; ++frame) {
+      EXPECT_TRUE(game.Step(1)) << game.Error();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::vector<std::string> all = game.DialogTexts();
+    return {all.begin() + long(before), all.end()};
+  }
+};
+
+TEST_F(VersionCheckTest, TheServedVersionDecidesTheMessage) {
+  HttpTestServer server;
+  const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"[Version]\nnumber=1.5\n", "A new version is available. Please update!"},
+      {"[Version]\nnumber=1\n", "You have the latest version!"},
+      {"[Version]\nnumber=0.9\n", "You have the latest version!"},
+      {"[Version]\nnumber=2.0.1\n", "A new version is available. Please update!"},
+      {"[Version]\nnumber=soon\n", "Error: Unable to download version.ini"},
+      {"[Other]\nnumber=3\n", "Error: Unable to download version.ini"},
+  };
+  for (const Case& c : kCases) {
+    server.ServeFile("/StonewakeFiles/version.ini", c.file);
+    EXPECT_EQ(Check(base), std::vector<std::string>{c.message}) << c.file;
+    EXPECT_FALSE(Exists("version.ini")) << c.file;
+  }
+  ASSERT_FALSE(server.Requests().empty());
+  EXPECT_EQ(server.Requests().back().rfind("GET /StonewakeFiles/version.ini ", 0), 0u);
+}
+
+TEST_F(VersionCheckTest, AFailedDownloadGivesTheErrorAndNoSettingNoCheck) {
+  HttpTestServer server;  // serves no version file: 404
+  EXPECT_EQ(Check("http://127.0.0.1:" + std::to_string(server.Port())),
+            std::vector<std::string>{"Error: Unable to download version.ini"});
+  EXPECT_FALSE(Exists("version.ini"));
+  // Off by default: without the setting nothing is asked and nothing is said.
+  unsetenv("STONEWAKE_UPDATE_SERVER");
+  const size_t before = game.DialogTexts().size();
+  game.Create("obj_checkUpdate", 0, 0);
+  ASSERT_TRUE(game.Step(30));
+  EXPECT_EQ(game.DialogTexts().size(), before);
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+}  // namespace
