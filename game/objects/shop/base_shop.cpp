@@ -1,0 +1,33 @@
+#include "game/objects/shop/base_shop.h"
+
+namespace game::shop {
+
+namespace {
+const bdl::ConstString kCurrent("  Current Level: "), kMax("MAX!  Current Level: ");
+}  // namespace
+
+bdl::Value PutLock(CInstance* self, CInstance* other, int32_t object) {
+  const bdl::Ctx c{self, other};
+  const bdl::Value lock = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object));
+  SetMy(self, V::i, lock);
+  return lock;
+}
+
+void LevelPriceLine(CInstance* self, CInstance* other, const RValue& price, const RValue& level) {
+  const bdl::Value text = Text(self, other, level);
+  if (bdl::Value(level) < My(self, V::maxlevel)) menu::HoverText(self, other, bdl::Value(price) + kCurrent + text, false);
+  if (bdl::Value(level) == My(self, V::maxlevel)) menu::HoverText(self, other, kMax + text, false);
+}
+
+void GoldPriceLine(CInstance* self, CInstance* other, const RValue& level) {
+  static const bdl::ConstString kEmpty(""), kGold("G");
+  bdl::Value line = kEmpty;
+  const bdl::Value text = Text(self, other, level);
+  if (bdl::Value(level) < My(self, V::maxlevel))
+    line = Text(self, other, My(self, V::realprice)) + kGold + kCurrent + text;
+  else if (bdl::Value(level) == My(self, V::maxlevel))
+    line = kMax + text;
+  menu::HoverText(self, other, line, false);
+}
+
+}  // namespace game::shop
