@@ -30,4 +30,16 @@ void GoldPriceLine(CInstance* self, CInstance* other, const RValue& level) {
   menu::HoverText(self, other, line, false);
 }
 
+void TextBeside(CInstance* self, CInstance* other, const RValue& text, double up) {
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_outline_text, Own(self, V::x) - 25.0, Own(self, V::y) - up, text);
+}
+
+bool DrawDescribedBeside(CInstance* self, CInstance* other, const RValue& description) {
+  menu::ShadowAndSelf(self, other);
+  if (!menu::Hovered(self, other)) return false;
+  TextBeside(self, other, description, kDescriptionUp);
+  return true;
+}
+
 }  // namespace game::shop

@@ -20,4 +20,12 @@ void LevelPriceLine(CInstance* self, CInstance* other, const RValue& price, cons
 // and an empty line above it; drawn at the price place in every case.
 void GoldPriceLine(CInstance* self, CInstance* other, const RValue& level);
 
+// An outlined text beside the card, 25 pixels left of it and `up` pixels above it: the description
+// goes 65 up, the line under it 45 up.
+void TextBeside(CInstance* self, CInstance* other, const RValue& text, double up);
+constexpr double kDescriptionUp = 65, kLineUp = 45;
+
+// The card's shadow and itself, and while it is pointed at its description beside it; true then.
+bool DrawDescribedBeside(CInstance* self, CInstance* other, const RValue& description);
+
 }  // namespace game::shop

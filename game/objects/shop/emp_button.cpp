@@ -54,18 +54,14 @@ void bdl_Object_obj_buy_emp_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_buy_emp_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_emp_Draw_0");
-  const bdl::Ctx c{self, other};
   static const bdl::ConstString kDescription("Stuns all nearby zuvudos(base 6)"), kFirst("7500$"),
       kPrices[] = {bdl::ConstString("10000$"), bdl::ConstString("15000$"), bdl::ConstString("20000$"),
                    bdl::ConstString("25000$"), bdl::ConstString("30000$"), bdl::ConstString("50000$"),
                    bdl::ConstString("max!")};
   BDL_LINE(1);
-  menu::ShadowAndSelf(self, other);
+  if (!shop::DrawDescribedBeside(self, other, kDescription)) return;
   BDL_LINE(2);
-  if (!menu::Hovered(self, other)) return;
-  const bdl::Value x = Own(self, V::x) - 25.0, y = Own(self, V::y);
-  c.Run(bdl_Script_scr_outline_text, x, y - 65.0, kDescription);
-  if (!bdl::Truth(GetGlobal(V::emp))) c.Run(bdl_Script_scr_outline_text, x, y - 45.0, kFirst);
+  if (!bdl::Truth(GetGlobal(V::emp))) shop::TextBeside(self, other, kFirst, shop::kLineUp);
   for (int level = 1; level <= 7; ++level)
-    if (GetGlobal(V::emplvl) == double(level)) c.Run(bdl_Script_scr_outline_text, x, y - 45.0, kPrices[level - 1]);
+    if (GetGlobal(V::emplvl) == double(level)) shop::TextBeside(self, other, kPrices[level - 1], shop::kLineUp);
 }

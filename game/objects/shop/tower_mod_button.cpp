@@ -43,13 +43,9 @@ void bdl_Object_obj_buy_modmen_Mouse_4(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_buy_modmen_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_modmen_Draw_0");
-  const bdl::Ctx c{self, other};
   static const bdl::ConstString kDescription("Makes The Gunmen Cannon-Men"), kPrice("25G");
   BDL_LINE(1);
-  menu::ShadowAndSelf(self, other);
+  if (!shop::DrawDescribedBeside(self, other, kDescription)) return;
   BDL_LINE(2);
-  if (!menu::Hovered(self, other)) return;
-  const bdl::Value x = Own(self, V::x) - 25.0, y = Own(self, V::y);
-  c.Run(bdl_Script_scr_outline_text, x, y - 65.0, kDescription);
-  if (!bdl::Truth(GetGlobal(V::modbought))) c.Run(bdl_Script_scr_outline_text, x, y - 45.0, kPrice);
+  if (!bdl::Truth(GetGlobal(V::modbought))) shop::TextBeside(self, other, kPrice, shop::kLineUp);
 }

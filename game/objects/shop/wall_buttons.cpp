@@ -25,7 +25,6 @@ void ShutWithoutWalls(CInstance* self) {
 
 void bdl_Object_obj_buy_wall_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_wall_Step_0");
-  const bdl::Ctx c{self, other};
   const bdl::Value level = GetGlobal(V::wall_level);
   BDL_LINE(1);
   shop::ByLevel(self, V::reqlvl, level, kWallNeeded);
@@ -132,9 +131,8 @@ void bdl_Object_obj_keyboard_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   if (!bdl::Truth(GetGlobal(V::walls))) return;
   if (!(c.Call(F::distance_to_point, Own(self, V::mouse_x), Own(self, V::mouse_y)) < 5.0)) return;
-  const bdl::Value x = Own(self, V::x) - 25.0, y = Own(self, V::y);
-  c.Run(bdl_Script_scr_outline_text, x, y - 65.0, kTitle);
+  shop::TextBeside(self, other, kTitle, shop::kDescriptionUp);
   const bdl::Value level = GetGlobal(V::wall_level);
   for (int k = 1; k <= 9; ++k)
-    if (level == double(k)) c.Run(bdl_Script_scr_outline_text, x, y - 45.0, kPrices[k - 1] + shop::Text(self, other, level));
+    if (level == double(k)) shop::TextBeside(self, other, kPrices[k - 1] + shop::Text(self, other, level), shop::kLineUp);
 }
