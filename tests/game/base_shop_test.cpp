@@ -19,7 +19,8 @@ class BaseShopTest : public ShopTest {
     return found;
   }
   static bool Mentions(const std::vector<Drawn>& drawn, const std::string& words) {
-    return std::any_of(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.text.find(words) != std::string::npos; });
+    return std::any_of(drawn.begin(), drawn.end(),
+                       [&](const Drawn& d) { return d.text.find(words) != std::string::npos; });
   }
   std::string Text(int32_t id, const char* name) { return game.InstanceVar(id, name).AsText(); }
   int Sounds(const BuiltinSpy& spy) {

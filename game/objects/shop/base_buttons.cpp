@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kTopBase = 6;
 // By base level 1 to 6: the players' level needed for the next, and its price before the factor.
-constexpr shop::Row kNeeded[] = {{1, 8}, {2, 13}, {3, 23}, {4, 28}, {5, 33}, {6, 1}};
-constexpr shop::Row kPrices[] = {{1, 300}, {2, 2000}, {3, 5000}, {4, 10000}, {5, 25000}, {6, 1}};
+constexpr shop::Row kBaseNeeded[] = {{1, 8}, {2, 13}, {3, 23}, {4, 28}, {5, 33}, {6, 1}};
+constexpr shop::Row kBasePrices[] = {{1, 300}, {2, 2000}, {3, 5000}, {4, 10000}, {5, 25000}, {6, 1}};
 // The pictures of bases 1 to 6.
 constexpr int32_t kBasePictures[] = {227, 228, 229, 230, 231, 232};
 
@@ -33,11 +33,11 @@ void bdl_Object_obj_buy_base_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   if (My(self, V::maxlevel) == GetGlobal(V::baselvl)) shop::MarkSoldOut(self, other);
   BDL_LINE(3);
-  shop::ByLevel(self, V::price, GetGlobal(V::baselvl), kPrices);
+  shop::ByLevel(self, V::price, GetGlobal(V::baselvl), kBasePrices);
   BDL_LINE(4);
   shop::RoundPrice(self, other);
   BDL_LINE(5);
-  shop::ByLevel(self, V::s, GetGlobal(V::baselvl), kNeeded);
+  shop::ByLevel(self, V::s, GetGlobal(V::baselvl), kBaseNeeded);
   BDL_LINE(6);
   // A card that gives way still runs the rest of this step.
   if (GetGlobal(V::baselvl) < My(self, V::maxlevel)) {

@@ -26,7 +26,7 @@ void LockDraw(CInstance* self, CInstance* other, const RValue& what) {
 }
 
 // The arenas of bases 1 to 6.
-constexpr int32_t kArenas[] = {room::kSurvival,  room::kSurvival2, room::kSurvival3,
+constexpr int32_t kEditArenas[] = {room::kSurvival,  room::kSurvival2, room::kSurvival3,
                                room::kSurvival4, room::kSurvival5, room::kSurvival6};
 
 }  // namespace
@@ -64,7 +64,7 @@ void bdl_Object_obj_editbase_Mouse_4(CInstance* self, CInstance* other) {
   SetGlobal(V::edit, true);
   for (int b = 1; b <= 6; ++b) {
     BDL_LINE(1 + b);
-    if (GetGlobal(V::base) == double(b)) c.Call(F::room_goto, RoomRef(kArenas[b - 1]));
+    if (GetGlobal(V::base) == double(b)) c.Call(F::room_goto, RoomRef(kEditArenas[b - 1]));
   }
 }
 

@@ -3,7 +3,14 @@
 namespace game::shop {
 
 namespace {
-const bdl::ConstString kCurrent("  Current Level: "), kMax("MAX!  Current Level: ");
+const RValue& CurrentText() {
+  static const bdl::ConstString kCurrent("  Current Level: ");
+  return kCurrent;
+}
+const RValue& MaxText() {
+  static const bdl::ConstString kMax("MAX!  Current Level: ");
+  return kMax;
+}
 }  // namespace
 
 bdl::Value PutLock(CInstance* self, CInstance* other, int32_t object) {
@@ -15,8 +22,9 @@ bdl::Value PutLock(CInstance* self, CInstance* other, int32_t object) {
 
 void LevelPriceLine(CInstance* self, CInstance* other, const RValue& price, const RValue& level) {
   const bdl::Value text = Text(self, other, level);
-  if (bdl::Value(level) < My(self, V::maxlevel)) menu::HoverText(self, other, bdl::Value(price) + kCurrent + text, false);
-  if (bdl::Value(level) == My(self, V::maxlevel)) menu::HoverText(self, other, kMax + text, false);
+  if (bdl::Value(level) < My(self, V::maxlevel))
+    menu::HoverText(self, other, bdl::Value(price) + CurrentText() + text, false);
+  if (bdl::Value(level) == My(self, V::maxlevel)) menu::HoverText(self, other, MaxText() + text, false);
 }
 
 void GoldPriceLine(CInstance* self, CInstance* other, const RValue& level) {
@@ -24,9 +32,9 @@ void GoldPriceLine(CInstance* self, CInstance* other, const RValue& level) {
   bdl::Value line = kEmpty;
   const bdl::Value text = Text(self, other, level);
   if (bdl::Value(level) < My(self, V::maxlevel))
-    line = Text(self, other, My(self, V::realprice)) + kGold + kCurrent + text;
+    line = Text(self, other, My(self, V::realprice)) + kGold + CurrentText() + text;
   else if (bdl::Value(level) == My(self, V::maxlevel))
-    line = kMax + text;
+    line = MaxText() + text;
   menu::HoverText(self, other, line, false);
 }
 

@@ -21,9 +21,10 @@ struct Contract {
   bool nextRound;   // taking it also counts a round
 };
 
-constexpr Contract kBoss1{1, 5, 1, 1, 18, true, false}, kBoss2{2, 10, 2, 2, 19, true, false},
-    kBoss3{3, 15, 3, 3, 20, true, false}, kSphere{4, 20, 4, 4, 22, true, false}, kBoss4{4, 20, 4, 4, 23, false, false},
-    kBoss5{5, 25, 5, 5, 23, true, false}, kVaz{6, 30, 6, 6, 16, true, true}, kLastBoss{7, 0, 6, 6, 25, false, true};
+constexpr Contract kBoss1Contract{1, 5, 1, 1, 18, true, false}, kBoss2Contract{2, 10, 2, 2, 19, true, false},
+    kBoss3Contract{3, 15, 3, 3, 20, true, false}, kSphereContract{4, 20, 4, 4, 22, true, false},
+    kBoss4Contract{4, 20, 4, 4, 23, false, false}, kBoss5Contract{5, 25, 5, 5, 23, true, false},
+    kVazContract{6, 30, 6, 6, 16, true, true}, kLastContract{7, 0, 6, 6, 25, false, true};
 
 void MarkTaken(CInstance* self, CInstance* other, const Contract& contract) {
   if (!(GetGlobal(V::bossprog) > contract.number && My(self, V::f) == 0.0)) return;
@@ -76,72 +77,72 @@ void ContractDraw(CInstance* self, CInstance* other, const Contract& contract, c
 
 void bdl_Object_obj_boss1_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss1_Step_0");
-  ContractStep(self, other, kBoss1);
+  ContractStep(self, other, kBoss1Contract);
 }
 void bdl_Object_obj_boss1_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss1_Draw_0");
   static const bdl::ConstString kText(
       "This guy has been causing #some trouble in these parts. #Mind taking him out?##Reward - 1G");
-  ContractDraw(self, other, kBoss1, kText);
+  ContractDraw(self, other, kBoss1Contract, kText);
 }
 
 void bdl_Object_obj_boss2_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss2_Step_0");
-  ContractStep(self, other, kBoss2);
+  ContractStep(self, other, kBoss2Contract);
 }
 void bdl_Object_obj_boss2_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss2_Draw_0");
   static const bdl::ConstString kText(
       "Many bases have fallen #before his cannon. #Take him down and this #gold is all yours.#Reward - 3G");
-  ContractDraw(self, other, kBoss2, kText);
+  ContractDraw(self, other, kBoss2Contract, kText);
 }
 
 void bdl_Object_obj_boss3_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss3_Step_0");
-  ContractStep(self, other, kBoss3);
+  ContractStep(self, other, kBoss3Contract);
 }
 void bdl_Object_obj_boss3_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss3_Draw_0");
   static const bdl::ConstString kText(
       "Some Zuvudo found this tank #and has been rolling deadly. #It'd be nice to #see him removed.#Reward - 10G");
-  ContractDraw(self, other, kBoss3, kText);
+  ContractDraw(self, other, kBoss3Contract, kText);
 }
 
 void bdl_Object_obj_sphere_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sphere_Step_0");
-  ContractStep(self, other, kSphere);
+  ContractStep(self, other, kSphereContract);
 }
 void bdl_Object_obj_sphere_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sphere_Draw_0");
   static const bdl::ConstString kText(
       "Look, we really don't know #where this came from, #but it just looks evil. #Put it down. #Reward - 20G");
-  ContractDraw(self, other, kSphere, kText);
+  ContractDraw(self, other, kSphereContract, kText);
 }
 
 // The other card of contract 4: it leads to the Necro Master's room and is drawn as a plain card.
 void bdl_Object_obj_boss4_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss4_Step_0");
-  ContractStep(self, other, kBoss4);
+  ContractStep(self, other, kBoss4Contract);
 }
 
 void bdl_Object_obj_boss5_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss5_Step_0");
-  ContractStep(self, other, kBoss5);
+  ContractStep(self, other, kBoss5Contract);
 }
 void bdl_Object_obj_boss5_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss5_Draw_0");
   static const bdl::ConstString kText("Welp, the Necro Master #is in town. #We'd prefer if he weren't. ##Reward - 50G");
-  ContractDraw(self, other, kBoss5, kText);
+  ContractDraw(self, other, kBoss5Contract, kText);
 }
 
 void bdl_Object_obj_buy_vaz_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_vaz_Step_0");
-  ContractStep(self, other, kVaz);
+  ContractStep(self, other, kVazContract);
 }
 void bdl_Object_obj_buy_vaz_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_vaz_Draw_0");
   static const bdl::ConstString kText("T-vaz is looking #for some revenge.###Reward - To live another day.");
-  ContractDraw(self, other, kVaz, kText);
+  ContractDraw(self, other, kVazContract, kText);
 }
 
 // The last contract stands only from base level 6 once the Vaz is taken; short of that it goes.
@@ -149,12 +150,12 @@ void bdl_Object_obj_buy_lastboss_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_lastboss_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  MarkTaken(self, other, kLastBoss);
+  MarkTaken(self, other, kLastContract);
   BDL_LINE(2);
-  if (GetGlobal(V::baselvl) < kLastBoss.base || GetGlobal(V::bossprog) < kLastBoss.number)
+  if (GetGlobal(V::baselvl) < kLastContract.base || GetGlobal(V::bossprog) < kLastContract.number)
     c.Call(F::instance_destroy);
   BDL_LINE(3);
-  TakeOnPress(self, other, kLastBoss);
+  TakeOnPress(self, other, kLastContract);
 }
 void bdl_Object_obj_buy_lastboss_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_lastboss_Draw_0");
@@ -164,9 +165,9 @@ void bdl_Object_obj_buy_lastboss_Draw_0(CInstance* self, CInstance* other) {
   menu::ShadowAndSelf(self, other);
   BDL_LINE(2);
   if (!menu::Hovered(self, other)) return;
-  if (GetGlobal(V::bossprog) == kLastBoss.number)
+  if (GetGlobal(V::bossprog) == kLastContract.number)
     menu::HoverText(self, other, kOffer, true);
-  else if (GetGlobal(V::bossprog) >= kLastBoss.number + 1.0)
+  else if (GetGlobal(V::bossprog) >= kLastContract.number + 1.0)
     menu::HoverText(self, other, kDone, true);
 }
 

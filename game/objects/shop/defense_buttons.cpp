@@ -16,43 +16,38 @@ struct DefenseCard {
   int levels;
   double baseNeeded;         // 0: no base gate
   bool roundsMoney;          // the gunman card rounds the money before it compares
-  const char* lockSuffix;    // the turrets' lock text after the level; null: the level alone
   double reqlvl[kMostLevels];
   double price[kMostLevels];
 };
 
-constexpr DefenseCard kGunman{V::gunmanlvl,
-                              V::gunman,
-                              9,
-                              0,
-                              true,
-                              nullptr,
-                              {4, 7, 10, 12, 14, 17, 20, 23, 27},
-                              {20, 150, 500, 2000, 4000, 10000, 15000, 25000, 50000}};
-constexpr DefenseCard kMachine{V::machinelvl,
-                               V::machine,
-                               8,
-                               2,
-                               false,
-                               " Player, #Level 2 Base",
-                               {9, 12, 15, 18, 21, 24, 28, 34},
-                               {500, 1000, 2500, 5000, 10000, 20000, 50000, 70000}};
-constexpr DefenseCard kRocket{V::rocketlvl,
-                              V::rocket,
-                              10,
-                              3,
-                              false,
-                              " Player, #Level 3 Base",
-                              {13, 16, 18, 20, 23, 26, 29, 32, 35, 38},
-                              {500, 750, 1500, 2500, 4000, 7500, 15000, 25000, 75000, 100000}};
-constexpr DefenseCard kShockwave{V::shocklvl,
-                                 V::shockwave,
-                                 7,
-                                 5,
-                                 false,
-                                 " Player, #Level 5 Base",
-                                 {20, 22, 24, 27, 30, 34, 39},
-                                 {6000, 7500, 10000, 15000, 30000, 50000, 150000}};
+constexpr DefenseCard kGunmanCard{V::gunmanlvl,
+                                  V::gunman,
+                                  9,
+                                  0,
+                                  true,
+                                  {4, 7, 10, 12, 14, 17, 20, 23, 27},
+                                  {20, 150, 500, 2000, 4000, 10000, 15000, 25000, 50000}};
+constexpr DefenseCard kMachineCard{V::machinelvl,
+                                   V::machine,
+                                   8,
+                                   2,
+                                   false,
+                                   {9, 12, 15, 18, 21, 24, 28, 34},
+                                   {500, 1000, 2500, 5000, 10000, 20000, 50000, 70000}};
+constexpr DefenseCard kRocketCard{V::rocketlvl,
+                                  V::rocket,
+                                  10,
+                                  3,
+                                  false,
+                                  {13, 16, 18, 20, 23, 26, 29, 32, 35, 38},
+                                  {500, 750, 1500, 2500, 4000, 7500, 15000, 25000, 75000, 100000}};
+constexpr DefenseCard kShockwaveCard{V::shocklvl,
+                                     V::shockwave,
+                                     7,
+                                     5,
+                                     false,
+                                     {20, 22, 24, 27, 30, 34, 39},
+                                     {6000, 7500, 10000, 15000, 30000, 50000, 150000}};
 
 // `variable` takes the table's entry for the current level; past the table it keeps its value.
 void FromTable(CInstance* self, V variable, const DefenseCard& card, const double* table) {
@@ -68,14 +63,16 @@ bool Gated(CInstance* self, const DefenseCard& card) {
 
 // The gunman's lock shows its level; a turret's names both the player level and the base it needs.
 void GiveWay(CInstance* self, CInstance* other, const DefenseCard& card) {
+  static const bdl::ConstString kPlayer(" Player, #Level "), kBase(" Base");
   const bdl::Value reqlvl = My(self, V::reqlvl);
-  if (!card.lockSuffix) {
+  if (card.baseNeeded <= 0) {
     shop::LockInPlace(self, other, reqlvl);
     return;
   }
   const bdl::Ctx c{self, other};
   const bdl::Value lock = shop::PutLock(self, other, shop::kLockedCard);
-  const bdl::Value text = c.Call(F::string, reqlvl) + c.Call(F::string, bdl::ConstString(card.lockSuffix));
+  const bdl::Value text =
+      c.Call(F::string, reqlvl) + c.Call(F::string, kPlayer + c.Call(F::string, bdl::Value(card.baseNeeded)) + kBase);
   SetOn(self, other, lock, V::reqlvltext, text);
   SetOn(self, other, lock, V::reqlvl, reqlvl);
   SetOn(self, other, lock, V::dispSprite, Own(self, V::sprite_index));
@@ -111,40 +108,40 @@ void DefenseDraw(CInstance* self, CInstance* other, const DefenseCard& card, con
 
 void bdl_Object_obj_buy_gunman_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_gunman_Step_0");
-  DefenseStep(self, other, kGunman);
+  DefenseStep(self, other, kGunmanCard);
 }
 void bdl_Object_obj_buy_gunman_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_gunman_Draw_0");
   static const bdl::ConstString kDescription("Medium Range Turret");
-  DefenseDraw(self, other, kGunman, kDescription);
+  DefenseDraw(self, other, kGunmanCard, kDescription);
 }
 
 void bdl_Object_obj_buy_machine_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_machine_Step_0");
-  DefenseStep(self, other, kMachine);
+  DefenseStep(self, other, kMachineCard);
 }
 void bdl_Object_obj_buy_machine_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_machine_Draw_0");
   static const bdl::ConstString kDescription("Short Range Machine #Gun Turret(Base 2)");
-  DefenseDraw(self, other, kMachine, kDescription);
+  DefenseDraw(self, other, kMachineCard, kDescription);
 }
 
 void bdl_Object_obj_buy_rocket_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_rocket_Step_0");
-  DefenseStep(self, other, kRocket);
+  DefenseStep(self, other, kRocketCard);
 }
 void bdl_Object_obj_buy_rocket_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_rocket_Draw_0");
   static const bdl::ConstString kDescription("Rocket Defense(Base 3)");
-  DefenseDraw(self, other, kRocket, kDescription);
+  DefenseDraw(self, other, kRocketCard, kDescription);
 }
 
 void bdl_Object_obj_buy_shockwave_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_shockwave_Step_0");
-  DefenseStep(self, other, kShockwave);
+  DefenseStep(self, other, kShockwaveCard);
 }
 void bdl_Object_obj_buy_shockwave_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buy_shockwave_Draw_0");
   static const bdl::ConstString kDescription("Shocks all nearby enemies(Base 5)");
-  DefenseDraw(self, other, kShockwave, kDescription);
+  DefenseDraw(self, other, kShockwaveCard, kDescription);
 }

@@ -9,14 +9,14 @@ namespace {
 
 constexpr double kTopEmp = 7, kEmpBase = 6;
 // By EMP level 0 to 6: the players' level needed for the next.
-constexpr shop::Row kNeeded[] = {{0, 15}, {1, 18}, {2, 22}, {3, 25}, {4, 27}, {5, 30}, {6, 35}};
+constexpr shop::Row kEmpNeeded[] = {{0, 15}, {1, 18}, {2, 22}, {3, 25}, {4, 27}, {5, 30}, {6, 35}};
 
 struct Sale {
   double price, from;  // from: the level it needs; -1 for the first sale, which needs no tower yet
 };
 constexpr Sale kLadder[] = {{50000, 6}, {30000, 5}, {25000, 4}, {20000, 3}, {15000, 2}, {10000, 1}, {7500, -1}};
 
-bool Applies(const Sale& sale) {
+bool EmpSaleApplies(const Sale& sale) {
   if (sale.from < 0) return !bdl::Truth(GetGlobal(V::emp));
   return GetGlobal(V::emplvl) == sale.from;
 }
@@ -28,7 +28,7 @@ void bdl_Object_obj_buy_emp_Step_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kLockText(" Player, Level 6 Base");
   BDL_LINE(1);
-  shop::ByLevel(self, V::reqlvl, GetGlobal(V::emplvl), kNeeded);
+  shop::ByLevel(self, V::reqlvl, GetGlobal(V::emplvl), kEmpNeeded);
   BDL_LINE(2);
   // Only the lock's reqlvl is set, to a text; the card still runs the rest of this step.
   if (GetGlobal(V::playerlvl) < My(self, V::reqlvl) || GetGlobal(V::baselvl) < kEmpBase) {
@@ -44,7 +44,7 @@ void bdl_Object_obj_buy_emp_Step_0(CInstance* self, CInstance* other) {
   if (!menu::Pressed(self, other)) return;
   // Each rung tests the money and the level of the moment.
   for (const Sale& sale : kLadder) {
-    if (!(GetGlobal(V::money) >= sale.price && Applies(sale))) continue;
+    if (!(GetGlobal(V::money) >= sale.price && EmpSaleApplies(sale))) continue;
     shop::PurchaseSound(self, other);
     SetGlobal(V::emp, true);
     SetGlobal(V::emplvl, sale.from < 0 ? 1.0 : sale.from + 1.0);

@@ -10,31 +10,33 @@ namespace {
 
 constexpr double kTopGenerator = 10;
 // By generator level: the players' level needed for the next, and its gold price before the factor.
-constexpr shop::Row kNeeded[] = {{0, 15}, {1, 20}, {2, 25}, {3, 30}, {4, 35},
+constexpr shop::Row kGenNeeded[] = {{0, 15}, {1, 20}, {2, 25}, {3, 30}, {4, 35},
                                  {5, 40}, {6, 45}, {7, 50}, {8, 55}, {9, 60}};
-constexpr shop::Row kPrices[] = {{9, 1000}, {8, 500}, {7, 250}, {6, 200}, {5, 150},
+constexpr shop::Row kGenPrices[] = {{9, 1000}, {8, 500}, {7, 250}, {6, 200}, {5, 150},
                                  {4, 100},  {3, 80},  {2, 60},  {1, 50},  {0, 30}};
 
-bool Generator() { return bdl::Truth(GetGlobal(V::gen)); }
+bool GeneratorOwned() { return bdl::Truth(GetGlobal(V::gen)); }
 
 // The chosen perk's card at full size, the others at three quarters.
-void PerkLook(CInstance* self, CInstance* other, double perk) { menu::Look(self, other, GetGlobal(V::gentype) == perk); }
+void GenPerkLook(CInstance* self, CInstance* other, double perk) {
+  menu::Look(self, other, GetGlobal(V::gentype) == perk);
+}
 
-void PerkStep(CInstance* self, CInstance* other, double perk) {
-  if (Generator()) PerkLook(self, other, perk);
-  if (!menu::Pressed(self, other) || !Generator()) return;
+void GenPerkStep(CInstance* self, CInstance* other, double perk) {
+  if (GeneratorOwned()) GenPerkLook(self, other, perk);
+  if (!menu::Pressed(self, other) || !GeneratorOwned()) return;
   SetGlobal(V::gentype, GetGlobal(V::gentype) == perk ? 0.0 : perk);
 }
 
-void PerkDraw(CInstance* self, CInstance* other, double perk, const RValue& text) {
-  if (!Generator()) return;
+void GenPerkDraw(CInstance* self, CInstance* other, double perk, const RValue& text) {
+  if (!GeneratorOwned()) return;
   shop::DrawDescribed(self, other, text);
-  PerkLook(self, other, perk);
+  GenPerkLook(self, other, perk);
 }
 
-void PerkDrawEnd(CInstance* self, CInstance* other) {
+void GenPerkDrawEnd(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  if (Generator()) c.Call(F::event_inherited);
+  if (GeneratorOwned()) c.Call(F::event_inherited);
 }
 
 }  // namespace
@@ -44,7 +46,7 @@ void bdl_Object_obj_buy_gen_Step_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kPlayer(" Player");
   BDL_LINE(1);
-  shop::ByLevel(self, V::reqlvl, GetGlobal(V::genlvl), kNeeded);
+  shop::ByLevel(self, V::reqlvl, GetGlobal(V::genlvl), kGenNeeded);
   BDL_LINE(2);
   // A card that gives way still runs the rest of this step.
   if (GetGlobal(V::playerlvl) < My(self, V::reqlvl) || GetGlobal(V::baselvl) < 1.0) {
@@ -55,7 +57,7 @@ void bdl_Object_obj_buy_gen_Step_0(CInstance* self, CInstance* other) {
     c.Call(F::instance_destroy);
   }
   BDL_LINE(3);
-  shop::ByLevel(self, V::price, GetGlobal(V::genlvl), kPrices);
+  shop::ByLevel(self, V::price, GetGlobal(V::genlvl), kGenPrices);
   BDL_LINE(4);
   shop::RoundPrice(self, other);
   BDL_LINE(5);
@@ -83,42 +85,42 @@ void bdl_Object_obj_buy_gen_Draw_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_buyrangebonus_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buyrangebonus_Step_0");
-  PerkStep(self, other, 1);
+  GenPerkStep(self, other, 1);
 }
 void bdl_Object_obj_buyrangebonus_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buyrangebonus_Draw_0");
   static const bdl::ConstString kText("Tower Range+");
-  PerkDraw(self, other, 1, kText);
+  GenPerkDraw(self, other, 1, kText);
 }
 void bdl_Object_obj_buyrangebonus_Draw_73(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buyrangebonus_Draw_73");
-  PerkDrawEnd(self, other);
+  GenPerkDrawEnd(self, other);
 }
 
 void bdl_Object_obj_buydamage_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buydamage_Step_0");
-  PerkStep(self, other, 2);
+  GenPerkStep(self, other, 2);
 }
 void bdl_Object_obj_buydamage_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buydamage_Draw_0");
   static const bdl::ConstString kText("Tower Damage+");
-  PerkDraw(self, other, 2, kText);
+  GenPerkDraw(self, other, 2, kText);
 }
 void bdl_Object_obj_buydamage_Draw_73(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buydamage_Draw_73");
-  PerkDrawEnd(self, other);
+  GenPerkDrawEnd(self, other);
 }
 
 void bdl_Object_obj_buyhpboost_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buyhpboost_Step_0");
-  PerkStep(self, other, 3);
+  GenPerkStep(self, other, 3);
 }
 void bdl_Object_obj_buyhpboost_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buyhpboost_Draw_0");
   static const bdl::ConstString kText("Tower HP+");
-  PerkDraw(self, other, 3, kText);
+  GenPerkDraw(self, other, 3, kText);
 }
 void bdl_Object_obj_buyhpboost_Draw_73(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_buyhpboost_Draw_73");
-  PerkDrawEnd(self, other);
+  GenPerkDrawEnd(self, other);
 }

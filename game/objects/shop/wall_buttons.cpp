@@ -15,7 +15,7 @@ constexpr shop::Row kWallNeeded[] = {{1, 3}, {2, 6}, {3, 9}, {4, 13}, {5, 18}, {
 constexpr shop::Row kWallPrices[] = {{1, 50},    {2, 200},   {3, 800},     {4, 2000}, {5, 7500},
                                      {6, 15000}, {7, 50000}, {8, 500000}, {9, 1}};
 // By wall-fire level, tested from the top down; level 0 has no price of its own.
-constexpr shop::Row kFirePrices[] = {{5, 120}, {4, 75}, {3, 50}, {2, 25}, {1, 10}};
+constexpr shop::Row kWallFirePrices[] = {{5, 120}, {4, 75}, {3, 50}, {2, 25}, {1, 10}};
 
 void ShutWithoutWalls(CInstance* self) {
   if (!bdl::Truth(GetGlobal(V::walls))) SetOwn(self, V::sprite_index, Sprite(kWallsOffPicture));
@@ -79,7 +79,7 @@ void bdl_Object_obj_buy_wallfire_Step_0(CInstance* self, CInstance* other) {
     c.Call(F::instance_destroy);
   }
   BDL_LINE(3);
-  shop::ByLevel(self, V::price, GetGlobal(V::wallfirelvl), kFirePrices);
+  shop::ByLevel(self, V::price, GetGlobal(V::wallfirelvl), kWallFirePrices);
   BDL_LINE(4);
   shop::RoundPrice(self, other);
   BDL_LINE(5);
@@ -134,5 +134,6 @@ void bdl_Object_obj_keyboard_Draw_0(CInstance* self, CInstance* other) {
   shop::TextBeside(self, other, kTitle, shop::kDescriptionUp);
   const bdl::Value level = GetGlobal(V::wall_level);
   for (int k = 1; k <= 9; ++k)
-    if (level == double(k)) shop::TextBeside(self, other, kPrices[k - 1] + shop::Text(self, other, level), shop::kLineUp);
+    if (level == double(k))
+      shop::TextBeside(self, other, kPrices[k - 1] + shop::Text(self, other, level), shop::kLineUp);
 }
