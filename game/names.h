@@ -17,6 +17,7 @@
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
 #include "game/skill_class_names.h"
+#include "game/wall_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -119,7 +120,8 @@
   GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
-  GAME_SKILL_CLASS_VARIABLES(X)
+  GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
+  GAME_WALL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
