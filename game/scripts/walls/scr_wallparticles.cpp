@@ -34,6 +34,8 @@ RValue& bdl_Script_scr_wallparticles(CInstance* self, CInstance* other, RValue& 
   if (row < 0) return result;
   const bdl::Value piece = c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y),
                                  Object(kDebrisByLevel[row]));
+  // Without walls the piece has removed itself: the settings have no effect.
+  if (!bdl::Truth(c.Call(F::instance_exists, piece))) return result;
   // The brick row sets its first three in another order, to the same values.
   if (row == 4) {
     SetOn(self, other, piece, V::flying, Bool(true));

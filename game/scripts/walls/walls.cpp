@@ -22,6 +22,8 @@ void MakeShadow(CInstance* self, CInstance* other) {
 void LeaveRubble(CInstance* self, CInstance* other, int32_t object, bool atDepth) {
   const bdl::Ctx c{self, other};
   SetMy(self, V::f, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(object)));
+  // A piece made in the mode without walls is already gone: settings on it have no effect.
+  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::f)))) return;
   SetOn(self, other, My(self, V::f), V::dies, Bool(false));
   if (atDepth) Set(self, other, My(self, V::f), V::depth, 100.0);
 }
