@@ -141,10 +141,6 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FillRect(im, 0, 0, width - 1, height - 1, Shade(main, int(10 * wave)));
     for (int y = height / 4; y < height; y += std::max(1, height / 4)) FillRect(im, 0, y, width - 1, y, accent);
     FrameRect(im, 0, 0, width - 1, height - 1, Darker(main));
-  } else if (look.shape == "shadow") {
-    // A see-through patch in the main colour: it darkens what lies under it.
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) Put(im, x, y, main, 110);
   } else if (look.shape == "cracks") {
     // Clear in frame 0, then one more crack per frame: damage that grows along the frames.
     for (int n = 0; n < frame; ++n) {
