@@ -51,6 +51,6 @@ void bdl_Object_obj_wallwood_depth_Draw_0(CInstance* self, CInstance* other) {
   BDL_LINE(5);
   // Before any ratio has matched, `f` is unset: the overlay's first frame (undamaged) is drawn.
   const bdl::Value f = My(self, V::f);
-  c.Call(F::draw_sprite, Sprite(wall_asset::kDamageOverlay), f.kind == VALUE_UNDEFINED ? zero : f, Own(self, V::x),
+  c.Call(F::draw_sprite, Sprite(wall_asset::kDamageOverlay), f.Kind() == VALUE_UNDEFINED ? zero : f, Own(self, V::x),
          Own(self, V::y));
 }
