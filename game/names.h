@@ -19,6 +19,7 @@
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
 #include "game/skill_class_names.h"
+#include "game/wall_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -123,7 +124,8 @@
   GAME_PROFILE_VARIABLES(X)                                                                      \
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
-  GAME_SKILL_CLASS_VARIABLES(X)
+  GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
+  GAME_WALL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \

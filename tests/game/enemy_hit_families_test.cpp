@@ -331,6 +331,9 @@ TEST_F(EnemyHitFamiliesTest, FireHurtsWhatCannotBurnButNeverSetsItAlight) {
     game.SetInstanceVar(e, "isOnFire", GameValue::Bool(false));
     game.SetInstanceVar(e, "fireTime", 0.0);
     game.SetInstanceVar(e, "fireTimeMax", 120.0);
+    // The wall fire lives only on a base wall: one stands under it.
+    const bool wallFire = std::string(c.attacker) == "obj_fire";
+    if (wallFire) game.Create("obj_wallwood", 400, 300);
     const int32_t fire = Attacker(c.attacker);
     game.SetInstanceVar(fire, "damage", 3.0);  // read by the patch only
     Step();
@@ -339,7 +342,7 @@ TEST_F(EnemyHitFamiliesTest, FireHurtsWhatCannotBurnButNeverSetsItAlight) {
     EXPECT_EQ(Var(e, "killedby"), 4);
     EXPECT_EQ(Var(e, "isOnFire") != 0, c.canBurn);
     EXPECT_EQ(Var(e, "fireTime"), c.canBurn ? 120 : 0);
-    Clear({"obj_enemy", c.attacker});
+    Clear({"obj_enemy", c.attacker, "obj_wallwood", "obj_wallshadow"});
   }
 }
 

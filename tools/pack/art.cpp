@@ -141,6 +141,13 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FillRect(im, 0, 0, width - 1, height - 1, Shade(main, int(10 * wave)));
     for (int y = height / 4; y < height; y += std::max(1, height / 4)) FillRect(im, 0, y, width - 1, y, accent);
     FrameRect(im, 0, 0, width - 1, height - 1, Darker(main));
+  } else if (look.shape == "cracks") {
+    // Clear in frame 0, then one more crack per frame: damage that grows along the frames.
+    for (int n = 0; n < frame; ++n) {
+      const int x0 = (n * 7 + 3) % std::max(1, width), y0 = (n * 11 + 5) % std::max(1, height);
+      for (int t = 0; t < std::max(2, width / 3); ++t)
+        Put(im, std::min(width - 1, x0 + t), std::min(height - 1, y0 + (n % 2 ? t / 2 : t)), main);
+    }
   } else if (look.shape == "button" || look.shape == "panel") {
     const bool hover = look.shape == "button" && frame % 2 == 1;
     FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);
