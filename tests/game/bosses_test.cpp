@@ -71,6 +71,8 @@ TEST_F(BossTest, ZombossBitesInReachEvery37StepsFor300TimesTheDifficulty) {
     game.SetGlobal("difficulty", difficulty);
     game.SetGlobal("enemyDamageMultiplier", 2.0);  // plays no part in the bite
     const int32_t z = game.Create("obj_boss_enemy", 400, 300);
+    game.SetGlobal("walls", GameValue::Bool(true));  // walls are on and strong enough to outlast the bites
+    game.SetGlobal("wall_level", 9.0);
     Make("obj_wallwood", 400 + 128 + 16, 300);  // a wall that its 256 px box touches
     std::vector<int> biteStarts;
     std::set<double> hitboxDamage;
