@@ -191,6 +191,7 @@ GAME_SCRIPT(scr_zuvudo_body);
 GAME_SCRIPT(scr_player_bodyparts);
 GAME_SCRIPT(scr_akbahboom);
 GAME_SCRIPT(scr_dust);
+GAME_SCRIPT(scr_charge_part);
 
 // The enemy units: statistics, the zombie, body collision, fire, and the hit-flash, layering,
 // fade and death-number helpers.
