@@ -340,6 +340,17 @@ TEST_F(EffectsTest, ShadowsFollowTheirTargetAndGoWithIt) {
   EXPECT_FALSE(Alive(orphan));
 }
 
+TEST_F(EffectsTest, AMaxFlameSitsJustBehindTheNearestCardOr500BehindWithoutOne) {
+  const int32_t alone = game.Create("obj_maxflames", 300, 300);
+  EXPECT_EQ(Var(alone, "depth"), game.Call("object_get_depth", {double(ObjectIndex("obj_maxflames"))}).AsReal() + 500);
+  EXPECT_EQ(Var(alone, "image_speed"), 1);
+  const int32_t card = game.Create("obj_shop_parent", 320, 300);
+  game.SetInstanceVar(card, "depth", -40.0);
+  const int32_t flame = game.Create("obj_maxflames", 300, 300);
+  EXPECT_EQ(Var(flame, "depth"), -39);
+  EXPECT_EQ(Var(flame, "s"), card);
+}
+
 TEST_F(EffectsTest, AChargeSparkFliesAwayFromItsFacingFlaresOnceAndGoes) {
   struct Case {
     double xscale, direction;

@@ -15,13 +15,14 @@ bdl::Value Cell(CInstance* self, int32_t row, int32_t column) {
   bdl::GetElement(r, column, v);
   return v;
 }
-// ArrayTrail[row][column] = value: a row that is no array yet becomes one.
-void SetCell(CInstance* self, int32_t row, int32_t column, const RValue& value, int32_t rows) {
-  bdl::Value r;
-  if (row < rows) bdl::GetVarElement(self, Var(V::ArrayTrail), row, r);
-  if (r.Kind() != VALUE_ARRAY) r = bdl::NewArray(0);
-  bdl::SetElement(r, column, value);
-  bdl::SetVarElement(self, Var(V::ArrayTrail), row, r);
+// Row 0 made anew each call: the row the last call left there has moved down to row 1 by now
+// (rows move down as they age, each keeping its own array), so no older point is ever written.
+void SetRow0(CInstance* self, const RValue& x, const RValue& y, const RValue& length) {
+  bdl::Value row = bdl::NewArray(3);
+  bdl::SetElement(row, 0, x);
+  bdl::SetElement(row, 1, y);
+  bdl::SetElement(row, 2, length);
+  bdl::SetVarElement(self, Var(V::ArrayTrail), 0, row);
 }
 int32_t Rows(CInstance* self, const bdl::Ctx& c) {
   if (My(self, V::ArrayTrail).Kind() != VALUE_ARRAY) return 0;
@@ -33,16 +34,13 @@ RValue& bdl_Script_draw_trail(CInstance* self, CInstance* other, RValue& result,
   BDL_SCRIPT("bdl_Script_draw_trail", 1);
   const bdl::Ctx c{self, other};
   const bdl::Value maxPoints = bdl::Arg(argc, argv, 0);
-  SetCell(self, 0, 0, Own(self, V::x), Rows(self, c));
-  SetCell(self, 0, 1, Own(self, V::y), Rows(self, c));
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
   BDL_LINE(2);
-  const int32_t n = Rows(self, c);
+  const int32_t n = std::max(Rows(self, c), 1);
   BDL_LINE(3);
   const bdl::Value length =
-      n > 1 ? c.Call(F::point_distance, Cell(self, 0, 0), Cell(self, 0, 1), Cell(self, 1, 0), Cell(self, 1, 1)) +
-                  Cell(self, 1, 2)
-            : bdl::Value(0.0);
-  SetCell(self, 0, 2, length, n);
+      n > 1 ? c.Call(F::point_distance, x, y, Cell(self, 1, 0), Cell(self, 1, 1)) + Cell(self, 1, 2) : bdl::Value(0.0);
+  SetRow0(self, x, y, length);
   BDL_LINE(4);
   const int32_t limit = maxPoints > 0.0 ? maxPoints.AsInt32() : 0;
   const int32_t count = std::min(n - 1, limit);
@@ -54,9 +52,10 @@ RValue& bdl_Script_draw_trail(CInstance* self, CInstance* other, RValue& result,
       bdl::Arg(argc, argv, 1), bdl::Arg(argc, argv, 2), bdl::Arg(argc, argv, 3), bdl::Arg(argc, argv, 4),
       bdl::Arg(argc, argv, 5));
   BDL_LINE(11);
+  // Row i takes row i - 1's values: the row itself moves down, the next call making row 0 anew.
   for (int32_t i = std::min(n, limit); i >= 1; --i) {
-    bdl::Value row = bdl::NewArray(3);
-    for (int32_t k = 0; k < 3; ++k) bdl::SetElement(row, k, Cell(self, i - 1, k));
+    bdl::Value row;
+    bdl::GetVarElement(self, Var(V::ArrayTrail), i - 1, row);
     bdl::SetVarElement(self, Var(V::ArrayTrail), i, row);
   }
   return result;
