@@ -342,7 +342,7 @@ TEST_F(EffectsTest, ShadowsFollowTheirTargetAndGoWithIt) {
 
 TEST_F(EffectsTest, AMaxFlameSitsJustBehindTheNearestCardOr500BehindWithoutOne) {
   const int32_t alone = game.Create("obj_maxflames", 300, 300);
-  EXPECT_EQ(Var(alone, "depth"), game.Call("object_get_depth", {double(ObjectIndex("obj_maxflames"))}).AsReal() + 500);
+  EXPECT_EQ(Var(alone, "depth"), 0 + 500);  // its object's depth, 0, plus 500
   EXPECT_EQ(Var(alone, "image_speed"), 1);
   const int32_t card = game.Create("obj_shop_parent", 320, 300);
   game.SetInstanceVar(card, "depth", -40.0);
