@@ -13,8 +13,6 @@ class EffectsDrawingTest : public RoundLoopTest {
     RoundLoopTest::SetUp();
     EnterBlankRoom();
   }
-  // Trails leave texture repeat on, a drawing state that outlives the booted game in this process.
-  void TearDown() override { game.Call("gpu_set_texrepeat", {GameValue::Bool(false)}); }
   void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
   void Draw(int frames = 1) {
     for (int i = 0; i < frames; ++i) game.DrawEvents();
