@@ -199,6 +199,7 @@ GAME_SCRIPT(trail_init);
 GAME_SCRIPT(trail_calculate);
 GAME_SCRIPT(draw_trail_ext);
 GAME_SCRIPT(trail_destroy);
+GAME_SCRIPT(scr_bullettrailcreate);
 
 // The enemy units: statistics, the zombie, body collision, fire, and the hit-flash, layering,
 // fade and death-number helpers.

@@ -176,6 +176,19 @@ TEST_F(EffectsDrawingTest, APlacedTrailObjectDrawsBlackAtFullWidthAndBouncesAxis
   }
 }
 
+TEST_F(EffectsDrawingTest, TheBulletTrailSetUpMakesANewSystemAndTypeEachCall) {
+  const int32_t holder = game.Create("obj_border", 0, 0);
+  game.CallScript("scr_bullettrailcreate", {}, holder);
+  const double system = game.InstanceVar(holder, "particleSystem2").AsReal();
+  const double type = game.InstanceVar(holder, "particleType_bullet_fade").AsReal();
+  EXPECT_NE(game.Call("part_system_exists", {system}).AsReal(), 0);
+  EXPECT_NE(game.Call("part_type_exists", {type}).AsReal(), 0);
+  game.CallScript("scr_bullettrailcreate", {}, holder);
+  EXPECT_NE(game.InstanceVar(holder, "particleSystem2").AsReal(), system);
+  EXPECT_NE(game.Call("part_system_exists", {system}).AsReal(), 0);  // the first is not freed
+  EXPECT_NE(game.InstanceVar(holder, "particleType_bullet_fade").AsReal(), type);
+}
+
 // ---- water, shaking, grass ------------------------------------------------------------------------
 
 TEST_F(EffectsDrawingTest, TheWaterShowsAsTheFurthestPlayerNearsItsEdge) {

@@ -85,7 +85,9 @@ TEST_F(EffectsTest, EachGibScriptThrowsItsPiecesInTableOrderLeavingTheLastInF) {
       const double kDoz[] = {666, 666, 684, 684, 226, 675};
       for (size_t i = 0; i < gibs.size(); ++i) EXPECT_EQ(Var(gibs[i], "sprite_index"), kDoz[i]) << i;
     }
-    if (std::string(c.script) == "scr_archer_bodyparts") EXPECT_EQ(Var(gibs[4], "image_speed"), 0);
+    if (std::string(c.script) == "scr_archer_bodyparts") {
+      EXPECT_EQ(Var(gibs[4], "image_speed"), 0);  // the head keeps its face
+    }
     game.Call("instance_destroy", {double(dead), GameValue::Bool(false)});
     ClearGibs();
   }

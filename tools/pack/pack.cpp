@@ -352,7 +352,9 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     background.name = "Background";
     background.id = 2;
     background.type = 1;
-    background.depth = 100;
+    // Under everything the game draws: ground remains lie at depth 100, tire marks at 10000 and
+    // the water at 1000000.
+    background.depth = 2000000000;
     background.bgColour = 0xFF202020;
     record.layers = {instances, background};
     rooms.push_back(std::move(record));
