@@ -8,7 +8,7 @@
   /* scripts */                                                                                  \
   X(scr_enemyboss_ai) X(scr_enemyboss_chase) X(scr_bossbite) X(scr_necromaster) X(scr_necromove) \
   X(scr_shootnecroskull) X(scr_necrolightning) X(scr_necroball) X(scr_necrofire)                 \
-  X(scr_spherehealth) X(draw_trail)                                                              \
+  X(scr_spherehealth)                                                             \
   /* the Necro Master */                                                                         \
   X(invtime) X(invtimemax) X(active) X(curveRadius) X(curveAlpha) X(startRadius) X(startSpeed)   \
   X(startAlpha) X(drawAngle) X(phasing) X(mcd) X(topspeed) X(acceleration) X(xdir)               \

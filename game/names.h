@@ -9,6 +9,7 @@
 #include "game/class_select_names.h"
 #include "game/class_slot_names.h"
 #include "game/defense_names.h"
+#include "game/effects_names.h"
 #include "game/enemy_names.h"
 #include "game/extra_player_names.h"
 #include "game/hud_names.h"
@@ -115,6 +116,7 @@
   GAME_CLASS_SELECT_VARIABLES(X)                                                                 \
   GAME_CLASS_SLOT_VARIABLES(X)                                                                   \
   GAME_DEFENSE_VARIABLES(X)                                                                      \
+  GAME_EFFECTS_VARIABLES(X)                                                                      \
   GAME_ENEMY_VARIABLES(X)                                                                        \
   GAME_EXTRA_PLAYER_VARIABLES(X)                                                                 \
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
@@ -159,6 +161,7 @@
   GAME_CLASS_SELECT_BUILTINS(X)                                                                  \
   GAME_CLASS_SLOT_BUILTINS(X)                                                                    \
   GAME_DEFENSE_BUILTINS(X)                                                                       \
+  GAME_EFFECTS_BUILTINS(X)                                                                       \
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_EXTRA_PLAYER_BUILTINS(X)                                                                  \
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \

@@ -12,6 +12,6 @@
   X(scr_fire_shoot) X(scr_fire_shoot2) X(scr_fire_shoot3) X(scr_fire_shoot4) X(scr_fire_shoot5)  \
   X(scr_fire_shoot6) X(scr_fire_spread)                                                          \
   /* burning, debris and pieces */                                                               \
-  X(burnHp) X(burnTimer) X(dies) X(flying) X(shadowexists)
+  X(burnHp) X(burnTimer) X(flying) X(shadowexists)
 
 // clang-format on

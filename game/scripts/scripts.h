@@ -191,6 +191,15 @@ GAME_SCRIPT(scr_zuvudo_body);
 GAME_SCRIPT(scr_player_bodyparts);
 GAME_SCRIPT(scr_akbahboom);
 GAME_SCRIPT(scr_dust);
+GAME_SCRIPT(scr_charge_part);
+GAME_SCRIPT(scr_shakydraw);
+GAME_SCRIPT(scr_grass_animation);
+GAME_SCRIPT(draw_trail);
+GAME_SCRIPT(trail_init);
+GAME_SCRIPT(trail_calculate);
+GAME_SCRIPT(draw_trail_ext);
+GAME_SCRIPT(trail_destroy);
+GAME_SCRIPT(scr_bullettrailcreate);
 
 // The enemy units: statistics, the zombie, body collision, fire, and the hit-flash, layering,
 // fade and death-number helpers.

@@ -18,6 +18,7 @@
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/graphics/render_state.h"
 #include "runtime/language/random.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/dispatch/event_dispatch.h"
@@ -227,6 +228,9 @@ bool GameDriver::Boot(const std::string& dataFile, bool audio) {
   // A boot starts the random generator where a new process starts it, so what earlier boots in
   // this process drew does not carry over into this game.
   Random_SetSeed(0);
+  // Nor does the GPU state an earlier game left (texture repeat, blending...): a display's start
+  // sets the defaults, and a headless boot opens no display.
+  RenderStateManager::SetDefaults();
   Runner_StartupFlags() = RunnerStartupFlags{};
   Runner_StartupFlags().gamePath = dataFile.empty() ? SW_GAME_DATA_FILE : dataFile;
   Runner_StartupFlags().headless = true;

@@ -361,9 +361,9 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     background.name = "Background";
     background.id = 2;
     background.type = 1;
-    // Below everything the game places: floors, shadows and rubble lie at 100, tire marks at
-    // 10000, water at 1000000.
-    background.depth = 2000000;
+    // Under everything the game draws: ground remains lie at depth 100, tire marks at 10000 and
+    // the water at 1000000.
+    background.depth = 2000000000;
     background.bgColour = 0xFF202020;
     record.layers = {instances, background};
     rooms.push_back(std::move(record));

@@ -17,7 +17,6 @@ GAME_SCRIPT(scr_necrolightning);
 GAME_SCRIPT(scr_necroball);
 GAME_SCRIPT(scr_necrofire);
 GAME_SCRIPT(scr_spherehealth);
-GAME_SCRIPT(draw_trail);
 GAME_SCRIPT(scr_draw_boss_health);
 
 namespace game::boss {
