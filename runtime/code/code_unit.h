@@ -60,9 +60,6 @@ void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count);
 extern bool g_CompiledCode;
 // "-oldexec": running a code unit does nothing.
 extern bool g_OldExec;
-// Profiling is on (the profiler's flag); the profiler closes its innermost scope.
-extern bool g_ProfilerOn;
-void Profiler_PopScope();
 
 class VMBuffer {
  public:

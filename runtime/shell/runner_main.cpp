@@ -16,6 +16,8 @@
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
+#include "runtime/debug/debug_link.h"
+#include "runtime/debug/profiler_output.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "platform/window/window.h"
@@ -288,6 +290,9 @@ int Runner_Main(int argc, char** argv) {
     // A game that stopped running ends here; a headless game (still running) is freed with the
     // rest by the shutdown.
     if (!g_state.running) Run_EndGame();
+    Profiler_DumpAtExit();
+    Profiler_Stop();
+    Debug_ShutdownRemoteInterface();
     Runner_Shutdown();
     Runner_PrepareRestart();
     Runner_ExitCleanup();
