@@ -146,6 +146,7 @@ void ServeOnce(DebugServer& s) {
       continue;
     }
     s.client.socket = incoming;
+    plat::Socket_SetNoDelay(incoming, true);  // replies are whole packets: send them at once
   }
   DebugClient& c = s.client;
   if (c.socket == plat::kNoSocket) return;
@@ -278,7 +279,9 @@ void Debug_Tick() {
 
 int Debug_PauseLoop() {
   if (!g_server) return 0;
+  // A break ends any step in progress: the loop waits for the debugger's next step or resume.
   VM_StepState().pauseRequested = false;
+  VM_StepState().mode = -1;
   g_link.paused = true;
   for (;;) {
     g_link.lastTick = Timing_Time();

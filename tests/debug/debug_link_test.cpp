@@ -78,6 +78,7 @@ class DebugLinkTest : public DebugTest {
     ASSERT_TRUE(plat::Address_FromText("127.0.0.1", Debug_ServerPort(), 0, &to));
     ASSERT_EQ(plat::Socket_Connect(m_client, to), 0);
     plat::Socket_SetNonBlocking(m_client, true);
+    plat::Socket_SetNoDelay(m_client, true);
   }
   static std::vector<uint8_t> Packet(uint32_t command, const DebugWriter& payload) {
     DebugWriter p;
