@@ -159,6 +159,7 @@ CCode* Code_GetCode(int32_t position) {
 }
 int32_t Code_Count() { return g_tableCount; }
 int32_t Code_ListCount() { return g_listCount; }
+CCode* Code_ListFirst() { return g_listHead; }
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t argument) {
   if (g_OldExec) return true;

@@ -53,6 +53,15 @@ void Debug_ClearMessages() {
   g_queue.overflow = false;
 }
 
+void Debug_FreeMessages() {
+  Debug_ClearMessages();
+  MM_FREE(g_queue.items);
+  g_queue = DebugMessageQueue{};
+  MM_FREE(g_capture.text);
+  g_capture = DebugConsoleCapture{};
+  Debug_ClearPendingError();
+}
+
 void Debug_SetDataFileSwitches(bool newerBehaviour, bool debugSupportDisabled) {
   g_newerBehaviour = newerBehaviour;
   g_supportDisabled = debugSupportDisabled;

@@ -33,6 +33,8 @@ DebugMessageQueue& Debug_MessageQueue();
 void Debug_QueueMessage(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Frees every queued text; count 0, overflow cleared (after a reply carried them).
 void Debug_ClearMessages();
+// Frees the queue's array, the capture and the pending error: the start state (runner shutdown).
+void Debug_FreeMessages();
 
 // The data-file switches the posters test, set by the start-up from the general information.
 void Debug_SetDataFileSwitches(bool newerBehaviour, bool debugSupportDisabled);

@@ -23,12 +23,11 @@ namespace {
 
 constexpr int32_t kEventTypes = 15;
 
-// The code unit whose code index is `index` (the table is by load position, not by index).
+// The code unit of the global list whose code index is `index`.
 CCode* CodeByIndex(int32_t index) {
   if (index < 0) return nullptr;
-  if (CCode* c = Code_GetCode(index); c && c->index == index) return c;
-  for (int32_t i = 0, n = Code_Count(); i < n; ++i)
-    if (CCode* c = Code_GetCode(i); c && c->index == index) return c;
+  for (CCode* c = Code_ListFirst(); c; c = c->next)
+    if (c->index == index) return c;
   return nullptr;
 }
 
@@ -180,9 +179,7 @@ void Debug_WriteGameData(DebugWriter& out) {
   out.U32(0x434F4445u);
   const size_t codeCountAt = out.Placeholder();
   uint32_t codes = 0;
-  for (int32_t i = 0, n = Code_Count(); i < n; ++i) {
-    CCode* c = Code_GetCode(i);
-    if (!c) continue;
+  for (CCode* c = Code_ListFirst(); c; c = c->next) {
     out.U32(uint32_t(c->index));
     out.String(c->name);
     ++codes;

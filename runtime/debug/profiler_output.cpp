@@ -58,10 +58,12 @@ std::string EntryName(uint32_t key) {
 
 void BuildCodeNames() {
   if (!g_codeNames.empty()) return;
-  const int32_t n = Code_Count();
-  g_codeNames.assign(size_t(n > 0 ? n : 0), nullptr);
-  for (int32_t i = 0; i < n; ++i)
-    if (CCode* c = Code_GetCode(i); c && c->index >= 0 && c->index < n) g_codeNames[size_t(c->index)] = c->name;
+  // Every unit of the global list (event, script and room code alike), by its code index.
+  int32_t n = 0;
+  for (CCode* c = Code_ListFirst(); c; c = c->next) n = std::max(n, c->index + 1);
+  g_codeNames.assign(size_t(n), nullptr);
+  for (CCode* c = Code_ListFirst(); c; c = c->next)
+    if (c->index >= 0) g_codeNames[size_t(c->index)] = c->name;
 }
 
 }  // namespace

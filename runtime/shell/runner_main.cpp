@@ -11,6 +11,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
@@ -293,6 +294,7 @@ int Runner_Main(int argc, char** argv) {
     Profiler_DumpAtExit();
     Profiler_Stop();
     Debug_ShutdownRemoteInterface();
+    Debug_FreeMessages();
     Runner_Shutdown();
     Runner_PrepareRestart();
     Runner_ExitCleanup();

@@ -16,10 +16,9 @@ namespace {
 
 class MessageQueueTest : public testing::Test {
  protected:
+  void SetUp() override { Debug_FreeMessages(); }
   void TearDown() override {
-    Debug_ClearMessages();
-    Debug_ClearConsoleCapture();
-    Debug_ConsoleCapture().forwarding = false;
+    Debug_FreeMessages();
     Debug_SetDataFileSwitches(false, false);
   }
 };
