@@ -17,6 +17,7 @@
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_hooks.h"
+#include "runtime/world/rooms/room_change.h"
 
 namespace {
 
@@ -308,9 +309,11 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
       return;
     case 3:
       Debug_SetPaused(true);
+      VM_StepState().pauseRequested = true;  // running bytecode stops at its next instruction
       return;
     case 4:
       Debug_SetPaused(false);
+      VM_StepState().pauseRequested = false;
       return;
     case 6: {
       const int32_t mode = in.S32();
@@ -325,6 +328,7 @@ void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) 
       // Restart: the code goes back to its loaded words until the next room change re-arms.
       Breakpoint_SetSuspended(true);
       Debug_RestoreBreakpoints();
+      Room_PendingRequest() = kRoomRequestRestart;
       if (g_link.paused) Debug_SetPaused(false);
       return;
     case 20:

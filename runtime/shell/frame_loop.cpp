@@ -346,6 +346,7 @@ bool Run_HandleRoomChange() {
   if (request == kRoomRequestRestart) {
     Run_EndGame();
     Run_StartGame();
+    Debug_RearmAfterRestart();
     Gamepad_AnnounceAll();
     return false;
   }

@@ -15,6 +15,7 @@
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_format.h"
+#include "runtime/world/rooms/room_change.h"
 #include "tests/debug/debug_fixture.h"
 
 namespace {
@@ -171,6 +172,22 @@ TEST_F(BreakpointsTest, OneEntryPerAddressUpToTheTablesBoundAndOnlyInsideLoadedC
   EXPECT_FALSE(Debug_IsConnected());
   EXPECT_EQ(Used(), 0);
   EXPECT_EQ(memcmp(code->vmBuffer->bytes, loaded.data(), loaded.size()), 0);
+}
+
+TEST_F(BreakpointsTest, ARestartPutsTheWordsBackUntilTheNextRoomChange) {
+  CCode* code = TableUnit("push.d 5\nconv.d.v\nret.v", "gml_Script_five");
+  auto* first = reinterpret_cast<uint32_t*>(code->vmBuffer->bytes);
+  const uint32_t loaded = *first;
+  SetBreakpoints({{Debug_CodeAddress(code->index, 0), 1}});
+  EXPECT_EQ(*first, VM_BREAKPOINT_WORD);
+  Send(14, DebugWriter());
+  Serve();
+  EXPECT_EQ(Room_PendingRequest(), int32_t(kRoomRequestRestart));
+  Room_PendingRequest() = kRoomRequestNone;
+  EXPECT_EQ(*first, loaded);  // also after the link's later services
+  Debug_RearmAfterRestart();
+  EXPECT_EQ(*first, VM_BREAKPOINT_WORD);
+  Breakpoint_SetSuspended(false);
 }
 
 TEST_F(BreakpointsTest, WatchesEvaluateTheirCodeOrSayTheyCannot) {
