@@ -1,8 +1,6 @@
 // Breakpoints and watches over the link: a breakpoint stops a running bytecode routine, which
 // then steps or resumes at the debugger's word; one entry per address; the table's bound; the
 // loaded words back when the debugger leaves; watches evaluated on the interpreter.
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,58 +23,14 @@ class BreakpointsTest : public DebugTest {
   void SetUp() override {
     DebugTest::SetUp();
     Debug_InstallInterpreterHooks();
-    DebugLinkOptions o;
-    o.serve = true;
-    ASSERT_TRUE(Debug_InitRemoteInterface(o));
-    m_client = plat::Socket_Open(plat::SocketKind::Stream);
-    plat::SocketAddress to;
-    ASSERT_TRUE(plat::Address_FromText("127.0.0.1", Debug_ServerPort(), 0, &to));
-    ASSERT_EQ(plat::Socket_Connect(m_client, to), 0);
-    plat::Socket_SetNonBlocking(m_client, true);
-    plat::Socket_SetNoDelay(m_client, true);
-    DebugWriter token;
-    token.String(Debug_LinkToken());
-    Send(0, token);
-    ASSERT_EQ(Receive().size(), 16u);
+    ASSERT_TRUE(StartServer());
+    ConnectWithToken();
   }
   void TearDown() override {
-    if (m_client != plat::kNoSocket) plat::Socket_Close(m_client);
+    CloseClient();
     Debug_ShutdownRemoteInterface();
     Debug_ClearBreakpoints();
     DebugTest::TearDown();
-  }
-  void Send(uint32_t command, const DebugWriter& payload) {
-    DebugWriter p;
-    p.U32(kDebugPacketMagic);
-    p.U32(44);
-    p.U32(uint32_t(16 + payload.Size()));
-    p.U32(command);
-    p.Raw(payload.Data(), payload.Size());
-    ASSERT_EQ(plat::Socket_Send(m_client, p.Data(), p.Size()), int64_t(p.Size()));
-  }
-  // Services the link until one whole reply arrived (empty when none comes).
-  std::vector<uint8_t> Receive() {
-    std::vector<uint8_t> got;
-    for (int i = 0; i < 200; ++i) {
-      Debug_Tick();
-      uint8_t chunk[4096];
-      const int64_t n = plat::Socket_Receive(m_client, chunk, sizeof chunk);
-      if (n == 0) break;
-      if (n > 0) got.insert(got.end(), chunk, chunk + n);
-      uint32_t size = 0;
-      if (got.size() >= 8) memcpy(&size, got.data() + 4, 4);
-      if (size && got.size() >= size) break;
-      plat::PollEntry e{m_client, plat::kPollRead, 0};
-      plat::Socket_Poll(&e, 1, 5);
-    }
-    return got;
-  }
-  // Services the link a few times (commands without a reply).
-  static void Serve() {
-    for (int i = 0; i < 5; ++i) {
-      Debug_Tick();
-      usleep(1000);
-    }
   }
   // Sends breakpoint entries (address, enable) and lets the link take them.
   void SetBreakpoints(const std::vector<std::pair<uint64_t, uint32_t>>& entries) {
@@ -112,8 +66,6 @@ class BreakpointsTest : public DebugTest {
     w.U32(0);
     w.U32(0);
   }
-
-  plat::SocketHandle m_client = plat::kNoSocket;
 };
 
 TEST_F(BreakpointsTest, ABreakpointStopsARunningRoutineWhichThenStepsOrResumes) {
@@ -131,7 +83,7 @@ TEST_F(BreakpointsTest, ABreakpointStopsARunningRoutineWhichThenStepsOrResumes) 
     if (command == 6) go.S32(0);
     Send(command, go);
     EXPECT_EQ(Run(code).val, 11.0) << command;
-    const std::vector<uint8_t> status = Receive();
+    const std::vector<uint8_t> status = Reply();
     ASSERT_GE(status.size(), 20u);
     uint32_t paused, echo;
     memcpy(&paused, status.data() + 12, 4);
@@ -166,8 +118,7 @@ TEST_F(BreakpointsTest, OneEntryPerAddressUpToTheTablesBoundAndOnlyInsideLoadedC
   EXPECT_NE(memcmp(code->vmBuffer->bytes, loaded.data(), loaded.size()), 0);
 
   // The debugger leaves: every word is back as loaded and the table is empty.
-  plat::Socket_Close(m_client);
-  m_client = plat::kNoSocket;
+  CloseClient();
   for (int i = 0; i < 20 && Debug_IsConnected(); ++i) Debug_Tick();
   EXPECT_FALSE(Debug_IsConnected());
   EXPECT_EQ(Used(), 0);
@@ -198,7 +149,7 @@ TEST_F(BreakpointsTest, WatchesEvaluateTheirCodeOrSayTheyCannot) {
   WriteWatch(w, 41, seven.bytes);
   WriteWatch(w, 42, unset.bytes);
   Send(10, w);
-  const std::vector<uint8_t> reply = Receive();
+  const std::vector<uint8_t> reply = Reply();
   DebugReader r(reply.data(), reply.size());
   r.Take(8);
   EXPECT_EQ(r.U32(), 10u);

@@ -59,76 +59,16 @@ std::vector<std::string> ListeningSockets() {
 class DebugLinkTest : public DebugTest {
  protected:
   void TearDown() override {
-    if (m_client != plat::kNoSocket) plat::Socket_Close(m_client);
-    Debug_ShutdownRemoteInterface();
+    CloseClient();
     DS_FreeAll();
     Debug_ClearMessages();
     Debug_SetDataFileSwitches(false, false);
     DebugTest::TearDown();
   }
 
-  bool StartServer() {
-    DebugLinkOptions o;
-    o.serve = true;
-    return Debug_InitRemoteInterface(o);
-  }
-  void Connect() {
-    m_client = plat::Socket_Open(plat::SocketKind::Stream);
-    plat::SocketAddress to;
-    ASSERT_TRUE(plat::Address_FromText("127.0.0.1", Debug_ServerPort(), 0, &to));
-    ASSERT_EQ(plat::Socket_Connect(m_client, to), 0);
-    plat::Socket_SetNonBlocking(m_client, true);
-    plat::Socket_SetNoDelay(m_client, true);
-  }
-  static std::vector<uint8_t> Packet(uint32_t command, const DebugWriter& payload) {
-    DebugWriter p;
-    p.U32(kDebugPacketMagic);
-    p.U32(44);
-    p.U32(uint32_t(16 + payload.Size()));
-    p.U32(command);
-    p.Raw(payload.Data(), payload.Size());
-    return p.Bytes();
-  }
-  void Send(const std::vector<uint8_t>& bytes) {
-    ASSERT_EQ(plat::Socket_Send(m_client, bytes.data(), bytes.size()), int64_t(bytes.size()));
-  }
-  // Services the link until a whole reply arrived (empty when the server closed or sent none).
-  std::vector<uint8_t> Reply(bool* closed = nullptr) {
-    std::vector<uint8_t> got;
-    for (int i = 0; i < 200; ++i) {
-      Debug_Tick();
-      uint8_t chunk[65536];
-      const int64_t n = plat::Socket_Receive(m_client, chunk, sizeof chunk);
-      if (n == 0) {
-        if (closed) *closed = true;
-        return got;
-      }
-      if (n > 0) got.insert(got.end(), chunk, chunk + n);
-      if (got.size() >= 8) {
-        uint32_t size;
-        memcpy(&size, got.data() + 4, 4);
-        if (got.size() >= size) return got;
-      }
-      plat::PollEntry e{m_client, plat::kPollRead, 0};
-      plat::Socket_Poll(&e, 1, 5);
-    }
-    return got;
-  }
-  void Handshake(const std::string& token) {
-    DebugWriter w;
-    w.String(token.c_str());
-    Send(Packet(kDebugHandshakeCommand, w));
-  }
-  void ConnectWithToken() {
-    Connect();
-    Handshake(Debug_LinkToken());
-    const std::vector<uint8_t> r = Reply();
-    ASSERT_EQ(r.size(), 16u);
-    ASSERT_TRUE(Debug_IsConnected());
-  }
   // A query's reply body (after magic, size and command).
   DebugReader Query(uint32_t command, const DebugWriter& payload) {
-    Send(Packet(command, payload));
+    Send(command, payload);
     m_reply = Reply();
     EXPECT_GE(m_reply.size(), 12u);
     DebugReader r(m_reply.data(), m_reply.size());
@@ -138,7 +78,6 @@ class DebugLinkTest : public DebugTest {
     return r;
   }
 
-  plat::SocketHandle m_client = plat::kNoSocket;
   std::vector<uint8_t> m_reply;
 };
 
@@ -175,16 +114,15 @@ TEST_F(DebugLinkTest, AClientWithoutThisRunsTokenIsRefused) {
     EXPECT_TRUE(Reply(&closed).empty());
     EXPECT_TRUE(closed) << wrong;
     EXPECT_FALSE(Debug_IsConnected());
-    plat::Socket_Close(m_client);
+    CloseClient();
   }
   // A command before the handshake is refused the same way.
   Connect();
-  Send(Packet(15, DebugWriter()));
+  Send(15, DebugWriter());
   bool closed = false;
   Reply(&closed);
   EXPECT_TRUE(closed);
-  plat::Socket_Close(m_client);
-  m_client = plat::kNoSocket;
+  CloseClient();
   ConnectWithToken();
 }
 
