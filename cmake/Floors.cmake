@@ -26,6 +26,9 @@
 #   world reaches the bodies through its hook table, runtime/world/world_hooks.h).
 # - vm and debug use variables: the interpreter and the debugger read and write variables by
 #   target.
+# - debug uses vm: the debugger link reads the running bytecode function, patches breakpoint
+#   words and runs watch code; the interpreter reaches the link only through its hook table
+#   (runtime/vm/vm_hooks.h), which the shell fills.
 # - input sits below the world, window above it: a key press runs platform -> window pump
 #   (window/window.cpp) -> input state (input/io_state.cpp) -> the world's keyboard pass
 #   (world/dispatch/event_passes.cpp) -> the game's routine. Input reads its devices through the
@@ -55,7 +58,7 @@ sw_floor(window      6)
 sw_floor(drawing     6      window)
 sw_floor(variables   6)
 sw_floor(vm          6      variables)
-sw_floor(debug       6      variables)
+sw_floor(debug       6      variables vm)
 sw_floor(extensions  6)
 sw_floor(resources   6)
 sw_floor(shell       7)

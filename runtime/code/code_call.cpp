@@ -33,6 +33,7 @@ RValue* Code_CallBuiltin(CInstance* self, CInstance* other, RValue* result, int 
   for (int i = 0; i < argc; ++i) memcpy(static_cast<void*>(&args[i]), argv[i], sizeof(RValue));
   result->SetUndefined();
   bdl::CurrentBuiltinScope scope(&entry, args, argc);
+  ProfilerScope profile(kProfileBuiltin, uint32_t(index));
   entry.routine(*result, self, other, argc, args);
   return result;
 }

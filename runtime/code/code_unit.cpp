@@ -6,12 +6,12 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
+#include "runtime/code/profiler.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/object_services.h"
 
 bool g_CompiledCode = true;
 bool g_OldExec = false;
-bool g_ProfilerOn = false;
 
 namespace {
 const GeneratedFunction* g_functions = nullptr;
@@ -73,10 +73,6 @@ const char* RoutineKind_Describe(RoutineKind kind) {
 void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count) {
   g_entryLookup = lookup;
   g_entryCount = lookup ? count : 0;
-}
-
-void Profiler_PopScope() {
-  // The profiler installs its scopes; without one there is nothing to close.
 }
 
 VMBuffer::VMBuffer(const uint8_t* b, int32_t len, bool inDataFile)
@@ -163,11 +159,13 @@ CCode* Code_GetCode(int32_t position) {
 }
 int32_t Code_Count() { return g_tableCount; }
 int32_t Code_ListCount() { return g_listCount; }
+CCode* Code_ListFirst() { return g_listHead; }
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t argument) {
   if (g_OldExec) return true;
   g_pendingError = false;
   if (unit == nullptr) return true;
+  ProfilerScope profile(kProfileCode, uint32_t(unit->index));
   switch (unit->codeKind) {
     case 1:
     case 2:

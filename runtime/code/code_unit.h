@@ -60,9 +60,6 @@ void Code_SetDataFileEntries(CodeEntryLookup lookup, int32_t count);
 extern bool g_CompiledCode;
 // "-oldexec": running a code unit does nothing.
 extern bool g_OldExec;
-// Profiling is on (the profiler's flag); the profiler closes its innermost scope.
-extern bool g_ProfilerOn;
-void Profiler_PopScope();
 
 class VMBuffer {
  public:
@@ -108,8 +105,9 @@ struct CCode {
 int32_t Code_AddCode(int32_t index, int32_t kind);
 CCode* Code_GetCode(int32_t position);
 int32_t Code_Count();
-// Number of units in the global list.
+// Number of units in the global list; its first unit (newest first, linked through `next`).
 int32_t Code_ListCount();
+CCode* Code_ListFirst();
 bool Code_Execute(CInstance* self, CInstance* other, CCode* unit, RValue* result, int32_t argument);
 bool Code_ExecuteOrReport(CInstance* self, CInstance* other, CCode* unit, RValue* result,
                           int32_t argument);

@@ -29,6 +29,7 @@
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/methods.h"
+#include "runtime/code/profiler.h"
 #include "runtime/code/with.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/value_ops.h"
@@ -422,6 +423,7 @@ inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* 
    ...);
   result.SetUndefined();
   CurrentBuiltinScope scope(&entry, argv, int(sizeof...(A)));
+  ProfilerScope profile(kProfileBuiltin, uint32_t(cell.index));
   entry.routine(result, self, other, int(sizeof...(A)), argv);
   return result;
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/memory.h"
 
 namespace {
@@ -99,6 +100,8 @@ void TConsole::Write(const char* text, size_t len) {
   if (m_capturing) m_capture.append(text, cut);
   std::string limited(text, cut);
   if (ConsoleTextHook hook = g_textHook) hook(limited.c_str());
+  // Forwarding to the debugger's capture (off unless a debugger asks; main-thread output only).
+  if (Debug_ConsoleCapture().forwarding) Debug_CaptureConsoleText(limited.c_str());
   if (g_debuggerCopy) {
     fwrite(text, 1, cut, stderr);
     fflush(stderr);

@@ -10,6 +10,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/console.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/drawing/array_routines.h"
 #include "runtime/drawing/graphics3d_builtins.h"
@@ -478,6 +479,7 @@ GPU_FN(F_DrawFlush) {
 GPU_FN(F_DrawTextureFlush) {
   VertexBuilder_Flush();
   Texture_FlushAll(false);
+  if (Debug_NotificationsEnabled()) Debug_QueueMessage(4, "Flushed all textures");
   r = 0.0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/array.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
 #include "runtime/drawing/array_routines.h"
@@ -80,7 +81,9 @@ SURF_FN(F_SurfaceCreate) {
       return;
     }
   }
-  SetRefSurface(r, Surface_Create(w, h, -1, format));
+  const int32_t id = Surface_Create(w, h, -1, format);
+  if (id >= 0 && Debug_NotificationsEnabled()) Debug_QueueMessage(4, "Create %ix%i surface (id %i)", w, h, id);
+  SetRefSurface(r, id);
 }
 SURF_FN(F_SurfaceCreateExt) {
   (void)argc;
@@ -99,6 +102,7 @@ SURF_FN(F_SurfaceFree) {
     return;
   }
   Surface_Free(id, false);
+  if (Debug_NotificationsEnabled()) Debug_QueueMessage(4, "Free surface (id %i)", id);
 }
 SURF_FN(F_SurfaceExists) {
   (void)argc;
@@ -127,6 +131,7 @@ SURF_FN(F_SurfaceResize) {
     Error_Report("Surface does not exist");
     return;
   }
+  if (Debug_NotificationsEnabled()) Debug_QueueMessage(4, "Resize surface to %ix%i (id %i)", w, h, id);
   if (Surface_Resize(id, w, h)) r.SetReal(1);
 }
 SURF_FN(F_SurfaceGetWidth) {

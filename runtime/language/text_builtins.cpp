@@ -10,6 +10,7 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/convert.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/object_services.h"
 #include "runtime/core/utf8.h"
 #include "runtime/language/scoped_value.h"
@@ -170,7 +171,9 @@ void WriteDebugLine(const RValue& text) {
 TEXT_FN(F_ShowDebugMessage) {
   ScopedValue text;
   F_String(text.v, self, other, argc, args);
-  if (text.v.kind == VALUE_STRING) WriteDebugLine(text.v);
+  if (text.v.kind != VALUE_STRING) return;
+  WriteDebugLine(text.v);
+  if (Debug_NotificationsEnabled()) Debug_QueueMessage(1, "%s", RValue::GetString(text.v));
 }
 
 TEXT_FN(F_ShowDebugMessageExt) {

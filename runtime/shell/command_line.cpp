@@ -137,6 +137,11 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
     } else if (t == "-profiledump") {
       o.profileDumpFile = in.Next();
       o.profileDumpCount = Number(in.Next());
+    } else if (t == "-debugserver") {
+      o.debugServer = true;
+      o.debugServerPort = Number(in.Next());
+    } else if (t == "-debugping") {
+      o.debugPingPort = Number(in.Next());
     } else if (t == "-sleepmargin") {
       f.sleepMargin = Number(in.Next());
       f.sleepMarginOption = true;

@@ -40,6 +40,11 @@ struct RunnerOptions {
   bool noDirectInput = false;
   std::string profileDumpFile;
   int32_t profileDumpCount = 0;
+  // -debugserver <port>: the remote debugger's server on 127.0.0.1 (never without the option);
+  // -debugping <port>: its announcement datagrams to 127.0.0.1:<port>.
+  bool debugServer = false;
+  int32_t debugServerPort = 0;
+  int32_t debugPingPort = 0;
   int32_t monitor = MONITOR_MAIN;
 };
 RunnerOptions& Runner_Options();

@@ -15,6 +15,9 @@
 #include "runtime/core/mutex.h"
 #include "runtime/core/nursery.h"
 #include "runtime/core/timing.h"
+#include "runtime/code/profiler.h"
+#include "runtime/debug/debug_link.h"
+#include "runtime/debug/profiler_output.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/draw_state.h"
@@ -90,6 +93,12 @@ void SaveScreenshot(const std::string& path) {
 
 // Spare time before a frame: queued main-thread jobs, then deleting recycled objects, then a
 // precise sleep for what is left.
+// The frame's end for the profiler (a dump when one is due), then the debugger link's service.
+void EndProfiledFrame() {
+  Profiler_FrameEnd();
+  Debug_Tick();
+}
+
 void WaitForFrame(int64_t wait) {
   if (g_pJobManager) wait = g_pJobManager->RunMainThreadJobs(wait);
   if (wait > 0) wait = ObjectRecycler_Trim(wait);
@@ -162,10 +171,15 @@ int32_t Run_Frame() {
     float w = 1000000.0f / float(d) - float(elapsed);
     wait = int64_t(w < 0 ? 0.0f : (w > 1000000.0f ? 1000000.0f : w));
   }
-  const bool framesWait = !g_aids.noPacing && !Runner_StartupFlags().liveWallpaper && !run.waitingForDebugger;
-  if (framesWait && g_Display.timingMethod != 2) WaitForFrame(wait);
+  const bool framesWait = !g_aids.noPacing && !Runner_StartupFlags().liveWallpaper && !run.waitingForDebugger &&
+                          !Debug_FrameRateLimitOff();
+  if (framesWait && g_Display.timingMethod != 2) {
+    ProfilerScope phase(kProfilePhase, kPhaseRoomSpeedSync);
+    WaitForFrame(wait);
+  }
 
   if (!run.running) return 60;
+  Profiler_FrameBegin();
 
   const int64_t previousFrameStart = g_loop.frameStartTime;
   g_loop.frameStartTime = Timing_Time();
@@ -189,9 +203,12 @@ int32_t Run_Frame() {
     const bool device = g_Display.deviceReady;
     if (device) {
       Display_FrameStep();  // a pending display change applies at the start of the frame
+      ProfilerScope phase(kProfilePhase, kPhaseStartFrame);
       Graphics_BeginFrame();
     }
+    if (ProfilerActive) g_Profiler.StepBegin();
     Run_FrameBody();
+    if (ProfilerActive) g_Profiler.StepEnd();
     ++g_loop.framesRun;
     if (g_aids.startRoom.first == g_loop.framesRun && !Room_ChangePending()) {
       const int32_t room = Room_FindByName(g_aids.startRoom.second.c_str());
@@ -201,12 +218,17 @@ int32_t Run_Frame() {
       Room_PendingRequest() = kRoomRequestEnd;
     if (device) {
       // draw_enable_drawevent(false) stops drawing and presenting until it is switched back on.
+      ProfilerScope phase(kProfilePhase, kPhaseEndFrame);
       Graphics_EndFrame(Room_PendingRequest() < 0 && run.drawEnabled && Drawing_Switches().drawEventEnabled);
       for (const auto& shot : g_aids.screenshots)
         if (shot.first == g_loop.framesRun) SaveScreenshot(shot.second);
     }
-    if (Run_HandleRoomChange()) return 60;
+    if (Run_HandleRoomChange()) {
+      EndProfiledFrame();
+      return 60;
+    }
   }
+  EndProfiledFrame();
   if (FrameTimerInUse()) return int32_t(FrameTimer().GetFPS());
   return RoomSpeed();
 }
@@ -226,8 +248,10 @@ void Run_FrameBody() {
   // The Draw phase: the texture load manager's step, then the frame's draw (skipped while
   // draw_enable_drawevent is off or no device draws).
   TextureLoadManager::Update();
-  if (g_Display.deviceReady && Runner_State().drawEnabled && Drawing_Switches().drawEventEnabled)
+  if (g_Display.deviceReady && Runner_State().drawEnabled && Drawing_Switches().drawEventEnabled) {
+    ProfilerScope phase(kProfilePhase, kPhaseDrawRoom);
     Graphics_DrawFrame();
+  }
   Run_FlushDeferredLists();
   if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
   Run_FlushDeferredLists();
@@ -261,36 +285,55 @@ void Run_Update() {
     Exception_HandleUnhandled(&e);
   }
   if (FlushStops()) return;
-  Event_DispatchAlarms();
+  {
+    ProfilerScope phase(kProfilePhase, kPhaseHandleAlarm);
+    Event_DispatchAlarms();
+  }
   if (FlushStops()) return;
   Event_DispatchKeyboard();
   if (FlushStops()) return;
   Joystick_Update(!Runner_Options().noDirectInput);
   if (FlushStops()) return;
-  Event_DispatchMouse();
+  {
+    ProfilerScope phase(kProfilePhase, kPhaseHandleMouse);
+    Event_DispatchMouse();
+  }
   if (FlushStops()) return;
   EffectsManager::Step(nullptr);  // the effect layers' step, once per frame
-  Event_DispatchStep(0);  // Step
+  {
+    ProfilerScope phase(kProfilePhase, kPhaseHandleStep);
+    Event_DispatchStep(0);  // Step
+  }
   if (FlushStops()) return;
   // Motion; a room with a physics world steps its bodies instead (paths included).
-  if (g_RunRoom->physicsWorld)
+  if (g_RunRoom->physicsWorld) {
+    ProfilerScope phase(kProfilePhase, kPhasePhysicsWorldUpdate);
     Physics_Update(g_RunRoom, FrameTimerInUse() ? int32_t(FrameTimer().GetFPS()) : g_RunRoom->speed, onPath);
-  else
+  } else {
+    ProfilerScope phase(kProfilePhase, kPhaseHandleInstanceMovement);
     Instance_StepMotion();
+  }
   if (FlushStops()) return;
-  Event_DispatchOutside();
+  {
+    ProfilerScope phase(kProfilePhase, kPhaseHandleOther);
+    Event_DispatchOutside();
+  }
   if (FlushStops()) return;
   Event_DispatchHTTP();
   if (FlushStops()) return;
   // Collision events (a room with a physics world reports its contacts through the physics area).
   if (!g_RunRoom->physicsWorld) {
-    Collision_HandleEvents();
+    {
+      ProfilerScope phase(kProfilePhase, kPhaseHandleCollision);
+      Collision_HandleEvents();
+    }
     if (FlushStops()) return;
   }
   Event_DispatchStep(2);  // End Step
   Run_FlushDeferredLists();
   // The particle systems are updated last. A particle error is the game's runtime error.
   try {
+    ProfilerScope phase(kProfilePhase, kPhaseParticleSystemUpdateAll);
     ParticleSystem_UpdateAll();
   } catch (TdBDLException& e) {
     Exception_HandleUnhandled(&e);
@@ -312,6 +355,7 @@ bool Run_HandleRoomChange() {
   if (request == kRoomRequestRestart) {
     Run_EndGame();
     Run_StartGame();
+    Debug_RearmAfterRestart();
     Gamepad_AnnounceAll();
     return false;
   }

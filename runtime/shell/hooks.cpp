@@ -17,6 +17,7 @@
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/scripts.h"
+#include "runtime/debug/debug_link.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/frame_draw.h"
@@ -214,8 +215,9 @@ void Startup_InstallHooks() {
   variables.currentStaticStruct = VM_CurrentStaticStruct;
   variables.getFPS = FrameTimer_FPS;
 
-  // The interpreter's own table: no debugger link yet.
+  // The interpreter's own table: the debugger link (idle unless -debugserver started it).
   VM_Hooks() = VMHooks{};
+  Debug_InstallInterpreterHooks();
 
   // The particle systems' elements live on the current room's layers and the layers' effect
   // systems (the world's); the frame timing is the shell's.

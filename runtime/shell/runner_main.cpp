@@ -11,11 +11,14 @@
 #include "runtime/code/error.h"
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
+#include "runtime/debug/debug_link.h"
+#include "runtime/debug/profiler_output.h"
 #include "runtime/files/file_system/support_folders.h"
 #include "runtime/files/save_area.h"
 #include "platform/window/window.h"
@@ -290,6 +293,10 @@ int Runner_Main(int argc, char** argv) {
     // A game that stopped running ends here; a headless game (still running) is freed with the
     // rest by the shutdown.
     if (!g_state.running) Run_EndGame();
+    Profiler_DumpAtExit();
+    Profiler_Stop();
+    Debug_ShutdownRemoteInterface();
+    Debug_FreeMessages();
     Runner_Shutdown();
     Runner_PrepareRestart();
     Runner_ExitCleanup();

@@ -22,6 +22,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/object_model.h"
 #include "runtime/core/console.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/job_manager.h"
 #include "runtime/core/memory.h"
@@ -30,6 +31,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/debug/debug_link.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/ds/ds.h"
 #include "runtime/drawing/draw_state.h"
@@ -456,6 +458,7 @@ bool Startup_Prepass() {
     // The graphics area's behaviour switch follows the file (set here: graphics does not read
     // the general information).
     g_NewerBehaviour = GeneralInfo_Get().newerBehaviour;
+    Debug_SetDataFileSwitches(GeneralInfo_Get().newerBehaviour, GeneralInfo_Get().debugMessagesOff);
     if (g_wiring.registerBuiltins) g_wiring.registerBuiltins();
     step = LoadGame_ContinuePrepass();
   }
@@ -501,6 +504,14 @@ bool Startup_LoadGame(bool* prepassRaised) {
   Particle_FreeAll();
   Particle_CreateShapeTextures();
   ProgressConsole().Output("Debug Init Remote Interface\n");
+  {
+    const RunnerOptions& o = Runner_Options();
+    DebugLinkOptions link;
+    link.serve = o.debugServer && o.debugServerPort > 0 && o.debugServerPort < 65536;
+    link.port = uint16_t(link.serve ? o.debugServerPort : 0);
+    link.pingPort = uint16_t(o.debugPingPort > 0 && o.debugPingPort < 65536 ? o.debugPingPort : 0);
+    Debug_InitRemoteInterface(link);
+  }
   ProgressConsole().Output("VM Init\n");
   VM_Init();
   ProgressConsole().Output("Create Load Form\n");

@@ -2,12 +2,17 @@
 
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/timing.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/general_info.h"
+#include "runtime/data/load_game.h"
+#include "runtime/debug/debug_link.h"
+#include "runtime/debug/profiler_output.h"
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/virtual_keys.h"
+#include "runtime/shell/command_line.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/rooms/room.h"
@@ -24,6 +29,8 @@ void Run_Start() {
     Run_StartGame();
   }
   run.waitingForDebugger = false;
+  Profiler_Start(Runner_Options().profileDumpFile.c_str(), Runner_Options().profileDumpCount,
+                 Runner_StartupFlags().gamePath.c_str());
   FrameLoopState& loop = Run_LoopState();
   loop.frameStartTime = loop.secondStart = Timing_Time();
   loop.fps = loop.framesThisSecond = 0;
@@ -59,7 +66,10 @@ void Run_StartGame() {
 void Run_SwitchRoom(int32_t index) {
   if (GeneralInfo_Get().newerBehaviour)
     DebugConsole().Output("Room switch from %s to %s\n", Room_GetName(g_CurrentRoomIndex), Room_GetName(index));
+  if (Debug_NotificationsEnabled())
+    Debug_QueueMessage(2, "Room switch from %s to %s", Room_GetName(g_CurrentRoomIndex), Room_GetName(index));
   Room_EndRoom(false);
+  Debug_RearmAfterRestart();
   VirtualKey_DeleteAll();  // virtual keys belong to the room they were made in
   IO_Clear();
   if (!Room_StartRoom(index, false)) Room_PendingRequest() = kRoomRequestNone;

@@ -72,6 +72,21 @@ int32_t VM_GetLineNumber(const int32_t* pair, const char* sourceText, char** out
 // "<unknown source line>" for a null pair.
 const char* VM_GetSourceLineText(const int32_t* pair, const char* sourceText);
 
+// What the debugger reads of the running bytecode function: its code, position, self, other
+// and locals. False when no bytecode runs.
+struct VMDebugFrame {
+  CCode* code;
+  int32_t pc;
+  CInstance* self;
+  CInstance* other;
+  TdObjectBase* locals;
+};
+bool VM_CurrentDebugFrame(VMDebugFrame* out);
+// Runs debugger-supplied code (a watch or a breakpoint condition) to its end with execution
+// errors kept quiet and the step mode off; the running function, the step mode and the error
+// switches are as before afterwards. False when the run raised an error.
+bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result);
+
 // ---- breakpoints --------------------------------------------------------------------------------
 // 256 entries the debugger link fills; a breakpoint is the word 0xffff0000 written over an
 // instruction, executed by the debug loop.
@@ -83,8 +98,17 @@ struct VMBreakpoint {
 };
 constexpr int kVMBreakpointCount = 256;
 void Breakpoint_ResetAll();
-// Patches the breakpoint word over the instruction at address (false when the table is full).
+// Records the instruction at address and patches the breakpoint word over it unless
+// breakpoints are suspended (false when the table is full). An address already in the table
+// keeps its entry and first saved word.
 bool Breakpoint_Add(uint32_t* address, const void* condition, int32_t conditionLength);
+// Writes the breakpoint word at every entry (not while suspended) / puts every saved word back
+// (last entry first), so the code is as loaded while the debugger reads or patches it.
+void Breakpoint_ArmAll();
+void Breakpoint_RestoreAll();
+// The kVMBreakpointCount entries.
+const VMBreakpoint* Breakpoint_Table();
+bool Breakpoint_Suspended();
 void Breakpoint_Remove(uint32_t* address);
 // Whether breakpoint words are written back after the covered instruction ran.
 void Breakpoint_SetSuspended(bool suspended);

@@ -9,6 +9,7 @@
 #include "runtime/code/error.h"
 #include "runtime/code/internal_builtins.h"
 #include "runtime/code/methods.h"
+#include "runtime/code/profiler.h"
 #include "runtime/code/with.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/gc.h"
@@ -131,6 +132,7 @@ uint8_t* CallBuiltin(VMExecContext& ctx, uint8_t* sp, int32_t f, int n, bool fas
   {
     CallArguments args(ctx, sp, n);
     BuiltinCallScope scope(entry, f, fast);
+    ProfilerScope profile(kProfileBuiltin, uint32_t(f));
     entry->routine(result, ctx.self, ctx.other, n, args.Values());
   }
   g_VMCurrent = &ctx;

@@ -631,6 +631,50 @@ void EnsurePool() {
 VMHooks& VM_Hooks() { return g_hooks; }
 VMStepState& VM_StepState() { return g_step; }
 
+bool VM_CurrentDebugFrame(VMDebugFrame* out) {
+  const VMExecContext* ctx = g_VMCurrent;
+  if (!ctx) return false;
+  *out = VMDebugFrame{ctx->code, ctx->pc, ctx->self, ctx->other, ctx->locals};
+  return true;
+}
+
+bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result) {
+  VMExecContext* savedCurrent = g_VMCurrent;
+  const bool savedSuppressed = g_VMErrorSuppressed;
+  const int32_t savedMode = g_step.mode;
+  g_step.mode = -1;
+  g_VMErrorSuppressed = true;
+  g_VMError = false;
+  bool failed = false;
+  try {
+    VM_Execute(code, self, other, result, locals, 0, nullptr);
+  } catch (TdBDLException&) {
+    failed = true;
+  }
+  failed = failed || g_VMError;
+  g_VMError = false;
+  g_VMErrorSuppressed = savedSuppressed;
+  g_step.mode = savedMode;
+  g_VMCurrent = savedCurrent;
+  return !failed;
+}
+
+void VM_BeginStep(int32_t mode) {
+  // Where the step starts: the running code's line and call depth, or nowhere without a run.
+  if (const VMExecContext* ctx = g_VMCurrent) {
+    g_step.startLine = CurrentLine(*ctx, ctx->pc);
+    g_step.startSource = VM_SourceText(*ctx);
+    g_step.startCode = ctx->code;
+    g_step.startDepth = TotalDepth(*ctx);
+  } else {
+    g_step.startLine = -1;
+    g_step.startSource = nullptr;
+    g_step.startCode = nullptr;
+    g_step.startDepth = 0;
+  }
+  g_step.mode = mode;
+}
+
 void VM_SetInstructionBudget(int64_t transfers) {
   g_budget = transfers < 0 ? -1 : transfers;
   ResetCountdown();

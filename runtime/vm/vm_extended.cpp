@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/error.h"
+#include "runtime/code/profiler.h"
 #include "runtime/core/array.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
@@ -101,7 +102,7 @@ uint8_t* Breakpoint(uint8_t* sp, VMExecContext& ctx, bool fromPopNull) {
       break;
     }
   }
-  if (stop) g_ProfilerOn = false;
+  if (stop) ProfilerActive = false;
   ctx.pc = at;
   for (const VMBreakpoint& b : g_breakpoints)
     if (b.address) *b.address = b.savedWord;
@@ -140,14 +141,32 @@ void Breakpoint_ResetAll() {
 }
 
 bool Breakpoint_Add(uint32_t* address, const void* condition, int32_t conditionLength) {
+  // The same address twice keeps the first entry: a second entry would save the break word
+  // as the instruction and write it back for good.
+  for (const VMBreakpoint& b : g_breakpoints)
+    if (b.address == address) return true;
   for (VMBreakpoint& b : g_breakpoints) {
     if (b.address) continue;
     b = VMBreakpoint{*address, address, conditionLength, condition};
-    *address = VM_BREAKPOINT_WORD;
+    if (!g_breakpointsSuspended) *address = VM_BREAKPOINT_WORD;
     return true;
   }
   return false;
 }
+
+void Breakpoint_ArmAll() {
+  if (g_breakpointsSuspended) return;
+  for (const VMBreakpoint& b : g_breakpoints)
+    if (b.address) *b.address = VM_BREAKPOINT_WORD;
+}
+
+void Breakpoint_RestoreAll() {
+  for (int i = kVMBreakpointCount - 1; i >= 0; --i)
+    if (g_breakpoints[i].address) *g_breakpoints[i].address = g_breakpoints[i].savedWord;
+}
+
+const VMBreakpoint* Breakpoint_Table() { return g_breakpoints; }
+bool Breakpoint_Suspended() { return g_breakpointsSuspended; }
 
 void Breakpoint_Remove(uint32_t* address) {
   for (VMBreakpoint& b : g_breakpoints)

@@ -7,6 +7,7 @@
 #include "runtime/code/code_variables.h"
 #include "runtime/code/game_state.h"
 #include "runtime/code/methods.h"
+#include "runtime/code/profiler.h"
 #include "runtime/core/array.h"
 #include "runtime/core/object.h"
 #include "runtime/vm/vm_context.h"
@@ -132,7 +133,7 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   auto* header = reinterpret_cast<uint8_t*>(frame);
   if (frame && frame->guard == kFrameGuard && frame->code && sp == header && !frame->tryRecord &&
       ctx.withCount == frame->withDepth && ctx.localsSupplied && !frame->argShift &&
-      !(ctx.code->codeFlags & 0x80000000u) && !g_ProfilerOn && !VM_ExceptionPending()) [[likely]] {
+      !(ctx.code->codeFlags & 0x80000000u) && !ProfilerActive && !VM_ExceptionPending()) [[likely]] {
     --ctx.depth;
     uint8_t* args = header + kFrameSize;
     uint8_t* argsEnd = args + 16 * frame->calleeArgc;

@@ -37,3 +37,6 @@ struct VMStepState {
   bool pauseRequested;
 };
 VMStepState& VM_StepState();
+// A step command: the step starts at the running code's line and depth (line -1 and depth 0
+// without a run) in the given mode.
+void VM_BeginStep(int32_t mode);

@@ -7,6 +7,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
 #include "runtime/core/core_hooks.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/gc.h"
 #include "runtime/data/general_info.h"
 #include "runtime/particles/particles.h"
@@ -287,6 +288,8 @@ bool Room_ChangeBetweenFrames() {
   }
   if (GeneralInfo_Get().newerBehaviour)
     DebugConsole().Output("Room switch from %s to %s\n", Room_GetName(g_CurrentRoomIndex), Room_GetName(request));
+  if (Debug_NotificationsEnabled())
+    Debug_QueueMessage(2, "Room switch from %s to %s", Room_GetName(g_CurrentRoomIndex), Room_GetName(request));
   Room_EndRoom(false);
   return Room_StartRoom(request, false);
 }

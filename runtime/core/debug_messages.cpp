@@ -1,0 +1,102 @@
+#include "runtime/core/debug_messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/core/memory.h"
+
+namespace {
+DebugMessageQueue g_queue;
+DebugConsoleCapture g_capture;
+char* g_pendingError = nullptr;
+bool g_newerBehaviour = false;
+bool g_supportDisabled = false;
+
+char* CopyText(const char* text) {
+  const size_t n = strlen(text);
+  auto* copy = static_cast<char*>(MM_ALLOC(n + 1, false));
+  memcpy(copy, text, n + 1);
+  return copy;
+}
+}  // namespace
+
+DebugMessageQueue& Debug_MessageQueue() { return g_queue; }
+
+void Debug_QueueMessage(int32_t level, const char* format, ...) {
+  DebugMessageQueue& q = g_queue;
+  if (q.count >= kDebugQueueLimit) {
+    q.overflow = true;
+    return;
+  }
+  if (!q.items) {
+    q.items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * q.capacity, false));
+  } else if (q.count + 1 >= q.capacity) {
+    const uint16_t grown = uint16_t(q.capacity * 2);
+    auto* items = static_cast<DebugMessage*>(MM_ALLOC(sizeof(DebugMessage) * grown, false));
+    memcpy(items, q.items, sizeof(DebugMessage) * q.count);
+    MM_FREE(q.items);
+    q.items = items;
+    q.capacity = grown;
+  }
+  char text[kDebugMessageMaxText + 1];
+  va_list ap;
+  va_start(ap, format);
+  vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  q.items[q.count++] = DebugMessage{level, CopyText(text)};
+}
+
+void Debug_ClearMessages() {
+  for (uint16_t i = 0; i < g_queue.count; ++i) MM_FREE(g_queue.items[i].text);
+  g_queue.count = 0;
+  g_queue.overflow = false;
+}
+
+void Debug_FreeMessages() {
+  Debug_ClearMessages();
+  MM_FREE(g_queue.items);
+  g_queue = DebugMessageQueue{};
+  MM_FREE(g_capture.text);
+  g_capture = DebugConsoleCapture{};
+  Debug_ClearPendingError();
+}
+
+void Debug_SetDataFileSwitches(bool newerBehaviour, bool debugSupportDisabled) {
+  g_newerBehaviour = newerBehaviour;
+  g_supportDisabled = debugSupportDisabled;
+}
+bool Debug_NotificationsEnabled() { return g_newerBehaviour && !g_supportDisabled; }
+bool Debug_SupportDisabled() { return g_supportDisabled; }
+bool Debug_NewerBehaviour() { return g_newerBehaviour; }
+
+DebugConsoleCapture& Debug_ConsoleCapture() { return g_capture; }
+
+void Debug_CaptureConsoleText(const char* text) {
+  if (!g_capture.text) {
+    g_capture.text = static_cast<char*>(MM_ALLOC(kDebugCaptureCapacity, false));
+    g_capture.text[0] = '\0';
+    g_capture.length = 0;
+    g_capture.capacity = kDebugCaptureCapacity;
+  }
+  const size_t n = strlen(text);
+  if (size_t(g_capture.length) + n >= size_t(kDebugCaptureCapacity - 1)) return;
+  memcpy(g_capture.text + g_capture.length, text, n + 1);
+  g_capture.length += int32_t(n);
+}
+
+void Debug_ClearConsoleCapture() {
+  if (!g_capture.text) return;
+  g_capture.length = 0;
+  g_capture.text[0] = '\0';
+}
+
+void Debug_SetPendingError(const char* text) {
+  Debug_ClearPendingError();
+  if (text) g_pendingError = CopyText(text);
+}
+const char* Debug_PendingError() { return g_pendingError; }
+void Debug_ClearPendingError() {
+  MM_FREE(g_pendingError);
+  g_pendingError = nullptr;
+}

@@ -1,0 +1,55 @@
+// What the debugger link's files share: the link state, the query bodies, the game-data packet
+// and the breakpoint table's operations. Internal to the debug area.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "runtime/core/value.h"
+#include "runtime/debug/debug_packet.h"
+
+struct DebugLinkState {
+  bool connected = false;
+  bool paused = false;
+  int32_t instanceUnderMouse = -1;
+  bool breakpointsReceived = false;
+  bool quitRequested = false;
+  int64_t lastTick = 0;
+  // fps_real of unpaused services: the history (newer data files) or a sum and count.
+  std::vector<float> fpsHistory;
+  double fpsSum = 0;
+  int32_t fpsCount = 0;
+  // 100000 + the names sent in the last game-data packet (0 before any).
+  int32_t variableLimit = 0;
+  bool frameRateLimitOff = false;
+};
+DebugLinkState& Debug_LinkState();
+
+// ---- values and queries ----
+void Debug_WriteValue(DebugWriter& out, const RValue& v);
+// Handles for what a reply names: the collector's slot and creation epoch of a live object
+// (bit 63 marks an array's owner). Resolving checks the table; null when no longer live.
+uint64_t Debug_ObjectHandle(const TdObjectBase* object);
+uint64_t Debug_ArrayHandle(const ArrayRecord* array);
+TdObjectBase* Debug_ResolveObject(uint64_t handle);
+ArrayRecord* Debug_ResolveArray(uint64_t handle);
+// A query body by command (7, 8, 11, 12, 13, 15, 16, 17, 18 and 10); false for an unknown one.
+bool Debug_WriteQuery(uint32_t command, DebugWriter& out, DebugReader& in);
+void Debug_WriteStatus(DebugWriter& out, DebugReader& in);
+
+// ---- game data ----
+void Debug_WriteGameData(DebugWriter& out);
+// A bytecode position as the link names it: the code index + 1 in the high word and the byte
+// offset in the low word. Resolving checks the unit, its bytecode and the offset (4-aligned,
+// inside); null otherwise.
+uint64_t Debug_CodeAddress(int32_t codeIndex, uint32_t offset);
+uint32_t* Debug_ResolveCodeAddress(uint64_t address);
+
+// ---- breakpoints and watches ----
+void Debug_SetBreakpoints(DebugReader& in);
+void Debug_ClearBreakpoints();
+void Debug_AddBreakpoint(uint64_t address, std::vector<uint8_t> condition);
+void Debug_RemoveBreakpoint(uint64_t address);
+void Debug_ArmBreakpoints();
+void Debug_RestoreBreakpoints();
+void Debug_WriteWatches(DebugWriter& out, DebugReader& in);
+bool Debug_EvaluateCondition(const void* data, int32_t length, double* result);

@@ -1,0 +1,424 @@
+#include "runtime/debug/debug_link.h"
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/sockets/sockets.h"
+#include "runtime/code/profiler.h"
+#include "runtime/core/console.h"
+#include "runtime/core/debug_messages.h"
+#include "runtime/core/timing.h"
+#include "runtime/debug/debug_internal.h"
+#include "runtime/debug/profiler_output.h"
+#include "runtime/net/sockets/packet_framing.h"
+#include "runtime/variables/variables_hooks.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_hooks.h"
+#include "runtime/world/rooms/room_change.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kMaxPacketSize = size_t(1) << 20;
+constexpr int64_t kPingInterval = 500000;
+constexpr size_t kFpsHistory = 128;
+
+struct DebugClient {
+  plat::SocketHandle socket = plat::kNoSocket;
+  bool authenticated = false;
+  std::vector<uint8_t> pending;
+};
+
+struct DebugServer {
+  plat::SocketHandle listener = plat::kNoSocket;
+  uint16_t port = 0;
+  std::string token;
+  DebugClient client;
+  plat::SocketHandle pingSocket = plat::kNoSocket;
+  uint16_t pingPort = 0;
+  int64_t lastPing = 0;
+};
+
+DebugServer* g_server = nullptr;
+DebugLinkState g_link;
+DebugWriter g_reply;
+
+std::string NewToken() {
+  std::random_device device;
+  std::string token;
+  static const char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 8; ++i) {
+    const uint32_t word = device();
+    for (int b = 0; b < 8; ++b) token += kHex[(word >> (b * 4)) & 0xF];
+  }
+  return token;
+}
+
+// Compares without stopping at the first difference.
+bool TokenMatches(const std::string& token, const uint8_t* text, uint32_t size) {
+  // The counted string carries its zero.
+  if (size != token.size() + 1 || text[token.size()] != 0) return false;
+  uint8_t diff = 0;
+  for (size_t i = 0; i < token.size(); ++i) diff |= uint8_t(token[i] ^ char(text[i]));
+  return diff == 0;
+}
+
+bool SendAll(plat::SocketHandle s, const uint8_t* data, size_t size) {
+  size_t sent = 0;
+  int waits = 0;
+  while (sent < size) {
+    const int64_t n = plat::Socket_Send(s, data + sent, size - sent);
+    if (n > 0) {
+      sent += size_t(n);
+      continue;
+    }
+    if (n < 0 && plat::Socket_LastError().kind != plat::SocketError::WouldBlock) return false;
+    plat::PollEntry e{s, plat::kPollWrite, 0};
+    if (++waits > 50 || plat::Socket_Poll(&e, 1, 100) < 0) return false;
+  }
+  return true;
+}
+
+void SetConnected(bool on) {
+  g_link.connected = on;
+  OutputConsole().Output(on ? "Debugger connected\n" : "Debugger disconnected\n");
+  if (!on) {
+    g_link.frameRateLimitOff = false;
+    g_Profiler.SetEnabled(false);
+  }
+}
+
+void DropClient(DebugServer& s) {
+  DebugClient& c = s.client;
+  if (c.socket == plat::kNoSocket) return;
+  plat::Socket_Close(c.socket);
+  const bool wasConnected = c.authenticated;
+  c = DebugClient{};
+  if (wasConnected) {
+    Debug_ClearBreakpoints();
+    Debug_SetPaused(false);
+    SetConnected(false);
+  }
+}
+
+void StopPing(DebugServer& s) {
+  if (s.pingSocket == plat::kNoSocket) return;
+  OutputConsole().Output("DebuggerDestroyIPSocket %d\n", int(s.pingSocket));
+  plat::Socket_Close(s.pingSocket);
+  s.pingSocket = plat::kNoSocket;
+}
+
+// A whole packet from the client: the handshake first, then commands.
+bool HandlePacket(DebugServer& s, const uint8_t* packet, size_t size) {
+  DebugClient& c = s.client;
+  if (!c.authenticated) {
+    DebugReader in(packet + 12, size - 12);
+    const uint32_t command = in.U32();
+    uint32_t tokenSize = 0;
+    const uint8_t* token = in.Blob(&tokenSize);
+    if (command != kDebugHandshakeCommand || !token || !TokenMatches(s.token, token, tokenSize)) {
+      OutputConsole().Output("Debugger refused: the handshake did not carry this run's token\n");
+      return false;
+    }
+    c.authenticated = true;
+    DebugWriter reply;
+    reply.U32(kDebugPacketMagic);
+    reply.U32(16);
+    reply.U32(kDebugHandshakeCommand);
+    reply.U32(1);
+    if (!SendAll(c.socket, reply.Data(), reply.Size())) return false;
+    StopPing(s);
+    SetConnected(true);
+    return true;
+  }
+  ProcessDebugPacket(packet, size, g_reply);
+  return g_reply.Size() == 0 || SendAll(c.socket, g_reply.Data(), g_reply.Size());
+}
+
+// Accepts, reads and runs whatever is pending; drops a client that breaks the protocol.
+void ServeOnce(DebugServer& s) {
+  plat::SocketAddress peer;
+  for (plat::SocketHandle incoming; (incoming = plat::Socket_Accept(s.listener, &peer)) != plat::kNoSocket;) {
+    if (s.client.socket != plat::kNoSocket) {
+      plat::Socket_Close(incoming);  // one debugger at a time
+      continue;
+    }
+    s.client.socket = incoming;
+    plat::Socket_SetNoDelay(incoming, true);  // replies are whole packets: send them at once
+  }
+  DebugClient& c = s.client;
+  if (c.socket == plat::kNoSocket) return;
+  uint8_t chunk[4096];
+  for (;;) {
+    const int64_t n = plat::Socket_Receive(c.socket, chunk, sizeof chunk);
+    if (n > 0) {
+      c.pending.insert(c.pending.end(), chunk, chunk + n);
+      if (c.pending.size() > kMaxPacketSize + kHeaderSize) break;
+      continue;
+    }
+    if (n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
+    DropClient(s);  // closed or failed
+    return;
+  }
+  size_t at = 0;
+  while (c.socket != plat::kNoSocket && c.pending.size() - at >= kHeaderSize) {
+    DebugReader header(c.pending.data() + at, kHeaderSize);
+    const uint32_t magic = header.U32(), headerWord = header.U32(), total = header.U32();
+    if (magic != kDebugPacketMagic || headerWord != uint32_t(kDebugPacketHeaderSize) || total < kHeaderSize ||
+        total > kMaxPacketSize) {
+      OutputConsole().Output("Debugger sent a malformed packet; dropping it\n");
+      DropClient(s);
+      return;
+    }
+    if (c.pending.size() - at < total) break;
+    std::vector<uint8_t> packet(c.pending.begin() + ptrdiff_t(at), c.pending.begin() + ptrdiff_t(at + total));
+    at += total;
+    if (!HandlePacket(s, packet.data(), packet.size())) {
+      DropClient(s);
+      return;
+    }
+  }
+  if (c.socket != plat::kNoSocket) c.pending.erase(c.pending.begin(), c.pending.begin() + ptrdiff_t(at));
+}
+
+void SendPing(DebugServer& s, int64_t now) {
+  if (s.pingSocket == plat::kNoSocket || now - s.lastPing <= kPingInterval) return;
+  s.lastPing = now;
+  OutputConsole().Output("PingIP %s Port:%d\n", "127.0.0.1", int(s.pingPort));
+  plat::SocketAddress to;
+  if (!plat::Address_FromText("127.0.0.1", s.pingPort, 0, &to)) return;
+  // One framed datagram: the engine's packet header, then the text without its zero.
+  uint8_t datagram[kPacketHeaderSize + 8];
+  Packet_WriteHeader(datagram, 8);
+  memcpy(datagram + kPacketHeaderSize, "BDS:Ping", 8);
+  const int64_t sent = plat::Socket_SendTo(s.pingSocket, datagram, sizeof datagram, to);
+  DebugConsole().Output("---sent= %d\n", int(sent));
+}
+
+double FpsReal() { return Variables_Hooks().getFPS ? Variables_Hooks().getFPS() : 0.0; }
+
+}  // namespace
+
+DebugLinkState& Debug_LinkState() { return g_link; }
+
+bool Debug_InitRemoteInterface(const DebugLinkOptions& options) {
+  if (!options.serve || g_server) return false;
+  auto* s = new DebugServer;
+  plat::SocketAddress loopback;
+  s->listener = plat::Socket_Open(plat::SocketKind::Stream);
+  bool ok = s->listener != plat::kNoSocket && plat::Address_FromText("127.0.0.1", options.port, 0, &loopback) &&
+            plat::Socket_SetReuseAddress(s->listener, true) == 0 && plat::Socket_Bind(s->listener, loopback) == 0 &&
+            plat::Socket_Listen(s->listener, 1) == 0 && plat::Socket_SetNonBlocking(s->listener, true) == 0;
+  plat::SocketAddress bound;
+  if (ok && plat::Socket_LocalAddress(s->listener, &bound) == 0) s->port = plat::Address_Port(bound);
+  if (!ok) {
+    OutputConsole().Output("Debug server could not listen on 127.0.0.1:%d\n", int(options.port));
+    if (s->listener != plat::kNoSocket) plat::Socket_Close(s->listener);
+    delete s;
+    return false;
+  }
+  s->token = NewToken();
+  if (options.pingPort) {
+    s->pingPort = options.pingPort;
+    s->pingSocket = plat::Socket_Open(plat::SocketKind::Datagram);
+  }
+  g_link = DebugLinkState{};
+  g_server = s;
+  OutputConsole().Output("Debug server listening on 127.0.0.1:%d, token %s\n", int(s->port), s->token.c_str());
+  return true;
+}
+
+void Debug_ShutdownRemoteInterface() {
+  if (!g_server) return;
+  OutputConsole().Output("Killing debug server\n");
+  DropClient(*g_server);
+  StopPing(*g_server);
+  plat::Socket_Close(g_server->listener);
+  delete g_server;
+  g_server = nullptr;
+  g_link = DebugLinkState{};
+}
+
+bool Debug_ServerExists() { return g_server != nullptr; }
+bool Debug_IsConnected() { return g_link.connected; }
+uint16_t Debug_ServerPort() { return g_server ? g_server->port : 0; }
+const char* Debug_LinkToken() { return g_server ? g_server->token.c_str() : ""; }
+bool Debug_IsPaused() { return g_link.paused; }
+bool Debug_FrameRateLimitOff() { return g_link.frameRateLimitOff; }
+
+void Debug_SetPaused(bool on) {
+  g_Profiler.SetSuspended(on);
+  g_link.paused = on;
+  VMStepState& step = VM_StepState();
+  step.startLine = -1;
+  step.startCode = nullptr;
+  step.startSource = nullptr;
+}
+
+void Debug_Tick() {
+  if (!g_server) return;
+  DebugServer& s = *g_server;
+  const int64_t now = Timing_Time();
+  g_link.lastTick = now;
+  Debug_RestoreBreakpoints();
+  ServeOnce(s);
+  Debug_ArmBreakpoints();
+  SendPing(s, now);
+  if (!g_link.paused) {
+    if (Debug_NewerBehaviour()) {
+      if (g_link.fpsHistory.size() < kFpsHistory) g_link.fpsHistory.push_back(float(FpsReal()));
+    } else {
+      g_link.fpsSum += FpsReal();
+      g_link.fpsCount += 1;
+    }
+  }
+  if (!g_link.connected && g_link.quitRequested) Debug_ShutdownRemoteInterface();
+}
+
+int Debug_PauseLoop() {
+  if (!g_server) return 0;
+  // A break ends any step in progress: the loop waits for the debugger's next step or resume.
+  VM_StepState().pauseRequested = false;
+  VM_StepState().mode = -1;
+  g_link.paused = true;
+  for (;;) {
+    g_link.lastTick = Timing_Time();
+    ServeOnce(*g_server);
+    if (!g_server) return 0;
+    if (VM_StepState().mode >= 0) return 1;
+    if (!g_link.paused || !g_server->client.authenticated) return 0;
+    // Waits for the debugger's next packet instead of spinning.
+    plat::PollEntry e{g_server->client.socket, plat::kPollRead, 0};
+    plat::Socket_Poll(&e, 1, 10);
+  }
+}
+
+void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply) {
+  reply.Clear();
+  DebugReader in(packet, size);
+  in.U32();
+  in.U32();
+  in.U32();
+  const uint32_t command = in.U32();
+  switch (command) {
+    case 2:
+      Debug_WriteGameData(reply);
+      return;
+    case 3:
+      Debug_SetPaused(true);
+      VM_StepState().pauseRequested = true;  // running bytecode stops at its next instruction
+      return;
+    case 4:
+      Debug_SetPaused(false);
+      VM_StepState().pauseRequested = false;
+      return;
+    case 6: {
+      const int32_t mode = in.S32();
+      VM_BeginStep(mode);
+      g_link.paused = false;
+      return;
+    }
+    case 9:
+      Debug_SetBreakpoints(in);
+      return;
+    case 14:
+      // Restart: the code goes back to its loaded words until the next room change re-arms.
+      Breakpoint_SetSuspended(true);
+      Debug_RestoreBreakpoints();
+      Room_PendingRequest() = kRoomRequestRestart;
+      if (g_link.paused) Debug_SetPaused(false);
+      return;
+    case 20:
+      OutputConsole().Output("Got Debugger quit command\n");
+      g_link.quitRequested = true;
+      return;
+    case 21:
+      // No debug information file is loaded with the game: the reply carries an empty one.
+      reply.U32(kDebugPacketMagic);
+      reply.U32(0);
+      reply.U32(0);
+      reply.PatchU32(4, uint32_t(reply.Size()));
+      DebugConsole().Output("Debug_SendTdDebug: packet size %d\n", int(reply.Size()));
+      return;
+    case 1: case 7: case 8: case 10: case 11: case 12: case 13: case 15: case 16: case 17: case 18: case 19:
+      break;
+    default:
+      OutputConsole().Output("ProcessDebugPacket called with unknown command %d\n", int(command));
+      return;
+  }
+  reply.U32(kDebugPacketMagic);
+  reply.U32(0);
+  reply.U32(command);
+  if (command == 19) {
+    const int32_t count = in.S32();
+    reply.U32(uint32_t(count));
+    for (int32_t i = 0; i < count && !in.Failed(); ++i) {
+      const int32_t sub = in.S32();
+      reply.U32(uint32_t(sub));
+      if (!Debug_WriteQuery(uint32_t(sub), reply, in))
+        DebugConsole().Output("Debug_ReadCommand: unknown command %d\n", int(sub));
+    }
+  } else if (!Debug_WriteQuery(command, reply, in)) {
+    DebugConsole().Output("Debug_ReadCommand: unknown command %d\n", int(command));
+  }
+  reply.PatchU32(4, uint32_t(reply.Size()));
+}
+
+void Debug_RearmAfterRestart() {
+  if (g_server && Breakpoint_Suspended()) {
+    Breakpoint_SetSuspended(false);
+    Debug_ArmBreakpoints();
+  }
+}
+
+void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
+  const uint32_t echo = in.U32();
+  const int32_t flags = in.S32();
+  out.U32(g_link.paused ? 1 : 0);
+  out.U32(echo);
+  if (Debug_NewerBehaviour()) {
+    out.U32(uint32_t(g_link.fpsHistory.size()));
+    for (float f : g_link.fpsHistory) out.F32(f);
+    out.S32(int32_t(FpsReal()));
+    g_link.fpsHistory.clear();
+  } else {
+    out.S32(g_link.fpsCount ? int32_t(g_link.fpsSum / g_link.fpsCount) : 0);
+    g_link.fpsSum = 0;
+    g_link.fpsCount = 0;
+  }
+  // Memory in use and the pooled-free count are not measured by this runtime's allocator.
+  out.U32(0);
+  out.U64(0);
+  if (Debug_NewerBehaviour()) {
+    const DebugMessageQueue& q = Debug_MessageQueue();
+    out.U16(q.count);
+    for (uint16_t i = 0; i < q.count; ++i) {
+      out.U16(uint16_t(q.items[i].level));
+      out.String(q.items[i].text);
+    }
+    Debug_ClearMessages();
+  }
+  const DebugConsoleCapture& capture = Debug_ConsoleCapture();
+  if (capture.text) {
+    out.U32(uint32_t(capture.length + 1));
+    out.Raw(capture.text, size_t(capture.length) + 1);
+    Debug_ClearConsoleCapture();
+  } else {
+    out.String("");
+  }
+  g_Profiler.SetEnabled((flags & 1) != 0);
+  g_link.frameRateLimitOff = (flags & 2) != 0;
+  Profiler_WriteDebuggerData(out);
+}
+
+void Debug_InstallInterpreterHooks() {
+  VMHooks& h = VM_Hooks();
+  h.debuggerServerExists = Debug_ServerExists;
+  h.debugTick = Debug_Tick;
+  h.debugPauseLoop = [] { Debug_PauseLoop(); };
+  h.evaluateCondition = Debug_EvaluateCondition;
+  h.breakpointConditionsEnabled = Debug_NewerBehaviour;
+}

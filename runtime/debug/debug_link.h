@@ -1,0 +1,59 @@
+// The game side of the remote debugger: a TCP server on the loopback interface that a debugger
+// program connects to, a packet protocol by which it pauses, resumes and steps the game, sets
+// breakpoints, reads the game's state and switches the profiler, and an optional "BDS:Ping"
+// announcement datagram.
+//
+// Safety: the server exists only when the command line asks for it (-debugserver <port>); it
+// binds 127.0.0.1 only; a client must first send a handshake packet carrying the per-run random
+// token printed when the server starts, and is dropped otherwise; one client at a time.
+// Addresses a client names (structs, arrays, code positions) are handles resolved through the
+// collector's table of live objects or the loaded code units, never used as pointers. The
+// announcement goes to 127.0.0.1 only, and only with -debugping <port>.
+//
+// Packets in: [magic][44][total size][command][payload]; replies out: [magic][total size]
+// [command][body] (all little-endian). The handshake is command 0 with a counted token string;
+// its reply is command 0 with u32 1.
+//
+// Threads: main thread (the frame loop's tick, the interpreter's pause loop).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class DebugWriter;
+
+struct DebugLinkOptions {
+  bool serve = false;     // -debugserver given
+  uint16_t port = 0;      // 0: any free port (tests)
+  uint16_t pingPort = 0;  // -debugping: announce to 127.0.0.1:pingPort (0: no announcement)
+};
+
+// The start-up step "Debug Init Remote Interface": creates the server only when asked. False
+// when not asked or the socket could not be set up (a console line says why).
+bool Debug_InitRemoteInterface(const DebugLinkOptions& options);
+void Debug_ShutdownRemoteInterface();
+bool Debug_ServerExists();
+bool Debug_IsConnected();
+// The port the server listens on and the handshake token of this run (empty without a server).
+uint16_t Debug_ServerPort();
+const char* Debug_LinkToken();
+
+constexpr uint32_t kDebugHandshakeCommand = 0;
+
+// Called by the frame loop at each frame's end (and by the interpreter's debug loop): services
+// the server. Does nothing without a server.
+void Debug_Tick();
+// The interpreter's break: serves the debugger until it resumes (0) or steps (1).
+int Debug_PauseLoop();
+bool Debug_IsPaused();
+void Debug_SetPaused(bool on);
+
+// The restart command suspends breakpoints; the room change after it arms them again.
+void Debug_RearmAfterRestart();
+// The debugger asked the frame loop not to wait for the frame rate (status flag bit 1).
+bool Debug_FrameRateLimitOff();
+
+// Runs one whole debugger packet; reply receives what is to be sent (empty: nothing).
+void ProcessDebugPacket(const uint8_t* packet, size_t size, DebugWriter& reply);
+
+// Wires the interpreter's debugger hooks to this link (the shell's start-up).
+void Debug_InstallInterpreterHooks();

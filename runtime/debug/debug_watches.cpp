@@ -1,0 +1,181 @@
+// Watches and breakpoint conditions: bytecode compiled by the debugger, with the names it uses
+// bound to this runtime's variable ids and builtin indices, run on the interpreter in the
+// context of the code that is stopped (or of a hidden instance when none is). Every offset the
+// debugger names is checked against the code's size before a word is patched.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_unit.h"
+#include "runtime/code/methods.h"
+#include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/object_services.h"
+#include "runtime/core/variable_ids.h"
+#include "runtime/debug/debug_internal.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_strings.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
+
+namespace {
+
+constexpr uint32_t kEndMark = 0xC0070000u;
+constexpr uint32_t kIdBits = 0x07FFFFFFu;
+
+struct Watch {
+  std::string name;
+  std::vector<uint8_t> code;
+  std::vector<std::string> strings;
+};
+
+CInstance* g_hiddenSelf = nullptr;
+
+std::string BlobText(DebugReader& in) {
+  uint32_t size = 0;
+  const uint8_t* p = in.Blob(&size);
+  if (!p) return std::string();
+  std::string s(reinterpret_cast<const char*>(p), size);
+  return std::string(s.c_str());  // the blob carries its zero
+}
+
+bool PatchWord(std::vector<uint8_t>& code, uint64_t offset, uint32_t (*change)(uint32_t, uint32_t), uint32_t arg) {
+  if (offset + 4 > code.size()) return false;
+  uint32_t word;
+  memcpy(&word, code.data() + offset, 4);
+  word = change(word, arg);
+  memcpy(code.data() + offset, &word, 4);
+  return true;
+}
+
+// Items 1 to 6 of a watch; false when the request is cut short.
+bool DecodeWatch(DebugReader& in, Watch& w) {
+  w.name = BlobText(in);
+  const uint32_t size = in.U32();
+  const uint8_t* bytes = in.Take(size);
+  if (!bytes) return false;
+  w.code.assign(bytes, bytes + size);
+  const uint32_t names = in.U32();
+  for (uint32_t i = 0; i < names && !in.Failed(); ++i) {
+    const std::string name = BlobText(in);
+    const uint32_t uses = in.U32();
+    for (uint32_t u = 0; u < uses && !in.Failed(); ++u) {
+      const int32_t kind = in.S32();
+      const uint32_t offset = in.U32();
+      int32_t id = Variable_FindIdByKind(name.c_str(), kind);
+      PatchWord(w.code, uint64_t(offset) + 4,
+                [](uint32_t word, uint32_t v) { return (word & ~kIdBits) | (v & kIdBits); }, uint32_t(id));
+    }
+  }
+  const uint32_t functions = in.U32();
+  for (uint32_t i = 0; i < functions && !in.Failed(); ++i) {
+    const std::string name = BlobText(in);
+    const uint32_t uses = in.U32();
+    int index = -1;
+    const bool found = BuiltinFunction_Find(name.c_str(), &index);
+    for (uint32_t u = 0; u < uses && !in.Failed(); ++u) {
+      const uint32_t offset = in.U32();
+      if (found) PatchWord(w.code, offset, [](uint32_t, uint32_t v) { return v; }, uint32_t(index));
+    }
+  }
+  const uint32_t strings = in.U32();
+  for (uint32_t i = 0; i < strings && !in.Failed(); ++i) w.strings.push_back(BlobText(in));
+  const uint32_t marks = in.U32();
+  for (uint32_t i = 0; i < marks && !in.Failed(); ++i) {
+    const uint32_t offset = in.U32();
+    if (offset >= 4) PatchWord(w.code, uint64_t(offset) - 4, [](uint32_t, uint32_t v) { return v; }, kEndMark);
+  }
+  return !in.Failed();
+}
+
+void SetUnable(RValue& result) {
+  RValue::FreeIfOwningNoThrow(result);
+  RValue::SetString(result, "Unable to evaluate");
+}
+
+// Runs one decoded watch; result receives its value, or "Unable to evaluate".
+void EvaluateWatch(const Watch& w, RValue& result) {
+  result.ConstructUnset();
+  if (w.code.empty()) {
+    SetUnable(result);
+    return;
+  }
+  std::vector<const char*> texts;
+  for (const std::string& s : w.strings) texts.push_back(s.c_str());
+  VM_SetDebugStrings(texts.data(), int32_t(texts.size()));
+
+  VMDebugFrame frame{};
+  CInstance* self;
+  CInstance* other;
+  TdObjectBase* locals = nullptr;
+  if (VM_CurrentDebugFrame(&frame)) {
+    self = frame.self;
+    other = frame.other;
+    locals = frame.locals;
+  } else {
+    if (!g_hiddenSelf) g_hiddenSelf = new CInstance(0, 0, 0, Object_GetInternalIndex());
+    self = other = g_hiddenSelf;
+  }
+  auto* code = new CCode(-1, 0);
+  code->name = "watch";
+  auto* bytes = static_cast<uint8_t*>(MM_ALLOC(w.code.size(), false));
+  memcpy(bytes, w.code.data(), w.code.size());
+  code->vmBuffer = new VMBuffer(bytes, int32_t(w.code.size()), false);
+  bool ok;
+  {
+    GCRootScope root(self);
+    ok = VM_RunDebug(code, self, other, locals, &result);
+  }
+  delete code;
+  VM_SetDebugStrings(nullptr, 0);
+  if (!ok) SetUnable(result);
+}
+
+}  // namespace
+
+void Debug_WriteWatches(DebugWriter& out, DebugReader& in) {
+  const uint32_t count = in.U32();
+  out.U32(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t id = in.U32();
+    Watch w;
+    const bool ok = DecodeWatch(in, w);
+    RValue result;
+    result.ConstructUnset();
+    if (ok)
+      EvaluateWatch(w, result);
+    else
+      SetUnable(result);
+    out.U32(id);
+    Debug_WriteValue(out, result);
+    RValue::FreeIfOwningNoThrow(result);
+    if (!ok) {
+      // A cut-short request: the remaining watches are answered as failed.
+      for (++i; i < count; ++i) {
+        out.U32(kDebugMissing);
+        RValue unable;
+        unable.ConstructUnset();
+        SetUnable(unable);
+        Debug_WriteValue(out, unable);
+        RValue::FreeIfOwningNoThrow(unable);
+      }
+    }
+  }
+}
+
+bool Debug_EvaluateCondition(const void* data, int32_t length, double* result) {
+  DebugReader in(static_cast<const uint8_t*>(data), size_t(length > 0 ? length : 0));
+  Watch w;
+  if (!DecodeWatch(in, w)) return false;
+  RValue v;
+  EvaluateWatch(w, v);
+  const uint32_t k = v.Kind();
+  bool ok = true;
+  if (k == VALUE_REAL || k == VALUE_BOOL) *result = v.val;
+  else if (k == VALUE_INT32) *result = v.v32;
+  else if (k == VALUE_INT64) *result = double(v.v64);
+  else ok = false;
+  RValue::FreeIfOwningNoThrow(v);
+  return ok;
+}

@@ -1,0 +1,166 @@
+// Breakpoints and watches over the link: a breakpoint stops a running bytecode routine, which
+// then steps or resumes at the debugger's word; one entry per address; the table's bound; the
+// loaded words back when the debugger leaves; watches evaluated on the interpreter.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sockets/sockets.h"
+#include "runtime/core/debug_messages.h"
+#include "runtime/debug/debug_internal.h"
+#include "runtime/debug/debug_link.h"
+#include "runtime/debug/debug_packet.h"
+#include "runtime/net/sockets/packet_framing.h"
+#include "runtime/vm/vm.h"
+#include "runtime/vm/vm_format.h"
+#include "runtime/world/rooms/room_change.h"
+#include "tests/debug/debug_fixture.h"
+
+namespace {
+
+class BreakpointsTest : public DebugTest {
+ protected:
+  void SetUp() override {
+    DebugTest::SetUp();
+    Debug_InstallInterpreterHooks();
+    ASSERT_TRUE(StartServer());
+    ConnectWithToken();
+  }
+  void TearDown() override {
+    CloseClient();
+    Debug_ShutdownRemoteInterface();
+    Debug_ClearBreakpoints();
+    DebugTest::TearDown();
+  }
+  // Sends breakpoint entries (address, enable) and lets the link take them.
+  void SetBreakpoints(const std::vector<std::pair<uint64_t, uint32_t>>& entries) {
+    DebugWriter w;
+    w.U32(uint32_t(entries.size()));
+    for (const auto& [address, enable] : entries) {
+      w.U64(address);
+      w.U32(enable);
+    }
+    Send(9, w);
+    Serve();
+  }
+  static DebugWriter Status() {
+    DebugWriter w;
+    w.U32(7);
+    w.S32(0);
+    return w;
+  }
+  int Used() {
+    int n = 0;
+    for (int i = 0; i < kVMBreakpointCount; ++i) n += Breakpoint_Table()[i].address != nullptr;
+    return n;
+  }
+  // A watch: its name, code, and no bindings, strings or end marks.
+  static void WriteWatch(DebugWriter& w, uint32_t id, const std::vector<uint8_t>& code) {
+    w.U32(id);
+    w.U32(6);
+    w.Raw("watch", 6);
+    w.U32(uint32_t(code.size()));
+    w.Raw(code.data(), code.size());
+    w.U32(0);
+    w.U32(0);
+    w.U32(0);
+    w.U32(0);
+  }
+};
+
+TEST_F(BreakpointsTest, ABreakpointStopsARunningRoutineWhichThenStepsOrResumes) {
+  CCode* code = TableUnit("push.d 5\nconv.d.v\npush.d 6\nconv.d.v\nadd.v.v\nret.v", "gml_Script_sum");
+  SetBreakpoints({{Debug_CodeAddress(code->index, 0), 1}});
+  ASSERT_EQ(Used(), 1);
+  auto* first = reinterpret_cast<uint32_t*>(code->vmBuffer->bytes);
+  EXPECT_EQ(*first, VM_BREAKPOINT_WORD);  // armed after the link was served
+
+  // The debugger's words wait on the socket: at the break the pause loop answers the status
+  // query (paused) and then takes the step, or the resume.
+  for (uint32_t command : {6u, 4u}) {
+    Send(1, Status());
+    DebugWriter go;
+    if (command == 6) go.S32(0);
+    Send(command, go);
+    EXPECT_EQ(Run(code).val, 11.0) << command;
+    const std::vector<uint8_t> status = Reply();
+    ASSERT_GE(status.size(), 20u);
+    uint32_t paused, echo;
+    memcpy(&paused, status.data() + 12, 4);
+    memcpy(&echo, status.data() + 16, 4);
+    EXPECT_EQ(paused, 1u) << command;
+    EXPECT_EQ(echo, 7u);
+    EXPECT_FALSE(Debug_IsPaused());
+  }
+}
+
+TEST_F(BreakpointsTest, OneEntryPerAddressUpToTheTablesBoundAndOnlyInsideLoadedCode) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += ".word 0x" + std::to_string(1000 + i) + "\n";
+  CCode* code = TableUnit(text, "gml_Script_words");
+  const std::vector<uint8_t> loaded(code->vmBuffer->bytes, code->vmBuffer->bytes + code->vmBuffer->length);
+  const uint64_t at0 = Debug_CodeAddress(code->index, 0);
+  SetBreakpoints({{at0, 1}, {at0, 1}});
+  EXPECT_EQ(Used(), 1);
+  EXPECT_EQ(Breakpoint_Table()[0].savedWord, 0x1000u);  // the instruction, not the break word
+
+  // Outside the code, unaligned, or naming no unit: skipped.
+  SetBreakpoints({{Debug_CodeAddress(code->index, 1200), 1},
+                  {Debug_CodeAddress(code->index, 2), 1},
+                  {Debug_CodeAddress(code->index + 7, 0), 1},
+                  {0x00007FFFDEADBEEFull, 1}});
+  EXPECT_EQ(Used(), 1);
+
+  std::vector<std::pair<uint64_t, uint32_t>> many;
+  for (uint32_t i = 0; i < 260; ++i) many.emplace_back(Debug_CodeAddress(code->index, 4 * i), 1);
+  SetBreakpoints(many);
+  EXPECT_EQ(Used(), kVMBreakpointCount);
+  EXPECT_NE(memcmp(code->vmBuffer->bytes, loaded.data(), loaded.size()), 0);
+
+  // The debugger leaves: every word is back as loaded and the table is empty.
+  CloseClient();
+  for (int i = 0; i < 20 && Debug_IsConnected(); ++i) Debug_Tick();
+  EXPECT_FALSE(Debug_IsConnected());
+  EXPECT_EQ(Used(), 0);
+  EXPECT_EQ(memcmp(code->vmBuffer->bytes, loaded.data(), loaded.size()), 0);
+}
+
+TEST_F(BreakpointsTest, ARestartPutsTheWordsBackUntilTheNextRoomChange) {
+  CCode* code = TableUnit("push.d 5\nconv.d.v\nret.v", "gml_Script_five");
+  auto* first = reinterpret_cast<uint32_t*>(code->vmBuffer->bytes);
+  const uint32_t loaded = *first;
+  SetBreakpoints({{Debug_CodeAddress(code->index, 0), 1}});
+  EXPECT_EQ(*first, VM_BREAKPOINT_WORD);
+  Send(14, DebugWriter());
+  Serve();
+  EXPECT_EQ(Room_PendingRequest(), int32_t(kRoomRequestRestart));
+  Room_PendingRequest() = kRoomRequestNone;
+  EXPECT_EQ(*first, loaded);  // also after the link's later services
+  Debug_RearmAfterRestart();
+  EXPECT_EQ(*first, VM_BREAKPOINT_WORD);
+  Breakpoint_SetSuspended(false);
+}
+
+TEST_F(BreakpointsTest, WatchesEvaluateTheirCodeOrSayTheyCannot) {
+  const VMProgram seven = VM_Assemble("push.d 7\nconv.d.v\nret.v");
+  const VMProgram unset = VM_Assemble("push.v self.never_set_here\nret.v");
+  DebugWriter w;
+  w.U32(2);
+  WriteWatch(w, 41, seven.bytes);
+  WriteWatch(w, 42, unset.bytes);
+  Send(10, w);
+  const std::vector<uint8_t> reply = Reply();
+  DebugReader r(reply.data(), reply.size());
+  r.Take(8);
+  EXPECT_EQ(r.U32(), 10u);
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_EQ(r.U32(), 41u);
+  EXPECT_EQ(r.U32(), uint32_t(VALUE_REAL));
+  EXPECT_EQ(r.F64(), 7.0);
+  EXPECT_EQ(r.U32(), 42u);
+  EXPECT_EQ(r.U32(), uint32_t(VALUE_STRING));
+  uint32_t size = 0;
+  EXPECT_STREQ(reinterpret_cast<const char*>(r.Blob(&size)), "Unable to evaluate");
+}
+
+}  // namespace

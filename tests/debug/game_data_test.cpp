@@ -1,0 +1,193 @@
+// The game-data packet and the instance record over the real packed game: every section walks
+// to the packet's end, and names, objects, rooms and scripts are the loaded game's.
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "runtime/code/builtins.h"
+#include "runtime/code/code_unit.h"
+#include "runtime/data/general_info.h"
+#include "runtime/data/scripts.h"
+#include "runtime/debug/debug_internal.h"
+#include "runtime/debug/debug_link.h"
+#include "runtime/debug/debug_packet.h"
+#include "runtime/net/sockets/packet_framing.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/rooms/room.h"
+#include "tests/support/game_driver.h"
+
+namespace {
+
+std::string Text(DebugReader& r) {
+  uint32_t size = 0;
+  const uint8_t* p = r.Blob(&size);
+  EXPECT_TRUE(p && size > 0 && p[size - 1] == 0);
+  return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
+}
+
+std::vector<uint8_t> Request(uint32_t command, const DebugWriter& payload) {
+  DebugWriter p;
+  p.U32(kDebugPacketMagic);
+  p.U32(44);
+  p.U32(uint32_t(16 + payload.Size()));
+  p.U32(command);
+  p.Raw(payload.Data(), payload.Size());
+  return p.Bytes();
+}
+
+TEST(GameData, ThePacketDescribesTheLoadedGame) {
+  GameDriver game;
+  ASSERT_TRUE(game.Boot()) << game.Error();
+  const std::vector<uint8_t> request = Request(2, DebugWriter());
+  DebugWriter reply;
+  ProcessDebugPacket(request.data(), request.size(), reply);
+  DebugReader r(reply.Data(), reply.Size());
+  EXPECT_EQ(r.U32(), kDebugPacketMagic);
+  EXPECT_EQ(r.U32(), uint32_t(reply.Size()));
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_EQ(r.U32(), 0x5645525Fu);
+  EXPECT_EQ(r.U32(), 17u);
+  EXPECT_EQ(r.U32(), 0u);
+
+  EXPECT_EQ(r.U32(), 0x434F4445u);
+  const uint32_t codes = r.U32();
+  EXPECT_GT(codes, 0u);
+  std::set<std::string> codeNames;
+  for (uint32_t i = 0; i < codes; ++i) {
+    r.U32();
+    codeNames.insert(Text(r));
+  }
+
+  EXPECT_EQ(r.U32(), 0x4F424A5Fu);
+  const uint32_t objects = r.U32();
+  std::vector<int32_t> indices;
+  Object_CollectIndices(indices);
+  EXPECT_EQ(objects, indices.size());
+  std::set<std::string> objectNames;
+  uint32_t events = 0;
+  for (uint32_t i = 0; i < objects; ++i) {
+    const int32_t index = r.S32();
+    r.Take(20);
+    const std::string name = Text(r);
+    EXPECT_EQ(name, Object_GetName(index));
+    objectNames.insert(name);
+    for (int type = 0; type < 15; ++type) {
+      const uint32_t n = r.U32();
+      events += n;
+      for (uint32_t e = 0; e < n; ++e) {
+        r.U32();
+        r.U32();
+        r.U64();
+        const std::string code = Text(r);
+        EXPECT_TRUE(codeNames.count(code)) << code << " of " << name;  // an event names a code unit of the list
+      }
+    }
+  }
+  EXPECT_GT(events, 0u);
+  EXPECT_TRUE(objectNames.count("obj_cursor"));
+
+  EXPECT_EQ(r.U32(), 0x53435254u);
+  const uint32_t scripts = r.U32();
+  EXPECT_EQ(int32_t(scripts), Script_GetCount());
+  for (uint32_t i = 0; i < scripts; ++i) {
+    if (r.U32() != 0xFFFFFFFFu) r.Take(16);
+    EXPECT_EQ(Text(r), Script_GetName(int32_t(i)) ? Script_GetName(int32_t(i)) : "<null>");
+  }
+
+  EXPECT_EQ(r.U32(), 0x46554E43u);
+  const uint32_t builtins = r.U32();
+  EXPECT_EQ(int32_t(builtins), BuiltinFunction_Count());
+  std::set<std::string> builtinNames;
+  for (uint32_t i = 0; i < builtins; ++i) builtinNames.insert(Text(r));
+  EXPECT_TRUE(builtinNames.count("instance_create_depth"));
+  const int32_t variables = r.S32();
+  EXPECT_GT(variables, 0);
+  int32_t lastId = 0;
+  for (int32_t i = 0; i < variables; ++i) {
+    const int32_t id = r.S32();
+    EXPECT_GT(id, lastId);
+    lastId = id;
+    Text(r);
+  }
+  EXPECT_GT(Debug_LinkState().variableLimit, lastId);
+
+  EXPECT_EQ(r.U32(), 0x43434F44u);
+  const uint32_t rooms = r.U32();
+  EXPECT_EQ(int32_t(rooms), Room_GetCount());
+  std::set<std::string> roomNames;
+  for (uint32_t i = 0; i < rooms; ++i) {
+    roomNames.insert(Text(r));
+    if (r.U32() != 0xFFFFFFFFu) r.U64();
+    const uint32_t placed = r.U32();
+    for (uint32_t p = 0; p < placed; ++p) {
+      r.Take(12);
+      EXPECT_EQ(Text(r), "<null>");
+      r.U32();
+    }
+  }
+  EXPECT_TRUE(roomNames.count("rm_initialize"));
+
+  EXPECT_EQ(r.U32(), 0x544D4C4Eu);
+  const uint32_t timelines = r.U32();
+  for (uint32_t i = 0; i < timelines; ++i) {
+    Text(r);
+    const uint32_t moments = r.U32();
+    r.Take(size_t(moments) * 16);
+  }
+  EXPECT_FALSE(r.Failed());
+  EXPECT_EQ(r.Remaining(), 0u);
+}
+
+TEST(GameData, AnInstanceRecordCarriesItsPropertiesAndVariables) {
+  GameDriver game;
+  ASSERT_TRUE(game.Boot()) << game.Error();
+  Debug_LinkState().variableLimit = 0;  // as before any game-data packet
+  const int32_t id = game.Create("obj_cursor", 40, 72);
+  game.SetInstanceVar(id, "debug_probe", 3.5);
+  DebugWriter ids;
+  ids.U32(1);
+  ids.S32(id);
+  const std::vector<uint8_t> request = Request(7, ids);
+  DebugWriter reply;
+  ProcessDebugPacket(request.data(), request.size(), reply);
+  DebugReader r(reply.Data(), reply.Size());
+  r.Take(12);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.S32(), id);
+  EXPECT_EQ(r.U32(), 1u);
+  EXPECT_EQ(r.S32(), id);
+  EXPECT_EQ(r.S32(), Object_FindIndexByName("obj_cursor"));
+  float x, y;
+  memcpy(&x, r.Take(4), 4);
+  memcpy(&y, r.Take(4), 4);
+  EXPECT_EQ(x, 40.0f);
+  EXPECT_EQ(y, 72.0f);
+  // Items 5 to 81 (the layer item and the sequence value included), then the variables.
+  r.Take(300);  // items 5 to 79: 75 words
+  if (GeneralInfo_Get().newerBehaviour) r.Take(4);
+  const uint32_t sequenceKind = r.U32();
+  if ((sequenceKind & 0xFFFFFF) == VALUE_OBJECT) r.Take(12);
+  const uint32_t members = r.U32();
+  bool found = false;
+  for (uint32_t i = 0; i < members && !r.Failed(); ++i) {
+    const int32_t vid = r.S32();
+    std::string name;
+    if (vid == -1) name = Text(r);
+    const uint32_t kind = r.U32();
+    double value = 0;
+    if ((kind & 0xFFFFFF) == VALUE_REAL) value = r.F64();
+    else if ((kind & 0xFFFFFF) == VALUE_STRING) Text(r);
+    else if ((kind & 0xFFFFFF) == VALUE_INT32) r.S32();
+    else if ((kind & 0xFFFFFF) == VALUE_OBJECT) r.Take(12);
+    else if ((kind & 0xFFFFFF) == VALUE_ARRAY || (kind & 0xFFFFFF) == VALUE_INT64) r.U64();
+    // No game-data packet was sent: every variable comes by name.
+    if (name == "debug_probe") {
+      found = true;
+      EXPECT_EQ(value, 3.5);
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(r.Remaining(), 0u);
+}
+
+}  // namespace
