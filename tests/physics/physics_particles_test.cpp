@@ -440,6 +440,50 @@ TEST_F(PhysicsParticlesTest, ParticlesPushALightBodyUpToTheirSurface) {
   EXPECT_GT(box->y, surface - 20);
 }
 
+// The same block dropped into the tank: water spreads over the floor, an elastic block keeps its
+// width, a block of wall particles hangs where it was made.
+TEST_F(PhysicsParticlesTest, TheFlagsDecideHowABlockLands) {
+  const struct {
+    int32_t flags;
+    float minWidth, maxWidth, maxDrop;
+  } cases[] = {{0, 100, 120, 200}, {16, 30, 50, 200}, {kWall, 35, 37, 0}};
+  for (const auto& c : cases) {
+    Physics_FreeRoomWorld(Room());
+    World();
+    Call("physics_particle_set_radius", {3});
+    Tank();
+    BoxGroup(160, 330, 18, 18, c.flags);
+    const float top = Pixels(0).y;
+    Step(120);
+    float lo = 1e9f, hi = -1e9f, highest = 1e9f;
+    for (int32_t i = 0; i < Count(); ++i) {
+      lo = std::min(lo, Pixels(i).x), hi = std::max(hi, Pixels(i).x);
+      highest = std::min(highest, Pixels(i).y);
+      ASSERT_LT(Pixels(i).y, 400) << c.flags;
+    }
+    EXPECT_GE(hi - lo, c.minWidth) << c.flags;
+    EXPECT_LE(hi - lo, c.maxWidth) << c.flags;
+    EXPECT_LE(highest - top, c.maxDrop) << c.flags;
+  }
+}
+
+// Two touching particles, one moving past the other: viscous particles drag each other towards
+// one speed much sooner than water does.
+TEST_F(PhysicsParticlesTest, ViscousParticlesShareTheirSpeed) {
+  auto slip = [&](int32_t flags) {
+    Physics_FreeRoomWorld(Room());
+    World()->SetGravity(0, 0);
+    Call("physics_particle_set_radius", {3});
+    Call("physics_particle_create", {flags, 100, 100, 0, 60, 0, 1, 0});
+    Call("physics_particle_create", {flags, 104, 100, 0, 0, 0, 1, 0});
+    Step(10);
+    const b2Vec2* v = World()->particles.GetVelocityBuffer();
+    return std::fabs(v[0].y - v[1].y) * 10;  // pixels per second
+  };
+  const float water = slip(0), viscous = slip(32);
+  EXPECT_LT(viscous, water / 2) << water;
+}
+
 TEST_F(PhysicsParticlesTest, ColourMixingBlendsTouchingParticlesOnly) {
   World()->SetGravity(0, 0);
   Call("physics_particle_set_radius", {3});
