@@ -274,16 +274,21 @@ void PhysicsParticleSystem::DestroyParticlesInGroup(PhysicsParticleGroup* group)
 
 void PhysicsParticleSystem::JoinParticleGroups(PhysicsParticleGroup* a, PhysicsParticleGroup* b) {
   if (!a || !b || a == b) return;
-  if (b->m_count > 0) {
-    if (a->m_count == 0) a->m_first = b->m_first;
+  if (b->m_count > 0 && a->m_count == 0) {
+    // Nothing to move: b's particles become a's where they are.
+    for (int32_t j = b->m_first; j < b->m_first + b->m_count; ++j) m_groupOf[size_t(j)] = a;
+    a->m_first = b->m_first;
+    a->m_count = b->m_count;
+  } else if (b->m_count > 0) {
+    // b's particles move to just after a's; the rest keep their order.
     const int32_t n = GetParticleCount();
-    const int32_t aEnd = a->m_first + a->m_count;
+    const int32_t aLast = a->m_first + a->m_count - 1;
     std::vector<int32_t> keep;
     keep.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
       if (m_groupOf[size_t(i)] == b) continue;
-      if (a->m_count > 0) keep.push_back(i);
-      if (i == aEnd - 1 || (a->m_count == 0 && i == a->m_first))
+      keep.push_back(i);
+      if (i == aLast)
         for (int32_t j = b->m_first; j < b->m_first + b->m_count; ++j) keep.push_back(j);
     }
     for (int32_t j = b->m_first; j < b->m_first + b->m_count; ++j) m_groupOf[size_t(j)] = a;

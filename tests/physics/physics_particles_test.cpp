@@ -316,6 +316,16 @@ TEST_F(PhysicsParticlesTest, JoiningMovesTheSecondGroupsParticlesIntoTheFirst) {
   Step();
   EXPECT_EQ(Count(), 1);
   EXPECT_EQ(BoxGroup(0, 0, 4, 4), 0);
+
+  // A group without particles takes in the other's where they lie.
+  Call("physics_particle_group_polygon");
+  const int32_t empty = int32_t(Call("physics_particle_group_end"));
+  const int32_t c = BoxGroup(500, 100, 10, 10);
+  const double nc = Call("physics_particle_group_count", {c});
+  Call("physics_particle_group_join", {empty, c});
+  EXPECT_EQ(Call("physics_particle_group_count", {empty}), nc);
+  EXPECT_EQ(Call("physics_particle_group_count", {c}), 0);
+  EXPECT_NEAR(Call("physics_particle_group_get_centre_x", {empty}), 500, 1);
 }
 
 TEST_F(PhysicsParticlesTest, AGroupWhoseParticlesAreAllGoneLeavesItsSlotEmpty) {
