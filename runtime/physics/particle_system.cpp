@@ -19,6 +19,7 @@ constexpr float kMaxDamping = 1.0f;
 constexpr float kViscosity = 0.25f;
 constexpr float kPowderWeight = 0.25f;  // powder repels only closer than this weight
 constexpr float kPowderStrength = 0.5f;
+constexpr float kPowderFriction = 0.5f;
 constexpr float kTension = 0.2f;
 constexpr float kColourMixing = 0.5f;
 constexpr float kSpringStrength = 0.25f;
@@ -510,6 +511,11 @@ void PhysicsParticleSystem::SolvePairs(float dt) {
     float f;
     if (either & kPhysicsParticlePowder) {
       f = c.weight > kPowderWeight ? kPowderStrength * critical * (c.weight - kPowderWeight) : 0;
+      // Grains rub: their sliding past each other is slowed, so powder heaps up.
+      const b2Vec2 rel = vb - va;
+      const b2Vec2 slide = rel - b2Dot(rel, c.normal) * c.normal;
+      va += (kPowderFriction * ka) * slide;
+      vb -= (kPowderFriction * kb) * slide;
     } else {
       // A wall has no pressure of its own: it answers with its neighbour's.
       const float pa = Moves(fa) ? pressure[a] : pressure[b];

@@ -450,13 +450,13 @@ TEST_F(PhysicsParticlesTest, ParticlesPushALightBodyUpToTheirSurface) {
   EXPECT_GT(box->y, surface - 20);
 }
 
-// The same block dropped into the tank: water spreads over the floor, an elastic block keeps its
-// width, a block of wall particles hangs where it was made.
+// The same block dropped into the tank: water spreads over the floor, elastic and spring blocks
+// keep about their width, a block of wall particles hangs where it was made.
 TEST_F(PhysicsParticlesTest, TheFlagsDecideHowABlockLands) {
   const struct {
     int32_t flags;
     float minWidth, maxWidth, maxDrop;
-  } cases[] = {{0, 100, 120, 200}, {16, 30, 50, 200}, {kWall, 35, 37, 0}};
+  } cases[] = {{0, 100, 120, 200}, {16, 30, 50, 200}, {8, 30, 55, 200}, {kWall, 35, 37, 0}};
   for (const auto& c : cases) {
     Physics_FreeRoomWorld(Room());
     World();
@@ -478,7 +478,7 @@ TEST_F(PhysicsParticlesTest, TheFlagsDecideHowABlockLands) {
 }
 
 // Two touching particles, one moving past the other: viscous particles drag each other towards
-// one speed much sooner than water does.
+// one speed, and powder grains rub, much sooner than water slows.
 TEST_F(PhysicsParticlesTest, ViscousParticlesShareTheirSpeed) {
   auto slip = [&](int32_t flags) {
     Physics_FreeRoomWorld(Room());
@@ -490,8 +490,9 @@ TEST_F(PhysicsParticlesTest, ViscousParticlesShareTheirSpeed) {
     const b2Vec2* v = World()->particles.GetVelocityBuffer();
     return std::fabs(v[0].y - v[1].y) * 10;  // pixels per second
   };
-  const float water = slip(0), viscous = slip(32);
-  EXPECT_LT(viscous, water / 2) << water;
+  const float water = slip(0);
+  EXPECT_LT(slip(32), water / 2) << water;
+  EXPECT_LT(slip(64), water / 2) << water;  // powder grains rub
 }
 
 TEST_F(PhysicsParticlesTest, ColourMixingBlendsTouchingParticlesOnly) {
