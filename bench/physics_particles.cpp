@@ -1,11 +1,13 @@
-// The particle solver's cost: a square block of water particles (10,000 and 40,000) dropped into
-// a tank of three static boxes and stepped headless, one step of 1/60 s per frame as a room at
-// 60 steps a second runs it. The block first falls and spreads for one second (not timed); the
-// timed frames are the sloshing pool that follows. The counter gives the cost of one particle
-// for one step; the ratio of the two sizes shows whether the step stays linear in the particles
-// (4x the particles: a linear step takes 4x the time).
+// The particle solver's cost: a block of water particles (10,000 and 40,000) dropped into a tank
+// of three static boxes and stepped headless, one step of 1/60 s per frame as a room at 60 steps
+// a second runs it. The block first falls and spreads for one second (not timed); the timed
+// frames are the sloshing pool that follows. The counters give the cost of one particle for one
+// step and the pairs in contact per particle; the ratio of the two sizes shows whether the step
+// stays linear in the particles (4x the particles: a linear step takes 4x the time). Both pools
+// are equally deep (the larger one is wider), so that a particle has as many neighbours in both.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "bench/ratio_reporter.h"
@@ -16,13 +18,16 @@ namespace {
 constexpr float kScale = 0.1f;       // metres per pixel
 constexpr float kRadius = 2.0f;      // pixels: particles 4 pixels across, 3 apart when made
 constexpr int kSettleFrames = 60;
+constexpr int kRows = 100;  // every block is 100 particles high: the pools are equally deep
 
-// A tank twice as wide as the block, floor at y 0 (pixels), the block above its left half.
+// A tank twice as wide as the block, floor at y 0 (pixels), the block of n particles 3 pixels
+// apart in rows of n / 100 above its left half.
 CPhysicsWorld* Scene(int n) {
   auto* w = new CPhysicsWorld(kScale, 60);
   w->SetParticleRadius(kRadius);
-  const float side = std::sqrt(float(n)) * 3;  // the block's side in pixels
-  const float width = 2 * side;
+  const int perRow = (n + kRows - 1) / kRows;
+  const float side = kRows * 3;  // the block's height in pixels
+  const float width = 2 * float(perRow) * 3;
   auto box = [&](float x, float y, float hw, float hh) {
     b2BodyDef bd;
     bd.position.Set(x * kScale, y * kScale);
@@ -33,9 +38,8 @@ CPhysicsWorld* Scene(int n) {
   box(width / 2, 10, width / 2 + 20, 10);
   box(-10, -side, 10, side + 20);
   box(width + 10, -side, 10, side + 20);
-  w->SetParticleGroupDef(0, 0, side / 2, -side / 2 - 2, 0, 0, 0, 0, 0xFF8000, 1, 1, 0);
-  w->SetParticleGroupBox(side / 2 - 1, side / 2 - 1);
-  w->EndParticleGroup();
+  for (int i = 0; i < n; ++i)
+    w->CreateParticle(0, 2 + 3 * float(i % perRow), -2 - 3 * float(i / perRow), 0, 0, 0xFF8000, 1, 0);
   return w;
 }
 
@@ -44,11 +48,15 @@ void BM_WaterStep(benchmark::State& state) {
   CPhysicsWorld* w = Scene(n);
   for (int f = 0; f < kSettleFrames; ++f) w->Update(60, false);
   const int32_t count = w->particles.GetParticleCount();
-  for (auto _ : state) w->Update(60, false);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    w->Update(60, false);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   state.counters["particles"] = count;
-  state.counters["ns_per_particle_step"] =
-      benchmark::Counter(double(count) * double(state.iterations()) * 1e-9, benchmark::Counter::kIsRate |
-                                                                                 benchmark::Counter::kInvert);
+  state.counters["contacts_per_particle"] = double(w->particles.ContactCount()) / count;
+  state.counters["ns_per_particle_step"] = seconds * 1e9 / (double(count) * double(state.iterations()));
   state.SetItemsProcessed(state.iterations() * count);
   delete w;
 }

@@ -3,7 +3,9 @@
 #include "runtime/physics/particle_system.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 namespace {
@@ -376,24 +378,45 @@ void PhysicsParticleSystem::Step(float dt, b2World& world) {
   }
 }
 
+uint32_t PhysicsParticleSystem::BucketOf(int32_t cx, int32_t cy) const {
+  if (!m_dense) return CellHash(cx, cy) & m_bucketMask;
+  const int32_t x = cx - m_gridX0, y = cy - m_gridY0;
+  if (x < 0 || y < 0 || x >= m_gridW || y >= m_gridH) return UINT32_MAX;
+  return uint32_t(y * m_gridW + x);
+}
+
 void PhysicsParticleSystem::FindContacts() {
   const int32_t n = GetParticleCount();
   const float d = 2 * m_radius, inv = 1 / d, d2 = d * d;
-  uint32_t table = 16;
-  while (table < uint32_t(2 * n)) table <<= 1;
-  m_bucketMask = table - 1;
   m_cellX.resize(size_t(n));
   m_cellY.resize(size_t(n));
   m_bucketOf.resize(size_t(n));
   m_sorted.resize(size_t(n));
-  m_bucketStart.assign(table + 1, 0);
+  int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
   for (int32_t i = 0; i < n; ++i) {
     const b2Vec2 p = m_position[size_t(i)];
     const int32_t cx = int32_t(std::floor(p.x * inv)), cy = int32_t(std::floor(p.y * inv));
     m_cellX[size_t(i)] = cx;
     m_cellY[size_t(i)] = cy;
-    const int32_t b = int32_t(CellHash(cx, cy) & m_bucketMask);
-    m_bucketOf[size_t(i)] = b;
+    x0 = std::min(x0, cx), x1 = std::max(x1, cx), y0 = std::min(y0, cy), y1 = std::max(y1, cy);
+  }
+  // Particles that fill their bounds get a plain grid, whose neighbouring cells in a row lie
+  // together; scattered ones a hash table twice their count.
+  const int64_t cells = (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+  m_dense = cells <= std::max<int64_t>(64, 4 * int64_t(n));
+  uint32_t table;
+  if (m_dense) {
+    m_gridX0 = x0, m_gridY0 = y0, m_gridW = x1 - x0 + 1, m_gridH = y1 - y0 + 1;
+    table = uint32_t(cells);
+  } else {
+    table = 16;
+    while (table < uint32_t(2 * n)) table <<= 1;
+    m_bucketMask = table - 1;
+  }
+  m_bucketStart.assign(table + 1, 0);
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t b = BucketOf(m_cellX[size_t(i)], m_cellY[size_t(i)]);
+    m_bucketOf[size_t(i)] = int32_t(b);
     ++m_bucketStart[size_t(b) + 1];
   }
   for (uint32_t b = 0; b < table; ++b) m_bucketStart[b + 1] += m_bucketStart[b];
@@ -405,6 +428,30 @@ void PhysicsParticleSystem::FindContacts() {
   for (int32_t i = 0; i < n; ++i) {
     const int32_t cx = m_cellX[size_t(i)], cy = m_cellY[size_t(i)];
     const b2Vec2 p = m_position[size_t(i)];
+    auto scan = [&](int32_t k, int32_t end) {
+      for (; k < end; ++k) {
+        const int32_t j = m_sorted[size_t(k)];
+        if (j <= i) continue;
+        const int32_t ox = m_cellX[size_t(j)] - cx, oy = m_cellY[size_t(j)] - cy;
+        if (ox < -1 || ox > 1 || oy < -1 || oy > 1) continue;
+        const b2Vec2 delta = m_position[size_t(j)] - p;
+        const float dist2 = b2Dot(delta, delta);
+        if (dist2 >= d2) continue;
+        const float dist = std::sqrt(dist2);
+        const float w = 1 - dist * inv;
+        const b2Vec2 normal = dist > b2_epsilon ? (1 / dist) * delta : b2Vec2(0, 1);
+        m_contacts.push_back(Contact{i, j, w, normal});
+        m_weight[size_t(i)] += w;
+        m_weight[size_t(j)] += w;
+      }
+    };
+    if (m_dense) {
+      // The three cells of each row lie side by side.
+      const int32_t x = cx - m_gridX0, left = std::max(x - 1, 0), right = std::min(x + 1, m_gridW - 1);
+      for (int32_t y = std::max(cy - m_gridY0 - 1, 0); y <= std::min(cy - m_gridY0 + 1, m_gridH - 1); ++y)
+        scan(m_bucketStart[size_t(y * m_gridW + left)], m_bucketStart[size_t(y * m_gridW + right + 1)]);
+      continue;
+    }
     uint32_t seen[9];
     int32_t seenCount = 0;
     for (int32_t dy = -1; dy <= 1; ++dy)
@@ -412,21 +459,7 @@ void PhysicsParticleSystem::FindContacts() {
         const uint32_t b = CellHash(cx + dx, cy + dy) & m_bucketMask;
         if (std::find(seen, seen + seenCount, b) != seen + seenCount) continue;
         seen[seenCount++] = b;
-        for (int32_t k = m_bucketStart[b], end = m_bucketStart[b + 1]; k < end; ++k) {
-          const int32_t j = m_sorted[size_t(k)];
-          if (j <= i) continue;
-          const int32_t ox = m_cellX[size_t(j)] - cx, oy = m_cellY[size_t(j)] - cy;
-          if (ox < -1 || ox > 1 || oy < -1 || oy > 1) continue;
-          const b2Vec2 delta = m_position[size_t(j)] - p;
-          const float dist2 = b2Dot(delta, delta);
-          if (dist2 >= d2) continue;
-          const float dist = std::sqrt(dist2);
-          const float w = 1 - dist * inv;
-          const b2Vec2 normal = dist > b2_epsilon ? (1 / dist) * delta : b2Vec2(0, 1);
-          m_contacts.push_back(Contact{i, j, w, normal});
-          m_weight[size_t(i)] += w;
-          m_weight[size_t(j)] += w;
-        }
+        scan(m_bucketStart[b], m_bucketStart[b + 1]);
       }
   }
 }
@@ -469,7 +502,8 @@ void PhysicsParticleSystem::FindBodyContacts(b2World& world) {
         if (int64_t(x1 - x0 + 1) * int64_t(y1 - y0 + 1) <= int64_t(n)) {
           for (int32_t cy = y0; cy <= y1; ++cy)
             for (int32_t cx = x0; cx <= x1; ++cx) {
-              const uint32_t b = CellHash(cx, cy) & m_bucketMask;
+              const uint32_t b = BucketOf(cx, cy);
+              if (b == UINT32_MAX) continue;
               for (int32_t k = m_bucketStart[b], end = m_bucketStart[b + 1]; k < end; ++k) {
                 const int32_t i = m_sorted[size_t(k)];
                 if (m_cellX[size_t(i)] == cx && m_cellY[size_t(i)] == cy) test(f, child, i);

@@ -159,6 +159,8 @@ class PhysicsParticleSystem {
   void SetMaxCount(int32_t count) { m_maxCount = count; }
   int32_t GetMaxCount() const { return m_maxCount; }
   float ParticleMass() const;
+  // Pairs of particles in contact at the last step.
+  int32_t ContactCount() const { return int32_t(m_contacts.size()); }
 
   // The groups alive, in order of making.
   const std::vector<std::unique_ptr<PhysicsParticleGroup>>& Groups() const { return m_groups; }
@@ -189,6 +191,8 @@ class PhysicsParticleSystem {
   void Reorder(const std::vector<int32_t>& keep);
   void DestroyGroup(PhysicsParticleGroup* group);
   void MakeBonds(PhysicsParticleGroup* group);
+  // The bucket of a cell; UINT32_MAX for a cell outside a dense grid.
+  uint32_t BucketOf(int32_t cx, int32_t cy) const;
   void FindContacts();
   void FindBodyContacts(b2World& world);
   void SolvePairs(float dt);
@@ -209,6 +213,9 @@ class PhysicsParticleSystem {
   std::vector<BodyContact> m_bodyContacts;
   std::vector<float> m_weight;
   std::vector<int32_t> m_cellX, m_cellY, m_bucketOf, m_bucketStart, m_sorted;
+  // The grid: a plain one over the particles' bounds (dense), or a hash table of cells.
+  bool m_dense = false;
+  int32_t m_gridX0 = 0, m_gridY0 = 0, m_gridW = 0, m_gridH = 0;
   uint32_t m_bucketMask = 0;
 
   float m_radius = 1;
