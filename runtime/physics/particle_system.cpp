@@ -31,7 +31,7 @@ constexpr float kSkin = 0.5f;
 constexpr float kPushOut = 0.25f;
 
 inline uint32_t CellHash(int32_t x, int32_t y) { return uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u; }
-inline bool Moves(uint32_t flags) { return !(flags & kPhysicsParticleWall); }
+inline bool Mobile(uint32_t flags) { return !(flags & kPhysicsParticleWall); }
 
 b2Vec2 ClosestOnSegment(b2Vec2 p, b2Vec2 a, b2Vec2 b) {
   const b2Vec2 e = b - a;
@@ -355,7 +355,7 @@ void PhysicsParticleSystem::Step(float dt, b2World& world) {
 
   const b2Vec2 gravity = dt * m_gravityScale * world.GetGravity();
   for (int32_t i = 0; i < n; ++i)
-    if (Moves(m_flags[size_t(i)])) m_velocity[size_t(i)] += gravity;
+    if (Mobile(m_flags[size_t(i)])) m_velocity[size_t(i)] += gravity;
 
   FindContacts();
   FindBodyContacts(world);
@@ -368,7 +368,7 @@ void PhysicsParticleSystem::Step(float dt, b2World& world) {
   const float limit = 2 * m_radius / dt;
   for (int32_t i = 0; i < n; ++i) {
     b2Vec2& v = m_velocity[size_t(i)];
-    if (!Moves(m_flags[size_t(i)])) {
+    if (!Mobile(m_flags[size_t(i)])) {
       v.SetZero();
       continue;
     }
@@ -534,7 +534,7 @@ void PhysicsParticleSystem::SolvePairs(float dt) {
   for (const Contact& c : m_contacts) {
     const size_t a = size_t(c.a), b = size_t(c.b);
     const uint32_t fa = m_flags[a], fb = m_flags[b];
-    const float sa = Moves(fa) ? 1.0f : 0.0f, sb = Moves(fb) ? 1.0f : 0.0f;
+    const float sa = Mobile(fa) ? 1.0f : 0.0f, sb = Mobile(fb) ? 1.0f : 0.0f;
     if (sa + sb == 0) continue;
     const float ka = sa / (sa + sb), kb = sb / (sa + sb);
     const uint32_t either = fa | fb, both = fa & fb;
@@ -552,8 +552,8 @@ void PhysicsParticleSystem::SolvePairs(float dt) {
       vb -= (kPowderFriction * kb) * slide;
     } else {
       // A wall has no pressure of its own: it answers with its neighbour's.
-      const float pa = Moves(fa) ? pressure[a] : pressure[b];
-      const float pb = Moves(fb) ? pressure[b] : pressure[a];
+      const float pa = Mobile(fa) ? pressure[a] : pressure[b];
+      const float pb = Mobile(fb) ? pressure[b] : pressure[a];
       f = (pa + pb) * c.weight;
     }
     const float vn = b2Dot(vb - va, c.normal);
@@ -589,7 +589,7 @@ void PhysicsParticleSystem::SolveBonds(float dt) {
   const float inv = 1 / dt;
   for (const Bond& bond : m_bonds) {
     const size_t a = size_t(bond.a), b = size_t(bond.b);
-    const float sa = Moves(m_flags[a]) ? 1.0f : 0.0f, sb = Moves(m_flags[b]) ? 1.0f : 0.0f;
+    const float sa = Mobile(m_flags[a]) ? 1.0f : 0.0f, sb = Mobile(m_flags[b]) ? 1.0f : 0.0f;
     if (sa + sb == 0) continue;
     b2Vec2 delta = m_position[b] - m_position[a];
     const float length = delta.Normalize();
@@ -608,7 +608,7 @@ void PhysicsParticleSystem::SolveBodyContacts(float dt) {
   const float inv = 1 / dt;
   for (const BodyContact& c : m_bodyContacts) {
     const size_t i = size_t(c.particle);
-    if (!Moves(m_flags[i])) continue;
+    if (!Mobile(m_flags[i])) continue;
     const b2Vec2 p = m_position[i];
     b2Vec2& v = m_velocity[i];
     const float vn = b2Dot(v - c.body->GetLinearVelocityFromWorldPoint(p), c.normal);

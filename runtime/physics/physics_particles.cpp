@@ -13,7 +13,7 @@
 
 namespace {
 
-PhysicsParticleColour ColourBytes(int32_t colour, float alpha) {
+PhysicsParticleColour ParticleColourOf(int32_t colour, float alpha) {
   PhysicsParticleColour c;
   c.r = uint8_t(colour & 255);
   c.g = uint8_t((colour >> 8) & 255);
@@ -88,7 +88,7 @@ int32_t CPhysicsWorld::CreateParticle(uint32_t flags, float x, float y, float xS
   def.flags = flags;
   def.position.Set(x * scale, y * scale);
   def.velocity.Set(xSpeed * scale, ySpeed * scale);
-  def.colour = ColourBytes(colour, alpha);
+  def.colour = ParticleColourOf(colour, alpha);
   def.userData = CategoryData(category);
   return particles.CreateParticle(def);
 }
@@ -233,7 +233,7 @@ void CPhysicsWorld::SetParticleGroupDef(uint32_t flags, uint32_t groupFlags, flo
   d.angle = -angle * kPhysicsPi / 180.0f;
   d.linearVelocity.Set(xSpeed * scale, ySpeed * scale);
   d.angularVelocity = angularSpeed * kPhysicsPi / 180.0f;
-  d.colour = ColourBytes(colour, alpha);
+  d.colour = ParticleColourOf(colour, alpha);
   d.strength = strength;
   d.destroyAutomatically = true;
   d.userData = CategoryData(category);
