@@ -162,9 +162,6 @@ class PhysicsParticleSystem {
   // Pairs of particles in contact at the last step.
   int32_t ContactCount() const { return int32_t(m_contacts.size()); }
 
-  // The groups alive, in order of making.
-  const std::vector<std::unique_ptr<PhysicsParticleGroup>>& Groups() const { return m_groups; }
-
  private:
   friend class PhysicsParticleGroup;
   struct Contact {
