@@ -93,20 +93,21 @@ void F_ParticleCount(RValue& r, CInstance*, CInstance*, int, RValue*) {
   Physics_SetReal(r, -1);
   if (CPhysicsWorld* w = ParticleWorld("physics_particle_count")) Physics_SetReal(r, w->particles.GetParticleCount());
 }
-void F_ParticleGetData(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+// The data builtins: -1 whatever happens; the buffer checked, then the world writes into it.
+template <class Write>
+void WriteData(RValue& r, const char* prefix, RValue* args, int bufferArg, Write write) {
   Physics_SetReal(r, -1);
-  CPhysicsWorld* w = ParticleWorld("physics_particle_data");
+  CPhysicsWorld* w = ParticleWorld(prefix);
   if (!w) return;
-  IBuffer* b = BufferArg(args, 0);
-  if (b) w->WriteAllParticleData(b, TdGU32(args, 1));
+  if (IBuffer* b = BufferArg(args, bufferArg)) write(w, b);
+}
+void F_ParticleGetData(RValue& r, CInstance*, CInstance*, int, RValue* args) {
+  WriteData(r, "physics_particle_data", args, 0,
+            [&](CPhysicsWorld* w, IBuffer* b) { w->WriteAllParticleData(b, TdGU32(args, 1)); });
 }
 void F_ParticleGetDataParticle(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  Physics_SetReal(r, -1);
-  CPhysicsWorld* w = ParticleWorld("physics_particle_get_data_particle");
-  if (!w) return;
-  const int32_t index = TdGI32(args, 0);
-  IBuffer* b = BufferArg(args, 1);
-  if (b) w->WriteOneParticleData(index, b, TdGU32(args, 2));
+  WriteData(r, "physics_particle_get_data_particle", args, 1,
+            [&](CPhysicsWorld* w, IBuffer* b) { w->WriteOneParticleData(TdGI32(args, 0), b, TdGU32(args, 2)); });
 }
 
 // ---- settings ----
@@ -153,12 +154,8 @@ void F_ParticleGroupEnd(RValue& r, CInstance*, CInstance*, int, RValue*) {
   if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_end")) Physics_SetReal(r, w->EndParticleGroup());
 }
 void F_ParticleGroupGetData(RValue& r, CInstance*, CInstance*, int, RValue* args) {
-  Physics_SetReal(r, -1);
-  CPhysicsWorld* w = ParticleWorld("physics_particle_group_get_data");
-  if (!w) return;
-  const int32_t slot = TdGI32(args, 0);
-  IBuffer* b = BufferArg(args, 1);
-  if (b) w->WriteGroupParticleData(slot, b, TdGU32(args, 2));
+  WriteData(r, "physics_particle_group_get_data", args, 1,
+            [&](CPhysicsWorld* w, IBuffer* b) { w->WriteGroupParticleData(TdGI32(args, 0), b, TdGU32(args, 2)); });
 }
 
 #define GROUP_GET(Name, prefix, query)                                \

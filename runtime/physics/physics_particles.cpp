@@ -33,6 +33,22 @@ bool SpansArea(const b2Vec2* p, int32_t n) {
   return false;
 }
 
+// Which particles the draws take: water (flags 0) or a flag of the mask, of the category (0: any).
+struct DrawFilter {
+  const uint32_t* flags;
+  const uintptr_t* data;
+  uint32_t typeMask;
+  int32_t category;
+  bool operator()(int32_t i) const {
+    return (flags[i] == 0 || (flags[i] & typeMask)) && (category == 0 || CategoryOf(data[i]) == category);
+  }
+  int32_t Count(int32_t n) const {
+    int32_t passing = 0;
+    for (int32_t i = 0; i < n; ++i) passing += (*this)(i);
+    return passing;
+  }
+};
+
 // A frame's quad: offsets from the particle in pixels and texture coordinates.
 struct FrameQuad {
   GPUTexture* texture;
@@ -164,14 +180,9 @@ void CPhysicsWorld::WriteParticleData(IBuffer* buffer, uint32_t mask, int32_t fi
 void CPhysicsWorld::DrawParticles(uint32_t typeMask, int32_t category, CSprite* sprite, int32_t subimage) {
   FrameQuad q;
   if (!QuadOfFrame(sprite, subimage, 1, 1, &q)) return;
+  const DrawFilter passes{particles.GetFlagsBuffer(), particles.GetUserDataBuffer(), typeMask, category};
   const int32_t n = particles.GetParticleCount();
-  const uint32_t* flags = particles.GetFlagsBuffer();
-  const uintptr_t* data = particles.GetUserDataBuffer();
-  auto passes = [&](int32_t i) {
-    return (flags[i] == 0 || (flags[i] & typeMask)) && (category == 0 || CategoryOf(data[i]) == category);
-  };
-  int32_t passing = 0;
-  for (int32_t i = 0; i < n; ++i) passing += passes(i);
+  const int32_t passing = passes.Count(n);
   if (passing == 0) return;
   const b2Vec2* position = particles.GetPositionBuffer();
   const PhysicsParticleColour* colour = particles.GetColourBuffer();
@@ -198,14 +209,9 @@ void CPhysicsWorld::DrawParticlesExt(uint32_t typeMask, int32_t category, CSprit
                                      float xScale, float yScale, float angle, int32_t colour, float alpha) {
   FrameQuad q;
   if (!QuadOfFrame(sprite, subimage, xScale, yScale, &q)) return;
+  const DrawFilter passes{particles.GetFlagsBuffer(), particles.GetUserDataBuffer(), typeMask, category};
   const int32_t n = particles.GetParticleCount();
-  const uint32_t* flags = particles.GetFlagsBuffer();
-  const uintptr_t* data = particles.GetUserDataBuffer();
-  auto passes = [&](int32_t i) {
-    return (flags[i] == 0 || (flags[i] & typeMask)) && (category == 0 || CategoryOf(data[i]) == category);
-  };
-  int32_t passing = 0;
-  for (int32_t i = 0; i < n; ++i) passing += passes(i);
+  const int32_t passing = passes.Count(n);
   if (passing == 0) return;
   const int32_t a = std::clamp(int32_t(alpha * 255.0f), 0, 255);
   const uint32_t vc = (uint32_t(colour) & 0xFFFFFF) | uint32_t(a) << 24;
