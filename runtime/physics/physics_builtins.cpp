@@ -318,4 +318,5 @@ CInstance* Physics_FindInstance(int32_t id, CInstance* self, CInstance* other) {
 void Physics_RegisterBuiltins() {
   BuiltinFunction_RegisterTable(Physics_BodyBuiltinTable());
   BuiltinFunction_RegisterTable(Physics_JointBuiltinTable());
+  BuiltinFunction_RegisterTable(Physics_ParticleBuiltinTable());
 }

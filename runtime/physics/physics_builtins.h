@@ -1,5 +1,6 @@
-// The physics builtin family's tables: world, fixtures and bodies (physics_builtins.cpp) and
-// joints (joint_builtins.cpp), registered in that order by Physics_RegisterBuiltins.
+// The physics builtin family's tables: world, fixtures and bodies (physics_builtins.cpp),
+// joints (joint_builtins.cpp) and particles (particle_builtins.cpp), registered in that order by
+// Physics_RegisterBuiltins.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +20,7 @@ inline void Physics_SetReal(RValue& r, double d) {
 
 BuiltinTable Physics_BodyBuiltinTable();
 BuiltinTable Physics_JointBuiltinTable();
+BuiltinTable Physics_ParticleBuiltinTable();
 // -1 self, -2 other, below 100000 the first instance of that object, else the instance with that
 // id; null when there is none.
 CInstance* Physics_FindInstance(int32_t id, CInstance* self, CInstance* other);

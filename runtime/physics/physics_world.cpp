@@ -53,6 +53,7 @@ void CPhysicsWorld::Initialise() {
   world.SetDebugDraw(&debugRender);
   debugRender.SetFlags(0);
   for (PhysicsCategorySlot& s : slots) s = PhysicsCategorySlot{};
+  particles.SetGroupGoneCallback(&CPhysicsWorld::ForgetGroup, this);
 }
 
 CPhysicsWorld::~CPhysicsWorld() {
@@ -70,6 +71,8 @@ CPhysicsWorld::~CPhysicsWorld() {
     if (CPhysicsJoint* rec = PhysicsJoint_FindByB2Joint(j)) PhysicsJoint_Remove(rec->id);
     j = next;
   }
+  particles.SetGroupGoneCallback(nullptr, nullptr);
+  MM_FREE(m_groupTable);
 }
 
 void CPhysicsWorld::SetGravity(float x, float y) {
@@ -115,7 +118,11 @@ void CPhysicsWorld::Update(int32_t roomSpeed, bool anyInstanceOnPath) {
 
   const float u = float(updateSpeed);
   const float dt = 1.0f / u;
-  for (float n = u / float(roomSpeed); n > 0; n -= 1) world.Step(n > 1 ? dt : n * dt, iterations, iterations);
+  for (float n = u / float(roomSpeed); n > 0; n -= 1) {
+    const float step = n > 1 ? dt : n * dt;
+    world.Step(step, iterations, iterations);
+    particles.Step(step, world);
+  }
   world.ClearForces();
 
   for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {

@@ -18,8 +18,11 @@
 #include "runtime/core/memory.h"
 #include "runtime/physics/physics_contacts.h"
 #include "runtime/physics/physics_debug_draw.h"
+#include "runtime/physics/particle_system.h"
 
 class CInstance;
+class CSprite;
+class IBuffer;
 class CPhysicsFixture;
 class CPhysicsJoint;
 class CPhysicsWorld;
@@ -134,6 +137,67 @@ class CPhysicsWorld {
                               float maxTorque, bool collide);
   bool DeleteJoint(int32_t id);
 
+  // Particles (physics_particles.cpp): positions, speeds and sizes in pixels, colours as
+  // red + 256 green + 65536 blue with alpha 0-1, categories kept in the particles' user data.
+  int32_t CreateParticle(uint32_t flags, float x, float y, float xSpeed, float ySpeed, int32_t colour, float alpha,
+                         int32_t category);
+  void DeleteParticle(int32_t index);
+  void DeleteParticlesInBox(float x, float y, float halfWidth, float halfHeight);
+  void DeleteParticlesInCircle(float x, float y, float radius);
+  // The first eight (x, y) pairs of room positions; fewer than three corners delete nothing.
+  void DeleteParticlesInPolygon(const float* points, int32_t pointCount);
+  void SetParticleFlags(int32_t index, uint32_t flags);
+  // Every particle of the category, or every particle for category 0.
+  void SetParticleFlagsByCategory(int32_t category, uint32_t flags);
+  // Writes the fields of the mask (1 flags, 2 position, 4 velocity, 8 colour, 16 category) of
+  // particles first .. end - 1 with the buffer's typed writes, then puts the buffer's position
+  // back where it was; a range outside the particles writes nothing.
+  void WriteParticleData(IBuffer* buffer, uint32_t mask, int32_t first, int32_t end);
+  void WriteAllParticleData(IBuffer* buffer, uint32_t mask) { WriteParticleData(buffer, mask, 0, particles.GetParticleCount()); }
+  void WriteOneParticleData(int32_t index, IBuffer* buffer, uint32_t mask) { WriteParticleData(buffer, mask, index, index + 1); }
+  // A quad of the sprite's frame on each particle that passes the filter (flags 0 or sharing a
+  // bit with the type mask; category 0 or equal), in its own colour.
+  void DrawParticles(uint32_t typeMask, int32_t category, CSprite* sprite, int32_t subimage);
+  // The same with scaled, turned quads (angle in radians) all in one colour.
+  void DrawParticlesExt(uint32_t typeMask, int32_t category, CSprite* sprite, int32_t subimage, float xScale,
+                        float yScale, float angle, int32_t colour, float alpha);
+  float GetParticleRadius() const { return particles.GetRadius() / scale; }
+  void SetParticleRadius(float pixels) { particles.SetRadius(pixels * scale); }
+
+  // Particle groups: a begin (the pending settings), one shape, then the end that makes the
+  // group and returns its slot in the group table. Angles in degrees.
+  void SetParticleGroupDef(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float xSpeed,
+                           float ySpeed, float angularSpeed, int32_t colour, float alpha, float strength,
+                           int32_t category);
+  void SetParticleGroupBox(float halfWidth, float halfHeight);
+  void SetParticleGroupCircle(float radius);
+  void SetParticleGroupPolygon();
+  // A ninth point, or a point without a pending polygon, is ignored.
+  void AddParticleGroupPoint(float x, float y);
+  int32_t EndParticleGroup();
+  void DeleteParticleGroup(int32_t slot);
+  void JoinParticleGroups(int32_t slotA, int32_t slotB);
+  // The group of a slot, or null for an empty slot or one outside the table.
+  PhysicsParticleGroup* ParticleGroupAt(int32_t slot) const {
+    return slot >= 0 && slot < m_groupCapacity ? m_groupTable[slot] : nullptr;
+  }
+  int32_t GetParticleGroupCount(int32_t slot) const;
+  int32_t GetParticleGroupFlags(int32_t slot) const;
+  void SetParticleGroupFlags(int32_t slot, uint32_t flags);
+  void WriteGroupParticleData(int32_t slot, IBuffer* buffer, uint32_t mask);
+  // Pixels, degrees (not negated), kilograms; an empty slot gives 0.
+  float GetParticleGroupX(int32_t slot) const;
+  float GetParticleGroupY(int32_t slot) const;
+  float GetParticleGroupAngle(int32_t slot) const;
+  float GetParticleGroupVelocityX(int32_t slot) const;
+  float GetParticleGroupVelocityY(int32_t slot) const;
+  float GetParticleGroupAngularVelocity(int32_t slot) const;
+  float GetParticleGroupCentreX(int32_t slot) const;
+  float GetParticleGroupCentreY(int32_t slot) const;
+  float GetParticleGroupMass(int32_t slot) const;
+  float GetParticleGroupInertia(int32_t slot) const;
+  int32_t ParticleGroupCapacity() const { return m_groupCapacity; }
+
   CPhysicsContactStack contacts;
   const PhysicsContactRecord* currentContact = nullptr;
   b2World world;
@@ -145,8 +209,22 @@ class CPhysicsWorld {
   float scale;
   bool paused = false;
   PhysicsCategorySlot slots[32];
+  PhysicsParticleSystem particles;
 
  private:
+  // The pending group: its settings, and its shape (a circle, a box, or the points of a
+  // polygon gathered until the end).
+  PhysicsParticleGroupDef m_groupDef;
+  b2CircleShape m_groupCircle;
+  b2PolygonShape m_groupBox;
+  enum class PendingShape { None, Circle, Box, Polygon } m_groupShape = PendingShape::None;
+  b2Vec2 m_groupPoints[b2_maxPolygonVertices];
+  int32_t m_groupPointCount = 0;
+  // The slots scripts hold: a group, or null for an empty slot.
+  PhysicsParticleGroup** m_groupTable = nullptr;
+  int32_t m_groupCapacity = 0;
+  static void ForgetGroup(void* world, PhysicsParticleGroup* group);
+
   // Set when a slot is handed out or a mask gains a bit: the bodies' filters are behind.
   bool m_filtersStale = false;
   void Initialise();
