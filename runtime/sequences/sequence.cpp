@@ -5,6 +5,7 @@
 
 #include "runtime/core/gc.h"
 #include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/playback/eval_node.h"
 #include "runtime/sequences/sequence_views.h"
 
 namespace {
@@ -101,9 +102,49 @@ std::vector<int32_t> CSequence::CollectObjects() const {
 
 CSequenceInstance::CSequenceInstance() { objectKind = OBJECT_KIND_SEQUENCE_INSTANCE; }
 
+CSequenceInstance::~CSequenceInstance() {
+  audioVoices.ForEach([](AudioVoiceMap::Entry& e) { delete e.key; });
+  trackInstances.ForEach([](TrackInstanceMap::Entry& e) { delete e.key; });
+}
+
 bool CSequenceInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (CSequence* s = g_sequences.Get(sequenceIndex)) GC_PushMark(s, false);
+  if (rootNode) GC_PushMark(rootNode, false);
+  return true;
+}
+
+// ---- paths -------------------------------------------------------------------------------------
+
+SequencePath::~SequencePath() {
+  if (owned) MM_FREE(objects);
+}
+
+SequencePath* SequencePath::Copy(const SequencePath& from) {
+  auto* p = new SequencePath();
+  p->count = from.count;
+  p->owned = true;
+  if (from.count > 0) {
+    p->objects = static_cast<TdObjectBase**>(
+        MemoryManager_Alloc(uint64_t(from.count) * sizeof(TdObjectBase*), __FILE__, __LINE__, false));
+    memcpy(p->objects, from.objects, size_t(from.count) * sizeof(TdObjectBase*));
+  }
+  return p;
+}
+
+uint32_t SequencePath_Hash(const SequencePath* path) {
+  uint32_t h = 0;
+  for (int32_t k = 0; k < path->count; ++k) {
+    const uint32_t v = uint32_t(reinterpret_cast<uintptr_t>(path->objects[k]));
+    h ^= (v << ((24 - k) & 31)) | (v >> ((k + 7) & 31));
+  }
+  return h;
+}
+
+bool SequencePath_Equals(const SequencePath* a, const SequencePath* b) {
+  if (a->count != b->count) return false;
+  for (int32_t i = 0; i < a->count; ++i)
+    if (a->objects[i] != b->objects[i]) return false;
   return true;
 }
 
