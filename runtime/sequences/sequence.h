@@ -110,6 +110,7 @@ class CSequenceInstance final : public CSequenceBaseClass {
   AudioVoiceMap audioVoices{8};
   TrackInstanceMap trackInstances{8};
   CHashMap<int32_t, int32_t> particleSystems{8};  // particle-track id -> particle system
+  CHashMap<int32_t, CTrackKeyBase*> particleKeys{8};  // particle-track id -> key it was made from
 
   int32_t index = -1;
   int32_t sequenceIndex = -1;

@@ -16,6 +16,15 @@
 
 using namespace seqview;
 
+CSequence* Sequence_FromArgument(RValue* args, int i) {
+  const RValue& v = args[i];
+  if (v.Kind() == VALUE_OBJECT) return SequenceObject_From<CSequence>(v, OBJECT_KIND_SEQUENCE);
+  if (v.Kind() == VALUE_STRING) return CSequenceManager::FindSequenceByName(RValue::GetString(v));
+  const int32_t index =
+      Arg_GetAssetIndex(args, i, REFTYPE_SEQUENCE, CSequenceManager::SequenceCapacity(), nullptr, false);
+  return CSequenceManager::GetSequence(index);
+}
+
 namespace {
 
 #define SEQ_FN(name) void name(RValue& result, CInstance*, CInstance*, int argc, RValue* args)
@@ -37,15 +46,7 @@ void NumberArray(RValue& r, const std::vector<int32_t>& values, int32_t refType)
   });
 }
 
-// A sequence given as its struct, its name or its index (reference or number).
-CSequence* SequenceArg(RValue* args) {
-  const RValue& v = args[0];
-  if (v.Kind() == VALUE_OBJECT) return SequenceObject_From<CSequence>(v, OBJECT_KIND_SEQUENCE);
-  if (v.Kind() == VALUE_STRING) return CSequenceManager::FindSequenceByName(RValue::GetString(v));
-  const int32_t index =
-      Arg_GetAssetIndex(args, 0, REFTYPE_SEQUENCE, CSequenceManager::SequenceCapacity(), nullptr, false);
-  return CSequenceManager::GetSequence(index);
-}
+CSequence* SequenceArg(RValue* args) { return Sequence_FromArgument(args, 0); }
 
 // A track given as its struct or its track id.
 CSequenceBaseTrack* TrackArg(RValue* args) {

@@ -62,6 +62,10 @@ void Track_EvaluateParameters(CSequenceBaseTrack* track, float head, float lengt
                               uint32_t inheritMask);
 
 // ---- playback ----
+// Game steps per second (the frame timer's rate) and frames drawn in the last second; 60 when
+// the hooks are empty.
+double Sequence_GameSpeed();
+double Sequence_FramesLastSecond();
 // Applies the playback mode to a head: clamps a one-shot (finishing it at the end it moves
 // towards), wraps a loop, folds a ping-pong (setting the direction). finished is set false on
 // entry; wrapped is only ever set true.

@@ -81,7 +81,7 @@ Matrix44 ElementTransform(const CSequence* s, const SequencePlacement& p) {
 void Sequence_UpdatePlacement(CSequenceInstance* inst, SequencePlacement* placement, bool drawingPass) {
   if (!inst || !placement) return;
   if (placement->changeMask == 0 && (drawingPass || inst->finished || (inst->paused && inst->started))) return;
-  const double fps = SequencePlayback_GameSpeed();
+  const double fps = Sequence_GameSpeed();
   inst->wrapped = false;
   CSequence* s = CSequenceManager::GetSequence(inst->sequenceIndex);
   if (!inst->started && s) {

@@ -48,6 +48,12 @@ struct SequenceHooks {
   void (*setImageIndex)(int32_t id, float index) = nullptr;
   int32_t (*instanceSprite)(int32_t id) = nullptr;
 
+  // ---- particles ----
+  // One step of a particle track's system: placed by the world matrix (16 floats); when the
+  // instance wrapped, every emitter rolls its delay and enabled burst emitters whose delay ran
+  // out burst; then the system updates once.
+  void (*particleStep)(int32_t system, const float* matrix, bool wrapped) = nullptr;
+
   // ---- sprites ----
   bool (*spriteOrigin)(int32_t sprite, float* x, float* y) = nullptr;
   CSequence* (*spriteFrames)(int32_t sprite) = nullptr;  // the sprite's frame sequence

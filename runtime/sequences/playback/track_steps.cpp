@@ -23,8 +23,8 @@ bool MayEnter(const CSequence* nested) {
 
 }  // namespace
 
-double SequencePlayback_GameSpeed() { return H().gameSpeed ? H().gameSpeed() : 60.0; }
-double SequencePlayback_FramesLastSecond() { return H().framesLastSecond ? H().framesLastSecond() : 60.0; }
+double Sequence_GameSpeed() { return H().gameSpeed ? H().gameSpeed() : 60.0; }
+double Sequence_FramesLastSecond() { return H().framesLastSecond ? H().framesLastSecond() : 60.0; }
 
 float Sequence_FoldPosition(const CSequence* q, float p, float* direction) {
   float d = direction ? *direction : 1.0f;
@@ -63,7 +63,7 @@ void SequenceEval_GraphicTrack(StepContext& c) {
   if (!q || !q->tracks || q->tracks->type != TRACK_SPRITE_FRAMES || c.sequence->playbackSpeed == 0) return;
   const KeyframeBase* kf = store->keyframes[i];
   const float d = KeyframeStore_GetKeyDuration(store, i, c.sequence->length);
-  const double fps = SequencePlayback_GameSpeed();
+  const double fps = Sequence_GameSpeed();
   const float rate = q->playbackSpeedType != 0 ? float(q->playbackSpeed * (fps / c.sequence->playbackSpeed))
                                                : q->playbackSpeed / c.sequence->playbackSpeed;
   const auto local = [&](float h) { return (h < kf->frame ? kf->frame : (h > kf->frame + d ? kf->frame + d : h)) - kf->frame; };
@@ -71,7 +71,7 @@ void SequenceEval_GraphicTrack(StepContext& c) {
   const float p = Sequence_FoldPosition(q, bySpeed ? n->imageSpeedFrames * rate : local(c.head) * rate, nullptr);
   // The previous position is carried onto the sprite's timeline the same way as the new one.
   const float previous = Sequence_FoldPosition(q, local(c.lastHead) * rate, nullptr);
-  Sequence_QueueSpriteMessages(q, c.instance->index, SequencePlayback_FramesLastSecond(), q->playbackSpeed,
+  Sequence_QueueSpriteMessages(q, c.instance->index, Sequence_FramesLastSecond(), q->playbackSpeed,
                                c.direction, previous, p);
 }
 
@@ -260,7 +260,7 @@ void SequenceEval_InstanceTrack(StepContext& c) {
         if (!(n->paramFlags & ParamBit(PARAM_IMAGE_INDEX)) && H().instanceSprite && H().spriteFrames)
           q = H().spriteFrames(H().instanceSprite(id));
         if (q && n->imageSpeedFrames >= 0 && c.sequence->playbackSpeed != 0 && H().setImageIndex) {
-          const double fps = SequencePlayback_GameSpeed();
+          const double fps = Sequence_GameSpeed();
           const float rate = q->playbackSpeedType != 0 ? float(q->playbackSpeed * (fps / c.sequence->playbackSpeed))
                                                        : q->playbackSpeed / c.sequence->playbackSpeed;
           const float p = Sequence_FoldPosition(q, n->imageSpeedFrames * rate, nullptr);
@@ -301,10 +301,12 @@ void SequenceEval_TextTrack(StepContext& c) {
 void SequenceEval_ParticleTrack(StepContext& c) {
   // The particle systems of particle tracks are made by the drawing; until a system exists there
   // is nothing to move or step.
-  const int32_t i = KeyframeStore_FindKeyAt(StoreOf(c.track), c.head, c.sequence->length);
-  if (i < 0) return;
+  IKeyframeStore* store = StoreOf(c.track);
+  const int32_t i = KeyframeStore_FindKeyAt(store, c.head, c.sequence->length);
+  if (i < 0 || !store->keyframes[i]->GetFirstKey()) return;
   auto* system = c.instance->particleSystems.Find(c.track->trackId);
-  if (!system || system->value == -1) return;
+  if (!system || system->value == -1 || !H().particleStep) return;
+  H().particleStep(system->value, c.world->m, c.instance->wrapped);
 }
 
 // ---- first-update jobs ----

@@ -27,8 +27,5 @@ void SequenceEval_InstanceTrack(StepContext& c);
 void SequenceEval_TextTrack(StepContext& c);
 void SequenceEval_ParticleTrack(StepContext& c);
 
-// Frames per game step of a frame rate; the frame timer's rate when the hook is empty.
-double SequencePlayback_GameSpeed();
-double SequencePlayback_FramesLastSecond();
 // The ping-pong / loop / clamp fold of a position on a sequence's timeline.
 float Sequence_FoldPosition(const CSequence* sequence, float position, float* direction);
