@@ -3,13 +3,10 @@
 // rebuilds every matrix), stepped and evaluated as the sequence phase of a game step does,
 // against the 16.7 ms frame. The first step (nodes made, emitters and instances spawned) runs
 // before timing; afterwards the program counts the allocations the steps made (C++ heap and the
-// memory manager's heap), which must stay at 0.
+// memory manager's heap, pool chunks included), which must stay at 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "bench/object_world.h"
@@ -17,30 +14,12 @@
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"
-
-namespace {
-
-std::atomic<int64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+#include "tools/alloc_meter/alloc_meter.h"
 
 namespace {
 
 constexpr int kInstances = 100;
 constexpr int kTracks = 20;
-
-void* CountingAlloc(size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n);
-}
 
 CTrackKeyBase* RealKey(float v) {
   auto* k = new CRealTrackKey();
@@ -116,19 +95,12 @@ void BM_SequencePlayback_100x20(benchmark::State& state) {
     Sequence_DispatchMoments();
   };
   step();  // the first step makes the nodes
-  MemoryManagerHeapFunctions counting{CountingAlloc, std::free};
-  MemoryManager_SetHeapFunctions(&counting);
-  MemoryManagerStats before, after;
-  MemoryManager_GetStats(&before);
-  const int64_t allocationsBefore = g_allocations.load();
+  allocmeter::Start();
   for (auto _ : state) step();
-  const int64_t allocations = g_allocations.load() - allocationsBefore;
-  MemoryManager_GetStats(&after);
-  MemoryManager_SetHeapFunctions(nullptr);
-  state.counters["allocations"] = double(allocations);
-  state.counters["live_block_change"] = double(after.liveBlocks - before.liveBlocks);
-  if (allocations != 0 || after.liveBlocks != before.liveBlocks)
-    state.SkipWithError("steady-state steps allocated");
+  const allocmeter::Reading reading = allocmeter::Stop();
+  state.counters["allocations"] = double(reading.allocations);
+  state.counters["bytes_allocated"] = double(reading.allocated);
+  if (reading.allocations != 0) state.SkipWithError("steady-state steps allocated");
   for (CSequenceInstance* inst : instances) CSequenceManager::DestroyInstance(inst);
   CSequenceManager::DestroySequence(s);
   h = SequenceHooks{};
