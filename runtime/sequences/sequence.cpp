@@ -100,7 +100,10 @@ std::vector<int32_t> CSequence::CollectObjects() const {
 
 // ---- instances ---------------------------------------------------------------------------------
 
-CSequenceInstance::CSequenceInstance() { objectKind = OBJECT_KIND_SEQUENCE_INSTANCE; }
+CSequenceInstance::CSequenceInstance() {
+  objectKind = OBJECT_KIND_SEQUENCE_INSTANCE;
+  SequenceView_InstallInstance(this);
+}
 
 CSequenceInstance::~CSequenceInstance() {
   audioVoices.ForEach([](AudioVoiceMap::Entry& e) { delete e.key; });

@@ -370,4 +370,5 @@ void SequenceViews_ForgetPrototypes() {
   g_clipMaskTrackPrototype = nullptr;
   AnimCurveViews_ForgetPrototypes();
   KeyframeViews_ForgetPrototypes();
+  InstanceView_ForgetPrototype();
 }

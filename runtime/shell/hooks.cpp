@@ -280,4 +280,6 @@ void Startup_InstallHooks() {
   sequences.framesLastSecond = Run_Fps;
   sequences.broadcastMessage = SequenceWorld_BroadcastMessage;
   sequences.particleStep = SequenceWorld_ParticleStep;
+  sequences.asyncLoadMap = SequenceWorld_AsyncLoadMap;
+  sequences.elementOfInstance = SequenceWorld_ElementOfInstance;
 }

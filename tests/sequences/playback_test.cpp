@@ -349,3 +349,63 @@ TEST_F(PlaybackTest, NestingStopsAtItsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+using seqtest::PlaybackTest;
+using seqtest::Val;
+
+// ---- the instance's struct view ----
+
+TEST_F(PlaybackTest, TheInstanceViewReadsAndLimitsThePlayState) {
+  CSequence* s = NewSequence(60);
+  CSequenceInstance* inst = Play(s);
+  EXPECT_EQ(Get(inst, "headDirection").v.val, 1);
+  EXPECT_EQ(Get(inst, "volume").v.val, 1);
+  EXPECT_EQ(Get(inst, "paused").v.val, 0);
+  EXPECT_EQ(Length(Get(inst, "activeTracks")), 0);
+  EXPECT_EQ(Get(inst, "event_data").v.val, -1);
+  EXPECT_EQ(Obj(Get(inst, "sequence")), s);
+
+  const struct {
+    const char* property;
+    double write, want;
+  } writes[] = {{"headPosition", -5, 0},  {"headPosition", 1000, 60}, {"headDirection", -0.2, -1},
+                {"headDirection", 0, -1}, {"volume", -1, 0},          {"speedScale", -2, -2}};
+  for (const auto& w : writes) {
+    EXPECT_EQ(Set(inst, w.property, Val(w.write)), "");
+    EXPECT_EQ(Get(inst, w.property).v.val, w.want) << w.property << " = " << w.write;
+  }
+  EXPECT_EQ(inst->lastHeadPosition, 60) << "a head write moves both heads";
+  EXPECT_EQ(Set(inst, "paused", Val(1)), "Unable to set property");
+  EXPECT_EQ(GetError(inst, "volume", 0), "trying to index a property which is not an array");
+
+  Printed();
+  CSequenceBaseTrack* track = AddTrack(s, TRACK_GROUP);
+  Val trackValue;
+  trackValue.v.ConstructFromObject(track);
+  Set(inst, "sequence", trackValue);
+  EXPECT_EQ(Printed(), "sequence property - specified object is not a sequence\n");
+  EXPECT_EQ(inst->sequenceIndex, s->index);
+  CSequence* other = NewSequence(10);
+  Set(inst, "sequence", Val(other->index));
+  EXPECT_EQ(Printed(), "setting sequence ID " + std::to_string(other->index) + "!!!\n");
+  EXPECT_EQ(inst->sequenceIndex, other->index);
+}
+
+TEST_F(PlaybackTest, ActiveTracksListsTheTopLevelNodes) {
+  CSequence* s = NewSequence(60);
+  AddTrack(s, TRACK_GROUP);
+  AddTrack(s, TRACK_GROUP);
+  AddTrack(s, TRACK_REAL, "position");  // a parameter track gets no node
+  CSequenceInstance* inst = Play(s);
+  SequencePlacement place;
+  Sequence_UpdatePlacement(inst, &place, false);
+  const Val nodes = Get(inst, "activeTracks");
+  ASSERT_EQ(Length(nodes), 2);
+  EXPECT_EQ(Element(nodes, 0).pObj, inst->rootNode);
+  EXPECT_EQ(Obj(Get(inst, "activeTracks", 1)), inst->rootNode->next);
+  EXPECT_EQ(GetError(inst, "activeTracks", 2), "trying to access index 2 from an array with 2 elements");
+}
+
+}  // namespace

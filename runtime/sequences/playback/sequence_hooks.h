@@ -64,5 +64,10 @@ struct SequenceHooks {
   // Runs the room's sequences' broadcast methods, then the Other 76 event of the instances made
   // before this call, for the broadcast whose map is the event data.
   void (*broadcastMessage)() = nullptr;
+  // The map of the asynchronous event being dispatched (async_load); -1 outside one.
+  int32_t (*asyncLoadMap)() = nullptr;
+  // The id of the current room's sequence element that shows the instance (the cached id first),
+  // -1 when none or no room runs.
+  int32_t (*elementOfInstance)(int32_t instanceIndex, int32_t cachedId) = nullptr;
 };
 SequenceHooks& Sequence_Hooks();

@@ -5,6 +5,7 @@
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/world/dispatch/event.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event_pass.h"
 #include "runtime/world/instances/instance.h"
@@ -186,10 +187,31 @@ CSequence* SequenceWorld_SpriteFrames(int32_t sprite) {
 }
 
 void SequenceWorld_BroadcastMessage() {
+  // The instances' event_data reads the broadcast's map while it is dispatched.
+  EventContext& context = Event_Context();
+  const int32_t previous = context.eventDataMap;
+  context.eventDataMap = Sequence_EventData();
   SequenceRoom_PerformEvent(g_RunRoom, 7, 76);
+  // Instances made by a handler of this broadcast wait for the next one.
   EventPass_Walk(EVENT_OTHER, 76, EventPass_TakeStamp(), [](CInstance* in) {
     Perform_Event_Object(in, in, in->objectIndex, EVENT_OTHER, 76);
   });
+  context.eventDataMap = previous;
+}
+
+int32_t SequenceWorld_AsyncLoadMap() { return Event_Context().asyncLoadMap; }
+
+int32_t SequenceWorld_ElementOfInstance(int32_t instanceIndex, int32_t cachedId) {
+  CRoom* room = g_RunRoom;
+  if (!room) return -1;
+  const auto shows = [&](const CLayerElement* e) {
+    return e && e->kind == LAYER_ELEMENT_SEQUENCE && static_cast<const CSequenceElement*>(e)->instanceIndex == instanceIndex;
+  };
+  if (cachedId != -1 && shows(Layer_FindElement(room, cachedId))) return cachedId;
+  for (CLayer* layer = room->layers.head; layer; layer = layer->next)
+    for (CLayerElement* e = layer->elementHead; e; e = e->next)
+      if (shows(e)) return e->id;
+  return -1;
 }
 
 void SequenceWorld_ParticleStep(int32_t system, const float* matrix, bool wrapped) {

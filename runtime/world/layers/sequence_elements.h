@@ -46,4 +46,6 @@ int32_t SequenceWorld_InstanceSprite(int32_t id);
 bool SequenceWorld_SpriteOrigin(int32_t sprite, float* x, float* y);
 CSequence* SequenceWorld_SpriteFrames(int32_t sprite);
 void SequenceWorld_BroadcastMessage();
+int32_t SequenceWorld_AsyncLoadMap();
+int32_t SequenceWorld_ElementOfInstance(int32_t instanceIndex, int32_t cachedId);
 void SequenceWorld_ParticleStep(int32_t system, const float* matrix, bool wrapped);
