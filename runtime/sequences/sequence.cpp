@@ -17,8 +17,11 @@ const char* const kEventMembers[] = {"event_create",    "event_destroy",      "e
                                      "event_step",      "event_step_begin",   "event_step_end",
                                      "event_async_system", "event_broadcast_message"};
 
+// Nested sequences are walked at most this deep (the playback's limit).
+constexpr int32_t kMaxCollectNesting = 32;
+
 void CollectFrom(const CSequenceBaseTrack* tracks, std::vector<int32_t>& objects,
-                 std::vector<const CSequence*>& visited) {
+                 std::vector<const CSequence*>& visited, int32_t depth) {
   for (const CSequenceBaseTrack* t = tracks; t; t = t->next) {
     const IKeyframeStore* store = t->keyframeStore;
     if (store && (t->type == TRACK_INSTANCE || t->type == TRACK_SEQUENCE)) {
@@ -33,13 +36,15 @@ void CollectFrom(const CSequenceBaseTrack* tracks, std::vector<int32_t>& objects
           }
           const CSequence* nested = CSequenceManager::GetSequence(static_cast<CSequenceTrackKey*>(e.value)->sequence);
           // A sequence is walked once: sequences that name each other still end.
-          if (!nested || std::find(visited.begin(), visited.end(), nested) != visited.end()) return;
+          if (!nested || depth + 1 >= kMaxCollectNesting ||
+              std::find(visited.begin(), visited.end(), nested) != visited.end())
+            return;
           visited.push_back(nested);
-          CollectFrom(nested->tracks, objects, visited);
+          CollectFrom(nested->tracks, objects, visited, depth + 1);
         });
       }
     }
-    CollectFrom(t->tracks, objects, visited);
+    CollectFrom(t->tracks, objects, visited, depth);
   }
 }
 
@@ -94,7 +99,7 @@ int32_t CSequence::TrackCount() const {
 std::vector<int32_t> CSequence::CollectObjects() const {
   std::vector<int32_t> objects;
   std::vector<const CSequence*> visited{this};
-  CollectFrom(tracks, objects, visited);
+  CollectFrom(tracks, objects, visited, 0);
   return objects;
 }
 

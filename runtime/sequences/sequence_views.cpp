@@ -371,4 +371,5 @@ void SequenceViews_ForgetPrototypes() {
   AnimCurveViews_ForgetPrototypes();
   KeyframeViews_ForgetPrototypes();
   InstanceView_ForgetPrototype();
+  NodeView_ForgetPrototype();
 }

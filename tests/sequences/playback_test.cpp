@@ -409,3 +409,59 @@ TEST_F(PlaybackTest, ActiveTracksListsTheTopLevelNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+using seqtest::PlaybackTest;
+using seqtest::Val;
+
+// ---- the node's struct view ----
+
+TEST_F(PlaybackTest, ANodeViewRebuildsTheMatrixOnTransformWrites) {
+  auto* n = new TrackEvalNode();
+  GC_KeepAlive(n);
+  EXPECT_EQ(Get(n, "matrix", 0).v.val, 0) << "a new node's matrix is all zeros";
+  EXPECT_EQ(Get(n, "instanceID").v.val, -4);
+  EXPECT_EQ(Get(n, "frameSizeX").v.val, -1);
+  Set(n, "rotation", Val(90));
+  Set(n, "scalex", Val(2));
+  Set(n, "posy", Val(20));
+  Set(n, "posx", Val(10));
+  const float want[16] = {0, -2, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(Get(n, "matrix", i).v.val, want[i], 1e-5) << i;
+  EXPECT_EQ(n->paramFlags & (ParamBit(PARAM_POSITION) | ParamBit(PARAM_ROTATION) | ParamBit(PARAM_SCALE)),
+            ParamBit(PARAM_POSITION) | ParamBit(PARAM_ROTATION) | ParamBit(PARAM_SCALE));
+  EXPECT_EQ(Set(n, "matrix", Array({1, 2, 3})), "Invalid array passed to matrix property");
+  EXPECT_EQ(Set(n, "instanceID", Val(3)), "Unable to set property");
+  EXPECT_EQ(Set(n, "frameSizeX", Val(50)), "") << "ignored on a node that is not a text node";
+  EXPECT_EQ(Get(n, "frameSizeX").v.val, -1);
+}
+
+TEST_F(PlaybackTest, NodeColoursReadAndWriteAsAlphaRedGreenBlue) {
+  CSequence* s = NewSequence(10);
+  CSequenceBaseTrack* text = AddTrack(s, TRACK_TEXT);
+  auto* n = new TrackEvalNode();
+  GC_KeepAlive(n);
+  n->track = text;
+  const double packed = double(0x40FF0000u);  // read as 0xAARRGGBB: alpha 64, red 255
+  Set(n, "colormultiply", Val(packed));
+  const Val c = Get(n, "colormultiply");
+  ASSERT_EQ(Length(c), 4);
+  EXPECT_NEAR(Element(c, 0).val, 64.0 / 255.0, 1e-6);
+  EXPECT_NEAR(Element(c, 1).val, 1, 1e-6);
+  EXPECT_NEAR(Element(c, 2).val, 0, 1e-6);
+  EXPECT_TRUE(n->paramFlags & ParamBit(PARAM_BLEND_MULTIPLY));
+  n->paramFlags = 0;
+  Set(n, "colormultiply", Val(0.5), 2);
+  EXPECT_FLOAT_EQ(n->colormultiply[1], 0.5f) << "element 2 is green";
+  EXPECT_EQ(n->paramFlags, 0u) << "an element write marks nothing";
+  EXPECT_EQ(Set(n, "coloradd", Array({1, 2})), "Invalid array passed to colorAdd property");
+
+  Set(n, "coreColor", Val(packed));
+  EXPECT_EQ(n->textEffects->coreColour, 0x0000FFu) << "stored in the engine's 0x00BBGGRR order";
+  EXPECT_NEAR(Get(n, "coreColour", 0).v.val, 64.0 / 255.0, 1e-6);
+  EXPECT_NEAR(Get(n, "coreColour", 1).v.val, 1, 1e-6);
+  EXPECT_EQ(GetError(n, "coreColour", 4), "trying to access index 4 from an array with 4 elements");
+}
+
+}  // namespace

@@ -2,8 +2,12 @@
 
 #include "runtime/core/gc.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/sequences/sequence_views.h"
 
-TrackEvalNode::TrackEvalNode() : textEffects(new TextEffectSettings()) { objectKind = OBJECT_KIND_EVAL_NODE; }
+TrackEvalNode::TrackEvalNode() : textEffects(new TextEffectSettings()) {
+  objectKind = OBJECT_KIND_EVAL_NODE;
+  SequenceView_InstallNode(this);
+}
 
 TrackEvalNode::~TrackEvalNode() { delete textEffects; }
 
