@@ -465,3 +465,33 @@ TEST_F(PlaybackTest, NodeColoursReadAndWriteAsAlphaRedGreenBlue) {
 }
 
 }  // namespace
+
+namespace {
+
+using seqtest::PlaybackTest;
+using seqtest::Val;
+
+TEST_F(PlaybackTest, AnOverriddenObjectDrivesTheGivenInstanceAndLeavesItAlive) {
+  CSequence* s = NewSequence(20);
+  CSequenceBaseTrack* t = AddTrack(s, TRACK_INSTANCE, "inst");
+  auto* key = New<CInstanceTrackKey>();
+  key->objectIndex = 4;
+  Key(t, 0, 20, {key});
+  CSequenceInstance* inst = Play(s);
+  rec.instances[200000] = seqtest::Recorder::Inst{9};  // an instance of the room
+  Val self;
+  self.v.ConstructFromObject(inst);
+  EXPECT_EQ(testcall::Raised("sequence_instance_override_object", {self, Val(4), Val(200000)}), "");
+  SequencePlacement place;
+  Sequence_UpdatePlacement(inst, &place, false);
+  EXPECT_EQ(rec.instances.size(), 1u) << "nothing created for the overridden key";
+  EXPECT_EQ(inst->rootNode->instanceID, 200000);
+  EXPECT_EQ(rec.instances[200000].owner, inst);
+  SequenceInstance_ReleaseTrackInstances(inst);
+  EXPECT_EQ(rec.instances.count(200000), 1u) << "an instance the sequence did not make stays";
+  EXPECT_EQ(rec.instances[200000].owner, nullptr);
+  EXPECT_EQ(testcall::Raised("sequence_instance_override_object", {Val(1), Val(4), Val(200000)}),
+            "sequence_instance_override_object() - specified sequence instance is not valid");
+}
+
+}  // namespace
