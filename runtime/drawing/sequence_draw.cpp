@@ -161,20 +161,12 @@ void DrawInstances(DrawContext& c, CSequenceBaseTrack* t, float head, CSequence*
   kf->channels->ForEach([&](KeyChannelMap::Entry& e) {
     if (!e.value) return;
     SequenceEval_PushTrack(e.value);
-    SequencePath path;
-    path.count = SequenceEval_Depth();
-    TdObjectBase* objects[64];
-    // Paths deeper than the buffer cannot name a driven instance: spawning stops nesting earlier.
-    if (path.count <= 64) {
-      for (int32_t i = 0; i < path.count; ++i) objects[i] = SequenceEval_At(i);
-      path.objects = objects;
-      TrackInstanceMap::Entry* entry = c.instance->trackInstances.Find(&path);
-      CInstance* in = entry && entry->value.instanceId >= 0 ? CInstance_FindById(entry->value.instanceId) : nullptr;
-      if (in && in->object && (in->instanceFlags & INSTANCE_FLAG_DRAWN_BY_SEQUENCE) &&
-          (in->instanceFlags & 0x100013u) == INSTANCE_FLAG_VISIBLE)
-        LayerDraw_Instance(in);
-    }
-    path.objects = nullptr;
+    SequencePath path = SequenceEval_CurrentPath();
+    TrackInstanceMap::Entry* entry = c.instance->trackInstances.Find(&path);
+    CInstance* in = entry && entry->value.instanceId >= 0 ? CInstance_FindById(entry->value.instanceId) : nullptr;
+    if (in && in->object && (in->instanceFlags & INSTANCE_FLAG_DRAWN_BY_SEQUENCE) &&
+        (in->instanceFlags & 0x100013u) == INSTANCE_FLAG_VISIBLE)
+      LayerDraw_Instance(in);
     SequenceEval_PopTrack();
   });
   SetWorld(saved);

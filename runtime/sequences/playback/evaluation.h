@@ -19,6 +19,7 @@
 #include "runtime/sequences/playback/eval_node.h"
 
 class CSequence;
+struct SequencePath;
 class CSequenceInstance;
 class CSequenceBaseTrack;
 class IKeyframeStore;
@@ -46,6 +47,8 @@ TdObjectBase* SequenceEval_At(int32_t i);
 // Is the sequence on the stack? How many sequences does the stack hold?
 bool SequenceEval_Holds(const TdObjectBase* object);
 int32_t SequenceEval_SequenceDepth();
+// The current stack as a path (borrowing the stack: valid until the next push).
+SequencePath SequenceEval_CurrentPath();
 
 // ---- keyframe lookups ----
 // The keyframe whose window holds the position ([frame, frame + span), a last stretch keyframe

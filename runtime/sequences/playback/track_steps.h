@@ -16,9 +16,6 @@ struct StepContext {
   const Matrix44* world = nullptr;  // set for the steps after the transform
 };
 
-// The current stack as a path (borrowing the stack: valid until the next push).
-SequencePath SequenceEval_CurrentPath();
-
 void SequenceEval_GraphicTrack(StepContext& c);
 // world null: the step before the transform; else the nested sequence's evaluation under it.
 void SequenceEval_SequenceTrack(StepContext& c, const Matrix44* world);
