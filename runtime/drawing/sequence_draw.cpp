@@ -73,7 +73,7 @@ void DrawSequence(DrawContext& c, TrackEvalNode* first, float head, float lastHe
 
 // ---- graphic ----
 
-int32_t SpriteFrame(const TrackEvalNode* n, const CSprite* sprite, const IKeyframeStore* store, int32_t k, float head,
+int32_t GraphicFrame(const TrackEvalNode* n, const CSprite* sprite, const IKeyframeStore* store, int32_t k, float head,
                     float lastHead, const CSequence* s) {
   const int32_t frames = sprite->frameCount;
   if (frames <= 1) return 0;
@@ -121,7 +121,7 @@ void DrawGraphic(DrawContext& c, TrackEvalNode* n, CSequenceBaseTrack* t, float 
   const auto* key = static_cast<const CGraphicTrackKey*>(store->keyframes[k]->GetFirstKey());
   CSprite* sprite = key && Sprite_Exists(key->spriteIndex) ? Sprite_Get(key->spriteIndex) : nullptr;
   if (!sprite) return;
-  const int32_t f = SpriteFrame(n, sprite, store, k, head, lastHead, s);
+  const int32_t f = GraphicFrame(n, sprite, store, k, head, lastHead, s);
   uint32_t colour;
   float alpha;
   SequenceColour(c, n, &colour, &alpha);

@@ -35,7 +35,7 @@ void TextColour(uint32_t c, uint32_t* colour, float* alpha) {
 }
 
 // Reads a real (or, where allowed, colour) row of the parameter track into a float.
-bool Real(CSequenceBaseTrack* s, int32_t row, float head, float length, float* out) {
+bool ReadRealRow(CSequenceBaseTrack* s, int32_t row, float head, float length, float* out) {
   TrackValue v;
   if (!s->EvaluateLinked(row, head, length, &v)) return false;
   *out = v.real;
@@ -53,10 +53,10 @@ bool EvaluateParameter(CSequenceBaseTrack* s, int32_t k, float head, float lengt
   // Real or colour tracks give a float of row r (a colour track's value read as its bits' float).
   const auto either = [&](int32_t row, float* out) {
     if (!realTrack && !colourTrack) return;
-    Real(s, row, head, length, out);
+    ReadRealRow(s, row, head, length, out);
   };
   const auto real = [&](int32_t row, float* out) {
-    if (realTrack) Real(s, row, head, length, out);
+    if (realTrack) ReadRealRow(s, row, head, length, out);
   };
   const auto colour = [&](uint32_t start) {
     TrackValue v;

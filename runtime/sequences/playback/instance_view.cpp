@@ -19,13 +19,13 @@ TdObjectBase* g_instancePrototype = nullptr;
 
 CSequenceInstance* Inst(CInstance* self) { return Self<CSequenceInstance>(self); }
 
-SEQ_GETTER(SequenceGet) {
+SEQ_GETTER(InstanceSequenceGet) {
   if (Indexed(GetIndex(args))) return result;
   const CSequenceInstance* i = Inst(selfInstance);
   if (CSequence* s = CSequenceManager::GetSequence(i->sequenceIndex)) return Object(result, s);
   return Real(result, i->sequenceIndex);
 }
-SEQ_SETTER(SequenceSet) {
+SEQ_SETTER(InstanceSequenceSet) {
   if (Indexed(SetIndex(args))) return result;
   CSequenceInstance* inst = Inst(selfInstance);
   const RValue& v = *args[0];
@@ -134,7 +134,7 @@ SEQ_GETTER(EventDataGet) {
 }
 
 const AccessorTableEntry kInstanceView[] = {
-    {"sequence", SequenceGet, SequenceSet},
+    {"sequence", InstanceSequenceGet, InstanceSequenceSet},
     {"headPosition", HeadGet, HeadSet},
     {"headDirection", DirectionGet, DirectionSet},
     {"speedScale", SpeedGet, SpeedSet},

@@ -49,7 +49,7 @@ SEQ_GETTER(KindIntGet) {
   const TrackEvalNode* n = Node(selfInstance);
   return Real(result, TypeOf(n) == Type ? n->*Field : Fallback);
 }
-SEQ_GETTER(SequenceGet) {
+SEQ_GETTER(NodeSequenceGet) {
   if (Indexed(GetIndex(args))) return result;
   const TrackEvalNode* n = Node(selfInstance);
   return TypeOf(n) == TRACK_SEQUENCE && n->sequence ? Object(result, n->sequence) : Real(result, -1);
@@ -304,7 +304,7 @@ const AccessorTableEntry kNodeView[] = {
     {"soundIndex", KindIntGet<TRACK_AUDIO, &N::soundIndex, -1>, nullptr},
     {"instanceID", KindIntGet<TRACK_INSTANCE, &N::instanceID, -4>, nullptr},
     {"sequenceID", KindIntGet<TRACK_SEQUENCE, &N::sequenceID, -1>, nullptr},
-    {"sequence", SequenceGet, nullptr},
+    {"sequence", NodeSequenceGet, nullptr},
     {"frameSizeX", TextFloatGet<0, -1, PARAM_FRAME_SIZE>, TextFloatSet<0, -1, PARAM_FRAME_SIZE>},
     {"frameSizeY", TextFloatGet<1, -1, PARAM_FRAME_SIZE>, TextFloatSet<1, -1, PARAM_FRAME_SIZE>},
     {"characterSpacing", TextFloatGet<2, -1, PARAM_CHARACTER_SPACING>, TextFloatSet<2, -1, PARAM_CHARACTER_SPACING>},
