@@ -10,6 +10,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/drawing/sequence_draw.h"
 #include "runtime/files/saved_values.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/primitives.h"
@@ -42,7 +43,9 @@ bool Drawable(const CInstance* i) {
 
 bool Deactivated(const CInstance* i) { return (i->instanceFlags & INSTANCE_FLAG_DEACTIVATED) != 0; }
 
-void DrawInstance(CInstance* inst) {
+}  // namespace
+
+void LayerDraw_Instance(CInstance* inst) {
   if (inst->object->HasEvent(DRAW_EVENT_TYPE, DRAW_EV_DRAW)) {
     SkeletonDrawMark& drawing = Skeleton_CurrentDraw();
     const SkeletonDrawMark previous = drawing;
@@ -57,6 +60,8 @@ void DrawInstance(CInstance* inst) {
     else s->DrawInstance(st);
   }
 }
+
+namespace {
 
 // A legacy tile or a tile element: culled against the visible area, drawn from its sprite.
 void DrawTilePart(const VisibleArea& vis, int32_t sprite, float x, float y, int32_t left, int32_t top, int32_t w,
@@ -111,7 +116,10 @@ void DrawElement(CRoom* room, CLayer* layer, CLayerElement* e, const VisibleArea
                      t->height, t->xscale, t->yscale, t->blend, t->alpha, 0, 0);
       break;
     }
-    default: break;  // sequence elements draw once sequences play in rooms
+    case LAYER_ELEMENT_SEQUENCE:
+      Graphics_DrawSequenceElement(layer, static_cast<CSequenceElement*>(e));
+      break;
+    default: break;
   }
   (void)room;
 }
@@ -375,7 +383,7 @@ void Graphics_DrawLayers(const VisibleArea& area) {
         CInstance* inst = static_cast<CInstanceElement*>(e)->instance;
         if (!inst) continue;
         if (Deactivated(inst)) break;
-        if (Drawable(inst)) DrawInstance(inst);
+        if (Drawable(inst)) LayerDraw_Instance(inst);
         continue;
       }
       DrawElement(room, layer, e, area);

@@ -5,6 +5,7 @@
 
 #include "runtime/core/gc.h"
 #include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/playback/eval_node.h"
 #include "runtime/sequences/sequence_views.h"
 
 namespace {
@@ -16,8 +17,11 @@ const char* const kEventMembers[] = {"event_create",    "event_destroy",      "e
                                      "event_step",      "event_step_begin",   "event_step_end",
                                      "event_async_system", "event_broadcast_message"};
 
+// Nested sequences are walked at most this deep (the playback's limit).
+constexpr int32_t kMaxCollectNesting = 32;
+
 void CollectFrom(const CSequenceBaseTrack* tracks, std::vector<int32_t>& objects,
-                 std::vector<const CSequence*>& visited) {
+                 std::vector<const CSequence*>& visited, int32_t depth) {
   for (const CSequenceBaseTrack* t = tracks; t; t = t->next) {
     const IKeyframeStore* store = t->keyframeStore;
     if (store && (t->type == TRACK_INSTANCE || t->type == TRACK_SEQUENCE)) {
@@ -32,13 +36,15 @@ void CollectFrom(const CSequenceBaseTrack* tracks, std::vector<int32_t>& objects
           }
           const CSequence* nested = CSequenceManager::GetSequence(static_cast<CSequenceTrackKey*>(e.value)->sequence);
           // A sequence is walked once: sequences that name each other still end.
-          if (!nested || std::find(visited.begin(), visited.end(), nested) != visited.end()) return;
+          if (!nested || depth + 1 >= kMaxCollectNesting ||
+              std::find(visited.begin(), visited.end(), nested) != visited.end())
+            return;
           visited.push_back(nested);
-          CollectFrom(nested->tracks, objects, visited);
+          CollectFrom(nested->tracks, objects, visited, depth + 1);
         });
       }
     }
-    CollectFrom(t->tracks, objects, visited);
+    CollectFrom(t->tracks, objects, visited, depth);
   }
 }
 
@@ -93,17 +99,60 @@ int32_t CSequence::TrackCount() const {
 std::vector<int32_t> CSequence::CollectObjects() const {
   std::vector<int32_t> objects;
   std::vector<const CSequence*> visited{this};
-  CollectFrom(tracks, objects, visited);
+  CollectFrom(tracks, objects, visited, 0);
   return objects;
 }
 
 // ---- instances ---------------------------------------------------------------------------------
 
-CSequenceInstance::CSequenceInstance() { objectKind = OBJECT_KIND_SEQUENCE_INSTANCE; }
+CSequenceInstance::CSequenceInstance() {
+  objectKind = OBJECT_KIND_SEQUENCE_INSTANCE;
+  SequenceView_InstallInstance(this);
+}
+
+CSequenceInstance::~CSequenceInstance() {
+  audioVoices.ForEach([](AudioVoiceMap::Entry& e) { delete e.key; });
+  trackInstances.ForEach([](TrackInstanceMap::Entry& e) { delete e.key; });
+}
 
 bool CSequenceInstance::Mark(uint32_t* bitmap, int32_t bitCount) {
   if (!TdObjectBase::Mark(bitmap, bitCount)) return false;
   if (CSequence* s = g_sequences.Get(sequenceIndex)) GC_PushMark(s, false);
+  if (rootNode) GC_PushMark(rootNode, false);
+  return true;
+}
+
+// ---- paths -------------------------------------------------------------------------------------
+
+SequencePath::~SequencePath() {
+  if (owned) MM_FREE(objects);
+}
+
+SequencePath* SequencePath::Copy(const SequencePath& from) {
+  auto* p = new SequencePath();
+  p->count = from.count;
+  p->owned = true;
+  if (from.count > 0) {
+    p->objects = static_cast<TdObjectBase**>(
+        MemoryManager_Alloc(uint64_t(from.count) * sizeof(TdObjectBase*), __FILE__, __LINE__, false));
+    memcpy(p->objects, from.objects, size_t(from.count) * sizeof(TdObjectBase*));
+  }
+  return p;
+}
+
+uint32_t SequencePath_Hash(const SequencePath* path) {
+  uint32_t h = 0;
+  for (int32_t k = 0; k < path->count; ++k) {
+    const uint32_t v = uint32_t(reinterpret_cast<uintptr_t>(path->objects[k]));
+    h ^= (v << ((24 - k) & 31)) | (v >> ((k + 7) & 31));
+  }
+  return h;
+}
+
+bool SequencePath_Equals(const SequencePath* a, const SequencePath* b) {
+  if (a->count != b->count) return false;
+  for (int32_t i = 0; i < a->count; ++i)
+    if (a->objects[i] != b->objects[i]) return false;
   return true;
 }
 

@@ -63,13 +63,54 @@ class CSequence final : public CSequenceBaseClass {
   CHashMap<int32_t, int32_t> eventFunctions{8};  // event id -> function index
 };
 
-// A playing sequence. Its play state is set and advanced by playback; the fields are kept here
-// so the instance table and the collector can hold instances.
+// An evaluation path: a copy of the evaluation stack (runtime/sequences/playback/evaluation.h),
+// naming one key of one keyframe of one track in one nesting. Two paths are equal when they hold
+// the same objects in the same order; the hash only picks the bucket.
+struct SequencePath {
+  SW_ENGINE_ALLOC
+  int32_t count = 0;
+  TdObjectBase** objects = nullptr;
+  bool owned = false;  // a copy owns its objects array; a view of the stack borrows it
+  ~SequencePath();
+  static SequencePath* Copy(const SequencePath& from);
+};
+uint32_t SequencePath_Hash(const SequencePath* path);
+bool SequencePath_Equals(const SequencePath* a, const SequencePath* b);
+struct SequencePathTraits {
+  static uint32_t Hash(const SequencePath* p) { return SequencePath_Hash(p); }
+  static bool Equals(const SequencePath* a, const SequencePath* b) { return SequencePath_Equals(a, b); }
+};
+
+struct AudioVoiceEntry {
+  int32_t voice = -1;
+  int32_t direction = 1;
+  int32_t emitter = -1;
+};
+struct TrackInstanceEntry {
+  int32_t objectIndex = -1;
+  int32_t instanceId = -1;
+  bool createdBySequence = false;
+};
+// The maps own their path keys.
+typedef CHashMap<SequencePath*, AudioVoiceEntry, SequencePathTraits> AudioVoiceMap;
+typedef CHashMap<SequencePath*, TrackInstanceEntry, SequencePathTraits> TrackInstanceMap;
+
+class TrackEvalNode;
+
+// A playing sequence: its play state, the root of its evaluation tree and, per key path, the
+// voices and game instances its audio and instance tracks drive.
 class CSequenceInstance final : public CSequenceBaseClass {
  public:
   CSequenceInstance();
+  ~CSequenceInstance() override;
   bool Mark(uint32_t* bitmap, int32_t bitCount) override;
   void PreFree() override;
+
+  TrackEvalNode* rootNode = nullptr;
+  AudioVoiceMap audioVoices{8};
+  TrackInstanceMap trackInstances{8};
+  CHashMap<int32_t, int32_t> particleSystems{8};  // particle-track id -> particle system
+  CHashMap<int32_t, CTrackKeyBase*> particleKeys{8};  // particle-track id -> key it was made from
 
   int32_t index = -1;
   int32_t sequenceIndex = -1;

@@ -11,10 +11,20 @@
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/sequences/view_support.h"
 
 using namespace seqview;
+
+CSequence* Sequence_FromArgument(RValue* args, int i) {
+  const RValue& v = args[i];
+  if (v.Kind() == VALUE_OBJECT) return SequenceObject_From<CSequence>(v, OBJECT_KIND_SEQUENCE);
+  if (v.Kind() == VALUE_STRING) return CSequenceManager::FindSequenceByName(RValue::GetString(v));
+  const int32_t index =
+      Arg_GetAssetIndex(args, i, REFTYPE_SEQUENCE, CSequenceManager::SequenceCapacity(), nullptr, false);
+  return CSequenceManager::GetSequence(index);
+}
 
 namespace {
 
@@ -37,15 +47,7 @@ void NumberArray(RValue& r, const std::vector<int32_t>& values, int32_t refType)
   });
 }
 
-// A sequence given as its struct, its name or its index (reference or number).
-CSequence* SequenceArg(RValue* args) {
-  const RValue& v = args[0];
-  if (v.Kind() == VALUE_OBJECT) return SequenceObject_From<CSequence>(v, OBJECT_KIND_SEQUENCE);
-  if (v.Kind() == VALUE_STRING) return CSequenceManager::FindSequenceByName(RValue::GetString(v));
-  const int32_t index =
-      Arg_GetAssetIndex(args, 0, REFTYPE_SEQUENCE, CSequenceManager::SequenceCapacity(), nullptr, false);
-  return CSequenceManager::GetSequence(index);
-}
+CSequence* SequenceArg(RValue* args) { return Sequence_FromArgument(args, 0); }
 
 // A track given as its struct or its track id.
 CSequenceBaseTrack* TrackArg(RValue* args) {
@@ -446,13 +448,21 @@ SEQ_FN(F_SequenceGetObjects) {
   if (const CSequence* s = SequenceArg(args)) NumberArray(result, s->CollectObjects(), REFTYPE_OBJECT);
 }
 
-// The override itself works on the instance's track instances, which playback makes; here the
-// arguments are checked.
+// The instance keys of that object (object -3: of every object) drive the replacement instead: an
+// existing instance (an id above 9999) or a new instance of another object.
 SEQ_FN(F_SequenceInstanceOverrideObject) {
   Real(result, -1);
   if (!Count(argc, 3)) return;
-  if (!SequenceObject_From<CSequenceInstance>(args[0], OBJECT_KIND_SEQUENCE_INSTANCE))
+  auto* inst = SequenceObject_From<CSequenceInstance>(args[0], OBJECT_KIND_SEQUENCE_INSTANCE);
+  if (!inst) {
     Error_Report("sequence_instance_override_object() - specified sequence instance is not valid");
+    return;
+  }
+  CSequence* s = CSequenceManager::GetSequence(inst->sequenceIndex);
+  if (!s) return;
+  SequenceEval_PushTrack(s);
+  SequenceInstance_SpawnTrackInstances(inst, s->tracks, TdGI32(args, 1), TdGI32(args, 2), -1);
+  SequenceEval_PopTrack();
 }
 
 const BuiltinFunctionEntry kSequences[] = {

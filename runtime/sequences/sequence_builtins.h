@@ -4,3 +4,9 @@
 #pragma once
 
 void SequenceBuiltins_Register();
+
+struct RValue;
+class CSequence;
+// A sequence argument given as its struct, its name or its index (reference or number); null
+// when it names none.
+CSequence* Sequence_FromArgument(RValue* args, int i);

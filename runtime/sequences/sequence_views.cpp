@@ -370,4 +370,6 @@ void SequenceViews_ForgetPrototypes() {
   g_clipMaskTrackPrototype = nullptr;
   AnimCurveViews_ForgetPrototypes();
   KeyframeViews_ForgetPrototypes();
+  InstanceView_ForgetPrototype();
+  NodeView_ForgetPrototype();
 }

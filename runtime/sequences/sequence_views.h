@@ -9,6 +9,8 @@ class CAnimCurve;
 class CAnimCurveChannel;
 class CCurvePoint;
 class CSequence;
+class CSequenceInstance;
+class TrackEvalNode;
 class CSequenceBaseTrack;
 class KeyframeBase;
 class IKeyframeStore;
@@ -18,6 +20,8 @@ void SequenceView_InstallCurve(CAnimCurve* curve);
 void SequenceView_InstallChannel(CAnimCurveChannel* channel);
 void SequenceView_InstallPoint(CCurvePoint* point);
 void SequenceView_InstallSequence(CSequence* sequence);
+void SequenceView_InstallInstance(CSequenceInstance* instance);
+void SequenceView_InstallNode(TrackEvalNode* node);
 void SequenceView_InstallTrack(CSequenceBaseTrack* track);
 void SequenceView_InstallKeyframe(KeyframeBase* keyframe);
 // The shared plain-struct identity of a store and its own "keyframes" property.
@@ -29,4 +33,6 @@ void SequenceView_WriteKeyframes(IKeyframeStore* store, RValue** args);
 void AnimCurveViews_ForgetPrototypes();
 void KeyframeViews_ForgetPrototypes();
 // Forgets every view prototype (the collector's world they lived in was torn down: tests).
+void InstanceView_ForgetPrototype();
+void NodeView_ForgetPrototype();
 void SequenceViews_ForgetPrototypes();

@@ -39,9 +39,11 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/motion/instance_motion.h"
 #include "runtime/particles/particles.h"
+#include "runtime/sequences/playback/evaluation.h"
 #include "runtime/physics/physics.h"
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
@@ -271,6 +273,7 @@ void Run_Update() {
   Instance_StepAnimation();
   if (FrameTimerInUse()) Room_UpdateLayers(g_RunRoom, g_loop.targetFramesPerSecond);
 
+  SequenceRoom_PerformEvent(g_RunRoom, 3, 1);  // the sequences' Begin Step methods
   Event_DispatchStep(1);  // Begin Step
   Network_Poll();  // sockets and servers: their events come with this step's asynchronous pass
   if (FlushStops()) return;
@@ -300,10 +303,15 @@ void Run_Update() {
   }
   if (FlushStops()) return;
   EffectsManager::Step(nullptr);  // the effect layers' step, once per frame
+  SequenceRoom_Update(g_RunRoom);  // the sequence elements play; their message events go out
+  if (FlushStops()) return;
+  SequenceRoom_PerformEvent(g_RunRoom, 3, 0);
   {
     ProfilerScope phase(kProfilePhase, kPhaseHandleStep);
     Event_DispatchStep(0);  // Step
   }
+  Sequence_DispatchSpriteEvents();
+  Sequence_ClearSpriteEvents();
   if (FlushStops()) return;
   // Motion; a room with a physics world steps its bodies instead (paths included).
   if (g_RunRoom->physicsWorld) {
@@ -329,6 +337,7 @@ void Run_Update() {
     }
     if (FlushStops()) return;
   }
+  SequenceRoom_PerformEvent(g_RunRoom, 3, 2);
   Event_DispatchStep(2);  // End Step
   Run_FlushDeferredLists();
   // The particle systems are updated last. A particle error is the game's runtime error.

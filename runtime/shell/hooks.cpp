@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "runtime/audio/interface/audio_interface.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/error.h"
@@ -37,6 +38,7 @@
 #include "runtime/net/http_requests.h"
 #include "runtime/particles/particles_hooks.h"
 #include "runtime/physics/physics.h"
+#include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
@@ -64,6 +66,7 @@
 #include "runtime/world/instances/with.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/particle_elements.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/motion/mp_grid.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
@@ -236,4 +239,49 @@ void Startup_InstallHooks() {
   particles.gameSpeed = Timing_GameSpeed;
   particles.framesPerSecond = Run_Fps;
   particles.deltaTime = Run_MeasuredDeltaTime;
+
+  // Playing sequences start voices on emitters, drive the world's instances, read sprites and
+  // broadcast their message events to the room.
+  SequenceHooks& sequences = Sequence_Hooks();
+  sequences = SequenceHooks{};
+  sequences.createEmitter = AudioIF_CreateEmitter;
+  sequences.emitterExists = AudioIF_EmitterExists;
+  sequences.emitterGain = AudioIF_EmitterSetGain;
+  sequences.emitterPitch = AudioIF_EmitterSetPitch;
+  sequences.emitterPosition = AudioIF_EmitterSetPosition;
+  sequences.playOnEmitter = [](int32_t emitter, int32_t sound, int32_t priority, bool loop) {
+    AudioPlayRequest r;
+    r.kind = 2;
+    r.emitter = emitter;
+    r.sound = sound;
+    r.loop = loop;
+    r.priority = priority;
+    const int32_t voice = AudioIF_Play(r);
+    return voice < 0 ? -1 : voice;
+  };
+  sequences.stopVoice = AudioIF_StopSound;
+  sequences.voicePaused = AudioIF_IsPaused;
+  sequences.pauseVoice = AudioIF_PauseSound;
+  sequences.resumeVoice = AudioIF_ResumeSound;
+  sequences.setVoicePosition = [](int32_t voice, double seconds) { AudioIF_SetTrackPosition(voice, float(seconds)); };
+  sequences.instanceExists = SequenceWorld_InstanceExists;
+  sequences.createInstance = SequenceWorld_CreateInstance;
+  sequences.destroyInstance = SequenceWorld_DestroyInstance;
+  sequences.linkInstance = SequenceWorld_LinkInstance;
+  sequences.setVisible = SequenceWorld_SetVisible;
+  sequences.setPosition = SequenceWorld_SetPosition;
+  sequences.setAngle = SequenceWorld_SetAngle;
+  sequences.setScale = SequenceWorld_SetScale;
+  sequences.setBlend = SequenceWorld_SetBlend;
+  sequences.setImageSpeed = SequenceWorld_SetImageSpeed;
+  sequences.setImageIndex = SequenceWorld_SetImageIndex;
+  sequences.instanceSprite = SequenceWorld_InstanceSprite;
+  sequences.spriteOrigin = SequenceWorld_SpriteOrigin;
+  sequences.spriteFrames = SequenceWorld_SpriteFrames;
+  sequences.gameSpeed = Timing_GameSpeed;
+  sequences.framesLastSecond = Run_Fps;
+  sequences.broadcastMessage = SequenceWorld_BroadcastMessage;
+  sequences.particleStep = SequenceWorld_ParticleStep;
+  sequences.asyncLoadMap = SequenceWorld_AsyncLoadMap;
+  sequences.elementOfInstance = SequenceWorld_ElementOfInstance;
 }

@@ -2,7 +2,13 @@
 // Graphics_Init, the loader with the shell's hooks and the object, shader and font readers, the
 // routine table the test fills, and the frame loop's state reset around each test.
 #pragma once
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "gl_fixture.h"
+#include "runtime/graphics/images/image_decode.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
@@ -54,3 +60,42 @@ class GameFrameGL : public datatest::LoadTest {
 
   plat::gpu::Backend* backend_ = nullptr;
 };
+
+// Compares the screenshot at `shot` with the stored image `name` of tests/graphics_gl/images:
+// a channel may differ by up to 12, and at most 0.2 % of the pixels (filtering at edges, text
+// rasterisation) by more. With SW_UPDATE_IMAGES=1 the stored image is written from the shot
+// instead and the test is skipped (look at it before keeping it).
+inline void ExpectMatchesStoredImage(const std::string& shot, const char* name) {
+  const auto read = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  const std::string got = read(shot);
+  ASSERT_FALSE(got.empty()) << "the frame was not saved";
+  const std::string stored = std::string(SW_TEST_IMAGES) + "/" + name;
+  if (const char* update = getenv("SW_UPDATE_IMAGES"); update && std::string(update) == "1") {
+    std::ofstream(stored, std::ios::binary) << got;
+    GTEST_SKIP() << "stored image written: " << stored;
+  }
+  const std::string want = read(stored);
+  ASSERT_FALSE(want.empty()) << stored;
+  int gw = 0, gh = 0, ww = 0, wh = 0;
+  uint8_t* a = ReadPNG(reinterpret_cast<const uint8_t*>(got.data()), uint32_t(got.size()), &gw, &gh, false);
+  uint8_t* b = ReadPNG(reinterpret_cast<const uint8_t*>(want.data()), uint32_t(want.size()), &ww, &wh, false);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(gw, ww);
+  ASSERT_EQ(gh, wh);
+  size_t off = 0;
+  for (size_t i = 0; i < size_t(gw) * size_t(gh); ++i)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(int(a[i * 4 + c]) - int(b[i * 4 + c])) > 12) {
+        ++off;
+        break;
+      }
+  ReadPNG_Free(a);
+  ReadPNG_Free(b);
+  EXPECT_LE(off, size_t(gw) * size_t(gh) / 500) << off << " pixels differ";
+}

@@ -20,13 +20,6 @@ namespace {
 
 void DrawLabel(CInstance*, CInstance*) { Text_Draw(16, 440, "STONEWAKE 123", -1, -1); }
 
-std::string ReadFrameFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 class RoomFrame : public GameFrameGL {
  protected:
   // The page: a 26 x 37 sprite (orange above, blue below), a tileset of 8 x 8 tiles (green,
@@ -104,34 +97,7 @@ TEST_F(RoomFrame, TheFirstFrameMatchesTheStoredImage) {
   Run_Start();
   ASSERT_TRUE(Runner_State().running);
   Run_Frame();
-  const std::string got = ReadFrameFile(shot);
-  ASSERT_FALSE(got.empty()) << "the frame was not saved";
-  const std::string stored = std::string(SW_TEST_IMAGES) + "/room_frame.png";
-  if (const char* update = getenv("SW_UPDATE_IMAGES"); update && std::string(update) == "1") {
-    std::ofstream(stored, std::ios::binary) << got;
-    GTEST_SKIP() << "stored image written: " << stored;
-  }
-  const std::string want = ReadFrameFile(stored);
-  ASSERT_FALSE(want.empty()) << stored;
-  int gw = 0, gh = 0, ww = 0, wh = 0;
-  uint8_t* a = ReadPNG(reinterpret_cast<const uint8_t*>(got.data()), uint32_t(got.size()), &gw, &gh, false);
-  uint8_t* b = ReadPNG(reinterpret_cast<const uint8_t*>(want.data()), uint32_t(want.size()), &ww, &wh, false);
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  ASSERT_EQ(gw, ww);
-  ASSERT_EQ(gh, wh);
-  // Within a small tolerance: a channel may differ by up to 12, and at most 0.2 % of the pixels
-  // (filtering at edges, text rasterisation) by more.
-  size_t off = 0;
-  for (size_t i = 0; i < size_t(gw) * size_t(gh); ++i)
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(int(a[i * 4 + c]) - int(b[i * 4 + c])) > 12) {
-        ++off;
-        break;
-      }
-  ReadPNG_Free(a);
-  ReadPNG_Free(b);
-  EXPECT_LE(off, size_t(gw) * size_t(gh) / 500) << off << " pixels differ";
+  ExpectMatchesStoredImage(shot, "room_frame.png");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/dispatch/timelines.h"
+#include "runtime/world/layers/sequence_elements.h"
+#include "runtime/world/rooms/running_room.h"
 
 void EventPass_Perform(int32_t type, int32_t subtype) {
   const int64_t stamp = EventPass_TakeStamp();
@@ -222,6 +224,7 @@ void Event_DispatchTimeLines() {
 
 void Event_DispatchAsync(int32_t subtype) {
   if (subtype < 60 || subtype > 80 || subtype == 65 || (subtype >= 76 && subtype <= 79)) return;
+  SequenceRoom_PerformEvent(g_RunRoom, EVENT_OTHER, subtype);  // the sequences' methods first (system: 75)
   EventPass_Walk(EVENT_OTHER, subtype, EventPass_TakeStamp(), [subtype](CInstance* in) {
     Perform_Event_Object(in, in, in->objectIndex, EVENT_OTHER, subtype);
   });

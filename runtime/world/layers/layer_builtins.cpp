@@ -473,7 +473,7 @@ void F_TilesetGetInfo(RValue& r, CInstance*, CInstance*, int argc, RValue* args)
 
 // The layer family in registration order (the order of the builtin ids); the counts are those
 // the routines require. tileset_get_texture and tileset_get_uvs register with the texture
-// builtins of the drawing family; the sequence element builtins are not here yet.
+// builtins of the drawing family; the sequence element builtins follow from their own file.
 const BuiltinFunctionEntry kLayerBuiltins[] = {
     // layers
     {"layer_get_id", F_LayerGetId, 1},
@@ -648,4 +648,7 @@ const BuiltinFunctionEntry kLayerBuiltins[] = {
 }  // namespace
 }  // namespace layer_builtins
 
-void Layer_RegisterBuiltins() { BuiltinFunction_RegisterTable(layer_builtins::kLayerBuiltins); }
+void Layer_RegisterBuiltins() {
+  BuiltinFunction_RegisterTable(layer_builtins::kLayerBuiltins);
+  LayerSequence_RegisterBuiltins();
+}

@@ -7,6 +7,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 
@@ -177,8 +178,8 @@ void Layer_InstantiateElement(CRoom* room, CLayer* layer, CLayerElement* e) {
       break;
     }
     case LAYER_ELEMENT_SEQUENCE:
-      // Sequence elements get their run-time part once sequences play in rooms.
-      return;
+      if (!Layer_InstantiateSequenceElement(room, static_cast<CSequenceElement*>(e))) return;
+      break;
     default:
       break;
   }
@@ -201,6 +202,7 @@ void Layer_ReleaseElementIn(RoomLayers& rl, CLayerElement* e) {
       break;
     case LAYER_ELEMENT_SEQUENCE: {
       auto* se = static_cast<CSequenceElement*>(e);
+      if (e->instantiated) Layer_ReleaseSequenceElement(nullptr, se);
       rl.RemoveSequenceElement(se->id);
       se->instanceIndex = -1;
       break;

@@ -1,0 +1,229 @@
+#include "runtime/world/layers/sequence_elements.h"
+
+#include "runtime/core/console.h"
+#include "runtime/particles/particles.h"
+#include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/sprites/sprite.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/dispatch/event_dispatch.h"
+#include "runtime/world/dispatch/event_pass.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_life.h"
+#include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_elements.h"
+#include "runtime/world/rooms/running_room.h"
+
+namespace {
+
+SequencePlacement PlacementOf(const CSequenceElement* e) {
+  SequencePlacement p;
+  p.elementId = e->id;
+  if (e->layer) {
+    p.layerId = e->layer->id;
+    p.layerX = e->layer->xOffset;
+    p.layerY = e->layer->yOffset;
+  }
+  p.x = e->x;
+  p.y = e->y;
+  p.angle = e->angle;
+  p.xscale = e->xscale;
+  p.yscale = e->yscale;
+  p.blend = e->blend;
+  p.alpha = e->alpha;
+  p.changeMask = e->changeFlags;
+  return p;
+}
+
+void Update(CSequenceElement* e, bool drawingPass) {
+  CSequenceInstance* inst = SequenceElement_Instance(e);
+  if (!inst) return;
+  SequencePlacement p = PlacementOf(e);
+  Sequence_UpdatePlacement(inst, &p, drawingPass);
+  e->changeFlags = p.changeMask;
+}
+
+CInstance* Live(int32_t id) {
+  CInstance* in = CInstance_FindById(id);
+  return in && !(in->instanceFlags & INSTANCE_FLAG_DESTROY_PENDING) ? in : nullptr;
+}
+
+}  // namespace
+
+CSequenceInstance* SequenceElement_Instance(const CSequenceElement* e) {
+  return e ? CSequenceManager::GetInstance(e->instanceIndex) : nullptr;
+}
+
+bool Layer_InstantiateSequenceElement(CRoom* room, CSequenceElement* e) {
+  CSequenceInstance* inst = CSequenceManager::CreateInstance();
+  if (!inst) {
+    OutputConsole().Output("Couldn't create new sequence instance for layer element\n");
+    return false;
+  }
+  inst->sequenceIndex = e->sequenceIndex;
+  inst->headPosition = e->headPosition;
+  if (CSequenceManager::GetSequence(e->sequenceIndex)) inst->speedScale = e->speedScale;
+  room->layers.AddSequenceElement(e->id);
+  e->instanceIndex = inst->index;
+  Sequence_PerformInstanceEvent(inst, 0, 0);
+  return true;
+}
+
+void Layer_ReleaseSequenceElement(CRoom*, CSequenceElement* e) {
+  CSequenceInstance* inst = SequenceElement_Instance(e);
+  if (!inst) return;
+  Sequence_PerformInstanceEvent(inst, 12, 0);
+  SequenceInstance_StopVoices(inst);
+  SequenceInstance_ReleaseTrackInstances(inst);
+  inst->particleSystems.ForEach([](CHashMap<int32_t, int32_t>::Entry& entry) {
+    if (entry.value != -1) ParticleSystem_Destroy(entry.value);
+    entry.value = -1;
+  });
+  CSequenceManager::DestroyInstance(inst);
+}
+
+void SequenceRoom_Update(CRoom* room) {
+  Sequence_ResetEventQueues();
+  if (!room) return;
+  RoomLayers& rl = room->layers;
+  // An update may run scripts that add or remove elements: the list is read afresh each time.
+  for (int32_t i = 0; i < rl.sequenceCount; ++i) {
+    CLayerElement* e = Layer_FindElement(room, rl.sequenceElements[i]);
+    if (e && e->kind == LAYER_ELEMENT_SEQUENCE) Update(static_cast<CSequenceElement*>(e), false);
+  }
+  Sequence_DispatchMessageEvents();
+  Sequence_DispatchMoments();
+}
+
+void SequenceRoom_PerformEvent(CRoom* room, int32_t type, int32_t subtype) {
+  const char* name = nullptr;
+  if (type == 3) name = subtype == 0 ? "event_step" : subtype == 1 ? "event_step_begin" : subtype == 2 ? "event_step_end" : nullptr;
+  else if (type == 7) name = subtype == 75 ? "event_async_system" : subtype == 76 ? "event_broadcast_message" : nullptr;
+  if (!name || !room) return;
+  RoomLayers& rl = room->layers;
+  for (int32_t i = 0; i < rl.sequenceCount; ++i) {
+    CLayerElement* e = Layer_FindElement(room, rl.sequenceElements[i]);
+    if (!e || e->kind != LAYER_ELEMENT_SEQUENCE) continue;
+    CSequenceInstance* inst = SequenceElement_Instance(static_cast<CSequenceElement*>(e));
+    if (inst && !inst->paused && !inst->finished) Sequence_PerformNamedMethod(inst, name);
+  }
+}
+
+void SequenceElement_UpdateForDrawing(CSequenceElement* e) { Update(e, true); }
+
+// ---- services ----
+
+bool SequenceWorld_InstanceExists(int32_t id) { return Live(id) != nullptr; }
+
+int32_t SequenceWorld_CreateInstance(int32_t object, int32_t layerId, CSequenceInstance* owner) {
+  CInstance* in = layerId == -1 ? Instance_CreateAtDepth(object, 0, 0, 0, owner, nullptr)
+                                : Instance_CreateOnLayerId(object, 0, 0, layerId, owner, nullptr);
+  return in ? in->id : -1;
+}
+
+void SequenceWorld_DestroyInstance(int32_t id) {
+  if (CInstance* in = Live(id)) in->Destroy();
+}
+
+void SequenceWorld_LinkInstance(int32_t id, CSequenceInstance* owner, uint32_t set, uint32_t clear) {
+  CInstance* in = Live(id);
+  if (!in) return;
+  in->instanceFlags = (in->instanceFlags | set) & ~clear;
+  in->sequenceInstance = owner;
+  if (owner) GC_WriteBarrier(owner, in);
+}
+
+void SequenceWorld_SetVisible(int32_t id, bool visible) {
+  if (CInstance* in = Live(id)) {
+    if (visible) in->instanceFlags |= INSTANCE_FLAG_VISIBLE;
+    else in->instanceFlags &= ~INSTANCE_FLAG_VISIBLE;
+  }
+}
+
+void SequenceWorld_SetPosition(int32_t id, float x, float y) {
+  if (CInstance* in = Live(id)) in->SetPosition(x, y);
+}
+void SequenceWorld_SetAngle(int32_t id, float degrees) {
+  if (CInstance* in = Live(id)) in->SetImageAngle(degrees);
+}
+void SequenceWorld_SetScale(int32_t id, float xscale, float yscale) {
+  if (CInstance* in = Live(id)) {
+    in->SetImageXScale(xscale);
+    in->SetImageYScale(yscale);
+  }
+}
+void SequenceWorld_SetBlend(int32_t id, uint32_t colour, float alpha) {
+  if (CInstance* in = Live(id)) {
+    in->image_blend = int32_t(colour);
+    in->UpdateSimpleDrawFlag();
+    in->image_alpha = alpha;
+    in->UpdateSimpleDrawFlag();
+  }
+}
+void SequenceWorld_SetImageSpeed(int32_t id, float speed) {
+  if (CInstance* in = Live(id)) in->image_speed = speed;
+}
+void SequenceWorld_SetImageIndex(int32_t id, float index) {
+  if (CInstance* in = Live(id)) in->image_index = index;
+}
+int32_t SequenceWorld_InstanceSprite(int32_t id) {
+  CInstance* in = Live(id);
+  return in ? in->spriteIndex : -1;
+}
+
+bool SequenceWorld_SpriteOrigin(int32_t sprite, float* x, float* y) {
+  const CSprite* s = Sprite_Exists(sprite) ? Sprite_Get(sprite) : nullptr;
+  if (!s) return false;
+  *x = float(s->xorigin);
+  *y = float(s->yorigin);
+  return true;
+}
+
+CSequence* SequenceWorld_SpriteFrames(int32_t sprite) {
+  const CSprite* s = Sprite_Exists(sprite) ? Sprite_Get(sprite) : nullptr;
+  if (!s || s->frameCount < 2 || !s->sequence || s->sequence->objectKind != OBJECT_KIND_SEQUENCE) return nullptr;
+  return static_cast<CSequence*>(s->sequence);
+}
+
+void SequenceWorld_BroadcastMessage() {
+  // The instances' event_data reads the broadcast's map while it is dispatched.
+  EventContext& context = Event_Context();
+  const int32_t previous = context.eventDataMap;
+  context.eventDataMap = Sequence_EventData();
+  SequenceRoom_PerformEvent(g_RunRoom, 7, 76);
+  // Instances made by a handler of this broadcast wait for the next one.
+  EventPass_Walk(EVENT_OTHER, 76, EventPass_TakeStamp(), [](CInstance* in) {
+    Perform_Event_Object(in, in, in->objectIndex, EVENT_OTHER, 76);
+  });
+  context.eventDataMap = previous;
+}
+
+int32_t SequenceWorld_AsyncLoadMap() { return Event_Context().asyncLoadMap; }
+
+int32_t SequenceWorld_ElementOfInstance(int32_t instanceIndex, int32_t cachedId) {
+  CRoom* room = g_RunRoom;
+  if (!room) return -1;
+  const auto shows = [&](const CLayerElement* e) {
+    return e && e->kind == LAYER_ELEMENT_SEQUENCE && static_cast<const CSequenceElement*>(e)->instanceIndex == instanceIndex;
+  };
+  if (cachedId != -1 && shows(Layer_FindElement(room, cachedId))) return cachedId;
+  for (CLayer* layer = room->layers.head; layer; layer = layer->next)
+    for (CLayerElement* e = layer->elementHead; e; e = e->next)
+      if (shows(e)) return e->id;
+  return -1;
+}
+
+void SequenceWorld_ParticleStep(int32_t system, const float* matrix, bool wrapped) {
+  ParticleSystem_SetMatrix(system, matrix);
+  CParticleSystem* ps = ParticleSystem_Get(system);
+  if (ps && wrapped)
+    for (int32_t slot = 0; slot < ps->emitterCount; ++slot) {
+      CParticleEmitter* e = ps->emitters[slot];
+      if (!e) continue;
+      ParticleEmitter_RollDelay(e);
+      if (e->inUse && e->enabled && e->mode == 1 && e->delayRemaining <= 0)
+        ParticleEmitter_Burst(system, slot, e->type, e->number);
+    }
+  ParticleSystem_Update(system);
+}

@@ -1,0 +1,51 @@
+// Sequence elements in the running room: making and tearing down the sequence instance an
+// element plays, the room's sequence phase of the game step, the sequences' script methods
+// around the instances' events, and the services playback asks of the world (the game
+// instances that instance tracks create and drive, the room's broadcast of message events).
+// Main thread only.
+#pragma once
+#include <cstdint>
+
+struct CRoom;
+struct CLayer;
+struct CSequenceElement;
+class CSequenceInstance;
+class CSequence;
+
+// Makes the element's instance (head position and speed scale from the element), lists the
+// element in the room and runs the sequence's create method. False when no instance could be
+// made (the console says so).
+bool Layer_InstantiateSequenceElement(CRoom* room, CSequenceElement* element);
+// Runs the clean-up method, lets go of the driven instances and voices, frees the instance.
+void Layer_ReleaseSequenceElement(CRoom* room, CSequenceElement* element);
+
+// The room's sequence phase: every listed element updated in list order, then the message
+// events broadcast and the moments run.
+void SequenceRoom_Update(CRoom* room);
+// The step methods (type 3: subtype 0 step, 1 begin, 2 end) and the asynchronous ones (type 7:
+// 75 system, 76 broadcast) of the room's playing sequence instances.
+void SequenceRoom_PerformEvent(CRoom* room, int32_t type, int32_t subtype);
+// The drawing pass's update of one element (only when a script changed it since the step).
+void SequenceElement_UpdateForDrawing(CSequenceElement* element);
+// The element's instance, or null.
+CSequenceInstance* SequenceElement_Instance(const CSequenceElement* element);
+
+// ---- services for playback's hook table ----
+bool SequenceWorld_InstanceExists(int32_t id);
+int32_t SequenceWorld_CreateInstance(int32_t object, int32_t layerId, CSequenceInstance* owner);
+void SequenceWorld_DestroyInstance(int32_t id);
+void SequenceWorld_LinkInstance(int32_t id, CSequenceInstance* owner, uint32_t set, uint32_t clear);
+void SequenceWorld_SetVisible(int32_t id, bool visible);
+void SequenceWorld_SetPosition(int32_t id, float x, float y);
+void SequenceWorld_SetAngle(int32_t id, float degrees);
+void SequenceWorld_SetScale(int32_t id, float xscale, float yscale);
+void SequenceWorld_SetBlend(int32_t id, uint32_t colour, float alpha);
+void SequenceWorld_SetImageSpeed(int32_t id, float speed);
+void SequenceWorld_SetImageIndex(int32_t id, float index);
+int32_t SequenceWorld_InstanceSprite(int32_t id);
+bool SequenceWorld_SpriteOrigin(int32_t sprite, float* x, float* y);
+CSequence* SequenceWorld_SpriteFrames(int32_t sprite);
+void SequenceWorld_BroadcastMessage();
+int32_t SequenceWorld_AsyncLoadMap();
+int32_t SequenceWorld_ElementOfInstance(int32_t instanceIndex, int32_t cachedId);
+void SequenceWorld_ParticleStep(int32_t system, const float* matrix, bool wrapped);

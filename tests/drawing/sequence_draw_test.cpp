@@ -1,0 +1,129 @@
+// Drawing of sequence elements on the recording display: the sprite frame a graphic key shows,
+// the tracks that draw nothing (invisible, outside their key), and clip masks that leave the
+// render states as they found them.
+#include "runtime/drawing/sequence_draw.h"
+#include "runtime/graphics/render_state.h"
+#include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/world/layers/layer_elements.h"
+#include "tests/drawing/drawing_fixture.h"
+
+namespace {
+
+class SequenceDrawTest : public drawtest::DrawingBuiltinsTest {
+ protected:
+  void TearDown() override {
+    Sequences_Shutdown();
+    DrawingBuiltinsTest::TearDown();
+  }
+  static CSequenceBaseTrack* Track(CSequence* s, CSequenceBaseTrack* parent, int32_t type) {
+    CSequenceBaseTrack* t = Track_Create(type);
+    if (parent) parent->PushSubTrack(t);
+    else s->PushTrack(t);
+    return t;
+  }
+  static void SpriteKey(CSequenceBaseTrack* t, float frame, float length, int32_t sprite) {
+    auto* key = new CGraphicTrackKey();
+    key->spriteIndex = sprite;
+    key->channel = 0;
+    auto* map = new KeyChannelMap(1);
+    map->Insert(0, key);
+    ASSERT_TRUE(t->keyframeStore->AddKeyframe(frame, length, false, false, map));
+  }
+  // Plays the sequence at the head (evaluated once), ready to draw.
+  void Play(CSequence* s, float head) {
+    inst = CSequenceManager::CreateInstance();
+    inst->sequenceIndex = s->index;
+    inst->headPosition = head;
+    inst->paused = true;  // the update evaluates without moving the head
+    element.instanceIndex = inst->index;
+    element.layer = &layer;
+    SequencePlacement place;
+    Sequence_UpdatePlacement(inst, &place, false);
+  }
+  CLayer layer;
+  CSequenceElement element;
+  CSequenceInstance* inst = nullptr;
+};
+
+TEST_F(SequenceDrawTest, AGraphicKeyShowsTheFrameOfItsLocalTime) {
+  const int32_t sprite = TableSprite();
+  Sprite_Get(sprite)->playbackSpeed = 15;
+  Sprite_Get(sprite)->playbackSpeedType = 0;
+  const struct {
+    float head;
+    bool overrideIndex;
+    float imageindex;
+    int32_t want;
+  } cases[] = {
+      {16, false, 0, 3},  // local 6 x rate 0.5
+      {20, false, 0, 1},  // position 5 wraps to 1
+      {16, true, 7.9f, 3},
+      {16, true, -2, 0},
+      {5, false, 0, -1},  // before the key: nothing drawn
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    CSequence* s = CSequenceManager::CreateSequence();
+    s->length = 60;
+    s->playbackSpeed = 30;
+    SpriteKey(Track(s, nullptr, TRACK_GRAPHIC), 10, 20, sprite);
+    Play(s, c.head);
+    if (c.overrideIndex) {
+      inst->rootNode->imageindex = c.imageindex;
+      inst->rootNode->overrideFlags |= 8;
+    }
+    Drawn();
+    Graphics_DrawSequenceElement(&layer, &element);
+    EXPECT_EQ(DrawnFrame(), c.want);
+    EXPECT_EQ(SequenceEval_Depth(), 0);
+  }
+}
+
+TEST_F(SequenceDrawTest, AnInvisibleTrackDrawsNothingButTheNextTrackKeepsItsNode) {
+  const int32_t sprite = TableSprite();
+  CSequence* s = CSequenceManager::CreateSequence();
+  s->length = 60;
+  CSequenceBaseTrack* shown = Track(s, nullptr, TRACK_GRAPHIC);  // drawn second: the list's tail
+  SpriteKey(shown, 0, 60, sprite);
+  CSequenceBaseTrack* hidden = Track(s, nullptr, TRACK_GRAPHIC);
+  SpriteKey(hidden, 0, 60, sprite);
+  hidden->AddTag(new TrackTag(TAG_INVISIBLE));
+  Play(s, 1);
+  // Each node picks its own frame: the node walk shows which node the drawn track used.
+  inst->rootNode->imageindex = 1;
+  inst->rootNode->next->imageindex = 2;
+  inst->rootNode->overrideFlags |= 8;
+  inst->rootNode->next->overrideFlags |= 8;
+  Drawn();
+  Graphics_DrawSequenceElement(&layer, &element);
+  EXPECT_EQ(DrawnFrame(), 2);
+}
+
+TEST_F(SequenceDrawTest, TwoClipMasksInARowLeaveEveryStencilStateAsBefore) {
+  const int32_t sprite = TableSprite();
+  CSequence* s = CSequenceManager::CreateSequence();
+  s->length = 60;
+  for (int i = 0; i < 2; ++i) {
+    CSequenceBaseTrack* clip = Track(s, nullptr, TRACK_CLIP_MASK);
+    CSequenceBaseTrack* subject = Track(s, clip, TRACK_CLIP_MASK_SUBJECT);
+    SpriteKey(Track(s, subject, TRACK_GRAPHIC), 0, 60, sprite);
+    CSequenceBaseTrack* mask = Track(s, clip, TRACK_CLIP_MASK_MASK);
+    SpriteKey(Track(s, mask, TRACK_GRAPHIC), 0, 60, sprite);
+  }
+  Play(s, 1);
+  const int states[] = {RS_COLORWRITEENABLE, RS_ZWRITEENABLE, RS_ALPHATESTENABLE, RS_ALPHAREF, RS_ALPHAFUNC,
+                        RS_STENCILENABLE,    RS_STENCILPASS,  RS_STENCILFUNC,     RS_STENCILREF};
+  RenderStateManager::SetRenderState(RS_STENCILREF, 9);  // something to come back to
+  std::vector<int32_t> before;
+  for (int st : states) before.push_back(RenderStateManager::GetRenderState(st));
+  Drawn();
+  Graphics_DrawSequenceElement(&layer, &element);
+  EXPECT_EQ(Drawn().size(), 6u) << "each clip mask: the mask, the subject, the mask again";
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(RenderStateManager::GetRenderState(states[i]), before[i]) << "state " << states[i];
+  EXPECT_EQ(SequenceDraw_ClipMaskDepth(), 0);
+  EXPECT_EQ(SequenceEval_Depth(), 0);
+}
+
+}  // namespace
