@@ -334,14 +334,17 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     record.persistent = r.persistent;
     record.colour = 0x202020;
     record.creationCode = r.creationCode ? code.at("bdl_Room_" + r.name + "_Create") : -1;
-    // Every room has its eight views, hidden, each the window's size in the room and on screen;
-    // each gets its camera from its record when the room starts. A room that shows the world
-    // through a view (the Camera object's) turns view 0 on itself.
-    datafile::RoomViewSpec view;
-    view.visible = 0;
-    view.width = view.portWidth = m.windowWidth;
-    view.height = view.portHeight = m.windowHeight;
-    record.views.assign(8, view);
+    // A room larger than the window (the arenas, the boss rooms) has its eight views, hidden,
+    // each the window's size in the room and on screen; each gets its camera from its record
+    // when the room starts, and the Camera object turns view 0 on and moves it. A room the size
+    // of the window (the menus and shops, laid out for it) has none and is drawn as it stands.
+    if (r.width > m.windowWidth || r.height > m.windowHeight) {
+      datafile::RoomViewSpec view;
+      view.visible = 0;
+      view.width = view.portWidth = m.windowWidth;
+      view.height = view.portHeight = m.windowHeight;
+      record.views.assign(8, view);
+    }
     datafile::LayerSpec instances;
     instances.name = "Instances";
     instances.id = 1;
