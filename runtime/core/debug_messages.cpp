@@ -10,7 +10,7 @@ namespace {
 DebugMessageQueue g_queue;
 DebugConsoleCapture g_capture;
 char* g_pendingError = nullptr;
-bool g_newerBehaviour = false;
+bool g_messagesNewerBehaviour = false;
 bool g_supportDisabled = false;
 
 char* CopyText(const char* text) {
@@ -63,12 +63,12 @@ void Debug_FreeMessages() {
 }
 
 void Debug_SetDataFileSwitches(bool newerBehaviour, bool debugSupportDisabled) {
-  g_newerBehaviour = newerBehaviour;
+  g_messagesNewerBehaviour = newerBehaviour;
   g_supportDisabled = debugSupportDisabled;
 }
-bool Debug_NotificationsEnabled() { return g_newerBehaviour && !g_supportDisabled; }
+bool Debug_NotificationsEnabled() { return g_messagesNewerBehaviour && !g_supportDisabled; }
 bool Debug_SupportDisabled() { return g_supportDisabled; }
-bool Debug_NewerBehaviour() { return g_newerBehaviour; }
+bool Debug_NewerBehaviour() { return g_messagesNewerBehaviour; }
 
 DebugConsoleCapture& Debug_ConsoleCapture() { return g_capture; }
 
