@@ -290,32 +290,7 @@ SEQ_SETTER(ClipPartSet) {
                                               : "Attempting to set subject track to an invalid value");
     return result;
   }
-  CSequenceBaseTrack* old = FirstOfType(clip, Type);
-  if (old == part) return result;
-  if (!old) {
-    clip->PushSubTrack(part);
-    return result;
-  }
-  // The part takes the old one's place in the list.
-  part->Unlink();
-  part->prev = old->prev;
-  part->next = old->next;
-  if (old->prev) old->prev->next = part;
-  else clip->tracks = part;
-  if (old->next) old->next->prev = part;
-  else clip->lastTrack = part;
-  for (CSequenceBaseTrack* n : {part->prev, part->next})
-    if (n) {
-      GC_WriteBarrier(n, part);
-      GC_WriteBarrier(part, n);
-    }
-  part->listOwner = clip;
-  part->parent = clip;
-  GC_WriteBarrier(clip, part);
-  GC_WriteBarrier(part, clip);
-  old->prev = old->next = nullptr;
-  old->listOwner = nullptr;
-  old->parent = nullptr;
+  static_cast<CSequenceClipMaskTrack*>(clip)->SetChild(part, Type);
   return result;
 }
 

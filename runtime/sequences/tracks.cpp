@@ -275,6 +275,39 @@ void CSequenceBaseTrack::PushSubTrack(CSequenceBaseTrack* track) {
   GC_WriteBarrier(track, this);
 }
 
+void CSequenceClipMaskTrack::SetChild(CSequenceBaseTrack* track, int32_t type) {
+  CSequenceBaseTrack* old = tracks;
+  while (old && old->type != type) old = old->next;
+  if (old == track) return;
+  if (!old) {
+    if (track) PushSubTrack(track);
+    return;
+  }
+  if (!track) {
+    old->Unlink();
+    return;
+  }
+  track->Unlink();  // may move old's neighbours when track sat next to it
+  track->prev = old->prev;
+  track->next = old->next;
+  if (old->prev) old->prev->next = track;
+  else tracks = track;
+  if (old->next) old->next->prev = track;
+  else lastTrack = track;
+  for (CSequenceBaseTrack* n : {track->prev, track->next})
+    if (n) {
+      GC_WriteBarrier(n, track);
+      GC_WriteBarrier(track, n);
+    }
+  track->listOwner = this;
+  track->parent = this;
+  GC_WriteBarrier(this, track);
+  GC_WriteBarrier(track, this);
+  old->prev = old->next = nullptr;
+  old->listOwner = nullptr;
+  old->parent = nullptr;
+}
+
 void CSequenceBaseTrack::ClearSubTracks() {
   for (CSequenceBaseTrack* t = tracks; t; t = t->next) t->parent = nullptr;
   Track_ClearList(&tracks, &lastTrack);

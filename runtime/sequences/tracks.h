@@ -204,7 +204,13 @@ class CSequenceAudioTrack final : public CSequenceSimpleTrack<TRACK_AUDIO, KEY_A
 class CSequenceBoolTrack final : public CSequenceSimpleTrack<TRACK_BOOL, KEY_BOOL> {};
 class CSequenceStringTrack final : public CSequenceSimpleTrack<TRACK_STRING, KEY_STRING> {};
 class CSequenceSequenceTrack final : public CSequenceSimpleTrack<TRACK_SEQUENCE, KEY_SEQUENCE> {};
-class CSequenceClipMaskTrack final : public CSequenceSimpleTrack<TRACK_CLIP_MASK, 0> {};
+class CSequenceClipMaskTrack final : public CSequenceSimpleTrack<TRACK_CLIP_MASK, 0> {
+ public:
+  // Puts `track` (a mask, type 9, or a subject, type 10) in place of the first sub-track of that
+  // type, between the same neighbours; the old one leaves the list with its links cleared. A null
+  // `track` only takes the old one out; with no old one `track` goes to the head of the list.
+  void SetChild(CSequenceBaseTrack* track, int32_t type);
+};
 class CSequenceClipMask_MaskTrack final : public CSequenceSimpleTrack<TRACK_CLIP_MASK_MASK, 0> {};
 class CSequenceClipMask_SubjectTrack final : public CSequenceSimpleTrack<TRACK_CLIP_MASK_SUBJECT, 0> {};
 class CSequenceGroupTrack final : public CSequenceSimpleTrack<TRACK_GROUP, 0> {};

@@ -143,6 +143,65 @@ TEST_F(ViewsTest, TrackPropertiesReadTagsLinksAndTypes) {
   EXPECT_EQ(Objects(Get(clip, "tracks")), (std::vector<TdObjectBase*>{other}));
 }
 
+// The sub-tracks of a clip mask from head to tail, checked against the links back from the tail.
+std::vector<CSequenceBaseTrack*> SubTracks(const CSequenceBaseTrack* clip) {
+  std::vector<CSequenceBaseTrack*> forward, backward;
+  for (CSequenceBaseTrack* t = clip->tracks; t; t = t->next) forward.push_back(t);
+  for (CSequenceBaseTrack* t = clip->lastTrack; t; t = t->prev) backward.insert(backward.begin(), t);
+  EXPECT_EQ(forward, backward);
+  return forward;
+}
+
+TEST_F(ViewsTest, ClipMaskSetChildReplacesInPlaceAndUnlinks) {
+  auto* clip = static_cast<CSequenceClipMaskTrack*>(NewTrack(TRACK_CLIP_MASK));
+  CSequenceBaseTrack* group = NewTrack(TRACK_GROUP);
+  CSequenceBaseTrack* mask = NewTrack(TRACK_CLIP_MASK_MASK);
+  CSequenceBaseTrack* subject = NewTrack(TRACK_CLIP_MASK_SUBJECT);
+  // With none of the type the track goes to the head, the clip its parent.
+  clip->PushSubTrack(group);
+  clip->SetChild(mask, TRACK_CLIP_MASK_MASK);
+  clip->SetChild(subject, TRACK_CLIP_MASK_SUBJECT);
+  EXPECT_EQ(SubTracks(clip), (std::vector<CSequenceBaseTrack*>{subject, mask, group}));
+  EXPECT_EQ(mask->parent, clip);
+
+  // A replacement keeps the old one's neighbours (in the middle and at the head); the old one
+  // leaves with its links cleared.
+  CSequenceBaseTrack* mask2 = NewTrack(TRACK_CLIP_MASK_MASK);
+  clip->SetChild(mask2, TRACK_CLIP_MASK_MASK);
+  EXPECT_EQ(SubTracks(clip), (std::vector<CSequenceBaseTrack*>{subject, mask2, group}));
+  EXPECT_EQ(mask2->parent, clip);
+  EXPECT_EQ(mask->parent, nullptr);
+  EXPECT_EQ(mask->next, nullptr);
+  EXPECT_EQ(mask->prev, nullptr);
+  CSequenceBaseTrack* subject2 = NewTrack(TRACK_CLIP_MASK_SUBJECT);
+  clip->SetChild(subject2, TRACK_CLIP_MASK_SUBJECT);
+  EXPECT_EQ(SubTracks(clip), (std::vector<CSequenceBaseTrack*>{subject2, mask2, group}));
+
+  // A track of the same list moves into the old one's place, also from right beside it.
+  CSequenceBaseTrack* mask3 = NewTrack(TRACK_CLIP_MASK_MASK);
+  clip->PushSubTrack(mask3);
+  clip->SetChild(mask2, TRACK_CLIP_MASK_MASK);
+  EXPECT_EQ(SubTracks(clip), (std::vector<CSequenceBaseTrack*>{mask2, subject2, group}));
+  clip->PushSubTrack(mask3);
+  clip->SetChild(mask2, TRACK_CLIP_MASK_MASK);
+  EXPECT_EQ(SubTracks(clip), (std::vector<CSequenceBaseTrack*>{mask2, subject2, group}));
+  EXPECT_EQ(mask3->parent, nullptr);
+  clip->SetChild(subject, TRACK_CLIP_MASK_SUBJECT);
+  clip->SetChild(mask3, TRACK_CLIP_MASK_MASK);
+  EXPECT_EQ(SubTracks(clip), (std::vector<CSequenceBaseTrack*>{mask3, subject, group}));
+
+  // Null takes the old one out, at the head and at the tail.
+  clip->SetChild(nullptr, TRACK_CLIP_MASK_MASK);
+  EXPECT_EQ(SubTracks(clip), (std::vector<CSequenceBaseTrack*>{subject, group}));
+  EXPECT_EQ(mask3->parent, nullptr);
+  auto* tail = static_cast<CSequenceClipMaskTrack*>(NewTrack(TRACK_CLIP_MASK));
+  CSequenceBaseTrack* last = NewTrack(TRACK_CLIP_MASK_SUBJECT);
+  tail->PushSubTrack(last);
+  tail->PushSubTrack(NewTrack(TRACK_GROUP));
+  tail->SetChild(nullptr, TRACK_CLIP_MASK_SUBJECT);
+  EXPECT_EQ(SubTracks(tail).size(), 1u);
+}
+
 TEST_F(ViewsTest, KeyframesAndKeysReadAndWriteTheirFields) {
   KeyframeBase* kf = Keyframe_Create(KEY_COLOUR);
   GC_KeepAlive(kf);

@@ -96,6 +96,14 @@ void Sequence_QueueMessageEvents(CSequenceInstance* instance, CSequence* sequenc
 void Sequence_QueueMomentEvents(CSequenceInstance* instance, CSequence* sequence, int32_t elementId, double fps);
 void Sequence_QueueSpriteMessages(CSequence* sequence, int32_t ownerId, double fps, float speedFactor,
                                   float direction, float previous, float head);
+// The head position on a sprite's frame sequence of a frame index (fraction included), through
+// its sprite-frames track when it has one; framesToHead gets the head span of one frame there.
+float Sequence_SpriteFrameToHead(CSequence* spriteSequence, float frame, float* framesToHead);
+// The frame animation of an instance or layer sprite moved `frames` from `fromFrame`: the head on
+// the sprite's frame sequence follows (wrapped by its playback mode) and the message keys crossed
+// are queued as sprite messages of `ownerId`.
+void Sequence_QueueSpriteFrameMessages(CSequence* spriteSequence, int32_t ownerId, double fps, float fromFrame,
+                                       float frames);
 void Sequence_DispatchMessageEvents();
 void Sequence_DispatchMoments();
 void Sequence_DispatchSpriteEvents();

@@ -116,6 +116,33 @@ void Sequence_QueueSpriteMessages(CSequence* q, int32_t ownerId, double fps, flo
           [&](KeyframeBase* k) { g_spriteMessages.push_back({k, ownerId}); });
 }
 
+float Sequence_SpriteFrameToHead(CSequence* q, float frame, float* framesToHead) {
+  if (framesToHead) *framesToHead = 1;
+  IKeyframeStore* store = q && q->tracks && q->tracks->type == TRACK_SPRITE_FRAMES
+                              ? q->tracks->GetEffectiveKeyframeStore()
+                              : nullptr;
+  if (!store || store->keyframeCount == 0) return frame;
+  const int32_t last = store->keyframeCount - 1;
+  const float whole = std::floor(frame);
+  const int32_t k = whole < 0 ? 0 : (whole > float(last) ? last : int32_t(whole));
+  const float span = KeyframeStore_GetKeyDuration(store, k, q->length);
+  if (framesToHead) *framesToHead = span;
+  return store->At(k)->frame + (frame - float(k)) * span;
+}
+
+void Sequence_QueueSpriteFrameMessages(CSequence* q, int32_t ownerId, double fps, float fromFrame, float frames) {
+  if (!q || frames == 0 || !q->messageEventKeyframes || q->messageEventKeyframes->keyframeCount == 0) return;
+  float span = 1;
+  const float previous = Sequence_SpriteFrameToHead(q, fromFrame, &span);
+  float head = previous + frames * span;
+  // The head moves the way the frames do.
+  float direction = frames < 0 ? -1.0f : 1.0f;
+  bool finished = false, wrapped = false;
+  Sequence_WrapHeadPosition(q, &head, &direction, &finished, &wrapped);
+  // The sprite's own playback speed is the speed factor.
+  Sequence_QueueSpriteMessages(q, ownerId, fps, q->playbackSpeed, direction, previous, head);
+}
+
 void Sequence_DispatchMessageEvents() { Dispatch(g_messages, "sequence event"); }
 void Sequence_DispatchSpriteEvents() { Dispatch(g_spriteMessages, "sprite event"); }
 void Sequence_ClearSpriteEvents() { g_spriteMessages.clear(); }

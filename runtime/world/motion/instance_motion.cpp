@@ -14,6 +14,11 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/world_hooks.h"
 #include "runtime/world/paths/path.h"
+#include "runtime/world/layers/layer_elements.h"
+#include "runtime/world/layers/sequence_elements.h"
+#include "runtime/world/rooms/room.h"
+#include "runtime/world/rooms/running_room.h"
+#include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
@@ -32,16 +37,29 @@ void Transform(const CInstancePathBlock* b, float px, float py, float* tx, float
   *tx = (px * c + py * s) * b->pathScale;
   *ty = (py * c - px * s) * b->pathScale;
 }
+
+// The id of the layer element that shows the instance; -1 off the layers.
+int32_t ElementIdOf(const CInstance* in) {
+  if (!g_RunRoom) return -1;
+  auto* entry = g_RunRoom->layers.instanceMap.Find(in->id);
+  return entry && entry->value ? entry->value->id : -1;
+}
 }  // namespace
 
 void CInstance::AdvanceAnimation() {
   const CSprite* s = Sprite_Get(spriteIndex);
+  const float from = image_index;
   if (!GeneralInfo_Get().newerBehaviour || !s) {
     image_index = GetImageIndex() + image_speed;
   } else if (s->playbackSpeedType == 1) {
     image_index += image_speed * s->playbackSpeed;  // frames per game frame
   } else if (const double fps = GameSpeed(); fps != 0) {
     image_index += float(s->playbackSpeed / fps) * image_speed;  // frames per second
+  }
+  // Message keys of the sprite's frame sequence crossed by this advance go to the sprite queue.
+  if (GeneralInfo_Get().newerBehaviour && image_index != from) {
+    if (CSequence* q = SequenceWorld_SpriteFrames(spriteIndex))
+      Sequence_QueueSpriteFrameMessages(q, ElementIdOf(this), Sequence_FramesLastSecond(), from, image_index - from);
   }
   const float n = float(GetImageNumber());
   if (image_index >= n) {

@@ -5,7 +5,9 @@
 #include "runtime/data/general_info.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/room.h"
+#include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 
@@ -50,7 +52,10 @@ void Room_UpdateLayers(CRoom* room, double fps) {
         const CSprite* sprite = Sprite_Get(s->spriteIndex);
         if (fps == 0 || !sprite) continue;
         const double d = sprite->playbackSpeedType == 1 ? 1 : fps;
+        const float from = s->imageIndex;
         s->imageIndex += float(sprite->playbackSpeed / d) * s->imageSpeed;
+        if (CSequence* q = SequenceWorld_SpriteFrames(s->spriteIndex))
+          Sequence_QueueSpriteFrameMessages(q, s->id, fps, from, s->imageIndex - from);
         s->imageIndex = Wrap(s->imageIndex, FrameCount(s->spriteIndex));
       } else if (e->kind == LAYER_ELEMENT_TILEMAP) {
         auto* t = static_cast<CTilemapElement*>(e);
