@@ -195,6 +195,37 @@ TEST_F(PlaybackTest, AMessageKeyCrossedSendsOneBroadcastPerTextWithItsMap) {
   EXPECT_EQ(Sequence_EventData(), -1) << "outside a broadcast";
 }
 
+// A sprite's frame animation carries the head of its frame sequence along; message keys it
+// crosses go to the sprite queue with the owner's id.
+TEST_F(PlaybackTest, SpriteFrameAnimationQueuesTheMessagesItCrosses) {
+  struct Case {
+    float span;        // head units per frame on the sprite-frames track
+    int32_t loopmode;  // of the frame sequence
+    float from, frames;
+    std::vector<std::string> want;
+  } cases[] = {
+      {1, 1, 1.5f, 1, {"sprite event|7|two"}},
+      {1, 1, 2.5f, 0.25f, {}},
+      {1, 1, 3.5f, 1, {"sprite event|7|zero"}},  // wraps round the end
+      {1, 1, 2.5f, -1, {"sprite event|7|two"}},  // backwards
+      {2, 1, 1.5f, 1, {"sprite event|7|two"}},   // frame 1.5 is head 3, frame 2.5 head 5
+      {2, 1, 0.5f, 1, {}},                       // head 1 to 3 crosses nothing
+      {1, 0, 3.5f, 1, {}},                       // a one-shot stops at its end
+  };
+  for (const Case& c : cases) {
+    CSequence* q = NewSequence(4 * c.span, c.loopmode, 30, 0);
+    CSequenceBaseTrack* frames = AddTrack(q, TRACK_SPRITE_FRAMES);
+    for (int i = 0; i < 4; ++i) Key(frames, float(i) * c.span, c.span, {New<CSpriteFramesTrackKey>()});
+    Key(q->messageEventKeyframes, 2 * c.span, 0.1f, Message({"two"}));
+    Key(q->messageEventKeyframes, 0, 0.1f, Message({"zero"}));
+    rec.broadcasts.clear();
+    Sequence_QueueSpriteFrameMessages(q, 7, 60, c.from, c.frames);
+    Sequence_DispatchSpriteEvents();
+    Sequence_ClearSpriteEvents();
+    EXPECT_EQ(rec.broadcasts, c.want) << c.span << " " << c.from << " by " << c.frames;
+  }
+}
+
 // ---- track kinds ----
 
 TEST_F(PlaybackTest, ASoundKeyStartsItsVoiceAtTheHeadsOffsetAndAgainWhenTheHeadTurns) {
