@@ -90,7 +90,7 @@ TEST_F(PlaybackTest, AGroupTracksParametersGiveTheNodeAndItsWorldMatrix) {
   CSequenceBaseTrack* group = AddTrack(s, TRACK_GROUP, "group");
   Param(group, "position", {10, 20});
   Param(group, "rotation", {90});
-  Param(group, "scale", {2, 1});
+  Param(group, "scale", {2, 3});
   CSequenceBaseTrack* child = AddSubTrack(group, TRACK_INSTANCE, "child");
   Key(child, 0, 30, {seqtest::PlaybackTest::New<CInstanceTrackKey>()});
   static_cast<CInstanceTrackKey*>(child->keyframeStore->keyframes[0]->GetFirstKey())->objectIndex = 3;
@@ -104,9 +104,11 @@ TEST_F(PlaybackTest, AGroupTracksParametersGiveTheNodeAndItsWorldMatrix) {
   EXPECT_EQ(n->posx, 10);
   EXPECT_EQ(n->posy, 20);
   EXPECT_EQ(n->rotation, 90);
+  EXPECT_EQ(n->scalex, 2);
+  EXPECT_EQ(n->scaley, 3);
   EXPECT_EQ(n->paramFlags & (ParamBit(PARAM_POSITION) | ParamBit(PARAM_ROTATION) | ParamBit(PARAM_SCALE)),
             ParamBit(PARAM_POSITION) | ParamBit(PARAM_ROTATION) | ParamBit(PARAM_SCALE));
-  const float want[16] = {0, -2, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1};
+  const float want[16] = {0, -2, 0, 0, 3, 0, 0, 0, 0, 0, 1, 0, 10, 20, 0, 1};
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(n->matrix.m[i], want[i], 1e-5f) << i;
   // The child instance sits at the group's origin moved by the element: (10, 20) + (100, 50).
   ASSERT_EQ(rec.instances.size(), 1u);
@@ -115,6 +117,7 @@ TEST_F(PlaybackTest, AGroupTracksParametersGiveTheNodeAndItsWorldMatrix) {
   EXPECT_NEAR(driven.y, 70, 1e-4f);
   EXPECT_NEAR(driven.angle, 90, 1e-3f) << "the angle comes out of the world matrix";
   EXPECT_NEAR(driven.xscale, 2, 1e-5f);
+  EXPECT_NEAR(driven.yscale, 3, 1e-5f);
   EXPECT_EQ(driven.owner, inst);
 }
 
