@@ -5,7 +5,12 @@
 #include "runtime/graphics/render_state.h"
 #include "runtime/sequences/playback/evaluation.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/sequences/playback/sequence_hooks.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/layers/layer_elements.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "tests/drawing/drawing_fixture.h"
 
 namespace {
@@ -98,6 +103,84 @@ TEST_F(SequenceDrawTest, AnInvisibleTrackDrawsNothingButTheNextTrackKeepsItsNode
   Drawn();
   Graphics_DrawSequenceElement(&layer, &element);
   EXPECT_EQ(DrawnFrame(), 2);
+}
+
+// Game instances made for an instance track: real instances of a plain object (no Draw event),
+// driven by the world's own sequence services.
+struct TrackInstances {
+  static TrackInstances*& Active() {
+    static TrackInstances* active = nullptr;
+    return active;
+  }
+  TrackInstances() {
+    Active() = this;
+    SequenceHooks& h = Sequence_Hooks();
+    h.createInstance = [](int32_t, int32_t, CSequenceInstance*) {
+      TrackInstances& t = *Active();
+      auto* in = new CInstance(0, 0, 200001 + int32_t(t.made.size()), 0);
+      GC_KeepAlive(in);
+      Instance_IdTableAdd(in);
+      in->object = &t.object;
+      in->instanceFlags |= INSTANCE_FLAG_DRAWN_BY_SEQUENCE | SEQ_INSTANCE_CREATED;  // as instance creation leaves it
+      in->spriteIndex = t.sprite;
+      in->image_index = float(t.made.size() + 1);  // frame 1, 2 ... tells them apart
+      in->image_speed = 0;
+      t.made.push_back(in);
+      return in->id;
+    };
+    h.instanceExists = SequenceWorld_InstanceExists;
+    h.linkInstance = SequenceWorld_LinkInstance;
+    h.setVisible = SequenceWorld_SetVisible;
+    h.setPosition = SequenceWorld_SetPosition;
+    h.setAngle = SequenceWorld_SetAngle;
+    h.setScale = SequenceWorld_SetScale;
+  }
+  ~TrackInstances() {
+    for (CInstance* in : made) {
+      in->sequenceInstance = nullptr;
+      Instance_IdTableRemove(in);
+    }
+    Sequence_Hooks() = SequenceHooks{};
+    Active() = nullptr;
+  }
+  CObject object{0};
+  int32_t sprite = -1;
+  std::vector<CInstance*> made;
+};
+
+TEST_F(SequenceDrawTest, AnInstanceTrackDrawsOnlyTheInstanceOfTheKeyUnderTheHead) {
+  TrackInstances world;
+  world.sprite = TableSprite();
+  CSequence* s = CSequenceManager::CreateSequence();
+  s->length = 60;
+  CSequenceBaseTrack* t = Track(s, nullptr, TRACK_INSTANCE);
+  for (float at : {0.0f, 20.0f}) {
+    auto* key = new CInstanceTrackKey();
+    key->objectIndex = 0;
+    key->channel = 0;
+    auto* map = new KeyChannelMap(1);
+    map->Insert(0, key);
+    ASSERT_TRUE(t->keyframeStore->AddKeyframe(at, 10, false, false, map));
+  }
+  const struct {
+    float head;
+    int32_t wantFrame;  // -1: nothing drawn
+    bool firstVisible, secondVisible;
+  } cases[] = {{5, 1, true, false}, {25, 2, false, true}, {15, -1, false, false}};
+  Play(s, 0);
+  ASSERT_EQ(world.made.size(), 2u) << "every key has its instance from the first update";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.head);
+    inst->headPosition = c.head;
+    SequencePlacement place;
+    place.changeMask = 1ull << 36;  // the head was set: the paused instance is evaluated again
+    Sequence_UpdatePlacement(inst, &place, false);
+    EXPECT_EQ((world.made[0]->instanceFlags & INSTANCE_FLAG_VISIBLE) != 0, c.firstVisible);
+    EXPECT_EQ((world.made[1]->instanceFlags & INSTANCE_FLAG_VISIBLE) != 0, c.secondVisible);
+    Drawn();
+    Graphics_DrawSequenceElement(&layer, &element);
+    EXPECT_EQ(DrawnFrame(), c.wantFrame);
+  }
 }
 
 TEST_F(SequenceDrawTest, TwoClipMasksInARowLeaveEveryStencilStateAsBefore) {
