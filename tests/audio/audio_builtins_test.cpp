@@ -41,6 +41,8 @@
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/save_area.h"
 #include "runtime/net/http_requests.h"
+#include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "tests/audio/product_wiring.h"
@@ -530,6 +532,48 @@ TEST_F(AudioBuiltinTest, ReleasesFromAnotherThreadWaitForTheFrameStep) {
   Startup_FrameAudioStep();
   EXPECT_EQ(AudioBusManager_Get()->FindBus(uint32_t(busId)), nullptr);
   EXPECT_EQ(AudioBusManager_Get()->FindEffect(effect), nullptr);
+}
+
+// A sequence's sound key through the product's audio layer: the voice starts at the head's
+// offset into the key, and from the key's far end when the head turns back.
+TEST_F(AudioBuiltinTest, ASequenceSoundKeyStartsItsVoiceAtTheHeadsOffset) {
+  ASSERT_TRUE(LoadGame());
+  const int32_t click = int32_t(Call("asset_get_index", {Val("snd_click")}).Real());
+  ASSERT_GE(click, 0);
+  CSequence* s = CSequenceManager::CreateSequence();
+  s->length = 120;
+  s->playbackSpeed = 60;  // head units per second
+  s->playbackSpeedType = 0;
+  CSequenceBaseTrack* track = Track_Create(TRACK_AUDIO);
+  s->PushTrack(track);
+  auto* key = new CAudioTrackKey();
+  key->soundIndex = click;
+  key->playbackMode = 1;
+  key->channel = 0;
+  auto* map = new KeyChannelMap(1);
+  map->Insert(0, key);
+  ASSERT_TRUE(track->keyframeStore->AddKeyframe(0, 6, false, false, map));  // 0.1 s of head
+
+  CSequenceInstance* inst = CSequenceManager::CreateInstance();
+  inst->sequenceIndex = s->index;
+  inst->headPosition = 1;
+  SequencePlacement place;
+  Sequence_UpdatePlacement(inst, &place, false);
+  const float head = inst->headPosition;
+  ASSERT_GT(head, 1);
+  const int32_t voice = inst->rootNode ? inst->rootNode->soundIndex : -1;
+  ASSERT_GE(voice, 0) << "the key under the head started a voice";
+  EXPECT_EQ(Call("audio_is_playing", {Val(voice)}).Real(), 1);
+  EXPECT_NEAR(AudioIF_GetTrackPosition(voice), head / 60.0, 1e-3);
+
+  inst->headDirection = -1;
+  Sequence_UpdatePlacement(inst, &place, false);
+  const int32_t back = inst->rootNode->soundIndex;
+  ASSERT_GE(back, 0);
+  EXPECT_NE(back, voice) << "turning back starts the voice again";
+  EXPECT_EQ(Call("audio_is_playing", {Val(voice)}).Real(), 0);
+  EXPECT_NEAR(AudioIF_GetTrackPosition(back), (6 - 1 - inst->headPosition) / 60.0, 1e-3);
+  Sequences_Shutdown();
 }
 
 }  // namespace
