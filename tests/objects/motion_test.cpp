@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "runtime/data/general_info.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/playback/sequence_hooks.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_elements.h"
+#include "runtime/world/rooms/room.h"
 #include "runtime/world/motion/instance_motion.h"
 #include "runtime/world/paths/path.h"
 #include "tests/objects/dispatch_fixture.h"
@@ -91,6 +98,89 @@ TEST_F(MotionTest, AnimationWrapsWithAnimationEnd) {
   Instance_StepAnimation();
   EXPECT_EQ(in->image_index, 2);
   EXPECT_EQ(TakeLog().size(), 2u);
+}
+
+// "element|message" of each sprite-message broadcast.
+std::vector<std::string>& SpriteBroadcasts() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+TEST_F(MotionTest, FrameAnimationQueuesTheSpriteMessagesItCrosses) {
+  GeneralInfo_Get().newerBehaviour = true;
+  CSprite* sprite = Sprite_Get(0);
+  sprite->playbackSpeed = 1;
+  sprite->playbackSpeedType = 1;  // a frame per step
+  CSequence* frames = CSequenceManager::CreateSequence();
+  frames->length = 4;
+  frames->loopmode = 1;
+  frames->playbackSpeed = 1;
+  frames->playbackSpeedType = 1;
+  auto* key = new CMessageEventKey();
+  key->eventCount = 1;
+  key->events = static_cast<char**>(MM_ALLOC(sizeof(char*), true));
+  key->events[0] = static_cast<char*>(MM_ALLOC(4, false));
+  memcpy(key->events[0], "two", 4);
+  key->channel = 0;
+  auto* map = new KeyChannelMap(1);
+  map->Insert(0, key);
+  ASSERT_TRUE(frames->messageEventKeyframes->AddKeyframe(2, 0.1f, false, false, map));
+  sprite->sequence = frames;
+  SpriteBroadcasts().clear();
+  Sequence_Hooks().broadcastMessage = [] {
+    CDS_Map* m = DSMap_Get(Sequence_EventData());
+    std::string line;
+    for (const char* name : {"element_id", "message"}) {
+      RValue k;
+      RValue::InitString(k, name);
+      const DSMapEntry* e = m ? m->Find(k) : nullptr;
+      RValue::FreeIfOwning(k);
+      if (!e) line += "?";
+      else if (e->value.Kind() == VALUE_STRING) line += RValue::GetString(e->value);
+      else line += std::to_string(int(e->value.val)) + "|";
+    }
+    SpriteBroadcasts().push_back(line);
+  };
+  const auto dispatched = [] {
+    Sequence_DispatchSpriteEvents();
+    Sequence_ClearSpriteEvents();
+    std::vector<std::string> seen = SpriteBroadcasts();
+    SpriteBroadcasts().clear();
+    return seen;
+  };
+
+  // An instance shown by layer element 77: frame 1.5 -> 2.5 crosses the key, 2.5 -> 3.5 does not.
+  CInstanceElement shown;
+  shown.id = 77;
+  shown.instance = in;
+  g_RunRoom->layers.instanceMap.Insert(in->id, &shown);
+  in->image_speed = 1;
+  in->image_index = 1.5f;
+  Instance_StepAnimation();
+  EXPECT_EQ(dispatched(), (std::vector<std::string>{"77|two"}));
+  Instance_StepAnimation();
+  EXPECT_EQ(dispatched(), (std::vector<std::string>{}));
+  g_RunRoom->layers.instanceMap.Remove(in->id);
+
+  // A sprite element on a layer, with its own id.
+  CRoom room;
+  CLayer layer;
+  CSpriteElement element;
+  element.id = 88;
+  element.spriteIndex = 0;
+  element.imageIndex = 1.5f;
+  element.layer = &layer;
+  layer.elementHead = &element;
+  room.layers.head = &layer;
+  Room_UpdateLayers(&room, 60);
+  EXPECT_EQ(element.imageIndex, 2.5f);
+  EXPECT_EQ(dispatched(), (std::vector<std::string>{"88|two"}));
+  layer.elementHead = nullptr;
+  room.layers.head = nullptr;
+
+  sprite->sequence = nullptr;
+  Sequence_Hooks() = SequenceHooks{};
+  Sequences_Shutdown();
 }
 
 TEST_F(MotionTest, NewerBehaviourAnimatesBySpriteSpeed) {
