@@ -425,13 +425,35 @@ void WriteSelfOrOther(DebugWriter& out, CInstance* inst) {
   Debug_WriteValue(out, v);
 }
 
+void WriteArguments(DebugWriter& out, int32_t argc, const RValue* args) {
+  const uint32_t n = args && argc > 0 ? uint32_t(argc) : 0;
+  out.U32(n);
+  for (uint32_t i = 0; i < n; ++i) Debug_WriteValue(out, args[i]);
+}
+
+// The running function's arguments, then a counted list of its callers, innermost first.
+void WriteCallStack(DebugWriter& out, const VMDebugFrame& running) {
+  WriteArguments(out, running.argc, running.args);
+  const size_t at = out.Placeholder();
+  uint32_t n = 0;
+  for (const VMDebugFrame& f : VM_DebugCallers()) {
+    out.U64(Debug_CodeAddress(f.code ? f.code->index : -1, 0));
+    out.U32(uint32_t(f.pc));
+    WriteSelfOrOther(out, f.self);
+    WriteSelfOrOther(out, f.other);
+    WriteArguments(out, f.argc, f.args);
+    WriteMembers(out, f.locals);
+    ++n;
+  }
+  out.PatchU32(at, n);
+}
+
 void WriteDebugState(DebugWriter& out, DebugReader& in) {
   const int32_t flags = in.S32();
   const bool paused = Debug_LinkState().paused;
   out.U32(paused ? 1 : 0);
   if (paused) {
-    out.U32(0);  // memory in use and pooled-free bytes are not measured here
-    out.U64(0);
+    Debug_WriteMemoryFigures(out);
     VMDebugFrame frame{};
     if (!VM_CurrentDebugFrame(&frame)) {
       out.U64(~uint64_t(0));
@@ -447,8 +469,8 @@ void WriteDebugState(DebugWriter& out, DebugReader& in) {
       } else {
         out.U32(0);
       }
-      // The call stack is not walked by this link.
-      out.U32(kDebugMissing);
+      if (flags & 0x40) WriteCallStack(out, frame);
+      else out.U32(kDebugMissing);
     }
     if (flags & 0x08) WriteGlobals(out);
     else out.U32(0);
