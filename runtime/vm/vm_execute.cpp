@@ -645,7 +645,8 @@ std::vector<VMDebugFrame> VM_DebugCallers() {
     if (ctx != g_VMCurrent)
       callers.push_back(VMDebugFrame{ctx->code, ctx->pc, ctx->self, ctx->other, ctx->locals, ctx->argc, ctx->args});
     const VMCallFrame* f = ctx->frame;
-    for (int n = 0; f && n < kMaxCallsPerRun && f->guard == kFrameGuard; ++n) {
+    // The run's first frame header stands for its entry, not a call: depth counts the calls.
+    for (int n = 0; f && n < ctx->depth && n < kMaxCallsPerRun && f->guard == kFrameGuard; ++n) {
       const auto* args = reinterpret_cast<const RValue*>(ctx->stackBase + ctx->stackSize - f->callerArgs);
       callers.push_back(VMDebugFrame{f->code, f->returnPc, f->self, f->other, f->callerLocals, f->callerArgc, args});
       f = f->callerFrame < 0 ? nullptr : VM_FrameAt(*ctx, f->callerFrame);
