@@ -28,22 +28,23 @@ std::string Text(DebugReader& r) {
   return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
 }
 
-std::vector<uint8_t> Request(uint32_t command, const DebugWriter& payload) {
+// The link's reply to one packet of the command and payload.
+DebugWriter Answer(uint32_t command, const DebugWriter& payload) {
   DebugWriter p;
   p.U32(kDebugPacketMagic);
   p.U32(44);
   p.U32(uint32_t(16 + payload.Size()));
   p.U32(command);
   p.Raw(payload.Data(), payload.Size());
-  return p.Bytes();
+  DebugWriter reply;
+  ProcessDebugPacket(p.Data(), p.Size(), reply);
+  return reply;
 }
 
 TEST(GameData, ThePacketDescribesTheLoadedGame) {
   GameDriver game;
   ASSERT_TRUE(game.Boot()) << game.Error();
-  const std::vector<uint8_t> request = Request(2, DebugWriter());
-  DebugWriter reply;
-  ProcessDebugPacket(request.data(), request.size(), reply);
+  const DebugWriter reply = Answer(2, DebugWriter());
   DebugReader r(reply.Data(), reply.Size());
   EXPECT_EQ(r.U32(), kDebugPacketMagic);
   EXPECT_EQ(r.U32(), uint32_t(reply.Size()));
@@ -150,9 +151,7 @@ TEST(GameData, AnInstanceRecordCarriesItsPropertiesAndVariables) {
   DebugWriter ids;
   ids.U32(1);
   ids.S32(id);
-  const std::vector<uint8_t> request = Request(7, ids);
-  DebugWriter reply;
-  ProcessDebugPacket(request.data(), request.size(), reply);
+  const DebugWriter reply = Answer(7, ids);
   DebugReader r(reply.Data(), reply.Size());
   r.Take(12);
   EXPECT_EQ(r.U32(), 1u);
@@ -207,9 +206,7 @@ TEST(GameData, ThePausedStateCarriesTheRenderStateAndTheSurfaces) {
   for (int32_t flags : {0x06, 0}) {
     DebugWriter w;
     w.S32(flags);
-    const std::vector<uint8_t> request = Request(11, w);
-    DebugWriter reply;
-    ProcessDebugPacket(request.data(), request.size(), reply);
+    const DebugWriter reply = Answer(11, w);
     DebugReader r(reply.Data(), reply.Size());
     r.Take(12);
     EXPECT_EQ(r.U32(), 1u);
