@@ -11,6 +11,7 @@ struct DebugLinkState {
   bool connected = false;
   bool paused = false;
   int32_t instanceUnderMouse = -1;
+  bool mouseWasDown = false;  // the first mouse button when the pick last looked
   bool breakpointsReceived = false;
   bool quitRequested = false;
   int64_t lastTick = 0;
@@ -35,6 +36,9 @@ ArrayRecord* Debug_ResolveArray(uint64_t handle);
 // A query body by command (7, 8, 11, 12, 13, 15, 16, 17, 18 and 10); false for an unknown one.
 bool Debug_WriteQuery(uint32_t command, DebugWriter& out, DebugReader& in);
 void Debug_WriteStatus(DebugWriter& out, DebugReader& in);
+// u32 memory in use (the memory manager's figure, less what the link holds: its receive
+// buffer, reply and the console capture) and u64 the free bytes of the pools and value slots.
+void Debug_WriteMemoryFigures(DebugWriter& out);
 
 // ---- game data ----
 void Debug_WriteGameData(DebugWriter& out);

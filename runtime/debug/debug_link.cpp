@@ -1,5 +1,7 @@
 #include "runtime/debug/debug_link.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -10,14 +12,19 @@
 #include "runtime/code/profiler.h"
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/profiler_output.h"
+#include "runtime/input/io_state.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/variables/variables_hooks.h"
 #include "runtime/vm/vm.h"
 #include "runtime/vm/vm_hooks.h"
+#include "runtime/world/cameras/view_mapping.h"
+#include "runtime/world/instances/instance.h"
 #include "runtime/world/rooms/room_change.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 
@@ -258,6 +265,23 @@ void Debug_SetPaused(bool on) {
   step.startSource = nullptr;
 }
 
+void Debug_PickInstanceUnderMouse() {
+  const bool down = IO_MouseButtonDown(1, 0);
+  if (down == g_link.mouseWasDown) return;
+  g_link.mouseWasDown = down;
+  if (!down) return;
+  g_link.instanceUnderMouse = -1;
+  float x = 0, y = 0;
+  Window_ToRoomCoords(IO_WindowMouseX(), IO_WindowMouseY(), &x, &y);
+  for (CInstance* i = Room_FirstActive(); i; i = i->nextActive) {
+    if (i->instanceFlags & INSTANCE_INACTIVE_MASK) continue;
+    if (i->CollisionPoint(x, y, true)) {
+      g_link.instanceUnderMouse = i->id;
+      return;
+    }
+  }
+}
+
 void Debug_Tick() {
   if (!g_server) return;
   DebugServer& s = *g_server;
@@ -267,6 +291,8 @@ void Debug_Tick() {
   ServeOnce(s);
   Debug_ArmBreakpoints();
   SendPing(s, now);
+  if (!g_server) return;
+  if (g_link.paused) Debug_PickInstanceUnderMouse();
   if (!g_link.paused) {
     if (Debug_NewerBehaviour()) {
       if (g_link.fpsHistory.size() < kFpsHistory) g_link.fpsHistory.push_back(float(FpsReal()));
@@ -285,6 +311,7 @@ int Debug_PauseLoop() {
   VM_StepState().mode = -1;
   g_link.paused = true;
   for (;;) {
+    Debug_PickInstanceUnderMouse();
     g_link.lastTick = Timing_Time();
     ServeOnce(*g_server);
     if (!g_server) return 0;
@@ -374,6 +401,17 @@ void Debug_RearmAfterRestart() {
   }
 }
 
+void Debug_WriteMemoryFigures(DebugWriter& out) {
+  uint64_t used = 0, pooledFree = 0;
+  MemoryManager_GetUsage(&used, &pooledFree, nullptr);
+  // What the link itself holds is not the game's.
+  uint64_t linkBytes = g_reply.Bytes().capacity() + uint64_t(Debug_ConsoleCapture().capacity);
+  if (g_server) linkBytes += g_server->client.pending.capacity();
+  used = used > linkBytes ? used - linkBytes : 0;
+  out.U32(uint32_t(std::min<uint64_t>(used, UINT32_MAX)));
+  out.U64(pooledFree);
+}
+
 void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
   const uint32_t echo = in.U32();
   const int32_t flags = in.S32();
@@ -389,9 +427,7 @@ void Debug_WriteStatus(DebugWriter& out, DebugReader& in) {
     g_link.fpsSum = 0;
     g_link.fpsCount = 0;
   }
-  // Memory in use and the pooled-free count are not measured by this runtime's allocator.
-  out.U32(0);
-  out.U64(0);
+  Debug_WriteMemoryFigures(out);
   if (Debug_NewerBehaviour()) {
     const DebugMessageQueue& q = Debug_MessageQueue();
     out.U16(q.count);

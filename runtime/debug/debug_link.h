@@ -42,6 +42,9 @@ constexpr uint32_t kDebugHandshakeCommand = 0;
 // Called by the frame loop at each frame's end (and by the interpreter's debug loop): services
 // the server. Does nothing without a server.
 void Debug_Tick();
+// While paused (called by the tick and the pause loop): a new press of the first mouse button
+// names the first active instance of the room under the mouse, or none (-1).
+void Debug_PickInstanceUnderMouse();
 // The interpreter's break: serves the debugger until it resumes (0) or steps (1).
 int Debug_PauseLoop();
 bool Debug_IsPaused();

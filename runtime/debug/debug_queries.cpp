@@ -2,7 +2,9 @@
 // and variables, structs, arrays, globals, data-structure contents and edits, buffers, and the
 // debug state of a paused or running game. Every id, index and handle the request names is
 // looked up; anything missing gets the missing marker.
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_unit.h"
@@ -23,6 +25,10 @@
 #include "runtime/ds/ds_stack.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/buffers/buffer_table.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/render_state.h"
+#include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/vm/vm.h"
 #include "runtime/world/instances/instance.h"
@@ -425,13 +431,61 @@ void WriteSelfOrOther(DebugWriter& out, CInstance* inst) {
   Debug_WriteValue(out, v);
 }
 
+void WriteArguments(DebugWriter& out, int32_t argc, const RValue* args) {
+  const uint32_t n = args && argc > 0 ? uint32_t(argc) : 0;
+  out.U32(n);
+  for (uint32_t i = 0; i < n; ++i) Debug_WriteValue(out, args[i]);
+}
+
+// The running function's arguments, then a counted list of its callers, innermost first.
+void WriteCallStack(DebugWriter& out, const VMDebugFrame& running) {
+  WriteArguments(out, running.argc, running.args);
+  const size_t at = out.Placeholder();
+  uint32_t n = 0;
+  for (const VMDebugFrame& f : VM_DebugCallers()) {
+    out.U64(Debug_CodeAddress(f.code ? f.code->index : -1, 0));
+    out.U32(uint32_t(f.pc));
+    WriteSelfOrOther(out, f.self);
+    WriteSelfOrOther(out, f.other);
+    WriteArguments(out, f.argc, f.args);
+    WriteMembers(out, f.locals);
+    ++n;
+  }
+  out.PatchU32(at, n);
+}
+
+// The 35 current render states, the draw colour, the draw alpha (0-255) and a zero word.
+void WriteRenderStateWords(DebugWriter& out) {
+  uint8_t words[4 * 35];
+  const int n = RenderStateManager::WriteRenderStates(words);
+  out.U32(uint32_t(n + 3));
+  out.Raw(words, size_t(n) * 4);
+  out.U32(Graphics_GetColour());
+  out.U32(uint32_t(std::lround(Graphics_GetAlpha() * 255.0f)));
+  out.U32(0);
+}
+
+// Every existing texture page's index, then every surface as (surface id, texture id).
+void WriteSurfaceList(DebugWriter& out) {
+  std::vector<int32_t> pages;
+  for (int32_t i = 0; i < Texture_TableCapacity(); ++i)
+    if (Texture_Find(i)) pages.push_back(i);
+  const std::vector<int32_t> surfaces = Surface_Ids();
+  out.U32(uint32_t(pages.size()));
+  out.U32(uint32_t(surfaces.size()));
+  for (int32_t page : pages) out.S32(page);
+  for (int32_t id : surfaces) {
+    out.S32(id);
+    out.S32(Surface_GetTexture(id));
+  }
+}
+
 void WriteDebugState(DebugWriter& out, DebugReader& in) {
   const int32_t flags = in.S32();
   const bool paused = Debug_LinkState().paused;
   out.U32(paused ? 1 : 0);
   if (paused) {
-    out.U32(0);  // memory in use and pooled-free bytes are not measured here
-    out.U64(0);
+    Debug_WriteMemoryFigures(out);
     VMDebugFrame frame{};
     if (!VM_CurrentDebugFrame(&frame)) {
       out.U64(~uint64_t(0));
@@ -447,8 +501,8 @@ void WriteDebugState(DebugWriter& out, DebugReader& in) {
       } else {
         out.U32(0);
       }
-      // The call stack is not walked by this link.
-      out.U32(kDebugMissing);
+      if (flags & 0x40) WriteCallStack(out, frame);
+      else out.U32(kDebugMissing);
     }
     if (flags & 0x08) WriteGlobals(out);
     else out.U32(0);
@@ -463,9 +517,14 @@ void WriteDebugState(DebugWriter& out, DebugReader& in) {
     WriteDataStructureCounts(out);
     if (flags & 0x01) WriteInstanceList(out);
     else out.U32(0);
-    out.U32(0);  // no render-state words
-    out.U32(0);  // no texture or surface list
-    out.U32(0);
+    if (flags & 0x02) WriteRenderStateWords(out);
+    else out.U32(0);
+    if (flags & 0x04) {
+      WriteSurfaceList(out);
+    } else {
+      out.U32(0);
+      out.U32(0);
+    }
     out.String(Debug_PendingError() ? Debug_PendingError() : "");
     Debug_ClearPendingError();
     return;

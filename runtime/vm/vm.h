@@ -13,6 +13,7 @@
 // (a runtime error, which a script try can catch).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runtime/code/code_unit.h"
 #include "runtime/core/value.h"
@@ -72,16 +73,23 @@ int32_t VM_GetLineNumber(const int32_t* pair, const char* sourceText, char** out
 // "<unknown source line>" for a null pair.
 const char* VM_GetSourceLineText(const int32_t* pair, const char* sourceText);
 
-// What the debugger reads of the running bytecode function: its code, position, self, other
-// and locals. False when no bytecode runs.
+// What the debugger reads of the running bytecode function: its code, position, self, other,
+// locals and arguments. False when no bytecode runs.
 struct VMDebugFrame {
   CCode* code;
   int32_t pc;
   CInstance* self;
   CInstance* other;
   TdObjectBase* locals;
+  int32_t argc;
+  const RValue* args;
 };
 bool VM_CurrentDebugFrame(VMDebugFrame* out);
+// The callers of the running function, innermost first: the calls made inside each run (at most
+// 100 per run, newest first; a frame header whose guard word is wrong ends that run's walk),
+// then the run that started it at the position it is waiting in, and so on outward. The
+// positions are where each caller resumes. Empty when no bytecode runs.
+std::vector<VMDebugFrame> VM_DebugCallers();
 // Runs debugger-supplied code (a watch or a breakpoint condition) to its end with execution
 // errors kept quiet and the step mode off; the running function, the step mode and the error
 // switches are as before afterwards. False when the run raised an error.

@@ -634,8 +634,25 @@ VMStepState& VM_StepState() { return g_step; }
 bool VM_CurrentDebugFrame(VMDebugFrame* out) {
   const VMExecContext* ctx = g_VMCurrent;
   if (!ctx) return false;
-  *out = VMDebugFrame{ctx->code, ctx->pc, ctx->self, ctx->other, ctx->locals};
+  *out = VMDebugFrame{ctx->code, ctx->pc, ctx->self, ctx->other, ctx->locals, ctx->argc, ctx->args};
   return true;
+}
+
+std::vector<VMDebugFrame> VM_DebugCallers() {
+  constexpr int kMaxCallsPerRun = 100;
+  std::vector<VMDebugFrame> callers;
+  for (const VMExecContext* ctx = g_VMCurrent; ctx; ctx = ctx->parent) {
+    if (ctx != g_VMCurrent)
+      callers.push_back(VMDebugFrame{ctx->code, ctx->pc, ctx->self, ctx->other, ctx->locals, ctx->argc, ctx->args});
+    const VMCallFrame* f = ctx->frame;
+    // The run's first frame header stands for its entry, not a call: depth counts the calls.
+    for (int n = 0; f && n < ctx->depth && n < kMaxCallsPerRun && f->guard == kFrameGuard; ++n) {
+      const auto* args = reinterpret_cast<const RValue*>(ctx->stackBase + ctx->stackSize - f->callerArgs);
+      callers.push_back(VMDebugFrame{f->code, f->returnPc, f->self, f->other, f->callerLocals, f->callerArgc, args});
+      f = f->callerFrame < 0 ? nullptr : VM_FrameAt(*ctx, f->callerFrame);
+    }
+  }
+  return callers;
 }
 
 bool VM_RunDebug(CCode* code, CInstance* self, CInstance* other, TdObjectBase* locals, RValue* result) {

@@ -9,6 +9,7 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/data/general_info.h"
 #include "runtime/files/save_area.h"
@@ -27,15 +28,21 @@ const char* Caption() { return Window_GetCaption().c_str(); }
 
 // ---- dialogs ----
 
+void PostModalDialog() {
+  if (Debug_NotificationsEnabled()) Debug_QueueMessage(1, "Show modal dialog");
+}
+
 // The message goes through the window's message box (the one a test answers); with no window to
 // show it, the error path's box (standard error without a display) still shows the text.
 void F_ShowMessage(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const char* text = TdGS(args, 0);
+  PostModalDialog();
   if (!InputQuery_ShowMessage(Caption(), text)) Error_MessageBox(text);
   IO_Clear();
 }
 void F_ShowQuestion(RValue& result, CInstance*, CInstance*, int, RValue* args) {
   const char* text = TdGS(args, 0);
+  PostModalDialog();
   ResultFlag(result, InputQuery_ShowQuestion(Caption(), text));
   IO_Clear();
 }
@@ -53,6 +60,7 @@ void F_ShowQuestionAsync(RValue& result, CInstance*, CInstance*, int, RValue* ar
 void F_ShowError(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const std::string text = TdGS(args, 0);
   (void)TdGB(args, 1);
+  if (Debug_NotificationsEnabled()) Debug_QueueMessage(1, "Show error");
   Error_Report("%s", text.c_str());
 }
 void F_ShowInfo(RValue&, CInstance*, CInstance*, int, RValue*) {

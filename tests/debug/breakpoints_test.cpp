@@ -94,6 +94,60 @@ TEST_F(BreakpointsTest, ABreakpointStopsARunningRoutineWhichThenStepsOrResumes) 
   }
 }
 
+// Stopped inside a script called with one argument by a routine run with two: the paused state
+// names the running function's argument and the caller's frame with its own two.
+TEST_F(BreakpointsTest, ThePausedStateWalksTheCallStack) {
+  CCode* inner = TableUnit("push.d 1\nconv.d.v\nret.v", "gml_Script_inner");
+  AddScript("gml_Script_inner", inner);
+  CCode* outer = Unit("push.d 7\nconv.d.v\ncall.i @gml_Script_inner 1\nret.v", 2, 0, 0, "gml_Script_outer");
+  SetBreakpoints({{Debug_CodeAddress(inner->index, 0), 1}});
+  for (uint32_t flags : {0x40u, 0u}) {
+    DebugWriter state;
+    state.S32(int32_t(flags));
+    Send(11, state);
+    Send(4, DebugWriter());
+    std::vector<RValue> args(2);
+    args[0].ConstructFromDouble(3);
+    args[1].ConstructFromDouble(4);
+    EXPECT_EQ(Run(outer, args).val, 1.0);
+    const std::vector<uint8_t> reply = Reply();
+    DebugReader r(reply.data(), reply.size());
+    r.Take(12);
+    EXPECT_EQ(r.U32(), 1u);  // paused
+    EXPECT_GT(r.U32() + r.U64(), 0u);  // memory figures
+    EXPECT_EQ(r.U64(), Debug_CodeAddress(inner->index, 0));
+    r.U32();
+    for (int selfOrOther = 0; selfOrOther < 2; ++selfOrOther) {
+      EXPECT_EQ(r.U32(), kDebugMissing);  // no instance: the value (unset) follows
+      EXPECT_EQ(r.U32() & 0xFFFFFF, uint32_t(VALUE_UNSET));
+    }
+    EXPECT_EQ(r.U32(), 0u);  // locals not asked for
+    EXPECT_EQ(r.U32(), 0u);  // nor the instance
+    if (flags == 0) {
+      EXPECT_EQ(r.U32(), kDebugMissing);
+      continue;
+    }
+    auto real = [&r] {
+      EXPECT_EQ(r.U32() & 0xFFFFFF, uint32_t(VALUE_REAL));
+      return r.F64();
+    };
+    ASSERT_EQ(r.U32(), 1u);
+    EXPECT_EQ(real(), 7.0);
+    ASSERT_EQ(r.U32(), 1u);  // one caller
+    EXPECT_EQ(r.U64(), Debug_CodeAddress(outer->index, 0));
+    EXPECT_GT(r.U32(), 0u);  // it resumes after the call
+    for (int selfOrOther = 0; selfOrOther < 2; ++selfOrOther) {
+      EXPECT_EQ(r.U32(), kDebugMissing);
+      r.U32();
+    }
+    ASSERT_EQ(r.U32(), 2u);
+    EXPECT_EQ(real(), 3.0);
+    EXPECT_EQ(real(), 4.0);
+    r.U32();  // the caller's locals
+    EXPECT_FALSE(r.Failed());
+  }
+}
+
 TEST_F(BreakpointsTest, OneEntryPerAddressUpToTheTablesBoundAndOnlyInsideLoadedCode) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += ".word 0x" + std::to_string(1000 + i) + "\n";

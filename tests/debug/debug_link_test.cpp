@@ -16,6 +16,7 @@
 #include "platform/sockets/sockets.h"
 #include "runtime/code/builtins.h"
 #include "runtime/core/debug_messages.h"
+#include "runtime/core/memory.h"
 #include "runtime/debug/debug_packet.h"
 #include "runtime/ds/ds.h"
 #include "runtime/ds/ds_grid.h"
@@ -157,6 +158,36 @@ TEST_F(DebugLinkTest, ABatchAnswersEachSubCommandInOneReply) {
   r.Take(1);
   EXPECT_EQ(r.S32(), 0);  // no profiled frame yet
   EXPECT_EQ(r.Remaining(), 0u);
+}
+
+// The status reply's memory in use follows what the game holds.
+TEST_F(DebugLinkTest, TheStatusCarriesTheMemoryInUse) {
+  uint64_t heap = 0;
+  MemoryManager_GetUsage(&heap, nullptr, nullptr);
+  if (heap == 0) GTEST_SKIP() << "the C heap is not measurable under this allocator";
+  ASSERT_TRUE(StartServer());
+  ConnectWithToken();
+  Debug_SetDataFileSwitches(true, false);
+  auto inUse = [this] {
+    DebugWriter w;
+    w.U32(1);
+    w.S32(0);
+    DebugReader r = Query(1, w);
+    r.Take(8);
+    r.Take(size_t(r.U32()) * 4 + 4);  // frame-rate samples and fps
+    const uint32_t used = r.U32();
+    r.U64();
+    return used;
+  };
+  constexpr uint64_t kBlock = 16u << 20;
+  const uint32_t before = inUse();
+  void* block = MemoryManager_Alloc(kBlock, __FILE__, __LINE__, true);
+  const uint32_t holding = inUse();
+  MemoryManager_Free(block);
+  const uint32_t after = inUse();
+  EXPECT_GT(before, 0u);
+  EXPECT_GE(holding, before + kBlock - (1u << 20));
+  EXPECT_LE(after, holding - kBlock + (1u << 20));
 }
 
 TEST_F(DebugLinkTest, DataStructuresArePagedFiftyItemsAtATime) {

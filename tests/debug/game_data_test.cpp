@@ -11,6 +11,9 @@
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/debug_packet.h"
+#include "runtime/graphics/primitives.h"
+#include "runtime/graphics/render_state.h"
+#include "runtime/graphics/surfaces/surface.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/rooms/room.h"
@@ -25,22 +28,23 @@ std::string Text(DebugReader& r) {
   return p ? std::string(reinterpret_cast<const char*>(p)) : std::string();
 }
 
-std::vector<uint8_t> Request(uint32_t command, const DebugWriter& payload) {
+// The link's reply to one packet of the command and payload.
+DebugWriter Answer(uint32_t command, const DebugWriter& payload) {
   DebugWriter p;
   p.U32(kDebugPacketMagic);
   p.U32(44);
   p.U32(uint32_t(16 + payload.Size()));
   p.U32(command);
   p.Raw(payload.Data(), payload.Size());
-  return p.Bytes();
+  DebugWriter reply;
+  ProcessDebugPacket(p.Data(), p.Size(), reply);
+  return reply;
 }
 
 TEST(GameData, ThePacketDescribesTheLoadedGame) {
   GameDriver game;
   ASSERT_TRUE(game.Boot()) << game.Error();
-  const std::vector<uint8_t> request = Request(2, DebugWriter());
-  DebugWriter reply;
-  ProcessDebugPacket(request.data(), request.size(), reply);
+  const DebugWriter reply = Answer(2, DebugWriter());
   DebugReader r(reply.Data(), reply.Size());
   EXPECT_EQ(r.U32(), kDebugPacketMagic);
   EXPECT_EQ(r.U32(), uint32_t(reply.Size()));
@@ -147,9 +151,7 @@ TEST(GameData, AnInstanceRecordCarriesItsPropertiesAndVariables) {
   DebugWriter ids;
   ids.U32(1);
   ids.S32(id);
-  const std::vector<uint8_t> request = Request(7, ids);
-  DebugWriter reply;
-  ProcessDebugPacket(request.data(), request.size(), reply);
+  const DebugWriter reply = Answer(7, ids);
   DebugReader r(reply.Data(), reply.Size());
   r.Take(12);
   EXPECT_EQ(r.U32(), 1u);
@@ -188,6 +190,63 @@ TEST(GameData, AnInstanceRecordCarriesItsPropertiesAndVariables) {
   }
   EXPECT_TRUE(found);
   EXPECT_EQ(r.Remaining(), 0u);
+}
+
+// Paused, with no routine running: the render-state words and the surface list are there only
+// when asked for, and they are the game's current ones.
+TEST(GameData, ThePausedStateCarriesTheRenderStateAndTheSurfaces) {
+  GameDriver game;
+  ASSERT_TRUE(game.Boot()) << game.Error();
+  const int32_t surface = int32_t(game.Call("surface_create", {GameValue(64.0), GameValue(32.0)}).AsReal());
+  ASSERT_GE(surface, 0);
+  RenderStateManager::SetRenderState(RS_SRCBLEND, 7);
+  Graphics_SetColour(0x123456);
+  Graphics_SetAlpha(0.5);
+  Debug_LinkState().paused = true;
+  for (int32_t flags : {0x06, 0}) {
+    DebugWriter w;
+    w.S32(flags);
+    const DebugWriter reply = Answer(11, w);
+    DebugReader r(reply.Data(), reply.Size());
+    r.Take(12);
+    EXPECT_EQ(r.U32(), 1u);
+    r.Take(12);  // memory figures
+    EXPECT_EQ(r.U64(), ~uint64_t(0));  // no routine runs
+    EXPECT_EQ(r.U32(), 0u);            // no globals asked for
+    Text(r);                           // the console capture
+    r.Take(24);                        // data-structure counts
+    EXPECT_EQ(r.U32(), 0u);            // no instance list asked for
+    const uint32_t words = r.U32();
+    if (flags) {
+      ASSERT_EQ(words, 38u);
+      std::vector<uint32_t> w32(38);
+      for (uint32_t& v : w32) v = r.U32();
+      EXPECT_EQ(w32[RS_SRCBLEND - 1], 7u);
+      EXPECT_EQ(w32[35], Graphics_GetColour());
+      EXPECT_EQ(w32[36], uint32_t(Colour_AlphaToByte(0.5)));
+      EXPECT_EQ(w32[37], 0u);
+    } else {
+      EXPECT_EQ(words, 0u);
+    }
+    const uint32_t pages = r.U32(), surfaces = r.U32();
+    if (!flags) {
+      EXPECT_EQ(pages + surfaces, 0u);
+    } else {
+      EXPECT_EQ(surfaces, uint32_t(Surface_Count()));
+      bool pageListed = false, surfaceListed = false;
+      for (uint32_t i = 0; i < pages; ++i) pageListed |= r.S32() == Surface_GetTexture(surface);
+      for (uint32_t i = 0; i < surfaces; ++i) {
+        const int32_t id = r.S32(), texture = r.S32();
+        if (id == surface) surfaceListed = texture == Surface_GetTexture(surface);
+      }
+      EXPECT_TRUE(pageListed);
+      EXPECT_TRUE(surfaceListed);
+    }
+    Text(r);  // the pending error
+    EXPECT_FALSE(r.Failed());
+    EXPECT_EQ(r.Remaining(), 0u);
+  }
+  Debug_LinkState().paused = false;
 }
 
 }  // namespace

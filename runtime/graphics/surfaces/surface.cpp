@@ -2,6 +2,7 @@
 // freeing, and the format table.
 #include "runtime/graphics/surfaces/surface.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "runtime/core/error_report.h"
@@ -52,6 +53,13 @@ CSurface* Surface_Find(int32_t id) {
 }
 bool Surface_Exists(int32_t id) { return Surface_Find(id) != nullptr; }
 int32_t Surface_Count() { return int32_t(SurfaceMap().size()); }
+std::vector<int32_t> Surface_Ids() {
+  std::vector<int32_t> ids;
+  ids.reserve(SurfaceMap().size());
+  for (const auto& entry : SurfaceMap()) ids.push_back(entry.first);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
 
 CSurface* Surface_ReleaseTexture(int32_t id) {
   CSurface* s = Surface_Find(id);

@@ -15,6 +15,7 @@
 // missing device or texture only answers false. Main thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runtime/core/memory.h"
 
@@ -63,6 +64,8 @@ bool Surface_IsValidFormat(int32_t format);
 const char* Surface_FormatName(int32_t format);
 bool Surface_IsFormatSupported(int32_t format);
 int32_t Surface_Count();
+// The ids of every surface, ascending.
+std::vector<int32_t> Surface_Ids();
 
 // The application surface.
 int32_t Surface_GetApplicationId();

@@ -5,6 +5,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
 #include "runtime/world/collision/geometry.h"
 #include "runtime/world/collision/instance_commands.h"
@@ -253,11 +254,26 @@ void F_InstanceActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args
 // ---- the game ----
 
 // Whole-game saves and loads (by file or buffer) and starting another game are not part of this
-// runtime: the builtins check their arguments and do nothing.
-void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGS(args, 0); }
-void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGS(args, 0); }
-void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGI32(args, 0); }
-void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGI32(args, 0); }
+// runtime: the builtins check their arguments and tell the debugger they were asked.
+static void PostSaveOrLoad(bool save) {
+  if (Debug_NotificationsEnabled()) Debug_QueueMessage(2, save ? "Save game" : "Load game");
+}
+void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  (void)TdGS(args, 0);
+  PostSaveOrLoad(true);
+}
+void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  (void)TdGS(args, 0);
+  PostSaveOrLoad(false);
+}
+void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  (void)TdGI32(args, 0);
+  PostSaveOrLoad(true);
+}
+void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  (void)TdGI32(args, 0);
+  PostSaveOrLoad(false);
+}
 // (working directory, launch parameters)
 void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGS(args, 0), (void)TdGS(args, 1); }
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {

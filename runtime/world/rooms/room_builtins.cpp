@@ -4,6 +4,7 @@
 // frames (room_change.h).
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
+#include "runtime/core/debug_messages.h"
 #include "runtime/world/instances/game_builtin_routines.h"
 #include "runtime/world/instances/game_builtins.h"
 #include "runtime/world/rooms/room.h"
@@ -27,5 +28,8 @@ void F_RoomPrevious(RValue& result, CInstance*, CInstance*, int, RValue* args) {
 }
 void F_GameRestart(RValue&, CInstance*, CInstance*, int, RValue*) { Game_Restart(); }
 
-void Game_Restart() { Game_RequestRestart(); }
+void Game_Restart() {
+  if (Debug_NotificationsEnabled()) Debug_QueueMessage(2, "Game restarted");
+  Game_RequestRestart();
+}
 void Game_RoomGotoNext() { Room_GotoNext(); }
