@@ -66,9 +66,9 @@ TEST_F(InstanceWalkTest, TargetsWalkTheirInstances) {
   EXPECT_EQ(Walk(TARGET_ALL, nullptr, nullptr, kPending), std::vector<int32_t>{});
 }
 
-// The id table grows with the instances in it: every instance stays found through the growth,
-// a removed one is gone, and ids that share low bits stay apart.
-TEST_F(InstanceWalkTest, IdTableFindsEveryInstanceAsItGrows) {
+// The id table with thousands of instances whose ids share their low bits: every instance is
+// found as the table fills, a removed one is gone, and an id between two live ones finds nothing.
+TEST_F(InstanceWalkTest, IdTableFindsEveryInstanceAmongThousands) {
   std::vector<CInstance*> made;
   for (int32_t n = 0; n < 5000; ++n) {
     made.push_back(world.NewInstance(100000 + n * 64, n % 3));

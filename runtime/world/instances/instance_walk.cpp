@@ -2,7 +2,6 @@
 #include "runtime/world/instances/instance_walk.h"
 
 #include <cstring>
-#include <vector>
 
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
@@ -47,32 +46,7 @@ struct IdNode {
   int32_t id;
   CInstance* inst;
 };
-// Chained buckets, a power of two of them, doubled once there are two nodes a bucket; a chain
-// holds its nodes newest first, and a doubling keeps that order.
-IdNode** g_idBuckets = nullptr;
-uint32_t g_idBucketCount = 0;
-uint32_t g_idNodes = 0;
-
-IdNode*& IdBucket(int32_t id) { return g_idBuckets[uint32_t(id) & (g_idBucketCount - 1)]; }
-
-void IdTableResize(uint32_t count) {
-  IdNode** old = g_idBuckets;
-  const uint32_t oldCount = g_idBucketCount;
-  g_idBuckets = static_cast<IdNode**>(MM_ALLOC(sizeof(IdNode*) * count, true));
-  g_idBucketCount = count;
-  std::vector<IdNode**> tails(count);
-  for (uint32_t b = 0; b < count; ++b) tails[b] = &g_idBuckets[b];
-  for (uint32_t b = 0; b < oldCount; ++b)
-    for (IdNode* n = old[b]; n;) {
-      IdNode* next = n->next;
-      IdNode**& tail = tails[uint32_t(n->id) & (count - 1)];
-      n->next = nullptr;
-      *tail = n;
-      tail = &n->next;
-      n = next;
-    }
-  MM_FREE(old);
-}
+IdNode* g_idBuckets[512];
 
 InstanceList g_created;
 InstanceList g_changes;
@@ -91,39 +65,33 @@ void Instance_IdTableAdd(CInstance* inst) {
   auto* n = static_cast<IdNode*>(MM_ALLOC(sizeof(IdNode), true));
   n->id = inst->id;
   n->inst = inst;
-  if (!g_idBuckets) IdTableResize(512);
-  else if (g_idNodes >= 2 * g_idBucketCount) IdTableResize(2 * g_idBucketCount);
-  ++g_idNodes;
-  IdNode*& head = IdBucket(inst->id);
+  IdNode*& head = g_idBuckets[inst->id & 511];
   n->next = head;
   head = n;
 }
 
 void Instance_IdTableRemove(CInstance* inst) {
-  if (!g_idBuckets) return;
-  for (IdNode** p = &IdBucket(inst->id); *p; p = &(*p)->next)
+  for (IdNode** p = &g_idBuckets[inst->id & 511]; *p; p = &(*p)->next)
     if ((*p)->inst == inst) {
       IdNode* dead = *p;
       *p = dead->next;
       MM_FREE(dead);
-      --g_idNodes;
       return;
     }
 }
 
 void Instance_IdTableClear() {
-  for (uint32_t b = 0; b < g_idBucketCount; ++b)
-    for (IdNode*& head = g_idBuckets[b]; head;) {
+  for (IdNode*& head : g_idBuckets)
+    while (head) {
       IdNode* dead = head;
       head = head->next;
       MM_FREE(dead);
     }
-  g_idNodes = 0;
 }
 
 CInstance* CInstance_FindById(int32_t id) {
-  if (id < 0 || !g_idBuckets) return nullptr;
-  for (IdNode* n = IdBucket(id); n; n = n->next)
+  if (id < 0) return nullptr;
+  for (IdNode* n = g_idBuckets[id & 511]; n; n = n->next)
     if (n->id == id) return n->inst;
   return nullptr;
 }
