@@ -14,12 +14,11 @@ namespace {
 
 // The collection list of With_CollectObjectInstances: appended in order, an instance appended
 // again moves to the end (its earlier entry becomes null). Empty between calls; main thread.
-// Repeats are settled once the walk is done (a sort of the entries by instance), so a plain walk,
-// where nothing repeats, costs no lookups; both vectors keep their storage between statements.
+// Repeats are settled once the walk is done, by one sort of the entries by instance rather than a
+// lookup per entry; both vectors keep their storage between statements.
 struct CollectionList {
   std::vector<CInstance*> order;
   std::vector<std::pair<CInstance*, size_t>> sorted;
-  size_t count = 0;
 
   void Append(CInstance* inst) { order.push_back(inst); }
   // Nulls every entry but the last of each instance; the number of instances.
@@ -27,7 +26,7 @@ struct CollectionList {
     sorted.clear();
     for (size_t i = 0; i < order.size(); ++i) sorted.emplace_back(order[i], i);
     std::sort(sorted.begin(), sorted.end());
-    count = sorted.size();
+    size_t count = sorted.size();
     for (size_t i = 0; i + 1 < sorted.size(); ++i)
       if (sorted[i].first == sorted[i + 1].first) {
         order[sorted[i].second] = nullptr;
@@ -38,7 +37,6 @@ struct CollectionList {
   void Clear() {
     order.clear();
     sorted.clear();
-    count = 0;
   }
 };
 CollectionList& Collection() {
