@@ -62,6 +62,11 @@ TEST_F(GeometryTest, DistancesBetweenBoxesAndGridAlignment) {
   EXPECT_EQ(Call("distance_to_object", a, {Num(2)}).val, 1000000.0);  // no instances
   EXPECT_EQ(Call("distance_to_object", a, {Num(0)}).val, 1000000.0);  // only itself
   EXPECT_NEAR(Call("distance_to_object", a, {Num(b->id)}).val, std::sqrt(20.0 * 20 + 30 * 30), 1e-4);
+  EXPECT_EQ(Call("distance_to_object", a, {Num(a->id)}).val, 1000000.0);      // itself by id
+  EXPECT_EQ(Call("distance_to_object", a, {Num(b->id + 50)}).val, 1000000.0);  // no such id
+  b->SetDeactivated(true);
+  EXPECT_EQ(Call("distance_to_object", a, {Num(b->id)}).val, 1000000.0);  // deactivated
+  b->SetDeactivated(false);
   struct Snap {
     float x, y;
     double h, v, expected;

@@ -66,6 +66,22 @@ TEST_F(InstanceWalkTest, TargetsWalkTheirInstances) {
   EXPECT_EQ(Walk(TARGET_ALL, nullptr, nullptr, kPending), std::vector<int32_t>{});
 }
 
+// The id table with thousands of instances whose ids share their low bits: every instance is
+// found as the table fills, a removed one is gone, and an id between two live ones finds nothing.
+TEST_F(InstanceWalkTest, IdTableFindsEveryInstanceAmongThousands) {
+  std::vector<CInstance*> made;
+  for (int32_t n = 0; n < 5000; ++n) {
+    made.push_back(world.NewInstance(100000 + n * 64, n % 3));
+    if (n % 997 == 0)
+      for (CInstance* in : made) ASSERT_EQ(CInstance_FindById(in->id), in) << in->id;
+  }
+  for (size_t n = 0; n < made.size(); n += 2) Instance_IdTableRemove(made[n]);
+  for (size_t n = 0; n < made.size(); ++n)
+    EXPECT_EQ(CInstance_FindById(made[n]->id), n % 2 ? made[n] : nullptr) << made[n]->id;
+  EXPECT_EQ(CInstance_FindById(100065), nullptr);
+  EXPECT_EQ(CInstance_FindById(-1), nullptr);
+}
+
 TEST_F(InstanceWalkTest, ActiveOnlySkipsInactiveInstancesEverywhere) {
   CInstance* a = world.NewInstance(100001, 0);
   CInstance* gone = world.NewInstance(100002, 1);

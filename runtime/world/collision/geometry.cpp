@@ -104,12 +104,18 @@ float Instance_BoxDistance(CInstance* inst, CInstance* other) {
 
 float Instance_DistanceToObject(CInstance* inst, int32_t target) {
   float best = kFarAway;
-  CInstanceIterator it;
-  for (it.Begin(target, inst, nullptr, 0); CInstance* in = it.Current(); it.Next()) {
-    if (reinterpret_cast<TdObjectBase*>(in)->objectKind != OBJECT_KIND_INSTANCE || !Instance_IsActive(in)) continue;
+  auto consider = [&](CInstance* in) {
+    if (reinterpret_cast<TdObjectBase*>(in)->objectKind != OBJECT_KIND_INSTANCE || !Instance_IsActive(in)) return;
     const float d = Instance_BoxDistance(inst, in);
     if (d <= best) best = d;
+  };
+  // An instance id, the common case, is looked up directly rather than walked.
+  if (target >= 100000) {
+    if (CInstance* in = CInstance_FindById(target)) consider(in);
+    return best;
   }
+  CInstanceIterator it;
+  for (it.Begin(target, inst, nullptr, 0); CInstance* in = it.Current(); it.Next()) consider(in);
   return best;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "runtime/language/random.h"
@@ -134,30 +135,36 @@ void CInstance::MoveSnap(float h, float v) {
 CInstance* Instance_NearestTo(float x, float y, int32_t target) { return FindByDistance(x, y, target, true); }
 CInstance* Instance_FurthestFrom(float x, float y, int32_t target) { return FindByDistance(x, y, target, false); }
 
-int32_t Instance_Count(int32_t target) {
+namespace {
+// The active instances a target designates, counted up to `limit` (the count stops there).
+int32_t CountUpTo(int32_t target, int32_t limit) {
   if (!Collision_RoomRunning()) return 0;
   if (target == TARGET_ALL) {
     int32_t n = 0;
     CInstanceIterator it;
-    for (it.Begin(TARGET_ALL, nullptr, nullptr, WALK_ACTIVE_ONLY); it.Current(); it.Next()) ++n;
+    for (it.Begin(TARGET_ALL, nullptr, nullptr, WALK_ACTIVE_ONLY); it.Current() && n < limit; it.Next()) ++n;
     return n;
   }
   if (target >= 100000) return Instance_IsActive(CInstance_FindById(target)) ? 1 : 0;
   CObject* o = target >= 0 ? Object_FindByIndex(target) : nullptr;
   if (!o) return 0;
   int32_t n = 0;
-  for (auto* node = o->instancesWithDescendants.head; node; node = node->next)
+  for (auto* node = o->instancesWithDescendants.head; node && n < limit; node = node->next)
     if (!(node->item->instanceFlags & (INSTANCE_INACTIVE_MASK | INSTANCE_FLAG_OBJECT_CHANGE_PENDING))) ++n;
   const InstanceList& changes = Instance_ObjectChanges();
-  for (int32_t i = 0; i < changes.count; ++i)
+  for (int32_t i = 0; i < changes.count && n < limit; ++i)
     if (Instance_IsActive(changes.items[i]) && OfObject(changes.items[i], target)) ++n;
   const InstanceList& queue = Instance_ActivationQueue();
-  for (int32_t i = 0; i < queue.count; ++i) {
+  for (int32_t i = 0; i < queue.count && n < limit; ++i) {
     CInstance* in = queue.items[i];
     if ((in->instanceFlags & INSTANCE_FLAG_ACTIVATION_PENDING) && Instance_IsActive(in) && OfObject(in, target)) ++n;
   }
   return n;
 }
+}  // namespace
+
+int32_t Instance_Count(int32_t target) { return CountUpTo(target, INT32_MAX); }
+bool Instance_AnyOf(int32_t target) { return CountUpTo(target, 1) != 0; }
 
 void Instance_MoveRandom(CInstance* inst, int32_t hsnap, int32_t vsnap) {
   int32_t width = 0, height = 0;

@@ -16,6 +16,8 @@ CInstance* Instance_FurthestFrom(float x, float y, int32_t target);
 // instances and its descendants', counting those that changed into it or wait for activation in
 // this step. 0 without a room.
 int32_t Instance_Count(int32_t target);
+// Whether the target designates at least one active instance (Instance_Count(target) != 0).
+bool Instance_AnyOf(int32_t target);
 // Up to 100 random tries (snapped to the grid when hsnap / vsnap > 0) to find a place in the room
 // where no solid instance is; the instance moves to the first one found. A range that is empty
 // (a box as wide or as tall as the room) leaves the instance where it is.

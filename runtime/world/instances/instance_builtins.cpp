@@ -73,7 +73,7 @@ bool TargetExists(CInstance* self, CInstance* other, int32_t target) {
     CInstance* in = Game_AsInstance(target == TARGET_SELF ? self : other);
     return in && Instance_IsActive(in);
   }
-  return Instance_Count(target) != 0;
+  return Instance_AnyOf(target);
 }
 
 // The struct of instance_create_*'s fifth argument, or null (after the message for a value that

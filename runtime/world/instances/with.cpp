@@ -1,7 +1,8 @@
 // The snapshots of with statements over instances and structs.
 #include "runtime/world/instances/with.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "runtime/core/error_report.h"
@@ -13,24 +14,29 @@ namespace {
 
 // The collection list of With_CollectObjectInstances: appended in order, an instance appended
 // again moves to the end (its earlier entry becomes null). Empty between calls; main thread.
+// Repeats are settled once the walk is done, by one sort of the entries by instance rather than a
+// lookup per entry; both vectors keep their storage between statements.
 struct CollectionList {
   std::vector<CInstance*> order;
-  std::unordered_map<CInstance*, size_t> position;
+  std::vector<std::pair<CInstance*, size_t>> sorted;
 
-  void Append(CInstance* inst) {
-    auto it = position.find(inst);
-    if (it != position.end()) {
-      order[it->second] = nullptr;
-      it->second = order.size();
-    } else {
-      position.emplace(inst, order.size());
-    }
-    order.push_back(inst);
+  void Append(CInstance* inst) { order.push_back(inst); }
+  // Nulls every entry but the last of each instance; the number of instances.
+  size_t Settle() {
+    sorted.clear();
+    for (size_t i = 0; i < order.size(); ++i) sorted.emplace_back(order[i], i);
+    std::sort(sorted.begin(), sorted.end());
+    size_t count = sorted.size();
+    for (size_t i = 0; i + 1 < sorted.size(); ++i)
+      if (sorted[i].first == sorted[i + 1].first) {
+        order[sorted[i].second] = nullptr;
+        --count;
+      }
+    return count;
   }
-  size_t Count() const { return position.size(); }
   void Clear() {
     order.clear();
-    position.clear();
+    sorted.clear();
   }
 };
 CollectionList& Collection() {
@@ -89,7 +95,7 @@ int With_CollectObjectInstances(WithIterator* it, CInstance** selfSlot, CInstanc
   // The object's instances with its descendants', then the instances created this phase and
   // those waiting for activation; an instance met again moves to the end.
   CollectWalk(nullptr, objectIndex, WALK_ACTIVE_ONLY | WALK_CREATED | WALK_ACTIVATIONS);
-  size_t n = list.Count();
+  size_t n = list.Settle();
   int result = 0;
   if (n > 0) result = TakeSnapshot(it, selfSlot, otherSlot, list.order, n);
   list.Clear();
