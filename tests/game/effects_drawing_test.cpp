@@ -215,6 +215,26 @@ TEST_F(EffectsDrawingTest, TheWaterShowsAsTheFurthestPlayerNearsItsEdge) {
   EXPECT_EQ(game.InstanceVar(water, "image_xscale").AsReal(), 1280 * 1.25 / 32);
 }
 
+// The arenas' water rings the play area: its sprite is clear inside 0.47 of its width, so once
+// it is drawn at 1.25 room widths a downed body in a corner of the room lies in the water and is
+// carried to the centre, while one nearer the middle stays where it fell.
+TEST_F(EffectsDrawingTest, TheArenaWaterCarriesABodyFromACornerToTheCentre) {
+  game.SetGlobal("players", 1.0);
+  Enter("rm_survival");
+  const std::vector<int32_t> waters = game.Instances("obj_water");
+  ASSERT_EQ(waters.size(), 1u);
+  EXPECT_EQ(game.InstanceVar(waters[0], "x").AsReal(), 1024);
+  EXPECT_EQ(game.InstanceVar(waters[0], "y").AsReal(), 1024);
+  Draw();  // the Draw End stretches the water over the room
+  ASSERT_EQ(game.InstanceVar(waters[0], "image_xscale").AsReal(), 2048 * 1.25 / 32);
+  const int32_t corner = game.Create("obj_playerdead", 40, 40);
+  const int32_t inside = game.Create("obj_playerdead", 1024 + 900, 1024);
+  Step();
+  EXPECT_EQ(game.InstanceVar(corner, "x").AsReal(), 1024);
+  EXPECT_EQ(game.InstanceVar(corner, "y").AsReal(), 1024);
+  EXPECT_EQ(game.InstanceVar(inside, "x").AsReal(), 1024 + 900);
+}
+
 TEST_F(EffectsDrawingTest, ShakyDrawingPutsFourFaintCopiesAtTheCorners) {
   struct Case {
     double shake, maximum, alpha;

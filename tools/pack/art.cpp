@@ -148,6 +148,17 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
       for (int t = 0; t < std::max(2, width / 3); ++t)
         Put(im, std::min(width - 1, x0 + t), std::min(height - 1, y0 + (n % 2 ? t / 2 : t)), main);
     }
+  } else if (look.shape == "ring") {
+    // Water around a clear middle: the disk inside 0.47 of the width stays transparent, the
+    // rest ripples with the frames.
+    const double cx = (w - 1) / 2, cy = (h - 1) / 2, inner = 0.47 * std::min(w, h);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double d = std::hypot(x - cx, y - cy);
+        if (d < inner) continue;
+        const bool ripple = (int(d + frame) % 3) == 0;
+        Put(im, x, y, ripple ? accent : main);
+      }
   } else if (look.shape == "button" || look.shape == "panel") {
     const bool hover = look.shape == "button" && frame % 2 == 1;
     FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);

@@ -22,6 +22,18 @@ namespace {
 constexpr int32_t kPageSize = 2048;
 constexpr int32_t kFirstInstanceId = 100001;
 
+// A collision mask from an image: a pixel is solid where it is drawn at all (rows of bits, the
+// first pixel in the top bit, each row padded to whole bytes).
+std::vector<uint8_t> MaskFromAlpha(const Image& im) {
+  const size_t stride = (size_t(im.width) + 7) / 8;
+  std::vector<uint8_t> out(stride * size_t(im.height), 0);
+  for (int32_t y = 0; y < im.height; ++y)
+    for (int32_t x = 0; x < im.width; ++x)
+      if (im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3] != 0)
+        out[size_t(y) * stride + size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+  return out;
+}
+
 // Fills texture pages row by row (a shelf per row), one pixel of space around every image.
 class PageAtlas {
  public:
@@ -230,8 +242,12 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     record.bboxLeft = s.bbox[0], record.bboxTop = s.bbox[1], record.bboxRight = s.bbox[2], record.bboxBottom = s.bbox[3];
     record.collisionKind = s.collision == "precise" ? 1 : s.collision == "rotated" ? 2 : 0;
     record.playbackSpeed = float(s.fps);
-    for (int32_t f = 0; f < s.frames; ++f)
-      record.frames.push_back(atlas.Place(DrawPlaceholder(s.look, s.width, s.height, f, s.frames, labels)));
+    for (int32_t f = 0; f < s.frames; ++f) {
+      const Image image = DrawPlaceholder(s.look, s.width, s.height, f, s.frames, labels);
+      // A precise sprite collides where its frame is drawn: one mask a frame, from the alpha.
+      if (record.collisionKind == 1) record.masks.push_back(MaskFromAlpha(image));
+      record.frames.push_back(atlas.Place(image));
+    }
     sprites.push_back(std::move(record));
   }
   std::vector<datafile::BackgroundSpec> backgrounds;
