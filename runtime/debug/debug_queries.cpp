@@ -13,6 +13,7 @@
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/mutex.h"
 #include "runtime/core/object.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -487,13 +488,14 @@ void WriteSurfaceList(DebugWriter& out) {
 
 // One texture read back whole: s32 texture id, s32 surface id (-1 for a texture page), u32
 // width, u32 height, u32 byte count, the RGBA bytes; s32 -1 alone when there is no device, no
-// such page or surface, the texture is not 8-bit RGBA or the read fails.
+// such page or surface, the texture is not 8-bit RGBA or the read fails. The device belongs to
+// the main thread: the debugger thread that serves a modal dialog gets -1 too.
 void WriteTextureReadBack(DebugWriter& out, int32_t id, bool isTexturePage) {
   int32_t textureId = id;
   if (!isTexturePage) textureId = Surface_Exists(id) ? Surface_GetTexture(id) : -1;
   const TexturePage* page = textureId >= 0 ? Texture_Find(textureId) : nullptr;
   GPUTexture* texture = page && !page->substituted ? page->texture : nullptr;
-  if (!g_Display.device || !texture || texture->format != SURFACE_RGBA8UNORM ||
+  if (!g_Display.device || !Thread_IsMainThread() || !texture || texture->format != SURFACE_RGBA8UNORM ||
       texture->width <= 0 || texture->height <= 0) {
     out.S32(-1);
     return;

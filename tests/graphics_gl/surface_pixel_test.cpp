@@ -1,6 +1,8 @@
 // Surfaces on headless OpenGL: pixels written and read back through the device's staging
 // textures, surface_copy clipped by the destination, and whole textures read back for the
 // debugger.
+#include <thread>
+
 #include "gl_fixture.h"
 #include "runtime/core/memory.h"
 #include "runtime/debug/debug_link.h"
@@ -101,6 +103,15 @@ TEST_F(SurfacePixels, TheDebuggerReadsWholeTexturesBack) {
     p.U32(r.textureFlag);
   }
   p.PatchU32(sizeAt, uint32_t(p.Size()));
+  // Off the main thread (the debugger thread serving a modal dialog) the device is not used.
+  DebugWriter offMain;
+  std::thread([&] { ProcessDebugPacket(p.Data(), p.Size(), offMain); }).join();
+  DebugReader off(offMain.Data(), offMain.Size());
+  off.Take(12);
+  EXPECT_EQ(off.U32(), uint32_t(std::size(requests)));
+  for (size_t i = 0; i < std::size(requests); ++i) EXPECT_EQ(off.S32(), -1) << i;
+  EXPECT_EQ(off.Remaining(), 0u);
+
   DebugWriter reply;
   ProcessDebugPacket(p.Data(), p.Size(), reply);
 
