@@ -13,6 +13,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/mutex.h"
 #include "runtime/core/timing.h"
 #include "runtime/debug/debug_internal.h"
 #include "runtime/debug/profiler_output.h"
@@ -52,6 +53,10 @@ struct DebugServer {
 DebugServer* g_server = nullptr;
 DebugLinkState g_link;
 DebugWriter g_reply;
+// The "Debugger Thread" while a modal dialog blocks the main thread; null otherwise. Made and
+// ended by the main thread only.
+ThreadRecord* g_modalThread = nullptr;
+constexpr int kModalPollMs = 16;
 
 std::string NewToken() {
   std::random_device device;
@@ -207,6 +212,17 @@ void SendPing(DebugServer& s, int64_t now) {
 
 double FpsReal() { return Variables_Hooks().getFPS ? Variables_Hooks().getFPS() : 0.0; }
 
+// Serves the debugger every 16 ms until asked to stop. The main thread is blocked in its dialog
+// meanwhile, so the link's state is this thread's alone.
+int Debug_ModalThreadMain(ThreadRecord* record) {
+  auto* server = static_cast<DebugServer*>(record->userData);
+  for (;;) {
+    ServeOnce(*server);
+    if (Thread_StopRequested(record)) return 0;
+    Thread_SleepMs(kModalPollMs);
+  }
+}
+
 }  // namespace
 
 DebugLinkState& Debug_LinkState() { return g_link; }
@@ -239,6 +255,7 @@ bool Debug_InitRemoteInterface(const DebugLinkOptions& options) {
 }
 
 void Debug_ShutdownRemoteInterface() {
+  Debug_StopModalThread();
   if (!g_server) return;
   OutputConsole().Output("Killing debug server\n");
   DropClient(*g_server);
@@ -250,6 +267,33 @@ void Debug_ShutdownRemoteInterface() {
 }
 
 bool Debug_ServerExists() { return g_server != nullptr; }
+
+void Debug_StartModalThread() {
+  g_Profiler.SetSuspended(true);
+  if (g_modalThread || !g_server) return;
+  VM_StepState().pauseRequested = false;
+  auto* record = new ThreadRecord{};
+  record->lock = Mutex::Create("TermMutex");
+  if (!Thread_Start(record, Debug_ModalThreadMain, g_server, "Debugger Thread", 1)) {
+    OutputConsole().Output("Debugger Thread could not be started (error %d)\n", record->lastError);
+    delete record->lock;
+    delete record;
+    return;
+  }
+  g_modalThread = record;
+}
+
+void Debug_StopModalThread() {
+  g_Profiler.SetSuspended(false);
+  if (!g_modalThread) return;
+  Thread_RequestStop(g_modalThread);
+  Thread_Join(g_modalThread);
+  delete g_modalThread->lock;
+  delete g_modalThread;
+  g_modalThread = nullptr;
+}
+
+bool Debug_ModalThreadRunning() { return g_modalThread != nullptr; }
 bool Debug_IsConnected() { return g_link.connected; }
 uint16_t Debug_ServerPort() { return g_server ? g_server->port : 0; }
 const char* Debug_LinkToken() { return g_server ? g_server->token.c_str() : ""; }

@@ -14,7 +14,9 @@
 // [command][body] (all little-endian). The handshake is command 0 with a counted token string;
 // its reply is command 0 with u32 1.
 //
-// Threads: main thread (the frame loop's tick, the interpreter's pause loop).
+// Threads: main thread (the frame loop's tick, the interpreter's pause loop), except while a
+// modal dialog blocks it: then the "Debugger Thread" serves the link alone, between
+// Debug_StartModalThread and Debug_StopModalThread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +35,12 @@ bool Debug_InitRemoteInterface(const DebugLinkOptions& options);
 void Debug_ShutdownRemoteInterface();
 bool Debug_ServerExists();
 bool Debug_IsConnected();
+// Around a modal dialog while a debugger is connected (main thread): the profiler is suspended
+// and the "Debugger Thread" serves the link every 16 ms until the stop, which waits for it to
+// end. A second start while the thread runs only suspends the profiler.
+void Debug_StartModalThread();
+void Debug_StopModalThread();
+bool Debug_ModalThreadRunning();
 // The port the server listens on and the handshake token of this run (empty without a server).
 uint16_t Debug_ServerPort();
 const char* Debug_LinkToken();

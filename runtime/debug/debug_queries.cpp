@@ -1,7 +1,7 @@
 // The bodies of the debugger's state queries: values, instances with their built-in properties
-// and variables, structs, arrays, globals, data-structure contents and edits, buffers, and the
-// debug state of a paused or running game. Every id, index and handle the request names is
-// looked up; anything missing gets the missing marker.
+// and variables, structs, arrays, globals, data-structure contents and edits, buffers, textures
+// read back whole, and the debug state of a paused or running game. Every id, index and handle
+// the request names is looked up; anything missing gets the missing marker.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -12,6 +12,8 @@
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/mutex.h"
 #include "runtime/core/object.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -25,10 +27,14 @@
 #include "runtime/ds/ds_stack.h"
 #include "runtime/files/buffers/buffer.h"
 #include "runtime/files/buffers/buffer_table.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/surfaces/surface.h"
+#include "runtime/graphics/surfaces/texture_readback.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/vertex_builder.h"
 #include "runtime/variables/builtin_variables.h"
 #include "runtime/vm/vm.h"
 #include "runtime/world/instances/instance.h"
@@ -480,6 +486,36 @@ void WriteSurfaceList(DebugWriter& out) {
   }
 }
 
+// One texture read back whole: s32 texture id, s32 surface id (-1 for a texture page), u32
+// width, u32 height, u32 byte count, the RGBA bytes; s32 -1 alone when there is no device, no
+// such page or surface, the texture is not 8-bit RGBA or the read fails. The device belongs to
+// the main thread: the debugger thread that serves a modal dialog gets -1 too.
+void WriteTextureReadBack(DebugWriter& out, int32_t id, bool isTexturePage) {
+  int32_t textureId = id;
+  if (!isTexturePage) textureId = Surface_Exists(id) ? Surface_GetTexture(id) : -1;
+  const TexturePage* page = textureId >= 0 ? Texture_Find(textureId) : nullptr;
+  GPUTexture* texture = page && !page->substituted ? page->texture : nullptr;
+  if (!g_Display.device || !Thread_IsMainThread() || !texture || texture->format != SURFACE_RGBA8UNORM ||
+      texture->width <= 0 || texture->height <= 0) {
+    out.S32(-1);
+    return;
+  }
+  VertexBuilder_Flush();
+  uint8_t* pixels = GPUTexture_ReadPixels(texture, 0, 0, texture->width, texture->height);
+  if (!pixels) {
+    out.S32(-1);
+    return;
+  }
+  const size_t bytes = size_t(texture->width) * size_t(texture->height) * 4;
+  out.S32(textureId);
+  out.S32(isTexturePage ? -1 : id);
+  out.U32(uint32_t(texture->width));
+  out.U32(uint32_t(texture->height));
+  out.U32(uint32_t(bytes));
+  out.Raw(pixels, bytes);
+  MM_FREE(pixels);
+}
+
 void WriteDebugState(DebugWriter& out, DebugReader& in) {
   const int32_t flags = in.S32();
   const bool paused = Debug_LinkState().paused;
@@ -657,13 +693,12 @@ bool Debug_WriteQuery(uint32_t command, DebugWriter& out, DebugReader& in) {
     case 16: WriteBuffers(out, in); return true;
     case 17: WriteSetValue(out, in); return true;
     case 18: {
-      // No texture is read back over the link: every request is answered as unavailable.
       const int32_t count = in.S32();
       out.U32(uint32_t(count));
       for (int32_t i = 0; i < count && !in.Failed(); ++i) {
-        in.U32();
-        in.U32();
-        out.S32(-1);
+        const int32_t id = in.S32();
+        const bool isTexture = in.U32() != 0;
+        WriteTextureReadBack(out, id, isTexture);
       }
       return true;
     }

@@ -123,6 +123,9 @@ void Startup_InstallHooks() {
   display.getCursor = Window_DesktopCursor;
   display.setCursor = Window_SetDesktopCursor;
   Window_Hooks().requestPause = OS_RequestPauseEvent;
+  Window_Hooks().debuggerConnected = Debug_IsConnected;
+  Window_Hooks().modalDialogBegin = Debug_StartModalThread;
+  Window_Hooks().modalDialogEnd = Debug_StopModalThread;
 
   DataHooks& data = Data_Hooks();
   data = DataHooks{};

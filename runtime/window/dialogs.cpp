@@ -122,6 +122,24 @@ int32_t MessageBox(const std::string& caption, const std::string& text, std::vec
   return b->ShowMessageBox(r);
 }
 
+// Keeps a connected debugger served while a modal dialog blocks the main thread.
+class ModalDialogScope {
+ public:
+  ModalDialogScope() {
+    const WindowHooks& h = Window_Hooks();
+    m_active = h.debuggerConnected && h.modalDialogBegin && h.modalDialogEnd && h.debuggerConnected();
+    if (m_active) h.modalDialogBegin();
+  }
+  ~ModalDialogScope() {
+    if (m_active) Window_Hooks().modalDialogEnd();
+  }
+  ModalDialogScope(const ModalDialogScope&) = delete;
+  ModalDialogScope& operator=(const ModalDialogScope&) = delete;
+
+ private:
+  bool m_active = false;
+};
+
 // Shows a dialog (modal or the asynchronous one being opened) and gives its answer.
 bool RunDialog(DialogKind kind, const std::string& caption, const std::string& prompt,
                const std::string& defaultText, const std::string& defaultPassword, Answer* a) {
@@ -285,6 +303,7 @@ std::string Dialog_DefaultExtension(const char* filter) {
 }
 
 bool InputQuery_GetString(const char* caption, const char* prompt, const char* defaultText, std::string* result) {
+  ModalDialogScope debugger;
   Answer a;
   if (!RunDialog(DIALOG_QUERY, caption ? caption : "", prompt ? prompt : "", defaultText ? defaultText : "", "",
                  &a) ||
@@ -297,11 +316,13 @@ bool InputQuery_GetString(const char* caption, const char* prompt, const char* d
 }
 
 bool InputQuery_ShowQuestion(const char* caption, const char* prompt) {
+  ModalDialogScope debugger;
   Answer a;
   return RunDialog(DIALOG_QUESTION, caption ? caption : "", prompt ? prompt : "", "", "", &a) && a.ok;
 }
 
 bool InputQuery_ShowMessage(const char* caption, const char* text) {
+  ModalDialogScope debugger;
   Answer a;
   return RunDialog(DIALOG_MESSAGE, caption ? caption : "", text ? text : "", "", "", &a);
 }

@@ -71,10 +71,13 @@ class DebugTest : public VMTest {
     ASSERT_EQ(plat::Socket_Send(m_client, bytes.data(), bytes.size()), int64_t(bytes.size()));
   }
   // Services the link until one whole reply arrived (empty when the server closed or sent none).
-  std::vector<uint8_t> Reply(bool* closed = nullptr) {
+  std::vector<uint8_t> Reply(bool* closed = nullptr) { return Collect(true, closed); }
+  // Waits for one whole reply without servicing the link (another thread answers).
+  std::vector<uint8_t> ReplyServedElsewhere() { return Collect(false, nullptr); }
+  std::vector<uint8_t> Collect(bool serve, bool* closed) {
     std::vector<uint8_t> got;
     for (int i = 0; i < 200; ++i) {
-      Debug_Tick();
+      if (serve) Debug_Tick();
       uint8_t chunk[65536];
       const int64_t n = plat::Socket_Receive(m_client, chunk, sizeof chunk);
       if (n == 0) {

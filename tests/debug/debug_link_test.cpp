@@ -22,6 +22,8 @@
 #include "runtime/ds/ds_grid.h"
 #include "runtime/ds/ds_list.h"
 #include "runtime/ds/ds_stack.h"
+#include "runtime/graphics/display.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/net/sockets/packet_framing.h"
 #include "tests/debug/debug_fixture.h"
 
@@ -304,6 +306,31 @@ TEST_F(DebugLinkTest, UnknownAndStaleHandlesAnswerAsMissing) {
   EXPECT_EQ(q.U32(), 0u);
   q.U32();
   EXPECT_EQ(q.U32(), 0u);
+}
+
+// Textures are read back only through a graphics device: without one even an existing RGBA
+// page is unavailable, as are unknown surfaces and pages.
+TEST_F(DebugLinkTest, TexturesAreUnavailableWithoutADevice) {
+  ASSERT_EQ(g_Display.device, nullptr);
+  const uint32_t pixels[2] = {0xFF0000FFu, 0xFF00FF00u};
+  const int32_t page = Texture_CreateFromPixels(2, 1, reinterpret_cast<const uint8_t*>(pixels), 8, 6);
+  ASSERT_GE(page, 0);
+  ASSERT_NE(Texture_Find(page), nullptr);
+  ASSERT_TRUE(StartServer());
+  ConnectWithToken();
+  DebugWriter w;
+  w.S32(3);
+  w.U32(uint32_t(page));
+  w.U32(1);
+  w.U32(4321);  // no such surface
+  w.U32(0);
+  w.U32(uint32_t(page + 1000));  // no such page
+  w.U32(1);
+  DebugReader r = Query(18, w);
+  EXPECT_EQ(r.U32(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(r.S32(), -1) << i;
+  EXPECT_EQ(r.Remaining(), 0u);
+  Texture_Free(page);
 }
 
 }  // namespace

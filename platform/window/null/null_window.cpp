@@ -92,6 +92,7 @@ bool NullWindowBackend::SetClipboardText(const std::string& utf8) {
 
 int32_t NullWindowBackend::ShowMessageBox(const MessageBoxRequest& request) {
   messageBoxes.push_back(request);
+  if (onMessageBox) return onMessageBox(request);
   if (messageBoxAnswers.empty()) return 0;
   const int32_t answer = messageBoxAnswers.front();
   messageBoxAnswers.pop_front();

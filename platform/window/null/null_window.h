@@ -1,10 +1,12 @@
 // A window with no display behind it: for tests and -headless runs. Everything it is asked is
 // kept in plain fields a test can read or set: events to hand out, the client rectangle, the
 // monitors, the clipboard, the keys held, and the answers its message boxes give (oldest
-// first; with none queued a box answers its default button).
+// first; with none queued a box answers its default button). A test that sets `onMessageBox`
+// answers the boxes itself, and may hold the caller there, as a real modal box does.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ class NullWindowBackend final : public WindowBackend {
   std::string clipboard;
   std::deque<int32_t> messageBoxAnswers;
   std::vector<MessageBoxRequest> messageBoxes;
+  std::function<int32_t(const MessageBoxRequest&)> onMessageBox;
 
   bool Create(const CreateParams& p) override;
   void Destroy() override { created = false; }
