@@ -71,7 +71,10 @@ void BuildCodeNames() {
 void Profiler_Start(const char* dumpName, int32_t intervalSeconds, const char* gamePath) {
   g_gamePath = gamePath ? gamePath : "";
   g_codeNames.clear();
-  if (Debug_SupportDisabled()) return;
+  if (Debug_SupportDisabled()) {
+    g_Profiler.Free();  // nothing of an earlier game's profile outlives a game that disables it
+    return;
+  }
   if (!dumpName || !*dumpName) {
     g_Profiler.Init(nullptr, 0, Debug_NewerBehaviour());
     return;
