@@ -68,26 +68,29 @@ void F_ParticleSetCategoryFlags(RValue&, CInstance*, CInstance*, int, RValue* ar
   if (CPhysicsWorld* w = ParticleWorld("physics_particle_set_category_flags"))
     w->SetParticleFlagsByCategory(TdGI32(args, 0), TdGU32(args, 1));
 }
+// The arguments both draw forms start with: which particles (flag mask, category) and the frame.
+struct ParticleDrawArgs {
+  uint32_t mask;
+  int32_t category;
+  CSprite* sprite;
+  int32_t subimage;
+};
+ParticleDrawArgs ReadDrawArgs(RValue* args) { return {TdGU32(args, 0), TdGI32(args, 1), SpriteArg(args, 2), TdGI32(args, 3)}; }
+
 void F_ParticleDraw(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPhysicsWorld* w = ParticleWorld("physics_particles_draw");
   if (!w) return;
-  const uint32_t mask = TdGU32(args, 0);
-  const int32_t category = TdGI32(args, 1);
-  CSprite* sprite = SpriteArg(args, 2);
-  const int32_t subimage = TdGI32(args, 3);
-  if (sprite) w->DrawParticles(mask, category, sprite, subimage);
+  const ParticleDrawArgs d = ReadDrawArgs(args);
+  if (d.sprite) w->DrawParticles(d.mask, d.category, d.sprite, d.subimage);
 }
 void F_ParticleDrawExt(RValue&, CInstance*, CInstance*, int, RValue* args) {
   CPhysicsWorld* w = ParticleWorld("physics_particles_draw");
   if (!w) return;
-  const uint32_t mask = TdGU32(args, 0);
-  const int32_t category = TdGI32(args, 1);
-  CSprite* sprite = SpriteArg(args, 2);
-  const int32_t subimage = TdGI32(args, 3);
+  const ParticleDrawArgs d = ReadDrawArgs(args);
   const float xs = TdGF(args, 4), ys = TdGF(args, 5), angle = TdGF(args, 6) * kPhysicsPi / 180.0f;
   const int32_t colour = TdGI32(args, 7);
   const float alpha = TdGF(args, 8);
-  if (sprite) w->DrawParticlesExt(mask, category, sprite, subimage, xs, ys, angle, colour, alpha);
+  if (d.sprite) w->DrawParticlesExt(d.mask, d.category, d.sprite, d.subimage, xs, ys, angle, colour, alpha);
 }
 void F_ParticleCount(RValue& r, CInstance*, CInstance*, int, RValue*) {
   Physics_SetReal(r, -1);
