@@ -5,12 +5,12 @@ using namespace game;
 
 void bdl_Object_obj_achievement_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_achievement_Create_0");
-  achievement::Create(self);
+  achievement::Create(self, other);
 }
 
 void bdl_Object_obj_achievement_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_achievement_Step_0");
-  achievement::Step(self, other);
+  achievement::Step(self, other, achievement::kCurrentRules);
 }
 
 void bdl_Object_obj_achievement_Draw_64(CInstance* self, CInstance* other) {

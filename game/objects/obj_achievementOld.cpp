@@ -5,12 +5,12 @@ using namespace game;
 
 void bdl_Object_obj_achievementOld_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_achievementOld_Create_0");
-  achievement::Create(self);
+  achievement::Create(self, other);
 }
 
 void bdl_Object_obj_achievementOld_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_achievementOld_Step_0");
-  achievement::Step(self, other);
+  achievement::Step(self, other, achievement::kEarlierRules);
 }
 
 void bdl_Object_obj_achievementOld_Draw_64(CInstance* self, CInstance* other) {

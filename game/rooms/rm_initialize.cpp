@@ -232,7 +232,7 @@ void bdl_Room_rm_initialize_Create(CInstance* self, CInstance* other) {
   static const V kFeats[] = {V::goodtrick, V::almostcar, V::almostdead, V::nutarrow, V::A_pocketChange, V::A_spendingCash,
                  V::A_banker, V::A_cashCow, V::A_entrepeneur, V::A_millionaire, V::A_multiMillionaire,
                  V::A_billionaire, V::A_forGoodLuck, V::A_smallTimeCrime, V::A_pickPocket, V::A_moneyBags,
-                 V::A_goldHoarder, V::A_bankVault, V::A_theGoldenTouch, V::A_tooMuchGoldOnMyHands};
+                 V::A_goldHoarder, V::A_bankVault, V::A_theGoldenTouch, V::A_tooMuchGoldOnMyHands, V::A_tenMillionaire};
   for (V feat : kFeats) SetGlobal(feat, false);
   SetGlobal(V::moneyEarned, 0.0);
   SetGlobal(V::goldEarned, 0.0);
