@@ -145,10 +145,9 @@ TEST_F(RoundCycleTest, PlacedInstancesTakeTheirRoomsSettings) {
     for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(Var(ids[i], c.variable), c.values[i]) << i;
     EnterBlankRoom();
   }
-  // The statistics room's Zuvudo card has no code: its own default stays (unset here, as its
-  // Create comes with the achievements).
+  // The statistics room's Zuvudo card has no code: it keeps the kind its Create gives.
   Enter("rm_enemyStats");
-  EXPECT_EQ(game.InstanceVar(game.Instances("obj_enemyDispParent")[20], "enemyId").Kind(), VALUE_UNDEFINED);
+  EXPECT_EQ(Var(game.Instances("obj_enemyDispParent")[20], "enemyId"), 1);
 }
 
 TEST_F(RoundCycleTest, TheSecondBossRoomsBossScalesWithTheDifficulty) {
