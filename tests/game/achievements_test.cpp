@@ -378,8 +378,8 @@ TEST_F(AchievementsTest, AStatisticsCardCaptionsItsKindWithTheKillCountOnceKille
     EXPECT_EQ(sprite.calls[0].args[7], 8421376) << "the card's frame";
     const std::vector<double>& kind = sprite.calls[1].args;
     EXPECT_EQ(kind[0], c.sprite);
-    EXPECT_EQ(kind[2], 100 + 8 + 128 / 4);
-    EXPECT_EQ(kind[3], 100 + 96 / 4);
+    EXPECT_EQ(kind[2], 100 + 8 + Var(card, "sprite_width") / 4);
+    EXPECT_EQ(kind[3], 100 + Var(card, "sprite_height") / 4);
     EXPECT_EQ(kind[4], c.size);
     EXPECT_EQ(kind[6], c.angle);
     EXPECT_EQ(kind[7], c.caption ? 16777215 : 0);
