@@ -251,7 +251,8 @@ TEST_F(AchievementCardsTest, AFeatCardShowsItsEarnedFaceOnlyForAFlagEqualToTrue)
     EXPECT_EQ(Var(card, "icon_sprit"), 464);
     EXPECT_EQ(Var(card, "achievement_rarit"), c.earned ? 3 : 0);
     EXPECT_EQ(Var(card, "icon_color"), c.earned ? 16777215 : 0);
-    EXPECT_EQ(Face(card), c.earned ? "Beat the game on# Don't Even Try#Ridudor Unlocked" : "Beat the game on# Don't Even Try");
+    EXPECT_EQ(Face(card), c.earned ? "Beat the game on# Don't Even Try#Ridudor Unlocked"
+                                   : "Beat the game on# Don't Even Try");
   }
   // The face is settled at creation.
   game.SetGlobal("spunlocked", GameValue::Bool(false));

@@ -24,7 +24,8 @@ struct FeatCard {
 
 constexpr FeatCard kFeatCards[] = {
     {V::munlocked, 3, 460, "Beat the game on# Impossible#Doz Unlocked", "Beat the game on# Impossible", 0, 24},
-    {V::spunlocked, 3, 464, "Beat the game on# Don't Even Try#Ridudor Unlocked", "Beat the game on# Don't Even Try", 0, 24},
+    {V::spunlocked, 3, 464, "Beat the game on# Don't Even Try#Ridudor Unlocked", "Beat the game on# Don't Even Try",
+     0, 24},
     {V::almostcar, 2, 54, "If you can dodge traffic,# you can dodge a car!", "Get up close with# a car", 45, 24},
     {V::nutarrow, 1, 568, "Ouch!# That's gotta hurt!", "Take an arrow# between the legs#", 45, 24},
     {V::goodtrick, 1, 436, "Spinning?# It's a great trick!", "Maybe you should# try spinning#", 45, 24},

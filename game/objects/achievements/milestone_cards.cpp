@@ -12,7 +12,11 @@ using namespace game;
 namespace {
 
 // In the order of achievement::Milestones().
-enum class Milestone { PocketChange, SpendingCash, Banker, CashCow, Entrepeneur, Millionaire, MultiMillionaire, TenMillionaire, Billionaire, ForGoodLuck, SmallTimeCrime, PickPocket, MoneyBags, GoldHoarder, BankVault, TheGoldenTouch, TooMuchGoldOnMyHands };
+enum class Milestone {
+  PocketChange, SpendingCash, Banker, CashCow, Entrepeneur, Millionaire, MultiMillionaire, TenMillionaire,
+  Billionaire, ForGoodLuck, SmallTimeCrime, PickPocket, MoneyBags, GoldHoarder, BankVault, TheGoldenTouch,
+  TooMuchGoldOnMyHands
+};
 
 void MilestoneCreate(CInstance* self, CInstance* other, Milestone card) {
   const bdl::Ctx c{self, other};

@@ -35,7 +35,7 @@ void bdl_Object_obj_player_head_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_zuvudo_body_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_zuvudo_body_Create_0");
   CorpseDefaults(self);
-  if (bdl::Truth(bdl::Ctx{self, other}.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(kWallWood))))
+  if (bdl::Truth(bdl::Ctx{self, other}.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(effects::kWallWood))))
     SetOwn(self, V::speed, 0.0);
 }
 
