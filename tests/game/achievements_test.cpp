@@ -394,6 +394,31 @@ TEST_F(AchievementsTest, AStatisticsCardCaptionsItsKindWithTheKillCountOnceKille
   }
 }
 
+TEST_F(AchievementsTest, ABountyCardTakesItsKindFromTheBossProgressAndItsCountFromItsId) {
+  EnterBlankRoom();
+  const int32_t card = game.Create("obj_enemyBounty", 100, 100);
+  game.SetInstanceVar(card, "enemyId", 3.0);
+  SetKills(3, 999);
+  struct Case {
+    double bossprog;
+    const char* caption;
+    double sprite, size;
+  };
+  // Outside 1-8 the card keeps the last match.
+  for (const Case& c : {Case{2, "Leo's Killed: #999", 16, 1.5}, Case{5, "Big Ghost's Killed: #999", 48, 2},
+                        Case{9, "Big Ghost's Killed: #999", 48, 1.5}}) {
+    SCOPED_TRACE(c.bossprog);
+    game.SetGlobal("bossprog", c.bossprog);
+    BuiltinSpy sprite("draw_sprite_ext"), text("string_hash_to_newline");
+    game.DrawEvents();
+    ASSERT_EQ(sprite.calls.size(), 2u);
+    EXPECT_EQ(sprite.calls[1].args[0], c.sprite);
+    EXPECT_EQ(sprite.calls[1].args[4], c.size);
+    ASSERT_FALSE(text.calls.empty());
+    EXPECT_EQ(text.calls[0].texts[0], c.caption);
+  }
+}
+
 TEST_F(AchievementsTest, APreviewCardStepsThroughTheKindsEvery240StepsOnTheTitleOnly) {
   Enter("rm_title");
   const int32_t card = game.Instances("obj_enemyDispParent").at(0);
