@@ -13,12 +13,16 @@
 
 namespace pack {
 
-// How a placeholder image looks: a shape ("figure", "bolt", "gem", "block", "button", "box",
-// "panel"), its colours (game colours, blue-green-red integers) and a label drawn on it.
+// How a placeholder image looks: a shape (see DrawPlaceholder in tools/pack/art.h), its colours
+// (game colours, blue-green-red integers), a label drawn on it, and for figures their kind of
+// body ("person", "beast", "ghost", "blob", "machine", "boss") and the way they face ("up",
+// "down", "left", "right"; empty: no facing).
 struct PlaceholderLook {
   std::string shape = "box";
   std::vector<uint32_t> colours;
   std::string label;
+  std::string kind;
+  std::string facing;
 };
 
 struct SpriteEntry {
