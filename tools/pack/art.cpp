@@ -186,7 +186,7 @@ void DrawFigure(Image& im, const PlaceholderLook& look, Rgb main, Rgb accent, in
     FillPolygon(im, {{headX + w * 0.16, headY - h * 0.08}, {headX + w * 0.1, headY - h * 0.28}, {headX + w * 0.03, headY - h * 0.12}},
                 Darker(main));
     DrawEyes(im, headX, headY, w * 0.17, look.facing, eyes);
-    labelY = h * 0.55 + bob;
+    labelY = h * 0.62 + bob;
   } else if (kind == "ghost") {
     // A floating sheet with a wavy hem and no legs.
     const double top = h * 0.1 + bob;
@@ -206,14 +206,20 @@ void DrawFigure(Image& im, const PlaceholderLook& look, Rgb main, Rgb accent, in
     DrawEyes(im, w / 2, h * 0.52, w * 0.3, look.facing, eyes);
     labelY = h * 0.7;
   } else if (kind == "machine") {
-    // A hull on two treads with a barrel to the front.
-    FillRect(im, int(w * 0.08), int(h * 0.15), int(w * 0.28), int(h * 0.85), Darker(main));
-    FillRect(im, int(w * 0.72), int(h * 0.15), int(w * 0.92), int(h * 0.85), Darker(main));
-    for (int y = int(h * 0.15) + (step & 3); y < int(h * 0.85); y += 4) {
-      FillRect(im, int(w * 0.08), y, int(w * 0.28), y, accent);
-      FillRect(im, int(w * 0.72), y, int(w * 0.92), y, accent);
-    }
-    FillRect(im, int(w * 0.24), int(h * 0.22), int(w * 0.76), int(h * 0.78), main);
+    // A hull on two treads that run the way it faces, with a barrel to the front.
+    const bool across = FacingStep(look.facing).first != 0;
+    auto tread = [&](double a0, double a1) {  // a0..a1: the tread's span across the direction of travel
+      if (across) {
+        FillRect(im, int(w * 0.15), int(h * a0), int(w * 0.85), int(h * a1), Darker(main));
+        for (int x = int(w * 0.15) + (step & 3); x < int(w * 0.85); x += 4) FillRect(im, x, int(h * a0), x, int(h * a1), accent);
+      } else {
+        FillRect(im, int(w * a0), int(h * 0.15), int(w * a1), int(h * 0.85), Darker(main));
+        for (int y = int(h * 0.15) + (step & 3); y < int(h * 0.85); y += 4) FillRect(im, int(w * a0), y, int(w * a1), y, accent);
+      }
+    };
+    tread(0.08, 0.28);
+    tread(0.72, 0.92);
+    FillRect(im, int(w * 0.24), int(h * 0.24), int(w * 0.76), int(h * 0.76), main);
     FillEllipse(im, w / 2, h / 2, w * 0.16, h * 0.16, Shade(main, 40));
     DrawPointer(im, w / 2, h / 2, std::min(w, h) * 0.5, std::min(w, h) * 0.07, look.facing.empty() ? "up" : look.facing,
                 Shade(main, -40));
@@ -236,7 +242,7 @@ void DrawFigure(Image& im, const PlaceholderLook& look, Rgb main, Rgb accent, in
     DrawEyes(im, w / 2, headY, w * 0.2, look.facing, eyes);
     DrawPointer(im, w / 2, h * 0.55 + bob, w * 0.5, std::max(1.0, w * 0.06), look.facing, accent);
   }
-  font.Draw(im, look.label, int32_t(w / 2), int32_t(labelY), int32_t(h * 0.36), labelColour);
+  font.Draw(im, look.label, int32_t(w / 2), int32_t(labelY), int32_t(h * (kind == "beast" ? 0.26 : 0.36)), labelColour);
 }
 
 // Stones in rows, each a shade of its own drawn from its place, with dark joints: a floor that
