@@ -68,7 +68,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   std::string error;
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 873u);
+  EXPECT_EQ(m.sprites.size(), 874u);
   EXPECT_EQ(m.sounds.size(), 81u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -100,6 +100,7 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"fonts.json", "DejaVuSans.ttf", "../../etc/passwd", "plain font file name"},
       {"rooms.json", "\"order\": [0,", "\"order\": [77,", "names room 77, which does not exist"},
       {"rooms.json", "\"object\": \"obj_username\"", "\"object\": \"obj_gone\"", "places \"obj_gone\""},
+      {"rooms.json", "\"floor\": \"spr_arena_floor\"", "\"floor\": \"spr_gone\"", "floor \"spr_gone\", which is no sprite"},
       {"sounds.json", "\"seconds\": 0.25", "\"seconds\": 600", "0 to 60 seconds"},
       {"sprites.json", "\"shape\": \"grave\"", "\"shape\": \"tombstone\"", "unknown placeholder shape \"tombstone\""},
       {"sprites.json", "\"facing\": \"up\"", "\"facing\": \"north\"", "unknown placeholder facing \"north\""},

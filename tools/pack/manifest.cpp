@@ -314,6 +314,7 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
           r.speed = int32_t(Number(e, "speed", 60));
           r.persistent = Flag(e, "persistent", false);
           r.creationCode = Flag(e, "creation_code", false);
+          r.floor = Text(e, "floor");
           if (json_object* list = Array(e, "instances"))
             for (size_t k = 0; k < json_object_array_length(list); ++k) {
               json_object* p = json_object_array_get_idx(list, k);
@@ -374,6 +375,11 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
         return false;
       }
   }
+  for (const RoomEntry& r : m->rooms)
+    if (!r.floor.empty() && m->FindSprite(r.floor) < 0) {
+      *error = "content/rooms.json: room " + r.name + " has the floor \"" + r.floor + "\", which is no sprite";
+      return false;
+    }
   for (const RoomEntry& r : m->rooms)
     for (const PlacedEntry& p : r.instances)
       if (m->FindObject(p.object) < 0) {

@@ -93,6 +93,7 @@ struct RoomEntry {
   bool persistent = false;
   bool creationCode = false;  // bound to bdl_Room_<room>_Create
   std::vector<PlacedEntry> instances;
+  std::string floor;  // a sprite tiled over the room under everything; empty: the plain colour
 };
 
 struct Manifest {
