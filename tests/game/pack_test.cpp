@@ -228,16 +228,23 @@ int CountPixels(const pack::Image& im, int x0, int y0, int x1, int y1, bool opaq
 TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
   ASSERT_TRUE(font.Loaded());
-  // Every shape fills exactly the size asked, down to a single pixel, on every frame.
-  for (const char* shape : {"figure", "button", "panel", "box", "bolt", "orb", "dart", "gem", "coin", "cross", "floor",
-                            "wall", "block", "arrow", "grave", "cracks", "ring", "padlock"})
+  // Every shape the manifest accepts has its own drawing (none falls back to the plain box), and
+  // fills exactly the size asked, down to a single pixel, on every frame.
+  const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
+  for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
+                            "block", "arrow", "grave", "cracks", "ring", "padlock"}) {
+    pack::PlaceholderLook look = box;
+    look.shape = shape;
+    EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)
+        << shape;
     for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{96, 32}})
       for (int frame = 0; frame < 3; ++frame) {
-        const pack::Image im = pack::DrawPlaceholder({shape, {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"}, w, h, frame, 3, font);
+        const pack::Image im = pack::DrawPlaceholder(look, w, h, frame, 3, font);
         ASSERT_EQ(im.width, w);
         ASSERT_EQ(im.height, h);
         ASSERT_EQ(im.rgba.size(), size_t(w) * size_t(h) * 4) << shape;
       }
+  }
   // A caption is drawn: the captioned card differs from the same card without one.
   const pack::Image plain = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, ""}, 96, 32, 0, 1, font);
   const pack::Image captioned = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "Sell Gold"}, 96, 32, 0, 1, font);

@@ -356,6 +356,19 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FrameRect(im, int(left), int(bodyTop), int(left + size), int(top + size), accent);
     FillEllipse(im, cx, bodyTop + size * 0.2, std::max(1.0, size * 0.08), std::max(1.0, size * 0.08), accent);
     FillRect(im, int(cx), int(bodyTop + size * 0.2), int(cx), int(bodyTop + size * 0.42), accent);
+  } else if (look.shape == "grave") {
+    // A headstone on frame 0; the later frames are the soul that rises above it.
+    if (frame == 0) {
+      FillEllipse(im, w / 2, h * 0.35, w * 0.35, h * 0.25, main);
+      FillRect(im, int(w * 0.15), int(h * 0.35), int(w * 0.85), int(h * 0.9), main);
+      FillRect(im, int(w * 0.05), int(h * 0.9), int(w * 0.95), height - 1, Darker(main));
+      font.Draw(im, look.label, width / 2, int32_t(h * 0.6), int32_t(h * 0.3), labelColour);
+    } else {
+      PlaceholderLook soul = look;
+      soul.kind = "ghost";
+      soul.label.clear();
+      DrawFigure(im, soul, accent, main, wave, font, labelColour);
+    }
   } else if (look.shape == "block") {
     FillRect(im, 0, 0, width - 1, height - 1, Shade(main, int(10 * wave)));
     for (int y = height / 4; y < height; y += std::max(1, height / 4)) FillRect(im, 0, y, width - 1, y, accent);
