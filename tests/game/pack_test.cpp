@@ -1,14 +1,17 @@
 // The packer: the build's data.win is what packing the manifest gives (so packing is
 // deterministic), manifest and binding problems are refused with a message naming the asset,
-// the packer program fails the build on an unbound event, and placeholder frames animate.
+// the packer program fails the build on an unbound event, placeholder frames animate, and the
+// placeholders say what they are (captions, bodies, facing, the pointer) instead of an index.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,7 +68,9 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   std::string error;
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 871u);
+  EXPECT_EQ(m.objects.size(), 468u);
+  EXPECT_EQ(m.sprites.size(), 875u);
+  EXPECT_EQ(m.sounds.size(), 81u);
   EXPECT_EQ(m.sounds.size(), 81u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -97,7 +102,11 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"fonts.json", "DejaVuSans.ttf", "../../etc/passwd", "plain font file name"},
       {"rooms.json", "\"order\": [0,", "\"order\": [77,", "names room 77, which does not exist"},
       {"rooms.json", "\"object\": \"obj_username\"", "\"object\": \"obj_gone\"", "places \"obj_gone\""},
+      {"rooms.json", "\"floor\": \"spr_arena_floor\"", "\"floor\": \"spr_gone\"", "floor \"spr_gone\", which is no sprite"},
       {"sounds.json", "\"seconds\": 0.25", "\"seconds\": 600", "0 to 60 seconds"},
+      {"sprites.json", "\"shape\": \"grave\"", "\"shape\": \"tombstone\"", "unknown placeholder shape \"tombstone\""},
+      {"sprites.json", "\"facing\": \"up\"", "\"facing\": \"north\"", "unknown placeholder facing \"north\""},
+      {"sprites.json", "\"kind\": \"beast\"", "\"kind\": \"dragon\"", "unknown placeholder kind \"dragon\""},
   };
   for (const Case& c : kCases) {
     ContentCopy copy;
@@ -191,6 +200,82 @@ TEST(PackTest, PlaceholderFramesShowTheirLabelAndAnimate) {
   EXPECT_NE(normal.rgba, hover.rgba);
   const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
   EXPECT_GT(count(normal, white), 20 + 2 * (128 + 48));  // the label besides the light frame
+}
+
+// Every sprite of the manifest says what it is: none is labelled with its index or any other
+// bare number ("S685", "431"), and every card a screen shows carries a caption.
+TEST(PackTest, NoPlaceholderIsLabelledWithANumber) {
+  pack::Manifest m;
+  std::string error;
+  ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
+  const std::regex number("S?[0-9]+");
+  for (const pack::SpriteEntry& s : m.sprites)
+    EXPECT_FALSE(std::regex_match(s.look.label, number)) << s.name << " is labelled " << s.look.label;
+  const char* const kCaptioned[] = {"spr_685", "spr_buy_money", "spr_buy_spawnspeed", "spr_buy_archyperk",
+                                    "spr_card_back", "spr_btn_controls", "spr_btn_credits", "spr_btn_achievements"};
+  for (const char* name : kCaptioned) {
+    const int32_t index = m.FindSprite(name);
+    ASSERT_GE(index, 0) << name;
+    EXPECT_FALSE(m.sprites[size_t(index)].look.label.empty()) << name;
+  }
+}
+
+int CountPixels(const pack::Image& im, int x0, int y0, int x1, int y1, bool opaque) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += (im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3] != 0) == opaque;
+  return n;
+}
+
+TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  // Every shape the manifest accepts has its own drawing (none falls back to the plain box), and
+  // fills exactly the size asked, down to a single pixel, on every frame.
+  const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
+  for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
+                            "block", "arrow", "grave", "cracks", "ring", "padlock"}) {
+    pack::PlaceholderLook look = box;
+    look.shape = shape;
+    EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)
+        << shape;
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{96, 32}})
+      for (int frame = 0; frame < 3; ++frame) {
+        const pack::Image im = pack::DrawPlaceholder(look, w, h, frame, 3, font);
+        ASSERT_EQ(im.width, w);
+        ASSERT_EQ(im.height, h);
+        ASSERT_EQ(im.rgba.size(), size_t(w) * size_t(h) * 4) << shape;
+      }
+  }
+  // A caption is drawn: the captioned card differs from the same card without one.
+  const pack::Image plain = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, ""}, 96, 32, 0, 1, font);
+  const pack::Image captioned = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "Sell Gold"}, 96, 32, 0, 1, font);
+  EXPECT_NE(plain.rgba, captioned.rgba);
+  // The kinds of body are told apart by their outline, not only by colour.
+  std::vector<pack::Image> bodies;
+  for (const char* kind : {"person", "beast", "ghost", "blob", "machine", "boss"}) {
+    bodies.push_back(pack::DrawPlaceholder({"figure", {0x808080, 0}, "", kind, ""}, 32, 32, 0, 1, font));
+    for (size_t k = 0; k + 1 < bodies.size(); ++k)
+      EXPECT_NE(CountPixels(bodies[k], 0, 0, 32, 32, true), CountPixels(bodies.back(), 0, 0, 32, 32, true)) << kind;
+  }
+  // A figure facing right reaches further right than left, and the other way round.
+  for (const char* kind : {"person", "beast", "machine"}) {
+    const pack::Image right = pack::DrawPlaceholder({"figure", {0x808080, 0}, "", kind, "right"}, 32, 32, 0, 1, font);
+    const pack::Image left = pack::DrawPlaceholder({"figure", {0x808080, 0}, "", kind, "left"}, 32, 32, 0, 1, font);
+    EXPECT_GT(CountPixels(right, 24, 0, 32, 32, true), CountPixels(right, 0, 0, 8, 32, true)) << kind;
+    EXPECT_GT(CountPixels(left, 0, 0, 8, 32, true), CountPixels(left, 24, 0, 32, 32, true)) << kind;
+  }
+  // The pointer's tip is its top-left pixel; the far corner stays clear.
+  const pack::Image arrow = pack::DrawPlaceholder({"arrow", {0xFFFFFF, 0}, ""}, 16, 16, 0, 1, font);
+  EXPECT_EQ(CountPixels(arrow, 0, 0, 1, 1, true), 1);
+  EXPECT_EQ(CountPixels(arrow, 12, 0, 16, 4, true), 0);
+  EXPECT_GT(CountPixels(arrow, 0, 0, 16, 16, true), 16 * 16 / 4);
+  // Floors tile: a stone joint runs along the top and left edges, so repeated images line up.
+  const pack::Image floor = pack::DrawPlaceholder({"floor", {0x406080, 0x202020}, ""}, 32, 32, 0, 1, font);
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(0, std::memcmp(&floor.rgba[size_t(i) * 4], &floor.rgba[0], 3)) << i;
+    EXPECT_EQ(0, std::memcmp(&floor.rgba[size_t(i) * 32 * 4], &floor.rgba[0], 3)) << i;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "tools/soundfile/sound_files.h"
 
@@ -106,6 +108,187 @@ void LabelFont::Draw(Image& image, const std::string& text, int32_t cx, int32_t 
   }
 }
 
+namespace {
+
+// A filled polygon (even-odd rule, sampled at pixel centres).
+void FillPolygon(Image& im, const std::vector<std::pair<double, double>>& pts, Rgb c) {
+  double top = pts[0].second, bottom = top;
+  for (const auto& p : pts) top = std::min(top, p.second), bottom = std::max(bottom, p.second);
+  for (int y = std::max(0, int(top)); y <= std::min(im.height - 1, int(bottom)); ++y) {
+    const double sy = y + 0.5;
+    for (int x = 0; x < im.width; ++x) {
+      const double sx = x + 0.5;
+      bool inside = false;
+      for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+        const auto [xi, yi] = pts[i];
+        const auto [xj, yj] = pts[j];
+        if ((yi > sy) != (yj > sy) && sx < (xj - xi) * (sy - yi) / (yj - yi) + xi) inside = !inside;
+      }
+      if (inside) Put(im, x, y, c);
+    }
+  }
+}
+
+// A unit step along the facing: right, left, up (screen y grows down) or down; (0, 0) when the
+// figure faces no way in particular.
+std::pair<int, int> FacingStep(const std::string& facing) {
+  if (facing == "right") return {1, 0};
+  if (facing == "left") return {-1, 0};
+  if (facing == "up") return {0, -1};
+  if (facing == "down") return {0, 1};
+  return {0, 0};
+}
+
+// Eyes on a head centred on (cx, cy) of radius r: two when the figure looks at the viewer (or
+// faces no way), one on the side it looks to, none from behind.
+void DrawEyes(Image& im, double cx, double cy, double r, const std::string& facing, Rgb c) {
+  const auto [dx, dy] = FacingStep(facing);
+  if (dy < 0) return;
+  const double e = std::max(1.0, r * 0.22);
+  if (dx != 0) {
+    FillEllipse(im, cx + dx * r * 0.45, cy - r * 0.1, e, e, c);
+    return;
+  }
+  FillEllipse(im, cx - r * 0.4, cy - r * 0.05, e, e, c);
+  FillEllipse(im, cx + r * 0.4, cy - r * 0.05, e, e, c);
+}
+
+// A small pointer beside the body on the facing side (a held weapon or snout), so that the way
+// a figure faces reads even from behind.
+void DrawPointer(Image& im, double cx, double cy, double reach, double thick, const std::string& facing, Rgb c) {
+  const auto [dx, dy] = FacingStep(facing);
+  if (dx == 0 && dy == 0) return;
+  const double tipX = cx + dx * reach, tipY = cy + dy * reach;
+  const double baseX = cx + dx * reach * 0.45, baseY = cy + dy * reach * 0.45;
+  FillPolygon(im, {{tipX, tipY}, {baseX - dy * thick, baseY + dx * thick}, {baseX + dy * thick, baseY - dx * thick}}, c);
+}
+
+void DrawFigure(Image& im, const PlaceholderLook& look, Rgb main, Rgb accent, int wave, const LabelFont& font,
+                uint32_t labelColour) {
+  const double w = im.width, h = im.height;
+  const double bob = wave * 0.5;
+  const int step = wave;
+  const Rgb eyes = Contrast(main);
+  const std::string& kind = look.kind;
+  double labelY = h * 0.55 + bob;
+  if (kind == "beast") {
+    // Four legs under a long body, the head to the front.
+    const auto [dx, dy] = FacingStep(look.facing);
+    const double headX = w / 2 + (dx != 0 ? dx * w * 0.3 : 0), headY = h * 0.4 + (dy != 0 ? dy * h * 0.22 : 0) + bob;
+    for (int leg = 0; leg < 4; ++leg) {
+      const int x0 = int(w * (0.2 + 0.18 * leg)) + (leg % 2 ? step : -step);
+      FillRect(im, x0, int(h * 0.68), x0 + std::max(1, int(w * 0.09)), int(h - 1), Darker(main));
+    }
+    FillEllipse(im, w / 2, h * 0.52 + bob, w * 0.4, h * 0.22, main);
+    FillEllipse(im, headX, headY, w * 0.2, h * 0.17, Shade(main, 35));
+    FillPolygon(im, {{headX - w * 0.16, headY - h * 0.08}, {headX - w * 0.1, headY - h * 0.28}, {headX - w * 0.03, headY - h * 0.12}},
+                Darker(main));
+    FillPolygon(im, {{headX + w * 0.16, headY - h * 0.08}, {headX + w * 0.1, headY - h * 0.28}, {headX + w * 0.03, headY - h * 0.12}},
+                Darker(main));
+    DrawEyes(im, headX, headY, w * 0.17, look.facing, eyes);
+    labelY = h * 0.62 + bob;
+  } else if (kind == "ghost") {
+    // A floating sheet with a wavy hem and no legs.
+    const double top = h * 0.1 + bob;
+    FillEllipse(im, w / 2, top + w * 0.32, w * 0.34, w * 0.32, main);
+    FillRect(im, int(w * 0.16), int(top + w * 0.32), int(w * 0.84), int(h * 0.8 + bob), main);
+    for (int k = 0; k < 3; ++k) {
+      const double cx = w * (0.27 + 0.23 * k) + step * 0.5;
+      FillPolygon(im, {{cx - w * 0.11, h * 0.8 + bob}, {cx + w * 0.11, h * 0.8 + bob}, {cx, h - 1.0}}, main);
+    }
+    DrawEyes(im, w / 2, top + w * 0.3, w * 0.3, look.facing, eyes);
+    labelY = h * 0.62 + bob;
+  } else if (kind == "blob") {
+    // A squashing mound that stretches with the frames.
+    const double squash = 1.0 + 0.08 * wave;
+    FillEllipse(im, w / 2, h * 0.62, w * 0.44 * squash, h * 0.36 / squash, main);
+    FillEllipse(im, w * 0.36, h * 0.45, w * 0.08, h * 0.06, Shade(main, 80));
+    DrawEyes(im, w / 2, h * 0.52, w * 0.3, look.facing, eyes);
+    labelY = h * 0.7;
+  } else if (kind == "machine") {
+    // A hull on two treads that run the way it faces, with a barrel to the front.
+    const bool across = FacingStep(look.facing).first != 0;
+    auto tread = [&](double a0, double a1) {  // a0..a1: the tread's span across the direction of travel
+      if (across) {
+        FillRect(im, int(w * 0.15), int(h * a0), int(w * 0.85), int(h * a1), Darker(main));
+        for (int x = int(w * 0.15) + (step & 3); x < int(w * 0.85); x += 4) FillRect(im, x, int(h * a0), x, int(h * a1), accent);
+      } else {
+        FillRect(im, int(w * a0), int(h * 0.15), int(w * a1), int(h * 0.85), Darker(main));
+        for (int y = int(h * 0.15) + (step & 3); y < int(h * 0.85); y += 4) FillRect(im, int(w * a0), y, int(w * a1), y, accent);
+      }
+    };
+    tread(0.08, 0.28);
+    tread(0.72, 0.92);
+    FillRect(im, int(w * 0.24), int(h * 0.24), int(w * 0.76), int(h * 0.76), main);
+    FillEllipse(im, w / 2, h / 2, w * 0.16, h * 0.16, Shade(main, 40));
+    DrawPointer(im, w / 2, h / 2, std::min(w, h) * 0.5, std::min(w, h) * 0.07, look.facing.empty() ? "up" : look.facing,
+                Shade(main, -40));
+    labelY = h / 2;
+  } else {
+    // A person (the default) or a boss: head, body and two legs that step; the body bobs.
+    const double headY = h * 0.22 + bob;
+    FillEllipse(im, w / 2, h * 0.55 + bob, w * 0.3, h * 0.25, main);
+    const int l0 = int(w * 0.32), l1 = int(w * 0.56), lw = int(w * 0.12);
+    FillRect(im, l0 + step, int(h * 0.75), l0 + lw + step, int(h - 1), Darker(main));
+    FillRect(im, l1 - step, int(h * 0.75), l1 + lw - step, int(h - 1), Darker(main));
+    FillEllipse(im, w / 2, headY, w * 0.2, h * 0.18, Shade(main, 40));
+    if (kind == "boss") {
+      // A crown of three points over the head.
+      const double base = headY - h * 0.12;
+      FillPolygon(im, {{w * 0.3, base}, {w * 0.3, base - h * 0.14}, {w * 0.4, base - h * 0.06}, {w * 0.5, base - h * 0.16},
+                       {w * 0.6, base - h * 0.06}, {w * 0.7, base - h * 0.14}, {w * 0.7, base}},
+                  Rgb{240, 200, 40});
+    }
+    DrawEyes(im, w / 2, headY, w * 0.2, look.facing, eyes);
+    DrawPointer(im, w / 2, h * 0.55 + bob, w * 0.5, std::max(1.0, w * 0.06), look.facing, accent);
+  }
+  font.Draw(im, look.label, int32_t(w / 2), int32_t(labelY), int32_t(h * (kind == "beast" ? 0.26 : 0.36)), labelColour);
+}
+
+// Stones in rows, each a shade of its own drawn from its place, with dark joints: a floor that
+// tiles when the image is repeated (the stone size divides the image).
+void DrawFloor(Image& im, Rgb main, Rgb accent) {
+  const int tile = std::max(2, std::min(im.width, im.height) / 4);
+  for (int y = 0; y < im.height; ++y)
+    for (int x = 0; x < im.width; ++x) {
+      const int tx = x / tile, ty = y / tile;
+      const uint32_t hash = uint32_t(tx * 73856093) ^ uint32_t(ty * 19349663);
+      const bool joint = x % tile == 0 || y % tile == 0;
+      Put(im, x, y, joint ? accent : Shade(main, int(hash % 17) - 8));
+    }
+}
+
+// Bricks in staggered rows with mortar: a wall that tiles.
+void DrawWall(Image& im, Rgb main, Rgb accent) {
+  const int rowH = std::max(2, im.height / 4), brickW = std::max(4, im.width / 2);
+  for (int y = 0; y < im.height; ++y) {
+    const int row = y / rowH, offset = row % 2 ? brickW / 2 : 0;
+    for (int x = 0; x < im.width; ++x) {
+      const bool mortar = y % rowH == 0 || (x + offset) % brickW == 0;
+      const int shade = ((x + offset) / brickW + row) % 2 ? 10 : -6;
+      Put(im, x, y, mortar ? accent : Shade(main, shade));
+    }
+  }
+  FrameRect(im, 0, 0, im.width - 1, im.height - 1, Darker(main));
+}
+
+// The menu pointer: an arrow over the whole image with its tip at the top-left corner, white with
+// a dark outline. The pointer's mask is the whole image, so what the arrow covers is what it
+// touches.
+void DrawArrowCursor(Image& im) {
+  const double s = std::min(im.width, im.height) - 1;
+  const double x = 0, y = 0;
+  const std::vector<std::pair<double, double>> outline = {
+      {x, y}, {x, y + s}, {x + s * 0.3, y + s * 0.72}, {x + s * 0.55, y + s}, {x + s * 0.72, y + s * 0.9}, {x + s * 0.5, y + s * 0.62}, {x + s * 0.85, y + s * 0.62}};
+  FillPolygon(im, outline, Rgb{20, 20, 20});
+  std::vector<std::pair<double, double>> inner;
+  const double cx = x + s * 0.35, cy = y + s * 0.55;
+  for (const auto& [px, py] : outline) inner.emplace_back(cx + (px - cx) * 0.7, cy + (py - cy) * 0.7);
+  FillPolygon(im, inner, Rgb{255, 255, 255});
+}
+
+}  // namespace
+
 Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
                       const LabelFont& font) {
   Image im;
@@ -121,22 +304,71 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
   const double w = width, h = height;
   const double phase = frames > 1 ? double(frame) / frames : 0.0;
   const int wave = int(std::lround(std::sin(phase * 6.283185307179586) * std::max(1.0, h / 16)));
+  const double pulse = 1.0 - 0.15 * std::fabs(std::sin(phase * 3.141592653589793));
   if (look.shape == "figure") {
-    // Head, body and two legs that step; the body bobs with the step.
-    const double bob = wave * 0.5;
-    FillEllipse(im, w / 2, h * 0.22 + bob, w * 0.2, h * 0.18, Shade(main, 40));
-    FillEllipse(im, w / 2, h * 0.55 + bob, w * 0.3, h * 0.25, main);
-    const int step = wave;
-    FillRect(im, int(w * 0.32) + step, int(h * 0.75), int(w * 0.44) + step, int(h - 1), Darker(main));
-    FillRect(im, int(w * 0.56) - step, int(h * 0.75), int(w * 0.68) - step, int(h - 1), Darker(main));
-    font.Draw(im, look.label, int32_t(w / 2), int32_t(h * 0.55 + bob), int32_t(h * 0.4), labelColour);
+    DrawFigure(im, look, main, accent, wave, font, labelColour);
   } else if (look.shape == "bolt") {
     FillDiamond(im, w / 2, h / 2, w / 2, h / 4 + 1, frame % 2 ? accent : main);
     FillDiamond(im, w / 2, h / 2, w / 4 + 0.5, h / 8 + 0.5, Rgb{255, 255, 255});
+  } else if (look.shape == "orb") {
+    // A round shot with a bright core.
+    FillEllipse(im, w / 2, h / 2, w / 2 * pulse, h / 2 * pulse, main);
+    FillEllipse(im, w / 2, h / 2, w / 4, h / 4, accent);
+  } else if (look.shape == "dart") {
+    // An arrow flying right (the game turns it to its direction): shaft, head and fletching.
+    const double mid = h / 2, t = std::max(1.0, h / 10);
+    FillRect(im, int(w * 0.15), int(mid - t / 2), int(w * 0.75), int(mid + t / 2), main);
+    FillPolygon(im, {{w, mid}, {w * 0.68, mid - h * 0.3}, {w * 0.68, mid + h * 0.3}}, accent);
+    FillPolygon(im, {{0, mid - h * 0.3}, {w * 0.25, mid}, {0, mid + h * 0.3}}, Shade(main, 50));
   } else if (look.shape == "gem") {
-    const double grow = 1.0 - 0.15 * std::fabs(std::sin(phase * 3.141592653589793));
-    FillDiamond(im, w / 2, h / 2, w / 2 * grow, h / 2 * grow, main);
+    FillDiamond(im, w / 2, h / 2, w / 2 * pulse, h / 2 * pulse, main);
     FillEllipse(im, w * (0.35 + 0.3 * phase), h * 0.35, w * 0.1, h * 0.1, accent);
+  } else if (look.shape == "coin") {
+    // A coin with a raised rim and a glint that moves across it.
+    FillEllipse(im, w / 2, h / 2, w / 2 * pulse, h / 2, Darker(main));
+    FillEllipse(im, w / 2, h / 2, w * 0.38 * pulse, h * 0.38, main);
+    FillEllipse(im, w * (0.35 + 0.3 * phase), h * 0.35, std::max(1.0, w * 0.08), std::max(1.0, h * 0.08), accent);
+  } else if (look.shape == "cross") {
+    // A first-aid box: a white square with a cross in the main colour.
+    const int inset = int(std::lround(w * 0.08 * (1.0 - pulse) / 0.15));
+    FillRect(im, inset, inset, width - 1 - inset, height - 1 - inset, Rgb{245, 245, 245});
+    FillRect(im, int(w * 0.4), int(h * 0.18), int(w * 0.6) - 1, int(h * 0.82) - 1, main);
+    FillRect(im, int(w * 0.18), int(h * 0.4), int(w * 0.82) - 1, int(h * 0.6) - 1, main);
+    FrameRect(im, inset, inset, width - 1 - inset, height - 1 - inset, accent);
+  } else if (look.shape == "arrow") {
+    DrawArrowCursor(im);
+  } else if (look.shape == "floor") {
+    DrawFloor(im, main, accent);
+  } else if (look.shape == "wall") {
+    DrawWall(im, main, accent);
+  } else if (look.shape == "padlock") {
+    // A padlock at the left end of an otherwise clear image, to lay over a card without hiding
+    // its caption: a shackle over a body with a keyhole.
+    const double size = std::min(w, h) * 0.8, left = h * 0.1, top = (h - size) / 2;
+    const double cx = left + size / 2, bodyTop = top + size * 0.45;
+    for (int y = int(top); y < int(bodyTop); ++y)
+      for (int x = int(left); x <= int(left + size); ++x) {
+        const double dx = (x + 0.5 - cx) / (size * 0.32), dy = (y + 0.5 - bodyTop) / (size * 0.45);
+        const double ix = (x + 0.5 - cx) / (size * 0.18), iy = (y + 0.5 - bodyTop) / (size * 0.3);
+        if (dx * dx + dy * dy <= 1.0 && ix * ix + iy * iy > 1.0) Put(im, x, y, accent);
+      }
+    FillRect(im, int(left), int(bodyTop), int(left + size), int(top + size), main);
+    FrameRect(im, int(left), int(bodyTop), int(left + size), int(top + size), accent);
+    FillEllipse(im, cx, bodyTop + size * 0.2, std::max(1.0, size * 0.08), std::max(1.0, size * 0.08), accent);
+    FillRect(im, int(cx), int(bodyTop + size * 0.2), int(cx), int(bodyTop + size * 0.42), accent);
+  } else if (look.shape == "grave") {
+    // A headstone on frame 0; the later frames are the soul that rises above it.
+    if (frame == 0) {
+      FillEllipse(im, w / 2, h * 0.35, w * 0.35, h * 0.25, main);
+      FillRect(im, int(w * 0.15), int(h * 0.35), int(w * 0.85), int(h * 0.9), main);
+      FillRect(im, int(w * 0.05), int(h * 0.9), int(w * 0.95), height - 1, Darker(main));
+      font.Draw(im, look.label, width / 2, int32_t(h * 0.6), int32_t(h * 0.3), labelColour);
+    } else {
+      PlaceholderLook soul = look;
+      soul.kind = "ghost";
+      soul.label.clear();
+      DrawFigure(im, soul, accent, main, wave, font, labelColour);
+    }
   } else if (look.shape == "block") {
     FillRect(im, 0, 0, width - 1, height - 1, Shade(main, int(10 * wave)));
     for (int y = height / 4; y < height; y += std::max(1, height / 4)) FillRect(im, 0, y, width - 1, y, accent);

@@ -34,7 +34,16 @@ class LabelFont {
 
 // Frame `frame` of `frames` of a placeholder: figures step and bob, shots and pickups pulse,
 // buttons show their hover look on frame 1, other shapes shift their shade, so that animation
-// is visible.
+// is visible. Shapes:
+//   figure                 a character: body by `kind`, eyes and a pointer by `facing`, the label
+//   button, panel, box     a card with its caption (buttons lighten on odd frames)
+//   bolt, orb, dart        projectiles (a dart flies right; the game turns it)
+//   gem, coin, cross       pickups (a cross is a first-aid box)
+//   floor, wall, block     textures that tile: stones, bricks, planks
+//   arrow                  the pointer, its tip at the top-left corner
+//   padlock                a padlock at the left end, clear elsewhere (laid over locked cards)
+//   grave                  a headstone on frame 0, a rising soul on the others
+//   cracks, ring           damage that grows along the frames; water around a clear middle
 Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
                       const LabelFont& font);
 

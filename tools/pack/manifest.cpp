@@ -77,10 +77,25 @@ PlaceholderLook Look(json_object* o) {
   if (!p) return look;
   look.shape = Text(p, "shape", "box");
   look.label = Text(p, "label");
+  look.kind = Text(p, "kind");
+  look.facing = Text(p, "facing");
   if (json_object* c = Array(p, "colours"))
     for (size_t i = 0; i < json_object_array_length(c); ++i)
       look.colours.push_back(uint32_t(json_object_get_int64(json_object_array_get_idx(c, i))));
   return look;
+}
+
+// Empty when the look names a shape, body kind and facing the art knows; otherwise what is wrong.
+std::string LookProblem(const PlaceholderLook& look) {
+  static const std::set<std::string> kShapes = {"figure", "button", "panel", "box",  "bolt",  "orb",    "dart",  "gem",
+                                                "coin",   "cross",  "floor", "wall", "block", "arrow",  "grave",
+                                                "cracks", "ring",  "padlock"};
+  static const std::set<std::string> kKinds = {"", "person", "beast", "ghost", "blob", "machine", "boss"};
+  static const std::set<std::string> kFacings = {"", "up", "down", "left", "right"};
+  if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
+  if (!kKinds.count(look.kind)) return "unknown placeholder kind \"" + look.kind + "\"";
+  if (!kFacings.count(look.facing)) return "unknown placeholder facing \"" + look.facing + "\"";
+  return "";
 }
 
 // The entries of `key`: objects with an "index" and a "name", indices 0..N-1 in order and names
@@ -172,6 +187,10 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
             for (int k = 0; k < 4; ++k) s.bbox[k] = json_object_get_int(json_object_array_get_idx(b, size_t(k)));
           s.collision = Text(e, "collision", "rectangle");
           s.look = Look(e);
+          if (const std::string problem = LookProblem(s.look); !problem.empty()) {
+            *err = what + ": " + problem;
+            return false;
+          }
           return true;
         }))
       return false;
@@ -274,6 +293,10 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
           b.width = int32_t(Number(e, "width", 0));
           b.height = int32_t(Number(e, "height", 0));
           b.look = Look(e);
+          if (const std::string problem = LookProblem(b.look); !problem.empty()) {
+            *err = what + ": " + problem;
+            return false;
+          }
           if (b.width < 1 || b.height < 1 || b.width > 2048 || b.height > 2048) {
             *err = what + ": size 1..2048 expected";
             return false;
@@ -291,6 +314,7 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
           r.speed = int32_t(Number(e, "speed", 60));
           r.persistent = Flag(e, "persistent", false);
           r.creationCode = Flag(e, "creation_code", false);
+          r.floor = Text(e, "floor");
           if (json_object* list = Array(e, "instances"))
             for (size_t k = 0; k < json_object_array_length(list); ++k) {
               json_object* p = json_object_array_get_idx(list, k);
@@ -351,6 +375,11 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
         return false;
       }
   }
+  for (const RoomEntry& r : m->rooms)
+    if (!r.floor.empty() && m->FindSprite(r.floor) < 0) {
+      *error = "content/rooms.json: room " + r.name + " has the floor \"" + r.floor + "\", which is no sprite";
+      return false;
+    }
   for (const RoomEntry& r : m->rooms)
     for (const PlacedEntry& p : r.instances)
       if (m->FindObject(p.object) < 0) {

@@ -13,12 +13,16 @@
 
 namespace pack {
 
-// How a placeholder image looks: a shape ("figure", "bolt", "gem", "block", "button", "box",
-// "panel"), its colours (game colours, blue-green-red integers) and a label drawn on it.
+// How a placeholder image looks: a shape (see DrawPlaceholder in tools/pack/art.h), its colours
+// (game colours, blue-green-red integers), a label drawn on it, and for figures their kind of
+// body ("person", "beast", "ghost", "blob", "machine", "boss") and the way they face ("up",
+// "down", "left", "right"; empty: no facing).
 struct PlaceholderLook {
   std::string shape = "box";
   std::vector<uint32_t> colours;
   std::string label;
+  std::string kind;
+  std::string facing;
 };
 
 struct SpriteEntry {
@@ -89,6 +93,7 @@ struct RoomEntry {
   bool persistent = false;
   bool creationCode = false;  // bound to bdl_Room_<room>_Create
   std::vector<PlacedEntry> instances;
+  std::string floor;  // a sprite tiled over the room under everything; empty: the plain colour
 };
 
 struct Manifest {

@@ -384,6 +384,11 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     // the water at 1000000.
     background.depth = 2000000000;
     background.bgColour = 0xFF202020;
+    if (!r.floor.empty()) {
+      background.bgSprite = m.FindSprite(r.floor);
+      background.bgHTiled = background.bgVTiled = 1;
+      background.bgColour = 0xFFFFFFFF;  // the blend: the floor's own colours
+    }
     record.layers = {instances, background};
     rooms.push_back(std::move(record));
   }
