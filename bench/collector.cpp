@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
+#include "bench/ratio_reporter.h"
 
 #ifdef SW_HAVE_LUA
 #include <lua.hpp>
@@ -37,6 +39,13 @@ int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+// This thread's CPU time: on a shared machine a step's wall time also counts the time the
+// thread was not running, so each step is reported both ways.
+int64_t ThreadCpuNs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 TdObjectBase* SmallStruct(int32_t id, int i) {
@@ -85,13 +94,13 @@ void BM_GCStepPause1MLive(benchmark::State& state) {
   g_global->SetMemberValue("bench_live", holder, 7);
   for (int i = 0; i < 200; ++i) GC_Step(-1);  // let the minimum-work average settle
   g_GCStepBudget = 100;
-  std::vector<int64_t> markSteps;
-  std::vector<int64_t> sweepSteps;
+  std::vector<int64_t> markSteps, sweepSteps, markCpu, sweepCpu;
   for (auto _ : state) {
-    int64_t t0 = NowNs();
+    int64_t t0 = NowNs(), c0 = ThreadCpuNs();
     GC_Step(-1);
-    int64_t dt = NowNs() - t0;
+    int64_t dt = NowNs() - t0, dc = ThreadCpuNs() - c0;
     (g_GCPassFinishedThisStep ? sweepSteps : markSteps).push_back(dt);
+    (g_GCPassFinishedThisStep ? sweepCpu : markCpu).push_back(dc);
   }
   auto stats = [&](std::vector<int64_t>& v, const char* name) {
     if (v.empty()) return;
@@ -105,6 +114,8 @@ void BM_GCStepPause1MLive(benchmark::State& state) {
   };
   stats(markSteps, "mark_step");
   stats(sweepSteps, "pass_end_step");
+  stats(markCpu, "mark_step_cpu");
+  stats(sweepCpu, "pass_end_step_cpu");
   state.counters["budget_us"] = double(g_GCStepBudget);
   g_global->SetMemberReal("bench_live", 0, 7);
   GC_Collect();
@@ -216,4 +227,21 @@ void BM_VectorWriteReadBaseline(benchmark::State& state) {
 BENCHMARK(BM_VectorWriteReadBaseline);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RatioReporter_Main(argc, argv, [](RatioReporter& r) {
+    r.Ratio("full collection of 1M dead structs: asking each for \"dispose\" / plain",
+            "BM_GCFullCollect1MDead/2/iterations:5", "BM_GCFullCollect1MDead/0/iterations:5", "target <= 1.5");
+    r.Ratio("full collection of 1M dead structs / Lua's of 1M dead tables",
+            "BM_GCFullCollect1MDead/0/iterations:5", "BM_LuaFullCollect1MDead/iterations:5");
+    r.Ratio("array element write and read / std::vector", "BM_ArrayWriteRead", "BM_VectorWriteReadBaseline");
+    // The step pauses stand against the 2 ms a frame can give the collector.
+    for (const char* args : {"0/32", "1/32", "0/1000"}) {
+      std::string name = std::string("BM_GCStepPause1MLive/") + args + "/iterations:5000";
+      auto it = r.counters.find(name);
+      if (it == r.counters.end()) continue;
+      printf("step pauses %s, longest / 2 ms budget: mark %.2fx wall, %.2fx cpu; pass end %.2fx wall, %.2fx cpu\n",
+             args, it->second["mark_step_max_us"] / 2000, it->second["mark_step_cpu_max_us"] / 2000,
+             it->second["pass_end_step_max_us"] / 2000, it->second["pass_end_step_cpu_max_us"] / 2000);
+    }
+  });
+}

@@ -135,7 +135,9 @@ void BM_DsList_AppendIndex(benchmark::State& state) {
   for (auto _ : state) {
     auto* l = new CDS_List;
     for (int i = 0; i < n; ++i) l->Add(Real(i));
-    for (int i = 0; i < n; ++i) sum += l->GetItem(i)->val;
+    double s = 0;  // a local of the loop: `sum` has escaped, so it would go through memory
+    for (int i = 0; i < n; ++i) s += l->GetItem(i)->val;
+    sum += s;
     delete l;
   }
   benchmark::DoNotOptimize(sum);
@@ -147,7 +149,9 @@ void BM_Vector_AppendIndex(benchmark::State& state) {
   for (auto _ : state) {
     auto* v = new std::vector<RValue>;
     for (int i = 0; i < n; ++i) v->push_back(Real(i));
-    for (int i = 0; i < n; ++i) sum += (*v)[size_t(i)].val;
+    double s = 0;
+    for (int i = 0; i < n; ++i) s += (*v)[size_t(i)].val;
+    sum += s;
     delete v;
   }
   benchmark::DoNotOptimize(sum);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/core/memory.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/images/image_decode.h"
@@ -182,8 +183,11 @@ BENCHMARK(BM_ReadQOIBzip2Page)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
   MemoryManager_Init();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RatioReporter_Main(argc, argv, [](RatioReporter& r) {
+    r.Ratio("ReadPNG / libpng alone", "BM_ReadPNGPage/min_time:1.000", "BM_LibpngAlonePage/min_time:1.000",
+            "target <= 1.2");
+    r.Ratio("compressed page / PNG page", "BM_ReadQOIPage/min_time:1.000", "BM_ReadPNGPage/min_time:1.000");
+    r.Ratio("compressed page with bzip2 / PNG page", "BM_ReadQOIBzip2Page/min_time:1.000",
+            "BM_ReadPNGPage/min_time:1.000");
+  });
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/object_world.h"
+#include "bench/ratio_reporter.h"
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/core/array.h"
@@ -293,4 +294,13 @@ BENCHMARK(BM_ArrayPush_StdVector)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArraySort_Builtin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArraySort_StdSort)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RatioReporter_Main(argc, argv, [](RatioReporter& r) {
+    r.Ratio("string_replace_all / std::string", "BM_ReplaceAll_Builtin", "BM_ReplaceAll_StdString");
+    r.Ratio("string_split / std::string", "BM_Split_Builtin", "BM_Split_StdString");
+    r.Ratio("irandom builtin / std::mt19937", "BM_IRandom_Builtin", "BM_IRandom_StdMt19937");
+    r.Ratio("irandom entry called directly / std::mt19937", "BM_IRandom_DirectEntry", "BM_IRandom_StdMt19937");
+    r.Ratio("array_push / std::vector", "BM_ArrayPush_Builtin", "BM_ArrayPush_StdVector");
+    r.Ratio("array_sort / std::sort", "BM_ArraySort_Builtin", "BM_ArraySort_StdSort");
+  });
+}

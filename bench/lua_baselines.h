@@ -5,14 +5,17 @@
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-// fib(27) by Lua's interpreter; the result goes to *sink.
+// fib(27) by Lua's interpreter; the result goes to *sink. fib is a local function (its recursive
+// calls read an upvalue), the form a Lua programmer writes; a global one pays a table lookup per call.
 inline void LuaFib27(benchmark::State& state, volatile double* sink) {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
-  luaL_dostring(L, "function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end");
+  luaL_dostring(L, "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
+                   "return fib");
+  int fib = luaL_ref(L, LUA_REGISTRYINDEX);
   double r = 0;
   for (auto _ : state) {
-    lua_getglobal(L, "fib");
+    lua_rawgeti(L, LUA_REGISTRYINDEX, fib);
     lua_pushnumber(L, 27);
     lua_pcall(L, 1, 1, 0);
     r = lua_tonumber(L, -1);

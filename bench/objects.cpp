@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -132,4 +133,10 @@ void BM_VectorCreateFreeBaseline(benchmark::State& state) {
 BENCHMARK(BM_VectorCreateFreeBaseline);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RatioReporter_Main(argc, argv, [](RatioReporter& r) {
+    r.PrefixRatios({{"BM_MemberGetSet", "BM_LuaTableGetSet"}});
+    r.Ratio("struct create and free / std::vector create and free", "BM_StructCreateFree",
+            "BM_VectorCreateFreeBaseline");
+  });
+}

@@ -1,5 +1,6 @@
-// A console reporter that keeps each benchmark's time per iteration, so that a program can
-// print the engine-to-baseline ratios of one run after the table.
+// A console reporter that keeps each benchmark's wall and CPU time per iteration, so that a program
+// can print the engine-to-baseline ratios of one run after the table. A ratio is printed for wall
+// time with the CPU-time ratio beside it: on a shared machine the two part when the process waits.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -12,25 +13,29 @@
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> perIteration;
+  std::map<std::string, double> perIteration;     // wall time per iteration
+  std::map<std::string, double> cpuPerIteration;  // CPU time per iteration
+  std::map<std::string, std::map<std::string, double>> counters;  // user counters by run
   void ReportRuns(const std::vector<Run>& runs) override {
     // With repetitions the median stands for the benchmark; a single run stands for itself.
     for (const Run& r : runs) {
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       if (r.run_type == Run::RT_Iteration && r.iterations == 0) continue;
       perIteration[r.run_name.str()] = r.GetAdjustedRealTime();
+      cpuPerIteration[r.run_name.str()] = r.GetAdjustedCPUTime();
+      for (const auto& [key, counter] : r.counters) counters[r.run_name.str()][key] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  // Prints "what: <time of a / time of b>x", with " (note)" when a note is given; nothing when
-  // either benchmark did not run.
+  // Prints "what: <wall time of a / wall time of b>x wall, <same for CPU time>x cpu", with
+  // " (note)" when a note is given; nothing when either benchmark did not run.
   void Ratio(const char* what, const std::string& a, const std::string& b, const char* note = nullptr) {
     auto ia = perIteration.find(a), ib = perIteration.find(b);
     if (ia == perIteration.end() || ib == perIteration.end()) return;
-    if (note)
-      printf("%s: %.2fx (%s)\n", what, ia->second / ib->second, note);
-    else
-      printf("%s: %.2fx\n", what, ia->second / ib->second);
+    double cpuA = cpuPerIteration[a], cpuB = cpuPerIteration[b];
+    printf("%s: %.2fx wall, %.2fx cpu", what, ia->second / ib->second, cpuB > 0 ? cpuA / cpuB : 0.0);
+    if (note) printf(" (%s)", note);
+    printf("\n");
   }
   // For every run whose name begins with an engine prefix, the ratio baseline time / engine time
   // against the baseline prefix's run with the same arguments ("BM_A/64" against "BM_B/64").

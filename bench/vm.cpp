@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Ratio("fib(27): interpreter time / Lua time", "BM_FibInterpreter", "BM_FibLua", "target <= 1.5");
+  reporter.Ratio("fib(27): interpreter time / Lua time", "BM_FibInterpreter", "BM_FibLua", "target <= 1.2");
   reporter.Ratio("field loop: interpreter time / Lua time", "BM_FieldLoopInterpreter", "BM_FieldLoopLua",
                  "target <= 1.5");
   benchmark::Shutdown();

@@ -39,14 +39,20 @@ bool CDS_List::SetCapacity(int32_t n) {
     allocated_ = n;
     written_ = Written() < n ? Written() : n;
   } else if (n > allocated_) {
-    // Small lists start with room for 32 (a pooled block), then the block doubles.
-    int64_t room = allocated_ ? int64_t(allocated_) * 2 : 32;
+    // Small lists start with room for 32 (a pooled block), then the block doubles up to 1 MiB
+    // and grows by half past that. Doubling on would put a list of a million items in a 32 MiB
+    // block, a size the C heap never keeps for reuse: every such list would map fresh pages and
+    // fault each one in.
+    constexpr int32_t kDoublingSlots = 65536;
+    int64_t room = !allocated_ ? 32
+                   : allocated_ < kDoublingSlots ? int64_t(allocated_) * 2
+                                                 : int64_t(allocated_) + allocated_ / 2;
     if (room < n) room = n;
     if (room > 0x7FFFFFFF) room = 0x7FFFFFFF;
-    auto* block = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * uint64_t(room), false));
+    // A reallocation: the newest block of the heap grows where it lies.
+    auto* block = static_cast<RValue*>(items ? MM_REALLOC(items, sizeof(RValue) * uint64_t(room))
+                                             : MM_ALLOC(sizeof(RValue) * uint64_t(room), false));
     if (!block) return false;  // the old storage stays
-    if (Written()) memcpy(static_cast<void*>(block), items, sizeof(RValue) * size_t(Written()));
-    MM_FREE(items);
     items = block;
     allocated_ = int32_t(room);
   }

@@ -3,8 +3,8 @@
 //
 // Invariant: 0 <= count <= capacity; storage slots at or past count are not items and own
 // nothing. A slot that never held an item reads as the number 0. The capacity follows the list's
-// growth rule exactly; the block behind it may be larger (it doubles, so that most growth steps
-// move nothing), and slots past the ones written are not initialised yet: appending writes them
+// growth rule exactly; the block behind it may be larger (it grows by half, so that most growth
+// steps move nothing), and slots past the ones written are not initialised yet: appending writes them
 // first, and whatever else exposes such a slot (a write past the end, a copy) zeroes it then.
 #pragma once
 #include <cstdint>

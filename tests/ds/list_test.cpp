@@ -28,6 +28,22 @@ TEST_F(ListTest, AppendingGrowsBySixteenThenByAnEighth) {
   EXPECT_EQ(l.GetItem(-1), nullptr);
 }
 
+// Past a few thousand items the storage grows in place of a copy: every item, strings
+// included, survives each growth step.
+TEST_F(ListTest, ALongListKeepsEveryItemThroughItsGrowth) {
+  CDS_List l;
+  constexpr int kItems = 150000;
+  for (int i = 0; i < kItems; ++i) {
+    if (i % 1000 == 0) l.Add(V("item " + std::to_string(i)));
+    else l.Add(V(i));
+  }
+  ASSERT_EQ(l.Size(), kItems);
+  for (int i = 0; i < kItems; ++i) {
+    const std::string want = i % 1000 == 0 ? "\"item " + std::to_string(i) + "\"" : std::to_string(i);
+    ASSERT_EQ(Show(l.GetItem(i)), want) << i;
+  }
+}
+
 TEST_F(ListTest, AddingAnItemOfTheListItselfWhileItGrows) {
   CDS_List l;
   for (int i = 0; i < 16; ++i) l.Add(V("item " + std::to_string(i)));
