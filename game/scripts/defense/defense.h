@@ -161,6 +161,10 @@ void DamageNumbers(CInstance* self, CInstance* other);
 // surplus shows as a full yellow bar and "+ " with the surplus, otherwise the bar blends from
 // green (empty) to red (full) with the health rounded.
 void DrawDefense(CInstance* self, CInstance* other);
+// The health bar and number alone (the number rounded unless asked otherwise).
+void DrawHealth(CInstance* self, CInstance* other, bool rounded = true);
+// A charge bar above the health bar: black back, green fill from the left, full when ready.
+void DrawChargeBar(CInstance* self, CInstance* other);
 // The range ring alone: a circle 35 pixels wider than the range, while Tab is held.
 void DrawRangeRing(CInstance* self, CInstance* other);
 
