@@ -14,10 +14,7 @@ void bdl_Object_obj_emp_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_emp_Create_0");
   const bdl::Ctx c{self, other};
   StartDefenseRecord(self);
-  SetMy(self, V::prevhp, 0.0);
-  SetMy(self, V::selected, false);
-  SetGlobal(V::canselect, true);
-  SetMy(self, V::inv, 1.0);
+  StartPlaced(self);
   SetMy(self, V::atck_distance, 300.0);
   SetMy(self, V::CoolDown, 0.0);
   SetMy(self, V::maxcooldown, 720.0);
@@ -81,13 +78,7 @@ void bdl_Object_obj_emp_Collision_obj_spawned_car(CInstance* self, CInstance* ot
 // The health number unrounded, unlike the other defenses'.
 void bdl_Object_obj_emp_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_emp_Draw_0");
-  const bdl::Ctx c{self, other};
-  DrawRangeRing(self, other);
-  c.Call(F::draw_self);
-  BDL_LINE(3);
-  DrawChargeBar(self, other);
-  BDL_LINE(4);
-  DrawHealth(self, other, false);
+  DrawChargingDefense(self, other, false);
 }
 
 void bdl_Object_obj_emp_Destroy_0(CInstance* self, CInstance* other) {

@@ -14,11 +14,8 @@ void bdl_Object_obj_ghost_heart_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_ghost_heart_Create_0");
   const bdl::Ctx c{self, other};
   StartDefenseRecord(self);
-  SetMy(self, V::prevhp, 0.0);
-  SetMy(self, V::selected, false);
-  SetGlobal(V::canselect, true);
+  StartPlaced(self);
   BDL_LINE(3);
-  SetMy(self, V::inv, 1.0);
   SetMy(self, V::atck_distance, 15.0);
   SetMy(self, V::CoolDown, 0.0);
   SetMy(self, V::maxcooldown, 600.0);

@@ -19,10 +19,7 @@ void bdl_Object_obj_machinegun_Create_0(CInstance* self, CInstance* other) {
   StartDefenseRecord(self);
   StartHitGuards(self);
   SetMy(self, V::maxcooldown, 0.0);
-  SetMy(self, V::prevhp, 0.0);
-  SetMy(self, V::selected, false);
-  SetGlobal(V::canselect, true);
-  SetMy(self, V::inv, 1.0);
+  StartPlaced(self);
   SetMy(self, V::CoolDown, 60.0);
   BDL_LINE(2);
   SetMy(self, V::dfmaxhp, GetGlobal(V::machinelvl) * 30.0 * GetGlobal(V::defenseHpMultiplier));

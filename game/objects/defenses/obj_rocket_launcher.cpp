@@ -33,10 +33,7 @@ void bdl_Object_obj_rocket_launcher_Create_0(CInstance* self, CInstance* other) 
   c.Run(bdl_Script_scr_shieldIni);
   BDL_LINE(2);
   StartDefenseRecord(self);
-  SetMy(self, V::prevhp, 0.0);
-  SetMy(self, V::selected, false);
-  SetGlobal(V::canselect, true);
-  SetMy(self, V::inv, 1.0);
+  StartPlaced(self);
   SetMy(self, V::atck_distance, 300.0);
   SetMy(self, V::df_atck_distance, 300.0);
   BDL_LINE(3);

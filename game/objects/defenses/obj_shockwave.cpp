@@ -17,11 +17,8 @@ void bdl_Object_obj_shockwave_Create_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_scr_shieldIni);
   StartDefenseRecord(self);
-  SetMy(self, V::prevhp, 0.0);
-  SetMy(self, V::selected, false);
-  SetGlobal(V::canselect, true);
+  StartPlaced(self);
   BDL_LINE(2);
-  SetMy(self, V::inv, 1.0);
   SetMy(self, V::atck_distance, 300.0);
   SetMy(self, V::CoolDown, 0.0);
   SetMy(self, V::maxcooldown, 600.0);
@@ -111,13 +108,7 @@ void bdl_Object_obj_shockwave_Collision_obj_spawned_car(CInstance* self, CInstan
 
 void bdl_Object_obj_shockwave_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shockwave_Draw_0");
-  const bdl::Ctx c{self, other};
-  DrawRangeRing(self, other);
-  c.Call(F::draw_self);
-  BDL_LINE(3);
-  DrawChargeBar(self, other);
-  BDL_LINE(4);
-  DrawHealth(self, other);
+  DrawChargingDefense(self, other);
 }
 
 void bdl_Object_obj_shockwave_Destroy_0(CInstance* self, CInstance* other) {

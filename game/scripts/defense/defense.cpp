@@ -85,4 +85,12 @@ void DrawChargeBar(CInstance* self, CInstance* other) {
          bdl::Value(kBlack), bdl::Value(kGreen), bdl::Value(kGreen), bdl::Value(0.0), Bool(true), Bool(true));
 }
 
+void DrawChargingDefense(CInstance* self, CInstance* other, bool roundedHealth) {
+  const bdl::Ctx c{self, other};
+  DrawRangeRing(self, other);
+  c.Call(F::draw_self);
+  DrawChargeBar(self, other);
+  DrawHealth(self, other, roundedHealth);
+}
+
 }  // namespace game::defense
