@@ -10,6 +10,7 @@
 #include "game/class_select_names.h"
 #include "game/class_slot_names.h"
 #include "game/defense_names.h"
+#include "game/defenses2_names.h"
 #include "game/effects_names.h"
 #include "game/enemy_names.h"
 #include "game/extra_player_names.h"
@@ -118,6 +119,7 @@
   GAME_CLASS_SELECT_VARIABLES(X)                                                                 \
   GAME_CLASS_SLOT_VARIABLES(X)                                                                   \
   GAME_DEFENSE_VARIABLES(X)                                                                      \
+  GAME_DEFENSES2_VARIABLES(X)                                                                    \
   GAME_EFFECTS_VARIABLES(X)                                                                      \
   GAME_ENEMY_VARIABLES(X)                                                                        \
   GAME_EXTRA_PLAYER_VARIABLES(X)                                                                 \
@@ -164,6 +166,7 @@
   GAME_CLASS_SELECT_BUILTINS(X)                                                                  \
   GAME_CLASS_SLOT_BUILTINS(X)                                                                    \
   GAME_DEFENSE_BUILTINS(X)                                                                       \
+  GAME_DEFENSES2_BUILTINS(X)                                                                     \
   GAME_EFFECTS_BUILTINS(X)                                                                       \
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_EXTRA_PLAYER_BUILTINS(X)                                                                  \

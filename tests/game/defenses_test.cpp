@@ -777,6 +777,8 @@ TEST_F(DefensesTest, TheArenasPlaceTheirDefensesAndOnlyTheBoughtOnesStay) {
       game.SetGlobal("genalive", GameValue::Bool(false));
       for (const char* flag : {"machine", "rocket", "shockwave", "emp"})
         game.SetGlobal(flag, GameValue::Bool(c.turrets));
+      for (const char* level : {"machinelvl", "rocketlvl", "shocklvl", "emplvl"})
+        game.SetGlobal(level, c.turrets ? 1.0 : 0.0);
       Enter(room);
       Step(2);  // the bought ones keep standing
       EXPECT_EQ(game.Instances("obj_tower").size(), c.towerAndGenerator ? 2u : 0u);

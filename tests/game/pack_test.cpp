@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 875u);
+  EXPECT_EQ(m.sprites.size(), 878u);
   EXPECT_EQ(m.sounds.size(), 81u);
   EXPECT_EQ(m.sounds.size(), 81u);
   EXPECT_EQ(m.objects[17].name, "Camera");

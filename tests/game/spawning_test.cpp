@@ -94,6 +94,8 @@ TEST_F(SpawningTest, ASpawnerEnteredInEditModeCountsDownOnceEditModeEnds) {
   game.SetGlobal("edit", GameValue::Bool(true));
   Enter("rm_survival");
   EXPECT_DOUBLE_EQ(Global("req"), 77);  // the previous round's quota stays
+  // No player stands in this room: the timers that the unbought defenses leave would end the game.
+  for (int32_t id : game.Instances("obj_death_timer")) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
   ASSERT_TRUE(game.Step(400)) << game.Error();
   EXPECT_EQ(Count("obj_enemy"), 0);
   EXPECT_DOUBLE_EQ(Var(Spawner(), "cooldown"), 350);

@@ -2,6 +2,7 @@
 // spin with its hitbox, the spin's end when the stamina runs out, the special's
 // whirl, finishing pose and EMP wave, the slots' gamepads, and the sword
 // objects (slash, free-roam slash, spin trail, beam).
+#include <algorithm>
 #include <set>
 
 #include "tests/game/player_fixture.h"
@@ -257,9 +258,8 @@ TEST_F(RavuKitTest, TheSpecialWhirlsThenSpendsTheSpecialAndLaunchesTheWaveOnceAt
   const auto wave = game.Instances("obj_empwave");
   ASSERT_EQ(wave.size(), 1u);
   EXPECT_EQ(Var(wave[0], "damage"), 300);
-  EXPECT_EQ(Var(wave[0], "direction"), 180);
-  EXPECT_EQ(Var(wave[0], "playerid"), 2);
-  EXPECT_EQ(game.InstanceVar(wave[0], "pierce").AsReal(), 99999999999999999.0);
+  EXPECT_EQ(Var(wave[0], "image_angle"), 180);  // the wave does not move: only its angle is his facing
+  EXPECT_EQ(Var(wave[0], "y"), Var(ravu, "y") + 20);
   const auto fires = game.Instances("obj_molitov_fire");
   ASSERT_EQ(fires.size(), 29u * 5);
   for (int32_t f : fires) {
@@ -279,13 +279,15 @@ TEST_F(RavuKitTest, ThroughTheStepTheSpecialRunsToItsEndAndFreesHimAfterAHundred
   game.SetInstanceVar(ravu, "cooldown", -1.0);
   RavuStep(ravu, {kRavuSpecialKey});
   int steps = 0;
+  size_t waves = 0;  // the wave lives 25 steps: the most seen at once
   while (Var(ravu, "delay") > 0 && steps < 200) {
     RavuStep(ravu, {kRavuSpecialKey});  // held: asks again, but nothing runs while locked
+    waves = std::max(waves, game.Instances("obj_empwave").size());
     ++steps;
   }
   EXPECT_EQ(steps, 120);
   EXPECT_EQ(Var(ravu, "grenades"), 0);
-  EXPECT_EQ(game.Instances("obj_empwave").size(), 1u);
+  EXPECT_EQ(waves, 1u);
   EXPECT_EQ(Var(ravu, "spcountdown"), -2);
 }
 

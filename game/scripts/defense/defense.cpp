@@ -54,9 +54,14 @@ void DrawRangeRing(CInstance* self, CInstance* other) {
 
 void DrawDefense(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  static const bdl::ConstString kPlus("+ ");
   DrawRangeRing(self, other);
   c.Call(F::draw_self);
+  DrawHealth(self, other);
+}
+
+void DrawHealth(CInstance* self, CInstance* other, bool rounded) {
+  const bdl::Ctx c{self, other};
+  static const bdl::ConstString kPlus("+ ");
   const bdl::Value x = Own(self, V::x), y = Own(self, V::y), hp = My(self, V::hp), maxhp = My(self, V::maxhp);
   const bdl::Value left = x - 20.0, right = x + 20.0, top = y - 20.0, bottom = y - 30.0;
   bdl::Value text;
@@ -64,13 +69,28 @@ void DrawDefense(CInstance* self, CInstance* other) {
     // (hp - maxhp / maxhp) x 100 is (hp - 1) x 100: any surplus of 2 or more fills the bar.
     c.Call(F::draw_healthbar, left, top, right, bottom, (hp - maxhp / maxhp) * 100.0, bdl::Value(kBlack),
            bdl::Value(kYellow), bdl::Value(kYellow), bdl::Value(0.0), Bool(true), Bool(true));
-    text = kPlus + c.Call(F::string, c.Call(F::round, hp - maxhp));
+    text = kPlus + c.Call(F::string, rounded ? c.Call(F::round, hp - maxhp) : hp - maxhp);
   } else {
     c.Call(F::draw_healthbar, left, top, right, bottom, hp / maxhp * 100.0, bdl::Value(kBlack), bdl::Value(kDarkGreen),
            bdl::Value(kRed), bdl::Value(0.0), Bool(true), Bool(true));
-    text = c.Call(F::string, c.Call(F::round, hp));
+    text = c.Call(F::string, rounded ? c.Call(F::round, hp) : hp);
   }
   c.Run(bdl_Script_scr_outline_text, x - 45.0, bottom, text);
+}
+
+void DrawChargeBar(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
+  c.Call(F::draw_healthbar, x - 20.0, y - 35.0, x + 20.0, y - 45.0, My(self, V::CoolDown) / My(self, V::maxcooldown) * 100.0,
+         bdl::Value(kBlack), bdl::Value(kGreen), bdl::Value(kGreen), bdl::Value(0.0), Bool(true), Bool(true));
+}
+
+void DrawChargingDefense(CInstance* self, CInstance* other, bool roundedHealth) {
+  const bdl::Ctx c{self, other};
+  DrawRangeRing(self, other);
+  c.Call(F::draw_self);
+  DrawChargeBar(self, other);
+  DrawHealth(self, other, roundedHealth);
 }
 
 }  // namespace game::defense

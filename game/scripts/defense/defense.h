@@ -74,6 +74,14 @@ inline void StartDefenseRecord(CInstance* self) {
   SetMy(self, V::pierce, 1.0);
   SetMy(self, V::level, 1.0);
 }
+// The placement fields of a defense that comes up with its room: not picked up, selection open
+// to every defense, no health yet at the start of a step, hits taken from its first step on.
+inline void StartPlaced(CInstance* self) {
+  SetMy(self, V::prevhp, 0.0);
+  SetMy(self, V::selected, false);
+  SetGlobal(V::canselect, true);
+  SetMy(self, V::inv, 1.0);
+}
 // The owner (none) and the guards against repeated shock-wave and lightning hits.
 inline void StartHitGuards(CInstance* self) {
   SetMy(self, V::playerid, 0.0);
@@ -161,6 +169,12 @@ void DamageNumbers(CInstance* self, CInstance* other);
 // surplus shows as a full yellow bar and "+ " with the surplus, otherwise the bar blends from
 // green (empty) to red (full) with the health rounded.
 void DrawDefense(CInstance* self, CInstance* other);
+// The health bar and number alone (the number rounded unless asked otherwise).
+void DrawHealth(CInstance* self, CInstance* other, bool rounded = true);
+// A charge bar above the health bar: black back, green fill from the left, full when ready.
+void DrawChargeBar(CInstance* self, CInstance* other);
+// The range ring, the sprite, the charge bar and the health bar of a defense that charges.
+void DrawChargingDefense(CInstance* self, CInstance* other, bool roundedHealth = true);
 // The range ring alone: a circle 35 pixels wider than the range, while Tab is held.
 void DrawRangeRing(CInstance* self, CInstance* other);
 
