@@ -16,6 +16,7 @@
 #include "game/extra_player_names.h"
 #include "game/hud_names.h"
 #include "game/menu_names.h"
+#include "game/pause_names.h"
 #include "game/player_control_names.h"
 #include "game/profile_names.h"
 #include "game/ranged_enemy_names.h"
@@ -126,6 +127,7 @@
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
   GAME_MENU_VARIABLES(X)                                                                         \
+  GAME_PAUSE_VARIABLES(X)                                                                        \
   GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
   GAME_PROFILE_VARIABLES(X)                                                                      \
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
@@ -173,6 +175,7 @@
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_MENU_BUILTINS(X)                                                                          \
+  GAME_PAUSE_BUILTINS(X)                                                                         \
   GAME_PLAYER_CONTROL_BUILTINS(X)                                                                \
   GAME_PROFILE_BUILTINS(X)                                                                       \
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \

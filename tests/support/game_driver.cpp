@@ -402,6 +402,22 @@ std::vector<int32_t> GameDriver::Instances(const char* object) {
   return ids;
 }
 
+std::vector<int32_t> GameDriver::AllInstances() {
+  std::vector<int32_t> ids;
+  for (CInstance* i = g_RunRoom ? g_RunRoom->activeHead : nullptr; i; i = i->nextActive)
+    if (Instance_IsActive(i)) ids.push_back(i->id);
+  return ids;
+}
+
+std::string GameDriver::ObjectName(int32_t id) {
+  for (CInstance* i = g_RunRoom ? g_RunRoom->activeHead : nullptr; i; i = i->nextActive)
+    if (i->id == id) {
+      const char* name = Object_GetName(i->objectIndex);
+      return name ? name : "";
+    }
+  return "";
+}
+
 int32_t GameDriver::Room() const { return g_RunRoom ? g_CurrentRoomIndex : -1; }
 std::string GameDriver::RoomName() const { return Room() >= 0 ? Room_GetName(Room()) : ""; }
 

@@ -114,6 +114,10 @@ class GameDriver {
   void SetInstanceVar(int32_t id, const char* name, const GameValue& value);
   // The active instances of an object (by name), by id, in instance order.
   std::vector<int32_t> Instances(const char* object);
+  // Every active instance by id, in instance order, and the name of an instance's object ("" for
+  // no instance).
+  std::vector<int32_t> AllInstances();
+  std::string ObjectName(int32_t id);
 
   int32_t Room() const;
   std::string RoomName() const;
