@@ -65,8 +65,8 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   std::string error;
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 870u);
-  EXPECT_EQ(m.sounds.size(), 81u);
+  EXPECT_EQ(m.sprites.size(), 881u);
+  EXPECT_EQ(m.sounds.size(), 83u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
   EXPECT_EQ(m.rooms[m.roomOrder[1]].name, "rm_initialize");
