@@ -322,13 +322,23 @@ TEST_F(VehicleTest, TheBossTankWreckBlowsUp1500StepsLaterWithOneKillAndItsGold) 
   }
 }
 
-TEST_F(VehicleTest, TheArenasBossTankLeavesTenGold) {
+TEST_F(VehicleTest, TheArenaFightLastsUntilTheWreckHasBlownUp) {
   Enter("rm_boss3");
   const auto tanks = game.Instances("obj_bosstank");
   ASSERT_EQ(tanks.size(), 1u);
-  EXPECT_EQ(Var(tanks[0], "df_gold"), 10);
+  EXPECT_EQ(Var(tanks[0], "df_gold"), 10);  // the arena's tank leaves 10 gold
   EXPECT_EQ(game.Instances("obj_boss_end").size(), 1u);
   EXPECT_EQ(game.Instances("obj_solid").size(), 4u);
+  Step(5);
+  Destroy(tanks[0]);
+  Step(5);
+  EXPECT_EQ(game.Instances("obj_slowtime").size(), 0u);  // the wreck still stands
+  const auto wrecks = game.Instances("obj_deadbosstank");
+  ASSERT_EQ(wrecks.size(), 1u);
+  EXPECT_EQ(Var(wrecks[0], "df_gold"), 10);
+  Destroy(wrecks[0]);
+  Step();
+  EXPECT_EQ(game.Instances("obj_slowtime").size(), 1u);
 }
 
 // ---- the cannon shot and the cannonball ----------------------------------------------------------------

@@ -77,7 +77,7 @@ void bdl_Object_obj_bosstank_Draw_64(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_bosstank_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bosstank_Destroy_0");
-  SetMy(self, V::i, enemy::CreateHere(self, other, vehicle_asset::kDeadBossTank));
+  SetMy(self, V::i, enemy::CreateHere(self, other, obj::kDeadBossTank));
   const bdl::Value wreck = My(self, V::i);
   Set(self, other, wreck, V::image_xscale, Own(self, V::image_xscale));
   Set(self, other, wreck, V::image_yscale, Own(self, V::image_yscale));

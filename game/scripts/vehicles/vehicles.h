@@ -13,7 +13,7 @@ namespace game::vehicle {
 namespace vehicle_asset {
 // Objects.
 constexpr int32_t kSolid = 26, kExplosion = 24, kPlayerExplosion = 25, kEnemyBullet = 77, kCannonball = 71,
-                  kBigBullet = 40, kDeadTank = 160, kDeadBossTank = 265, kTiremarks = 407, kBodypart = 114,
+                  kBigBullet = 40, kDeadTank = 160, kTiremarks = 407, kBodypart = 114,
                   kPlayerShield = 55, kPlayerArrow = 49;
 // Sprites.
 constexpr int32_t kCar = 54, kTankTurret = 74, kLockOn = 171, kAimMarker = 627, kCannonballSprite = 530, kBossTurret = 874,
