@@ -10,19 +10,8 @@ using namespace game::vehicle;
 
 void bdl_Object_obj_bosstank_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bosstank_Create_0");
-  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::shockcd, 0.0);
-  SetMy(self, V::lightningtimer, 0.0);
-  SetMy(self, V::delay, 0.0);
-  SetMy(self, V::df_gold, 0.0);
-  SetMy(self, V::enemy_id, 13.0);
-  BDL_LINE(2);
-  c.Run(bdl_Script_scr_enemy_ini);
-  BDL_LINE(3);
-  SetMy(self, V::poison, 0.0);
-  SetMy(self, V::smokecd, 0.0);
-  SetMy(self, V::range, 200.0);
+  BossTankOpening(self, other);
   BDL_LINE(4);
   enemy::CreateHere(self, other, obj::kBossEnd);
   BDL_LINE(5);
@@ -39,13 +28,7 @@ void bdl_Object_obj_bosstank_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_xscale, 2.0);
   SetOwn(self, V::image_yscale, 2.0);
   BDL_LINE(8);
-  SetMy(self, V::cooldown, 0.0);
-  SetMy(self, V::df_cooldown, 240.0);
-  SetMy(self, V::windupmax, 40.0);
-  SetMy(self, V::windup, -1.0);
-  SetMy(self, V::dfgunscale, Own(self, V::image_xscale));
-  SetMy(self, V::gunscale, My(self, V::dfgunscale));
-  SetOwn(self, V::depth, -2.0);
+  TurretSetUp(self, Own(self, V::image_xscale));
 }
 
 void bdl_Object_obj_bosstank_Step_0(CInstance* self, CInstance* other) {
@@ -103,10 +86,7 @@ void bdl_Object_obj_bosstankgun_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_bosstankgun_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (PlayerExists(self, other)) {
-    SetMy(self, V::target, NearestPlayer(self, other));
-    SetOwn(self, V::image_angle, BearingOf(self, other, My(self, V::target)));
-  }
+  GunAim(self, other);
   BDL_LINE(2);
   const bdl::Value tank = My(self, V::goto_);
   const bool riding = bdl::Truth(c.Call(F::instance_exists, tank));
@@ -119,15 +99,5 @@ void bdl_Object_obj_bosstankgun_Step_0(CInstance* self, CInstance* other) {
     SetOwn(self, V::depth, Get(self, other, tank, V::depth) - 100.0);
   }
   BDL_LINE(5);
-  if (bdl::Truth(GetGlobal(V::debug))) {
-    SetOwn(self, V::speed, 0.0);
-    return;
-  }
-  AddMy(self, V::cooldown, 1.0);
-  if (!PlayerExists(self, other)) return;
-  SetMy(self, V::target, NearestPlayer(self, other));
-  const bdl::Value target = My(self, V::target);
-  const bdl::Value gap = c.Call(F::point_distance, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
-                                Get(self, other, target, V::y));
-  if (gap <= My(self, V::range) && My(self, V::cooldown) >= My(self, V::df_cooldown)) c.Run(bdl_Script_scr_tankshoot);
+  GunReloadAndFire(self, other, bdl_Script_scr_tankshoot);
 }

@@ -9,19 +9,8 @@ using namespace game::vehicle;
 
 void bdl_Object_obj_deadbosstank_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_deadbosstank_Create_0");
-  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetMy(self, V::shockcd, 0.0);
-  SetMy(self, V::lightningtimer, 0.0);
-  SetMy(self, V::delay, 0.0);
-  SetMy(self, V::enemy_id, 13.0);
-  SetMy(self, V::df_gold, 0.0);
-  BDL_LINE(2);
-  c.Run(bdl_Script_scr_enemy_ini);
-  BDL_LINE(3);
-  SetMy(self, V::poison, 0.0);
-  SetMy(self, V::smokecd, 0.0);
-  SetMy(self, V::range, 200.0);
+  BossTankOpening(self, other);
   SetMy(self, V::damage, 10.0);
   SetMy(self, V::dfscale, 2.0);
   SetMy(self, V::i, 0.0);
@@ -30,13 +19,7 @@ void bdl_Object_obj_deadbosstank_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_xscale, 2.0);
   SetOwn(self, V::image_yscale, 2.0);
   BDL_LINE(4);
-  SetMy(self, V::cooldown, 0.0);
-  SetMy(self, V::df_cooldown, 240.0);
-  SetMy(self, V::windupmax, 40.0);
-  SetMy(self, V::windup, -1.0);
-  SetMy(self, V::dfgunscale, Own(self, V::image_xscale));
-  SetMy(self, V::gunscale, My(self, V::dfgunscale));
-  SetOwn(self, V::depth, -2.0);
+  TurretSetUp(self, Own(self, V::image_xscale));
   BDL_LINE(5);
   SetMy(self, V::lightningtimer, 0.0);
   SetMy(self, V::shockcd, 0.0);

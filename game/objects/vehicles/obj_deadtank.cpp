@@ -21,13 +21,7 @@ void bdl_Object_obj_deadtank_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_xscale, 1.5);
   SetOwn(self, V::image_yscale, 1.5);
   BDL_LINE(2);
-  SetMy(self, V::cooldown, 0.0);
-  SetMy(self, V::df_cooldown, 240.0);
-  SetMy(self, V::windupmax, 40.0);
-  SetMy(self, V::windup, -1.0);
-  SetMy(self, V::dfgunscale, 2.0);
-  SetMy(self, V::gunscale, My(self, V::dfgunscale));
-  SetOwn(self, V::depth, -2.0);
+  TurretSetUp(self, bdl::Value(2.0));
   SetMy(self, V::df_money, 1000.0);
   BDL_LINE(3);
   SetMy(self, V::delay, 0.0);

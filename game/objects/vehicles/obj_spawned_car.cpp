@@ -159,7 +159,7 @@ void bdl_Object_obj_spawned_car_Draw_0(CInstance* self, CInstance* other) {
     SetOwn(self, V::speed, Own(self, V::speed) - My(self, V::dfSpeed) / 120.0);
   BDL_LINE(3);
   if (!BlinkMark(self, other))
-  c.Call(F::draw_sprite, Sprite(vehicle_asset::kCarWarning), bdl::Value(1.0), My(self, V::tx), My(self, V::ty));
+    c.Call(F::draw_sprite, Sprite(vehicle_asset::kCarWarning), bdl::Value(1.0), My(self, V::tx), My(self, V::ty));
 }
 
 void bdl_Object_obj_spawned_car_Destroy_0(CInstance* self, CInstance* other) {

@@ -33,13 +33,7 @@ void bdl_Object_obj_tank_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_xscale, 1.5);
   SetOwn(self, V::image_yscale, 1.5);
   BDL_LINE(6);
-  SetMy(self, V::cooldown, 0.0);
-  SetMy(self, V::df_cooldown, 240.0);
-  SetMy(self, V::windupmax, 40.0);
-  SetMy(self, V::windup, -1.0);
-  SetMy(self, V::dfgunscale, 2.0);
-  SetMy(self, V::gunscale, My(self, V::dfgunscale));
-  SetOwn(self, V::depth, -2.0);
+  TurretSetUp(self, bdl::Value(2.0));
 }
 
 void bdl_Object_obj_tank_Step_0(CInstance* self, CInstance* other) {
@@ -93,5 +87,6 @@ void bdl_Object_obj_tank_Collision_obj_player_explosion(CInstance* self, CInstan
 
 void bdl_Object_obj_tank_Collision_obj_player_arrow(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_tank_Collision_obj_player_arrow");
-  ShotIntake(self, other, vehicle_asset::kPlayerArrow, V::g, AttackerGuard::kWholeHit, 60.0 + 10.0 * GetGlobal(V::gunlvl));
+  ShotIntake(self, other, vehicle_asset::kPlayerArrow, V::g, AttackerGuard::kWholeHit,
+             60.0 + 10.0 * GetGlobal(V::gunlvl));
 }

@@ -22,10 +22,7 @@ void bdl_Object_obj_tankgun_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_tankgun_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (PlayerExists(self, other)) {
-    SetMy(self, V::target, NearestPlayer(self, other));
-    SetOwn(self, V::image_angle, BearingOf(self, other, My(self, V::target)));
-  }
+  GunAim(self, other);
   BDL_LINE(2);
   if (!bdl::Truth(c.Call(F::place_meeting, Own(self, V::x), Own(self, V::y), Object(obj::kTank))))
     c.Call(F::instance_destroy);
@@ -40,16 +37,5 @@ void bdl_Object_obj_tankgun_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   if (!riding) c.Call(F::instance_destroy);
   BDL_LINE(5);
-  if (bdl::Truth(GetGlobal(V::debug))) {
-    SetOwn(self, V::speed, 0.0);
-    return;
-  }
-  AddMy(self, V::cooldown, 1.0);
-  if (!PlayerExists(self, other)) return;
-  SetMy(self, V::target, NearestPlayer(self, other));
-  const bdl::Value target = My(self, V::target);
-  const bdl::Value gap = c.Call(F::point_distance, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
-                                Get(self, other, target, V::y));
-  if (gap <= My(self, V::range) && My(self, V::cooldown) >= My(self, V::df_cooldown))
-    c.Run(bdl_Script_scr_tankshootnormal);
+  GunReloadAndFire(self, other, bdl_Script_scr_tankshootnormal);
 }

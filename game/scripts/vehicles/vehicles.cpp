@@ -49,6 +49,50 @@ void SmokePuff(CInstance* self, CInstance* other, double every) {
   SetMy(self, V::smokecd, every);
 }
 
+void BossTankOpening(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::shockcd, 0.0);
+  SetMy(self, V::lightningtimer, 0.0);
+  SetMy(self, V::delay, 0.0);
+  SetMy(self, V::df_gold, 0.0);
+  SetMy(self, V::enemy_id, 13.0);
+  c.Run(bdl_Script_scr_enemy_ini);
+  SetMy(self, V::poison, 0.0);
+  SetMy(self, V::smokecd, 0.0);
+  SetMy(self, V::range, 200.0);
+}
+
+void TurretSetUp(CInstance* self, const bdl::Value& dfgunscale) {
+  SetMy(self, V::cooldown, 0.0);
+  SetMy(self, V::df_cooldown, 240.0);
+  SetMy(self, V::windupmax, 40.0);
+  SetMy(self, V::windup, -1.0);
+  SetMy(self, V::dfgunscale, dfgunscale);
+  SetMy(self, V::gunscale, My(self, V::dfgunscale));
+  SetOwn(self, V::depth, -2.0);
+}
+
+void GunAim(CInstance* self, CInstance* other) {
+  if (!PlayerExists(self, other)) return;
+  SetMy(self, V::target, NearestPlayer(self, other));
+  SetOwn(self, V::image_angle, BearingOf(self, other, My(self, V::target)));
+}
+
+void GunReloadAndFire(CInstance* self, CInstance* other, TScriptRoutine shoot) {
+  const bdl::Ctx c{self, other};
+  if (bdl::Truth(GetGlobal(V::debug))) {
+    SetOwn(self, V::speed, 0.0);
+    return;
+  }
+  AddMy(self, V::cooldown, 1.0);
+  if (!PlayerExists(self, other)) return;
+  SetMy(self, V::target, NearestPlayer(self, other));
+  const bdl::Value target = My(self, V::target);
+  const bdl::Value gap = c.Call(F::point_distance, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
+                                Get(self, other, target, V::y));
+  if (gap <= My(self, V::range) && My(self, V::cooldown) >= My(self, V::df_cooldown)) c.Run(shoot);
+}
+
 namespace {
 
 void DrawHealthBar(CInstance* self, CInstance* other, HealthBar bar) {

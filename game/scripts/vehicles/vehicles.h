@@ -16,8 +16,8 @@ constexpr int32_t kSolid = 26, kExplosion = 24, kPlayerExplosion = 25, kEnemyBul
                   kBigBullet = 40, kDeadTank = 160, kTiremarks = 407, kBodypart = 114,
                   kPlayerShield = 55, kPlayerArrow = 49;
 // Sprites.
-constexpr int32_t kCar = 54, kTankTurret = 74, kLockOn = 171, kAimMarker = 627, kCannonballSprite = 530, kBossTurret = 874,
-                  kCarWarning = 877, kCarDebris = 878, kSmallDebris = 879, kMissile = 880;
+constexpr int32_t kCar = 54, kTankTurret = 74, kLockOn = 171, kAimMarker = 627, kCannonballSprite = 530,
+                  kBossTurret = 874, kCarWarning = 877, kCarDebris = 878, kSmallDebris = 879, kMissile = 880;
 // Sounds.
 constexpr int32_t kShotSound = 12, kExplosionSound = 27, kCarArrival = 81, kMissileLaunch = 82;
 // Rooms.
@@ -49,6 +49,20 @@ void TankDrive(CInstance* self, CInstance* other, const bdl::Value& freeSpeed, c
 void TankSteer(CInstance* self, CInstance* other);
 // A black smoke puff every 20 steps, the first in the first step.
 void SmokePuff(CInstance* self, CInstance* other, double every);
+
+// The opening of the Boss Tank's and its wreck's Create: the enemy counters at 0, kind 13 set up
+// by scr_enemy_ini, no gold of its own yet, 200 px of range.
+void BossTankOpening(CInstance* self, CInstance* other);
+
+// The firing cycle at rest: reloading from 0 toward 240, no wind-up (40 frames when it starts),
+// the turret at its rest scale; the hull at depth -2.
+void TurretSetUp(CInstance* self, const bdl::Value& dfgunscale);
+
+// A riding gun's aim: image_angle toward the nearest player, when there is one.
+void GunAim(CInstance* self, CInstance* other);
+// A riding gun's reload and shot, by steps (none in debug mode): `shoot` fires once `df_cooldown`
+// steps have passed and the nearest player is within `range`.
+void GunReloadAndFire(CInstance* self, CInstance* other, TScriptRoutine shoot);
 
 // How a tank or wreck draws its turret cycle.
 enum class HealthBar {
