@@ -43,21 +43,21 @@ void NearMiss(CInstance* self, CInstance* other) {
 void Debris(CInstance* self, CInstance* other, int32_t sprite, bool small) {
   const bdl::Ctx c{self, other};
   SetMy(self, V::f, enemy::CreateHere(self, other, vehicle_asset::kBodypart));
-  const bdl::Value piece = My(self, V::f);
-  Set(self, other, piece, V::sprite_index, Sprite(sprite));
-  Set(self, other, piece, V::direction, c.Call(F::irandom, bdl::Value(360.0)));
-  Set(self, other, piece, V::speed, c.Call(F::irandom_range, bdl::Value(4.0), bdl::Value(12.0)));
+  const bdl::Value bit = My(self, V::f);
+  Set(self, other, bit, V::sprite_index, Sprite(sprite));
+  Set(self, other, bit, V::direction, c.Call(F::irandom, bdl::Value(360.0)));
+  Set(self, other, bit, V::speed, c.Call(F::irandom_range, bdl::Value(4.0), bdl::Value(12.0)));
   if (small) {
-    Set(self, other, piece, V::image_xscale, 0.2);
-    Set(self, other, piece, V::image_yscale, 0.2);
-    SetOn(self, other, piece, V::spin, c.Call(F::irandom_range, bdl::Value(9.0), bdl::Value(16.0)));
-    SetOn(self, other, piece, V::life, 180.0);
+    Set(self, other, bit, V::image_xscale, 0.2);
+    Set(self, other, bit, V::image_yscale, 0.2);
+    SetOn(self, other, bit, V::spin, c.Call(F::irandom_range, bdl::Value(9.0), bdl::Value(16.0)));
+    SetOn(self, other, bit, V::life, 180.0);
     return;
   }
-  SetOn(self, other, piece, V::spin, c.Call(F::irandom_range, bdl::Value(4.0), bdl::Value(7.0)));
-  SetOn(self, other, piece, V::life, 180.0);
-  Set(self, other, piece, V::image_speed, 0.0);
-  Set(self, other, piece, V::image_index, c.Call(F::irandom, bdl::Value(6.0)));
+  SetOn(self, other, bit, V::spin, c.Call(F::irandom_range, bdl::Value(4.0), bdl::Value(7.0)));
+  SetOn(self, other, bit, V::life, 180.0);
+  Set(self, other, bit, V::image_speed, 0.0);
+  Set(self, other, bit, V::image_index, c.Call(F::irandom, bdl::Value(6.0)));
 }
 
 }  // namespace
