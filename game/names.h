@@ -23,6 +23,7 @@
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
 #include "game/skill_class_names.h"
+#include "game/vehicles_names.h"
 #include "game/wall_names.h"
 #include "runtime/code/routine.h"
 
@@ -133,6 +134,7 @@
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
   GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
+  GAME_VEHICLE_VARIABLES(X)                                                                      \
   GAME_WALL_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
@@ -180,7 +182,8 @@
   GAME_PROFILE_BUILTINS(X)                                                                       \
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \
   GAME_SHOP_BUILTINS(X)                                                                          \
-  GAME_SKILL_CLASS_BUILTINS(X)
+  GAME_SKILL_CLASS_BUILTINS(X)                                                                   \
+  GAME_VEHICLE_BUILTINS(X)
 // clang-format on
 
 namespace game {

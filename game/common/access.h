@@ -60,8 +60,8 @@ namespace obj {
 constexpr int32_t kTank = 64, kSpawnedCar = 69, kEnemy = 87, kGhost = 91, kParent = 97, kPlayer = 101,
                   kAdvanceRound = 103, kAlphaBomber = 104, kBigEnemy = 112, kPlayerDead = 117, kBigGhost = 134,
                   kBomber = 135, kArcher = 137, kBossEnd = 140, kBossEnemy = 141, kBossTank = 144,
-                  kConductor = 157, kDrone = 61, kLevelUp = 225, kGoldGet = 227, kSlowTime = 230, kEssence = 238,
-                  kLeo = 312, kLevelingUpEnemy = 314, kNecroMaster = 343, kPauseGameBetter = 363,
+                  kDeadBossTank = 265, kConductor = 157, kDrone = 61, kLevelUp = 225, kGoldGet = 227,
+                  kSlowTime = 230, kEssence = 238, kLeo = 312, kLevelingUpEnemy = 314, kNecroMaster = 343, kPauseGameBetter = 363,
                   kPlayerParent = 372, kXpDisplay = 379, kVaz = 429, kLevelUpDisplay = 443;
 }  // namespace obj
 namespace snd {

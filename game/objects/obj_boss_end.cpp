@@ -1,6 +1,7 @@
-// The boss-end marker: it lasts as long as its room and, once no enemy (any child of obj_enemy)
-// and no countdown is left, starts the countdown to the level-up room. The survival arenas end
-// their rounds themselves, so a boss that turns up there starts nothing.
+// The boss-end marker: it lasts as long as its room and, once no enemy (any child of obj_enemy, or
+// the Boss Tank and its wreck) and no countdown is left, starts the countdown to the level-up
+// room. The survival arenas end their rounds themselves, so a boss that turns up there starts
+// nothing.
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
@@ -11,6 +12,14 @@ bool IsSurvivalArena(const bdl::Value& room) {
   for (int32_t arena : {room::kSurvival, room::kSurvival2, room::kSurvival3, room::kSurvival4, room::kSurvival5,
                         room::kSurvival6})
     if (room == double(arena)) return true;
+  return false;
+}
+// An enemy, or the Boss Tank or its wreck, which stand outside the enemy family: the tank's fight
+// lasts until its wreck has blown up and paid.
+bool FoeLeft(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  for (int32_t foe : {obj::kEnemy, obj::kBossTank, obj::kDeadBossTank})
+    if (bdl::Truth(c.Call(F::instance_exists, Object(foe)))) return true;
   return false;
 }
 }  // namespace
@@ -25,7 +34,6 @@ void bdl_Object_obj_boss_end_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   if (IsSurvivalArena(Own(self, V::room))) return;
   BDL_LINE(2);
-  if (!bdl::Truth(c.Call(F::instance_exists, Object(obj::kEnemy))) &&
-      !bdl::Truth(c.Call(F::instance_exists, Object(obj::kSlowTime))))
+  if (!FoeLeft(self, other) && !bdl::Truth(c.Call(F::instance_exists, Object(obj::kSlowTime))))
     c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(obj::kSlowTime));
 }

@@ -1,13 +1,19 @@
-// rm_boss3's creation code: the boss music.
-#include "game/rooms/room_code.h"
+// rm_boss3's creation code: the boss music; its placed walls' and Boss Tank's creation code.
+#include "game/rooms/boss_room.h"
 
 using namespace game;
 
-void bdl_Room_rm_boss3_Create(CInstance* self, CInstance* other) { game::BossMusic(self, other); }
+void bdl_Room_rm_boss3_Create(CInstance* self, CInstance* other) { BossMusic(self, other); }
 
-// Its placed instances' creation code, by placement.
-void bdl_RoomCC_rm_boss3_0_Create(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_RoomCC_rm_boss3_0_Create");
+// The arena walls along the top, bottom, left and right edges.
+void bdl_RoomCC_rm_boss3_7_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
+void bdl_RoomCC_rm_boss3_8_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
+void bdl_RoomCC_rm_boss3_9_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }
+void bdl_RoomCC_rm_boss3_10_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }
+
+// The arena's Boss Tank leaves 10 gold in its wreck.
+void bdl_RoomCC_rm_boss3_11_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_boss3_11_Create");
   BDL_LINE(1);
   SetMy(self, V::df_gold, 10.0);
 }
