@@ -92,10 +92,11 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
     } else if (t == "-tddebugpath") {
       o.tdDebugPath = in.Next();
     } else if (t == "-debug") {
-      // Only while no game file is set: none beside the program and no -game before.
+      // The overlay opens with its FPS window collapsed whatever the game file.
+      DebugOverlayFlags = DebugOverlayMinimised = OVERLAY_FPS_WINDOW;
+      // The debug mode only while no game file is set: none beside the program and no -game before.
       if (f.gamePath.empty()) {
         o.debugOverlayFlags = OVERLAY_FPS_WINDOW;
-        DebugOverlayFlags = DebugOverlayMinimised = OVERLAY_FPS_WINDOW;  // shown, FPS collapsed
         f.debugOption = true;
       }
     } else if (t == "-trace") {
