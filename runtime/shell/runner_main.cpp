@@ -251,7 +251,10 @@ void Runner_StartUp() {
 
 void Runner_Shutdown() {
   Startup_UnloadGame();
-  if (g_Display.deviceReady) Graphics_Shutdown();
+  if (g_Display.deviceReady) {
+    DebugOverlay_Shutdown();
+    Graphics_Shutdown();
+  }
   Startup_DestroyWindow();  // after the device that drew into it
   Startup_ShutdownRuntime();
   SharedRunnerBlock_Release();

@@ -54,13 +54,13 @@ bool ReadInt(int32_t slot, int32_t* out) {
   return true;
 }
 
-std::string TextOf(const RValue& v) {
-  int pos = 0, cap = 0;
-  char* buf = nullptr;
-  RValue_AppendText(pos, buf, cap, &v);
-  std::string s = buf ? buf : "";
-  Code_Free(buf);
-  return s;
+// Writes a number value of the kind `construct` makes.
+template <class F>
+void WriteNumber(const DbgControl& c, F construct) {
+  RValue v;
+  v.flags = 0;
+  construct(v);
+  DbgRef_Write(c.ref, v);
 }
 
 bool Reals(double a, double b) { return std::fabs(a - b) <= g_CompareEpsilon; }
@@ -144,6 +144,15 @@ bool DbgRef_Write(int32_t slot, const RValue& value) {
 
 // ---- control values ----
 
+std::string DbgValue_Text(const RValue& v) {
+  int pos = 0, cap = 0;
+  char* buf = nullptr;
+  RValue_AppendText(pos, buf, cap, &v);
+  std::string s = buf ? buf : "";
+  Code_Free(buf);
+  return s;
+}
+
 bool DbgCheckBox_Get(const DbgControl& c, bool* ticked) {
   HeldValue v;
   const bool ok = DbgRef_Read(c.ref, &v.v);
@@ -151,10 +160,7 @@ bool DbgCheckBox_Get(const DbgControl& c, bool* ticked) {
   return ok;
 }
 void DbgCheckBox_Set(const DbgControl& c, bool ticked) {
-  RValue v;
-  v.flags = 0;
-  v.ConstructFromBool(ticked);
-  DbgRef_Write(c.ref, v);
+  WriteNumber(c, [&](RValue& v) { v.ConstructFromBool(ticked); });
 }
 
 bool DbgColour_Get(const DbgControl& c, float rgba[4]) {
@@ -167,10 +173,7 @@ bool DbgColour_Get(const DbgControl& c, float rgba[4]) {
 void DbgColour_Set(const DbgControl& c, const float rgba[4]) {
   int64_t packed = 0;
   for (int i = 0; i < 4; ++i) packed |= int64_t(int(rgba[i] * 255.0f) & 0xff) << (8 * i);
-  RValue v;
-  v.flags = 0;
-  v.ConstructFromInt64(packed);
-  DbgRef_Write(c.ref, v);
+  WriteNumber(c, [&](RValue& v) { v.ConstructFromInt64(packed); });
 }
 
 DbgDropDownItems DbgDropDown_ParseSpec(const char* spec) {
@@ -254,17 +257,14 @@ bool DbgSliderInt_Get(const DbgControl& c, int* value) {
   return ok;
 }
 void DbgSlider_Set(const DbgControl& c, double value) {
-  RValue v;
-  v.flags = 0;
-  v.ConstructFromDouble(value);
-  DbgRef_Write(c.ref, v);
+  WriteNumber(c, [&](RValue& v) { v.ConstructFromDouble(value); });
 }
 
 bool DbgTextInput_Get(const DbgControl& c, std::string* text) {
   HeldValue v;
   const bool ok = DbgRef_Read(c.ref, &v.v);
   if (!ok) v.v.ConstructFromDouble(0);
-  *text = TextOf(v.v);
+  *text = DbgValue_Text(v.v);
   if (text->size() > 1022) text->resize(1022);
   return ok;
 }
@@ -277,7 +277,7 @@ void DbgTextInput_Set(const DbgControl& c, const char* text) {
 std::string DbgControl_ValueText(int32_t slot) {
   HeldValue v;
   if (!DbgRef_Read(slot, &v.v)) return "Unable to evaluate";
-  return TextOf(v.v);
+  return DbgValue_Text(v.v);
 }
 
 bool DbgButton_Enabled(const DbgControl& c) {

@@ -24,6 +24,8 @@ bool DbgRef_Read(int32_t slot, RValue* out);
 bool DbgRef_Write(int32_t slot, const RValue& value);
 
 // ---- control values ----
+// A value's text form, as the game's string() gives it.
+std::string DbgValue_Text(const RValue& v);
 // Check box: the value as a bool (false when unreadable).
 bool DbgCheckBox_Get(const DbgControl& c, bool* ticked);
 void DbgCheckBox_Set(const DbgControl& c, bool ticked);

@@ -1,5 +1,7 @@
 #include "runtime/debug/overlay/debug_log.h"
 
+#include "runtime/debug/overlay/debug_controls.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -40,14 +42,6 @@ size_t BreakEndingAfter(const std::string& s, size_t from) {
   return std::string::npos;
 }
 
-std::string ValueText(const RValue& v) {
-  int pos = 0, cap = 0;
-  char* buf = nullptr;
-  RValue_AppendText(pos, buf, cap, &v);
-  std::string s = buf ? buf : "";
-  Code_Free(buf);
-  return s;
-}
 
 bool ContainsWord(const char* name, const char* word) { return name && strstr(name, word) != nullptr; }
 
@@ -102,6 +96,19 @@ void PrintException(const RValue& e) {
   DebugConsole().Output("%s\n", text.c_str());
 }
 
+// Runs `produce`, which fills `out`, and prints the value's text, or the error it raised.
+template <class F>
+void PrintResult(RValue& out, F produce) {
+  try {
+    if (produce()) DebugConsole().Output("%s\n", DbgValue_Text(out).c_str());
+  } catch (TdBDLException& e) {
+    PrintException(e.value);
+  } catch (...) {
+    DebugConsole().Output("%s\n", "ERROR : unhandled exception");
+  }
+  RValue::FreeIfOwningNoThrow(out);
+}
+
 void CallFound(int32_t index, const std::vector<char*>& tokens) {
   std::vector<RValue> args(tokens.size());
   args[0].flags = 0;
@@ -109,22 +116,17 @@ void CallFound(int32_t index, const std::vector<char*>& tokens) {
   for (size_t i = 1; i < tokens.size(); ++i) WordValue(args[i], tokens[i]);
   RValue result;
   result.ConstructUndefined();
-  TdObjectBase* global = GC_GlobalObject();
-  auto* self = reinterpret_cast<CInstance*>(global);
-  try {
-    int executeId = -1;
-    if (!BuiltinFunction_Find("script_execute", &executeId)) {
-      DebugConsole().Output("ERROR : unknown command \"%s\"\n", tokens[0]);
-    } else {
+  // The global object stands for self and other, as it does for the game's global scripts.
+  auto* self = reinterpret_cast<CInstance*>(GC_GlobalObject());
+  int executeId = -1;
+  if (!BuiltinFunction_Find("script_execute", &executeId)) {
+    DebugConsole().Output("ERROR : unknown command \"%s\"\n", tokens[0]);
+  } else {
+    PrintResult(result, [&] {
       BuiltinFunction_Entry(executeId)->routine(result, self, self, int(args.size()), args.data());
-      DebugConsole().Output("%s\n", ValueText(result).c_str());
-    }
-  } catch (TdBDLException& e) {
-    PrintException(e.value);
-  } catch (...) {
-    DebugConsole().Output("%s\n", "ERROR : unhandled exception");
+      return true;
+    });
   }
-  RValue::FreeIfOwningNoThrow(result);
   for (RValue& a : args) RValue::FreeIfOwningNoThrow(a);
 }
 
@@ -321,15 +323,7 @@ void DebugLog_ExecuteCommand(const std::vector<char*>& tokens) {
     RValue v;
     v.ConstructUnset();
     v.flags = 0;
-    try {
-      BuiltinVariable_Get(nullptr, variable, 0, &v);
-      DebugConsole().Output("%s\n", ValueText(v).c_str());
-    } catch (TdBDLException& e) {
-      PrintException(e.value);
-    } catch (...) {
-      DebugConsole().Output("%s\n", "ERROR : unhandled exception");
-    }
-    RValue::FreeIfOwningNoThrow(v);
+    PrintResult(v, [&] { return BuiltinVariable_Get(nullptr, variable, 0, &v); });
     return;
   }
   DebugConsole().Output("ERROR : unknown command \"%s\"\n", name);

@@ -135,6 +135,10 @@ void DebugOverlay_BeginScreenDraw() {
   for (int i = 0; i < 4; ++i) g_frame.savedStates[i] = RenderStateManager::GetRenderState(kSavedStates[i]);
   Graphics_GetMatrix(0, &g_frame.savedView);
   Graphics_GetMatrix(1, &g_frame.savedProjection);
+  DebugOverlay_SetupScreenState();
+}
+
+void DebugOverlay_SetupScreenState() {
   SetPixelMatrices(g_Display.backBufferWidth > 0 ? g_Display.backBufferWidth : 1,
                    g_Display.backBufferHeight > 0 ? g_Display.backBufferHeight : 1);
   for (int s : kSavedStates) RenderStateManager::SetRenderState(s, 0);
@@ -150,11 +154,12 @@ void DebugOverlay_EndScreenDraw() {
   RenderStateManager::PopState(true);
 }
 
-void DebugOverlay_Shutdown() {}
+void DebugOverlay_Shutdown() { DebugOverlay_ForgetFontTexture(); }
 
 void DebugOverlay_ResetForTests() {
   if (g_frame.imguiFramesPending) DebugOverlay_DiscardImGuiFrame();
   g_frame.imguiFramesPending = 0;
+  DebugOverlay_ForgetFontTexture();
   g_frame.phases = FramePhases{};
   g_frame.frameNumber = 0;
   g_frame.fpsReal = 0;

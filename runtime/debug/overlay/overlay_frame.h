@@ -84,6 +84,10 @@ void DebugOverlay_EndPhase();
 // Window-pixel drawing with z-test, culling and fog off and blending on; the debug font bound.
 void DebugOverlay_BeginScreenDraw();
 void DebugOverlay_EndScreenDraw();
+// The screen-space matrices and states again, inside Begin/EndScreenDraw.
+void DebugOverlay_SetupScreenState();
+// Before the graphics shut down: the overlay forgets its font texture (made again on the next
+// ImGui frame), the only device object it holds.
 void DebugOverlay_Shutdown();
 
 // One timed phase for a scope.
@@ -95,5 +99,6 @@ class OverlayPhase {
   OverlayPhase& operator=(const OverlayPhase&) = delete;
 };
 
-// Test support: forgets the phases, the frame number and the windows (the ImGui context stays).
+// Test support: forgets the phases, the frame number and the font texture (the ImGui context
+// and the windows stay).
 void DebugOverlay_ResetForTests();

@@ -587,41 +587,18 @@ void MenuBar() {
 }
 
 // ---- renderer ----
-void SetupRenderState(int32_t w, int32_t h) {
-  Matrix44 view = Matrix44::Identity(), projection;
-  view.m[12] = -float(w / 2) - 1.0f / float(w);
-  view.m[13] = -float(h / 2) + 1.0f / float(h);
-  view.m[14] = 16000.0f;
-  Matrix_BuildOrtho(&projection, float(w), -float(h), 1.0f, 32000.0f);
-  const Matrix44 world = Matrix44::Identity();
-  Graphics_SetMatrices(&world, &view, &projection);
-  RenderStateManager::SetRenderState(RS_CULLMODE, 0);
-  RenderStateManager::SetRenderState(RS_ZTESTENABLE, 0);
-  RenderStateManager::SetRenderState(RS_LIGHTING, 0);
-  RenderStateManager::SetRenderState(RS_FOGENABLE, 0);
-  RenderStateManager::SetRenderState(RS_BLENDENABLE, 1);
-}
-
 void RenderDrawData(ImDrawData* d) {
   const int fbW = int(d->DisplaySize.x * d->FramebufferScale.x), fbH = int(d->DisplaySize.y * d->FramebufferScale.y);
   if (fbW <= 0 || fbH <= 0) return;
-  const int32_t w = WindowWidth(), h = WindowHeight();
   VertexBuilder_Flush();
-  RenderStateManager::PushState();
-  const int kStates[4] = {RS_ZTESTENABLE, RS_CULLMODE, RS_LIGHTING, RS_FOGENABLE};
-  int32_t saved[4];
-  for (int i = 0; i < 4; ++i) saved[i] = RenderStateManager::GetRenderState(kStates[i]);
-  Matrix44 savedView, savedProjection;
-  Graphics_GetMatrix(0, &savedView);
-  Graphics_GetMatrix(1, &savedProjection);
-  SetupRenderState(w, h);
+  DebugOverlay_BeginScreenDraw();
   const ImVec2 scale = d->FramebufferScale, origin = d->DisplayPos;
   for (int n = 0; n < d->CmdListsCount; ++n) {
     const ImDrawList* list = d->CmdLists[n];
     for (const ImDrawCmd& cmd : list->CmdBuffer) {
       if (cmd.UserCallback) {
         if (cmd.UserCallback == ImDrawCallback_ResetRenderState)
-          SetupRenderState(w, h);
+          DebugOverlay_SetupScreenState();
         else
           cmd.UserCallback(list, &cmd);
         continue;
@@ -642,13 +619,8 @@ void RenderDrawData(ImDrawData* d) {
       }
     }
   }
-  for (int i = 0; i < 4; ++i) RenderStateManager::SetRenderState(kStates[i], saved[i]);
-  RenderStateManager::SetRenderState(RS_BLENDENABLE, 1);
-  Graphics_SetMatrix(0, savedView);
-  Graphics_SetMatrix(1, savedProjection);
-  RenderStateManager::PopState(true);
-  VertexBuilder_Flush();
-  Graphics_SetScissor(0, 0, w, h);
+  DebugOverlay_EndScreenDraw();
+  Graphics_SetScissor(0, 0, WindowWidth(), WindowHeight());
 }
 
 bool CreateFontTexture() {
@@ -750,6 +722,8 @@ void DebugOverlay_DiscardImGuiFrame() {
   if (g_backend.started) ImGui::EndFrame();
 }
 
+void DebugOverlay_ForgetFontTexture() { g_backend.fontTexture = nullptr; }
+
 BdDebugWindowBase* DebugOverlay_MakeWindows() {
   BdDebugWindowBase* fps = new BdFPSWindow();
   fps->next = new BdLogWindow();
@@ -800,6 +774,7 @@ bool DebugOverlay_StartImGui() { return false; }
 void DebugOverlay_NewImGuiFrame() {}
 void DebugOverlay_DrawFrame() {}
 void DebugOverlay_DiscardImGuiFrame() {}
+void DebugOverlay_ForgetFontTexture() {}
 void DebugOverlay_AddInputCharacter(uint32_t) {}
 void DebugOverlay_LoadQueuedFonts() {}
 BdDebugWindowBase* DebugOverlay_MakeWindows() {
