@@ -280,7 +280,7 @@ void ThrowingBuiltin(RValue&, CInstance*, CInstance*, int, RValue*) {
   for (int i = 0; i < 2; ++i) {
     RValue frame;
     frame.ConstructUndefined();
-    RValue::InitString(frame, i == 0 ? "gml_Script_a (line 3)" : "gml_Script_b (line 9)");
+    RValue::InitString(frame, i == 0 ? "script a, line 3" : "script b, line 9");
     Objects().setElement(&trace, i, &frame);
     RValue::FreeIfOwning(frame);
   }
@@ -300,7 +300,7 @@ TEST_F(OverlayTest, CommandsRunBuiltinsAndReportErrors) {
       {"string_length \"two words\"", ">string_length \"two words\"\n9\n"},
       {"string_length true", ">string_length true\n1\n"},  // a bool, whose text is "1"
       {"no_such_thing 1 2", ">no_such_thing 1 2\nERROR : unknown command \"no_such_thing\"\n"},
-      {"throwing_thing", ">throwing_thing\nERROR : it broke\ngml_Script_a (line 3)\ngml_Script_b (line 9)\n\n"},
+      {"throwing_thing", ">throwing_thing\nERROR : it broke\nscript a, line 3\nscript b, line 9\n\n"},
   };
   for (const Case& k : cases) EXPECT_EQ(RunAndLog(k.line), k.log) << k.line;
   EXPECT_EQ(RunAndLog("   "), "") << "a blank line runs nothing";
@@ -373,16 +373,16 @@ TEST_F(OverlayTest, ControlsShowAndWriteTheirValues) {
   EXPECT_EQ(r.Kind(), VALUE_INT64);
   EXPECT_EQ(r.v64, 0xff00ff00LL);
 
-  // Drop-down from a spec text.
-  DbgControl spec = Control(DBG_DROP_DOWN_SPEC, RealRef("mode", 1));
-  spec.text = "low,mid,high:10";
+  // Drop-down from an item text.
+  DbgControl byText = Control(DBG_DROP_DOWN_SPEC, RealRef("mode", 1));
+  byText.text = "low,mid,high:10";
   int selected = -1;
-  DbgDropDown_Get(spec, &selected);
+  DbgDropDown_Get(byText, &selected);
   EXPECT_EQ(selected, 1);
-  DbgDropDown_Choose(spec, 2);
-  EXPECT_EQ(Read(spec.ref).AsReal(), 10);
-  const DbgDropDownItems items = DbgDropDown_ParseSpec("a,b:5,c");
-  EXPECT_EQ(items.specValues, (std::vector<int64_t>{0, 5, 6}));
+  DbgDropDown_Choose(byText, 2);
+  EXPECT_EQ(Read(byText.ref).AsReal(), 10);
+  const DbgDropDownItems items = DbgDropDown_ParseItems("a,b:5,c");
+  EXPECT_EQ(items.itemValues, (std::vector<int64_t>{0, 5, 6}));
   EXPECT_EQ(items.names, (std::vector<std::string>{"a", "b", "c"}));
 
   // Drop-down from lists: a value not in the list shows the first entry.

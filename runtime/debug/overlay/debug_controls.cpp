@@ -176,9 +176,9 @@ void DbgColour_Set(const DbgControl& c, const float rgba[4]) {
   WriteNumber(c, [&](RValue& v) { v.ConstructFromInt64(packed); });
 }
 
-DbgDropDownItems DbgDropDown_ParseSpec(const char* spec) {
+DbgDropDownItems DbgDropDown_ParseItems(const char* itemText) {
   DbgDropDownItems items;
-  const std::string text = spec ? spec : "";
+  const std::string text = itemText ? itemText : "";
   int64_t previous = -1;
   size_t at = 0;
   while (true) {
@@ -188,7 +188,7 @@ DbgDropDownItems DbgDropDown_ParseSpec(const char* spec) {
     int64_t value = previous + 1;
     if (colon != std::string::npos) value = strtoll(item.c_str() + colon + 1, nullptr, 10);
     items.names.push_back(item.substr(0, colon));
-    items.specValues.push_back(value);
+    items.itemValues.push_back(value);
     previous = value;
     if (comma == std::string::npos) break;
     at = comma + 1;
@@ -201,10 +201,10 @@ bool DbgDropDown_Get(const DbgControl& c, int* selected) {
   HeldValue v;
   if (!DbgRef_Read(c.ref, &v.v)) return false;
   if (c.kind == DBG_DROP_DOWN_SPEC) {
-    const DbgDropDownItems items = DbgDropDown_ParseSpec(c.text.c_str());
+    const DbgDropDownItems items = DbgDropDown_ParseItems(c.text.c_str());
     const double real = v.v.AsReal();
-    for (size_t i = 0; i < items.specValues.size(); ++i)
-      if (double(items.specValues[i]) == real) {
+    for (size_t i = 0; i < items.itemValues.size(); ++i)
+      if (double(items.itemValues[i]) == real) {
         *selected = int(i);
         break;
       }
@@ -226,9 +226,9 @@ void DbgDropDown_Choose(const DbgControl& c, int index) {
   RValue v;
   v.flags = 0;
   if (c.kind == DBG_DROP_DOWN_SPEC) {
-    const DbgDropDownItems items = DbgDropDown_ParseSpec(c.text.c_str());
-    if (index < 0 || size_t(index) >= items.specValues.size()) return;
-    v.ConstructFromDouble(double(items.specValues[size_t(index)]));
+    const DbgDropDownItems items = DbgDropDown_ParseItems(c.text.c_str());
+    if (index < 0 || size_t(index) >= items.itemValues.size()) return;
+    v.ConstructFromDouble(double(items.itemValues[size_t(index)]));
     DbgRef_Write(c.ref, v);
     return;
   }

@@ -37,10 +37,10 @@ void DbgColour_Set(const DbgControl& c, const float rgba[4]);
 // and choosing entry i writes its value.
 struct DbgDropDownItems {
   std::vector<std::string> names;
-  std::vector<int64_t> specValues;  // spec form only
+  std::vector<int64_t> itemValues;  // item-text form only
 };
 // "a,b:5,c": names a, b, c with values 0, 5, 6 (an item without ":" takes the previous value + 1).
-DbgDropDownItems DbgDropDown_ParseSpec(const char* spec);
+DbgDropDownItems DbgDropDown_ParseItems(const char* itemText);
 bool DbgDropDown_Get(const DbgControl& c, int* selected);
 void DbgDropDown_Choose(const DbgControl& c, int index);
 // Sliders: the value as a float (real slider) or int (integer slider), 0 when unreadable.

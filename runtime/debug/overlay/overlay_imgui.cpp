@@ -453,7 +453,7 @@ void DrawControl(const DbgControl& c) {
       int selected = 0;
       ImGui::BeginDisabled(!DbgDropDown_Get(c, &selected));
       const std::vector<std::string> names =
-          c.kind == DBG_DROP_DOWN_SPEC ? DbgDropDown_ParseSpec(c.text.c_str()).names : c.names;
+          c.kind == DBG_DROP_DOWN_SPEC ? DbgDropDown_ParseItems(c.text.c_str()).names : c.names;
       std::vector<const char*> items;
       for (const std::string& n : names) items.push_back(n.c_str());
       if (ImGui::Combo(id, &selected, items.data(), int(items.size()), 4)) DbgDropDown_Choose(c, selected);
