@@ -19,6 +19,7 @@ struct OverlayFrameState {
   float fpsReal = 0;
   bool imguiInitialised = false;
   int imguiFramesPending = 0;
+  int64_t batchesAtBegin = 0;  // the vertex builder's batch count when the frame began
   BdDebugWindowBase* windows = nullptr;
   // What the screen-space mode replaced.
   Matrix44 savedView{}, savedProjection{};
@@ -70,6 +71,7 @@ void BdDebugWindowBase::StoreVisible() {
 const FramePhases& DebugOverlay_Phases() { return g_frame.phases; }
 uint64_t DebugOverlay_FrameNumber() { return g_frame.frameNumber; }
 float DebugOverlay_FpsReal() { return g_frame.fpsReal; }
+int64_t DebugOverlay_FrameBatches() { return VertexBuilder_Stats().batches - g_frame.batchesAtBegin; }
 BdDebugWindowBase* DebugOverlay_Windows() { return g_frame.windows; }
 
 void DebugOverlay_Init() {
@@ -89,7 +91,7 @@ void DebugOverlay_BeginFrame() {
   p.depth = 0;
   p.count = 0;
   p.frameStart = Timing_Time();
-  VertexBuilder_ResetStats();
+  g_frame.batchesAtBegin = VertexBuilder_Stats().batches;
   DbgButton_RunQueued();  // buttons clicked in the last frame run before this frame's update
   if (g_frame.imguiInitialised && g_frame.imguiFramesPending == 0) {
     DebugOverlay_LoadQueuedFonts();

@@ -39,6 +39,8 @@ const FramePhases& DebugOverlay_Phases();
 uint64_t DebugOverlay_FrameNumber();
 // 1,000,000 / the last frame's Total duration in microseconds (infinite for 0).
 float DebugOverlay_FpsReal();
+// Vertex batches drawn since this frame began.
+int64_t DebugOverlay_FrameBatches();
 
 // The frame loop's phase colours.
 enum : uint32_t {

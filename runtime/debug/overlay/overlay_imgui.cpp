@@ -161,10 +161,9 @@ struct BdFPSWindow : BdImGuiWindow {
       for (int k = 1; k < n - 1; ++k) colours[size_t(k)] = ph.phase[k].colour;
     }
     fps.AddFrame(ph, ImGui::GetIO().DeltaTime);
-    const VertexBuilderStats& st = VertexBuilder_Stats();
     ImGui::SetNextWindowSize(ImVec2(0.8f * float(WindowWidth()) / DebugOverlayScale, -1), ImGuiCond_FirstUseEver);
     char title[256] = {};
-    snprintf(title, sizeof title, "FPS - vbatches=%d, %dfps###%s", int(st.batches), int(DebugOverlay_FpsReal()),
+    snprintf(title, sizeof title, "FPS - vbatches=%d, %dfps###%s", int(DebugOverlay_FrameBatches()), int(DebugOverlay_FpsReal()),
              name.c_str());
     const bool open = ImGui::Begin(title, &visible, 0);
     DrawTimeline(title, ph);
