@@ -3,6 +3,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/debug/overlay/debug_controls.h"
 #include "runtime/debug/overlay/debug_log.h"
+#include "runtime/debug/overlay/debug_text.h"
 #include "runtime/debug/overlay/overlay_backend.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -77,6 +78,7 @@ BdDebugWindowBase* DebugOverlay_Windows() { return g_frame.windows; }
 void DebugOverlay_Init() {
   g_frame.phases.depth = 0;
   g_frame.phases.frameBegun = false;
+  DebugText_Init();
   if (!g_frame.imguiInitialised) {
     g_frame.imguiInitialised = DebugOverlay_StartImGui();
     Console_SetTextHook(DebugOverlay_CaptureLogText);
@@ -138,6 +140,7 @@ void DebugOverlay_BeginScreenDraw() {
   Graphics_GetMatrix(0, &g_frame.savedView);
   Graphics_GetMatrix(1, &g_frame.savedProjection);
   DebugOverlay_SetupScreenState();
+  Graphics_SetTexture(0, DebugText_Texture());
 }
 
 void DebugOverlay_SetupScreenState() {
@@ -149,6 +152,7 @@ void DebugOverlay_SetupScreenState() {
 
 void DebugOverlay_EndScreenDraw() {
   VertexBuilder_Flush();
+  Graphics_SetTexture(0, nullptr);
   for (int i = 0; i < 4; ++i) RenderStateManager::SetRenderState(kSavedStates[i], g_frame.savedStates[i]);
   RenderStateManager::SetRenderState(RS_BLENDENABLE, 1);
   Graphics_SetMatrix(0, g_frame.savedView);
@@ -156,12 +160,16 @@ void DebugOverlay_EndScreenDraw() {
   RenderStateManager::PopState(true);
 }
 
-void DebugOverlay_Shutdown() { DebugOverlay_ForgetFontTexture(); }
+void DebugOverlay_Shutdown() {
+  DebugOverlay_ForgetFontTexture();
+  DebugText_ForgetTexture();
+}
 
 void DebugOverlay_ResetForTests() {
   if (g_frame.imguiFramesPending) DebugOverlay_DiscardImGuiFrame();
   g_frame.imguiFramesPending = 0;
   DebugOverlay_ForgetFontTexture();
+  DebugText_ForgetTexture();
   g_frame.phases = FramePhases{};
   g_frame.frameNumber = 0;
   g_frame.fpsReal = 0;
