@@ -7,6 +7,7 @@
 #include "runtime/core/overlay_switches.h"
 #include "runtime/debug/debug_views.h"
 #include "runtime/debug/overlay/debug_log.h"
+#include "runtime/debug/overlay/debug_text.h"
 #include "runtime/debug/overlay/overlay_backend.h"
 #include "runtime/debug/overlay/overlay_frame.h"
 #include "runtime/core/gc.h"
@@ -95,6 +96,33 @@ TEST_F(OverlayFrame, ScaleTwoDrawsInWindowPixels) {
   DebugOverlay_SetShown(false, -1, std::nan(""), std::nan(""));
   Run_Frame();
   EXPECT_EQ(Pixel(600, 30), room);
+}
+
+// The overlay's own text in the screen-space mode: white letters with a black outline on a
+// blue frame, and a filled rectangle.
+class DebugTextGL : public HeadlessGL {};
+
+TEST_F(DebugTextGL, OutlinedTextAndRectanglesReachTheFrame) {
+  DebugText_Init();
+  Graphics_BeginFrame();
+  Graphics_ClearTargets(0xFF800000u, 1.0f, 0, 7);
+  DebugOverlay_BeginScreenDraw();
+  const int width = DebugOverlay_DrawOutlinedText(20, 20, 0xFF000000u, 0xFFFFFFFFu, "%s", "STONEWAKE 42");
+  DebugOverlay_FillRect(100, 100, 30, 10, 0xFF00FF00u);
+  DebugOverlay_EndScreenDraw();
+  const std::vector<uint8_t> px = Finish();
+  EXPECT_EQ(width, 12 * DebugText_Glyph('S')->advance + 2);
+  int white = 0, black = 0;
+  for (int y = 18; y < 20 + DebugOverlay_LineHeight(); ++y)
+    for (int x = 18; x < 20 + width; ++x) {
+      white += Near(px, x, y, 0xFFFFFF);
+      black += Near(px, x, y, 0x000000);
+    }
+  EXPECT_GT(white, 40) << "the letters";
+  EXPECT_GT(black, 40) << "their outline";
+  EXPECT_TRUE(Near(px, 115, 105, 0x00FF00));
+  EXPECT_FALSE(Near(px, 135, 105, 0x00FF00));
+  DebugText_ForgetTexture();
 }
 
 }  // namespace
