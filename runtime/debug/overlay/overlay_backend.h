@@ -23,8 +23,6 @@ void DebugOverlay_DrawFrame();
 void DebugOverlay_DiscardImGuiFrame();
 // The four built-in windows linked FPS -> Log -> Audio -> DebugView.
 BdDebugWindowBase* DebugOverlay_MakeWindows();
-// A typed character from the window's text input.
-void DebugOverlay_AddInputCharacter(uint32_t code);
 // Drops the font texture (the graphics are shutting down); the next frame makes a new one.
 void DebugOverlay_ForgetFontTexture();
 // Fonts queued by dbg_add_font_glyphs merged into the atlas, with a new font texture.

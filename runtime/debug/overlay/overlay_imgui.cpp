@@ -698,10 +698,6 @@ void DebugOverlay_NewImGuiFrame() {
   ImGui::NewFrame();
 }
 
-void DebugOverlay_AddInputCharacter(uint32_t code) {
-  if (g_backend.started) ImGui::GetIO().AddInputCharacter(code);
-}
-
 void DebugOverlay_DrawFrame() {
   ImGui::GetIO().DisplayFramebufferScale = ImVec2(DebugOverlayScale, DebugOverlayScale);
   for (BdDebugWindowBase* w = DebugOverlay_Windows(); w; w = w->next) w->SyncVisible();
@@ -774,7 +770,6 @@ void DebugOverlay_NewImGuiFrame() {}
 void DebugOverlay_DrawFrame() {}
 void DebugOverlay_DiscardImGuiFrame() {}
 void DebugOverlay_ForgetFontTexture() {}
-void DebugOverlay_AddInputCharacter(uint32_t) {}
 void DebugOverlay_LoadQueuedFonts() {}
 BdDebugWindowBase* DebugOverlay_MakeWindows() {
   BdDebugWindowBase* fps = new BdDebugWindowBase("FPS", OVERLAY_FPS);
