@@ -1,5 +1,7 @@
 #include "runtime/data/general_info.h"
 
+#include "runtime/core/overlay_switches.h"
+
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -464,6 +466,9 @@ void Runner_ApplyStartupOptions(IniFile* ini) {
   if (const char* v = IniValue(ini, "DEFAULT", "OrientPortrait")) g_orientations.portrait = OptionsIni_ToBool(v);
   if (const char* v = IniValue(ini, "DEFAULT", "OrientPortraitFlipped"))
     g_orientations.portraitFlipped = OptionsIni_ToBool(v);
-  if (const char* v = IniValue(ini, "DEFAULT", "Debug"); v && IniInteger(v) != 0) f.debugMode = true;
+  if (const char* v = IniValue(ini, "DEFAULT", "Debug"); v && IniInteger(v) != 0) {
+    f.debugMode = true;
+    DebugOverlayFlags = OVERLAY_SHOWN | OVERLAY_FPS;
+  }
   if (const char* v = IniValue(ini, "DEFAULT", "Trace"); v && IniInteger(v) != 0) f.trace = true;
 }

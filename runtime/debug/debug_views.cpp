@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/core/object_classes.h"
+#include "runtime/core/overlay_switches.h"
 #include "runtime/core/variable_ids.h"
 
 namespace {
@@ -10,8 +11,6 @@ struct DebugViewState {
   std::vector<DbgRef> refs;
   std::vector<DBGView*> views;
   DBGView* current = nullptr;
-  DBGSection* section = nullptr;  // the current view's current section, or null
-  bool shown = false;
   std::vector<DbgFontRequest> fonts;
 };
 DebugViewState& Views() {
@@ -26,6 +25,7 @@ CWeakRef* WeakTo(TdObjectBase* owner) {
   GC_KeepAlive(w);
   return w;
 }
+void ShowViews() { DebugOverlayFlags |= OVERLAY_SHOWN | OVERLAY_VIEWS; }
 std::string VariableName(int32_t id) {
   const char* n = Variable_GetName(id);
   return n ? n : "";
@@ -92,7 +92,7 @@ DBGView* DbgView_Create(const char* name, bool visible, int32_t x, int32_t y, in
   v->x = x, v->y = y, v->width = width, v->height = height;
   Views().views.push_back(v);
   Views().current = v;
-  Views().section = nullptr;
+  ShowViews();
   return v;
 }
 bool DbgView_Delete(const void* view) {
@@ -101,10 +101,7 @@ bool DbgView_Delete(const void* view) {
   if (it == st.views.end()) return false;
   DBGView* v = *it;
   st.views.erase(it);
-  if (st.current == v) {
-    st.current = st.views.empty() ? nullptr : st.views.back();
-    st.section = nullptr;
-  }
+  if (st.current == v) st.current = st.views.empty() ? nullptr : st.views.back();
   delete v;
   return true;
 }
@@ -123,7 +120,7 @@ DBGSection* DbgView_AddSection(const char* name) {
   auto* s = new DBGSection();
   s->name = name ? name : "";
   v->sections.push_back(s);
-  Views().section = s;
+  ShowViews();
   return s;
 }
 bool DbgSection_Delete(const void* section) {
@@ -131,7 +128,6 @@ bool DbgSection_Delete(const void* section) {
   for (DBGView* v : st.views) {
     auto it = std::find(v->sections.begin(), v->sections.end(), section);
     if (it == v->sections.end()) continue;
-    if (st.section == *it) st.section = nullptr;
     delete *it;
     v->sections.erase(it);
     return true;
@@ -144,20 +140,23 @@ bool DbgView_AddControl(const DbgControl& control) {
   if (control.kind == DBG_TEXT && control.ref != -1 && !DbgRef_Get(control.ref)) return false;
   if (control.kind == DBG_SPRITE && !DbgRef_Get(control.frameRef)) return false;
   DBGView* v = CurrentOrDefault();
-  (Views().section ? Views().section->controls : v->controls).push_back(control);
-  Views().shown = true;
+  if (v->sections.empty()) DbgView_AddSection("Default");
+  v->sections.back()->controls.push_back(control);
+  ShowViews();
   return true;
 }
-bool DbgView_UserViewsShown() { return Views().shown; }
+bool DbgView_UserViewsShown() { return (DebugOverlayFlags & OVERLAY_VIEWS) != 0; }
 
 void DbgFont_QueueGlyphs(const uint8_t* bytes, int32_t length, int32_t size, int32_t range) {
   if (!bytes || length < 0) return;
   Views().fonts.push_back(DbgFontRequest{std::vector<uint8_t>(bytes, bytes + length), size, range});
 }
 const std::vector<DbgFontRequest>& DbgFont_Queued() { return Views().fonts; }
+void DbgFont_ClearQueue() { Views().fonts.clear(); }
 
 void DebugViews_Reset() {
   DebugViewState& st = Views();
   for (DBGView* v : st.views) delete v;
   st = DebugViewState{};
+  DebugOverlayFlags &= ~OVERLAY_VIEWS;
 }

@@ -3,9 +3,9 @@
 // references, and the fonts queued for the overlay's atlas. This is the overlay's model; drawing
 // the controls and writing edited values back belong to the overlay's renderer.
 //
-// A control goes to the current view (the last made; a "Default" view of 500 x 400 is made when
-// there is none), inside its current section when it has one, and switches the user-view display
-// on. Script-given view and section pointers are looked up before use, so a stale or foreign
+// A control goes to the last section of the last view; a "Default" view of 500 x 400 and a
+// "Default" section are made when there is none. Every view, section and control made shows the
+// overlay with its DebugView window (DebugOverlayFlags). Script-given view and section pointers are looked up before use, so a stale or foreign
 // pointer changes nothing. Main thread only.
 #pragma once
 #include <cstdint>
@@ -68,8 +68,8 @@ struct DBGView {
   SW_ENGINE_ALLOC
   std::string name;
   bool visible = true;
+  bool collapsed = false;
   int32_t x = -1, y = -1, width = 500, height = 400;
-  std::vector<DbgControl> controls;
   std::vector<DBGSection*> sections;
   ~DBGView();
 };
@@ -93,7 +93,7 @@ DBGView* DbgView_Current();
 const std::vector<DBGView*>& DbgView_All();
 DBGSection* DbgView_AddSection(const char* name);
 bool DbgSection_Delete(const void* section);
-// Adds to the current view or section; a reference slot outside the table is ignored (the
+// Adds to the last section of the last view; a reference slot outside the table is ignored (the
 // control is not made). False when nothing was added.
 bool DbgView_AddControl(const DbgControl& control);
 bool DbgView_UserViewsShown();
@@ -105,6 +105,8 @@ struct DbgFontRequest {
 };
 void DbgFont_QueueGlyphs(const uint8_t* bytes, int32_t length, int32_t size, int32_t range);
 const std::vector<DbgFontRequest>& DbgFont_Queued();
+// Forgets the queued requests once the overlay has merged them.
+void DbgFont_ClearQueue();
 
 // Everything back to the start (no references, views or fonts; the display off).
 void DebugViews_Reset();

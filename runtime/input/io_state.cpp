@@ -273,7 +273,20 @@ void IO_OnKeyUp(int32_t key, uint32_t) {
   g_raw.keys.released[key] = 1;
 }
 
+namespace {
+uint32_t g_typedQueue[kTypedQueueMax];
+int g_typedCount = 0;
+}  // namespace
+
+int IO_TakeTypedCharacters(uint32_t* out, int capacity) {
+  const int n = g_typedCount < capacity ? g_typedCount : capacity;
+  for (int i = 0; i < n; ++i) out[i] = g_typedQueue[i];
+  g_typedCount = 0;
+  return n;
+}
+
 void IO_OnChar(uint32_t ch) {
+  if (g_typedCount < kTypedQueueMax) g_typedQueue[g_typedCount++] = ch;
   g_raw.lastChar = int32_t(ch);
   TypedText& t = g_raw.text;
   if (ch == uint32_t(VK_BACK)) {

@@ -65,6 +65,10 @@ bool IO_ClientSize(int32_t* w, int32_t* h);
 void IO_OnKeyDown(int32_t key, uint32_t modifiers, bool repeat);
 void IO_OnKeyUp(int32_t key, uint32_t modifiers);
 void IO_OnChar(uint32_t ch);
+// The characters typed since the last call (at most kTypedQueueMax; the oldest are kept), for the
+// debug overlay's text fields. Main thread.
+constexpr int kTypedQueueMax = 64;
+int IO_TakeTypedCharacters(uint32_t* out, int capacity);
 void IO_OnMouseButtonDown(int32_t button, int32_t x, int32_t y);
 void IO_OnMouseButtonUp(int32_t button, int32_t x, int32_t y);
 void IO_OnWheelUp();

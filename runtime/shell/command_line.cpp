@@ -1,5 +1,7 @@
 #include "runtime/shell/command_line.h"
 
+#include "runtime/core/overlay_switches.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +68,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
   RunnerStartupFlags& f = Runner_StartupFlags();
   o.codeExecution = true;
   o.debugOverlayFlags = 0;
+  DebugOverlayFlags = DebugOverlayMinimised = 0;
   o.externalCallsDisabled = false;
   o.recording = false;
   o.playback = false;
@@ -89,7 +92,9 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
     } else if (t == "-tddebugpath") {
       o.tdDebugPath = in.Next();
     } else if (t == "-debug") {
-      // Only while no game file is set: none beside the program and no -game before.
+      // The overlay opens with its FPS window collapsed whatever the game file.
+      DebugOverlayFlags = DebugOverlayMinimised = OVERLAY_FPS_WINDOW;
+      // The debug mode only while no game file is set: none beside the program and no -game before.
       if (f.gamePath.empty()) {
         o.debugOverlayFlags = OVERLAY_FPS_WINDOW;
         f.debugOption = true;
@@ -129,6 +134,7 @@ void Runner_ParseCommandLine(const std::vector<std::string>& words) {
       f.steam = true;
     } else if (t == "-audiodebug") {
       o.debugOverlayFlags |= OVERLAY_AUDIO_WINDOW;
+      DebugOverlayFlags |= OVERLAY_AUDIO_WINDOW;
     } else if (t == "-networkdebug") {
       o.networkDebug = true;
     } else if (t == "-headless") {

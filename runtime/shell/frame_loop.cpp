@@ -17,6 +17,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/code/profiler.h"
 #include "runtime/debug/debug_link.h"
+#include "runtime/debug/overlay/overlay_frame.h"
 #include "runtime/debug/profiler_output.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/load_game.h"
@@ -208,6 +209,7 @@ int32_t Run_Frame() {
       ProfilerScope phase(kProfilePhase, kPhaseStartFrame);
       Graphics_BeginFrame();
     }
+    DebugOverlay_BeginFrame();
     if (ProfilerActive) g_Profiler.StepBegin();
     Run_FrameBody();
     if (ProfilerActive) g_Profiler.StepEnd();
@@ -218,6 +220,7 @@ int32_t Run_Frame() {
     }
     if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
       Room_PendingRequest() = kRoomRequestEnd;
+    DebugOverlay_EndFrame();
     if (device) {
       // draw_enable_drawevent(false) stops drawing and presenting until it is switched back on.
       ProfilerScope phase(kProfilePhase, kPhaseEndFrame);
@@ -240,11 +243,17 @@ void Run_FrameBody() {
   g_loop.deltaTime =
       g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime)) : now - g_loop.previousBodyStart;
   g_loop.previousBodyStart = now;
-  IO_Step();
-  Gamepad_Update();
-  // A pause the window requested holds for this one frame.
-  OS_UpdatePauseEvent();
-  Run_Update();
+  {
+    OverlayPhase io(PHASE_COLOUR_IO, "IO&Tandem");
+    IO_Step();
+    Gamepad_Update();
+    // A pause the window requested holds for this one frame.
+    OS_UpdatePauseEvent();
+  }
+  {
+    OverlayPhase update(PHASE_COLOUR_UPDATE, "Update");
+    Run_Update();
+  }
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
   // The Draw phase: the texture load manager's step, then the frame's draw (skipped while
@@ -252,14 +261,21 @@ void Run_FrameBody() {
   TextureLoadManager::Update();
   if (g_Display.deviceReady && Runner_State().drawEnabled && Drawing_Switches().drawEventEnabled) {
     ProfilerScope phase(kProfilePhase, kPhaseDrawRoom);
+    OverlayPhase draw(PHASE_COLOUR_DRAW, "Draw");
     Graphics_DrawFrame();
   }
   Run_FlushDeferredLists();
-  if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
+  {
+    OverlayPhase scroll(PHASE_COLOUR_SCROLL, "Scroll");
+    if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
+  }
   Run_FlushDeferredLists();
   ++g_loop.stepCounter;
   g_FrameCounter = g_loop.stepCounter;
-  if (!Room_ChangePending()) GC_Step(-1);
+  if (!Room_ChangePending()) {
+    OverlayPhase gc(PHASE_COLOUR_GC, "Garbage Collector");
+    GC_Step(-1);
+  }
 }
 
 void Run_Update() {

@@ -13,6 +13,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/debug/debug_view_builtins.h"
+#include "runtime/debug/overlay/overlay_builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
 #include "runtime/ds/csv/csv_builtins.h"
 #include "runtime/ds/json/json_builtins.h"
@@ -129,6 +130,7 @@ void Startup_RegisterBuiltins() {
   Layer_RegisterBuiltins();
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
+  DebugOverlay_RegisterBuiltins();
   progress.Output("Fini\n");
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

@@ -23,6 +23,7 @@
 #include "runtime/files/save_area.h"
 #include "platform/window/window.h"
 #include "runtime/graphics/display.h"
+#include "runtime/debug/overlay/overlay_frame.h"
 #include "runtime/window/window.h"
 #include "runtime/world/instances/game_end.h"
 #include "runtime/world/instances/high_score.h"
@@ -84,7 +85,9 @@ bool InitGraphics(int width, int height, uint32_t flags) {
     width = Window_State().width;
     height = Window_State().height;
   }
-  return Graphics_Init(handle, width > 0 ? width : 640, height > 0 ? height : 480, flags);
+  if (!Graphics_Init(handle, width > 0 ? width : 640, height > 0 ? height : 480, flags)) return false;
+  DebugOverlay_Init();
+  return true;
 }
 
 // The banner's version numbers.
@@ -248,7 +251,10 @@ void Runner_StartUp() {
 
 void Runner_Shutdown() {
   Startup_UnloadGame();
-  if (g_Display.deviceReady) Graphics_Shutdown();
+  if (g_Display.deviceReady) {
+    DebugOverlay_Shutdown();
+    Graphics_Shutdown();
+  }
   Startup_DestroyWindow();  // after the device that drew into it
   Startup_ShutdownRuntime();
   SharedRunnerBlock_Release();

@@ -3,6 +3,8 @@
 // date, and the frame delta.
 #include "runtime/shell/shell_variables.h"
 
+#include "runtime/debug/overlay/overlay_frame.h"
+
 #include <cstring>
 #include <ctime>
 
@@ -98,9 +100,8 @@ bool GV_Fps(CInstance*, int32_t, RValue* out) {
   return Real(out, Run_LoopState().fps);
 }
 bool GV_FpsReal(CInstance*, int32_t, RValue* out) {
-  // The instantaneous rate: from the time between the last two frame bodies.
-  const int64_t d = Run_LoopState().deltaTime;
-  return Real(out, d > 0 ? 1000000.0 / double(d) : 0.0);
+  // The rate the last frame's work alone would allow (its Total phase, waiting excluded).
+  return Real(out, double(DebugOverlay_FpsReal()));
 }
 bool GV_CurrentTime(CInstance*, int32_t, RValue* out) { return Real(out, double(Timing_Time() / 1000)); }
 struct tm CurrentTm() {

@@ -54,7 +54,7 @@ class DebugViewsTest : public ObjectWorld {
   }
   static const DbgControl& LastControl() {
     DBGView* v = DbgView_Current();
-    return v->sections.empty() ? v->controls.back() : v->sections.back()->controls.back();
+    return v->sections.back()->controls.back();
   }
 };
 
@@ -74,13 +74,15 @@ TEST_F(DebugViewsTest, ControlsLandInTheCurrentViewOrSection) {
   EXPECT_EQ(DbgView_Current()->x, 10);
   EXPECT_EQ(DbgView_Current()->height, 400);
   CallReal("dbg_watch", {Arg::Ref(ref, REFTYPE_DBGREF), "Health"});
-  EXPECT_EQ(DbgView_Current()->controls.size(), 1u);
+  ASSERT_EQ(DbgView_Current()->sections.size(), 1u) << "a default section is made";
+  EXPECT_EQ(DbgView_Current()->sections[0]->name, "Default");
+  EXPECT_EQ(DbgView_Current()->sections[0]->controls.size(), 1u);
   Result section;
   CallInto(section, "dbg_section", {"Player"});
   CallReal("dbg_same_line");
   CallReal("dbg_text_input", {Arg::Ref(ref, REFTYPE_DBGREF)});
-  ASSERT_EQ(DbgView_Current()->sections.size(), 1u);
-  EXPECT_EQ(DbgView_Current()->sections[0]->controls.size(), 2u);
+  ASSERT_EQ(DbgView_Current()->sections.size(), 2u);
+  EXPECT_EQ(DbgView_Current()->sections[1]->controls.size(), 2u);
   EXPECT_EQ(LastControl().capacity, 1024);
   EXPECT_EQ(LastControl().label, "") << "no label: the reference's name is shown";
 
@@ -91,7 +93,7 @@ TEST_F(DebugViewsTest, ControlsLandInTheCurrentViewOrSection) {
   CallReal("dbg_view_delete", {7});
   EXPECT_EQ(DbgView_All().size(), 2u);
   CallReal("dbg_section_delete", {Ptr(section.v.ptr)});
-  EXPECT_TRUE(DbgView_Current()->sections.empty());
+  EXPECT_EQ(DbgView_Current()->sections.size(), 1u);
   CallReal("dbg_view_delete", {Ptr(view.v.ptr)});
   ASSERT_EQ(DbgView_All().size(), 1u);
   CallReal("dbg_view_delete", {Ptr(view.v.ptr)});  // twice: already gone
@@ -150,8 +152,8 @@ TEST_F(DebugViewsTest, FunctionButtonsGetGlobalsOfTheirOwn) {
   GC_KeepAlive(fn);
   CallReal("dbg_button", {"Go", Obj(fn)});
   CallReal("dbg_button", {"Again", Obj(fn), 80, 20, 99});
-  DBGView* v = DbgView_Current();
-  ASSERT_NE(v, nullptr);
+  ASSERT_NE(DbgView_Current(), nullptr);
+  DBGSection* v = DbgView_Current()->sections.back();
   ASSERT_EQ(v->controls.size(), 2u);
   int first = -1, second = -1;
   ASSERT_EQ(sscanf(DbgRef_Get(v->controls[0].ref)->name.c_str(), "@@DbgRef%d@@", &first), 1);

@@ -8,6 +8,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/data/load_game.h"
 #include "runtime/files/file_system/file_ops.h"
+#include "runtime/core/overlay_switches.h"
 #include "runtime/shell/command_line.h"
 
 namespace {
@@ -89,7 +90,12 @@ TEST_F(CommandLineTest, DebugTakesEffectOnlyWhileNoGameFileIsSet) {
     Parse(c.words);
     EXPECT_EQ(Runner_Options().debugOverlayFlags, c.overlay ? OVERLAY_FPS_WINDOW : 0u) << c.words[0];
     EXPECT_EQ(Runner_StartupFlags().debugOption, c.overlay);
+    // The overlay itself opens, FPS window collapsed, with or without a game file.
+    EXPECT_EQ(DebugOverlayFlags, OVERLAY_FPS_WINDOW) << c.words[0];
+    EXPECT_EQ(DebugOverlayMinimised, OVERLAY_FPS_WINDOW) << c.words[0];
   }
+  Parse({"-audiodebug"});
+  EXPECT_EQ(DebugOverlayFlags, OVERLAY_AUDIO_WINDOW) << "a new parse starts with the overlay closed";
 }
 
 TEST_F(CommandLineTest, MissingArgumentsAndNumbersReadAsEmptyAndZero) {

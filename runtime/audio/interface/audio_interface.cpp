@@ -1,5 +1,7 @@
 #include "runtime/audio/interface/audio_interface.h"
 
+#include "runtime/core/overlay_switches.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -36,7 +38,6 @@ struct PendingGroupFile {
 };
 std::vector<PendingGroupFile> g_pendingGroups;  // oldest first
 
-uint32_t g_debugFlags = 0;
 bool g_started = false;  // AudioIF_Init ran (and AudioIF_Shutdown has not)
 
 // The asynchronous pass fires the event with the map in async_load and frees the map.
@@ -127,7 +128,6 @@ void AudioIF_Reset() {
   g_started = false;
   for (PendingGroupFile& p : g_pendingGroups) MemoryManager_Free(p.bytes);
   g_pendingGroups.clear();
-  g_debugFlags = 0;
 }
 
 // ---- sounds and voices -----------------------------------------------------------------------
@@ -340,9 +340,22 @@ double AudioIF_LinToDb(double x) {
   AUDIO_OFF_RETURN(-std::numeric_limits<double>::infinity());
   return Audio_LinearToDb(x);
 }
-void AudioIF_SetDebug(bool on) { g_debugFlags = on ? 0x40000010u : 0u; }
-void AudioIF_SetSyncGroupDebug(int32_t group) { g_debugFlags = group == -1 ? 0u : 0x40000020u; }
-uint32_t AudioIF_DebugFlags() { return g_debugFlags; }
+void AudioIF_SetDebug(bool on) { DebugOverlayFlags = on ? OVERLAY_SHOWN | OVERLAY_AUDIO : 0u; }
+void AudioIF_SetSyncGroupDebug(int32_t group) {
+  DebugOverlayFlags = group == -1 ? 0u : OVERLAY_SHOWN | OVERLAY_VOICE_TEXT;
+}
+uint32_t AudioIF_DebugFlags() { return DebugOverlayFlags; }
+bool AudioIF_LastMixBlock(TdAL_MixCapture* out) {
+  AUDIO_OFF_RETURN(false);
+  return TdAL_CopyLastBlock(out);
+}
+std::vector<AudioSourceDebugInfo> AudioIF_SourceSnapshot() {
+  std::vector<AudioSourceDebugInfo> out;
+  AUDIO_OFF_RETURN(out);
+  out.resize(size_t(Audio_GetSourceCount()));
+  if (out.empty() || Audio_GetSourceDebugInfo(out.data(), int32_t(out.size())) != 0) out.clear();
+  return out;
+}
 
 // ---- buses and effects -----------------------------------------------------------------------
 

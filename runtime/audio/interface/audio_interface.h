@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/audio/core/audio_system.h"
 #include "runtime/audio/core/voices.h"
+#include "runtime/audio/mixer/al_mixer.h"
 
 // Async event subtypes.
 enum : int32_t {
@@ -136,6 +138,10 @@ void AudioIF_SetDebug(bool on);
 void AudioIF_SetSyncGroupDebug(int32_t group);
 // The overlay's flags word as the audio builtins last set it (the overlay reads it).
 uint32_t AudioIF_DebugFlags();
+// For the overlay's audio window: a copy of the last block the mixer produced (false before the
+// first or with audio off) and a snapshot of the sources.
+bool AudioIF_LastMixBlock(TdAL_MixCapture* out);
+std::vector<AudioSourceDebugInfo> AudioIF_SourceSnapshot();
 
 // ---- buses and effects ---------------------------------------------------------------------
 TdObjectBase* AudioIF_BusCreate();

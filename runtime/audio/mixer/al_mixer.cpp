@@ -206,6 +206,8 @@ void Convert(const float* in, void* block, size_t samples, int32_t bytes) {
   }
 }
 
+TdAL_MixCapture g_lastBlock;  // guarded by g_logLock
+
 void LogPeriod(const void* block, int32_t frames, int32_t channels, int32_t bytes) {
   std::lock_guard<std::mutex> hold(g_logLock);
   if (g_logCount == g_logCapacity) {
@@ -221,6 +223,13 @@ void LogPeriod(const void* block, int32_t frames, int32_t channels, int32_t byte
   }
   g_log[g_logCount++] = {block, frames, channels, bytes};
   if (g_logCount > g_logLargest) g_logLargest = g_logCount;
+  // The copy keeps its storage from period to period (same size every period).
+  const size_t size = size_t(frames) * size_t(channels) * size_t(bytes);
+  const auto* p = static_cast<const uint8_t*>(block);
+  g_lastBlock.bytes.assign(p, p + size);
+  g_lastBlock.samples = frames * channels;
+  g_lastBlock.channels = channels;
+  g_lastBlock.bytesPerSample = bytes;
 }
 
 }  // namespace
@@ -256,6 +265,13 @@ int32_t TdAL_FramesSinceMix(int32_t frames, int32_t frequency) {
   if (behind > 2147483647.0) return INT32_MAX;
   if (behind < -2147483648.0) return INT32_MIN;
   return int32_t(behind);
+}
+
+bool TdAL_CopyLastBlock(TdAL_MixCapture* out) {
+  std::lock_guard<std::mutex> hold(g_logLock);
+  if (g_lastBlock.samples <= 0) return false;
+  *out = g_lastBlock;
+  return true;
 }
 
 void TdAL_GetMixLog(std::vector<TdAL_MixLogEntry>* out, int32_t* largestCount) {
