@@ -5,11 +5,10 @@
 #pragma once
 #include <cstdint>
 
-#include "runtime/code/builtin_variable_table.h"
 
 struct RollbackState {
   int32_t currentFrame = 0;
-  int32_t confirmedFrame = 0;
+  int32_t confirmedFrame = -1;
   int32_t eventId = -1;
   int32_t eventParam = -1;
   bool gameRunning = false;
@@ -25,7 +24,3 @@ RollbackState& Rollback_State();
 // A rollback session runs (set by the rollback code): managed instances are then read-only to
 // scripts and stay out of the collision tree.
 extern bool g_RollbackActive;
-
-// rollback_current_frame, rollback_confirmed_frame, rollback_event_id, rollback_event_param,
-// rollback_game_running and rollback_api_server (read-only globals).
-BuiltinVariableTable Rollback_BuiltinVariables();
