@@ -13,6 +13,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/rollback/rollback_report.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/rollback/rollback_bytes.h"
@@ -82,7 +83,7 @@ class Diff {
         I(path.c_str(), int32_t(a.val), int32_t(b.AsReal()));
         break;
       default:
-        Error_Report("Type unknown\n");
+        Rollback_Report("Type unknown\n");
         break;
     }
   }

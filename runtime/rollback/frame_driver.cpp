@@ -6,6 +6,7 @@
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/rollback/rollback_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/memory.h"
@@ -278,13 +279,13 @@ void CreatePlayerObject(CLayer* layer, int32_t player) {
   CInstance* in = Room_CreateInstanceOnLayer(g_RunRoom, 0, 0, layer, rt.playerObject);
   if (!in) return;
   if (!(in->instanceFlags & INSTANCE_FLAG_MANAGED))
-    Error_Report("Player objects must be managed when running multiplayer games.");
+    Rollback_Report("Player objects must be managed when running multiplayer games.");
   rt.players[player] = in->id;
   auto info = rt.info.find(player);
   std::string name;
   if (info != rt.info.end()) name = info->second.name;
   else if (rt.playerCount == 1 || rt.sessionType == kSessionSyncTest) name = "local player " + std::to_string(player);
-  else Error_Report("Failed to get user info for player_id %d.", player);
+  else Rollback_Report("Failed to get user info for player_id %d.", player);
   const bool has = info != rt.info.end();
   in->SetMemberString("player_name", name.c_str(), 0);
   in->SetMemberReal("player_id", player, 0);
@@ -312,7 +313,7 @@ void Rollback_CreatePlayerObjects() {
   CLayer* layer = g_RunRoom ? Layer_FindByName(g_RunRoom, rt.playerLayer.empty() ? "Instances" : rt.playerLayer.c_str())
                             : nullptr;
   if (!layer) {
-    Error_Report("Could not get the layer to create players. You should pass layer name to the "
+    Rollback_Report("Could not get the layer to create players. You should pass layer name to the "
                  "rollback_define_player function or create Instances layer.");
     return;
   }
@@ -350,7 +351,7 @@ void Rollback_CreateGame(int32_t players, bool syncTest, bool oneArgument, TdObj
     DebugConsole().Output("Warning: Function rollback_create_game is called from an unmanaged instance.\n");
   rt.playerCount = players;
   if (players < 1 || players > 4)
-    Error_Report("rollback_create_game, number of players set to %d but must be in the range 1 to 4.", players);
+    Rollback_Report("rollback_create_game, number of players set to %d but must be in the range 1 to 4.", players);
   if (oneArgument || syncTest) rt.sessionType = kSessionSyncTest;
   else rt.sessionType = players == 1 ? kSessionSinglePlayer : kSessionMultiplayer;
   Rollback_DefaultInputDefinition();
@@ -368,7 +369,7 @@ void Rollback_CreateGame(int32_t players, bool syncTest, bool oneArgument, TdObj
       rt.session->RegisterPlayer({i == 0 ? 0 : 1, i + 1}, &handle);
       if (rt.usePrefs && rt.defaultPrefs.valid &&
           rt.session->SetPlayerPrefsFor(rt.defaultPrefs.data.data(), int32_t(rt.defaultPrefs.size), i) != 0)
-        Error_Report("rollback_create_game failed to set the default player preferences.");
+        Rollback_Report("rollback_create_game failed to set the default player preferences.");
     }
   } else if (rt.sessionType == kSessionSinglePlayer) {
     DebugConsole().Output("Starting in single player mode.\n");
@@ -381,7 +382,7 @@ void Rollback_CreateGame(int32_t players, bool syncTest, bool oneArgument, TdObj
     rt.session->RegisterPlayer({0, 1}, &handle);
     if (rt.usePrefs && rt.defaultPrefs.valid &&
         rt.session->SetPlayerPrefs(rt.defaultPrefs.data.data(), int32_t(rt.defaultPrefs.size)) != 0)
-      Error_Report("rollback_create_game failed to set the default player preferences.");
+      Rollback_Report("rollback_create_game failed to set the default player preferences.");
   } else {
     Error_Report("rollback_create_game: multiplayer rollback games are made with a peer session; this call "
                  "creates local games only.");

@@ -7,6 +7,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/rollback/rollback_report.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/input/io_state.h"
@@ -108,7 +109,7 @@ int32_t Rollback_InputWidth(int32_t code) {
 
 void Rollback_DefineInput(TdObjectBase* definition) {
   if (!definition || !definition->members) {
-    Error_Report("Empty input definition.");
+    Rollback_Report("Empty input definition.");
     return;
   }
   g_in.definition.clear();
@@ -132,13 +133,13 @@ void Rollback_DefineInput(TdObjectBase* definition) {
       ok = false;
     }
     if (!ok) {
-      Error_Report("Input definition with label %s is not a real value or array of reals.", label);
+      Rollback_Report("Input definition with label %s is not a real value or array of reals.", label);
       continue;
     }
     for (int32_t code : codes) {
       if (std::any_of(g_in.definition.begin(), g_in.definition.end(),
                       [&](const RollbackInputEntry& x) { return x.code == code; })) {
-        Error_Report("Input definition contains constant %d twice which is not allowed.", code);
+        Rollback_Report("Input definition contains constant %d twice which is not allowed.", code);
         continue;
       }
       bits += Rollback_InputWidth(code);
@@ -153,7 +154,7 @@ void Rollback_DefineInput(TdObjectBase* definition) {
 
 void Rollback_DefineMockInput(int32_t player, TdObjectBase* definition) {
   if (!definition || !definition->members) {
-    Error_Report("Empty mock input definition for player_id %d.", player);
+    Rollback_Report("Empty mock input definition for player_id %d.", player);
     return;
   }
   std::vector<RollbackInputEntry> list;
@@ -161,7 +162,7 @@ void Rollback_DefineMockInput(int32_t player, TdObjectBase* definition) {
   for (int32_t i = 0; i < map->capacity; ++i) {
     const MemberMapEntry& e = map->entries[i];
     if (e.hash == 0 || !e.slot) continue;
-    if (e.slot->Kind() != VALUE_REAL) Error_Report("Mock definition contains non-real value.");
+    if (e.slot->Kind() != VALUE_REAL) Rollback_Report("Mock definition contains non-real value.");
     const int32_t code = int32_t(e.slot->AsReal());
     const char* label = Variable_GetName(e.key);
     DebugConsole().Output("Pushing '%s' with keycode '%d' to mock input definition for player_id %d.\n", label, code,
@@ -227,7 +228,7 @@ void Rollback_RollInputs() {
 void Rollback_GetInput(int32_t player, bool includeMock, RValue* out) {
   TdObjectBase* s = Struct_CreateValue(out);
   if (player < 0 || player >= g_in.players) {
-    Error_Report("Input player_id %d is out of range.", player);
+    Rollback_Report("Input player_id %d is out of range.", player);
     return;
   }
   const uint8_t* cur = g_in.current[size_t(player)].data();

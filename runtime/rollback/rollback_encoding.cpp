@@ -5,6 +5,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/convert.h"
 #include "runtime/core/error_report.h"
+#include "runtime/rollback/rollback_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
@@ -107,7 +108,7 @@ void RollbackWriter::WriteValue(RollbackBytes& b, const TdObjectBase* root, cons
       b.I32(RValue_RefIndex(v));
       break;
     default:
-      Error_Report("Can't serialize RValue with kind=%d (%s).", int32_t(v.kind), RValue_KindName(&v));
+      Rollback_Report("Can't serialize RValue with kind=%d (%s).", int32_t(v.kind), RValue_KindName(&v));
       break;
   }
 }
@@ -203,7 +204,7 @@ bool RollbackReader::ReadValue(RollbackByteReader& r, TdObjectBase* root, TdObje
         if (index >= 0 && size_t(index) < mapping_.size()) {
           index = mapping_[size_t(index)];
         } else {
-          Error_Report("Instance mapping is enabled but we tried to deserialise an out of range index. %d is not in "
+          Rollback_Report("Instance mapping is enabled but we tried to deserialise an out of range index. %d is not in "
                        "[0, %d].",
                        index, int32_t(mapping_.size()));
         }
@@ -213,7 +214,7 @@ bool RollbackReader::ReadValue(RollbackByteReader& r, TdObjectBase* root, TdObje
       break;
     }
     default:
-      Error_Report("Invalid RValue in deserialisation.");
+      Rollback_Report("Invalid RValue in deserialisation.");
       break;
   }
   return r.ok();
@@ -226,7 +227,7 @@ bool RollbackReader::ReadArray(RollbackByteReader& r, TdObjectBase* root, TdObje
   if (marker == kMarkSeen || marker == kMarkRoot) {
     auto it = objects_.find(number);
     if (marker == kMarkRoot || it == objects_.end() || it->second->objectKind != OBJECT_KIND_ARRAY) {
-      Error_Report("RefID %d has no object (malformed input?).", number);
+      Rollback_Report("RefID %d has no object (malformed input?).", number);
       return true;
     }
     RValue v;
@@ -235,7 +236,7 @@ bool RollbackReader::ReadArray(RollbackByteReader& r, TdObjectBase* root, TdObje
     return true;
   }
   if (marker != kMarkNew && marker != kMarkNullArray) {
-    Error_Report("Invalid ReferenceKind %d (malformed input?).", marker);
+    Rollback_Report("Invalid ReferenceKind %d (malformed input?).", marker);
     return false;
   }
   ArrayRecord* rec = Array_Create();
@@ -297,7 +298,7 @@ bool RollbackReader::ReadObject(RollbackByteReader& r, TdObjectBase* root, TdObj
   } else if (marker == kMarkSeen) {
     const int32_t number = r.I32();
     auto it = objects_.find(number);
-    if (it == objects_.end()) Error_Report("RefID %d has no object (malformed input?).", number);
+    if (it == objects_.end()) Rollback_Report("RefID %d has no object (malformed input?).", number);
     else obj = it->second;
   } else if (marker == kMarkNew || marker == kMarkNullArray) {
     const int32_t number = marker == kMarkNew ? r.I32() : -1;
@@ -342,11 +343,11 @@ bool RollbackReader::ReadObject(RollbackByteReader& r, TdObjectBase* root, TdObj
     } else if (kind == OBJECT_KIND_STRUCT) {
       obj = NewPlainStruct();
     } else {
-      Error_Report("No idea how to create OBJECT_KIND=%d.", kind);
+      Rollback_Report("No idea how to create OBJECT_KIND=%d.", kind);
     }
     if (obj && number >= 0) objects_[number] = obj;
   } else {
-    Error_Report("Invalid ReferenceKind %d (malformed input?).", marker);
+    Rollback_Report("Invalid ReferenceKind %d (malformed input?).", marker);
     return false;
   }
   if (obj) {
@@ -397,7 +398,7 @@ void RollbackReader::ResolvePendingInstances() {
   for (const Pending& p : pending_) {
     CInstance* in = CInstance_FindById(p.id);
     if (!in) {
-      Error_Report("Couldn't find instance %d of object %d (%s) referenced in rollback data.", p.id, p.objectIndex,
+      Rollback_Report("Couldn't find instance %d of object %d (%s) referenced in rollback data.", p.id, p.objectIndex,
                    Object_GetName(p.objectIndex));
       continue;
     }

@@ -178,7 +178,8 @@ int32_t SyncTestBackend::CompleteFrame() {
   savedState_.assign(latest.state, latest.state + latest.state_size);
   savedChecksum_ = latest.checksum;
 
-  if (old == markedFrame_ || old == markedFrame_ + 1) {
+  // The two frames around a synchronisation point (a room change) are not verified.
+  if (markedFrame_ >= 0 && (old == markedFrame_ || old == markedFrame_ + 1)) {
     lastVerified_ = now;
     return kRollbackOk;
   }

@@ -87,9 +87,14 @@ void Rollback_Log(const char* format, ...) {
   }
   if (!g_log.on) return;
   if (g_log.toFile && !g_log.file) {
-    char name[64], path[1024];
-    snprintf(name, sizeof name, "log-%d.log", plat::System_ProcessId());
-    if (LoadSave_ResolveSavePath(path, sizeof path, name) == 0 && path[0]) g_log.file = plat::Fs_CreateNoFollow(path);
+    // The save folder as set, with the name beside it: the resolver would follow a link put in
+    // the log's place, the open refuses one.
+    const char* folder = LoadSave_GetSaveDirectory();
+    if (folder && *folder) {
+      char path[1024];
+      snprintf(path, sizeof path, "%slog-%d.log", folder, plat::System_ProcessId());
+      g_log.file = plat::Fs_CreateNoFollow(path);
+    }
   }
   const int64_t t = NowMs() - g_log.start;
   va_list args;

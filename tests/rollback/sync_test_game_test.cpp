@@ -1,0 +1,157 @@
+// The two-player sync test over a small game of managed objects: every frame is saved, restored
+// and run again, and the two runs must agree. A game that feeds a managed variable from state
+// outside rollback is caught, with the diff naming the variable.
+#include <gtest/gtest.h>
+
+#include "runtime/core/array.h"
+#include "runtime/rollback/snapshot.h"
+#include "runtime/world/instances/instance_life.h"
+#include "tests/rollback/rollback_fixture.h"
+
+namespace {
+
+using rollbacktest::Halted;
+using rollbacktest::RollbackTest;
+
+class SyncTestGame : public RollbackTest {
+ protected:
+  // Walkers (object 0) move by player 1's random input and the rollback generator, keep a
+  // history array and a struct, leave a spark (object 1) behind every 7th frame; sparks count
+  // down and destroy themselves (deferred, as managed instances are).
+  void LoadGame() {
+    LoadManaged({true, true, false});
+    On(0, EVENT_STEP, 0, [](CInstance* self) {
+      const std::vector<uint8_t>& inputs = Rollback_AllInputs();
+      const int32_t size = Rollback_InputSize();
+      const int dx = inputs.size() >= size_t(2 * size) ? (inputs[size_t(size)] & 3) - 1 : 0;
+      self->x += float(dx) + float(Random_IntBelow(3)) - 1.0f;
+      const double steps = Var(self, "steps") + 1;
+      SetVar(self, "steps", steps);
+      RValue* history = self->FindOwnMemberByName("history");
+      RValue x;
+      x.ConstructFromDouble(self->x);
+      x.flags = 0;
+      RValue_ArrayStore(history, int32_t(steps) % 5, x);
+      RValue* memo = self->FindOwnMemberByName("memo");
+      memo->pObj->SetMemberReal("last_x", self->x, MEMBER_ATTR_ALL);
+      if (int64_t(steps) % 7 == 0) {
+        CInstance* spark = Instance_CreateAtDepth(1, self->x, self->y, 0, nullptr, nullptr);
+        SetVar(spark, "life", 10 + Random_IntBelow(4));
+      }
+    });
+    On(1, EVENT_STEP, 0, [](CInstance* self) {
+      const double life = Var(self, "life") - 1;
+      SetVar(self, "life", life);
+      if (life <= 0) Instance_DestroyTarget(self, self, TARGET_SELF, true, false);
+    });
+    for (int i = 0; i < 3; ++i) {
+      CInstance* w = New(0, 10.0f * float(i), 20);
+      SetVar(w, "steps", 0);
+      RValue arr;
+      RValue_InitArray(arr, Array_Create());
+      Array_Grow(arr.pArray, 5);
+      w->SetMemberValue("history", arr, MEMBER_ATTR_ALL);
+      RValue::FreeIfOwning(arr);
+      Store(w, "memo", NewStruct());
+    }
+  }
+
+  // Runs frames of the rollback game; the number of frames that completed.
+  int64_t RunFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Rollback_FrameCallback();
+      dispatchtest::W().log.clear();
+    }
+    return Rollback_Runtime().currentFrame;
+  }
+};
+
+TEST_F(SyncTestGame, SixHundredFramesOfManagedObjectsRunTwiceWithoutAMismatch) {
+  LoadGame();
+  Rollback_CreateGame(2, true, true, nullptr);
+  ASSERT_EQ(Rollback_Runtime().sessionType, kSessionSyncTest);
+  int64_t frames = 0;
+  ASSERT_NO_THROW(frames = RunFrames(600));
+  EXPECT_EQ(frames, 600);
+  EXPECT_TRUE(Rollback_Runtime().running);
+  // The game did what it was written to do: walkers moved and sparks came and went.
+  const std::vector<CInstance*> managed = Rollback_ManagedInstances();
+  int walkers = 0;
+  for (CInstance* in : managed)
+    if (in->objectIndex == 0) {
+      ++walkers;
+      EXPECT_EQ(Var(in, "steps"), 600);
+    }
+  EXPECT_EQ(walkers, 3);
+  EXPECT_GT(managed.size(), 3u) << "sparks are alive";
+  auto* backend = static_cast<SyncTestBackend*>(Rollback_Runtime().session->GetBackend());
+  EXPECT_EQ(backend->Ring().FrameCount(), 600);
+  EXPECT_EQ(Rollback_Runtime().session->ConfirmedFrame(), 599);
+}
+
+TEST_F(SyncTestGame, AManagedVariableFedFromOutsideStateHaltsWithTheDiffNamingIt) {
+  LoadGame();
+  static int outside = 0;
+  outside = 0;
+  On(0, EVENT_STEP, 0, [](CInstance* self) { SetVar(self, "leak", ++outside); });
+  Rollback_CreateGame(2, true, true, nullptr);
+  DebugConsole().StartCapture();
+  std::string halt;
+  try {
+    RunFrames(10);
+  } catch (const Halted& h) {
+    halt = h.what();
+  }
+  const std::string console = DebugConsole().TakeCapture();
+  EXPECT_EQ(halt.rfind("Checksum for frame 1 does not match saved (", 0), 0u) << halt;
+  EXPECT_NE(console.find("============= Diff ============="), std::string::npos);
+  EXPECT_NE(console.find("Instance 0 (obj0) diff in varMap.leak: 1.000000 4.000000"), std::string::npos) << console;
+  EXPECT_NE(console.find("** state summary **"), std::string::npos) << "both snapshots are dumped";
+}
+
+TEST_F(SyncTestGame, AnInstanceDestroyedAfterTheSavedFrameComesBackAndANewOneGoes) {
+  LoadGame();
+  Rollback_CreateGame(1, true, true, nullptr);
+  RunFrames(1);
+  CInstance* kept = Rollback_ManagedInstances()[0];
+  const int32_t keptId = kept->id;
+  SetVar(kept, "marker", 7);
+  uint8_t* state = nullptr;
+  uint8_t* ids = nullptr;
+  int32_t size = 0, idsSize = 0;
+  ASSERT_TRUE(Rollback_Listener()->SaveState(&state, &size, &ids, &idsSize));
+  const int64_t savedFrame = Rollback_Runtime().currentFrame;
+
+  Rollback_SetCurrentFrame(savedFrame + 1);
+  SetVar(kept, "marker", 8);
+  SetVar(kept, "added_later", 1);
+  Instance_DestroyTarget(kept, kept, TARGET_SELF, true, false);  // deferred
+  ASSERT_TRUE(kept->instanceFlags & INSTANCE_FLAG_DESTROY_PENDING);
+  CInstance* born = Instance_CreateAtDepth(1, 0, 0, 0, nullptr, nullptr);
+  Room_FlushDeferredLists(g_RunRoom);
+  dispatchtest::W().log.clear();
+
+  ASSERT_TRUE(Rollback_Listener()->LoadState(state, size, ids, idsSize));
+  EXPECT_EQ(Rollback_Runtime().currentFrame, savedFrame);
+  EXPECT_FALSE(kept->instanceFlags & INSTANCE_FLAG_DESTROY_PENDING) << "it lives again";
+  EXPECT_EQ(kept->id, keptId);
+  EXPECT_EQ(Var(kept, "marker"), 7);
+  EXPECT_EQ(Var(kept, "added_later"), 1) << "variables made after the saved frame stay";
+  EXPECT_TRUE(born->instanceFlags & INSTANCE_FLAG_DESTROYED);
+  EXPECT_EQ(TakeLog(), (std::vector<std::string>{std::to_string(born->id) + ":12/0"})) << "CleanUp only";
+  Rollback_Listener()->FreeBlock(state);
+  Rollback_Listener()->FreeBlock(ids);
+}
+
+TEST_F(SyncTestGame, EmptyRoomSnapshotHasNoInstances) {
+  LoadManaged({true});
+  std::vector<uint8_t> ids;
+  RollbackBytes b;
+  int32_t count = -1;
+  Rollback_SaveState(b, &ids, &count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(ids, (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(b.data, (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+}  // namespace
