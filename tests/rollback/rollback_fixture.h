@@ -55,7 +55,7 @@ class RollbackTest : public dispatchtest::DispatchTest {
     for (size_t i = 0; i < managed.size(); ++i) {
       dispatchtest::Obj o;
       o.name = "obj" + std::to_string(i);
-      o.events = {{EVENT_STEP, 0}, {EVENT_CLEANUP, 0}};
+      o.events = {{EVENT_STEP, 0}, {EVENT_CLEANUP, 0}, {EVENT_OTHER, 77}, {EVENT_OTHER, 78}};
       const bool m = managed[i];
       o.edit = [m](datafile::ObjectSpec& s) { s.managed = m; };
       objects.push_back(o);

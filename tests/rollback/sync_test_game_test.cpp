@@ -6,7 +6,10 @@
 #include "runtime/core/array.h"
 #include "runtime/rollback/snapshot.h"
 #include "runtime/world/instances/instance_life.h"
+#include "runtime/core/error_report.h"
+#include "runtime/world/layers/layer.h"
 #include "tests/rollback/rollback_fixture.h"
+#include "tests/support/builtin_call.h"
 
 namespace {
 
@@ -152,6 +155,68 @@ TEST_F(SyncTestGame, EmptyRoomSnapshotHasNoInstances) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(ids, (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(b.data, (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+using rollbacktest::RollbackTest;
+
+class PlayerObjects : public RollbackTest {};
+
+TEST_F(PlayerObjects, FirstRunningFrameStartsTheGameAndCreatesOnePlayerEachInOrder) {
+  LoadManaged({true, false});
+  On(0, EVENT_OTHER, 77, [](CInstance*) {
+    RValue p;
+    p.ConstructUndefined();
+    Rollback_GetEventParam(&p);
+    dispatchtest::W().log.push_back("start first_start=" +
+                                    std::to_string(int(p.pObj->FindOwnMemberByName("first_start")->AsReal())) +
+                                    " num_players=" +
+                                    std::to_string(int(p.pObj->FindOwnMemberByName("num_players")->AsReal())));
+    RValue::FreeIfOwning(p);
+  });
+  New(0);  // receives the start event
+  Layer_Create(g_RunRoom, 0, "Instances");
+  Rollback_Runtime().playerObject = 0;
+  Rollback_CreateGame(3, true, true, nullptr);
+  DebugConsole().StartCapture();
+  Rollback_FrameCallback();
+  const std::string console = DebugConsole().TakeCapture();
+  EXPECT_NE(console.find("Game is running! You are player 0.\nCreating 3 player objects in room.\n"), std::string::npos)
+      << console;
+  std::vector<std::string> log = TakeLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "start first_start=1 num_players=3"), 1);
+  const RollbackRuntime& rt = Rollback_Runtime();
+  ASSERT_EQ(rt.players.size(), 3u);
+  int32_t previous = 0;
+  for (int32_t p = 0; p < 3; ++p) {
+    CInstance* in = CInstance_FindById(rt.players.at(p));
+    ASSERT_NE(in, nullptr);
+    EXPECT_GT(in->id, previous) << "created in ascending player order";
+    previous = in->id;
+    EXPECT_EQ(Var(in, "player_id"), p);
+    EXPECT_EQ(Var(in, "player_local"), p == 0 ? 1 : 0);
+    EXPECT_TRUE(in->instanceFlags & INSTANCE_FLAG_CREATED);
+  }
+  EXPECT_EQ(rt.currentFrame, 1);
+
+  // Leaving: the next frame resets, and the frame callback is gone.
+  testcall::Call("rollback_leave_game");
+  Rollback_FrameCallback();
+  EXPECT_FALSE(Rollback_FrameCallbackInstalled());
+  EXPECT_EQ(Rollback_Runtime().session, nullptr);
+  EXPECT_EQ(Rollback_State().confirmedFrame, -1);
+}
+
+TEST_F(PlayerObjects, WithoutTheLayerNoPlayerIsCreatedAndTheErrorIsReported) {
+  LoadManaged({true});
+  Rollback_Runtime().playerObject = 0;
+  Rollback_CreateGame(2, true, true, nullptr);
+  Rollback_FrameCallback();
+  EXPECT_NE(std::string(Error_LastReport()).find("Could not get the layer to create players."), std::string::npos);
+  for (const auto& [player, instance] : Rollback_Runtime().players) EXPECT_EQ(instance, -1);
 }
 
 }  // namespace
