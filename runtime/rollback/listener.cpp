@@ -28,8 +28,10 @@ class BdSessionListener final : public SessionListener {
  public:
   bool SaveState(uint8_t** state, int32_t* size, uint8_t** ids, int32_t* idsSize) override {
     RollbackRuntime& rt = Rollback_Runtime();
-    RollbackBytes b;
-    b.data.reserve(128);
+    // One buffer for every save: after the first frame it has the room, so a save writes
+    // without growing (the bytes are copied out into the snapshot's own block below).
+    static RollbackBytes b;
+    b.data.clear();
     b.U64(uint64_t(rt.currentFrame));
     b.I32(Room_CurrentIndex());
     std::vector<uint8_t> idBlock;
