@@ -122,6 +122,7 @@ void Reset() {
   world.eventId = 0;
   g_callbackInstalled = false;
   g_RollbackActive = false;
+  Random_SeedReadOnly = false;
   Rollback_ClearInputs();
 }
 

@@ -5,6 +5,7 @@
 
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
+#include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
 #include "runtime/core/timing.h"
@@ -160,7 +161,8 @@ bool BdSessionListener::HandleEvent(const RollbackEvent& e) {
       break;
     }
     case 1005: {
-      const double fps = 60.0;
+      // The game's frame rate as the frame loop targets it.
+      const double fps = Core_Hooks().fps && Core_Hooks().fps() > 0 ? Core_Hooks().fps() : 60.0;
       rt.waitUntil = Timing_Time() + int64_t(double(e.a) * 1000000.0 / fps);
       RValue::FreeIfOwning(param);
       return true;

@@ -213,3 +213,35 @@ TEST_F(InputTest, DefinitionsSortSharedLabelsAndWideEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SessionTest, ListenerEventsReachTheGame) {
+  Rollback_CreateGame(2, true, true, nullptr);
+  DebugConsole().StartCapture();
+  RollbackEvent sync;
+  sync.code = 1001;
+  sync.a = 1;
+  sync.b = 1;
+  sync.data = {0, 0, 0, 0};  // a total of 0
+  Rollback_Listener()->HandleEvent(sync);
+  RollbackEvent chat;
+  chat.code = 1013;
+  chat.a = 1;
+  chat.b = -1;
+  const char text[] = "gg";
+  chat.data.assign(text, text + sizeof text);
+  Rollback_Listener()->HandleEvent(chat);
+  const std::string console = DebugConsole().TakeCapture();
+  EXPECT_NE(console.find("Synchronizing with player 1, progress: 0%\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("Received chat message from player 1 to everyone: \"gg\".\n"), std::string::npos);
+  EXPECT_EQ(Rollback_Runtime().eventId, 1013);
+  RValue p;
+  p.ConstructUndefined();
+  Rollback_GetEventParam(&p);
+  ASSERT_EQ(p.Kind(), VALUE_OBJECT);
+  EXPECT_STREQ(RValue::GetString(*p.pObj->FindOwnMemberByName("message")), "gg");
+  RValue::FreeIfOwning(p);
+}
+
+}  // namespace
