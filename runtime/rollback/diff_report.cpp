@@ -18,6 +18,8 @@
 #include "runtime/core/variable_ids.h"
 #include "runtime/rollback/rollback_bytes.h"
 #include "runtime/rollback/snapshot.h"
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence_object.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 
@@ -159,11 +161,43 @@ class Diff {
     }
     if (a->objectKind == OBJECT_KIND_METHOD)
       Value(path, static_cast<const CScriptRef*>(a)->boundSelf, static_cast<const CScriptRef*>(b)->boundSelf);
+    if (a->objectKind == OBJECT_KIND_ANIMCURVE) Curve(path, static_cast<const CAnimCurve*>(a), static_cast<const CAnimCurve*>(b));
+    if (a->objectKind == OBJECT_KIND_ANIMCURVE_CHANNEL)
+      Channel(path, static_cast<const CAnimCurveChannel*>(a), static_cast<const CAnimCurveChannel*>(b));
+    if (a->objectKind == OBJECT_KIND_CURVE_POINT)
+      Point(path, static_cast<const CCurvePoint*>(a), static_cast<const CCurvePoint*>(b));
     if (a->objectKind == OBJECT_KIND_INSTANCE) return;
     if (a->members && b->members) Members(path + ".varMap", a, b);
     else if (a->members || b->members)
       Out("Instance %d (%s) diff in %s obj varmaps: 0x%x 0x%x\n", pos_, name_, path.c_str(), a->members ? 1u : 0u,
           b->members ? 1u : 0u);
+  }
+
+  void Text(const std::string& path, const char* a, const char* b) {
+    if (std::string(a ? a : "") != (b ? b : ""))
+      Out("Instance %d (%s) diff in %s: %s %s\n", pos_, name_, path.c_str(), a ? a : "", b ? b : "");
+  }
+  void Curve(const std::string& path, const CAnimCurve* a, const CAnimCurve* b) {
+    Text(path, a->name, b->name);
+    I(path.c_str(), a->channelCount, b->channelCount);
+    I(path.c_str(), a->fromDataFile ? 1 : 0, b->fromDataFile ? 1 : 0);
+    if (a->channelCount != b->channelCount) return;
+    for (int32_t i = 0; i < a->channelCount; ++i)
+      Channel(path + ".channels[" + std::to_string(i) + "]", a->channels[i], b->channels[i]);
+  }
+  void Channel(const std::string& path, const CAnimCurveChannel* a, const CAnimCurveChannel* b) {
+    Text(path, a->name, b->name);
+    I(path.c_str(), a->type, b->type);
+    I(path.c_str(), a->iterations, b->iterations);
+    I(path.c_str(), a->pointCount, b->pointCount);
+    if (a->pointCount != b->pointCount) return;
+    for (int32_t i = 0; i < a->pointCount; ++i)
+      Point(path + ".points[" + std::to_string(i) + "]", a->points[i], b->points[i]);
+  }
+  void Point(const std::string& path, const CCurvePoint* a, const CCurvePoint* b) {
+    const float pa[] = {a->posx, a->value, a->handleInX, a->handleInY, a->handleOutX, a->handleOutY};
+    const float pb[] = {b->posx, b->value, b->handleInX, b->handleInY, b->handleOutX, b->handleOutY};
+    for (int i = 0; i < 6; ++i) F(path.c_str(), pa[i], pb[i]);
   }
 
   int32_t pos_;

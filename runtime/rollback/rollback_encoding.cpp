@@ -10,6 +10,8 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/language/type_builtins.h"
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence_object.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
@@ -31,6 +33,41 @@ TdObjectBase* NewPlainStruct() {
   v.ConstructFromObject(o);
   Struct_InitPlain(&v);
   return o;
+}
+
+void WritePoint(RollbackBytes& b, const CCurvePoint* p) {
+  for (float v : {p->posx, p->value, p->handleInX, p->handleInY, p->handleOutX, p->handleOutY}) b.F32(v);
+}
+
+void WriteChannel(RollbackBytes& b, const CAnimCurveChannel* c) {
+  b.Text(c->name);
+  b.I32(c->type);
+  b.I32(c->iterations);
+  b.I32(c->pointCount);
+  for (int32_t i = 0; i < c->pointCount; ++i) WritePoint(b, c->points[i]);
+}
+
+bool ReadPoint(RollbackByteReader& r, CCurvePoint* p) {
+  for (float* v : {&p->posx, &p->value, &p->handleInX, &p->handleInY, &p->handleOutX, &p->handleOutY}) *v = r.F32();
+  return r.ok();
+}
+
+bool ReadChannel(RollbackByteReader& r, CAnimCurveChannel* c) {
+  const std::string name = r.Text();
+  c->type = r.I32();
+  c->iterations = r.I32();
+  const int32_t count = r.I32();
+  // Every point takes 24 bytes.
+  if (!r.ok() || count < 0 || size_t(count) > r.Left() / 24) return false;
+  MM_FREE(c->name);
+  c->name = String_Duplicate(name.c_str());
+  std::vector<CCurvePoint*> points(static_cast<size_t>(count), nullptr);
+  for (CCurvePoint*& p : points) {
+    p = new CCurvePoint();
+    if (!ReadPoint(r, p)) return false;
+  }
+  c->SetPoints(points.data(), count);
+  return true;
 }
 
 }  // namespace
@@ -133,6 +170,16 @@ void RollbackWriter::WriteObject(RollbackBytes& b, const TdObjectBase* root, con
     const bool bound = m->boundSelf.Kind() != VALUE_UNSET && m->boundSelf.Kind() != VALUE_UNDEFINED;
     b.I32(bound ? 1 : 0);
     if (bound) WriteValue(b, root, m->boundSelf);
+  } else if (obj->objectKind == OBJECT_KIND_ANIMCURVE) {
+    const auto* c = static_cast<const CAnimCurve*>(obj);
+    b.Text(c->name);
+    b.I32(c->channelCount);
+    b.I32(c->fromDataFile ? 1 : 0);
+    for (int32_t i = 0; i < c->channelCount; ++i) WriteChannel(b, c->channels[i]);
+  } else if (obj->objectKind == OBJECT_KIND_ANIMCURVE_CHANNEL) {
+    WriteChannel(b, static_cast<const CAnimCurveChannel*>(obj));
+  } else if (obj->objectKind == OBJECT_KIND_CURVE_POINT) {
+    WritePoint(b, static_cast<const CCurvePoint*>(obj));
   }
   WriteMembers(b, root, obj);
 }
@@ -342,6 +389,31 @@ bool RollbackReader::ReadObject(RollbackByteReader& r, TdObjectBase* root, TdObj
       RValue::FreeIfOwning(made);
     } else if (kind == OBJECT_KIND_STRUCT) {
       obj = NewPlainStruct();
+    } else if (kind == OBJECT_KIND_ANIMCURVE) {
+      auto* curve = CAnimCurveManager::AddCurve();
+      obj = curve;
+      const std::string name = r.Text();
+      const int32_t channels = r.I32();
+      const int32_t flag = r.I32();
+      // Every channel takes at least its name's zero and three counts.
+      if (!r.ok() || channels < 0 || size_t(channels) > r.Left() / 13) return false;
+      MM_FREE(curve->name);
+      curve->name = String_Duplicate(name.c_str());
+      curve->fromDataFile = flag != 0;
+      std::vector<CAnimCurveChannel*> list(static_cast<size_t>(channels), nullptr);
+      for (CAnimCurveChannel*& c : list) {
+        c = new CAnimCurveChannel();
+        if (!ReadChannel(r, c)) return false;
+      }
+      curve->SetChannels(list.data(), channels);
+    } else if (kind == OBJECT_KIND_ANIMCURVE_CHANNEL) {
+      auto* channel = new CAnimCurveChannel();
+      obj = channel;
+      if (!ReadChannel(r, channel)) return false;
+    } else if (kind == OBJECT_KIND_CURVE_POINT) {
+      auto* point = new CCurvePoint();
+      obj = point;
+      if (!ReadPoint(r, point)) return false;
     } else {
       Rollback_Report("No idea how to create OBJECT_KIND=%d.", kind);
     }

@@ -5,6 +5,8 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/rollback/rollback_encoding.h"
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/sequence_object.h"
 #include "tests/rollback/rollback_fixture.h"
 
 namespace {
@@ -232,6 +234,43 @@ TEST_F(EncodingTest, PreferencesLargerThanTheRecordAreRefused) {
   RValue::FreeIfOwning(back);
   RValue::FreeIfOwning(small);
   RValue::FreeIfOwning(big);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EncodingTest, AnimationCurvesComeBackWithTheirChannelsAndPoints) {
+  LoadManaged({true});
+  CAnimCurve* curve = CAnimCurveManager::AddCurve();
+  curve->name = String_Duplicate("ease");
+  auto* channel = new CAnimCurveChannel();
+  channel->name = String_Duplicate("x");
+  channel->type = CAnimCurveChannel::kBezier;
+  channel->iterations = 9;
+  CCurvePoint* points[2] = {new CCurvePoint(), new CCurvePoint()};
+  points[1]->posx = 1;
+  points[1]->value = 0.25f;
+  points[1]->handleOutY = -3;
+  channel->SetPoints(points, 2);
+  curve->SetChannels(&channel, 1);
+  TdObjectBase* holder = NewStruct();
+  Store(holder, "curve", curve);
+  RValue out;
+  RoundTrip(*holder->FindOwnMemberByName("curve"), &out);
+  ASSERT_EQ(out.Kind(), VALUE_OBJECT);
+  ASSERT_EQ(out.pObj->objectKind, OBJECT_KIND_ANIMCURVE);
+  auto* back = static_cast<CAnimCurve*>(out.pObj);
+  EXPECT_NE(back, curve);
+  EXPECT_STREQ(back->name, "ease");
+  ASSERT_EQ(back->channelCount, 1);
+  const CAnimCurveChannel* c = back->channels[0];
+  EXPECT_STREQ(c->name, "x");
+  EXPECT_EQ(c->type, CAnimCurveChannel::kBezier);
+  EXPECT_EQ(c->iterations, 9);
+  ASSERT_EQ(c->pointCount, 2);
+  EXPECT_EQ(c->points[1]->value, 0.25f);
+  EXPECT_EQ(c->points[1]->handleOutY, -3);
 }
 
 }  // namespace
