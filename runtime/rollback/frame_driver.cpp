@@ -14,6 +14,7 @@
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/rollback/inputs.h"
+#include "runtime/rollback/peer_backend.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/rollback/snapshot.h"
 #include "runtime/variables/variable_access.h"
@@ -385,7 +386,52 @@ void Rollback_CreateGame(int32_t players, bool syncTest, bool oneArgument, TdObj
         rt.session->SetPlayerPrefs(rt.defaultPrefs.data.data(), int32_t(rt.defaultPrefs.size)) != 0)
       Rollback_Report("rollback_create_game failed to set the default player preferences.");
   } else {
-    Error_Report("rollback_create_game: multiplayer rollback games are made with a peer session; this call "
-                 "creates local games only.");
+    PeerConfig peer;
+    if (players == 2 && Rollback_PeerFromCommandLine(&peer)) {
+      Rollback_CreatePeerGame(peer);
+      return;
+    }
+    Error_Report("rollback_create_game: a multiplayer game needs two players and its peer on the command line "
+                 "(rollback_peer=<address>:<port>, rollback_port=<port>, rollback_player=<0 or 1>).");
   }
+}
+
+bool Rollback_PeerFromCommandLine(PeerConfig* out) {
+  const std::string peer = Rollback_CommandLineValue("rollback_peer");
+  const size_t colon = peer.rfind(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  const int port = atoi(peer.c_str() + colon + 1);
+  const int local = atoi(Rollback_CommandLineValue("rollback_port").c_str());
+  const int player = atoi(Rollback_CommandLineValue("rollback_player").c_str());
+  if (port <= 0 || port > 65535 || local < 0 || local > 65535 || (player != 0 && player != 1)) return false;
+  out->peerAddress = peer.substr(0, colon);
+  out->peerPort = uint16_t(port);
+  out->localPort = uint16_t(local);
+  out->localPlayer = player;
+  out->sessionKey = uint32_t(strtoul(Rollback_CommandLineValue("rollback_key").c_str(), nullptr, 10));
+  return true;
+}
+
+void Rollback_CreatePeerGame(const PeerConfig& config) {
+  RollbackRuntime& rt = Rollback_Runtime();
+  rt.gameCreated = true;
+  g_RollbackActive = true;
+  CollisionTree_ExcludeManaged();
+  Random_SeedReadOnly = true;
+  rt.sessionType = kSessionMultiplayer;
+  rt.playerCount = 2;
+  Rollback_DefaultInputDefinition();
+  PeerConfig c = config;
+  c.inputSize = Rollback_InputSize();
+  if (rt.inputDelay >= 0) c.inputDelay = rt.inputDelay;
+  DebugConsole().Output("Starting a two-player game as player %d, peer %s:%d.\n", c.localPlayer, c.peerAddress.c_str(),
+                        int32_t(c.peerPort));
+  rt.session = std::make_unique<RollbackSession>();
+  auto backend = std::make_unique<PeerBackend>(Rollback_Listener(), c);
+  backend->SetExtraLatency(rt.extraLatency);
+  rt.session->SetBackend(std::move(backend));
+  g_callbackInstalled = true;
+  for (int32_t i = 0; i < 2; ++i) Rollback_AddPlayerInfo(i, i != c.localPlayer);
+  int32_t handle = 0;
+  rt.session->RegisterPlayer({0, c.localPlayer + 1}, &handle);
 }

@@ -30,7 +30,8 @@ PeerBackend::PeerBackend(SessionListener* listener, const PeerConfig& config)
 PeerBackend::~PeerBackend() = default;
 
 int32_t PeerBackend::SetInputDelay(int32_t frames) {
-  if (frames < 0) frames = 0;
+  // A negative delay is the runner's "not set": the delay given at construction stays.
+  if (frames < 0) return kRollbackInvalidRequest;
   if (frames > kMaxInputsPerDatagram / 2) frames = kMaxInputsPerDatagram / 2;
   // Only before the first frame: the frames the delay covers have no input on either side.
   if (frame_ != 0 || localSubmitted_ >= config_.inputDelay) return kRollbackInvalidRequest;
@@ -164,7 +165,19 @@ void PeerBackend::Accept(const uint8_t* data, int64_t size) {
     ++rejected_;
     return;
   }
-  connected_ = true;
+  if (!connected_) {
+    connected_ = true;
+    // The runner learns who is who: the other player is there, this side's number of two.
+    RollbackEvent there;
+    there.code = 1000;
+    there.a = 1 - config_.localPlayer;
+    listener_->HandleEvent(there);
+    RollbackEvent seat;
+    seat.code = 1009;
+    seat.a = config_.localPlayer;
+    seat.b = 2;
+    listener_->HandleEvent(seat);
+  }
   // The peer cannot hold more of our inputs than we sent.
   if (ack > peerHas_ && ack <= localSubmitted_) peerHas_ = ack;
   for (int32_t i = 0; i < count; ++i) {

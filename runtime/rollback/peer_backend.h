@@ -11,6 +11,8 @@
 // A datagram is taken only from the peer's address and port, with the session key both sides
 // were given and the other player's number; anything else is dropped and counted. Extra latency
 // holds outgoing datagrams back for that many milliseconds (tests of delayed networks).
+// On the first datagram from the peer the listener hears 1000 (the other player is connected)
+// and 1009 (this side's player number of two), then 1003 once the start conditions hold.
 // Main thread only; Poll does all socket work and never blocks.
 #pragma once
 #include <cstdint>

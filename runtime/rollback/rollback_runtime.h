@@ -99,5 +99,11 @@ void Rollback_CreatePlayerObjects();
 // begins with key; empty when none.
 std::string Rollback_CommandLineValue(const char* key);
 
+struct PeerConfig;
+// A two-player game with the peer back end: from the command line's rollback_peer, rollback_port,
+// rollback_player and rollback_key (false when they do not name a usable peer), or as given.
+bool Rollback_PeerFromCommandLine(PeerConfig* out);
+void Rollback_CreatePeerGame(const PeerConfig& config);
+
 // Creation of a game (rollback_create_game's work): count players, a sync test or not.
 void Rollback_CreateGame(int32_t players, bool syncTest, bool oneArgument, TdObjectBase* caller);

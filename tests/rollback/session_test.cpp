@@ -34,7 +34,7 @@ TEST_F(SessionTest, CreateGameVariants) {
       {{2}, kSessionSyncTest, "", "Starting in local synctest mode, all events will fire twice.\n", ""},
       {{1, Val::Bool(false)}, kSessionSinglePlayer, "", "Starting in single player mode.\n", ""},
       {{2, Val::Bool(true)}, kSessionSyncTest, "", "Starting in local synctest mode", ""},
-      {{2, Val::Bool(false)}, kSessionMultiplayer, "rollback_create_game: multiplayer rollback games", "", ""},
+      {{2, Val::Bool(false)}, kSessionMultiplayer, "rollback_create_game: a multiplayer game needs two players and its peer", "", ""},
       {{5}, kSessionSyncTest, "", "Starting in local synctest mode",
        "rollback_create_game, number of players set to 5 but must be in the range 1 to 4."},
   };

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "runtime/core/array.h"
+#include "runtime/core/error_report.h"
+#include "runtime/core/timing.h"
+#include "runtime/rollback/peer_backend.h"
 #include "runtime/rollback/snapshot.h"
 #include "runtime/world/instances/instance_life.h"
-#include "runtime/core/error_report.h"
 #include "runtime/world/layers/layer.h"
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/loopback_port.h"
 
 namespace {
 
@@ -217,6 +220,78 @@ TEST_F(PlayerObjects, WithoutTheLayerNoPlayerIsCreatedAndTheErrorIsReported) {
   Rollback_FrameCallback();
   EXPECT_NE(std::string(Error_LastReport()).find("Could not get the layer to create players."), std::string::npos);
   for (const auto& [player, instance] : Rollback_Runtime().players) EXPECT_EQ(instance, -1);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The other player of a two-player game: a peer back end of its own over a real UDP socket,
+// with scripted inputs and no world.
+class RemotePlayer : public SessionListener {
+ public:
+  explicit RemotePlayer(const PeerConfig& c) : backend(this, c) {}
+  bool SaveState(uint8_t**, int32_t*, uint8_t**, int32_t*) override { return false; }
+  bool LoadState(const uint8_t*, int32_t, const uint8_t*, int32_t) override { return false; }
+  bool DumpState(const char*, const uint8_t*, int32_t) override { return false; }
+  bool CompareStates(const uint8_t*, int32_t, const uint8_t*, int32_t) override { return true; }
+  bool RunFrame() override { return false; }
+  bool HandleEvent(const RollbackEvent&) override { return true; }
+  void Tick() {
+    backend.Poll();
+    const uint8_t right[2] = {0x08, 0x00};  // bit 3 of the default definition: "right"
+    if (backend.SubmitLocalInput(1, right, 2) != kRollbackOk) return;
+    uint8_t both[4];
+    if (backend.FetchInputs(both, 4, nullptr) == kRollbackOk) backend.CompleteFrame();
+  }
+  PeerBackend backend;
+};
+
+TEST_F(PlayerObjects, APeerGameOverLoopbackRunsWithBothPlayersInputs) {
+  LoadManaged({true});
+  Layer_Create(g_RunRoom, 0, "Instances");
+  Rollback_Runtime().playerObject = 0;
+  // Each player object walks right while its player holds "right".
+  On(0, EVENT_STEP, 0, [](CInstance* self) {
+    RValue* id = self->FindOwnMemberByName("player_id");
+    if (!id) return;
+    RValue input;
+    input.ConstructUndefined();
+    Rollback_GetInput(id->AsInt32(), false, &input);
+    if (input.pObj->FindOwnMemberByName("right")->AsReal() != 0) self->x += 1;
+    RValue::FreeIfOwning(input);
+  });
+  const uint16_t here = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  const uint16_t there = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  PeerConfig local;
+  local.localPlayer = 0;
+  local.localPort = here;
+  local.peerPort = there;
+  local.sessionKey = 99;
+  Rollback_CreatePeerGame(local);
+  PeerConfig remote = local;
+  remote.localPlayer = 1;
+  remote.localPort = there;
+  remote.peerPort = here;
+  RemotePlayer other(remote);
+  const int64_t deadline = Timing_Time() + 20 * 1000000LL;
+  while (Rollback_Runtime().currentFrame < 60 && Timing_Time() < deadline) {
+    Rollback_FrameCallback();
+    other.Tick();
+    dispatchtest::W().log.clear();
+  }
+  ASSERT_EQ(Rollback_Runtime().currentFrame, 60);
+  const RollbackRuntime& rt = Rollback_Runtime();
+  EXPECT_EQ(rt.localPlayerId, 0);
+  EXPECT_TRUE(rt.connected);
+  ASSERT_EQ(rt.players.size(), 2u);
+  CInstance* mine = CInstance_FindById(rt.players.at(0));
+  CInstance* theirs = CInstance_FindById(rt.players.at(1));
+  ASSERT_TRUE(mine && theirs);
+  EXPECT_EQ(mine->x, 0) << "the local player held nothing";
+  // The remote input of a frame is played `input delay` frames after it was sampled.
+  EXPECT_EQ(theirs->x, 60 - local.inputDelay);
 }
 
 }  // namespace
