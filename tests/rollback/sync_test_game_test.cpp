@@ -295,3 +295,67 @@ TEST_F(PlayerObjects, APeerGameOverLoopbackRunsWithBothPlayersInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+bool AcceptRoomChange() {
+  Room_PendingRequest() = kRoomRequestNone;
+  return false;
+}
+
+TEST_F(PlayerObjects, ARoomChangeInARunningFrameNumbersItAndStartsAgain) {
+  LoadManaged({true});
+  Layer_Create(g_RunRoom, 0, "Instances");
+  Rollback_Hooks().handleRoomChange = AcceptRoomChange;
+  On(0, EVENT_OTHER, 77, [](CInstance*) {
+    RValue p;
+    p.ConstructUndefined();
+    Rollback_GetEventParam(&p);
+    dispatchtest::W().log.push_back("first_start=" +
+                                    std::to_string(int(p.pObj->FindOwnMemberByName("first_start")->AsReal())));
+    RValue::FreeIfOwning(p);
+  });
+  static int64_t askAt = 3;
+  On(0, EVENT_STEP, 0, [](CInstance*) {
+    if (Rollback_Runtime().currentFrame == askAt) Room_PendingRequest() = 0;
+  });
+  New(0);
+  Rollback_CreateGame(1, true, true, nullptr);
+  DebugConsole().StartCapture();
+  std::vector<std::string> starts;
+  for (int i = 0; i < 8; ++i) {
+    Rollback_FrameCallback();
+    for (const std::string& e : TakeLog())
+      if (e.rfind("first_start=", 0) == 0) starts.push_back(e);
+  }
+  const std::string console = DebugConsole().TakeCapture();
+  EXPECT_NE(console.find("Success sync_on_frame: 3, change room to 0.\n"), std::string::npos) << console;
+  // The re-run of frame 3's neighbours is skipped (not verified), the rest are run twice.
+  EXPECT_EQ(starts, (std::vector<std::string>{"first_start=1", "first_start=0"}));
+  EXPECT_EQ(Rollback_Runtime().currentFrame, 8);
+}
+
+TEST_F(PlayerObjects, PersistentManagedInstancesWarnAboutReferencesOutsideTheRoom) {
+  LoadManaged({true, false});
+  CInstance* keeper = New(0);
+  keeper->instanceFlags |= INSTANCE_FLAG_PERSISTENT;
+  CInstance* outsider = New(1);
+  RValue ref;
+  ref.ConstructRefTyped(outsider->id, REFTYPE_INSTANCE);
+  ref.flags = 0;
+  keeper->SetMemberValue("target", ref, MEMBER_ATTR_ALL);
+  TdObjectBase* s = NewStruct();
+  s->SetMemberValue("inner", ref, MEMBER_ATTR_ALL);
+  Store(keeper, "bag", s);
+  Store(s, "loop", s);  // visited once
+  DebugConsole().StartCapture();
+  Rollback_CheckManagedReferences();
+  const std::string console = DebugConsole().TakeCapture();
+  EXPECT_NE(console.find("Warning! Object referenced in variable 'target' does not exist"), std::string::npos);
+  EXPECT_NE(console.find("Warning! Object referenced in variable 'inner' does not exist"), std::string::npos);
+  size_t warnings = 0;
+  for (size_t at = console.find("Warning!"); at != std::string::npos; at = console.find("Warning!", at + 1)) ++warnings;
+  EXPECT_EQ(warnings, 2u);
+}
+
+}  // namespace
