@@ -12,11 +12,14 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/timing.h"
 #include "runtime/files/file_system/file_ops.h"
+#include "runtime/graphics/images/bitmap.h"
+#include "runtime/graphics/primitives.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/rollback/inputs.h"
 #include "runtime/rollback/peer_backend.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/rollback/snapshot.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/variables/variable_access.h"
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/dispatch/event.h"
@@ -255,11 +258,33 @@ bool Rollback_AdvanceFrame() {
 
 // ---- players -------------------------------------------------------------------------------------
 
+namespace {
+
+// A player's stand-in picture: one 64 x 64 frame, a filled circle of radius 32 in the current
+// drawing colour on a clear ground.
+int32_t DefaultAvatar() {
+  const int32_t index = Sprite_AddEmpty();
+  CSprite* sprite = Sprite_Get(index);
+  if (!sprite) return -1;
+  constexpr int32_t kSide = 64;
+  CBitmap32 image(kSide, kSide, Graphics_GetColour());
+  for (int32_t y = 0; y < kSide; ++y)
+    for (int32_t x = 0; x < kSide; ++x) {
+      const float dx = float(x) + 0.5f - kSide / 2, dy = float(y) + 0.5f - kSide / 2;
+      if (dx * dx + dy * dy > float(kSide * kSide / 4)) image.SetPixel(x, y, 0);
+    }
+  Sprite_AddFrameFromBitmap(sprite, &image);
+  return index;
+}
+
+}  // namespace
+
 void Rollback_AddPlayerInfo(int32_t player, bool guest) {
   RollbackPlayerInfo info;
   info.name = "player " + std::to_string(player);
   info.status = "JOINED";
   info.guest = guest;
+  info.avatarSprite = DefaultAvatar();
   Rollback_Runtime().info[player] = info;
 }
 

@@ -6,6 +6,8 @@
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/timing.h"
+#include "runtime/graphics/images/bitmap.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/rollback/peer_backend.h"
 #include "runtime/rollback/snapshot.h"
 #include "runtime/world/instances/instance_life.h"
@@ -202,6 +204,14 @@ TEST_F(PlayerObjects, FirstRunningFrameStartsTheGameAndCreatesOnePlayerEachInOrd
     EXPECT_EQ(Var(in, "player_id"), p);
     EXPECT_EQ(Var(in, "player_local"), p == 0 ? 1 : 0);
     EXPECT_TRUE(in->instanceFlags & INSTANCE_FLAG_CREATED);
+    // Each player's stand-in picture: a 64 x 64 circle, clear in the corners.
+    const CSprite* avatar = Sprite_Get(int32_t(Var(in, "player_avatar_sprite")));
+    ASSERT_NE(avatar, nullptr);
+    const CBitmap32* frame = Sprite_GetFrameBitmap(avatar, 0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetWidth(), 64);
+    EXPECT_EQ(frame->Pixel(0, 0) >> 24, 0u);
+    EXPECT_EQ(frame->Pixel(32, 32) >> 24, 0xFFu);
   }
   EXPECT_EQ(rt.currentFrame, 1);
 
