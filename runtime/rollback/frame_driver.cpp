@@ -94,7 +94,6 @@ void StartEvent(bool firstStart, bool lateJoin) {
   s->SetMemberBool("first_start", firstStart, MEMBER_ATTR_ALL);
   s->SetMemberBool("late_join", lateJoin, MEMBER_ATTR_ALL);
   rt.eventId = 0;
-  Rollback_State().eventId = 0;
   Rollback_SetEventParam(param);
   RValue::FreeIfOwning(param);
   Perform_Event_All(EVENT_OTHER, kStartEventSubtype);
@@ -120,10 +119,6 @@ void Reset() {
   rt.usePrefs = false;
   rt.defaultPrefs = RollbackPlayerPrefs{};
   rt.prefs.clear();
-  RollbackState& world = Rollback_State();
-  world.gameRunning = false;
-  world.confirmedFrame = -1;
-  world.eventId = 0;
   g_callbackInstalled = false;
   g_RollbackActive = false;
   Random_SeedReadOnly = false;
@@ -155,7 +150,6 @@ void Rollback_ResetAll() {
   Rollback_Runtime() = RollbackRuntime{};
   Rollback_ResetInputDefinition();
   Rollback_State() = RollbackState{};
-  Rollback_State().confirmedFrame = -1;
   g_param = ParamHolder{};
 }
 
@@ -245,7 +239,6 @@ bool Rollback_AdvanceFrame() {
     DebugConsole().Output("Success sync_on_frame: %ld, change room to %d.\n", long(rt.currentFrame), pending);
   }
   Rollback_SetCurrentFrame(rt.currentFrame + 1);
-  Rollback_State().confirmedFrame = rt.session->ConfirmedFrame();
   if (roomChange) {
     if (Rollback_Hooks().handleRoomChange && Rollback_Hooks().handleRoomChange()) return false;
     Rollback_CheckManagedReferences();

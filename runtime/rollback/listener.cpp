@@ -101,7 +101,6 @@ void RunningEvent() {
   if (rt.sessionType == kSessionSinglePlayer || rt.sessionType == kSessionSyncTest)
     Rollback_SetPlayerCount(rt.playerCount);
   rt.running = true;
-  Rollback_State().gameRunning = true;
   Rollback_SetCurrentFrame(rt.currentFrame);
   if (rt.lateJoin) return;
   Random_SetSeed(uint32_t(rt.randomSeed));
@@ -112,7 +111,6 @@ void EndGame() {
   RollbackRuntime& rt = Rollback_Runtime();
   rt.gameEnded = true;
   rt.running = false;
-  Rollback_State().gameRunning = false;
 }
 
 std::string ErrorText(const RollbackEvent& e) {
@@ -259,7 +257,6 @@ bool BdSessionListener::HandleEvent(const RollbackEvent& e) {
   rt.eventId = e.code;
   Rollback_SetEventParam(param);
   RValue::FreeIfOwning(param);
-  Rollback_State().eventId = e.code;
   Perform_Event_All(EVENT_OTHER, kRollbackEventSubtype);
   return true;
 }

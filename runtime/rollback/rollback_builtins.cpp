@@ -142,7 +142,6 @@ void B_leave_game(RValue&, CInstance*, CInstance*, int, RValue*) {
   CollisionTree_IncludeManaged();
   RT().gameEnded = true;
   RT().running = false;
-  Rollback_State().gameRunning = false;
 }
 
 // The player of rollback_get_input and rollback_get_info: the argument, else self's player_id.

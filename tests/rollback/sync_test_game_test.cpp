@@ -9,6 +9,7 @@
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/rollback/peer_backend.h"
+#include "runtime/rollback/rollback_builtins.h"
 #include "runtime/rollback/snapshot.h"
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/layers/layer.h"
@@ -220,7 +221,15 @@ TEST_F(PlayerObjects, FirstRunningFrameStartsTheGameAndCreatesOnePlayerEachInOrd
   Rollback_FrameCallback();
   EXPECT_FALSE(Rollback_FrameCallbackInstalled());
   EXPECT_EQ(Rollback_Runtime().session, nullptr);
-  EXPECT_EQ(Rollback_State().confirmedFrame, -1);
+  const BuiltinVariableTable vars = Rollback_BuiltinVariables();
+  for (int32_t i = 0; i < vars.count; ++i) {
+    if (strcmp(vars.entries[i].name, "rollback_confirmed_frame") != 0) continue;
+    RValue v;
+    v.ConstructUndefined();
+    vars.entries[i].getter(nullptr, INT_MIN, &v);
+    EXPECT_EQ(v.Kind(), uint32_t(VALUE_INT64));
+    EXPECT_EQ(v.v64, -1) << "no game: no confirmed frame";
+  }
 }
 
 TEST_F(PlayerObjects, WithoutTheLayerNoPlayerIsCreatedAndTheErrorIsReported) {
