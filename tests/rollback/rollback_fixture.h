@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/core/console.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/language/random.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/rollback/inputs.h"
@@ -48,6 +49,8 @@ class RollbackTest : public dispatchtest::DispatchTest {
     Rollback_SetHalt(nullptr);
     Random_SeedReadOnly = false;
     DispatchTest::TearDown();
+    // The players' stand-in pictures made textures of their own; the sprites went with the world.
+    Texture_FreeAll();
   }
   // Objects 0..n-1, each managed or not, each with a Step event.
   void LoadManaged(const std::vector<bool>& managed) {
