@@ -68,10 +68,6 @@ class RollbackReader {
   std::vector<int32_t> mapping_;
   std::unordered_map<int32_t, TdObjectBase*> objects_;
   std::vector<Pending> pending_;
-  // Where the value being read will be stored, for the fix-up of an instance not found yet.
-  TdObjectBase* pendingHolder_ = nullptr;
-  int32_t pendingMember_ = -1;
-  RValue* pendingSlot_ = nullptr;
 };
 
 // Player preferences: an encoded value of at most kRollbackPrefsMaxBytes bytes.
