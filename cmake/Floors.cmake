@@ -34,6 +34,11 @@
 #   (world/dispatch/event_passes.cpp) -> the game's routine. Input reads its devices through the
 #   window back end the window hands it (platform/window), never the window area; the mouse's
 #   room position is the world's mapping of the input's window position.
+# - rollback uses variables: while a rollback frame draws (or before its game runs) managed
+#   instances are made read-only through the variable writes' guard. It saves and restores
+#   the world's instances, reads the input area's devices and talks to peers over net's sockets;
+#   the frame phases it runs in place of the frame body are the shell's, reached through its
+#   hook table (runtime/rollback/rollback_hooks.h).
 # - The window's pause request reaches the extensions' platform services through a hook the
 #   shell fills (Window_Hooks), so window and extensions do not use each other.
 #
@@ -61,6 +66,7 @@ sw_floor(vm          6      variables)
 sw_floor(debug       6      variables vm)
 sw_floor(extensions  6)
 sw_floor(resources   6)
+sw_floor(rollback    6      variables)
 sw_floor(shell       7)
 
 # Areas built in layers, lowest first: a layer is a folder of the area, and its sources see the

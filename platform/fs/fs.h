@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ int Fs_RenameNoReplace(const char* oldPath, const char* newPath);
 bool Fs_RemoveFile(const char* path);
 // True when the path itself (not followed) is a symbolic link.
 bool Fs_IsSymlink(const char* path);
+// Opens a file for writing, created (mode 0666 less the umask) or emptied, never through a
+// symbolic link at the last component; null when it cannot be opened or is not a regular file.
+FILE* Fs_CreateNoFollow(const char* path);
 // The canonical form of an existing path (every symbolic link, "." and ".." resolved).
 bool Fs_RealPath(const char* path, std::string& out);
 // An environment variable, or null when unset.

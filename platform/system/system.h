@@ -32,6 +32,8 @@ bool System_IsNetworkConnected();
 bool Process_SpawnDetached(const char* const* argv, int* error);
 // The running program's own file, absolute; empty when the system does not say.
 std::string System_ExecutablePath();
+// The running process's id.
+int32_t System_ProcessId();
 // Sets a variable of the process's environment (value null: removes it); programs started
 // afterwards inherit it. The environment has no lock: main thread, with no other thread
 // reading it.

@@ -1,19 +1,13 @@
-// The least of the rollback area that the builtin variables and the collision tree read: the
-// session state behind the read-only rollback builtin variables, and whether a session runs.
-// The rest of the managed-object guard lives with variable access (g_ManagedReadOnlyDepth,
+// The least of a rollback game that the world reads, kept below it: the current rollback frame
+// (destroy frames of managed instances), the guards on creating and destroying managed
+// instances, and whether a session runs. The game itself is runtime/rollback's; the rest of
+// the managed-object guard lives with variable access (g_ManagedReadOnlyDepth,
 // g_ManagedReadOnlyReason).
 #pragma once
 #include <cstdint>
 
-#include "runtime/code/builtin_variable_table.h"
-
 struct RollbackState {
   int32_t currentFrame = 0;
-  int32_t confirmedFrame = 0;
-  int32_t eventId = -1;
-  int32_t eventParam = -1;
-  bool gameRunning = false;
-  const char* apiServer = "";
   // Raised while managed instances may not be destroyed (draw and destroy events before the
   // rollback start event).
   int32_t destroyGuard = 0;
@@ -25,7 +19,3 @@ RollbackState& Rollback_State();
 // A rollback session runs (set by the rollback code): managed instances are then read-only to
 // scripts and stay out of the collision tree.
 extern bool g_RollbackActive;
-
-// rollback_current_frame, rollback_confirmed_frame, rollback_event_id, rollback_event_param,
-// rollback_game_running and rollback_api_server (read-only globals).
-BuiltinVariableTable Rollback_BuiltinVariables();

@@ -32,6 +32,7 @@
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/net/sockets/network_poll.h"
+#include "runtime/rollback/rollback_runtime.h"
 #include "runtime/world/dispatch/legacy_joystick.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/world/collision/collision_events.h"
@@ -238,24 +239,31 @@ int32_t Run_Frame() {
   return RoomSpeed();
 }
 
-void Run_FrameBody() {
+void Run_FrameStartPhase() {
   const int64_t now = Timing_Time();
   g_loop.deltaTime =
       g_aids.fixedFrameTime > 0 ? int64_t(std::llround(g_aids.fixedFrameTime)) : now - g_loop.previousBodyStart;
   g_loop.previousBodyStart = now;
-  {
-    OverlayPhase io(PHASE_COLOUR_IO, "IO&Tandem");
-    IO_Step();
-    Gamepad_Update();
-    // A pause the window requested holds for this one frame.
-    OS_UpdatePauseEvent();
-  }
+}
+
+void Run_InputPhase() {
+  OverlayPhase io(PHASE_COLOUR_IO, "IO&Tandem");
+  IO_Step();
+  Gamepad_Update();
+  // A pause the window requested holds for this one frame.
+  OS_UpdatePauseEvent();
+}
+
+void Run_UpdatePhase() {
   {
     OverlayPhase update(PHASE_COLOUR_UPDATE, "Update");
     Run_Update();
   }
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
+}
+
+void Run_DrawPhase() {
   // The Draw phase: the texture load manager's step, then the frame's draw (skipped while
   // draw_enable_drawevent is off or no device draws).
   TextureLoadManager::Update();
@@ -272,10 +280,26 @@ void Run_FrameBody() {
   Run_FlushDeferredLists();
   ++g_loop.stepCounter;
   g_FrameCounter = g_loop.stepCounter;
-  if (!Room_ChangePending()) {
-    OverlayPhase gc(PHASE_COLOUR_GC, "Garbage Collector");
-    GC_Step(-1);
+}
+
+void Run_GCPhase() {
+  if (Room_ChangePending()) return;
+  OverlayPhase gc(PHASE_COLOUR_GC, "Garbage Collector");
+  GC_Step(-1);
+}
+
+void Run_FrameBody() {
+  // A rollback game runs its own sequence of these phases.
+  if (Rollback_FrameCallbackInstalled()) {
+    Rollback_FrameCallback();
+    return;
   }
+  Run_FrameStartPhase();
+  Run_InputPhase();
+  Run_UpdatePhase();
+  if (Room_ChangePending()) return;
+  Run_DrawPhase();
+  Run_GCPhase();
 }
 
 void Run_Update() {

@@ -20,6 +20,14 @@ class CInstance;
 // without a room, when the game is not running or the game ended).
 int32_t Run_Frame();
 void Run_FrameBody();
+// The pieces of the frame body, which a rollback game runs in its own order: the frame's
+// measured time, the input step, one update with the purge of destroyed instances, the draw
+// (with the scroll step) and one collector step.
+void Run_FrameStartPhase();
+void Run_InputPhase();
+void Run_UpdatePhase();
+void Run_DrawPhase();
+void Run_GCPhase();
 void Run_Update();
 void Run_FlushDeferredLists();
 // Acts on the pending room request; true when the main loop must stop (the game ended).

@@ -40,6 +40,7 @@
 #include "runtime/physics/physics.h"
 #include "runtime/sequences/playback/sequence_hooks.h"
 #include "runtime/sequences/sequence.h"
+#include "runtime/rollback/rollback_runtime.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/game_data.h"
@@ -287,4 +288,15 @@ void Startup_InstallHooks() {
   sequences.particleStep = SequenceWorld_ParticleStep;
   sequences.asyncLoadMap = SequenceWorld_AsyncLoadMap;
   sequences.elementOfInstance = SequenceWorld_ElementOfInstance;
+
+  // The frame phases a rollback game runs in place of the frame body.
+  RollbackHooks& rollback = Rollback_Hooks();
+  rollback = RollbackHooks{};
+  rollback.frameStartPhase = Run_FrameStartPhase;
+  rollback.inputPhase = Run_InputPhase;
+  rollback.update = Run_UpdatePhase;
+  rollback.drawPhase = Run_DrawPhase;
+  rollback.gcPhase = Run_GCPhase;
+  rollback.handleRoomChange = Run_HandleRoomChange;
+  rollback.switchRoom = Run_SwitchRoom;
 }

@@ -35,7 +35,7 @@
 #include "runtime/window/window_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
-#include "runtime/net/rollback_services.h"
+#include "runtime/rollback/rollback_builtins.h"
 #include "runtime/net/sockets/network_builtins.h"
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/shell/command_line.h"
@@ -131,6 +131,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
   DebugOverlay_RegisterBuiltins();
+  Rollback_RegisterBuiltins();
   progress.Output("Fini\n");
 
   // Builtin variables: every area's table; the registry's ordered name list gives the ids.

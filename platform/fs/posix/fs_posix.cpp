@@ -61,6 +61,20 @@ bool Fs_IsSymlink(const char* path) {
   return path && *path && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+FILE* Fs_CreateNoFollow(const char* path) {
+  if (!path || !*path) return nullptr;
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  FILE* f = fdopen(fd, "w");
+  if (!f) close(fd);
+  return f;
+}
+
 bool Fs_RealPath(const char* path, std::string& out) {
   if (!path || !*path) return false;
   char* r = realpath(path, nullptr);

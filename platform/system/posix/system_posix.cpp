@@ -180,3 +180,5 @@ void System_CatchStopSignals() {
 bool System_StopRequested() { return g_stopRequested != 0; }
 
 }  // namespace plat
+
+int32_t plat::System_ProcessId() { return int32_t(getpid()); }

@@ -1,0 +1,167 @@
+// Two peer sessions over real UDP sockets on 127.0.0.1, polled in turn in one process: scripted
+// inputs, 50 ms of extra latency each way, and a third socket that forges datagrams.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/sockets/sockets.h"
+#include "runtime/core/timing.h"
+#include "runtime/rollback/sync.h"
+#include "runtime/rollback/peer_backend.h"
+#include "runtime/rollback/rollback_bytes.h"
+#include "tests/support/loopback_port.h"
+
+namespace {
+
+// A toy game per peer: its state folds in both players' inputs frame by frame, so any input
+// that differs between the peers, or lands on another frame, changes the final checksum.
+class ToyGame : public SessionListener {
+ public:
+  std::vector<uint8_t> state = std::vector<uint8_t>(16, 0);
+  int32_t runningEvents = 0;
+  void Step(const uint8_t* inputs, int32_t size) {
+    for (int32_t i = 0; i < size; ++i) {
+      state[size_t(i) % state.size()] = uint8_t(state[size_t(i) % state.size()] * 31 + inputs[i] + 7);
+      state[(size_t(i) + 5) % state.size()] ^= uint8_t(inputs[i] << (i % 3));
+    }
+  }
+  bool SaveState(uint8_t**, int32_t*, uint8_t**, int32_t*) override { return false; }
+  bool LoadState(const uint8_t*, int32_t, const uint8_t*, int32_t) override { return false; }
+  bool DumpState(const char*, const uint8_t*, int32_t) override { return false; }
+  bool CompareStates(const uint8_t*, int32_t, const uint8_t*, int32_t) override { return true; }
+  bool RunFrame() override { return false; }
+  bool HandleEvent(const RollbackEvent& e) override {
+    if (e.code == 1003) ++runningEvents;
+    return true;
+  }
+};
+
+// Player p's scripted input of frame f.
+void Script(int32_t p, int32_t f, uint8_t out[2]) {
+  out[0] = uint8_t((f * 7 + p * 13) & 0xFF);
+  out[1] = uint8_t(((f / 3) ^ (p ? 0x5A : 0xA5)) & 0xFF);
+}
+
+struct Peer {
+  ToyGame game;
+  std::unique_ptr<PeerBackend> backend;
+  int32_t player = 0;
+  // One frame of the driver: poll, submit, run the frame when both inputs are in.
+  void Tick(int32_t lastFrame) {
+    backend->Poll();
+    if (backend->Frame() > lastFrame) return;
+    uint8_t input[2];
+    Script(player, backend->Frame() + 3, input);
+    if (backend->SubmitLocalInput(player, input, 2) != kRollbackOk) return;
+    uint8_t both[4];
+    if (backend->FetchInputs(both, 4, nullptr) != kRollbackOk) return;
+    game.Step(both, 4);
+    backend->CompleteFrame();
+  }
+};
+
+TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
+  const uint16_t port0 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  const uint16_t port1 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  Peer peers[2];
+  for (int32_t p = 0; p < 2; ++p) {
+    PeerConfig c;
+    c.localPlayer = p;
+    c.localPort = p == 0 ? port0 : port1;
+    c.peerPort = p == 0 ? port1 : port0;
+    c.sessionKey = 0xC0FFEE;
+    c.inputSize = 2;
+    c.inputDelay = 3;
+    peers[p].player = p;
+    peers[p].backend = std::make_unique<PeerBackend>(&peers[p].game, c);
+    ASSERT_EQ(peers[p].backend->LocalPort(), c.localPort);
+    EXPECT_EQ(peers[p].backend->SetExtraLatency(50), kRollbackOk);
+    int32_t handle = -1;
+    EXPECT_EQ(peers[p].backend->RegisterPlayer({0, p + 1}, &handle), kRollbackOk);
+    EXPECT_EQ(handle, p);
+  }
+  // A stranger on another port sends datagrams in the right format, with the right key, as
+  // player 1: they must not reach player 0's game.
+  PeerConfig forged;
+  forged.localPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  forged.peerPort = port0;
+  forged.localPlayer = 1;
+  forged.sessionKey = 0xC0FFEE;
+  forged.inputDelay = 0;
+  ToyGame strangerGame;
+  PeerBackend stranger(&strangerGame, forged);
+
+  const int32_t kFrames = 300;
+  const int64_t deadline = Timing_Time() + 60 * 1000000LL;
+  while ((peers[0].backend->Frame() < kFrames || peers[1].backend->Frame() < kFrames) && Timing_Time() < deadline) {
+    peers[0].Tick(kFrames - 1);
+    peers[1].Tick(kFrames - 1);
+    stranger.Poll();
+    uint8_t junk[2] = {0xEE, 0xEE};
+    stranger.SubmitLocalInput(1, junk, 2);
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  ASSERT_EQ(peers[0].backend->Frame(), kFrames);
+  ASSERT_EQ(peers[1].backend->Frame(), kFrames);
+  EXPECT_EQ(peers[0].game.runningEvents, 1);
+  EXPECT_EQ(peers[1].game.runningEvents, 1);
+  EXPECT_EQ(Rollback_Checksum(peers[0].game.state.data(), 16), Rollback_Checksum(peers[1].game.state.data(), 16));
+  EXPECT_GT(peers[0].backend->RejectedDatagrams(), 0) << "the stranger's datagrams were seen and dropped";
+
+  // The same script run without a network gives the same state: nothing was lost or reordered.
+  ToyGame local;
+  for (int32_t f = 0; f < kFrames; ++f) {
+    uint8_t both[4] = {};
+    if (f >= 3) {
+      Script(0, f, both);
+      Script(1, f, both + 2);
+    }
+    local.Step(both, 4);
+  }
+  EXPECT_EQ(local.state, peers[0].game.state);
+}
+
+TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
+  const uint16_t port0 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  const uint16_t port1 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  ToyGame game;
+  PeerConfig c;
+  c.localPort = port0;
+  c.peerPort = port1;
+  c.sessionKey = 7;
+  PeerBackend backend(&game, c);
+  plat::SocketHandle s = plat::Socket_Open(plat::SocketKind::Datagram);
+  ASSERT_NE(s, plat::kNoSocket);
+  ASSERT_EQ(plat::Socket_Bind(s, plat::Address_Any(port1)), 0);
+  plat::SocketAddress to;
+  ASSERT_TRUE(plat::Address_FromText("127.0.0.1", port0, 0, &to));
+  auto header = [](uint32_t key, int32_t sender, int32_t count, int32_t size) {
+    RollbackBytes b;
+    b.U32(0x42525753);
+    b.U32(key);
+    b.I32(sender);
+    b.I32(-1);
+    b.I32(0);
+    b.I32(count);
+    b.I32(size);
+    return b;
+  };
+  std::vector<RollbackBytes> bad = {
+      header(8, 1, 0, 2),    // another session's key
+      header(7, 0, 0, 2),    // our own player number
+      header(7, 1, 5, 2),    // a count the datagram does not hold
+      header(7, 1, 0, 9),    // another input size
+      header(7, 1, 1000, 2)  // more inputs than a datagram may carry
+  };
+  RollbackBytes shortOne;
+  shortOne.U32(0x42525753);
+  bad.push_back(shortOne);
+  for (RollbackBytes& b : bad) plat::Socket_SendTo(s, b.data.data(), b.Size(), to);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  backend.Poll();
+  EXPECT_EQ(backend.RejectedDatagrams(), int64_t(bad.size()));
+  EXPECT_EQ(game.runningEvents, 0) << "nothing counts as the peer's contact";
+  plat::Socket_Close(s);
+}
+
+}  // namespace
