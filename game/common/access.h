@@ -75,5 +75,15 @@ namespace room {
 constexpr int32_t kSurvival = 10, kSurvival2 = 11, kSurvival6 = 12, kSurvival3 = 13, kSurvival5 = 14,
                   kSurvival4 = 15, kShop = 31, kLvlUp = 32, kPreShop = 33, kGameOver = 38;
 }  // namespace room
+// Colours the game draws with, as BGR numbers.
+namespace colour {
+constexpr double kWhite = 16777215, kBlack = 0, kYellow = 65535;
+}  // namespace colour
+// Gamepad input codes the game reads (gamepad_button_check and friends).
+namespace gp {
+constexpr double kFace1 = 32769, kFace2 = 32770, kFace3 = 32771, kFace4 = 32772, kShoulderL = 32773,
+                 kShoulderR = 32774, kPadUp = 32781, kPadDown = 32782, kPadLeft = 32783, kPadRight = 32784,
+                 kAxisLH = 32785, kAxisLV = 32786;
+}  // namespace gp
 
 }  // namespace game

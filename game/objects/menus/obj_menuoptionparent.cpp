@@ -13,7 +13,7 @@ using namespace game;
 namespace {
 constexpr int32_t kConfirmSounds[3] = {81, 82, 83};
 constexpr int32_t kMusicOnSound = 84, kVolumeSound = 85;
-constexpr double kWhite = 16777215, kYellow = 65535;
+using colour::kWhite, colour::kYellow;
 enum List { kPauseList = 1, kOptionsList = 2, kGraphicsList = 3, kSoundList = 4 };
 
 // The entries of each list, in order.

@@ -8,7 +8,8 @@ using namespace game;
 
 namespace {
 constexpr int32_t kTitlePicture = 367, kMainMenuRoom = 3;
-constexpr double kColourStep = 25.5, kWhite = 16777215, kBlack = 0;
+constexpr double kColourStep = 25.5;
+using colour::kBlack, colour::kWhite;
 
 void TitleText(CInstance* self, CInstance* other, double x, double y, const RValue& text, double scale,
                const RValue& colour) {

@@ -7,7 +7,7 @@ using namespace game;
 
 namespace {
 constexpr double kUpKey = 38, kDownKey = 40, kEnterKey = 13;
-constexpr double kPadUp = 32781, kPadDown = 32782, kPadFace1 = 32769;
+using gp::kFace1, gp::kPadDown, gp::kPadUp;
 }  // namespace
 
 RValue& bdl_Script_scr_menucontrols(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
@@ -20,7 +20,7 @@ RValue& bdl_Script_scr_menucontrols(CInstance* self, CInstance* other, RValue& r
   };
   const bool up = pressed(kUpKey, kPadUp);
   const bool down = pressed(kDownKey, kPadDown);
-  const bool choose = pressed(kEnterKey, kPadFace1);
+  const bool choose = pressed(kEnterKey, kFace1);
   BDL_LINE(2);
   if (up) SetGlobal(V::menunumber, GetGlobal(V::menunumber) - 1.0);
   BDL_LINE(3);

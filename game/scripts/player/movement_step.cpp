@@ -14,8 +14,9 @@ using Guard = MovementMember::Guard;
 
 // Input codes: virtual keys, then the gamepad's buttons and axes.
 constexpr double kKeyRight = 39, kKeyLeft = 37, kKeyUp = 38, kKeyDown = 40, kKeyGuard = 88, kKeyRun = 16, kKeyDash = 90;
-constexpr double kPadRun = 32770, kPadDash = 32771, kPadGuard = 32776, kPadUp = 32781, kPadDown = 32782,
-                 kPadLeft = 32783, kPadRight = 32784, kAxisH = 32785, kAxisV = 32786;
+constexpr double kPadRun = gp::kFace2, kPadDash = gp::kFace3, kPadGuard = 32776, kAxisH = gp::kAxisLH,
+                 kAxisV = gp::kAxisLV;
+using gp::kPadDown, gp::kPadLeft, gp::kPadRight, gp::kPadUp;
 
 struct MoveInput {
   bool right = false, left = false, up = false, down = false, run = false, dash = false;
