@@ -1,6 +1,7 @@
 // The mixer on the test device, sample for sample: conversion, resampling, loops, queues, ends,
 // late starts, channel maps, ramps and clipping.
 #include <cmath>
+#include <cstring>
 
 #include "runtime/audio/mixer/al_records.h"
 #include "tests/audio/audio_fixture.h"
@@ -378,6 +379,33 @@ TEST_F(MixerTest, MixLogRecordsPeriods) {
   EXPECT_EQ(log[0].frames, 480);
   EXPECT_EQ(log[0].channels, 2);
   EXPECT_EQ(log[0].bytesPerSample, 4);
+}
+
+// Each slot of the capture table keeps a copy of the last block mixed as that period since an
+// advance: a second period before the advance fills slot 1, and slot 0 keeps its own block.
+TEST_F(MixerTest, CaptureTableKeepsEachSlotsLastBlock) {
+  Play(Buffer(AL_FORMAT_MONO_FLOAT32, std::vector<float>(5000, 0.5f), 48000), true);
+  std::vector<float> first(64 * 2, -9.0f), second(32 * 2, -9.0f);
+  TdAL_MixPeriod(device, first.data(), 64, true);
+  const std::vector<float> mixed = first;
+  first.assign(first.size(), 7.0f);  // the device reuses its block: the copy must not follow
+  TdAL_MixPeriod(device, second.data(), 32, true);
+  std::vector<TdAL_MixCapture> table;
+  TdAL_CopyCaptures(&table);
+  ASSERT_EQ(table.size(), 2u);
+  for (size_t slot = 0; slot < 2; ++slot) {
+    const TdAL_MixCapture& c = table[slot];
+    EXPECT_EQ(c.samples, slot == 0 ? 128 : 64);
+    EXPECT_EQ(c.channels, 2);
+    EXPECT_EQ(c.bytesPerSample, 4);
+    ASSERT_EQ(c.bytes.size(), size_t(c.samples) * 4);
+    const std::vector<float>& expected = slot == 0 ? mixed : second;
+    EXPECT_EQ(memcmp(c.bytes.data(), expected.data(), c.bytes.size()), 0) << "slot " << slot;
+  }
+  EXPECT_NE(mixed[0], -9.0f) << "the source was mixed";
+  TdAL_AdvanceSources(device, 96);
+  TdAL_CopyCaptures(&table);
+  EXPECT_EQ(table.size(), 2u) << "an advance empties the log but keeps the captured blocks";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "runtime/code/builtins.h"
 #include "runtime/core/console.h"
 #include "runtime/core/overlay_switches.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/debug/debug_view_builtins.h"
 #include "runtime/debug/debug_views.h"
 #include "runtime/debug/overlay/audio_plot.h"

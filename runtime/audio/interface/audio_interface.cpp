@@ -345,9 +345,15 @@ void AudioIF_SetSyncGroupDebug(int32_t group) {
   DebugOverlayFlags = group == -1 ? 0u : OVERLAY_SHOWN | OVERLAY_VOICE_TEXT;
 }
 uint32_t AudioIF_DebugFlags() { return DebugOverlayFlags; }
-bool AudioIF_LastMixBlock(TdAL_MixCapture* out) {
-  AUDIO_OFF_RETURN(false);
-  return TdAL_CopyLastBlock(out);
+std::vector<TdAL_MixCapture> AudioIF_MixCaptures() {
+  std::vector<TdAL_MixCapture> out;
+  AUDIO_OFF_RETURN(out);
+  TdAL_CopyCaptures(&out);
+  return out;
+}
+bool AudioIF_SyncGroupDebugInfo(AudioSyncGroupDebugInfo* out) {
+  *out = AudioSyncGroupDebugInfo{};
+  return false;
 }
 std::vector<AudioSourceDebugInfo> AudioIF_SourceSnapshot() {
   std::vector<AudioSourceDebugInfo> out;

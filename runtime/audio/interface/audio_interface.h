@@ -138,10 +138,33 @@ void AudioIF_SetDebug(bool on);
 void AudioIF_SetSyncGroupDebug(int32_t group);
 // The overlay's flags word as the audio builtins last set it (the overlay reads it).
 uint32_t AudioIF_DebugFlags();
-// For the overlay's audio window: a copy of the last block the mixer produced (false before the
-// first or with audio off) and a snapshot of the sources.
-bool AudioIF_LastMixBlock(TdAL_MixCapture* out);
+// For the overlay's audio window: copies of the mixers' capture table (empty before the first
+// period or with audio off) and a snapshot of the sources.
+std::vector<TdAL_MixCapture> AudioIF_MixCaptures();
 std::vector<AudioSourceDebugInfo> AudioIF_SourceSnapshot();
+// What the overlay's sync-group text shows of the watched group.
+struct AudioSyncGroupDebugTrack {
+  int32_t index = 0;
+  const char* name = "NULL";  // the track's sound; "NULL" without one
+  int32_t channels = 1;
+  int32_t sampleRate = 44100;
+  int64_t bytePosition = 0;
+  int64_t syncLength = 0;
+  bool silent = false;  // the sound's gain is exactly 0
+};
+struct AudioSyncGroupDebugInfo {
+  int32_t groupCount = 0;  // sync-group slots
+  int32_t group = -1;      // the watched group
+  int32_t state = 0;       // its source: 0 initial, 1 playing, 2 paused, 3 stopped
+  int32_t fails = 0;
+  int32_t queuedBuffers = 0;
+  float playFraction = 0;  // how far the playing buffer is through, 0 .. 1
+  int64_t syncLength = 0;
+  std::vector<AudioSyncGroupDebugTrack> tracks;
+};
+// Fills the group count always; false when the watched group does not exist (the core makes no
+// sync groups yet, so it never does).
+bool AudioIF_SyncGroupDebugInfo(AudioSyncGroupDebugInfo* out);
 
 // ---- buses and effects ---------------------------------------------------------------------
 TdObjectBase* AudioIF_BusCreate();

@@ -206,7 +206,7 @@ void Convert(const float* in, void* block, size_t samples, int32_t bytes) {
   }
 }
 
-TdAL_MixCapture g_lastBlock;  // guarded by g_logLock
+std::vector<TdAL_MixCapture> g_captures;  // guarded by g_logLock; one per log slot
 
 void LogPeriod(const void* block, int32_t frames, int32_t channels, int32_t bytes) {
   std::lock_guard<std::mutex> hold(g_logLock);
@@ -223,13 +223,15 @@ void LogPeriod(const void* block, int32_t frames, int32_t channels, int32_t byte
   }
   g_log[g_logCount++] = {block, frames, channels, bytes};
   if (g_logCount > g_logLargest) g_logLargest = g_logCount;
-  // The copy keeps its storage from period to period (same size every period).
+  // A slot's copy keeps its storage from period to period (same size every period).
+  if (g_captures.size() < size_t(g_logCount)) g_captures.resize(size_t(g_logCount));
+  TdAL_MixCapture& capture = g_captures[size_t(g_logCount - 1)];
   const size_t size = size_t(frames) * size_t(channels) * size_t(bytes);
   const auto* p = static_cast<const uint8_t*>(block);
-  g_lastBlock.bytes.assign(p, p + size);
-  g_lastBlock.samples = frames * channels;
-  g_lastBlock.channels = channels;
-  g_lastBlock.bytesPerSample = bytes;
+  capture.bytes.assign(p, p + size);
+  capture.samples = frames * channels;
+  capture.channels = channels;
+  capture.bytesPerSample = bytes;
 }
 
 }  // namespace
@@ -267,11 +269,9 @@ int32_t TdAL_FramesSinceMix(int32_t frames, int32_t frequency) {
   return int32_t(behind);
 }
 
-bool TdAL_CopyLastBlock(TdAL_MixCapture* out) {
+void TdAL_CopyCaptures(std::vector<TdAL_MixCapture>* out) {
   std::lock_guard<std::mutex> hold(g_logLock);
-  if (g_lastBlock.samples <= 0) return false;
-  *out = g_lastBlock;
-  return true;
+  *out = g_captures;
 }
 
 void TdAL_GetMixLog(std::vector<TdAL_MixLogEntry>* out, int32_t* largestCount) {
@@ -288,6 +288,7 @@ void TdAL_ResetMixer() {
   std::lock_guard<std::mutex> hold(g_logLock);
   g_logCount = 0;
   g_logLargest = 0;
+  g_captures.clear();
 }
 
 // ---- Channel mapping and ramps ----------------------------------------------------------------

@@ -52,15 +52,18 @@ struct TdAL_MixLogEntry {
 };
 // The periods mixed since the last advance, and the largest count ever reached.
 void TdAL_GetMixLog(std::vector<TdAL_MixLogEntry>* out, int32_t* largestCount);
-// A copy of the last period mixed (its bytes copied on the mixing thread under the log's lock,
-// so the reader never sees a block being written). False before the first period.
+// The capture table: slot i holds a copy of the last block mixed as the i-th period since an
+// advance (most periods are the only one, slot 0; a device that falls behind mixes several before
+// it advances). Each copy is taken on the mixing thread under the log's lock, so the reader never
+// sees a block being written. A slot that has mixed nothing yet has no samples.
 struct TdAL_MixCapture {
   std::vector<uint8_t> bytes;
   int32_t samples = 0;  // all channels together
   int32_t channels = 0;
   int32_t bytesPerSample = 0;
 };
-bool TdAL_CopyLastBlock(TdAL_MixCapture* out);
+// Copies of every slot, in slot order (empty before the first period).
+void TdAL_CopyCaptures(std::vector<TdAL_MixCapture>* out);
 
 // Gain of source channel j of a C-channel source on device channel c of a D-channel device.
 float TdAL_ChannelMapGain(const ALCdevice* device, int32_t C, int32_t D, int32_t j, int32_t c);

@@ -12,14 +12,14 @@ AudioPlotRange g_range{FLT_MAX, FLT_MIN};
 
 std::vector<AudioMixerBlock> AudioPlot_Mixers() {
   std::vector<AudioMixerBlock> out;
-  TdAL_MixCapture capture;
-  if (!AudioIF_LastMixBlock(&capture)) return out;
-  AudioMixerBlock b;
-  b.bytes = std::move(capture.bytes);
-  b.samples = capture.samples;
-  b.channels = capture.channels;
-  b.bytesPerSample = capture.bytesPerSample;
-  out.push_back(std::move(b));
+  for (TdAL_MixCapture& c : AudioIF_MixCaptures()) {
+    AudioMixerBlock b;
+    b.bytes = std::move(c.bytes);
+    b.samples = c.samples;
+    b.channels = c.channels;
+    b.bytesPerSample = c.bytesPerSample;
+    out.push_back(std::move(b));
+  }
   return out;
 }
 

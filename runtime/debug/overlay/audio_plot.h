@@ -1,8 +1,8 @@
-// What the overlay's audio window shows: the last block the mixer produced, one line per channel,
+// What the overlay's audio window shows: the last block each mixer produced, one line per channel,
 // on a y range that every plotted sample widens and nothing narrows, and the audio sources as
 // rows coloured by state (initial sources get no row).
 //
-// Threads: main thread; the block is a copy taken under the mixer's lock.
+// Threads: main thread; the blocks are copies taken under the mixer's lock.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,6 +26,8 @@ struct AudioPlotRange {
   float min, max;
 };
 
+// One block per mixer of the capture table, in order; a mixer that has produced nothing has no
+// samples (and gets no plot, though it keeps its number).
 std::vector<AudioMixerBlock> AudioPlot_Mixers();
 std::vector<AudioSourceRow> AudioPlot_Sources();
 // Points per channel line.

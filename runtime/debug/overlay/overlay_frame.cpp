@@ -4,6 +4,7 @@
 #include "runtime/debug/overlay/debug_controls.h"
 #include "runtime/debug/overlay/debug_log.h"
 #include "runtime/debug/overlay/debug_text.h"
+#include "runtime/debug/overlay/frame_displays.h"
 #include "runtime/debug/overlay/overlay_backend.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
@@ -131,6 +132,13 @@ void DebugOverlay_EndFrame() {
     g_frame.imguiFramesPending = 0;
   }
   g_frame.fpsReal = r;
+  // The frame-end displays draw whether or not the windows are shown; without one the
+  // screen-space mode is not entered (it would change nothing).
+  if (DebugOverlayFlags & (OVERLAY_VOICE_TEXT | OVERLAY_TEXTURE_GROUPS)) {
+    DebugOverlay_BeginScreenDraw();
+    DebugOverlay_DrawFrameEndDisplays(DebugOverlayFlags);
+    DebugOverlay_EndScreenDraw();
+  }
   p.frameBegun = false;
 }
 

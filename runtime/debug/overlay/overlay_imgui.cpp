@@ -342,6 +342,7 @@ struct BdAudioWindow : BdImGuiWindow {
       const std::vector<AudioMixerBlock> mixers = AudioPlot_Mixers();
       for (size_t i = 0; i < mixers.size(); ++i) {
         const AudioMixerBlock& m = mixers[i];
+        if (m.samples <= 0) continue;
         char label[32];
         snprintf(label, sizeof label, "mix%d", int(i));
         if (!ImGui::CollapsingHeader(label, ImGuiTreeNodeFlags_DefaultOpen)) continue;
