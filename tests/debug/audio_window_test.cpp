@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "runtime/data/load_game.h"
 #include "runtime/debug/overlay/audio_plot.h"
 #include "tests/audio/audio_fixture.h"
 
@@ -12,9 +13,16 @@ class AudioWindow : public AudioTest {
  protected:
   void SetUp() override {
     AudioTest::SetUp();
+    wasOff = Runner_StartupFlags().noAudio;
+    Runner_StartupFlags().noAudio = false;
     Open(plat::AudioOutputFormat{48000, 2, plat::AudioSampleType::S16});
     AudioPlot_ResetRange();
   }
+  void TearDown() override {
+    Runner_StartupFlags().noAudio = wasOff;
+    AudioTest::TearDown();
+  }
+  bool wasOff = false;
 };
 
 TEST_F(AudioWindow, PlotsEveryMixersLastBlockAndListsSourcesByState) {
@@ -51,6 +59,10 @@ TEST_F(AudioWindow, PlotsEveryMixersLastBlockAndListsSourcesByState) {
   EXPECT_EQ(state(paused), 2);
   EXPECT_EQ(state(stopped), 3);
   EXPECT_EQ(state(initial), 0);
+
+  Runner_StartupFlags().noAudio = true;  // -noaudio: the window has nothing to read
+  EXPECT_TRUE(AudioPlot_Mixers().empty());
+  EXPECT_TRUE(AudioPlot_Sources().empty());
 }
 
 }  // namespace
