@@ -98,6 +98,27 @@ TEST_F(OverlayFrame, ScaleTwoDrawsInWindowPixels) {
   EXPECT_EQ(Pixel(600, 30), room);
 }
 
+// The sync-group text is drawn at the frame's end over the room while the overlay's windows are
+// hidden, and goes with its bit.
+TEST_F(OverlayFrame, FrameEndTextDrawsWithTheWindowsHidden) {
+  LoadRoom();
+  Run_Start();
+  auto white = [] {
+    int n = 0;
+    for (int y = 98; y < 100 + DebugOverlay_LineHeight(); ++y)
+      for (int x = 8; x < 160; ++x) n += Pixel(x, y) == 0xFFFFFF;
+    return n;
+  };
+  Run_Frame();
+  EXPECT_EQ(white(), 0);
+  DebugOverlayFlags = OVERLAY_VOICE_TEXT;
+  Run_Frame();
+  EXPECT_GT(white(), 40) << "\"Audio Sync Count 0\" at (10, 100)";
+  DebugOverlayFlags = 0;
+  Run_Frame();
+  EXPECT_EQ(white(), 0);
+}
+
 // The overlay's own text in the screen-space mode: white letters with a black outline on a
 // blue frame, and a filled rectangle.
 class DebugTextGL : public HeadlessGL {};
