@@ -2,9 +2,7 @@
 // with 50 ms of extra latency each way, and must end frame 300 in the same state.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,11 +16,10 @@
 
 #include "runtime/world/dispatch/event.h"
 #include "tests/support/loopback_port.h"
+#include "tests/support/spawn_process.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
 #include "tools/datafile/writer_rooms.h"
-
-extern char** environ;
 
 namespace {
 
@@ -86,18 +83,8 @@ Runner Start(const fs::path& dir, const std::string& game, int player, uint16_t 
                                    "rollback_key=424242"};
   std::vector<std::string> env = {"STONEWAKE_ROLLBACK_RESULT=" + r.result.string(), "STONEWAKE_NO_PACING=1",
                                   "STONEWAKE_MAX_FRAMES=20000", "LSAN_OPTIONS=detect_leaks=0"};
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(e.data());
-  for (char** e = environ; *e; ++e) envp.push_back(*e);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  EXPECT_EQ(posix_spawn(&r.pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  r.pid = Test_SpawnProcess(args, env, r.out.string(), r.err.string());
+  EXPECT_NE(r.pid, 0);
   return r;
 }
 
