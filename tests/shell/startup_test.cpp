@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,10 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/spawn_process.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_objects.h"
-
-extern char** environ;
 
 namespace {
 
@@ -54,24 +52,9 @@ class StonewakeProcess : public testing::Test {
               const std::string& program = SW_STONEWAKE) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    const std::string outPath = OutPath(), errPath = ErrPath();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> envCopy = env;
-    std::vector<char*> envp;
-    for (std::string& e : envCopy) envp.push_back(e.data());
-    for (char** e = environ; *e; ++e) envp.push_back(*e);  // getenv takes the first match
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0);
-    return rc == 0 ? pid : 0;
+    const pid_t pid = Test_SpawnProcess(argv, env, OutPath(), ErrPath());
+    EXPECT_NE(pid, 0);
+    return pid;
   }
 
   // Waits for the process and gathers what it wrote.

@@ -1,0 +1,30 @@
+// Starts a program (no shell) with this process's environment plus extra "NAME=value" entries
+// (which win: getenv takes the first match), its standard output and error written to files.
+#pragma once
+#include <fcntl.h>
+#include <spawn.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+// The child's id, or 0 when it could not be started. `args[0]` is the program's path.
+inline pid_t Test_SpawnProcess(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                               const std::string& outPath, const std::string& errPath) {
+  std::vector<std::string> argv = args, envCopy = env;
+  std::vector<char*> raw, envp;
+  for (std::string& a : argv) raw.push_back(a.data());
+  raw.push_back(nullptr);
+  for (std::string& e : envCopy) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : 0;
+}
