@@ -97,13 +97,17 @@ bool RollbackWriter::WriteMarker(RollbackBytes& b, const TdObjectBase* root, con
 
 void RollbackWriter::WriteValue(RollbackBytes& b, const TdObjectBase* root, const RValue& v) {
   const uint32_t kind = v.Kind();
-  if (kind == VALUE_REF && !positions_.empty()) {
+  // A reference keeps its type: only instance references are mapped to snapshot positions (an
+  // instance not in the snapshot becomes undefined); data-structure handles and asset references
+  // come back as they were.
+  if (kind == VALUE_REF && !positions_.empty() && RValue_RefType(v) == REFTYPE_INSTANCE) {
     auto it = positions_.find(RValue_RefIndex(v));
     if (it == positions_.end()) {
       b.I32(VALUE_UNDEFINED);
       return;
     }
     b.U32(v.kind);
+    b.I32(REFTYPE_INSTANCE);
     b.I32(it->second);
     return;
   }
@@ -142,6 +146,7 @@ void RollbackWriter::WriteValue(RollbackBytes& b, const TdObjectBase* root, cons
       b.I32(v.v32);
       break;
     case VALUE_REF:
+      b.I32(RValue_RefType(v));
       b.I32(RValue_RefIndex(v));
       break;
     default:
@@ -246,8 +251,9 @@ bool RollbackReader::ReadValue(RollbackByteReader& r, TdObjectBase* root, TdObje
       out->v32 = r.I32();
       break;
     case VALUE_REF: {
+      const int32_t refType = r.I32();
       int32_t index = r.I32();
-      if (!mapping_.empty()) {
+      if (!mapping_.empty() && refType == REFTYPE_INSTANCE) {
         if (index >= 0 && size_t(index) < mapping_.size()) {
           index = mapping_[size_t(index)];
         } else {
@@ -256,7 +262,7 @@ bool RollbackReader::ReadValue(RollbackByteReader& r, TdObjectBase* root, TdObje
                        index, int32_t(mapping_.size()));
         }
       }
-      out->ConstructRefTyped(index, REFTYPE_INSTANCE);
+      out->ConstructRefTyped(index, refType);
       out->kind = uint32_t(kindWord);
       break;
     }

@@ -261,7 +261,7 @@ struct ReferenceWalk {
   void Value(const RValue& v, const char* name) {
     switch (v.Kind()) {
       case VALUE_REF:
-        if (!ids.count(RValue_RefIndex(v)))
+        if (RValue_RefType(v) == REFTYPE_INSTANCE && !ids.count(RValue_RefIndex(v)))
           DebugConsole().Output(
               "Warning! Object referenced in variable '%s' does not exist in the current room. Likely caused by "
               "creating the object in a different room. This reference will be replaced with 'undefined' in "

@@ -147,10 +147,25 @@ TEST_F(EncodingTest, ReferencesFollowTheInstanceMapping) {
   EXPECT_EQ(RValue_RefIndex(out), b->id);
   RollbackByteReader r(bytes.data.data(), bytes.Size());
   r.U32();
+  EXPECT_EQ(r.I32(), REFTYPE_INSTANCE);
   EXPECT_EQ(r.I32(), 1) << "stored as the position in the mapping";
   RoundTrip(toOther, &out, nullptr, {a->id, b->id}, &bytes);
   EXPECT_EQ(out.Kind(), VALUE_UNDEFINED) << "an unmapped instance reads back as undefined";
   EXPECT_EQ(bytes.Size(), 4u);
+
+  // Other references (data-structure handles, assets) keep their type and index, mapping or not:
+  // a list handle must not turn into an instance reference or into undefined.
+  const int32_t kinds[] = {REFTYPE_DS_LIST, REFTYPE_DS_MAP, REFTYPE_OBJECT, REFTYPE_SOUND};
+  for (int32_t refType : kinds) {
+    for (bool mapped : {true, false}) {
+      RValue ref;
+      ref.ConstructRefTyped(3, refType);
+      RoundTrip(ref, &out, nullptr, mapped ? std::vector<int32_t>{a->id, b->id} : std::vector<int32_t>{});
+      ASSERT_EQ(out.Kind(), VALUE_REF) << std::hex << refType << " mapped " << mapped;
+      EXPECT_EQ(RValue_RefType(out), refType);
+      EXPECT_EQ(RValue_RefIndex(out), 3);
+    }
+  }
 }
 
 TEST_F(EncodingTest, NullArrayAndUnsupportedKindsAreReportedAndSkipped) {
