@@ -304,7 +304,7 @@ bool TdObjectBase::SetVariable(int32_t varId, int32_t arrayIndex, RValue* value)
                      Variable_GetName(varId), Object_GetName(self->objectIndex), g_ManagedReadOnlyReason);
         return true;
       }
-      if (value->Kind() == VALUE_REF) {
+      if (value->Kind() == VALUE_REF && RValue_RefType(*value) == REFTYPE_INSTANCE) {
         CInstance* ref = CInstance_FindById(RValue_RefIndex(*value));
         if (ref && !(ref->instanceFlags & INSTANCE_FLAG_MANAGED)) {
           Error_Report("Writing reference to unmanaged object '%s' to variable '%s' in managed object '%s'.",

@@ -48,10 +48,11 @@ class OverlayTest : public ObjectWorld {
     BuiltinFunction_Clear();
     ObjectWorld::TearDown();
   }
-  // A fresh struct kept alive, and a reference to its member `name` holding `value`.
+  // A fresh struct held by the global object (so the world's end frees it with what it holds),
+  // and a reference to its member `name` holding `value`.
   int32_t MemberRef(const char* name, const RValue& value, TdObjectBase** owner = nullptr) {
     TdObjectBase* s = NewStruct();
-    GC_KeepAlive(s);
+    Store(global, ("held_" + std::to_string(held_++)).c_str(), s);
     s->SetMemberValue(name, value, MEMBER_ATTR_ALL);
     if (owner) *owner = s;
     return DbgRef_Create(name, s, Variable_GetOrAddId(name), kDbgNoIndex);
@@ -62,6 +63,7 @@ class OverlayTest : public ObjectWorld {
     r.ConstructFromDouble(v);
     return MemberRef(name, r, owner);
   }
+  int held_ = 0;
   static RValue Read(int32_t slot) {
     RValue v;
     v.ConstructUnset();
@@ -370,7 +372,7 @@ TEST_F(OverlayTest, ControlsShowAndWriteTheirValues) {
   EXPECT_EQ(rgba[3], 0.0f);
   const float green[4] = {0, 1, 0, 1};
   DbgColour_Set(colour, green);
-  r = Read(colour.ref);
+  ASSERT_TRUE(DbgRef_Read(colour.ref, &r));  // frees what r held
   EXPECT_EQ(r.Kind(), VALUE_INT64);
   EXPECT_EQ(r.v64, 0xff00ff00LL);
 
@@ -394,7 +396,7 @@ TEST_F(OverlayTest, ControlsShowAndWriteTheirValues) {
   DbgDropDown_Get(list, &selected);
   EXPECT_EQ(selected, 0);
   DbgDropDown_Choose(list, 2);
-  r = Read(list.ref);
+  ASSERT_TRUE(DbgRef_Read(list.ref, &r));  // frees what r held
   ASSERT_EQ(r.Kind(), VALUE_STRING);
   EXPECT_STREQ(RValue::GetString(r), "fast");
   DbgDropDown_Get(list, &selected);
@@ -415,7 +417,7 @@ TEST_F(OverlayTest, ControlsShowAndWriteTheirValues) {
   DbgTextInput_Get(input, &text);
   EXPECT_EQ(text, "12");
   DbgTextInput_Set(input, "13");
-  r = Read(input.ref);
+  ASSERT_TRUE(DbgRef_Read(input.ref, &r));  // frees what r held
   EXPECT_EQ(r.Kind(), VALUE_STRING);
   RValue::FreeIfOwning(r);
 

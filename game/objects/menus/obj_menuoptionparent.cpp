@@ -100,10 +100,11 @@ bool Confirm(CInstance* self, CInstance* other, int list, const RValue& entry) {
   }
 }
 
-// A label's fixed text (a literal), made once.
+// A label's fixed text (a literal), made once. The table lives as long as the process (like the
+// literals of the other routines), so its strings are never freed while a value may hold them.
 const RValue& Text(const char* text) {
-  static std::map<std::string, bdl::ConstString> texts;
-  return texts.try_emplace(text, text).first->second;
+  static auto* const texts = new std::map<std::string, bdl::ConstString>;
+  return texts->try_emplace(text, text).first->second;
 }
 
 // The label of entry i of the list.
