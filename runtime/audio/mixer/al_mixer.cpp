@@ -206,7 +206,9 @@ void Convert(const float* in, void* block, size_t samples, int32_t bytes) {
   }
 }
 
-std::vector<TdAL_MixCapture> g_captures;  // guarded by g_logLock; one per log slot
+// Guarded by g_logLock; one per log slot. Never destroyed: a device's mixing thread may still
+// log a period while the process's static objects are being torn down.
+std::vector<TdAL_MixCapture>& g_captures = *new std::vector<TdAL_MixCapture>;
 
 void LogPeriod(const void* block, int32_t frames, int32_t channels, int32_t bytes) {
   std::lock_guard<std::mutex> hold(g_logLock);
