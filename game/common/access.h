@@ -47,6 +47,13 @@ inline void SetMy(CInstance* self, V v, bool value) { bdl::SetVar(self, Var(v), 
 // self.name += amount, self.name -= amount
 inline void AddMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) + amount); }
 inline void AddMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) + amount); }
+// A string made from a text that is not a literal of the routine (a table's entry): freed with
+// the value, where a ConstString made on every call would be kept for good.
+inline bdl::Value TableText(const char* text) {
+  bdl::Value v;
+  RValue::InitString(v, text);
+  return v;
+}
 inline void SubMy(CInstance* self, V v, const RValue& amount) { SetMy(self, v, My(self, v) - amount); }
 inline void SubMy(CInstance* self, V v, double amount) { SetMy(self, v, My(self, v) - amount); }
 

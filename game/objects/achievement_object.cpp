@@ -72,7 +72,7 @@ void CheckRules(CInstance* self, CInstance* other, const RuleConstants& rules) {
   for (size_t k = 0; k < std::size(kRules); ++k) {
     const Rule& rule = kRules[k];
     if (!Holds(self, rule, k == kSnipeRule ? rules.snipeHeadshots : rule.threshold, rules)) continue;
-    Earn(rule.flag, rule.rarity, rule.icon, c.Call(F::string, bdl::ConstString(rule.text)));
+    Earn(rule.flag, rule.rarity, rule.icon, c.Call(F::string, TableText(rule.text)));
     return;
   }
   for (const Milestone& milestone : Milestones()) {

@@ -77,7 +77,7 @@ void CardStep(CInstance* self, CInstance* other) {
 void LookUp(CInstance* self, const RValue& key, std::span<const Kind> table) {
   for (const Kind& kind : table) {
     if (!(bdl::Value(key) == kind.key)) continue;
-    SetMy(self, V::enemyName, bdl::ConstString(kind.name));
+    SetMy(self, V::enemyName, TableText(kind.name));
     SetMy(self, V::sprite, Sprite(kind.sprite));
     SetMy(self, V::size, kind.size);
     SetOwn(self, V::image_angle, kind.angle);

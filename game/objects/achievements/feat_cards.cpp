@@ -41,9 +41,9 @@ void FeatCreate(CInstance* self, CInstance* other, Feat feat) {
   const FeatCard& card = kFeatCards[int(feat)];
   cards::BehindCursor(self, other);
   if (cards::Earned(card.flag))
-    cards::SetFace(self, card.rarity, card.icon, 16777215, bdl::ConstString(card.reward));
+    cards::SetFace(self, card.rarity, card.icon, 16777215, TableText(card.reward));
   else
-    cards::SetFace(self, 0, card.icon, 0, bdl::ConstString(card.hint));
+    cards::SetFace(self, 0, card.icon, 0, TableText(card.hint));
 }
 
 void FeatDraw(CInstance* self, CInstance* other, Feat feat) {

@@ -35,7 +35,7 @@ bdl::Value MilestoneText(const bdl::Ctx& c, const Milestone& milestone) {
   static const bdl::ConstString kEarn("Earn "), kCollect("Collect "), kSeparator(",");
   const bdl::Value amount = c.Call(
       F::string, c.Run(bdl_Script_scr_addcommas, bdl::Value(milestone.threshold), kSeparator, bdl::Value(3.0)));
-  const bdl::ConstString title(milestone.title);
+  const bdl::Value title = TableText(milestone.title);
   const RValue& prefix = milestone.total == V::goldEarned ? kCollect : kEarn;
   return c.Call(F::string, prefix + amount + title);
 }
