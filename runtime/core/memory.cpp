@@ -242,6 +242,30 @@ uint64_t BlockSizeOf(void* p) {
   }
   return 0;
 }
+
+// A header block p (of oldSize bytes) resized by the C heap's realloc, which grows a block in
+// place where it can (the newest block of the heap always can) instead of copying it to fresh
+// memory; the bytes past oldSize are zeroed. Only sizes past the largest pool element (16 KiB)
+// take this way, so a block that belongs in a pool still moves to one. Null, and p untouched,
+// for other sizes, when p is no plain header block, when the heap is a substituted one (its
+// blocks move by copy) or when realloc fails (the caller then takes the copying path, which
+// reports exhaustion). The caller holds p's stripe.
+void* ReAllocHeaderBlock(void* p, uint64_t oldSize, uint64_t size) {
+  constexpr uint64_t kLargestPoolElement = 16384;
+  if (oldSize <= kLargestPoolElement || size <= kLargestPoolElement) return nullptr;
+  if (size > UINT64_MAX - sizeof(MemoryBlockHeader)) return nullptr;
+  MutexLock lock(MMMutex());
+  if (g_heap.alloc != malloc || g_heap.free != free || !IsHeaderBlock(p)) return nullptr;
+  auto* h = static_cast<MemoryBlockHeader*>(realloc(HeaderOf(p), size_t(size + sizeof(MemoryBlockHeader))));
+  if (!h) return nullptr;
+  h->size = uint32_t(size);
+  h->fullSize = size;
+  g_bytesInUse += int64_t(size) - int64_t(oldSize);
+  if (g_bytesInUse > 0 && uint64_t(g_bytesInUse) > g_peakBytes) g_peakBytes = uint64_t(g_bytesInUse);
+  void* q = h + 1;
+  if (size > oldSize) memset(static_cast<char*>(q) + oldSize, 0, size_t(size - oldSize));
+  return q;
+}
 }  // namespace
 
 uint64_t MemoryManager_BlockSize(const void* p) {
@@ -264,6 +288,7 @@ void* MemoryManager_ReAlloc(void* p, uint64_t size, const char* tag, int line) {
     MemoryManager_Free(p);
     return nullptr;
   }
+  if (void* q = ReAllocHeaderBlock(p, oldSize, size)) return q;
   void* q = MemoryManager_Alloc(size, tag, line, true);
   if (!q) return nullptr;
   memcpy(q, p, size_t(oldSize < size ? oldSize : size));

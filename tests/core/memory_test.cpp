@@ -202,6 +202,35 @@ TEST_F(MemoryTest, ReAllocRules) {
 // Large header blocks are resized by the C heap in place of a copy: contents kept up to the
 // smaller size, the grown part zeroed, the totals moved by the difference; a size that belongs
 // in a pool still moves to one.
+TEST_F(MemoryTest, ReAllocOfLargeHeaderBlocksKeepsContentsZeroesTheRestAndTotals) {
+  const MemoryManagerStats before = Stats();
+  auto* p = static_cast<unsigned char*>(MemoryManager_Alloc(20000, "t", 1, false));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 20000; ++i) p[i] = uint8_t(i * 7 + 1);
+  auto* grown = static_cast<unsigned char*>(MemoryManager_ReAlloc(p, 300000, "t", 1));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(MemoryManager_IsOwnBlock(grown));
+  EXPECT_EQ(WordAt(grown, -24), 300000u);
+  EXPECT_EQ(MemoryManager_BlockSize(grown), 300000u);
+  for (int i = 0; i < 20000; ++i) ASSERT_EQ(grown[i], uint8_t(i * 7 + 1)) << i;
+  for (int i = 20000; i < 300000; ++i) ASSERT_EQ(grown[i], 0) << i;
+  EXPECT_EQ(Stats().bytesInUse, before.bytesInUse + 300000);
+  EXPECT_EQ(Stats().liveBlocks, before.liveBlocks + 1);
+  EXPECT_GE(Stats().peakBytes, uint64_t(before.bytesInUse + 300000));
+
+  auto* shrunk = static_cast<unsigned char*>(MemoryManager_ReAlloc(grown, 17000, "t", 1));
+  ASSERT_NE(shrunk, nullptr);
+  EXPECT_EQ(MemoryManager_BlockSize(shrunk), 17000u);
+  for (int i = 0; i < 17000; ++i) ASSERT_EQ(shrunk[i], uint8_t(i * 7 + 1)) << i;
+  EXPECT_EQ(Stats().bytesInUse, before.bytesInUse + 17000);
+
+  auto* pooled = static_cast<unsigned char*>(MemoryManager_ReAlloc(shrunk, 16384, "t", 1));
+  ASSERT_NE(pooled, nullptr);
+  ASSERT_NE(MemoryManager_FindBucket(pooled), nullptr);
+  EXPECT_EQ(pooled[16383], uint8_t(16383 * 7 + 1));
+  MemoryManager_Free(pooled);
+}
+
 TEST_F(MemoryTest, ReAllocOfAForeignBlockReportsAndLeavesIt) {
   auto* foreign = static_cast<char*>(malloc(64));
   strcpy(foreign, "kept");
