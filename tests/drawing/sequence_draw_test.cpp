@@ -9,6 +9,7 @@
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_elements.h"
 #include "runtime/world/layers/sequence_elements.h"
 #include "tests/drawing/drawing_fixture.h"

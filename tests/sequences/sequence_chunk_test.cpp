@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/code/builtins.h"
+#include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
 #include "tests/data/game_fixture.h"
 #include "tools/datafile/writer_sequences.h"

@@ -26,6 +26,7 @@
 #include "runtime/extensions/platform_services.h"
 #include "runtime/window/window.h"
 #include "runtime/shell/game_data.h"
+#include "runtime/shell/frame_loop.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
 #include "runtime/shell/transitions.h"
