@@ -14,6 +14,7 @@
 #include "game/effects_names.h"
 #include "game/enemy_names.h"
 #include "game/extra_player_names.h"
+#include "game/freeroam_names.h"
 #include "game/hud_names.h"
 #include "game/menu_names.h"
 #include "game/pause_names.h"
@@ -125,6 +126,7 @@
   GAME_EFFECTS_VARIABLES(X)                                                                      \
   GAME_ENEMY_VARIABLES(X)                                                                        \
   GAME_EXTRA_PLAYER_VARIABLES(X)                                                                 \
+  GAME_FREEROAM_VARIABLES(X)                                                                     \
   GAME_RANGED_ENEMY_VARIABLES(X)                                                                 \
   GAME_HUD_VARIABLES(X)                                                                          \
   GAME_MENU_VARIABLES(X)                                                                         \

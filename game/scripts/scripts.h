@@ -340,6 +340,8 @@ GAME_SCRIPT(scr_sword_sprites);
 GAME_SCRIPT(scr_sward_special);
 GAME_SCRIPT(scr_swardspin_fire);
 GAME_SCRIPT(scr_swordspin);
+// Doz's bolt, also the free-roam wand's.
+GAME_SCRIPT(scr_shoot_bolt);
 GAME_SCRIPT(scr_emp);
 // Zivud's kit: the class steps, the bow, the arrows, the arrow rain, the boomerangs and the shields.
 GAME_SCRIPT(scr_marks_2);

@@ -71,9 +71,9 @@ json_object* Array(json_object* o, const char* key) {
   return v && json_object_is_type(v, json_type_array) ? v : nullptr;
 }
 
-PlaceholderLook Look(json_object* o) {
+// The look described by a placeholder object (the defaults when there is none).
+PlaceholderLook LookOf(json_object* p) {
   PlaceholderLook look;
-  json_object* p = Member(o, "placeholder");
   if (!p) return look;
   look.shape = Text(p, "shape", "box");
   look.label = Text(p, "label");
@@ -84,6 +84,7 @@ PlaceholderLook Look(json_object* o) {
       look.colours.push_back(uint32_t(json_object_get_int64(json_object_array_get_idx(c, i))));
   return look;
 }
+PlaceholderLook Look(json_object* o) { return LookOf(Member(o, "placeholder")); }
 
 // Empty when the look names a shape, body kind and facing the art knows; otherwise what is wrong.
 std::string LookProblem(const PlaceholderLook& look) {
@@ -187,7 +188,18 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
             for (int k = 0; k < 4; ++k) s.bbox[k] = json_object_get_int(json_object_array_get_idx(b, size_t(k)));
           s.collision = Text(e, "collision", "rectangle");
           s.look = Look(e);
-          if (const std::string problem = LookProblem(s.look); !problem.empty()) {
+          if (json_object* p = Member(e, "placeholder"))
+            if (json_object* frames = Array(p, "frames"))
+              for (size_t k = 0; k < json_object_array_length(frames); ++k)
+                s.frameLooks.push_back(LookOf(json_object_array_get_idx(frames, k)));
+          if (int32_t(s.frameLooks.size()) > s.frames) {
+            *err = what + ": more placeholder frames than frames";
+            return false;
+          }
+          std::string problem = LookProblem(s.look);
+          for (const PlaceholderLook& look : s.frameLooks)
+            if (problem.empty()) problem = LookProblem(look);
+          if (!problem.empty()) {
             *err = what + ": " + problem;
             return false;
           }

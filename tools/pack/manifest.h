@@ -33,6 +33,9 @@ struct SpriteEntry {
   std::string collision = "rectangle";
   double fps = 15;  // animation frames per second at the room's speed
   PlaceholderLook look;
+  // Looks of single frames (placeholder "frames"): frame n is drawn with frameLooks[n] when the
+  // list reaches it, else with `look` (a sheet whose frames show different things).
+  std::vector<PlaceholderLook> frameLooks;
 };
 
 struct ObjectEntry {

@@ -243,7 +243,8 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     record.collisionKind = s.collision == "precise" ? 1 : s.collision == "rotated" ? 2 : 0;
     record.playbackSpeed = float(s.fps);
     for (int32_t f = 0; f < s.frames; ++f) {
-      const Image image = DrawPlaceholder(s.look, s.width, s.height, f, s.frames, labels);
+      const PlaceholderLook& look = size_t(f) < s.frameLooks.size() ? s.frameLooks[size_t(f)] : s.look;
+      const Image image = DrawPlaceholder(look, s.width, s.height, f, s.frames, labels);
       // A precise sprite collides where its frame is drawn: one mask a frame, from the alpha.
       if (record.collisionKind == 1) record.masks.push_back(MaskFromAlpha(image));
       record.frames.push_back(atlas.Place(image));

@@ -1,0 +1,117 @@
+// What the free-roam prototype shares: its assets by index, the item ids of the catalogue, its
+// scripts, and the one way its code reads and writes the global inventory.
+//
+// The inventory is seven global arrays indexed by slot (id, count, stack limit, has-durability,
+// durability, full durability, magic), made by obj_inventory's Create for `maxInvItems` (32)
+// entries. The scripts use slots 0 to `maxItems` - 1 (the hotbar); `slotselected` is the slot in
+// hand. A slot is empty exactly when its id is -1 (item 0 is a real item); emptying a slot only
+// sets its id to -1, and obj_inventory's next Step cleans the rest of it (the stack limit
+// excepted). `maxItems` stays within 1 ... `maxInvItems` and `slotselected` within 0 ...
+// `maxItems` - 1: every change of either goes through ResizeHotbar or KeepSelectionInRange.
+#pragma once
+#include "game/objects/player_events.h"
+
+// The inventory model, throws and drops, the catalogue, the selected slot and the pickups.
+GAME_SCRIPT(scr_itempickup);
+GAME_SCRIPT(scr_itemcheck);
+GAME_SCRIPT(scr_itemdrop);
+GAME_SCRIPT(scr_itemuse);
+GAME_SCRIPT(scr_itemgive_selected_amount);
+GAME_SCRIPT(scr_throwdrop_selected);
+GAME_SCRIPT(scr_item_drop_all);
+GAME_SCRIPT(scr_itemdrop_selected_amount);
+GAME_SCRIPT(scr_itemdrop_selected);
+GAME_SCRIPT(scr_spawn_item);
+GAME_SCRIPT(scr_item_name);
+GAME_SCRIPT(scr_itemmacro);
+GAME_SCRIPT(scr_item_durability_macro);
+GAME_SCRIPT(scr_item_name_macro);
+GAME_SCRIPT(scr_open_inventory);
+GAME_SCRIPT(scr_itemcheckselected);
+GAME_SCRIPT(scr_itemswitch);
+GAME_SCRIPT(scr_decrease_durability);
+// What the player does with the item in hand, and the player's step.
+GAME_SCRIPT(scr_sword1);
+GAME_SCRIPT(scr_sword2);
+GAME_SCRIPT(scr_sword3);
+GAME_SCRIPT(scr_sword4);
+GAME_SCRIPT(scr_sword5);
+GAME_SCRIPT(scr_placeblock);
+GAME_SCRIPT(scr_customshoot);
+GAME_SCRIPT(scr_fireball);
+GAME_SCRIPT(scr_custom1);
+GAME_SCRIPT(scr_custom_sprite_control);
+
+namespace game::freeroam {
+
+using player::CreateHere;
+using player::Exists;
+using player::Nearest;
+
+namespace freeroam_asset {
+// Objects.
+constexpr int32_t kSolid = 26, kPlayerExplosion = 25, kMolitovFire = 46, kBoomerangShield = 54, kEnemyHurtbox = 74,
+                  kWoodenWall = 78, kSwordHitbox = 84, kLightning = 85, kDeathAnimation2 = 115, kDisp = 118,
+                  kRevivewave = 122, kPlayerDummy = 109, kBlood = 151, kFloor = 202, kPlane = 221,
+                  kDeathTimer = 224, kLevelUp = 225, kCustomPlayer = 264, kItem = 266, kCrit = 441;
+// Sprites: the player's poses (walking side and up, standing side, down and up, throwing), the
+// item sheet (frame n shows item n), the slash and the plane's propeller.
+constexpr int32_t kPlayerStart = 123, kWalkSide = 356, kStandUp = 357, kWalkUp = 358, kStandSide = 359,
+                  kStandDown = 360, kThrowPose = 374, kItemSheet = 172, kSlash = 580, kPropeller = 159;
+// Sounds.
+constexpr int32_t kHurtSound = 13, kSlashSound = 28, kHpIncreaseSound = 38;
+// Rooms.
+constexpr int32_t kControlsRoom = 4, kShopRoom = 31;
+}  // namespace freeroam_asset
+
+// The item ids of the catalogue; 1, 2 and 3 are ids without a name or an action.
+namespace item {
+constexpr double kHpIncrease = 0, kShooter = 4, kBomb = 5, kArrow = 6, kFire = 7, kWoodenSword = 8, kStoneSword = 9,
+                 kIronSword = 10, kGoldSword = 11, kDiamondSword = 12, kWood = 13, kWoodenWall = 14,
+                 kWoodenFloor = 15, kWand = 16, kStone = 17;
+constexpr int kSwords = 5;  // ids kWoodenSword ... kDiamondSword
+}  // namespace item
+
+// The id of an empty slot.
+constexpr double kEmptySlot = -1;
+
+// ---- the global inventory ---------------------------------------------------------------------
+
+// The seven slot arrays.
+enum class Slot { kId, kQuantity, kMaxQuantity, kHasDurability, kDurability, kMaxDurability, kIsMagic };
+
+// global.<array of field>[slot]; a slot outside the arrays is the runtime's index error.
+bdl::Value SlotGet(Slot field, int32_t slot);
+// global.<array of field>[slot] = value (the array is made or grown as an element assignment does).
+void SlotSet(Slot field, int32_t slot, const RValue& value);
+inline void SlotSet(Slot field, int32_t slot, double value) { SlotSet(field, slot, bdl::Value(value)); }
+inline void SlotSet(Slot field, int32_t slot, bool value) { SlotSet(field, slot, Bool(value)); }
+
+// The slot in hand, global.slotselected, as an index.
+int32_t Selected();
+// The slots the scripts use as a whole number (global.maxItems; 0 before the inventory exists).
+int32_t HotbarSlots();
+
+// Brings global.slotselected back into 0 ... maxItems - 1 (the last slot when it stands at or
+// beyond maxItems, the first when it is below 0).
+void KeepSelectionInRange();
+// maxItems changed by `change` slots, held within 1 ... maxInvItems, with the selection kept in
+// range (numpad plus and minus).
+void ResizeHotbar(double change);
+
+// The stack values a pickup or a slot carries, in the order the pickup scripts take them.
+struct Stack {
+  bdl::Value id, quantity, maxQuantity, hasDurability, durability, maxDurability;
+};
+// The stack in a slot with the given count (the magic flag does not travel).
+Stack SlotStack(int32_t slot, const RValue& quantity);
+// scr_itemgive_selected_amount with the stack's six values, with self as the caller.
+void GiveStack(CInstance* self, CInstance* other, const Stack& stack);
+
+// scr_itemcheckselected(id) as a truth, with its result also kept in self's `s`.
+bool HoldsInHand(CInstance* self, CInstance* other, double id);
+// The five sword tests (ids kWoodenSword ... kDiamondSword) kept in self's `s`, `ss`, `sss`,
+// `ssss` and `sssss`; true when any holds.
+bool SwordInHand(CInstance* self, CInstance* other);
+
+}  // namespace game::freeroam
