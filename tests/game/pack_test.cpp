@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 889u);
+  EXPECT_EQ(m.sprites.size(), 890u);
   EXPECT_EQ(m.sounds.size(), 88u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -106,6 +106,9 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"sprites.json", "\"shape\": \"grave\"", "\"shape\": \"tombstone\"", "unknown placeholder shape \"tombstone\""},
       {"sprites.json", "\"facing\": \"up\"", "\"facing\": \"north\"", "unknown placeholder facing \"north\""},
       {"sprites.json", "\"kind\": \"beast\"", "\"kind\": \"dragon\"", "unknown placeholder kind \"dragon\""},
+      {"sprites.json", "\"frames\": 18,", "\"frames\": 17,", "more placeholder frames than frames"},
+      {"sprites.json", "\"frames\": [{\"shape\": \"cross\"", "\"frames\": [{\"shape\": \"sword\"",
+       "unknown placeholder shape \"sword\""},
   };
   for (const Case& c : kCases) {
     ContentCopy copy;
@@ -199,6 +202,30 @@ TEST(PackTest, PlaceholderFramesShowTheirLabelAndAnimate) {
   EXPECT_NE(normal.rgba, hover.rgba);
   const auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
   EXPECT_GT(count(normal, white), 20 + 2 * (128 + 48));  // the label besides the light frame
+}
+
+// A sheet whose frames show different things draws each frame with its own look: the item
+// sheet's frame n is item n, and no two items look alike.
+TEST(PackTest, TheItemSheetShowsEachItemOnAFrameOfItsOwn) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  pack::Manifest m;
+  std::string error;
+  ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
+  const pack::SpriteEntry& sheet = m.sprites[172];
+  ASSERT_EQ(sheet.frames, 18);
+  ASSERT_EQ(sheet.frameLooks.size(), 18u);
+  EXPECT_EQ(sheet.frameLooks[0].shape, "cross");  // "HP Increase"
+  EXPECT_EQ(sheet.frameLooks[14].shape, "wall");  // "Wooden Wall"
+  std::vector<std::pair<int, std::vector<uint8_t>>> drawn;
+  for (int f = 0; f < 18; ++f) {
+    if (f >= 1 && f <= 3) continue;  // the three ids without a name or use share a look
+    drawn.emplace_back(f, pack::DrawPlaceholder(sheet.frameLooks[size_t(f)], 16, 16, f, 18, font).rgba);
+    for (size_t g = 0; g + 1 < drawn.size(); ++g)
+      EXPECT_NE(drawn.back().second, drawn[g].second) << f << " " << drawn[g].first;
+  }
+  // A sprite without the list keeps one look for all its frames.
+  EXPECT_TRUE(m.sprites[173].frameLooks.empty());
 }
 
 // Every sprite of the manifest says what it is: none is labelled with its index or any other
