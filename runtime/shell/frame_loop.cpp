@@ -38,6 +38,8 @@
 #include "runtime/world/collision/collision_events.h"
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/cobject.h"
+#include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/motion/instance_motion.h"
 #include "runtime/particles/particles.h"
@@ -109,6 +111,18 @@ void WaitForFrame(int64_t wait) {
   Timing_Sleep(wait, true);
 }
 
+// The items of a comma-separated list, empty ones included.
+std::vector<std::string> ListItems(const std::string& list) {
+  std::vector<std::string> items;
+  size_t at = 0;
+  for (;;) {
+    const size_t comma = list.find(',', at);
+    items.push_back(list.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+    if (comma == std::string::npos) return items;
+    at = comma + 1;
+  }
+}
+
 }  // namespace
 
 FrameLoopState& Run_LoopState() { return g_loop; }
@@ -129,18 +143,30 @@ void Run_ReadTestAids() {
     if (end != v && *end == ':' && frame > 0 && end[1] != '\0') g_aids.startRoom = {frame, end + 1};
   }
   if (const char* v = getenv("STONEWAKE_SCREENSHOT")) {
-    std::string list = v;
-    size_t at = 0;
-    while (at <= list.size()) {
-      size_t comma = list.find(',', at);
-      std::string item = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    for (const std::string& item : ListItems(v)) {
       size_t colon = item.find(':');
       char* end = nullptr;
       long long frame = colon == std::string::npos ? 0 : strtoll(item.c_str(), &end, 10);
       if (colon != std::string::npos && end == item.c_str() + colon && frame > 0 && colon + 1 < item.size())
         g_aids.screenshots.emplace_back(frame, item.substr(colon + 1));
-      if (comma == std::string::npos) break;
-      at = comma + 1;
+    }
+  }
+  if (const char* v = getenv("STONEWAKE_CREATE")) {
+    for (const std::string& item : ListItems(v)) {
+      // F:object:x:y, the object's name holding no colon.
+      const char* text = item.c_str();
+      char* end = nullptr;
+      const long long frame = strtoll(text, &end, 10);
+      if (end == text || *end != ':' || frame <= 0) continue;
+      const char* name = end + 1;
+      const char* nameEnd = strchr(name, ':');
+      if (!nameEnd || nameEnd == name) continue;
+      const double x = strtod(nameEnd + 1, &end);
+      if (end == nameEnd + 1 || *end != ':') continue;
+      const char* yText = end + 1;
+      const double y = strtod(yText, &end);
+      if (end == yText || *end != '\0' || !std::isfinite(x) || !std::isfinite(y)) continue;
+      g_aids.creations.push_back({frame, std::string(name, nameEnd), float(x), float(y)});
     }
   }
 }
@@ -218,6 +244,11 @@ int32_t Run_Frame() {
     if (g_aids.startRoom.first == g_loop.framesRun && !Room_ChangePending()) {
       const int32_t room = Room_FindByName(g_aids.startRoom.second.c_str());
       if (room >= 0) Room_Goto(room);
+    }
+    for (const FrameTestAids::Creation& made : g_aids.creations) {
+      if (made.frame != g_loop.framesRun || Room_ChangePending()) continue;
+      const int32_t object = Object_FindIndexByName(made.object.c_str());
+      if (object >= 0) Instance_CreateAtDepth(object, made.x, made.y, Object_FindByIndex(object)->depth, nullptr, nullptr);
     }
     if (g_aids.maxFrames >= 0 && g_loop.framesRun >= g_aids.maxFrames && !Room_ChangePending())
       Room_PendingRequest() = kRoomRequestEnd;

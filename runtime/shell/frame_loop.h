@@ -58,7 +58,10 @@ double Run_DeltaTime();
 
 // Testing aids read from the environment at the start of each pass: STONEWAKE_MAX_FRAMES=N ends
 // the game as game_end would once N frames have run; STONEWAKE_NO_PACING=1 runs frames back to
-// back; STONEWAKE_SCREENSHOT=F:path[,F:path...] saves presented frame F (counted from 1) as a PNG.
+// back; STONEWAKE_SCREENSHOT=F:path[,F:path...] saves presented frame F (counted from 1) as a PNG;
+// STONEWAKE_ROOM=F:name goes to the named room at the end of frame F;
+// STONEWAKE_CREATE=F:object:x:y[,...] creates an instance of the named object at (x, y), at its
+// object's depth and with its Create event, at the end of frame F (an unknown name makes nothing).
 // fixedFrameTime is set by in-process drivers only (no variable): above 0, every frame measures
 // that many microseconds, so that delta_time and what eases by it are the same on every run.
 struct FrameTestAids {
@@ -67,7 +70,14 @@ struct FrameTestAids {
   double fixedFrameTime = 0;
   std::vector<std::pair<int64_t, std::string>> screenshots;
   std::pair<int64_t, std::string> startRoom{0, ""};  // frame 0: none
+  struct Creation {
+    int64_t frame;
+    std::string object;
+    float x, y;
+  };
+  std::vector<Creation> creations;
 };
 FrameTestAids& Run_TestAids();
-// Reads the four variables (anything malformed in one of them leaves that aid off).
+// Reads the five variables (anything malformed in one of them, or in one item of a list, leaves
+// that aid or item off).
 void Run_ReadTestAids();

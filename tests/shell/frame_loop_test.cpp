@@ -289,6 +289,44 @@ TEST_F(FrameLoopTest, TheStartRoomAidGoesToTheNamedRoomAtTheEndOfItsFrame) {
   EXPECT_EQ(g_CurrentRoomIndex, 1);  // changed after frame 5
 }
 
+// Malformed items of the list are left out; the others make their instance, Create included,
+// at the end of their frame.
+TEST_F(FrameLoopTest, TheCreateAidMakesItsInstancesAtTheEndOfTheirFrames) {
+  setenv("STONEWAKE_CREATE", "2:plain:30:40,x:plain:1:1,3:plain:5,3:walker:7.5:-2,,0:plain:1:1,2:rm_nothing:1:1", 1);
+  Run_ReadTestAids();
+  unsetenv("STONEWAKE_CREATE");
+  ASSERT_EQ(Run_TestAids().creations.size(), 3u);
+  Run_TestAids().noPacing = true;
+  auto RoomCount = [] {
+    size_t n = 0;
+    for (CInstance* inst = Room_FirstActive(); inst; inst = inst->nextActive) ++n;
+    return n;
+  };
+  Run_Start();
+  Run_Frame();
+  Take();
+  const size_t before = RoomCount();
+  Run_Frame();  // frame 2: the plain instance, then frame 2's draw
+  const std::vector<std::string> second = Take();
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(std::find(second.begin(), second.end(), "plain:Create"), second.end());
+  // Where the room's instances stand (a walker steps one right in every Step).
+  auto standing = [] {
+    std::vector<std::string> at;
+    for (CInstance* inst = Room_FirstActive(); inst; inst = inst->nextActive)
+      at.push_back(std::string(Object_GetName(inst->objectIndex)) + "@" + std::to_string(int(inst->x)) + "," +
+                   std::to_string(int(inst->y)));
+    return at;
+  };
+  const std::vector<std::string> afterTwo = standing();
+  EXPECT_NE(std::find(afterTwo.begin(), afterTwo.end(), "plain@30,40"), afterTwo.end());
+  EXPECT_EQ(afterTwo.size(), before + 1);
+  Run_Frame();
+  const std::vector<std::string> afterThree = standing();
+  EXPECT_EQ(afterThree.size(), before + 2);
+  EXPECT_NE(std::find(afterThree.begin(), afterThree.end(), "walker@7,-2"), afterThree.end());
+}
+
 }  // namespace
 
 namespace {

@@ -14,6 +14,7 @@
 //
 // scr_custom_sprite_control(): walking (side, or up when facing up, at spd / 5) when the player
 // moved since the last step, else standing still by the direction (side, down, up).
+#include "game/scripts/blast/blast.h"
 #include "game/scripts/freeroam/freeroam.h"
 
 using namespace game;
@@ -131,7 +132,6 @@ void BusyStep(CInstance* self, CInstance* other) {
 
 RValue& bdl_Script_scr_custom1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_custom1", 1);
-  const bdl::Ctx c{self, other};
   SubMy(self, V::delay, 1.0);
   SubMy(self, V::cooldown, 1.0);
   SubMy(self, V::inv, 1.0);
@@ -140,15 +140,7 @@ RValue& bdl_Script_scr_custom1(CInstance* self, CInstance* other, RValue& result
   if (My(self, V::delay) <= 0.0) FreeStep(self, other);
   else BusyStep(self, other);
   BDL_LINE(3);
-  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
-    c.Run(bdl_Script_scr_knockback);
-  } else {
-    SetOwn(self, V::image_alpha, 1.0);
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-  }
-  BDL_LINE(4);
-  if (Own(self, V::room) == double(fa::kShopRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  blast::BlStepEnd(self, other);  // knock-back while a hit's lock runs, full health in the shop
   return result;
 }
 
