@@ -15,7 +15,7 @@ namespace {
 
 using Ini = std::map<std::string, std::map<std::string, std::string>>;
 
-constexpr int32_t kBackspace = 8, kEnter = 13, kLeft = 37, kUp = 38;
+constexpr int32_t kKeyBackspace = 8, kKeyEnter = 13, kKeyLeft = 37, kKeyUp = 38;
 
 class ProfilesTest : public RoundLoopTest {
  protected:
@@ -393,15 +393,15 @@ TEST_F(ProfilesTest, TypingANameOnTheGridAndChoosingOkNamesTheSlot) {
   const int32_t grid = game.Instances("obj_name_creator")[0];
   EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "New Profile");
   EXPECT_EQ(Var(Card(3), "forprofile"), 3);
-  for (int n = 0; n < 12; ++n) Press({kBackspace});  // the twelfth finds the name empty
+  for (int n = 0; n < 12; ++n) Press({kKeyBackspace});  // the twelfth finds the name empty
   EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "");
-  Press({kEnter, 39, kEnter});  // A, right, B
+  Press({kKeyEnter, 39, kKeyEnter});  // A, right, B
   // Up from row 0 is row 2; left twice from column 1 is column 9: "OK".
-  Press({kUp, kLeft, kLeft});
+  Press({kKeyUp, kKeyLeft, kKeyLeft});
   EXPECT_EQ(Var(grid, "gridX"), 9);
   EXPECT_EQ(Var(grid, "gridY"), 2);
   EXPECT_EQ(Read("3unlocks.sav").at("User").at("Name"), "New Profile");  // nothing saved until OK
-  Press({kEnter});
+  Press({kKeyEnter});
   EXPECT_TRUE(game.Instances("obj_name_creator").empty());
   EXPECT_EQ(Read("3unlocks.sav").at("User").at("Name"), "AB");
   EXPECT_EQ(Read("3unlocks.sav").at("User").at("Profile"), "3.000000");
@@ -417,8 +417,8 @@ TEST_F(ProfilesTest, TheGridWrapsAndHoldsAtMostFourteenCharacters) {
     int32_t key;
     double toX, toY;
   };
-  const Case kMoves[] = {{0, 1, kLeft, 9, 1}, {9, 1, 39, 0, 1}, {4, 0, kUp, 4, 2}, {4, 2, 40, 4, 0},
-                         {4, 1, kLeft, 3, 1}, {4, 1, 40, 4, 2}};
+  const Case kMoves[] = {{0, 1, kKeyLeft, 9, 1}, {9, 1, 39, 0, 1}, {4, 0, kKeyUp, 4, 2}, {4, 2, 40, 4, 0},
+                         {4, 1, kKeyLeft, 3, 1}, {4, 1, 40, 4, 2}};
   for (const Case& c : kMoves) {
     game.SetInstanceVar(grid, "gridX", c.x);
     game.SetInstanceVar(grid, "gridY", c.y);
@@ -429,13 +429,13 @@ TEST_F(ProfilesTest, TheGridWrapsAndHoldsAtMostFourteenCharacters) {
   game.SetInstanceVar(grid, "gridX", 2.0);
   game.SetInstanceVar(grid, "gridY", 0.0);
   game.SetInstanceVar(grid, "currentName", GameValue::Text("ABCDEFGHIJKLM"));
-  Press({kEnter});
+  Press({kKeyEnter});
   EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "ABCDEFGHIJKLMC");
-  Press({kEnter});
+  Press({kKeyEnter});
   EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "ABCDEFGHIJKLMC");
   // Small letters: a letter cell types its small letter, the case key switches back.
   game.SetInstanceVar(grid, "currentName", GameValue::Text(""));
-  Press({16, kEnter, 16, kEnter});
+  Press({16, kKeyEnter, 16, kKeyEnter});
   EXPECT_EQ(game.InstanceVar(grid, "currentName").AsText(), "cC");
 }
 

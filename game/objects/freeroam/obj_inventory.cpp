@@ -14,8 +14,6 @@ using namespace game::freeroam;
 
 namespace {
 
-constexpr double kToggleKey = 73, kMoreSlots = 107, kFewerSlots = 109;  // I, numpad plus and minus
-
 struct Entry {
   Slot field;
   double value;  // written as the boolean false for has-durability
@@ -84,14 +82,14 @@ void bdl_Object_obj_inventory_Draw_64(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_inventory_Draw_64");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  if (Pressed(c, kToggleKey)) SetGlobal(V::showInv, !bdl::Truth(GetGlobal(V::showInv)));
+  if (Pressed(c, key::kI)) SetGlobal(V::showInv, !bdl::Truth(GetGlobal(V::showInv)));
   if (bdl::Truth(GetGlobal(V::showInv))) return;
   BDL_LINE(2);
   c.Run(bdl_Script_scr_item_name);
   c.Run(bdl_Script_scr_itemswitch);
   BDL_LINE(3);
-  if (Pressed(c, kMoreSlots)) ResizeHotbar(1);
-  if (Pressed(c, kFewerSlots)) ResizeHotbar(-1);
+  if (Pressed(c, key::kNumpadPlus)) ResizeHotbar(1);
+  if (Pressed(c, key::kNumpadMinus)) ResizeHotbar(-1);
   BDL_LINE(4);
   if (My(self, V::pulse) > 0.25) SetMy(self, V::pulse, 0.25);
   AddMy(self, V::pulse, My(self, V::pulsephase));

@@ -72,6 +72,12 @@ constexpr double kHpIncrease = 0, kShooter = 4, kBomb = 5, kArrow = 6, kFire = 7
 constexpr int kSwords = 5;  // ids kWoodenSword ... kDiamondSword
 }  // namespace item
 
+// The keys the free-roam code reads.
+namespace key {
+constexpr double kShift = 16, kControl = 17, kSpace = 32, kI = 73, kX = 88, kNumpadPlus = 107, kNumpadMinus = 109,
+                 kLeftAlt = 164;
+}  // namespace key
+
 // The id of an empty slot.
 constexpr double kEmptySlot = -1;
 

@@ -23,8 +23,6 @@ namespace fa = game::freeroam::freeroam_asset;
 
 namespace {
 
-constexpr double kSpace = 32;
-
 // Facing by the last move: the side sprites face left, so moving right turns them round.
 void FaceByMotion(CInstance* self) {
   const bdl::Value x = Own(self, V::x), before = Own(self, V::xprevious);
@@ -72,7 +70,7 @@ void SpinStep(CInstance* self, CInstance* other) {
   SubMy(self, V::stam, 1.0);
   SetMy(self, V::cd, 60.0);
   SetMy(self, V::dfspd, 3.0);
-  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kSpace)))) {
+  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(key::kSpace)))) {
     SetMy(self, V::delay, 0.0);
     SetMy(self, V::cooldown, 0.0);
     SetMy(self, V::cause, 1.0);

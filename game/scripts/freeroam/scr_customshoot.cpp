@@ -19,20 +19,18 @@ using namespace game::freeroam;
 
 namespace {
 
-constexpr double kSpace = 32, kShift = 16, kThrowKey = 88;  // X
-
 struct Inputs {
   bool fire = false, spin = false, place = false, throwAway = false;
 };
 
 Inputs ReadInputs(const bdl::Ctx& c) {
   Inputs in;
-  const bool space = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kSpace)));
+  const bool space = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key::kSpace)));
   if (bdl::Truth(GetGlobal(V::p1keyboard))) {
     in.fire = space;
-    in.place = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kSpace)));
-    in.throwAway = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kThrowKey)));
-    in.spin = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kShift)));
+    in.place = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(key::kSpace)));
+    in.throwAway = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(key::kX)));
+    in.spin = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(key::kShift)));
   } else {
     in.fire = bdl::Truth(c.Call(F::gamepad_button_check, GetGlobal(V::p1controller), bdl::Value(gp::kFace1))) || space;
   }

@@ -9,10 +9,6 @@
 using namespace game;
 using namespace game::freeroam;
 
-namespace {
-constexpr double kPrevious = 17, kNext = 164;  // Control, left Alt
-}  // namespace
-
 RValue& bdl_Script_scr_itemcheckselected(CInstance* self, CInstance* other, RValue& result, int argc,
                                          RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_itemcheckselected", 1);
@@ -28,7 +24,7 @@ RValue& bdl_Script_scr_itemswitch(CInstance* self, CInstance* other, RValue& res
   const bdl::Ctx c{self, other};
   struct Step {
     double key, by;
-  } constexpr kSteps[] = {{kPrevious, -1}, {kNext, 1}};
+  } constexpr kSteps[] = {{key::kControl, -1}, {key::kLeftAlt, 1}};
   for (const Step& step : kSteps) {
     if (!bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(step.key)))) continue;
     SetGlobal(V::slotselected, GetGlobal(V::slotselected) + step.by);
