@@ -1,12 +1,13 @@
 // The pause controller: one instance serves the whole game. Escape (or Start on the menu pad)
 // pauses, leaving only itself active and opening the option menu at its own place, and resumes,
 // waking every instance and closing the menu. While paused it labels the screen.
+#include "game/objects/menus/options_screen.h"
 #include "game/scripts/menu/menu_scripts.h"
 
 using namespace game;
 
 namespace {
-constexpr int32_t kOptionMenu = 326, kPauseLabelFont = 3;
+constexpr int32_t kOptionMenu = 326;
 constexpr double kEscapeKey = 27, kPadStart = 32778;
 }  // namespace
 
@@ -40,7 +41,7 @@ void bdl_Object_obj_pausegameBetter_Draw_64(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kPausedLabel("Game Paused");
   BDL_LINE(1);
-  c.Call(F::draw_set_font, AssetRef(kPauseLabelFont, REFTYPE_FONT));
+  c.Call(F::draw_set_font, AssetRef(options::kPauseLabelFont, REFTYPE_FONT));
   BDL_LINE(2);
   if (bdl::Truth(GetGlobal(V::pause)))
     c.Run(bdl_Script_scr_outline_text_size_dd, bdl::Value(3.0), bdl::Value(2.0), kPausedLabel,
