@@ -5,46 +5,20 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tests/game/game_fixture.h"
+#include "tests/game/menu_fixture.h"
 
 namespace {
 
 constexpr int32_t kBackspace = 8, kLeft = 37, kRight = 39;
 constexpr int32_t kControlsSprite = 871, kReturnSprite = 889, kMutedMarkSprite = 892;
 
-class OptionsScreenTest : public RoundLoopTest {
+class OptionsScreenTest : public MenuPointerTest {
  protected:
-  // The mouse (and with it the menu cursor, which takes its place in its own step) at (x, y).
-  void PointAt(double x, double y, std::vector<int32_t> keys = {}) {
-    FrameInput input;
-    input.mouseX = x, input.mouseY = y;
-    input.keysDown = std::move(keys);
-    ASSERT_TRUE(game.SetInput(input));
-    ASSERT_TRUE(game.Step(1)) << game.Error() << game.Console();
-  }
-  // Points at the instance, presses the left button for one step and lets it go in the next.
-  void ClickOn(int32_t id) {
-    const double x = Var(id, "x"), y = Var(id, "y");
-    PointAt(x, y);
-    FrameInput input;
-    input.mouseX = x, input.mouseY = y;
-    input.mouseButtons = 1;
-    ASSERT_TRUE(game.SetInput(input));
-    ASSERT_TRUE(game.Step(1)) << game.Error();
-    input.mouseButtons = 0;
-    ASSERT_TRUE(game.SetInput(input));
-    ASSERT_TRUE(game.Step(1)) << game.Error();
-  }
   // Presses the key for one step (the mouse far from every button), then lets it go.
   void Press(int32_t key) {
     PointAt(5, 5, {key});
     PointAt(5, 5);
   }
-  int32_t First(const char* object) {
-    const std::vector<int32_t> ids = game.Instances(object);
-    return ids.empty() ? -1 : ids[0];
-  }
-  bool Flag(const char* name) { return game.Global(name).v.AsBool(); }
   // The white copy of every outlined text the Draw events draw in one frame, as "x:y:text".
   std::vector<std::string> Texts() {
     BuiltinSpy texts("draw_text");
