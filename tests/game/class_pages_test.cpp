@@ -7,7 +7,8 @@
 
 #include "tests/game/game_fixture.h"
 
-namespace {
+// A namespace of its own: the test programs are built several files to a unit.
+namespace class_pages_test {
 
 class ClassPagesTest : public RoundLoopTest {
  protected:
@@ -114,4 +115,4 @@ TEST_F(ClassPagesTest, ThePlayersCardDrawsThePageOfTheChosenClass) {
   EXPECT_EQ(Var(disp, "sp"), 38);
 }
 
-}  // namespace
+}  // namespace class_pages_test

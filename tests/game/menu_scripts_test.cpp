@@ -6,7 +6,8 @@
 
 #include "tests/game/game_fixture.h"
 
-namespace {
+// A namespace of its own: the test programs are built several files to a unit.
+namespace menu_scripts_test {
 
 constexpr int32_t kUp = 38, kDown = 40, kButtonBar = 176;
 
@@ -194,4 +195,4 @@ TEST_F(MenuScriptsTest, TheControllerAdapterStateIsBuiltOnceAndLeftAsItWas) {
   EXPECT_EQ(game.Call("ds_map_find_value", {element("__gca_controllers", 0), GameValue::Text("buttons")}).AsReal(), 7);
 }
 
-}  // namespace
+}  // namespace menu_scripts_test

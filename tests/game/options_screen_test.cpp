@@ -7,7 +7,8 @@
 
 #include "tests/game/menu_fixture.h"
 
-namespace {
+// A namespace of its own: the test programs are built several files to a unit.
+namespace options_screen_test {
 
 constexpr int32_t kBackspace = 8, kLeft = 37, kRight = 39;
 constexpr int32_t kControlsSprite = 871, kReturnSprite = 889, kMutedMarkSprite = 892;
@@ -250,4 +251,4 @@ TEST_F(OptionsScreenTest, TheClassButtonOpensTheClassChoiceAndNamesItselfWhileHo
   EXPECT_TRUE(game.StepUntilRoom("rm_title_classshop", 2)) << game.RoomName();
 }
 
-}  // namespace
+}  // namespace options_screen_test

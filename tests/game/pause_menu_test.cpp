@@ -8,7 +8,8 @@
 
 #include "tests/game/game_fixture.h"
 
-namespace {
+// A namespace of its own: the test programs are built several files to a unit.
+namespace pause_screens_test {
 
 constexpr int32_t kEnter = 13, kEscape = 27, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
 // Pad buttons as the driver numbers them.
@@ -317,4 +318,4 @@ TEST_F(SimplePauseTest, TheScreenLeavesOnlyTheRoomItsMenuRoomNames) {
   EXPECT_EQ(Count("obj_pausegame"), 0);
 }
 
-}  // namespace
+}  // namespace pause_screens_test

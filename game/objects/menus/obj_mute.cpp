@@ -6,8 +6,8 @@
 using namespace game;
 
 namespace {
-constexpr double kRightKey = 39, kLeftKey = 37, kGreen = 32768, kRed = 255;
-}
+constexpr double kGreen = 32768, kRed = 255;
+}  // namespace
 
 void bdl_Object_obj_mute_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_mute_Draw_0");
@@ -21,12 +21,12 @@ void bdl_Object_obj_mute_Draw_0(CInstance* self, CInstance* other) {
   c.Run(bdl_Script_scr_outline_text, x - 45.0, y - 20.0,
         c.Call(F::string, c.Call(F::round, GetGlobal(V::vol) * 100.0)) + kLabel);
   BDL_LINE(3);
-  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kRightKey)))) {
+  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(options::kRightKey)))) {
     if (GetGlobal(V::vol) < 1.0) SetGlobal(V::vol, GetGlobal(V::vol) + 0.1);
     c.Call(F::audio_master_gain, GetGlobal(V::vol));
   }
   BDL_LINE(4);
-  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kLeftKey)))) {
+  if (bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(options::kLeftKey)))) {
     if (GetGlobal(V::vol) > 0.0) SetGlobal(V::vol, GetGlobal(V::vol) - 0.1);
     c.Call(F::audio_master_gain, GetGlobal(V::vol));
   }

@@ -7,11 +7,6 @@
 
 using namespace game;
 
-namespace {
-constexpr double kEscapeKey = 27, kSpaceKey = 32, kRightKey = 39, kLeftKey = 37, kPadStart = 32778,
-                 kPadSelect = 32777;
-}  // namespace
-
 void bdl_Object_obj_pausegame_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_pausegame_Create_0");
   BDL_LINE(1);
@@ -33,8 +28,8 @@ void bdl_Object_obj_pausegame_Step_0(CInstance* self, CInstance* other) {
   auto button = [&](double code) {
     return bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(code)));
   };
-  const bool pauseKey = key(kEscapeKey) || button(kPadStart);
-  const bool restartKey = key(kSpaceKey) || button(kPadSelect);
+  const bool pauseKey = key(options::kEscapeKey) || button(options::kPadStart);
+  const bool restartKey = key(options::kSpaceKey) || button(options::kPadSelect);
   const bool shoulders = button(gp::kShoulderL) && button(gp::kShoulderR);
   BDL_LINE(3);
   if (GetGlobal(V::p1keyboard) == Bool(true) && shoulders) SetGlobal(V::p1keyboard, false);
@@ -83,12 +78,12 @@ void bdl_Object_obj_pausegame_Draw_64(CInstance* self, CInstance* other) {
   c.Run(bdl_Script_scr_outline_text, Own(self, V::x) + 110.0, Own(self, V::y) - 10.0,
         c.Call(F::string, GetGlobal(V::vol) * 100.0) + kVolume);
   BDL_LINE(4);
-  if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kRightKey)))) {
+  if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(options::kRightKey)))) {
     if (GetGlobal(V::vol) < 1.0) SetGlobal(V::vol, GetGlobal(V::vol) + 0.01);
     c.Call(F::audio_master_gain, GetGlobal(V::vol));
   }
   BDL_LINE(5);
-  if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kLeftKey)))) {
+  if (bdl::Truth(c.Call(F::keyboard_check, bdl::Value(options::kLeftKey)))) {
     if (GetGlobal(V::vol) > 0.0) SetGlobal(V::vol, GetGlobal(V::vol) - 0.01);
     c.Call(F::audio_master_gain, GetGlobal(V::vol));
   }

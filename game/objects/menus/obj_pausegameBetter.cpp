@@ -8,7 +8,6 @@ using namespace game;
 
 namespace {
 constexpr int32_t kOptionMenu = 326;
-constexpr double kEscapeKey = 27, kPadStart = 32778;
 }  // namespace
 
 void bdl_Object_obj_pausegameBetter_Create_0(CInstance* self, CInstance* other) {
@@ -21,8 +20,9 @@ void bdl_Object_obj_pausegameBetter_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_pausegameBetter_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  const bool pressed = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kEscapeKey))) ||
-                       bdl::Truth(c.Call(F::gamepad_button_check_pressed, GetGlobal(V::incontrol), bdl::Value(kPadStart)));
+  const bdl::Value pad = GetGlobal(V::incontrol);
+  const bool pressed = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(options::kEscapeKey))) ||
+                       bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(options::kPadStart)));
   BDL_LINE(2);
   if (!pressed) return;
   if (bdl::Truth(GetGlobal(V::pause))) {

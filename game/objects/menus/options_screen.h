@@ -13,6 +13,9 @@ constexpr int32_t kTitleRoom = 3, kControlsRoom = 4, kClassSelectRoom = 8, kAchi
 constexpr int32_t kControlsSprite = 871, kReturnSprite = 889, kControllerSprite = 890, kMusicSprite = 891,
                   kMutedMarkSprite = 892, kFullscreenSprite = 893, kClassShopSprite = 894, kPauseScreenSprite = 895;
 constexpr int32_t kPauseLabelFont = 3, kPauseOverlayFont = 4;
+// The keys and menu-pad buttons of the pause screens and the volume bar.
+constexpr double kEscapeKey = 27, kSpaceKey = 32, kLeftKey = 37, kRightKey = 39, kPadSelect = 32777,
+                 kPadStart = 32778;
 
 // The button's shadow and itself, and while hovered its hint in outlined text above its left side.
 inline void HintDraw(CInstance* self, CInstance* other, const RValue& hint) {
