@@ -8,3 +8,9 @@ void bdl_RoomCC_rm_controls_0_Create(CInstance* self, CInstance* other) {
   BDL_LINE(1);
   InFront(self, other);
 }
+
+void bdl_RoomCC_rm_controls_2_Create(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_RoomCC_rm_controls_2_Create");
+  BDL_LINE(1);
+  StartTransition(self);
+}

@@ -176,6 +176,12 @@ TEST_F(AudioBuiltinTest, NoAudioAnswersNeutrallyWhileBadReferencesStillRaise) {
   EXPECT_EQ(assets.v.pArray->length, 0);
   const Val bus = Call("audio_bus_create");
   EXPECT_TRUE(bus.v.Kind() == VALUE_OBJECT && bus.v.pObj == nullptr);
+  // The menus' volume and music settings go through without a sound system.
+  EXPECT_EQ(ErrorOf("audio_master_gain", {0.5}), "");
+  EXPECT_EQ(Call("audio_master_gain", {0.5}).v.Kind(), VALUE_UNDEFINED);
+  EXPECT_EQ(Call("audio_get_master_gain", {0}).Real(), 0);
+  EXPECT_EQ(ErrorOf("audio_stop_all"), "");
+  EXPECT_EQ(Call("audio_stop_all").v.Kind(), VALUE_UNDEFINED);
   // No sound was read, so playing one does nothing (the game goes on); a reference of another
   // kind still raises.
   EXPECT_EQ(ErrorOf("audio_play_sound", {0, 0, Val::Bool(false)}), "");

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "runtime/sprites/sprite.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/rooms/room.h"
 
@@ -67,3 +68,4 @@ std::vector<std::string> BuiltinSpy::Lines() const {
 
 int32_t RoundLoopTest::ObjectIndex(const char* object) { return Object_FindIndexByName(object); }
 int32_t RoundLoopTest::RoomIndex(const char* room) { return Room_FindByName(room); }
+int32_t RoundLoopTest::Sprite(const char* sprite) { return Sprite_FindByName(sprite); }

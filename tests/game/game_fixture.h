@@ -60,6 +60,7 @@ class RoundLoopTest : public testing::Test {
   int32_t Count(const char* object) { return game.Call("instance_number", {double(ObjectIndex(object))}).v.AsInt32(); }
   static int32_t ObjectIndex(const char* object);
   static int32_t RoomIndex(const char* room);
+  static int32_t Sprite(const char* sprite);  // a sprite's index by its name, -1 when none has it
   double Var(int32_t id, const char* name) { return game.InstanceVar(id, name).AsReal(); }
   double Global(const char* name) { return game.Global(name).AsReal(); }
   GameDriver game;

@@ -1,13 +1,13 @@
 // The pause controller: one instance serves the whole game. Escape (or Start on the menu pad)
 // pauses, leaving only itself active and opening the option menu at its own place, and resumes,
 // waking every instance and closing the menu. While paused it labels the screen.
+#include "game/objects/menus/options_screen.h"
 #include "game/scripts/menu/menu_scripts.h"
 
 using namespace game;
 
 namespace {
-constexpr int32_t kOptionMenu = 326, kPauseLabelFont = 3;
-constexpr double kEscapeKey = 27, kPadStart = 32778;
+constexpr int32_t kOptionMenu = 326;
 }  // namespace
 
 void bdl_Object_obj_pausegameBetter_Create_0(CInstance* self, CInstance* other) {
@@ -20,8 +20,9 @@ void bdl_Object_obj_pausegameBetter_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_pausegameBetter_Step_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  const bool pressed = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(kEscapeKey))) ||
-                       bdl::Truth(c.Call(F::gamepad_button_check_pressed, GetGlobal(V::incontrol), bdl::Value(kPadStart)));
+  const bdl::Value pad = GetGlobal(V::incontrol);
+  const bool pressed = bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(options::kEscapeKey))) ||
+                       bdl::Truth(c.Call(F::gamepad_button_check_pressed, pad, bdl::Value(options::kPadStart)));
   BDL_LINE(2);
   if (!pressed) return;
   if (bdl::Truth(GetGlobal(V::pause))) {
@@ -40,7 +41,7 @@ void bdl_Object_obj_pausegameBetter_Draw_64(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   static const bdl::ConstString kPausedLabel("Game Paused");
   BDL_LINE(1);
-  c.Call(F::draw_set_font, AssetRef(kPauseLabelFont, REFTYPE_FONT));
+  c.Call(F::draw_set_font, AssetRef(options::kPauseLabelFont, REFTYPE_FONT));
   BDL_LINE(2);
   if (bdl::Truth(GetGlobal(V::pause)))
     c.Run(bdl_Script_scr_outline_text_size_dd, bdl::Value(3.0), bdl::Value(2.0), kPausedLabel,

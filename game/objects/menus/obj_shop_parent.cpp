@@ -12,18 +12,8 @@ constexpr double kCardWhite = 16777215;
 
 void bdl_Object_obj_shop_parent_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_shop_parent_Create_0");
-  const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetOwn(self, V::image_speed, 0.15);
-  SetMy(self, V::reqlvl, 0.0);
-  SetMy(self, V::maxlevel, 1.0);
-  SetOwn(self, V::depth, 30.0);
-  SetMy(self, V::price, 1.0);
-  SetMy(self, V::realprice, 1.0);
-  SetMy(self, V::f, false);
-  SetMy(self, V::buy, false);
-  BDL_LINE(2);
-  c.Run(bdl_Script_scr_shopSizeIni);
+  shop::CardStart(self, other, 0.15);
 }
 
 void bdl_Object_obj_shop_parent_Draw_0(CInstance* self, CInstance* other) {

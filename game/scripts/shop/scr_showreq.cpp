@@ -18,7 +18,7 @@ RValue& bdl_Script_scr_showreq(CInstance* self, CInstance* other, RValue& result
   const double left = level < 10.0 ? 16 : 32;
   const bdl::Value x = Own(self, V::x) - left;
   const bdl::Value y = Own(self, V::y) - 24.0;
-  c.Run(bdl_Script_scr_outline_text_size, x, y, c.Call(F::string, level), bdl::Value(), bdl::Value(3.0));
+  c.Run(bdl_Script_scr_outline_text_size, x, y, c.Call(F::string, level), bdl::Value(0.0), bdl::Value(3.0));
   return result;
 }
 

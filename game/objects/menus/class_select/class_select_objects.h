@@ -3,6 +3,7 @@
 // only in their player or class.
 #pragma once
 #include "game/scripts/class_select/class_select.h"
+#include "game/scripts/menu/menu_scripts.h"
 
 void bdl_Object_obj_choose_parent_Create_0(CInstance* self, CInstance* other);
 
@@ -105,8 +106,8 @@ inline double PortraitTint(const PlayerCardLook& look) {
 }
 
 // Player n's card: nothing while fewer than n play; else the card in the
-// class's colour and the portrait under it. A class without a row keeps the
-// last look.
+// class's colour, the portrait under it and the class's page. A class without
+// a row keeps the last look.
 inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
   const bdl::Ctx c{self, other};
   if (n > 1 && GetGlobal(V::players) < double(n)) return;
@@ -123,6 +124,9 @@ inline void PlayerCardDraw(CInstance* self, CInstance* other, int n) {
          alpha);
   c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, x, bdl::Add(y, 50.0), xscale, yscale, angle,
          My(self, V::playercol), alpha);
+  static constexpr TScriptRoutine kSlotPages[4] = {bdl_Script_scr_char_stats, bdl_Script_scr_char_stats2,
+                                                   bdl_Script_scr_char_stats3, bdl_Script_scr_char_stats4};
+  c.Run(kSlotPages[n - 1]);
 }
 
 }  // namespace game::classsel

@@ -1,5 +1,5 @@
-// A plain card of player 1: its own sprite untinted, and over it the chosen
-// class's portrait, black while the class is locked.
+// A plain card of player 1: its own sprite untinted, over it the chosen
+// class's portrait, black while the class is locked, and the class's page.
 #include "game/objects/menus/class_select/class_select_objects.h"
 
 using namespace game;
@@ -29,4 +29,6 @@ void bdl_Object_obj_disp_temp_Draw_0(CInstance* self, CInstance* other) {
   c.Call(F::draw_sprite_ext, My(self, V::sprite), zero, Own(self, V::x), Own(self, V::y) + My(self, V::sp),
          Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), My(self, V::playercol),
          Own(self, V::image_alpha));
+  BDL_LINE(5);
+  c.Run(bdl_Script_scr_char_stats);
 }

@@ -1,0 +1,13 @@
+// scr_akbahstats(): Rodez's class page around the calling card: its name and five ratings (the class is never
+// locked).
+#include "game/scripts/menu/class_pages.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_akbahstats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_akbahstats", 1);
+  pages::DrawPage(self, other, 2);
+  return result;
+}
+
+GAME_BINDER(scr_akbahstats)

@@ -1,0 +1,13 @@
+// scr_bobstats(): Rez's class page around the calling card: its name and five ratings (the class is never
+// locked).
+#include "game/scripts/menu/class_pages.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_bobstats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_bobstats", 1);
+  pages::DrawPage(self, other, 3);
+  return result;
+}
+
+GAME_BINDER(scr_bobstats)

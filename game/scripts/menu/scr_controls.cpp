@@ -1,0 +1,11 @@
+// scr_controls(): does nothing; the controls are listed by the controls button itself.
+#include "game/scripts/menu/menu_scripts.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_controls(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_controls", 1);
+  return result;
+}
+
+GAME_BINDER(scr_controls)

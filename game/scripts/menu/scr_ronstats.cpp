@@ -1,0 +1,13 @@
+// scr_ronstats(): Doz's class page around the calling card: its name and five ratings, or while locked its
+// requirement.
+#include "game/scripts/menu/class_pages.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_ronstats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_ronstats", 1);
+  pages::DrawPage(self, other, 8);
+  return result;
+}
+
+GAME_BINDER(scr_ronstats)

@@ -1,0 +1,13 @@
+// scr_sharpstats(): Dodize's class page around the calling card: its name and five ratings (the class is
+// never locked).
+#include "game/scripts/menu/class_pages.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_sharpstats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_sharpstats", 1);
+  pages::DrawPage(self, other, 1);
+  return result;
+}
+
+GAME_BINDER(scr_sharpstats)

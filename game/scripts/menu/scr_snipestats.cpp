@@ -1,0 +1,13 @@
+// scr_snipestats(): Snipe's class page around the calling card: its name and five ratings, or while locked
+// its requirement and the lifetime criticals against 25,000.
+#include "game/scripts/menu/class_pages.h"
+
+using namespace game;
+
+RValue& bdl_Script_scr_snipestats(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("bdl_Script_scr_snipestats", 1);
+  pages::DrawPage(self, other, 6);
+  return result;
+}
+
+GAME_BINDER(scr_snipestats)
