@@ -18,18 +18,6 @@ struct PirateSlot {
   TScriptRoutine movement, attack;
 };
 
-void PirateControl(CInstance* self, CInstance* other, const PirateSlot& slot) {
-  const bdl::Ctx c{self, other};
-  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
-  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
-  c.Run(slot.movement);
-  if (My(self, V::dashtime) <= 0.0) {
-    c.Run(bdl_Script_scr_sparrow_sprite_control);
-    if (My(self, V::cooldown) <= 0.0) c.Run(slot.attack);
-  }
-  KitStepEnd(self, other);
-}
-
 void PirateBusyPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (cause == 1.0) {  // winding up or just fired: frozen in the walk, the up one facing up
@@ -58,17 +46,10 @@ void PirateStep(CInstance* self, CInstance* other, const PirateSlot& slot) {
   SetMy(self, V::dfspd, 1.7 * GetGlobal(V::playerspeed));
   if (My(self, V::loops) >= 1.0) c.Run(bdl_Script_scr_sharpspecial0);
   if (My(self, V::delay) <= 0.0)
-    PirateControl(self, other, slot);
+    KitInControl(self, other, slot.movement, bdl_Script_scr_sparrow_sprite_control, slot.attack);
   else
     PirateBusyPose(self);
-  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
-    c.Run(bdl_Script_scr_knockback);
-  } else {
-    SetOwn(self, V::image_alpha, 1.0);
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-  }
-  if (Own(self, V::room) == double(pirate_asset::kShopRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  KitStepClose(self, other);
 }
 
 }  // namespace

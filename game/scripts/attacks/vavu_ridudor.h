@@ -11,7 +11,6 @@ constexpr int32_t kMusketBall = 427, kBigBullet = 40, kCannonRain = 86, kCutlass
                   kSolid = 26, kPlayerSolid = 373;
 constexpr int32_t kStand = 464, kStandUp = 465, kWalkUp = 466, kWalk = 467, kBallSprite = 530, kCutlassSprite = 582;
 constexpr int32_t kShotSound = 12, kPistolSound1 = 21, kPistolSound2 = 22, kPistolSound3 = 23, kSwingSound = 28;
-constexpr int32_t kShopRoom = 31;
 }  // namespace pirate_asset
 
 // Key codes and gamepad buttons of the attack input.
