@@ -44,14 +44,6 @@ RValue& bdl_Script_scr_magicboi_1(CInstance* self, CInstance* other, RValue& res
 
 GAME_BINDER(scr_magicboi_1)
 
-RValue& bdl_Script_scr_sparrow_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_sparrow_1", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement);
-  return result;
-}
-
-GAME_BINDER(scr_sparrow_1)
-
 RValue& bdl_Script_scr_ninja_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_ninja_1", 1);
   SharedClassStep(self, other, bdl_Script_scr_movement);
@@ -101,23 +93,3 @@ RValue& bdl_Script_scr_magicboi_4(CInstance* self, CInstance* other, RValue& res
   return result;
 }
 GAME_BINDER(scr_magicboi_4)
-
-// Vavu & Ridudor (class 9)
-RValue& bdl_Script_scr_sparrow_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_sparrow_2", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement2);
-  return result;
-}
-GAME_BINDER(scr_sparrow_2)
-RValue& bdl_Script_scr_sparrow_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_sparrow_3", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement3);
-  return result;
-}
-GAME_BINDER(scr_sparrow_3)
-RValue& bdl_Script_scr_sparrow_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_sparrow_4", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement4);
-  return result;
-}
-GAME_BINDER(scr_sparrow_4)

@@ -386,3 +386,15 @@ GAME_SCRIPT(scr_dead_sprite_control);
 GAME_SCRIPT(scr_rodez_dead_sprite_control);
 GAME_SCRIPT(scr_dodize_dead_sprite_control);
 GAME_SCRIPT(scr_zivud_dead_sprite_control);
+
+// Vavu & Ridudor's kit.
+GAME_SCRIPT(scr_sparrow_sprite_control);
+GAME_SCRIPT(scr_sparrow_shoot_1);
+GAME_SCRIPT(scr_sparrow_shoot_2);
+GAME_SCRIPT(scr_sparrow_shoot_3);
+GAME_SCRIPT(scr_sparrow_shoot_4);
+GAME_SCRIPT(scr_flintlock);
+GAME_SCRIPT(scr_cutlass);
+GAME_SCRIPT(scr_cannonball);
+GAME_SCRIPT(scr_sparrow_special);
+GAME_SCRIPT(scr_sparrow_specialOLD);

@@ -15,18 +15,6 @@ using namespace game::blast;
 namespace {
 constexpr int32_t kRezWalk = 387, kRezWalkUp = 388;
 
-void RezFree(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {
-  const bdl::Ctx c{self, other};
-  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
-  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
-  c.Run(movement);
-  if (My(self, V::dashtime) <= 0.0) {
-    c.Run(bdl_Script_scr_demo_sprite_control);
-    if (My(self, V::cooldown) <= 0.0) c.Run(attack);
-  }
-  KitStepEnd(self, other);
-}
-
 void RezPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
   if (cause == 1.0) {
@@ -54,10 +42,10 @@ void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
     return;
   }
   if (My(self, V::delay) <= 0.0)
-    RezFree(self, other, movement, attack);
+    KitInControl(self, other, movement, bdl_Script_scr_demo_sprite_control, attack);
   else
     RezPose(self);
-  BlStepEnd(self, other);
+  KitStepClose(self, other);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // Knockback runs only for a hit that still holds at least a whole step; in the
 // shop the health is kept full.
 #include "game/scripts/blast/blast.h"
+#include "game/scripts/player/player_control.h"
 
 using namespace game;
 using namespace game::blast;
@@ -63,7 +64,7 @@ void RadStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScript
     RadFree(self, other, movement, attack);
   else
     RadPose(self);
-  BlStepEnd(self, other);
+  KitStepClose(self, other);
 }
 
 }  // namespace

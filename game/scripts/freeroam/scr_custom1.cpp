@@ -14,7 +14,7 @@
 //
 // scr_custom_sprite_control(): walking (side, or up when facing up, at spd / 5) when the player
 // moved since the last step, else standing still by the direction (side, down, up).
-#include "game/scripts/blast/blast.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/freeroam/freeroam.h"
 
 using namespace game;
@@ -138,7 +138,7 @@ RValue& bdl_Script_scr_custom1(CInstance* self, CInstance* other, RValue& result
   if (My(self, V::delay) <= 0.0) FreeStep(self, other);
   else BusyStep(self, other);
   BDL_LINE(3);
-  blast::BlStepEnd(self, other);  // knock-back while a hit's lock runs, full health in the shop
+  KitStepClose(self, other);  // knock-back while a hit's lock runs, full health in the shop
   return result;
 }
 

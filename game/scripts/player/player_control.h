@@ -67,5 +67,34 @@ inline void KitStepEnd(CInstance* self, CInstance* other) {
   if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
   FaceMovement(self);
 }
+// A class kit's step while the player has control: the special charge, regeneration, the slot's
+// movement, then, unless a dash runs, the class's sprite and, off cooldown, the slot's attack
+// input; then the free step's end.
+inline void KitInControl(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine sprites,
+                         TScriptRoutine attack) {
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
+  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
+  c.Run(movement);
+  if (My(self, V::dashtime) <= 0.0) {
+    c.Run(sprites);
+    if (My(self, V::cooldown) <= 0.0) c.Run(attack);
+  }
+  KitStepEnd(self, other);
+}
+// The close of a class kit's step: knocked back while a hit holds the player for a step or more
+// (a delay between 0 and 1 holds the pose without a push), otherwise opaque and unpushed; full
+// health in the shop room.
+inline void KitStepClose(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
+    c.Run(bdl_Script_scr_knockback);
+  } else {
+    SetOwn(self, V::image_alpha, 1.0);
+    SetMy(self, V::xnb, 0.0);
+    SetMy(self, V::ynb, 0.0);
+  }
+  if (Own(self, V::room) == double(room::kShop)) SetMy(self, V::hp, My(self, V::player_maxhp));
+}
 
 }  // namespace game

@@ -14,23 +14,10 @@ using namespace game;
 namespace {
 constexpr int32_t kMarksStand = 391, kMarksShotDown = 392, kMarksStandUp = 393, kMarksShotUp = 394, kMarksWalk = 395,
                   kMarksShotSide = 396;
-constexpr double kMarksRefillRoom = 31;
 
 struct MarksSlot {
   TScriptRoutine movement, shoot;
 };
-
-void MarksControl(CInstance* self, CInstance* other, const MarksSlot& slot) {
-  const bdl::Ctx c{self, other};
-  c.Run(bdl_Script_scr_specialRegen, My(self, V::specialRegenLvl));
-  c.Run(bdl_Script_scr_regen, GetGlobal(V::regenlvl));
-  c.Run(slot.movement);
-  if (My(self, V::dashtime) <= 0.0) {
-    c.Run(bdl_Script_scr_marks_sprite_control);
-    if (My(self, V::cooldown) <= 0.0) c.Run(slot.shoot);
-  }
-  KitStepEnd(self, other);
-}
 
 void MarksPose(CInstance* self) {
   const bdl::Value cause = My(self, V::cause);
@@ -62,18 +49,10 @@ void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
     return;
   }
   if (My(self, V::delay) <= 0.0)
-    MarksControl(self, other, slot);
+    KitInControl(self, other, slot.movement, bdl_Script_scr_marks_sprite_control, slot.shoot);
   else
     MarksPose(self);
-  // delay between 0 and 1 holds the pose above without a knockback step.
-  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
-    c.Run(bdl_Script_scr_knockback);
-  } else {
-    SetOwn(self, V::image_alpha, 1.0);
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-  }
-  if (Own(self, V::room) == kMarksRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
+  KitStepClose(self, other);
 }
 
 }  // namespace
