@@ -30,10 +30,10 @@ namespace shooter_asset {
 // Objects.
 constexpr int32_t kEnemyMissile = 18, kExplosion = 24, kPlayerExplosion = 25, kMWall = 27, kGrenade = 62,
                   kEnemyBullet = 77, kSwardHitbox = 88, kBlood = 151, kScraps = 167, kGoodBigEnemy = 454;
-// Sprites. The alpha bomber's three and the enemy bullet's are the game's own additions.
+// Sprites. The alpha bomber's three are the game's own additions (as is the enemy bullet's, which
+// only its object names).
 constexpr int32_t kLeo = 83, kLaserAim = 533, kLaserWalk = 534, kCannoneerAttack = 535, kCannoneerWalk = 536,
-                  kLaserBeam = 557, kAlphaAttack = 889, kAlphaStand = 890, kAlphaWalk = 891,
-                  kEnemyBulletSprite = 892;
+                  kLaserBeam = 557, kAlphaAttack = 889, kAlphaStand = 890, kAlphaWalk = 891;
 // Sounds.
 constexpr int32_t kShotSound = 12, kHitSound = 13;
 // Colours.
