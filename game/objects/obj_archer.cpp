@@ -12,7 +12,6 @@ using namespace game::enemy;
 
 namespace {
 constexpr int32_t kArcherShotSprite = 3, kLaserGunnerObject = 169;
-constexpr double kArcherWhite = 16777215.0;
 }  // namespace
 
 void bdl_Object_obj_archer_Create_0(CInstance* self, CInstance* other) {
@@ -91,14 +90,7 @@ void bdl_Object_obj_archer_Collision_obj_spawned_car(CInstance* self, CInstance*
 
 void bdl_Object_obj_archer_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_archer_Draw_0");
-  const bdl::Ctx c{self, other};
   bdl_Object_obj_enemy_Draw_0(self, other);
   BDL_LINE(2);
-  if (!(My(self, V::windup) > 0.0)) return;
-  const bdl::Value white(kArcherWhite), zero(0.0), far(1000.0);
-  c.Call(F::gpu_set_fog, Bool(true), white, zero, far);
-  const bdl::Value ghost = 0.05 * My(self, V::delay);
-  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), zero, Own(self, V::x), Own(self, V::y),
-         ghost * Own(self, V::image_xscale), ghost * Own(self, V::image_yscale), zero, white, bdl::Value(0.25));
-  c.Call(F::gpu_set_fog, Bool(false), white, zero, far);
+  DrawWindupGlow(self, other, true);
 }

@@ -183,7 +183,9 @@ TEST_F(PlayerObjectsTest, EnemyAttacksCostTheirDamageWithTheirFactor) {
     game.SetInstanceVar(a, "direction", 90.0);  // moving up keeps it on the player for the step
     Step();
     EXPECT_EQ(Var(p, "hp"), 100 - c.lost);
-    Remove(a);
+    // An enemy bullet bursts on the player it touches: gone, with its explosion left behind.
+    if (game.Call("instance_exists", {double(a)}).AsReal() != 0) Remove(a);
+    for (int32_t blast : game.Instances("obj_explosion")) Remove(blast);
     Destroy(p);
   }
 }

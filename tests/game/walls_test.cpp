@@ -129,6 +129,7 @@ TEST_F(WallsTest, WhatTouchesAWallWearsItDown) {
     Remove("obj_wallwood");
     Remove(c.object);
     Remove("obj_wallshadow");
+    Remove("obj_explosion");  // an enemy bullet bursts on the wall
   }
 }
 

@@ -14,12 +14,6 @@ constexpr int32_t kBomberThrowSprite = 15, kBomberStandSprite = 16, kBomberWalkS
 
 bool BomberAnyPlayer(CInstance* self, CInstance* other) { return Exists(self, other, obj::kParent); }
 
-// The nearest base wall while any stands, else the nearest player.
-bdl::Value BomberTarget(CInstance* self, CInstance* other) {
-  if (Exists(self, other, enemy_asset::kWallWood)) return Nearest(self, other, enemy_asset::kWallWood);
-  return Nearest(self, other, obj::kParent);
-}
-
 }  // namespace
 
 RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
@@ -33,7 +27,7 @@ RValue& bdl_Script_scr_bomberai(CInstance* self, CInstance* other, RValue& resul
   if (My(self, V::windup) == 0.0) c.Run(bdl_Script_scr_bomberthrow);
   if (My(self, V::delay) > 0.0) return result;
   BDL_LINE(3);
-  SetMy(self, V::target, BomberTarget(self, other));
+  SetMy(self, V::target, WallElsePlayer(self, other));
   if (!(c.Call(F::distance_to_object, My(self, V::target)) < 100.0)) {
     c.Run(bdl_Script_scr_bomber_chase);
     SetOwn(self, V::speed, 0.0);
@@ -49,7 +43,7 @@ RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& re
   BDL_SCRIPT("bdl_Script_scr_bomberthrow", 1);
   const bdl::Ctx c{self, other};
   if (!BomberAnyPlayer(self, other)) return result;
-  SetMy(self, V::target, BomberTarget(self, other));
+  SetMy(self, V::target, WallElsePlayer(self, other));
   const bdl::Value target = My(self, V::target);
   if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(2);
@@ -67,37 +61,11 @@ RValue& bdl_Script_scr_bomberthrow(CInstance* self, CInstance* other, RValue& re
 
 RValue& bdl_Script_scr_bomber_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_bomber_chase", 1);
-  const bdl::Ctx c{self, other};
   SetMy(self, V::spd, 0.75 * GetGlobal(V::enemySpeedMultiplier));
   SetOwn(self, V::sprite_index, Sprite(kBomberWalkSprite));
   SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
   BDL_LINE(2);
-  SetMy(self, V::target, BomberTarget(self, other));
-  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return result;
-  {
-    const bdl::Value wall = My(self, V::target);
-    if (Get(self, other, wall, V::x) == 0.0 || Get(self, other, wall, V::y) == 0.0)
-      SetMy(self, V::target, Nearest(self, other, obj::kParent));
-  }
-  const bdl::Value target = My(self, V::target);
-  BDL_LINE(3);
-  const auto dirIs = [&](double code) { return My(self, V::dir) == code; };
-  const bdl::Value dfscale = My(self, V::dfscale);
-  if (Get(self, other, target, V::x) > Own(self, V::x)) {
-    SetMy(self, V::dir, 1.0);
-    SetOwn(self, V::image_xscale, dfscale * -1.0);
-  }
-  if (dirIs(1)) StepUnlessSolid(self, other, 1, 0);
-  if (Get(self, other, target, V::x) < Own(self, V::x)) {
-    SetMy(self, V::dir, 2.0);
-    SetOwn(self, V::image_xscale, dfscale);
-  }
-  if (dirIs(2)) StepUnlessSolid(self, other, -1, 0);
-  BDL_LINE(4);
-  if (Get(self, other, target, V::y) > Own(self, V::y)) SetMy(self, V::dir, 3.0);
-  if (dirIs(3)) StepUnlessSolid(self, other, 0, 1);
-  if (Get(self, other, target, V::y) < Own(self, V::y)) SetMy(self, V::dir, 4.0);
-  if (dirIs(4)) StepUnlessSolid(self, other, 0, -1);
+  ChaseWallOrPlayer(self, other, ChaseFacing::kDrawScale);
   return result;
 }
 

@@ -1,16 +1,72 @@
-// The first-step replacement and the death shared by the archer and the bomber.
+// The chase's axis moves, the wall-breakers' target, the windup and its glow, and the first-step
+// replacement and the death shared by the archer and the bomber.
 #include "game/scripts/enemy/thrower.h"
 
 namespace game::enemy {
 
-void StartWindup(CInstance* self, CInstance* other, int32_t sprite, double imageSpeed) {
+void WalkToward(CInstance* self, CInstance* other, const bdl::Value& target, ChaseFacing facing) {
+  const auto dirIs = [&](double code) { return My(self, V::dir) == code; };
+  const auto face = [&](double sign) {
+    if (facing == ChaseFacing::kUnit) SetOwn(self, V::image_xscale, sign);
+    if (facing == ChaseFacing::kDrawScale) SetOwn(self, V::image_xscale, My(self, V::dfscale) * sign);
+  };
+  if (Get(self, other, target, V::x) > Own(self, V::x)) {
+    SetMy(self, V::dir, 1.0);
+    face(-1.0);
+  }
+  if (dirIs(1)) StepUnlessSolid(self, other, 1, 0);
+  if (Get(self, other, target, V::x) < Own(self, V::x)) {
+    SetMy(self, V::dir, 2.0);
+    face(1.0);
+  }
+  if (dirIs(2)) StepUnlessSolid(self, other, -1, 0);
+  if (Get(self, other, target, V::y) > Own(self, V::y)) SetMy(self, V::dir, 3.0);
+  if (dirIs(3)) StepUnlessSolid(self, other, 0, 1);
+  if (Get(self, other, target, V::y) < Own(self, V::y)) SetMy(self, V::dir, 4.0);
+  if (dirIs(4)) StepUnlessSolid(self, other, 0, -1);
+}
+
+bdl::Value WallElsePlayer(CInstance* self, CInstance* other) {
+  if (Exists(self, other, enemy_asset::kWallWood)) return Nearest(self, other, enemy_asset::kWallWood);
+  return Nearest(self, other, obj::kParent);
+}
+
+void PlayerInsteadOfEdgeWall(CInstance* self, CInstance* other) {
+  const bdl::Value wall = My(self, V::target);
+  if (Get(self, other, wall, V::x) == 0.0 || Get(self, other, wall, V::y) == 0.0)
+    SetMy(self, V::target, Nearest(self, other, obj::kParent));
+}
+
+bool ChaseWallOrPlayer(CInstance* self, CInstance* other, ChaseFacing facing) {
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::target, WallElsePlayer(self, other));
+  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return false;
+  PlayerInsteadOfEdgeWall(self, other);
+  WalkToward(self, other, My(self, V::target), facing);
+  return true;
+}
+
+void StartWindup(CInstance* self, CInstance* other, int32_t sprite, double imageSpeed, double pause) {
   SetOwn(self, V::sprite_index, Sprite(sprite));
   SetOwn(self, V::image_index, 0.0);
   SetOwn(self, V::image_speed, imageSpeed);
   SetMy(self, V::windup, 4.0);
-  SetMy(self, V::delay, 50.0);
+  SetMy(self, V::delay, pause);
   SetMy(self, V::cooldown, 240.0 - GetGlobal(V::rnd) / 2.0);
   if (My(self, V::cooldown) <= 60.0) SetMy(self, V::cooldown, 60.0);
+}
+
+void DrawWindupGlow(CInstance* self, CInstance* other, bool mirrored) {
+  const bdl::Ctx c{self, other};
+  if (!(My(self, V::windup) > 0.0)) return;
+  const bdl::Value white(16777215.0), zero(0.0), far(1000.0);
+  const bdl::Value size = 0.05 * My(self, V::delay);
+  const bdl::Value xscale = mirrored ? size * Own(self, V::image_xscale) : size;
+  const bdl::Value yscale = mirrored ? size * Own(self, V::image_yscale) : size;
+  c.Call(F::gpu_set_fog, Bool(true), white, zero, far);
+  c.Call(F::draw_sprite_ext, Own(self, V::sprite_index), zero, Own(self, V::x), Own(self, V::y), xscale, yscale, zero,
+         white, bdl::Value(0.25));
+  c.Call(F::gpu_set_fog, Bool(false), white, zero, far);
 }
 
 void FlingCorpse(CInstance* self, CInstance* other) {

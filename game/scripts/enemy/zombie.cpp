@@ -57,22 +57,7 @@ RValue& bdl_Script_scr_enemy_chase(CInstance* self, CInstance* other, RValue& re
   const bdl::Value target = My(self, V::target);
   if (!bdl::Truth(c.Call(F::instance_exists, target))) return result;
   BDL_LINE(4);
-  const bdl::Value dfscale = My(self, V::dfscale);
-  if (Get(self, other, target, V::x) > Own(self, V::x)) {
-    SetMy(self, V::dir, 1.0);
-    SetOwn(self, V::image_xscale, dfscale * -1.0);
-  }
-  if (DirIs(self, 1)) StepUnlessSolid(self, other, 1, 0);
-  if (Get(self, other, target, V::x) < Own(self, V::x)) {
-    SetMy(self, V::dir, 2.0);
-    SetOwn(self, V::image_xscale, dfscale);
-  }
-  if (DirIs(self, 2)) StepUnlessSolid(self, other, -1, 0);
-  BDL_LINE(5);
-  if (Get(self, other, target, V::y) > Own(self, V::y)) SetMy(self, V::dir, 3.0);
-  if (DirIs(self, 3)) StepUnlessSolid(self, other, 0, 1);
-  if (Get(self, other, target, V::y) < Own(self, V::y)) SetMy(self, V::dir, 4.0);
-  if (DirIs(self, 4)) StepUnlessSolid(self, other, 0, -1);
+  WalkToward(self, other, target, ChaseFacing::kDrawScale);
   return result;
 }
 
