@@ -26,6 +26,8 @@
   X(view_total_scale) X(view_inclination_target) X(shake_current) X(shake_enable) X(hit_length)  \
   X(hit_intensity) X(hit_direction) X(bars_position) X(flash_alpha) X(flash_threshold)           \
   X(flash_enable) X(error_list) X(debug_color) X(view) X(cam) X(distance)                        \
+  /* the menu-room walker's track */                                                            \
+  X(lowbounds) X(highbounds)                                                                     \
   /* builtin variables */                                                                        \
   X(delta_time) X(mouse_x) X(mouse_y) X(view_enabled) X(fps) X(room_speed) X(current_time)       \
   X(application_surface) X(current_hour) X(current_minute) X(current_second)                     \
@@ -40,7 +42,7 @@
   X(uc_set_auto_scale_enabled) X(uc_set_window_size) X(uc_set_debug_mode)                        \
   X(uc_set_scale_relative_to_mouse_enabled) X(uc_window_center) X(scr_camera_control)            \
   X(scr_GUI_Size) X(scr_set_resolution) X(uc_shake) X(uc_flash) X(uc_hit) X(uc_set_hit_recovery) \
-  X(uc_bars) X(uc_wave)                                                                          \
+  X(uc_bars) X(uc_wave) X(scr_enemyCatMove)                                                      \
   X(uc_get_aspect_ratio) X(uc_get_bars_acceleration) X(uc_get_bars_color) X(uc_get_bars_enabled) \
   X(uc_get_bars_percentage) X(uc_get_debug_mode) X(uc_get_flash_alpha) X(uc_get_flash_speed)     \
   X(uc_get_hit_recovery) X(uc_get_mouse_borders_acceleration) X(uc_get_mouse_borders_maxspeed)   \

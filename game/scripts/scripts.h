@@ -180,6 +180,7 @@ GAME_SCRIPT(scr_movement_forall);
 GAME_SCRIPT(scr_movement_test);
 GAME_SCRIPT(scr_dash);
 GAME_SCRIPT(scr_dashimpact);
+GAME_SCRIPT(scr_enemyCatMove);
 GAME_SCRIPT(scr_dodgeRoll);
 GAME_SCRIPT(scr_playerBlocking);
 GAME_SCRIPT(scr_guard);
