@@ -156,6 +156,14 @@ GAME_SCRIPT(scr_objectCam);
 GAME_SCRIPT(scr_camera_control);
 GAME_SCRIPT(scr_GUI_Size);
 GAME_SCRIPT(scr_set_resolution);
+// The older view-camera scripts and camera-target script (nothing in play calls them).
+GAME_SCRIPT(scr_p1cam);
+GAME_SCRIPT(scr_p1camsingle);
+GAME_SCRIPT(scr_camdist);
+GAME_SCRIPT(scr_distancecalc);
+GAME_SCRIPT(scr_zoomcam);
+GAME_SCRIPT(scr_camzoombyplayers);
+GAME_SCRIPT(scr_camlogic);
 
 // The binder of a script: global `name` = a method value of the script bound to the global object.
 #define GAME_BINDER(name)                                                                               \
