@@ -9,11 +9,10 @@
 
 namespace {
 
-constexpr int32_t kLeft = 37, kRight = 39;
-constexpr uint32_t kLeftShoulder = 1u << 4, kRightShoulder = 1u << 5;
-
 class CameraAnchorsTest : public CameraFixture {
  protected:
+  static constexpr int32_t kLeft = 37, kRight = 39;
+  static constexpr uint32_t kLeftShoulder = 1u << 4, kRightShoulder = 1u << 5;  // pad buttons 4 and 5
   int32_t Only(const char* object) {
     const std::vector<int32_t> ids = game.Instances(object);
     EXPECT_EQ(ids.size(), 1u) << object;

@@ -10,10 +10,9 @@
 
 namespace {
 
-constexpr double kGuiWidth = 812, kGuiHeight = 457;  // a 1280 x 720 window at the windowed GUI scale
-
 class CameraEffectsTest : public CameraFixture {
  protected:
+  static constexpr double kGuiWidth = 812, kGuiHeight = 457;  // a 1280 x 720 window, windowed
   GameValue Array(std::vector<double> values) {
     GameValue out = game.Call("array_create", {double(values.size())});
     for (size_t i = 0; i < values.size(); ++i) game.Call("array_set", {out, double(i), values[i]});

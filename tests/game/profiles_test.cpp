@@ -15,10 +15,10 @@ namespace {
 
 using Ini = std::map<std::string, std::map<std::string, std::string>>;
 
-constexpr int32_t kBackspace = 8, kEnter = 13, kLeft = 37, kUp = 38;
-
 class ProfilesTest : public RoundLoopTest {
  protected:
+  // Keys of the grid, kept in the fixture: the test programs are also built eight files to a unit.
+  static constexpr int32_t kBackspace = 8, kEnter = 13, kLeft = 37, kUp = 38;
   std::string Path(const std::string& file) const { return game.SaveArea() + "/" + file; }
   bool Exists(const std::string& file) const { return std::ifstream(Path(file)).good(); }
   std::string Text(const std::string& file) const {
