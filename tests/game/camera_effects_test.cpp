@@ -18,8 +18,10 @@ class CameraEffectsTest : public CameraFixture {
     for (size_t i = 0; i < values.size(); ++i) game.Call("array_set", {out, double(i), values[i]});
     return out;
   }
-  // A Camera whose Begin Step has mapped the GUI onto the window.
+  // A Camera whose Begin Step has mapped the GUI onto the window (windowed: the window outlives
+  // the boots of one test program).
   int32_t DrawingCamera() {
+    game.Call("window_set_fullscreen", {GameValue::Bool(false)});
     const int32_t camera = MakeCamera();
     EXPECT_TRUE(game.Step());
     EXPECT_EQ(game.Call("display_get_gui_height").AsReal(), kGuiHeight);
@@ -176,7 +178,9 @@ TEST_F(CameraEffectsTest, AHitPushesTheViewOutAndBackAndIsNotTakenWhileOneRuns) 
     Script(c.script, c.args);
     const std::vector<std::string> lines = ErrorList(camera);
     ASSERT_EQ(lines.size(), before + (c.report ? 1 : 0));
-    if (c.report) EXPECT_NE(lines.back().find(c.report), std::string::npos) << lines.back();
+    if (c.report) {
+      EXPECT_NE(lines.back().find(c.report), std::string::npos) << lines.back();
+    }
     EXPECT_EQ(game.InstanceVar(camera, "hit_recovery").AsReal(), c.recovery);
   }
 
