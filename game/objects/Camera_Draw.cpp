@@ -25,7 +25,7 @@ struct PanelPart {
 struct PanelRow {
   PanelPart first, second = {"", V::x, false};
 };
-constexpr PanelRow Title(const char* text) { return {{text, V::x, false}}; }
+constexpr PanelRow PanelTitle(const char* text) { return {{text, V::x, false}}; }
 
 // The rows of each mode, from row 8 on.
 const std::vector<PanelRow>& ModeRows(int32_t mode) {
@@ -58,15 +58,15 @@ struct EffectBlock {
 const std::vector<EffectBlock>& EffectBlocks() {
   static const std::vector<EffectBlock> kBlocks = {
       {V::bars_enabled,
-       {Title(""), Title("Bars information"), {{"Position: ", V::bars_position}},
+       {PanelTitle(""), PanelTitle("Bars information"), {{"Position: ", V::bars_position}},
         {{"Percentage: ", V::bars_percentage}}, {{"Acceleration: ", V::bars_acceleration}},
         {{"Color: ", V::bars_color}}}},
-      {V::shake_current, {Title(""), Title("Shake information"), {{"Intensity: ", V::shake_current}}}},
+      {V::shake_current, {PanelTitle(""), PanelTitle("Shake information"), {{"Intensity: ", V::shake_current}}}},
       {V::hit_length,
-       {Title(""), Title("Hit information"), {{"Length: ", V::hit_length}}, {{"Direction: ", V::hit_direction}},
+       {PanelTitle(""), PanelTitle("Hit information"), {{"Length: ", V::hit_length}}, {{"Direction: ", V::hit_direction}},
         {{"Intensity: ", V::hit_intensity}}, {{"Recovery: ", V::hit_recovery}}}},
       {V::flash_enable,
-       {Title(""), Title("Flash information"), {{"Alpha: ", V::flash_alpha}, {"    Max alpha: ", V::flash_max_alpha}},
+       {PanelTitle(""), PanelTitle("Flash information"), {{"Alpha: ", V::flash_alpha}, {"    Max alpha: ", V::flash_max_alpha}},
         {{"In speed: ", V::flash_in_speed}, {"    Out speed: ", V::flash_out_speed}},
         {{"Color: ", V::flash_color}}}},
   };
