@@ -368,6 +368,17 @@ TEST_F(CameraEffectsTest, TheDebugPanelNamesTheFollowedObjectsAndTheMode) {
   EXPECT_EQ(names[0], "Following:  obj_solid");
   EXPECT_EQ(names[9], "obj_solid");
   EXPECT_EQ(mode, "CMOD: OBJECT_FOLLOWING");
+
+  // An instance gone since the Begin Step cleaned the list is skipped, not read.
+  const std::vector<double> listed = FollowList();
+  game.Call("instance_destroy", {listed[0], GameValue::Bool(false)});
+  texts.calls.clear();
+  game.DrawEvents();
+  ASSERT_TRUE(game.Running()) << game.Error();
+  names.clear();
+  for (const BuiltinSpy::Call& c : texts.calls)
+    if (c.args[0] == kGuiWidth - 20) names.push_back(c.texts.at(2));
+  EXPECT_EQ(names.size(), 9u);
 }
 
 TEST_F(CameraEffectsTest, ExplosionsAndWrecksShakeAndFlashTheScreen) {
