@@ -14,8 +14,6 @@
   X(scr_demo_2) X(scr_demo_3) X(scr_demo_4) X(scr_demo_sprite_control) X(scr_demo_shoot)         \
   X(scr_demo_shoot2) X(scr_demo_shoot3) X(scr_demo_shoot4) X(scr_demothrow) X(scr_place_mine)    \
   X(scr_demo_special)                                                                            \
-  /* the camera's shake and flash (stand-ins) */                                                 \
-  X(uc_shake) X(uc_flash)                                                                        \
   /* the blast and its shrapnel; the sound a detonation paused */                                \
   X(pieces) X(spacingMax) X(detpaused)                                                           \
   /* the drone */                                                                                \

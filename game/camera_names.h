@@ -26,8 +26,11 @@
   X(view_total_scale) X(view_inclination_target) X(shake_current) X(shake_enable) X(hit_length)  \
   X(hit_intensity) X(hit_direction) X(bars_position) X(flash_alpha) X(flash_threshold)           \
   X(flash_enable) X(error_list) X(debug_color) X(view) X(cam) X(distance)                        \
+  /* the menu-room walker's track; the older camera scripts' variables of their caller */        \
+  X(lowbounds) X(highbounds) X(halfViewWidth) X(halfViewHeight) X(activecam) X(t1) X(t2) X(t3)   \
+  X(t4) X(newx) X(newy)                                                                          \
   /* builtin variables */                                                                        \
-  X(delta_time) X(mouse_x) X(mouse_y) X(view_enabled)                  \
+  X(delta_time) X(mouse_x) X(mouse_y) X(view_enabled) X(fps) X(room_speed) X(current_time)       \
   X(application_surface) X(current_hour) X(current_minute) X(current_second)                     \
   /* scripts */                                                                                  \
   X(uc_error_message) X(uc_time) X(uc_fixed_lerp) X(uc_wrap) X(uc_macros) X(uc_get_mode_name)    \
@@ -39,7 +42,9 @@
   X(uc_enable_room_bounds_enabled) X(uc_set_view_size) X(uc_set_view_inclination)                \
   X(uc_set_auto_scale_enabled) X(uc_set_window_size) X(uc_set_debug_mode)                        \
   X(uc_set_scale_relative_to_mouse_enabled) X(uc_window_center) X(scr_camera_control)            \
-  X(scr_GUI_Size) X(scr_set_resolution)                                                          \
+  X(scr_GUI_Size) X(scr_set_resolution) X(uc_shake) X(uc_flash) X(uc_hit) X(uc_set_hit_recovery) \
+  X(uc_bars) X(uc_wave) X(scr_enemyCatMove) X(scr_p1cam) X(scr_p1camsingle) X(scr_camdist)       \
+  X(scr_distancecalc) X(scr_zoomcam) X(scr_camzoombyplayers) X(scr_camlogic)                     \
   X(uc_get_aspect_ratio) X(uc_get_bars_acceleration) X(uc_get_bars_color) X(uc_get_bars_enabled) \
   X(uc_get_bars_percentage) X(uc_get_debug_mode) X(uc_get_flash_alpha) X(uc_get_flash_speed)     \
   X(uc_get_hit_recovery) X(uc_get_mouse_borders_acceleration) X(uc_get_mouse_borders_maxspeed)   \
@@ -64,6 +69,7 @@
   X(display_set_gui_size) X(display_set_gui_maximize) X(view_set_visible) X(view_get_camera)     \
   X(view_set_camera) X(camera_create_view) X(camera_set_view_pos) X(camera_set_view_size)        \
   X(camera_set_view_angle) X(point_distance) X(dcos) X(dsin) X(angle_difference)                 \
-  X(mouse_check_button) X(mouse_check_button_pressed)                  \
-  X(mouse_check_button_released)
+  X(mouse_check_button) X(mouse_check_button_pressed)                                            \
+  X(mouse_check_button_released) X(camera_get_view_x) X(camera_get_view_y)                       \
+  X(camera_set_view_speed) X(object_get_name) X(lerp)
 // clang-format on

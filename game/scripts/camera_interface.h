@@ -19,6 +19,12 @@ inline constexpr const char* kBadEnable =
     "CODE 02 - The given parameter (enable) is outside the boundaries. Value got clamped.";
 inline constexpr const char* kNoneFound = "CODE 04 - No instance/s found to add/delete in the cam_following list.";
 
+// A value the camera's arithmetic can use: a real, an integer or a bool.
+inline bool IsNumber(const RValue& v) {
+  const int32_t k = v.Kind();
+  return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
+}
+
 // A string value of static text.
 bdl::Value Text(const char* text);
 

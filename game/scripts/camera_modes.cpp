@@ -7,10 +7,6 @@
 using namespace game;
 
 namespace {
-bool IsNumber(const RValue& v) {
-  const int32_t k = v.Kind();
-  return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL;
-}
 // A set-up script of one easing amount: checked into 0..1 (CODE 02), then stored.
 RValue& StoreAcceleration(CInstance* self, CInstance* other, RValue& result, const RValue& acceleration, V v) {
   if (!cam::Present(self, other)) return result;
@@ -24,7 +20,7 @@ RValue& bdl_Script_uc_set_mode(CInstance* self, CInstance* other, RValue& result
   const bdl::Value mode = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
   // A value that is no number could never drive the End Step: refused like a code out of range.
-  if (!IsNumber(mode) || mode >= 6.0 || mode < 0.0) {
+  if (!cam::IsNumber(mode) || mode >= 6.0 || mode < 0.0) {
     cam::ReportValue(self, other, "CODE 03 - The Camera has no CMODE with code: ", mode);
     return result;
   }
@@ -76,7 +72,7 @@ RValue& bdl_Script_uc_set_mouse_drag_button(CInstance* self, CInstance* other, R
   BDL_SCRIPT("bdl_Script_uc_set_mouse_drag_button", 14);
   const bdl::Value button = bdl::Arg(argc, argv, 0);
   if (!cam::Present(self, other)) return result;
-  if (!IsNumber(button) || button < 0.0 || button > 4.0) {
+  if (!cam::IsNumber(button) || button < 0.0 || button > 4.0) {
     cam::Report(self, other, "CODE 06 - The given mouse button constant does not relates to a valid mouse button.");
     return result;
   }

@@ -146,10 +146,24 @@ GAME_SCRIPT(uc_set_auto_scale_enabled);
 GAME_SCRIPT(uc_set_window_size);
 GAME_SCRIPT(uc_fixed_lerp);
 GAME_SCRIPT(uc_wrap);
+GAME_SCRIPT(uc_shake);
+GAME_SCRIPT(uc_flash);
+GAME_SCRIPT(uc_hit);
+GAME_SCRIPT(uc_set_hit_recovery);
+GAME_SCRIPT(uc_bars);
+GAME_SCRIPT(uc_wave);
 GAME_SCRIPT(scr_objectCam);
 GAME_SCRIPT(scr_camera_control);
 GAME_SCRIPT(scr_GUI_Size);
 GAME_SCRIPT(scr_set_resolution);
+// The older view-camera scripts and camera-target script (nothing in play calls them).
+GAME_SCRIPT(scr_p1cam);
+GAME_SCRIPT(scr_p1camsingle);
+GAME_SCRIPT(scr_camdist);
+GAME_SCRIPT(scr_distancecalc);
+GAME_SCRIPT(scr_zoomcam);
+GAME_SCRIPT(scr_camzoombyplayers);
+GAME_SCRIPT(scr_camlogic);
 
 // The binder of a script: global `name` = a method value of the script bound to the global object.
 #define GAME_BINDER(name)                                                                               \
@@ -174,6 +188,7 @@ GAME_SCRIPT(scr_movement_forall);
 GAME_SCRIPT(scr_movement_test);
 GAME_SCRIPT(scr_dash);
 GAME_SCRIPT(scr_dashimpact);
+GAME_SCRIPT(scr_enemyCatMove);
 GAME_SCRIPT(scr_dodgeRoll);
 GAME_SCRIPT(scr_playerBlocking);
 GAME_SCRIPT(scr_guard);
@@ -303,8 +318,6 @@ GAME_SCRIPT(scr_demo_shoot4);
 GAME_SCRIPT(scr_demothrow);
 GAME_SCRIPT(scr_place_mine);
 GAME_SCRIPT(scr_demo_special);
-GAME_SCRIPT(uc_shake);
-GAME_SCRIPT(uc_flash);
 // Rur's and S. Ravu's kits.
 GAME_SCRIPT(scr_medic_2);
 GAME_SCRIPT(scr_medic_3);

@@ -164,7 +164,7 @@ TEST(PackTest, BindingsAreCheckedBothWays) {
 
 TEST(PackTest, ThePackerFailsTheBuildOnAnEventWithoutItsRoutine) {
   ContentCopy copy;
-  copy.Patch("objects.json", "\"Camera\", \"events\": [", "\"Camera\", \"events\": [\"Draw\", ");
+  copy.Patch("objects.json", "\"AI_avoid\", \"depth\": 0, \"events\": []", "\"AI_avoid\", \"depth\": 0, \"events\": [\"Draw\"]");
   const fs::path out = copy.dir / "data.win";
   const std::string command = std::string(SW_PACK) + " " + copy.dir.string() + " " + out.string() + " 2>&1";
   FILE* p = popen(command.c_str(), "r");
@@ -174,7 +174,7 @@ TEST(PackTest, ThePackerFailsTheBuildOnAnEventWithoutItsRoutine) {
   while (size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
   const int status = pclose(p);
   EXPECT_EQ(WEXITSTATUS(status), 1) << text;
-  EXPECT_NE(text.find("event Draw of object Camera in content/objects.json: no routine bdl_Object_Camera_Draw_0 in game/"),
+  EXPECT_NE(text.find("event Draw of object AI_avoid in content/objects.json: no routine bdl_Object_AI_avoid_Draw_0 in game/"),
             std::string::npos)
       << text;
   EXPECT_FALSE(fs::exists(out));
