@@ -15,6 +15,7 @@
 #include "runtime/shell/command_line.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
+#include "runtime/world/rooms/game_save.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
@@ -76,6 +77,7 @@ void Run_SwitchRoom(int32_t index) {
 }
 
 void Run_EndGame() {
+  Game_ClearQueuedLoad();
   Room_EndGame();
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
