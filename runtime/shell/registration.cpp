@@ -35,6 +35,7 @@
 #include "runtime/window/window_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
+#include "runtime/net/save_load/save_load_builtins.h"
 #include "runtime/rollback/rollback_builtins.h"
 #include "runtime/net/sockets/network_builtins.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -115,7 +116,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Gamepad..");
   Gamepad_RegisterBuiltins();
   progress.Output("Buffers..");
-  Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins()});
+  Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins(), AsyncSaveLoad_BufferBuiltins()});
   VertexBuffer_RegisterBuiltins();
   progress.Output("Networking..");
   Network_RegisterBuiltins();

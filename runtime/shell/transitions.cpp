@@ -12,6 +12,7 @@
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/virtual_keys.h"
+#include "runtime/net/save_load/async_save_load.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
@@ -78,6 +79,7 @@ void Run_SwitchRoom(int32_t index) {
 
 void Run_EndGame() {
   Game_ClearQueuedLoad();
+  AsyncSaveLoad_ResetGroup();
   Room_EndGame();
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
