@@ -36,6 +36,7 @@
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
 #include "runtime/net/save_load/save_load_builtins.h"
+#include "runtime/net/save_load/zip_builtins.h"
 #include "runtime/rollback/rollback_builtins.h"
 #include "runtime/net/sockets/network_builtins.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -88,10 +89,12 @@ void Startup_RegisterBuiltins() {
   Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   // The file family ends with the JSON conversions and load_csv, which the data structures
-  // provide (the files area sits below them), and the HTTP requests of the net area.
+  // provide (the files area sits below them), and the HTTP requests and zip builtins of the net
+  // area.
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
   Http_RegisterBuiltins();
+  Zip_RegisterBuiltins();  // the zip builtins work through the net area's asynchronous requests
   progress.Output("Resource..");
   Resource_RegisterBuiltins();
   SequenceBuiltins_Register();  // sequences and animation curves, newer behaviour only
