@@ -25,6 +25,7 @@
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/files/save_area.h"
+#include "runtime/graphics/gif/gif_builtins.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/surfaces/surface_buffer_builtins.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
@@ -33,6 +34,7 @@
 #include "runtime/input/input_variables.h"
 #include "runtime/window/interaction_builtins.h"
 #include "runtime/window/window_builtins.h"
+#include "runtime/language/gc_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
 #include "runtime/net/save_load/save_load_builtins.h"
@@ -107,6 +109,10 @@ void Startup_RegisterBuiltins() {
   progress.Output("Particle..");
   ParticleBuiltins_Register();  // particle types, systems, emitters, assets and legacy effects
   progress.Output("Misc..");
+  if (GeneralInfo_Get().newerBehaviour) {
+    Gif_RegisterBuiltins();  // GIF recordings of surfaces
+    GC_RegisterBuiltins();   // the collector's switches and statistics
+  }
   progress.Output("Time..");
   TimeSource_RegisterBuiltins();
   progress.Output("DS..");

@@ -10,6 +10,7 @@
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/profiler_output.h"
 #include "runtime/drawing/effects/effects.h"
+#include "runtime/graphics/gif/gif_recording.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/virtual_keys.h"
 #include "runtime/net/save_load/async_save_load.h"
@@ -80,6 +81,7 @@ void Run_SwitchRoom(int32_t index) {
 void Run_EndGame() {
   Game_ClearQueuedLoad();
   AsyncSaveLoad_ResetGroup();
+  Gif_FreeAll();
   Room_EndGame();
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
