@@ -34,6 +34,9 @@ bool Process_SpawnDetached(const char* const* argv, int* error);
 std::string System_ExecutablePath();
 // The running process's id.
 int32_t System_ProcessId();
+// The bytes of memory the process holds for itself alone (its resident anonymous memory); -1
+// when the system does not say.
+int64_t System_PrivateMemoryBytes();
 // Sets a variable of the process's environment (value null: removes it); programs started
 // afterwards inherit it. The environment has no lock: main thread, with no other thread
 // reading it.

@@ -12,6 +12,7 @@
 #include "runtime/data/game_variables.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
+#include "runtime/debug/debug_event.h"
 #include "runtime/debug/debug_view_builtins.h"
 #include "runtime/debug/overlay/overlay_builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
@@ -81,6 +82,7 @@ void Startup_RegisterBuiltins() {
   Game_RegisterBuiltins();
   progress.Output("Math..");
   Language_RegisterBuiltins();
+  DebugEvent_RegisterBuiltins();  // the last of the debug-output builtins, which reads every area
   Variable_RegisterBuiltins();
   progress.Output("Graphic..");
   Drawing_RegisterBuiltins();  // colours, draw state and shapes, sprites, text and fonts

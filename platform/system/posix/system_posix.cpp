@@ -182,3 +182,14 @@ bool System_StopRequested() { return g_stopRequested != 0; }
 }  // namespace plat
 
 int32_t plat::System_ProcessId() { return int32_t(getpid()); }
+
+int64_t plat::System_PrivateMemoryBytes() {
+  FILE* f = fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long long kib = -1;
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "RssAnon: %lld kB", &kib) == 1) break;
+  fclose(f);
+  return kib < 0 ? -1 : int64_t(kib) * 1024;
+}
