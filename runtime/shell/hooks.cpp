@@ -42,6 +42,7 @@
 #include "runtime/sequences/sequence.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/shell/frame_loop.h"
+#include "runtime/shell/game_change.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
@@ -201,6 +202,7 @@ void Startup_InstallHooks() {
   world.sleepMicroseconds = Timing_SleepPlain;
   world.schedulerResolution = Runner_GetSchedulerResolution;
   world.setSchedulerResolution = Runner_SetSchedulerResolution;
+  world.changeGame = GameChange_Request;
   world.drawEventsEnabled = [] { return Drawing_Switches().drawEventEnabled; };
   world.setDrawEventsEnabled = [](bool on) { Drawing_Switches().drawEventEnabled = on; };
   world.drawTile = Graphics_DrawScriptTile;

@@ -64,6 +64,9 @@ struct WorldHooks {
   void (*sleepMicroseconds)(int64_t microseconds) = nullptr;
   int32_t (*schedulerResolution)() = nullptr;
   void (*setSchedulerResolution)(int32_t milliseconds) = nullptr;
+  // game_change: a new runner for the game in the working folder with the parameters; this one
+  // ends once it runs. Null: nothing happens.
+  void (*changeGame)(const char* workingFolder, const char* parameters) = nullptr;
 
   // ---- the frame's drawing ----
   // Whether the frame's Draw events run (draw_enable_drawevent), and setting it (saved games).

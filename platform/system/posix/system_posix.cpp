@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +100,34 @@ bool Process_SpawnDetached(const char* const* argv, int* error) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+}
+
+bool Process_Spawn(const char* const* argv, const char* workingFolder, int32_t* pid, int* error) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (workingFolder && *workingFolder) posix_spawn_file_actions_addchdir_np(&actions, workingFolder);
+  pid_t child = 0;
+  const int rc = posix_spawn(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    if (error) *error = rc;
+    return false;
+  }
+  if (pid) *pid = int32_t(child);
+  return true;
+}
+
+int Process_HasEnded(int32_t pid, int* exitCode) {
+  int status = 0;
+  const pid_t r = waitpid(pid_t(pid), &status, WNOHANG);
+  if (r == pid_t(pid)) {
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return 1;
+  }
+  if (r == 0) return 0;
+  // Not a child of this process: a signal of 0 tells whether it is still there.
+  if (kill(pid_t(pid), 0) == 0) return 0;
+  return errno == ESRCH ? 1 : -1;
 }
 
 std::string System_ExecutablePath() {

@@ -266,7 +266,11 @@ void F_GameLoadBuffer(RValue& result, CInstance*, CInstance*, int, RValue* args)
   Builtin_ResultBool(result, Game_QueueLoadBuffer(TdGI32(args, 0)));
 }
 // (working directory, launch parameters)
-void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGS(args, 0), (void)TdGS(args, 1); }
+void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const char* folder = TdGS(args, 0);
+  const char* parameters = TdGS(args, 1);
+  if (auto f = World_Hooks().changeGame) f(folder, parameters);
+}
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);
   if (auto f = World_Hooks().sleepMicroseconds) f(int64_t(ms) * 1000);
