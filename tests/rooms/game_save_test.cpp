@@ -3,6 +3,9 @@
 // the legacy game state and the persistent rooms left behind; a load waits for the next frame;
 // damaged, foreign or missing saves are refused with a warning and change nothing.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <fstream>
@@ -219,6 +222,30 @@ TEST_F(GameSaveTest, RefusedLoadsLeaveTheGameAsItWas) {
   ASSERT_TRUE(Game_RunQueuedLoad());
   EXPECT_EQ(game.InstanceVar(stone, "hp").AsReal(), 42);
   EXPECT_EQ(Find(extra), nullptr);
+}
+
+TEST_F(GameSaveTest, AWriteThatFailsKeepsThePreviousSave) {
+  const int32_t stone = MakeStone(50, 60);
+  game.Call("game_save", {GameValue::Text("slot.sav")});
+  const std::string before = File("slot.sav");
+  game.SetInstanceVar(stone, "hp", 7);
+  // The file-size limit stops the new save part way (as root, permissions would not).
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 4096;
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  Printed();
+  game.Call("game_save", {GameValue::Text("slot.sav")});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  ASSERT_GT(before.size(), 4096u);
+  EXPECT_NE(Printed().find("Error! failed to write file"), std::string::npos);
+  EXPECT_EQ(File("slot.sav"), before);
+  game.Call("game_load", {GameValue::Text("slot.sav")});
+  ASSERT_TRUE(Game_RunQueuedLoad());
+  EXPECT_EQ(game.InstanceVar(stone, "hp").AsReal(), 42);
 }
 
 }  // namespace
