@@ -1,66 +1,21 @@
 // Asynchronous buffer saves and loads through their builtins: requests done by the next
 // asynchronous pass with one Save-Load event each (fired into a record here), script groups with
 // their folder and their refusals, the bytes copied at the request, and load references.
-#include <map>
 #include <string>
 #include <vector>
 
-#include "runtime/core/error_report.h"
-#include "runtime/core/mutex.h"
-#include "runtime/ds/ds.h"
-#include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
-#include "runtime/files/buffers/buffer_builtins.h"
-#include "runtime/files/buffers/buffer_table.h"
-#include "runtime/net/http_requests.h"
-#include "runtime/net/save_load/async_save_load.h"
-#include "runtime/net/save_load/save_load_builtins.h"
-#include "tests/files/files_fixture.h"
-#include "tests/support/builtin_call.h"
+#include "tests/net/save_load_fixture.h"
 
 namespace {
 
+using savetest::Fired;
 using testcall::Call;
 using testcall::Raised;
 using testcall::Val;
 
-struct SaveLoadEvent {
-  int32_t subtype;
-  std::map<std::string, double> fields;
-};
-std::vector<SaveLoadEvent>& Fired() {
-  static std::vector<SaveLoadEvent> events;
-  return events;
-}
-void RecordFire(int32_t map, int32_t subtype) {
-  SaveLoadEvent e{subtype, {}};
-  if (CDS_Map* m = DSMap_Get(map))
-    m->ForEach([&](const DSMapEntry* entry) { e.fields[RValue::GetString(entry->key)] = entry->value.AsReal(); });
-  Fired().push_back(e);
-  if (map >= 0) DSMap_DestroyByIndex(map);
-}
-
-class AsyncSaveLoadTest : public FileAreas {
+class AsyncSaveLoadTest : public savetest::AsyncFileTest {
  protected:
-  void SetUp() override {
-    FileAreas::SetUp();
-    BuiltinFunction_Clear();
-    Buffer_RegisterBuiltins();
-    BuiltinFunction_RegisterTable(AsyncSaveLoad_BufferBuiltins());
-    Fired().clear();
-  }
-  void TearDown() override {
-    AsyncSaveLoad_ResetGroup();
-    Http_FreeAll();
-    Buffer_DeleteAll();
-    DS_FreeAll();
-    FileAreas::TearDown();
-  }
-  void Pass() {
-    MutexLock http(Http_Mutex());
-    DsLockScope ds;
-    AsyncRequests_Deliver(RecordFire);
-  }
   Val Buffer(const std::string& bytes, int type = eBuffer_Grow) {
     Val b = Call("buffer_create", {int(bytes.size()), type, 1});
     for (char c : bytes) Call("buffer_write", {b, eBuffer_U8, int(uint8_t(c))});

@@ -10,21 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/console.h"
-#include "runtime/core/error_report.h"
-#include "runtime/core/mutex.h"
-#include "runtime/ds/ds.h"
-#include "runtime/ds/ds_map.h"
-#include "runtime/files/buffers/buffer_builtins.h"
-#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/zip/unzip.h"
 #include "runtime/files/zip/zip_archive.h"
-#include "runtime/net/http_requests.h"
-#include "runtime/net/save_load/async_save_load.h"
-#include "runtime/net/save_load/save_load_builtins.h"
 #include "runtime/net/save_load/zip_builtins.h"
-#include "tests/files/files_fixture.h"
-#include "tests/support/builtin_call.h"
+#include "tests/net/save_load_fixture.h"
 
 namespace {
 
@@ -32,62 +21,22 @@ using testcall::Call;
 using testcall::Raised;
 using testcall::Val;
 
-std::vector<std::map<std::string, double>>& Events() {
-  static std::vector<std::map<std::string, double>> events;
-  return events;
-}
-void RecordFire(int32_t map, int32_t subtype) {
-  if (subtype == 72) {
-    std::map<std::string, double> fields;
-    if (CDS_Map* m = DSMap_Get(map))
-      m->ForEach([&](const DSMapEntry* e) { fields[RValue::GetString(e->key)] = e->value.AsReal(); });
-    Events().push_back(fields);
-  }
-  if (map >= 0) DSMap_DestroyByIndex(map);
-}
+// The Save-Load events' maps, in order.
+std::map<std::string, double>& Event(size_t i) { return savetest::Fired()[i].fields; }
 
 bool HavePython() { return system("python3 -c 'import zipfile' >/dev/null 2>&1") == 0; }
 
-class ZipTest : public FileAreas {
+class ZipTest : public savetest::AsyncFileTest {
  protected:
   void SetUp() override {
-    FileAreas::SetUp();
-    BuiltinFunction_Clear();
-    Buffer_RegisterBuiltins();
-    BuiltinFunction_RegisterTable(AsyncSaveLoad_BufferBuiltins());
+    AsyncFileTest::SetUp();
     Zip_RegisterBuiltins();
-    Events().clear();
-  }
-  void TearDown() override {
-    AsyncSaveLoad_ResetGroup();
-    Http_FreeAll();
-    Buffer_DeleteAll();
-    DS_FreeAll();
-    FileAreas::TearDown();
-  }
-  // Asynchronous passes until an event came (at most 50).
-  bool PassUntilEvent() {
-    for (int i = 0; i < 50; ++i) {
-      {
-        MutexLock http(Http_Mutex());
-        DsLockScope ds;
-        AsyncRequests_Deliver(RecordFire);
-      }
-      if (!Events().empty()) return true;
-    }
-    return false;
   }
   // Runs a Python script with the root folder as its argument.
   void Python(const std::string& script) {
     const std::string file = root + "/make.py";
     WriteFile(file, script);
     ASSERT_EQ(system(("python3 " + file + " " + root).c_str()), 0) << script;
-  }
-  // What the output console received since the last call.
-  std::string Printed() {
-    std::string text = OutputConsole().TakeCapture();
-    OutputConsole().StartCapture();
-    return text;
   }
 };
 
@@ -118,9 +67,9 @@ TEST_F(ZipTest, AnArchiveFromPythonUnzipsDirectlyAndAsynchronously) {
   const double id = Call("zip_unzip_async", {"pack.zip", "later"}).Real();
   EXPECT_GE(id, 0);
   ASSERT_TRUE(PassUntilEvent());
-  ASSERT_EQ(Events().size(), 1u);
-  EXPECT_EQ(Events()[0]["id"], id);
-  EXPECT_EQ(Events()[0]["status"], 0);
+  ASSERT_EQ(savetest::Fired().size(), 1u);
+  EXPECT_EQ(Event(0)["id"], id);
+  EXPECT_EQ(Event(0)["status"], 0);
   EXPECT_EQ(ReadFile(S + "later/levels/one.bin"), levels);
   EXPECT_EQ(ReadFile(S + "later/readme.txt"), "hello from python\n");
 
@@ -204,8 +153,8 @@ TEST_F(ZipTest, ZipSaveBuildsAnArchivePythonReadsBack) {
   EXPECT_EQ(Raised("zip_save", {zip, "again.zip"}),
             "zip_save() - can't trigger save as a save of the specified zip file is currently in progress");
   ASSERT_TRUE(PassUntilEvent());
-  EXPECT_EQ(Events()[0]["id"], id);
-  EXPECT_EQ(Events()[0]["status"], 0);
+  EXPECT_EQ(Event(0)["id"], id);
+  EXPECT_EQ(Event(0)["status"], 0);
   Python(R"(
 import sys, zipfile
 root = sys.argv[1]
@@ -222,14 +171,14 @@ with zipfile.ZipFile(path) as z:
 
   // A missing source: the event says -1 and no archive is written; a zip with nothing in it
   // returns -1 and no event comes.
-  Events().clear();
+  savetest::Fired().clear();
   Val broken = Call("zip_create");
   Call("zip_add_file", {broken, "x.txt", "missing.txt"});
   Call("zip_save", {broken, "broken.zip"});
   ASSERT_TRUE(PassUntilEvent());
-  EXPECT_EQ(Events()[0]["status"], -1);
+  EXPECT_EQ(Event(0)["status"], -1);
   EXPECT_FALSE(fs::exists(S + "broken.zip"));
-  Events().clear();
+  savetest::Fired().clear();
   EXPECT_EQ(Call("zip_save", {Call("zip_create"), "none.zip"}).Real(), -1);
   EXPECT_FALSE(PassUntilEvent());
 
