@@ -262,11 +262,42 @@ Recording* Find(int32_t index) {
   return index >= 0 && index < int32_t(g_recordings.size()) ? g_recordings[size_t(index)] : nullptr;
 }
 
-void Close(int32_t index, bool spew) {
+// Writes the whole file: the screen, then each frame's extensions (the application block with
+// its continuation as one extension), descriptor and raster.
+void WriteAll(GifFileType* gif) {
+  EGifSetGifVersion(gif, true);
+  // The screen descriptor keeps its own copy of the global map.
+  ColorMapObject* global = gif->SColorMap;
+  gif->SColorMap = nullptr;
+  const int written =
+      EGifPutScreenDesc(gif, gif->SWidth, gif->SHeight, gif->SColorResolution, gif->SBackGroundColor, global);
+  GifFreeMapObject(global);
+  if (written == GIF_ERROR) return;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& frame = gif->SavedImages[i];
+    for (int j = 0; j < frame.ExtensionBlockCount; ++j) {
+      const ExtensionBlock& e = frame.ExtensionBlocks[j];
+      if (e.Function == CONTINUE_EXT_FUNC_CODE) continue;  // written with the block before it
+      EGifPutExtensionLeader(gif, e.Function);
+      EGifPutExtensionBlock(gif, e.ByteCount, e.Bytes);
+      for (int k = j + 1; k < frame.ExtensionBlockCount && frame.ExtensionBlocks[k].Function == CONTINUE_EXT_FUNC_CODE;
+           ++k)
+        EGifPutExtensionBlock(gif, frame.ExtensionBlocks[k].ByteCount, frame.ExtensionBlocks[k].Bytes);
+      EGifPutExtensionTrailer(gif);
+    }
+    const GifImageDesc& d = frame.ImageDesc;
+    if (EGifPutImageDesc(gif, d.Left, d.Top, d.Width, d.Height, d.Interlace, d.ColorMap) == GIF_ERROR) return;
+    if (EGifPutLine(gif, frame.RasterBits, d.Width * d.Height) == GIF_ERROR) return;
+  }
+}
+
+// Writes the file when asked, then frees the recording with every frame giflib kept.
+void Close(int32_t index, bool write) {
   Recording* r = g_recordings[size_t(index)];
+  if (write) WriteAll(r->gif);
+  GifFreeSavedImages(r->gif);
   int error = 0;
-  if (spew) EGifSpew(r->gif);  // writes every frame, then closes the file
-  else EGifCloseFile(r->gif, &error);
+  EGifCloseFile(r->gif, &error);  // the trailer, then the file record and its global map
   g_recordings[size_t(index)] = nullptr;
   delete r;
 }
