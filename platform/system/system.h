@@ -30,10 +30,20 @@ bool System_IsNetworkConnected();
 // a shell, and does not wait for it (it is reaped when it ends). False with the system error in
 // *error when it could not be started.
 bool Process_SpawnDetached(const char* const* argv, int* error);
+// Starts the program at the path `argv[0]` (no PATH search) with the argument vector in the
+// working folder (null: this process's own), never through a shell; the child inherits this
+// process's environment and inherited handles. False with the system error in *error.
+bool Process_Spawn(const char* const* argv, const char* workingFolder, int32_t* pid, int* error);
+// Whether a process has ended: 1 ended (a child of this process is reaped, its exit code in
+// *exitCode when asked), 0 still running, -1 when it cannot be looked at (another user's).
+int Process_HasEnded(int32_t pid, int* exitCode);
 // The running program's own file, absolute; empty when the system does not say.
 std::string System_ExecutablePath();
 // The running process's id.
 int32_t System_ProcessId();
+// The bytes of memory the process holds for itself alone (its resident anonymous memory); -1
+// when the system does not say.
+int64_t System_PrivateMemoryBytes();
 // Sets a variable of the process's environment (value null: removes it); programs started
 // afterwards inherit it. The environment has no lock: main thread, with no other thread
 // reading it.

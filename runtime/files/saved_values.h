@@ -1,5 +1,5 @@
-// Typed buffer values of saved-game records (instances, rooms, layers, cameras): s32, u32, f32
-// and texts, bools as s32 0 or 1, and a reader that stops at the first value that is missing.
+// Typed buffer values of saved-game records (instances, rooms, layers, cameras): s32, u32, f32,
+// f64 and texts, bools as s32 0 or 1, and a reader that stops at the first value that is missing.
 // Saved games are outside input: every count is checked against the bytes left before anything
 // is made for it.
 #pragma once
@@ -50,6 +50,7 @@ struct Reader {
   int32_t S32() { return Get<int32_t>(eBuffer_S32); }
   uint32_t U32() { return Get<uint32_t>(eBuffer_U32); }
   float F32() { return Get<float>(eBuffer_F32); }
+  double F64() { return Get<double>(eBuffer_F64); }
   bool Bool() { return S32() != 0; }
   // A new memory-manager text, or null (and not ok) when none is left.
   char* Text() {

@@ -6,6 +6,7 @@
 
 #include "platform/window/window.h"
 #include "runtime/core/utf8.h"
+#include "runtime/files/buffers/buffer.h"
 
 namespace {
 
@@ -505,3 +506,71 @@ void IO_SetMouseLocked(bool on) {
 const TouchPoint* IO_TouchTable() { return g_touch; }
 void IO_CopyTouchTable() { std::memcpy(g_touchFrame, g_touch, sizeof g_touch); }
 const TouchPoint* IO_TouchTableFrameCopy() { return g_touchFrame; }
+
+// ---- the saved game's block ----------------------------------------------------------------
+
+namespace {
+// Per device: window x, y, the button and last button, the five down flags; per touch record:
+// state, x, y, pointer id. Both counts lead their part.
+constexpr uint64_t kSavedDeviceBytes = 4 * (4 + kIOButtonCount);
+constexpr uint64_t kSavedTouchBytes = 4 * 4;
+constexpr uint64_t kSavedStateBytes = 4 + kIODeviceCount * kSavedDeviceBytes + 4 + kTouchRecordCount * kSavedTouchBytes;
+
+void PutS32(IBuffer* b, int32_t v) { b->Write(eBuffer_S32, &v); }
+int32_t TakeS32(IBuffer* b) {
+  int32_t v = 0;
+  b->Read(eBuffer_S32, &v);
+  return v;
+}
+}  // namespace
+
+void IO_WriteState(IBuffer* b) {
+  PutS32(b, kIODeviceCount);
+  for (int d = 0; d < kIODeviceCount; ++d) {
+    PutS32(b, g_in.deviceX[d]);
+    PutS32(b, g_in.deviceY[d]);
+    PutS32(b, g_in.mouseButton[d]);
+    PutS32(b, g_in.mouseLastButton[d]);
+    for (int k = 0; k < kIOButtonCount; ++k) PutS32(b, g_in.mouseDown[d][k]);
+  }
+  PutS32(b, kTouchRecordCount);
+  for (const TouchPoint& t : g_touch) {
+    PutS32(b, int32_t(t.state));
+    PutS32(b, t.x);
+    PutS32(b, t.y);
+    PutS32(b, t.pointerId);
+  }
+}
+
+bool IO_ReadState(IBuffer* b) {
+  // The block has one size: anything shorter, or other counts, is refused before a value is set.
+  if (b->BytesLeft() < kSavedStateBytes) return false;
+  const int32_t start = b->Position();
+  if (TakeS32(b) != kIODeviceCount) {
+    b->Seek(0, start);
+    return false;
+  }
+  b->Seek(1, int32_t(kIODeviceCount * kSavedDeviceBytes));
+  if (TakeS32(b) != kTouchRecordCount) {
+    b->Seek(0, start);
+    return false;
+  }
+  b->Seek(0, start + 4);
+  for (int d = 0; d < kIODeviceCount; ++d) {
+    g_in.deviceX[d] = TakeS32(b);
+    g_in.deviceY[d] = TakeS32(b);
+    g_in.mouseButton[d] = TakeS32(b);
+    g_in.mouseLastButton[d] = TakeS32(b);
+    for (int k = 0; k < kIOButtonCount; ++k) g_in.mouseDown[d][k] = TakeS32(b) != 0;
+  }
+  g_in.windowMouseX = g_in.deviceX[0];
+  g_in.windowMouseY = g_in.deviceY[0];
+  TakeS32(b);
+  for (TouchPoint& t : g_touch) {
+    t.state = uint32_t(TakeS32(b));
+    t.x = TakeS32(b);
+    t.y = TakeS32(b);
+    t.pointerId = TakeS32(b);
+  }
+  return true;
+}

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+class IBuffer;
+
 namespace plat::window {
 class WindowBackend;
 }  // namespace plat::window
@@ -145,3 +147,10 @@ void IO_SetMouseLocked(bool on);
 const TouchPoint* IO_TouchTable();
 void IO_CopyTouchTable();
 const TouchPoint* IO_TouchTableFrameCopy();
+
+// ---- the saved game ----------------------------------------------------------------------------
+// The per-device mouse (window position, button, last button, buttons down) and the touch table,
+// as one block of fixed size. Reading refuses (false, nothing changed) a block that is short or
+// holds other device or record counts.
+void IO_WriteState(IBuffer* buffer);
+bool IO_ReadState(IBuffer* buffer);

@@ -176,19 +176,6 @@ TEXT_FN(F_ShowDebugMessage) {
   if (Debug_NotificationsEnabled()) Debug_QueueMessage(1, "%s", RValue::GetString(text.v));
 }
 
-// (command): "OutputDebugOn" and "OutputDebugOff" switch the consoles' copy to the debugger
-// output; every command text is also posted for the debugger as it stands (never a format).
-TEXT_FN(F_DebugEvent) {
-  if (argc < 1) {
-    Error_Report("debug_event :: a command text is needed");
-    return;
-  }
-  const char* command = TdGS(args, 0);
-  if (strcmp(command, "OutputDebugOn") == 0) Console_SetDebuggerCopy(true);
-  else if (strcmp(command, "OutputDebugOff") == 0) Console_SetDebuggerCopy(false);
-  if (Debug_NotificationsEnabled()) Debug_QueueMessage(1, "%s", command);
-}
-
 TEXT_FN(F_ShowDebugMessageExt) {
   ScopedValue text;
   FormatFromArray(text.v, "string_build_ext", args);
@@ -222,7 +209,6 @@ const BuiltinFunctionEntry kTextBuiltins[] = {
 const BuiltinFunctionEntry kDebugOutputBuiltins[] = {
     {"show_debug_message", F_ShowDebugMessage, -1},
     {"show_debug_message_ext", F_ShowDebugMessageExt, 2},
-    {"debug_event", F_DebugEvent, -1},
 };
 }  // namespace
 

@@ -48,6 +48,7 @@
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/sequence_elements.h"
+#include "runtime/world/rooms/game_save.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
@@ -326,6 +327,9 @@ void Run_FrameBody() {
     return;
   }
   Run_FrameStartPhase();
+  // A saved game asked for during the previous frame is loaded before this frame's input; the
+  // frame counter goes on from the saved one.
+  if (Game_RunQueuedLoad()) g_loop.stepCounter = g_FrameCounter;
   Run_InputPhase();
   Run_UpdatePhase();
   if (Room_ChangePending()) return;
@@ -440,8 +444,11 @@ bool Run_HandleRoomChange() {
     return false;
   }
   if (request == kRoomRequestLoad) {
-    // Loading a saved game comes with game_save and game_load; the request is dropped.
+    // A load asked for through the room change: no file is named for it in this runtime, so the
+    // queued load reports the missing name.
     request = kRoomRequestNone;
+    IO_Clear();
+    Game_QueueLoad(nullptr);
     return false;
   }
   if (request >= 0) {

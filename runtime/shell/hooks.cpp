@@ -42,6 +42,7 @@
 #include "runtime/sequences/sequence.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/shell/frame_loop.h"
+#include "runtime/shell/game_change.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
@@ -186,6 +187,8 @@ void Startup_InstallHooks() {
   WorldHooks& world = World_Hooks();
   world = WorldHooks{};
   world.setVariable = Variable_SetOnInstance;
+  world.saveGlobals = Variable_SaveGlobals;
+  world.loadGlobals = Variable_LoadGlobals;
   world.physicsScale = Physics_RoomScale;
   world.bindPhysicsFixture = Physics_BindObjectFixture;
   world.resetPhysicsBody = Physics_ResetBody;
@@ -199,6 +202,9 @@ void Startup_InstallHooks() {
   world.sleepMicroseconds = Timing_SleepPlain;
   world.schedulerResolution = Runner_GetSchedulerResolution;
   world.setSchedulerResolution = Runner_SetSchedulerResolution;
+  world.changeGame = GameChange_Request;
+  world.drawEventsEnabled = [] { return Drawing_Switches().drawEventEnabled; };
+  world.setDrawEventsEnabled = [](bool on) { Drawing_Switches().drawEventEnabled = on; };
   world.drawTile = Graphics_DrawScriptTile;
   world.drawTilemap = Graphics_DrawScriptTilemap;
   world.effectLayerHook = FilterHost_CallRoomHooks;

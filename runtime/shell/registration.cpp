@@ -12,6 +12,7 @@
 #include "runtime/data/game_variables.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
+#include "runtime/debug/debug_event.h"
 #include "runtime/debug/debug_view_builtins.h"
 #include "runtime/debug/overlay/overlay_builtins.h"
 #include "runtime/ds/builtins/ds_builtins.h"
@@ -25,6 +26,7 @@
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/files/save_area.h"
+#include "runtime/graphics/gif/gif_builtins.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/surfaces/surface_buffer_builtins.h"
 #include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
@@ -33,8 +35,11 @@
 #include "runtime/input/input_variables.h"
 #include "runtime/window/interaction_builtins.h"
 #include "runtime/window/window_builtins.h"
+#include "runtime/language/gc_builtins.h"
 #include "runtime/language/language.h"
 #include "runtime/net/http_builtins.h"
+#include "runtime/net/save_load/save_load_builtins.h"
+#include "runtime/net/save_load/zip_builtins.h"
 #include "runtime/rollback/rollback_builtins.h"
 #include "runtime/net/sockets/network_builtins.h"
 #include "runtime/net/sockets/network_settings.h"
@@ -77,6 +82,7 @@ void Startup_RegisterBuiltins() {
   Game_RegisterBuiltins();
   progress.Output("Math..");
   Language_RegisterBuiltins();
+  DebugEvent_RegisterBuiltins();  // the last of the debug-output builtins, which reads every area
   Variable_RegisterBuiltins();
   progress.Output("Graphic..");
   Drawing_RegisterBuiltins();  // colours, draw state and shapes, sprites, text and fonts
@@ -87,10 +93,12 @@ void Startup_RegisterBuiltins() {
   Event_RegisterBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   // The file family ends with the JSON conversions and load_csv, which the data structures
-  // provide (the files area sits below them), and the HTTP requests of the net area.
+  // provide (the files area sits below them), and the HTTP requests and zip builtins of the net
+  // area.
   Json_RegisterBuiltins();
   Csv_RegisterBuiltins();
   Http_RegisterBuiltins();
+  Zip_RegisterBuiltins();  // the zip builtins work through the net area's asynchronous requests
   progress.Output("Resource..");
   Resource_RegisterBuiltins();
   SequenceBuiltins_Register();  // sequences and animation curves, newer behaviour only
@@ -103,6 +111,10 @@ void Startup_RegisterBuiltins() {
   progress.Output("Particle..");
   ParticleBuiltins_Register();  // particle types, systems, emitters, assets and legacy effects
   progress.Output("Misc..");
+  if (GeneralInfo_Get().newerBehaviour) {
+    Gif_RegisterBuiltins();  // GIF recordings of surfaces
+    GC_RegisterBuiltins();   // the collector's switches and statistics
+  }
   progress.Output("Time..");
   TimeSource_RegisterBuiltins();
   progress.Output("DS..");
@@ -115,7 +127,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Gamepad..");
   Gamepad_RegisterBuiltins();
   progress.Output("Buffers..");
-  Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins()});
+  Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins(), AsyncSaveLoad_BufferBuiltins()});
   VertexBuffer_RegisterBuiltins();
   progress.Output("Networking..");
   Network_RegisterBuiltins();

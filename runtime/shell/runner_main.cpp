@@ -32,6 +32,7 @@
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/shell/frame_loop.h"
+#include "runtime/shell/game_change.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/runner.h"
 #include "runtime/shell/startup.h"
@@ -257,7 +258,8 @@ void Runner_Shutdown() {
   }
   Startup_DestroyWindow();  // after the device that drew into it
   Startup_ShutdownRuntime();
-  SharedRunnerBlock_Release();
+  // A runner started by game_change is awaited through the shared block, which stays until then.
+  if (!GameChange_Started()) SharedRunnerBlock_Release();
 }
 
 }  // namespace
@@ -309,6 +311,11 @@ int Runner_Main(int argc, char** argv) {
   } while (g_state.restart);
   if (Runner_GetSchedulerResolution() >= 0) Runner_SetSchedulerResolution(0);
   fflush(nullptr);
+  if (GameChange_Started()) {
+    const int code = GameChange_WaitForRunners();
+    SharedRunnerBlock_Release();
+    return code;
+  }
   // A game that could not start ends with 1; one that ran ends with the code game_end gave.
   return g_state.exitCode != 0 ? g_state.exitCode : Run_ExitCode();
 }

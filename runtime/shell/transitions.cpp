@@ -10,11 +10,14 @@
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/profiler_output.h"
 #include "runtime/drawing/effects/effects.h"
+#include "runtime/graphics/gif/gif_recording.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/virtual_keys.h"
+#include "runtime/net/save_load/async_save_load.h"
 #include "runtime/shell/command_line.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/collision/collision_tree.h"
+#include "runtime/world/rooms/game_save.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
@@ -76,6 +79,9 @@ void Run_SwitchRoom(int32_t index) {
 }
 
 void Run_EndGame() {
+  Game_ClearQueuedLoad();
+  AsyncSaveLoad_ResetGroup();
+  Gif_FreeAll();
   Room_EndGame();
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;

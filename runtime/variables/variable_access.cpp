@@ -468,7 +468,13 @@ bool Variable_IsGlobalVar(int32_t id) {
 int32_t Variable_GlobalCount() { return g_GlobalSlotNames.count; }
 
 // Global slot k is the variable with id 100000 + k (start-up resolution gives the first G names
-// those ids), so saves address it by that id.
+// those ids), so saves address it by that id. The global object's other members (globals a game
+// made by name as it ran, which have no slot) follow as id and value pairs.
+//   s32 G | G values | s32 M | M x (s32 id, value) | s32 flag count | flags as s32
+namespace {
+bool IsGlobalSlot(int32_t id, int32_t g) { return id >= kVariableIdBase && id < kVariableIdBase + g; }
+}  // namespace
+
 void Variable_SaveGlobals(IBuffer* buffer) {
   TdObjectBase* global = GC_GlobalObject();
   int32_t g = Variable_GlobalCount();
@@ -478,6 +484,20 @@ void Variable_SaveGlobals(IBuffer* buffer) {
     RValue undefined;
     undefined.ConstructUndefined();
     RValue_WriteToBuffer(slot && slot->Kind() != VALUE_UNSET ? slot : &undefined, buffer);
+  }
+  const MemberMap* members = global ? global->members : nullptr;
+  int32_t others = 0;
+  for (int32_t i = 0; members && i < members->capacity; ++i) {
+    const MemberMapEntry& e = members->entries[i];
+    others += e.hash != 0 && !IsGlobalSlot(e.key, g) && e.slot->Kind() != VALUE_UNSET;
+  }
+  buffer->Write(eBuffer_S32, &others);
+  for (int32_t i = 0; members && i < members->capacity; ++i) {
+    const MemberMapEntry& e = members->entries[i];
+    if (e.hash == 0 || IsGlobalSlot(e.key, g) || e.slot->Kind() == VALUE_UNSET) continue;
+    int32_t id = e.key;
+    buffer->Write(eBuffer_S32, &id);
+    RValue_WriteToBuffer(e.slot, buffer);
   }
   int32_t length = g_GlobalVarFlagsLength;
   buffer->Write(eBuffer_S32, &length);
@@ -497,11 +517,17 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
   // Everything is read and checked before anything is stored, so a refused save changes nothing.
   auto* values = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(g > 0 ? g : 1), true));
   int32_t read = 0;
+  int32_t others = 0, othersRead = 0;
+  int32_t* otherIds = nullptr;
+  RValue* otherValues = nullptr;
   int32_t length = 0;
   uint8_t* flags = nullptr;
   auto discard = [&] {
     for (int32_t i = 0; i < read; ++i) RValue::FreeIfOwningNoThrow(values[i]);
+    for (int32_t i = 0; i < othersRead; ++i) RValue::FreeIfOwningNoThrow(otherValues[i]);
     MM_FREE(values);
+    MM_FREE(otherIds);
+    MM_FREE(otherValues);
     MM_FREE(flags);
   };
   bool ok = true;
@@ -509,6 +535,19 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
     for (; read < g && ok; ++read) {
       values[read].ConstructUndefined();
       ok = RValue_ReadFromBuffer(&values[read], buffer);
+    }
+    // Each member takes at least its id and its value's kind.
+    if (ok)
+      ok = buffer->Read(eBuffer_S32, &others) && others >= 0 && uint64_t(others) * 8 <= buffer->BytesLeft();
+    if (ok && others > 0) {
+      otherIds = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(others), true));
+      otherValues = static_cast<RValue*>(MM_ALLOC(sizeof(RValue) * size_t(others), true));
+    }
+    for (; ok && othersRead < others; ++othersRead) {
+      otherValues[othersRead].ConstructUndefined();
+      ok = buffer->Read(eBuffer_S32, &otherIds[othersRead]) && otherIds[othersRead] != -1 &&
+           otherIds[othersRead] != INT32_MAX && !IsGlobalSlot(otherIds[othersRead], g) &&
+           RValue_ReadFromBuffer(&otherValues[othersRead], buffer);
     }
     if (ok)
       ok = buffer->Read(eBuffer_S32, &length) && length >= 0 &&
@@ -537,7 +576,13 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
       if (global) RValue::Assign(*global->GetOrAddSlot(kVariableIdBase + k), values[k]);
       RValue::FreeIfOwning(values[k]);
     }
+    for (int32_t i = 0; i < others; ++i) {
+      if (global) RValue::Assign(*global->GetOrAddSlot(otherIds[i]), otherValues[i]);
+      RValue::FreeIfOwning(otherValues[i]);
+    }
   }
+  MM_FREE(otherIds);
+  MM_FREE(otherValues);
   MM_FREE(values);
   MM_FREE(g_GlobalVarFlags);
   g_GlobalVarFlags = flags;

@@ -66,6 +66,8 @@ void GlobalVariable_FreeFlags();
 bool Variable_IsGlobalVar(int32_t id);
 // The number of global slots of the loaded game (G).
 int32_t Variable_GlobalCount();
+// The saved game's globals: the G slots, then every other member of the global object (the
+// globals a game made by name) by id, then the globalvar flags.
 void Variable_SaveGlobals(IBuffer* buffer);
 // Refuses ("Save game format has changed") a save of another global count or whose counts do not
 // fit the bytes left; nothing is changed then.

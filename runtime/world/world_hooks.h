@@ -1,12 +1,13 @@
-// What the world needs of the areas above it, as one table: the assignment of a variable, the
-// profiler, the physics bodies, the frame timing and game control of the shell, the frame's
-// drawing and the input state. Everything the running room holds is the world's own and is called
+// What the world needs of the areas above it, as one table: the assignment of a variable and the
+// global variables' saved block, the profiler, the physics bodies, the frame timing and game
+// control of the shell, the frame's drawing and the input state. Everything the running room holds is the world's own and is called
 // directly. Only the shell's start-up fills the table (tests may replace entries). Every entry
 // starts at null: without the area above, the caller does without.
 #pragma once
 #include <cstdint>
 
 class CInstance;
+class IBuffer;
 struct CRoom;
 struct CTilemapElement;
 struct RValue;
@@ -30,6 +31,12 @@ struct WorldHooks {
   // Writes an instance's variable by id as an assignment in a script does (builtin variables
   // through their setters; variables). Null: a creation struct's values are not applied.
   bool (*setVariable)(CInstance* inst, int32_t varId, RValue* value) = nullptr;
+
+  // The global variables' block of a saved game, and reading it back (false, nothing changed,
+  // when the saved set does not match the game's). Null: saved games hold no globals block and
+  // refuse to load.
+  void (*saveGlobals)(IBuffer* buffer) = nullptr;
+  bool (*loadGlobals)(IBuffer* buffer) = nullptr;
 
   // ---- physics ----
   // The running room's physics world's pixel-to-metre scale; false when the room has none.
@@ -57,8 +64,14 @@ struct WorldHooks {
   void (*sleepMicroseconds)(int64_t microseconds) = nullptr;
   int32_t (*schedulerResolution)() = nullptr;
   void (*setSchedulerResolution)(int32_t milliseconds) = nullptr;
+  // game_change: a new runner for the game in the working folder with the parameters; this one
+  // ends once it runs. Null: nothing happens.
+  void (*changeGame)(const char* workingFolder, const char* parameters) = nullptr;
 
   // ---- the frame's drawing ----
+  // Whether the frame's Draw events run (draw_enable_drawevent), and setting it (saved games).
+  bool (*drawEventsEnabled)() = nullptr;
+  void (*setDrawEventsEnabled)(bool on) = nullptr;
   // draw_tile and draw_tilemap: one tile of a tileset (its mirror, flip and turn bits honoured)
   // or a whole tilemap at a place and depth of the script's choosing, into the current view.
   void (*drawTile)(int32_t tileset, uint32_t tileData, int32_t frame, float x, float y, float depth) = nullptr;

@@ -9,6 +9,7 @@
 #include "runtime/debug/debug_link.h"
 #include "runtime/input/io_state.h"
 #include "runtime/world/cameras/view_mapping.h"
+#include "runtime/world/rooms/game_save.h"
 #include "tests/support/game_driver.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 TEST(DebugNotifications, BuiltinsPostTheirMessagesOnlyWhenTheDataFileAllowsIt) {
   GameDriver game;
   ASSERT_TRUE(game.Boot()) << game.Error();
+  const GameValue buffer = game.Call("buffer_create", {64, 1, 1});  // for the buffer saves
   struct Row {
     const char* builtin;
     std::vector<GameValue> args;
@@ -27,8 +29,8 @@ TEST(DebugNotifications, BuiltinsPostTheirMessagesOnlyWhenTheDataFileAllowsIt) {
       {"show_question", {GameValue::Text("sure?")}, 1, "Show modal dialog"},
       {"game_save", {GameValue::Text("slot.sav")}, 2, "Save game"},
       {"game_load", {GameValue::Text("slot.sav")}, 2, "Load game"},
-      {"game_save_buffer", {GameValue(0.0)}, 2, "Save game"},
-      {"game_load_buffer", {GameValue(0.0)}, 2, "Load game"},
+      {"game_save_buffer", {buffer}, 2, "Save game"},
+      {"game_load_buffer", {buffer}, 2, "Load game"},
       {"game_restart", {}, 2, "Game restarted"},
       {"show_error", {GameValue::Text("broken"), GameValue(0.0)}, 1, "Show error"},
   };
@@ -41,6 +43,7 @@ TEST(DebugNotifications, BuiltinsPostTheirMessagesOnlyWhenTheDataFileAllowsIt) {
       } catch (TdBDLException& e) {  // show_error raises its error after posting
         RValue::FreeIfOwning(e.value);
       }
+      Game_ClearQueuedLoad();  // each load row queues its own
       const DebugMessageQueue& q = Debug_MessageQueue();
       ASSERT_EQ(q.count, allowed ? 1 : 0) << row.builtin;
       if (!allowed) continue;

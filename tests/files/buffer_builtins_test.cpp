@@ -184,15 +184,6 @@ TEST_F(BufferBuiltins, SaveAndLoad) {
   EXPECT_EQ(OutputConsole().TakeCapture(), "ERROR!!! :: Failed to open file: nope.bin for buffer_load()\n");
 }
 
-TEST_F(BufferBuiltins, AsynchronousCallsAreRefusedClearly) {
-  ScriptValue b = NewBuffer(4, eBuffer_Fixed);
-  ScriptValue r;
-  EXPECT_EQ(ErrorOf("buffer_save_async", {b, "a.bin", 0, -1}, &r),
-            "buffer_save_async :: asynchronous buffer save and load are not available in this runtime yet");
-  EXPECT_EQ(r.Real(), -1);
-  EXPECT_FALSE(fs::exists(S + "default/a.bin"));
-}
-
 TEST_F(BufferBuiltins, GroupOptionTemprlocAdmitsOnlyTempAndCacheFolders) {
   // A temporary and a cache folder inside the test's world.
   EnvOverride tmp("TMPDIR", root + "/tmp");

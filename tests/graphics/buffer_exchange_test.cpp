@@ -15,6 +15,7 @@
 #include "runtime/graphics/vertex_buffers/vertex_buffer_builtins.h"
 #include "runtime/graphics/vertex_format.h"
 #include "runtime/graphics/vertex_format_builtins.h"
+#include "runtime/net/save_load/save_load_builtins.h"
 #include "tests/support/object_world.h"
 
 namespace {
@@ -30,7 +31,7 @@ class BufferExchangeTest : public DrawingTest {
       VertexBuffer_RegisterBuiltins();
     }
     if (!BuiltinFunction_Find("buffer_create", &id))
-      Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins()});
+      Buffer_RegisterBuiltins({Surface_BufferBuiltins(), VertexBuffer_BufferBuiltins(), AsyncSaveLoad_BufferBuiltins()});
   }
   void TearDown() override {
     Surface_ClearStack();

@@ -46,6 +46,34 @@ TEST_F(GlobalsSaveTest, RoundTripWithFlags) {
   EXPECT_EQ(buf->BytesLeft(), 0u);
 }
 
+TEST_F(GlobalsSaveTest, GlobalsMadeByNameTravelBesideTheSlots) {
+  // A global with no slot, as a game makes it by name while it runs.
+  const int32_t made = Variable_GetOrAddInstanceId("made_at_run_time");
+  auto setMade = [&](double v) {
+    Value value(v);
+    RValue::Assign(*GC_GlobalObject()->GetOrAddSlot(made), value);
+  };
+  SetGlobals(250, "hero");
+  setMade(9);
+  auto buf = NewValueBuffer();
+  Variable_SaveGlobals(buf.get());
+  EndAndRewind(*buf);
+  setMade(1);
+  SetGlobals(0, "nobody");
+  ASSERT_TRUE(Variable_LoadGlobals(buf.get()));
+  EXPECT_EQ(Globals(), "250/hero");
+  EXPECT_EQ(GC_GlobalObject()->FindOwnMember(made)->AsReal(), 9);
+  // A member count past the bytes left is refused with the globals kept.
+  std::vector<uint8_t> bytes = UsedBytes(*buf);
+  size_t countAt = bytes.size() - 4 * 10000 - 4 - (4 + 4 + 8) - 4;
+  int32_t huge = 0x10000000;
+  memcpy(bytes.data() + countAt, &huge, 4);
+  auto damaged = BufferOfBytes(bytes);
+  setMade(1);
+  EXPECT_EQ(Reported([&] { EXPECT_FALSE(Variable_LoadGlobals(damaged.get())); }), "Save game format has changed");
+  EXPECT_EQ(GC_GlobalObject()->FindOwnMember(made)->AsReal(), 1);
+}
+
 TEST_F(GlobalsSaveTest, RefusesOtherCountsAndChangesNothing) {
   SetGlobals(250, "hero");
   auto good = NewValueBuffer();

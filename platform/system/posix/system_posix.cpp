@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +102,34 @@ bool Process_SpawnDetached(const char* const* argv, int* error) {
   return true;
 }
 
+bool Process_Spawn(const char* const* argv, const char* workingFolder, int32_t* pid, int* error) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (workingFolder && *workingFolder) posix_spawn_file_actions_addchdir_np(&actions, workingFolder);
+  pid_t child = 0;
+  const int rc = posix_spawn(&child, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    if (error) *error = rc;
+    return false;
+  }
+  if (pid) *pid = int32_t(child);
+  return true;
+}
+
+int Process_HasEnded(int32_t pid, int* exitCode) {
+  int status = 0;
+  const pid_t r = waitpid(pid_t(pid), &status, WNOHANG);
+  if (r == pid_t(pid)) {
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return 1;
+  }
+  if (r == 0) return 0;
+  // Not a child of this process: a signal of 0 tells whether it is still there.
+  if (kill(pid_t(pid), 0) == 0) return 0;
+  return errno == ESRCH ? 1 : -1;
+}
+
 std::string System_ExecutablePath() {
   char buf[4096];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -182,3 +211,14 @@ bool System_StopRequested() { return g_stopRequested != 0; }
 }  // namespace plat
 
 int32_t plat::System_ProcessId() { return int32_t(getpid()); }
+
+int64_t plat::System_PrivateMemoryBytes() {
+  FILE* f = fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long long kib = -1;
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "RssAnon: %lld kB", &kib) == 1) break;
+  fclose(f);
+  return kib < 0 ? -1 : int64_t(kib) * 1024;
+}

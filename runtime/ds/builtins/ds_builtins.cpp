@@ -92,6 +92,7 @@ void DS_RegisterBuiltins() {
   BuiltinFunction_RegisterTable(DS_QueueBuiltins());
   BuiltinFunction_RegisterTable(DS_ListBuiltins());
   BuiltinFunction_RegisterTable(DS_MapBuiltins());
+  BuiltinFunction_RegisterTable(DS_SecureMapBuiltins());
   BuiltinFunction_RegisterTable(DS_PriorityBuiltins());
   BuiltinFunction_RegisterTable(DS_GridBuiltins());
 }

@@ -12,6 +12,7 @@ BuiltinTable DS_StackBuiltins();
 BuiltinTable DS_QueueBuiltins();
 BuiltinTable DS_ListBuiltins();
 BuiltinTable DS_MapBuiltins();
+BuiltinTable DS_SecureMapBuiltins();  // registered right after the map builtins
 BuiltinTable DS_PriorityBuiltins();
 BuiltinTable DS_GridBuiltins();
 

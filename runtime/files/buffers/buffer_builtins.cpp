@@ -200,14 +200,6 @@ void F_BufferLoadPartial(RValue&, CInstance*, CInstance*, int, Args args) {
   b->Load(name, sourceOffset, count, TdGI32(args, 4));
 }
 
-// Asynchronous save and load need the asynchronous request pass of the networking area, which
-// this runtime does not have yet: a call says so instead of pretending to queue anything.
-void F_BufferAsyncUnavailable(RValue& result, CInstance*, CInstance*, int, Args) {
-  result.SetReal(-1);
-  Error_Report("%s :: asynchronous buffer save and load are not available in this runtime yet",
-               Function_GetName(g_CurrentBuiltin));
-}
-
 void F_BufferAsyncGroupOption(RValue& result, CInstance*, CInstance*, int, Args args) {
   result.SetReal(0);
   const char* option = TdGS(args, 0);
@@ -450,10 +442,10 @@ const BuiltinFunctionEntry kBufferBuiltins[] = {
     {"buffer_load", F_BufferLoad, 1},
     {"buffer_load_ext", F_BufferLoadExt, 3},
     {"buffer_load_partial", F_BufferLoadPartial, 5},
-    {"buffer_save_async", F_BufferAsyncUnavailable, 4},
-    {"buffer_load_async", F_BufferAsyncUnavailable, 4},
-    {"buffer_async_group_begin", F_BufferAsyncUnavailable, 1},
-    {"buffer_async_group_end", F_BufferAsyncUnavailable, 0},
+    {"buffer_save_async", nullptr, 4},  // the net area fills it (asynchronous requests)
+    {"buffer_load_async", nullptr, 4},  // the net area fills it
+    {"buffer_async_group_begin", nullptr, 1},  // the net area fills it
+    {"buffer_async_group_end", nullptr, 0},  // the net area fills it
     {"buffer_async_group_option", F_BufferAsyncGroupOption, 2},
     {"buffer_copy", F_BufferCopy, 5},
     {"buffer_copy_stride", F_BufferCopyStride, 8},
@@ -483,15 +475,15 @@ const BuiltinFunctionEntry kBufferBuiltins[] = {
 };
 }  // namespace
 
-void Buffer_RegisterBuiltins(std::initializer_list<BuiltinTable> graphics) {
+void Buffer_RegisterBuiltins(std::initializer_list<BuiltinTable> providers) {
   Buffer_AllocMutex();
   Buffer_FrameMutex();
   for (const BuiltinFunctionEntry& e : kBufferBuiltins) {
     TRoutine routine = e.routine;
-    for (const BuiltinTable& t : graphics)
+    for (const BuiltinTable& t : providers)
       if (const BuiltinFunctionEntry* provided = routine ? nullptr : BuiltinTable_Find(t, e.name))
         routine = provided->routine;
-    if (!routine && graphics.size() > 0) {
+    if (!routine && providers.size() > 0) {
       // A place of the family that no table fills is a build mistake: every later id would shift.
       fprintf(stderr, "Buffer family: no routine for %s\n", e.name);
       abort();

@@ -8,9 +8,10 @@ class IBuffer;
 
 // Registers the family in its fixed order; called once by the start-up registration sequence.
 // The builtins that move bytes between buffers and surfaces or vertex buffers belong to the
-// graphics area (it sees buffers; this area cannot see it): its tables fill those places by
-// name. Without them (tests of this area alone) those names are left out.
-void Buffer_RegisterBuiltins(std::initializer_list<BuiltinTable> graphics = {});
+// graphics area, and the asynchronous saves and loads to the net area (both see buffers; this
+// area cannot see them): their tables fill those places by name. Without them (tests of this
+// area alone) those names are left out.
+void Buffer_RegisterBuiltins(std::initializer_list<BuiltinTable> providers = {});
 
 // The buffer named by argument i of a builtin: a reference or number inside the table ("...
 // invalid reference to ..." otherwise) whose slot holds a buffer ("Illegal Buffer Index %d");

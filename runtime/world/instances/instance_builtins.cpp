@@ -15,6 +15,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
+#include "runtime/world/rooms/game_save.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/world_hooks.h"
 
@@ -253,29 +254,23 @@ void F_InstanceActivateRegion(RValue&, CInstance*, CInstance*, int, RValue* args
 
 // ---- the game ----
 
-// Whole-game saves and loads (by file or buffer) and starting another game are not part of this
-// runtime: the builtins check their arguments and tell the debugger they were asked.
-static void PostSaveOrLoad(bool save) {
-  if (Debug_NotificationsEnabled()) Debug_QueueMessage(2, save ? "Save game" : "Load game");
+// Whole-game saves and loads (runtime/world/rooms/game_save.h); a load waits for the next frame.
+void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_Save(TdGS(args, 0)); }
+void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) { Game_QueueLoad(TdGS(args, 0)); }
+void F_GameSaveBuffer(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  Builtin_ResultBool(result, false);
+  Builtin_ResultBool(result, Game_SaveToBuffer(TdGI32(args, 0)));
 }
-void F_GameSave(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  (void)TdGS(args, 0);
-  PostSaveOrLoad(true);
-}
-void F_GameLoad(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  (void)TdGS(args, 0);
-  PostSaveOrLoad(false);
-}
-void F_GameSaveBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  (void)TdGI32(args, 0);
-  PostSaveOrLoad(true);
-}
-void F_GameLoadBuffer(RValue&, CInstance*, CInstance*, int, RValue* args) {
-  (void)TdGI32(args, 0);
-  PostSaveOrLoad(false);
+void F_GameLoadBuffer(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  Builtin_ResultBool(result, false);
+  Builtin_ResultBool(result, Game_QueueLoadBuffer(TdGI32(args, 0)));
 }
 // (working directory, launch parameters)
-void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) { (void)TdGS(args, 0), (void)TdGS(args, 1); }
+void F_GameChange(RValue&, CInstance*, CInstance*, int, RValue* args) {
+  const char* folder = TdGS(args, 0);
+  const char* parameters = TdGS(args, 1);
+  if (auto f = World_Hooks().changeGame) f(folder, parameters);
+}
 void F_Sleep(RValue&, CInstance*, CInstance*, int, RValue* args) {
   const int32_t ms = TdGI32(args, 0);
   if (auto f = World_Hooks().sleepMicroseconds) f(int64_t(ms) * 1000);

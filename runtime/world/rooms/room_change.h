@@ -63,7 +63,8 @@ void Room_EndGame();
 // record (settings, backgrounds, views, tiles, layers, instances). A room with physics cannot be
 // saved ("ERROR: game_save unavailable for rooms using physics"; false).
 bool Room_SaveState(IBuffer* buffer);
-// Reads it back, replacing the live rooms; the slot of currentRoomIndex becomes the current room. The record is outside input: every count is checked
-// against the bytes left and every camera id against the camera table; a record that does not
-// hold abandons the load with a warning and leaves the running game as it was (false).
+// Reads it back, replacing the live rooms; the slot of currentRoomIndex becomes the current room.
+// The record is outside input: every count is checked against the bytes left and every camera id
+// against the camera table; a record that does not hold, or holds no room in that slot, abandons
+// the load with a warning and leaves the running game as it was (false).
 bool Room_LoadState(IBuffer* buffer, int32_t currentRoomIndex);

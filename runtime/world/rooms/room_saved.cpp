@@ -452,7 +452,10 @@ bool Room_LoadState(IBuffer* b, int32_t currentRoomIndex) {
     staged.push_back(Staged{i, Room_New(), {}, {}});
     ReadRoom(r, staged.back(), false);
   }
-  if (!r.ok) {
+  // The saved current room must be among the rooms read: a game is never left without a room.
+  bool currentSaved = false;
+  for (const Staged& s : staged) currentSaved |= s.slot == currentRoomIndex;
+  if (!r.ok || !currentSaved) {
     for (Staged& s : staged) Discard(s);
     OutputConsole().Output("Warning: the saved room state is damaged; the game was not loaded\n");
     return false;
