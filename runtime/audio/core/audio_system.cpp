@@ -9,6 +9,7 @@
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/recording.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
@@ -68,7 +69,7 @@ void Audio_Shutdown() {
     alcCloseDevice(device);
     alcSetContextsDevice(context, nullptr);
   }
-  // Recorders: none are made in this runtime (no capture device layer yet).
+  Audio_FreeRecorders();
   Audio_DeleteSources();
   Audio_FreeListener();
   Audio_FreeGroups();

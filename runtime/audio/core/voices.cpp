@@ -6,6 +6,7 @@
 #include "runtime/audio/core/group_table.h"
 #include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/queue_buffers.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/mixer/mix_bus.h"
 #include "runtime/core/console.h"
@@ -293,7 +294,7 @@ void Audio_StopVoice(AudioVoice* voice, bool hard) {
     if (!sound) return;
     if (sound->IsStreamed()) {
       // The channel stops; the stream maintenance releases the voice once it has.
-      COggAudio_Get().StopVoice(voice->sourceIndex);
+      COggAudio_Get().StopVoice(voice);
       return;
     }
     alSourceStop(src);
@@ -314,6 +315,8 @@ void Audio_ReleaseVoice(AudioVoice* voice) {
   voice->stopCountdown = 0;
   voice->stoppedByRequest = 0;
   if (voice->emitter) voice->emitter->RemoveVoice(voice);
+  // A queue's finished buffers go with their events, flagged as flushed.
+  if (IsQueueVoice(voice)) Audio_DrainQueueBuffers(voice, voice->soundId, true);
   alSourcei(Audio_GetVoiceSource(voice), AL_BUFFER, 0);
 }
 
@@ -321,7 +324,7 @@ void Audio_PauseVoice(AudioVoice* voice) {
   if (!voice || !voice->active) return;
   AudioSound* sound = Audio_GetSound(voice->soundId);
   if (!sound) return;
-  if (sound->IsStreamed()) return COggAudio_Get().PauseVoice(voice->sourceIndex);
+  if (sound->IsStreamed()) return COggAudio_Get().PauseVoice(voice);
   const ALuint src = Audio_GetVoiceSource(voice);
   if (SourceInt(src, AL_SOURCE_STATE) != AL_PLAYING) return;
   alSourcePause(src);
@@ -332,7 +335,7 @@ void Audio_ResumeVoice(AudioVoice* voice) {
   if (!voice || !voice->active) return;
   AudioSound* sound = Audio_GetSound(voice->soundId);
   if (!sound) return;
-  if (sound->IsStreamed()) return COggAudio_Get().ResumeVoice(voice->sourceIndex);
+  if (sound->IsStreamed()) return COggAudio_Get().ResumeVoice(voice);
   const ALuint src = Audio_GetVoiceSource(voice);
   if (SourceInt(src, AL_SOURCE_STATE) != AL_PAUSED) return;
   alSetListenerMask(voice->listenerMask);
@@ -351,6 +354,8 @@ void Audio_TakeEndedPlays(std::vector<PlaybackEndRecord>* out) {
 }
 
 void Audio_FreeVoices() {
+  for (AudioSound* q : AudioCore().queues)
+    if (q) q->queueVoice = nullptr;
   for (AudioVoice* v : AudioCore().voices) {
     if (v->emitter) v->emitter->RemoveVoice(v);
     delete v;
