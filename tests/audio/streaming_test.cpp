@@ -1,0 +1,223 @@
+// Streamed sounds through the channel groups, on the test output at the stream's own rate (mono
+// 16-bit, so every sample comes out as decoded): loop points sample for sample against a plain
+// decode, positions across the loop end, starts past the end, a start and a stop in one tick,
+// pausing before the start, seeking while paused, and main-thread polling when the group's
+// thread cannot be made. Each case runs with the group's thread and polled from the tick.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "runtime/audio/core/ogg_channel.h"
+#include "tests/audio/core_fixture.h"
+
+namespace {
+
+constexpr int32_t kRate = 8000;
+constexpr int32_t kPeriod = 128;  // frames: 16 ms at the stream's rate
+
+bool RefuseThread(void**, plat::ThreadProc, void*, int* error) {
+  *error = 11;
+  return false;
+}
+
+class StreamingTest : public AudioCoreTest, public testing::WithParamInterface<bool> {
+ public:
+  void SetUp() override {
+    AudioCoreTest::SetUp();
+    Open({kRate, 1, plat::AudioSampleType::S16});
+    polled = GetParam();
+    if (polled) Ogg_SetThreadCreate(&RefuseThread);
+    dir = std::filesystem::temp_directory_path() /
+          ("sw_stream_" + std::to_string(std::random_device{}()) + "_" +
+           std::to_string(polled));
+    std::filesystem::create_directories(dir);
+    // Four seconds of a tone: every frame differs from its neighbours.
+    ogg = soundfile::EncodeOgg(soundfile::Tone(4 * kRate, 1, kRate, 310, 0.6), 1, kRate);
+    decoded = soundfile::DecodeOgg(ogg);
+  }
+
+  void TearDown() override {
+    AudioCoreTest::TearDown();
+    Ogg_SetThreadCreate(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // An asset streamed from a file of these bytes.
+  int32_t AddStreamed(const std::string& file, const std::vector<uint8_t>& bytes) {
+    const std::string path = (dir / file).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    paths.push_back(path);
+    AudioSoundEntry e{file.c_str(), paths.back().c_str(), 100, 1.0f, 0, 0};
+    return Audio_AddSoundAsset(e);
+  }
+
+  // The decoded sample at frame i.
+  int16_t Decoded(int64_t i) const {
+    int16_t v;
+    memcpy(&v, decoded.pcm.data() + size_t(i) * 2, 2);
+    return v;
+  }
+  int64_t DecodedFrames() const { return int64_t(decoded.pcm.size() / 2); }
+
+  // Waits until the streaming side has caught up with the source: started, and every buffer it
+  // finished refilled (with the thread; polled, the tick did it already).
+  void CatchUp(ALuint source) {
+    if (polled) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      ALint processed = 0, state = 0;
+      alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+      alGetSourcei(source, AL_SOURCE_STATE, &state);
+      if ((state == AL_PLAYING || state == AL_PAUSED || state == AL_STOPPED) && processed == 0) return;
+      if (std::chrono::steady_clock::now() > until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  // One period of output after the stream caught up, then a tick.
+  std::vector<int16_t> Step(ALuint source) {
+    CatchUp(source);
+    std::vector<int16_t> out = Mix16(kPeriod);
+    Tick();
+    return out;
+  }
+
+  // Ticks until the voice is released (the channel stopped), at most `ticks` times.
+  bool Released(int32_t voiceId, int ticks = 50) {
+    for (int i = 0; i < ticks; ++i) {
+      if (!Audio_FindVoice(voiceId)) return true;
+      if (!polled) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Tick();
+    }
+    return !Audio_FindVoice(voiceId);
+  }
+
+  bool polled = false;
+  std::filesystem::path dir;
+  std::deque<std::string> paths;
+  std::vector<uint8_t> ogg;
+  soundfile::Decoded decoded;
+};
+
+// Loop points 1 s and 3 s: the first 3 s, then 1 .. 3 s again and again, sample for sample; the
+// position follows, jumping back at the loop end (also inside a block that crossed it).
+TEST_P(StreamingTest, LoopPointsPlayTheFirstPassThenTheLoopedRange) {
+  const int32_t sound = AddStreamed("mus_loop.ogg", ogg);
+  Audio_SetLoopStart(sound, 1.0);
+  Audio_SetLoopEnd(sound, 3.0);
+  ASSERT_EQ(DecodedFrames(), 4 * kRate);
+  const int32_t voice = Play(sound, 0, true);
+  ASSERT_GE(voice, 0);
+  const ALuint source = SourceOf(voice);
+  Tick();
+  const int64_t loopStart = kRate, loopEnd = 3 * kRate;
+  auto expectedFrame = [&](int64_t n) { return n < loopEnd ? n : loopStart + (n - loopEnd) % (loopEnd - loopStart); };
+  int64_t played = 0;
+  int64_t mismatches = 0, firstMismatch = -1;
+  while (played < 6 * kRate) {
+    const std::vector<int16_t> out = Step(source);
+    ASSERT_EQ(out.size(), size_t(kPeriod));
+    for (int32_t i = 0; i < kPeriod; ++i, ++played) {
+      if (out[size_t(i)] == Decoded(expectedFrame(played))) continue;
+      if (firstMismatch < 0) firstMismatch = played;
+      ++mismatches;
+    }
+    const double at = Audio_GetTrackPosition(voice);
+    ASSERT_NEAR(at, double(expectedFrame(played)) / kRate, 1e-4) << "after " << played << " frames";
+  }
+  EXPECT_EQ(mismatches, 0) << "first at frame " << firstMismatch;
+  EXPECT_TRUE(Audio_IsPlaying(voice));
+}
+
+// A start position past the stream's end starts at the end: nothing to queue, so the channel
+// goes idle, the voice is released and its play ends.
+TEST_P(StreamingTest, AStartPastTheEndEndsAtOnce) {
+  const int32_t sound = AddStreamed("mus_short.ogg", ogg);
+  AudioPlayRequest r;
+  r.sound = sound;
+  r.offset = 10.0;
+  const int32_t voice = Audio_PlaySound(r);
+  ASSERT_GE(voice, 0);
+  const ALuint source = SourceOf(voice);
+  EXPECT_TRUE(Released(voice));
+  EXPECT_NE(State(source), AL_PLAYING);
+  Tick();  // the ended play is collected
+  std::vector<PlaybackEndRecord> ended;
+  Audio_TakeEndedPlays(&ended);
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(int32_t(ended[0].voiceId), voice);
+}
+
+// A stop posted in the tick of the start replaces it: nothing plays, and the voice is released.
+TEST_P(StreamingTest, AStartAndAStopInOneTickPlayNothing) {
+  const int32_t sound = AddStreamed("mus_a.ogg", ogg);
+  const int32_t voice = Play(sound);
+  AudioVoice* v = Audio_FindVoice(voice);
+  const ALuint source = SourceOf(voice);
+  Audio_StopVoice(v, true);
+  EXPECT_TRUE(Released(voice));
+  EXPECT_NE(State(source), AL_PLAYING);
+  for (int16_t s : Mix16(kPeriod)) ASSERT_EQ(s, 0);
+}
+
+// Paused before its stream started, a voice starts paused; resumed, it plays from the start.
+// A seek while paused leaves it paused at the new place.
+TEST_P(StreamingTest, PausingBeforeTheStartAndSeekingWhilePaused) {
+  const int32_t sound = AddStreamed("mus_p.ogg", ogg);
+  const int32_t voice = Play(sound);
+  const ALuint source = SourceOf(voice);
+  Audio_PauseSound(voice);
+  Tick();
+  CatchUp(source);
+  EXPECT_EQ(State(source), AL_PAUSED);
+  EXPECT_TRUE(Audio_IsPaused(voice));
+  Audio_SetTrackPosition(voice, 2.0f);
+  Tick();
+  if (!polled) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while ((State(source) != AL_PAUSED || std::abs(Audio_GetTrackPosition(voice) - 2.0) > 1e-4) &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(State(source), AL_PAUSED);
+  EXPECT_NEAR(Audio_GetTrackPosition(voice), 2.0, 1e-4);
+  Audio_ResumeSound(voice);
+  const std::vector<int16_t> out = Step(source);
+  for (int32_t i = 0; i < kPeriod; ++i) ASSERT_EQ(out[size_t(i)], Decoded(2 * kRate + i)) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadAndPolled, StreamingTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "Polled" : "Thread"; });
+
+class StreamingPolledTest : public StreamingTest {};
+
+// Without a thread the group says so once, and the tick services it at most once per 16 ms of
+// the audio clock.
+TEST_P(StreamingPolledTest, AGroupWithoutAThreadIsPolledFromTheTick) {
+  const int32_t sound = AddStreamed("mus_b.ogg", ogg);
+  int32_t voice = -1;
+  EXPECT_EQ(Printed([&] { voice = Play(sound); }),
+            "Error: Ogg thread was not created, swapping to main thread polling\n");
+  const ALuint source = SourceOf(voice);
+  EXPECT_EQ(State(source), AL_INITIAL);
+  Tick();  // the first pass starts the stream
+  EXPECT_EQ(State(source), AL_PLAYING);
+  for (int i = 0; i < 70; ++i) Mix16(kPeriod);  // 8960 frames: past the first block
+  ALint processed = 0;
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+  EXPECT_EQ(processed, 1);
+  Tick(15 * kMs);  // 15 ms since that pass: none
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+  EXPECT_EQ(processed, 1);
+  Tick(kMs);  // 16 ms: the next pass refills
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+  EXPECT_EQ(processed, 0);
+  EXPECT_EQ(Mix16(kPeriod)[0], Decoded(8960));
+}
+
+INSTANTIATE_TEST_SUITE_P(Polled, StreamingPolledTest, testing::Values(true));
+
+}  // namespace
