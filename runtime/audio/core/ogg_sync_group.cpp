@@ -11,6 +11,9 @@
 namespace {
 
 constexpr int64_t kPassNs = 16000000;
+// The listeners a group is heard by: the default one (the main thread's listener mask is not the
+// thread's to read).
+constexpr ALuint kListeners = 1;
 
 typedef std::lock_guard<std::recursive_mutex> Hold;
 
@@ -240,19 +243,21 @@ bool COggSyncGroup::UsesSound(const AudioSound* sound) const {
 
 double COggSyncGroup::TrackPosition() {
   int32_t rate = 0, channels = 0;
-  int64_t position = 0;
+  int64_t blocks = 0;
   {
     Hold hold(lock);
     rate = rate_;
     channels = TdAL_FormatChannels(format_);
-    position = queuedEnd_;
+    blocks = blocksQueued_;
   }
   if (rate <= 0 || channels <= 0 || !source_) return -1.0;
+  // Every block holds the same number of frames (the last one padded with silence), so the
+  // block being played starts that many frames before the end of what was queued.
   const ALint offset = SourceInt(source_, AL_SAMPLE_OFFSET);
   const ALint waiting = SourceInt(source_, AL_BUFFERS_QUEUED) - SourceInt(source_, AL_BUFFERS_PROCESSED);
-  position += offset;
-  if (waiting >= 1) position -= int64_t(waiting) * (kMixSamples / channels);
-  if (looping_ && position < 0) position += GetLongestTrack();
+  int64_t position = (blocks - (waiting > 0 ? waiting : 0)) * (kMixSamples / channels) + offset;
+  const int64_t longest = GetLongestTrack();
+  if (longest > 0 && position >= longest) position = looping_ ? position % longest : longest;
   return double(position) / double(rate);
 }
 
@@ -383,6 +388,8 @@ void COggSyncGroup::QueueMix(int32_t which) {
   }
   alBufferData(buffers_[which], format, Mix(which), kOggBlockBytes, rate);
   alSourceQueueBuffers(source_, 1, &buffers_[which]);
+  Hold hold(lock);
+  ++blocksQueued_;
 }
 
 bool COggSyncGroup::Pass() {
@@ -413,6 +420,7 @@ bool COggSyncGroup::Pass() {
       Hold hold(lock);
       for (SOggChannel* t : tracks_) t->trackPosition = 0;
       queuedEnd_ = 0;
+      blocksQueued_ = 0;
     }
     currentMix_ = 0;
     if (!OpenTracks()) {
@@ -426,7 +434,7 @@ bool COggSyncGroup::Pass() {
     QueueMix(0);
     QueueMix(1);
     alSourcef(source_, AL_GAIN, 1.0f);
-    alSourcePlay(source_);
+    alSourcePlayMasked(source_, kListeners);
     currentMix_ = 0;
     Hold hold(lock);
     playState_ = 1;
@@ -437,13 +445,14 @@ bool COggSyncGroup::Pass() {
     Hold hold(lock);
     for (SOggChannel* t : tracks_) t->trackPosition = 0;
     queuedEnd_ = 0;
+    blocksQueued_ = 0;
     playState_ = 0;
   } else if (request == 3 && state == AL_PLAYING) {
     alSourcePause(source_);
     Hold hold(lock);
     playState_ = 2;
   } else if (request == 4 && state == AL_PAUSED) {
-    alSourcePlay(source_);
+    alSourcePlayMasked(source_, kListeners);
     Hold hold(lock);
     playState_ = 1;
   }
@@ -472,7 +481,7 @@ bool COggSyncGroup::Pass() {
   }
   if (state != AL_PLAYING) {
     // The source ran dry (or has just started): play it again.
-    alSourcePlay(source_);
+    alSourcePlayMasked(source_, kListeners);
     if (restartMark_) {
       Hold hold(lock);
       ++restarts_;

@@ -79,8 +79,9 @@ class COggSyncGroup : public OggStreamOwner {
   int32_t SampleRate();
   // Channels of the group's format: 1, 2, or 0 before a track set it.
   int32_t FormatChannels();
-  // Seconds into the group from the queued end and the source's offset; -1 before the group
-  // knows its rate and format.
+  // Seconds into the group: the blocks queued since the start less those still waiting, and the
+  // source's offset in the block it plays; wrapped at the longest track when looping, else held
+  // there. -1 before the group knows its rate and format.
   double TrackPosition();
   int32_t TrackCount();
   int32_t MaxTracks() const { return maxTracks_; }
@@ -119,7 +120,8 @@ class COggSyncGroup : public OggStreamOwner {
   // Shared.
   int32_t trackCount_ = 0;
   bool failed_ = false;
-  int64_t queuedEnd_ = 0;
+  int64_t queuedEnd_ = 0;      // frames: the furthest track's position, within the longest
+  int64_t blocksQueued_ = 0;   // blocks queued since the start
   int32_t restarts_ = 0;
   int32_t rate_ = 0;
   ALenum format_ = 0;
