@@ -14,27 +14,22 @@
 
 namespace {
 
-constexpr int32_t kRate = 8000;
+constexpr int32_t kStreamRate = 8000;
 constexpr int32_t kPeriod = 128;  // frames: 16 ms at the stream's rate
-
-bool RefuseThread(void**, plat::ThreadProc, void*, int* error) {
-  *error = 11;
-  return false;
-}
 
 class StreamingTest : public AudioCoreTest, public testing::WithParamInterface<bool> {
  public:
   void SetUp() override {
     AudioCoreTest::SetUp();
-    Open({kRate, 1, plat::AudioSampleType::S16});
+    Open({kStreamRate, 1, plat::AudioSampleType::S16});
     polled = GetParam();
-    if (polled) Ogg_SetThreadCreate(&RefuseThread);
+    if (polled) Ogg_SetThreadCreate(&AudioTest_RefuseThread);
     dir = std::filesystem::temp_directory_path() /
           ("sw_stream_" + std::to_string(std::random_device{}()) + "_" +
            std::to_string(polled));
     std::filesystem::create_directories(dir);
     // Four seconds of a tone: every frame differs from its neighbours.
-    ogg = soundfile::EncodeOgg(soundfile::Tone(4 * kRate, 1, kRate, 310, 0.6), 1, kRate);
+    ogg = soundfile::EncodeOgg(soundfile::Tone(4 * kStreamRate, 1, kStreamRate, 310, 0.6), 1, kStreamRate);
     decoded = soundfile::DecodeOgg(ogg);
   }
 
@@ -108,16 +103,16 @@ TEST_P(StreamingTest, LoopPointsPlayTheFirstPassThenTheLoopedRange) {
   const int32_t sound = AddStreamed("mus_loop.ogg", ogg);
   Audio_SetLoopStart(sound, 1.0);
   Audio_SetLoopEnd(sound, 3.0);
-  ASSERT_EQ(DecodedFrames(), 4 * kRate);
+  ASSERT_EQ(DecodedFrames(), 4 * kStreamRate);
   const int32_t voice = Play(sound, 0, true);
   ASSERT_GE(voice, 0);
   const ALuint source = SourceOf(voice);
   Tick();
-  const int64_t loopStart = kRate, loopEnd = 3 * kRate;
+  const int64_t loopStart = kStreamRate, loopEnd = 3 * kStreamRate;
   auto expectedFrame = [&](int64_t n) { return n < loopEnd ? n : loopStart + (n - loopEnd) % (loopEnd - loopStart); };
   int64_t played = 0;
   int64_t mismatches = 0, firstMismatch = -1;
-  while (played < 6 * kRate) {
+  while (played < 6 * kStreamRate) {
     const std::vector<int16_t> out = Step(source);
     ASSERT_EQ(out.size(), size_t(kPeriod));
     for (int32_t i = 0; i < kPeriod; ++i, ++played) {
@@ -126,7 +121,7 @@ TEST_P(StreamingTest, LoopPointsPlayTheFirstPassThenTheLoopedRange) {
       ++mismatches;
     }
     const double at = Audio_GetTrackPosition(voice);
-    ASSERT_NEAR(at, double(expectedFrame(played)) / kRate, 1e-4) << "after " << played << " frames";
+    ASSERT_NEAR(at, double(expectedFrame(played)) / kStreamRate, 1e-4) << "after " << played << " frames";
   }
   EXPECT_EQ(mismatches, 0) << "first at frame " << firstMismatch;
   EXPECT_TRUE(Audio_IsPlaying(voice));
@@ -186,7 +181,7 @@ TEST_P(StreamingTest, PausingBeforeTheStartAndSeekingWhilePaused) {
   EXPECT_NEAR(Audio_GetTrackPosition(voice), 2.0, 1e-4);
   Audio_ResumeSound(voice);
   const std::vector<int16_t> out = Step(source);
-  for (int32_t i = 0; i < kPeriod; ++i) ASSERT_EQ(out[size_t(i)], Decoded(2 * kRate + i)) << i;
+  for (int32_t i = 0; i < kPeriod; ++i) ASSERT_EQ(out[size_t(i)], Decoded(2 * kStreamRate + i)) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreadAndPolled, StreamingTest, testing::Bool(),

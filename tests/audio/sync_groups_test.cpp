@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kRate = 8000;
+constexpr int32_t kStemRate = 8000;
 
 template <class F>
 bool WaitFor(F&& done) {
@@ -30,9 +30,9 @@ class SyncGroupTest : public AudioCoreTest {
  public:
   void SetUp() override {
     AudioCoreTest::SetUp();
-    Open({kRate, 1, plat::AudioSampleType::S16});
-    bass = soundfile::EncodeOgg(soundfile::Tone(2 * kRate, 1, kRate, 110, 0.5), 1, kRate);
-    lead = soundfile::EncodeOgg(soundfile::Tone(kRate, 1, kRate, 660, 0.4), 1, kRate);
+    Open({kStemRate, 1, plat::AudioSampleType::S16});
+    bass = soundfile::EncodeOgg(soundfile::Tone(2 * kStemRate, 1, kStemRate, 110, 0.5), 1, kStemRate);
+    lead = soundfile::EncodeOgg(soundfile::Tone(kStemRate, 1, kStemRate, 660, 0.4), 1, kStemRate);
   }
   void TearDown() override {
     AudioCoreTest::TearDown();
@@ -74,7 +74,7 @@ TEST_F(SyncGroupTest, RefusalsSayWhy) {
   const int32_t other = AddCompressed("mus_fast.ogg",
                                       soundfile::EncodeOgg(soundfile::Tone(4410, 1, 22050, 440, 0.5), 1, 22050));
   const int32_t wide = AddCompressed("mus_wide.ogg",
-                                     soundfile::EncodeOgg(soundfile::Tone(kRate, 2, kRate, 440, 0.5), 2, kRate));
+                                     soundfile::EncodeOgg(soundfile::Tone(kStemRate, 2, kStemRate, 440, 0.5), 2, kStemRate));
   Audio_AddGroup("audiogroup_default");
   Audio_AddGroup("music");
   const int32_t unloaded = AddAsset("mus_later.ogg", bass, 102, 1);
@@ -137,7 +137,7 @@ TEST_F(SyncGroupTest, StemsPlayInLockstep) {
   ASSERT_TRUE(WaitFor([&] { return Audio_IsSyncGroupPlaying(g); }));
   const ALuint source = GroupSource();
   size_t frame = 0, mismatches = 0;
-  while (frame < 2 * kRate) {
+  while (frame < 2 * kStemRate) {
     CatchUp(source);
     for (int16_t s : Mix16(1000)) {
       const int32_t sum = int32_t(At(a, frame)) + int32_t(At(b, frame));
@@ -145,7 +145,7 @@ TEST_F(SyncGroupTest, StemsPlayInLockstep) {
       mismatches += s != want;
       ++frame;
     }
-    EXPECT_NEAR(Audio_GetSyncGroupTrackPosition(g), double(frame) / kRate, 1e-9);
+    EXPECT_NEAR(Audio_GetSyncGroupTrackPosition(g), double(frame) / kStemRate, 1e-9);
   }
   EXPECT_EQ(mismatches, 0u);
   // Paused and resumed without opening the tracks again.
@@ -186,13 +186,8 @@ TEST_F(SyncGroupTest, AMissingTrackFileFailsTheGroup) {
   EXPECT_FALSE(Audio_IsSyncGroupPlaying(g));
 }
 
-bool RefuseThread(void**, plat::ThreadProc, void*, int* error) {
-  *error = 11;
-  return false;
-}
-
 TEST_F(SyncGroupTest, AGroupWithoutAThreadPlaysNothing) {
-  Ogg_SetThreadCreate(&RefuseThread);
+  Ogg_SetThreadCreate(&AudioTest_RefuseThread);
   int32_t g = -1;
   EXPECT_EQ(Printed([&] { g = TdAL_SyncGroupCreate(false); }), "Error: Ogg sync thread was not created\n");
   EXPECT_EQ(g, 0);

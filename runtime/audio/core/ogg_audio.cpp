@@ -1,5 +1,6 @@
 #include "runtime/audio/core/ogg_audio.h"
 
+#include "runtime/audio/core/al_reads.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_voice.h"
 #include "runtime/audio/core/ogg_channel_group.h"
@@ -9,12 +10,6 @@
 namespace {
 
 COggAudio g_oggAudio;
-
-ALint SourceState(ALuint source) {
-  ALint v = AL_INITIAL;
-  alGetSourcei(source, AL_SOURCE_STATE, &v);
-  return v;
-}
 
 }  // namespace
 
@@ -88,7 +83,7 @@ void COggAudio::PauseVoice(const AudioVoice* voice) {
   COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel);
   if (!g) return;
   const ALuint source = Audio_GetVoiceSource(voice);
-  const ALint state = SourceState(source);
+  const ALint state = Audio_SourceInt(source, AL_SOURCE_STATE);
   if (state == AL_PLAYING)
     alSourcePause(source);
   else if (state != AL_PAUSED)
@@ -100,7 +95,7 @@ void COggAudio::ResumeVoice(const AudioVoice* voice) {
   COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel);
   if (!g) return;
   const ALuint source = Audio_GetVoiceSource(voice);
-  const ALint state = SourceState(source);
+  const ALint state = Audio_SourceInt(source, AL_SOURCE_STATE);
   if (state == AL_PAUSED) {
     g->SetChannelPause(channel, false);  // a later restart after running dry plays on
     alSetListenerMask(voice->listenerMask);

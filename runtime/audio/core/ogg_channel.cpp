@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/audio/core/al_errors.h"
+#include "runtime/audio/core/al_reads.h"
 #include "runtime/audio/core/audio_sound.h"
 #include "runtime/audio/mixer/audio_memory.h"
 #include "runtime/core/console.h"
@@ -48,12 +49,6 @@ void UnqueueAll(ALuint source) {
   }
 }
 
-ALint SourceInt(ALuint source, ALenum param) {
-  ALint v = 0;
-  alGetSourcei(source, param, &v);
-  return v;
-}
-
 // Seconds × rate as whole frames (truncated), 0 for NaN and below, the largest value above.
 int64_t Frames(double seconds, int32_t rate) {
   const double f = std::trunc(double(rate) * seconds);
@@ -78,7 +73,7 @@ void OggStreamOwner::AppendError(const char* format, ...) {
   va_start(ap, format);
   vsnprintf(line, sizeof line, format, ap);
   va_end(ap);
-  std::lock_guard<std::recursive_mutex> hold(lock);
+  OggLock hold(lock);
   const size_t used = strlen(errorText_);
   const size_t n = strlen(line);
   if (used + n < sizeof errorText_) memcpy(errorText_ + used, line, n + 1);
@@ -86,7 +81,7 @@ void OggStreamOwner::AppendError(const char* format, ...) {
 }
 
 void OggStreamOwner::PrintErrors(int32_t index) {
-  std::lock_guard<std::recursive_mutex> hold(lock);
+  OggLock hold(lock);
   if (!errorFlag_) return;
   StdoutConsole().Output("Error (thread index %d): ", index);
   StdoutConsole().Output("%s", errorText_);
@@ -178,7 +173,7 @@ bool SOggChannel::Open(OggStreamOwner* owner) {
 void SOggChannel::PlaySource(OggStreamOwner& owner) {
   bool paused = false;
   {
-    std::lock_guard<std::recursive_mutex> hold(owner.lock);
+    OggLock hold(owner.lock);
     paused = startPaused;
   }
   // A paused source waits with its buffers queued; the resume plays it.
@@ -211,7 +206,7 @@ void SOggChannel::Start(OggStreamOwner& owner) {
   if (startMs > 0) SeekToMs(startMs);
   decodePosition = ov_pcm_tell(&file);
   {
-    std::lock_guard<std::recursive_mutex> hold(owner.lock);
+    OggLock hold(owner.lock);
     infoRate = rate;
     const ogg_int64_t frames = ov_pcm_total(&file, -1);
     total = frames > 0 ? frames : 0;
@@ -227,7 +222,7 @@ void SOggChannel::Start(OggStreamOwner& owner) {
     return;
   }
   Stop(&owner);
-  std::lock_guard<std::recursive_mutex> hold(owner.lock);
+  OggLock hold(owner.lock);
   EndPlay();
 }
 
@@ -238,7 +233,7 @@ int32_t SOggChannel::FillBuffer(OggStreamOwner& owner, int32_t which, bool loop)
   const int32_t blockFrames = kOggBlockBytes / frameBytes;
   int64_t start, end;
   {
-    std::lock_guard<std::recursive_mutex> hold(owner.lock);
+    OggLock hold(owner.lock);
     start = loopStart;
     end = GetLoopEnd();
   }
@@ -291,7 +286,7 @@ int32_t SOggChannel::FillBuffer(OggStreamOwner& owner, int32_t which, bool loop)
   }
   if (failed) filled = 0;
   if (filled > 0) {
-    std::lock_guard<std::recursive_mutex> hold(owner.lock);
+    OggLock hold(owner.lock);
     alBufferData(buffers[which], channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, half, filled, rate);
     decodePosition = ov_pcm_tell(&file);
     marks.push_back(std::move(list));
@@ -300,11 +295,11 @@ int32_t SOggChannel::FillBuffer(OggStreamOwner& owner, int32_t which, bool loop)
 }
 
 void SOggChannel::Refill(OggStreamOwner& owner, bool loop) {
-  const ALint processed = SourceInt(source, AL_BUFFERS_PROCESSED);
+  const ALint processed = Audio_SourceInt(source, AL_BUFFERS_PROCESSED);
   for (ALint i = 0; i < processed; ++i) {
     ALuint b = 0;
     {
-      std::lock_guard<std::recursive_mutex> hold(owner.lock);
+      OggLock hold(owner.lock);
       alSourceUnqueueBuffers(source, 1, &b);
       if (!marks.empty()) marks.pop_front();
     }
@@ -317,10 +312,10 @@ void SOggChannel::Refill(OggStreamOwner& owner, bool loop) {
     else
       state = 5;
   }
-  if (SourceInt(source, AL_SOURCE_STATE) != AL_STOPPED) return;
+  if (Audio_SourceInt(source, AL_SOURCE_STATE) != AL_STOPPED) return;
   if (state == 5) {
     Stop(&owner);
-    std::lock_guard<std::recursive_mutex> hold(owner.lock);
+    OggLock hold(owner.lock);
     EndPlay();
     return;
   }

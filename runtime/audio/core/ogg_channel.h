@@ -32,6 +32,10 @@
 struct AudioSound;
 
 constexpr int32_t kOggBlockBytes = 16384;  // one block of 16-bit PCM, all channels together
+constexpr int64_t kOggPassNs = 16000000;   // the streaming threads service their streams this often
+
+// Holds an owner's lock for a scope.
+typedef std::lock_guard<std::recursive_mutex> OggLock;
 
 // Commands a channel group's channel takes at its thread's next pass.
 enum : uint8_t {

@@ -2,24 +2,11 @@
 
 #include <chrono>
 
+#include "runtime/audio/core/al_reads.h"
 #include "runtime/audio/core/audio_sound.h"
 #include "runtime/audio/core/audio_voice.h"
 #include "runtime/audio/mixer/al_mixer.h"
 #include "runtime/core/console.h"
-
-namespace {
-
-constexpr int64_t kPassNs = 16000000;
-
-typedef std::lock_guard<std::recursive_mutex> Hold;
-
-ALint SourceInt(ALuint source, ALenum param) {
-  ALint v = 0;
-  alGetSourcei(source, param, &v);
-  return v;
-}
-
-}  // namespace
 
 COggChannelGroup::~COggChannelGroup() { Shutdown(); }
 
@@ -68,7 +55,7 @@ void COggChannelGroup::ThreadMain(void* self) {
     const auto began = std::chrono::steady_clock::now();
     if (!g->Update()) return;
     std::unique_lock<std::mutex> hold(g->sleepLock_);
-    g->sleepWake_.wait_until(hold, began + std::chrono::nanoseconds(kPassNs),
+    g->sleepWake_.wait_until(hold, began + std::chrono::nanoseconds(kOggPassNs),
                              [g] { return g->stopRequest_.load(); });
   }
 }
@@ -77,7 +64,7 @@ void COggChannelGroup::ThreadMain(void* self) {
 
 void COggChannelGroup::PlayChannel(int32_t channel, AudioSound* sound, const AudioVoice* voice) {
   SOggChannel& c = *channels_[size_t(channel)];
-  Hold hold(lock);
+  OggLock hold(lock);
   // The voice's own start offset, else the sound's.
   const float offset = voice->startOffset != -1.0f ? voice->startOffset : sound->startOffset;
   c.command = kOggCommandStart;
@@ -96,17 +83,17 @@ void COggChannelGroup::PlayChannel(int32_t channel, AudioSound* sound, const Aud
 }
 
 void COggChannelGroup::SetChannelPause(int32_t channel, bool paused) {
-  Hold hold(lock);
+  OggLock hold(lock);
   channels_[size_t(channel)]->startPaused = paused;
 }
 
 void COggChannelGroup::StopChannel(int32_t channel) {
-  Hold hold(lock);
+  OggLock hold(lock);
   channels_[size_t(channel)]->command = kOggCommandStop;
 }
 
 void COggChannelGroup::SeekChannel(int32_t channel, double seconds) {
-  Hold hold(lock);
+  OggLock hold(lock);
   SOggChannel& c = *channels_[size_t(channel)];
   // A seek taken with a stop does nothing: the stop still wins.
   if (c.command != kOggCommandStop) c.command |= kOggCommandPosition;
@@ -114,17 +101,17 @@ void COggChannelGroup::SeekChannel(int32_t channel, double seconds) {
 }
 
 void COggChannelGroup::SetChannelLoopStart(int32_t channel, double seconds) {
-  Hold hold(lock);
+  OggLock hold(lock);
   channels_[size_t(channel)]->SetLoopStart(seconds);
 }
 
 void COggChannelGroup::SetChannelLoopEnd(int32_t channel, double seconds) {
-  Hold hold(lock);
+  OggLock hold(lock);
   channels_[size_t(channel)]->SetLoopEnd(seconds);
 }
 
 void COggChannelGroup::SetChannelLooping(int32_t channel, bool loop) {
-  Hold hold(lock);
+  OggLock hold(lock);
   channels_[size_t(channel)]->loopRequest = loop ? 1 : 0;
 }
 
@@ -136,7 +123,7 @@ void COggChannelGroup::FlushErrors() {
 void COggChannelGroup::Poll() {
   if (!created_ || !Polled()) return;
   const int64_t now = TdAL_Now();
-  if (now - lastPoll_ <= kPassNs - 1) return;
+  if (now - lastPoll_ <= kOggPassNs - 1) return;
   lastPoll_ = now;
   Update();
 }
@@ -144,12 +131,12 @@ void COggChannelGroup::Poll() {
 // ---- reads ------------------------------------------------------------------------------------
 
 bool COggChannelGroup::ChannelPlaying(int32_t channel) {
-  Hold hold(lock);
+  OggLock hold(lock);
   return channels_[size_t(channel)]->playing != 0;
 }
 
 bool COggChannelGroup::Plays(const AudioSound* sound) {
-  Hold hold(lock);
+  OggLock hold(lock);
   for (const SOggChannel* c : channels_)
     if (c->playing && c->sound == sound) return true;
   return false;
@@ -157,10 +144,10 @@ bool COggChannelGroup::Plays(const AudioSound* sound) {
 
 double COggChannelGroup::ChannelPosition(int32_t channel) {
   const SOggChannel& c = *channels_[size_t(channel)];
-  Hold hold(lock);
+  OggLock hold(lock);
   if (c.marks.empty() || c.infoRate <= 0) return 0.0;
-  const ALint offset = SourceInt(c.source, AL_SAMPLE_OFFSET);
-  const size_t processed = size_t(SourceInt(c.source, AL_BUFFERS_PROCESSED));
+  const ALint offset = Audio_SourceInt(c.source, AL_SAMPLE_OFFSET);
+  const size_t processed = size_t(Audio_SourceInt(c.source, AL_BUFFERS_PROCESSED));
   const std::vector<OggBufferMark>& list = processed < c.marks.size() ? c.marks[processed] : c.marks.back();
   OggBufferMark at{0, 0};
   for (const OggBufferMark& m : list)
@@ -173,7 +160,7 @@ double COggChannelGroup::ChannelPosition(int32_t channel) {
 bool COggChannelGroup::Update() {
   bool stop = false;
   {
-    Hold hold(lock);
+    OggLock hold(lock);
     stop = stopRequest_.load();
     for (size_t k = 0; k < channels_.size(); ++k) {
       SOggChannel& c = *channels_[k];
@@ -183,7 +170,7 @@ bool COggChannelGroup::Update() {
     }
   }
   if (stop) {
-    Hold hold(lock);
+    OggLock hold(lock);
     for (SOggChannel* c : channels_) {
       if (c->state != 0) c->Stop(this);
       c->playing = 0;
@@ -203,7 +190,7 @@ void COggChannelGroup::Service(SOggChannel& c, uint8_t command) {
     if ((command & kOggCommandStart) || command == kOggCommandStop) {
       c.Stop(this);
       if (command == kOggCommandStop) {
-        Hold hold(lock);
+        OggLock hold(lock);
         c.EndPlay();
       }
     }
@@ -215,7 +202,7 @@ void COggChannelGroup::Service(SOggChannel& c, uint8_t command) {
         c.Start(*this);
       } else {
         c.state = 0;
-        Hold hold(lock);
+        OggLock hold(lock);
         c.EndPlay();
       }
     } else if ((command & kOggCommandPosition) && c.state != 0) {
@@ -226,11 +213,11 @@ void COggChannelGroup::Service(SOggChannel& c, uint8_t command) {
 }
 
 void COggChannelGroup::Seek(SOggChannel& c) {
-  const bool paused = SourceInt(c.source, AL_SOURCE_STATE) == AL_PAUSED;
+  const bool paused = Audio_SourceInt(c.source, AL_SOURCE_STATE) == AL_PAUSED;
   alSourceStop(c.source);
   {
-    Hold hold(lock);
-    ALint queued = SourceInt(c.source, AL_BUFFERS_QUEUED);
+    OggLock hold(lock);
+    ALint queued = Audio_SourceInt(c.source, AL_BUFFERS_QUEUED);
     for (ALuint b = 0; queued-- > 0;) alSourceUnqueueBuffers(c.source, 1, &b);
     c.marks.clear();
   }
@@ -250,6 +237,6 @@ void COggChannelGroup::Seek(SOggChannel& c) {
     return;
   }
   c.Stop(this);
-  Hold hold(lock);
+  OggLock hold(lock);
   c.EndPlay();
 }

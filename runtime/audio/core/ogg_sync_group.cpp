@@ -4,27 +4,19 @@
 #include <chrono>
 #include <cstring>
 
+#include "runtime/audio/core/al_reads.h"
 #include "runtime/audio/core/audio_sound.h"
 #include "runtime/audio/mixer/audio_memory.h"
 #include "runtime/core/console.h"
 
 namespace {
 
-constexpr int64_t kPassNs = 16000000;
 // The listeners a group is heard by: the default one (the main thread's listener mask is not the
 // thread's to read).
 constexpr ALuint kListeners = 1;
 
-typedef std::lock_guard<std::recursive_mutex> Hold;
-
-ALint SourceInt(ALuint source, ALenum param) {
-  ALint v = 0;
-  alGetSourcei(source, param, &v);
-  return v;
-}
-
 void UnqueueProcessed(ALuint source) {
-  for (ALint n = SourceInt(source, AL_BUFFERS_PROCESSED); n > 0; --n) {
+  for (ALint n = Audio_SourceInt(source, AL_BUFFERS_PROCESSED); n > 0; --n) {
     ALuint b = 0;
     alSourceUnqueueBuffers(source, 1, &b);
   }
@@ -68,7 +60,7 @@ int32_t SOggChannel::FillSyncBlock(OggStreamOwner& owner, bool loop, int16_t* mi
   if (filled == 0) return 0;
   COggSyncGroup::MixTrack(reinterpret_cast<const int16_t*>(half), filled, trackGain, gain, mix);
   trackGain = gain;
-  Hold hold(owner.lock);
+  OggLock hold(owner.lock);
   trackPosition += filled / (channels * 2);
   if (loop && trackLength > 0) trackPosition %= trackLength;
   return filled;
@@ -138,7 +130,7 @@ void COggSyncGroup::Shutdown() {
   plat::Thread_Wait(thread_);
   thread_ = nullptr;
   {
-    Hold hold(lock);
+    OggLock hold(lock);
     if (errorFlag_) StdoutConsole().Output("%s", errorText_);
     errorFlag_ = false;
   }
@@ -151,7 +143,7 @@ void COggSyncGroup::ThreadMain(void* self) {
     const auto began = std::chrono::steady_clock::now();
     if (!g->Pass()) return;
     std::unique_lock<std::mutex> hold(g->sleepLock_);
-    g->sleepWake_.wait_until(hold, began + std::chrono::nanoseconds(kPassNs),
+    g->sleepWake_.wait_until(hold, began + std::chrono::nanoseconds(kOggPassNs),
                              [g] { return g->stopRequest_.load(); });
   }
 }
@@ -159,7 +151,7 @@ void COggSyncGroup::ThreadMain(void* self) {
 // ---- main thread --------------------------------------------------------------------------------
 
 int32_t COggSyncGroup::AddTrack(AudioSound* sound, int32_t rate, int32_t channels) {
-  Hold hold(lock);
+  OggLock hold(lock);
   if (!initialised_) return -1;  // its thread never ran: the group plays nothing
   if (trackCount_ >= maxTracks_) {
     StdoutConsole().Output("Warning: Audio sync groups cannot contain more than %d tracks.\n", maxTracks_);
@@ -181,57 +173,57 @@ int32_t COggSyncGroup::AddTrack(AudioSound* sound, int32_t rate, int32_t channel
 }
 
 void COggSyncGroup::Play() {
-  Hold hold(lock);
+  OggLock hold(lock);
   if (trackCount_ > 0) stateRequest_ = 2;
 }
 void COggSyncGroup::Stop() {
-  Hold hold(lock);
+  OggLock hold(lock);
   stateRequest_ = 1;
 }
 void COggSyncGroup::Pause() {
-  Hold hold(lock);
+  OggLock hold(lock);
   stateRequest_ = 3;
 }
 void COggSyncGroup::Resume() {
-  Hold hold(lock);
+  OggLock hold(lock);
   stateRequest_ = 4;
 }
 
 void COggSyncGroup::PublishGains() {
-  Hold hold(lock);
+  OggLock hold(lock);
   for (int32_t k = 0; k < trackCount_; ++k) tracks_[size_t(k)]->soundGain = trackSounds_[size_t(k)]->gain.Get();
 }
 
 bool COggSyncGroup::FlushErrors() {
   PrintErrors(index_);
-  Hold hold(lock);
+  OggLock hold(lock);
   return failed_;
 }
 
 int32_t COggSyncGroup::GetPlayState() {
-  Hold hold(lock);
+  OggLock hold(lock);
   return playState_;
 }
 
 int64_t COggSyncGroup::GetLongestTrack() {
-  Hold hold(lock);
+  OggLock hold(lock);
   int64_t longest = 0;
   for (int32_t k = 0; k < trackCount_; ++k) longest = std::max(longest, tracks_[size_t(k)]->trackLength);
   return longest;
 }
 
 int32_t COggSyncGroup::SampleRate() {
-  Hold hold(lock);
+  OggLock hold(lock);
   return rate_;
 }
 
 int32_t COggSyncGroup::FormatChannels() {
-  Hold hold(lock);
+  OggLock hold(lock);
   return format_ == AL_FORMAT_MONO16 ? 1 : format_ == AL_FORMAT_STEREO16 ? 2 : 0;
 }
 
 int32_t COggSyncGroup::TrackCount() {
-  Hold hold(lock);
+  OggLock hold(lock);
   return trackCount_;
 }
 
@@ -245,7 +237,7 @@ double COggSyncGroup::TrackPosition() {
   int32_t rate = 0, channels = 0;
   int64_t blocks = 0;
   {
-    Hold hold(lock);
+    OggLock hold(lock);
     rate = rate_;
     channels = TdAL_FormatChannels(format_);
     blocks = blocksQueued_;
@@ -253,8 +245,8 @@ double COggSyncGroup::TrackPosition() {
   if (rate <= 0 || channels <= 0 || !source_) return -1.0;
   // Every block holds the same number of frames (the last one padded with silence), so the
   // block being played starts that many frames before the end of what was queued.
-  const ALint offset = SourceInt(source_, AL_SAMPLE_OFFSET);
-  const ALint waiting = SourceInt(source_, AL_BUFFERS_QUEUED) - SourceInt(source_, AL_BUFFERS_PROCESSED);
+  const ALint offset = Audio_SourceInt(source_, AL_SAMPLE_OFFSET);
+  const ALint waiting = Audio_SourceInt(source_, AL_BUFFERS_QUEUED) - Audio_SourceInt(source_, AL_BUFFERS_PROCESSED);
   int64_t position = (blocks - (waiting > 0 ? waiting : 0)) * (kMixSamples / channels) + offset;
   const int64_t longest = GetLongestTrack();
   if (longest > 0 && position >= longest) position = looping_ ? position % longest : longest;
@@ -263,15 +255,15 @@ double COggSyncGroup::TrackPosition() {
 
 void COggSyncGroup::DebugInfo(OggSyncGroupInfo* out) {
   out->tracks.clear();
-  const ALint state = source_ ? SourceInt(source_, AL_SOURCE_STATE) : AL_INITIAL;
+  const ALint state = source_ ? Audio_SourceInt(source_, AL_SOURCE_STATE) : AL_INITIAL;
   out->sourceState = state == AL_PLAYING ? 1 : state == AL_PAUSED ? 2 : state == AL_STOPPED ? 3 : 0;
-  out->queuedBuffers = source_ ? SourceInt(source_, AL_BUFFERS_QUEUED) : 0;
-  Hold hold(lock);
+  out->queuedBuffers = source_ ? Audio_SourceInt(source_, AL_BUFFERS_QUEUED) : 0;
+  OggLock hold(lock);
   out->queuedEnd = queuedEnd_;
   out->restarts = restarts_;
   const int32_t channels = trackCount_ > 0 && trackSounds_[0] ? trackSounds_[0]->channels : 0;
   out->playFraction = out->queuedBuffers > 0 && source_
-                          ? float(channels * SourceInt(source_, AL_SAMPLE_OFFSET) * 2) / float(kOggBlockBytes)
+                          ? float(channels * Audio_SourceInt(source_, AL_SAMPLE_OFFSET) * 2) / float(kOggBlockBytes)
                           : 0.0f;
   for (int32_t k = 0; k < trackCount_; ++k) {
     const SOggChannel& t = *tracks_[size_t(k)];
@@ -293,7 +285,7 @@ void COggSyncGroup::CloseTrack(SOggChannel& t) {
   t.Close();
   t.state = 0;
   t.blocks = 0;
-  Hold hold(lock);
+  OggLock hold(lock);
   t.playing = 0;
 }
 
@@ -303,7 +295,7 @@ void COggSyncGroup::CloseTracks() {
 }
 
 void COggSyncGroup::UpdateQueuedEnd() {
-  Hold hold(lock);
+  OggLock hold(lock);
   int64_t longest = 0, furthest = 0;
   for (int32_t k = 0; k < trackCount_; ++k) {
     longest = std::max(longest, tracks_[size_t(k)]->trackLength);
@@ -315,13 +307,13 @@ void COggSyncGroup::UpdateQueuedEnd() {
 bool COggSyncGroup::OpenTracks() {
   int32_t count = 0;
   {
-    Hold hold(lock);
+    OggLock hold(lock);
     count = trackCount_;
   }
   for (int32_t k = 0; k < count; ++k) {
     SOggChannel& t = *tracks_[size_t(k)];
     {
-      Hold hold(lock);
+      OggLock hold(lock);
       t.trackGain = t.soundGain;
     }
     if (!t.Open(nullptr)) {
@@ -333,7 +325,7 @@ bool COggSyncGroup::OpenTracks() {
     const ogg_int64_t frames = ov_pcm_total(&t.file, -1);
     float gain = 1.0f;
     {
-      Hold hold(lock);
+      OggLock hold(lock);
       t.playing = 1;
       t.trackLength = frames > 0 ? frames : 0;
       gain = t.soundGain;
@@ -342,7 +334,7 @@ bool COggSyncGroup::OpenTracks() {
   }
   if (count == 0) return true;
   {
-    Hold hold(lock);
+    OggLock hold(lock);
     const SOggChannel& first = *tracks_[0];
     format_ = first.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     rate_ = first.rate;
@@ -354,14 +346,14 @@ bool COggSyncGroup::OpenTracks() {
 void COggSyncGroup::FillTracks() {
   int32_t count = 0;
   {
-    Hold hold(lock);
+    OggLock hold(lock);
     count = trackCount_;
   }
   for (int32_t k = 0; k < count; ++k) {
     SOggChannel& t = *tracks_[size_t(k)];
     float gain = 1.0f;
     {
-      Hold hold(lock);
+      OggLock hold(lock);
       if (!t.playing) continue;
       gain = t.soundGain;
     }
@@ -382,13 +374,13 @@ void COggSyncGroup::QueueMix(int32_t which) {
   int32_t rate = 0;
   ALenum format = 0;
   {
-    Hold hold(lock);
+    OggLock hold(lock);
     rate = rate_;
     format = format_;
   }
   alBufferData(buffers_[which], format, Mix(which), kOggBlockBytes, rate);
   alSourceQueueBuffers(source_, 1, &buffers_[which]);
-  Hold hold(lock);
+  OggLock hold(lock);
   ++blocksQueued_;
 }
 
@@ -396,7 +388,7 @@ bool COggSyncGroup::Pass() {
   bool stop = false, failed = false;
   int32_t request = 0;
   {
-    Hold hold(lock);
+    OggLock hold(lock);
     stop = stopRequest_.load();
     failed = failed_;
     request = stateRequest_;
@@ -407,7 +399,7 @@ bool COggSyncGroup::Pass() {
       t.command = 0;
     }
   }
-  const ALint state = SourceInt(source_, AL_SOURCE_STATE);
+  const ALint state = Audio_SourceInt(source_, AL_SOURCE_STATE);
   if (stop || failed) {
     alSourceStop(source_);
     UnqueueProcessed(source_);
@@ -417,7 +409,7 @@ bool COggSyncGroup::Pass() {
   if (request == 2 && (state == AL_INITIAL || state == AL_STOPPED)) {
     memset(mix_, 0, 2 * kOggBlockBytes);
     {
-      Hold hold(lock);
+      OggLock hold(lock);
       for (SOggChannel* t : tracks_) t->trackPosition = 0;
       queuedEnd_ = 0;
       blocksQueued_ = 0;
@@ -425,7 +417,7 @@ bool COggSyncGroup::Pass() {
     currentMix_ = 0;
     if (!OpenTracks()) {
       CloseTracks();
-      Hold hold(lock);
+      OggLock hold(lock);
       failed_ = true;
       return true;  // the next pass leaves at once
     }
@@ -436,24 +428,24 @@ bool COggSyncGroup::Pass() {
     alSourcef(source_, AL_GAIN, 1.0f);
     alSourcePlayMasked(source_, kListeners);
     currentMix_ = 0;
-    Hold hold(lock);
+    OggLock hold(lock);
     playState_ = 1;
   } else if (request == 1) {
     alSourceStop(source_);
     UnqueueProcessed(source_);
     CloseTracks();
-    Hold hold(lock);
+    OggLock hold(lock);
     for (SOggChannel* t : tracks_) t->trackPosition = 0;
     queuedEnd_ = 0;
     blocksQueued_ = 0;
     playState_ = 0;
   } else if (request == 3 && state == AL_PLAYING) {
     alSourcePause(source_);
-    Hold hold(lock);
+    OggLock hold(lock);
     playState_ = 2;
   } else if (request == 4 && state == AL_PAUSED) {
     alSourcePlayMasked(source_, kListeners);
-    Hold hold(lock);
+    OggLock hold(lock);
     playState_ = 1;
   }
   if (GetPlayState() != 1) {
@@ -464,13 +456,13 @@ bool COggSyncGroup::Pass() {
   for (const SOggChannel* t : tracks_) active = active || t->IsActive();
   if (!active) {
     UnqueueProcessed(source_);
-    if (SourceInt(source_, AL_BUFFERS_QUEUED) == 0) {
-      Hold hold(lock);
+    if (Audio_SourceInt(source_, AL_BUFFERS_QUEUED) == 0) {
+      OggLock hold(lock);
       playState_ = 0;
     }
     return true;
   }
-  for (ALint n = SourceInt(source_, AL_BUFFERS_PROCESSED); n > 0; --n) {
+  for (ALint n = Audio_SourceInt(source_, AL_BUFFERS_PROCESSED); n > 0; --n) {
     ALuint b = 0;
     alSourceUnqueueBuffers(source_, 1, &b);
     // Each AL buffer plays from its own mix block, so a block is never written while queued.
@@ -483,7 +475,7 @@ bool COggSyncGroup::Pass() {
     // The source ran dry (or has just started): play it again.
     alSourcePlayMasked(source_, kListeners);
     if (restartMark_) {
-      Hold hold(lock);
+      OggLock hold(lock);
       ++restarts_;
     }
     restartMark_ = true;

@@ -1,6 +1,7 @@
 #include "runtime/audio/core/voices.h"
 
 #include "runtime/audio/core/al_errors.h"
+#include "runtime/audio/core/al_reads.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/group_table.h"
@@ -17,11 +18,6 @@ constexpr float kFadingPriority = -1000000000.0f;
 
 bool IsQueueVoice(const AudioVoice* v) { return Audio_IsQueueId(v->soundId); }
 
-ALint SourceInt(ALuint source, ALenum param) {
-  ALint v = 0;
-  alGetSourcei(source, param, &v);
-  return v;
-}
 
 float SoundGroupGain(const AudioSound* sound) {
   return sound ? Audio_GetGroupGain(sound->group) : 1.0f;
@@ -112,7 +108,7 @@ void Audio_PushVoicePitch(AudioVoice* voice) {
 
 ALint Audio_VoiceSourceState(const AudioVoice* voice) {
   const ALuint src = Audio_GetVoiceSource(voice);
-  return src ? SourceInt(src, AL_SOURCE_STATE) : AL_INITIAL;
+  return src ? Audio_SourceInt(src, AL_SOURCE_STATE) : AL_INITIAL;
 }
 
 bool Audio_IsVoicePlaying(const AudioVoice* voice) {
@@ -199,10 +195,10 @@ AudioVoice* Audio_AllocateVoice(int32_t soundId, float priority) {
   // A free voice, or one whose source has stopped.
   for (AudioVoice* v : core.voices) {
     const ALuint src = Audio_GetVoiceSource(v);
-    if (IsQueueVoice(v) && SourceInt(src, AL_BUFFERS_QUEUED) > 0) continue;
+    if (IsQueueVoice(v) && Audio_SourceInt(src, AL_BUFFERS_QUEUED) > 0) continue;
     if (!v->active && v->stopCountdown == 0) return v;
     if (v->streamed) continue;
-    const ALint state = SourceInt(src, AL_SOURCE_STATE);
+    const ALint state = Audio_SourceInt(src, AL_SOURCE_STATE);
     if (state == AL_STOPPED || state == AL_INITIAL) {
       Audio_ReleaseVoice(v);
       return v;
@@ -326,7 +322,7 @@ void Audio_PauseVoice(AudioVoice* voice) {
   if (!sound) return;
   if (sound->IsStreamed()) return COggAudio_Get().PauseVoice(voice);
   const ALuint src = Audio_GetVoiceSource(voice);
-  if (SourceInt(src, AL_SOURCE_STATE) != AL_PLAYING) return;
+  if (Audio_SourceInt(src, AL_SOURCE_STATE) != AL_PLAYING) return;
   alSourcePause(src);
   if (const ALenum e = alGetError()) StdoutConsole().Output("Error pausing sound %d error code %d\n", voice->soundId, e);
 }
@@ -337,7 +333,7 @@ void Audio_ResumeVoice(AudioVoice* voice) {
   if (!sound) return;
   if (sound->IsStreamed()) return COggAudio_Get().ResumeVoice(voice);
   const ALuint src = Audio_GetVoiceSource(voice);
-  if (SourceInt(src, AL_SOURCE_STATE) != AL_PAUSED) return;
+  if (Audio_SourceInt(src, AL_SOURCE_STATE) != AL_PAUSED) return;
   alSetListenerMask(voice->listenerMask);
   alSourcePlay(src);
   if (const ALenum e = alGetError()) StdoutConsole().Output("Error resuming sound %d error code %d\n", voice->soundId, e);
