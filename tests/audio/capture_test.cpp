@@ -21,6 +21,10 @@ TEST(CaptureRingTest, HoldsOneByteLessThanItsCapacityAndWraps) {
   EXPECT_EQ(std::vector<uint8_t>(out, out + 6), (std::vector<uint8_t>{6, 7, 1, 2, 3, 4}));
   EXPECT_EQ(ring.Available(), 0u);
   EXPECT_EQ(ring.Read(out, 3), 0u);
+  // In units, a full buffer takes no part of a unit.
+  CaptureRingBuffer pairs(8);
+  EXPECT_EQ(pairs.Write(in, 10, 2), 6u);
+  EXPECT_EQ(pairs.Write(in, 2, 2), 0u);
 }
 
 TEST(CaptureConversionTest, PacketsBecome16BitMonoAt16000Hz) {
@@ -107,7 +111,8 @@ TEST_F(CaptureTest, DevicesAreListedAndOpenedByName) {
   EXPECT_EQ(backend.Capture("Headset"), nullptr);
 }
 
-// The ring holds about two seconds: 31999 samples; what a slow reader misses is dropped.
+// The ring holds about two seconds: 31999 samples; what a slow reader misses is dropped, in
+// whole samples.
 TEST_F(CaptureTest, TheRingBufferIsBounded) {
   alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
   ALCdevice* mic = alcCaptureOpenDevice("Desk microphone", 16000, AL_FORMAT_MONO16, 32000);
@@ -121,6 +126,15 @@ TEST_F(CaptureTest, TheRingBufferIsBounded) {
   for (int i = 0; i < 300; ++i) backend.Capture("Desk microphone")->Deliver(packet.data(), 160);
   alcGetIntegerv(mic, ALC_CAPTURE_SAMPLES, 1, &samples);
   EXPECT_EQ(samples, 31999);
+  // Only whole samples go in when it fills, so what follows still reads in step.
+  std::vector<int16_t> all(31999);
+  alcCaptureSamples(mic, all.data(), 31999);
+  EXPECT_EQ(all.back(), 8191);
+  std::vector<float> next(160, -0.5f);
+  backend.Capture("Desk microphone")->Deliver(next.data(), 160);
+  int16_t first = 0;
+  alcCaptureSamples(mic, &first, 1);
+  EXPECT_EQ(first, -16383);
   alcCaptureCloseDevice(mic);
 }
 

@@ -76,6 +76,7 @@ void Audio_Shutdown() {
   Audio_FreeEmitters();
   Audio_FreeSounds();
   Audio_FreeVoices();
+  AudioCore().queueEvents.clear();  // no game is left to hear them
   alcMakeContextCurrent(nullptr);
   if (context) alcDestroyContext(context);
   AudioBusManager_Free();

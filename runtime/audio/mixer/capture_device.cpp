@@ -49,10 +49,11 @@ uint32_t CaptureRingBuffer::Read(void* destination, uint32_t n) {
   return m;
 }
 
-uint32_t CaptureRingBuffer::Write(const void* source, uint32_t n) {
+uint32_t CaptureRingBuffer::Write(const void* source, uint32_t n, uint32_t unit) {
   std::lock_guard<std::mutex> hold(mutex_);
   const uint32_t room = (capacity_ + read_ - write_ - 1) % capacity_;
-  const uint32_t m = n < room ? n : room;
+  uint32_t m = n < room ? n : room;
+  if (unit > 1) m -= m % unit;
   if (m == 0) return 0;
   const uint32_t first = capacity_ - write_ < m ? capacity_ - write_ : m;
   const auto* in = static_cast<const uint8_t*>(source);
@@ -159,7 +160,7 @@ void ALCdevice_capture::Packet(void* self, const void* data, int32_t frames, boo
                            d->captureChannels_, d->captureBits_);
     return;
   }
-  if (n > 0) d->ring_->Write(d->converted_, uint32_t(n) * 2);
+  if (n > 0) d->ring_->Write(d->converted_, uint32_t(n) * 2, 2);
 }
 
 // ---- Listing and opening ------------------------------------------------------------------------

@@ -35,8 +35,9 @@ class CaptureRingBuffer {
   uint32_t Available();
   // Copies min(available, n) bytes out and answers how many.
   uint32_t Read(void* destination, uint32_t n);
-  // Copies min(free, n) bytes in and answers how many.
-  uint32_t Write(const void* source, uint32_t n);
+  // Copies min(free, n) bytes in, rounded down to whole units of `unit` bytes, and answers how
+  // many (a sample is never cut in two when the buffer fills).
+  uint32_t Write(const void* source, uint32_t n, uint32_t unit = 1);
 
  private:
   std::mutex mutex_;  // guards data_, read_ and write_
