@@ -90,6 +90,31 @@ class StreamingTest : public AudioCoreTest, public testing::WithParamInterface<b
     return !Audio_FindVoice(voiceId);
   }
 
+  // Plays `voice` (looping 1 s .. 3 s) for 6 s: the first 3 s, then 1 .. 3 s again and again,
+  // sample for sample; the position follows, jumping back at the loop end (also inside a block
+  // that crossed it).
+  void ExpectLoopedOutput(int32_t voice) {
+    ASSERT_EQ(DecodedFrames(), 4 * kStreamRate);
+    const ALuint source = SourceOf(voice);
+    Tick();
+    const int64_t loopStart = kStreamRate, loopEnd = 3 * kStreamRate;
+    auto expectedFrame = [&](int64_t n) { return n < loopEnd ? n : loopStart + (n - loopEnd) % (loopEnd - loopStart); };
+    int64_t played = 0, mismatches = 0, firstMismatch = -1;
+    while (played < 6 * kStreamRate) {
+      const std::vector<int16_t> out = Step(source);
+      ASSERT_EQ(out.size(), size_t(kPeriod));
+      for (int32_t i = 0; i < kPeriod; ++i, ++played) {
+        if (out[size_t(i)] == Decoded(expectedFrame(played))) continue;
+        if (firstMismatch < 0) firstMismatch = played;
+        ++mismatches;
+      }
+      ASSERT_NEAR(Audio_GetTrackPosition(voice), double(expectedFrame(played)) / kStreamRate, 1e-4)
+          << "after " << played << " frames";
+    }
+    EXPECT_EQ(mismatches, 0) << "first at frame " << firstMismatch;
+    EXPECT_TRUE(Audio_IsPlaying(voice));
+  }
+
   bool polled = false;
   std::filesystem::path dir;
   std::deque<std::string> paths;
@@ -97,34 +122,24 @@ class StreamingTest : public AudioCoreTest, public testing::WithParamInterface<b
   soundfile::Decoded decoded;
 };
 
-// Loop points 1 s and 3 s: the first 3 s, then 1 .. 3 s again and again, sample for sample; the
-// position follows, jumping back at the loop end (also inside a block that crossed it).
+// Loop points set on the sound before it plays, and on the voice just after its play (before
+// its stream has opened), loop alike.
 TEST_P(StreamingTest, LoopPointsPlayTheFirstPassThenTheLoopedRange) {
   const int32_t sound = AddStreamed("mus_loop.ogg", ogg);
   Audio_SetLoopStart(sound, 1.0);
   Audio_SetLoopEnd(sound, 3.0);
-  ASSERT_EQ(DecodedFrames(), 4 * kStreamRate);
   const int32_t voice = Play(sound, 0, true);
   ASSERT_GE(voice, 0);
-  const ALuint source = SourceOf(voice);
-  Tick();
-  const int64_t loopStart = kStreamRate, loopEnd = 3 * kStreamRate;
-  auto expectedFrame = [&](int64_t n) { return n < loopEnd ? n : loopStart + (n - loopEnd) % (loopEnd - loopStart); };
-  int64_t played = 0;
-  int64_t mismatches = 0, firstMismatch = -1;
-  while (played < 6 * kStreamRate) {
-    const std::vector<int16_t> out = Step(source);
-    ASSERT_EQ(out.size(), size_t(kPeriod));
-    for (int32_t i = 0; i < kPeriod; ++i, ++played) {
-      if (out[size_t(i)] == Decoded(expectedFrame(played))) continue;
-      if (firstMismatch < 0) firstMismatch = played;
-      ++mismatches;
-    }
-    const double at = Audio_GetTrackPosition(voice);
-    ASSERT_NEAR(at, double(expectedFrame(played)) / kStreamRate, 1e-4) << "after " << played << " frames";
-  }
-  EXPECT_EQ(mismatches, 0) << "first at frame " << firstMismatch;
-  EXPECT_TRUE(Audio_IsPlaying(voice));
+  ExpectLoopedOutput(voice);
+}
+
+TEST_P(StreamingTest, LoopSettingsMadeRightAfterThePlayCount) {
+  const int32_t voice = Play(AddStreamed("mus_later.ogg", ogg));
+  ASSERT_GE(voice, 0);
+  Audio_SetLoop(voice, true);
+  Audio_SetLoopStart(voice, 1.0);
+  Audio_SetLoopEnd(voice, 3.0);
+  ExpectLoopedOutput(voice);
 }
 
 // A start position past the stream's end starts at the end: nothing to queue, so the channel

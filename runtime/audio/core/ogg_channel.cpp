@@ -199,9 +199,9 @@ void SOggChannel::Start(OggStreamOwner& owner) {
   state = looping ? 4 : 3;
   blocks = 0;
   alSourcei(source, AL_BUFFER, 0);
-  if (const ALenum e = alGetError()) owner.AppendError("AL Error %x detaching buffer", e);
+  if (const ALenum e = alGetError()) owner.AppendError("AL Error %x detaching buffer\n", e);
   alSourcei(source, AL_LOOPING, 0);
-  if (const ALenum e = alGetError()) owner.AppendError("AL Error %x set looping to false", e);
+  if (const ALenum e = alGetError()) owner.AppendError("AL Error %x set looping to false\n", e);
   // Looping is the channel's, never the source's.
   if (startMs > 0) SeekToMs(startMs);
   decodePosition = ov_pcm_tell(&file);
@@ -210,10 +210,11 @@ void SOggChannel::Start(OggStreamOwner& owner) {
     infoRate = rate;
     const ogg_int64_t frames = ov_pcm_total(&file, -1);
     total = frames > 0 ? frames : 0;
+    // The voice's loop points as they are now (a setting made before the stream opened counts).
     loopStart = 0;
     loopEnd = total;
-    SetLoopStart(startLoopStart);
-    SetLoopEnd(startLoopEnd);
+    SetLoopStart(pendingLoopStart);
+    SetLoopEnd(pendingLoopEnd);
   }
   if (FillBuffer(owner, 0, looping) > 0) {
     const bool second = FillBuffer(owner, 1, looping) > 0;
@@ -364,8 +365,6 @@ void SOggChannel::TakePending() {
   if (command & kOggCommandStart) stream = pendingStream;
   const double ms = double(pendingPosition) * 1000.0;
   positionMs = ms >= 2147483647.0 ? INT32_MAX : ms > 0.0 ? int32_t(ms) : 0;
-  startLoopStart = pendingLoopStart;
-  startLoopEnd = pendingLoopEnd;
   playMask = listenerMask;
 }
 

@@ -127,9 +127,8 @@ class SOggChannel {
   void SetLoopStart(double seconds);
   void SetLoopEnd(double seconds);
   // The streaming side takes what the main thread posted with the command: the stream source
-  // for a start, the position, loop points and listener mask for a start or a seek, and any
-  // change of the loop flag (lock held, at the start of each pass, before the command is
-  // cleared).
+  // for a start, the position and listener mask for a start or a seek, and any change of the
+  // loop flag (lock held, at the start of each pass, before the command is cleared).
   void TakePending();
   // Streaming side: the loop flag (a playing state follows it).
   void SetLooping(bool on);
@@ -158,8 +157,6 @@ class SOggChannel {
   int32_t blocks = 0;          // blocks queued since the start
   OggStreamSource stream;      // taken from the pending source at every pass
   int32_t positionMs = 0;      // the pending position as taken at the pass
-  double startLoopStart = 0;   // the voice's loop points as taken at the pass (seconds)
-  double startLoopEnd = 0;
   uint32_t playMask = 1;       // the listener mask as taken at the pass
 
   // Shared (owner's lock).
@@ -170,7 +167,7 @@ class SOggChannel {
   const AudioSound* sound = nullptr;  // the sound played, to find the channels of a sound
   OggStreamSource pendingStream;
   float pendingPosition = 0;  // seconds
-  double pendingLoopStart = 0;
+  double pendingLoopStart = 0;  // seconds: the voice's loop points, for the next start
   double pendingLoopEnd = 0;
   uint32_t listenerMask = 1;
   int32_t infoRate = 0;  // the open stream's rate, once known

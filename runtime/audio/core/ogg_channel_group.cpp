@@ -100,19 +100,28 @@ void COggChannelGroup::SeekChannel(int32_t channel, double seconds) {
   c.pendingPosition = float(seconds);
 }
 
+// Each setting also goes to a start still waiting, so a change made just after the play counts.
 void COggChannelGroup::SetChannelLoopStart(int32_t channel, double seconds) {
   OggLock hold(lock);
-  channels_[size_t(channel)]->SetLoopStart(seconds);
+  SOggChannel& c = *channels_[size_t(channel)];
+  c.pendingLoopStart = seconds;
+  c.SetLoopStart(seconds);
 }
 
 void COggChannelGroup::SetChannelLoopEnd(int32_t channel, double seconds) {
   OggLock hold(lock);
-  channels_[size_t(channel)]->SetLoopEnd(seconds);
+  SOggChannel& c = *channels_[size_t(channel)];
+  c.pendingLoopEnd = seconds;
+  c.SetLoopEnd(seconds);
 }
 
 void COggChannelGroup::SetChannelLooping(int32_t channel, bool loop) {
   OggLock hold(lock);
-  channels_[size_t(channel)]->loopRequest = loop ? 1 : 0;
+  SOggChannel& c = *channels_[size_t(channel)];
+  if (c.command & kOggCommandStart)
+    c.command = loop ? uint8_t(c.command | kOggCommandLoop) : uint8_t(c.command & ~kOggCommandLoop);
+  else
+    c.loopRequest = loop ? 1 : 0;
 }
 
 void COggChannelGroup::FlushErrors() {
