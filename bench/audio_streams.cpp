@@ -10,21 +10,22 @@
 //    (the decoding threads' load), "mix_share", the same for mixing, and "underruns", the plays
 //    that ended (a looping stream whose source ran dry is reported ended): must be 0.
 //
-// The ratio printed is the passes' time over the plain decode's.
+// The ratio printed is the passes' time over the plain decode's, each its fastest iteration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
+#include "bench/audio_test_output.h"
 #include "bench/ratio_reporter.h"
-#include "platform/audio/test/test_output.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_tick.h"
 #include "runtime/audio/core/listener.h"
@@ -33,9 +34,6 @@
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
-#include "runtime/audio/mixer/al.h"
-#include "runtime/audio/mixer/mix_bus.h"
-#include "runtime/audio/mixer/output_devices.h"
 #include "runtime/audio/mixer/playback_end_tracker.h"
 #include "tools/soundfile/sound_files.h"
 
@@ -49,6 +47,7 @@ constexpr double kSimulatedSeconds = 60.0;
 constexpr int64_t kStepNs = 16000000;
 constexpr int32_t kStepFrames = kDeviceRate * 16 / 1000;
 
+// The fastest iteration of each (the least disturbed by the rest of the machine), seconds.
 double g_passSeconds = 0, g_plainSeconds = 0;
 
 // Ten seconds of music-like stereo per file, encoded once.
@@ -99,7 +98,8 @@ void BM_PlainDecode(benchmark::State& state) {
       }
       ov_clear(&f);
     }
-    g_plainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (g_plainSeconds == 0 || seconds < g_plainSeconds) g_plainSeconds = seconds;
   }
 }
 
@@ -109,14 +109,9 @@ void BM_StreamChannels(benchmark::State& state) {
   int64_t underruns = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    plat::TestAudioBackend backend;
-    backend.endpoint = {kDeviceRate, 2, plat::AudioSampleType::F32};
+    auto out = std::make_unique<BenchAudioOutput>(kDeviceRate);
+    plat::TestAudioBackend& backend = out->backend;
     backend.now = 1000000000000;
-    plat::SetAudioOutputBackend(&backend);
-    AudioBusManager_Create();
-    ALCdevice* device = alcOpenDevice(nullptr);
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    alcMakeContextCurrent(context);
     AudioCore_ResetState();
     // Every pass on this thread, where it can be timed: the threads' work, not their sleeps
     // (each group says once that it is polled).
@@ -149,6 +144,7 @@ void BM_StreamChannels(benchmark::State& state) {
       underruns += Audio_GetEndedPlayCount();
       PlaybackEndTracker_Get().ClearReady();
     }
+    if (g_passSeconds == 0 || passSeconds < g_passSeconds) g_passSeconds = passSeconds;
 
     state.PauseTiming();
     Audio_StopAll(true);
@@ -159,15 +155,9 @@ void BM_StreamChannels(benchmark::State& state) {
     Audio_FreeVoices();
     AudioCore_ResetState();
     Ogg_SetThreadCreate(nullptr);
-    alcCloseDevice(device);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    AudioBusManager_Free();
-    plat::SetAudioOutputBackend(nullptr);
-    TdAL_Reset();
+    out.reset();
     state.ResumeTiming();
   }
-  g_passSeconds = passSeconds;
   state.counters["core_share"] = passSeconds / kSimulatedSeconds;
   state.counters["mix_share"] = mixSeconds / kSimulatedSeconds;
   state.counters["underruns"] = double(underruns);

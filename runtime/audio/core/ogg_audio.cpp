@@ -11,6 +11,13 @@ namespace {
 
 COggAudio g_oggAudio;
 
+// Runs the group's operation on the voice's channel, starting its group when it does not run.
+template <class... A>
+void OnChannel(COggAudio& ogg, const AudioVoice* voice, void (COggChannelGroup::*op)(int32_t, A...), A... args) {
+  int32_t channel = 0;
+  if (COggChannelGroup* g = ogg.GetChannelGroup(voice->sourceIndex, &channel)) (g->*op)(channel, args...);
+}
+
 }  // namespace
 
 COggAudio& COggAudio_Get() { return g_oggAudio; }
@@ -105,29 +112,16 @@ void COggAudio::ResumeVoice(const AudioVoice* voice) {
   }
 }
 
-void COggAudio::StopVoice(const AudioVoice* voice) {
-  int32_t channel = 0;
-  if (COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel)) g->StopChannel(channel);
+void COggAudio::StopVoice(const AudioVoice* v) { OnChannel(*this, v, &COggChannelGroup::StopChannel); }
+void COggAudio::SeekVoice(const AudioVoice* v, double s) { OnChannel(*this, v, &COggChannelGroup::SeekChannel, s); }
+void COggAudio::SetVoiceLoopStart(const AudioVoice* v, double s) {
+  OnChannel(*this, v, &COggChannelGroup::SetChannelLoopStart, s);
 }
-
-void COggAudio::SeekVoice(const AudioVoice* voice, double seconds) {
-  int32_t channel = 0;
-  if (COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel)) g->SeekChannel(channel, seconds);
+void COggAudio::SetVoiceLoopEnd(const AudioVoice* v, double s) {
+  OnChannel(*this, v, &COggChannelGroup::SetChannelLoopEnd, s);
 }
-
-void COggAudio::SetVoiceLoopStart(const AudioVoice* voice, double seconds) {
-  int32_t channel = 0;
-  if (COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel)) g->SetChannelLoopStart(channel, seconds);
-}
-
-void COggAudio::SetVoiceLoopEnd(const AudioVoice* voice, double seconds) {
-  int32_t channel = 0;
-  if (COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel)) g->SetChannelLoopEnd(channel, seconds);
-}
-
-void COggAudio::SetVoiceLoop(const AudioVoice* voice, bool loop) {
-  int32_t channel = 0;
-  if (COggChannelGroup* g = GetChannelGroup(voice->sourceIndex, &channel)) g->SetChannelLooping(channel, loop);
+void COggAudio::SetVoiceLoop(const AudioVoice* v, bool loop) {
+  OnChannel(*this, v, &COggChannelGroup::SetChannelLooping, loop);
 }
 
 double COggAudio::VoicePosition(const AudioVoice* voice, int32_t sampleRate) {

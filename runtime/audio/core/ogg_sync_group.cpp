@@ -172,22 +172,14 @@ int32_t COggSyncGroup::AddTrack(AudioSound* sound, int32_t rate, int32_t channel
   return k;
 }
 
-void COggSyncGroup::Play() {
+void COggSyncGroup::Request(int32_t request) {
   OggLock hold(lock);
-  if (trackCount_ > 0) stateRequest_ = 2;
+  if (request != 2 || trackCount_ > 0) stateRequest_ = request;
 }
-void COggSyncGroup::Stop() {
-  OggLock hold(lock);
-  stateRequest_ = 1;
-}
-void COggSyncGroup::Pause() {
-  OggLock hold(lock);
-  stateRequest_ = 3;
-}
-void COggSyncGroup::Resume() {
-  OggLock hold(lock);
-  stateRequest_ = 4;
-}
+void COggSyncGroup::Play() { Request(2); }
+void COggSyncGroup::Stop() { Request(1); }
+void COggSyncGroup::Pause() { Request(3); }
+void COggSyncGroup::Resume() { Request(4); }
 
 void COggSyncGroup::PublishGains() {
   OggLock hold(lock);

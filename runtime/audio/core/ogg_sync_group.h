@@ -94,6 +94,8 @@ class COggSyncGroup : public OggStreamOwner {
 
  private:
   static void ThreadMain(void* self);
+  // Posts a state request for the thread (a play only with at least one track).
+  void Request(int32_t request);
   // One pass; false when the thread should leave.
   bool Pass();
   bool OpenTracks();
