@@ -9,6 +9,8 @@
 //    threads do. Counters: "core_share", the passes' time as a share of one core over the 60 s
 //    (the decoding threads' load), "mix_share", the same for mixing, and "underruns", the plays
 //    that ended (a looping stream whose source ran dry is reported ended): must be 0.
+//  - BM_StreamThreads: the same with the decoding threads running, paced in real time for 3 s;
+//    "thread_core_share", the threads' CPU time over the wall time, and "underruns".
 //
 // The ratio printed is the passes' time over the plain decode's, each its fastest iteration.
 #include <benchmark/benchmark.h>
@@ -19,8 +21,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
@@ -103,50 +107,31 @@ void BM_PlainDecode(benchmark::State& state) {
   }
 }
 
-void BM_StreamChannels(benchmark::State& state) {
-  const std::vector<std::string>& files = Files();
-  double passSeconds = 0, mixSeconds = 0;
-  int64_t underruns = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto out = std::make_unique<BenchAudioOutput>(kDeviceRate);
-    plat::TestAudioBackend& backend = out->backend;
+// Eight looping streams playing on the test output (two per file, 3 s apart), the streaming
+// threads refused when `polled`; torn down in the order the audio core needs.
+struct EightStreams {
+  std::unique_ptr<BenchAudioOutput> out = std::make_unique<BenchAudioOutput>(kDeviceRate);
+  plat::TestAudioBackend& backend = out->backend;
+
+  explicit EightStreams(bool polled) {
     backend.now = 1000000000000;
     AudioCore_ResetState();
-    // Every pass on this thread, where it can be timed: the threads' work, not their sleeps
-    // (each group says once that it is polled).
-    Ogg_SetThreadCreate([](void**, plat::ThreadProc, void*, int*) { return false; });
+    // Polled, every pass runs on this thread where it can be timed: the threads' work, not their
+    // sleeps (each group says once that it is polled).
+    if (polled) Ogg_SetThreadCreate([](void**, plat::ThreadProc, void*, int*) { return false; });
     Audio_CreateSources(128);
     Audio_CreateListener();
     for (int s = 0; s < kStreams; ++s) {
       const std::string name = "mus_" + std::to_string(s) + ".ogg";
-      AudioSoundEntry e{name.c_str(), files[size_t(s % kFiles)].c_str(), 100, 1.0f, 0, 0};
+      AudioSoundEntry e{name.c_str(), Files()[size_t(s % kFiles)].c_str(), 100, 1.0f, 0, 0};
       AudioPlayRequest r;
       r.sound = Audio_AddSoundAsset(e);
       r.loop = true;
-      r.offset = s / kFiles * 3.0;  // the two plays of a file apart
+      r.offset = s / kFiles * 3.0;
       Audio_PlaySound(r);
     }
-    state.ResumeTiming();
-
-    passSeconds = mixSeconds = 0;
-    underruns = 0;
-    const int64_t steps = int64_t(kSimulatedSeconds * 1e9 / double(kStepNs));
-    for (int64_t i = 0; i < steps; ++i) {
-      backend.now += kStepNs;
-      const auto t0 = std::chrono::steady_clock::now();
-      Audio_Tick();
-      const auto t1 = std::chrono::steady_clock::now();
-      backend.stream->Render(kStepFrames);
-      const auto t2 = std::chrono::steady_clock::now();
-      passSeconds += std::chrono::duration<double>(t1 - t0).count();
-      mixSeconds += std::chrono::duration<double>(t2 - t1).count();
-      underruns += Audio_GetEndedPlayCount();
-      PlaybackEndTracker_Get().ClearReady();
-    }
-    if (g_passSeconds == 0 || passSeconds < g_passSeconds) g_passSeconds = passSeconds;
-
-    state.PauseTiming();
+  }
+  ~EightStreams() {
     Audio_StopAll(true);
     COggAudio_Get().Shutdown();
     Audio_DeleteSources();
@@ -155,7 +140,38 @@ void BM_StreamChannels(benchmark::State& state) {
     Audio_FreeVoices();
     AudioCore_ResetState();
     Ogg_SetThreadCreate(nullptr);
-    out.reset();
+  }
+
+  // One step: 16 ms of the clock, the tick, a period mixed; the plays that ended.
+  int64_t Step(double* tickSeconds, double* mixSeconds) {
+    backend.now += kStepNs;
+    const auto t0 = std::chrono::steady_clock::now();
+    Audio_Tick();
+    const auto t1 = std::chrono::steady_clock::now();
+    backend.stream->Render(kStepFrames);
+    const auto t2 = std::chrono::steady_clock::now();
+    *tickSeconds += std::chrono::duration<double>(t1 - t0).count();
+    *mixSeconds += std::chrono::duration<double>(t2 - t1).count();
+    const int64_t ended = Audio_GetEndedPlayCount();
+    PlaybackEndTracker_Get().ClearReady();
+    return ended;
+  }
+};
+
+void BM_StreamChannels(benchmark::State& state) {
+  double passSeconds = 0, mixSeconds = 0;
+  int64_t underruns = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto streams = std::make_unique<EightStreams>(true);
+    state.ResumeTiming();
+    passSeconds = mixSeconds = 0;
+    underruns = 0;
+    const int64_t steps = int64_t(kSimulatedSeconds * 1e9 / double(kStepNs));
+    for (int64_t i = 0; i < steps; ++i) underruns += streams->Step(&passSeconds, &mixSeconds);
+    if (g_passSeconds == 0 || passSeconds < g_passSeconds) g_passSeconds = passSeconds;
+    state.PauseTiming();
+    streams.reset();
     state.ResumeTiming();
   }
   state.counters["core_share"] = passSeconds / kSimulatedSeconds;
@@ -163,8 +179,42 @@ void BM_StreamChannels(benchmark::State& state) {
   state.counters["underruns"] = double(underruns);
 }
 
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The same with the four decoding threads running, for 3 s of real time, one step every 16 ms:
+// "thread_core_share" is the CPU time of every thread but this one (the decoding threads: the
+// test output has none) over the wall time.
+void BM_StreamThreads(benchmark::State& state) {
+  constexpr double kWallSeconds = 3.0;
+  double share = 0;
+  int64_t underruns = 0;
+  for (auto _ : state) {
+    EightStreams streams(false);
+    double tick = 0, mix = 0;
+    const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID), main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    underruns = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(kWallSeconds)) {
+      next += std::chrono::nanoseconds(kStepNs);
+      std::this_thread::sleep_until(next);
+      underruns += streams.Step(&tick, &mix);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double others = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - process0) - (CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0);
+    share = others / wall;
+  }
+  state.counters["thread_core_share"] = share;
+  state.counters["underruns"] = double(underruns);
+}
+
 BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StreamChannels)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StreamThreads)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
