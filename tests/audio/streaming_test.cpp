@@ -58,15 +58,16 @@ class StreamingTest : public AudioCoreTest, public testing::WithParamInterface<b
   int64_t DecodedFrames() const { return int64_t(decoded.pcm.size() / 2); }
 
   // Waits until the streaming side has caught up with the source: started, and every buffer it
-  // finished refilled (with the thread; polled, the tick did it already).
+  // finished refilled and queued again (with the thread; polled, the tick did it already).
   void CatchUp(ALuint source) {
     if (polled) return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
-      ALint processed = 0, state = 0;
+      ALint processed = 0, queued = 0, state = 0;
       alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+      alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
       alGetSourcei(source, AL_SOURCE_STATE, &state);
-      if ((state == AL_PLAYING || state == AL_PAUSED || state == AL_STOPPED) && processed == 0) return;
+      if ((state == AL_PLAYING || state == AL_PAUSED) && processed == 0 && queued == 2) return;
       if (std::chrono::steady_clock::now() > until) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

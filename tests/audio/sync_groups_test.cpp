@@ -49,13 +49,15 @@ class SyncGroupTest : public AudioCoreTest {
     return v;
   }
 
-  // The group's source once the thread has refilled what it finished.
-  static void CatchUp(ALuint source) {
+  // The group's source once the thread has refilled what it finished (and, while the stems
+  // last, queued it again).
+  static void CatchUp(ALuint source, bool refilled = true) {
     WaitFor([&] {
-      ALint processed = 0, state = 0;
+      ALint processed = 0, queued = 0, state = 0;
       alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+      alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
       alGetSourcei(source, AL_SOURCE_STATE, &state);
-      return processed == 0 && state != AL_INITIAL;
+      return processed == 0 && state != AL_INITIAL && (!refilled || queued == 2);
     });
   }
 
@@ -157,7 +159,7 @@ TEST_F(SyncGroupTest, StemsPlayInLockstep) {
   // Once both stems have ended and the queue has drained (the last block is padded with
   // silence), the group has stopped, its position held at the longest stem's end.
   for (int i = 0; i < 10; ++i) {
-    CatchUp(source);
+    CatchUp(source, false);
     Mix16(1000);
   }
   EXPECT_TRUE(WaitFor([&] { return !Audio_IsSyncGroupPlaying(g); }));
