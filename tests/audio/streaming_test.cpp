@@ -200,6 +200,31 @@ TEST_P(StreamingTest, PausingBeforeTheStartAndSeekingWhilePaused) {
   for (int32_t i = 0; i < kPeriod; ++i) ASSERT_EQ(out[size_t(i)], Decoded(2 * kStreamRate + i)) << i;
 }
 
+// A chained file whose links differ in layout (mono, then stereo) cannot play on in the buffers
+// it opened with: the stream ends where the layout changes, and a tick says why.
+TEST_P(StreamingTest, ALinkOfAnotherLayoutEndsTheStream) {
+  std::vector<uint8_t> chained = ogg;
+  const std::vector<uint8_t> stereo =
+      soundfile::EncodeOgg(soundfile::Tone(kStreamRate, 2, kStreamRate, 440, 0.5), 2, kStreamRate, 0.3f, 777);
+  chained.insert(chained.end(), stereo.begin(), stereo.end());
+  const int32_t voice = Play(AddStreamed("mus_chained.ogg", chained));
+  ASSERT_GE(voice, 0);
+  std::string printed;
+  for (int i = 0; i < 320 && Audio_FindVoice(voice); ++i) {
+    if (!polled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    printed += Printed([&] {
+      Mix16(kPeriod);
+      Tick();
+    });
+  }
+  printed += Printed([&] { Tick(); });  // the errors of the last pass
+  EXPECT_EQ(Audio_FindVoice(voice), nullptr);
+  EXPECT_NE(printed.find("Error (thread index 0): ov_read returned -137 -> Invalid stream section supplied to "
+                         "libvorbis/libvorbisfile, or the requested link is corrupt.\n"),
+            std::string::npos)
+      << printed;
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadAndPolled, StreamingTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "Polled" : "Thread"; });
 

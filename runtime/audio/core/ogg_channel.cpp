@@ -263,9 +263,7 @@ int32_t SOggChannel::FillBuffer(OggStreamOwner& owner, int32_t which, bool loop)
     if (n == 0) {
       if (!(loop && inLoop)) break;
     } else {
-      // A later link of the stream with another layout cannot go on in these buffers.
-      const vorbis_info* info = ov_info(&file, -1);
-      if (!info || info->channels != channels) {
+      if (!SameLayout()) {
         owner.AppendError("ov_read returned %d -> %s\n", -137, Ogg_ErrorString(-137));
         failed = true;
         break;

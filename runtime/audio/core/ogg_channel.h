@@ -119,6 +119,12 @@ class SOggChannel {
   // Closes the stream without touching any source.
   void Close();
   bool IsActive() const { return state >= 1 && state <= 4; }
+  // The link now decoding has the layout and rate the stream opened with (a chained file whose
+  // later link differs cannot go on in the same buffers).
+  bool SameLayout() {
+    const vorbis_info* info = ov_info(&file, -1);
+    return info && info->channels == channels && int32_t(info->rate) == rate;
+  }
 
   // ---- shared: the main thread's setters (lock held) ------------------------------------------
   // Loop points in seconds, kept inside the stream once its rate and length are known (nothing

@@ -39,9 +39,7 @@ int32_t SOggChannel::FillSyncBlock(OggStreamOwner& owner, bool loop, int16_t* mi
       return 0;
     }
     if (n > 0) {
-      // Every track of a group is mixed as the group's layout: a link of another layout ends it.
-      const vorbis_info* info = ov_info(&file, -1);
-      if (!info || info->channels != channels) {
+      if (!SameLayout()) {
         owner.AppendError("ov_read returned %d -> %s\n", -137, Ogg_ErrorString(-137));
         return 0;
       }
