@@ -110,7 +110,7 @@ class COggSyncGroup : public OggStreamOwner {
   const bool looping_;
   int32_t index_ = -1;
   bool initialised_ = false;
-  std::atomic<bool> stopRequest_{false};
+  std::atomic<bool> stopRequest_{false};  // set by Shutdown (under sleepLock_), read by each pass
   std::vector<SOggChannel*> tracks_;        // owned, maxTracks_ of them
   std::vector<AudioSound*> trackSounds_;    // main thread only
   int32_t maxTracks_ = 0;
@@ -130,6 +130,7 @@ class COggSyncGroup : public OggStreamOwner {
   int32_t playState_ = 0;
   int32_t stateRequest_ = 0;  // 0 none, 1 stop, 2 play, 3 pause, 4 resume
   void* thread_ = nullptr;
+  // The thread's sleep between passes, as in the channel groups: guards nothing but the wake.
   std::mutex sleepLock_;
   std::condition_variable sleepWake_;
 };
