@@ -16,6 +16,9 @@
 // "shared". AL calls take the audio library's context lock inside the owner's lock, never the
 // other way round.
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -195,6 +198,37 @@ class SOggChannel {
 // Opens the sound's stream to fill its length (total ÷ rate; 0 when the total is not known),
 // sample rate and channel count; reports nothing.
 void Ogg_ReadStreamInfo(AudioSound* sound);
+
+// The pace of a streaming thread: a pass every kOggPassNs until it asks to leave, or until the
+// stop request (set by the owner's Shutdown on the main thread, read by every pass) cuts the
+// sleep short. `lock` guards nothing but the wake.
+class OggPassClock {
+ public:
+  // On the streaming thread: runs pass() (true: go on) with the sleeps between.
+  template <class Pass>
+  void Run(Pass&& pass) {
+    for (;;) {
+      const auto began = std::chrono::steady_clock::now();
+      if (!pass()) return;
+      std::unique_lock<std::mutex> hold(lock_);
+      wake_.wait_until(hold, began + std::chrono::nanoseconds(kOggPassNs), [this] { return Stopping(); });
+    }
+  }
+  void RequestStop() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      stop_.store(true);
+    }
+    wake_.notify_all();
+  }
+  void Reset() { stop_.store(false); }
+  bool Stopping() const { return stop_.load(); }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::atomic<bool> stop_{false};
+};
 
 // How the streaming threads are made: plat::Thread_Create unless a test sets another.
 typedef bool (*OggThreadCreate)(void** handle, plat::ThreadProc proc, void* arg, int* error);

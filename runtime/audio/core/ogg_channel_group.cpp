@@ -1,6 +1,5 @@
 #include "runtime/audio/core/ogg_channel_group.h"
 
-#include <chrono>
 
 #include "runtime/audio/core/al_reads.h"
 #include "runtime/audio/core/audio_sound.h"
@@ -21,7 +20,7 @@ bool COggChannelGroup::Init(int32_t index, int32_t stride, int32_t channels) {
   }
   commandCopies_.assign(size_t(channels), 0);
   errorFlag_ = false;
-  stopRequest_.store(false);
+  pace_.Reset();
   if (!Ogg_CreateThread(&thread_, &COggChannelGroup::ThreadMain, this)) {
     thread_ = nullptr;
     StdoutConsole().Output("Error: Ogg thread was not created, swapping to main thread polling\n");
@@ -32,11 +31,7 @@ bool COggChannelGroup::Init(int32_t index, int32_t stride, int32_t channels) {
 
 void COggChannelGroup::Shutdown() {
   if (!created_) return;
-  {
-    std::lock_guard<std::mutex> hold(sleepLock_);
-    stopRequest_.store(true);
-  }
-  sleepWake_.notify_all();
+  pace_.RequestStop();
   if (thread_) {
     plat::Thread_Wait(thread_);
     thread_ = nullptr;
@@ -51,13 +46,7 @@ void COggChannelGroup::Shutdown() {
 
 void COggChannelGroup::ThreadMain(void* self) {
   auto* g = static_cast<COggChannelGroup*>(self);
-  for (;;) {
-    const auto began = std::chrono::steady_clock::now();
-    if (!g->Update()) return;
-    std::unique_lock<std::mutex> hold(g->sleepLock_);
-    g->sleepWake_.wait_until(hold, began + std::chrono::nanoseconds(kOggPassNs),
-                             [g] { return g->stopRequest_.load(); });
-  }
+  g->pace_.Run([g] { return g->Update(); });
 }
 
 // ---- commands ---------------------------------------------------------------------------------
@@ -170,7 +159,7 @@ bool COggChannelGroup::Update() {
   bool stop = false;
   {
     OggLock hold(lock);
-    stop = stopRequest_.load();
+    stop = pace_.Stopping();
     for (size_t k = 0; k < channels_.size(); ++k) {
       SOggChannel& c = *channels_[k];
       commandCopies_[k] = c.command;

@@ -12,8 +12,6 @@
 // thread takes the commands once per pass, decodes outside the lock and takes it again around
 // each buffer hand-over, unqueue and mark update.
 #pragma once
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -78,11 +76,7 @@ class COggChannelGroup : public OggStreamOwner {
   std::vector<uint8_t> commandCopies_;  // streaming side: the commands taken at this pass
   int32_t index_ = -1;
   bool created_ = false;
-  std::atomic<bool> stopRequest_{false};  // set by Shutdown (under sleepLock_), read by each pass
   int64_t lastPoll_ = 0;  // audio-clock ns of the last main-thread pass
   void* thread_ = nullptr;
-  // The thread's sleep between passes: it waits on sleepWake_ under sleepLock_, which guards
-  // nothing else; Shutdown sets the stop request under it and wakes the thread at once.
-  std::mutex sleepLock_;
-  std::condition_variable sleepWake_;
+  OggPassClock pace_;  // the thread's passes and its stop request
 };

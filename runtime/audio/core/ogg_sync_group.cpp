@@ -1,7 +1,6 @@
 #include "runtime/audio/core/ogg_sync_group.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "runtime/audio/core/al_reads.h"
@@ -93,7 +92,7 @@ void COggSyncGroup::Init(int32_t index, int32_t maxTracks) {
   alSourcei(source_, AL_NO_PANNING, 1);
   alGenBuffers(2, buffers_);
   currentMix_ = 0;
-  stopRequest_.store(false);
+  pace_.Reset();
   if (!Ogg_CreateThread(&thread_, &COggSyncGroup::ThreadMain, this)) {
     thread_ = nullptr;
     StdoutConsole().Output("Error: Ogg sync thread was not created\n");
@@ -120,11 +119,7 @@ void COggSyncGroup::Free() {
 
 void COggSyncGroup::Shutdown() {
   if (!initialised_) return;
-  {
-    std::lock_guard<std::mutex> hold(sleepLock_);
-    stopRequest_.store(true);
-  }
-  sleepWake_.notify_all();
+  pace_.RequestStop();
   plat::Thread_Wait(thread_);
   thread_ = nullptr;
   {
@@ -137,13 +132,7 @@ void COggSyncGroup::Shutdown() {
 
 void COggSyncGroup::ThreadMain(void* self) {
   auto* g = static_cast<COggSyncGroup*>(self);
-  for (;;) {
-    const auto began = std::chrono::steady_clock::now();
-    if (!g->Pass()) return;
-    std::unique_lock<std::mutex> hold(g->sleepLock_);
-    g->sleepWake_.wait_until(hold, began + std::chrono::nanoseconds(kOggPassNs),
-                             [g] { return g->stopRequest_.load(); });
-  }
+  g->pace_.Run([g] { return g->Pass(); });
 }
 
 // ---- main thread --------------------------------------------------------------------------------
@@ -379,7 +368,7 @@ bool COggSyncGroup::Pass() {
   int32_t request = 0;
   {
     OggLock hold(lock);
-    stop = stopRequest_.load();
+    stop = pace_.Stopping();
     failed = failed_;
     request = stateRequest_;
     stateRequest_ = 0;

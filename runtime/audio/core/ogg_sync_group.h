@@ -14,8 +14,6 @@
 // every change of a track's playing flag, the track positions and the queued end. `lock` guards
 // the fields marked "shared" here and in the tracks (ogg_channel.h).
 #pragma once
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -110,7 +108,6 @@ class COggSyncGroup : public OggStreamOwner {
   const bool looping_;
   int32_t index_ = -1;
   bool initialised_ = false;
-  std::atomic<bool> stopRequest_{false};  // set by Shutdown (under sleepLock_), read by each pass
   std::vector<SOggChannel*> tracks_;        // owned, maxTracks_ of them
   std::vector<AudioSound*> trackSounds_;    // main thread only
   int32_t maxTracks_ = 0;
@@ -130,7 +127,5 @@ class COggSyncGroup : public OggStreamOwner {
   int32_t playState_ = 0;
   int32_t stateRequest_ = 0;  // 0 none, 1 stop, 2 play, 3 pause, 4 resume
   void* thread_ = nullptr;
-  // The thread's sleep between passes, as in the channel groups: guards nothing but the wake.
-  std::mutex sleepLock_;
-  std::condition_variable sleepWake_;
+  OggPassClock pace_;  // the thread's passes and its stop request
 };
