@@ -225,6 +225,25 @@ TEST_P(StreamingTest, ALinkOfAnotherLayoutEndsTheStream) {
       << printed;
 }
 
+// A stream of more than two channels cannot play in mono or stereo buffers: it is refused when
+// it opens, and its voice is released.
+TEST_P(StreamingTest, AStreamOfThreeChannelsIsRefused) {
+  const std::vector<uint8_t> three =
+      soundfile::EncodeOgg(soundfile::Tone(kStreamRate, 3, kStreamRate, 440, 0.5), 3, kStreamRate);
+  const int32_t voice = Play(AddStreamed("mus_three.ogg", three));
+  ASSERT_GE(voice, 0);
+  std::string printed;
+  for (int i = 0; i < 100 && Audio_FindVoice(voice); ++i) {
+    if (!polled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    printed += Printed([&] { Tick(); });
+  }
+  printed += Printed([&] { Tick(); });
+  EXPECT_EQ(Audio_FindVoice(voice), nullptr);
+  EXPECT_NE(printed.find("Error (thread index 0): Ogg stream with 3 channels at 8000 Hz cannot be played\n"),
+            std::string::npos)
+      << printed;
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreadAndPolled, StreamingTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "Polled" : "Thread"; });
 
