@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/audio_test_output.h"
 #include "bench/ratio_reporter.h"
 #include "platform/audio/test/test_output.h"
 #include "runtime/audio/core/audio_chunks.h"
@@ -66,30 +67,6 @@ constexpr int32_t kDeviceRate = 48000;
 constexpr double kBudgetSeconds = 0.010;
 
 std::map<int64_t, double> g_plainSeconds;  // per period, by source count
-
-// The audio library on the test output (no thread: the benchmark mixes itself), with a bus
-// manager; torn down in the order the library needs.
-struct TestOutput {
-  plat::TestAudioBackend backend;
-  ALCdevice* device = nullptr;
-  ALCcontext* context = nullptr;
-  TestOutput() {
-    backend.endpoint = {kDeviceRate, 2, plat::AudioSampleType::F32};
-    plat::SetAudioOutputBackend(&backend);
-    AudioBusManager_Create();
-    device = alcOpenDevice(nullptr);
-    context = alcCreateContext(device, nullptr);
-    alcMakeContextCurrent(context);
-  }
-  ~TestOutput() {
-    alcCloseDevice(device);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    AudioBusManager_Free();
-    plat::SetAudioOutputBackend(nullptr);
-    TdAL_Reset();
-  }
-};
 
 std::vector<int16_t> Noise(size_t frames, uint32_t seed) {
   std::vector<int16_t> v(frames);
@@ -148,7 +125,7 @@ BENCHMARK(BM_PlainMix)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond)
 
 void BM_MixPeriod(benchmark::State& state) {
   const int n = int(state.range(0));
-  TestOutput out;
+  BenchAudioOutput out(kDeviceRate);
   ALCdevice* device = out.device;
   ALCcontext* context = out.context;
 
@@ -299,7 +276,7 @@ void BM_PlainTick(benchmark::State& state) {
 BENCHMARK(BM_PlainTick)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioTick(benchmark::State& state) {
-  TestOutput out;
+  BenchAudioOutput out(kDeviceRate);
   plat::TestAudioBackend& backend = out.backend;
   AudioCore_ResetState();
   Audio_CreateSources(kVoices);

@@ -1,16 +1,19 @@
-// Platform layer for sound output. The engine's audio library mixes whole periods into blocks
-// of interleaved samples; an output stream asks for those blocks on its own thread and hands
-// them to the system. Back ends: platform/audio/sdl (SDL2 audio, the product's output),
-// platform/audio/null (a timer thread that throws the blocks away, the fallback when no
-// output opens) and platform/audio/test (no thread: a test asks for each block itself, with a
-// clock the test sets).
+// Platform layer for sound output and capture. The engine's audio library mixes whole periods
+// into blocks of interleaved samples; an output stream asks for those blocks on its own thread
+// and hands them to the system. A capture stream hands the engine the packets a recording
+// endpoint delivers, on its own thread. Back ends: platform/audio/sdl (SDL2 audio, the product's
+// output and capture), platform/audio/null (a timer thread that throws the blocks away, the
+// fallback when no output opens) and platform/audio/test (no thread: a test asks for each block
+// itself, with a clock the test sets, and hands each captured packet in itself).
 //
-// Threads: OpenOutput, Start, Stop and the destructor run on the thread that owns the stream
-// (the engine's main thread). The render procedure runs on the stream's thread (the caller's
-// thread for the test back end), never on two threads at once.
+// Threads: OpenOutput, OpenCapture, CaptureDeviceNames, Start, Stop and the destructors run on
+// the thread that owns the stream (the engine's main thread). The render and capture procedures
+// run on the stream's thread (the caller's thread for the test back end), never on two threads
+// at once for one stream.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -46,6 +49,22 @@ class AudioOutputStream {
   virtual const AudioOutputFormat& Format() const = 0;
 };
 
+// Receives `frames` frames of captured sound in the capture stream's format. `silent`: the
+// system marked the packet as silence (its bytes are then not meaningful).
+typedef void (*AudioCaptureProc)(void* user, const void* data, int32_t frames, bool silent);
+
+class AudioCaptureStream {
+ public:
+  // Closes the stream; no capture call runs once the destructor has returned.
+  virtual ~AudioCaptureStream() = default;
+  // Begins delivering packets. False when the stream cannot run.
+  virtual bool Start() = 0;
+  // When Stop returns no capture call is running and none starts until the next Start.
+  virtual void Stop() = 0;
+  // The format the packets are delivered in: the wanted one, or the closest the endpoint takes.
+  virtual const AudioOutputFormat& Format() const = 0;
+};
+
 class AudioOutputBackend {
  public:
   virtual ~AudioOutputBackend() = default;
@@ -62,6 +81,14 @@ class AudioOutputBackend {
   // The clock the audio library times its periods with: monotonic nanoseconds. The test back
   // end answers the time its test has set.
   virtual int64_t Nanoseconds();
+  // The names of the active capture endpoints, in the system's order. False, with a reason,
+  // when they cannot be listed. A back end without capture has none.
+  virtual bool CaptureDeviceNames(std::vector<std::string>* out, std::string* why);
+  // Opens the capture endpoint of that name for packets in `wanted`, or in the closest format it
+  // takes (the stream's Format() says which). Null, with a reason, on failure. The stream starts
+  // stopped.
+  virtual AudioCaptureStream* OpenCapture(const char* name, const AudioOutputFormat& wanted,
+                                          AudioCaptureProc capture, void* user, std::string* why);
 };
 
 // The back end the audio library opens its output through; none until start-up (or a test)

@@ -1,4 +1,4 @@
-// The output back-end slot and the helpers shared by every back end.
+// The back-end slot and the helpers shared by every back end.
 #include <atomic>
 
 #include "platform/audio/audio.h"
@@ -26,6 +26,17 @@ int32_t AudioSampleBytes(AudioSampleType type) {
 int64_t AudioClockNanoseconds() { return ClockMicroseconds() * 1000; }
 
 int64_t AudioOutputBackend::Nanoseconds() { return AudioClockNanoseconds(); }
+
+bool AudioOutputBackend::CaptureDeviceNames(std::vector<std::string>* out, std::string*) {
+  out->clear();
+  return true;
+}
+
+AudioCaptureStream* AudioOutputBackend::OpenCapture(const char*, const AudioOutputFormat&,
+                                                    AudioCaptureProc, void*, std::string* why) {
+  if (why) *why = "no capture endpoints";
+  return nullptr;
+}
 
 AudioOutputBackend* GetAudioOutputBackend() { return g_backend.load(std::memory_order_acquire); }
 void SetAudioOutputBackend(AudioOutputBackend* backend) {

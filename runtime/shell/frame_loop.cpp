@@ -427,6 +427,7 @@ void Run_Update() {
 void Run_FlushDeferredLists() {
   if (g_RunRoom) Room_FlushDeferredLists(g_RunRoom);
   ParticleSystem_FlushDepthQueue();
+  Startup_DeferredAudioStep();
 }
 
 bool Run_HandleRoomChange() {

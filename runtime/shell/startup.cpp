@@ -531,6 +531,7 @@ bool Startup_LoadGame(bool* prepassRaised) {
 }
 
 void Startup_FrameAudioStep() { AudioIF_Update(); }
+void Startup_DeferredAudioStep() { AudioIF_UpdateStreams(); }
 
 // ---- the window ----------------------------------------------------------------------------------
 

@@ -126,6 +126,8 @@ bool Startup_LoadGame(bool* prepassRaised = nullptr);
 // The frame loop calls this once per frame before the frame body: the audio tick, then the
 // audio results (ended sounds, group loads) posted as async events for the frame's async pass.
 void Startup_FrameAudioStep();
+// The deferred-work step's audio part: the streaming housekeeping.
+void Startup_DeferredAudioStep();
 
 // "Create Window": the SDL window (a window with no display behind it with -headless, or when
 // no display can give one: the device then draws off screen). DestroyWindow closes it, after the

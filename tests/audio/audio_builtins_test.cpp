@@ -1,7 +1,4 @@
-// The audio builtins over the product's start-up: a writer-built game with sounds, groups and a
-// group file is loaded and prepared through Startup_LoadGame (which starts audio on the test
-// output), and the builtins are called by name through the registry as compiled scripts call
-// them. Covers -noaudio's neutral answers, the play builtins' arguments, group loads and their
+// The audio builtins over the product's start-up (builtin_fixture.h). Covers -noaudio's neutral answers, the play builtins' arguments, group loads and their
 // async events, ended plays, and the bus and effect structs.
 #include <gtest/gtest.h>
 
@@ -45,6 +42,7 @@
 #include "runtime/sequences/sequence.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
+#include "tests/audio/builtin_fixture.h"
 #include "tests/audio/product_wiring.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/object_world.h"
@@ -54,100 +52,6 @@
 namespace {
 
 using testcall::Val;
-
-class AudioBuiltinTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TdAL_Reset();
-    plat::SetAudioOutputBackend(&backend);
-    ObjectWorld_SetUp();
-    // The product's wiring throughout: hooks, registrations, chunk readers, preparation steps
-    // (audio starts in PrepareGame).
-    dir = AudioTest_InstallProductWiring("sw_audio_if_");
-    AudioIF_Reset();
-  }
-
-  void TearDown() override {
-    Startup_UnloadGame();
-    AudioIF_Reset();
-    DS_FreeAll();
-    LoadGame_ResetHooks();
-    Startup_InstallHooks();
-    LoadSave_Reset();
-    ObjectWorld_TearDown();
-    plat::SetAudioOutputBackend(nullptr);
-    TdAL_Reset();
-    AudioCore_ResetState();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-
-  // Groups "audiogroup_default" and "music"; snd_click (group 0, 0.1 s), snd_music (group 1,
-  // data in audiogroup1.dat).
-  bool LoadGame(bool noAudio = false) {
-    Runner_StartupFlags().noAudio = noAudio;
-    soundfile::WavSpec wav;
-    wav.rate = 8000;
-    wav.data.assign(1600, 3);  // 800 frames of 16-bit mono: 0.1 s
-    const std::vector<uint8_t> bytes = soundfile::MakeWav(wav);
-    datafile::DataFileWriter w;
-    datafile::AddSounds(w, {{true, "snd_click.wav", 0, 1.0f, 0, 0}, {true, "snd_music.wav", 0, 1.0f, 1, 0}});
-    datafile::AddAudioGroups(w, {"audiogroup_default", "music"});
-    datafile::AddAudioData(w, {{true, bytes}});
-    const std::string path = (dir / "data.win").string();
-    const std::vector<uint8_t> file = w.Build();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
-    EXPECT_TRUE(datafile::WriteAudioGroupFile(path, 1, {{true, bytes}}));
-    Runner_StartupFlags().gamePath = path;
-    static bool registered = false;
-    if (!registered) {
-      Startup_RegisterBuiltins();
-      registered = true;
-    }
-    ProgressConsole().StartCapture();
-    DebugConsole().StartCapture();
-    testing::internal::CaptureStdout();
-    const bool ok = Startup_LoadGame();
-    testing::internal::GetCapturedStdout();
-    ProgressConsole().TakeCapture();
-    DebugConsole().TakeCapture();
-    return ok;
-  }
-
-  static Val Call(const char* name, std::vector<Val> args = {}) { return testcall::Call(name, std::move(args)); }
-  // The message a call raises, or "".
-  static std::string ErrorOf(const char* name, std::vector<Val> args = {}) {
-    return testcall::Raised(name, std::move(args));
-  }
-
-  // The async events of a subtype queued for the asynchronous pass, as their maps.
-  static std::vector<int32_t> Events(int32_t subtype) {
-    std::vector<int32_t> maps;
-    MutexLock lock(Http_Mutex());
-    for (HttpRequest* r = Http_FirstRequest(); r; r = r->next) {
-      int32_t map = -1, posted = 0;
-      if (AsyncEvent_Peek(r, &map, &posted) && posted == subtype) maps.push_back(map);
-    }
-    return maps;
-  }
-  static double MapReal(int32_t map, const char* key) {
-    RValue k;
-    RValue::InitString(k, key);
-    const DSMapEntry* e = DSMap_Get(map)->Find(k);
-    RValue::FreeIfOwning(k);
-    return e ? RValue_ToReal(&e->value) : NAN;
-  }
-  static std::string MapText(int32_t map, const char* key) {
-    RValue k;
-    RValue::InitString(k, key);
-    const DSMapEntry* e = DSMap_Get(map)->Find(k);
-    RValue::FreeIfOwning(k);
-    return e && e->value.Kind() == VALUE_STRING ? RValue::GetString(e->value) : "";
-  }
-
-  plat::TestAudioBackend backend;
-  std::filesystem::path dir;
-};
 
 TEST_F(AudioBuiltinTest, NoAudioAnswersNeutrallyWhileBadReferencesStillRaise) {
   ASSERT_TRUE(LoadGame(true));
@@ -166,6 +70,13 @@ TEST_F(AudioBuiltinTest, NoAudioAnswersNeutrallyWhileBadReferencesStillRaise) {
       {"audio_get_type", {0}, -1},              {"audio_group_load", {1}, 0},
       {"audio_get_master_gain", {0}, 0},        {"audio_sound_get_audio_group", {0}, -1},
       {"audio_play_sound_on", {0, 0, Val::Bool(false), 0}, -1},
+      {"audio_create_play_queue", {4, 8000, 0}, -1}, {"audio_queue_sound", {200000, 0, 0, 4}, -1},
+      {"audio_free_play_queue", {200000}, 0},   {"audio_free_buffer_sound", {100000}, 0},
+      {"audio_destroy_stream", {300000}, -1},   {"audio_create_sync_group", {1}, -1},
+      {"audio_sync_group_get_track_pos", {0}, 0}, {"audio_sync_group_is_playing", {0}, 0},
+      {"audio_get_recorder_count", {}, 0},      {"audio_start_recording", {0}, -1},
+      {"audio_stop_recording", {0}, -1},        {"audio_get_recorder_info", {0}, -1},
+      {"audio_create_stream", {"mus.ogg"}, -1}, {"audio_create_buffer_sound", {0, 4, 8000, 0, 2, 0}, -1},
   };
   for (const auto& c : reals) EXPECT_EQ(Call(c.name, c.args).Real(), c.real) << c.name;
   EXPECT_EQ(Call("lin_to_db", {1}).Real(), -INFINITY);

@@ -14,6 +14,7 @@
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/ogg_channel.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
@@ -21,6 +22,12 @@
 #include "runtime/core/memory.h"
 #include "tests/audio/audio_fixture.h"
 #include "tools/soundfile/sound_files.h"
+
+// A thread maker that always fails (Ogg_SetThreadCreate), as a system out of threads would.
+inline bool AudioTest_RefuseThread(void**, plat::ThreadProc, void*, int* error) {
+  *error = 11;
+  return false;
+}
 
 class AudioCoreTest : public AudioTest {
  public:

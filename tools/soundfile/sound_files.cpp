@@ -112,7 +112,8 @@ std::vector<uint8_t> AsBytes(const std::vector<int16_t>& samples) {
   return b;
 }
 
-std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& pcm, int channels, uint32_t rate, float quality) {
+std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& pcm, int channels, uint32_t rate, float quality,
+                               int serial) {
   std::vector<uint8_t> out;
   vorbis_info vi;
   vorbis_info_init(&vi);
@@ -127,7 +128,7 @@ std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& pcm, int channels, ui
   vorbis_analysis_init(&vd, &vi);
   vorbis_block_init(&vd, &vb);
   ogg_stream_state os;
-  ogg_stream_init(&os, 12345);
+  ogg_stream_init(&os, serial);
   ogg_packet header, comments, codes;
   vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codes);
   ogg_stream_packetin(&os, &header);

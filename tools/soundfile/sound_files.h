@@ -30,9 +30,11 @@ std::vector<int16_t> Tone(uint32_t frames, int channels, uint32_t rate, double h
 std::vector<int16_t> MusicLike(uint32_t frames, uint32_t rate, uint32_t seed);
 std::vector<uint8_t> AsBytes(const std::vector<int16_t>& samples);
 
-// Ogg Vorbis (variable bit rate at the quality, -0.1 .. 1) of interleaved 16-bit samples.
+// Ogg Vorbis (variable bit rate at the quality, -0.1 .. 1) of interleaved 16-bit samples, in a
+// logical stream of that serial number (files of different serials put end to end make a
+// chained file).
 std::vector<uint8_t> EncodeOgg(const std::vector<int16_t>& interleaved, int channels, uint32_t rate,
-                               float quality = 0.3f);
+                               float quality = 0.3f, int serial = 12345);
 
 // The file decoded with libvorbisfile alone, 16-bit little-endian interleaved; empty when it
 // does not open.

@@ -1,6 +1,10 @@
-// SDL2 audio output: the default playback device, fed from SDL's audio thread through a
-// callback. SDL converts our blocks (16-bit or float) to whatever the device plays.
+// SDL2 audio output and capture: the default playback device, fed from SDL's audio thread
+// through a callback (SDL converts our blocks, 16-bit or float, to whatever the device plays),
+// and recording devices by name, whose packets SDL's capture thread hands over as float
+// samples at the device's own rate.
 #include <SDL.h>
+
+#include <algorithm>
 
 #include "platform/audio/audio.h"
 
@@ -69,6 +73,74 @@ class SdlOutputStream final : public AudioOutputStream {
   SDL_AudioDeviceID device_ = 0;
 };
 
+// A recording device. SDL converts the samples to float and the channels to the wanted count;
+// the rate stays the device's own when it differs, so the engine resamples (as a shared-mode
+// endpoint would hand it its mix rate). SDL's callback delivers a whole buffer at a time: it is
+// handed on in packets of at most 10 ms, the size a system capture client gives.
+class SdlCaptureStream final : public AudioCaptureStream {
+ public:
+  SdlCaptureStream(AudioCaptureProc capture, void* user) : capture_(capture), user_(user) {}
+
+  // Opens the device paused. False with SDL's reason.
+  bool Open(const char* name, const AudioOutputFormat& wanted, std::string* why) {
+    SDL_AudioSpec want{};
+    want.freq = wanted.frequency;
+    want.format = AUDIO_F32SYS;
+    want.channels = Uint8(wanted.channels);
+    want.samples = 512;
+    want.callback = &SdlCaptureStream::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(name, 1, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) {
+      if (why) *why = SDL_GetError();
+      return false;
+    }
+    format_ = {have.freq, have.channels, AudioSampleType::F32};
+    packetFrames_ = std::max(1, have.freq / 100);
+    frameBytes_ = int32_t(sizeof(float)) * have.channels;
+    return true;
+  }
+
+  ~SdlCaptureStream() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);  // joins SDL's capture thread
+  }
+
+  bool Start() override {
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void Stop() override {
+    SDL_PauseAudioDevice(device_, 1);
+    SDL_LockAudioDevice(device_);  // waits out a callback in progress
+    SDL_UnlockAudioDevice(device_);
+  }
+
+  const AudioOutputFormat& Format() const override { return format_; }
+
+ private:
+  static void SDLCALL Callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<SdlCaptureStream*>(user);
+    if (self->frameBytes_ <= 0) return;
+    int32_t frames = len / self->frameBytes_;
+    const Uint8* at = stream;
+    while (frames > 0) {
+      const int32_t n = std::min(frames, self->packetFrames_);
+      self->capture_(self->user_, at, n, false);
+      at += size_t(n) * size_t(self->frameBytes_);
+      frames -= n;
+    }
+  }
+
+  const AudioCaptureProc capture_;
+  void* const user_;
+  AudioOutputFormat format_{};
+  int32_t packetFrames_ = 1;
+  int32_t frameBytes_ = 0;
+  SDL_AudioDeviceID device_ = 0;
+};
+
 class SdlAudioBackend final : public AudioOutputBackend {
  public:
   ~SdlAudioBackend() override {
@@ -107,6 +179,30 @@ class SdlAudioBackend final : public AudioOutputBackend {
     }
     auto* stream = new SdlOutputStream(format, render, user);
     if (!stream->Open(periodFrames, why)) {
+      delete stream;
+      return nullptr;
+    }
+    return stream;
+  }
+
+  bool CaptureDeviceNames(std::vector<std::string>* out, std::string* why) override {
+    out->clear();
+    if (!Init(why)) return false;
+    const int count = SDL_GetNumAudioDevices(1);
+    if (count < 0) {
+      if (why) *why = SDL_GetError();
+      return false;
+    }
+    for (int i = 0; i < count; ++i)
+      if (const char* name = SDL_GetAudioDeviceName(i, 1)) out->push_back(name);
+    return true;
+  }
+
+  AudioCaptureStream* OpenCapture(const char* name, const AudioOutputFormat& wanted,
+                                  AudioCaptureProc capture, void* user, std::string* why) override {
+    if (!Init(why)) return nullptr;
+    auto* stream = new SdlCaptureStream(capture, user);
+    if (!stream->Open(name, wanted, why)) {
       delete stream;
       return nullptr;
     }

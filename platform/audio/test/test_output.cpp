@@ -1,5 +1,6 @@
 #include "platform/audio/test/test_output.h"
 
+#include <algorithm>
 
 namespace plat {
 
@@ -58,6 +59,60 @@ AudioOutputStream* TestAudioBackend::OpenOutput(const AudioOutputFormat& format,
   stream = s;
   ++opens;
   return s;
+}
+
+// ---- capture ----------------------------------------------------------------------------------
+
+TestCaptureStream::~TestCaptureStream() {
+  if (!owner_) return;
+  auto& open = owner_->captures;
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+bool TestCaptureStream::Start() {
+  running = true;
+  return true;
+}
+
+void TestCaptureStream::Stop() { running = false; }
+
+void TestCaptureStream::Deliver(const void* data, int32_t frames, bool silent) {
+  if (running) capture_(user_, data, frames, silent);
+}
+
+bool TestAudioBackend::CaptureDeviceNames(std::vector<std::string>* out, std::string* why) {
+  out->clear();
+  if (failCaptureList) {
+    if (why) *why = "listing refused";
+    return false;
+  }
+  for (const TestCaptureEndpoint& e : captureEndpoints) out->push_back(e.name);
+  return true;
+}
+
+AudioCaptureStream* TestAudioBackend::OpenCapture(const char* name, const AudioOutputFormat&,
+                                                  AudioCaptureProc capture, void* user,
+                                                  std::string* why) {
+  const auto endpoint = std::find_if(captureEndpoints.begin(), captureEndpoints.end(),
+                                     [&](const TestCaptureEndpoint& e) { return e.name == name; });
+  if (failCaptureOpen || endpoint == captureEndpoints.end()) {
+    if (why) *why = failCaptureOpen ? "open refused" : "no such endpoint";
+    return nullptr;
+  }
+  auto* s = new TestCaptureStream();
+  s->format = endpoint->format;
+  s->name = endpoint->name;
+  s->capture_ = capture;
+  s->user_ = user;
+  s->owner_ = this;
+  captures.push_back(s);
+  return s;
+}
+
+TestCaptureStream* TestAudioBackend::Capture(const std::string& name) const {
+  for (TestCaptureStream* s : captures)
+    if (s->name == name) return s;
+  return nullptr;
 }
 
 }  // namespace plat

@@ -1,8 +1,11 @@
 // Test output back end: no thread and a clock the test sets. A test opens the audio library's
 // output through it, then asks for each block itself with TestAudioStream::Render, so mixing
 // is deterministic and sample-exact. The endpoint's format and open failures are settable.
+// Capture endpoints are a list the test fills; a test hands each captured packet in itself with
+// TestCaptureStream::Deliver.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -38,6 +41,36 @@ class TestAudioStream final : public AudioOutputStream {
   TestAudioBackend* owner_ = nullptr;
 };
 
+class TestCaptureStream final : public AudioCaptureStream {
+ public:
+  ~TestCaptureStream() override;
+  bool Start() override;
+  void Stop() override;
+  const AudioOutputFormat& Format() const override { return format; }
+
+  // Hands one packet of `frames` frames in the stream's format to the capture procedure, as
+  // the system would, on the caller's thread. Nothing while the stream is stopped.
+  void Deliver(const void* data, int32_t frames, bool silent = false);
+
+  AudioOutputFormat format{};  // what the packets are in
+  std::string name;
+  bool running = false;
+
+ private:
+  friend class TestAudioBackend;
+  TestCaptureStream() = default;
+  AudioCaptureProc capture_ = nullptr;
+  void* user_ = nullptr;
+  TestAudioBackend* owner_ = nullptr;
+};
+
+// A capture endpoint of the test back end: it takes only its own format (a wanted format that
+// differs gets this one, as the closest).
+struct TestCaptureEndpoint {
+  std::string name;
+  AudioOutputFormat format;
+};
+
 class TestAudioBackend final : public AudioOutputBackend {
  public:
   const char* Name() const override { return "test"; }
@@ -45,6 +78,11 @@ class TestAudioBackend final : public AudioOutputBackend {
   AudioOutputStream* OpenOutput(const AudioOutputFormat& format, int32_t periodFrames,
                                 AudioRenderProc render, void* user, std::string* why) override;
   int64_t Nanoseconds() override { return now; }
+  bool CaptureDeviceNames(std::vector<std::string>* out, std::string* why) override;
+  AudioCaptureStream* OpenCapture(const char* name, const AudioOutputFormat& wanted,
+                                  AudioCaptureProc capture, void* user, std::string* why) override;
+  // The open capture stream of the endpoint with that name, or null.
+  TestCaptureStream* Capture(const std::string& name) const;
 
   AudioOutputFormat endpoint{48000, 2, AudioSampleType::F32};  // what DefaultFormat reports
   bool noEndpoint = false;                                     // DefaultFormat fails
@@ -52,6 +90,10 @@ class TestAudioBackend final : public AudioOutputBackend {
   int64_t now = 1;                                             // the clock, nanoseconds
   TestAudioStream* stream = nullptr;                           // the stream open now, or null
   int32_t opens = 0;                                           // streams opened so far
+  std::vector<TestCaptureEndpoint> captureEndpoints;           // in the system's order
+  bool failCaptureList = false;                                // CaptureDeviceNames fails
+  bool failCaptureOpen = false;                                // OpenCapture fails
+  std::vector<TestCaptureStream*> captures;                    // the capture streams open now
 };
 
 }  // namespace plat

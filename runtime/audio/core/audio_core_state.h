@@ -26,6 +26,16 @@ struct AudioListener {
   float gain;
 };
 
+// A buffer a play queue has finished with (or flushed): the interface layer posts one event per
+// record.
+struct AudioQueueEvent {
+  int32_t queueId;
+  int32_t bufferIndex;  // the binary buffer its data came from; -1 when none matched
+  uint8_t shutdown;     // flushed by a stop or a free of the queue, not played to its end
+};
+
+struct AudioRecorder;
+
 struct AudioCoreState {
   std::vector<AudioSound*> assets;  // null: an empty slot
   size_t assetsTakenBelow = 0;      // every asset slot below this is taken (empty it: lower this)
@@ -42,6 +52,11 @@ struct AudioCoreState {
   std::vector<AudioGroup*> groups;
   std::deque<int32_t> loadedGroups;    // groups that reached "Loaded", oldest first
   std::deque<uint8_t*> freedGroupData;  // data blocks no longer used, oldest first
+  std::vector<AudioQueueEvent> queueEvents;  // oldest first
+  std::vector<std::string> captureDevices;   // the capture device table
+  std::string captureFirstName;              // the first name of the list the table was made from
+  bool captureListed = false;                // the table has been made once
+  std::vector<AudioRecorder*> recorders;     // null: an empty slot
 };
 
 AudioCoreState& AudioCore();

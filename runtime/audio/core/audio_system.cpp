@@ -9,6 +9,7 @@
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/recording.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/core/voices.h"
@@ -68,13 +69,14 @@ void Audio_Shutdown() {
     alcCloseDevice(device);
     alcSetContextsDevice(context, nullptr);
   }
-  // Recorders: none are made in this runtime (no capture device layer yet).
+  Audio_FreeRecorders();
   Audio_DeleteSources();
   Audio_FreeListener();
   Audio_FreeGroups();
   Audio_FreeEmitters();
   Audio_FreeSounds();
   Audio_FreeVoices();
+  AudioCore().queueEvents.clear();  // no game is left to hear them
   alcMakeContextCurrent(nullptr);
   if (context) alcDestroyContext(context);
   AudioBusManager_Free();

@@ -6,6 +6,7 @@
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/queue_buffers.h"
 #include "runtime/audio/core/voices.h"
 #include "runtime/audio/mixer/al_mixer.h"
 #include "runtime/audio/mixer/audio_memory.h"
@@ -59,7 +60,15 @@ void Audio_Tick() {
   Audio_UpdateListener();
   Audio_CheckALError("Audio_Tick Start");
 
-  COggAudio_Get().Update(core.voices);
+  // Streamed voices whose channel has stopped are free again. One that never reached its
+  // source's end (it failed to open, or started past the end) still ends its watched play.
+  std::vector<AudioVoice*> ended;
+  COggAudio_Get().Update(core.voices, &ended);
+  for (AudioVoice* v : ended) {
+    const ALuint source = Audio_GetVoiceSource(v);
+    PlaybackEndTracker_Get().SourcesEnded(&source, 1);
+    Audio_ReleaseVoice(v);
+  }
 
   UpdateRamps(core.assets, now);
   UpdateRamps(core.bufferSounds, now);
@@ -80,5 +89,12 @@ void Audio_Tick() {
   }
 
   Audio_UpdateEmitters();
+
+  // Queues: the buffers each queue's voice has finished.
+  for (size_t i = 0; i < core.queues.size(); ++i) {
+    if (!core.queues[i]) continue;
+    const int32_t id = kAudioQueueIdBase + int32_t(i);
+    Audio_DrainQueueBuffers(Audio_FindVoiceForSound(id), id, false);
+  }
   Audio_CheckALError("Audio_Tick End");
 }

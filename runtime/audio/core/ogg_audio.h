@@ -1,16 +1,11 @@
 // The front of the streaming side: every streamed sound (read from a file while playing) and
 // every compressed one (Ogg Vorbis decoded while playing) is played through COggAudio, which
-// routes a voice to its streaming channel: channel group = source index mod 4, channel =
-// source index / 4. It also answers a sound's length, rate and channels from its stream, and
-// keeps the table of sync groups.
+// routes a voice to its streaming channel: channel group = source index mod 4, channel = source
+// index / 4 (ogg_channel_group.h; a group and its thread start the first time one of its voices
+// needs them). It also answers a sound's length, rate and channels from its stream, and keeps
+// the table of sync groups (ogg_sync_group.h), whose id is their slot.
 //
-// The channel groups and sync groups themselves (their records, decoding threads and commands)
-// are the streaming side's. Until it is built no channel group can start, so every lookup of a
-// voice's channel finds none: a streamed voice does not start (PlaySound answers -1), and the
-// controls and the per-tick maintenance have no channel to act on. The stream information is
-// read here, directly with libvorbisfile.
-//
-// Main thread only.
+// Main thread only; the channel groups and sync groups are reached through their own locks.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -36,31 +31,46 @@ class COggAudio {
   int32_t PlaySound(AudioSound* sound, AudioVoice* voice, int32_t syncId);
   // Fills the sound's length, sample rate and channels from its stream (memory or file).
   void LoadStreamInfo(AudioSound* sound);
-  // The voice controls, each on the channel of the voice's source.
-  void PauseVoice(int32_t sourceIndex);
-  void ResumeVoice(int32_t sourceIndex);
-  void StopVoice(int32_t sourceIndex);
-  void SeekVoice(int32_t sourceIndex, double seconds);
-  void SetVoiceLoopStart(int32_t sourceIndex, double seconds);
-  void SetVoiceLoopEnd(int32_t sourceIndex, double seconds);
-  void SetVoiceLoop(int32_t sourceIndex, bool loop);
-  // Releases voices whose channel stopped, deletes destroyed streams no channel plays, and
-  // deletes finished sync groups.
-  void Update(std::vector<AudioVoice*>& voices);
+
+  // The voice controls, each on the voice's channel. Pause pauses a playing source, else asks
+  // the channel to start paused; resume plays a paused source, else drops that request.
+  void PauseVoice(const AudioVoice* voice);
+  void ResumeVoice(const AudioVoice* voice);
+  void StopVoice(const AudioVoice* voice);
+  void SeekVoice(const AudioVoice* voice, double seconds);
+  void SetVoiceLoopStart(const AudioVoice* voice, double seconds);
+  void SetVoiceLoopEnd(const AudioVoice* voice, double seconds);
+  void SetVoiceLoop(const AudioVoice* voice, bool loop);
+  // Seconds into the stream that the voice's source is playing; 0 without a running channel.
+  double VoicePosition(const AudioVoice* voice, int32_t sampleRate);
+
+  // The per-tick maintenance: every running group's errors (and main-thread pass), the active
+  // streamed voices whose channel has stopped (added to `ended`, for the tick to release),
+  // destroyed streams nothing plays any more (deleted), and failed sync groups (freed).
+  void Update(const std::vector<AudioVoice*>& voices, std::vector<AudioVoice*>* ended);
+  // The deferred step's housekeeping: the due pass of every channel group serviced from the
+  // main thread (one whose thread could not be made).
+  void PollGroups();
+
+  // Sync groups.
+  int32_t CreateSyncGroup(bool loop);
+  void DestroySyncGroup(int32_t id);
+  // The group in that slot, or null.
+  COggSyncGroup* SyncGroup(int32_t id) const;
+  int32_t SyncGroupSlots() const { return int32_t(syncGroups_.size()); }
+  int32_t debugSyncGroup = -1;  // the group the overlay shows, -1 none
 
   int32_t ChannelGroupCount() const { return groupCount_; }
   int32_t ChannelCount() const { return channelCount_; }
-  int32_t SyncGroupSlots() const { return int32_t(syncGroups_.size()); }
 
  private:
-  // True when a running channel group plays the sound.
+  // True when a running channel group or a sync group plays the sound.
   bool AnyChannelPlays(const AudioSound* sound) const;
 
   std::vector<COggChannelGroup*> channelGroups_;  // null: not started
   std::vector<COggSyncGroup*> syncGroups_;         // null: an empty slot
   int32_t groupCount_ = 4;
   int32_t channelCount_ = 0;
-  int32_t debugSyncGroup_ = -1;
 };
 
 COggAudio& COggAudio_Get();

@@ -69,7 +69,7 @@ void VoiceSetLoopStart(AudioVoice* v, double seconds) {
   v->loopStart = want < upper ? want : upper;
   if (v->loopStart < 0.0) v->loopStart = 0.0;
   if (v->streamed)
-    COggAudio_Get().SetVoiceLoopStart(v->sourceIndex, v->loopStart);
+    COggAudio_Get().SetVoiceLoopStart(v, v->loopStart);
   else
     alSourced(Audio_GetVoiceSource(v), AL_LOOP_START, v->loopStart);
 }
@@ -82,7 +82,7 @@ void VoiceSetLoopEnd(AudioVoice* v, double seconds) {
   v->loopEnd = want < len ? want : len;
   if (v->loopEnd < 0.0) v->loopEnd = 0.0;
   if (v->streamed)
-    COggAudio_Get().SetVoiceLoopEnd(v->sourceIndex, v->loopEnd);
+    COggAudio_Get().SetVoiceLoopEnd(v, v->loopEnd);
   else
     alSourced(Audio_GetVoiceSource(v), AL_LOOP_END, v->loopEnd);
 }
@@ -219,7 +219,7 @@ void Audio_SetTrackPosition(int32_t id, float seconds) {
   }
   AudioVoice* v = Audio_FindVoice(id);
   if (!v) return;
-  if (v->streamed) return COggAudio_Get().SeekVoice(v->sourceIndex, position);
+  if (v->streamed) return COggAudio_Get().SeekVoice(v, position);
   if (!PlayingOrPaused(v)) return;
   alSourcef(Audio_GetVoiceSource(v), AL_SEC_OFFSET, position);
   Audio_CheckALError("Set track position failed");
@@ -231,7 +231,7 @@ void Audio_SetLoop(int32_t id, bool loop) {
   if (!v || Audio_IsQueueId(v->soundId) || !Settable(v)) return;
   v->loop = loop ? 1 : 0;
   if (v->streamed)
-    COggAudio_Get().SetVoiceLoop(v->sourceIndex, loop);
+    COggAudio_Get().SetVoiceLoop(v, loop);
   else
     alSourcei(Audio_GetVoiceSource(v), AL_LOOPING, loop ? 1 : 0);
 }
@@ -357,9 +357,9 @@ float Audio_GetTrackPosition(int32_t id) {
     alGetSourcef(Audio_GetVoiceSource(v), AL_SEC_OFFSET, &seconds);
     return seconds;
   }
-  // A streamed voice's position comes from the buffer marks of its streaming channel; no
-  // channel group runs without the streaming side, so there is none to read.
-  return 0.0f;
+  // A streamed voice's position comes from the marks of the buffer its channel's source plays.
+  if (v->stoppedByRequest) return 0.0f;
+  return float(COggAudio_Get().VoicePosition(v, Audio_SoundSampleRate(sound)));
 }
 
 bool Audio_GetLoop(int32_t id) {

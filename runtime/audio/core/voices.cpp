@@ -1,11 +1,13 @@
 #include "runtime/audio/core/voices.h"
 
 #include "runtime/audio/core/al_errors.h"
+#include "runtime/audio/core/al_reads.h"
 #include "runtime/audio/core/audio_core_state.h"
 #include "runtime/audio/core/audio_emitter.h"
 #include "runtime/audio/core/group_table.h"
 #include "runtime/audio/core/listener.h"
 #include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/queue_buffers.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/mixer/mix_bus.h"
 #include "runtime/core/console.h"
@@ -16,11 +18,6 @@ constexpr float kFadingPriority = -1000000000.0f;
 
 bool IsQueueVoice(const AudioVoice* v) { return Audio_IsQueueId(v->soundId); }
 
-ALint SourceInt(ALuint source, ALenum param) {
-  ALint v = 0;
-  alGetSourcei(source, param, &v);
-  return v;
-}
 
 float SoundGroupGain(const AudioSound* sound) {
   return sound ? Audio_GetGroupGain(sound->group) : 1.0f;
@@ -111,7 +108,7 @@ void Audio_PushVoicePitch(AudioVoice* voice) {
 
 ALint Audio_VoiceSourceState(const AudioVoice* voice) {
   const ALuint src = Audio_GetVoiceSource(voice);
-  return src ? SourceInt(src, AL_SOURCE_STATE) : AL_INITIAL;
+  return src ? Audio_SourceInt(src, AL_SOURCE_STATE) : AL_INITIAL;
 }
 
 bool Audio_IsVoicePlaying(const AudioVoice* voice) {
@@ -198,10 +195,10 @@ AudioVoice* Audio_AllocateVoice(int32_t soundId, float priority) {
   // A free voice, or one whose source has stopped.
   for (AudioVoice* v : core.voices) {
     const ALuint src = Audio_GetVoiceSource(v);
-    if (IsQueueVoice(v) && SourceInt(src, AL_BUFFERS_QUEUED) > 0) continue;
+    if (IsQueueVoice(v) && Audio_SourceInt(src, AL_BUFFERS_QUEUED) > 0) continue;
     if (!v->active && v->stopCountdown == 0) return v;
     if (v->streamed) continue;
-    const ALint state = SourceInt(src, AL_SOURCE_STATE);
+    const ALint state = Audio_SourceInt(src, AL_SOURCE_STATE);
     if (state == AL_STOPPED || state == AL_INITIAL) {
       Audio_ReleaseVoice(v);
       return v;
@@ -293,7 +290,7 @@ void Audio_StopVoice(AudioVoice* voice, bool hard) {
     if (!sound) return;
     if (sound->IsStreamed()) {
       // The channel stops; the stream maintenance releases the voice once it has.
-      COggAudio_Get().StopVoice(voice->sourceIndex);
+      COggAudio_Get().StopVoice(voice);
       return;
     }
     alSourceStop(src);
@@ -314,6 +311,8 @@ void Audio_ReleaseVoice(AudioVoice* voice) {
   voice->stopCountdown = 0;
   voice->stoppedByRequest = 0;
   if (voice->emitter) voice->emitter->RemoveVoice(voice);
+  // A queue's finished buffers go with their events, flagged as flushed.
+  if (IsQueueVoice(voice)) Audio_DrainQueueBuffers(voice, voice->soundId, true);
   alSourcei(Audio_GetVoiceSource(voice), AL_BUFFER, 0);
 }
 
@@ -321,9 +320,9 @@ void Audio_PauseVoice(AudioVoice* voice) {
   if (!voice || !voice->active) return;
   AudioSound* sound = Audio_GetSound(voice->soundId);
   if (!sound) return;
-  if (sound->IsStreamed()) return COggAudio_Get().PauseVoice(voice->sourceIndex);
+  if (sound->IsStreamed()) return COggAudio_Get().PauseVoice(voice);
   const ALuint src = Audio_GetVoiceSource(voice);
-  if (SourceInt(src, AL_SOURCE_STATE) != AL_PLAYING) return;
+  if (Audio_SourceInt(src, AL_SOURCE_STATE) != AL_PLAYING) return;
   alSourcePause(src);
   if (const ALenum e = alGetError()) StdoutConsole().Output("Error pausing sound %d error code %d\n", voice->soundId, e);
 }
@@ -332,9 +331,9 @@ void Audio_ResumeVoice(AudioVoice* voice) {
   if (!voice || !voice->active) return;
   AudioSound* sound = Audio_GetSound(voice->soundId);
   if (!sound) return;
-  if (sound->IsStreamed()) return COggAudio_Get().ResumeVoice(voice->sourceIndex);
+  if (sound->IsStreamed()) return COggAudio_Get().ResumeVoice(voice);
   const ALuint src = Audio_GetVoiceSource(voice);
-  if (SourceInt(src, AL_SOURCE_STATE) != AL_PAUSED) return;
+  if (Audio_SourceInt(src, AL_SOURCE_STATE) != AL_PAUSED) return;
   alSetListenerMask(voice->listenerMask);
   alSourcePlay(src);
   if (const ALenum e = alGetError()) StdoutConsole().Output("Error resuming sound %d error code %d\n", voice->soundId, e);
@@ -351,6 +350,8 @@ void Audio_TakeEndedPlays(std::vector<PlaybackEndRecord>* out) {
 }
 
 void Audio_FreeVoices() {
+  for (AudioSound* q : AudioCore().queues)
+    if (q) q->queueVoice = nullptr;
   for (AudioVoice* v : AudioCore().voices) {
     if (v->emitter) v->emitter->RemoveVoice(v);
     delete v;

@@ -10,6 +10,7 @@
 #include "runtime/core/array.h"
 #include "runtime/core/console.h"
 #include "runtime/core/error_report.h"
+#include "runtime/data/load_game.h"
 
 namespace {
 
@@ -319,8 +320,8 @@ BUILTIN(F_AudioGroupGetAssets) {
   IntArray(result, ids, false);
 }
 
-// Buffer sounds, play queues, recording, sync groups and streams: the core has none yet, so
-// each reads its arguments and answers its failure value.
+// ---- buffer sounds, play queues, recording, sync groups, streams ------------------------------
+
 void SoundRef(RValue& r, int32_t index) {
   RValue::FreeIfOwning(r);
   r.ConstructRefTyped(index, REFTYPE_SOUND);
@@ -329,28 +330,80 @@ void MapRef(RValue& r, int32_t index) {
   RValue::FreeIfOwning(r);
   r.ConstructRefTyped(index, REFTYPE_DS_MAP);
 }
-BUILTIN(F_AudioCreateBufferSound) { UNUSED_ARGS; for (int i = 0; i < 6; ++i) TdGI32(args, i); SoundRef(result, -1); }
-BUILTIN(F_AudioFreeBufferSound) { UNUSED_ARGS; TdGI32(args, 0); Bool(result, false); }
-BUILTIN(F_AudioCreatePlayQueue) { UNUSED_ARGS; for (int i = 0; i < 3; ++i) TdGI32(args, i); Int(result, -1); }
-BUILTIN(F_AudioFreePlayQueue) { UNUSED_ARGS; TdGI32(args, 0); Bool(result, false); }
-BUILTIN(F_AudioQueueSound) { UNUSED_ARGS; for (int i = 0; i < 4; ++i) TdGI32(args, i); Int(result, -1); }
-BUILTIN(F_AudioStartRecording) { UNUSED_ARGS; TdGI32(args, 0); Int(result, -1); }
-BUILTIN(F_AudioStopRecording) { UNUSED_ARGS; TdGI32(args, 0); Int(result, -1); }
-BUILTIN(F_AudioGetRecorderCount) { UNUSED_ARGS; Int(result, 0); }
-BUILTIN(F_AudioGetRecorderInfo) { UNUSED_ARGS; TdGI32(args, 0); MapRef(result, -1); }
-BUILTIN(F_AudioCreateSyncGroup) { UNUSED_ARGS; TdGI32(args, 0); Int(result, -1); }
-BUILTIN(F_AudioDestroySyncGroup) { UNUSED_ARGS; TdGI32(args, 0); }
-BUILTIN(F_AudioPlayInSyncGroup) { UNUSED_ARGS; TdGI32(args, 0); SoundArg(args, 1, true); Int(result, -1); }
-BUILTIN(F_AudioSyncGroupCommand) { UNUSED_ARGS; TdGI32(args, 0); }
-BUILTIN(F_AudioSyncGroupGetTrackPos) { UNUSED_ARGS; TdGI32(args, 0); Real(result, 0); }
+
+BUILTIN(F_AudioCreateBufferSound) {
+  UNUSED_ARGS;
+  int32_t a[6];
+  for (int i = 0; i < 6; ++i) a[i] = TdGI32(args, i);  // buffer, format, rate, offset, length, channels
+  SoundRef(result, AudioIF_CreateBufferSound(a[0], a[1], a[2], a[3], a[4], a[5]));
+}
+BUILTIN(F_AudioFreeBufferSound) { UNUSED_ARGS; Bool(result, AudioIF_FreeBufferSound(TdGI32(args, 0))); }
+BUILTIN(F_AudioCreatePlayQueue) {
+  UNUSED_ARGS;
+  int32_t a[3];
+  for (int i = 0; i < 3; ++i) a[i] = TdGI32(args, i);  // format, rate, channels
+  // Every buffer of a script's queue is reported when it is done.
+  Int(result, AudioIF_CreatePlayQueue(a[0], a[1], a[2], true));
+}
+BUILTIN(F_AudioFreePlayQueue) { UNUSED_ARGS; Bool(result, AudioIF_FreePlayQueue(TdGI32(args, 0))); }
+BUILTIN(F_AudioQueueSound) {
+  UNUSED_ARGS;
+  int32_t a[4];
+  for (int i = 0; i < 4; ++i) a[i] = TdGI32(args, i);  // queue, buffer, offset, length
+  Int(result, AudioIF_QueueSound(a[0], a[1], a[2], a[3]));
+}
+
+// A live wallpaper may not record; the builtins that name a recorder say so and go on.
+template <const char* Name>
+void RefuseInWallpaper() {
+  if (Runner_StartupFlags().liveWallpaper) Error_Report("Error :: %s invalid in a Live Wallpaper\n", Name);
+}
+constexpr char kStartRecording[] = "audio_start_recording";
+constexpr char kStopRecording[] = "audio_stop_recording";
+constexpr char kRecorderInfo[] = "audio_get_recorder_info";
+
+BUILTIN(F_AudioStartRecording) {
+  UNUSED_ARGS;
+  RefuseInWallpaper<kStartRecording>();
+  Int(result, AudioIF_StartRecording(TdGI32(args, 0)));
+}
+BUILTIN(F_AudioStopRecording) {
+  UNUSED_ARGS;
+  RefuseInWallpaper<kStopRecording>();
+  Int(result, AudioIF_StopRecording(TdGI32(args, 0)));
+}
+BUILTIN(F_AudioGetRecorderCount) {
+  UNUSED_ARGS;
+  Int(result, Runner_StartupFlags().liveWallpaper ? 0 : AudioIF_GetRecorderCount());
+}
+BUILTIN(F_AudioGetRecorderInfo) {
+  UNUSED_ARGS;
+  RefuseInWallpaper<kRecorderInfo>();
+  MapRef(result, AudioIF_GetRecorderInfo(TdGI32(args, 0)));
+}
+
+BUILTIN(F_AudioCreateSyncGroup) { UNUSED_ARGS; Int(result, AudioIF_CreateSyncGroup(TdGI32(args, 0) > 0)); }
+BUILTIN(F_AudioDestroySyncGroup) { UNUSED_ARGS; AudioIF_DestroySyncGroup(TdGI32(args, 0)); }
+BUILTIN(F_AudioPlayInSyncGroup) {
+  UNUSED_ARGS;
+  const int32_t group = TdGI32(args, 0);
+  const int32_t sound = SoundArg(args, 1, true);
+  Int(result, AudioIF_PlayInSyncGroup(group, sound));
+}
+BUILTIN(F_AudioStartSyncGroup) { UNUSED_ARGS; AudioIF_StartSyncGroup(TdGI32(args, 0)); }
+BUILTIN(F_AudioPauseSyncGroup) { UNUSED_ARGS; AudioIF_PauseSyncGroup(TdGI32(args, 0)); }
+BUILTIN(F_AudioResumeSyncGroup) { UNUSED_ARGS; AudioIF_ResumeSyncGroup(TdGI32(args, 0)); }
+BUILTIN(F_AudioStopSyncGroup) { UNUSED_ARGS; AudioIF_StopSyncGroup(TdGI32(args, 0)); }
+BUILTIN(F_AudioSyncGroupGetTrackPos) { UNUSED_ARGS; Real(result, AudioIF_SyncGroupGetTrackPos(TdGI32(args, 0))); }
 BUILTIN(F_AudioSyncGroupDebug) {
   UNUSED_ARGS;
   AudioIF_SetSyncGroupDebug(TdGI32(args, 0));
   Real(result, 0);
 }
-BUILTIN(F_AudioSyncGroupIsPlaying) { UNUSED_ARGS; TdGI32(args, 0); Bool(result, false); }
-BUILTIN(F_AudioCreateStream) { UNUSED_ARGS; TdGS(args, 0); SoundRef(result, -1); }
-BUILTIN(F_AudioDestroyStream) { UNUSED_ARGS; TdGI32(args, 0); Int(result, -1); }
+BUILTIN(F_AudioSyncGroupIsPlaying) { UNUSED_ARGS; Bool(result, AudioIF_SyncGroupIsPlaying(TdGI32(args, 0))); }
+BUILTIN(F_AudioSyncGroupIsPaused) { UNUSED_ARGS; Bool(result, AudioIF_SyncGroupIsPaused(TdGI32(args, 0))); }
+BUILTIN(F_AudioCreateStream) { UNUSED_ARGS; SoundRef(result, AudioIF_CreateStream(TdGS(args, 0))); }
+BUILTIN(F_AudioDestroyStream) { UNUSED_ARGS; Int(result, AudioIF_DestroyStream(TdGI32(args, 0))); }
 
 BUILTIN(F_AudioBusCreate) { UNUSED_ARGS; Object(result, AudioIF_BusCreate()); }
 BUILTIN(F_AudioEffectCreate) {
@@ -489,14 +542,14 @@ const BuiltinFunctionEntry kAudio[] = {
     {"audio_create_sync_group", F_AudioCreateSyncGroup, 1},
     {"audio_destroy_sync_group", F_AudioDestroySyncGroup, 1},
     {"audio_play_in_sync_group", F_AudioPlayInSyncGroup, 4},
-    {"audio_start_sync_group", F_AudioSyncGroupCommand, 1},
-    {"audio_pause_sync_group", F_AudioSyncGroupCommand, 1},
-    {"audio_resume_sync_group", F_AudioSyncGroupCommand, 1},
-    {"audio_stop_sync_group", F_AudioSyncGroupCommand, 1},
+    {"audio_start_sync_group", F_AudioStartSyncGroup, 1},
+    {"audio_pause_sync_group", F_AudioPauseSyncGroup, 1},
+    {"audio_resume_sync_group", F_AudioResumeSyncGroup, 1},
+    {"audio_stop_sync_group", F_AudioStopSyncGroup, 1},
     {"audio_sync_group_get_track_pos", F_AudioSyncGroupGetTrackPos, 1},
     {"audio_sync_group_debug", F_AudioSyncGroupDebug, 1},
     {"audio_sync_group_is_playing", F_AudioSyncGroupIsPlaying, 1},
-    {"audio_sync_group_is_paused", F_AudioSyncGroupIsPlaying, 1},
+    {"audio_sync_group_is_paused", F_AudioSyncGroupIsPaused, 1},
     {"audio_create_stream", F_AudioCreateStream, 1},
     {"audio_destroy_stream", F_AudioDestroyStream, 1},
     {"audio_bus_create", F_AudioBusCreate, 0},

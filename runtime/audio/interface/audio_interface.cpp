@@ -15,6 +15,10 @@
 #include "runtime/audio/core/bus_front.h"
 #include "runtime/audio/core/emitters.h"
 #include "runtime/audio/core/listener.h"
+#include "runtime/audio/core/ogg_audio.h"
+#include "runtime/audio/core/queue_buffers.h"
+#include "runtime/audio/core/recording.h"
+#include "runtime/audio/core/script_sounds.h"
 #include "runtime/audio/core/sound_properties.h"
 #include "runtime/audio/core/sound_tables.h"
 #include "runtime/audio/interface/audio_structs.h"
@@ -22,6 +26,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
 #include "runtime/net/http_requests.h"
 
@@ -91,6 +96,54 @@ void ProcessGroupLoads() {
          AUDIO_EVENT_SAVE_LOAD);
   while (uint8_t* block = Audio_PopFreedGroupData()) MemoryManager_Free(block);
 }
+
+// What each recording recorder captured since the last frame, in a buffer the event's pass
+// deletes once the event has run.
+void PostRecordedData() {
+  for (int32_t i = 0; i < Audio_GetDeviceCount(); ++i) {
+    const int32_t length = Audio_GetRecorderAvailableBytes(i);
+    if (length == 0) continue;
+    const int32_t index = Buffer_Create(length, eBuffer_Fast, 0);
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer || !buffer->Data()) continue;
+    Audio_ReadRecorder(i, buffer->Data(), length);
+    buffer->RaiseUsedSize(length < buffer->Size() ? length : buffer->Size());
+    AsyncEvent_PostWithBuffer(DSMap_CreateWithEntries(3, "buffer_id", double(index), nullptr, "channel_index",
+                                                      double(i), nullptr, "data_len", double(length), nullptr),
+                              index, AUDIO_EVENT_RECORDING);
+  }
+}
+
+// One audio use less for the binary buffer, when it still exists.
+void ReleaseBufferUse(int32_t index) {
+  IBuffer* b = Buffer_Get(index);
+  if (b && --b->refCount < 0) OutputConsole().Output("Decrementing buffer ref count to less than zero\n");
+}
+
+// The binary buffer a buffer builtin names, after the checks both share; null (after raising the
+// message with the builtin's prefix) when it cannot give sound data.
+IBuffer* SoundBuffer(const char* prefix, int32_t index) {
+  IBuffer* b = Buffer_Get(index);
+  if (!b) {
+    Error_Report("%s: invalid buffer id: %d\n", prefix, index);
+    return nullptr;
+  }
+  if (b->Type() == eBuffer_Grow) {
+    Error_Report("%s: unsupported buffer type (buffer_grow)\n", prefix);
+    return nullptr;
+  }
+  if (b->UsedSize() == 0) {
+    Error_Report("%s: buffer with index %d is empty\n", prefix, index);
+    return nullptr;
+  }
+  return b;
+}
+
+bool RateInRange(int32_t rate) { return rate >= 8000 && rate <= 48000; }
+bool ChannelsInRange(int32_t channels) { return channels >= 0 && channels <= 2; }
+bool KnownFormat(int32_t format) { return format == eBuffer_U8 || format == eBuffer_S16; }
+// The core's sample format for a buffer data type: 8-bit unsigned for buffer_u8, else 16-bit.
+int32_t SampleFormat(int32_t format) { return format == eBuffer_U8 ? 1 : 2; }
 }  // namespace
 
 void AudioIF_Update() {
@@ -106,7 +159,13 @@ void AudioIF_Update() {
                                    r.wasStopped ? 1.0 : 0.0, nullptr),
            AUDIO_EVENT_PLAYBACK_ENDED);
   }
+  AudioIF_PostQueueEvents();
   ProcessGroupLoads();
+  PostRecordedData();
+}
+
+void AudioIF_UpdateStreams() {
+  if (!AudioIF_IsOff() && g_started) COggAudio_Get().PollGroups();
 }
 
 void AudioIF_StopAll(bool hard) {
@@ -331,6 +390,154 @@ void AudioIF_GroupGetAssets(int32_t g, std::vector<int32_t>* out) {
   Audio_GetGroupSounds(g, out);
 }
 
+// ---- buffer sounds, play queues, streams ------------------------------------------------------
+
+int32_t AudioIF_CreateBufferSound(int32_t index, int32_t format, int32_t rate, int32_t offset, int32_t length,
+                                  int32_t channels) {
+  AUDIO_OFF_RETURN(-1);
+  const char* prefix = "audio_create_buffer_sound";
+  IBuffer* b = SoundBuffer(prefix, index);
+  if (!b) return -1;
+  if (!KnownFormat(format)) {
+    Error_Report("audio_create_buffer_sound: unsupported format (use buffer_u8 or buffer_s16)\n");
+    return -1;
+  }
+  if (!RateInRange(rate)) {
+    Error_Report("audio_create_buffer_sound: unsupported sample rate (use a value between 8kHz and 48kHz)\n");
+    return -1;
+  }
+  if (offset < 0) {
+    Error_Report("audio_create_buffer_sound: offset cannot be a negative value\n");
+    return -1;
+  }
+  if (int64_t(offset) + length > b->UsedSize()) {
+    Error_Report("audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d",
+                 offset, length);
+    return -1;
+  }
+  if (!ChannelsInRange(channels)) {
+    Error_Report("audio_create_buffer_sound: channels should be audio_mono, audio_stereo, or audio_3d");
+    return -1;
+  }
+  if (length <= 0) {
+    Error_Report("audio_create_buffer_sound: length must be greater than zero");
+    return -1;
+  }
+  const int32_t id = Audio_CreateBufferSound(b->Data(), index, SampleFormat(format), rate, offset, length, channels);
+  if (id != -1) ++b->refCount;
+  return id;
+}
+
+bool AudioIF_FreeBufferSound(int32_t sound) {
+  AUDIO_OFF_RETURN(false);
+  const int32_t index = Audio_FreeBufferSound(sound);
+  if (index == -1) return false;
+  ReleaseBufferUse(index);
+  return true;
+}
+
+int32_t AudioIF_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels, bool events) {
+  AUDIO_OFF_RETURN(-1);
+  if (!ChannelsInRange(channels)) {
+    Error_Report("audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d");
+    return -1;
+  }
+  if (!RateInRange(rate)) {
+    Error_Report("audio_create_play_queue: unsupported sample rate (use a value between 8kHz and 48kHz)\n");
+    return -1;
+  }
+  if (!KnownFormat(format)) {
+    Error_Report("audio_create_play_queue: unsupported format (use buffer_u8 or buffer_s16)");
+    return -1;
+  }
+  return Audio_CreatePlayQueue(SampleFormat(format), rate, channels, events);
+}
+
+bool AudioIF_FreePlayQueue(int32_t queue) {
+  AUDIO_OFF_RETURN(false);
+  const bool freed = Audio_FreePlayQueue(queue);
+  AudioIF_PostQueueEvents();
+  return freed;
+}
+
+int32_t AudioIF_QueueSound(int32_t queue, int32_t index, int32_t offset, int32_t length) {
+  AUDIO_OFF_RETURN(-1);
+  IBuffer* b = SoundBuffer("audio_queue_sound", index);
+  if (!b) return -1;
+  if (offset < 0) {
+    Error_Report("audio_queue_sound: offset cannot be a negative value\n");
+    return -1;
+  }
+  if (int64_t(offset) + length > b->UsedSize()) {
+    Error_Report("audio_queue_sound: not enough data in buffer to queue sound with offset %d and length %d", offset,
+                 length);
+    return -1;
+  }
+  if (length <= 0) {
+    Error_Report("audio_queue_sound: length must be greater than zero");
+    return -1;
+  }
+  const int32_t voice = Audio_QueueBufferSound(queue, b->Data(), index, offset, length);
+  if (voice != -1) ++b->refCount;
+  return voice;
+}
+
+void AudioIF_PostQueueEvents() {
+  if (AudioIF_IsOff() || Audio_GetQueueEventCount() == 0) return;
+  std::vector<AudioQueueEvent> events;
+  Audio_TakeQueueEvents(&events);
+  for (const AudioQueueEvent& e : events) {
+    ReleaseBufferUse(e.bufferIndex);
+    Post(DSMap_CreateWithEntries(3, "queue_id", double(e.queueId), nullptr, "buffer_id", double(e.bufferIndex),
+                                 nullptr, "queue_shutdown", double(e.shutdown), nullptr),
+         AUDIO_EVENT_PLAYBACK);
+  }
+}
+
+int32_t AudioIF_CreateStream(const char* name) {
+  AUDIO_OFF_RETURN(-1);
+  char path[1024] = {};
+  if (LoadSave_SaveFileExists(name))
+    LoadSave_ResolveSavePath(path, sizeof path, name);
+  else if (LoadSave_FileExists(name))
+    LoadSave_ResolveBundlePath(path, sizeof path, name);
+  if (!path[0]) {
+    Error_Report("audio_create_stream: could not find file '%s'\n", name ? name : "");
+    return -1;
+  }
+  return Audio_CreateStream(path);
+}
+
+int32_t AudioIF_DestroyStream(int32_t stream) { AUDIO_OFF_RETURN(-1); return Audio_DestroyStream(stream); }
+
+// ---- sync groups -------------------------------------------------------------------------------
+
+int32_t AudioIF_CreateSyncGroup(bool loop) { AUDIO_OFF_RETURN(-1); return TdAL_SyncGroupCreate(loop); }
+void AudioIF_DestroySyncGroup(int32_t g) { AUDIO_OFF_RETURN(); Audio_DestroySyncGroup(g); }
+int32_t AudioIF_PlayInSyncGroup(int32_t g, int32_t sound) { AUDIO_OFF_RETURN(-1); return Audio_PlayInSyncGroup(g, sound); }
+void AudioIF_StartSyncGroup(int32_t g) { AUDIO_OFF_RETURN(); Audio_StartSyncGroup(g); }
+void AudioIF_StopSyncGroup(int32_t g) { AUDIO_OFF_RETURN(); Audio_StopSyncGroup(g); }
+void AudioIF_PauseSyncGroup(int32_t g) { AUDIO_OFF_RETURN(); Audio_PauseSyncGroup(g); }
+void AudioIF_ResumeSyncGroup(int32_t g) { AUDIO_OFF_RETURN(); Audio_ResumeSyncGroup(g); }
+double AudioIF_SyncGroupGetTrackPos(int32_t g) { AUDIO_OFF_RETURN(0.0); return Audio_GetSyncGroupTrackPosition(g); }
+bool AudioIF_SyncGroupIsPlaying(int32_t g) { AUDIO_OFF_RETURN(false); return Audio_IsSyncGroupPlaying(g); }
+bool AudioIF_SyncGroupIsPaused(int32_t g) { AUDIO_OFF_RETURN(false); return Audio_IsSyncGroupPaused(g); }
+
+// ---- recording ---------------------------------------------------------------------------------
+
+int32_t AudioIF_GetRecorderCount() { AUDIO_OFF_RETURN(0); return Audio_GetRecorderCount(); }
+int32_t AudioIF_GetRecorderInfo(int32_t device) {
+  AUDIO_OFF_RETURN(-1);
+  std::string name;
+  if (Audio_GetRecorderInfo(device, &name) != 0) return -1;
+  // Every device hands out 16-bit (buffer_s16) mono at 16000 Hz.
+  return DSMap_CreateWithEntries(5, "name", 0.0, name.c_str(), "index", double(device), nullptr, "data_format",
+                                 double(eBuffer_S16), nullptr, "sample_rate", 16000.0, nullptr, "channels", 0.0,
+                                 nullptr);
+}
+int32_t AudioIF_StartRecording(int32_t device) { AUDIO_OFF_RETURN(-1); return Audio_StartRecording(device); }
+int32_t AudioIF_StopRecording(int32_t recorder) { AUDIO_OFF_RETURN(-1); return Audio_StopRecording(recorder); }
+
 // ---- system, conversions, debug --------------------------------------------------------------
 
 int32_t AudioIF_System() { return 1; }
@@ -343,6 +550,7 @@ double AudioIF_LinToDb(double x) {
 void AudioIF_SetDebug(bool on) { DebugOverlayFlags = on ? OVERLAY_SHOWN | OVERLAY_AUDIO : 0u; }
 void AudioIF_SetSyncGroupDebug(int32_t group) {
   DebugOverlayFlags = group == -1 ? 0u : OVERLAY_SHOWN | OVERLAY_VOICE_TEXT;
+  if (!AudioIF_IsOff()) Audio_SetSyncGroupDebug(group);
 }
 uint32_t AudioIF_DebugFlags() { return DebugOverlayFlags; }
 std::vector<TdAL_MixCapture> AudioIF_MixCaptures() {
@@ -353,7 +561,26 @@ std::vector<TdAL_MixCapture> AudioIF_MixCaptures() {
 }
 bool AudioIF_SyncGroupDebugInfo(AudioSyncGroupDebugInfo* out) {
   *out = AudioSyncGroupDebugInfo{};
-  return false;
+  AUDIO_OFF_RETURN(false);
+  OggSyncGroupInfo info;
+  if (!Audio_GetSyncGroupDebugInfo(&out->groupCount, &out->group, &info)) return false;
+  out->state = info.sourceState;
+  out->fails = info.restarts;
+  out->queuedBuffers = info.queuedBuffers;
+  out->playFraction = info.playFraction;
+  out->syncLength = info.queuedEnd;
+  for (const OggSyncTrackInfo& t : info.tracks) {
+    AudioSyncGroupDebugTrack row;
+    row.index = t.index;
+    if (t.sound) row.name = t.sound->name.c_str();
+    row.channels = t.channels;
+    row.sampleRate = t.sampleRate;
+    row.bytePosition = t.position;
+    row.syncLength = t.length;
+    row.silent = t.silent;
+    out->tracks.push_back(row);
+  }
+  return true;
 }
 std::vector<AudioSourceDebugInfo> AudioIF_SourceSnapshot() {
   std::vector<AudioSourceDebugInfo> out;

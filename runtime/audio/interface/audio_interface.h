@@ -36,8 +36,11 @@ void AudioIF_PrepareSounds();
 // The System event {"event_type": "audio_system_status", "status": "available"/"unavailable"}.
 void AudioIF_PostSystemStatus();
 // The per-frame step, before the frame body: queued struct releases, the tick, Playback Ended
-// events, group files handed to the core and Save-Load events for finished group loads.
+// events, queue events, group files handed to the core and Save-Load events for finished group
+// loads, and a Recording event (with a new buffer of what was captured) per recording recorder.
 void AudioIF_Update();
+// The deferred-work step: the streaming housekeeping (streams serviced from the main thread).
+void AudioIF_UpdateStreams();
 void AudioIF_StopAll(bool hard);
 // Shuts the core down when AudioIF_Init started it.
 void AudioIF_Shutdown();
@@ -126,6 +129,44 @@ void AudioIF_GroupSetGain(int32_t group, float gain, int32_t ms);
 double AudioIF_GroupGetGain(int32_t group);
 void AudioIF_GroupGetAssets(int32_t group, std::vector<int32_t>* out);
 
+// ---- buffer sounds, play queues, streams ---------------------------------------------------
+// Each refusal raises its message and answers -1 (false). A made sound or queued buffer adds
+// one audio use to the binary buffer (it cannot be deleted meanwhile); freeing the sound or the
+// queue's event for the buffer takes it away.
+int32_t AudioIF_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, int32_t offset, int32_t length,
+                                  int32_t channels);
+bool AudioIF_FreeBufferSound(int32_t sound);
+int32_t AudioIF_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels, bool events);
+// Posts the events of the buffers the queue still held (flagged as flushed) before it returns.
+bool AudioIF_FreePlayQueue(int32_t queue);
+// The voice id that plays the queue, or -1.
+int32_t AudioIF_QueueSound(int32_t queue, int32_t buffer, int32_t offset, int32_t length);
+// An Audio Playback event per buffer the queues finished: {"queue_id", "buffer_id",
+// "queue_shutdown"}.
+void AudioIF_PostQueueEvents();
+// A stream of the file, found in the save area, else in the bundle area; -1 when in neither.
+int32_t AudioIF_CreateStream(const char* name);
+int32_t AudioIF_DestroyStream(int32_t stream);
+
+// ---- sync groups -----------------------------------------------------------------------------
+int32_t AudioIF_CreateSyncGroup(bool loop);
+void AudioIF_DestroySyncGroup(int32_t group);
+int32_t AudioIF_PlayInSyncGroup(int32_t group, int32_t sound);
+void AudioIF_StartSyncGroup(int32_t group);
+void AudioIF_StopSyncGroup(int32_t group);
+void AudioIF_PauseSyncGroup(int32_t group);
+void AudioIF_ResumeSyncGroup(int32_t group);
+double AudioIF_SyncGroupGetTrackPos(int32_t group);
+bool AudioIF_SyncGroupIsPlaying(int32_t group);
+bool AudioIF_SyncGroupIsPaused(int32_t group);
+
+// ---- recording --------------------------------------------------------------------------------
+int32_t AudioIF_GetRecorderCount();
+// A new ds_map {"name", "index", "data_format": 4, "sample_rate": 16000, "channels": 0}, or -1.
+int32_t AudioIF_GetRecorderInfo(int32_t device);
+int32_t AudioIF_StartRecording(int32_t device);
+int32_t AudioIF_StopRecording(int32_t recorder);
+
 // ---- system, conversions, debug ------------------------------------------------------------
 int32_t AudioIF_System();
 bool AudioIF_IsAvailable();
@@ -133,8 +174,7 @@ double AudioIF_DbToLin(double db);
 double AudioIF_LinToDb(double linear);
 // The overlay's flags word: on with its audio window (0x40000010), or everything off.
 void AudioIF_SetDebug(bool on);
-// On with the sync-group text (0x40000020), or everything off for -1. (No sync groups exist
-// yet, so the text shows none.)
+// On with the sync-group text (0x40000020) watching the group, or everything off for -1.
 void AudioIF_SetSyncGroupDebug(int32_t group);
 // The overlay's flags word as the audio builtins last set it (the overlay reads it).
 uint32_t AudioIF_DebugFlags();
@@ -162,8 +202,7 @@ struct AudioSyncGroupDebugInfo {
   int64_t syncLength = 0;
   std::vector<AudioSyncGroupDebugTrack> tracks;
 };
-// Fills the group count always; false when the watched group does not exist (the core makes no
-// sync groups yet, so it never does).
+// Fills the group count (sync-group slots) always; false when the watched group does not exist.
 bool AudioIF_SyncGroupDebugInfo(AudioSyncGroupDebugInfo* out);
 
 // ---- buses and effects ---------------------------------------------------------------------

@@ -35,6 +35,8 @@ typedef int32_t ALCenum;
 typedef int32_t ALCint;
 typedef int32_t ALCsizei;
 typedef char ALCboolean;
+typedef uint32_t ALCuint;
+typedef void ALCvoid;
 
 struct ALCcontext;
 class ALCdevice_struct;
@@ -156,15 +158,32 @@ ALCboolean alcMakeContextCurrent(ALCcontext* context);
 ALCcontext* alcGetCurrentContext();
 ALCdevice* alcGetContextsDevice(ALCcontext* context);
 void alcSetContextsDevice(ALCcontext* context, ALCdevice* device);
+// With no device, ALC_CAPTURE_DEVICE_SPECIFIER lists the capture devices afresh: their names
+// one after another, each ended by a zero byte, the list ended by an empty name (main thread).
 const ALCchar* alcGetString(ALCdevice* device, ALCenum param);
 void alcGetIntegerv(ALCdevice* device, ALCenum param, ALCsizei size, ALCint* values);
 // The listener mask alSourcePlay gives the sources it starts (no lock: main thread only).
 void alSetListenerMask(ALuint mask);
 
+// ---- Capture (capture_device.h) -----------------------------------------------------------------
+// Opens the capture device of that name from the last listing; frequency, format and size are
+// not used (every device hands out 16-bit mono at 16000 Hz). Null when it cannot be opened.
+ALCdevice* alcCaptureOpenDevice(const ALCchar* name, ALCuint frequency, ALCenum format,
+                                ALCsizei bufferSize);
+// Stops and closes the device and frees it.
+ALCboolean alcCaptureCloseDevice(ALCdevice* device);
+void alcCaptureStart(ALCdevice* device);
+void alcCaptureStop(ALCdevice* device);
+// Reads up to `samples` samples (2 bytes each) of what was captured into `buffer`.
+void alcCaptureSamples(ALCdevice* device, ALCvoid* buffer, ALCsizei samples);
+
 // ---- Sources ---------------------------------------------------------------------------------
 void alGenSources(ALsizei n, ALuint* sources);
 void alDeleteSources(ALsizei n, const ALuint* sources);
 void alSourcePlay(ALuint source);
+// alSourcePlay with this listener mask instead of the context's, for the streaming threads,
+// which must not change the main thread's mask.
+void alSourcePlayMasked(ALuint source, ALuint mask);
 void alSourcePause(ALuint source);
 void alSourceStop(ALuint source);
 void alSourceQueueBuffers(ALuint source, ALsizei n, const ALuint* buffers);

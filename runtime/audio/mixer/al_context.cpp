@@ -3,6 +3,7 @@
 
 #include "runtime/audio/mixer/al_device.h"
 #include "runtime/audio/mixer/al_records.h"
+#include "runtime/audio/mixer/capture_device.h"
 #include "runtime/core/console.h"
 
 namespace {
@@ -184,7 +185,6 @@ AudioFormat TdAL_GetOutputFormat() {
 }
 
 const ALCchar* alcGetString(ALCdevice* device, ALCenum param) {
-  static const char kNoCaptureDevices[2] = {0, 0};
   switch (param) {
     case ALC_CAPTURE_DEVICE_SPECIFIER:
       if (device) {
@@ -192,8 +192,7 @@ const ALCchar* alcGetString(ALCdevice* device, ALCenum param) {
             "DeZereVa alcGetString currently does not support getting the name of a device\n");
         return nullptr;
       }
-      // The capture device list: none can be opened yet, so the list is empty.
-      return kNoCaptureDevices;
+      return TdAL_EnumerateCaptureDevices();
     case ALC_DEVICE_SPECIFIER: return device ? "DeZereVA Device" : nullptr;
     default:
       StdoutConsole().Output("DeZereVa alcGetIntegerv currently does not support parameter %d\n",

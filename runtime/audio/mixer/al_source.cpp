@@ -29,6 +29,15 @@ void QuerySource(ALuint id, T* value, F&& f) {
   f(s);
 }
 
+// Plays from where the source is, stamped with the tick time (context lock held).
+void StartPlaying(ALsource* s, uint32_t listenerMask) {
+  s->state = AL_PLAYING;
+  s->listenerMask = listenerMask;
+  s->playTime = TdAL_TickTime();
+  s->firstMix = 1;
+  s->lateStartFrames = 0;
+}
+
 void InitSource(ALsource* s, uint32_t id) {
   s->listenerMask = 1;
   s->id = id;
@@ -152,13 +161,11 @@ void alDeleteSources(ALsizei n, const ALuint* sources) {
 }
 
 void alSourcePlay(ALuint source) {
-  OnSource(source, [](ALCcontext* c, ALsource* s) {
-    s->state = AL_PLAYING;
-    s->listenerMask = c->playListenerMask;
-    s->playTime = TdAL_TickTime();
-    s->firstMix = 1;
-    s->lateStartFrames = 0;
-  });
+  OnSource(source, [](ALCcontext* c, ALsource* s) { StartPlaying(s, c->playListenerMask); });
+}
+
+void alSourcePlayMasked(ALuint source, ALuint mask) {
+  OnSource(source, [mask](ALCcontext*, ALsource* s) { StartPlaying(s, mask); });
 }
 
 void alSourcePause(ALuint source) {
