@@ -28,22 +28,6 @@ void SharedClassStep(CInstance* self, CInstance* other, TScriptRoutine movement)
 
 }  // namespace
 
-RValue& bdl_Script_scr_sniper_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_sniper_1", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement);
-  return result;
-}
-
-GAME_BINDER(scr_sniper_1)
-
-RValue& bdl_Script_scr_magicboi_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_magicboi_1", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement);
-  return result;
-}
-
-GAME_BINDER(scr_magicboi_1)
-
 RValue& bdl_Script_scr_sparrow_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sparrow_1", 1);
   SharedClassStep(self, other, bdl_Script_scr_movement);
@@ -52,55 +36,7 @@ RValue& bdl_Script_scr_sparrow_1(CInstance* self, CInstance* other, RValue& resu
 
 GAME_BINDER(scr_sparrow_1)
 
-RValue& bdl_Script_scr_ninja_1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_ninja_1", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement);
-  return result;
-}
-
-GAME_BINDER(scr_ninja_1)
-
 // Slots 2 to 4
-
-// Snipe (class 6)
-RValue& bdl_Script_scr_sniper_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_sniper_2", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement2);
-  return result;
-}
-GAME_BINDER(scr_sniper_2)
-RValue& bdl_Script_scr_sniper_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_sniper_3", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement3);
-  return result;
-}
-GAME_BINDER(scr_sniper_3)
-RValue& bdl_Script_scr_sniper_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_sniper_4", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement4);
-  return result;
-}
-GAME_BINDER(scr_sniper_4)
-
-// Doz (class 8)
-RValue& bdl_Script_scr_magicboi_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_magicboi_2", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement2);
-  return result;
-}
-GAME_BINDER(scr_magicboi_2)
-RValue& bdl_Script_scr_magicboi_3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_magicboi_3", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement3);
-  return result;
-}
-GAME_BINDER(scr_magicboi_3)
-RValue& bdl_Script_scr_magicboi_4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
-  BDL_SCRIPT("bdl_Script_scr_magicboi_4", 1);
-  SharedClassStep(self, other, bdl_Script_scr_movement4);
-  return result;
-}
-GAME_BINDER(scr_magicboi_4)
 
 // Vavu & Ridudor (class 9)
 RValue& bdl_Script_scr_sparrow_2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {

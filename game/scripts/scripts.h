@@ -384,3 +384,27 @@ GAME_SCRIPT(scr_dead_sprite_control);
 GAME_SCRIPT(scr_rodez_dead_sprite_control);
 GAME_SCRIPT(scr_dodize_dead_sprite_control);
 GAME_SCRIPT(scr_zivud_dead_sprite_control);
+// Doz's, Snipe's and Quest's kits: the attack and special scripts, the bolt, the bubble and its
+// rings, the rifle, the burst, the fire bottle and the throwing stars.
+GAME_SCRIPT(scr_magic_sprite_control);
+GAME_SCRIPT(scr_mage_shoot_1);
+GAME_SCRIPT(scr_mage_shoot_2);
+GAME_SCRIPT(scr_mage_shoot_3);
+GAME_SCRIPT(scr_mage_shoot_4);
+GAME_SCRIPT(scr_shoot_bolt);
+GAME_SCRIPT(scr_mage_special);
+GAME_SCRIPT(scr_mageShieldAn);
+GAME_SCRIPT(scr_shoot_lightning);
+GAME_SCRIPT(scr_sniper_sprite_control);
+GAME_SCRIPT(scr_sniper_shoot);
+GAME_SCRIPT(scr_sniper_shoot2);
+GAME_SCRIPT(scr_sniper_shoot3);
+GAME_SCRIPT(scr_sniper_shoot4);
+GAME_SCRIPT(scr_sniper_shot);
+GAME_SCRIPT(scr_sniper_damage);
+GAME_SCRIPT(scr_sniper_special);
+GAME_SCRIPT(scr_snipe_special);
+GAME_SCRIPT(scr_molitov);
+GAME_SCRIPT(scr_ninja_throw);
+GAME_SCRIPT(scr_ninjastar);
+GAME_SCRIPT(scr_ninja_sprite_control);
