@@ -1,0 +1,330 @@
+// Snipe's kit through the driver: the rifle, the bottle and the special from
+// each slot's inputs and their locks, the burst of 30 bullets, the class step's
+// poses, sprites and timing, and the slot objects running it.
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/game/player_fixture.h"
+
+namespace {
+
+constexpr int32_t kRifleKey = 32, kSpecialKey = 17, kBottleKey = 90;
+constexpr uint32_t kFace1 = 1u << 0, kFace3 = 1u << 2, kFace4 = 1u << 3;
+constexpr double kStand = 422, kStandUp = 423, kWalk = 424, kWalkUp = 425, kAimSide = 426, kAimUp = 427,
+                 kAimDown = 428;
+
+class SnipeKitTest : public PlayerTest {
+ protected:
+  void SetUp() override {
+    PlayerTest::SetUp();
+    KitStart(6.0);
+    game.SetGlobal("playerspeed", 1.0);
+    for (int slot = 1; slot <= 4; ++slot)
+      game.SetGlobal(("p" + std::to_string(slot) + "controller").c_str(), double(slot - 1));
+  }
+  // A Snipe of the slot as the player objects leave him, ready to attack.
+  int32_t MakeRifleman(double slot = 1) {
+    const int32_t id = MakePlayer(6, 400, 300);
+    for (const char* name : {"grenades", "regen_cooldown", "xnb", "ynb"}) game.SetInstanceVar(id, name, 0.0);
+    game.SetInstanceVar(id, "cooldown", -1.0);
+    game.SetInstanceVar(id, "playerid", slot);
+    game.SetInstanceVar(id, "hp", 1e6);
+    return id;
+  }
+  void PadFrame(int32_t id, const char* script, const FrameInput& input) {
+    ASSERT_TRUE(game.SetInput(input));
+    ASSERT_TRUE(game.Step(1)) << game.Error();
+    if (script) game.CallScript(script, {}, id);
+  }
+  void Frame(int32_t id, const char* script, std::vector<int32_t> keys) {
+    FrameInput input;
+    input.keysDown = std::move(keys);
+    PadFrame(id, script, input);
+  }
+  static FrameInput Pads(int pad = -1, uint32_t buttons = 0) {
+    FrameInput input;
+    for (FrameInput::Pad& p : input.pads) p.connected = true;
+    if (pad >= 0) input.pads[pad].buttons = buttons;
+    return input;
+  }
+  // The instances of the object not seen before.
+  std::vector<int32_t> Fresh(const char* object) {
+    std::vector<int32_t> fresh;
+    for (int32_t id : game.Instances(object))
+      if (seen.insert(id).second) fresh.push_back(id);
+    return fresh;
+  }
+  void Clear() {
+    Remove({"AI_test_2", "obj_sniperbulletGOOD", "obj_sniperbulletGOODspecial", "obj_molitov", "obj_molitov_fire",
+            "obj_player", "obj_player3", "obj_disp"});
+    seen.clear();
+  }
+  std::set<int32_t> seen;
+};
+
+TEST_F(SnipeKitTest, TheRifleFiresAlongTheFacingAndLocksByTheUpgradeLevel) {
+  struct Case {
+    double bonus, facing;
+    double cooldown, delay;
+  } const kCases[] = {{0, 0, 85, 20}, {0, 90, 85, 20}, {3, 180, 76, 11}, {6, 270, 67, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "bonus " << c.bonus << " facing " << c.facing);
+    game.SetGlobal("cooldown_bonus", c.bonus);
+    const int32_t id = MakeRifleman(2);
+    game.SetInstanceVar(id, "direction", c.facing);
+    Frame(id, "scr_sniper_shoot", {kRifleKey});
+    const std::vector<int32_t> bullets = game.Instances("obj_sniperbulletGOOD");
+    ASSERT_EQ(bullets.size(), 1u);
+    EXPECT_EQ(Var(id, "i"), bullets[0]);
+    EXPECT_EQ(Var(bullets[0], "speed"), 30);
+    EXPECT_EQ(Var(bullets[0], "life"), 20);
+    EXPECT_EQ(Var(bullets[0], "playerid"), 2);
+    EXPECT_EQ(Var(bullets[0], "direction"), c.facing);
+    EXPECT_EQ(Var(bullets[0], "image_angle"), c.facing);
+    EXPECT_EQ(Var(id, "cause"), 1);
+    EXPECT_EQ(Var(id, "cooldown"), c.cooldown);
+    EXPECT_EQ(Var(id, "delay"), c.delay);
+    Clear();
+  }
+}
+
+TEST_F(SnipeKitTest, AHeldRifleFiresOnceTheCooldownIsBelowZeroAndStandsInThePoseMeanwhile) {
+  struct Case {
+    double bonus;
+    int period, control;  // steps between shots, steps until the rifleman walks again
+  } const kCases[] = {{0, 86, 20}, {6, 68, 2}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.bonus);
+    game.SetGlobal("cooldown_bonus", c.bonus);
+    const int32_t id = MakeRifleman();
+    game.SetInstanceVar(id, "direction", 90.0);
+    std::vector<int> shots;
+    int shotFrame = -1;
+    for (int frame = 0; frame <= 2 * c.period; ++frame) {
+      const double x = X(id);
+      Frame(id, "scr_sniper_1", {kRifleKey, kRightKey});
+      if (!Fresh("obj_sniperbulletGOOD").empty()) {
+        shots.push_back(frame);
+        shotFrame = frame;
+        EXPECT_GT(X(id), x);  // the shooting step walks first
+      } else if (shotFrame >= 0 && frame - shotFrame < c.control) {
+        EXPECT_EQ(X(id), x) << frame;
+        EXPECT_EQ(Var(id, "sprite_index"), kAimSide);
+      } else if (shotFrame >= 0 && frame - shotFrame == c.control) {
+        EXPECT_GT(X(id), x) << frame;  // control is back
+      }
+    }
+    EXPECT_EQ(shots, (std::vector<int>{0, c.period, 2 * c.period}));
+    Clear();
+  }
+}
+
+TEST_F(SnipeKitTest, RifleBottleAndSpecialInOneStepEachStartAndTheLaterOnesLocksWin) {
+  struct Case {
+    std::vector<int32_t> keys;
+    double grenades;
+    size_t bullets, bottles;
+    double loops, cause, cooldown, delay;
+  } const kCases[] = {
+      {{kRifleKey, kBottleKey}, 0, 1, 1, 0, 2, 100, 30},
+      {{kRifleKey, kBottleKey, kSpecialKey}, 1, 1, 1, 30, 2, 120, 120},  // the special leaves the cause
+      {{kRifleKey, kSpecialKey}, 1, 1, 0, 30, 1, 120, 120},
+      {{kSpecialKey}, 0, 0, 0, 0, 1, -1, 0},  // no charge: nothing at all
+      {{kBottleKey}, 0, 0, 1, 0, 2, 100, 30},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, " << c.grenades << " charges");
+    const int32_t id = MakeRifleman(3);
+    game.SetInstanceVar(id, "direction", 180.0);
+    game.SetInstanceVar(id, "grenades", c.grenades);
+    Frame(id, "scr_sniper_shoot", c.keys);
+    EXPECT_EQ(game.Instances("obj_sniperbulletGOOD").size(), c.bullets);
+    const std::vector<int32_t> bottles = game.Instances("obj_molitov");
+    ASSERT_EQ(bottles.size(), c.bottles);
+    EXPECT_EQ(Var(id, "grenades"), c.grenades > 0 && c.loops > 0 ? c.grenades - 1 : c.grenades);
+    EXPECT_EQ(Var(id, "loops"), c.loops);
+    EXPECT_EQ(Var(id, "cause"), c.cause);
+    EXPECT_EQ(Var(id, "cooldown"), c.cooldown);
+    EXPECT_EQ(Var(id, "delay"), c.delay);
+    for (int32_t b : bottles) {
+      EXPECT_EQ(Var(b, "sprite_index"), 565);
+      EXPECT_EQ(Var(b, "speed"), 4);
+      for (const char* facing : {"direction", "image_angle", "dfdir"}) EXPECT_EQ(Var(b, facing), 180) << facing;
+      EXPECT_EQ(Var(b, "playerid"), 3);
+    }
+    Clear();
+  }
+}
+
+TEST_F(SnipeKitTest, TheBurstFiresThirtyBulletsOnePerStepAlongTheFacingThenGivesControlBack) {
+  const int32_t id = MakeRifleman(2);
+  game.SetInstanceVar(id, "direction", 90.0);
+  game.SetInstanceVar(id, "grenades", 1.0);
+  Frame(id, "scr_sniper_1", {kSpecialKey});
+  EXPECT_EQ(Var(id, "loops"), 30);
+  std::vector<int> burstFrames;
+  int moved = -1, shot = -1;
+  for (int frame = 1; frame <= 140 && shot < 0; ++frame) {
+    if (frame == 10) {  // a hit in the burst neither stops it nor knocks the rifleman back
+      game.SetInstanceVar(id, "cause", 4.0);
+      game.SetInstanceVar(id, "delay", 60.0);
+      game.SetInstanceVar(id, "xnb", 5.0);
+    }
+    const double x = X(id);
+    Frame(id, "scr_sniper_1", {kRightKey, kRifleKey, kSpecialKey});
+    const std::vector<int32_t> fresh = Fresh("obj_sniperbulletGOODspecial");
+    ASSERT_LE(fresh.size(), 1u);
+    if (!fresh.empty()) {
+      burstFrames.push_back(frame);
+      EXPECT_EQ(Var(fresh[0], "direction"), 90);
+      EXPECT_EQ(Var(fresh[0], "speed"), 40);
+      EXPECT_EQ(Var(fresh[0], "life"), 20);
+      EXPECT_EQ(Var(fresh[0], "playerid"), 2);
+      EXPECT_EQ(X(fresh[0]), 400);  // all from where the burst began
+      EXPECT_EQ(Var(id, "cause"), 1);
+    }
+    if (moved < 0 && X(id) != x) moved = frame;
+    if (!Fresh("obj_sniperbulletGOOD").empty()) shot = frame;
+  }
+  ASSERT_EQ(burstFrames.size(), 30u);
+  EXPECT_EQ(burstFrames.front(), 1);
+  EXPECT_EQ(burstFrames.back(), 30);
+  EXPECT_EQ(Var(id, "grenades"), 0);  // the held Ctrl found no charge later
+  EXPECT_EQ(moved, 70);   // control back 40 steps after the last bullet
+  EXPECT_EQ(shot, 131);   // the next attack 101 steps after it
+  EXPECT_EQ(Var(id, "direction"), 0);  // turned only once free
+  Clear();
+}
+
+TEST_F(SnipeKitTest, DuringABurstOnlySlotsTwoToFourAreRefilledInTheShop) {
+  Enter("rm_shop");
+  for (const char* step : {"scr_sniper_1", "scr_sniper_2", "scr_sniper_3", "scr_sniper_4"}) {
+    SCOPED_TRACE(step);
+    const int32_t id = MakeRifleman();
+    game.SetInstanceVar(id, "loops", 5.0);
+    game.SetInstanceVar(id, "hp", 1.0);
+    Frame(id, step, {});
+    EXPECT_EQ(Var(id, "loops"), 4);
+    EXPECT_EQ(Var(id, "hp"), std::string(step) == "scr_sniper_1" ? 1 : Var(id, "player_maxhp"));
+    game.SetInstanceVar(id, "loops", 0.0);
+    game.SetInstanceVar(id, "delay", 50.0);
+    Frame(id, step, {});
+    EXPECT_EQ(Var(id, "hp"), Var(id, "player_maxhp"));  // outside a burst every slot is refilled
+    Clear();
+  }
+}
+
+TEST_F(SnipeKitTest, EverySlotAttacksFromItsOwnPadAndSlotOneAlsoFromItsKeys) {
+  struct Case {
+    const char* script;
+    int pad;
+    bool keys;  // slot one on a pad still answers its keys
+  } const kCases[] = {{"scr_sniper_shoot2", 1, false}, {"scr_sniper_shoot3", 2, false},
+                      {"scr_sniper_shoot4", 3, false}, {"scr_sniper_shoot", 0, false},
+                      {"scr_sniper_shoot", 0, true}};
+  game.SetGlobal("p1keyboard", GameValue::Bool(false));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.script << (c.keys ? " keys" : ""));
+    const int32_t id = MakeRifleman(c.pad + 1);
+    game.SetInstanceVar(id, "grenades", 3.0);
+    if (c.pad > 0) {
+      FrameInput others = Pads((c.pad + 1) % 4, kFace1 | kFace3 | kFace4);
+      others.keysDown = {kRifleKey, kBottleKey, kSpecialKey};
+      PadFrame(id, c.script, others);
+      EXPECT_TRUE(Fresh("obj_sniperbulletGOOD").empty() && Fresh("obj_molitov").empty());
+      EXPECT_EQ(Var(id, "loops"), 0);
+    }
+    FrameInput all = Pads(c.pad, kFace1 | kFace3 | kFace4);
+    if (c.keys) {
+      all = Pads();
+      all.keysDown = {kRifleKey, kBottleKey, kSpecialKey};
+    }
+    PadFrame(id, c.script, all);
+    EXPECT_EQ(Fresh("obj_sniperbulletGOOD").size(), 1u);
+    EXPECT_EQ(Fresh("obj_molitov").size(), 1u);
+    EXPECT_EQ(Var(id, "loops"), 30);
+    PadFrame(id, c.script, all);  // held: the rifle fires again; the pads' bottle and special want a press
+    EXPECT_EQ(Fresh("obj_sniperbulletGOOD").size(), 1u);
+    const bool held = c.pad == 0;  // slot one reads its bottle button and keys held
+    EXPECT_EQ(Fresh("obj_molitov").size(), held ? 1u : 0u);
+    EXPECT_EQ(Var(id, "grenades"), c.keys ? 1 : 2);
+    Clear();
+  }
+}
+
+TEST_F(SnipeKitTest, WhileBusyThePoseFollowsTheCauseAndTheFacing) {
+  struct Case {
+    double cause, direction;
+    double sprite, alpha, imageSpeed, angle;
+  } const kCases[] = {
+      {1, 0, kAimSide, 1, 1, 20}, {1, 90, kAimUp, 1, 1, 20}, {1, 270, kAimDown, 1, 1, 20},
+      {2, 90, kWalk, 1, 0.1, 0},  {4, 0, 391, 0, 1, 20},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "cause " << c.cause << " direction " << c.direction);
+    const int32_t id = MakeRifleman();
+    game.SetInstanceVar(id, "sprite_index", 391.0);
+    game.SetInstanceVar(id, "image_alpha", 1.0);
+    game.SetInstanceVar(id, "image_speed", 1.0);
+    game.SetInstanceVar(id, "image_angle", 20.0);
+    game.SetInstanceVar(id, "direction", c.direction);
+    game.SetInstanceVar(id, "cause", c.cause);
+    game.SetInstanceVar(id, "delay", 3.0);
+    Frame(id, "scr_sniper_1", {kRightKey, kRifleKey});
+    EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
+    EXPECT_EQ(Var(id, "image_alpha"), c.alpha);
+    EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
+    EXPECT_EQ(Var(id, "image_angle"), c.angle);
+    EXPECT_EQ(X(id), 400);
+    EXPECT_TRUE(game.Instances("obj_sniperbulletGOOD").empty());
+    Clear();
+  }
+}
+
+TEST_F(SnipeKitTest, InControlTheStepWalksPicksTheSpriteAndFacesTheWalk) {
+  struct Case {
+    std::vector<int32_t> keys;
+    double direction;
+    double sprite, imageSpeed, xscale;
+  } const kCases[] = {
+      {{}, 90, kStandUp, 0, 1},         {{}, 270, kStand, 0, 1},         {{kRightKey}, 0, kWalk, 0.3, -1},
+      {{kLeftKey}, 0, kWalk, 0.3, 1},   {{kUpKey}, 0, kWalkUp, 0.3, 1},  // spd 1.5 / 5
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.keys.size() << " " << c.direction);
+    const int32_t id = MakeRifleman();
+    game.SetInstanceVar(id, "cooldown", 50.0);
+    game.SetInstanceVar(id, "image_xscale", 1.0);
+    game.SetInstanceVar(id, "direction", c.direction);
+    Frame(id, "scr_sniper_1", c.keys);
+    EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
+    EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
+    EXPECT_EQ(Var(id, "image_xscale"), c.xscale);
+    EXPECT_EQ(Var(id, "dfspd"), 1.5);
+    EXPECT_EQ(Var(id, "hp"), Var(id, "player_maxhp"));
+    Clear();
+  }
+}
+
+TEST_F(SnipeKitTest, ThePlayerObjectsOfSlotsOneAndThreeRunSnipesStep) {
+  game.SetGlobal("players", 3.0);
+  const int32_t one = game.Create("obj_player", 300, 300);
+  const int32_t three = game.Create("obj_player3", 500, 300);
+  for (int32_t id : {one, three}) {
+    game.SetInstanceVar(id, "hp", 1000.0);
+    game.SetInstanceVar(id, "cooldown", -1.0);
+  }
+  FrameInput input = Pads(2, kFace1);
+  input.keysDown = {kRifleKey};
+  ASSERT_TRUE(game.SetInput(input));
+  ASSERT_TRUE(game.Step(1)) << game.Error();
+  const std::vector<int32_t> bullets = game.Instances("obj_sniperbulletGOOD");
+  ASSERT_EQ(bullets.size(), 2u);
+  EXPECT_EQ(Var(bullets[0], "playerid"), 1);
+  EXPECT_EQ(Var(bullets[1], "playerid"), 3);
+  Clear();
+}
+
+}  // namespace
