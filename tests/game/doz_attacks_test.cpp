@@ -6,41 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/game_fixture.h"
+#include "tests/game/attack_objects_fixture.h"
 
 namespace {
 
 constexpr double kBox = 62;  // a 32 x 32 sprite, origin at its centre
 constexpr double kBoltSprite = 577, kStrikeSprite = 587, kRingSprite = 463, kCyan = 16776960;
 
-class DozAttacksTest : public RoundLoopTest {
+class DozAttacksTest : public AttackObjectsTest {
  protected:
   void SetUp() override {
-    RoundLoopTest::SetUp();
-    EnterBlankRoom();
-    game.SetGlobal("gunlvl", 1.0);
-    game.SetGlobal("penlvl", 1.0);
+    AttackObjectsTest::SetUp();
     game.SetGlobal("mperklvl", 1.0);
-    for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty"})
-      game.SetGlobal(g, 1.0);
   }
-  // A frame with its Draw events, which set the bolts' collision shapes and make the rings.
-  void Frame() {
-    ASSERT_TRUE(game.Step(1)) << game.Error() << game.Console();
-    game.DrawEvents();
-  }
-  bool Alive(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
-  double X(int32_t id) { return Var(id, "x"); }
-  double Y(int32_t id) { return Var(id, "y"); }
-  // An enemy that holds still (its step does nothing while debugging) and survives the tests.
-  int32_t Enemy(double x, double y) {
-    game.SetGlobal("debug", GameValue::Bool(true));
-    const int32_t id = game.Create("obj_enemy", x, y);
-    game.SetInstanceVar(id, "sprite_index", kBox);
-    game.SetInstanceVar(id, "hp", 1000.0);
-    game.SetInstanceVar(id, "maxhp", 1000.0);
-    return id;
-  }
+  int32_t Enemy(double x, double y) { return StillEnemy(x, y, 1000); }
   // The draw_sprite_ext calls of one sprite.
   static std::vector<BuiltinSpy::Call> Draws(const BuiltinSpy& spy, double sprite) {
     std::vector<BuiltinSpy::Call> found;
@@ -49,11 +28,9 @@ class DozAttacksTest : public RoundLoopTest {
     return found;
   }
   void Clear() {
-    for (const char* object : {"obj_lightning", "obj_lightningHitbox", "obj_proj_disperse", "obj_enemy",
-                               "obj_bubbleshield", "obj_bubbleshield_fake", "obj_mage_shield",
-                               "obj_boomerang_shield_hitbox", "obj_arrow", "obj_cannonball", "obj_grenade",
-                               "obj_spawned_car", "obj_player", "obj_disp", "AI_test_2"})
-      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+    Remove({"obj_lightning", "obj_lightningHitbox", "obj_proj_disperse", "obj_enemy", "obj_bubbleshield",
+            "obj_bubbleshield_fake", "obj_mage_shield", "obj_boomerang_shield_hitbox", "obj_arrow", "obj_cannonball",
+            "obj_grenade", "obj_spawned_car", "obj_player", "obj_disp", "AI_test_2"});
     game.SetGlobal("debug", GameValue::Bool(false));
   }
 };

@@ -3,7 +3,6 @@
 // shield, the slots' inputs, and the class step's lock, poses, sprites, death
 // check and slot dispatch.
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,7 @@ class DozKitTest : public PlayerTest {
     KitStart(8.0);
     game.SetGlobal("playerspeed", 1.0);
     game.SetGlobal("mperklvl", 1.0);
-    for (int slot = 1; slot <= 4; ++slot)
-      game.SetGlobal(("p" + std::to_string(slot) + "controller").c_str(), double(slot - 1));
+    EachSlotOnItsPad();
   }
   // A Doz of the slot as the player objects leave him: no cooldown, no charge, stamina to spare.
   int32_t MakeCaster(double slot = 1) {
@@ -33,27 +31,11 @@ class DozKitTest : public PlayerTest {
     game.SetInstanceVar(id, "hp", 1e6);
     return id;
   }
-  // One frame with the input, then the script on the caster (none: the frame alone).
-  void PadFrame(int32_t id, const char* script, const FrameInput& input) {
-    ASSERT_TRUE(game.SetInput(input));
-    ASSERT_TRUE(game.Step(1)) << game.Error();
-    if (script) game.CallScript(script, {}, id);
-  }
-  void Frame(int32_t id, const char* script, std::vector<int32_t> keys) {
-    FrameInput input;
-    input.keysDown = std::move(keys);
-    PadFrame(id, script, input);
-  }
-  static FrameInput Pads(int pad = -1, uint32_t buttons = 0) {
-    FrameInput input;
-    for (FrameInput::Pad& p : input.pads) p.connected = true;
-    if (pad >= 0) input.pads[pad].buttons = buttons;
-    return input;
-  }
   size_t Bolts() { return game.Instances("obj_lightning").size(); }
   size_t Bubbles() { return game.Instances("obj_bubbleshield").size(); }
   void Clear() {
     Remove({"AI_test_2", "obj_lightning", "obj_bubbleshield", "obj_player", "obj_player2", "obj_disp"});
+    Forget();
   }
 };
 
@@ -82,7 +64,7 @@ TEST_F(DozKitTest, TheAttackInputCastsABoltWhenReadyElseTheSpecialAndNothingWith
     game.SetInstanceVar(id, "grenades", c.grenades);
     game.SetInstanceVar(id, "perkcd", c.perkcd);
     game.SetInstanceVar(id, "cd", 0.0);
-    Frame(id, "scr_mage_shoot_1", c.keys);
+    KeysFrame(id, "scr_mage_shoot_1", c.keys);
     ASSERT_EQ(Bolts(), c.bolts);
     EXPECT_EQ(Bubbles(), c.bubbles);
     EXPECT_EQ(Var(id, "grenades"), c.grenades - double(c.bubbles));
@@ -115,7 +97,7 @@ TEST_F(DozKitTest, TheSpecialRaisesOneBubbleAndATimedShieldOfThePerkLength) {
     const double length = 180 + 45 * perk;
     const int32_t id = MakeCaster(3);
     game.SetInstanceVar(id, "grenades", 2.0);
-    Frame(id, "scr_mage_shoot_1", {kSpecialKey});
+    KeysFrame(id, "scr_mage_shoot_1", {kSpecialKey});
     const std::vector<int32_t> bubbles = game.Instances("obj_bubbleshield");
     ASSERT_EQ(bubbles.size(), 1u);
     EXPECT_EQ(Var(id, "grenades"), 1);
@@ -164,9 +146,9 @@ TEST_F(DozKitTest, EverySlotCastsFromItsOwnPadAndAPadSpecialNeedsANewPress) {
   // Slot one's Ctrl is a held test: it spends again as soon as the cooldown allows.
   const int32_t id = MakeCaster();
   game.SetInstanceVar(id, "grenades", 3.0);
-  Frame(id, "scr_mage_shoot_1", {kSpecialKey});
+  KeysFrame(id, "scr_mage_shoot_1", {kSpecialKey});
   game.SetInstanceVar(id, "perkcd", 0.0);
-  Frame(id, "scr_mage_shoot_1", {kSpecialKey});
+  KeysFrame(id, "scr_mage_shoot_1", {kSpecialKey});
   EXPECT_EQ(Bubbles(), 2u);
   EXPECT_EQ(Var(id, "grenades"), 1);
   Clear();
@@ -184,12 +166,10 @@ TEST_F(DozKitTest, AHeldBoltLeavesEveryWholeLockWhileTheCastingStepStillWalks) {
     game.SetInstanceVar(id, "maxstam", 1e6);
     game.SetInstanceVar(id, "stam", 1e6);
     std::vector<int> castFrames;
-    std::set<int32_t> seen;
     for (int frame = 0; frame <= 3 * c.period; ++frame) {
       const double x = X(id);
-      Frame(id, "scr_magicboi_1", {kBoltKey, kRightKey});
-      size_t fresh = 0;
-      for (int32_t bolt : game.Instances("obj_lightning")) fresh += seen.insert(bolt).second ? 1 : 0;
+      KeysFrame(id, "scr_magicboi_1", {kBoltKey, kRightKey});
+      const size_t fresh = Fresh("obj_lightning").size();
       ASSERT_LE(fresh, 1u);
       if (fresh == 1) {
         castFrames.push_back(frame);
@@ -228,7 +208,7 @@ TEST_F(DozKitTest, WhileLockedThePoseFollowsTheCause) {
     game.SetInstanceVar(id, "cause", c.cause);
     game.SetInstanceVar(id, "delay", c.delay);
     game.SetInstanceVar(id, "xnb", 4.0);
-    Frame(id, "scr_magicboi_1", {kRightKey, kBoltKey});
+    KeysFrame(id, "scr_magicboi_1", {kRightKey, kBoltKey});
     EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
     EXPECT_EQ(Var(id, "image_alpha"), c.alpha);
     EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
@@ -255,7 +235,7 @@ TEST_F(DozKitTest, WhenFreeTheStepWalksPicksTheSpriteAndFacesTheWalk) {
     const int32_t id = MakeCaster();
     game.SetInstanceVar(id, "image_xscale", -1.0);
     game.SetInstanceVar(id, "direction", c.direction);
-    Frame(id, "scr_magicboi_1", c.keys);
+    KeysFrame(id, "scr_magicboi_1", c.keys);
     EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
     EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
     EXPECT_EQ(Var(id, "image_xscale"), c.xscale);
@@ -268,7 +248,7 @@ TEST_F(DozKitTest, WhenFreeTheStepWalksPicksTheSpriteAndFacesTheWalk) {
 TEST_F(DozKitTest, AFreeCasterAtNoHealthDiesAndTheShopRoomRefillsALockedOne) {
   const int32_t dying = MakeCaster();
   game.SetInstanceVar(dying, "hp", 0.0);
-  Frame(dying, "scr_magicboi_2", {});
+  KeysFrame(dying, "scr_magicboi_2", {});
   EXPECT_FALSE(game.Call("instance_exists", {double(dying)}).AsReal() != 0);
   Remove({"obj_death_timer"});
 
@@ -277,7 +257,7 @@ TEST_F(DozKitTest, AFreeCasterAtNoHealthDiesAndTheShopRoomRefillsALockedOne) {
   game.SetInstanceVar(locked, "hp", 0.0);
   game.SetInstanceVar(locked, "delay", 10.0);
   for (const char* timer : {"cooldown", "inv", "perkcd"}) game.SetInstanceVar(locked, timer, -5.0);
-  Frame(locked, "scr_magicboi_4", {});
+  KeysFrame(locked, "scr_magicboi_4", {});
   EXPECT_EQ(Var(locked, "hp"), Var(locked, "player_maxhp"));  // locked: no death check this step
   EXPECT_EQ(Var(locked, "delay"), 9);
   for (const char* timer : {"cooldown", "inv", "perkcd"}) EXPECT_EQ(Var(locked, timer), -6) << timer;  // no floor

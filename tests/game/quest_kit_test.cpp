@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/attack_objects_fixture.h"
 #include "tests/game/player_fixture.h"
 
 namespace {
 
 constexpr int32_t kThrowKey = 32, kSpecialKey = 17;
 constexpr uint32_t kFace1 = 1u << 0, kFace4 = 1u << 3;
-constexpr double kBox = 62;  // a 32 x 32 sprite, origin at its centre
 constexpr double kStand = 474, kStandUp = 475, kWalk = 476, kWalkUp = 477;
 
 class QuestKitTest : public PlayerTest {
@@ -31,28 +31,11 @@ class QuestKitTest : public PlayerTest {
     game.SetInstanceVar(id, "hp", 1e6);
     return id;
   }
-  void PadFrame(int32_t id, const char* script, const FrameInput& input) {
-    ASSERT_TRUE(game.SetInput(input));
-    ASSERT_TRUE(game.Step(1)) << game.Error();
-    if (script) game.CallScript(script, {}, id);
-  }
-  void Frame(int32_t id, const char* script, std::vector<int32_t> keys) {
-    FrameInput input;
-    input.keysDown = std::move(keys);
-    PadFrame(id, script, input);
-  }
-  std::vector<int32_t> Fresh(const char* object) {
-    std::vector<int32_t> fresh;
-    for (int32_t id : game.Instances(object))
-      if (seen.insert(id).second) fresh.push_back(id);
-    return fresh;
-  }
   void Clear() {
     Remove({"AI_test_2", "obj_star", "obj_bullet", "obj_bullet2", "obj_demobomb", "obj_proj_disperse", "obj_player",
             "obj_disp"});
-    seen.clear();
+    Forget();
   }
-  std::set<int32_t> seen;
 };
 
 TEST_F(QuestKitTest, HoldingTheThrowInputThrowsAStarEveryStepWhileWalking) {
@@ -101,7 +84,7 @@ TEST_F(QuestKitTest, TheSpecialFiresOneBarrageBurstThenTheBombShowerAndPausesSix
   const int32_t id = MakeNinja();
   game.SetInstanceVar(id, "grenades", 1.0);
   game.SetInstanceVar(id, "direction", 90.0);
-  Frame(id, "scr_ninja_1", {kThrowKey, kSpecialKey, kRightKey});
+  KeysFrame(id, "scr_ninja_1", {kThrowKey, kSpecialKey, kRightKey});
   EXPECT_EQ(Fresh("obj_star").size(), 1u);  // the star first, then the special
   EXPECT_EQ(Fresh("obj_bullet").size(), 3u);
   EXPECT_EQ(Var(id, "grenades"), 0);
@@ -110,14 +93,14 @@ TEST_F(QuestKitTest, TheSpecialFiresOneBarrageBurstThenTheBombShowerAndPausesSix
   EXPECT_EQ(Var(id, "delay"), 4);
   EXPECT_GT(X(id), 400);  // the rest of the step still ran
   const double x = X(id);
-  Frame(id, "scr_ninja_1", {kThrowKey, kSpecialKey, kRightKey});
+  KeysFrame(id, "scr_ninja_1", {kThrowKey, kSpecialKey, kRightKey});
   EXPECT_EQ(Fresh("obj_demobomb").size(), 15u);
   EXPECT_EQ(Var(id, "loops"), -1);
   EXPECT_EQ(Var(id, "cause"), 2);
   EXPECT_EQ(Var(id, "delay"), 60);
   int free = 0;
   for (int step = 2; step <= 70 && free == 0; ++step) {
-    Frame(id, "scr_ninja_1", {kThrowKey, kRightKey});
+    KeysFrame(id, "scr_ninja_1", {kThrowKey, kRightKey});
     if (!Fresh("obj_star").empty()) free = step;
   }
   EXPECT_EQ(free, 61);  // neither throws nor walks before
@@ -132,14 +115,14 @@ TEST_F(QuestKitTest, AHeldSpecialSpendsOneChargePerSixtyOneStepsAndNoneWithoutCh
   std::vector<int> spent;
   double grenades = 3;
   for (int step = 0; step < 200; ++step) {
-    Frame(id, "scr_ninja_1", {kSpecialKey});
+    KeysFrame(id, "scr_ninja_1", {kSpecialKey});
     if (Var(id, "grenades") != grenades) spent.push_back(step);
     grenades = Var(id, "grenades");
   }
   EXPECT_EQ(spent, (std::vector<int>{0, 61, 122}));
   // Without charges the input does nothing; the throw still works.
   const int32_t empty = MakeNinja();
-  Frame(empty, "scr_ninja_1", {kSpecialKey, kThrowKey});
+  KeysFrame(empty, "scr_ninja_1", {kSpecialKey, kThrowKey});
   EXPECT_EQ(Var(empty, "loops"), 0);
   EXPECT_EQ(Var(empty, "delay"), -1);
   EXPECT_EQ(game.Instances("obj_star").size(), 1u);
@@ -160,7 +143,7 @@ TEST_F(QuestKitTest, TheStepPicksTheSpriteAndFacesRightAtAPositiveScale) {
     const int32_t id = MakeNinja();
     game.SetInstanceVar(id, "image_xscale", -1.0);
     game.SetInstanceVar(id, "direction", c.direction);
-    Frame(id, "scr_ninja_1", c.keys);
+    KeysFrame(id, "scr_ninja_1", c.keys);
     EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
     EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
     EXPECT_EQ(Var(id, "image_xscale"), c.xscale);
@@ -176,11 +159,11 @@ TEST_F(QuestKitTest, APausedNinjaMeetsItsDeathCheckOnlyWhenThePauseEnds) {
   game.SetInstanceVar(id, "delay", 3.0);
   game.SetInstanceVar(id, "cause", 4.0);
   game.SetInstanceVar(id, "xnb", 5.0);
-  Frame(id, "scr_ninja_1", {kRightKey});
-  Frame(id, "scr_ninja_1", {kRightKey});
+  KeysFrame(id, "scr_ninja_1", {kRightKey});
+  KeysFrame(id, "scr_ninja_1", {kRightKey});
   ASSERT_TRUE(game.Call("instance_exists", {double(id)}).AsReal() != 0);
   EXPECT_EQ(X(id), 400);  // no knockback or walk of its own
-  Frame(id, "scr_ninja_1", {kRightKey});
+  KeysFrame(id, "scr_ninja_1", {kRightKey});
   EXPECT_FALSE(game.Call("instance_exists", {double(id)}).AsReal() != 0);
   Remove({"obj_death_timer"});
   Clear();
@@ -200,30 +183,14 @@ TEST_F(QuestKitTest, ThePlayerOneObjectRunsQuestsStep) {
 }
 
 // The star on its own, in a room with nothing else in it.
-class QuestStarTest : public RoundLoopTest {
+class QuestStarTest : public AttackObjectsTest {
  protected:
   void SetUp() override {
-    RoundLoopTest::SetUp();
-    EnterBlankRoom();
+    AttackObjectsTest::SetUp();
     game.SetGlobal("gunlvl", 2.0);
-    game.SetGlobal("penlvl", 1.0);
     game.SetGlobal("homing", GameValue::Bool(false));
-    game.SetGlobal("debug", GameValue::Bool(true));  // the enemies hold still
-    for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty"})
-      game.SetGlobal(g, 1.0);
   }
-  void TearDown() override {
-    game.SetGlobal("debug", GameValue::Bool(false));
-    RoundLoopTest::TearDown();
-  }
-  bool Alive(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
-  int32_t Enemy(double x, double y) {
-    const int32_t id = game.Create("obj_enemy", x, y);
-    game.SetInstanceVar(id, "sprite_index", kBox);
-    game.SetInstanceVar(id, "hp", 1000.0);
-    game.SetInstanceVar(id, "maxhp", 1000.0);
-    return id;
-  }
+  int32_t Enemy(double x, double y) { return StillEnemy(x, y, 1000); }
   int32_t Star(double x, double y, double speed = 0) {
     const int32_t id = game.Create("obj_star", x, y);
     game.SetInstanceVar(id, "speed", speed);

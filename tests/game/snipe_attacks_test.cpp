@@ -5,40 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/game_fixture.h"
+#include "tests/game/attack_objects_fixture.h"
 
 namespace {
 
-constexpr double kBox = 62;  // a 32 x 32 sprite, origin at its centre
 constexpr double kBottleSprite = 565, kShadowSprite = 138;
 
-class SnipeAttacksTest : public RoundLoopTest {
+class SnipeAttacksTest : public AttackObjectsTest {
  protected:
   void SetUp() override {
-    RoundLoopTest::SetUp();
-    EnterBlankRoom();
-    game.SetGlobal("gunlvl", 1.0);
-    game.SetGlobal("penlvl", 1.0);
+    AttackObjectsTest::SetUp();
     game.SetGlobal("sandbox", GameValue::Bool(false));
-    for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty"})
-      game.SetGlobal(g, 1.0);
   }
-  void Frame() {
-    ASSERT_TRUE(game.Step(1)) << game.Error() << game.Console();
-    game.DrawEvents();
-  }
-  bool Alive(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
-  double X(int32_t id) { return Var(id, "x"); }
-  double Y(int32_t id) { return Var(id, "y"); }
-  // An enemy that holds still (its step does nothing while debugging).
-  int32_t Enemy(double x, double y, const char* object = "obj_enemy") {
-    game.SetGlobal("debug", GameValue::Bool(true));
-    const int32_t id = game.Create(object, x, y);
-    game.SetInstanceVar(id, "sprite_index", kBox);
-    game.SetInstanceVar(id, "hp", 1e6);
-    game.SetInstanceVar(id, "maxhp", 1e6);
-    return id;
-  }
+  int32_t Enemy(double x, double y, const char* object = "obj_enemy") { return StillEnemy(x, y, 1e6, object); }
   // A bottle thrown by scr_molitov from (400, 300) along the facing, with the landing depth and
   // slowing given (negative: as drawn).
   int32_t Throw(double facing, double tol = -1, double maxspeed = -1) {
@@ -63,10 +42,8 @@ class SnipeAttacksTest : public RoundLoopTest {
     return 0;
   }
   void Clear() {
-    for (const char* object : {"obj_sniperbullet", "obj_sniperbulletGOOD", "obj_sniperbulletGOODspecial",
-                               "obj_snipe_special", "obj_enemy", "obj_enemy_base", "obj_crit", "obj_molitov",
-                               "obj_molitov_fire", "AI_test_2"})
-      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
+    Remove({"obj_sniperbullet", "obj_sniperbulletGOOD", "obj_sniperbulletGOODspecial", "obj_snipe_special",
+            "obj_enemy", "obj_enemy_base", "obj_crit", "obj_molitov", "obj_molitov_fire", "AI_test_2"});
     game.SetGlobal("debug", GameValue::Bool(false));
   }
 };

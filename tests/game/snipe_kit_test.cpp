@@ -21,8 +21,7 @@ class SnipeKitTest : public PlayerTest {
     PlayerTest::SetUp();
     KitStart(6.0);
     game.SetGlobal("playerspeed", 1.0);
-    for (int slot = 1; slot <= 4; ++slot)
-      game.SetGlobal(("p" + std::to_string(slot) + "controller").c_str(), double(slot - 1));
+    EachSlotOnItsPad();
   }
   // A Snipe of the slot as the player objects leave him, ready to attack.
   int32_t MakeRifleman(double slot = 1) {
@@ -33,35 +32,11 @@ class SnipeKitTest : public PlayerTest {
     game.SetInstanceVar(id, "hp", 1e6);
     return id;
   }
-  void PadFrame(int32_t id, const char* script, const FrameInput& input) {
-    ASSERT_TRUE(game.SetInput(input));
-    ASSERT_TRUE(game.Step(1)) << game.Error();
-    if (script) game.CallScript(script, {}, id);
-  }
-  void Frame(int32_t id, const char* script, std::vector<int32_t> keys) {
-    FrameInput input;
-    input.keysDown = std::move(keys);
-    PadFrame(id, script, input);
-  }
-  static FrameInput Pads(int pad = -1, uint32_t buttons = 0) {
-    FrameInput input;
-    for (FrameInput::Pad& p : input.pads) p.connected = true;
-    if (pad >= 0) input.pads[pad].buttons = buttons;
-    return input;
-  }
-  // The instances of the object not seen before.
-  std::vector<int32_t> Fresh(const char* object) {
-    std::vector<int32_t> fresh;
-    for (int32_t id : game.Instances(object))
-      if (seen.insert(id).second) fresh.push_back(id);
-    return fresh;
-  }
   void Clear() {
     Remove({"AI_test_2", "obj_sniperbulletGOOD", "obj_sniperbulletGOODspecial", "obj_molitov", "obj_molitov_fire",
             "obj_player", "obj_player3", "obj_disp"});
-    seen.clear();
+    Forget();
   }
-  std::set<int32_t> seen;
 };
 
 TEST_F(SnipeKitTest, TheRifleFiresAlongTheFacingAndLocksByTheUpgradeLevel) {
@@ -74,7 +49,7 @@ TEST_F(SnipeKitTest, TheRifleFiresAlongTheFacingAndLocksByTheUpgradeLevel) {
     game.SetGlobal("cooldown_bonus", c.bonus);
     const int32_t id = MakeRifleman(2);
     game.SetInstanceVar(id, "direction", c.facing);
-    Frame(id, "scr_sniper_shoot", {kRifleKey});
+    KeysFrame(id, "scr_sniper_shoot", {kRifleKey});
     const std::vector<int32_t> bullets = game.Instances("obj_sniperbulletGOOD");
     ASSERT_EQ(bullets.size(), 1u);
     EXPECT_EQ(Var(id, "i"), bullets[0]);
@@ -104,7 +79,7 @@ TEST_F(SnipeKitTest, AHeldRifleFiresOnceTheCooldownIsBelowZeroAndStandsInThePose
     int shotFrame = -1;
     for (int frame = 0; frame <= 2 * c.period; ++frame) {
       const double x = X(id);
-      Frame(id, "scr_sniper_1", {kRifleKey, kRightKey});
+      KeysFrame(id, "scr_sniper_1", {kRifleKey, kRightKey});
       if (!Fresh("obj_sniperbulletGOOD").empty()) {
         shots.push_back(frame);
         shotFrame = frame;
@@ -139,7 +114,7 @@ TEST_F(SnipeKitTest, RifleBottleAndSpecialInOneStepEachStartAndTheLaterOnesLocks
     const int32_t id = MakeRifleman(3);
     game.SetInstanceVar(id, "direction", 180.0);
     game.SetInstanceVar(id, "grenades", c.grenades);
-    Frame(id, "scr_sniper_shoot", c.keys);
+    KeysFrame(id, "scr_sniper_shoot", c.keys);
     EXPECT_EQ(game.Instances("obj_sniperbulletGOOD").size(), c.bullets);
     const std::vector<int32_t> bottles = game.Instances("obj_molitov");
     ASSERT_EQ(bottles.size(), c.bottles);
@@ -162,7 +137,7 @@ TEST_F(SnipeKitTest, TheBurstFiresThirtyBulletsOnePerStepAlongTheFacingThenGives
   const int32_t id = MakeRifleman(2);
   game.SetInstanceVar(id, "direction", 90.0);
   game.SetInstanceVar(id, "grenades", 1.0);
-  Frame(id, "scr_sniper_1", {kSpecialKey});
+  KeysFrame(id, "scr_sniper_1", {kSpecialKey});
   EXPECT_EQ(Var(id, "loops"), 30);
   std::vector<int> burstFrames;
   int moved = -1, shot = -1;
@@ -173,7 +148,7 @@ TEST_F(SnipeKitTest, TheBurstFiresThirtyBulletsOnePerStepAlongTheFacingThenGives
       game.SetInstanceVar(id, "xnb", 5.0);
     }
     const double x = X(id);
-    Frame(id, "scr_sniper_1", {kRightKey, kRifleKey, kSpecialKey});
+    KeysFrame(id, "scr_sniper_1", {kRightKey, kRifleKey, kSpecialKey});
     const std::vector<int32_t> fresh = Fresh("obj_sniperbulletGOODspecial");
     ASSERT_LE(fresh.size(), 1u);
     if (!fresh.empty()) {
@@ -205,12 +180,12 @@ TEST_F(SnipeKitTest, DuringABurstOnlySlotsTwoToFourAreRefilledInTheShop) {
     const int32_t id = MakeRifleman();
     game.SetInstanceVar(id, "loops", 5.0);
     game.SetInstanceVar(id, "hp", 1.0);
-    Frame(id, step, {});
+    KeysFrame(id, step, {});
     EXPECT_EQ(Var(id, "loops"), 4);
     EXPECT_EQ(Var(id, "hp"), std::string(step) == "scr_sniper_1" ? 1 : Var(id, "player_maxhp"));
     game.SetInstanceVar(id, "loops", 0.0);
     game.SetInstanceVar(id, "delay", 50.0);
-    Frame(id, step, {});
+    KeysFrame(id, step, {});
     EXPECT_EQ(Var(id, "hp"), Var(id, "player_maxhp"));  // outside a burst every slot is refilled
     Clear();
   }
@@ -272,7 +247,7 @@ TEST_F(SnipeKitTest, WhileBusyThePoseFollowsTheCauseAndTheFacing) {
     game.SetInstanceVar(id, "direction", c.direction);
     game.SetInstanceVar(id, "cause", c.cause);
     game.SetInstanceVar(id, "delay", 3.0);
-    Frame(id, "scr_sniper_1", {kRightKey, kRifleKey});
+    KeysFrame(id, "scr_sniper_1", {kRightKey, kRifleKey});
     EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
     EXPECT_EQ(Var(id, "image_alpha"), c.alpha);
     EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
@@ -298,7 +273,7 @@ TEST_F(SnipeKitTest, InControlTheStepWalksPicksTheSpriteAndFacesTheWalk) {
     game.SetInstanceVar(id, "cooldown", 50.0);
     game.SetInstanceVar(id, "image_xscale", 1.0);
     game.SetInstanceVar(id, "direction", c.direction);
-    Frame(id, "scr_sniper_1", c.keys);
+    KeysFrame(id, "scr_sniper_1", c.keys);
     EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
     EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
     EXPECT_EQ(Var(id, "image_xscale"), c.xscale);

@@ -15,17 +15,7 @@ constexpr int32_t kRifleLooks[4] = {553, 554, 555, 556};
 
 void bdl_Object_obj_sniperbulletGOOD_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_sniperbulletGOOD_Create_0");
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::life, 60.0);
-  SniperPierce(self);
-  SetOwn(self, V::speed, 40.0);
-  SetOwn(self, V::image_xscale, 7.0);
-  SetOwn(self, V::image_yscale, 7.0);
-  SetOwn(self, V::depth, -50.0);
-  SniperShotSound(self, other);
-  SetMy(self, V::playerid, 0.0);
-  BDL_LINE(2);
-  c.Run(bdl_Script_scr_sniper_damage);
+  SniperStart(self, other);
   SetOwn(self, V::sprite_index, Sprite(kRifleLooks[0]));
   SetOwn(self, V::image_speed, 0.0);
 }

@@ -17,6 +17,20 @@ inline void SniperPierce(CInstance* self) {
 inline void SniperShotSound(CInstance* self, CInstance* other) {
   bdl::Ctx{self, other}.Run(bdl_Script_scr_hurtsound, Sound(kShotSound));
 }
+// The start of the rifle's and the burst's bullets: a life of 60, the pierce, 40 px a step, seven
+// times the sprite's size in front of most of the scene, the shot sound, no owner, and the rifle's
+// damage for the attack level.
+inline void SniperStart(CInstance* self, CInstance* other) {
+  SetMy(self, V::life, 60.0);
+  SniperPierce(self);
+  SetOwn(self, V::speed, 40.0);
+  SetOwn(self, V::image_xscale, 7.0);
+  SetOwn(self, V::image_yscale, 7.0);
+  SetOwn(self, V::depth, -50.0);
+  SniperShotSound(self, other);
+  SetMy(self, V::playerid, 0.0);
+  bdl::Ctx{self, other}.Run(bdl_Script_scr_sniper_damage);
+}
 // One pierce per enemy per step of contact; gone without an effect when none is left.
 inline void SniperContact(CInstance* self, CInstance* other) {
   SubMy(self, V::pierce, 1.0);

@@ -2,10 +2,10 @@
 // px a step (the facing also picks the bottle's flight); the thrower holds the
 // throw pose for 30 - 3 steps per faster-shooting level and can attack again
 // once the 100 - 3 per level cooldown has run below 0.
-#include "game/common/access.h"
-#include "game/scripts/scripts.h"
+#include "game/scripts/attacks/sniper.h"
 
 using namespace game;
+using namespace game::sniper;
 
 namespace {
 constexpr int32_t kThrownBottle = 432, kThrownBottleSprite = 565;
@@ -24,10 +24,7 @@ RValue& bdl_Script_scr_molitov(CInstance* self, CInstance* other, RValue& result
   SetOn(self, other, bottle, V::playerid, My(self, V::playerid));
   SetOn(self, other, bottle, V::dfdir, facing);
   BDL_LINE(3);
-  const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
-  SetMy(self, V::cause, 2.0);
-  SetMy(self, V::cooldown, 100.0 - 3.0 * bonus);
-  SetMy(self, V::delay, 30.0 - 3.0 * bonus);
+  SniperHold(self, 2.0, 100.0, 30.0);
   return result;
 }
 

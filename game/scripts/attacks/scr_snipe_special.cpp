@@ -3,10 +3,10 @@
 // a step with a life of 20; the shooter holds the rifle pose, and after the
 // last bullet gets control back 40 - 3 steps per faster-shooting level later
 // and can attack again once the 100 - 3 per level cooldown has run below 0.
-#include "game/common/access.h"
-#include "game/scripts/scripts.h"
+#include "game/scripts/attacks/sniper.h"
 
 using namespace game;
+using namespace game::sniper;
 
 namespace {
 constexpr int32_t kBurstBullet = 437;
@@ -14,21 +14,11 @@ constexpr int32_t kBurstBullet = 437;
 
 RValue& bdl_Script_scr_snipe_special(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_snipe_special", 1);
-  const bdl::Ctx c{self, other};
   SubMy(self, V::loops, 1.0);
   BDL_LINE(2);
-  SetMy(self, V::i, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kBurstBullet)));
-  const bdl::Value bullet = My(self, V::i);
-  Set(self, other, bullet, V::speed, 40.0);
-  SetOn(self, other, bullet, V::life, 20.0);
-  SetOn(self, other, bullet, V::playerid, My(self, V::playerid));
-  Set(self, other, bullet, V::direction, Own(self, V::direction));
-  Set(self, other, bullet, V::image_angle, Own(self, V::direction));
+  SniperFire(self, other, kBurstBullet, 40.0);
   BDL_LINE(4);
-  const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
-  SetMy(self, V::cause, 1.0);
-  SetMy(self, V::cooldown, 100.0 - 3.0 * bonus);
-  SetMy(self, V::delay, 40.0 - 3.0 * bonus);
+  SniperHold(self, 1.0, 100.0, 40.0);
   return result;
 }
 

@@ -3,10 +3,10 @@
 // shooter's mark; the shooter holds the rifle pose for 20 - 3 steps per
 // faster-shooting level and can fire again once the 85 - 3 per level cooldown
 // has run below 0.
-#include "game/common/access.h"
-#include "game/scripts/scripts.h"
+#include "game/scripts/attacks/sniper.h"
 
 using namespace game;
+using namespace game::sniper;
 
 namespace {
 constexpr int32_t kRifleBullet = 436;
@@ -14,19 +14,9 @@ constexpr int32_t kRifleBullet = 436;
 
 RValue& bdl_Script_scr_sniper_shot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_sniper_shot", 1);
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::i, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kRifleBullet)));
-  const bdl::Value bullet = My(self, V::i);
-  Set(self, other, bullet, V::speed, 30.0);
-  SetOn(self, other, bullet, V::life, 20.0);
-  SetOn(self, other, bullet, V::playerid, My(self, V::playerid));
-  Set(self, other, bullet, V::direction, Own(self, V::direction));
-  Set(self, other, bullet, V::image_angle, Own(self, V::direction));
+  SniperFire(self, other, kRifleBullet, 30.0);
   BDL_LINE(3);
-  const bdl::Value bonus = GetGlobal(V::cooldown_bonus);
-  SetMy(self, V::cause, 1.0);
-  SetMy(self, V::cooldown, 85.0 - 3.0 * bonus);
-  SetMy(self, V::delay, 20.0 - 3.0 * bonus);
+  SniperHold(self, 1.0, 85.0, 20.0);
   return result;
 }
 

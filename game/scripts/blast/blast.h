@@ -3,6 +3,7 @@
 // ring of shrapnel a blast throws out.
 #pragma once
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 namespace game::blast {
@@ -12,7 +13,6 @@ constexpr int32_t kPlayerExplosion = 25, kEnemyExplosion = 24, kFirePatch = 46, 
                   kRocket = 79, kDemoBomb = 80, kShrapnel = 171, kDeadBody = 224;
 constexpr int32_t kShrapnelSprite = 588, kMineSprite = 584;
 constexpr int32_t kDetonationSound = 20, kExplosionSound = 27, kMineBeep = 29;
-constexpr int32_t kShopRoom = 31;
 }  // namespace blast_asset
 
 // Key codes and gamepad buttons of the kits.
@@ -26,15 +26,8 @@ constexpr double kFace1 = 32769, kFace3 = 32771, kFace4 = 32772;
 // The end of both blast classes' steps: knocked back while a hit's hold runs, otherwise shown and
 // still; full health in the shop.
 inline void BlStepEnd(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
-    c.Run(bdl_Script_scr_knockback);
-  } else {
-    SetOwn(self, V::image_alpha, 1.0);
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-  }
-  if (Own(self, V::room) == double(blast_asset::kShopRoom)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  KitKnockback(self, other);
+  KitShopRefill(self);
 }
 
 inline bdl::Value BlCreateAt(CInstance* self, CInstance* other, const RValue& x, const RValue& y, int32_t object) {

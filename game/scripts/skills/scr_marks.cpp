@@ -14,7 +14,6 @@ using namespace game;
 namespace {
 constexpr int32_t kMarksStand = 391, kMarksShotDown = 392, kMarksStandUp = 393, kMarksShotUp = 394, kMarksWalk = 395,
                   kMarksShotSide = 396;
-constexpr double kMarksRefillRoom = 31;
 
 struct MarksSlot {
   TScriptRoutine movement, shoot;
@@ -41,16 +40,7 @@ void MarksPose(CInstance* self) {
     if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kMarksShotUp));
     return;
   }
-  if (cause == 2.0) {
-    SetOwn(self, V::sprite_index, Sprite(kMarksWalk));
-    SetOwn(self, V::image_speed, 0.1);
-  }
-  if (cause == 4.0) {
-    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
-  } else {
-    SetOwn(self, V::image_angle, 0.0);
-    SetOwn(self, V::image_alpha, 1.0);
-  }
+  KitHeldPose(self, kMarksWalk);
 }
 
 void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
@@ -66,14 +56,8 @@ void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {
   else
     MarksPose(self);
   // delay between 0 and 1 holds the pose above without a knockback step.
-  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
-    c.Run(bdl_Script_scr_knockback);
-  } else {
-    SetOwn(self, V::image_alpha, 1.0);
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-  }
-  if (Own(self, V::room) == kMarksRefillRoom) SetMy(self, V::hp, My(self, V::player_maxhp));
+  KitKnockback(self, other);
+  KitShopRefill(self);
 }
 
 }  // namespace
