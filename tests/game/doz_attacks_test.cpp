@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kBox = 62;  // a 32 x 32 sprite, origin at its centre
-constexpr double kBoltSprite = 577, kStrikeSprite = 587, kRingSprite = 463, kCyan = 16776960;
+constexpr double kDozBox = 62;  // a 32 x 32 sprite, origin at its centre
+constexpr double kDozBoltSprite = 577, kDozStrikeSprite = 587, kDozRingSprite = 463, kDozCyan = 16776960;
 
 class DozAttacksTest : public AttackObjectsTest {
  protected:
@@ -48,13 +48,13 @@ TEST_F(DozAttacksTest, TheBoltsAreDrawnCyanAtTheSizeOfTheAttackLevel) {
     EXPECT_EQ(Var(strike, "speed"), 0);
     BuiltinSpy draws("draw_sprite_ext");
     game.DrawEvents();
-    const std::vector<BuiltinSpy::Call> bolts = Draws(draws, kBoltSprite), strikes = Draws(draws, kStrikeSprite);
+    const std::vector<BuiltinSpy::Call> bolts = Draws(draws, kDozBoltSprite), strikes = Draws(draws, kDozStrikeSprite);
     ASSERT_EQ(bolts.size(), 1u);
     ASSERT_EQ(strikes.size(), 1u);
     for (const auto& [call, scale] : {std::pair{bolts[0], c.bolt}, std::pair{strikes[0], c.strike}}) {
       EXPECT_NEAR(call.args[4], scale, 1e-6);
       EXPECT_NEAR(call.args[5], scale, 1e-6);
-      EXPECT_EQ(call.args[7], kCyan);
+      EXPECT_EQ(call.args[7], kDozCyan);
       EXPECT_EQ(call.args[8], 1);
     }
     Clear();
@@ -88,7 +88,7 @@ TEST_F(DozAttacksTest, ABoltSlowsDriftsBackFadesAndBurstsIntoFourFragments) {
   const std::vector<int32_t> fragments = game.Instances("obj_proj_disperse");
   ASSERT_EQ(fragments.size(), 4u);
   for (size_t n = 0; n < 4; ++n) {
-    EXPECT_EQ(Var(fragments[n], "sprite_index"), kBoltSprite);
+    EXPECT_EQ(Var(fragments[n], "sprite_index"), kDozBoltSprite);
     EXPECT_NEAR(Var(fragments[n], "sizeMax"), 2.2, 1e-6);
     const double turn = std::fmod(Var(fragments[n], "direction") - Var(fragments[0], "direction") + 720, 360);
     EXPECT_NEAR(turn, 90.0 * double(n), 1e-3);  // a quarter turn apart
@@ -121,7 +121,7 @@ TEST_F(DozAttacksTest, ABoltStrikesTheEnemiesInItsPathOnlyInTheStepsAfterAnOpenG
 
 TEST_F(DozAttacksTest, TheStrikeAtADistanceLeavesAStationaryBoltAndLocksTheCaster) {
   const int32_t caster = game.Create("AI_test_2", 400, 300);
-  game.SetInstanceVar(caster, "sprite_index", kBox);  // the strike draws its caster
+  game.SetInstanceVar(caster, "sprite_index", kDozBox);  // the strike draws its caster
   game.SetInstanceVar(caster, "direction", 90.0);
   game.SetInstanceVar(caster, "lightningDrawTimeMax", 15.0);
   game.CallScript("scr_shoot_lightning", {}, caster);
@@ -266,7 +266,7 @@ TEST_F(DozAttacksTest, ARingRisesFadesInThenShrinksAndFadesOutAndIsGoneAtItsFift
       if (draw == 45) game.Call("instance_destroy", {double(bubble), GameValue::Bool(false)});
       game.DrawEvents();
     }
-    const std::vector<BuiltinSpy::Call> rings = Draws(draws, kRingSprite);
+    const std::vector<BuiltinSpy::Call> rings = Draws(draws, kDozRingSprite);
     ASSERT_EQ(rings.size(), 58u);
     for (int n = 1; n <= 58; ++n) {
       SCOPED_TRACE(n);

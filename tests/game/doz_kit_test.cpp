@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int32_t kBoltKey = 32, kSpecialKey = 17;
-constexpr uint32_t kFace1 = 1u << 0, kFace4 = 1u << 3;
-constexpr double kStand = 458, kStandUp = 459, kWalk = 460, kWalkUp = 461, kCast = 462;
+constexpr int32_t kDozBoltKey = 32, kDozSpecialKey = 17;
+constexpr uint32_t kDozFace1 = 1u << 0, kDozFace4 = 1u << 3;
+constexpr double kDozStand = 458, kDozStandUp = 459, kDozWalk = 460, kDozWalkUp = 461, kDozCast = 462;
 
 class DozKitTest : public PlayerTest {
  protected:
@@ -46,13 +46,13 @@ TEST_F(DozKitTest, TheAttackInputCastsABoltWhenReadyElseTheSpecialAndNothingWith
     size_t bolts, bubbles;
     double stamAfter, lock;  // lock: the bolt's delay and cooldown
   } const kCases[] = {
-      {0, 0, 1, 0, 0, {kBoltKey, kSpecialKey}, 0, 0, 0, 0},  // the held bolt takes the step, without stamina
-      {0.001, 0, 1, 0, 0, {kBoltKey, kSpecialKey}, 1, 0, 0.001 - 59.75, 30},
-      {100, 0.5, 1, 0, 0, {kBoltKey, kSpecialKey}, 0, 1, 100, 0},  // the bolt is not ready: the special
-      {100, 0, 1, 1, 0, {kSpecialKey}, 0, 0, 100, 0},              // the special's cooldown runs
-      {100, 0, 0, 0, 0, {kSpecialKey}, 0, 0, 100, 0},              // no charge
-      {100, 0, 1, 0, 1, {kBoltKey}, 1, 0, 100 - 59.5, 26.5},
-      {100, 0, 1, 0, 6, {kBoltKey}, 1, 0, 100 - 58.25, 9},
+      {0, 0, 1, 0, 0, {kDozBoltKey, kDozSpecialKey}, 0, 0, 0, 0},  // the held bolt takes the step, without stamina
+      {0.001, 0, 1, 0, 0, {kDozBoltKey, kDozSpecialKey}, 1, 0, 0.001 - 59.75, 30},
+      {100, 0.5, 1, 0, 0, {kDozBoltKey, kDozSpecialKey}, 0, 1, 100, 0},  // the bolt is not ready: the special
+      {100, 0, 1, 1, 0, {kDozSpecialKey}, 0, 0, 100, 0},              // the special's cooldown runs
+      {100, 0, 0, 0, 0, {kDozSpecialKey}, 0, 0, 100, 0},              // no charge
+      {100, 0, 1, 0, 1, {kDozBoltKey}, 1, 0, 100 - 59.5, 26.5},
+      {100, 0, 1, 0, 6, {kDozBoltKey}, 1, 0, 100 - 58.25, 9},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "stam " << c.stam << " cooldown " << c.cooldown << " bonus " << c.bonus);
@@ -97,7 +97,7 @@ TEST_F(DozKitTest, TheSpecialRaisesOneBubbleAndATimedShieldOfThePerkLength) {
     const double length = 180 + 45 * perk;
     const int32_t id = MakeCaster(3);
     game.SetInstanceVar(id, "grenades", 2.0);
-    KeysFrame(id, "scr_mage_shoot_1", {kSpecialKey});
+    KeysFrame(id, "scr_mage_shoot_1", {kDozSpecialKey});
     const std::vector<int32_t> bubbles = game.Instances("obj_bubbleshield");
     ASSERT_EQ(bubbles.size(), 1u);
     EXPECT_EQ(Var(id, "grenades"), 1);
@@ -127,18 +127,18 @@ TEST_F(DozKitTest, EverySlotCastsFromItsOwnPadAndAPadSpecialNeedsANewPress) {
     const int32_t id = MakeCaster(c.pad + 1);
     game.SetInstanceVar(id, "grenades", 3.0);
     if (c.pad > 0) {
-      FrameInput others = Pads((c.pad + 1) % 4, kFace1 | kFace4);
-      others.keysDown = {kBoltKey, kSpecialKey};
+      FrameInput others = Pads((c.pad + 1) % 4, kDozFace1 | kDozFace4);
+      others.keysDown = {kDozBoltKey, kDozSpecialKey};
       PadFrame(id, c.script, others);  // the keys and another slot's pad do nothing here
       EXPECT_EQ(Bolts() + Bubbles(), 0u);
     }
-    PadFrame(id, c.script, Pads(c.pad, kFace1));
+    PadFrame(id, c.script, Pads(c.pad, kDozFace1));
     EXPECT_EQ(Bolts(), 1u);
     game.SetInstanceVar(id, "cooldown", 0.0);
-    PadFrame(id, c.script, Pads(c.pad, kFace4));
+    PadFrame(id, c.script, Pads(c.pad, kDozFace4));
     EXPECT_EQ(Bubbles(), 1u);
     game.SetInstanceVar(id, "perkcd", 0.0);
-    PadFrame(id, c.script, Pads(c.pad, kFace4));  // still held: no new press
+    PadFrame(id, c.script, Pads(c.pad, kDozFace4));  // still held: no new press
     EXPECT_EQ(Bubbles(), 1u);
     EXPECT_EQ(Var(id, "grenades"), 2);
     Clear();
@@ -146,9 +146,9 @@ TEST_F(DozKitTest, EverySlotCastsFromItsOwnPadAndAPadSpecialNeedsANewPress) {
   // Slot one's Ctrl is a held test: it spends again as soon as the cooldown allows.
   const int32_t id = MakeCaster();
   game.SetInstanceVar(id, "grenades", 3.0);
-  KeysFrame(id, "scr_mage_shoot_1", {kSpecialKey});
+  KeysFrame(id, "scr_mage_shoot_1", {kDozSpecialKey});
   game.SetInstanceVar(id, "perkcd", 0.0);
-  KeysFrame(id, "scr_mage_shoot_1", {kSpecialKey});
+  KeysFrame(id, "scr_mage_shoot_1", {kDozSpecialKey});
   EXPECT_EQ(Bubbles(), 2u);
   EXPECT_EQ(Var(id, "grenades"), 1);
   Clear();
@@ -168,16 +168,16 @@ TEST_F(DozKitTest, AHeldBoltLeavesEveryWholeLockWhileTheCastingStepStillWalks) {
     std::vector<int> castFrames;
     for (int frame = 0; frame <= 3 * c.period; ++frame) {
       const double x = X(id);
-      KeysFrame(id, "scr_magicboi_1", {kBoltKey, kRightKey});
+      KeysFrame(id, "scr_magicboi_1", {kDozBoltKey, kRightKey});
       const size_t fresh = Fresh("obj_lightning").size();
       ASSERT_LE(fresh, 1u);
       if (fresh == 1) {
         castFrames.push_back(frame);
         EXPECT_GT(X(id), x);                         // the casting step still walks
-        EXPECT_EQ(Var(id, "sprite_index"), kWalk);  // and picks the walking sprite
+        EXPECT_EQ(Var(id, "sprite_index"), kDozWalk);  // and picks the walking sprite
       } else if (!castFrames.empty()) {
         EXPECT_EQ(X(id), x);  // locked
-        EXPECT_EQ(Var(id, "sprite_index"), kCast);
+        EXPECT_EQ(Var(id, "sprite_index"), kDozCast);
       }
     }
     ASSERT_EQ(castFrames.size(), 4u);
@@ -191,8 +191,8 @@ TEST_F(DozKitTest, WhileLockedThePoseFollowsTheCause) {
     double cause, delay;
     double sprite, alpha, imageSpeed, xnb, x;
   } const kCases[] = {
-      {1, 3, kCast, 1, 1, 0, 400},    // the casting pose keeps the animation speed it had
-      {2, 3, kWalk, 1, 0.1, 0, 400},  // the throw pose
+      {1, 3, kDozCast, 1, 1, 0, 400},    // the casting pose keeps the animation speed it had
+      {2, 3, kDozWalk, 1, 0.1, 0, 400},  // the throw pose
       {4, 3, 391, 0, 1, 3, 403},      // blinks and is knocked back
       {4, 1.5, 391, 1, 1, 0, 400},    // locked at 0.5: no knockback, alpha and push reset
       {3, 3, 391, 1, 1, 0, 400},      // any other cause: upright and opaque
@@ -208,7 +208,7 @@ TEST_F(DozKitTest, WhileLockedThePoseFollowsTheCause) {
     game.SetInstanceVar(id, "cause", c.cause);
     game.SetInstanceVar(id, "delay", c.delay);
     game.SetInstanceVar(id, "xnb", 4.0);
-    KeysFrame(id, "scr_magicboi_1", {kRightKey, kBoltKey});
+    KeysFrame(id, "scr_magicboi_1", {kRightKey, kDozBoltKey});
     EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
     EXPECT_EQ(Var(id, "image_alpha"), c.alpha);
     EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
@@ -226,9 +226,9 @@ TEST_F(DozKitTest, WhenFreeTheStepWalksPicksTheSpriteAndFacesTheWalk) {
     double direction;
     double sprite, imageSpeed, xscale;
   } const kCases[] = {
-      {{}, 90, kStandUp, 0, -1},         {{}, 270, kStand, 0, -1},         {{}, 0, kStand, 0, -1},
-      {{kRightKey}, 0, kWalk, 0.8, -1},  {{kLeftKey}, 0, kWalk, 0.8, 1},   // spd 4 / 5
-      {{kUpKey}, 0, kWalkUp, 0.8, -1},   {{kDownKey}, 0, kWalk, 0.8, -1},  // moving vertically keeps the facing
+      {{}, 90, kDozStandUp, 0, -1},         {{}, 270, kDozStand, 0, -1},         {{}, 0, kDozStand, 0, -1},
+      {{kRightKey}, 0, kDozWalk, 0.8, -1},  {{kLeftKey}, 0, kDozWalk, 0.8, 1},   // spd 4 / 5
+      {{kUpKey}, 0, kDozWalkUp, 0.8, -1},   {{kDownKey}, 0, kDozWalk, 0.8, -1},  // moving vertically keeps the facing
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.keys.size() << " " << c.direction);
@@ -270,8 +270,8 @@ TEST_F(DozKitTest, ThePlayerObjectsOfSlotsOneAndTwoRunDozsStep) {
   const int32_t one = game.Create("obj_player", 300, 300);
   const int32_t two = game.Create("obj_player2", 500, 300);
   for (int32_t id : {one, two}) game.SetInstanceVar(id, "hp", 1000.0);
-  FrameInput input = Pads(1, kFace1);
-  input.keysDown = {kBoltKey};
+  FrameInput input = Pads(1, kDozFace1);
+  input.keysDown = {kDozBoltKey};
   ASSERT_TRUE(game.SetInput(input));
   ASSERT_TRUE(game.Step(1)) << game.Error();
   const std::vector<int32_t> bolts = game.Instances("obj_lightning");

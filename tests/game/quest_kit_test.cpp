@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int32_t kThrowKey = 32, kSpecialKey = 17;
-constexpr uint32_t kFace1 = 1u << 0, kFace4 = 1u << 3;
-constexpr double kStand = 474, kStandUp = 475, kWalk = 476, kWalkUp = 477;
+constexpr int32_t kQuestThrowKey = 32, kQuestSpecialKey = 17;
+constexpr uint32_t kQuestFace1 = 1u << 0, kQuestFace4 = 1u << 3;
+constexpr double kQuestStand = 474, kQuestStandUp = 475, kQuestWalk = 476, kQuestWalkUp = 477;
 
 class QuestKitTest : public PlayerTest {
  protected:
@@ -52,9 +52,9 @@ TEST_F(QuestKitTest, HoldingTheThrowInputThrowsAStarEveryStepWhileWalking) {
     FrameInput input;
     if (c.pad) {
       for (FrameInput::Pad& p : input.pads) p.connected = true;
-      input.pads[0].buttons = kFace1;
+      input.pads[0].buttons = kQuestFace1;
     } else {
-      input.keysDown = {kThrowKey};
+      input.keysDown = {kQuestThrowKey};
     }
     std::set<double> spreads;
     for (int step = 1; step <= 20; ++step) {
@@ -84,7 +84,7 @@ TEST_F(QuestKitTest, TheSpecialFiresOneBarrageBurstThenTheBombShowerAndPausesSix
   const int32_t id = MakeNinja();
   game.SetInstanceVar(id, "grenades", 1.0);
   game.SetInstanceVar(id, "direction", 90.0);
-  KeysFrame(id, "scr_ninja_1", {kThrowKey, kSpecialKey, kRightKey});
+  KeysFrame(id, "scr_ninja_1", {kQuestThrowKey, kQuestSpecialKey, kRightKey});
   EXPECT_EQ(Fresh("obj_star").size(), 1u);  // the star first, then the special
   EXPECT_EQ(Fresh("obj_bullet").size(), 3u);
   EXPECT_EQ(Var(id, "grenades"), 0);
@@ -93,14 +93,14 @@ TEST_F(QuestKitTest, TheSpecialFiresOneBarrageBurstThenTheBombShowerAndPausesSix
   EXPECT_EQ(Var(id, "delay"), 4);
   EXPECT_GT(X(id), 400);  // the rest of the step still ran
   const double x = X(id);
-  KeysFrame(id, "scr_ninja_1", {kThrowKey, kSpecialKey, kRightKey});
+  KeysFrame(id, "scr_ninja_1", {kQuestThrowKey, kQuestSpecialKey, kRightKey});
   EXPECT_EQ(Fresh("obj_demobomb").size(), 15u);
   EXPECT_EQ(Var(id, "loops"), -1);
   EXPECT_EQ(Var(id, "cause"), 2);
   EXPECT_EQ(Var(id, "delay"), 60);
   int free = 0;
   for (int step = 2; step <= 70 && free == 0; ++step) {
-    KeysFrame(id, "scr_ninja_1", {kThrowKey, kRightKey});
+    KeysFrame(id, "scr_ninja_1", {kQuestThrowKey, kRightKey});
     if (!Fresh("obj_star").empty()) free = step;
   }
   EXPECT_EQ(free, 61);  // neither throws nor walks before
@@ -115,14 +115,14 @@ TEST_F(QuestKitTest, AHeldSpecialSpendsOneChargePerSixtyOneStepsAndNoneWithoutCh
   std::vector<int> spent;
   double grenades = 3;
   for (int step = 0; step < 200; ++step) {
-    KeysFrame(id, "scr_ninja_1", {kSpecialKey});
+    KeysFrame(id, "scr_ninja_1", {kQuestSpecialKey});
     if (Var(id, "grenades") != grenades) spent.push_back(step);
     grenades = Var(id, "grenades");
   }
   EXPECT_EQ(spent, (std::vector<int>{0, 61, 122}));
   // Without charges the input does nothing; the throw still works.
   const int32_t empty = MakeNinja();
-  KeysFrame(empty, "scr_ninja_1", {kSpecialKey, kThrowKey});
+  KeysFrame(empty, "scr_ninja_1", {kQuestSpecialKey, kQuestThrowKey});
   EXPECT_EQ(Var(empty, "loops"), 0);
   EXPECT_EQ(Var(empty, "delay"), -1);
   EXPECT_EQ(game.Instances("obj_star").size(), 1u);
@@ -135,8 +135,8 @@ TEST_F(QuestKitTest, TheStepPicksTheSpriteAndFacesRightAtAPositiveScale) {
     double direction;
     double sprite, imageSpeed, xscale;
   } const kCases[] = {
-      {{}, 90, kStandUp, 0, -1},       {{}, 270, kStand, 0, -1},       {{kRightKey}, 0, kWalk, 1.5, 1},  // spd 3 / 2
-      {{kLeftKey}, 0, kWalk, 1.5, -1}, {{kUpKey}, 0, kWalkUp, 1.5, -1},
+      {{}, 90, kQuestStandUp, 0, -1},       {{}, 270, kQuestStand, 0, -1},       {{kRightKey}, 0, kQuestWalk, 1.5, 1},  // spd 3 / 2
+      {{kLeftKey}, 0, kQuestWalk, 1.5, -1}, {{kUpKey}, 0, kQuestWalkUp, 1.5, -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.keys.size() << " " << c.direction);
@@ -174,7 +174,7 @@ TEST_F(QuestKitTest, ThePlayerOneObjectRunsQuestsStep) {
   const int32_t one = game.Create("obj_player", 300, 300);
   game.SetInstanceVar(one, "hp", 1000.0);
   FrameInput input;
-  input.keysDown = {kThrowKey};
+  input.keysDown = {kQuestThrowKey};
   ASSERT_TRUE(game.SetInput(input));
   ASSERT_TRUE(game.Step(2)) << game.Error();
   EXPECT_EQ(game.Instances("obj_star").size(), 2u);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kBottleSprite = 565, kShadowSprite = 138;
+constexpr double kSnipeBottleSprite = 565, kSnipeShadowSprite = 138;
 
 class SnipeAttacksTest : public AttackObjectsTest {
  protected:
@@ -204,7 +204,7 @@ TEST_F(SnipeAttacksTest, ASidewaysBottleComesDownWhereItsArcMeetsItsLandingLine)
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "facing " << c.facing << " tol " << c.tol);
     const int32_t bottle = Throw(c.facing, c.tol);
-    EXPECT_EQ(Var(bottle, "sprite_index"), kBottleSprite);  // the thrower's: hittable before its first Draw
+    EXPECT_EQ(Var(bottle, "sprite_index"), kSnipeBottleSprite);  // the thrower's: hittable before its first Draw
     double lastX = 0, lastY = 0;
     BuiltinSpy draws("draw_sprite_ext");
     const int ends = FramesToEnd(bottle, 100, &lastX, &lastY);
@@ -222,7 +222,7 @@ TEST_F(SnipeAttacksTest, ASidewaysBottleComesDownWhereItsArcMeetsItsLandingLine)
     // The shadow lies on the landing line, turned over and largest while the bottle is high.
     std::vector<BuiltinSpy::Call> shadows;
     for (const BuiltinSpy::Call& call : draws.calls)
-      if (call.args[0] == kShadowSprite) shadows.push_back(call);
+      if (call.args[0] == kSnipeShadowSprite) shadows.push_back(call);
     ASSERT_EQ(shadows.size(), size_t(ends - 1));
     for (size_t n = 0; n < shadows.size(); ++n) {
       const std::vector<double>& a = shadows[n].args;

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int32_t kRifleKey = 32, kSpecialKey = 17, kBottleKey = 90;
-constexpr uint32_t kFace1 = 1u << 0, kFace3 = 1u << 2, kFace4 = 1u << 3;
-constexpr double kStand = 422, kStandUp = 423, kWalk = 424, kWalkUp = 425, kAimSide = 426, kAimUp = 427,
-                 kAimDown = 428;
+constexpr int32_t kSnipeRifleKey = 32, kSnipeSpecialKey = 17, kSnipeBottleKey = 90;
+constexpr uint32_t kSnipeFace1 = 1u << 0, kSnipeFace3 = 1u << 2, kSnipeFace4 = 1u << 3;
+constexpr double kSnipeStand = 422, kSnipeStandUp = 423, kSnipeWalk = 424, kSnipeWalkUp = 425, kSnipeAimSide = 426, kSnipeAimUp = 427,
+                 kSnipeAimDown = 428;
 
 class SnipeKitTest : public PlayerTest {
  protected:
@@ -49,7 +49,7 @@ TEST_F(SnipeKitTest, TheRifleFiresAlongTheFacingAndLocksByTheUpgradeLevel) {
     game.SetGlobal("cooldown_bonus", c.bonus);
     const int32_t id = MakeRifleman(2);
     game.SetInstanceVar(id, "direction", c.facing);
-    KeysFrame(id, "scr_sniper_shoot", {kRifleKey});
+    KeysFrame(id, "scr_sniper_shoot", {kSnipeRifleKey});
     const std::vector<int32_t> bullets = game.Instances("obj_sniperbulletGOOD");
     ASSERT_EQ(bullets.size(), 1u);
     EXPECT_EQ(Var(id, "i"), bullets[0]);
@@ -79,14 +79,14 @@ TEST_F(SnipeKitTest, AHeldRifleFiresOnceTheCooldownIsBelowZeroAndStandsInThePose
     int shotFrame = -1;
     for (int frame = 0; frame <= 2 * c.period; ++frame) {
       const double x = X(id);
-      KeysFrame(id, "scr_sniper_1", {kRifleKey, kRightKey});
+      KeysFrame(id, "scr_sniper_1", {kSnipeRifleKey, kRightKey});
       if (!Fresh("obj_sniperbulletGOOD").empty()) {
         shots.push_back(frame);
         shotFrame = frame;
         EXPECT_GT(X(id), x);  // the shooting step walks first
       } else if (shotFrame >= 0 && frame - shotFrame < c.control) {
         EXPECT_EQ(X(id), x) << frame;
-        EXPECT_EQ(Var(id, "sprite_index"), kAimSide);
+        EXPECT_EQ(Var(id, "sprite_index"), kSnipeAimSide);
       } else if (shotFrame >= 0 && frame - shotFrame == c.control) {
         EXPECT_GT(X(id), x) << frame;  // control is back
       }
@@ -103,11 +103,11 @@ TEST_F(SnipeKitTest, RifleBottleAndSpecialInOneStepEachStartAndTheLaterOnesLocks
     size_t bullets, bottles;
     double loops, cause, cooldown, delay;
   } const kCases[] = {
-      {{kRifleKey, kBottleKey}, 0, 1, 1, 0, 2, 100, 30},
-      {{kRifleKey, kBottleKey, kSpecialKey}, 1, 1, 1, 30, 2, 120, 120},  // the special leaves the cause
-      {{kRifleKey, kSpecialKey}, 1, 1, 0, 30, 1, 120, 120},
-      {{kSpecialKey}, 0, 0, 0, 0, 1, -1, 0},  // no charge: nothing at all
-      {{kBottleKey}, 0, 0, 1, 0, 2, 100, 30},
+      {{kSnipeRifleKey, kSnipeBottleKey}, 0, 1, 1, 0, 2, 100, 30},
+      {{kSnipeRifleKey, kSnipeBottleKey, kSnipeSpecialKey}, 1, 1, 1, 30, 2, 120, 120},  // the special leaves the cause
+      {{kSnipeRifleKey, kSnipeSpecialKey}, 1, 1, 0, 30, 1, 120, 120},
+      {{kSnipeSpecialKey}, 0, 0, 0, 0, 1, -1, 0},  // no charge: nothing at all
+      {{kSnipeBottleKey}, 0, 0, 1, 0, 2, 100, 30},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, " << c.grenades << " charges");
@@ -137,7 +137,7 @@ TEST_F(SnipeKitTest, TheBurstFiresThirtyBulletsOnePerStepAlongTheFacingThenGives
   const int32_t id = MakeRifleman(2);
   game.SetInstanceVar(id, "direction", 90.0);
   game.SetInstanceVar(id, "grenades", 1.0);
-  KeysFrame(id, "scr_sniper_1", {kSpecialKey});
+  KeysFrame(id, "scr_sniper_1", {kSnipeSpecialKey});
   EXPECT_EQ(Var(id, "loops"), 30);
   std::vector<int> burstFrames;
   int moved = -1, shot = -1;
@@ -148,7 +148,7 @@ TEST_F(SnipeKitTest, TheBurstFiresThirtyBulletsOnePerStepAlongTheFacingThenGives
       game.SetInstanceVar(id, "xnb", 5.0);
     }
     const double x = X(id);
-    KeysFrame(id, "scr_sniper_1", {kRightKey, kRifleKey, kSpecialKey});
+    KeysFrame(id, "scr_sniper_1", {kRightKey, kSnipeRifleKey, kSnipeSpecialKey});
     const std::vector<int32_t> fresh = Fresh("obj_sniperbulletGOODspecial");
     ASSERT_LE(fresh.size(), 1u);
     if (!fresh.empty()) {
@@ -205,16 +205,16 @@ TEST_F(SnipeKitTest, EverySlotAttacksFromItsOwnPadAndSlotOneAlsoFromItsKeys) {
     const int32_t id = MakeRifleman(c.pad + 1);
     game.SetInstanceVar(id, "grenades", 3.0);
     if (c.pad > 0) {
-      FrameInput others = Pads((c.pad + 1) % 4, kFace1 | kFace3 | kFace4);
-      others.keysDown = {kRifleKey, kBottleKey, kSpecialKey};
+      FrameInput others = Pads((c.pad + 1) % 4, kSnipeFace1 | kSnipeFace3 | kSnipeFace4);
+      others.keysDown = {kSnipeRifleKey, kSnipeBottleKey, kSnipeSpecialKey};
       PadFrame(id, c.script, others);
       EXPECT_TRUE(Fresh("obj_sniperbulletGOOD").empty() && Fresh("obj_molitov").empty());
       EXPECT_EQ(Var(id, "loops"), 0);
     }
-    FrameInput all = Pads(c.pad, kFace1 | kFace3 | kFace4);
+    FrameInput all = Pads(c.pad, kSnipeFace1 | kSnipeFace3 | kSnipeFace4);
     if (c.keys) {
       all = Pads();
-      all.keysDown = {kRifleKey, kBottleKey, kSpecialKey};
+      all.keysDown = {kSnipeRifleKey, kSnipeBottleKey, kSnipeSpecialKey};
     }
     PadFrame(id, c.script, all);
     EXPECT_EQ(Fresh("obj_sniperbulletGOOD").size(), 1u);
@@ -234,8 +234,8 @@ TEST_F(SnipeKitTest, WhileBusyThePoseFollowsTheCauseAndTheFacing) {
     double cause, direction;
     double sprite, alpha, imageSpeed, angle;
   } const kCases[] = {
-      {1, 0, kAimSide, 1, 1, 20}, {1, 90, kAimUp, 1, 1, 20}, {1, 270, kAimDown, 1, 1, 20},
-      {2, 90, kWalk, 1, 0.1, 0},  {4, 0, 391, 0, 1, 20},
+      {1, 0, kSnipeAimSide, 1, 1, 20}, {1, 90, kSnipeAimUp, 1, 1, 20}, {1, 270, kSnipeAimDown, 1, 1, 20},
+      {2, 90, kSnipeWalk, 1, 0.1, 0},  {4, 0, 391, 0, 1, 20},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "cause " << c.cause << " direction " << c.direction);
@@ -247,7 +247,7 @@ TEST_F(SnipeKitTest, WhileBusyThePoseFollowsTheCauseAndTheFacing) {
     game.SetInstanceVar(id, "direction", c.direction);
     game.SetInstanceVar(id, "cause", c.cause);
     game.SetInstanceVar(id, "delay", 3.0);
-    KeysFrame(id, "scr_sniper_1", {kRightKey, kRifleKey});
+    KeysFrame(id, "scr_sniper_1", {kRightKey, kSnipeRifleKey});
     EXPECT_EQ(Var(id, "sprite_index"), c.sprite);
     EXPECT_EQ(Var(id, "image_alpha"), c.alpha);
     EXPECT_NEAR(Var(id, "image_speed"), c.imageSpeed, 1e-6);
@@ -264,8 +264,8 @@ TEST_F(SnipeKitTest, InControlTheStepWalksPicksTheSpriteAndFacesTheWalk) {
     double direction;
     double sprite, imageSpeed, xscale;
   } const kCases[] = {
-      {{}, 90, kStandUp, 0, 1},         {{}, 270, kStand, 0, 1},         {{kRightKey}, 0, kWalk, 0.3, -1},
-      {{kLeftKey}, 0, kWalk, 0.3, 1},   {{kUpKey}, 0, kWalkUp, 0.3, 1},  // spd 1.5 / 5
+      {{}, 90, kSnipeStandUp, 0, 1},         {{}, 270, kSnipeStand, 0, 1},         {{kRightKey}, 0, kSnipeWalk, 0.3, -1},
+      {{kLeftKey}, 0, kSnipeWalk, 0.3, 1},   {{kUpKey}, 0, kSnipeWalkUp, 0.3, 1},  // spd 1.5 / 5
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.keys.size() << " " << c.direction);
@@ -291,8 +291,8 @@ TEST_F(SnipeKitTest, ThePlayerObjectsOfSlotsOneAndThreeRunSnipesStep) {
     game.SetInstanceVar(id, "hp", 1000.0);
     game.SetInstanceVar(id, "cooldown", -1.0);
   }
-  FrameInput input = Pads(2, kFace1);
-  input.keysDown = {kRifleKey};
+  FrameInput input = Pads(2, kSnipeFace1);
+  input.keysDown = {kSnipeRifleKey};
   ASSERT_TRUE(game.SetInput(input));
   ASSERT_TRUE(game.Step(1)) << game.Error();
   const std::vector<int32_t> bullets = game.Instances("obj_sniperbulletGOOD");
