@@ -13,7 +13,7 @@
   X(scr_itemmacro) X(scr_item_durability_macro) X(scr_item_name_macro) X(scr_open_inventory)     \
   X(scr_itemcheckselected) X(scr_itemswitch) X(scr_decrease_durability) X(scr_sword1)            \
   X(scr_sword2) X(scr_sword3) X(scr_sword4) X(scr_sword5) X(scr_placeblock) X(scr_customshoot)   \
-  X(scr_fireball) X(scr_shoot_bolt) X(scr_custom1) X(scr_custom_sprite_control)                  \
+  X(scr_fireball) X(scr_custom1) X(scr_custom_sprite_control)                  \
   /* the global inventory and the hotbar's state */                                              \
   X(showInv) X(slotsize) X(slotselected) X(maxInvItems) X(maxItems) X(inventory)                 \
   X(inventory_quantity) X(inventory_slot_max_quantity) X(inventory_slot_has_durability)          \

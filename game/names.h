@@ -6,6 +6,7 @@
 #include "game/blast_class_names.h"
 #include "game/boss_names.h"
 #include "game/camera_names.h"
+#include "game/caster_sniper_ninja_names.h"
 #include "game/class_attack_names.h"
 #include "game/class_select_names.h"
 #include "game/class_slot_names.h"
@@ -119,6 +120,7 @@
   GAME_BLAST_CLASS_VARIABLES(X)                                                                  \
   GAME_BOSS_VARIABLES(X)                                                                         \
   GAME_CAMERA_VARIABLES(X)                                                                       \
+  GAME_CASTER_SNIPER_NINJA_VARIABLES(X)                                                          \
   GAME_CLASS_ATTACK_VARIABLES(X)                                                                 \
   GAME_CLASS_SELECT_VARIABLES(X)                                                                 \
   GAME_CLASS_SLOT_VARIABLES(X)                                                                   \
@@ -170,6 +172,7 @@
   GAME_BLAST_CLASS_BUILTINS(X)                                                                   \
   GAME_BOSS_BUILTINS(X)                                                                          \
   GAME_CAMERA_BUILTINS(X)                                                                        \
+  GAME_CASTER_SNIPER_NINJA_BUILTINS(X)                                                           \
   GAME_CLASS_ATTACK_BUILTINS(X)                                                                  \
   GAME_CLASS_SELECT_BUILTINS(X)                                                                  \
   GAME_CLASS_SLOT_BUILTINS(X)                                                                    \
