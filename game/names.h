@@ -181,6 +181,7 @@
   GAME_EFFECTS_BUILTINS(X)                                                                       \
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_EXTRA_PLAYER_BUILTINS(X)                                                                  \
+  GAME_FREEROAM_BUILTINS(X)                                                                      \
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_MENU_BUILTINS(X)                                                                          \

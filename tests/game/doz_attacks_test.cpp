@@ -30,7 +30,7 @@ class DozAttacksTest : public AttackObjectsTest {
   void Clear() {
     Remove({"obj_lightning", "obj_lightningHitbox", "obj_proj_disperse", "obj_enemy", "obj_bubbleshield",
             "obj_bubbleshield_fake", "obj_mage_shield", "obj_boomerang_shield_hitbox", "obj_arrow", "obj_cannonball",
-            "obj_grenade", "obj_spawned_car", "obj_player", "obj_disp", "AI_test_2"});
+            "obj_grenade", "obj_spawned_car", "obj_player", "obj_disp", "walltest"});
     game.SetGlobal("debug", GameValue::Bool(false));
   }
 };
@@ -120,7 +120,7 @@ TEST_F(DozAttacksTest, ABoltStrikesTheEnemiesInItsPathOnlyInTheStepsAfterAnOpenG
 }
 
 TEST_F(DozAttacksTest, TheStrikeAtADistanceLeavesAStationaryBoltAndLocksTheCaster) {
-  const int32_t caster = game.Create("AI_test_2", 400, 300);
+  const int32_t caster = game.Create("walltest", 400, 300);
   game.SetInstanceVar(caster, "sprite_index", kDozBox);  // the strike draws its caster
   game.SetInstanceVar(caster, "direction", 90.0);
   game.SetInstanceVar(caster, "lightningDrawTimeMax", 15.0);

@@ -34,7 +34,7 @@ class DozKitTest : public PlayerTest {
   size_t Bolts() { return game.Instances("obj_lightning").size(); }
   size_t Bubbles() { return game.Instances("obj_bubbleshield").size(); }
   void Clear() {
-    Remove({"AI_test_2", "obj_lightning", "obj_bubbleshield", "obj_player", "obj_player2", "obj_disp"});
+    Remove({"walltest", "obj_lightning", "obj_bubbleshield", "obj_player", "obj_player2", "obj_disp"});
     Forget();
   }
 };

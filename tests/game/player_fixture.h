@@ -40,7 +40,7 @@ class PlayerTest : public RoundLoopTest {
   // A player of the class at (x, y) on an object with no events of its own, so that only the
   // scripts under test act on it: a 32 x 32 mask centred on it, a walking speed `dfspd` of 1.5,
   // facing right, and the record filled by scr_player_initialize.
-  int32_t MakePlayer(double character, double x, double y, const char* object = "AI_test_2") {
+  int32_t MakePlayer(double character, double x, double y, const char* object = "walltest") {
     const int32_t id = game.Create(object, x, y);
     game.SetInstanceVar(id, "sprite_index", 367.0);
     game.SetInstanceVar(id, "direction", 0.0);

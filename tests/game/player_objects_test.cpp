@@ -31,7 +31,7 @@ class PlayerObjectsTest : public RoundLoopTest {
   // A sword object as the collision events meet it: its own Create removes it at once, so a box is
   // changed into one without running that event (and with no target, so its Step does nothing).
   int32_t UnmadeSword(double x, double y) {
-    const int32_t id = Partner("AI_test_2", x, y);
+    const int32_t id = Partner("walltest", x, y);
     game.CallAs(id, "instance_change", {double(ObjectIndex("obj_sword")), GameValue::Bool(false)});
     game.SetInstanceVar(id, "target", -4.0);
     return id;

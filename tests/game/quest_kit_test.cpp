@@ -32,7 +32,7 @@ class QuestKitTest : public PlayerTest {
     return id;
   }
   void Clear() {
-    Remove({"AI_test_2", "obj_star", "obj_bullet", "obj_bullet2", "obj_demobomb", "obj_proj_disperse", "obj_player",
+    Remove({"walltest", "obj_star", "obj_bullet", "obj_bullet2", "obj_demobomb", "obj_proj_disperse", "obj_player",
             "obj_disp"});
     Forget();
   }

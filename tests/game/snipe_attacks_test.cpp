@@ -21,7 +21,7 @@ class SnipeAttacksTest : public AttackObjectsTest {
   // A bottle thrown by scr_molitov from (400, 300) along the facing, with the landing depth and
   // slowing given (negative: as drawn).
   int32_t Throw(double facing, double tol = -1, double maxspeed = -1) {
-    const int32_t thrower = game.Create("AI_test_2", 400, 300);
+    const int32_t thrower = game.Create("walltest", 400, 300);
     game.SetInstanceVar(thrower, "direction", facing);
     game.SetInstanceVar(thrower, "playerid", 1.0);
     game.CallScript("scr_molitov", {}, thrower);
@@ -43,7 +43,7 @@ class SnipeAttacksTest : public AttackObjectsTest {
   }
   void Clear() {
     Remove({"obj_sniperbullet", "obj_sniperbulletGOOD", "obj_sniperbulletGOODspecial", "obj_snipe_special",
-            "obj_enemy", "obj_enemy_base", "obj_crit", "obj_molitov", "obj_molitov_fire", "AI_test_2"});
+            "obj_enemy", "obj_enemy_base", "obj_crit", "obj_molitov", "obj_molitov_fire", "walltest"});
     game.SetGlobal("debug", GameValue::Bool(false));
   }
 };

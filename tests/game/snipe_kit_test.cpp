@@ -33,7 +33,7 @@ class SnipeKitTest : public PlayerTest {
     return id;
   }
   void Clear() {
-    Remove({"AI_test_2", "obj_sniperbulletGOOD", "obj_sniperbulletGOODspecial", "obj_molitov", "obj_molitov_fire",
+    Remove({"walltest", "obj_sniperbulletGOOD", "obj_sniperbulletGOODspecial", "obj_molitov", "obj_molitov_fire",
             "obj_player", "obj_player3", "obj_disp"});
     Forget();
   }

@@ -53,7 +53,7 @@ class PirateKitTest : public PlayerTest {
     return fresh;
   }
   void Clear() {
-    Remove({"AI_test_2", "obj_musketball", "obj_sward_hitbox", "obj_big_bullet", "obj_cannon_rain", "obj_enemy",
+    Remove({"walltest", "obj_musketball", "obj_sward_hitbox", "obj_big_bullet", "obj_cannon_rain", "obj_enemy",
             "obj_proj_disperse"});
     seen.clear();
   }

@@ -51,7 +51,7 @@ class ZivudKitTest : public PlayerTest {
     return fresh;
   }
   void Clear() {
-    Remove({"AI_test_2", "obj_player_arrow", "obj_arrow_rain", "obj_arrow_stuck", "obj_boomerang",
+    Remove({"walltest", "obj_player_arrow", "obj_arrow_rain", "obj_arrow_stuck", "obj_boomerang",
             "obj_boomerang_shield", "obj_boomerang_shield_hitbox"});
   }
 };
@@ -488,7 +488,7 @@ TEST_F(ZivudKitTest, TheUnusedVariantsMakeTheirBoomerangsWaveAndToggle) {
       EXPECT_EQ(game.InstanceVar(waves[0], "dfdamage").Kind(), VALUE_UNDEFINED);
     else
       EXPECT_EQ(Var(waves[0], "dfdamage"), 7);
-    Remove({"AI_test_2", "obj_waveofshock"});
+    Remove({"walltest", "obj_waveofshock"});
   }
 }
 

@@ -90,7 +90,7 @@ PlaceholderLook Look(json_object* o) { return LookOf(Member(o, "placeholder")); 
 std::string LookProblem(const PlaceholderLook& look) {
   static const std::set<std::string> kShapes = {"figure", "button", "panel", "box",  "bolt",  "orb",    "dart",  "gem",
                                                 "coin",   "cross",  "floor", "wall", "block", "arrow",  "grave",
-                                                "cracks", "ring",  "padlock"};
+                                                "cracks", "ring",  "padlock", "tree"};
   static const std::set<std::string> kKinds = {"", "person", "beast", "ghost", "blob", "machine", "boss"};
   static const std::set<std::string> kFacings = {"", "up", "down", "left", "right"};
   if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
