@@ -1,0 +1,10 @@
+// The names of the player code that the normal game reaches only in edit mode or not at all: the
+// slot-independent player, the ghost kit and the Polter step, the reborn bomber, listed apart from
+// the rest of game/names.h, which takes them into its variable list.
+#pragma once
+
+// clang-format off
+#define GAME_PLAYER_PROTOTYPE_VARIABLES(X)                                                       \
+  /* the slot-independent player's and the reborn's record */                                    \
+  X(maxcharge) X(spcooldown) X(team) X(hitby)
+// clang-format on
