@@ -44,13 +44,7 @@ void bdl_Object_obj_player_forall_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::xnb, 0.0);
   SetMy(self, V::ynb, 0.0);
   BDL_LINE(5);  // a revived player enters behind the revive ring
-  if (GetGlobal(V::p1revive) == Bool(true)) {
-    SetMy(self, V::revivetime, kForallReviveSteps);
-    CreateHere(self, other, asset::kRevivewave);
-    SetGlobal(V::p1revive, false);
-  } else {
-    SetMy(self, V::revivetime, 0.0);
-  }
+  SlotOneReviveEntrance(self, other, kForallReviveSteps);
   BDL_LINE(6);
   SetMy(self, V::hitby, 0.0);
   SetMy(self, V::s, false);
@@ -69,14 +63,7 @@ void bdl_Object_obj_player_forall_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::f, GetGlobal(V::global_maxhp));
   BDL_LINE(10);
   if (GetGlobal(V::edit) == Bool(false)) {
-    c.Run(bdl_Script_scr_player_initialize);
-    SetMy(self, V::grenades, GetGlobal(V::p1grenades));
-    SetMy(self, V::regen_cooldown, 0.0);
-    SetMy(self, V::cooldown, 0.0);
-    if (GetGlobal(V::checkpointR) == Own(self, V::room)) {
-      SetOwn(self, V::x, GetGlobal(V::checkpointx));
-      SetOwn(self, V::y, GetGlobal(V::checkpointy));
-    }
+    SlotOneEnterPlay(self, other, true);
   } else {
     // Nobody is in play while the base is arranged: the marker takes the player's place, and the
     // player goes without its Destroy, so no downed body, blast or death timer is left behind.
@@ -87,13 +74,7 @@ void bdl_Object_obj_player_forall_Create_0(CInstance* self, CInstance* other) {
   BDL_LINE(12);
   if (My(self, V::character) == kZivud) CreateHere(self, other, asset::kBoomerangShield);
   BDL_LINE(13);
-  CreateHere(self, other, asset::kDisp);
-  BDL_LINE(14);
-  SetMy(self, V::r, 0.0);
-  SetMy(self, V::zoom_level, 1.0);
-  const bdl::Value camera = Own(self, V::view_camera);
-  SetMy(self, V::default_zoom_width, c.Call(F::camera_get_view_width, camera));
-  SetMy(self, V::default_zoom_height, c.Call(F::camera_get_view_height, camera));
+  SlotOneCreateEnd(self, other);
 }
 
 void bdl_Object_obj_player_forall_Step_0(CInstance* self, CInstance* other) {

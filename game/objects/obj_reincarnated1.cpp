@@ -4,7 +4,7 @@
 // afterwards) and plays the revive entrance when player one is being revived: the ring, and
 // nothing drawn for 60 steps. It is drawn with its health bar and number; dying, it leaves player
 // one's downed body and a death timer. Its bombs are player one's.
-#include "game/objects/player_events.h"
+#include "game/objects/slot_one.h"
 #include "game/scripts/player/reborn/reborn.h"
 
 using namespace game;
@@ -44,13 +44,7 @@ void bdl_Object_obj_reincarnated1_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::xnb, 0.0);
   SetMy(self, V::ynb, 0.0);
   BDL_LINE(3);  // a revived reborn enters behind the revive ring
-  if (GetGlobal(V::p1revive) == Bool(true)) {
-    SetMy(self, V::revivetime, 60.0);
-    CreateHere(self, other, asset::kRevivewave);
-    SetGlobal(V::p1revive, false);
-  } else {
-    SetMy(self, V::revivetime, 0.0);
-  }
+  SlotOneReviveEntrance(self, other, 60.0);
   BDL_LINE(4);
   SetMy(self, V::hitby, 0.0);
   SetMy(self, V::s, false);
@@ -73,13 +67,7 @@ void bdl_Object_obj_reincarnated1_Create_0(CInstance* self, CInstance* other) {
   // The bombs it throws carry their thrower's slot.
   SetMy(self, V::playerid, kSlotOne);
   BDL_LINE(8);
-  CreateHere(self, other, asset::kDisp);
-  BDL_LINE(9);
-  SetMy(self, V::r, 0.0);
-  SetMy(self, V::zoom_level, 1.0);
-  const bdl::Value camera = Own(self, V::view_camera);
-  SetMy(self, V::default_zoom_width, c.Call(F::camera_get_view_width, camera));
-  SetMy(self, V::default_zoom_height, c.Call(F::camera_get_view_height, camera));
+  SlotOneCreateEnd(self, other);
 }
 
 void bdl_Object_obj_reincarnated1_Step_0(CInstance* self, CInstance* other) {

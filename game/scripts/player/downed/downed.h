@@ -1,5 +1,5 @@
 // What the downed body's scripts share: the input they read from the keyboard and a slot's pad,
-// and the free step and facing by motion, which the kits that move like a downed body use too.
+// and the free step and moving test, which the kits that move like a downed body use too.
 #pragma once
 #include "game/scripts/player/player_control.h"
 
@@ -28,16 +28,6 @@ constexpr double kShoot = 32769, kRun = 32770, kRevive = 32778, kUp = 32781, kDo
 inline bool MovedThisStep(CInstance* self) {
   return Own(self, V::x) > Own(self, V::xprevious) || Own(self, V::x) < Own(self, V::xprevious) ||
          Own(self, V::y) > Own(self, V::yprevious) || Own(self, V::y) < Own(self, V::yprevious);
-}
-
-// Facing by the step's motion: sprites face left unmirrored, so moving right mirrors them (-1),
-// moving left unmirrors them (1), and no change of x leaves the facing.
-inline void FaceMotion(CInstance* self) {
-  const bdl::Value x = Own(self, V::x), xprevious = Own(self, V::xprevious);
-  if (x > xprevious)
-    SetOwn(self, V::image_xscale, -1.0);
-  else if (x < xprevious)
-    SetOwn(self, V::image_xscale, 1.0);
 }
 
 // One step by `spd` up, down, left and right in that order, each held way recording `direction`:

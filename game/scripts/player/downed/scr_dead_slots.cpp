@@ -28,7 +28,7 @@ void DeadStep(CInstance* self, CInstance* other, const DownedSlot& s, bool moves
     c.Run(s.movement);
     c.Run(s.revive);
   }
-  downed::FaceMotion(self);
+  FaceMovement(self);
 }
 
 }  // namespace

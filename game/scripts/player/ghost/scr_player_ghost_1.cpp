@@ -42,7 +42,7 @@ RValue& bdl_Script_scr_player_ghost_1(CInstance* self, CInstance* other, RValue&
   }
   BDL_LINE(4);
   if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
-  downed::FaceMotion(self);
+  FaceMovement(self);
   BDL_LINE(6);
   if (GhostContact(self, other, V::enemy, obj::kEnemy)) SubMy(self, V::hp, 1.0);
   BDL_LINE(7);

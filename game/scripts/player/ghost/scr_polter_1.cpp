@@ -11,7 +11,7 @@ RValue& bdl_Script_scr_polter_1(CInstance* self, CInstance* other, RValue& resul
   c.Run(bdl_Script_scr_dead_sprite_control);
   c.Run(bdl_Script_scr_dead_revive);
   BDL_LINE(4);
-  downed::FaceMotion(self);
+  FaceMovement(self);
   return result;
 }
 

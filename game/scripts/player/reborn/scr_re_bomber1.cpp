@@ -4,6 +4,7 @@
 // pose of what stunned it: the walking bomber after an attack of its own, slowed after a throw,
 // blinking after a hit; a hit also knocks it back, and any other stun ends with it upright, opaque
 // and still. In the shop room its health stays full.
+#include "game/scripts/blast/blast.h"
 #include "game/scripts/player/reborn/reborn.h"
 
 using namespace game;
@@ -18,9 +19,7 @@ void BomberFree(CInstance* self, CInstance* other) {
     c.Run(bdl_Script_scr_re_bomber_sprites);
     if (My(self, V::cooldown) <= 0.0) c.Run(bdl_Script_scr_re_bomber_shoot);
   }
-  c.Run(bdl_Script_scr_checkdeath);
-  if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
-  downed::FaceMotion(self);
+  KitStepEnd(self, other);
 }
 
 void BomberStunned(CInstance* self) {
@@ -33,19 +32,13 @@ void BomberStunned(CInstance* self) {
     SetOwn(self, V::sprite_index, Sprite(reborn_asset::kBomberWalking));
     SetOwn(self, V::image_speed, 0.1);
   }
-  if (cause == 4.0) {
-    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
-  } else {
-    SetOwn(self, V::image_angle, 0.0);
-    SetOwn(self, V::image_alpha, 1.0);
-  }
+  HoldBlinkOrUpright(self, cause);
 }
 
 }  // namespace
 
 RValue& bdl_Script_scr_re_bomber1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_re_bomber1", 1);
-  const bdl::Ctx c{self, other};
   for (V timer : {V::delay, V::inv, V::cooldown}) SubMy(self, timer, 1.0);
   SetMy(self, V::dfspd, 1.0);
   BDL_LINE(2);
@@ -54,15 +47,7 @@ RValue& bdl_Script_scr_re_bomber1(CInstance* self, CInstance* other, RValue& res
   else
     BomberStunned(self);
   BDL_LINE(3);
-  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
-    c.Run(bdl_Script_scr_knockback);
-  } else {
-    SetOwn(self, V::image_alpha, 1.0);
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-  }
-  BDL_LINE(4);
-  if (Own(self, V::room) == double(room::kShop)) SetMy(self, V::hp, My(self, V::player_maxhp));
+  blast::BlStepEnd(self, other);
   return result;
 }
 

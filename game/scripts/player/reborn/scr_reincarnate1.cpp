@@ -10,7 +10,7 @@ RValue& bdl_Script_scr_reincarnate1(CInstance* self, CInstance* other, RValue& r
   const bdl::Ctx c{self, other};
   if (My(self, V::respawntier) == kBomberTier) c.Run(bdl_Script_scr_re_bomber1);
   BDL_LINE(2);
-  downed::FaceMotion(self);
+  FaceMovement(self);
   return result;
 }
 
