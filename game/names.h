@@ -20,6 +20,7 @@
 #include "game/menu_names.h"
 #include "game/pause_names.h"
 #include "game/player_control_names.h"
+#include "game/player_prototype_names.h"
 #include "game/profile_names.h"
 #include "game/ranged_enemy_names.h"
 #include "game/rur_ravu_names.h"
@@ -135,6 +136,7 @@
   GAME_MENU_VARIABLES(X)                                                                         \
   GAME_PAUSE_VARIABLES(X)                                                                        \
   GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
+  GAME_PLAYER_PROTOTYPE_VARIABLES(X)                                                             \
   GAME_PROFILE_VARIABLES(X)                                                                      \
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \

@@ -59,6 +59,16 @@ inline void FaceMovement(CInstance* self) {
   else if (x < previous)
     SetOwn(self, V::image_xscale, 1.0);
 }
+// A pose held by `delay`: a hit (cause 4) blinks the player, any other pose stands it upright and
+// opaque.
+inline void HoldBlinkOrUpright(CInstance* self, const RValue& cause) {
+  if (bdl::Equal(cause, 4.0)) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
+  } else {
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
+  }
+}
 // The end of a class kit's free step: the death check (a death destroys the player; the rest still
 // runs on it), hp capped at player_maxhp, the facing.
 inline void KitStepEnd(CInstance* self, CInstance* other) {
