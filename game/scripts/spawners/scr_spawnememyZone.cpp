@@ -11,14 +11,14 @@ using namespace game;
 
 namespace {
 
-enum class Aim {
+enum class ZoneAim {
   kNone,
   kAimed,     // at the nearest player, whose absence cancels the roll
   kLookedUp,  // the nearest player is searched for, and neither tested nor used
 };
 
 // What an aimed enemy is given after its Create event, beside its bearing.
-enum class Fields {
+enum class ZoneFields {
   kNone,
   kDirection,  // direction
   kTank,       // direction, image_angle, speed 0.5
@@ -29,54 +29,54 @@ enum class Fields {
 struct ZoneRoll {
   double n;  // one chance in n + 1; 0 spawns every call
   int32_t object;
-  Aim aim;
-  Fields fields;
+  ZoneAim aim;
+  ZoneFields fields;
 };
 
 constexpr ZoneRoll kZone1[] = {
-    {70, obj::kSpawnedCar, Aim::kAimed, Fields::kCar},
-    {10, obj::kBomber, Aim::kNone, Fields::kNone},
-    {0, obj::kEnemy, Aim::kNone, Fields::kNone},
+    {70, obj::kSpawnedCar, ZoneAim::kAimed, ZoneFields::kCar},
+    {10, obj::kBomber, ZoneAim::kNone, ZoneFields::kNone},
+    {0, obj::kEnemy, ZoneAim::kNone, ZoneFields::kNone},
 };
 constexpr ZoneRoll kZone2[] = {
-    {45, obj::kBigEnemy, Aim::kLookedUp, Fields::kNone},
-    {20, obj::kGhost, Aim::kAimed, Fields::kGhost},
-    {30, obj::kArcher, Aim::kNone, Fields::kNone},
+    {45, obj::kBigEnemy, ZoneAim::kLookedUp, ZoneFields::kNone},
+    {20, obj::kGhost, ZoneAim::kAimed, ZoneFields::kGhost},
+    {30, obj::kArcher, ZoneAim::kNone, ZoneFields::kNone},
 };
 constexpr ZoneRoll kZone3[] = {
-    {90, obj::kBigGhost, Aim::kAimed, Fields::kDirection},
-    {85, obj::kAlphaBomber, Aim::kNone, Fields::kNone},
-    {100, obj::kTank, Aim::kAimed, Fields::kTank},
-    {45, obj::kBigEnemy, Aim::kLookedUp, Fields::kNone},
-    {25, spawner_asset::kCannoneer, Aim::kNone, Fields::kNone},
-    {30, obj::kGhost, Aim::kAimed, Fields::kGhost},
-    {40, obj::kArcher, Aim::kNone, Fields::kNone},
-    {50, obj::kSpawnedCar, Aim::kAimed, Fields::kCar},
-    {5, obj::kBomber, Aim::kNone, Fields::kNone},
-    {0, obj::kEnemy, Aim::kNone, Fields::kNone},
+    {90, obj::kBigGhost, ZoneAim::kAimed, ZoneFields::kDirection},
+    {85, obj::kAlphaBomber, ZoneAim::kNone, ZoneFields::kNone},
+    {100, obj::kTank, ZoneAim::kAimed, ZoneFields::kTank},
+    {45, obj::kBigEnemy, ZoneAim::kLookedUp, ZoneFields::kNone},
+    {25, spawner_asset::kCannoneer, ZoneAim::kNone, ZoneFields::kNone},
+    {30, obj::kGhost, ZoneAim::kAimed, ZoneFields::kGhost},
+    {40, obj::kArcher, ZoneAim::kNone, ZoneFields::kNone},
+    {50, obj::kSpawnedCar, ZoneAim::kAimed, ZoneFields::kCar},
+    {5, obj::kBomber, ZoneAim::kNone, ZoneFields::kNone},
+    {0, obj::kEnemy, ZoneAim::kNone, ZoneFields::kNone},
 };
 
-void AimAlongBearing(CInstance* self, CInstance* other, Fields fields) {
+void AimAlongBearing(CInstance* self, CInstance* other, ZoneFields fields) {
   const bdl::Ctx c{self, other};
   const bdl::Value made = My(self, V::i), target = My(self, V::target);
   const bdl::Value a = c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
                               Get(self, other, target, V::y));
   Set(self, other, made, V::direction, a);
-  if (fields == Fields::kTank || fields == Fields::kCar) Set(self, other, made, V::image_angle, a);
-  if (fields == Fields::kTank) Set(self, other, made, V::speed, 0.5);
-  if (fields == Fields::kGhost) Set(self, other, made, V::speed, 1.0);
-  if (fields == Fields::kCar) SetOn(self, other, made, V::life, 600.0);
+  if (fields == ZoneFields::kTank || fields == ZoneFields::kCar) Set(self, other, made, V::image_angle, a);
+  if (fields == ZoneFields::kTank) Set(self, other, made, V::speed, 0.5);
+  if (fields == ZoneFields::kGhost) Set(self, other, made, V::speed, 1.0);
+  if (fields == ZoneFields::kCar) SetOn(self, other, made, V::life, 600.0);
 }
 
-void Roll(CInstance* self, CInstance* other, const ZoneRoll& roll) {
+void MakeRoll(CInstance* self, CInstance* other, const ZoneRoll& roll) {
   const bdl::Ctx c{self, other};
   if (roll.n > 0 && c.Call(F::irandom, bdl::Value(roll.n)) != roll.n) return;
-  if (roll.aim != Aim::kNone) {
+  if (roll.aim != ZoneAim::kNone) {
     SetMy(self, V::target, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(obj::kParent)));
-    if (roll.aim == Aim::kAimed && !bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return;
+    if (roll.aim == ZoneAim::kAimed && !bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return;
   }
   SetMy(self, V::i, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(roll.object)));
-  if (roll.aim == Aim::kAimed) AimAlongBearing(self, other, roll.fields);
+  if (roll.aim == ZoneAim::kAimed) AimAlongBearing(self, other, roll.fields);
   // The move out runs on the new enemy with the caller as other; the tank's gun is made where
   // the tank then stands.
   BDL_WITH(My(self, V::i)) {
@@ -87,33 +87,33 @@ void Roll(CInstance* self, CInstance* other, const ZoneRoll& roll) {
 }
 
 template <size_t N>
-void RollAll(CInstance* self, CInstance* other, const ZoneRoll (&rolls)[N]) {
-  for (const ZoneRoll& roll : rolls) Roll(self, other, roll);
+void MakeRolls(CInstance* self, CInstance* other, const ZoneRoll (&rolls)[N]) {
+  for (const ZoneRoll& roll : rolls) MakeRoll(self, other, roll);
 }
 
 }  // namespace
 
 RValue& bdl_Script_scr_spawnememyZone1(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_spawnememyZone1", 1);
-  RollAll(self, other, kZone1);
+  MakeRolls(self, other, kZone1);
   return result;
 }
 
 RValue& bdl_Script_scr_spawnememyZone2(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_spawnememyZone2", 1);
-  RollAll(self, other, kZone2);
+  MakeRolls(self, other, kZone2);
   return result;
 }
 
 RValue& bdl_Script_scr_spawnememyZone3(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_spawnememyZone3", 1);
-  RollAll(self, other, kZone3);
+  MakeRolls(self, other, kZone3);
   return result;
 }
 
 RValue& bdl_Script_scr_spawnememyZone4(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_spawnememyZone4", 1);
-  RollAll(self, other, kZone3);
+  MakeRolls(self, other, kZone3);
   return result;
 }
 

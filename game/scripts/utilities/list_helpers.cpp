@@ -1,17 +1,17 @@
 // The list and instance helpers. string_split cuts a text at each delimiter into a new list (an
-// empty piece between two delimiters in a row, and at a leading or trailing one). instance_nearest_
-// list lists an object's active instances nearest first, by deactivating each one found and then
-// reactivating them all. ds_list_random picks an entry; ds_list_reverse makes a reversed copy;
-// instance_list_random lists what a with statement visits, shuffled. scr_nearest gives the n-th
-// nearest instance measured to the instances' boxes (noone without one); ds_list_delete_all
-// removes every entry equal to a value. The new lists belong to the caller.
+// empty piece between two delimiters in a row, and at a leading or trailing one).
+// instance_nearest_list lists an object's active instances nearest first, by deactivating each one
+// found and then reactivating them all. ds_list_random picks an entry; ds_list_reverse makes a
+// reversed copy; instance_list_random lists what a with statement visits, shuffled. scr_nearest
+// gives the n-th nearest instance measured to the instances' boxes (noone without one);
+// ds_list_delete_all removes every entry equal to a value. The new lists belong to the caller.
 #include "game/scripts/utilities/utilities.h"
 
 using namespace game;
 
 namespace {
 
-constexpr double kNoone = -4;
+constexpr double kNoInstance = -4;
 
 }  // namespace
 
@@ -48,7 +48,7 @@ RValue& bdl_Script_instance_nearest_list(CInstance* self, CInstance* other, RVal
   BDL_LINE(2);
   for (;;) {
     const bdl::Value nearest = c.Call(F::instance_nearest, x, y, object);
-    if (nearest == kNoone) break;
+    if (nearest == kNoInstance) break;
     c.Call(F::ds_list_add, list, nearest);
     c.Call(F::instance_deactivate_object, nearest);
   }
@@ -98,7 +98,7 @@ RValue& bdl_Script_scr_nearest(CInstance* self, CInstance* other, RValue& result
       c.Call(F::min, c.Call(F::max, bdl::Value(1.0), bdl::Arg(argc, argv, 3)), c.Call(F::instance_number, object));
   BDL_LINE(2);
   const bdl::Value queue = c.Call(F::ds_priority_create);
-  bdl::Value nearest(kNoone);
+  bdl::Value nearest(kNoInstance);
   BDL_LINE(3);
   BDL_WITH(object) { c.Call(F::ds_priority_add, queue, Own(self, V::id), c.Call(F::distance_to_point, x, y)); }
   BDL_LINE(4);
