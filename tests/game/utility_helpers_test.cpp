@@ -54,6 +54,18 @@ class UtilityHelpersTest : public RoundLoopTest {
   bool Active(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() > 0.5; }
 };
 
+TEST_F(UtilityHelpersTest, EveryHelperAndSpawnerScriptIsBoundToItsGlobalAtStartUp) {
+  for (const char* script :
+       {"__view_get", "action_kill_object", "action_sound", "action_draw_text", "texture_set_repeat", "percent_chance",
+        "probability", "probability_scripts_Great_Asset_Pack", "set_chance", "round_chance", "multi_chance", "approach",
+        "angle_approach", "smooth_approach", "stick_to", "stick_to_angle", "within", "scr_deg_to_rad", "mouse_over",
+        "sleep", "sleep_scripts_Great_Asset_Pack", "string_split", "instance_nearest_list", "ds_list_random",
+        "ds_list_reverse", "instance_list_random", "scr_nearest", "ds_list_delete_all", "draw_sprite_outlined",
+        "draw_sprite_shadow", "scr_spawnememyZone1", "scr_spawnememyZone2", "scr_spawnememyZone3",
+        "scr_spawnememyZone4", "scr_robot_spawnenemy"})
+    EXPECT_EQ(game.Global(script).Kind(), VALUE_OBJECT) << script;  // a method value
+}
+
 // ---- view emulation ----------------------------------------------------------------------------
 
 TEST_F(UtilityHelpersTest, ViewReadsComeFromTheViewsCameraOrTheViewAndUnknownCodesReadMinusOne) {
