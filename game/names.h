@@ -26,6 +26,7 @@
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
 #include "game/skill_class_names.h"
+#include "game/utility_names.h"
 #include "game/vavu_ridudor_names.h"
 #include "game/vehicles_names.h"
 #include "game/wall_names.h"
@@ -141,6 +142,7 @@
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
   GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
+  GAME_UTILITY_VARIABLES(X)                                                                      \
   GAME_VAVU_RIDUDOR_VARIABLES(X)                                                                 \
   GAME_VEHICLE_VARIABLES(X)                                                                      \
   GAME_WALL_VARIABLES(X)
@@ -193,6 +195,7 @@
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \
   GAME_SHOP_BUILTINS(X)                                                                          \
   GAME_SKILL_CLASS_BUILTINS(X)                                                                   \
+  GAME_UTILITY_BUILTINS(X)                                                                       \
   GAME_VAVU_RIDUDOR_BUILTINS(X)                                                                  \
   GAME_VEHICLE_BUILTINS(X)
 // clang-format on
