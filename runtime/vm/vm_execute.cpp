@@ -70,6 +70,10 @@ void ResetCountdown() {
 }
 
 
+// What a fused instruction reads when its variable slot is out of reach: no real, so the push
+// runs alone and reports as it does.
+const RValue kNotReal = {{0.0}, 0, VALUE_UNDEFINED};
+
 inline void StoreReal(uint8_t* p, double d) {
   memcpy(p, &d, 8);
   uint64_t tail = uint64_t(VALUE_REAL) << 32;  // flags 0, kind real
@@ -97,7 +101,8 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       &&popz_v,      &&ret_v,       &&add_vv,      &&add_vi,      &&add_vd,      &&sub_vv,
       &&sub_vi,      &&sub_vd,      &&mul_vv,      &&mul_vi,      &&mul_vd,      &&div_vv,
       &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,      &&cmpb_vv,
-      &&cmpb_vi,     &&cmpb_vd,
+      &&cmpb_vi,     &&cmpb_vd,     &&arg_cmpb,    &&arg_add,     &&arg_sub,     &&arg_mul,
+      &&arg_div,     &&local_cmpb,  &&local_add,   &&local_sub,   &&local_mul,   &&local_div,
   };
   // The context's fields the instructions read, kept in locals: stores through the byte stack
   // could alias any field, so the compiler would otherwise load them again after every push.
@@ -228,6 +233,42 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     }                                                                         \
     goto general;                                                             \
   } while (0)
+// The constant pushed by the instruction after a fused variable push (aux 1: an int).
+#define FUSED_CONSTANT() (ip->aux ? double(ip[1].arg) : LoadAt<double>(bytes + ip[1].offset + 4))
+// The fused compare-and-branch of a variable holding a real, with the branch counted: the push,
+// the constant, the comparison and the branch are skipped over.
+#define FUSED_COMPARE_BRANCH(slotExpr, fallback)                                \
+  do {                                                                          \
+    const RValue* s = (slotExpr);                                               \
+    if (s->kind == VALUE_REAL && g_VMTransferCountdown > 0) {                   \
+      double d = s->val - FUSED_CONSTANT();                                     \
+      if (d == d) {                                                             \
+        --g_VMTransferCountdown;                                                \
+        const int answer = int(d < -g_CompareEpsilon) | int(d > g_CompareEpsilon) << 1; \
+        ip = (ip[2].aux >> answer) & 1 ? insns + ip[3].arg : ip + 4;            \
+        DISPATCH();                                                             \
+      }                                                                         \
+    }                                                                           \
+    goto fallback;                                                              \
+  } while (0)
+// The fused operator of a variable holding a real and the constant: its real result pushed.
+#define FUSED_OPERATOR(slotExpr, op, fallback)                                  \
+  do {                                                                          \
+    const RValue* s = (slotExpr);                                               \
+    if (s->kind == VALUE_REAL) {                                                \
+      double result = s->val op FUSED_CONSTANT();                               \
+      sp -= 16;                                                                 \
+      StoreReal(sp, result);                                                    \
+      SET_VAR_TAGS(sp);                                                         \
+      ip += 3;                                                                  \
+      if (sp < limit) [[unlikely]] goto grow;                                   \
+      DISPATCH();                                                               \
+    }                                                                           \
+    goto fallback;                                                              \
+  } while (0)
+#define ARG_SLOT (ip->arg < argc ? &args[ip->arg] : &kNotReal)
+#define LOCAL_SLOT \
+  (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount ? &locals->slots[ip->arg] : &kNotReal)
 #define RIGHT_VAR (TAGS4(sp) == kVarTags && KindAt(sp) == VALUE_REAL)
 #define RIGHT_INT (*TAG(sp) == VM_TAG_RAW)
 #define RIGHT_DOUBLE (TAGS2(sp) == kRaw8Tags)
@@ -385,7 +426,8 @@ call_script: {
   ctx.sp = sp;
   {
     const int n = int(ip->word & 0xffff);
-    if (uint8_t* entered = VM_TryEnterFrame(callee, n, sp, ctx, nullptr, ctx.self, false)) {
+    if (uint8_t* entered = VM_TryEnterFrame(callee, n, sp, ctx, nullptr, ctx.self, false, index + 1,
+                                            prepared->calleeEntries[index])) {
       sp = entered;
       RESUME_FRAME();
     }
@@ -449,6 +491,16 @@ cmp_vd: REAL_COMPARE(8, RIGHT_DOUBLE, RealAt(sp));
 cmpb_vv: REAL_COMPARE_BRANCH(16, RIGHT_VAR, RealAt(sp));
 cmpb_vi: REAL_COMPARE_BRANCH(4, RIGHT_INT, double(Int32At(sp)));
 cmpb_vd: REAL_COMPARE_BRANCH(8, RIGHT_DOUBLE, RealAt(sp));
+arg_cmpb: FUSED_COMPARE_BRANCH(ARG_SLOT, push_arg);
+arg_add: FUSED_OPERATOR(ARG_SLOT, +, push_arg);
+arg_sub: FUSED_OPERATOR(ARG_SLOT, -, push_arg);
+arg_mul: FUSED_OPERATOR(ARG_SLOT, *, push_arg);
+arg_div: FUSED_OPERATOR(ARG_SLOT, /, push_arg);
+local_cmpb: FUSED_COMPARE_BRANCH(LOCAL_SLOT, push_local);
+local_add: FUSED_OPERATOR(LOCAL_SLOT, +, push_local);
+local_sub: FUSED_OPERATOR(LOCAL_SLOT, -, push_local);
+local_mul: FUSED_OPERATOR(LOCAL_SLOT, *, push_local);
+local_div: FUSED_OPERATOR(LOCAL_SLOT, /, push_local);
 
 #undef RELOAD
 #undef TAG
@@ -464,6 +516,11 @@ cmpb_vd: REAL_COMPARE_BRANCH(8, RIGHT_DOUBLE, RealAt(sp));
 #undef REAL_OPERATOR
 #undef REAL_COMPARE
 #undef REAL_COMPARE_BRANCH
+#undef FUSED_CONSTANT
+#undef FUSED_COMPARE_BRANCH
+#undef FUSED_OPERATOR
+#undef ARG_SLOT
+#undef LOCAL_SLOT
 #undef RIGHT_VAR
 #undef RIGHT_INT
 #undef RIGHT_DOUBLE
@@ -784,6 +841,7 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   frame->callerArgc = n;
   frame->callerArgs = VM_DistanceFromEnd(ctx, runArgs);
   frame->calleeArgc = n;
+  frame->returnIndex = -1;
 
   ArgumentContext savedArgs = g_ArgumentContext;
   TdObjectBase* savedScope = g_ArrayScope;

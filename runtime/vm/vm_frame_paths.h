@@ -26,12 +26,22 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   FrameStore64(t + 22, fixed);
 }
 
+// The prepared instruction the caller resumes at, when ctx.nextHandler is the one at ctx.pc
+// (the debug loop, and a handler resumed off an instruction start, leave it unknown: -1).
+inline int32_t VM_ReturnIndex(const VMExecContext& ctx) {
+  const VMPrepared* p = ctx.prepared;
+  const int32_t next = ctx.nextHandler;
+  return next >= 0 && next <= p->count && p->insns[next].offset == ctx.pc ? next : -1;
+}
+
 // The header, the switch to the callee and its entry: every call ends here. args holds the
-// callee's m arguments (already in place).
+// callee's m arguments (already in place). returnIndex is VM_ReturnIndex's; entryIndex the
+// callee's entry instruction when known (else -1).
 [[gnu::always_inline]] inline uint8_t* EnterFrame(VMExecContext& ctx, CCode* script,
                                                 uint8_t* args, int32_t m, int32_t shift,
                                                 CInstance* calleeSelf, TdObjectBase* locals,
-                                                bool freeLocals) {
+                                                bool freeLocals, int32_t returnIndex,
+                                                int32_t entryIndex) {
   auto* frame = reinterpret_cast<VMCallFrame*>(args - kFrameSize);
   TagFrameHeader(ctx, frame);
   frame->guard = kFrameGuard;
@@ -48,6 +58,7 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   frame->argShift = shift;
   frame->withDepth = ctx.withCount;
   frame->calleeArgc = m;
+  frame->returnIndex = returnIndex;
   auto* selfObj = reinterpret_cast<TdObjectBase*>(calleeSelf);
   if ((script->codeFlags & 0x80000000u) && selfObj) [[unlikely]] {
     frame->savedPrototype = selfObj->prototype;
@@ -77,7 +88,12 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   ++ctx.depth;
   auto* sp = reinterpret_cast<uint8_t*>(frame);
   ctx.sp = sp;
-  VM_Jump(ctx, script->isScript);
+  if (entryIndex >= 0) {
+    ctx.pc = script->isScript;
+    ctx.nextHandler = entryIndex;
+  } else {
+    VM_Jump(ctx, script->isScript);
+  }
   return sp;
 }
 
@@ -101,7 +117,12 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   ctx.locals = frame->callerLocals;
   ctx.localsSupplied = frame->callerLocalsSupplied;
   VM_LoadCode(ctx, frame->code);
-  VM_Jump(ctx, frame->returnPc);
+  if (uint32_t(frame->returnIndex) <= uint32_t(ctx.prepared->count)) {
+    ctx.pc = frame->returnPc;
+    ctx.nextHandler = frame->returnIndex;
+  } else {
+    VM_Jump(ctx, frame->returnPc);
+  }
   ctx.argc = frame->callerArgc;
   ctx.args = reinterpret_cast<RValue*>(ctx.stackBase + ctx.stackSize - frame->callerArgs);
   g_ArgumentContext.args = ctx.args;
@@ -111,10 +132,11 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
 }
 
 // The common call: as many arguments as declared, aligned, room enough, not traced. Null when
-// the call needs the general path.
+// the call needs the general path. returnIndex and entryIndex as for EnterFrame.
 [[gnu::always_inline]] inline uint8_t* VM_TryEnterFrame(CCode* script, int argc, uint8_t* sp,
                                                       VMExecContext& ctx, TdObjectBase* locals,
-                                                      CInstance* calleeSelf, bool freeLocals) {
+                                                      CInstance* calleeSelf, bool freeLocals,
+                                                      int32_t returnIndex, int32_t entryIndex) {
   if (!script || argc != script->argsCount || (reinterpret_cast<uintptr_t>(sp) & 7) ||
       !script->vmBuffer || script->vmBuffer->length <= 0 || g_VMTrace ||
       sp - ctx.stackBase < kFrameSize + 8 + 0x400 ||
@@ -123,7 +145,7 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   for (int i = 0; i < argc; ++i)
     if (Tags4(ctx, sp + 16 * i) != kVarTags) [[unlikely]] return nullptr;
   VM_CountTransfer();
-  return EnterFrame(ctx, script, sp, argc, 0, calleeSelf, locals, freeLocals);
+  return EnterFrame(ctx, script, sp, argc, 0, calleeSelf, locals, freeLocals, returnIndex, entryIndex);
 }
 
 // The common return: nothing left on the callee's stack, no with, try, locals of its own or
