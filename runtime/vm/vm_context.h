@@ -137,7 +137,8 @@ struct VMPrepared {
   // (made on the first such call). Code units live as long as the game's scripts, and a block
   // that calls them is prepared after its scripts are bound, so the entries stay valid.
   CCode** callees;
-  // Beside each cached callee: the prepared instruction of its entry (-1: looked up on entry).
+  // Beside each cached callee: the prepared instruction of its entry when the call passes the
+  // arguments the callee declares (-1: the call takes the checked path).
   int32_t* calleeEntries;
 };
 

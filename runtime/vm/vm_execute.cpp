@@ -425,10 +425,12 @@ call_script: {
   ctx.nextHandler = index + 1;
   ctx.sp = sp;
   {
+    // A cached entry says the callee takes these arguments and has its bytecode.
     const int n = int(ip->word & 0xffff);
-    if (uint8_t* entered = VM_TryEnterFrame(callee, n, sp, ctx, nullptr, ctx.self, false, index + 1,
-                                            prepared->calleeEntries[index])) {
-      sp = entered;
+    const int32_t entry = prepared->calleeEntries[index];
+    if (entry >= 0 && VM_PlainCallStack(n, sp, ctx)) [[likely]] {
+      VM_CountTransfer();
+      sp = EnterFrame(ctx, callee, sp, n, 0, ctx.self, nullptr, false, index + 1, entry);
       RESUME_FRAME();
     }
     sp = VM_CallScript(callee, n, sp, ctx, nullptr, ctx.self, false);

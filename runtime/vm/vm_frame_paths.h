@@ -99,7 +99,9 @@ inline int32_t VM_ReturnIndex(const VMExecContext& ctx) {
 
 // The callee's arguments in [args, end) are released and left undefined.
 [[gnu::always_inline]] inline void ReleaseArguments(VMExecContext& ctx, uint8_t* args, uint8_t* end) {
-  for (uint8_t* a = args; a + 16 <= end; a += 16) {
+  const int64_t count = (end - args) / 16;
+  for (int64_t i = 0; i < count; ++i) {
+    uint8_t* a = args + 16 * i;
     if (!RValue::IsOwningKind(KindAt(a)) || Tags4(ctx, a) != kVarTags) continue;
     RValue v;
     LoadValue(v, a);
@@ -131,19 +133,26 @@ inline int32_t VM_ReturnIndex(const VMExecContext& ctx) {
   frame->guard = 0;
 }
 
+// What a call needs of the stack to take the common path: its arguments aligned, value entries
+// of the running frame, and room for the header; no trace.
+[[gnu::always_inline]] inline bool VM_PlainCallStack(int argc, const uint8_t* sp, const VMExecContext& ctx) {
+  if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_VMTrace || sp - ctx.stackBase < kFrameSize + 8 + 0x400 ||
+      sp + 16 * int64_t(argc) > VM_FrameFloorInline(ctx)) [[unlikely]]
+    return false;
+  for (int i = 0; i < argc; ++i)
+    if (Tags4(ctx, sp + 16 * i) != kVarTags) [[unlikely]] return false;
+  return true;
+}
+
 // The common call: as many arguments as declared, aligned, room enough, not traced. Null when
 // the call needs the general path. returnIndex and entryIndex as for EnterFrame.
 [[gnu::always_inline]] inline uint8_t* VM_TryEnterFrame(CCode* script, int argc, uint8_t* sp,
                                                       VMExecContext& ctx, TdObjectBase* locals,
                                                       CInstance* calleeSelf, bool freeLocals,
                                                       int32_t returnIndex, int32_t entryIndex) {
-  if (!script || argc != script->argsCount || (reinterpret_cast<uintptr_t>(sp) & 7) ||
-      !script->vmBuffer || script->vmBuffer->length <= 0 || g_VMTrace ||
-      sp - ctx.stackBase < kFrameSize + 8 + 0x400 ||
-      sp + 16 * int64_t(argc) > VM_FrameFloorInline(ctx)) [[unlikely]]
+  if (!script || argc != script->argsCount || !script->vmBuffer || script->vmBuffer->length <= 0 ||
+      !VM_PlainCallStack(argc, sp, ctx)) [[unlikely]]
     return nullptr;
-  for (int i = 0; i < argc; ++i)
-    if (Tags4(ctx, sp + 16 * i) != kVarTags) [[unlikely]] return nullptr;
   VM_CountTransfer();
   return EnterFrame(ctx, script, sp, argc, 0, calleeSelf, locals, freeLocals, returnIndex, entryIndex);
 }

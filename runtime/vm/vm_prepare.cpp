@@ -237,9 +237,12 @@ CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function) {
     p->callees = static_cast<CCode**>(MM_ALLOC(sizeof(CCode*) * size_t(p->count), true));
     p->calleeEntries = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(p->count), false));
   }
-  // The entry's instruction, so that a call need not look it up; a bad entry is left to the
-  // lookup, which reports it.
-  p->calleeEntries[index] = VM_InsnAt(VM_PrepareHandlers(s.code->vmBuffer), s.code->isScript);
+  // The entry's instruction, so that a call need not look it up, when the call passes as many
+  // arguments as the script declares; else (and for a bad entry, which the lookup reports) -1.
+  const int32_t argc = int32_t(p->insns[index].word & 0xffff);
+  p->calleeEntries[index] = argc == s.code->argsCount
+                                ? VM_InsnAt(VM_PrepareHandlers(s.code->vmBuffer), s.code->isScript)
+                                : -1;
   p->callees[index] = s.code;
   return s.code;
 }
