@@ -112,6 +112,9 @@ enum VMDispatch : uint8_t {
   // the push stay as they are.
   VMD_ARG_CMPB, VMD_ARG_ADD, VMD_ARG_SUB, VMD_ARG_MUL, VMD_ARG_DIV,
   VMD_LOCAL_CMPB, VMD_LOCAL_ADD, VMD_LOCAL_SUB, VMD_LOCAL_MUL, VMD_LOCAL_DIV,
+  // An argument or local pushed and returned by ret.v: a value that owns nothing is returned
+  // from its slot on the common return, else the push runs alone.
+  VMD_ARG_RET, VMD_LOCAL_RET,
   VMD_COUNT
 };
 

@@ -70,9 +70,9 @@ void ResetCountdown() {
 }
 
 
-// What a fused instruction reads when its variable slot is out of reach: no real, so the push
-// runs alone and reports as it does.
-const RValue kNotReal = {{0.0}, 0, VALUE_UNDEFINED};
+// What a fused instruction reads when its variable slot is out of reach: not a real, and unset,
+// so the push runs alone and reports as it does.
+const RValue kNotReal = {{0.0}, 0, VALUE_UNSET};
 
 inline void StoreReal(uint8_t* p, double d) {
   memcpy(p, &d, 8);
@@ -103,6 +103,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,      &&cmpb_vv,
       &&cmpb_vi,     &&cmpb_vd,     &&arg_cmpb,    &&arg_add,     &&arg_sub,     &&arg_mul,
       &&arg_div,     &&local_cmpb,  &&local_add,   &&local_sub,   &&local_mul,   &&local_div,
+      &&arg_ret,     &&local_ret,
   };
   // The context's fields the instructions read, kept in locals: stores through the byte stack
   // could alias any field, so the compiler would otherwise load them again after every push.
@@ -263,6 +264,26 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       ip += 3;                                                                  \
       if (sp < limit) [[unlikely]] goto grow;                                   \
       DISPATCH();                                                               \
+    }                                                                           \
+    goto fallback;                                                              \
+  } while (0)
+// A nested function returning a variable that owns nothing, on the common return; else the
+// push runs by itself (and the ret.v after it).
+#define FUSED_RETURN(slotExpr, fallback)                                        \
+  do {                                                                          \
+    const RValue* s = (slotExpr);                                               \
+    const uint32_t k = s->kind;                                                 \
+    if (ctx.depth > 0 && !RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) { \
+      RValue value;                                                             \
+      memcpy(static_cast<void*>(&value), s, 16);                                \
+      ctx.currentInstruction = ip[1].offset;                                    \
+      ctx.sp = sp;                                                              \
+      if (uint8_t* top = VM_TryPopFrame(sp, ctx)) {                             \
+        sp = top - 16;                                                          \
+        StoreValue(sp, value);                                                  \
+        SET_VAR_TAGS(sp);                                                       \
+        RESUME_FRAME();                                                         \
+      }                                                                         \
     }                                                                           \
     goto fallback;                                                              \
   } while (0)
@@ -503,6 +524,8 @@ local_add: FUSED_OPERATOR(LOCAL_SLOT, +, push_local);
 local_sub: FUSED_OPERATOR(LOCAL_SLOT, -, push_local);
 local_mul: FUSED_OPERATOR(LOCAL_SLOT, *, push_local);
 local_div: FUSED_OPERATOR(LOCAL_SLOT, /, push_local);
+arg_ret: FUSED_RETURN(ARG_SLOT, push_arg);
+local_ret: FUSED_RETURN(LOCAL_SLOT, push_local);
 
 #undef RELOAD
 #undef TAG
@@ -521,6 +544,7 @@ local_div: FUSED_OPERATOR(LOCAL_SLOT, /, push_local);
 #undef FUSED_CONSTANT
 #undef FUSED_COMPARE_BRANCH
 #undef FUSED_OPERATOR
+#undef FUSED_RETURN
 #undef ARG_SLOT
 #undef LOCAL_SLOT
 #undef RIGHT_VAR

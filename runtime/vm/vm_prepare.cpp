@@ -149,10 +149,14 @@ void Decode(VMPrepared* p, VMInsn& in) {
 }
 
 // A push of an argument or local, then of a constant, then a typed operator taking the two
-// (its right operand the constant's type): the push becomes the fused shape.
+// (its right operand the constant's type), or then a ret.v: the push becomes the fused shape.
 void FuseVariableWithConstant(VMInsn* in) {
   const bool arg = in[0].dispatch == VMD_PUSH_ARG;
   if (!arg && in[0].dispatch != VMD_PUSH_LOCAL) return;
+  if (in[1].dispatch == VMD_RET_V) {  // returned at once
+    in[0].dispatch = arg ? VMD_ARG_RET : VMD_LOCAL_RET;
+    return;
+  }
   const uint8_t c = in[1].dispatch;
   const bool isInt = c == VMD_PUSHI || c == VMD_PUSH_INT;
   if (!isInt && c != VMD_PUSH_DOUBLE) return;
@@ -213,7 +217,8 @@ VMPrepared* Build(VMBuffer* buffer) {
     in.dispatch = uint8_t(in.dispatch - VMD_CMP_VV + VMD_CMPB_VV);
     if (next.dispatch == VMD_BF) in.aux = uint8_t(~in.aux & 7);
   }
-  for (int32_t n = 0; n + 2 < count; ++n) FuseVariableWithConstant(p->insns + n);
+  // The end entry stands after the last instruction, so in[1] and in[2] exist for each n.
+  for (int32_t n = 0; n + 1 < count; ++n) FuseVariableWithConstant(p->insns + n);
   return p;
 }
 
