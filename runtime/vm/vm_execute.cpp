@@ -216,8 +216,16 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     }                                                                         \
     goto general;                                                             \
   } while (0)
-// The comparison and the branch after it (counted as a transfer); the branch instruction is
-// skipped.
+// The branch after the comparison ip[k], on the answer for the difference d (not NaN): counted
+// as a transfer; the instruction after the branch, or its target, runs next.
+#define BRANCH_ON_ANSWER(d, k)                                                \
+  do {                                                                        \
+    --g_VMTransferCountdown;                                                  \
+    const int answer = int((d) < -g_CompareEpsilon) | int((d) > g_CompareEpsilon) << 1; \
+    ip = (ip[k].aux >> answer) & 1 ? insns + ip[(k) + 1].arg : ip + (k) + 2;  \
+    DISPATCH();                                                               \
+  } while (0)
+// The comparison and the branch after it; the branch instruction is skipped.
 #define REAL_COMPARE_BRANCH(rsize, rcheck, rexpr)                             \
   do {                                                                        \
     uint8_t* l = sp + (rsize);                                                \
@@ -226,10 +234,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       double d = RealAt(l) - (rexpr);                                         \
       if (d == d) {                                                           \
         sp = l + 16;                                                          \
-        --g_VMTransferCountdown;                                              \
-        const int answer = int(d < -g_CompareEpsilon) | int(d > g_CompareEpsilon) << 1; \
-        ip = (ip->aux >> answer) & 1 ? insns + ip[1].arg : ip + 2;           \
-        DISPATCH();                                                           \
+        BRANCH_ON_ANSWER(d, 0);                                               \
       }                                                                       \
     }                                                                         \
     goto general;                                                             \
@@ -243,12 +248,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     const RValue* s = (slotExpr);                                               \
     if (s->kind == VALUE_REAL && g_VMTransferCountdown > 0) {                   \
       double d = s->val - FUSED_CONSTANT();                                     \
-      if (d == d) {                                                             \
-        --g_VMTransferCountdown;                                                \
-        const int answer = int(d < -g_CompareEpsilon) | int(d > g_CompareEpsilon) << 1; \
-        ip = (ip[2].aux >> answer) & 1 ? insns + ip[3].arg : ip + 4;            \
-        DISPATCH();                                                             \
-      }                                                                         \
+      if (d == d) BRANCH_ON_ANSWER(d, 2);                                       \
     }                                                                           \
     goto fallback;                                                              \
   } while (0)
@@ -541,6 +541,7 @@ local_ret: FUSED_RETURN(LOCAL_SLOT, push_local);
 #undef REAL_OPERATOR
 #undef REAL_COMPARE
 #undef REAL_COMPARE_BRANCH
+#undef BRANCH_ON_ANSWER
 #undef FUSED_CONSTANT
 #undef FUSED_COMPARE_BRANCH
 #undef FUSED_OPERATOR
