@@ -14,6 +14,18 @@ namespace {
 inline ValueWords Words(const RValue& r) { return {r.v64, r.flags, r.kind}; }
 }  // namespace
 
+void SlowResultPrologue(RValue& result) {
+  if (result.IsOwning()) RValue::Free(result);
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNDEFINED;
+}
+
+RValue& SlowReturn(RValue& result, const RValue& v) {
+  RValue::Assign(result, v);
+  return result;
+}
+
 bool SlowLess(const RValue& a, double b) {
   Value bv(b);
   return Compare(a, bv, 1) == -1;
