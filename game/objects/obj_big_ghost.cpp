@@ -11,44 +11,14 @@ using namespace game::enemy;
 
 void bdl_Object_obj_big_ghost_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_big_ghost_Create_0");
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::df_money, 75.0);
-  SetMy(self, V::delay, 0.0);
-  SetMy(self, V::killedby, 1.0);
-  SetMy(self, V::poison, 0.0);
-  SetOwn(self, V::image_xscale, 2.0);
-  SetOwn(self, V::image_yscale, 2.0);
-  SetMy(self, V::dfscale, 2.0);
-  SetMy(self, V::enemy_id, 5.0);
-  BDL_LINE(2);
-  c.Run(bdl_Script_scr_enemy_ini);
-  SetMy(self, V::damage, 0.05 * GetGlobal(V::enemyDamageMultiplier));
-  SetMy(self, V::i, 0.0);
-  SetMy(self, V::spd, 1.0);
-  SetMy(self, V::dir, 1.0);
-  SetMy(self, V::cooldown, 1.0);
-  SetMy(self, V::xnb, 0.0);
-  SetMy(self, V::ynb, 0.0);
-  // What a base gun's bullet at a level outside its table deals, as for every other enemy.
-  SetMy(self, V::fdamage, 1.0);
+  GhostCreate(self, other, 5, 75, 2, 0.05);
 }
 
+// Pushed only while held; its hit points are tested by what spends them and by the End Step.
 void bdl_Object_obj_big_ghost_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_big_ghost_Step_0");
   const bdl::Ctx c{self, other};
-  SubMy(self, V::delay, 1.0);
-  if (bdl::Truth(GetGlobal(V::debug))) {
-    SetOwn(self, V::speed, 0.0);
-    return;
-  }
-  BDL_LINE(2);
-  if (My(self, V::delay) <= 0.0) {
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-    GhostHunt(self, other);
-  } else {
-    c.Run(bdl_Script_scr_knockback);
-  }
+  if (GhostStepStart(self, other) == GhostPhase::kHeld) c.Run(bdl_Script_scr_knockback);
 }
 
 void bdl_Object_obj_big_ghost_Collision_obj_explosion_hitbox(CInstance* self, CInstance* other) {

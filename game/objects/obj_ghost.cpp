@@ -27,40 +27,15 @@ void GhostGunHit(CInstance* self, CInstance* other, V level, const double (&fact
 
 void bdl_Object_obj_ghost_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_ghost_Create_0");
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::killedby, 1.0);
-  SetMy(self, V::delay, 0.0);
-  SetMy(self, V::poison, 0.0);
-  SetOwn(self, V::image_xscale, 1.0);
-  SetOwn(self, V::image_yscale, 1.0);
-  SetMy(self, V::dfscale, 1.0);
-  SetMy(self, V::i, 0.0);
-  SetMy(self, V::spd, 1.0);
-  SetMy(self, V::dir, 1.0);
-  SetMy(self, V::cooldown, 1.0);
-  SetMy(self, V::xnb, 0.0);
-  SetMy(self, V::ynb, 0.0);
-  SetMy(self, V::df_money, 30.0);
-  SetMy(self, V::enemy_id, 4.0);
-  BDL_LINE(2);
-  c.Run(bdl_Script_scr_enemy_ini);
-  SetMy(self, V::damage, 0.005 * GetGlobal(V::enemyDamageMultiplier));
-  // What a base gun's bullet at a level outside its table deals, as for every other enemy.
-  SetMy(self, V::fdamage, 1.0);
+  GhostCreate(self, other, 4, 30, 1, 0.005);
 }
 
 void bdl_Object_obj_ghost_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_ghost_Step_0");
   const bdl::Ctx c{self, other};
-  SubMy(self, V::delay, 1.0);
-  if (bdl::Truth(GetGlobal(V::debug))) {
-    SetOwn(self, V::speed, 0.0);
-  } else if (My(self, V::delay) <= 0.0) {
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-    GhostHunt(self, other);
-  }
+  GhostStepStart(self, other);
   BDL_LINE(2);
+  // Pushed in every step, in debug mode too.
   c.Run(bdl_Script_scr_knockback);
   DieIfSpent(self, other);
 }

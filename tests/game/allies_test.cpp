@@ -4,45 +4,17 @@
 // the allied status display, and the enemies' hits by allied zombies, trains and cars.
 #include <cmath>
 
-#include "tests/game/game_fixture.h"
+#include "tests/game/enemy_room_fixture.h"
 
 namespace {
 
-class AlliesTest : public RoundLoopTest {
+class AlliesTest : public EnemyRoomTest {
  protected:
-  // An empty room at difficulty 1, attack level 1, round 1, no money bonus and no gunman tower.
-  void SetUp() override {
-    RoundLoopTest::SetUp();
-    EnterBlankRoom();
-    for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty",
-                          "moneybonus", "spawnspeed", "gunlvl", "penlvl"})
-      game.SetGlobal(g, 1.0);
-    game.SetGlobal("gunmanlvl", 0.0);
-    game.SetGlobal("isTaxOn", GameValue::Bool(false));
-    game.SetGlobal("p1char", 0.0);
-    ZeroEconomy();
-  }
-  void ZeroEconomy() {
-    for (const char* g : {"kills", "money", "xp"}) game.SetGlobal(g, 0.0);
-  }
-  void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
-  void Clear(std::initializer_list<const char*> objects) {
-    for (const char* object : objects)
-      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
-  }
   void ClearAll() {
     Clear({"obj_enemy", "obj_laser_gunner", "obj_leo", "obj_big_enemy", "obj_ghost", "obj_good_enemy",
            "obj_good_big_enemy", "obj_good_ghost", "obj_player", "obj_possession", "obj_blood", "obj_goldget",
            "obj_scraps", "obj_zuvudo_body", "obj_death_animation2", "obj_essence", "obj_train1", "obj_spawned_car",
            "obj_rocket", "obJ_damage_display", "obj_solid"});
-  }
-  bool Exists(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
-  int32_t Player(double x, double y) {
-    const int32_t p = game.Create("obj_player", x, y);
-    game.SetInstanceVar(p, "player_maxhp", 1e9);
-    game.SetInstanceVar(p, "hp", 1e9);
-    if (Var(p, "sprite_index") < 0) game.SetInstanceVar(p, "sprite_index", 123.0);  // a box to touch
-    return p;
   }
   // An object the game has no sprite for yet, given a box to collide with.
   int32_t Boxed(const char* object, double x, double y) {

@@ -4,38 +4,15 @@
 // possession.
 #include <cmath>
 
-#include "tests/game/game_fixture.h"
+#include "tests/game/enemy_room_fixture.h"
 
 namespace {
 
-class GhostTest : public RoundLoopTest {
+class GhostTest : public EnemyRoomTest {
  protected:
-  // An empty room at difficulty 1, round 1, with no money bonus on top and no class step.
-  void SetUp() override {
-    RoundLoopTest::SetUp();
-    EnterBlankRoom();
-    for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty",
-                          "moneybonus", "spawnspeed", "gunlvl"})
-      game.SetGlobal(g, 1.0);
-    game.SetGlobal("isTaxOn", GameValue::Bool(false));
-    game.SetGlobal("p1char", 0.0);
-  }
-  void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
-  void Clear(std::initializer_list<const char*> objects) {
-    for (const char* object : objects)
-      for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
-  }
   void ClearAll() {
     Clear({"obj_enemy", "obj_ghost", "obj_big_ghost", "obj_good_ghost", "obj_player", "obj_blood", "obj_goldget", "obj_possession",
            "obj_machinebullet", "obj_towerbullet", "obj_rocket", "obj_rocket_grenade", "obJ_damage_display"});
-  }
-  bool Exists(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
-  int32_t Player(double x, double y) {
-    const int32_t p = game.Create("obj_player", x, y);
-    game.SetInstanceVar(p, "player_maxhp", 1000.0);
-    game.SetInstanceVar(p, "hp", 1000.0);
-    if (Var(p, "sprite_index") < 0) game.SetInstanceVar(p, "sprite_index", 123.0);  // a box to touch
-    return p;
   }
 };
 
@@ -50,7 +27,7 @@ TEST_F(GhostTest, ATouchingPlayerIsDrainedOnlyOnceTheGhostIsDownToThreeQuarters)
                       {"obj_big_ghost", 0.76, 0, 48}, {"obj_big_ghost", 0.5, 0.2, 50}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.object << " at " << c.share);
-    const int32_t p = Player(640, 300);
+    const int32_t p = Player(640, 300, 1000);
     const int32_t g = game.Create(c.object, 640, 300);
     const double start = Var(g, "damage");  // the Create's own, until the first End Step
     EXPECT_DOUBLE_EQ(start, std::string(c.object) == "obj_ghost" ? 0.005 : 0.05);

@@ -5,22 +5,16 @@
 // the marker is built.
 #include <cmath>
 
-#include "tests/game/game_fixture.h"
+#include "tests/game/enemy_room_fixture.h"
 
 namespace {
 
-class VazBuilderTest : public RoundLoopTest {
+class VazBuilderTest : public EnemyRoomTest {
  protected:
   void SetUp() override {
-    RoundLoopTest::SetUp();
-    EnterBlankRoom();
-    for (const char* g : {"enemyHPMultiplier", "enemyDamageMultiplier", "enemySpeedMultiplier", "rnd", "difficulty"})
-      game.SetGlobal(g, 1.0);
-    game.SetGlobal("p1char", 0.0);
+    EnemyRoomTest::SetUp();
     game.SetGlobal("traincomp", GameValue::Bool(false));
   }
-  void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
-  bool Exists(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
   // A Vaz as its Create leaves it (6000 hit points for one player); its target never set.
   int32_t Vaz(double x, double y) {
     const int32_t v = game.Create("obj_vaz", x, y);
@@ -33,13 +27,6 @@ class VazBuilderTest : public RoundLoopTest {
   void VazStep(int32_t v) {
     game.CallScript("scr_noeai", {}, v);
     ASSERT_TRUE(game.Running()) << game.Error();
-  }
-  int32_t Player(double x, double y) {
-    const int32_t p = game.Create("obj_player", x, y);
-    game.SetInstanceVar(p, "player_maxhp", 1e9);
-    game.SetInstanceVar(p, "hp", 1e9);
-    if (Var(p, "sprite_index") < 0) game.SetInstanceVar(p, "sprite_index", 123.0);  // a box to touch
-    return p;
   }
   size_t Bullets() { return game.Instances("obj_enemy_bullet").size(); }
   // A conductor as its Create leaves it (it runs no enemy statistics).

@@ -89,6 +89,41 @@ void ScatterAround(CInstance* self, CInstance* other, const RValue& made, double
   Set(self, other, made, V::y, y - c.Call(F::random, range));
 }
 
+void GhostCreate(CInstance* self, CInstance* other, double kind, double money, double scale, double damageFactor) {
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::killedby, 1.0);
+  SetMy(self, V::delay, 0.0);
+  SetMy(self, V::poison, 0.0);
+  SetOwn(self, V::image_xscale, scale);
+  SetOwn(self, V::image_yscale, scale);
+  SetMy(self, V::dfscale, scale);
+  SetMy(self, V::i, 0.0);
+  SetMy(self, V::spd, 1.0);
+  SetMy(self, V::dir, 1.0);
+  SetMy(self, V::cooldown, 1.0);
+  SetMy(self, V::xnb, 0.0);
+  SetMy(self, V::ynb, 0.0);
+  SetMy(self, V::df_money, money);
+  SetMy(self, V::enemy_id, kind);
+  c.Run(bdl_Script_scr_enemy_ini);
+  SetMy(self, V::damage, damageFactor * GetGlobal(V::enemyDamageMultiplier));
+  // What a base gun's bullet at a level outside its table deals, as for every other enemy.
+  SetMy(self, V::fdamage, 1.0);
+}
+
+GhostPhase GhostStepStart(CInstance* self, CInstance* other) {
+  SubMy(self, V::delay, 1.0);
+  if (bdl::Truth(GetGlobal(V::debug))) {
+    SetOwn(self, V::speed, 0.0);
+    return GhostPhase::kDebug;
+  }
+  if (!(My(self, V::delay) <= 0.0)) return GhostPhase::kHeld;
+  SetMy(self, V::xnb, 0.0);
+  SetMy(self, V::ynb, 0.0);
+  GhostHunt(self, other);
+  return GhostPhase::kFree;
+}
+
 void GhostHunt(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (!Exists(self, other, obj::kParent)) return;

@@ -47,6 +47,14 @@ void ScatterAround(CInstance* self, CInstance* other, const RValue& made, double
 
 // ---- the ghosts ---------------------------------------------------------------------------------------
 
+// The Create of the ghost and of the big ghost: the enemy record of `kind` with its money, drawn
+// at `scale`, a contact damage of damageFactor x the damage factor (until the first End Step) and
+// a defense-bullet damage of 1 for levels outside the guns' tables.
+void GhostCreate(CInstance* self, CInstance* other, double kind, double money, double scale, double damageFactor);
+// How a ghost's Step begins: `delay` falls by 1; in debug mode it stops (kDebug); otherwise while
+// `delay` is 0 or less its push is cleared and it hunts (kFree), else it is held (kHeld).
+enum class GhostPhase { kDebug, kFree, kHeld };
+GhostPhase GhostStepStart(CInstance* self, CInstance* other);
 // The enemy ghost's hunt: at the nearest player, aimed anew with a scatter of up to 55 px on each
 // axis (x drawn first), at 2 x the speed factor - hp / maxhp. Nothing when no player exists.
 void GhostHunt(CInstance* self, CInstance* other);

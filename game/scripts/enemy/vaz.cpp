@@ -77,16 +77,7 @@ RValue& bdl_Script_scr_noeai(CInstance* self, CInstance* other, RValue& result, 
 
 RValue& bdl_Script_scr_vaz_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_vaz_chase", 1);
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::spd, 3.0 * GetGlobal(V::enemySpeedMultiplier));
-  ShowVaz(self);
-  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
-  BDL_LINE(2);
-  if (!Exists(self, other, obj::kParent)) return result;
-  SetMy(self, V::target, Nearest(self, other, obj::kParent));
-  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return result;
-  BDL_LINE(3);
-  WalkToward(self, other, My(self, V::target), ChaseFacing::kNone);
+  ChaseNearestPlayer(self, other, 3.0 * GetGlobal(V::enemySpeedMultiplier), kVazSprite);
   return result;
 }
 
