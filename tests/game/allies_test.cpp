@@ -298,15 +298,21 @@ TEST_F(AlliesTest, AnEnemyLosesHitPointsToTheNearestAlliedZombieOnlyWhileTouchin
   struct Case {
     double level;
     int touching;
+    const char* ally;     // the allied giant is an allied zombie too; the allied ghost harms nothing
     bool fartherTouches;  // one more ally, nearer to the enemy but not touching it
     double lost;
-  } const kCases[] = {{1, 1, false, 0.05}, {1, 2, false, 0.1}, {3, 1, false, 0.15},
-                      {3, 2, false, 0.3},  {1, 1, true, 0}};
+  } const kCases[] = {{1, 1, "obj_good_enemy", false, 0.05},     {1, 2, "obj_good_enemy", false, 0.1},
+                      {3, 1, "obj_good_enemy", false, 0.15},     {3, 2, "obj_good_enemy", false, 0.3},
+                      {1, 1, "obj_good_big_enemy", false, 0.05}, {1, 1, "obj_good_enemy", true, 0},
+                      {1, 1, "obj_good_ghost", false, 0}};
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.touching << " touching");
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", " << c.touching << " " << c.ally << " touching");
     game.SetGlobal("gunlvl", c.level);
     const int32_t e = Dummy(400, 300, 10);
-    for (int n = 0; n < c.touching; ++n) game.Create("obj_good_enemy", c.fartherTouches ? 450 : 440, 300);
+    for (int n = 0; n < c.touching; ++n) {
+      const int32_t a = game.Create(c.ally, c.fartherTouches ? 450 : 440, 300);
+      game.SetInstanceVar(a, "delay", 100.0);  // the allied ghost would steer away
+    }
     if (c.fartherTouches) {
       // Nearer by its origin, but its box lies wholly below the enemy's.
       const int32_t nearer = game.Create("obj_good_enemy", 400, 300);
