@@ -3,6 +3,7 @@
 // reaches them as Var(V::name) and Fn(F::name).
 #pragma once
 #include "game/achievements_names.h"
+#include "game/allied_names.h"
 #include "game/blast_class_names.h"
 #include "game/boss_names.h"
 #include "game/camera_names.h"
@@ -119,6 +120,7 @@
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_ACHIEVEMENTS_VARIABLES(X)                                                                 \
+  GAME_ALLIED_VARIABLES(X)                                                                       \
   GAME_BLAST_CLASS_VARIABLES(X)                                                                  \
   GAME_BOSS_VARIABLES(X)                                                                         \
   GAME_CAMERA_VARIABLES(X)                                                                       \
@@ -173,6 +175,7 @@
   X(draw_healthbar) X(draw_sprite) X(distance_to_point) X(camera_get_view_width)                 \
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_ACHIEVEMENTS_BUILTINS(X)                                                                  \
+  GAME_ALLIED_BUILTINS(X)                                                                        \
   GAME_BLAST_CLASS_BUILTINS(X)                                                                   \
   GAME_BOSS_BUILTINS(X)                                                                          \
   GAME_CAMERA_BUILTINS(X)                                                                        \

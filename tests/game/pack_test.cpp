@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 912u);
+  EXPECT_EQ(m.sprites.size(), 915u);
   EXPECT_EQ(m.sounds.size(), 88u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -107,6 +107,8 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"sprites.json", "\"facing\": \"up\"", "\"facing\": \"north\"", "unknown placeholder facing \"north\""},
       {"sprites.json", "\"kind\": \"beast\"", "\"kind\": \"dragon\"", "unknown placeholder kind \"dragon\""},
       {"sprites.json", "\"frames\": 18,", "\"frames\": 17,", "more placeholder frames than frames"},
+      {"sprites.json", "\"opacity\": 0.8", "\"opacity\": 1.5", "placeholder opacity outside"},
+      {"sprites.json", "\"opacity\": 0.8", "\"opacity\": 0", "placeholder opacity outside"},
       {"sprites.json", "\"frames\": [{\"shape\": \"cross\"", "\"frames\": [{\"shape\": \"sword\"",
        "unknown placeholder shape \"sword\""},
   };
@@ -251,6 +253,24 @@ int CountPixels(const pack::Image& im, int x0, int y0, int x1, int y1, bool opaq
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) n += (im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3] != 0) == opaque;
   return n;
+}
+
+// A see-through look is the same picture with every pixel's alpha scaled.
+TEST(PackTest, ASeeThroughLookScalesTheAlphaOfTheSamePicture) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  pack::PlaceholderLook look{"figure", {0xF0E0A0, 0}, "Ally", "ghost", ""};
+  const pack::Image solid = pack::DrawPlaceholder(look, 32, 32, 1, 4, font);
+  look.opacity = 0.5;
+  const pack::Image half = pack::DrawPlaceholder(look, 32, 32, 1, 4, font);
+  ASSERT_EQ(solid.rgba.size(), half.rgba.size());
+  int opaque = 0;
+  for (size_t p = 0; p < solid.rgba.size(); p += 4) {
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(solid.rgba[p + k], half.rgba[p + k]);
+    EXPECT_NEAR(half.rgba[p + 3], solid.rgba[p + 3] * 0.5, 0.5);
+    opaque += solid.rgba[p + 3] == 255;
+  }
+  EXPECT_GT(opaque, 100);  // there was a body to see through
 }
 
 TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {

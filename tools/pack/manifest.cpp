@@ -79,6 +79,7 @@ PlaceholderLook LookOf(json_object* p) {
   look.label = Text(p, "label");
   look.kind = Text(p, "kind");
   look.facing = Text(p, "facing");
+  look.opacity = Number(p, "opacity", 1);
   if (json_object* c = Array(p, "colours"))
     for (size_t i = 0; i < json_object_array_length(c); ++i)
       look.colours.push_back(uint32_t(json_object_get_int64(json_object_array_get_idx(c, i))));
@@ -96,6 +97,7 @@ std::string LookProblem(const PlaceholderLook& look) {
   if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
   if (!kKinds.count(look.kind)) return "unknown placeholder kind \"" + look.kind + "\"";
   if (!kFacings.count(look.facing)) return "unknown placeholder facing \"" + look.facing + "\"";
+  if (!(look.opacity > 0 && look.opacity <= 1)) return "placeholder opacity outside 0 (exclusive) to 1";
   return "";
 }
 

@@ -23,6 +23,7 @@ struct PlaceholderLook {
   std::string label;
   std::string kind;
   std::string facing;
+  double opacity = 1;  // every pixel's alpha times this (0 < opacity <= 1): a see-through body
 };
 
 struct SpriteEntry {
