@@ -2,6 +2,8 @@
 
 #include "runtime/input/io_state.h"
 #include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
+#include "runtime/data/general_info.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/drawing/virtual_key_draw.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
@@ -241,6 +244,7 @@ int32_t Run_Frame() {
     if (ProfilerActive) g_Profiler.StepBegin();
     Run_FrameBody();
     if (ProfilerActive) g_Profiler.StepEnd();
+    if (device) VirtualKey_DrawAll();
     ++g_loop.framesRun;
     if (g_aids.startRoom.first == g_loop.framesRun && !Room_ChangePending()) {
       const int32_t room = Room_FindByName(g_aids.startRoom.second.c_str());
@@ -280,8 +284,7 @@ void Run_FrameStartPhase() {
 
 void Run_InputPhase() {
   OverlayPhase io(PHASE_COLOUR_IO, "IO&Tandem");
-  IO_Step();
-  Gamepad_Update();
+  IO_Step();  // the gamepads, the virtual keys and the input recorder with it
   // A pause the window requested holds for this one frame.
   OS_UpdatePauseEvent();
 }
@@ -331,6 +334,8 @@ void Run_FrameBody() {
   // frame counter goes on from the saved one.
   if (Game_RunQueuedLoad()) g_loop.stepCounter = g_FrameCounter;
   Run_InputPhase();
+  // A game that freezes while its window is not the active one reads its input and stops there.
+  if (Options_Get().freezeOnLostFocus && !Window_HasFocus()) return;
   Run_UpdatePhase();
   if (Room_ChangePending()) return;
   Run_DrawPhase();

@@ -24,6 +24,8 @@
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/runner.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 
 void Run_Start() {
   RunnerState& run = Runner_State();
@@ -95,4 +97,6 @@ void Game_Prepare() {
   Run_LoopState().stepCounter = 0;
   g_TransitionKind = 0;
   g_CursorSprite = -1;
+  // The arrow when the game shows the cursor, else none.
+  Window_SetCursor(Window_State().showCursorOption ? 0 : -1);
 }

@@ -175,6 +175,29 @@ void CGamepad::SetValuesAndHats(const float* buttons, int32_t buttonCount, const
   std::copy(hats, hats + hatCount, hats_.begin());
 }
 
+void CGamepad::GetValues(GamepadValues* out) const {
+  out->connected = connected_;
+  out->buttons = buttons_;
+  out->previousButtons = previousButtons_;
+  out->axes = axes_;
+  out->previousAxes = previousAxes_;
+  out->hats = hats_;
+  out->previousHats = previousHats_;
+}
+
+void CGamepad::RestoreValues(const GamepadValues& v) {
+  buttons_ = v.buttons;
+  previousButtons_ = v.previousButtons;
+  previousButtons_.resize(buttons_.size(), 0.0f);
+  axes_ = v.axes;
+  previousAxes_ = v.previousAxes;
+  previousAxes_.resize(axes_.size(), 0.0f);
+  hats_ = v.hats;
+  previousHats_ = v.previousHats;
+  previousHats_.resize(hats_.size(), 0);
+  SetConnected(v.connected);
+}
+
 void CGamepad::SetDescription(const char* text) {
   description_.assign(text ? text : "");
   if (description_.size() > kMaxDescriptionBytes) description_.resize(kMaxDescriptionBytes);

@@ -29,6 +29,14 @@ class JoystickBackend;
 }
 
 enum : int32_t { kGamepadXInputSlots = 4, kGamepadDirectInputSlots = 8 };
+
+// A slot's values as the input recorder keeps them: the connection and the current and previous
+// values (the counts are the vectors' sizes).
+struct GamepadValues {
+  bool connected = false;
+  std::vector<float> buttons, previousButtons, axes, previousAxes;
+  std::vector<int32_t> hats, previousHats;
+};
 // The Async System event's subtype.
 constexpr int32_t kAsyncSystemEvent = 75;
 
@@ -49,6 +57,10 @@ class CGamepad {
   void SetValuesAndHats(const float* buttons, int32_t buttonCount, const float* axes,
                         int32_t axisCount, const int32_t* hats, int32_t hatCount);
   void Resize(int32_t buttonCount, int32_t axisCount, int32_t hatCount);
+  void GetValues(GamepadValues* out) const;
+  // Puts recorded values in place (the slot takes their counts), then connects or disconnects the
+  // slot as recorded (posting the event on a change).
+  void RestoreValues(const GamepadValues& values);
   void SetDescription(const char* text);  // at most 512 bytes kept
   const std::string& Description() const { return description_; }
   // Records the GUID text and attaches the database's mapping for it (none found prints "No
