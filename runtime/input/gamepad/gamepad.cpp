@@ -65,6 +65,7 @@ void Bind(int32_t slot, const plat::JoystickDevice& d) {
   CGamepad* pad = g_table[size_t(slot)];
   pad->deviceId = d.instanceId;
   pad->sentLeft = pad->sentRight = -1.0f;
+  pad->sentColour = 0;
   pad->SetGuid(d.guid, slot >= kGamepadXInputSlots);
   pad->SetDescription(pad->Mapping() ? pad->Mapping()->name.c_str() : d.name.c_str());
 }
@@ -331,6 +332,11 @@ void Gamepad_Update() {
       g_backend->SetRumble(pad->deviceId, pad->VibrationLeft(), pad->VibrationRight());
       pad->sentLeft = pad->VibrationLeft();
       pad->sentRight = pad->VibrationRight();
+    }
+    if (pad->Colour() != pad->sentColour) {
+      const uint32_t c = pad->Colour();
+      g_backend->SetLed(pad->deviceId, uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF));
+      pad->sentColour = c;
     }
   }
 }

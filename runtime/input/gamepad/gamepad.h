@@ -80,6 +80,11 @@ class CGamepad {
   float GetAxisValue(int32_t code) const;
   int32_t GetHatValue(int32_t index) const;
   void SetVibration(float left, float right);  // each clamped to 0..1
+  // The pad's light: 0xBBGGRR, sent to the device by the next update (pads without a light
+  // ignore it).
+  void SetColour(uint32_t colour) { colour_ = (colour & 0xFFFFFFu) | kColourSet; }
+  uint32_t Colour() const { return colour_; }
+  static constexpr uint32_t kColourSet = 0x1000000u;
   float VibrationLeft() const { return vibrationLeft_; }
   float VibrationRight() const { return vibrationRight_; }
   // No option exists on this platform: lookups fail (names compare without case).
@@ -95,6 +100,7 @@ class CGamepad {
   float axisDeadZone = 0.0f;
   int32_t deviceId = -1;  // the joystick feeding the slot, -1 none
   float sentLeft = -1.0f, sentRight = -1.0f;  // the rumble last sent to the device
+  uint32_t sentColour = 0;                       // the light last sent (0: none)
 
  private:
   // The value of a button code: a raw button, or an axis half with bit 0x1000; `previous`
@@ -109,6 +115,7 @@ class CGamepad {
   std::string guid_;
   std::string description_;
   float vibrationLeft_ = 0.0f, vibrationRight_ = 0.0f;
+  uint32_t colour_ = 0;  // 0: never set
   struct Option {
     std::string name;
     double value;
