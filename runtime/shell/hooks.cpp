@@ -113,6 +113,10 @@ void Startup_InstallHooks() {
   code.messageBox = Dialog_ErrorMessageBox;
   code.showDialog = ErrorDialog_Ask;
   code.clearInput = IO_Clear;
+  code.abortGame = [] {
+    Room_PendingRequest() = kRoomRequestAbort;
+    Window_PostQuit();
+  };
   code.builtinVariableGet = BuiltinVariable_GetById;
   code.builtinVariableSet = BuiltinVariable_SetById;
 

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/gpu/null/null_gpu.h"
+#include "runtime/code/error.h"
 #include "runtime/core/console.h"
+#include "runtime/window/window.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/core/gc.h"
@@ -254,6 +256,19 @@ TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
   Run_EndGame();
   EXPECT_EQ(Take(), (Log{"walker:RoomEnd", "plain:RoomEnd", "walker:GameEnd", "plain:GameEnd"}));
   EXPECT_EQ(g_RunRoom, nullptr);
+}
+
+TEST_F(FrameLoopTest, AnErrorThatAbortsEndsTheGame) {
+  Startup_InstallHooks();
+  Run_Start();
+  Error_Settings().noErrors = true;  // no dialog
+  Error_SetAndQuit("fatal", true);
+  EXPECT_EQ(Room_PendingRequest(), kRoomRequestAbort);
+  EXPECT_TRUE(Window_TakeQuit());
+  EXPECT_EQ(Run_Frame(), 60);
+  EXPECT_FALSE(Runner_State().running);
+  Error_ResetState();
+  Error_Settings().noErrors = false;
 }
 
 TEST_F(FrameLoopTest, TheGameEndedBeforeItsFirstRoomStartsNoRoom) {
