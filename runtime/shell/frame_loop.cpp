@@ -5,6 +5,7 @@
 #include "runtime/window/window_services.h"
 #include "runtime/data/general_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +209,21 @@ int32_t Run_Frame() {
   const bool framesWait = !g_aids.noPacing && !Runner_StartupFlags().liveWallpaper && !run.waitingForDebugger &&
                           !Debug_FrameRateLimitOff();
   if (framesWait && g_Display.timingMethod != 2) {
+    // Counting vertical blanks: when the display's rate is (within a tenth) a whole multiple of
+    // at most 4 of the frame rate, presentation paces the game and the loop does not sleep.
+    if (g_Display.timingMethod == 1 && !g_Display.sleepFallback) {
+      int32_t interval = g_Display.vsync ? 1 : 0;
+      if (fixed && g_Display.refreshRate > 0) {
+        const double o = g_Display.refreshRate / double(d);
+        double u = std::floor(o), v = o - u;
+        if (v > 1 - v) u = std::ceil(o), v = 1 - v;
+        if (v < 0.1 && u < 5) {
+          interval = std::max(interval, int32_t(u));
+          wait = 0;
+        }
+      }
+      g_RunnerFrame.vblanksPerFrame = interval;
+    }
     ProfilerScope phase(kProfilePhase, kPhaseRoomSpeedSync);
     WaitForFrame(wait);
   }
