@@ -7,6 +7,7 @@
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/io_state.h"
+#include "runtime/window/dialogs.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/dispatch/legacy_joystick.h"
@@ -165,6 +166,8 @@ void Window_Destroy() {
 
 void Window_HandleEvent(const Event& e) {
   WindowState& s = g_window;
+  // An open asynchronous prompt has the keyboard.
+  if (Dialog_TakeEvent(e)) return;
   switch (e.kind) {
     case EventKind::KeyDown:
       // Alt+F4 closes the window.
