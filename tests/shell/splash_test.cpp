@@ -15,7 +15,11 @@
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "runtime/shell/runner.h"
 #include "runtime/shell/splash.h"
+#include "runtime/shell/startup.h"
+#include "tests/data/load_fixture.h"
+#include "tools/datafile/writer.h"
 
 namespace {
 
@@ -113,6 +117,58 @@ TEST_F(SplashTest, FiveFramesAreShownHalfASecondApart) {
   rec.Clear();
   Splash_Show();
   EXPECT_EQ(rec.Count(plat::gpu::Rec::Draw), 0u);
+}
+
+// The start-up shows the splash of the game it starts: one game after another in the process,
+// each from its own folder, shows the one whose folder holds splash.png; a headless run none.
+class SplashStartupTest : public datatest::LoadTest {
+ protected:
+  void SetUp() override {
+    LoadTest::SetUp();
+    plat::gpu::SetBackend(&rec);
+    g_RunnerWindow = {};
+    g_RunnerFrame = {};
+    Splash_SetSleep([](int64_t) {});
+  }
+  void TearDown() override {
+    Splash_SetSleep(nullptr);
+    Startup_DestroyWindow();
+    if (g_Display.deviceReady) Graphics_Shutdown();
+    plat::gpu::SetBackend(nullptr);
+    LoadTest::TearDown();
+  }
+  // Starts the game of a folder below the test's (a splash in it when asked); frames drawn.
+  int32_t Start(const char* folder, bool splash, bool headless = false) {
+    Startup_UnloadGame();
+    if (g_Display.deviceReady) Graphics_Shutdown();
+    Runner_ExitCleanup();  // the end of a pass: the next game's folders are found afresh
+    Reset();
+    LoadSave_Reset();
+    Startup_LoadWiring().registerBuiltins = Startup_RegisterBuiltins;  // which sets the game's folders
+    Runner_StartupFlags().headless = headless;
+    Startup_Steps().graphicsInit = [](int w, int h, uint32_t) {
+      return Graphics_Init(nullptr, w > 0 ? w : 640, h > 0 ? h : 480, 0);
+    };
+    const std::filesystem::path game = dir / folder;
+    std::filesystem::create_directories(game);
+    if (splash) {
+      std::vector<uint8_t> rgba(16 * 16 * 4, 0x80), png;
+      EXPECT_TRUE(Image_EncodePNG(rgba.data(), 16, 16, &png));
+      std::ofstream(game / "splash.png", std::ios::binary).write(reinterpret_cast<char*>(png.data()), std::streamsize(png.size()));
+    }
+    datafile::DataFileWriter w;
+    EXPECT_TRUE(w.WriteFile((game / "data.win").string()));
+    const int32_t before = Splash_FramesDrawn();
+    EXPECT_TRUE(StartUp((game / "data.win").string())) << LoadGame_LastError();
+    return Splash_FramesDrawn() - before;
+  }
+  plat::gpu::RecordingBackend rec;
+};
+
+TEST_F(SplashStartupTest, EachGameStartedShowsItsOwnFoldersSplash) {
+  EXPECT_EQ(Start("first", false), 0);
+  EXPECT_EQ(Start("second", true), 5);
+  EXPECT_EQ(Start("third", true, true), 0);  // -headless: never
 }
 
 }  // namespace
