@@ -387,6 +387,31 @@ class CTwoFingerGesture : public CGesture {
   }
   bool UsesTrack(int32_t t) const override { return t == track1_ || t == track2_; }
   int32_t FingerCount() const override { return 2; }
+  // The first update finds the centre (midpoint or pivot), the instances under it for the
+  // gesture's kinds and the view there, and starts; a finger gone or up ends it; otherwise the
+  // fingers' movement is the gesture's.
+  void Update(int64_t) final {
+    const TouchTrack *a = nullptr, *b = nullptr;
+    const bool live = Fingers(&a, &b);
+    if (state == 0) {
+      if (!live) {
+        state = -1;
+        return;
+      }
+      Centre(&cx_, &cy_);
+      for (int32_t kind : Kinds()) CollectUnder(instances, cx_, cy_, kind);
+      view_ = Window_ViewAtPoint(int32_t(cx_), int32_t(cy_));
+      Start(a, b);
+      state = 1;
+      return;
+    }
+    if (!live) {
+      End();
+      state = -1;
+      return;
+    }
+    Move(a, b);
+  }
   int32_t Track1() const { return track1_; }
   int32_t Track2() const { return track2_; }
 
@@ -443,6 +468,11 @@ class CTwoFingerGesture : public CGesture {
     return before && (now->x != before->x || now->y != before->y);
   }
 
+  virtual const std::vector<int32_t>& Kinds() const = 0;  // collected in this order
+  virtual void Start(const TouchTrack* a, const TouchTrack* b) = 0;
+  virtual void End() = 0;
+  virtual void Move(const TouchTrack* a, const TouchTrack* b) = 0;
+
   int32_t track1_, track2_;
   int32_t view_ = -1;
   float cx_ = 0, cy_ = 0;
@@ -451,29 +481,20 @@ class CTwoFingerGesture : public CGesture {
 class CGesturePinch final : public CTwoFingerGesture {
  public:
   using CTwoFingerGesture::CTwoFingerGesture;
-  void Update(int64_t) override {
+
+ private:
+  const std::vector<int32_t>& Kinds() const override {
+    static const std::vector<int32_t> kinds = {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START,
+                                               GESTURE_PINCH_END};
+    return kinds;
+  }
+  void Start(const TouchTrack* a, const TouchTrack* b) override {
     type = 4;
-    const TouchTrack *a = nullptr, *b = nullptr;
-    const bool live = Fingers(&a, &b);
-    if (state == 0) {
-      if (!live) {
-        state = -1;
-        return;
-      }
-      Centre(&cx_, &cy_);
-      for (int32_t kind : {GESTURE_PINCH_IN, GESTURE_PINCH_OUT, GESTURE_PINCH_START, GESTURE_PINCH_END})
-        CollectUnder(instances, cx_, cy_, kind);
-      startDistance_ = lastDistance_ = Distance(a, b);
-      view_ = Window_ViewAtPoint(int32_t(cx_), int32_t(cy_));
-      QueueScales(GESTURE_PINCH_START, 1, 1);
-      state = 1;
-      return;
-    }
-    if (!live) {
-      QueueScales(GESTURE_PINCH_END, 1, 1);
-      state = -1;
-      return;
-    }
+    startDistance_ = lastDistance_ = Distance(a, b);
+    QueueScales(GESTURE_PINCH_START, 1, 1);
+  }
+  void End() override { QueueScales(GESTURE_PINCH_END, 1, 1); }
+  void Move(const TouchTrack* a, const TouchTrack* b) override {
     if (!Moved(a) && !Moved(b)) return;
     const double d = Distance(a, b);
     if (lastDistance_ <= 0) return;
@@ -484,8 +505,6 @@ class CGesturePinch final : public CTwoFingerGesture {
     if (relative > 1) QueueScales(GESTURE_PINCH_OUT, relative, absolute);
     else if (relative < 1) QueueScales(GESTURE_PINCH_IN, relative, absolute);
   }
-
- private:
   static double Distance(const TouchTrack* a, const TouchTrack* b) {
     return std::hypot(b->Back(0)->xIn - a->Back(0)->xIn, b->Back(0)->yIn - a->Back(0)->yIn);
   }
@@ -501,29 +520,19 @@ class CGesturePinch final : public CTwoFingerGesture {
 class CGestureRotate final : public CTwoFingerGesture {
  public:
   using CTwoFingerGesture::CTwoFingerGesture;
-  void Update(int64_t) override {
+
+ private:
+  const std::vector<int32_t>& Kinds() const override {
+    static const std::vector<int32_t> kinds = {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END};
+    return kinds;
+  }
+  void Start(const TouchTrack* a, const TouchTrack* b) override {
     type = 5;
-    const TouchTrack *a = nullptr, *b = nullptr;
-    const bool live = Fingers(&a, &b);
-    if (state == 0) {
-      if (!live) {
-        state = -1;
-        return;
-      }
-      Centre(&cx_, &cy_);
-      for (int32_t kind : {GESTURE_ROTATING, GESTURE_ROTATE_START, GESTURE_ROTATE_END})
-        CollectUnder(instances, cx_, cy_, kind);
-      PairAngle(*a->Back(0), *b->Back(0), &lastAngle_);
-      view_ = Window_ViewAtPoint(int32_t(cx_), int32_t(cy_));
-      QueueAngles(GESTURE_ROTATE_START, 0, 0);
-      state = 1;
-      return;
-    }
-    if (!live) {
-      QueueAngles(GESTURE_ROTATE_END, 0, total_);
-      state = -1;
-      return;
-    }
+    PairAngle(*a->Back(0), *b->Back(0), &lastAngle_);
+    QueueAngles(GESTURE_ROTATE_START, 0, 0);
+  }
+  void End() override { QueueAngles(GESTURE_ROTATE_END, 0, total_); }
+  void Move(const TouchTrack* a, const TouchTrack* b) override {
     double angle = 0;
     if (!PairAngle(*a->Back(0), *b->Back(0), &angle) || angle == lastAngle_) return;
     const double step = AngleStep(lastAngle_, angle);
@@ -532,8 +541,6 @@ class CGestureRotate final : public CTwoFingerGesture {
     Centre(&cx_, &cy_);
     QueueAngles(GESTURE_ROTATING, step, total_);
   }
-
- private:
   void QueueAngles(int32_t kind, double relative, double absolute) {
     const int32_t map = MakeEventMap("pivot", cx_, cy_);
     Put(map, "relativeangle", relative * 180 / kPi);
