@@ -8,6 +8,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/buffers/buffer.h"
+#include "runtime/input/saved_words.h"
 #include "runtime/files/save_area.h"
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/input/io_state_internal.h"
@@ -31,11 +32,6 @@ struct Recorder {
   bool playing = false, recording = false;
 };
 Recorder g_rec;
-
-// Writing: every number through the buffer's binary write (a grow buffer never refuses).
-void PutS32(IBuffer* b, int32_t v) { b->Write(eBuffer_S32, &v); }
-void PutU32(IBuffer* b, uint32_t v) { b->Write(eBuffer_U32, &v); }
-void PutF32(IBuffer* b, float v) { b->Write(eBuffer_F32, &v); }
 
 // Reading: the first value past the end (or a count past its bound) marks the reader failed,
 // and from then on every value reads as 0.

@@ -7,6 +7,7 @@
 #include "platform/window/window.h"
 #include "runtime/core/utf8.h"
 #include "runtime/files/buffers/buffer.h"
+#include "runtime/input/saved_words.h"
 #include "runtime/input/gamepad/gamepad.h"
 #include "runtime/input/input_log.h"
 #include "runtime/input/input_recorder.h"
@@ -504,12 +505,6 @@ constexpr uint64_t kSavedDeviceBytes = 4 * (4 + kIOButtonCount);
 constexpr uint64_t kSavedTouchBytes = 4 * 4;
 constexpr uint64_t kSavedStateBytes = 4 + kIODeviceCount * kSavedDeviceBytes + 4 + kTouchRecordCount * kSavedTouchBytes;
 
-void PutS32(IBuffer* b, int32_t v) { b->Write(eBuffer_S32, &v); }
-int32_t TakeS32(IBuffer* b) {
-  int32_t v = 0;
-  b->Read(eBuffer_S32, &v);
-  return v;
-}
 }  // namespace
 
 void IO_WriteState(IBuffer* b) {

@@ -2,6 +2,7 @@
 #include "runtime/input/virtual_keys.h"
 
 #include "runtime/files/buffers/buffer.h"
+#include "runtime/input/saved_words.h"
 #include "runtime/input/input_hooks.h"
 #include "runtime/input/io_state_internal.h"
 
@@ -16,8 +17,6 @@ bool Inside(const VirtualKey& k, float x, float y) {
   return float(k.x) <= x && x < float(k.right) && float(k.y) <= y && y < float(k.bottom);
 }
 
-void PutS32(IBuffer* b, int32_t v) { b->Write(eBuffer_S32, &v); }
-void PutS16(IBuffer* b, int16_t v) { b->Write(eBuffer_S16, &v); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // recordings, and the input log of -record and -playback.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,14 @@
 namespace {
 
 using gamepadtest::GamepadTest;
+
+// The 32-bit word at a byte offset of a recording's bytes, read and written.
+int32_t WordAt(const std::string& bytes, size_t offset) {
+  int32_t v = 0;
+  std::memcpy(&v, bytes.data() + offset, sizeof v);
+  return v;
+}
+void SetWord(std::string& bytes, size_t offset, int32_t v) { std::memcpy(&bytes[offset], &v, sizeof v); }
 
 // What a recording with every flag holds of one step, as one list of numbers.
 std::vector<double> Recorded() {
@@ -186,7 +195,7 @@ TEST_F(InputRecordingTest, TheRecordingsLayout) {
   constexpr size_t kHeader = 4 * (1 + 2 + 16 + 1 + 1 + 1) + 2;
   constexpr size_t kFrame = 4 * (4 + 3 * kIOButtonCount + 2) + 4 * (2 + 3 * kIOKeyCount + 3);
   ASSERT_EQ(bytes.size(), kHeader + 3 * kFrame);
-  const auto word = [&](size_t i) { return *reinterpret_cast<const int32_t*>(bytes.data() + 4 * i); };
+  const auto word = [&](size_t i) { return WordAt(bytes, 4 * i); };
   EXPECT_EQ(word(0), kInputRecordingVersion);
   EXPECT_EQ(word(1), 7);     // the seed
   EXPECT_EQ(word(19), 0);    // reserved
@@ -199,14 +208,14 @@ TEST_F(InputRecordingTest, DamagedRecordingsAreRefusedAndChangeNothing) {
   Record("good.rec", 4);
   const std::string good = Unpacked("good.rec");
   std::string bigCount = good;
-  *reinterpret_cast<int32_t*>(&bigCount[80]) = 5;  // one frame more than it holds
+  SetWord(bigCount, 80, 5);  // one frame more than it holds
   std::string negative = good;
-  *reinterpret_cast<int32_t*>(&negative[80]) = -2;
+  SetWord(negative, 80, -2);
   std::string slots = good;
   // The first frame's gamepad count (after ten devices and the keyboard) made absurd.
   const size_t firstFrame = 90, padCount = firstFrame + 4 * (10 * 21 + 773);
-  ASSERT_EQ(*reinterpret_cast<int32_t*>(&slots[padCount]), Gamepad_Count());
-  *reinterpret_cast<int32_t*>(&slots[padCount]) = 100000;
+  ASSERT_EQ(WordAt(slots, padCount), Gamepad_Count());
+  SetWord(slots, padCount, 100000);
   struct Case {
     const char* file;
     std::string unpacked;  // packed before writing; empty: `raw` is written as it is
@@ -246,7 +255,7 @@ TEST_F(InputRecordingTest, DamagedRecordingsAreRefusedAndChangeNothing) {
 
   // Another version loads, leaves the generator alone and ends on its first frame.
   std::string other = good;
-  *reinterpret_cast<int32_t*>(&other[0]) = 20000;
+  SetWord(other, 0, 20000);
   WritePacked("other.rec", other);
   DebugConsole().StartCapture();
   ASSERT_TRUE(InputRecorder_Load("other.rec"));

@@ -18,7 +18,7 @@
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/world_hooks.h"
 
-namespace {
+namespace gesture_step {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kTrackSamples = 64;
@@ -27,8 +27,8 @@ constexpr int32_t kKinds = 13;
 int64_t (*g_clock)() = nullptr;
 int64_t Now() { return g_clock ? g_clock() : Timing_Time(); }
 
-enum class Counted { Unknown, None, Some };
-Counted g_defined = Counted::Unknown;
+enum class GestureEvents { Unknown, None, Some };
+GestureEvents g_gestureEvents = GestureEvents::Unknown;
 int32_t g_nextGestureId = 0;
 int32_t g_nextTrackId = 0;
 
@@ -641,16 +641,16 @@ void DetectRotations(int64_t now) {
 // ---- the step ----
 
 bool GestureEventsDefined() {
-  if (g_defined == Counted::Unknown) {
-    g_defined = Counted::None;
+  if (g_gestureEvents == GestureEvents::Unknown) {
+    g_gestureEvents = GestureEvents::None;
     for (int32_t base : {0, int32_t(GESTURE_GLOBAL)})
       for (int32_t kind = 0; kind < kKinds; ++kind) {
         int32_t count = 0;
         Object_GetEventList(EVENT_GESTURE, base + kind, &count);
-        if (count > 0) g_defined = Counted::Some;
+        if (count > 0) g_gestureEvents = GestureEvents::Some;
       }
   }
-  return g_defined == Counted::Some;
+  return g_gestureEvents == GestureEvents::Some;
 }
 
 void FreeEvents() {
@@ -706,7 +706,9 @@ void Deliver() {
   }
 }
 
-}  // namespace
+}  // namespace gesture_step
+
+using namespace gesture_step;
 
 void Gesture_Step() {
   if (!GeneralInfo_Get().newerBehaviour || !GestureEventsDefined()) return;
@@ -735,7 +737,7 @@ void Gesture_Shutdown() {
   FreeEvents();
   g_gestures.clear();
   g_tracks.clear();
-  g_defined = Counted::Unknown;
+  g_gestureEvents = GestureEvents::Unknown;
 }
 
 void Gesture_SetClock(int64_t (*now)()) { g_clock = now; }
