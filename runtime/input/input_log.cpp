@@ -132,6 +132,11 @@ void InputLog_PlayFrame() {
   uint8_t record[kInputLogRecordBytes];
   if (std::fread(record, 1, sizeof record, g_file) != sizeof record) return;
   InputLog_DecodeIntoStepState(record);
+  // The record holds the window mouse but no device positions, and no poll runs to carry it
+  // over: the mouse is device 0, as it is when no finger holds the first touch record.
+  IOStepState& s = IO_StepState();
+  s.deviceX[0] = s.windowMouseX;
+  s.deviceY[0] = s.windowMouseY;
 }
 
 void InputLog_RecordFrame() {

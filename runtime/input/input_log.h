@@ -21,8 +21,8 @@ bool InputLog_Open(const char* path, bool playback);
 void InputLog_Close();
 bool InputLog_Playing();
 bool InputLog_Recording();
-// One record into the step state; nothing once the file is at its end (or holds only part of a
-// record there).
+// One record into the step state, device 0 (the mouse) at the window mouse position; nothing
+// once the file is at its end (or holds only part of a record there).
 void InputLog_PlayFrame();
 // The step state as one record, flushed at once.
 void InputLog_RecordFrame();

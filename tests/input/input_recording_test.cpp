@@ -337,6 +337,9 @@ TEST_F(InputRecordingTest, TheInputLogRecordsAndReplaysTheStepState) {
   }
   EXPECT_FALSE(IO_KeyDown('Q'));
   EXPECT_EQ(IO_GetKeyboardString(), "hi");
+  // The mouse played back moves device 0, whose room position mouse_x reads.
+  EXPECT_EQ(IO_DeviceWindowX(0), 50);
+  EXPECT_EQ(IO_DeviceWindowY(0), 25);
   // Past the end, what the last record held stays held.
   IO_Step();
   EXPECT_TRUE(IO_KeyDown('W'));
