@@ -85,6 +85,7 @@ void Run_EndGame() {
   AsyncSaveLoad_ResetGroup();
   Gif_FreeAll();
   Room_EndGame();
+  VirtualKey_DeleteAll();  // the last room's, as at every room end
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
   CollisionTree_Reset();
