@@ -31,6 +31,7 @@
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/input/input_hooks.h"
 #include "runtime/input/io_state.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
@@ -112,6 +113,10 @@ void Startup_InstallHooks() {
   code.messageBox = Dialog_ErrorMessageBox;
   code.showDialog = ErrorDialog_Ask;
   code.clearInput = IO_Clear;
+  code.abortGame = [] {
+    Room_PendingRequest() = kRoomRequestAbort;
+    Window_PostQuit();
+  };
   code.builtinVariableGet = BuiltinVariable_GetById;
   code.builtinVariableSet = BuiltinVariable_SetById;
 
@@ -208,6 +213,14 @@ void Startup_InstallHooks() {
   world.drawTile = Graphics_DrawScriptTile;
   world.drawTilemap = Graphics_DrawScriptTilemap;
   world.effectLayerHook = FilterHost_CallRoomHooks;
+  world.windowToGui = Display_WindowToGui;
+  world.displayDpiX = Display_GetDpiX;
+  world.displayDpiY = Display_GetDpiY;
+
+  // The virtual keys are laid out in the GUI layer of the frame drawing.
+  InputHooks& input = Input_Hooks();
+  input = InputHooks{};
+  input.windowToGui = Display_WindowToGui;
 
   // A sprite's frame sequence is read by the sequences area; vector sprites draw nothing.
   SpritesHooks& sprites = Sprites_Hooks();
