@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kExplosionSound = 27, kShotSound = 12, kSparkKind = 7, kCyan = 16776960;
+constexpr double kBombSound = 27, kFlashSound = 12, kFlashSparkKind = 7, kFlashCyan = 16776960;
 
 class BombsTeleportTest : public AttackObjectsTest {
  protected:
@@ -36,7 +36,7 @@ TEST_F(BombsTeleportTest, AHeldBombSwellsForItsFuseAndBlastsOnItsSpotInItsThreeH
   EXPECT_NEAR(Var(bomb, "image_xscale"), 2.245, 1e-4);
   EXPECT_NEAR(Var(bomb, "image_yscale"), 2.245, 1e-4);
   EXPECT_TRUE(game.Instances("obj_explosion").empty());
-  EXPECT_EQ(Plays(sounds, kExplosionSound), 0);
+  EXPECT_EQ(Plays(sounds, kBombSound), 0);
   Frame();
   EXPECT_FALSE(Alive(bomb));
   const std::vector<int32_t> blasts = game.Instances("obj_explosion");
@@ -45,7 +45,7 @@ TEST_F(BombsTeleportTest, AHeldBombSwellsForItsFuseAndBlastsOnItsSpotInItsThreeH
   EXPECT_EQ(Y(blasts[0]), 300);
   EXPECT_EQ(Var(blasts[0], "life"), 45);  // a long-growing blast at its own size
   EXPECT_EQ(Var(blasts[0], "image_xscale"), 0.75);
-  EXPECT_EQ(Plays(sounds, kExplosionSound), 2);  // the bomb's Destroy and the blast's own
+  EXPECT_EQ(Plays(sounds, kBombSound), 2);  // the bomb's Destroy and the blast's own
   Clear();
 }
 
@@ -119,16 +119,16 @@ TEST_F(BombsTeleportTest, TheTeleportSoundsOnceAndSparksAlongItsDiagonalUntilItG
   BuiltinSpy sounds("audio_play_sound");
   const int32_t flash = game.Create("obj_teleport", 500, 300);
   EXPECT_EQ(Var(flash, "image_xscale"), 1.25);
-  EXPECT_EQ(Plays(sounds, kShotSound), 1);
+  EXPECT_EQ(Plays(sounds, kFlashSound), 1);
   int sparks = 0, gone = 0;
   for (int step = 1; step <= 35 && gone == 0; ++step) {
     BuiltinSpy effects("effect_create_above");
     Frame();
     if (!Alive(flash)) gone = step;
     for (const BuiltinSpy::Call& call : effects.calls) {
-      ASSERT_EQ(call.args[0], kSparkKind);
+      ASSERT_EQ(call.args[0], kFlashSparkKind);
       EXPECT_EQ(call.args[3], 2);  // the large spark
-      EXPECT_EQ(call.args[4], kCyan);
+      EXPECT_EQ(call.args[4], kFlashCyan);
       EXPECT_NEAR(call.args[1] - call.args[2], 500 - 300, 1e-4);  // on the line x - y = 200
       EXPECT_LT(std::fabs(call.args[1] - 500), 15);
       ++sparks;
@@ -136,7 +136,7 @@ TEST_F(BombsTeleportTest, TheTeleportSoundsOnceAndSparksAlongItsDiagonalUntilItG
   }
   EXPECT_EQ(gone, 30);    // its alarm of 30 ends it before that step's spark
   EXPECT_EQ(sparks, 29);  // one in each step before
-  EXPECT_EQ(Plays(sounds, kShotSound), 1);
+  EXPECT_EQ(Plays(sounds, kFlashSound), 1);
   Clear();
 }
 

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double kBox = 62;  // a 32 x 32 sprite, origin at its centre
-constexpr double kSmokeKind = 4, kCyan = 16776960, kTabKey = 9;
+constexpr double kBoltBox = 62;  // a 32 x 32 sprite, origin at its centre
+constexpr double kBoltSmokeKind = 4, kBoltCyan = 16776960, kBoltTabKey = 9;
 
 class LightningAttacksTest : public AttackObjectsTest {
  protected:
@@ -19,13 +19,13 @@ class LightningAttacksTest : public AttackObjectsTest {
   static int PuffsAt(const BuiltinSpy& spy, double x, double y) {
     int n = 0;
     for (const BuiltinSpy::Call& call : spy.calls)
-      n += call.args[0] == kSmokeKind && call.args[1] == x && call.args[2] == y;
+      n += call.args[0] == kBoltSmokeKind && call.args[1] == x && call.args[2] == y;
     return n;
   }
   // A caster of the old shot: a 32 x 32 box with stamina and a lightning range.
   int32_t Caster(double x, double y, double stam, double range) {
     const int32_t id = game.Create("walltest", x, y);
-    game.SetInstanceVar(id, "sprite_index", kBox);
+    game.SetInstanceVar(id, "sprite_index", kBoltBox);
     game.SetInstanceVar(id, "stam", stam);
     game.SetInstanceVar(id, "ronrange", range);
     return id;
@@ -89,7 +89,7 @@ TEST_F(LightningAttacksTest, HoldingTabShowsTheReachAsARing) {
   const int32_t ball = game.Create("obj_ball_lightning", 300, 300);
   for (const bool held : {false, true}) {
     FrameInput input;
-    if (held) input.keysDown = {int32_t(kTabKey)};
+    if (held) input.keysDown = {int32_t(kBoltTabKey)};
     ASSERT_TRUE(game.SetInput(input));
     Step();
     BuiltinSpy rings("draw_circle");
@@ -174,7 +174,7 @@ TEST_F(LightningAttacksTest, AShockHurtsPlayersOfAnotherOwnerOnlyInTeamAttack) {
     SCOPED_TRACE(testing::Message() << c.teamattack << " " << c.owner);
     game.SetGlobal("teamattack", GameValue::Bool(c.teamattack));
     const int32_t p = game.Create("obj_parent", 400, 300);
-    game.SetInstanceVar(p, "sprite_index", kBox);
+    game.SetInstanceVar(p, "sprite_index", kBoltBox);
     game.SetInstanceVar(p, "player_maxhp", 100.0);
     game.SetInstanceVar(p, "hp", 100.0);
     game.SetInstanceVar(p, "playerid", 1.0);
@@ -222,7 +222,7 @@ TEST_F(LightningAttacksTest, TheOldShotNeedsStaminaAndStrikesNothingBeyondItsRan
       EXPECT_EQ(X(shocks[0]), c.enemyX);
       EXPECT_EQ(Var(caster, "e"), e);
       EXPECT_EQ(Var(caster, "cd"), 60);
-      EXPECT_EQ(effects.calls[0].args, (std::vector<double>{kSmokeKind, c.enemyX, 300, 0.5, kCyan}));
+      EXPECT_EQ(effects.calls[0].args, (std::vector<double>{kBoltSmokeKind, c.enemyX, 300, 0.5, kBoltCyan}));
     } else if (e >= 0) {
       EXPECT_EQ(Var(e, "hp"), 100);
     }

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr double kSlashSound = 28, kCounterSprite = 580, kShieldSprite = 567, kTurnedArrowSprite = 568;
-constexpr double kAqua = 16776960, kWhite = 16777215;
+constexpr double kTurnSlashSound = 28, kTurnCounterSprite = 580, kTurnShieldSprite = 567, kTurnArrowSprite = 568;
+constexpr double kTurnAqua = 16776960, kTurnWhite = 16777215;
 
 class ShotTurningTest : public AttackObjectsTest {
  protected:
@@ -81,16 +81,16 @@ TEST_F(ShotTurningTest, AnUntouchedCounterFieldStandsInAquaForExactly120StepsWit
     }
     ASSERT_EQ(draws.calls.size(), 1u);
     const std::vector<double>& a = draws.calls[0].args;
-    EXPECT_EQ(a[0], kCounterSprite);
+    EXPECT_EQ(a[0], kTurnCounterSprite);
     EXPECT_EQ(a[2], 400);
     EXPECT_EQ(a[3], 300);
     EXPECT_NEAR(a[4], 1.2, 1e-6);
     EXPECT_NEAR(a[5], 1.2, 1e-6);
-    EXPECT_EQ(a[7], kAqua);
+    EXPECT_EQ(a[7], kTurnAqua);
   }
   EXPECT_EQ(gone, 120);
   int slashes = 0;
-  for (const BuiltinSpy::Call& call : sounds.calls) slashes += call.args[0] == kSlashSound;
+  for (const BuiltinSpy::Call& call : sounds.calls) slashes += call.args[0] == kTurnSlashSound;
   EXPECT_EQ(slashes, 1);  // at its making, none at its end
 }
 
@@ -103,7 +103,7 @@ TEST_F(ShotTurningTest, TheShieldTurnsABulletOrArrowOnceAndACannonballOnEveryCon
   } const kCases[] = {
       {"obj_enemy_bullet", false, "obj_bullet", 50, 900, 2},
       {"obj_enemy_bullet", true, nullptr, 0, 0, 0},
-      {"obj_arrow", false, "obj_bullet", 30, kTurnedArrowSprite, 1},  // 10 x the arrow's 3
+      {"obj_arrow", false, "obj_bullet", 30, kTurnArrowSprite, 1},  // 10 x the arrow's 3
       {"obj_arrow", true, nullptr, 0, 0, 0},
       {"obj_cannonball", false, "obj_big_bullet", 0, 0, 0},
       {"obj_cannonball", true, "obj_big_bullet", 0, 0, 0},  // every contact, whatever its `f`
@@ -196,12 +196,12 @@ TEST_F(ShotTurningTest, TheShieldGrowsGlidesFadesAndLeavesAHitboxEveryStepForSix
     const double alpha = step <= 50 ? 1 : 1 - 0.1 * (step - 50);
     ASSERT_EQ(draws.calls.size(), 1u);
     const std::vector<double>& a = draws.calls[0].args;
-    EXPECT_EQ(a[0], kShieldSprite);
+    EXPECT_EQ(a[0], kTurnShieldSprite);
     EXPECT_EQ(a[1], 0);
     EXPECT_NEAR(a[4], drawn, 1e-6);
     EXPECT_NEAR(a[5], drawn, 1e-6);
     EXPECT_NEAR(a[6], 8.0 * step, 1e-6);  // spinning 8 degrees a frame
-    EXPECT_EQ(a[7], kWhite);
+    EXPECT_EQ(a[7], kTurnWhite);
     EXPECT_NEAR(a[8], alpha, 1e-6);
     shownScale = step >= 50 ? drawn - 0.1 : drawn;
   }

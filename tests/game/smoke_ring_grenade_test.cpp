@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kRisingSmokeKind = 5, kGrenadeSprite = 559;
+constexpr double kRingSmokeKind = 5, kRingGrenadeSprite = 559;
 
 class SmokeRingGrenadeTest : public AttackObjectsTest {
  protected:
@@ -19,7 +19,7 @@ class SmokeRingGrenadeTest : public AttackObjectsTest {
       BuiltinSpy effects("effect_create_above");
       Frame();
       for (const BuiltinSpy::Call& call : effects.calls)
-        if (call.args[0] == kRisingSmokeKind) {
+        if (call.args[0] == kRingSmokeKind) {
           EXPECT_EQ(call.args[3], 3);  // the medium puff
           EXPECT_EQ(call.args[4], 0);  // black
           puffs.push_back(step);
@@ -119,7 +119,7 @@ TEST_F(SmokeRingGrenadeTest, TheGrenadeScriptsLaunchARocketDressedAsAGrenadeAndH
     EXPECT_EQ(Var(thrower, "i"), g);
     EXPECT_EQ(X(g), 400);
     EXPECT_EQ(Y(g), 300);
-    EXPECT_EQ(Var(g, "sprite_index"), kGrenadeSprite);
+    EXPECT_EQ(Var(g, "sprite_index"), kRingGrenadeSprite);
     for (const char* value : {"damage", "pierce"}) {
       const GameValue v = game.InstanceVar(g, value);
       EXPECT_EQ(v.Kind() == VALUE_INT64, c.integer64) << value;

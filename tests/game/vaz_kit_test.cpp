@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int32_t kSpaceKey = 32, kCtrlKey = 17;
-constexpr double kVazSprite = 414, kVazShotSprite = 550, kBox = 62;
+constexpr int32_t kVazSpace = 32, kVazCtrl = 17;
+constexpr double kVazSprite = 414, kVazShotSprite = 550, kVazBox = 62;
 
 class VazKitTest : public PlayerTest {
  protected:
@@ -37,7 +37,7 @@ class VazKitTest : public PlayerTest {
   int32_t StillEnemy(double x, double y) {
     game.SetGlobal("debug", GameValue::Bool(true));
     const int32_t id = game.Create("obj_enemy", x, y);
-    game.SetInstanceVar(id, "sprite_index", kBox);
+    game.SetInstanceVar(id, "sprite_index", kVazBox);
     game.SetInstanceVar(id, "hp", 1000.0);
     return id;
   }
@@ -127,12 +127,12 @@ TEST_F(VazKitTest, SpaceFiresABoomerangEveryStepAtAttackLevelsOneToEightAndCtrlA
     std::vector<int32_t> keys;
     size_t shots, waves;  // over three steps
   } const kCases[] = {
-      {1, {kSpaceKey}, 3, 0},
-      {8, {kSpaceKey}, 3, 0},
-      {9, {kSpaceKey}, 0, 0},
-      {10, {kSpaceKey, kCtrlKey}, 0, 3},
-      {4, {kSpaceKey, kCtrlKey}, 3, 3},
-      {4, {kCtrlKey}, 0, 3},
+      {1, {kVazSpace}, 3, 0},
+      {8, {kVazSpace}, 3, 0},
+      {9, {kVazSpace}, 0, 0},
+      {10, {kVazSpace, kVazCtrl}, 0, 3},
+      {4, {kVazSpace, kVazCtrl}, 3, 3},
+      {4, {kVazCtrl}, 0, 3},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.gunlvl << " " << c.keys.size() << " " << c.keys[0]);

@@ -12,16 +12,16 @@
 using namespace game;
 
 namespace {
-constexpr int32_t kBallSprite = 573, kShotSound = 12, kEnemy = obj::kEnemy;
-constexpr double kSmoke = 4, kPuffSize = 3, kCyan = 16776960, kTabKey = 9;
+constexpr int32_t kBallLook = 573, kBallSound = 12, kBallPrey = obj::kEnemy;
+constexpr double kBallSmoke = 4, kBallPuffSize = 3, kBallCyan = 16776960, kBallTabKey = 9;
 
-void CyanPuff(CInstance* self, CInstance* other, const RValue& x, const RValue& y) {
-  bdl::Ctx{self, other}.Call(F::effect_create_above, bdl::Value(kSmoke), x, y, bdl::Value(kPuffSize),
-                             bdl::Value(kCyan));
+void BallPuff(CInstance* self, CInstance* other, const RValue& x, const RValue& y) {
+  bdl::Ctx{self, other}.Call(F::effect_create_above, bdl::Value(kBallSmoke), x, y, bdl::Value(kBallPuffSize),
+                             bdl::Value(kBallCyan));
 }
 
 // The line from the ball to the enemy, without branches, at most `r` wide, in colour -`r`.
-void LineTo(CInstance* self, CInstance* other, const RValue& enemy) {
+void BallLine(CInstance* self, CInstance* other, const RValue& enemy) {
   const bdl::Value r = My(self, V::r);
   bdl::Ctx{self, other}.Run(bdl_Script_scr_draw_lightning, Own(self, V::x), Own(self, V::y),
                             Get(self, other, enemy, V::x), Get(self, other, enemy, V::y), bdl::Value(0.0), r, 0.0 - r,
@@ -40,21 +40,21 @@ void bdl_Object_obj_ball_lightning_Create_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_xscale, 0.25);
   SetOwn(self, V::image_yscale, 0.25);
   SetOwn(self, V::image_speed, 0.25);
-  SetOwn(self, V::sprite_index, Sprite(kBallSprite));
+  SetOwn(self, V::sprite_index, Sprite(kBallLook));
   BDL_LINE(3);
-  c.Call(F::audio_play_sound, Sound(kShotSound), bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(kBallSound), bdl::Value(1.0), Bool(false));
   BDL_LINE(4);
   SetMy(self, V::df_cooldown, 10.0);
   SetMy(self, V::cooldown, My(self, V::df_cooldown));
   SetMy(self, V::r, 10.0);
   c.Call(F::alarm_set, bdl::Value(0.0), bdl::Value(10.0));
   BDL_LINE(5);
-  CyanPuff(self, other, Own(self, V::x), Own(self, V::y));
+  BallPuff(self, other, Own(self, V::x), Own(self, V::y));
 }
 
 void bdl_Object_obj_ball_lightning_Alarm_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_ball_lightning_Alarm_0");
-  CyanPuff(self, other, Own(self, V::x), Own(self, V::y));
+  BallPuff(self, other, Own(self, V::x), Own(self, V::y));
 }
 
 void bdl_Object_obj_ball_lightning_Step_0(CInstance* self, CInstance* other) {
@@ -79,12 +79,12 @@ void bdl_Object_obj_ball_lightning_Draw_0(CInstance* self, CInstance* other) {
   c.Call(F::draw_self);
   SubMy(self, V::cooldown, 1.0);
   BDL_LINE(2);
-  SetMy(self, V::show, c.Call(F::keyboard_check, bdl::Value(kTabKey)));
+  SetMy(self, V::show, c.Call(F::keyboard_check, bdl::Value(kBallTabKey)));
   if (bdl::Truth(My(self, V::show)))
     c.Call(F::draw_circle, Own(self, V::x), Own(self, V::y), My(self, V::atck_distance) + 35.0, Bool(true));
   BDL_LINE(3);
-  if (!bdl::Truth(c.Call(F::instance_exists, Object(kEnemy)))) return;
-  SetMy(self, V::e, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(kEnemy)));
+  if (!bdl::Truth(c.Call(F::instance_exists, Object(kBallPrey)))) return;
+  SetMy(self, V::e, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(kBallPrey)));
   const bdl::Value e = My(self, V::e);
   if (!(c.Call(F::distance_to_object, e) <= My(self, V::atck_distance))) return;
   BDL_LINE(4);
@@ -93,10 +93,10 @@ void bdl_Object_obj_ball_lightning_Draw_0(CInstance* self, CInstance* other) {
     const bdl::Value damage = My(self, V::damage);
     SetOn(self, other, e, V::hp, GetOn(self, other, e, V::hp) - (damage + damage * GetOn(self, other, e, V::maxhp) / 10.0));
     SetOn(self, other, e, V::delay, 60.0);
-    CyanPuff(self, other, Get(self, other, e, V::x), Get(self, other, e, V::y));
-    LineTo(self, other, e);
+    BallPuff(self, other, Get(self, other, e, V::x), Get(self, other, e, V::y));
+    BallLine(self, other, e);
     SetMy(self, V::cooldown, My(self, V::df_cooldown));
   }
   BDL_LINE(5);
-  LineTo(self, other, e);
+  BallLine(self, other, e);
 }

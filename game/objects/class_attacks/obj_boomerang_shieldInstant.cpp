@@ -11,8 +11,8 @@
 using namespace game;
 
 namespace {
-constexpr int32_t kShieldHitbox = 44, kShieldSprite = 567;
-constexpr double kWhite = 16777215;
+constexpr int32_t kInstantHitbox = 44, kInstantSprite = 567;
+constexpr double kInstantWhite = 16777215;
 }  // namespace
 
 void bdl_Object_obj_boomerang_shieldInstant_Create_0(CInstance* self, CInstance* other) {
@@ -39,7 +39,7 @@ void bdl_Object_obj_boomerang_shieldInstant_Step_0(CInstance* self, CInstance* o
   SetOwn(self, V::speed, Own(self, V::speed) - Own(self, V::speed) / 20.0);
   if (Own(self, V::speed) <= 0.0) SetOwn(self, V::speed, 0.0);
   BDL_LINE(3);
-  SetMy(self, V::f, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kShieldHitbox)));
+  SetMy(self, V::f, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kInstantHitbox)));
   const bdl::Value hitbox = My(self, V::f);
   Set(self, other, hitbox, V::image_xscale, Own(self, V::image_xscale));
   Set(self, other, hitbox, V::image_yscale, Own(self, V::image_yscale));
@@ -57,8 +57,8 @@ void bdl_Object_obj_boomerang_shieldInstant_Draw_0(CInstance* self, CInstance* o
     SetOwn(self, V::image_yscale, Own(self, V::image_yscale) + minsize);
   }
   BDL_LINE(2);
-  c.Call(F::draw_sprite_ext, Sprite(kShieldSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
-         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(kWhite),
+  c.Call(F::draw_sprite_ext, Sprite(kInstantSprite), bdl::Value(0.0), Own(self, V::x), Own(self, V::y),
+         Own(self, V::image_xscale), Own(self, V::image_yscale), Own(self, V::image_angle), bdl::Value(kInstantWhite),
          Own(self, V::image_alpha));
   BDL_LINE(3);
   if (My(self, V::life) <= 10.0) {

@@ -8,8 +8,8 @@
 using namespace game;
 
 namespace {
-constexpr int32_t kCounterSprite = 580, kSlashSound = 28;
-constexpr double kAqua = 16776960;
+constexpr int32_t kFieldSprite = 580, kFieldSound = 28;
+constexpr double kFieldAqua = 16776960;
 }  // namespace
 
 void bdl_Object_obj_counterold_Create_0(CInstance* self, CInstance* other) {
@@ -18,12 +18,12 @@ void bdl_Object_obj_counterold_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::life, 120.0);
   SetOwn(self, V::image_xscale, 1.2);
   SetOwn(self, V::image_yscale, 1.2);
-  c.Call(F::audio_play_sound, Sound(kSlashSound), bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(kFieldSound), bdl::Value(1.0), Bool(false));
   BDL_LINE(2);
   SetMy(self, V::damage, 0.0);
   SetMy(self, V::playerid, 0.0);
   SetMy(self, V::crit, false);
-  SetMy(self, V::color, kAqua);
+  SetMy(self, V::color, kFieldAqua);
 }
 
 void bdl_Object_obj_counterold_Step_0(CInstance* self, CInstance* other) {
@@ -34,7 +34,7 @@ void bdl_Object_obj_counterold_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_counterold_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_counterold_Draw_0");
-  bdl::Ctx{self, other}.Call(F::draw_sprite_ext, Sprite(kCounterSprite), Own(self, V::image_index), Own(self, V::x),
+  bdl::Ctx{self, other}.Call(F::draw_sprite_ext, Sprite(kFieldSprite), Own(self, V::image_index), Own(self, V::x),
                              Own(self, V::y), Own(self, V::image_xscale), Own(self, V::image_yscale),
                              Own(self, V::image_angle), My(self, V::color), Own(self, V::image_alpha));
 }

@@ -7,7 +7,7 @@ using namespace game;
 using namespace game::fuse;
 
 namespace {
-constexpr int32_t kExplosionSound = 27;
+constexpr int32_t kHeldBombSound = 27;
 }  // namespace
 
 void bdl_Object_obj_holdingbomb_Create_0(CInstance* self, CInstance* other) {
@@ -26,5 +26,5 @@ void bdl_Object_obj_holdingbomb_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_holdingbomb_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_holdingbomb_Destroy_0");
-  bdl::Ctx{self, other}.Run(bdl_Script_scr_hurtsound, Sound(kExplosionSound));
+  bdl::Ctx{self, other}.Run(bdl_Script_scr_hurtsound, Sound(kHeldBombSound));
 }

@@ -11,8 +11,8 @@ using namespace game;
 using namespace game::pulse;
 
 namespace {
-constexpr int32_t kShotSound = 12;
-constexpr double kRisingSmoke = 5, kPuffSize = 3, kBlack = 0;
+constexpr int32_t kRingSound = 12;
+constexpr double kRingSmoke = 5, kRingPuffSize = 3, kRingBlack = 0;
 }  // namespace
 
 void bdl_Object_obj_smokering_Create_0(CInstance* self, CInstance* other) {
@@ -23,7 +23,7 @@ void bdl_Object_obj_smokering_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::playerid, 0.0);
   c.Call(F::alarm_set, bdl::Value(1.0), bdl::Value(0.0));
   BDL_LINE(2);
-  c.Run(bdl_Script_scr_hurtsound, Sound(kShotSound));
+  c.Run(bdl_Script_scr_hurtsound, Sound(kRingSound));
 }
 
 void bdl_Object_obj_smokering_Step_0(CInstance* self, CInstance* other) {
@@ -50,7 +50,7 @@ void bdl_Object_obj_smokering_Alarm_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_smokering_Alarm_1(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_smokering_Alarm_1");
   const bdl::Ctx c{self, other};
-  c.Call(F::effect_create_above, bdl::Value(kRisingSmoke), Own(self, V::x), Own(self, V::y), bdl::Value(kPuffSize),
-         bdl::Value(kBlack));
+  c.Call(F::effect_create_above, bdl::Value(kRingSmoke), Own(self, V::x), Own(self, V::y), bdl::Value(kRingPuffSize),
+         bdl::Value(kRingBlack));
   c.Call(F::alarm_set, bdl::Value(1.0), bdl::Value(10.0));
 }

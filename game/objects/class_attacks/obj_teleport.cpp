@@ -8,8 +8,8 @@
 using namespace game;
 
 namespace {
-constexpr int32_t kShotSound = 12;
-constexpr double kSpark = 7, kLarge = 2, kCyan = 16776960;
+constexpr int32_t kTeleportSound = 12;
+constexpr double kTeleportSpark = 7, kTeleportLarge = 2, kTeleportCyan = 16776960;
 }  // namespace
 
 void bdl_Object_obj_teleport_Create_0(CInstance* self, CInstance* other) {
@@ -17,7 +17,7 @@ void bdl_Object_obj_teleport_Create_0(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   SetOwn(self, V::image_xscale, 1.25);
   SetOwn(self, V::image_yscale, 1.25);
-  c.Call(F::audio_play_sound, Sound(kShotSound), bdl::Value(1.0), Bool(false));
+  c.Call(F::audio_play_sound, Sound(kTeleportSound), bdl::Value(1.0), Bool(false));
   c.Call(F::alarm_set, bdl::Value(0.0), bdl::Value(30.0));
 }
 
@@ -28,8 +28,8 @@ void bdl_Object_obj_teleport_Step_0(CInstance* self, CInstance* other) {
   SetMy(self, V::randoms, first - c.Call(F::random, bdl::Value(15.0)));
   BDL_LINE(2);
   const bdl::Value r = My(self, V::randoms);
-  c.Call(F::effect_create_above, bdl::Value(kSpark), Own(self, V::x) + r, Own(self, V::y) + r, bdl::Value(kLarge),
-         bdl::Value(kCyan));
+  c.Call(F::effect_create_above, bdl::Value(kTeleportSpark), Own(self, V::x) + r, Own(self, V::y) + r, bdl::Value(kTeleportLarge),
+         bdl::Value(kTeleportCyan));
 }
 
 void bdl_Object_obj_teleport_Alarm_0(CInstance* self, CInstance* other) {

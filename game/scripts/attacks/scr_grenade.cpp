@@ -11,21 +11,21 @@
 using namespace game;
 
 namespace {
-constexpr int32_t kRocket = 79, kGrenadeSprite = 559;
+constexpr int32_t kGrenadeRocket = 79, kGrenadeLook = 559;
 
 // What the two launches differ in.
-struct Launch {
+struct GrenadeLaunch {
   bool spends, turned;  // one grenade spent; the grenade's image_angle set to the facing
   bdl::Value strength;  // the grenade's damage and pierce
   double cause;         // the caller's pose while it is held
 };
 
-void LaunchGrenade(CInstance* self, CInstance* other, const Launch& launch) {
+void ThrowGrenade(CInstance* self, CInstance* other, const GrenadeLaunch& launch) {
   const bdl::Ctx c{self, other};
   if (launch.spends) SubMy(self, V::grenades, 1.0);
-  SetMy(self, V::i, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kRocket)));
+  SetMy(self, V::i, c.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kGrenadeRocket)));
   const bdl::Value grenade = My(self, V::i);
-  Set(self, other, grenade, V::sprite_index, Sprite(kGrenadeSprite));
+  Set(self, other, grenade, V::sprite_index, Sprite(kGrenadeLook));
   SetOn(self, other, grenade, V::damage, launch.strength);
   SetOn(self, other, grenade, V::pierce, launch.strength);
   Set(self, other, grenade, V::speed, 8.0);
@@ -38,7 +38,7 @@ void LaunchGrenade(CInstance* self, CInstance* other, const Launch& launch) {
   SetMy(self, V::delay, 45.0);
 }
 
-bdl::Value Integer64(int64_t n) {
+bdl::Value GrenadeInteger64(int64_t n) {
   bdl::Value v;
   v.ConstructFromInt64(n);
   return v;
@@ -47,7 +47,7 @@ bdl::Value Integer64(int64_t n) {
 
 RValue& bdl_Script_scr_grenade(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_grenade", 1);
-  LaunchGrenade(self, other, {true, true, bdl::Value(100000000.0), 2.0});
+  ThrowGrenade(self, other, {true, true, bdl::Value(100000000.0), 2.0});
   return result;
 }
 
@@ -55,7 +55,7 @@ GAME_BINDER(scr_grenade)
 
 RValue& bdl_Script_scr_grenade_gun(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_grenade_gun", 1);
-  LaunchGrenade(self, other, {false, false, Integer64(10000000000LL), 1.0});
+  ThrowGrenade(self, other, {false, false, GrenadeInteger64(10000000000LL), 1.0});
   return result;
 }
 

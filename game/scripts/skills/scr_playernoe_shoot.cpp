@@ -6,14 +6,14 @@
 using namespace game;
 
 namespace {
-constexpr double kSpaceKey = 32, kCtrlKey = 17;
+constexpr double kVazSpaceKey = 32, kVazCtrlKey = 17;
 }  // namespace
 
 RValue& bdl_Script_scr_playernoe_shoot(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_playernoe_shoot", 1);
   const bdl::Ctx c{self, other};
-  const bool shoot = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kSpaceKey)));
-  const bool special = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kCtrlKey)));
+  const bool shoot = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kVazSpaceKey)));
+  const bool special = bdl::Truth(c.Call(F::keyboard_check, bdl::Value(kVazCtrlKey)));
   BDL_LINE(2);
   if (shoot) {
     const bdl::Value gunlvl = GetGlobal(V::gunlvl);

@@ -11,8 +11,8 @@
 using namespace game;
 
 namespace {
-constexpr int32_t kMageShock = 81;
-constexpr double kSmoke = 4, kSmall = 0.5, kCyan = 16776960;
+constexpr int32_t kOldShock = 81;
+constexpr double kOldSmoke = 4, kOldSmall = 0.5, kOldCyan = 16776960;
 }  // namespace
 
 RValue& bdl_Script_scr_shoot_lightningOLD(CInstance* self, CInstance* other, RValue& result, int argc,
@@ -35,7 +35,7 @@ RValue& bdl_Script_scr_shoot_lightningOLD(CInstance* self, CInstance* other, RVa
     const bdl::Ctx enemy{self, other};
     SetMy(self, V::lightningtimer, 60.0);
     if (My(self, V::shockcd) <= 0.0) {
-      SetMy(self, V::i, enemy.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kMageShock)));
+      SetMy(self, V::i, enemy.Run(bdl_Script_instance_create, Own(self, V::x), Own(self, V::y), Object(kOldShock)));
       Set(self, other, My(self, V::i), V::depth, Own(self, V::depth) - 1.0);
       SetMy(self, V::shockcd, 5.0);
     }
@@ -45,8 +45,8 @@ RValue& bdl_Script_scr_shoot_lightningOLD(CInstance* self, CInstance* other, RVa
   }
   BDL_LINE(5);
   const bdl::Value e = My(self, V::e);
-  c.Call(F::effect_create_above, bdl::Value(kSmoke), Get(self, other, e, V::x), Get(self, other, e, V::y),
-         bdl::Value(kSmall), bdl::Value(kCyan));
+  c.Call(F::effect_create_above, bdl::Value(kOldSmoke), Get(self, other, e, V::x), Get(self, other, e, V::y),
+         bdl::Value(kOldSmall), bdl::Value(kOldCyan));
   return result;
 }
 

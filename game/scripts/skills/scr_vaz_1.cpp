@@ -15,7 +15,7 @@ namespace {
 // A touch of the nearest instance of the object (edge to edge within 1 px) while no other touch
 // holds the player: 30 steps of immunity, regeneration held off by 10 more, and `d` back to 0.
 // The nearest is kept in `holder` (noone when there is none, which is never within reach).
-bool Touched(CInstance* self, CInstance* other, V holder, int32_t object) {
+bool VazTouched(CInstance* self, CInstance* other, V holder, int32_t object) {
   const bdl::Ctx c{self, other};
   SetMy(self, holder, c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(object)));
   if (!(c.Call(F::distance_to_object, My(self, holder)) <= 1.0 && My(self, V::inv) <= 0.0)) return false;
@@ -43,9 +43,9 @@ RValue& bdl_Script_scr_vaz_1(CInstance* self, CInstance* other, RValue& result, 
     if (My(self, V::hp) > My(self, V::player_maxhp)) SetMy(self, V::hp, My(self, V::player_maxhp));
   }
   BDL_LINE(3);
-  if (Touched(self, other, V::enemy, obj::kEnemy)) SubMy(self, V::hp, 1.0);
+  if (VazTouched(self, other, V::enemy, obj::kEnemy)) SubMy(self, V::hp, 1.0);
   BDL_LINE(4);
-  if (Touched(self, other, V::target, kEnemyBullet)) SubMy(self, V::hp, GetOn(self, other, My(self, V::target), V::damage));
+  if (VazTouched(self, other, V::target, kEnemyBullet)) SubMy(self, V::hp, GetOn(self, other, My(self, V::target), V::damage));
   BDL_LINE(5);
   KitShopRefill(self);
   return result;
