@@ -27,6 +27,7 @@
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
 #include "game/skill_class_names.h"
+#include "game/uncalled_attack_names.h"
 #include "game/utility_names.h"
 #include "game/vavu_ridudor_names.h"
 #include "game/vehicles_names.h"
@@ -144,6 +145,7 @@
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
   GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
+  GAME_UNCALLED_ATTACK_VARIABLES(X)                                                              \
   GAME_UTILITY_VARIABLES(X)                                                                      \
   GAME_VAVU_RIDUDOR_VARIABLES(X)                                                                 \
   GAME_VEHICLE_VARIABLES(X)                                                                      \
@@ -198,6 +200,7 @@
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \
   GAME_SHOP_BUILTINS(X)                                                                          \
   GAME_SKILL_CLASS_BUILTINS(X)                                                                   \
+  GAME_UNCALLED_ATTACK_BUILTINS(X)                                                               \
   GAME_UTILITY_BUILTINS(X)                                                                       \
   GAME_VAVU_RIDUDOR_BUILTINS(X)                                                                  \
   GAME_VEHICLE_BUILTINS(X)
