@@ -112,6 +112,18 @@ void SetElement(RValue& array, int32_t index, const RValue& value) {
   Objects().setElement(&array, index, &value);
 }
 
+Value NewStruct() {
+  Value out;
+  Objects().createStruct(&out);
+  return out;
+}
+
+Value NewMethod(TScriptRoutine routine, CInstance* boundSelf) {
+  Value out;
+  Method_CreateValue(&out, routine, AsObject(boundSelf));
+  return out;
+}
+
 Value GetBuiltin(CInstance* inst, const VarCell& cell) {
   Value v;
   if (inst == nullptr) {
