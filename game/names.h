@@ -28,6 +28,7 @@
 #include "game/vavu_ridudor_names.h"
 #include "game/vehicles_names.h"
 #include "game/wall_names.h"
+#include "game/windblown_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -141,7 +142,8 @@
   GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
   GAME_VAVU_RIDUDOR_VARIABLES(X)                                                                 \
   GAME_VEHICLE_VARIABLES(X)                                                                      \
-  GAME_WALL_VARIABLES(X)
+  GAME_WALL_VARIABLES(X)                                                                         \
+  GAME_WINDBLOWN_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -192,7 +194,8 @@
   GAME_SHOP_BUILTINS(X)                                                                          \
   GAME_SKILL_CLASS_BUILTINS(X)                                                                   \
   GAME_VAVU_RIDUDOR_BUILTINS(X)                                                                  \
-  GAME_VEHICLE_BUILTINS(X)
+  GAME_VEHICLE_BUILTINS(X)                                                                       \
+  GAME_WINDBLOWN_BUILTINS(X)
 // clang-format on
 
 namespace game {

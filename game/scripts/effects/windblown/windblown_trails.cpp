@@ -1,0 +1,202 @@
+// Trails: the ribbon behind a particle. A trail keeps the particle's recent positions in a ring of
+// points allocated once (ceil(lifetime in frames) + 1 slots), each point with the frame it was
+// written at and the two edge points of a ribbon of the trail's width. The newest point (the tip)
+// moves with the particle; a point is fixed once the tip is at least param_trail_min_segment_length
+// from the last fixed one, and a full ring then drops its oldest. update_trails() ages points out
+// from the old end and deletes a trail whose tip has grown too old (its particle no longer feeds
+// it) by moving the last live trail into its slot.
+//
+// spawn_trail(lifetime in seconds, width) makes a trail and adds it to `trails`; its colours are a
+// fixed random blend of the plain and alternative trail gradient. add_trail_segment(trail, x, y)
+// moves the tip.
+#include "game/scripts/effects/windblown/windblown.h"
+
+namespace game::windblown {
+namespace {
+
+const V kTrailArrays[] = {V::posx, V::posy, V::pt1_posx, V::pt1_posy, V::pt2_posx, V::pt2_posy, V::frame};
+
+// The arrays of one trail's ring, held for a call.
+struct Ring {
+  bdl::Value posx, posy, pt1x, pt1y, pt2x, pt2y, frame;
+  explicit Ring(CInstance* t)
+      : posx(Get(t, V::posx)), posy(Get(t, V::posy)), pt1x(Get(t, V::pt1_posx)), pt1y(Get(t, V::pt1_posy)),
+        pt2x(Get(t, V::pt2_posx)), pt2y(Get(t, V::pt2_posy)), frame(Get(t, V::frame)) {}
+  // Slot i holds the point (x, y) written at `stamp`, with the edges x ∓ nx, y ∓ ny.
+  void Write(double i, double x, double y, double stamp, double nx, double ny) {
+    Place(i, x, y, stamp);
+    PutAt(pt1x, i, x - nx);
+    PutAt(pt1y, i, y - ny);
+    PutAt(pt2x, i, x + nx);
+    PutAt(pt2y, i, y + ny);
+  }
+  void Place(double i, double x, double y, double stamp) {
+    PutAt(posx, i, x);
+    PutAt(posy, i, y);
+    PutAt(frame, i, stamp);
+  }
+  // A point whose edges are not known yet: all four 0.
+  void WriteBare(double i, double x, double y, double stamp) {
+    Place(i, x, y, stamp);
+    for (bdl::Value* edge : {&pt1x, &pt1y, &pt2x, &pt2y}) PutAt(*edge, i, 0.0);
+  }
+};
+
+}  // namespace
+
+RValue& SpawnTrail(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("_effect_windblown_particles.spawn_trail", 1);
+  const bdl::Ctx c{self, other};
+  const bdl::Value lifetime = bdl::Arg(argc, argv, 0), width = bdl::Arg(argc, argv, 1);
+  const bdl::Value trails = Get(self, V::trails);
+  const bdl::Value count = Get(self, V::num_trails);
+  if (c.Call(F::array_length, trails) <= count) c.Call(F::array_resize, trails, count + 1.0);
+  BDL_LINE(2);
+  const bdl::Value frames = lifetime * c.Call(F::game_get_speed, bdl::Value(0.0));
+  BDL_LINE(3);
+  const bdl::Value slots(std::ceil(Real(frames)) + 1.0);
+  BDL_LINE(4);
+  bdl::Value trail = bdl::NewStruct();
+  CInstance* t = Rec(trail);
+  Put(t, V::tail_segment, 0.0);
+  Put(t, V::head_segment, 0.0);
+  Put(t, V::lifetime, frames);
+  Put(t, V::total_num_segs, slots);
+  Put(t, V::halfwidth,
+      c.Call(F::random_range, Get(self, V::param_trail_thickness_min), Get(self, V::param_trail_thickness_max)) *
+          width * 0.5);
+  Put(t, V::num_segs, 0.0);
+  BDL_LINE(5);
+  for (V array : kTrailArrays) Put(t, array, c.Call(F::array_create, slots));
+  BDL_LINE(6);
+  Put(t, V::alphascale, 1.0);
+  BDL_LINE(7);
+  const bdl::Value r = c.Call(F::random_range, bdl::Value(0.0), bdl::Value(1.0));
+  BDL_LINE(8);
+  bdl::Value cols = bdl::NewArray(4), alphas = bdl::NewArray(4);
+  const bdl::Value col = Get(self, V::trail_col), colAlt = Get(self, V::trail_col_alt);
+  const bdl::Value alpha = Get(self, V::trail_alpha), alphaAlt = Get(self, V::trail_alpha_alt);
+  for (int32_t i = 0; i < 4; ++i) {
+    PutAt(cols, i, c.Call(F::merge_colour, ValueAt(col, i), ValueAt(colAlt, i), r));
+    PutAt(alphas, i, Lerp(At(alpha, i), At(alphaAlt, i), Real(r)));
+  }
+  Put(t, V::cols, cols);
+  Put(t, V::alphas, alphas);
+  BDL_LINE(9);
+  bdl::Value list = trails;
+  PutAt(list, Real(count), trail);
+  Put(self, V::num_trails, count + 1.0);
+  return bdl::Return(result, trail);
+}
+
+RValue& AddTrailSegment(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("_effect_windblown_particles.add_trail_segment", 1);
+  const bdl::Ctx c{self, other};
+  CInstance* t = Rec(bdl::Arg(argc, argv, 0));
+  const double x = Real(bdl::Arg(argc, argv, 1)), y = Real(bdl::Arg(argc, argv, 2));
+  const double total = Num(t, V::total_num_segs);
+  if (Lt(total, 2)) {
+    static const bdl::ConstString kUnusable("Trail has less than two segments and is unusable.");
+    c.Call(F::show_debug_message, kUnusable);
+    return result;
+  }
+  BDL_LINE(2);
+  Ring ring(t);
+  const double now = Num(self, V::frame);
+  const double segs = Num(t, V::num_segs);
+  if (Eq(segs, 0)) {
+    // The first point: a fixed point and a tip at the same place, edges filled in by the next call.
+    double i = Num(t, V::head_segment);
+    ring.WriteBare(i, x, y, now);
+    i = Rem(i + 1, total);
+    ring.WriteBare(i, x, y, now);
+    i = Rem(i + 1, total);
+    Put(t, V::head_segment, i);
+    Put(t, V::num_segs, 2.0);
+    return result;
+  }
+  BDL_LINE(3);
+  const double head = Num(t, V::head_segment);
+  const double tip = Rem(head + total - 1, total);
+  ring.Place(tip, x, y, now);
+  BDL_LINE(4);
+  const double prev = Rem(tip + total - 1, total);
+  const double px = At(ring.posx, prev), py = At(ring.posy, prev);
+  const double dx = x - px, dy = y - py, d2 = dx * dx + dy * dy;
+  BDL_LINE(5);
+  const double half = Num(t, V::halfwidth);
+  double nx = half, ny = 0;
+  if (Gt(d2, 0)) {
+    const double len = std::sqrt(d2);
+    nx = -(dy / len) * half;
+    ny = (dx / len) * half;
+  }
+  BDL_LINE(6);
+  ring.Write(tip, x, y, now, nx, ny);
+  BDL_LINE(7);
+  if (Eq(segs, 2)) {
+    // Nothing fixed since the first point: it takes the tip's normal.
+    PutAt(ring.pt1x, prev, px - nx);
+    PutAt(ring.pt1y, prev, py - ny);
+    PutAt(ring.pt2x, prev, px + nx);
+    PutAt(ring.pt2y, prev, py + ny);
+  }
+  BDL_LINE(8);
+  if (Ge(d2, Num(self, V::trail_min_segment_length_sq))) {
+    // The tip stays where it is and its copy in the head slot becomes the new tip.
+    ring.Write(head, x, y, now, nx, ny);
+    const double next = Rem(head + 1, total);
+    Put(t, V::head_segment, next);
+    const double tail = Num(t, V::tail_segment);
+    if (Eq(next, tail))
+      Put(t, V::tail_segment, Rem(tail + 1, total));
+    else
+      Put(t, V::num_segs, segs + 1);
+  }
+  return result;
+}
+
+RValue& UpdateTrails(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("_effect_windblown_particles.update_trails", 1);
+  bdl::Value trails = Get(self, V::trails);
+  const double now = Num(self, V::frame);
+  double count = Num(self, V::num_trails);
+  const auto remove = [&](double i) {
+    PutAt(trails, i, ValueAt(trails, count - 1));
+    count -= 1;
+    Put(self, V::num_trails, count);
+  };
+  double i = 0;
+  while (Lt(i, count)) {
+    const bdl::Value trail = ValueAt(trails, i);
+    CInstance* t = Rec(trail);
+    const double oldest = now - Num(t, V::lifetime);
+    const double total = Num(t, V::total_num_segs);
+    double tail = Num(t, V::tail_segment);
+    const double head = Num(t, V::head_segment);
+    if (Eq(head, tail)) {
+      remove(i);  // it never received a point
+      continue;
+    }
+    // A point goes only when the one after it is too old as well.
+    const bdl::Value stamps = Get(t, V::frame);
+    double j = Rem(tail + 1, total);
+    double segs = Num(t, V::num_segs);
+    while (!Eq(j, head) && Lt(At(stamps, j), oldest)) {
+      tail = j;
+      j = Rem(j + 1, total);
+      segs -= 1;
+      Put(t, V::num_segs, segs);
+    }
+    const double last = Rem(head + total - 1, total);
+    if (Lt(At(stamps, last), oldest)) {
+      remove(i);  // its tip has aged out: the particle no longer feeds it
+      continue;
+    }
+    Put(t, V::tail_segment, tail);
+    i += 1;
+  }
+  return result;
+}
+
+}  // namespace game::windblown
