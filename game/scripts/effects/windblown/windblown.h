@@ -73,6 +73,19 @@ inline bdl::Value ValueAt(const RValue& array, double index) {
 }
 inline void PutAt(RValue& array, double index, const RValue& value) { bdl::SetElement(array, Index(index), value); }
 inline void PutAt(RValue& array, double index, double value) { bdl::SetElement(array, Index(index), bdl::Value(value)); }
+// The same on an array member, in place: holder.name[index].
+inline bdl::Value ValueAt(CInstance* holder, V v, double index) {
+  bdl::Value out;
+  bdl::GetVarElement(holder, Var(v), Index(index), out);
+  return out;
+}
+inline double NumAt(CInstance* holder, V v, double index) { return Real(ValueAt(holder, v, index)); }
+inline void PutAt(CInstance* holder, V v, double index, const RValue& value) {
+  bdl::SetVarElement(holder, Var(v), Index(index), value);
+}
+inline void PutAt(CInstance* holder, V v, double index, double value) {
+  bdl::SetVarElement(holder, Var(v), Index(index), bdl::Value(value));
+}
 
 // self.method(args...): the method the member holds, called with its own bound self.
 template <typename... A>
@@ -91,13 +104,13 @@ struct Stops {
   double dist[3];
 };
 Stops ReadStops(CInstance* self, V positions, V widths);
-// The colour and alpha at age fraction t (0..1) of the stops' colours `cols` and alphas `alphas`
-// (arrays of four).
+// The colour and alpha at age fraction t (0..1) of a particle's or trail's own stops: its `cols`
+// and `alphas` members (arrays of four).
 struct Shade {
   bdl::Value colour;
   double alpha;
 };
-Shade Evaluate(const bdl::Ctx& c, const Stops& stops, const RValue& cols, const RValue& alphas, double t);
+Shade Evaluate(const bdl::Ctx& c, const Stops& stops, CInstance* record, double t);
 
 // ---- the methods ----------------------------------------------------------------------------------
 #define WINDBLOWN_METHOD(name) RValue& name(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv)

@@ -90,7 +90,7 @@ Stops ReadStops(CInstance* self, V positions, V widths) {
 
 // The interval is found by taking the widths off t rather than comparing t with the positions:
 // at most two steps, and a t exactly on a stop stays in the lower interval with w = 1.
-Shade Evaluate(const bdl::Ctx& c, const Stops& stops, const RValue& cols, const RValue& alphas, double t) {
+Shade Evaluate(const bdl::Ctx& c, const Stops& stops, CInstance* record, double t) {
   double f = t - stops.dist[0];
   int32_t k = 0;
   while (Gt(f, 0) && k < 2) {
@@ -99,8 +99,8 @@ Shade Evaluate(const bdl::Ctx& c, const Stops& stops, const RValue& cols, const 
   }
   const double w = Gt(stops.dist[k], 0) ? (t - stops.pos[k]) / stops.dist[k] : 0.0;
   Shade s;
-  s.colour = c.Call(F::merge_colour, ValueAt(cols, k), ValueAt(cols, k + 1), bdl::Value(w));
-  s.alpha = Lerp(At(alphas, k), At(alphas, k + 1), w);
+  s.colour = c.Call(F::merge_colour, ValueAt(record, V::cols, k), ValueAt(record, V::cols, k + 1), bdl::Value(w));
+  s.alpha = Lerp(NumAt(record, V::alphas, k), NumAt(record, V::alphas, k + 1), w);
   return s;
 }
 

@@ -98,13 +98,10 @@ RValue& DrawTrails(CInstance* self, CInstance* other, RValue& result, int argc, 
     if (Lt(Num(t, V::num_segs), 2)) continue;
     const double total = Num(t, V::total_num_segs), head = Num(t, V::head_segment);
     const double lifetime = Num(t, V::lifetime), fade = Num(t, V::alphascale);
-    const bdl::Value cols = Get(t, V::cols), alphas = Get(t, V::alphas), stamps = Get(t, V::frame);
-    const bdl::Value pt1x = Get(t, V::pt1_posx), pt1y = Get(t, V::pt1_posy);
-    const bdl::Value pt2x = Get(t, V::pt2_posx), pt2y = Get(t, V::pt2_posy);
     const auto point = [&](double j) {
-      const Shade s = Evaluate(c, stops, cols, alphas, Clamp((now - At(stamps, j)) / lifetime, 0, 1));
-      return TrailPoint{ValueAt(pt1x, j), ValueAt(pt1y, j), ValueAt(pt2x, j), ValueAt(pt2y, j), s.colour,
-                        bdl::Value(s.alpha * fade)};
+      const Shade s = Evaluate(c, stops, t, Clamp((now - NumAt(t, V::frame, j)) / lifetime, 0, 1));
+      return TrailPoint{ValueAt(t, V::pt1_posx, j), ValueAt(t, V::pt1_posy, j), ValueAt(t, V::pt2_posx, j),
+                        ValueAt(t, V::pt2_posy, j), s.colour, bdl::Value(s.alpha * fade)};
     };
     const auto vertex = [&](const RValue& x, const RValue& y, const TrailPoint& p) {
       c.Call(F::draw_vertex_colour, x, y, p.colour, p.alpha);

@@ -109,7 +109,7 @@ RValue& DrawParticles(CInstance* self, CInstance* other, RValue& result, int arg
     const bdl::Value particle = ValueAt(particles, i);
     CInstance* p = Rec(particle);
     const double life = Clamp((now - Num(p, V::spawnframe)) / Num(p, V::lifetime), 0, 1);
-    const Shade shade = Evaluate(c, stops, Get(p, V::cols), Get(p, V::alphas), life);
+    const Shade shade = Evaluate(c, stops, p, life);
     const bdl::Value trail = Get(p, V::trail);
     if (trail.Kind() != VALUE_UNDEFINED) Put(Rec(trail), V::alphascale, shade.alpha);
     if (trailsOnly) continue;

@@ -200,17 +200,20 @@ struct Physics {
 };
 
 // One particle's frame; true when it is dead (its life over, or gone from the view for good).
-bool MoveParticle(CInstance* p, double i, double now, const StepView& f, const Grid& g, const Physics& ph) {
+// The new position goes to *at.
+bool MoveParticle(CInstance* p, double i, double now, const StepView& f, const Grid& g, const Physics& ph,
+                  double at[2]) {
   if (Le(Num(p, V::spawnframe) + Num(p, V::lifetime), now)) return true;
   const double dt = f.dt;
   const double x = Num(p, V::posx), y = Num(p, V::posy);
   if (!Eq(Rem(now + i, ph.skip), 0)) {
     // A cheap frame: it just moves.
     const double vx = Num(p, V::velx), vy = Num(p, V::vely);
+    at[0] = x + vx * dt, at[1] = y + vy * dt;
     Put(p, V::lastposx, x);
     Put(p, V::lastposy, y);
-    Put(p, V::posx, x + vx * dt);
-    Put(p, V::posy, y + vy * dt);
+    Put(p, V::posx, at[0]);
+    Put(p, V::posy, at[1]);
     return false;
   }
   // The force between the four nodes around it; frac, not u - floor(u): left of or above the
@@ -247,6 +250,7 @@ bool MoveParticle(CInstance* p, double i, double now, const StepView& f, const G
   Put(p, V::lastposx, x);
   Put(p, V::lastposy, y);
   const double nx = x + vx * dt, ny = y + vy * dt;
+  at[0] = nx, at[1] = ny;
   Put(p, V::posx, nx);
   Put(p, V::posy, ny);
   // Out for good: beyond the view box and still moving away from it relative to the camera.
@@ -255,10 +259,10 @@ bool MoveParticle(CInstance* p, double i, double now, const StepView& f, const G
          (Lt(rvy, 0) && Lt(ny + ph.maxsize, f.miny)) || (Gt(rvy, 0) && Gt(ny - ph.maxsize, f.maxy));
 }
 
-// A live particle's trail follows it and the particle turns.
-void Follow(CInstance* self, CInstance* other, CInstance* p, double dt) {
+// A live particle's trail follows it to (x, y), where it now is, and the particle turns.
+void Follow(CInstance* self, CInstance* other, CInstance* p, double x, double y, double dt) {
   const bdl::Value trail = Get(p, V::trail);
-  if (trail.Kind() != VALUE_UNDEFINED) Invoke(self, other, V::add_trail_segment, trail, Get(p, V::posx), Get(p, V::posy));
+  if (trail.Kind() != VALUE_UNDEFINED) Invoke(self, other, V::add_trail_segment, trail, bdl::Value(x), bdl::Value(y));
   Put(p, V::rot, Num(p, V::rot) + Num(p, V::rotspeed) * dt);
 }
 
@@ -369,8 +373,9 @@ RValue& Simulate(CInstance* self, CInstance* other, RValue& result, int argc, RV
     for (double i = 0; Lt(i, count);) {
       const bdl::Value particle = ValueAt(particles, i);
       CInstance* p = Rec(particle);
-      if (!MoveParticle(p, i, now, f, grid, ph)) {
-        Follow(self, other, p, f.dt);
+      double at[2];
+      if (!MoveParticle(p, i, now, f, grid, ph, at)) {
+        Follow(self, other, p, at[0], at[1], f.dt);
       } else if (Gt(count, target)) {
         PutAt(particles, i, ValueAt(particles, count - 1));
         count -= 1;

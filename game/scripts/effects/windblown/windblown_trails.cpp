@@ -16,31 +16,23 @@ namespace {
 
 const V kTrailArrays[] = {V::posx, V::posy, V::pt1_posx, V::pt1_posy, V::pt2_posx, V::pt2_posy, V::frame};
 
-// The arrays of one trail's ring, held for a call.
-struct Ring {
-  bdl::Value posx, posy, pt1x, pt1y, pt2x, pt2y, frame;
-  explicit Ring(CInstance* t)
-      : posx(Get(t, V::posx)), posy(Get(t, V::posy)), pt1x(Get(t, V::pt1_posx)), pt1y(Get(t, V::pt1_posy)),
-        pt2x(Get(t, V::pt2_posx)), pt2y(Get(t, V::pt2_posy)), frame(Get(t, V::frame)) {}
-  // Slot i holds the point (x, y) written at `stamp`, with the edges x ∓ nx, y ∓ ny.
-  void Write(double i, double x, double y, double stamp, double nx, double ny) {
-    Place(i, x, y, stamp);
-    PutAt(pt1x, i, x - nx);
-    PutAt(pt1y, i, y - ny);
-    PutAt(pt2x, i, x + nx);
-    PutAt(pt2y, i, y + ny);
-  }
-  void Place(double i, double x, double y, double stamp) {
-    PutAt(posx, i, x);
-    PutAt(posy, i, y);
-    PutAt(frame, i, stamp);
-  }
-  // A point whose edges are not known yet: all four 0.
-  void WriteBare(double i, double x, double y, double stamp) {
-    Place(i, x, y, stamp);
-    for (bdl::Value* edge : {&pt1x, &pt1y, &pt2x, &pt2y}) PutAt(*edge, i, 0.0);
-  }
-};
+// Slot i of a trail's ring holds the point (x, y) written at `stamp`, with the edges x ∓ nx, y ∓ ny.
+void Place(CInstance* t, double i, double x, double y, double stamp) {
+  PutAt(t, V::posx, i, x);
+  PutAt(t, V::posy, i, y);
+  PutAt(t, V::frame, i, stamp);
+}
+void Edges(CInstance* t, double i, double x, double y, double nx, double ny) {
+  PutAt(t, V::pt1_posx, i, x - nx);
+  PutAt(t, V::pt1_posy, i, y - ny);
+  PutAt(t, V::pt2_posx, i, x + nx);
+  PutAt(t, V::pt2_posy, i, y + ny);
+}
+// A point whose edges are not known yet: all four 0.
+void PlaceBare(CInstance* t, double i, double x, double y, double stamp) {
+  Place(t, i, x, y, stamp);
+  for (V edge : {V::pt1_posx, V::pt1_posy, V::pt2_posx, V::pt2_posy}) PutAt(t, edge, i, 0.0);
+}
 
 }  // namespace
 
@@ -101,15 +93,14 @@ RValue& AddTrailSegment(CInstance* self, CInstance* other, RValue& result, int a
     return result;
   }
   BDL_LINE(2);
-  Ring ring(t);
   const double now = Num(self, V::frame);
   const double segs = Num(t, V::num_segs);
   if (Eq(segs, 0)) {
     // The first point: a fixed point and a tip at the same place, edges filled in by the next call.
     double i = Num(t, V::head_segment);
-    ring.WriteBare(i, x, y, now);
+    PlaceBare(t, i, x, y, now);
     i = Rem(i + 1, total);
-    ring.WriteBare(i, x, y, now);
+    PlaceBare(t, i, x, y, now);
     i = Rem(i + 1, total);
     Put(t, V::head_segment, i);
     Put(t, V::num_segs, 2.0);
@@ -118,10 +109,10 @@ RValue& AddTrailSegment(CInstance* self, CInstance* other, RValue& result, int a
   BDL_LINE(3);
   const double head = Num(t, V::head_segment);
   const double tip = Rem(head + total - 1, total);
-  ring.Place(tip, x, y, now);
+  Place(t, tip, x, y, now);
   BDL_LINE(4);
   const double prev = Rem(tip + total - 1, total);
-  const double px = At(ring.posx, prev), py = At(ring.posy, prev);
+  const double px = NumAt(t, V::posx, prev), py = NumAt(t, V::posy, prev);
   const double dx = x - px, dy = y - py, d2 = dx * dx + dy * dy;
   BDL_LINE(5);
   const double half = Num(t, V::halfwidth);
@@ -132,19 +123,14 @@ RValue& AddTrailSegment(CInstance* self, CInstance* other, RValue& result, int a
     ny = (dx / len) * half;
   }
   BDL_LINE(6);
-  ring.Write(tip, x, y, now, nx, ny);
+  Edges(t, tip, x, y, nx, ny);
   BDL_LINE(7);
-  if (Eq(segs, 2)) {
-    // Nothing fixed since the first point: it takes the tip's normal.
-    PutAt(ring.pt1x, prev, px - nx);
-    PutAt(ring.pt1y, prev, py - ny);
-    PutAt(ring.pt2x, prev, px + nx);
-    PutAt(ring.pt2y, prev, py + ny);
-  }
+  if (Eq(segs, 2)) Edges(t, prev, px, py, nx, ny);  // nothing fixed since the first point: its normal too
   BDL_LINE(8);
   if (Ge(d2, Num(self, V::trail_min_segment_length_sq))) {
     // The tip stays where it is and its copy in the head slot becomes the new tip.
-    ring.Write(head, x, y, now, nx, ny);
+    Place(t, head, x, y, now);
+    Edges(t, head, x, y, nx, ny);
     const double next = Rem(head + 1, total);
     Put(t, V::head_segment, next);
     const double tail = Num(t, V::tail_segment);
@@ -179,17 +165,16 @@ RValue& UpdateTrails(CInstance* self, CInstance* other, RValue& result, int argc
       continue;
     }
     // A point goes only when the one after it is too old as well.
-    const bdl::Value stamps = Get(t, V::frame);
     double j = Rem(tail + 1, total);
     double segs = Num(t, V::num_segs);
-    while (!Eq(j, head) && Lt(At(stamps, j), oldest)) {
+    while (!Eq(j, head) && Lt(NumAt(t, V::frame, j), oldest)) {
       tail = j;
       j = Rem(j + 1, total);
       segs -= 1;
       Put(t, V::num_segs, segs);
     }
     const double last = Rem(head + total - 1, total);
-    if (Lt(At(stamps, last), oldest)) {
+    if (Lt(NumAt(t, V::frame, last), oldest)) {
       remove(i);  // its tip has aged out: the particle no longer feeds it
       continue;
     }
