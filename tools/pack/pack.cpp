@@ -341,10 +341,9 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     startup.push_back(code.at("bdl_GlobalScript_" + s));
   }
   for (const std::string& r : m.startup) startup.push_back(code.at(r));
-  // A constructor's record keeps the routine's full name, as `new` finds the constructor's
-  // global by that name; bit 31 of its code index marks it a constructor.
+  // Bit 31 of a constructor's code index marks it a constructor.
   for (const std::string& c : m.constructors)
-    scripts.push_back({true, "bdl_Script_" + c, int32_t(uint32_t(code.at("bdl_Script_" + c)) | 0x80000000u)});
+    scripts.push_back({true, c, int32_t(uint32_t(code.at("bdl_Script_" + c)) | 0x80000000u)});
   datafile::AddScripts(w, scripts);
   w.SetGlobalInit(startup);
 
