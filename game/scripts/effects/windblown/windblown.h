@@ -97,6 +97,11 @@ bdl::Value Invoke(CInstance* self, CInstance* other, V method, const A&... args)
 }
 
 // ---- the four-stop colour gradient --------------------------------------------------------------
+// The two gradient sets.
+enum Gradient { kParticleGradient, kTrailGradient };
+// A new particle's or trail's own stops: `cols` and `alphas` (arrays of four), each stop the blend
+// `t` (0..1, one for all four) of the set's plain and alternative colour and alpha.
+void OwnStops(const bdl::Ctx& c, CInstance* self, Gradient set, CInstance* record, const RValue& t);
 // A set's stop positions and the widths between them (particle_col_pos / particle_col_dist, or
 // the trail set), read once per drawing pass.
 struct Stops {

@@ -74,10 +74,21 @@ void Rebuild(const bdl::Ctx& c, CInstance* self, const GradientNames& g) {
 RValue& UpdateColours(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("_effect_windblown_particles.update_colours", 1);
   const bdl::Ctx c{self, other};
-  Rebuild(c, self, kGradients[0]);
+  Rebuild(c, self, kGradients[kParticleGradient]);
   BDL_LINE(2);
-  Rebuild(c, self, kGradients[1]);
+  Rebuild(c, self, kGradients[kTrailGradient]);
   return result;
+}
+
+void OwnStops(const bdl::Ctx& c, CInstance* self, Gradient set, CInstance* record, const RValue& t) {
+  const GradientNames& g = kGradients[set];
+  bdl::Value cols = bdl::NewArray(4), alphas = bdl::NewArray(4);
+  for (int32_t k = 0; k < 4; ++k) {
+    PutAt(cols, k, c.Call(F::merge_colour, ValueAt(self, g.colours, k), ValueAt(self, g.altColours, k), t));
+    PutAt(alphas, k, Lerp(NumAt(self, g.alphas, k), NumAt(self, g.altAlphas, k), Real(t)));
+  }
+  Put(record, V::cols, cols);
+  Put(record, V::alphas, alphas);
 }
 
 Stops ReadStops(CInstance* self, V positions, V widths) {

@@ -68,16 +68,7 @@ RValue& SetupParticle(CInstance* self, CInstance* other, RValue& result, int arg
     if ((Lt(y, At(y1, 0)) && Lt(rvy, 0)) || (Gt(y, At(y0, 5)) && Gt(rvy, 0))) Put(p, V::posy, 2 * cy - y);
   }
   BDL_LINE(3);
-  const bdl::Value t = c.Call(F::random_range, bdl::Value(0.0), bdl::Value(1.0));
-  bdl::Value cols = bdl::NewArray(4), alphas = bdl::NewArray(4);
-  const bdl::Value col = Get(self, V::particle_col), colAlt = Get(self, V::particle_col_alt);
-  const bdl::Value alpha = Get(self, V::particle_alpha), alphaAlt = Get(self, V::particle_alpha_alt);
-  for (int32_t k = 0; k < 4; ++k) {
-    PutAt(cols, k, c.Call(F::merge_colour, ValueAt(col, k), ValueAt(colAlt, k), t));
-    PutAt(alphas, k, Lerp(At(alpha, k), At(alphaAlt, k), Real(t)));
-  }
-  Put(p, V::cols, cols);
-  Put(p, V::alphas, alphas);
+  OwnStops(c, self, kParticleGradient, p, c.Call(F::random_range, bdl::Value(0.0), bdl::Value(1.0)));
   BDL_LINE(4);
   if (c.Call(F::random, bdl::Value(100.0)) < Get(self, V::param_trail_chance)) {
     const double width = std::min(Num(self, V::sprwidth), Num(self, V::sprheight)) * Num(p, V::mass) *

@@ -65,15 +65,7 @@ RValue& SpawnTrail(CInstance* self, CInstance* other, RValue& result, int argc, 
   BDL_LINE(7);
   const bdl::Value r = c.Call(F::random_range, bdl::Value(0.0), bdl::Value(1.0));
   BDL_LINE(8);
-  bdl::Value cols = bdl::NewArray(4), alphas = bdl::NewArray(4);
-  const bdl::Value col = Get(self, V::trail_col), colAlt = Get(self, V::trail_col_alt);
-  const bdl::Value alpha = Get(self, V::trail_alpha), alphaAlt = Get(self, V::trail_alpha_alt);
-  for (int32_t i = 0; i < 4; ++i) {
-    PutAt(cols, i, c.Call(F::merge_colour, ValueAt(col, i), ValueAt(colAlt, i), r));
-    PutAt(alphas, i, Lerp(At(alpha, i), At(alphaAlt, i), Real(r)));
-  }
-  Put(t, V::cols, cols);
-  Put(t, V::alphas, alphas);
+  OwnStops(c, self, kTrailGradient, t, r);
   BDL_LINE(9);
   bdl::Value list = trails;
   PutAt(list, Real(count), trail);
