@@ -159,7 +159,7 @@ void Startup_InstallHooks() {
   language.targetObject = Variable_TargetObject;
   language.instanceId = Variable_InstanceId;
   language.instanceObjectName = Variable_InstanceObjectName;
-  language.targetFrameRate = FrameTimer_TargetFPS;
+  language.targetFrameRate = Timing_TargetGameSpeed;
   language.setFrameRate = FrameTimer_SetFPS;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
