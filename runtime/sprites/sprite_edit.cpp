@@ -1,69 +1,12 @@
-// Sprites made and changed at run time: from image files (through the path sandbox), copies,
-// merges and alpha changes on held frame bitmaps.
+// Sprites changed at run time: copies, merges and alpha changes on held frame bitmaps.
 #include <algorithm>
 #include <cstring>
 
 #include "runtime/core/memory.h"
-#include "runtime/files/save_area.h"
 #include "runtime/graphics/images/bitmap.h"
-#include "runtime/graphics/images/image_decode.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
-
-// The file decoded into 0xAARRGGBB pixels (through the platform bitmap so that the background
-// removal and smoothing steps apply), or null.
-CBitmap32* LoadImageFile(const char* file, bool removeBack, bool smooth) {
-  if (!file || !*file) return nullptr;
-  int32_t size = 0;
-  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(file, &size);
-  if (!bytes) return nullptr;
-  int w = -1, h = -1;
-  uint8_t* rgba = nullptr;
-  void (*release)(uint8_t*) = nullptr;
-  switch (Image_Identify(bytes, uint32_t(size))) {
-    case ImageKind::Png:
-      rgba = ReadPNG(bytes, uint32_t(size), &w, &h, false);
-      release = ReadPNG_Free;
-      break;
-    case ImageKind::Gif:
-      rgba = ReadGIF(bytes, uint32_t(size), &w, &h, false);
-      release = ReadGIF_Free;
-      break;
-    case ImageKind::Jpeg:
-      rgba = ReadJPEG(bytes, uint32_t(size), &w, &h);
-      release = ReadJPEG_Free;
-      break;
-    default: break;
-  }
-  MM_FREE(bytes);
-  if (!rgba || w <= 0 || h <= 0) {
-    if (rgba) release(rgba);
-    return nullptr;
-  }
-  // Decoders give R, G, B, A; the platform bitmap holds B, G, R, A.
-  for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) std::swap(rgba[i * 4], rgba[i * 4 + 2]);
-  BitmapLoader* loader = BitmapLoader_Create(rgba, w, h);
-  release(rgba);
-  TBitmap* frame = loader->GetFrame(0);
-  CBitmap32* b = frame ? CBitmap32::FromBitmapWithAlpha(frame, removeBack, smooth) : nullptr;
-  delete frame;
-  delete loader;
-  if (b && !b->IsValid()) {
-    delete b;
-    b = nullptr;
-  }
-  return b;
-}
-
-// Cuts the image into `frames` strips of width / frames pixels (at least one pixel wide).
-std::vector<CBitmap32*> CutFrames(const CBitmap32& image, int32_t frames) {
-  const int32_t n = std::max(1, std::min(frames, image.GetWidth()));
-  const int32_t w = image.GetWidth() / n;
-  std::vector<CBitmap32*> out;
-  for (int32_t i = 0; i < n; ++i) out.push_back(new CBitmap32(image, i * w, 0, w, image.GetHeight()));
-  return out;
-}
 
 // Makes the sprite's frames the bitmaps (taken over), with its box, masks and textures.
 void SetBitmapFrames(CSprite* s, const std::vector<CBitmap32*>& frames) {
@@ -135,35 +78,6 @@ void CopyInto(CSprite* dst, const CSprite* src) {
 }
 
 }  // namespace
-
-int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool removeBack, bool smooth, int32_t xorig,
-                           int32_t yorig) {
-  CBitmap32* image = LoadImageFile(file, removeBack, smooth);
-  if (!image) return -1;
-  const int32_t index = Sprite_AddEmpty();
-  CSprite* s = Sprite_Get(index);
-  s->smooth = smooth;
-  s->xorigin = xorig;
-  s->yorigin = yorig;
-  SetBitmapFrames(s, CutFrames(*image, frames));
-  delete image;
-  return index;
-}
-
-bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool removeBack, bool smooth,
-                            int32_t xorig, int32_t yorig) {
-  CSprite* s = Sprite_Get(index);
-  if (!s) return false;
-  CBitmap32* image = LoadImageFile(file, removeBack, smooth);
-  if (!image) return false;
-  Empty(s);
-  s->smooth = smooth;
-  s->xorigin = xorig;
-  s->yorigin = yorig;
-  SetBitmapFrames(s, CutFrames(*image, frames));
-  delete image;
-  return true;
-}
 
 int32_t Sprite_Duplicate(int32_t source) {
   const CSprite* src = Sprite_Get(source);

@@ -11,6 +11,7 @@
 #include "runtime/sprites/sprites_hooks.h"
 #include "tests/data/load_fixture.h"
 #include "tools/datafile/writer_sprites.h"
+#include "tools/datafile/writer_vector.h"
 
 namespace {
 
@@ -76,6 +77,9 @@ TEST_F(SpriteInfoLoadTest, InfoOfWriterBuiltSprites) {
   SpriteSpec vec = none;
   vec.name = "spr_vector";
   vec.kind = 1;
+  datafile::VectorSpec shapes;
+  shapes.frames.resize(2);
+  vec.vectorData = datafile::BuildVectorData(shapes);
   datafile::AddSprites(w, {a, none, vec});
   ASSERT_TRUE(Load(w)) << LoadGame_LastError();
   BuiltinFunction_Clear();

@@ -122,8 +122,14 @@ void CInstance::ComputeBBox(bool updateTree) {
   CSprite* s = CollisionSprite();
   if (skel) {
     SpriteBox b;
-    if (skel->GetBoundingBox(&b, SkeletonPose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle},
-                             timing)) {
+    // The instance is the one posed for while its box is computed (its skeleton's events go to it).
+    SkeletonDrawMark& mark = Skeleton_CurrentDraw();
+    const SkeletonDrawMark outer = mark;
+    mark = SkeletonDrawMark{this, skeleton};
+    const bool boxed =
+        skel->GetBoundingBox(&b, SkeletonPose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle}, timing);
+    mark = outer;
+    if (boxed) {
       bboxLeft = b.left;
       bboxTop = b.top;
       bboxRight = b.right;
