@@ -71,7 +71,7 @@ struct VectorSpec {
   std::vector<std::vector<uint8_t>> masks;  // run bytes: bit 7 solid, bits 0-6 length - 1
 };
 
-std::vector<uint8_t> BuildVectorData(const VectorSpec& spec);
+std::vector<uint8_t> BuildVectorData(const VectorSpec& vector);
 // The runs of a mask given as rows of text ('#' solid), row after row.
 std::vector<uint8_t> VectorMaskRuns(const std::vector<std::string>& rows);
 

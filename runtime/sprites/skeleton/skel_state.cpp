@@ -149,7 +149,7 @@ TrackEntry* AnimationState::SetAnimation(int32_t track, const Animation* animati
   if (current) {
     entry->mixDuration = current->animation ? data->GetMix(current->animation, animation) : 0;
     if (entry->mixDuration > 0) entry->mixingFrom = current;
-    else delete current;
+    else Dispose(current, track);
   }
   tracks_[size_t(track)] = entry;
   return entry;
@@ -165,7 +165,7 @@ TrackEntry* AnimationState::SetEmptyAnimation(int32_t track, float mixDuration) 
   entry->mixDuration = mixDuration;
   if (current) {
     if (mixDuration > 0) entry->mixingFrom = current;
-    else delete current;
+    else Dispose(current, track);
   }
   tracks_[size_t(track)] = entry;
   return entry;
@@ -175,18 +175,23 @@ TrackEntry* AnimationState::GetCurrent(int32_t track) const {
   return track >= 0 && size_t(track) < tracks_.size() ? tracks_[size_t(track)] : nullptr;
 }
 
+void AnimationState::Dispose(TrackEntry* entry, int32_t track) {
+  if (track == 0)
+    for (const TrackEntry* e = entry; e; e = e->mixingFrom)
+      if (e->animation) retired_.push_back(e->animation);
+  delete entry;
+}
+
 void AnimationState::ClearTrack(int32_t track) {
   if (track < 0 || size_t(track) >= tracks_.size()) return;
-  delete tracks_[size_t(track)];
+  Dispose(tracks_[size_t(track)], track);
   tracks_[size_t(track)] = nullptr;
 }
 
 void AnimationState::ClearTracks() {
-  for (TrackEntry*& e : tracks_) {
-    delete e;
-    e = nullptr;
-  }
+  for (size_t i = 0; i < tracks_.size(); ++i) ClearTrack(int32_t(i));
   tracks_.clear();
+  retired_.clear();
 }
 
 void AnimationState::RaiseEvents(TrackEntry* entry, float from, float to) {
@@ -222,7 +227,7 @@ void AnimationState::Update(float delta) {
     }
     for (TrackEntry* e = tracks_[i]; e; e = e->mixingFrom)
       if (e->mixingFrom && e->mixTime >= e->mixDuration) {
-        delete e->mixingFrom;
+        Dispose(e->mixingFrom, int32_t(i));
         e->mixingFrom = nullptr;
       }
   }
@@ -230,6 +235,20 @@ void AnimationState::Update(float delta) {
 
 void AnimationState::Apply(Skeleton* sk) const {
   float setup[4], target[4];
+  // What the gone entries of track 0 keyed goes back to setup (the entries there now key theirs
+  // again below).
+  for (const Animation* a : retired_)
+    for (const Timeline& t : a->timelines) {
+      if (Numeric(t)) {
+        SetupOf(*sk, t, setup);
+        float* p = Property(*sk, t);
+        for (int32_t c = 0; c < t.Stride(); ++c) p[c] = setup[c];
+      } else if (t.type == TimelineType::Attachment) {
+        Slot& slot = sk->slots[size_t(t.target)];
+        slot.attachment = slot.data->attachment.empty() ? nullptr : sk->GetAttachment(t.target, slot.data->attachment);
+      }
+    }
+  retired_.clear();
   for (size_t i = 0; i < tracks_.size(); ++i) {
     if (!tracks_[i]) continue;
     const std::vector<Weighted> chain = Chain(tracks_[i]);

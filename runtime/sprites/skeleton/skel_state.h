@@ -15,7 +15,8 @@
 // only the old animation keys goes back to setup as the new one takes over; later tracks lay their
 // entries over what the tracks before them left, each entry's value mixed in by its weight.
 // Attachments follow the newest entry that keys them. Before a timeline's first key its property
-// is left alone.
+// is left alone. On track 0, what an entry that has gone (its mix over, replaced without a mix,
+// or cleared) keyed goes back to setup at the next Apply.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -113,7 +114,11 @@ class AnimationState {
 
  private:
   std::vector<TrackEntry*> tracks_;  // owned; null for an empty track
+  // Animations of track-0 entries freed since the last Apply, whose properties it resets.
+  mutable std::vector<const Animation*> retired_;
   void RaiseEvents(TrackEntry* entry, float from, float to);
+  // Frees an entry with the chain it mixes from, noting what track 0 loses.
+  void Dispose(TrackEntry* entry, int32_t track);
 };
 
 }  // namespace skel

@@ -111,9 +111,13 @@ CSkeletonInstance* CSkeletonInstance::Clone() const {
 void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
   if (!src.data) return;
   Init(src.data);
-  // The source's track-0 animation plays on; other tracks are not carried over.
-  if (const skel::TrackEntry* e = src.state->GetCurrent(0))
-    if (e->animation && e->animation != skel::AnimationState::Empty()) StartAnimation(e->animation, 0, true, nullptr);
+  // The source's track-0 animation plays on from where the source is (other tracks are not
+  // carried over).
+  const skel::TrackEntry* from = src.state->GetCurrent(0);
+  if (from && from->animation && from->animation != skel::AnimationState::Empty()) {
+    StartAnimation(from->animation, 0, true, nullptr);
+    if (skel::TrackEntry* e = state->GetCurrent(0)) e->SetTrackTime(from->trackTime);
+  }
   if (src.skinObject) {
     skinObject = src.skinObject;
     skinObject->Use();
@@ -144,10 +148,12 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
       SetAttachmentByName(data->slots[i].name.c_str(), a->name.c_str(), false, true);
   for (const auto& m : src.stateData->Mixes()) stateData->SetMix(m.first.first, m.first.second, m.second);
   drawBounds = src.drawBounds;
-  skeleton->x = -src.skeleton->x;  // differs, so the update below applies
-  const skel::Bone* root = src.skeleton->bones.empty() ? nullptr : &src.skeleton->bones[0];
-  UpdateState(src.lastFrame, src.skeleton->x, src.skeleton->y, root ? root->scaleX : 1, root ? root->scaleY : 1,
-              src.lastAngle, nullptr, nullptr);
+  // The track time is the source's already: the update below applies it without moving on.
+  lastFrame = src.lastFrame;
+  forceUpdate = true;
+  skeleton->x = -src.skeleton->x;
+  UpdateState(src.lastFrame, src.skeleton->x, src.skeleton->y, src.skeleton->scaleX, src.skeleton->scaleY, src.lastAngle,
+              nullptr, nullptr);
   lastDirection = 0;
   forceUpdate = false;
 }
