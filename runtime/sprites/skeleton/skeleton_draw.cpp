@@ -37,6 +37,13 @@ std::vector<float> g_world;
 
 uint32_t Channel(float v) { return uint32_t(int32_t(v * 255.0f)) & 0xFF; }
 
+// A blend state change draws what was reserved under the old one first.
+void SetBlend(int index, int32_t value) {
+  if (RenderStateManager::GetRenderState(index) == value) return;
+  VertexBuilder_Flush();
+  RenderStateManager::SetRenderState(index, value);
+}
+
 // The texture page of the region's atlas page and the matrix that takes the region's coordinates
 // (0..1 over the atlas page) to the texture's.
 struct PageTexture {
@@ -129,10 +136,10 @@ void CSkeletonSprite::RenderSkeleton(const skel::Skeleton& sk, uint32_t colour, 
       static const int32_t kFactors[4][2] = {{5, 6}, {5, 2}, {9, 6}, {2, 4}};
       const int32_t mode = int32_t(slot->data->blend);
       const int32_t* f = mode >= 0 && mode < 4 ? kFactors[mode] : kFactors[0];
-      RenderStateManager::SetRenderState(RS_SRCBLEND, f[0]);
-      RenderStateManager::SetRenderState(RS_SRCBLENDALPHA, f[0]);
-      RenderStateManager::SetRenderState(RS_DESTBLEND, f[1]);
-      RenderStateManager::SetRenderState(RS_DESTBLENDALPHA, f[1]);
+      SetBlend(RS_SRCBLEND, f[0]);
+      SetBlend(RS_SRCBLENDALPHA, f[0]);
+      SetBlend(RS_DESTBLEND, f[1]);
+      SetBlend(RS_DESTBLENDALPHA, f[1]);
     }
     skel::Color ac;
     if (a->type == skel::AttachmentType::Region) ac = static_cast<const skel::RegionAttachment*>(a)->color;
@@ -215,7 +222,7 @@ void CSkeletonSprite::RenderSkeleton(const skel::Skeleton& sk, uint32_t colour, 
   }
   if (clipper) clipper->ClipEnd();
   if (blendModes)
-    for (int k = 0; k < 4; ++k) RenderStateManager::SetRenderState(kBlendStates[k], savedBlend[k]);
+    for (int k = 0; k < 4; ++k) SetBlend(kBlendStates[k], savedBlend[k]);
 }
 
 void CSkeletonSprite::DrawForInstance(CSkeletonInstance* st, float frame, float x, float y, float xscale, float yscale,

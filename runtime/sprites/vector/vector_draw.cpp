@@ -42,6 +42,18 @@ struct ObjectDraw {
 
 int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
+// State changes draw what was reserved under the old state first.
+void SetState(int index, int32_t value) {
+  if (RenderStateManager::GetRenderState(index) == value) return;
+  VertexBuilder_Flush();
+  RenderStateManager::SetRenderState(index, value);
+}
+void SetSampler(int index, int32_t value) {
+  if (RenderStateManager::GetSamplerState(0, index) == value) return;
+  VertexBuilder_Flush();
+  RenderStateManager::SetSamplerState(0, index, value);
+}
+
 uint32_t Pack(const Colour4& c) {
   return uint32_t(c.c[0]) | uint32_t(c.c[1]) << 8 | uint32_t(c.c[2]) << 16 | uint32_t(c.c[3]) << 24;
 }
@@ -230,8 +242,8 @@ void DrawShape(const CSprite* s, const VectorItem& item, const ObjectDraw& d) {
           if (!t.texture) draw = false;
           const int32_t clamp = fill->type == 2 ? 1 : ((fill->bitmapMode & ~2) ? 1 : 0);
           if (draw) {
-            RenderStateManager::SetSamplerState(0, SS_ADDRESSU, clamp);
-            RenderStateManager::SetSamplerState(0, SS_ADDRESSV, clamp);
+            SetSampler(SS_ADDRESSU, clamp);
+            SetSampler(SS_ADDRESSV, clamp);
           }
         } else {
           draw = false;
@@ -341,17 +353,17 @@ void CSprite::DrawVector(int32_t frame, float xorig, float yorig, float x, float
   std::vector<const VectorObject*> clips;
   clips.reserve(f.objects.size());
   const auto unclip = [&]() {
-    RenderStateManager::SetRenderState(RS_STENCILFUNC, 8);
-    RenderStateManager::SetRenderState(RS_STENCILPASS, 8);
-    RenderStateManager::SetRenderState(RS_COLORWRITEENABLE, 0);
-    RenderStateManager::SetRenderState(RS_ZWRITEENABLE, 0);
+    SetState(RS_STENCILFUNC, 8);
+    SetState(RS_STENCILPASS, 8);
+    SetState(RS_COLORWRITEENABLE, 0);
+    SetState(RS_ZWRITEENABLE, 0);
   };
   const auto restoreWrites = [&](int32_t n) {
-    RenderStateManager::SetRenderState(RS_STENCILREF, n);
-    RenderStateManager::SetRenderState(RS_STENCILFUNC, 3);
-    RenderStateManager::SetRenderState(RS_STENCILPASS, 1);
-    RenderStateManager::SetRenderState(RS_COLORWRITEENABLE, saved[6]);
-    RenderStateManager::SetRenderState(RS_ZWRITEENABLE, saved[7]);
+    SetState(RS_STENCILREF, n);
+    SetState(RS_STENCILFUNC, 3);
+    SetState(RS_STENCILPASS, 1);
+    SetState(RS_COLORWRITEENABLE, saved[6]);
+    SetState(RS_ZWRITEENABLE, saved[7]);
   };
   for (const VectorObject& o : f.objects) {
     for (size_t i = 0; i < clips.size();) {
@@ -366,15 +378,15 @@ void CSprite::DrawVector(int32_t frame, float xorig, float yorig, float x, float
     }
     if (o.clipDepth > 0) {
       clips.push_back(&o);
-      RenderStateManager::SetRenderState(RS_STENCILENABLE, 1);
-      RenderStateManager::SetRenderState(RS_STENCILFUNC, 8);
-      RenderStateManager::SetRenderState(RS_STENCILPASS, 7);
-      RenderStateManager::SetRenderState(RS_COLORWRITEENABLE, 0);
-      RenderStateManager::SetRenderState(RS_ZWRITEENABLE, 0);
+      SetState(RS_STENCILENABLE, 1);
+      SetState(RS_STENCILFUNC, 8);
+      SetState(RS_STENCILPASS, 7);
+      SetState(RS_COLORWRITEENABLE, 0);
+      SetState(RS_ZWRITEENABLE, 0);
       drawObject(o, false);
       restoreWrites(int32_t(clips.size()));
     } else {
-      if (clips.empty()) RenderStateManager::SetRenderState(RS_STENCILENABLE, 0);
+      if (clips.empty()) SetState(RS_STENCILENABLE, 0);
       drawObject(o, fringe);
     }
   }
@@ -382,14 +394,14 @@ void CSprite::DrawVector(int32_t frame, float xorig, float yorig, float x, float
     unclip();
     for (const VectorObject* c : clips) drawObject(*c, false);
   }
-  RenderStateManager::SetSamplerState(0, SS_ADDRESSU, saved[0]);
-  RenderStateManager::SetSamplerState(0, SS_ADDRESSV, saved[1]);
-  RenderStateManager::SetRenderState(RS_STENCILREF, saved[2]);
-  RenderStateManager::SetRenderState(RS_STENCILENABLE, saved[3]);
-  RenderStateManager::SetRenderState(RS_STENCILFUNC, saved[4]);
-  RenderStateManager::SetRenderState(RS_STENCILPASS, saved[5]);
-  RenderStateManager::SetRenderState(RS_COLORWRITEENABLE, saved[6]);
-  RenderStateManager::SetRenderState(RS_ZWRITEENABLE, saved[7]);
+  SetSampler(SS_ADDRESSU, saved[0]);
+  SetSampler(SS_ADDRESSV, saved[1]);
+  SetState(RS_STENCILREF, saved[2]);
+  SetState(RS_STENCILENABLE, saved[3]);
+  SetState(RS_STENCILFUNC, saved[4]);
+  SetState(RS_STENCILPASS, saved[5]);
+  SetState(RS_COLORWRITEENABLE, saved[6]);
+  SetState(RS_ZWRITEENABLE, saved[7]);
 }
 
 void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
