@@ -27,7 +27,7 @@ namespace {
 
 #define SKELETON_FN(name) void name(RValue& r, CInstance* self, CInstance*, int argc, RValue* a)
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kAttachmentWhite = 0xFFFFFF;  // the colour of attachments made without one
 
 // The calling instance (the context error when there is none) and its skeleton state.
 struct Caller {
@@ -276,7 +276,7 @@ SKELETON_FN(F_AttachmentSet) {
     if (!s || !s->name) return;
     const std::string name = s->name;
     if (!c.state->FindAttachment(slot.c_str(), name.c_str(), false))
-      c.state->CreateSpriteAttachment(name.c_str(), s, 0, float(s->xorigin), float(s->yorigin), 1, 1, 0, kWhite, 1,
+      c.state->CreateSpriteAttachment(name.c_str(), s, 0, float(s->xorigin), float(s->yorigin), 1, 1, 0, kAttachmentWhite, 1,
                                       false);
     c.state->SetAttachment(slot.c_str(), name.c_str(), false);
   }
@@ -294,7 +294,7 @@ void CreateAttachment(RValue& r, CInstance* self, RValue* a, bool coloured, bool
   const int32_t sprite = Arg_GetAssetIndex(a, 1, REFTYPE_SPRITE, Sprite_Count(), nullptr, false);
   const int32_t subimg = TdGI32(a, 2);
   const float x = TdGF(a, 3), y = TdGF(a, 4), xs = TdGF(a, 5), ys = TdGF(a, 6), rot = TdGF(a, 7);
-  const uint32_t colour = coloured ? uint32_t(TdGI32(a, 8)) : kWhite;
+  const uint32_t colour = coloured ? uint32_t(TdGI32(a, 8)) : kAttachmentWhite;
   const float alpha = coloured ? TdGF(a, 9) : 1.0f;
   Caller c = Self(self);
   const CSprite* s = Sprite_Get(sprite);

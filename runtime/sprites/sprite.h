@@ -363,18 +363,22 @@ void Sprite_FreeAll();
 // ---- sprites made and changed at run time (sprite_edit.cpp; loading in sprite_load.h) ----
 // Frames of run-time sprites are held bitmaps; sprites from the data file share their texture-page
 // entries instead (a copy never owns them).
-// A new sprite copying the source (-1 when there is none).
+// A new sprite copying the source (-1 when there is none). A source whose frames lie on texture
+// pages gives a copy with bitmaps of its own, read back from the pages.
 int32_t Sprite_Duplicate(int32_t source);
 // The destination becomes a copy of the source, keeping its own name and index; false when either
 // is missing or they are the same sprite.
 bool Sprite_Assign(int32_t destination, int32_t source);
-// The source's frames appended to the sprite's (both with held bitmaps, or both sharing data-file
-// entries); false when the two kinds of frames would mix.
+// The source's frames appended to the sprite's: to held bitmaps the source's frames (read back
+// when it holds none) resized to the sprite's size; to shared data-file entries the source's
+// entries. A sprite read from the data file raises a runtime error and is left as it is; false
+// when nothing could be merged.
 bool Sprite_Merge(int32_t destination, int32_t source);
 // Each frame's alpha becomes at most the brightness of the source's frame of the same number
 // (wrapped); both need held bitmaps. False otherwise.
 bool Sprite_SetAlphaFromSprite(int32_t destination, int32_t source);
 // The held bitmap of a frame (0..count-1), or null.
 const CBitmap32* Sprite_GetFrameBitmap(const CSprite* sprite, int32_t frame);
-// A new frame from a bitmap (copied), appended to a sprite that holds bitmaps or has no frames.
+// A new frame from a bitmap (copied, resized to the sprite's size when it has frames), appended
+// to a sprite that holds bitmaps or has no frames.
 bool Sprite_AddFrameFromBitmap(CSprite* sprite, const CBitmap32* bitmap);

@@ -7,12 +7,12 @@
 
 #include "runtime/sprites/skeleton/skel_atlas.h"
 #include "runtime/sprites/skeleton/skel_pose.h"
+#include "runtime/sprites/skeleton/skeleton_math.h"
 
 namespace skel {
 
 namespace {
 float Clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN fails v > 0: 0
-constexpr float kDegRad = 3.14159265358979f / 180.0f;
 
 // A point of bone space posed by the bone.
 inline void Pose(const Bone& b, float x, float y, float* out) {

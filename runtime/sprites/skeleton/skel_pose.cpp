@@ -1,12 +1,12 @@
 // The kit's pose: bones' world transforms by their inherit modes, slots' setup state, skins.
 #include "runtime/sprites/skeleton/skel_pose.h"
+#include "runtime/sprites/skeleton/skeleton_math.h"
 
 #include <cmath>
 
 namespace skel {
 
 namespace {
-constexpr float kDegRad = 3.14159265358979f / 180.0f;
 bool g_yDown = true;
 
 float Length(float x, float y) { return std::sqrt(x * x + y * y); }

@@ -13,6 +13,7 @@
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/sprites/draw_switches.h"
 #include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/skeleton/skeleton_math.h"
 #include "runtime/sprites/skeleton/skel_atlas.h"
 #include "runtime/sprites/skeleton/skel_bounds.h"
 #include "runtime/sprites/skeleton/skel_pose.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr double kPi = 3.1415927410125732;
 constexpr uint16_t kQuad[6] = {0, 1, 2, 2, 3, 0};
 
 // The tint uniform of the shader last drawn with (-1: it has none) and what was last sent to it.
@@ -123,7 +123,7 @@ void CSkeletonSprite::RenderSkeleton(const skel::Skeleton& sk, uint32_t colour, 
     g_tint.handle = shader ? Shader_GetUniformHandle(const_cast<CShader*>(shader), "bd_SkeletonTintBlackColour") : -1;
     g_tint.upload = true;
   }
-  const double t = -double(angle) * kPi / 180.0;
+  const double t = -double(angle) * kSkeletonPi / 180.0;
   const float c = float(std::cos(t)), s = float(std::sin(t));
 
   for (const skel::Slot* slot : sk.drawOrder) {

@@ -10,6 +10,7 @@
 #include "runtime/ds/ds_map.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/skeleton/skeleton_math.h"
 #include "runtime/sprites/skeleton/skel_atlas.h"
 #include "runtime/sprites/skeleton/skel_bounds.h"
 #include "runtime/sprites/skeleton/skel_json.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415927410125732;
 
-double Wrap(double a, double b) {
-  if (b <= 0 || (a >= 0 && a < b)) return a;
-  double r = std::fmod(a, b);
-  if (r < 0) r += b;
-  return r;
-}
 
 const char* Text(const char* s) { return s ? s : ""; }
 
@@ -58,7 +52,7 @@ bool Has(const CDS_Map* map, const char* key) {
 
 // (x, y) turned about (ox, oy) by `degrees` counter-clockwise on screen.
 void Turn(double degrees, double ox, double oy, float x, float y, float* outX, float* outY) {
-  const double t = -degrees * kPi / 180.0, c = std::cos(t), s = std::sin(t);
+  const double t = -degrees * kSkeletonPi / 180.0, c = std::cos(t), s = std::sin(t);
   const double dx = x - ox, dy = y - oy;
   *outX = float(dx * c - dy * s + ox);
   *outY = float(dx * s + dy * c + oy);
@@ -140,14 +134,14 @@ float CSkeletonInstance::GetFrame(int32_t track) const {
   const skel::TrackEntry* e = state ? state->GetCurrent(track) : nullptr;
   const double fps = double(int32_t(FramesPerSecond()));
   if (IsEmptyEntry(e) || fps <= 0) return 0;
-  return float(Wrap(fps * e->trackTime, fps * e->animation->duration));
+  return float(Skeleton_Wrap(fps * e->trackTime, fps * e->animation->duration));
 }
 
 void CSkeletonInstance::SetFrame(int32_t track, float frame) {
   skel::TrackEntry* e = state ? state->GetCurrent(track) : nullptr;
   const double fps = double(int32_t(FramesPerSecond()));
   if (IsEmptyEntry(e) || fps <= 0) return;
-  e->SetTrackTime(float(Wrap(frame, fps * e->animation->duration) / fps));
+  e->SetTrackTime(float(Skeleton_Wrap(frame, fps * e->animation->duration) / fps));
   forceUpdate = true;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/data/general_info.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/skeleton/skeleton_math.h"
 #include "runtime/sprites/skeleton/skel_atlas.h"
 #include "runtime/sprites/skeleton/skel_bounds.h"
 #include "runtime/sprites/skeleton/skel_pose.h"
@@ -18,15 +19,7 @@
 
 namespace {
 
-constexpr double kPi = 3.1415927410125732;  // the angle turn of bounds and drawing
 
-// wrap(a, b): a when b <= 0 or 0 <= a < b, else the non-negative remainder of a by b.
-double Wrap(double a, double b) {
-  if (b <= 0 || (a >= 0 && a < b)) return a;
-  double r = std::fmod(a, b);
-  if (r < 0) r += b;
-  return r;
-}
 
 // Events of one update, heard by the kit's listener and delivered once the pose is applied.
 struct PendingEvent {
@@ -51,7 +44,7 @@ void RewindMixing(skel::TrackEntry* entry, float delta) {
 
 // Turns every polygon point about (ox, oy) by -angle degrees (counter-clockwise on screen).
 void TurnPolygons(skel::SkeletonBounds* b, float angle, float ox, float oy) {
-  const double t = -double(angle) * kPi / 180.0, c = std::cos(t), s = std::sin(t);
+  const double t = -double(angle) * kSkeletonPi / 180.0, c = std::cos(t), s = std::sin(t);
   for (skel::SkeletonBounds::Polygon& p : b->polygons)
     for (size_t i = 0; i + 1 < p.vertices.size(); i += 2) {
       const double dx = p.vertices[i] - ox, dy = p.vertices[i + 1] - oy;
@@ -191,7 +184,7 @@ bool CSkeletonInstance::UpdateState(float frame, float x, float y, float xscale,
     const double spf = SecondsPerFrame(sprite);
     const skel::TrackEntry* first = state->GetCurrent(0);
     const double length = first && first->animation ? double(first->animation->duration) / spf : 0.0;
-    double v = Wrap(frame, length), w = Wrap(lastFrame, length);
+    double v = Skeleton_Wrap(frame, length), w = Skeleton_Wrap(lastFrame, length);
     std::vector<PendingEvent>* const outerEvents = g_pendingEvents;
     g_pendingEvents = &events;
     if (forceUpdate && length == 0) {
@@ -332,7 +325,7 @@ bool CSkeletonInstance::CollideEllipse(const SkeletonPose& p, float left, float 
   const float W = bounds->maxX - bounds->minX, H = bounds->maxY - bounds->minY;
   const float Dx = skeleton->x - bounds->minX, Dy = skeleton->y - bounds->minY;
   const bool plain = p.xscale == 1 && p.yscale == 1 && std::fabs(p.angle) < 0.0001f;
-  const float phi = float(-double(p.angle) * kPi / 180.0), s = std::sin(phi), c = std::cos(phi);
+  const float phi = float(-double(p.angle) * kSkeletonPi / 180.0), s = std::sin(phi), c = std::cos(phi);
   for (int32_t i = int32_t(std::max(bounds->minX, left)); i <= int32_t(std::min(bounds->maxX, right)); ++i)
     for (int32_t j = int32_t(std::max(bounds->minY, top)); j <= int32_t(std::min(bounds->maxY, bottom)); ++j) {
       const float ex = (float(i) - cx) / rx, ey = (float(j) - cy) / ry;
