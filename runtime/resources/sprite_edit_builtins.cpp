@@ -68,7 +68,7 @@ bool Pages(const CSprite* s, int32_t index, Residency mode, const char* prefix) 
     return false;
   }
   if (s->kind == SPRITE_KIND_SKELETON) {
-    // Skeleton data keeps no atlas page list in this runtime: there is nothing to load.
+    // A skeleton's atlas pages are not loaded or released here: the walk ends at it.
     if (!s->skeleton) OutputConsole().Output("%s: spine sprite does not have skeleton (sprite id %d)\n", prefix, index);
     return false;
   }

@@ -15,6 +15,8 @@
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/save_area.h"
 #include "runtime/graphics/images/bitmap.h"
+#include "runtime/ds/ds.h"
+#include "runtime/net/http_client.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/sprite.h"
@@ -22,6 +24,7 @@
 #include "runtime/sprites/texture_groups.h"
 #include "tests/sprites/draw_fixture.h"
 #include "tests/sprites/skeleton_fixture.h"
+#include "tests/support/http_test_server.h"
 #include "tools/datafile/writer_vector.h"
 
 namespace fs = std::filesystem;
@@ -270,6 +273,55 @@ TEST_F(SpriteRuntimeLoad, AddExtOfASkeletonReadsItsTextsAndPages) {
   EXPECT_GE(s->skeleton->GetAtlasTexture(0), 0);
   EXPECT_EQ(s->width, 42);
   EXPECT_EQ(Sprite_Get(bad)->kind, SPRITE_KIND_BITMAP);
+}
+
+// Addresses: sprite_add keeps the new slot and fills it when the download has come (its own
+// event); sprite_add_ext decodes the download in the background and reports as for files.
+TEST_F(SpriteRuntimeLoad, DownloadsFillTheirSpriteWhenTheyCome) {
+  Http_InstallClient();
+  HttpTestServer server;
+  Png("save", "serve.png", 2, 6, 6);
+  std::ifstream in(root / "save" / "serve.png", std::ios::binary);
+  server.ServeFile("/hero.png", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  static std::vector<Event> fired;
+  fired.clear();
+  const auto pass = [] {
+    HttpThread_Reap();
+    MutexLock http(Http_Mutex());
+    DsLockScope ds;
+    AsyncRequests_Deliver([](int32_t map, int32_t subtype) {
+      if (map >= 0 && subtype == 60) {
+        fired.push_back({Text(map, "filename"), Number(map, "id"), Number(map, "http_status"), Number(map, "status")});
+        DSMap_DestroyByIndex(map);
+      }
+    });
+  };
+  const int32_t added = Sprite_Add(server.Url("/hero.png").c_str(), 2, 0, false, false, 0, 0);
+  const int32_t ext = Sprite_AddExt(server.Url("/hero.png").c_str(), 2, 0, 0, false);
+  const int32_t missing = Sprite_AddExt(server.Url("/nothing.png").c_str(), 1, 0, 0, false);
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(Sprite_Get(added)->frameCount, 0) << "empty until the download comes";
+  for (int i = 0; i < 2000 && fired.size() < 3; ++i) {
+    pass();
+    TextureLoadManager::Update();
+    Thread_SleepUs(2000);
+  }
+  ASSERT_EQ(fired.size(), 3u);
+  for (const Event& e : fired) {
+    if (e.id == added || e.id == ext) {
+      EXPECT_EQ(e.status, 0) << e.filename;
+      EXPECT_EQ(e.httpStatus, 200);
+    } else {
+      EXPECT_EQ(e.id, missing);
+      EXPECT_EQ(e.httpStatus, 404);
+      EXPECT_EQ(e.status, -4);
+    }
+  }
+  EXPECT_EQ(Sprite_Get(added)->frameCount, 2);
+  EXPECT_EQ(Sprite_Get(added)->width, 6);
+  EXPECT_EQ(Sprite_Get(ext)->frameCount, 2);
+  server.Release();
+  Http_FreeAll();
 }
 
 }  // namespace
