@@ -56,8 +56,9 @@ std::string ChainJson() {
     timelines += std::string(i ? ", " : "") + "\"" + b + "\": {\"rotate\": [{\"time\": 0, \"angle\": -8" + curve +
                  "}, {\"time\": 1, \"angle\": 8" + curve + "}, {\"time\": 2, \"angle\": -8}]}";
   }
-  return "{\"bones\": " + bones + "], \"slots\": " + slots + "], \"skins\": [{\"name\": \"default\", \"attachments\": " +
-         skins + "}}], \"animations\": {\"wave\": {\"bones\": " + timelines + "}}}}";
+  return "{\"bones\": " + bones + "], \"slots\": " + slots +
+         "], \"skins\": [{\"name\": \"default\", \"attachments\": " + skins +
+         "}}], \"animations\": {\"wave\": {\"bones\": " + timelines + "}}}}";
 }
 
 std::vector<uint8_t> PagePixels() {

@@ -276,8 +276,8 @@ SKELETON_FN(F_AttachmentSet) {
     if (!s || !s->name) return;
     const std::string name = s->name;
     if (!c.state->FindAttachment(slot.c_str(), name.c_str(), false))
-      c.state->CreateSpriteAttachment(name.c_str(), s, 0, float(s->xorigin), float(s->yorigin), 1, 1, 0, kAttachmentWhite, 1,
-                                      false);
+      c.state->CreateSpriteAttachment(name.c_str(), s, 0, float(s->xorigin), float(s->yorigin), 1, 1, 0,
+                                      kAttachmentWhite, 1, false);
     c.state->SetAttachment(slot.c_str(), name.c_str(), false);
   }
   r = 1.0;
@@ -352,7 +352,8 @@ void BoneState(RValue& r, CInstance* self, RValue* a) {
   Caller c = Self(self);
   if (!c.state) return;
   const float angle = c.instance->image_angle;
-  const bool ok = Set ? c.state->SetBoneState(angle, bone.c_str(), map) : c.state->GetBoneState(angle, bone.c_str(), map);
+  const bool ok =
+      Set ? c.state->SetBoneState(angle, bone.c_str(), map) : c.state->GetBoneState(angle, bone.c_str(), map);
   r = ok ? 1.0 : 0.0;
 }
 SKELETON_FN(F_BoneDataGet) {

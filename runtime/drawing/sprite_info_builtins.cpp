@@ -88,7 +88,8 @@ void SetArray(TdObjectBase* info, const char* key, int32_t n, Fill fill) {
   RValue::FreeIfOwning(array);
 }
 void SetTexts(TdObjectBase* info, const char* key, const std::vector<std::string>& texts) {
-  SetArray(info, key, int32_t(texts.size()), [&](int32_t i, RValue& v) { RValue::InitString(v, texts[size_t(i)].c_str()); });
+  SetArray(info, key, int32_t(texts.size()),
+           [&](int32_t i, RValue& v) { RValue::InitString(v, texts[size_t(i)].c_str()); });
 }
 // A struct made into `v` and filled by `fill` while it is rooted.
 template <class Fill>

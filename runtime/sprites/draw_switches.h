@@ -4,8 +4,8 @@
 #pragma once
 
 struct SpriteDrawSwitches {
-  bool vectorFringe = false;      // vector shapes draw their anti-aliasing fringe
-  float vectorFringeLevel = 1;    // 0-1, the fringe's width
+  bool vectorFringe = false;        // vector shapes draw their anti-aliasing fringe
+  float vectorFringeLevel = 1;      // 0-1, the fringe's width
   bool skeletonBlendModes = false;  // slots' blend modes set the blend state while they draw
 };
 SpriteDrawSwitches& Sprite_DrawSwitches();

@@ -253,7 +253,8 @@ bool CSprite::LoadSkeletonPayload(const DataChunk& c, uint32_t payload) {
     const int32_t count = r.I32(at + 16, "the atlas page count");
     textAt = uint64_t(at) + 20;
     if (!r.ok) return false;
-    const uint64_t records = textAt + uint64_t(uint32_t(std::max(jsonLength, 0))) + uint64_t(uint32_t(std::max(atlasLength, 0)));
+    const uint64_t records =
+        textAt + uint64_t(uint32_t(std::max(jsonLength, 0))) + uint64_t(uint32_t(std::max(atlasLength, 0)));
     const uint8_t* table = count >= 0 ? c.Record(records, uint64_t(count) * 12) : nullptr;
     if (!table) return r.Fail("the atlas page records", uint32_t(std::min<uint64_t>(records, UINT32_MAX)));
     for (int32_t i = 0; i < count; ++i) {
@@ -264,8 +265,10 @@ bool CSprite::LoadSkeletonPayload(const DataChunk& c, uint32_t payload) {
   }
   if (!r.ok) return false;
   const uint8_t* json = textAt && jsonLength >= 0 ? c.Record(textAt, uint64_t(jsonLength)) : nullptr;
-  const uint8_t* atlas = json && atlasLength >= 0 ? c.Record(textAt + uint64_t(jsonLength), uint64_t(atlasLength)) : nullptr;
-  if (textAt && (!json || !atlas)) return r.Fail("the skeleton texts", uint32_t(std::min<uint64_t>(textAt, UINT32_MAX)));
+  const uint8_t* atlas =
+      json && atlasLength >= 0 ? c.Record(textAt + uint64_t(jsonLength), uint64_t(atlasLength)) : nullptr;
+  if (textAt && (!json || !atlas))
+    return r.Fail("the skeleton texts", uint32_t(std::min<uint64_t>(textAt, UINT32_MAX)));
   if (textAt) {
     skeleton = new CSkeletonSprite();
     skeleton->LoadFromDataV2(json, jsonLength, atlas, atlasLength, pages);
@@ -299,7 +302,8 @@ bool CSprite::LoadVectorPayload(const DataChunk& c, uint32_t payload) {
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t e;
       memcpy(&e, list + 4 * i, 4);
-      const TexturePageEntry* entry = e ? reinterpret_cast<const TexturePageEntry*>(c.Reference(e, sizeof(TexturePageEntry))) : nullptr;
+      const TexturePageEntry* entry =
+          e ? reinterpret_cast<const TexturePageEntry*>(c.Reference(e, sizeof(TexturePageEntry))) : nullptr;
       if (e && !entry) return r.Fail("a vector image's entry", e);
       entries.push_back(entry);
     }

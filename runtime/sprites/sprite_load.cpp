@@ -97,8 +97,8 @@ void StartDownload(const char* address, int32_t sprite, int32_t frames, int32_t 
 }  // namespace
 
 // ---- the back ends ----
-int32_t Sprite_Add(const char* name, int32_t frames, int32_t collisionKind, bool removeBack, bool smooth,
-                   int32_t xorig, int32_t yorig) {
+int32_t Sprite_Add(const char* name, int32_t frames, int32_t collisionKind, bool removeBack, bool smooth, int32_t xorig,
+                   int32_t yorig) {
   if (!name) return -1;
   const int32_t index = Sprite_AddEmpty();
   if (IsAddress(name)) {
@@ -106,10 +106,10 @@ int32_t Sprite_Add(const char* name, int32_t frames, int32_t collisionKind, bool
     return index;
   }
   CSprite* s = Sprite_Get(index);
-  const bool loaded = Locate(name) != Area::None &&
-                      (EndsWith(name, ".tds") ? s->LoadVectorFile(name, xorig, yorig)
-                                              : s->LoadFromFile(name, frames, collisionKind, removeBack, smooth, xorig,
-                                                                yorig, !removeBack));
+  const bool loaded =
+      Locate(name) != Area::None && (EndsWith(name, ".tds") ? s->LoadVectorFile(name, xorig, yorig)
+                                                            : s->LoadFromFile(name, frames, collisionKind, removeBack,
+                                                                              smooth, xorig, yorig, !removeBack));
   if (!loaded) {
     Sprite_GiveBack(index);
     return -1;
@@ -118,8 +118,8 @@ int32_t Sprite_Add(const char* name, int32_t frames, int32_t collisionKind, bool
   return index;
 }
 
-bool Sprite_Replace(int32_t index, const char* name, int32_t frames, int32_t collisionKind, bool removeBack, bool smooth,
-                    int32_t xorig, int32_t yorig) {
+bool Sprite_Replace(int32_t index, const char* name, int32_t frames, int32_t collisionKind, bool removeBack,
+                    bool smooth, int32_t xorig, int32_t yorig) {
   if (index < 0 || index >= Sprite_Count() || !name) return false;
   CSprite* s = Sprite_EnsureSlot(index);
   if (IsAddress(name)) {
@@ -191,8 +191,8 @@ bool CSprite::LoadFromImageData(const uint8_t* bytes, int32_t length, int32_t fr
   int w = -1, h = -1;
   uint8_t* rgba = DecodeImage(bytes, length, &w, &h);
   if (!rgba) return false;
-  const bool ok = w > 0 && h > 0 &&
-                  LoadFromPixels(rgba, w, h, frames, collision, removeBack, smoothEdges, xorig, yorig, keepAlpha);
+  const bool ok =
+      w > 0 && h > 0 && LoadFromPixels(rgba, w, h, frames, collision, removeBack, smoothEdges, xorig, yorig, keepAlpha);
   MM_FREE(rgba);
   return ok;
 }

@@ -52,7 +52,7 @@ struct SpriteLoadRequest {
   uint8_t* pixels = nullptr;  // decoded, kept for prefetch
   int32_t width = 0, height = 0;
   int32_t httpStatus = 200;
-  std::vector<TexturePageEntry> entries;  // one per frame, made by the decode
+  std::vector<TexturePageEntry> entries;           // one per frame, made by the decode
   float left = 0, right = 0, top = 0, bottom = 0;  // the content box over all frames
   // A skeleton: its data, the folder of its texts, the texts and the pages.
   CSkeletonSprite* skeleton = nullptr;
@@ -73,8 +73,8 @@ struct SpriteLoadRequest {
 // ---- the back ends of the builtins (main thread) ----
 // sprite_add (collision kind 0) and sprite_replace (collision kind 1): -1 / false when nothing
 // was loaded. `frames` below 1 is taken as 1.
-int32_t Sprite_Add(const char* name, int32_t frames, int32_t collisionKind, bool removeBack, bool smooth,
-                   int32_t xorig, int32_t yorig);
+int32_t Sprite_Add(const char* name, int32_t frames, int32_t collisionKind, bool removeBack, bool smooth, int32_t xorig,
+                   int32_t yorig);
 bool Sprite_Replace(int32_t index, const char* name, int32_t frames, int32_t collisionKind, bool removeBack,
                     bool smooth, int32_t xorig, int32_t yorig);
 // sprite_add_ext: the new sprite's index, or -1 (and an event with status -3) when the file is

@@ -58,10 +58,10 @@ SpriteLoadRequest* NewRequest(const char* name, int32_t sprite, int32_t frames, 
 }
 
 void PostEvent(const SpriteLoadRequest* r, int32_t status) {
-  AsyncEvent_Post(DSMap_CreateWithEntries(4, "filename", 0.0, r->name.c_str(), "id", double(r->sprite), nullptr,
-                                          "http_status", double(r->httpStatus), nullptr, "status", double(status),
-                                          nullptr),
-                  60);
+  AsyncEvent_Post(
+      DSMap_CreateWithEntries(4, "filename", 0.0, r->name.c_str(), "id", double(r->sprite), nullptr, "http_status",
+                              double(r->httpStatus), nullptr, "status", double(status), nullptr),
+      60);
 }
 
 // ---- the image path ----
@@ -116,7 +116,9 @@ void FrameEntries(const uint8_t* px, int32_t w, int32_t h, int32_t n, std::vecto
     out->push_back(e);
     const float l = float(minX - k * c), r = float(maxX - k * c), t = float(minY), b = float(maxY);
     if (!any) box[0] = l, box[1] = r, box[2] = t, box[3] = b;
-    else box[0] = std::min(box[0], l), box[1] = std::max(box[1], r), box[2] = std::min(box[2], t), box[3] = std::max(box[3], b);
+    else
+      box[0] = std::min(box[0], l), box[1] = std::max(box[1], r), box[2] = std::min(box[2], t),
+      box[3] = std::max(box[3], b);
     any = true;
   }
 }
@@ -181,7 +183,8 @@ int32_t HttpDone(HttpRequest* request, void* user, int32_t* asyncLoad) {
   if (!r) return -1;
   const int64_t received = request->received.load();
   r->httpStatus = request->httpStatus;
-  if (request->httpStatus != 200 || !request->data || received <= 0 || received > INT32_MAX || !Sprite_Exists(r->sprite)) {
+  if (request->httpStatus != 200 || !request->data || received <= 0 || received > INT32_MAX ||
+      !Sprite_Exists(r->sprite)) {
     r->state = 13;
     return -1;
   }
@@ -200,7 +203,8 @@ void TextRead(uint8_t* bytes, int32_t length, void* user, bool atlas) {
     MM_FREE(bytes);
     return;
   }
-  if (bytes && length > 0) (atlas ? r->atlasText : r->jsonText) = bytes, (atlas ? r->atlasLength : r->jsonLength) = length;
+  if (bytes && length > 0)
+    (atlas ? r->atlasText : r->jsonText) = bytes, (atlas ? r->atlasLength : r->jsonLength) = length;
   else MM_FREE(bytes);
   --r->pending;
 }
@@ -219,8 +223,9 @@ void BuildJob(void* user) {
   }
   // While the job runs the request waits in state 1 with the job marked: nothing else touches
   // its skeleton or pages, and it is not freed.
-  const bool ok = r->skeleton->Build(reinterpret_cast<const char*>(r->jsonText), r->jsonLength,
-                                     reinterpret_cast<const char*>(r->atlasText), r->atlasLength, r->directory.c_str(), r);
+  const bool ok =
+      r->skeleton->Build(reinterpret_cast<const char*>(r->jsonText), r->jsonLength,
+                         reinterpret_cast<const char*>(r->atlasText), r->atlasLength, r->directory.c_str(), r);
   if (!ok) DebugConsole().Output("Error: %s\n", r->skeleton->LastError().c_str());
   MutexLock lock(Lock());
   r->state = ok ? 2 : 13;
@@ -343,9 +348,18 @@ bool Step(SpriteLoadRequest* r) {
       r->state = !s ? 12 : s->FinishAsyncLoad(r) ? 7 : 15;
       return true;
     }
-    case 7: PostEvent(r, 0); r->state = 11; return true;
-    case 8: PostEvent(r, -2); r->state = 11; return true;
-    case 12: case 13: case 14: case 15:
+    case 7:
+      PostEvent(r, 0);
+      r->state = 11;
+      return true;
+    case 8:
+      PostEvent(r, -2);
+      r->state = 11;
+      return true;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       // A cancelled request ends as cancelled whatever else went wrong.
       PostEvent(r, r->cancel ? -2 : -(r->state.load() - 9));
       r->state = 10;

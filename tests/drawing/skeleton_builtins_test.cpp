@@ -23,9 +23,9 @@ class SkeletonBuiltins : public DrawingBuiltinsTest {
     // 30 frames a second for both the state's frames and the frame operations.
     Sprites_Hooks().gameSpeed = [] { return 30.0; };
     Sprites_Hooks().roomSpeed = [] { return 30.0; };
-    heroPage = TexturePageEntry{0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(Page(64, 64, [](int32_t, int32_t) {
-                                  return 0xFFFFFFFFu;
-                                }))};
+    heroPage = TexturePageEntry{
+        0, 0, 64, 64, 0, 0, 64, 64, 64, 64, int16_t(Page(64, 64, [](int32_t, int32_t) {
+                                  return 0xFFFFFFFFu; }))};
     hero = SkeletonSprite(skeletontest::kHeroJson, skeletontest::kHeroAtlas);
     self = Instance(hero, 0);
     ASSERT_NE(self->GetSkeletonInstance(), nullptr);
@@ -84,7 +84,8 @@ class SkeletonBuiltins : public DrawingBuiltinsTest {
 
 TEST_F(SkeletonBuiltins, AnimationsFramesAndPositions) {
   EXPECT_EQ(Text("skeleton_animation_get"), "walk");
-  EXPECT_EQ(CallAs(nullptr, "skeleton_animation_get", {}), "skeleton_animation_get() must be called in an instance context");
+  EXPECT_EQ(CallAs(nullptr, "skeleton_animation_get", {}),
+            "skeleton_animation_get() must be called in an instance context");
   self->image_index = 7;
   EXPECT_EQ(Real("skeleton_animation_set", {"attack"}), 1);
   EXPECT_EQ(self->image_index, 0) << "no mix from walk: the image index starts over";
@@ -248,7 +249,8 @@ TEST_F(SkeletonBuiltins, NameListsAndSlotData) {
   ASSERT_EQ(l->count, 2);
   ASSERT_NE(DSMap_Get(int32_t(l->items[1].AsReal())), nullptr);
   const Arg plain = Arg::Ref(TableSprite(), REFTYPE_SPRITE);
-  EXPECT_EQ(CallAs(self, "skeleton_animation_list", {plain, list}), "skeleton_animation_list: Sprite is not a Skeleton");
+  EXPECT_EQ(CallAs(self, "skeleton_animation_list", {plain, list}),
+            "skeleton_animation_list: Sprite is not a Skeleton");
   EXPECT_EQ(CallAs(self, "skeleton_slot_data", {plain, list}), "skeleton_slot_map: Sprite is not a Skeleton");
   EXPECT_EQ(CallAs(self, "skeleton_bone_list", {sprite, 77}), "Data structure with index does not exist.");
   // The points inside the torso name its slot.

@@ -104,21 +104,25 @@ TEST_F(SkeletonTest, BadTextsAreRefusedWithAMessage) {
   const char* okAtlas = "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n";
   const Case cases[] = {
       {"not json", okAtlas, "not a JSON object"},
-      {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})", okAtlas, "parent \"b\" is not a bone listed before it"},
+      {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})", okAtlas,
+       "parent \"b\" is not a bone listed before it"},
       {R"({"bones": [{"name": "a"}, {"name": "a"}]})", okAtlas, "bone \"a\" is listed twice"},
-      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "nobody"}]})", okAtlas, "bone \"nobody\" does not exist"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "nobody"}]})", okAtlas,
+       "bone \"nobody\" does not exist"},
       {R"({"bones": [{"name": "a", "x": "far"}]})", okAtlas, "\"x\" must be a finite number"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": [{"name": "default",
           "attachments": {"s": {"m": {"type": "mesh", "path": "r", "uvs": [0,0, 1,0, 0,1], "vertices": [0,0, 1,0, 0,1],
-          "triangles": [0, 1, 3]}}}}]})", okAtlas, "a triangle names a vertex that does not exist"},
+          "triangles": [0, 1, 3]}}}}]})",
+       okAtlas, "a triangle names a vertex that does not exist"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": [{"name": "default",
-          "attachments": {"s": {"b": {"type": "boundingbox", "vertexCount": 1, "vertices": [1, 7, 0, 0, 1]}}}}]})", okAtlas,
-       "a vertex names a bone that does not exist"},
+          "attachments": {"s": {"b": {"type": "boundingbox", "vertexCount": 1, "vertices": [1, 7, 0, 0, 1]}}}}]})",
+       okAtlas, "a vertex names a bone that does not exist"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": [{"name": "default",
-          "attachments": {"s": {"b": {"type": "boundingbox", "vertexCount": 3, "vertices": [1, 0]}}}}]})", okAtlas,
-       "weighted vertex is damaged"},
+          "attachments": {"s": {"b": {"type": "boundingbox", "vertexCount": 3, "vertices": [1, 0]}}}}]})",
+       okAtlas, "weighted vertex is damaged"},
       {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": [{"name": "default",
-          "attachments": {"s": {"x": {"path": "missing"}}}}]})", okAtlas, "region \"missing\" is not in the atlas"},
+          "attachments": {"s": {"x": {"path": "missing"}}}}]})",
+       okAtlas, "region \"missing\" is not in the atlas"},
       {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"ghost": {"rotate": [{"time": 0}]}}}}})", okAtlas,
        "bone \"ghost\" does not exist"},
       {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"a": {"rotate": [{"time": 1}, {"time": 0.5}]}}}}})",
@@ -341,7 +345,8 @@ TEST_F(SkeletonTest, CopiesKeepPoseSkinMixesAndCustomAttachments) {
   std::unique_ptr<CSkeletonInstance> copy(st.Clone());
   EXPECT_STREQ(copy->GetSkinName(), "armoured");
   EXPECT_STREQ(copy->GetAttachmentName("hand"), "badge");
-  EXPECT_FLOAT_EQ(copy->stateData->GetMix(copy->data->FindAnimation("walk"), copy->data->FindAnimation("attack")), 0.3f);
+  EXPECT_FLOAT_EQ(copy->stateData->GetMix(copy->data->FindAnimation("walk"), copy->data->FindAnimation("attack")),
+                  0.3f);
   ExpectNear(copy->skeleton->FindBone("hip")->worldX, Bone(&st, "hip").worldX, "same pose");
   EXPECT_TRUE(st.DestroyCustomAttachment("badge"));
   EXPECT_STREQ(st.GetAttachmentName("hand"), "") << "a destroyed attachment leaves its slots";

@@ -106,7 +106,8 @@ TEST_F(VectorSprites, BothHeaderFormsAndDamagedDataRefused) {
   good.frames = {VectorFrameSpec{0, 200, 0, 200, {Place(0, 1)}}};
   std::vector<uint8_t> bytes = datafile::BuildVectorData(good);
   CSprite s;
-  for (size_t cut = 0; cut < bytes.size(); cut += 4) EXPECT_FALSE(s.LoadVector(bytes.data(), uint32_t(cut), 0, 0)) << cut;
+  for (size_t cut = 0; cut < bytes.size(); cut += 4)
+    EXPECT_FALSE(s.LoadVector(bytes.data(), uint32_t(cut), 0, 0)) << cut;
   VectorSpec corner = good;
   corner.items[0].subshapes[0].meshes[0].triangles[2] = 4;  // a fifth vertex that does not exist
   const std::vector<uint8_t> bad = datafile::BuildVectorData(corner);

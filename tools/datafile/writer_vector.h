@@ -14,7 +14,7 @@ struct VectorMatrixSpec {
 };
 
 struct VectorFillSpec {
-  int32_t type = 1;  // 1 solid, 2 gradient, 3 bitmap; others write only the type
+  int32_t type = 1;              // 1 solid, 2 gradient, 3 bitmap; others write only the type
   uint32_t colour = 0xFFFFFFFF;  // bytes red, green, blue, alpha
   int32_t gradientKind = 0;
   int32_t entryIndex = -1;  // written from format version 8

@@ -39,8 +39,8 @@ struct AtlasPage {
 class Atlas;
 struct AtlasRegion {
   std::string name;
-  const Atlas* atlas = nullptr;  // the atlas it belongs to
-  int32_t page = 0;              // index into the atlas's pages
+  const Atlas* atlas = nullptr;                 // the atlas it belongs to
+  int32_t page = 0;                             // index into the atlas's pages
   int32_t x = 0, y = 0, width = 0, height = 0;  // width and height before any turn
   int32_t originalWidth = 0, originalHeight = 0, offsetX = 0, offsetY = 0;
   bool rotate = false;

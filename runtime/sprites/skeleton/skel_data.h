@@ -30,7 +30,13 @@ struct Color {
 };
 
 // How a bone takes on its parent's transform.
-enum class Inherit : int32_t { Normal = 0, OnlyTranslation = 1, NoRotationOrReflection = 2, NoScale = 3, NoScaleOrReflection = 4 };
+enum class Inherit : int32_t {
+  Normal = 0,
+  OnlyTranslation = 1,
+  NoRotationOrReflection = 2,
+  NoScale = 3,
+  NoScaleOrReflection = 4
+};
 enum class BlendMode : int32_t { Normal = 0, Additive = 1, Multiply = 2, Screen = 3 };
 
 struct BoneData {
@@ -228,7 +234,7 @@ class SkeletonData {
 
   std::vector<BoneData> bones;
   std::vector<SlotData> slots;
-  std::vector<Skin*> skins;  // owned
+  std::vector<Skin*> skins;     // owned
   Skin* defaultSkin = nullptr;  // the skin named "default", among `skins`
   std::vector<EventData> events;
   std::vector<Animation> animations;

@@ -43,7 +43,9 @@ class Reader {
     json_object* v = nullptr;
     return o && json_object_is_type(o, json_type_object) && json_object_object_get_ex(o, key, &v) ? v : nullptr;
   }
-  bool IsNumber(json_object* v) { return json_object_is_type(v, json_type_double) || json_object_is_type(v, json_type_int); }
+  bool IsNumber(json_object* v) {
+    return json_object_is_type(v, json_type_double) || json_object_is_type(v, json_type_int);
+  }
   float Number(json_object* o, const char* key, float fallback, const std::string& where) {
     json_object* v = Member(o, key);
     if (!v) return fallback;
@@ -286,7 +288,8 @@ bool Reader::ReadVertices(json_object* o, VertexAttachment* a, int32_t count, co
     a->bones.push_back(n);
     for (int32_t j = 0; j < n; ++j, i += 4) {
       const int32_t bone = int32_t(v[i]);
-      if (float(bone) != v[i] || bone < 0 || bone >= boneCount) return Fail("%s: a vertex names a bone that does not exist", where);
+      if (float(bone) != v[i] || bone < 0 || bone >= boneCount)
+        return Fail("%s: a vertex names a bone that does not exist", where);
       a->bones.push_back(bone);
       a->vertices.insert(a->vertices.end(), {v[i + 1], v[i + 2], v[i + 3]});
     }
@@ -628,7 +631,8 @@ void Reader::Animations(json_object* root) {
 
 }  // namespace
 
-Attachment* AtlasAttachmentLoader::NewAttachment(AttachmentType type, const std::string& name, const std::string& path) {
+Attachment* AtlasAttachmentLoader::NewAttachment(AttachmentType type, const std::string& name,
+                                                 const std::string& path) {
   error_.clear();
   const AtlasRegion* region = nullptr;
   if (type == AttachmentType::Region || type == AttachmentType::Mesh) {

@@ -52,9 +52,7 @@ void Bone::UpdateWorldTransform() {
       a = pa * la + pb * lc, b = pa * lb + pb * ld;
       c = pc * la + pd * lc, d = pc * lb + pd * ld;
       return;
-    case Inherit::OnlyTranslation:
-      a = la * sx, b = lb * sx, c = lc * sy, d = ld * sy;
-      return;
+    case Inherit::OnlyTranslation: a = la * sx, b = lb * sx, c = lc * sy, d = ld * sy; return;
     case Inherit::NoRotationOrReflection: {
       // The parent's scale along its own axes, none of its turn.
       const float kx = Length(pa, pc), ky = Length(pb, pd);

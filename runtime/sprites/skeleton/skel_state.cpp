@@ -73,9 +73,7 @@ float* Property(Skeleton& sk, const Timeline& t) {
     default: return nullptr;
   }
 }
-bool Numeric(const Timeline& t) {
-  return t.type != TimelineType::Attachment && t.type != TimelineType::Event;
-}
+bool Numeric(const Timeline& t) { return t.type != TimelineType::Attachment && t.type != TimelineType::Event; }
 bool Started(const Timeline& t, float time) { return !t.times.empty() && time >= t.times[0]; }
 
 void ApplyAttachments(Skeleton& sk, const TrackEntry& e) {

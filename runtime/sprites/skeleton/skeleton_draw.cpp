@@ -116,7 +116,8 @@ void CSkeletonSprite::RenderSkeleton(const skel::Skeleton& sk, uint32_t colour, 
   static const int kBlendStates[4] = {RS_SRCBLEND, RS_DESTBLEND, RS_SRCBLENDALPHA, RS_DESTBLENDALPHA};
   if (blendModes)
     for (int k = 0; k < 4; ++k) savedBlend[k] = RenderStateManager::GetRenderState(kBlendStates[k]);
-  const float dr = float(colour & 0xFF) / 255, dg = float(colour >> 8 & 0xFF) / 255, db = float(colour >> 16 & 0xFF) / 255;
+  const float dr = float(colour & 0xFF) / 255, dg = float(colour >> 8 & 0xFF) / 255,
+              db = float(colour >> 16 & 0xFF) / 255;
   const CShader* shader = Shader_Current();
   if (shader != g_tint.shader) {
     g_tint.shader = shader;
@@ -149,7 +150,8 @@ void CSkeletonSprite::RenderSkeleton(const skel::Skeleton& sk, uint32_t colour, 
                                   Channel(sk.color.g * sc.g * ac.g * dg) << 8 | Channel(sk.color.r * sc.r * ac.r * dr);
     if (g_tint.shader && g_tint.handle != -1) {
       float tint[4] = {0, 0, 0, 0};
-      if (slot->hasDark) tint[0] = dr * slot->dark.r, tint[1] = dg * slot->dark.g, tint[2] = db * slot->dark.b, tint[3] = alpha;
+      if (slot->hasDark)
+        tint[0] = dr * slot->dark.r, tint[1] = dg * slot->dark.g, tint[2] = db * slot->dark.b, tint[3] = alpha;
       if (g_tint.upload || !std::equal(tint, tint + 4, g_tint.sent)) {
         VertexBuilder_Flush();
         std::copy(tint, tint + 4, g_tint.sent);
@@ -213,8 +215,12 @@ void CSkeletonSprite::RenderSkeleton(const skel::Skeleton& sk, uint32_t colour, 
         for (int32_t k = 0; k < n; ++k) {
           const size_t i = triangles[start + k];
           const float vx = vertices[2 * i] - ox, vy = vertices[2 * i + 1] - oy;
-          v[k] = Vertex24{uvs[2 * i] * tex.su + tex.ou, uvs[2 * i + 1] * tex.sv + tex.ov, vertexColour,
-                          vx * c - vy * s + ox, vx * s + vy * c + oy, g_GraphicsDepth};
+          v[k] = Vertex24{uvs[2 * i] * tex.su + tex.ou,
+                          uvs[2 * i + 1] * tex.sv + tex.ov,
+                          vertexColour,
+                          vx * c - vy * s + ox,
+                          vx * s + vy * c + oy,
+                          g_GraphicsDepth};
         }
       }
     }

@@ -21,8 +21,6 @@
 
 namespace {
 
-
-
 const char* Text(const char* s) { return s ? s : ""; }
 
 bool IsEmptyEntry(const skel::TrackEntry* e) {
@@ -61,7 +59,8 @@ void Turn(double degrees, double ox, double oy, float x, float y, float* outX, f
 }  // namespace
 
 // ---- animations ----
-bool CSkeletonInstance::StartAnimation(const skel::Animation* animation, int32_t track, bool loop, CInstance* instance) {
+bool CSkeletonInstance::StartAnimation(const skel::Animation* animation, int32_t track, bool loop,
+                                       CInstance* instance) {
   // Without a mix from what plays now, the track starts over: the old entry goes at once.
   const skel::TrackEntry* current = state->GetCurrent(track);
   if (current && current->animation && stateData->GetMix(current->animation, animation) == 0) {
@@ -260,7 +259,8 @@ void CSkeletonInstance::CreateCustomAttachment(const char* name, const char* pag
   r.u = uLeft, r.v = vTop, r.u2 = uRight, r.v2 = vBottom;
   auto* atlas = new skel::Atlas(std::move(p), std::move(r));
   skel::AtlasAttachmentLoader loader(atlas);
-  auto* a = static_cast<skel::RegionAttachment*>(loader.NewAttachment(skel::AttachmentType::Region, Text(name), Text(name)));
+  auto* a =
+      static_cast<skel::RegionAttachment*>(loader.NewAttachment(skel::AttachmentType::Region, Text(name), Text(name)));
   a->width = width;
   a->height = height;
   a->x = x, a->y = y, a->scaleX = xscale, a->scaleY = yscale, a->rotation = rotation;
@@ -283,12 +283,13 @@ void CSkeletonInstance::CreateCustomAttachment(const char* name, const char* pag
 void CSkeletonInstance::CreateSpriteAttachment(const char* name, const CSprite* sprite, int32_t frame, float x, float y,
                                                float xscale, float yscale, float rotation, uint32_t colour, float alpha,
                                                bool replace) {
-  const TexturePageEntry* e =
-      sprite && sprite->frames && sprite->frameCount > 0 ? sprite->frames[Sprite_WrapFrame(frame, sprite->frameCount)]
-                                                         : nullptr;
+  const TexturePageEntry* e = sprite && sprite->frames && sprite->frameCount > 0
+                                  ? sprite->frames[Sprite_WrapFrame(frame, sprite->frameCount)]
+                                  : nullptr;
   const TexturePage* page = e ? Texture_Acquire(e->page) : nullptr;
   if (!page) {
-    OutputConsole().Output("ERROR: Sprite '%s' is not valid for use as an attachment\n", sprite ? Text(sprite->name) : "");
+    OutputConsole().Output("ERROR: Sprite '%s' is not valid for use as an attachment\n",
+                           sprite ? Text(sprite->name) : "");
     return;
   }
   const float tw = page->texelWidth, th = page->texelHeight;
@@ -299,8 +300,8 @@ void CSkeletonInstance::CreateSpriteAttachment(const char* name, const CSprite* 
   c.Set(float(colour & 0xFF) / 255, float(colour >> 8 & 0xFF) / 255, float(colour >> 16 & 0xFF) / 255, alpha);
   CreateCustomAttachment(name, sprite->name, e->page, float(e->sourceWidth), float(e->sourceHeight),
                          float(e->sourceX) * tw, float(e->sourceY) * th, float(e->sourceX + e->sourceWidth) * tw,
-                         float(e->sourceY + e->sourceHeight) * th, x - float(e->targetX), y - float(e->targetY),
-                         xscale, yscale, rotation, c, replace);
+                         float(e->sourceY + e->sourceHeight) * th, x - float(e->targetX), y - float(e->targetY), xscale,
+                         yscale, rotation, c, replace);
 }
 
 bool CSkeletonInstance::DestroyCustomAttachment(const char* name) {
@@ -477,7 +478,9 @@ float CSkeletonInstance::GetSlotAlpha(const char* slot) const {
 
 void CSkeletonInstance::SetSlotColour(const char* slot, uint32_t colour) {
   skel::Slot* s = skeleton && slot ? skeleton->FindSlot(slot) : nullptr;
-  if (s) s->color.Set(float(colour & 0xFF) / 255, float(colour >> 8 & 0xFF) / 255, float(colour >> 16 & 0xFF) / 255, s->color.a);
+  if (s)
+    s->color.Set(float(colour & 0xFF) / 255, float(colour >> 8 & 0xFF) / 255, float(colour >> 16 & 0xFF) / 255,
+                 s->color.a);
 }
 
 void CSkeletonInstance::SetSlotAlpha(const char* slot, float alpha) {

@@ -460,7 +460,8 @@ bool CSprite::GetSkinBounds(CSkeletonInstance* state, SpriteBox* box, bool trunc
   const auto add = [&](float x, float y) {
     minX = std::min(minX, x), maxX = std::max(maxX, x);
     minY = std::min(minY, y), maxY = std::max(maxY, y);
-    if (truncateEachPoint) minX = std::trunc(minX), maxX = std::trunc(maxX), minY = std::trunc(minY), maxY = std::trunc(maxY);
+    if (truncateEachPoint)
+      minX = std::trunc(minX), maxX = std::trunc(maxX), minY = std::trunc(minY), maxY = std::trunc(maxY);
     any = true;
   };
   for (const skel::Slot& slot : state->skeleton->slots) {

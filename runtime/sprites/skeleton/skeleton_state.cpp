@@ -19,8 +19,6 @@
 
 namespace {
 
-
-
 // Events of one update, heard by the kit's listener and delivered once the pose is applied.
 struct PendingEvent {
   int32_t track;
@@ -119,8 +117,8 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
       skeleton->SetSlotsToSetupPose();
     }
   } else if (src.skeleton->skin) {
-    const std::string& name = !src.skeleton->skin->name.empty() || !data->defaultSkin ? src.skeleton->skin->name
-                                                                                        : data->defaultSkin->name;
+    const std::string& name =
+        !src.skeleton->skin->name.empty() || !data->defaultSkin ? src.skeleton->skin->name : data->defaultSkin->name;
     if (!skeleton->skin || skeleton->skin->name != name) {
       skeleton->SetSkinByName(name);
       skeleton->SetSlotsToSetupPose();
@@ -145,8 +143,8 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& src) {
   lastFrame = src.lastFrame;
   forceUpdate = true;
   skeleton->x = -src.skeleton->x;
-  UpdateState(src.lastFrame, src.skeleton->x, src.skeleton->y, src.skeleton->scaleX, src.skeleton->scaleY, src.lastAngle,
-              nullptr, nullptr);
+  UpdateState(src.lastFrame, src.skeleton->x, src.skeleton->y, src.skeleton->scaleX, src.skeleton->scaleY,
+              src.lastAngle, nullptr, nullptr);
   lastDirection = 0;
   forceUpdate = false;
 }
@@ -192,7 +190,7 @@ bool CSkeletonInstance::UpdateState(float frame, float x, float y, float xscale,
     } else if (jump && v != w) {
       int32_t direction = 0;
       if (std::fabs(v - w) < length / 2) direction = v > w ? 1 : -1;
-      if (lastDirection > 0 && w > v) v += length;       // playing on across the loop point
+      if (lastDirection > 0 && w > v) v += length;  // playing on across the loop point
       else if (lastDirection < 0 && v > w) w += length;
       double delta = (v - w) * spf;
       if (delta < 0) {
@@ -283,7 +281,8 @@ bool CSkeletonInstance::CollideLine(const SkeletonPose& p, float x1, float y1, f
 bool CSkeletonInstance::CollideRectangle(const SkeletonPose& p, float x1, float y1, float x2, float y2) {
   if (!PoseAlive(p, nullptr, nullptr) || !bounds) return false;
   // The diagonal and the four sides: a polygon wholly inside, touching none, does not count.
-  const float segments[5][4] = {{x1, y1, x2, y2}, {x1, y1, x2, y1}, {x2, y1, x2, y2}, {x2, y2, x1, y2}, {x1, y2, x1, y1}};
+  const float segments[5][4] = {
+      {x1, y1, x2, y2}, {x1, y1, x2, y1}, {x2, y1, x2, y2}, {x2, y2, x1, y2}, {x1, y2, x1, y1}};
   for (const auto& s : segments)
     if (bounds->IntersectsSegment(s[0], s[1], s[2], s[3])) return true;
   return false;

@@ -87,7 +87,8 @@ void Transform(const Matrix44& m, float x, float y, float* ox, float* oy) {
 }
 
 // Positions of a mesh's vertices (and their fringe points) into the scratch tables.
-void Place(const ObjectDraw& d, const std::vector<float>& verts, const std::vector<float>& fringe, size_t n, bool outer) {
+void Place(const ObjectDraw& d, const std::vector<float>& verts, const std::vector<float>& fringe, size_t n,
+           bool outer) {
   if (g_inner.size() < 2 * n) g_inner.resize(2 * n), g_outer.resize(2 * n);
   for (size_t k = 0; k < n; ++k) Transform(d.m, verts[2 * k], verts[2 * k + 1], &g_inner[2 * k], &g_inner[2 * k + 1]);
   if (!outer) return;
@@ -123,7 +124,8 @@ void Emit(const Texturing& t, const std::vector<float>& verts, const std::vector
     float u = t.u, v = t.v;
     if (!t.fixed) {
       float px = verts[2 * k], py = verts[2 * k + 1];
-      if (isOuter && 2 * k + 1 < fringe.size()) px += d.fringeScale * fringe[2 * k], py += d.fringeScale * fringe[2 * k + 1];
+      if (isOuter && 2 * k + 1 < fringe.size())
+        px += d.fringeScale * fringe[2 * k], py += d.fringeScale * fringe[2 * k + 1];
       Transform(t.map, px, py, &u, &v);
       u = u * t.su + t.ou, v = v * t.sv + t.ov;
     }
@@ -202,10 +204,11 @@ void DrawShape(const CSprite* s, const VectorItem& item, const ObjectDraw& d) {
           out = FillColour(d.outer, o.mult, o.outerAdd);
           t.map = FromVector(fill->matrix);
           const TexturePageEntry* e = nullptr;
-          const int32_t entryIndex = fill->type == 2 ? fill->entryIndex
-                                     : (fill->itemIndex >= 0 && size_t(fill->itemIndex) < s->vector->items.size()
-                                            ? s->vector->items[size_t(fill->itemIndex)].entryIndex
-                                            : -1);
+          const int32_t entryIndex = fill->type == 2
+                                         ? fill->entryIndex
+                                         : (fill->itemIndex >= 0 && size_t(fill->itemIndex) < s->vector->items.size()
+                                                ? s->vector->items[size_t(fill->itemIndex)].entryIndex
+                                                : -1);
           if (fill->type == 3 && fill->itemIndex < 0) {
             draw = false;
           } else if (entryIndex >= 0) {
@@ -248,9 +251,9 @@ void DrawShape(const CSprite* s, const VectorItem& item, const ObjectDraw& d) {
         } else {
           draw = false;
         }
-        if (draw) Emit(t, mesh.fillVertices, mesh.fillFringeVectors, mesh.fillTriangles, fringe ? mesh.fillFringeEdges
-                                                                                             : std::vector<uint16_t>{},
-                       d, Pack(in), Pack(out), nv);
+        if (draw)
+          Emit(t, mesh.fillVertices, mesh.fillFringeVectors, mesh.fillTriangles,
+               fringe ? mesh.fillFringeEdges : std::vector<uint16_t>{}, d, Pack(in), Pack(out), nv);
       }
       // Line.
       if (mesh.lineIndex >= 0 && !mesh.lineTriangles.empty() && !mesh.lineVertices.empty() &&
@@ -303,14 +306,11 @@ float FringeScale(const Matrix44& m) {
 void CSprite::DrawVector(int32_t frame, float xorig, float yorig, float x, float y, float xscale, float yscale,
                          float angle, uint32_t colour, float alpha) const {
   if (!vector || vector->frames.empty()) return;
-  const int32_t saved[8] = {RenderStateManager::GetSamplerState(0, SS_ADDRESSU),
-                            RenderStateManager::GetSamplerState(0, SS_ADDRESSV),
-                            RenderStateManager::GetRenderState(RS_STENCILREF),
-                            RenderStateManager::GetRenderState(RS_STENCILENABLE),
-                            RenderStateManager::GetRenderState(RS_STENCILFUNC),
-                            RenderStateManager::GetRenderState(RS_STENCILPASS),
-                            RenderStateManager::GetRenderState(RS_COLORWRITEENABLE),
-                            RenderStateManager::GetRenderState(RS_ZWRITEENABLE)};
+  const int32_t saved[8] = {
+      RenderStateManager::GetSamplerState(0, SS_ADDRESSU),     RenderStateManager::GetSamplerState(0, SS_ADDRESSV),
+      RenderStateManager::GetRenderState(RS_STENCILREF),       RenderStateManager::GetRenderState(RS_STENCILENABLE),
+      RenderStateManager::GetRenderState(RS_STENCILFUNC),      RenderStateManager::GetRenderState(RS_STENCILPASS),
+      RenderStateManager::GetRenderState(RS_COLORWRITEENABLE), RenderStateManager::GetRenderState(RS_ZWRITEENABLE)};
   int32_t a = int32_t(alpha * 255);
   a = a > 255 ? 255 : (a < 0 ? 0 : a);
   ObjectDraw d{};
@@ -329,7 +329,8 @@ void CSprite::DrawVector(int32_t frame, float xorig, float yorig, float x, float
   d.textured = false;
   if (!vector->entries.empty() && vector->entries[0] && Shader_Current()) {
     const TexturePageEntry* e = vector->entries[0];
-    if (TexturePage* p = Texture_Acquire(e->page, false, false, false, true); p && p->texture && p->texture->width > 0) {
+    if (TexturePage* p = Texture_Acquire(e->page, false, false, false, true);
+        p && p->texture && p->texture->width > 0) {
       d.textured = true;
       d.plainTexture = p->texture;
       d.plainU = float(e->sourceX) / float(p->texture->width);

@@ -99,7 +99,8 @@ void BakeGradient(VectorFill* f) {
     return;
   }
   f->texture = Texture_CreateFromPixels(w, h, reinterpret_cast<const uint8_t*>(px.data()), uint32_t(px.size() * 4), 6);
-  if (TexturePage* p = f->texture >= 0 ? Texture_Acquire(f->texture, false, false, false, true) : nullptr) f->gpu = p->texture;
+  if (TexturePage* p = f->texture >= 0 ? Texture_Acquire(f->texture, false, false, false, true) : nullptr)
+    f->gpu = p->texture;
 }
 
 // The pixels of a bitmap item (R, G, B, A), or empty when its kind gives none.
@@ -128,8 +129,8 @@ std::vector<uint8_t> DecodeBitmap(VectorItem* item, const uint8_t* data, uint32_
       decoded(data ? ReadJPEG(data, dataSize, &dw, &dh) : nullptr, dw, dh);
       if (item->kind == 2 && !out.empty() && alpha) {
         int32_t n = 0;
-        uint8_t* plane = Compression_Inflate(alpha, int32_t(alphaSize), &n, int32_t(std::min<int64_t>(
-                                                                                int64_t(*w) * *h, kInflateDefaultLimit)));
+        uint8_t* plane = Compression_Inflate(alpha, int32_t(alphaSize), &n,
+                                             int32_t(std::min<int64_t>(int64_t(*w) * *h, kInflateDefaultLimit)));
         for (int32_t i = 0; plane && i < n && i < *w * *h; ++i) out[size_t(i) * 4 + 3] = plane[i];
         MM_FREE(plane);
       }
@@ -285,7 +286,8 @@ uint32_t Vector_GradientColour(const VectorFill* f, int32_t position) {
   const int32_t t = r1 == r0 ? 0 : ((p - r0) * 256) / (r1 - r0);
   uint32_t out = 0;
   for (int k = 0; k < 4; ++k) {
-    const int32_t a = int32_t(f->stops[i - 1].colour >> (8 * k) & 0xFF), b = int32_t(f->stops[i].colour >> (8 * k) & 0xFF);
+    const int32_t a = int32_t(f->stops[i - 1].colour >> (8 * k) & 0xFF),
+                  b = int32_t(f->stops[i].colour >> (8 * k) & 0xFF);
     out |= uint32_t((a * (256 - t)) / 256 + (b * t) / 256) << (8 * k);
   }
   return out;

@@ -126,8 +126,8 @@ void CInstance::ComputeBBox(bool updateTree) {
     SkeletonDrawMark& mark = Skeleton_CurrentDraw();
     const SkeletonDrawMark outer = mark;
     mark = SkeletonDrawMark{this, skeleton};
-    const bool boxed =
-        skel->GetBoundingBox(&b, SkeletonPose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle}, timing);
+    const SkeletonPose pose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle};
+    const bool boxed = skel->GetBoundingBox(&b, pose, timing);
     mark = outer;
     if (boxed) {
       bboxLeft = b.left;
