@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/gl_frames.h"
 #include "bench/ratio_reporter.h"
 #include "platform/gpu/gl/gl_backend.h"
 #include "runtime/data/load_game.h"
@@ -122,22 +123,10 @@ bool StartGame() {
   return true;
 }
 
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 template <class Frame>
 void TimeFrames(benchmark::State& state, Frame&& frame) {
   for (int i = 0; i < 10; ++i) frame();
-  const double start = ProcessCpuMs();
-  for (auto _ : state) frame();
-  state.counters["cpu_all_ms"] =
-      benchmark::Counter(state.iterations() ? (ProcessCpuMs() - start) / double(state.iterations()) : 0.0);
-}
-void WaitForGpu() {
-  uint8_t px[4];
-  Graphics_ReadBackBufferPixels(0, 0, 1, 1, px);
+  GlFrames_Time(state, frame);
 }
 
 void BM_Skeletons(benchmark::State& state) {
@@ -148,7 +137,7 @@ void BM_Skeletons(benchmark::State& state) {
   VertexBuilder_ResetStats();
   TimeFrames(state, [] {
     Run_Frame();
-    WaitForGpu();
+    GlFrames_WaitForGpu();
   });
   // 200 x 30 quads: 36000 vertices a frame when every skeleton drew.
   state.counters["vertices"] = benchmark::Counter(double(VertexBuilder_Stats().largestFrame));
@@ -183,7 +172,7 @@ void BM_Quads(benchmark::State& state) {
       }
     }
     Graphics_EndFrame(true);
-    WaitForGpu();
+    GlFrames_WaitForGpu();
   };
   TimeFrames(state, one);
 }

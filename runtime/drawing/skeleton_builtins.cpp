@@ -453,60 +453,61 @@ SKELETON_FN(F_FindSlot) {
 }
 
 // ---- drawing ----
+// The arguments the draw_skeleton family shares, from argument 1: the animation, the skin
+// (draw_skeleton_collision has none), the frame or time, the place, scales and angle, the colour
+// and (all but draw_skeleton_collision) the alpha. Empty names are no name.
+struct DrawArgs {
+  std::string animation, skin;
+  bool hasAnimation = false, hasSkin = false;
+  float frame, x, y, xscale, yscale, angle, alpha = 1;
+  uint32_t colour;
+  DrawArgs(RValue* a, bool withSkin) {
+    int i = 1;
+    if (const char* n = OptionalName(a, i++)) animation = n, hasAnimation = true;
+    if (withSkin)
+      if (const char* n = OptionalName(a, i++)) skin = n, hasSkin = true;
+    frame = TdGF(a, i++), x = TdGF(a, i++), y = TdGF(a, i++);
+    xscale = TdGF(a, i++), yscale = TdGF(a, i++), angle = TdGF(a, i++);
+    colour = uint32_t(TdGI32(a, i++));
+    if (withSkin) alpha = TdGF(a, i);
+  }
+  const char* Animation() const { return hasAnimation ? animation.c_str() : nullptr; }
+  const char* Skin() const { return hasSkin ? skin.c_str() : nullptr; }
+};
+
 SKELETON_FN(F_DrawSkeleton) {
   (void)argc;
   r = -1.0;
   const CSprite* s = SkeletonSprite(a);
-  const char* animation = OptionalName(a, 1);
-  const std::string anim = animation ? animation : "";
-  const char* skin = OptionalName(a, 2);
-  const std::string skinName = skin ? skin : "";
-  const float frame = TdGF(a, 3), x = TdGF(a, 4), y = TdGF(a, 5), xs = TdGF(a, 6), ys = TdGF(a, 7), angle = TdGF(a, 8);
-  const uint32_t colour = uint32_t(TdGI32(a, 9));
-  const float alpha = TdGF(a, 10);
+  const DrawArgs d(a, true);
   if (!s) return;
   // The caller's own sprite draws with its own state (attachments, colours).
   CInstance* inst = Game_AsInstance(self);
   CSkeletonInstance* state = inst && Sprite_Get(inst->spriteIndex) == s ? inst->GetSkeletonInstance() : nullptr;
-  s->skeleton->DrawSkeleton(animation ? anim.c_str() : nullptr, skin ? skinName.c_str() : nullptr, frame, x, y, xs, ys,
-                            angle, colour, alpha, state);
+  s->skeleton->DrawSkeleton(d.Animation(), d.Skin(), d.frame, d.x, d.y, d.xscale, d.yscale, d.angle, d.colour, d.alpha,
+                            state);
 }
 SKELETON_FN(F_DrawSkeletonTime) {
   (void)self, (void)argc;
   r = -1.0;
   const CSprite* s = SkeletonSprite(a);
-  const char* animation = OptionalName(a, 1);
-  const std::string anim = animation ? animation : "";
-  const char* skin = OptionalName(a, 2);
-  const std::string skinName = skin ? skin : "";
-  const float time = TdGF(a, 3), x = TdGF(a, 4), y = TdGF(a, 5), xs = TdGF(a, 6), ys = TdGF(a, 7), angle = TdGF(a, 8);
-  const uint32_t colour = uint32_t(TdGI32(a, 9));
-  const float alpha = TdGF(a, 10);
+  const DrawArgs d(a, true);
   if (s)
-    s->skeleton->DrawSkeletonTime(animation ? anim.c_str() : nullptr, skin ? skinName.c_str() : nullptr, time, x, y, xs,
-                                  ys, angle, colour, alpha);
+    s->skeleton->DrawSkeletonTime(d.Animation(), d.Skin(), d.frame, d.x, d.y, d.xscale, d.yscale, d.angle, d.colour,
+                                  d.alpha);
 }
 SKELETON_FN(F_DrawSkeletonCollision) {
   (void)self, (void)argc;
   r = -1.0;
   const CSprite* s = SkeletonSprite(a);
-  const char* animation = OptionalName(a, 1);
-  const std::string anim = animation ? animation : "";
-  const float frame = TdGF(a, 2), x = TdGF(a, 3), y = TdGF(a, 4), xs = TdGF(a, 5), ys = TdGF(a, 6), angle = TdGF(a, 7);
-  const uint32_t colour = uint32_t(TdGI32(a, 8));
-  if (s) s->skeleton->DrawCollision(animation ? anim.c_str() : nullptr, frame, x, y, xs, ys, angle, colour, s);
+  const DrawArgs d(a, false);
+  if (s) s->skeleton->DrawCollision(d.Animation(), d.frame, d.x, d.y, d.xscale, d.yscale, d.angle, d.colour, s);
 }
 SKELETON_FN(F_DrawSkeletonInstance) {
   (void)self, (void)argc;
   r = -1.0;
   const int32_t id = TdGI32(a, 0);
-  const char* animation = OptionalName(a, 1);
-  const std::string anim = animation ? animation : "";
-  const char* skin = OptionalName(a, 2);
-  const std::string skinName = skin ? skin : "";
-  const float frame = TdGF(a, 3), x = TdGF(a, 4), y = TdGF(a, 5), xs = TdGF(a, 6), ys = TdGF(a, 7), angle = TdGF(a, 8);
-  const uint32_t colour = uint32_t(TdGI32(a, 9));
-  const float alpha = TdGF(a, 10);
+  const DrawArgs d(a, true);
   CInstance* inst = id >= 0 ? CInstance_FindById(id) : nullptr;
   if (!inst) {
     OutputConsole().Output("skeleton_draw_instance: could not find specified instance %d\n", id);
@@ -519,8 +520,8 @@ SKELETON_FN(F_DrawSkeletonInstance) {
   }
   const CSprite* s = Sprite_Get(inst->spriteIndex);
   if (s && s->kind == SPRITE_KIND_SKELETON && s->skeleton)
-    s->skeleton->DrawSkeletonInstance(*state, animation ? anim.c_str() : nullptr, skin ? skinName.c_str() : nullptr,
-                                      frame, x, y, xs, ys, angle, colour, alpha);
+    s->skeleton->DrawSkeletonInstance(*state, d.Animation(), d.Skin(), d.frame, d.x, d.y, d.xscale, d.yscale, d.angle,
+                                      d.colour, d.alpha);
 }
 
 const BuiltinFunctionEntry kSkeleton[] = {

@@ -59,22 +59,8 @@ class SkeletonBuiltins : public DrawingBuiltinsTest {
     return out;
   }
   void ClearList() { static_cast<CDS_List*>(DS_Find(DS_KIND_LIST, list))->Clear(); }
-  double MapNumber(const char* key) {
-    RValue k;
-    k.v64 = 0, k.flags = 0, k.kind = VALUE_UNDEFINED;
-    RValue::InitString(k, key);
-    const DSMapEntry* e = DSMap_Get(map)->Find(k);
-    RValue::FreeIfOwning(k);
-    return e ? e->value.AsReal() : -999;
-  }
-  bool MapHas(const char* key) {
-    RValue k;
-    k.v64 = 0, k.flags = 0, k.kind = VALUE_UNDEFINED;
-    RValue::InitString(k, key);
-    const bool found = DSMap_Get(map)->Find(k) != nullptr;
-    RValue::FreeIfOwning(k);
-    return found;
-  }
+  double MapNumber(const char* key) { return skeletontest::MapNumber(map, key); }
+  bool MapHas(const char* key) { return skeletontest::MapEntry(map, key) != nullptr; }
   CSkeletonInstance* State() { return self->GetSkeletonInstance(); }
 
   TexturePageEntry heroPage{};

@@ -20,21 +20,14 @@ class SkeletonFrame : public GameFrameGL {
   // The hero's 64 x 64 page: an orange torso with a dark band, a blue fist, a green open hand and
   // a grey plate with a white rim.
   static std::vector<uint8_t> Page() {
-    std::vector<uint8_t> px(64 * 64 * 4, 0);
-    auto fill = [&](int x0, int y0, int w, int h, uint32_t rgb) {
-      for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-          uint8_t* p = &px[(size_t(y) * 64 + size_t(x)) * 4];
-          p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb), p[3] = 255;
-        }
-    };
-    fill(0, 0, 16, 20, 0xFF8000);
-    fill(0, 8, 16, 4, 0x603000);
-    fill(16, 0, 8, 8, 0x2040FF);
-    fill(24, 0, 10, 8, 0x20C020);
-    fill(0, 32, 16, 16, 0xF0F0F0);
-    fill(2, 34, 12, 12, 0x808080);
-    return px;
+    TestPage page(64);
+    page.Fill(0, 0, 16, 20, 0xFF8000);
+    page.Fill(0, 8, 16, 4, 0x603000);
+    page.Fill(16, 0, 8, 8, 0x2040FF);
+    page.Fill(24, 0, 10, 8, 0x20C020);
+    page.Fill(0, 32, 16, 16, 0xF0F0F0);
+    page.Fill(2, 34, 12, 12, 0x808080);
+    return page.px;
   }
 };
 

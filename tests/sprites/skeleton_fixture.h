@@ -16,11 +16,30 @@
 #include <string>
 #include <vector>
 
+#include "runtime/ds/ds_map.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/skeleton.h"
 #include "tools/datafile/writer_sprites.h"
 
 namespace skeletontest {
+
+// The entry of a ds_map under a string key (null when there is none).
+inline const DSMapEntry* MapEntry(int32_t map, const char* key) {
+  RValue k;
+  k.v64 = 0, k.flags = 0, k.kind = VALUE_UNDEFINED;
+  RValue::InitString(k, key);
+  const DSMapEntry* e = DSMap_Get(map)->Find(k);
+  RValue::FreeIfOwning(k);
+  return e;
+}
+inline double MapNumber(int32_t map, const char* key) {
+  const DSMapEntry* e = MapEntry(map, key);
+  return e ? e->value.AsReal() : -999;
+}
+inline std::string MapText(int32_t map, const char* key) {
+  const DSMapEntry* e = MapEntry(map, key);
+  return e && e->value.Kind() == VALUE_STRING ? RValue::GetString(e->value) : "";
+}
 
 inline const char* const kHeroJson = R"({
   "bones": [

@@ -21,7 +21,7 @@
 #include "runtime/sprites/sprites_hooks.h"
 #include "runtime/data/load_game.h"
 #include "runtime/shell/game_data.h"
-#include "tests/data/load_fixture.h"
+#include "tests/sprites/record_fixture.h"
 #include "tests/sprites/skeleton_fixture.h"
 
 using namespace skeletontest;
@@ -36,23 +36,6 @@ struct Performed {
   double track, integer;
 };
 std::vector<Performed> g_performed;
-
-std::string MapText(int32_t map, const char* key) {
-  RValue k;
-  k.v64 = 0, k.flags = 0, k.kind = VALUE_UNDEFINED;
-  RValue::InitString(k, key);
-  const DSMapEntry* e = DSMap_Get(map)->Find(k);
-  RValue::FreeIfOwning(k);
-  return e && e->value.Kind() == VALUE_STRING ? RValue::GetString(e->value) : "";
-}
-double MapNumber(int32_t map, const char* key) {
-  RValue k;
-  k.v64 = 0, k.flags = 0, k.kind = VALUE_UNDEFINED;
-  RValue::InitString(k, key);
-  const DSMapEntry* e = DSMap_Get(map)->Find(k);
-  RValue::FreeIfOwning(k);
-  return e ? e->value.AsReal() : -999;
-}
 
 class SkeletonTest : public testing::Test {
  protected:
@@ -356,14 +339,7 @@ TEST_F(SkeletonTest, CopiesKeepPoseSkinMixesAndCustomAttachments) {
 // The kind-2 record of the data file: the payload the writer makes, read with its texts
 // unscrambled and its page taking the sprite's entry; a skeleton that does not read stays with a
 // report.
-class SkeletonPayloadTest : public datatest::LoadTest {
- protected:
-  void SetUp() override {
-    LoadTest::SetUp();
-    GameData_InstallObjectReaders();
-    Data_Hooks().resetAssetRegistries = GameData_ResetAssetRegistries;
-  }
-};
+using SkeletonPayloadTest = spritetest::SpriteRecordTest;
 
 TEST_F(SkeletonPayloadTest, TheWritersSkeletonSpriteLoads) {
   datafile::DataFileWriter w;
@@ -394,7 +370,6 @@ TEST_F(SkeletonPayloadTest, TheWritersSkeletonSpriteLoads) {
   EXPECT_NE(printed.find("Skeleton Error Detected: spr_bad - "), std::string::npos) << printed;
   EXPECT_NE(printed.find(std::string(77, '!')), std::string::npos);
   EXPECT_TRUE(Sprite_Get(2)->skeleton->IsValid()) << "the older layout reads too";
-  Sprite_FreeAll();
 }
 
 }  // namespace

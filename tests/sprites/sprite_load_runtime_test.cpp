@@ -109,16 +109,8 @@ class SpriteRuntimeLoad : public spritedraw::SpriteDrawTest {
     }
     return out;
   }
-  static const DSMapEntry* Entry(int32_t map, const char* key) {
-    RValue k;
-    k.v64 = 0, k.flags = 0, k.kind = VALUE_UNDEFINED;
-    RValue::InitString(k, key);
-    const DSMapEntry* e = DSMap_Get(map)->Find(k);
-    RValue::FreeIfOwning(k);
-    return e;
-  }
-  static double Number(int32_t map, const char* key) { return Entry(map, key)->value.AsReal(); }
-  static std::string Text(int32_t map, const char* key) { return RValue::GetString(Entry(map, key)->value); }
+  static double Number(int32_t map, const char* key) { return skeletontest::MapNumber(map, key); }
+  static std::string Text(int32_t map, const char* key) { return skeletontest::MapText(map, key); }
 
   fs::path root;
   JobManager jobs;

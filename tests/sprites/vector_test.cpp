@@ -10,7 +10,7 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/draw_switches.h"
 #include "runtime/sprites/vector/vector_sprite.h"
-#include "tests/data/load_fixture.h"
+#include "tests/sprites/record_fixture.h"
 #include "tests/sprites/draw_fixture.h"
 #include "tests/sprites/sprite_fixture.h"
 #include "tools/datafile/writer_sprites.h"
@@ -271,18 +271,7 @@ TEST_F(VectorSprites, TiledDrawsRowsAndColumnsAsAsked) {
   EXPECT_TRUE(Plain().empty()) << "an x scale of 0 draws nothing";
 }
 
-class VectorRecordTest : public datatest::LoadTest {
- protected:
-  void SetUp() override {
-    LoadTest::SetUp();
-    GameData_InstallObjectReaders();
-    Data_Hooks().resetAssetRegistries = GameData_ResetAssetRegistries;
-  }
-  void TearDown() override {
-    Sprite_FreeAll();
-    LoadTest::TearDown();
-  }
-};
+using VectorRecordTest = spritetest::SpriteRecordTest;
 
 TEST_F(VectorRecordTest, TheDataFilesVectorSpriteKeepsItsRecordsBox) {
   datafile::DataFileWriter w;
