@@ -6,8 +6,30 @@
 #include <time.h>
 
 #include <cstdint>
+#include <cstdio>
 
+#include "platform/gpu/gl/gl_backend.h"
+#include "runtime/data/load_game.h"
+#include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
+#include "runtime/shell/runner.h"
+#include "runtime/shell/startup.h"
+
+// The runtime started without a window or sound and a headless OpenGL device of w x h made; false
+// (with the reason on stderr) when there is none.
+inline bool GlFrames_StartDevice(int32_t w, int32_t h) {
+  Runner_StartupFlags().headless = true;  // no window; the device below draws off screen
+  Runner_StartupFlags().noAudio = true;
+  Startup_InitRuntime();
+  const char* why = nullptr;
+  plat::gpu::Backend* gl = plat::gpu::CreateGLBackend(nullptr, &why);
+  if (!gl) {
+    fprintf(stderr, "no headless OpenGL: %s\n", why ? why : "unknown");
+    return false;
+  }
+  plat::gpu::SetBackend(gl);
+  return Graphics_Init(nullptr, w, h, 0);
+}
 
 // CPU time of the whole process, in ms.
 inline double GlFrames_ProcessCpuMs() {

@@ -72,17 +72,7 @@ bool g_started = false;
 bool StartGame() {
   if (g_started) return g_RunRoom != nullptr;
   g_started = true;
-  Runner_StartupFlags().headless = true;
-  Runner_StartupFlags().noAudio = true;
-  Startup_InitRuntime();
-  const char* why = nullptr;
-  plat::gpu::Backend* gl = plat::gpu::CreateGLBackend(nullptr, &why);
-  if (!gl) {
-    fprintf(stderr, "no headless OpenGL: %s\n", why ? why : "unknown");
-    return false;
-  }
-  plat::gpu::SetBackend(gl);
-  if (!Graphics_Init(nullptr, kW, kH, 0)) return false;
+  if (!GlFrames_StartDevice(kW, kH)) return false;
   datafile::DataFileWriter w;
   w.AddTexture(datafile::PngPage(PagePixels(), 16, 16));
   const int entry = w.AddTexturePageEntry({0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});

@@ -116,17 +116,7 @@ bool g_started = false;
 bool StartGame() {
   if (g_started) return true;
   g_started = true;
-  Runner_StartupFlags().headless = true;  // no window; the device below draws off screen
-  Runner_StartupFlags().noAudio = true;
-  Startup_InitRuntime();
-  const char* why = nullptr;
-  plat::gpu::Backend* gl = plat::gpu::CreateGLBackend(nullptr, &why);
-  if (!gl) {
-    fprintf(stderr, "no headless OpenGL: %s\n", why ? why : "unknown");
-    return false;
-  }
-  plat::gpu::SetBackend(gl);
-  if (!Graphics_Init(nullptr, kW, kH, 0)) return false;
+  if (!GlFrames_StartDevice(kW, kH)) return false;
   Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
     info->generatedFunctionCount = 1;
     info->generatedFunctions = g_routines;
