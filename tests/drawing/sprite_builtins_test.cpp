@@ -121,7 +121,6 @@ TEST_F(SpriteBuiltins, MissingSpritesAreErrorsAndDrawNothing) {
 TEST_F(SpriteBuiltins, UnsupportedKindsAreRefusedOrWarnedAbout) {
   const int32_t vec = TableSprite(SPRITE_KIND_VECTOR), skel = TableSprite(SPRITE_KIND_SKELETON);
   std::swap(Sprite_Get(vec)->vector, VectorSquare(16)->vector);  // a 16-pixel square to draw
-  Sprite_Get(vec)->frameCount = 1;
   Drawn();
   for (const char* name : {"draw_sprite_general", "draw_sprite_part", "draw_sprite_part_ext", "draw_sprite_pos"}) {
     EXPECT_EQ(CallAs(nullptr, name, ArgsOf(name, vec, 0)), std::string(name) + ": not supported for vector sprites");

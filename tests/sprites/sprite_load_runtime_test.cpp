@@ -102,7 +102,7 @@ class SpriteRuntimeLoad : public spritedraw::SpriteDrawTest {
       int32_t map = -1, subtype = 0;
       if (AsyncEvent_Peek(r, &map, &subtype) && subtype == 60) {
         out.push_back({Text(map, "filename"), Number(map, "id"), Number(map, "http_status"), Number(map, "status")});
-        DSMap_DestroyByIndex(map);
+        r->cleanup(r);  // the map goes with the posted record
         HttpRequest_Remove(r);
       }
       r = next;
