@@ -287,6 +287,17 @@ TEST_F(SkeletonBuiltins, BoundsAndDrawing) {
   EXPECT_NE(OutputConsole().TakeCapture().find("could not find specified instance 424242"), std::string::npos);
 }
 
+TEST_F(SkeletonBuiltins, AnInstanceDropsItsPoseWhenItsSpritesSkeletonIsReplaced) {
+  CSprite* s = Sprite_Get(hero);
+  CSkeletonSprite* replacement = skeletontest::LoadSkeleton(skeletontest::kBoxesJson, skeletontest::kBoxesAtlas);
+  delete s->skeleton;  // as a sprite_replace does
+  s->skeleton = replacement;
+  CSkeletonInstance* st = self->GetSkeletonInstance();
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->Data(), replacement);
+  EXPECT_EQ(Text("skeleton_animation_get"), "idle");
+}
+
 TEST_F(SkeletonBuiltins, SpriteInfoHoldsTheSkeleton) {
   Result info;
   CallInto(info, "sprite_get_info", {Arg::Ref(hero, REFTYPE_SPRITE)});

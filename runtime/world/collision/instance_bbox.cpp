@@ -57,7 +57,8 @@ void CInstance::SetSpriteSkeleton(CSkeletonInstance* state) {
 CSkeletonInstance* CInstance::GetSkeletonInstance() {
   CSprite* s = Sprite_Get(spriteIndex);
   const bool skeletal = s && s->kind == SPRITE_KIND_SKELETON && s->skeleton;
-  if (skeleton && !skeletal) SetSpriteSkeleton(nullptr);
+  // A pose over other skeleton data (the sprite was replaced) goes too.
+  if (skeleton && (!skeletal || skeleton->Data() != s->skeleton)) SetSpriteSkeleton(nullptr);
   if (!skeleton && skeletal) SetSpriteSkeleton(s->skeleton->CreateInstance());
   return skeleton;
 }
