@@ -57,11 +57,16 @@ SpriteLoadRequest* NewRequest(const char* name, int32_t sprite, int32_t frames, 
   return r;
 }
 
+// Events of requests that ended, posted once the manager's lock is let go: posting takes
+// "HttpMutex" and "DsMutex", which the asynchronous pass holds while it takes the manager's lock.
+struct EndedRequest {
+  std::string name;
+  int32_t sprite, httpStatus, status;
+};
+std::vector<EndedRequest> g_ended;  // under TextureLoadMutex
+
 void PostEvent(const SpriteLoadRequest* r, int32_t status) {
-  AsyncEvent_Post(
-      DSMap_CreateWithEntries(4, "filename", 0.0, r->name.c_str(), "id", double(r->sprite), nullptr, "http_status",
-                              double(r->httpStatus), nullptr, "status", double(status), nullptr),
-      60);
+  g_ended.push_back({r->name, r->sprite, r->httpStatus, status});
 }
 
 // ---- the image path ----
@@ -453,16 +458,25 @@ void SkeletonLoad_AddPage(SpriteLoadRequest* request, int32_t page, const char* 
 }
 
 void SpriteRequests_Update() {
-  MutexLock lock(Lock());
-  for (size_t i = 0; i < g_requests.size(); ++i)
-    while (g_requests[i]->state != 11 && Step(g_requests[i])) {
-    }
-  auto end = std::remove_if(g_requests.begin(), g_requests.end(), [](SpriteLoadRequest* r) {
-    if (r->state != 11) return false;
-    delete r;
-    return true;
-  });
-  g_requests.erase(end, g_requests.end());
+  std::vector<EndedRequest> ended;
+  {
+    MutexLock lock(Lock());
+    for (size_t i = 0; i < g_requests.size(); ++i)
+      while (g_requests[i]->state != 11 && Step(g_requests[i])) {
+      }
+    auto end = std::remove_if(g_requests.begin(), g_requests.end(), [](SpriteLoadRequest* r) {
+      if (r->state != 11) return false;
+      delete r;
+      return true;
+    });
+    g_requests.erase(end, g_requests.end());
+    ended.swap(g_ended);
+  }
+  for (const EndedRequest& e : ended)
+    AsyncEvent_Post(DSMap_CreateWithEntries(4, "filename", 0.0, e.name.c_str(), "id", double(e.sprite), nullptr,
+                                            "http_status", double(e.httpStatus), nullptr, "status", double(e.status),
+                                            nullptr),
+                    60);
 }
 
 void SpriteRequests_Cancel(int32_t sprite) {
