@@ -97,11 +97,15 @@ bool StartGame() {
   datafile::AddRooms(w, {room});
   w.GeneralInfo().windowWidth = kW;
   w.GeneralInfo().windowHeight = kH;
+  // The game file is only read while the game loads.
   const std::string path =
       (std::filesystem::temp_directory_path() / ("sw_bench_skeleton_" + std::to_string(getpid()) + ".win")).string();
   if (!w.WriteFile(path)) return false;
   Runner_StartupFlags().gamePath = path;
-  if (!Startup_LoadGame()) return false;
+  const bool loaded = Startup_LoadGame();
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  if (!loaded) return false;
   Run_TestAids() = FrameTestAids{};
   Run_TestAids().noPacing = true;
   Run_Start();
