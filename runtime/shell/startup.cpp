@@ -36,6 +36,8 @@
 #include "runtime/ds/ds.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/extensions/extension_binding.h"
+#include "runtime/extensions/extension_packages.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_ops.h"
@@ -585,6 +587,9 @@ void Startup_UnloadGame() {
   Sprite_Shutdown();
   GameData_FreeGraphics();
   LoadGame_Free();
+  // The next game reads its own packages (the libraries stay loaded, as their functions do).
+  Extension_ResetBinding();
+  Extension_FreeAll();
   g_optionsIni.reset();
   // The next game starts with a global object of its own; the collector frees this one.
   if (g_madeGlobal && GC_GlobalObject() == g_madeGlobal) GC_SetGlobalObject(nullptr);

@@ -322,6 +322,10 @@ int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool removeBack, bo
 // unchanged when the file does not load.
 bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool removeBack, bool smooth,
                             int32_t xorig, int32_t yorig);
+// The same from PNG, GIF or JPEG bytes in memory (a download); false, the sprite unchanged, when
+// they do not decode.
+bool Sprite_ReplaceFromImageBytes(int32_t index, const uint8_t* bytes, int32_t size, int32_t frames, bool removeBack,
+                                  bool smooth, int32_t xorig, int32_t yorig);
 // A new sprite copying the source (-1 when there is none).
 int32_t Sprite_Duplicate(int32_t source);
 // The destination becomes a copy of the source, keeping its own name and index; false when either

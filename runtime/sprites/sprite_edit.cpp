@@ -11,13 +11,10 @@
 
 namespace {
 
-// The file decoded into 0xAARRGGBB pixels (through the platform bitmap so that the background
-// removal and smoothing steps apply), or null.
-CBitmap32* LoadImageFile(const char* file, bool removeBack, bool smooth) {
-  if (!file || !*file) return nullptr;
-  int32_t size = 0;
-  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(file, &size);
-  if (!bytes) return nullptr;
+// PNG, GIF or JPEG bytes decoded into 0xAARRGGBB pixels (through the platform bitmap so that the
+// background removal and smoothing steps apply), or null.
+CBitmap32* DecodeImage(const uint8_t* bytes, int32_t size, bool removeBack, bool smooth) {
+  if (!bytes || size <= 0) return nullptr;
   int w = -1, h = -1;
   uint8_t* rgba = nullptr;
   void (*release)(uint8_t*) = nullptr;
@@ -36,7 +33,6 @@ CBitmap32* LoadImageFile(const char* file, bool removeBack, bool smooth) {
       break;
     default: break;
   }
-  MM_FREE(bytes);
   if (!rgba || w <= 0 || h <= 0) {
     if (rgba) release(rgba);
     return nullptr;
@@ -53,6 +49,17 @@ CBitmap32* LoadImageFile(const char* file, bool removeBack, bool smooth) {
     delete b;
     b = nullptr;
   }
+  return b;
+}
+
+// The file (save area or bundle) decoded as above, or null.
+CBitmap32* LoadImageFile(const char* file, bool removeBack, bool smooth) {
+  if (!file || !*file) return nullptr;
+  int32_t size = 0;
+  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(file, &size);
+  if (!bytes) return nullptr;
+  CBitmap32* b = DecodeImage(bytes, size, removeBack, smooth);
+  MM_FREE(bytes);
   return b;
 }
 
@@ -155,6 +162,21 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, boo
   CSprite* s = Sprite_Get(index);
   if (!s) return false;
   CBitmap32* image = LoadImageFile(file, removeBack, smooth);
+  if (!image) return false;
+  Empty(s);
+  s->smooth = smooth;
+  s->xorigin = xorig;
+  s->yorigin = yorig;
+  SetBitmapFrames(s, CutFrames(*image, frames));
+  delete image;
+  return true;
+}
+
+bool Sprite_ReplaceFromImageBytes(int32_t index, const uint8_t* bytes, int32_t size, int32_t frames, bool removeBack,
+                                  bool smooth, int32_t xorig, int32_t yorig) {
+  CSprite* s = Sprite_Get(index);
+  if (!s) return false;
+  CBitmap32* image = DecodeImage(bytes, size, removeBack, smooth);
   if (!image) return false;
   Empty(s);
   s->smooth = smooth;
