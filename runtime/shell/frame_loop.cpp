@@ -24,6 +24,7 @@
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/extensions/video/video_player.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
@@ -309,6 +310,7 @@ void Run_DrawPhase() {
     OverlayPhase scroll(PHASE_COLOUR_SCROLL, "Scroll");
     if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
   }
+  Video_Update();  // volume, the soundtrack to the mixer, closing
   Run_FlushDeferredLists();
   ++g_loop.stepCounter;
   g_FrameCounter = g_loop.stepCounter;

@@ -39,6 +39,7 @@
 #include "runtime/extensions/extension_binding.h"
 #include "runtime/extensions/extension_packages.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/extensions/video/video_player.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/open_files.h"
@@ -573,6 +574,7 @@ void Startup_UnloadGame() {
   // Game end stops every sound; the shutdown frees the audio core (output device, sources,
   // emitters, groups, sounds, buses) when the game's start-up started it.
   AudioIF_StopAll(true);
+  Video_Shutdown();  // its soundtrack feed and its surface go before audio and graphics
   AudioIF_Shutdown();
   Gamepad_Shutdown();
   Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
