@@ -25,6 +25,7 @@
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/extensions/video/video_player.h"
+#include "runtime/extensions/wallpaper/wallpaper.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
@@ -203,8 +204,10 @@ int32_t Run_Frame() {
     float w = 1000000.0f / float(d) - float(elapsed);
     wait = int64_t(w < 0 ? 0.0f : (w > 1000000.0f ? 1000000.0f : w));
   }
-  const bool framesWait = !g_aids.noPacing && !Runner_StartupFlags().liveWallpaper && !run.waitingForDebugger &&
-                          !Debug_FrameRateLimitOff();
+  // A live wallpaper's frames wait only once its frame timer paces them (a desktop-mouse
+  // subscription made it).
+  const bool wallpaperFree = Runner_StartupFlags().liveWallpaper && !Wallpaper_TimerDriven();
+  const bool framesWait = !g_aids.noPacing && !wallpaperFree && !run.waitingForDebugger && !Debug_FrameRateLimitOff();
   if (framesWait && g_Display.timingMethod != 2) {
     ProfilerScope phase(kProfilePhase, kPhaseRoomSpeedSync);
     WaitForFrame(wait);
@@ -292,6 +295,7 @@ void Run_UpdatePhase() {
     OverlayPhase update(PHASE_COLOUR_UPDATE, "Update");
     Run_Update();
   }
+  Wallpaper_Process();  // live-wallpaper mode: the companion link's ping and messages
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
 }

@@ -25,6 +25,7 @@
 #include "runtime/extensions/dll_functions.h"
 #include "runtime/extensions/extension_builtins.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/extensions/wallpaper/wallpaper.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/files/save_area.h"
@@ -145,6 +146,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Tandem..");
   Platform_RegisterBuiltins();
   Platform_RegisterWindows8Builtins();
+  Wallpaper_RegisterBuiltins();
   Layer_RegisterBuiltins();
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
@@ -164,6 +166,7 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count) {
       GameData_BuiltinVariables(), Room_BuiltinVariables(),    Physics_BuiltinVariables(),
       Input_BuiltinVariables(),    View_MouseBuiltinVariables(), Drawing_BuiltinVariables(),
       Shell_BuiltinVariables(),    Rollback_BuiltinVariables(),  Platform_BuiltinVariables(),
+      Wallpaper_BuiltinVariables(),
   };
   *count = int32_t(std::size(kTables));
   return kTables;

@@ -40,6 +40,7 @@
 #include "runtime/extensions/extension_packages.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/extensions/video/video_player.h"
+#include "runtime/extensions/wallpaper/wallpaper.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/open_files.h"
@@ -137,6 +138,7 @@ void Startup_ShutdownRuntime() {
     g_pJobManager = nullptr;
   }
   Support_DeleteTempDirectory();
+  Wallpaper_Reset();  // its link, before the sockets go
   Network_Shutdown();
   File_CloseAllBinary();
   Buffer_DeleteAll();
@@ -517,6 +519,10 @@ bool Startup_LoadGame(bool* prepassRaised) {
   }
   ProgressConsole().Output("VM Init\n");
   VM_Init();
+  if (Runner_StartupFlags().liveWallpaper) {
+    ProgressConsole().Output("Wallpaper Network\n");
+    NetworkManager_Start();
+  }
   ProgressConsole().Output("Create Load Form\n");
   ProgressConsole().Output("Do The Work\n");
   if (!LoadGameData()) {
