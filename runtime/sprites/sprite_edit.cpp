@@ -157,12 +157,15 @@ int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool removeBack, bo
   return index;
 }
 
-bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool removeBack, bool smooth,
-                            int32_t xorig, int32_t yorig) {
-  CSprite* s = Sprite_Get(index);
-  if (!s) return false;
-  CBitmap32* image = LoadImageFile(file, removeBack, smooth);
-  if (!image) return false;
+namespace {
+
+// The sprite's frames replaced by the image cut into `frames` (taken over); false, the sprite
+// unchanged, without an image.
+bool ReplaceFrames(CSprite* s, CBitmap32* image, int32_t frames, bool smooth, int32_t xorig, int32_t yorig) {
+  if (!s || !image) {
+    delete image;
+    return false;
+  }
   Empty(s);
   s->smooth = smooth;
   s->xorigin = xorig;
@@ -172,19 +175,20 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, boo
   return true;
 }
 
+}  // namespace
+
+bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool removeBack, bool smooth,
+                            int32_t xorig, int32_t yorig) {
+  CSprite* s = Sprite_Get(index);
+  if (!s) return false;
+  return ReplaceFrames(s, LoadImageFile(file, removeBack, smooth), frames, smooth, xorig, yorig);
+}
+
 bool Sprite_ReplaceFromImageBytes(int32_t index, const uint8_t* bytes, int32_t size, int32_t frames, bool removeBack,
                                   bool smooth, int32_t xorig, int32_t yorig) {
   CSprite* s = Sprite_Get(index);
   if (!s) return false;
-  CBitmap32* image = DecodeImage(bytes, size, removeBack, smooth);
-  if (!image) return false;
-  Empty(s);
-  s->smooth = smooth;
-  s->xorigin = xorig;
-  s->yorigin = yorig;
-  SetBitmapFrames(s, CutFrames(*image, frames));
-  delete image;
-  return true;
+  return ReplaceFrames(s, DecodeImage(bytes, size, removeBack, smooth), frames, smooth, xorig, yorig);
 }
 
 int32_t Sprite_Duplicate(int32_t source) {

@@ -23,10 +23,6 @@
 namespace {
 using Args = RValue*;
 
-const RValue* Member(const RValue& s, const char* name) {
-  return s.Kind() == VALUE_OBJECT && s.pObj ? s.pObj->FindOwnMemberByName(name) : nullptr;
-}
-
 bool IsText(const RValue* v, const char* text = nullptr) {
   return v && v->Kind() == VALUE_STRING && (!text || strcmp(RValue::GetString(*v), text) == 0);
 }
@@ -40,11 +36,11 @@ bool ParseDefinition(TdObjectBase* target, const RValue& array) {
       Error_Report("Error in LiveWallpaper config definition. Array members should be objects.");
       return false;
     }
-    const RValue* type = Member(element, "type");
-    const RValue* nameValue = Member(element, "name");
+    const RValue* type = Wallpaper_Member(element, "type");
+    const RValue* nameValue = Wallpaper_Member(element, "name");
     const char* name = IsText(nameValue) ? RValue::GetString(*nameValue) : nullptr;
-    const RValue* value = Member(element, "value");
-    const RValue* children = Member(element, "children");
+    const RValue* value = Wallpaper_Member(element, "value");
+    const RValue* children = Wallpaper_Member(element, "children");
     if (IsText(type, "section") && children) {
       if (children->Kind() != VALUE_ARRAY) {
         Error_Report("Error in LiveWallpaper config definition. Expected array in children property in section.");
@@ -72,12 +68,11 @@ bool ParseDefinition(TdObjectBase* target, const RValue& array) {
   return true;
 }
 
-RValue ObjectValue(TdObjectBase* o) {
+// A value holding an object (no reference is counted for objects).
+struct ObjectRef {
   RValue v;
-  v.ConstructFromObject(o);
-  v.flags = 0;
-  return v;
-}
+  explicit ObjectRef(TdObjectBase* o) { Wallpaper_ObjectValue(o, &v); }
+};
 
 // Desktop mouse input: from now on frames are paced by the wallpaper's frame timer.
 void HookMouse() {
@@ -103,10 +98,10 @@ void F_WallpaperSetConfig(RValue& result, CInstance*, CInstance*, int, Args args
   WallpaperState& s = Wallpaper_State();
   TdObjectBase* definition = Wallpaper_NewTypedStruct("config_definition", args[0]);
   GCRootScope rootDefinition(definition);
-  s.definitionText = Wallpaper_Stringify(ObjectValue(definition));
-  const RValue configValue = ObjectValue(config);
-  Wallpaper_SetHolder(&WallpaperState::configHolder, Wallpaper_NewTypedStruct("config", configValue));
-  s.initialConfigText = Wallpaper_Stringify(configValue);
+  s.definitionText = Wallpaper_Stringify(ObjectRef(definition).v);
+  const ObjectRef configValue(config);
+  Wallpaper_SetHolder(&WallpaperState::configHolder, Wallpaper_NewTypedStruct("config", configValue.v));
+  s.initialConfigText = Wallpaper_Stringify(configValue.v);
   Perform_Event_All(EVENT_OTHER, kWallpaperConfigEvent);
   Wallpaper_SendDefinition();
   Wallpaper_SendConfig();
@@ -144,13 +139,13 @@ void F_WallpaperSetSubscriptions(RValue& result, CInstance*, CInstance*, int, Ar
   GCRootScope rootInner(inner);
   inner->SetMemberString("subscriber", "win_runner", 0);
   inner->SetMemberValue("subscriptions", copy, 0);
-  TdObjectBase* outer = Wallpaper_NewTypedStruct("subscriptions", ObjectValue(inner));
+  TdObjectBase* outer = Wallpaper_NewTypedStruct("subscriptions", ObjectRef(inner).v);
   GCRootScope rootOuter(outer);
   WallpaperState& s = Wallpaper_State();
-  s.subscriptionsText = Wallpaper_Stringify(ObjectValue(outer));
+  s.subscriptionsText = Wallpaper_Stringify(ObjectRef(outer).v);
   TdObjectBase* data = Wallpaper_NewStruct();
   GCRootScope rootData(data);
-  Wallpaper_SetHolder(&WallpaperState::subscriptionHolder, Wallpaper_NewTypedStruct("subscription_data", ObjectValue(data)));
+  Wallpaper_SetHolder(&WallpaperState::subscriptionHolder, Wallpaper_NewTypedStruct("subscription_data", ObjectRef(data).v));
   Wallpaper_SendSubscriptions();
 }
 

@@ -49,12 +49,16 @@ void Send(const std::string& text) {
   g_manager->SendMessage(text.data(), int32_t(text.size()));
 }
 
-// A member of a struct value, or null.
-const RValue* Member(const RValue& s, const char* name) {
+}  // namespace
+
+const RValue* Wallpaper_Member(const RValue& s, const char* name) {
   return s.Kind() == VALUE_OBJECT && s.pObj ? s.pObj->FindOwnMemberByName(name) : nullptr;
 }
 
-}  // namespace
+void Wallpaper_ObjectValue(TdObjectBase* object, RValue* out) {
+  out->ConstructFromObject(object);
+  out->flags = 0;
+}
 
 // ---- the state ---------------------------------------------------------------------------------
 
@@ -126,8 +130,7 @@ bool Wallpaper_ApplyConfigText(const std::string& text, std::string* why) {
 void Wallpaper_SendConfig() {
   if (TdObjectBase* h = g_state.configHolder; h && HoldersLive()) {
     RValue v;
-    v.ConstructFromObject(h);
-    v.flags = 0;
+    Wallpaper_ObjectValue(h, &v);
     Send(Wallpaper_Stringify(v));
   }
 }
@@ -241,8 +244,8 @@ void NetworkManager::HandleMessage(const char* text) {
   if (!Json_ParseText(message, text)) return drop("JSON parse error of packet.");
   if (message.Kind() != VALUE_OBJECT) return drop("Unsupported structure of packet.");
   GCRootScope root(message.pObj);
-  const RValue* type = Member(message, "type");
-  const RValue* value = Member(message, "value");
+  const RValue* type = Wallpaper_Member(message, "type");
+  const RValue* value = Wallpaper_Member(message, "value");
   if (!type || type->Kind() != VALUE_STRING) return;
   const std::string kind = RValue::GetString(*type);
   std::string why;

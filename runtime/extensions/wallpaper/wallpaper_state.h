@@ -27,6 +27,10 @@ void Wallpaper_SetHolder(TdObjectBase* WallpaperState::*holder, TdObjectBase* re
 // A new plain struct, and one of {"type": type, "value": value}.
 TdObjectBase* Wallpaper_NewStruct();
 TdObjectBase* Wallpaper_NewTypedStruct(const char* type, const RValue& value);
+// A member of a struct value (own members only), or null for anything else.
+const RValue* Wallpaper_Member(const RValue& s, const char* name);
+// A value holding the object.
+void Wallpaper_ObjectValue(TdObjectBase* object, RValue* out);
 // The JSON text of a value as json_stringify writes it ("" when it has none).
 std::string Wallpaper_Stringify(const RValue& value);
 
