@@ -3,6 +3,7 @@
 // reaches them as Var(V::name) and Fn(F::name).
 #pragma once
 #include "game/achievements_names.h"
+#include "game/allied_names.h"
 #include "game/blast_class_names.h"
 #include "game/boss_names.h"
 #include "game/camera_names.h"
@@ -26,9 +27,12 @@
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
 #include "game/skill_class_names.h"
+#include "game/uncalled_attack_names.h"
+#include "game/utility_names.h"
 #include "game/vavu_ridudor_names.h"
 #include "game/vehicles_names.h"
 #include "game/wall_names.h"
+#include "game/windblown_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -118,6 +122,7 @@
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_ACHIEVEMENTS_VARIABLES(X)                                                                 \
+  GAME_ALLIED_VARIABLES(X)                                                                       \
   GAME_BLAST_CLASS_VARIABLES(X)                                                                  \
   GAME_BOSS_VARIABLES(X)                                                                         \
   GAME_CAMERA_VARIABLES(X)                                                                       \
@@ -141,9 +146,12 @@
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
   GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
+  GAME_UNCALLED_ATTACK_VARIABLES(X)                                                              \
+  GAME_UTILITY_VARIABLES(X)                                                                      \
   GAME_VAVU_RIDUDOR_VARIABLES(X)                                                                 \
   GAME_VEHICLE_VARIABLES(X)                                                                      \
-  GAME_WALL_VARIABLES(X)
+  GAME_WALL_VARIABLES(X)                                                                         \
+  GAME_WINDBLOWN_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -171,6 +179,7 @@
   X(draw_healthbar) X(draw_sprite) X(distance_to_point) X(camera_get_view_width)                 \
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_ACHIEVEMENTS_BUILTINS(X)                                                                  \
+  GAME_ALLIED_BUILTINS(X)                                                                        \
   GAME_BLAST_CLASS_BUILTINS(X)                                                                   \
   GAME_BOSS_BUILTINS(X)                                                                          \
   GAME_CAMERA_BUILTINS(X)                                                                        \
@@ -193,8 +202,11 @@
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \
   GAME_SHOP_BUILTINS(X)                                                                          \
   GAME_SKILL_CLASS_BUILTINS(X)                                                                   \
+  GAME_UNCALLED_ATTACK_BUILTINS(X)                                                               \
+  GAME_UTILITY_BUILTINS(X)                                                                       \
   GAME_VAVU_RIDUDOR_BUILTINS(X)                                                                  \
-  GAME_VEHICLE_BUILTINS(X)
+  GAME_VEHICLE_BUILTINS(X)                                                                       \
+  GAME_WINDBLOWN_BUILTINS(X)
 // clang-format on
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "runtime/ds/ds_map.h"
 #include "runtime/net/http_requests.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/sprites/sprites_hooks.h"
 
 namespace {
 constexpr int32_t kImageLoadedEvent = 60;
@@ -22,10 +23,15 @@ int32_t Sprite_AddAsyncProcess(HttpRequest* request, void* record, int32_t* asyn
   *asyncLoad = DSMap_CreateWithEntries(4, "filename", 0.0, url, "id", double(index), nullptr, "http_status",
                                        double(request->httpStatus), nullptr, "status", received > 0 ? 0.0 : -1.0,
                                        nullptr);
-  if (r && request->httpStatus == 200 && received > 0 && request->data) {
-    const int32_t size = received > INT32_MAX ? INT32_MAX : int32_t(received);
-    if (!Sprite_ReplaceFromImageBytes(index, request->data, size, r[1], (r[4] & 1) != 0, (r[4] & 2) != 0, r[2], r[3]))
+  CSprite* s = r ? Sprite_Get(index) : nullptr;
+  if (s && request->httpStatus == 200 && received > 0 && received <= INT32_MAX && request->data) {
+    // As sprite_add loads an image: collision kind 0, the alpha kept unless the background goes.
+    const bool removeBack = (r[4] & 1) != 0;
+    if (!s->LoadFromImageData(request->data, int32_t(received), r[1], 0, removeBack, (r[4] & 2) != 0, r[2], r[3],
+                              !removeBack))
       DebugConsole().Output("Failed to decode data in Sprite_Add %s\n", url);
+    Sprite_RestoreIdentity(index);
+    if (Sprites_Hooks().refreshInstanceBBoxes) Sprites_Hooks().refreshInstanceBBoxes(index);
   }
   return kImageLoadedEvent;
 }

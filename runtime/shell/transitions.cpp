@@ -27,6 +27,8 @@
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/runner.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 
 void Run_Start() {
   RunnerState& run = Runner_State();
@@ -98,6 +100,7 @@ void Run_EndGame() {
   AsyncSaveLoad_ResetGroup();
   Gif_FreeAll();
   Room_EndGame();
+  VirtualKey_DeleteAll();  // the last room's, as at every room end
   // The extensions' finalisation functions, once the rooms are gone; a missing one is the game's
   // runtime error.
   bool finalised = false;
@@ -119,4 +122,6 @@ void Game_Prepare() {
   Run_LoopState().stepCounter = 0;
   g_TransitionKind = 0;
   g_CursorSprite = -1;
+  // The arrow when the game shows the cursor, else none.
+  Window_SetCursor(Window_State().showCursorOption ? 0 : -1);
 }

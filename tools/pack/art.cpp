@@ -407,6 +407,9 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
     font.Draw(im, look.label, width / 2, height / 2, int32_t(std::min(h * 0.45, 20.0)), labelColour);
   }
+  if (look.opacity < 1)
+    for (size_t alpha = 3; alpha < im.rgba.size(); alpha += 4)
+      im.rgba[alpha] = uint8_t(std::lround(im.rgba[alpha] * look.opacity));
   return im;
 }
 
