@@ -321,4 +321,20 @@ TEST_F(Wallpaper, WithoutACompanionNothingFails) {
   EXPECT_EQ(Variable("wallpaper_config"), kConfig);
 }
 
+TEST_F(Wallpaper, TheLinkGoesToLoopbackAddressesOnly) {
+  Runner_StartupFlags().liveWallpaper = true;
+  NetworkManager_Start();
+  NetworkManager* m = NetworkManager_Get();
+  m->DropSocket();
+  m->host = "192.0.2.1";  // a documentation address, never this machine
+  DebugConsole().StartCapture();
+  m->Connect();
+  EXPECT_EQ(m->socket, nullptr);
+  EXPECT_NE(DebugConsole().TakeCapture().find("192.0.2.1 is not a loopback address"), std::string::npos);
+  m->host = "localhost";
+  m->Connect();
+  EXPECT_NE(m->socket, nullptr);
+  m->DropSocket();
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runtime/ds/json/json.h"
 #include "runtime/extensions/wallpaper/wallpaper.h"
 #include "runtime/extensions/wallpaper/wallpaper_state.h"
+#include "runtime/net/sockets/net_address.h"
 #include "runtime/net/sockets/network_settings.h"
 #include "runtime/net/sockets/socket.h"
 #include "runtime/world/dispatch/event.h"
@@ -155,8 +156,25 @@ void NetworkManager::DropSocket() {
   received.clear();
 }
 
+namespace {
+
+// The companion runs on this machine: the link goes to a loopback address only.
+bool IsLoopbackHost(const char* host) {
+  plat::SocketAddress to;
+  char text[64] = "";
+  if (!Net_Resolve(host, &to) || !Net_AddressToText(to, text, sizeof text)) return false;
+  return strncmp(text, "127.", 4) == 0 || strcmp(text, "::1") == 0 || strncmp(text, "::ffff:127.", 11) == 0;
+}
+
+}  // namespace
+
 void NetworkManager::Connect() {
   if (socket) return;
+  if (!IsLoopbackHost(host.c_str())) {
+    DebugConsole().Output("LiveWallpaper: %s is not a loopback address; the companion link stays closed\n",
+                          host.c_str());
+    return;
+  }
   socket = new tdSocket(kSocketTcp);
   socket->recvBuffer.assign(size_t(bufferSize), 0);
   socket->CreateOSSocket();
