@@ -14,14 +14,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/gl_frames.h"
 #include "bench/ratio_reporter.h"
-#include "platform/gpu/gl/gl_backend.h"
-#include "platform/gpu/gpu_api.h"
 #include "runtime/core/memory.h"
 #include "runtime/extensions/video/video_convert.h"
-#include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
-#include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/surfaces/texture_readback.h"
 
 namespace {
@@ -67,16 +64,11 @@ void BM_Convert720p(benchmark::State& state) {
 BENCHMARK(BM_Convert720p)->Unit(benchmark::kMillisecond);
 
 void BM_ConvertAndUpload720p(benchmark::State& state) {
-  const char* why = nullptr;
-  plat::gpu::Backend* backend = plat::gpu::CreateGLBackend(nullptr, &why);
-  if (!backend) {
-    state.SkipWithError(why ? why : "no OpenGL");
+  static const bool device = GlFrames_StartDevice(640, 480);
+  if (!device) {
+    state.SkipWithError("no headless OpenGL");
     return;
   }
-  plat::gpu::SetBackend(backend);
-  g_RunnerWindow = {};
-  g_RunnerFrame = {};
-  Graphics_Init(nullptr, 640, 480, 0);
   static const std::vector<uint8_t> frame = Yuy2Frame();
   std::vector<uint8_t> drawing(size_t(kW) * kH * 4);
   GPUTexture* texture = GPUTexture_CreateFromPixels(drawing.data(), uint32_t(drawing.size()), kW, kH, nullptr, 6);
@@ -93,9 +85,6 @@ void BM_ConvertAndUpload720p(benchmark::State& state) {
   Budget(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   state.SetBytesProcessed(int64_t(state.iterations()) * kW * kH * 4);
   GPUTexture_Free(texture);
-  Graphics_Shutdown();
-  plat::gpu::SetBackend(nullptr);
-  delete backend;
 }
 BENCHMARK(BM_ConvertAndUpload720p)->Unit(benchmark::kMillisecond);
 

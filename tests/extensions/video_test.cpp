@@ -153,7 +153,9 @@ class VideoPlayback : public DrawingTest {
 
 TEST_F(VideoPlayback, TheClipPlaysIntoASurfaceAndEnds) {
   Call("video_open", {SW_TEST_CLIP});
-  EXPECT_EQ(Call("video_get_status").Real(), 1);  // opening
+  // Opening, or already playing when the session's thread was quick.
+  const double opened = Call("video_get_status").Real();
+  EXPECT_TRUE(opened == 1 || opened == 2) << opened;
   EXPECT_NEAR(Call("video_get_duration").Real(), 500, 60);
   ASSERT_TRUE(Until([] { return Video_GetStatus() == 2; }));
   // A frame arrives: the surface holds the clip's colour (200, 60, 80).

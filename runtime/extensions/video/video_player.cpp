@@ -50,7 +50,7 @@ class VideoPlayer final : public VideoSessionListener {
   VideoSession* session = nullptr;  // with the source it plays and its presentation clock
   std::atomic<int32_t> state{kMade};
   int64_t duration = 0;  // 100 ns
-  bool looping = false;
+  std::atomic<bool> looping{false};  // set by the game, read at the end on the session thread
   double volumeApplied = -1;
   double volumeRequested = 1.0;
   int32_t height = 720, width = 1280, stride = 0;  // VIDEOMutex once a session runs
@@ -106,8 +106,9 @@ bool VideoPlayer::Open(const char* path) {
   delete session;
   session = new VideoSession(source, this);
   if (lastStatus.load() < 0) return false;
-  session->Start(0);
+  // Opening before the start is asked for: the session's thread may report it started at once.
   state.exchange(kOpening);
+  session->Start(0);
   return true;
 }
 
