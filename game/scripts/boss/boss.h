@@ -48,8 +48,8 @@ constexpr int32_t kNecroBody = 764, kNecroActive = 765, kSkull = 767, kSkullUnde
 // The Boss Bomber's, the Sphere Boss's and the spike's, added after the game's own sprites: the
 // sphere's body (frame 0 fighting, frame 1 paused) is what its Draw shows and its health bar
 // carries; its active look is also the orb's.
-constexpr int32_t kBossBomberWalk = 915, kBossBomberThrow = 916, kSphereBody = 917, kSphereActive = 918,
-                  kSphereStunned = 919;
+constexpr int32_t kBossBomberWalk = 919, kBossBomberThrow = 920, kSphereBody = 921, kSphereActive = 922,
+                  kSphereStunned = 923;
 // Sounds.
 constexpr int32_t kHitSound = 13, kFireSound = 76, kPhaseSound = 77, kSkullBurstSound = 78, kShotSound = 12;
 // The orb's launch, added after the game's own sounds.
