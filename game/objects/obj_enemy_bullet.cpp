@@ -2,6 +2,10 @@
 // where it is when its life runs out, when it touches a player (unless a guard has turned it,
 // `f`) or when it touches a base wall or a fixed wall. It takes no hit points itself: the players
 // read its `damage`, walls and defenses lose their own amounts and the explosion hurts in turn.
+// A boomerang shield, the old counter, a sword swing or a deflecting guard shield sends it back as
+// a player bullet with its look, for 180 steps and 50 damage (the swing: 20 x its own damage); a
+// guard shield that only blocks makes it burst.
+#include "game/scripts/enemy/deflection.h"
 #include "game/scripts/enemy/shooter.h"
 
 using namespace game;
@@ -14,6 +18,12 @@ void BulletBurst(CInstance* self, CInstance* other) {
   SetMy(self, V::i, CreateHere(self, other, shooter_asset::kExplosion));
   c.Call(F::instance_destroy);
 }
+
+using Back = ShotBack;
+constexpr Back kSentBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kProjectiles,
+                         Back::Damage::kFixed, 50};
+constexpr Back kCutBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kProjectiles,
+                        Back::Damage::kProjectileTimes, 20};
 
 }  // namespace
 
@@ -42,4 +52,34 @@ void bdl_Object_obj_enemy_bullet_Collision_obj_wallwood(CInstance* self, CInstan
 void bdl_Object_obj_enemy_bullet_Collision_obj_mwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_mwall");
   BulletBurst(self, other);
+}
+
+// ---- the guards -----------------------------------------------------------------------------------
+
+void bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shield");
+  SendBack(self, other, kSentBack);
+}
+
+void bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shieldInstant");
+  SendBack(self, other, kSentBack);
+}
+
+void bdl_Object_obj_enemy_bullet_Collision_obj_counterold(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_counterold");
+  SendBack(self, other, kSentBack);
+}
+
+void bdl_Object_obj_enemy_bullet_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_sward_hitbox");
+  SendBack(self, other, kCutBack);
+}
+
+void bdl_Object_obj_enemy_bullet_Collision_obj_playershield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_playershield");
+  if (NearestShieldDeflects(self, other))
+    SendBack(self, other, kSentBack);
+  else
+    BulletBurst(self, other);
 }

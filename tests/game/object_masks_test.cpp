@@ -30,6 +30,7 @@ constexpr NoShapeInTheData kNoShapeInTheData[] = {
     {"obj_necromaster", "not built yet"},
     {"obj_sphereboss", "not built yet"},
     {"obj_sphereproj", "not built yet"},
+    {"obj_spike", "only its boomerang-shield event is written yet; its sprite comes with its own events"},
 };
 
 bool NoShapeOnPurpose(const char* name) {

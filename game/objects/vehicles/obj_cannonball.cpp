@@ -2,10 +2,24 @@
 // first steps, spins at twice its speed, loses a thirtieth of its speed a step, rests, fades and
 // bursts into an enemy explosion. Players and walls take its damage in their own events; a
 // player's cannonball that overlaps it gives it back some life and speed and bounces it.
+// Boomerang shields, a sword swing, a player's cannonball and a deflecting guard shield send it
+// back as a player's cannonball with that ball's own life and damage (a swing: 20 x its damage);
+// a guard shield that only blocks turns it back on every step of the touch, still an enemy ball.
+#include "game/scripts/enemy/deflection.h"
 #include "game/scripts/vehicles/vehicles.h"
 
 using namespace game;
 using namespace game::vehicle;
+
+namespace {
+using Back = enemy::ShotBack;
+constexpr int32_t kPlayerBall = enemy::deflect_asset::kBigBullet;
+constexpr Back kSentBack{kPlayerBall, Back::Once::kAlways, Back::Look::kShotsOwn, Back::Damage::kShotsOwn, 0};
+constexpr Back kCutBack{kPlayerBall, Back::Once::kAlways, Back::Look::kShotsOwn, Back::Damage::kShotTimes, 20};
+// The shield's test of `f`, which nothing sets, always passes.
+constexpr Back kGuardBack{kPlayerBall, Back::Once::kWhileUnreflected, Back::Look::kShotsOwn, Back::Damage::kShotsOwn,
+                          0};
+}  // namespace
 
 void bdl_Object_obj_cannonball_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Create_0");
@@ -93,4 +107,35 @@ void bdl_Object_obj_cannonball_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Draw_0");
   const bdl::Ctx c{self, other};
   c.Call(F::draw_self);
+}
+
+// ---- the guards -----------------------------------------------------------------------------------
+
+void bdl_Object_obj_cannonball_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_boomerang_shield");
+  enemy::SendBack(self, other, kSentBack);
+}
+
+void bdl_Object_obj_cannonball_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_boomerang_shieldInstant");
+  enemy::SendBack(self, other, kSentBack);
+}
+
+// The player's ball it meets is left as it is.
+void bdl_Object_obj_cannonball_Collision_obj_big_bullet(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_big_bullet");
+  enemy::SendBack(self, other, kSentBack);
+}
+
+void bdl_Object_obj_cannonball_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_sward_hitbox");
+  enemy::SendBack(self, other, kCutBack);
+}
+
+void bdl_Object_obj_cannonball_Collision_obj_playershield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_playershield");
+  if (enemy::NearestShieldDeflects(self, other))
+    enemy::SendBack(self, other, kGuardBack);
+  else
+    enemy::ReflectionTurn(self, other);
 }
