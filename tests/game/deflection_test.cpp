@@ -2,7 +2,8 @@
 // guard sends back as which player shot (its look, life, damage, speed and the turn of more than
 // 160 and less than 200 degrees), which ones it only turns or stops, that the guard shield nearest
 // the projectile decides, that one projectile makes at most one shot a step, and how grenades
-// and orbs held inside a guard turn and speed up.
+// and orbs held inside a guard turn and speed up. The L.E.O.'s missile, which guards turn back
+// too, is beside them.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,9 +19,9 @@ class DeflectionTest : public EnemyRoomTest {
  protected:
   void ClearAll() {
     Clear({"obj_arrow", "obj_enemy_bullet", "obj_enemy_lazer", "obj_cannonball", "obj_grenade", "obj_cannoneer_orb",
-           "obj_spike", "obj_bullet", "obj_big_bullet", "obj_explosion", "obj_player_explosion", "obj_proj_disperse",
-           "obj_boomerang_shield", "obj_boomerang_shieldInstant", "obj_boomerang_shield_hitbox", "obj_counterold",
-           "obj_sward_hitbox", "obj_playershield", "obj_arrow_stuck", "obj_plasmaring"});
+           "obj_spike", "obj_enemyMissle", "obj_bullet", "obj_big_bullet", "obj_explosion", "obj_player_explosion",
+           "obj_proj_disperse", "obj_boomerang_shield", "obj_boomerang_shieldInstant", "obj_boomerang_shield_hitbox",
+           "obj_counterold", "obj_sward_hitbox", "obj_playershield", "obj_arrow_stuck", "obj_plasmaring"});
   }
   bool Is(const char* a, const char* b) { return std::string(a) == b; }
   // A guard at (x, y) that keeps its box for the test: the boomerang shields at their full size,
@@ -163,6 +164,9 @@ TEST_F(DeflectionTest, GuardsTurnGrenadesOrbsAndBlockedCannonballsAndStopTheRest
       // An orb turns but stays unreflected; a blocked cannonball stays the enemies'.
       {"obj_cannoneer_orb", "obj_boomerang_shield", true, 160, 200, false, -1, -1, -1, 0, 0},
       {"obj_cannonball", "obj_playershield", false, 160, 200, false, -1, -1, -1, 0, 0},
+      // The L.E.O.'s missile turns back once and hunts enemies from then on.
+      {"obj_enemyMissle", "obj_playershield", true, 160, 200, true, -1, -1, -1, 0, 0},
+      {"obj_enemyMissle", "obj_sward_hitbox", true, 160, 200, true, -1, -1, -1, 0, 0},
       // Stopped: a bullet bursts, an arrow just goes, a beam segment breaks up, a spike is ended.
       {"obj_enemy_bullet", "obj_playershield", false, 0, 0, false, -1, -1, -1, 1, 0},
       {"obj_arrow", "obj_playershield", false, 0, 0, false, -1, -1, -1, 0, 0},
