@@ -14,7 +14,7 @@ namespace robot_asset {
 constexpr int32_t kWaveOfShock = 33, kBigBullet = 40, kBoomerangShieldHitbox = 44, kGoodEnemy = 48, kBoomerang = 57,
                   kExplosionHitbox = 63, kOil = 165, kScraps = 167;
 // Sprites: the robot's one sprite is the game's own addition.
-constexpr int32_t kRobot = 917;
+constexpr int32_t kRobot = 921;
 }  // namespace robot_asset
 
 }  // namespace game::enemy
