@@ -19,12 +19,12 @@ bdl::Value ArrowStick(CInstance* self, CInstance* other) {
 }
 
 using Back = ShotBack;
-constexpr Back kShieldBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kPlayerArrow,
-                           Back::Damage::kProjectileTimes, 10};
-constexpr Back kCutBack{deflect_asset::kBullet, Back::Once::kAlways, Back::Look::kPlayerArrow,
-                        Back::Damage::kProjectileTimes, 20};
-constexpr Back kGuardBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kPlayerArrow,
-                          Back::Damage::kShotsOwn, 0};
+constexpr Back kArrowShieldBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kPlayerArrow,
+                                Back::Damage::kProjectileTimes, 10};
+constexpr Back kArrowCutBack{deflect_asset::kBullet, Back::Once::kAlways, Back::Look::kPlayerArrow,
+                             Back::Damage::kProjectileTimes, 20};
+constexpr Back kArrowGuardBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kPlayerArrow,
+                               Back::Damage::kShotsOwn, 0};
 }  // namespace
 
 void bdl_Object_obj_arrow_Create_0(CInstance* self, CInstance* other) {
@@ -83,20 +83,20 @@ void bdl_Object_obj_arrow_Collision_obj_demobomb(CInstance* self, CInstance* oth
 
 void bdl_Object_obj_arrow_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_boomerang_shield");
-  SendBack(self, other, kShieldBack);
+  SendBack(self, other, kArrowShieldBack);
 }
 
 void bdl_Object_obj_arrow_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_boomerang_shieldInstant");
-  SendBack(self, other, kShieldBack);
+  SendBack(self, other, kArrowShieldBack);
 }
 
 void bdl_Object_obj_arrow_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_sward_hitbox");
-  SendBack(self, other, kCutBack);
+  SendBack(self, other, kArrowCutBack);
 }
 
 void bdl_Object_obj_arrow_Collision_obj_playershield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_playershield");
-  SendBackOrEnd(self, other, kGuardBack);
+  SendBackOrEnd(self, other, kArrowGuardBack);
 }

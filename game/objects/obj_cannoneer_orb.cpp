@@ -8,7 +8,7 @@ using namespace game;
 using namespace game::enemy;
 
 namespace {
-constexpr int32_t kPlasmaRing = 53;
+constexpr int32_t kOrbPlasmaRing = 53;
 }  // namespace
 
 void bdl_Object_obj_cannoneer_orb_Create_0(CInstance* self, CInstance* other) {
@@ -25,7 +25,7 @@ void bdl_Object_obj_cannoneer_orb_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_cannoneer_orb_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannoneer_orb_Destroy_0");
-  SetMy(self, V::i, CreateHere(self, other, kPlasmaRing));
+  SetMy(self, V::i, CreateHere(self, other, kOrbPlasmaRing));
   SetOn(self, other, My(self, V::i), V::life, 90.0);
 }
 

@@ -8,8 +8,8 @@ using namespace game;
 using namespace game::enemy;
 
 namespace {
-constexpr int32_t kExplosion = 24;
-constexpr double kSmoke = 5, kSmokeSize = 3, kSmokeGrey = 8421504;
+constexpr int32_t kBaseExplosion = 24;
+constexpr double kBaseSmoke = 5, kBaseSmokeSize = 3, kBaseSmokeGrey = 8421504;
 }  // namespace
 
 void bdl_Object_obj_enemy_base_Create_0(CInstance* self, CInstance* other) {
@@ -29,8 +29,8 @@ void bdl_Object_obj_enemy_base_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   SubMy(self, V::cooldown, 1.0);
   if (My(self, V::cooldown) <= 0.0 && My(self, V::hp) <= 15.0) {
-    c.Call(F::effect_create_above, bdl::Value(kSmoke), Own(self, V::x), Own(self, V::y), bdl::Value(kSmokeSize),
-           bdl::Value(kSmokeGrey));
+    c.Call(F::effect_create_above, bdl::Value(kBaseSmoke), Own(self, V::x), Own(self, V::y), bdl::Value(kBaseSmokeSize),
+           bdl::Value(kBaseSmokeGrey));
     SetMy(self, V::cooldown, My(self, V::hp));
   }
   BDL_LINE(3);
@@ -39,7 +39,7 @@ void bdl_Object_obj_enemy_base_Step_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_enemy_base_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_base_Destroy_0");
-  SetMy(self, V::i, CreateHere(self, other, kExplosion));
+  SetMy(self, V::i, CreateHere(self, other, kBaseExplosion));
   SetOn(self, other, My(self, V::i), V::life, 45.0);
   BDL_LINE(2);
   SetMy(self, V::f, CreateHere(self, other, obj::kSlowTime));

@@ -20,10 +20,10 @@ void BulletBurst(CInstance* self, CInstance* other) {
 }
 
 using Back = ShotBack;
-constexpr Back kSentBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kProjectiles,
-                         Back::Damage::kFixed, 50};
-constexpr Back kCutBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kProjectiles,
-                        Back::Damage::kProjectileTimes, 20};
+constexpr Back kBulletSentBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kProjectiles,
+                               Back::Damage::kFixed, 50};
+constexpr Back kBulletCutBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kProjectiles,
+                              Back::Damage::kProjectileTimes, 20};
 
 }  // namespace
 
@@ -58,28 +58,28 @@ void bdl_Object_obj_enemy_bullet_Collision_obj_mwall(CInstance* self, CInstance*
 
 void bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shield");
-  SendBack(self, other, kSentBack);
+  SendBack(self, other, kBulletSentBack);
 }
 
 void bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shieldInstant");
-  SendBack(self, other, kSentBack);
+  SendBack(self, other, kBulletSentBack);
 }
 
 void bdl_Object_obj_enemy_bullet_Collision_obj_counterold(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_counterold");
-  SendBack(self, other, kSentBack);
+  SendBack(self, other, kBulletSentBack);
 }
 
 void bdl_Object_obj_enemy_bullet_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_sward_hitbox");
-  SendBack(self, other, kCutBack);
+  SendBack(self, other, kBulletCutBack);
 }
 
 void bdl_Object_obj_enemy_bullet_Collision_obj_playershield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_playershield");
   if (NearestShieldDeflects(self, other))
-    SendBack(self, other, kSentBack);
+    SendBack(self, other, kBulletSentBack);
   else
     BulletBurst(self, other);
 }

@@ -11,8 +11,8 @@ using namespace game;
 using namespace game::enemy;
 
 namespace {
-constexpr ShotBack kSentBack{deflect_asset::kBullet, ShotBack::Once::kUntilReflected, ShotBack::Look::kProjectiles,
-                             ShotBack::Damage::kFixed, 50};
+constexpr ShotBack kLazerSentBack{deflect_asset::kBullet, ShotBack::Once::kUntilReflected, ShotBack::Look::kProjectiles,
+                                  ShotBack::Damage::kFixed, 50};
 }  // namespace
 
 void bdl_Object_obj_enemy_lazer_Create_0(CInstance* self, CInstance* other) {
@@ -53,20 +53,20 @@ void bdl_Object_obj_enemy_lazer_Collision_obj_parent(CInstance* self, CInstance*
 
 void bdl_Object_obj_enemy_lazer_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_boomerang_shield");
-  SendBack(self, other, kSentBack);
+  SendBack(self, other, kLazerSentBack);
 }
 
 void bdl_Object_obj_enemy_lazer_Collision_obj_counterold(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_counterold");
-  SendBack(self, other, kSentBack);
+  SendBack(self, other, kLazerSentBack);
 }
 
 void bdl_Object_obj_enemy_lazer_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_sward_hitbox");
-  SendBack(self, other, kSentBack);
+  SendBack(self, other, kLazerSentBack);
 }
 
 void bdl_Object_obj_enemy_lazer_Collision_obj_playershield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_playershield");
-  SendBackOrEnd(self, other, kSentBack);
+  SendBackOrEnd(self, other, kLazerSentBack);
 }

@@ -10,7 +10,6 @@
 
 using namespace game;
 using namespace game::enemy;
-using namespace game::enemy::robot_asset;
 
 namespace {
 
@@ -25,7 +24,7 @@ constexpr double kShockLevels[7] = {1, 1.5, 2, 2.5, 3, 3.5, 4};
 constexpr double kMachineLevels[8] = {0.5, 0.75, 1, 1.5, 2, 2.5, 3, 4};
 constexpr double kSmokeRingLevels[8] = {0.1, 0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45};
 
-void Oil(CInstance* self, CInstance* other) { CreateHere(self, other, kOil); }
+void Oil(CInstance* self, CInstance* other) { CreateHere(self, other, robot_asset::kOil); }
 
 // `damage` taken off the hit points as it now stands.
 void TakeDamage(CInstance* self) { SubMy(self, V::hp, My(self, V::damage)); }
@@ -85,7 +84,7 @@ void bdl_Object_obj_enemy_robot_Destroy_0(CInstance* self, CInstance* other) {
     CreateHere(self, other, obj::kGoldGet);
   }
   BDL_LINE(4);
-  for (int piece = 0; piece < 12; ++piece) CreateHere(self, other, kScraps);
+  for (int piece = 0; piece < 12; ++piece) CreateHere(self, other, robot_asset::kScraps);
 }
 
 // ---- its own hits ---------------------------------------------------------------------------------
@@ -95,13 +94,14 @@ void bdl_Object_obj_enemy_robot_Destroy_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_enemy_robot_Collision_obj_explosion_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_robot_Collision_obj_explosion_hitbox");
   if (!(My(self, V::cooldown) <= 0.0)) return;
-  if (Exists(self, other, kExplosionHitbox)) SetMy(self, V::target, Nearest(self, other, kExplosionHitbox));
+  if (Exists(self, other, robot_asset::kExplosionHitbox))
+    SetMy(self, V::target, Nearest(self, other, robot_asset::kExplosionHitbox));
   HurtSoundCopy(self, other);
   Oil(self, other);
   BDL_LINE(2);
   SetMy(self, V::damage, 1.0);
   TakeDamage(self);
-  SetMy(self, V::i, Nearest(self, other, kExplosionHitbox));
+  SetMy(self, V::i, Nearest(self, other, robot_asset::kExplosionHitbox));
   const bdl::Value blast = My(self, V::i);
   player::PushFrom(self, Get(self, other, blast, V::x), Get(self, other, blast, V::y), 3);
   SetMy(self, V::cooldown, 0.0);
@@ -113,7 +113,8 @@ void bdl_Object_obj_enemy_robot_Collision_obj_explosion_hitbox(CInstance* self, 
 // No gate: a wave that stays hits, and stuns anew, on every step.
 void bdl_Object_obj_enemy_robot_Collision_obj_waveofshock(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_robot_Collision_obj_waveofshock");
-  if (Exists(self, other, kWaveOfShock)) SetMy(self, V::target, Nearest(self, other, kWaveOfShock));
+  if (Exists(self, other, robot_asset::kWaveOfShock))
+    SetMy(self, V::target, Nearest(self, other, robot_asset::kWaveOfShock));
   HurtSoundCopy(self, other);
   Oil(self, other);
   BDL_LINE(2);
@@ -156,7 +157,7 @@ void bdl_Object_obj_enemy_robot_Collision_obj_towerbullet(CInstance* self, CInst
 // death check.
 void bdl_Object_obj_enemy_robot_Collision_obj_big_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_robot_Collision_obj_big_bullet");
-  SetMy(self, V::i, Nearest(self, other, kBigBullet));
+  SetMy(self, V::i, Nearest(self, other, robot_asset::kBigBullet));
   const bdl::Value ball = My(self, V::i);
   SubMy(self, V::hp, 2.0 * GetOn(self, other, ball, V::damage));
   const bdl::Value level = GetGlobal(V::gunmanlvl);
@@ -185,13 +186,13 @@ void bdl_Object_obj_enemy_robot_Collision_obj_possession(CInstance* self, CInsta
   const bdl::Ctx c{self, other};
   Oil(self, other);
   HurtSoundCopy(self, other);
-  CreateHere(self, other, kGoodEnemy);
+  CreateHere(self, other, robot_asset::kGoodEnemy);
   c.Call(F::instance_destroy);
 }
 
 void bdl_Object_obj_enemy_robot_Collision_obj_boomerang_shield_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_robot_Collision_obj_boomerang_shield_hitbox");
-  SetMy(self, V::i, Nearest(self, other, kBoomerangShieldHitbox));
+  SetMy(self, V::i, Nearest(self, other, robot_asset::kBoomerangShieldHitbox));
   const bdl::Value hitbox = My(self, V::i);
   player::PushFrom(self, Get(self, other, hitbox, V::x), Get(self, other, hitbox, V::y), 20);
   SubMy(self, V::hp, GetOn(self, other, hitbox, V::damage));
@@ -205,8 +206,8 @@ void bdl_Object_obj_enemy_robot_Collision_obj_boomerang_shield_hitbox(CInstance*
 // the hit takes no hit points (the stun, the splash and the sound come all the same).
 void bdl_Object_obj_enemy_robot_Collision_obj_boomerang_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_robot_Collision_obj_boomerang_hitbox");
-  SetMy(self, V::i, Nearest(self, other, kBoomerang));
-  if (Exists(self, other, kBoomerang)) SubMy(self, V::hp, GetOn(self, other, My(self, V::i), V::damage));
+  SetMy(self, V::i, Nearest(self, other, robot_asset::kBoomerang));
+  if (Exists(self, other, robot_asset::kBoomerang)) SubMy(self, V::hp, GetOn(self, other, My(self, V::i), V::damage));
   const bdl::Value level = GetGlobal(V::gunlvl);
   SetMy(self, V::delay, 10.0 * level);
   AddMy(self, V::cooldown, 10.0 * level);

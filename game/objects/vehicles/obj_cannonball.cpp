@@ -13,12 +13,13 @@ using namespace game::vehicle;
 
 namespace {
 using Back = enemy::ShotBack;
-constexpr int32_t kPlayerBall = enemy::deflect_asset::kBigBullet;
-constexpr Back kSentBack{kPlayerBall, Back::Once::kAlways, Back::Look::kShotsOwn, Back::Damage::kShotsOwn, 0};
-constexpr Back kCutBack{kPlayerBall, Back::Once::kAlways, Back::Look::kShotsOwn, Back::Damage::kShotTimes, 20};
+constexpr int32_t kPlayerCannonball = enemy::deflect_asset::kBigBullet;
+constexpr Back kBallSentBack{kPlayerCannonball, Back::Once::kAlways, Back::Look::kShotsOwn, Back::Damage::kShotsOwn, 0};
+constexpr Back kBallCutBack{kPlayerCannonball, Back::Once::kAlways, Back::Look::kShotsOwn, Back::Damage::kShotTimes,
+                            20};
 // The shield's test of `f`, which nothing sets, always passes.
-constexpr Back kGuardBack{kPlayerBall, Back::Once::kWhileUnreflected, Back::Look::kShotsOwn, Back::Damage::kShotsOwn,
-                          0};
+constexpr Back kBallGuardBack{kPlayerCannonball, Back::Once::kWhileUnreflected, Back::Look::kShotsOwn,
+                              Back::Damage::kShotsOwn, 0};
 }  // namespace
 
 void bdl_Object_obj_cannonball_Create_0(CInstance* self, CInstance* other) {
@@ -113,29 +114,29 @@ void bdl_Object_obj_cannonball_Draw_0(CInstance* self, CInstance* other) {
 
 void bdl_Object_obj_cannonball_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_boomerang_shield");
-  enemy::SendBack(self, other, kSentBack);
+  enemy::SendBack(self, other, kBallSentBack);
 }
 
 void bdl_Object_obj_cannonball_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_boomerang_shieldInstant");
-  enemy::SendBack(self, other, kSentBack);
+  enemy::SendBack(self, other, kBallSentBack);
 }
 
 // The player's ball it meets is left as it is.
 void bdl_Object_obj_cannonball_Collision_obj_big_bullet(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_big_bullet");
-  enemy::SendBack(self, other, kSentBack);
+  enemy::SendBack(self, other, kBallSentBack);
 }
 
 void bdl_Object_obj_cannonball_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_sward_hitbox");
-  enemy::SendBack(self, other, kCutBack);
+  enemy::SendBack(self, other, kBallCutBack);
 }
 
 void bdl_Object_obj_cannonball_Collision_obj_playershield(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_playershield");
   if (enemy::NearestShieldDeflects(self, other))
-    enemy::SendBack(self, other, kGuardBack);
+    enemy::SendBack(self, other, kBallGuardBack);
   else
     enemy::ReflectionTurn(self, other);
 }
