@@ -260,4 +260,20 @@ TEST_F(RobotTest, ItsDeathPaysTwelveMoneyAndTwoExperienceAndThrowsTwelveScraps) 
   }
 }
 
+// In the survival arena the player is thrown in its first steps: set aside (deactivated) while the
+// thrown body flies, and brought back in the middle of a step, when the robot finds that a player
+// exists but the search for the nearest one does not find it yet.
+class RobotArenaTest : public RoundLoopTest {};
+
+TEST_F(RobotArenaTest, ARobotWaitsOutThePlayersReturnToTheArena) {
+  Enter("rm_survival");
+  const int32_t robot = game.Create("obj_enemy_robot", 560, 330);
+  for (int n = 0; n < 110; ++n) {
+    ASSERT_TRUE(game.Step(1)) << "step " << n << ": " << game.Error();
+    game.DrawEvents();
+  }
+  EXPECT_TRUE(game.Running());
+  EXPECT_NE(game.InstanceVar(robot, "target").AsReal(), -4);
+}
+
 }  // namespace

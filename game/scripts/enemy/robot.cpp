@@ -27,14 +27,19 @@ RValue& bdl_Script_scr_enemy_robot_ai(CInstance* self, CInstance* other, RValue&
   return result;
 }
 
-// Called only while a player exists.
+// Called only while a player exists, but it still walks only at one it can find.
 RValue& bdl_Script_scr_enemy_robot_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_enemy_robot_chase", 1);
+  const bdl::Ctx c{self, other};
   if (My(self, V::spd) >= 1.1) SetMy(self, V::spd, 1.1 * GetGlobal(V::enemySpeedMultiplier));
   BDL_LINE(2);
   ShowWalking(self);
   BDL_LINE(3);
   SetMy(self, V::target, Nearest(self, other, obj::kParent));
+  // A player brought back (activated) earlier in the step counts as existing while the search for
+  // the nearest one does not find it yet: then there is nobody to walk at this step, and reading
+  // the place of no instance would end the game.
+  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return result;
   WalkToward(self, other, My(self, V::target), ChaseFacing::kNone);
   return result;
 }
