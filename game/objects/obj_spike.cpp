@@ -6,6 +6,7 @@
 // breaks at the end of that step, leaving nothing behind: broken in the contact itself it would
 // be gone before a player's own event of the same contact looked for it.
 #include "game/scripts/boss/boss.h"
+#include "game/scripts/utilities/utilities.h"
 
 using namespace game;
 using namespace game::boss;
@@ -57,4 +58,11 @@ void bdl_Object_obj_spike_Collision_obj_wallwood(CInstance* self, CInstance* oth
 void bdl_Object_obj_spike_Collision_obj_mwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_spike_Collision_obj_mwall");
   UsePierce(self);
+}
+
+// A boomerang shield ends a spike outright, without turning it or leaving a shot.
+void bdl_Object_obj_spike_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_spike_Collision_obj_boomerang_shield");
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_action_kill_object);
 }
