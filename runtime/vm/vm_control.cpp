@@ -440,7 +440,7 @@ VM_HANDLER(DoCallBuiltinFast) {
 
 VM_HANDLER(DoRet) {
   if (ctx.depth == 0) {
-    ctx.pc = ctx.length;
+    ctx.pc = VM_Length(ctx);
     ctx.nextHandler = ctx.prepared->count;
     return sp;
   }
@@ -481,7 +481,7 @@ VM_HANDLER(DoRet) {
 
 VM_HANDLER(DoExit) {
   if (ctx.depth == 0) {
-    ctx.pc = ctx.length;
+    ctx.pc = VM_Length(ctx);
     ctx.nextHandler = ctx.prepared->count;
     return sp;
   }
