@@ -83,11 +83,34 @@ class CallArguments {
   RValue m_inline[kInline];
 };
 
-// Links the builtin as the current one and as the top of the stack-trace chain for the call.
+// Names the arguments of a native builtin call for the argument readers, which read a slot at
+// or past the count as unset (bytecode may pass fewer arguments than the builtin reads; the stack
+// entries past them are the caller's).
+class BuiltinArgumentsScope {
+ public:
+  BuiltinArgumentsScope(RValue* args, int n)
+      : m_savedArgs(g_CurrentBuiltinArgs), m_savedArgc(g_CurrentBuiltinArgc) {
+    g_CurrentBuiltinArgs = args;
+    g_CurrentBuiltinArgc = n;
+  }
+  ~BuiltinArgumentsScope() {
+    g_CurrentBuiltinArgs = m_savedArgs;
+    g_CurrentBuiltinArgc = m_savedArgc;
+  }
+  BuiltinArgumentsScope(const BuiltinArgumentsScope&) = delete;
+  BuiltinArgumentsScope& operator=(const BuiltinArgumentsScope&) = delete;
+
+ private:
+  RValue* m_savedArgs;
+  int32_t m_savedArgc;
+};
+
+// Links the builtin as the current one and as the top of the stack-trace chain for the call, and
+// names its arguments.
 class BuiltinCallScope {
  public:
-  BuiltinCallScope(const BuiltinFunctionEntry* entry, int32_t index, bool rootMarker)
-      : m_saved(g_CurrentBuiltin), m_marker(rootMarker) {
+  BuiltinCallScope(const BuiltinFunctionEntry* entry, RValue* args, int n, bool rootMarker)
+      : m_saved(g_CurrentBuiltin), m_arguments(args, n), m_marker(rootMarker) {
     g_CurrentBuiltin = entry;
     m_frame.previous = StackTrace_Top();
     m_frame.functionName = entry->name;
@@ -105,6 +128,7 @@ class BuiltinCallScope {
 
  private:
   const BuiltinFunctionEntry* m_saved;
+  BuiltinArgumentsScope m_arguments;
   StackTraceFrame m_frame;
   bool m_marker;
 };
@@ -131,7 +155,7 @@ uint8_t* CallBuiltin(VMExecContext& ctx, uint8_t* sp, int32_t f, int n, bool fas
   ctx.callRootDepth = GC_RootDepth();
   {
     CallArguments args(ctx, sp, n);
-    BuiltinCallScope scope(entry, f, fast);
+    BuiltinCallScope scope(entry, args.Values(), n, fast);
     ProfilerScope profile(kProfileBuiltin, uint32_t(f));
     entry->routine(result, ctx.self, ctx.other, n, args.Values());
   }
@@ -318,6 +342,7 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
       struct PopMarker {
         ~PopMarker() { GC_PopRoots(1); }
       } popMarker;
+      BuiltinArgumentsScope named(args.Values(), n);
       m->builtinRoutine(result, self, ctx.other, n, args.Values());
     }
     g_VMCurrent = &ctx;

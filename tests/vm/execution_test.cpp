@@ -93,6 +93,34 @@ TEST_F(Frames, MissingArgumentsReadUndefinedAndExtraOnesAreKept) {
   EXPECT_EQ(both.val, 10.0);
 }
 
+TEST_F(Frames, ABuiltinCalledWithTooFewArgumentsReadsTheMissingOnesAsUnset) {
+  // The entries under the arguments belong to the caller: a builtin reading past its count gets
+  // the reader's type error, never them (string_copy would otherwise copy "bcd" from them). The
+  // int entry leaves the stack 4 bytes off, so the arguments are moved to align them; the
+  // method-value call reaches the builtin the other way.
+  int copy = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("string_copy", &copy));
+  const std::string under = "push.d 3\nconv.d.v\npush.d 2\nconv.d.v\n";
+  const std::string text = "push.ds \"abcdef\"\nconv.ds.v\n";
+  const struct {
+    const char* name;
+    std::string program;
+    const char* error;
+  } cases[] = {
+      {"no arguments", under + text + "call.i string_copy 0\nret.v", "argument 1 incorrect type"},
+      {"one of three", under + text + "call.i string_copy 1\nret.v", "argument 2 incorrect type"},
+      {"moved to align", "push.i.i 1\n" + under + text + "call.i string_copy 1\nret.v",
+       "argument 2 incorrect type"},
+      {"method value", under + text + "push.i.i -1\nconv.i.v\npush.i " + std::to_string(copy) +
+                           "\nconv.i.v\ncall.v 1\nret.v",
+       "argument 2 incorrect type"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = Error(c.program);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+}
+
 TEST_F(Frames, ArgumentsMovedToAlignThemAreReleasedWhenTheCallReturns) {
   // The int entry under the argument leaves it 4 bytes off alignment: the call moves it, and the
   // undefined padding the missing second argument, down; the return releases them.
