@@ -32,6 +32,7 @@
 #include "game/vavu_ridudor_names.h"
 #include "game/vehicles_names.h"
 #include "game/wall_names.h"
+#include "game/windblown_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -149,7 +150,8 @@
   GAME_UTILITY_VARIABLES(X)                                                                      \
   GAME_VAVU_RIDUDOR_VARIABLES(X)                                                                 \
   GAME_VEHICLE_VARIABLES(X)                                                                      \
-  GAME_WALL_VARIABLES(X)
+  GAME_WALL_VARIABLES(X)                                                                         \
+  GAME_WINDBLOWN_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -203,7 +205,8 @@
   GAME_UNCALLED_ATTACK_BUILTINS(X)                                                               \
   GAME_UTILITY_BUILTINS(X)                                                                       \
   GAME_VAVU_RIDUDOR_BUILTINS(X)                                                                  \
-  GAME_VEHICLE_BUILTINS(X)
+  GAME_VEHICLE_BUILTINS(X)                                                                       \
+  GAME_WINDBLOWN_BUILTINS(X)
 // clang-format on
 
 namespace game {

@@ -65,6 +65,7 @@
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/instances/with.h"
 #include "runtime/world/layers/layer.h"
@@ -159,7 +160,7 @@ void Startup_InstallHooks() {
   language.targetObject = Variable_TargetObject;
   language.instanceId = Variable_InstanceId;
   language.instanceObjectName = Variable_InstanceObjectName;
-  language.targetFrameRate = FrameTimer_TargetFPS;
+  language.targetFrameRate = Timing_TargetGameSpeed;
   language.setFrameRate = FrameTimer_SetFPS;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
@@ -222,10 +223,17 @@ void Startup_InstallHooks() {
   input = InputHooks{};
   input.windowToGui = Display_WindowToGui;
 
-  // A sprite's frame sequence is read by the sequences area; vector sprites draw nothing.
+  // A sprite's frame sequence is read by the sequences area; skeleton states perform their events
+  // on instances and time their frames by the game and the room.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
   sprites.loadSequence = Sequence_LoadSpriteFrames;
+  sprites.refreshInstanceBBoxes = Sprite_RefreshInstanceBBoxes;
+  sprites.skeletonEvent = Instance_PerformSkeletonEvent;
+  sprites.instanceSprite = [](CInstance* i) { return i->spriteIndex; };
+  sprites.instanceImageSpeed = [](CInstance* i) { return i->image_speed; };
+  sprites.gameSpeed = FrameTimer_FPS;
+  sprites.roomSpeed = [] { return g_RunRoom ? double(g_RunRoom->speed) : 0.0; };
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.
