@@ -83,35 +83,13 @@ class CallArguments {
   RValue m_inline[kInline];
 };
 
-// Names the arguments of a native builtin call for the argument readers, which read a slot at
-// or past the count as unset (bytecode may pass fewer arguments than the builtin reads; the stack
-// entries past them are the caller's).
-class BuiltinArgumentsScope {
- public:
-  BuiltinArgumentsScope(RValue* args, int n)
-      : m_savedArgs(g_CurrentBuiltinArgs), m_savedArgc(g_CurrentBuiltinArgc) {
-    g_CurrentBuiltinArgs = args;
-    g_CurrentBuiltinArgc = n;
-  }
-  ~BuiltinArgumentsScope() {
-    g_CurrentBuiltinArgs = m_savedArgs;
-    g_CurrentBuiltinArgc = m_savedArgc;
-  }
-  BuiltinArgumentsScope(const BuiltinArgumentsScope&) = delete;
-  BuiltinArgumentsScope& operator=(const BuiltinArgumentsScope&) = delete;
-
- private:
-  RValue* m_savedArgs;
-  int32_t m_savedArgc;
-};
-
-// Links the builtin as the current one and as the top of the stack-trace chain for the call, and
-// names its arguments.
+// Links the builtin and its arguments as the current ones (the argument readers read a slot at
+// or past the count as unset: bytecode may pass fewer arguments than the builtin reads, and the
+// stack entries past them are the caller's) and as the top of the stack-trace chain for the call.
 class BuiltinCallScope {
  public:
   BuiltinCallScope(const BuiltinFunctionEntry* entry, RValue* args, int n, bool rootMarker)
-      : m_saved(g_CurrentBuiltin), m_arguments(args, n), m_marker(rootMarker) {
-    g_CurrentBuiltin = entry;
+      : m_current(entry, args, n), m_marker(rootMarker) {
     m_frame.previous = StackTrace_Top();
     m_frame.functionName = entry->name;
     m_frame.currentLine = -1;
@@ -121,14 +99,12 @@ class BuiltinCallScope {
   ~BuiltinCallScope() {
     if (m_marker) GC_PopRoots(1);
     StackTrace_Pop(&m_frame);
-    g_CurrentBuiltin = m_saved;
   }
   BuiltinCallScope(const BuiltinCallScope&) = delete;
   BuiltinCallScope& operator=(const BuiltinCallScope&) = delete;
 
  private:
-  const BuiltinFunctionEntry* m_saved;
-  BuiltinArgumentsScope m_arguments;
+  bdl::CurrentBuiltinScope m_current;
   StackTraceFrame m_frame;
   bool m_marker;
 };
@@ -342,7 +318,7 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
       struct PopMarker {
         ~PopMarker() { GC_PopRoots(1); }
       } popMarker;
-      BuiltinArgumentsScope named(args.Values(), n);
+      bdl::CurrentBuiltinScope named(g_CurrentBuiltin, args.Values(), n);
       m->builtinRoutine(result, self, ctx.other, n, args.Values());
     }
     g_VMCurrent = &ctx;
