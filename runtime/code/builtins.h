@@ -67,7 +67,8 @@ struct CurrentBuiltinScope {
 };
 }  // namespace bdl
 
-// BuiltinFunction_Find consults the script names first (Code_Hooks().scriptLookup).
+// BuiltinFunction_Find consults the script names first (Code_Hooks().scriptLookup), then the
+// extension functions (Code_Hooks().extensionLookup), then the builtins.
 
 constexpr int kScriptIdBase = 100000;
 constexpr int kExtensionIdBase = 500000;
