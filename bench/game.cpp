@@ -218,8 +218,9 @@ void BM_Frame_ArenaWith960(benchmark::State& state) {
 BENCHMARK(BM_Frame_ArenaWith960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 // The arena of 960 enemies chasing the four players; with `enemies` false they are set aside
-// (deactivated) and the frame runs without them. The spawner is set aside in both, so that the
-// frame holds no burst, and the players cannot die while the enemies bite.
+// (deactivated) and the frame runs without them. The spawner and the road's cars are set aside in
+// both, so that the frame holds no burst and no car runs an enemy over, and the players cannot
+// die while the enemies bite.
 void ArenaFrames(benchmark::State& state, bool enemies) {
   GameDriver game;
   if (!EnterFullArena(game) || !Burst(game) || Enemies(game) != 960) {
@@ -233,6 +234,7 @@ void ArenaFrames(benchmark::State& state, bool enemies) {
   for (int n = 0; n < 4; ++n)
     players.push_back(game.Create(kSlots[n], w * (1 + 2 * (n % 2)) / 4, h * (1 + 2 * (n / 2)) / 4));
   game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy_spawner_better"))});
+  game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_spawned_car"))});
   if (!enemies) game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy"))});
   for (auto _ : state) {
     for (int32_t p : players) game.SetInstanceVar(p, "hp", 1e9);
