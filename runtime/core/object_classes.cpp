@@ -13,6 +13,7 @@
 #include "runtime/core/variable_ids.h"
 
 uint32_t g_InstanceVariableCount = 0;
+uint64_t g_InstanceActivityEpoch = 0;
 
 namespace {
 TdObjectBase* g_rootPrototype = nullptr;
