@@ -291,8 +291,8 @@ RValue& CWeakRef_RefGetter(CInstance* self, CInstance* other, RValue& result, in
     return result;
   }
   RValue::FreeIfOwning(result);
-  if (ref && ref->target) {
-    result.ConstructFromObject(ref->target);
+  if (TdObjectBase* target = ref ? ref->LiveTarget() : nullptr) {
+    result.ConstructFromObject(target);
     result.flags = 0;
   } else {
     result.ConstructUndefined();
@@ -318,6 +318,8 @@ CWeakRef::CWeakRef() : TdObjectBase(0, VALUE_UNSET) {
 CWeakRef::~CWeakRef() {
   if (target) SetTarget(nullptr);
 }
+
+TdObjectBase* CWeakRef::LiveTarget() const { return target && !GC_IsCondemned(target) ? target : nullptr; }
 
 void CWeakRef::SetTarget(TdObjectBase* obj) {
   if (target && target != obj) {

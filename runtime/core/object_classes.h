@@ -32,6 +32,8 @@ class CWeakRef : public TdObjectBase {
   CWeakRef();
   ~CWeakRef() override;
   void SetTarget(TdObjectBase* obj);
+  // The target, or null once it is gone (freed, or found unreachable by the running collection).
+  TdObjectBase* LiveTarget() const;
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
   void PreFree() override;
