@@ -1,6 +1,8 @@
-// The incremental generational collector: budgeted marking on the main thread, sweep over the
-// collected generations' slot range, promotion and compaction, and the "GC Thread" that frees
-// what the sweep hands it.
+// The incremental generational collector: budgeted marking on the main thread, then the pass end
+// under the same budget (sweep over the collected generations' slot range, promotion and
+// compaction), and the "GC Thread" that frees what the sweep hands it. One file past a thousand
+// lines: the marking, the pass end, the hand-over and the heap check share the pass's private
+// state (the bitmap, the mark queue, the pass end's cursor, the thread's queue).
 //
 // The native stack is never scanned (see gc.h): GC_Step runs from the frame loop between frames,
 // GC_Step(4) at game end and GC_Collect at shutdown, when no engine code keeps objects in locals.
