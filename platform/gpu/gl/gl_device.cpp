@@ -436,6 +436,7 @@ class GLContext : public DeviceContext {
     for (uint32_t i = 0; i < 8; ++i) {
       GLuint tex = (i < count && v[i]) ? static_cast<GLTexture*>(v[i]->texture)->name : 0;
       glNamedFramebufferTexture(m_fbo, GL_COLOR_ATTACHMENT0 + i, tex, 0);
+      m_colour[i] = tex;
       bufs[i] = tex ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
       if (tex) ++m_targets;
     }
@@ -639,11 +640,31 @@ class GLContext : public DeviceContext {
     glDrawArrays(m_mode, GLint(start), GLsizei(count));
   }
 
+  GLuint AttachedColour(GLint i) const {
+    GLint name = 0;
+    glGetNamedFramebufferAttachmentParameteriv(m_fbo, GL_COLOR_ATTACHMENT0 + GLenum(i),
+                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    return GLuint(name);
+  }
+
   // Clears ignore the scissor rectangle and the write masks, as the original interface does.
   void ClearRenderTargetView(RenderTargetView* v, const float rgba[4]) override {
     if (!v) return;
-    glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0,
-                              static_cast<GLTexture*>(v->texture)->name, 0);
+    const GLuint tex = static_cast<GLTexture*>(v->texture)->name;
+    // A target that is bound is cleared where it is drawn: a software rasteriser then starts its
+    // next pass over that target from the colour instead of storing it and reading it back.
+    // (A deleted texture leaves the bound framebuffer and its name may come back for another, so
+    // the attachment is asked for before it is trusted.)
+    for (GLint i = 0; i < 8 && tex; ++i) {
+      if (m_colour[i] != tex || AttachedColour(i) != tex) continue;
+      glDisable(GL_SCISSOR_TEST);
+      glColorMaski(GLuint(i), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearNamedFramebufferfv(m_fbo, GL_COLOR, i, rgba);
+      ApplyColorMask();
+      if (m_scissor) glEnable(GL_SCISSOR_TEST);
+      return;
+    }
+    glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0, tex, 0);
     glNamedFramebufferDrawBuffer(m_clearFbo, GL_COLOR_ATTACHMENT0);
     glDisable(GL_SCISSOR_TEST);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -695,6 +716,7 @@ class GLContext : public DeviceContext {
   }
 
   GLuint m_pipeline = 0, m_fbo = 0, m_clearFbo = 0, m_readFbo = 0;
+  GLuint m_colour[8] = {};  // what m_fbo draws into, as last set
   GLuint m_vsProg = 0, m_psProg = 0;
   GLBuffer* m_vb = nullptr;
   uint32_t m_stride = 0, m_offset = 0;
