@@ -443,6 +443,7 @@ class GLContext : public DeviceContext {
     glNamedFramebufferDrawBuffers(m_fbo, 8, bufs);
     GLuint dt = d ? static_cast<GLTexture*>(d->texture)->name : 0;
     glNamedFramebufferTexture(m_fbo, GL_DEPTH_STENCIL_ATTACHMENT, dt, 0);
+    m_depth = dt;
     if (dt) ++m_targets;
   }
   void OMSetBlendState(BlendState* s, const float f[4], uint32_t) override {
@@ -640,10 +641,9 @@ class GLContext : public DeviceContext {
     glDrawArrays(m_mode, GLint(start), GLsizei(count));
   }
 
-  GLuint AttachedColour(GLint i) const {
+  GLuint Attached(GLenum attachment) const {
     GLint name = 0;
-    glGetNamedFramebufferAttachmentParameteriv(m_fbo, GL_COLOR_ATTACHMENT0 + GLenum(i),
-                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    glGetNamedFramebufferAttachmentParameteriv(m_fbo, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
     return GLuint(name);
   }
 
@@ -656,7 +656,7 @@ class GLContext : public DeviceContext {
     // (A deleted texture leaves the bound framebuffer and its name may come back for another, so
     // the attachment is asked for before it is trusted.)
     for (GLint i = 0; i < 8 && tex; ++i) {
-      if (m_colour[i] != tex || AttachedColour(i) != tex) continue;
+      if (m_colour[i] != tex || Attached(GL_COLOR_ATTACHMENT0 + GLenum(i)) != tex) continue;
       glDisable(GL_SCISSOR_TEST);
       glColorMaski(GLuint(i), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       glClearNamedFramebufferfv(m_fbo, GL_COLOR, i, rgba);
@@ -676,24 +676,29 @@ class GLContext : public DeviceContext {
   void ClearDepthStencilView(DepthStencilView* v, uint32_t flags, float depth,
                              uint8_t stencil) override {
     if (!v) return;
-    glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT,
-                              static_cast<GLTexture*>(v->texture)->name, 0);
-    glNamedFramebufferDrawBuffer(m_clearFbo, GL_NONE);
+    const GLuint tex = static_cast<GLTexture*>(v->texture)->name;
+    // Cleared where it is drawn when it is bound, as colour targets are.
+    const bool bound = tex && m_depth == tex && Attached(GL_DEPTH_STENCIL_ATTACHMENT) == tex;
+    const GLuint fbo = bound ? m_fbo : m_clearFbo;
+    if (!bound) {
+      glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, tex, 0);
+      glNamedFramebufferDrawBuffer(m_clearFbo, GL_NONE);
+    }
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     if ((flags & (kClearDepth | kClearStencil)) == (kClearDepth | kClearStencil))
-      glClearNamedFramebufferfi(m_clearFbo, GL_DEPTH_STENCIL, 0, depth, stencil);
+      glClearNamedFramebufferfi(fbo, GL_DEPTH_STENCIL, 0, depth, stencil);
     else if (flags & kClearDepth)
-      glClearNamedFramebufferfv(m_clearFbo, GL_DEPTH, 0, &depth);
+      glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &depth);
     else if (flags & kClearStencil) {
       GLint s = stencil;
-      glClearNamedFramebufferiv(m_clearFbo, GL_STENCIL, 0, &s);
+      glClearNamedFramebufferiv(fbo, GL_STENCIL, 0, &s);
     }
     glDepthMask(m_depthWrite ? GL_TRUE : GL_FALSE);
     glStencilMask(m_stencilWrite);
     if (m_scissor) glEnable(GL_SCISSOR_TEST);
-    glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+    if (!bound) glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
   }
   void Flush() override { glFlush(); }
 
@@ -716,7 +721,7 @@ class GLContext : public DeviceContext {
   }
 
   GLuint m_pipeline = 0, m_fbo = 0, m_clearFbo = 0, m_readFbo = 0;
-  GLuint m_colour[8] = {};  // what m_fbo draws into, as last set
+  GLuint m_colour[8] = {}, m_depth = 0;  // what m_fbo draws into, as last set
   GLuint m_vsProg = 0, m_psProg = 0;
   GLBuffer* m_vb = nullptr;
   uint32_t m_stride = 0, m_offset = 0;
