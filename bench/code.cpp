@@ -1,5 +1,6 @@
 // Game routines through the helper layer against baselines measured in the same run:
-//  - recursive fib(27) as game routines vs the same function in Lua 5.4 (in-process);
+//  - recursive fib(27) as game routines vs the same function in Lua 5.4 and in LuaJIT
+//    (in-process; LuaJIT when its library is installed);
 //  - a builtin called by registry index vs a direct C++ call of the same routine.
 // The ratios are printed after the runs.
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/routine.h"
 #include "runtime/shell/startup.h"
-#include "bench/ratio_reporter.h"
 
 #include "bench/lua_baselines.h"
 #ifdef SW_HAVE_LUA
@@ -53,6 +53,10 @@ BENCHMARK(BM_FibRoutines)->Unit(benchmark::kMillisecond);
 void BM_FibLua(benchmark::State& state) { LuaFib27(state, &g_sink); }
 BENCHMARK(BM_FibLua)->Unit(benchmark::kMillisecond);
 #endif
+#ifdef SW_LUAJIT_LIBRARY
+void BM_FibLuaJit(benchmark::State& state) { LuaJitFib27(state, &g_sink); }
+BENCHMARK(BM_FibLuaJit)->Unit(benchmark::kMillisecond);
+#endif
 
 // The builtin: the sum of two numbers read with the typed readers.
 __attribute__((noinline)) void F_bench_add(RValue& result, CInstance*, CInstance*, int, RValue* args) {
@@ -92,6 +96,7 @@ int main(int argc, char** argv) {
   Startup_InstallHooks();
   return RatioReporter_Main(argc, argv, [](RatioReporter& reporter) {
     reporter.Ratio("fib(27): Lua time / routine time", "BM_FibLua", "BM_FibRoutines", "target >= 5");
+    reporter.Ratio("fib(27): routine time / LuaJIT time", "BM_FibRoutines", "BM_FibLuaJit", "target <= 1.5");
     reporter.Ratio("builtin: by-index time / direct time", "BM_BuiltinByIndex", "BM_BuiltinDirectCall",
                    "target < 2");
   });

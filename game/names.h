@@ -3,9 +3,11 @@
 // reaches them as Var(V::name) and Fn(F::name).
 #pragma once
 #include "game/achievements_names.h"
+#include "game/allied_names.h"
 #include "game/blast_class_names.h"
 #include "game/boss_names.h"
 #include "game/camera_names.h"
+#include "game/caster_sniper_ninja_names.h"
 #include "game/class_attack_names.h"
 #include "game/class_select_names.h"
 #include "game/class_slot_names.h"
@@ -19,14 +21,18 @@
 #include "game/menu_names.h"
 #include "game/pause_names.h"
 #include "game/player_control_names.h"
+#include "game/player_prototype_names.h"
 #include "game/profile_names.h"
 #include "game/ranged_enemy_names.h"
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
 #include "game/skill_class_names.h"
+#include "game/uncalled_attack_names.h"
+#include "game/utility_names.h"
 #include "game/vavu_ridudor_names.h"
 #include "game/vehicles_names.h"
 #include "game/wall_names.h"
+#include "game/windblown_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -116,9 +122,11 @@
   X(image_index) X(image_alpha) X(sprite_index) X(depth) X(id) X(room) X(room_width)             \
   X(room_height) X(xprevious) X(yprevious)                                                       \
   GAME_ACHIEVEMENTS_VARIABLES(X)                                                                 \
+  GAME_ALLIED_VARIABLES(X)                                                                       \
   GAME_BLAST_CLASS_VARIABLES(X)                                                                  \
   GAME_BOSS_VARIABLES(X)                                                                         \
   GAME_CAMERA_VARIABLES(X)                                                                       \
+  GAME_CASTER_SNIPER_NINJA_VARIABLES(X)                                                          \
   GAME_CLASS_ATTACK_VARIABLES(X)                                                                 \
   GAME_CLASS_SELECT_VARIABLES(X)                                                                 \
   GAME_CLASS_SLOT_VARIABLES(X)                                                                   \
@@ -133,13 +141,17 @@
   GAME_MENU_VARIABLES(X)                                                                         \
   GAME_PAUSE_VARIABLES(X)                                                                        \
   GAME_PLAYER_CONTROL_VARIABLES(X)                                                               \
+  GAME_PLAYER_PROTOTYPE_VARIABLES(X)                                                             \
   GAME_PROFILE_VARIABLES(X)                                                                      \
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
   GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
+  GAME_UNCALLED_ATTACK_VARIABLES(X)                                                              \
+  GAME_UTILITY_VARIABLES(X)                                                                      \
   GAME_VAVU_RIDUDOR_VARIABLES(X)                                                                 \
   GAME_VEHICLE_VARIABLES(X)                                                                      \
-  GAME_WALL_VARIABLES(X)
+  GAME_WALL_VARIABLES(X)                                                                         \
+  GAME_WINDBLOWN_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -167,9 +179,11 @@
   X(draw_healthbar) X(draw_sprite) X(distance_to_point) X(camera_get_view_width)                 \
   X(camera_get_view_height) X(gpu_set_fog)                                                       \
   GAME_ACHIEVEMENTS_BUILTINS(X)                                                                  \
+  GAME_ALLIED_BUILTINS(X)                                                                        \
   GAME_BLAST_CLASS_BUILTINS(X)                                                                   \
   GAME_BOSS_BUILTINS(X)                                                                          \
   GAME_CAMERA_BUILTINS(X)                                                                        \
+  GAME_CASTER_SNIPER_NINJA_BUILTINS(X)                                                           \
   GAME_CLASS_ATTACK_BUILTINS(X)                                                                  \
   GAME_CLASS_SELECT_BUILTINS(X)                                                                  \
   GAME_CLASS_SLOT_BUILTINS(X)                                                                    \
@@ -178,6 +192,7 @@
   GAME_EFFECTS_BUILTINS(X)                                                                       \
   GAME_ENEMY_BUILTINS(X)                                                                         \
   GAME_EXTRA_PLAYER_BUILTINS(X)                                                                  \
+  GAME_FREEROAM_BUILTINS(X)                                                                      \
   GAME_RANGED_ENEMY_BUILTINS(X)                                                                  \
   GAME_HUD_BUILTINS(X)                                                                           \
   GAME_MENU_BUILTINS(X)                                                                          \
@@ -187,8 +202,11 @@
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \
   GAME_SHOP_BUILTINS(X)                                                                          \
   GAME_SKILL_CLASS_BUILTINS(X)                                                                   \
+  GAME_UNCALLED_ATTACK_BUILTINS(X)                                                               \
+  GAME_UTILITY_BUILTINS(X)                                                                       \
   GAME_VAVU_RIDUDOR_BUILTINS(X)                                                                  \
-  GAME_VEHICLE_BUILTINS(X)
+  GAME_VEHICLE_BUILTINS(X)                                                                       \
+  GAME_WINDBLOWN_BUILTINS(X)
 // clang-format on
 
 namespace game {

@@ -33,19 +33,11 @@ void ShotDamage(CInstance* self, CInstance* other, int32_t object, double headsh
   if (!damageFirst) SubMy(self, V::hp, GetOn(self, other, g, V::damage));
 }
 
-// The base's guns: fdamage = the level's factor x the defenses' multiplier (kept at another level),
-// then the damage generator's bonus into gdamage.
+// The base's guns: the level's factor x the defenses' multiplier, and a fifth more per level of a
+// living damage generator.
 void DefenseDamage(CInstance* self, V level, const double (&factors)[9]) {
-  for (int n = 1; n <= 9; ++n)
-    if (GetGlobal(level) == double(n)) SetMy(self, V::fdamage, factors[n - 1] * GetGlobal(V::defenseDamageeMultiplier));
-  const bdl::Value f = My(self, V::fdamage);
-  if (GetGlobal(V::gentype) == 2.0 && bdl::Truth(GetGlobal(V::genalive)))
-    SetMy(self, V::gdamage, f + GetGlobal(V::genlvl) * f * 0.2);
-  else
-    SetMy(self, V::gdamage, f);
+  DefenseBulletDamage(self, level, factors, GetGlobal(V::defenseDamageeMultiplier), 0.2);
 }
-constexpr double kMachineGunFactors[9] = {0.75, 1.25, 1.5, 2, 2.75, 3, 4, 5, 7};
-constexpr double kGunmanFactors[9] = {1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 10};
 
 // The push away from a projectile's origin, a tenth of the distance (ynb first).
 void PushFromShot(CInstance* self, CInstance* other, const bdl::Value& shot) {

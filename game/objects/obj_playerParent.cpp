@@ -51,15 +51,35 @@ void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind) {
     CreateHere(self, other, asset::kPlayerDummy);
     c.Call(F::instance_destroy, Own(self, V::id), Bool(false));
   } else {
-    c.Run(bdl_Script_scr_player_initialize);
-    if (kind.carriesGrenades) SetMy(self, V::grenades, GetGlobal(V::p1grenades));
-    SetMy(self, V::regen_cooldown, 0.0);
-    SetMy(self, V::cooldown, 0.0);
-    if (GetGlobal(V::checkpointR) == Own(self, V::room)) {
-      SetOwn(self, V::x, GetGlobal(V::checkpointx));
-      SetOwn(self, V::y, GetGlobal(V::checkpointy));
-    }
+    SlotOneEnterPlay(self, other, kind.carriesGrenades);
   }
+  SlotOneCreateEnd(self, other);
+}
+
+void SlotOneEnterPlay(CInstance* self, CInstance* other, bool carriesGrenades) {
+  const bdl::Ctx c{self, other};
+  c.Run(bdl_Script_scr_player_initialize);
+  if (carriesGrenades) SetMy(self, V::grenades, GetGlobal(V::p1grenades));
+  SetMy(self, V::regen_cooldown, 0.0);
+  SetMy(self, V::cooldown, 0.0);
+  if (GetGlobal(V::checkpointR) == Own(self, V::room)) {
+    SetOwn(self, V::x, GetGlobal(V::checkpointx));
+    SetOwn(self, V::y, GetGlobal(V::checkpointy));
+  }
+}
+
+void SlotOneReviveEntrance(CInstance* self, CInstance* other, double steps) {
+  if (GetGlobal(V::p1revive) == Bool(true)) {
+    SetMy(self, V::revivetime, steps);
+    CreateHere(self, other, asset::kRevivewave);
+    SetGlobal(V::p1revive, false);
+  } else {
+    SetMy(self, V::revivetime, 0.0);
+  }
+}
+
+void SlotOneCreateEnd(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
   CreateHere(self, other, asset::kDisp);
   SetMy(self, V::r, 0.0);
   SetMy(self, V::zoom_level, 1.0);

@@ -13,6 +13,10 @@ constexpr int32_t kBlood = 151, kExpDisplay = 234, kDamageDisplay = 442, kHealDi
                   kPlayerDummy = 109, kDisp = 118, kCrit = 441, kBoomerangShield = 54, kPlayerShield = 55;
 constexpr int32_t kHurtSound = 13;
 constexpr int32_t kStartSprite = 123, kSpecialIcon = 559;
+// Dodize's gun in hand, which the slot-independent player draws (appended to the sprites).
+constexpr int32_t kDodizeGunInHand = 911;
+// The edit-mode start markers of slots 2 to 4 (slot one's is kPlayerDummy).
+constexpr int32_t kPlayerDummy2 = 369, kPlayerDummy3 = 370, kPlayerDummy4 = 371;
 constexpr int32_t kControlsRoom = 4;
 }  // namespace asset
 

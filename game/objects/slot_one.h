@@ -13,6 +13,16 @@ struct SlotOneKind {
 };
 
 void SlotOneCreate(CInstance* self, CInstance* other, const SlotOneKind& kind);
+// A slot-one player coming into play: the record by its class, the grenades bought for slot one
+// when it carries them, the regeneration and attack cooldowns clear, and the checkpoint's place
+// when the checkpoint is in this room.
+void SlotOneEnterPlay(CInstance* self, CInstance* other, bool carriesGrenades);
+// The revive entrance of a slot-one player made while player one is being revived: `steps` of it
+// behind the revive ring, and the request taken; otherwise none.
+void SlotOneReviveEntrance(CInstance* self, CInstance* other, double steps);
+// The end of a slot-one player's Create: the counters made beside it, and the camera's zoom at 1
+// with the first view's size kept.
+void SlotOneCreateEnd(CInstance* self, CInstance* other);
 void SlotOneStep(CInstance* self, CInstance* other, const SlotOneKind& kind);
 // The held item, the player's sprite and, for Vavu & Ridudor not facing up, the gun in hand.
 void SlotOneDrawBody(CInstance* self, CInstance* other);

@@ -273,7 +273,7 @@ GAME_SCRIPT(scr_shoot3);
 GAME_SCRIPT(scr_shoot4);
 GAME_SCRIPT(scr_dodize_shoot);
 
-// The other classes' class steps of slots 2 to 4 (stand-ins until each kit lands), a class a block.
+// The class steps of slots 2 to 4 of Snipe, Doz and Vavu & Ridudor, a class a block.
 GAME_SCRIPT(scr_sniper_2);
 GAME_SCRIPT(scr_sniper_3);
 GAME_SCRIPT(scr_sniper_4);
@@ -287,7 +287,7 @@ GAME_SCRIPT(scr_sparrow_3);
 GAME_SCRIPT(scr_sparrow_4);
 
 // The blast classes: Rodez's and Rez's step and attack scripts, the drones, the rocket the
-// second drone fires, and the camera's shake and flash.
+// second drone fires.
 GAME_SCRIPT(scr_rad_2);
 GAME_SCRIPT(scr_rad_3);
 GAME_SCRIPT(scr_rad_4);
@@ -411,3 +411,27 @@ GAME_SCRIPT(scr_cutlass);
 GAME_SCRIPT(scr_cannonball);
 GAME_SCRIPT(scr_sparrow_special);
 GAME_SCRIPT(scr_sparrow_specialOLD);
+
+// Doz's, Snipe's and Quest's kits: the attack and special scripts, the bolt, the bubble and its
+// rings, the rifle, the burst, the fire bottle and the throwing stars.
+GAME_SCRIPT(scr_magic_sprite_control);
+GAME_SCRIPT(scr_mage_shoot_1);
+GAME_SCRIPT(scr_mage_shoot_2);
+GAME_SCRIPT(scr_mage_shoot_3);
+GAME_SCRIPT(scr_mage_shoot_4);
+GAME_SCRIPT(scr_mage_special);
+GAME_SCRIPT(scr_mageShieldAn);
+GAME_SCRIPT(scr_shoot_lightning);
+GAME_SCRIPT(scr_sniper_sprite_control);
+GAME_SCRIPT(scr_sniper_shoot);
+GAME_SCRIPT(scr_sniper_shoot2);
+GAME_SCRIPT(scr_sniper_shoot3);
+GAME_SCRIPT(scr_sniper_shoot4);
+GAME_SCRIPT(scr_sniper_shot);
+GAME_SCRIPT(scr_sniper_damage);
+GAME_SCRIPT(scr_sniper_special);
+GAME_SCRIPT(scr_snipe_special);
+GAME_SCRIPT(scr_molitov);
+GAME_SCRIPT(scr_ninja_throw);
+GAME_SCRIPT(scr_ninjastar);
+GAME_SCRIPT(scr_ninja_sprite_control);

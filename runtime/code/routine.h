@@ -132,25 +132,28 @@ inline void CopyWords(RValue& dst, const RValue& src) {
   __builtin_memcpy(&dst.flags, &tail, sizeof tail);
 }
 
+void SlowResultPrologue(RValue& result);
 // Prologue of a routine with a result: undefined (payload 0, kind 5), what it held released.
+// Callers mostly hand over an undefined value, whose kind is left as it is: the compiler then
+// knows the result owns nothing when the routine returns.
 inline void ResultPrologue(RValue& result) {
-  if (result.IsOwning()) [[unlikely]] RValue::Free(result);
+  if (result.kind != VALUE_UNDEFINED) [[unlikely]] return SlowResultPrologue(result);
   result.v64 = 0;
   result.flags = 0;
-  result.kind = VALUE_UNDEFINED;
 }
 
 // Argument i of a script; a missing one reads undefined. Never reads past argc.
 inline const RValue& Arg(int argc, RValue** argv, int i) {
   return i < argc ? *argv[i] : g_UndefinedArgument;
 }
+// Return's path when either side owns its payload (kept out of line so the copy inlines).
+RValue& SlowReturn(RValue& result, const RValue& v);
 inline RValue& Return(RValue& result, const RValue& v) {
   if (!result.IsOwning() && !v.IsOwning()) [[likely]] {
     CopyWords(result, v);
     return result;
   }
-  RValue::Assign(result, v);
-  return result;
+  return SlowReturn(result, v);
 }
 // A temporary (the result of an operator) is moved into the result without a copy.
 inline RValue& Return(RValue& result, Value&& v) {
@@ -374,6 +377,12 @@ void GetElement(const RValue& array, int32_t index, RValue& out);
 Value NewArray(int32_t length);
 // array[index] = value for an array value held in a local.
 void SetElement(RValue& array, int32_t index, const RValue& value);
+// A new empty struct, as a struct literal makes it; its members are added with SetVar.
+Value NewStruct();
+// A method value over `routine` bound to `boundSelf` (a struct or an instance; null: bound to
+// none), as a function declared in a constructor is bound to the struct it builds. The routine of
+// a script the data file marks a constructor gives a constructor, which `new` accepts.
+Value NewMethod(TScriptRoutine routine, CInstance* boundSelf);
 
 // ---- builtin variables (x, y, speed, room_width, ...) ------------------------------------------------
 // Of an instance (or the room's, for the global ones), by the id the cell resolved to; the
@@ -432,8 +441,12 @@ inline RValue& CallBuiltin(const BuiltinCell& cell, CInstance* self, CInstance* 
 template <typename... A>
 inline RValue& CallScript(TScriptRoutine routine, CInstance* self, CInstance* other,
                           RValue& result, const A&... args) {
-  RValue* argv[sizeof...(A) + 1] = {const_cast<RValue*>(static_cast<const RValue*>(&args))...};
-  return routine(self, other, result, int(sizeof...(A)), argv);
+  if constexpr (sizeof...(A) == 0) {
+    return routine(self, other, result, 0, nullptr);
+  } else {
+    RValue* argv[sizeof...(A)] = {const_cast<RValue*>(static_cast<const RValue*>(&args))...};
+    return routine(self, other, result, int(sizeof...(A)), argv);
+  }
 }
 
 // A method value (or a builtin/script number) called with self and other; a bound method runs

@@ -67,7 +67,7 @@ struct VMCallFrame {
   int32_t argShift;     // bytes the arguments were moved down to align them
   int32_t withDepth;    // the caller's with-iterator depth
   int32_t calleeArgc;
-  int32_t reserved;
+  int32_t returnIndex;  // the prepared instruction at returnPc in the caller's code; -1: look it up
 };
 static_assert(sizeof(VMCallFrame) == kFrameSize, "a call frame header is 120 bytes");
 
@@ -106,6 +106,15 @@ enum VMDispatch : uint8_t {
   // of aux (inverted for bf) without pushing the bool; that instruction stays as it is for
   // branches landing on it and for the general path.
   VMD_CMPB_VV, VMD_CMPB_VI, VMD_CMPB_VD,
+  // An argument or local pushed, a constant pushed after it and a typed operator of the two (the
+  // operators above with an int or double right operand): run at once when the variable holds
+  // a real, else as the push alone. aux: 1 when the constant is an int. The instructions after
+  // the push stay as they are.
+  VMD_ARG_CMPB, VMD_ARG_ADD, VMD_ARG_SUB, VMD_ARG_MUL, VMD_ARG_DIV,
+  VMD_LOCAL_CMPB, VMD_LOCAL_ADD, VMD_LOCAL_SUB, VMD_LOCAL_MUL, VMD_LOCAL_DIV,
+  // An argument or local pushed and returned by ret.v: a value that owns nothing is returned
+  // from its slot on the common return, else the push runs alone.
+  VMD_ARG_RET, VMD_LOCAL_RET,
   VMD_COUNT
 };
 
@@ -131,6 +140,9 @@ struct VMPrepared {
   // (made on the first such call). Code units live as long as the game's scripts, and a block
   // that calls them is prepared after its scripts are bound, so the entries stay valid.
   CCode** callees;
+  // Beside each cached callee: the prepared instruction of its entry when the call passes the
+  // arguments the callee declares (-1: the call takes the checked path).
+  int32_t* calleeEntries;
 };
 
 // The instruction index at a byte offset: count for the end, -1 when no instruction starts there.
@@ -347,7 +359,7 @@ inline int32_t VM_DistanceFromEnd(const VMExecContext& ctx, const void* p) {
 }
 
 // The bytecode unit a constant script call at instruction `index` calls, or null (not
-// resolved to bytecode: the general call path decides).
+// resolved to bytecode: the general call path decides). p->calleeEntries[index] is then set.
 CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function);
 // Prepares a buffer (cached per byte block) and returns its prepared form.
 VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer);

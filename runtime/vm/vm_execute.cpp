@@ -70,6 +70,10 @@ void ResetCountdown() {
 }
 
 
+// What a fused instruction reads when its variable slot is out of reach: not a real, and unset,
+// so the push runs alone and reports as it does.
+const RValue kNotReal = {{0.0}, 0, VALUE_UNSET};
+
 inline void StoreReal(uint8_t* p, double d) {
   memcpy(p, &d, 8);
   uint64_t tail = uint64_t(VALUE_REAL) << 32;  // flags 0, kind real
@@ -97,7 +101,9 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       &&popz_v,      &&ret_v,       &&add_vv,      &&add_vi,      &&add_vd,      &&sub_vv,
       &&sub_vi,      &&sub_vd,      &&mul_vv,      &&mul_vi,      &&mul_vd,      &&div_vv,
       &&div_vi,      &&div_vd,      &&cmp_vv,      &&cmp_vi,      &&cmp_vd,      &&cmpb_vv,
-      &&cmpb_vi,     &&cmpb_vd,
+      &&cmpb_vi,     &&cmpb_vd,     &&arg_cmpb,    &&arg_add,     &&arg_sub,     &&arg_mul,
+      &&arg_div,     &&local_cmpb,  &&local_add,   &&local_sub,   &&local_mul,   &&local_div,
+      &&arg_ret,     &&local_ret,
   };
   // The context's fields the instructions read, kept in locals: stores through the byte stack
   // could alias any field, so the compiler would otherwise load them again after every push.
@@ -210,8 +216,16 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     }                                                                         \
     goto general;                                                             \
   } while (0)
-// The comparison and the branch after it (counted as a transfer); the branch instruction is
-// skipped.
+// The branch after the comparison ip[k], on the answer for the difference d (not NaN): counted
+// as a transfer; the instruction after the branch, or its target, runs next.
+#define BRANCH_ON_ANSWER(d, k)                                                \
+  do {                                                                        \
+    --g_VMTransferCountdown;                                                  \
+    const int answer = int((d) < -g_CompareEpsilon) | int((d) > g_CompareEpsilon) << 1; \
+    ip = (ip[k].aux >> answer) & 1 ? insns + ip[(k) + 1].arg : ip + (k) + 2;  \
+    DISPATCH();                                                               \
+  } while (0)
+// The comparison and the branch after it; the branch instruction is skipped.
 #define REAL_COMPARE_BRANCH(rsize, rcheck, rexpr)                             \
   do {                                                                        \
     uint8_t* l = sp + (rsize);                                                \
@@ -220,14 +234,62 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       double d = RealAt(l) - (rexpr);                                         \
       if (d == d) {                                                           \
         sp = l + 16;                                                          \
-        --g_VMTransferCountdown;                                              \
-        const int answer = int(d < -g_CompareEpsilon) | int(d > g_CompareEpsilon) << 1; \
-        ip = (ip->aux >> answer) & 1 ? insns + ip[1].arg : ip + 2;           \
-        DISPATCH();                                                           \
+        BRANCH_ON_ANSWER(d, 0);                                               \
       }                                                                       \
     }                                                                         \
     goto general;                                                             \
   } while (0)
+// The constant pushed by the instruction after a fused variable push (aux 1: an int).
+#define FUSED_CONSTANT() (ip->aux ? double(ip[1].arg) : LoadAt<double>(bytes + ip[1].offset + 4))
+// The fused compare-and-branch of a variable holding a real, with the branch counted: the push,
+// the constant, the comparison and the branch are skipped over.
+#define FUSED_COMPARE_BRANCH(slotExpr, fallback)                                \
+  do {                                                                          \
+    const RValue* s = (slotExpr);                                               \
+    if (s->kind == VALUE_REAL && g_VMTransferCountdown > 0) {                   \
+      double d = s->val - FUSED_CONSTANT();                                     \
+      if (d == d) BRANCH_ON_ANSWER(d, 2);                                       \
+    }                                                                           \
+    goto fallback;                                                              \
+  } while (0)
+// The fused operator of a variable holding a real and the constant: its real result pushed.
+#define FUSED_OPERATOR(slotExpr, op, fallback)                                  \
+  do {                                                                          \
+    const RValue* s = (slotExpr);                                               \
+    if (s->kind == VALUE_REAL) {                                                \
+      double result = s->val op FUSED_CONSTANT();                               \
+      sp -= 16;                                                                 \
+      StoreReal(sp, result);                                                    \
+      SET_VAR_TAGS(sp);                                                         \
+      ip += 3;                                                                  \
+      if (sp < limit) [[unlikely]] goto grow;                                   \
+      DISPATCH();                                                               \
+    }                                                                           \
+    goto fallback;                                                              \
+  } while (0)
+// A nested function returning a variable that owns nothing, on the common return; else the
+// push runs by itself (and the ret.v after it).
+#define FUSED_RETURN(slotExpr, fallback)                                        \
+  do {                                                                          \
+    const RValue* s = (slotExpr);                                               \
+    const uint32_t k = s->kind;                                                 \
+    if (ctx.depth > 0 && !RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) { \
+      RValue value;                                                             \
+      memcpy(static_cast<void*>(&value), s, 16);                                \
+      ctx.currentInstruction = ip[1].offset;                                    \
+      ctx.sp = sp;                                                              \
+      if (uint8_t* top = VM_TryPopFrame(sp, ctx)) {                             \
+        sp = top - 16;                                                          \
+        StoreValue(sp, value);                                                  \
+        SET_VAR_TAGS(sp);                                                       \
+        RESUME_FRAME();                                                         \
+      }                                                                         \
+    }                                                                           \
+    goto fallback;                                                              \
+  } while (0)
+#define ARG_SLOT (ip->arg < argc ? &args[ip->arg] : &kNotReal)
+#define LOCAL_SLOT \
+  (locals && locals->slots && uint32_t(ip->arg) < locals->slotCount ? &locals->slots[ip->arg] : &kNotReal)
 #define RIGHT_VAR (TAGS4(sp) == kVarTags && KindAt(sp) == VALUE_REAL)
 #define RIGHT_INT (*TAG(sp) == VM_TAG_RAW)
 #define RIGHT_DOUBLE (TAGS2(sp) == kRaw8Tags)
@@ -384,9 +446,12 @@ call_script: {
   ctx.nextHandler = index + 1;
   ctx.sp = sp;
   {
+    // A cached entry says the callee takes these arguments and has its bytecode.
     const int n = int(ip->word & 0xffff);
-    if (uint8_t* entered = VM_TryEnterFrame(callee, n, sp, ctx, nullptr, ctx.self, false)) {
-      sp = entered;
+    const int32_t entry = prepared->calleeEntries[index];
+    if (entry >= 0 && VM_PlainCallStack(n, sp, ctx)) [[likely]] {
+      VM_CountTransfer();
+      sp = EnterFrame(ctx, callee, sp, n, 0, ctx.self, nullptr, false, index + 1, entry);
       RESUME_FRAME();
     }
     sp = VM_CallScript(callee, n, sp, ctx, nullptr, ctx.self, false);
@@ -449,6 +514,18 @@ cmp_vd: REAL_COMPARE(8, RIGHT_DOUBLE, RealAt(sp));
 cmpb_vv: REAL_COMPARE_BRANCH(16, RIGHT_VAR, RealAt(sp));
 cmpb_vi: REAL_COMPARE_BRANCH(4, RIGHT_INT, double(Int32At(sp)));
 cmpb_vd: REAL_COMPARE_BRANCH(8, RIGHT_DOUBLE, RealAt(sp));
+arg_cmpb: FUSED_COMPARE_BRANCH(ARG_SLOT, push_arg);
+arg_add: FUSED_OPERATOR(ARG_SLOT, +, push_arg);
+arg_sub: FUSED_OPERATOR(ARG_SLOT, -, push_arg);
+arg_mul: FUSED_OPERATOR(ARG_SLOT, *, push_arg);
+arg_div: FUSED_OPERATOR(ARG_SLOT, /, push_arg);
+local_cmpb: FUSED_COMPARE_BRANCH(LOCAL_SLOT, push_local);
+local_add: FUSED_OPERATOR(LOCAL_SLOT, +, push_local);
+local_sub: FUSED_OPERATOR(LOCAL_SLOT, -, push_local);
+local_mul: FUSED_OPERATOR(LOCAL_SLOT, *, push_local);
+local_div: FUSED_OPERATOR(LOCAL_SLOT, /, push_local);
+arg_ret: FUSED_RETURN(ARG_SLOT, push_arg);
+local_ret: FUSED_RETURN(LOCAL_SLOT, push_local);
 
 #undef RELOAD
 #undef TAG
@@ -464,6 +541,13 @@ cmpb_vd: REAL_COMPARE_BRANCH(8, RIGHT_DOUBLE, RealAt(sp));
 #undef REAL_OPERATOR
 #undef REAL_COMPARE
 #undef REAL_COMPARE_BRANCH
+#undef BRANCH_ON_ANSWER
+#undef FUSED_CONSTANT
+#undef FUSED_COMPARE_BRANCH
+#undef FUSED_OPERATOR
+#undef FUSED_RETURN
+#undef ARG_SLOT
+#undef LOCAL_SLOT
 #undef RIGHT_VAR
 #undef RIGHT_INT
 #undef RIGHT_DOUBLE
@@ -784,6 +868,7 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   frame->callerArgc = n;
   frame->callerArgs = VM_DistanceFromEnd(ctx, runArgs);
   frame->calleeArgc = n;
+  frame->returnIndex = -1;
 
   ArgumentContext savedArgs = g_ArgumentContext;
   TdObjectBase* savedScope = g_ArrayScope;

@@ -26,12 +26,22 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   FrameStore64(t + 22, fixed);
 }
 
+// The prepared instruction the caller resumes at, when ctx.nextHandler is the one at ctx.pc
+// (the debug loop, and a handler resumed off an instruction start, leave it unknown: -1).
+inline int32_t VM_ReturnIndex(const VMExecContext& ctx) {
+  const VMPrepared* p = ctx.prepared;
+  const int32_t next = ctx.nextHandler;
+  return next >= 0 && next <= p->count && p->insns[next].offset == ctx.pc ? next : -1;
+}
+
 // The header, the switch to the callee and its entry: every call ends here. args holds the
-// callee's m arguments (already in place).
+// callee's m arguments (already in place). returnIndex is VM_ReturnIndex's; entryIndex the
+// callee's entry instruction when known (else -1).
 [[gnu::always_inline]] inline uint8_t* EnterFrame(VMExecContext& ctx, CCode* script,
                                                 uint8_t* args, int32_t m, int32_t shift,
                                                 CInstance* calleeSelf, TdObjectBase* locals,
-                                                bool freeLocals) {
+                                                bool freeLocals, int32_t returnIndex,
+                                                int32_t entryIndex) {
   auto* frame = reinterpret_cast<VMCallFrame*>(args - kFrameSize);
   TagFrameHeader(ctx, frame);
   frame->guard = kFrameGuard;
@@ -48,6 +58,7 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   frame->argShift = shift;
   frame->withDepth = ctx.withCount;
   frame->calleeArgc = m;
+  frame->returnIndex = returnIndex;
   auto* selfObj = reinterpret_cast<TdObjectBase*>(calleeSelf);
   if ((script->codeFlags & 0x80000000u) && selfObj) [[unlikely]] {
     frame->savedPrototype = selfObj->prototype;
@@ -77,13 +88,20 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   ++ctx.depth;
   auto* sp = reinterpret_cast<uint8_t*>(frame);
   ctx.sp = sp;
-  VM_Jump(ctx, script->isScript);
+  if (entryIndex >= 0) {
+    ctx.pc = script->isScript;
+    ctx.nextHandler = entryIndex;
+  } else {
+    VM_Jump(ctx, script->isScript);
+  }
   return sp;
 }
 
 // The callee's arguments in [args, end) are released and left undefined.
 [[gnu::always_inline]] inline void ReleaseArguments(VMExecContext& ctx, uint8_t* args, uint8_t* end) {
-  for (uint8_t* a = args; a + 16 <= end; a += 16) {
+  const int64_t count = (end - args) / 16;
+  for (int64_t i = 0; i < count; ++i) {
+    uint8_t* a = args + 16 * i;
     if (!RValue::IsOwningKind(KindAt(a)) || Tags4(ctx, a) != kVarTags) continue;
     RValue v;
     LoadValue(v, a);
@@ -101,7 +119,12 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   ctx.locals = frame->callerLocals;
   ctx.localsSupplied = frame->callerLocalsSupplied;
   VM_LoadCode(ctx, frame->code);
-  VM_Jump(ctx, frame->returnPc);
+  if (uint32_t(frame->returnIndex) <= uint32_t(ctx.prepared->count)) {
+    ctx.pc = frame->returnPc;
+    ctx.nextHandler = frame->returnIndex;
+  } else {
+    VM_Jump(ctx, frame->returnPc);
+  }
   ctx.argc = frame->callerArgc;
   ctx.args = reinterpret_cast<RValue*>(ctx.stackBase + ctx.stackSize - frame->callerArgs);
   g_ArgumentContext.args = ctx.args;
@@ -110,20 +133,28 @@ inline void TagFrameHeader(VMExecContext& ctx, void* header) {
   frame->guard = 0;
 }
 
+// What a call needs of the stack to take the common path: its arguments aligned, value entries
+// of the running frame, and room for the header; no trace.
+[[gnu::always_inline]] inline bool VM_PlainCallStack(int argc, const uint8_t* sp, const VMExecContext& ctx) {
+  if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_VMTrace || sp - ctx.stackBase < kFrameSize + 8 + 0x400 ||
+      sp + 16 * int64_t(argc) > VM_FrameFloorInline(ctx)) [[unlikely]]
+    return false;
+  for (int i = 0; i < argc; ++i)
+    if (Tags4(ctx, sp + 16 * i) != kVarTags) [[unlikely]] return false;
+  return true;
+}
+
 // The common call: as many arguments as declared, aligned, room enough, not traced. Null when
-// the call needs the general path.
+// the call needs the general path. returnIndex and entryIndex as for EnterFrame.
 [[gnu::always_inline]] inline uint8_t* VM_TryEnterFrame(CCode* script, int argc, uint8_t* sp,
                                                       VMExecContext& ctx, TdObjectBase* locals,
-                                                      CInstance* calleeSelf, bool freeLocals) {
-  if (!script || argc != script->argsCount || (reinterpret_cast<uintptr_t>(sp) & 7) ||
-      !script->vmBuffer || script->vmBuffer->length <= 0 || g_VMTrace ||
-      sp - ctx.stackBase < kFrameSize + 8 + 0x400 ||
-      sp + 16 * int64_t(argc) > VM_FrameFloorInline(ctx)) [[unlikely]]
+                                                      CInstance* calleeSelf, bool freeLocals,
+                                                      int32_t returnIndex, int32_t entryIndex) {
+  if (!script || argc != script->argsCount || !script->vmBuffer || script->vmBuffer->length <= 0 ||
+      !VM_PlainCallStack(argc, sp, ctx)) [[unlikely]]
     return nullptr;
-  for (int i = 0; i < argc; ++i)
-    if (Tags4(ctx, sp + 16 * i) != kVarTags) [[unlikely]] return nullptr;
   VM_CountTransfer();
-  return EnterFrame(ctx, script, sp, argc, 0, calleeSelf, locals, freeLocals);
+  return EnterFrame(ctx, script, sp, argc, 0, calleeSelf, locals, freeLocals, returnIndex, entryIndex);
 }
 
 // The common return: nothing left on the callee's stack, no with, try, locals of its own or

@@ -77,14 +77,15 @@ uint8_t* CallScriptGeneral(CCode* script, int argc, uint8_t* sp, VMExecContext& 
   for (int i = argc; i < m; ++i) VM_PushUndefined(ctx, args + 16 * (i + 1));
   if (shift) *TagOf(ctx, top - 4) = VM_TAG_FIXED;
 
-  return EnterFrame(ctx, script, args, m, shift, calleeSelf, locals, freeLocals);
+  return EnterFrame(ctx, script, args, m, shift, calleeSelf, locals, freeLocals, VM_ReturnIndex(ctx), -1);
 }
 
 }  // namespace
 
 uint8_t* VM_CallScript(CCode* script, int argc, uint8_t* sp, VMExecContext& ctx,
                        TdObjectBase* locals, CInstance* calleeSelf, bool freeLocals) {
-  if (uint8_t* entered = VM_TryEnterFrame(script, argc, sp, ctx, locals, calleeSelf, freeLocals))
+  if (uint8_t* entered = VM_TryEnterFrame(script, argc, sp, ctx, locals, calleeSelf, freeLocals,
+                                          VM_ReturnIndex(ctx), -1))
     return entered;
   return CallScriptGeneral(script, argc, sp, ctx, locals, calleeSelf, freeLocals);
 }

@@ -148,6 +148,32 @@ void Decode(VMPrepared* p, VMInsn& in) {
   }
 }
 
+// A push of an argument or local, then of a constant, then a typed operator taking the two
+// (its right operand the constant's type), or then a ret.v: the push becomes the fused shape.
+void FuseVariableWithConstant(VMInsn* in) {
+  const bool arg = in[0].dispatch == VMD_PUSH_ARG;
+  if (!arg && in[0].dispatch != VMD_PUSH_LOCAL) return;
+  if (in[1].dispatch == VMD_RET_V) {  // returned at once
+    in[0].dispatch = arg ? VMD_ARG_RET : VMD_LOCAL_RET;
+    return;
+  }
+  const uint8_t c = in[1].dispatch;
+  const bool isInt = c == VMD_PUSHI || c == VMD_PUSH_INT;
+  if (!isInt && c != VMD_PUSH_DOUBLE) return;
+  // The operators' shapes come in threes (right operand var, int, double).
+  const uint8_t op = in[2].dispatch;
+  const uint8_t shape = isInt ? 1 : 2;
+  uint8_t fused;
+  if (op == VMD_CMPB_VV + shape) fused = VMD_ARG_CMPB;
+  else if (op == VMD_ADD_VV + shape) fused = VMD_ARG_ADD;
+  else if (op == VMD_SUB_VV + shape) fused = VMD_ARG_SUB;
+  else if (op == VMD_MUL_VV + shape) fused = VMD_ARG_MUL;
+  else if (op == VMD_DIV_VV + shape) fused = VMD_ARG_DIV;
+  else return;
+  in[0].dispatch = arg ? fused : uint8_t(fused - VMD_ARG_CMPB + VMD_LOCAL_CMPB);
+  in[0].aux = isInt;
+}
+
 VMPrepared* Build(VMBuffer* buffer) {
   const uint8_t* bytes = buffer->bytes;
   const int32_t length = buffer->length > 0 ? (buffer->length & ~3) : 0;
@@ -191,11 +217,14 @@ VMPrepared* Build(VMBuffer* buffer) {
     in.dispatch = uint8_t(in.dispatch - VMD_CMP_VV + VMD_CMPB_VV);
     if (next.dispatch == VMD_BF) in.aux = uint8_t(~in.aux & 7);
   }
+  // The end entry stands after the last instruction, so in[1] and in[2] exist for each n.
+  for (int32_t n = 0; n + 1 < count; ++n) FuseVariableWithConstant(p->insns + n);
   return p;
 }
 
 void Destroy(VMPrepared* p) {
   MM_FREE(p->callees);
+  MM_FREE(p->calleeEntries);
   MM_FREE(p->insns);
   MM_FREE(p->offsetMap);
   MM_FREE(p);
@@ -209,7 +238,16 @@ CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function) {
   if (!Method_ScriptByIndex(function - 100000, &s) || s.routine || !s.code || !s.code->vmBuffer ||
       s.code->vmBuffer->length <= 0)
     return nullptr;
-  if (!p->callees) p->callees = static_cast<CCode**>(MM_ALLOC(sizeof(CCode*) * size_t(p->count), true));
+  if (!p->callees) {
+    p->callees = static_cast<CCode**>(MM_ALLOC(sizeof(CCode*) * size_t(p->count), true));
+    p->calleeEntries = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(p->count), false));
+  }
+  // The entry's instruction, so that a call need not look it up, when the call passes as many
+  // arguments as the script declares; else (and for a bad entry, which the lookup reports) -1.
+  const int32_t argc = int32_t(p->insns[index].word & 0xffff);
+  p->calleeEntries[index] = argc == s.code->argsCount
+                                ? VM_InsnAt(VM_PrepareHandlers(s.code->vmBuffer), s.code->isScript)
+                                : -1;
   p->callees[index] = s.code;
   return s.code;
 }

@@ -70,6 +70,30 @@ TEST_F(Routines, RecursiveScriptAndMissingArguments) {
   EXPECT_EQ(g_StackTraceTop, nullptr);
 }
 
+// function nothing() {}: a script that returns no value.
+RValue& NoValueScript(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
+  BDL_SCRIPT("NoValueScript", 1);
+  return result;
+}
+
+TEST_F(Routines, AScriptWithoutReturnLeavesItsResultUndefinedWhateverItHeld) {
+  // A result holding a string (released), a real with flags, and an undefined value with a
+  // payload and flags: each comes back as the plain undefined value.
+  Value held = Str("released");
+  Value flagged = Real(4);
+  flagged.flags = MEMBER_ATTR_ALL;
+  Value undefinedWithFlags;
+  undefinedWithFlags.v64 = 77;
+  undefinedWithFlags.flags = MEMBER_ATTR_ALL;
+  for (Value* r : {&held, &flagged, &undefinedWithFlags}) {
+    bdl::CallScript(NoValueScript, Self(), Self(), *r);
+    EXPECT_EQ(r->kind, uint32_t(VALUE_UNDEFINED));
+    EXPECT_EQ(r->flags, 0u);
+    EXPECT_EQ(r->v64, 0);
+  }
+  EXPECT_EQ(g_StackTraceTop, nullptr);
+}
+
 TEST_F(Routines, StepEventUpdatesVariablesThroughBuiltinsByIndex) {
   Set("hp", Real(10));
   Set("pending_damage", Real(3));

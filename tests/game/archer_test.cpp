@@ -431,7 +431,7 @@ TEST_F(BomberTest, AThrownSwordAlongAnAxisDoesNothing) {
     const int32_t e = game.Create("obj_enemy", 400, 300);
     game.SetInstanceVar(e, "hp", 50.0);
     // its own Create removes a sword at once: a box changed into one without that event
-    const int32_t s = Boxed("AI_test_2", 380, 300);
+    const int32_t s = Boxed("walltest", 380, 300);
     game.CallAs(s, "instance_change", {double(ObjectIndex("obj_sword")), GameValue::Bool(false)});
     game.SetInstanceVar(s, "target", -4.0);
     game.SetInstanceVar(s, "direction", c.direction);

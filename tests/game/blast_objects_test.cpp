@@ -132,7 +132,7 @@ TEST_F(BlastObjectsTest, ADroneFiresOnTheNearestEnemyInRangeOnItsCooldown) {
     ASSERT_EQ(shotFrames.size(), 4u);
     EXPECT_EQ(shotFrames[0], 0);  // a fresh drone fires at its first chance
     for (size_t n = 1; n < shotFrames.size(); ++n) EXPECT_EQ(shotFrames[n] - shotFrames[n - 1], c.period);
-    Remove({"obj_drone", "obj_bullet", "obj_proj_disperse", "AI_test_2"});
+    Remove({"obj_drone", "obj_bullet", "obj_proj_disperse", "walltest"});
     Remove(enemy);
   }
 }
@@ -191,6 +191,8 @@ TEST_F(BlastObjectsTest, ABombBurstsOnItsLastPierceAndBlastsSmallBefore) {
     game.SetGlobal("gunlvl", c.gunlvl);
     game.SetGlobal("bperklvl", c.bperk);
     const int32_t wall = Solid(c.against, 400, 300);
+    // A tree falls to the first blast and would leave the bomb nothing to burst on.
+    if (std::string(c.against) == "obj_tree") game.SetInstanceVar(wall, "hp", 1e9);
     const int32_t bomb = game.Create("obj_demobomb", 400,
                                      300);  // the special's pierce: the Create's
     std::vector<double> scales;

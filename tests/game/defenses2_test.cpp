@@ -45,7 +45,7 @@ class HeavyDefensesTest : public RoundLoopTest {
   }
   // An instance with no events of its own, to run a script on.
   int32_t Caller(double x, double y, double direction) {
-    const int32_t id = game.Create("AI_test_2", x, y);
+    const int32_t id = game.Create("walltest", x, y);
     game.SetInstanceVar(id, "direction", direction);
     game.SetInstanceVar(id, "image_angle", direction);
     return id;
@@ -163,7 +163,7 @@ TEST_F(HeavyDefensesTest, TheMachineShotScriptsSpreadTheirShotsAndLeaveTheirCool
     game.SetInstanceVar(caller, "bb", 2.0);
     game.CallScript(c.script, {}, caller);
     EXPECT_EQ(Var(caller, "CoolDown"), c.wait - 2);
-    Remove({"obj_bullet", "AI_test_2"});
+    Remove({"obj_bullet", "walltest"});
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(HeavyDefensesTest, AMachineBulletIsSpentOnItsFirstEnemyWhateverThePierceL
     EXPECT_FALSE(Alive(b));
     EXPECT_LT(Var(first, "hp"), 1e9);
     EXPECT_EQ(Var(second, "hp"), 1e9);
-    Remove({"obj_enemy", "AI_test_2"});
+    Remove({"obj_enemy", "walltest"});
   }
 }
 
@@ -245,7 +245,7 @@ TEST_F(HeavyDefensesTest, EachRocketLevelCarriesItsDamageAndItsExplosionScalesIt
     EXPECT_NEAR(Var(blasts[0], "damage"), c.explosion, 1e-9);
     EXPECT_EQ(Var(blasts[0], "pierce"), c.pierce);
     EXPECT_NEAR(Var(blasts[0], "image_xscale"), 1 + 0.2 * c.level, 1e-6);
-    Remove({"obj_player_explosion", "AI_test_2"});
+    Remove({"obj_player_explosion", "walltest"});
   }
 }
 
@@ -269,7 +269,7 @@ TEST_F(HeavyDefensesTest, OnlyAStandingDamageGeneratorRaisesARocketsDamage) {
       EXPECT_NEAR(Var(int32_t(Var(caller, "bullet")), "damage"), damage, 1e-9) << script;
     }
     EXPECT_EQ(Var(caller, "gdamage"), 5);  // the plain damage
-    Remove({"obj_rocket", "AI_test_2"});
+    Remove({"obj_rocket", "walltest"});
   }
 }
 

@@ -61,7 +61,7 @@ TEST_F(DodizeKitTest, HoldingFireShootsOnTheCooldownOfTheUpgradeLevel) {
     const int32_t last = *seen.rbegin();
     EXPECT_EQ(Var(last, "speed"), 14);
     EXPECT_EQ(Var(last, "damage"), 1.75);
-    Remove({"AI_test_2", "obj_bullet", "obj_proj_disperse"});
+    Remove({"walltest", "obj_bullet", "obj_proj_disperse"});
   }
 }
 
@@ -112,7 +112,7 @@ TEST_F(DodizeKitTest, TheSpecialSpendsAChargeAndFiresSixtyBurstsOfThree) {
     }
     EXPECT_EQ(seen.size(), c.bullets);
     EXPECT_EQ(Var(id, "loops"), 0);
-    Remove({"AI_test_2", "obj_bullet", "obj_proj_disperse"});
+    Remove({"walltest", "obj_bullet", "obj_proj_disperse"});
   }
 }
 

@@ -59,7 +59,7 @@ class DodizeSlotsTest : public PlayerTest {
   void Clear() {
     Hold(-1, 0);
     Frame();  // nothing held, so the next case's first press is a press
-    Remove({"AI_test_2", "obj_bullet", "obj_proj_disperse"});
+    Remove({"walltest", "obj_bullet", "obj_proj_disperse"});
     seen.clear();
   }
   FrameInput input;

@@ -106,7 +106,7 @@ TEST_F(EnemyHitFamiliesTest, TheCounterPushesStunsAndGrantsTheGoodTrickOnceOutsi
     game.SetGlobal("achievement_text", GameValue::Text(""));
     const int32_t e = Enemy();
     // The spinning player the counter sits on, 20 px to the left: it leaves at once without one.
-    const int32_t spinner = game.Create("AI_test_2", 380, 300);
+    const int32_t spinner = game.Create("walltest", 380, 300);
     game.SetInstanceVar(spinner, "stam", 10.0);
     game.SetInstanceVar(spinner, "cause", 3.0);
     const int32_t counter = Attacker("obj_counter", 380, 300);
@@ -123,7 +123,7 @@ TEST_F(EnemyHitFamiliesTest, TheCounterPushesStunsAndGrantsTheGoodTrickOnceOutsi
       EXPECT_EQ(Global("achievement_rarity"), 1);
       EXPECT_EQ(Global("icon_sprite"), 436);
     }
-    Clear({"obj_enemy", "obj_counter", "AI_test_2"});
+    Clear({"obj_enemy", "obj_counter", "walltest"});
   }
 }
 

@@ -1,7 +1,8 @@
 // The free-roam inventory through the driver: the inventory object's fresh start and its clean-up
 // of emptied slots, stacks taken in (same-id stacks with room, else the first empty slot, never
 // split), found and taken out by id, the catalogue's names, the slot in hand (its test, the
-// switch keys with the hotbar's size keys, and wear), and stacks thrown out as pickups.
+// switch keys with the hotbar's size keys, and wear), stacks thrown out as pickups, and the list
+// form of the inventory.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -369,6 +370,54 @@ TEST_F(FreeRoamInventoryTest, UsingUpTakesFromTheSlotInHandWhenItHoldsTheId) {
   EXPECT_EQ(SlotReal("quantity", 6), 5);
   EXPECT_EQ(game.CallScript("scr_itemdrop_selected", {14.0}).AsReal(), 0);
   EXPECT_TRUE(Pickups().empty());
+}
+
+// ---- the list form ------------------------------------------------------------------------------
+
+TEST_F(FreeRoamInventoryTest, TheListFormCountsOneItemACallIntoOneRecordPerItem) {
+  // The records of global.inv, each as "id:count".
+  auto records = [&] {
+    std::vector<std::string> out;
+    const GameValue list = game.Global("inv");
+    const int size = int(game.Call("ds_list_size", {list}).AsReal());
+    for (int k = 0; k < size; ++k) {
+      const GameValue record = game.Call("ds_list_find_value", {list, double(k)});
+      out.push_back(std::to_string(int(game.Call("array_get", {record, 0.0}).AsReal())) + ":" +
+                    std::to_string(int(game.Call("array_get", {record, 1.0}).AsReal())));
+    }
+    return out;
+  };
+  // The first use makes the list.
+  EXPECT_EQ(game.CallScript("scr_itemcheckNEW", {13.0}).AsReal(), -1);
+  EXPECT_TRUE(records().empty());
+  struct Count {
+    double id, amount;
+    std::vector<std::string> after;
+  } const kCounts[] = {{13, 1, {"13:1"}}, {13, 20, {"13:2"}}, {6, 1, {"13:2", "6:1"}}};
+  for (const Count& k : kCounts) {
+    game.CallScript("scr_itempickupNEW", {k.id, k.amount});
+    EXPECT_EQ(records(), k.after) << k.id;
+  }
+  const GameValue found = game.CallScript("scr_itemcheckNEW", {6.0});
+  ASSERT_EQ(found.Kind(), VALUE_ARRAY);
+  EXPECT_EQ(game.Call("array_length", {found}).AsReal(), 1);
+  EXPECT_EQ(game.Call("array_get", {found, 0.0}).AsReal(), 1);
+  EXPECT_EQ(game.CallScript("scr_itemcheckNEW", {4.0}).AsReal(), -1);
+  // The selected-slot test over the list: the record at the selected position.
+  struct Selected {
+    double slot, id, position;  // -1: not held there
+  } const kSelected[] = {{1, 6, 1}, {1, 13, -1}, {0, 13, 0}, {5, 13, -1}};
+  for (const Selected& k : kSelected) {
+    Select(int(k.slot));
+    const GameValue held = game.CallScript("scr_itemcheckselectedNEW", {k.id});
+    if (k.position < 0) {
+      EXPECT_EQ(held.AsReal(), -1) << k.slot << ":" << k.id;
+    } else {
+      ASSERT_EQ(held.Kind(), VALUE_ARRAY) << k.slot << ":" << k.id;
+      EXPECT_EQ(game.Call("array_get", {held, 0.0}).AsReal(), k.position);
+    }
+  }
+  ASSERT_TRUE(game.Running()) << game.Error();
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ TEST_F(FreeRoamPickupsTest, APickupShowsItsItemAndACountAboveOne) {
   BuiltinSpy texts("draw_text_transformed");
   const int32_t one = Pickup(100, 100, 12, 1, 1);
   Pickup(300, 200, 6, 12, 50);
+  Destroy(inventory);  // its hotbar draws items and counts as well
   game.DrawEvents();
   std::vector<std::string> drawn;
   for (const auto& call : sprites.calls)

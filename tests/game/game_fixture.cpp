@@ -20,10 +20,17 @@ void Recorder(RValue& result, CInstance* self, CInstance* other, int argc, RValu
   BuiltinSpy::Call call;
   call.order = ++order;
   for (int i = 0; i < argc; ++i) {
-    call.args.push_back(args[i].Kind() == VALUE_STRING ? 0 : args[i].AsReal());
+    const int32_t kind = args[i].Kind();
+    call.args.push_back(kind == VALUE_STRING || kind == VALUE_UNDEFINED ? 0 : args[i].AsReal());
     call.texts.push_back(args[i].Kind() == VALUE_STRING && RValue::GetString(args[i]) ? RValue::GetString(args[i]) : "");
+    call.kinds.push_back(kind);
   }
-  real(result, self, other, argc, args);
+  try {
+    real(result, self, other, argc, args);
+  } catch (...) {
+    spy->calls.push_back(std::move(call));  // a call the builtin refused with an error still counts
+    throw;
+  }
   const int32_t kind = result.Kind();
   call.result = (kind == VALUE_REAL || kind == VALUE_BOOL || kind == VALUE_INT32 || kind == VALUE_INT64) ? result.AsReal() : 0;
   spy->calls.push_back(std::move(call));

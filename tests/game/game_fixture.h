@@ -17,6 +17,7 @@ class BuiltinSpy {
   struct Call {
     std::vector<double> args;  // numbers (0 for other kinds)
     std::vector<std::string> texts;
+    std::vector<int32_t> kinds;  // each argument's value kind (VALUE_REAL, VALUE_UNDEFINED, ...)
     double result = 0;
     uint64_t order = 0;  // rises with every call any spy records, so spies can be read together
   };

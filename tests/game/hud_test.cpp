@@ -77,7 +77,7 @@ TEST_F(HudTest, PanelNumbersShiftLeftPerDigitAndBarsFollowHealth) {
   game.SetInstanceVar(p1, "player_maxhp", 100.0);
   game.SetInstanceVar(p1, "stam", 5.0);
   game.SetInstanceVar(p1, "maxstam", 10.0);
-  const int32_t caller = game.Create("AI_test_2", 0, 0);
+  const int32_t caller = game.Create("walltest", 0, 0);
   struct Case {
     double hp;
     double textX;
@@ -116,7 +116,7 @@ TEST_F(HudTest, PlayerTwosPanelShowsPlayerTwosOwnStats) {
                              {"specialEarnNumber", 4.0}})
     game.SetInstanceVar(p2, name, value);
   game.SetInstanceVar(p2, "hasShield", GameValue::Bool(false));
-  const int32_t caller = game.Create("AI_test_2", 0, 0);
+  const int32_t caller = game.Create("walltest", 0, 0);
   BuiltinSpy text("draw_text_transformed"), bar("draw_healthbar"), outline("draw_rectangle");
   game.CallScript("scr_draw_playerstats", {0.0, 100.0, 2.0}, caller);
   EXPECT_EQ(text.Lines()[8], "6:75:7:0.9:0.9:0");
@@ -160,7 +160,7 @@ TEST_F(HudTest, OlderPanelBlinksAtATenthOfHealthAndDrawsTheGuardArc) {
 }
 
 TEST_F(HudTest, BossBarHealthStripAndBannerColours) {
-  const int32_t boss = game.Create("AI_test_2", 0, 0);
+  const int32_t boss = game.Create("walltest", 0, 0);
   game.SetInstanceVar(boss, "hp", 50.0);
   game.SetInstanceVar(boss, "maxhp", 100.0);
   {

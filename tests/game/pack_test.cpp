@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 901u);
+  EXPECT_EQ(m.sprites.size(), 919u);
   EXPECT_EQ(m.sounds.size(), 88u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -107,8 +107,12 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"sprites.json", "\"facing\": \"up\"", "\"facing\": \"north\"", "unknown placeholder facing \"north\""},
       {"sprites.json", "\"kind\": \"beast\"", "\"kind\": \"dragon\"", "unknown placeholder kind \"dragon\""},
       {"sprites.json", "\"frames\": 18,", "\"frames\": 17,", "more placeholder frames than frames"},
+      {"sprites.json", "\"opacity\": 0.8", "\"opacity\": 1.5", "placeholder opacity outside"},
+      {"sprites.json", "\"opacity\": 0.8", "\"opacity\": 0", "placeholder opacity outside"},
       {"sprites.json", "\"frames\": [{\"shape\": \"cross\"", "\"frames\": [{\"shape\": \"sword\"",
        "unknown placeholder shape \"sword\""},
+      {"scripts.json", "\"constructors\": [\"_effect_windblown_particles\"", "\"constructors\": [\"instance_create\"",
+       "instance_create is both a script and a constructor"},
   };
   for (const Case& c : kCases) {
     ContentCopy copy;
@@ -140,10 +144,12 @@ TEST(PackTest, BindingsAreCheckedBothWays) {
   m.rooms.push_back({0, "rm_one", 64, 64, 60, false, true, {{"obj_hero", 0, 0, true}}});
   m.scripts = {"scr_go"};
   m.startup = {"bdl_GlobalScript_0"};
+  m.constructors = {"Hero"};  // bound by a start-up binder, no binder of its own
   const std::vector<std::string> complete = {
       "bdl_GlobalScript_0", "bdl_GlobalScript_scr_go", "bdl_Object_obj_hero_Alarm_3",
       "bdl_Object_obj_hero_Collision_obj_hero", "bdl_Object_obj_hero_Create_0", "bdl_Object_obj_hero_Draw_64",
-      "bdl_Object_obj_hero_KeyPress_13", "bdl_RoomCC_rm_one_0_Create", "bdl_Room_rm_one_Create", "bdl_Script_scr_go"};
+      "bdl_Object_obj_hero_KeyPress_13", "bdl_RoomCC_rm_one_0_Create", "bdl_Room_rm_one_Create", "bdl_Script_Hero",
+      "bdl_Script_scr_go"};
   std::string error;
   EXPECT_TRUE(pack::CheckBindings(m, complete, &error)) << error;
   // Each routine taken away is named with what binds it; an extra routine is bound by nothing.
@@ -251,6 +257,24 @@ int CountPixels(const pack::Image& im, int x0, int y0, int x1, int y1, bool opaq
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) n += (im.rgba[(size_t(y) * size_t(im.width) + size_t(x)) * 4 + 3] != 0) == opaque;
   return n;
+}
+
+// A see-through look is the same picture with every pixel's alpha scaled.
+TEST(PackTest, ASeeThroughLookScalesTheAlphaOfTheSamePicture) {
+  pack::LabelFont font(std::string(pack::SystemFontFolder()) + "/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(font.Loaded());
+  pack::PlaceholderLook look{"figure", {0xF0E0A0, 0}, "Ally", "ghost", ""};
+  const pack::Image solid = pack::DrawPlaceholder(look, 32, 32, 1, 4, font);
+  look.opacity = 0.5;
+  const pack::Image half = pack::DrawPlaceholder(look, 32, 32, 1, 4, font);
+  ASSERT_EQ(solid.rgba.size(), half.rgba.size());
+  int opaque = 0;
+  for (size_t p = 0; p < solid.rgba.size(); p += 4) {
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(solid.rgba[p + k], half.rgba[p + k]);
+    EXPECT_NEAR(half.rgba[p + 3], solid.rgba[p + 3] * 0.5, 0.5);
+    opaque += solid.rgba[p + 3] == 255;
+  }
+  EXPECT_GT(opaque, 100);  // there was a body to see through
 }
 
 TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {

@@ -109,7 +109,7 @@ TEST_F(PlayerGuardTest, TheImageHandsOverlappingAttacksToTheNearestPlayerParent)
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.attack);
-    const int32_t id = MakePlayer(4, 300, 300, c.parent ? "obj_playerParent" : "AI_test_2");
+    const int32_t id = MakePlayer(4, 300, 300, c.parent ? "obj_playerParent" : "walltest");
     const int32_t attack = game.Create(c.attack, 310, 300);
     game.SetInstanceVar(attack, "sprite_index", 367.0);
     game.SetInstanceVar(attack, c.field, c.value);
@@ -118,7 +118,7 @@ TEST_F(PlayerGuardTest, TheImageHandsOverlappingAttacksToTheNearestPlayerParent)
     EXPECT_EQ(Count("obj_guardBreak"), c.shards);
     EXPECT_EQ(game.Call("instance_exists", {double(attack)}).v.AsBool(), !c.destroyed);
     for (int32_t shard : game.Instances("obj_guardBreak")) EXPECT_DOUBLE_EQ(Var(shard, "drawColor"), 8421376);
-    Remove({c.attack, "obj_guardBreak", "obj_playershield", "obj_playerParent", "AI_test_2"});
+    Remove({c.attack, "obj_guardBreak", "obj_playershield", "obj_playerParent", "walltest"});
   }
 }
 

@@ -38,7 +38,7 @@ TEST_F(PlayerMovementTest, TheRecordScalesStaminaAndHealthByClass) {
 }
 
 TEST_F(PlayerMovementTest, ADefenseGetsTheShieldOfOne) {
-  const int32_t id = game.Create("AI_test_2", 0, 0);
+  const int32_t id = game.Create("walltest", 0, 0);
   game.CallScript("scr_shieldIni", {}, id);
   EXPECT_EQ(Var(id, "shieldhpmax"), 1);
   EXPECT_EQ(Var(id, "guardHp"), 100);

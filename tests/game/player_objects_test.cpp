@@ -31,7 +31,7 @@ class PlayerObjectsTest : public RoundLoopTest {
   // A sword object as the collision events meet it: its own Create removes it at once, so a box is
   // changed into one without running that event (and with no target, so its Step does nothing).
   int32_t UnmadeSword(double x, double y) {
-    const int32_t id = Partner("AI_test_2", x, y);
+    const int32_t id = Partner("walltest", x, y);
     game.CallAs(id, "instance_change", {double(ObjectIndex("obj_sword")), GameValue::Bool(false)});
     game.SetInstanceVar(id, "target", -4.0);
     return id;
@@ -729,11 +729,13 @@ TEST_F(PlayerObjectsTest, DeveloperKeysActOncePerPlayerInstance) {
     const char* global;
     double before, after;  // with two players
   } const kCases[] = {
-      {113, "rnd", 1, 21},    {115, "rnd", 1, 30}, {116, "gold", 5, 200000005},
-      {119, "p1char", 1, 10}, {117, "gold", 5, 5},  // F6 has no event
+      {113, "rnd", 1, 21},      {115, "rnd", 1, 30},       {116, "gold", 5, 200000005}, {119, "p1char", 1, 10},
+      {117, "gold", 5, 5},  // F6 has no event
+      {114, "playerlvl", 1, 3}, {118, "grenadegun", 0, 1}, {120, "shocklvl", 3, 0},     {121, "towermod", 0, 1},
   };
   Player("obj_player", 600, 300);
   Player("obj_parent", 700, 300, 10, 10);
+  game.SetGlobal("shockwave", GameValue::Bool(true));
   for (const Case& c : kCases) {
     game.SetGlobal(c.global, c.before);
     FrameInput input;
@@ -745,6 +747,30 @@ TEST_F(PlayerObjectsTest, DeveloperKeysActOncePerPlayerInstance) {
     EXPECT_EQ(Global(c.global), c.after) << c.key;
     game.SetGlobal("p1char", 1.0);
   }
+  EXPECT_FALSE(game.Global("shockwave").AsReal() > 0.5);  // F9 also takes the shockwave away
+}
+
+TEST_F(PlayerObjectsTest, DeveloperKeysNeedAPlayerAndFourPlayersJumpToTheBossRoomOnce) {
+  auto Press = [&](int32_t key) {
+    FrameInput input;
+    input.keysDown = {key};
+    ASSERT_TRUE(game.SetInput(input));
+    Step();
+    ASSERT_TRUE(game.SetInput(FrameInput{}));
+    Step();
+  };
+  game.SetGlobal("rnd", 1.0);
+  game.SetGlobal("gold", 5.0);
+  for (int32_t key : {112, 113, 114, 116}) Press(key);  // no player in the room
+  EXPECT_EQ(Global("rnd"), 1);
+  EXPECT_EQ(Global("gold"), 5);
+  EXPECT_EQ(game.RoomName(), blankRoom);
+  for (int n = 0; n < 4; ++n) Player("obj_parent", 500 + 60 * n, 300, 10, 10);
+  BuiltinSpy jumps("room_goto");
+  Press(112);
+  // The first player's jump is pending once made, and no key event runs while a room change waits.
+  EXPECT_EQ(jumps.Lines(), (std::vector<std::string>{"23"}));
+  EXPECT_EQ(game.RoomName(), "rm_necro");
 }
 
 TEST_F(PlayerObjectsTest, ATimedShieldIsHeldFullUntilItsTimeRunsOut) {

@@ -69,7 +69,7 @@ TEST_F(RezKitTest, TheSpecialSpendsAGrenadeAndShowersOnTheNextStep) {
       EXPECT_EQ(Var(id, "delay"), 60);
       EXPECT_EQ(Var(id, "cause"), 2);
     }
-    Remove({"AI_test_2", "obj_demobomb"});
+    Remove({"walltest", "obj_demobomb"});
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(RezKitTest, AThrowMakesABombPerPierceLevelWithinTheWidenedSpread) {
       }
       EXPECT_EQ(Var(id, "cooldown"), c.cooldown);
       EXPECT_EQ(Var(id, "delay"), c.bombs ? 3 : 0);
-      Remove({"AI_test_2", "obj_demobomb"});
+      Remove({"walltest", "obj_demobomb"});
     }
   }
 }
@@ -126,7 +126,7 @@ TEST_F(RezKitTest, NoMineWithinEightPixelsOfRezsBoxOneAtEight) {
       EXPECT_EQ(Var(id, "delay"), 60);
       EXPECT_EQ(Var(id, "cause"), 40);
     }
-    Remove({"AI_test_2", "obj_landmine"});
+    Remove({"walltest", "obj_landmine"});
   }
 }
 
@@ -174,7 +174,7 @@ TEST_F(RezKitTest, SlotsTwoToFourLayMinesFromTheirGamepads) {
     ASSERT_TRUE(game.Step(1)) << game.Error();
     game.CallScript(("scr_demo_" + std::to_string(slot)).c_str(), {}, id);
     EXPECT_EQ(Count("obj_landmine"), 1);
-    Remove({"AI_test_2", "obj_landmine"});
+    Remove({"walltest", "obj_landmine"});
   }
 }
 

@@ -79,7 +79,7 @@ TEST_F(RodezKitTest, HoldingFireMakesASmokeShotEveryEightSteps) {
     ASSERT_EQ(shotFrames.size(), 8u);
     for (size_t n = 1; n < shotFrames.size(); ++n) EXPECT_EQ(shotFrames[n] - shotFrames[n - 1], 8);
     EXPECT_EQ(Var(id, "cause"), 1);
-    Remove({"AI_test_2", "obj_molitov_fire"});
+    Remove({"walltest", "obj_molitov_fire"});
   }
 }
 
@@ -150,7 +150,7 @@ TEST_F(RodezKitTest, DronesByPerkLevelLockThePlayerByTheUpgrade) {
     EXPECT_EQ(Var(id, "i"), drones.back());
     EXPECT_EQ(Var(id, "delay"), c.delay);
     EXPECT_EQ(Var(id, "cause"), 1);
-    Remove({"AI_test_2", "obj_drone"});
+    Remove({"walltest", "obj_drone"});
   }
 }
 
@@ -169,7 +169,7 @@ TEST_F(RodezKitTest, ControlLaunchesADronePaidWithAStoredSpecialButNotWithTheSpe
     EXPECT_EQ(game.Instances("obj_drone").size(), c.drones);
     EXPECT_EQ(Var(id, "grenades"), c.grenadesLeft);
     game.Call("audio_resume_all");
-    Remove({"AI_test_2", "obj_drone"});
+    Remove({"walltest", "obj_drone"});
   }
 }
 
@@ -191,7 +191,7 @@ TEST_F(RodezKitTest, SlotsTwoToFourShootFromTheirGamepads) {
     game.CallScript(("scr_rad_" + std::to_string(slot)).c_str(), {}, id);
     EXPECT_EQ(game.Instances("obj_molitov_fire").size(), 1u);
     EXPECT_EQ(Var(id, "cooldown"), 8);
-    Remove({"AI_test_2", "obj_molitov_fire"});
+    Remove({"walltest", "obj_molitov_fire"});
   }
 }
 

@@ -21,7 +21,7 @@ class RurKitTest : public PlayerTest {
   }
   // A slot's Rur as its player object's Create leaves the attack variables, on
   // a plain instance.
-  int32_t MakeRur(double x, double y, double slot = 1, const char* object = "AI_test_2") {
+  int32_t MakeRur(double x, double y, double slot = 1, const char* object = "walltest") {
     const int32_t id = MakePlayer(5, x, y, object);
     for (const char* name : {"cooldown", "regen_cooldown"}) game.SetInstanceVar(id, name, 0.0);
     game.SetInstanceVar(id, "dfdelay", 50.0);
@@ -75,7 +75,7 @@ TEST_F(RurKitTest, EachAttackLevelThrowsItsPackAndTheThrowHoldsByTheCooldownUpgr
     EXPECT_EQ(Var(rur, "sprite_index"), 411);
     EXPECT_NEAR(Var(rur, "image_speed"), 0.1, 1e-6);
     EXPECT_EQ(game.Instances("obj_healthpack").size(), 1u);
-    Remove({"AI_test_2", "obj_healthpack"});
+    Remove({"walltest", "obj_healthpack"});
   }
 }
 
@@ -122,7 +122,7 @@ TEST_F(RurKitTest, TheBombNeedsAStoredSpecialAndAReloadedRingAndTheShotFollowsIt
       EXPECT_EQ(Var(ring, "heal"), 40);
       EXPECT_NEAR(Var(ring, "image_xscale"), 0.05, 1e-6);
     }
-    Remove({"AI_test_2", "obj_healring", "obj_heal_shot"});
+    Remove({"walltest", "obj_healring", "obj_heal_shot"});
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(RurKitTest, TheStepPosesHitsDashesAndTheShopRefill) {
   RurStep(rur, {kRurThrowKey});
   EXPECT_EQ(Var(rur, "sprite_index"), 62);
   EXPECT_TRUE(game.Instances("obj_healthpack").empty());
-  Remove({"AI_test_2"});
+  Remove({"walltest"});
 
   // in the shop every class step refills the health, locked or free
   Enter("rm_shop");
@@ -231,7 +231,7 @@ TEST_F(RurKitTest, TheStepPosesHitsDashesAndTheShopRefill) {
       game.SetInstanceVar(rur, "cause", 0.0);
       RurStep(rur, {}, script);
       EXPECT_EQ(Var(rur, "hp"), 80);
-      Remove({"AI_test_2"});
+      Remove({"walltest"});
     }
   }
 }

@@ -22,7 +22,7 @@ class RavuKitTest : public PlayerTest {
   }
   // A slot's S. Ravu as his player object's Create leaves the sword variables,
   // on a plain instance.
-  int32_t MakeRavu(double x, double y, double slot = 1, const char* object = "AI_test_2") {
+  int32_t MakeRavu(double x, double y, double slot = 1, const char* object = "walltest") {
     const int32_t id = MakePlayer(7, x, y, object);
     for (const char* name : {"cooldown", "regen_cooldown", "change", "swingtime"}) game.SetInstanceVar(id, name, 0.0);
     game.SetInstanceVar(id, "changespeed", 6.0);
@@ -71,7 +71,7 @@ TEST_F(RavuKitTest, HoldingAttackSwingsEveryTwentySixStepsAtTheFirstCooldownLeve
     }
     ASSERT_GE(swings.size(), 3u);
     for (size_t n = 1; n < swings.size(); ++n) EXPECT_EQ(swings[n] - swings[n - 1], c.period);
-    Remove({"AI_test_2", "obj_sward_hitbox"});
+    Remove({"walltest", "obj_sward_hitbox"});
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(RavuKitTest, ASlashLiesThirtyTwoPixelsAheadOnTheMainFacingsOnly) {
     EXPECT_NEAR(Var(s, "iimage_xscale"), 2.35, 1e-9);
     EXPECT_EQ(Var(s, "color"), 65535);  // yellow at the first attack level
     EXPECT_EQ(Var(s, "pierce"), 20 + 8 + 8 + 1);
-    Remove({"AI_test_2", "obj_sward_hitbox"});
+    Remove({"walltest", "obj_sward_hitbox"});
   }
 }
 
@@ -330,7 +330,7 @@ TEST_F(RavuKitTest, SeveralInputsInOneCallEachActAndTheLastDecidesTheState) {
     EXPECT_EQ(Var(ravu, "cause"), c.cause);
     EXPECT_EQ(Var(ravu, "delay"), c.delay);
     EXPECT_EQ(Var(ravu, "grenades"), c.grenades);  // the special is spent near its end, not here
-    Remove({"AI_test_2", "obj_sward_hitbox", "obj_counter"});
+    Remove({"walltest", "obj_sward_hitbox", "obj_counter"});
   }
 }
 
@@ -406,7 +406,7 @@ TEST_F(RavuKitTest, SlotsTwoToFourSwingFromTheirOwnGamepad) {
 TEST_F(RavuKitTest, TheSwordObjectsPicturesAndLives) {
   EnterBlankRoom();
   // a sword's picture by attack level; other levels leave it
-  const int32_t box = game.Create("AI_test_2", 100, 100);
+  const int32_t box = game.Create("walltest", 100, 100);
   struct Level {
     double gunlvl, sprite;
   } const kLevels[] = {{1, 451}, {3, 451}, {4, 452}, {7, 453}, {9, 454}, {10, 455}, {11, 455}, {0, 455}, {2.5, 455}};

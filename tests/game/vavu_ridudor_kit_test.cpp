@@ -9,7 +9,7 @@
 
 #include "tests/game/player_fixture.h"
 
-namespace {
+namespace vavu_ridudor_kit_test {
 
 constexpr int32_t kFireKey = 32, kSpecialKey = 17, kSwitchKey = 90;
 constexpr uint32_t kPadFire = 1u << 0, kPadSwitch = 1u << 2, kPadSpecial = 1u << 3;
@@ -53,7 +53,7 @@ class PirateKitTest : public PlayerTest {
     return fresh;
   }
   void Clear() {
-    Remove({"AI_test_2", "obj_musketball", "obj_sward_hitbox", "obj_big_bullet", "obj_cannon_rain", "obj_enemy",
+    Remove({"walltest", "obj_musketball", "obj_sward_hitbox", "obj_big_bullet", "obj_cannon_rain", "obj_enemy",
             "obj_proj_disperse"});
     seen.clear();
   }
@@ -511,4 +511,4 @@ TEST_F(PirateKitTest, ThePlayerObjectRunsThePairsStepAndTheBallHitsAnEnemy) {
   EXPECT_EQ(hp, 493);  // the bullet family's hit, no headshot from the same height
 }
 
-}  // namespace
+}  // namespace vavu_ridudor_kit_test

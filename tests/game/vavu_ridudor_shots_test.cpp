@@ -188,7 +188,7 @@ TEST_F(PirateShotsTest, ARollingBallSmokesAsItLeavesAndTenStepsLater) {
 
 TEST_F(PirateShotsTest, ACannonShotFadesFromItsHundredAndFiftyFirstStepAndGoesInItsTwoHundredAndThirtieth) {
   game.SetGlobal("cooldown_bonus", 0.0);
-  const int32_t pirate = game.Create("AI_test_2", 100, 300);
+  const int32_t pirate = game.Create("walltest", 100, 300);
   game.SetInstanceVar(pirate, "direction", 0.0);
   game.CallScript("scr_cannonball", {}, pirate);
   const std::vector<int32_t> made = game.Instances("obj_big_bullet");

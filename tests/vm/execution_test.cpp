@@ -43,6 +43,23 @@ TEST_F(Frames, ANestedFunctionRunningOffItsEndReturnsZeroAndExitReturnsUndefined
   EXPECT_EQ(Run("exit.i\npush.d 5\nret.d").kind, VALUE_UNDEFINED);
 }
 
+TEST_F(Frames, ANestedFunctionReturnsItsArgumentOrLocalAsItHoldsIt) {
+  // The argument or local returned straight from its slot when it owns nothing; a string, an
+  // unset local and a missing argument go the checked way, with the same results.
+  Script("same", "push.v argscope.#0\nret.v", 1);
+  Script("kept", "push.v argscope.#0\npop.v.v local.#0\npush.v local.#0\nret.v", 1, 1);
+  Script("unset", "push.v local.#0\nret.v", 0, 1);
+  for (const char* script : {"@same", "@kept"}) {
+    const std::string call = std::string("call.i ") + script + " 1\nret.v";
+    EXPECT_EQ(Run("push.d 2.5\nconv.d.v\n" + call).val, 2.5) << script;
+    Value text = Run("push.ds \"word\"\nconv.ds.v\n" + call);
+    ASSERT_EQ(text.Kind(), VALUE_STRING) << script;
+    EXPECT_STREQ(RValue::GetString(text), "word");
+  }
+  EXPECT_EQ(Run("call.i @same 0\nret.v").kind, VALUE_UNDEFINED);
+  EXPECT_NE(Error("call.i @unset 0\nret.v"), "");
+}
+
 TEST_F(Frames, MissingArgumentsReadUndefinedAndExtraOnesAreKept) {
   Script("third", "push.v argscope.#2\nret.v", 3);
   Script("count", "push.v builtin.argument_count\nret.v", 2);

@@ -281,6 +281,58 @@ TEST_F(Operators, AComparisonFollowedByABranchBranchesOnItsAnswer) {
   EXPECT_EQ(Run(unit, {Copy(Real(5))}).val, 1.0);
 }
 
+TEST_F(Operators, AVariableWithAConstantAndAnOperatorRunAsOneStep) {
+  // An argument or local, a constant of each push form and an operator: prepared as one step,
+  // with the same results as the three instructions, and the push alone for a variable that
+  // holds no real (its general operator decides, errors included).
+  struct Case {
+    const char* variable;  // pushed first; local.#0 is set from argument 0 first
+    const char* constant;
+    const char* op;
+    Value argument;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"argscope.#0", "push.d 2", "sub.d.v", Real(7), "real 5"},
+      {"argscope.#0", "push.i 3", "mul.i.v", Real(7), "real 21"},
+      {"argscope.#0", "push.i.i 4", "add.i.v", Real(7), "real 11"},
+      {"local.#0", "push.d 2", "div.d.v", Real(7), "real 3.5"},
+      {"local.#0", "push.i.i 2", "sub.i.v", Real(7), "real 5"},
+      {"argscope.#0", "push.d 2", "sub.d.v", I32(7), "real 5"},
+      {"local.#0", "push.d 2", "sub.d.v", Str("a"), "error"},
+      {"argscope.#1", "push.d 2", "sub.d.v", Real(7), "error"},  // past the arguments
+  };
+  for (const Case& c : cases) {
+    std::string text = "push.v argscope.#0\npop.v.v local.#0\n";
+    text += std::string("push.v ") + c.variable + "\n" + c.constant + "\n" + c.op + "\nret.v\n";
+    CCode* unit = Unit(text, 1, 1);
+    ASSERT_GE(VM_PrepareHandlers(unit->vmBuffer)->insns[2].dispatch, VMD_ARG_CMPB) << text;
+    Value out;
+    std::string error = Reported([&] { out = Run(unit, {Copy(c.argument)}); });
+    EXPECT_EQ(error.empty() ? Describe(out) : "error", c.expected) << text;
+  }
+  // Compared and branched on: the answer of the comparison, for reals and NaN.
+  for (const char* variable : {"argscope.#0", "local.#0"})
+    for (double left : {1.0, 3.0, kNaN}) {
+      std::string text = "push.v argscope.#0\npop.v.v local.#0\npush.v " + std::string(variable) +
+                         "\npush.d 2\nset.d.v lt\nbf no\npush.i.i 1\nconv.i.v\nret.v\n"
+                         "no:\npush.i.i 0\nconv.i.v\nret.v\n";
+      CCode* unit = Unit(text, 1, 1);
+      ASSERT_GE(VM_PrepareHandlers(unit->vmBuffer)->insns[2].dispatch, VMD_ARG_CMPB);
+      EXPECT_EQ(Run(unit, {Copy(Real(left))}).val, left < 2 ? 1.0 : 0.0) << variable << " " << left;
+    }
+  // A branch landing on the constant runs the rest by itself.
+  CCode* unit = Unit(R"(
+      push.v argscope.#1
+      b at
+      push.v argscope.#0
+    at:
+      push.d 1
+      sub.d.v
+      ret.v)", 2);
+  EXPECT_EQ(Run(unit, {Copy(Real(5)), Copy(Real(9))}).val, 8.0);
+}
+
 TEST_F(Operators, ScriptComparisonsAndMembership) {
   Value st;
   TdObjectBase* obj = Struct_CreateNew(&st);

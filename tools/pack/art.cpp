@@ -391,6 +391,12 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
         const bool ripple = (int(d + frame) % 3) == 0;
         Put(im, x, y, ripple ? accent : main);
       }
+  } else if (look.shape == "tree") {
+    // A trunk in the accent colour standing on the bottom edge, under a round crown with a lighter
+    // patch where the light falls.
+    FillRect(im, int(w * 0.4), int(h * 0.55), int(w * 0.6) - 1, height - 1, accent);
+    FillEllipse(im, w / 2, h * 0.38, w * 0.48, h * 0.36, main);
+    FillEllipse(im, w * 0.38, h * 0.28, w * 0.16, h * 0.12, Shade(main, 40));
   } else if (look.shape == "button" || look.shape == "panel") {
     const bool hover = look.shape == "button" && frame % 2 == 1;
     FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);
@@ -401,6 +407,9 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FrameRect(im, 0, 0, width - 1, height - 1, accent);
     font.Draw(im, look.label, width / 2, height / 2, int32_t(std::min(h * 0.45, 20.0)), labelColour);
   }
+  if (look.opacity < 1)
+    for (size_t alpha = 3; alpha < im.rgba.size(); alpha += 4)
+      im.rgba[alpha] = uint8_t(std::lround(im.rgba[alpha] * look.opacity));
   return im;
 }
 

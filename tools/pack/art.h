@@ -44,6 +44,8 @@ class LabelFont {
 //   padlock                a padlock at the left end, clear elsewhere (laid over locked cards)
 //   grave                  a headstone on frame 0, a rising soul on the others
 //   cracks, ring           damage that grows along the frames; water around a clear middle
+//   tree                   a crown over a trunk that stands on the bottom edge
+// A look's opacity below 1 scales every pixel's alpha, for see-through bodies.
 Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
                       const LabelFont& font);
 

@@ -79,6 +79,7 @@ PlaceholderLook LookOf(json_object* p) {
   look.label = Text(p, "label");
   look.kind = Text(p, "kind");
   look.facing = Text(p, "facing");
+  look.opacity = Number(p, "opacity", 1);
   if (json_object* c = Array(p, "colours"))
     for (size_t i = 0; i < json_object_array_length(c); ++i)
       look.colours.push_back(uint32_t(json_object_get_int64(json_object_array_get_idx(c, i))));
@@ -90,12 +91,13 @@ PlaceholderLook Look(json_object* o) { return LookOf(Member(o, "placeholder")); 
 std::string LookProblem(const PlaceholderLook& look) {
   static const std::set<std::string> kShapes = {"figure", "button", "panel", "box",  "bolt",  "orb",    "dart",  "gem",
                                                 "coin",   "cross",  "floor", "wall", "block", "arrow",  "grave",
-                                                "cracks", "ring",  "padlock"};
+                                                "cracks", "ring",  "padlock", "tree"};
   static const std::set<std::string> kKinds = {"", "person", "beast", "ghost", "blob", "machine", "boss"};
   static const std::set<std::string> kFacings = {"", "up", "down", "left", "right"};
   if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
   if (!kKinds.count(look.kind)) return "unknown placeholder kind \"" + look.kind + "\"";
   if (!kFacings.count(look.facing)) return "unknown placeholder facing \"" + look.facing + "\"";
+  if (!(look.opacity > 0 && look.opacity <= 1)) return "placeholder opacity outside 0 (exclusive) to 1";
   return "";
 }
 
@@ -353,8 +355,10 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
   {
     File f;
     if (!f.Open(folder, "scripts.json", error)) return false;
-    for (const char* key : {"scripts", "startup"}) {
-      std::vector<std::string>& list = std::string(key) == "scripts" ? m->scripts : m->startup;
+    for (const char* key : {"scripts", "startup", "constructors"}) {
+      std::vector<std::string>& list = std::string(key) == "scripts"   ? m->scripts
+                                       : std::string(key) == "startup" ? m->startup
+                                                                       : m->constructors;
       if (json_object* a = Array(f.Root(), key))
         for (size_t k = 0; k < json_object_array_length(a); ++k) {
           const std::string name = json_object_get_string(json_object_array_get_idx(a, k));
@@ -365,6 +369,12 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
           list.push_back(name);
         }
     }
+    // Both would be the routine bdl_Script_<name>.
+    for (const std::string& name : m->constructors)
+      if (Find(m->scripts, name) >= 0) {
+        *error = f.Name() + ": " + name + " is both a script and a constructor";
+        return false;
+      }
   }
 
   // References between assets.

@@ -1,6 +1,7 @@
 // A charge spark: its script gives it speed, direction, colour and life; it
 // flares once, in the step its life reaches 1, and is gone at 0.
 #include "game/objects/effects/effects.h"
+#include "game/scripts/utilities/utilities.h"
 
 using namespace game;
 
@@ -24,5 +25,5 @@ void bdl_Object_obj_charge_part_Step_0(CInstance* self, CInstance* other) {
 // The music object starts the track, looping, when made.
 void bdl_Object_obj_music_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_music_Create_0");
-  bdl::Ctx{self, other}.Call(F::audio_play_sound, Sound(effects::snd::kTrack1), bdl::Value(1.0), Bool(true));
+  bdl::Ctx{self, other}.Run(bdl_Script_action_sound, Sound(effects::snd::kTrack1), bdl::Value(1.0));
 }

@@ -4,6 +4,7 @@
 // still until a player touches it. sleepobj is a test object that stops the whole game for ten
 // seconds when space is pressed; no room places it.
 #include "game/objects/effects/effects.h"
+#include "game/scripts/utilities/utilities.h"
 
 using namespace game;
 
@@ -80,9 +81,9 @@ void bdl_Object_obj_grass_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_sleepobj_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_sleepobj_Draw_0");
   static const bdl::ConstString kText("Press spacebar to sleep 10 seconds");
-  bdl::Ctx{self, other}.Call(F::draw_text, bdl::Value(0.0), bdl::Value(0.0), kText);
+  bdl::Ctx{self, other}.Run(bdl_Script_action_draw_text, kText, bdl::Value(0.0), bdl::Value(0.0));
 }
 void bdl_Object_sleepobj_KeyPress_32(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_sleepobj_KeyPress_32");
-  bdl::Ctx{self, other}.Call(F::sleep, bdl::Value(10000.0));
+  bdl::Ctx{self, other}.Run(bdl_Script_sleep, bdl::Value(10000.0));
 }

@@ -3,10 +3,8 @@
 // 32 entries of the seven slot arrays cleared (each array in a pass of its own), the highlight at
 // rest and no name shown, and then the five starting stacks: the shooter (durability 60), the
 // fire spray and the wand (both magic), 50 bombs and 40 stones. Step cleans every emptied entry
-// of the 32 (count 0, no wear, not magic), leaving its stack limit. Draw GUI reads the hotbar's
-// keys: I flips the row view; in the hotbar view the item's name and the slot switch are updated,
-// numpad plus and minus grow and shrink the hotbar by a slot (within 1 ... 32, the selection kept
-// inside it), and the selection's highlight grows.
+// of the 32 (count 0, no wear, not magic), leaving its stack limit. Its Draw GUI, the hotbar, is
+// in obj_inventory_hotbar.cpp.
 #include "game/scripts/freeroam/freeroam.h"
 
 using namespace game;
@@ -33,8 +31,6 @@ constexpr Start kStartingItems[] = {
     {item::kShooter, 1, 1, true, 60, false}, {item::kFire, 1, 1, false, 1, true}, {item::kWand, 1, 1, false, 1, true},
     {item::kBomb, 50, 50, false, 1, false},  {item::kStone, 40, 99, false, 1, false},
 };
-
-bool Pressed(const bdl::Ctx& c, double key) { return bdl::Truth(c.Call(F::keyboard_check_pressed, bdl::Value(key))); }
 
 }  // namespace
 
@@ -76,21 +72,4 @@ void bdl_Object_obj_inventory_Step_0(CInstance* self, CInstance* other) {
     SlotSet(Slot::kMaxDurability, i, 1.0);
     SlotSet(Slot::kIsMagic, i, false);
   }
-}
-
-void bdl_Object_obj_inventory_Draw_64(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_Object_obj_inventory_Draw_64");
-  const bdl::Ctx c{self, other};
-  BDL_LINE(1);
-  if (Pressed(c, key::kI)) SetGlobal(V::showInv, !bdl::Truth(GetGlobal(V::showInv)));
-  if (bdl::Truth(GetGlobal(V::showInv))) return;
-  BDL_LINE(2);
-  c.Run(bdl_Script_scr_item_name);
-  c.Run(bdl_Script_scr_itemswitch);
-  BDL_LINE(3);
-  if (Pressed(c, key::kNumpadPlus)) ResizeHotbar(1);
-  if (Pressed(c, key::kNumpadMinus)) ResizeHotbar(-1);
-  BDL_LINE(4);
-  if (My(self, V::pulse) > 0.25) SetMy(self, V::pulse, 0.25);
-  AddMy(self, V::pulse, My(self, V::pulsephase));
 }

@@ -3,6 +3,7 @@
 // ring of shrapnel a blast throws out.
 #pragma once
 #include "game/common/access.h"
+#include "game/scripts/player/player_control.h"
 #include "game/scripts/scripts.h"
 
 namespace game::blast {

@@ -21,16 +21,7 @@ void RezPose(CInstance* self) {
     SetOwn(self, V::sprite_index, Sprite(Own(self, V::direction) == 90.0 ? kRezWalkUp : kRezWalk));
     return;
   }
-  if (cause == 2.0) {
-    SetOwn(self, V::sprite_index, Sprite(kRezWalk));
-    SetOwn(self, V::image_speed, 0.1);
-  }
-  if (cause == 4.0) {
-    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
-  } else {
-    SetOwn(self, V::image_angle, 0.0);
-    SetOwn(self, V::image_alpha, 1.0);
-  }
+  KitHeldPose(self, kRezWalk);
 }
 
 void RezStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {

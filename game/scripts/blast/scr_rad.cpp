@@ -43,16 +43,7 @@ void RadPose(CInstance* self) {
     if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kRadFaceUp));
     return;
   }
-  if (cause == 2.0) {
-    SetOwn(self, V::sprite_index, Sprite(kRadThrowPose));
-    SetOwn(self, V::image_speed, 0.1);
-  }
-  if (cause == 4.0) {
-    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
-  } else {
-    SetOwn(self, V::image_angle, 0.0);
-    SetOwn(self, V::image_alpha, 1.0);
-  }
+  KitHeldPose(self, kRadThrowPose);
 }
 
 void RadStep(CInstance* self, CInstance* other, TScriptRoutine movement, TScriptRoutine attack) {

@@ -3,6 +3,7 @@
 #pragma once
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
+#include "game/scripts/utilities/utilities.h"
 
 namespace game::trails {
 
@@ -18,7 +19,7 @@ void DrawStrip(const bdl::Ctx& c, int32_t count, PointAt point, const RValue& wi
                const RValue& sprite, const RValue& taper, const RValue& alphaScale) {
   const bdl::Value texture =
       bdl::Value(sprite) >= 0.0 ? c.Call(F::sprite_get_texture, sprite, bdl::Value(0.0)) : bdl::Value(-1.0);
-  c.Call(F::gpu_set_texrepeat, Bool(true));
+  c.Run(bdl_Script_texture_set_repeat, bdl::Value(1.0));
   c.Call(F::draw_primitive_begin_texture, bdl::Value(5.0), texture);
   const bdl::Value w(width);
   const bdl::Value n = bdl::Value(double(count));

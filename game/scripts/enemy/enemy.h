@@ -35,4 +35,20 @@ inline void DieIfSpent(CInstance* self, CInstance* other) {
   if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
 }
 
+// The damage of a base gun's bullet: fdamage = the factor of the gun's level (levels 1 to 9; at
+// any other level fdamage keeps its value) x `scale`, then gdamage = fdamage plus `bonus` x
+// fdamage per level of a living damage generator.
+constexpr double kMachineGunFactors[9] = {0.75, 1.25, 1.5, 2, 2.75, 3, 4, 5, 7};
+constexpr double kGunmanFactors[9] = {1, 1.5, 2, 2.5, 3, 3.5, 4, 5, 10};
+inline void DefenseBulletDamage(CInstance* self, V level, const double (&factors)[9], const bdl::Value& scale,
+                                double bonus) {
+  for (int n = 1; n <= 9; ++n)
+    if (GetGlobal(level) == double(n)) SetMy(self, V::fdamage, factors[n - 1] * scale);
+  const bdl::Value f = My(self, V::fdamage);
+  if (GetGlobal(V::gentype) == 2.0 && bdl::Truth(GetGlobal(V::genalive)))
+    SetMy(self, V::gdamage, f + GetGlobal(V::genlvl) * f * bonus);
+  else
+    SetMy(self, V::gdamage, f);
+}
+
 }  // namespace game::enemy

@@ -33,16 +33,7 @@ RValue& bdl_Script_scr_laserai(CInstance* self, CInstance* other, RValue& result
 
 RValue& bdl_Script_scr_laser_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_laser_chase", 1);
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::spd, 2.0 * GetGlobal(V::enemySpeedMultiplier));
-  SetOwn(self, V::sprite_index, Sprite(shooter_asset::kLaserWalk));
-  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
-  BDL_LINE(2);
-  if (!Exists(self, other, obj::kParent)) return result;
-  SetMy(self, V::target, Nearest(self, other, obj::kParent));
-  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return result;
-  BDL_LINE(3);
-  WalkToward(self, other, My(self, V::target), ChaseFacing::kNone);
+  ChaseNearestPlayer(self, other, 2.0 * GetGlobal(V::enemySpeedMultiplier), shooter_asset::kLaserWalk);
   return result;
 }
 

@@ -32,14 +32,7 @@ RValue& bdl_Script_scr_leoai(CInstance* self, CInstance* other, RValue& result, 
 
 RValue& bdl_Script_scr_leo_chase(CInstance* self, CInstance* other, RValue& result, int argc, RValue** argv) {
   BDL_SCRIPT("bdl_Script_scr_leo_chase", 1);
-  SetMy(self, V::spd, My(self, V::dfspd));
-  SetOwn(self, V::sprite_index, Sprite(shooter_asset::kLeo));
-  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
-  BDL_LINE(2);
-  if (!Exists(self, other, obj::kParent)) return result;
-  SetMy(self, V::target, Nearest(self, other, obj::kParent));
-  BDL_LINE(3);
-  WalkToward(self, other, My(self, V::target), ChaseFacing::kNone);
+  ChaseNearestPlayer(self, other, My(self, V::dfspd), shooter_asset::kLeo);
   return result;
 }
 

@@ -23,6 +23,9 @@ GAME_SCRIPT(scr_alphabomber_shoot);
 GAME_SCRIPT(scr_leoai);
 GAME_SCRIPT(scr_leo_chase);
 GAME_SCRIPT(scr_leo_shoot);
+GAME_SCRIPT(scr_noeai);
+GAME_SCRIPT(scr_vaz_chase);
+GAME_SCRIPT(scr_vaz_shoot);
 
 namespace game::enemy {
 

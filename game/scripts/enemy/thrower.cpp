@@ -26,6 +26,17 @@ void WalkToward(CInstance* self, CInstance* other, const bdl::Value& target, Cha
   if (dirIs(4)) StepUnlessSolid(self, other, 0, -1);
 }
 
+void ChaseNearestPlayer(CInstance* self, CInstance* other, const bdl::Value& speed, int32_t sprite) {
+  const bdl::Ctx c{self, other};
+  SetMy(self, V::spd, speed);
+  SetOwn(self, V::sprite_index, Sprite(sprite));
+  SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
+  if (!Exists(self, other, obj::kParent)) return;
+  SetMy(self, V::target, Nearest(self, other, obj::kParent));
+  if (!bdl::Truth(c.Call(F::instance_exists, My(self, V::target)))) return;
+  WalkToward(self, other, My(self, V::target), ChaseFacing::kNone);
+}
+
 bdl::Value WallElsePlayer(CInstance* self, CInstance* other) {
   if (Exists(self, other, enemy_asset::kWallWood)) return Nearest(self, other, enemy_asset::kWallWood);
   return Nearest(self, other, obj::kParent);

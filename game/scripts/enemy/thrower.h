@@ -29,6 +29,10 @@ enum class ChaseFacing { kNone, kUnit, kDrawScale };
 // with the target on an axis, the `dir` left from before still moves the unit.
 void WalkToward(CInstance* self, CInstance* other, const bdl::Value& target, ChaseFacing facing);
 
+// A chase step at the nearest player without turning: `spd` = speed, the sprite at spd / 5 frames
+// a step, then, while a player exists, `target` = the nearest one and the four axis moves.
+void ChaseNearestPlayer(CInstance* self, CInstance* other, const bdl::Value& speed, int32_t sprite);
+
 // The target of the units that break walls: the nearest base wall while any stands, else the
 // nearest player.
 bdl::Value WallElsePlayer(CInstance* self, CInstance* other);

@@ -41,6 +41,35 @@ GAME_SCRIPT(scr_customshoot);
 GAME_SCRIPT(scr_fireball);
 GAME_SCRIPT(scr_custom1);
 GAME_SCRIPT(scr_custom_sprite_control);
+// The item or sword drawn in the player's hand, the car check, the characters' movement step and
+// the list inventory.
+GAME_SCRIPT(scr_draw_item_in_hand);
+GAME_SCRIPT(scr_draw_sword_in_hand);
+GAME_SCRIPT(scr_car_check);
+GAME_SCRIPT(scr_ai1);
+GAME_SCRIPT(scr_ai_run);
+GAME_SCRIPT(scr_itempickupNEW);
+GAME_SCRIPT(scr_itemcheckNEW);
+GAME_SCRIPT(scr_itemcheckselectedNEW);
+// The path-finding kit: each instance that uses it owns its motion-planning grid, path, obstacle
+// list and target priorities, set up by AI_init (or AI_quickSet) and freed by AI_flush.
+GAME_SCRIPT(AI_init);
+GAME_SCRIPT(AI_reset);
+GAME_SCRIPT(AI_flush);
+GAME_SCRIPT(AI_delete);
+GAME_SCRIPT(AI_add_obstacles);
+GAME_SCRIPT(AI_add_raw_obstacle);
+GAME_SCRIPT(AI_delete_obstacles);
+GAME_SCRIPT(AI_recheck);
+GAME_SCRIPT(AI_stop);
+GAME_SCRIPT(AI_hasReached);
+GAME_SCRIPT(AI_rur);
+GAME_SCRIPT(AI_move_target);
+GAME_SCRIPT(AI_patrol);
+GAME_SCRIPT(AI_quickSet);
+GAME_SCRIPT(AI_add_target);
+GAME_SCRIPT(AI_move);
+GAME_SCRIPT(AI_keepMoving);
 
 namespace game::freeroam {
 
@@ -53,11 +82,17 @@ namespace freeroam_asset {
 constexpr int32_t kSolid = 26, kPlayerExplosion = 25, kMolitovFire = 46, kBoomerangShield = 54, kEnemyHurtbox = 74,
                   kWoodenWall = 78, kSwordHitbox = 84, kLightning = 85, kDeathAnimation2 = 115, kDisp = 118,
                   kRevivewave = 122, kPlayerDummy = 109, kBlood = 151, kFloor = 202, kPlane = 221,
-                  kDeathTimer = 224, kLevelUp = 225, kCustomPlayer = 264, kItem = 266, kCrit = 441;
+                  kDeathTimer = 224, kLevelUp = 225, kCustomPlayer = 264, kItem = 266, kCrit = 441,
+                  kPlacePreview = 205, kCar = 213, kTrunk = 219, kBranches = 220, kExpDisplay = 234,
+                  kPathObstacle = 111;  // an obstacle of every path-finding grid
 // Sprites: the player's poses (walking side and up, standing side, down and up, throwing), the
 // item sheet (frame n shows item n), the slash and the plane's propeller.
 constexpr int32_t kPlayerStart = 123, kWalkSide = 356, kStandUp = 357, kWalkUp = 358, kStandSide = 359,
                   kStandDown = 360, kThrowPose = 374, kItemSheet = 172, kSlash = 580, kPropeller = 159;
+// Sprites of the screen display: the money and gold icons, the sandbox sign, and the hotbar's
+// selection marker and slot frames (left end, middle, right end).
+constexpr int32_t kMoneyIcon = 170, kGoldIcon = 350, kSandboxSign = 591, kSlotMarker = 173, kSlotLeft = 618,
+                  kSlotMiddle = 619, kSlotRight = 621;
 // Sounds.
 constexpr int32_t kHurtSound = 13, kSlashSound = 28, kHpIncreaseSound = 38;
 // Rooms.
@@ -77,6 +112,11 @@ namespace key {
 constexpr double kShift = 16, kControl = 17, kSpace = 32, kI = 73, kX = 88, kNumpadPlus = 107, kNumpadMinus = 109,
                  kLeftAlt = 164;
 }  // namespace key
+
+// An item id is a sword's (kWoodenSword ... kDiamondSword, within the runtime's epsilon).
+inline bool IsSword(const RValue& id) {
+  return bdl::GreaterEq(id, item::kWoodenSword) && bdl::LessEq(id, item::kDiamondSword);
+}
 
 // The id of an empty slot.
 constexpr double kEmptySlot = -1;
@@ -119,5 +159,14 @@ bool HoldsInHand(CInstance* self, CInstance* other, double id);
 // The five sword tests (ids kWoodenSword ... kDiamondSword) kept in self's `s`, `ss`, `sss`,
 // `ssss` and `sssss`; true when any holds.
 bool SwordInHand(CInstance* self, CInstance* other);
+
+// The plane seat: taken in the nearest plane with a seat free (its engine started), or, when
+// seated, left (the nearest plane's engine stopped and a seat freed). The item action's seat
+// input, which would call it, is bound to nothing.
+void TakeOrLeavePlaneSeat(CInstance* self, CInstance* other);
+
+// Drawing order beside the nearest player (obj_parent): one behind a player who stands lower
+// down, one in front of any other; with no player the depth stays.
+void DepthBesideNearestPlayer(CInstance* self, CInstance* other);
 
 }  // namespace game::freeroam

@@ -19,8 +19,9 @@ using namespace game::freeroam;
 
 namespace {
 
+// The plane seat's input is bound to no key or button, so it is never pressed.
 struct Inputs {
-  bool fire = false, spin = false, place = false, throwAway = false;
+  bool fire = false, spin = false, place = false, throwAway = false, planeSeat = false;
 };
 
 Inputs ReadInputs(const bdl::Ctx& c) {
@@ -98,13 +99,14 @@ RValue& bdl_Script_scr_customshoot(CInstance* self, CInstance* other, RValue& re
     BDL_LINE(8);
     c.Run(bdl_Script_scr_decrease_durability, bdl::Value(1.0));
   }
-  // The plane-seat input is never raised here, so taking a seat does not happen.
   BDL_LINE(9);
+  if (in.planeSeat) TakeOrLeavePlaneSeat(self, other);
+  BDL_LINE(10);
   if (in.place) {
     Place(self, other, item::kWoodenWall, freeroam_asset::kWoodenWall);
     Place(self, other, item::kWoodenFloor, freeroam_asset::kFloor);
   }
-  BDL_LINE(10);
+  BDL_LINE(11);
   if (in.throwAway) c.Run(bdl_Script_scr_throwdrop_selected);
   return result;
 }

@@ -59,6 +59,16 @@ inline void FaceMovement(CInstance* self) {
   else if (x < previous)
     SetOwn(self, V::image_xscale, 1.0);
 }
+// A pose held by `delay`: a hit (cause 4) blinks the player, any other pose stands it upright and
+// opaque.
+inline void HoldBlinkOrUpright(CInstance* self, const RValue& cause) {
+  if (bdl::Equal(cause, 4.0)) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
+  } else {
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
+  }
+}
 // The end of a class kit's free step: the death check (a death destroys the player; the rest still
 // runs on it), hp capped at player_maxhp, the facing.
 inline void KitStepEnd(CInstance* self, CInstance* other) {
@@ -82,19 +92,60 @@ inline void KitInControl(CInstance* self, CInstance* other, TScriptRoutine movem
   }
   KitStepEnd(self, other);
 }
-// The close of a class kit's step: knocked back while a hit holds the player for a step or more
-// (a delay between 0 and 1 holds the pose without a push), otherwise opaque and unpushed; full
-// health in the shop room.
-inline void KitStepClose(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
-    c.Run(bdl_Script_scr_knockback);
-  } else {
-    SetOwn(self, V::image_alpha, 1.0);
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
+// The pose a class kit holds while `delay` keeps the player from acting, for every cause but the
+// kit's own attack (cause 1, whose pose is the kit's): the throw pose walked slowly (cause 2), the
+// blink of a hit (cause 4: alpha flips every step), and upright and opaque for every cause but 4.
+inline void KitHeldPose(CInstance* self, int32_t throwSprite) {
+  const bdl::Value cause = My(self, V::cause);
+  if (cause == 2.0) {
+    SetOwn(self, V::sprite_index, Sprite(throwSprite));
+    SetOwn(self, V::image_speed, 0.1);
   }
+  if (cause == 4.0) {
+    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
+  } else {
+    SetOwn(self, V::image_angle, 0.0);
+    SetOwn(self, V::image_alpha, 1.0);
+  }
+}
+// The knockback of a class kit's step: pushed while a hit holds the player (delay at least 1 and
+// cause 4); otherwise opaque with no knockback velocity.
+inline void KitKnockback(CInstance* self, CInstance* other) {
+  if (My(self, V::delay) >= 1.0 && My(self, V::cause) == 4.0) {
+    bdl::Ctx{self, other}.Run(bdl_Script_scr_knockback);
+    return;
+  }
+  SetOwn(self, V::image_alpha, 1.0);
+  SetMy(self, V::xnb, 0.0);
+  SetMy(self, V::ynb, 0.0);
+}
+// Health kept full in the shop room.
+inline void KitShopRefill(CInstance* self) {
   if (Own(self, V::room) == double(room::kShop)) SetMy(self, V::hp, My(self, V::player_maxhp));
+}
+// The close of a class kit's step: the knockback (a delay between 0 and 1 holds the pose without a
+// push) and full health in the shop room.
+inline void KitStepClose(CInstance* self, CInstance* other) {
+  KitKnockback(self, other);
+  KitShopRefill(self);
+}
+// A class kit's standing and walking sprites, each with its facing-up form (only a direction of
+// exactly 90 takes it): walking while this step moved the player, animated at spd / walkDivisor,
+// else standing still.
+struct KitSprites {
+  int32_t stand, standUp, walk, walkUp;
+  double walkDivisor;
+};
+inline void KitSpriteControl(CInstance* self, const KitSprites& s) {
+  const bool moved = Own(self, V::x) != Own(self, V::xprevious) || Own(self, V::y) != Own(self, V::yprevious);
+  const bool up = Own(self, V::direction) == 90.0;
+  if (moved) {
+    SetOwn(self, V::sprite_index, Sprite(up ? s.walkUp : s.walk));
+    SetOwn(self, V::image_speed, My(self, V::spd) / s.walkDivisor);
+  } else {
+    SetOwn(self, V::sprite_index, Sprite(up ? s.standUp : s.stand));
+    SetOwn(self, V::image_speed, 0.0);
+  }
 }
 
 }  // namespace game

@@ -7,17 +7,26 @@ using namespace game;
 
 namespace {
 
-// Stamina and health factors of the ten class ids; any other id gets the plain classes' 1.
+// Stamina and health factors of the ten class ids.
 struct ClassFactors {
   double stamina, health;
 };
 constexpr ClassFactors kClassFactors[] = {{1, 1}, {0.8, 1}, {0.75, 1.5}, {1.25, 1}, {1.25, 2},
                                           {1, 1}, {1, 1},   {2, 0.25},   {1, 1},    {1.5, 0.75}};
 
-ClassFactors FactorsOf(const RValue& character) {
-  for (int id = 1; id <= 10; ++id)
-    if (bdl::Equal(character, double(id))) return kClassFactors[id - 1];
-  return {1, 1};
+// A maximum by class: `base` times the class's factor. Any other id (or none) keeps a maximum the
+// instance already has (the reborn sets its own before the call) and otherwise gets the plain
+// classes' factor 1, so the maximum is always set.
+void ScaleMaximum(CInstance* self, V maximum, const RValue& character, const bdl::Value& base,
+                  double ClassFactors::*factor) {
+  for (int id = 1; id <= 10; ++id) {
+    if (bdl::Equal(character, double(id))) {
+      SetMy(self, maximum, base * (kClassFactors[id - 1].*factor));
+      return;
+    }
+  }
+  if (My(self, maximum).Kind() == VALUE_UNDEFINED || My(self, maximum).Kind() == VALUE_UNSET)
+    SetMy(self, maximum, base);
 }
 
 struct RecordStart {
@@ -85,14 +94,13 @@ RValue& bdl_Script_scr_player_initialize(CInstance* self, CInstance* other, RVal
   const bdl::Ctx c{self, other};
   c.Run(bdl_Script_scr_objectCam);
   BDL_LINE(2);
-  // A class id outside 1-10 gets the factors of the plain classes, so the maxima are always set.
-  const ClassFactors factors = FactorsOf(My(self, V::character));
+  const bdl::Value character = My(self, V::character);
   SetMy(self, V::f, GetGlobal(V::global_maxstam));
-  SetMy(self, V::maxstam, My(self, V::f) * factors.stamina);
+  ScaleMaximum(self, V::maxstam, character, My(self, V::f), &ClassFactors::stamina);
   SetMy(self, V::stam, My(self, V::maxstam));
   BDL_LINE(4);
   SetMy(self, V::f, GetGlobal(V::global_maxhp));
-  SetMy(self, V::player_maxhp, My(self, V::f) * factors.health);
+  ScaleMaximum(self, V::player_maxhp, character, My(self, V::f), &ClassFactors::health);
   SetMy(self, V::hp, My(self, V::player_maxhp));
   BDL_LINE(6);
   SetMy(self, V::playerSize, 1.0);

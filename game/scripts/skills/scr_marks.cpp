@@ -28,16 +28,7 @@ void MarksPose(CInstance* self) {
     if (direction == 90.0) SetOwn(self, V::sprite_index, Sprite(kMarksShotUp));
     return;
   }
-  if (cause == 2.0) {
-    SetOwn(self, V::sprite_index, Sprite(kMarksWalk));
-    SetOwn(self, V::image_speed, 0.1);
-  }
-  if (cause == 4.0) {
-    SetOwn(self, V::image_alpha, Own(self, V::image_alpha) == 1.0 ? 0.0 : 1.0);
-  } else {
-    SetOwn(self, V::image_angle, 0.0);
-    SetOwn(self, V::image_alpha, 1.0);
-  }
+  KitHeldPose(self, kMarksWalk);
 }
 
 void MarksStep(CInstance* self, CInstance* other, const MarksSlot& slot) {

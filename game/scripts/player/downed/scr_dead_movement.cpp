@@ -41,23 +41,7 @@ Flags PadFlags(const DownedInput& in, V controller) {
 
 void Move(CInstance* self, const Flags& f) {
   SetMy(self, V::spd, f.run ? 4.0 : 2.0);
-  const bdl::Value spd = My(self, V::spd);
-  if (f.up) {
-    SetOwn(self, V::y, Own(self, V::y) - spd);
-    SetOwn(self, V::direction, 90.0);
-  }
-  if (f.down) {
-    SetOwn(self, V::y, Own(self, V::y) + spd);
-    SetOwn(self, V::direction, 270.0);
-  }
-  if (f.left) {
-    SetOwn(self, V::direction, 180.0);
-    SetOwn(self, V::x, Own(self, V::x) - spd);
-  }
-  if (f.right) {
-    SetOwn(self, V::direction, 0.0);
-    SetOwn(self, V::x, Own(self, V::x) + spd);
-  }
+  StepFree(self, f.up, f.down, f.left, f.right);
 }
 
 }  // namespace

@@ -28,11 +28,7 @@ void DeadStep(CInstance* self, CInstance* other, const DownedSlot& s, bool moves
     c.Run(s.movement);
     c.Run(s.revive);
   }
-  if (Own(self, V::x) > Own(self, V::xprevious)) {
-    SetOwn(self, V::image_xscale, -1.0);
-  } else if (Own(self, V::x) < Own(self, V::xprevious)) {
-    SetOwn(self, V::image_xscale, 1.0);
-  }
+  FaceMovement(self);
 }
 
 }  // namespace

@@ -21,9 +21,7 @@ constexpr DownedLook kDodize = {{374, 374, 375}, {367, 369, 371}, 0.5, 8421504};
 constexpr DownedLook kZivud = {{391, 391, 393}, {391, 391, 393}, 0.5, 8421504};
 
 void ChooseSprite(CInstance* self, const DownedLook& look) {
-  const bool moved = Own(self, V::x) > Own(self, V::xprevious) || Own(self, V::x) < Own(self, V::xprevious) ||
-                     Own(self, V::y) > Own(self, V::yprevious) || Own(self, V::y) < Own(self, V::yprevious);
-  if (moved) {
+  if (downed::MovedThisStep(self)) {
     SetMy(self, V::spd, 2.0);
     SetOwn(self, V::sprite_index, Sprite(look.moving[0]));
     SetOwn(self, V::image_speed, My(self, V::spd) / 5.0);
