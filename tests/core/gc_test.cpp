@@ -109,7 +109,9 @@ TEST_P(GCTest, ZeroBudgetStillMarksItsMinimumPerStepAndFinishes) {
   do {
     GC_Step(-1);
     ++steps;
-    if (g_GCPassInProgress) {
+    // (The pass end's steps after marking sweep, free and compact: they touch no objects, and
+    // there are more of them the more slots earlier tests left in the heap.)
+    if (g_GCPassInProgress && g_GCMarking) {
       EXPECT_GE(g_GCObjectsTouchedInPass - lastTouched, 32) << "step " << steps;
       lastTouched = g_GCObjectsTouchedInPass;
       EXPECT_FALSE(g_GCPassFinishedThisStep);
