@@ -46,7 +46,8 @@ extern RValue* g_CurrentBuiltinArgs;
 extern int32_t g_CurrentBuiltinArgc;
 const char* Function_GetName(const BuiltinFunctionEntry* entry);
 
-// BuiltinFunction_Find consults the script names first (Code_Hooks().scriptLookup).
+// BuiltinFunction_Find consults the script names first (Code_Hooks().scriptLookup), then the
+// extension functions (Code_Hooks().extensionLookup), then the builtins.
 
 constexpr int kScriptIdBase = 100000;
 constexpr int kExtensionIdBase = 500000;

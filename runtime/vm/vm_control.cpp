@@ -182,10 +182,22 @@ uint8_t* CallScriptIndex(VMExecContext& ctx, uint8_t* sp, int32_t scriptIndex, i
   return VM_PushUndefined(ctx, sp + 16 * n);
 }
 
-// This runtime loads no extension functions: calling one is a fatal error.
+// An extension function by its id (code index - 500000): the extensions call it through the
+// hook; an id nothing is bound to is a fatal error.
 uint8_t* CallExtension(VMExecContext& ctx, uint8_t* sp, int32_t index, int n) {
   if (!CheckArguments(ctx, sp, n)) return sp;
   ctx.sp = sp;
+  if (auto call = VM_Hooks().callExtension) {
+    VMValue result;
+    ctx.callRootDepth = GC_RootDepth();
+    bool called;
+    {
+      CallArguments args(ctx, sp, n);
+      called = call(ctx.self, ctx.other, index, n, args.Values(), &result);
+    }
+    g_VMCurrent = &ctx;
+    if (called) return StoreCallResult(ctx, sp, n, result);
+  }
   VM_FatalError(ctx, "DoCall :: extension function %d does not exist", index);
   return sp;
 }

@@ -28,8 +28,6 @@ constexpr NoShapeInTheData kNoShapeInTheData[] = {
     {"obj_bus", "not built yet"},
     {"obj_enemy_robot", "not built yet"},
     {"obj_necromaster", "not built yet"},
-    {"obj_sphereboss", "not built yet"},
-    {"obj_sphereproj", "not built yet"},
 };
 
 bool NoShapeOnPurpose(const char* name) {
