@@ -83,7 +83,8 @@ void BuildTree(int32_t id, int leaves, int fanout, RValue* root) {
 
 // 1,000,000 live structs hanging off the global object through a tree of arrays (fanout in the
 // second argument); each benchmark iteration is one automatic GC_Step with the default 100 us
-// budget. Marking steps and pass-ending steps (sweep, promotion, compaction) are reported apart.
+// budget. Marking steps and the steps of pass ends (the sweep, the frees, promotion and
+// compaction, which run under the budget after marking) are reported apart.
 void BM_GCStepPause1MLive(benchmark::State& state) {
   EnsureWorld();
   g_GCMultithreadActive = g_GCMultithreadRequested = state.range(0) != 0;
@@ -96,11 +97,13 @@ void BM_GCStepPause1MLive(benchmark::State& state) {
   g_GCStepBudget = 100;
   std::vector<int64_t> markSteps, sweepSteps, markCpu, sweepCpu;
   for (auto _ : state) {
+    const bool ending = g_GCPassInProgress && !g_GCMarking;
     int64_t t0 = NowNs(), c0 = ThreadCpuNs();
     GC_Step(-1);
     int64_t dt = NowNs() - t0, dc = ThreadCpuNs() - c0;
-    (g_GCPassFinishedThisStep ? sweepSteps : markSteps).push_back(dt);
-    (g_GCPassFinishedThisStep ? sweepCpu : markCpu).push_back(dc);
+    const bool passEnd = ending || (g_GCPassInProgress && !g_GCMarking) || g_GCPassFinishedThisStep;
+    (passEnd ? sweepSteps : markSteps).push_back(dt);
+    (passEnd ? sweepCpu : markCpu).push_back(dc);
   }
   auto stats = [&](std::vector<int64_t>& v, const char* name) {
     if (v.empty()) return;

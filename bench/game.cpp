@@ -168,6 +168,9 @@ bool EnterFullArena(GameDriver& game) {
 int32_t Enemies(GameDriver& game) {
   return game.Call("instance_number", {double(Object_FindIndexByName("obj_enemy"))}).v.AsInt32();
 }
+// True once the round has spawned at least the screen's cap of 960: a burst spawns until 960
+// are on screen, and some of them do not outlive the step, so fewer can be left after it.
+bool BurstEnded(GameDriver& game) { return game.Global("spawned").AsReal() >= 960; }
 // Fills the arena with its first burst (the spawner's cooldown run out).
 bool Burst(GameDriver& game) {
   game.SetInstanceVar(game.Instances("obj_enemy_spawner_better")[0], "cooldown", 1.0);
@@ -187,29 +190,34 @@ void BM_Spawner_BurstTo960(benchmark::State& state) {
     state.ResumeTiming();
     game->Step(1);
   }
-  if (Enemies(*game) != 960) state.SkipWithError("the burst did not fill the arena to 960");
+  if (!BurstEnded(*game)) state.SkipWithError("the burst did not spawn up to the cap");
+  state.counters["enemies"] = Enemies(*game);
 }
 BENCHMARK(BM_Spawner_BurstTo960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_Spawner_StepWith960(benchmark::State& state) {
   GameDriver game;
-  if (!EnterFullArena(game) || !Burst(game) || Enemies(game) != 960) {
+  if (!EnterFullArena(game) || !Burst(game) || !BurstEnded(game)) {
     state.SkipWithError("the arena did not fill");
     return;
   }
   const int32_t spawner = game.Instances("obj_enemy_spawner_better")[0];
   CInstance* inst = CInstance_FindById(spawner);
+  // The spawner's own Step tops the screen up to the cap again (no enemy dies outside a frame).
+  game.SetInstanceVar(spawner, "cooldown", 1.0);
+  Perform_Event(inst, inst, 3, 0);
+  const int32_t held = Enemies(game);
   for (auto _ : state) {
     game.SetInstanceVar(spawner, "cooldown", 1.0);  // the cap check runs every time
     Perform_Event(inst, inst, 3, 0);
   }
-  if (Enemies(game) != 960) state.SkipWithError("the spawner spawned past the cap");
+  if (Enemies(game) != held) state.SkipWithError("the spawner spawned past the cap or the quota");
 }
 BENCHMARK(BM_Spawner_StepWith960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2000);
 
 void BM_Frame_ArenaWith960(benchmark::State& state) {
   GameDriver game;
-  if (!EnterFullArena(game) || !Burst(game) || Enemies(game) != 960) {
+  if (!EnterFullArena(game) || !Burst(game) || !BurstEnded(game)) {
     state.SkipWithError("the arena did not fill");
     return;
   }
@@ -218,11 +226,12 @@ void BM_Frame_ArenaWith960(benchmark::State& state) {
 BENCHMARK(BM_Frame_ArenaWith960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 // The arena of 960 enemies chasing the four players; with `enemies` false they are set aside
-// (deactivated) and the frame runs without them. The spawner is set aside in both, so that the
-// frame holds no burst, and the players cannot die while the enemies bite.
+// (deactivated) and the frame runs without them. The spawner and the road's cars are set aside in
+// both, so that the frame holds no burst and no car runs an enemy over, and the players cannot
+// die while the enemies bite.
 void ArenaFrames(benchmark::State& state, bool enemies) {
   GameDriver game;
-  if (!EnterFullArena(game) || !Burst(game) || Enemies(game) != 960) {
+  if (!EnterFullArena(game) || !Burst(game) || !BurstEnded(game)) {
     state.SkipWithError("the arena did not fill");
     return;
   }
@@ -233,7 +242,9 @@ void ArenaFrames(benchmark::State& state, bool enemies) {
   for (int n = 0; n < 4; ++n)
     players.push_back(game.Create(kSlots[n], w * (1 + 2 * (n % 2)) / 4, h * (1 + 2 * (n / 2)) / 4));
   game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy_spawner_better"))});
+  game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_spawned_car"))});
   if (!enemies) game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy"))});
+  const int32_t held = Enemies(game);
   for (auto _ : state) {
     for (int32_t p : players) game.SetInstanceVar(p, "hp", 1e9);
     if (!game.Step(1)) {
@@ -242,7 +253,8 @@ void ArenaFrames(benchmark::State& state, bool enemies) {
     }
     game.DrawEvents();
   }
-  if (enemies && Enemies(game) != 960) state.SkipWithError("enemies died or spawned while chasing");
+  if (enemies && Enemies(game) != held) state.SkipWithError("enemies died or spawned while chasing");
+  state.counters["enemies"] = enemies ? held : 0;
 }
 void BM_Enemies_FrameWith960Chasing(benchmark::State& state) { ArenaFrames(state, true); }
 BENCHMARK(BM_Enemies_FrameWith960Chasing)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);

@@ -232,7 +232,7 @@ void BM_Plain(benchmark::State& state) {
   GlFrames_Time(state, one);
 }
 
-const std::vector<int64_t> kCounts = {250, 500, 750, 1000, 1500, 2000, 3000, 4000};
+const std::vector<int64_t> kCounts = {0, 250, 500, 750, 1000, 1500, 2000, 3000, 4000};
 
 // The largest N whose mean frame is within the target, interpolated towards the next count
 // measured (frame times on a shared machine are noisy: a count above a slower one can still be

@@ -1,6 +1,8 @@
-// The incremental generational collector: budgeted marking on the main thread, sweep over the
-// collected generations' slot range, promotion and compaction, and the "GC Thread" that frees
-// what the sweep hands it.
+// The incremental generational collector: budgeted marking on the main thread, then the pass end
+// under the same budget (sweep over the collected generations' slot range, promotion and
+// compaction), and the "GC Thread" that frees what the sweep hands it. One file past a thousand
+// lines: the marking, the pass end, the hand-over and the heap check share the pass's private
+// state (the bitmap, the mark queue, the pass end's cursor, the thread's queue).
 //
 // The native stack is never scanned (see gc.h): GC_Step runs from the frame loop between frames,
 // GC_Step(4) at game end and GC_Collect at shutdown, when no engine code keeps objects in locals.
@@ -34,6 +36,8 @@ bool g_GCMultithreadActive = true;
 bool g_GCMultithreadRequested = true;
 uint32_t g_GCEpoch = 1;
 bool g_GCPassInProgress = false;
+bool g_GCMarking = false;
+GCPointerSet* g_GCMergingRememberedSets[2] = {nullptr, nullptr};
 int32_t g_GCPassGeneration = 0;
 int32_t g_GCMarkingLimit = 5;
 bool g_GCForcedMark = true;
@@ -54,15 +58,31 @@ namespace {
 struct MarkEntry {
   TdObjectBase* obj;
   uint8_t valueEntry;
-  uint8_t forced;
+  uint8_t forced;  // 1 forced, 2 forced and one of the pass's remembered roots
 };
+
+// The pass's mark queue: entries are appended and taken in order, never popped, so it holds every
+// object the pass queued. It lives in blocks of 65,536 entries that are kept from pass to pass, so
+// that a queue of a million entries grows without copying (a doubling array would copy 16 MB in
+// one step).
+constexpr int32_t kMarkBlockBits = 16;
+constexpr int32_t kMarkBlockEntries = 1 << kMarkBlockBits;
+MarkEntry** g_markBlocks = nullptr;
+int32_t g_markBlockCount = 0;
+int32_t g_markCount = 0;
+int32_t g_nextMarkEntry = 0;
+MarkEntry& MarkAt(int32_t i) { return g_markBlocks[i >> kMarkBlockBits][i & (kMarkBlockEntries - 1)]; }
+void AppendMark(const MarkEntry& e) {
+  if ((g_markCount >> kMarkBlockBits) >= g_markBlockCount) {
+    g_markBlocks = static_cast<MarkEntry**>(MM_REALLOC(g_markBlocks, sizeof(MarkEntry*) * size_t(g_markBlockCount + 1)));
+    g_markBlocks[g_markBlockCount++] =
+        static_cast<MarkEntry*>(MM_ALLOC(sizeof(MarkEntry) * size_t(kMarkBlockEntries), false));
+  }
+  MarkAt(g_markCount++) = e;
+}
 
 uint32_t* g_bitmap = nullptr;
 int32_t g_bitmapWords = 0;
-MarkEntry* g_markStack = nullptr;
-int32_t g_markCount = 0;
-int32_t g_markCapacity = 0;
-int32_t g_nextMarkEntry = 0;
 float g_minEntries = 0.0f;
 int32_t g_prevObjectCount = -1;
 int64_t g_stepT0 = 0;
@@ -83,6 +103,7 @@ TdObjectBase* g_globalObject = nullptr;
 // shows done >= requested.
 TdObjectBase** g_threadQueue = nullptr;
 int32_t g_threadQueueCount = 0;
+bool g_threadQueueFilling = false;  // a sweep spread over steps is still queueing its dead
 int32_t g_threadQueueCapacity = 0;
 int32_t g_handedOver = 0;
 std::atomic<uint32_t> g_freesRequested{0};
@@ -127,6 +148,8 @@ void QueueForThread(TdObjectBase* obj) {
 }
 }  // namespace
 
+static void FinishPendingPassEnd();
+
 uint32_t* GC_CurrentBitmap(int32_t* bits) {
   *bits = g_bitmapWords * 32;
   return g_bitmap;
@@ -164,12 +187,7 @@ void GC_PushMark(TdObjectBase* obj, bool forced) {
   if (obj->markEpoch == g_GCEpoch) return;
   if (!forced && obj->generation > g_GCMarkingLimit) return;
   obj->flags |= OBJECT_FLAG_MARK_QUEUED;
-  if (g_markCount >= g_markCapacity) {
-    int32_t cap = g_markCapacity ? g_markCapacity * 2 : 1;
-    g_markStack = static_cast<MarkEntry*>(MM_REALLOC(g_markStack, sizeof(MarkEntry) * size_t(cap)));
-    g_markCapacity = cap;
-  }
-  g_markStack[g_markCount++] = MarkEntry{obj, 0, uint8_t(forced ? 1 : 0)};
+  AppendMark(MarkEntry{obj, 0, uint8_t(forced ? 1 : 0)});
 }
 
 void GC_MarkValue(const RValue* v, TdObjectBase* holder) {
@@ -304,6 +322,7 @@ void GC_StartThread() {
 
 void GC_StopThread() {
   if (!g_threadStarted) return;
+  FinishPendingPassEnd();  // a sweep handing its dead to the thread ends with the thread there
   GC_WaitForThread();
   g_threadStop.store(true, std::memory_order_release);
   Thread_Join(&g_threadRecord);
@@ -359,7 +378,7 @@ void GC_ProcessDecrefList() {
   RValueSlot_RecycleChain(chainHead, chainTail);
   g_deferral.valueCount = 0;
   g_deferral.slotChainHead = g_deferral.slotChainTail = nullptr;
-  g_threadQueueCount = 0;
+  if (!g_threadQueueFilling) g_threadQueueCount = 0;
 }
 
 static void WaitAndSettle() {
@@ -373,60 +392,60 @@ static void PushRootForced(TdObjectBase* obj) {
   if (!(obj->flags & OBJECT_FLAG_MARK_QUEUED) && obj->markEpoch != g_GCEpoch) GC_PushMark(obj, true);
 }
 
-static void EndPass() {
-  g_GCPassInProgress = false;
-  g_GCSweepWindowStart = g_GCSweepWindowEnd = 0;
-  g_GCMarkingLimit = 5;
-}
-
-static void ShiftRememberedSets(int32_t g) {
-  for (int32_t k = g - 2; k >= 0; --k) {
-    GCPointerSet* s = g_GCGenerations[k].rememberedSet;
-    for (int32_t i = 0; i < s->capacity; ++i)
-      if (s->entries[i].hash > 0) g_GCGenerations[k + 1].AddRemembered(s->entries[i].key);
-    s->Reset(s->capacity);
-  }
-}
-
-static void PromoteAndCompact(int32_t g) {
-  int32_t lo = INT_MAX, hi = -1;
-  for (int32_t k = 0; k <= g; ++k) {
-    lo = std::min(lo, g_GCGenerations[k].minSlot);
-    hi = std::max(hi, g_GCGenerations[k].maxSlot);
-    g_GCGenerations[k].minSlot = INT_MAX;
-    g_GCGenerations[k].maxSlot = -1;
-  }
-  ObjectTable& t = g_ObjectTable;
-  if (hi >= t.capacity) hi = t.capacity - 1;
-  if (lo <= hi) {
-    int32_t scan = lo - 1;
-    for (int32_t m = lo; m <= hi; ++m) {
-      TdObjectBase* o = t.objects[m];
-      if (!o) continue;
-      if (o->generation < g - 1) ++o->generation;
-      ++scan;
-      while (scan < m && t.objects[scan]) ++scan;
-      if (scan < m) {
-        t.objects[scan] = o;
-        t.objects[m] = nullptr;
-        o->slot = scan;
-      }
-      g_GCGenerations[o->generation].ExtendSlotRange(o->slot);
-    }
-  }
-  t.freeCount = 0;
-  t.hint = 0;
-}
-
+// ---- the pass -------------------------------------------------------------------------------------
 namespace {
-// What the phases of one step share.
+// What the steps of one pass share.
 struct PassStep {
   int32_t generation;     // the pass collects generations 0..generation
   GCGeneration* record;   // that generation's record (statistics, root list)
-  int64_t start;          // when this step began
-  int32_t liveAtStart;    // live objects when this step began: the sweep stops once it saw them all
+  int64_t start;          // when the step that ended marking began
+  int32_t liveAtStart;    // live objects when that step began: the sweep stops once it saw them all
+};
+
+// The pass end, after marking: the "dispose" scan, the sweep, the frees a main-thread sweep defers
+// to after its walk, and (for a pass over generation 2 or more) the promotion and compaction. Each
+// runs under the step budget like marking and carries on in the next step, so no step pays for the
+// whole window at once. Meanwhile the objects the pass condemned (unmarked, of a collected
+// generation, in the window) are unreachable: nothing can reach them but a weak reference, which
+// reads them as gone (GC_IsCondemned), and no new object takes a slot in the window.
+enum PassStage : int32_t { kMarking, kDisposeScan, kSweeping, kFreeingDead, kPromoting, kCompacting };
+struct PassEnd {
+  PassStage stage = kMarking;
+  PassStep step{};
+  bool mt = false;          // the sweep hands its dead to the collector's thread
+  bool deferFrees = false;  // the main-thread sweep frees after its walk ("dispose" reads first)
+  int32_t cursor = 0;       // the next slot (scan, compaction), mark word (sweep) or dead entry
+  int32_t seen = 0;         // window objects the sweep has met
+  int32_t disposed = 0;     // "dispose" calls the scan made
+  int32_t compactEnd = 0;   // the compaction's range ends before this slot
+  int32_t compactScan = 0;  // the last slot the compaction filled
+  bool promoting = false;   // the promotion's sets and range are set up
+};
+PassEnd g_end;
+
+// Reads the clock once per 64 units of work; true once the deadline has passed. A complete pass
+// (no deadline) never reads it.
+struct Budget {
+  int64_t deadline;
+  int32_t left = 64;
+  bool Spent(int32_t work) {
+    if ((left -= work) > 0) return false;
+    left = 64;
+    return deadline != INT64_MAX && Timing_Time() > deadline;
+  }
+  // Whether the step's time is over now (before a piece of work that goes in one go).
+  bool Over() const { return deadline != INT64_MAX && Timing_Time() > deadline; }
 };
 }  // namespace
+
+static void EndPass() {
+  g_GCPassInProgress = false;
+  g_GCMarking = false;
+  g_GCPromoteStart = g_GCPromoteEnd = g_GCPromoteBelow = 0;
+  g_GCSweepWindowStart = g_GCSweepWindowEnd = 0;
+  g_GCMarkingLimit = 5;
+  g_end = PassEnd{};
+}
 
 // Marking. Sizes the bitmap (one bit per table entry), starts a pass when none is in progress
 // (its remembered set gives the first roots), queues the running room's engine roots, then traces
@@ -463,21 +482,20 @@ static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
     }
     g_GCSweepWindowStart = lo == INT_MAX ? 0 : lo;
     g_GCSweepWindowEnd = hi + 1;
-    for (int32_t i = g_nextMarkEntry; i < g_markCount; ++i)
-      g_markStack[i].obj->flags &= ~OBJECT_FLAG_MARK_QUEUED;
+    for (int32_t i = g_nextMarkEntry; i < g_markCount; ++i) MarkAt(i).obj->flags &= ~OBJECT_FLAG_MARK_QUEUED;
     g_markCount = 0;
     g_GCPassInProgress = true;
+    g_GCMarking = true;
     g_GCObjectsTouchedInPass = 0;
     g_nextMarkEntry = 0;
     g_GCMarkingLimit = g;
     g_passMaxAge = 0;
+    // The remembered set's objects are the first roots. They are queued as they stand, without
+    // being read (a large set would cost a miss per object in this one step); their marking
+    // below, under the budget, takes them as PushRootForced would have queued them.
     GCPointerSet* set = r->rememberedSet;
-    for (int32_t i = 0; i < set->capacity; ++i) {
-      if (set->entries[i].hash <= 0) continue;
-      TdObjectBase* o = set->entries[i].key;
-      if (o->generation == g) g_passMaxAge = std::max<int32_t>(g_passMaxAge, int32_t(g_GCEpoch - o->creationEpoch));
-      PushRootForced(o);
-    }
+    for (int32_t i = 0; i < set->capacity; ++i)
+      if (set->entries[i].hash > 0) AppendMark(MarkEntry{set->entries[i].key, 0, 2});
   } else {
     r = &g_GCGenerations[g_GCPassGeneration];
     g = g_GCPassGeneration;
@@ -509,7 +527,9 @@ static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
   // Mark under the budget; the clock is read every 32 entries.
   int32_t processed = 0;
   for (int32_t i = g_nextMarkEntry; i < g_markCount;) {
-    MarkEntry e = g_markStack[i];
+    MarkEntry e = MarkAt(i);
+    if (e.forced == 2 && e.obj->generation == g)
+      g_passMaxAge = std::max<int32_t>(g_passMaxAge, int32_t(g_GCEpoch - e.obj->creationEpoch));
     g_GCForcedMark = e.forced != 0;
     e.obj->Mark(g_bitmap, bitCount);
     e.obj->flags &= ~OBJECT_FLAG_MARK_QUEUED;
@@ -531,29 +551,26 @@ static bool MarkPhase(int32_t g, bool complete, PassStep* step) {
   }
   g_GCMultithreadActive = g_GCMultithreadRequested;
   g_GCMarkingLimit = 5;
+  g_GCMarking = false;
   return true;
 }
 
-// Sweeping the window of the collected generations. First the "dispose" members of their
-// unreachable objects are called; any call abandons the pass (it starts again, and what the calls
-// revived is marked then). Otherwise every unmarked object of those generations is freed, on this
-// thread or by the collector's thread, to which the batch is handed at the end. False when the
-// pass was abandoned.
-static bool SweepPhase(const PassStep& step) {
-  const int32_t g = step.generation;
-  GCGeneration* r = step.record;
+// The "dispose" members of the window's unreachable objects are called first; any call abandons
+// the pass once the scan is over (it starts again, and what the calls revived is marked then).
+// False when the step ends here (out of time, or the pass abandoned).
+static bool DisposeScanStage(Budget& budget) {
+  const int32_t g = g_end.step.generation;
   ObjectTable& table = g_ObjectTable;
-  const int32_t ws = g_GCSweepWindowStart;
   const int32_t we = std::min(g_GCSweepWindowEnd, table.capacity);
-  auto bitSet = [](int32_t i) { return (g_bitmap[i >> 5] >> (i & 31)) & 1u; };
-
   if (g_GCDisposeId < 0) g_GCDisposeId = Variable_FindId("@@Dispose@@");
   auto call = Core_Hooks().callValueSelf;
   if (g_GCDisposeId >= 0 && call) {
-    int called = 0;
-    for (int32_t i = ws; i < we; ++i) {
+    for (; g_end.cursor < we; ++g_end.cursor) {
+      if (budget.Spent(1)) return false;
+      const int32_t i = g_end.cursor;
       TdObjectBase* o = table.objects[i];
-      if (!o || bitSet(i) || o->generation > g || (o->flags & OBJECT_FLAG_DISPOSED)) continue;
+      if (!o || ((g_bitmap[i >> 5] >> (i & 31)) & 1u) || o->generation > g || (o->flags & OBJECT_FLAG_DISPOSED))
+        continue;
       RValue* d = o->GetDisposeMember();
       if (!d || d->Kind() == VALUE_UNSET) continue;
       RValue result;
@@ -569,71 +586,89 @@ static bool SweepPhase(const PassStep& step) {
         DebugConsole().Output("dispose raised an error: %s\n", Error_LastReport());
       }
       RValue::FreeIfOwning(result);
-      ++called;
+      ++g_end.disposed;
+      budget.Spent(64);  // a call reads the clock next
     }
-    if (called) {
+    if (g_end.disposed) {
       EndPass();
       return false;
     }
   }
-
-  const bool mt = Multithreaded();
+  g_end.stage = kSweeping;
+  g_end.cursor = g_GCSweepWindowStart >> 5;
+  g_end.seen = 0;
+  g_end.mt = Multithreaded();
+  g_threadQueueFilling = g_end.mt;
   // Plain structs are asked for "dispose" during the walk and freed after it (a prototype may die
   // in the same pass); when no such name exists, dead objects are freed as the walk meets them.
-  const bool deferFrees = g_GCDisposeOnFree && Core_Hooks().callValueSelf && GC_DisposeNameId() >= 0;
-  r->objects_collected = 0;
-  int32_t seen = 0;
-  for (int32_t w = ws >> 5; ws < we && w <= (we - 1) >> 5; ++w) {
-    int32_t from = std::max(ws, w * 32), to = std::min(we, w * 32 + 32);
-    uint32_t bits = g_bitmap[w];
+  g_end.deferFrees = !g_end.mt && g_GCDisposeOnFree && Core_Hooks().callValueSelf && GC_DisposeNameId() >= 0;
+  g_end.step.record->objects_collected = 0;
+  return true;
+}
+
+// Sweeping the window of the collected generations: every unmarked object of those generations
+// is freed, on this thread or by the collector's thread, to which the sweep's dead are handed at
+// its end. False when the step ends here.
+static bool SweepStage(Budget& budget) {
+  const int32_t g = g_end.step.generation;
+  GCGeneration* r = g_end.step.record;
+  ObjectTable& table = g_ObjectTable;
+  const int32_t ws = g_GCSweepWindowStart;
+  const int32_t we = std::min(g_GCSweepWindowEnd, table.capacity);
+  const int32_t live = g_end.step.liveAtStart;
+  const bool mt = g_end.mt, deferFrees = g_end.deferFrees;
+  Budget b = budget;
+  int32_t w = g_end.cursor, seen = g_end.seen;
+  for (; ws < we && w <= (we - 1) >> 5 && seen < live; ++w) {
+    if (b.Spent(1)) {
+      g_end.cursor = w;
+      g_end.seen = seen;
+      return false;
+    }
+    const int32_t from = std::max(ws, w * 32), to = std::min(we, w * 32 + 32);
+    const uint32_t bits = g_bitmap[w];
     if (from == w * 32 && to == w * 32 + 32 && bits == 0xFFFFFFFFu) {
       seen += 32;
-    } else {
-      for (int32_t i = from; i < to; ++i) {
-        if ((bits >> (i & 31)) & 1u) {
-          ++seen;
-          continue;
-        }
-        TdObjectBase* o = table.objects[i];
-        if (!o) continue;
+      continue;
+    }
+    for (int32_t i = from; i < to; ++i) {
+      if ((bits >> (i & 31)) & 1u) {
         ++seen;
-        if (o->generation > g) continue;
-        if (o->slot != i)
-          DebugConsole().Output("Entry in wrong slot - entry = %d, actual = %d\n", o->slot, i);
-        if (o->flags & OBJECT_FLAG_REMEMBERED)
-          for (int32_t k = 0; k <= g; ++k) g_GCGenerations[k].Remove(o);
-        if (!mt) {
-          if (o->slot != i) o->slot = i;
-          if (deferFrees) {
-            if (o->objectKind == OBJECT_KIND_STRUCT && !o->slots) GC_CallDisposeOnFree(o);
-            SweepDeadAdd(o);
-          } else {
-            GC_FreeObjectEx(o, true, false);
-          }
-        } else {
-          ObjectClasses_OnFree(o);
-          o->PreFree();
-          o->slot = i;
-          ObjectTable_ReleaseSlot(o);
-          QueueForThread(o);
-        }
-        ++r->objects_collected;
+        continue;
       }
+      // The dead are met in slot order: the object a few slots on is fetched while this one is
+      // freed or asked for "dispose".
+      if (i + 8 < we)
+        if (const TdObjectBase* ahead = table.objects[i + 8]) __builtin_prefetch(ahead, 1);
+      TdObjectBase* o = table.objects[i];
+      if (!o) continue;
+      ++seen;
+      if (o->generation > g) continue;
+      if (o->slot != i) DebugConsole().Output("Entry in wrong slot - entry = %d, actual = %d\n", o->slot, i);
+      if (o->flags & OBJECT_FLAG_REMEMBERED)
+        for (int32_t k = 0; k <= g; ++k) g_GCGenerations[k].Remove(o);
+      if (!mt) {
+        if (o->slot != i) o->slot = i;
+        if (deferFrees) {
+          if (o->objectKind == OBJECT_KIND_STRUCT && !o->slots) GC_CallDisposeOnFree(o);
+          SweepDeadAdd(o);
+        } else {
+          GC_FreeObjectEx(o, true, false);
+        }
+      } else {
+        ObjectClasses_OnFree(o);
+        o->PreFree();
+        o->slot = i;
+        ObjectTable_ReleaseSlot(o);
+        QueueForThread(o);
+      }
+      ++r->objects_collected;
+      b.Spent(4);
     }
-    if (seen >= step.liveAtStart) break;
   }
-  // Main-thread freeing with "dispose" reads: they ran during the walk, before anything was freed,
-  // since they look through prototypes that may be dead in this very pass; now the frees.
-  if (!mt) {
-    for (int32_t i = 0; i < g_sweepDeadCount; ++i) {
-      if (i + 8 < g_sweepDeadCount) __builtin_prefetch(g_sweepDead[i + 8], 1);
-      if (i + 4 < g_sweepDeadCount && g_sweepDead[i + 4]->members)
-        __builtin_prefetch(g_sweepDead[i + 4]->members->entries, 1);
-      GC_FreeObjectEx(g_sweepDead[i], true, false);
-    }
-    g_sweepDeadCount = 0;
-  }
-  if (mt) {
+  budget = b;
+  if (g_end.mt) {
+    g_threadQueueFilling = false;
     if (g_threadQueueCount > 0) {
       g_handedOver = g_threadQueueCount;
       g_freesRequested.fetch_add(1, std::memory_order_release);
@@ -641,18 +676,127 @@ static bool SweepPhase(const PassStep& step) {
       g_GCCollectionTime = 0;
     }
   }
+  g_end.stage = kFreeingDead;
+  g_end.cursor = 0;
   return true;
 }
 
-// Promotion after a swept pass over generations 0..g with g >= 2: the remembered sets move up one
-// generation, the survivors below g - 1 age by one and the swept slot range is compacted.
-static void PromotePhase(int32_t g) {
-  ShiftRememberedSets(g);
-  PromoteAndCompact(g);
+// Main-thread freeing with "dispose" reads: they ran during the walk, before anything was freed,
+// since they look through prototypes that may be dead in this very pass; now the frees.
+static bool FreeDeadStage(Budget& budget) {
+  Budget b = budget;
+  const int32_t n = g_sweepDeadCount;
+  for (int32_t i = g_end.cursor; i < n; ++i) {
+    if (b.Spent(4)) {
+      g_end.cursor = i;
+      return false;
+    }
+    if (i + 8 < n) __builtin_prefetch(g_sweepDead[i + 8], 1);
+    if (i + 4 < n && g_sweepDead[i + 4]->members) __builtin_prefetch(g_sweepDead[i + 4]->members->entries, 1);
+    GC_FreeObjectEx(g_sweepDead[i], true, false);
+  }
+  budget = b;
+  g_sweepDeadCount = 0;
+  g_end.stage = kPromoting;
+  return true;
+}
+
+// Promotion after a swept pass over generations 0..g with g >= 2: the survivors below g - 1 age
+// by one and the generations' slot range is compacted, each survivor moving down into the lowest
+// free slot before it; their remembered sets move up one generation with them. Both run over
+// steps: from their start the window is that slot range, so that no new object takes a slot in
+// it, and until an object has aged the write barrier files it by the generation it is about to
+// have (GC_GenerationAfterPass), so that every set is right when the pass ends.
+static bool PromoteStage(Budget& budget) {
+  const int32_t g = g_end.step.generation;
+  if (g < 2) {
+    g_end.stage = kCompacting;
+    return true;
+  }
+  ObjectTable& t = g_ObjectTable;
+  if (!g_end.promoting) {
+    // Making the new set (sized for both old ones) goes in one go: it starts a step of its own
+    // when this one's time is over.
+    if (budget.Over()) return false;
+    g_end.promoting = true;
+    int32_t lo = INT_MAX, hi = -1;
+    for (int32_t k = 0; k <= g; ++k) {
+      lo = std::min(lo, g_GCGenerations[k].minSlot);
+      hi = std::max(hi, g_GCGenerations[k].maxSlot);
+      g_GCGenerations[k].minSlot = INT_MAX;
+      g_GCGenerations[k].maxSlot = -1;
+    }
+    if (hi >= t.capacity) hi = t.capacity - 1;
+    g_end.cursor = lo <= hi ? lo : 0;
+    g_end.compactEnd = lo <= hi ? hi + 1 : 0;
+    g_end.compactScan = g_end.cursor - 1;
+    g_GCSweepWindowStart = g_end.cursor;
+    g_GCSweepWindowEnd = g_end.compactEnd;
+    g_GCPromoteStart = g_end.cursor;
+    g_GCPromoteEnd = g_end.compactEnd;
+    g_GCPromoteBelow = g - 1;
+    // Generation k's set becomes k + 1's for k < g - 2 as it stands and generation 0 starts
+    // empty. The sets of g - 2 and g - 1 are poured, entry by entry, into a new set for g - 1
+    // made large enough for both, so that no insertion has to grow it.
+    GCPointerSet* below = g_GCGenerations[g - 2].rememberedSet;
+    GCPointerSet* top = g_GCGenerations[g - 1].rememberedSet;
+    for (int32_t k = g - 2; k > 0; --k) g_GCGenerations[k].rememberedSet = g_GCGenerations[k - 1].rememberedSet;
+    g_GCGenerations[0].rememberedSet = new GCPointerSet(16);
+    int32_t capacity = 16;
+    while (float(capacity) * 0.6f < float(below->count + top->count) + 16.0f) capacity *= 2;
+    g_GCGenerations[g - 1].rememberedSet = new GCPointerSet(capacity);
+    g_GCMergingRememberedSets[0] = top;
+    g_GCMergingRememberedSets[1] = below;
+    g_end.seen = 0;
+  }
+  GCPointerSet* into = g_GCGenerations[g - 1].rememberedSet;
+  for (GCPointerSet*& from : g_GCMergingRememberedSets) {
+    if (!from) continue;
+    for (; g_end.seen < from->capacity; ++g_end.seen) {
+      if (budget.Spent(1)) return false;
+      if (from->entries[g_end.seen].hash > 0) into->Insert(from->entries[g_end.seen].key);  // flagged already
+    }
+    delete from;
+    from = nullptr;
+    g_end.seen = 0;
+  }
+  g_end.stage = kCompacting;
+  return true;
+}
+
+static bool CompactStage(Budget& budget) {
+  const int32_t g = g_end.step.generation;
+  if (g < 2) return true;
+  ObjectTable& t = g_ObjectTable;
+  for (; g_end.cursor < g_end.compactEnd; ++g_end.cursor) {
+    if (budget.Spent(1)) {
+      g_GCPromoteStart = g_end.cursor;
+      return false;
+    }
+    const int32_t m = g_end.cursor;
+    if (m + 16 < g_end.compactEnd && t.objects[m + 16]) __builtin_prefetch(t.objects[m + 16], 1);
+    TdObjectBase* o = t.objects[m];
+    if (!o) continue;
+    if (o->generation < g - 1) ++o->generation;
+    int32_t& scan = g_end.compactScan;
+    ++scan;
+    while (scan < m && t.objects[scan]) ++scan;
+    if (scan < m) {
+      t.objects[scan] = o;
+      t.objects[m] = nullptr;
+      o->slot = scan;
+    }
+    g_GCGenerations[o->generation].ExtendSlotRange(o->slot);
+  }
+  g_GCPromoteStart = g_GCPromoteEnd = g_GCPromoteBelow = 0;
+  t.freeCount = 0;
+  t.hint = 0;
+  return true;
 }
 
 // The pass's statistics (what the promotion decision of GC_Step reads), then the pass's end.
-static void FinishPass(const PassStep& step, int32_t frame) {
+static void FinishPass(int32_t frame) {
+  const PassStep& step = g_end.step;
   const int32_t g = step.generation;
   GCGeneration* r = step.record;
   const int32_t q = g_GCObjectsTouchedInPass;
@@ -674,10 +818,37 @@ static void FinishPass(const PassStep& step, int32_t frame) {
   r->maxAge = g_passMaxAge;
   r->lastStatsPass = frame;
   r->objects_touched = q;
-  r->traversal_time += Timing_Time() - step.start;
+  r->traversal_time += Timing_Time() - g_stepT0;
   g_GCPassFinishedThisStep = true;
   g_lastFinishedEpoch = g_GCEpoch;
   EndPass();
+}
+
+// Runs the pass end from where it stands until the budget is spent; false when the step ends
+// before the pass does.
+static bool RunPassEnd(int64_t deadline) {
+  Budget budget{deadline};
+  if (g_end.stage == kDisposeScan && !DisposeScanStage(budget)) return false;
+  if (g_end.stage == kSweeping && !SweepStage(budget)) return false;
+  if (g_end.stage == kFreeingDead && !FreeDeadStage(budget)) return false;
+  if (g_end.stage == kPromoting && !PromoteStage(budget)) return false;
+  if (g_end.stage == kCompacting && !CompactStage(budget)) return false;
+  return true;
+}
+
+// A pass whose end has begun freeing is finished before anything else may start (a complete
+// collection, a reset, the thread's stop): half-swept windows and deferred frees cannot be left.
+static void FinishPendingPassEnd() {
+  if (!g_GCPassInProgress || g_end.stage < kSweeping) return;
+  RunPassEnd(INT64_MAX);
+  FinishPass(g_GCFrame);
+}
+
+bool GC_IsCondemned(const TdObjectBase* o) {
+  if (!g_GCPassInProgress || g_end.stage == kMarking || g_end.stage >= kPromoting) return false;
+  const int32_t i = o->slot;
+  return i >= g_GCSweepWindowStart && i < g_GCSweepWindowEnd && o->generation <= g_end.step.generation &&
+         !((g_bitmap[i >> 5] >> (i & 31)) & 1u);
 }
 
 void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
@@ -685,11 +856,22 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     g_GCPassFinishedThisStep = true;
     return;
   }
-  PassStep step{};
-  if (!MarkPhase(g, complete, &step)) return;
-  if (!SweepPhase(step)) return;
-  if (step.generation >= 2) PromotePhase(step.generation);
-  FinishPass(step, frame);
+  if (!g_GCPassInProgress || g_end.stage == kMarking) {
+    PassStep step{};
+    if (!MarkPhase(g, complete, &step)) return;
+    g_end.stage = kDisposeScan;
+    g_end.step = step;
+    g_end.cursor = g_GCSweepWindowStart;
+    g_end.disposed = 0;
+  } else {
+    g_stepT0 = Timing_Time();
+    g_stepDeadline = g_stepT0 + g_GCStepBudget;
+  }
+  if (!RunPassEnd(complete ? INT64_MAX : g_stepDeadline)) {
+    if (g_GCPassInProgress) g_end.step.record->traversal_time += Timing_Time() - g_stepT0;
+    return;
+  }
+  FinishPass(frame);
 }
 
 void GC_Step(int32_t generation) {
@@ -697,6 +879,7 @@ void GC_Step(int32_t generation) {
   if (!g_GCEnabled) return;
   if (!g_GCAutomatic && !g_GCCollectRequested) return;
   const bool complete = g_GCCollectRequested || generation >= 0;
+  if (complete) FinishPendingPassEnd();
   if (complete && g_GCPassInProgress) EndPass();
   g_GCCollectRequested = false;
   if (!g_GCPassInProgress) {
@@ -772,6 +955,8 @@ void GC_SetHeadless(bool on) {
 }
 
 void GC_Reset() {
+  FinishPendingPassEnd();
+  if (g_GCPassInProgress) EndPass();
   WaitAndSettle();
   g_GCNextGeneration = 0;
   g_GCFrame = 0;
@@ -787,6 +972,7 @@ void GC_Reset() {
 uint32_t GC_WorldEpoch() { return g_worldEpoch; }
 
 void GC_Shutdown() {
+  FinishPendingPassEnd();
   WaitAndSettle();
   ++g_worldEpoch;
   // Whatever was left on the root stack belonged to the world that ends.

@@ -134,7 +134,8 @@ extern bool g_GCCollectRequested;   // gc_collect
 extern bool g_GCMultithreadActive;
 extern bool g_GCMultithreadRequested;
 extern uint32_t g_GCEpoch;
-extern bool g_GCPassInProgress;
+extern bool g_GCPassInProgress;     // from a pass's first marking step to the end of its pass end
+extern bool g_GCMarking;            // the pass is marking: its write barrier queues what it sees
 extern int32_t g_GCPassGeneration;
 extern int32_t g_GCMarkingLimit;    // 5 when not marking
 extern bool g_GCForcedMark;
@@ -154,6 +155,20 @@ extern bool g_Headless;              // -headless: no automatic collection, GC_C
 extern TdObjectBase* g_FreeLists[OBJECT_KIND_COUNT];
 
 // ---- write barrier, root stack, marking -----------------------------------------------------------
+// While a pass end ages its survivors, the objects in slots [g_GCPromoteStart, g_GCPromoteEnd)
+// below generation g_GCPromoteBelow have yet to age by one (all three 0 otherwise).
+extern int32_t g_GCPromoteStart;
+extern int32_t g_GCPromoteEnd;
+extern int32_t g_GCPromoteBelow;
+// The old remembered sets of generations g - 1 and g - 2 while a pass end over generation g pours
+// them into g - 1's new one (null otherwise): an object forgotten meanwhile leaves them too.
+extern GCPointerSet* g_GCMergingRememberedSets[2];
+// The generation an object has once the running pass end is over: the one the write barrier
+// files its references by.
+inline int32_t GC_GenerationAfterPass(const TdObjectBase* obj) {
+  const int32_t g = obj->generation;
+  return g < g_GCPromoteBelow && obj->slot >= g_GCPromoteStart && obj->slot < g_GCPromoteEnd ? g + 1 : g;
+}
 void GC_WriteBarrier(TdObjectBase* holder, TdObjectBase* target);
 void GC_PushRoot(TdObjectBase* obj);
 uint32_t GC_PopRoots(uint32_t count);
@@ -184,8 +199,13 @@ void GC_ForgetObject(TdObjectBase* obj);
 void GC_Step(int32_t generation);
 // One step of a pass over generations 0..generation: marking under the step budget (to the end
 // when `complete`); once marking is done, the sweep, the promotion (generation 2 and up) and
-// the pass's statistics.
+// the pass's statistics, under the budget too.
+// The pass end (the "dispose" scan, the sweep, the frees and, from generation 2, the promotion and
+// compaction) runs under the same budget as marking, carried on from step to step.
 void GC_MarkAndSweep(int32_t generation, int32_t frame, bool complete);
+// True for an object the running pass found unreachable and has not freed yet: weak references
+// read it as gone.
+bool GC_IsCondemned(const TdObjectBase* obj);
 void GC_Collect();
 // Starts the collector over (no pass in progress, statistics and remembered sets cleared); the
 // objects left in the table stay within reach of the next collections.

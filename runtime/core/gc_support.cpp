@@ -26,6 +26,9 @@ __attribute__((init_priority(101))) RuntimeCoreStaticInit g_runtimeCoreStaticIni
 ObjectTable g_ObjectTable = {};
 int32_t g_GCSweepWindowStart = 0;
 int32_t g_GCSweepWindowEnd = 0;
+int32_t g_GCPromoteStart = 0;
+int32_t g_GCPromoteEnd = 0;
+int32_t g_GCPromoteBelow = 0;
 
 void ObjectTable_Init() {
   ObjectTable& t = g_ObjectTable;
@@ -182,14 +185,14 @@ void GCGeneration::Remove(TdObjectBase* obj) {
 // ---- write barrier -----------------------------------------------------------------------------------
 void GC_WriteBarrier(TdObjectBase* holder, TdObjectBase* target) {
   if (!g_GCEnabled || !g_GCGenerational || !holder || !target) return;
-  const bool pushable = g_GCPassInProgress && InWindow(target->slot) &&
+  const bool pushable = g_GCMarking && InWindow(target->slot) &&
                         target->markEpoch < g_GCEpoch && target->generation <= g_GCPassGeneration;
   bool pushed = false;
   if (pushable && (holder->markEpoch >= g_GCEpoch || !InWindow(holder->slot))) {
     GC_PushMark(target, false);
     pushed = true;
   }
-  const int32_t hg = holder->generation, tg = target->generation;
+  const int32_t hg = GC_GenerationAfterPass(holder), tg = GC_GenerationAfterPass(target);
   if (hg > tg) {
     g_GCGenerations[tg].AddRemembered(target);
     if (pushable && !pushed) GC_PushMark(target, false);
@@ -199,7 +202,10 @@ void GC_WriteBarrier(TdObjectBase* holder, TdObjectBase* target) {
 
 void GC_ForgetObject(TdObjectBase* obj) {
   if (!obj) return;
-  for (int32_t k = 0; k <= obj->generation && k < kGCGenerations; ++k) g_GCGenerations[k].Remove(obj);
+  const int32_t last = GC_GenerationAfterPass(obj);
+  for (int32_t k = 0; k <= last && k < kGCGenerations; ++k) g_GCGenerations[k].Remove(obj);
+  for (GCPointerSet* merging : g_GCMergingRememberedSets)
+    if (merging) merging->Remove(obj);
 }
 
 // ---- deferral list ---------------------------------------------------------------------------------
@@ -257,7 +263,8 @@ void GC_CallDisposeOnFree(TdObjectBase* obj) {
   const int32_t disposeId = GC_DisposeNameId();
   if (disposeId < 0) return;
   RValue* v = nullptr;
-  for (TdObjectBase* o = obj; o && !v; o = o->prototype) v = o->FindOwnMember(disposeId);
+  for (TdObjectBase* o = obj; o && !v; o = o->prototype)
+    if (o->members && o->members->MayContain(disposeId)) v = o->members->Find(disposeId);
   if (!v || !Object_IsMethodValue(*v)) return;
   auto call = Core_Hooks().callValueSelf;
   if (!call) return;

@@ -111,6 +111,7 @@ void MemberMap::Init() {
   count = 0;
   mask = capacity - 1;
   growThreshold = ThresholdOf(capacity);
+  idBits = 0;
 }
 
 MemberMap* MemberMap::Create(int32_t capacity) {
@@ -137,6 +138,7 @@ void MemberMap::Insert(int32_t id, RValue* slotPtr) {
     MM_FREE(old);
   }
   ++count;
+  idBits |= uint64_t(1) << (uint32_t(id) & 63);
   MemberMapEntry carried{slotPtr, id, HashOf(id)};
   int32_t i = carried.hash & mask;
   for (int32_t d = 0;; i = (i + 1) & mask) {
@@ -515,6 +517,8 @@ void TdObjectBase::FreeMembers(bool recycle, GCDeferralList* list) {
     if (!(recycle && members->capacity == 8)) {
       MemberMap::Destroy(members);
       members = nullptr;
+    } else {
+      members->idBits = 0;
     }
   }
   prototype = nullptr;
@@ -545,7 +549,7 @@ RValue* TdObjectBase::GetDisposeMember() {
   RValue* s = nullptr;
   if (slots) {
     if (g_GCDisposeId < int32_t(slotCount)) s = &slots[g_GCDisposeId];
-  } else if (members) {
+  } else if (members && members->MayContain(g_GCDisposeId)) {
     s = members->Find(g_GCDisposeId);
   }
   return (s && s->kind == VALUE_OBJECT) ? s : nullptr;

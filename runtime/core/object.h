@@ -80,6 +80,9 @@ struct MemberMap {
   int32_t mask;
   int32_t growThreshold;
   MemberMapEntry* entries;
+  // Bit (id & 63) of every id entered since the entries were last laid out: a clear bit answers
+  // a lookup without reading the entries (the collector asks every dead struct for "dispose").
+  uint64_t idBits;
 
   SW_ENGINE_ALLOC
 
@@ -87,6 +90,7 @@ struct MemberMap {
   static int32_t ThresholdOf(int32_t capacity) { return int32_t(float(capacity) * 0.6f); }
   // Allocates `capacity` zeroed entries (capacity already stored).
   void Init();
+  bool MayContain(int32_t id) const { return (idBits >> (uint32_t(id) & 63)) & 1; }
   void Insert(int32_t id, RValue* slot);
   RValue* Find(int32_t id) const {
     int32_t h = HashOf(id);

@@ -13,6 +13,7 @@
 #include "runtime/core/variable_ids.h"
 
 uint32_t g_InstanceVariableCount = 0;
+uint64_t g_InstanceActivityEpoch = 0;
 
 namespace {
 TdObjectBase* g_rootPrototype = nullptr;
@@ -290,8 +291,8 @@ RValue& CWeakRef_RefGetter(CInstance* self, CInstance* other, RValue& result, in
     return result;
   }
   RValue::FreeIfOwning(result);
-  if (ref && ref->target) {
-    result.ConstructFromObject(ref->target);
+  if (TdObjectBase* target = ref ? ref->LiveTarget() : nullptr) {
+    result.ConstructFromObject(target);
     result.flags = 0;
   } else {
     result.ConstructUndefined();
@@ -317,6 +318,8 @@ CWeakRef::CWeakRef() : TdObjectBase(0, VALUE_UNSET) {
 CWeakRef::~CWeakRef() {
   if (target) SetTarget(nullptr);
 }
+
+TdObjectBase* CWeakRef::LiveTarget() const { return target && !GC_IsCondemned(target) ? target : nullptr; }
 
 void CWeakRef::SetTarget(TdObjectBase* obj) {
   if (target && target != obj) {

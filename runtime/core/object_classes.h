@@ -32,6 +32,8 @@ class CWeakRef : public TdObjectBase {
   CWeakRef();
   ~CWeakRef() override;
   void SetTarget(TdObjectBase* obj);
+  // The target, or null once it is gone (freed, or found unreachable by the running collection).
+  TdObjectBase* LiveTarget() const;
   void Free(bool recycle) override;
   void FreeOnGCThread(bool recycle, GCDeferralList* list) override;
   void PreFree() override;
@@ -55,6 +57,38 @@ class GCObjectContainer : public TdObjectBase {
 // containers pass it as their fixed slot count (their members still live in member maps).
 extern uint32_t g_InstanceVariableCount;
 
+// Moved on whenever an instance's flags word changes one of InstanceFlagsWord::kActivityBits.
+// Main thread only.
+extern uint64_t g_InstanceActivityEpoch;
+
+// An instance's flags word: it reads and writes as a uint32_t. A write that changes one of the
+// bits saying whether the instance counts as active in its object's lists (deleted 0x1,
+// deactivated 0x2, object change pending 0x40000, destroy pending 0x100000) moves
+// g_InstanceActivityEpoch on, so that the counts of active instances the world keeps learn they
+// are stale however the word was written.
+class InstanceFlagsWord {
+ public:
+  static constexpr uint32_t kActivityBits = 0x140003;
+
+  InstanceFlagsWord() = default;
+  InstanceFlagsWord(uint32_t bits) : m_bits(bits) {}  // NOLINT(google-explicit-constructor)
+  InstanceFlagsWord(const InstanceFlagsWord&) = default;
+  operator uint32_t() const { return m_bits; }  // NOLINT(google-explicit-constructor)
+  InstanceFlagsWord& operator=(const InstanceFlagsWord& other) { return Store(other.m_bits); }
+  InstanceFlagsWord& operator=(uint32_t bits) { return Store(bits); }
+  InstanceFlagsWord& operator|=(uint32_t bits) { return Store(m_bits | bits); }
+  InstanceFlagsWord& operator&=(uint32_t bits) { return Store(m_bits & bits); }
+  InstanceFlagsWord& operator^=(uint32_t bits) { return Store(m_bits ^ bits); }
+
+ private:
+  InstanceFlagsWord& Store(uint32_t bits) {
+    if ((bits ^ m_bits) & kActivityBits) ++g_InstanceActivityEpoch;
+    m_bits = bits;
+    return *this;
+  }
+  uint32_t m_bits = 0;
+};
+
 // What the core and code areas may read of an instance: its id, its object's index, its flags
 // word and its physics body. The world's CInstance (runtime/world/instances/instance.h) derives
 // from it and owns the rest of the instance's state; an object of kind OBJECT_KIND_INSTANCE is
@@ -63,7 +97,7 @@ class CInstanceHeader : public TdObjectBase {
  public:
   int32_t id = 0;
   int32_t objectIndex = -1;
-  uint32_t instanceFlags = 0;
+  InstanceFlagsWord instanceFlags;
   CPhysicsObject* physicsObject = nullptr;
 
  protected:

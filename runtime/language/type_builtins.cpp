@@ -332,7 +332,7 @@ TYPE_FN(F_WeakRefAlive) {
     Error_Report("incorrect number of arguments to weak_ref_alive");
     return;
   }
-  if (CWeakRef* ref = AsWeakRef(args[0])) Builtin_ResultBool(result, ref->target != nullptr);
+  if (CWeakRef* ref = AsWeakRef(args[0])) Builtin_ResultBool(result, ref->LiveTarget() != nullptr);
 }
 
 // (array [, offset, count]): true when some element of the range is a live weak reference,
@@ -361,7 +361,7 @@ TYPE_FN(F_WeakRefAnyAlive) {
   for (int64_t i = start; i < start + count; ++i) {
     CWeakRef* ref = AsWeakRef(rec->items[i]);
     if (!ref) return;
-    anyAlive = anyAlive || ref->target != nullptr;
+    anyAlive = anyAlive || ref->LiveTarget() != nullptr;
   }
   Builtin_ResultBool(result, anyAlive);
 }

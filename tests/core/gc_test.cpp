@@ -109,7 +109,9 @@ TEST_P(GCTest, ZeroBudgetStillMarksItsMinimumPerStepAndFinishes) {
   do {
     GC_Step(-1);
     ++steps;
-    if (g_GCPassInProgress) {
+    // (The pass end's steps after marking sweep, free and compact: they touch no objects, and
+    // there are more of them the more slots earlier tests left in the heap.)
+    if (g_GCPassInProgress && g_GCMarking) {
       EXPECT_GE(g_GCObjectsTouchedInPass - lastTouched, 32) << "step " << steps;
       lastTouched = g_GCObjectsTouchedInPass;
       EXPECT_FALSE(g_GCPassFinishedThisStep);
@@ -242,6 +244,79 @@ TEST_P(GCTest, FullPassPromotesAndCompactsInOrder) {
   // The survivors of the collected range sit in its lowest slots: no hole below any of them.
   int32_t highest = bySlot.back()->slot;
   for (int32_t i = 0; i <= highest; ++i) EXPECT_NE(g_ObjectTable.objects[i], nullptr) << i;
+}
+
+// A pass over generation 3 whose end (the sweep, the frees, the promotion and compaction) runs
+// under the step budget: with no budget it takes many steps, and meanwhile the mutator stores
+// young objects into old and not yet aged ones and reads weak references. When the pass is over
+// the remembered sets cover every old-to-young reference, the garbage is gone and what is
+// reachable survives a young pass after it.
+TEST_P(GCTest, PassEndRunsOverStepsWhileTheMutatorWorks) {
+  g_GameRunning = true;
+  g_GCAllocGeneration = 3;
+  TdObjectBase* old = NewStruct();
+  g_GCAllocGeneration = 0;
+  Store(global, "pe_old", old);
+  std::vector<TdObjectBase*> kept, lost;
+  for (int i = 0; i < 1500; ++i) {
+    TdObjectBase* s = NewStruct();
+    if (i % 2) {
+      Store(global, ("pe_keep" + std::to_string(i)).c_str(), s);
+      kept.push_back(s);
+    } else {
+      lost.push_back(s);
+    }
+  }
+  RValue target;
+  target.ConstructFromObject(lost.back());
+  target.flags = 0;
+  RValue refValue;
+  refValue.ConstructUndefined();
+  F_WeakRefCreate(refValue, nullptr, nullptr, 1, &target);
+  auto* weak = static_cast<CWeakRef*>(refValue.pObj);
+  Store(global, "pe_weak", weak);
+  Pass(0);  // the kept ones and the weak reference are now generation 1, the rest still young
+  lost.clear();
+  for (int i = 0; i < 1500; ++i) lost.push_back(NewStruct());
+  weak->SetTarget(lost.back());
+  lost.back()->AddWeakRef(weak);
+
+  g_GCStepBudget = 0;
+  g_GCNextGeneration = 3;
+  int passEndSteps = 0, made = 0;
+  std::vector<TdObjectBase*> fresh;
+  do {
+    GC_Step(-1);
+    if (g_GCPassInProgress && !g_GCMarking) {
+      ++passEndSteps;
+      EXPECT_EQ(weak->LiveTarget(), nullptr) << "a condemned target reads as gone";
+      // Young objects into the old struct, into a kept one (which may or may not have aged
+      // yet) and into a fresh one.
+      TdObjectBase* a = NewStruct();
+      Store(old, ("pe_a" + std::to_string(made)).c_str(), a);
+      TdObjectBase* b = NewStruct();
+      Store(kept[size_t(made * 37) % kept.size()], ("pe_b" + std::to_string(made)).c_str(), b);
+      fresh.push_back(a);
+      fresh.push_back(b);
+      ++made;
+    }
+  } while (g_GCPassInProgress && passEndSteps < 100000);
+  ASSERT_TRUE(g_GCPassFinishedThisStep);
+  EXPECT_GT(passEndSteps, 5);
+  GC_WaitForThread();
+  GC_ProcessDecrefList();
+  ExpectHeapOk();
+  for (TdObjectBase* o : kept) EXPECT_TRUE(Alive(o));
+  for (TdObjectBase* o : fresh) EXPECT_TRUE(Alive(o));
+  EXPECT_EQ(weak->target, nullptr);
+  EXPECT_GE(g_GCGenerations[3].objects_collected, 1500);
+  // Nothing reachable depended on a set the pass end left behind.
+  g_GCStepBudget = 100;
+  for (int g : {0, 1, 2, 0}) {
+    Pass(g);
+    ExpectHeapOk();
+  }
+  for (TdObjectBase* o : fresh) EXPECT_TRUE(Alive(o));
 }
 
 TEST_P(GCTest, HeadlessModeCollectsNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/gpu/gl/gl_backend.h"
@@ -37,6 +38,52 @@ TEST_F(HeadlessGL, ClearPresentAndReadBackExactBytes) {
   double v = 0;
   ASSERT_TRUE(Graphics_GetPixel(639, 479, &v));
   EXPECT_EQ(uint32_t(v), 0xFF336699u);
+}
+
+// A clear reaches the texture it names: one being drawn into, one that is not, and a new texture
+// made after the one being drawn into was deleted (the driver may hand it the same name).
+TEST_F(HeadlessGL, AClearReachesTheTextureItNamesBoundOrNot) {
+  using namespace plat::gpu;
+  Device* dev = g_Display.device;
+  DeviceContext* ctx = g_Display.context;
+  const Texture2DDesc target{4, 4, 1, kFormatR8G8B8A8Unorm, 1, kUsageDefault, kBindRenderTarget, 0};
+  const Texture2DDesc staging{4, 4, 1, kFormatR8G8B8A8Unorm, 1, kUsageStaging, 0, kCpuAccessRead};
+  Texture2D* readBack = nullptr;
+  ASSERT_EQ(dev->CreateTexture2D(staging, nullptr, 0, &readBack), kOk);
+  auto make = [&] {
+    Texture2D* t = nullptr;
+    RenderTargetView* v = nullptr;
+    EXPECT_EQ(dev->CreateTexture2D(target, nullptr, 0, &t), kOk);
+    EXPECT_EQ(dev->CreateRenderTargetView(t, &v), kOk);
+    t->Release();  // the view holds it
+    return v;
+  };
+  auto clearedTo = [&](RenderTargetView* v, const float rgba[4]) {
+    ctx->ClearRenderTargetView(v, rgba);
+    ctx->CopySubresourceRegion(readBack, 0, 0, v->texture, nullptr);
+    MappedSubresource m{};
+    EXPECT_EQ(ctx->Map(readBack, kMapRead, &m), kOk);
+    const uint8_t want[4] = {uint8_t(rgba[0] * 255), uint8_t(rgba[1] * 255), uint8_t(rgba[2] * 255),
+                             uint8_t(rgba[3] * 255)};
+    bool all = true;
+    for (int i = 0; i < 16; ++i) all = all && memcmp(static_cast<uint8_t*>(m.data) + i * 4, want, 4) == 0;
+    ctx->Unmap(readBack);
+    return all;
+  };
+  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+  RenderTargetView* drawn = make();
+  RenderTargetView* aside = make();
+  ctx->OMSetRenderTargets(1, &drawn, nullptr);
+  EXPECT_TRUE(clearedTo(drawn, red));
+  EXPECT_TRUE(clearedTo(aside, green));
+  EXPECT_TRUE(clearedTo(drawn, blue)) << "the clear of another texture left the bound one as it was";
+  drawn->Release();
+  RenderTargetView* fresh = make();
+  EXPECT_TRUE(clearedTo(fresh, green));
+  fresh->Release();
+  aside->Release();
+  readBack->Release();
+  ctx->OMSetRenderTargets(1, &g_Display.backBufferView, nullptr);
 }
 
 // A rectangle drawn through the vertex builder in the 2-D view lands where the view says, with

@@ -3,6 +3,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "runtime/net/rollback_services.h"
 #include "tests/objects/collision_fixture.h"
@@ -150,6 +151,74 @@ TEST(RTreeTest, RandomOperationsMatchBruteForce) {
   const char* why = "";
   EXPECT_TRUE(t.CheckInvariants(&why)) << why;
   EXPECT_EQ(Entries(t.Root()), live.size());
+}
+
+// The tree as its searches see it: every node's level and branch rectangles, and the entries in
+// the order a search visits them.
+void AppendShape(const RTree::Node* n, std::vector<double>* out) {
+  out->push_back(n->level);
+  out->push_back(n->count);
+  for (int32_t i = 0; i < n->count; ++i) {
+    const RTreeRect& r = n->branch[i].rect;
+    out->insert(out->end(), {r.min[0], r.min[1], r.max[0], r.max[1]});
+    if (n->level > 0) AppendShape(n->branch[i].child, out);
+    else out->push_back(double(reinterpret_cast<uintptr_t>(n->branch[i].data)));
+  }
+}
+std::vector<double> Shape(const RTree& t) {
+  std::vector<double> out;
+  AppendShape(t.Root(), &out);
+  return out;
+}
+
+// Removal straight from the entry's leaf against removal by searching the tree (which a tree
+// takes once an instance is filed twice): the same operations leave the same tree, move after move.
+TEST(RTreeTest, RemovalFromTheLeafLeavesTheTreeASearchLeaves) {
+  RTree direct, searched;
+  // Filing one entry twice puts a tree on searched removals for good; both copies go again.
+  searched.Insert(Rect(0, 0, 1, 1), Fake(-1));
+  searched.Insert(Rect(0, 0, 1, 1), Fake(-1));
+  searched.RemoveAnywhere(Rect(0, 0, 1, 1), Fake(-1));
+  searched.RemoveAnywhere(Rect(0, 0, 1, 1), Fake(-1));
+  ASSERT_EQ(Shape(direct), Shape(searched));
+  std::mt19937 rng(99);
+  // A crowd in a small area, as a burst of spawned enemies pushing each other apart makes it.
+  auto rect = [&]() {
+    const float x = float(rng() % 200), y = float(rng() % 200);
+    return Rect(x, y, x + float(rng() % 30), y + float(rng() % 30));
+  };
+  std::map<CInstance*, RTreeRect> live;
+  for (int op = 0; op < 1500; ++op) {
+    const unsigned kind = rng() % 10;
+    if (kind < 4 || live.size() < 10) {
+      CInstance* id = Fake(op);
+      live[id] = rect();
+      direct.Insert(live[id], id);
+      searched.Insert(live[id], id);
+    } else if (kind < 6) {
+      auto it = std::next(live.begin(), long(rng() % live.size()));
+      // Under its own rectangle, or under a wrong one (found by the search, or not at all).
+      const RTreeRect under = rng() % 3 == 0 ? rect() : it->second;
+      const bool missed = direct.Remove(under, it->first);
+      ASSERT_EQ(missed, searched.Remove(under, it->first)) << "op " << op;
+      if (!missed) live.erase(it);
+    } else {
+      auto it = std::next(live.begin(), long(rng() % live.size()));
+      const RTreeRect old = rng() % 4 == 0 ? rect() : it->second;
+      direct.RemoveAnywhere(old, it->first);
+      searched.RemoveAnywhere(old, it->first);
+      it->second = Rect(it->second.min[0] + 1, it->second.min[1], it->second.max[0] + 1, it->second.max[1]);
+      direct.Insert(it->second, it->first);
+      searched.Insert(it->second, it->first);
+    }
+    ASSERT_EQ(Shape(direct), Shape(searched)) << "op " << op;
+    ASSERT_EQ(direct.NodesInUse(), searched.NodesInUse()) << "op " << op;
+    if (op % 250 == 0) {
+      const char* why = "";
+      ASSERT_TRUE(direct.CheckInvariants(&why)) << why << " at op " << op;
+    }
+  }
+  EXPECT_GE(direct.RootLevel(), 3);
 }
 
 TEST(RTreeTest, SegmentMeetsRectanglesThroughTheirWholePixels) {

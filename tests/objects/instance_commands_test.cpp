@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "runtime/world/instances/instance_walk.h"
 #include "tests/objects/game_builtins_fixture.h"
@@ -149,6 +151,35 @@ TEST_F(InstanceCommandsTest, CountsTakeInInstancesThatChangedIntoTheObjectThisSt
   EXPECT_EQ(Call("instance_number", m, {Num(-1)}).val, 0.0);
   EXPECT_EQ(Call("instance_number", m, {Num(0)}).val, 2.0);
   EXPECT_EQ(Call("instance_number", m, {Num(12345)}).val, 0.0);  // no such object
+}
+
+// The counts an object keeps of its active instances: they follow new instances and every
+// write of an instance's flags word, however it is made.
+TEST_F(InstanceCommandsTest, KeptCountsFollowNewInstancesAndEveryFlagWrite) {
+  SetUpWorld();
+  std::vector<CInstance*> made;
+  for (int i = 0; i < 6; ++i) {
+    made.push_back(New(i % 2 ? 2 : 0, float(i * 20), 0));  // movers and their children in turn
+    EXPECT_EQ(Call("instance_number", made[0], {Num(0)}).val, double(i + 1));
+  }
+  auto counts = [&] {
+    return std::make_pair(Call("instance_number", made[0], {Num(0)}).val, Call("instance_number", made[0], {Num(2)}).val);
+  };
+  EXPECT_EQ(counts(), std::make_pair(6.0, 3.0));
+  made[1]->instanceFlags |= INSTANCE_FLAG_DESTROY_PENDING;  // written straight, as a test or a restore does
+  EXPECT_EQ(counts(), std::make_pair(5.0, 2.0));
+  made[1]->instanceFlags &= ~uint32_t(INSTANCE_FLAG_DESTROY_PENDING);
+  made[2]->instanceFlags = made[2]->instanceFlags | INSTANCE_FLAG_DEACTIVATED;
+  EXPECT_EQ(counts(), std::make_pair(5.0, 3.0));
+  made[3]->ChangeObject(1);  // changing object: counted for the new object until the flush
+  EXPECT_EQ(counts(), std::make_pair(4.0, 2.0));
+  EXPECT_EQ(Call("instance_number", made[0], {Num(1)}).val, 1.0);
+  for (CInstance* child : {made[1], made[5]}) Call("instance_destroy", child, {});
+  EXPECT_EQ(counts(), std::make_pair(2.0, 0.0));
+  EXPECT_FALSE(Call("instance_exists", made[0], {Num(2)}).val);
+  New(2, 200, 0);
+  EXPECT_EQ(counts(), std::make_pair(3.0, 1.0));
+  EXPECT_TRUE(Call("instance_exists", made[0], {Num(2)}).val);
 }
 
 TEST_F(InstanceCommandsTest, RandomPlacesAreOnTheGridAndAnEmptyRangeLeavesTheInstance) {

@@ -436,12 +436,14 @@ class GLContext : public DeviceContext {
     for (uint32_t i = 0; i < 8; ++i) {
       GLuint tex = (i < count && v[i]) ? static_cast<GLTexture*>(v[i]->texture)->name : 0;
       glNamedFramebufferTexture(m_fbo, GL_COLOR_ATTACHMENT0 + i, tex, 0);
+      m_colour[i] = tex;
       bufs[i] = tex ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
       if (tex) ++m_targets;
     }
     glNamedFramebufferDrawBuffers(m_fbo, 8, bufs);
     GLuint dt = d ? static_cast<GLTexture*>(d->texture)->name : 0;
     glNamedFramebufferTexture(m_fbo, GL_DEPTH_STENCIL_ATTACHMENT, dt, 0);
+    m_depth = dt;
     if (dt) ++m_targets;
   }
   void OMSetBlendState(BlendState* s, const float f[4], uint32_t) override {
@@ -639,11 +641,30 @@ class GLContext : public DeviceContext {
     glDrawArrays(m_mode, GLint(start), GLsizei(count));
   }
 
+  GLuint Attached(GLenum attachment) const {
+    GLint name = 0;
+    glGetNamedFramebufferAttachmentParameteriv(m_fbo, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    return GLuint(name);
+  }
+
   // Clears ignore the scissor rectangle and the write masks, as the original interface does.
   void ClearRenderTargetView(RenderTargetView* v, const float rgba[4]) override {
     if (!v) return;
-    glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0,
-                              static_cast<GLTexture*>(v->texture)->name, 0);
+    const GLuint tex = static_cast<GLTexture*>(v->texture)->name;
+    // A target that is bound is cleared where it is drawn: a software rasteriser then starts its
+    // next pass over that target from the colour instead of storing it and reading it back.
+    // (A deleted texture leaves the bound framebuffer and its name may come back for another, so
+    // the attachment is asked for before it is trusted.)
+    for (GLint i = 0; i < 8 && tex; ++i) {
+      if (m_colour[i] != tex || Attached(GL_COLOR_ATTACHMENT0 + GLenum(i)) != tex) continue;
+      glDisable(GL_SCISSOR_TEST);
+      glColorMaski(GLuint(i), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearNamedFramebufferfv(m_fbo, GL_COLOR, i, rgba);
+      ApplyColorMask();
+      if (m_scissor) glEnable(GL_SCISSOR_TEST);
+      return;
+    }
+    glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0, tex, 0);
     glNamedFramebufferDrawBuffer(m_clearFbo, GL_COLOR_ATTACHMENT0);
     glDisable(GL_SCISSOR_TEST);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -655,24 +676,29 @@ class GLContext : public DeviceContext {
   void ClearDepthStencilView(DepthStencilView* v, uint32_t flags, float depth,
                              uint8_t stencil) override {
     if (!v) return;
-    glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT,
-                              static_cast<GLTexture*>(v->texture)->name, 0);
-    glNamedFramebufferDrawBuffer(m_clearFbo, GL_NONE);
+    const GLuint tex = static_cast<GLTexture*>(v->texture)->name;
+    // Cleared where it is drawn when it is bound, as colour targets are.
+    const bool bound = tex && m_depth == tex && Attached(GL_DEPTH_STENCIL_ATTACHMENT) == tex;
+    const GLuint fbo = bound ? m_fbo : m_clearFbo;
+    if (!bound) {
+      glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, tex, 0);
+      glNamedFramebufferDrawBuffer(m_clearFbo, GL_NONE);
+    }
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     if ((flags & (kClearDepth | kClearStencil)) == (kClearDepth | kClearStencil))
-      glClearNamedFramebufferfi(m_clearFbo, GL_DEPTH_STENCIL, 0, depth, stencil);
+      glClearNamedFramebufferfi(fbo, GL_DEPTH_STENCIL, 0, depth, stencil);
     else if (flags & kClearDepth)
-      glClearNamedFramebufferfv(m_clearFbo, GL_DEPTH, 0, &depth);
+      glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &depth);
     else if (flags & kClearStencil) {
       GLint s = stencil;
-      glClearNamedFramebufferiv(m_clearFbo, GL_STENCIL, 0, &s);
+      glClearNamedFramebufferiv(fbo, GL_STENCIL, 0, &s);
     }
     glDepthMask(m_depthWrite ? GL_TRUE : GL_FALSE);
     glStencilMask(m_stencilWrite);
     if (m_scissor) glEnable(GL_SCISSOR_TEST);
-    glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
+    if (!bound) glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
   }
   void Flush() override { glFlush(); }
 
@@ -695,6 +721,7 @@ class GLContext : public DeviceContext {
   }
 
   GLuint m_pipeline = 0, m_fbo = 0, m_clearFbo = 0, m_readFbo = 0;
+  GLuint m_colour[8] = {}, m_depth = 0;  // what m_fbo draws into, as last set
   GLuint m_vsProg = 0, m_psProg = 0;
   GLBuffer* m_vb = nullptr;
   uint32_t m_stride = 0, m_offset = 0;

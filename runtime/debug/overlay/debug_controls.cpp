@@ -36,7 +36,7 @@ struct HeldValue {
 // Queued button calls, run by the next DbgButton_RunQueued.
 std::vector<RValue> g_queuedCalls;
 
-TdObjectBase* OwnerOf(const DbgRef& r) { return r.owner ? r.owner->target : nullptr; }
+TdObjectBase* OwnerOf(const DbgRef& r) { return r.owner ? r.owner->LiveTarget() : nullptr; }
 
 bool IsObjectValue(const RValue& v) { return v.Kind() == VALUE_OBJECT && v.pObj; }
 bool IsArrayValue(const RValue& v) { return v.Kind() == VALUE_ARRAY && v.pArray; }

@@ -1,5 +1,6 @@
 #include "runtime/world/collision/instance_commands.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -33,17 +34,23 @@ CInstance* FindByDistance(float x, float y, int32_t target, bool nearest) {
   if (!Collision_RoomRunning() || (target != TARGET_ALL && (target < 0 || target >= 100000))) return nullptr;
   CInstance* best = nullptr;
   float bestDistance = nearest ? FLT_MAX : -1.0f;
-  CInstanceIterator it;
-  for (it.Begin(target, nullptr, nullptr, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next()) {
+  auto consider = [&](CInstance* in) {
     if (in->instanceFlags & (INSTANCE_INACTIVE_MASK | INSTANCE_FLAG_OBJECT_CHANGE_PENDING |
                              INSTANCE_FLAG_ACTIVATION_PENDING))
-      continue;
+      return;
     const float dx = in->x - x, dy = in->y - y;
     const float d = dx * dx + dy * dy;
     if (nearest ? d < bestDistance : d > bestDistance) {
       best = in;
       bestDistance = d;
     }
+  };
+  if (target == TARGET_ALL) {
+    CInstanceIterator it;
+    for (it.Begin(target, nullptr, nullptr, WALK_ACTIVE_ONLY); CInstance* in = it.Current(); it.Next()) consider(in);
+  } else if (const CObject* o = Object_FindByIndex(target)) {
+    // The object's own list, as the walk of an object target gives it.
+    for (auto* node = o->instancesWithDescendants.head; node; node = node->next) consider(node->item);
   }
   return best;
 }
@@ -148,9 +155,16 @@ int32_t CountUpTo(int32_t target, int32_t limit) {
   if (target >= 100000) return Instance_IsActive(CInstance_FindById(target)) ? 1 : 0;
   CObject* o = target >= 0 ? Object_FindByIndex(target) : nullptr;
   if (!o) return 0;
-  int32_t n = 0;
-  for (auto* node = o->instancesWithDescendants.head; node && n < limit; node = node->next)
-    if (!(node->item->instanceFlags & (INSTANCE_INACTIVE_MASK | INSTANCE_FLAG_OBJECT_CHANGE_PENDING))) ++n;
+  // The object's own list: its kept count, or (for a stale count and a small limit) a walk that
+  // stops at the limit.
+  int32_t n = o->KnownActiveCount();
+  if (n < 0 && limit == INT32_MAX) n = o->ActiveCount();
+  if (n < 0) {
+    n = 0;
+    for (auto* node = o->instancesWithDescendants.head; node && n < limit; node = node->next)
+      if (!(node->item->instanceFlags & (INSTANCE_INACTIVE_MASK | INSTANCE_FLAG_OBJECT_CHANGE_PENDING))) ++n;
+  }
+  n = std::min(n, limit);
   const InstanceList& changes = Instance_ObjectChanges();
   for (int32_t i = 0; i < changes.count && n < limit; ++i)
     if (Instance_IsActive(changes.items[i]) && OfObject(changes.items[i], target)) ++n;

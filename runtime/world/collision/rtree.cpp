@@ -24,11 +24,6 @@ struct RTree::Block {
   Node nodes[kBlockNodes];
 };
 
-struct RTree::ReinsertList {
-  ReinsertList* next;
-  Node* node;
-};
-
 RTree::RTree() {
   m_root = AllocNode();
   m_root->level = 0;
@@ -58,6 +53,7 @@ RTree::Node* RTree::AllocNode() {
   }
   n->count = 0;
   n->level = -1;
+  n->parent = nullptr;
   n->nextFree = nullptr;
   ++m_nodesInUse;
   return n;
@@ -75,7 +71,21 @@ RTreeRect RTree::NodeCover(const Node* node) {
   return r;
 }
 
-void RTree::Insert(const RTreeRect& rect, CInstance* data) { InsertAtLevel(Branch{rect, nullptr, data}, 0); }
+void RTree::Insert(const RTreeRect& rect, CInstance* data) {
+  const int32_t indexed = m_leafOf.count;
+  InsertAtLevel(Branch{rect, nullptr, data}, 0);
+  // A new entry adds to the index; one that only replaced a key was filed already.
+  if (m_leafIndex && m_leafOf.count == indexed) {
+    m_leafIndex = false;
+    m_leafOf.Clear();
+  }
+}
+
+void RTree::Adopt(Node* node, int32_t i) {
+  Branch& b = node->branch[i];
+  if (node->level > 0) b.child->parent = node;
+  else if (m_leafIndex) m_leafOf.Insert(b.data, node);
+}
 
 void RTree::InsertAtLevel(const Branch& b, int32_t level) {
   Node* newNode = nullptr;
@@ -116,7 +126,8 @@ bool RTree::InsertRec(const Branch& b, Node* node, Node** newNode, int32_t level
 
 bool RTree::AddBranch(const Branch& b, Node* node, Node** newNode) {
   if (node->count < kMaxBranches) {
-    node->branch[node->count++] = b;
+    node->branch[node->count] = b;
+    Adopt(node, node->count++);
     return false;
   }
   SplitNode(node, b, newNode);
@@ -197,47 +208,90 @@ void RTree::SplitNode(Node* node, const Branch& b, Node** newNode) {
   for (int32_t i = 0; i < kTotal; ++i) {
     Node* target = group[i] == 0 ? node : other;
     target->branch[target->count++] = buf[i];
+    // The branches that stay in the node keep their owner; the new one and the moved ones not.
+    if (target == other || i == kMaxBranches) Adopt(target, target->count - 1);
   }
   *newNode = other;
 }
 
+namespace {
+int32_t IndexIn(const RTree::Node* parent, const RTree::Node* child) {
+  int32_t k = 0;
+  while (parent->branch[k].child != child) ++k;
+  return k;
+}
+}  // namespace
+
 bool RTree::Remove(const RTreeRect& rect, CInstance* data) {
-  ReinsertList* list = nullptr;
-  if (RemoveRec(rect, data, m_root, &list)) return true;
-  // Branches of nodes cut out for underflow go back in at their own level.
-  while (list) {
-    ReinsertList* item = list;
-    list = list->next;
-    Node* n = item->node;
+  CutNodes cut;
+  if (!m_leafIndex) {
+    if (RemoveRec(rect, data, m_root, &cut)) return true;
+    FinishRemoval(&cut);
+    return false;
+  }
+  const auto* found = m_leafOf.Find(data);
+  if (!found) return true;
+  // The search finds the entry only when every branch on the way down overlaps the rectangle
+  // (the entry's own rectangle is not looked at).
+  for (const Node* n = found->value; n->parent; n = n->parent)
+    if (!Overlap(rect, n->parent->branch[IndexIn(n->parent, n)].rect)) return true;
+  RemoveEntry(found->value, data);
+  return false;
+}
+
+void RTree::RemoveAnywhere(const RTreeRect& rect, CInstance* data) {
+  if (!m_leafIndex) {
+    if (Remove(rect, data)) Remove(RootCover(), data);
+    return;
+  }
+  // The root's cover overlaps every branch, so the second search always finds a filed entry.
+  if (const auto* found = m_leafOf.Find(data)) RemoveEntry(found->value, data);
+}
+
+void RTree::RemoveEntry(Node* leaf, CInstance* data) {
+  int32_t i = 0;
+  while (leaf->branch[i].data != data) ++i;
+  leaf->branch[i] = leaf->branch[--leaf->count];
+  m_leafOf.Remove(data);
+  // Up the path: a node left with fewer than 2 branches is cut out of its parent (the parent's
+  // last branch moving into its place); otherwise its branch shrinks to its cover.
+  CutNodes cut;
+  for (Node* n = leaf; Node* p = n->parent; n = p) {
+    const int32_t k = IndexIn(p, n);
+    if (n->count >= kMinBranches) {
+      p->branch[k].rect = NodeCover(n);
+    } else {
+      cut.nodes[cut.count++] = n;
+      p->branch[k] = p->branch[--p->count];
+    }
+  }
+  FinishRemoval(&cut);
+}
+
+void RTree::FinishRemoval(CutNodes* cut) {
+  while (cut->count > 0) {
+    Node* n = cut->nodes[--cut->count];
     for (int32_t i = 0; i < n->count; ++i) InsertAtLevel(n->branch[i], n->level);
     FreeNode(n);
-    MM_FREE(item);
   }
   if (m_root->count == 1 && m_root->level > 0) {
     Node* child = m_root->branch[0].child;
     FreeNode(m_root);
     m_root = child;
+    m_root->parent = nullptr;
   }
-  return false;
 }
 
-void RTree::RemoveAnywhere(const RTreeRect& rect, CInstance* data) {
-  if (Remove(rect, data)) Remove(RootCover(), data);
-}
-
-bool RTree::RemoveRec(const RTreeRect& rect, CInstance* data, Node* node, ReinsertList** list) {
+bool RTree::RemoveRec(const RTreeRect& rect, CInstance* data, Node* node, CutNodes* cut) {
   if (node->level > 0) {
     for (int32_t i = 0; i < node->count; ++i) {
       if (!Overlap(rect, node->branch[i].rect)) continue;
       Node* child = node->branch[i].child;
-      if (RemoveRec(rect, data, child, list)) continue;
+      if (RemoveRec(rect, data, child, cut)) continue;
       if (child->count >= kMinBranches) {
         node->branch[i].rect = NodeCover(child);
       } else {
-        auto* item = static_cast<ReinsertList*>(MM_ALLOC(sizeof(ReinsertList), false));
-        item->node = child;
-        item->next = *list;
-        *list = item;
+        cut->nodes[cut->count++] = child;
         node->branch[i] = node->branch[--node->count];
       }
       return false;
@@ -331,16 +385,27 @@ void RTree::SearchSegment(float x1, float y1, float x2, float y2, Visitor visit,
 
 bool RTree::CheckInvariants(const char** why) const {
   struct Checker {
+    const RTree* tree;
     const Node* root;
     const char** why;
+    int32_t entries = 0;
     bool Check(const Node* n, int32_t level) {
       if (n->level != level) return Fail("a node's level does not follow its parent's");
       if (n->count > kMaxBranches) return Fail("a node holds more than 6 branches");
       if (n != root && n->count < kMinBranches) return Fail("a node below the root holds fewer than 2 branches");
-      if (n->level == 0) return true;
+      if (n == root && n->parent) return Fail("the root has a parent");
+      if (n->level == 0) {
+        entries += n->count;
+        for (int32_t i = 0; i < n->count && tree->m_leafIndex; ++i) {
+          const auto* found = tree->m_leafOf.Find(n->branch[i].data);
+          if (!found || found->value != n) return Fail("the leaf index does not give an entry's leaf");
+        }
+        return true;
+      }
       for (int32_t i = 0; i < n->count; ++i) {
         const Node* c = n->branch[i].child;
         if (!c) return Fail("an inner branch without a child");
+        if (c->parent != n) return Fail("a node's parent link does not give its parent");
         if (c->count > 0) {
           RTreeRect cover = NodeCover(c);
           const RTreeRect& r = n->branch[i].rect;
@@ -355,6 +420,8 @@ bool RTree::CheckInvariants(const char** why) const {
       *why = text;
       return false;
     }
-  } checker{m_root, why};
-  return checker.Check(m_root, m_root->level);
+  } checker{this, m_root, why};
+  if (!checker.Check(m_root, m_root->level)) return false;
+  if (m_leafIndex && checker.entries != m_leafOf.count) return checker.Fail("the leaf index holds an entry the tree does not");
+  return true;
 }

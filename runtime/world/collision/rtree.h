@@ -6,11 +6,17 @@
 // goes on a free list and is reused; blocks are returned only when the tree is destroyed, so an
 // update costs no allocation once the pool has grown.
 //
+// Every node knows its parent and the tree keeps the leaf of each entry by its instance, so a
+// removal goes straight up from the entry's leaf instead of searching the overlapping branches;
+// the tree it leaves is the one the search would leave (an entry is removed along its one path).
+// An instance filed twice makes the leaf index ambiguous: from then on removals search.
+//
 // Rectangles are inclusive: two rectangles that touch overlap. Callers pass min <= max.
 // Main thread only; a search must not change the tree.
 #pragma once
 #include <cstdint>
 
+#include "runtime/core/hash_map.h"
 #include "runtime/core/memory.h"
 
 class CInstance;
@@ -36,6 +42,7 @@ class RTree {
     int32_t count;  // branches in use
     int32_t level;  // 0 for a leaf; -1 in a fresh node
     Branch branch[kMaxBranches];
+    Node* parent;    // null for the root
     Node* nextFree;  // pool link while released
   };
   // Return false to end the search.
@@ -68,13 +75,12 @@ class RTree {
   int32_t RootLevel() const { return m_root->level; }
   RTreeRect RootCover() const { return NodeCover(m_root); }
   int32_t NodesInUse() const { return m_nodesInUse; }
-  // Checks the tree's structure: levels, branch counts and that every branch's rectangle covers
-  // its child. For tests; `why` gets the first fault.
+  // Checks the tree's structure: levels, branch counts, that every branch's rectangle covers its
+  // child, the parent links and the leaf index. For tests; `why` gets the first fault.
   bool CheckInvariants(const char** why) const;
 
  private:
   struct Block;
-  struct ReinsertList;
 
   Node* AllocNode();
   void FreeNode(Node* n);
@@ -82,9 +88,24 @@ class RTree {
   void InsertAtLevel(const Branch& b, int32_t level);
   bool AddBranch(const Branch& b, Node* node, Node** newNode);
   void SplitNode(Node* node, const Branch& b, Node** newNode);
-  bool RemoveRec(const RTreeRect& rect, CInstance* data, Node* node, ReinsertList** list);
+  // The cut-out nodes of a removal, bottom up (one at most per level).
+  struct CutNodes {
+    static constexpr int32_t kMax = 64;
+    Node* nodes[kMax];
+    int32_t count = 0;
+  };
+  // Records that branch i of the node now lives there (its child's parent, or its entry's leaf).
+  void Adopt(Node* node, int32_t i);
+  // Removes the entry from its leaf and mends the path above it.
+  void RemoveEntry(Node* leaf, CInstance* data);
+  bool RemoveRec(const RTreeRect& rect, CInstance* data, Node* node, CutNodes* cut);
+  // Inserts the branches of the cut nodes again, the highest first, and shortens a root left
+  // with one branch.
+  void FinishRemoval(CutNodes* cut);
 
   Node* m_root = nullptr;
+  CHashMap<CInstance*, Node*> m_leafOf;  // the leaf of each entry, while m_leafIndex holds
+  bool m_leafIndex = true;
   Block* m_blocks = nullptr;  // newest first
   int32_t m_blockUsed = 0;    // nodes handed out from the newest block
   Node* m_free = nullptr;

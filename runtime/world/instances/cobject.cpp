@@ -10,6 +10,7 @@
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 #include "runtime/world/collision/collision_events.h"
+#include "runtime/world/instances/instance.h"
 
 bool g_ManagedObjectsPresent = false;
 
@@ -371,19 +372,42 @@ bool CObject::HasAncestor(const CObject* object, int32_t idx) {
   return false;
 }
 
+namespace {
+constexpr uint32_t kNotCounted = INSTANCE_INACTIVE_MASK | INSTANCE_FLAG_OBJECT_CHANGE_PENDING;
+static_assert(kNotCounted == InstanceFlagsWord::kActivityBits, "the flags word watches what the counts skip");
+bool Counted(const CInstance* in) { return !(in->instanceFlags & kNotCounted); }
+}  // namespace
+
 void CObject::AddInstance(CObject* object, CInstance* instance) {
   object->instances.Append(instance);
-  for (CObject* o = object; o; o = o->parent) o->instancesWithDescendants.Append(instance);
+  for (CObject* o = object; o; o = o->parent) {
+    o->instancesWithDescendants.Append(instance);
+    if (o->KnownActiveCount() >= 0 && Counted(instance)) ++o->m_active;
+  }
 }
 
 void CObject::RemoveInstance(CObject* object, CInstance* instance) {
   object->instances.Remove(instance);
-  for (CObject* o = object; o; o = o->parent) o->instancesWithDescendants.Remove(instance);
+  for (CObject* o = object; o; o = o->parent)
+    if (o->instancesWithDescendants.Remove(instance) && o->KnownActiveCount() >= 0 && Counted(instance))
+      --o->m_active;
 }
 
 void CObject::ClearInstanceLists() {
   instances.Clear();
   instancesWithDescendants.Clear();
+  m_active = 0;
+  m_activeEpoch = g_InstanceActivityEpoch;
+}
+
+int32_t CObject::ActiveCount() {
+  if (m_activeEpoch != g_InstanceActivityEpoch) {
+    int32_t n = 0;
+    for (auto* node = instancesWithDescendants.head; node; node = node->next) n += Counted(node->item);
+    m_active = n;
+    m_activeEpoch = g_InstanceActivityEpoch;
+  }
+  return m_active;
 }
 
 void CObject::MarkTreePopulated(CObject* object) {

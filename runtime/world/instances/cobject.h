@@ -7,6 +7,7 @@
 
 #include "runtime/core/hash_map.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/object_classes.h"
 #include "runtime/data/data_image.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/instances/linked_list.h"
@@ -47,6 +48,12 @@ class CObject {
   static void AddInstance(CObject* object, CInstance* instance);
   static void RemoveInstance(CObject* object, CInstance* instance);
   void ClearInstanceLists();
+  // The instances of the with-descendants list that are active and not changing object, or -1
+  // when that count is not known: it is kept across list changes and made stale by any change
+  // of an instance's activity bits (InstanceFlagsWord).
+  int32_t KnownActiveCount() const { return m_activeEpoch == g_InstanceActivityEpoch ? m_active : -1; }
+  // The same count, counted again when stale.
+  int32_t ActiveCount();
   // Flags the object and its descendants as held by the collision tree (once).
   static void MarkTreePopulated(CObject* object);
 
@@ -78,6 +85,10 @@ class CObject {
   int32_t index = 0;
   // The event records this object defines (freed with it).
   std::vector<CEvent*> ownEvents;
+
+ private:
+  int32_t m_active = 0;
+  uint64_t m_activeEpoch = ~uint64_t(0);  // the epoch m_active was counted in
 };
 
 // ---- registry ------------------------------------------------------------------------------------
