@@ -232,6 +232,10 @@ TEST_F(MemoryTest, ReAllocOfLargeHeaderBlocksKeepsContentsZeroesTheRestAndTotals
 }
 
 TEST_F(MemoryTest, ReAllocOfAForeignBlockReportsAndLeavesIt) {
+  // The manager looks at the words in front of a block to tell whether it made it. A sanitizer's
+  // allocator can hand out a block at the very start of a mapping, so one block of the same size
+  // is taken first and the one after it is tested.
+  void* before = malloc(64);
   auto* foreign = static_cast<char*>(malloc(64));
   strcpy(foreign, "kept");
   DebugConsole().StartCapture();
@@ -241,6 +245,7 @@ TEST_F(MemoryTest, ReAllocOfAForeignBlockReportsAndLeavesIt) {
   EXPECT_FALSE(MemoryManager_IsOwnBlock(foreign));
   // Freeing it hands it to the C heap unchanged.
   MemoryManager_Free(foreign);
+  free(before);
 }
 
 TEST_F(MemoryTest, AlignedBlocks) {
