@@ -69,8 +69,9 @@ void SwordIntake(CInstance* self, CInstance* other, double factor, bool crits);
 
 // ---- health of bosses ---------------------------------------------------------------------------
 
-// The small health bar over a hurt boss and its rounded health as outlined text.
-void SmallHealthBar(CInstance* self, CInstance* other);
+// The small health bar over a hurt boss and its health as outlined text, rounded unless the
+// caller shows it as it stands.
+void SmallHealthBar(CInstance* self, CInstance* other, bool rounded = true);
 // End Step of the Necro Master and its skulls: hp rounding to 0 becomes 0; hp <= 0 destroys; the
 // shock and poison timers fall; poison still running costs (2 + gunlvl) / 100.
 void DeathAndPoison(CInstance* self, CInstance* other);

@@ -4,6 +4,7 @@
 #include "game/common/access.h"
 #include "game/scripts/scripts.h"
 
+GAME_SCRIPT(action_kill_object);
 GAME_SCRIPT(action_sound);
 GAME_SCRIPT(action_draw_text);
 GAME_SCRIPT(texture_set_repeat);
