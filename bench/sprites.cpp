@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gl_frames.h"
 #include "bench/ratio_reporter.h"
 #include "platform/gpu/gl/gl_backend.h"
 #include "runtime/code/code_unit.h"
@@ -115,17 +116,7 @@ bool g_started = false;
 bool StartGame() {
   if (g_started) return true;
   g_started = true;
-  Runner_StartupFlags().headless = true;  // no window; the device below draws off screen
-  Runner_StartupFlags().noAudio = true;
-  Startup_InitRuntime();
-  const char* why = nullptr;
-  plat::gpu::Backend* gl = plat::gpu::CreateGLBackend(nullptr, &why);
-  if (!gl) {
-    fprintf(stderr, "no headless OpenGL: %s\n", why ? why : "unknown");
-    return false;
-  }
-  plat::gpu::SetBackend(gl);
-  if (!Graphics_Init(nullptr, kW, kH, 0)) return false;
+  if (!GlFrames_StartDevice(kW, kH)) return false;
   Startup_LoadWiring().fillGameInfo = [](GameInfo* info) {
     info->generatedFunctionCount = 1;
     info->generatedFunctions = g_routines;
@@ -167,29 +158,6 @@ bool StartGame() {
   return g_RunRoom && Runner_State().running;
 }
 
-// CPU time of the whole process (every thread, the software rasteriser's too), in ms.
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-// Runs the frames of the benchmark and reports, beside the wall time, the CPU time of all
-// threads per frame: on a shared machine it varies far less than the wall time.
-template <class Frame>
-void TimeFrames(benchmark::State& state, Frame&& frame) {
-  const double start = ProcessCpuMs();
-  for (auto _ : state) frame();
-  state.counters["cpu_all_ms"] =
-      benchmark::Counter(state.iterations() ? (ProcessCpuMs() - start) / double(state.iterations()) : 0.0);
-}
-
-// Waits until the GPU has finished the frame (one pixel read back).
-void WaitForGpu() {
-  uint8_t px[4];
-  Graphics_ReadBackBufferPixels(0, 0, 1, 1, px);
-}
-
 struct Bunny {
   float x, y, vx, vy;
 };
@@ -217,10 +185,10 @@ void BM_Engine(benchmark::State& state) {
     ++made;
   }
   for (int i = 0; i < 10; ++i) Run_Frame();
-  WaitForGpu();
-  TimeFrames(state, [] {
+  GlFrames_WaitForGpu();
+  GlFrames_Time(state, [] {
     Run_Frame();
-    WaitForGpu();
+    GlFrames_WaitForGpu();
   });
 }
 
@@ -258,10 +226,10 @@ void BM_Plain(benchmark::State& state) {
       v[5] = {u1, v1, 0xFFFFFFFF, x1, y1, 0};
     }
     Graphics_EndFrame(true);
-    WaitForGpu();
+    GlFrames_WaitForGpu();
   };
   for (int i = 0; i < 10; ++i) one();
-  TimeFrames(state, one);
+  GlFrames_Time(state, one);
 }
 
 const std::vector<int64_t> kCounts = {250, 500, 750, 1000, 1500, 2000, 3000, 4000};

@@ -27,10 +27,12 @@
 #include "game/rur_ravu_names.h"
 #include "game/shop_names.h"
 #include "game/skill_class_names.h"
+#include "game/uncalled_attack_names.h"
 #include "game/utility_names.h"
 #include "game/vavu_ridudor_names.h"
 #include "game/vehicles_names.h"
 #include "game/wall_names.h"
+#include "game/windblown_names.h"
 #include "runtime/code/routine.h"
 
 // clang-format off
@@ -144,10 +146,12 @@
   GAME_RUR_RAVU_VARIABLES(X)                                                                     \
   GAME_SHOP_VARIABLES(X)                                                                         \
   GAME_SKILL_CLASS_VARIABLES(X)                                                                  \
+  GAME_UNCALLED_ATTACK_VARIABLES(X)                                                              \
   GAME_UTILITY_VARIABLES(X)                                                                      \
   GAME_VAVU_RIDUDOR_VARIABLES(X)                                                                 \
   GAME_VEHICLE_VARIABLES(X)                                                                      \
-  GAME_WALL_VARIABLES(X)
+  GAME_WALL_VARIABLES(X)                                                                         \
+  GAME_WINDBLOWN_VARIABLES(X)
 
 #define GAME_BUILTINS(X)                                                                         \
   X(string) X(room_goto_next) X(gamepad_set_axis_deadzone) X(asset_get_index)                    \
@@ -198,9 +202,11 @@
   GAME_RUR_RAVU_BUILTINS(X)                                                                      \
   GAME_SHOP_BUILTINS(X)                                                                          \
   GAME_SKILL_CLASS_BUILTINS(X)                                                                   \
+  GAME_UNCALLED_ATTACK_BUILTINS(X)                                                               \
   GAME_UTILITY_BUILTINS(X)                                                                       \
   GAME_VAVU_RIDUDOR_BUILTINS(X)                                                                  \
-  GAME_VEHICLE_BUILTINS(X)
+  GAME_VEHICLE_BUILTINS(X)                                                                       \
+  GAME_WINDBLOWN_BUILTINS(X)
 // clang-format on
 
 namespace game {

@@ -2,7 +2,7 @@
 // in the player or base wall it strikes (marking a player's hit critical when it flew up the
 // screen, 70 to 110 degrees) and is shot down by a bullet, a boomerang or a thrown bomb. The
 // parent's Step ends it after 60 steps.
-#include "game/scripts/enemy/enemy.h"
+#include "game/scripts/enemy/turned_shots.h"
 
 using namespace game;
 using namespace game::enemy;
@@ -66,4 +66,13 @@ void bdl_Object_obj_arrow_Collision_obj_demobomb(CInstance* self, CInstance* oth
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_demobomb");
   const bdl::Ctx c{self, other};
   c.Call(F::instance_destroy);
+}
+
+// An instant shield boomerang sends it back once, as a player arrow of ten times its damage.
+void bdl_Object_obj_arrow_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_boomerang_shieldInstant");
+  if (bdl::Truth(My(self, V::f))) return;
+  TurnAround(self, other);
+  SetMy(self, V::f, true);
+  BecomePlayerBullet(self, other, 10.0 * My(self, V::damage), turned_asset::kTurnedArrowSprite);
 }

@@ -28,6 +28,9 @@ void bdl_Object_obj_enemy_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::dfscale, 1.0);
   SetMy(self, V::delay, 0.0);
   SetMy(self, V::poison, 0.0);
+  BDL_LINE(3);
+  SetMy(self, V::lightningtimer, 0.0);
+  SetMy(self, V::shockcd, 0.0);
 }
 
 void bdl_Object_obj_enemy_Step_1(CInstance* self, CInstance* other) {

@@ -3,6 +3,7 @@
 // `f`) or when it touches a base wall or a fixed wall. It takes no hit points itself: the players
 // read its `damage`, walls and defenses lose their own amounts and the explosion hurts in turn.
 #include "game/scripts/enemy/shooter.h"
+#include "game/scripts/enemy/turned_shots.h"
 
 using namespace game;
 using namespace game::enemy;
@@ -42,4 +43,16 @@ void bdl_Object_obj_enemy_bullet_Collision_obj_wallwood(CInstance* self, CInstan
 void bdl_Object_obj_enemy_bullet_Collision_obj_mwall(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_mwall");
   BulletBurst(self, other);
+}
+
+// A standing counter field or an instant shield boomerang sends it back once, as a player bullet
+// of 50.
+void bdl_Object_obj_enemy_bullet_Collision_obj_counterold(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_counterold");
+  TurnShotOnce(self, other, 50.0);
+}
+
+void bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_bullet_Collision_obj_boomerang_shieldInstant");
+  TurnShotOnce(self, other, 50.0);
 }

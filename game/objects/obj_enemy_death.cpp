@@ -1,9 +1,9 @@
 // The enemy parent's settling of a step and its death. End Step sorts the enemy against the
 // nearest solid, shows the hit points lost since Begin Step as one number, starts the hit flash,
-// re-sets the per-step fields, brakes the motion hits gave it, ends it when hp is spent and then
-// applies poison. Destroy counts the kill, pays experience, essence and money, shows the killing
-// blow, counts the kind, may give an item, leaves the remains the cause of death calls for and,
-// one time in 151, a gold piece.
+// re-sets the per-step fields, brakes the motion hits gave it, ends it when hp is spent, counts
+// the lightning spark spacing down and then applies poison. Destroy counts the kill, pays
+// experience, essence and money, shows the killing blow, counts the kind, may give an item, leaves
+// the remains the cause of death calls for and, one time in 151, a gold piece.
 #include "game/scripts/enemy/thrower.h"
 
 using namespace game;
@@ -35,6 +35,9 @@ void bdl_Object_obj_enemy_Step_2(CInstance* self, CInstance* other) {
   BDL_LINE(5);
   if (c.Call(F::round, My(self, V::hp)) == 0.0) SetMy(self, V::hp, 0.0);
   DieIfSpent(self, other);
+  // The spark spacing of the old lightning shot; the kinds whose own Create gives them none keep
+  // none.
+  if (My(self, V::shockcd).Kind() != VALUE_UNDEFINED) SubMy(self, V::shockcd, 1.0);
   BDL_LINE(6);
   SubMy(self, V::poison, 1.0);
   if (My(self, V::poison) >= 1.0) {

@@ -2,6 +2,7 @@
 // ten steps and ends when its life runs out or it touches a base wall; however it ends, it breaks
 // into four fragments. It flies on through players: its own event with them does nothing.
 #include "game/scripts/enemy/shooter.h"
+#include "game/scripts/enemy/turned_shots.h"
 
 using namespace game;
 using namespace game::enemy;
@@ -38,4 +39,10 @@ void bdl_Object_obj_enemy_lazer_Collision_obj_wallwood(CInstance* self, CInstanc
 // object would give it for them.
 void bdl_Object_obj_enemy_lazer_Collision_obj_parent(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_parent");
+}
+
+// A standing counter field sends it back once, as a player bullet of 50 with its look.
+void bdl_Object_obj_enemy_lazer_Collision_obj_counterold(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_counterold");
+  TurnShotOnce(self, other, 50.0);
 }

@@ -2,7 +2,7 @@
 // spins, turns back from walls and players (and from enemies once deflected), blinks through the
 // last quarter of its fuse and swells through the last tenth. However it ends, its Destroy leaves
 // an explosion: the enemies' own, or a player explosion once a player has deflected it.
-#include "game/scripts/enemy/enemy.h"
+#include "game/scripts/enemy/turned_shots.h"
 
 using namespace game;
 using namespace game::enemy;
@@ -81,4 +81,18 @@ void bdl_Object_obj_grenade_Collision_obj_parent(CInstance* self, CInstance* oth
 void bdl_Object_obj_grenade_Collision_obj_enemy(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_enemy");
   if (bdl::Truth(My(self, V::f))) GrenadeBounce(self, other, 2.0);
+}
+
+// An instant shield boomerang turns it back once, with half its fuse again and twenty times its
+// damage, and speeds it up by 10 in every step it spends on the shield.
+void bdl_Object_obj_grenade_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_boomerang_shieldInstant");
+  if (!bdl::Truth(My(self, V::f))) {
+    TurnAround(self, other);
+    SetMy(self, V::f, true);
+    SetMy(self, V::life, My(self, V::life) + My(self, V::maxlife) / 2.0);
+    SetMy(self, V::damage, My(self, V::damage) * 20.0);
+  }
+  BDL_LINE(2);
+  SetOwn(self, V::speed, Own(self, V::speed) + 10.0);
 }

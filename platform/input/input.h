@@ -36,6 +36,11 @@ class JoystickBackend {
   virtual const std::vector<JoystickDevice>& Devices() const = 0;
   // Motor speeds 0..1 for the device; false when it has no rumble or is gone.
   virtual bool SetRumble(int32_t instanceId, float left, float right) = 0;
+  // The colour of the device's light; false when it has none (the default) or is gone.
+  virtual bool SetLed(int32_t instanceId, uint8_t red, uint8_t green, uint8_t blue) {
+    (void)instanceId, (void)red, (void)green, (void)blue;
+    return false;
+  }
 };
 
 // A raw device GUID in the mapping database's bus/vendor/product form: when the device reports

@@ -37,6 +37,8 @@ struct CodeHooks {
   // The error dialog: returns true when the user chose to abort.
   bool (*showDialog)(const char* layoutText, bool withChoice) = nullptr;
   void (*clearInput)() = nullptr;
+  // An error that aborts ends the game: the room request that ends it and the quit message.
+  void (*abortGame)() = nullptr;
   // The global object (self and other of the unhandled-exception handler and the binders).
   CInstance* (*globalObject)() = nullptr;
   // The process exit after a fatal error (null: std::exit; the game driver's tests end the game

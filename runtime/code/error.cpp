@@ -201,7 +201,9 @@ void Error_SetAndQuit(const char* text, bool abort) {
   g_lastErrorText = SharedString::Create(Safe(text));
   if (!Error_IsSuppressed()) OutputConsole().Output("ERROR!!! :: %s\n", Safe(text));
   g_errorHappened = true;
-  if (abort) g_abortInProgress = true;
+  if (!abort) return;
+  g_abortInProgress = true;
+  if (Code_Hooks().abortGame) Code_Hooks().abortGame();
 }
 
 char* Error_LayoutDialogText(const char* text) {

@@ -394,10 +394,12 @@ void F_NewBDLObject(RValue& result, CInstance* self, CInstance*, int argc, RValu
   } else {
     int32_t index = RValue_ToInt32(&args[0]);
     ScriptRecordView s{};
-    if (index >= kScriptIdBase && Method_ScriptByIndex(index - kScriptIdBase, &s) && s.name &&
-        strlen(s.name) > 11) {
+    if (index >= kScriptIdBase && Method_ScriptByIndex(index - kScriptIdBase, &s) && s.name) {
+      // The constructor is the global of the script's name, "bdl_Script_" left off where the
+      // record carries it.
+      const char* name = strncmp(s.name, "bdl_Script_", 11) == 0 ? s.name + 11 : s.name;
       TdObjectBase* global = GC_GlobalObject();
-      if (global) Objects().getMember(global, s.name + 11, &c);
+      if (global && *name) Objects().getMember(global, name, &c);
     }
   }
   if (!Object_IsMethodValue(c)) {

@@ -105,10 +105,26 @@ void SetVarElement(CInstance* holder, const VarCell& cell, int32_t index, const 
 }
 
 void GetVarElement(CInstance* holder, const VarCell& cell, int32_t index, RValue& out) {
+  TdObjectBase* obj = AsObject(holder);
+  if (obj != nullptr && !out.IsOwning()) {
+    // An own member holding an array is read in place, without a copy of the array.
+    const RValue* slot = obj->FindOwnMember(cell.id);
+    if (slot != nullptr && slot->Kind() == VALUE_ARRAY) {
+      GetElement(*slot, index, out);
+      return;
+    }
+  }
   GetElement(GetVar(holder, cell), index, out);
 }
 
 void GetElement(const RValue& array, int32_t index, RValue& out) {
+  if (!out.IsOwning()) {
+    // Overwriting `out` releases nothing, so nothing can free the array while it is read: no
+    // copy of it (whose write barrier is the larger part of a read) is needed.
+    RValue* element = RValue_ArrayElementRef(const_cast<RValue*>(&array), index);
+    if (element != nullptr && element != &array) RValue::Assign(out, *element);
+    return;
+  }
   Value copy(array);
   RValue* element = RValue_ArrayElementRef(&copy, index);  // reports a bad index or non-array
   if (element != nullptr && element != &copy) RValue::Assign(out, *element);
@@ -122,6 +138,18 @@ Value NewArray(int32_t length) {
 
 void SetElement(RValue& array, int32_t index, const RValue& value) {
   Objects().setElement(&array, index, &value);
+}
+
+Value NewStruct() {
+  Value out;
+  Objects().createStruct(&out);
+  return out;
+}
+
+Value NewMethod(TScriptRoutine routine, CInstance* boundSelf) {
+  Value out;
+  Method_CreateValue(&out, routine, AsObject(boundSelf));
+  return out;
 }
 
 Value GetBuiltin(CInstance* inst, const VarCell& cell) {

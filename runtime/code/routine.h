@@ -377,6 +377,12 @@ void GetElement(const RValue& array, int32_t index, RValue& out);
 Value NewArray(int32_t length);
 // array[index] = value for an array value held in a local.
 void SetElement(RValue& array, int32_t index, const RValue& value);
+// A new empty struct, as a struct literal makes it; its members are added with SetVar.
+Value NewStruct();
+// A method value over `routine` bound to `boundSelf` (a struct or an instance; null: bound to
+// none), as a function declared in a constructor is bound to the struct it builds. The routine of
+// a script the data file marks a constructor gives a constructor, which `new` accepts.
+Value NewMethod(TScriptRoutine routine, CInstance* boundSelf);
 
 // ---- builtin variables (x, y, speed, room_width, ...) ------------------------------------------------
 // Of an instance (or the room's, for the global ones), by the id the cell resolved to; the

@@ -118,13 +118,11 @@ DISP_FN(F_DisplaySetGuiMaximise) {
 }
 DISP_FN(F_DisplayGetGuiWidth) {
   (void)argc, (void)a;
-  const FrameDrawState& f = FrameDraw_State();
-  r.SetReal(GuiExtent(f.guiWidth, ClientWidth(), f.appSurfaceWidth, f.guiScaleX));
+  r.SetReal(Display_GuiWidth());
 }
 DISP_FN(F_DisplayGetGuiHeight) {
   (void)argc, (void)a;
-  const FrameDrawState& f = FrameDraw_State();
-  r.SetReal(GuiExtent(f.guiHeight, ClientHeight(), f.appSurfaceHeight, f.guiScaleY));
+  r.SetReal(Display_GuiHeight());
 }
 
 // ---- the application surface's switches (the frame drawing makes, frees and draws it) ----
@@ -183,6 +181,15 @@ const BuiltinFunctionEntry kDisplay[] = {
 };
 
 }  // namespace
+
+double Display_GuiWidth() {
+  const FrameDrawState& f = FrameDraw_State();
+  return GuiExtent(f.guiWidth, ClientWidth(), f.appSurfaceWidth, f.guiScaleX);
+}
+double Display_GuiHeight() {
+  const FrameDrawState& f = FrameDraw_State();
+  return GuiExtent(f.guiHeight, ClientHeight(), f.appSurfaceHeight, f.guiScaleY);
+}
 
 void Display_SetAntialiasLevel(int32_t level) { Graphics_SetAntialias(level & 0xFF); }
 

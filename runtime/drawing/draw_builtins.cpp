@@ -11,6 +11,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/textured_quads.h"
+#include "runtime/sprites/draw_switches.h"
 #include "runtime/world/paths/path.h"
 
 namespace {
@@ -51,24 +52,24 @@ DRAW_FN(F_EnableDrawEvent) {
 }
 DRAW_FN(F_EnableSwfAA) {
   (void)r;
-  Drawing_Switches().vectorAntialias = TdGB(a, 0);
+  Sprite_DrawSwitches().vectorFringe = TdGB(a, 0);
 }
 DRAW_FN(F_SetSwfAALevel) {
   (void)r;
   const float level = TdGF(a, 0);
-  Drawing_Switches().vectorAntialiasLevel = level < 0 ? 0 : level > 1 ? 1 : level;
+  Sprite_DrawSwitches().vectorFringeLevel = level < 0 ? 0 : level > 1 ? 1 : level;
 }
 DRAW_FN(F_GetSwfAALevel) {
   (void)a;
-  r.SetReal(Drawing_Switches().vectorAntialiasLevel);
+  r.SetReal(Sprite_DrawSwitches().vectorFringeLevel);
 }
 DRAW_FN(F_EnableSkeletonBlendModes) {
   r.SetReal(-1);
-  Drawing_Switches().skeletonBlendModes = TdGB(a, 0);
+  Sprite_DrawSwitches().skeletonBlendModes = TdGB(a, 0);
 }
 DRAW_FN(F_GetSkeletonBlendModes) {
   (void)a;
-  r.SetReal(Drawing_Switches().skeletonBlendModes ? 1 : 0);
+  r.SetReal(Sprite_DrawSwitches().skeletonBlendModes ? 1 : 0);
 }
 DRAW_FN(F_EnableCornerId) {
   (void)r;

@@ -3,6 +3,7 @@
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/textured_quads.h"
+#include "runtime/sprites/draw_switches.h"
 
 DrawSwitches& Drawing_Switches() {
   static DrawSwitches switches;
@@ -14,6 +15,7 @@ void Drawing_ResetState() {
   Graphics_SetColour(0xFFFFFF);
   g_ShaderCornerId = false;
   Drawing_Switches() = DrawSwitches{};
+  Sprite_DrawSwitches() = SpriteDrawSwitches{};
 }
 
 void Drawing_SetStartColour(uint32_t colour) { Graphics_SetColour(colour); }

@@ -1,15 +1,13 @@
 // The switches of the draw state that belong to frame drawing (the colour, alpha and circle
 // precision live with the primitives in runtime/graphics/primitives.h, the font and alignment
-// with the text state in runtime/fonts/text.h), and the reset of the whole draw state at game
+// with the text state in runtime/fonts/text.h, those vector and skeleton sprites read with the
+// sprites in runtime/sprites/draw_switches.h), and the reset of the whole draw state at game
 // start. Main thread only.
 #pragma once
 #include <cstdint>
 
 struct DrawSwitches {
   bool drawEventEnabled = true;   // off: frames run without drawing or presenting
-  bool vectorAntialias = false;   // read when vector sprites are drawn
-  float vectorAntialiasLevel = 1; // 0-1
-  bool skeletonBlendModes = false;
 };
 DrawSwitches& Drawing_Switches();
 

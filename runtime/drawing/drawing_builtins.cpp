@@ -6,6 +6,7 @@ void Drawing_RegisterBuiltins() {
   BuiltinFunction_RegisterTable(Drawing_ShapeBuiltins());
   BuiltinFunction_RegisterTable(Drawing_SpriteBuiltins());
   BuiltinFunction_RegisterTable(Drawing_SpriteInfoBuiltins());
+  BuiltinFunction_RegisterTable(Drawing_SkeletonBuiltins());
   BuiltinFunction_RegisterTable(Drawing_TextBuiltins());
   BuiltinFunction_RegisterTable(Drawing_SurfaceBuiltins());
 }

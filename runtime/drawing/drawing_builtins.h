@@ -9,13 +9,15 @@
 class CInstance;
 
 // Every drawing family in registration order: colours, draw state and shapes, sprites, sprite
-// information, text, surfaces and textures, display.
+// information, skeletons, text, surfaces and textures, display.
 void Drawing_RegisterBuiltins();
 BuiltinTable Drawing_ColourBuiltins();
 BuiltinTable Drawing_ShapeBuiltins();
 BuiltinTable Drawing_SpriteBuiltins();
 // sprite_get_info, sprite_get_uvs, sprite_get_texture.
 BuiltinTable Drawing_SpriteInfoBuiltins();
+// The skeleton animation builtins and the draw_skeleton family.
+BuiltinTable Drawing_SkeletonBuiltins();
 BuiltinTable Drawing_TextBuiltins();
 // Surfaces, screen captures, textures and tilesets.
 BuiltinTable Drawing_SurfaceBuiltins();

@@ -81,6 +81,10 @@ void Graphics_ComputeGUITransform(Matrix44* view, Matrix44* inverse, float* scal
                                   float* offsetX, float* offsetY);
 void Display_ApplyGUISize();
 void Graphics_SetupGUIProjection();
+// The GUI layer's size as display_get_gui_width and display_get_gui_height give it: the size
+// the game set, else the window's or the application surface's, over the GUI scale.
+double Display_GuiWidth();
+double Display_GuiHeight();
 // Window pixels to GUI coordinates through the GUI inverse transform.
 void Display_WindowToGui(float wx, float wy, float* gx, float* gy);
 int32_t Graphics_SetViewCamera(float x, float y, float w, float h, float angle);

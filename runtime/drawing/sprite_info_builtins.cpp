@@ -1,7 +1,10 @@
 // sprite_get_info, sprite_get_uvs and sprite_get_texture: what a sprite asset holds (size, origin,
-// box, flags, frames on their texture pages, nine-slice settings, frame timing) and where one
-// frame lies on its page. They read the sprite records and change nothing.
+// box, flags, frames on their texture pages, skeleton data, nine-slice settings, frame-sequence
+// messages and timing) and where one frame lies on its page. They read the sprite records and
+// change nothing.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "runtime/code/arguments.h"
 #include "runtime/core/error_report.h"
@@ -10,9 +13,14 @@
 #include "runtime/drawing/drawing_builtins.h"
 #include "runtime/drawing/struct_results.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/sequences/keyframe_store.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/sequences/tracks.h"
+#include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/skeleton/skel_data.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/world/instances/game_builtin_routines.h"
 #include "runtime/world/instances/instance.h"
-#include "runtime/sprites/sprite.h"
 
 namespace {
 
@@ -62,6 +70,143 @@ void SetFrames(TdObjectBase* info, const CSprite* s, int32_t count) {
   RValue::FreeIfOwning(frames);
 }
 
+// An array of `n` items, item i made by `fill` into an undefined value.
+template <class Fill>
+void SetArray(TdObjectBase* info, const char* key, int32_t n, Fill fill) {
+  RValue array;
+  array.ConstructUndefined();
+  Objects().createArray(&array, n);
+  GCRootScope root(static_cast<TdObjectBase*>(array.pArray->owner));
+  for (int32_t i = 0; i < n; ++i) {
+    RValue item;
+    item.ConstructUndefined();
+    fill(i, item);
+    Objects().setElement(&array, i, &item);
+    RValue::FreeIfOwning(item);
+  }
+  StructResult_SetValue(info, key, array);
+  RValue::FreeIfOwning(array);
+}
+void SetTexts(TdObjectBase* info, const char* key, const std::vector<std::string>& texts) {
+  SetArray(info, key, int32_t(texts.size()),
+           [&](int32_t i, RValue& v) { RValue::InitString(v, texts[size_t(i)].c_str()); });
+}
+// A struct made into `v` and filled by `fill` while it is rooted.
+template <class Fill>
+void MakeStruct(RValue& v, Fill fill) {
+  TdObjectBase* s = Objects().createStruct(&v);
+  GCRootScope root(s);
+  fill(s);
+}
+
+// The skeleton members: atlas pages, then (with skeleton data) names, bones and slots.
+void SetSkeleton(TdObjectBase* info, const CSkeletonSprite* k) {
+  const int32_t pages = k->GetAtlasPageCount();
+  StructResult_SetNumber(info, "num_atlas", pages);
+  SetArray(info, "atlas_textures", pages, [&](int32_t i, RValue& v) { v.SetReal(k->GetAtlasTexture(i)); });
+  StructResult_SetBool(info, "premultiplied", k->IsPremultiplied());
+  const skel::SkeletonData* d = k->data;
+  if (!d) return;
+  std::vector<std::string> names;
+  for (const skel::Animation& a : d->animations) names.push_back(a.name);
+  SetTexts(info, "animation_names", names);
+  names.clear();
+  for (const skel::Skin* s : d->skins) names.push_back(s->name);
+  SetTexts(info, "skin_names", names);
+  SetArray(info, "bones", int32_t(d->bones.size()), [&](int32_t i, RValue& v) {
+    const skel::BoneData& b = d->bones[size_t(i)];
+    MakeStruct(v, [&](TdObjectBase* s) {
+      RValue parent;
+      parent.ConstructUndefined();
+      if (b.parent >= 0) RValue::InitString(parent, d->bones[size_t(b.parent)].name.c_str());
+      StructResult_SetValue(s, "parent", parent);
+      RValue::FreeIfOwning(parent);
+      StructResult_SetText(s, "name", b.name.c_str());
+      StructResult_SetNumber(s, "index", b.index);
+      StructResult_SetNumber(s, "length", b.length);
+      StructResult_SetNumber(s, "x", b.x);
+      StructResult_SetNumber(s, "y", b.y);
+      StructResult_SetNumber(s, "rotation", b.rotation);
+      StructResult_SetNumber(s, "scale_x", b.scaleX);
+      StructResult_SetNumber(s, "scale_y", b.scaleY);
+      StructResult_SetNumber(s, "shear_x", b.shearX);
+      StructResult_SetNumber(s, "shear_y", b.shearY);
+      StructResult_SetNumber(s, "transform_mode", double(int32_t(b.inherit)));
+    });
+  });
+  SetArray(info, "slots", int32_t(d->slots.size()), [&](int32_t i, RValue& v) {
+    const skel::SlotData& sl = d->slots[size_t(i)];
+    MakeStruct(v, [&](TdObjectBase* s) {
+      StructResult_SetText(s, "name", sl.name.c_str());
+      StructResult_SetNumber(s, "index", sl.index);
+      StructResult_SetText(s, "bone", sl.bone >= 0 ? d->bones[size_t(sl.bone)].name.c_str() : "(none)");
+      StructResult_SetText(s, "attachment", sl.attachment.c_str());
+      StructResult_SetNumber(s, "red", sl.color.r);
+      StructResult_SetNumber(s, "green", sl.color.g);
+      StructResult_SetNumber(s, "blue", sl.color.b);
+      StructResult_SetNumber(s, "alpha", sl.color.a);
+      StructResult_SetNumber(s, "blend_mode", double(int32_t(sl.blend)));
+      if (sl.hasDark) {
+        StructResult_SetNumber(s, "dark_red", sl.dark.r);
+        StructResult_SetNumber(s, "dark_green", sl.dark.g);
+        StructResult_SetNumber(s, "dark_blue", sl.dark.b);
+        StructResult_SetNumber(s, "dark_alpha", sl.dark.a);
+      }
+      SetTexts(s, "attachments", k->GetSlotAttachmentNames(sl.name.c_str()));
+    });
+  });
+}
+
+// The frame sequence's messages and frames: undefined without the track, the real 0 when it has
+// no keyframe.
+void SetSequence(TdObjectBase* info, const CSprite* sprite) {
+  RValue none;
+  none.ConstructUndefined();
+  const CSequence* seq = sprite->sequence && sprite->sequence->objectKind == OBJECT_KIND_SEQUENCE
+                             ? static_cast<const CSequence*>(sprite->sequence)
+                             : nullptr;
+  const IKeyframeStore* messages = seq ? seq->messageEventKeyframes : nullptr;
+  if (!messages) {
+    StructResult_SetValue(info, "messages", none);
+  } else if (messages->keyframeCount == 0) {
+    StructResult_SetNumber(info, "messages", 0);
+  } else {
+    struct Message {
+      float frame;
+      const char* text;
+    };
+    std::vector<Message> all;
+    for (int32_t k = 0; k < messages->keyframeCount; ++k) {
+      const KeyframeBase* kf = messages->keyframes[k];
+      const auto* key = kf ? static_cast<const CMessageEventKey*>(kf->GetFirstKey()) : nullptr;
+      for (int32_t m = 0; key && m < key->eventCount; ++m) all.push_back({kf->frame, key->events[m]});
+    }
+    SetArray(info, "messages", int32_t(all.size()), [&](int32_t i, RValue& v) {
+      MakeStruct(v, [&](TdObjectBase* s) {
+        StructResult_SetNumber(s, "frame", all[size_t(i)].frame);
+        StructResult_SetText(s, "message", all[size_t(i)].text);
+      });
+    });
+  }
+  const CSequenceBaseTrack* frames = seq ? seq->tracks : nullptr;
+  const IKeyframeStore* store = frames && frames->type == TRACK_SPRITE_FRAMES ? frames->keyframeStore : nullptr;
+  if (!store) {
+    StructResult_SetValue(info, "frame_info", none);
+  } else if (store->keyframeCount == 0) {
+    StructResult_SetNumber(info, "frame_info", 0);
+  } else {
+    SetArray(info, "frame_info", store->keyframeCount, [&](int32_t i, RValue& v) {
+      const KeyframeBase* kf = store->keyframes[i];
+      const auto* key = static_cast<const CSpriteFramesTrackKey*>(kf->GetFirstKey());
+      MakeStruct(v, [&](TdObjectBase* s) {
+        StructResult_SetNumber(s, "frame", kf->frame);
+        StructResult_SetNumber(s, "duration", kf->length);
+        StructResult_SetNumber(s, "image_index", key ? key->imageIndex : 0);
+      });
+    });
+  }
+}
+
 SPRITE_INFO_FN(F_SpriteGetInfo) {
   (void)self, (void)argc;
   const CSprite* s = Sprite_Get(InfoSpriteArg(a));
@@ -90,14 +235,12 @@ SPRITE_INFO_FN(F_SpriteGetInfo) {
   StructResult_SetBool(info, "rotated_bounds", s->collisionKind == COLLISION_KIND_ROTATED);
   StructResult_SetNumber(info, "num_masks", s->generatedMasks ? s->generatedMaskCount : s->maskCount);
   if (s->kind == SPRITE_KIND_BITMAP) SetFrames(info, s, count);
+  if (s->kind == SPRITE_KIND_SKELETON && s->skeleton) SetSkeleton(info, s->skeleton);
   RValue nineSlice;
   nineSlice.ConstructUndefined();
   if (s->nineSlice) nineSlice.ConstructFromObject(s->nineSlice);
   StructResult_SetValue(info, "nineslice", nineSlice);
-  RValue none;
-  none.ConstructUndefined();
-  StructResult_SetValue(info, "messages", none);
-  StructResult_SetValue(info, "frame_info", none);
+  SetSequence(info, s);
 }
 
 // The frame of sprite_get_uvs: below 0 the caller's current frame.

@@ -5,6 +5,7 @@
 #include "runtime/core/error_report.h"
 #include "runtime/extensions/platform_routines.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/input/input_recorder.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/key_mouse_builtins.h"
 #include "runtime/input/virtual_keys.h"
@@ -69,4 +70,21 @@ DEVICE_FN(Platform_virtual_key_show) {
 }
 DEVICE_FN(Platform_virtual_key_hide) {
   if (VirtualKey* k = KeyOfHandle(args)) k->flags &= uint16_t(~VKEY_VISIBLE);
+}
+
+// The input recorder's three rows: play a recording back from a file, start recording (the flags
+// say what each frame holds), save the recording as a file of the save area. A recording that
+// does not load is not played.
+DEVICE_FN(Platform_input_playback_start) {
+  Builtin_ResultReal(result, 0);
+  // While recording the load would reset the generator under the recording: only the refusal.
+  if (InputRecorder_Recording() || InputRecorder_Load(TdGS(args, 0))) InputRecorder_StartPlayback();
+}
+DEVICE_FN(Platform_input_record_start) {
+  Builtin_ResultReal(result, 0);
+  InputRecorder_StartRecording(TdGI32(args, 0));
+}
+DEVICE_FN(Platform_input_record_save) {
+  Builtin_ResultReal(result, 0);
+  InputRecorder_Save(TdGS(args, 0));
 }

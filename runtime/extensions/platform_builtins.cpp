@@ -82,8 +82,11 @@ const BuiltinFunctionEntry kPlatform[] = {
     // Placeholders for extension functions without an implementation here.
     {"extension_stubfunc_string", StubString, 0},
     {"extension_stubfunc_real", StubZero, 0},
-    // The browser-games service: file synchronisation and rewarded advertisements, and its
-    // movie recorder.
+    // The browser-games service: its input recorder, file synchronisation and rewarded
+    // advertisements, and its movie recorder.
+    {"bgs_input_playback_start", Platform_input_playback_start, 1},
+    {"bgs_input_record_start", Platform_input_record_start, 1},
+    {"bgs_input_record_save", Platform_input_record_save, 1},
     {"bgs_file_sync", StubZero, -1},
     {"bgs_show_rewarded_ad", StubZero, -1},
     {"bgs_movie_record_start", StubMinusOne, -1},

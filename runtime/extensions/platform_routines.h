@@ -37,6 +37,9 @@ SW_PLATFORM_ROUTINE(Platform_virtual_key_add);
 SW_PLATFORM_ROUTINE(Platform_virtual_key_delete);
 SW_PLATFORM_ROUTINE(Platform_virtual_key_show);
 SW_PLATFORM_ROUTINE(Platform_virtual_key_hide);
+SW_PLATFORM_ROUTINE(Platform_input_playback_start);
+SW_PLATFORM_ROUTINE(Platform_input_record_start);
+SW_PLATFORM_ROUTINE(Platform_input_record_save);
 // Answers 0: no tilt sensor, no on-screen keypad on this platform.
 SW_PLATFORM_ROUTINE(Platform_Zero);
 

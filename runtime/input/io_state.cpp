@@ -7,57 +7,17 @@
 #include "platform/window/window.h"
 #include "runtime/core/utf8.h"
 #include "runtime/files/buffers/buffer.h"
+#include "runtime/input/saved_words.h"
+#include "runtime/input/gamepad/gamepad.h"
+#include "runtime/input/input_log.h"
+#include "runtime/input/input_recorder.h"
+#include "runtime/input/io_state_internal.h"
+#include "runtime/input/virtual_keys.h"
 
 namespace {
 
-struct KeyArrays {
-  uint8_t down[kIOKeyCount];
-  uint8_t released[kIOKeyCount];
-  uint8_t pressed[kIOKeyCount];
-};
-
-struct TypedText {
-  uint32_t chars[kKeyboardStringMax + 1];  // code points, 0-terminated
-  int32_t length;
-};
-
-// What game code reads for a whole step.
-struct InputState {
-  int32_t keyMap[kIOKeyCount];
-  KeyArrays keys;
-  int32_t key, lastKey, lastChar;
-  TypedText text;
-  uint8_t anyKey[3];
-  int32_t mouseLastButton[kIODeviceCount];
-  int32_t mouseButton[kIODeviceCount];
-  uint8_t mouseDown[kIODeviceCount][kIOButtonCount];
-  uint8_t mouseReleased[kIODeviceCount][kIOButtonCount];
-  uint8_t mousePressed[kIODeviceCount][kIOButtonCount];
-  uint8_t wheelUp[kIODeviceCount], wheelDown[kIODeviceCount];
-  int32_t cursorX, cursorY;  // screen position, for the input log
-  int32_t windowMouseX, windowMouseY;
-  int32_t deviceX[kIODeviceCount], deviceY[kIODeviceCount];
-  int32_t deltaX, deltaY;
-  int32_t previousX, previousY;
-  bool mouseLocked;
-  int32_t lockSkip;
-};
-
-// What the messages write between two steps.
-struct RawInputState {
-  int32_t lastChar;
-  TypedText text;
-  int32_t key, lastKey, previousKey;
-  KeyArrays keys;
-  int32_t mouseLastButton, mouseButton;
-  uint8_t mouseDown[kIOButtonCount], mouseReleased[kIOButtonCount], mousePressed[kIOButtonCount];
-  uint8_t wheelUp, wheelDown;
-  int32_t mouseX, mouseY;
-  uint32_t touchWord[kIODeviceCount], previousTouchWord[kIODeviceCount];
-};
-
-InputState g_in;
-RawInputState g_raw;
+IOStepState g_in;
+IOLiveState g_raw;
 plat::window::WindowBackend* g_window = nullptr;
 TouchPoint g_touch[kTouchRecordCount];
 TouchPoint g_touchFrame[kTouchRecordCount];
@@ -69,7 +29,7 @@ bool DeviceOk(int32_t d) { return d >= 0 && d < kIODeviceCount; }
 
 int32_t MapKey(int32_t key) { return KeyOk(key) ? g_in.keyMap[key] : key; }
 
-void ClearKeyArrays(KeyArrays& k) { std::memset(&k, 0, sizeof k); }
+void ClearKeyArrays(IOKeyArrays& k) { std::memset(&k, 0, sizeof k); }
 
 void ClearStepMouse(int32_t d) {
   g_in.mouseButton[d] = 0;
@@ -231,7 +191,7 @@ void MouseDelta() {
   g_in.previousY = g_in.windowMouseY;
 }
 
-void EncodeText(const TypedText& t, std::string& out) {
+void EncodeText(const IOTypedText& t, std::string& out) {
   char buf[4];
   for (int32_t i = 0; i < t.length; ++i) {
     char* p = buf;
@@ -241,6 +201,8 @@ void EncodeText(const TypedText& t, std::string& out) {
 }
 
 }  // namespace
+
+IOStepState& IO_StepState() { return g_in; }
 
 void IO_SetWindowBackend(plat::window::WindowBackend* backend) { g_window = backend; }
 
@@ -289,7 +251,7 @@ int IO_TakeTypedCharacters(uint32_t* out, int capacity) {
 void IO_OnChar(uint32_t ch) {
   if (g_typedCount < kTypedQueueMax) g_typedQueue[g_typedCount++] = ch;
   g_raw.lastChar = int32_t(ch);
-  TypedText& t = g_raw.text;
+  IOTypedText& t = g_raw.text;
   if (ch == uint32_t(VK_BACK)) {
     if (t.length > 0) t.chars[--t.length] = 0;
     return;
@@ -370,7 +332,20 @@ void IO_ClearDeviceMouse(int32_t device) {
 
 // ---- the frame ---------------------------------------------------------------------------------
 
+namespace {
+std::string g_logPath;
+bool g_logRecord = false, g_logPlayback = false;
+}  // namespace
+
+void IO_SetInputLog(const char* path, bool record, bool playback) {
+  g_logPath = path ? path : "";
+  g_logRecord = record;
+  g_logPlayback = playback;
+}
+
 void IO_Init() {
+  if ((g_logRecord || g_logPlayback) && !g_logPath.empty()) InputLog_Open(g_logPath.c_str(), g_logPlayback);
+  VirtualKey_DeleteAll();
   for (TouchPoint& t : g_touch) t = TouchPoint{};
   for (TouchPoint& t : g_touchFrame) t = TouchPoint{};
   IO_Clear();
@@ -382,7 +357,11 @@ void IO_Init() {
   g_firstPoll = true;
 }
 
-void IO_Shutdown() {}
+void IO_Shutdown() {
+  InputLog_Close();
+  InputRecorder_Reset();
+  VirtualKey_DeleteAll();
+}
 
 void IO_Step() {
   std::memset(g_in.keys.pressed, 0, kIOKeyCount);
@@ -392,8 +371,18 @@ void IO_Step() {
     std::memset(g_in.mouseReleased[d], 0, kIOButtonCount);
     g_in.wheelUp[d] = g_in.wheelDown[d] = 0;
   }
+  // A log played back stands for the whole input: nothing is polled, and neither the pads, the
+  // virtual keys nor the recorder run.
+  if (InputLog_Playing()) {
+    InputLog_PlayFrame();
+    return;
+  }
   Poll();
   MouseDelta();
+  Gamepad_Update();
+  VirtualKey_Update();
+  InputRecorder_Step();
+  InputLog_RecordFrame();
 }
 
 void IO_Clear() {
@@ -454,7 +443,7 @@ std::string IO_GetKeyboardString() {
 }
 
 void IO_SetKeyboardString(const char* utf8) {
-  TypedText& t = g_in.text;
+  IOTypedText& t = g_in.text;
   t.length = 0;
   const char* p = utf8 ? utf8 : "";
   while (*p && t.length < kKeyboardStringMax) t.chars[t.length++] = UTF8_DecodeChar(&p);
@@ -480,7 +469,7 @@ void IO_SetKeyMap(int32_t key, int32_t mapped) {
 
 void IO_ClearKey(int32_t key) {
   if (!KeyOk(key)) return;
-  for (KeyArrays* k : {&g_in.keys, &g_raw.keys}) k->down[key] = k->pressed[key] = k->released[key] = 0;
+  for (IOKeyArrays* k : {&g_in.keys, &g_raw.keys}) k->down[key] = k->pressed[key] = k->released[key] = 0;
 }
 
 void IO_ClearMouseButton(int32_t b, int32_t d) {
@@ -516,12 +505,6 @@ constexpr uint64_t kSavedDeviceBytes = 4 * (4 + kIOButtonCount);
 constexpr uint64_t kSavedTouchBytes = 4 * 4;
 constexpr uint64_t kSavedStateBytes = 4 + kIODeviceCount * kSavedDeviceBytes + 4 + kTouchRecordCount * kSavedTouchBytes;
 
-void PutS32(IBuffer* b, int32_t v) { b->Write(eBuffer_S32, &v); }
-int32_t TakeS32(IBuffer* b) {
-  int32_t v = 0;
-  b->Read(eBuffer_S32, &v);
-  return v;
-}
 }  // namespace
 
 void IO_WriteState(IBuffer* b) {
@@ -540,6 +523,7 @@ void IO_WriteState(IBuffer* b) {
     PutS32(b, t.y);
     PutS32(b, t.pointerId);
   }
+  VirtualKey_WriteAll(b);
 }
 
 bool IO_ReadState(IBuffer* b) {
@@ -555,6 +539,13 @@ bool IO_ReadState(IBuffer* b) {
     b->Seek(0, start);
     return false;
   }
+  // The virtual keys follow; they are checked (and taken) before anything else is set.
+  b->Seek(0, start + int32_t(kSavedStateBytes));
+  if (!VirtualKey_ReadAll(b)) {
+    b->Seek(0, start);
+    return false;
+  }
+  const int32_t end = b->Position();
   b->Seek(0, start + 4);
   for (int d = 0; d < kIODeviceCount; ++d) {
     g_in.deviceX[d] = TakeS32(b);
@@ -572,5 +563,6 @@ bool IO_ReadState(IBuffer* b) {
     t.y = TakeS32(b);
     t.pointerId = TakeS32(b);
   }
+  b->Seek(0, end);
   return true;
 }

@@ -86,10 +86,17 @@ void IO_ClearKeyboard();
 void IO_ClearDeviceMouse(int32_t device);
 
 // ---- the frame ---------------------------------------------------------------------------------
-// Start-up: clears everything IO_Clear clears and the touch table; identity key map.
+// The input log the next IO_Init opens (-record, -playback; runtime/input/input_log.h): with
+// playback the file is read, else with record it is written; neither, or no path: none.
+void IO_SetInputLog(const char* path, bool record, bool playback);
+// Start-up: opens the input log, clears everything IO_Clear clears, the touch table and the
+// virtual keys; identity key map.
 void IO_Init();
+// Closes the input log, drops the input recorder's recording or playback, frees the virtual keys.
 void IO_Shutdown();
-// Once per frame, in the frame body's input phase.
+// Once per frame, in the frame body's input phase: pressed and released cleared, then (unless an
+// input log is played back, which stands for all of it) the poll, the mouse delta, the gamepads,
+// the virtual keys, the input recorder and the input log's record.
 void IO_Step();
 // io_clear (also before dialogs, on room changes and room starts): text, keys and device 0's
 // mouse in both states.
@@ -149,8 +156,8 @@ void IO_CopyTouchTable();
 const TouchPoint* IO_TouchTableFrameCopy();
 
 // ---- the saved game ----------------------------------------------------------------------------
-// The per-device mouse (window position, button, last button, buttons down) and the touch table,
-// as one block of fixed size. Reading refuses (false, nothing changed) a block that is short or
-// holds other device or record counts.
+// The per-device mouse (window position, button, last button, buttons down), the touch table
+// and the virtual-key table (runtime/input/virtual_keys.h). Reading refuses (false, nothing
+// changed) a block that is short or holds other device, record or virtual-key counts.
 void IO_WriteState(IBuffer* buffer);
 bool IO_ReadState(IBuffer* buffer);

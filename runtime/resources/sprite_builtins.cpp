@@ -6,6 +6,7 @@
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/sprite_args.h"
 #include "runtime/sprites/nine_slice.h"
+#include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/sprite.h"
 
 using namespace res;
@@ -47,7 +48,14 @@ RES_FN(F_SpriteGetName) {
 }
 RES_FN(F_SpriteGetNumber) {
   RES_UNUSED;
-  Query(result, argc, args, Read::TypeOnly, [](const CSprite* s) { return s->frameCount; });
+  // A skeleton sprite counts the frames of its first animation (1 without skeleton data).
+  Query(result, argc, args, Read::TypeOnly, [](const CSprite* s) {
+    if (s->kind != SPRITE_KIND_SKELETON) return s->frameCount;
+    if (!s->skeleton) return 1;
+    CSkeletonInstance probe(s->skeleton);
+    probe.SetAnimation(nullptr, true, nullptr);
+    return int32_t(probe.FrameCount(s, 0));
+  });
 }
 RES_FN(F_SpriteGetWidth) {
   RES_UNUSED;

@@ -14,6 +14,7 @@
 #include "runtime/resources/resource_internal.h"
 #include "runtime/resources/sprite_args.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/sprites/sprite_load.h"
 
 using namespace res;
 
@@ -67,7 +68,7 @@ bool Pages(const CSprite* s, int32_t index, Residency mode, const char* prefix) 
     return false;
   }
   if (s->kind == SPRITE_KIND_SKELETON) {
-    // Skeleton data keeps no atlas page list in this runtime: there is nothing to load.
+    // A skeleton's atlas pages are not loaded or released here: the walk ends at it.
     if (!s->skeleton) OutputConsole().Output("%s: spine sprite does not have skeleton (sprite id %d)\n", prefix, index);
     return false;
   }
@@ -152,16 +153,15 @@ RES_FN(F_SpriteAdd) {
   RES_UNUSED;
   Real(result, -1);
   if (!Count(argc, 6)) return;
-  const int32_t index = Sprite_AddFromFile(TdGS(args, 0), TdGI32(args, 1), TdGR(args, 2) > 0, TdGR(args, 3) > 0,
-                                           TdGI32(args, 4), TdGI32(args, 5));
+  const int32_t index = Sprite_Add(TdGS(args, 0), TdGI32(args, 1), COLLISION_KIND_RECTANGLE, TdGR(args, 2) > 0,
+                                   TdGR(args, 3) > 0, TdGI32(args, 4), TdGI32(args, 5));
   Ref(result, index, REFTYPE_SPRITE);
 }
 RES_FN(F_SpriteAddExt) {
   RES_UNUSED;
   Real(result, -1);
   if (!Count(argc, 5)) return;
-  const int32_t index = Sprite_AddFromFile(TdGS(args, 0), TdGI32(args, 1), false, false, TdGI32(args, 2), TdGI32(args, 3));
-  if (CSprite* s = Sprite_Get(index)) s->preload = TdGB(args, 4);
+  const int32_t index = Sprite_AddExt(TdGS(args, 0), TdGI32(args, 1), TdGI32(args, 2), TdGI32(args, 3), TdGB(args, 4));
   Ref(result, index, REFTYPE_SPRITE);
 }
 RES_FN(F_SpriteReplace) {
@@ -170,8 +170,8 @@ RES_FN(F_SpriteReplace) {
   if (!Count(argc, 7)) return;
   const int32_t index = SpriteIndex(args, 0, Read::Full);
   if (!Sprite_Exists(index)) return;
-  Real(result, Sprite_ReplaceFromFile(index, TdGS(args, 1), TdGI32(args, 2), TdGR(args, 3) > 0, TdGR(args, 4) > 0,
-                                      TdGI32(args, 5), TdGI32(args, 6))
+  Real(result, Sprite_Replace(index, TdGS(args, 1), TdGI32(args, 2), COLLISION_KIND_PRECISE, TdGR(args, 3) > 0,
+                              TdGR(args, 4) > 0, TdGI32(args, 5), TdGI32(args, 6))
                    ? 1
                    : 0);
 }

@@ -2,7 +2,10 @@
 
 #include "runtime/input/io_state.h"
 #include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
+#include "runtime/data/general_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/drawing/virtual_key_draw.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
@@ -205,6 +209,21 @@ int32_t Run_Frame() {
   const bool framesWait = !g_aids.noPacing && !Runner_StartupFlags().liveWallpaper && !run.waitingForDebugger &&
                           !Debug_FrameRateLimitOff();
   if (framesWait && g_Display.timingMethod != 2) {
+    // Counting vertical blanks: when the display's rate is (within a tenth) a whole multiple of
+    // at most 4 of the frame rate, presentation paces the game and the loop does not sleep.
+    if (g_Display.timingMethod == 1 && !g_Display.sleepFallback) {
+      int32_t interval = g_Display.vsync ? 1 : 0;
+      if (fixed && g_Display.refreshRate > 0) {
+        const double o = g_Display.refreshRate / double(d);
+        double u = std::floor(o), v = o - u;
+        if (v > 1 - v) u = std::ceil(o), v = 1 - v;
+        if (v < 0.1 && u < 5) {
+          interval = std::max(interval, int32_t(u));
+          wait = 0;
+        }
+      }
+      g_RunnerFrame.vblanksPerFrame = interval;
+    }
     ProfilerScope phase(kProfilePhase, kPhaseRoomSpeedSync);
     WaitForFrame(wait);
   }
@@ -241,6 +260,7 @@ int32_t Run_Frame() {
     if (ProfilerActive) g_Profiler.StepBegin();
     Run_FrameBody();
     if (ProfilerActive) g_Profiler.StepEnd();
+    if (device) VirtualKey_DrawAll();
     ++g_loop.framesRun;
     if (g_aids.startRoom.first == g_loop.framesRun && !Room_ChangePending()) {
       const int32_t room = Room_FindByName(g_aids.startRoom.second.c_str());
@@ -280,8 +300,7 @@ void Run_FrameStartPhase() {
 
 void Run_InputPhase() {
   OverlayPhase io(PHASE_COLOUR_IO, "IO&Tandem");
-  IO_Step();
-  Gamepad_Update();
+  IO_Step();  // the gamepads, the virtual keys and the input recorder with it
   // A pause the window requested holds for this one frame.
   OS_UpdatePauseEvent();
 }
@@ -331,6 +350,8 @@ void Run_FrameBody() {
   // frame counter goes on from the saved one.
   if (Game_RunQueuedLoad()) g_loop.stepCounter = g_FrameCounter;
   Run_InputPhase();
+  // A game that freezes while its window is not the active one reads its input and stops there.
+  if (Options_Get().freezeOnLostFocus && !Window_HasFocus()) return;
   Run_UpdatePhase();
   if (Room_ChangePending()) return;
   Run_DrawPhase();

@@ -9,6 +9,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/shell/runner.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 
@@ -99,12 +100,17 @@ CFrameTimer& FrameTimer() {
   return timer;
 }
 
-double FrameTimer_TargetFPS() { return FrameTimer().TargetFPS(); }
 double FrameTimer_FPS() { return FrameTimer().GetFPS(); }
 void FrameTimer_SetFPS(double fps) { FrameTimer().SetFPS(fps); }
 
 double Timing_GameSpeed() {
   return GameData_Services().frameTimerMode ? FrameTimer().GetFPS() : double(g_RunnerFrame.targetFrameRate);
+}
+
+double Timing_TargetGameSpeed() {
+  const double target = FrameTimer().TargetFPS();
+  if (GameData_Services().frameTimerMode || target > 0 || !g_RunRoom) return target;
+  return double(g_RunRoom->speed);
 }
 
 void Timing_SleepPlain(int64_t microseconds) { Timing_Sleep(microseconds, false); }

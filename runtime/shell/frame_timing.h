@@ -55,13 +55,15 @@ class CFrameTimer {
 };
 CFrameTimer& FrameTimer();
 
-// The frame timer's target, rate and setting it (game_set_speed/game_get_speed, and room_speed
-// on a frame-timer game).
-double FrameTimer_TargetFPS();
+// The frame timer's rate and setting it (game_set_speed, and room_speed on a frame-timer game).
 double FrameTimer_FPS();
 void FrameTimer_SetFPS(double fps);
 // The game speed: the frame timer's rate on a frame-timer game, else the loop's target rate.
 double Timing_GameSpeed();
+// The speed game_get_speed reports: the frame timer's target (0 while it has none) on a
+// frame-timer game; on a room-speed game the running room's speed, the rate the loop runs it at,
+// until game_set_speed gives the frame timer a target of its own.
+double Timing_TargetGameSpeed();
 // An imprecise sleep (the sleep builtin).
 void Timing_SleepPlain(int64_t microseconds);
 // Idle time before a frame's sleep: the main thread's jobs, then the object recycler's trim with

@@ -31,6 +31,7 @@
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/input/input_hooks.h"
 #include "runtime/input/io_state.h"
 #include "runtime/language/language_hooks.h"
 #include "runtime/language/random.h"
@@ -64,6 +65,7 @@
 #include "runtime/world/dispatch/timelines.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/instance.h"
+#include "runtime/world/instances/instance_life.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/instances/with.h"
 #include "runtime/world/layers/layer.h"
@@ -112,6 +114,10 @@ void Startup_InstallHooks() {
   code.messageBox = Dialog_ErrorMessageBox;
   code.showDialog = ErrorDialog_Ask;
   code.clearInput = IO_Clear;
+  code.abortGame = [] {
+    Room_PendingRequest() = kRoomRequestAbort;
+    Window_PostQuit();
+  };
   code.builtinVariableGet = BuiltinVariable_GetById;
   code.builtinVariableSet = BuiltinVariable_SetById;
 
@@ -154,7 +160,7 @@ void Startup_InstallHooks() {
   language.targetObject = Variable_TargetObject;
   language.instanceId = Variable_InstanceId;
   language.instanceObjectName = Variable_InstanceObjectName;
-  language.targetFrameRate = FrameTimer_TargetFPS;
+  language.targetFrameRate = Timing_TargetGameSpeed;
   language.setFrameRate = FrameTimer_SetFPS;
 
   // The graphics back end is chosen with the command line (Startup_InitRuntime).
@@ -208,11 +214,26 @@ void Startup_InstallHooks() {
   world.drawTile = Graphics_DrawScriptTile;
   world.drawTilemap = Graphics_DrawScriptTilemap;
   world.effectLayerHook = FilterHost_CallRoomHooks;
+  world.windowToGui = Display_WindowToGui;
+  world.displayDpiX = Display_GetDpiX;
+  world.displayDpiY = Display_GetDpiY;
 
-  // A sprite's frame sequence is read by the sequences area; vector sprites draw nothing.
+  // The virtual keys are laid out in the GUI layer of the frame drawing.
+  InputHooks& input = Input_Hooks();
+  input = InputHooks{};
+  input.windowToGui = Display_WindowToGui;
+
+  // A sprite's frame sequence is read by the sequences area; skeleton states perform their events
+  // on instances and time their frames by the game and the room.
   SpritesHooks& sprites = Sprites_Hooks();
   sprites = SpritesHooks{};
   sprites.loadSequence = Sequence_LoadSpriteFrames;
+  sprites.refreshInstanceBBoxes = Sprite_RefreshInstanceBBoxes;
+  sprites.skeletonEvent = Instance_PerformSkeletonEvent;
+  sprites.instanceSprite = [](CInstance* i) { return i->spriteIndex; };
+  sprites.instanceImageSpeed = [](CInstance* i) { return i->image_speed; };
+  sprites.gameSpeed = FrameTimer_FPS;
+  sprites.roomSpeed = [] { return g_RunRoom ? double(g_RunRoom->speed) : 0.0; };
 
   // HTTP requests run on the client's workers; the asynchronous pass reaps them, game end stops
   // them.

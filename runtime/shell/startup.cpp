@@ -2,6 +2,8 @@
 // the game, the process. (The hook tables are filled in hooks.cpp, the registrations made in
 // registration.cpp.)
 #include "runtime/shell/startup.h"
+#include "runtime/shell/splash.h"
+#include "runtime/world/dispatch/gestures.h"
 
 #include <clocale>
 #include <cstdio>
@@ -491,14 +493,18 @@ bool Startup_LoadGame(bool* prepassRaised) {
   ProgressConsole().Output("Init Graphics\n");
   if (!Runner_InitGraphics()) return false;
   ProgressConsole().Output("IO Init\n");
+  {
+    const RunnerOptions& o = Runner_Options();
+    IO_SetInputLog(o.recordFile.c_str(), o.recording, o.playback);
+  }
   IO_Init();
   Gamepad_SetWindowActiveQuery(&Window_HasFocus);
   Gamepad_Init(!Runner_Options().noDirectInput);
   Joystick_Reset();
   ProgressConsole().Output("Process Messages\n");
   Runner_ProcessMessages();
-  // The splash image comes with the window layer.
   ProgressConsole().Output("Splash!\n");
+  if (!Runner_StartupFlags().headless) Splash_Show();
   ProgressConsole().Output("Start Frame\n");
   ProgressConsole().Output("Part Create Textures\n");
   Particle_FreeAll();
@@ -568,6 +574,7 @@ void Startup_DestroyWindow() {
 }
 
 void Startup_UnloadGame() {
+  Gesture_Shutdown();
   // Game end stops every sound; the shutdown frees the audio core (output device, sources,
   // emitters, groups, sounds, buses) when the game's start-up started it.
   AudioIF_StopAll(true);

@@ -24,6 +24,8 @@
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/runner.h"
+#include "runtime/window/window.h"
+#include "runtime/window/window_services.h"
 
 void Run_Start() {
   RunnerState& run = Runner_State();
@@ -83,6 +85,7 @@ void Run_EndGame() {
   AsyncSaveLoad_ResetGroup();
   Gif_FreeAll();
   Room_EndGame();
+  VirtualKey_DeleteAll();  // the last room's, as at every room end
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
   CollisionTree_Reset();
@@ -95,4 +98,6 @@ void Game_Prepare() {
   Run_LoopState().stepCounter = 0;
   g_TransitionKind = 0;
   g_CursorSprite = -1;
+  // The arrow when the game shows the cursor, else none.
+  Window_SetCursor(Window_State().showCursorOption ? 0 : -1);
 }

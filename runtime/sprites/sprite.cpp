@@ -17,8 +17,11 @@
 #include "runtime/data/load_game.h"
 #include "runtime/graphics/images/bitmap.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/core/console.h"
 #include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/sprite_load.h"
 #include "runtime/sprites/sprites_hooks.h"
+#include "runtime/sprites/vector/vector_sprite.h"
 
 CSprite::CSprite() = default;
 
@@ -35,6 +38,7 @@ void CSprite::FreeGeneratedMasks() {
 }
 
 void CSprite::Free() {
+  FreeVectorData();
   delete skeleton;
   skeleton = nullptr;
   FreeFrameList();
@@ -214,6 +218,108 @@ int32_t CornerDistance(int64_t dx, int64_t dy) {
 
 }  // namespace
 
+// The kind-2 payload: the atlas pages' entries, then the skeleton data's version, the lengths of
+// the two texts and, by version, the page size (0 and 1) or the page records (2 and 3). A payload
+// that does not lie in the file fails the load; a skeleton that does not read leaves the sprite
+// with no usable skeleton and a report on the output console.
+bool CSprite::LoadSkeletonPayload(const DataChunk& c, uint32_t payload) {
+  RecordReader r{c, index};
+  const uint32_t n = r.U32(payload, "the skeleton's page count");
+  if (!r.ok) return false;
+  const uint8_t* list = c.Record(uint64_t(payload) + 4, uint64_t(n) * 4);
+  if (!list) return r.Fail("the skeleton's page entries", payload + 4);
+  std::vector<const TexturePageEntry*> entries(n, nullptr);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t e;
+    memcpy(&e, list + 4 * i, 4);
+    if (e != 0 && !(entries[i] = reinterpret_cast<const TexturePageEntry*>(c.Reference(e, sizeof(TexturePageEntry)))))
+      return r.Fail("a skeleton page's entry", e);
+  }
+  const uint64_t q = uint64_t(payload) + 4 + 4 * uint64_t(n);
+  if (q > UINT32_MAX - 32) return r.Fail("the skeleton data", payload);
+  const uint32_t at = uint32_t(q);
+  const int32_t version = r.I32(at, "the skeleton version");
+  const int32_t jsonLength = r.I32(at + 8, "the skeleton text length");
+  const int32_t atlasLength = r.I32(at + 12, "the atlas text length");
+  if (!r.ok) return false;
+  frameCount = 2147483647;
+  std::vector<CSkeletonSprite::PagePreset> pages;
+  uint64_t textAt = 0;
+  if (version == 0 || version == 1) {
+    const int32_t pw = r.I32(at + 20, "the page size"), ph = r.I32(at + 24, "the page size");
+    pages.push_back({pw, ph, entries.empty() ? nullptr : entries[0]});
+    textAt = uint64_t(at) + 28;
+  } else if (version == 2 || version == 3) {
+    const int32_t count = r.I32(at + 16, "the atlas page count");
+    textAt = uint64_t(at) + 20;
+    if (!r.ok) return false;
+    const uint64_t records =
+        textAt + uint64_t(uint32_t(std::max(jsonLength, 0))) + uint64_t(uint32_t(std::max(atlasLength, 0)));
+    const uint8_t* table = count >= 0 ? c.Record(records, uint64_t(count) * 12) : nullptr;
+    if (!table) return r.Fail("the atlas page records", uint32_t(std::min<uint64_t>(records, UINT32_MAX)));
+    for (int32_t i = 0; i < count; ++i) {
+      int32_t wh[2];
+      memcpy(wh, table + 12 * size_t(i), 8);
+      pages.push_back({wh[0], wh[1], size_t(i) < entries.size() ? entries[size_t(i)] : nullptr});
+    }
+  }
+  if (!r.ok) return false;
+  const uint8_t* json = textAt && jsonLength >= 0 ? c.Record(textAt, uint64_t(jsonLength)) : nullptr;
+  const uint8_t* atlas =
+      json && atlasLength >= 0 ? c.Record(textAt + uint64_t(jsonLength), uint64_t(atlasLength)) : nullptr;
+  if (textAt && (!json || !atlas))
+    return r.Fail("the skeleton texts", uint32_t(std::min<uint64_t>(textAt, UINT32_MAX)));
+  if (textAt) {
+    skeleton = new CSkeletonSprite();
+    skeleton->LoadFromDataV2(json, jsonLength, atlas, atlasLength, pages);
+  }
+  if (!skeleton || !skeleton->IsValid()) {
+    // The sprite stays, with the report between two rows of '!' above and below.
+    static std::string previous;
+    char text[600];
+    snprintf(text, sizeof text, "Skeleton Error Detected: %s - %s\n", name ? name : "", previous.c_str());
+    previous = text;
+    const std::string bar(77, '!');
+    OutputConsole().Output("%s\n%s\n%s%s\n%s\n", bar.c_str(), bar.c_str(), text, bar.c_str(), bar.c_str());
+    if (skeleton && !skeleton->LastError().empty()) OutputConsole().Output("%s\n", skeleton->LastError().c_str());
+  }
+  return true;
+}
+
+// The kind-1 payload: the format version, from version 8 the entries of the images its fills use,
+// then the vector data up to the end of the chunk.
+bool CSprite::LoadVectorPayload(const DataChunk& c, uint32_t payload) {
+  RecordReader r{c, index};
+  const uint32_t version = r.U32(payload, "the vector version");
+  if (!r.ok) return false;
+  uint64_t at = uint64_t(payload) + 4;
+  std::vector<const TexturePageEntry*> entries;
+  if (version >= 8) {
+    const uint32_t n = r.U32(uint32_t(at), "the vector image count");
+    if (!r.ok) return false;
+    const uint8_t* list = c.Record(at + 4, uint64_t(n) * 4);
+    if (!list) return r.Fail("the vector image entries", uint32_t(at));
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t e;
+      memcpy(&e, list + 4 * i, 4);
+      const TexturePageEntry* entry =
+          e ? reinterpret_cast<const TexturePageEntry*>(c.Reference(e, sizeof(TexturePageEntry))) : nullptr;
+      if (e && !entry) return r.Fail("a vector image's entry", e);
+      entries.push_back(entry);
+    }
+    at += 4 + 4 * uint64_t(n);
+  }
+  const uint64_t end = std::max<uint64_t>(c.End(), at);
+  const uint8_t* bytes = c.Record(at, end - at);
+  if (!bytes) return r.Fail("the vector data", uint32_t(std::min<uint64_t>(at, UINT32_MAX)));
+  if (!LoadVector(bytes, uint32_t(end - at), xorigin, yorigin)) {
+    LoadGame_ChunkError(c, "sprite %d (%s): the vector data is damaged", index, name ? name : "");
+    return false;
+  }
+  Vector_SetImageEntries(this, entries);
+  return true;
+}
+
 bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
   Free();
   RecordReader r{c, slot};
@@ -243,6 +349,7 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
 
   const bool newer = GeneralInfo_Get().newerBehaviour;
   uint32_t payload = at + 60;
+  index = slot;
   uint32_t nineSliceAt = 0, sequenceAt = 0;
   bool countKnown = legacyFrames != 0;
   kind = SPRITE_KIND_BITMAP;
@@ -313,11 +420,10 @@ bool CSprite::LoadFromChunk(const DataChunk& c, uint32_t at, int32_t slot) {
                       CornerDistance(w - ox, h - oy)})
       if (d > boundingRadius) boundingRadius = d;
   } else if (kind == SPRITE_KIND_SKELETON) {
-    // The skeleton payload is read by the skeletal-animation code; until then the sprite keeps its
-    // kind and size without skeleton data.
-    frameCount = 2147483647;
+    if (!LoadSkeletonPayload(c, payload)) return false;
+  } else if (kind == SPRITE_KIND_VECTOR) {
+    if (!LoadVectorPayload(c, payload)) return false;
   }
-  // A vector sprite's frames come from its vector payload (read by the vector sprite code).
 
   if (newer && sequenceAt != 0) {
     // The sequence record begins after the block's first word; its origin becomes the sprite's.
@@ -394,6 +500,7 @@ int32_t* Sprite_AddEmptyForExtension(int32_t* index, int32_t a, int32_t b, int32
 bool Sprite_Delete(int32_t i) {
   CSprite* s = Sprite_Get(i);
   if (!s) return false;
+  SpriteRequests_Cancel(i);
   delete s;
   g_sprites[size_t(i)] = nullptr;
   if (char* n = g_names[size_t(i)]) {
@@ -430,6 +537,39 @@ int32_t Sprite_AddEmpty() {
   g_names.push_back(copy);
   NameMapPut(copy, i);
   return i;
+}
+
+void Sprite_GiveBack(int32_t i) {
+  if (i < 0 || size_t(i) + 1 != g_sprites.size()) return;
+  delete g_sprites.back();
+  if (char* n = g_names.back()) {
+    if (g_nameMap) g_nameMap->Remove(n);
+    MM_FREE(n);
+  }
+  g_sprites.pop_back();
+  g_names.pop_back();
+}
+
+void Sprite_RestoreIdentity(int32_t i) {
+  if (CSprite* s = Sprite_Get(i)) {
+    s->index = i;
+    s->name = g_names[size_t(i)];
+  }
+}
+
+CSprite* Sprite_EnsureSlot(int32_t i) {
+  if (i < 0 || size_t(i) >= g_sprites.size()) return nullptr;
+  if (!g_sprites[size_t(i)]) {
+    g_sprites[size_t(i)] = new CSprite();
+    if (!g_names[size_t(i)]) {
+      char name[32];
+      snprintf(name, sizeof name, "__newsprite%d", i);
+      g_names[size_t(i)] = String_Duplicate(name);
+      NameMapPut(g_names[size_t(i)], i);
+    }
+    Sprite_RestoreIdentity(i);
+  }
+  return g_sprites[size_t(i)];
 }
 
 void Sprite_FreeAll() {

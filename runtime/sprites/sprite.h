@@ -27,6 +27,9 @@
 
 class CBitmap32;
 class CInstance;
+class IBitmapLoader;
+struct SpriteLoadRequest;
+struct VectorData;
 class CSkeletonInstance;
 class CSkeletonSprite;
 class Sprite_GCProxy;
@@ -162,6 +165,8 @@ class CSprite {
   // Fills the sprite from one SPRT record at `offset` in the chunk's image; false with a load
   // error naming the sprite when a field, list or mask lies outside the image.
   bool LoadFromChunk(const DataChunk& chunk, uint32_t offset, int32_t index);
+  bool LoadSkeletonPayload(const DataChunk& chunk, uint32_t payload);
+  bool LoadVectorPayload(const DataChunk& chunk, uint32_t payload);
 
   // ---- masks and boxes ----
   int32_t MaskStride() const { return int32_t((int64_t(width) + 7) / 8); }
@@ -202,6 +207,44 @@ class CSprite {
   // The content rectangle of a frame (all zero outside the frames).
   SpriteBox GetFrameRect(int32_t frame) const;
 
+  // ---- loading at run time (sprite_load.cpp) ----
+  // The file (looked up in the save area, then the bundle) as a skeleton when it names a valid
+  // ".json" skeleton, else as a JPEG, GIF or PNG strip of `frames` frames.
+  bool LoadFromFile(const char* path, int32_t frames, int32_t collisionKind, bool removeBack, bool smooth,
+                    int32_t xorig, int32_t yorig, bool keepAlpha);
+  // Encoded image bytes (JPEG, GIF or PNG by their first bytes) as a strip.
+  bool LoadFromImageData(const uint8_t* bytes, int32_t length, int32_t frames, int32_t collisionKind, bool removeBack,
+                         bool smooth, int32_t xorig, int32_t yorig, bool keepAlpha);
+  // R, G, B, A pixels as a strip: frame i is the i-th of `frames` equal columns (the pixels right
+  // of the last whole one dropped), with textures, entries, box and masks made.
+  bool LoadFromPixels(const uint8_t* rgba, int32_t width, int32_t height, int32_t frames, int32_t collisionKind,
+                      bool removeBack, bool smooth, int32_t xorig, int32_t yorig, bool keepAlpha);
+  void LoadStrip(IBitmapLoader* loader, bool removeBack, bool smooth, int32_t frames, bool keepAlpha);
+  // A ".tds" vector file; the sprite becomes a vector sprite.
+  bool LoadVectorFile(const char* path, int32_t xorig, int32_t yorig);
+  // The main thread's end of an asynchronous load whose data is ready (false: it cannot be made).
+  bool FinishAsyncLoad(SpriteLoadRequest* request);
+  // The size of the posed skeleton's attachments (the first skin that shows any when the
+  // current one shows none); false when no skin shows one.
+  bool GetSkeletonBounds(CSkeletonInstance* state, int32_t* width, int32_t* height) const;
+  bool GetSkinBounds(CSkeletonInstance* state, SpriteBox* box, bool truncateEachPoint) const;
+  // skeleton_find_slot: the slots under (px, py) of the instance's pose at the frame (wrapped
+  // into its track-0 animation), into the list; false for another kind or no instance.
+  bool FindSkeletonSlotsAt(CInstance* instance, CSkeletonInstance* state, float frame, float x, float y, float xscale,
+                           float yscale, float angle, float px, float py, int32_t list) const;
+
+  // ---- vector sprites (runtime/sprites/vector/) ----
+  // Reads a vector payload of `length` bytes; false (nothing kept) when it is damaged.
+  bool LoadVector(const uint8_t* bytes, uint32_t length, int32_t xorig, int32_t yorig);
+  void FreeVectorData();
+  void DrawVector(int32_t frame, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
+                  uint32_t colour, float alpha) const;
+  void DrawVectorTiled(int32_t frame, float x, float y, float xscale, float yscale, bool tileH, bool tileV,
+                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                       float alpha) const;
+  // Run-length masks of the payload into generated masks (collision kind 1 only).
+  void DecodeVectorMasks(const uint8_t* const* masks, const uint32_t* sizes, int32_t count);
+
   // ---- collision tests (true when a solid pixel meets the shape) ----
   // Sprite against sprite; the first with whole-number bounds, the second with real bounds.
   bool CollideSpriteIntegerBounds(const SpritePose& a, const CSprite* other, const SpritePose& b) const;
@@ -222,6 +265,7 @@ class CSprite {
   CBitmap32** bitmaps = nullptr;  // owned
   TexturePageEntry** frames = nullptr;  // frame list, frameCount long (entries may be null)
   CSkeletonSprite* skeleton = nullptr;  // skeleton data of a kind-2 sprite (owned)
+  VectorData* vector = nullptr;         // vector data of a kind-1 sprite (owned)
   const uint8_t* maskData = nullptr;    // data-file masks, in the loaded image
   int32_t textureCount = 0;
   int32_t* textures = nullptr;  // texture ids of the bitmap frames; -1 = none (owned)
@@ -293,6 +337,13 @@ int32_t Sprite_Count();  // number of slots
 void Sprite_CollectIndices(std::vector<int32_t>* out);
 // Appends a new empty sprite named "__newsprite<index>"; returns its index.
 int32_t Sprite_AddEmpty();
+// A run-time load that failed at once gives its new slot back: the last slot (sprite and name)
+// goes and the table is one shorter, so the next sprite takes the same number.
+void Sprite_GiveBack(int32_t index);
+// The sprite's index and name again from its slot (loading frees the record's own).
+void Sprite_RestoreIdentity(int32_t index);
+// The slot's sprite, a new empty one put there when the slot is empty (null out of range).
+CSprite* Sprite_EnsureSlot(int32_t index);
 // Sprite_AddEmpty for the extension interface: the index goes through `index` and the record
 // {index, c, a, b, d} is returned (freed by the caller with MM_FREE).
 int32_t* Sprite_AddEmptyForExtension(int32_t* index, int32_t a, int32_t b, int32_t c, int32_t d);
@@ -309,31 +360,25 @@ bool Sprite_LoadChunk(const DataChunk& chunk);
 // Deletes every sprite and name.
 void Sprite_FreeAll();
 
-// ---- sprites made and changed at run time (sprite_edit.cpp) ----
+// ---- sprites made and changed at run time (sprite_edit.cpp; loading in sprite_load.h) ----
 // Frames of run-time sprites are held bitmaps; sprites from the data file share their texture-page
-// entries instead (a copy never owns them). Image files are read from the save area or the bundle
-// only (the path sandbox): a name that leaves them, or a file that does not decode, fails.
-//
-// A new sprite from an image file cut into `frames` equal strips left to right (the file's width
-// divided by the count; at least 1); its index, or -1 with nothing added.
-int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool removeBack, bool smooth, int32_t xorig,
-                           int32_t yorig);
-// The sprite's frames replaced by the file's (name and index kept); false with the sprite
-// unchanged when the file does not load.
-bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool removeBack, bool smooth,
-                            int32_t xorig, int32_t yorig);
-// A new sprite copying the source (-1 when there is none).
+// entries instead (a copy never owns them).
+// A new sprite copying the source (-1 when there is none). A source whose frames lie on texture
+// pages gives a copy with bitmaps of its own, read back from the pages.
 int32_t Sprite_Duplicate(int32_t source);
 // The destination becomes a copy of the source, keeping its own name and index; false when either
 // is missing or they are the same sprite.
 bool Sprite_Assign(int32_t destination, int32_t source);
-// The source's frames appended to the sprite's (both with held bitmaps, or both sharing data-file
-// entries); false when the two kinds of frames would mix.
+// The source's frames appended to the sprite's: to held bitmaps the source's frames (read back
+// when it holds none) resized to the sprite's size; to shared data-file entries the source's
+// entries. A sprite read from the data file raises a runtime error and is left as it is; false
+// when nothing could be merged.
 bool Sprite_Merge(int32_t destination, int32_t source);
 // Each frame's alpha becomes at most the brightness of the source's frame of the same number
 // (wrapped); both need held bitmaps. False otherwise.
 bool Sprite_SetAlphaFromSprite(int32_t destination, int32_t source);
 // The held bitmap of a frame (0..count-1), or null.
 const CBitmap32* Sprite_GetFrameBitmap(const CSprite* sprite, int32_t frame);
-// A new frame from a bitmap (copied), appended to a sprite that holds bitmaps or has no frames.
+// A new frame from a bitmap (copied, resized to the sprite's size when it has frames), appended
+// to a sprite that holds bitmaps or has no frames.
 bool Sprite_AddFrameFromBitmap(CSprite* sprite, const CBitmap32* bitmap);

@@ -1,7 +1,7 @@
 // Sprite drawing: every way of putting a sprite frame on screen picks the frame, culls against
 // the view where it applies and hands the frame to the path of the sprite's kind (textured quads
-// for bitmap frames, the nine-slice drawing, vector drawing through the hooks, skeletons with
-// the pose state the caller gives).
+// for bitmap frames, the nine-slice drawing, vector drawing, skeletons with the pose state the
+// caller gives).
 #include <algorithm>
 #include <cmath>
 
@@ -12,9 +12,9 @@
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/graphics/vertex_builder.h"
+#include "runtime/sprites/draw_switches.h"
 #include "runtime/sprites/skeleton.h"
 #include "runtime/sprites/sprite.h"
-#include "runtime/sprites/sprites_hooks.h"
 
 namespace {
 
@@ -54,11 +54,6 @@ float SkeletonFrameCount(const CSprite* s, CSkeletonInstance* state) {
   return state ? float(state->GetFrameCount(s, 0)) : 0.0f;
 }
 
-void DrawVector(const CSprite* s, int32_t frame, float ox, float oy, float x, float y, float xs, float ys,
-                float angle, uint32_t colour, float alpha) {
-  if (Sprites_Hooks().drawVector) Sprites_Hooks().drawVector(s, frame, ox, oy, x, y, xs, ys, angle, colour, alpha);
-}
-
 // The instance operations' skeleton draw: the instance is the current skeleton instance for the
 // length of the draw, and none afterwards.
 void DrawInstanceSkeleton(const CSprite* s, const SpriteInstanceState& st, float xs, float ys, float angle,
@@ -75,6 +70,11 @@ void DrawInstanceSkeleton(const CSprite* s, const SpriteInstanceState& st, float
 SkeletonDrawMark& Skeleton_CurrentDraw() {
   static SkeletonDrawMark current;
   return current;
+}
+
+SpriteDrawSwitches& Sprite_DrawSwitches() {
+  static SpriteDrawSwitches switches;
+  return switches;
 }
 
 bool Sprite_IsSphereVisible(float x, float y, float z, float radius) {
@@ -101,7 +101,7 @@ void CSprite::DrawExt(float subimg, float x, float y, float xs, float ys, float 
   if (Culled(this, x, y, float(boundingRadius) * std::max(std::fabs(xs), std::fabs(ys)))) return;
   switch (kind) {
     case SPRITE_KIND_VECTOR:
-      DrawVector(this, f, float(xorigin), float(yorigin), x, y, xs, ys, angle, colour, alpha);
+      DrawVector(f, float(xorigin), float(yorigin), x, y, xs, ys, angle, colour, alpha);
       return;
     case SPRITE_KIND_SKELETON: {
       if (!skeleton) return;
@@ -138,7 +138,7 @@ void CSprite::DrawInstance(const SpriteInstanceState& st) const {
   if (Culled(this, st.x, st.y, float(boundingRadius) * std::max(std::fabs(st.xscale), std::fabs(st.yscale)))) return;
   switch (kind) {
     case SPRITE_KIND_VECTOR:
-      DrawVector(this, f, float(xorigin), float(yorigin), st.x, st.y, st.xscale, st.yscale, st.angle, st.blend,
+      DrawVector(f, float(xorigin), float(yorigin), st.x, st.y, st.xscale, st.yscale, st.angle, st.blend,
                  st.alpha);
       return;
     case SPRITE_KIND_SKELETON:
@@ -168,7 +168,7 @@ void CSprite::DrawSimple(float subimg, float x, float y) const {
   if (Culled(this, x, y, float(boundingRadius))) return;
   switch (kind) {
     case SPRITE_KIND_VECTOR:
-      DrawVector(this, f, float(xorigin), float(yorigin), x, y, 1, 1, 0, kAllBits, 1);
+      DrawVector(f, float(xorigin), float(yorigin), x, y, 1, 1, 0, kAllBits, 1);
       return;
     case SPRITE_KIND_SKELETON:
       if (skeleton) skeleton->DrawForInstance(nullptr, subimg, x, y, 1, 1, 0, kAllBits, 1);
@@ -194,7 +194,7 @@ void CSprite::DrawInstanceSimple(const SpriteInstanceState& st) const {
   if (Culled(this, st.x, st.y, float(boundingRadius))) return;
   switch (kind) {
     case SPRITE_KIND_VECTOR:
-      DrawVector(this, f, float(xorigin), float(yorigin), st.x, st.y, 1, 1, 0, kAllBits, 1);
+      DrawVector(f, float(xorigin), float(yorigin), st.x, st.y, 1, 1, 0, kAllBits, 1);
       return;
     case SPRITE_KIND_SKELETON:
       DrawInstanceSkeleton(this, st, 1, 1, 0, kAllBits, 1);
@@ -220,7 +220,7 @@ void CSprite::DrawStretched(int32_t subimg, float x, float y, float w, float h, 
   const int32_t f = Sprite_WrapFrame(subimg, frameCount);
   const float xs = w / float(width), ys = h / float(height);
   if (kind == SPRITE_KIND_VECTOR) {
-    DrawVector(this, f, 0, 0, x, y, xs, ys, 0, colour, alpha);
+    DrawVector(f, 0, 0, x, y, xs, ys, 0, colour, alpha);
     return;
   }
   if (kind != SPRITE_KIND_BITMAP) return;
@@ -282,7 +282,11 @@ void CSprite::DrawTiled(int32_t subimg, float x, float y, float xs, float ys, bo
                         float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) const {
   if (frameCount <= 0 || (sequence && subimg < 0)) return;
   const int32_t f = Sprite_WrapFrame(subimg, frameCount);
-  if (kind != SPRITE_KIND_BITMAP) return;  // a vector sprite draws no tiles
+  if (kind == SPRITE_KIND_VECTOR) {
+    DrawVectorTiled(f, x, y, xs, ys, tileH, tileV, areaLeft, areaTop, areaWidth, areaHeight, colour, alpha);
+    return;
+  }
+  if (kind != SPRITE_KIND_BITMAP) return;
   if (RefusedAsNineSlice(this)) return;
   if (frames) {
     if (!Graphics_TPEDrawTiled(frames[f], float(xorigin), float(yorigin), x, y, xs, ys, tileH, tileV, areaLeft,

@@ -1,69 +1,17 @@
-// Sprites made and changed at run time: from image files (through the path sandbox), copies,
-// merges and alpha changes on held frame bitmaps.
+// Sprites changed at run time: copies, merges and alpha changes on held frame bitmaps, and the
+// frames of data-file sprites read back from their pages when a copy needs bitmaps of its own.
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/core/error_report.h"
 #include "runtime/core/memory.h"
-#include "runtime/files/save_area.h"
+#include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/images/bitmap.h"
-#include "runtime/graphics/images/image_decode.h"
+#include "runtime/graphics/surfaces/texture_readback.h"
+#include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/sprite.h"
 
 namespace {
-
-// The file decoded into 0xAARRGGBB pixels (through the platform bitmap so that the background
-// removal and smoothing steps apply), or null.
-CBitmap32* LoadImageFile(const char* file, bool removeBack, bool smooth) {
-  if (!file || !*file) return nullptr;
-  int32_t size = 0;
-  uint8_t* bytes = LoadSave_ReadSaveOrBundleFile(file, &size);
-  if (!bytes) return nullptr;
-  int w = -1, h = -1;
-  uint8_t* rgba = nullptr;
-  void (*release)(uint8_t*) = nullptr;
-  switch (Image_Identify(bytes, uint32_t(size))) {
-    case ImageKind::Png:
-      rgba = ReadPNG(bytes, uint32_t(size), &w, &h, false);
-      release = ReadPNG_Free;
-      break;
-    case ImageKind::Gif:
-      rgba = ReadGIF(bytes, uint32_t(size), &w, &h, false);
-      release = ReadGIF_Free;
-      break;
-    case ImageKind::Jpeg:
-      rgba = ReadJPEG(bytes, uint32_t(size), &w, &h);
-      release = ReadJPEG_Free;
-      break;
-    default: break;
-  }
-  MM_FREE(bytes);
-  if (!rgba || w <= 0 || h <= 0) {
-    if (rgba) release(rgba);
-    return nullptr;
-  }
-  // Decoders give R, G, B, A; the platform bitmap holds B, G, R, A.
-  for (size_t i = 0, n = size_t(w) * size_t(h); i < n; ++i) std::swap(rgba[i * 4], rgba[i * 4 + 2]);
-  BitmapLoader* loader = BitmapLoader_Create(rgba, w, h);
-  release(rgba);
-  TBitmap* frame = loader->GetFrame(0);
-  CBitmap32* b = frame ? CBitmap32::FromBitmapWithAlpha(frame, removeBack, smooth) : nullptr;
-  delete frame;
-  delete loader;
-  if (b && !b->IsValid()) {
-    delete b;
-    b = nullptr;
-  }
-  return b;
-}
-
-// Cuts the image into `frames` strips of width / frames pixels (at least one pixel wide).
-std::vector<CBitmap32*> CutFrames(const CBitmap32& image, int32_t frames) {
-  const int32_t n = std::max(1, std::min(frames, image.GetWidth()));
-  const int32_t w = image.GetWidth() / n;
-  std::vector<CBitmap32*> out;
-  for (int32_t i = 0; i < n; ++i) out.push_back(new CBitmap32(image, i * w, 0, w, image.GetHeight()));
-  return out;
-}
 
 // Makes the sprite's frames the bitmaps (taken over), with its box, masks and textures.
 void SetBitmapFrames(CSprite* s, const std::vector<CBitmap32*>& frames) {
@@ -87,6 +35,52 @@ std::vector<CBitmap32*> CopyBitmaps(const CSprite* s) {
   std::vector<CBitmap32*> out;
   for (int32_t i = 0; i < s->bitmapCount; ++i)
     out.push_back(s->bitmaps[i] ? new CBitmap32(*s->bitmaps[i]) : new CBitmap32(s->width, s->height, 0));
+  return out;
+}
+
+// A frame of a sprite whose frames lie on texture pages, read back into a bitmap of the frame's
+// full size: the page's rectangle at its place in the frame, clear around it. Null when the page
+// cannot be read (no device copy, another pixel format).
+CBitmap32* ReadFrame(const CSprite* s, int32_t frame) {
+  const SpriteFrame f = s->GetFrameTPE(frame);
+  const TexturePageEntry* e = f.entry;
+  TexturePage* page = Texture_Acquire(e ? e->page : f.texture);
+  if (!page || !page->texture || page->texture->format != 6) return nullptr;
+  const int32_t sx = e ? e->sourceX : 0, sy = e ? e->sourceY : 0;
+  const int32_t sw = e ? e->sourceWidth : page->width, sh = e ? e->sourceHeight : page->height;
+  const int32_t fw = e ? e->frameWidth : sw, fh = e ? e->frameHeight : sh;
+  const int32_t tx = e ? e->targetX : 0, ty = e ? e->targetY : 0;
+  const int32_t tw = e ? e->targetWidth : sw, th = e ? e->targetHeight : sh;
+  if (sw <= 0 || sh <= 0 || fw <= 0 || fh <= 0) return nullptr;
+  uint8_t* px = GPUTexture_ReadPixels(page->texture, sx, sy, sw, sh);
+  if (!px) return nullptr;
+  auto* b = new CBitmap32(fw, fh, 0);
+  std::fill(b->Pixels(), b->Pixels() + size_t(fw) * size_t(fh), 0u);
+  // The target rectangle takes the source's pixels, nearest, when the page holds it scaled.
+  for (int32_t y = 0; y < th; ++y)
+    for (int32_t x = 0; x < tw; ++x) {
+      const int32_t dx = tx + x, dy = ty + y;
+      if (dx < 0 || dy < 0 || dx >= fw || dy >= fh) continue;
+      const uint8_t* p = &px[(size_t(y * sh / th) * size_t(sw) + size_t(x * sw / tw)) * 4];
+      b->SetPixel(dx, dy, uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+  MM_FREE(px);
+  return b;
+}
+
+// Every frame of a sprite as bitmaps: its own when it holds them, else read back from its pages.
+// Empty when any frame cannot be read.
+std::vector<CBitmap32*> FrameBitmaps(const CSprite* s) {
+  if (s->bitmapCount > 0) return CopyBitmaps(s);
+  std::vector<CBitmap32*> out;
+  for (int32_t i = 0; i < s->frameCount; ++i) {
+    CBitmap32* b = ReadFrame(s, i);
+    if (!b) {
+      for (CBitmap32* made : out) delete made;
+      return {};
+    }
+    out.push_back(b);
+  }
   return out;
 }
 
@@ -132,44 +126,38 @@ void CopyInto(CSprite* dst, const CSprite* src) {
   dst->bboxRight = src->bboxRight;
   dst->bboxBottom = src->bboxBottom;
   dst->ComputeCullRadius();
+  // Nine-slice settings: an object of the copy's own with the same values.
+  if (const CNineSliceData* n = src->nineSlice) {
+    auto* copy = new CNineSliceData();
+    copy->left = n->left, copy->top = n->top, copy->right = n->right, copy->bottom = n->bottom;
+    copy->enabled = n->enabled;
+    std::copy(n->tileMode, n->tileMode + 5, copy->tileMode);
+    dst->SetNineSlice(copy);
+  }
 }
 
 }  // namespace
-
-int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool removeBack, bool smooth, int32_t xorig,
-                           int32_t yorig) {
-  CBitmap32* image = LoadImageFile(file, removeBack, smooth);
-  if (!image) return -1;
-  const int32_t index = Sprite_AddEmpty();
-  CSprite* s = Sprite_Get(index);
-  s->smooth = smooth;
-  s->xorigin = xorig;
-  s->yorigin = yorig;
-  SetBitmapFrames(s, CutFrames(*image, frames));
-  delete image;
-  return index;
-}
-
-bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool removeBack, bool smooth,
-                            int32_t xorig, int32_t yorig) {
-  CSprite* s = Sprite_Get(index);
-  if (!s) return false;
-  CBitmap32* image = LoadImageFile(file, removeBack, smooth);
-  if (!image) return false;
-  Empty(s);
-  s->smooth = smooth;
-  s->xorigin = xorig;
-  s->yorigin = yorig;
-  SetBitmapFrames(s, CutFrames(*image, frames));
-  delete image;
-  return true;
-}
 
 int32_t Sprite_Duplicate(int32_t source) {
   const CSprite* src = Sprite_Get(source);
   if (!src) return -1;
   const int32_t index = Sprite_AddEmpty();
-  CopyInto(Sprite_Get(index), Sprite_Get(source));
+  CSprite* dst = Sprite_Get(index);
+  CopyInto(dst, src);
+  // A copy of frames that live on pages gets bitmaps, textures and entries of its own (so it can
+  // be merged into and added to); when the pages cannot be read it keeps sharing them.
+  if (dst->bitmapCount == 0 && dst->kind == SPRITE_KIND_BITMAP && dst->frameCount > 0) {
+    std::vector<CBitmap32*> frames = FrameBitmaps(src);
+    if (!frames.empty()) {
+      dst->FreeFrameList();
+      dst->maskData = nullptr;
+      dst->maskCount = 0;
+      SetBitmapFrames(dst, frames);
+      dst->bboxLeft = src->bboxLeft, dst->bboxTop = src->bboxTop;
+      dst->bboxRight = src->bboxRight, dst->bboxBottom = src->bboxBottom;
+      dst->ComputeCullRadius();
+    }
+  }
   return index;
 }
 
@@ -186,9 +174,21 @@ bool Sprite_Merge(int32_t destination, int32_t source) {
   CSprite* dst = Sprite_Get(destination);
   const CSprite* src = Sprite_Get(source);
   if (!dst || !src) return false;
-  if (dst->bitmapCount > 0 && src->bitmapCount > 0) {
+  if (dst->fromDataFile) {
+    Error_Report("sprite_merge() requires the destination sprite to have been either duplicated or loaded dynamically");
+    return false;
+  }
+  if (dst->bitmapCount > 0) {
+    // The source's frames (read back from its pages when it holds no bitmaps) at this sprite's
+    // size.
     std::vector<CBitmap32*> frames = CopyBitmaps(dst);
-    std::vector<CBitmap32*> added = CopyBitmaps(src);
+    std::vector<CBitmap32*> added = FrameBitmaps(src);
+    if (added.empty() && src->frameCount > 0) {
+      for (CBitmap32* b : frames) delete b;
+      return false;
+    }
+    for (CBitmap32* b : added)
+      if (b->GetWidth() != dst->width || b->GetHeight() != dst->height) b->Resize(dst->width, dst->height);
     frames.insert(frames.end(), added.begin(), added.end());
     const int32_t xo = dst->xorigin, yo = dst->yorigin;
     Empty(dst);
@@ -234,7 +234,11 @@ const CBitmap32* Sprite_GetFrameBitmap(const CSprite* s, int32_t frame) {
 bool Sprite_AddFrameFromBitmap(CSprite* s, const CBitmap32* bitmap) {
   if (!s || !bitmap || (s->bitmapCount <= 0 && s->frameCount > 0)) return false;
   std::vector<CBitmap32*> frames = CopyBitmaps(s);
-  frames.push_back(new CBitmap32(*bitmap));
+  // A frame added to a sprite that has frames takes its size.
+  auto* added = new CBitmap32(*bitmap);
+  if (!frames.empty() && (added->GetWidth() != s->width || added->GetHeight() != s->height))
+    added->Resize(s->width, s->height);
+  frames.push_back(added);
   const int32_t xo = s->xorigin, yo = s->yorigin;
   Empty(s);
   s->xorigin = xo;

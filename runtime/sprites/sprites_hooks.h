@@ -1,23 +1,34 @@
 // What the sprites area needs of the areas above it and beside it, as one hook table the shell's
 // start-up fills. Every entry starts at null: without the area behind it, the caller does
-// without (a vector sprite draws nothing, a sequence block is skipped and the record's origin
-// kept). An instance's drawing state comes from the caller (SpriteInstanceState).
+// without (a sequence block is skipped and the record's origin kept, skeleton events are
+// dropped, frame times use 60 frames a second). An instance's drawing state comes from the
+// caller (SpriteInstanceState).
 #pragma once
 #include <cstdint>
 
+class CInstance;
 class CSprite;
 class TdObjectBase;
 struct DataChunk;
 
 struct SpritesHooks {
-  // Vector sprites: one frame with the origin, position, scales, angle (degrees), colour and
-  // alpha (their tiled form draws nothing).
-  void (*drawVector)(const CSprite* sprite, int32_t frame, float originX, float originY, float x, float y,
-                     float xscale, float yscale, float angle, uint32_t colour, float alpha) = nullptr;
-
   // Sequences: reads the sequence record at `offset` of the chunk's image (the bytes after the
   // block's first word) and gives its origin; null when the record cannot be read. The sprite
   // keeps what it returns.
   TdObjectBase* (*loadSequence)(const DataChunk& chunk, uint32_t offset, float* originX, float* originY) = nullptr;
+
+  // Skeleton states: performs the instance's Other event `subtype` (58 animation update, 59
+  // animation event). For 59, `eventData` is a new ds_map the event reads as event_data; it is
+  // destroyed afterwards unless the event took it (event_data no longer names it).
+  void (*skeletonEvent)(CInstance* instance, int32_t subtype, int32_t eventData) = nullptr;
+  // Instances using the sprite mark their boxes for recomputing (its frames changed).
+  void (*refreshInstanceBBoxes)(int32_t sprite) = nullptr;
+  // The instance's sprite_index and image_speed.
+  int32_t (*instanceSprite)(CInstance* instance) = nullptr;
+  float (*instanceImageSpeed)(CInstance* instance) = nullptr;
+  // The game speed in frames a second (the frame timer's), and the running room's speed (0
+  // without a room).
+  double (*gameSpeed)() = nullptr;
+  double (*roomSpeed)() = nullptr;
 };
 SpritesHooks& Sprites_Hooks();

@@ -27,6 +27,7 @@
 
 #include "runtime/core/memory.h"
 
+class Mutex;
 struct DataChunk;
 
 struct TextureGroup {
@@ -84,6 +85,7 @@ struct TextureGroupDebugRow {
 std::vector<TextureGroupDebugRow> TextureGroup_DebugRows();
 
 // ---- the load manager ----
+// Its sprite requests (sprite_add_ext) are in runtime/sprites/sprite_load.h.
 struct PageLoadRequest;
 struct GroupLoadRequest;
 
@@ -91,6 +93,8 @@ namespace TextureLoadManager {
 // Makes the manager with its mutex (once); the start-up calls it before the data file is read.
 void Create();
 bool Exists();
+// "TextureLoadMutex" (recursive): the request lists and every request's data and state.
+Mutex& GetMutex();
 // texturegroup_load: true when the group is loaded (or queued asynchronously); false for a bad
 // index or while a request for it is already queued.
 bool LoadGroup(int32_t group, bool prefetch, bool async);

@@ -19,6 +19,7 @@
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/sprites/sprite_load.h"
 #include "runtime/sprites/texture_groups.h"
 
 void TextureGroup_DropAll();
@@ -309,6 +310,7 @@ void TextureLoadManager::Create() {
   if (!g_loadMutex) g_loadMutex = new Mutex("TextureLoadMutex");
 }
 bool TextureLoadManager::Exists() { return g_loadMutex != nullptr; }
+Mutex& TextureLoadManager::GetMutex() { return LoadLock(); }
 
 bool TextureLoadManager::LoadGroup(int32_t index, bool prefetch, bool async) {
   TextureGroup* g = TextureGroup_Get(index);
@@ -374,6 +376,7 @@ void TextureLoadManager::Update() {
     });
     g_pageRequests.erase(end, g_pageRequests.end());
   }
+  SpriteRequests_Update();
   MutexLock lock(*g_loadMutex);
   for (size_t i = 0; i < g_groupRequests.size(); ++i) RunGroupRequest(g_groupRequests[i], true);
   auto end = std::remove_if(g_groupRequests.begin(), g_groupRequests.end(), [](GroupLoadRequest* r) {
@@ -485,6 +488,7 @@ bool RequestInFlight(const PageLoadRequest* r) { return r->state == 2 || r->stat
 }  // namespace
 
 void TextureGroup_FreeAll() {
+  SpriteRequests_FreeAll();
   // Reads and decodes in flight hold the requests' bytes: wait for their callbacks, for at most
   // five seconds. A request whose job never calls back (its queue was stopped) is left allocated
   // rather than freed under the job; its id is dropped, so a late callback frees what it brings.

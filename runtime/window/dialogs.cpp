@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/fs/fs.h"
@@ -51,42 +52,24 @@ std::deque<int32_t>& Queue() {
 }
 plat::window::WindowBackend* Backend() { return Window_State().backend; }
 
-// Runs a text prompt on the window's messages until Enter or Escape (or the window closes).
-// False when nothing can answer it.
-bool RunPrompt(DialogKind kind, const std::string& caption, const std::string& prompt, Answer* a) {
-  plat::window::WindowBackend* b = Backend();
-  if (!b) return false;
-  int32_t field = 0;
-  // The window's title shows the prompt and what has been typed (the password as stars); it is
-  // given back afterwards.
-  struct TitleBack {
-    plat::window::WindowBackend* b;
-    ~TitleBack() { b->SetTitle(Window_GetCaption()); }
-  } titleBack{b};
-  std::string shown;
-  for (;;) {
-    std::string title = caption + " - " + (kind == DIALOG_LOGIN ? std::string("Username") : prompt) + " " + a->text;
-    if (kind == DIALOG_LOGIN) title += "  Password " + std::string(a->password.size(), '*');
-    if (title != shown) b->SetTitle(title);
-    shown = title;
-    Event e;
-    if (!b->WaitEvent(&e, 50)) {
-      if (!b->Exists() || !b->NativeHandle()) return false;  // nothing will ever answer
-      continue;
-    }
-    std::string& edit = field == 0 ? a->text : a->password;
+// A text prompt (a query, or the login's two fields) fed the window's messages: Enter accepts,
+// Escape cancels, Tab moves between the login's fields; the window's title shows the prompt and
+// what has been typed (the password as stars).
+class Prompt {
+ public:
+  Prompt(DialogKind kind, std::string caption, std::string prompt, Answer start)
+      : m_kind(kind), m_caption(std::move(caption)), m_prompt(std::move(prompt)), m_answer(std::move(start)) {}
+  // Takes one message; true when it finished the prompt (the answer is then complete).
+  bool Take(const Event& e) {
+    std::string& edit = m_field == 0 ? m_answer.text : m_answer.password;
     switch (e.kind) {
       case EventKind::KeyDown:
-        if (e.key == 13) {
-          a->ok = true;
+        if (e.key == 13 || e.key == 27) {
+          m_answer.ok = e.key == 13;
           return true;
         }
-        if (e.key == 27) {
-          a->ok = false;
-          return true;
-        }
-        if (e.key == 9 && kind == DIALOG_LOGIN) field ^= 1;
-        break;
+        if (e.key == 9 && m_kind == DIALOG_LOGIN) m_field ^= 1;
+        return false;
       case EventKind::Char:
         if (e.ch == 8) {
           // Drop the last character (its continuation bytes with it).
@@ -100,12 +83,50 @@ bool RunPrompt(DialogKind kind, const std::string& caption, const std::string& p
           // The answer buffer is bounded: typing stops at its end.
           if (edit.size() + n <= kAnswerBytes) edit.append(buf, n);
         }
-        break;
+        return false;
       case EventKind::Close:
         Window_PostQuit();
-        a->ok = false;
+        m_answer.ok = false;
         return true;
-      default: break;
+      default: return false;
+    }
+  }
+  void ShowTitle(plat::window::WindowBackend* b) {
+    std::string title = m_caption + " - " + (m_kind == DIALOG_LOGIN ? std::string("Username") : m_prompt) + " " + m_answer.text;
+    if (m_kind == DIALOG_LOGIN) title += "  Password " + std::string(m_answer.password.size(), '*');
+    if (b && title != m_shown) b->SetTitle(title);
+    m_shown = title;
+  }
+  const Answer& answer() const { return m_answer; }
+
+ private:
+  DialogKind m_kind;
+  std::string m_caption, m_prompt;
+  Answer m_answer;
+  int32_t m_field = 0;
+  std::string m_shown;
+};
+
+// Runs a prompt on the window's messages until Enter or Escape (or the window closes); the title
+// is given back afterwards. False when nothing can answer it.
+bool RunPrompt(DialogKind kind, const std::string& caption, const std::string& prompt, Answer* a) {
+  plat::window::WindowBackend* b = Backend();
+  if (!b) return false;
+  struct TitleBack {
+    plat::window::WindowBackend* b;
+    ~TitleBack() { b->SetTitle(Window_GetCaption()); }
+  } titleBack{b};
+  Prompt p(kind, caption, prompt, *a);
+  for (;;) {
+    p.ShowTitle(b);
+    Event e;
+    if (!b->WaitEvent(&e, 50)) {
+      if (!b->Exists() || !b->NativeHandle()) return false;  // nothing will ever answer
+      continue;
+    }
+    if (p.Take(e)) {
+      *a = p.answer();
+      return true;
     }
   }
 }
@@ -172,6 +193,24 @@ bool RunDialog(DialogKind kind, const std::string& caption, const std::string& p
 
 // ---- the asynchronous queue --------------------------------------------------------------------
 
+// The asynchronous text query or login being answered: it takes the window's keys while the
+// game runs on (Dialog_TakeEvent), and completes its request when it finishes.
+struct OpenPrompt {
+  int32_t id = -1;
+  std::unique_ptr<Prompt> prompt;
+};
+OpenPrompt& Open() {
+  static OpenPrompt open;
+  return open;
+}
+void CloseOpenPrompt() {
+  OpenPrompt& o = Open();
+  if (!o.prompt) return;
+  o.prompt.reset();
+  o.id = -1;
+  if (plat::window::WindowBackend* b = Backend()) b->SetTitle(Window_GetCaption());
+}
+
 HttpRequest* FindRequest(int32_t id) {
   for (HttpRequest* r = Http_FirstRequest(); r; r = r->next)
     if (r->id == id) return r;
@@ -214,12 +253,25 @@ void OpenOldest() {
   if (it == Records().end()) return;
   // The texts are copied: the record may change while the dialog runs.
   const DialogRecord d = it->second;
-  if (d.kind == DIALOG_QUESTION) Window_PumpMessages();
   Answer a;
   const std::string user = d.kind == DIALOG_LOGIN ? d.caption : d.defaultText;
   const std::string password = d.kind == DIALOG_LOGIN ? d.prompt : std::string();
   const std::string caption = d.kind == DIALOG_LOGIN ? std::string("Login") : d.caption;
   const std::string prompt = d.kind == DIALOG_LOGIN ? std::string() : d.prompt;
+  if (d.kind == DIALOG_QUERY || d.kind == DIALOG_LOGIN) {
+    // The text prompts do not hold the game up: they are answered from the window's messages
+    // as the frames go by.
+    a.text = user;
+    a.password = password;
+    Dialog_BoundUtf8(a.text, kAnswerBytes);
+    Dialog_BoundUtf8(a.password, kAnswerBytes);
+    CloseOpenPrompt();
+    Open().id = id;
+    Open().prompt = std::make_unique<Prompt>(d.kind, caption, prompt, a);
+    Open().prompt->ShowTitle(Backend());
+    return;
+  }
+  if (d.kind == DIALOG_QUESTION) Window_PumpMessages();
   if (RunDialog(d.kind, caption, prompt, user, password, &a)) Complete(id, a);
 }
 
@@ -421,7 +473,26 @@ int32_t InputQuery_GetLoginAsync(const char* user, const char* password) {
 
 int32_t Dialog_QueuedCount() { return int32_t(Queue().size()); }
 
+bool Dialog_TakeEvent(const plat::window::Event& e) {
+  OpenPrompt& o = Open();
+  if (!o.prompt) return false;
+  if (e.kind != EventKind::KeyDown && e.kind != EventKind::KeyUp && e.kind != EventKind::Char) return false;
+  if (e.kind == EventKind::KeyUp) return true;  // the prompt's keys are its own
+  if (!o.prompt->Take(e)) {
+    o.prompt->ShowTitle(Backend());
+    return true;
+  }
+  const int32_t id = o.id;
+  const Answer a = o.prompt->answer();
+  CloseOpenPrompt();
+  Complete(id, a);
+  return true;
+}
+
+bool Dialog_PromptOpen() { return Open().prompt != nullptr; }
+
 void Dialog_Reset() {
+  CloseOpenPrompt();
   Queue().clear();
   Records().clear();
 }

@@ -5,11 +5,18 @@
 //
 // Messages, questions and the error dialog are the window back end's message boxes; the text
 // query, the login and the file prompts read typed text from the window's own messages (Enter
-// accepts, Escape cancels, Tab moves between the login's two fields). A dialog that cannot be
-// shown answers as cancelled (modal) or stays unanswered (asynchronous). Main thread only.
+// accepts, Escape cancels, Tab moves between the login's two fields) and show it in the window's
+// title. A modal prompt waits for its answer; an asynchronous one does not hold the game up: it
+// takes the window's keys while the frames go on, and its answer completes its request. A dialog
+// that cannot be shown answers as cancelled (modal) or stays unanswered (asynchronous). Main
+// thread only.
 #pragma once
 #include <cstdint>
 #include <string>
+
+namespace plat::window {
+struct Event;
+}  // namespace plat::window
 
 // Bytes the answer buffers hold, terminator included.
 constexpr size_t kDialogBufferBytes = 8194;
@@ -51,5 +58,9 @@ int32_t InputQuery_ShowMessageAsync(const char* caption, const char* message);
 int32_t InputQuery_GetLoginAsync(const char* user, const char* password);
 // Queued asynchronous dialogs, the open one included.
 int32_t Dialog_QueuedCount();
+// While an asynchronous text prompt is open it takes the window's key and character messages
+// (the window's message handling asks first): true when the message was the prompt's.
+bool Dialog_TakeEvent(const plat::window::Event& event);
+bool Dialog_PromptOpen();
 // Game end: forgets the queue (the request list frees the requests).
 void Dialog_Reset();

@@ -7,8 +7,10 @@
 #include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/input/io_state.h"
+#include "runtime/window/dialogs.h"
 #include "runtime/window/window_services.h"
 #include "runtime/world/cameras/view_mapping.h"
+#include "runtime/world/dispatch/legacy_joystick.h"
 
 namespace {
 
@@ -164,6 +166,8 @@ void Window_Destroy() {
 
 void Window_HandleEvent(const Event& e) {
   WindowState& s = g_window;
+  // An open asynchronous prompt has the keyboard.
+  if (Dialog_TakeEvent(e)) return;
   switch (e.kind) {
     case EventKind::KeyDown:
       // Alt+F4 closes the window.
@@ -249,7 +253,11 @@ void Window_HandleInput(uint32_t message, uint64_t wParam, int64_t lParam) {
       else if (delta < 0) IO_OnWheelDown();
       return;
     }
-    case WM_DEVICECHANGE: return;
+    case WM_DEVICECHANGE:
+      // The pads' own table finds arrivals and departures by polling; the joystick events look
+      // again for their two joysticks.
+      Joystick_Probe();
+      return;
     case WM_USER: IO_OnKeyDown(int32_t(wParam), uint32_t(lParam & 7), (lParam & KEY_REPEAT_BIT) != 0); return;
     case WM_USER_KEYUP: IO_OnKeyUp(int32_t(wParam), uint32_t(lParam & 7)); return;
     case WM_USER_BUTTONDOWN: IO_OnMouseButtonDown(int32_t(wParam), LowWord(lParam), HighWord(lParam)); return;

@@ -98,6 +98,20 @@ TEST_F(Errors, NoErrorsOptionLogsWithoutDialog) {
   EXPECT_TRUE(Error_AbortInProgress());
 }
 
+TEST_F(Errors, AnAbortingErrorEndsTheGameOnce) {
+  static int ends = 0;
+  ends = 0;
+  Code_Hooks().showDialog = Dialog;
+  Code_Hooks().abortGame = [] { ++ends; };
+  Error_Settings().noErrors = true;
+  Error_SetAndQuit("goes on", false);
+  EXPECT_EQ(ends, 0);
+  Error_SetAndQuit("the end", true);
+  Error_SetAndQuit("after the end", true);  // the abort in progress: nothing more
+  EXPECT_EQ(ends, 1);
+  Code_Hooks().abortGame = nullptr;
+}
+
 TEST_F(Errors, SuppressedReportsOnlyRecordThatAnErrorHappened) {
   Error_SetSuppressed(true);
   Error_Report("ignored %d", 1);

@@ -151,6 +151,19 @@ TEST_F(Methods, NewBuildsOnTheStaticStructAndRestoresTheSharedBinding) {
   }
 }
 
+// A script record named as the script is (no "bdl_Script_" before it) finds its constructor too.
+TEST_F(Methods, NewFindsTheConstructorOfAScriptByItsPlainName) {
+  const int32_t ctorId = AddScript("Segment", 0x80000000u, PointCtor);
+  Value ctor;
+  Method_CreateValue(&ctor, PointCtor, nullptr);
+  testobj::SetMember(global, "Segment", ctor);
+  Value byId = Real(ctorId), x = Real(7), made;
+  Call("@@NewBDLObject@@", made, AsInst(a), AsInst(b), {&byId, &x});
+  ASSERT_TRUE(made.Kind() == VALUE_OBJECT && made.pObj);
+  EXPECT_EQ(g_seen.self, AsInst(made.pObj));
+  EXPECT_EQ(testobj::MemberText(made.pObj, "x"), "7");
+}
+
 TEST_F(Methods, NewReportsWhatCannotBeConstructed) {
   Value plain;
   Method_CreateValue(&plain, RecordScript, nullptr);

@@ -133,6 +133,7 @@ TEST_F(DebugLinkTest, ABatchAnswersEachSubCommandInOneReply) {
   ASSERT_TRUE(StartServer());
   ConnectWithToken();
   Debug_SetDataFileSwitches(true, false);
+  Debug_ClearMessages();  // earlier tests in this process may have switched rooms
   Debug_QueueMessage(2, "Room switch from %s to %s", "rm_a", "rm_b");
   DebugWriter w;
   w.S32(2);

@@ -4,7 +4,6 @@
 #include "drawing_fixture.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/surfaces/surface.h"
-#include "runtime/sprites/sprites_hooks.h"
 
 namespace {
 
@@ -12,18 +11,22 @@ using drawtest::CallAs;
 using drawtest::DrawingBuiltinsTest;
 using SpriteBuiltins = DrawingBuiltinsTest;
 
-// What the vector-sprite hook saw of its last draw.
-struct VectorDraw {
+// What a recording skeleton saw of its last draw.
+struct SkeletonDraw {
   int calls = 0;
   CInstance* markDuring = nullptr;
   uint32_t colour = 0;
 };
-VectorDraw g_vector;
-void RecordVector(const CSprite*, int32_t, float, float, float, float, float, float, float, uint32_t colour, float) {
-  ++g_vector.calls;
-  g_vector.markDuring = Skeleton_CurrentDraw().instance;
-  g_vector.colour = colour;
-}
+SkeletonDraw g_skeleton;
+class RecordingSkeleton : public CSkeletonSprite {
+ public:
+  void DrawForInstance(CSkeletonInstance*, float, float, float, float, float, float, uint32_t colour,
+                       float) const override {
+    ++g_skeleton.calls;
+    g_skeleton.markDuring = Skeleton_CurrentDraw().instance;
+    g_skeleton.colour = colour;
+  }
+};
 
 // The args of each builtin drawing `sprite` frame `subimg` somewhere on screen.
 std::vector<Arg> ArgsOf(const std::string& name, int32_t sprite, double subimg) {
@@ -116,14 +119,14 @@ TEST_F(SpriteBuiltins, MissingSpritesAreErrorsAndDrawNothing) {
 }
 
 TEST_F(SpriteBuiltins, UnsupportedKindsAreRefusedOrWarnedAbout) {
-  Sprites_Hooks().drawVector = RecordVector;
   const int32_t vec = TableSprite(SPRITE_KIND_VECTOR), skel = TableSprite(SPRITE_KIND_SKELETON);
+  std::swap(Sprite_Get(vec)->vector, VectorSquare(16)->vector);  // a 16-pixel square to draw
+  Drawn();
   for (const char* name : {"draw_sprite_general", "draw_sprite_part", "draw_sprite_part_ext", "draw_sprite_pos"}) {
-    g_vector = {};
     EXPECT_EQ(CallAs(nullptr, name, ArgsOf(name, vec, 0)), std::string(name) + ": not supported for vector sprites");
     EXPECT_EQ(CallAs(nullptr, name, ArgsOf(name, skel, 0)),
               std::string(name) + ": not supported for skeleton based sprites");
-    EXPECT_EQ(g_vector.calls, 0) << name << " refuses before drawing";
+    EXPECT_TRUE(Drawn().empty()) << name << " refuses before drawing";
   }
   for (const char* name :
        {"draw_sprite_stretched", "draw_sprite_stretched_ext", "draw_sprite_tiled", "draw_sprite_tiled_ext"})
@@ -135,35 +138,34 @@ TEST_F(SpriteBuiltins, UnsupportedKindsAreRefusedOrWarnedAbout) {
   EXPECT_EQ(CallAs(nullptr, "draw_sprite_stretched", ArgsOf("draw_sprite_stretched", skel, 0)), "");
   EXPECT_TRUE(Error_TakeErrorWhileSuppressed());
   Error_SetSuppressed(false);
-  g_vector = {};
+  Drawn();
   EXPECT_EQ(CallAs(nullptr, "draw_sprite_stretched", ArgsOf("draw_sprite_stretched", vec, 0)), "");
-  EXPECT_EQ(g_vector.calls, 1);
+  EXPECT_EQ(Drawn().size(), 1u) << "the vector sprite's triangle";
   // Every kind goes to draw_sprite and draw_sprite_ext.
-  g_vector = {};
   EXPECT_EQ(CallAs(nullptr, "draw_sprite_ext", ArgsOf("draw_sprite_ext", vec, 0)), "");
-  EXPECT_EQ(g_vector.calls, 1);
+  EXPECT_EQ(Drawn().size(), 1u);
 }
 
 TEST_F(SpriteBuiltins, DrawingSelfMarkAndColourOfTheExtForms) {
-  Sprites_Hooks().drawVector = RecordVector;
-  const int32_t own = TableSprite(SPRITE_KIND_VECTOR), other = TableSprite(SPRITE_KIND_VECTOR);
+  const int32_t own = TableSprite(SPRITE_KIND_SKELETON), other = TableSprite(SPRITE_KIND_SKELETON);
+  for (int32_t s : {own, other}) Sprite_Get(s)->skeleton = new RecordingSkeleton();  // owned by the sprite
   CInstance* self = Instance(own, 0);
   CInstance* before = Instance(-1, 0);
   Skeleton_CurrentDraw() = SkeletonDrawMark{before, nullptr};
   std::vector<Arg> args = ArgsOf("draw_sprite_ext", own, 0);
   args[7] = Arg(double(0x7F123456));
   ASSERT_EQ(CallAs(self, "draw_sprite_ext", args), "");
-  EXPECT_EQ(g_vector.markDuring, self) << "its own sprite: the caller draws itself";
-  EXPECT_EQ(g_vector.colour, 0x7F123456u) << "the builtin passes the colour on unchanged";
+  EXPECT_EQ(g_skeleton.markDuring, self) << "its own sprite: the caller draws itself";
+  EXPECT_EQ(g_skeleton.colour, 0x7F123456u) << "the builtin passes the colour on unchanged";
   EXPECT_EQ(Skeleton_CurrentDraw().instance, before) << "and restores the mark";
   args[0] = Arg(other);
   ASSERT_EQ(CallAs(self, "draw_sprite_ext", args), "");
-  EXPECT_EQ(g_vector.markDuring, nullptr) << "another sprite: nobody draws itself";
+  EXPECT_EQ(g_skeleton.markDuring, nullptr) << "another sprite: nobody draws itself";
   EXPECT_EQ(Skeleton_CurrentDraw().instance, before);
 
   Graphics_DrawSpriteExt(self, own, 0, 10, 10, 1, 1, 0, 0x7F123456, 1);
-  EXPECT_EQ(g_vector.markDuring, self);
-  EXPECT_EQ(g_vector.colour, 0x123456u) << "the typed entry masks the colour to 24 bits";
+  EXPECT_EQ(g_skeleton.markDuring, self);
+  EXPECT_EQ(g_skeleton.colour, 0x123456u) << "the typed entry masks the colour to 24 bits";
   EXPECT_EQ(Skeleton_CurrentDraw().instance, before);
 }
 

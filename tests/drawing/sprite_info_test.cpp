@@ -10,7 +10,9 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "tests/data/load_fixture.h"
+#include "tests/sprites/record_fixture.h"
 #include "tools/datafile/writer_sprites.h"
+#include "tools/datafile/writer_vector.h"
 
 namespace {
 
@@ -34,17 +36,11 @@ double Num(const RValue& obj, const char* name) {
   return m.present() ? m.v.AsReal() : std::nan("");
 }
 
-class SpriteInfoLoadTest : public datatest::LoadTest {
+class SpriteInfoLoadTest : public spritetest::SpriteRecordTest {
  protected:
-  void SetUp() override {
-    LoadTest::SetUp();
-    GameData_InstallObjectReaders();
-    Data_Hooks().resetAssetRegistries = GameData_ResetAssetRegistries;
-  }
   void TearDown() override {
     BuiltinFunction_Clear();
-    Sprite_FreeAll();
-    LoadTest::TearDown();
+    SpriteRecordTest::TearDown();
   }
 };
 
@@ -76,6 +72,9 @@ TEST_F(SpriteInfoLoadTest, InfoOfWriterBuiltSprites) {
   SpriteSpec vec = none;
   vec.name = "spr_vector";
   vec.kind = 1;
+  datafile::VectorSpec shapes;
+  shapes.frames.resize(2);
+  vec.vectorData = datafile::BuildVectorData(shapes);
   datafile::AddSprites(w, {a, none, vec});
   ASSERT_TRUE(Load(w)) << LoadGame_LastError();
   BuiltinFunction_Clear();

@@ -78,8 +78,7 @@ TEST_F(GraphicsFamilyTest, ColourNamesHaveTheirColorTwins) {
     EXPECT_EQ(BuiltinFunction_Entry(twinId)->routine, e->routine) << twin;
     EXPECT_EQ(BuiltinFunction_Entry(twinId)->argc, e->argc) << twin;
   }
-  // Every colour name of the family but the skeleton ones, which belong with the skeleton
-  // animation builtins.
+  // Every colour name of the family, the skeleton animation builtins' among them.
   const std::set<std::string> expected = {
       "colour_get_blue",
       "colour_get_green",
@@ -108,6 +107,10 @@ TEST_F(GraphicsFamilyTest, ColourNamesHaveTheirColorTwins) {
       "make_colour_hsv",
       "make_colour_rgb",
       "merge_colour",
+      "skeleton_attachment_create_colour",
+      "skeleton_attachment_replace_colour",
+      "skeleton_slot_colour_get",
+      "skeleton_slot_colour_set",
       "window_get_colour",
       "window_set_colour",
   };

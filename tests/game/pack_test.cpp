@@ -69,7 +69,7 @@ TEST(PackTest, TheBuiltDataFileIsWhatPackingTheManifestGives) {
   ASSERT_TRUE(pack::ReadManifest(SW_CONTENT_DIR, &m, &error)) << error;
   EXPECT_EQ(m.objects.size(), 468u);
   EXPECT_EQ(m.objects.size(), 468u);
-  EXPECT_EQ(m.sprites.size(), 925u);
+  EXPECT_EQ(m.sprites.size(), 929u);
   EXPECT_EQ(m.sounds.size(), 88u);
   EXPECT_EQ(m.objects[17].name, "Camera");
   EXPECT_EQ(m.rooms[m.roomOrder[0]].name, "rm_pre_ini");
@@ -111,6 +111,8 @@ TEST(PackTest, ManifestProblemsNameTheAsset) {
       {"sprites.json", "\"opacity\": 0.8", "\"opacity\": 0", "placeholder opacity outside"},
       {"sprites.json", "\"frames\": [{\"shape\": \"cross\"", "\"frames\": [{\"shape\": \"sword\"",
        "unknown placeholder shape \"sword\""},
+      {"scripts.json", "\"constructors\": [\"_effect_windblown_particles\"", "\"constructors\": [\"instance_create\"",
+       "instance_create is both a script and a constructor"},
   };
   for (const Case& c : kCases) {
     ContentCopy copy;
@@ -142,10 +144,12 @@ TEST(PackTest, BindingsAreCheckedBothWays) {
   m.rooms.push_back({0, "rm_one", 64, 64, 60, false, true, {{"obj_hero", 0, 0, true}}});
   m.scripts = {"scr_go"};
   m.startup = {"bdl_GlobalScript_0"};
+  m.constructors = {"Hero"};  // bound by a start-up binder, no binder of its own
   const std::vector<std::string> complete = {
       "bdl_GlobalScript_0", "bdl_GlobalScript_scr_go", "bdl_Object_obj_hero_Alarm_3",
       "bdl_Object_obj_hero_Collision_obj_hero", "bdl_Object_obj_hero_Create_0", "bdl_Object_obj_hero_Draw_64",
-      "bdl_Object_obj_hero_KeyPress_13", "bdl_RoomCC_rm_one_0_Create", "bdl_Room_rm_one_Create", "bdl_Script_scr_go"};
+      "bdl_Object_obj_hero_KeyPress_13", "bdl_RoomCC_rm_one_0_Create", "bdl_Room_rm_one_Create", "bdl_Script_Hero",
+      "bdl_Script_scr_go"};
   std::string error;
   EXPECT_TRUE(pack::CheckBindings(m, complete, &error)) << error;
   // Each routine taken away is named with what binds it; an extra routine is bound by nothing.

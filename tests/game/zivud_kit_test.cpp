@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kDrawKey = 32, kSpecialKey = 17;
+constexpr int32_t kDrawKey = 32, kZivudSpecialKey = 17;
 constexpr uint32_t kFace1 = 1u << 0, kFace4 = 1u << 3;
 
 class ZivudKitTest : public PlayerTest {
@@ -211,7 +211,7 @@ TEST_F(ZivudKitTest, TheSpecialSpendsAChargeOnSixtyNineArrowsAroundTheArcherInOn
     game.SetGlobal("penlvl", c.penlvl);
     const int32_t id = MakeArcher(400, 600);
     game.SetInstanceVar(id, "grenades", c.grenades);
-    Frame(id, "scr_marks_shoot", {kSpecialKey});
+    Frame(id, "scr_marks_shoot", {kZivudSpecialKey});
     const std::vector<int32_t> rain = game.Instances("obj_arrow_rain");
     ASSERT_EQ(rain.size(), c.arrows);
     EXPECT_EQ(Var(id, "grenades"), std::max(0.0, c.grenades - 1));
@@ -434,8 +434,8 @@ TEST_F(ZivudKitTest, APadSpecialNeedsANewPressWhileTheHeldControlKeySpendsEveryR
   Clear();
   const int32_t keys = MakeArcher(400, 600);
   game.SetInstanceVar(keys, "grenades", 3.0);
-  Frame(keys, "scr_marks_shoot", {kSpecialKey});
-  Frame(keys, "scr_marks_shoot", {kSpecialKey});
+  Frame(keys, "scr_marks_shoot", {kZivudSpecialKey});
+  Frame(keys, "scr_marks_shoot", {kZivudSpecialKey});
   EXPECT_EQ(Var(keys, "grenades"), 1);
   EXPECT_EQ(game.Instances("obj_arrow_rain").size(), 138u);
   Clear();

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gl_fixture.h"
 #include "runtime/graphics/images/image_decode.h"
@@ -59,6 +60,20 @@ class GameFrameGL : public datatest::LoadTest {
   }
 
   plat::gpu::Backend* backend_ = nullptr;
+};
+
+// A w x w RGBA page (all clear) and the filling of its rectangles with opaque 0xRRGGBB colours.
+struct TestPage {
+  int32_t side;
+  std::vector<uint8_t> px;
+  explicit TestPage(int32_t w) : side(w), px(size_t(w) * size_t(w) * 4, 0) {}
+  void Fill(int x0, int y0, int w, int h, uint32_t rgb) {
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        uint8_t* p = &px[(size_t(y) * size_t(side) + size_t(x)) * 4];
+        p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb), p[3] = 255;
+      }
+  }
 };
 
 // Compares the screenshot at `shot` with the stored image `name` of tests/graphics_gl/images:

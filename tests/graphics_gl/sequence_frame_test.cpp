@@ -54,18 +54,11 @@ class SequenceFrame : public GameFrameGL {
  protected:
   // The page: a red 32 x 32 square, a blue 32 x 32 square and a white 12 x 12 square.
   static std::vector<uint8_t> Page() {
-    std::vector<uint8_t> px(64 * 64 * 4, 0);
-    auto fill = [&](int x0, int y0, int w, int h, uint32_t rgb) {
-      for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) {
-          uint8_t* p = &px[(size_t(y) * 64 + size_t(x)) * 4];
-          p[0] = uint8_t(rgb >> 16), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb), p[3] = 255;
-        }
-    };
-    fill(0, 0, 32, 32, 0xE02020);
-    fill(32, 0, 32, 32, 0x2040F0);
-    fill(0, 32, 12, 12, 0xFFFFFF);
-    return px;
+    TestPage page(64);
+    page.Fill(0, 0, 32, 32, 0xE02020);
+    page.Fill(32, 0, 32, 32, 0x2040F0);
+    page.Fill(0, 32, 12, 12, 0xFFFFFF);
+    return page.px;
   }
 
   void LoadGame() {

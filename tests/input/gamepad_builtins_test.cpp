@@ -78,6 +78,9 @@ TEST_F(GamepadBuiltinTest, DevicesReadThroughTheBuiltins) {
   Call("gamepad_set_vibration", {0.0, -1.0, 0.5});
   EXPECT_EQ(Gamepad_Get(0)->VibrationLeft(), 0.0f);
   EXPECT_EQ(Gamepad_Get(0)->VibrationRight(), 0.5f);
+  Call("gamepad_set_color", {0.0, double(0xFF123456)});  // the colour's low 24 bits
+  EXPECT_EQ(Gamepad_Get(0)->Colour(), 0x123456u | CGamepad::kColourSet);
+  Call("gamepad_set_colour", {99.0, 0.0});  // no such slot: nothing
 }
 
 TEST_F(GamepadBuiltinTest, MappingsPerSlotAndInTheDatabase) {

@@ -198,6 +198,17 @@ TEST_F(GamepadTest, UnfocusedStandardSlotsKeepTheirValuesAndRumbleFollowsVibrati
   EXPECT_EQ(fake.rumbles[0].id, pad);
   EXPECT_FLOAT_EQ(fake.rumbles[0].left, 1.0f);
   EXPECT_FLOAT_EQ(fake.rumbles[0].right, 0.25f);
+
+  // The pad's light (gamepad_set_colour) goes to the device the same way: once per change.
+  EXPECT_TRUE(fake.leds.empty());  // never set: never sent
+  Gamepad_Get(0)->SetColour(0x3366FF);
+  Gamepad_Update();
+  Gamepad_Update();
+  ASSERT_EQ(fake.leds.size(), 1u);
+  EXPECT_EQ(fake.leds[0].id, pad);
+  EXPECT_EQ(fake.leds[0].red, 0xFF);
+  EXPECT_EQ(fake.leds[0].green, 0x66);
+  EXPECT_EQ(fake.leds[0].blue, 0x33);
 }
 
 TEST_F(GamepadTest, WithoutDirectInputSlotsOnlyMappedPadsAreSeen) {

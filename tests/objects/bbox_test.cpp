@@ -228,7 +228,11 @@ class FakeSkeleton : public CSkeletonInstance {
  public:
   explicit FakeSkeleton(const FakeSkeletonSprite* d) : data(d) {}
   const CSkeletonSprite* Data() const override;
-  CSkeletonInstance* Clone() const override { return new FakeSkeleton(*this); }
+  CSkeletonInstance* Clone() const override {
+    auto* copy = new FakeSkeleton(data);
+    copy->last = last, copy->lastHalf = lastHalf, copy->posed = posed, copy->boxes = boxes;
+    return copy;
+  }
   int32_t GetFrameCount(const CSprite*, int32_t) override { return 10; }
   bool GetBoundingBox(SpriteBox* out, const SkeletonPose& p, const CSprite*) override;
   bool UpdatePose(const SkeletonPose& p, const CSprite*) override {

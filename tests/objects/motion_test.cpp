@@ -168,12 +168,12 @@ TEST_F(MotionTest, FrameAnimationQueuesTheSpriteMessagesItCrosses) {
   CSpriteElement element;
   element.id = 88;
   element.spriteIndex = 0;
-  element.imageIndex = 1.5f;
+  element.framePosition = 1.5f;  // a sprite with timed frames moves its frame position
   element.layer = &layer;
   layer.elementHead = &element;
   room.layers.head = &layer;
   Room_UpdateLayers(&room, 60);
-  EXPECT_EQ(element.imageIndex, 2.5f);
+  EXPECT_EQ(element.framePosition, 2.5f);
   EXPECT_EQ(dispatched(), (std::vector<std::string>{"88|two"}));
   layer.elementHead = nullptr;
   room.layers.head = nullptr;

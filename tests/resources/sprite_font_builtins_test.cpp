@@ -228,6 +228,56 @@ TEST_F(SpriteFontBuiltinsTest, CopiesMergesAndRefusedKinds) {
   EXPECT_EQ(Call("sprite_exists", {a}).AsReal(), 0);
 }
 
+// A sprite as the data file holds it: frames that are entries on a page, each 4 x 2 with frame i's
+// pixels red = 10 * (i + 1), its copies reading them back from the page.
+TEST_F(SpriteFontBuiltinsTest, CopiesOfDataFileSpritesAndMergeSizes) {
+  std::vector<uint32_t> px(16 * 2);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(10 * (1 + (i % 16) / 4));
+  const int32_t page = Texture_CreateFromPixels(16, 2, reinterpret_cast<const uint8_t*>(px.data()), 16 * 2 * 4, 6);
+  const int32_t data = Sprite_AddEmpty();
+  CSprite* s = Sprite_Get(data);
+  s->fromDataFile = true;
+  s->width = 4, s->height = 2, s->frameCount = 3;
+  s->frames = static_cast<TexturePageEntry**>(MM_ALLOC(sizeof(TexturePageEntry*) * 3, true));
+  s->ownsFrameList = true;
+  s->ownedEntryCount = 3;
+  for (int16_t i = 0; i < 3; ++i) {
+    s->frames[i] = static_cast<TexturePageEntry*>(MM_ALLOC(sizeof(TexturePageEntry), true));
+    *s->frames[i] = TexturePageEntry{int16_t(4 * i), 0, 4, 2, 0, 0, 4, 2, 4, 2, int16_t(page)};
+  }
+  auto* nine = new CNineSliceData();
+  nine->left = 1, nine->right = 2, nine->enabled = true, nine->tileMode[4] = NINESLICE_REPEAT;
+  s->SetNineSlice(nine);
+
+  // A copy holds bitmaps of its own, read back from the page.
+  const int32_t copy = int32_t(Call("sprite_duplicate", {Num(data)}).AsReal());
+  const CSprite* c = Sprite_Get(copy);
+  ASSERT_EQ(c->bitmapCount, 3);
+  EXPECT_EQ((Sprite_GetFrameBitmap(c, 2)->Pixel(1, 1) >> 16) & 0xFF, 30u);
+  ASSERT_NE(c->nineSlice, nullptr);
+  EXPECT_NE(c->nineSlice, s->nineSlice) << "its own nine-slice object";
+  EXPECT_EQ(c->nineSlice->right, 2);
+  EXPECT_EQ(c->nineSlice->tileMode[4], NINESLICE_REPEAT);
+  // Merging into the data file's sprite is refused; into the copy the frames come at its size.
+  EXPECT_EQ(Raised({Num(data), Num(copy)}, "sprite_merge"),
+            "sprite_merge() requires the destination sprite to have been either duplicated or loaded dynamically");
+  WritePng(root / "bundle" / "wide.png", 16, 4);
+  RValue wide = Call("sprite_add", {Str("wide.png"), Num(2), Num(0), Num(0), Num(0), Num(0)});
+  Call("sprite_merge", {Num(copy), wide});
+  EXPECT_EQ(c->frameCount, 5);
+  EXPECT_EQ(Sprite_GetFrameBitmap(c, 4)->GetWidth(), 4) << "resized to the copy's 4 x 2";
+  EXPECT_EQ(Sprite_GetFrameBitmap(c, 4)->GetHeight(), 2);
+  // A frame added to a sprite with frames takes its size.
+  CBitmap32 big(8, 8, 0x00FF00);
+  ASSERT_TRUE(Sprite_AddFrameFromBitmap(Sprite_Get(copy), &big));
+  EXPECT_EQ(Sprite_GetFrameBitmap(c, 5)->GetWidth(), 4);
+  // Deleting the source leaves the copy drawable.
+  ASSERT_TRUE(Sprite_Delete(data));
+  Drawn();
+  c->DrawSimple(0, 0, 0);
+  EXPECT_FALSE(Drawn().empty());
+}
+
 }  // namespace
 
 namespace {

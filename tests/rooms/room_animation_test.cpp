@@ -1,6 +1,14 @@
 // Per-step room animation: background, sprite and tilemap elements at their rates with one wrap
 // per step, a deactivated instance ending its layer's animation, layers and legacy backgrounds
 // scrolling.
+#include <tuple>
+
+#include "runtime/code/builtins.h"
+#include "runtime/sequences/keyframe_store.h"
+#include "runtime/sequences/sequence.h"
+#include "runtime/sequences/track_keys.h"
+#include "runtime/sequences/tracks.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/tilemaps/tilemap.h"
 #include "tests/rooms/room_game_fixture.h"
@@ -112,6 +120,53 @@ TEST_F(RoomAnimationTest, ADeactivatedInstanceEndsItsLayersAnimationAndEverythin
   Room_ScrollBackgrounds(g_RunRoom);
   EXPECT_FLOAT_EQ(g_RunRoom->backgrounds[3].x, 4);
   box->instanceFlags &= ~uint32_t(INSTANCE_FLAG_DEACTIVATED);
+}
+
+TEST_F(RoomAnimationTest, TimedSpriteFramesMoveAFramePositionThroughTheirKeyframes) {
+  // Sprite 0 gets a ping-pong frame sequence of 8 head units: four keyframes of 2.
+  CSprite* sprite = Sprite_Get(0);
+  CSequence* q = CSequenceManager::CreateSequence();
+  q->length = 8;
+  q->loopmode = 2;
+  CSequenceBaseTrack* track = Track_Create(TRACK_SPRITE_FRAMES);
+  q->PushTrack(track);
+  for (int i = 0; i < 4; ++i) {
+    auto* key = new CSpriteFramesTrackKey();
+    key->imageIndex = i;
+    auto* map = new KeyChannelMap(1);
+    map->Insert(0, key);
+    ASSERT_TRUE(track->keyframeStore->AddKeyframe(float(2 * i), 2, false, false, map));
+  }
+  sprite->sequence = q;
+  auto* s = static_cast<CSpriteElement*>(Layer_NewElement(LAYER_ELEMENT_SPRITE));
+  s->spriteIndex = 0;
+  s->imageSpeed = 4;  // 15 a second at 60 steps, four times: one head unit a step
+  Layer_AddElement(g_RunRoom, layer, s, false);
+  struct Step {
+    float position, image, direction;
+  };
+  const Step steps[] = {{1, 0, 1}, {2, 1, 1}, {3, 1, 1}, {4, 2, 1}, {5, 2, 1}, {6, 3, 1}, {7, 3, 1},
+                        {8, 3, -1}, {7, 3, -1}, {6, 3, -1}, {5, 2, -1}};
+  for (const Step& e : steps) {
+    Room_UpdateLayers(g_RunRoom, 60);
+    EXPECT_FLOAT_EQ(s->framePosition, e.position);
+    EXPECT_FLOAT_EQ(s->imageIndex, e.image) << "at " << e.position;
+    EXPECT_FLOAT_EQ(s->frameDirection, e.direction) << "at " << e.position;
+  }
+  // layer_sprite_index puts the frame position as far into the keyframes, wrapping the index.
+  int id = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("layer_sprite_index", &id));
+  for (auto [index, image, position] : {std::tuple{1.5, 1.5f, 3.0f}, std::tuple{5.5, 1.5f, 3.0f}, std::tuple{-1.0, 3.0f, 6.0f}}) {
+    RValue args[2], result;
+    args[0].ConstructFromDouble(s->id);
+    args[1].ConstructFromDouble(index);
+    result.ConstructUndefined();
+    BuiltinFunction_Entry(id)->routine(result, nullptr, nullptr, 2, args);
+    EXPECT_FLOAT_EQ(s->imageIndex, image) << index;
+    EXPECT_FLOAT_EQ(s->framePosition, position) << index;
+  }
+  sprite->sequence = nullptr;
+  Sequences_Shutdown();
 }
 
 }  // namespace

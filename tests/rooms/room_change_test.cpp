@@ -3,7 +3,10 @@
 // persistent instances carried between rooms, and activation changes applied between phases.
 #include <functional>
 
+#include <algorithm>
+
 #include "tests/rooms/room_game_fixture.h"
+#include "tests/support/builtin_call.h"
 
 namespace {
 
@@ -174,6 +177,74 @@ TEST_F(RoomChangeTest, RoomAssignCopiesWithoutMakingInstancesAndRecordsBelongToT
   Room_Goto(1);
   ASSERT_TRUE(BetweenFrames());
   EXPECT_NE(CInstance_FindById(100001), nullptr);
+}
+
+// room_add, room_duplicate and the room setters shape rooms that are not running; entering them
+// builds the live room from what they were given.
+TEST_F(RoomChangeTest, TheRoomBuiltinsShapeRoomsBeforeTheyAreEntered) {
+  using testcall::Call;
+  using testcall::Val;
+  LoadRooms(false);
+  const double added = Call("room_add").Real();
+  const double copy = Call("room_duplicate", {1}).Real();
+  ASSERT_EQ(added, 2);
+  ASSERT_EQ(copy, 3);
+  EXPECT_EQ(Call("room_get_name", {copy}).Text(), "__newroom3");
+  struct Edit {
+    const char* builtin;
+    std::vector<Val> args;
+  };
+  const Edit edits[] = {
+      {"room_set_width", {added, 320}},
+      {"room_set_height", {added, 200}},
+      {"room_set_persistent", {added, Val::Bool(true)}},
+      {"room_set_view_enabled", {added, Val::Bool(true)}},
+      {"room_set_viewport", {added, 1, Val::Bool(true), 10, 20, 160, 100}},
+      {"room_set_width", {copy, 500}},
+      {"room_instance_clear", {copy}},
+  };
+  for (const Edit& e : edits) EXPECT_EQ(testcall::Raised(e.builtin, e.args), "") << e.builtin;
+  const Val placed = Call("room_instance_add", {added, 5.7, 6.2, 0});
+  const int32_t id = RValue_RefIndex(placed.v);
+  EXPECT_EQ(id, 100011);
+  EXPECT_EQ(CInstance_FindById(id), nullptr);  // placed records wait for the room's start
+  EXPECT_EQ(g_RunRoom->width, 640);            // the running room is not touched
+
+  Trace().clear();
+  Room_Goto(int32_t(added));
+  ASSERT_TRUE(BetweenFrames());
+  ASSERT_EQ(g_CurrentRoomIndex, 2);
+  EXPECT_EQ(g_RunRoom->width, 320);
+  EXPECT_EQ(g_RunRoom->height, 200);
+  EXPECT_TRUE(g_RunRoom->persistent);
+  EXPECT_TRUE(g_RunRoom->viewsEnabled);
+  const RoomView& view = g_RunRoom->views[1];
+  EXPECT_TRUE(view.visible);
+  EXPECT_EQ(view.xport, 10);
+  EXPECT_EQ(view.yport, 20);
+  EXPECT_EQ(view.wport, 160);
+  EXPECT_EQ(view.hport, 100);
+  CInstance* in = CInstance_FindById(id);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(in->x, 5);  // whole numbers
+  EXPECT_EQ(in->y, 6);
+  EXPECT_NE(std::find(Trace().begin(), Trace().end(), std::to_string(id) + ":0/0"), Trace().end());  // its Create
+
+  // The copy has its own width and no placed instances; its source keeps both.
+  Room_Goto(int32_t(copy));
+  ASSERT_TRUE(BetweenFrames());
+  EXPECT_EQ(g_RunRoom->width, 500);
+  EXPECT_EQ(CInstance_FindById(100002), nullptr);
+  EXPECT_EQ(Room_GetByIndex(1)->width, 640);
+  EXPECT_EQ(Room_GetByIndex(1)->data->instances.size(), 1u);
+
+  // The added room was made persistent: entered again, its instance is there without a second
+  // Create.
+  Trace().clear();
+  Room_Goto(int32_t(added));
+  ASSERT_TRUE(BetweenFrames());
+  EXPECT_NE(CInstance_FindById(id), nullptr);
+  EXPECT_EQ(std::find(Trace().begin(), Trace().end(), std::to_string(id) + ":0/0"), Trace().end());
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "platform/gpu/null/null_gpu.h"
+#include "runtime/code/error.h"
 #include "runtime/core/console.h"
+#include "runtime/core/timing.h"
+#include "runtime/window/window.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/core/gc.h"
@@ -254,6 +257,49 @@ TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
   Run_EndGame();
   EXPECT_EQ(Take(), (Log{"walker:RoomEnd", "plain:RoomEnd", "walker:GameEnd", "plain:GameEnd"}));
   EXPECT_EQ(g_RunRoom, nullptr);
+}
+
+// Counting vertical blanks: a 60 Hz display paces a game of 30 frames a second two blanks a
+// frame and the loop does not sleep; at 50 the blanks do not fit and the loop sleeps.
+TEST_F(FrameLoopTest, ADisplayRateThatIsAMultipleOfTheFrameRatePacesTheGame) {
+  Run_Start();
+  Run_TestAids().noPacing = false;
+  const DisplayState saved = g_Display;
+  g_Display.timingMethod = 1;
+  g_Display.sleepFallback = false;
+  g_Display.refreshRate = 60;
+  g_Display.vsync = false;
+  struct Case {
+    int32_t speed;
+    int32_t blanks;
+    bool sleeps;
+  } const cases[] = {{30, 2, false}, {60, 1, false}, {50, 0, true}};
+  // (Whether 30 and 60 skip the sleep shows in the blanks: presentation then paces the frame.)
+  for (const Case& c : cases) {
+    g_RunRoom->speed = c.speed;
+    Run_Frame();  // settles the frame start after the change of speed
+    const int64_t start = Timing_Time();
+    Run_Frame();
+    const int64_t took = Timing_Time() - start;
+    EXPECT_EQ(g_RunnerFrame.vblanksPerFrame, c.blanks) << c.speed;
+    // (A loaded machine may stretch any frame: only the sleep's lower bound is checked.)
+    if (c.sleeps) EXPECT_GT(took, 1000000 / c.speed / 2) << c.speed;
+  }
+  g_Display = saved;
+  g_RunnerFrame.vblanksPerFrame = 1;
+}
+
+TEST_F(FrameLoopTest, AnErrorThatAbortsEndsTheGame) {
+  Startup_InstallHooks();
+  Run_Start();
+  Error_Settings().noErrors = true;  // no dialog
+  Error_SetAndQuit("fatal", true);
+  EXPECT_EQ(Room_PendingRequest(), kRoomRequestAbort);
+  EXPECT_TRUE(Window_TakeQuit());
+  EXPECT_EQ(Run_Frame(), 60);
+  EXPECT_FALSE(Runner_State().running);
+  Error_ResetState();
+  Error_Settings().noErrors = false;
 }
 
 TEST_F(FrameLoopTest, TheGameEndedBeforeItsFirstRoomStartsNoRoom) {

@@ -14,6 +14,7 @@
 #include "runtime/shell/frame_timing.h"
 #include "runtime/shell/startup.h"
 #include "runtime/variables/builtin_variables.h"
+#include "runtime/world/rooms/running_room.h"
 
 namespace {
 
@@ -126,6 +127,32 @@ TEST_F(FrameTimingTest, GameSpeedBuiltinsAndRoomSpeedShareTheFrameTimer) {
   BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args + 1);
   EXPECT_EQ(result.AsReal(), 25);
   GameData_Services().frameTimerMode = false;
+}
+
+// A room-speed game runs at its room's speed, which game_get_speed reports until game_set_speed
+// gives the frame timer a rate of its own.
+TEST_F(FrameTimingTest, OnARoomSpeedGameTheGameSpeedIsTheRoomsSpeed) {
+  Startup_InstallHooks();
+  Startup_RegisterBuiltins();
+  ASSERT_FALSE(GameData_Services().frameTimerMode);
+  int setSpeed = -1, getSpeed = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("game_set_speed", &setSpeed));
+  ASSERT_TRUE(BuiltinFunction_Find("game_get_speed", &getSpeed));
+  CRoom* const saved = g_RunRoom;
+  CRoom room;
+  room.speed = 45;
+  g_RunRoom = &room;
+  RValue result, args[2];
+  result.ConstructUndefined();
+  args[0].ConstructFromDouble(0);  // frames per second
+  BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args);
+  EXPECT_EQ(result.AsReal(), 45);
+  args[0].ConstructFromDouble(30);
+  args[1].ConstructFromDouble(0);
+  BuiltinFunction_Entry(setSpeed)->routine(result, nullptr, nullptr, 2, args);
+  BuiltinFunction_Entry(getSpeed)->routine(result, nullptr, nullptr, 1, args + 1);
+  EXPECT_EQ(result.AsReal(), 30);
+  g_RunRoom = saved;
 }
 
 }  // namespace

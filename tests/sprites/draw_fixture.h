@@ -13,6 +13,7 @@
 #include "tests/graphics/drawing_fixture.h"
 #include "runtime/code/object_model.h"
 #include "tests/support/object_world.h"
+#include "tools/datafile/writer_vector.h"
 
 namespace spritedraw {
 
@@ -81,6 +82,31 @@ class SpriteDrawTest : public DrawingTest {
         int32_t d = int32_t(std::ceil(std::sqrt(float((cx - ox) * (cx - ox) + (cy - oy) * (cy - oy)))));
         if (d > s->boundingRadius) s->boundingRadius = d;
       }
+    return s;
+  }
+
+  // A vector sprite of one frame: a square of side `side` pixels from (0, 0), one solid opaque
+  // white fill in two triangles (plain, untextured geometry).
+  CSprite* VectorSquare(int32_t side) {
+    auto* s = new CSprite();
+    owned.push_back(s);
+    s->name = "spr_vector";
+    const float t = float(side) * 20;  // twips
+    datafile::VectorSpec v;
+    datafile::VectorItemSpec shape;
+    datafile::VectorSubshapeSpec sub;
+    sub.fills.push_back({});
+    datafile::VectorMeshSpec mesh;
+    mesh.vertices = {0, 0, t, 0, t, t, 0, t};
+    mesh.triangles = {0, 1, 2, 0, 2, 3};
+    sub.meshes.push_back(mesh);
+    shape.subshapes.push_back(sub);
+    v.items.push_back(shape);
+    v.right = v.bottom = t;
+    v.frames.push_back({0, t, 0, t, {datafile::VectorObjectSpec{}}});
+    const std::vector<uint8_t> bytes = datafile::BuildVectorData(v);
+    EXPECT_TRUE(s->LoadVector(bytes.data(), uint32_t(bytes.size()), 0, 0));
+    s->kind = SPRITE_KIND_VECTOR;
     return s;
   }
 

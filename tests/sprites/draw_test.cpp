@@ -146,26 +146,22 @@ TEST_F(SpriteDrawing, SequencesStretchedSizesAndKindsThatDrawNothing) {
   EXPECT_TRUE(Drawn().empty());
 
   // A vector sprite goes to the vector drawing; the part and general forms ignore it silently.
-  int vectorCalls = 0;
-  static int* calls;
-  calls = &vectorCalls;
-  static float lastScale;
-  Sprites_Hooks().drawVector = [](const CSprite*, int32_t, float, float, float, float, float xs, float, float,
-                                  uint32_t, float) { ++*calls, lastScale = xs; };
-  strip->kind = SPRITE_KIND_VECTOR;
-  strip->DrawPart(0, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1);
-  strip->DrawGeneral(0, 0, 0, 4, 4, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1);
-  strip->DrawPos(0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1);
-  EXPECT_EQ(vectorCalls, 0);
-  strip->DrawStretched(0, 0, 0, 64, 16, 0xFFFFFF, 1);
-  EXPECT_EQ(vectorCalls, 1);
-  EXPECT_FLOAT_EQ(lastScale, 4.0f);
-  strip->DrawSimple(0, 10, 10);
-  EXPECT_EQ(vectorCalls, 2);
-  EXPECT_FLOAT_EQ(lastScale, 1.0f);
+  CSprite* vec = VectorSquare(16);
+  vec->DrawPart(0, 0, 0, 4, 4, 0, 0, 1, 1, 0xFFFFFF, 1);
+  vec->DrawGeneral(0, 0, 0, 4, 4, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1);
+  vec->DrawPos(0, 0, 0, 1, 0, 1, 1, 0, 1, 0, 1);
   EXPECT_TRUE(Drawn().empty());
+  const auto span = [](const std::vector<DrawnBatch>& d) {
+    float lo = 1e9f, hi = -1e9f;
+    for (const DrawnBatch& b : d)
+      for (const Vertex16& v : b.v16) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+    return std::pair{lo, hi};
+  };
+  vec->DrawStretched(0, 0, 0, 64, 16, 0xFFFFFF, 1);
+  EXPECT_EQ(span(Drawn()), (std::pair{0.0f, 64.0f})) << "stretched four times across";
+  vec->DrawSimple(0, 10, 10);
+  EXPECT_EQ(span(Drawn()), (std::pair{10.0f, 26.0f}));
   EXPECT_EQ(Printed(), "");
-  strip->kind = SPRITE_KIND_BITMAP;
 }
 
 TEST_F(SpriteDrawing, NineSliceSpritesAreRefusedWhereTheyCannotBeHonoured) {

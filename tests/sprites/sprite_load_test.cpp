@@ -12,6 +12,7 @@
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/sprites_hooks.h"
 #include "tests/data/load_fixture.h"
+#include "tests/sprites/record_fixture.h"
 #include "runtime/code/object_model.h"
 #include "tests/support/object_world.h"
 #include "tools/datafile/writer_sprites.h"
@@ -22,18 +23,8 @@ using namespace datatest;
 
 namespace {
 
-class SpriteLoadTest : public LoadTest {
+class SpriteLoadTest : public spritetest::SpriteRecordTest {
  protected:
-  void SetUp() override {
-    LoadTest::SetUp();
-    GameData_InstallObjectReaders();
-    Data_Hooks().resetAssetRegistries = GameData_ResetAssetRegistries;
-  }
-  void TearDown() override {
-    Sprite_FreeAll();
-    Sprites_Hooks().loadSequence = nullptr;
-    LoadTest::TearDown();
-  }
   static SpriteSpec Spec(const char* name, int32_t w, int32_t h) {
     SpriteSpec s;
     s.name = name;

@@ -13,6 +13,7 @@
 
 #include "platform/window/null/null_window.h"
 #include "runtime/core/mutex.h"
+#include "runtime/input/io_state.h"
 #include "runtime/core/value.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/window/dialogs.h"
@@ -166,6 +167,7 @@ TEST_F(DialogsTest, AsyncDialogsOpenOneAtATimeOldestFirst) {
 TEST_F(DialogsTest, AsyncQueryQuestionAndLoginMaps) {
   Type(U"42");
   const int32_t q = InputQuery_GetStringAsync("c", "How many?", "");
+  Window_PumpMessages();  // the frame's message step feeds the open prompt
   DeliverFinished();
   ASSERT_EQ(delivered.size(), 1u);
   const int32_t m = delivered[0].map;
@@ -189,6 +191,7 @@ TEST_F(DialogsTest, AsyncQueryQuestionAndLoginMaps) {
   backend.events.push_back(Event{EventKind::KeyDown, 9});
   Type(U"!");
   InputQuery_GetLoginAsync("me", "pw");
+  Window_PumpMessages();
   DeliverFinished();
   ASSERT_EQ(delivered.size(), 3u);
   EXPECT_EQ(Text(delivered[2].map, "username"), "");
@@ -197,6 +200,7 @@ TEST_F(DialogsTest, AsyncQueryQuestionAndLoginMaps) {
 
   Type(U"");
   InputQuery_GetLoginAsync("user", "secret");
+  Window_PumpMessages();
   DeliverFinished();
   ASSERT_EQ(delivered.size(), 4u);
   EXPECT_EQ(Text(delivered[3].map, "username"), "user");
@@ -209,6 +213,40 @@ TEST_F(DialogsTest, UnansweredAsyncDialogStaysQueued) {
   DeliverFinished();
   EXPECT_TRUE(delivered.empty());
   EXPECT_EQ(Dialog_QueuedCount(), 1);
+}
+
+// An asynchronous prompt returns at once and takes the window's keys while the game goes on;
+// once answered, the keys are the game's again and the title is back.
+TEST_F(DialogsTest, AnAsyncPromptDoesNotHoldTheGameUp) {
+  IO_Init();
+  Window_SetCaption("My Game");
+  const int32_t q = InputQuery_GetStringAsync("Name", "Who?", "");
+  EXPECT_TRUE(Dialog_PromptOpen());
+  EXPECT_EQ(backend.title, "Name - Who? ");
+  Event a;
+  a.kind = EventKind::KeyDown;
+  a.key = 'A';
+  backend.events.push_back(a);
+  Chars(U"a");
+  Window_PumpMessages();
+  IO_Step();
+  EXPECT_FALSE(IO_KeyDown('A'));  // the prompt's, not the game's
+  EXPECT_EQ(IO_GetKeyboardString(), "");
+  EXPECT_EQ(backend.title, "Name - Who? a");
+  DeliverFinished();
+  EXPECT_TRUE(delivered.empty());  // not answered yet
+  Type(U"l");
+  Window_PumpMessages();
+  EXPECT_FALSE(Dialog_PromptOpen());
+  EXPECT_EQ(backend.title, "My Game");
+  DeliverFinished();
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(Real(delivered[0].map, "id"), q);
+  EXPECT_EQ(Text(delivered[0].map, "result"), "al");
+  backend.events.push_back(a);
+  Window_PumpMessages();
+  IO_Step();
+  EXPECT_TRUE(IO_KeyDown('A'));
 }
 
 TEST_F(DialogsTest, FilePromptsAndDefaultExtension) {

@@ -139,6 +139,27 @@ TEST(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
   XFlush(x);
   PumpUntil([] { return !IO_KeyDown(VK_CONTROL); });
 
+  // The left-hand Alt and Control keys arrive as their own codes beside the generic ones, as
+  // the left Shift does (keyboard_check(vk_lalt) and the like).
+  struct Side {
+    KeySym sym;
+    int32_t generic, side;
+  } const sides[] = {{XK_Alt_L, VK_MENU, VK_LMENU}, {XK_Control_L, VK_CONTROL, VK_LCONTROL},
+                     {XK_Shift_L, VK_SHIFT, VK_LSHIFT}, {XK_Alt_R, VK_MENU, VK_RMENU}};
+  for (const Side& k : sides) {
+    SCOPED_TRACE(k.side);
+    const KeyCode code = XKeysymToKeycode(x, k.sym);
+    if (code == 0) continue;  // not on this server's keyboard map
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XFlush(x);
+    const int32_t side = k.side, generic = k.generic;
+    ASSERT_TRUE(PumpUntil([side] { return IO_KeyDown(side); }));
+    EXPECT_TRUE(IO_KeyDown(generic));
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    XFlush(x);
+    EXPECT_TRUE(PumpUntil([side] { return !IO_KeyDown(side); }));
+  }
+
   XCloseDisplay(x);
   Window_Destroy();
   Window_SetBackend(nullptr);

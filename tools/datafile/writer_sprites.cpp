@@ -3,6 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "runtime/sprites/skeleton.h"
+
 namespace datafile {
 
 std::vector<uint8_t> MaskFromRows(const std::vector<std::string>& rows) {
@@ -13,6 +15,17 @@ std::vector<uint8_t> MaskFromRows(const std::vector<std::string>& rows) {
       if (rows[y][x] == '#') out[y * stride + x / 8] |= uint8_t(0x80 >> (x % 8));
   return out;
 }
+
+namespace {
+// A u32 count and the offsets of those TPAG entries (-1: none).
+void PutEntries(Chunk& c, const std::vector<int32_t>& entries) {
+  c.PutU32(uint32_t(entries.size()));
+  for (int32_t f : entries) {
+    if (f < 0) c.PutU32(0);
+    else c.SetPageEntry(c.Size(), uint32_t(f));
+  }
+}
+}  // namespace
 
 Chunk BuildSpriteChunk(const std::vector<SpriteSpec>& sprites, bool newer) {
   Chunk c("SPRT");
@@ -60,6 +73,30 @@ Chunk BuildSpriteChunk(const std::vector<SpriteSpec>& sprites, bool newer) {
       }
       c.PutU32(uint32_t(s.masks.size()));
       for (const auto& m : s.masks) c.PutBytes(m);
+      while (c.Size() % 4) c.bytes.push_back(0);
+    } else if (s.kind == 1) {
+      c.PutU32(uint32_t(s.vectorVersion));
+      if (s.vectorVersion >= 8) PutEntries(c, s.frames);
+      c.PutBytes(s.vectorData);
+      while (c.Size() % 4) c.bytes.push_back(0);
+    } else if (s.kind == 2) {
+      const SkeletonSpec& k = s.skeleton;
+      PutEntries(c, s.frames);
+      for (uint32_t v : {uint32_t(k.version), 0u, uint32_t(k.json.size()), uint32_t(k.atlas.size())}) c.PutU32(v);
+      if (k.version <= 1) {
+        for (int32_t v : {0, k.pageWidth, k.pageHeight}) c.PutU32(uint32_t(v));
+      } else {
+        c.PutU32(uint32_t(k.pages.size()));
+      }
+      for (const std::string* text : {&k.json, &k.atlas}) {
+        std::vector<uint8_t> bytes(text->begin(), text->end());
+        Skeleton_Scramble(bytes.data(), bytes.size());
+        c.PutBytes(bytes);
+      }
+      // The page records follow the atlas text directly.
+      if (k.version >= 2)
+        for (const auto& [w, h] : k.pages)
+          for (int32_t v : {w, h, 0}) c.PutU32(uint32_t(v));
       while (c.Size() % 4) c.bytes.push_back(0);
     }
     if (sequenceAt && !s.sequence.empty()) {

@@ -12,9 +12,17 @@
 // (width + 7) / 8 bytes, leftmost pixel in the top bit. The nine-slice block is ten i32: left,
 // top, right, bottom, enabled, then the tile modes of left, top, right, bottom and centre. The
 // sequence block is one word (written as 1) followed by the sequence record, given as bytes.
+// The kind-1 payload: the vector format version, from version 8 a u32 count and the TPAG entry
+// offsets of the images the fills use, then the vector data (writer_vector.h). The kind-2
+// payload: a u32 count and the TPAG entry offsets of the atlas pages, then the skeleton version,
+// an unused word, the lengths of the skeleton text and the atlas text, for versions 0 and 1 an
+// unused word and the page width and height, for versions 2 and 3 the page count; the two texts
+// (scrambled as the runtime reads them) and, for versions 2 and 3, the page records {width,
+// height, unused}.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datafile/writer.h"
@@ -25,6 +33,13 @@ struct NineSliceSpec {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool enabled = true;
   int32_t tileModes[5] = {};
+};
+
+struct SkeletonSpec {
+  int32_t version = 2;
+  std::string json, atlas;  // plain; the writer scrambles them
+  std::vector<std::pair<int32_t, int32_t>> pages;  // versions 2 and 3: width, height of each page
+  int32_t pageWidth = 0, pageHeight = 0;           // versions 0 and 1
 };
 
 struct SpriteSpec {
@@ -49,6 +64,11 @@ struct SpriteSpec {
   NineSliceSpec nineSlice;
   // The frame sequence's record (newer data, version 2 and later); empty: none.
   std::vector<uint8_t> sequence;
+  // Kind 1: the vector data and its format version; from version 8 `frames` lists its images.
+  std::vector<uint8_t> vectorData;
+  int32_t vectorVersion = 6;
+  // Kind 2: the skeleton; `frames` are the atlas pages' entries.
+  SkeletonSpec skeleton;
 };
 
 // Mask bytes from rows of text, one character a pixel: '#' solid, anything else clear. Every row

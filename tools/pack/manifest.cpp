@@ -355,8 +355,10 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
   {
     File f;
     if (!f.Open(folder, "scripts.json", error)) return false;
-    for (const char* key : {"scripts", "startup"}) {
-      std::vector<std::string>& list = std::string(key) == "scripts" ? m->scripts : m->startup;
+    for (const char* key : {"scripts", "startup", "constructors"}) {
+      std::vector<std::string>& list = std::string(key) == "scripts"   ? m->scripts
+                                       : std::string(key) == "startup" ? m->startup
+                                                                       : m->constructors;
       if (json_object* a = Array(f.Root(), key))
         for (size_t k = 0; k < json_object_array_length(a); ++k) {
           const std::string name = json_object_get_string(json_object_array_get_idx(a, k));
@@ -367,6 +369,12 @@ bool ReadManifest(const std::string& folder, Manifest* m, std::string* error) {
           list.push_back(name);
         }
     }
+    // Both would be the routine bdl_Script_<name>.
+    for (const std::string& name : m->constructors)
+      if (Find(m->scripts, name) >= 0) {
+        *error = f.Name() + ": " + name + " is both a script and a constructor";
+        return false;
+      }
   }
 
   // References between assets.

@@ -114,6 +114,9 @@ struct Manifest {
   std::vector<int32_t> roomOrder;
   std::vector<std::string> scripts;  // top-level scripts, in script index order
   std::vector<std::string> startup;  // start-up runners, after the scripts' binders
+  // Constructor functions declared inside a script (bound by that script's binder, which the
+  // start-up list names): records of their names marked as constructors, after the scripts.
+  std::vector<std::string> constructors;
 
   int32_t FindObject(const std::string& name) const;
   int32_t FindSprite(const std::string& name) const;

@@ -96,6 +96,8 @@ std::vector<Binding> Bindings(const Manifest& m, std::string* error) {
     out.push_back({"bdl_GlobalScript_" + s, "the binder of script " + s + " in content/scripts.json"});
   }
   for (const std::string& r : m.startup) out.push_back({r, "the start-up list in content/scripts.json"});
+  for (const std::string& c : m.constructors)
+    out.push_back({"bdl_Script_" + c, "constructor " + c + " in content/scripts.json"});
   for (const ObjectEntry& o : m.objects)
     for (const std::string& e : o.events) {
       std::string routine;
@@ -339,6 +341,9 @@ bool PackGame(const Manifest& m, const std::vector<std::string>& routines, const
     startup.push_back(code.at("bdl_GlobalScript_" + s));
   }
   for (const std::string& r : m.startup) startup.push_back(code.at(r));
+  // Bit 31 of a constructor's code index marks it a constructor.
+  for (const std::string& c : m.constructors)
+    scripts.push_back({true, c, int32_t(uint32_t(code.at("bdl_Script_" + c)) | 0x80000000u)});
   datafile::AddScripts(w, scripts);
   w.SetGlobalInit(startup);
 

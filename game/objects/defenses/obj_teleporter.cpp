@@ -72,30 +72,3 @@ RValue& bdl_Script_scr_teleport(CInstance* self, CInstance* other, RValue& resul
 }
 
 GAME_BINDER(scr_teleport)
-
-// The teleport effect: 1.25 times its size, the shot sound once, a sparkle a step at a jittered
-// spot for 30 steps, then gone. It keeps the pad furthest from it, which nothing reads.
-void bdl_Object_obj_teleport_Create_0(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_Object_obj_teleport_Create_0");
-  const bdl::Ctx c{self, other};
-  SetOwn(self, V::image_xscale, 1.25);
-  SetOwn(self, V::image_yscale, 1.25);
-  c.Run(bdl_Script_scr_hurtsound, Sound(def_asset::kShotSound));
-  c.Call(F::alarm_set, bdl::Value(0.0), bdl::Value(30.0));
-  SetMy(self, V::tele, c.Call(F::instance_furthest, Own(self, V::x), Own(self, V::y), Object(kTeleporter)));
-}
-
-void bdl_Object_obj_teleport_Step_0(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_Object_obj_teleport_Step_0");
-  const bdl::Ctx c{self, other};
-  SetMy(self, V::randoms, c.Call(F::random, bdl::Value(15.0)));
-  SetMy(self, V::randoms, My(self, V::randoms) - c.Call(F::random, bdl::Value(15.0)));
-  const bdl::Value r = My(self, V::randoms);
-  c.Call(F::effect_create_above, bdl::Value(7.0), Own(self, V::x) + r, Own(self, V::y) + r, bdl::Value(2.0),
-         bdl::Value(16776960.0));
-}
-
-void bdl_Object_obj_teleport_Alarm_0(CInstance* self, CInstance* other) {
-  BDL_EVENT("bdl_Object_obj_teleport_Alarm_0");
-  DestroySelf(self, other);
-}

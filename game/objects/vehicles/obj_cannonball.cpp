@@ -2,6 +2,7 @@
 // first steps, spins at twice its speed, loses a thirtieth of its speed a step, rests, fades and
 // bursts into an enemy explosion. Players and walls take its damage in their own events; a
 // player's cannonball that overlaps it gives it back some life and speed and bounces it.
+#include "game/scripts/enemy/turned_shots.h"
 #include "game/scripts/vehicles/vehicles.h"
 
 using namespace game;
@@ -93,4 +94,16 @@ void bdl_Object_obj_cannonball_Draw_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Draw_0");
   const bdl::Ctx c{self, other};
   c.Call(F::draw_self);
+}
+
+// An instant shield boomerang turns it back on every contact: a player cannonball takes its place
+// with its new heading and its speed.
+void bdl_Object_obj_cannonball_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_boomerang_shieldInstant");
+  const bdl::Ctx c{self, other};
+  enemy::TurnAround(self, other);
+  const bdl::Value ball = enemy::CreateHere(self, other, enemy::turned_asset::kPlayerCannonball);
+  Set(self, other, ball, V::direction, Own(self, V::direction));
+  Set(self, other, ball, V::speed, Own(self, V::speed));
+  c.Call(F::instance_destroy);
 }

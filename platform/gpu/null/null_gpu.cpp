@@ -207,6 +207,11 @@ class RecContext : public DeviceContext {
     RecEvent e{Rec::SetDepthStencilState};
     e.object = s;
     e.a = int32_t(ref);
+    // The state as it was set: the object may be released before anyone looks at the event.
+    if (s) {
+      const auto* d = reinterpret_cast<const uint8_t*>(&s->desc);
+      e.bytes.assign(d, d + sizeof s->desc);
+    }
     Push(std::move(e));
   }
   void RSSetState(RasterizerState* s) override {

@@ -29,7 +29,8 @@ struct RecEvent {
   InputLayout* layout = nullptr;
   VertexShader* vs = nullptr;
   PixelShader* ps = nullptr;
-  std::vector<uint8_t> bytes;  // Draw: the vertices drawn; Update: the data uploaded
+  std::vector<uint8_t> bytes;  // Draw: the vertices drawn; Update: the data uploaded;
+                               // SetDepthStencilState: the state's DepthStencilDesc
   float rgba[4] = {0, 0, 0, 0};  // ClearTarget colour; SetViewport x, y, w, h
   Object* source = nullptr;      // Copy: the texture copied from (object is the one copied to)
 };

@@ -90,6 +90,12 @@ class SdlJoysticks final : public JoystickBackend {
     return false;
   }
 
+  bool SetLed(int32_t instanceId, uint8_t red, uint8_t green, uint8_t blue) override {
+    for (Open& o : open_)
+      if (o.instanceId == instanceId) return SDL_JoystickSetLED(o.joystick, red, green, blue) == 0;
+    return false;
+  }
+
  private:
   bool Known(SDL_JoystickID id) const {
     for (const Open& o : open_)

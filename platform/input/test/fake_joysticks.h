@@ -27,6 +27,12 @@ class FakeJoysticks final : public JoystickBackend {
     return true;
   }
 
+  bool SetLed(int32_t instanceId, uint8_t red, uint8_t green, uint8_t blue) override {
+    if (!Find(instanceId)) return false;
+    leds.push_back({instanceId, red, green, blue});
+    return true;
+  }
+
   // Plugs a device (GUID as 32 hex digits, taken as given); returns its instance id.
   int32_t Plug(const char* guidHex, const char* name, int axes, int buttons, int hats) {
     JoystickDevice d;
@@ -56,6 +62,11 @@ class FakeJoysticks final : public JoystickBackend {
     float left, right;
   };
   std::vector<Rumble> rumbles;
+  struct Led {
+    int32_t id;
+    uint8_t red, green, blue;
+  };
+  std::vector<Led> leds;
   int polls = 0;
 
  private:

@@ -65,6 +65,7 @@ void Bind(int32_t slot, const plat::JoystickDevice& d) {
   CGamepad* pad = g_table[size_t(slot)];
   pad->deviceId = d.instanceId;
   pad->sentLeft = pad->sentRight = -1.0f;
+  pad->sentColour = 0;
   pad->SetGuid(d.guid, slot >= kGamepadXInputSlots);
   pad->SetDescription(pad->Mapping() ? pad->Mapping()->name.c_str() : d.name.c_str());
 }
@@ -173,6 +174,29 @@ void CGamepad::SetValuesAndHats(const float* buttons, int32_t buttonCount, const
   SetValues(buttons, buttonCount, axes, axisCount);
   previousHats_ = hats_;
   std::copy(hats, hats + hatCount, hats_.begin());
+}
+
+void CGamepad::GetValues(GamepadValues* out) const {
+  out->connected = connected_;
+  out->buttons = buttons_;
+  out->previousButtons = previousButtons_;
+  out->axes = axes_;
+  out->previousAxes = previousAxes_;
+  out->hats = hats_;
+  out->previousHats = previousHats_;
+}
+
+void CGamepad::RestoreValues(const GamepadValues& v) {
+  buttons_ = v.buttons;
+  previousButtons_ = v.previousButtons;
+  previousButtons_.resize(buttons_.size(), 0.0f);
+  axes_ = v.axes;
+  previousAxes_ = v.previousAxes;
+  previousAxes_.resize(axes_.size(), 0.0f);
+  hats_ = v.hats;
+  previousHats_ = v.previousHats;
+  previousHats_.resize(hats_.size(), 0);
+  SetConnected(v.connected);
 }
 
 void CGamepad::SetDescription(const char* text) {
@@ -308,6 +332,11 @@ void Gamepad_Update() {
       g_backend->SetRumble(pad->deviceId, pad->VibrationLeft(), pad->VibrationRight());
       pad->sentLeft = pad->VibrationLeft();
       pad->sentRight = pad->VibrationRight();
+    }
+    if (pad->Colour() != pad->sentColour) {
+      const uint32_t c = pad->Colour();
+      g_backend->SetLed(pad->deviceId, uint8_t(c & 0xFF), uint8_t((c >> 8) & 0xFF), uint8_t((c >> 16) & 0xFF));
+      pad->sentColour = c;
     }
   }
 }

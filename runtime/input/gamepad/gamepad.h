@@ -29,6 +29,14 @@ class JoystickBackend;
 }
 
 enum : int32_t { kGamepadXInputSlots = 4, kGamepadDirectInputSlots = 8 };
+
+// A slot's values as the input recorder keeps them: the connection and the current and previous
+// values (the counts are the vectors' sizes).
+struct GamepadValues {
+  bool connected = false;
+  std::vector<float> buttons, previousButtons, axes, previousAxes;
+  std::vector<int32_t> hats, previousHats;
+};
 // The Async System event's subtype.
 constexpr int32_t kAsyncSystemEvent = 75;
 
@@ -49,6 +57,10 @@ class CGamepad {
   void SetValuesAndHats(const float* buttons, int32_t buttonCount, const float* axes,
                         int32_t axisCount, const int32_t* hats, int32_t hatCount);
   void Resize(int32_t buttonCount, int32_t axisCount, int32_t hatCount);
+  void GetValues(GamepadValues* out) const;
+  // Puts recorded values in place (the slot takes their counts), then connects or disconnects the
+  // slot as recorded (posting the event on a change).
+  void RestoreValues(const GamepadValues& values);
   void SetDescription(const char* text);  // at most 512 bytes kept
   const std::string& Description() const { return description_; }
   // Records the GUID text and attaches the database's mapping for it (none found prints "No
@@ -68,6 +80,11 @@ class CGamepad {
   float GetAxisValue(int32_t code) const;
   int32_t GetHatValue(int32_t index) const;
   void SetVibration(float left, float right);  // each clamped to 0..1
+  // The pad's light: 0xBBGGRR, sent to the device by the next update (pads without a light
+  // ignore it).
+  void SetColour(uint32_t colour) { colour_ = (colour & 0xFFFFFFu) | kColourSet; }
+  uint32_t Colour() const { return colour_; }
+  static constexpr uint32_t kColourSet = 0x1000000u;
   float VibrationLeft() const { return vibrationLeft_; }
   float VibrationRight() const { return vibrationRight_; }
   // No option exists on this platform: lookups fail (names compare without case).
@@ -83,6 +100,7 @@ class CGamepad {
   float axisDeadZone = 0.0f;
   int32_t deviceId = -1;  // the joystick feeding the slot, -1 none
   float sentLeft = -1.0f, sentRight = -1.0f;  // the rumble last sent to the device
+  uint32_t sentColour = 0;                       // the light last sent (0: none)
 
  private:
   // The value of a button code: a raw button, or an axis half with bit 0x1000; `previous`
@@ -97,6 +115,7 @@ class CGamepad {
   std::string guid_;
   std::string description_;
   float vibrationLeft_ = 0.0f, vibrationRight_ = 0.0f;
+  uint32_t colour_ = 0;  // 0: never set
   struct Option {
     std::string name;
     double value;

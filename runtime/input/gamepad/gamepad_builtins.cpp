@@ -192,7 +192,8 @@ BUILTIN(F_GetHardwareMappings) {
 }
 BUILTIN(F_SetColour) {
   UNUSED_ARGS;
-  WarnIfUnsupported();  // pads here have no light to colour
+  WarnIfUnsupported();
+  if (CGamepad* p = Gamepad_Get(TdGI32(args, 0))) p->SetColour(uint32_t(TdGI32(args, 1)));
 }
 BUILTIN(F_SetOption) {
   UNUSED_ARGS;

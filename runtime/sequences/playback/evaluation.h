@@ -96,6 +96,9 @@ void Sequence_QueueMessageEvents(CSequenceInstance* instance, CSequence* sequenc
 void Sequence_QueueMomentEvents(CSequenceInstance* instance, CSequence* sequence, int32_t elementId, double fps);
 void Sequence_QueueSpriteMessages(CSequence* sequence, int32_t ownerId, double fps, float speedFactor,
                                   float direction, float previous, float head);
+// The keyframes of a sprite frame sequence's first track when it is a sprite-frames track with
+// keyframes; null otherwise.
+IKeyframeStore* Sequence_SpriteFramesStore(CSequence* spriteSequence);
 // The head position on a sprite's frame sequence of a frame index (fraction included), through
 // its sprite-frames track when it has one; framesToHead gets the head span of one frame there.
 float Sequence_SpriteFrameToHead(CSequence* spriteSequence, float frame, float* framesToHead);

@@ -116,12 +116,17 @@ void Sequence_QueueSpriteMessages(CSequence* q, int32_t ownerId, double fps, flo
           [&](KeyframeBase* k) { g_spriteMessages.push_back({k, ownerId}); });
 }
 
-float Sequence_SpriteFrameToHead(CSequence* q, float frame, float* framesToHead) {
-  if (framesToHead) *framesToHead = 1;
+IKeyframeStore* Sequence_SpriteFramesStore(CSequence* q) {
   IKeyframeStore* store = q && q->tracks && q->tracks->type == TRACK_SPRITE_FRAMES
                               ? q->tracks->GetEffectiveKeyframeStore()
                               : nullptr;
-  if (!store || store->keyframeCount == 0) return frame;
+  return store && store->keyframeCount > 0 ? store : nullptr;
+}
+
+float Sequence_SpriteFrameToHead(CSequence* q, float frame, float* framesToHead) {
+  if (framesToHead) *framesToHead = 1;
+  IKeyframeStore* store = Sequence_SpriteFramesStore(q);
+  if (!store) return frame;
   const int32_t last = store->keyframeCount - 1;
   const float whole = std::floor(frame);
   const int32_t k = whole < 0 ? 0 : (whole > float(last) ? last : int32_t(whole));

@@ -57,7 +57,8 @@ void CInstance::SetSpriteSkeleton(CSkeletonInstance* state) {
 CSkeletonInstance* CInstance::GetSkeletonInstance() {
   CSprite* s = Sprite_Get(spriteIndex);
   const bool skeletal = s && s->kind == SPRITE_KIND_SKELETON && s->skeleton;
-  if (skeleton && !skeletal) SetSpriteSkeleton(nullptr);
+  // A pose over other skeleton data (the sprite was replaced) goes too.
+  if (skeleton && (!skeletal || skeleton->Data() != s->skeleton)) SetSpriteSkeleton(nullptr);
   if (!skeleton && skeletal) SetSpriteSkeleton(s->skeleton->CreateInstance());
   return skeleton;
 }
@@ -122,8 +123,14 @@ void CInstance::ComputeBBox(bool updateTree) {
   CSprite* s = CollisionSprite();
   if (skel) {
     SpriteBox b;
-    if (skel->GetBoundingBox(&b, SkeletonPose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle},
-                             timing)) {
+    // The instance is the one posed for while its box is computed (its skeleton's events go to it).
+    SkeletonDrawMark& mark = Skeleton_CurrentDraw();
+    const SkeletonDrawMark outer = mark;
+    mark = SkeletonDrawMark{this, skeleton};
+    const SkeletonPose pose{GetCollisionFrame(), x, y, image_xscale, image_yscale, image_angle};
+    const bool boxed = skel->GetBoundingBox(&b, pose, timing);
+    mark = outer;
+    if (boxed) {
       bboxLeft = b.left;
       bboxTop = b.top;
       bboxRight = b.right;

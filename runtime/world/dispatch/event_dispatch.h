@@ -46,7 +46,8 @@ void Event_DispatchTimeLines();
 void Event_DispatchAlarms();
 // Keyboard, Key Press and Key Release for keys 8-255, then the any-key and no-key subtypes.
 void Event_DispatchKeyboard();
-// Held buttons, presses, releases, enter and leave, the wheel.
+// The touch gestures' step (gestures.h), then held buttons, presses, releases, enter and leave,
+// the wheel.
 void Event_DispatchMouse();
 void Event_DispatchMouseButton(int32_t subtype);
 void Event_DispatchMouseEvent(int32_t subtype);

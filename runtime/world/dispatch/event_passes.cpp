@@ -10,6 +10,7 @@
 #include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/dispatch/event_pass.h"
 #include "runtime/world/dispatch/event.h"
+#include "runtime/world/dispatch/gestures.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/dispatch/timelines.h"
@@ -150,6 +151,7 @@ void Event_DispatchMouseHover() {
 }
 
 void Event_DispatchMouse() {
+  Gesture_Step();
   ReadMouse();
   const bool newer = EventPass_NewerBehaviour();
   if (!newer) HeldButtons();

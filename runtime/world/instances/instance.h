@@ -287,3 +287,7 @@ inline float Instance_Nearest(float v) { return float(std::nearbyint(double(v)))
 inline bool Instance_IsActive(const CInstance* inst) {
   return inst && (inst->instanceFlags & INSTANCE_INACTIVE_MASK) == 0;
 }
+
+// A skeleton's event on the instance it poses for: Other event `subtype` (58 animation update, 59
+// animation event with `eventData` as event_data, destroyed afterwards unless the event took it).
+void Instance_PerformSkeletonEvent(CInstance* inst, int32_t subtype, int32_t eventData);

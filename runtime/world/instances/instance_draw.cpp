@@ -1,5 +1,9 @@
-// An instance drawing its own sprite, and what sprite drawing reads of an instance.
+// An instance drawing its own sprite, what sprite drawing reads of an instance, and the events a
+// skeleton performs on the instance it is drawn or boxed for.
 #include "runtime/core/error_report.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/world/dispatch/event.h"
+#include "runtime/world/dispatch/event_dispatch.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/sprites/sprite.h"
 
@@ -19,4 +23,18 @@ void CInstance::DrawSelf() {
   }
   // The sprite's instance operation marks the instance as the drawing one for skeleton sprites.
   sprite->DrawInstance(SpriteDrawState(sprite));
+}
+
+void Instance_PerformSkeletonEvent(CInstance* inst, int32_t subtype, int32_t eventData) {
+  if (eventData < 0) {
+    Perform_Event(inst, inst, EVENT_OTHER, subtype);
+    return;
+  }
+  // event_data names the map while the event runs; a map the event did not take is destroyed.
+  EventContext& context = Event_Context();
+  const int32_t previous = context.eventDataMap;
+  context.eventDataMap = eventData;
+  Perform_Event(inst, inst, EVENT_OTHER, subtype);
+  if (Event_Context().eventDataMap == eventData) DSMap_DestroyByIndex(eventData);
+  Event_Context().eventDataMap = previous;
 }

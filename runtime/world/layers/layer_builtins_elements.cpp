@@ -3,6 +3,8 @@
 //
 // Getters set the result to -1, check the count, then set their own default, which stays when
 // the element is missing or of another kind. Setters are silent in the same cases.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <strings.h>
 
@@ -10,7 +12,10 @@
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/hash.h"
+#include "runtime/sequences/keyframe_store.h"
+#include "runtime/sequences/playback/evaluation.h"
 #include "runtime/world/layers/layer_builtin_support.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/running_room.h"
 #include "runtime/world/tilemaps/tilemap.h"
 
@@ -251,10 +256,21 @@ void F_SpriteDestroy(RValue& r, CInstance*, CInstance*, int argc, RValue* args) 
 void F_SpriteChange(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   SpriteSet(r, argc, args, "layer_sprite_change", -1, [&](CSpriteElement& e) { e.spriteIndex = TdGI32(args, 1); });
 }
-// Sprites here carry no timed frames (frame sequences are not loaded), so the image index is
-// taken as given, unwrapped, and the frame position stays.
+// A sprite with timed frames takes the index wrapped into its keyframes and puts the frame
+// position that far into them; any other sprite takes the index as given, unwrapped, and keeps
+// its frame position.
 void F_SpriteIndex(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
-  SpriteSet(r, argc, args, "layer_sprite_index", 0, [&](CSpriteElement& e) { e.imageIndex = TdGF(args, 1); });
+  SpriteSet(r, argc, args, "layer_sprite_index", 0, [&](CSpriteElement& e) {
+    float v = TdGF(args, 1);
+    IKeyframeStore* store = Sequence_SpriteFramesStore(SequenceWorld_SpriteFrames(e.spriteIndex));
+    if (store) {
+      v = Math_WrapFloat(v, float(store->keyframeCount));
+      const int32_t k = std::clamp(int32_t(v), 0, store->keyframeCount - 1);
+      const KeyframeBase* key = store->At(k);
+      e.framePosition = key->frame + (v - std::trunc(v)) * key->length;
+    }
+    e.imageIndex = v;
+  });
 }
 void F_SpriteSpeed(RValue& r, CInstance*, CInstance*, int argc, RValue* args) {
   SpriteSet(r, argc, args, "layer_sprite_speed", -1, [&](CSpriteElement& e) { e.imageSpeed = TdGF(args, 1); });

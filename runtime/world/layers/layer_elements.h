@@ -100,6 +100,7 @@ struct CSpriteElement : CLayerElement {
   CSpriteElement() { kind = LAYER_ELEMENT_SPRITE; }
   int32_t spriteIndex = -1;
   float framePosition = 0;  // within the sprite's own frame sequence (timed frames)
+  float frameDirection = 1; // the way the frame position moves (a ping-pong sequence turns it)
   float imageIndex = 0;
   float imageSpeed = 1;
   int32_t imageSpeedType = 0;

@@ -7,7 +7,9 @@
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/room.h"
+#include "runtime/sequences/keyframe_store.h"
 #include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/sequence.h"
 #include "runtime/sprites/background.h"
 #include "runtime/sprites/sprite.h"
 
@@ -27,6 +29,24 @@ float Wrap(float index, int32_t n) {
   if (index >= float(n)) return index - float(n);
   if (index < 0) return index + float(n);
   return index;
+}
+
+// A sprite element whose sprite has timed frames: the frame position moves along the frame
+// sequence by the sprite's speed (and the element's image speed and direction), the sequence's
+// playback mode wraps it (a ping-pong turns the direction), the image index is the keyframe of the
+// sprite-frames track that holds the position (-1 between keyframes), and the message keys passed
+// go to the sprite queue under the element's id.
+void StepTimedFrames(CSpriteElement* s, const CSprite* sprite, CSequence* q, double fps) {
+  const double d = sprite->playbackSpeedType == 1 ? 1 : fps;
+  if (d == 0) return;
+  const float previous = s->framePosition;
+  s->framePosition += float(sprite->playbackSpeed / d) * s->frameDirection * s->imageSpeed;
+  bool finished = false, wrapped = false;
+  Sequence_WrapHeadPosition(q, &s->framePosition, &s->frameDirection, &finished, &wrapped);
+  if (IKeyframeStore* store = Sequence_SpriteFramesStore(q))
+    s->imageIndex = float(KeyframeStore_FindKeyAt(store, s->framePosition, q->length));
+  if (fps > 0 && q->messageEventKeyframes && q->messageEventKeyframes->keyframeCount > 0)
+    Sequence_QueueSpriteMessages(q, s->id, fps, s->imageSpeed, s->frameDirection, previous, s->framePosition);
 }
 
 }  // namespace
@@ -50,12 +70,14 @@ void Room_UpdateLayers(CRoom* room, double fps) {
       } else if (e->kind == LAYER_ELEMENT_SPRITE) {
         auto* s = static_cast<CSpriteElement*>(e);
         const CSprite* sprite = Sprite_Get(s->spriteIndex);
-        if (fps == 0 || !sprite) continue;
+        if (!sprite) continue;
+        if (CSequence* q = SequenceWorld_SpriteFrames(s->spriteIndex)) {
+          StepTimedFrames(s, sprite, q, fps);
+          continue;
+        }
+        if (fps == 0) continue;
         const double d = sprite->playbackSpeedType == 1 ? 1 : fps;
-        const float from = s->imageIndex;
         s->imageIndex += float(sprite->playbackSpeed / d) * s->imageSpeed;
-        if (CSequence* q = SequenceWorld_SpriteFrames(s->spriteIndex))
-          Sequence_QueueSpriteFrameMessages(q, s->id, fps, from, s->imageIndex - from);
         s->imageIndex = Wrap(s->imageIndex, FrameCount(s->spriteIndex));
       } else if (e->kind == LAYER_ELEMENT_TILEMAP) {
         auto* t = static_cast<CTilemapElement*>(e);

@@ -1,0 +1,375 @@
+// The skeletal-animation kit and the skeleton states over it: reading the texts (every bad index
+// or count refused with a message), bone world transforms at chosen frames, skins, attachment
+// keys, events, mixing between animations, playing backwards and across the loop, the turned
+// bounding polygons with the hit tests, copies, and the skeleton payload of the data file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/core/console.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/sprites/skeleton.h"
+#include "runtime/sprites/skeleton/skel_atlas.h"
+#include "runtime/sprites/skeleton/skel_bounds.h"
+#include "runtime/sprites/skeleton/skel_json.h"
+#include "runtime/sprites/skeleton/skel_pose.h"
+#include "runtime/sprites/skeleton/skel_state.h"
+#include "runtime/sprites/sprite.h"
+#include "runtime/sprites/sprites_hooks.h"
+#include "runtime/data/load_game.h"
+#include "runtime/shell/game_data.h"
+#include "tests/sprites/record_fixture.h"
+#include "tests/sprites/skeleton_fixture.h"
+
+using namespace skeletontest;
+
+namespace {
+
+// An event performed on an instance, as the hook saw it.
+struct Performed {
+  CInstance* instance;
+  int32_t subtype;
+  std::string name, text;
+  double track, integer;
+};
+std::vector<Performed> g_performed;
+
+class SkeletonTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved = Sprites_Hooks();
+    Sprites_Hooks() = SpritesHooks{};
+    Sprites_Hooks().gameSpeed = [] { return 60.0; };
+    Sprites_Hooks().roomSpeed = [] { return 60.0; };  // the frame operations' rate (older data)
+    Sprites_Hooks().skeletonEvent = [](CInstance* i, int32_t subtype, int32_t map) {
+      Performed p{i, subtype, "", "", 0, 0};
+      if (map >= 0) {
+        p.name = MapText(map, "name"), p.text = MapText(map, "string");
+        p.track = MapNumber(map, "track"), p.integer = MapNumber(map, "integer");
+        DSMap_DestroyByIndex(map);
+      }
+      g_performed.push_back(p);
+    };
+    g_performed.clear();
+    hero = LoadSkeleton(kHeroJson, kHeroAtlas);
+    ASSERT_TRUE(hero->IsValid()) << hero->LastError();
+    timing.playbackSpeed = 30;  // a frame is 1/30 s
+    DebugConsole().StartCapture();
+  }
+  void TearDown() override {
+    DebugConsole().TakeCapture();
+    delete hero;
+    Sprites_Hooks() = saved;
+    Skeleton_CurrentDraw() = SkeletonDrawMark{};
+  }
+  // Plays the state to `frame` at (100, 200), unscaled and unturned.
+  static void PlayTo(CSkeletonInstance* st, float frame, const CSprite* sprite, float angle = 0) {
+    st->UpdateState(frame, 100, 200, 1, 1, angle, nullptr, sprite);
+  }
+  static const skel::Bone& Bone(CSkeletonInstance* st, const char* name) { return *st->skeleton->FindBone(name); }
+
+  SpritesHooks saved;
+  CSkeletonSprite* hero = nullptr;
+  CSprite timing;
+};
+
+void ExpectNear(float got, float want, const char* what) { EXPECT_NEAR(got, want, 1e-3f) << what; }
+
+TEST_F(SkeletonTest, BadTextsAreRefusedWithAMessage) {
+  struct Case {
+    const char* json;
+    const char* atlas;
+    const char* message;
+  };
+  const char* okAtlas = "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n";
+  const Case cases[] = {
+      {"not json", okAtlas, "not a JSON object"},
+      {R"({"bones": [{"name": "a", "parent": "b"}, {"name": "b"}]})", okAtlas,
+       "parent \"b\" is not a bone listed before it"},
+      {R"({"bones": [{"name": "a"}, {"name": "a"}]})", okAtlas, "bone \"a\" is listed twice"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "nobody"}]})", okAtlas,
+       "bone \"nobody\" does not exist"},
+      {R"({"bones": [{"name": "a", "x": "far"}]})", okAtlas, "\"x\" must be a finite number"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": [{"name": "default",
+          "attachments": {"s": {"m": {"type": "mesh", "path": "r", "uvs": [0,0, 1,0, 0,1], "vertices": [0,0, 1,0, 0,1],
+          "triangles": [0, 1, 3]}}}}]})",
+       okAtlas, "a triangle names a vertex that does not exist"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": [{"name": "default",
+          "attachments": {"s": {"b": {"type": "boundingbox", "vertexCount": 1, "vertices": [1, 7, 0, 0, 1]}}}}]})",
+       okAtlas, "a vertex names a bone that does not exist"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": [{"name": "default",
+          "attachments": {"s": {"b": {"type": "boundingbox", "vertexCount": 3, "vertices": [1, 0]}}}}]})",
+       okAtlas, "weighted vertex is damaged"},
+      {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": [{"name": "default",
+          "attachments": {"s": {"x": {"path": "missing"}}}}]})",
+       okAtlas, "region \"missing\" is not in the atlas"},
+      {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"ghost": {"rotate": [{"time": 0}]}}}}})", okAtlas,
+       "bone \"ghost\" does not exist"},
+      {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"a": {"rotate": [{"time": 1}, {"time": 0.5}]}}}}})",
+       okAtlas, "keys must come in time order"},
+      {R"({"bones": [{"name": "a"}], "animations": {"w": {"events": [{"time": 0, "name": "nope"}]}}})", okAtlas,
+       "event \"nope\" does not exist"},
+      {R"({"bones": [{"name": "a"}]})", "p.png\nsize: 64, 64\nr\n  xy: 62, 62\n  size: 4, 4\n", "outside its page"},
+      {R"({"bones": [{"name": "a"}]})", "p.png\nr\n  xy: 0, 0\n", "the page has no size"},
+      {R"({"bones": [{"name": "a"}]})", "p.png\nsize: 8, 8\nr\n  shape: round\n", "an unknown region key"},
+  };
+  for (const Case& c : cases) {
+    CSkeletonSprite* s = LoadSkeleton(c.json, c.atlas);
+    EXPECT_FALSE(s->IsValid()) << c.message;
+    EXPECT_NE(s->LastError().find(c.message), std::string::npos) << "got: " << s->LastError();
+    delete s;
+  }
+}
+
+TEST_F(SkeletonTest, BoneWorldTransformsFollowTheWalk) {
+  CSkeletonInstance st(hero);
+  ASSERT_NE(st.skeleton, nullptr);
+  EXPECT_STREQ(st.GetAnimationName(0), "walk") << "the first animation plays from the start";
+  EXPECT_STREQ(st.GetSkinName(), "default");
+  PlayTo(&st, 0, &timing);
+  // The artwork's y axis points up: 10 above the root is 10 up the screen.
+  ExpectNear(Bone(&st, "hip").worldX, 100, "hip x");
+  ExpectNear(Bone(&st, "hip").worldY, 190, "hip y");
+  ExpectNear(Bone(&st, "arm").worldX, 120, "arm x");
+  ExpectNear(Bone(&st, "arm").worldY, 190, "arm y");
+  // Frame 15 is half a second: the hip has moved 5 and the arm turned 45 degrees
+  // counter-clockwise on screen, so the fist's centre 10 along it lies up and to the right.
+  PlayTo(&st, 15, &timing);
+  ExpectNear(Bone(&st, "hip").worldX, 105, "hip x at 0.5 s");
+  ExpectNear(Bone(&st, "arm").worldX, 125, "arm x at 0.5 s");
+  ExpectNear(Bone(&st, "arm").WorldRotationX(), 45, "arm angle");
+  float corners[8];
+  const skel::Slot& hand = *st.skeleton->FindSlot("hand");
+  static_cast<const skel::RegionAttachment*>(hand.attachment)->ComputeWorldVertices(hand, corners);
+  const float cx = (corners[0] + corners[4]) / 2, cy = (corners[1] + corners[5]) / 2;
+  ExpectNear(cx, 125 + 10 * std::sqrt(0.5f), "fist centre x");
+  ExpectNear(cy, 190 - 10 * std::sqrt(0.5f), "fist centre y");
+  // Scaled by 2: positions scale about the skeleton's place.
+  st.UpdateState(15, 100, 200, 2, 2, 0, nullptr, &timing);
+  ExpectNear(Bone(&st, "arm").worldX, 150, "scaled arm x");
+  ExpectNear(Bone(&st, "arm").worldY, 180, "scaled arm y");
+}
+
+TEST_F(SkeletonTest, TheFrameCountAndFramesFollowThePlaybackSpeed) {
+  CSkeletonInstance st(hero);
+  EXPECT_FLOAT_EQ(st.FrameCount(&timing, 0), 30) << "1 s at 30 frames a second";
+  EXPECT_FLOAT_EQ(st.FrameCount(nullptr, 0), 60) << "without a sprite, the game speed";
+  timing.playbackSpeedType = 1;
+  EXPECT_FLOAT_EQ(st.FrameCount(&timing, 0), 60) << "a speed per game frame counts game frames";
+  st.state->GetCurrent(0)->SetTrackTime(2.5f);  // wrapped into the second: frame 30 of 60
+  EXPECT_FLOAT_EQ(st.GetFrame(0), 30);
+  st.SetFrame(0, 75);
+  EXPECT_FLOAT_EQ(st.state->GetCurrent(0)->trackTime, 15.0f / 60) << "75 wraps to 15 frames";
+  EXPECT_EQ(st.GetAnimationFrames("attack"), 60);
+  EXPECT_EQ(st.GetAnimationFrames("nothing"), 0);
+  EXPECT_NE(DebugConsole().TakeCapture().find("WARNING: Could not find animation \"nothing\""), std::string::npos);
+  DebugConsole().StartCapture();
+  EXPECT_EQ(st.GetEventFrames("attack", "hit"), (std::vector<double>{30}));
+  EXPECT_TRUE(st.GetEventFrames("walk", "hit").empty());
+}
+
+TEST_F(SkeletonTest, SkinsSwitchTheirAttachments) {
+  CSkeletonInstance st(hero);
+  const skel::Slot& body = *st.skeleton->FindSlot("body");
+  ASSERT_NE(body.attachment, nullptr);
+  EXPECT_EQ(body.attachment->type, skel::AttachmentType::Region);
+  st.SetSkinByName("armoured");
+  EXPECT_STREQ(st.GetSkinName(), "armoured");
+  ASSERT_NE(body.attachment, nullptr);
+  EXPECT_EQ(body.attachment->type, skel::AttachmentType::Mesh) << "the armoured torso";
+  EXPECT_EQ(static_cast<const skel::MeshAttachment*>(body.attachment)->region->name, "plate");
+  EXPECT_STREQ(st.GetAttachmentName("hand"), "fist") << "what the skin lacks comes from the default skin";
+  st.SetSkinByName("nobody");
+  EXPECT_STREQ(st.GetSkinName(), "armoured") << "an unknown skin changes nothing";
+  st.SetSkinByName(nullptr);
+  EXPECT_EQ(body.attachment->type, skel::AttachmentType::Region) << "no name: the default skin";
+
+  // A skin made of skins takes their entries; a name no skin has is reported and skipped.
+  CSkeletonSkin* both = st.CreateSkin("both", {"armoured", "missing"});
+  EXPECT_NE(DebugConsole().TakeCapture().find("Skin missing not found in skeleton"), std::string::npos);
+  DebugConsole().StartCapture();
+  st.SetSkinObject(both);
+  EXPECT_EQ(both->useCount, 1);
+  EXPECT_EQ(body.attachment->type, skel::AttachmentType::Mesh);
+  st.SetSkinByName("default");
+  EXPECT_EQ(both->useCount, 0) << "setting a skin by name lets the object go";
+  delete both;
+}
+
+TEST_F(SkeletonTest, AttachmentKeysAndEventsComeAtTheirTime) {
+  CSkeletonInstance st(hero);
+  EXPECT_FALSE(st.SetAnimation("attack", true, nullptr)) << "no mix from walk: it starts over";
+  PlayTo(&st, 0, &timing);
+  PlayTo(&st, 14, &timing);
+  EXPECT_STREQ(st.GetAttachmentName("hand"), "fist");
+  ExpectNear(Bone(&st, "arm").rotation, -84, "arm turning towards -90 at 14 / 30 s");
+  EXPECT_TRUE(g_performed.empty()) << "nothing is being drawn: events are dropped";
+
+  // Drawn for an instance, the key at 0.5 s shows the open hand and the event reaches it.
+  auto* drawn = reinterpret_cast<CInstance*>(0x1000);
+  Skeleton_CurrentDraw() = SkeletonDrawMark{drawn, &st};
+  PlayTo(&st, 16, &timing);
+  EXPECT_STREQ(st.GetAttachmentName("hand"), "open");
+  ExpectNear(Bone(&st, "arm").rotation, -90, "stepped: held at -90");
+  ASSERT_EQ(g_performed.size(), 1u);
+  EXPECT_EQ(g_performed[0].instance, drawn);
+  EXPECT_EQ(g_performed[0].subtype, 59);
+  EXPECT_EQ(g_performed[0].name, "hit");
+  EXPECT_EQ(g_performed[0].text, "whack");
+  EXPECT_EQ(g_performed[0].integer, 3);
+  EXPECT_EQ(g_performed[0].track, 0);
+  // The same frame again applies nothing and raises nothing.
+  PlayTo(&st, 16, &timing);
+  EXPECT_EQ(g_performed.size(), 1u);
+  // Given an instance, the update's own event runs each time.
+  st.UpdateState(16, 100, 200, 1, 1, 0, drawn, &timing);
+  ASSERT_EQ(g_performed.size(), 2u);
+  EXPECT_EQ(g_performed[1].subtype, 58);
+  // Once round the loop the event fires again.
+  PlayTo(&st, 25, &timing);
+  PlayTo(&st, 5, &timing);
+  PlayTo(&st, 16, &timing);
+  EXPECT_EQ(g_performed.size(), 3u);
+}
+
+TEST_F(SkeletonTest, MixingFromWalkToAttackBlendsOverItsTime) {
+  CSkeletonInstance st(hero);
+  PlayTo(&st, 0, &timing);
+  PlayTo(&st, 15, &timing);
+  st.SetMix("walk", "attack", 0.2f);
+  EXPECT_TRUE(st.SetAnimation("attack", true, nullptr)) << "a mix is defined: it blends";
+  // 0.1 s later the mix is halfway: walk (0.6 s) and attack (0.1 s) share the pose.
+  PlayTo(&st, 18, &timing);
+  ExpectNear(Bone(&st, "arm").rotation, 0.5f * 54 + 0.5f * -18, "arm halfway between the two");
+  ExpectNear(Bone(&st, "hip").x, 0.5f * 6, "hip on its way back to setup (attack keys it not)");
+  // At 0.2 s the walk is gone.
+  PlayTo(&st, 21, &timing);
+  ExpectNear(Bone(&st, "arm").rotation, -36, "attack alone");
+  ExpectNear(Bone(&st, "hip").x, 0, "hip at setup");
+  EXPECT_EQ(st.state->GetCurrent(0)->mixingFrom, nullptr);
+}
+
+TEST_F(SkeletonTest, PlayingBackwardsAndAcrossTheLoop) {
+  CSkeletonInstance st(hero);
+  PlayTo(&st, 0, &timing);
+  for (float f : {1.0f, 2.0f, 3.0f}) PlayTo(&st, f, &timing);
+  ExpectNear(st.state->GetCurrent(0)->trackTime, 0.1f, "one frame time a draw");
+  // Going on from the last frame to 0 plays across the loop point instead of rewinding (so does
+  // any step back right after steps forward).
+  for (float f = 4; f < 30; ++f) PlayTo(&st, f, &timing);
+  PlayTo(&st, 0, &timing);
+  ExpectNear(st.state->GetCurrent(0)->trackTime, 1.0f, "a whole loop on");
+  ExpectNear(Bone(&st, "arm").rotation, 0, "the walk's start again");
+  // After a jump (more than half the animation) a step back moves the track back.
+  PlayTo(&st, 20, &timing);
+  const float before = st.state->GetCurrent(0)->trackTime;
+  PlayTo(&st, 18, &timing);
+  ExpectNear(st.state->GetCurrent(0)->trackTime, before - 2.0f / 30, "back two frames");
+  ExpectNear(Bone(&st, "arm").rotation, 54, "the walk at 18 frames");
+  // A track that does not loop cannot go below 0.
+  st.SetAnimation("attack", false, nullptr);
+  PlayTo(&st, 20, &timing);
+  PlayTo(&st, 5, &timing);
+  EXPECT_EQ(st.state->GetCurrent(0)->trackTime, 0);
+  EXPECT_FALSE(st.IsLooping(0));
+  st.state->GetCurrent(0)->SetTrackTime(1.5f);
+  EXPECT_TRUE(st.IsFinished(0));
+}
+
+TEST_F(SkeletonTest, BoundsTurnWithTheInstanceAndTheHitTestsUseThem) {
+  CSkeletonSprite* boxes = LoadSkeleton(kBoxesJson, kBoxesAtlas);
+  ASSERT_TRUE(boxes->IsValid()) << boxes->LastError();
+  CSkeletonInstance st(boxes);
+  SpriteBox b;
+  ASSERT_TRUE(st.GetBoundingBox(&b, SkeletonPose{0, 100, 100, 2, 1, 0}, nullptr));
+  EXPECT_EQ(b.left, 80);
+  EXPECT_EQ(b.right, 120);
+  EXPECT_EQ(b.top, 90);
+  EXPECT_EQ(b.bottom, 110);
+  // Turned 90 degrees: the 40 x 20 box stands 20 x 40, counter-clockwise on screen.
+  ASSERT_TRUE(st.GetBoundingBox(&b, SkeletonPose{0, 100, 100, 2, 1, 90}, nullptr));
+  ExpectNear(b.left, 90, "turned left");
+  ExpectNear(b.top, 80, "turned top");
+  const SkeletonPose at{0, 100, 100, 1, 1, 0};
+  EXPECT_TRUE(st.CollidePoint(at, 105, 95));
+  EXPECT_FALSE(st.CollidePoint(at, 111, 95));
+  EXPECT_TRUE(st.CollideLine(at, 0, 100, 200, 100));
+  EXPECT_FALSE(st.CollideLine(at, 0, 80, 200, 80));
+  EXPECT_TRUE(st.CollideRectangle(at, 95, 95, 130, 130));
+  EXPECT_FALSE(st.CollideRectangle(at, 97, 80, 103, 85)) << "away from the square";
+  // A polygon wholly inside the rectangle, clear of its sides and diagonal, does not count.
+  EXPECT_FALSE(st.CollideRectangle(at, 0, 50, 300, 120));
+  EXPECT_TRUE(st.CollideEllipse(at, 105, 95, 125, 115));
+  EXPECT_FALSE(st.CollideEllipse(at, 112, 112, 130, 130));
+  CSkeletonInstance other(boxes);
+  EXPECT_TRUE(st.CollideSkeleton(at, &other, SkeletonPose{0, 115, 100, 1, 1, 0}));
+  EXPECT_FALSE(st.CollideSkeleton(at, &other, SkeletonPose{0, 125, 100, 1, 1, 0}));
+  std::string name;
+  std::vector<float> points;
+  ASSERT_TRUE(st.GetBounds(0, &name, &points));
+  EXPECT_EQ(name, "square");
+  EXPECT_EQ(points.size(), 8u);
+  EXPECT_FALSE(st.GetBounds(1, &name, &points));
+  delete boxes;
+}
+
+TEST_F(SkeletonTest, CopiesKeepPoseSkinMixesAndCustomAttachments) {
+  CSkeletonInstance st(hero);
+  st.SetSkinByName("armoured");
+  st.SetMix("walk", "attack", 0.3f);
+  PlayTo(&st, 0, &timing);
+  PlayTo(&st, 9, &timing);
+  skel::Color white;
+  st.CreateCustomAttachment("badge", "page", -1, 4, 4, 0, 0, 1, 1, 1, 2, 1, 1, 0, white, false);
+  st.SetAttachment("hand", "badge", false);
+  std::unique_ptr<CSkeletonInstance> copy(st.Clone());
+  EXPECT_STREQ(copy->GetSkinName(), "armoured");
+  EXPECT_STREQ(copy->GetAttachmentName("hand"), "badge");
+  EXPECT_FLOAT_EQ(copy->stateData->GetMix(copy->data->FindAnimation("walk"), copy->data->FindAnimation("attack")),
+                  0.3f);
+  ExpectNear(copy->skeleton->FindBone("hip")->worldX, Bone(&st, "hip").worldX, "same pose");
+  EXPECT_TRUE(st.DestroyCustomAttachment("badge"));
+  EXPECT_STREQ(st.GetAttachmentName("hand"), "") << "a destroyed attachment leaves its slots";
+  EXPECT_STREQ(copy->GetAttachmentName("hand"), "badge") << "the copy has its own";
+}
+
+// The kind-2 record of the data file: the payload the writer makes, read with its texts
+// unscrambled and its page taking the sprite's entry; a skeleton that does not read stays with a
+// report.
+using SkeletonPayloadTest = spritetest::SpriteRecordTest;
+
+TEST_F(SkeletonPayloadTest, TheWritersSkeletonSpriteLoads) {
+  datafile::DataFileWriter w;
+  const int32_t entry = w.AddTexturePageEntry(0);
+  datafile::SpriteSpec bad = HeroSpec(entry);
+  bad.name = "spr_bad";
+  bad.skeleton.json = R"({"bones": [{"name": "a", "parent": "z"}]})";
+  datafile::SpriteSpec old = HeroSpec(entry);
+  old.name = "spr_old";
+  old.skeleton.version = 1;
+  old.skeleton.pageWidth = old.skeleton.pageHeight = 64;
+  datafile::AddSprites(w, {HeroSpec(entry), bad, old});
+  ASSERT_TRUE(Load(w)) << LoadGame_LastError();
+  const std::string printed = output;
+  const CSprite* s = Sprite_Get(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->kind, SPRITE_KIND_SKELETON);
+  EXPECT_EQ(s->frameCount, 2147483647);
+  ASSERT_NE(s->skeleton, nullptr);
+  ASSERT_TRUE(s->skeleton->IsValid());
+  EXPECT_EQ(s->skeleton->GetAtlasPageCount(), 1);
+  EXPECT_EQ(s->skeleton->GetAtlasTexture(-5), s->skeleton->GetAtlasTexture(0));
+  EXPECT_EQ(s->skeleton->data->bones.size(), 3u);
+  EXPECT_EQ(s->skeleton->GetSlotAttachmentNames("body"), (std::vector<std::string>{"torso"}));
+  EXPECT_EQ(s->skeleton->GetSlotAttachmentNames("hand"), (std::vector<std::string>{"fist", "open"}));
+  ASSERT_NE(Sprite_Get(1), nullptr);
+  EXPECT_FALSE(Sprite_Get(1)->skeleton->IsValid()) << "the damaged one stays, unusable";
+  EXPECT_NE(printed.find("Skeleton Error Detected: spr_bad - "), std::string::npos) << printed;
+  EXPECT_NE(printed.find(std::string(77, '!')), std::string::npos);
+  EXPECT_TRUE(Sprite_Get(2)->skeleton->IsValid()) << "the older layout reads too";
+}
+
+}  // namespace
