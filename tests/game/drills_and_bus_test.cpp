@@ -304,3 +304,22 @@ TEST_F(HeavyVehicleTest, TheBusWreckLives1000StepsWith34BurstsAndPaysOnlyExperie
 }
 
 }  // namespace
+
+namespace {
+
+// In the survival arena the player is thrown in its first steps and brought back in the middle of
+// a step, when a player exists but the search for the nearest one does not find it yet: the
+// vehicles that aim at the nearest player wait that step out instead of ending the game.
+class VehicleArenaTest : public RoundLoopTest {};
+
+TEST_F(VehicleArenaTest, TheRainbowCarTheOmegaDrillAndTheBusWaitOutThePlayersReturnToTheArena) {
+  Enter("rm_survival");
+  for (const char* vehicle : {"obj_rainbowcar", "obj_omegadrill", "obj_bus"}) game.Create(vehicle, 560, 330);
+  for (int n = 0; n < 110; ++n) {
+    ASSERT_TRUE(game.Step(1)) << "step " << n << ": " << game.Error();
+    game.DrawEvents();
+  }
+  EXPECT_TRUE(game.Running());
+}
+
+}  // namespace

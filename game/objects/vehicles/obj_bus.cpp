@@ -32,7 +32,7 @@ void UnloadOne(CInstance* self, CInstance* other, const Unload& u) {
   if (u.aimed) SetMy(self, V::s, NearestPlayer(self, other));
   SetMy(self, V::i, enemy::CreateHere(self, other, u.object));
   const bdl::Value made = My(self, V::i);
-  if (u.aimed) Set(self, other, made, V::direction, BearingOf(self, other, My(self, V::s)));
+  if (u.aimed && Found(self, other, My(self, V::s))) Set(self, other, made, V::direction, BearingOf(self, other, My(self, V::s)));
   if (u.speed != 0) Set(self, other, made, V::speed, u.speed);
   enemy::ScatterAround(self, other, made, 30.0);
 }
@@ -60,7 +60,7 @@ void bdl_Object_obj_bus_Create_0(CInstance* self, CInstance* other) {
   if (!PlayerExists(self, other)) return;
   SetMy(self, V::s, NearestPlayer(self, other));
   SetOwn(self, V::speed, 0.1);
-  SetOwn(self, V::direction, BearingOf(self, other, My(self, V::s)));
+  if (Found(self, other, My(self, V::s))) SetOwn(self, V::direction, BearingOf(self, other, My(self, V::s)));
 }
 
 void bdl_Object_obj_bus_Step_0(CInstance* self, CInstance* other) {

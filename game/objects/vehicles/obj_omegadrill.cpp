@@ -40,7 +40,7 @@ void bdl_Object_obj_omegadrill_Create_0(CInstance* self, CInstance* other) {
   BDL_LINE(4);
   if (!PlayerExists(self, other)) return;
   SetMy(self, V::tar, NearestPlayer(self, other));
-  SetOwn(self, V::direction, BearingOf(self, other, My(self, V::tar)));
+  if (Found(self, other, My(self, V::tar))) SetOwn(self, V::direction, BearingOf(self, other, My(self, V::tar)));
 }
 
 void bdl_Object_obj_omegadrill_Step_0(CInstance* self, CInstance* other) {

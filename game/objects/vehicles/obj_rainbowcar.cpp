@@ -43,7 +43,7 @@ void bdl_Object_obj_rainbowcar_Step_0(CInstance* self, CInstance* other) {
   BDL_LINE(5);
   if (!PlayerExists(self, other)) return;
   SetMy(self, V::p, NearestPlayer(self, other));
-  if (My(self, V::spawntime) >= 1.0) {
+  if (My(self, V::spawntime) >= 1.0 && Found(self, other, My(self, V::p))) {
     SetOwn(self, V::direction, BearingOf(self, other, My(self, V::p)));
     SetOwn(self, V::image_angle, Own(self, V::direction));
   }

@@ -35,6 +35,7 @@ void TankSteer(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (!PlayerExists(self, other)) return;
   SetMy(self, V::target, NearestPlayer(self, other));
+  if (!Found(self, other, My(self, V::target))) return;
   SetMy(self, V::dir, BearingOf(self, other, My(self, V::target)));
   const bdl::Value turn = c.Call(F::sin, c.Call(F::degtorad, My(self, V::dir) - Own(self, V::direction)));
   SetOwn(self, V::direction, Own(self, V::direction) + turn * My(self, V::spd) / 3.0);

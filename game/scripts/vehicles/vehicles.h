@@ -35,6 +35,12 @@ inline bool PlayerExists(CInstance* self, CInstance* other) { return enemy::Exis
 inline bdl::Value NearestPlayer(CInstance* self, CInstance* other) {
   return enemy::Nearest(self, other, obj::kParent);
 }
+// instance_exists(target): a player brought back (activated) earlier in the step counts as
+// existing before the search for the nearest one finds it, so a vehicle aims only at one it found.
+inline bool Found(CInstance* self, CInstance* other, const RValue& target) {
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::instance_exists, target));
+}
 // point_direction(x, y, target.x, target.y)
 inline bdl::Value BearingOf(CInstance* self, CInstance* other, const RValue& target) {
   const bdl::Ctx c{self, other};
