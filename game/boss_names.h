@@ -1,6 +1,7 @@
 // The names of the bosses (the Zomboss, the Necro Master with its skulls, warnings and attacks,
-// the shadow ball, the boss-end marker) and of the hit rule that bosses and heavy vehicles share,
-// listed apart from the rest of game/names.h, which takes them into its two lists.
+// the shadow ball, the boss-end marker, the Boss Bomber, the Sphere Boss and its shots) and of the
+// hit rule that bosses and heavy vehicles share, listed apart from the rest of game/names.h, which
+// takes them into its two lists.
 #pragma once
 
 // clang-format off
@@ -8,7 +9,11 @@
   /* scripts */                                                                                  \
   X(scr_enemyboss_ai) X(scr_enemyboss_chase) X(scr_bossbite) X(scr_necromaster) X(scr_necromove) \
   X(scr_shootnecroskull) X(scr_necrolightning) X(scr_necroball) X(scr_necrofire)                 \
-  X(scr_spherehealth)                                                             \
+  X(scr_spherehealth) X(scr_boss_bomberai) X(scr_boss_bomber_chase) X(scr_boss_bomberthrow)     \
+  X(scr_sphereboss) X(scr_spheremove) X(scr_enemybullet) X(scr_spike) X(scr_sphere_proj)         \
+  X(scr_sphere_lazer_shoot)                                                                      \
+  /* the Boss Bomber and the Sphere Boss */                                                      \
+  X(spawntimer) X(maxloops)                                                                      \
   /* the Necro Master */                                                                         \
   X(invtime) X(invtimemax) X(active) X(curveRadius) X(curveAlpha) X(startRadius) X(startSpeed)   \
   X(startAlpha) X(drawAngle) X(phasing) X(mcd) X(topspeed) X(acceleration) X(xdir)               \

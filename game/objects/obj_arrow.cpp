@@ -1,8 +1,11 @@
 // The archer's arrow: it flies as the shot gave it, stands for 5 x the enemy damage factor, sticks
 // in the player or base wall it strikes (marking a player's hit critical when it flew up the
 // screen, 70 to 110 degrees) and is shot down by a bullet, a boomerang or a thrown bomb. The
-// parent's Step ends it after 60 steps.
-#include "game/scripts/enemy/turned_shots.h"
+// parent's Step ends it after 60 steps. Guards send it back as a player bullet with the player
+// arrow's look for 180 steps: a boomerang shield with 10 x its damage, a sword swing (every time
+// it touches one, turned or not) with 20 x, a deflecting guard shield with the bullet's own; a
+// guard shield that only blocks stops it.
+#include "game/scripts/enemy/deflection.h"
 
 using namespace game;
 using namespace game::enemy;
@@ -14,6 +17,14 @@ bdl::Value ArrowStick(CInstance* self, CInstance* other) {
   SetMy(self, V::i, CreateHere(self, other, kArrowStuckObject));
   return My(self, V::i);
 }
+
+using Back = ShotBack;
+constexpr Back kArrowShieldBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kPlayerArrow,
+                                Back::Damage::kProjectileTimes, 10};
+constexpr Back kArrowCutBack{deflect_asset::kBullet, Back::Once::kAlways, Back::Look::kPlayerArrow,
+                             Back::Damage::kProjectileTimes, 20};
+constexpr Back kArrowGuardBack{deflect_asset::kBullet, Back::Once::kUntilReflected, Back::Look::kPlayerArrow,
+                               Back::Damage::kShotsOwn, 0};
 }  // namespace
 
 void bdl_Object_obj_arrow_Create_0(CInstance* self, CInstance* other) {
@@ -68,11 +79,24 @@ void bdl_Object_obj_arrow_Collision_obj_demobomb(CInstance* self, CInstance* oth
   c.Call(F::instance_destroy);
 }
 
-// An instant shield boomerang sends it back once, as a player arrow of ten times its damage.
+// ---- the guards -----------------------------------------------------------------------------------
+
+void bdl_Object_obj_arrow_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_boomerang_shield");
+  SendBack(self, other, kArrowShieldBack);
+}
+
 void bdl_Object_obj_arrow_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_boomerang_shieldInstant");
-  if (bdl::Truth(My(self, V::f))) return;
-  TurnAround(self, other);
-  SetMy(self, V::f, true);
-  BecomePlayerBullet(self, other, 10.0 * My(self, V::damage), turned_asset::kTurnedArrowSprite);
+  SendBack(self, other, kArrowShieldBack);
+}
+
+void bdl_Object_obj_arrow_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_sward_hitbox");
+  SendBack(self, other, kArrowCutBack);
+}
+
+void bdl_Object_obj_arrow_Collision_obj_playershield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_arrow_Collision_obj_playershield");
+  SendBackOrEnd(self, other, kArrowGuardBack);
 }

@@ -39,18 +39,7 @@ void bdl_Object_obj_big_ghost_Destroy_0(CInstance* self, CInstance* other) {
   BDL_LINE(2);
   c.Run(bdl_Script_scr_hurtsound, Sound(allied_asset::kBigGhostDeath));
   BDL_LINE(3);
-  for (int ghost = 0; ghost < 4; ++ghost) {
-    if (!Exists(self, other, obj::kParent)) continue;
-    SetMy(self, V::target, Nearest(self, other, obj::kParent));
-    const bdl::Value target = My(self, V::target);
-    SetMy(self, V::i, CreateHere(self, other, obj::kGhost));
-    const bdl::Value made = My(self, V::i);
-    Set(self, other, made, V::direction,
-        c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
-               Get(self, other, target, V::y)));
-    Set(self, other, made, V::speed, 1.0);
-    ScatterAround(self, other, made, 30);
-  }
+  GhostBurst(self, other, obj::kGhost);
 }
 
 void bdl_Object_obj_big_ghost_Draw_0(CInstance* self, CInstance* other) {

@@ -1,9 +1,8 @@
-// The boss-end marker: it lasts as long as its room and, once no enemy (any child of obj_enemy, or
-// the Boss Tank and its wreck) and no countdown is left, starts the countdown to the level-up
-// room. The survival arenas end their rounds themselves, so a boss that turns up there starts
+// The boss-end marker: it lasts as long as its room and, once no enemy (any child of obj_enemy, the
+// Boss Tank and its wreck, or the Boss Bomber) and no countdown is left, starts the countdown to
+// the level-up room. The survival arenas end their rounds themselves, so a boss that turns up there starts
 // nothing.
-#include "game/common/access.h"
-#include "game/scripts/scripts.h"
+#include "game/scripts/boss/boss.h"
 
 using namespace game;
 
@@ -14,11 +13,11 @@ bool IsSurvivalArena(const bdl::Value& room) {
     if (room == double(arena)) return true;
   return false;
 }
-// An enemy, or the Boss Tank or its wreck, which stand outside the enemy family: the tank's fight
-// lasts until its wreck has blown up and paid.
+// An enemy, or the Boss Tank, its wreck or the Boss Bomber, which stand outside the enemy family:
+// the tank's fight lasts until its wreck has blown up and paid.
 bool FoeLeft(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
-  for (int32_t foe : {obj::kEnemy, obj::kBossTank, obj::kDeadBossTank})
+  for (int32_t foe : {obj::kEnemy, obj::kBossTank, obj::kDeadBossTank, boss::boss_asset::kBossBomber})
     if (bdl::Truth(c.Call(F::instance_exists, Object(foe)))) return true;
   return false;
 }

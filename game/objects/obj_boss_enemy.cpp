@@ -79,17 +79,8 @@ void bdl_Object_obj_boss_enemy_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_boss_enemy_Destroy_0");
   const bdl::Ctx c{self, other};
   BDL_LINE(1);
-  SetGlobal(V::kills, GetGlobal(V::kills) + 1.0);
+  PayBossRewards(self, other, 1000, 1);
   BDL_LINE(2);
-  c.Run(bdl_Script_scr_money_drop, bdl::Value(1000.0));
-  c.Run(bdl_Script_scr_xpfromenemy, My(self, V::enemy_id));
-  c.Run(bdl_Script_scr_essenceFromEnemy, My(self, V::enemy_id));
-  c.Run(bdl_Script_scr_deathdamage);
-  c.Run(bdl_Script_scr_addEnemyDeathCount);
-  BDL_LINE(3);
-  SetMy(self, V::g, enemy::CreateHere(self, other, obj::kGoldGet));
-  SetOn(self, other, My(self, V::g), V::amount, 1.0);
-  BDL_LINE(4);
   for (int giant = 0; giant < 4; ++giant) {
     const bdl::Value g = enemy::CreateHere(self, other, boss_asset::kBigEnemy);
     Set(self, other, g, V::direction, c.Call(F::irandom, bdl::Value(360.0)));

@@ -1,11 +1,19 @@
 // One segment of the sphere boss's laser beam: it flies as the boss aimed it, fades over its last
 // ten steps and ends when its life runs out or it touches a base wall; however it ends, it breaks
 // into four fragments. It flies on through players: its own event with them does nothing.
+// A boomerang shield, the old counter, a sword swing or a deflecting guard shield sends it back as
+// a player bullet with its look, for 180 steps and 50 damage; a guard shield that only blocks
+// ends it.
+#include "game/scripts/enemy/deflection.h"
 #include "game/scripts/enemy/shooter.h"
-#include "game/scripts/enemy/turned_shots.h"
 
 using namespace game;
 using namespace game::enemy;
+
+namespace {
+constexpr ShotBack kLazerSentBack{deflect_asset::kBullet, ShotBack::Once::kUntilReflected, ShotBack::Look::kProjectiles,
+                                  ShotBack::Damage::kFixed, 50};
+}  // namespace
 
 void bdl_Object_obj_enemy_lazer_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_lazer_Create_0");
@@ -41,8 +49,24 @@ void bdl_Object_obj_enemy_lazer_Collision_obj_parent(CInstance* self, CInstance*
   BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_parent");
 }
 
-// A standing counter field sends it back once, as a player bullet of 50 with its look.
+// ---- the guards (a segment a guard ends breaks into fragments too) ------------------------------
+
+void bdl_Object_obj_enemy_lazer_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_boomerang_shield");
+  SendBack(self, other, kLazerSentBack);
+}
+
 void bdl_Object_obj_enemy_lazer_Collision_obj_counterold(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_counterold");
-  TurnShotOnce(self, other, 50.0);
+  SendBack(self, other, kLazerSentBack);
+}
+
+void bdl_Object_obj_enemy_lazer_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_sward_hitbox");
+  SendBack(self, other, kLazerSentBack);
+}
+
+void bdl_Object_obj_enemy_lazer_Collision_obj_playershield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_enemy_lazer_Collision_obj_playershield");
+  SendBackOrEnd(self, other, kLazerSentBack);
 }

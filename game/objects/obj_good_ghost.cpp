@@ -17,17 +17,10 @@ void bdl_Object_obj_good_ghost_Create_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_good_ghost_Step_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_good_ghost_Step_0");
   const bdl::Ctx c{self, other};
-  SubMy(self, V::delay, 1.0);
-  if (My(self, V::delay) <= 0.0) {
-    SetMy(self, V::xnb, 0.0);
-    SetMy(self, V::ynb, 0.0);
-    SubMy(self, V::i, 1.0);
-    AlliedGhostSteer(self, other);
+  if (AlliedGhostStepStart(self, other)) {
     BDL_LINE(2);
     SubMy(self, V::life, 1.0);
     if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
-  } else {
-    c.Run(bdl_Script_scr_knockback);
   }
   BDL_LINE(3);
   DieIfSpent(self, other);
@@ -50,15 +43,7 @@ void bdl_Object_obj_good_ghost_Collision_obj_rocket(CInstance* self, CInstance* 
 
 void bdl_Object_obj_good_ghost_Destroy_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_good_ghost_Destroy_0");
-  const bdl::Ctx c{self, other};
-  SetGlobal(V::kills, GetGlobal(V::kills) + 1.0);
-  SetGlobal(V::money, GetGlobal(V::money) + 30.0);
-  SetGlobal(V::xp, GetGlobal(V::xp) + 4.0);
-  BDL_LINE(2);
-  if (c.Call(F::irandom, bdl::Value(75.0)) == 75.0) {
-    CreateHere(self, other, obj::kGoldGet);
-    SetGlobal(V::gold, GetGlobal(V::gold) + 1.0);
-  }
+  AlliedGhostRewards(self, other, 30, 4);
 }
 
 void bdl_Object_obj_good_ghost_Draw_0(CInstance* self, CInstance* other) {

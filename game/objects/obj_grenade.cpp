@@ -2,7 +2,11 @@
 // spins, turns back from walls and players (and from enemies once deflected), blinks through the
 // last quarter of its fuse and swells through the last tenth. However it ends, its Destroy leaves
 // an explosion: the enemies' own, or a player explosion once a player has deflected it.
-#include "game/scripts/enemy/turned_shots.h"
+// Guards never make it a player shot. A boomerang shield or a sword swing deflects it once (turned
+// back, half a fuse more, 20 or 100 x its damage) and speeds it up by 10 on every step of the
+// touch; a deflecting guard shield deflects it once with its speed and damage as they are; a
+// guard shield that only blocks bounces it back at half speed with half a fuse more every step.
+#include "game/scripts/enemy/deflection.h"
 
 using namespace game;
 using namespace game::enemy;
@@ -16,6 +20,23 @@ void GrenadeBounce(CInstance* self, CInstance* other, double loss) {
   const bdl::Value turn = 180.0 + c.Call(F::irandom_range, bdl::Value(-10.0), bdl::Value(10.0));
   SetOwn(self, V::direction, Own(self, V::direction) + turn);
   SetOwn(self, V::speed, Own(self, V::speed) - Own(self, V::speed) / loss);
+}
+
+void AddHalfFuse(CInstance* self) { AddMy(self, V::life, My(self, V::maxlife) / 2.0); }
+
+// Once, while no guard has deflected it yet: the turn back, half a fuse more and its damage
+// multiplied; it is then the players' grenade (`f`).
+void GrenadeDeflect(CInstance* self, CInstance* other, double damageFactor) {
+  if (bdl::Truth(My(self, V::f))) return;
+  ReflectionTurn(self, other);
+  AddHalfFuse(self);
+  SetMy(self, V::f, true);
+  if (damageFactor != 1.0) SetMy(self, V::damage, My(self, V::damage) * damageFactor);
+}
+
+void GrenadeStruck(CInstance* self, CInstance* other, double damageFactor) {
+  GrenadeDeflect(self, other, damageFactor);
+  SetOwn(self, V::speed, Own(self, V::speed) + 10.0);
 }
 }  // namespace
 
@@ -83,16 +104,29 @@ void bdl_Object_obj_grenade_Collision_obj_enemy(CInstance* self, CInstance* othe
   if (bdl::Truth(My(self, V::f))) GrenadeBounce(self, other, 2.0);
 }
 
-// An instant shield boomerang turns it back once, with half its fuse again and twenty times its
-// damage, and speeds it up by 10 in every step it spends on the shield.
+// ---- the guards -----------------------------------------------------------------------------------
+
+void bdl_Object_obj_grenade_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_boomerang_shield");
+  GrenadeStruck(self, other, 20);
+}
+
 void bdl_Object_obj_grenade_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_boomerang_shieldInstant");
-  if (!bdl::Truth(My(self, V::f))) {
-    TurnAround(self, other);
-    SetMy(self, V::f, true);
-    SetMy(self, V::life, My(self, V::life) + My(self, V::maxlife) / 2.0);
-    SetMy(self, V::damage, My(self, V::damage) * 20.0);
+  GrenadeStruck(self, other, 20);
+}
+
+void bdl_Object_obj_grenade_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_sward_hitbox");
+  GrenadeStruck(self, other, 100);
+}
+
+void bdl_Object_obj_grenade_Collision_obj_playershield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_grenade_Collision_obj_playershield");
+  if (NearestShieldDeflects(self, other)) {
+    GrenadeDeflect(self, other, 1);
+  } else {
+    GrenadeBounce(self, other, 2.0);
+    AddHalfFuse(self);
   }
-  BDL_LINE(2);
-  SetOwn(self, V::speed, Own(self, V::speed) + 10.0);
 }

@@ -12,14 +12,6 @@ namespace {
 
 constexpr double kNecroWhite = 16777215;
 
-void PassPhase(CInstance* self, const bdl::Value& threshold, double phase) {
-  if (My(self, V::hp) <= threshold && My(self, V::phase) < phase) {
-    SetMy(self, V::active, false);
-    SetMy(self, V::invtime, My(self, V::invtimemax));
-    SetMy(self, V::phase, phase);
-  }
-}
-
 void DrawBody(CInstance* self, CInstance* other, const bdl::Value& x, const bdl::Value& y) {
   const bdl::Ctx c{self, other};
   c.Call(F::draw_sprite_ext, My(self, V::sprite), Own(self, V::image_index), x, y,
@@ -122,23 +114,10 @@ void bdl_Object_obj_necromaster_Create_0(CInstance* self, CInstance* other) {
   SetMy(self, V::maxhp, My(self, V::hp));
   SetMy(self, V::damage, 2.5);
   BDL_LINE(7);
-  SetMy(self, V::lightningtimer, 0.0);
-  SetMy(self, V::killedbycrit, false);
-  SetMy(self, V::killedbyknockback, false);
-  SetMy(self, V::shockcd, 0.0);
+  EnemyModelDefaults(self);
   SetMy(self, V::delay, 0.0);
-  SetMy(self, V::launch, false);
-  SetMy(self, V::spd, 1.0);
   SetMy(self, V::dir, 1.0);
-  SetMy(self, V::fdamage, 1.0);
-  SetMy(self, V::gdamage, 1.0);
-  SetMy(self, V::xnb, 0.0);
-  SetMy(self, V::ynb, 0.0);
-  SetMy(self, V::bomb, 0.0);
-  SetMy(self, V::dfscale, 1.0);
-  SetMy(self, V::o, -1.0);
   SetMy(self, V::windup, 0.0);
-  SetMy(self, V::poison, 0.0);
 }
 
 void bdl_Object_obj_necromaster_Step_0(CInstance* self, CInstance* other) {
@@ -154,11 +133,7 @@ void bdl_Object_obj_necromaster_Step_0(CInstance* self, CInstance* other) {
   SetOwn(self, V::image_speed, 1.0);
   BDL_LINE(3);
   if (My(self, V::init) <= 0.0) {
-    const bdl::Value maxhp = My(self, V::maxhp);
-    if (My(self, V::hp) <= maxhp && My(self, V::phase) < 1.0) SetMy(self, V::phase, 1.0);
-    PassPhase(self, maxhp - maxhp / 4.0, 2.0);
-    PassPhase(self, maxhp - maxhp / 2.0, 3.0);
-    PassPhase(self, maxhp / 4.0, 4.0);
+    AdvancePhases(self, My(self, V::invtimemax));
     BDL_LINE(4);
     if (My(self, V::invtime) == c.Call(F::round, My(self, V::invtimemax) / 2.0)) {
       c.Run(bdl_Script_scr_shootnecroskull);
@@ -174,11 +149,7 @@ void bdl_Object_obj_necromaster_Step_0(CInstance* self, CInstance* other) {
 void bdl_Object_obj_necromaster_Step_2(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_necromaster_Step_2");
   BDL_LINE(1);
-  if (My(self, V::hp) < My(self, V::prevhp)) {
-    SetMy(self, V::a, enemy::CreateHere(self, other, boss_asset::kDamageDisplay));
-    SetOn(self, other, My(self, V::a), V::damage, My(self, V::prevhp) - My(self, V::hp));
-    SetOn(self, other, My(self, V::a), V::iscrit, Bool(false));
-  }
+  DamageNumber(self, other);
   BDL_LINE(2);
   DeathAndPoison(self, other);
 }

@@ -1,4 +1,12 @@
-// rm_vaz's creation code: the boss music.
-#include "game/rooms/room_code.h"
+// rm_vaz's creation code: the boss music; its placed walls' creation code.
+#include "game/rooms/boss_room.h"
 
-void bdl_Room_rm_vaz_Create(CInstance* self, CInstance* other) { game::BossMusic(self, other); }
+using namespace game;
+
+void bdl_Room_rm_vaz_Create(CInstance* self, CInstance* other) { BossMusic(self, other); }
+
+// The arena walls along the top, bottom, left and right edges.
+void bdl_RoomCC_rm_vaz_7_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
+void bdl_RoomCC_rm_vaz_8_Create(CInstance* self, CInstance* other) { ArenaWall(self, true); }
+void bdl_RoomCC_rm_vaz_9_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }
+void bdl_RoomCC_rm_vaz_10_Create(CInstance* self, CInstance* other) { ArenaWall(self, false); }

@@ -1,10 +1,11 @@
 // Platform layer for what the runtime asks of the operating system beyond files, clocks and
 // threads: the machine and the user (identifier, locale, system version, network), the process
 // (its own file, its environment, children, the heap), memory shared with a child runner, and
-// the report of a fatal fault. platform/system/posix implements them.
+// the report of a fatal fault, the shared libraries loaded into the process.
+// platform/system/posix implements them.
 //
-// Threads: the machine questions, Process_SpawnDetached, System_ExecutablePath and
-// System_RandomBytes may be called from any thread. The environment, the heap setting, shared
+// Threads: the machine questions, Process_SpawnDetached, System_ExecutablePath,
+// System_RandomBytes and the shared-library calls may be called from any thread. The environment, the heap setting, shared
 // memory and the fault handler's installation belong to the main thread. The System_Fault*
 // calls are made from inside the fault handler, on the faulting thread.
 #pragma once
@@ -54,6 +55,16 @@ void System_KeepFreedHeap();
 // n random bytes from the system; where it has none at hand, bytes made from the time and the
 // process id (distinct between processes, not secret).
 void System_RandomBytes(void* out, size_t n);
+
+// ---- shared libraries loaded into the process ------------------------------------------------
+// Loads the shared library at `path` (taken as a file path: the system's library search is never
+// used, so a path without a '/' is refused) with its symbols resolved at once. The handle, or
+// null with the system's reason in *error.
+void* Library_Open(const char* path, std::string* error);
+// The address the library exports under that exact symbol name; null when it has none.
+void* Library_Symbol(void* library, const char* name);
+// Unloads the library (its handle is not used again); false when the system refused.
+bool Library_Close(void* library);
 
 // ---- stop requests ----------------------------------------------------------------------------
 // Catches the terminal's interrupt and the system's terminate request (SIGINT, SIGTERM) so the

@@ -55,6 +55,13 @@ bool BuiltinFunction_Find(const char* name, int* outId) {
       return true;
     }
   }
+  if (hooks.extensionLookup) {
+    const int32_t e = hooks.extensionLookup(name);
+    if (e >= 0 && e <= INT32_MAX - kExtensionIdBase) {
+      *outId = kExtensionIdBase + e;
+      return true;
+    }
+  }
   int k = FindBuiltin(name);
   if (k >= 0) {
     *outId = k;

@@ -46,7 +46,29 @@ extern RValue* g_CurrentBuiltinArgs;
 extern int32_t g_CurrentBuiltinArgc;
 const char* Function_GetName(const BuiltinFunctionEntry* entry);
 
-// BuiltinFunction_Find consults the script names first (Code_Hooks().scriptLookup).
+namespace bdl {
+// Records a builtin and its arguments as the current ones for a call and puts the previous ones
+// back however the call ends; the call paths open one around the builtin's routine.
+struct CurrentBuiltinScope {
+  const BuiltinFunctionEntry* saved;
+  RValue* savedArgs;
+  int32_t savedArgc;
+  CurrentBuiltinScope(const BuiltinFunctionEntry* e, RValue* args, int argc)
+      : saved(g_CurrentBuiltin), savedArgs(g_CurrentBuiltinArgs), savedArgc(g_CurrentBuiltinArgc) {
+    g_CurrentBuiltin = e;
+    g_CurrentBuiltinArgs = args;
+    g_CurrentBuiltinArgc = argc;
+  }
+  ~CurrentBuiltinScope() {
+    g_CurrentBuiltin = saved;
+    g_CurrentBuiltinArgs = savedArgs;
+    g_CurrentBuiltinArgc = savedArgc;
+  }
+};
+}  // namespace bdl
+
+// BuiltinFunction_Find consults the script names first (Code_Hooks().scriptLookup), then the
+// extension functions (Code_Hooks().extensionLookup), then the builtins.
 
 constexpr int kScriptIdBase = 100000;
 constexpr int kExtensionIdBase = 500000;

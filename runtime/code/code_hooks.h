@@ -50,6 +50,9 @@ struct CodeHooks {
   // ---- the script registry (data) ----
   // The name lookup that BuiltinFunction_Find consults first: an index >= 0, or -1.
   int (*scriptLookup)(const char* name) = nullptr;
+  // The extension function lookup that BuiltinFunction_Find consults after the scripts: an id >= 0
+  // (the code index is 500000 + id), or -1.
+  int32_t (*extensionLookup)(const char* name) = nullptr;
   // A script by script index (code index - 100000); false when there is none.
   bool (*scriptByIndex)(int32_t scriptIndex, ScriptRecordView* out) = nullptr;
   // The script whose generated routine is `routine` (the registry caches the lookup).

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "runtime/code/arguments.h"
+#include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/code_hooks.h"
 #include "runtime/code/code_unit.h"
@@ -210,6 +211,8 @@ int Code_InvokeMethod(CInstance* self, CInstance* other, RValue* result, CScript
   }
   if (method->builtinRoutine) {
     GCRootScope root(Obj(self));
+    // A caller passing fewer arguments than the builtin reads gets unset values for the rest.
+    bdl::CurrentBuiltinScope named(g_CurrentBuiltin, args, argc);
     method->builtinRoutine(*result, self, other, argc, args);
   } else if (method->scriptRoutine) {
     GCRootScope root(Obj(self));

@@ -395,23 +395,7 @@ void SetBuiltin(CInstance* inst, const VarCell& cell, const RValue& value);
 
 // Builtin by its resolved index, inline (Code_CallBuiltin is the same call out of line): the
 // arguments are viewed bytewise, result is set to undefined, and the current builtin is recorded
-// for argument messages and put back however the call ends.
-struct CurrentBuiltinScope {
-  const BuiltinFunctionEntry* saved;
-  RValue* savedArgs;
-  int32_t savedArgc;
-  CurrentBuiltinScope(const BuiltinFunctionEntry* e, RValue* args, int argc)
-      : saved(g_CurrentBuiltin), savedArgs(g_CurrentBuiltinArgs), savedArgc(g_CurrentBuiltinArgc) {
-    g_CurrentBuiltin = e;
-    g_CurrentBuiltinArgs = args;
-    g_CurrentBuiltinArgc = argc;
-  }
-  ~CurrentBuiltinScope() {
-    g_CurrentBuiltin = saved;
-    g_CurrentBuiltinArgs = savedArgs;
-    g_CurrentBuiltinArgc = savedArgc;
-  }
-};
+// for argument messages and put back however the call ends (CurrentBuiltinScope, builtins.h).
 // A call of a builtin the runtime did not register (its cell never resolved) raises the runtime
 // error "<name>: no such builtin in this runtime" (while errors are suppressed the call gives
 // undefined).

@@ -682,7 +682,10 @@ bool LoadGame_ProcessChunks(uint8_t* image, size_t size) {
     for (int32_t i = 0; i < g_gameInfo->generatedFunctionCount; ++i) {
       GeneratedFunction& g = g_gameInfo->generatedFunctions[i];
       int id = -1;
-      if (g.idRecord && g.name && BuiltinFunction_Find(g.name, &id) && id > 0) *static_cast<int32_t*>(g.idRecord) = id;
+      // Generated code calls builtins by index: an extension function of the same name (found
+      // first) keeps the builtin's index.
+      if (g.idRecord && g.name && BuiltinFunction_Find(g.name, &id) && id > 0 && id < kExtensionIdBase)
+        *static_cast<int32_t*>(g.idRecord) = id;
     }
   }
   return result;

@@ -10,6 +10,7 @@
 #include "runtime/core/console.h"
 #include "runtime/extensions/platform_routines.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/extensions/video/video_player.h"
 
 namespace {
 using Args = RValue*;
@@ -79,6 +80,10 @@ const BuiltinFunctionEntry kPlatform[] = {
     {"sha1_file", Platform_sha1_file, 1},
     {"analytics_event", Platform_analytics_event, 1},
     {"analytics_event_ext", Platform_analytics_event_ext, -1},
+};
+
+// After the video builtins: the stubs.
+const BuiltinFunctionEntry kPlatformStubs[] = {
     // Placeholders for extension functions without an implementation here.
     {"extension_stubfunc_string", StubString, 0},
     {"extension_stubfunc_real", StubZero, 0},
@@ -430,6 +435,8 @@ const BuiltinFunctionEntry kWindows8[] = {
 void Platform_RegisterBuiltins() {
   // (The internal builtins register first of all families in this runtime.)
   BuiltinFunction_RegisterTable(kPlatform);
+  BuiltinFunction_RegisterTable(Video_Builtins());
+  BuiltinFunction_RegisterTable(kPlatformStubs);
 }
 
 void Platform_RegisterWindows8Builtins() { BuiltinFunction_RegisterTable(kWindows8); }

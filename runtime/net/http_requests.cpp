@@ -99,6 +99,8 @@ int32_t Http_NextRequestId() {
   return g_nextId;
 }
 
+int32_t* Http_RequestIdCounter() { return &g_nextId; }
+
 bool Http_Unlink(HttpRequest* request) {
   MutexLock lock(Http_Mutex());
   HttpRequest* previous = nullptr;

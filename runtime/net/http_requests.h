@@ -73,6 +73,9 @@ Mutex& Http_Mutex();
 HttpRequest* Http_FirstRequest();
 // The id the next record will get (what a builtin returns before it starts a request).
 int32_t Http_NextRequestId();
+// The id counter itself, for extension libraries that number requests of their own (they hold
+// the request lock around their use of it).
+int32_t* Http_RequestIdCounter();
 // Takes the record out of the list (the caller holds the lock and then owns it). A record not in
 // the list is left alone; true when it was unlinked.
 bool Http_Unlink(HttpRequest* request);

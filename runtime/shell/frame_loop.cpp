@@ -28,6 +28,8 @@
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/drawing/virtual_key_draw.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/extensions/video/video_player.h"
+#include "runtime/extensions/wallpaper/wallpaper.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/display_modes/display_modes.h"
@@ -206,8 +208,10 @@ int32_t Run_Frame() {
     float w = 1000000.0f / float(d) - float(elapsed);
     wait = int64_t(w < 0 ? 0.0f : (w > 1000000.0f ? 1000000.0f : w));
   }
-  const bool framesWait = !g_aids.noPacing && !Runner_StartupFlags().liveWallpaper && !run.waitingForDebugger &&
-                          !Debug_FrameRateLimitOff();
+  // A live wallpaper's frames wait only once its frame timer paces them (a desktop-mouse
+  // subscription made it).
+  const bool wallpaperFree = Runner_StartupFlags().liveWallpaper && !Wallpaper_TimerDriven();
+  const bool framesWait = !g_aids.noPacing && !wallpaperFree && !run.waitingForDebugger && !Debug_FrameRateLimitOff();
   if (framesWait && g_Display.timingMethod != 2) {
     // Counting vertical blanks: when the display's rate is (within a tenth) a whole multiple of
     // at most 4 of the frame rate, presentation paces the game and the loop does not sleep.
@@ -310,6 +314,7 @@ void Run_UpdatePhase() {
     OverlayPhase update(PHASE_COLOUR_UPDATE, "Update");
     Run_Update();
   }
+  Wallpaper_Process();  // live-wallpaper mode: the companion link's ping and messages
   if (Room_ChangePending()) return;
   if (g_RunRoom) Room_PurgeDestroyedInstances(g_RunRoom, false);
 }
@@ -328,6 +333,7 @@ void Run_DrawPhase() {
     OverlayPhase scroll(PHASE_COLOUR_SCROLL, "Scroll");
     if (g_RunRoom) Room_ScrollBackgrounds(g_RunRoom);
   }
+  Video_Update();  // volume, the soundtrack to the mixer, closing
   Run_FlushDeferredLists();
   ++g_loop.stepCounter;
   g_FrameCounter = g_loop.stepCounter;

@@ -7,6 +7,8 @@
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/data/load_game.h"
 #include "runtime/data/scripts.h"
+#include "runtime/extensions/extension_binding.h"
+#include "runtime/extensions/extension_packages.h"
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/shader.h"
@@ -49,6 +51,16 @@ void GameData_InstallObjectReaders() {
   LoadGame_SetChunkReader("ACRV", AnimCurve_Load);
   // A chunk of another version leaves the assets untagged; only a damaged one fails the load.
   LoadGame_SetChunkReader("TAGS", [](const DataChunk& c) { return TagManager_Load(c) != TagsLoad::Malformed; });
+  // The extension packages are read before the window exists, and their libraries' functions
+  // bound at once.
+  LoadGame_SetChunkReader(
+      "EXTN",
+      [](const DataChunk& c) {
+        if (!Extension_Load(c)) return false;
+        Extension_BindFunctions();
+        return true;
+      },
+      LoadPass::Prepass);
 }
 
 void GameData_ResetObjectRegistries() {

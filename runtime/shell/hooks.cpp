@@ -24,6 +24,8 @@
 #include "runtime/drawing/frame_draw.h"
 #include "runtime/ds/ds_hooks.h"
 #include "runtime/ds/json/json.h"
+#include "runtime/extensions/dll_functions.h"
+#include "runtime/extensions/extension_binding.h"
 #include "runtime/extensions/platform_services.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/save_area.h"
@@ -101,6 +103,7 @@ void Startup_InstallHooks() {
   code.timelineName = TimeLine_GetName;
   code.globalObject = code_default::GlobalObject;
   code.scriptLookup = Script_FindByName;
+  code.extensionLookup = Extension_FindFunctionId;
   code.scriptByIndex = Script_View;
   code.scriptOfRoutine = Script_OfRoutine;
   code.instanceForTarget = Instance_FindForTarget;
@@ -142,6 +145,7 @@ void Startup_InstallHooks() {
   data.resetAssetRegistries = GameData_ResetAssetRegistries;
   data.afterChunks = GameData_AfterChunks;
   data.setDrawColour = Drawing_SetStartColour;  // the options' "@@DrawColour"
+  data.extensionCallDllFunction = Extension_PreGraphicsInit;  // options.ini's PreGraphicsInitFile
   // The start-up's side of loading (the process ends with std::exit).
   StartupLoadWiring& load = Startup_LoadWiring();
   load = StartupLoadWiring{};
@@ -252,6 +256,7 @@ void Startup_InstallHooks() {
   // The interpreter's own table: the debugger link (idle unless -debugserver started it).
   VM_Hooks() = VMHooks{};
   Debug_InstallInterpreterHooks();
+  VM_Hooks().callExtension = Extension_CallFunction;  // code indices above 500000
 
   // The particle systems' elements live on the current room's layers and the layers' effect
   // systems (the world's); the frame timing is the shell's.

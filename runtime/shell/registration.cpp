@@ -22,7 +22,10 @@
 #include "runtime/drawing/effects/effects.h"
 #include "runtime/drawing/drawing_variables.h"
 #include "runtime/drawing/graphics3d_builtins.h"
+#include "runtime/extensions/dll_functions.h"
+#include "runtime/extensions/extension_builtins.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/extensions/wallpaper/wallpaper.h"
 #include "runtime/files/buffers/buffer_builtins.h"
 #include "runtime/files/file_system/file_builtins.h"
 #include "runtime/files/save_area.h"
@@ -91,6 +94,8 @@ void Startup_RegisterBuiltins() {
   progress.Output("Action..");
   progress.Output("File..");
   Event_RegisterBuiltins();
+  // Native calls of the game's own libraries, unless the data file or -steam switch them off.
+  if (!GeneralInfo_Get().noExternalCalls) Extension_RegisterExternalCallBuiltins();
   File_RegisterBuiltins();  // files, folders, file names, command line, environment, then INI
   // The file family ends with the JSON conversions and load_csv, which the data structures
   // provide (the files area sits below them), and the HTTP requests and zip builtins of the net
@@ -115,6 +120,8 @@ void Startup_RegisterBuiltins() {
     Gif_RegisterBuiltins();  // GIF recordings of surfaces
     GC_RegisterBuiltins();   // the collector's switches and statistics
   }
+  Extension_RegisterBuiltins();  // the packages' presence, versions and options
+  DLL_Settings().externalCallsDisabled = Runner_Options().externalCallsDisabled;
   progress.Output("Time..");
   TimeSource_RegisterBuiltins();
   progress.Output("DS..");
@@ -139,6 +146,7 @@ void Startup_RegisterBuiltins() {
   progress.Output("Tandem..");
   Platform_RegisterBuiltins();
   Platform_RegisterWindows8Builtins();
+  Wallpaper_RegisterBuiltins();
   Layer_RegisterBuiltins();
   progress.Output("Multiplayer..");
   VM_RegisterBuiltins();
@@ -158,6 +166,7 @@ const BuiltinVariableTable* Startup_BuiltinVariableTables(int32_t* count) {
       GameData_BuiltinVariables(), Room_BuiltinVariables(),    Physics_BuiltinVariables(),
       Input_BuiltinVariables(),    View_MouseBuiltinVariables(), Drawing_BuiltinVariables(),
       Shell_BuiltinVariables(),    Rollback_BuiltinVariables(),  Platform_BuiltinVariables(),
+      Wallpaper_BuiltinVariables(),
   };
   *count = int32_t(std::size(kTables));
   return kTables;

@@ -38,7 +38,11 @@
 #include "runtime/ds/ds.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/frame_draw.h"
+#include "runtime/extensions/extension_binding.h"
+#include "runtime/extensions/extension_packages.h"
 #include "runtime/extensions/platform_services.h"
+#include "runtime/extensions/video/video_player.h"
+#include "runtime/extensions/wallpaper/wallpaper.h"
 #include "runtime/files/buffers/buffer_table.h"
 #include "runtime/files/file_system/file_ops.h"
 #include "runtime/files/file_system/open_files.h"
@@ -136,6 +140,7 @@ void Startup_ShutdownRuntime() {
     g_pJobManager = nullptr;
   }
   Support_DeleteTempDirectory();
+  Wallpaper_Reset();  // its link, before the sockets go
   Network_Shutdown();
   File_CloseAllBinary();
   Buffer_DeleteAll();
@@ -520,6 +525,10 @@ bool Startup_LoadGame(bool* prepassRaised) {
   }
   ProgressConsole().Output("VM Init\n");
   VM_Init();
+  if (Runner_StartupFlags().liveWallpaper) {
+    ProgressConsole().Output("Wallpaper Network\n");
+    NetworkManager_Start();
+  }
   ProgressConsole().Output("Create Load Form\n");
   ProgressConsole().Output("Do The Work\n");
   if (!LoadGameData()) {
@@ -578,6 +587,7 @@ void Startup_UnloadGame() {
   // Game end stops every sound; the shutdown frees the audio core (output device, sources,
   // emitters, groups, sounds, buses) when the game's start-up started it.
   AudioIF_StopAll(true);
+  Video_Shutdown();  // its soundtrack feed and its surface go before audio and graphics
   AudioIF_Shutdown();
   Gamepad_Shutdown();
   Room_FreeAll();  // the live rooms' instances leave the collision tree before it goes
@@ -592,6 +602,9 @@ void Startup_UnloadGame() {
   Sprite_Shutdown();
   GameData_FreeGraphics();
   LoadGame_Free();
+  // The next game reads its own packages (the libraries stay loaded, as their functions do).
+  Extension_ResetBinding();
+  Extension_FreeAll();
   g_optionsIni.reset();
   // The next game starts with a global object of its own; the collector frees this one.
   if (g_madeGlobal && GC_GlobalObject() == g_madeGlobal) GC_SetGlobalObject(nullptr);

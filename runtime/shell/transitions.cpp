@@ -3,13 +3,16 @@
 #include "runtime/code/game_state.h"
 #include "runtime/core/console.h"
 #include "runtime/core/debug_messages.h"
+#include "runtime/core/error_report.h"
 #include "runtime/core/timing.h"
+#include "runtime/code/error.h"
 #include "runtime/data/game_data_services.h"
 #include "runtime/data/general_info.h"
 #include "runtime/data/load_game.h"
 #include "runtime/debug/debug_link.h"
 #include "runtime/debug/profiler_output.h"
 #include "runtime/drawing/effects/effects.h"
+#include "runtime/extensions/extension_binding.h"
 #include "runtime/graphics/gif/gif_recording.h"
 #include "runtime/input/io_state.h"
 #include "runtime/input/virtual_keys.h"
@@ -52,6 +55,18 @@ void Run_StartGame() {
   OutputConsole().Output("Done RenderStateManager\n");
   Object_BuildEventLists();
   OutputConsole().Output("Done ObjectLists\n");
+  // A missing or failing initialisation function is the game's runtime error, and the game does
+  // not start.
+  bool initialised = false;
+  try {
+    initialised = Extension_Initialize();
+  } catch (TdBDLException& e) {
+    Exception_HandleUnhandled(&e);
+  }
+  if (!initialised) {
+    Runner_State().running = false;
+    return;
+  }
   OutputConsole().Output("Done Extension_Initialize\n");
   int32_t& request = Room_PendingRequest();
   if (request == kRoomRequestEnd || request == kRoomRequestAbort) {
@@ -86,6 +101,15 @@ void Run_EndGame() {
   Gif_FreeAll();
   Room_EndGame();
   VirtualKey_DeleteAll();  // the last room's, as at every room end
+  // The extensions' finalisation functions, once the rooms are gone; a missing one is the game's
+  // runtime error.
+  bool finalised = false;
+  try {
+    finalised = Extension_RunFinalFunctions();
+  } catch (TdBDLException& e) {
+    Exception_HandleUnhandled(&e);
+  }
+  if (!finalised) return;
   EffectsManager::Cleanup();
   g_RunRoom = nullptr;
   CollisionTree_Reset();

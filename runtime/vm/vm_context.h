@@ -26,6 +26,7 @@
 
 class TdObjectBase;
 struct VMExecContext;
+struct VMPrepared;
 struct VMTryRecord;
 
 // ---- stack tags -----------------------------------------------------------------------------------
@@ -42,34 +43,55 @@ constexpr uint16_t kRaw8Tags = 0;
 
 // ---- call frames ----------------------------------------------------------------------------------
 constexpr uint32_t kFrameGuard = 0xaabbccddu;
-constexpr int32_t kFrameSize = 120;
+constexpr int32_t kFrameSize = 80;
 
-// The 120-byte header below a frame's arguments. Positions are distances from the end of the
-// stack block, so that frames stay valid when the block moves as it grows. The caller's buffer,
-// line table, source text and name are those of its code and are not written on a call.
+// What a frame header says of its own function (VMCallFrame::flags).
+enum : uint32_t {
+  VM_FRAME_ENTRY = 1u,          // the run's first frame: no caller, its return ends the run
+  VM_FRAME_OWNS_LOCALS = 2u,    // the function made its locals: they are freed when it returns
+  VM_FRAME_SHIFTED = 4u,        // 4 bytes of padding after the arguments, which were moved down
+  VM_FRAME_PROTOTYPE = 8u,      // a method call set self's prototype: savedPrototype goes back
+  VM_FRAME_RESUME_OFFSET = 16u, // resume is a code offset, not a prepared instruction
+};
+// The flags that send a return through VM_PopFrame; a frame without them returns on the fast
+// loop's own path.
+constexpr uint32_t kFrameGeneralReturn =
+    VM_FRAME_ENTRY | VM_FRAME_SHIFTED | VM_FRAME_PROTOTYPE | VM_FRAME_RESUME_OFFSET;
+
+// The 80-byte header below a frame's arguments: the caller's state, restored when the function
+// returns, and the function's own flags and try records. The links are distances from the
+// header, so frames stay valid when the stack block moves as it grows. The running function's
+// arguments are ctx.args[0, ctx.argc), which start right above its header (the padding of a
+// shifted frame follows them). The caller's buffer, line table, source text and name are those
+// of its code and are not written on a call.
 struct VMCallFrame {
   uint32_t guard;
-  int32_t returnPc;
+  uint32_t flags;
+  int32_t resume;       // where the caller goes on: its prepared instruction (or code offset)
   int32_t callerArgc;
-  int32_t callerFrame;  // -1: none
-  int32_t callerLocalsSupplied;
-  int32_t callerArgs;
+  int32_t callerFrame;  // bytes from this header up to the caller's (the entry frame: 0)
+  int32_t callerArgs;   // bytes from this header up to the caller's arguments
+  int32_t withDepth;    // the caller's with-iterator depth
+  int32_t spare;
+  CCode* code;  // the caller's (the entry frame: null)
   CInstance* self;  // the caller's
   CInstance* other;
-  CCode* code;
-  VMBuffer* buffer;
-  VMBuffer* lineTable;
-  const char* sourceText;
-  const char* name;
-  VMTryRecord* tryRecord;  // innermost first; null when none
   TdObjectBase* callerLocals;
-  TdObjectBase* savedPrototype;
-  int32_t argShift;     // bytes the arguments were moved down to align them
-  int32_t withDepth;    // the caller's with-iterator depth
-  int32_t calleeArgc;
-  int32_t returnIndex;  // the prepared instruction at returnPc in the caller's code; -1: look it up
+  VMTryRecord* tryRecord;  // innermost first; null when none
+  TdObjectBase* savedPrototype;  // with VM_FRAME_PROTOTYPE
 };
-static_assert(sizeof(VMCallFrame) == kFrameSize, "a call frame header is 120 bytes");
+static_assert(sizeof(VMCallFrame) == kFrameSize, "a call frame header is 80 bytes");
+
+inline VMCallFrame* VM_CallerFrame(const VMCallFrame* f) {
+  return reinterpret_cast<VMCallFrame*>(const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(f)) +
+                                        f->callerFrame);
+}
+inline RValue* VM_CallerArgs(const VMCallFrame* f) {
+  return reinterpret_cast<RValue*>(const_cast<uint8_t*>(reinterpret_cast<const uint8_t*>(f)) +
+                                   f->callerArgs);
+}
+// The code offset the caller of a frame (not the entry frame) resumes at; -1 when unknown.
+int32_t VM_ResumeOffset(const VMCallFrame* f);
 
 // ---- prepared code ---------------------------------------------------------------------------------
 // What the fast loop dispatches on. The general entry runs the handler table entry of the word;
@@ -91,7 +113,7 @@ enum VMDispatch : uint8_t {
   VMD_POP_LOCAL,   // DoPopLocalFast
   VMD_POP_SELF,    // pop.v.v into a self variable, no index (arg = id)
   VMD_CONV_IV,     // DoConvIntToVarFast
-  VMD_CALL_SCRIPT, // DoCallScriptFast (arg = function index)
+  VMD_CALL_SCRIPT, // DoCallScriptFast (arg = function index, reserved = its VMCallTarget)
   VMD_CALL_BUILTIN,// DoCallBuiltinFast (arg = builtin index)
   VMD_POPZ_V,
   VMD_RET_V,
@@ -128,6 +150,18 @@ struct VMInsn {
 };
 static_assert(sizeof(VMInsn) == 16, "prepared instructions are 16 bytes");
 
+// What a constant script call resolved to, kept for the calls after the first.
+struct VMCallTarget {
+  CCode* code;           // null until the first call resolves it
+  VMPrepared* prepared;  // the callee's prepared code
+  // The callee's entry instruction when the call can enter it on the fast loop's own path (it
+  // passes the arguments the script declares, and the script is no method with a prototype);
+  // -1: the call takes VM_CallScript.
+  int32_t entry;
+  uint32_t frameFlags;   // the callee frame's flags on that path
+  int32_t resume;        // the instruction after the call, where the caller goes on
+};
+
 // The prepared form of one byte block, shared by every VMBuffer over the same bytes.
 struct VMPrepared {
   VMBuffer* owner;
@@ -136,13 +170,11 @@ struct VMPrepared {
   int32_t count;      // instructions; insns[count] is the spare end entry
   VMInsn* insns;
   int32_t* offsetMap; // per 4-byte word: instruction index, or -1 inside an operand; one spare
-  // The bytecode code units that calls of a constant script index resolved to, by instruction
-  // (made on the first such call). Code units live as long as the game's scripts, and a block
-  // that calls them is prepared after its scripts are bound, so the entries stay valid.
-  CCode** callees;
-  // Beside each cached callee: the prepared instruction of its entry when the call passes the
-  // arguments the callee declares (-1: the call takes the checked path).
-  int32_t* calleeEntries;
+  // One entry per constant script call (VMD_CALL_SCRIPT: VMInsn::reserved is its entry). Code
+  // units live as long as the game's scripts, and a block that calls them is prepared after its
+  // scripts are bound, so the entries stay valid.
+  VMCallTarget* targets;
+  int32_t targetCount;
 };
 
 // The instruction index at a byte offset: count for the end, -1 when no instruction starts there.
@@ -160,22 +192,19 @@ struct VMExecContext {
   VMExecContext* child;
   VMExecContext* parent;
   uint8_t* stackBase;
-  int32_t localsSupplied;
   TdObjectBase* locals;
   CInstance* self;
   CInstance* other;
   CCode* code;  // its buffer, name, line table and source text are the running code's
-  RValue* args;
+  RValue* args;  // the running function's arguments (right above its frame header)
   int32_t argc;
-  const uint8_t* bytes;
-  VMCallFrame* frame;
+  VMCallFrame* frame;  // the running function's header; never null while the run runs
   int32_t stackSize;
   int32_t pc;
   int32_t nextHandler;
-  int32_t depth;
-  int32_t length;
+  int32_t depth;  // calls made inside the run (frames above the entry frame)
   int32_t currentInstruction;
-  VMPrepared* prepared;
+  VMPrepared* prepared;  // the running code's: its bytes and length are the run's
 
   // Kept beside the fields above.
   uint8_t* tags;        // one per 4-byte cell of the block
@@ -247,6 +276,8 @@ inline RValue* VM_OwnSlot(TdObjectBase* o, int32_t id) {
 inline uint8_t* VM_FrameFloorInline(const VMExecContext& ctx) {
   return ctx.frame ? reinterpret_cast<uint8_t*>(ctx.frame) : ctx.stackBase + ctx.stackSize;
 }
+inline const uint8_t* VM_Bytes(const VMExecContext& ctx) { return ctx.prepared->bytes; }
+inline int32_t VM_Length(const VMExecContext& ctx) { return ctx.prepared->length; }
 // Unaligned loads and stores of stack and tag bytes.
 template <typename T>
 inline T LoadAt(const uint8_t* p) {
@@ -318,8 +349,15 @@ uint8_t* VM_FrameFloor(const VMExecContext& ctx);
 uint8_t* VM_EnsureStack(uint8_t* sp, VMExecContext& ctx);
 // Makes sure `bytes` more can be pushed below sp.
 uint8_t* VM_EnsureRoom(uint8_t* sp, VMExecContext& ctx, int64_t bytes);
+// Every call but the fast loop's own: the argc arguments at sp are checked, missing ones pushed
+// as undefined and all moved down when they are not aligned, and the script entered (a script
+// without bytecode leaves undefined). locals: the callee's (freed at its return when
+// freeLocals), or null to make them.
 uint8_t* VM_CallScript(CCode* script, int argc, uint8_t* sp, VMExecContext& ctx,
                        TdObjectBase* locals, CInstance* calleeSelf, bool freeLocals);
+// Every return but the fast loop's own: what the callee left, its with statements, try records,
+// prototype, locals and arguments end, and the caller's state comes back. Returns the caller's
+// stack pointer above the arguments (the entry frame: its arguments' start).
 uint8_t* VM_PopFrame(uint8_t* sp, VMExecContext& ctx);
 // Jumps to a code offset of the running code: an execution error when no instruction starts
 // there.
@@ -343,10 +381,6 @@ inline void VM_CountTransfer() {
 }
 [[gnu::format(printf, 2, 3)]] void VM_FatalError(VMExecContext& ctx, const char* format, ...);
 bool VM_HasExceptionHandler();
-// The first frame of the run (its header below the caller's arguments).
-inline VMCallFrame* VM_FrameAt(const VMExecContext& ctx, int32_t distanceFromEnd) {
-  return reinterpret_cast<VMCallFrame*>(ctx.stackBase + ctx.stackSize - distanceFromEnd);
-}
 inline const char* VM_CodeName(const VMExecContext& ctx) { return ctx.code ? ctx.code->name : nullptr; }
 inline const VMBuffer* VM_LineTable(const VMExecContext& ctx) {
   return ctx.code ? ctx.code->debugBuffer : nullptr;
@@ -358,22 +392,19 @@ inline int32_t VM_DistanceFromEnd(const VMExecContext& ctx, const void* p) {
   return int32_t(ctx.stackBase + ctx.stackSize - static_cast<const uint8_t*>(p));
 }
 
-// The bytecode unit a constant script call at instruction `index` calls, or null (not
-// resolved to bytecode: the general call path decides). p->calleeEntries[index] is then set.
-CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function);
+// The target of the constant script call at instruction `index`, resolved on its first call;
+// null when the script is not bytecode (the general call path decides).
+const VMCallTarget* VM_ResolveCallTarget(VMPrepared* p, int32_t index);
 // Prepares a buffer (cached per byte block) and returns its prepared form.
 VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer);
 inline VMPrepared* VM_PrepareHandlers(VMBuffer* buffer) {
   if (buffer->preparedHandlers) [[likely]] return static_cast<VMPrepared*>(buffer->preparedHandlers);
   return VM_PrepareHandlersSlow(buffer);
 }
-// Switches the context to a code unit (prepared instructions, bytes, length).
+// Switches the context to a code unit and its prepared instructions.
 inline void VM_LoadCode(VMExecContext& ctx, CCode* code) {
   ctx.code = code;
-  VMPrepared* p = VM_PrepareHandlers(code->vmBuffer);
-  ctx.prepared = p;
-  ctx.bytes = p->bytes;
-  ctx.length = p->length;
+  ctx.prepared = VM_PrepareHandlers(code->vmBuffer);
 }
 
 // ---- handlers --------------------------------------------------------------------------------------

@@ -83,12 +83,13 @@ class CallArguments {
   RValue m_inline[kInline];
 };
 
-// Links the builtin as the current one and as the top of the stack-trace chain for the call.
+// Links the builtin and its arguments as the current ones (the argument readers read a slot at
+// or past the count as unset: bytecode may pass fewer arguments than the builtin reads, and the
+// stack entries past them are the caller's) and as the top of the stack-trace chain for the call.
 class BuiltinCallScope {
  public:
-  BuiltinCallScope(const BuiltinFunctionEntry* entry, int32_t index, bool rootMarker)
-      : m_saved(g_CurrentBuiltin), m_marker(rootMarker) {
-    g_CurrentBuiltin = entry;
+  BuiltinCallScope(const BuiltinFunctionEntry* entry, RValue* args, int n, bool rootMarker)
+      : m_current(entry, args, n), m_marker(rootMarker) {
     m_frame.previous = StackTrace_Top();
     m_frame.functionName = entry->name;
     m_frame.currentLine = -1;
@@ -98,13 +99,12 @@ class BuiltinCallScope {
   ~BuiltinCallScope() {
     if (m_marker) GC_PopRoots(1);
     StackTrace_Pop(&m_frame);
-    g_CurrentBuiltin = m_saved;
   }
   BuiltinCallScope(const BuiltinCallScope&) = delete;
   BuiltinCallScope& operator=(const BuiltinCallScope&) = delete;
 
  private:
-  const BuiltinFunctionEntry* m_saved;
+  bdl::CurrentBuiltinScope m_current;
   StackTraceFrame m_frame;
   bool m_marker;
 };
@@ -131,7 +131,7 @@ uint8_t* CallBuiltin(VMExecContext& ctx, uint8_t* sp, int32_t f, int n, bool fas
   ctx.callRootDepth = GC_RootDepth();
   {
     CallArguments args(ctx, sp, n);
-    BuiltinCallScope scope(entry, f, fast);
+    BuiltinCallScope scope(entry, args.Values(), n, fast);
     ProfilerScope profile(kProfileBuiltin, uint32_t(f));
     entry->routine(result, ctx.self, ctx.other, n, args.Values());
   }
@@ -182,10 +182,22 @@ uint8_t* CallScriptIndex(VMExecContext& ctx, uint8_t* sp, int32_t scriptIndex, i
   return VM_PushUndefined(ctx, sp + 16 * n);
 }
 
-// This runtime loads no extension functions: calling one is a fatal error.
+// An extension function by its id (code index - 500000): the extensions call it through the
+// hook; an id nothing is bound to is a fatal error.
 uint8_t* CallExtension(VMExecContext& ctx, uint8_t* sp, int32_t index, int n) {
   if (!CheckArguments(ctx, sp, n)) return sp;
   ctx.sp = sp;
+  if (auto call = VM_Hooks().callExtension) {
+    VMValue result;
+    ctx.callRootDepth = GC_RootDepth();
+    bool called;
+    {
+      CallArguments args(ctx, sp, n);
+      called = call(ctx.self, ctx.other, index, n, args.Values(), &result);
+    }
+    g_VMCurrent = &ctx;
+    if (called) return StoreCallResult(ctx, sp, n, result);
+  }
   VM_FatalError(ctx, "DoCall :: extension function %d does not exist", index);
   return sp;
 }
@@ -318,6 +330,7 @@ uint8_t* CallValue(VMExecContext& ctx, uint8_t* sp, int n) {
       struct PopMarker {
         ~PopMarker() { GC_PopRoots(1); }
       } popMarker;
+      bdl::CurrentBuiltinScope named(g_CurrentBuiltin, args.Values(), n);
       m->builtinRoutine(result, self, ctx.other, n, args.Values());
     }
     g_VMCurrent = &ctx;
@@ -440,7 +453,7 @@ VM_HANDLER(DoCallBuiltinFast) {
 
 VM_HANDLER(DoRet) {
   if (ctx.depth == 0) {
-    ctx.pc = ctx.length;
+    ctx.pc = VM_Length(ctx);
     ctx.nextHandler = ctx.prepared->count;
     return sp;
   }
@@ -481,7 +494,7 @@ VM_HANDLER(DoRet) {
 
 VM_HANDLER(DoExit) {
   if (ctx.depth == 0) {
-    ctx.pc = ctx.length;
+    ctx.pc = VM_Length(ctx);
     ctx.nextHandler = ctx.prepared->count;
     return sp;
   }

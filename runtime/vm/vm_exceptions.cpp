@@ -47,8 +47,8 @@ VMCallFrame* FindHandler(const VMExecContext& ctx, VMTryRecord** record) {
         *record = r;
         return f;
       }
-    if (f->callerFrame < 0) break;
-    f = VM_FrameAt(ctx, f->callerFrame);
+    if (f->flags & VM_FRAME_ENTRY) break;
+    f = VM_CallerFrame(f);
   }
   return nullptr;
 }
@@ -66,7 +66,7 @@ int32_t OffsetArgument(int argc, RValue* args, int i) {
 }
 
 bool ValidOffset(const VMExecContext& ctx, int32_t offset) {
-  return offset == -1 || (offset < ctx.length && VM_InsnAt(ctx.prepared, offset) >= 0);
+  return offset == -1 || (offset < VM_Length(ctx) && VM_InsnAt(ctx.prepared, offset) >= 0);
 }
 
 void F_TryHook(RValue&, CInstance*, CInstance*, int argc, RValue* args) {

@@ -80,6 +80,13 @@ inline void StoreReal(uint8_t* p, double d) {
   memcpy(p + 8, &tail, 8);
 }
 
+// Whether the n entries whose first tag is at tags are value entries.
+inline bool ArgumentsTagged(const uint8_t* tags, int n) {
+  for (const uint8_t* end = tags + 4 * n; tags != end; tags += 4)
+    if (LoadAt<uint32_t>(tags) != kVarTags) return false;
+  return true;
+}
+
 // A nested function ran off its end: its frame goes and real 0 is its result.
 uint8_t* FallOffEnd(VMExecContext& ctx, uint8_t* sp) {
   ctx.sp = sp;
@@ -107,7 +114,10 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
   };
   // The context's fields the instructions read, kept in locals: stores through the byte stack
   // could alias any field, so the compiler would otherwise load them again after every push.
-  // They change only in out-of-line calls, after which RELOAD() reads them again.
+  // They change only in out-of-line calls, after which RELOAD() reads them again, and in the
+  // loop's own call and return, which set both. The position (ip) and the stack pointer are the
+  // loop's own: ctx.pc, nextHandler, currentInstruction and sp are written before each
+  // out-of-line call that may read them, and are stale in between.
   const VMInsn* insns;
   const VMInsn* ip;
   const uint8_t* bytes;
@@ -122,7 +132,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
 #define RELOAD()                                                                         \
   do {                                                                                   \
     insns = ctx.prepared->insns;                                                         \
-    bytes = ctx.bytes;                                                                   \
+    bytes = ctx.prepared->bytes;                                                         \
     limit = ctx.stackLimit;                                                              \
     tagBias = uintptr_t(ctx.tags) - (uintptr_t(ctx.stackBase) >> 2);                     \
     args = ctx.args;                                                                     \
@@ -158,23 +168,6 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
       NEXT_PUSHED();                                                 \
     }                                                                \
     goto general;                                                    \
-  } while (0)
-// After a call or return of the fast paths: the frame changed, the stack did not move.
-#define RESUME_FRAME()                          \
-  do {                                          \
-    if (ctx.stopped) {                          \
-      ctx.sp = sp;                              \
-      return sp;                                \
-    }                                           \
-    insns = ctx.prepared->insns;                \
-    bytes = ctx.bytes;                          \
-    args = ctx.args;                            \
-    argc = ctx.argc;                            \
-    locals = ctx.locals;                        \
-    self = reinterpret_cast<TdObjectBase*>(ctx.self); \
-    ip = insns + ctx.nextHandler;               \
-    if (sp < limit) goto grow;                  \
-    DISPATCH();                                 \
   } while (0)
 // After an out-of-line call that may have switched frames or moved the stack.
 #define RESUME()                                \
@@ -267,23 +260,58 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     }                                                                           \
     goto fallback;                                                              \
   } while (0)
-// A nested function returning a variable that owns nothing, on the common return; else the
-// push runs by itself (and the ret.v after it).
+// The return of `value` (owning nothing, or moved off the stack) to the caller, on the fast
+// loop's own path: the callee's stack is empty at `top`, and its frame has no try record, open
+// with statement, pending exception or flag of VM_PopFrame's. The arguments and the locals the
+// callee made are released, the value takes the slot of the last argument (a push when there
+// were none), and the caller goes on at its resume instruction; else `fallback`. The guard word
+// is not checked here: headers are written only by the call paths, and no instruction writes at
+// or above the running frame's header but into its argument slots (the header's cells are
+// tagged as taken by nothing). VM_PopFrame, the unwinder and the debugger's walk check it.
+#define LEAN_RETURN(top, value, fallback)                                         \
+  do {                                                                          \
+    VMCallFrame* const frame = ctx.frame;                                       \
+    if ((top) != reinterpret_cast<uint8_t*>(frame) || (frame->flags & kFrameGeneralReturn) || \
+        frame->tryRecord || ctx.withCount != frame->withDepth || g_VMExceptionPending) [[unlikely]] \
+      goto fallback;                                                            \
+    auto* const calleeArgs = reinterpret_cast<RValue*>(reinterpret_cast<uint8_t*>(frame) + kFrameSize); \
+    ReleaseArguments(ctx, calleeArgs, argc);                                    \
+    if (frame->flags & VM_FRAME_OWNS_LOCALS) VM_FreeLocals(locals);             \
+    sp = reinterpret_cast<uint8_t*>(calleeArgs + argc) - 16;                    \
+    --ctx.depth;                                                                \
+    ctx.frame = VM_CallerFrame(frame);                                          \
+    ctx.self = frame->self;                                                     \
+    ctx.other = frame->other;                                                   \
+    self = reinterpret_cast<TdObjectBase*>(frame->self);                        \
+    locals = frame->callerLocals;                                               \
+    ctx.locals = locals;                                                        \
+    ctx.code = frame->code;                                                     \
+    VMPrepared* const resumed = VM_PrepareHandlers(frame->code->vmBuffer);      \
+    ctx.prepared = resumed;                                                     \
+    argc = frame->callerArgc;                                                   \
+    args = VM_CallerArgs(frame);                                                \
+    ctx.argc = argc;                                                            \
+    ctx.args = args;                                                            \
+    g_ArgumentContext.args = args;                                              \
+    g_ArgumentContext.count = argc;                                             \
+    g_ArrayScope = self;                                                        \
+    insns = resumed->insns;                                                     \
+    bytes = resumed->bytes;                                                     \
+    ip = insns + frame->resume;                                                 \
+    StoreValue(sp, value);                                                      \
+    SET_VAR_TAGS(sp);                                                           \
+    DISPATCH();                                                                 \
+  } while (0)
+// A nested function returning a variable that owns nothing; else the push runs by itself (and
+// the ret.v after it).
 #define FUSED_RETURN(slotExpr, fallback)                                        \
   do {                                                                          \
     const RValue* s = (slotExpr);                                               \
     const uint32_t k = s->kind;                                                 \
-    if (ctx.depth > 0 && !RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) { \
+    if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {           \
       RValue value;                                                             \
       memcpy(static_cast<void*>(&value), s, 16);                                \
-      ctx.currentInstruction = ip[1].offset;                                    \
-      ctx.sp = sp;                                                              \
-      if (uint8_t* top = VM_TryPopFrame(sp, ctx)) {                             \
-        sp = top - 16;                                                          \
-        StoreValue(sp, value);                                                  \
-        SET_VAR_TAGS(sp);                                                       \
-        RESUME_FRAME();                                                         \
-      }                                                                         \
+      LEAN_RETURN(sp, value, fallback);                                         \
     }                                                                           \
     goto fallback;                                                              \
   } while (0)
@@ -318,7 +346,7 @@ call:
 
 end:
   if (ctx.depth == 0) {
-    ctx.pc = ctx.length;
+    ctx.pc = VM_Length(ctx);
     ctx.sp = sp;
     return sp;
   }
@@ -330,14 +358,14 @@ truncated:
   ctx.currentInstruction = ip->offset;
   ctx.sp = sp;
   VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", ip->offset,
-                ctx.length);
+                VM_Length(ctx));
   return sp;
 
 bad_branch:
   ctx.currentInstruction = ip->offset;
   ctx.sp = sp;
   VM_FatalError(ctx, "Branch target %lld lies outside the code (%d bytes) or inside an operand",
-                (long long)ip->offset + 4 * (long long)VM_BranchWords(ip->word), ctx.length);
+                (long long)ip->offset + 4 * (long long)VM_BranchWords(ip->word), VM_Length(ctx));
   return sp;
 
 op_b:
@@ -431,31 +459,54 @@ conv_iv:
   goto call;
 
 call_script: {
-  // A constant call of a bytecode script: its frame is pushed here, without the general path.
-  const int32_t index = int32_t(ip - insns);
-  VMPrepared* prepared = ctx.prepared;
-  CCode* callee = prepared->callees && prepared->callees[index]
-                      ? prepared->callees[index]
-                      : VM_CachedCallee(prepared, index, ip->arg);
-  if (!callee) {
-    handler = DoCallScriptFast;
-    goto call;
+  // A constant call of a bytecode script: the fast loop pushes its frame and enters it when the
+  // call passes the declared arguments on an aligned stack with room for the header. The
+  // arguments' tags are checked; the header's first cell is taken by nothing, so arguments that
+  // pass lie below the running frame's header.
+  const VMCallTarget* target = &ctx.prepared->targets[ip->reserved];
+  if (!target->code) [[unlikely]] {
+    target = VM_ResolveCallTarget(ctx.prepared, int32_t(ip - insns));
+    if (!target) {
+      handler = DoCallScriptFast;
+      goto call;
+    }
+  }
+  const int n = int(ip->word & 0xffff);
+  if (target->entry >= 0 && g_VMTransferCountdown > 0 && !(reinterpret_cast<uintptr_t>(sp) & 7) &&
+      sp - limit >= kFrameSize + 8 && !g_VMTrace && ArgumentsTagged(TAG(sp), n)) [[likely]] {
+    --g_VMTransferCountdown;
+    auto* frame = reinterpret_cast<VMCallFrame*>(sp - kFrameSize);
+    VM_WriteFrame(ctx, frame, TAG(frame), target->frameFlags, target->resume, args, argc,
+                  reinterpret_cast<CInstance*>(self), locals);
+    args = reinterpret_cast<RValue*>(sp);
+    argc = n;
+    ctx.frame = frame;
+    ctx.args = args;
+    ctx.argc = n;
+    g_ArgumentContext.args = args;
+    g_ArgumentContext.count = n;
+    g_ArrayScope = self;
+    ctx.code = target->code;
+    ctx.prepared = target->prepared;
+    ++ctx.depth;
+    insns = target->prepared->insns;
+    bytes = target->prepared->bytes;
+    ip = insns + target->entry;
+    sp = reinterpret_cast<uint8_t*>(frame);
+    locals = nullptr;
+    ctx.locals = nullptr;
+    if (target->frameFlags & VM_FRAME_OWNS_LOCALS) {
+      ctx.sp = sp;
+      locals = Locals_Create(int(target->code->localsCount));
+      ctx.locals = locals;
+    }
+    DISPATCH();
   }
   ctx.currentInstruction = ip->offset;
   ctx.pc = ip[1].offset;
-  ctx.nextHandler = index + 1;
+  ctx.nextHandler = target->resume;
   ctx.sp = sp;
-  {
-    // A cached entry says the callee takes these arguments and has its bytecode.
-    const int n = int(ip->word & 0xffff);
-    const int32_t entry = prepared->calleeEntries[index];
-    if (entry >= 0 && VM_PlainCallStack(n, sp, ctx)) [[likely]] {
-      VM_CountTransfer();
-      sp = EnterFrame(ctx, callee, sp, n, 0, ctx.self, nullptr, false, index + 1, entry);
-      RESUME_FRAME();
-    }
-    sp = VM_CallScript(callee, n, sp, ctx, nullptr, ctx.self, false);
-  }
+  sp = VM_CallScript(target->code, n, sp, ctx, nullptr, ctx.self, false);
   RESUME();
 }
 
@@ -471,30 +522,25 @@ popz_v:
   }
   goto general;
 
-ret_v:
+ret_v: {
   // A nested function returns its value into the slot above its caller's arguments.
-  if (ctx.depth > 0 && TAGS4(sp) == kVarTags) {
-    RValue value;
-    LoadValue(value, sp);
-    ctx.currentInstruction = ip->offset;
-    ctx.sp = sp + 16;
-    if (uint8_t* top = VM_TryPopFrame(sp + 16, ctx)) {
-      sp = top - 16;
-      StoreValue(sp, value);
-      SET_VAR_TAGS(sp);
-      RESUME_FRAME();
-    }
-    uint8_t* top = VM_PopFrame(sp + 16, ctx);
-    if (ctx.stopped) {
-      RValue::FreeIfOwningNoThrow(value);
-      return sp;
-    }
-    sp = top - 16;
-    StoreValue(sp, value);
-    SetVarTags(ctx, sp);
-    RESUME();
+  if (ctx.depth <= 0 || TAGS4(sp) != kVarTags) goto general;
+  RValue value;
+  LoadValue(value, sp);
+  LEAN_RETURN(sp + 16, value, ret_v_popped);
+ret_v_popped:
+  ctx.currentInstruction = ip->offset;
+  ctx.sp = sp + 16;
+  uint8_t* top = VM_PopFrame(sp + 16, ctx);
+  if (ctx.stopped) {
+    RValue::FreeIfOwningNoThrow(value);
+    return sp;
   }
-  goto general;
+  sp = top - 16;
+  StoreValue(sp, value);
+  SetVarTags(ctx, sp);
+  RESUME();
+}
 
 add_vv: REAL_OPERATOR(16, RIGHT_VAR, RealAt(sp), +);
 add_vi: REAL_OPERATOR(4, RIGHT_INT, double(Int32At(sp)), +);
@@ -536,7 +582,7 @@ local_ret: FUSED_RETURN(LOCAL_SLOT, push_local);
 #undef NEXT
 #undef NEXT_PUSHED
 #undef RESUME
-#undef RESUME_FRAME
+#undef LEAN_RETURN
 #undef PUSH_PLAIN
 #undef REAL_OPERATOR
 #undef REAL_COMPARE
@@ -601,7 +647,7 @@ uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
   const bool server = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
   for (;;) {
     if (ctx.stopped) return sp;
-    if (ctx.pc >= ctx.length) {
+    if (ctx.pc >= VM_Length(ctx)) {
       if (ctx.depth == 0) {
         ctx.sp = sp;
         return sp;
@@ -623,16 +669,16 @@ uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
     }
     const int32_t pc = ctx.pc;
     uint32_t word;
-    memcpy(&word, ctx.bytes + pc, 4);
+    memcpy(&word, VM_Bytes(ctx) + pc, 4);
     const int32_t size = VM_InstructionSize(word);
     ctx.currentInstruction = pc;
-    if (int64_t(pc) + size > ctx.length) {
-      VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", pc, ctx.length);
+    if (int64_t(pc) + size > VM_Length(ctx)) {
+      VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", pc, VM_Length(ctx));
       return sp;
     }
     ctx.pc = pc + size;
     ctx.nextHandler = -1;
-    sp = g_VMHandlers[VM_HandlerIndex(word)](word, sp, ctx.bytes + pc + 4, ctx);
+    sp = g_VMHandlers[VM_HandlerIndex(word)](word, sp, VM_Bytes(ctx) + pc + 4, ctx);
     g_VMCurrent = &ctx;
   }
 }
@@ -676,7 +722,7 @@ class RunCleanup {
       if (ctx.frame) VM_FreeTryRecords(ctx.frame);
       VM_ForgetHandlingFrame(ctx, nullptr);
       VM_ReleaseRange(ctx, sp, ctx.stackBase + ctx.stackSize);
-      if (!ctx.localsSupplied) VM_FreeLocals(ctx.locals);
+      if (ctx.frame && (ctx.frame->flags & VM_FRAME_OWNS_LOCALS)) VM_FreeLocals(ctx.locals);
     } catch (...) {
     }
     g_VMErrorSuppressed = savedSuppressed;
@@ -731,9 +777,9 @@ std::vector<VMDebugFrame> VM_DebugCallers() {
     const VMCallFrame* f = ctx->frame;
     // The run's first frame header stands for its entry, not a call: depth counts the calls.
     for (int n = 0; f && n < ctx->depth && n < kMaxCallsPerRun && f->guard == kFrameGuard; ++n) {
-      const auto* args = reinterpret_cast<const RValue*>(ctx->stackBase + ctx->stackSize - f->callerArgs);
-      callers.push_back(VMDebugFrame{f->code, f->returnPc, f->self, f->other, f->callerLocals, f->callerArgc, args});
-      f = f->callerFrame < 0 ? nullptr : VM_FrameAt(*ctx, f->callerFrame);
+      callers.push_back(VMDebugFrame{f->code, VM_ResumeOffset(f), f->self, f->other, f->callerLocals,
+                                     f->callerArgc, VM_CallerArgs(f)});
+      f = (f->flags & VM_FRAME_ENTRY) ? nullptr : VM_CallerFrame(f);
     }
   }
   return callers;
@@ -864,11 +910,10 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
   memset(static_cast<void*>(frame), 0, sizeof *frame);
   memset(TagOf(ctx, frame), VM_TAG_FIXED, kFrameSize / 4);
   frame->guard = kFrameGuard;
-  frame->callerFrame = -1;
+  frame->flags = VM_FRAME_ENTRY;
+  frame->resume = -1;
   frame->callerArgc = n;
-  frame->callerArgs = VM_DistanceFromEnd(ctx, runArgs);
-  frame->calleeArgc = n;
-  frame->returnIndex = -1;
+  frame->callerArgs = kFrameSize;
 
   ArgumentContext savedArgs = g_ArgumentContext;
   TdObjectBase* savedScope = g_ArrayScope;
@@ -890,12 +935,11 @@ void VM_Execute(CCode* code, CInstance* self, CInstance* other, RValue* result, 
     VM_LoadCode(ctx, code);
     if (locals) {
       ctx.locals = locals;
-      ctx.localsSupplied = 1;
     } else {
       int32_t slots = Method_LocalsCount();
       if (int32_t(code->localsCount) > slots) slots = int32_t(code->localsCount);
       ctx.locals = Locals_Create(slots);
-      ctx.localsSupplied = 0;
+      frame->flags |= VM_FRAME_OWNS_LOCALS;
     }
     ctx.debugLoop = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
     VM_Jump(ctx, code->isScript);

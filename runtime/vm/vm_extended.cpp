@@ -89,7 +89,7 @@ uint8_t* ReportIndex(uint8_t* sp) {
 uint8_t* Breakpoint(uint8_t* sp, VMExecContext& ctx, bool fromPopNull) {
   const VMHooks& h = VM_Hooks();
   int32_t at = fromPopNull ? ctx.currentInstruction : ctx.pc;
-  auto* address = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(ctx.bytes) + at);
+  auto* address = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(VM_Bytes(ctx)) + at);
   bool stop = true;
   if (h.breakpointConditionsEnabled && h.breakpointConditionsEnabled()) {
     for (const VMBreakpoint& b : g_breakpoints) {
@@ -110,14 +110,14 @@ uint8_t* Breakpoint(uint8_t* sp, VMExecContext& ctx, bool fromPopNull) {
     h.debugPauseLoop();
   // The instruction the breakpoint covered. A break word no table entry covers is passed over.
   uint32_t word;
-  if (int64_t(at) + 4 > ctx.length) {
-    VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", at, ctx.length);
+  if (int64_t(at) + 4 > VM_Length(ctx)) {
+    VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", at, VM_Length(ctx));
     return sp;
   }
-  memcpy(&word, ctx.bytes + at, 4);
+  memcpy(&word, VM_Bytes(ctx) + at, 4);
   int32_t size = VM_InstructionSize(word);
-  if (int64_t(at) + size > ctx.length) {
-    VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", at, ctx.length);
+  if (int64_t(at) + size > VM_Length(ctx)) {
+    VM_FatalError(ctx, "Instruction at %d runs past the end of the code (%d bytes)", at, VM_Length(ctx));
     return sp;
   }
   ctx.currentInstruction = at;
@@ -126,7 +126,7 @@ uint8_t* Breakpoint(uint8_t* sp, VMExecContext& ctx, bool fromPopNull) {
   ctx.nextHandler = index >= 0 ? index : ctx.nextHandler;
   if (VM_Opcode(word) == VM_OP_EXTENDED && VM_Immediate(word) == VM_X_BREAK) return sp;
   g_VMCurrent = &ctx;
-  sp = g_VMHandlers[VM_HandlerIndex(word)](word, sp, ctx.bytes + at + 4, ctx);
+  sp = g_VMHandlers[VM_HandlerIndex(word)](word, sp, VM_Bytes(ctx) + at + 4, ctx);
   g_VMCurrent = &ctx;
   if (!g_breakpointsSuspended)
     for (const VMBreakpoint& b : g_breakpoints)

@@ -1,5 +1,6 @@
-// The paths of the common call and return, inline for the fast loop; every other case goes
-// through VM_CallScript and VM_PopFrame. Internal to the interpreter.
+// Writing and reading call frame headers, shared by the general call and return (VM_CallScript,
+// VM_PopFrame) and the fast loop's own call and return of plain script calls. Internal to the
+// interpreter.
 #pragma once
 #include <cstring>
 
@@ -7,23 +8,18 @@
 #include "runtime/code/code_variables.h"
 #include "runtime/code/game_state.h"
 #include "runtime/code/methods.h"
-#include "runtime/code/profiler.h"
 #include "runtime/core/array.h"
 #include "runtime/core/object.h"
 #include "runtime/vm/vm_context.h"
 #include "runtime/vm/vm_exceptions.h"
 #include "runtime/vm/vm_hooks.h"
 
-inline void FrameStore64(uint8_t* p, uint64_t v) { memcpy(p, &v, 8); }
-
-// Tags the 30 cells of a frame header as taken by nothing.
-inline void TagFrameHeader(VMExecContext& ctx, void* header) {
-  uint8_t* t = TagOf(ctx, header);
+// Tags the 20 cells of a frame header (tags: the tag of its first cell) as taken by nothing.
+inline void TagFrameHeader(uint8_t* tags) {
   const uint64_t fixed = 0x0404040404040404ull;
-  FrameStore64(t, fixed);
-  FrameStore64(t + 8, fixed);
-  FrameStore64(t + 16, fixed);
-  FrameStore64(t + 22, fixed);
+  memcpy(tags, &fixed, 8);
+  memcpy(tags + 8, &fixed, 8);
+  memcpy(tags + 16, &fixed, 4);
 }
 
 // The prepared instruction the caller resumes at, when ctx.nextHandler is the one at ctx.pc
@@ -34,33 +30,41 @@ inline int32_t VM_ReturnIndex(const VMExecContext& ctx) {
   return next >= 0 && next <= p->count && p->insns[next].offset == ctx.pc ? next : -1;
 }
 
-// The header, the switch to the callee and its entry: every call ends here. args holds the
-// callee's m arguments (already in place). returnIndex is VM_ReturnIndex's; entryIndex the
-// callee's entry instruction when known (else -1).
-[[gnu::always_inline]] inline uint8_t* EnterFrame(VMExecContext& ctx, CCode* script,
-                                                uint8_t* args, int32_t m, int32_t shift,
-                                                CInstance* calleeSelf, TdObjectBase* locals,
-                                                bool freeLocals, int32_t returnIndex,
-                                                int32_t entryIndex) {
-  auto* frame = reinterpret_cast<VMCallFrame*>(args - kFrameSize);
-  TagFrameHeader(ctx, frame);
+// The caller's state the frame keeps for the return: the running function's arguments, self and
+// locals as the caller passes them (the fast loop has them at hand), the rest from the context.
+[[gnu::always_inline]] inline void VM_WriteFrame(VMExecContext& ctx, VMCallFrame* frame, uint8_t* tags,
+                                               uint32_t flags, int32_t resume, RValue* callerArgs,
+                                               int32_t callerArgc, CInstance* callerSelf,
+                                               TdObjectBase* callerLocals) {
+  auto* at = reinterpret_cast<uint8_t*>(frame);
+  TagFrameHeader(tags);
   frame->guard = kFrameGuard;
-  frame->returnPc = ctx.pc;
-  frame->callerArgc = ctx.argc;
-  frame->callerFrame = ctx.frame ? VM_DistanceFromEnd(ctx, ctx.frame) : -1;
-  frame->callerLocalsSupplied = ctx.localsSupplied;
-  frame->callerArgs = VM_DistanceFromEnd(ctx, ctx.args);
-  frame->self = ctx.self;
-  frame->other = ctx.other;
-  frame->code = ctx.code;
-  frame->tryRecord = nullptr;
-  frame->callerLocals = ctx.locals;
-  frame->argShift = shift;
+  frame->flags = flags;
+  frame->resume = resume;
+  frame->callerArgc = callerArgc;
+  frame->callerFrame = int32_t(reinterpret_cast<uint8_t*>(ctx.frame) - at);
+  frame->callerArgs = int32_t(reinterpret_cast<uint8_t*>(callerArgs) - at);
   frame->withDepth = ctx.withCount;
-  frame->calleeArgc = m;
-  frame->returnIndex = returnIndex;
+  frame->code = ctx.code;
+  frame->self = callerSelf;
+  frame->other = ctx.other;
+  frame->callerLocals = callerLocals;
+  frame->tryRecord = nullptr;
+}
+
+// The header, the switch to the callee and its entry, for every call but the fast loop's own.
+// args holds the callee's m arguments (already in place); shift is the padding after them.
+inline uint8_t* EnterFrame(VMExecContext& ctx, CCode* script, uint8_t* args, int32_t m, int32_t shift,
+                           CInstance* calleeSelf, TdObjectBase* locals, bool freeLocals) {
+  auto* frame = reinterpret_cast<VMCallFrame*>(args - kFrameSize);
+  const int32_t returnIndex = VM_ReturnIndex(ctx);
+  uint32_t flags = shift ? uint32_t(VM_FRAME_SHIFTED) : 0u;
+  if (returnIndex < 0) flags |= VM_FRAME_RESUME_OFFSET;
+  VM_WriteFrame(ctx, frame, TagOf(ctx, frame), flags, returnIndex >= 0 ? returnIndex : ctx.pc,
+                ctx.args, ctx.argc, ctx.self, ctx.locals);
   auto* selfObj = reinterpret_cast<TdObjectBase*>(calleeSelf);
   if ((script->codeFlags & 0x80000000u) && selfObj) [[unlikely]] {
+    flags |= VM_FRAME_PROTOTYPE;
     frame->savedPrototype = selfObj->prototype;
     TdObjectBase* proto = script->GetMethodPrototype();
     selfObj->prototype = proto;
@@ -77,100 +81,50 @@ inline int32_t VM_ReturnIndex(const VMExecContext& ctx) {
   VM_LoadCode(ctx, script);
   if (script->codeFlags & 4) {
     ctx.locals = nullptr;
-    ctx.localsSupplied = 1;
   } else if (locals) {
     ctx.locals = locals;
-    ctx.localsSupplied = freeLocals ? 0 : 1;
+    if (freeLocals) flags |= VM_FRAME_OWNS_LOCALS;
   } else {
     ctx.locals = Locals_Create(int(script->localsCount));
-    ctx.localsSupplied = 0;
+    flags |= VM_FRAME_OWNS_LOCALS;
   }
+  frame->flags = flags;
   ++ctx.depth;
   auto* sp = reinterpret_cast<uint8_t*>(frame);
   ctx.sp = sp;
-  if (entryIndex >= 0) {
-    ctx.pc = script->isScript;
-    ctx.nextHandler = entryIndex;
-  } else {
-    VM_Jump(ctx, script->isScript);
-  }
+  VM_Jump(ctx, script->isScript);
   return sp;
 }
 
-// The callee's arguments in [args, end) are released and left undefined.
-[[gnu::always_inline]] inline void ReleaseArguments(VMExecContext& ctx, uint8_t* args, uint8_t* end) {
-  const int64_t count = (end - args) / 16;
-  for (int64_t i = 0; i < count; ++i) {
-    uint8_t* a = args + 16 * i;
-    if (!RValue::IsOwningKind(KindAt(a)) || Tags4(ctx, a) != kVarTags) continue;
-    RValue v;
-    LoadValue(v, a);
-    uint32_t undefinedKind = VALUE_UNDEFINED;
-    memcpy(a + 12, &undefinedKind, 4);
-    RValue::FreeIfOwningNoThrow(v);
-  }
+// Releases the owning values among the running function's count arguments at args (left
+// undefined).
+void VM_ReleaseArgumentValues(VMExecContext& ctx, RValue* args, int32_t count);
+inline void ReleaseArguments(VMExecContext& ctx, RValue* args, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (RValue::IsOwningKind(args[i].kind)) [[unlikely]] {
+      VM_ReleaseArgumentValues(ctx, args + i, count - i);
+      return;
+    }
 }
 
-// The caller's state back from the frame header; the frame is gone.
-[[gnu::always_inline]] inline void RestoreCaller(VMExecContext& ctx, VMCallFrame* frame) {
+// The caller's state back from the frame header (not the entry frame's); the frame is gone.
+inline void RestoreCaller(VMExecContext& ctx, VMCallFrame* frame) {
   ctx.self = frame->self;
   ctx.other = frame->other;
-  ctx.frame = frame->callerFrame < 0 ? nullptr : VM_FrameAt(ctx, frame->callerFrame);
+  ctx.frame = VM_CallerFrame(frame);
   ctx.locals = frame->callerLocals;
-  ctx.localsSupplied = frame->callerLocalsSupplied;
   VM_LoadCode(ctx, frame->code);
-  if (uint32_t(frame->returnIndex) <= uint32_t(ctx.prepared->count)) {
-    ctx.pc = frame->returnPc;
-    ctx.nextHandler = frame->returnIndex;
+  if (frame->flags & VM_FRAME_RESUME_OFFSET) {
+    VM_Jump(ctx, frame->resume);
+  } else if (uint32_t(frame->resume) <= uint32_t(ctx.prepared->count)) {
+    ctx.pc = ctx.prepared->insns[frame->resume].offset;
+    ctx.nextHandler = frame->resume;
   } else {
-    VM_Jump(ctx, frame->returnPc);
+    VM_FatalError(ctx, "VM stack corrupted :: resume instruction %d", frame->resume);
   }
   ctx.argc = frame->callerArgc;
-  ctx.args = reinterpret_cast<RValue*>(ctx.stackBase + ctx.stackSize - frame->callerArgs);
+  ctx.args = VM_CallerArgs(frame);
   g_ArgumentContext.args = ctx.args;
   g_ArgumentContext.count = ctx.argc;
   g_ArrayScope = reinterpret_cast<TdObjectBase*>(ctx.self);
-  frame->guard = 0;
-}
-
-// What a call needs of the stack to take the common path: its arguments aligned, value entries
-// of the running frame, and room for the header; no trace.
-[[gnu::always_inline]] inline bool VM_PlainCallStack(int argc, const uint8_t* sp, const VMExecContext& ctx) {
-  if ((reinterpret_cast<uintptr_t>(sp) & 7) || g_VMTrace || sp - ctx.stackBase < kFrameSize + 8 + 0x400 ||
-      sp + 16 * int64_t(argc) > VM_FrameFloorInline(ctx)) [[unlikely]]
-    return false;
-  for (int i = 0; i < argc; ++i)
-    if (Tags4(ctx, sp + 16 * i) != kVarTags) [[unlikely]] return false;
-  return true;
-}
-
-// The common call: as many arguments as declared, aligned, room enough, not traced. Null when
-// the call needs the general path. returnIndex and entryIndex as for EnterFrame.
-[[gnu::always_inline]] inline uint8_t* VM_TryEnterFrame(CCode* script, int argc, uint8_t* sp,
-                                                      VMExecContext& ctx, TdObjectBase* locals,
-                                                      CInstance* calleeSelf, bool freeLocals,
-                                                      int32_t returnIndex, int32_t entryIndex) {
-  if (!script || argc != script->argsCount || !script->vmBuffer || script->vmBuffer->length <= 0 ||
-      !VM_PlainCallStack(argc, sp, ctx)) [[unlikely]]
-    return nullptr;
-  VM_CountTransfer();
-  return EnterFrame(ctx, script, sp, argc, 0, calleeSelf, locals, freeLocals, returnIndex, entryIndex);
-}
-
-// The common return: nothing left on the callee's stack, no with, try, locals of its own or
-// pending exception, no prototype to put back. Null when the return needs the general path.
-[[gnu::always_inline]] inline uint8_t* VM_TryPopFrame(uint8_t* sp, VMExecContext& ctx) {
-  VMCallFrame* frame = ctx.frame;
-  auto* header = reinterpret_cast<uint8_t*>(frame);
-  if (frame && frame->guard == kFrameGuard && frame->code && sp == header && !frame->tryRecord &&
-      ctx.withCount == frame->withDepth && ctx.localsSupplied && !frame->argShift &&
-      !(ctx.code->codeFlags & 0x80000000u) && !ProfilerActive && !VM_ExceptionPending()) [[likely]] {
-    --ctx.depth;
-    uint8_t* args = header + kFrameSize;
-    uint8_t* argsEnd = args + 16 * frame->calleeArgc;
-    ReleaseArguments(ctx, args, argsEnd);
-    RestoreCaller(ctx, frame);
-    return argsEnd;
-  }
-  return nullptr;
 }

@@ -24,21 +24,37 @@ void VM_JumpSlow(VMExecContext& ctx, int64_t target) {
   int32_t index = VM_InsnAt(ctx.prepared, target);
   // The debug loop decodes the words as they are now (breakpoints patch them after
   // preparation): inside the code on a word boundary is all it needs.
-  if (index < 0 && ctx.debugLoop && target >= 0 && target <= ctx.length && !(target & 3)) index = 0;
+  if (index < 0 && ctx.debugLoop && target >= 0 && target <= VM_Length(ctx) && !(target & 3)) index = 0;
   if (index < 0) {
     VM_FatalError(ctx, "Branch target %lld lies outside the code (%d bytes) or inside an operand",
-                  (long long)target, ctx.length);
+                  (long long)target, VM_Length(ctx));
     return;
   }
   ctx.pc = int32_t(target);
   ctx.nextHandler = index;
 }
 
-namespace {
+int32_t VM_ResumeOffset(const VMCallFrame* f) {
+  if (f->flags & VM_FRAME_RESUME_OFFSET) return f->resume;
+  if (!f->code || !f->code->vmBuffer) return -1;
+  const VMPrepared* p = VM_PrepareHandlers(f->code->vmBuffer);
+  return uint32_t(f->resume) <= uint32_t(p->count) ? p->insns[f->resume].offset : -1;
+}
 
-// Every other call: a missing script, no bytecode, padding, unaligned arguments, growth.
-uint8_t* CallScriptGeneral(CCode* script, int argc, uint8_t* sp, VMExecContext& ctx,
-                           TdObjectBase* locals, CInstance* calleeSelf, bool freeLocals) {
+void VM_ReleaseArgumentValues(VMExecContext& ctx, RValue* args, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    auto* a = reinterpret_cast<uint8_t*>(args + i);
+    if (!RValue::IsOwningKind(KindAt(a)) || Tags4(ctx, a) != kVarTags) continue;
+    RValue v;
+    LoadValue(v, a);
+    uint32_t undefinedKind = VALUE_UNDEFINED;
+    memcpy(a + 12, &undefinedKind, 4);
+    RValue::FreeIfOwningNoThrow(v);
+  }
+}
+
+uint8_t* VM_CallScript(CCode* script, int argc, uint8_t* sp, VMExecContext& ctx,
+                       TdObjectBase* locals, CInstance* calleeSelf, bool freeLocals) {
   if (!script) {
     VM_FatalError(ctx, "call to non-existent script\n");
     return sp;
@@ -60,6 +76,7 @@ uint8_t* CallScriptGeneral(CCode* script, int argc, uint8_t* sp, VMExecContext& 
   if (g_VMTrace) [[unlikely]]
     DebugConsole().Output("script call = %s\n", script->name ? script->name : "");
   VM_CountTransfer();
+  // Missing arguments are pushed as undefined, and the arguments moved down to align them.
   int m = argc > script->argsCount ? argc : script->argsCount;
   const int64_t need = 16 * int64_t(m - argc) + kFrameSize + 8;
   if (sp - ctx.stackBase < need + 0x400) {
@@ -77,40 +94,30 @@ uint8_t* CallScriptGeneral(CCode* script, int argc, uint8_t* sp, VMExecContext& 
   for (int i = argc; i < m; ++i) VM_PushUndefined(ctx, args + 16 * (i + 1));
   if (shift) *TagOf(ctx, top - 4) = VM_TAG_FIXED;
 
-  return EnterFrame(ctx, script, args, m, shift, calleeSelf, locals, freeLocals, VM_ReturnIndex(ctx), -1);
-}
-
-}  // namespace
-
-uint8_t* VM_CallScript(CCode* script, int argc, uint8_t* sp, VMExecContext& ctx,
-                       TdObjectBase* locals, CInstance* calleeSelf, bool freeLocals) {
-  if (uint8_t* entered = VM_TryEnterFrame(script, argc, sp, ctx, locals, calleeSelf, freeLocals,
-                                          VM_ReturnIndex(ctx), -1))
-    return entered;
-  return CallScriptGeneral(script, argc, sp, ctx, locals, calleeSelf, freeLocals);
+  return EnterFrame(ctx, script, args, m, shift, calleeSelf, locals, freeLocals);
 }
 
 uint8_t* VM_PopFrame(uint8_t* sp, VMExecContext& ctx) {
   VMCallFrame* frame = ctx.frame;
   auto* header = reinterpret_cast<uint8_t*>(frame);
-  if (uint8_t* top = VM_TryPopFrame(sp, ctx)) return top;
   if (!frame || frame->guard != kFrameGuard) {
     VM_FatalError(ctx, "VM stack corrupted :: call frame guard %08x", frame ? frame->guard : 0u);
     return sp;
   }
-  uint8_t* argsEnd = header + kFrameSize + 16 * frame->calleeArgc + frame->argShift;
-  if (!frame->code) return header + kFrameSize;  // the run's first frame
+  uint8_t* args = header + kFrameSize;
+  if (frame->flags & VM_FRAME_ENTRY) return args;  // the run's first frame
+  uint8_t* argsEnd = args + 16 * int64_t(ctx.argc) + ((frame->flags & VM_FRAME_SHIFTED) ? 4 : 0);
   --ctx.depth;
   // What the callee left on its stack, its with statements and try records end with it.
   if (sp < header) VM_ReleaseRange(ctx, sp, header);
   if (ctx.withCount > frame->withDepth) VM_EndWiths(ctx, frame->withDepth);
   if (frame->tryRecord) VM_FreeTryRecords(frame);
   if (VM_ExceptionPending()) VM_ForgetHandlingFrame(ctx, frame);
-  if ((ctx.code->codeFlags & 0x80000000u) && ctx.self)
+  if ((frame->flags & VM_FRAME_PROTOTYPE) && ctx.self)
     reinterpret_cast<TdObjectBase*>(ctx.self)->prototype = frame->savedPrototype;
-  if (!ctx.localsSupplied) VM_FreeLocals(ctx.locals);
+  if (frame->flags & VM_FRAME_OWNS_LOCALS) VM_FreeLocals(ctx.locals);
 
-  ReleaseArguments(ctx, header + kFrameSize + frame->argShift, argsEnd);
+  ReleaseArguments(ctx, reinterpret_cast<RValue*>(args), ctx.argc);
   RestoreCaller(ctx, frame);
   return argsEnd;
 }

@@ -8,6 +8,7 @@
 #include "runtime/core/timing.h"
 #include "runtime/core/value.h"
 
+class CInstance;
 struct VMExecContext;
 struct VMBreakpoint;
 
@@ -21,6 +22,9 @@ struct VMHooks {
   bool (*evaluateCondition)(const void* message, int32_t length, double* result) = nullptr;
   // Whether the data file enables breakpoint conditions.
   bool (*breakpointConditionsEnabled)() = nullptr;
+  // Calls extension function `id` (code index - 500000); false when no function is bound to it.
+  bool (*callExtension)(CInstance* self, CInstance* other, int32_t id, int32_t argc, RValue* args,
+                        RValue* result) = nullptr;
   // The microsecond clock the debug loop services the debugger by.
   int64_t (*timeMicroseconds)() = Timing_Time;
 };

@@ -219,12 +219,24 @@ VMPrepared* Build(VMBuffer* buffer) {
   }
   // The end entry stands after the last instruction, so in[1] and in[2] exist for each n.
   for (int32_t n = 0; n + 1 < count; ++n) FuseVariableWithConstant(p->insns + n);
+  // A target entry per constant script call; calls past the entries a 16-bit index reaches run
+  // through the general handler.
+  for (int32_t n = 0; n < count; ++n) {
+    VMInsn& in = p->insns[n];
+    if (in.dispatch != VMD_CALL_SCRIPT) continue;
+    if (p->targetCount > 0xffff) {
+      in.dispatch = VMD_GENERAL;
+      continue;
+    }
+    in.reserved = uint16_t(p->targetCount++);
+  }
+  if (p->targetCount > 0)
+    p->targets = static_cast<VMCallTarget*>(MM_ALLOC(sizeof(VMCallTarget) * size_t(p->targetCount), true));
   return p;
 }
 
 void Destroy(VMPrepared* p) {
-  MM_FREE(p->callees);
-  MM_FREE(p->calleeEntries);
+  MM_FREE(p->targets);
   MM_FREE(p->insns);
   MM_FREE(p->offsetMap);
   MM_FREE(p);
@@ -232,24 +244,26 @@ void Destroy(VMPrepared* p) {
 
 }  // namespace
 
-CCode* VM_CachedCallee(VMPrepared* p, int32_t index, int32_t function) {
-  if (p->callees && p->callees[index]) return p->callees[index];
+const VMCallTarget* VM_ResolveCallTarget(VMPrepared* p, int32_t index) {
+  const VMInsn& in = p->insns[index];
+  VMCallTarget& t = p->targets[in.reserved];
+  if (t.code) return &t;
   ScriptRecordView s{};
-  if (!Method_ScriptByIndex(function - 100000, &s) || s.routine || !s.code || !s.code->vmBuffer ||
+  if (!Method_ScriptByIndex(in.arg - 100000, &s) || s.routine || !s.code || !s.code->vmBuffer ||
       s.code->vmBuffer->length <= 0)
     return nullptr;
-  if (!p->callees) {
-    p->callees = static_cast<CCode**>(MM_ALLOC(sizeof(CCode*) * size_t(p->count), true));
-    p->calleeEntries = static_cast<int32_t*>(MM_ALLOC(sizeof(int32_t) * size_t(p->count), false));
-  }
-  // The entry's instruction, so that a call need not look it up, when the call passes as many
-  // arguments as the script declares; else (and for a bad entry, which the lookup reports) -1.
-  const int32_t argc = int32_t(p->insns[index].word & 0xffff);
-  p->calleeEntries[index] = argc == s.code->argsCount
-                                ? VM_InsnAt(VM_PrepareHandlers(s.code->vmBuffer), s.code->isScript)
-                                : -1;
-  p->callees[index] = s.code;
-  return s.code;
+  CCode* code = s.code;
+  VMPrepared* callee = VM_PrepareHandlers(code->vmBuffer);
+  // The fast loop enters the callee itself when the call passes as many arguments as the
+  // script declares and no prototype is to be set; a bad entry (which the general path reports)
+  // also leaves the entry at -1.
+  const int32_t argc = int32_t(in.word & 0xffff);
+  t.prepared = callee;
+  t.entry = argc == code->argsCount && !(code->codeFlags & 0x80000000u) ? VM_InsnAt(callee, code->isScript) : -1;
+  t.frameFlags = (code->codeFlags & 4) ? 0u : uint32_t(VM_FRAME_OWNS_LOCALS);
+  t.resume = index + 1;
+  t.code = code;
+  return &t;
 }
 
 VMPrepared* VM_PrepareHandlersSlow(VMBuffer* buffer) {

@@ -2,6 +2,7 @@
 // arguments objects.
 #include <memory>
 
+#include "runtime/code/arguments.h"
 #include "runtime/code/code_unit.h"
 #include "tests/code/object_model_fixture.h"
 
@@ -37,6 +38,11 @@ RValue& PointCtor(CInstance* self, CInstance* other, RValue& result, int argc, R
   RecordScript(self, other, result, argc, argv);
   testobj::SetMember(reinterpret_cast<TdObjectBase*>(self), "x", bdl::Arg(argc, argv, 0));
   return result;
+}
+
+// Reads two arguments, as builtins do, whatever the count.
+void SecondReal(RValue& result, CInstance*, CInstance*, int, RValue* args) {
+  result = TdGR(args, 0) + TdGR(args, 1);
 }
 
 class Methods : public ObjectModelTest {
@@ -78,6 +84,16 @@ TEST_F(Methods, BoundMethodRunsWithItsSelfAndTheCallersSelfAsOther) {
   Code_CallMethod(AsInst(b), AsInst(a), &result, 0, &unbound, nullptr);
   EXPECT_EQ(g_seen.self, AsInst(b));
   EXPECT_EQ(g_seen.other, AsInst(a));
+}
+
+TEST_F(Methods, ABuiltinCalledWithTooFewArgumentsReadsTheMissingOnesAsUnset) {
+  BuiltinFunction_Register("second_real", SecondReal, 2, 0);
+  Value byIndex = Real(BuiltinIndex("second_real")), result;
+  Value one = Real(1);
+  RValue* argv[] = {&one};
+  const std::string error =
+      Reported([&] { Code_CallMethod(AsInst(a), AsInst(b), &result, 1, &byIndex, argv); });
+  EXPECT_NE(error.find("argument 2 incorrect type"), std::string::npos) << error;
 }
 
 TEST_F(Methods, NumbersCallBuiltinsAndScriptsOrReportInvalidIndices) {

@@ -140,6 +140,35 @@ const Seed kSeeds[] = {
         conv.d.v
         ret.v
       )", nullptr},
+    // A script with locals called twice: it catches what it throws, then returns from inside a
+    // with statement over self.
+    {0x1a, 1, 1, 0, R"(
+        push.v argscope.#0
+        call.i 100000 1
+        push.v argscope.#0
+        call.i 100000 1
+        add.v.v
+        ret.v
+      )", R"(
+        push.v argscope.#0
+        pop.v.v local.#0
+      )" VM_TRY_CATCH_AT("caught") R"(
+        push.v local.#0
+        call.i @@throw@@ 1
+      caught:
+        call.i @@try_unhook@@ 0
+        popz.v
+        call.i @@finish_catch@@ 0
+        popz.v
+        call.i @@This@@ 0
+        pushenv done obj
+      body:
+        push.v local.#0
+        ret.v
+      done:
+        push.v local.#0
+        ret.v
+      )"},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Possession and the allied units through the driver: what a possessed enemy pays and leaves, the
 // allied zombie's walk, life, contact and damage rating, the allied giant's ten zombies and what
 // one possessed giant's allies pay in all, the allied ghost's steering, ageing, hits and rewards,
-// the allied status display, and the enemies' hits by allied zombies, trains and cars.
+// the allied big ghost's endless life, rocket hits and death burst, the allied status display,
+// and the enemies' hits by allied zombies, trains and cars.
 #include <cmath>
 
 #include "tests/game/enemy_room_fixture.h"
@@ -12,9 +13,9 @@ class AlliesTest : public EnemyRoomTest {
  protected:
   void ClearAll() {
     Clear({"obj_enemy", "obj_laser_gunner", "obj_leo", "obj_big_enemy", "obj_ghost", "obj_good_enemy",
-           "obj_good_big_enemy", "obj_good_ghost", "obj_player", "obj_possession", "obj_blood", "obj_goldget",
-           "obj_scraps", "obj_zuvudo_body", "obj_death_animation2", "obj_essence", "obj_train1", "obj_spawned_car",
-           "obj_rocket", "obJ_damage_display", "obj_solid"});
+           "obj_good_big_enemy", "obj_good_ghost", "obj_good_big_ghost", "obj_player", "obj_possession", "obj_blood",
+           "obj_goldget", "obj_scraps", "obj_zuvudo_body", "obj_death_animation2", "obj_essence", "obj_train1",
+           "obj_spawned_car", "obj_rocket", "obJ_damage_display", "obj_solid"});
   }
   // An object the game has no sprite for yet, given a box to collide with.
   int32_t Boxed(const char* object, double x, double y) {
@@ -270,10 +271,87 @@ TEST_F(AlliesTest, RocketsHitAnAlliedGhostOnEveryStepOfContact) {
   }
 }
 
+// ---- the allied big ghost ---------------------------------------------------------------------------
+
+TEST_F(AlliesTest, AnAlliedBigGhostNeverExpiresAndOnlyItsHitsTestItsHitPoints) {
+  game.SetGlobal("gunlvl", 2.0);
+  const int32_t g = game.Create("obj_good_big_ghost", 400, 300);
+  EXPECT_EQ(Var(g, "hp"), 100);  // 50 x difficulty x attack level
+  EXPECT_EQ(Var(g, "maxhp"), 100);
+  EXPECT_EQ(Var(g, "life"), 240);  // 120 + 60 x attack level, which nothing reads
+  Step(400);                       // longer than an allied ghost's 360 steps at this level
+  ASSERT_TRUE(Exists(g));
+  EXPECT_EQ(Var(g, "life"), 240);
+  EXPECT_EQ(Var(g, "i"), -400);  // every step a free one
+  game.SetInstanceVar(g, "hp", -5.0);
+  Step(3);
+  EXPECT_TRUE(Exists(g));
+  EXPECT_EQ(Global("kills"), 0);
+}
+
+TEST_F(AlliesTest, ARocketTakesThreeTimesItsLevelFromAnAlliedBigGhostWithNoLeast) {
+  for (const double level : {0.0, 4.0}) {
+    SCOPED_TRACE(level);
+    game.SetGlobal("rocketlvl", level);
+    const int32_t g = game.Create("obj_good_big_ghost", 400, 300);  // 50 hit points
+    game.SetInstanceVar(g, "delay", 100.0);
+    const int32_t r = game.Create("obj_rocket", 400, 300);
+    game.SetInstanceVar(r, "speed", 0.0);
+    game.SetInstanceVar(r, "startupTime", 0.0);
+    game.SetInstanceVar(r, "image_xscale", 1.0);
+    game.SetInstanceVar(r, "image_yscale", 1.0);
+    BuiltinSpy sounds("audio_play_sound");
+    BuiltinSpy made("instance_create_depth");
+    for (int n = 1; n <= 2; ++n) {
+      Step();
+      EXPECT_EQ(Var(g, "hp"), 50 - n * 3 * level);
+      int splashes = 0, hits = 0;  // the hit shows and sounds all the same
+      for (const BuiltinSpy::Call& call : made.calls) splashes += call.args[3] == ObjectIndex("obj_blood");
+      for (const BuiltinSpy::Call& call : sounds.calls) hits += call.args[0] == 13;
+      EXPECT_EQ(splashes, n);
+      EXPECT_EQ(hits, n);
+    }
+    ClearAll();
+  }
+}
+
+TEST_F(AlliesTest, AnAlliedBigGhostsDeathReleasesFourAlliedGhostsOfTheirOwnMake) {
+  game.SetGlobal("difficulty", 2.0);
+  game.SetGlobal("gunlvl", 3.0);
+  for (const bool player : {true, false}) {
+    SCOPED_TRACE(player ? "a player" : "no player");
+    ZeroEconomy();
+    if (player) Player(700, 300);
+    const int32_t g = game.Create("obj_good_big_ghost", 400, 300);
+    EXPECT_EQ(Var(g, "hp"), 300);
+    game.Call("instance_destroy", {double(g)});
+    EXPECT_EQ(Global("kills"), 1);
+    EXPECT_EQ(Global("money"), 69);
+    EXPECT_EQ(Global("xp"), 20);
+    const auto ghosts = game.Instances("obj_good_ghost");
+    ASSERT_EQ(ghosts.size(), player ? 4u : 0u);
+    for (int32_t ghost : ghosts) {
+      EXPECT_EQ(Var(ghost, "hp"), 60);  // 10 x difficulty x attack level, its own Create's
+      EXPECT_EQ(Var(ghost, "maxhp"), 60);
+      EXPECT_EQ(Var(ghost, "life"), 420);  // 240 + 60 x attack level
+      EXPECT_EQ(Var(ghost, "speed"), 1);
+      EXPECT_EQ(Var(ghost, "direction"), 0);  // toward where the player stood
+      EXPECT_LT(std::fabs(Var(ghost, "x") - 400), 30);
+      EXPECT_LT(std::fabs(Var(ghost, "y") - 300), 30);
+    }
+    ClearAll();
+  }
+}
+
 // ---- the status display -----------------------------------------------------------------------------
 
 TEST_F(AlliesTest, TheStatusShowsHealthHitPointsAndLifetimeAtFixedOffsets) {
-  for (const char* object : {"obj_good_enemy", "obj_good_big_enemy", "obj_good_ghost"}) {
+  struct Case {
+    const char* object;
+    size_t bars;  // the allied big ghost, which never ages, shows no lifetime
+  } const kCases[] = {
+      {"obj_good_enemy", 2}, {"obj_good_big_enemy", 2}, {"obj_good_ghost", 2}, {"obj_good_big_ghost", 1}};
+  for (const auto& [object, barCount] : kCases) {
     SCOPED_TRACE(object);
     const int32_t a = game.Create(object, 400, 300);
     game.SetInstanceVar(a, "hp", Var(a, "maxhp") / 4);
@@ -281,9 +359,9 @@ TEST_F(AlliesTest, TheStatusShowsHealthHitPointsAndLifetimeAtFixedOffsets) {
     BuiltinSpy bars("draw_healthbar");
     BuiltinSpy texts("draw_text");
     game.DrawEvents();
-    ASSERT_EQ(bars.Lines().size(), 2u);
+    ASSERT_EQ(bars.Lines().size(), barCount);
     EXPECT_EQ(bars.Lines()[0], "380:280:420:270:25:0:32768:255:0:1:1");
-    EXPECT_EQ(bars.Lines()[1], "380:265:420:255:50:0:65280:65280:0:1:1");
+    if (barCount == 2) EXPECT_EQ(bars.Lines()[1], "380:265:420:255:50:0:65280:65280:0:1:1");
     ASSERT_EQ(texts.calls.size(), 1u);
     EXPECT_EQ(texts.calls[0].args[0], 355);
     EXPECT_EQ(texts.calls[0].args[1], 270);

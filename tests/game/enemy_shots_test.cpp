@@ -1,7 +1,8 @@
-// The enemy bullet and the enemy laser beam through the driver: the bullet's damage by the
-// difficulty, its burst into an explosion when its life runs out, on players (unless turned) and
-// on walls; the beam segment's fading, its end in four fragments on its last step or on a base
-// wall, and its passing through players.
+// The enemy bullet, the enemy laser beam and the cannoneer's orb through the driver: the bullet's
+// damage by the difficulty, its burst into an explosion when its life runs out, on players
+// (unless turned) and on walls; the beam segment's fading, its end in four fragments on its last
+// step or on a base wall, and its passing through players; the orb's endless spinning flight and
+// the one plasma ring it leaves however it ends.
 #include <string>
 
 #include "tests/game/game_fixture.h"
@@ -18,7 +19,8 @@ class EnemyShotTest : public RoundLoopTest {
   void Step(int frames = 1) { ASSERT_TRUE(game.Step(frames)) << game.Error() << game.Console(); }
   void ClearAll() {
     for (const char* object : {"obj_enemy_bullet", "obj_enemy_lazer", "obj_explosion", "obj_player", "obj_wallwood",
-                               "obj_mwall", "obj_proj_disperse", "obj_wallshadow"})
+                               "obj_mwall", "obj_proj_disperse", "obj_wallshadow", "obj_cannoneer_orb",
+                               "obj_plasmaring", "obj_solid"})
       for (int32_t id : game.Instances(object)) game.Call("instance_destroy", {double(id), GameValue::Bool(false)});
   }
   bool Exists(int32_t id) { return game.Call("instance_exists", {double(id)}).AsReal() != 0; }
@@ -136,6 +138,40 @@ TEST_F(EnemyShotTest, ABeamSegmentFliesOnThroughAPlayer) {
   EXPECT_TRUE(Exists(s));
   EXPECT_EQ(Var(p, "hp"), 1e9);
   EXPECT_EQ(Count("obj_explosion"), 0u);
+}
+
+TEST_F(EnemyShotTest, AnOrbThatMeetsNothingSpinsOnForEver) {
+  const int32_t orb = Shot("obj_cannoneer_orb", 100, 300, 1);
+  EXPECT_NEAR(Var(orb, "image_xscale"), 0.8, 1e-6);
+  EXPECT_FALSE(game.InstanceVar(orb, "f").AsReal() != 0);
+  Step(200);
+  ASSERT_TRUE(Exists(orb));
+  EXPECT_NEAR(Var(orb, "x"), 300, 1e-3);
+  EXPECT_EQ(Var(orb, "image_angle"), 400);  // 2 a step
+  EXPECT_EQ(Count("obj_plasmaring"), 0u);
+}
+
+TEST_F(EnemyShotTest, AnOrbEndedInAnyWayLeavesExactlyOnePlasmaRingOf90Steps) {
+  enum How { kSolid, kPlayer, kSolidAndPlayer, kDestroyed };
+  for (const How how : {kSolid, kPlayer, kSolidAndPlayer, kDestroyed}) {
+    SCOPED_TRACE(how);
+    if (how == kSolid || how == kSolidAndPlayer) {
+      const int32_t solid = game.Create("obj_solid", 400, 300);
+      game.SetInstanceVar(solid, "sprite_index", double(Sprite("spr_33")));
+    }
+    if (how == kPlayer || how == kSolidAndPlayer) Player(400, 300);
+    const int32_t orb = Shot("obj_cannoneer_orb", 400, 300);
+    if (how == kDestroyed)
+      game.Call("instance_destroy", {double(orb)});
+    else
+      Step();
+    EXPECT_FALSE(Exists(orb));
+    const auto rings = game.Instances("obj_plasmaring");
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(Var(rings[0], "life"), 90);
+    EXPECT_EQ(Var(rings[0], "x"), 400);
+    ClearAll();
+  }
 }
 
 }  // namespace

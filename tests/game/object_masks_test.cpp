@@ -26,10 +26,7 @@ constexpr NoShapeInTheData kNoShapeInTheData[] = {
     // events, and their sprites come with their own events.
     {"obj_alpha_bomber", "not built yet"},
     {"obj_bus", "not built yet"},
-    {"obj_enemy_robot", "not built yet"},
     {"obj_necromaster", "not built yet"},
-    {"obj_sphereboss", "not built yet"},
-    {"obj_sphereproj", "not built yet"},
 };
 
 bool NoShapeOnPurpose(const char* name) {

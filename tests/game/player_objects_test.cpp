@@ -173,6 +173,8 @@ TEST_F(PlayerObjectsTest, EnemyAttacksCostTheirDamageWithTheirFactor) {
       {"obj_necroskull", 1, 0, 1},    {"obj_enemy_bullet", 4, 0, 4}, {"obj_enemyhurtbox", 6, 0, 6},
   };
   // A bite hitbox ends at its first Step; these partners stand for one that lasts.
+  // An orb bursts once no Sphere Boss is left: one stands apart, out of the way.
+  Partner("obj_sphereboss", 100, 650);
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.attacker) + " " + std::to_string(c.speed));
     const int32_t p = Player("obj_player", 640, 300);

@@ -163,6 +163,38 @@ TEST_F(RoundCycleTest, TheSecondBossRoomsBossScalesWithTheDifficulty) {
   EXPECT_EQ(Var(game.Instances("obj_boss_end")[0], "x"), Var(boss[0], "x"));
 }
 
+// The later bosses' rooms: players, camera, panels and the four arena walls, the boss music, the
+// room's boss and one end marker (placed, or the boss's own); outside edit mode the Vaz's room takes
+// its shop button away on its first step.
+TEST_F(RoundCycleTest, TheLaterBossRoomsHoldTheirPlayersWallsBossAndOneEndMarker) {
+  struct Case {
+    const char* room;
+    const char* boss;  // null: the room places none
+  } const kCases[] = {{"rm_sphere", "obj_sphereboss"}, {"rm_vaz", "obj_vaz"}, {"rm_boss4", nullptr},
+                      {"rm_boss5", nullptr}, {"rm_last", nullptr}};
+  game.SetGlobal("players", 1.0);
+  game.SetGlobal("edit", GameValue::Bool(false));
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.room);
+    BuiltinSpy plays("audio_play_sound");
+    Enter(c.room);
+    ASSERT_EQ(plays.Lines().size(), 1u);
+    EXPECT_EQ(plays.Lines()[0], "0:10:1");
+    for (const char* object : {"Camera", "obj_player", "obj_dispPlayerStats", "obj_boss_end"})
+      EXPECT_EQ(game.Instances(object).size(), 1u) << object;
+    EXPECT_GE(game.Instances("obj_disp").size(), 1u);  // the room's, and the player's own
+    const auto walls = game.Instances("obj_solid");
+    ASSERT_EQ(walls.size(), 4u);
+    EXPECT_EQ(Var(walls[0], "image_xscale"), 40);
+    EXPECT_EQ(Var(walls[3], "image_yscale"), 22.5);
+    if (c.boss) EXPECT_EQ(game.Instances(c.boss).size(), 1u);
+    EXPECT_EQ(game.Instances("obj_shop").size(), std::string(c.room) == "rm_vaz" ? 1u : 0u);
+    ASSERT_TRUE(game.Step(1)) << game.Error();
+    EXPECT_EQ(game.Instances("obj_shop").size(), 0u);
+    EnterBlankRoom();
+  }
+}
+
 // A run without audio (no sound read) enters the arena and plays on: its music call does nothing.
 class SilentRoundTest : public RoundLoopTest {
  protected:

@@ -21,3 +21,13 @@
   "  call.i " SELF " 1\n"       \
   "  add.v.v\n"                 \
   "  ret.v\n"
+
+// Opens a try whose catch block starts at LABEL (no finally block): the exception value is on
+// the stack there.
+#define VM_TRY_CATCH_AT(LABEL)  \
+  "  push.i.i -1\n"             \
+  "  conv.i.v\n"                \
+  "  push.i.i " LABEL "\n"      \
+  "  conv.i.v\n"                \
+  "  call.i @@try_hook@@ 2\n"   \
+  "  popz.v\n"

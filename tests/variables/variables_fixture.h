@@ -22,8 +22,8 @@
 #include "tests/code/code_fixture.h"
 #include "tests/data/game_fixture.h"
 
-// The product's tables with stand-ins for the platform and live-wallpaper areas, which have none
-// yet: every name of the ordered list is registered.
+// The product's tables with stand-ins for the platform area's variables: every name of the
+// ordered list is registered.
 inline bool StandInUndefined(CInstance*, int32_t, RValue* out) {
   out->ConstructUndefined();
   return true;
@@ -33,14 +33,10 @@ inline void RegisterStandInAreaVariables() {
       {"os_type", StandInUndefined, nullptr},      {"os_device", StandInUndefined, nullptr},
       {"os_version", StandInUndefined, nullptr},   {"os_browser", StandInUndefined, nullptr},
       {"browser_width", StandInUndefined, nullptr}, {"browser_height", StandInUndefined, nullptr}};
-  static const BuiltinVariableDef kWallpaper[] = {
-      {"wallpaper_config", StandInUndefined, nullptr},
-      {"wallpaper_subscription_data", StandInUndefined, nullptr}};
   int32_t count = 0;
   const BuiltinVariableTable* product = Startup_BuiltinVariableTables(&count);
   std::vector<BuiltinVariableTable> tables(product, product + count);
   tables.push_back(BuiltinVariable_Table(kPlatform));
-  tables.push_back(BuiltinVariable_Table(kWallpaper));
   BuiltinVariable_RegisterAll(tables.data(), int32_t(tables.size()));
 }
 

@@ -2,6 +2,7 @@
 // growth, the debug loop, exceptions across frames and runs, with statements, and
 // debug_get_callstack.
 #include "runtime/variables/variable_access.h"
+#include "runtime/vm/vm_context.h"
 #include "tests/objects/instance_world.h"
 #include "tests/vm/vm_fixture.h"
 #include "tests/support/vm_programs.h"
@@ -92,6 +93,52 @@ TEST_F(Frames, MissingArgumentsReadUndefinedAndExtraOnesAreKept) {
   EXPECT_EQ(both.val, 10.0);
 }
 
+TEST_F(Frames, ABuiltinCalledWithTooFewArgumentsReadsTheMissingOnesAsUnset) {
+  // The entries under the arguments belong to the caller: a builtin reading past its count gets
+  // the reader's type error, never them (string_copy would otherwise copy "bcd" from them). The
+  // int entry leaves the stack 4 bytes off, so the arguments are moved to align them; the
+  // method-value call reaches the builtin the other way.
+  int copy = -1;
+  ASSERT_TRUE(BuiltinFunction_Find("string_copy", &copy));
+  const std::string under = "push.d 3\nconv.d.v\npush.d 2\nconv.d.v\n";
+  const std::string text = "push.ds \"abcdef\"\nconv.ds.v\n";
+  const struct {
+    const char* name;
+    std::string program;
+    const char* error;
+  } cases[] = {
+      {"no arguments", under + text + "call.i string_copy 0\nret.v", "argument 1 incorrect type"},
+      {"one of three", under + text + "call.i string_copy 1\nret.v", "argument 2 incorrect type"},
+      {"moved to align", "push.i.i 1\n" + under + text + "call.i string_copy 1\nret.v",
+       "argument 2 incorrect type"},
+      {"method value", under + text + "push.i.i -1\nconv.i.v\npush.i " + std::to_string(copy) +
+                           "\nconv.i.v\ncall.v 1\nret.v",
+       "argument 2 incorrect type"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = Error(c.program);
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+TEST_F(Frames, ArgumentsMovedToAlignThemAreReleasedWhenTheCallReturns) {
+  // The int entry under the argument leaves it 4 bytes off alignment: the call moves it, and the
+  // undefined padding the missing second argument, down; the return releases them.
+  Script("first", "push.v argscope.#0\nret.v", 2);
+  Value text = Str("passed");
+  text.pString->AddRef();  // the run's argument, released by Run
+  const int32_t held = text.pString->refCount - 1;
+  Value r = Run("push.i.i 1\npush.v argscope.#0\ncall.i @first 1\nret.v", {text});
+  EXPECT_EQ(TextOf(r), "passed");
+  EXPECT_EQ(text.pString->refCount, held + 1);  // the result's reference
+}
+
+TEST_F(Frames, EndlessRecursionStopsWhenTheBudgetIsSpent) {
+  Script("forever", "call.i @forever 0\nret.v", 0);
+  VM_SetInstructionBudget(5000);
+  EXPECT_EQ(Error("call.i @forever 0\nret.v"), "VM :: the instruction budget is spent");
+}
+
 TEST_F(Frames, DeepRecursionGrowsTheStackAndKeepsEveryFrame) {
   // sum(n) = n == 0 ? 0 : n + sum(n - 1), with a locals object per call.
   Script("sum", R"(
@@ -140,6 +187,68 @@ TEST_F(Frames, ArgumentWritesAreSeenByTheNativeCaller) {
   EXPECT_EQ(args[0].val, 9.0);
 }
 
+// What a builtin saw of the interpreter's frames: the running function and its callers, with the
+// arguments' values copied while the run still holds them.
+struct SeenFrame {
+  CCode* code;
+  int32_t pc;
+  CInstance* self;
+  std::vector<double> args;
+};
+std::vector<SeenFrame> g_seen;
+
+SeenFrame Seen(const VMDebugFrame& f) {
+  SeenFrame s{f.code, f.pc, f.self, {}};
+  for (int32_t i = 0; i < f.argc; ++i) s.args.push_back(f.args[i].val);
+  return s;
+}
+
+void F_SeeFrames(RValue& result, CInstance*, CInstance*, int, RValue*) {
+  g_seen.clear();
+  VMDebugFrame running;
+  if (VM_CurrentDebugFrame(&running)) g_seen.push_back(Seen(running));
+  for (const VMDebugFrame& f : VM_DebugCallers()) g_seen.push_back(Seen(f));
+  result.ConstructFromDouble(0);
+  result.flags = 0;
+}
+
+// The offset of the instruction after the first script call of a unit.
+int32_t AfterTheCall(CCode* code) {
+  const VMPrepared* p = VM_PrepareHandlers(code->vmBuffer);
+  for (int32_t i = 0; i < p->count; ++i)
+    if (p->insns[i].dispatch == VMD_CALL_SCRIPT) return p->insns[i + 1].offset;
+  return -1;
+}
+
+TEST_F(Frames, TheCallerWalkReadsEachCallersCodeResumePointSelfAndArguments) {
+  BuiltinFunction_Register("see_frames", F_SeeFrames, 0, 0);
+  CCode* inner = Script("inner", "call.i see_frames 0\npopz.v\npush.v argscope.#1\nret.v", 2);
+  CCode* outer = Script("outer", "push.d 5\nconv.d.v\npush.v argscope.#0\ncall.i @inner 2\nret.v", 1);
+  CCode* main = Unit("push.v argscope.#1\ncall.i @outer 1\nret.v", 2);
+  Value self;
+  testobj::NewObject(OBJECT_KIND_STRUCT, &self);
+  auto* instance = reinterpret_cast<CInstance*>(self.pObj);
+  // The fast loop's frames keep the caller's resume instruction, the debug loop's its offset.
+  for (bool debugLoop : {false, true}) {
+    static bool s_debugLoop;
+    s_debugLoop = debugLoop;
+    VM_Hooks().debuggerServerExists = [] { return s_debugLoop; };
+    Value r = Run(main, {Real(3), Real(4)}, instance);
+    EXPECT_EQ(r.val, 5.0) << debugLoop;
+    ASSERT_EQ(g_seen.size(), 3u) << debugLoop;
+    EXPECT_EQ(g_seen[0].code, inner);
+    EXPECT_EQ(g_seen[0].args, (std::vector<double>{4, 5}));
+    EXPECT_EQ(g_seen[1].code, outer);
+    EXPECT_EQ(g_seen[1].pc, AfterTheCall(outer)) << debugLoop;
+    EXPECT_EQ(g_seen[1].args, (std::vector<double>{4}));
+    EXPECT_EQ(g_seen[2].code, main);
+    EXPECT_EQ(g_seen[2].pc, AfterTheCall(main)) << debugLoop;
+    EXPECT_EQ(g_seen[2].args, (std::vector<double>{3, 4}));
+    for (const SeenFrame& f : g_seen) EXPECT_EQ(f.self, instance);
+  }
+  g_seen.clear();
+}
+
 TEST_F(Frames, DebugGetCallstackListsTheNativeFrames) {
   bdl::Frame outer("outer_routine", 4);
   struct Row {
@@ -183,13 +292,7 @@ TEST_F(Frames, TheDebugLoopGivesTheSameResults) {
 
 // ---- exceptions ------------------------------------------------------------------------------------
 
-const char kCatchAll[] = R"(
-    push.i.i -1
-    conv.i.v
-    push.i.i caught
-    conv.i.v
-    call.i @@try_hook@@ 2
-    popz.v
+const char kCatchAll[] = VM_TRY_CATCH_AT("caught") R"(
 %s
     call.i @@try_unhook@@ 0
     popz.v
@@ -278,6 +381,35 @@ void F_CallArgument(RValue& result, CInstance* self, CInstance* other, int argc,
   Code_CallMethod(self, other, &result, 0, method, nullptr);
 }
 
+TEST_F(Frames, UnwindingToACallersTryReleasesTheArgumentsAndLocalsOfEveryFrame) {
+  Script("deepest", "push.ds \"deep\"\nconv.ds.v\ncall.i @@throw@@ 1", 1);
+  Script("middle", R"(
+    push.v argscope.#0
+    pop.v.v local.#0
+    push.v local.#0
+    call.i @deepest 1
+    ret.v
+  )", 1, 1);
+  Value text = Str("held");
+  text.pString->AddRef();  // the run's argument, released by Run
+  const int32_t held = text.pString->refCount - 1;
+  Value caught = Run(CatchAll("    push.v argscope.#0\n    call.i @middle 1\n    popz.v"), {text});
+  EXPECT_EQ(TextOf(caught), "deep");
+  EXPECT_EQ(text.pString->refCount, held);
+}
+
+TEST_F(Frames, ACalleeThatCatchesReturnsToItsCaller) {
+  Script("guarded", CatchAll("    push.ds \"inside\"\n    conv.ds.v\n    call.i @@throw@@ 1\n    popz.v"), 0);
+  Value r = Run(R"(
+    call.i @guarded 0
+    push.ds " returned"
+    conv.ds.v
+    add.v.v
+    ret.v
+  )");
+  EXPECT_EQ(TextOf(r), "inside returned");
+}
+
 TEST_F(Frames, AnExceptionCrossesANestedRunToTheOuterTry) {
   BuiltinFunction_Register("call_argument", F_CallArgument, 1, 0);
   Script("thrower", R"(
@@ -308,8 +440,9 @@ class With : public Frames {
     Frames::TearDown();
   }
   CInstance* NewInstance(int32_t id, int32_t objectIndex) { return world.NewInstance(id, objectIndex); }
-  // Visits the target, building a number from the visited instances' ids (last digit first).
-  double Visit(const char* target) {
+  // Visits the target, building a number from the visited instances' ids (last digit first) as
+  // `id` pushes them.
+  double Visit(const char* target, const char* id = "push.v self.id") {
     Value r;
     std::string error = Reported([&] { r = Run(Unit(std::string("push.d 0\npop.v.d local.#0\n") + target + R"(
         pushenv done
@@ -317,7 +450,7 @@ class With : public Frames {
         push.v local.#0
         push.d 10
         mul.d.v
-        push.v self.id
+        )" + id + R"(
         conv.v.i
         add.i.v
         push.d 100000
@@ -351,6 +484,30 @@ TEST_F(With, AnObjectIndexVisitsChildInstancesOnce) {
   world.SetCreated({b});  // met again through the created list: still once, moved last
   EXPECT_EQ(Visit("push.i 0"), 231.0);
   EXPECT_EQ(Visit("push.i 7"), 0.0);  // no such object: the body never runs
+}
+
+TEST_F(With, ACallInTheBodyRunsOnTheVisitedInstanceAndOneThatReturnsInsideAWithEndsIt) {
+  world.SetRoom({NewInstance(100001, 0), NewInstance(100002, 0)});
+  Script("self_id", "push.v self.id\nret.v", 0);
+  EXPECT_EQ(Visit("push.i -3", "call.i @self_id 0"), 12.0);
+  // The callee returns from inside its with statement: its caller's self is back after the call.
+  Script("first_id", R"(
+      push.i -3
+      pushenv done
+    body:
+      push.v self.id
+      ret.v
+    done:
+      push.d 0
+      conv.d.v
+      ret.v
+  )", 0);
+  Value self;
+  testobj::NewObject(OBJECT_KIND_STRUCT, &self);
+  testobj::SetMember(self.pObj, "id", Real(7));
+  Value r = Run(Unit("push.v self.id\ncall.i @first_id 0\nconv.v.i\nadd.i.v\nret.v"), {},
+                reinterpret_cast<CInstance*>(self.pObj));
+  EXPECT_EQ(r.val, 100008.0);
 }
 
 TEST_F(With, SelfAndOtherComeBackAfterTheLoopAndAfterABreak) {

@@ -2,11 +2,25 @@
 // first steps, spins at twice its speed, loses a thirtieth of its speed a step, rests, fades and
 // bursts into an enemy explosion. Players and walls take its damage in their own events; a
 // player's cannonball that overlaps it gives it back some life and speed and bounces it.
-#include "game/scripts/enemy/turned_shots.h"
+// Boomerang shields, a sword swing, a player's cannonball and a deflecting guard shield send it
+// back as a player's cannonball with that ball's own life and damage (a swing: 20 x its damage);
+// a guard shield that only blocks turns it back on every step of the touch, still an enemy ball.
+#include "game/scripts/enemy/deflection.h"
 #include "game/scripts/vehicles/vehicles.h"
 
 using namespace game;
 using namespace game::vehicle;
+
+namespace {
+using Back = enemy::ShotBack;
+constexpr int32_t kPlayerCannonball = enemy::deflect_asset::kBigBullet;
+constexpr Back kBallSentBack{kPlayerCannonball, Back::Once::kAlways, Back::Look::kShotsOwn, Back::Damage::kShotsOwn, 0};
+constexpr Back kBallCutBack{kPlayerCannonball, Back::Once::kAlways, Back::Look::kShotsOwn, Back::Damage::kShotTimes,
+                            20};
+// The shield's test of `f`, which nothing sets, always passes.
+constexpr Back kBallGuardBack{kPlayerCannonball, Back::Once::kWhileUnreflected, Back::Look::kShotsOwn,
+                              Back::Damage::kShotsOwn, 0};
+}  // namespace
 
 void bdl_Object_obj_cannonball_Create_0(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Create_0");
@@ -96,14 +110,33 @@ void bdl_Object_obj_cannonball_Draw_0(CInstance* self, CInstance* other) {
   c.Call(F::draw_self);
 }
 
-// An instant shield boomerang turns it back on every contact: a player cannonball takes its place
-// with its new heading and its speed.
+// ---- the guards -----------------------------------------------------------------------------------
+
+void bdl_Object_obj_cannonball_Collision_obj_boomerang_shield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_boomerang_shield");
+  enemy::SendBack(self, other, kBallSentBack);
+}
+
 void bdl_Object_obj_cannonball_Collision_obj_boomerang_shieldInstant(CInstance* self, CInstance* other) {
   BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_boomerang_shieldInstant");
-  const bdl::Ctx c{self, other};
-  enemy::TurnAround(self, other);
-  const bdl::Value ball = enemy::CreateHere(self, other, enemy::turned_asset::kPlayerCannonball);
-  Set(self, other, ball, V::direction, Own(self, V::direction));
-  Set(self, other, ball, V::speed, Own(self, V::speed));
-  c.Call(F::instance_destroy);
+  enemy::SendBack(self, other, kBallSentBack);
+}
+
+// The player's ball it meets is left as it is.
+void bdl_Object_obj_cannonball_Collision_obj_big_bullet(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_big_bullet");
+  enemy::SendBack(self, other, kBallSentBack);
+}
+
+void bdl_Object_obj_cannonball_Collision_obj_sward_hitbox(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_sward_hitbox");
+  enemy::SendBack(self, other, kBallCutBack);
+}
+
+void bdl_Object_obj_cannonball_Collision_obj_playershield(CInstance* self, CInstance* other) {
+  BDL_EVENT("bdl_Object_obj_cannonball_Collision_obj_playershield");
+  if (enemy::NearestShieldDeflects(self, other))
+    enemy::SendBack(self, other, kBallGuardBack);
+  else
+    enemy::ReflectionTurn(self, other);
 }

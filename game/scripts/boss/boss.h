@@ -18,6 +18,15 @@ GAME_SCRIPT(scr_necroball);
 GAME_SCRIPT(scr_necrofire);
 GAME_SCRIPT(scr_spherehealth);
 GAME_SCRIPT(scr_draw_boss_health);
+GAME_SCRIPT(scr_boss_bomberai);
+GAME_SCRIPT(scr_boss_bomber_chase);
+GAME_SCRIPT(scr_boss_bomberthrow);
+GAME_SCRIPT(scr_sphereboss);
+GAME_SCRIPT(scr_spheremove);
+GAME_SCRIPT(scr_enemybullet);
+GAME_SCRIPT(scr_spike);
+GAME_SCRIPT(scr_sphere_proj);
+GAME_SCRIPT(scr_sphere_lazer_shoot);
 
 namespace game::boss {
 
@@ -28,17 +37,27 @@ constexpr int32_t kBullet = 30, kBullet4 = 50, kPlayerExplosion = 25, kSwardHitb
                   kQueueBall = 145, kQueueFire = 374, kQueueLightning = 375, kNecroFire = 331,
                   kNecroLightning = 332, kMWall = 27, kZuvudoBody = 175, kZuvudoHead = 172,
                   kDamageDisplay = 442;
+constexpr int32_t kSolid = 26, kWallWood = 75, kGrenade = 62, kBomber = 135, kBossBomber = 139, kSpike = 56,
+                  kEnemyBullet = 77, kEnemyLazer = 95, kSphereBoss = 398, kSphereProj = 399, kBigBullet = 40,
+                  kPlayerShield = 55;
 // Sprites.
 constexpr int32_t kZombieWalk = 33, kZombieBite = 34;
 // (The summoning ring, the fire and the shadow ball draw their objects' own sprites, 766, 774, 775.)
 constexpr int32_t kNecroBody = 764, kNecroActive = 765, kSkull = 767, kSkullUnder = 768, kSkullDeath = 769,
                   kLightningMark = 770, kBallMark = 771, kFireMark = 772, kNecroBolt = 773;
+// The Boss Bomber's, the Sphere Boss's and the spike's, added after the game's own sprites: the
+// sphere's body (frame 0 fighting, frame 1 paused) is what its Draw shows and its health bar
+// carries; its active look is also the orb's.
+constexpr int32_t kBossBomberWalk = 919, kBossBomberThrow = 920, kSphereBody = 921, kSphereActive = 922,
+                  kSphereStunned = 923;
 // Sounds.
-constexpr int32_t kHitSound = 13, kFireSound = 76, kPhaseSound = 77, kSkullBurstSound = 78;
+constexpr int32_t kHitSound = 13, kFireSound = 76, kPhaseSound = 77, kSkullBurstSound = 78, kShotSound = 12;
+// The orb's launch, added after the game's own sounds.
+constexpr int32_t kOrbLaunchSound = 88;
 // Animation curves.
 constexpr int32_t kRingCurve = 4, kBlinkCurve = 5;
 // Rooms.
-constexpr int32_t kTitleRoom = 3, kBoss1Room = 17, kZombossRoom = 18;
+constexpr int32_t kTitleRoom = 3, kBoss1Room = 17, kZombossRoom = 18, kSphereRoom = 22;
 }  // namespace boss_asset
 
 // ---- the shared hit rule ----------------------------------------------------------------------
@@ -67,11 +86,27 @@ void ExplosionIntake(CInstance* self, CInstance* other, double divisor, std::opt
 // swing of the nearest sword hitbox (when `crits`), else 1; delay 20; death also when hp rounds to 0.
 void SwordIntake(CInstance* self, CInstance* other, double factor, bool crits);
 
+// ---- set-up and rewards ---------------------------------------------------------------------------
+
+// The enemy model's fields that the players' attacks and the enemy parent's events read, as a
+// boss of the enemy family starts with them.
+void EnemyModelDefaults(CInstance* self);
+// What a boss's death pays, in this order: a kill, the money, the kind's experience and essence,
+// the number of the killing blow, the count of the kind; then a gold piece of `gold` where it fell,
+// kept in `g`.
+void PayBossRewards(CInstance* self, CInstance* other, double money, double gold);
+
 // ---- health of bosses ---------------------------------------------------------------------------
 
 // The small health bar over a hurt boss and its health as outlined text, rounded unless the
 // caller shows it as it stands.
 void SmallHealthBar(CInstance* self, CInstance* other, bool rounded = true);
+// The hit points lost since Begin Step as one floating number, never a critical one.
+void DamageNumber(CInstance* self, CInstance* other);
+// The phase changes of the bosses fought in four phases (the Necro Master, the Sphere Boss), once
+// their opening is over: phase 1 at once, then 2, 3 and 4 at 75, 50 and 25 % of maxhp, each tested
+// in turn; each step up to 2, 3 or 4 makes the boss inactive for `pause` steps.
+void AdvancePhases(CInstance* self, const bdl::Value& pause);
 // End Step of the Necro Master and its skulls: hp rounding to 0 becomes 0; hp <= 0 destroys; the
 // shock and poison timers fall; poison still running costs (2 + gunlvl) / 100.
 void DeathAndPoison(CInstance* self, CInstance* other);

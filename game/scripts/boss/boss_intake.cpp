@@ -1,5 +1,6 @@
 // The hit rule of bosses and heavy vehicles, shared by their Collision events with the players'
-// attacks; and the health bar and End Step settling that several bosses share.
+// attacks; and the set-up, rewards, phase changes, health bar, damage number and End Step settling
+// that several bosses share.
 #include "game/scripts/boss/boss.h"
 
 namespace game::boss {
@@ -62,6 +63,56 @@ void SmallHealthBar(CInstance* self, CInstance* other, bool rounded) {
          bdl::Value(0.0), bdl::Value(32768.0), bdl::Value(255.0), bdl::Value(0.0), Bool(true), Bool(true));
   c.Run(bdl_Script_scr_outline_text, x - 45.0, y - 30.0, c.Call(F::string, rounded ? c.Call(F::round, hp) : hp),
         bdl::Value(16777215.0));
+}
+
+void DamageNumber(CInstance* self, CInstance* other) {
+  if (!(My(self, V::hp) < My(self, V::prevhp))) return;
+  SetMy(self, V::a, enemy::CreateHere(self, other, boss_asset::kDamageDisplay));
+  SetOn(self, other, My(self, V::a), V::damage, My(self, V::prevhp) - My(self, V::hp));
+  SetOn(self, other, My(self, V::a), V::iscrit, Bool(false));
+}
+
+void AdvancePhases(CInstance* self, const bdl::Value& pause) {
+  const bdl::Value maxhp = My(self, V::maxhp);
+  if (My(self, V::hp) <= maxhp && My(self, V::phase) < 1.0) SetMy(self, V::phase, 1.0);
+  const bdl::Value thresholds[] = {maxhp - maxhp / 4.0, maxhp - maxhp / 2.0, maxhp / 4.0};
+  for (int n = 0; n < 3; ++n) {
+    const double phase = n + 2;
+    if (My(self, V::hp) <= thresholds[n] && My(self, V::phase) < phase) {
+      SetMy(self, V::active, false);
+      SetMy(self, V::invtime, pause);
+      SetMy(self, V::phase, phase);
+    }
+  }
+}
+
+void EnemyModelDefaults(CInstance* self) {
+  SetMy(self, V::lightningtimer, 0.0);
+  SetMy(self, V::killedbycrit, false);
+  SetMy(self, V::killedbyknockback, false);
+  SetMy(self, V::shockcd, 0.0);
+  SetMy(self, V::launch, false);
+  SetMy(self, V::spd, 1.0);
+  SetMy(self, V::fdamage, 1.0);
+  SetMy(self, V::gdamage, 1.0);
+  SetMy(self, V::xnb, 0.0);
+  SetMy(self, V::ynb, 0.0);
+  SetMy(self, V::bomb, 0.0);
+  SetMy(self, V::dfscale, 1.0);
+  SetMy(self, V::o, -1.0);
+  SetMy(self, V::poison, 0.0);
+}
+
+void PayBossRewards(CInstance* self, CInstance* other, double money, double gold) {
+  const bdl::Ctx c{self, other};
+  SetGlobal(V::kills, GetGlobal(V::kills) + 1.0);
+  c.Run(bdl_Script_scr_money_drop, bdl::Value(money));
+  c.Run(bdl_Script_scr_xpfromenemy, My(self, V::enemy_id));
+  c.Run(bdl_Script_scr_essenceFromEnemy, My(self, V::enemy_id));
+  c.Run(bdl_Script_scr_deathdamage);
+  c.Run(bdl_Script_scr_addEnemyDeathCount);
+  SetMy(self, V::g, enemy::CreateHere(self, other, obj::kGoldGet));
+  SetOn(self, other, My(self, V::g), V::amount, gold);
 }
 
 void DeathAndPoison(CInstance* self, CInstance* other) {

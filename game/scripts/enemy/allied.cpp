@@ -153,6 +153,20 @@ void AlliedGhostSteer(CInstance* self, CInstance* other) {
   SetOwn(self, V::speed, 2.0 - My(self, V::hp) / My(self, V::maxhp));
 }
 
+bool AlliedGhostStepStart(CInstance* self, CInstance* other) {
+  const bdl::Ctx c{self, other};
+  SubMy(self, V::delay, 1.0);
+  if (!(My(self, V::delay) <= 0.0)) {
+    c.Run(bdl_Script_scr_knockback);
+    return false;
+  }
+  SetMy(self, V::xnb, 0.0);
+  SetMy(self, V::ynb, 0.0);
+  SubMy(self, V::i, 1.0);
+  AlliedGhostSteer(self, other);
+  return true;
+}
+
 void GhostDraw(CInstance* self, CInstance* other, bool everyRoom) {
   const bdl::Ctx c{self, other};
   const bool strong = My(self, V::hp) / My(self, V::maxhp) > 0.75;
@@ -184,10 +198,14 @@ void RareBlastHit(CInstance* self, CInstance* other) {
   DieIfSpent(self, other);
 }
 
-void GhostRocketHit(CInstance* self, CInstance* other, bool restartSound) {
-  SetMy(self, V::f, 3.0 * GetGlobal(V::rocketlvl));
-  if (My(self, V::f) <= 0.0) SetMy(self, V::f, 3.0);
-  SubMy(self, V::hp, My(self, V::f));
+void GhostRocketHit(CInstance* self, CInstance* other, bool restartSound, RocketFloor floored) {
+  if (floored == RocketFloor::kThree) {
+    SetMy(self, V::f, 3.0 * GetGlobal(V::rocketlvl));
+    if (My(self, V::f) <= 0.0) SetMy(self, V::f, 3.0);
+    SubMy(self, V::hp, My(self, V::f));
+  } else {
+    SubMy(self, V::hp, 3.0 * GetGlobal(V::rocketlvl));
+  }
   CreateHere(self, other, allied_asset::kBlood);
   if (restartSound)
     HurtSound(self, other);
@@ -199,6 +217,33 @@ void GhostRocketHit(CInstance* self, CInstance* other, bool restartSound) {
 void GhostGrenadeHit(CInstance* self, CInstance* other) {
   SubMy(self, V::hp, 1.0);
   DieIfSpent(self, other);
+}
+
+void AlliedGhostRewards(CInstance* self, CInstance* other, double money, double xp) {
+  const bdl::Ctx c{self, other};
+  SetGlobal(V::kills, GetGlobal(V::kills) + 1.0);
+  SetGlobal(V::money, GetGlobal(V::money) + money);
+  SetGlobal(V::xp, GetGlobal(V::xp) + xp);
+  if (c.Call(F::irandom, bdl::Value(75.0)) == 75.0) {
+    CreateHere(self, other, obj::kGoldGet);
+    SetGlobal(V::gold, GetGlobal(V::gold) + 1.0);
+  }
+}
+
+void GhostBurst(CInstance* self, CInstance* other, int32_t ghost) {
+  const bdl::Ctx c{self, other};
+  for (int pass = 0; pass < 4; ++pass) {
+    if (!Exists(self, other, obj::kParent)) continue;
+    SetMy(self, V::target, Nearest(self, other, obj::kParent));
+    const bdl::Value target = My(self, V::target);
+    SetMy(self, V::i, CreateHere(self, other, ghost));
+    const bdl::Value made = My(self, V::i);
+    Set(self, other, made, V::direction,
+        c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
+               Get(self, other, target, V::y)));
+    Set(self, other, made, V::speed, 1.0);
+    ScatterAround(self, other, made, 30);
+  }
 }
 
 }  // namespace game::enemy

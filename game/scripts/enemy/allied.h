@@ -66,13 +66,26 @@ void GhostDraw(CInstance* self, CInstance* other, bool everyRoom);
 // of up to 55 px on each axis (y drawn first), at 2 - hp / maxhp. With no enemy it keeps its
 // course and speed.
 void AlliedGhostSteer(CInstance* self, CInstance* other);
+// How an allied ghost's Step begins: `delay` falls by 1; in a free step (`delay` 0 or less) its
+// push is cleared, `i` falls by 1 and it steers (true), otherwise the knockback runs (false).
+bool AlliedGhostStepStart(CInstance* self, CInstance* other);
 // The explosion hitbox's rare hit on a ghost (random(5) must come out as 5): while `i` is 0 or
 // less, 10 hit points, a kill and 5 money; then the death check.
 void RareBlastHit(CInstance* self, CInstance* other);
-// A rocket on a ghost: 3 x the rocket level, at least 3, with a splash and the hit sound
-// (restarted, or a copy beside the playing ones); then the death check.
-void GhostRocketHit(CInstance* self, CInstance* other, bool restartSound);
+// A rocket on a ghost: 3 x the rocket level (at least 3, kept in `f`, unless `floored` is kNone),
+// with a splash and the hit sound (restarted, or a copy beside the playing ones); then the death
+// check.
+enum class RocketFloor { kThree, kNone };
+void GhostRocketHit(CInstance* self, CInstance* other, bool restartSound, RocketFloor floored = RocketFloor::kThree);
 // A rocket grenade on a ghost: 1 hit point, then the death check.
 void GhostGrenadeHit(CInstance* self, CInstance* other);
+
+// The rewards of an allied ghost's death: a kill, the money and experience given, and one time in
+// 76 a gold piece with its gold.
+void AlliedGhostRewards(CInstance* self, CInstance* other, double money, double xp);
+// A big ghost's death burst: four passes, each (while a player exists) a `ghost` made where the
+// big ghost is, sent at 1 px a step toward the player nearest the big ghost and then placed up to
+// 30 px off on each axis (`target` and `i` hold the player and the ghost of the pass).
+void GhostBurst(CInstance* self, CInstance* other, int32_t ghost);
 
 }  // namespace game::enemy

@@ -91,9 +91,7 @@ void TdAL_SetError(ALenum code) { g_lastError.store(code, std::memory_order_rela
 ALenum alGetError() { return g_lastError.exchange(AL_NO_ERROR, std::memory_order_relaxed); }
 
 ALsource* TdAL_FindSource(ALCcontext* context, ALuint id) {
-  for (ALsource* s = context->sourceHead; s; s = s->next)
-    if (s->id == id) return s;
-  return nullptr;
+  return id < context->sourcesById.size() ? context->sourcesById[id] : nullptr;
 }
 
 ALbuffer* TdAL_FindBuffer(ALCcontext* context, ALuint id) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "runtime/audio/mixer/al.h"
 #include "runtime/core/memory.h"
@@ -90,6 +91,9 @@ struct ALCcontext {
   ALsource* sourceTail;
   int32_t nextSourceId;
   ALsource* freeSources;  // deleted sources, newest first, reused by alGenSources
+  // The active sources by id (null for an id not in use): a game can start hundreds of
+  // sounds in one step, and each call names its source.
+  std::vector<ALsource*> sourcesById;
   ALbuffer* bufferHead;
   ALbuffer* bufferTail;
   int32_t nextBufferId;

@@ -143,6 +143,8 @@ void alGenSources(ALsizei n, ALuint* sources) {
       InitSource(s, uint32_t(c->nextSourceId++));
     }
     AppendActive(c, s);
+    if (s->id >= c->sourcesById.size()) c->sourcesById.resize(s->id + 1, nullptr);
+    c->sourcesById[s->id] = s;
     sources[i] = s->id;
   }
 }
@@ -155,6 +157,7 @@ void alDeleteSources(ALsizei n, const ALuint* sources) {
     ALsource* s = TdAL_FindSource(c, sources[i]);
     if (!s) continue;
     UnlinkActive(c, s);
+    c->sourcesById[s->id] = nullptr;
     s->next = c->freeSources;
     c->freeSources = s;
   }

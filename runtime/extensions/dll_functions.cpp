@@ -1,0 +1,263 @@
+#include "runtime/extensions/dll_functions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "platform/system/system.h"
+#include "runtime/core/console.h"
+#include "runtime/data/load_game.h"
+#include "runtime/ds/builtins/ds_builtins.h"
+#include "runtime/ds/ds_map.h"
+#include "runtime/files/save_area.h"
+#include "runtime/net/http_requests.h"
+
+namespace {
+
+std::vector<DLL_RFunction*> g_functions;
+DllSettings g_settings;
+// The path last inspected after a failed load and what the inspection said, so that repeated
+// failures of one file inspect it once.
+std::string g_lastInspected;
+std::string g_lastInspection;
+
+constexpr size_t kPathBuffer = 1024;
+
+// Windows' codes for the two ways a load fails, which the message keeps.
+constexpr int kErrorModuleNotFound = 126;
+constexpr int kErrorBadFormat = 193;
+
+void CopyOut(char* out, size_t size, const std::string& text) {
+  if (!out || size == 0) return;
+  const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  memcpy(out, text.data(), n);
+  out[n] = 0;
+}
+
+// A library names a file of the game's folder and nothing else.
+bool IsBareLibraryName(const char* name) {
+  return name && *name && !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
+}
+
+// The forms a library's name is retried under, from the part before its first '.'.
+const char* const kRetryPatterns[] = {"%s.so",        "lib%s.so",     "%s_x64.so",      "lib%s_x64.so",
+                                      "%s_arm.so",    "lib%s_arm.so", "%s_arm64.so",    "lib%s_arm64.so"};
+
+void* OpenWithRetries(const std::string& folder, const char* name, std::string* error) {
+  const std::string full = folder + name;
+  if (void* module = plat::Library_Open(full.c_str(), error)) return module;
+  const char* dot = strchr(name, '.');
+  if (!dot) return nullptr;
+  const std::string cut(name, size_t(dot - name));
+  for (const char* pattern : kRetryPatterns) {
+    char candidate[kPathBuffer];
+    snprintf(candidate, sizeof candidate, pattern, cut.c_str());
+    std::string ignored;
+    if (void* module = plat::Library_Open((folder + candidate).c_str(), &ignored)) return module;
+  }
+  return nullptr;
+}
+
+// The C++ name of `void name(RValue&, CInstance*, CInstance*, int, RValue*)`.
+std::string BuiltinSignatureName(const char* name) {
+  return "_Z" + std::to_string(strlen(name)) + name + "R6RValueP9CInstanceS2_iPS_";
+}
+
+void CallRegisterCallbacks(void* address) {
+  using Register = void (*)(void*, void*, void*, void*);
+  reinterpret_cast<Register>(address)(reinterpret_cast<void*>(&AsyncEvent_Post),
+                                      reinterpret_cast<void*>(&DSMap_CreateWithEntries),
+                                      reinterpret_cast<void*>(&DSMap_AddRealLocked),
+                                      reinterpret_cast<void*>(&DSMap_AddStringLocked));
+}
+
+}  // namespace
+
+DllSettings& DLL_Settings() { return g_settings; }
+
+int32_t DLL_Define(const char* file, const char* function, int32_t convention, int32_t argCount,
+                   const int32_t* argIsText, int32_t returnsText) {
+  (void)convention;  // one native convention
+  if (!function) function = "";
+  if (argCount > kDllMaxArguments) {
+    DebugConsole().Output("ERROR :: DLL_Define :: function %s has too many parameters (limit 16) - has %d\n", function,
+                          argCount);
+    return -1;
+  }
+  if (argCount < 0) argCount = 0;
+  if (argCount > kDllMaxMixedArguments && argIsText) {
+    for (int32_t i = 0; i < argCount; ++i) {
+      if (argIsText[i]) {
+        DebugConsole().Output(
+            "ERROR :: DLL_Define :: function %s has more than 4 parameters and they are not all numbers\n", function);
+        return -1;
+      }
+    }
+  }
+  char resolved[kPathBuffer];
+  void* module = DLL_Load(file, function, true, resolved, sizeof resolved);
+  if (!module) return -1;
+  int32_t index = -1;
+  for (size_t i = g_functions.size(); i-- > 0;) {
+    if (g_functions[i]->path == resolved && g_functions[i]->name == function) {
+      index = int32_t(i);
+      break;
+    }
+  }
+  if (index < 0) {
+    int32_t callKind = kDllCallPlain;
+    void* address = DLL_FindFunction(module, resolved, function, &callKind, argCount, argIsText);
+    if (!address) return -1;
+    auto* f = new DLL_RFunction;
+    f->module = module;
+    f->path = resolved;
+    f->name = function;
+    f->callKind = callKind;
+    f->address = address;
+    index = int32_t(g_functions.size());
+    g_functions.push_back(f);
+  }
+  DLL_RFunction* f = g_functions[size_t(index)];
+  f->argCount = argCount;
+  for (int32_t i = 0; i < kDllMaxArguments; ++i) f->argIsText[i] = i < argCount && argIsText ? argIsText[i] : 0;
+  f->returnsText = returnsText;
+  f->ForgetShape();
+  if (strstr(function, "RegisterCallbacks") && f->address && f->callKind != kDllCallBuiltin)
+    CallRegisterCallbacks(f->address);
+  return index;
+}
+
+void* DLL_Load(const char* file, const char* function, bool reuse, char* resolved, size_t size) {
+  CopyOut(resolved, size, "");
+  if (!file) file = "";
+  if (!function) function = "";
+  if (Runner_StartupFlags().liveWallpaper) {
+    OutputConsole().Output("Unable to load DLL %s in Live Wallpaper\n", file);
+    return nullptr;
+  }
+  const std::string folder = LoadSave_GetBundleDirectory();
+  if (!IsBareLibraryName(file) || folder.empty()) {
+    OutputConsole().Output(
+        "Unable to load DLL \"%s\" for function \"%s\": a library is named by its file name alone and loaded from "
+        "the game's folder\n",
+        file, function);
+    return nullptr;
+  }
+  const std::string path = folder + file;
+  CopyOut(resolved, size, path);
+  if (reuse) {
+    for (size_t i = g_functions.size(); i-- > 0;) {
+      if (g_functions[i]->path == path) {
+        if (g_functions[i]->module) return g_functions[i]->module;
+        break;
+      }
+    }
+  }
+  std::string error;
+  if (void* module = OpenWithRetries(folder, file, &error)) return module;
+  if (path != g_lastInspected) {
+    g_lastInspected = path;
+    g_lastInspection = DLL_InspectFile(path.c_str());
+  }
+  const bool missing = plat::Fs_Kind(path.c_str()) == plat::FsKind::None;
+  OutputConsole().Output("LoadLibraryW(\"%s\") for function \"%s\" failed with error code %d (\"%s\")%s%s\n",
+                         path.c_str(), function, missing ? kErrorModuleNotFound : kErrorBadFormat,
+                         error.empty() ? "?" : error.c_str(), g_lastInspection.empty() ? "" : ". ",
+                         g_lastInspection.c_str());
+  return nullptr;
+}
+
+void* DLL_FindFunction(void* module, const char* path, const char* function, int32_t* callKind, int32_t argCount,
+                       const int32_t* argIsText) {
+  if (!function) return nullptr;
+  if (void* a = plat::Library_Symbol(module, function)) {
+    *callKind = kDllCallPlain;
+    return a;
+  }
+  int32_t bytes = 0;
+  for (int32_t i = 0; i < argCount; ++i) bytes += argIsText && argIsText[i] ? 4 : 8;
+  const std::string decorated = "_" + std::string(function) + "@" + std::to_string(bytes);
+  if (void* a = plat::Library_Symbol(module, decorated.c_str())) {
+    *callKind = kDllCallDecorated;
+    return a;
+  }
+  if (void* a = plat::Library_Symbol(module, BuiltinSignatureName(function).c_str())) {
+    *callKind = kDllCallBuiltin;
+    return a;
+  }
+  if (!argIsText) return nullptr;
+  std::string kinds;
+  for (int32_t i = 0; i < argCount; ++i) {
+    if (i) kinds += ", ";
+    kinds += std::to_string(argIsText[i]);
+  }
+  OutputConsole().Output("Could not find function \"%s\" in \"%s\" with argument types [%s].\n", function,
+                         path ? path : "", kinds.c_str());
+  return nullptr;
+}
+
+void DLL_Free(const char* path) {
+  if (!path) return;
+  bool freed = false;
+  for (DLL_RFunction* f : g_functions) {
+    if (f->path != path || !f->module) continue;
+    if (!freed) plat::Library_Close(f->module);
+    freed = true;
+    f->module = nullptr;
+  }
+}
+
+void DLL_FreeNamed(const char* name) {
+  if (!name) return;
+  for (const DLL_RFunction* f : g_functions) {
+    if (f->path == name) {
+      DLL_Free(name);
+      return;
+    }
+  }
+  if (IsBareLibraryName(name)) DLL_Free((std::string(LoadSave_GetBundleDirectory()) + name).c_str());
+}
+
+DLL_RFunction* DLL_GetFunction(int32_t index) {
+  return index >= 0 && size_t(index) < g_functions.size() ? g_functions[size_t(index)] : nullptr;
+}
+
+int32_t DLL_FunctionCount() { return int32_t(g_functions.size()); }
+
+void DLL_Reset() {
+  std::vector<void*> modules;
+  for (DLL_RFunction* f : g_functions) {
+    bool seen = false;
+    for (void* m : modules) seen = seen || m == f->module;
+    if (f->module && !seen) modules.push_back(f->module);
+    delete f;
+  }
+  g_functions.clear();
+  for (void* m : modules) plat::Library_Close(m);
+  g_lastInspected.clear();
+  g_lastInspection.clear();
+  g_settings = DllSettings{};
+}
+
+bool Extension_PreGraphicsInit(const std::vector<std::string>& files, const char* function, const char* argument) {
+  for (const std::string& file : files) {
+    if (plat::Fs_Kind(file.c_str()) != plat::FsKind::File) continue;
+    std::string error;
+    void* module = plat::Library_Open(file.c_str(), &error);
+    if (!module) {
+      OutputConsole().Output("LoadLibraryW(\"%s\") for function \"%s\" failed with error code %d (\"%s\")\n",
+                             file.c_str(), function, kErrorBadFormat, error.empty() ? "?" : error.c_str());
+      return true;
+    }
+    int32_t callKind = kDllCallPlain;
+    const int32_t text[1] = {1};
+    void* address = DLL_FindFunction(module, file.c_str(), function, &callKind, 1, text);
+    if (address && callKind != kDllCallBuiltin) reinterpret_cast<void (*)(const char*)>(address)(argument ? argument : "");
+    return true;
+  }
+  std::string list;
+  for (const std::string& file : files) list += (list.empty() ? "" : "|") + file;
+  DebugConsole().Output("Failed to initialized extension, tried files: %s.\n", list.c_str());
+  return false;
+}

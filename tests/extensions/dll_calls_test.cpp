@@ -1,0 +1,233 @@
+// Library functions defined and called: every call shape of numbers and texts over a library of
+// shapes, wrong counts and kinds, the external_* builtins, where libraries are looked for (the
+// game's folder only) and what a failed load says.
+#include <cstring>
+
+#include "runtime/core/array.h"
+#include "tests/extensions/extensions_fixture.h"
+#include "tests/extensions/libraries/shapes.h"
+#include "tests/support/builtin_call.h"
+
+namespace {
+
+using testcall::Call;
+using testcall::Raised;
+using testcall::Val;
+
+class DllCalls : public ExtensionTest {
+ protected:
+  int32_t Define(const char* function, std::vector<int32_t> textArgs, bool textResult, const char* file = kShapesLibrary) {
+    return DLL_Define(file, function, 1, int32_t(textArgs.size()), textArgs.data(), textResult ? 1 : 0);
+  }
+  Val Invoke(int32_t index, std::vector<Val> args) {
+    Val result;
+    std::vector<RValue> values;
+    for (Val& a : args) values.push_back(a.v);
+    DLL_Call(nullptr, nullptr, index, int32_t(values.size()), values.data(), &result.v);
+    return result;
+  }
+  // What the output console said since the last look.
+  std::string Output() {
+    std::string said = OutputConsole().TakeCapture();
+    OutputConsole().StartCapture();
+    return said;
+  }
+};
+
+std::string NumberArg(double d) {
+  char text[64];
+  snprintf(text, sizeof text, "n:%.17g", d);
+  return text;
+}
+
+// Every shape: each argument arrives in its place, the result comes back as declared.
+TEST_F(DllCalls, EveryShapeReceivesItsArgumentsInOrderAndReturnsItsValue) {
+  struct Shape {
+    std::string name;
+    std::vector<int32_t> text;  // per argument
+    bool textResult;
+  };
+  std::vector<Shape> shapes;
+  for (int n = 0; n <= 4; ++n) {
+    for (int mask = 0; mask < (1 << n); ++mask) {
+      for (int result = 1; result <= 2; ++result) {
+        Shape s{"", {}, result == 2};
+        int code = result, place = 10;
+        for (int i = 0; i < n; ++i, place *= 10) {
+          const bool text = (mask >> i) & 1;
+          s.text.push_back(text ? 1 : 0);
+          code += (text ? 2 : 1) * place;
+        }
+        s.name = "mixed_" + std::to_string(code);
+        shapes.push_back(s);
+      }
+    }
+  }
+  for (int n = 5; n <= 16; ++n) {
+    shapes.push_back({"numbers_" + std::to_string(n), std::vector<int32_t>(size_t(n), 0), false});
+    shapes.push_back({"numbers_text_" + std::to_string(n), std::vector<int32_t>(size_t(n), 0), true});
+  }
+  ASSERT_EQ(shapes.size(), 62u + 24u);
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    const int32_t index = Define(s.name.c_str(), s.text, s.textResult);
+    ASSERT_GE(index, 0) << Output();
+    std::vector<Val> args;
+    std::string expected;
+    for (size_t i = 0; i < s.text.size(); ++i) {
+      const std::string part = s.text[i] ? "t:text" + std::to_string(i) : NumberArg(double(i) + 0.25);
+      expected += (i ? "," : "") + part;
+      if (s.text[i]) args.emplace_back("text" + std::to_string(i));
+      else args.emplace_back(double(i) + 0.25);
+    }
+    Val result = Invoke(index, args);
+    if (s.textResult) {
+      EXPECT_EQ(result.Text(), expected);
+    } else {
+      ASSERT_EQ(result.v.Kind(), VALUE_REAL);
+      EXPECT_EQ(result.v.val, ShapeChecksum(expected.c_str()));
+    }
+  }
+}
+
+TEST_F(DllCalls, WrongCountsAndKindsAreCalledAsTheDefinitionSays) {
+  const int32_t both = Define("mixed_212", {0, 1}, true);  // (number, text) -> text
+  ASSERT_GE(both, 0);
+  // A count other than the definition's: not called, the real 0.
+  Val extra = Invoke(both, {1, "a", 2});
+  EXPECT_EQ(extra.v.Kind(), VALUE_REAL);
+  EXPECT_EQ(extra.v.val, 0);
+  // A text where a number is declared arrives as 0; a number where a text is, as null.
+  EXPECT_EQ(Invoke(both, {"5", 7}).Text(), "n:0,t:null");
+  // Bools, int64 values and references arrive as their numbers.
+  Val big;
+  big.v.ConstructFromInt64(int64_t(1) << 40);
+  EXPECT_EQ(Invoke(both, {Val::Bool(true), "x"}).Text(), "n:1,t:x");
+  EXPECT_EQ(Invoke(both, {big, "x"}).Text(), NumberArg(double(int64_t(1) << 40)) + ",t:x");
+  // A null text result reads as the empty text.
+  const int32_t none = Define("null_text", {}, true);
+  Val empty = Invoke(none, {});
+  EXPECT_EQ(empty.v.Kind(), VALUE_STRING);
+  EXPECT_EQ(empty.Text(), "");
+  // An index nothing was defined at: the real 0.
+  EXPECT_EQ(Invoke(999, {}).v.val, 0);
+}
+
+TEST_F(DllCalls, DefinitionsShareTheirLibraryAndExternalFreeUnloadsIt) {
+  const int32_t a = Define("mixed_11", {0}, false);
+  const int32_t again = Define("mixed_11", {0}, false);
+  const int32_t b = Define("mixed_21", {1}, false);
+  EXPECT_EQ(a, again);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(DLL_FunctionCount(), 2);
+  EXPECT_EQ(DLL_GetFunction(a)->module, DLL_GetFunction(b)->module);
+  EXPECT_EQ(DLL_GetFunction(a)->path, B + kShapesLibrary);
+  EXPECT_NE(Invoke(a, {2}).v.val, 0);
+  Call("external_free", {kShapesLibrary});
+  EXPECT_EQ(DLL_GetFunction(a)->module, nullptr);
+  EXPECT_EQ(DLL_GetFunction(b)->module, nullptr);
+  EXPECT_EQ(Invoke(a, {2}).v.val, 0);
+}
+
+// -ext leaves plain exports uncalled; a builtin-signature export is still called.
+TEST_F(DllCalls, TheExtOptionStopsPlainCallsOnly) {
+  const int32_t plain = Define("mixed_11", {0}, false);
+  const int32_t builtin = Define("count_args", {}, false);
+  ASSERT_GE(builtin, 0);
+  EXPECT_EQ(DLL_GetFunction(builtin)->callKind, kDllCallBuiltin);
+  DLL_Settings().externalCallsDisabled = true;
+  EXPECT_EQ(Invoke(plain, {3}).v.val, 0);
+  // The builtin form takes whatever count it is called with.
+  EXPECT_EQ(Invoke(builtin, {1, 2, 3}).v.val, 3);
+}
+
+TEST_F(DllCalls, LibrariesLoadFromTheGameFolderOnly) {
+  // A library copied into the writable save area is never loaded.
+  fs::copy_file(B + kShapesLibrary, S + "saved.so");
+  EXPECT_EQ(Define("mixed_1", {}, false, "saved.so"), -1);
+  EXPECT_NE(Output().find("LoadLibraryW(\"" + B + "saved.so\") for function \"mixed_1\" failed"), std::string::npos);
+  // Names that would leave the folder are refused before anything is looked at.
+  for (std::string name : {S + "saved.so", std::string("../bundle/") + kShapesLibrary, std::string("sub\\lib.so"),
+                           std::string("..lib.so")}) {
+    EXPECT_EQ(Define("mixed_1", {}, false, name.c_str()), -1) << name;
+    EXPECT_NE(Output().find("a library is named by its file name alone"), std::string::npos) << name;
+  }
+  // A name that does not load is retried in the same folder under the usual library names.
+  const int32_t retried = Define("mixed_12", {0}, true, "ext_shapes.dll");
+  ASSERT_GE(retried, 0) << Output();
+  EXPECT_EQ(DLL_GetFunction(retried)->path, B + "ext_shapes.dll");
+  EXPECT_EQ(Invoke(retried, {2}).Text(), "n:2");
+}
+
+TEST_F(DllCalls, AFailedLoadSaysWhyFromTheFileHeader) {
+  std::vector<uint8_t> elf32(80, 0);
+  memcpy(elf32.data(), "\x7f" "ELF", 4);
+  elf32[4] = 1;  // 32-bit
+  elf32[18] = 3;  // i386
+  std::vector<uint8_t> arm(80, 0);
+  memcpy(arm.data(), "\x7f" "ELF", 4);
+  arm[4] = 2;
+  arm[18] = 183;
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty with dir: a folder
+    bool dir;
+    const char* says;
+  } cases[] = {
+      {"none.so", "", false, "File doesn't exist."},
+      {"folder.so", "", true, "Path points to a directory, not a file."},
+      {"empty.so", "", false, "The file is empty."},
+      {"small.so", "tiny", false, "The file is too small to be a valid DLL."},
+      {"text.so", std::string(100, 'x'), false,
+       "The file is not a valid DLL (expected a 0x464c457f signature, got 0x78787878)."},
+      {"pe.so", "MZ" + std::string(98, '\0'), false,
+       "The file is not a valid DLL (expected a 0x464c457f signature, got 0x00005a4d). Looks like a Windows binary (PE)."},
+      {"elf32.so", std::string(elf32.begin(), elf32.end()), false,
+       "Machine type mismatch - DLL is type 3 (x86/I386), game is type 62 (x64/AMD64). The file is a 32-bit library."},
+      {"arm.so", std::string(arm.begin(), arm.end()), false,
+       "Machine type mismatch - DLL is type 183 (ARM64), game is type 62 (x64/AMD64)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.dir) fs::create_directories(B + c.name);
+    else if (std::string(c.name) != "none.so") WriteFile(B + c.name, c.bytes);
+    EXPECT_EQ(Define("f", {}, false, c.name), -1);
+    const std::string line = Output();
+    EXPECT_NE(line.find(std::string(". ") + c.says + "\n"), std::string::npos) << line;
+    EXPECT_EQ(DLL_InspectFile((B + c.name).c_str()), c.says);
+  }
+  EXPECT_EQ(DLL_InspectFile((B + kShapesLibrary).c_str()), "");
+}
+
+TEST_F(DllCalls, AMissingExportIsReportedWithItsArgumentKinds) {
+  EXPECT_EQ(Define("nowhere", {0, 1}, false), -1);
+  EXPECT_EQ(Output(), "Could not find function \"nowhere\" in \"" + B + kShapesLibrary +
+                          "\" with argument types [0, 1].\n");
+  EXPECT_EQ(DLL_FunctionCount(), 0);
+}
+
+TEST_F(DllCalls, ExternalDefineChecksItsArgumentsAndCallsThrough) {
+  EXPECT_EQ(Raised("external_define", {kShapesLibrary, "mixed_111", 0, 0, 2, 0}),
+            "Wrong number of arguments to external_define()");
+  EXPECT_EQ(Raised("external_define", {kShapesLibrary, "numbers_5", 0, 0, 5, 0, 1, 0, 0, 0}),
+            "DLL functions with more than 4 arguments cannot have string arguments");
+  std::vector<Val> many = {kShapesLibrary, "numbers_16", 0, 0, 17};
+  for (int i = 0; i < 17; ++i) many.emplace_back(0);
+  EXPECT_EQ(Raised("external_define", many), "DLL functions can have at most 16 arguments");
+  EXPECT_EQ(Raised("external_define", {kShapesLibrary, "nowhere", 0, 0, 0}), "Error defining an external function.");
+  // (text, number) -> text
+  Val id = Call("external_define", {kShapesLibrary, "mixed_1222", 0, 1, 3, 1, 1, 0});
+  ASSERT_GE(id.Real(), 0);
+  EXPECT_EQ(Call("external_call", {id, "a", "b", 2.5}).Text(), "t:a,t:b,n:2.5");
+  EXPECT_EQ(Call("external_call", {-1, "a"}).Real(), -1);
+}
+
+TEST_F(DllCalls, ALiveWallpaperCallsNoNativeCode) {
+  Runner_StartupFlags().liveWallpaper = true;
+  for (const char* name : {"external_define", "external_call", "external_free"})
+    EXPECT_EQ(Raised(name, {kShapesLibrary}), std::string("Error :: ") + name + " invalid in a Live Wallpaper\n");
+  EXPECT_EQ(Define("mixed_1", {}, false), -1);
+  EXPECT_EQ(Output(), std::string("Unable to load DLL ") + kShapesLibrary + " in Live Wallpaper\n");
+}
+
+}  // namespace
