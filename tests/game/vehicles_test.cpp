@@ -1,6 +1,7 @@
 // The vehicles through the driver: the traffic car's wait, drive, fading, steering, near miss and
-// rewards; the tank's wind-up and shell, its halt at walls, its gun and its wreck; the Boss Tank's
-// hit pauses and its wreck; the cannon shot and the cannonball; the enemy missile.
+// rewards; the rainbow car's wait, drive and payout; the tank's wind-up and shell, its halt at
+// walls, its gun and its wreck; the Boss Tank's hit pauses and its wreck; the cannon shot and the
+// cannonball; the enemy missile.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -152,6 +153,91 @@ TEST_F(VehicleTest, ACarMadeWhileEveryPlayerIsDownKeepsTheGameRunning) {
   EXPECT_EQ(Var(car, "ty"), 300);
   for (int step = 0; step < 70; ++step) Frame();
   EXPECT_TRUE(Alive(car));
+}
+
+// ---- the rainbow car ------------------------------------------------------------------------------
+
+TEST_F(VehicleTest, TheRainbowCarStands119StepsFacingThePlayerThenDrivesStraightAndExpiresIn400) {
+  game.SetGlobal("difficulty", 3.0);
+  const int32_t player = Player(700, 200);
+  const int32_t car = game.Create("obj_rainbowcar", 300, 400);
+  game.SetInstanceVar(car, "speed", 7.0);  // a spawner's speed is lost in the first step
+  EXPECT_NEAR(Var(car, "image_speed"), 0.8, 1e-6);
+  for (int step = 1; step <= 399; ++step) {
+    if (step == 60) game.SetInstanceVar(player, "x", 100.0);  // it turns after him while it waits
+    if (step == 200) game.SetInstanceVar(player, "y", 700.0);  // and no more once it drives
+    Step();
+    if (step <= 119) {
+      ASSERT_EQ(Var(car, "speed"), 0) << step;
+      ASSERT_NEAR(Var(car, "direction"), Bearing(Var(car, "x"), Var(car, "y"), Var(player, "x"), Var(player, "y")),
+                  1e-9)
+          << step;
+    } else {
+      ASSERT_NEAR(Var(car, "speed"), 7.3, 1e-5) << step;
+      ASSERT_NEAR(Var(car, "direction"), Bearing(300, 400, 100, 200), 1e-9) << step;
+    }
+    ASSERT_EQ(Var(car, "image_angle"), Var(car, "direction"));
+  }
+  EXPECT_TRUE(Alive(car));
+  Step();
+  EXPECT_FALSE(Alive(car));
+}
+
+TEST_F(VehicleTest, AnExpiringRainbowCarPaysTheBonusAndScatters40LongBlastsWithin50Px) {
+  for (const char* g : {"kills", "money", "xp", "gold"}) game.SetGlobal(g, 0.0);
+  game.SetGlobal("moneybonus", 1.5);
+  const int32_t car = game.Create("obj_rainbowcar", 400, 300);
+  game.SetInstanceVar(car, "life", 1.0);
+  Step();
+  EXPECT_FALSE(Alive(car));
+  EXPECT_EQ(Global("money"), 7500);
+  EXPECT_EQ(Global("kills"), 1);
+  EXPECT_EQ(Global("xp"), 1000);
+  EXPECT_EQ(Global("gold"), 3);
+  EXPECT_EQ(game.Instances("obj_goldget").size(), 1u);
+  const auto blasts = game.Instances("obj_explosion");
+  ASSERT_EQ(blasts.size(), 40u);
+  for (int32_t b : blasts) {
+    EXPECT_LT(std::abs(Var(b, "x") - 400), 50);
+    EXPECT_LT(std::abs(Var(b, "y") - 300), 50);
+    EXPECT_EQ(Var(b, "life"), 45);
+  }
+}
+
+TEST_F(VehicleTest, BulletsAndBladesPassTheRainbowCarAndDebugModeHoldsItsClocks) {
+  const int32_t car = game.Create("obj_rainbowcar", 400, 300);
+  game.SetInstanceVar(car, "spawntime", 0.0);
+  for (const char* attack : {"obj_bullet", "obj_sward_hitbox", "obj_player_explosion"}) {
+    const int32_t a = game.Create(attack, 400, 300);
+    game.SetInstanceVar(a, "speed", 0.0);
+    game.SetInstanceVar(a, "life", 100.0);
+  }
+  Step(3);
+  EXPECT_TRUE(Alive(car));
+  EXPECT_EQ(Var(car, "life"), 397);
+  Clear({"obj_bullet", "obj_sward_hitbox", "obj_player_explosion"});
+  game.SetGlobal("debug", GameValue::Bool(true));
+  const double x = Var(car, "x");
+  Step(10);
+  EXPECT_EQ(Var(car, "life"), 397);
+  EXPECT_EQ(Var(car, "speed"), 0);
+  EXPECT_EQ(Var(car, "x"), x);
+}
+
+TEST_F(VehicleTest, RoadMarkersTurnTheRainbowCar) {
+  struct Case {
+    const char* marker;
+    double angle;
+  } const kCases[] = {{"obj_car_turn_down", 270}, {"obj_car_turn_left", 180}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.marker);
+    const int32_t car = game.Create("obj_rainbowcar", 400, 300);
+    game.Create(c.marker, 400, 300);
+    Step();
+    EXPECT_EQ(Var(car, "direction"), c.angle);
+    EXPECT_EQ(Var(car, "image_angle"), c.angle);
+    Clear({"obj_rainbowcar", c.marker});
+  }
 }
 
 // ---- the tank ---------------------------------------------------------------------------------------

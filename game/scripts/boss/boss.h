@@ -98,8 +98,9 @@ void PayBossRewards(CInstance* self, CInstance* other, double money, double gold
 
 // ---- health of bosses ---------------------------------------------------------------------------
 
-// The small health bar over a hurt boss and its rounded health as outlined text.
-void SmallHealthBar(CInstance* self, CInstance* other);
+// The small health bar over a hurt boss and its health as outlined text, rounded unless the
+// caller shows it as it stands.
+void SmallHealthBar(CInstance* self, CInstance* other, bool rounded = true);
 // The hit points lost since Begin Step as one floating number, never a critical one.
 void DamageNumber(CInstance* self, CInstance* other);
 // The phase changes of the bosses fought in four phases (the Necro Master, the Sphere Boss), once

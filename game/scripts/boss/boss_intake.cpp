@@ -56,12 +56,12 @@ void SwordIntake(CInstance* self, CInstance* other, double factor, bool crits) {
   VictimDeathTest(self, other, true);
 }
 
-void SmallHealthBar(CInstance* self, CInstance* other) {
+void SmallHealthBar(CInstance* self, CInstance* other, bool rounded) {
   const bdl::Ctx c{self, other};
-  const bdl::Value x = Own(self, V::x), y = Own(self, V::y);
-  c.Call(F::draw_healthbar, x - 20.0, y - 20.0, x + 20.0, y - 30.0, My(self, V::hp) / My(self, V::maxhp) * 100.0,
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y), hp = My(self, V::hp);
+  c.Call(F::draw_healthbar, x - 20.0, y - 20.0, x + 20.0, y - 30.0, hp / My(self, V::maxhp) * 100.0,
          bdl::Value(0.0), bdl::Value(32768.0), bdl::Value(255.0), bdl::Value(0.0), Bool(true), Bool(true));
-  c.Run(bdl_Script_scr_outline_text, x - 45.0, y - 30.0, c.Call(F::string, c.Call(F::round, My(self, V::hp))),
+  c.Run(bdl_Script_scr_outline_text, x - 45.0, y - 30.0, c.Call(F::string, rounded ? c.Call(F::round, hp) : hp),
         bdl::Value(16777215.0));
 }
 

@@ -1,5 +1,6 @@
 // The vehicles' shared routines: tank driving, steering, smoke and turret cycle; the car's and the
-// missile's turning back, road markers, fading and blast.
+// missile's turning back, road markers, fading and blast; the train cars' life and pay; the wrecks'
+// bursts and countdown.
 #include "game/scripts/vehicles/vehicles.h"
 
 namespace game::vehicle {
@@ -34,6 +35,7 @@ void TankSteer(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (!PlayerExists(self, other)) return;
   SetMy(self, V::target, NearestPlayer(self, other));
+  if (!Found(self, other, My(self, V::target))) return;
   SetMy(self, V::dir, BearingOf(self, other, My(self, V::target)));
   const bdl::Value turn = c.Call(F::sin, c.Call(F::degtorad, My(self, V::dir) - Own(self, V::direction)));
   SetOwn(self, V::direction, Own(self, V::direction) + turn * My(self, V::spd) / 3.0);
@@ -41,12 +43,12 @@ void TankSteer(CInstance* self, CInstance* other) {
     SetOwn(self, V::direction, BearingOf(self, other, My(self, V::target)));
 }
 
-void SmokePuff(CInstance* self, CInstance* other, double every) {
+void SmokePuff(CInstance* self, CInstance* other, double every, V counter) {
   const bdl::Ctx c{self, other};
-  SubMy(self, V::smokecd, 1.0);
-  if (My(self, V::smokecd) > 0.0) return;
+  SubMy(self, counter, 1.0);
+  if (My(self, counter) > 0.0) return;
   c.Call(F::effect_create_above, bdl::Value(5.0), Own(self, V::x), Own(self, V::y), bdl::Value(3.0), bdl::Value(0.0));
-  SetMy(self, V::smokecd, every);
+  SetMy(self, counter, every);
 }
 
 void BossTankOpening(CInstance* self, CInstance* other) {
@@ -95,8 +97,17 @@ void GunReloadAndFire(CInstance* self, CInstance* other, TScriptRoutine shoot) {
 
 namespace {
 
-void DrawHealthBar(CInstance* self, CInstance* other, HealthBar bar) {
+// The orange bar of the steps a wreck has left, with the number beside it.
+void CountdownBar(CInstance* self, CInstance* other, bool rounded) {
   const bdl::Ctx c{self, other};
+  const bdl::Value x = Own(self, V::x), y = Own(self, V::y), orange(4235519.0), hp = My(self, V::hp);
+  c.Call(F::draw_healthbar, x - 20.0, y - 20.0, x + 20.0, y - 30.0, hp / My(self, V::maxhp) * 100.0, bdl::Value(0.0),
+         orange, orange, bdl::Value(0.0), Bool(true), Bool(true));
+  c.Run(bdl_Script_scr_outline_text, x - 45.0, y - 30.0, c.Call(F::string, rounded ? c.Call(F::round, hp) : hp),
+        bdl::Value(16777215.0));
+}
+
+void DrawHealthBar(CInstance* self, CInstance* other, HealthBar bar) {
   if (bar == HealthBar::kHurtOutsideArena) {
     const bdl::Value room = Own(self, V::room);
     if (room == double(boss::boss_asset::kTitleRoom) || room == double(kBoss3Room)) return;
@@ -106,11 +117,7 @@ void DrawHealthBar(CInstance* self, CInstance* other, HealthBar bar) {
     boss::SmallHealthBar(self, other);
     return;
   }
-  const bdl::Value x = Own(self, V::x), y = Own(self, V::y), orange(4235519.0);
-  c.Call(F::draw_healthbar, x - 20.0, y - 20.0, x + 20.0, y - 30.0, My(self, V::hp) / My(self, V::maxhp) * 100.0,
-         bdl::Value(0.0), orange, orange, bdl::Value(0.0), Bool(true), Bool(true));
-  c.Run(bdl_Script_scr_outline_text, x - 45.0, y - 30.0, c.Call(F::string, c.Call(F::round, My(self, V::hp))),
-        bdl::Value(16777215.0));
+  CountdownBar(self, other, true);
 }
 
 }  // namespace
@@ -230,6 +237,66 @@ bool BlinkMark(CInstance* self, CInstance* other) {
   SetMy(self, V::cs, My(self, V::cs) == 1.0 ? 0.0 : 1.0);
   c.Call(F::draw_sprite, Sprite(kCarWarning), My(self, V::cs), My(self, V::tx), My(self, V::ty));
   return true;
+}
+
+// ---- the train cars ----------------------------------------------------------------------------------
+
+void TrainCarCreate(CInstance* self) {
+  SetMy(self, V::trainside, 1.0);
+  SetOwn(self, V::image_speed, 0.0);
+  SetMy(self, V::cooldown, 0.0);
+  SetMy(self, V::life, 400.0);
+  SetOwn(self, V::image_yscale, 1.5);
+}
+
+void TrainCarStep(CInstance* self, CInstance* other, bool smokes) {
+  const bdl::Ctx c{self, other};
+  SubMy(self, V::life, 1.0);
+  if (My(self, V::life) <= 0.0) c.Call(F::instance_destroy);
+  if (smokes)
+    SmokePuff(self, other, 6.0, V::cooldown);
+  else
+    SubMy(self, V::cooldown, 1.0);
+  SetOwn(self, V::image_xscale, My(self, V::trainside) == 1.0 ? 1.0 : -1.0);
+}
+
+void TrainCarPays(CInstance* self, CInstance* other, const CarPay& pay) {
+  const bdl::Ctx c{self, other};
+  if (pay.kills != 0) SetGlobal(V::kills, GetGlobal(V::kills) + pay.kills);
+  if (pay.money != 0) SetGlobal(V::money, GetGlobal(V::money) + pay.money);
+  if (pay.xp != 0) SetGlobal(V::xp, GetGlobal(V::xp) + pay.xp);
+  if (c.Call(F::irandom, bdl::Value(100.0)) == 100.0) {
+    SetGlobal(V::gold, GetGlobal(V::gold) + pay.gold);
+    enemy::CreateHere(self, other, obj::kGoldGet);
+  }
+}
+
+// ---- the wrecks of the drill and the bus -------------------------------------------------------------
+
+void WreckStep(CInstance* self, CInstance* other, V counter, const WreckBurst& burst) {
+  const bdl::Ctx c{self, other};
+  SubMy(self, V::hp, 1.0);
+  if (My(self, V::hp) <= 0.0) c.Call(F::instance_destroy);
+  SetOwn(self, V::depth, -10.0);
+  SubMy(self, counter, 1.0);
+  if (My(self, counter) > 0.0) return;
+  const bdl::Value spread(burst.spread);
+  for (int n = 0; n < burst.pairs; ++n) {
+    const bdl::Value plus = c.Call(F::random, spread);
+    SetMy(self, V::d, plus - c.Call(F::random, spread));
+    const bdl::Value d = My(self, V::d);
+    c.Call(F::effect_create_above, bdl::Value(7.0), Own(self, V::x) + d, Own(self, V::y) + d * burst.yShare,
+           bdl::Value(burst.sparkSize), bdl::Value(colour::kYellow));
+    c.Call(F::effect_create_above, bdl::Value(5.0), Own(self, V::x), Own(self, V::y), bdl::Value(3.0),
+           bdl::Value(colour::kBlack));
+  }
+  SetMy(self, counter, 30.0);
+}
+
+void WreckDraw(CInstance* self, CInstance* other, bool rounded) {
+  const bdl::Ctx c{self, other};
+  c.Call(F::draw_self);
+  if (My(self, V::hp) >= 1.0) CountdownBar(self, other, rounded);
 }
 
 }  // namespace game::vehicle

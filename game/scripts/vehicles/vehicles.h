@@ -1,12 +1,14 @@
 // What the vehicles share: their assets by index, the tanks' driving, steering and smoke, the
-// turret cycle that the tanks and their wrecks run in their Draw events, and the turning back,
-// road markers, fading and explosion of the car and the missile.
+// turret cycle that the tanks and their wrecks run in their Draw events, the turning back, road
+// markers, fading and explosion of the car and the missile, the train cars' life and pay, and the
+// smoking and countdown of the drill's and the bus's wrecks.
 #pragma once
 #include "game/scripts/boss/boss.h"
 
 GAME_SCRIPT(scr_tankshoot);
 GAME_SCRIPT(scr_tankshootnormal);
 GAME_SCRIPT(scr_spawn_car);
+GAME_SCRIPT(scr_train);
 
 namespace game::vehicle {
 
@@ -15,6 +17,9 @@ namespace vehicle_asset {
 constexpr int32_t kSolid = 26, kExplosion = 24, kPlayerExplosion = 25, kEnemyBullet = 77, kCannonball = 71,
                   kBigBullet = 40, kDeadTank = 160, kTiremarks = 407, kBodypart = 114,
                   kPlayerShield = 55, kPlayerArrow = 49;
+// The railway, the drills and the bus.
+constexpr int32_t kTrain1 = 47, kTrain2 = 153, kTrain3 = 154, kTrainMarker = 155, kWallWood = 75, kSwardHitbox = 88,
+                  kBlood = 151, kDeadDrill = 161, kDeadBus = 163, kScraps = 167, kDrill = 273;
 // Sprites.
 constexpr int32_t kCar = 54, kTankTurret = 74, kLockOn = 171, kAimMarker = 627, kCannonballSprite = 530,
                   kBossTurret = 882, kCarWarning = 885, kCarDebris = 886, kSmallDebris = 887, kMissile = 888;
@@ -29,6 +34,12 @@ inline bool PlayerExists(CInstance* self, CInstance* other) { return enemy::Exis
 // instance_nearest(x, y, obj_parent)
 inline bdl::Value NearestPlayer(CInstance* self, CInstance* other) {
   return enemy::Nearest(self, other, obj::kParent);
+}
+// instance_exists(target): a player brought back (activated) earlier in the step counts as
+// existing before the search for the nearest one finds it, so a vehicle aims only at one it found.
+inline bool Found(CInstance* self, CInstance* other, const RValue& target) {
+  const bdl::Ctx c{self, other};
+  return bdl::Truth(c.Call(F::instance_exists, target));
 }
 // point_direction(x, y, target.x, target.y)
 inline bdl::Value BearingOf(CInstance* self, CInstance* other, const RValue& target) {
@@ -47,8 +58,8 @@ void TankDrive(CInstance* self, CInstance* other, const bdl::Value& freeSpeed, c
 // Steering toward the nearest player: direction += sin(dir - direction) x spd / 3, and straight at
 // the player once the player's box is 800 px or more away.
 void TankSteer(CInstance* self, CInstance* other);
-// A black smoke puff every 20 steps, the first in the first step.
-void SmokePuff(CInstance* self, CInstance* other, double every);
+// A black smoke puff every `every` steps, the first in the first step, timed by `counter`.
+void SmokePuff(CInstance* self, CInstance* other, double every, V counter = V::smokecd);
 
 // The opening of the Boss Tank's and its wreck's Create: the enemy counters at 0, kind 13 set up
 // by scr_enemy_ini, no gold of its own yet, 200 px of range.
@@ -94,5 +105,35 @@ void VehicleBlast(CInstance* self, CInstance* other);
 bool DrawFading(CInstance* self, CInstance* other, int32_t sprite, const bdl::Value& frame);
 // The blinking target mark at (tx, ty) while the vehicle is young and within 600 px of it.
 bool BlinkMark(CInstance* self, CInstance* other);
+
+// ---- the train cars ----------------------------------------------------------------------------------
+
+// The Create of the engine and of every car: facing its sprite's own way until the spawner says
+// otherwise, its first frame only, a smoke timer at 0, 400 steps of life, one and a half times as tall.
+void TrainCarCreate(CInstance* self);
+// A car's Step: one step of life (spent, it is destroyed and the step runs on), the smoke timer
+// (puffing every 6 steps when `smokes`), and the facing: mirrored unless `trainside` is 1.
+void TrainCarStep(CInstance* self, CInstance* other, bool smokes);
+// What a car pays when its life is spent: kills, money and experience, then one time in 101 the
+// `gold` and a gold coin.
+struct CarPay {
+  double kills, money, xp, gold;
+};
+void TrainCarPays(CInstance* self, CInstance* other, const CarPay& pay);
+
+// ---- the wrecks of the drill and the bus -------------------------------------------------------------
+
+// A wreck's burst of sparks and smoke: `pairs` times a yellow spark (kind 7, `sparkSize`) at
+// (x + d, y + d x `yShare`), d = random(spread) - random(spread), and black smoke at the wreck.
+struct WreckBurst {
+  int pairs;
+  double spread, yShare, sparkSize;
+};
+// A wreck's Step: hp counts its life down (spent, it is destroyed), it stands at depth -10, and
+// every 30 steps, the first in the first step, `counter` times a burst.
+void WreckStep(CInstance* self, CInstance* other, V counter, const WreckBurst& burst);
+// A wreck's Draw: its sprite, and while hp is 1 or more the orange countdown bar with hp beside it
+// (`rounded` or as it stands).
+void WreckDraw(CInstance* self, CInstance* other, bool rounded);
 
 }  // namespace game::vehicle
