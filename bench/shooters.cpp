@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,11 @@ bool GatherShooters(GameDriver& game, std::vector<int32_t>* shooters) {
     for (int call = 0; call < 300; ++call) game.CallScript("scr_spawnememyGOOD", {}, spawner);
     // One frame: the bombers and archers that a stronger unit replaces are replaced in it.
     if (!game.Step(1)) return false;
-    for (int32_t id : game.AllInstances()) {
+    // A shooter kept from an earlier call can have fallen in this frame (a train crossing the arena).
+    const std::vector<int32_t> now = game.AllInstances();
+    const std::set<int32_t> alive(now.begin(), now.end());
+    std::erase_if(*shooters, [&](int32_t id) { return !alive.count(id); });
+    for (int32_t id : now) {
       if (before.count(id)) continue;
       const std::string object = game.ObjectName(id);
       if (IsShooter(object) && int(shooters->size()) < kShooters) {
