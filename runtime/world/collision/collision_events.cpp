@@ -57,6 +57,31 @@ bool HasCollisionEvent(const CInstance* a, const CInstance* b) {
   return o && o->HasEvent(EVENT_COLLISION, b->objectIndex);
 }
 
+// Which two objects have a collision event between them, one way or the other, as a bit matrix
+// built with the event lists: the tree search asks it of every instance it meets, and a crowded
+// step meets thousands. Objects made after it was built are asked of their event maps.
+struct EventMatrix {
+  static constexpr int32_t kMostObjects = 8192;  // 8 MB of bits at most
+  int32_t objects = 0;
+  size_t rowWords = 0;
+  std::vector<uint64_t> bits;
+  void Set(int32_t a, int32_t b) { bits[size_t(a) * rowWords + size_t(b) / 64] |= uint64_t(1) << (b % 64); }
+  bool Get(int32_t a, int32_t b) const { return bits[size_t(a) * rowWords + size_t(b) / 64] >> (b % 64) & 1; }
+  void Clear() {
+    objects = 0;
+    rowWords = 0;
+    bits.clear();
+  }
+};
+EventMatrix g_eventMatrix;
+
+bool EitherHasCollisionEvent(const CInstance* a, const CInstance* b) {
+  const int32_t i = a->objectIndex, j = b->objectIndex;
+  if (uint32_t(i) < uint32_t(g_eventMatrix.objects) && uint32_t(j) < uint32_t(g_eventMatrix.objects))
+    return g_eventMatrix.Get(i, j);
+  return HasCollisionEvent(a, b) || HasCollisionEvent(b, a);
+}
+
 struct SearchContext {
   CInstance* searched;
 };
@@ -64,7 +89,7 @@ struct SearchContext {
 bool GatherVisitor(CInstance* v, void* ctx) {
   CInstance* e = static_cast<SearchContext*>(ctx)->searched;
   if (v == e || v->collisionStamp == g_stepStamp) return true;
-  if (HasCollisionEvent(e, v) || HasCollisionEvent(v, e)) g_pairs.push_back({e, v});
+  if (EitherHasCollisionEvent(e, v)) g_pairs.push_back({e, v});
   return true;
 }
 
@@ -125,6 +150,12 @@ void CreateColPairs() {
   for (int32_t i = 0; i < n && !buildSet; ++i)
     if (CObject* o = Object_FindByIndex(i)) buildSet = o->usesPhysics || (o->flags & OBJECT_MANAGED);
   Pairs().Clear();
+  g_eventMatrix.Clear();
+  if (n > 0 && n <= EventMatrix::kMostObjects) {
+    g_eventMatrix.objects = n;
+    g_eventMatrix.rowWords = (size_t(n) + 63) / 64;
+    g_eventMatrix.bits.assign(size_t(n) * g_eventMatrix.rowWords, 0);
+  }
   int32_t counted = 0;
   for (int32_t i = 0; i < n; ++i) {
     CObject* o = Object_FindByIndex(i);
@@ -135,6 +166,10 @@ void CreateColPairs() {
       if (Event_KeyType(e.key) == EVENT_COLLISION) others.push_back(Event_KeySubtype(e.key));
     });
     for (int32_t other : others) {
+      if (g_eventMatrix.objects && other >= 0 && other < n) {
+        g_eventMatrix.Set(i, other);
+        g_eventMatrix.Set(other, i);
+      }
       o->flags |= OBJECT_HAS_COLLISIONS;
       if (CObject* t = Object_FindByIndex(other)) t->flags |= OBJECT_HAS_COLLISIONS;
       if (!buildSet) continue;
@@ -150,7 +185,10 @@ void CreateColPairs() {
       double(us / 1000) / 1000.0, static_cast<long long>(us), n, 0, counted, 0, int32_t(Pairs().order.size()));
 }
 
-void Collision_FreePairs() { Pairs().Clear(); }
+void Collision_FreePairs() {
+  Pairs().Clear();
+  g_eventMatrix.Clear();
+}
 int32_t Collision_PairCount() { return int32_t(Pairs().order.size()); }
 int64_t Collision_PairKey(int32_t i) { return Pairs().order[size_t(i)]; }
 int32_t Collision_StepStamp() { return g_stepStamp; }
