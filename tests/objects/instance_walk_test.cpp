@@ -127,4 +127,37 @@ TEST_F(InstanceWalkTest, TheCurrentInstanceMayLeaveItsListDuringTheWalk) {
   for (CInstance* in : {a, b, c}) Room_AddActiveInstance(&world.room, in);
 }
 
+// The room's active list keeps its order, its count and its end through removals anywhere, and
+// removing an instance it does not hold (or holds no longer) changes nothing.
+TEST_F(InstanceWalkTest, TheActiveListUnlinksFromAnywhereAndIgnoresStrangers) {
+  CInstance* a = world.NewInstance(100001, 0);
+  CInstance* b = world.NewInstance(100002, 0);
+  CInstance* c = world.NewInstance(100003, 0);
+  CInstance* d = world.NewInstance(100004, 0);
+  CInstance* stranger = world.NewInstance(100005, 0);
+  CRoom& room = world.room;
+  const int32_t before = room.activeCount;
+  for (CInstance* in : {a, b, c, d}) Room_AddActiveInstance(&room, in);
+  auto order = [&] {
+    std::vector<int32_t> ids;
+    for (CInstance* in = room.activeHead; in && ids.size() < 10; in = in->nextActive) ids.push_back(in->id);
+    return ids;
+  };
+  Room_RemoveActiveInstance(&room, b);  // the middle
+  Room_RemoveActiveInstance(&room, b);  // already gone
+  Room_RemoveActiveInstance(&room, stranger);
+  EXPECT_EQ(order(), (std::vector<int32_t>{100001, 100003, 100004}));
+  Room_RemoveActiveInstance(&room, d);  // the end: the next one goes after c
+  Room_AddActiveInstance(&room, b);
+  EXPECT_EQ(order(), (std::vector<int32_t>{100001, 100003, 100002}));
+  EXPECT_EQ(room.activeTail, b);
+  Room_RemoveActiveInstance(&room, a);  // the first
+  EXPECT_EQ(order(), (std::vector<int32_t>{100003, 100002}));
+  EXPECT_EQ(room.activeCount, before + 2);
+  for (CInstance* in : {c, b}) Room_RemoveActiveInstance(&room, in);
+  EXPECT_EQ(room.activeHead, nullptr);
+  EXPECT_EQ(room.activeTail, nullptr);
+  EXPECT_EQ(room.activeCount, before);
+}
+
 }  // namespace

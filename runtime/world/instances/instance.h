@@ -94,7 +94,8 @@ class CInstance : public CInstanceHeader {
   int32_t alarm[kInstanceAlarmCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   CInstancePathBlock* pathBlock = nullptr;
   TdObjectBase* sequenceInstance = nullptr;
-  CInstance* nextActive = nullptr;  // the room's active list
+  CInstance* nextActive = nullptr;  // the room's active list, both ways
+  CInstance* prevActive = nullptr;
   CSkeletonInstance* skeleton = nullptr;      // pose of a skeleton sprite_index (owned)
   CSkeletonInstance* maskSkeleton = nullptr;  // pose of a skeleton mask_index (owned)
   CollisionListLink refreshLink;    // the collision tree's refresh list

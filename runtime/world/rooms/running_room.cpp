@@ -23,20 +23,24 @@ void Room_AddActiveInstance(CRoom* room, CInstance* inst) {
     while (tail->nextActive) tail = tail->nextActive;
   }
   (tail ? tail->nextActive : room->activeHead) = inst;
+  inst->prevActive = tail;
   room->activeTail = inst;
   ++room->activeCount;
 }
 
+// Unlinked in place through the back link, since a step can destroy hundreds of instances; an
+// instance that is not in this room's list (neither its first nor linked from its neighbour) is
+// left alone.
 void Room_RemoveActiveInstance(CRoom* room, CInstance* inst) {
-  CInstance* previous = nullptr;
-  for (CInstance** p = &room->activeHead; *p; previous = *p, p = &(*p)->nextActive)
-    if (*p == inst) {
-      *p = inst->nextActive;
-      if (room->activeTail == inst) room->activeTail = previous;
-      inst->nextActive = nullptr;
-      --room->activeCount;
-      return;
-    }
+  CInstance* previous = inst->prevActive;
+  if (previous ? previous->nextActive != inst : room->activeHead != inst) return;
+  (previous ? previous->nextActive : room->activeHead) = inst->nextActive;
+  if (inst->nextActive)
+    inst->nextActive->prevActive = previous;
+  else
+    room->activeTail = previous;
+  inst->nextActive = inst->prevActive = nullptr;
+  --room->activeCount;
 }
 
 DepthChangedList& Room_DepthChangedList() { return g_depthChanged; }
