@@ -27,7 +27,8 @@ constexpr int kTrainLength = 130;
 constexpr int kFrames = 1 + (kTrainLength - 2) * 9 + 400;
 constexpr int kZombies = 960, kColumns = 40;
 
-std::map<bool, double> g_slowest;  // ms, by train
+std::map<bool, std::pair<double, int>> g_slowest;  // ms and the frame (from 1), by train
+std::map<bool, std::pair<double, int>> g_slowestLater;  // the same from the second frame on
 std::map<bool, std::map<std::string, double>> g_counts;
 
 int32_t Count(GameDriver& game, const char* object) {
@@ -78,7 +79,10 @@ void CrossingFrames(benchmark::State& state, bool train) {
   game.SetGlobal("traincomp", GameValue::Bool(train));
   const double walls = Count(game, "obj_wallwood");
   double slowest = 0;
+  int frame = 0, slowestFrame = 0, laterFrame = 0;
+  double later = 0;
   for (auto _ : state) {
+    ++frame;
     for (int32_t p : players) game.SetInstanceVar(p, "hp", 1e9);
     const auto start = std::chrono::steady_clock::now();
     if (!game.Step(1)) {
@@ -86,9 +90,18 @@ void CrossingFrames(benchmark::State& state, bool train) {
       return;
     }
     game.DrawEvents();
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (ms > slowest) {
+      slowest = ms;
+      slowestFrame = frame;
+    }
+    if (frame > 1 && ms > later) {
+      later = ms;
+      laterFrame = frame;
+    }
   }
-  g_slowest[train] = slowest;
+  g_slowest[train] = {slowest, slowestFrame};
+  g_slowestLater[train] = {later, laterFrame};
   g_counts[train] = {{"zombies left", Count(game, "obj_enemy")},
                      {"walls left", Count(game, "obj_wallwood")},
                      {"walls at the start", walls},
@@ -115,9 +128,11 @@ int main(int argc, char** argv) {
       if (it != reporter.perIteration.end())
         printf("%s / the 16.7 ms frame: %.4fx\n", name.c_str(), it->second / (1000.0 / 60));
     }
-    for (const auto& [train, ms] : g_slowest) {
-      printf("the slowest frame %s / the 16.7 ms frame: %.4fx\n", train ? "of the crossing" : "without the train",
-             ms / (1000.0 / 60));
+    for (const auto& [train, slowest] : g_slowest) {
+      printf("the slowest frame %s (frame %d) / the 16.7 ms frame: %.4fx\n",
+             train ? "of the crossing" : "without the train", slowest.second, slowest.first / (1000.0 / 60));
+      const auto& [ms, at] = g_slowestLater[train];
+      printf("  the slowest after the first (frame %d) / the 16.7 ms frame: %.4fx\n", at, ms / (1000.0 / 60));
       for (const auto& [what, n] : g_counts[train]) printf("  %s: %.0f\n", what.c_str(), n);
     }
   });
