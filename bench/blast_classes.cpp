@@ -91,10 +91,6 @@ int main(int argc, char** argv) {
     const std::string with = "BM_Rez_FramesOfFourShowers/iterations:240/real_time";
     const std::string without = "BM_Rez_FramesWithoutShower/iterations:240/real_time";
     reporter.Ratio("a frame of the four showers (300 bombs, 200 enemies) / the same frame without them", with, without);
-    for (const std::string& name : {with, without}) {
-      auto it = reporter.perIteration.find(name);
-      if (it != reporter.perIteration.end())
-        printf("%s / the 16.7 ms frame: %.4fx\n", name.c_str(), it->second / (1000.0 / 60));
-    }
+    reporter.AgainstFrame({with, without});
   });
 }

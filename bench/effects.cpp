@@ -133,10 +133,6 @@ int main(int argc, char** argv) {
                    standing);
     reporter.Ratio("a frame of the 300 deaths' remains alone / the same frame with the 300 standing", remains,
                    standing);
-    for (const std::string& name : {dead, remains, standing, trails}) {
-      auto it = reporter.perIteration.find(name);
-      if (it != reporter.perIteration.end())
-        printf("%s / the 16.7 ms frame: %.4fx\n", name.c_str(), it->second / (1000.0 / 60));
-    }
+    reporter.AgainstFrame({dead, remains, standing, trails});
   });
 }

@@ -396,12 +396,7 @@ int main(int argc, char** argv) {
                it->second / kBarrageFrames / (1000.0 / 60));
     }
     // Against the frame's budget at 60 frames per second (times in milliseconds).
-    for (const char* name :
-         {"BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Spawner_StepWith960/iterations:2000/real_time",
-          "BM_Frame_ArenaWith960/iterations:200/real_time"}) {
-      auto it = reporter.perIteration.find(name);
-      if (it != reporter.perIteration.end() && it->second > 0)
-        printf("%s / the 16.7 ms frame: %.4fx\n", name, it->second / (1000.0 / 60));
-    }
+    reporter.AgainstFrame({"BM_Spawner_BurstTo960/iterations:5/real_time", "BM_Spawner_StepWith960/iterations:2000/real_time",
+                           "BM_Frame_ArenaWith960/iterations:200/real_time"});
   });
 }

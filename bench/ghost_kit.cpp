@@ -114,10 +114,6 @@ int main(int argc, char** argv) {
     const std::string with = "BM_Ghost_StepOfTheBurst/iterations:200/real_time";
     const std::string without = "BM_Ghost_StepWithoutBurst/iterations:200/real_time";
     reporter.Ratio("the step of the burst (300 orbs, 500 enemies) / the same step without it", with, without);
-    for (const std::string& name : {with, without}) {
-      auto it = reporter.perIteration.find(name);
-      if (it != reporter.perIteration.end())
-        printf("%s / the 16.7 ms frame: %.4fx\n", name.c_str(), it->second / (1000.0 / 60));
-    }
+    reporter.AgainstFrame({with, without});
   });
 }

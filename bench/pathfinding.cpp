@@ -155,10 +155,6 @@ int main(int argc, char** argv) {
     reporter.Ratio("a frame with 200 AI_move calls / the frame alone", kit, frame);
     reporter.Ratio("a frame with the 200 searches alone / the frame alone", searches, frame);
     reporter.Ratio("a frame with 200 AI_move calls / one with the 200 searches alone", kit, searches);
-    for (const std::string& name : {kit, searches, frame}) {
-      auto it = reporter.perIteration.find(name);
-      if (it != reporter.perIteration.end())
-        printf("%s / the 16.7 ms frame: %.4fx\n", name.c_str(), it->second / (1000.0 / 60));
-    }
+    reporter.AgainstFrame({kit, searches, frame});
   });
 }

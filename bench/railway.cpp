@@ -123,11 +123,7 @@ int main(int argc, char** argv) {
     const std::string without = "BM_Railway_FramesWithoutTrain/iterations:" + std::to_string(kFrames) + "/real_time";
     reporter.Ratio("a frame of the 130-car train crossing (960 zombies, the wall ring) / the same frame without it",
                    with, without);
-    for (const std::string& name : {with, without}) {
-      auto it = reporter.perIteration.find(name);
-      if (it != reporter.perIteration.end())
-        printf("%s / the 16.7 ms frame: %.4fx\n", name.c_str(), it->second / (1000.0 / 60));
-    }
+    reporter.AgainstFrame({with, without});
     for (const auto& [train, slowest] : g_slowest) {
       printf("the slowest frame %s (frame %d) / the 16.7 ms frame: %.4fx\n",
              train ? "of the crossing" : "without the train", slowest.second, slowest.first / (1000.0 / 60));

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,6 +37,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     printf("%s: %.2fx wall, %.2fx cpu", what, ia->second / ib->second, cpuB > 0 ? cpuA / cpuB : 0.0);
     if (note) printf(" (%s)", note);
     printf("\n");
+  }
+  // Prints "<name> / the 16.7 ms frame: <wall time per iteration / 16.7 ms>x" for each of the
+  // named benchmarks that ran: the game benchmarks' yardstick, a frame at 60 frames a second.
+  void AgainstFrame(std::initializer_list<std::string> names) {
+    for (const std::string& name : names) {
+      auto it = perIteration.find(name);
+      if (it != perIteration.end() && it->second > 0)
+        printf("%s / the 16.7 ms frame: %.4fx\n", name.c_str(), it->second / (1000.0 / 60));
+    }
   }
   // For every run whose name begins with an engine prefix, the ratio baseline time / engine time
   // against the baseline prefix's run with the same arguments ("BM_A/64" against "BM_B/64").

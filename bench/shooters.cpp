@@ -179,11 +179,7 @@ int main(int argc, char** argv) {
     for (const auto& [shot, n] : g_shots) printf(" %s %.0f", shot.c_str(), n);
     printf("\n");
     reporter.Ratio("a frame of the 200 shooters firing / the same frame with 200 zombies", firing, zombies);
-    for (const std::string& name : {firing, zombies}) {
-      auto it = reporter.perIteration.find(name);
-      if (it != reporter.perIteration.end())
-        printf("%s / the 16.7 ms frame: %.4fx\n", name.c_str(), it->second / (1000.0 / 60));
-    }
+    reporter.AgainstFrame({firing, zombies});
     for (const auto& [shooting, slow] : g_slowest)
       printf("the slowest frame of the %s (frame %d) / the 16.7 ms frame: %.4fx\n", shooting ? "shooters" : "zombies",
              slow.frame, slow.ms / (1000.0 / 60));
