@@ -46,6 +46,8 @@ struct Peer {
   ToyGame game;
   std::unique_ptr<PeerBackend> backend;
   int32_t player = 0;
+  int32_t syncFrame = -1;     // the frame that asks for a synchronisation point (a room change)
+  int32_t syncAnswer = -999;  // MarkSyncFrame's answer on it
   // One frame of the driver: poll, submit, run the frame when both inputs are in.
   void Tick(int32_t lastFrame) {
     backend->Poll();
@@ -56,6 +58,7 @@ struct Peer {
     uint8_t both[4];
     if (backend->FetchInputs(both, 4, nullptr) != kRollbackOk) return;
     game.Step(both, 4);
+    if (backend->Frame() == syncFrame) syncAnswer = backend->MarkSyncFrame(true);
     backend->CompleteFrame();
   }
 };
@@ -73,7 +76,9 @@ TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
     c.inputSize = 2;
     c.inputDelay = 3;
     peers[p].player = p;
+    peers[p].syncFrame = 150;
     peers[p].backend = std::make_unique<PeerBackend>(&peers[p].game, c);
+    EXPECT_EQ(peers[p].backend->MarkSyncFrame(true), kRollbackNotRunning);
     ASSERT_EQ(peers[p].backend->LocalPort(), c.localPort);
     EXPECT_EQ(peers[p].backend->SetExtraLatency(50), kRollbackOk);
     int32_t handle = -1;
@@ -105,6 +110,11 @@ TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
   ASSERT_EQ(peers[1].backend->Frame(), kFrames);
   EXPECT_EQ(peers[0].game.runningEvents, 1);
   EXPECT_EQ(peers[1].game.runningEvents, 1);
+  // Both sides accept the same frame as a synchronisation point (a room change happens there).
+  for (const Peer& p : peers) {
+    EXPECT_EQ(p.syncAnswer, kRollbackOk);
+    EXPECT_EQ(p.backend->MarkedFrame(), 150);
+  }
   EXPECT_EQ(Rollback_Checksum(peers[0].game.state.data(), 16), Rollback_Checksum(peers[1].game.state.data(), 16));
   EXPECT_GT(peers[0].backend->RejectedDatagrams(), 0) << "the stranger's datagrams were seen and dropped";
 
@@ -161,6 +171,64 @@ TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
   backend.Poll();
   EXPECT_EQ(backend.RejectedDatagrams(), int64_t(bad.size()));
   EXPECT_EQ(game.runningEvents, 0) << "nothing counts as the peer's contact";
+  plat::Socket_Close(s);
+}
+
+// The peer's datagrams as a lockstep peer never sends them: inputs for frames far ahead of the
+// game, and a first frame whose inputs run past the largest frame number. Neither may be held.
+TEST(PeerBackend, InputsFarAheadOrPastTheLastFrameNumberAreNotHeld) {
+  const uint16_t port0 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  const uint16_t port1 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  ToyGame game;
+  PeerConfig c;
+  c.localPort = port0;
+  c.peerPort = port1;
+  c.sessionKey = 7;
+  c.inputDelay = 0;
+  PeerBackend backend(&game, c);
+  plat::SocketHandle s = plat::Socket_Open(plat::SocketKind::Datagram);
+  ASSERT_NE(s, plat::kNoSocket);
+  ASSERT_EQ(plat::Socket_Bind(s, plat::Address_Any(port1)), 0);
+  plat::SocketAddress to;
+  ASSERT_TRUE(plat::Address_FromText("127.0.0.1", port0, 0, &to));
+  auto send = [&](int32_t first, int32_t count) {
+    RollbackBytes b;
+    b.U32(0x42525753);
+    b.U32(7);
+    b.I32(1);
+    b.I32(-1);
+    b.I32(first);
+    b.I32(count);
+    b.I32(2);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t input[2] = {uint8_t(i), uint8_t(first)};
+      b.Put(input, 2);
+    }
+    ASSERT_EQ(plat::Socket_SendTo(s, b.data.data(), b.Size(), to), int64_t(b.Size()));
+  };
+  auto pollUntil = [&](int64_t rejected, size_t held) {
+    for (int i = 0; i < 2000 && (backend.RejectedDatagrams() < rejected || backend.HeldInputs() < held); ++i) {
+      backend.Poll();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  };
+  // The window's frames are kept; a hundred datagrams of 64 inputs each far ahead keep nothing.
+  send(0, 8);
+  pollUntil(0, 8);
+  EXPECT_EQ(backend.HeldInputs(), 8u);
+  for (int32_t k = 0; k < 100; ++k) {
+    send(1000 + 64 * k, 64);
+    if (k % 20 == 19) backend.Poll();
+  }
+  send(4, 8);  // frames 8-11 are new; it shows that the far ones went by
+  pollUntil(0, 12);
+  EXPECT_EQ(backend.HeldInputs(), 12u);
+  // 2147483647 + 1 is no frame: the datagram is refused whole (and counted).
+  send(2147483647, 1);
+  send(2147483600, 64);
+  pollUntil(2, 12);
+  EXPECT_EQ(backend.RejectedDatagrams(), 2);
+  EXPECT_EQ(backend.HeldInputs(), 12u);
   plat::Socket_Close(s);
 }
 
