@@ -8,6 +8,8 @@
 
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/input/io_state.h"
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/builtin_call.h"
@@ -320,6 +322,59 @@ TEST_F(SessionTest, ListenerEventsReachTheGame) {
   ASSERT_EQ(p.Kind(), VALUE_OBJECT);
   EXPECT_STREQ(RValue::GetString(*p.pObj->FindOwnMemberByName("message")), "gg");
   RValue::FreeIfOwning(p);
+}
+
+// The listener's packing of a block for sending, its unpacking (bounded like a buffer's), and
+// whether the players' pictures are in before the game runs.
+TEST_F(SessionTest, ListenerPacksStatesAndTellsWhetherThePlayersAreReady) {
+  SessionListener* listener = Rollback_Listener();
+  std::vector<uint8_t> state(20000);
+  for (size_t i = 0; i < state.size(); ++i) state[i] = uint8_t((i / 7) % 13);
+  uint8_t* packed = nullptr;
+  int32_t packedSize = 0;
+  ASSERT_TRUE(listener->CompressState(state.data(), int32_t(state.size()), &packed, &packedSize));
+  EXPECT_LT(packedSize, int32_t(state.size()) / 4);
+  uint8_t* unpacked = nullptr;
+  int32_t unpackedSize = 0;
+  ASSERT_TRUE(listener->DecompressState(packed, packedSize, &unpacked, &unpackedSize));
+  EXPECT_EQ(std::vector<uint8_t>(unpacked, unpacked + unpackedSize), state);
+  listener->FreeBlock(unpacked);
+  // Damaged bytes, nothing, and a block past the decompression limit are refused.
+  const int32_t limit = Buffer_DecompressLimit();
+  Buffer_SetDecompressLimit(1000);
+  unpacked = nullptr;
+  EXPECT_FALSE(listener->DecompressState(packed, packedSize, &unpacked, &unpackedSize));
+  Buffer_SetDecompressLimit(limit);
+  packed[packedSize / 2] ^= 0x5A;
+  packed[packedSize - 1] ^= 0xFF;
+  EXPECT_FALSE(listener->DecompressState(packed, packedSize, &unpacked, &unpackedSize));
+  EXPECT_FALSE(listener->DecompressState(packed, 0, &unpacked, &unpackedSize));
+  EXPECT_EQ(unpacked, nullptr);
+  uint8_t* none = nullptr;
+  int32_t noneSize = 0;
+  EXPECT_FALSE(listener->CompressState(nullptr, 0, &none, &noneSize));
+  EXPECT_EQ(none, nullptr);
+  listener->FreeBlock(packed);
+
+  // Before the game runs: ready only while every player has a picture bigger than 1 x 1.
+  Rollback_CreateGame(2, true, true, nullptr);
+  RollbackRuntime& rt = Rollback_Runtime();
+  ASSERT_FALSE(rt.running);
+  rt.players[0] = -1;
+  rt.players[1] = -1;
+  EXPECT_TRUE(listener->PlayersReady());
+  const int32_t picture = rt.info.at(1).avatarSprite;
+  rt.info.at(1).avatarSprite = Sprite_AddEmpty();
+  EXPECT_FALSE(listener->PlayersReady()) << "a 1 x 1 picture";
+  rt.info.at(1).avatarSprite = -1;
+  EXPECT_FALSE(listener->PlayersReady()) << "no picture";
+  rt.info.at(1).avatarSprite = picture;
+  const RollbackPlayerInfo second = rt.info.at(1);
+  rt.info.erase(1);
+  EXPECT_FALSE(listener->PlayersReady()) << "no record";
+  rt.running = true;
+  EXPECT_TRUE(listener->PlayersReady()) << "a running game";
+  rt.info.emplace(1, second);
 }
 
 }  // namespace
