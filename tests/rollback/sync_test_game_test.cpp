@@ -354,6 +354,46 @@ TEST_F(PlayerObjects, ARoomChangeInARunningFrameNumbersItAndStartsAgain) {
   EXPECT_EQ(Rollback_Runtime().currentFrame, 8);
 }
 
+// A two-player peer game over loopback changes rooms in a running frame: the peer back end
+// takes the frame as the synchronisation point and the change goes through.
+TEST_F(PlayerObjects, APeerGameChangesRoomsOnASynchronisedFrame) {
+  LoadManaged({true});
+  Layer_Create(g_RunRoom, 0, "Instances");
+  Rollback_Hooks().handleRoomChange = AcceptRoomChange;
+  Rollback_Runtime().playerObject = 0;
+  static int64_t askAt = 10;
+  On(0, EVENT_STEP, 0, [](CInstance* self) {
+    const RValue* id = self->FindOwnMemberByName("player_id");
+    if (id && id->AsInt32() == 0 && Rollback_Runtime().currentFrame == askAt) Room_PendingRequest() = 0;
+  });
+  const uint16_t here = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  const uint16_t there = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  PeerConfig local;
+  local.localPlayer = 0;
+  local.localPort = here;
+  local.peerPort = there;
+  local.sessionKey = 31;
+  Rollback_CreatePeerGame(local);
+  PeerConfig remote = local;
+  remote.localPlayer = 1;
+  remote.localPort = there;
+  remote.peerPort = here;
+  RemotePlayer other(remote);
+  DebugConsole().StartCapture();
+  const int64_t deadline = Timing_Time() + 20 * 1000000LL;
+  while (Rollback_Runtime().currentFrame < 20 && Timing_Time() < deadline) {
+    Rollback_FrameCallback();
+    other.Tick();
+    dispatchtest::W().log.clear();
+  }
+  const std::string console = DebugConsole().TakeCapture();
+  ASSERT_EQ(Rollback_Runtime().currentFrame, 20);
+  EXPECT_NE(console.find("Success sync_on_frame: 10, change room to 0.\n"), std::string::npos) << console;
+  EXPECT_EQ(console.find("Failed sync_on_frame"), std::string::npos) << console;
+  const auto* backend = static_cast<const PeerBackend*>(Rollback_Runtime().session->GetBackend());
+  EXPECT_EQ(backend->MarkedFrame(), 10);
+}
+
 TEST_F(PlayerObjects, PersistentManagedInstancesWarnAboutReferencesOutsideTheRoom) {
   LoadManaged({true, false});
   CInstance* keeper = New(0);
