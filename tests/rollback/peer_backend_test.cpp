@@ -131,20 +131,37 @@ TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
   EXPECT_EQ(local.state, peers[0].game.state);
 }
 
-TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
-  const uint16_t port0 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  const uint16_t port1 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  ToyGame game;
+// Player 0's config on a free port, its peer on another.
+PeerConfig OnFreePorts(uint32_t key, int32_t inputDelay) {
   PeerConfig c;
-  c.localPort = port0;
-  c.peerPort = port1;
-  c.sessionKey = 7;
-  PeerBackend backend(&game, c);
-  plat::SocketHandle s = plat::Socket_Open(plat::SocketKind::Datagram);
-  ASSERT_NE(s, plat::kNoSocket);
-  ASSERT_EQ(plat::Socket_Bind(s, plat::Address_Any(port1)), 0);
+  c.localPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  c.peerPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  c.sessionKey = key;
+  c.inputDelay = inputDelay;
+  return c;
+}
+
+// A raw UDP socket on the peer's port of a back end bound to `localPort`: what it sends comes
+// from the peer's address.
+struct PeerSocket {
+  PeerSocket(uint16_t peerPort, uint16_t localPort) {
+    s = plat::Socket_Open(plat::SocketKind::Datagram);
+    ok = s != plat::kNoSocket && plat::Socket_Bind(s, plat::Address_Any(peerPort)) == 0 &&
+         plat::Address_FromText("127.0.0.1", localPort, 0, &to);
+  }
+  ~PeerSocket() { plat::Socket_Close(s); }
+  bool Send(const RollbackBytes& b) { return plat::Socket_SendTo(s, b.data.data(), b.Size(), to) == int64_t(b.Size()); }
+  plat::SocketHandle s = plat::kNoSocket;
   plat::SocketAddress to;
-  ASSERT_TRUE(plat::Address_FromText("127.0.0.1", port0, 0, &to));
+  bool ok = false;
+};
+
+TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
+  ToyGame game;
+  const PeerConfig c = OnFreePorts(7, 2);
+  PeerBackend backend(&game, c);
+  PeerSocket peer(c.peerPort, c.localPort);
+  ASSERT_TRUE(peer.ok);
   auto header = [](uint32_t key, int32_t sender, int32_t count, int32_t size) {
     RollbackBytes b;
     b.U32(0x42525753);
@@ -166,31 +183,21 @@ TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
   RollbackBytes shortOne;
   shortOne.U32(0x42525753);
   bad.push_back(shortOne);
-  for (RollbackBytes& b : bad) plat::Socket_SendTo(s, b.data.data(), b.Size(), to);
+  for (RollbackBytes& b : bad) peer.Send(b);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   backend.Poll();
   EXPECT_EQ(backend.RejectedDatagrams(), int64_t(bad.size()));
   EXPECT_EQ(game.runningEvents, 0) << "nothing counts as the peer's contact";
-  plat::Socket_Close(s);
 }
 
 // The peer's datagrams as a lockstep peer never sends them: inputs for frames far ahead of the
 // game, and a first frame whose inputs run past the largest frame number. Neither may be held.
 TEST(PeerBackend, InputsFarAheadOrPastTheLastFrameNumberAreNotHeld) {
-  const uint16_t port0 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  const uint16_t port1 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
   ToyGame game;
-  PeerConfig c;
-  c.localPort = port0;
-  c.peerPort = port1;
-  c.sessionKey = 7;
-  c.inputDelay = 0;
+  const PeerConfig c = OnFreePorts(7, 0);
   PeerBackend backend(&game, c);
-  plat::SocketHandle s = plat::Socket_Open(plat::SocketKind::Datagram);
-  ASSERT_NE(s, plat::kNoSocket);
-  ASSERT_EQ(plat::Socket_Bind(s, plat::Address_Any(port1)), 0);
-  plat::SocketAddress to;
-  ASSERT_TRUE(plat::Address_FromText("127.0.0.1", port0, 0, &to));
+  PeerSocket peer(c.peerPort, c.localPort);
+  ASSERT_TRUE(peer.ok);
   auto send = [&](int32_t first, int32_t count) {
     RollbackBytes b;
     b.U32(0x42525753);
@@ -204,7 +211,7 @@ TEST(PeerBackend, InputsFarAheadOrPastTheLastFrameNumberAreNotHeld) {
       const uint8_t input[2] = {uint8_t(i), uint8_t(first)};
       b.Put(input, 2);
     }
-    ASSERT_EQ(plat::Socket_SendTo(s, b.data.data(), b.Size(), to), int64_t(b.Size()));
+    ASSERT_TRUE(peer.Send(b));
   };
   auto pollUntil = [&](int64_t rejected, size_t held) {
     for (int i = 0; i < 2000 && (backend.RejectedDatagrams() < rejected || backend.HeldInputs() < held); ++i) {
@@ -229,7 +236,6 @@ TEST(PeerBackend, InputsFarAheadOrPastTheLastFrameNumberAreNotHeld) {
   pollUntil(2, 12);
   EXPECT_EQ(backend.RejectedDatagrams(), 2);
   EXPECT_EQ(backend.HeldInputs(), 12u);
-  plat::Socket_Close(s);
 }
 
 }  // namespace

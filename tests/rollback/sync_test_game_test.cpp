@@ -267,6 +267,25 @@ class RemotePlayer : public SessionListener {
   PeerBackend backend;
 };
 
+// The runner's peer game as player 0 on a free port, its peer on another; the local config.
+PeerConfig StartPeerGame(uint32_t key) {
+  PeerConfig local;
+  local.localPlayer = 0;
+  local.localPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  local.peerPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  local.sessionKey = key;
+  Rollback_CreatePeerGame(local);
+  return local;
+}
+// The other side's config: player 1, the ports swapped.
+PeerConfig RemoteOf(const PeerConfig& local) {
+  PeerConfig remote = local;
+  remote.localPlayer = 1;
+  remote.localPort = local.peerPort;
+  remote.peerPort = local.localPort;
+  return remote;
+}
+
 TEST_F(PlayerObjects, APeerGameOverLoopbackRunsWithBothPlayersInputs) {
   LoadManaged({true});
   Layer_Create(g_RunRoom, 0, "Instances");
@@ -281,19 +300,8 @@ TEST_F(PlayerObjects, APeerGameOverLoopbackRunsWithBothPlayersInputs) {
     if (input.pObj->FindOwnMemberByName("right")->AsReal() != 0) self->x += 1;
     RValue::FreeIfOwning(input);
   });
-  const uint16_t here = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  const uint16_t there = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  PeerConfig local;
-  local.localPlayer = 0;
-  local.localPort = here;
-  local.peerPort = there;
-  local.sessionKey = 99;
-  Rollback_CreatePeerGame(local);
-  PeerConfig remote = local;
-  remote.localPlayer = 1;
-  remote.localPort = there;
-  remote.peerPort = here;
-  RemotePlayer other(remote);
+  const PeerConfig local = StartPeerGame(99);
+  RemotePlayer other(RemoteOf(local));
   const int64_t deadline = Timing_Time() + 20 * 1000000LL;
   while (Rollback_Runtime().currentFrame < 60 && Timing_Time() < deadline) {
     Rollback_FrameCallback();
@@ -366,19 +374,7 @@ TEST_F(PlayerObjects, APeerGameChangesRoomsOnASynchronisedFrame) {
     const RValue* id = self->FindOwnMemberByName("player_id");
     if (id && id->AsInt32() == 0 && Rollback_Runtime().currentFrame == askAt) Room_PendingRequest() = 0;
   });
-  const uint16_t here = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  const uint16_t there = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  PeerConfig local;
-  local.localPlayer = 0;
-  local.localPort = here;
-  local.peerPort = there;
-  local.sessionKey = 31;
-  Rollback_CreatePeerGame(local);
-  PeerConfig remote = local;
-  remote.localPlayer = 1;
-  remote.localPort = there;
-  remote.peerPort = here;
-  RemotePlayer other(remote);
+  RemotePlayer other(RemoteOf(StartPeerGame(31)));
   DebugConsole().StartCapture();
   const int64_t deadline = Timing_Time() + 20 * 1000000LL;
   while (Rollback_Runtime().currentFrame < 20 && Timing_Time() < deadline) {
