@@ -49,7 +49,7 @@ bool Fs_FileSize(const char* path, uint64_t* size);
 // errorOut (optional) receives the failing step.
 bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length, std::string* errorOut);
 
-// The same replacement written piece by piece (a download as it arrives): Begin makes the
+// The same replacement written in steps (a download as it arrives): Begin makes the
 // scratch file beside the target, Write appends to it, Commit flushes it and renames it over the
 // target. A failed step, Abort, or the end of a writer not committed removes the scratch file
 // and leaves the old file as it was. One thread at a time per writer; any thread.

@@ -53,7 +53,9 @@ TEST_F(SessionTest, CreateGameVariants) {
     const std::string what = "players " + std::to_string(c.args[0].Real());
     EXPECT_EQ(raised.rfind(c.raised, 0), 0u) << what << ": " << raised;
     EXPECT_NE(console.find(c.console), std::string::npos) << what << ": " << console;
-    if (*c.report) EXPECT_NE(console.find(c.report), std::string::npos) << what;
+    if (*c.report) {
+      EXPECT_NE(console.find(c.report), std::string::npos) << what;
+    }
     EXPECT_EQ(Rollback_Runtime().sessionType, c.type) << what;
     EXPECT_EQ(Rollback_Runtime().session != nullptr, c.type != kSessionMultiplayer) << what;
     EXPECT_EQ(Rollback_FrameCallbackInstalled(), c.type != kSessionMultiplayer) << what;
@@ -140,7 +142,9 @@ TEST_F(SessionTest, BuiltinErrorsAreReportedAndTheGameGoesOn) {
     }
     const std::string console = DebugConsole().TakeCapture();
     EXPECT_EQ(Error_LastReport(), c.report) << what;
-    if (!c.report.empty()) EXPECT_NE(console.find(c.report + "\n"), std::string::npos) << what << ": " << console;
+    if (!c.report.empty()) {
+      EXPECT_NE(console.find(c.report + "\n"), std::string::npos) << what << ": " << console;
+    }
     EXPECT_TRUE(c.wentOn(result)) << what;
     dispatchtest::W().log.clear();
   }

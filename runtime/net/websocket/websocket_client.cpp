@@ -109,7 +109,7 @@ bool WebSocketClient::Flush() {
 int32_t WebSocketClient::ReadIn() {
   if (socket_ == plat::kNoSocket) return 1;
   // What waits now is read, no more, so a fast server cannot keep the step here. An open
-  // connection decodes each piece as it comes: a frame announced past the limit is refused at
+  // connection decodes each read as it comes: a frame announced past the limit is refused at
   // its header, not after everything behind it was read.
   const int64_t waiting = plat::Socket_BytesAvailable(socket_);
   uint8_t buf[16384];
