@@ -200,8 +200,15 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
 // Also the read time-out: a server that sends nothing for that long (no answer, or a body that
 // stalls) ends the request.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  ClientRequest* r = static_cast<CallbackData*>(user)->request;
+  auto* cb = static_cast<CallbackData*>(user);
+  ClientRequest* r = cb->request;
   if (r->abort) return 1;
+  // The time-out counts from the connection: before it the connect time-out applies.
+  curl_off_t connected = 0;
+  if (curl_easy_getinfo(cb->curl, CURLINFO_CONNECT_TIME_T, &connected) != CURLE_OK || connected == 0) {
+    r->lastHeard = NowMs();
+    return 0;
+  }
   if (r->readTimeoutMs > 0 && NowMs() - r->lastHeard > r->readTimeoutMs) {
     SetError(r, r->headersDone ? "InternetReadFile" : "HttpSendRequest", "The operation timed out");
     return 1;
@@ -248,7 +255,6 @@ void RunRequest(ClientRequest* r) {
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brindle HTTP");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 60L);
-  // The read time-out counts from the connection (the connect time-out covers what comes before).
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &cb);
