@@ -212,6 +212,9 @@ int32_t Run_Frame() {
   // subscription made it).
   const bool wallpaperFree = Runner_StartupFlags().liveWallpaper && !Wallpaper_TimerDriven();
   const bool framesWait = !g_aids.noPacing && !wallpaperFree && !run.waitingForDebugger && !Debug_FrameRateLimitOff();
+  // Without pacing, presentation does not wait for the vertical blank either (a window's swap
+  // would otherwise hold every frame to the display's rate).
+  g_RunnerFrame.unpaced = g_aids.noPacing;
   if (framesWait && g_Display.timingMethod != 2) {
     // Counting vertical blanks: when the display's rate is (within a tenth) a whole multiple of
     // at most 4 of the frame rate, presentation paces the game and the loop does not sleep.
@@ -441,7 +444,7 @@ void Run_Update() {
   }
   SequenceRoom_PerformEvent(g_RunRoom, 3, 2);
   Event_DispatchStep(2);  // End Step
-  Run_FlushDeferredLists();
+  if (FlushStops()) return;
   // The particle systems are updated last. A particle error is the game's runtime error.
   try {
     ProfilerScope phase(kProfilePhase, kPhaseParticleSystemUpdateAll);

@@ -24,6 +24,7 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
+#include "runtime/particles/particles.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
@@ -41,6 +42,7 @@ namespace {
 
 std::vector<std::string> g_log;
 int32_t g_gotoInStep = -1;  // the room a Step event asks for (once), as room_goto does
+int32_t g_gotoInEndStep = -1;  // the same in End Step
 
 std::string NameOf(int32_t type, int32_t subtype) {
   switch (type) {
@@ -67,6 +69,10 @@ void LoopRecord(CInstance* self, CInstance*) {
   const EventContext& c = Event_Context();
   g_log.push_back(std::string(Object_GetName(self->objectIndex)) + ":" + NameOf(c.eventType, c.eventNumber));
   if (c.eventType == EVENT_CREATE) self->alarm[0] = 1;
+  if (c.eventType == EVENT_STEP && c.eventNumber == 2 && g_gotoInEndStep >= 0) {
+    Room_Goto(g_gotoInEndStep);
+    g_gotoInEndStep = -1;
+  }
   if (c.eventType == EVENT_STEP && c.eventNumber == 0) {
     self->x += 1;
     if (g_gotoInStep >= 0) {
@@ -86,7 +92,7 @@ class FrameLoopTest : public datatest::LoadTest {
     };
     GameData_InstallObjectReaders();
     g_log.clear();
-    g_gotoInStep = -1;
+    g_gotoInStep = g_gotoInEndStep = -1;
     Run_TestAids() = FrameTestAids{};
     Run_TestAids().noPacing = true;
 
@@ -133,6 +139,7 @@ class FrameLoopTest : public datatest::LoadTest {
     Instance_IdTableClear();
     Room_PendingRequest() = kRoomRequestNone;
     Startup_UnloadGame();
+    g_RunnerFrame.unpaced = false;
     LoadTest::TearDown();
     datatest::RoutineTable().clear();
   }
@@ -245,6 +252,56 @@ TEST_F(FrameLoopTest, ARoomChangeInStepSkipsTheRestOfTheFrameAndCarriesThePersis
   EXPECT_EQ(Take(), (Log{"walker:BeginStep", "plain:BeginStep", "plain:Alarm0", "walker:Step", "plain:Step",
                          "walker:EndStep", "plain:EndStep"}));
   EXPECT_EQ(walker->x, 13);
+}
+
+// A room change asked for in End Step stops the step there: the particle systems are not
+// updated in that frame (a particle of one step's life is still there), and are in the next.
+TEST_F(FrameLoopTest, ARoomChangeInEndStepSkipsTheParticleUpdate) {
+  Run_Start();
+  Run_Frame();
+  const int32_t type = ParticleType_Create();
+  ParticleType_SetLife(type, 1, 1);
+  const int32_t system = ParticleSystem_Create(-1, true);
+  ParticleSystem_CreateParticlesDefault(system, 5, 5, type, 1);
+  ASSERT_EQ(ParticleSystem_CountParticles(system), 1);
+  g_gotoInEndStep = 1;
+  Run_Frame();
+  EXPECT_EQ(g_CurrentRoomIndex, 1);
+  EXPECT_EQ(ParticleSystem_CountParticles(system), 1);
+  Run_Frame();
+  EXPECT_EQ(ParticleSystem_CountParticles(system), 0);
+}
+
+// The no-pacing aid: a frame presents with interval 0 whatever the timing method and vertical
+// sync say, so a windowed run is not held to the display's rate by the swap.
+TEST_F(FrameLoopTest, WithoutPacingTheFramePresentsWithoutWaitingForTheBlank) {
+  plat::gpu::RecordingBackend rec;
+  plat::gpu::SetBackend(&rec);
+  ASSERT_TRUE(Graphics_Init(nullptr, 64, 64, 0));
+  Run_Start();
+  const DisplayState saved = g_Display;
+  g_Display.vsync = true;
+  g_Display.sleepFallback = false;
+  g_Display.refreshRate = 60;
+  struct Case {
+    int32_t timingMethod;
+    bool noPacing;
+    int32_t interval;
+  } const cases[] = {{2, false, 1}, {2, true, 0}, {1, true, 0}, {0, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "timing method " << c.timingMethod << ", no pacing " << c.noPacing);
+    g_Display.timingMethod = c.timingMethod;
+    Run_TestAids().noPacing = c.noPacing;
+    rec.Clear();
+    Run_Frame();
+    const std::vector<const plat::gpu::RecEvent*> presents = rec.All(plat::gpu::Rec::Present);
+    ASSERT_EQ(presents.size(), 1u);
+    EXPECT_EQ(presents[0]->a, c.interval);
+  }
+  g_Display = saved;
+  Run_EndGame();
+  Graphics_Shutdown();
+  plat::gpu::SetBackend(nullptr);
 }
 
 TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
