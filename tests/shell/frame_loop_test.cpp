@@ -24,7 +24,9 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/particles/particles.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
@@ -302,6 +304,40 @@ TEST_F(FrameLoopTest, WithoutPacingTheFramePresentsWithoutWaitingForTheBlank) {
   Run_EndGame();
   Graphics_Shutdown();
   plat::gpu::SetBackend(nullptr);
+}
+
+// A room start fits the drawing area to the room: its size with the views off, the visible
+// views' ports with them on (8 by 8 at least), clamped to the display.
+TEST_F(FrameLoopTest, ARoomStartFitsTheDrawingAreaToTheRoom) {
+  const DisplayState saved = g_Display;
+  g_Display.displayWidth = 1000;
+  g_Display.displayHeight = 200;
+  g_Display.screenWidth = g_Display.screenHeight = 1;
+  auto ScreenSize = [] {
+    int32_t w = 0, h = 0;
+    Graphics_GetScreenSize(&w, &h);
+    return std::to_string(w) + "x" + std::to_string(h);
+  };
+  Run_Start();
+  EXPECT_EQ(ScreenSize(), "64x64");
+  CRoom* second = Room_GetByIndex(1);
+  ASSERT_NE(second, nullptr);
+  second->viewsEnabled = true;
+  second->views[0] = RoomView{};
+  second->views[0].visible = 1;
+  second->views[0].xport = 10, second->views[0].yport = 20, second->views[0].wport = 100, second->views[0].hport = 50;
+  second->views[1] = second->views[0];
+  second->views[1].xport = 0, second->views[1].yport = 0, second->views[1].wport = 30, second->views[1].hport = 300;
+  second->views[2] = second->views[1];
+  second->views[2].visible = 0, second->views[2].wport = 5000;  // hidden: not counted
+  Room_Goto(1);
+  Run_Frame();
+  ASSERT_EQ(g_CurrentRoomIndex, 1);
+  EXPECT_EQ(ScreenSize(), "110x200");  // 300 high, clamped to the display
+  for (RoomView& v : g_RunRoom->views) v.visible = 0;
+  View_FitWindowToRoom();
+  EXPECT_EQ(ScreenSize(), "8x8");
+  g_Display = saved;
 }
 
 TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
