@@ -252,6 +252,19 @@ int32_t Run_Frame() {
   }
   ++g_loop.framesThisSecond;
 
+  // A live wallpaper that cannot be seen runs no frame. Whether it can is asked every 60th
+  // frame while it shows and every 10th while it is hidden, so that it stops within a second
+  // of being covered and comes back within a sixth of one.
+  if (Runner_StartupFlags().liveWallpaper) {
+    Window_SetDesktopMouse(Wallpaper_TimerDriven());
+    bool& occluded = Window_State().occluded;
+    if (++g_loop.wallpaperFrames % (occluded ? 10 : 60) == 0) occluded = Window_TestOcclusion();
+    if (occluded) {
+      EndProfiledFrame();
+      return 60;
+    }
+  }
+
   IO_CopyTouchTable();
   Window_StepResizeCountdown();
   MutexLock frameLock(Buffer_FrameMutex());

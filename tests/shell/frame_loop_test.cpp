@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gpu/null/null_gpu.h"
+#include "platform/window/null/null_window.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
@@ -338,6 +339,43 @@ TEST_F(FrameLoopTest, ARoomStartFitsTheDrawingAreaToTheRoom) {
   View_FitWindowToRoom();
   EXPECT_EQ(ScreenSize(), "8x8");
   g_Display = saved;
+}
+
+// A live wallpaper that cannot be seen runs no frame: covered, it stops by its 60th frame and
+// stays stopped; uncovered, it runs again within 10 frames.
+TEST_F(FrameLoopTest, AHiddenLiveWallpaperSkipsItsFrames) {
+  plat::window::NullWindowBackend backend;
+  backend.monitors = {{{0, 0, 640, 480}, true, 60}};
+  Window_State() = WindowState{};
+  Window_State().wallpaper = true;
+  Window_SetBackend(&backend);
+  ASSERT_TRUE(Window_Create(64, 64, 0));
+  Runner_StartupFlags().liveWallpaper = true;
+  Run_Start();
+  Take();
+  auto FrameRan = [this] {
+    Run_Frame();
+    const Log log = Take();
+    return std::find(log.begin(), log.end(), "walker:BeginStep") != log.end();
+  };
+  backend.occluded = true;
+  int frame = 0, lastRun = 0;
+  for (; frame < 70; ++frame)
+    if (FrameRan()) lastRun = frame + 1;
+  EXPECT_LE(lastRun, 59) << "still running at frame " << lastRun;
+  EXPECT_GE(lastRun, 1) << "the first frames run until the test comes";
+  EXPECT_TRUE(Window_State().occluded);
+  backend.occluded = false;
+  int resumedAfter = 0;
+  while (resumedAfter < 20 && !FrameRan()) ++resumedAfter;
+  EXPECT_LT(resumedAfter, 10);
+  EXPECT_TRUE(FrameRan());
+  // Asked only on its frames: every 60th while it shows (and every 10th while hidden).
+  EXPECT_LE(backend.occlusionTests, 9);
+  Runner_StartupFlags().liveWallpaper = false;
+  Window_Destroy();
+  Window_SetBackend(nullptr);
+  Window_State() = WindowState{};
 }
 
 TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
