@@ -260,6 +260,8 @@ int32_t Run_Frame() {
     bool& occluded = Window_State().occluded;
     if (++g_loop.wallpaperFrames % (occluded ? 10 : 60) == 0) occluded = Window_TestOcclusion();
     if (occluded) {
+      // A wallpaper no frame timer paces would otherwise come straight back: it sleeps a frame.
+      if (wallpaperFree && !g_aids.noPacing) Timing_Sleep(1000000 / d, true);
       EndProfiledFrame();
       return 60;
     }

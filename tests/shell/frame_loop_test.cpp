@@ -365,6 +365,14 @@ TEST_F(FrameLoopTest, AHiddenLiveWallpaperSkipsItsFrames) {
   EXPECT_LE(lastRun, 59) << "still running at frame " << lastRun;
   EXPECT_GE(lastRun, 1) << "the first frames run until the test comes";
   EXPECT_TRUE(Window_State().occluded);
+  // Paced (and no frame timer to pace it), a skipped frame still takes a frame's time rather
+  // than coming straight back to spin. (Only the lower bound is checked: a loaded machine may
+  // stretch any frame.)
+  Run_TestAids().noPacing = false;
+  const int64_t start = Timing_Time();
+  EXPECT_FALSE(FrameRan());
+  EXPECT_GT(Timing_Time() - start, 1000000 / 60 / 2);
+  Run_TestAids().noPacing = true;
   backend.occluded = false;
   int resumedAfter = 0;
   while (resumedAfter < 20 && !FrameRan()) ++resumedAfter;
