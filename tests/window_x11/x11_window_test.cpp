@@ -86,18 +86,38 @@ bool PumpUntil(F done) {
   return false;
 }
 
-TEST(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
-  Xvfb server;
-  std::string why;
-  if (!server.Start(&why)) GTEST_SKIP() << "Xvfb could not start: " << why;
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+// A private display with the SDL back end on it; each test opens the game window.
+class X11WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << "Xvfb could not start: " << why;
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    backend.reset(plat::window::CreateSdlWindowBackend());
+    Window_State() = WindowState{};
+  }
+  void TearDown() override {
+    Window_Destroy();
+    Window_SetBackend(nullptr);
+    Window_State() = WindowState{};
+  }
+  // The game window (a live wallpaper's when asked) and the input state on it.
+  bool Open(bool wallpaper) {
+    Window_State().wallpaper = wallpaper;
+    Window_State().wallpaperMonitor = WALLPAPER_PRIMARY;
+    Window_SetBackend(backend.get());
+    if (!Window_Create(320, 240, 0)) return false;
+    IO_Init();
+    return true;
+  }
 
-  std::unique_ptr<plat::window::WindowBackend> backend(plat::window::CreateSdlWindowBackend());
-  Window_State() = WindowState{};
-  Window_SetBackend(backend.get());
-  ASSERT_TRUE(Window_Create(320, 240, 0));
-  IO_Init();
+  Xvfb server;
+  std::unique_ptr<plat::window::WindowBackend> backend;
+};
+
+TEST_F(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
+  ASSERT_TRUE(Open(false));
   Window_SetPosition(100, 100);
   backend->Show();
   backend->Raise();
@@ -166,9 +186,6 @@ TEST(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
   }
 
   XCloseDisplay(x);
-  Window_Destroy();
-  Window_SetBackend(nullptr);
-  Window_State() = WindowState{};
 }
 
 // A window's 32-bit property items (atoms), as xprop shows them.
@@ -190,21 +207,9 @@ bool HasAtom(Display* x, Window w, const char* property, const char* atom) {
   return std::find(items.begin(), items.end(), XInternAtom(x, atom, False)) != items.end();
 }
 
-TEST(X11WindowTest, ALiveWallpaperIsTheDesktopsWindowAndTakesTheDesktopPointer) {
-  Xvfb server;
-  std::string why;
-  if (!server.Start(&why)) GTEST_SKIP() << "Xvfb could not start: " << why;
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-
-  std::unique_ptr<plat::window::WindowBackend> backend(plat::window::CreateSdlWindowBackend());
-  Window_State() = WindowState{};
-  Window_State().wallpaper = true;
-  Window_State().wallpaperMonitor = WALLPAPER_PRIMARY;
-  Window_SetBackend(backend.get());
-  ASSERT_TRUE(Window_Create(320, 240, 0));
+TEST_F(X11WindowTest, ALiveWallpaperIsTheDesktopsWindowAndTakesTheDesktopPointer) {
+  ASSERT_TRUE(Open(true));
   EXPECT_TRUE(Window_State().onDesktop);
-  IO_Init();
 
   Display* x = XOpenDisplay(server.display().c_str());
   ASSERT_NE(x, nullptr);
@@ -288,9 +293,6 @@ TEST(X11WindowTest, ALiveWallpaperIsTheDesktopsWindowAndTakesTheDesktopPointer) 
 
   XDestroyWindow(x, cover);
   XCloseDisplay(x);
-  Window_Destroy();
-  Window_SetBackend(nullptr);
-  Window_State() = WindowState{};
 }
 
 }  // namespace
