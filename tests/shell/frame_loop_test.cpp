@@ -143,9 +143,16 @@ class FrameLoopTest : public datatest::LoadTest {
     Room_PendingRequest() = kRoomRequestNone;
     Startup_UnloadGame();
     g_RunnerFrame.unpaced = false;
+    // A test's window and the live-wallpaper mode it may have set.
+    Runner_StartupFlags().liveWallpaper = false;
+    Window_SetBackend(nullptr);
+    Window_State() = WindowState{};
     LoadTest::TearDown();
     datatest::RoutineTable().clear();
   }
+
+  // A window for the tests that need one (it outlives the game's end in TearDown).
+  plat::window::NullWindowBackend window;
 
   // The events logged since the last call.
   std::vector<std::string> Take() {
@@ -344,7 +351,7 @@ TEST_F(FrameLoopTest, ARoomStartFitsTheDrawingAreaToTheRoom) {
 // A live wallpaper that cannot be seen runs no frame: covered, it stops by its 60th frame and
 // stays stopped; uncovered, it runs again within 10 frames.
 TEST_F(FrameLoopTest, AHiddenLiveWallpaperSkipsItsFrames) {
-  plat::window::NullWindowBackend backend;
+  plat::window::NullWindowBackend& backend = window;
   backend.monitors = {{{0, 0, 640, 480}, true, 60}};
   Window_State() = WindowState{};
   Window_State().wallpaper = true;
@@ -380,10 +387,6 @@ TEST_F(FrameLoopTest, AHiddenLiveWallpaperSkipsItsFrames) {
   EXPECT_TRUE(FrameRan());
   // Asked only on its frames: every 60th while it shows (and every 10th while hidden).
   EXPECT_LE(backend.occlusionTests, 9);
-  Runner_StartupFlags().liveWallpaper = false;
-  Window_Destroy();
-  Window_SetBackend(nullptr);
-  Window_State() = WindowState{};
 }
 
 TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {
