@@ -33,7 +33,11 @@ bool ShapeHits(CInstance* in, const QueryShape& s, bool refresh) {
   return false;
 }
 
-// What one query looks for and what it found.
+// What one query looks for and what it found. A query for the first hit answers the hit
+// earliest in the room's order: the tree meets its entries in an order its shape sets, and an
+// object's lists need not follow the room's, so the search goes on past a hit and only earlier
+// instances are tested after it. A walk of the room's own list meets instances in that order and
+// stops at its first hit (`stopAtHit`).
 struct QueryRun {
   CInstance* self;
   int32_t target;
@@ -42,18 +46,31 @@ struct QueryRun {
   CollisionHits* list;
   CInstance* found = nullptr;
   bool solidOnly = false;
+  bool stopAtHit = false;
+  // The rectangle the tree was searched with (min x, min y, max x, max y), or the segment
+  // (x1, y1, x2, y2) of a line query: entries reach past their boxes, so the tree's own test is
+  // applied to every box it meets.
+  float searched[4] = {0, 0, 0, 0};
 
   // True to go on searching.
   bool Offer(CInstance* in, bool refresh) {
     if (notme && in == self) return true;
     if (solidOnly && !(in->instanceFlags & INSTANCE_FLAG_SOLID)) return true;
+    if (!list && found && in->roomOrder >= found->roomOrder) return true;
     if (!ShapeHits(in, shape, refresh)) return true;
     if (list) {
       list->push_back({in, -1});
       return true;
     }
     found = in;
-    return false;
+    return !stopAtHit;
+  }
+  bool SearchedBoxMeets(const CInstance* in) const {
+    const float l = std::min(in->bboxLeft, in->bboxRight), r = std::max(in->bboxLeft, in->bboxRight);
+    const float t = std::min(in->bboxTop, in->bboxBottom), b = std::max(in->bboxTop, in->bboxBottom);
+    if (shape.kind == SHAPE_LINE)
+      return RTree::SegmentMeets(searched[0], searched[1], searched[2], searched[3], RTreeRect{{l, t}, {r, b}});
+    return l <= searched[2] && searched[0] <= r && t <= searched[3] && searched[1] <= b;
   }
   bool PassesFilter(const CInstance* in) const {
     if (target == TARGET_ALL) return true;
@@ -64,19 +81,31 @@ struct QueryRun {
 
 bool TreeVisitor(CInstance* in, void* context) {
   auto* run = static_cast<QueryRun*>(context);
-  if (!Instance_IsActive(in) || !run->PassesFilter(in)) return true;
+  if (!Instance_IsActive(in) || !run->PassesFilter(in) || !run->SearchedBoxMeets(in)) return true;
   return run->Offer(in, false);
+}
+
+// A hit list in the room's order from `first` on (the tree's and the objects' orders are not it).
+void SortHits(CollisionHits* list, size_t first) {
+  if (!list || list->size() - first < 2) return;
+  std::stable_sort(list->begin() + ptrdiff_t(first), list->end(), [](const CollisionHit& a, const CollisionHit& b) {
+    return a.instance->roomOrder < b.instance->roomOrder;
+  });
 }
 
 // The list walk: the room's active instances for -3, the one instance of an id, an object's
 // instances with its descendants'.
 void WalkLists(QueryRun& run, bool refresh) {
   if (!Collision_RoomRunning() || (run.target < 0 && run.target != TARGET_ALL)) return;
+  const size_t first = run.list ? run.list->size() : 0;
+  // The room's list and a single id come in the room's order already.
+  run.stopAtHit = run.target == TARGET_ALL || run.target >= 100000;
   CInstanceIterator it;
   for (it.Begin(run.target, run.self, nullptr, 0); CInstance* in = it.Current(); it.Next()) {
     if (!Instance_IsActive(in)) continue;
     if (!run.Offer(in, refresh)) return;
   }
+  if (!run.stopAtHit) SortHits(run.list, first);
 }
 
 void SearchBox(QueryRun& run, float x1, float y1, float x2, float y2) {
@@ -84,7 +113,10 @@ void SearchBox(QueryRun& run, float x1, float y1, float x2, float y2) {
   if (!tree) return;
   const float min[2] = {std::min(x1, x2), std::min(y1, y2)};
   const float max[2] = {std::max(x1, x2), std::max(y1, y2)};
+  run.searched[0] = min[0], run.searched[1] = min[1], run.searched[2] = max[0], run.searched[3] = max[1];
+  const size_t first = run.list ? run.list->size() : 0;
   tree->Search(min, max, TreeVisitor, &run);
+  SortHits(run.list, first);
 }
 
 // Runs a query that may use the tree: the tree when the target's instances are filed, else the
@@ -100,8 +132,13 @@ CInstance* RunTreeOrLists(QueryRun& run) {
   }
   CollisionTree_FlushRefreshList();
   if (run.shape.kind == SHAPE_LINE) {
-    if (RTree* tree = CollisionTree_Get())
+    if (RTree* tree = CollisionTree_Get()) {
+      run.searched[0] = run.shape.x1, run.searched[1] = run.shape.y1;
+      run.searched[2] = run.shape.x2, run.searched[3] = run.shape.y2;
+      const size_t first = run.list ? run.list->size() : 0;
       tree->SearchSegment(run.shape.x1, run.shape.y1, run.shape.x2, run.shape.y2, TreeVisitor, &run);
+      SortHits(run.list, first);
+    }
   } else {
     SearchBox(run, run.shape.x1, run.shape.y1, run.shape.x2, run.shape.y2);
   }

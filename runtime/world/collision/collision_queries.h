@@ -4,10 +4,11 @@
 // A target is -3 (every instance of the room), an object index (its instances and those of its
 // descendants) or an instance id; anything else finds nothing, and so does a query without a
 // running room. Deleted, deactivated and destroy-pending instances are never found. Without a hit
-// list a query answers the first instance it meets; with one it appends every hit and answers
-// null. Rectangle, line and placement queries search the collision tree (filing the target's
-// instances on first use), so their hits come in tree order; point, ellipse and position queries
-// walk the target's instances in list order.
+// list a query answers the hit that comes first in the room's order (the order of the room's
+// active list); with one it appends every hit in that order and answers null. Rectangle, line and
+// placement queries search the collision tree (filing the target's instances on first use), whose
+// shape therefore never shows in an answer; point, ellipse and position queries walk the target's
+// instances.
 //
 // The placement queries move self to the place only for the test: its position, box and
 // collision-list membership are what they were when the query returns. Main thread only.
