@@ -39,6 +39,9 @@ CInstance* Collision_QueryPosition(float x, float y, int32_t target, CollisionHi
 // Self as if at (x, y) against the target's instances ("current self is not an instance" when
 // self is not one).
 CInstance* Collision_QueryPlace(CInstance* self, float x, float y, int32_t target, CollisionHits* list);
+// The same asked only whether anything is hit: it answers the first hit the search meets, which
+// need not be the room's first.
+CInstance* Collision_QueryPlaceAny(CInstance* self, float x, float y, int32_t target);
 // No instance of the target touches self at (x, y) (true after the message for a non-instance).
 bool Collision_PlaceEmpty(CInstance* self, float x, float y, int32_t target);
 // No solid instance touches self at (x, y).

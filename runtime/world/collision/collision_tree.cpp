@@ -32,11 +32,17 @@ RTree* Tree() {
   return g_tree;
 }
 
-// How far an entry reaches past its box on every side, in room pixels. A pixel-step probe, a
-// push apart or a few frames of walking stay inside it and leave the tree as it is; queries test
-// the boxes themselves, so the margin changes what they visit, never what they find.
-constexpr float kTreeMargin = 8;
-constexpr float kMostAhead = 64;
+// How far an entry reaches past its box on every side, in room pixels: a quarter of the box's
+// larger side, from 1 to 8. A pixel-step probe, a push apart or a few frames of walking stay
+// inside it and leave the tree as it is; queries test the boxes themselves, so the margin changes
+// what they visit, never what they find. Small fast things (bullets) get small margins, so that
+// their entries do not crowd the tree's nodes.
+float MarginOf(const RTreeRect& box) {
+  const float side = std::max(box.max[0] - box.min[0], box.max[1] - box.min[1]);
+  return std::clamp(side / 4, 1.0f, 8.0f);  // NaN stays NaN: FileEntry then files the box itself
+}
+// A box that left its entry reaches ahead the way it went by at most this many margins.
+constexpr float kMostAheadMargins = 4;
 
 // The instance's box as a tree rectangle (min <= max).
 RTreeRect BoxRect(float l, float t, float r, float b) {
@@ -48,8 +54,9 @@ RTreeRect BoxOf(const CInstance* in) { return BoxRect(in->bboxLeft, in->bboxTop,
 // (min x, min y, max x, max y), and remembers the entry.
 void FileEntry(RTree* t, CInstance* in, const float ahead[4]) {
   const RTreeRect box = BoxOf(in);
-  RTreeRect fat{{box.min[0] - kTreeMargin - ahead[0], box.min[1] - kTreeMargin - ahead[1]},
-                {box.max[0] + kTreeMargin + ahead[2], box.max[1] + kTreeMargin + ahead[3]}};
+  const float m = MarginOf(box);
+  RTreeRect fat{{box.min[0] - m - ahead[0], box.min[1] - m - ahead[1]},
+                {box.max[0] + m + ahead[2], box.max[1] + m + ahead[3]}};
   // A box too far out for the margin to widen it (or NaN) is filed as it is.
   if (!(fat.min[0] < box.min[0] && fat.min[1] < box.min[1] && fat.max[0] > box.max[0] && fat.max[1] > box.max[1]))
     fat = box;
@@ -157,7 +164,7 @@ void CInstance::UpdateCollisionTree(const float previous[4]) {
                              (box.min[1] + box.max[1] - entry.min[1] - entry.max[1]) / 2};
       float ahead[4] = {0, 0, 0, 0};
       for (int axis = 0; axis < 2; ++axis) {
-        const float d = std::min(std::fabs(gone[axis]), kMostAhead);
+        const float d = std::min(std::fabs(gone[axis]), kMostAheadMargins * MarginOf(box));
         if (!(d > 0)) continue;
         ahead[gone[axis] < 0 ? axis : axis + 2] = d;
       }
