@@ -92,11 +92,12 @@ struct SearchContext {
 bool GatherVisitor(CInstance* v, void* context) {
   const auto* ctx = static_cast<SearchContext*>(context);
   CInstance* e = ctx->searched;
-  if (v == e || v->collisionStamp == g_stepStamp) return true;
-  if (!(std::min(v->bboxLeft, v->bboxRight) <= ctx->max[0] && ctx->min[0] <= std::max(v->bboxLeft, v->bboxRight) &&
-        std::min(v->bboxTop, v->bboxBottom) <= ctx->max[1] && ctx->min[1] <= std::max(v->bboxTop, v->bboxBottom)))
-    return true;
-  if (EitherHasCollisionEvent(e, v)) g_pairs.push_back({e, v});
+  // The event matrix first: it reads only the header of the instance met, and most entries near
+  // a crowded box belong to objects without an event between them.
+  if (v == e || !EitherHasCollisionEvent(e, v) || v->collisionStamp == g_stepStamp) return true;
+  if (std::min(v->bboxLeft, v->bboxRight) <= ctx->max[0] && ctx->min[0] <= std::max(v->bboxLeft, v->bboxRight) &&
+      std::min(v->bboxTop, v->bboxBottom) <= ctx->max[1] && ctx->min[1] <= std::max(v->bboxTop, v->bboxBottom))
+    g_pairs.push_back({e, v});
   return true;
 }
 
