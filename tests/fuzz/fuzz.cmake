@@ -194,3 +194,39 @@ if(COMMAND sw_libfuzzer)
   sw_libfuzzer(vm ${SW_FUZZ_SRC}/vm_fuzz.cpp "${SW_FUZZ_VM_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp"
                ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK} 10 "vm;fuzz" ${SW_FUZZ_SRC}/vm_regressions)
 endif()
+
+# Zip archives opened from memory, from the seeds in tests/fuzz/zip_seeds (inputs that once
+# failed are kept among them): the replay driver in every build, libFuzzer for a bounded time
+# where clang can build it.
+add_executable(fuzz_zip_replay ${SW_FUZZ_SRC}/zip_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_zip_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_zip_replay COMMAND fuzz_zip_replay ${SW_FUZZ_SRC}/zip_seeds -runs=400)
+set_tests_properties(fuzz_zip_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/zip_work)
+  sw_libfuzzer(zip ${SW_FUZZ_SRC}/zip_fuzz.cpp "${SW_FUZZ_FILES}" ${SW_FUZZ_SRC}/zip_seeds
+               ${SW_FUZZ_OUT}/zip_work 10 "files;fuzz")
+endif()
+
+# Vector sprite data: seeds from the vector writer, replayed with mutations in every build,
+# libFuzzer for a bounded time where clang can build it. tests/fuzz/vector_regressions keeps
+# inputs that once failed.
+if(TARGET sw_tools)
+  set(SW_VECTOR_CORPUS ${SW_FUZZ_OUT}/vector_corpus)
+  add_executable(fuzz_vector_corpus ${SW_FUZZ_SRC}/make_vector_corpus.cpp)
+  target_link_libraries(fuzz_vector_corpus PRIVATE sw_tools)
+  add_test(NAME fuzz_vector_corpus COMMAND fuzz_vector_corpus ${SW_VECTOR_CORPUS})
+  set_tests_properties(fuzz_vector_corpus PROPERTIES FIXTURES_SETUP vector_corpus LABELS "sprites;fuzz")
+  add_executable(fuzz_vector_replay ${SW_FUZZ_SRC}/vector_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_vector_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_vector_replay COMMAND fuzz_vector_replay ${SW_VECTOR_CORPUS}
+           ${SW_FUZZ_SRC}/vector_regressions -runs=400)
+  set_tests_properties(fuzz_vector_replay PROPERTIES FIXTURES_REQUIRED vector_corpus LABELS "sprites;fuzz"
+    TIMEOUT 300)
+  if(COMMAND sw_libfuzzer)
+    file(GLOB SW_FUZZ_VECTOR CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/sprites/vector/*.cpp)
+    file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/vector_work)
+    sw_libfuzzer(vector ${SW_FUZZ_SRC}/vector_fuzz.cpp "${SW_FUZZ_VECTOR}" ${SW_VECTOR_CORPUS}
+                 ${SW_FUZZ_OUT}/vector_work 10 "sprites;fuzz" ${SW_FUZZ_SRC}/vector_regressions)
+  endif()
+endif()

@@ -253,6 +253,8 @@ TEST_F(SequenceChunkTest, DamagedCopiesAreRefusedWithAMessage) {
       {"a channel count past the chunk", section + 8 + 16, 0x00400000},
       {"a name outside the file", record, uint32_t(good.size() + 9)},
       {"a track model that names no kind", tracks + 4, 0},
+      {"a playback speed that is NaN", record + 8, 0x7FC00000u},
+      {"a length that is infinite", record + 16, 0x7F800000u},
   };
   for (const auto& d : damages) {
     std::vector<uint8_t> bytes = good;

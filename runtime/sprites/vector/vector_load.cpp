@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kTwip = 0.05f;
 constexpr int32_t kMaxSide = 16384;
+// The largest bound a vector sprite may give, in pixels either side of its origin.
+constexpr int32_t kMaxBound = 1 << 20;
 
 // Reads words of the data, never past its end; the first overrun stops everything.
 class Words {
@@ -216,7 +218,8 @@ void ReadShapeItem(Words& w, VectorData* v, size_t self, uint32_t version) {
         const uint32_t n = w.U32();
         if (!w.Room(n, 2)) return;
         for (uint32_t k = 0; k < n; ++k) {
-          const int32_t ratio = w.I32();
+          // A stop's ratio is a position along the gradient's 256 steps.
+          const int32_t ratio = std::clamp(w.I32(), 0, 255);
           f->stops.push_back({ratio, w.U32()});
         }
         BakeGradient(f.get());
@@ -327,6 +330,9 @@ bool CSprite::LoadVector(const uint8_t* bytes, uint32_t length, int32_t xorig, i
   w.U32();
   const uint32_t frames = w.U32();
   v->left = w.F32() * kTwip, v->right = w.F32() * kTwip, v->top = w.F32() * kTwip, v->bottom = w.F32() * kTwip;
+  // The bounds become the sprite's whole-number size and radius.
+  for (float bound : {v->left, v->right, v->top, v->bottom})
+    if (!(std::fabs(bound) <= float(kMaxBound))) return false;
   const uint32_t masks = w.U32(), maskWidth = w.U32(), maskHeight = w.U32();
   if (!w.Room(frames, 5)) return false;
   v->frames.resize(frames);
@@ -392,7 +398,7 @@ bool CSprite::LoadVector(const uint8_t* bytes, uint32_t length, int32_t xorig, i
       const float dx = cx - float(xorigin), dy = cy - float(yorigin);
       radius = std::max(radius, std::sqrt(dx * dx + dy * dy));
     }
-  boundingRadius = int32_t(radius);
+  boundingRadius = radius < 2147483520.0f ? int32_t(radius) : INT32_MAX;  // a data-file box may be any size
   return true;
 }
 
