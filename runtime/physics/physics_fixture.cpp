@@ -132,6 +132,11 @@ const char* Physics_ShapeRefusal(const b2Shape* shape) {
       for (int32_t i = 0; i < c->m_count; ++i)
         if (!UsablePoint(c->m_vertices[i])) return "a vertex is not a usable point";
       if (!UsablePoint(c->m_prevVertex) || !UsablePoint(c->m_nextVertex)) return "a vertex is not a usable point";
+      // The library's copy of a chain asserts that neighbours lie more than the linear slop
+      // apart; moved far from the origin, points that did may round together.
+      for (int32_t i = 1; i < c->m_count; ++i)
+        if (!(b2DistanceSquared(c->m_vertices[i - 1], c->m_vertices[i]) > b2_linearSlop * b2_linearSlop))
+          return "two neighbouring vertices coincide";
       return nullptr;
     }
     default: return "its shape is of no known kind";
@@ -309,10 +314,12 @@ bool CPhysicsFixture::FinalizeShape(CInstance* inst) {
       Error_Report("Too few vertices in chain shape fixture for %s", name);
       return false;
     }
-    // The library asserts that neighbours lie more than the linear slop apart.
+    // The library asserts that neighbours lie more than the linear slop apart (a loop's last
+    // point and its first are neighbours too: a copy of the loop is made as a chain of them all).
     for (int32_t i = 0; i < pointCount; ++i)
       if (!UsablePoint(points[i]) ||
-          (i > 0 && !(b2DistanceSquared(points[i - 1], points[i]) > b2_linearSlop * b2_linearSlop))) {
+          !(b2DistanceSquared(points[i > 0 ? i - 1 : pointCount - 1], points[i]) > b2_linearSlop * b2_linearSlop ||
+            (i == 0 && !chainClosed))) {
         Error_Report("Vertices of the chain shape fixture for %s coincide or are not finite numbers within range", name);
         return false;
       }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/sprite.h"
 #include "runtime/sprites/vector/vector_sprite.h"
 
@@ -22,5 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sum;
   }
   delete sprite;
+  // The texture table's pages go with the last texture (the table itself is a static, freed
+  // before the leak check at exit would find the pages through it).
+  Texture_ClearTableIfUnused();
   return 0;
 }

@@ -24,7 +24,7 @@ class PhysicsHostileValues : public PhysicsTest {
 TEST_F(PhysicsHostileValues, BindingRefusesWhatTheLibraryWouldAssertOn) {
   struct Case {
     const char* what;
-    const char* shape;                   // "polygon", "chain", "circle" or "box"
+    const char* shape;                   // "polygon", "chain", "loop", "circle" or "box"
     std::vector<std::pair<double, double>> points;  // points, or (radius or half sizes, _)
     double density, damping;
     const char* raised;
@@ -46,6 +46,8 @@ TEST_F(PhysicsHostileValues, BindingRefusesWhatTheLibraryWouldAssertOn) {
        "Physics fixture for obj_box: its radius is not a finite number of at least 0"},
       {"chain points that coincide", "chain", {{0, 0}, {0, 0}, {10, 0}}, 0, 0,
        "Vertices of the chain shape fixture for obj_box coincide or are not finite numbers within range"},
+      {"a loop closing on its first point", "loop", {{0, 0}, {10, 0}, {10, 10}, {0, 0.001}}, 0, 0,
+       "Vertices of the chain shape fixture for obj_box coincide or are not finite numbers within range"},
   };
   for (const Case& c : cases) {
     CInstance* in = New(0, 10, 10);
@@ -56,8 +58,9 @@ TEST_F(PhysicsHostileValues, BindingRefusesWhatTheLibraryWouldAssertOn) {
     } else if (shape == "circle") {
       As(nullptr, "physics_fixture_set_circle_shape", {f, c.points[0].first});
     } else {
-      As(nullptr, shape == "chain" ? "physics_fixture_set_chain_shape" : "physics_fixture_set_polygon_shape",
-         shape == "chain" ? std::vector<Val>{f, 0} : std::vector<Val>{f});
+      const bool chain = shape == "chain" || shape == "loop";
+      As(nullptr, chain ? "physics_fixture_set_chain_shape" : "physics_fixture_set_polygon_shape",
+         chain ? std::vector<Val>{f, shape == "loop" ? 1 : 0} : std::vector<Val>{f});
       for (auto [x, y] : c.points) As(nullptr, "physics_fixture_add_point", {f, x, y}, nullptr);
     }
     As(nullptr, "physics_fixture_set_density", {f, c.density});

@@ -7,6 +7,7 @@
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
 #include "tests/data/game_fixture.h"
+#include "tools/datafile/writer_curves.h"
 #include "tools/datafile/writer_sequences.h"
 
 namespace {
@@ -264,6 +265,23 @@ TEST_F(SequenceChunkTest, DamagedCopiesAreRefusedWithAMessage) {
     memcpy(&bytes[d.at], &word, 4);
     EXPECT_FALSE(LoadBytes(bytes)) << d.what;
     EXPECT_NE(LoadGame_LastError().find("SEQN"), std::string::npos) << d.what << ": " << LoadGame_LastError();
+  }
+}
+
+// A curve channel's iteration count sets how many samples each segment takes: a count past what
+// a curve may have would stall the first evaluation, so the load refuses it.
+TEST_F(SequenceChunkTest, CurveChannelsWithMoreIterationsThanACurveMayHaveAreRefused) {
+  for (int32_t iterations : {16, kMaxCurveIterations, kMaxCurveIterations + 1, 1 << 30, -1}) {
+    CurveChannelSpec ch = Ramp("x");
+    ch.type = 2;
+    ch.iterations = uint32_t(iterations);
+    datafile::DataFileWriter w;
+    w.AddChunk(datafile::BuildCurveChunk({datafile::CurveSpec{"curve", {ch}}}));
+    const bool fits = iterations >= 0 && iterations <= kMaxCurveIterations;
+    EXPECT_EQ(LoadBytes(w.Build()), fits) << iterations << ": " << LoadGame_LastError();
+    if (!fits)
+      EXPECT_NE(LoadGame_LastError().find("more iterations than a curve may have"), std::string::npos)
+          << LoadGame_LastError();
   }
 }
 
