@@ -225,8 +225,11 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
     return -1;
   }
   const float angle = -inst->image_angle * kPhysicsPi / 180.0f;
+  // Where a new body would stand: the instance, less the offset when the offset moves the body.
+  const b2Vec2 moved = offsetMovesBody ? Rotated(b2Vec2(ox, oy), angle) : b2Vec2(0, 0);
   if (!std::isfinite(angle) || !Physics_UsableCoordinate(scale * ox) || !Physics_UsableCoordinate(scale * oy) ||
-      !Physics_UsableCoordinate(inst->x * scale) || !Physics_UsableCoordinate(inst->y * scale)) {
+      !Physics_UsableCoordinate(inst->x * scale) || !Physics_UsableCoordinate(inst->y * scale) ||
+      !Physics_UsableCoordinate((inst->x - moved.x) * scale) || !Physics_UsableCoordinate((inst->y - moved.y) * scale)) {
     Error_Report("Physics fixture for %s: the instance's position, angle or offset is not a finite number within range",
                  name);
     return -1;

@@ -284,3 +284,25 @@ if(COMMAND sw_libfuzzer)
   sw_libfuzzer(save ${SW_FUZZ_SRC}/save_fuzz.cpp "${SW_FUZZ_SAVES}" ${SW_FUZZ_SRC}/save_seeds
                ${SW_FUZZ_OUT}/save_work 10 "ds;rooms;fuzz")
 endif()
+
+# Skeleton and vector sprites inside data files, read through the data-file entry: seeds from
+# the sprite writer, the replay driver in every build, libFuzzer for a bounded time where clang
+# can build it. tests/fuzz/skeleton_regressions keeps inputs that once failed.
+if(TARGET sw_tools)
+  set(SW_SKELETON_CORPUS ${SW_FUZZ_OUT}/skeleton_corpus)
+  add_executable(fuzz_skeleton_corpus ${SW_FUZZ_SRC}/make_skeleton_corpus.cpp)
+  target_link_libraries(fuzz_skeleton_corpus PRIVATE sw_tools sw_runtime)
+  add_test(NAME fuzz_skeleton_corpus COMMAND fuzz_skeleton_corpus ${SW_SKELETON_CORPUS} ${SW_FUZZ_OUT}/skeleton_work)
+  set_tests_properties(fuzz_skeleton_corpus PROPERTIES FIXTURES_SETUP skeleton_corpus LABELS "sprites;fuzz")
+  add_executable(fuzz_skeleton_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_skeleton_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_skeleton_replay COMMAND fuzz_skeleton_replay ${SW_SKELETON_CORPUS}
+           ${SW_FUZZ_SRC}/skeleton_regressions -runs=300)
+  set_tests_properties(fuzz_skeleton_replay PROPERTIES FIXTURES_REQUIRED skeleton_corpus
+    LABELS "sprites;fuzz" TIMEOUT 300)
+  if(COMMAND sw_libfuzzer)
+    file(GLOB_RECURSE SW_FUZZ_SPRITES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/sprites/*.cpp)
+    sw_libfuzzer(skeleton ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_SPRITES}" ${SW_SKELETON_CORPUS}
+                 ${SW_FUZZ_OUT}/skeleton_work 10 "sprites;fuzz" ${SW_FUZZ_SRC}/skeleton_regressions)
+  endif()
+endif()
