@@ -6,30 +6,17 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/sequences/sequence_specs.h"
 #include "tools/datafile/writer.h"
 #include "tools/datafile/writer_curves.h"
 #include "tools/datafile/writer_sequences.h"
 
 using namespace datafile;
+using seqspec::Key;
+using seqspec::Keyframe;
+using seqspec::Track;
 
 namespace {
-SequenceKeySpec Key(int32_t channel, std::vector<int32_t> ints = {}, std::vector<std::string> texts = {}) {
-  SequenceKeySpec k;
-  k.channel = channel;
-  k.ints = std::move(ints);
-  k.texts = std::move(texts);
-  return k;
-}
-SequenceKeyframeSpec Keyframe(float frame, float length, std::vector<SequenceKeySpec> keys, bool stretch = false) {
-  SequenceKeyframeSpec kf;
-  kf.frame = frame, kf.length = length, kf.stretch = stretch, kf.keys = std::move(keys);
-  return kf;
-}
-SequenceTrackSpec Track(int32_t type, const char* name, std::vector<SequenceKeyframeSpec> keyframes = {}) {
-  SequenceTrackSpec t;
-  t.type = type, t.name = name, t.keyframes = std::move(keyframes);
-  return t;
-}
 CurveChannelSpec Channel(const char* name, uint32_t type) {
   CurveChannelSpec ch;
   ch.name = name, ch.type = type;

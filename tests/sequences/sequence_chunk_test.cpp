@@ -7,6 +7,7 @@
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
 #include "tests/data/game_fixture.h"
+#include "tests/sequences/sequence_specs.h"
 #include "tools/datafile/writer_curves.h"
 #include "tools/datafile/writer_sequences.h"
 
@@ -17,31 +18,9 @@ using datafile::SequenceKeyframeSpec;
 using datafile::SequenceKeySpec;
 using datafile::SequenceSpec;
 using datafile::SequenceTrackSpec;
-
-SequenceKeySpec Key(int32_t channel, std::vector<int32_t> ints = {}, std::vector<std::string> texts = {}) {
-  SequenceKeySpec k;
-  k.channel = channel;
-  k.ints = std::move(ints);
-  k.texts = std::move(texts);
-  return k;
-}
-
-SequenceKeyframeSpec Keyframe(float frame, float length, std::vector<SequenceKeySpec> keys, bool stretch = false) {
-  SequenceKeyframeSpec kf;
-  kf.frame = frame;
-  kf.length = length;
-  kf.stretch = stretch;
-  kf.keys = std::move(keys);
-  return kf;
-}
-
-SequenceTrackSpec Track(int32_t type, const char* name, std::vector<SequenceKeyframeSpec> keyframes = {}) {
-  SequenceTrackSpec t;
-  t.type = type;
-  t.name = name;
-  t.keyframes = std::move(keyframes);
-  return t;
-}
+using seqspec::Key;
+using seqspec::Keyframe;
+using seqspec::Track;
 
 CurveChannelSpec Ramp(const char* name) {
   CurveChannelSpec ch;
