@@ -258,9 +258,10 @@ TEST_F(SequenceChunkTest, CurveChannelsWithMoreIterationsThanACurveMayHaveAreRef
     w.AddChunk(datafile::BuildCurveChunk({datafile::CurveSpec{"curve", {ch}}}));
     const bool fits = iterations >= 0 && iterations <= kMaxCurveIterations;
     EXPECT_EQ(LoadBytes(w.Build()), fits) << iterations << ": " << LoadGame_LastError();
-    if (!fits)
+    if (!fits) {
       EXPECT_NE(LoadGame_LastError().find("more iterations than a curve may have"), std::string::npos)
           << LoadGame_LastError();
+    }
   }
 }
 

@@ -142,7 +142,9 @@ std::vector<uint8_t> DecodeBitmap(VectorItem* item, const uint8_t* data, uint32_
     case 5:
     case 8: {
       // One index byte a pixel, rows padded to 4; a missing pixel or palette entry is clear.
-      if (*w <= 0 || *h <= 0) break;
+      // The data must reach the last row: the image costs what it declares, so a declared size
+      // is taken only from data that holds it.
+      if (*w <= 0 || *h <= 0 || dataSize <= (size_t(*w) + 3) / 4 * 4 * size_t(*h - 1)) break;
       out.assign(size_t(*w) * size_t(*h) * 4, 0);
       const size_t row = (size_t(*w) + 3) / 4 * 4;
       for (int32_t y = 0; y < *h; ++y)
@@ -159,7 +161,8 @@ std::vector<uint8_t> DecodeBitmap(VectorItem* item, const uint8_t* data, uint32_
     case 6:
     case 7:
     case 9: {
-      if (*w <= 0 || *h <= 0) break;
+      // Four bytes a pixel; missing pixels of the last row are clear (the data must reach it).
+      if (*w <= 0 || *h <= 0 || dataSize / 4 <= size_t(*w) * size_t(*h - 1)) break;
       out.assign(size_t(*w) * size_t(*h) * 4, 0);
       const size_t n = std::min<size_t>(dataSize / 4, size_t(*w) * size_t(*h));
       for (size_t i = 0; i < n; ++i) {
