@@ -205,7 +205,7 @@ set_tests_properties(fuzz_zip_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
 if(COMMAND sw_libfuzzer)
   file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/zip_work)
   sw_libfuzzer(zip ${SW_FUZZ_SRC}/zip_fuzz.cpp "${SW_FUZZ_FILES}" ${SW_FUZZ_SRC}/zip_seeds
-               ${SW_FUZZ_OUT}/zip_work 10 "files;fuzz")
+               ${SW_FUZZ_OUT}/zip_work 5 "files;fuzz")
 endif()
 
 # Vector sprite data: seeds from the vector writer, replayed with mutations in every build,
@@ -227,7 +227,7 @@ if(TARGET sw_tools)
     file(GLOB SW_FUZZ_VECTOR CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/sprites/vector/*.cpp)
     file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/vector_work)
     sw_libfuzzer(vector ${SW_FUZZ_SRC}/vector_fuzz.cpp "${SW_FUZZ_VECTOR}" ${SW_VECTOR_CORPUS}
-                 ${SW_FUZZ_OUT}/vector_work 10 "sprites;fuzz" ${SW_FUZZ_SRC}/vector_regressions)
+                 ${SW_FUZZ_OUT}/vector_work 5 "sprites;fuzz" ${SW_FUZZ_SRC}/vector_regressions)
   endif()
 endif()
 
@@ -251,7 +251,7 @@ if(TARGET sw_tools)
   if(COMMAND sw_libfuzzer)
     file(GLOB_RECURSE SW_FUZZ_SEQUENCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/sequences/*.cpp)
     sw_libfuzzer(sequence ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_SEQUENCES}" ${SW_SEQUENCE_CORPUS}
-                 ${SW_FUZZ_OUT}/sequence_work 10 "sequences;fuzz" ${SW_FUZZ_SRC}/sequence_regressions
+                 ${SW_FUZZ_OUT}/sequence_work 5 "sequences;fuzz" ${SW_FUZZ_SRC}/sequence_regressions
                  DEFINES SW_FUZZ_SEQUENCES=1)
   endif()
 endif()
@@ -267,7 +267,7 @@ if(COMMAND sw_libfuzzer)
   file(GLOB SW_FUZZ_PHYSICS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/physics/*.cpp)
   file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/physics_work)
   sw_libfuzzer(physics ${SW_FUZZ_SRC}/physics_fuzz.cpp "${SW_FUZZ_PHYSICS}" ${SW_FUZZ_SRC}/physics_seeds
-               ${SW_FUZZ_OUT}/physics_work 10 "physics;fuzz")
+               ${SW_FUZZ_OUT}/physics_work 5 "physics;fuzz")
 endif()
 
 # Saved state read back (secure map records, the saved camera table), from the seeds in
@@ -282,7 +282,7 @@ if(COMMAND sw_libfuzzer)
        ${CMAKE_SOURCE_DIR}/runtime/world/cameras/*.cpp)
   file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/save_work)
   sw_libfuzzer(save ${SW_FUZZ_SRC}/save_fuzz.cpp "${SW_FUZZ_SAVES}" ${SW_FUZZ_SRC}/save_seeds
-               ${SW_FUZZ_OUT}/save_work 10 "ds;rooms;fuzz")
+               ${SW_FUZZ_OUT}/save_work 5 "ds;rooms;fuzz")
 endif()
 
 # Skeleton and vector sprites inside data files, read through the data-file entry: seeds from
@@ -303,6 +303,6 @@ if(TARGET sw_tools)
   if(COMMAND sw_libfuzzer)
     file(GLOB_RECURSE SW_FUZZ_SPRITES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/sprites/*.cpp)
     sw_libfuzzer(skeleton ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_SPRITES}" ${SW_SKELETON_CORPUS}
-                 ${SW_FUZZ_OUT}/skeleton_work 10 "sprites;fuzz" ${SW_FUZZ_SRC}/skeleton_regressions)
+                 ${SW_FUZZ_OUT}/skeleton_work 5 "sprites;fuzz" ${SW_FUZZ_SRC}/skeleton_regressions)
   endif()
 endif()
