@@ -236,9 +236,8 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
   }
   // The shape is checked where the body will hold it, and with the body's other fixtures.
   {
-    const float a = angle;
     b2Vec2 v(0, 0);
-    if (inst->physicsObject || !offsetMovesBody) v = Rotated(b2Vec2(scale * ox, scale * oy), a);
+    if (inst->physicsObject || !offsetMovesBody) v = Rotated(b2Vec2(scale * ox, scale * oy), angle);
     f->TranslateShape(v.x, v.y);
     const char* why = Physics_ShapeRefusal(f->def.shape);
     if (!why && f->def.density > 0)

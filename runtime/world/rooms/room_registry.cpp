@@ -119,7 +119,8 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at, uint32_t ind
     room->physicsEnabled = in.I32(at + 56, &ok) != 0;
     const float gravityX = in.F32(at + 76, &ok), gravityY = in.F32(at + 80, &ok);
     room->pixelsToMetres = in.F32(at + 84, &ok);
-    // Gravity is kept in whole units; the physics world divides by the scale.
+    // Gravity is kept in whole units, so it must convert to int; a physics room's scale
+    // multiplies every position its world is given.
     if (!FitsInt32(gravityX) || !FitsInt32(gravityY)) return "its gravity is not a number within the range of whole numbers";
     room->gravityX = int32_t(gravityX);
     room->gravityY = int32_t(gravityY);
