@@ -12,6 +12,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/sprites/background.h"
@@ -244,11 +245,11 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at, uint32_t ind
     if (!c.InImage(at, 96) || !in.U32(at + 92, &sequences))
       return "its sequence list lies outside the file";
     if (!in.List(sequences, &count, &first)) return "its sequence list lies outside the file";
-    // No sequence asset exists in this runtime, so the layer holds no elements.
-    if (count > 0) {
-      CLayer* l = Layer_Create(room, 0, "Sequence");
-      if (l) Layer_SetMaxDataLayerId(l->id);
-    }
+    // The list holds sequence indices (the sequence chunk comes before the rooms); the layer gets
+    // an element for each one that names a sequence, instantiated when the room starts.
+    std::vector<int32_t> indices(count);
+    for (uint32_t i = 0; i < count; ++i) indices[i] = in.I32(first + 4 * i, &ok);
+    Layer_AddRoomSequences(room, indices.data(), count);
   }
   return ok ? nullptr : "a field lies outside the file";
 }
