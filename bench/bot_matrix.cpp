@@ -6,12 +6,13 @@
 // line per run, every failure with its log, and the figures: rounds ended, the longest round per
 // difficulty against its bound, deaths, the longest an awaited enemy stood outside the room, the
 // boss rooms reached. Exit code 1 when any run failed.
-//   bench_bot_matrix [seeds=2] [rounds=3]
+//   bench_bot_matrix [seeds=2] [rounds=3] [difficulties=12345678]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 int main(int argc, char** argv) {
   const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const std::string only = argc > 3 ? argv[3] : "12345678";
   const bots::Kind kinds[] = {bots::Kind::kTurret, bots::Kind::kAimer, bots::Kind::kHolder, bots::Kind::kHunter};
   int runs = 0, failures = 0, deaths = 0, gaveUp = 0, boss = 0, bossBeaten = 0, outsideMax = 0;
   std::map<int, int> longestRound1, longestAny;  // difficulty -> frames (bots that go after the enemies)
@@ -28,7 +30,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> failed;
   const std::clock_t cpu0 = std::clock();
   for (int difficulty = 1; difficulty <= 8; ++difficulty)
-    for (bots::Kind kind : kinds)
+    for (bots::Kind kind : only.find(char('0' + difficulty)) == std::string::npos ? std::vector<bots::Kind>{}
+                                                                                  : std::vector<bots::Kind>(
+                                                                                        std::begin(kinds), std::end(kinds)))
       for (int s = 0; s < seeds; ++s) {
         bots::Config config;
         config.kind = kind;
@@ -72,7 +76,8 @@ int main(int argc, char** argv) {
               runs, failures, deaths, gaveUp, bots::kRoundCapFrames / 3600, boss, bossBeaten, outsideMax / 60.0,
               bots::kOutsideBoundFrames / 60, double(std::clock() - cpu0) / CLOCKS_PER_SEC);
   for (int d = 1; d <= 8; ++d)
-    std::printf("difficulty %d: rounds ended %d; longest round 1 of a bot going after the enemies %.1f s (bound "
+    if (only.find(char('0' + d)) != std::string::npos)
+      std::printf("difficulty %d: rounds ended %d; longest round 1 of a bot going after the enemies %.1f s (bound "
                 "%d s) = %.2f of its bound; longest such round %.1f s\n",
                 d, roundsEnded[d], longestRound1[d] / 60.0, bots::RoundBoundFrames(1) / 60,
                 double(longestRound1[d]) / bots::RoundBoundFrames(1), longestAny[d] / 60.0);

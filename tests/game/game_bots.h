@@ -63,7 +63,7 @@ inline int RoundBoundFrames(int round) { return (3 + std::min(round, 5)) * 3600;
 // at worst; at the slowest foot enemy's 0.75 px a step on each axis it is in within 2200 steps.
 constexpr int kOutsideBoundFrames = 3600;
 // A round that no bot ends (the passive kinds) is given up after this many frames.
-constexpr int kRoundCapFrames = 12 * 3600;
+constexpr int kRoundCapFrames = 8 * 3600;
 
 struct RoundLog {
   int round = 0, frames = 0;
@@ -432,6 +432,11 @@ class Bot {
   void Boss() {
     if (!UntilRoom("rm_shop", 400) || !Idle(20)) return;
     Note("level " + std::to_string(int(Global("playerlvl"))) + " at the boss shop");
+    // The boss shop's card is locked below level 5 (a lock stands in its place).
+    if (g.Instances("obj_boss_shop").empty()) {
+      Note("the boss shop is locked (level " + std::to_string(int(Global("playerlvl"))) + ")");
+      return;
+    }
     if (!ClickOn("obj_boss_shop") || !Idle(20)) return;
     if (g.Instances("obj_boss1").empty()) {
       Note("no boss contract on offer (the first needs level 5)");
