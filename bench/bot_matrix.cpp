@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
         const std::clock_t t0 = std::clock();
         const bots::Result r = bots::Play(config);
         const double cpu = double(std::clock() - t0) / CLOCKS_PER_SEC;
+        if (r.notOffered) {
+          std::printf("d%d: not offered by the difficulty room\n", difficulty);
+          break;
+        }
         ++runs;
         int ended = 0;
         for (const bots::RoundLog& l : r.rounds) {

@@ -80,6 +80,7 @@ struct Result {
   int roundReached = 0;   // the last round played
   bool died = false;      // every player down (the game-over room)
   bool gaveUp = false;    // a passive bot's round reached the cap
+  bool notOffered = false;  // the difficulty room shows no button for the difficulty
   bool bossEntered = false, bossBeaten = false;
   std::string bossRoom;
   double bought = 0;      // money spent in the shops
@@ -172,6 +173,12 @@ class Bot {
     if (!ClickCard() || !UntilRoom("rm_title", 5) || !Idle(30)) return false;
     if (!ClickOn("obj_survival") || !ClickOn("obj_1player") || !ClickOn("obj_next")) return false;
     if (g.RoomName() != "rm_diff") return Fail("not in the difficulty room: " + g.RoomName()), false;
+    // A difficulty whose button the room does not show is not offered to this profile.
+    if (g.Instances(kDifficultyButtons[r.config.difficulty - 1]).empty()) {
+      r.notOffered = true;
+      Note(std::string("difficulty ") + std::to_string(r.config.difficulty) + " is not offered");
+      return false;
+    }
     if (!ClickOn(kDifficultyButtons[r.config.difficulty - 1]) || !ClickOn("obj_next")) return false;
     if (Global("difficulty") != r.config.difficulty)
       return Fail("difficulty " + std::to_string(r.config.difficulty) + " not taken"), false;
@@ -316,9 +323,12 @@ class Bot {
       case Kind::kHunter: {
         double tx = spotX, ty = spotY;
         if (r.config.kind == Kind::kHunter && enemy) {
-          // Up to 180 px from the nearest enemy, on the line from it to the player.
-          const double k = best > 1 ? std::max(0.0, (best - 180) / best) : 0;
-          tx = px + (ex - px) * k, ty = py + (ey - py) * k;
+          // 180 px from the nearest enemy: on its outer side when it stands outside the base (a
+          // zombie pressed against a wall is shot from outside), else on the line to the player.
+          double ux = px - ex, uy = py - ey;
+          if (!base.Inside(ex, ey, 16)) ux = ex - (base.x0 + base.x1) / 2, uy = ey - (base.y0 + base.y1) / 2;
+          const double u = std::hypot(ux, uy);
+          if (u > 1) tx = ex + ux / u * 180, ty = ey + uy / u * 180;
         }
         Clamp(tx, ty);
         if (inBase && !gaps.empty()) {

@@ -53,7 +53,7 @@ void bdl_Object_obj_savegame_Draw_0(CInstance* self, CInstance* other) {
   }
   BDL_LINE(3);
   if (My(self, V::saveFailTime) > 0.0) {
-    static const bdl::ConstString kFailed("Could not save! The save folder cannot be written; the last save is kept.");
+    static const bdl::ConstString kFailed("Could not save!#The save folder cannot#be written. The last#save is kept.");
     constexpr double kRed = 255;
     c.Run(bdl_Script_scr_shopMessage, kFailed, bdl::Value(0.0), bdl::Value(kRed));
   }
