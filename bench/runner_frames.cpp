@@ -5,7 +5,8 @@
 // Screens, in this order in one process: the profile maker (the first room), the title, the shop,
 // the first arena as it starts, and the same arena with 300 enemies made around its player, who
 // chase it. For each: the mean and slowest frame, all threads' CPU beside wall, and the device's
-// fill counters a frame (clears asked and done, clear texels, copies and their texels, draws, and
+// fill counters a frame (clears asked and done, clear texels, copies made and their texels, whole
+// copies left for the target to stand for, draws, and
 // the fragments the draws wrote, counted in a separate pass of frames with occlusion queries).
 // Baselines in the same run, per screen: a frame that only clears and presents, and one that
 // draws only a floor over the whole view and the sprites of the instances in view (each its
@@ -139,8 +140,12 @@ void FloorAndSpritesFrame() {
   ViewRect(&x, &y, &w, &h);
   Graphics_SetViewport(0, 0, kW, kH);
   Graphics_Set2DView(x, y, w, h, 0);
-  // The floor: the view covered once, opaque (the clear it needs).
-  Graphics_Clear(0xFF404040u);
+  // The floor: the view covered once by an opaque rectangle, drawn (not a clear).
+  Graphics_Clear(0xFF000000u);
+  const double alpha = Graphics_GetAlpha();
+  Graphics_SetAlpha(1);
+  Graphics_DrawRectangleColour(x, y, x + w, y + h, 0x404040, 0x404040, 0x404040, 0x404040, false);
+  Graphics_SetAlpha(alpha);
   for (CInstance* i = Room_FirstActive(); i; i = i->nextActive) {
     CSprite* s = Sprite_Get(i->spriteIndex);
     if (!s || !(i->instanceFlags & INSTANCE_FLAG_VISIBLE)) continue;
@@ -172,6 +177,7 @@ void TimeFrames(benchmark::State& state, Frame&& frame) {
   state.counters["clear_screens"] = double(c.clearTexels - before.clearTexels) / n / screen;
   state.counters["copies"] = double(c.copies - before.copies) / n;
   state.counters["copy_screens"] = double(c.copyTexels - before.copyTexels) / n / screen;
+  state.counters["copies_left"] = double(c.copiesDeferred - before.copiesDeferred) / n;
   state.counters["draws"] = double(c.draws - before.draws) / n;
   // The fragments written, in whole screens, from a few frames more with occlusion queries.
   plat::gpu::GLSetCountFragments(true);

@@ -20,6 +20,8 @@ struct GLFillCounters {
   uint64_t copies = 0;          // texture copies, resolves and window blits done
   uint64_t copiesAsClears = 0;  // copies of a texture that was only cleared, made that clear
   uint64_t copyTexels = 0;
+  uint64_t copiesDeferred = 0;  // whole copies left for the target to stand for (no texel moved)
+  uint64_t copiesSwapped = 0;   // of those, the ones whose source was overwritten whole: storage swapped
   uint64_t draws = 0;
   uint64_t drawnFragments = 0;  // fragments that reached a target; counted only when asked
 };

@@ -43,6 +43,17 @@ struct PendingClear {
 class GLTexture;
 // The textures with a pending clear (few: the targets cleared since they were last drawn).
 std::vector<GLTexture*> g_pendingClears;
+// The textures that stand for a whole copy not yet made (see GLTexture::aliasOf).
+std::vector<GLTexture*> g_aliases;
+
+void RemoveFrom(std::vector<GLTexture*>& list, GLTexture* t) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == t) {
+      list[i] = list.back();
+      list.pop_back();
+      return;
+    }
+}
 GLFillCounters g_counters;
 bool g_countFragments = false;
 
@@ -51,20 +62,41 @@ class GLTexture : public Texture2D {
   GLuint name = 0;             // 0 for staging textures, which live in memory
   std::vector<uint8_t> cpu;    // staging contents, 4 bytes a texel
   PendingClear pending;
+  // A whole copy of another texture of the same shape, not yet made: while neither is written,
+  // this texture's contents are aliasOf's, read from its storage. When aliasOf is about to be
+  // overwritten whole, the two swap storage instead of copying (the back buffer and the frame
+  // it shows, each frame); any other write or a draw that samples this texture makes the copy.
+  GLTexture* aliasOf = nullptr;
+  GLTexture* aliasedBy = nullptr;
   ~GLTexture() override {
     ForgetPending();
+    if (aliasedBy) aliasedBy->MakeAliasCopy();
+    Unlink();
     if (name) glDeleteTextures(1, &name);
   }
   void ForgetPending() {
     if (!pending.Any()) return;
     pending = PendingClear{};
-    for (size_t i = 0; i < g_pendingClears.size(); ++i)
-      if (g_pendingClears[i] == this) {
-        g_pendingClears[i] = g_pendingClears.back();
-        g_pendingClears.pop_back();
-        break;
-      }
+    RemoveFrom(g_pendingClears, this);
   }
+  // Forgets the copy this texture stands for (its contents are about to be overwritten whole).
+  void Unlink() {
+    if (!aliasOf) return;
+    aliasOf->aliasedBy = nullptr;
+    aliasOf = nullptr;
+    RemoveFrom(g_aliases, this);
+  }
+  // Makes the copy this texture stands for.
+  void MakeAliasCopy() {
+    if (!aliasOf) return;
+    glCopyImageSubData(aliasOf->name, GL_TEXTURE_2D, 0, 0, 0, 0, name, GL_TEXTURE_2D, 0, 0, 0, 0,
+                       GLsizei(desc.width), GLsizei(desc.height), 1);
+    ++g_counters.copies;
+    g_counters.copyTexels += Texels();
+    Unlink();
+  }
+  // The storage that holds this texture's contents.
+  GLuint ReadName() const { return aliasOf ? aliasOf->name : name; }
   void MarkPending() {
     for (GLTexture* t : g_pendingClears)
       if (t == this) return;
@@ -618,6 +650,7 @@ class GLContext : public DeviceContext {
     if (!box) box = &whole;
     if (box->right <= box->left || box->bottom <= box->top) return;
     Settle(t);
+    BeforePartialWrite(t);
     if (!t->name) {
       if (level != 0) return;
       uint32_t tb = TexelBytes(t->desc.format);
@@ -640,11 +673,16 @@ class GLContext : public DeviceContext {
     if (!d || !s || !d->name || !s->name) return;
     GLsizei w = GLsizei(d->desc.width), h = GLsizei(d->desc.height);
     Settle(s);
-    if (s->desc.width == d->desc.width && s->desc.height == d->desc.height) Drop(d);
-    else Settle(d);
+    if (s->desc.width == d->desc.width && s->desc.height == d->desc.height) {
+      Drop(d);
+      BeforeWholeWrite(d);
+    } else {
+      Settle(d);
+      BeforePartialWrite(d);
+    }
     ++g_counters.copies;
     g_counters.copyTexels += uint64_t(w) * uint64_t(h);
-    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, s->name, 0);
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, s->ReadName(), 0);
     glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0, d->name, 0);
     glNamedFramebufferReadBuffer(m_readFbo, GL_COLOR_ATTACHMENT0);
     glNamedFramebufferDrawBuffer(m_clearFbo, GL_COLOR_ATTACHMENT0);
@@ -669,6 +707,7 @@ class GLContext : public DeviceContext {
     if (wholeDst && d != s && s->pending.colour && d->desc.format == s->desc.format) {
       // A copy of a texture that is only cleared is the same clear of the copy.
       Drop(d);
+      d->Unlink();
       d->pending.colour = true;
       memcpy(d->pending.rgba, s->pending.rgba, sizeof d->pending.rgba);
       d->MarkPending();
@@ -677,11 +716,26 @@ class GLContext : public DeviceContext {
     }
     Settle(s);
     if (d->name) {
-      if (wholeDst) Drop(d);
-      else Settle(d);
+      if (wholeDst) {
+        Drop(d);
+        BeforeWholeWrite(d);
+        const Texture2DDesc &a = d->desc, &b = s->desc;
+        if (d != s && box->left == 0 && box->top == 0 && a.width == b.width && a.height == b.height &&
+            a.format == b.format && a.format != kFormatD24UnormS8Uint && a.mipLevels == b.mipLevels &&
+            a.sampleCount <= 1 && b.sampleCount <= 1 && !s->aliasOf && !s->aliasedBy) {
+          d->aliasOf = s;
+          s->aliasedBy = d;
+          g_aliases.push_back(d);
+          ++g_counters.copiesDeferred;
+          return;
+        }
+      } else {
+        Settle(d);
+        BeforePartialWrite(d);
+      }
       ++g_counters.copies;
       g_counters.copyTexels += uint64_t(w) * h;
-      glCopyImageSubData(s->name, GL_TEXTURE_2D, 0, GLint(box->left), GLint(box->top), 0,
+      glCopyImageSubData(s->ReadName(), GL_TEXTURE_2D, 0, GLint(box->left), GLint(box->top), 0,
                          d->name, GL_TEXTURE_2D, 0, GLint(dx), GLint(dy), 0, GLsizei(w),
                          GLsizei(h), 1);
       return;
@@ -693,7 +747,7 @@ class GLContext : public DeviceContext {
     glPixelStorei(GL_PACK_ROW_LENGTH, GLint(d->desc.width));
     uint8_t* at = &d->cpu[(size_t(dy) * d->desc.width + dx) * tb];
     size_t room = d->cpu.size() - size_t(at - d->cpu.data());
-    glGetTextureSubImage(s->name, 0, GLint(box->left), GLint(box->top), 0, GLsizei(w),
+    glGetTextureSubImage(s->ReadName(), 0, GLint(box->left), GLint(box->top), 0, GLsizei(w),
                          GLsizei(h), 1, tf.format, tf.type, GLsizei(room), at);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   }
@@ -701,6 +755,7 @@ class GLContext : public DeviceContext {
   void Draw(uint32_t count, uint32_t start) override {
     if (!m_layout || !m_vb || !m_targets || !m_vsProg || !m_psProg) return;
     if (!g_pendingClears.empty()) SettleForDraw();
+    if (!g_aliases.empty()) MakeAliasCopiesForDraw();
     glVertexArrayVertexBuffer(m_layout->vao, 0, m_vb->name, GLintptr(m_offset), GLsizei(m_stride));
     glBindVertexArray(m_layout->vao);
     ++g_counters.draws;
@@ -730,6 +785,7 @@ class GLContext : public DeviceContext {
     auto* t = static_cast<GLTexture*>(v->texture);
     if (!t->name) return;
     ++g_counters.clearsAsked;
+    t->Unlink();
     t->pending.colour = true;
     memcpy(t->pending.rgba, rgba, sizeof t->pending.rgba);
     t->MarkPending();
@@ -758,7 +814,7 @@ class GLContext : public DeviceContext {
     Settle(tex);
     ++g_counters.copies;
     g_counters.copyTexels += tex->Texels();
-    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, tex->name, 0);
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, tex->ReadName(), 0);
     glNamedFramebufferReadBuffer(m_readFbo, GL_COLOR_ATTACHMENT0);
     glDisable(GL_SCISSOR_TEST);
     GLint w = GLint(tex->desc.width), h = GLint(tex->desc.height);
@@ -772,7 +828,10 @@ class GLContext : public DeviceContext {
     if (!t || !t->pending.Any()) return;
     const PendingClear p = t->pending;
     t->ForgetPending();
-    if (p.colour) ClearColourNow(t->name, p.rgba);
+    if (p.colour) {
+      BeforeWholeWrite(t);
+      ClearColourNow(t->name, p.rgba);
+    }
     if (p.depth || p.stencil) ClearDepthStencilNow(t->name, p);
     g_counters.clearsDone += (p.colour ? 1 : 0) + (p.depth || p.stencil ? 1 : 0);
     g_counters.clearTexels += t->Texels() * ((p.colour ? 1 : 0) + (p.depth || p.stencil ? 1 : 0));
@@ -782,6 +841,53 @@ class GLContext : public DeviceContext {
     if (t && t->pending.Any()) {
       t->ForgetPending();
       ++g_counters.clearsDropped;
+    }
+  }
+  // Before a write that replaces all of t's contents: a copy t stood for is forgotten, and one
+  // that stands for t's contents takes t's storage.
+  void BeforeWholeWrite(GLTexture* t) {
+    t->Unlink();
+    if (GLTexture* d = t->aliasedBy) {
+      if (m_unitsBeyond) d->MakeAliasCopy();
+      else SwapStorage(t, d);
+    }
+  }
+  // Before a write to part of t: the copies t stands for and that stand for t are made.
+  static void BeforePartialWrite(GLTexture* t) {
+    t->MakeAliasCopy();
+    if (t->aliasedBy) t->aliasedBy->MakeAliasCopy();
+  }
+  // d stood for a copy of t, which is about to be overwritten whole: d takes t's storage and t
+  // takes d's, and what was bound by either name is bound again by the other.
+  void SwapStorage(GLTexture* t, GLTexture* d) {
+    d->Unlink();
+    const GLuint a = t->name, b = d->name;
+    t->name = b;
+    d->name = a;
+    auto other = [&](GLuint n) { return n == a ? b : a; };
+    for (GLuint i = 0; i < 8; ++i)
+      if (m_colour[i] && (m_colour[i] == a || m_colour[i] == b)) {
+        m_colour[i] = other(m_colour[i]);
+        glNamedFramebufferTexture(m_fbo, GL_COLOR_ATTACHMENT0 + i, m_colour[i], 0);
+      }
+    for (GLuint u = 0; u < 16; ++u)
+      if (m_units[u] && (m_units[u] == a || m_units[u] == b)) {
+        m_units[u] = other(m_units[u]);
+        glBindTextureUnit(u, m_units[u]);
+      }
+    ++g_counters.copiesSwapped;
+  }
+  // Before a draw: the copies it would read (it samples the texture that stands for one) or
+  // change (it draws into either texture of one) are made.
+  void MakeAliasCopiesForDraw() {
+    for (size_t i = g_aliases.size(); i-- > 0;) {
+      if (i >= g_aliases.size()) continue;
+      GLTexture* d = g_aliases[i];
+      const GLuint dn = d->name, sn = d->aliasOf->name;
+      bool touched = m_unitsBeyond;
+      for (GLuint c : m_colour) touched = touched || (c && (c == dn || c == sn));
+      for (GLuint u : m_units) touched = touched || (u && u == dn);
+      if (touched) d->MakeAliasCopy();
     }
   }
   // Before a draw: the pending clears of what it draws into, tests against or samples.
