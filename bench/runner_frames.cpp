@@ -187,36 +187,23 @@ void TimeFrames(benchmark::State& state, Frame&& frame) {
   state.counters["drawn_screens"] = double(c.drawnFragments - fragments) / 5 / screen;
 }
 
-void BM_Runner(benchmark::State& state) {
-  const Screen& s = kScreens[state.range(0)];
-  state.SetLabel(s.name);
-  if (!StartGame() || !s.enter()) {
-    state.SkipWithError("the screen could not be reached");
-    return;
-  }
-  TimeFrames(state, [] {
-    Run_Frame();
-    GlFrames_WaitForGpu();
-  });
+void RunnerFrame() {
+  Run_Frame();
+  GlFrames_WaitForGpu();
 }
 
-void BM_ClearOnly(benchmark::State& state) {
+// The frames of one kind in the screen's room.
+void ScreenFrames(benchmark::State& state, void (*frame)()) {
   state.SetLabel(kScreens[state.range(0)].name);
   if (!StartGame() || !kScreens[state.range(0)].enter()) {
     state.SkipWithError("the screen could not be reached");
     return;
   }
-  TimeFrames(state, ClearFrame);
+  TimeFrames(state, frame);
 }
-
-void BM_FloorAndSprites(benchmark::State& state) {
-  state.SetLabel(kScreens[state.range(0)].name);
-  if (!StartGame() || !kScreens[state.range(0)].enter()) {
-    state.SkipWithError("the screen could not be reached");
-    return;
-  }
-  TimeFrames(state, FloorAndSpritesFrame);
-}
+void BM_Runner(benchmark::State& state) { ScreenFrames(state, RunnerFrame); }
+void BM_ClearOnly(benchmark::State& state) { ScreenFrames(state, ClearFrame); }
+void BM_FloorAndSprites(benchmark::State& state) { ScreenFrames(state, FloorAndSpritesFrame); }
 
 // Per screen, the runner's frame and then its two baselines, so that all three see the same room.
 void Register() {

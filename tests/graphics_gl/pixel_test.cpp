@@ -88,6 +88,24 @@ TEST_F(HeadlessGL, AClearReachesTheTextureItNamesBoundOrNot) {
   ctx->OMSetRenderTargets(1, &g_Display.backBufferView, nullptr);
 }
 
+// The 16 texels of a 4x4 texture, read back through the staging texture, as 'r', 'g', 'b' (pure
+// red, green, blue) or '?'.
+std::string Texels4x4(plat::gpu::Texture2D* readBack, plat::gpu::Texture2D* tex) {
+  using namespace plat::gpu;
+  DeviceContext* ctx = g_Display.context;
+  ctx->CopySubresourceRegion(readBack, 0, 0, tex, nullptr);
+  MappedSubresource m{};
+  EXPECT_EQ(ctx->Map(readBack, kMapRead, &m), kOk);
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* p = static_cast<uint8_t*>(m.data) + i * 4;
+    const uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    out += rgb == 0xFF0000u ? 'r' : rgb == 0x00FF00u ? 'g' : rgb == 0x0000FFu ? 'b' : '?';
+  }
+  ctx->Unmap(readBack);
+  return out;
+}
+
 // A clear waits until its texture is used: it is there when the texture is copied from (whole
 // or in part), partly overwritten or cleared again, and gone when a whole copy overwrites it.
 TEST_F(HeadlessGL, AWaitingClearIsThereWhenItsTextureIsUsed) {
@@ -105,19 +123,7 @@ TEST_F(HeadlessGL, AWaitingClearIsThereWhenItsTextureIsUsed) {
     ASSERT_EQ(dev->CreateRenderTargetView(t, &view), kOk);
     t->Release();
   }
-  // The texture's 16 texels as 'r', 'g', 'b' or '?'.
-  auto texels = [&](RenderTargetView* view) {
-    ctx->CopySubresourceRegion(readBack, 0, 0, view->texture, nullptr);
-    MappedSubresource m{};
-    EXPECT_EQ(ctx->Map(readBack, kMapRead, &m), kOk);
-    std::string out;
-    for (int i = 0; i < 16; ++i) {
-      const uint8_t* p = static_cast<uint8_t*>(m.data) + i * 4;
-      out += p[0] == 255 && !p[1] && !p[2] ? 'r' : !p[0] && p[1] == 255 && !p[2] ? 'g' : !p[0] && !p[1] && p[2] == 255 ? 'b' : '?';
-    }
-    ctx->Unmap(readBack);
-    return out;
-  };
+  auto texels = [&](RenderTargetView* view) { return Texels4x4(readBack, view->texture); };
   const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
   GLFillCounters& counts = GLCounters();
   // A copy of a texture that is only cleared, read from the copy and from the source.
@@ -167,18 +173,7 @@ TEST_F(HeadlessGL, AWholeCopyKeepsTheContentsOfItsMoment) {
   ASSERT_EQ(dev->CreateTexture2D(staging, nullptr, 0, &readBack), kOk);
   Texture2D* t[3] = {};
   for (auto*& tex : t) ASSERT_EQ(dev->CreateTexture2D(target, nullptr, 0, &tex), kOk);
-  auto texels = [&](Texture2D* tex) {
-    ctx->CopySubresourceRegion(readBack, 0, 0, tex, nullptr);
-    MappedSubresource m{};
-    EXPECT_EQ(ctx->Map(readBack, kMapRead, &m), kOk);
-    std::string out;
-    for (int i = 0; i < 16; ++i) {
-      const uint8_t* p = static_cast<uint8_t*>(m.data) + i * 4;
-      out += p[0] == 255 && !p[1] && !p[2] ? 'r' : !p[0] && p[1] == 255 && !p[2] ? 'g' : !p[0] && !p[1] && p[2] == 255 ? 'b' : '?';
-    }
-    ctx->Unmap(readBack);
-    return out;
-  };
+  auto texels = [&](Texture2D* tex) { return Texels4x4(readBack, tex); };
   auto clear = [&](Texture2D* tex, const float rgba[4]) {
     RenderTargetView* v = nullptr;
     ASSERT_EQ(dev->CreateRenderTargetView(tex, &v), kOk);
