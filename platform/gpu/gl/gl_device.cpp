@@ -719,9 +719,11 @@ class GLContext : public DeviceContext {
       if (wholeDst) {
         Drop(d);
         BeforeWholeWrite(d);
+        // Left to stand for the copy: colour textures of one shape and a single level (a copy
+        // moves level 0 only), neither already in such a pair.
         const Texture2DDesc &a = d->desc, &b = s->desc;
         if (d != s && box->left == 0 && box->top == 0 && a.width == b.width && a.height == b.height &&
-            a.format == b.format && a.format != kFormatD24UnormS8Uint && a.mipLevels == b.mipLevels &&
+            a.format == b.format && a.format != kFormatD24UnormS8Uint && a.mipLevels == 1 && b.mipLevels == 1 &&
             a.sampleCount <= 1 && b.sampleCount <= 1 && !s->aliasOf && !s->aliasedBy) {
           d->aliasOf = s;
           s->aliasedBy = d;
