@@ -194,3 +194,31 @@ if(COMMAND sw_libfuzzer)
   sw_libfuzzer(vm ${SW_FUZZ_SRC}/vm_fuzz.cpp "${SW_FUZZ_VM_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp"
                ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK} 10 "vm;fuzz" ${SW_FUZZ_SRC}/vm_regressions)
 endif()
+# Fuzzing of what network peers send: WebSocket frames and the upgrade, the packet framing, and
+# the rollback peer back end's datagrams, one target each from tests/fuzz/net_fuzz.cpp over the
+# seeds in tests/fuzz/net_seeds/<reader>: the replay driver in every build, libFuzzer for a
+# bounded time where clang can build it. tests/fuzz/net_regressions/<reader> keeps inputs that
+# once failed.
+set(SW_NET_FUZZ_websocket ${CMAKE_SOURCE_DIR}/runtime/net/websocket/websocket_frames.cpp
+    ${CMAKE_SOURCE_DIR}/runtime/net/websocket/websocket_upgrade.cpp)
+set(SW_NET_FUZZ_framing ${CMAKE_SOURCE_DIR}/runtime/net/sockets/packet_framing.cpp)
+set(SW_NET_FUZZ_rollback ${CMAKE_SOURCE_DIR}/runtime/rollback/peer_backend.cpp
+    ${CMAKE_SOURCE_DIR}/runtime/rollback/session.cpp)
+foreach(reader websocket framing rollback)
+  string(TOUPPER ${reader} READER)
+  add_executable(fuzz_${reader}_replay ${SW_FUZZ_SRC}/net_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_compile_definitions(fuzz_${reader}_replay PRIVATE SW_FUZZ_${READER}=1)
+  target_link_libraries(fuzz_${reader}_replay PRIVATE sw_runtime)
+  set(regressions)
+  if(EXISTS ${SW_FUZZ_SRC}/net_regressions/${reader})
+    set(regressions ${SW_FUZZ_SRC}/net_regressions/${reader})
+  endif()
+  add_test(NAME fuzz_${reader}_replay COMMAND fuzz_${reader}_replay ${SW_FUZZ_SRC}/net_seeds/${reader}
+    ${regressions} -runs=300)
+  set_tests_properties(fuzz_${reader}_replay PROPERTIES LABELS "net;fuzz" TIMEOUT 300)
+  if(COMMAND sw_libfuzzer)
+    file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/${reader}_work)
+    sw_libfuzzer(${reader} ${SW_FUZZ_SRC}/net_fuzz.cpp "${SW_NET_FUZZ_${reader}}" ${SW_FUZZ_SRC}/net_seeds/${reader}
+                 ${SW_FUZZ_OUT}/${reader}_work 10 "net;fuzz" ${regressions} DEFINES SW_FUZZ_${READER}=1)
+  endif()
+endforeach()

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runtime/code/code_call.h"
 #include "runtime/core/console.h"
@@ -17,6 +18,11 @@ bool g_ManagedObjectsPresent = false;
 namespace {
 
 ChainedHash<CObject>* g_registry = nullptr;
+// The registry's objects by index for the dense indices below kMostDense, beside the hash: the
+// look-up of an instance's object runs for every box change and event of every instance, and one
+// array read is cheaper than a bucket's chain. Null where the registry holds nothing.
+constexpr int32_t kMostDense = 1 << 16;
+std::vector<CObject*> g_byIndex;
 int32_t g_count = 0;
 int32_t g_internalIndex = -1;
 
@@ -329,6 +335,10 @@ bool Object_LinkHierarchy(const DataChunk& c) {
 void RegistryInsert(CObject* o) {
   if (!g_registry) Object_CreateRegistry();
   g_registry->Insert(o->index, o);
+  if (o->index >= 0 && o->index < kMostDense) {
+    if (size_t(o->index) >= g_byIndex.size()) g_byIndex.resize(size_t(o->index) + 1, nullptr);
+    g_byIndex[size_t(o->index)] = g_registry->Find(o->index);
+  }
   // The buckets grow with the objects (indices are dense, so each bucket then holds one or two):
   // a look-up stays a step or two at any object count.
   const int32_t buckets = g_registry->mask + 1;
@@ -426,6 +436,7 @@ void CObject::MarkTreePopulated(CObject* object) {
 void Object_CreateRegistry() {
   Object_FreeAll();
   g_registry = new ChainedHash<CObject>(512);
+  g_byIndex.clear();
   g_count = 0;
   g_internalIndex = -1;
   g_ManagedObjectsPresent = false;
@@ -470,6 +481,7 @@ bool Object_Exists(int32_t index) { return Object_FindByIndex(index) != nullptr;
 
 CObject* Object_FindByIndex(int32_t index) {
   if (!g_registry) return nullptr;
+  if (uint32_t(index) < g_byIndex.size()) return g_byIndex[size_t(index)];
   return g_registry->Find(index);
 }
 
@@ -517,6 +529,7 @@ void Object_FreeAll() {
     for (auto* n = g_registry->buckets[b].first; n; n = n->next) delete n->value;
   delete g_registry;
   g_registry = nullptr;
+  g_byIndex.clear();
   g_count = 0;
   g_internalIndex = -1;
 }
