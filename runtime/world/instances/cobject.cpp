@@ -1,5 +1,6 @@
 #include "runtime/world/instances/cobject.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -136,6 +137,9 @@ bool ReadEvents(RecordReader& r, CObject* o, uint32_t at) {
   return true;
 }
 
+// The largest physics shape coordinate an object may give, in pixels.
+constexpr float kMaxShapeCoordinate = 1.0e6f;
+
 bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_t rec) {
   RecordReader r{c, o->index};
   const int version = GeneralInfo_Get().formatVersion;
@@ -185,12 +189,35 @@ bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_
       LoadGame_ChunkError(c, "object %d: negative shape point count %d", o->index, points);
       return false;
     }
+    // The physics library asserts on numbers it cannot use: the object is refused instead.
+    const struct {
+      float value;
+      const char* what;
+      bool signedOk;
+    } material[] = {{o->density, "density", false},
+                    {o->restitution, "restitution", true},
+                    {o->linearDamping, "linear damping", false},
+                    {o->angularDamping, "angular damping", false},
+                    {o->friction, "friction", false}};
+    for (const auto& m : material)
+      if (!std::isfinite(m.value) || (!m.signedOk && m.value < 0)) {
+        LoadGame_ChunkError(c, "object %d (%s): its physics %s %g is not a finite number%s", o->index,
+                            o->name ? o->name : "", m.what, double(m.value), m.signedOk ? "" : " of at least 0");
+        return false;
+      }
     if (!r.Fits(at, uint32_t(points), 8, "shape points")) return false;
     if (points > 0) {
       const uint8_t* bytes = c.Record(at, uint64_t(points) * 8);
       if (!bytes) return false;
       o->physicsPoints = static_cast<PhysicsPoint*>(MM_ALLOC(uint64_t(points) * sizeof(PhysicsPoint), false));
       memcpy(o->physicsPoints, bytes, size_t(points) * 8);
+      for (int32_t k = 0; k < points; ++k)
+        if (!(std::fabs(o->physicsPoints[k].x) <= kMaxShapeCoordinate) ||
+            !(std::fabs(o->physicsPoints[k].y) <= kMaxShapeCoordinate)) {
+          LoadGame_ChunkError(c, "object %d (%s): physics shape point %d is not a finite number within %g pixels",
+                              o->index, o->name ? o->name : "", k, double(kMaxShapeCoordinate));
+          return false;
+        }
     }
     o->physicsPointCount = points;
     at += uint32_t(points) * 8;
