@@ -295,7 +295,7 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   // fills exactly the size asked, down to a single pixel, on every frame.
   const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
-                            "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none"}) {
+                            "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)
@@ -309,8 +309,8 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
       }
   }
   // A caption is drawn: the captioned card differs from the same card without one.
-  const pack::Image plain = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, ""}, 96, 32, 0, 1, font);
-  const pack::Image captioned = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "Sell Gold"}, 96, 32, 0, 1, font);
+  const pack::Image plain = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "", "card"}, 96, 32, 0, 1, font);
+  const pack::Image captioned = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, "Sell Gold", "card"}, 96, 32, 0, 1, font);
   EXPECT_NE(plain.rgba, captioned.rgba);
   // A locked shop card has its padlock laid over the left third and its level written over the
   // middle: the caption keeps to the right third, so neither hides it.
@@ -321,7 +321,7 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
     return out;
   };
   for (const char* caption : {"Sell Gold", "Stamina", "Bosses", "Specials+"}) {
-    const pack::Image card = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, caption}, 96, 32, 0, 1, font);
+    const pack::Image card = pack::DrawPlaceholder({"panel", {0x503C28, 0xE0E0E0}, caption, "card"}, 96, 32, 0, 1, font);
     EXPECT_EQ(columns(card, 0, 64), columns(plain, 0, 64)) << caption;
     EXPECT_NE(columns(card, 64, 96), columns(plain, 64, 96)) << caption;
   }
@@ -335,7 +335,7 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   };
   std::vector<pack::Image> bodies;
   for (const char* kind : {"person", "beast", "ghost", "blob", "machine", "boss", "runner", "gunner", "bomber", "archer",
-                           "medic", "sniper", "sword", "mage", "duo", "ninja", "brawler"}) {
+                           "medic", "sniper", "sword", "mage", "duo", "ninja", "brawler", "walker"}) {
     bodies.push_back(pack::DrawPlaceholder({"figure", {0x808080, 0}, "", kind, ""}, 32, 32, 0, 1, font));
     for (size_t k = 0; k + 1 < bodies.size(); ++k)
       EXPECT_NE(silhouette(bodies[k]), silhouette(bodies.back())) << kind;

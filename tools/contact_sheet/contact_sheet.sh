@@ -17,7 +17,7 @@ rm -f "$out"/*.png
 screens=(
   "01_profile|30|||25"
   "02_letter_grid|40|||35"
-  "03_title|40|3:rm_title||35"
+  "03_title|160|3:rm_title||150"
   "04_controls|40|3:rm_controls||35"
   "05_statistics|40|3:rm_enemyStats||35"
   "06_players|40|3:rm_titlePlayers||35"
@@ -30,7 +30,7 @@ screens=(
   "13_shop_players|40|3:rm_pshop||35"
   "14_shop_levels|40|3:rm_lvlup||35"
   "15_round_start|12|3:rm_survival||10"
-  "16_round|160|3:rm_survival|8:obj_enemy:900:900,8:obj_ghost:980:900,8:obj_bomber:1060:900,8:obj_archer:1140:900,8:obj_big_enemy:900:1040,8:obj_enemy_robot:1040:1040,8:obj_cannoneer:1140:1040,8:obj_laser_gunner:1220:1040,8:obj_boss_enemy:1220:900|150"
+  "16_round_enemies|16|3:rm_survival|5:obj_enemy:160:200,5:obj_ghost:240:200,5:obj_bomber:320:200,5:obj_archer:400:200,5:obj_big_enemy:160:320,5:obj_enemy_robot:280:320,5:obj_cannoneer:380:320,5:obj_laser_gunner:460:320,5:obj_boss_enemy:560:200|8"
   "17_boss1|120|3:rm_boss1||110"
   "18_boss2|120|3:rm_boss2||110"
   "19_boss3|120|3:rm_boss3||110"
@@ -69,6 +69,6 @@ if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
     wait $pid' || true
 fi
 
-montage "$out"/[0-9]*.png -label '%t' -tile 5x -geometry 512x288+4+4 -pointsize 14 -background '#303030' -fill white \
+montage -label '%t' "$out"/[0-9]*.png -tile 5x -geometry 512x288+4+4 -pointsize 14 -background '#303030' -fill white \
   "$build/contact_sheet.png"
 echo "$build/contact_sheet.png"

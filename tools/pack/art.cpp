@@ -329,6 +329,13 @@ void DrawFigure(Image& im, const PlaceholderLook& look, Rgb main, Rgb accent, in
       }
       FillEllipse(im, w * 0.14, h * 0.55 + bob, w * 0.1, w * 0.1, Shade(main, 40));
       FillEllipse(im, w * 0.86, h * 0.55 + bob, w * 0.1, w * 0.1, Shade(main, 40));
+    } else if (kind == "walker") {
+      // The walking dead: both arms held straight out in front (to the right; the game mirrors
+      // the figure to turn it), and a head hung forward.
+      const int t = std::max(1, int(h * 0.07));
+      FillRect(im, int(w * 0.5), int(h * 0.42 + bob), int(w * 0.97), int(h * 0.42 + bob) + t, Shade(main, 20));
+      FillRect(im, int(w * 0.5), int(h * 0.56 + bob), int(w * 0.93), int(h * 0.56 + bob) + t, Shade(main, 20));
+      FillEllipse(im, w * 0.56, headY + h * 0.03, w * 0.16, h * 0.14, Shade(main, 40));
     } else if (kind == "runner") {
       // Trails of speed behind the body.
       for (int k = 0; k < 3; ++k) FillRect(im, 0, int(h * (0.42 + 0.1 * k) + bob), int(w * 0.18), int(h * (0.42 + 0.1 * k) + bob), accent);
@@ -502,8 +509,8 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FillRect(im, int(w * 0.4), int(h * 0.55), int(w * 0.6) - 1, height - 1, accent);
     FillEllipse(im, w / 2, h * 0.38, w * 0.48, h * 0.36, main);
     FillEllipse(im, w * 0.38, h * 0.28, w * 0.16, h * 0.12, Shade(main, 40));
-  } else if (look.shape == "panel" && width == 96 && height == 32) {
-    // A shop card (the shop lays its cards out at 96 x 32). A locked card lays its padlock over the left third and writes the level over
+  } else if (look.shape == "panel" && look.kind == "card") {
+    // A shop card. A locked card lays its padlock over the left third and writes the level over
     // the middle, so the caption keeps to the right third (on two lines where it has a space);
     // the rest is the card's face, a lighter band with a darker edge.
     FillRect(im, 1, 1, width - 2, height - 2, main);
@@ -536,6 +543,18 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     const double top = raised ? 2 : h * 0.5;
     FillPolygon(im, {{pole + 1, top}, {pole + 1 + std::min(w * 0.3, h * 0.9), top + h * 0.18}, {pole + 1, top + h * 0.36}},
                 raised ? main : Rgb{120, 120, 120});
+  } else if (look.shape == "note") {
+    // A banknote: a green bill with a darker edge and a round mark in the middle.
+    FillRect(im, 0, int(h * 0.2), width - 1, int(h * 0.8), main);
+    FrameRect(im, 0, int(h * 0.2), width - 1, int(h * 0.8), Darker(main));
+    FillEllipse(im, w / 2, h / 2, w * 0.2, h * 0.2, accent);
+    FillRect(im, int(w * 0.48), int(h * 0.36), int(w * 0.52), int(h * 0.64), main);
+  } else if (look.shape == "bomb") {
+    // A round bomb with a lit fuse: the special's icon.
+    FillEllipse(im, w * 0.45, h * 0.58, w * 0.4, h * 0.4, main);
+    FillEllipse(im, w * 0.32, h * 0.45, w * 0.1, h * 0.1, Shade(main, 90));
+    FillRect(im, int(w * 0.62), int(h * 0.1), int(w * 0.7), int(h * 0.3), Rgb{150, 110, 60});
+    FillEllipse(im, w * 0.75, h * 0.12, w * 0.14 * pulse, h * 0.14 * pulse, accent);
   } else if (look.shape == "none") {
     // Left clear.
   } else if (look.shape == "button" || look.shape == "panel") {

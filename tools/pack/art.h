@@ -38,16 +38,17 @@ class LabelFont {
 // buttons show their hover look on frame 1, other shapes shift their shade, so that animation
 // is visible. Shapes:
 //   figure                 a character: body by `kind` (person, beast, ghost, blob, machine, boss,
-//                          and people told apart by their gear: runner, gunner, bomber, archer,
-//                          medic, sniper, sword, mage, duo, ninja, brawler), eyes and a pointer by
+//                          and people told apart by their gear: walker, runner, gunner, bomber,
+//                          archer, medic, sniper, sword, mage, duo, ninja, brawler), eyes and a pointer by
 //                          `facing`, a dark outline, and the label on the body unless the figure
 //                          faces a way (the game mirrors facing figures, which would mirror it)
-//   button, panel, box     a card with its caption (buttons lighten on odd frames); a 96 x 32
-//                          panel is a shop card, its caption in the right third, clear of the
-//                          padlock the game lays over the left end and the level it writes over
-//                          the middle
+//   button, panel, box     a card with its caption (buttons lighten on odd frames); a panel of
+//                          kind "card" is a shop card, its caption in the right third, clear of
+//                          the padlock the game lays over the left end and the level it writes
+//                          over the middle
 //   go                     a button with a "go on" chevron and no caption (one sprite, many uses)
 //   flag                   a flag on a pole: grey on frame 0, raised and green on the others
+//   note, bomb             a banknote (money); a bomb with a lit fuse (the special's icon)
 //   none                   nothing: a marker the player is not meant to see
 //   bolt, orb, dart        projectiles (a dart flies right; the game turns it)
 //   gem, coin, cross       pickups (a cross is a first-aid box)
