@@ -295,7 +295,7 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   // fills exactly the size asked, down to a single pixel, on every frame.
   const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
-                            "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb"}) {
+                            "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)

@@ -16,7 +16,7 @@ rm -f "$out"/*.png
 # name | frames to run | room switch (frame:room) | instances made (frame:object:x:y,...) | frame saved
 screens=(
   "01_profile|30|||25"
-  "02_letter_grid|40|||35"
+  "02_letter_grid|40||5:obj_name_creator:640:360|35"
   "03_title|160|3:rm_title||150"
   "04_controls|40|3:rm_controls||35"
   "05_statistics|40|3:rm_enemyStats||35"
@@ -29,8 +29,9 @@ screens=(
   "12_shop_bosses|40|3:rm_bossshop||35"
   "13_shop_players|40|3:rm_pshop||35"
   "14_shop_levels|40|3:rm_lvlup||35"
-  "15_round_start|12|3:rm_survival||10"
+  "15_round_start|12|3:rm_survival||6"
   "16_round_enemies|16|3:rm_survival|5:obj_enemy:160:200,5:obj_ghost:240:200,5:obj_bomber:320:200,5:obj_archer:400:200,5:obj_big_enemy:160:320,5:obj_enemy_robot:280:320,5:obj_cannoneer:380:320,5:obj_laser_gunner:460:320,5:obj_boss_enemy:560:200|8"
+  "16_round_markers|12|3:rm_survival|4:obj_checkpoint:300:340,4:obj_trackmarker:500:340,4:obj_healthpack:660:340,4:obj_essence:600:300|8"
   "17_boss1|120|3:rm_boss1||110"
   "18_boss2|120|3:rm_boss2||110"
   "19_boss3|120|3:rm_boss3||110"
@@ -58,14 +59,18 @@ export build out
 printf '%s\n' "${screens[@]}" | xargs -P 4 -I{} bash -c 'run_screen "$@"' _ {}
 
 # The pause screen is reached by the Escape key, so it runs in a virtual X display with paced
-# frames and a key sent a few seconds in.
+# frames and a key sent a few seconds in; the pause controller, which the title makes, is made
+# here since the run starts in the arena.
 if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
   xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
-    STONEWAKE_MAX_FRAMES=420 STONEWAKE_ROOM=3:rm_survival STONEWAKE_SCREENSHOT=400:'"$out"'/29_pause.png \
+    STONEWAKE_MAX_FRAMES=420 STONEWAKE_ROOM=3:rm_survival STONEWAKE_CREATE=6:obj_pausegameBetter:0:0 \
+      STONEWAKE_SCREENSHOT=400:'"$out"'/29_pause.png \
       "'"$build"'/stonewake" -game "'"$build"'/data.win" >"'"$out"'/29_pause.log" 2>&1 &
     pid=$!
     sleep 4
-    xdotool search --sync --onlyvisible --pid $pid 2>/dev/null | head -1 | xargs -r -I{} xdotool windowactivate --sync {} key Escape || xdotool key Escape
+    win=$(xdotool search --sync --onlyvisible --pid $pid 2>/dev/null | head -1)
+    # Held for a few frames, so that a step sees it go down.
+    [ -n "$win" ] && xdotool windowfocus --sync "$win" && xdotool keydown Escape && sleep 0.2 && xdotool keyup Escape
     wait $pid' || true
 fi
 

@@ -555,6 +555,44 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FillEllipse(im, w * 0.32, h * 0.45, w * 0.1, h * 0.1, Shade(main, 90));
     FillRect(im, int(w * 0.62), int(h * 0.1), int(w * 0.7), int(h * 0.3), Rgb{150, 110, 60});
     FillEllipse(im, w * 0.75, h * 0.12, w * 0.14 * pulse, h * 0.14 * pulse, accent);
+  } else if (look.shape == "turret") {
+    // A defense: a square base plate under a round head in the main colour, and what it fires
+    // with pointing right (the game turns it): one barrel, two ("twin"), a wide tube ("rocket"),
+    // or no barrel but a coil ("coil") or rings ("wave") for the towers that strike all round.
+    const Rgb plate{70, 70, 78}, metal{40, 40, 46};
+    FillRect(im, int(w * 0.1), int(h * 0.1), int(w * 0.9), int(h * 0.9), plate);
+    FrameRect(im, int(w * 0.1), int(h * 0.1), int(w * 0.9), int(h * 0.9), metal);
+    const double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.26;
+    const std::string& kind = look.kind;
+    const int t = std::max(1, int(h * 0.08));
+    if (kind == "twin") {
+      FillRect(im, int(cx), int(cy - h * 0.14), width - 1, int(cy - h * 0.14) + t, metal);
+      FillRect(im, int(cx), int(cy + h * 0.08), width - 1, int(cy + h * 0.08) + t, metal);
+    } else if (kind == "rocket") {
+      FillRect(im, int(cx), int(cy - h * 0.14), width - 1, int(cy + h * 0.14), metal);
+      FillRect(im, width - 3, int(cy - h * 0.08), width - 1, int(cy + h * 0.08), Rgb{230, 80, 30});
+    } else if (kind.empty()) {
+      FillRect(im, int(cx), int(cy) - t / 2, width - 1, int(cy) - t / 2 + t, metal);
+    }
+    FillEllipse(im, cx, cy, r, r, main);
+    if (kind == "coil")
+      for (int k = 0; k < 3; ++k) FillRect(im, int(cx - r * 0.7), int(cy - r * 0.6 + k * r * 0.55), int(cx + r * 0.7), int(cy - r * 0.6 + k * r * 0.55), accent);
+    if (kind == "wave")
+      for (double a = 0; a < 6.2832; a += 0.1) {
+        Put(im, int(cx + std::cos(a) * r * 1.5), int(cy + std::sin(a) * r * 1.5), accent);
+        Put(im, int(cx + std::cos(a) * r * 0.55), int(cy + std::sin(a) * r * 0.55), accent);
+      }
+    FillEllipse(im, cx, cy, r * 0.3, r * 0.3, Shade(main, 60));
+  } else if (look.shape == "track") {
+    // A piece of railway still to be laid: sleepers across two rails that run to the right (the
+    // game turns it), the rails dashed.
+    for (int x = 2; x < width - 2; x += std::max(3, width / 6))
+      FillRect(im, x, int(h * 0.2), x + std::max(1, width / 16), int(h * 0.8), main);
+    for (int x = 0; x < width; ++x)
+      if ((x / 3) % 2 == 0) {
+        Put(im, x, int(h * 0.32), accent);
+        Put(im, x, int(h * 0.68), accent);
+      }
   } else if (look.shape == "none") {
     // Left clear.
   } else if (look.shape == "button" || look.shape == "panel") {

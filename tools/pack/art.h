@@ -49,6 +49,9 @@ class LabelFont {
 //   go                     a button with a "go on" chevron and no caption (one sprite, many uses)
 //   flag                   a flag on a pole: grey on frame 0, raised and green on the others
 //   note, bomb             a banknote (money); a bomb with a lit fuse (the special's icon)
+//   track                  railway still to be laid: sleepers and dashed rails running right
+//   turret                 a defense on its base plate, by `kind`: a barrel (none), "twin",
+//                          "rocket", or a "coil" or "wave" head that strikes all round
 //   none                   nothing: a marker the player is not meant to see
 //   bolt, orb, dart        projectiles (a dart flies right; the game turns it)
 //   gem, coin, cross       pickups (a cross is a first-aid box)
