@@ -597,8 +597,11 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     // Left clear.
   } else if (look.shape == "button" || look.shape == "panel") {
     const bool hover = look.shape == "button" && frame % 2 == 1;
-    FillRect(im, 1, 1, width - 2, height - 2, hover ? Shade(main, 50) : main);
-    FrameRect(im, 0, 0, width - 1, height - 1, accent);
+    // An enemy card's face stops short of its right end: the title screen stands one where the
+    // window's edge cuts its last pixels off.
+    const int right = look.kind == "statcard" ? std::max(1, width - 1 - width / 12) : width - 1;
+    FillRect(im, 1, 1, right - 1, height - 2, hover ? Shade(main, 50) : main);
+    FrameRect(im, 0, 0, right, height - 1, accent);
     font.Draw(im, look.label, width / 2, height / 2, int32_t(std::min(h * 0.6, 24.0)), labelColour);
   } else {
     FillRect(im, 0, 0, width - 1, height - 1, Shade(main, int(12 * wave)));
