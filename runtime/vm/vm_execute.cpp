@@ -163,7 +163,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     uint32_t k = s->kind;                                            \
     if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) { \
       sp -= 16;                                                      \
-      memcpy(sp, s, 16);                                             \
+      MoveEntry(sp, s);                                              \
       SET_VAR_TAGS(sp);                                              \
       NEXT_PUSHED();                                                 \
     }                                                                \
@@ -310,7 +310,7 @@ uint8_t* FastLoop(VMExecContext& ctx, uint8_t* sp) {
     const uint32_t k = s->kind;                                                 \
     if (!RValue::IsOwningKind(k) && (k & KIND_MASK) != VALUE_UNSET) {           \
       RValue value;                                                             \
-      memcpy(static_cast<void*>(&value), s, 16);                                \
+      MoveEntry(&value, s);                                                     \
       LEAN_RETURN(sp, value, fallback);                                         \
     }                                                                           \
     goto fallback;                                                              \
@@ -427,7 +427,7 @@ pop_local:
       uint32_t(ip->arg) < locals->slotCount) {
     RValue* slot = &locals->slots[ip->arg];
     if (!slot->IsOwning() && !RValue::IsOwningKind(KindAt(sp))) {
-      memcpy(static_cast<void*>(slot), sp, 16);
+      MoveEntry(slot, sp);
       sp += 16;
       NEXT();
     }
@@ -440,7 +440,7 @@ pop_self:
       !(self->objectKind == OBJECT_KIND_INSTANCE && ip->arg < g_InstanceBuiltinCount)) {
     RValue* slot = VM_OwnSlot(self, ip->arg);
     if (slot && !slot->IsOwning() && !RValue::IsOwningKind(KindAt(sp))) {
-      memcpy(static_cast<void*>(slot), sp, 16);
+      MoveEntry(slot, sp);
       sp += 16;
       NEXT();
     }
