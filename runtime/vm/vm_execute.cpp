@@ -72,7 +72,7 @@ void ResetCountdown() {
 
 // What a fused instruction reads when its variable slot is out of reach: not a real, and unset,
 // so the push runs alone and reports as it does.
-const RValue kNotReal = {{0.0}, 0, VALUE_UNSET};
+const RValue kNotReal = {0.0, 0, VALUE_UNSET};
 
 inline void StoreReal(uint8_t* p, double d) {
   memcpy(p, &d, 8);

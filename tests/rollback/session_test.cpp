@@ -47,7 +47,7 @@ TEST_F(SessionTest, CreateGameVariants) {
     const std::string what = "players " + std::to_string(c.args[0].Real());
     EXPECT_EQ(raised.rfind(c.raised, 0), 0u) << what << ": " << raised;
     EXPECT_NE(console.find(c.console), std::string::npos) << what << ": " << console;
-    if (*c.report) EXPECT_NE(console.find(c.report), std::string::npos) << what;
+    if (*c.report) { EXPECT_NE(console.find(c.report), std::string::npos) << what; }
     EXPECT_EQ(Rollback_Runtime().sessionType, c.type) << what;
     EXPECT_EQ(Rollback_Runtime().session != nullptr, c.type != kSessionMultiplayer) << what;
     EXPECT_EQ(Rollback_FrameCallbackInstalled(), c.type != kSessionMultiplayer) << what;
