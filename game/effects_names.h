@@ -21,7 +21,7 @@
 
 #define GAME_EFFECTS_BUILTINS(X)                                                                 \
   X(random_range) X(choose) X(draw_line_width_colour) X(draw_circle_colour) X(instance_furthest)   \
-  X(sleep) X(sprite_get_texture) X(gpu_set_texrepeat) X(draw_primitive_begin_texture)             \
+  X(sprite_get_texture) X(gpu_set_texrepeat) X(draw_primitive_begin_texture)                      \
   X(draw_vertex_texture_colour) X(draw_primitive_end) X(array_height_2d) X(ds_grid_create)         \
   X(ds_grid_resize) X(ds_grid_width) X(ds_grid_get) X(ds_grid_set) X(ds_grid_destroy) X(string_width) \
   X(string_height) X(floor) X(part_system_create) X(part_type_create) X(part_type_sprite)           \
