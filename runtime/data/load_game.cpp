@@ -34,8 +34,7 @@ uint32_t g_codeStart = 0, g_codeLength = 0;  // CODE payload, where bytecode ref
 // References left to patch: every reference is a distinct code word, so all chains together
 // have at most one per word of the CODE payload. Bounds the work a hostile chain can cause.
 LoadBudget g_referenceBudget;
-// The loader's own name table: global variable ids (from 100000), and instance variable ids when
-// no variable registry is hooked in (the data area alone, as in its tests).
+// Stand-in name tables for variable ids while the variable service is not installed.
 std::unordered_map<std::string, int32_t> g_localVariableIds;
 
 constexpr uint32_t TAG(const char (&t)[5]) {
