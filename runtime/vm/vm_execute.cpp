@@ -643,7 +643,10 @@ bool DebugService(VMExecContext& ctx) {
   return stop;
 }
 
-uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
+// Out of line: it runs only while a debugger is attached. (Inlined into VM_Execute, GCC 12 at -O3
+// also loses sight of the cleanup that takes the context out of g_VMCurrent and warns that a
+// local's address outlives it.)
+[[gnu::noinline]] uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
   const bool server = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
   for (;;) {
     if (ctx.stopped) return sp;
