@@ -1,5 +1,7 @@
 // The names of the fight's effects (remains of the dead, decals, shadows, trails, lightning,
 // water and grass), listed apart from the rest of game/names.h, which takes them into its two lists.
+// (sleep is not among the builtins: the game's own script of that name, which it runs directly,
+// hides the builtin.)
 #pragma once
 
 // clang-format off
