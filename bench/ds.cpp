@@ -115,7 +115,7 @@ void BM_UnorderedMap_Get(benchmark::State& state) {
 
 // Each engine figure runs right after its baseline with the same arguments.
 int RegisterMaps() {
-  const std::pair<int64_t, int64_t> shapes[] = {{256, 0}, {4096, 0}, {65536, 65536}};
+  const std::pair<int64_t, int64_t> shapes[] = {{100, 0}, {10000, 0}, {65536, 0}, {65536, 65536}, {1000000, 0}};
   for (auto [n, buckets] : shapes) {
     benchmark::RegisterBenchmark("BM_UnorderedMap_Set", BM_UnorderedMap_Set)->Args({n, buckets});
     benchmark::RegisterBenchmark("BM_DsMap_Set", BM_DsMap_Set)->Args({n, buckets});

@@ -11,7 +11,8 @@
 //   spawner's own Step with 960 live enemies (the cap check that finds the screen full), both
 //   against the 16.7 ms frame and against a whole frame of that arena holding 960 enemies;
 // - the enemies' own share of a frame in that arena: a frame (steps and drawing) with 960
-//   zombies chasing the four players (Begin Step, Step with the behaviour, collisions, End Step,
+//   zombies (the burst's, topped up to the cap by one more Step of the spawner) chasing the four
+//   players (Begin Step, Step with the behaviour, collisions, End Step,
 //   Draw and Draw End of every enemy) against the same frame with the enemies set aside, the
 //   difference against the 16.7 ms frame;
 // - four Dodize players firing their specials at once among 200 enemies (60 bursts of three
@@ -177,6 +178,15 @@ bool Burst(GameDriver& game) {
   return game.Step(1);
 }
 
+// Some of the burst's enemies do not outlive its step: the spawner's own Step, run once more
+// outside a frame, tops the screen up to the cap of 960 again, so that a frame holds 960.
+void TopUpTo960(GameDriver& game) {
+  const int32_t spawner = game.Instances("obj_enemy_spawner_better")[0];
+  game.SetInstanceVar(spawner, "cooldown", 1.0);
+  CInstance* inst = CInstance_FindById(spawner);
+  Perform_Event(inst, inst, 3, 0);
+}
+
 void BM_Spawner_BurstTo960(benchmark::State& state) {
   std::unique_ptr<GameDriver> game;
   for (auto _ : state) {
@@ -221,6 +231,9 @@ void BM_Frame_ArenaWith960(benchmark::State& state) {
     state.SkipWithError("the arena did not fill");
     return;
   }
+  TopUpTo960(game);
+  state.counters["enemies"] = Enemies(game);  // at the first frame
+  if (Enemies(game) != 960) state.SkipWithError("the arena does not hold 960 enemies");
   for (auto _ : state) game.Step(1);
 }
 BENCHMARK(BM_Frame_ArenaWith960)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
@@ -241,10 +254,15 @@ void ArenaFrames(benchmark::State& state, bool enemies) {
   const char* kSlots[4] = {"obj_player", "obj_player2", "obj_player3", "obj_player4"};
   for (int n = 0; n < 4; ++n)
     players.push_back(game.Create(kSlots[n], w * (1 + 2 * (n % 2)) / 4, h * (1 + 2 * (n / 2)) / 4));
+  TopUpTo960(game);
   game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy_spawner_better"))});
   game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_spawned_car"))});
-  if (!enemies) game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy"))});
   const int32_t held = Enemies(game);
+  if (held != 960) {
+    state.SkipWithError(("the arena holds " + std::to_string(held) + " enemies, not 960").c_str());
+    return;
+  }
+  if (!enemies) game.Call("instance_deactivate_object", {double(Object_FindIndexByName("obj_enemy"))});
   for (auto _ : state) {
     for (int32_t p : players) game.SetInstanceVar(p, "hp", 1e9);
     if (!game.Step(1)) {
@@ -253,7 +271,7 @@ void ArenaFrames(benchmark::State& state, bool enemies) {
     }
     game.DrawEvents();
   }
-  if (enemies && Enemies(game) != held) state.SkipWithError("enemies died or spawned while chasing");
+  if (Enemies(game) != (enemies ? held : 0)) state.SkipWithError("enemies died or spawned while chasing");
   state.counters["enemies"] = enemies ? held : 0;
 }
 void BM_Enemies_FrameWith960Chasing(benchmark::State& state) { ArenaFrames(state, true); }

@@ -232,7 +232,8 @@ void BM_Plain(benchmark::State& state) {
   GlFrames_Time(state, one);
 }
 
-const std::vector<int64_t> kCounts = {0, 250, 500, 750, 1000, 1500, 2000, 3000, 4000};
+// Up to well past twice the count the reference scene holds at 60 frames a second on this driver.
+const std::vector<int64_t> kCounts = {0, 250, 500, 1000, 1500, 2000, 2500, 3000, 4000, 5000, 6000, 8000};
 
 // The largest N whose mean frame is within the target, interpolated towards the next count
 // measured (frame times on a shared machine are noisy: a count above a slower one can still be

@@ -133,6 +133,10 @@ sw_compile_in_view(sw_platform ${SW_VIEWS}/platform)
 sw_uses(sw_platform Threads::Threads)
 sw_uses(sw_platform "${CMAKE_DL_LIBS}")
 sw_uses_packages(platform sw_platform)
+# The X headers' macros (None, Bool, Status, ...) must not reach the sources a unity unit puts
+# after the one file that includes them.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/platform/window/sdl/x11_desktop.cpp
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # The interfaces engine code may include: platform/<subsystem>/*.h, not the back ends below.
 file(GLOB SW_PLATFORM_INTERFACES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*/*.h)
 

@@ -91,7 +91,8 @@
   X(globalprofile) X(globalusername) X(combineCount) X(camera) X(prevRoom) X(prevRoom2)          \
   X(prevRoom3) X(maxpoints) X(points) X(shopmodifier)                                           \
   /* scripts of the round loop and the helpers */                                                \
-  X(scr_spawnememyGOOD) X(scr_spawntheorum) X(scr_xpfromenemy) X(scr_essenceFromEnemy)           \
+  X(scr_spawnememyGOOD) X(scr_spawnememy) X(scr_spawntheorum) X(scr_xpfromenemy)                \
+  X(scr_essenceFromEnemy)                                                                        \
   X(scr_money_drop) X(scr_getGold) X(scr_addEnemyDeathCount) X(scr_dropEssence)                  \
   X(scr_survivalroom) X(scr_levelup) X(scr_levelup_perks) X(scr_addcommas) X(draw_text_shadow)   \
   X(draw_text_shadow_ext) X(draw_text_outlined) X(scr_outline_text) X(scr_outline_text_size)     \

@@ -6,7 +6,7 @@
 // clang-format off
 #define GAME_PROFILE_VARIABLES(X)                                                                \
   /* the profile files and their callers */                                                      \
-  X(name) X(saveName) X(username) X(playerlevel) X(p1chara) X(p2chara) X(p3chara) X(p4chara)     \
+  X(name) X(saveName) X(saveFailTime) X(username) X(playerlevel) X(p1chara) X(p2chara) X(p3chara) X(p4chara)     \
   X(playersa) X(rnda) X(maxrnda) X(sandboxa)                                                     \
   /* profile cards */                                                                            \
   X(forprofile) X(completePercent) X(textColor) X(cycletimermax) X(cycletimer) X(color3)         \
@@ -24,9 +24,10 @@
   X(scr_check_for_update)
 
 #define GAME_PROFILE_BUILTINS(X)                                                                 \
-  X(ini_open) X(ini_close) X(ini_read_real) X(ini_read_string) X(ini_write_real)                 \
-  X(ini_write_string) X(file_exists) X(file_delete) X(http_get_file) X(show_message)             \
-  X(show_question) X(game_restart) X(font_get_size) X(draw_set_halign) X(draw_set_valign)        \
+  X(ini_open) X(ini_open_from_string) X(ini_close) X(ini_section_delete) X(ini_read_real)       \
+  X(ini_read_string) X(ini_write_real) X(ini_write_string) X(file_exists) X(file_delete)         \
+  X(http_get_file) X(show_message) X(show_question) X(game_restart) X(font_get_size)             \
+  X(draw_set_halign) X(draw_set_valign)                                                          \
   X(ds_map_find_value) X(ord) X(chr) X(string_delete) X(audio_master_gain)                        \
   X(environment_get_variable)
 // clang-format on

@@ -69,7 +69,8 @@ constexpr int32_t kTank = 64, kSpawnedCar = 69, kEnemy = 87, kGhost = 91, kParen
                   kBomber = 135, kArcher = 137, kBossEnd = 140, kBossEnemy = 141, kBossTank = 144,
                   kDeadBossTank = 265, kConductor = 157, kDrone = 61, kLevelUp = 225, kGoldGet = 227,
                   kSlowTime = 230, kEssence = 238, kLeo = 312, kLevelingUpEnemy = 314, kNecroMaster = 343, kPauseGameBetter = 363,
-                  kPlayerParent = 372, kXpDisplay = 379, kVaz = 429, kLevelUpDisplay = 443;
+                  kPlayerParent = 372, kXpDisplay = 379, kVaz = 429, kLevelUpDisplay = 443, kBossBomber = 139,
+                  kBus = 150, kRainbowCar = 377;
 }  // namespace obj
 namespace snd {
 constexpr int32_t kBossMusic = 0, kCountdownTick = 3, kCount2 = 6, kCount3 = 7, kCount4 = 8, kCount5 = 9,

@@ -2,27 +2,16 @@
 // rarest to the zombie; a kind spawns when its round gate (base - players - difficulty) and, for
 // bosses, the boss-progress gate pass and its chance draw (irandom(N) == N) succeeds. Between the
 // kinds the round's caps are checked again and the call stops with 0 once one is reached.
-#include "game/common/access.h"
-#include "game/scripts/scripts.h"
+#include "game/scripts/enemy_choice.h"
 
 using namespace game;
 
 namespace {
 
-
 bool CapReached(CInstance* self, CInstance* other) {
   const bdl::Ctx c{self, other};
   if (GetGlobal(V::spawned) >= GetGlobal(V::req)) return true;
   return c.Call(F::instance_number, Object(obj::kEnemy)) >= My(self, V::maxenemies);
-}
-
-// rnd >= base - players - difficulty
-bool Eligible(double base) { return GetGlobal(V::rnd) >= base - GetGlobal(V::players) - GetGlobal(V::difficulty); }
-
-// One chance in n + 1.
-bool Chance(CInstance* self, CInstance* other, double n) {
-  const bdl::Ctx c{self, other};
-  return c.Call(F::irandom, bdl::Value(n)) == n;
 }
 
 void CountOne() { SetGlobal(V::spawned, GetGlobal(V::spawned) + 1.0); }
@@ -48,21 +37,8 @@ void Spawn(CInstance* self, CInstance* other, int32_t object) {
   PlaceLast(self, other);
 }
 
-// target = instance_nearest(x, y, obj_parent); false when there is none.
-bool FindPlayer(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  bdl::Value nearest = c.Call(F::instance_nearest, Own(self, V::x), Own(self, V::y), Object(obj::kParent));
-  SetMy(self, V::target, nearest);
-  return bdl::Truth(c.Call(F::instance_exists, nearest));
-}
-
-// point_direction(x, y, target.x, target.y)
-bdl::Value FacingPlayer(CInstance* self, CInstance* other) {
-  const bdl::Ctx c{self, other};
-  bdl::Value target = My(self, V::target);
-  return c.Call(F::point_direction, Own(self, V::x), Own(self, V::y), Get(self, other, target, V::x),
-                Get(self, other, target, V::y));
-}
+// target = the nearest obj_parent instance; false when there is none.
+bool FindPlayer(CInstance* self, CInstance* other) { return choice::FindTarget(self, other, obj::kParent); }
 
 struct BossKind {
   double base, progress, chance;
@@ -81,25 +57,27 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   if (GetGlobal(V::leoChance) > 0.0 && c.Call(F::random, bdl::Value(5.0)) < GetGlobal(V::leoChance))
     Spawn(self, other, obj::kLeo);
   BDL_LINE(3);  // Necro Master: no cap check before it
-  if (Eligible(50) && GetGlobal(V::bossprog) > 5.0 && Chance(self, other, 500)) Spawn(self, other, obj::kNecroMaster);
+  if (choice::Eligible(50) && GetGlobal(V::bossprog) > 5.0 && choice::Chance(self, other, 500))
+    Spawn(self, other, obj::kNecroMaster);
   int line = 4;
   for (const BossKind& k : kBosses) {
     BDL_LINE(line++);
     if (CapReached(self, other)) return bdl::Return(result, 0.0);
-    if (Eligible(k.base) && GetGlobal(V::bossprog) > k.progress && Chance(self, other, k.chance))
+    if (choice::Eligible(k.base) && GetGlobal(V::bossprog) > k.progress &&
+        choice::Chance(self, other, k.chance))
       Spawn(self, other, k.object);
   }
   BDL_LINE(7);  // Big Ghost, facing the player
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
-  if (Eligible(15) && Chance(self, other, 90) && FindPlayer(self, other)) {
+  if (choice::Eligible(15) && choice::Chance(self, other, 90) && FindPlayer(self, other)) {
     CreateAtSpawner(self, other, obj::kBigGhost);
-    Set(self, other, My(self, V::i), V::direction, FacingPlayer(self, other));
+    Set(self, other, My(self, V::i), V::direction, choice::FacingTarget(self, other));
     CountOne();
     PlaceLast(self, other);
   }
   BDL_LINE(8);  // Alpha Bomber and its twelve bombers
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
-  if (Eligible(21) && Chance(self, other, 85)) {
+  if (choice::Eligible(21) && choice::Chance(self, other, 85)) {
     Spawn(self, other, obj::kAlphaBomber);
     for (int n = 0; n < 12; ++n) {
       if (CapReached(self, other)) return bdl::Return(result, 0.0);
@@ -110,9 +88,9 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   }
   BDL_LINE(9);  // Tank
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
-  if (Eligible(18) && Chance(self, other, 100) && FindPlayer(self, other)) {
+  if (choice::Eligible(18) && choice::Chance(self, other, 100) && FindPlayer(self, other)) {
     CreateAtSpawner(self, other, obj::kTank);
-    bdl::Value facing = FacingPlayer(self, other), made = My(self, V::i);
+    bdl::Value facing = choice::FacingTarget(self, other), made = My(self, V::i);
     Set(self, other, made, V::direction, facing);
     Set(self, other, made, V::image_angle, facing);
     Set(self, other, made, V::speed, 0.5);
@@ -121,25 +99,25 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   }
   BDL_LINE(10);  // Giant
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
-  if (Eligible(14) && Chance(self, other, 45)) Spawn(self, other, obj::kBigEnemy);
+  if (choice::Eligible(14) && choice::Chance(self, other, 45)) Spawn(self, other, obj::kBigEnemy);
   BDL_LINE(11);  // Ghost
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
-  if (Eligible(10) && Chance(self, other, 30) && FindPlayer(self, other)) {
+  if (choice::Eligible(10) && choice::Chance(self, other, 30) && FindPlayer(self, other)) {
     CreateAtSpawner(self, other, obj::kGhost);
     bdl::Value made = My(self, V::i);
-    Set(self, other, made, V::direction, FacingPlayer(self, other));
+    Set(self, other, made, V::direction, choice::FacingTarget(self, other));
     CountOne();
     Set(self, other, made, V::speed, 1.0);
     PlaceLast(self, other);
   }
   BDL_LINE(12);  // Archer
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
-  if (Eligible(8) && Chance(self, other, 40)) Spawn(self, other, obj::kArcher);
+  if (choice::Eligible(8) && choice::Chance(self, other, 40)) Spawn(self, other, obj::kArcher);
   BDL_LINE(13);  // Car
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
-  if (Eligible(7) && Chance(self, other, 50) && FindPlayer(self, other)) {
+  if (choice::Eligible(7) && choice::Chance(self, other, 50) && FindPlayer(self, other)) {
     CreateAtSpawner(self, other, obj::kSpawnedCar);
-    bdl::Value facing = FacingPlayer(self, other), made = My(self, V::i);
+    bdl::Value facing = choice::FacingTarget(self, other), made = My(self, V::i);
     Set(self, other, made, V::direction, facing);
     Set(self, other, made, V::image_angle, facing);
     SetOn(self, other, made, V::life, 600.0);
@@ -148,7 +126,7 @@ RValue& bdl_Script_scr_spawnememyGOOD(CInstance* self, CInstance* other, RValue&
   }
   BDL_LINE(14);  // Bomber
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
-  if (Eligible(4) && Chance(self, other, 5)) Spawn(self, other, obj::kBomber);
+  if (choice::Eligible(4) && choice::Chance(self, other, 5)) Spawn(self, other, obj::kBomber);
   BDL_LINE(15);  // Zuvudo, always
   if (CapReached(self, other)) return bdl::Return(result, 0.0);
   Spawn(self, other, obj::kEnemy);

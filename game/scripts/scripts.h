@@ -12,6 +12,7 @@ GAME_SCRIPT(__init_action);
 GAME_SCRIPT(__init_global);
 GAME_SCRIPT(scr_difficultyStatsApply);
 GAME_SCRIPT(scr_spawnememyGOOD);
+GAME_SCRIPT(scr_spawnememy);
 GAME_SCRIPT(scr_spawntheorum);
 GAME_SCRIPT(scr_xpfromenemy);
 GAME_SCRIPT(scr_essenceFromEnemy);

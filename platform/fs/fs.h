@@ -49,6 +49,29 @@ bool Fs_FileSize(const char* path, uint64_t* size);
 // errorOut (optional) receives the failing step.
 bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length, std::string* errorOut);
 
+// The same replacement written in steps (a download as it arrives): Begin makes the
+// scratch file beside the target, Write appends to it, Commit flushes it and renames it over the
+// target. A failed step, Abort, or the end of a writer not committed removes the scratch file
+// and leaves the old file as it was. One thread at a time per writer; any thread.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+  bool Begin(const char* path, std::string* errorOut);
+  bool Write(const void* data, size_t length, std::string* errorOut);
+  bool Commit(std::string* errorOut);
+  void Abort();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  bool Fail(const char* step, int err, std::string* errorOut);
+  int dir_ = -1;
+  int fd_ = -1;
+  std::string name_, tmp_;
+};
+
 // ---- folders ----------------------------------------------------------------------------------
 // mkdir(2) with the given permission bits (less the umask): 0 on success, else errno (EEXIST
 // when something already has the name).

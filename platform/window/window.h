@@ -124,6 +124,22 @@ class WindowBackend {
   virtual bool SetClipboardText(const std::string& utf8) = 0;
 
   virtual int32_t ShowMessageBox(const MessageBoxRequest& request) = 0;
+
+  // ---- live wallpaper ----
+  // Makes the window the desktop's background over `area` (desktop coordinates) and shows it:
+  // on X11 a window of the desktop type (_NET_WM_WINDOW_TYPE_DESKTOP) without a border, below
+  // every other window, on every workspace, out of the task bar and the pager. False when the
+  // display has no such place (the window is then only shown over the area).
+  virtual bool PlaceOnDesktop(const Rect& area) = 0;
+  // Whether nothing of the window can be seen: it is not mapped, minimised or hidden
+  // (_NET_WM_STATE_HIDDEN), or every part of it on the monitors lies under other opaque
+  // windows (the desktop's own windows and translucent ones do not cover it). False when the
+  // back end cannot tell.
+  virtual bool Occluded() = 0;
+  // The pointer anywhere on the desktop, whichever window it is over: desktop coordinates and
+  // the buttons held (bit n-1 for the runner's button n: 1 left, 2 right, 3 middle). False when
+  // the back end cannot read it.
+  virtual bool DesktopPointer(int32_t* x, int32_t* y, uint32_t* buttons) const = 0;
 };
 
 }  // namespace plat::window

@@ -19,9 +19,6 @@ int FindBuiltin(const char* name) {
 }
 }  // namespace
 
-const BuiltinFunctionEntry* g_CurrentBuiltin = nullptr;
-RValue* g_CurrentBuiltinArgs = nullptr;
-int32_t g_CurrentBuiltinArgc = 0;
 
 void BuiltinFunction_Register(const char* name, TRoutine routine, int argc, int /*mode*/) {
   if (g_count >= g_capacity) {

@@ -37,35 +37,9 @@ const BuiltinFunctionEntry* BuiltinFunction_Entry(int index);
 // The table itself: generated code calls entries by index without a range check.
 extern BuiltinFunctionEntry* g_BuiltinFunctions;
 
-// The builtin being executed (named by argument messages); null when none.
-extern const BuiltinFunctionEntry* g_CurrentBuiltin;
-// Its argument array and length, set with it by the call paths. The argument readers read a
-// slot of this array at or past the length as an unset value (so a builtin called with too
-// few arguments gets the reader's type error, never memory past the array).
-extern RValue* g_CurrentBuiltinArgs;
-extern int32_t g_CurrentBuiltinArgc;
+// The builtin being executed and its arguments (g_CurrentBuiltin, g_CurrentBuiltinArgs,
+// g_CurrentBuiltinArgc, bdl::CurrentBuiltinScope) are runtime/core/routine_types.h's.
 const char* Function_GetName(const BuiltinFunctionEntry* entry);
-
-namespace bdl {
-// Records a builtin and its arguments as the current ones for a call and puts the previous ones
-// back however the call ends; the call paths open one around the builtin's routine.
-struct CurrentBuiltinScope {
-  const BuiltinFunctionEntry* saved;
-  RValue* savedArgs;
-  int32_t savedArgc;
-  CurrentBuiltinScope(const BuiltinFunctionEntry* e, RValue* args, int argc)
-      : saved(g_CurrentBuiltin), savedArgs(g_CurrentBuiltinArgs), savedArgc(g_CurrentBuiltinArgc) {
-    g_CurrentBuiltin = e;
-    g_CurrentBuiltinArgs = args;
-    g_CurrentBuiltinArgc = argc;
-  }
-  ~CurrentBuiltinScope() {
-    g_CurrentBuiltin = saved;
-    g_CurrentBuiltinArgs = savedArgs;
-    g_CurrentBuiltinArgc = savedArgc;
-  }
-};
-}  // namespace bdl
 
 // BuiltinFunction_Find consults the script names first (Code_Hooks().scriptLookup), then the
 // extension functions (Code_Hooks().extensionLookup), then the builtins.

@@ -117,6 +117,8 @@ int core_default::CallValue(CInstance* self, CInstance* other, RValue* result, R
   TdObjectBase* root = reinterpret_cast<TdObjectBase*>(self);
   if (m->builtinRoutine) {
     GCRootScope scope(root);
+    // A caller passing fewer arguments than the builtin reads gets unset values for the rest.
+    bdl::CurrentBuiltinScope named(g_CurrentBuiltin, args, argc);
     m->builtinRoutine(*result, self, other, argc, args);
     return 0;
   }

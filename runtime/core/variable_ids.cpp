@@ -61,12 +61,15 @@ void PutFirstEmpty(NameArray& a, char* name) {
   StoreAt(a, a.count, name);
 }
 
-// Records a name for a variable id in the run-time name array and the name map.
+// Records a name for a variable id in the run-time name array and the name map, which share the
+// one copy (names are kept for the process's life). A name the map cannot key (the empty name,
+// whose hash is 0) is kept by the array alone.
 void EnterVariable(int32_t index, const char* name) {
   if (index > g_VariableNames.count && g_firstHole > g_VariableNames.count)
     g_firstHole = g_VariableNames.count;
-  StoreAt(g_VariableNames, index, String_Duplicate(name));
-  VariableMap()->Insert(String_Duplicate(name), kVariableIdBase + index);
+  char* copy = String_Duplicate(name);
+  StoreAt(g_VariableNames, index, copy);
+  VariableMap()->Insert(copy, kVariableIdBase + index);
 }
 }  // namespace
 
@@ -243,6 +246,7 @@ void Variable_AddName(const char* name, int32_t id) {
     const_cast<NameMapEntry*>(e)->id = id;
     return;
   }
+  if (NameMap::HashOf(name) == 0) return;  // the map cannot key it: no copy to lose
   VariableMap()->Insert(String_Duplicate(name), id);
 }
 

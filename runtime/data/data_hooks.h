@@ -21,8 +21,9 @@ struct DataHooks {
   void (*afterChunks)() = nullptr;
 
   // ---- variable references (VARI, in the pre-pass) ----
-  // The id of an instance (newer layout) or global (older layout) variable name, added when
-  // new; negative when it cannot be had. Null: ids from the loader's own name table.
+  // The id of an instance variable name (newer layout), added when new; negative when it cannot
+  // be had. Null: the runtime's own (Variable_GetOrAddInstanceId). Names of the older layout are
+  // always global names (Variable_AddGlobalName).
   int32_t (*getOrAddInstanceId)(const char* name, int32_t kindOrId) = nullptr;
 
   // ---- options (OPTN and options.ini) ----

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <unordered_map>
 
 #include "runtime/code/builtins.h"
 #include "runtime/code/code_call.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/data/counted_list.h"
 #include "runtime/data/general_info.h"
 
@@ -35,7 +35,6 @@ uint32_t g_codeStart = 0, g_codeLength = 0;  // CODE payload, where bytecode ref
 // have at most one per word of the CODE payload. Bounds the work a hostile chain can cause.
 LoadBudget g_referenceBudget;
 // Stand-in name tables for variable ids while the variable service is not installed.
-std::unordered_map<std::string, int32_t> g_localVariableIds;
 
 constexpr uint32_t TAG(const char (&t)[5]) {
   return uint32_t(uint8_t(t[0])) | uint32_t(uint8_t(t[1])) << 8 | uint32_t(uint8_t(t[2])) << 16 |
@@ -226,14 +225,11 @@ bool PatchVariableChain(const DataChunk& c, const char* name, uint32_t count, ui
   return true;
 }
 
+// The ids the patched code holds are the runtime's own for the names, so that the code and the
+// runtime (game routines resolving names, variable_* builtins, saved games) name one variable.
 int32_t InstanceVariableId(const char* name, int32_t hint) {
   if (Data_Hooks().getOrAddInstanceId) return Data_Hooks().getOrAddInstanceId(name, hint);
-  auto it = g_localVariableIds.emplace(name, int32_t(g_localVariableIds.size())).first;
-  return it->second;
-}
-int32_t GlobalVariableId(const char* name) {
-  auto it = g_localVariableIds.emplace(name, 100000 + int32_t(g_localVariableIds.size())).first;
-  return it->second;
+  return Variable_GetOrAddInstanceId(name);
 }
 
 // A name the game uses that this runtime does not have: the load fails and the process ends.
@@ -282,7 +278,7 @@ bool ReadVariables(const DataChunk& c) {
         LoadGame_ChunkError(c, "variable name at %u has a bad string offset %u", pos, nameOff);
         return false;
       }
-      int32_t vid = GlobalVariableId(name);
+      int32_t vid = Variable_AddGlobalName(name);
       if (vid < 0) return UnresolvedName("variable", name);
       if (count && !PatchVariableChain(c, name, count, first, vid, 29)) return false;
     }
@@ -745,7 +741,6 @@ void LoadGame_Free() {
   g_state = LoadGameState{};
   g_prepassRunning = false;
   g_fatalExitCode = 0;
-  g_localVariableIds.clear();
   g_codeStart = g_codeLength = 0;
   g_referenceBudget.Reset(0);
 }

@@ -8,10 +8,12 @@
 #include "runtime/core/error_report.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_builtins.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/textured_quads.h"
 #include "runtime/sprites/draw_switches.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/paths/path.h"
 
 namespace {
@@ -229,14 +231,16 @@ DRAW_FN(F_PrimitiveEnd) {
 }
 // ---- pixel reading ----
 
-// The back buffer's pixel under a room position: 0xAABBGGRR, 0 when it cannot be read. There is
-// no window port yet (the device draws off screen at the window's size), so room positions are
-// port pixels, rounded to the nearest.
+// The back buffer's pixel under a room position seen through the current view: 0xAABBGGRR, 0
+// when it cannot be read. The position goes to window-port pixels through that view's record
+// (rounded to the nearest); without an active record it is only rounded.
 double BackBufferPixel(RValue* a) {
   const double x = TdGR(a, 0), y = TdGR(a, 1);
   if (!(std::fabs(x) < 1e9 && std::fabs(y) < 1e9)) return 0;
+  int32_t px = 0, py = 0;
+  View_RoomToWindow(FrameDraw_State().viewCurrent, float(x), float(y), &px, &py);
   double pixel = 0;
-  Graphics_GetPixel(int32_t(std::lround(x)), int32_t(std::lround(y)), &pixel);
+  Graphics_GetPixel(px, py, &pixel);
   return pixel;
 }
 DRAW_FN(F_GetPixelExt) {

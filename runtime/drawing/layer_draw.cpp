@@ -16,6 +16,7 @@
 #include "runtime/graphics/primitives.h"
 #include "runtime/graphics/shader.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/textured_quads.h"
 #include "runtime/graphics/vertex_builder.h"
 #include "runtime/window/window_services.h"
 #include "runtime/particles/particles.h"
@@ -422,15 +423,20 @@ void Graphics_DrawBackgroundElement(CLayer* layer, CBackgroundElement* element) 
     s->yorigin = oy;
     return;
   }
-  // No sprite: the whole target in the element's colour.
+  // No sprite: the whole target in the element's colour; opaque, that is a clear of the target,
+  // which a software rasteriser folds into the pass that draws over it.
+  const int32_t a = int32_t(p->alpha * 255.0f);
+  const uint32_t colour =
+      (p->blend & 0xFFFFFF) | (a >= 256 ? 0xFF000000u : a < 0 ? 0u : uint32_t(a) << 24);
   VertexBuilder_Flush();
+  if ((colour >> 24) == 0xFF && Graphics_OpaqueFillIsClear()) {
+    Graphics_ClearTargets(colour, 1.0f, 0, 1);
+    return;
+  }
   Matrix44 saved[3];
   for (int i = 0; i < 3; ++i) Graphics_GetMatrix(i, &saved[i]);
   const Matrix44 id = Matrix44::Identity();
   Graphics_SetMatrices(&id, &id, &id);
-  const int32_t a = int32_t(p->alpha * 255.0f);
-  const uint32_t colour =
-      (p->blend & 0xFFFFFF) | (a >= 256 ? 0xFF000000u : a < 0 ? 0u : uint32_t(a) << 24);
   if (auto* v = static_cast<Vertex16*>(VertexBuilder_Alloc(PR_TRIANGLESTRIP, nullptr, 16, 4))) {
     v[0] = {-1, -1, 1, colour};
     v[1] = {-1, 1, 1, colour};

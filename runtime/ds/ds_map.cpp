@@ -51,6 +51,17 @@ inline bool SameKey(const RValue& stored, const RValue& key) {
   return DS_Compare(stored, key) == 0;
 }
 
+// The index slot a hash starts probing at: the hash mixed, so that keys filed in one bucket
+// (equal low bits) spread over the whole index.
+inline uint32_t IndexHome(uint32_t h, uint32_t mask) {
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
+  return h & mask;
+}
+
 bool IsIllegalKeyKind(uint32_t k) {
   return k == VALUE_VEC3 || k == VALUE_VEC4 || k == VALUE_VEC44 || k == VALUE_ACCESSOR || k == VALUE_NULL ||
          k == VALUE_ITERATOR || k > 15;
@@ -70,6 +81,7 @@ CDS_Map::CDS_Map(int32_t n) {
 
 CDS_Map::~CDS_Map() {
   Clear();
+  IndexDrop();
   for (int32_t b = 0; b <= table->mask; ++b) MM_FREE(table->buckets[b].entries);
   MM_FREE(table->buckets);
   MM_FREE(table);
@@ -101,6 +113,13 @@ uint32_t CDS_Map::HashKey(const RValue& key) {
 }
 
 DSMapEntry* CDS_Map::FindHashed(const RValue& key, uint32_t hash) const {
+  if (const DSMapIndex* ix = table->index) {
+    for (uint32_t i = IndexHome(hash, ix->mask);; i = (i + 1) & ix->mask) {
+      const DSMapIndexSlot& s = ix->slots[i];
+      if (!s.entry) return nullptr;
+      if (s.hash == hash && SameKey(s.entry->key, key)) return s.entry;
+    }
+  }
   const DSMapBucket& b = table->buckets[hash & uint32_t(table->mask)];
   for (int32_t i = 0; i < b.count; ++i)
     if (b.hashes[i] == hash && SameKey(b.entries[i]->key, key)) return b.entries[i];
@@ -119,6 +138,78 @@ void CDS_Map::AppendEntry(uint32_t hash, DSMapEntry* entry) {
   b.hashes[b.count] = hash;
   ++b.count;
   ++table->count;
+  if (table->index) IndexInsert(hash, entry);
+  else if (table->count > kDSMapIndexedAverage * (table->mask + 1)) IndexGrow();
+}
+
+void CDS_Map::IndexInsert(uint32_t hash, DSMapEntry* entry) {
+  DSMapIndex* ix = table->index;
+  if (uint32_t(ix->used + 1) * 2 > ix->mask + 1) {
+    IndexGrow();  // files every entry, this one included
+    if (table->index != ix) return;
+    // The larger index could not be had: the old one still has room for this entry.
+  }
+  uint32_t i = IndexHome(hash, ix->mask);
+  while (ix->slots[i].entry) i = (i + 1) & ix->mask;
+  ix->slots[i] = {entry, hash};
+  ++ix->used;
+}
+
+void CDS_Map::IndexGrow() {
+  uint32_t capacity = 1024;
+  while (capacity < uint32_t(table->count) * 4 && capacity < (1u << 31)) capacity *= 2;
+  auto* slots = static_cast<DSMapIndexSlot*>(MM_ALLOC(sizeof(DSMapIndexSlot) * capacity, true));
+  if (!slots) return;  // lookups go on through the chains
+  IndexDrop();
+  auto* ix = static_cast<DSMapIndex*>(MM_ALLOC(sizeof(DSMapIndex), true));
+  if (!ix) {
+    MM_FREE(slots);
+    return;
+  }
+  ix->slots = slots;
+  ix->mask = capacity - 1;
+  ix->used = 0;
+  // Bucket by bucket, each in insertion order: entries of one hash (all in one bucket) enter
+  // the index in their bucket's order.
+  for (int32_t b = 0; b <= table->mask; ++b) {
+    const DSMapBucket& bk = table->buckets[b];
+    for (int32_t k = 0; k < bk.count; ++k) {
+      uint32_t i = IndexHome(bk.hashes[k], ix->mask);
+      while (slots[i].entry) i = (i + 1) & ix->mask;
+      slots[i] = {bk.entries[k], bk.hashes[k]};
+      ++ix->used;
+    }
+  }
+  table->index = ix;
+}
+
+void CDS_Map::IndexRemove(DSMapEntry* entry, uint32_t hash) {
+  DSMapIndex* ix = table->index;
+  uint32_t i = IndexHome(hash, ix->mask);
+  while (ix->slots[i].entry != entry) {
+    if (!ix->slots[i].entry) return;
+    i = (i + 1) & ix->mask;
+  }
+  // Shifts back each later slot of the run whose home does not lie after the hole, which keeps
+  // the run unbroken and the order of slots that share a home.
+  for (uint32_t j = i;;) {
+    j = (j + 1) & ix->mask;
+    if (!ix->slots[j].entry) break;
+    const uint32_t home = IndexHome(ix->slots[j].hash, ix->mask);
+    const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (stays) continue;
+    ix->slots[i] = ix->slots[j];
+    i = j;
+  }
+  ix->slots[i] = {nullptr, 0};
+  --ix->used;
+}
+
+void CDS_Map::IndexDrop() {
+  if (!table->index) return;
+  MM_FREE(table->index->slots);
+  MM_FREE(table->index);
+  table->index = nullptr;
 }
 
 bool CDS_Map::Add(const RValue& key, const RValue& value) {
@@ -159,9 +250,13 @@ bool CDS_Map::Replace(const RValue& key, const RValue& value) {
 void CDS_Map::Delete(const RValue& key) {
   uint32_t h = HashKey(key);
   DSMapBucket& b = table->buckets[h & uint32_t(table->mask)];
+  // With an index the entry is found there and only its place in the chain is searched for.
+  DSMapEntry* found = table->index ? FindHashed(key, h) : nullptr;
+  if (table->index && !found) return;
   for (int32_t i = 0; i < b.count; ++i) {
-    if (b.hashes[i] != h || !SameKey(b.entries[i]->key, key)) continue;
+    if (found ? b.entries[i] != found : (b.hashes[i] != h || !SameKey(b.entries[i]->key, key))) continue;
     DSMapEntry* e = b.entries[i];
+    if (table->index) IndexRemove(e, h);
     int32_t rest = b.count - i - 1;
     memmove(b.entries + i, b.entries + i + 1, sizeof(DSMapEntry*) * size_t(rest));
     memmove(b.hashes + i, b.hashes + i + 1, sizeof(uint32_t) * size_t(rest));
@@ -221,6 +316,7 @@ void CDS_Map::FreeEntries() {
     bk.count = 0;
   }
   table->count = 0;
+  IndexDrop();
 }
 
 void CDS_Map::Clear() {

@@ -11,6 +11,13 @@
 // pointers, so a lookup scans a run of 32-bit hashes and touches an entry only on a hash match.
 // Entries never move while they live (pointers returned by Find stay valid until the entry is
 // deleted or the map cleared).
+//
+// Since the bucket count is fixed, a map that holds far more entries than buckets would make
+// every lookup scan a long chain. Past kDSMapIndexedAverage entries a bucket on average, the map
+// also keeps an index: an open-addressing table of (full hash, entry) that finds an entry
+// without walking its chain. The buckets stay what iteration walks, so the order scripts see
+// does not depend on the index; entries of one hash sit in the index in their order of
+// insertion, which is their order in their bucket, so the first match is the same either way.
 #pragma once
 #include <cstdint>
 
@@ -34,11 +41,27 @@ struct DSMapBucket {
   int32_t capacity;
 };
 
+// The lookup index of a crowded map (see above): linear probing from the slot the mixed hash
+// names; an empty slot has no entry. Deletion shifts the rest of a run back, so no tombstones.
+struct DSMapIndexSlot {
+  DSMapEntry* entry;
+  uint32_t hash;
+};
+struct DSMapIndex {
+  DSMapIndexSlot* slots;  // mask + 1 slots, at most half of them used
+  uint32_t mask;
+  int32_t used;
+};
+
 struct DSMapHash {
   DSMapBucket* buckets;  // mask + 1 buckets
   int32_t mask;          // an entry goes to bucket hash AND mask
   int32_t count;
+  DSMapIndex* index;     // null until the map is crowded
 };
+
+// Entries a bucket holds on average before the map keeps its lookup index.
+constexpr int32_t kDSMapIndexedAverage = 64;
 
 // Buckets of maps made without a count; the largest count a map may ask for.
 constexpr int32_t kDSMapDefaultBuckets = 256;
@@ -109,6 +132,11 @@ class CDS_Map {
  private:
   DSMapEntry* FindHashed(const RValue& key, uint32_t hash) const;
   void FreeEntries();
+  // The index: kept in step with every insertion and removal once it exists.
+  void IndexInsert(uint32_t hash, DSMapEntry* entry);
+  void IndexRemove(DSMapEntry* entry, uint32_t hash);
+  void IndexGrow();
+  void IndexDrop();
 };
 
 // ---- maps by index (other areas; each takes DsMutex around its use of the map table) ----------

@@ -453,21 +453,34 @@ bool LoadSave_ReadBundleFileAsync(const char* name, LoadSave_ReadCallback callba
 
 // ---- writes -----------------------------------------------------------------------------------
 
-bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length) {
-  if (length < 0 || (length > 0 && !data)) return false;
+bool LoadSave_BeginSaveFile(const char* name, plat::AtomicFileWriter* writer) {
   char path[kPathCapacity];
   if (LoadSave_ResolveSavePath(path, sizeof path, name) != 0 || !path[0]) return false;
   File_CreateParentDirectories(path);
   // With its folders made, the path is resolved once more: it must still be the same place (a
   // link made on its way meanwhile would lead elsewhere). The write then stays in the folder it
-  // opens and never follows a link (Fs_WriteFileAtomic).
+  // opens and never follows a link (plat::AtomicFileWriter).
   char again[kPathCapacity];
   if (!g_unrestricted && (LoadSave_ResolveSavePath(again, sizeof again, path) != 0 || strcmp(again, path) != 0)) {
     OutputConsole().Output("Error! failed to write file '%s' (its folder now leads elsewhere)\n", path);
     return false;
   }
   std::string why;
-  if (!plat::Fs_WriteFileAtomic(path, data, size_t(length), &why)) {
+  if (!writer->Begin(path, &why)) {
+    OutputConsole().Output("Error! failed to write file '%s' (%s)\n", path, why.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length) {
+  if (length < 0 || (length > 0 && !data)) return false;
+  plat::AtomicFileWriter writer;
+  if (!LoadSave_BeginSaveFile(name, &writer)) return false;
+  std::string why;
+  if (!writer.Write(data, size_t(length), &why) || !writer.Commit(&why)) {
+    char path[kPathCapacity];
+    LoadSave_ResolveSavePath(path, sizeof path, name);
     OutputConsole().Output("Error! failed to write file '%s' (%s)\n", path, why.c_str());
     return false;
   }

@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <string>
 
+namespace plat {
+class AtomicFileWriter;
+}
+
 class IniFile;
 
 // An allow-list entry. Entries are prepended and never removed or changed, so readers on other
@@ -92,6 +96,10 @@ void LoadSave_SetJobQueue(LoadSave_JobPush push);
 // file stays whole until the new one is complete on disk; false, with a console line, when the
 // name is refused or any step of the write fails.
 bool LoadSave_WriteSaveFile(const char* name, const void* data, int32_t length);
+// The first step of the same write for bytes that come later (a download): the name checked
+// and resolved, its folders made, the writer's scratch file opened beside the target; the
+// caller writes and commits (from any thread). False, with a console line, when refused.
+bool LoadSave_BeginSaveFile(const char* name, plat::AtomicFileWriter* writer);
 // The same for a whole file of any size (false past 2 GiB).
 bool LoadSave_WriteWholeFile(const char* name, const void* data, size_t length);
 bool LoadSave_DeleteSaveFile(const char* name);

@@ -438,7 +438,9 @@ bool Graphics_Present() {
   int64_t wait = 0;
   if (g_RunnerFrame.displayChangeCountdown != 1 && g_Display.swapChain) {
     uint32_t interval;
-    if (g_Display.timingMethod == 1 && !g_Display.sleepFallback) {
+    if (g_RunnerFrame.unpaced) {
+      interval = 0;  // neither the blank count nor vertical sync holds the frame back
+    } else if (g_Display.timingMethod == 1 && !g_Display.sleepFallback) {
       int64_t t0 = Timing_Time();
       bool noWait = Graphics_WaitForVBlank();
       wait = Timing_Time() - t0;

@@ -19,6 +19,7 @@ struct RunnerWindowState {
 struct RunnerFrameValues {
   int32_t targetFrameRate = 60;       // frames per second
   int32_t vblanksPerFrame = 1;        // 0: frames do not follow the vertical blank
+  bool unpaced = false;               // frames run back to back: no present waits for a blank
   int32_t displayChangeCountdown = 0; // 0 idle, 1 reset due, 2..10 counting down
   bool firstFrame = true;             // cleared by the first present
   bool flagsChooseFullscreen = true;  // the display flags may choose fullscreen

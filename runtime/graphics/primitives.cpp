@@ -7,6 +7,7 @@
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/state_manager.h"
 #include "runtime/graphics/texture_page.h"
+#include "runtime/graphics/textured_quads.h"
 #include "runtime/graphics/vertex_builder.h"
 
 namespace {
@@ -210,6 +211,7 @@ void Graphics_DrawRectangleColour(float x1, float y1, float x2, float y2, uint32
   const float left = fminf(x1, x2), top = fminf(y1, y2);
   const float right = Nudge(fmaxf(x1, x2) + kOffX), bottom = Nudge(fmaxf(y1, y2) + kOffY);
   c1 = WithAlpha(c1), c2 = WithAlpha(c2), c3 = WithAlpha(c3), c4 = WithAlpha(c4);
+  if (((c1 | c2 | c3 | c4) >> 24) == 0 && Graphics_ZeroAlphaChangesNothing()) return;
   if (!outline) {
     Vertex24* v = Textured(4, 6);
     if (!v) return;

@@ -6,6 +6,8 @@
 #include "runtime/graphics/graphics_hooks.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/graphics/render_state.h"
+#include "runtime/graphics/shader.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/graphics/vertex_builder.h"
 
@@ -55,6 +57,7 @@ void Corners(float x, float y, float l, float t, float r, float b, float angle, 
 // Six vertices: top-left, top-right, bottom-right, bottom-right, bottom-left, top-left.
 bool Emit(GPUTexture* tex, const float x[4], const float y[4], float u0, float v0, float u1,
           float v1, const uint32_t c[4]) {
+  if (((c[0] | c[1] | c[2] | c[3]) >> 24) == 0 && Graphics_ZeroAlphaChangesNothing()) return true;
   auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, tex, 24, 6));
   if (!v) return false;
   const float z = g_GraphicsDepth;
@@ -149,6 +152,46 @@ bool TexturePart(int32_t id, float left, float top, float w, float h, float x, f
 }
 
 }  // namespace
+
+bool Graphics_ZeroAlphaChangesNothing() {
+  using R = RenderStateManager;
+  if (g_CurrentUserShader || Shader_Current() || Shader_Pending()) return false;
+  if (!R::GetRenderState(RS_BLENDENABLE) || R::GetRenderState(RS_LIGHTING) || R::GetRenderState(RS_STENCILENABLE))
+    return false;
+  if (R::GetRenderState(RS_ZTESTENABLE) && R::GetRenderState(RS_ZWRITEENABLE)) return false;
+  // Colour: the source weighted by its alpha (or by nothing), the target by one minus the source
+  // alpha or by one.
+  const int32_t src = R::GetRenderState(RS_SRCBLEND), dst = R::GetRenderState(RS_DESTBLEND);
+  if ((src != 5 && src != 1) || (dst != 6 && dst != 2)) return false;
+  // Alpha: any factor of a source alpha of 0 is 0; the target's must be kept whole.
+  if (R::GetRenderState(RS_SEPALPHAENABLE)) {
+    const int32_t dstAlpha = R::GetRenderState(RS_DESTBLENDALPHA);
+    if (dstAlpha != 6 && dstAlpha != 4 && dstAlpha != 2) return false;
+  }
+  return true;
+}
+
+bool Graphics_OpaqueFillIsClear() {
+  using R = RenderStateManager;
+  if (g_CurrentUserShader || Shader_Current() || Shader_Pending()) return false;
+  if (R::GetRenderState(RS_LIGHTING) || R::GetRenderState(RS_FOGENABLE) || R::GetRenderState(RS_ALPHATESTENABLE) ||
+      R::GetRenderState(RS_STENCILENABLE) || R::GetRenderState(RS_ZTESTENABLE) ||
+      (R::GetRenderState(RS_COLORWRITEENABLE) & 15) != 15)
+    return false;
+  if (!g_ScissorIsViewport || RenderTargetStack_GetTarget(1) || RenderTargetStack_GetTarget(2) ||
+      RenderTargetStack_GetTarget(3))
+    return false;
+  if (!R::GetRenderState(RS_BLENDENABLE)) return true;
+  // With a source alpha of 1: source factors of 1 and target factors of 0.
+  const int32_t src = R::GetRenderState(RS_SRCBLEND), dst = R::GetRenderState(RS_DESTBLEND);
+  if ((src != 5 && src != 2) || (dst != 6 && dst != 1)) return false;
+  if (R::GetRenderState(RS_SEPALPHAENABLE)) {
+    const int32_t srcAlpha = R::GetRenderState(RS_SRCBLENDALPHA), dstAlpha = R::GetRenderState(RS_DESTBLENDALPHA);
+    if ((srcAlpha != 5 && srcAlpha != 3 && srcAlpha != 2) || (dstAlpha != 6 && dstAlpha != 4 && dstAlpha != 1))
+      return false;
+  }
+  return true;
+}
 
 void Colour_QuadCorners(uint32_t colour, double alpha, uint32_t out[4]) {
   if ((colour & 0xFFFFFF) == 0xFFFFFF) {

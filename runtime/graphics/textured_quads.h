@@ -10,6 +10,17 @@
 struct GPUTexture;
 struct TexturePageEntry;
 
+// True when a quad whose every corner has alpha 0 leaves every pixel as it is, so that it need
+// not be drawn: the built-in shaders (no game shader, no lighting), a blend that weights the
+// source by its alpha and keeps the target by one minus it (or whole), no depth write under a
+// depth test and no stencil. The quads below are then left out.
+bool Graphics_ZeroAlphaChangesNothing();
+// True when an opaque colour drawn over the whole viewport gives the same pixels as a clear of
+// the target to that colour: the built-in shaders with no fog, lighting or alpha test, every
+// channel written, no depth or stencil test, one target, the scissor the viewport, and no blend
+// or one that takes an opaque source whole. (Graphics_ClearTargets clears the viewport, by a
+// quad where it is not the whole target.)
+bool Graphics_OpaqueFillIsClear();
 // shader_enable_corner_id: corner colours carry corner bits (red bit 0, blue bit 0).
 extern bool g_ShaderCornerId;
 

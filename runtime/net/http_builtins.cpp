@@ -5,7 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+
+#include "platform/fs/fs.h"
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/builtin_result.h"
@@ -93,7 +96,7 @@ int32_t Http_CompleteText(HttpRequest* r, void*, int32_t* asyncLoad) {
 
 int32_t Http_CompleteFile(HttpRequest* r, void* userData, int32_t* asyncLoad) {
   const char* path = static_cast<const char*>(userData);
-  const bool written = LoadSave_WriteSaveFile(path, r->data, int32_t(r->received));
+  const bool written = Http_FileWritten(r);
   *asyncLoad = DSMap_CreateWithEntries(6, "id", double(r->id), nullptr, "url", 0.0, r->url ? r->url : "", "result",
                                        0.0, path, "http_status", double(r->httpStatus), nullptr, "response_headers",
                                        double(r->headerMap), nullptr, "status", written ? 0.0 : -1.0, nullptr);
@@ -155,10 +158,14 @@ void Builtin_http_get_file(RValue& result, CInstance*, CInstance*, int, Args arg
   const char* url = TdGS(args, 0);
   if (!Http_UrlAccepted(url)) return;
   char path[1024];
-  // A name the save area refuses gives an empty path; the write then fails with status -1.
+  // A name the save area refuses gives an empty path and no file; the request then ends with
+  // status -1.
   if (LoadSave_ResolveSavePath(path, sizeof path, TdGS(args, 1)) != 0) path[0] = 0;
+  // The body streams into a scratch file beside the target, renamed over it once whole.
+  auto file = std::make_unique<plat::AtomicFileWriter>();
+  if (!path[0] || !LoadSave_BeginSaveFile(path, file.get())) file.reset();
   Builtin_ResultReal(result, Http_NextRequestId());
-  HTTP_Get(url, Http_CompleteFile, FreeUserData, String_Duplicate(path));
+  HTTP_GetFile(url, std::move(file), Http_CompleteFile, FreeUserData, String_Duplicate(path));
 }
 
 void Builtin_http_request(RValue& result, CInstance*, CInstance*, int, Args args) {

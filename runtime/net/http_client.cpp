@@ -2,16 +2,22 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/fs/fs.h"
 #include "platform/threads/threads.h"
 #include "runtime/core/console.h"
 #include "runtime/core/mutex.h"
 #include "runtime/ds/ds_map.h"
+#include "runtime/net/sockets/network_settings.h"
 
 namespace {
 
@@ -27,10 +33,18 @@ struct ClientRequest : HttpRequest {
   int64_t bodyLength = -1;  // -1: no body; the body is in `data` until the response replaces it
   std::vector<uint8_t> body;
   bool noCookies = false;
+  // http_get_file: the body goes to the file as it arrives (nowhere when the name was refused
+  // and there is no writer); fileWritten once it is whole and in place.
+  bool toFile = false;
+  std::unique_ptr<plat::AtomicFileWriter> file;
+  bool fileWritten = false;
   // Worker side (read by the main thread only after `ended`).
   std::string errorText;
   std::string rawHeaders;
   bool headersDone = false;
+  int64_t limit = 0;         // the largest body taken, fixed when the request is made
+  int64_t lastHeard = 0;     // steady-clock milliseconds of the last bytes from the server
+  int64_t readTimeoutMs = 0;
   std::atomic<bool> ended{false};
   std::atomic<bool> abort{false};
 };
@@ -46,10 +60,18 @@ bool g_curlReady = false;
 bool g_used = false;
 int32_t g_failStarts = 0;
 
-// Bodies past this are refused; below it the block grows as bytes arrive (the announced length
-// is trusted only up to kPreallocateCap).
-constexpr int64_t kBodyLimit = INT32_MAX;
+// Bodies held in memory past the body limit are refused; below it the block grows as bytes
+// arrive (the announced length is trusted only up to kPreallocateCap). A body streamed to a file
+// may reach kFileBodyLimit.
+std::atomic<int64_t> g_bodyLimit{kDefaultMaxMessageSize};
+std::atomic<int32_t> g_readTimeoutMs{kHttpDefaultReadTimeoutMs};
+constexpr int64_t kFileBodyLimit = INT32_MAX;
 constexpr int64_t kPreallocateCap = 16 << 20;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 void SetError(ClientRequest* r, const char* operation, const char* message) {
   if (!r->errorText.empty()) return;
@@ -74,13 +96,20 @@ const char* OperationOf(CURLcode code) {
 // Grows the block to hold `needed` bytes (1.5 times at least). False past the limit.
 bool Reserve(ClientRequest* r, int64_t needed) {
   if (needed <= r->capacity) return true;
-  if (needed > kBodyLimit + 1) return false;
+  if (needed > r->limit + 1) return false;
   int64_t grown = r->capacity + r->capacity / 2;
   if (grown < needed) grown = needed;
-  if (grown > kBodyLimit + 1) grown = kBodyLimit + 1;
+  if (grown > r->limit + 1) grown = r->limit + 1;
   r->data = static_cast<uint8_t*>(MM_REALLOC(r->data, size_t(grown)));
   r->capacity = grown;
   return true;
+}
+
+// A body past the limit: the request fails, and none of the body is delivered (a cut body would
+// read as a whole one).
+void RefuseBody(ClientRequest* r) {
+  SetError(r, "InternetReadFile", ("the response is larger than " + std::to_string(r->limit) + " bytes").c_str());
+  r->received = 0;
 }
 
 // The response headers are complete: they go to the header map (a repeated name keeps its first
@@ -106,10 +135,10 @@ void FinishHeaders(ClientRequest* r, CURL* curl) {
   curl_off_t length = -1;
   if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK) length = -1;
   r->contentLength = int64_t(length);
-  if (length > kBodyLimit) {
-    SetError(r, "InternetReadFile", "the response is larger than 2147483647 bytes");
+  if (length > r->limit) {
+    RefuseBody(r);
     r->abort = true;
-  } else if (length >= 0) {
+  } else if (length >= 0 && !r->toFile) {
     Reserve(r, std::min<int64_t>(int64_t(length) + 1, kPreallocateCap));
   }
   r->state = HTTP_STATE_RECEIVING;
@@ -124,6 +153,7 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user) {
   auto* cb = static_cast<CallbackData*>(user);
   ClientRequest* r = cb->request;
   const size_t n = size * count;
+  r->lastHeard = NowMs();
   // A new status line (after a redirect or an interim response) starts the headers again.
   if (n >= 5 && memcmp(bytes, "HTTP/", 5) == 0) r->rawHeaders.clear();
   r->rawHeaders.append(bytes, n);
@@ -142,20 +172,48 @@ size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
   auto* cb = static_cast<CallbackData*>(user);
   ClientRequest* r = cb->request;
   const size_t n = size * count;
+  r->lastHeard = NowMs();
   FinishHeaders(r, cb->curl);
   if (r->abort) return 0;
   const int64_t at = r->received;
-  if (!Reserve(r, at + int64_t(n))) {
-    SetError(r, "InternetReadFile", "the response is larger than 2147483647 bytes");
+  if (at + int64_t(n) > r->limit) {
+    RefuseBody(r);
     return 0;
   }
-  memcpy(r->data + at, bytes, n);
+  if (r->toFile) {
+    std::string why;
+    if (r->file && !r->file->Write(bytes, n, &why)) {
+      SetError(r, "InternetReadFile", ("the file could not be written (" + why + ")").c_str());
+      return 0;
+    }
+  } else {
+    if (!Reserve(r, at + int64_t(n))) {
+      RefuseBody(r);
+      return 0;
+    }
+    memcpy(r->data + at, bytes, n);
+  }
   r->received = at + int64_t(n);
   return n;
 }
 
+// Also the read time-out: a server that sends nothing for that long (no answer, or a body that
+// stalls) ends the request.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<CallbackData*>(user)->request->abort ? 1 : 0;
+  auto* cb = static_cast<CallbackData*>(user);
+  ClientRequest* r = cb->request;
+  if (r->abort) return 1;
+  // The time-out counts from the connection: before it the connect time-out applies.
+  curl_off_t connected = 0;
+  if (curl_easy_getinfo(cb->curl, CURLINFO_CONNECT_TIME_T, &connected) != CURLE_OK || connected == 0) {
+    r->lastHeard = NowMs();
+    return 0;
+  }
+  if (r->readTimeoutMs > 0 && NowMs() - r->lastHeard > r->readTimeoutMs) {
+    SetError(r, r->headersDone ? "InternetReadFile" : "HttpSendRequest", "The operation timed out");
+    return 1;
+  }
+  return 0;
 }
 
 // The URL as sent: an http URL on port 443 goes over TLS.
@@ -219,6 +277,10 @@ void RunRequest(ClientRequest* r) {
       if (end > begin) headers = curl_slist_append(headers, r->headers.substr(begin, end - begin).c_str());
       begin = end + 2;
     }
+    // A body makes libcurl add a form Content-Type of its own; only the game's headers go out.
+    bool typed = false;
+    for (const curl_slist* h = headers; h; h = h->next) typed = typed || strncasecmp(h->data, "Content-Type:", 13) == 0;
+    if (r->bodyLength >= 0 && !typed) headers = curl_slist_append(headers, "Content-Type:");
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, r->method.c_str());
     if (r->method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     if (r->method == "POST") r->state = HTTP_STATE_POST_SENT;
@@ -231,13 +293,22 @@ void RunRequest(ClientRequest* r) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, r->body.empty() ? "" : reinterpret_cast<const char*>(r->body.data()));
   }
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  r->lastHeard = NowMs();
   const CURLcode result = curl_easy_perform(curl);
   long code = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
   r->httpStatus = int32_t(code);
   if (code != 0) FinishHeaders(r, curl);
-  if (result != CURLE_OK && !(result == CURLE_ABORTED_BY_CALLBACK && !r->errorText.empty()))
+  if (result != CURLE_OK && !(result == CURLE_ABORTED_BY_CALLBACK && !r->errorText.empty()) &&
+      !(result == CURLE_WRITE_ERROR && !r->errorText.empty()))
     SetError(r, OperationOf(result), errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+  // The file takes the body's place only when the whole body came.
+  if (r->file) {
+    std::string why;
+    if (!r->errorText.empty()) r->file->Abort();
+    else if (r->file->Commit(&why)) r->fileWritten = true;
+    else SetError(r, "InternetReadFile", ("the file could not be written (" + why + ")").c_str());
+  }
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
 }
@@ -296,6 +367,8 @@ void Launch(ClientRequest* r) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     g_curlReady = true;
   }
+  r->limit = r->toFile ? kFileBodyLimit : g_bodyLimit.load();
+  r->readTimeoutMs = g_readTimeoutMs.load();
   // A new request waits behind the ones already waiting.
   r->state = WaitingStateOf(r->kind);
   StartWaiting();
@@ -315,6 +388,17 @@ void HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* u
   r->kind = Kind::Get;
   Launch(r);
 }
+
+void HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
+                  HttpCleanup cleanup, void* userData) {
+  auto* r = new ClientRequest(url, process, cleanup, userData);
+  r->kind = Kind::Get;
+  r->toFile = true;
+  r->file = std::move(file);
+  Launch(r);
+}
+
+bool Http_FileWritten(const HttpRequest* request) { return static_cast<const ClientRequest*>(request)->fileWritten; }
 
 void HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData) {
   auto* r = new ClientRequest(url, process, cleanup, userData);
@@ -363,5 +447,8 @@ void Http_InstallClient() {
 }
 
 void Http_MarkUsed() { g_used = true; }
+void Http_SetBodyLimit(int64_t bytes) { g_bodyLimit = bytes < 0 ? 0 : bytes; }
+int64_t Http_BodyLimit() { return g_bodyLimit; }
+void Http_SetReadTimeout(int32_t ms) { g_readTimeoutMs = ms; }
 int32_t Http_RunningWorkers() { return int32_t(g_pool.size()); }
 void Http_FailThreadStarts(int32_t count) { g_failStarts = count; }

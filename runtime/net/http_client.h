@@ -8,18 +8,34 @@
 // caller's `process`.
 //
 // URLs must be http or https; TLS peers are verified. An http URL on port 443 is sent over TLS.
-// A body that would pass INT32_MAX bytes fails the request ("InternetReadFile: ...").
+// A body held in memory past the body limit (the other network readers' limit unless set
+// otherwise) fails the request ("InternetReadFile: ...") and none of it is delivered; a file
+// download streams to its file and may reach INT32_MAX bytes. A server that sends nothing for
+// the read time-out ends the request as failed.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "runtime/net/http_requests.h"
 
+namespace plat {
+class AtomicFileWriter;
+}
+
 constexpr int32_t kHttpMaxWorkers = 8;
 constexpr int64_t kHttpInitialBlock = 131072;  // every request's data block at first
+constexpr int32_t kHttpDefaultReadTimeoutMs = 30000;
 
 // Each makes a request record (linked at the head of the list) and starts it, or leaves it
 // waiting when eight workers run. The request's id is Http_NextRequestId() before the call.
 void HTTP_Get(const char* url, HttpProcess process, HttpCleanup cleanup, void* userData);
+// A GET whose body goes into the writer's file as it arrives, committed on the worker once the
+// whole body came (a failed request leaves the old file as it was). A null writer (a refused
+// name) fetches and drops the body.
+void HTTP_GetFile(const char* url, std::unique_ptr<plat::AtomicFileWriter> file, HttpProcess process,
+                  HttpCleanup cleanup, void* userData);
+// For a finished request of HTTP_GetFile: the whole body is in its file.
+bool Http_FileWritten(const HttpRequest* request);
 void HTTP_Post(const char* url, const char* body, HttpProcess process, HttpCleanup cleanup, void* userData);
 // `headers`: "Name: value\r\n" lines. A body with bodySize < 0 is a NUL-terminated text. With
 // noCookies no cookie is sent or kept (the client keeps none in any case).
@@ -35,6 +51,12 @@ void Http_StopWorkers();
 void Http_InstallClient();
 // Once a request builtin has run, failed requests print their "HttpError:" line.
 void Http_MarkUsed();
+
+// The largest body a request holds in memory (bytes), and the read time-out (milliseconds; 0 for
+// none). Both apply to requests made afterwards. Any thread.
+void Http_SetBodyLimit(int64_t bytes);
+int64_t Http_BodyLimit();
+void Http_SetReadTimeout(int32_t ms);
 
 // Workers running now (main thread).
 int32_t Http_RunningWorkers();

@@ -1,8 +1,7 @@
 // The least of a rollback game that the world reads, kept below it: the current rollback frame
 // (destroy frames of managed instances), the guards on creating and destroying managed
-// instances, and whether a session runs. The game itself is runtime/rollback's; the rest of
-// the managed-object guard lives with variable access (g_ManagedReadOnlyDepth,
-// g_ManagedReadOnlyReason).
+// instances, the restriction on changing managed objects, and whether a session runs. The game
+// itself is runtime/rollback's.
 #pragma once
 #include <cstdint>
 
@@ -19,3 +18,9 @@ RollbackState& Rollback_State();
 // A rollback session runs (set by the rollback code): managed instances are then read-only to
 // scripts and stay out of the collision tree.
 extern bool g_RollbackActive;
+
+// The rollback restriction: non-zero while the rollback layer forbids changes to managed objects
+// (writes to their variables, instance_change), with the reason the messages give ("No error"
+// while nothing forbids them). Raised and lowered by the rollback code around such spans.
+extern int32_t g_ManagedReadOnlyDepth;
+extern const char* g_ManagedReadOnlyReason;

@@ -194,6 +194,12 @@ const CParticleEmitter* ParticleEmitterAsset_Get(int32_t index) {
 }
 int32_t ParticleEmitterAsset_Count() { return int32_t(g_emitterAssets.size()); }
 int32_t ParticleSystemAsset_Count() { return int32_t(g_systemAssets.size()); }
+int32_t ParticleSystemAsset_FindByName(const char* name) {
+  if (!name) return -1;
+  for (size_t i = 0; i < g_systemAssets.size(); ++i)
+    if (g_systemAssets[i].name && strcmp(g_systemAssets[i].name, name) == 0) return int32_t(i);
+  return -1;
+}
 
 void ParticleAssets_Free() {
   FreeEmitterAssets();

@@ -224,6 +224,8 @@ const ParticleSystemAsset* ParticleSystemAsset_Get(int32_t index);
 const CParticleEmitter* ParticleEmitterAsset_Get(int32_t index);
 int32_t ParticleEmitterAsset_Count();
 int32_t ParticleSystemAsset_Count();
+// The first asset in index order named exactly `name` (byte for byte), or -1.
+int32_t ParticleSystemAsset_FindByName(const char* name);
 void ParticleAssets_Free();
 int32_t ParticleSystem_CreateFromAsset(int32_t asset, int32_t layerId, bool persistent, int32_t elementId);
 void ParticleSystem_BurstAsset(int32_t system, float x, float y, int32_t asset);

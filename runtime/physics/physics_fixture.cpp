@@ -40,7 +40,157 @@ float TwiceArea(const b2Vec2* p, int32_t n) {
   return a;
 }
 
+bool UsablePoint(const b2Vec2& v) { return Physics_UsableCoordinate(v.x) && Physics_UsableCoordinate(v.y); }
+
+// The library's hull of the points, done its way (weld points closer than half the linear slop,
+// then wrap gifts from the rightmost point) so that what it will make is known before it makes
+// it; its corner count, 0 when the points make no hull (where the library would assert). The
+// walk stops at b2_maxPolygonVertices corners, where the library's would assert too.
+int32_t HullOf(const b2Vec2* in, int32_t count, b2Vec2* out) {
+  if (count < 3 || count > b2_maxPolygonVertices) return 0;
+  b2Vec2 ps[b2_maxPolygonVertices];
+  int32_t n = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    bool unique = true;
+    for (int32_t j = 0; j < n && unique; ++j)
+      if (b2DistanceSquared(in[i], ps[j]) < (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop)) unique = false;
+    if (unique) ps[n++] = in[i];
+  }
+  if (n < 3) return 0;
+  int32_t i0 = 0;
+  float x0 = ps[0].x;
+  for (int32_t i = 1; i < n; ++i)
+    if (ps[i].x > x0 || (ps[i].x == x0 && ps[i].y < ps[i0].y)) {
+      i0 = i;
+      x0 = ps[i].x;
+    }
+  int32_t hull[b2_maxPolygonVertices];
+  int32_t m = 0;
+  for (int32_t ih = i0;;) {
+    if (m >= b2_maxPolygonVertices) return 0;
+    hull[m] = ih;
+    int32_t ie = 0;
+    for (int32_t j = 1; j < n; ++j) {
+      if (ie == ih) {
+        ie = j;
+        continue;
+      }
+      const b2Vec2 r = ps[ie] - ps[hull[m]], v = ps[j] - ps[hull[m]];
+      const float c = b2Cross(r, v);
+      if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared())) ie = j;
+    }
+    ++m;
+    ih = ie;
+    if (ie == i0) break;
+  }
+  if (m < 3) return 0;
+  for (int32_t i = 0; i < m; ++i) out[i] = ps[hull[i]];
+  return m;
+}
+
+// The area of a convex polygon as the library measures it (triangles fanned from the first
+// corner, which its centroid and mass asserts need above b2_epsilon).
+float HullArea(const b2Vec2* v, int32_t m) {
+  float area = 0;
+  for (int32_t i = 1; i + 1 < m; ++i) area += 0.5f * b2Cross(v[i] - v[0], v[i + 1] - v[0]);
+  return area;
+}
+
+// The smallest area a polygon may have, in square metres.
+constexpr float kMinPolygonArea = b2_linearSlop * b2_linearSlop;
+
 }  // namespace
+
+bool Physics_UsableCoordinate(float v) { return std::isfinite(v) && std::fabs(v) <= kPhysicsMaxCoordinate; }
+
+const char* Physics_ShapeRefusal(const b2Shape* shape) {
+  if (!shape) return "it has no shape";
+  if (!Physics_UsableCoordinate(shape->m_radius) || shape->m_radius < 0)
+    return "its radius is not a finite number of at least 0";
+  switch (shape->GetType()) {
+    case b2Shape::e_circle:
+      if (!UsablePoint(static_cast<const b2CircleShape*>(shape)->m_p)) return "its centre is not a usable point";
+      return nullptr;
+    case b2Shape::e_edge: {
+      const auto* e = static_cast<const b2EdgeShape*>(shape);
+      for (const b2Vec2* v : {&e->m_vertex0, &e->m_vertex1, &e->m_vertex2, &e->m_vertex3})
+        if (!UsablePoint(*v)) return "a vertex is not a usable point";
+      return nullptr;
+    }
+    case b2Shape::e_polygon: {
+      const auto* p = static_cast<const b2PolygonShape*>(shape);
+      if (p->m_count < 3 || p->m_count > b2_maxPolygonVertices) return "it has too few vertices";
+      for (int32_t i = 0; i < p->m_count; ++i)
+        if (!UsablePoint(p->m_vertices[i])) return "a vertex is not a usable point";
+      if (!UsablePoint(p->m_centroid)) return "its centroid is not a usable point";
+      if (!(HullArea(p->m_vertices, p->m_count) > kMinPolygonArea)) return "it has no area";
+      return nullptr;
+    }
+    case b2Shape::e_chain: {
+      const auto* c = static_cast<const b2ChainShape*>(shape);
+      if (c->m_count < 2) return "it has too few vertices";
+      for (int32_t i = 0; i < c->m_count; ++i)
+        if (!UsablePoint(c->m_vertices[i])) return "a vertex is not a usable point";
+      if (!UsablePoint(c->m_prevVertex) || !UsablePoint(c->m_nextVertex)) return "a vertex is not a usable point";
+      // The library's copy of a chain asserts that neighbours lie more than the linear slop
+      // apart; moved far from the origin, points that did may round together.
+      for (int32_t i = 1; i < c->m_count; ++i)
+        if (!(b2DistanceSquared(c->m_vertices[i - 1], c->m_vertices[i]) > b2_linearSlop * b2_linearSlop))
+          return "two neighbouring vertices coincide";
+      return nullptr;
+    }
+    default: return "its shape is of no known kind";
+  }
+}
+
+const char* Physics_MaterialRefusal(float density, float friction, float restitution, float linearDamping,
+                                    float angularDamping) {
+  if (!std::isfinite(density) || density < 0) return "its density is not a finite number of at least 0";
+  if (!std::isfinite(friction) || friction < 0) return "its friction is not a finite number of at least 0";
+  if (!std::isfinite(restitution)) return "its restitution is not a finite number";
+  if (!std::isfinite(linearDamping) || linearDamping < 0)
+    return "its linear damping is not a finite number of at least 0";
+  if (!std::isfinite(angularDamping) || angularDamping < 0)
+    return "its angular damping is not a finite number of at least 0";
+  return nullptr;
+}
+
+namespace {
+// The library's own test of a body's mass (b2Body::ResetMassData and SetMassData): it asserts
+// that the inertia about the centre stays positive. Sums that its float arithmetic could round
+// to nothing (a small shape far from the body's origin) are refused with them.
+const char* CentredInertiaRefusal(float mass, const b2Vec2& centre, float inertia, bool turns) {
+  if (!std::isfinite(mass) || !std::isfinite(inertia) || !UsablePoint(centre)) return "its mass is not a finite number";
+  if (!turns || !(inertia > 0)) return nullptr;
+  const float centred = inertia - (mass > 0 ? mass : 1.0f) * b2Dot(centre, centre);
+  if (!std::isfinite(centred) || !(centred > 1.0e-4f * inertia)) return "its inertia about its centre is not positive";
+  return nullptr;
+}
+}  // namespace
+
+const char* Physics_MassRefusal(const b2Body* body, const b2Shape* added, float addedDensity) {
+  float mass = 0, inertia = 0;
+  b2Vec2 moment(0, 0);
+  auto add = [&](const b2Shape* shape, float density) {
+    if (density <= 0) return;
+    b2MassData md;
+    shape->ComputeMass(&md, density);
+    mass += md.mass;
+    moment += md.mass * md.center;
+    inertia += md.I;
+  };
+  if (body)
+    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) add(f->GetShape(), f->GetDensity());
+  if (added) add(added, addedDensity);
+  if (!std::isfinite(mass) || !std::isfinite(moment.x) || !std::isfinite(moment.y)) return "its mass is not a finite number";
+  if (!(mass > 0)) return nullptr;
+  const bool turns = !body || !body->IsFixedRotation();
+  return CentredInertiaRefusal(mass, (1.0f / mass) * moment, inertia, turns);
+}
+
+const char* Physics_MassDataRefusal(const b2Body* body, const b2MassData& data) {
+  return CentredInertiaRefusal(data.mass, data.center, data.I, !body->IsFixedRotation());
+}
 
 CPhysicsFixture::CPhysicsFixture() = default;
 
@@ -143,7 +293,15 @@ bool CPhysicsFixture::FinalizeShape(CInstance* inst) {
   if (def.shape->GetType() == b2Shape::e_polygon) {
     // The library makes a 1 x 1 box of a polygon whose hull has fewer than three corners, so
     // points that coincide or lie on one line are refused here like too few points.
-    if (pointCount <= 2 || TwiceArea(points, pointCount) <= 2 * b2_linearSlop * b2_linearSlop) {
+    for (int32_t i = 0; i < pointCount; ++i)
+      if (!UsablePoint(points[i])) {
+        Error_Report("A vertex of the polygon shape fixture for %s is not a finite number within range", name);
+        return false;
+      }
+    b2Vec2 hull[b2_maxPolygonVertices];
+    const int32_t corners = pointCount > 2 ? HullOf(points, pointCount, hull) : 0;
+    if (pointCount <= 2 || TwiceArea(points, pointCount) <= 2 * kMinPolygonArea || corners < 3 ||
+        !(HullArea(hull, corners) > kMinPolygonArea)) {
       Error_Report("Too few vertices in polygon shape fixture for %s", name);
       return false;
     }
@@ -156,6 +314,15 @@ bool CPhysicsFixture::FinalizeShape(CInstance* inst) {
       Error_Report("Too few vertices in chain shape fixture for %s", name);
       return false;
     }
+    // The library asserts that neighbours lie more than the linear slop apart (a loop's last
+    // point and its first are neighbours too: a copy of the loop is made as a chain of them all).
+    for (int32_t i = 0; i < pointCount; ++i)
+      if (!UsablePoint(points[i]) ||
+          !(b2DistanceSquared(points[i > 0 ? i - 1 : pointCount - 1], points[i]) > b2_linearSlop * b2_linearSlop ||
+            (i == 0 && !chainClosed))) {
+        Error_Report("Vertices of the chain shape fixture for %s coincide or are not finite numbers within range", name);
+        return false;
+      }
     auto* chain = const_cast<b2ChainShape*>(static_cast<const b2ChainShape*>(def.shape));
     chain->Clear();
     if (chainClosed) chain->CreateLoop(points, pointCount);

@@ -57,6 +57,22 @@ class CPhysicsFixture {
   void ResetPoints(int32_t capacity);
 };
 
+// What goes to the physics library is checked first: the library asserts on values it cannot
+// use, which ends the process. Each check answers null for usable values, else what is wrong.
+// Lengths and positions are metres and must be finite within kPhysicsMaxCoordinate.
+constexpr float kPhysicsMaxCoordinate = 1.0e7f;
+bool Physics_UsableCoordinate(float v);
+// A shape as it will be bound: every vertex and radius usable, a polygon with area.
+const char* Physics_ShapeRefusal(const b2Shape* shape);
+// Density, friction and damping: finite and not negative; restitution finite.
+const char* Physics_MaterialRefusal(float density, float friction, float restitution, float linearDamping,
+                                    float angularDamping);
+// The mass the body would have with its fixtures (and `added` of `addedDensity`, when not null):
+// finite, with a positive inertia about its centre when the body turns.
+const char* Physics_MassRefusal(const b2Body* body, const b2Shape* added, float addedDensity);
+// Mass data given by a script for the body (physics_mass_properties).
+const char* Physics_MassDataRefusal(const b2Body* body, const b2MassData& data);
+
 CPhysicsFixture* PhysicsFixture_Create();
 CPhysicsFixture* PhysicsFixture_Find(int32_t id);
 bool PhysicsFixture_Delete(int32_t id);

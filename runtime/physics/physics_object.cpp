@@ -2,7 +2,9 @@
 // destruction with the body's joints, and drawing one body for debugging.
 #include <cmath>
 
+#include "runtime/core/error_report.h"
 #include "runtime/graphics/primitives.h"
+#include "runtime/physics/physics_fixture.h"
 #include "runtime/physics/physics_joint.h"
 #include "runtime/physics/physics_world.h"
 
@@ -44,7 +46,18 @@ float CPhysicsObject::GetRestitution(int32_t id) const {
 }
 void CPhysicsObject::SetDensity(int32_t id, float value) {
   if (b2Fixture* f = FindFixture(id)) {
-    f->SetDensity(value);
+    // The library asserts on a density or a resulting mass it cannot use: those are refused.
+    const char* why = std::isfinite(value) && value >= 0 ? nullptr : "the density is not a finite number of at least 0";
+    const float old = f->GetDensity();
+    if (!why) {
+      f->SetDensity(value);
+      why = Physics_MassRefusal(body, nullptr, 0);
+      if (why) f->SetDensity(old);
+    }
+    if (why) {
+      Error_Report("physics_set_density: %s", why);
+      return;
+    }
     body->ResetMassData();
   }
 }
@@ -109,6 +122,10 @@ void CPhysicsObject::SetMassProperties(float mass, float centreX, float centreY,
   m.mass = mass;
   m.center.Set(centreX, centreY);
   m.I = inertia;
+  if (const char* why = Physics_MassDataRefusal(body, m)) {
+    Error_Report("physics_mass_properties: %s", why);
+    return;
+  }
   body->SetMassData(&m);
 }
 

@@ -218,12 +218,42 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* f, CInstance* inst, float ox
     Error_Report("No fixture shape data present for %s\n", Object_GetName(inst->objectIndex));
     return -1;
   }
+  const char* name = Object_GetName(inst->objectIndex);
+  if (const char* why = Physics_MaterialRefusal(f->def.density, f->def.friction, f->def.restitution, f->linearDamping,
+                                                f->angularDamping)) {
+    Error_Report("Physics fixture for %s: %s", name, why);
+    return -1;
+  }
+  const float angle = -inst->image_angle * kPhysicsPi / 180.0f;
+  // Where a new body would stand: the instance, less the offset when the offset moves the body.
+  const b2Vec2 moved = offsetMovesBody ? Rotated(b2Vec2(ox, oy), angle) : b2Vec2(0, 0);
+  if (!std::isfinite(angle) || !Physics_UsableCoordinate(scale * ox) || !Physics_UsableCoordinate(scale * oy) ||
+      !Physics_UsableCoordinate(inst->x * scale) || !Physics_UsableCoordinate(inst->y * scale) ||
+      !Physics_UsableCoordinate((inst->x - moved.x) * scale) || !Physics_UsableCoordinate((inst->y - moved.y) * scale)) {
+    Error_Report("Physics fixture for %s: the instance's position, angle or offset is not a finite number within range",
+                 name);
+    return -1;
+  }
+  // The shape is checked where the body will hold it, and with the body's other fixtures.
+  {
+    b2Vec2 v(0, 0);
+    if (inst->physicsObject || !offsetMovesBody) v = Rotated(b2Vec2(scale * ox, scale * oy), angle);
+    f->TranslateShape(v.x, v.y);
+    const char* why = Physics_ShapeRefusal(f->def.shape);
+    if (!why && f->def.density > 0)
+      why = Physics_MassRefusal(inst->physicsObject ? inst->physicsObject->body : nullptr, f->def.shape, f->def.density);
+    f->TranslateShape(-v.x, -v.y);
+    if (why) {
+      Error_Report("Physics fixture for %s: %s", name, why);
+      return -1;
+    }
+  }
   const int32_t slot = AssignCollisionCategory(inst->objectIndex);
   const uint32_t category = slot >= 0 ? slots[slot].category : 0;
   const uint32_t mask = slot >= 0 ? slots[slot].mask : 0;
   f->def.userData.pointer = uintptr_t(category) | (uintptr_t(mask) << 32);
   const b2BodyType type = f->def.density > 0 ? b2_dynamicBody : f->kinematic ? b2_kinematicBody : b2_staticBody;
-  const float a = -inst->image_angle * kPhysicsPi / 180.0f;
+  const float a = angle;
 
   if (CPhysicsObject* o = inst->physicsObject) {
     if (!o->body->GetFixtureList()) o->body->SetType(type);

@@ -6,6 +6,7 @@
 #include "runtime/data/scripts.h"
 #include "runtime/fonts/font.h"
 #include "runtime/graphics/shader.h"
+#include "runtime/particles/particles.h"
 #include "runtime/world/instances/cobject.h"
 #include "runtime/world/paths/path.h"
 #include "runtime/world/dispatch/timelines.h"
@@ -40,8 +41,8 @@ int32_t Asset_FindByName(const char* name, int32_t* kind) {
       {ASSET_TIMELINE, TimeLine_FindByName},  {ASSET_SCRIPT, Script_FindIdByName},
       {ASSET_ROOM, Room_FindByName},          {ASSET_SHADER, Shader_FindByName},
       {ASSET_SEQUENCE, Sequence_FindIndexByName}, {ASSET_ANIMCURVE, AnimCurve_FindByName},
+      {ASSET_PARTICLE_SYSTEM, ParticleSystemAsset_FindByName},
   };
-  // Particle systems have no assets in this runtime: nothing after the curves can know the name.
   for (const auto& k : kOrder) {
     const int32_t index = k.find(name);
     if (index >= 0) {
@@ -68,6 +69,10 @@ const char* Asset_GetNameByKind(int32_t index, int32_t kind) {
     case ASSET_SHADER: return Known(Shader_Exists(index), Shader_GetName(index));
     case ASSET_SEQUENCE: return Known(Sequence_Exists(index), Sequence_GetName(index));
     case ASSET_ANIMCURVE: return Known(AnimCurve_Exists(index), AnimCurve_GetName(index));
-    default: return nullptr;  // particle systems: none exist
+    case ASSET_PARTICLE_SYSTEM: {
+      const ParticleSystemAsset* a = ParticleSystemAsset_Get(index);
+      return a ? a->name : nullptr;
+    }
+    default: return nullptr;
   }
 }

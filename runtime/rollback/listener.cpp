@@ -8,12 +8,16 @@
 #include "runtime/core/core_hooks.h"
 #include "runtime/core/error_report.h"
 #include "runtime/core/gc.h"
+#include "runtime/core/memory.h"
 #include "runtime/core/timing.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/files/compression.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/rollback/diff_report.h"
 #include "runtime/rollback/inputs.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/rollback/snapshot.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/dispatch/event.h"
 #include "runtime/world/dispatch/event_dispatch.h"
@@ -82,9 +86,52 @@ class BdSessionListener final : public SessionListener {
     return true;
   }
 
+  bool CompressState(const uint8_t* data, int32_t size, uint8_t** out, int32_t* outSize) override {
+    int32_t length = 0;
+    uint8_t* packed = size > 0 && data ? Compression_Deflate(data, size, &length) : nullptr;
+    return Hand(packed, length, out, outSize);
+  }
+
+  bool DecompressState(const uint8_t* data, int32_t size, uint8_t** out, int32_t* outSize) override {
+    int32_t length = 0;
+    // The buffers' own limit: a block from a peer may announce anything.
+    uint8_t* unpacked =
+        size > 0 && data ? Compression_Inflate(data, size, &length, Buffer_DecompressLimit()) : nullptr;
+    return Hand(unpacked, length, out, outSize);
+  }
+
   bool RunFrame() override { return Rollback_AdvanceFrame(); }
 
   bool HandleEvent(const RollbackEvent& e) override;
+
+  // True while the game runs; before, only when every player has an info record whose picture
+  // exists and is more than the 1 x 1 placeholder.
+  bool PlayersReady() override {
+    const RollbackRuntime& rt = Rollback_Runtime();
+    if (rt.running) return true;
+    for (const auto& [player, instance] : rt.players) {
+      (void)instance;
+      auto it = rt.info.find(player);
+      if (it == rt.info.end()) return false;
+      const CSprite* sprite = Sprite_Get(it->second.avatarSprite);
+      if (!sprite || (sprite->width == 1 && sprite->height == 1)) return false;
+    }
+    return true;
+  }
+
+ private:
+  // Moves a memory-manager result into a block of AllocBlock; false for none or an empty one.
+  bool Hand(uint8_t* result, int32_t length, uint8_t** out, int32_t* outSize) {
+    if (!result || length <= 0) {
+      if (result) MemoryManager_Free(result);
+      return false;
+    }
+    *out = AllocBlock(length);
+    memcpy(*out, result, size_t(length));
+    *outSize = length;
+    MemoryManager_Free(result);
+    return true;
+  }
 };
 
 void SetStatus(int32_t player, const char* status) {

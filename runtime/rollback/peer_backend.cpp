@@ -13,6 +13,11 @@ constexpr uint32_t kMagic = 0x42525753;  // "SWRB"
 constexpr int32_t kMaxInputsPerDatagram = 64;
 constexpr int32_t kMaxInputSize = GAMEINPUT_MAX_BYTES;
 constexpr size_t kMaxDatagram = 4096;
+// How far past the next frame to run the peer's inputs are kept. In lockstep the peer cannot
+// run a frame before it holds our input of that frame, and ours reach at most the input delay
+// (at most half a datagram) past our next frame; its own inputs reach its delay further. Twice
+// a datagram's inputs covers both with room to spare; anything later no honest peer sends.
+constexpr int32_t kInputWindow = 2 * kMaxInputsPerDatagram;
 
 }  // namespace
 
@@ -93,6 +98,13 @@ int32_t PeerBackend::CompleteFrame() {
   return kRollbackOk;
 }
 
+int32_t PeerBackend::MarkSyncFrame(bool) {
+  if (!running_) return kRollbackNotRunning;
+  if (!local_.count(frame_) || !remote_.count(frame_)) return kRollbackInvalidRequest;
+  markedFrame_ = frame_;
+  return kRollbackOk;
+}
+
 int32_t PeerBackend::Poll() {
   Receive();
   Send();
@@ -161,7 +173,7 @@ void PeerBackend::Accept(const uint8_t* data, int64_t size) {
   const int32_t inputSize = r.I32();
   if (!r.ok() || magic != kMagic || key != config_.sessionKey || sender != 1 - config_.localPlayer ||
       inputSize != config_.inputSize || count < 0 || count > kMaxInputsPerDatagram || first < 0 ||
-      r.Left() != size_t(count) * size_t(inputSize) || ack < -1) {
+      first > INT32_MAX - count || r.Left() != size_t(count) * size_t(inputSize) || ack < -1) {
     ++rejected_;
     return;
   }
@@ -180,12 +192,17 @@ void PeerBackend::Accept(const uint8_t* data, int64_t size) {
   }
   // The peer cannot hold more of our inputs than we sent.
   if (ack > peerHas_ && ack <= localSubmitted_) peerHas_ = ack;
+  // Frames already run are not taken again, nor frames past the window; a frame already held
+  // keeps its first input.
+  const int32_t last = frame_ > INT32_MAX - kInputWindow ? INT32_MAX : frame_ + kInputWindow;
   for (int32_t i = 0; i < count; ++i) {
+    const int32_t f = first + i;
+    if (f < frame_ || f > last || remote_.count(f)) {
+      r.Skip(size_t(inputSize));
+      continue;
+    }
     std::vector<uint8_t> input(static_cast<size_t>(inputSize), 0);
     r.Get(input.data(), input.size());
-    const int32_t f = first + i;
-    // Frames already run are not taken again; a frame already held keeps its first input.
-    if (f < frame_ || remote_.count(f)) continue;
     remote_.emplace(f, std::move(input));
   }
 }

@@ -6,7 +6,8 @@
 //
 // Datagram (little-endian): u32 magic "SWRB", u32 session key, i32 sender player, i32 the
 // highest frame of the receiver's inputs the sender holds without a gap (-1 none), i32 first
-// frame, i32 count, i32 input size, then count x input size bytes.
+// frame, i32 count, i32 input size, then count x input size bytes. Inputs are kept only for
+// frames from the next one to run to a window past it (what a lockstep peer can send).
 //
 // A datagram is taken only from the peer's address and port, with the session key both sides
 // were given and the other player's number; anything else is dropped and counted. Extra latency
@@ -51,23 +52,33 @@ class PeerBackend : public Backend {
   // 11 while the other player's input of the frame has not arrived.
   int32_t FetchInputs(uint8_t* buffer, int32_t size, int32_t* disconnectFlags) override;
   int32_t CompleteFrame() override;
+  // A frame may change rooms (a synchronisation point) once both inputs of it are in: in
+  // lockstep both sides run it with the same inputs and never run it again, so both change
+  // rooms on it. 6 before the game runs, 11 while the peer's input of the frame is missing.
+  int32_t MarkSyncFrame(bool) override;
   int32_t SetInputDelay(int32_t frames) override;
   int32_t SetExtraLatency(int32_t ms) override;
   int32_t StartGame() override { return StartGameCommon(); }
   int32_t ConfirmedFrame() override { return frame_ - 1; }
 
   int32_t Frame() const { return frame_; }
+  int32_t MarkedFrame() const { return markedFrame_; }
   int64_t RejectedDatagrams() const { return rejected_; }
+  // The peer's inputs held for frames not run yet.
+  size_t HeldInputs() const { return remote_.size(); }
+  // Takes one datagram that came from the peer's address (Poll's receive path; the fuzz entry
+  // calls it directly).
+  void Accept(const uint8_t* data, int64_t size);
 
  private:
   void Send();
   void Receive();
-  void Accept(const uint8_t* data, int64_t size);
 
   PeerConfig config_;
   std::unique_ptr<tdSocket> socket_;
   uint16_t localPort_ = 0;
   int32_t frame_ = 0;  // the next frame to run
+  int32_t markedFrame_ = -1;
   bool connected_ = false;
   int32_t extraLatencyMs_ = 0;
   int64_t rejected_ = 0;

@@ -1,5 +1,6 @@
 // The rollback builtins: options that must come before a game is created, creating, starting
-// and leaving a game, inputs, player information and preferences.
+// and leaving a game, inputs, player information and preferences. Their errors are reports after
+// which the game goes on (the builtin does what is left of it, or nothing more).
 #include "runtime/rollback/rollback_builtins.h"
 
 #include <cstring>
@@ -8,11 +9,11 @@
 #include "runtime/code/builtins.h"
 #include "runtime/code/methods.h"
 #include "runtime/core/console.h"
-#include "runtime/core/error_report.h"
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/net/rollback_services.h"
 #include "runtime/rollback/inputs.h"
+#include "runtime/rollback/rollback_report.h"
 #include "runtime/rollback/rollback_runtime.h"
 #include "runtime/world/collision/collision_tree.h"
 #include "runtime/world/instances/instance.h"
@@ -24,7 +25,7 @@ RollbackRuntime& RT() { return Rollback_Runtime(); }
 // The options that only count before a game exists report this and do nothing afterwards.
 bool TooLate(const char* name) {
   if (!RT().gameCreated) return false;
-  Error_Report("%s must be called before rollback_create_game and rollback_join_game.", name);
+  Rollback_Report("%s must be called before rollback_create_game and rollback_join_game.", name);
   return true;
 }
 
@@ -42,7 +43,7 @@ void B_use_late_join(RValue&, CInstance*, CInstance*, int, RValue*) {
 }
 void B_chat(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   if (RT().sessionType == kSessionMultiplayer && !RT().connected) {
-    Error_Report("Could not call rollback_chat before fully connected to the game. Try waiting for the "
+    Rollback_Report("Could not call rollback_chat before fully connected to the game. Try waiting for the "
                  "rollback_game_info event.");
     return;
   }
@@ -53,13 +54,13 @@ void B_use_player_prefs(RValue&, CInstance*, CInstance*, int argc, RValue* args)
   if (TooLate("rollback_use_player_prefs")) return;
   RT().usePrefs = true;
   if (argc > 0 && !RollbackPlayerPrefs_FromValue(RT().defaultPrefs, args[0]))
-    Error_Report("rollback_use_player_prefs: the preferences take more than %u bytes.", kRollbackPrefsMaxBytes);
+    Rollback_Report("rollback_use_player_prefs: the preferences take more than %u bytes.", kRollbackPrefsMaxBytes);
 }
 void B_set_player_prefs(RValue&, CInstance*, CInstance*, int argc, RValue* args) {
   RollbackRuntime& rt = RT();
-  if (!rt.usePrefs) Error_Report("rollback_use_player_prefs must be called before rollback_set_player_prefs.");
+  if (!rt.usePrefs) Rollback_Report("rollback_use_player_prefs must be called before rollback_set_player_prefs.");
   if (rt.running) {
-    Error_Report("rollback_set_player_prefs has to be called before rollback_start_game.");
+    Rollback_Report("rollback_set_player_prefs has to be called before rollback_start_game.");
     return;
   }
   RollbackPlayerPrefs record;
@@ -68,7 +69,7 @@ void B_set_player_prefs(RValue&, CInstance*, CInstance*, int argc, RValue* args)
   const bool fits = RollbackPlayerPrefs_FromValue(record, argc > 0 ? args[0] : none);
   if (!rt.session || (rt.sessionType == kSessionMultiplayer && !rt.connected)) {
     if (fits) rt.defaultPrefs = record;
-    else Error_Report("rollback_set_player_prefs failed to set the preferences.");
+    else Rollback_Report("rollback_set_player_prefs failed to set the preferences.");
     return;
   }
   // A value past the record's size goes to the back end as it is, which refuses it (14).
@@ -80,11 +81,11 @@ void B_set_player_prefs(RValue&, CInstance*, CInstance*, int argc, RValue* args)
   const uint8_t* data = fits ? record.data.data() : oversized.data.data();
   const int32_t size = fits ? int32_t(record.size) : int32_t(oversized.Size());
   if (rt.session->SetPlayerPrefs(data, size) != kRollbackOk)
-    Error_Report("rollback_set_player_prefs failed to set the preferences.");
+    Rollback_Report("rollback_set_player_prefs failed to set the preferences.");
 }
 void B_get_player_prefs(RValue& result, CInstance*, CInstance*, int argc, RValue* args) {
   RollbackRuntime& rt = RT();
-  if (!rt.usePrefs) Error_Report("rollback_use_player_prefs must be called before rollback_get_player_prefs.");
+  if (!rt.usePrefs) Rollback_Report("rollback_use_player_prefs must be called before rollback_get_player_prefs.");
   const int32_t player = argc > 0 ? TdGI32(args, 0) : rt.localPlayerId;
   RollbackPlayerPrefs none;
   const RollbackPlayerPrefs* record = &none;
@@ -152,7 +153,7 @@ bool PlayerOf(const char* builtin, CInstance* self, int argc, RValue* args, int3
   }
   RValue* v = self ? self->FindOwnMemberByName("player_id") : nullptr;
   if (!v || v->Kind() == VALUE_UNSET) {
-    Error_Report("Could not find player_id on this instance, you need to pass it in to %s().", builtin);
+    Rollback_Report("Could not find player_id on this instance, you need to pass it in to %s().", builtin);
     *player = 0;
     return true;
   }
@@ -163,7 +164,7 @@ bool PlayerOf(const char* builtin, CInstance* self, int argc, RValue* args, int3
 void B_get_input(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   Struct_CreateValue(&result);
   if (!RT().running) {
-    Error_Report("Do not read player input before the game has started. Call to rollback_get_input().");
+    Rollback_Report("Do not read player input before the game has started. Call to rollback_get_input().");
     return;
   }
   int32_t player = 0;
@@ -173,21 +174,21 @@ void B_get_input(RValue& result, CInstance* self, CInstance*, int argc, RValue* 
 void B_get_info(RValue& result, CInstance* self, CInstance*, int argc, RValue* args) {
   TdObjectBase* s = Struct_CreateValue(&result);
   if (!RT().running) {
-    Error_Report("Do not read player info before the game has started. Call to rollback_get_info().");
+    Rollback_Report("Do not read player info before the game has started. Call to rollback_get_info().");
     return;
   }
   int32_t player = 0;
   PlayerOf("rollback_get_info", self, argc, args, &player);
   RollbackRuntime& rt = RT();
   if (player < 0 || player >= rt.playerCount) {
-    Error_Report("Info player_id %d is out of range.", player);
+    Rollback_Report("Info player_id %d is out of range.", player);
     return;
   }
   auto it = rt.info.find(player);
   if (it == rt.info.end()) {
     if (rt.playerCount == 1 || rt.sessionType == kSessionSyncTest)
       s->SetMemberString("player_name", ("local player " + std::to_string(player)).c_str(), MEMBER_ATTR_ALL);
-    else Error_Report("Failed to get user info for player_id %d.", player);
+    else Rollback_Report("Failed to get user info for player_id %d.", player);
     return;
   }
   const RollbackPlayerInfo& info = it->second;

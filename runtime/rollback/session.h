@@ -38,7 +38,12 @@ class SessionListener {
   virtual ~SessionListener() = default;
   // A snapshot of the game and its instance id block, both from AllocBlock.
   virtual bool SaveState(uint8_t** state, int32_t* size, uint8_t** ids, int32_t* idsSize) = 0;
+  // A block packed for sending, and unpacked again: *out is a new block from AllocBlock. False
+  // (nothing allocated) when it cannot be done. No back end here sends snapshots; the base
+  // listener cannot.
+  virtual bool CompressState(const uint8_t*, int32_t, uint8_t**, int32_t*) { return false; }
   virtual bool LoadState(const uint8_t* state, int32_t size, const uint8_t* ids, int32_t idsSize) = 0;
+  virtual bool DecompressState(const uint8_t*, int32_t, uint8_t**, int32_t*) { return false; }
   virtual bool DumpState(const char* label, const uint8_t* data, int32_t size) = 0;
   virtual bool CompareStates(const uint8_t* first, int32_t firstSize, const uint8_t* second, int32_t secondSize) = 0;
   virtual uint8_t* AllocBlock(int32_t size);
@@ -46,6 +51,8 @@ class SessionListener {
   // Simulates one frame with the inputs the back end hands out.
   virtual bool RunFrame() = 0;
   virtual bool HandleEvent(const RollbackEvent& event) = 0;
+  // Whether the players can be shown: a back end that waits for their pictures asks this.
+  virtual bool PlayersReady() { return true; }
 };
 
 struct RollbackPlayer {

@@ -106,7 +106,7 @@ void CAnimCurveChannel::SampleBezier() {
     OutputConsole().Output("Cannot evaluate bezier animation curve, a minimum of 2 points is required");
     return;
   }
-  const int32_t steps = 2 * iterations;
+  const int32_t steps = 2 * std::clamp(iterations, 0, kMaxCurveIterations);
   const float dt = steps > 0 ? 1.0f / float(steps) : 0.0f;
   for (int32_t s = 0; s + 1 < pointCount; ++s) {
     const CCurvePoint* a = points[s];
@@ -171,8 +171,9 @@ void CAnimCurveChannel::SampleCatmullRom() {
     const double t2 = t1 + KnotInterval(p1, p2);
     const double t3 = t2 + KnotInterval(p2, p3);
     float previousX = p1.x;
-    for (int32_t j = 0; j < iterations; ++j) {
-      const double t = t1 + double(j) * (t2 - t1) / double(iterations);
+    const int32_t steps = std::clamp(iterations, 0, kMaxCurveIterations);
+    for (int32_t j = 0; j < steps; ++j) {
+      const double t = t1 + double(j) * (t2 - t1) / double(steps);
       float c[2];
       const float v0[2] = {p0.x, p0.y}, v1[2] = {p1.x, p1.y}, v2[2] = {p2.x, p2.y}, v3[2] = {p3.x, p3.y};
       for (int k = 0; k < 2; ++k) {
@@ -318,6 +319,8 @@ bool AnimCurve_ReadChannels(RecordReader& r, CAnimCurve* curve) {
     ch->name = String_Duplicate(r.Text());
     ch->type = r.I32();
     ch->iterations = r.I32();
+    if (r.Ok() && (ch->iterations < 0 || ch->iterations > kMaxCurveIterations))
+      r.Fail("gives a channel more iterations than a curve may have");
     const int32_t points = r.Count(24);
     if (!r.Ok()) break;
     ch->pointCount = points;

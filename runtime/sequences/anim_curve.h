@@ -44,6 +44,10 @@ struct CurveSample {
   float x, y;
 };
 
+// The most samples a channel takes between two points (a Bezier segment takes twice this): more
+// would cost the sampling time and memory for no visible gain.
+constexpr int32_t kMaxCurveIterations = 1024;
+
 class CAnimCurveChannel final : public CSequenceBaseClass {
  public:
   enum : int32_t { kLinear = 0, kCatmullRom = 1, kBezier = 2 };

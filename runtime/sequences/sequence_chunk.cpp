@@ -1,5 +1,6 @@
 // The SEQN chunk, the sequence records it and sprite records hold, and the preparation that binds
 // the sequences' event functions once all code is loaded.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -206,6 +207,9 @@ bool Sequence_ReadRecord(CSequence* s, RecordReader& r) {
   s->playbackSpeed = r.F32();
   s->playbackSpeedType = r.I32();
   s->length = r.F32();
+  // Playback divides by the speed and wraps by the length: they must be numbers.
+  if (r.Ok() && (!std::isfinite(s->playbackSpeed) || !std::isfinite(s->length)))
+    r.Fail("gives a playback speed or length that is not a finite number");
   s->xorigin = float(r.I32());
   s->yorigin = float(r.I32());
   s->volume = r.F32();

@@ -212,6 +212,9 @@ int32_t Run_Frame() {
   // subscription made it).
   const bool wallpaperFree = Runner_StartupFlags().liveWallpaper && !Wallpaper_TimerDriven();
   const bool framesWait = !g_aids.noPacing && !wallpaperFree && !run.waitingForDebugger && !Debug_FrameRateLimitOff();
+  // Without pacing, presentation does not wait for the vertical blank either (a window's swap
+  // would otherwise hold every frame to the display's rate).
+  g_RunnerFrame.unpaced = g_aids.noPacing;
   if (framesWait && g_Display.timingMethod != 2) {
     // Counting vertical blanks: when the display's rate is (within a tenth) a whole multiple of
     // at most 4 of the frame rate, presentation paces the game and the loop does not sleep.
@@ -248,6 +251,21 @@ int32_t Run_Frame() {
     g_loop.secondStart = g_loop.frameStartTime;
   }
   ++g_loop.framesThisSecond;
+
+  // A live wallpaper that cannot be seen runs no frame. Whether it can is asked every 60th
+  // frame while it shows and every 10th while it is hidden, so that it stops within a second
+  // of being covered and comes back within a sixth of one.
+  if (Runner_StartupFlags().liveWallpaper) {
+    Window_SetDesktopMouse(Wallpaper_TimerDriven());
+    bool& occluded = Window_State().occluded;
+    if (++g_loop.wallpaperFrames % (occluded ? 10 : 60) == 0) occluded = Window_TestOcclusion();
+    if (occluded) {
+      // A wallpaper no frame timer paces would otherwise come straight back: it sleeps a frame.
+      if (wallpaperFree && !g_aids.noPacing) Timing_Sleep(1000000 / d, true);
+      EndProfiledFrame();
+      return 60;
+    }
+  }
 
   IO_CopyTouchTable();
   Window_StepResizeCountdown();
@@ -441,7 +459,7 @@ void Run_Update() {
   }
   SequenceRoom_PerformEvent(g_RunRoom, 3, 2);
   Event_DispatchStep(2);  // End Step
-  Run_FlushDeferredLists();
+  if (FlushStops()) return;
   // The particle systems are updated last. A particle error is the game's runtime error.
   try {
     ProfilerScope phase(kProfilePhase, kPhaseParticleSystemUpdateAll);

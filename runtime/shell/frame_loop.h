@@ -45,6 +45,7 @@ struct FrameLoopState {
   int64_t previousBodyStart = 0;
   int32_t stepCounter = 0;      // frames drawn since Game_Prepare
   int64_t framesRun = 0;        // frames whose body ran in this pass
+  uint64_t wallpaperFrames = 0; // live-wallpaper mode: frames counted for the occlusion test
 };
 FrameLoopState& Run_LoopState();
 // The loop's target frames per second, its measured rate and the last frame's measured time

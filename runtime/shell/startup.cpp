@@ -558,6 +558,10 @@ void Startup_CreateWindow() {
   // A game loaded again without a shutdown between (tests, tools) keeps the window it has.
   if (g_windowBackend && Window_Backend() == g_windowBackend.get() && Window_State().created) return;
   const GeneralInfo& g = GeneralInfo_Get();
+  // A live wallpaper covers the monitor area -monitor chose, on the desktop.
+  static_assert(int32_t(MONITOR_SPAN) == int32_t(WALLPAPER_SPAN) && int32_t(MONITOR_MAIN) == int32_t(WALLPAPER_PRIMARY));
+  Window_State().wallpaper = Runner_StartupFlags().liveWallpaper;
+  Window_State().wallpaperMonitor = Runner_Options().monitor;
   // -headless has no window; otherwise the game gets a real one, and where no display can give
   // one the device draws off screen behind a window without a display.
   if (!Runner_StartupFlags().headless && plat::window::SdlDisplayNamed()) {

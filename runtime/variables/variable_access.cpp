@@ -24,8 +24,6 @@ bool g_NoInstanceError = false;
 TdObjectBase* g_VariableHolder = nullptr;
 uint8_t* g_GlobalVarFlags = nullptr;
 int32_t g_GlobalVarFlagsLength = 0;
-int32_t g_ManagedReadOnlyDepth = 0;
-const char* g_ManagedReadOnlyReason = "No error";
 
 namespace {
 

@@ -20,10 +20,8 @@ extern TdObjectBase* g_VariableHolder;
 // globalvar flags, indexed by id - 100000.
 extern uint8_t* g_GlobalVarFlags;
 extern int32_t g_GlobalVarFlagsLength;
-// Managed-object guard of rollback sessions (set by the rollback code; whether a session runs is
-// g_RollbackActive, runtime/net/rollback_services.h).
-extern int32_t g_ManagedReadOnlyDepth;
-extern const char* g_ManagedReadOnlyReason;
+// The managed-object guard of rollback sessions (g_RollbackActive, g_ManagedReadOnlyDepth and its
+// reason) is runtime/net/rollback_services.h's.
 
 // What variable access reads of the interpreter's current execution context comes through
 // Variables_Hooks() (runtime/variables/variables_hooks.h).

@@ -1,6 +1,8 @@
 // The game window: creation and sizing, the message handling and the input hand-off.
 #include "runtime/window/window.h"
 
+#include <algorithm>
+
 #include "platform/window/window.h"
 #include "runtime/core/console.h"
 #include "runtime/graphics/display.h"
@@ -106,9 +108,48 @@ void Window_FitToScreen(int32_t* w, int32_t* h, int32_t sw, int32_t sh, int32_t 
   }
 }
 
+bool Window_WallpaperArea(const std::vector<plat::window::Monitor>& monitors, int32_t choice,
+                          plat::window::Rect* area) {
+  if (monitors.empty()) return false;
+  if (choice == WALLPAPER_SPAN) {
+    *area = monitors[0].area;
+    for (const plat::window::Monitor& m : monitors) {
+      area->left = std::min(area->left, m.area.left);
+      area->top = std::min(area->top, m.area.top);
+      area->right = std::max(area->right, m.area.right);
+      area->bottom = std::max(area->bottom, m.area.bottom);
+    }
+    return true;
+  }
+  if (choice >= 0 && size_t(choice) < monitors.size()) {
+    *area = monitors[size_t(choice)].area;
+    return true;
+  }
+  *area = monitors[0].area;
+  for (const plat::window::Monitor& m : monitors)
+    if (m.primary) {
+      *area = m.area;
+      break;
+    }
+  return true;
+}
+
 bool Window_Create(int32_t width, int32_t height, uint32_t flags) {
   WindowState& s = g_window;
   plat::window::WindowBackend* backend = s.backend;
+  // A live wallpaper covers its monitor area without a frame; that area is its game size. (A back
+  // end that lists its monitors only once it has a window gives the area after the creation.)
+  const bool wallpaper = s.wallpaper && backend;
+  plat::window::Rect wallpaperArea;
+  bool areaKnown = false;
+  if (wallpaper) {
+    areaKnown = Window_WallpaperArea(backend->Monitors(), s.wallpaperMonitor, &wallpaperArea);
+    if (areaKnown) {
+      width = wallpaperArea.right - wallpaperArea.left;
+      height = wallpaperArea.bottom - wallpaperArea.top;
+    }
+    flags = (flags | WINDOW_FLAG_BORDERLESS) & ~uint32_t(WINDOW_FLAG_FULLSCREEN | WINDOW_FLAG_RESIZABLE);
+  }
   s.createdWidth = width;
   s.createdHeight = height;
   s.ignoreFirstSize = true;
@@ -129,7 +170,7 @@ bool Window_Create(int32_t width, int32_t height, uint32_t flags) {
   }
   // A typical caption and frame; the back end knows the real one only once the window exists.
   const int32_t frame = s.bordered ? 30 + 2 * 4 : 0;
-  Window_FitToScreen(&width, &height, sw, sh, frame, (flags & WINDOW_FLAG_KEEP_ASPECT) != 0);
+  if (!wallpaper) Window_FitToScreen(&width, &height, sw, sh, frame, (flags & WINDOW_FLAG_KEEP_ASPECT) != 0);
   s.width = width;
   s.height = height;
   Window_SetMapCreatedSize(width, height);
@@ -139,6 +180,11 @@ bool Window_Create(int32_t width, int32_t height, uint32_t flags) {
   p.resizable = s.resizable;
   p.borderless = !s.bordered;
   p.fullscreen = s.fullscreen;
+  if (wallpaper) {
+    // Made hidden: the desktop takes it as its own before it first shows.
+    if (areaKnown) p.x = wallpaperArea.left, p.y = wallpaperArea.top;
+    p.hidden = true;
+  }
   ProgressConsole().Output("CreateWindowEx\n");
   if (!backend || !backend->Create(p)) {
     OutputConsole().Output("Failed to create mainwindow\n");
@@ -146,6 +192,17 @@ bool Window_Create(int32_t width, int32_t height, uint32_t flags) {
     return false;
   }
   s.created = true;
+  if (wallpaper) {
+    if (!areaKnown && !Window_WallpaperArea(backend->Monitors(), s.wallpaperMonitor, &wallpaperArea))
+      wallpaperArea = plat::window::Rect{0, 0, width, height};
+    s.width = s.createdWidth = width = wallpaperArea.right - wallpaperArea.left;
+    s.height = s.createdHeight = height = wallpaperArea.bottom - wallpaperArea.top;
+    Window_SetMapCreatedSize(width, height);
+    s.desktopOriginX = wallpaperArea.left;
+    s.desktopOriginY = wallpaperArea.top;
+    s.onDesktop = backend->PlaceOnDesktop(wallpaperArea);
+    if (!s.onDesktop) OutputConsole().Output("The desktop has no place for a wallpaper window\n");
+  }
   int32_t border = 0, caption = 0;
   backend->FrameSize(&border, &caption);
   s.windowWidth = width + 2 * border;
@@ -162,12 +219,17 @@ void Window_Destroy() {
   if (g_window.backend) g_window.backend->Destroy();
   g_window.created = false;
   g_window.captureCount = 0;
+  g_window.onDesktop = g_window.desktopMouse = g_window.occluded = false;
 }
 
 void Window_HandleEvent(const Event& e) {
   WindowState& s = g_window;
   // An open asynchronous prompt has the keyboard.
   if (Dialog_TakeEvent(e)) return;
+  // The desktop pointer stands for the window's own mouse messages.
+  if (s.desktopMouse &&
+      (e.kind == EventKind::MouseMove || e.kind == EventKind::ButtonDown || e.kind == EventKind::ButtonUp))
+    return;
   switch (e.kind) {
     case EventKind::KeyDown:
       // Alt+F4 closes the window.
@@ -287,6 +349,32 @@ void Window_HandleInput(uint32_t message, uint64_t wParam, int64_t lParam) {
   }
 }
 
+namespace {
+
+// The desktop pointer's changes since the last pump, as the window's mouse messages: the move
+// first, then each button that went down or up, at the pointer's place in the covered area.
+void DeliverDesktopPointer() {
+  WindowState& s = g_window;
+  int32_t x = 0, y = 0;
+  uint32_t buttons = 0;
+  if (!s.backend->DesktopPointer(&x, &y, &buttons)) return;
+  x -= s.desktopOriginX;
+  y -= s.desktopOriginY;
+  const int64_t at = PackPoint(x, y);
+  if (!s.desktopPointerKnown || x != s.desktopX || y != s.desktopY) Window_HandleInput(WM_MOUSEMOVE, 0, at);
+  for (int32_t button = 1; button <= 3; ++button) {
+    const uint32_t bit = 1u << (button - 1);
+    if ((buttons & bit) == (s.desktopButtons & bit)) continue;
+    Window_HandleInput((buttons & bit) ? WM_USER_BUTTONDOWN : WM_USER_BUTTONUP, uint64_t(button), at);
+  }
+  s.desktopPointerKnown = true;
+  s.desktopX = x;
+  s.desktopY = y;
+  s.desktopButtons = buttons;
+}
+
+}  // namespace
+
 void Window_PumpMessages() {
   plat::window::ForwardedMessage m;
   while (plat::window::ForwardChannel_Receive(g_window.inputChannel, &m))
@@ -294,6 +382,20 @@ void Window_PumpMessages() {
   if (!g_window.backend) return;
   Event e;
   while (g_window.backend->PollEvent(&e)) Window_HandleEvent(e);
+  if (g_window.desktopMouse && !g_window.occluded && g_window.created) DeliverDesktopPointer();
+}
+
+void Window_SetDesktopMouse(bool on) {
+  WindowState& s = g_window;
+  on = on && s.wallpaper;
+  if (on == s.desktopMouse) return;
+  s.desktopMouse = on;
+  s.desktopPointerKnown = false;
+  s.desktopButtons = 0;
+}
+
+bool Window_TestOcclusion() {
+  return g_window.created && g_window.backend && g_window.backend->Occluded();
 }
 
 bool Window_TakeQuit() {

@@ -11,12 +11,15 @@
 // positions to the room is the world's (runtime/world/cameras/view_mapping.h). Main thread only.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "runtime/data/general_info.h"  // the WINDOW_FLAG_* bits Window_Create reads
 
 namespace plat::window {
 class WindowBackend;
 struct Event;
+struct Monitor;
+struct Rect;
 }  // namespace plat::window
 
 // Input messages, as handled by Window_HandleInput and carried by the forwarding channel.
@@ -66,8 +69,29 @@ struct WindowState {
   int32_t forwardChannel = -1;         // where input goes when not handled here
   int32_t inputChannel = -1;           // where forwarded input arrives from
   bool quitPosted = false;
+
+  // Live wallpaper (set before Window_Create): the window covers a monitor area, chosen by
+  // wallpaperMonitor (WALLPAPER_SPAN, WALLPAPER_PRIMARY or a monitor's index, the primary one
+  // when there is no such monitor), and lies on the desktop behind its icons.
+  bool wallpaper = false;
+  int32_t wallpaperMonitor = -1;
+  bool onDesktop = false;                         // the back end placed it there
+  int32_t desktopOriginX = 0, desktopOriginY = 0; // the covered area's top-left corner
+  // The desktop pointer as the window's mouse (Window_SetDesktopMouse), held back while the
+  // frame loop finds the window hidden (occluded); what was last delivered of it.
+  bool desktopMouse = false;
+  bool occluded = false;
+  bool desktopPointerKnown = false;
+  int32_t desktopX = 0, desktopY = 0;
+  uint32_t desktopButtons = 0;
 };
 WindowState& Window_State();
+// -monitor's choices beside a monitor index.
+enum : int32_t { WALLPAPER_SPAN = -2, WALLPAPER_PRIMARY = -1 };
+// The area a live wallpaper covers: the bounding box of every monitor (span), that monitor,
+// else the primary one (the first when none says it is); false without monitors.
+bool Window_WallpaperArea(const std::vector<plat::window::Monitor>& monitors, int32_t choice,
+                          plat::window::Rect* area);
 
 // What the window needs of the areas beside it (the shell fills them; null: done without).
 struct WindowHooks {
@@ -111,6 +135,15 @@ void Window_BringToFront();
 void Window_ForwardInputTo(int32_t end);
 // Forwarded input is read from `end` by the pump (-1: none).
 void Window_ReceiveInputFrom(int32_t end);
+
+// Live wallpaper, once the game subscribed to the desktop mouse: the pointer anywhere on the
+// desktop is the window's mouse (its position taken from the covered area's corner, its left,
+// right and middle buttons), read by each pump while the window is not hidden; the window's own
+// mouse messages are then dropped, so that nothing arrives twice. Outside live-wallpaper mode
+// nothing changes: a desktop position is not a position in an ordinary window.
+void Window_SetDesktopMouse(bool on);
+// Whether nothing of the window can be seen (the back end's answer; false without a window).
+bool Window_TestOcclusion();
 
 // The frame loop's countdown: decrements a running countdown; when it reaches 0 the window takes
 // its full-screen state and asked-for size, and the display follows it: it takes the same

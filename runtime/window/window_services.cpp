@@ -77,7 +77,7 @@ int32_t Window_GetY() {
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
-  if (Window_State().fullscreen) return;
+  if (Window_State().fullscreen || Window_State().wallpaper) return;  // a wallpaper stays on its area
   if (plat::window::WindowBackend* b = Live()) b->MoveClientTo(x, y);
 }
 
@@ -117,7 +117,7 @@ bool CurrentMonitor(WindowRect* window, WindowRect* monitor) {
 
 void Window_Center() {
   plat::window::WindowBackend* b = Live();
-  if (!b || Window_State().fullscreen) return;
+  if (!b || Window_State().fullscreen || Window_State().wallpaper) return;
   WindowRect cur, d;
   if (!CurrentMonitor(&cur, &d)) return;
   b->MoveClientTo(d.left + (d.right - d.left - (cur.right - cur.left)) / 2,

@@ -4,6 +4,7 @@
 
 #include "runtime/code/arguments.h"
 #include "runtime/code/code_unit.h"
+#include "runtime/core/core_hooks.h"
 #include "tests/code/object_model_fixture.h"
 
 namespace {
@@ -94,6 +95,19 @@ TEST_F(Methods, ABuiltinCalledWithTooFewArgumentsReadsTheMissingOnesAsUnset) {
   const std::string error =
       Reported([&] { Code_CallMethod(AsInst(a), AsInst(b), &result, 1, &byIndex, argv); });
   EXPECT_NE(error.find("argument 2 incorrect type"), std::string::npos) << error;
+}
+
+TEST_F(Methods, ABuiltinCalledThroughTheCoreWithTooFewArgumentsReadsTheMissingOnesAsUnset) {
+  // The core's own call of a method value (what runs while the code layer's is not installed):
+  // the entry after the one argument is the caller's, never the builtin's second argument.
+  Value native, result;
+  testobj::NewNativeMethod(&native, SecondReal);
+  Value stack[2] = {Real(1), Real(5)};
+  const std::string error = Reported([&] { core_default::CallValue(AsInst(a), AsInst(b), &result, &native, 1, stack); });
+  EXPECT_NE(error.find("argument 2 incorrect type"), std::string::npos) << error;
+  // With both arguments passed it reads both.
+  EXPECT_EQ(core_default::CallValue(AsInst(a), AsInst(b), &result, &native, 2, stack), 0);
+  EXPECT_EQ(result.val, 6.0);
 }
 
 TEST_F(Methods, NumbersCallBuiltinsAndScriptsOrReportInvalidIndices) {

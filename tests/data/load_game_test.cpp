@@ -3,6 +3,7 @@
 
 #include "load_fixture.h"
 #include "runtime/code/builtins.h"
+#include "runtime/core/variable_ids.h"
 #include "runtime/graphics/graphics_hooks.h"
 
 using datafile::DataFileWriter;
@@ -613,6 +614,40 @@ TEST_F(ReferenceChainTest, ChainsArePatchedWithTheResolvedIds) {
   int drawSelf = -1;
   ASSERT_TRUE(BuiltinFunction_Find("draw_self", &drawSelf));
   EXPECT_EQ(GetU32(p + 20), uint32_t(drawSelf) | 0x6000000u);
+}
+
+// An older-layout file's names are global names: the patched code holds the ids the runtime
+// itself gives those names, whatever names the runtime had numbered before.
+TEST_F(ReferenceChainTest, OlderLayoutNamesAreTheRuntimesGlobalNames) {
+  const int32_t taken = Variable_AddGlobalName("older_layout_taken");
+  ASSERT_GE(taken, 100000);
+  // Two instructions with one operand word each (older opcode 0, which the renumbering keeps).
+  std::vector<uint32_t> words = {0x40020000u, 0, 0x40020000u, 0};
+  std::vector<uint8_t> bytes(words.size() * 4);
+  memcpy(bytes.data(), words.data(), bytes.size());
+  DataFileWriter w;
+  w.GeneralInfo().formatVersion = 14;
+  w.AddCode("bdl_Script_a", bytes);
+  w.AddVariable({"older_layout_score", 0, 0});
+  w.AddVariable({"older_layout_lives", 0, 0});
+  w.AddVariable({"older_layout_unused", 0, 0});  // a chunk under 32 bytes would be passed over
+  std::vector<uint8_t> b = w.Build();
+  const size_t code = FindChunk(b, "CODE") + 16, vari = FindChunk(b, "VARI");
+  // One occurrence each: the score at word 0, the lives at word 2 (12-byte entries).
+  PatchU32(b, vari + 4, 1);
+  PatchU32(b, vari + 8, uint32_t(code));
+  PatchU32(b, vari + 12 + 4, 1);
+  PatchU32(b, vari + 12 + 8, uint32_t(code + 8));
+  WriteBytes(b);
+  ASSERT_TRUE(LoadPath((dir / "data.win").string())) << LoadGame_LastError();
+  const uint8_t* p = LoadGame_State().image + code;
+  const int32_t score = int32_t(GetU32(p + 4) & 0x07FFFFFFu), lives = int32_t(GetU32(p + 12) & 0x07FFFFFFu);
+  EXPECT_EQ(score, Variable_AddGlobalName("older_layout_score"));
+  EXPECT_EQ(lives, Variable_AddGlobalName("older_layout_lives"));
+  EXPECT_STREQ(Variable_GetName(score), "older_layout_score");
+  EXPECT_STREQ(Variable_GetName(lives), "older_layout_lives");
+  EXPECT_NE(score, taken);
+  EXPECT_NE(score, lives);
 }
 
 TEST_F(ReferenceChainTest, ChainsLeavingTheCodeFailTheLoad) {

@@ -2,6 +2,10 @@
 // and the by-index entries other areas use.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "runtime/ds/ds_codec.h"
 #include "runtime/ds/ds_map.h"
 #include "runtime/files/digest.h"
@@ -95,6 +99,75 @@ TEST_F(MapTest, IterationFollowsBucketsThenInsertion) {
   CDS_Map empty;
   EXPECT_EQ(empty.FindFirst(), nullptr);
   EXPECT_EQ(empty.FindLast(), nullptr);
+}
+
+// A map with many more entries than buckets keeps a lookup index beside its chains. Random sets,
+// replaces, adds and deletes on maps of 1, 4 and 64 buckets, checked after every step against
+// a plain model of the chains: lookups, and the order iteration walks, are those of the chains
+// alone, before, while and after the index exists (clearing drops it; filling builds it again).
+TEST_F(MapTest, ACrowdedMapFindsAndIteratesAsItsChainsSay) {
+  std::mt19937 rng(3);
+  for (int32_t buckets : {1, 4, 64}) {
+    CDS_Map m(buckets);
+    // model[b]: bucket b's keys with their values, in insertion order.
+    std::vector<std::vector<std::pair<std::string, double>>> model(static_cast<size_t>(buckets));
+    auto bucketOf = [&](const std::string& k) { return CDS_Map::HashKey(V(k)) & uint32_t(buckets - 1); };
+    auto locate = [&](const std::string& k) -> std::pair<size_t, int> {
+      auto& b = model[bucketOf(k)];
+      for (size_t i = 0; i < b.size(); ++i)
+        if (b[i].first == k) return {bucketOf(k), int(i)};
+      return {bucketOf(k), -1};
+    };
+    const int limit = buckets * kDSMapIndexedAverage * 3;
+    for (int round = 0; round < 2; ++round) {
+      for (int step = 0; step < 6 * limit; ++step) {
+        const std::string k = "k" + std::to_string(rng() % uint32_t(limit));
+        const double value = step;
+        auto [b, i] = locate(k);
+        switch (rng() % 4) {
+          case 0:
+          case 1:  // set: overwrites in place or appends
+            m.Set(V(k), V(value), nullptr);
+            if (i >= 0) model[b][size_t(i)].second = value;
+            else model[b].push_back({k, value});
+            break;
+          case 2:
+            EXPECT_EQ(m.Add(V(k), V(value)), i < 0);
+            if (i < 0) model[b].push_back({k, value});
+            break;
+          case 3:
+            m.Delete(V(k));
+            if (i >= 0) model[b].erase(model[b].begin() + i);
+            break;
+        }
+        auto [b2, j] = locate(k);
+        const DSMapEntry* e = m.Find(V(k));
+        ASSERT_EQ(e != nullptr, j >= 0) << buckets << " " << k;
+        if (e) {
+          EXPECT_EQ(e->value.val, model[b2][size_t(j)].second);
+        }
+      }
+      std::vector<std::string> expected;
+      size_t n = 0;
+      for (auto& bk : model)
+        for (auto& [key, v] : bk) expected.push_back("\"" + key + "\""), ++n;
+      EXPECT_EQ(Keys(m), expected) << buckets;
+      EXPECT_EQ(m.Size(), int32_t(n));
+      EXPECT_EQ(m.table->index != nullptr, int32_t(n) > kDSMapIndexedAverage * buckets) << buckets;
+      for (int32_t q = 0; q < limit; ++q) {  // every key, present or not
+        const std::string k = "k" + std::to_string(q);
+        auto [qb, qi] = locate(k);
+        const DSMapEntry* e = m.Find(V(k));
+        ASSERT_EQ(e != nullptr, qi >= 0) << k;
+        if (qi >= 0 && size_t(qi) + 1 < model[qb].size()) {
+          EXPECT_EQ(Show(m.FindNext(V(k))->key), "\"" + model[qb][size_t(qi) + 1].first + "\"");
+        }
+      }
+      m.Clear();
+      EXPECT_EQ(m.table->index, nullptr);
+      for (auto& bk : model) bk.clear();
+    }
+  }
 }
 
 TEST_F(MapTest, FindPreviousMatchesWithoutTheHash) {

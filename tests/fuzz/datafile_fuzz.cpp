@@ -1,5 +1,6 @@
 // Fuzz entry: one input is a whole data file, loaded through both chunk passes; the same bytes
-// are also read as options.ini text. Nothing may crash, hang or read outside the input.
+// are also read as options.ini text. Nothing may crash, hang or read outside the input. Built
+// with SW_FUZZ_SEQUENCES, the sequences and curves it held are played and sampled as well.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,11 @@
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/startup.h"
 #include "runtime/sprites/sprite.h"
+#ifdef SW_FUZZ_SEQUENCES
+#include "runtime/sequences/anim_curve.h"
+#include "runtime/sequences/playback/evaluation.h"
+#include "runtime/sequences/sequence.h"
+#endif
 
 namespace {
 uint8_t* g_input = nullptr;
@@ -49,6 +55,32 @@ bool Init() {
   Runner_StartupFlags().exePath = "fuzz";  // no folder: no options.ini beside it
   return true;
 }
+#ifdef SW_FUZZ_SEQUENCES
+// Every sequence read is played from a few heads in both directions for a few steps, and every
+// curve channel is sampled across and past its range.
+void PlaySequences() {
+  for (int32_t i = 0; i < CSequenceManager::SequenceCapacity() && i < 64; ++i) {
+    CSequence* s = CSequenceManager::GetSequence(i);
+    if (!s) continue;
+    for (float head : {0.0f, 0.5f, -3.0f, 1e9f}) {
+      CSequenceInstance* inst = CSequenceManager::CreateInstance();
+      inst->sequenceIndex = s->index;
+      inst->headPosition = head;
+      inst->headDirection = head < 0 ? -1.0f : 1.0f;
+      SequencePlacement place;
+      for (int step = 0; step < 6; ++step) Sequence_UpdatePlacement(inst, &place, step == 5);
+      CSequenceManager::DestroyInstance(inst);
+    }
+  }
+  float sum = 0;
+  for (int32_t i = 0; i < CAnimCurveManager::Capacity() && i < 64; ++i)
+    if (CAnimCurve* c = CAnimCurveManager::GetCurve(i))
+      for (int32_t k = 0; k < c->channelCount && k < 16; ++k)
+        if (CAnimCurveChannel* channel = c->channels[k])
+          for (float x : {-1.0f, 0.0f, 0.25f, 0.5f, 1.0f, 2.0f}) sum += channel->Evaluate(x);
+  (void)sum;
+}
+#endif
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,6 +104,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const CSprite* sp = Sprite_Get(i); sp && sp->maskData && sp->maskCount > 0)
       for (size_t b = 0, n = size_t(sp->maskCount) * sp->MaskSize(); b < n; ++b) maskSum += sp->maskData[b];
   (void)maskSum;
+#ifdef SW_FUZZ_SEQUENCES
+  PlaySequences();
+#endif
   Startup_UnloadGame();
   free(g_input);
   g_input = nullptr;

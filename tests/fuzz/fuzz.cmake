@@ -197,3 +197,143 @@ if(COMMAND sw_libfuzzer)
   sw_libfuzzer(vm ${SW_FUZZ_SRC}/vm_fuzz.cpp "${SW_FUZZ_VM_SOURCES};${CMAKE_SOURCE_DIR}/tests/support/vm_assembler.cpp"
                ${SW_FUZZ_VM_CORPUS} ${SW_FUZZ_VM_WORK} 10 "vm;fuzz" ${SW_FUZZ_SRC}/vm_regressions)
 endif()
+# Fuzzing of what network peers send: WebSocket frames and the upgrade, the packet framing, and
+# the rollback peer back end's datagrams, one target each from tests/fuzz/net_fuzz.cpp over the
+# seeds in tests/fuzz/net_seeds/<reader>: the replay driver in every build, libFuzzer for a
+# bounded time where clang can build it. tests/fuzz/net_regressions/<reader> keeps inputs that
+# once failed.
+set(SW_NET_FUZZ_websocket ${CMAKE_SOURCE_DIR}/runtime/net/websocket/websocket_frames.cpp
+    ${CMAKE_SOURCE_DIR}/runtime/net/websocket/websocket_upgrade.cpp)
+set(SW_NET_FUZZ_framing ${CMAKE_SOURCE_DIR}/runtime/net/sockets/packet_framing.cpp)
+set(SW_NET_FUZZ_rollback ${CMAKE_SOURCE_DIR}/runtime/rollback/peer_backend.cpp
+    ${CMAKE_SOURCE_DIR}/runtime/rollback/session.cpp)
+foreach(reader websocket framing rollback)
+  string(TOUPPER ${reader} READER)
+  add_executable(fuzz_${reader}_replay ${SW_FUZZ_SRC}/net_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_compile_definitions(fuzz_${reader}_replay PRIVATE SW_FUZZ_${READER}=1)
+  target_link_libraries(fuzz_${reader}_replay PRIVATE sw_runtime)
+  set(regressions)
+  if(EXISTS ${SW_FUZZ_SRC}/net_regressions/${reader})
+    set(regressions ${SW_FUZZ_SRC}/net_regressions/${reader})
+  endif()
+  add_test(NAME fuzz_${reader}_replay COMMAND fuzz_${reader}_replay ${SW_FUZZ_SRC}/net_seeds/${reader}
+    ${regressions} -runs=300)
+  set_tests_properties(fuzz_${reader}_replay PROPERTIES LABELS "net;fuzz" TIMEOUT 300)
+  if(COMMAND sw_libfuzzer)
+    file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/${reader}_work)
+    sw_libfuzzer(${reader} ${SW_FUZZ_SRC}/net_fuzz.cpp "${SW_NET_FUZZ_${reader}}" ${SW_FUZZ_SRC}/net_seeds/${reader}
+                 ${SW_FUZZ_OUT}/${reader}_work 10 "net;fuzz" ${regressions} DEFINES SW_FUZZ_${READER}=1)
+  endif()
+endforeach()
+
+# Zip archives opened from memory, from the seeds in tests/fuzz/zip_seeds (inputs that once
+# failed are kept among them): the replay driver in every build, libFuzzer for a bounded time
+# where clang can build it.
+add_executable(fuzz_zip_replay ${SW_FUZZ_SRC}/zip_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_zip_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_zip_replay COMMAND fuzz_zip_replay ${SW_FUZZ_SRC}/zip_seeds -runs=400)
+set_tests_properties(fuzz_zip_replay PROPERTIES LABELS "files;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/zip_work)
+  sw_libfuzzer(zip ${SW_FUZZ_SRC}/zip_fuzz.cpp "${SW_FUZZ_FILES}" ${SW_FUZZ_SRC}/zip_seeds
+               ${SW_FUZZ_OUT}/zip_work 5 "files;fuzz")
+endif()
+
+# Vector sprite data: seeds from the vector writer, replayed with mutations in every build,
+# libFuzzer for a bounded time where clang can build it. tests/fuzz/vector_regressions keeps
+# inputs that once failed.
+if(TARGET sw_tools)
+  set(SW_VECTOR_CORPUS ${SW_FUZZ_OUT}/vector_corpus)
+  add_executable(fuzz_vector_corpus ${SW_FUZZ_SRC}/make_vector_corpus.cpp)
+  target_link_libraries(fuzz_vector_corpus PRIVATE sw_tools)
+  add_test(NAME fuzz_vector_corpus COMMAND fuzz_vector_corpus ${SW_VECTOR_CORPUS})
+  set_tests_properties(fuzz_vector_corpus PROPERTIES FIXTURES_SETUP vector_corpus LABELS "sprites;fuzz")
+  add_executable(fuzz_vector_replay ${SW_FUZZ_SRC}/vector_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_vector_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_vector_replay COMMAND fuzz_vector_replay ${SW_VECTOR_CORPUS}
+           ${SW_FUZZ_SRC}/vector_regressions -runs=400)
+  set_tests_properties(fuzz_vector_replay PROPERTIES FIXTURES_REQUIRED vector_corpus LABELS "sprites;fuzz"
+    TIMEOUT 300)
+  if(COMMAND sw_libfuzzer)
+    file(GLOB SW_FUZZ_VECTOR CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/sprites/vector/*.cpp)
+    file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/vector_work)
+    sw_libfuzzer(vector ${SW_FUZZ_SRC}/vector_fuzz.cpp "${SW_FUZZ_VECTOR}" ${SW_VECTOR_CORPUS}
+                 ${SW_FUZZ_OUT}/vector_work 5 "sprites;fuzz" ${SW_FUZZ_SRC}/vector_regressions)
+  endif()
+endif()
+
+# Sequences and curves: data files with SEQN and ACRV chunks from the writer, loaded and then
+# played and sampled (the data-file entry built with SW_FUZZ_SEQUENCES): the replay driver in
+# every build, libFuzzer for a bounded time where clang can build it.
+# tests/fuzz/sequence_regressions keeps inputs that once failed.
+if(TARGET sw_tools)
+  set(SW_SEQUENCE_CORPUS ${SW_FUZZ_OUT}/sequence_corpus)
+  add_executable(fuzz_sequence_corpus ${SW_FUZZ_SRC}/make_sequence_corpus.cpp)
+  target_link_libraries(fuzz_sequence_corpus PRIVATE sw_tools)
+  add_test(NAME fuzz_sequence_corpus COMMAND fuzz_sequence_corpus ${SW_SEQUENCE_CORPUS} ${SW_FUZZ_OUT}/sequence_work)
+  set_tests_properties(fuzz_sequence_corpus PROPERTIES FIXTURES_SETUP sequence_corpus LABELS "sequences;fuzz")
+  add_executable(fuzz_sequence_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_compile_definitions(fuzz_sequence_replay PRIVATE SW_FUZZ_SEQUENCES=1)
+  target_link_libraries(fuzz_sequence_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_sequence_replay COMMAND fuzz_sequence_replay ${SW_SEQUENCE_CORPUS}
+           ${SW_FUZZ_SRC}/sequence_regressions -runs=300)
+  set_tests_properties(fuzz_sequence_replay PROPERTIES FIXTURES_REQUIRED sequence_corpus
+    LABELS "sequences;fuzz" TIMEOUT 300)
+  if(COMMAND sw_libfuzzer)
+    file(GLOB_RECURSE SW_FUZZ_SEQUENCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/sequences/*.cpp)
+    sw_libfuzzer(sequence ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_SEQUENCES}" ${SW_SEQUENCE_CORPUS}
+                 ${SW_FUZZ_OUT}/sequence_work 5 "sequences;fuzz" ${SW_FUZZ_SRC}/sequence_regressions
+                 DEFINES SW_FUZZ_SEQUENCES=1)
+  endif()
+endif()
+
+# Physics values as the data file and scripts give them, from the seeds in
+# tests/fuzz/physics_seeds (inputs that once failed are kept among them): the replay driver in
+# every build, libFuzzer for a bounded time where clang can build it.
+add_executable(fuzz_physics_replay ${SW_FUZZ_SRC}/physics_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_physics_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_physics_replay COMMAND fuzz_physics_replay ${SW_FUZZ_SRC}/physics_seeds -runs=400)
+set_tests_properties(fuzz_physics_replay PROPERTIES LABELS "physics;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_PHYSICS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/physics/*.cpp)
+  file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/physics_work)
+  sw_libfuzzer(physics ${SW_FUZZ_SRC}/physics_fuzz.cpp "${SW_FUZZ_PHYSICS}" ${SW_FUZZ_SRC}/physics_seeds
+               ${SW_FUZZ_OUT}/physics_work 5 "physics;fuzz")
+endif()
+
+# Saved state read back (secure map records, the saved camera table), from the seeds in
+# tests/fuzz/save_seeds (inputs that once failed are kept among them): the replay driver in every
+# build, libFuzzer for a bounded time where clang can build it.
+add_executable(fuzz_save_replay ${SW_FUZZ_SRC}/save_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+target_link_libraries(fuzz_save_replay PRIVATE sw_runtime)
+add_test(NAME fuzz_save_replay COMMAND fuzz_save_replay ${SW_FUZZ_SRC}/save_seeds -runs=400)
+set_tests_properties(fuzz_save_replay PROPERTIES LABELS "ds;rooms;fuzz" TIMEOUT 300)
+if(COMMAND sw_libfuzzer)
+  file(GLOB SW_FUZZ_SAVES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/ds/*.cpp
+       ${CMAKE_SOURCE_DIR}/runtime/world/cameras/*.cpp)
+  file(MAKE_DIRECTORY ${SW_FUZZ_OUT}/save_work)
+  sw_libfuzzer(save ${SW_FUZZ_SRC}/save_fuzz.cpp "${SW_FUZZ_SAVES}" ${SW_FUZZ_SRC}/save_seeds
+               ${SW_FUZZ_OUT}/save_work 5 "ds;rooms;fuzz")
+endif()
+
+# Skeleton and vector sprites inside data files, read through the data-file entry: seeds from
+# the sprite writer, the replay driver in every build, libFuzzer for a bounded time where clang
+# can build it. tests/fuzz/skeleton_regressions keeps inputs that once failed.
+if(TARGET sw_tools)
+  set(SW_SKELETON_CORPUS ${SW_FUZZ_OUT}/skeleton_corpus)
+  add_executable(fuzz_skeleton_corpus ${SW_FUZZ_SRC}/make_skeleton_corpus.cpp)
+  target_link_libraries(fuzz_skeleton_corpus PRIVATE sw_tools sw_runtime)
+  add_test(NAME fuzz_skeleton_corpus COMMAND fuzz_skeleton_corpus ${SW_SKELETON_CORPUS} ${SW_FUZZ_OUT}/skeleton_work)
+  set_tests_properties(fuzz_skeleton_corpus PROPERTIES FIXTURES_SETUP skeleton_corpus LABELS "sprites;fuzz")
+  add_executable(fuzz_skeleton_replay ${SW_FUZZ_SRC}/datafile_fuzz.cpp ${SW_FUZZ_SRC}/replay_main.cpp)
+  target_link_libraries(fuzz_skeleton_replay PRIVATE sw_runtime)
+  add_test(NAME fuzz_skeleton_replay COMMAND fuzz_skeleton_replay ${SW_SKELETON_CORPUS}
+           ${SW_FUZZ_SRC}/skeleton_regressions -runs=300)
+  set_tests_properties(fuzz_skeleton_replay PROPERTIES FIXTURES_REQUIRED skeleton_corpus
+    LABELS "sprites;fuzz" TIMEOUT 300)
+  if(COMMAND sw_libfuzzer)
+    file(GLOB_RECURSE SW_FUZZ_SPRITES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runtime/sprites/*.cpp)
+    sw_libfuzzer(skeleton ${SW_FUZZ_SRC}/datafile_fuzz.cpp "${SW_FUZZ_SPRITES}" ${SW_SKELETON_CORPUS}
+                 ${SW_FUZZ_OUT}/skeleton_work 5 "sprites;fuzz" ${SW_FUZZ_SRC}/skeleton_regressions)
+  endif()
+endif()

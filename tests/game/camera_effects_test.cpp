@@ -240,6 +240,9 @@ TEST_F(CameraEffectsTest, TheWaveSwingsBetweenItsBoundsWithTheTime) {
   struct Case {
     double from, to, period, offset;
   } const kCases[] = {{0, 10, 2, 0}, {0, 10, 2, 1.5}, {-4, 4, 0.5, 3}, {10, 0, 7, -1}};
+  // The three reads share one moment only if the process is not put aside between them: on a
+  // loaded machine a read may land a time slice later, so a case is read again (a few times at
+  // most) until its three reads come within the clock's tolerance of each other.
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.period);
     const double half = (c.to - c.from) / 2, middle = c.from + half;
@@ -250,7 +253,13 @@ TEST_F(CameraEffectsTest, TheWaveSwingsBetweenItsBoundsWithTheTime) {
       EXPECT_LE(v, std::fmax(c.from, c.to) + 1e-9);
       return v - middle;
     };
-    const double a = wave(c.offset), b = wave(c.offset + M_PI / 2), opposite = wave(c.offset + M_PI);
+    double a = 0, b = 0, opposite = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      a = wave(c.offset), b = wave(c.offset + M_PI / 2), opposite = wave(c.offset + M_PI);
+      if (std::fabs(a * a + b * b - half * half) <= 2 * std::fabs(half) * tolerance + 1e-9 &&
+          std::fabs(a + opposite) <= 2 * tolerance + 1e-9)
+        break;
+    }
     EXPECT_NEAR(a * a + b * b, half * half, 2 * std::fabs(half) * tolerance + 1e-9);
     EXPECT_NEAR(a + opposite, 0, 2 * tolerance + 1e-9);
   }

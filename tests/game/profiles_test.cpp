@@ -2,6 +2,10 @@
 // save written and read by the shop's buttons, the cards and the name grid that lead out of the
 // first screen, deleting a profile, and the version check against a served version file. Every
 // boot saves into a temporary folder of its own (the driver's save area).
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -305,6 +309,67 @@ TEST_F(RunSaveTest, TheSaveButtonWritesBothFilesAndTheLoadButtonRestoresTheRun) 
   EXPECT_EQ(Global("p3grenades"), 4);
   ASSERT_TRUE(game.Step(1));
   EXPECT_EQ(game.Room(), 31);
+}
+
+// The save area made read-only while it lives. As root the permissions stop nothing, so the
+// file-size limit is lowered to 0 as well: any write of a byte fails, as it would there.
+class UnwritableSaveArea {
+ public:
+  explicit UnwritableSaveArea(const std::string& folder) : m_folder(folder) {
+    chmod(m_folder.c_str(), 0555);
+    getrlimit(RLIMIT_FSIZE, &m_limit);
+    struct rlimit none = m_limit;
+    none.rlim_cur = 0;
+    m_handler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~UnwritableSaveArea() {
+    setrlimit(RLIMIT_FSIZE, &m_limit);
+    signal(SIGXFSZ, m_handler);
+    chmod(m_folder.c_str(), 0755);
+  }
+
+ private:
+  std::string m_folder;
+  struct rlimit m_limit {};
+  void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(RunSaveTest, ASaveThatCannotBeWrittenSaysSoAndKeepsThePreviousSave) {
+  Enter("rm_shop");
+  game.SetGlobal("money", 1500.0);
+  ClickOn(Button("obj_savegame"));
+  ASSERT_EQ(Read("2save.sav").at("User").at("Money"), "1500.000000");
+  const std::string run = Text("2save.sav"), unlocks = Text("2unlocks.sav");
+  ASSERT_TRUE(game.Step(61));  // the pop-up is gone
+  ASSERT_TRUE(game.Instances("obj_saved").empty());
+  auto failureShown = [&] {
+    BuiltinSpy texts("draw_text_transformed");
+    game.DrawEvents();
+    for (const auto& call : texts.calls)
+      if (call.texts.size() > 2 && call.texts[2].rfind("Could not save!", 0) == 0) return true;
+    return false;
+  };
+  EXPECT_FALSE(failureShown());
+
+  game.SetGlobal("money", 20.0);
+  game.SetGlobal("munlocked", GameValue::Bool(true));
+  {
+    UnwritableSaveArea unwritable(game.SaveArea());
+    ClickOn(Button("obj_savegame"));
+  }
+  EXPECT_EQ(Text("2save.sav"), run);
+  EXPECT_EQ(Text("2unlocks.sav"), unlocks);
+  EXPECT_TRUE(game.Instances("obj_saved").empty()) << "a failed save showed the saved pop-up";
+  EXPECT_TRUE(failureShown());
+  ASSERT_TRUE(game.Step(240));
+  EXPECT_FALSE(failureShown());
+
+  // Writable again, the same button saves the run.
+  ClickOn(Button("obj_savegame"));
+  EXPECT_EQ(Read("2save.sav").at("User").at("Money"), "20.000000");
+  EXPECT_EQ(game.Instances("obj_saved").size(), 1u);
+  EXPECT_FALSE(failureShown());
 }
 
 TEST_F(RunSaveTest, AFileWithoutTheNewerKeysLoadsWithDefaults) {

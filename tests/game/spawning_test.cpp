@@ -1,6 +1,8 @@
-// The wave spawner and the enemy chooser through the driver: the round's quota and cap at room
-// start, the first burst, the caps, placement away from the players, and edit mode.
+// The wave spawner and the enemy choosers through the driver: the round's quota and cap at room
+// start, the first burst, the caps, placement away from the players, the earlier chooser, and
+// edit mode.
 #include <algorithm>
+#include <cmath>
 
 #include "tests/game/game_fixture.h"
 
@@ -87,6 +89,80 @@ TEST_F(SpawningTest, TheChooserCreatesNothingOnceTheQuotaIsSpawned) {
   EXPECT_EQ(result.Kind(), VALUE_UNDEFINED);
   EXPECT_GE(Count("obj_enemy"), 1);
   EXPECT_EQ(Global("spawned"), Count("obj_enemy"));
+}
+
+// The earlier chooser: kept bound to its global though nothing calls it; it never counts
+// `spawned`, puts every enemy within 30 pixels of the caller on each axis, and ends each call
+// with a zombie carrying a bomb. With no player the aimed kinds create nothing.
+TEST_F(SpawningTest, TheEarlierChooserPutsItsEnemiesBesideTheCallerUncounted) {
+  EXPECT_EQ(game.Global("scr_spawnememy").Kind(), VALUE_OBJECT);  // a method value
+  EnterBlankRoom();
+  const double sx = 700, sy = 500;
+  const int32_t caller = game.Create("obj_enemy_spawner_better", sx, sy);
+  game.SetGlobal("rnd", 100.0);  // every kind is eligible
+  game.SetGlobal("players", 1.0);
+  game.SetGlobal("difficulty", 0.0);
+  game.SetGlobal("spawned", 3.0);
+  game.Call("random_set_seed", {11.0});
+  constexpr int kCalls = 100;
+  for (int n = 0; n < kCalls; ++n) {
+    GameValue result = game.CallScript("scr_spawnememy", {}, caller);
+    ASSERT_EQ(result.Kind(), VALUE_UNDEFINED) << game.Error();
+  }
+  EXPECT_EQ(Global("spawned"), 3);
+  const std::vector<int32_t> zombies = game.Instances("obj_enemy");
+  ASSERT_EQ(zombies.size(), size_t(kCalls));
+  for (int32_t id : zombies) {
+    EXPECT_EQ(game.InstanceVar(id, "bomb").Kind(), VALUE_BOOL) << id;
+    EXPECT_TRUE(game.InstanceVar(id, "bomb").v.AsBool()) << id;
+    EXPECT_LT(std::abs(Var(id, "x") - sx), 30) << id;
+    EXPECT_LT(std::abs(Var(id, "y") - sy), 30) << id;
+  }
+  EXPECT_EQ(game.InstanceVar(caller, "i").AsReal(), zombies.back());
+  // The plain kinds came (the bombers alone one call in six); the aimed ones could not.
+  EXPECT_GT(Count("obj_bomber"), 0);
+  for (const char* aimed : {"obj_ghost", "obj_tank", "obj_spawned_car", "obj_bus", "obj_big_ghost", "obj_rainbowcar"})
+    EXPECT_EQ(game.Instances(aimed).size(), 0u) << aimed;
+  for (const char* never : {"obj_leo", "obj_necromaster"}) EXPECT_EQ(Count(never), 0) << never;
+}
+
+TEST_F(SpawningTest, TheEarlierChooserAimsItsKindsAtThePlayerWithTheirSpeeds) {
+  EnterBlankRoom();
+  const double sx = 700, sy = 500;
+  const int32_t caller = game.Create("obj_enemy_spawner_better", sx, sy);
+  game.SetInstanceVar(caller, "direction", 33.0);
+  const int32_t player = game.Create("obj_player", 1600, 1200);
+  const double px = Var(player, "x"), py = Var(player, "y");
+  const double towards = game.Call("point_direction", {sx, sy, px, py}).AsReal();
+  game.SetGlobal("rnd", 100.0);
+  game.SetGlobal("players", 1.0);
+  game.SetGlobal("difficulty", 0.0);
+  game.SetGlobal("spawned", 0.0);
+  game.Call("random_set_seed", {5.0});
+  for (int n = 0; n < 300; ++n) ASSERT_EQ(game.CallScript("scr_spawnememy", {}, caller).Kind(), VALUE_UNDEFINED) << game.Error();
+  struct Aimed {
+    const char* object;
+    double speed;  // -1: left as its Create event set it
+  } const kAimed[] = {{"obj_ghost", 1}, {"obj_tank", 0.5}, {"obj_spawned_car", -1}};
+  for (const Aimed& a : kAimed) {
+    SCOPED_TRACE(a.object);
+    const std::vector<int32_t> ids = game.Instances(a.object);
+    ASSERT_FALSE(ids.empty());
+    for (int32_t id : ids) {
+      EXPECT_NEAR(Var(id, "direction"), towards, 1e-6);
+      if (a.speed >= 0) {
+        EXPECT_NEAR(Var(id, "speed"), a.speed, 1e-6);
+      }
+    }
+  }
+  for (int32_t id : game.Instances("obj_bus")) {
+    EXPECT_NEAR(Var(id, "direction"), towards, 1e-6);
+    EXPECT_NEAR(Var(id, "image_angle"), 33, 1e-6);  // the caller's own direction
+    EXPECT_NEAR(Var(id, "speed"), 0.1, 1e-6);
+  }
+  for (const char* plain : {"obj_big_enemy", "obj_archer", "obj_bomber"}) EXPECT_GT(Count(plain), 0) << plain;
+  EXPECT_EQ(game.Instances("obj_enemy").size(), 300u);
+  EXPECT_EQ(Global("spawned"), 0);
 }
 
 TEST_F(SpawningTest, ASpawnerEnteredInEditModeCountsDownOnceEditModeEnds) {

@@ -101,12 +101,12 @@ TEST_F(StartMarkersTest, InAnArenaEveryPlayerLeavesItsMarkerWhereItStands) {
   Step();
   for (const char* player : {"obj_player", "obj_player2", "obj_player3", "obj_player4"})
     EXPECT_TRUE(game.Instances(player).empty()) << player;
-  const double kGridX[4] = {256, 384, 512, 672};  // the players' places, on the grid
+  const double kGridX[4] = {800, 928, 1088, 1216};  // the players' places, on the grid
   for (int slot = 0; slot < 4; ++slot) {
     const std::vector<int32_t> marker = game.Instances(kMarkers[slot]);
     ASSERT_EQ(marker.size(), 1u) << kMarkers[slot];
     EXPECT_EQ(X(marker[0]), kGridX[slot]);
-    EXPECT_EQ(Y(marker[0]), 96);
+    EXPECT_EQ(Y(marker[0]), 832);
   }
 }
 

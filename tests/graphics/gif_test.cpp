@@ -205,6 +205,17 @@ TEST_F(GifTest, RefusalsAndTheQuantisersSmallestFrame) {
   EXPECT_EQ(CallReal("gif_add_surface", {small, SurfaceRef(9999), 1}), -1);
   EXPECT_EQ(CallReal("gif_add_surface", {77, SurfaceRef(s), 1}), -1);
   EXPECT_EQ(CallReal("gif_save_buffer", {77}), -1);
+
+  // A side may reach 65535 while the frame's area stays within what a recording holds; the
+  // largest sides together are refused at the open, before a frame's size could overflow.
+  OutputConsole().StartCapture();
+  EXPECT_EQ(CallReal("gif_open", {65535, 65535}), -1);
+  EXPECT_NE(OutputConsole().TakeCapture().find("gif_open - 65535 x 65535 is more than"), std::string::npos);
+  EXPECT_EQ(CallReal("gif_open", {65536, 1}), -1);
+  const double wide = CallReal("gif_open", {65535, 1});
+  ASSERT_GE(wide, 0);
+  EXPECT_EQ(CallReal("gif_add_surface", {wide, SurfaceRef(s), 1, 0, 0, 0}), 0);
+  EXPECT_EQ(Decode(SaveToBytes(wide)).frames, 1);
 }
 
 }  // namespace

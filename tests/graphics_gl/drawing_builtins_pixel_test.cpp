@@ -5,12 +5,14 @@
 #include "gl_fixture.h"
 #include "runtime/drawing/draw_state.h"
 #include "runtime/drawing/drawing_builtins.h"
+#include "runtime/drawing/frame_draw.h"
 #include "runtime/fonts/font.h"
 #include "runtime/fonts/text.h"
 #include "runtime/graphics/matrix.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/texture_page.h"
 #include "runtime/sprites/sprite.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "tests/graphics/builtin_calls.h"
 
 namespace {
@@ -56,6 +58,19 @@ TEST_F(DrawingBuiltinPixels, ClearAndRectangles) {
   EXPECT_EQ(CallReal("draw_getpixel", {15.4, 20.4}), 0x00FF00);
   EXPECT_EQ(CallReal("draw_getpixel_ext", {5, 5}), double(0xFF402010u));
   EXPECT_EQ(CallReal("draw_getpixel", {-5, 700}), 0) << "outside the frame";
+  // Through the current view: a 320 x 240 view at (100, 50) on a 640 x 480 port doubles the
+  // room's distances from the view's corner.
+  ViewPortRecord view;
+  view.active = true;
+  view.viewX = 100, view.viewY = 50, view.viewW = 320, view.viewH = 240;
+  view.portW = 640, view.portH = 480;
+  View_SetPortRecord(0, view);
+  FrameDraw_State().viewCurrent = 0;
+  EXPECT_EQ(CallReal("draw_getpixel", {107.7, 60.2}), 0x00FF00) << "port pixel (15, 20)";
+  EXPECT_EQ(CallReal("draw_getpixel_ext", {102.5, 52.5}), double(0xFF402010u)) << "port pixel (5, 5)";
+  EXPECT_EQ(CallReal("draw_getpixel", {15.4, 20.4}), 0) << "left of the view: outside the frame";
+  View_ClearPortRecord(0);
+  EXPECT_EQ(CallReal("draw_getpixel", {15.4, 20.4}), 0x00FF00) << "without a record the position is rounded";
 }
 
 TEST_F(DrawingBuiltinPixels, SpriteExtScaledTintedAndHalfTransparent) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/gpu/gl/gl_backend.h"
@@ -11,6 +12,7 @@
 #include "runtime/graphics/display.h"
 #include "runtime/graphics/gpu_texture.h"
 #include "runtime/graphics/graphics_hooks.h"
+#include "runtime/graphics/primitives.h"
 #include "runtime/graphics/render_state.h"
 #include "runtime/graphics/vertex_builder.h"
 
@@ -84,6 +86,190 @@ TEST_F(HeadlessGL, AClearReachesTheTextureItNamesBoundOrNot) {
   aside->Release();
   readBack->Release();
   ctx->OMSetRenderTargets(1, &g_Display.backBufferView, nullptr);
+}
+
+// The 16 texels of a 4x4 texture, read back through the staging texture, as 'r', 'g', 'b' (pure
+// red, green, blue) or '?'.
+std::string Texels4x4(plat::gpu::Texture2D* readBack, plat::gpu::Texture2D* tex) {
+  using namespace plat::gpu;
+  DeviceContext* ctx = g_Display.context;
+  ctx->CopySubresourceRegion(readBack, 0, 0, tex, nullptr);
+  MappedSubresource m{};
+  EXPECT_EQ(ctx->Map(readBack, kMapRead, &m), kOk);
+  std::string out;
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* p = static_cast<uint8_t*>(m.data) + i * 4;
+    const uint32_t rgb = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    out += rgb == 0xFF0000u ? 'r' : rgb == 0x00FF00u ? 'g' : rgb == 0x0000FFu ? 'b' : '?';
+  }
+  ctx->Unmap(readBack);
+  return out;
+}
+
+// A clear waits until its texture is used: it is there when the texture is copied from (whole
+// or in part), partly overwritten or cleared again, and gone when a whole copy overwrites it.
+TEST_F(HeadlessGL, AWaitingClearIsThereWhenItsTextureIsUsed) {
+  using namespace plat::gpu;
+  Device* dev = g_Display.device;
+  DeviceContext* ctx = g_Display.context;
+  const Texture2DDesc target{4, 4, 1, kFormatR8G8B8A8Unorm, 1, kUsageDefault, kBindRenderTarget, 0};
+  const Texture2DDesc staging{4, 4, 1, kFormatR8G8B8A8Unorm, 1, kUsageStaging, 0, kCpuAccessRead};
+  Texture2D* readBack = nullptr;
+  ASSERT_EQ(dev->CreateTexture2D(staging, nullptr, 0, &readBack), kOk);
+  RenderTargetView* v[3] = {};
+  for (auto*& view : v) {
+    Texture2D* t = nullptr;
+    ASSERT_EQ(dev->CreateTexture2D(target, nullptr, 0, &t), kOk);
+    ASSERT_EQ(dev->CreateRenderTargetView(t, &view), kOk);
+    t->Release();
+  }
+  auto texels = [&](RenderTargetView* view) { return Texels4x4(readBack, view->texture); };
+  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+  GLFillCounters& counts = GLCounters();
+  // A copy of a texture that is only cleared, read from the copy and from the source.
+  ctx->ClearRenderTargetView(v[0], red);
+  ctx->CopySubresourceRegion(v[1]->texture, 0, 0, v[0]->texture, nullptr);
+  EXPECT_EQ(texels(v[1]), std::string(16, 'r'));
+  EXPECT_EQ(texels(v[0]), std::string(16, 'r'));
+  // A part copied in over a waiting clear: the clear stays around it.
+  ctx->ClearRenderTargetView(v[2], blue);
+  ctx->ClearRenderTargetView(v[0], green);
+  const Box part{0, 0, 0, 2, 2, 1};
+  ctx->CopySubresourceRegion(v[0]->texture, 2, 2, v[2]->texture, &part);
+  EXPECT_EQ(texels(v[0]), "ggggggggggbbggbb");
+  // Cleared twice: the second colour. Overwritten whole: the copy, and the clear left undone.
+  ctx->ClearRenderTargetView(v[1], red);
+  ctx->ClearRenderTargetView(v[1], green);
+  EXPECT_EQ(texels(v[1]), std::string(16, 'g'));
+  EXPECT_EQ(texels(v[2]), std::string(16, 'b'));
+  const uint64_t dropped = counts.clearsDropped;
+  ctx->ClearRenderTargetView(v[1], red);
+  ctx->CopySubresourceRegion(v[1]->texture, 0, 0, v[2]->texture, nullptr);
+  EXPECT_EQ(texels(v[1]), std::string(16, 'b'));
+  EXPECT_EQ(counts.clearsDropped, dropped + 1);
+  // A texture released with its clear waiting leaves nothing behind for the next one made.
+  ctx->ClearRenderTargetView(v[0], red);
+  v[0]->Release();
+  Texture2D* t = nullptr;
+  ASSERT_EQ(dev->CreateTexture2D(target, nullptr, 0, &t), kOk);
+  ASSERT_EQ(dev->CreateRenderTargetView(t, &v[0]), kOk);
+  t->Release();
+  ctx->ClearRenderTargetView(v[0], green);
+  EXPECT_EQ(texels(v[0]), std::string(16, 'g'));
+  for (auto* view : v) view->Release();
+  readBack->Release();
+}
+
+// A whole copy is left for the target to stand for until either texture is written: the target
+// keeps the source's contents of the moment of the copy through a later clear of the source, a
+// write to part of the source or of the target, and the source's release.
+TEST_F(HeadlessGL, AWholeCopyKeepsTheContentsOfItsMoment) {
+  using namespace plat::gpu;
+  Device* dev = g_Display.device;
+  DeviceContext* ctx = g_Display.context;
+  const Texture2DDesc target{4, 4, 1, kFormatR8G8B8A8Unorm, 1, kUsageDefault, kBindRenderTarget, 0};
+  const Texture2DDesc staging{4, 4, 1, kFormatR8G8B8A8Unorm, 1, kUsageStaging, 0, kCpuAccessRead};
+  Texture2D* readBack = nullptr;
+  ASSERT_EQ(dev->CreateTexture2D(staging, nullptr, 0, &readBack), kOk);
+  Texture2D* t[3] = {};
+  for (auto*& tex : t) ASSERT_EQ(dev->CreateTexture2D(target, nullptr, 0, &tex), kOk);
+  auto texels = [&](Texture2D* tex) { return Texels4x4(readBack, tex); };
+  auto clear = [&](Texture2D* tex, const float rgba[4]) {
+    RenderTargetView* v = nullptr;
+    ASSERT_EQ(dev->CreateRenderTargetView(tex, &v), kOk);
+    ctx->ClearRenderTargetView(v, rgba);
+    v->Release();
+  };
+  const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+  const uint8_t bluePart[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  const Box part{0, 0, 0, 2, 2, 1};
+  GLFillCounters& counts = GLCounters();
+  clear(t[0], red);
+  ASSERT_EQ(texels(t[0]), std::string(16, 'r'));
+  const uint64_t deferred = counts.copiesDeferred, swapped = counts.copiesSwapped;
+  ctx->CopySubresourceRegion(t[1], 0, 0, t[0], nullptr);
+  EXPECT_EQ(counts.copiesDeferred, deferred + 1);
+  clear(t[0], green);
+  EXPECT_EQ(texels(t[0]), std::string(16, 'g'));
+  EXPECT_EQ(texels(t[1]), std::string(16, 'r'));
+  EXPECT_EQ(counts.copiesSwapped, swapped + 1);
+  // Part of the source written: the copy made first.
+  ctx->CopySubresourceRegion(t[1], 0, 0, t[0], nullptr);
+  ctx->UpdateSubresource(t[0], 0, &part, bluePart, 8);
+  EXPECT_EQ(texels(t[0]), "bbggbbgggggggggg");
+  EXPECT_EQ(texels(t[1]), std::string(16, 'g'));
+  // Part of the target written: the copy under it.
+  clear(t[2], blue);
+  ctx->CopySubresourceRegion(t[1], 0, 0, t[0], nullptr);
+  ctx->CopySubresourceRegion(t[1], 2, 2, t[2], &part);
+  EXPECT_EQ(texels(t[1]), "bbggbbggggbbggbb");
+  // The source released: the copy kept.
+  ctx->CopySubresourceRegion(t[2], 0, 0, t[0], nullptr);
+  t[0]->Release();
+  EXPECT_EQ(texels(t[2]), "bbggbbgggggggggg");
+  t[1]->Release();
+  t[2]->Release();
+  readBack->Release();
+}
+
+// A depth clear that waits is done before the next draw that tests depth: a quad at the depth of
+// one drawn before the clear passes a less-than test only if the clear happened.
+TEST_F(HeadlessGL, AWaitingDepthClearIsDoneBeforeADepthTestedDraw) {
+  auto quad = [](uint32_t colour, float z) {
+    auto* v = static_cast<Vertex24*>(VertexBuilder_Alloc(PR_TRIANGLELIST, DefaultWhiteTexture, 24, 6));
+    v[0] = {0, 0, colour, 10, 10, z};
+    v[1] = {1, 0, colour, 60, 10, z};
+    v[2] = {0, 1, colour, 10, 60, z};
+    v[3] = v[1];
+    v[4] = {1, 1, colour, 60, 60, z};
+    v[5] = v[2];
+    VertexBuilder_Flush();
+  };
+  for (bool clearBetween : {false, true}) {
+    ASSERT_TRUE(Graphics_BeginFrame());
+    Graphics_ClearTargets(0xFF000000u, 1.0f, 0, 3);
+    RenderStateManager::SetRenderState(RS_ZTESTENABLE, 1);
+    RenderStateManager::SetRenderState(RS_ZWRITEENABLE, 1);
+    RenderStateManager::SetRenderState(RS_ZFUNC, 2);  // less
+    quad(0xFF0000FFu, 0);                              // red, depth written
+    if (clearBetween) Graphics_ClearTargets(0, 1.0f, 0, 2);
+    RenderStateManager::SetRenderState(RS_ZTESTENABLE, 0);
+    quad(0xFF00FF00u, 100);  // green at another depth, untested: leaves depth alone
+    RenderStateManager::SetRenderState(RS_ZTESTENABLE, 1);
+    quad(0xFFFF0000u, 0);  // blue where red was
+    RenderStateManager::SetRenderState(RS_ZTESTENABLE, 0);
+    RenderStateManager::SetRenderState(RS_ZWRITEENABLE, 0);
+    std::vector<uint8_t> px = Finish();
+    EXPECT_EQ(At(px, 30, 30), clearBetween ? 0xFFFF0000u : 0xFF00FF00u) << "clear between: " << clearBetween;
+  }
+}
+
+// Quads at alpha 0 under the normal blend leave every pixel as it is and are not drawn; under an
+// additive blend of the source whole they are.
+TEST_F(HeadlessGL, AQuadAtAlphaZeroIsLeftOutOnlyWhereItChangesNothing) {
+  plat::gpu::GLFillCounters& counts = plat::gpu::GLCounters();
+  ASSERT_TRUE(Graphics_BeginFrame());
+  Graphics_ClearTargets(0xFF203040u, 1.0f, 0, 3);
+  RenderStateManager::SetRenderState(RS_BLENDENABLE, 1);
+  RenderStateManager::SetRenderState(RS_SRCBLEND, 5);   // source alpha
+  RenderStateManager::SetRenderState(RS_DESTBLEND, 6);  // one minus source alpha
+  const double alpha = Graphics_GetAlpha();
+  Graphics_SetAlpha(0);
+  const uint64_t draws = counts.draws;
+  Graphics_DrawRectangleColour(0, 0, 639, 479, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, false);
+  VertexBuilder_Flush();
+  EXPECT_EQ(counts.draws, draws);
+  RenderStateManager::SetRenderState(RS_SRCBLEND, 2);  // one: the source adds whole
+  RenderStateManager::SetRenderState(RS_DESTBLEND, 2);
+  Graphics_DrawRectangleColour(0, 0, 99, 99, 0x010101, 0x010101, 0x010101, 0x010101, false);
+  VertexBuilder_Flush();
+  EXPECT_EQ(counts.draws, draws + 1);
+  Graphics_SetAlpha(alpha);
+  RenderStateManager::SetRenderState(RS_SRCBLEND, 5);
+  RenderStateManager::SetRenderState(RS_DESTBLEND, 6);
+  std::vector<uint8_t> px = Finish();
+  EXPECT_EQ(At(px, 50, 50), 0xFF213141u);
+  EXPECT_EQ(At(px, 300, 300), 0xFF203040u);
 }
 
 // A rectangle drawn through the vertex builder in the 2-D view lands where the view says, with

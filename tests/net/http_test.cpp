@@ -24,6 +24,7 @@
 #include "runtime/net/http_builtins.h"
 #include "runtime/net/http_client.h"
 #include "runtime/net/http_requests.h"
+#include "runtime/net/sockets/network_settings.h"
 #include "tests/files/files_fixture.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/http_test_server.h"
@@ -82,6 +83,24 @@ void Pass() {
   AsyncRequests_Deliver(RecordFire);
 }
 
+// A TCP port on 127.0.0.1 that takes connections (the kernel's backlog) and never answers.
+struct RawListener {
+  RawListener() {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd, 16);
+    socklen_t n = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    port = ntohs(a.sin_port);
+  }
+  ~RawListener() { close(fd); }
+  int fd = -1;
+  int port = 0;
+};
+
 class HttpTest : public FileAreas {
  protected:
   void SetUp() override {
@@ -96,6 +115,8 @@ class HttpTest : public FileAreas {
   void TearDown() override {
     server.Release();
     Http_FreeAll();
+    Http_SetBodyLimit(kDefaultMaxMessageSize);
+    Http_SetReadTimeout(kHttpDefaultReadTimeoutMs);
     DebugConsole().TakeCapture();
     Buffer_DeleteAll();
     DS_FreeAll();
@@ -233,6 +254,93 @@ TEST_F(HttpTest, AnnouncedLengthPastTwoGigabytesFailsTheRequest) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->map.at("http_status"), "200");
   EXPECT_NE(DebugConsole().TakeCapture().find("HttpError:InternetReadFile: "), std::string::npos);
+}
+
+// A body held in memory stops at the body limit: the request fails with status -1 and none of the
+// body, announced or not; a file download streams past it into its file.
+TEST_F(HttpTest, BodiesPastTheLimitFailWhileFileDownloadsStreamPastIt) {
+  EXPECT_EQ(Http_BodyLimit(), kDefaultMaxMessageSize);
+  Http_SetBodyLimit(100000);
+  const double announced = Call("http_get", {server.Url("/big")}).Real();
+  Http_SetBodyLimit(8);
+  const double unannounced = Call("http_get", {server.Url("/stream")}).Real();
+  const double file = Call("http_get_file", {server.Url("/big"), "big.bin"}).Real();
+  for (double id : {announced, unannounced}) {
+    const Fired* f = AwaitResult(id);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->map.at("status"), "-1") << id;
+    EXPECT_EQ(f->map.at("result"), "") << id;
+    EXPECT_EQ(f->map.at("http_status"), "200") << id;
+  }
+  const std::string log = DebugConsole().TakeCapture();
+  EXPECT_NE(log.find("HttpError:InternetReadFile: the response is larger than 100000 bytes"), std::string::npos) << log;
+  EXPECT_NE(log.find("HttpError:InternetReadFile: the response is larger than 8 bytes"), std::string::npos) << log;
+  const Fired* f = AwaitResult(file);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->map.at("status"), "0");
+  std::ifstream in(S + "big.bin", std::ios::binary);
+  std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(body.size(), HttpTestServer::kBigBodyBytes);
+  for (size_t i = 0; i < body.size(); i += 997) ASSERT_EQ(body[i], HttpTestServer::BigByte(i)) << i;
+}
+
+// Eight servers that take the connection and never answer hold every worker only until the read
+// time-out; each request then ends failed, and the one waiting behind them runs.
+TEST_F(HttpTest, ServersThatNeverAnswerEndAtTheReadTimeout) {
+  Http_SetReadTimeout(100);
+  std::vector<std::unique_ptr<RawListener>> silent;
+  std::vector<double> ids;
+  for (int i = 0; i < 8; ++i) {
+    silent.push_back(std::make_unique<RawListener>());
+    ids.push_back(Call("http_get", {"http://127.0.0.1:" + std::to_string(silent.back()->port) + "/"}).Real());
+  }
+  const double behind = Call("http_get", {server.Url("/text")}).Real();
+  const Fired* text = AwaitResult(behind);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->map.at("result"), "hello");
+  for (double id : ids) {
+    const Fired* f = AwaitResult(id);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->map.at("status"), "-1");
+    EXPECT_EQ(f->map.at("http_status"), "0");
+  }
+  EXPECT_NE(DebugConsole().TakeCapture().find("HttpError:HttpSendRequest: The operation timed out"), std::string::npos);
+  // A file download that times out leaves no file.
+  RawListener mute;
+  const double file = Call("http_get_file", {"http://127.0.0.1:" + std::to_string(mute.port) + "/", "late.txt"}).Real();
+  const Fired* f = AwaitResult(file);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->map.at("status"), "-1");
+  EXPECT_FALSE(std::filesystem::exists(S + "late.txt"));
+}
+
+// The general request sends only the headers the game gave: no form Content-Type with a body.
+TEST_F(HttpTest, AGeneralRequestWithABodySendsNoContentTypeOfItsOwn) {
+  const int32_t typed = DSMap_CreateWithEntries(1, "Content-Type", 0.0, "text/plain");
+  const struct {
+    const char* method;
+    double headers;
+    const char* expected;  // the Content-Type line sent, or "" for none
+  } cases[] = {{"POST", -1.0, ""}, {"PUT", -1.0, ""}, {"POST", double(typed), "Content-Type: text/plain\r\n"}};
+  std::vector<double> ids;
+  for (const auto& c : cases) ids.push_back(Call("http_request", {server.Url("/echo"), c.method, c.headers, "a=1"}).Real());
+  const double post = Call("http_post_string", {server.Url("/echo"), "a=1"}).Real();
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const Fired* f = AwaitResult(ids[i]);
+    ASSERT_NE(f, nullptr);
+    const std::string& sent = f->map.at("result");
+    const size_t at = sent.find("Content-Type");
+    if (!*cases[i].expected) {
+      EXPECT_EQ(at, std::string::npos) << sent;
+    } else {
+      EXPECT_EQ(sent.substr(at, strlen(cases[i].expected)), cases[i].expected) << sent;
+      EXPECT_EQ(sent.find("Content-Type", at + 1), std::string::npos) << sent;
+    }
+    EXPECT_EQ(sent.substr(sent.size() - 7), "\r\n\r\na=1") << sent;
+  }
+  const Fired* f = AwaitResult(post);
+  ASSERT_NE(f, nullptr);
+  EXPECT_NE(f->map.at("result").find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
 }
 
 TEST_F(HttpTest, GetFileWritesTheBodyIntoTheSaveArea) {

@@ -36,9 +36,9 @@ class CollisionQueriesTest : public gametest::GameBuiltinsTest {
 TEST_F(CollisionQueriesTest, TargetsDescendantsIdsAndNotme) {
   SetUpWorld();
   const int32_t ac[] = {a->id, c->id};
-  // An object finds its descendants' instances too; the tree answers in its own order.
+  // An object finds its descendants' instances too; the first hit is the earliest in the room.
   const int32_t first = Found(Call("collision_rectangle", a, {Num(0), Num(0), Num(30), Num(5), Num(0), Num(0), Num(0)}));
-  EXPECT_TRUE(first == ac[0] || first == ac[1]) << first;
+  EXPECT_EQ(first, ac[0]);
   EXPECT_EQ(Found(Call("collision_rectangle", a, {Num(0), Num(0), Num(30), Num(5), Num(2), Num(0), Num(0)})), -4);
   // notme never returns the caller, even when the shape covers it.
   const std::vector<RValue> around = {Num(-5), Num(-5), Num(15), Num(15), Num(-3), Num(0)};
@@ -141,6 +141,48 @@ TEST_F(CollisionQueriesTest, HandlesAreArraysTilemapsOrTargetsAndAnythingElseIsR
             "Collision test being called with handle that isn't a tilemap, instance or object 33554433\n");
   EXPECT_EQ(Raised([&] { Call("instance_place", a, {Num(5), Num(5), list}); }),
             "Collision test being called with handle that isn't a tilemap, instance or object 33554433\n");
+}
+
+// The tree's entries reach past the boxes and its shape follows the order of the moves; neither
+// shows in what a query finds: the first hit is the one earliest in the room, a list comes in the
+// room's order, and a box a pixel or two clear of the shape is not met.
+TEST_F(CollisionQueriesTest, FirstHitsAreTheRoomsEarliestWhateverTheTreesShape) {
+  SetUpWorld();
+  // 40 instances of obj_b in a row, 4 pixels apart, then moved back and forth in a scrambled
+  // order so that they are filed again in an order of their own.
+  std::vector<CInstance*> row;
+  for (int n = 0; n < 40; ++n) row.push_back(New(2, 100 + 4.0f * float(n), 100));
+  for (int round = 0; round < 3; ++round)
+    for (int n = 0; n < 40; ++n) {
+      CInstance* in = row[size_t((n * 17 + round * 7) % 40)];
+      in->SetPosition(in->x + 60, in->y + 60);
+      Call("collision_rectangle", a, {Num(0), Num(0), Num(1), Num(1), Num(2), Num(0), Num(0)});  // re-files
+      in->SetPosition(in->x - 60, in->y - 60);
+    }
+  // Boxes at 100 + 4n .. 110 + 4n: x 149 to 151 meets n = 10 to 12, x 151 n = 11 and 12.
+  EXPECT_EQ(Found(Call("collision_rectangle", a, {Num(149), Num(101), Num(151), Num(105), Num(2), Num(0), Num(0)})),
+            row[10]->id);
+  EXPECT_EQ(Found(Call("collision_line", a, {Num(151), Num(90), Num(151), Num(120), Num(-3), Num(0), Num(0)})),
+            row[11]->id);
+  // a placed at 151 meets n = 11 to 15 (its box 151 .. 161); obj_b and all answer the same.
+  EXPECT_EQ(Found(Call("instance_place", a, {Num(151), Num(100), Num(2)})), row[11]->id);
+  EXPECT_EQ(Found(Call("instance_place", a, {Num(151), Num(100), Num(-3)})), row[11]->id);
+  // Destroying the earliest moves the answer to the next one in the room.
+  Call("instance_destroy", row[11], {});
+  EXPECT_EQ(Found(Call("instance_place", a, {Num(151), Num(100), Num(2)})), row[12]->id);
+  const int32_t list = DSList_CreateIndex();
+  Call("collision_rectangle_list", a, {Num(151), Num(101), Num(158), Num(105), Num(2), Num(0), Num(0), Num(list), Num(0)});
+  EXPECT_EQ(ListIds(list), (std::vector<int32_t>{row[12]->id, row[13]->id, row[14]->id}));
+  // A one-pixel move stays inside the entry's margin, and the box itself is what a query meets.
+  const auto meets = [&](float x) {  // b alone: 40 .. 50
+    return Found(Call("collision_rectangle", a, {Num(x), Num(1), Num(x + 1), Num(5), Num(2), Num(0), Num(0)}));
+  };
+  EXPECT_EQ(meets(51), -4);
+  b->SetPosition(b->x + 3, b->y);  // 43 .. 53
+  EXPECT_EQ(meets(51), b->id);
+  b->SetPosition(b->x - 6, b->y);  // 37 .. 47
+  EXPECT_EQ(meets(48), -4);
+  EXPECT_EQ(meets(37), b->id);
 }
 
 TEST_F(CollisionQueriesTest, ListFormsAppendInDistanceOrderWhenAsked) {

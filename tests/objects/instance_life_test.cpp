@@ -10,6 +10,8 @@
 #include "runtime/core/object_classes.h"
 #include "runtime/core/variable_ids.h"
 #include "runtime/world/dispatch/event.h"
+#include "runtime/net/rollback_services.h"
+#include "runtime/world/instances/game_builtin_routines.h"
 #include "runtime/world/instances/instance_life.h"
 #include "tests/objects/collision_fixture.h"
 
@@ -209,6 +211,34 @@ TEST_F(InstanceLifeTest, ChangeOfObjectWaitsForTheFlushAndRunsTheEventsAsked) {
   Instance_Change(in, kB, true);
   EXPECT_TRUE(g_events.empty());
   EXPECT_EQ(Raised([&] { Instance_Change(in, 99, true); }), "Asking to change into non-existing object: 99");
+}
+
+TEST_F(InstanceLifeTest, AManagedInstanceKeepsItsObjectWhileRollbackForbidsChanges) {
+  CInstance* managed = Create(kA);
+  CInstance* plain = Create(kPlain);
+  Object_FindByIndex(kA)->flags |= OBJECT_MANAGED;
+  g_ManagedReadOnlyDepth = 1;
+  g_ManagedReadOnlyReason = "Managed object can't be changed before the game has started";
+  RValue args[2];
+  args[0].ConstructFromDouble(kB);
+  args[1].ConstructFromBool(false);
+  RValue result;
+  result.ConstructUndefined();
+  g_events.clear();
+  EXPECT_EQ(Raised([&] { F_InstanceChange(result, managed, nullptr, 2, args); }),
+            "Unable to change managed object: Managed object can't be changed before the game has started");
+  EXPECT_EQ(managed->objectIndex, kA);
+  EXPECT_FALSE(managed->instanceFlags & INSTANCE_FLAG_OBJECT_CHANGE_PENDING);
+  // An object that is not managed changes as ever.
+  F_InstanceChange(result, plain, nullptr, 2, args);
+  EXPECT_EQ(plain->objectIndex, kB);
+  // Once nothing forbids it the managed one changes too.
+  g_ManagedReadOnlyDepth = 0;
+  g_ManagedReadOnlyReason = "No error";
+  F_InstanceChange(result, managed, nullptr, 2, args);
+  EXPECT_EQ(managed->objectIndex, kB);
+  EXPECT_TRUE(g_events.empty());  // no events asked
+  Object_FindByIndex(kA)->flags &= ~OBJECT_MANAGED;
 }
 
 TEST_F(InstanceLifeTest, ChangeDuringTheDestroyEventRunsOnlyTheNewObjectsCreation) {

@@ -10,6 +10,7 @@
 #include "runtime/resources/resources.h"
 #include "tests/resources/resource_fixture.h"
 #include "tools/datafile/writer_backgrounds.h"
+#include "tools/datafile/writer_particles.h"
 #include "tools/datafile/writer_sprites.h"
 
 namespace {
@@ -94,6 +95,13 @@ class ResourceBuiltinsTest : public ResourceTest {
     tiles.cells = {3, 0x10000005};
     room.layers = {inst, tiles};
     datafile::AddRooms(w, {room});
+    datafile::ParticleEmitterSpec puff;
+    puff.name = "pe_puff";
+    datafile::ParticleSystemSpec smoke, fire;
+    smoke.name = "ps_smoke";
+    smoke.emitters = {0};
+    fire.name = "ps_fire";
+    datafile::AddParticles(w, {puff}, {smoke, fire});
   }
   void SetUp() override {
     ResourceTest::SetUp();
@@ -234,6 +242,16 @@ TEST_F(ResourceBuiltinsTest, LookupsByNameAndKind) {
     EXPECT_STREQ(Asset_GetNameByKind(1, 1), "spr_only");
     EXPECT_STREQ(Asset_GetNameByKind(0, 9), "bg_only");
     EXPECT_EQ(Asset_GetNameByKind(100001, 6), nullptr);  // the empty script slot
+    // Particle systems are asked last, by exact name.
+    RValue fire = Call("asset_get_index", {Str("ps_fire")});
+    ASSERT_EQ(fire.Kind(), VALUE_REF);
+    EXPECT_EQ(RValue_RefIndex(fire), 1);
+    EXPECT_EQ(RValue_RefType(fire), REFTYPE_PARTICLE_SYSTEM_RESOURCE);
+    EXPECT_EQ(Call("asset_get_type", {Str("ps_smoke")}).AsReal(), 13);
+    EXPECT_EQ(Call("asset_get_type", {Str("PS_SMOKE")}).AsReal(), -1);
+    EXPECT_STREQ(Asset_GetNameByKind(0, 13), "ps_smoke");
+    EXPECT_EQ(Asset_GetNameByKind(2, 13), nullptr);
+    EXPECT_EQ(Asset_GetNameByKind(-1, 13), nullptr);
     // Every script slot is listed, the empty one too; an unknown kind lists nothing.
     RValue ids = Call("asset_get_ids", {Num(6)});
     ASSERT_EQ(Length(ids), 3);

@@ -8,6 +8,7 @@
 #include "runtime/core/console.h"
 #include "runtime/resources/tag_manager.h"
 #include "tests/resources/resource_fixture.h"
+#include "tools/datafile/writer_particles.h"
 #include "tools/datafile/writer_sprites.h"
 #include "tools/datafile/writer_tags.h"
 
@@ -33,9 +34,9 @@ RValue TextList(std::initializer_list<const char*> texts) {
 
 class TagBuiltinsTest : public ResourceTest {
  protected:
-  // Objects o_player, o_enemy and o_Enemy, sprites spr_player and spr_wall, room rm_main; the
-  // data file tags o_player "Hero" and "solid", spr_wall "solid", and room 7 (no such room)
-  // "solid".
+  // Objects o_player, o_enemy and o_Enemy, sprites spr_player and spr_wall, room rm_main, particle
+  // system ps_spark; the data file tags o_player "Hero" and "solid", spr_wall "solid", and room 7
+  // (no such room) "solid".
   void Build(DataFileWriter& w, uint32_t tagsVersion = 1) {
     datafile::ObjectSpec player, enemy, enemyUpper;
     player.name = "o_player";
@@ -49,6 +50,9 @@ class TagBuiltinsTest : public ResourceTest {
     datafile::RoomSpec room;
     room.name = "rm_main";
     datafile::AddRooms(w, {room});
+    datafile::ParticleSystemSpec spark;
+    spark.name = "ps_spark";
+    datafile::AddParticles(w, {}, {spark});
     w.AddChunk(datafile::BuildTagChunk(
         {{kObject, 0, {"Hero", "solid"}}, {kSprite, 1, {"solid"}}, {kRoom, 7, {"solid"}}}, tagsVersion));
   }
@@ -137,6 +141,11 @@ TEST_F(TagBuiltinsTest, TagsAddedAtRunTimeCompareByTheirExactText) {
   EXPECT_EQ(Real("asset_add_tags", {Str("no_such_asset"), Str("x")}), 0) << "an unknown name adds nothing";
   EXPECT_EQ(Real("asset_add_tags", {Num(-1), Str("x"), Num(kObject)}), 0);
   EXPECT_EQ(Real("asset_add_tags", {Str("o_enemy"), Str("")}), 0) << "an empty tag is never added";
+  // A particle system is named like any other asset.
+  EXPECT_EQ(Real("asset_add_tags", {Str("ps_spark"), Str("hot")}), 1);
+  EXPECT_EQ(Texts("asset_get_tags", {Str("ps_spark")}), Texts_{"hot"});
+  EXPECT_EQ(Ids({Str("hot"), Num(13)}), Texts_{"13:0"});
+  EXPECT_EQ(Texts("tag_get_assets", {Str("hot")}), Texts_{"ps_spark"});
 }
 
 TEST_F(TagBuiltinsTest, HasTagsWantsEveryTagAndHasAnyTagOne) {

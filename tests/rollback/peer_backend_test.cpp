@@ -46,6 +46,8 @@ struct Peer {
   ToyGame game;
   std::unique_ptr<PeerBackend> backend;
   int32_t player = 0;
+  int32_t syncFrame = -1;     // the frame that asks for a synchronisation point (a room change)
+  int32_t syncAnswer = -999;  // MarkSyncFrame's answer on it
   // One frame of the driver: poll, submit, run the frame when both inputs are in.
   void Tick(int32_t lastFrame) {
     backend->Poll();
@@ -56,6 +58,7 @@ struct Peer {
     uint8_t both[4];
     if (backend->FetchInputs(both, 4, nullptr) != kRollbackOk) return;
     game.Step(both, 4);
+    if (backend->Frame() == syncFrame) syncAnswer = backend->MarkSyncFrame(true);
     backend->CompleteFrame();
   }
 };
@@ -73,7 +76,9 @@ TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
     c.inputSize = 2;
     c.inputDelay = 3;
     peers[p].player = p;
+    peers[p].syncFrame = 150;
     peers[p].backend = std::make_unique<PeerBackend>(&peers[p].game, c);
+    EXPECT_EQ(peers[p].backend->MarkSyncFrame(true), kRollbackNotRunning);
     ASSERT_EQ(peers[p].backend->LocalPort(), c.localPort);
     EXPECT_EQ(peers[p].backend->SetExtraLatency(50), kRollbackOk);
     int32_t handle = -1;
@@ -105,6 +110,11 @@ TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
   ASSERT_EQ(peers[1].backend->Frame(), kFrames);
   EXPECT_EQ(peers[0].game.runningEvents, 1);
   EXPECT_EQ(peers[1].game.runningEvents, 1);
+  // Both sides accept the same frame as a synchronisation point (a room change happens there).
+  for (const Peer& p : peers) {
+    EXPECT_EQ(p.syncAnswer, kRollbackOk);
+    EXPECT_EQ(p.backend->MarkedFrame(), 150);
+  }
   EXPECT_EQ(Rollback_Checksum(peers[0].game.state.data(), 16), Rollback_Checksum(peers[1].game.state.data(), 16));
   EXPECT_GT(peers[0].backend->RejectedDatagrams(), 0) << "the stranger's datagrams were seen and dropped";
 
@@ -121,20 +131,37 @@ TEST(PeerBackend, TwoPeersOnLoopbackPlayThreeHundredFramesWithDelayAndAgree) {
   EXPECT_EQ(local.state, peers[0].game.state);
 }
 
-TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
-  const uint16_t port0 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  const uint16_t port1 = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  ToyGame game;
+// Player 0's config on a free port, its peer on another.
+PeerConfig OnFreePorts(uint32_t key, int32_t inputDelay) {
   PeerConfig c;
-  c.localPort = port0;
-  c.peerPort = port1;
-  c.sessionKey = 7;
-  PeerBackend backend(&game, c);
-  plat::SocketHandle s = plat::Socket_Open(plat::SocketKind::Datagram);
-  ASSERT_NE(s, plat::kNoSocket);
-  ASSERT_EQ(plat::Socket_Bind(s, plat::Address_Any(port1)), 0);
+  c.localPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  c.peerPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  c.sessionKey = key;
+  c.inputDelay = inputDelay;
+  return c;
+}
+
+// A raw UDP socket on the peer's port of a back end bound to `localPort`: what it sends comes
+// from the peer's address.
+struct PeerSocket {
+  PeerSocket(uint16_t peerPort, uint16_t localPort) {
+    s = plat::Socket_Open(plat::SocketKind::Datagram);
+    ok = s != plat::kNoSocket && plat::Socket_Bind(s, plat::Address_Any(peerPort)) == 0 &&
+         plat::Address_FromText("127.0.0.1", localPort, 0, &to);
+  }
+  ~PeerSocket() { plat::Socket_Close(s); }
+  bool Send(const RollbackBytes& b) { return plat::Socket_SendTo(s, b.data.data(), b.Size(), to) == int64_t(b.Size()); }
+  plat::SocketHandle s = plat::kNoSocket;
   plat::SocketAddress to;
-  ASSERT_TRUE(plat::Address_FromText("127.0.0.1", port0, 0, &to));
+  bool ok = false;
+};
+
+TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
+  ToyGame game;
+  const PeerConfig c = OnFreePorts(7, 2);
+  PeerBackend backend(&game, c);
+  PeerSocket peer(c.peerPort, c.localPort);
+  ASSERT_TRUE(peer.ok);
   auto header = [](uint32_t key, int32_t sender, int32_t count, int32_t size) {
     RollbackBytes b;
     b.U32(0x42525753);
@@ -156,12 +183,59 @@ TEST(PeerBackend, MalformedDatagramsFromThePeerAddressAreDropped) {
   RollbackBytes shortOne;
   shortOne.U32(0x42525753);
   bad.push_back(shortOne);
-  for (RollbackBytes& b : bad) plat::Socket_SendTo(s, b.data.data(), b.Size(), to);
+  for (RollbackBytes& b : bad) peer.Send(b);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   backend.Poll();
   EXPECT_EQ(backend.RejectedDatagrams(), int64_t(bad.size()));
   EXPECT_EQ(game.runningEvents, 0) << "nothing counts as the peer's contact";
-  plat::Socket_Close(s);
+}
+
+// The peer's datagrams as a lockstep peer never sends them: inputs for frames far ahead of the
+// game, and a first frame whose inputs run past the largest frame number. Neither may be held.
+TEST(PeerBackend, InputsFarAheadOrPastTheLastFrameNumberAreNotHeld) {
+  ToyGame game;
+  const PeerConfig c = OnFreePorts(7, 0);
+  PeerBackend backend(&game, c);
+  PeerSocket peer(c.peerPort, c.localPort);
+  ASSERT_TRUE(peer.ok);
+  auto send = [&](int32_t first, int32_t count) {
+    RollbackBytes b;
+    b.U32(0x42525753);
+    b.U32(7);
+    b.I32(1);
+    b.I32(-1);
+    b.I32(first);
+    b.I32(count);
+    b.I32(2);
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t input[2] = {uint8_t(i), uint8_t(first)};
+      b.Put(input, 2);
+    }
+    ASSERT_TRUE(peer.Send(b));
+  };
+  auto pollUntil = [&](int64_t rejected, size_t held) {
+    for (int i = 0; i < 2000 && (backend.RejectedDatagrams() < rejected || backend.HeldInputs() < held); ++i) {
+      backend.Poll();
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  };
+  // The window's frames are kept; a hundred datagrams of 64 inputs each far ahead keep nothing.
+  send(0, 8);
+  pollUntil(0, 8);
+  EXPECT_EQ(backend.HeldInputs(), 8u);
+  for (int32_t k = 0; k < 100; ++k) {
+    send(1000 + 64 * k, 64);
+    if (k % 20 == 19) backend.Poll();
+  }
+  send(4, 8);  // frames 8-11 are new; it shows that the far ones went by
+  pollUntil(0, 12);
+  EXPECT_EQ(backend.HeldInputs(), 12u);
+  // 2147483647 + 1 is no frame: the datagram is refused whole (and counted).
+  send(2147483647, 1);
+  send(2147483600, 64);
+  pollUntil(2, 12);
+  EXPECT_EQ(backend.RejectedDatagrams(), 2);
+  EXPECT_EQ(backend.HeldInputs(), 12u);
 }
 
 }  // namespace

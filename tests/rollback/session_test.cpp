@@ -2,8 +2,14 @@
 // inputs: definitions, the bit string and the held / pressed / released reading.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "runtime/code/code_call.h"
+
 #include "runtime/core/array.h"
 #include "runtime/core/error_report.h"
+#include "runtime/files/buffers/buffer.h"
+#include "runtime/sprites/sprite.h"
 #include "runtime/input/io_state.h"
 #include "tests/rollback/rollback_fixture.h"
 #include "tests/support/builtin_call.h"
@@ -47,23 +53,101 @@ TEST_F(SessionTest, CreateGameVariants) {
     const std::string what = "players " + std::to_string(c.args[0].Real());
     EXPECT_EQ(raised.rfind(c.raised, 0), 0u) << what << ": " << raised;
     EXPECT_NE(console.find(c.console), std::string::npos) << what << ": " << console;
-    if (*c.report) { EXPECT_NE(console.find(c.report), std::string::npos) << what; }
+    if (*c.report) {
+      EXPECT_NE(console.find(c.report), std::string::npos) << what;
+    }
     EXPECT_EQ(Rollback_Runtime().sessionType, c.type) << what;
     EXPECT_EQ(Rollback_Runtime().session != nullptr, c.type != kSessionMultiplayer) << what;
     EXPECT_EQ(Rollback_FrameCallbackInstalled(), c.type != kSessionMultiplayer) << what;
   }
 }
 
-TEST_F(SessionTest, OptionsAfterCreationAndReadsBeforeTheStart) {
-  Call("rollback_define_player", {0});
-  Call("rollback_create_game", {2});
-  EXPECT_EQ(testcall::Raised("rollback_define_input", {Val::Obj(NewStruct())}),
-            "rollback_define_input must be called before rollback_create_game and rollback_join_game.");
-  EXPECT_EQ(testcall::Raised("rollback_define_player", {0}), "") << "the same object is accepted silently";
-  EXPECT_EQ(testcall::Raised("rollback_define_player", {1}),
-            "rollback_define_player must be called before rollback_create_game and rollback_join_game.");
-  EXPECT_EQ(testcall::Raised("rollback_get_input", {0}),
-            "Do not read player input before the game has started. Call to rollback_get_input().");
+// The builtins' errors are reports after which the game goes on: none of them raises a runtime
+// error (the variable tables exist here, so a raised error would throw), each prints its text and
+// leaves it as the last report, and the builtin does what is left of it.
+TEST_F(SessionTest, BuiltinErrorsAreReportedAndTheGameGoesOn) {
+  enum Stage { kBeforeCreate, kCreated, kRunning };
+  const char* const kNoPlayerId = "Could not find player_id on this instance, you need to pass it in to ";
+  const struct {
+    Stage stage;
+    const char* builtin;
+    std::vector<Val> args;
+    std::string report;                        // "" for none
+    std::function<bool(const Val&)> wentOn;    // what the call still did
+  } cases[] = {
+      {kCreated, "rollback_use_manual_start", {},
+       "rollback_use_manual_start must be called before rollback_create_game and rollback_join_game.",
+       [](const Val&) { return !Rollback_Runtime().manualStart; }},
+      {kCreated, "rollback_use_late_join", {},
+       "rollback_use_late_join must be called before rollback_create_game and rollback_join_game.",
+       [](const Val&) { return !Rollback_Runtime().lateJoinOption; }},
+      {kCreated, "rollback_define_input", {Val::Obj(NewStruct())},
+       "rollback_define_input must be called before rollback_create_game and rollback_join_game.",
+       [](const Val&) { return Rollback_InputSize() > 0; }},
+      {kCreated, "rollback_define_player", {1},
+       "rollback_define_player must be called before rollback_create_game and rollback_join_game.",
+       [](const Val&) { return Rollback_Runtime().playerObject == 0; }},
+      {kCreated, "rollback_define_player", {0}, "", [](const Val&) { return Rollback_Runtime().playerObject == 0; }},
+      {kCreated, "rollback_get_input", {0},
+       "Do not read player input before the game has started. Call to rollback_get_input().",
+       [](const Val& r) { return r.v.Kind() == VALUE_OBJECT && !r.v.pObj->FindOwnMemberByName("left"); }},
+      {kCreated, "rollback_get_info", {0},
+       "Do not read player info before the game has started. Call to rollback_get_info().",
+       [](const Val& r) { return r.v.Kind() == VALUE_OBJECT && !r.v.pObj->FindOwnMemberByName("player_name"); }},
+      // A non-player instance reads player 0.
+      {kRunning, "rollback_get_input", {}, std::string(kNoPlayerId) + "rollback_get_input().",
+       [](const Val& r) { return r.v.Kind() == VALUE_OBJECT && r.v.pObj->FindOwnMemberByName("left"); }},
+      {kRunning, "rollback_get_info", {}, std::string(kNoPlayerId) + "rollback_get_info().",
+       [](const Val& r) {
+         const RValue* name = r.v.pObj->FindOwnMemberByName("player_name");
+         return name && std::string(RValue::GetString(*name)) == "player 0";
+       }},
+      {kRunning, "rollback_get_info", {9}, "Info player_id 9 is out of range.",
+       [](const Val& r) { return r.v.Kind() == VALUE_OBJECT && !r.v.pObj->FindOwnMemberByName("player_name"); }},
+      {kRunning, "rollback_set_player_prefs", {7},
+       "rollback_set_player_prefs has to be called before rollback_start_game.", [](const Val&) { return true; }},
+      // Without player preferences the record still becomes the default.
+      {kBeforeCreate, "rollback_set_player_prefs", {7},
+       "rollback_use_player_prefs must be called before rollback_set_player_prefs.",
+       [](const Val&) { return Rollback_Runtime().defaultPrefs.valid; }},
+      {kBeforeCreate, "rollback_get_player_prefs", {0},
+       "rollback_use_player_prefs must be called before rollback_get_player_prefs.",
+       [](const Val& r) { return r.v.Kind() == VALUE_UNDEFINED; }},
+  };
+  for (const auto& c : cases) {
+    Rollback_ResetAll();
+    Error_ResetReportState();
+    const std::string what = std::string(c.builtin) + " (stage " + std::to_string(int(c.stage)) + ")";
+    if (c.stage != kBeforeCreate) {
+      Call("rollback_define_player", {0});
+      Call("rollback_create_game", {2});
+    }
+    if (c.stage == kRunning)
+      for (int i = 0; i < 3 && !Rollback_Runtime().running; ++i) Rollback_FrameCallback();
+    ASSERT_EQ(Rollback_Runtime().running, c.stage == kRunning) << what;
+    CInstance* self = New(0);  // an instance that is no player object
+    Error_ResetReportState();
+    DebugConsole().StartCapture();
+    Val result;
+    int id = -1;
+    ASSERT_TRUE(BuiltinFunction_Find(c.builtin, &id)) << what;
+    std::vector<Val> args = c.args;
+    std::vector<RValue*> argv;
+    for (Val& a : args) argv.push_back(&a.v);
+    try {
+      Code_CallBuiltin(self, self, &result.v, int(argv.size()), id, argv.data());
+    } catch (TdBDLException& e) {
+      RValue::FreeIfOwning(e.value);
+      ADD_FAILURE() << what << " raised: " << Error_LastReport();
+    }
+    const std::string console = DebugConsole().TakeCapture();
+    EXPECT_EQ(Error_LastReport(), c.report) << what;
+    if (!c.report.empty()) {
+      EXPECT_NE(console.find(c.report + "\n"), std::string::npos) << what << ": " << console;
+    }
+    EXPECT_TRUE(c.wentOn(result)) << what;
+    dispatchtest::W().log.clear();
+  }
 }
 
 TEST_F(SessionTest, BackEndsRefuseWhatIsNotValidNow) {
@@ -242,6 +326,59 @@ TEST_F(SessionTest, ListenerEventsReachTheGame) {
   ASSERT_EQ(p.Kind(), VALUE_OBJECT);
   EXPECT_STREQ(RValue::GetString(*p.pObj->FindOwnMemberByName("message")), "gg");
   RValue::FreeIfOwning(p);
+}
+
+// The listener's packing of a block for sending, its unpacking (bounded like a buffer's), and
+// whether the players' pictures are in before the game runs.
+TEST_F(SessionTest, ListenerPacksStatesAndTellsWhetherThePlayersAreReady) {
+  SessionListener* listener = Rollback_Listener();
+  std::vector<uint8_t> state(20000);
+  for (size_t i = 0; i < state.size(); ++i) state[i] = uint8_t((i / 7) % 13);
+  uint8_t* packed = nullptr;
+  int32_t packedSize = 0;
+  ASSERT_TRUE(listener->CompressState(state.data(), int32_t(state.size()), &packed, &packedSize));
+  EXPECT_LT(packedSize, int32_t(state.size()) / 4);
+  uint8_t* unpacked = nullptr;
+  int32_t unpackedSize = 0;
+  ASSERT_TRUE(listener->DecompressState(packed, packedSize, &unpacked, &unpackedSize));
+  EXPECT_EQ(std::vector<uint8_t>(unpacked, unpacked + unpackedSize), state);
+  listener->FreeBlock(unpacked);
+  // Damaged bytes, nothing, and a block past the decompression limit are refused.
+  const int32_t limit = Buffer_DecompressLimit();
+  Buffer_SetDecompressLimit(1000);
+  unpacked = nullptr;
+  EXPECT_FALSE(listener->DecompressState(packed, packedSize, &unpacked, &unpackedSize));
+  Buffer_SetDecompressLimit(limit);
+  packed[packedSize / 2] ^= 0x5A;
+  packed[packedSize - 1] ^= 0xFF;
+  EXPECT_FALSE(listener->DecompressState(packed, packedSize, &unpacked, &unpackedSize));
+  EXPECT_FALSE(listener->DecompressState(packed, 0, &unpacked, &unpackedSize));
+  EXPECT_EQ(unpacked, nullptr);
+  uint8_t* none = nullptr;
+  int32_t noneSize = 0;
+  EXPECT_FALSE(listener->CompressState(nullptr, 0, &none, &noneSize));
+  EXPECT_EQ(none, nullptr);
+  listener->FreeBlock(packed);
+
+  // Before the game runs: ready only while every player has a picture bigger than 1 x 1.
+  Rollback_CreateGame(2, true, true, nullptr);
+  RollbackRuntime& rt = Rollback_Runtime();
+  ASSERT_FALSE(rt.running);
+  rt.players[0] = -1;
+  rt.players[1] = -1;
+  EXPECT_TRUE(listener->PlayersReady());
+  const int32_t picture = rt.info.at(1).avatarSprite;
+  rt.info.at(1).avatarSprite = Sprite_AddEmpty();
+  EXPECT_FALSE(listener->PlayersReady()) << "a 1 x 1 picture";
+  rt.info.at(1).avatarSprite = -1;
+  EXPECT_FALSE(listener->PlayersReady()) << "no picture";
+  rt.info.at(1).avatarSprite = picture;
+  const RollbackPlayerInfo second = rt.info.at(1);
+  rt.info.erase(1);
+  EXPECT_FALSE(listener->PlayersReady()) << "no record";
+  rt.running = true;
+  EXPECT_TRUE(listener->PlayersReady()) << "a running game";
+  rt.info.emplace(1, second);
 }
 
 }  // namespace

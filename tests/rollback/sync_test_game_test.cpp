@@ -267,6 +267,25 @@ class RemotePlayer : public SessionListener {
   PeerBackend backend;
 };
 
+// The runner's peer game as player 0 on a free port, its peer on another; the local config.
+PeerConfig StartPeerGame(uint32_t key) {
+  PeerConfig local;
+  local.localPlayer = 0;
+  local.localPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  local.peerPort = uint16_t(Loopback_FreePort(SOCK_DGRAM));
+  local.sessionKey = key;
+  Rollback_CreatePeerGame(local);
+  return local;
+}
+// The other side's config: player 1, the ports swapped.
+PeerConfig RemoteOf(const PeerConfig& local) {
+  PeerConfig remote = local;
+  remote.localPlayer = 1;
+  remote.localPort = local.peerPort;
+  remote.peerPort = local.localPort;
+  return remote;
+}
+
 TEST_F(PlayerObjects, APeerGameOverLoopbackRunsWithBothPlayersInputs) {
   LoadManaged({true});
   Layer_Create(g_RunRoom, 0, "Instances");
@@ -281,19 +300,8 @@ TEST_F(PlayerObjects, APeerGameOverLoopbackRunsWithBothPlayersInputs) {
     if (input.pObj->FindOwnMemberByName("right")->AsReal() != 0) self->x += 1;
     RValue::FreeIfOwning(input);
   });
-  const uint16_t here = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  const uint16_t there = uint16_t(Loopback_FreePort(SOCK_DGRAM));
-  PeerConfig local;
-  local.localPlayer = 0;
-  local.localPort = here;
-  local.peerPort = there;
-  local.sessionKey = 99;
-  Rollback_CreatePeerGame(local);
-  PeerConfig remote = local;
-  remote.localPlayer = 1;
-  remote.localPort = there;
-  remote.peerPort = here;
-  RemotePlayer other(remote);
+  const PeerConfig local = StartPeerGame(99);
+  RemotePlayer other(RemoteOf(local));
   const int64_t deadline = Timing_Time() + 20 * 1000000LL;
   while (Rollback_Runtime().currentFrame < 60 && Timing_Time() < deadline) {
     Rollback_FrameCallback();
@@ -352,6 +360,34 @@ TEST_F(PlayerObjects, ARoomChangeInARunningFrameNumbersItAndStartsAgain) {
   // The re-run of frame 3's neighbours is skipped (not verified), the rest are run twice.
   EXPECT_EQ(starts, (std::vector<std::string>{"first_start=1", "first_start=0"}));
   EXPECT_EQ(Rollback_Runtime().currentFrame, 8);
+}
+
+// A two-player peer game over loopback changes rooms in a running frame: the peer back end
+// takes the frame as the synchronisation point and the change goes through.
+TEST_F(PlayerObjects, APeerGameChangesRoomsOnASynchronisedFrame) {
+  LoadManaged({true});
+  Layer_Create(g_RunRoom, 0, "Instances");
+  Rollback_Hooks().handleRoomChange = AcceptRoomChange;
+  Rollback_Runtime().playerObject = 0;
+  static int64_t askAt = 10;
+  On(0, EVENT_STEP, 0, [](CInstance* self) {
+    const RValue* id = self->FindOwnMemberByName("player_id");
+    if (id && id->AsInt32() == 0 && Rollback_Runtime().currentFrame == askAt) Room_PendingRequest() = 0;
+  });
+  RemotePlayer other(RemoteOf(StartPeerGame(31)));
+  DebugConsole().StartCapture();
+  const int64_t deadline = Timing_Time() + 20 * 1000000LL;
+  while (Rollback_Runtime().currentFrame < 20 && Timing_Time() < deadline) {
+    Rollback_FrameCallback();
+    other.Tick();
+    dispatchtest::W().log.clear();
+  }
+  const std::string console = DebugConsole().TakeCapture();
+  ASSERT_EQ(Rollback_Runtime().currentFrame, 20);
+  EXPECT_NE(console.find("Success sync_on_frame: 10, change room to 0.\n"), std::string::npos) << console;
+  EXPECT_EQ(console.find("Failed sync_on_frame"), std::string::npos) << console;
+  const auto* backend = static_cast<const PeerBackend*>(Rollback_Runtime().session->GetBackend());
+  EXPECT_EQ(backend->MarkedFrame(), 10);
 }
 
 TEST_F(PlayerObjects, PersistentManagedInstancesWarnAboutReferencesOutsideTheRoom) {

@@ -2,6 +2,7 @@
 // across rebuilds, and the saved room and camera state: a round trip keeping camera ids, views
 // and tiles, and damaged records abandoned with the running game left as it was.
 #include "runtime/files/buffers/buffer.h"
+#include "runtime/files/saved_values.h"
 #include "runtime/world/layers/layer.h"
 #include "tests/rooms/room_game_fixture.h"
 
@@ -207,6 +208,38 @@ TEST_F(CameraSaveTest, SavedStateRoundTripsAndDamagedRecordsLeaveTheGameRunning)
   badId.Seek(0, 0);
   EXPECT_FALSE(CCameraManager::Load(&badId));
   EXPECT_EQ(length > 0, true);
+}
+
+// A save whose camera ids sit just under the limit: loading it, and loading it again (which
+// releases every camera the first load placed), holds the cameras and not a table the size of
+// their largest id, and the next save writes only them.
+TEST_F(CameraSaveTest, CamerasWithIdsNearTheLimitCostTheirCountNotTheirIds) {
+  LoadRoom(640);
+  constexpr int32_t kCount = 300;
+  constexpr int32_t kRecordWords = 1 + 1 + 6 * 16 + 9 + 1 + 3 + 2;  // flag, id, matrices, floats, target, scripts, flags
+  IBuffer saved(4096, eBuffer_Grow, 1);
+  saved_io::SaveS32(&saved, kCount);
+  for (int32_t k = 0; k < kCount; ++k) {
+    saved_io::SaveBool(&saved, true);
+    saved_io::SaveS32(&saved, (1 << 20) - 1 - k);
+    for (int32_t f = 0; f < 6 * 16 + 9; ++f) saved_io::SaveF32(&saved, f % 5 == 0 ? 1.0f : 0.0f);
+    for (int32_t w = 0; w < 4; ++w) saved_io::SaveS32(&saved, -1);
+    saved_io::SaveBool(&saved, true);
+    saved_io::SaveBool(&saved, false);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    saved.Seek(0, 0);
+    ASSERT_TRUE(CCameraManager::Load(&saved)) << pass;
+  }
+  EXPECT_NE(CCameraManager::FindById((1 << 20) - 1), nullptr);
+  EXPECT_NE(CCameraManager::FindById((1 << 20) - kCount), nullptr);
+  EXPECT_EQ(CCameraManager::FindById((1 << 20) - kCount - 1), nullptr);
+  IBuffer again(4096, eBuffer_Grow, 1);
+  CCameraManager::Save(&again);
+  EXPECT_LE(again.Position(), 4 * (1 + kCount * kRecordWords));
+  again.Seek(0, 0);
+  EXPECT_TRUE(CCameraManager::Load(&again));
+  EXPECT_NE(CCameraManager::FindById((1 << 20) - 1), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "runtime/code/game_state.h"
 #include "runtime/core/error_report.h"
 #include "runtime/files/buffers/buffer_table.h"
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/rooms/game_save.h"
@@ -75,11 +77,22 @@ TEST_F(GameSaveTest, AFileSaveLoadedAtTheNextFrameBringsBackTheRunningGame) {
   game.SetGlobal("difficulty", difficulty + 3);
   g_Score = 7;
 
+  // The drawing area was sized for something else since.
+  Graphics_SetScreenSize(1, 1);
+
   game.Call("game_load", {GameValue::Text("slot.sav")});
   EXPECT_TRUE(Game_LoadPending());
   EXPECT_EQ(game.InstanceVar(stone, "hp").AsReal(), 1) << "nothing is loaded inside the script";
   ASSERT_TRUE(Game_RunQueuedLoad());
   EXPECT_FALSE(Game_LoadPending());
+  // The loaded room fits the drawing area again (its views are off: the room's size, within the
+  // display).
+  ASSERT_NE(g_RunRoom, nullptr);
+  ASSERT_FALSE(g_RunRoom->viewsEnabled);
+  int32_t screenW = 0, screenH = 0;
+  Graphics_GetScreenSize(&screenW, &screenH);
+  EXPECT_EQ(screenW, Display_GetWidth() > 0 ? std::min(g_RunRoom->width, Display_GetWidth()) : g_RunRoom->width);
+  EXPECT_EQ(screenH, Display_GetHeight() > 0 ? std::min(g_RunRoom->height, Display_GetHeight()) : g_RunRoom->height);
 
   EXPECT_EQ(game.Room(), room);
   CInstance* back = Find(stone);

@@ -1,9 +1,15 @@
 // Rooms read from the data file: layers built from the room data and copied into the live room in
 // data order, the effect parameters, the layer id counter, placed instances missing at room start,
-// and damaged ROOM records failing the load by name.
+// a room's own sequence list, and damaged ROOM records failing the load by name.
+#include <algorithm>
+
+#include "runtime/sequences/sequence.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/layer_elements.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/tilemaps/tilemap.h"
 #include "tests/rooms/room_game_fixture.h"
+#include "tools/datafile/writer_sequences.h"
 
 namespace {
 
@@ -119,6 +125,57 @@ TEST_F(RoomDataTest, LayersAreBuiltFromTheDataAndTheLiveRoomHoldsThemInDataOrder
   EXPECT_EQ(static_cast<CInstanceElement*>(inst->elementHead)->instanceId, 100001);
   // Layers made at run time never reuse a data layer's id.
   EXPECT_GE(Layer_Create(live, 0, "late")->id, 41);
+}
+
+TEST_F(RoomDataTest, ARoomsOwnSequenceListPutsItsSequencesOnASequenceLayer) {
+  datafile::DataFileWriter w;
+  datafile::AddObjects(w, {Recorder(w, "obj_box", {})});
+  datafile::SequenceSpec a, b;
+  a.name = "seq_a";
+  b.name = "seq_b";
+  datafile::AddSequences(w, {a, b});
+  datafile::RoomSpec listed = LayeredRoom();
+  listed.roomVersion = 3;
+  listed.sequences = {1, 5, -1, 0};  // 5 and -1 name no sequence
+  datafile::RoomSpec none = LayeredRoom();
+  none.name = "rm_none";
+  none.roomVersion = 3;
+  datafile::AddRooms(w, {listed, none});
+  ASSERT_TRUE(LoadGame(w)) << LoadGame_LastError();
+
+  CRoom* asset = Room_GetByIndex(0);
+  ASSERT_NE(asset, nullptr);
+  CLayer* layer = Layer_FindByName(asset, "Sequence");
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->depth, 0);
+  EXPECT_GT(layer->id, 40);  // past the data layers' ids
+  std::vector<int32_t> listedIndices;
+  for (CLayerElement* e = layer->elementHead; e; e = e->next) {
+    ASSERT_EQ(e->kind, LAYER_ELEMENT_SEQUENCE);
+    auto* s = static_cast<CSequenceElement*>(e);
+    listedIndices.push_back(s->sequenceIndex);
+    EXPECT_EQ(s->instanceIndex, -1);  // not made until the room starts
+    EXPECT_EQ(s->x, 0);
+    EXPECT_EQ(s->y, 0);
+  }
+  std::sort(listedIndices.begin(), listedIndices.end());
+  EXPECT_EQ(listedIndices, (std::vector<int32_t>{0, 1}));
+  // An empty list makes no layer.
+  EXPECT_EQ(Layer_FindByName(Room_GetByIndex(1), "Sequence"), nullptr);
+  // Layers made later never take the sequence layer's id.
+  const int32_t sequenceLayerId = layer->id;
+
+  // Room start instantiates the elements.
+  ASSERT_TRUE(Room_StartRoom(0, true));
+  CLayer* live = Layer_FindByName(g_RunRoom, "Sequence");
+  ASSERT_NE(live, nullptr);
+  ASSERT_EQ(live->elementCount, 2);
+  for (CLayerElement* e = live->elementHead; e; e = e->next) {
+    const CSequenceInstance* inst = SequenceElement_Instance(static_cast<CSequenceElement*>(e));
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(inst->sequenceIndex, static_cast<CSequenceElement*>(e)->sequenceIndex);
+  }
+  EXPECT_GT(Layer_Create(g_RunRoom, 0, "late")->id, sequenceLayerId);
 }
 
 TEST_F(RoomDataTest, EffectColoursReadAtMostEightHexDigits) {

@@ -7,6 +7,8 @@
 #include "runtime/sequences/anim_curve.h"
 #include "runtime/sequences/sequence.h"
 #include "tests/data/game_fixture.h"
+#include "tests/sequences/sequence_specs.h"
+#include "tools/datafile/writer_curves.h"
 #include "tools/datafile/writer_sequences.h"
 
 namespace {
@@ -16,31 +18,9 @@ using datafile::SequenceKeyframeSpec;
 using datafile::SequenceKeySpec;
 using datafile::SequenceSpec;
 using datafile::SequenceTrackSpec;
-
-SequenceKeySpec Key(int32_t channel, std::vector<int32_t> ints = {}, std::vector<std::string> texts = {}) {
-  SequenceKeySpec k;
-  k.channel = channel;
-  k.ints = std::move(ints);
-  k.texts = std::move(texts);
-  return k;
-}
-
-SequenceKeyframeSpec Keyframe(float frame, float length, std::vector<SequenceKeySpec> keys, bool stretch = false) {
-  SequenceKeyframeSpec kf;
-  kf.frame = frame;
-  kf.length = length;
-  kf.stretch = stretch;
-  kf.keys = std::move(keys);
-  return kf;
-}
-
-SequenceTrackSpec Track(int32_t type, const char* name, std::vector<SequenceKeyframeSpec> keyframes = {}) {
-  SequenceTrackSpec t;
-  t.type = type;
-  t.name = name;
-  t.keyframes = std::move(keyframes);
-  return t;
-}
+using seqspec::Key;
+using seqspec::Keyframe;
+using seqspec::Track;
 
 CurveChannelSpec Ramp(const char* name) {
   CurveChannelSpec ch;
@@ -253,6 +233,8 @@ TEST_F(SequenceChunkTest, DamagedCopiesAreRefusedWithAMessage) {
       {"a channel count past the chunk", section + 8 + 16, 0x00400000},
       {"a name outside the file", record, uint32_t(good.size() + 9)},
       {"a track model that names no kind", tracks + 4, 0},
+      {"a playback speed that is NaN", record + 8, 0x7FC00000u},
+      {"a length that is infinite", record + 16, 0x7F800000u},
   };
   for (const auto& d : damages) {
     std::vector<uint8_t> bytes = good;
@@ -262,6 +244,24 @@ TEST_F(SequenceChunkTest, DamagedCopiesAreRefusedWithAMessage) {
     memcpy(&bytes[d.at], &word, 4);
     EXPECT_FALSE(LoadBytes(bytes)) << d.what;
     EXPECT_NE(LoadGame_LastError().find("SEQN"), std::string::npos) << d.what << ": " << LoadGame_LastError();
+  }
+}
+
+// A curve channel's iteration count sets how many samples each segment takes: a count past what
+// a curve may have would stall the first evaluation, so the load refuses it.
+TEST_F(SequenceChunkTest, CurveChannelsWithMoreIterationsThanACurveMayHaveAreRefused) {
+  for (int32_t iterations : {16, kMaxCurveIterations, kMaxCurveIterations + 1, 1 << 30, -1}) {
+    CurveChannelSpec ch = Ramp("x");
+    ch.type = 2;
+    ch.iterations = uint32_t(iterations);
+    datafile::DataFileWriter w;
+    w.AddChunk(datafile::BuildCurveChunk({datafile::CurveSpec{"curve", {ch}}}));
+    const bool fits = iterations >= 0 && iterations <= kMaxCurveIterations;
+    EXPECT_EQ(LoadBytes(w.Build()), fits) << iterations << ": " << LoadGame_LastError();
+    if (!fits) {
+      EXPECT_NE(LoadGame_LastError().find("more iterations than a curve may have"), std::string::npos)
+          << LoadGame_LastError();
+    }
   }
 }
 

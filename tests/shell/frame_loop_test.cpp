@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gpu/null/null_gpu.h"
+#include "platform/window/null/null_window.h"
 #include "runtime/code/error.h"
 #include "runtime/core/console.h"
 #include "runtime/core/timing.h"
@@ -24,6 +25,9 @@
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/world/rooms/running_room.h"
+#include "runtime/graphics/display_modes/display_modes.h"
+#include "runtime/particles/particles.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/shell/frame_loop.h"
 #include "runtime/shell/game_data.h"
 #include "runtime/shell/runner.h"
@@ -41,6 +45,7 @@ namespace {
 
 std::vector<std::string> g_log;
 int32_t g_gotoInStep = -1;  // the room a Step event asks for (once), as room_goto does
+int32_t g_gotoInEndStep = -1;  // the same in End Step
 
 std::string NameOf(int32_t type, int32_t subtype) {
   switch (type) {
@@ -67,6 +72,10 @@ void LoopRecord(CInstance* self, CInstance*) {
   const EventContext& c = Event_Context();
   g_log.push_back(std::string(Object_GetName(self->objectIndex)) + ":" + NameOf(c.eventType, c.eventNumber));
   if (c.eventType == EVENT_CREATE) self->alarm[0] = 1;
+  if (c.eventType == EVENT_STEP && c.eventNumber == 2 && g_gotoInEndStep >= 0) {
+    Room_Goto(g_gotoInEndStep);
+    g_gotoInEndStep = -1;
+  }
   if (c.eventType == EVENT_STEP && c.eventNumber == 0) {
     self->x += 1;
     if (g_gotoInStep >= 0) {
@@ -86,7 +95,7 @@ class FrameLoopTest : public datatest::LoadTest {
     };
     GameData_InstallObjectReaders();
     g_log.clear();
-    g_gotoInStep = -1;
+    g_gotoInStep = g_gotoInEndStep = -1;
     Run_TestAids() = FrameTestAids{};
     Run_TestAids().noPacing = true;
 
@@ -133,9 +142,17 @@ class FrameLoopTest : public datatest::LoadTest {
     Instance_IdTableClear();
     Room_PendingRequest() = kRoomRequestNone;
     Startup_UnloadGame();
+    g_RunnerFrame.unpaced = false;
+    // A test's window and the live-wallpaper mode it may have set.
+    Runner_StartupFlags().liveWallpaper = false;
+    Window_SetBackend(nullptr);
+    Window_State() = WindowState{};
     LoadTest::TearDown();
     datatest::RoutineTable().clear();
   }
+
+  // A window for the tests that need one (it outlives the game's end in TearDown).
+  plat::window::NullWindowBackend window;
 
   // The events logged since the last call.
   std::vector<std::string> Take() {
@@ -245,6 +262,131 @@ TEST_F(FrameLoopTest, ARoomChangeInStepSkipsTheRestOfTheFrameAndCarriesThePersis
   EXPECT_EQ(Take(), (Log{"walker:BeginStep", "plain:BeginStep", "plain:Alarm0", "walker:Step", "plain:Step",
                          "walker:EndStep", "plain:EndStep"}));
   EXPECT_EQ(walker->x, 13);
+}
+
+// A room change asked for in End Step stops the step there: the particle systems are not
+// updated in that frame (a particle of one step's life is still there), and are in the next.
+TEST_F(FrameLoopTest, ARoomChangeInEndStepSkipsTheParticleUpdate) {
+  Run_Start();
+  Run_Frame();
+  const int32_t type = ParticleType_Create();
+  ParticleType_SetLife(type, 1, 1);
+  const int32_t system = ParticleSystem_Create(-1, true);
+  ParticleSystem_CreateParticlesDefault(system, 5, 5, type, 1);
+  ASSERT_EQ(ParticleSystem_CountParticles(system), 1);
+  g_gotoInEndStep = 1;
+  Run_Frame();
+  EXPECT_EQ(g_CurrentRoomIndex, 1);
+  EXPECT_EQ(ParticleSystem_CountParticles(system), 1);
+  Run_Frame();
+  EXPECT_EQ(ParticleSystem_CountParticles(system), 0);
+}
+
+// The no-pacing aid: a frame presents with interval 0 whatever the timing method and vertical
+// sync say, so a windowed run is not held to the display's rate by the swap.
+TEST_F(FrameLoopTest, WithoutPacingTheFramePresentsWithoutWaitingForTheBlank) {
+  plat::gpu::RecordingBackend rec;
+  plat::gpu::SetBackend(&rec);
+  ASSERT_TRUE(Graphics_Init(nullptr, 64, 64, 0));
+  Run_Start();
+  const DisplayState saved = g_Display;
+  g_Display.vsync = true;
+  g_Display.sleepFallback = false;
+  g_Display.refreshRate = 60;
+  struct Case {
+    int32_t timingMethod;
+    bool noPacing;
+    int32_t interval;
+  } const cases[] = {{2, false, 1}, {2, true, 0}, {1, true, 0}, {0, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "timing method " << c.timingMethod << ", no pacing " << c.noPacing);
+    g_Display.timingMethod = c.timingMethod;
+    Run_TestAids().noPacing = c.noPacing;
+    rec.Clear();
+    Run_Frame();
+    const std::vector<const plat::gpu::RecEvent*> presents = rec.All(plat::gpu::Rec::Present);
+    ASSERT_EQ(presents.size(), 1u);
+    EXPECT_EQ(presents[0]->a, c.interval);
+  }
+  g_Display = saved;
+  Run_EndGame();
+  Graphics_Shutdown();
+  plat::gpu::SetBackend(nullptr);
+}
+
+// A room start fits the drawing area to the room: its size with the views off, the visible
+// views' ports with them on (8 by 8 at least), clamped to the display.
+TEST_F(FrameLoopTest, ARoomStartFitsTheDrawingAreaToTheRoom) {
+  const DisplayState saved = g_Display;
+  g_Display.displayWidth = 1000;
+  g_Display.displayHeight = 200;
+  g_Display.screenWidth = g_Display.screenHeight = 1;
+  auto ScreenSize = [] {
+    int32_t w = 0, h = 0;
+    Graphics_GetScreenSize(&w, &h);
+    return std::to_string(w) + "x" + std::to_string(h);
+  };
+  Run_Start();
+  EXPECT_EQ(ScreenSize(), "64x64");
+  CRoom* second = Room_GetByIndex(1);
+  ASSERT_NE(second, nullptr);
+  second->viewsEnabled = true;
+  second->views[0] = RoomView{};
+  second->views[0].visible = 1;
+  second->views[0].xport = 10, second->views[0].yport = 20, second->views[0].wport = 100, second->views[0].hport = 50;
+  second->views[1] = second->views[0];
+  second->views[1].xport = 0, second->views[1].yport = 0, second->views[1].wport = 30, second->views[1].hport = 300;
+  second->views[2] = second->views[1];
+  second->views[2].visible = 0, second->views[2].wport = 5000;  // hidden: not counted
+  Room_Goto(1);
+  Run_Frame();
+  ASSERT_EQ(g_CurrentRoomIndex, 1);
+  EXPECT_EQ(ScreenSize(), "110x200");  // 300 high, clamped to the display
+  for (RoomView& v : g_RunRoom->views) v.visible = 0;
+  View_FitWindowToRoom();
+  EXPECT_EQ(ScreenSize(), "8x8");
+  g_Display = saved;
+}
+
+// A live wallpaper that cannot be seen runs no frame: covered, it stops by its 60th frame and
+// stays stopped; uncovered, it runs again within 10 frames.
+TEST_F(FrameLoopTest, AHiddenLiveWallpaperSkipsItsFrames) {
+  plat::window::NullWindowBackend& backend = window;
+  backend.monitors = {{{0, 0, 640, 480}, true, 60}};
+  Window_State() = WindowState{};
+  Window_State().wallpaper = true;
+  Window_SetBackend(&backend);
+  ASSERT_TRUE(Window_Create(64, 64, 0));
+  Runner_StartupFlags().liveWallpaper = true;
+  Run_Start();
+  Take();
+  auto FrameRan = [this] {
+    Run_Frame();
+    const Log log = Take();
+    return std::find(log.begin(), log.end(), "walker:BeginStep") != log.end();
+  };
+  backend.occluded = true;
+  int frame = 0, lastRun = 0;
+  for (; frame < 70; ++frame)
+    if (FrameRan()) lastRun = frame + 1;
+  EXPECT_LE(lastRun, 59) << "still running at frame " << lastRun;
+  EXPECT_GE(lastRun, 1) << "the first frames run until the test comes";
+  EXPECT_TRUE(Window_State().occluded);
+  // Paced (and no frame timer to pace it), a skipped frame still takes a frame's time rather
+  // than coming straight back to spin. (Only the lower bound is checked: a loaded machine may
+  // stretch any frame.)
+  Run_TestAids().noPacing = false;
+  const int64_t start = Timing_Time();
+  EXPECT_FALSE(FrameRan());
+  EXPECT_GT(Timing_Time() - start, 1000000 / 60 / 2);
+  Run_TestAids().noPacing = true;
+  backend.occluded = false;
+  int resumedAfter = 0;
+  while (resumedAfter < 20 && !FrameRan()) ++resumedAfter;
+  EXPECT_LT(resumedAfter, 10);
+  EXPECT_TRUE(FrameRan());
+  // Asked only on its frames: every 60th while it shows (and every 10th while hidden).
+  EXPECT_LE(backend.occlusionTests, 9);
 }
 
 TEST_F(FrameLoopTest, GameEndStopsTheLoopAfterThePresentAndEndsTheRooms) {

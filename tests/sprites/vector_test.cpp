@@ -132,6 +132,67 @@ TEST_F(VectorSprites, GradientColours) {
   EXPECT_EQ(Vector_GradientColour(nullptr, 3), 0u);
 }
 
+// Words that would overflow what is made of them: gradient stops far outside 0-255 (their
+// distance times 256), bounds past any whole-number size.
+TEST_F(VectorSprites, StopsOutsideTheGradientAndBoundsPastAnySizeAreHeld) {
+  VectorSpec v;
+  v.items = {Square(0xFF0000FF)};
+  datafile::VectorFillSpec& fill = v.items[0].subshapes[0].fills[0];
+  fill.type = 2;
+  fill.stops = {{INT32_MIN, 0x00000000u}, {INT32_MAX, 0xFFFFFFFFu}};
+  v.right = v.bottom = 200;
+  v.frames = {VectorFrameSpec{0, 200, 0, 200, {Place(0, 1)}}};
+  CSprite* s = Load(v);
+  ASSERT_NE(s, nullptr);
+  const VectorFill* f = s->vector->items[0].subshapes[0].fills[0].get();
+  ASSERT_EQ(f->stops.size(), 2u);
+  EXPECT_EQ(f->stops[0].ratio, 0);
+  EXPECT_EQ(f->stops[1].ratio, 255);
+  EXPECT_EQ(Vector_GradientColour(f, 0), 0u);
+  EXPECT_EQ(Vector_GradientColour(f, 255), 0xFFFFFFFFu);
+
+  // (Words that are not numbers read as 0.)
+  for (float bound : {1e30f, -3e9f, 4e7f}) {
+    VectorSpec far = v;
+    far.items[0].subshapes[0].fills[0] = datafile::VectorFillSpec{};
+    far.right = bound;
+    EXPECT_EQ(Load(far), nullptr) << bound;
+    far.right = 200;
+    far.top = bound;
+    EXPECT_EQ(Load(far), nullptr) << bound;
+  }
+}
+
+// A raw bitmap item is as large as it says only when its data reaches its last row: pixels
+// missing from that row are clear, and an image that declares rows its data never reaches (a
+// few bytes claiming 16384 x 16384) makes no image rather than a gigabyte of clear pixels.
+TEST_F(VectorSprites, RawBitmapItemsCostWhatTheirDataHolds) {
+  struct Case {
+    int32_t kind, width, height;
+    size_t bytes;
+    bool image;
+  } cases[] = {
+      {6, 2, 2, 16, true},  {6, 2, 2, 12, true}, {6, 2, 2, 8, false},
+      {9, 16384, 16384, 16, false}, {5, 3, 2, 5, true}, {5, 3, 2, 4, false}, {8, 16384, 16384, 64, false},
+  };
+  for (const Case& c : cases) {
+    VectorSpec v;
+    v.version = 6;
+    VectorItemSpec bitmap;
+    bitmap.type = 2;
+    bitmap.id = 7;
+    bitmap.kind = c.kind, bitmap.width = c.width, bitmap.height = c.height;
+    bitmap.data.assign(c.bytes, 0x40);
+    bitmap.palette.assign(1024, 0xFF);
+    v.items = {bitmap};
+    v.right = v.bottom = 200;
+    v.frames = {VectorFrameSpec{0, 200, 0, 200, {}}};
+    CSprite* s = Load(v);
+    ASSERT_NE(s, nullptr) << c.kind << " " << c.bytes;
+    EXPECT_EQ(s->vector->items[0].texture >= 0, c.image) << c.kind << " " << c.width << " " << c.bytes;
+  }
+}
+
 TEST_F(VectorSprites, MasksFromRunsGiveThePreciseShape) {
   VectorSpec v;
   v.items = {Square(0xFFFFFFFF, 60)};

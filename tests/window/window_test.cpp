@@ -339,3 +339,123 @@ TEST_F(WindowTest, ForwardedInputGoesThroughThePrivateChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Live wallpaper: the window covers the monitor area -monitor chose, borderless and placed on
+// the desktop, and stays there.
+TEST(WallpaperWindowTest, CoversTheChosenMonitorAreaOnTheDesktop) {
+  const std::vector<plat::window::Monitor> monitors = {{{0, 0, 1920, 1080}, false, 60},
+                                                       {{1920, -200, 3200, 824}, true, 60}};
+  struct Case {
+    int32_t choice;
+    plat::window::Rect area;
+  } const cases[] = {
+      {WALLPAPER_SPAN, {0, -200, 3200, 1080}},
+      {0, {0, 0, 1920, 1080}},
+      {WALLPAPER_PRIMARY, {1920, -200, 3200, 824}},
+      {7, {1920, -200, 3200, 824}},  // no such monitor: the primary one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    plat::window::NullWindowBackend backend;
+    backend.monitors = monitors;
+    Window_State() = WindowState{};
+    Window_State().wallpaper = true;
+    Window_State().wallpaperMonitor = c.choice;
+    Window_SetBackend(&backend);
+    ASSERT_TRUE(Window_Create(640, 480, WINDOW_FLAG_FULLSCREEN | WINDOW_FLAG_RESIZABLE));
+    EXPECT_TRUE(backend.params.hidden) << "made hidden, shown once on the desktop";
+    EXPECT_TRUE(backend.params.borderless);
+    EXPECT_FALSE(backend.params.fullscreen);
+    EXPECT_TRUE(backend.onDesktop);
+    EXPECT_TRUE(Window_State().onDesktop);
+    EXPECT_EQ(backend.desktopArea.left, c.area.left);
+    EXPECT_EQ(backend.desktopArea.top, c.area.top);
+    EXPECT_EQ(backend.desktopArea.right, c.area.right);
+    EXPECT_EQ(backend.desktopArea.bottom, c.area.bottom);
+    EXPECT_EQ(Window_GetCreatedWidth(), c.area.right - c.area.left);
+    EXPECT_EQ(Window_GetCreatedHeight(), c.area.bottom - c.area.top);
+    Window_SetPosition(5, 5);
+    Window_Center();
+    EXPECT_EQ(backend.clientX, c.area.left) << "a wallpaper does not move";
+    EXPECT_EQ(backend.clientY, c.area.top);
+    Window_Destroy();
+    Window_SetBackend(nullptr);
+  }
+  Window_State() = WindowState{};
+}
+
+// The desktop pointer as the window's mouse: its moves and buttons relative to the covered
+// area, whatever window it is over, none of the window's own mouse messages beside it, nothing
+// while the wallpaper is hidden; an ordinary window never takes it.
+TEST(WallpaperWindowTest, TheDesktopPointerIsTheMouseWhileTheWallpaperShows) {
+  plat::window::NullWindowBackend backend;
+  backend.monitors = {{{100, 50, 1380, 770}, true, 60}};
+  Window_State() = WindowState{};
+  Window_State().wallpaper = true;
+  Window_SetBackend(&backend);
+  ASSERT_TRUE(Window_Create(640, 480, 0));
+  IO_Init();
+  IO_Step();
+  Window_SetDesktopMouse(true);
+  backend.globalX = 400, backend.globalY = 300;
+  Window_PumpMessages();
+  IO_Step();
+  EXPECT_EQ(IO_WindowMouseX(), 300);
+  EXPECT_EQ(IO_WindowMouseY(), 250);
+  // The window's own messages are dropped: the pointer stays where the desktop has it.
+  Event own;
+  own.kind = EventKind::MouseMove;
+  own.x = own.y = 5;
+  backend.events.push_back(own);
+  own.kind = EventKind::ButtonDown;
+  own.button = 2;
+  backend.events.push_back(own);
+  backend.globalButtons = 1;  // left held
+  Window_PumpMessages();
+  IO_Step();
+  EXPECT_EQ(IO_WindowMouseX(), 300);
+  EXPECT_TRUE(IO_MouseButtonPressed(1, 0));
+  EXPECT_FALSE(IO_MouseButtonDown(2, 0));
+  // Hidden: neither moves nor buttons arrive; shown again, what changed meanwhile does.
+  Window_State().occluded = true;
+  backend.globalX = 110, backend.globalY = 60;
+  backend.globalButtons = 4;  // left up, middle down
+  Window_PumpMessages();
+  IO_Step();
+  EXPECT_EQ(IO_WindowMouseX(), 300);
+  EXPECT_TRUE(IO_MouseButtonDown(1, 0));
+  Window_State().occluded = false;
+  Window_PumpMessages();
+  IO_Step();
+  EXPECT_EQ(IO_WindowMouseX(), 10);
+  EXPECT_EQ(IO_WindowMouseY(), 10);
+  EXPECT_TRUE(IO_MouseButtonReleased(1, 0));
+  EXPECT_TRUE(IO_MouseButtonPressed(3, 0));
+  // Off again: the window's own messages count once more.
+  Window_SetDesktopMouse(false);
+  own.kind = EventKind::MouseMove;
+  own.x = 7, own.y = 8;
+  backend.events.push_back(own);
+  Window_PumpMessages();
+  IO_Step();
+  EXPECT_EQ(IO_WindowMouseX(), 7);
+  Window_Destroy();
+
+  // An ordinary window: a desktop position is not one of its own.
+  Window_State() = WindowState{};
+  Window_SetBackend(&backend);
+  ASSERT_TRUE(Window_Create(640, 480, 0));
+  Window_SetDesktopMouse(true);
+  EXPECT_FALSE(Window_State().desktopMouse);
+  backend.globalX = 900;
+  Window_PumpMessages();
+  IO_Step();
+  EXPECT_EQ(IO_WindowMouseX(), 7);
+  Window_Destroy();
+  Window_SetBackend(nullptr);
+  Window_State() = WindowState{};
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The real SDL window on a private Xvfb display: a key and a mouse button injected through the
 // display server (its test extension) arrive as window messages and reach the step state that
-// keyboard_check and mouse_x read. Skipped, saying why, only when Xvfb cannot start.
+// keyboard_check and mouse_x read; a live wallpaper's window is the desktop's, takes the desktop
+// pointer as its mouse and knows when it is hidden. Skipped, saying why, only when Xvfb cannot
+// start.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -8,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/window/sdl/sdl_window.h"
 #include "runtime/input/io_state.h"
@@ -21,6 +25,7 @@
 #include "runtime/world/cameras/view_mapping.h"
 
 // X last: its macros (None, KeyPress, ...) would clash with the names above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -81,18 +86,38 @@ bool PumpUntil(F done) {
   return false;
 }
 
-TEST(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
-  Xvfb server;
-  std::string why;
-  if (!server.Start(&why)) GTEST_SKIP() << "Xvfb could not start: " << why;
-  setenv("DISPLAY", server.display().c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
+// A private display with the SDL back end on it; each test opens the game window.
+class X11WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << "Xvfb could not start: " << why;
+    setenv("DISPLAY", server.display().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    backend.reset(plat::window::CreateSdlWindowBackend());
+    Window_State() = WindowState{};
+  }
+  void TearDown() override {
+    Window_Destroy();
+    Window_SetBackend(nullptr);
+    Window_State() = WindowState{};
+  }
+  // The game window (a live wallpaper's when asked) and the input state on it.
+  bool Open(bool wallpaper) {
+    Window_State().wallpaper = wallpaper;
+    Window_State().wallpaperMonitor = WALLPAPER_PRIMARY;
+    Window_SetBackend(backend.get());
+    if (!Window_Create(320, 240, 0)) return false;
+    IO_Init();
+    return true;
+  }
 
-  std::unique_ptr<plat::window::WindowBackend> backend(plat::window::CreateSdlWindowBackend());
-  Window_State() = WindowState{};
-  Window_SetBackend(backend.get());
-  ASSERT_TRUE(Window_Create(320, 240, 0));
-  IO_Init();
+  Xvfb server;
+  std::unique_ptr<plat::window::WindowBackend> backend;
+};
+
+TEST_F(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
+  ASSERT_TRUE(Open(false));
   Window_SetPosition(100, 100);
   backend->Show();
   backend->Raise();
@@ -161,9 +186,113 @@ TEST(X11WindowTest, InjectedKeyAndMouseReachTheStepState) {
   }
 
   XCloseDisplay(x);
-  Window_Destroy();
-  Window_SetBackend(nullptr);
-  Window_State() = WindowState{};
+}
+
+// A window's 32-bit property items (atoms), as xprop shows them.
+std::vector<unsigned long> AtomItems(Display* x, Window w, const char* property) {
+  std::vector<unsigned long> items;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, w, XInternAtom(x, property, False), 0, 64, False, XA_ATOM, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32)
+    items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+bool HasAtom(Display* x, Window w, const char* property, const char* atom) {
+  const std::vector<unsigned long> items = AtomItems(x, w, property);
+  return std::find(items.begin(), items.end(), XInternAtom(x, atom, False)) != items.end();
+}
+
+TEST_F(X11WindowTest, ALiveWallpaperIsTheDesktopsWindowAndTakesTheDesktopPointer) {
+  ASSERT_TRUE(Open(true));
+  EXPECT_TRUE(Window_State().onDesktop);
+
+  Display* x = XOpenDisplay(server.display().c_str());
+  ASSERT_NE(x, nullptr);
+  const Window root = DefaultRootWindow(x);
+  // The window of the desktop type among the root's children: the bottom one, covering the
+  // screen, below the others and out of the task bar.
+  Window wallpaper = 0;
+  {
+    Window r = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    ASSERT_TRUE(XQueryTree(x, root, &r, &parent, &children, &n));
+    for (unsigned int i = 0; i < n; ++i)
+      if (HasAtom(x, children[i], "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DESKTOP")) {
+        EXPECT_EQ(wallpaper, 0u) << "one window of the desktop type";
+        wallpaper = children[i];
+        EXPECT_EQ(i, 0u) << "at the bottom of the stack";
+      }
+    if (children) XFree(children);
+  }
+  ASSERT_NE(wallpaper, 0u);
+  EXPECT_EQ(AtomItems(x, wallpaper, "_NET_WM_WINDOW_TYPE").size(), 1u);
+  EXPECT_TRUE(HasAtom(x, wallpaper, "_NET_WM_STATE", "_NET_WM_STATE_BELOW"));
+  EXPECT_TRUE(HasAtom(x, wallpaper, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+  XWindowAttributes wa;
+  ASSERT_TRUE(XGetWindowAttributes(x, wallpaper, &wa));
+  EXPECT_EQ(wa.map_state, IsViewable);
+  EXPECT_EQ(wa.width, 1024);
+  EXPECT_EQ(wa.height, 768);
+  EXPECT_FALSE(backend->Occluded());
+
+  // Another window over the left half: the pointer there is over it, not the wallpaper, yet the
+  // wallpaper's mouse follows the desktop pointer and its button.
+  const Window cover = XCreateSimpleWindow(x, root, 0, 0, 512, 768, 0, 0, 0);
+  XMapRaised(x, cover);
+  XSync(x, False);
+  Window_SetDesktopMouse(true);
+  XWarpPointer(x, None, root, 0, 0, 0, 0, 100, 200);
+  XFlush(x);
+  ASSERT_TRUE(PumpUntil([] { return IO_WindowMouseX() == 100 && IO_WindowMouseY() == 200; }))
+      << "mouse at " << IO_WindowMouseX() << "," << IO_WindowMouseY();
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XFlush(x);
+  ASSERT_TRUE(PumpUntil([] { return IO_MouseButtonDown(1, 0); }));
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  XFlush(x);
+  ASSERT_TRUE(PumpUntil([] { return !IO_MouseButtonDown(1, 0); }));
+  XTestFakeMotionEvent(x, 0, 700, 50, CurrentTime);  // over the wallpaper itself: still one source
+  XFlush(x);
+  ASSERT_TRUE(PumpUntil([] { return IO_WindowMouseX() == 700 && IO_WindowMouseY() == 50; }));
+  EXPECT_FALSE(backend->Occluded()) << "half of it shows";
+
+  // Hidden: under a window as large as the screen (unless that one is translucent), in the
+  // hidden state a window manager gives a minimised window, or unmapped.
+  XMoveResizeWindow(x, cover, 0, 0, 1024, 768);
+  XSync(x, False);
+  EXPECT_TRUE(backend->Occluded());
+  const unsigned long halfOpaque = 0x80000000ul;
+  const Atom opacity = XInternAtom(x, "_NET_WM_WINDOW_OPACITY", False);
+  XChangeProperty(x, cover, opacity, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&halfOpaque), 1);
+  XSync(x, False);
+  EXPECT_FALSE(backend->Occluded()) << "a translucent window does not hide it";
+  XDeleteProperty(x, cover, opacity);
+  XUnmapWindow(x, cover);
+  XSync(x, False);
+  EXPECT_FALSE(backend->Occluded());
+  const Atom hidden = XInternAtom(x, "_NET_WM_STATE_HIDDEN", False);
+  const Atom state = XInternAtom(x, "_NET_WM_STATE", False);
+  const std::vector<unsigned long> before = AtomItems(x, wallpaper, "_NET_WM_STATE");
+  XChangeProperty(x, wallpaper, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<const unsigned char*>(&hidden),
+                  1);
+  XSync(x, False);
+  EXPECT_TRUE(backend->Occluded()) << "minimised";
+  XChangeProperty(x, wallpaper, state, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(before.data()), int(before.size()));
+  XSync(x, False);
+  EXPECT_FALSE(backend->Occluded());
+  XUnmapWindow(x, wallpaper);
+  XSync(x, False);
+  EXPECT_TRUE(backend->Occluded()) << "unmapped";
+
+  XDestroyWindow(x, cover);
+  XCloseDisplay(x);
 }
 
 }  // namespace

@@ -135,15 +135,20 @@ std::vector<uint8_t> DataFileWriter::Build() const {
     }
     chunks.push_back(std::move(c));
   }
+  const bool newerReferences = m_gen.formatVersion >= 15;
   if (!m_variables.empty()) {
     Chunk c("VARI");
-    c.PutU32(uint32_t(m_variables.size()));
-    c.PutU32(uint32_t(m_variables.size()));
-    c.PutU32(0);
+    if (newerReferences) {
+      c.PutU32(uint32_t(m_variables.size()));
+      c.PutU32(uint32_t(m_variables.size()));
+      c.PutU32(0);
+    }
     for (const auto& v : m_variables) {
       c.PutString(v.name);
-      c.PutU32(uint32_t(v.kind));
-      c.PutU32(uint32_t(v.id));
+      if (newerReferences) {
+        c.PutU32(uint32_t(v.kind));
+        c.PutU32(uint32_t(v.id));
+      }
       c.PutU32(0);
       c.PutU32(0);
     }
@@ -151,13 +156,13 @@ std::vector<uint8_t> DataFileWriter::Build() const {
   }
   if (!m_functions.empty()) {
     Chunk c("FUNC");
-    c.PutU32(uint32_t(m_functions.size()));
+    if (newerReferences) c.PutU32(uint32_t(m_functions.size()));
     for (const auto& f : m_functions) {
       c.PutString(f);
       c.PutU32(0);
       c.PutU32(0);
     }
-    c.PutU32(0);
+    if (newerReferences) c.PutU32(0);
     chunks.push_back(std::move(c));
   }
   if (m_hasGlob) {

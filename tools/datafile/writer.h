@@ -17,9 +17,11 @@
 //   header strings and one text per entry.
 // - CODE: u32 count, entry offsets; an entry is {u32 name, u32 bytecode length, bytecode}.
 // - VARI (format 15 on): u32 global count, u32 instance count, u32 maximum locals, then 20-byte
-//   entries {name, kind, id, occurrence count, first occurrence}.
+//   entries {name, kind, id, occurrence count, first occurrence}. Below format 15: 12-byte
+//   entries {name, occurrence count, first occurrence} and nothing else.
 // - FUNC (format 15 on): u32 count, 12-byte entries {name, occurrence count, first occurrence},
-//   then u32 0 (no code-unit local lists).
+//   then u32 0 (no code-unit local lists). Below format 15: the entries alone.
+//   The writer leaves every occurrence count 0; a test patches the chains it needs.
 // - GLOB and BdEN: u32 count, count i32 code indices. FEAT: u32 count, string references.
 // - TPAG: u32 count, entry offsets; an entry is ten i16 placement fields (source x, y, width,
 //   height; target x, y, width, height; frame width, height) and the i16 texture page index at

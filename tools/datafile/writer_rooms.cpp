@@ -138,7 +138,12 @@ Chunk BuildRoomChunk(const std::vector<RoomSpec>& rooms) {
       for (size_t k = 0; k < r.layers.size(); ++k) c.SetLocal(uint32_t(offsets + 4 * k), PutLayer(c, r.layers[k]));
       c.SetLocal(at + 88, list);
     }
-    if (r.roomVersion >= 3) c.SetLocal(at + 92, PutList(c, 0, [](size_t) {}));
+    if (r.roomVersion >= 3) {
+      const uint32_t list = c.Size();
+      c.PutU32(uint32_t(r.sequences.size()));
+      for (int32_t index : r.sequences) c.PutU32(uint32_t(index));
+      c.SetLocal(at + 92, list);
+    }
   }
   return c;
 }

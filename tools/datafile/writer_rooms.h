@@ -7,10 +7,11 @@
 // version above them, then the offsets of the background, view, placed-instance and legacy-tile
 // lists, physics enabled, four unused words, gravity x and y and pixels per metre (f32), the
 // layer list offset (format 2 on) and the sequence list offset (format 3 on). A list is u32 count
-// and count u32 record offsets. Records: background 10 x u32; view 14 x u32; placed instance 48
-// bytes {x, y, object, id, creation code, x scale, y scale, image speed, image index, colour,
-// angle, pre-create code}; legacy tile 48 bytes {x, y, background, left, top, width, height,
-// depth, id, x scale, y scale, colour}.
+// and count u32 record offsets (the sequence list: u32 count and count i32 sequence indices).
+// Records: background 10 x u32; view 14 x u32; placed instance 48 bytes {x, y, object, id,
+// creation code, x scale, y scale, image speed, image index, colour, angle, pre-create code};
+// legacy tile 48 bytes {x, y, background, left, top, width, height, depth, id, x scale, y scale,
+// colour}.
 //
 // A layer record: name, id, type (1 background, 2 instances, 3 assets, 4 tilemap, 6 effect),
 // depth, x and y offset, horizontal and vertical speed (f32), visible, effect enabled, effect type
@@ -120,6 +121,8 @@ struct RoomSpec {
   std::vector<PlacedInstanceSpec> instances;
   std::vector<LegacyTileSpec> tiles;
   std::vector<LayerSpec> layers;
+  // Format 3 on: the room's own sequence list (sequence indices, written as they are).
+  std::vector<int32_t> sequences;
 };
 
 Chunk BuildRoomChunk(const std::vector<RoomSpec>& rooms);

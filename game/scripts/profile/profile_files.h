@@ -59,6 +59,19 @@ inline void ReadGlobals(const bdl::Ctx& c, const RValue& section, std::span<cons
   for (const Key& k : keys) SetGlobal(k.var, ReadReal(c, section, k.key, fallback ? *fallback : GetGlobal(k.var)));
 }
 
+// Closes the open INI file, which writes it out, and says whether `file` now holds what was
+// written. A failed write is told only to the console, so the file is read back (with a folder
+// that cannot be written it is missing or still the previous one) and compared with the text
+// written, both read in the same way so that their sections come in the same order.
+inline bool CloseConfirmed(const bdl::Ctx& c, const RValue& file) {
+  const bdl::Value written = c.Call(F::ini_close);
+  c.Call(F::ini_open_from_string, written);
+  const bdl::Value expected = c.Call(F::ini_close);
+  c.Call(F::ini_open, file);
+  const bdl::Value stored = c.Call(F::ini_close);
+  return expected == stored;
+}
+
 // "Killed Amount: " followed by string(index).
 inline bdl::Value KillKey(const bdl::Ctx& c, const RValue& index) {
   static const bdl::ConstString kPrefix("Killed Amount: ");

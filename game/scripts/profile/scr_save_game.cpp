@@ -1,6 +1,9 @@
 // scr_save_game(): writes the run in progress into the caller's run save (`saveName`), from
 // scratch: players, round, level, economy, upgrades, perks, modes and defenses. "Name" is always
-// "New Profile" and "SnipePerk" always 0; "Profile" is the caller's `profile`.
+// "New Profile" and "SnipePerk" always 0; "Profile" is the caller's `profile`. The old file is not
+// deleted first: its sections are emptied in the open file, which replaces it whole only once it
+// is written, so a failed write leaves the previous save as it was. True when the file holds the
+// run afterwards.
 #include "game/scripts/profile/profile_files.h"
 
 using namespace game;
@@ -13,9 +16,10 @@ RValue& bdl_Script_scr_save_game(CInstance* self, CInstance* other, RValue& resu
       kMoneyEarned("MONEYEARNED"), kGoldEarned("GOLDEARNED"), kXp("Xp"), kMaxXp("MaxXp"), kMult("MoneyMult"),
       kTaxes("TaxesOwed"), kSince("RoundSincePayingTaxes"), kSnipe("SnipePerk");
   const bdl::Value file = My(self, V::saveName);
-  if (FileExists(c, file)) c.Call(F::file_delete, file);
   BDL_LINE(2);
   c.Call(F::ini_open, file);
+  for (const RValue* section : {&User(), &Achievements(), &Player(), &Perks(), &Misc(), &Defense()})
+    c.Call(F::ini_section_delete, *section);
   BDL_LINE(3);
   c.Call(F::ini_write_string, User(), kName, NewProfile());
   WriteReal(c, User(), kProfile, My(self, V::profile));
@@ -38,8 +42,7 @@ RValue& bdl_Script_scr_save_game(CInstance* self, CInstance* other, RValue& resu
   WriteGlobals(c, Misc(), MiscKeys());
   WriteGlobals(c, Defense(), RunDefenses());
   BDL_LINE(4);
-  c.Call(F::ini_close);
-  return result;
+  return bdl::Return(result, Bool(CloseConfirmed(c, file)));
 }
 
 GAME_BINDER(scr_save_game)

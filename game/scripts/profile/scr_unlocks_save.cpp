@@ -1,7 +1,8 @@
 // scr_unlocks_save(): writes the globals into the caller's unlocks file (`name`): unlocks, feats
 // and counters, the user name and last run's summary, the settings, the mode flags and the kill
 // counts 0 to enemyAmount - 1. It always opens (and so creates) its own file first: a file left
-// open by someone else is closed and written out, never written into.
+// open by someone else is closed and written out, never written into. True when the file holds
+// what was written afterwards.
 #include "game/scripts/profile/profile_files.h"
 
 using namespace game;
@@ -30,8 +31,7 @@ RValue& bdl_Script_scr_unlocks_save(CInstance* self, CInstance* other, RValue& r
     WriteReal(c, User(), KillKey(c, My(self, V::i)), count);
   }
   BDL_LINE(7);
-  c.Call(F::ini_close);
-  return result;
+  return bdl::Return(result, Bool(CloseConfirmed(c, My(self, V::name))));
 }
 
 GAME_BINDER(scr_unlocks_save)

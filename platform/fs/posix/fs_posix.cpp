@@ -141,66 +141,82 @@ int CreateScratch(int dir, const char* name, std::string& tmp) {
 }
 }  // namespace
 
-bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length,
-                        std::string* errorOut) {
-  if (!path || !*path || (length && !data)) {
-    SetError(errorOut, "arguments", EINVAL);
-    return false;
+AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+
+bool AtomicFileWriter::Fail(const char* step, int err, std::string* errorOut) {
+  Abort();
+  SetError(errorOut, step, err);
+  return false;
+}
+
+void AtomicFileWriter::Abort() {
+  if (fd_ >= 0) close(fd_);
+  // The scratch file is removed by its name in the folder as it was opened.
+  if (dir_ >= 0) {
+    unlinkat(dir_, tmp_.c_str(), 0);
+    close(dir_);
   }
+  fd_ = dir_ = -1;
+}
+
+bool AtomicFileWriter::Begin(const char* path, std::string* errorOut) {
+  Abort();
+  if (!path || !*path) return Fail("arguments", EINVAL, errorOut);
   const char* slash = strrchr(path, '/');
   const char* name = slash ? slash + 1 : path;
-  if (!*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) {
-    SetError(errorOut, "arguments", EISDIR);
-    return false;
+  if (!*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return Fail("arguments", EISDIR, errorOut);
+  name_ = name;
+  dir_ = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_ < 0) return Fail("open folder", errno, errorOut);
+  fd_ = CreateScratch(dir_, name, tmp_);
+  if (fd_ < 0) {
+    const int e = errno;
+    close(dir_);
+    dir_ = -1;
+    return Fail("open", e, errorOut);
   }
-  int dir = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) {
-    SetError(errorOut, "open folder", errno);
-    return false;
-  }
-  std::string tmp;
-  int fd = CreateScratch(dir, name, tmp);
-  if (fd < 0) {
-    SetError(errorOut, "open", errno);
-    close(dir);
-    return false;
-  }
-  // Every failure below removes the scratch file (by its name in the same folder) and closes.
-  auto fail = [&](const char* step, int err) {
-    unlinkat(dir, tmp.c_str(), 0);
-    close(dir);
-    SetError(errorOut, step, err);
-    return false;
-  };
+  return true;
+}
+
+bool AtomicFileWriter::Write(const void* data, size_t length, std::string* errorOut) {
+  if (fd_ < 0 || (length && !data)) return Fail("write", EINVAL, errorOut);
   const char* p = static_cast<const char*>(data);
   size_t left = length;
   while (left > 0) {
-    ssize_t n = write(fd, p, left);
+    ssize_t n = write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int e = errno;
-      close(fd);
-      return fail("write", e);
+      return Fail("write", errno, errorOut);
     }
-    if (n == 0) {  // no progress: treat as a full device rather than loop
-      close(fd);
-      return fail("write", ENOSPC);
-    }
+    if (n == 0) return Fail("write", ENOSPC, errorOut);  // no progress: a full device rather than a loop
     p += n;
     left -= size_t(n);
   }
-  if (fsync(fd) != 0) {
-    int e = errno;
-    close(fd);
-    return fail("fsync", e);
-  }
-  if (close(fd) != 0) return fail("close", errno);
-  if (renameat(dir, tmp.c_str(), dir, name) != 0) return fail("rename", errno);
+  return true;
+}
+
+bool AtomicFileWriter::Commit(std::string* errorOut) {
+  if (fd_ < 0) return Fail("write", EINVAL, errorOut);
+  if (fsync(fd_) != 0) return Fail("fsync", errno, errorOut);
+  const int closed = close(fd_);
+  fd_ = -1;
+  if (closed != 0) return Fail("close", errno, errorOut);
+  if (renameat(dir_, tmp_.c_str(), dir_, name_.c_str()) != 0) return Fail("rename", errno, errorOut);
   // Make the rename itself durable; the data is already safe, so a failure here (some file
   // systems refuse fsync on folders) does not undo the save.
-  fsync(dir);
-  close(dir);
+  fsync(dir_);
+  close(dir_);
+  dir_ = -1;
   return true;
+}
+
+bool Fs_WriteFileAtomic(const char* path, const void* data, size_t length, std::string* errorOut) {
+  if (length && !data) {
+    SetError(errorOut, "arguments", EINVAL);
+    return false;
+  }
+  AtomicFileWriter writer;
+  return writer.Begin(path, errorOut) && writer.Write(data, length, errorOut) && writer.Commit(errorOut);
 }
 
 // ---- folders ----------------------------------------------------------------------------------

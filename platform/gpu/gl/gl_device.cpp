@@ -27,13 +27,82 @@ class GLBuffer : public Buffer {
   ~GLBuffer() override { glDeleteBuffers(1, &name); }
 };
 
+// A clear asked for and not yet done. A software rasteriser pays for every texel a clear writes,
+// so a clear waits until the texture is next read or drawn into (it is then done where the texture
+// is bound, as part of the pass that draws it), and is dropped when a copy overwrites the whole
+// texture first. A depth/stencil clear waits through draws that test neither, which leave those
+// planes alone.
+struct PendingClear {
+  bool colour = false, depth = false, stencil = false;
+  float rgba[4] = {};
+  float depthValue = 1.0f;
+  uint8_t stencilValue = 0;
+  bool Any() const { return colour || depth || stencil; }
+};
+
+class GLTexture;
+// The textures with a pending clear (few: the targets cleared since they were last drawn).
+std::vector<GLTexture*> g_pendingClears;
+// The textures that stand for a whole copy not yet made (see GLTexture::aliasOf).
+std::vector<GLTexture*> g_aliases;
+
+void RemoveFrom(std::vector<GLTexture*>& list, GLTexture* t) {
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == t) {
+      list[i] = list.back();
+      list.pop_back();
+      return;
+    }
+}
+GLFillCounters g_counters;
+bool g_countFragments = false;
+
 class GLTexture : public Texture2D {
  public:
   GLuint name = 0;             // 0 for staging textures, which live in memory
   std::vector<uint8_t> cpu;    // staging contents, 4 bytes a texel
+  PendingClear pending;
+  // A whole copy of another texture of the same shape, not yet made: while neither is written,
+  // this texture's contents are aliasOf's, read from its storage. When aliasOf is about to be
+  // overwritten whole, the two swap storage instead of copying (the back buffer and the frame
+  // it shows, each frame); any other write or a draw that samples this texture makes the copy.
+  GLTexture* aliasOf = nullptr;
+  GLTexture* aliasedBy = nullptr;
   ~GLTexture() override {
+    ForgetPending();
+    if (aliasedBy) aliasedBy->MakeAliasCopy();
+    Unlink();
     if (name) glDeleteTextures(1, &name);
   }
+  void ForgetPending() {
+    if (!pending.Any()) return;
+    pending = PendingClear{};
+    RemoveFrom(g_pendingClears, this);
+  }
+  // Forgets the copy this texture stands for (its contents are about to be overwritten whole).
+  void Unlink() {
+    if (!aliasOf) return;
+    aliasOf->aliasedBy = nullptr;
+    aliasOf = nullptr;
+    RemoveFrom(g_aliases, this);
+  }
+  // Makes the copy this texture stands for.
+  void MakeAliasCopy() {
+    if (!aliasOf) return;
+    glCopyImageSubData(aliasOf->name, GL_TEXTURE_2D, 0, 0, 0, 0, name, GL_TEXTURE_2D, 0, 0, 0, 0,
+                       GLsizei(desc.width), GLsizei(desc.height), 1);
+    ++g_counters.copies;
+    g_counters.copyTexels += Texels();
+    Unlink();
+  }
+  // The storage that holds this texture's contents.
+  GLuint ReadName() const { return aliasOf ? aliasOf->name : name; }
+  void MarkPending() {
+    for (GLTexture* t : g_pendingClears)
+      if (t == this) return;
+    g_pendingClears.push_back(this);
+  }
+  uint64_t Texels() const { return uint64_t(desc.width) * desc.height; }
 };
 
 class GLVS : public VertexShader {
@@ -383,6 +452,7 @@ class GLContext : public DeviceContext {
     glDeleteFramebuffers(1, &m_fbo);
     glDeleteFramebuffers(1, &m_clearFbo);
     glDeleteFramebuffers(1, &m_readFbo);
+    if (m_query) glDeleteQueries(1, &m_query);
   }
 
   void IASetVertexBuffers(uint32_t, Buffer* b, uint32_t stride, uint32_t offset) override {
@@ -421,9 +491,12 @@ class GLContext : public DeviceContext {
   }
   void PSSetShaderResources(uint32_t slot, uint32_t count,
                             ShaderResourceView* const* v) override {
-    for (uint32_t i = 0; i < count; ++i)
-      glBindTextureUnit(slot + i,
-                        v[i] ? static_cast<GLTexture*>(v[i]->texture)->name : 0);
+    for (uint32_t i = 0; i < count; ++i) {
+      const GLuint name = v[i] ? static_cast<GLTexture*>(v[i]->texture)->name : 0;
+      glBindTextureUnit(slot + i, name);
+      if (slot + i < 16) m_units[slot + i] = name;
+      else if (name) m_unitsBeyond = true;
+    }
   }
   void PSSetSamplers(uint32_t slot, uint32_t count, SamplerState* const* s) override {
     for (uint32_t i = 0; i < count; ++i)
@@ -474,6 +547,8 @@ class GLContext : public DeviceContext {
       d.depthWriteAll = true;
       d.depthFunc = kCmpLess;
     }
+    m_depthTest = d.depthEnable;
+    m_stencilTest = d.stencilEnable;
     if (d.depthEnable)
       glEnable(GL_DEPTH_TEST);
     else
@@ -574,6 +649,8 @@ class GLContext : public DeviceContext {
     Box whole{0, 0, 0, lw ? lw : 1, lh ? lh : 1, 1};
     if (!box) box = &whole;
     if (box->right <= box->left || box->bottom <= box->top) return;
+    Settle(t);
+    BeforePartialWrite(t);
     if (!t->name) {
       if (level != 0) return;
       uint32_t tb = TexelBytes(t->desc.format);
@@ -595,7 +672,17 @@ class GLContext : public DeviceContext {
     auto* s = static_cast<GLTexture*>(src);
     if (!d || !s || !d->name || !s->name) return;
     GLsizei w = GLsizei(d->desc.width), h = GLsizei(d->desc.height);
-    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, s->name, 0);
+    Settle(s);
+    if (s->desc.width == d->desc.width && s->desc.height == d->desc.height) {
+      Drop(d);
+      BeforeWholeWrite(d);
+    } else {
+      Settle(d);
+      BeforePartialWrite(d);
+    }
+    ++g_counters.copies;
+    g_counters.copyTexels += uint64_t(w) * uint64_t(h);
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, s->ReadName(), 0);
     glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0, d->name, 0);
     glNamedFramebufferReadBuffer(m_readFbo, GL_COLOR_ATTACHMENT0);
     glNamedFramebufferDrawBuffer(m_clearFbo, GL_COLOR_ATTACHMENT0);
@@ -616,8 +703,41 @@ class GLContext : public DeviceContext {
     if (dx + w > d->desc.width) w = d->desc.width - dx;
     if (dy + h > d->desc.height) h = d->desc.height - dy;
     if (!w || !h || !s->name) return;
+    const bool wholeDst = d->name && dx == 0 && dy == 0 && w == d->desc.width && h == d->desc.height;
+    if (wholeDst && d != s && s->pending.colour && d->desc.format == s->desc.format) {
+      // A copy of a texture that is only cleared is the same clear of the copy.
+      Drop(d);
+      d->Unlink();
+      d->pending.colour = true;
+      memcpy(d->pending.rgba, s->pending.rgba, sizeof d->pending.rgba);
+      d->MarkPending();
+      ++g_counters.copiesAsClears;
+      return;
+    }
+    Settle(s);
     if (d->name) {
-      glCopyImageSubData(s->name, GL_TEXTURE_2D, 0, GLint(box->left), GLint(box->top), 0,
+      if (wholeDst) {
+        Drop(d);
+        BeforeWholeWrite(d);
+        // Left to stand for the copy: colour textures of one shape and a single level (a copy
+        // moves level 0 only), neither already in such a pair.
+        const Texture2DDesc &a = d->desc, &b = s->desc;
+        if (d != s && box->left == 0 && box->top == 0 && a.width == b.width && a.height == b.height &&
+            a.format == b.format && a.format != kFormatD24UnormS8Uint && a.mipLevels == 1 && b.mipLevels == 1 &&
+            a.sampleCount <= 1 && b.sampleCount <= 1 && !s->aliasOf && !s->aliasedBy) {
+          d->aliasOf = s;
+          s->aliasedBy = d;
+          g_aliases.push_back(d);
+          ++g_counters.copiesDeferred;
+          return;
+        }
+      } else {
+        Settle(d);
+        BeforePartialWrite(d);
+      }
+      ++g_counters.copies;
+      g_counters.copyTexels += uint64_t(w) * h;
+      glCopyImageSubData(s->ReadName(), GL_TEXTURE_2D, 0, GLint(box->left), GLint(box->top), 0,
                          d->name, GL_TEXTURE_2D, 0, GLint(dx), GLint(dy), 0, GLsizei(w),
                          GLsizei(h), 1);
       return;
@@ -629,16 +749,29 @@ class GLContext : public DeviceContext {
     glPixelStorei(GL_PACK_ROW_LENGTH, GLint(d->desc.width));
     uint8_t* at = &d->cpu[(size_t(dy) * d->desc.width + dx) * tb];
     size_t room = d->cpu.size() - size_t(at - d->cpu.data());
-    glGetTextureSubImage(s->name, 0, GLint(box->left), GLint(box->top), 0, GLsizei(w),
+    glGetTextureSubImage(s->ReadName(), 0, GLint(box->left), GLint(box->top), 0, GLsizei(w),
                          GLsizei(h), 1, tf.format, tf.type, GLsizei(room), at);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   }
 
   void Draw(uint32_t count, uint32_t start) override {
     if (!m_layout || !m_vb || !m_targets || !m_vsProg || !m_psProg) return;
+    if (!g_pendingClears.empty()) SettleForDraw();
+    if (!g_aliases.empty()) MakeAliasCopiesForDraw();
     glVertexArrayVertexBuffer(m_layout->vao, 0, m_vb->name, GLintptr(m_offset), GLsizei(m_stride));
     glBindVertexArray(m_layout->vao);
+    ++g_counters.draws;
+    if (g_countFragments) {
+      if (!m_query) glCreateQueries(GL_SAMPLES_PASSED, 1, &m_query);
+      glBeginQuery(GL_SAMPLES_PASSED, m_query);
+    }
     glDrawArrays(m_mode, GLint(start), GLsizei(count));
+    if (g_countFragments) {
+      glEndQuery(GL_SAMPLES_PASSED);
+      GLuint64 n = 0;
+      glGetQueryObjectui64v(m_query, GL_QUERY_RESULT, &n);
+      g_counters.drawnFragments += n;
+    }
   }
 
   GLuint Attached(GLenum attachment) const {
@@ -647,10 +780,132 @@ class GLContext : public DeviceContext {
     return GLuint(name);
   }
 
-  // Clears ignore the scissor rectangle and the write masks, as the original interface does.
+  // Clears ignore the scissor rectangle and the write masks, as the original interface does. They
+  // are done when the texture is next used (see PendingClear).
   void ClearRenderTargetView(RenderTargetView* v, const float rgba[4]) override {
     if (!v) return;
-    const GLuint tex = static_cast<GLTexture*>(v->texture)->name;
+    auto* t = static_cast<GLTexture*>(v->texture);
+    if (!t->name) return;
+    ++g_counters.clearsAsked;
+    t->Unlink();
+    t->pending.colour = true;
+    memcpy(t->pending.rgba, rgba, sizeof t->pending.rgba);
+    t->MarkPending();
+  }
+  void ClearDepthStencilView(DepthStencilView* v, uint32_t flags, float depth,
+                             uint8_t stencil) override {
+    if (!v || !(flags & (kClearDepth | kClearStencil))) return;
+    auto* t = static_cast<GLTexture*>(v->texture);
+    if (!t->name) return;
+    ++g_counters.clearsAsked;
+    if (flags & kClearDepth) {
+      t->pending.depth = true;
+      t->pending.depthValue = depth;
+    }
+    if (flags & kClearStencil) {
+      t->pending.stencil = true;
+      t->pending.stencilValue = stencil;
+    }
+    t->MarkPending();
+  }
+  void Flush() override { glFlush(); }
+
+  // Copies a back-buffer texture to the window's framebuffer, flipping rows (row 0 of the
+  // texture is the top of the image, row 0 of the window framebuffer its bottom).
+  void BlitToWindow(GLTexture* tex) {
+    Settle(tex);
+    ++g_counters.copies;
+    g_counters.copyTexels += tex->Texels();
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, tex->ReadName(), 0);
+    glNamedFramebufferReadBuffer(m_readFbo, GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    GLint w = GLint(tex->desc.width), h = GLint(tex->desc.height);
+    glBlitNamedFramebuffer(m_readFbo, 0, 0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_scissor) glEnable(GL_SCISSOR_TEST);
+    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, 0, 0);
+  }
+
+  // Does the pending clear of a texture before it is read or partly written.
+  void Settle(GLTexture* t) {
+    if (!t || !t->pending.Any()) return;
+    const PendingClear p = t->pending;
+    t->ForgetPending();
+    if (p.colour) {
+      BeforeWholeWrite(t);
+      ClearColourNow(t->name, p.rgba);
+    }
+    if (p.depth || p.stencil) ClearDepthStencilNow(t->name, p);
+    g_counters.clearsDone += (p.colour ? 1 : 0) + (p.depth || p.stencil ? 1 : 0);
+    g_counters.clearTexels += t->Texels() * ((p.colour ? 1 : 0) + (p.depth || p.stencil ? 1 : 0));
+  }
+  // A texture about to be overwritten whole: its pending clear is no longer needed.
+  static void Drop(GLTexture* t) {
+    if (t && t->pending.Any()) {
+      t->ForgetPending();
+      ++g_counters.clearsDropped;
+    }
+  }
+  // Before a write that replaces all of t's contents: a copy t stood for is forgotten, and one
+  // that stands for t's contents takes t's storage.
+  void BeforeWholeWrite(GLTexture* t) {
+    t->Unlink();
+    if (GLTexture* d = t->aliasedBy) {
+      if (m_unitsBeyond) d->MakeAliasCopy();
+      else SwapStorage(t, d);
+    }
+  }
+  // Before a write to part of t: the copies t stands for and that stand for t are made.
+  static void BeforePartialWrite(GLTexture* t) {
+    t->MakeAliasCopy();
+    if (t->aliasedBy) t->aliasedBy->MakeAliasCopy();
+  }
+  // d stood for a copy of t, which is about to be overwritten whole: d takes t's storage and t
+  // takes d's, and what was bound by either name is bound again by the other.
+  void SwapStorage(GLTexture* t, GLTexture* d) {
+    d->Unlink();
+    const GLuint a = t->name, b = d->name;
+    t->name = b;
+    d->name = a;
+    auto other = [&](GLuint n) { return n == a ? b : a; };
+    for (GLuint i = 0; i < 8; ++i)
+      if (m_colour[i] && (m_colour[i] == a || m_colour[i] == b)) {
+        m_colour[i] = other(m_colour[i]);
+        glNamedFramebufferTexture(m_fbo, GL_COLOR_ATTACHMENT0 + i, m_colour[i], 0);
+      }
+    for (GLuint u = 0; u < 16; ++u)
+      if (m_units[u] && (m_units[u] == a || m_units[u] == b)) {
+        m_units[u] = other(m_units[u]);
+        glBindTextureUnit(u, m_units[u]);
+      }
+    ++g_counters.copiesSwapped;
+  }
+  // Before a draw: the copies it would read (it samples the texture that stands for one) or
+  // change (it draws into either texture of one) are made.
+  void MakeAliasCopiesForDraw() {
+    for (size_t i = g_aliases.size(); i-- > 0;) {
+      if (i >= g_aliases.size()) continue;
+      GLTexture* d = g_aliases[i];
+      const GLuint dn = d->name, sn = d->aliasOf->name;
+      bool touched = m_unitsBeyond;
+      for (GLuint c : m_colour) touched = touched || (c && (c == dn || c == sn));
+      for (GLuint u : m_units) touched = touched || (u && u == dn);
+      if (touched) d->MakeAliasCopy();
+    }
+  }
+  // Before a draw: the pending clears of what it draws into, tests against or samples.
+  void SettleForDraw() {
+    for (size_t i = g_pendingClears.size(); i-- > 0;) {
+      if (i >= g_pendingClears.size()) continue;
+      GLTexture* t = g_pendingClears[i];
+      bool used = t->name == m_depth && (m_depthTest || m_stencilTest);
+      for (GLuint c : m_colour) used = used || c == t->name;
+      for (GLuint u : m_units) used = used || u == t->name;
+      if (used || m_unitsBeyond) Settle(t);
+    }
+  }
+
+ private:
+  void ClearColourNow(GLuint tex, const float rgba[4]) {
     // A target that is bound is cleared where it is drawn: a software rasteriser then starts its
     // next pass over that target from the colour instead of storing it and reading it back.
     // (A deleted texture leaves the bound framebuffer and its name may come back for another, so
@@ -673,10 +928,7 @@ class GLContext : public DeviceContext {
     if (m_scissor) glEnable(GL_SCISSOR_TEST);
     glNamedFramebufferTexture(m_clearFbo, GL_COLOR_ATTACHMENT0, 0, 0);
   }
-  void ClearDepthStencilView(DepthStencilView* v, uint32_t flags, float depth,
-                             uint8_t stencil) override {
-    if (!v) return;
-    const GLuint tex = static_cast<GLTexture*>(v->texture)->name;
+  void ClearDepthStencilNow(GLuint tex, const PendingClear& p) {
     // Cleared where it is drawn when it is bound, as colour targets are.
     const bool bound = tex && m_depth == tex && Attached(GL_DEPTH_STENCIL_ATTACHMENT) == tex;
     const GLuint fbo = bound ? m_fbo : m_clearFbo;
@@ -687,41 +939,29 @@ class GLContext : public DeviceContext {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
-    if ((flags & (kClearDepth | kClearStencil)) == (kClearDepth | kClearStencil))
-      glClearNamedFramebufferfi(fbo, GL_DEPTH_STENCIL, 0, depth, stencil);
-    else if (flags & kClearDepth)
-      glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &depth);
-    else if (flags & kClearStencil) {
-      GLint s = stencil;
-      glClearNamedFramebufferiv(fbo, GL_STENCIL, 0, &s);
+    if (p.depth && p.stencil) {
+      glClearNamedFramebufferfi(fbo, GL_DEPTH_STENCIL, 0, p.depthValue, p.stencilValue);
+    } else if (p.depth) {
+      glClearNamedFramebufferfv(fbo, GL_DEPTH, 0, &p.depthValue);
+    } else {
+      GLint st = p.stencilValue;
+      glClearNamedFramebufferiv(fbo, GL_STENCIL, 0, &st);
     }
     glDepthMask(m_depthWrite ? GL_TRUE : GL_FALSE);
     glStencilMask(m_stencilWrite);
     if (m_scissor) glEnable(GL_SCISSOR_TEST);
     if (!bound) glNamedFramebufferTexture(m_clearFbo, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0);
   }
-  void Flush() override { glFlush(); }
-
-  // Copies a back-buffer texture to the window's framebuffer, flipping rows (row 0 of the
-  // texture is the top of the image, row 0 of the window framebuffer its bottom).
-  void BlitToWindow(GLTexture* tex) {
-    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, tex->name, 0);
-    glNamedFramebufferReadBuffer(m_readFbo, GL_COLOR_ATTACHMENT0);
-    glDisable(GL_SCISSOR_TEST);
-    GLint w = GLint(tex->desc.width), h = GLint(tex->desc.height);
-    glBlitNamedFramebuffer(m_readFbo, 0, 0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (m_scissor) glEnable(GL_SCISSOR_TEST);
-    glNamedFramebufferTexture(m_readFbo, GL_COLOR_ATTACHMENT0, 0, 0);
-  }
-
- private:
   void ApplyColorMask() {
     glColorMaski(0, (m_writeMask & 1) != 0, (m_writeMask & 2) != 0, (m_writeMask & 4) != 0,
                  (m_writeMask & 8) != 0);
   }
 
-  GLuint m_pipeline = 0, m_fbo = 0, m_clearFbo = 0, m_readFbo = 0;
+  GLuint m_pipeline = 0, m_fbo = 0, m_clearFbo = 0, m_readFbo = 0, m_query = 0;
   GLuint m_colour[8] = {}, m_depth = 0;  // what m_fbo draws into, as last set
+  GLuint m_units[16] = {};                // the textures bound for sampling, by unit
+  bool m_unitsBeyond = false;             // a texture bound past the units kept above
+  bool m_depthTest = false, m_stencilTest = false;
   GLuint m_vsProg = 0, m_psProg = 0;
   GLBuffer* m_vb = nullptr;
   uint32_t m_stride = 0, m_offset = 0;
@@ -974,6 +1214,8 @@ Backend* g_backend = nullptr;
 }  // namespace
 
 Backend* GetBackend() { return g_backend; }
+GLFillCounters& GLCounters() { return g_counters; }
+void GLSetCountFragments(bool on) { g_countFragments = on; }
 void SetBackend(Backend* backend) { g_backend = backend; }
 
 Backend* CreateGLBackend(void* window, const char** why) {

@@ -74,6 +74,26 @@ void NullWindowBackend::GlobalMouse(int32_t* x, int32_t* y) const {
   *y = globalY;
 }
 
+bool NullWindowBackend::PlaceOnDesktop(const Rect& area) {
+  onDesktop = true;
+  desktopArea = area;
+  clientX = area.left;
+  clientY = area.top;
+  clientW = area.right - area.left;
+  clientH = area.bottom - area.top;
+  bordered = false;
+  shown = true;
+  return true;
+}
+
+bool NullWindowBackend::DesktopPointer(int32_t* x, int32_t* y, uint32_t* buttons) const {
+  if (!desktopPointer) return false;
+  *x = globalX;
+  *y = globalY;
+  *buttons = globalButtons;
+  return true;
+}
+
 void NullWindowBackend::CaptureMouse(bool on) {
   if (on) ++captures;
   else ++releases;

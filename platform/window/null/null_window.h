@@ -38,6 +38,14 @@ class NullWindowBackend final : public WindowBackend {
   std::deque<int32_t> messageBoxAnswers;
   std::vector<MessageBoxRequest> messageBoxes;
   std::function<int32_t(const MessageBoxRequest&)> onMessageBox;
+  // Live wallpaper: where the window was placed, whether it counts as hidden, and the desktop
+  // pointer's buttons (its position is globalX, globalY; desktopPointer false: unreadable).
+  bool onDesktop = false;
+  Rect desktopArea;
+  bool occluded = false;
+  int32_t occlusionTests = 0;
+  bool desktopPointer = true;
+  uint32_t globalButtons = 0;
 
   bool Create(const CreateParams& p) override;
   void Destroy() override { created = false; }
@@ -71,6 +79,12 @@ class NullWindowBackend final : public WindowBackend {
   std::string ClipboardText() const override { return clipboard; }
   bool SetClipboardText(const std::string& utf8) override;
   int32_t ShowMessageBox(const MessageBoxRequest& request) override;
+  bool PlaceOnDesktop(const Rect& area) override;
+  bool Occluded() override {
+    ++occlusionTests;
+    return occluded;
+  }
+  bool DesktopPointer(int32_t* x, int32_t* y, uint32_t* buttons) const override;
 };
 
 }  // namespace plat::window

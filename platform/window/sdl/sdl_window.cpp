@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include "platform/window/sdl/x11_desktop.h"
+
 #include <cstdlib>
 #include <deque>
 
@@ -287,6 +289,35 @@ class SdlWindow final : public WindowBackend {
     int chosen = -1;
     if (SDL_ShowMessageBox(&data, &chosen) != 0) return -1;
     return chosen;
+  }
+
+  bool PlaceOnDesktop(const Rect& area) override {
+    if (!m_window) return false;
+    SDL_SetWindowBordered(m_window, SDL_FALSE);
+    SDL_SetWindowPosition(m_window, area.left, area.top);
+    SDL_SetWindowSize(m_window, area.right - area.left, area.bottom - area.top);
+    if (x11::PlaceOnDesktop(m_window)) return true;
+    SDL_ShowWindow(m_window);  // no desktop to go on: shown over the area
+    return false;
+  }
+  bool Occluded() override {
+    if (!m_window) return false;
+    std::vector<Rect> monitors;
+    for (const Monitor& m : Monitors()) monitors.push_back(m.area);
+    const int32_t x = x11::Occluded(m_window, monitors);
+    if (x >= 0) return x == 1;
+    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  }
+  bool DesktopPointer(int32_t* x, int32_t* y, uint32_t* buttons) const override {
+    if (!m_window) return false;
+    if (x11::Pointer(m_window, x, y, buttons)) return true;
+    int gx = 0, gy = 0;
+    const uint32_t held = SDL_GetGlobalMouseState(&gx, &gy);
+    *x = gx;
+    *y = gy;
+    *buttons = ((held & SDL_BUTTON_LMASK) ? 1u : 0u) | ((held & SDL_BUTTON_RMASK) ? 2u : 0u) |
+               ((held & SDL_BUTTON_MMASK) ? 4u : 0u);
+    return true;
   }
 
  private:

@@ -13,8 +13,9 @@
 // "connected" and "subscription_data" messages. A message that is not what these say is logged
 // and dropped; the bytes of a message not yet complete wait for the rest.
 //
-// Mouse input: a subscription to "desktop_mouse" paces frames by the frame timer from then on
-// (the window receives the desktop's mouse input itself on this platform).
+// Mouse input: a subscription to "desktop_mouse" paces frames by the frame timer from then on,
+// and the frame loop then has the window take the desktop's pointer as its mouse
+// (Window_SetDesktopMouse), while the wallpaper can be seen.
 //
 // Main thread only.
 #pragma once

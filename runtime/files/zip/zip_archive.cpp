@@ -4,18 +4,25 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// A malloc copy that a libzip buffer source frees.
+// A malloc copy that a libzip buffer source frees. No bytes make no copy: libzip skips an empty
+// fragment and would never free it, so an empty source is made over null instead.
 void* CopyForLibzip(const uint8_t* data, size_t size) {
-  void* copy = malloc(size ? size : 1);
-  if (copy && size) memcpy(copy, data, size);
+  if (size == 0) return nullptr;
+  void* copy = malloc(size);
+  if (copy) memcpy(copy, data, size);
   return copy;
 }
+
+// Inflated entry bytes grow by this much at a time, so that what is held follows what the
+// stream gives and never what the directory claims.
+constexpr size_t kReadStep = size_t(1) << 16;
 
 }  // namespace
 
@@ -38,7 +45,7 @@ std::unique_ptr<ZipReader> ZipReader::OpenBytes(const uint8_t* data, size_t size
   zip_error_t e;
   zip_error_init(&e);
   void* copy = CopyForLibzip(data, size);
-  zip_source_t* source = copy ? zip_source_buffer_create(copy, size, 1, &e) : nullptr;
+  zip_source_t* source = copy || size == 0 ? zip_source_buffer_create(copy, size, copy != nullptr, &e) : nullptr;
   if (!source) {
     free(copy);
     *error = ZIP_ER_MEMORY;
@@ -97,14 +104,19 @@ bool ZipReader::ReadEntry(int32_t index, uint64_t limit, std::vector<uint8_t>* o
     *error = zip_error_code_zip(zip_get_error(m_archive));
     return false;
   }
-  out->resize(size_t(info.size));
+  // The bytes are inflated as they are read: a declared size is only an upper bound, and the
+  // vector grows with the data, so a directory that claims a gigabyte over a few bytes of
+  // stream costs those few bytes.
   uint64_t got = 0;
   bool ok = true;
   while (ok && got < info.size) {
-    const zip_int64_t n = zip_fread(file, out->data() + got, info.size - got);
+    const size_t want = size_t(std::min<uint64_t>(info.size - got, kReadStep));
+    out->resize(size_t(got) + want);
+    const zip_int64_t n = zip_fread(file, out->data() + got, want);
     if (n <= 0) ok = false;
     else got += uint64_t(n);
   }
+  if (ok) out->resize(size_t(got));
   // The stream must end where the directory says: one more read finds the end (and checks the
   // CRC) or finds more data than declared.
   uint8_t extra = 0;
@@ -155,7 +167,7 @@ bool ZipWriter::Add(const char* name, const uint8_t* data, size_t size, int* err
     return false;
   }
   void* copy = CopyForLibzip(data, size);
-  zip_source_t* s = copy ? zip_source_buffer(m_state->archive, copy, size, 1) : nullptr;
+  zip_source_t* s = copy || size == 0 ? zip_source_buffer(m_state->archive, copy, size, copy != nullptr) : nullptr;
   if (!s) {
     free(copy);
     *error = ZIP_ER_MEMORY;

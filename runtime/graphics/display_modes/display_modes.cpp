@@ -183,9 +183,9 @@ void Graphics_GetScreenSize(int32_t* width, int32_t* height) {
   *height = g_Display.screenHeight;
 }
 
-void Graphics_SetScreenSize(int32_t width, int32_t height) {
-  if (g_RunnerWindow.clientWidth > 0) width = std::min(width, g_RunnerWindow.clientWidth);
-  if (g_RunnerWindow.clientHeight > 0) height = std::min(height, g_RunnerWindow.clientHeight);
+namespace {
+// The recorded screen size; the viewport, scissor and 2-D view cover it when it changes.
+void StoreScreenSize(int32_t width, int32_t height) {
   if (width == g_Display.screenWidth && height == g_Display.screenHeight) return;
   g_Display.screenWidth = width;
   g_Display.screenHeight = height;
@@ -194,4 +194,17 @@ void Graphics_SetScreenSize(int32_t width, int32_t height) {
     Graphics_SetViewport(0, 0, width, height);
   }
   Graphics_Set2DView(0, 0, float(width), float(height), 0);
+}
+}  // namespace
+
+void Graphics_SetScreenSize(int32_t width, int32_t height) {
+  if (g_RunnerWindow.clientWidth > 0) width = std::min(width, g_RunnerWindow.clientWidth);
+  if (g_RunnerWindow.clientHeight > 0) height = std::min(height, g_RunnerWindow.clientHeight);
+  StoreScreenSize(width, height);
+}
+
+void Window_SetGameSize(int32_t width, int32_t height) {
+  if (Display_GetWidth() > 0) width = std::min(width, Display_GetWidth());
+  if (Display_GetHeight() > 0) height = std::min(height, Display_GetHeight());
+  StoreScreenSize(width, height);
 }

@@ -63,3 +63,6 @@ void Graphics_GetScreenSize(int32_t* width, int32_t* height);
 // Clamped to the window's client size; nothing when unchanged; else viewport, scissor and the
 // 2-D view follow.
 void Graphics_SetScreenSize(int32_t width, int32_t height);
+// The game's drawing area as a room start (or a loaded game) fits it to the room: the same, but
+// clamped to the display's size instead.
+void Window_SetGameSize(int32_t width, int32_t height);

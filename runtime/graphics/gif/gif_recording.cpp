@@ -325,6 +325,13 @@ void AddFrameExtensions(SavedImage* frame, int32_t delay) {
 
 int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t background) {
   if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return -1;
+  // Each frame is held whole (a byte a pixel, four more while it is quantised), so a side may
+  // reach the format's 65535 only while the area stays within kMaxGifPixels.
+  if (int64_t(width) * height > kMaxGifPixels) {
+    OutputConsole().Output("gif_open - %d x %d is more than the %lld pixels a recording may hold\n", width, height,
+                           static_cast<long long>(kMaxGifPixels));
+    return -1;
+  }
   int32_t slot = -1;
   for (size_t i = 0; i < g_recordings.size() && slot < 0; ++i)
     if (!g_recordings[i]) slot = int32_t(i);
@@ -365,7 +372,7 @@ int32_t Gif_AddSurface(int32_t index, int32_t surface, int32_t delay, int32_t x,
     return -1;
   }
   const int32_t factor = quantisation == 1 ? 30 : (quantisation == 3 ? 1 : 10);
-  const int32_t count = r->width * r->height;
+  const int32_t count = int32_t(int64_t(r->width) * r->height);  // at most kMaxGifPixels
   if (quantisation != 0 && count < 503) {
     Error_Report("Gif too small");
     return -1;

@@ -40,8 +40,11 @@ class GifQuantiser {
   int32_t m_greenIndex[256] = {};
 };
 
+// The largest frame a recording takes, in pixels (8192 x 8192).
+constexpr int64_t kMaxGifPixels = int64_t(1) << 26;
 // gif_open: a new recording of the size with the background colour (0x00BBGGRR; its fixed
-// palette entry) or index 0; its index, -1 when it cannot be made.
+// palette entry) or index 0; its index, -1 when it cannot be made (a side past 65535, or an
+// area past kMaxGifPixels, which the console names).
 int32_t Gif_Open(int32_t width, int32_t height, bool hasBackground, uint32_t background);
 // gif_add_surface: a frame of the surface region at (x, y) with the delay (hundredths of a
 // second); quantisation 0 the fixed palette, 1 sampling 30, 3 sampling 1, others sampling 10. 0

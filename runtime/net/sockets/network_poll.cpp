@@ -125,7 +125,10 @@ bool tdSocket::ReadStream() {
     std::vector<uint8_t> message;
     bool text = false;
     bool any = false;
-    while (webSocketClient->Receive(&message, &text)) {
+    // One read a step: taking messages does not read again, so a fast server cannot keep the
+    // step here.
+    webSocketClient->Step();
+    while (webSocketClient->Take(&message, &text)) {
       any = true;
       const int32_t kind = text ? kMessageText : kMessageBinary;
       const uint8_t* packet = nullptr;

@@ -108,29 +108,45 @@ bool WebSocketClient::Flush() {
 
 int32_t WebSocketClient::ReadIn() {
   if (socket_ == plat::kNoSocket) return 1;
+  // What waits now is read, no more, so a fast server cannot keep the step here. An open
+  // connection decodes each read as it comes: a frame announced past the limit is refused at
+  // its header, not after everything behind it was read.
+  const int64_t waiting = plat::Socket_BytesAvailable(socket_);
   uint8_t buf[16384];
-  int32_t result = 0;
+  int64_t total = 0;
   for (;;) {
-    const int64_t n = plat::Socket_Receive(socket_, buf, sizeof buf);
-    if (n == 0) {
-      result = 1;
-      break;
+    // One read even when nothing waits: that is how the end of the stream shows.
+    size_t room = sizeof buf;
+    if (waiting > total && waiting - total < int64_t(room)) room = size_t(waiting - total);
+    const int64_t n = plat::Socket_Receive(socket_, buf, room);
+    if (n <= 0) {
+      // A reset ends the stream as a close does.
+      int32_t result = n < 0 && plat::Socket_LastError().kind == plat::SocketError::WouldBlock ? 0 : 1;
+      if (tls_ && phase_ != Phase::Tls) {
+        const int32_t rc = tls_->Read(&in_);
+        if (rc < 0) return -1;
+        if (rc > 0) result = 1;
+      }
+      return result;
     }
-    if (n < 0) {
-      if (plat::Socket_LastError().kind == plat::SocketError::WouldBlock) break;
-      result = 1;  // a reset ends the stream as a close does
-      break;
+    total += n;
+    bytesRead_ += n;
+    if (tls_) {
+      tls_->PutCiphertext(buf, n);
+      if (phase_ != Phase::Tls) {
+        const int32_t rc = tls_->Read(&in_);
+        if (rc < 0) return -1;
+        if (rc > 0) return 1;
+      }
+    } else {
+      in_.insert(in_.end(), buf, buf + n);
     }
-    if (tls_) tls_->PutCiphertext(buf, n);
-    else in_.insert(in_.end(), buf, buf + n);
-    if (n < int64_t(sizeof buf)) break;
+    if (phase_ == Phase::Open) {
+      DecodeFrames();
+      if (socket_ == plat::kNoSocket) return 0;  // refused
+    }
+    if (total >= waiting) return 0;
   }
-  if (tls_ && phase_ != Phase::Tls) {
-    const int32_t rc = tls_->Read(&in_);
-    if (rc < 0) return -1;
-    if (rc > 0) result = 1;
-  }
-  return result;
 }
 
 void WebSocketClient::StartRequest() {
@@ -249,6 +265,15 @@ void WebSocketClient::ReadAnswer(bool ended) {
 }
 
 void WebSocketClient::ReadFrames() {
+  DecodeFrames();
+  if (ended_) {
+    if (!closed_) DebugConsole().Output("Socket(%d) - Lost connection to %s\n", slot_, url_.host.c_str());
+    closed_ = true;
+    CloseSocket();
+  }
+}
+
+void WebSocketClient::DecodeFrames() {
   const int64_t maxSize = Network_Settings().maxMessageSize;
   if (!in_.empty()) {
     decoder_.Begin(in_.data(), int64_t(in_.size()));
@@ -298,11 +323,6 @@ void WebSocketClient::ReadFrames() {
     decoder_.End();
     in_.clear();
   }
-  if (ended_) {
-    if (!closed_) DebugConsole().Output("Socket(%d) - Lost connection to %s\n", slot_, url_.host.c_str());
-    closed_ = true;
-    CloseSocket();
-  }
 }
 
 bool WebSocketClient::Send(const void* data, int64_t size, bool text) {
@@ -323,6 +343,10 @@ bool WebSocketClient::Send(const void* data, int64_t size, bool text) {
 
 bool WebSocketClient::Receive(std::vector<uint8_t>* out, bool* text) {
   if (messages_.empty()) Pump();
+  return Take(out, text);
+}
+
+bool WebSocketClient::Take(std::vector<uint8_t>* out, bool* text) {
   if (messages_.empty()) return false;
   out->swap(messages_.front().bytes);
   *text = messages_.front().text;

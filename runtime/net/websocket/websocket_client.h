@@ -37,8 +37,15 @@ class WebSocketClient {
   // One message (masked, as clients send). False when not open, closed ("Attempted to send
   // packet on closed WebSocket") or the connection failed.
   bool Send(const void* data, int64_t size, bool text);
-  // The next whole message received, oldest first.
+  // The next whole message received, oldest first; reads from the socket first when none is
+  // waiting.
   bool Receive(std::vector<uint8_t>* out, bool* text);
+  // One step's read: what waited on the socket when it began, decoded into messages.
+  void Step() { Pump(); }
+  // The next message already received (no read).
+  bool Take(std::vector<uint8_t>* out, bool* text);
+  // Bytes taken from the socket so far (ciphertext when secure).
+  int64_t BytesRead() const { return bytesRead_; }
   bool IsClosed() const { return closed_; }
 
  private:
@@ -53,6 +60,9 @@ class WebSocketClient {
   void StartRequest();
   void ReadAnswer(bool ended);
   void ReadFrames();
+  // Decodes what in_ holds into messages, answers pings and closes, refuses frames past the
+  // limit (closing the socket).
+  void DecodeFrames();
   void CloseSocket();
 
   int32_t slot_;
@@ -74,4 +84,5 @@ class WebSocketClient {
   };
   std::deque<Message> messages_;
   int64_t refusalLength_ = -1;
+  int64_t bytesRead_ = 0;
 };

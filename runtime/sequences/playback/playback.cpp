@@ -39,8 +39,10 @@ void Sequence_WrapHeadPosition(const CSequence* sequence, float* head, float* di
       if (h < 0 || h >= length) {
         if (h < 0) h = -h;
         const float r = Math_WrapFloat(h, length);
-        const int64_t n = length != 0 ? int64_t(h / length) : 0;
-        if (n & 1) {
+        // Which pass the head is on, odd or even; in double, where any float over a denormal
+        // length stays finite.
+        const bool odd = length != 0 && std::fmod(std::floor(double(h) / double(length)), 2.0) >= 1.0;
+        if (odd) {
           h = length - r;
           *direction = -1;
         } else {

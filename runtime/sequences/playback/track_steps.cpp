@@ -13,6 +13,12 @@ namespace {
 
 SequenceHooks& H() { return Sequence_Hooks(); }
 
+// The whole frame a head lies on (truncated), held within int32_t; 0 for NaN.
+int32_t WholeFrame(float head) {
+  if (!(head > -2147483520.0f)) return head < 0 ? INT32_MIN + 128 : 0;
+  return head < 2147483520.0f ? int32_t(head) : INT32_MAX - 127;
+}
+
 IKeyframeStore* StoreOf(CSequenceBaseTrack* t) { return t->GetEffectiveKeyframeStore(); }
 
 // May the nested sequence be entered from here? Not when it is already being evaluated (a
@@ -92,7 +98,7 @@ void SequenceEval_SequenceTrack(StepContext& c, const Matrix44* world) {
   if (!store->GetCrossedKeyframeRanges(p->loopmode, std::fabs(p->playbackSpeed), p->length, c.lastHead, c.head, dir,
                                        firsts, lasts, false, false))
     return;
-  const int32_t headFrame = int32_t(c.head);
+  const int32_t headFrame = WholeFrame(c.head);
   for (int seg = 0; seg < 2; ++seg) {
     if (firsts[seg] < 0) continue;
     const int32_t step = lasts[seg] >= firsts[seg] ? 1 : -1;
@@ -250,7 +256,7 @@ void SequenceEval_InstanceTrack(StepContext& c) {
         for (int ch = 0; ch < 3; ++ch) {
           float v = n->colormultiply[ch];
           if (!white) v *= float((pl.blend >> (8 * ch)) & 0xFF) / 255.0f;
-          packed |= (uint32_t(int32_t(v * 255.0f)) & 0xFF) << (8 * ch);
+          packed |= uint32_t(int32_t((v > 1 ? 1.0f : v > 0 ? v : 0.0f) * 255.0f)) << (8 * ch);
         }
         H().setBlend(id, packed, pl.alpha * n->colormultiply[3]);
       }

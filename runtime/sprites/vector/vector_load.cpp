@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kTwip = 0.05f;
 constexpr int32_t kMaxSide = 16384;
+// The largest bound a vector sprite may give, in pixels either side of its origin.
+constexpr int32_t kMaxBound = 1 << 20;
 
 // Reads words of the data, never past its end; the first overrun stops everything.
 class Words {
@@ -140,7 +142,9 @@ std::vector<uint8_t> DecodeBitmap(VectorItem* item, const uint8_t* data, uint32_
     case 5:
     case 8: {
       // One index byte a pixel, rows padded to 4; a missing pixel or palette entry is clear.
-      if (*w <= 0 || *h <= 0) break;
+      // The data must reach the last row: the image costs what it declares, so a declared size
+      // is taken only from data that holds it.
+      if (*w <= 0 || *h <= 0 || dataSize <= (size_t(*w) + 3) / 4 * 4 * size_t(*h - 1)) break;
       out.assign(size_t(*w) * size_t(*h) * 4, 0);
       const size_t row = (size_t(*w) + 3) / 4 * 4;
       for (int32_t y = 0; y < *h; ++y)
@@ -157,7 +161,8 @@ std::vector<uint8_t> DecodeBitmap(VectorItem* item, const uint8_t* data, uint32_
     case 6:
     case 7:
     case 9: {
-      if (*w <= 0 || *h <= 0) break;
+      // Four bytes a pixel; missing pixels of the last row are clear (the data must reach it).
+      if (*w <= 0 || *h <= 0 || dataSize / 4 <= size_t(*w) * size_t(*h - 1)) break;
       out.assign(size_t(*w) * size_t(*h) * 4, 0);
       const size_t n = std::min<size_t>(dataSize / 4, size_t(*w) * size_t(*h));
       for (size_t i = 0; i < n; ++i) {
@@ -216,7 +221,8 @@ void ReadShapeItem(Words& w, VectorData* v, size_t self, uint32_t version) {
         const uint32_t n = w.U32();
         if (!w.Room(n, 2)) return;
         for (uint32_t k = 0; k < n; ++k) {
-          const int32_t ratio = w.I32();
+          // A stop's ratio is a position along the gradient's 256 steps.
+          const int32_t ratio = std::clamp(w.I32(), 0, 255);
           f->stops.push_back({ratio, w.U32()});
         }
         BakeGradient(f.get());
@@ -327,6 +333,9 @@ bool CSprite::LoadVector(const uint8_t* bytes, uint32_t length, int32_t xorig, i
   w.U32();
   const uint32_t frames = w.U32();
   v->left = w.F32() * kTwip, v->right = w.F32() * kTwip, v->top = w.F32() * kTwip, v->bottom = w.F32() * kTwip;
+  // The bounds become the sprite's whole-number size and radius.
+  for (float bound : {v->left, v->right, v->top, v->bottom})
+    if (!(std::fabs(bound) <= float(kMaxBound))) return false;
   const uint32_t masks = w.U32(), maskWidth = w.U32(), maskHeight = w.U32();
   if (!w.Room(frames, 5)) return false;
   v->frames.resize(frames);
@@ -392,7 +401,7 @@ bool CSprite::LoadVector(const uint8_t* bytes, uint32_t length, int32_t xorig, i
       const float dx = cx - float(xorigin), dy = cy - float(yorigin);
       radius = std::max(radius, std::sqrt(dx * dx + dy * dy));
     }
-  boundingRadius = int32_t(radius);
+  boundingRadius = radius < 2147483520.0f ? int32_t(radius) : INT32_MAX;  // a data-file box may be any size
   return true;
 }
 

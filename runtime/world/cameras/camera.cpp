@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "runtime/code/error.h"
@@ -21,14 +22,18 @@
 
 namespace {
 
+// Cameras by id, in id order. A camera's id is its slot: `capacity` is the size the slot table
+// would have (it grows as a table would, doubling when full), while only the cameras themselves
+// are held, so a saved game with ids near the limit costs its cameras and not the largest id.
 struct CameraTable {
-  std::vector<CCamera*> slots = std::vector<CCamera*>(1, nullptr);
+  std::map<int32_t, CCamera*> byId;
+  int32_t capacity = 1;
   CCamera* fixed[9] = {};
   CCamera* active = nullptr;
   CCamera* fallback = nullptr;
   CInstance* scriptSelf = nullptr;
   int32_t searchStart = 0;
-  int32_t cache = -1;
+  CCamera* cache = nullptr;  // the camera found last
   int32_t lastMade = -1;
   int32_t defaultId = -1;
 };
@@ -62,18 +67,27 @@ void SetScript(CCamera* c, RValue& slot, const RValue& v, const char* builtin) {
 
 void Place(CCamera* c, int32_t id) {
   CameraTable& t = T();
-  const int32_t capacity = int32_t(t.slots.size());
-  if (id >= capacity) t.slots.resize(size_t(id >= 2 * capacity ? id + 16 : 2 * capacity), nullptr);
-  if (t.slots[size_t(id)]) CCameraManager::Release(id);
-  t.slots[size_t(id)] = c;
+  const int32_t capacity = t.capacity;
+  if (id >= capacity) t.capacity = id >= 2 * capacity ? id + 16 : 2 * capacity;
+  if (t.byId.count(id)) CCameraManager::Release(id);
+  t.byId[id] = c;
   c->id = id;
-  t.cache = id;
+  t.cache = c;
+}
+
+// The lowest id from `start` that no camera has.
+int32_t FirstFreeId(int32_t start) {
+  CameraTable& t = T();
+  int32_t id = start;
+  for (auto it = t.byId.lower_bound(start); it != t.byId.end() && it->first == id; ++it) ++id;
+  return id;
 }
 
 void FreeCamera(CCamera* c) {
   CameraTable& t = T();
   if (t.active == c) t.active = nullptr;
   if (t.fallback == c) t.fallback = nullptr;
+  if (t.cache == c) t.cache = nullptr;
   delete c;
 }
 
@@ -268,44 +282,28 @@ CCamera* CCameraManager::Create() {
   CameraTable& t = T();
   auto* c = new CCamera;
   const int32_t start = t.searchStart < 0 ? 0 : t.searchStart;
-  int32_t slot = -1;
-  for (int32_t i = start; i < int32_t(t.slots.size()); ++i)
-    if (!t.slots[size_t(i)]) {
-      slot = i;
-      break;
-    }
-  if (slot < 0) {
-    slot = int32_t(t.slots.size());
-    t.slots.resize(t.slots.size() * 2, nullptr);
-  }
-  t.slots[size_t(slot)] = c;
+  const int32_t slot = FirstFreeId(start);
+  if (slot >= t.capacity) t.capacity = std::max(slot + 1, t.capacity * 2);
+  t.byId[slot] = c;
   c->id = slot;
-  t.cache = slot;
+  t.cache = c;
   t.lastMade = slot;
   return c;
 }
 
 CCamera* CCameraManager::FindById(int32_t id) {
   CameraTable& t = T();
-  if (t.cache >= 0 && t.cache < int32_t(t.slots.size()) && t.slots[size_t(t.cache)] &&
-      t.slots[size_t(t.cache)]->id == id)
-    return t.slots[size_t(t.cache)];
+  if (t.cache && t.cache->id == id) return t.cache;
   for (CCamera* c : t.fixed)
     if (c && c->id == id) return c;
   if (id == -1) return nullptr;
-  const int32_t i = IndexOf(id);
-  return i < 0 ? nullptr : t.slots[size_t(i)];
+  const auto found = t.byId.find(id);
+  if (found == t.byId.end()) return nullptr;
+  t.cache = found->second;
+  return found->second;
 }
 
-int32_t CCameraManager::IndexOf(int32_t id) {
-  CameraTable& t = T();
-  for (size_t i = 0; i < t.slots.size(); ++i)
-    if (t.slots[i] && t.slots[i]->id == id) {
-      t.cache = int32_t(i);
-      return int32_t(i);
-    }
-  return -1;
-}
+int32_t CCameraManager::IndexOf(int32_t id) { return FindById(id) ? id : -1; }
 
 CCamera* CCameraManager::GetActive() { return T().active; }
 void CCameraManager::SetActive(int32_t id) { T().active = FindById(id); }
@@ -386,21 +384,20 @@ void DropScriptSelf() {
 void CCameraManager::ReleaseRoomCameras() {
   CameraTable& t = T();
   DropScriptSelf();
-  for (size_t i = size_t(t.searchStart < 0 ? 0 : t.searchStart); i < t.slots.size(); ++i) {
-    CCamera* c = t.slots[i];
-    if (c && c->madeAtRoomStart && !c->persistent) Release(c->id);
-  }
+  std::vector<int32_t> going;
+  for (auto it = t.byId.lower_bound(t.searchStart < 0 ? 0 : t.searchStart); it != t.byId.end(); ++it)
+    if (it->second->madeAtRoomStart && !it->second->persistent) going.push_back(it->first);
+  for (int32_t id : going) Release(id);
   for (CCamera*& f : t.fixed) f = nullptr;
 }
 
 void CCameraManager::Release(int32_t id) {
   if (id == -1) return;
   CameraTable& t = T();
-  const int32_t slot = IndexOf(id);
-  if (slot < 0) return;
-  CCamera* c = t.slots[size_t(slot)];
-  t.slots[size_t(slot)] = nullptr;
-  if (t.cache == slot) t.cache = -1;
+  const auto found = t.byId.find(id);
+  if (found == t.byId.end()) return;
+  CCamera* c = found->second;
+  t.byId.erase(found);
   for (CCamera*& f : t.fixed)
     if (f == c) f = nullptr;
   FreeCamera(c);
@@ -410,22 +407,20 @@ void CCameraManager::Release(int32_t id) {
 
 void CCameraManager::FreeAll() {
   CameraTable& t = T();
-  for (CCamera*& c : t.slots) {
-    if (c) FreeCamera(c);
-    c = nullptr;
-  }
+  for (auto& [id, c] : t.byId) FreeCamera(c);
+  t.byId.clear();
   for (CCamera*& f : t.fixed) f = nullptr;
   t.active = nullptr;
   delete t.fallback;
   t.fallback = nullptr;
   DropScriptSelf();
-  t.cache = -1;
+  t.cache = nullptr;
   t.lastMade = -1;
   t.searchStart = 0;
 }
 
 void CCameraManager::SetSearchStartToLast() { T().searchStart = T().lastMade; }
-int32_t CCameraManager::Capacity() { return int32_t(T().slots.size()); }
+int32_t CCameraManager::Capacity() { return T().capacity; }
 CInstance* CCameraManager::ScriptSelf() { return T().scriptSelf; }
 
 void Camera_CreateDefault() {
@@ -454,10 +449,10 @@ constexpr uint64_t kCameraRecordBytes = 4 * (1 + 6 * 16 + 9 + 1 + 3 + 2);
 
 void CCameraManager::Save(IBuffer* b) {
   CameraTable& t = T();
-  saved_io::SaveS32(b, int32_t(t.slots.size()));
-  for (CCamera* c : t.slots) {
-    saved_io::SaveBool(b, c != nullptr);
-    if (!c) continue;
+  // Only the cameras there are: a record per camera, each flagged present.
+  saved_io::SaveS32(b, int32_t(t.byId.size()));
+  for (const auto& [id, c] : t.byId) {
+    saved_io::SaveBool(b, true);
     saved_io::SaveS32(b, c->id);
     for (const Matrix44* m : {&c->proj, &c->view, &c->viewProj, &c->invProj, &c->invView, &c->invViewProj})
       PutMatrix(b, *m);
@@ -505,21 +500,16 @@ bool CCameraManager::Load(IBuffer* b) {
     c->viewDirty = r.Bool();
   }
   if (!r.ok) return fail();
-  for (CCamera*& c : t.slots)
-    if (c) Release(c->id);
+  std::vector<int32_t> old;
+  for (const auto& [id, c] : t.byId) old.push_back(id);
+  for (int32_t id : old) Release(id);
   for (CCamera* c : read) {
     if (c->id >= 0) {
       Place(c, c->id);
       continue;
     }
     // The first free slot from the search start, the table growing when none is.
-    int32_t slot = -1;
-    for (int32_t k = std::max(0, t.searchStart); k < int32_t(t.slots.size()); ++k)
-      if (!t.slots[size_t(k)]) {
-        slot = k;
-        break;
-      }
-    Place(c, slot < 0 ? int32_t(t.slots.size()) : slot);
+    Place(c, FirstFreeId(std::max(0, t.searchStart)));
   }
   BindViewCameras();
   return true;

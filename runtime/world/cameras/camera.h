@@ -104,9 +104,11 @@ void Release(int32_t id);
 void FreeAll();
 // Where the search for a free slot begins (after the ROOM chunk: the last camera made).
 void SetSearchStartToLast();
+// One past the highest slot the table has grown to (ids are slots; only cameras are held).
 int32_t Capacity();
 CInstance* ScriptSelf();
-// The saved cameras: the table's capacity, then per slot a present flag and the record. Load reads
+// The saved cameras: a count, then per slot a present flag and the record (a save writes the
+// cameras there are, each flagged present; a save with absent slots loads the same). Load reads
 // every record before it changes anything, then replaces every camera; false, with the table as
 // it was, for a record that does not hold (a count past the bytes left, an id outside -1..2^20).
 void Save(IBuffer* buffer);

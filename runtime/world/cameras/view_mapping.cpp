@@ -2,8 +2,10 @@
 // view-port records the frame drawer fills, views with and without cameras, rotated views.
 #include "runtime/world/cameras/view_mapping.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "runtime/graphics/display_modes/display_modes.h"
 #include "runtime/input/io_state.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/rooms/running_room.h"
@@ -236,3 +238,19 @@ float View_DeviceMouseX(int32_t d) { return DeviceRoom(d).x; }
 float View_DeviceMouseY(int32_t d) { return DeviceRoom(d).y; }
 float Window_ViewMouseX(int32_t view) { return DeviceRoom(0, true, view).x; }
 float Window_ViewMouseY(int32_t view) { return DeviceRoom(0, true, view).y; }
+
+void View_FitWindowToRoom() {
+  const CRoom* room = g_RunRoom;
+  if (!room) return;
+  if (!room->viewsEnabled) {
+    Window_SetGameSize(room->width, room->height);
+    return;
+  }
+  int32_t w = 8, h = 8;
+  for (const RoomView& v : room->views) {
+    if (!v.visible) continue;
+    w = std::max(w, v.xport + v.wport);
+    h = std::max(h, v.yport + v.hport);
+  }
+  Window_SetGameSize(w, h);
+}

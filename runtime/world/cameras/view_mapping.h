@@ -55,5 +55,11 @@ float View_DeviceMouseY(int32_t device);
 float Window_ViewMouseX(int32_t view);
 float Window_ViewMouseY(int32_t view);
 
+// Room start and a loaded game: the game's drawing area fitted to the running room: with its
+// views on, the extent of the visible views' ports (at least 8 by 8, and 8 by 8 when none is
+// visible); with them off, the room's size; clamped to the display (Window_SetGameSize).
+// Nothing without a running room.
+void View_FitWindowToRoom();
+
 // mouse_x and mouse_y: device 0 in the room, whole numbers.
 BuiltinVariableTable View_MouseBuiltinVariables();

@@ -84,12 +84,20 @@ bool EitherHasCollisionEvent(const CInstance* a, const CInstance* b) {
 
 struct SearchContext {
   CInstance* searched;
+  float min[2], max[2];  // the searched box
 };
 
-bool GatherVisitor(CInstance* v, void* ctx) {
-  CInstance* e = static_cast<SearchContext*>(ctx)->searched;
-  if (v == e || v->collisionStamp == g_stepStamp) return true;
-  if (EitherHasCollisionEvent(e, v)) g_pairs.push_back({e, v});
+// Tree entries reach past their boxes: a pair is gathered when the boxes themselves touch, as
+// the tree's own test would have it for entries that were the boxes.
+bool GatherVisitor(CInstance* v, void* context) {
+  const auto* ctx = static_cast<SearchContext*>(context);
+  CInstance* e = ctx->searched;
+  // The event matrix first: it reads only the header of the instance met, and most entries near
+  // a crowded box belong to objects without an event between them.
+  if (v == e || !EitherHasCollisionEvent(e, v) || v->collisionStamp == g_stepStamp) return true;
+  if (std::min(v->bboxLeft, v->bboxRight) <= ctx->max[0] && ctx->min[0] <= std::max(v->bboxLeft, v->bboxRight) &&
+      std::min(v->bboxTop, v->bboxBottom) <= ctx->max[1] && ctx->min[1] <= std::max(v->bboxTop, v->bboxBottom))
+    g_pairs.push_back({e, v});
   return true;
 }
 
@@ -205,10 +213,15 @@ void Collision_HandleEvents() {
     while (CInstance* e = candidates.head) {
       candidates.Unlink(e);
       if (!Instance_IsActive(e)) continue;
-      SearchContext ctx{e};
-      const float min[2] = {std::min(e->bboxLeft, e->bboxRight), std::min(e->bboxTop, e->bboxBottom)};
-      const float max[2] = {std::max(e->bboxLeft, e->bboxRight), std::max(e->bboxTop, e->bboxBottom)};
-      tree->Search(min, max, GatherVisitor, &ctx);
+      SearchContext ctx{e,
+                        {std::min(e->bboxLeft, e->bboxRight), std::min(e->bboxTop, e->bboxBottom)},
+                        {std::max(e->bboxLeft, e->bboxRight), std::max(e->bboxTop, e->bboxBottom)}};
+      const size_t first = g_pairs.size();
+      tree->Search(ctx.min, ctx.max, GatherVisitor, &ctx);
+      // A candidate's pairs go in the room's order of the other instance, not the tree's.
+      std::sort(g_pairs.begin() + ptrdiff_t(first), g_pairs.end(), [](const GatheredPair& a, const GatheredPair& b) {
+        return a.second->roomOrder < b.second->roomOrder;
+      });
       // A precise instance with an animated mask may start touching while it stands still.
       if (e->instanceFlags & INSTANCE_FLAG_PRECISE) {
         const CSprite* s = e->CollisionSprite();

@@ -1,6 +1,7 @@
 #include "runtime/world/collision/collision_queries.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "runtime/core/error_report.h"
 #include "runtime/net/rollback_services.h"
@@ -33,7 +34,12 @@ bool ShapeHits(CInstance* in, const QueryShape& s, bool refresh) {
   return false;
 }
 
-// What one query looks for and what it found.
+// What one query looks for and what it found. A query for the first hit answers the hit
+// earliest in the room's order: the tree meets its entries in an order its shape sets, so its
+// candidates are gathered and tested in the room's order; an object's lists need not follow the
+// room's, so their walk goes on past a hit and tests only earlier instances after it. A walk of
+// the room's own list meets instances in that order and stops at its first hit (`stopAtHit`). A
+// query that only asks whether anything is hit (`anyHit`) stops at the first it meets.
 struct QueryRun {
   CInstance* self;
   int32_t target;
@@ -42,18 +48,36 @@ struct QueryRun {
   CollisionHits* list;
   CInstance* found = nullptr;
   bool solidOnly = false;
+  bool stopAtHit = false;
+  bool anyHit = false;
+  // The rectangle the tree was searched with (min x, min y, max x, max y), or the segment
+  // (x1, y1, x2, y2) of a line query: entries reach past their boxes, so the tree's own test is
+  // applied to every box it meets.
+  float searched[4] = {0, 0, 0, 0};
 
   // True to go on searching.
   bool Offer(CInstance* in, bool refresh) {
     if (notme && in == self) return true;
     if (solidOnly && !(in->instanceFlags & INSTANCE_FLAG_SOLID)) return true;
+    if (!list && !anyHit && found && in->roomOrder >= found->roomOrder) return true;
     if (!ShapeHits(in, shape, refresh)) return true;
     if (list) {
       list->push_back({in, -1});
       return true;
     }
     found = in;
-    return false;
+    return !(stopAtHit || anyHit);
+  }
+  // The checks before the shape test that do not depend on other instances.
+  bool Candidate(const CInstance* in) const {
+    return !(notme && in == self) && !(solidOnly && !(in->instanceFlags & INSTANCE_FLAG_SOLID));
+  }
+  bool SearchedBoxMeets(const CInstance* in) const {
+    const float l = std::min(in->bboxLeft, in->bboxRight), r = std::max(in->bboxLeft, in->bboxRight);
+    const float t = std::min(in->bboxTop, in->bboxBottom), b = std::max(in->bboxTop, in->bboxBottom);
+    if (shape.kind == SHAPE_LINE)
+      return RTree::SegmentMeets(searched[0], searched[1], searched[2], searched[3], RTreeRect{{l, t}, {r, b}});
+    return l <= searched[2] && searched[0] <= r && t <= searched[3] && searched[1] <= b;
   }
   bool PassesFilter(const CInstance* in) const {
     if (target == TARGET_ALL) return true;
@@ -64,19 +88,76 @@ struct QueryRun {
 
 bool TreeVisitor(CInstance* in, void* context) {
   auto* run = static_cast<QueryRun*>(context);
-  if (!Instance_IsActive(in) || !run->PassesFilter(in)) return true;
+  if (!Instance_IsActive(in) || !run->PassesFilter(in) || !run->SearchedBoxMeets(in)) return true;
   return run->Offer(in, false);
+}
+
+// The candidates of a tree search, gathered to be tested in the room's order. A shape test may
+// pose a skeleton, whose events may query again: each depth of nesting has its own buffer.
+struct CandidateGathering {
+  QueryRun* run;
+  std::vector<CInstance*>* met;
+};
+bool GatherCandidate(CInstance* in, void* context) {
+  auto* g = static_cast<CandidateGathering*>(context);
+  const QueryRun& run = *g->run;
+  if (Instance_IsActive(in) && run.PassesFilter(in) && run.SearchedBoxMeets(in) && run.Candidate(in))
+    g->met->push_back(in);
+  return true;
+}
+int g_querySearchDepth = 0;
+std::vector<CInstance*> g_queryCandidates[4];
+
+// Searches the tree (the rectangle run.searched, or the segment for a line query): a query for
+// any hit offers what the tree meets as it meets it; every other gathers the candidates and
+// offers them in the room's order, so that the first hit and a list's order are the room's.
+void SearchTree(QueryRun& run, RTree* tree) {
+  const bool segment = run.shape.kind == SHAPE_LINE;
+  const float min[2] = {run.searched[0], run.searched[1]}, max[2] = {run.searched[2], run.searched[3]};
+  if (run.anyHit) {
+    if (segment) tree->SearchSegment(min[0], min[1], max[0], max[1], TreeVisitor, &run);
+    else tree->Search(min, max, TreeVisitor, &run);
+    return;
+  }
+  std::vector<CInstance*> own;
+  std::vector<CInstance*>& met = g_querySearchDepth < 4 ? g_queryCandidates[g_querySearchDepth] : own;
+  met.clear();
+  ++g_querySearchDepth;
+  CandidateGathering g{&run, &met};
+  if (segment) tree->SearchSegment(min[0], min[1], max[0], max[1], GatherCandidate, &g);
+  else tree->Search(min, max, GatherCandidate, &g);
+  std::sort(met.begin(), met.end(), [](const CInstance* a, const CInstance* b) { return a->roomOrder < b->roomOrder; });
+  run.stopAtHit = true;
+  // An event a shape test runs (a skeleton's) may take a later candidate out: each is checked.
+  for (size_t i = 0; i < met.size(); ++i) {
+    CInstance* in = met[i];
+    if (!Instance_IsActive(in)) continue;
+    if (!run.Offer(in, false)) break;
+  }
+  --g_querySearchDepth;
+}
+
+// A hit list in the room's order from `first` on (the tree's and the objects' orders are not it).
+void SortHits(CollisionHits* list, size_t first) {
+  if (!list || list->size() - first < 2) return;
+  std::stable_sort(list->begin() + ptrdiff_t(first), list->end(), [](const CollisionHit& a, const CollisionHit& b) {
+    return a.instance->roomOrder < b.instance->roomOrder;
+  });
 }
 
 // The list walk: the room's active instances for -3, the one instance of an id, an object's
 // instances with its descendants'.
 void WalkLists(QueryRun& run, bool refresh) {
   if (!Collision_RoomRunning() || (run.target < 0 && run.target != TARGET_ALL)) return;
+  const size_t first = run.list ? run.list->size() : 0;
+  // The room's list and a single id come in the room's order already.
+  run.stopAtHit = run.anyHit || run.target == TARGET_ALL || run.target >= 100000;
   CInstanceIterator it;
   for (it.Begin(run.target, run.self, nullptr, 0); CInstance* in = it.Current(); it.Next()) {
     if (!Instance_IsActive(in)) continue;
     if (!run.Offer(in, refresh)) return;
   }
+  if (!run.stopAtHit) SortHits(run.list, first);
 }
 
 void SearchBox(QueryRun& run, float x1, float y1, float x2, float y2) {
@@ -84,7 +165,8 @@ void SearchBox(QueryRun& run, float x1, float y1, float x2, float y2) {
   if (!tree) return;
   const float min[2] = {std::min(x1, x2), std::min(y1, y2)};
   const float max[2] = {std::max(x1, x2), std::max(y1, y2)};
-  tree->Search(min, max, TreeVisitor, &run);
+  run.searched[0] = min[0], run.searched[1] = min[1], run.searched[2] = max[0], run.searched[3] = max[1];
+  SearchTree(run, tree);
 }
 
 // Runs a query that may use the tree: the tree when the target's instances are filed, else the
@@ -100,8 +182,11 @@ CInstance* RunTreeOrLists(QueryRun& run) {
   }
   CollisionTree_FlushRefreshList();
   if (run.shape.kind == SHAPE_LINE) {
-    if (RTree* tree = CollisionTree_Get())
-      tree->SearchSegment(run.shape.x1, run.shape.y1, run.shape.x2, run.shape.y2, TreeVisitor, &run);
+    if (RTree* tree = CollisionTree_Get()) {
+      run.searched[0] = run.shape.x1, run.searched[1] = run.shape.y1;
+      run.searched[2] = run.shape.x2, run.searched[3] = run.shape.y2;
+      SearchTree(run, tree);
+    }
   } else {
     SearchBox(run, run.shape.x1, run.shape.y1, run.shape.x2, run.shape.y2);
   }
@@ -128,6 +213,8 @@ CInstance* PlaceThroughLists(QueryRun& run, float x, float y) {
 QueryRun PlaceRun(CInstance* self, int32_t target, CollisionHits* list) {
   return QueryRun{self, target, true, QueryShape{SHAPE_PLACE, 0, 0, 0, 0, false, self}, list};
 }
+
+CInstance* QueryPlace(CInstance* self, float x, float y, int32_t target, CollisionHits* list, bool anyHit);
 
 }  // namespace
 
@@ -201,19 +288,31 @@ CInstance* Collision_QueryPosition(float x, float y, int32_t target, CollisionHi
 }
 
 CInstance* Collision_QueryPlace(CInstance* self, float x, float y, int32_t target, CollisionHits* list) {
+  return QueryPlace(self, x, y, target, list, false);
+}
+
+CInstance* Collision_QueryPlaceAny(CInstance* self, float x, float y, int32_t target) {
+  return QueryPlace(self, x, y, target, nullptr, true);
+}
+
+namespace {
+CInstance* QueryPlace(CInstance* self, float x, float y, int32_t target, CollisionHits* list, bool anyHit) {
   if (!Collision_RoomRunning()) return nullptr;
   if (!Collision_RequireInstance(self)) return nullptr;
   QueryRun run = PlaceRun(self, target, list);
+  run.anyHit = anyHit;
   CObject* object = nullptr;
   const int32_t how = CollisionTree_PrepareQuery(target, &object);
   if (how == COLLISION_QUERY_NOTHING) return nullptr;
   return how == COLLISION_QUERY_TREE ? PlaceThroughTree(run, x, y) : PlaceThroughLists(run, x, y);
 }
+}  // namespace
 
 bool Collision_PlaceEmpty(CInstance* self, float x, float y, int32_t target) {
   if (!Collision_RoomRunning()) return true;
   if (!Collision_RequireInstance(self)) return true;
   QueryRun run = PlaceRun(self, target, nullptr);
+  run.anyHit = true;
   CObject* object = nullptr;
   if (CollisionTree_PrepareQuery(target, &object) == COLLISION_QUERY_TREE) return !PlaceThroughTree(run, x, y);
   return !PlaceThroughLists(run, x, y);
@@ -225,6 +324,7 @@ bool Collision_PlaceFree(CInstance* self, float x, float y) {
     if (!Collision_RoomRunning() || !Collision_RequireInstance(self)) return true;
     QueryRun run = PlaceRun(self, TARGET_ALL, nullptr);
     run.solidOnly = true;
+    run.anyHit = true;
     return !PlaceThroughLists(run, x, y);
   }
   if (!Collision_RequireInstance(self)) return true;
@@ -232,12 +332,13 @@ bool Collision_PlaceFree(CInstance* self, float x, float y) {
   // Solid instances are always filed, so the tree holds every candidate.
   QueryRun run = PlaceRun(self, TARGET_ALL, nullptr);
   run.solidOnly = true;
+  run.anyHit = true;
   return !PlaceThroughTree(run, x, y);
 }
 
 bool Collision_PlaceMeeting(CInstance* self, int32_t target, float x, float y) {
   if (!Collision_RequireInstance(self)) return false;
-  return Collision_QueryPlace(self, x, y, target, nullptr) != nullptr;
+  return Collision_QueryPlaceAny(self, x, y, target) != nullptr;
 }
 
 bool Collision_PositionEmpty(float x, float y, int32_t target) {

@@ -4,10 +4,11 @@
 // A target is -3 (every instance of the room), an object index (its instances and those of its
 // descendants) or an instance id; anything else finds nothing, and so does a query without a
 // running room. Deleted, deactivated and destroy-pending instances are never found. Without a hit
-// list a query answers the first instance it meets; with one it appends every hit and answers
-// null. Rectangle, line and placement queries search the collision tree (filing the target's
-// instances on first use), so their hits come in tree order; point, ellipse and position queries
-// walk the target's instances in list order.
+// list a query answers the hit that comes first in the room's order (the order of the room's
+// active list); with one it appends every hit in that order and answers null. Rectangle, line and
+// placement queries search the collision tree (filing the target's instances on first use), whose
+// shape therefore never shows in an answer; point, ellipse and position queries walk the target's
+// instances.
 //
 // The placement queries move self to the place only for the test: its position, box and
 // collision-list membership are what they were when the query returns. Main thread only.
@@ -38,6 +39,9 @@ CInstance* Collision_QueryPosition(float x, float y, int32_t target, CollisionHi
 // Self as if at (x, y) against the target's instances ("current self is not an instance" when
 // self is not one).
 CInstance* Collision_QueryPlace(CInstance* self, float x, float y, int32_t target, CollisionHits* list);
+// The same asked only whether anything is hit: it answers the first hit the search meets, which
+// need not be the room's first.
+CInstance* Collision_QueryPlaceAny(CInstance* self, float x, float y, int32_t target);
 // No instance of the target touches self at (x, y) (true after the message for a non-instance).
 bool Collision_PlaceEmpty(CInstance* self, float x, float y, int32_t target);
 // No solid instance touches self at (x, y).

@@ -1,6 +1,7 @@
 #include "runtime/world/collision/collision_tree.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/net/rollback_services.h"
 #include "runtime/world/instances/cobject.h"
@@ -13,22 +14,74 @@ constexpr uint32_t kBaseExclusion = INSTANCE_FLAG_DESTROYED | INSTANCE_FLAG_DEAC
                                     INSTANCE_FLAG_IN_COLLISION_TREE | INSTANCE_FLAG_DESTROY_PENDING;
 
 RTree* g_tree = nullptr;
+uint32_t g_treeGeneration = 0;  // counts the trees made; an instance's entry is valid in its own
 CollisionList g_refresh(&CInstance::refreshLink);
 CollisionList g_candidates(&CInstance::candidateLink);
 uint32_t g_exclusion = kBaseExclusion;
 bool g_allObjects = false;
 CollisionQueryState g_query;
 
+void NewTree() {
+  delete g_tree;
+  g_tree = new RTree();
+  ++g_treeGeneration;
+}
+
 RTree* Tree() {
-  if (!g_tree) g_tree = new RTree();
+  if (!g_tree) NewTree();
   return g_tree;
 }
+
+// How far an entry reaches past its box on every side, in room pixels: a quarter of the box's
+// larger side, from 1 to 8. A pixel-step probe, a push apart or a few frames of walking stay
+// inside it and leave the tree as it is; queries test the boxes themselves, so the margin changes
+// what they visit, never what they find. Small fast things (bullets) get small margins, so that
+// their entries do not crowd the tree's nodes.
+float MarginOf(const RTreeRect& box) {
+  const float side = std::max(box.max[0] - box.min[0], box.max[1] - box.min[1]);
+  return std::clamp(side / 4, 1.0f, 8.0f);  // NaN stays NaN: FileEntry then files the box itself
+}
+// A box that left its entry reaches ahead the way it went by at most this many margins.
+constexpr float kMostAheadMargins = 4;
 
 // The instance's box as a tree rectangle (min <= max).
 RTreeRect BoxRect(float l, float t, float r, float b) {
   return RTreeRect{{std::min(l, r), std::min(t, b)}, {std::max(l, r), std::max(t, b)}};
 }
 RTreeRect BoxOf(const CInstance* in) { return BoxRect(in->bboxLeft, in->bboxTop, in->bboxRight, in->bboxBottom); }
+
+// Files the instance under its box widened by the margin, and further by `ahead` on each side
+// (min x, min y, max x, max y), and remembers the entry.
+void FileEntry(RTree* t, CInstance* in, const float ahead[4]) {
+  const RTreeRect box = BoxOf(in);
+  const float m = MarginOf(box);
+  RTreeRect fat{{box.min[0] - m - ahead[0], box.min[1] - m - ahead[1]},
+                {box.max[0] + m + ahead[2], box.max[1] + m + ahead[3]}};
+  // A box too far out for the margin to widen it (or NaN) is filed as it is.
+  if (!(fat.min[0] < box.min[0] && fat.min[1] < box.min[1] && fat.max[0] > box.max[0] && fat.max[1] > box.max[1]))
+    fat = box;
+  t->Insert(fat, in);
+  in->treeBox[0] = fat.min[0];
+  in->treeBox[1] = fat.min[1];
+  in->treeBox[2] = fat.max[0];
+  in->treeBox[3] = fat.max[1];
+  in->treeGeneration = g_treeGeneration;
+  in->instanceFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+}
+void FileEntry(RTree* t, CInstance* in) {
+  constexpr float kNone[4] = {0, 0, 0, 0};
+  FileEntry(t, in, kNone);
+}
+// The entry the instance was filed under, when it was filed in the current tree.
+bool EntryOf(const CInstance* in, RTreeRect* out) {
+  if (in->treeGeneration != g_treeGeneration) return false;
+  *out = RTreeRect{{in->treeBox[0], in->treeBox[1]}, {in->treeBox[2], in->treeBox[3]}};
+  return true;
+}
+bool Covers(const RTreeRect& outer, const RTreeRect& inner) {
+  return outer.min[0] <= inner.min[0] && outer.min[1] <= inner.min[1] && outer.max[0] >= inner.max[0] &&
+         outer.max[1] >= inner.max[1];
+}
 
 bool Filed(const CObject* o, const CInstance* in) {
   return (o->flags & (OBJECT_HAS_COLLISIONS | OBJECT_TREE_POPULATED)) || (in->instanceFlags & INSTANCE_FLAG_SOLID);
@@ -38,8 +91,7 @@ bool Filed(const CObject* o, const CInstance* in) {
 void FileForQuery(CInstance* in) {
   RTree* t = Tree();
   if (in->instanceFlags & INSTANCE_FLAG_BBOX_DIRTY) in->ComputeBBox(false);
-  t->Insert(BoxOf(in), in);
-  in->instanceFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+  FileEntry(t, in);
 }
 
 }  // namespace
@@ -99,16 +151,39 @@ void CInstance::UpdateCollisionTree(const float previous[4]) {
   if (!g_allObjects && !Filed(o, this)) return;
   if ((instanceFlags & INSTANCE_FLAG_MANAGED) && g_RollbackActive) return;
   RTree* t = Tree();
-  if (inTree) t->RemoveAnywhere(BoxRect(previous[0], previous[1], previous[2], previous[3]), this);
-  t->Insert(BoxOf(this), this);
-  instanceFlags |= INSTANCE_FLAG_IN_COLLISION_TREE;
+  if (inTree) {
+    RTreeRect entry;
+    if (EntryOf(this, &entry)) {
+      const RTreeRect box = BoxOf(this);
+      if (Covers(entry, box)) return;  // still inside its margin
+      t->RemoveAnywhere(entry, this);
+      // A box that left its entry keeps going the same way, as a rule (walking, being pushed
+      // out of a crowd): the new entry reaches ahead by the way it went since it was filed,
+      // within a bound, so that the next entries last as long.
+      const float gone[2] = {(box.min[0] + box.max[0] - entry.min[0] - entry.max[0]) / 2,
+                             (box.min[1] + box.max[1] - entry.min[1] - entry.max[1]) / 2};
+      float ahead[4] = {0, 0, 0, 0};
+      for (int axis = 0; axis < 2; ++axis) {
+        const float d = std::min(std::fabs(gone[axis]), kMostAheadMargins * MarginOf(box));
+        if (!(d > 0)) continue;
+        ahead[gone[axis] < 0 ? axis : axis + 2] = d;
+      }
+      FileEntry(t, this, ahead);
+      return;
+    } else {
+      t->RemoveAnywhere(BoxRect(previous[0], previous[1], previous[2], previous[3]), this);
+    }
+  }
+  FileEntry(t, this);
 }
 
 void CInstance::RemoveFromCollisionTree() {
   if (g_tree && (instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE)) {
-    g_tree->RemoveAnywhere(BoxOf(this), this);
+    RTreeRect entry;
+    g_tree->RemoveAnywhere(EntryOf(this, &entry) ? entry : BoxOf(this), this);
     instanceFlags &= ~uint32_t(INSTANCE_FLAG_IN_COLLISION_TREE);
   }
+  treeGeneration = 0;
   g_refresh.Unlink(this);
   g_candidates.Unlink(this);
 }
@@ -159,8 +234,7 @@ int32_t CollisionTree_PrepareQuery(int32_t target, CObject** out) {
 
 // ---- whole-tree operations ----
 void CollisionTree_Reset() {
-  delete g_tree;
-  g_tree = new RTree();
+  NewTree();
   g_refresh.Clear();
   g_candidates.Clear();
 }
@@ -175,8 +249,7 @@ void CollisionTree_Free() {
 }
 
 void CollisionTree_Rebuild(bool resetObjectFlags) {
-  delete g_tree;
-  g_tree = new RTree();
+  NewTree();
   if (resetObjectFlags) {
     const int32_t n = Object_GetCount();
     for (int32_t i = 0; i < n; ++i)

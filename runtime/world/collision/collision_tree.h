@@ -4,6 +4,11 @@
 // instances are always filed; the instances of other objects join the first time a query names
 // their object (or all objects) and stay until a rebuild resets the objects' flags.
 //
+// An entry covers the instance's box widened by a margin (and, once the box has left an entry,
+// further the way it went): a box that moves within its entry leaves the tree alone, so a
+// pixel-step probe or a push apart costs no re-filing. A search therefore meets entries whose
+// boxes lie near the searched area but not in it; every reader tests the boxes themselves.
+//
 // Main thread only; queries are not reentrant.
 #pragma once
 #include <cstdint>

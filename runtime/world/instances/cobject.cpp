@@ -1,7 +1,9 @@
 #include "runtime/world/instances/cobject.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "runtime/code/code_call.h"
 #include "runtime/core/console.h"
@@ -17,6 +19,11 @@ bool g_ManagedObjectsPresent = false;
 namespace {
 
 ChainedHash<CObject>* g_registry = nullptr;
+// The registry's objects by index for the dense indices below kMostDense, beside the hash: the
+// look-up of an instance's object runs for every box change and event of every instance, and one
+// array read is cheaper than a bucket's chain. Null where the registry holds nothing.
+constexpr int32_t kMostDense = 1 << 16;
+std::vector<CObject*> g_byIndex;
 int32_t g_count = 0;
 int32_t g_internalIndex = -1;
 
@@ -130,6 +137,9 @@ bool ReadEvents(RecordReader& r, CObject* o, uint32_t at) {
   return true;
 }
 
+// The largest physics shape coordinate an object may give, in pixels.
+constexpr float kMaxShapeCoordinate = 1.0e6f;
+
 bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_t rec) {
   RecordReader r{c, o->index};
   const int version = GeneralInfo_Get().formatVersion;
@@ -179,12 +189,35 @@ bool ReadObject(const DataChunk& c, const CountedList& list, CObject* o, uint32_
       LoadGame_ChunkError(c, "object %d: negative shape point count %d", o->index, points);
       return false;
     }
+    // The physics library asserts on numbers it cannot use: the object is refused instead.
+    const struct {
+      float value;
+      const char* what;
+      bool signedOk;
+    } material[] = {{o->density, "density", false},
+                    {o->restitution, "restitution", true},
+                    {o->linearDamping, "linear damping", false},
+                    {o->angularDamping, "angular damping", false},
+                    {o->friction, "friction", false}};
+    for (const auto& m : material)
+      if (!std::isfinite(m.value) || (!m.signedOk && m.value < 0)) {
+        LoadGame_ChunkError(c, "object %d (%s): its physics %s %g is not a finite number%s", o->index,
+                            o->name ? o->name : "", m.what, double(m.value), m.signedOk ? "" : " of at least 0");
+        return false;
+      }
     if (!r.Fits(at, uint32_t(points), 8, "shape points")) return false;
     if (points > 0) {
       const uint8_t* bytes = c.Record(at, uint64_t(points) * 8);
       if (!bytes) return false;
       o->physicsPoints = static_cast<PhysicsPoint*>(MM_ALLOC(uint64_t(points) * sizeof(PhysicsPoint), false));
       memcpy(o->physicsPoints, bytes, size_t(points) * 8);
+      for (int32_t k = 0; k < points; ++k)
+        if (!(std::fabs(o->physicsPoints[k].x) <= kMaxShapeCoordinate) ||
+            !(std::fabs(o->physicsPoints[k].y) <= kMaxShapeCoordinate)) {
+          LoadGame_ChunkError(c, "object %d (%s): physics shape point %d is not a finite number within %g pixels",
+                              o->index, o->name ? o->name : "", k, double(kMaxShapeCoordinate));
+          return false;
+        }
     }
     o->physicsPointCount = points;
     at += uint32_t(points) * 8;
@@ -329,6 +362,10 @@ bool Object_LinkHierarchy(const DataChunk& c) {
 void RegistryInsert(CObject* o) {
   if (!g_registry) Object_CreateRegistry();
   g_registry->Insert(o->index, o);
+  if (o->index >= 0 && o->index < kMostDense) {
+    if (size_t(o->index) >= g_byIndex.size()) g_byIndex.resize(size_t(o->index) + 1, nullptr);
+    g_byIndex[size_t(o->index)] = g_registry->Find(o->index);
+  }
   // The buckets grow with the objects (indices are dense, so each bucket then holds one or two):
   // a look-up stays a step or two at any object count.
   const int32_t buckets = g_registry->mask + 1;
@@ -426,6 +463,7 @@ void CObject::MarkTreePopulated(CObject* object) {
 void Object_CreateRegistry() {
   Object_FreeAll();
   g_registry = new ChainedHash<CObject>(512);
+  g_byIndex.clear();
   g_count = 0;
   g_internalIndex = -1;
   g_ManagedObjectsPresent = false;
@@ -470,6 +508,7 @@ bool Object_Exists(int32_t index) { return Object_FindByIndex(index) != nullptr;
 
 CObject* Object_FindByIndex(int32_t index) {
   if (!g_registry) return nullptr;
+  if (uint32_t(index) < g_byIndex.size()) return g_byIndex[size_t(index)];
   return g_registry->Find(index);
 }
 
@@ -517,6 +556,7 @@ void Object_FreeAll() {
     for (auto* n = g_registry->buckets[b].first; n; n = n->next) delete n->value;
   delete g_registry;
   g_registry = nullptr;
+  g_byIndex.clear();
   g_count = 0;
   g_internalIndex = -1;
 }

@@ -58,6 +58,7 @@ struct GameQuery {
   bool prec, notme;
   CInstance* self;
   CInstance* other;
+  bool anyHit = false;  // only whether anything is hit is asked (GQ_PLACE)
 };
 
 // Whether argument i was passed (a builtin called with too few has no slot there).
@@ -85,7 +86,10 @@ bool QueryTarget(const GameQuery& q, int32_t target, CollisionHits* list, Collis
       else if (target == TARGET_OTHER && q.other) target = IdOf(q.other);
       found = Collision_QueryPoint(q.self, q.x1, q.y1, target, true, false, list);
       break;
-    case GQ_PLACE: found = Collision_QueryPlace(q.self, q.x1, q.y1, target, list); break;
+    case GQ_PLACE:
+      found = q.anyHit && !list ? Collision_QueryPlaceAny(q.self, q.x1, q.y1, target)
+                                : Collision_QueryPlace(q.self, q.x1, q.y1, target, list);
+      break;
   }
   if (!found) return false;
   *hit = CollisionHit{found, -1};
@@ -278,7 +282,9 @@ void F_PlaceMeeting(RValue& result, CInstance* self, CInstance* other, int, RVal
     args[2].SetReal(target);
   }
   CollisionHit hit{nullptr, -1};
-  Game_ResultFlag(result, RunHandle(Shape(kCollisionTest, GQ_PLACE, args, self, other), args, 2, nullptr, &hit));
+  GameQuery q = Shape(kCollisionTest, GQ_PLACE, args, self, other);
+  q.anyHit = true;
+  Game_ResultFlag(result, RunHandle(q, args, 2, nullptr, &hit));
 }
 void F_PlaceEmpty(RValue& result, CInstance* self, CInstance* other, int argc, RValue* args) {
   const float x = TdGF(args, 0), y = TdGF(args, 1);
@@ -287,7 +293,9 @@ void F_PlaceEmpty(RValue& result, CInstance* self, CInstance* other, int argc, R
     return;
   }
   CollisionHit hit{nullptr, -1};
-  Game_ResultFlag(result, !RunHandle(Shape(kCollisionTest, GQ_PLACE, args, self, other), args, 2, nullptr, &hit));
+  GameQuery q = Shape(kCollisionTest, GQ_PLACE, args, self, other);
+  q.anyHit = true;
+  Game_ResultFlag(result, !RunHandle(q, args, 2, nullptr, &hit));
 }
 void F_PlaceFree(RValue& result, CInstance* self, CInstance*, int, RValue* args) {
   Game_ResultFlag(result, Collision_PlaceFree(self, TdGF(args, 0), TdGF(args, 1)));

@@ -109,6 +109,14 @@ class CInstance : public CInstanceHeader {
   float sequenceHead = 0, previousSequenceHead = 0, sequenceSpeedFactor = 1;
   int32_t destroyFrame = 0;           // the rollback frame a deferred destruction was asked in
   int32_t collisionStamp = 0;         // the collision step in which it was last searched
+  // The rectangle the collision tree files the instance under (min x, min y, max x, max y): the
+  // box widened by a margin, so that moves within it leave the tree alone; valid while the
+  // instance is in the tree made as generation `treeGeneration` (0: never filed).
+  float treeBox[4] = {0, 0, -1, -1};
+  uint32_t treeGeneration = 0;
+  // The instance's place in the room's active list (later joined, larger): the order in which
+  // queries that return the first hit meet instances, whatever the tree's shape.
+  int64_t roomOrder = 0;
 
   // ---- field setters (instance_state.cpp) ----
   // A setter that compares does nothing when the value is unchanged (NaN never equals). Changes of

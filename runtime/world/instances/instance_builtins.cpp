@@ -7,9 +7,11 @@
 #include "runtime/code/builtin_result.h"
 #include "runtime/core/debug_messages.h"
 #include "runtime/core/error_report.h"
+#include "runtime/net/rollback_services.h"
 #include "runtime/world/collision/geometry.h"
 #include "runtime/world/collision/instance_commands.h"
 #include "runtime/world/dispatch/event.h"
+#include "runtime/world/instances/cobject.h"
 #include "runtime/world/instances/game_builtin_routines.h"
 #include "runtime/world/instances/game_builtins.h"
 #include "runtime/world/instances/instance.h"
@@ -186,10 +188,19 @@ void F_InstanceCopy(RValue& result, CInstance* self, CInstance*, int, RValue* ar
   ResultInstanceRef(result, id);
 }
 
-// (obj, perform events)
+// (obj, perform events). A managed instance keeps its object while the rollback layer forbids
+// changes to managed objects.
 void F_InstanceChange(RValue&, CInstance* self, CInstance*, int, RValue* args) {
   const int32_t object = TdGI32(args, 0);
   const bool perform = TdGB(args, 1);
+  if (g_ManagedReadOnlyDepth > 0 && self &&
+      reinterpret_cast<TdObjectBase*>(self)->objectKind == OBJECT_KIND_INSTANCE) {
+    const CObject* own = Object_FindByIndex(self->objectIndex);
+    if (own && (own->flags & OBJECT_MANAGED)) {
+      Error_Report("Unable to change managed object: %s", g_ManagedReadOnlyReason);
+      return;
+    }
+  }
   Instance_Change(reinterpret_cast<TdObjectBase*>(self), object, perform);
 }
 

@@ -70,6 +70,23 @@ bool Layer_InstantiateSequenceElement(CRoom* room, CSequenceElement* e) {
   return true;
 }
 
+void Layer_AddRoomSequences(CRoom* room, const int32_t* indices, uint32_t count) {
+  if (!room || !indices || count == 0) return;
+  CLayer* layer = Layer_Create(room, 0, "Sequence");
+  if (!layer) return;
+  Layer_SetMaxDataLayerId(layer->id);
+  const SequenceSlotTable<CSequence>& table = CSequenceManager::Sequences();
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t index = indices[i];
+    if (index < 0 || index >= table.count || !table.Get(index)) continue;
+    CSequenceElement* e = Layer_NewSequenceElement();
+    e->sequenceIndex = index;
+    e->instanceIndex = -1;
+    e->x = e->y = 0;
+    Layer_AddElement(room, layer, e, false);
+  }
+}
+
 void Layer_ReleaseSequenceElement(CRoom*, CSequenceElement* e) {
   CSequenceInstance* inst = SequenceElement_Instance(e);
   if (!inst) return;

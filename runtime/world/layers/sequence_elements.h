@@ -18,6 +18,11 @@ class CSequence;
 bool Layer_InstantiateSequenceElement(CRoom* room, CSequenceElement* element);
 // Runs the clean-up method, lets go of the driven instances and voices, frees the instance.
 void Layer_ReleaseSequenceElement(CRoom* room, CSequenceElement* element);
+// A room's own sequence list (the room record's count and indices): with a count above 0 a
+// "Sequence" layer at depth 0, the data layer id counter raised to its id, and on it one element
+// at (0, 0) with no instance for every index naming a sequence of the table; other indices are
+// skipped. The elements are instantiated when the room starts. Null or a count of 0 does nothing.
+void Layer_AddRoomSequences(CRoom* room, const int32_t* indices, uint32_t count);
 
 // The room's sequence phase: every listed element updated in list order, then the message
 // events broadcast and the moments run.

@@ -18,6 +18,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/cameras/camera.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_internal.h"
@@ -247,6 +248,7 @@ bool Room_StartRoom(int32_t index, bool gameStart) {
   Arrive(room);
   Room_InstantiateLayers(room);
   ParticleSystem_RoomStart();  // carried particle systems find their layers
+  View_FitWindowToRoom();
   if (fresh) {
     for (int32_t i = 0; i < room->createdPlacedCount; ++i) {
       CInstance* in = CInstance_FindById(room->createdPlaced[i]);

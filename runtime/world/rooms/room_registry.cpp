@@ -1,6 +1,7 @@
 // The room assets: the ROOM chunk reader (every offset and count checked against the file), the
 // registry with its names and the room order, the live-room slots, and the rooms scripts add,
 // duplicate and assign at run time.
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "runtime/data/load_game.h"
 #include "runtime/world/cameras/camera.h"
 #include "runtime/world/layers/layer.h"
+#include "runtime/world/layers/sequence_elements.h"
 #include "runtime/world/rooms/room.h"
 #include "runtime/world/rooms/room_change.h"
 #include "runtime/sprites/background.h"
@@ -71,6 +73,9 @@ CCode* CodeUnit(int32_t index) {
   return Code_GetCode(Code_AddCode(index, 0));
 }
 
+// Whether a float converts to int32_t (truncated) within range; false for NaN.
+bool FitsInt32(float v) { return v > -2147483904.0f && v < 2147483648.0f; }
+
 // ReadEntry's answer for a code index of the wrong kind, whose error is recorded already.
 const char kCodeKindRecorded[] = "";
 
@@ -113,9 +118,15 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at, uint32_t ind
   const bool newer = GeneralInfo_Get().newerBehaviour;
   if (GeneralInfo_Get().formatVersion >= 6) {
     room->physicsEnabled = in.I32(at + 56, &ok) != 0;
-    room->gravityX = int32_t(in.F32(at + 76, &ok));
-    room->gravityY = int32_t(in.F32(at + 80, &ok));
+    const float gravityX = in.F32(at + 76, &ok), gravityY = in.F32(at + 80, &ok);
     room->pixelsToMetres = in.F32(at + 84, &ok);
+    // Gravity is kept in whole units, so it must convert to int; a physics room's scale
+    // multiplies every position its world is given.
+    if (!FitsInt32(gravityX) || !FitsInt32(gravityY)) return "its gravity is not a number within the range of whole numbers";
+    room->gravityX = int32_t(gravityX);
+    room->gravityY = int32_t(gravityY);
+    if (room->physicsEnabled && !(std::isfinite(room->pixelsToMetres) && room->pixelsToMetres > 0))
+      return "its pixels-to-metres scale is not a positive finite number";
   }
 
   // Backgrounds.
@@ -197,6 +208,8 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at, uint32_t ind
     r.colour = uint32_t(in.I32(rec + 36, &ok));
     r.angle = in.F32(rec + 40, &ok);
     r.preCreateCode = CodeUnit(preCreate);
+    if (!std::isfinite(r.xscale) || !std::isfinite(r.yscale) || !std::isfinite(r.angle))
+      return "a placed instance's scale or angle is not a finite number";
     room->data->instances.push_back(r);
   }
   if (!in.List(in.I32(at + 52, &ok), &count, &first)) return "its tile list lies outside the file";
@@ -232,11 +245,11 @@ const char* ReadEntry(CRoom* room, const DataChunk& c, uint32_t at, uint32_t ind
     if (!c.InImage(at, 96) || !in.U32(at + 92, &sequences))
       return "its sequence list lies outside the file";
     if (!in.List(sequences, &count, &first)) return "its sequence list lies outside the file";
-    // No sequence asset exists in this runtime, so the layer holds no elements.
-    if (count > 0) {
-      CLayer* l = Layer_Create(room, 0, "Sequence");
-      if (l) Layer_SetMaxDataLayerId(l->id);
-    }
+    // The list holds sequence indices (the sequence chunk comes before the rooms); the layer gets
+    // an element for each one that names a sequence, instantiated when the room starts.
+    std::vector<int32_t> indices(count);
+    for (uint32_t i = 0; i < count; ++i) indices[i] = in.I32(first + 4 * i, &ok);
+    Layer_AddRoomSequences(room, indices.data(), count);
   }
   return ok ? nullptr : "a field lies outside the file";
 }

@@ -15,6 +15,7 @@
 #include "runtime/world/instances/instance.h"
 #include "runtime/world/instances/instance_walk.h"
 #include "runtime/world/cameras/camera.h"
+#include "runtime/world/cameras/view_mapping.h"
 #include "runtime/world/layers/layer.h"
 #include "runtime/world/layers/layer_internal.h"
 #include "runtime/world/rooms/room.h"
@@ -475,5 +476,6 @@ bool Room_LoadState(IBuffer* b, int32_t currentRoomIndex) {
       for (CLayerElement* e = l->elementHead; e; e = e->next) Layer_InstantiateElement(g_RunRoom, l, e);
     CCameraManager::BindViewCameras();
   }
+  View_FitWindowToRoom();
   return true;
 }

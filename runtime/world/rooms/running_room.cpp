@@ -15,6 +15,9 @@ DepthChangedList g_depthChanged = {nullptr, 0, 0};
 }  // namespace
 
 void Room_AddActiveInstance(CRoom* room, CInstance* inst) {
+  // The list only grows at its tail, so a count taken on joining keeps the list's order.
+  static int64_t joined = 0;
+  inst->roomOrder = ++joined;
   inst->nextActive = nullptr;
   // The tail is trusted only while it ends the list (records made before it was kept walk once).
   CInstance* tail = room->activeTail && !room->activeTail->nextActive ? room->activeTail : nullptr;

@@ -1,0 +1,219 @@
+// The live wallpaper's X11 services for the SDL window (x11_desktop.h).
+#include "platform/window/sdl/x11_desktop.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>  // after the window interface: it brings the X headers and their macros
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace plat::window::x11 {
+namespace {
+
+struct Handles {
+  Display* display = nullptr;
+  ::Window window = 0;
+};
+
+bool Get(SDL_Window* w, Handles* out) {
+  if (!w) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  out->display = info.info.x11.display;
+  out->window = info.info.x11.window;
+  return out->display && out->window;
+}
+
+// A window can vanish between the question that found it and the next one; its errors are
+// ignored while a walk runs instead of ending the process (Xlib's default handler exits).
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+class QuietErrors {
+ public:
+  explicit QuietErrors(Display* d) : m_display(d), m_previous(XSetErrorHandler(IgnoreErrors)) {}
+  ~QuietErrors() {
+    XSync(m_display, False);  // the errors of the walk arrive while ours is still the handler
+    XSetErrorHandler(m_previous);
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  Display* m_display;
+  XErrorHandler m_previous;
+};
+
+Atom AtomNamed(Display* d, const char* name) { return XInternAtom(d, name, False); }
+
+// The 32-bit items of a window's property (atoms or cardinals); empty when it has none.
+std::vector<unsigned long> Items(Display* d, ::Window w, Atom property, Atom type) {
+  std::vector<unsigned long> items;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, property, 0, 64, False, type, &actual, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32) {
+    // Format 32 items come as longs, whatever their width on the wire.
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+    items.assign(values, values + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
+bool HasItem(Display* d, ::Window w, Atom property, Atom type, unsigned long item) {
+  const std::vector<unsigned long> items = Items(d, w, property, type);
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// The window's direct children (for a frame a window manager put around a client).
+std::vector<::Window> Children(Display* d, ::Window w) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  std::vector<::Window> list;
+  if (XQueryTree(d, w, &root, &parent, &children, &n) && children) list.assign(children, children + n);
+  if (children) XFree(children);
+  return list;
+}
+
+// A property of a top-level window is on the client a window manager framed, one level down.
+template <class Test>
+bool OnWindowOrClient(Display* d, ::Window w, Test test) {
+  if (test(w)) return true;
+  for (::Window c : Children(d, w))
+    if (test(c)) return true;
+  return false;
+}
+
+bool DesktopWindow(Display* d, ::Window w) {
+  const Atom type = AtomNamed(d, "_NET_WM_WINDOW_TYPE"), desktop = AtomNamed(d, "_NET_WM_WINDOW_TYPE_DESKTOP");
+  return OnWindowOrClient(d, w, [&](::Window x) { return HasItem(d, x, type, XA_ATOM, desktop); });
+}
+
+bool Translucent(Display* d, ::Window w) {
+  const Atom opacity = AtomNamed(d, "_NET_WM_WINDOW_OPACITY");
+  return OnWindowOrClient(d, w, [&](::Window x) {
+    const std::vector<unsigned long> v = Items(d, x, opacity, XA_CARDINAL);
+    return !v.empty() && (v[0] & 0xFFFFFFFFul) < 0xFFFFFFFFul;
+  });
+}
+
+XRectangle Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  auto coord = [](int32_t v) { return short(std::clamp(v, int32_t(SHRT_MIN), int32_t(SHRT_MAX))); };
+  auto extent = [](int32_t v) { return (unsigned short)std::clamp(v, 0, int32_t(USHRT_MAX)); };
+  XRectangle r;
+  r.x = coord(left);
+  r.y = coord(top);
+  r.width = extent(right - left);
+  r.height = extent(bottom - top);
+  return r;
+}
+
+bool HiddenState(Display* d, ::Window w) {
+  if (HasItem(d, w, AtomNamed(d, "_NET_WM_STATE"), XA_ATOM, AtomNamed(d, "_NET_WM_STATE_HIDDEN"))) return true;
+  const Atom wmState = AtomNamed(d, "WM_STATE");
+  const std::vector<unsigned long> state = Items(d, w, wmState, wmState);
+  return !state.empty() && state[0] == IconicState;
+}
+
+// The part of the window on the monitors, less what the windows above it cover.
+bool Covered(Display* d, ::Window w, const XWindowAttributes& wa, const std::vector<Rect>& monitors) {
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(d, w, wa.root, 0, 0, &rootX, &rootY, &child)) return false;
+  const int32_t left = rootX, top = rootY, right = rootX + wa.width, bottom = rootY + wa.height;
+  Region visible = XCreateRegion();
+  if (monitors.empty()) {
+    XRectangle r = Rectangle(left, top, right, bottom);
+    XUnionRectWithRegion(&r, visible, visible);
+  }
+  for (const Rect& m : monitors) {
+    const int32_t l = std::max(left, m.left), t = std::max(top, m.top);
+    const int32_t r = std::min(right, m.right), b = std::min(bottom, m.bottom);
+    if (l >= r || t >= b) continue;
+    XRectangle x = Rectangle(l, t, r, b);
+    XUnionRectWithRegion(&x, visible, visible);
+  }
+  // The window's top-level ancestor (its frame under a window manager) has its place among the
+  // root's children, which come bottom first.
+  ::Window topLevel = w;
+  for (;;) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, topLevel, &root, &parent, &children, &n)) break;
+    if (children) XFree(children);
+    if (!parent || parent == root) break;
+    topLevel = parent;
+  }
+  const std::vector<::Window> stack = Children(d, wa.root);
+  auto at = std::find(stack.begin(), stack.end(), topLevel);
+  bool covered = XEmptyRegion(visible);
+  for (auto i = at == stack.end() ? stack.end() : at + 1; i != stack.end() && !covered; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, *i, &a) || a.map_state != IsViewable || a.c_class == InputOnly) continue;
+    if (DesktopWindow(d, *i) || Translucent(d, *i)) continue;
+    XRectangle r = Rectangle(a.x, a.y, a.x + a.width + 2 * a.border_width, a.y + a.height + 2 * a.border_width);
+    Region over = XCreateRegion();
+    XUnionRectWithRegion(&r, over, over);
+    XSubtractRegion(visible, over, visible);
+    XDestroyRegion(over);
+    covered = XEmptyRegion(visible);
+  }
+  XDestroyRegion(visible);
+  return covered;
+}
+
+}  // namespace
+
+bool PlaceOnDesktop(SDL_Window* window) {
+  Handles h;
+  if (!Get(window, &h)) return false;
+  Display* d = h.display;
+  const Atom type = AtomNamed(d, "_NET_WM_WINDOW_TYPE_DESKTOP");
+  XChangeProperty(d, h.window, AtomNamed(d, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+  // An unmapped window states its own initial state (a mapped one would ask the manager).
+  const Atom states[] = {AtomNamed(d, "_NET_WM_STATE_BELOW"), AtomNamed(d, "_NET_WM_STATE_STICKY"),
+                         AtomNamed(d, "_NET_WM_STATE_SKIP_TASKBAR"), AtomNamed(d, "_NET_WM_STATE_SKIP_PAGER")};
+  XChangeProperty(d, h.window, AtomNamed(d, "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(states), int(sizeof states / sizeof states[0]));
+  const unsigned long everyDesktop = 0xFFFFFFFFul;
+  XChangeProperty(d, h.window, AtomNamed(d, "_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&everyDesktop), 1);
+  SDL_ShowWindow(window);
+  XLowerWindow(d, h.window);
+  XFlush(d);
+  return true;
+}
+
+int32_t Occluded(SDL_Window* window, const std::vector<Rect>& monitors) {
+  Handles h;
+  if (!Get(window, &h)) return -1;
+  QuietErrors quiet(h.display);
+  XWindowAttributes wa;
+  if (!XGetWindowAttributes(h.display, h.window, &wa)) return 0;
+  if (wa.map_state != IsViewable || HiddenState(h.display, h.window)) return 1;
+  return Covered(h.display, h.window, wa, monitors) ? 1 : 0;
+}
+
+bool Pointer(SDL_Window* window, int32_t* x, int32_t* y, uint32_t* buttons) {
+  Handles h;
+  if (!Get(window, &h)) return false;
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(h.display, XDefaultRootWindow(h.display), &root, &child, &rootX, &rootY, &winX, &winY, &mask))
+    return false;
+  *x = rootX;
+  *y = rootY;
+  *buttons = ((mask & Button1Mask) ? 1u : 0u) | ((mask & Button3Mask) ? 2u : 0u) | ((mask & Button2Mask) ? 4u : 0u);
+  return true;
+}
+
+}  // namespace plat::window::x11
