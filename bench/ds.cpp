@@ -61,8 +61,8 @@ struct Keys {
   std::vector<int> order;
 };
 
-// A real value (built in place: RValue has no copy constructor of its own).
-RValue Real(double d) { return RValue{{d}, 0, VALUE_REAL}; }
+// A real value.
+RValue Real(double d) { return RValue(d, 0, VALUE_REAL); }
 
 // Args: key count, bucket count of the map (0: the default 256).
 void BM_DsMap_Set(benchmark::State& state) {

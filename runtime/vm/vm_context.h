@@ -319,7 +319,11 @@ struct VMValue : RValue {
     int64_t payload = v64;
     uint32_t f = flags, k = kind;
     ConstructUndefined();
-    return RValue{.v64 = payload, .flags = f, .kind = k};
+    RValue out;
+    out.v64 = payload;
+    out.flags = f;
+    out.kind = k;
+    return out;
   }
 };
 // A string entry taken from the stack (one reference), released at the end of its scope.

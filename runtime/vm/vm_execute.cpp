@@ -72,7 +72,7 @@ void ResetCountdown() {
 
 // What a fused instruction reads when its variable slot is out of reach: not a real, and unset,
 // so the push runs alone and reports as it does.
-const RValue kNotReal = {{0.0}, 0, VALUE_UNSET};
+const RValue kNotReal = {0.0, 0, VALUE_UNSET};
 
 inline void StoreReal(uint8_t* p, double d) {
   memcpy(p, &d, 8);
@@ -643,7 +643,10 @@ bool DebugService(VMExecContext& ctx) {
   return stop;
 }
 
-uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
+// Out of line: it runs only while a debugger is attached. (Inlined into VM_Execute, GCC 12 at -O3
+// also loses sight of the cleanup that takes the context out of g_VMCurrent and warns that a
+// local's address outlives it.)
+[[gnu::noinline]] uint8_t* DebugLoop(VMExecContext& ctx, uint8_t* sp) {
   const bool server = g_hooks.debuggerServerExists && g_hooks.debuggerServerExists();
   for (;;) {
     if (ctx.stopped) return sp;

@@ -54,6 +54,9 @@ if(SW_CLANGXX AND TARGET sw_tools AND NOT SANITIZE)
     # tables are all the debug information a crash's stack trace needs.
     set(SW_FUZZ_FLAGS -std=c++20 -O1 -g1 -fsanitize=fuzzer,address,undefined
         -fno-sanitize-recover=undefined -I${CMAKE_SOURCE_DIR})
+    if(SW_WERROR)
+      list(APPEND SW_FUZZ_FLAGS -Werror)
+    endif()
     function(sw_fuzz_object source tag out)
       file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${source})
       set(obj ${SW_FUZZ_OUT}/obj/${rel}${tag}.o)
