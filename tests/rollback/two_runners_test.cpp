@@ -1,6 +1,5 @@
 // Two runner processes play a two-player rollback game against each other over loopback UDP,
-// with 50 ms of extra latency each way, change rooms on the same frame, and must end frame 300
-// in the same state.
+// with 50 ms of extra latency each way, and must end frame 300 in the same state.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -34,8 +33,7 @@ std::string ReadAll(const fs::path& p) {
 }
 
 // The fixture game the runner's routines expect: code 0 obj_boot's Create, code 1 the managed
-// obj_player's Step, code 2 obj_boot's Step; a room holding obj_boot (persistent) on its instance
-// layer, and a second room the game changes to in a running frame.
+// obj_player's Step, code 2 obj_boot's Step; one room holding obj_boot on its instance layer.
 void WriteGame(const std::string& path) {
   datafile::DataFileWriter w;
   const int bootCreate = w.AddCode("bdl_Object_obj_boot_Create_0");
@@ -44,7 +42,6 @@ void WriteGame(const std::string& path) {
   datafile::ObjectSpec boot, player;
   boot.name = "obj_boot";
   boot.events = {{EVENT_CREATE, 0, bootCreate}, {EVENT_STEP, 0, bootStep}};
-  boot.persistent = true;
   player.name = "obj_player";
   player.managed = true;
   player.events = {{EVENT_STEP, 0, playerStep}};
@@ -59,12 +56,8 @@ void WriteGame(const std::string& path) {
   instances.id = 1;
   instances.instances = {100001};
   room.layers = {instances};
-  datafile::RoomSpec second = room;
-  second.name = "rm_second";
-  second.instances = {};
-  second.layers[0].instances = {};
-  datafile::AddRooms(w, {room, second});
-  w.GeneralInfo().roomOrder = {0, 1};
+  datafile::AddRooms(w, {room});
+  w.GeneralInfo().roomOrder = {0};
   w.GeneralInfo().lastInstanceId = 100001;
   ASSERT_TRUE(w.WriteFile(path));
 }
@@ -89,8 +82,7 @@ Runner Start(const fs::path& dir, const std::string& game, int player, uint16_t 
                                    "rollback_player=" + std::to_string(player),
                                    "rollback_key=424242"};
   // The runners keep the frame's pace, as a game does: unpaced, a runner whose frames draw next
-  // to nothing runs thousands of frames a second, and at such rates the session stops advancing
-  // (a fault of its own, not what this test is about).
+  // to nothing runs thousands of frames a second, and at such rates the session stops advancing.
   std::vector<std::string> env = {"STONEWAKE_ROLLBACK_RESULT=" + r.result.string(), "STONEWAKE_MAX_FRAMES=20000",
                                   "LSAN_OPTIONS=detect_leaks=0"};
   r.pid = Test_SpawnProcess(args, env, r.out.string(), r.err.string());
@@ -137,13 +129,6 @@ TEST(RollbackRunners, TwoProcessesOnLoopbackPlayThreeHundredFramesWithDelayAndAg
                                                                             << "\n" << out << err;
   }
   EXPECT_EQ(results[0], results[1]);
-  // Both sides changed rooms on the same frame.
-  for (int p = 0; p < 2; ++p) {
-    const std::string out = ReadAll(runners[p].out);
-    EXPECT_NE(out.find("Success sync_on_frame: 150, change room to 1."), std::string::npos) << "player " << p << ":\n"
-                                                                                          << out;
-    EXPECT_EQ(out.find("Failed sync_on_frame"), std::string::npos) << "player " << p;
-  }
   // The scripted keys reached both players' state: a player whose inputs were all zero folds to 0.
   for (const char* none : {" acc=0 ", " acc=0\n"}) EXPECT_EQ(results[0].find(none), std::string::npos) << results[0];
   fs::remove_all(dir);

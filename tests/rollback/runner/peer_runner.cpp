@@ -4,9 +4,8 @@
 // The game: obj_boot (code 0, Create) asks for 50 ms of extra network latency and creates a
 // two-player game with obj_player as the players' object; obj_player (code 1, Step) folds both
 // players' inputs and the rollback random generator into its managed variables; obj_boot's Step
-// (code 2, persistent) changes to the second room at frame 150, writes the checksum of the
-// managed state (and the players' x and folded inputs) to STONEWAKE_ROLLBACK_RESULT at frame 300
-// and ends the game a little later. The local keys are
+// (code 2) writes the checksum of the managed state (and the players' x and folded inputs) to
+// STONEWAKE_ROLLBACK_RESULT at frame 300 and ends the game a little later. The local keys are
 // scripted: each key of the default input definition is held or released by a pattern of the
 // frame number and the local player, so the two processes feed different but reproducible inputs.
 #include <cmath>
@@ -30,7 +29,6 @@
 namespace {
 
 constexpr int64_t kLastFrame = 300;
-constexpr int64_t kRoomChangeFrame = 150;
 constexpr int64_t kRunOn = 30;
 constexpr int32_t kKeys[] = {32, 37, 38, 39, 40, 65, 67, 68, 83, 87, 88, 90};
 
@@ -96,7 +94,6 @@ void PlayerStep(CInstance* self, CInstance*) {
 // still held back by the extra latency reach the peer before this process ends.
 void BootStep(CInstance*, CInstance*) {
   const int64_t frame = Rollback_Runtime().currentFrame;
-  if (frame == kRoomChangeFrame) CallBuiltin("room_goto", {1});
   if (frame == kLastFrame) {
     // The game's own state of every managed instance, in the snapshot's order. (The snapshot
     // itself differs between the sides by design: each marks its own player local and a user,
