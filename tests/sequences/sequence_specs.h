@@ -1,4 +1,4 @@
-// Small builders of the data-file writer's sequence specs: a key, a keyframe and a track, for
+// Small builders of the data-file writer's sequence records (SequenceSpec and its parts): a key, a keyframe and a track, for
 // tests and corpus makers that write SEQN chunks.
 #pragma once
 #include <string>
