@@ -1,5 +1,5 @@
-// Small builders of the data-file writer's sequence records (SequenceSpec and its parts): a key, a keyframe and a track, for
-// tests and corpus makers that write SEQN chunks.
+// Small builders of the data-file writer's sequence records (SequenceSpec and its parts): a
+// key, a keyframe and a track, for tests and corpus makers that write SEQN chunks.
 #pragma once
 #include <string>
 #include <utility>
