@@ -144,7 +144,8 @@ TEST(GameDriverTest, TwoRunsWithTheSameInputEndInTheSameGlobalState) {
     game.Step(20);
     run = Snapshot(game);
   }
-  EXPECT_EQ(runs[0], runs[1]);
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (size_t i = 0; i < runs[0].size(); ++i) EXPECT_EQ(runs[0][i], runs[1][i]);
   EXPECT_FALSE(runs[0].empty());
 }
 
