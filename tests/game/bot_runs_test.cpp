@@ -8,7 +8,16 @@
 
 namespace {
 
+// A bot's run is thousands of frames of the whole game, half a minute each under the sanitizers,
+// where the game's other tests already run the same code: the runs are the normal build's.
+#ifdef SW_SANITIZE
+#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "a whole-game run; the normal build plays it"
+#else
+#define SKIP_UNDER_SANITIZERS() (void)0
+#endif
+
 TEST(BotRunTest, AnAimerOnEasyEndsTheFirstRoundAndReachesTheShop) {
+  SKIP_UNDER_SANITIZERS();
   bots::Config config;
   config.kind = bots::Kind::kAimer;
   config.difficulty = 2;
@@ -25,6 +34,7 @@ TEST(BotRunTest, AnAimerOnEasyEndsTheFirstRoundAndReachesTheShop) {
 }
 
 TEST(BotRunTest, AHunterOfZivudLeavesTheBaseAndEndsTheFirstRound) {
+  SKIP_UNDER_SANITIZERS();
   bots::Config config;
   config.kind = bots::Kind::kHunter;
   config.difficulty = 1;
