@@ -295,7 +295,8 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
   // fills exactly the size asked, down to a single pixel, on every frame.
   const pack::PlaceholderLook box{"box", {0x3060C0, 0xE0E0E0}, "Go", "beast", "left"};
   for (const char* shape : {"figure", "button", "panel", "bolt", "orb", "dart", "gem", "coin", "cross", "floor", "wall",
-                            "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret"}) {
+                            "block", "arrow", "grave", "cracks", "ring", "padlock", "flag", "go", "none", "note", "bomb", "track", "turret",
+                            "barframe", "heart", "shield"}) {
     pack::PlaceholderLook look = box;
     look.shape = shape;
     EXPECT_NE(pack::DrawPlaceholder(look, 96, 32, 1, 3, font).rgba, pack::DrawPlaceholder(box, 96, 32, 1, 3, font).rgba)
@@ -325,6 +326,17 @@ TEST(PackTest, PlaceholdersShowCaptionsBodiesAndFacing) {
     EXPECT_EQ(columns(card, 0, 64), columns(plain, 0, 64)) << caption;
     EXPECT_NE(columns(card, 64, 96), columns(plain, 64, 96)) << caption;
   }
+  // A bar's frame is laid over its bar: rails above and below the bar's rows, the bar's own
+  // rows clear so that its fill and number show (64 x 64, as the stat panels stretch it).
+  const pack::Image frame = pack::DrawPlaceholder({"barframe", {0x101010, 0xE0E0E0}, ""}, 64, 64, 0, 1, font);
+  EXPECT_EQ(CountPixels(frame, 0, 19, 64, 45, true), 0);
+  EXPECT_EQ(CountPixels(frame, 0, 14, 64, 19, true), 64 * 5);
+  EXPECT_EQ(CountPixels(frame, 0, 45, 64, 50, true), 64 * 5);
+  // The low-health heart is the heart broken, not another picture in the same place.
+  const pack::Image heart = pack::DrawPlaceholder({"heart", {0xF0F0FF, 0x80}, ""}, 16, 16, 0, 1, font);
+  const pack::Image cracked = pack::DrawPlaceholder({"heart", {0xF0F0FF, 0x80}, "", "cracked"}, 16, 16, 0, 1, font);
+  EXPECT_NE(heart.rgba, cracked.rgba);
+  EXPECT_EQ(CountPixels(heart, 0, 0, 16, 16, true), CountPixels(cracked, 0, 0, 16, 16, true));
   // "none" draws nothing at all.
   EXPECT_EQ(CountPixels(pack::DrawPlaceholder({"none", {0x503C28, 0}, "x"}, 32, 32, 0, 1, font), 0, 0, 32, 32, true), 0);
   // The kinds of body are told apart by their outline, not only by colour.

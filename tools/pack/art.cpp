@@ -470,11 +470,19 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
     FillRect(im, int(cx), int(bodyTop + size * 0.2), int(cx), int(bodyTop + size * 0.42), accent);
   } else if (look.shape == "grave") {
     // A headstone on frame 0; the later frames are the soul that rises above it.
+    // The stone stands upright (no wider than the image is high, however wide the image), its top
+    // rounded, on a mound of earth that spans the width; the label is cut into its face.
     if (frame == 0) {
-      FillEllipse(im, w / 2, h * 0.35, w * 0.35, h * 0.25, main);
-      FillRect(im, int(w * 0.15), int(h * 0.35), int(w * 0.85), int(h * 0.9), main);
-      FillRect(im, int(w * 0.05), int(h * 0.9), int(w * 0.95), height - 1, Darker(main));
-      font.Draw(im, look.label, width / 2, int32_t(h * 0.6), int32_t(h * 0.3), labelColour);
+      const double half = std::min(w * 0.45, h * 0.5), top = h * 0.04, shoulder = top + half * 0.8;
+      const Rgb earth{88, 66, 44}, edge = Darker(main);
+      FillEllipse(im, w / 2, h * 0.98, w * 0.48, h * 0.2, earth);
+      FillEllipse(im, w / 2, shoulder, half, half * 0.8, edge);
+      FillRect(im, int(w / 2 - half), int(shoulder), int(w / 2 + half) - 1, int(h * 0.9), edge);
+      FillEllipse(im, w / 2, shoulder, half - 1, half * 0.8 - 1, main);
+      FillRect(im, int(w / 2 - half) + 1, int(shoulder), int(w / 2 + half) - 2, int(h * 0.9) - 1, main);
+      const Rgb cut = Darker(edge);
+      font.Draw(im, look.label, width / 2, int32_t(h * 0.52), int32_t(h * 0.36),
+                uint32_t(cut.r) | uint32_t(cut.g) << 8 | uint32_t(cut.b) << 16, int32_t(half * 2) - 2);
     } else {
       PlaceholderLook soul = look;
       soul.kind = "ghost";
@@ -593,6 +601,41 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
         Put(im, x, int(h * 0.32), accent);
         Put(im, x, int(h * 0.68), accent);
       }
+  } else if (look.shape == "barframe") {
+    // A bar's frame, drawn over the bar and squeezed to a fifth of its width: dark rails along
+    // the bar's top and bottom edges (rows 0.3 to 0.7 of the height are the bar's), the middle
+    // left clear so that the fill and the number written on it show.
+    const int rail = std::max(1, int(std::lround(h * 0.08)));
+    const int top = int(h * 0.3), bottom = int(std::ceil(h * 0.7));
+    FillRect(im, 0, top - rail, width - 1, top - 1, main);
+    FillRect(im, 0, bottom, width - 1, bottom + rail - 1, main);
+    for (int x = 0; x < width; ++x) Put(im, x, top - rail, accent, 120), Put(im, x, bottom + rail - 1, accent, 120);
+  } else if (look.shape == "heart") {
+    // A heart (health) outlined in the accent colour; kind "cracked" splits it down the middle
+    // with a zigzag of the accent, the low-health warning.
+    const double r = std::min(w, h) * 0.24, cy = h * 0.36;
+    FillEllipse(im, w / 2 - r * 0.95, cy, r, r, main);
+    FillEllipse(im, w / 2 + r * 0.95, cy, r, r, main);
+    FillPolygon(im, {{w / 2 - r * 1.9, cy + r * 0.25}, {w / 2 + r * 1.9, cy + r * 0.25}, {w / 2, h * 0.94}}, main);
+    FillEllipse(im, w / 2 - r * 1.2, cy - r * 0.3, std::max(0.6, r * 0.3), std::max(0.6, r * 0.3), Shade(main, 60));
+    if (look.kind == "cracked") {
+      const double t = std::max(0.5, w * 0.06);
+      FillPolygon(im, {{w / 2 - t, cy - r * 0.3}, {w / 2 + r * 0.5, h * 0.5}, {w / 2 - r * 0.4, h * 0.65}, {w / 2 + t, h * 0.92},
+                       {w / 2 - r * 0.4 - 2 * t, h * 0.65}, {w / 2 + r * 0.5 - 2 * t, h * 0.5}},
+                  accent);
+    }
+    Outline(im, accent);
+  } else if (look.shape == "shield") {
+    // A heater shield: a flat top, straight sides curving to a point, a rim in the accent colour
+    // and a boss in its middle.
+    const std::vector<std::pair<double, double>> outer = {
+        {w * 0.08, h * 0.06}, {w * 0.92, h * 0.06}, {w * 0.92, h * 0.45}, {w * 0.75, h * 0.75}, {w * 0.5, h * 0.96},
+        {w * 0.25, h * 0.75}, {w * 0.08, h * 0.45}};
+    FillPolygon(im, outer, accent);
+    std::vector<std::pair<double, double>> inner;
+    for (const auto& [px, py] : outer) inner.emplace_back(w / 2 + (px - w / 2) * 0.72, h * 0.45 + (py - h * 0.45) * 0.75);
+    FillPolygon(im, inner, Shade(main, int(10 * wave)));
+    FillEllipse(im, w / 2, h * 0.42, std::max(0.6, w * 0.12), std::max(0.6, h * 0.12), accent);
   } else if (look.shape == "none") {
     // Left clear.
   } else if (look.shape == "button" || look.shape == "panel") {

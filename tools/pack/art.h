@@ -59,9 +59,14 @@ class LabelFont {
 //   floor, wall, block     textures that tile: stones, bricks, planks
 //   arrow                  the pointer, its tip at the top-left corner
 //   padlock                a padlock at the left end, clear elsewhere (laid over locked cards)
-//   grave                  a headstone on frame 0, a rising soul on the others
+//   grave                  an upright headstone on a mound, its label cut in, on frame 0; a
+//                          rising soul on the others
 //   cracks, ring           damage that grows along the frames; water around a clear middle
 //   tree                   a crown over a trunk that stands on the bottom edge
+//   barframe               a bar's frame: dark rails along the top and bottom of the middle
+//                          two fifths, clear between them so that the bar shows
+//   heart                  a heart (health); kind "cracked" breaks it (low health)
+//   shield                 a heater shield with a rim and a boss
 // A look's opacity below 1 scales every pixel's alpha, for see-through bodies.
 Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height, int32_t frame, int32_t frames,
                       const LabelFont& font);

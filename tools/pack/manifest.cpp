@@ -93,11 +93,11 @@ std::string LookProblem(const PlaceholderLook& look) {
                                                 "coin",   "cross",  "floor", "wall", "block", "arrow",  "grave",
                                                 "cracks", "ring",  "padlock", "tree",    "flag",
                                                 "go",     "none",   "note",  "bomb",    "track",
-                                                "turret"};
+                                                "turret", "barframe", "heart", "shield"};
   static const std::set<std::string> kKinds = {"",       "person", "beast",  "ghost", "blob",  "machine", "boss",
                                                "runner", "gunner", "bomber", "archer", "medic", "sniper",  "sword",
                                                "mage",   "duo",    "ninja",  "brawler", "walker", "card",
-                                               "twin",   "rocket", "coil",   "wave",  "statcard"};
+                                               "twin",   "rocket", "coil",   "wave",  "statcard", "cracked"};
   static const std::set<std::string> kFacings = {"", "up", "down", "left", "right"};
   if (!kShapes.count(look.shape)) return "unknown placeholder shape \"" + look.shape + "\"";
   if (!kKinds.count(look.kind)) return "unknown placeholder kind \"" + look.kind + "\"";
