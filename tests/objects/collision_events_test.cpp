@@ -102,4 +102,26 @@ TEST_F(CollisionEventsTest, APairWhoseInstanceAnEarlierEventDestroyedIsNotDispat
   EXPECT_EQ(std::count(log.begin(), log.end(), Hit(hub, 1)), 1);
 }
 
+// A candidate whose partners hold few instances has them tested one by one, one with many has
+// the tree searched: both give the same pairs in the room's order of the partner, and neither
+// pairs a deactivated partner or one whose box only comes near.
+class CollisionPartnersTest : public DispatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CollisionPartnersTest, PairsComeInTheRoomsOrderOfThePartnerHoweverManyThereAre) {
+  LoadObjects({{"obj_a", {{EVENT_COLLISION, 1}}, -1, 0}, {"obj_b", {{EVENT_COLLISION, 0}}, -1, 0}});
+  for (int n = 0; n < GetParam(); ++n) New(1, 60 + (n % 8) * 5, 60 + (n / 8) * 5);  // far from a
+  CInstance* b1 = New(1, 28, 20);
+  CInstance* near = New(1, 31, 20);  // its box ends 1 pixel short of a's
+  CInstance* b2 = New(1, 12, 25);
+  CInstance* asleep = New(1, 20, 21);
+  asleep->Deactivate();
+  CInstance* b3 = New(1, 20, 12);
+  CInstance* a = New(0, 20, 20);  // made last: the first candidate searched
+  Collision_HandleEvents();
+  EXPECT_EQ(TakeLog(), (Log{Hit(a, 1), Hit(b1, 0), Hit(a, 1), Hit(b2, 0), Hit(a, 1), Hit(b3, 0)}));
+  (void)near;
+}
+// 40 instances of obj_b are more than a candidate's partners are tested one by one for.
+INSTANTIATE_TEST_SUITE_P(FewAndMany, CollisionPartnersTest, ::testing::Values(0, 40));
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "runtime/world/collision/collision_events.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -65,12 +67,21 @@ struct EventMatrix {
   int32_t objects = 0;
   size_t rowWords = 0;
   std::vector<uint64_t> bits;
+  std::vector<std::vector<int32_t>> partners;  // by object, the objects of its row's set bits
   void Set(int32_t a, int32_t b) { bits[size_t(a) * rowWords + size_t(b) / 64] |= uint64_t(1) << (b % 64); }
   bool Get(int32_t a, int32_t b) const { return bits[size_t(a) * rowWords + size_t(b) / 64] >> (b % 64) & 1; }
+  void FillPartners() {
+    partners.assign(size_t(objects), {});
+    for (int32_t a = 0; a < objects; ++a)
+      for (size_t w = 0; w < rowWords; ++w)
+        for (uint64_t word = bits[size_t(a) * rowWords + w]; word; word &= word - 1)
+          partners[size_t(a)].push_back(int32_t(w * 64 + size_t(std::countr_zero(word))));
+  }
   void Clear() {
     objects = 0;
     rowWords = 0;
     bits.clear();
+    partners.clear();
   }
 };
 EventMatrix g_eventMatrix;
@@ -98,6 +109,55 @@ bool GatherVisitor(CInstance* v, void* context) {
   if (std::min(v->bboxLeft, v->bboxRight) <= ctx->max[0] && ctx->min[0] <= std::max(v->bboxLeft, v->bboxRight) &&
       std::min(v->bboxTop, v->bboxBottom) <= ctx->max[1] && ctx->min[1] <= std::max(v->bboxTop, v->bboxBottom))
     g_pairs.push_back({e, v});
+  return true;
+}
+
+// A candidate whose partners' objects hold few instances between them (explosions, which only
+// players and walls answer, in a crowd of bullets) has them tested one by one instead of the
+// tree searched: the entries a search would meet are the instances filed in the tree whose
+// entries overlap the box, and the visitor turns away every other object, so the pairs are the
+// same (they are put in the room's order after). Counted once a step per object: no event runs
+// while pairs are gathered.
+constexpr int32_t kMostPartnerInstances = 32;
+std::vector<int32_t> g_partnerInstances;  // by object, this step's count, or -1 before it is made
+
+bool FewPartnerInstances(int32_t object) {
+  int32_t& n = g_partnerInstances[size_t(object)];
+  if (n < 0) {
+    int64_t sum = 0;
+    for (int32_t j : g_eventMatrix.partners[size_t(object)])
+      if (const CObject* o = Object_FindByIndex(j)) sum += o->instances.count;
+    n = int32_t(std::min<int64_t>(sum, kMostPartnerInstances + 1));
+  }
+  return n <= kMostPartnerInstances;
+}
+
+// The tree's own overlap test (inclusive edges).
+bool EntryMeets(const RTreeRect& r, const SearchContext& ctx) {
+  return !(r.min[0] > ctx.max[0] || ctx.min[0] > r.max[0] || r.min[1] > ctx.max[1] || ctx.min[1] > r.max[1]);
+}
+bool HasNaN(const RTreeRect& r) {
+  return std::isnan(r.min[0]) || std::isnan(r.min[1]) || std::isnan(r.max[0]) || std::isnan(r.max[1]);
+}
+
+// Gathers the candidate's pairs from its partners' instances; false (nothing gathered) where a
+// box or an entry is not a number, whose place in the tree's nodes the search alone knows.
+bool GatherFromPartners(SearchContext& ctx) {
+  if (HasNaN(RTreeRect{{ctx.min[0], ctx.min[1]}, {ctx.max[0], ctx.max[1]}})) return false;
+  const size_t first = g_pairs.size();
+  for (int32_t j : g_eventMatrix.partners[size_t(ctx.searched->objectIndex)]) {
+    const CObject* o = Object_FindByIndex(j);
+    if (!o) continue;
+    for (auto* node = o->instances.head; node; node = node->next) {
+      RTreeRect entry;
+      if (!CollisionTree_FiledEntry(node->item, &entry)) continue;
+      if (HasNaN(entry)) {
+        g_pairs.resize(first);
+        return false;
+      }
+      if (EntryMeets(entry, ctx)) GatherVisitor(node->item, &ctx);
+    }
+  }
   return true;
 }
 
@@ -186,6 +246,7 @@ void CreateColPairs() {
       first = false;
     }
   }
+  g_eventMatrix.FillPartners();
   const int64_t us = Timing_Time() - start;
   OutputConsole().Output(
       "CreateColPairs took %lfs %lld usecs for %d object types obj_col_numb=%d physobjcount=%d resizes %d final "
@@ -209,6 +270,10 @@ void Collision_HandleEvents() {
   // Boxes first: refreshing an instance files it (and makes the tree on first use).
   CollisionTree_FlushRefreshList();
   if (RTree* tree = CollisionTree_Get()) {
+    // Partners are known for the objects of the matrix, and a search meets each entry once.
+    const bool partnersKnown =
+        g_eventMatrix.objects > 0 && g_eventMatrix.objects == Object_GetCount() && tree->FiledOnce();
+    if (partnersKnown) g_partnerInstances.assign(size_t(g_eventMatrix.objects), -1);
     CollisionList& candidates = CollisionTree_CandidateList();
     while (CInstance* e = candidates.head) {
       candidates.Unlink(e);
@@ -217,7 +282,9 @@ void Collision_HandleEvents() {
                         {std::min(e->bboxLeft, e->bboxRight), std::min(e->bboxTop, e->bboxBottom)},
                         {std::max(e->bboxLeft, e->bboxRight), std::max(e->bboxTop, e->bboxBottom)}};
       const size_t first = g_pairs.size();
-      tree->Search(ctx.min, ctx.max, GatherVisitor, &ctx);
+      const bool direct = partnersKnown && uint32_t(e->objectIndex) < uint32_t(g_eventMatrix.objects) &&
+                          FewPartnerInstances(e->objectIndex) && GatherFromPartners(ctx);
+      if (!direct) tree->Search(ctx.min, ctx.max, GatherVisitor, &ctx);
       // A candidate's pairs go in the room's order of the other instance, not the tree's.
       std::sort(g_pairs.begin() + ptrdiff_t(first), g_pairs.end(), [](const GatheredPair& a, const GatheredPair& b) {
         return a.second->roomOrder < b.second->roomOrder;

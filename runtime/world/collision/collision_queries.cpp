@@ -202,10 +202,17 @@ CInstance* PlaceThroughTree(QueryRun& run, float x, float y) {
   return run.found;
 }
 
-// The placement test over the lists (candidates' boxes refreshed as they come).
+// The placement test over the lists (candidates' boxes refreshed as they come). Against one
+// instance id (a pushed pair's probe, run thousands of times a crowded step) the instance is
+// tested directly, as the walk of that id would.
 CInstance* PlaceThroughLists(QueryRun& run, float x, float y) {
   InstancePlacement placed(run.self, x, y);
   run.notme = true;
+  if (run.target >= 100000) {
+    CInstance* in = CInstance_FindById(run.target);
+    if (in && Instance_IsActive(in)) run.Offer(in, true);
+    return run.found;
+  }
   WalkLists(run, true);
   return run.found;
 }

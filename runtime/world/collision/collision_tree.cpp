@@ -98,6 +98,7 @@ void FileForQuery(CInstance* in) {
 
 // ---- lists ----
 void CollisionList::MoveToHead(CInstance* inst) {
+  if (head == inst) return;  // a script moving one instance again and again
   if (Contains(inst)) Unlink(inst);
   CollisionListLink& l = inst->*link;
   l.previous = nullptr;
@@ -127,6 +128,9 @@ CollisionList& CollisionTree_RefreshList() { return g_refresh; }
 CollisionList& CollisionTree_CandidateList() { return g_candidates; }
 uint32_t CollisionTree_ExclusionMask() { return g_exclusion; }
 bool CollisionTree_AllObjects() { return g_allObjects; }
+bool CollisionTree_FiledEntry(const CInstance* in, RTreeRect* entry) {
+  return (in->instanceFlags & INSTANCE_FLAG_IN_COLLISION_TREE) && EntryOf(in, entry);
+}
 void CollisionTree_ClearAllObjects() { g_allObjects = false; }
 CollisionQueryState& CollisionTree_QueryState() { return g_query; }
 
@@ -135,7 +139,7 @@ void CInstance::MarkCollisionDirty() {
   CObject* o = Object_FindByIndex(objectIndex);
   if (!o || !Filed(o, this)) return;
   g_refresh.MoveToHead(this);
-  MarkCollisionCandidate();
+  if (o->flags & OBJECT_HAS_COLLISIONS) g_candidates.MoveToHead(this);  // as MarkCollisionCandidate
 }
 
 void CInstance::MarkCollisionCandidate() {

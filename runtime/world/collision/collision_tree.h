@@ -44,6 +44,8 @@ CollisionList& CollisionTree_CandidateList();
 uint32_t CollisionTree_ExclusionMask();
 // Set once a query for all instances filed every object's instances; cleared by a room clear.
 bool CollisionTree_AllObjects();
+// The rectangle the instance is filed under in the current tree; false when it is not in it.
+bool CollisionTree_FiledEntry(const CInstance* in, RTreeRect* entry);
 void CollisionTree_ClearAllObjects();
 
 // Files a new or newly placed instance: the tree is made when missing, the box computed with a

@@ -75,6 +75,8 @@ class RTree {
   int32_t RootLevel() const { return m_root->level; }
   RTreeRect RootCover() const { return NodeCover(m_root); }
   int32_t NodesInUse() const { return m_nodesInUse; }
+  // Whether every entry is filed once (the leaf index holds): a search meets each instance once.
+  bool FiledOnce() const { return m_leafIndex; }
   // Checks the tree's structure: levels, branch counts, that every branch's rectangle covers its
   // child, the parent links and the leaf index. For tests; `why` gets the first fault.
   bool CheckInvariants(const char** why) const;
