@@ -5,11 +5,13 @@
 // away, and smoke and pay as they go. Measured: the frames (steps and drawing, headless back end,
 // through the game driver) from the engine's departure to the last car's end, against the same
 // frames of the same arena with no train; both per frame against the 16.7 ms frame, and the
-// slowest single frame of each. The players cannot fall and no wave comes.
+// slowest single frame of each (after the first also in the main thread's CPU time). The players
+// cannot fall and no wave comes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +31,16 @@ constexpr int kZombies = 960, kColumns = 40;
 
 std::map<bool, std::pair<double, int>> g_slowest;  // ms and the frame (from 1), by train
 std::map<bool, std::pair<double, int>> g_slowestLater;  // the same from the second frame on
+std::map<bool, std::pair<double, int>> g_slowestLaterCpu;  // the same in the main thread's CPU time
 std::map<bool, std::map<std::string, double>> g_counts;
+
+// The main thread's CPU time in milliseconds: on a shared machine a frame's wall time also holds
+// the time other programs had the core.
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 int32_t Count(GameDriver& game, const char* object) {
   return game.Call("instance_number", {double(Object_FindIndexByName(object))}).v.AsInt32();
@@ -80,17 +91,24 @@ void CrossingFrames(benchmark::State& state, bool train) {
   const double walls = Count(game, "obj_wallwood");
   double slowest = 0;
   int frame = 0, slowestFrame = 0, laterFrame = 0;
-  double later = 0;
+  double later = 0, laterCpu = 0;
+  int laterCpuFrame = 0;
   for (auto _ : state) {
     ++frame;
     for (int32_t p : players) game.SetInstanceVar(p, "hp", 1e9);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
     if (!game.Step(1)) {
       state.SkipWithError(game.Error().c_str());
       return;
     }
     game.DrawEvents();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ThreadCpuMs() - cpuStart;
+    if (frame > 1 && cpu > laterCpu) {
+      laterCpu = cpu;
+      laterCpuFrame = frame;
+    }
     if (ms > slowest) {
       slowest = ms;
       slowestFrame = frame;
@@ -102,6 +120,7 @@ void CrossingFrames(benchmark::State& state, bool train) {
   }
   g_slowest[train] = {slowest, slowestFrame};
   g_slowestLater[train] = {later, laterFrame};
+  g_slowestLaterCpu[train] = {laterCpu, laterCpuFrame};
   g_counts[train] = {{"zombies left", Count(game, "obj_enemy")},
                      {"walls left", Count(game, "obj_wallwood")},
                      {"walls at the start", walls},
@@ -129,6 +148,9 @@ int main(int argc, char** argv) {
              train ? "of the crossing" : "without the train", slowest.second, slowest.first / (1000.0 / 60));
       const auto& [ms, at] = g_slowestLater[train];
       printf("  the slowest after the first (frame %d) / the 16.7 ms frame: %.4fx\n", at, ms / (1000.0 / 60));
+      const auto& [cpu, cpuAt] = g_slowestLaterCpu[train];
+      printf("  the slowest after the first in CPU time (frame %d) / the 16.7 ms frame: %.4fx\n", cpuAt,
+             cpu / (1000.0 / 60));
       for (const auto& [what, n] : g_counts[train]) printf("  %s: %.0f\n", what.c_str(), n);
     }
   });

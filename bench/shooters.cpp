@@ -9,11 +9,13 @@
 // Measured: the 150 frames (steps and drawing, headless back end, through the game driver) from
 // that start, which hold every kind's windup, burst and pause, against the 16.7 ms frame and
 // against the same 150 frames with 200 zombies standing in the same places; and the slowest
-// single frame of each against the 16.7 ms frame. The players cannot fall.
+// single frame of each against the 16.7 ms frame, in wall time and in the main thread's CPU time.
+// The players cannot fall.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <set>
 #include <string>
@@ -36,7 +38,16 @@ struct Slowest {
   double ms = 0;
   int frame = 0;
 };
-std::map<bool, Slowest> g_slowest;  // the slowest frame, by shooting
+std::map<bool, Slowest> g_slowest;     // the slowest frame, by shooting (wall time)
+std::map<bool, Slowest> g_slowestCpu;  // the same in the main thread's CPU time
+
+// The main thread's CPU time in milliseconds: on a shared machine a frame's wall time also holds
+// the time other programs had the core.
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 int32_t Count(GameDriver& game, const char* object) {
   return game.Call("instance_number", {double(Object_FindIndexByName(object))}).v.AsInt32();
@@ -139,11 +150,12 @@ void RoundFrames(benchmark::State& state, bool shooting) {
     for (int32_t id : units) ++g_mix[game.ObjectName(id)];
   Surround(game, units, players);
   std::map<std::string, double> peak;
-  Slowest slowest;
+  Slowest slowest, slowestCpu;
   int frame = 0;
   for (auto _ : state) {
     ++frame;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuMs();
     for (int32_t p : players)
       for (const char* health : {"player_maxhp", "hp"}) game.SetInstanceVar(p, health, 1e9);
     if (!game.Step(1)) {
@@ -152,7 +164,9 @@ void RoundFrames(benchmark::State& state, bool shooting) {
     }
     game.DrawEvents();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = ThreadCpuMs() - cpuStart;
     if (ms > slowest.ms) slowest = {ms, frame};
+    if (cpu > slowestCpu.ms) slowestCpu = {cpu, frame};
     for (const char* shot : {"obj_grenade", "obj_enemy_bullet", "obj_enemyMissle", "obj_explosion"})
       peak[shot] = std::max(peak[shot], double(Count(game, shot)));
   }
@@ -160,6 +174,7 @@ void RoundFrames(benchmark::State& state, bool shooting) {
   if (Count(game, "obj_parent") != 4) state.SkipWithError("a player fell during the frames");
   if (shooting) g_shots = peak;
   g_slowest[shooting] = slowest;
+  g_slowestCpu[shooting] = slowestCpu;
 }
 
 void BM_LateRound_200ShootersFiring(benchmark::State& state) { RoundFrames(state, true); }
@@ -183,5 +198,8 @@ int main(int argc, char** argv) {
     for (const auto& [shooting, slow] : g_slowest)
       printf("the slowest frame of the %s (frame %d) / the 16.7 ms frame: %.4fx\n", shooting ? "shooters" : "zombies",
              slow.frame, slow.ms / (1000.0 / 60));
+    for (const auto& [shooting, slow] : g_slowestCpu)
+      printf("the slowest frame of the %s in CPU time (frame %d) / the 16.7 ms frame: %.4fx\n",
+             shooting ? "shooters" : "zombies", slow.frame, slow.ms / (1000.0 / 60));
   });
 }
