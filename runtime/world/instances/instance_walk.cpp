@@ -46,7 +46,11 @@ struct IdNode {
   int32_t id;
   CInstance* inst;
 };
-IdNode* g_idBuckets[512];
+// Ids are handed out in sequence, so the low bits spread them evenly: with a bucket for each of
+// 16384 ids a crowded room (thousands of instances, each looked up by id many times a step) keeps
+// its chains about one node long.
+constexpr int32_t kIdBuckets = 16384;
+IdNode* g_idBuckets[kIdBuckets];
 
 InstanceList g_created;
 InstanceList g_changes;
@@ -65,13 +69,13 @@ void Instance_IdTableAdd(CInstance* inst) {
   auto* n = static_cast<IdNode*>(MM_ALLOC(sizeof(IdNode), true));
   n->id = inst->id;
   n->inst = inst;
-  IdNode*& head = g_idBuckets[inst->id & 511];
+  IdNode*& head = g_idBuckets[inst->id & (kIdBuckets - 1)];
   n->next = head;
   head = n;
 }
 
 void Instance_IdTableRemove(CInstance* inst) {
-  for (IdNode** p = &g_idBuckets[inst->id & 511]; *p; p = &(*p)->next)
+  for (IdNode** p = &g_idBuckets[inst->id & (kIdBuckets - 1)]; *p; p = &(*p)->next)
     if ((*p)->inst == inst) {
       IdNode* dead = *p;
       *p = dead->next;
@@ -91,7 +95,7 @@ void Instance_IdTableClear() {
 
 CInstance* CInstance_FindById(int32_t id) {
   if (id < 0) return nullptr;
-  for (IdNode* n = g_idBuckets[id & 511]; n; n = n->next)
+  for (IdNode* n = g_idBuckets[id & (kIdBuckets - 1)]; n; n = n->next)
     if (n->id == id) return n->inst;
   return nullptr;
 }
