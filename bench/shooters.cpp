@@ -149,6 +149,10 @@ void RoundFrames(benchmark::State& state, bool shooting) {
   if (shooting)
     for (int32_t id : units) ++g_mix[game.ObjectName(id)];
   Surround(game, units, players);
+  // The players' panels are drawn in the default font, made on its first use; the runner makes it
+  // on its first screen, long before a round, but the driver has drawn nothing yet: it is made
+  // here, outside the frames (a width asked of it changes no state of the game).
+  game.Call("string_width", {GameValue::Text("0")});
   std::map<std::string, double> peak;
   Slowest slowest, slowestCpu;
   int frame = 0;
