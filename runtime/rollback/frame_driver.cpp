@@ -153,6 +153,17 @@ void Rollback_ResetAll() {
   g_param = ParamHolder{};
 }
 
+void Rollback_EndSession() {
+  RollbackRuntime& rt = Rollback_Runtime();
+  if (!rt.session) return;
+  if (auto* peer = dynamic_cast<PeerBackend*>(rt.session->GetBackend())) {
+    constexpr int64_t kLeaveBudget = 1000000;  // microseconds
+    if (!peer->Leave(kLeaveBudget))
+      DebugConsole().Output("The peer did not acknowledge the last inputs before the game ended.\n");
+  }
+  rt.session.reset();
+}
+
 bool Rollback_FrameCallbackInstalled() { return g_callbackInstalled; }
 void Rollback_InstallFrameCallback(bool on) { g_callbackInstalled = on; }
 

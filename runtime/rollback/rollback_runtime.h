@@ -74,6 +74,9 @@ struct RollbackRuntime {
 RollbackRuntime& Rollback_Runtime();
 // Back to the state before any rollback game, options included (tests).
 void Rollback_ResetAll();
+// The runner is shutting down: a peer game's back end hands the peer the inputs it still needs
+// (waiting up to a second for its acknowledgement), and the session goes.
+void Rollback_EndSession();
 
 // rollback_event_param: held by a struct the collector keeps alive (undefined before the first
 // event).
