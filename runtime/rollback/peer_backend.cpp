@@ -77,16 +77,16 @@ int32_t PeerBackend::SetInputDelay(int32_t frames) {
   // A negative delay is the runner's "not set": the delay given at construction stays.
   if (frames < 0) return kRollbackInvalidRequest;
   if (frames > kMaxInputsPerDatagram / 2) frames = kMaxInputsPerDatagram / 2;
-  // Only before the first frame: the frames the delay covers have no input on either side.
+  // Only before the first frame: the frames the delay covers have no input on this side. Once
+  // a datagram has told the peer those frames' zero inputs, the delay may grow but not shrink.
   if (frame_ != 0 || localSubmitted_ >= config_.inputDelay) return kRollbackInvalidRequest;
+  if (lastQueued_ >= 0 && frames < config_.inputDelay) return kRollbackInvalidRequest;
   config_.inputDelay = frames;
+  // This side plays zero inputs on the frames its delay covers, and the peer plays them too as
+  // they come in. The peer's own delay may differ, so its inputs are never assumed: every
+  // frame waits for the peer's input of it.
   local_.clear();
-  remote_.clear();
-  // The peer plays the same empty frames.
-  for (int32_t f = 0; f < frames; ++f) {
-    local_[f].assign(size_t(config_.inputSize), 0);
-    remote_[f].assign(size_t(config_.inputSize), 0);
-  }
+  for (int32_t f = 0; f < frames; ++f) local_[f].assign(size_t(config_.inputSize), 0);
   localSubmitted_ = frames - 1;
   return kRollbackOk;
 }

@@ -213,6 +213,25 @@ TEST(PeerBackend, ASideThatPollsAHundredTimesFasterSendsOnlyWhatIsNew) {
       << peers[0].backend->SentDatagrams() << " datagrams for " << fastPolls << " polls";
 }
 
+// Each side's input delay is its own choice (one may have measured a slower link): the frames
+// before a side's first input play its zero inputs on both sides, and every input the other
+// side sends for them is still played. Both games stay the same.
+TEST(PeerBackend, PeersWithDifferentInputDelaysPlayTheSameInputs) {
+  Peer peers[2];
+  MakePair(peers, 2, 0);
+  ASSERT_EQ(peers[1].backend->SetInputDelay(6), kRollbackOk);
+  constexpr int32_t kLast = 20;
+  const int64_t deadline = Timing_Time() + 10 * 1000000LL;
+  while ((peers[0].backend->Frame() <= kLast || peers[1].backend->Frame() <= kLast) && Timing_Time() < deadline) {
+    peers[0].Tick(kLast);
+    peers[1].Tick(kLast);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(peers[0].backend->Frame(), kLast + 1);
+  ASSERT_EQ(peers[1].backend->Frame(), kLast + 1);
+  EXPECT_EQ(peers[0].game.state, peers[1].game.state);
+}
+
 // Player 0's config on a free port, its peer on another.
 PeerConfig OnFreePorts(uint32_t key, int32_t inputDelay) {
   PeerConfig c;
