@@ -155,13 +155,14 @@ void Rollback_ResetAll() {
 
 void Rollback_EndSession() {
   RollbackRuntime& rt = Rollback_Runtime();
-  if (!rt.session) return;
-  if (auto* peer = dynamic_cast<PeerBackend*>(rt.session->GetBackend())) {
+  if (!rt.session && !rt.gameCreated) return;
+  if (auto* peer = rt.session ? dynamic_cast<PeerBackend*>(rt.session->GetBackend()) : nullptr) {
     constexpr int64_t kLeaveBudget = 1000000;  // microseconds
     if (!peer->Leave(kLeaveBudget))
       DebugConsole().Output("The peer did not acknowledge the last inputs before the game ended.\n");
   }
-  rt.session.reset();
+  // A game the runner starts again begins without a rollback game.
+  Rollback_ResetAll();
 }
 
 bool Rollback_FrameCallbackInstalled() { return g_callbackInstalled; }
