@@ -532,6 +532,13 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
       font.Draw(im, look.label.substr(0, gap), cx, int32_t(h * 0.3), int32_t(h * 0.36), labelColour, span);
       font.Draw(im, look.label.substr(gap + 1), cx, int32_t(h * 0.72), int32_t(h * 0.36), labelColour, span);
     }
+  } else if (look.shape == "panel" && look.kind == "namecard") {
+    // A player's card on the class screen. The game tints it in the class's colour and writes
+    // the class's texts over it in white, so only a rim and a band along the bottom take the
+    // tint; the face where the texts fall stays dark whatever the colour (white included).
+    FillRect(im, 0, 0, width - 1, height - 1, main);
+    FillRect(im, 3, 3, width - 4, int(h * 0.72), Rgb{40, 40, 46});
+    FrameRect(im, 0, 0, width - 1, height - 1, accent);
   } else if (look.shape == "go") {
     // One button sprite serves many buttons: a chevron that says "go on" and no caption.
     const bool hover = frame % 2 == 1;
