@@ -316,6 +316,8 @@ TEST_F(ClassSelectTest, CardsUnderACursorSetTheClassAndThePolterCardGivesTen) {
     game.SetGlobal("p1y", Var(card, "y"));
     ASSERT_TRUE(game.Step(2));
     EXPECT_EQ(Class(1), c.cls) << c.card;
+    // The card draws itself at a depth by its place; the cursor on it is still drawn in front.
+    EXPECT_LT(Var(First("obj_cursor1"), "depth"), Var(card, "depth")) << c.card;
     const int32_t target = First(c.highlightCard);
     EXPECT_EQ(Var(highlight, "x"), Var(target, "x")) << c.card;
     EXPECT_EQ(Var(highlight, "y"), Var(target, "y")) << c.card;
