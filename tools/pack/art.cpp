@@ -422,6 +422,17 @@ Image DrawPlaceholder(const PlaceholderLook& look, int32_t width, int32_t height
   } else if (look.shape == "bolt") {
     FillDiamond(im, w / 2, h / 2, w / 2, h / 4 + 1, frame % 2 ? accent : main);
     FillDiamond(im, w / 2, h / 2, w / 4 + 0.5, h / 8 + 0.5, Rgb{255, 255, 255});
+  } else if (look.shape == "reticle") {
+    // A steered cursor: a ring with a dot at its hot spot, the middle, in a dark edge so that it
+    // shows over any card; the ring blinks between the two colours.
+    const double cx = (w - 1) / 2, cy = (h - 1) / 2, r = std::min(w, h) / 2;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double d = std::hypot(x - cx, y - cy);
+        if (d <= r && d >= r * 0.5) Put(im, x, y, Rgb{20, 20, 20});
+        if (d <= r * 0.82 && d >= r * 0.62) Put(im, x, y, frame % 2 ? accent : main);
+        if (d <= r * 0.28 + 0.5) Put(im, x, y, d <= r * 0.28 - 0.5 ? main : Rgb{20, 20, 20});
+      }
   } else if (look.shape == "orb") {
     // A round shot with a bright core.
     FillEllipse(im, w / 2, h / 2, w / 2 * pulse, h / 2 * pulse, main);

@@ -57,6 +57,7 @@ class LabelFont {
 //                          "rocket", or a "coil" or "wave" head that strikes all round
 //   none                   nothing: a marker the player is not meant to see
 //   bolt, orb, dart        projectiles (a dart flies right; the game turns it)
+//   reticle                a steered cursor: a ring round a dot at the middle
 //   gem, coin, cross       pickups (a cross is a first-aid box)
 //   floor, wall, block     textures that tile: stones, bricks, planks
 //   arrow                  the pointer, its tip at the top-left corner
