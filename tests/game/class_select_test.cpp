@@ -234,6 +234,9 @@ TEST_F(ClassSelectTest, PlayerOneReadsOnlyItsOwnDeviceAndPlayersBeyondTheCountAr
     if (call.args.at(0) == 265) cardXs.push_back(call.args.at(2));
   std::sort(cardXs.begin(), cardXs.end());
   EXPECT_EQ(cardXs, (std::vector<double>{Var(First("obj_disp_1"), "x"), Var(First("obj_disp_2"), "x")}));
+  // Player 2's cursor and highlight lie in front of the card drawn furthest forward.
+  for (const char* marker : {"obj_cursor2", "obj_p2select"})
+    EXPECT_LT(Var(First(marker), "depth"), Var(First("obj_choose_random"), "depth")) << marker;
 }
 
 TEST_F(ClassSelectTest, PlayerTwoOnThePadStepsWithTheShouldersAndConfirmsWithTheFaceButton) {
