@@ -249,25 +249,32 @@ void StringValue(json_object* json, RValue& out) {
 // The variable ids of the member names met so far in one conversion, by depth and place in
 // the object: sibling objects mostly repeat their keys in the same order, so a key is compared
 // with the text met at its place last time before its id is looked up by name. The texts are
-// the keys of the json-c tree under conversion, which outlives it.
+// copied (a consuming conversion frees the tree's keys behind it); longer keys are looked up.
 struct KeyIds {
-  static constexpr int kDepths = 8, kPlaces = 16;
+  static constexpr int kDepths = 8, kPlaces = 16, kTextBytes = 24;
   struct Entry {
-    const char* text = nullptr;
+    char text[kTextBytes] = {};
     int32_t id = -1;
   };
   Entry entries[kDepths][kPlaces];
 
   int32_t IdOf(const char* key, int depth, int place) {
     Entry& e = entries[depth & (kDepths - 1)][place & (kPlaces - 1)];
-    if (e.text && (e.text == key || strcmp(e.text, key) == 0)) return e.id;
-    e.text = key;
-    e.id = Objects().findVariableId(key);
-    return e.id;
+    if (e.id >= 0 && strncmp(e.text, key, kTextBytes) == 0) return e.id;
+    const int32_t id = Objects().findVariableId(key);
+    const size_t n = strlen(key);
+    if (n < size_t(kTextBytes)) {
+      memcpy(e.text, key, n + 1);
+      e.id = id;
+    }
+    return id;
   }
 };
 
-void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys) {
+// With `consume`, each array element's json-c subtree is released as soon as it is converted,
+// while its memory is warm and before the next element's values are made, so the C heap reuses
+// it instead of growing and freeing the whole tree at the end.
+void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, bool consume) {
   out.SetUndefined();
   switch (json_object_get_type(json)) {
     case json_type_null:
@@ -292,8 +299,9 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys) {
       RValue element;
       element.ConstructUndefined();
       for (int32_t i = n - 1; i >= 0; --i) {
-        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys);
+        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys, consume);
         objects.setElement(&out, i, &element);
+        if (consume) json_object_array_del_idx(json, size_t(i), 1);  // the last: nothing moves
       }
       RValue::FreeIfOwning(element);
       return;
@@ -307,7 +315,7 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys) {
       member.ConstructUndefined();
       int place = 0;
       json_object_object_foreach(json, key, value) {
-        ToValue(member, value, depth + 1, keys);
+        ToValue(member, value, depth + 1, keys, consume);
         objects.setMemberWithId(st, keys.IdOf(key, depth, place++), &member, 0);
       }
       RValue::FreeIfOwning(member);
@@ -348,7 +356,12 @@ json_object* Json_FromValue(const RValue& value) {
 
 void Json_ToValue(RValue& out, json_object* json) {
   KeyIds keys;
-  ToValue(out, json, 0, keys);
+  ToValue(out, json, 0, keys, false);
+}
+
+void Json_ToValueConsuming(RValue& out, json_object* json) {
+  KeyIds keys;
+  ToValue(out, json, 0, keys, true);
 }
 
 json_object* Json_Parse(const char* text) {
@@ -370,7 +383,7 @@ bool Json_ParseText(RValue& out, const char* text) {
   if (!text) return true;
   json_object* json = Json_Parse(text);
   if (!json) return false;
-  Json_ToValue(out, json);
+  Json_ToValueConsuming(out, json);
   json_object_put(json);
   return true;
 }
