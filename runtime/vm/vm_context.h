@@ -64,6 +64,7 @@ constexpr uint32_t kFrameGeneralReturn =
 // arguments are ctx.args[0, ctx.argc), which start right above its header (the padding of a
 // shifted frame follows them). The caller's buffer, line table, source text and name are those
 // of its code and are not written on a call.
+struct VMPrepared;
 struct VMCallFrame {
   uint32_t guard;
   uint32_t flags;
@@ -78,7 +79,12 @@ struct VMCallFrame {
   CInstance* other;
   TdObjectBase* callerLocals;
   VMTryRecord* tryRecord;  // innermost first; null when none
-  TdObjectBase* savedPrototype;  // with VM_FRAME_PROTOTYPE
+  union {
+    TdObjectBase* savedPrototype;  // with VM_FRAME_PROTOTYPE
+    // Otherwise the caller's prepared instructions (those of `code`), which a return resumes in
+    // without looking them up through the code unit.
+    VMPrepared* callerPrepared;
+  };
 };
 static_assert(sizeof(VMCallFrame) == kFrameSize, "a call frame header is 80 bytes");
 
