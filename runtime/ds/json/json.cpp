@@ -258,9 +258,17 @@ struct KeyIds {
   };
   Entry entries[kDepths][kPlaces];
 
+  // Keys are short: compared in line (the copy ends within its bytes, so the loop does too).
+  static bool SameText(const char* copy, const char* key) {
+    for (int32_t i = 0;; ++i) {
+      if (copy[i] != key[i]) return false;
+      if (copy[i] == 0) return true;
+    }
+  }
+
   int32_t IdOf(const char* key, int depth, int place) {
     Entry& e = entries[depth & (kDepths - 1)][place & (kPlaces - 1)];
-    if (e.id >= 0 && strncmp(e.text, key, kTextBytes) == 0) return e.id;
+    if (e.id >= 0 && SameText(e.text, key)) return e.id;
     const int32_t id = Objects().findVariableId(key);
     const size_t n = strlen(key);
     if (n < size_t(kTextBytes)) {
