@@ -164,6 +164,31 @@ TEST_F(JsonTest, SiblingObjectsKeepTheirOwnKeys) {
   }
 }
 
+// json_parse releases each element's json-c subtree once it is converted and settles the C heap
+// every few hundred: a long list of nested elements comes through whole.
+TEST_F(JsonTest, LongListsOfNestedElementsConvertWhole) {
+  constexpr int kCount = 1000;
+  std::string text = "[";
+  for (int k = 0; k < kCount; ++k)
+    text += (k ? "," : "") + std::string("{\"i\":") + std::to_string(k) + ",\"s\":\"v" + std::to_string(k) +
+            "\",\"a\":[" + std::to_string(k) + ",[\"w\"]]}";
+  text += "]";
+  V list = Parse(text);
+  ASSERT_EQ(list.v.Kind(), VALUE_ARRAY);
+  for (int k = 0; k < kCount; ++k) {
+    V node, i, str, a, first;
+    Objects().readElement(list.v.pArray, k, &node.v);
+    ASSERT_TRUE(Objects().getMember(node.v.pObj, "i", &i.v)) << k;
+    ASSERT_TRUE(Objects().getMember(node.v.pObj, "s", &str.v)) << k;
+    ASSERT_TRUE(Objects().getMember(node.v.pObj, "a", &a.v)) << k;
+    EXPECT_EQ(Show(i.v), std::to_string(k));
+    EXPECT_EQ(Show(str.v), "\"v" + std::to_string(k) + "\"");
+    ASSERT_EQ(a.v.Kind(), VALUE_ARRAY) << k;
+    Objects().readElement(a.v.pArray, 0, &first.v);
+    EXPECT_EQ(Show(first.v), std::to_string(k));
+  }
+}
+
 TEST_F(JsonTest, SpecialNumbersRoundTrip) {
   V values = Array({kNaN, kInf, -kInf, V::Int64(INT64_MIN + 1), V::Int64(INT64_MAX), V::Int64(-5), 0.1});
   V back = Parse(Stringify(values));

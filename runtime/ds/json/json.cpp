@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -279,10 +280,22 @@ struct KeyIds {
   }
 };
 
-// With `consume`, each array element's json-c subtree is released as soon as it is converted,
-// while its memory is warm and before the next element's values are made, so the C heap reuses
-// it instead of growing and freeing the whole tree at the end.
-void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, bool consume) {
+// The freed chunks of released subtrees settled while they are warm: glibc keeps small freed
+// chunks apart until a request for a large block (or the free of one) merges them all, which
+// after a whole tree's release walks millions of cold chunks. A large request every so many
+// released elements merges them a few hundred at a time instead; with another allocator it is
+// one allocation more.
+constexpr int32_t kReleasedPerSettle = 256;
+void SettleFreedChunks() {
+  void* p = malloc(2048);  // above the per-thread cache's sizes, in the large-request range
+  asm volatile("" : : "r"(p) : "memory");  // the pair is not elided
+  free(p);
+}
+
+// With `released` (a count of the elements released so far), each array element's json-c
+// subtree is released as soon as it is converted, while its memory is warm, instead of the
+// whole tree at the end.
+void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, int32_t* released) {
   out.SetUndefined();
   switch (json_object_get_type(json)) {
     case json_type_null:
@@ -307,9 +320,15 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, bool consu
       RValue element;
       element.ConstructUndefined();
       for (int32_t i = n - 1; i >= 0; --i) {
-        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys, consume);
+        ToValue(element, json_object_array_get_idx(json, size_t(i)), depth + 1, keys, released);
         objects.setElement(&out, i, &element);
-        if (consume) json_object_array_del_idx(json, size_t(i), 1);  // the last: nothing moves
+        if (released) {
+          json_object_array_del_idx(json, size_t(i), 1);  // the last: nothing moves
+          if (++*released >= kReleasedPerSettle) {
+            SettleFreedChunks();
+            *released = 0;
+          }
+        }
       }
       RValue::FreeIfOwning(element);
       return;
@@ -323,7 +342,7 @@ void ToValue(RValue& out, json_object* json, int depth, KeyIds& keys, bool consu
       member.ConstructUndefined();
       int place = 0;
       json_object_object_foreach(json, key, value) {
-        ToValue(member, value, depth + 1, keys, consume);
+        ToValue(member, value, depth + 1, keys, released);
         objects.setMemberWithId(st, keys.IdOf(key, depth, place++), &member, 0);
       }
       RValue::FreeIfOwning(member);
@@ -364,12 +383,13 @@ json_object* Json_FromValue(const RValue& value) {
 
 void Json_ToValue(RValue& out, json_object* json) {
   KeyIds keys;
-  ToValue(out, json, 0, keys, false);
+  ToValue(out, json, 0, keys, nullptr);
 }
 
 void Json_ToValueConsuming(RValue& out, json_object* json) {
   KeyIds keys;
-  ToValue(out, json, 0, keys, true);
+  int32_t released = 0;
+  ToValue(out, json, 0, keys, &released);
 }
 
 json_object* Json_Parse(const char* text) {
