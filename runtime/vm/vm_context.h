@@ -64,7 +64,6 @@ constexpr uint32_t kFrameGeneralReturn =
 // arguments are ctx.args[0, ctx.argc), which start right above its header (the padding of a
 // shifted frame follows them). The caller's buffer, line table, source text and name are those
 // of its code and are not written on a call.
-struct VMPrepared;
 struct VMCallFrame {
   uint32_t guard;
   uint32_t flags;
