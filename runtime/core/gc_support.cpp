@@ -255,7 +255,7 @@ int32_t GC_DisposeNameId() {
   if (disposeId < 0 && lookedUpInEpoch != g_GCEpoch) {
     lookedUpInEpoch = g_GCEpoch;
     disposeId = Variable_FindId("dispose");
-    g_DisposeNameLookedUpId = disposeId;
+    g_DisposeNameLookedUpId.store(disposeId, std::memory_order_relaxed);
   }
   return disposeId;
 }

@@ -236,8 +236,8 @@ TdObjectBase::~TdObjectBase() {
 
 void TdObjectBase::CreateMemberMap() { members = MemberMap::Create(8); }
 
-int32_t g_DisposeNameCurrentId = -1;
-int32_t g_DisposeNameLookedUpId = -1;
+std::atomic<int32_t> g_DisposeNameCurrentId{-1};
+std::atomic<int32_t> g_DisposeNameLookedUpId{-1};
 namespace {
 std::atomic<int32_t> g_mayDisposeCount{0};
 }
@@ -252,7 +252,8 @@ void Object_DropMayDispose(TdObjectBase* obj) {
 
 RValue* TdObjectBase::NewOwnSlot(int32_t id) {
   if (!members) CreateMemberMap();
-  if ((id == g_DisposeNameCurrentId || id == g_DisposeNameLookedUpId) && id != -1 &&
+  if ((id == g_DisposeNameCurrentId.load(std::memory_order_relaxed) ||
+       id == g_DisposeNameLookedUpId.load(std::memory_order_relaxed)) && id != -1 &&
       !(flags & OBJECT_FLAG_MAY_DISPOSE)) {
     flags |= OBJECT_FLAG_MAY_DISPOSE;
     g_mayDisposeCount.fetch_add(1, std::memory_order_relaxed);

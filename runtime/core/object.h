@@ -1,6 +1,7 @@
 // The object base of every collected thing scripts can hold (structs, instances, method values,
 // array holders, weak references, containers), its member map and the member-slot pool.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/core/memory.h"
@@ -42,9 +43,10 @@ enum : uint32_t {
 };
 
 // The ids a member named "dispose" is entered under: the name's current id (kept by the variable
-// names) and the one the collector looked up; -1 while unknown.
-extern int32_t g_DisposeNameCurrentId;
-extern int32_t g_DisposeNameLookedUpId;
+// names) and the one the collector looked up; -1 while unknown. Atomic: a member may be entered
+// off the main thread while a name is entered on it.
+extern std::atomic<int32_t> g_DisposeNameCurrentId;
+extern std::atomic<int32_t> g_DisposeNameLookedUpId;
 // Objects that carry OBJECT_FLAG_MAY_DISPOSE; with none, a sweep calls no "dispose" and frees the
 // dead as it meets them. The collector's thread may take a carrier off.
 int32_t Object_MayDisposeCount();

@@ -64,7 +64,8 @@ void PutFirstEmpty(NameArray& a, char* name) {
 
 // Keeps the id of "dispose" known to the member maps (see OBJECT_FLAG_MAY_DISPOSE).
 void NoteNameId(const char* name, int32_t id) {
-  if (name[0] == 'd' && strcmp(name, "dispose") == 0) g_DisposeNameCurrentId = id;
+  if (name[0] == 'd' && strcmp(name, "dispose") == 0)
+    g_DisposeNameCurrentId.store(id, std::memory_order_relaxed);
 }
 
 // Records a name for a variable id in the run-time name array and the name map, which share the
@@ -206,7 +207,7 @@ void Variable_InitTables(int32_t globalCount, int32_t variableCount) {
     Retire(g_VariableNameMap);
   }
   g_VariableNameMap = NameMap::Create();
-  g_DisposeNameCurrentId = -1;
+  g_DisposeNameCurrentId.store(-1, std::memory_order_relaxed);
   // From now on a reported error is thrown as the script exception.
   Error_SetVariableTablesExist(true);
 }
